@@ -79,9 +79,9 @@ int VANTIX_WCN_WIFI_Config_CableLoss_Ex(int handleId, unsigned int frequencyGrou
 int VANTIX_WCN_WIFI_TX_StartIteration_r(int handleId, const WifiTxInstPara* parameters) {
     std::string fields = "parameters=null";
     if (parameters != nullptr) {
-        fields = quorsim::Format("type=%u port=%u frequency=%u expected=%.2f", parameters->channelType,
-                                 parameters->rfPort, parameters->frequencyMHz,
-                                 parameters->expectedPowerDbm);
+        fields = quorsim::Format("type=%u port=%u frequency=%u expected=%.2f",
+                                 parameters->channelType, parameters->rfPort,
+                                 parameters->frequencyMHz, parameters->expectedPowerDbm);
     }
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
         return *early;

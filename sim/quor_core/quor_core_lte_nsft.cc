@@ -60,10 +60,10 @@ QUOR_RESULT QUOR_ERf_StartMixRx_r(int handleId, const LteMixRxRequest* request,
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" band=%u dl=%u bw=%u count=%u paths=%u/%u mcs=%u", request->band,
-                                  request->dlFrequency, request->bandwidth,
-                                  request->measurementCount, request->rxPath0Enable,
-                                  request->rxPath1Enable, request->mcsMode);
+        fields +=
+            quorsim::Format(" band=%u dl=%u bw=%u count=%u paths=%u/%u mcs=%u", request->band,
+                            request->dlFrequency, request->bandwidth, request->measurementCount,
+                            request->rxPath0Enable, request->rxPath1Enable, request->mcsMode);
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
@@ -123,8 +123,8 @@ QUOR_RESULT QUOR_ERf_SfftListModeStart_V8_r(int handleId, unsigned int timeoutMs
                                             unsigned short* reserved, unsigned char* confirm,
                                             unsigned int confirmSize) {
     Bench& bench = Bench::Instance();
-    std::string fields = quorsim::Format("timeout=%u size=%u confirm=%u", timeoutMs, requestSize,
-                                         confirmSize);
+    std::string fields =
+        quorsim::Format("timeout=%u size=%u confirm=%u", timeoutMs, requestSize, confirmSize);
     if (header != nullptr) {
         fields += quorsim::Format(" mode=%u count=%u", header->opMode, header->count);
     }

@@ -46,11 +46,9 @@ bool IsEdrPacket(std::uint8_t code) {
            code == 0x2F;
 }
 
-
 template <typename Change>
 void ChangeBt(int handleId, Change change) {
-    WcnBench::Instance().With(handleId,
-                              [&](auto&, auto&, auto&, auto& bt, auto&) { change(bt); });
+    WcnBench::Instance().With(handleId, [&](auto&, auto&, auto&, auto& bt, auto&) { change(bt); });
 }
 
 // The transmission a start command asks for, from the controller's settings: the dBm table's
@@ -159,7 +157,8 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
                 const bool edr = IsEdrPacket(p[8]);
                 quorsim::wcn::BtTx tx = TxFromSettings(handleId, edr ? 1 : 0);
                 ChangeBt(handleId, [&](auto& bt) {
-                    if (bt.tx) tx.compensation = bt.tx->compensation;
+                    if (bt.tx)
+                        tx.compensation = bt.tx->compensation;
                 });
                 tx.edr = edr;
                 tx.channel = p[4];

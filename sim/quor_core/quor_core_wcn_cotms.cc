@@ -53,8 +53,8 @@ QUOR_RESULT Refuse(Confirm* confirm, QUOR_RESULT result) {
 
 bool SeriesOpen(int handleId) {
     bool open = false;
-    WcnBench::Instance().With(handleId,
-                              [&](auto&, auto&, auto& wifi, auto&, auto&) { open = wifi.coTmsOpen; });
+    WcnBench::Instance().With(
+        handleId, [&](auto&, auto&, auto& wifi, auto&, auto&) { open = wifi.coTmsOpen; });
     return open;
 }
 
@@ -142,8 +142,8 @@ QUOR_RESULT SP_QUOR_WIFI_C0C1_Calibration_r(int handleId, unsigned int timeoutMs
             const double noise =
                 Bench::Instance().Rf().Noise(handleId, quorsim::NoiseQuantity::kFrequency) /
                 centreMHz;
-            next = quorsim::wcn::CoTmsNext(handleId,
-                                           quorsim::wcn::CrystalErrorPpm(handleId) + noise);
+            next =
+                quorsim::wcn::CoTmsNext(handleId, quorsim::wcn::CrystalErrorPpm(handleId) + noise);
         } while (next.nextAction == 1 && ++taken < kOwnSamplingBound);
     }
     const auto fit = quorsim::wcn::CloseCoTms(handleId);

@@ -43,9 +43,8 @@ std::optional<QUOR_RESULT> BeginWifiCommand(const char* function, int handleId,
         return kWifiCommandFailed;
     }
     bool open = false;
-    WcnBench::Instance().With(handleId, [&](auto&, auto&, auto& wifi, auto&, auto&) {
-        open = wifi.adapterOpen;
-    });
+    WcnBench::Instance().With(
+        handleId, [&](auto&, auto&, auto& wifi, auto&, auto&) { open = wifi.adapterOpen; });
     if (need == Adapter::kOpen && !open) {
         return kAdapterClosed;
     }
@@ -209,8 +208,8 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_GetChipCapability_r(int handleId, unsigned int time
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT SP_QUOR_WiFi_RVX_SetTxPathv2_r(int handleId, unsigned int timeoutMs,
-                                           unsigned char path, unsigned int dbdcBand) {
+QUOR_RESULT SP_QUOR_WiFi_RVX_SetTxPathv2_r(int handleId, unsigned int timeoutMs, unsigned char path,
+                                           unsigned int dbdcBand) {
     return SelectAntenna(__func__, handleId,
                          quorsim::Format("timeout=%u path=%u band=%u", timeoutMs, path, dbdcBand),
                          path, true);
@@ -266,15 +265,12 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_SetTxPowerExt_r(int handleId, unsigned int timeoutM
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCStartTX_r(int handleId, unsigned int timeoutMs,
-                                           unsigned int dbdcBand, unsigned int,
-                                           unsigned int preamble, unsigned int rate,
-                                           int powerHalfDb, unsigned int, unsigned int fecCoding,
-                                           unsigned int, unsigned int, unsigned int,
-                                           unsigned int interPacketGap, unsigned int guardInterval,
-                                           unsigned int path, unsigned int nss,
-                                           unsigned int* hwTx, unsigned int* reservedWord1,
-                                           unsigned int* reservedWord2) {
+QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCStartTX_r(
+    int handleId, unsigned int timeoutMs, unsigned int dbdcBand, unsigned int,
+    unsigned int preamble, unsigned int rate, int powerHalfDb, unsigned int, unsigned int fecCoding,
+    unsigned int, unsigned int, unsigned int, unsigned int interPacketGap,
+    unsigned int guardInterval, unsigned int path, unsigned int nss, unsigned int* hwTx,
+    unsigned int* reservedWord1, unsigned int* reservedWord2) {
     quorsim::ClearOutputs(hwTx, reservedWord1, reservedWord2);
     if (auto early = BeginWifiCommand(
             __func__, handleId,
@@ -291,8 +287,7 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCStartTX_r(int handleId, unsigned int timeoutMs,
     quorsim::wcn::WifiTx tx;
     bool tuned = false;
     ChangeWifi(handleId, [&](auto& wifi) {
-        tuned = wifi.setup.frequencyMHz != 0.0 &&
-                wifi.setupDbdcBand == static_cast<int>(dbdcBand);
+        tuned = wifi.setup.frequencyMHz != 0.0 && wifi.setupDbdcBand == static_cast<int>(dbdcBand);
         tx = wifi.setup;
     });
     if (!tuned) {
@@ -328,9 +323,9 @@ QUOR_RESULT SP_QUOR_WIFI_PLCalibration_r(int handleId, unsigned int timeoutMs,
                                          WifiPLCalibrationCnf* confirm) {
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" id=%u action=%u count=%u p0=%u", request->calibrationId,
-                                  request->action, request->inputParamCount,
-                                  request->inputParam[0]);
+        fields +=
+            quorsim::Format(" id=%u action=%u count=%u p0=%u", request->calibrationId,
+                            request->action, request->inputParamCount, request->inputParam[0]);
     }
     quorsim::ClearOutputs(confirm);
     if (auto early = BeginWifiCommand(__func__, handleId, fields, Adapter::kOpen)) {

@@ -144,7 +144,6 @@ static_assert(offsetof(BtApNvramReadCnf, status) == 4, "the done byte at 4");
 using BtApNvramCompletion = void (*)(const BtApNvramReadCnf* confirm, void* userData);
 
 // Runs on a thread of the target command library, once per reply part.
-using GpsCommandCallback = void (*)(const S_GPS_CMD_T* reply, unsigned int unused,
-                                    void* userData);
+using GpsCommandCallback = void (*)(const S_GPS_CMD_T* reply, unsigned int unused, void* userData);
 
 }  // namespace QUORCalibrationLibrary

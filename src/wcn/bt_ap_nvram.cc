@@ -12,19 +12,25 @@
 namespace QUORCalibrationLibrary {
 namespace bt {
 
-BtApNvramReader::BtApNvramReader() { CreateEventRecord(&m_event, true, false); }
+BtApNvramReader::BtApNvramReader() {
+    CreateEventRecord(&m_event, true, false);
+}
 
 BtApNvramReader::~BtApNvramReader() {
-    if (m_event.valid) CloseEventRecord(&m_event);
+    if (m_event.valid)
+        CloseEventRecord(&m_event);
 }
 
 void BtApNvramReader::OnComplete(const BtApNvramReadCnf* confirm, void* userData) {
-    if (confirm == nullptr || userData == nullptr) return;
+    if (confirm == nullptr || userData == nullptr)
+        return;
     BtApNvramReader& reader = *static_cast<BtApNvramReader*>(userData);
     CScopedLock lock(&reader.m_lock);
-    if (!reader.m_open || confirm->status != 0) return;
+    if (!reader.m_open || confirm->status != 0)
+        return;
     reader.m_done = true;
-    if (reader.m_event.valid) SetEventRecord(&reader.m_event);
+    if (reader.m_event.valid)
+        SetEventRecord(&reader.m_event);
 }
 
 void BtApNvramReader::Fail(uint32_t handleId, CQuorErrorStatus& status, const std::string& detail) {
@@ -35,18 +41,22 @@ void BtApNvramReader::Fail(uint32_t handleId, CQuorErrorStatus& status, const st
 
 void BtApNvramReader::Read(uint32_t handleId, CQuorErrorStatus& status, uint32_t waitMs) {
     const int id = static_cast<int>(handleId);
-    Log(handleId, "Serivox::SP_QUOR_NVRAM_GetRecLen(): Start to get nvram struct size via LID = \"%s\"...",
+    Log(handleId,
+        "Serivox::SP_QUOR_NVRAM_GetRecLen(): Start to get nvram struct size via LID = \"%s\"...",
         kBtAddressLid);
     unsigned int length = 0;
     // The answer decides: a length that cannot be had is this reader's own failure.
     const QUOR_RESULT got = ReturnedCalls().SP_QUOR_NVRAM_GetRecLen(kBtAddressLid, &length);
     if (got != 0) {
         Log(handleId, "Serivox::SP_QUOR_NVRAM_GetRecLen(): Get nvram struct size fail");
-        Fail(handleId, status, ErrorDetailCommand("SP_QUOR_NVRAM_GetRecLen", static_cast<int>(got)));
+        Fail(handleId, status,
+             ErrorDetailCommand("SP_QUOR_NVRAM_GetRecLen", static_cast<int>(got)));
     }
-    Log(handleId, "Serivox::SP_QUOR_NVRAM_GetRecLen(): Get nvram struct size = %u successfully!", length);
+    Log(handleId, "Serivox::SP_QUOR_NVRAM_GetRecLen(): Get nvram struct size = %u successfully!",
+        length);
     if (length < kNvramMinLength) {
-        Fail(handleId, status, ErrorDetailCommand("SP_QUOR_NVRAM_GetRecLen", static_cast<int>(length)));
+        Fail(handleId, status,
+             ErrorDetailCommand("SP_QUOR_NVRAM_GetRecLen", static_cast<int>(length)));
     }
     {
         CScopedLock lock(&m_lock);
@@ -57,21 +67,24 @@ void BtApNvramReader::Read(uint32_t handleId, CQuorErrorStatus& status, uint32_t
         m_confirm.buffer = m_buffer.data();
         m_done = false;
         m_open = true;
-        if (m_event.valid) ResetEventRecord(&m_event);
+        if (m_event.valid)
+            ResetEventRecord(&m_event);
     }
     Log(handleId, "Serivox::REQ_ReadFromAPNVRAM(): Start to read nvram data...");
     const ApNvramReadReq request{kBtAddressLid, 1};
     unsigned int unused = 0;
     Log(handleId, "Run SP_QUOR_NVRAM_Read_r");
-    const QUOR_RESULT read = ReturnedCalls().SP_QUOR_NVRAM_Read_r(id, &request, &m_confirm, &OnComplete,
-                                                                  &unused, this);
-    if (read == 0 && m_event.valid) WaitForEventObject(waitMs, m_event.handle);
+    const QUOR_RESULT read =
+        ReturnedCalls().SP_QUOR_NVRAM_Read_r(id, &request, &m_confirm, &OnComplete, &unused, this);
+    if (read == 0 && m_event.valid)
+        WaitForEventObject(waitMs, m_event.handle);
     bool done = false;
     {
         CScopedLock lock(&m_lock);
         m_open = false;
         done = m_done;
-        if (done) std::copy(m_buffer.begin(), m_buffer.begin() + kNvramMinLength, m_record.begin());
+        if (done)
+            std::copy(m_buffer.begin(), m_buffer.begin() + kNvramMinLength, m_record.begin());
     }
     if (!done) {
         // Nothing may complete into the buffer once the test goes on without it.

@@ -15,16 +15,24 @@ HciCommandRecord Command(std::uint16_t opcode, const std::array<std::uint8_t, N>
     return MakeHciCommand(opcode, bytes.data(), static_cast<std::uint8_t>(N));
 }
 
-std::uint8_t Low(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFFu); }
-std::uint8_t Low(int value) { return static_cast<std::uint8_t>(static_cast<unsigned>(value) & 0xFFu); }
+std::uint8_t Low(std::uint32_t value) {
+    return static_cast<std::uint8_t>(value & 0xFFu);
+}
+std::uint8_t Low(int value) {
+    return static_cast<std::uint8_t>(static_cast<unsigned>(value) & 0xFFu);
+}
 
 // One slot of the power table: the dBm setting shifted by an offset, or a fixed level.
 struct PowerSlot {
     bool fromSetting;
     int value;  // offset to the setting, or the fixed level
 };
-constexpr PowerSlot W(int offset) { return {true, offset}; }
-constexpr PowerSlot Fixed(int level) { return {false, level}; }
+constexpr PowerSlot W(int offset) {
+    return {true, offset};
+}
+constexpr PowerSlot Fixed(int level) {
+    return {false, level};
+}
 
 constexpr std::uint8_t kSlotMarkers[7] = {0xE3, 0xE0, 0xE8, 0xE8, 0xE8, 0xE8, 0xE8};
 struct PowerTableRow {
@@ -32,8 +40,10 @@ struct PowerTableRow {
     PowerSlot slots[7];
 };
 constexpr PowerTableRow kPowerTables[] = {
-    {TxPowerTable::Br, {W(0), W(-3), Fixed(0x14), Fixed(0x14), Fixed(0x14), Fixed(0x14), Fixed(0x14)}},
-    {TxPowerTable::Edr, {W(3), W(0), Fixed(0x14), Fixed(0x14), Fixed(0x14), Fixed(0x14), Fixed(0x14)}},
+    {TxPowerTable::Br,
+     {W(0), W(-3), Fixed(0x14), Fixed(0x14), Fixed(0x14), Fixed(0x14), Fixed(0x14)}},
+    {TxPowerTable::Edr,
+     {W(3), W(0), Fixed(0x14), Fixed(0x14), Fixed(0x14), Fixed(0x14), Fixed(0x14)}},
     {TxPowerTable::BleOnePhy,
      {Fixed(0x14), Fixed(0x11), Fixed(0x14), W(0), Fixed(0x14), Fixed(0x14), Fixed(0x14)}},
     {TxPowerTable::BleOtherPhy,
@@ -55,7 +65,8 @@ HciCommandRecord MakeHciCommand(std::uint16_t opcode, const std::uint8_t* bytes,
     std::memset(&record, 0, sizeof record);
     record.opcode = opcode;
     record.length = count;
-    if (count > 0) std::memcpy(record.parameters, bytes, count);
+    if (count > 0)
+        std::memcpy(record.parameters, bytes, count);
     return record;
 }
 
@@ -64,10 +75,20 @@ HciCommandRecord WithoutParameters(std::uint16_t opcode) {
 }
 
 HciCommandRecord BrTxStartCommand(const BrTxParameters& tx) {
-    const std::array<std::uint8_t, 23> bytes{
-        0x00, 0x00, Low(tx.pattern), Low(tx.byte3), tx.channel, tx.channel, Low(tx.byte6),
-        0x02, Low(tx.packetType), Low(static_cast<std::uint32_t>(tx.packetLength)),
-        static_cast<std::uint8_t>(tx.packetLength >> 8), 0x02, 0x00, 0x01};
+    const std::array<std::uint8_t, 23> bytes{0x00,
+                                             0x00,
+                                             Low(tx.pattern),
+                                             Low(tx.byte3),
+                                             tx.channel,
+                                             tx.channel,
+                                             Low(tx.byte6),
+                                             0x02,
+                                             Low(tx.packetType),
+                                             Low(static_cast<std::uint32_t>(tx.packetLength)),
+                                             static_cast<std::uint8_t>(tx.packetLength >> 8),
+                                             0x02,
+                                             0x00,
+                                             0x01};
     return Command(kVendorTestMode, bytes);
 }
 
@@ -78,9 +99,8 @@ HciCommandRecord BrTxStopCommand() {
 }
 
 HciCommandRecord BrRxEnterCommand(const BrRxParameters& rx) {
-    std::array<std::uint8_t, 23> bytes{0x00, rx.pattern, 0x0B, 0x00, 0x00, rx.channel,
-                                       0x00, 0x01,       rx.packetType, 0x00, 0x00, 0x02,
-                                       0x00, 0x01};
+    std::array<std::uint8_t, 23> bytes{0x00, rx.pattern,    0x0B, 0x00, 0x00, rx.channel, 0x00,
+                                       0x01, rx.packetType, 0x00, 0x00, 0x02, 0x00,       0x01};
     bytes[17] = rx.uap;
     bytes[18] = rx.lapHigh;
     bytes[19] = rx.lapMiddle;
@@ -103,7 +123,8 @@ HciCommandRecord WhiteningCommand(std::uint32_t whitening) {
 }
 
 std::uint8_t ChoosePowerControlLevel(int configured, std::uint8_t stored) {
-    if (configured == -1 || configured > static_cast<int>(stored)) return stored;
+    if (configured == -1 || configured > static_cast<int>(stored))
+        return stored;
     return Low(configured);
 }
 
@@ -117,7 +138,8 @@ HciCommandRecord BlePowerControlLevelCommand(std::uint8_t level) {
 }
 
 TxPowerTable TxPowerTableOf(bool isBle, std::uint32_t modType, std::uint32_t blePhy) {
-    if (isBle) return blePhy == 1 ? TxPowerTable::BleOnePhy : TxPowerTable::BleOtherPhy;
+    if (isBle)
+        return blePhy == 1 ? TxPowerTable::BleOnePhy : TxPowerTable::BleOtherPhy;
     return modType == 0 ? TxPowerTable::Br : TxPowerTable::Edr;
 }
 
@@ -125,7 +147,8 @@ HciCommandRecord TxPowerByDbmCommand(TxPowerTable table, int dbm) {
     std::array<std::uint8_t, 23> bytes{};
     bytes[0] = 0x03;
     for (const PowerTableRow& row : kPowerTables) {
-        if (row.table != table) continue;
+        if (row.table != table)
+            continue;
         for (int slot = 0; slot < 7; ++slot) {
             const PowerSlot& s = row.slots[slot];
             const std::uint8_t level = s.fromSetting ? Low(dbm + s.value) : Low(s.value);
@@ -141,11 +164,14 @@ HciCommandRecord RfFeatureQueryCommand() {
     return Command(kVendorTxPowerOrFeatures, std::array<std::uint8_t, 2>{0x07, 0x00});
 }
 
-bool IsKnownPath(std::uint32_t path) { return path < 9; }
+bool IsKnownPath(std::uint32_t path) {
+    return path < 9;
+}
 
 HciCommandRecord SetPathCommand(std::uint32_t path) {
     std::array<std::uint8_t, 8> bytes{0x02, 0xFF, 0x02};
-    if (IsKnownPath(path)) std::memcpy(&bytes[3], kPathBytes[path], 4);
+    if (IsKnownPath(path))
+        std::memcpy(&bytes[3], kPathBytes[path], 4);
     return Command(kVendorSetPath, bytes);
 }
 
@@ -158,12 +184,16 @@ HciCommandRecord AntennaSwitchCommand(std::uint8_t subCommand, std::uint8_t ante
 }
 
 HciCommandRecord ReadRssiCommand(bool isBle) {
-    if (!isBle) return WithoutParameters(kVendorReadRssi);
+    if (!isBle)
+        return WithoutParameters(kVendorReadRssi);
     return Command(kVendorReadRssi, std::array<std::uint8_t, 1>{0x01});
 }
 
 HciCommandRecord LittleBrTxStartCommand(const BrTxParameters& tx) {
-    const std::array<std::uint8_t, 11> bytes{kLittleBr, 0x01, tx.channel, Low(tx.packetType),
+    const std::array<std::uint8_t, 11> bytes{kLittleBr,
+                                             0x01,
+                                             tx.channel,
+                                             Low(tx.packetType),
                                              Low(static_cast<std::uint32_t>(tx.packetLength)),
                                              static_cast<std::uint8_t>(tx.packetLength >> 8),
                                              Low(tx.pattern)};
@@ -183,15 +213,14 @@ HciCommandRecord LittleTxStopCommand(bool isBle) {
 
 HciCommandRecord LittleTxPowerCommand(bool isBle, std::uint8_t selector, int dbm) {
     return Command(kVendorLittleRadio,
-                   std::array<std::uint8_t, 3>{selector, isBle ? std::uint8_t{0x02} : std::uint8_t{0x01},
-                                               Low(dbm)});
+                   std::array<std::uint8_t, 3>{
+                       selector, isBle ? std::uint8_t{0x02} : std::uint8_t{0x01}, Low(dbm)});
 }
 
 HciCommandRecord LittleBrRxStartCommand(const BrRxParameters& rx) {
-    return Command(kVendorLittleRadio,
-                   std::array<std::uint8_t, 9>{kLittleBr, 0x02, rx.channel, rx.packetType,
-                                               rx.pattern, rx.uap, rx.lapHigh, rx.lapMiddle,
-                                               rx.lapLow});
+    return Command(kVendorLittleRadio, std::array<std::uint8_t, 9>{
+                                           kLittleBr, 0x02, rx.channel, rx.packetType, rx.pattern,
+                                           rx.uap, rx.lapHigh, rx.lapMiddle, rx.lapLow});
 }
 
 HciCommandRecord LittleBleRxStartCommand(std::uint8_t channel, std::uint8_t phy) {

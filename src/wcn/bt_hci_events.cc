@@ -38,7 +38,8 @@ bool FirmwareKnowsFeatureQuery(const HciEventRecord& event) {
 
 BtFeatureFlags DecodeRfFeatures(const HciEventRecord& event) {
     BtFeatureFlags flags{};
-    if (!FirmwareKnowsFeatureQuery(event)) return flags;
+    if (!FirmwareKnowsFeatureQuery(event))
+        return flags;
     const std::uint8_t bits = event.parameters[kFeatureParameter];
     for (int i = 0; i < kFeatureCount; ++i)
         flags[i] = static_cast<std::uint8_t>(bits & (1u << i));
@@ -49,7 +50,9 @@ bool AntennaSwapSupported(const HciEventRecord& event) {
     return event.event == kCommandComplete && event.parameters[kAntennaCountParameter] >= 2;
 }
 
-bool AntennaSwitched(const HciEventRecord& event) { return event.event == kCommandComplete; }
+bool AntennaSwitched(const HciEventRecord& event) {
+    return event.event == kCommandComplete;
+}
 
 std::optional<BtRxCounters> DecodeRxCounters(const HciEventRecord& event, std::uint16_t opcode,
                                              int firstParameter) {
@@ -65,18 +68,20 @@ std::optional<BtRxCounters> DecodeRxCounters(const HciEventRecord& event, std::u
 
 double RssiFromRaw(std::uint16_t raw, RssiForm form) {
     int value = raw;
-    if (value >= 512) value -= 1024;
+    if (value >= 512)
+        value -= 1024;
     return form == RssiForm::V2 ? value * 0.25 : value / 2.6576;
 }
 
 std::optional<double> DecodeRssi(const HciEventRecord& event, bool isBle, RssiForm form) {
     const int at = isBle ? 5 : 4;
-    if (!CompletesWith(event, 0xFCB9, at + 2)) return std::nullopt;
+    if (!CompletesWith(event, 0xFCB9, at + 2))
+        return std::nullopt;
     return RssiFromRaw(static_cast<std::uint16_t>(Word16(event, at)), form);
 }
 
-std::optional<std::uint32_t> DecodeBlePacketCount(const HciEventRecord& event,
-                                                  std::uint16_t opcode, int firstParameter) {
+std::optional<std::uint32_t> DecodeBlePacketCount(const HciEventRecord& event, std::uint16_t opcode,
+                                                  int firstParameter) {
     if (firstParameter < 4 || !CompletesWith(event, opcode, firstParameter + 2))
         return std::nullopt;
     return Word16(event, firstParameter);
@@ -87,7 +92,8 @@ std::optional<BdAddr> DecodeBdAddr(const HciEventRecord& event) {
         event.parameters[3] != 0x00)
         return std::nullopt;
     BdAddr address;
-    for (int i = 0; i < 6; ++i) address[i] = event.parameters[4 + i];
+    for (int i = 0; i < 6; ++i)
+        address[i] = event.parameters[4 + i];
     return address;
 }
 

@@ -60,8 +60,8 @@ double RssiFromRaw(std::uint16_t raw, RssiForm form);
 std::optional<double> DecodeRssi(const HciEventRecord& event, bool isBle, RssiForm form);
 
 // The BLE packets received: parameters 4-5 of LE Test End, 8-9 of the little radio's stop.
-std::optional<std::uint32_t> DecodeBlePacketCount(const HciEventRecord& event,
-                                                  std::uint16_t opcode, int firstParameter);
+std::optional<std::uint32_t> DecodeBlePacketCount(const HciEventRecord& event, std::uint16_t opcode,
+                                                  int firstParameter);
 
 // The device address of Read_BD_ADDR, least significant byte first (LAP low first).
 using BdAddr = std::array<std::uint8_t, 6>;

@@ -17,7 +17,8 @@ constexpr const char kSendFail[] = "SP_QUOR_BT_SendHCICommand_r FAIL!";
 
 // The controller's reply, copied into the caller's record.
 void KeepEvent(const HciEventRecord* event, unsigned int, void* userData) {
-    if (event == nullptr || userData == nullptr) return;
+    if (event == nullptr || userData == nullptr)
+        return;
     std::memcpy(userData, event, sizeof *event);
 }
 
@@ -53,7 +54,8 @@ void BtHciLayer::Send(const HciCommandRecord& command) {
         static_cast<int>(m_handleId), kDeferredTimeoutMs, &sent, &KeepEvent, &ignored,
         kCommandComplete);
     if (result != 0) {
-        LogError(m_handleId, "mr = %d, SP_QUOR_BT_SendHCICommand_r() FAIL", static_cast<int>(result));
+        LogError(m_handleId, "mr = %d, SP_QUOR_BT_SendHCICommand_r() FAIL",
+                 static_cast<int>(result));
         LogError(m_handleId, "SP_QUOR_BT_SendHCICommand_r() FAIL!");
         FailCommand(kSendFail, static_cast<int>(result));
     }
@@ -67,7 +69,8 @@ HciEventRecord BtHciLayer::Exchange(const HciCommandRecord& command, uint32_t ti
     const QUOR_RESULT result = ReturnedCalls().SP_QUOR_BT_SendHCICommand_r(
         static_cast<int>(m_handleId), timeoutMs, &sent, &KeepEvent, &event, kCommandComplete);
     if (result != 0) {
-        if (failCode == 4001) FailCommand(failName, static_cast<int>(result));
+        if (failCode == 4001)
+            FailCommand(failName, static_cast<int>(result));
         Fail(failCode, failName);
     }
     Log(m_handleId, "event_str = %s", EventText(event).c_str());
@@ -115,18 +118,22 @@ bool BtHciLayer::QueryAntennaSwap() {
         Exchange(AntennaQueryCommand(), kQueryTimeoutMs, "SP_QUOR_BT_SendHCICommand_r");
     const bool supported = AntennaSwapSupported(event);
     Log(m_handleId, "Query ANT support: event = 0x%02X, m_status = 0x%02X, ANT_num = 0x%02X",
-        event.event, static_cast<unsigned>(static_cast<uint8_t>(event.status)), event.parameters[5]);
-    Log(m_handleId, "mr = SP_QUOR_BT_SendHCICommand_r(CNF_QueryANTSupport) = %d, Swap_ANT_Support = %d",
-        0, supported ? 1 : 0);
+        event.event, static_cast<unsigned>(static_cast<uint8_t>(event.status)),
+        event.parameters[5]);
+    Log(m_handleId,
+        "mr = SP_QUOR_BT_SendHCICommand_r(CNF_QueryANTSupport) = %d, Swap_ANT_Support = %d", 0,
+        supported ? 1 : 0);
     return supported;
 }
 
 void BtHciLayer::SwitchAntenna(uint8_t antenna) {
-    const HciEventRecord event = Exchange(AntennaSwitchCommand(1, antenna), kQueryTimeoutMs,
-                                          "SP_QUOR_BT_SendHCICommand_r");
+    const HciEventRecord event =
+        Exchange(AntennaSwitchCommand(1, antenna), kQueryTimeoutMs, "SP_QUOR_BT_SendHCICommand_r");
     const bool switched = AntennaSwitched(event);
-    Log(m_handleId, "Swap to ANT%d, mr = SP_QUOR_BT_SendHCICommand_r(CNF_SwitchBTANT) = %d, "
-        "Swap_ANT_Success = %d", antenna, 0, switched ? 1 : 0);
+    Log(m_handleId,
+        "Swap to ANT%d, mr = SP_QUOR_BT_SendHCICommand_r(CNF_SwitchBTANT) = %d, "
+        "Swap_ANT_Success = %d",
+        antenna, 0, switched ? 1 : 0);
     if (!switched) {
         LogError(m_handleId, "Failed to swap ANT");
         FailCommand("SP_QUOR_BT_SendHCICommand_r", 0);
@@ -158,7 +165,8 @@ BtRxCounters BtHciLayer::StopLittleRx() {
 double BtHciLayer::ReadRssi(bool isBle, RssiForm form) {
     const HciEventRecord event = Exchange(ReadRssiCommand(isBle), kRxTimeoutMs, kSendFail);
     const std::optional<double> rssi = DecodeRssi(event, isBle, form);
-    if (!rssi) FailCommand(kSendFail, 0);
+    if (!rssi)
+        FailCommand(kSendFail, 0);
     return *rssi;
 }
 
@@ -169,7 +177,8 @@ uint32_t BtHciLayer::EndBleRx(bool littleRadio) {
     const std::optional<uint32_t> count = littleRadio
                                               ? DecodeBlePacketCount(event, kVendorLittleRadio, 8)
                                               : DecodeBlePacketCount(event, kLeTestEnd, 4);
-    if (!count) FailCommand(kSendFail, 0);
+    if (!count)
+        FailCommand(kSendFail, 0);
     Log(m_handleId, "tmp(%u)", *count);
     return *count;
 }
@@ -180,14 +189,17 @@ std::optional<BdAddr> BtHciLayer::ReadBdAddr() {
     // A failed read leaves the address unknown; the caller decides what that means.
     const QUOR_RESULT result = ReturnedCalls().SP_QUOR_BT_SendHCICommand_r(
         static_cast<int>(m_handleId), kRxTimeoutMs, &sent, &KeepEvent, &event, kCommandComplete);
-    if (result != 0) return std::nullopt;
+    if (result != 0)
+        return std::nullopt;
     return DecodeBdAddr(event);
 }
 
 void BtHciLayer::RequireFeature(const BtFeatureFlags& flags, BtFeature feature, const char* detail,
                                 const char* line) {
-    if (flags[feature] != 0) return;
-    if (line != nullptr) LogError(m_handleId, "%s", line);
+    if (flags[feature] != 0)
+        return;
+    if (line != nullptr)
+        LogError(m_handleId, "%s", line);
     Fail(4004, detail);
 }
 

@@ -24,7 +24,8 @@ class BtHciLayer {
     static constexpr uint32_t kRxTimeoutMs = 15000;
     static constexpr uint32_t kBleRxTimeoutMs = 8000;
 
-    BtHciLayer(uint32_t handleId, CQuorErrorStatus& status) : m_handleId(handleId), m_status(status) {}
+    BtHciLayer(uint32_t handleId, CQuorErrorStatus& status)
+        : m_handleId(handleId), m_status(status) {}
 
     // Logs the command's bytes and sends it; 4001 when the send fails.
     void Send(const HciCommandRecord& command);

@@ -55,8 +55,8 @@ const TxItemRow kTxItems[] = {
     {"FrequencyOffset", kCheckFrequencyOffset, Form::Both, &BtTxTestCase::frequencyOffset, nullptr,
      "", "Frequency Offset: ", "Here means channel_result.bt_freq_offset Invalib"},
     {"EDR-Relative-TransmitPower", kCheckRelativePower, Form::Both, &BtTxTestCase::relativePower,
-     nullptr, "dB", "EDR Relative Transmit Power: ",
-     "Here means channel_result.bt_relative_power invalib"},
+     nullptr, "dB",
+     "EDR Relative Transmit Power: ", "Here means channel_result.bt_relative_power invalib"},
     {"GFSK-AveragePower", kCheckGfskPower, Form::Both, &BtTxTestCase::gfskPower, nullptr, "dBm",
      "GFSK Average Power: ", "Here means channel_result.bt_GFSK_power invalib"},
     {"DPSK-AveragePower", kCheckDpskPower, Form::Both, &BtTxTestCase::dpskPower, nullptr, "dBm",
@@ -65,17 +65,19 @@ const TxItemRow kTxItems[] = {
      "Peak DEVM : ", "Here means channel_result.bt_peak_devm Invalib"},
     {"DEVM-RMS", kCheckRmsDevm, Form::Upper, nullptr, &BtTxTestCase::rmsDevmLimit, "",
      "RMS DEVM : ", "Here means channel_result.bt_rms_devm Invalib"},
-    {"DEVM-99", kCheck99Devm, Form::Upper, nullptr, &BtTxTestCase::devm99Limit, "", "99 DEVM : ",
-     "Here means channel_result.bt_99_devm Invalib"},
+    {"DEVM-99", kCheck99Devm, Form::Upper, nullptr, &BtTxTestCase::devm99Limit, "",
+     "99 DEVM : ", "Here means channel_result.bt_99_devm Invalib"},
     {"FrequencyStabilityInitialFrequencyError", kCheckInitialFrequencyError, Form::Both,
      &BtTxTestCase::initialFrequencyError, nullptr, "",
      "Frequency Stability Initial Frequency Error : ",
      "Here means channel_result.bt_initial_freq_error Invalib"},
     {"FrequencyStabilityTotalFrequencyError", kCheckTotalFrequencyError, Form::Both,
-     &BtTxTestCase::totalFrequencyError, nullptr, "", "Frequency Stability Total Frequency Error : ",
+     &BtTxTestCase::totalFrequencyError, nullptr, "",
+     "Frequency Stability Total Frequency Error : ",
      "Here means channel_result.bt_total_freq_error Invalib"},
     {"FrequencyStabilityBlockFrequencyError", kCheckBlockFrequencyError, Form::Both,
-     &BtTxTestCase::blockFrequencyError, nullptr, "", "Frequency Stability Block Frequency Error : ",
+     &BtTxTestCase::blockFrequencyError, nullptr, "",
+     "Frequency Stability Block Frequency Error : ",
      "Here means channel_result.bt_block_freq_error Invalib"},
 };
 
@@ -84,28 +86,43 @@ const std::vector<int> kEdrItems = {kOutputPower, kRelativePower, kGfskPower, kD
                                     kPeakDevm,    kRmsDevm,       kDevm99,    kInitialError,
                                     kTotalError,  kBlockError};
 const std::vector<int> kBleAlways = {kOutputPower, kOffset};
-const std::vector<int> kBleOnes = {kDf1};                      // pattern 11110000
+const std::vector<int> kBleOnes = {kDf1};                              // pattern 11110000
 const std::vector<int> kBleAlternating = {kDf2, kDf2OverDf1, kDrift};  // pattern 10101010
 constexpr uint32_t kBlePatternOnes = 1;
 constexpr uint32_t kBlePatternAlternating = 2;
 
 double ValueOf(int item, const BtTxChannelResult& r) {
     switch (item) {
-        case kOutputPower: return r.outputPowerDbm;
-        case kDf1: return r.df1Khz;
-        case kDf2: return r.df2Khz;
-        case kDf2OverDf1: return r.df1Khz == 0.0 ? 0.0 : r.df2Khz / r.df1Khz;
-        case kDrift: return r.frequencyDriftKhz;
-        case kOffset: return r.frequencyOffsetKhz;
-        case kRelativePower: return r.relativePowerDb;
-        case kGfskPower: return r.gfskPowerDbm;
-        case kDpskPower: return r.dpskPowerDbm;
-        case kPeakDevm: return r.peakDevm;
-        case kRmsDevm: return r.rmsDevm;
-        case kDevm99: return r.devm99;
-        case kInitialError: return r.initialFrequencyErrorKhz;
-        case kTotalError: return r.totalFrequencyErrorKhz;
-        default: return r.blockFrequencyErrorKhz;
+        case kOutputPower:
+            return r.outputPowerDbm;
+        case kDf1:
+            return r.df1Khz;
+        case kDf2:
+            return r.df2Khz;
+        case kDf2OverDf1:
+            return r.df1Khz == 0.0 ? 0.0 : r.df2Khz / r.df1Khz;
+        case kDrift:
+            return r.frequencyDriftKhz;
+        case kOffset:
+            return r.frequencyOffsetKhz;
+        case kRelativePower:
+            return r.relativePowerDb;
+        case kGfskPower:
+            return r.gfskPowerDbm;
+        case kDpskPower:
+            return r.dpskPowerDbm;
+        case kPeakDevm:
+            return r.peakDevm;
+        case kRmsDevm:
+            return r.rmsDevm;
+        case kDevm99:
+            return r.devm99;
+        case kInitialError:
+            return r.initialFrequencyErrorKhz;
+        case kTotalError:
+            return r.totalFrequencyErrorKhz;
+        default:
+            return r.blockFrequencyErrorKhz;
     }
 }
 
@@ -121,14 +138,17 @@ std::string Format(const char* format, unsigned a, double b, double c, const cha
     return text;
 }
 
-const char* Verdict(bool passed) { return passed ? "PASS" : "FAIL"; }
+const char* Verdict(bool passed) {
+    return passed ? "PASS" : "FAIL";
+}
 
 // One Tx item: judged, its line and (BR/EDR) its row; a value that is not a number fails
 // with its log line, and writes a line only for BLE.
 void JudgeTxItem(int item, const BtTxTestCase& c, const BtTxChannelResult& r, bool withRow,
                  BtReportRow row, BtCheckReport& report) {
     const TxItemRow& spec = kTxItems[item];
-    if (!c.Checks(spec.check)) return;
+    if (!c.Checks(spec.check))
+        return;
     const double v = ValueOf(item, r);
     double low = 0.0, high = 0.0;
     std::string format = std::string(spec.line);
@@ -157,10 +177,12 @@ void JudgeTxItem(int item, const BtTxTestCase& c, const BtTxChannelResult& r, bo
     const bool passed = spec.form == Form::Upper   ? v <= high
                         : spec.form == Form::Lower ? v >= low
                                                    : low <= v && v <= high;
-    if (!passed) report.failed = true;
+    if (!passed)
+        report.failed = true;
     if (std::isnan(v)) {
         report.logs.push_back(spec.invalid);
-        if (withRow) return;
+        if (withRow)
+            return;
     }
     if (spec.form == Form::Upper || spec.form == Form::Lower) {
         char text[256];
@@ -169,7 +191,8 @@ void JudgeTxItem(int item, const BtTxTestCase& c, const BtTxChannelResult& r, bo
     } else {
         report.lines.push_back(Format(format.c_str(), v, low, high, Verdict(passed)));
     }
-    if (!withRow) return;
+    if (!withRow)
+        return;
     row.item = spec.item;
     row.unit = spec.unit;
     row.limits = spec.form == Form::Upper   ? BtRowLimits::Upper
@@ -186,12 +209,16 @@ const std::vector<int>* ItemsOf(int kind, const BtTxTestCase& c, const BtTxChann
                                 const std::vector<int>** extra) {
     *extra = nullptr;
     if (kind == kBle) {
-        if (c.pattern == kBlePatternOnes) *extra = &kBleOnes;
-        if (c.pattern == kBlePatternAlternating) *extra = &kBleAlternating;
+        if (c.pattern == kBlePatternOnes)
+            *extra = &kBleOnes;
+        if (c.pattern == kBlePatternAlternating)
+            *extra = &kBleAlternating;
         return &kBleAlways;
     }
-    if (r.modType == 0) return &kBrItems;
-    if (r.modType == 1) return &kEdrItems;
+    if (r.modType == 0)
+        return &kBrItems;
+    if (r.modType == 1)
+        return &kEdrItems;
     return nullptr;
 }
 
@@ -199,17 +226,20 @@ template <class Case>
 std::string CaseLine(const char* direction, int kind, const Case& c) {
     char text[320];
     if (kind == kBle) {
-        std::snprintf(text, sizeof text, "BLE %s Test case: %d,PHY Type: %s,Pattern Type: %s,ANT: %d",
-                      direction, c.caseNumber, c.phyName.c_str(), c.patternName.c_str(), c.antenna);
+        std::snprintf(text, sizeof text,
+                      "BLE %s Test case: %d,PHY Type: %s,Pattern Type: %s,ANT: %d", direction,
+                      c.caseNumber, c.phyName.c_str(), c.patternName.c_str(), c.antenna);
     } else {
-        std::snprintf(text, sizeof text, "BT %s Test case: %d,Packet Type: %s,Pattern Type: %s,ANT: %d",
-                      direction, c.caseNumber, c.packetTypeName.c_str(), c.patternName.c_str(),
-                      c.antenna);
+        std::snprintf(text, sizeof text,
+                      "BT %s Test case: %d,Packet Type: %s,Pattern Type: %s,ANT: %d", direction,
+                      c.caseNumber, c.packetTypeName.c_str(), c.patternName.c_str(), c.antenna);
     }
     return text;
 }
 
-std::string ChannelLine(int32_t channel) { return "Channel: " + std::to_string(channel); }
+std::string ChannelLine(int32_t channel) {
+    return "Channel: " + std::to_string(channel);
+}
 
 // The walk over cases and channels common to both checks.
 template <class Case, class Results, class JudgeChannel>
@@ -218,15 +248,18 @@ BtCheckReport Walk(const std::vector<Case>& cases, const Results& results, int k
     BtCheckReport report;
     for (const Case& c : cases) {
         const auto found = results.find(c.caseNumber);
-        if (found == results.end()) continue;
+        if (found == results.end())
+            continue;
         report.lines.push_back(CaseLine(direction, kind, c));
         BtReportRow row;
-        row.name = std::string(kind == kBle ? "BLE" : "BT") + "_" + direction + "_" + c.packetTypeName;
+        row.name =
+            std::string(kind == kBle ? "BLE" : "BT") + "_" + direction + "_" + c.packetTypeName;
         row.path = c.antenna;
         row.uplink = std::string(direction) == "TX";
         for (size_t i = 0; i < c.channels.size() && i < kMaxChannels; ++i) {
             const auto channel = found->second.find(c.channels[i]);
-            if (channel == found->second.end()) break;
+            if (channel == found->second.end())
+                break;
             row.channel = c.channels[i];
             judge(c, channel->second, row, report);
         }
@@ -245,8 +278,10 @@ BtCheckReport CheckTxResults(const std::vector<BtTxTestCase>& cases, const BtTxR
                     const std::vector<int>* extra = nullptr;
                     const std::vector<int>* items = ItemsOf(kind, c, r, &extra);
                     for (const std::vector<int>* list : {items, extra}) {
-                        if (list == nullptr) continue;
-                        for (int item : *list) JudgeTxItem(item, c, r, kind != kBle, row, report);
+                        if (list == nullptr)
+                            continue;
+                        for (int item : *list)
+                            JudgeTxItem(item, c, r, kind != kBle, row, report);
                     }
                 });
 }
@@ -260,7 +295,8 @@ BtCheckReport CheckRxResults(const std::vector<BtRxTestCase>& cases, const BtRxR
                     const double n = c.packetNumber;
                     if (c.Checks(ble ? kCheckPer : kCheckBer)) {
                         report.lines.push_back(ChannelLine(row.channel));
-                        const double rate = ble ? r.errorRate * 100.0 / n : r.bitErrorRate * 0.000001;
+                        const double rate =
+                            ble ? r.errorRate * 100.0 / n : r.bitErrorRate * 0.000001;
                         const double limit = c.errorRateLimitPercent;
                         const bool passed = r.packetCount >= 0.9 * n && rate <= limit;
                         report.lines.push_back(Format(
@@ -275,7 +311,8 @@ BtCheckReport CheckRxResults(const std::vector<BtRxTestCase>& cases, const BtRxR
                         row.value = rate;
                         row.passed = passed;
                         report.rows.push_back(row);
-                        if (!passed) report.failed = true;
+                        if (!passed)
+                            report.failed = true;
                     }
                     if (c.Checks(ble ? kCheckBleRssi : kCheckRssi)) {
                         const Limits& limits = ble ? c.bleRssi : c.rssi;
@@ -285,7 +322,8 @@ BtCheckReport CheckRxResults(const std::vector<BtRxTestCase>& cases, const BtRxR
                             ble ? "BLE RX RSSI : %f, Spec(upper:%f,lower:%f), Check Result: %s"
                                 : "RX RSSI : %f, Spec(upper:%f,lower:%f), Check Result: %s",
                             v, limits.max, limits.min, Verdict(passed)));
-                        if (!passed) report.failed = true;
+                        if (!passed)
+                            report.failed = true;
                     }
                 });
 }

@@ -54,7 +54,7 @@ class CBTTestClass : public IWcnInterface {
   protected:
     void StartBtTxTest(int kind);
     BtTxChannelResult RunTxAttempt(int kind, const bt::BtTxTestCase& c, size_t channelIndex,
-                                       int attempt, bool lockInstrument, bool* passed);
+                                   int attempt, bool lockInstrument, bool* passed);
     void StopBtTxTest(uint32_t path, bool isBle);
     void SendAll(const bt::BtTxStart& start);
     void QueryBtAddrByHCICmd();

@@ -31,52 +31,62 @@ constexpr ConfigRow Switch(const char* key, const char* field) {
 }
 
 constexpr ConfigRow kAutoRange{kC, "Auto Range", kF, "", 0, 0, "1", "instrument auto ranging (1)"};
-constexpr ConfigRow kRetryTimes{kC, "Retry Times", kI, "", kInt32Min, kInt32Max, "1",
-                                "kept, not used by the test"};
-constexpr ConfigRow kRfPort{kC, "RF port", kT, "", 0, 0, "RF1",
-                            "kept (its first number), not used by the test"};
+constexpr ConfigRow kRetryTimes{kC,        "Retry Times", kI,  "",
+                                kInt32Min, kInt32Max,     "1", "kept, not used by the test"};
+constexpr ConfigRow kRfPort{kC, "RF port", kT,    "",
+                            0,  0,         "RF1", "kept (its first number), not used by the test"};
 // Attempts = retries + 1; below 0 a channel would pass without an attempt.
-constexpr ConfigRow kRetry{kC, "Retry", kI, "", 0, kMaxRetryCount, "0",
-                           "extra attempts per channel"};
-constexpr ConfigRow kRetryTestItem{kC, "Retry_Test_Item", kI, "", kInt32Min, kInt32Max, "0",
-                                   "above 0: Bluetooth restarts between attempts"};
-constexpr ConfigRow kDebugMode{kC, "Debug Mode", kI, "", kInt32Min, kInt32Max, "0",
-                               "non-zero: operator messages on failing attempts"};
-constexpr ConfigRow kCarkit{kC, "Carkit_BT", kI, "", -128, 127, "0",
-                            "the car kit of the Bluetooth port"};
+constexpr ConfigRow kRetry{kC, "Retry",        kI,  "",
+                           0,  kMaxRetryCount, "0", "extra attempts per channel"};
+constexpr ConfigRow kRetryTestItem{
+    kC,        "Retry_Test_Item", kI,  "",
+    kInt32Min, kInt32Max,         "0", "above 0: Bluetooth restarts between attempts"};
+constexpr ConfigRow kDebugMode{
+    kC,        "Debug Mode", kI,  "",
+    kInt32Min, kInt32Max,    "0", "non-zero: operator messages on failing attempts"};
+constexpr ConfigRow kCarkit{kC,   "Carkit_BT", kI,  "",
+                            -128, 127,         "0", "the car kit of the Bluetooth port"};
 
 // Case keys, read in the case's section.
-constexpr ConfigRow kPath{"", "BT Path", kI, "", 0, kInt32Max, "0",
-                          "the RF path (0-8; others set no path)"};
-constexpr ConfigRow kPayloadLength{"", "BT Payload Length", kI, "", 0, 255, "37",
-                                   "the BLE payload bytes (sent as one byte)"};
+constexpr ConfigRow kPath{"", "BT Path", kI,  "",
+                          0,  kInt32Max, "0", "the RF path (0-8; others set no path)"};
+constexpr ConfigRow kPayloadLength{
+    "", "BT Payload Length", kI, "", 0, 255, "37", "the BLE payload bytes (sent as one byte)"};
 constexpr ConfigRow kTxPhy{"", "BLE TEST PHY", kT, "", 0, 0, "1M PHY", "the BLE PHY"};
 constexpr ConfigRow kRxPhy{"", "BLE TEST PHY", kT, "", 0, 0, "", "the BLE PHY"};
 constexpr ConfigRow kPattern{"", "BT TEST Pattern", kT, "", 0, 0, "PRBS9", "the test pattern"};
-constexpr ConfigRow kPowerControlLevel{"", "Power Control Level", kI, "", -1, kInt32Max, "-1",
-                                       "the power control level (-1: the phone's own)"};
-constexpr ConfigRow kEfemPower{"", "eFEMout Power by dBm", kI, "dBm", kInt32Min, kInt32Max, "10",
-                               "the dBm power setting (its low byte is sent)"};
+constexpr ConfigRow kPowerControlLevel{"",   "Power Control Level",
+                                       kI,   "",
+                                       -1,   kInt32Max,
+                                       "-1", "the power control level (-1: the phone's own)"};
+constexpr ConfigRow kEfemPower{"",        "eFEMout Power by dBm",
+                               kI,        "dBm",
+                               kInt32Min, kInt32Max,
+                               "10",      "the dBm power setting (its low byte is sent)"};
 constexpr ConfigRow kAntenna{"", "ANT", kI, "", kInt32Min, kInt32Max, "0", "the antenna"};
-constexpr ConfigRow kTxChannels{"", "BT TEST Channel", kL, "", kInt32Min, kInt32Max, "39",
-                                "the channels (others than the kind's are left out)"};
-constexpr ConfigRow kRxChannels{"", "BT TEST Channel", kL, "", kInt32Min, kInt32Max, "19",
-                                "the channels (others than the kind's are left out)"};
-constexpr ConfigRow kPairChannels{"", "BT Pair Channel", kL, "", kInt32Min, kInt32Max, "78",
-                                  "the pair channels (0-78; others are left out)"};
+constexpr ConfigRow kTxChannels{
+    "",        "BT TEST Channel", kL,   "",
+    kInt32Min, kInt32Max,         "39", "the channels (others than the kind's are left out)"};
+constexpr ConfigRow kRxChannels{
+    "",        "BT TEST Channel", kL,   "",
+    kInt32Min, kInt32Max,         "19", "the channels (others than the kind's are left out)"};
+constexpr ConfigRow kPairChannels{
+    "",        "BT Pair Channel", kL,   "",
+    kInt32Min, kInt32Max,         "78", "the pair channels (0-78; others are left out)"};
 constexpr ConfigRow kPacketType{"", "BT Packet type", kT, "", 0, 0, "DH1", "the packet type"};
-constexpr ConfigRow kPacketLength{"", "BT Packet length", kI, "", kInt32Min, kInt32Max, "27",
-                                  "the packet length (limited to the packet type's)"};
+constexpr ConfigRow kPacketLength{
+    "",        "BT Packet length", kI,   "",
+    kInt32Min, kInt32Max,          "27", "the packet length (limited to the packet type's)"};
 // Negative waits are no wait.
-constexpr ConfigRow kDelay{"", "Delay(ms)", kR, "ms", -kAnyFinite, kMaxDelayMs, "0.0",
-                           "the wait before the measurement"};
+constexpr ConfigRow kDelay{"",          "Delay(ms)", kR,    "ms",
+                           -kAnyFinite, kMaxDelayMs, "0.0", "the wait before the measurement"};
 constexpr ConfigRow kLoss = Real("Loss", "dB", "1.0", "the loss given to the instrument");
 constexpr ConfigRow kMargin = Real("VSA amplitude Margin", "dB", "0.0", "the analyser's margin");
 constexpr ConfigRow kBerSpec = Real("BER Spec(%)", "%", "0.01", "the bit error rate limit");
 constexpr ConfigRow kPerSpec = Real("PER Spec(%)", "%", "30.8", "the packet error rate limit");
 // Packets per measurement: the error rates divide by it.
-constexpr ConfigRow kPacketNumber{"", "BT Packet number", kI, "", 1, kInt32Max, "1000",
-                                  "the packets per measurement"};
+constexpr ConfigRow kPacketNumber{"", "BT Packet number", kI,     "",
+                                  1,  kInt32Max,          "1000", "the packets per measurement"};
 constexpr ConfigRow kUap{"", "BT UAP", kT, "", 0, 0, "0x88", "the UAP (hexadecimal, 8 bits)"};
 constexpr ConfigRow kLap{"", "BT LAP", kT, "", 0, 0, "0xC0FFEE", "the LAP (hexadecimal, 24 bits)"};
 constexpr ConfigRow kVsgLevel = Real("VSG power level", "dBm", "-60.0", "the generator level");
@@ -93,8 +103,10 @@ const TxPair kTxPairs[] = {
     {Real("MIN MOD DF1Avg Spec(kHz)", "kHz", "4.0", "the DF1 average minimum"),
      Real("MAX MOD DF1Avg Spec(kHz)", "kHz", "13.0", "the DF1 average maximum"),
      &BtTxTestCase::df1Avg},
-    {Real("MIN Output Reltaive Transmit Power Spec(dBm)", "dBm", "4.0", "the relative power minimum"),
-     Real("MAX Output Reltaive Transmit Power Spec(dBm)", "dBm", "13.0", "the relative power maximum"),
+    {Real("MIN Output Reltaive Transmit Power Spec(dBm)", "dBm", "4.0",
+          "the relative power minimum"),
+     Real("MAX Output Reltaive Transmit Power Spec(dBm)", "dBm", "13.0",
+          "the relative power maximum"),
      &BtTxTestCase::relativePower},
     {Real("MIN GFSK Average Power Spec(dBm)", "dBm", "4.0", "the GFSK power minimum"),
      Real("MAX GFSK Average Power Spec(dBm)", "dBm", "13.0", "the GFSK power maximum"),
@@ -130,7 +142,8 @@ const TxLimit kTxLimits[] = {
     {Real("MIN MOD DF2Max Spec(kHz)", "kHz", "4.0", "the DF2 maximum's minimum"),
      &BtTxTestCase::df2MaxMin},
     {Real("MIN MOD DF2/DF1 Spec", "", "4.0", "the DF2/DF1 minimum"), &BtTxTestCase::df2OverDf1Min},
-    {Real("Frequency Drift Spec(kHz)", "kHz", "25.0", "the drift limit"), &BtTxTestCase::driftLimit},
+    {Real("Frequency Drift Spec(kHz)", "kHz", "25.0", "the drift limit"),
+     &BtTxTestCase::driftLimit},
     {Real("Peak DEVM Spec", "", "25.0", "the peak DEVM limit"), &BtTxTestCase::peakDevmLimit},
     {Real("99 DEVM Spec", "", "23.0", "the 99 % DEVM limit"), &BtTxTestCase::devm99Limit},
     {Real("RMS DEVM Spec", "", "24.0", "the RMS DEVM limit"), &BtTxTestCase::rmsDevmLimit},
@@ -193,19 +206,19 @@ struct PacketRow {
     PacketType type;
 };
 constexpr PacketRow kPacketTypes[] = {
-    {"2-DH1", nullptr, {0x24, 0, 54}},  {"3DH1", "3-DH1", {0x28, 0, 83}},
-    {"2DH3", "2-DH3", {0x2A, 0, 367}},  {"3DH3", "3-DH3", {0x2B, 0, 552}},
-    {"2DH5", "2-DH5", {0x2E, 0, 679}},  {"3DH5", "3-DH5", {0x2F, 0, 1021}},
-    {"2EV3", "2-EV3", {0x36, 1, 60}},   {"3EV3", "3-EV3", {0x37, 1, 90}},
-    {"2EV5", "2-EV5", {0x3C, 1, 360}},  {"3EV5", "3-EV5", {0x3D, 1, 540}},
-    {"NULL", nullptr, {0x00, 0, 0}},    {"POLL", nullptr, {0x01, 0, 0}},
-    {"FHS", nullptr, {0x02, 0, 0}},     {"DM1", nullptr, {0x03, 0, 17}},
-    {"DH1", nullptr, {0x04, 0, 27}},    {"HV1", nullptr, {0x05, 10, 10}},
-    {"HV2", nullptr, {0x06, 20, 20}},   {"HV3", nullptr, {0x07, 30, 30}},
-    {"DV", nullptr, {0x08, 10, 19}},    {"AUX", nullptr, {0x09, 0, 255}},
-    {"DM3", nullptr, {0x0A, 0, 121}},   {"DH3", nullptr, {0x0B, 0, 183}},
-    {"DM5", nullptr, {0x0E, 0, 224}},   {"DH5", nullptr, {0x0F, 0, 339}},
-    {"EV3", nullptr, {0x17, 1, 30}},    {"EV4", nullptr, {0x1C, 1, 120}},
+    {"2-DH1", nullptr, {0x24, 0, 54}}, {"3DH1", "3-DH1", {0x28, 0, 83}},
+    {"2DH3", "2-DH3", {0x2A, 0, 367}}, {"3DH3", "3-DH3", {0x2B, 0, 552}},
+    {"2DH5", "2-DH5", {0x2E, 0, 679}}, {"3DH5", "3-DH5", {0x2F, 0, 1021}},
+    {"2EV3", "2-EV3", {0x36, 1, 60}},  {"3EV3", "3-EV3", {0x37, 1, 90}},
+    {"2EV5", "2-EV5", {0x3C, 1, 360}}, {"3EV5", "3-EV5", {0x3D, 1, 540}},
+    {"NULL", nullptr, {0x00, 0, 0}},   {"POLL", nullptr, {0x01, 0, 0}},
+    {"FHS", nullptr, {0x02, 0, 0}},    {"DM1", nullptr, {0x03, 0, 17}},
+    {"DH1", nullptr, {0x04, 0, 27}},   {"HV1", nullptr, {0x05, 10, 10}},
+    {"HV2", nullptr, {0x06, 20, 20}},  {"HV3", nullptr, {0x07, 30, 30}},
+    {"DV", nullptr, {0x08, 10, 19}},   {"AUX", nullptr, {0x09, 0, 255}},
+    {"DM3", nullptr, {0x0A, 0, 121}},  {"DH3", nullptr, {0x0B, 0, 183}},
+    {"DM5", nullptr, {0x0E, 0, 224}},  {"DH5", nullptr, {0x0F, 0, 339}},
+    {"EV3", nullptr, {0x17, 1, 30}},   {"EV4", nullptr, {0x1C, 1, 120}},
     {"EV5", nullptr, {0x0D, 1, 180}},
 };
 
@@ -216,30 +229,36 @@ bool Holds(const std::string& text, const char* part) {
 template <class Row, size_t N>
 const Row* FirstHeld(const std::string& name, const Row (&rows)[N]) {
     for (const Row& row : rows)
-        if (Holds(name, row.text)) return &row;
+        if (Holds(name, row.text))
+            return &row;
     return nullptr;
 }
 
 std::vector<int32_t> ChannelsBelow(const std::vector<int32_t>& values, int count) {
     std::vector<int32_t> channels;
     for (int32_t v : values)
-        if (v >= 0 && v < count) channels.push_back(v);
+        if (v >= 0 && v < count)
+            channels.push_back(v);
     return channels;
 }
 
-int ChannelCount(int kind) { return kind == kBle ? kBleChannelCount : kBrChannelCount; }
+int ChannelCount(int kind) {
+    return kind == kBle ? kBleChannelCount : kBrChannelCount;
+}
 
 uint32_t PatternOf(ConfigReader& reader, const ConfigRow& row, const std::string& name, int kind,
                    uint32_t path) {
     uint32_t code = 0;
     if (!FindTestPattern(name, kind, path, &code))
-        reader.Refuse(row, nullptr, name, kind == kBle ? "names no BLE pattern" : "names no BT pattern");
+        reader.Refuse(row, nullptr, name,
+                      kind == kBle ? "names no BLE pattern" : "names no BT pattern");
     return code;
 }
 
 uint32_t PhyOf(ConfigReader& reader, const ConfigRow& row, const std::string& name) {
     uint32_t code = 0;
-    if (!FindTestPhy(name, &code)) reader.Refuse(row, nullptr, name, "names no BLE PHY");
+    if (!FindTestPhy(name, &code))
+        reader.Refuse(row, nullptr, name, "names no BLE PHY");
     return code;
 }
 
@@ -284,16 +303,20 @@ BtTxTestCase ReadTxCase(ConfigReader& reader, const char* section, int kind, int
     c.powerControlLevel = reader.Integer(InSection(kPowerControlLevel, section));
     c.efemPowerDbm = reader.Integer(InSection(kEfemPower, section));
     c.antenna = reader.Integer(InSection(kAntenna, section));
-    c.channels = ChannelsBelow(
-        reader.IntegerList(InSection(kTxChannels, section), nullptr, kMaxChannels), ChannelCount(kind));
-    for (const TxPair& pair : kTxPairs) c.*pair.field = PairOf(reader, pair.min, pair.max, section);
-    for (const TxLimit& limit : kTxLimits) c.*limit.field = reader.Real(InSection(limit.row, section));
+    c.channels =
+        ChannelsBelow(reader.IntegerList(InSection(kTxChannels, section), nullptr, kMaxChannels),
+                      ChannelCount(kind));
+    for (const TxPair& pair : kTxPairs)
+        c.*pair.field = PairOf(reader, pair.min, pair.max, section);
+    for (const TxLimit& limit : kTxLimits)
+        c.*limit.field = reader.Real(InSection(limit.row, section));
     for (int bit = 0; bit < kTxCheckCount; ++bit)
-        if (reader.Flag(InSection(kTxSwitches[bit], section))) c.checks |= uint16_t(1u << bit);
+        if (reader.Flag(InSection(kTxSwitches[bit], section)))
+            c.checks |= uint16_t(1u << bit);
     ReadPacketType(reader, section, kind, c);
     const int64_t length = reader.Integer(InSection(kPacketLength, section));
-    c.packetLength = static_cast<uint16_t>(std::max<int64_t>(
-        std::min<int64_t>(length, c.maxPacketLength), c.minPacketLength));
+    c.packetLength = static_cast<uint16_t>(
+        std::max<int64_t>(std::min<int64_t>(length, c.maxPacketLength), c.minPacketLength));
     c.delayMs = reader.Real(InSection(kDelay, section));
     c.loss = reader.Real(InSection(kLoss, section));
     c.amplitudeMarginDb = reader.Real(InSection(kMargin, section));
@@ -311,20 +334,23 @@ BtRxTestCase ReadRxCase(ConfigReader& reader, const char* section, int kind, int
     }
     c.patternName = reader.Text(InSection(kPattern, section));
     c.pattern = PatternOf(reader, InSection(kPattern, section), c.patternName, kind, c.path);
-    c.channels = ChannelsBelow(
-        reader.IntegerList(InSection(kRxChannels, section), nullptr, kMaxChannels), ChannelCount(kind));
+    c.channels =
+        ChannelsBelow(reader.IntegerList(InSection(kRxChannels, section), nullptr, kMaxChannels),
+                      ChannelCount(kind));
     c.errorRateLimitPercent = reader.Real(InSection(kind == kBle ? kPerSpec : kBerSpec, section));
     const int rateBit = kind == kBle ? kCheckPer : kCheckBer;
     const int rssiBit = kind == kBle ? kCheckBleRssi : kCheckRssi;
     for (int bit : {rateBit, rssiBit})
-        if (reader.Flag(InSection(kRxSwitches[bit], section))) c.checks |= uint8_t(1u << bit);
+        if (reader.Flag(InSection(kRxSwitches[bit], section)))
+            c.checks |= uint8_t(1u << bit);
     ReadPacketType(reader, section, kind, c);
     c.packetNumber = reader.Integer(InSection(kPacketNumber, section));
     c.rssi = PairOf(reader, kRssiRows[0], kRssiRows[1], section);
     c.bleRssi = PairOf(reader, kRssiRows[2], kRssiRows[3], section);
     // A channel without its own pair channel is its own pair.
-    const std::vector<int32_t> pairs = ChannelsBelow(
-        reader.IntegerList(InSection(kPairChannels, section), nullptr, kMaxChannels), kBrChannelCount);
+    const std::vector<int32_t> pairs =
+        ChannelsBelow(reader.IntegerList(InSection(kPairChannels, section), nullptr, kMaxChannels),
+                      kBrChannelCount);
     for (size_t i = 0; i < c.channels.size(); ++i)
         c.pairChannels.push_back(i < pairs.size() ? pairs[i] : c.channels[i]);
     c.delayMs = reader.Real(InSection(kDelay, section));
@@ -344,24 +370,29 @@ BtRxTestCase ReadRxCase(ConfigReader& reader, const char* section, int kind, int
 bool FindTestPattern(const std::string& name, int kind, uint32_t path, uint32_t* code) {
     if (kind == kBle) {
         const NamedCode* row = FirstHeld(name, kBlePatterns);
-        if (row != nullptr) *code = row->code;
+        if (row != nullptr)
+            *code = row->code;
         return row != nullptr;
     }
     const BrPattern* row = FirstHeld(name, kBrPatterns);
-    if (row != nullptr) *code = path == 7 || path == 8 ? row->littleCode : row->mainCode;
+    if (row != nullptr)
+        *code = path == 7 || path == 8 ? row->littleCode : row->mainCode;
     return row != nullptr;
 }
 
 bool FindTestPhy(const std::string& name, uint32_t* code) {
     const NamedCode* row = FirstHeld(name, kPhys);
-    if (row != nullptr) *code = row->code;
+    if (row != nullptr)
+        *code = row->code;
     return row != nullptr;
 }
 
 PacketType FindPacketType(const std::string& name) {
-    if (Holds(name, "2DH1")) return kPacketTypes[0].type;
+    if (Holds(name, "2DH1"))
+        return kPacketTypes[0].type;
     for (const PacketRow& row : kPacketTypes)
-        if (Holds(name, row.text) || Holds(name, row.otherText)) return row.type;
+        if (Holds(name, row.text) || Holds(name, row.otherText))
+            return row.type;
     return {};
 }
 
@@ -370,17 +401,24 @@ std::vector<const ConfigRow*> BtCommonRows() {
 }
 
 std::vector<const ConfigRow*> BtCaseRows() {
-    std::vector<const ConfigRow*> rows{
-        &kPath,        &kPayloadLength, &kTxPhy,        &kRxPhy,         &kPattern,
-        &kPowerControlLevel, &kEfemPower, &kAntenna,    &kTxChannels,    &kRxChannels,
-        &kPairChannels, &kPacketType,   &kPacketLength, &kDelay,         &kLoss,
-        &kMargin,      &kBerSpec,       &kPerSpec,      &kPacketNumber,  &kUap,
-        &kLap,         &kVsgLevel};
-    for (const TxPair& pair : kTxPairs) rows.insert(rows.end(), {&pair.min, &pair.max});
-    for (const TxLimit& limit : kTxLimits) rows.push_back(&limit.row);
-    for (const ConfigRow& row : kTxSwitches) rows.push_back(&row);
-    for (const ConfigRow& row : kRxSwitches) rows.push_back(&row);
-    for (const ConfigRow& row : kRssiRows) rows.push_back(&row);
+    std::vector<const ConfigRow*> rows{&kPath,         &kPayloadLength, &kTxPhy,
+                                       &kRxPhy,        &kPattern,       &kPowerControlLevel,
+                                       &kEfemPower,    &kAntenna,       &kTxChannels,
+                                       &kRxChannels,   &kPairChannels,  &kPacketType,
+                                       &kPacketLength, &kDelay,         &kLoss,
+                                       &kMargin,       &kBerSpec,       &kPerSpec,
+                                       &kPacketNumber, &kUap,           &kLap,
+                                       &kVsgLevel};
+    for (const TxPair& pair : kTxPairs)
+        rows.insert(rows.end(), {&pair.min, &pair.max});
+    for (const TxLimit& limit : kTxLimits)
+        rows.push_back(&limit.row);
+    for (const ConfigRow& row : kTxSwitches)
+        rows.push_back(&row);
+    for (const ConfigRow& row : kRxSwitches)
+        rows.push_back(&row);
+    for (const ConfigRow& row : kRssiRows)
+        rows.push_back(&row);
     return rows;
 }
 
@@ -404,11 +442,13 @@ BtTestCases ReadBtTestCases(TIniFile& cfg, ConfigReader& reader) {
     for (int n = 1; n <= kMaxCases; ++n) {
         for (int kind : {kBrEdr, kBle}) {
             std::snprintf(section, sizeof section, kTxSections[kind], n);
-            if (cfg.SectionExists(section)) cases.tx[kind].push_back(ReadTxCase(reader, section, kind, n));
+            if (cfg.SectionExists(section))
+                cases.tx[kind].push_back(ReadTxCase(reader, section, kind, n));
         }
         for (int kind : {kBrEdr, kBle}) {
             std::snprintf(section, sizeof section, kRxSections[kind], n);
-            if (cfg.SectionExists(section)) cases.rx[kind].push_back(ReadRxCase(reader, section, kind, n));
+            if (cfg.SectionExists(section))
+                cases.rx[kind].push_back(ReadRxCase(reader, section, kind, n));
         }
     }
     return cases;

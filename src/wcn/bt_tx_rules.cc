@@ -17,7 +17,9 @@ BrTxParameters TxParametersOf(const BtTxTestCase& c, uint8_t channel) {
     return tx;
 }
 
-bool InRange(double v, const Limits& limits) { return limits.min <= v && v <= limits.max; }
+bool InRange(double v, const Limits& limits) {
+    return limits.min <= v && v <= limits.max;
+}
 
 struct AttemptCheck {
     BtTxCheck check;
@@ -25,29 +27,65 @@ struct AttemptCheck {
 };
 
 const AttemptCheck kBrChecks[] = {
-    {kCheckPower, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.outputPowerDbm, c.outputPower); }},
-    {kCheckFrequencyOffset, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.frequencyOffsetKhz, c.frequencyOffset); }},
-    {kCheckDrift, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.frequencyDriftKhz, {-c.driftLimit, c.driftLimit}); }},
-    {kCheckDf1Avg, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.df1Khz, c.df1Avg); }},
-    {kCheckDf2Max, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.df2Khz >= c.df2MaxMin; }},
+    {kCheckPower,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) {
+         return InRange(r.outputPowerDbm, c.outputPower);
+     }},
+    {kCheckFrequencyOffset,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) {
+         return InRange(r.frequencyOffsetKhz, c.frequencyOffset);
+     }},
+    {kCheckDrift,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) {
+         return InRange(r.frequencyDriftKhz, {-c.driftLimit, c.driftLimit});
+     }},
+    {kCheckDf1Avg,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.df1Khz, c.df1Avg); }},
+    {kCheckDf2Max,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.df2Khz >= c.df2MaxMin; }},
 };
 const AttemptCheck kEdrChecks[] = {
-    {kCheckPower, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.outputPowerDbm, c.outputPower); }},
-    {kCheckGfskPower, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.gfskPowerDbm, c.gfskPower); }},
-    {kCheckDpskPower, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.dpskPowerDbm, c.dpskPower); }},
-    {kCheckRelativePower, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.relativePowerDb, c.relativePower); }},
-    {kCheckPeakDevm, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.peakDevm <= c.peakDevmLimit; }},
-    {kCheckRmsDevm, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.rmsDevm <= c.rmsDevmLimit; }},
-    {kCheck99Devm, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.devm99 <= c.devm99Limit; }},
-    {kCheckInitialFrequencyError, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.initialFrequencyErrorKhz, c.initialFrequencyError); }},
-    {kCheckBlockFrequencyError, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.blockFrequencyErrorKhz, c.blockFrequencyError); }},
-    {kCheckTotalFrequencyError, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.totalFrequencyErrorKhz, c.totalFrequencyError); }},
+    {kCheckPower,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) {
+         return InRange(r.outputPowerDbm, c.outputPower);
+     }},
+    {kCheckGfskPower,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) {
+         return InRange(r.gfskPowerDbm, c.gfskPower);
+     }},
+    {kCheckDpskPower,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) {
+         return InRange(r.dpskPowerDbm, c.dpskPower);
+     }},
+    {kCheckRelativePower,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) {
+         return InRange(r.relativePowerDb, c.relativePower);
+     }},
+    {kCheckPeakDevm, [](const BtTxTestCase& c,
+                        const BtTxChannelResult& r) { return r.peakDevm <= c.peakDevmLimit; }},
+    {kCheckRmsDevm,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.rmsDevm <= c.rmsDevmLimit; }},
+    {kCheck99Devm,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.devm99 <= c.devm99Limit; }},
+    {kCheckInitialFrequencyError,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) {
+         return InRange(r.initialFrequencyErrorKhz, c.initialFrequencyError);
+     }},
+    {kCheckBlockFrequencyError,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) {
+         return InRange(r.blockFrequencyErrorKhz, c.blockFrequencyError);
+     }},
+    {kCheckTotalFrequencyError,
+     [](const BtTxTestCase& c, const BtTxChannelResult& r) {
+         return InRange(r.totalFrequencyErrorKhz, c.totalFrequencyError);
+     }},
 };
 
 template <size_t N>
 bool AllPass(const AttemptCheck (&checks)[N], const BtTxTestCase& c, const BtTxChannelResult& r) {
     for (const AttemptCheck& check : checks)
-        if (c.Checks(check.check) && !check.passes(c, r)) return false;
+        if (c.Checks(check.check) && !check.passes(c, r))
+            return false;
     return true;
 }
 
@@ -60,12 +98,21 @@ constexpr int kVsaBle[6] = {5, 10, 10, 15, 20, 25};
 
 uint32_t ModTypeOfPacketType(uint32_t packetType) {
     switch (packetType) {
-        case 0x24: case 0x28: case 0x2A: case 0x2B: case 0x2E: case 0x2F: return 1;
-        default: return 0;
+        case 0x24:
+        case 0x28:
+        case 0x2A:
+        case 0x2B:
+        case 0x2E:
+        case 0x2F:
+            return 1;
+        default:
+            return 0;
     }
 }
 
-bool IsLittleRadioPath(uint32_t path) { return path == 7 || path == 8; }
+bool IsLittleRadioPath(uint32_t path) {
+    return path == 7 || path == 8;
+}
 
 BtTxStart TxStartSequence(const BtTxStartInput& in) {
     const BtTxTestCase& c = *in.txCase;
@@ -76,7 +123,8 @@ BtTxStart TxStartSequence(const BtTxStartInput& in) {
         start.steps.push_back({command, needs});
     };
     if (IsLittleRadioPath(c.path)) {
-        if (!ble && in.attempt > 0) add(LittleAwakeCommand(), kFeatureLittle);
+        if (!ble && in.attempt > 0)
+            add(LittleAwakeCommand(), kFeatureLittle);
         add(LittleTxPowerCommand(ble, kLittlePowerSelector, c.efemPowerDbm), kFeatureLittle);
         if (ble) {
             add(LittleBleTxStartCommand(in.channel, static_cast<uint8_t>(c.phy),
@@ -90,7 +138,8 @@ BtTxStart TxStartSequence(const BtTxStartInput& in) {
     }
     if (ble) {
         if (split) {
-            add(TxPowerByDbmCommand(TxPowerTableOf(true, 0, c.phy), c.efemPowerDbm), kFeatureDbmPower);
+            add(TxPowerByDbmCommand(TxPowerTableOf(true, 0, c.phy), c.efemPowerDbm),
+                kFeatureDbmPower);
         } else {
             const uint8_t level = ChoosePowerControlLevel(c.powerControlLevel, in.nvramBlePcl);
             add(BlePowerControlLevelCommand(level));
@@ -119,8 +168,10 @@ BtTxStart TxStartSequence(const BtTxStartInput& in) {
 }
 
 int VsaLevel(int kind, uint32_t modType, bool dbmPower, int efemPowerDbm, int powerControlLevel) {
-    if (dbmPower) return efemPowerDbm + 10;
-    if (powerControlLevel < 4 || powerControlLevel > 9) return 0;
+    if (dbmPower)
+        return efemPowerDbm + 10;
+    if (powerControlLevel < 4 || powerControlLevel > 9)
+        return 0;
     const int* table = kind == kBle ? kVsaBle : modType == 0 ? kVsaBr : kVsaEdr;
     return table[powerControlLevel - 4];
 }
@@ -131,7 +182,8 @@ bool TxAttemptPasses(int kind, const BtTxTestCase& c, const BtTxChannelResult& r
         return !c.Checks(kCheckPower) || (!std::isnan(power) && InRange(power, c.outputPower));
     }
     // A comparison with NaN is false, so an enabled check of a value that is no number fails.
-    if (r.modType > 1) return false;  // neither BR nor EDR: nothing measured to pass
+    if (r.modType > 1)
+        return false;  // neither BR nor EDR: nothing measured to pass
     return r.modType == 1 ? AllPass(kEdrChecks, c, r) : AllPass(kBrChecks, c, r);
 }
 

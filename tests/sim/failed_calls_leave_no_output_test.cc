@@ -35,17 +35,16 @@ constexpr unsigned char kDirty = 0x5A;
 template <typename T>
 constexpr bool kCarriesCallerArrays =
     std::is_same_v<T, NVRAM_LID_READ_CNF_T> || std::is_same_v<T, ApNvramReadCnf> ||
-    std::is_same_v<T, BtApNvramReadCnf> ||
-    std::is_same_v<T, QUOR_TX_ROUTE_LIST_DQ_DATA> || std::is_same_v<T, PowerLimitTable> ||
-    std::is_same_v<T, FhcInstruction> || std::is_same_v<T, FhcResult> ||
-    std::is_same_v<T, SfftListStepCmd> || std::is_same_v<T, SfftListCmd> ||
-    std::is_same_v<T, LteSfftListResult> || std::is_same_v<T, MMRfCarkitMapV7Data> ||
-    std::is_same_v<T, S_INSTRUMENT_START_RECORD> || std::is_same_v<T, S_PSU_START_RECORD> ||
-    std::is_same_v<T, MmrfCaConfigV7DqData> || std::is_same_v<T, NrFr2ListResults> ||
-    std::is_same_v<T, NrSfftListResult> || std::is_same_v<T, MMTST_DQ_V8_DATA_T> ||
-    std::is_same_v<T, MMTST_DQ_V9_DATA_T> || std::is_same_v<T, MMTST_BAND_INFO_DATA_T> ||
-    std::is_same_v<T, MMRfTestCmd_CddcInfoDataCnf> || std::is_same_v<T, MMTST_TAS_VERIFY_DATA_T> ||
-    std::is_pointer_v<T>;
+    std::is_same_v<T, BtApNvramReadCnf> || std::is_same_v<T, QUOR_TX_ROUTE_LIST_DQ_DATA> ||
+    std::is_same_v<T, PowerLimitTable> || std::is_same_v<T, FhcInstruction> ||
+    std::is_same_v<T, FhcResult> || std::is_same_v<T, SfftListStepCmd> ||
+    std::is_same_v<T, SfftListCmd> || std::is_same_v<T, LteSfftListResult> ||
+    std::is_same_v<T, MMRfCarkitMapV7Data> || std::is_same_v<T, S_INSTRUMENT_START_RECORD> ||
+    std::is_same_v<T, S_PSU_START_RECORD> || std::is_same_v<T, MmrfCaConfigV7DqData> ||
+    std::is_same_v<T, NrFr2ListResults> || std::is_same_v<T, NrSfftListResult> ||
+    std::is_same_v<T, MMTST_DQ_V8_DATA_T> || std::is_same_v<T, MMTST_DQ_V9_DATA_T> ||
+    std::is_same_v<T, MMTST_BAND_INFO_DATA_T> || std::is_same_v<T, MMRfTestCmd_CddcInfoDataCnf> ||
+    std::is_same_v<T, MMTST_TAS_VERIFY_DATA_T> || std::is_pointer_v<T>;
 
 // Pointers that carry what the caller asks (a mode, a tone) and nothing back: the call reads
 // them, its journal entry naming the value, and leaves them as they were.
@@ -636,7 +635,9 @@ TEST(FailedCallsTest, AFailedTasVerifyQueryClearsItsHeaderButKeepsTheCallersList
 // A GPS command that fails leaves its confirm blank and is never answered: even a receiver
 // that hands every reply still due over when the GPS closes calls the client back for none.
 std::atomic<int> g_gpsReplies{0};
-void CountGpsReply(const S_GPS_CMD_T*, unsigned int, void*) { ++g_gpsReplies; }
+void CountGpsReply(const S_GPS_CMD_T*, unsigned int, void*) {
+    ++g_gpsReplies;
+}
 
 TEST(FailedCallsTest, AFailedGpsCommandLeavesNoConfirmAndNoReply) {
     for (const bool fails : {false, true}) {

@@ -19,7 +19,8 @@ HciEventRecord Event(std::uint8_t code, const std::vector<std::uint8_t>& paramet
     std::memset(&event, 0, sizeof event);
     event.event = code;
     event.length = static_cast<std::uint8_t>(parameters.size());
-    if (!parameters.empty()) std::memcpy(event.parameters, parameters.data(), parameters.size());
+    if (!parameters.empty())
+        std::memcpy(event.parameters, parameters.data(), parameters.size());
     return event;
 }
 
@@ -44,7 +45,8 @@ TEST(BtHciEvents, FeatureFlagsHoldTheirMaskedBits) {
     EXPECT_FALSE(FirmwareKnowsFeatureQuery(Complete(0xFC2D, 0x01, {0x07, 0xFF})));
     // Any status but 1 takes the bits.
     const BtFeatureFlags all = DecodeRfFeatures(Complete(0xFC2D, 0x12, {0x07, 0xFF}));
-    for (int i = 0; i < kFeatureCount; ++i) EXPECT_EQ(all[i], 1u << i) << kFeatureNames[i];
+    for (int i = 0; i < kFeatureCount; ++i)
+        EXPECT_EQ(all[i], 1u << i) << kFeatureNames[i];
 }
 
 TEST(BtHciEvents, AntennaReplies) {
@@ -94,10 +96,8 @@ TEST(BtHciEvents, RssiRawValuesAreTenBitTwosComplement) {
         double v2;
     };
     const Case cases[] = {
-        {0x01FF, 511 / 2.6576, 127.75},
-        {0x0200, -512 / 2.6576, -128.0},
-        {0x03FF, -1 / 2.6576, -0.25},
-        {0x0000, 0.0, 0.0},
+        {0x01FF, 511 / 2.6576, 127.75}, {0x0200, -512 / 2.6576, -128.0},
+        {0x03FF, -1 / 2.6576, -0.25},   {0x0000, 0.0, 0.0},
         {0x0348, -184 / 2.6576, -46.0},  // a -46 dBm reading of the newer firmware
     };
     for (const Case& c : cases) {
@@ -155,7 +155,8 @@ TEST(BtSyncWord, KnownLaps) {
         {0x000000, {0x7E, 0x0E, 0x82, 0xC7, 0x02, 0x00, 0x00, 0xB0}},
         {0x9E8B33, {0xE2, 0x3A, 0x1A, 0x33, 0xCE, 0x2C, 0x7A, 0x4E}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SyncWordOfLap(c.lap), c.bytes) << std::hex << c.lap;
+    for (const Case& c : cases)
+        EXPECT_EQ(SyncWordOfLap(c.lap), c.bytes) << std::hex << c.lap;
     // Only the 24 LAP bits count.
     EXPECT_EQ(SyncWordOfLap(0xFF9E8B33u), cases[1].bytes);
     EXPECT_NE(SyncWordOfLap(0x332211), SyncWordOfLap(0x332210));

@@ -61,8 +61,8 @@ TEST_F(BtHciLayerTest, FeaturesAndAntennasAreTheControllers) {
     wcn::SetKnobs(Id(), knobs);
     EXPECT_EQ(layer_.QueryRfFeatures(), BtFeatureFlags{});
     const auto refused = Thrown([&] {
-        layer_.RequireFeature(layer_.QueryRfFeatures(), kFeatureDbmPower, "BT_FeatureSupport = 0X00",
-                              "Not support dBm Power!");
+        layer_.RequireFeature(layer_.QueryRfFeatures(), kFeatureDbmPower,
+                              "BT_FeatureSupport = 0X00", "Not support dBm Power!");
     });
     EXPECT_EQ(refused.first, 4004);
     EXPECT_EQ(refused.second, "BT_FeatureSupport = 0X00");

@@ -42,14 +42,16 @@ BtTxChannelResult BrResult() {
 
 uint16_t Bits(std::initializer_list<BtTxCheck> checks) {
     uint16_t bits = 0;
-    for (BtTxCheck c : checks) bits |= uint16_t(1u << c);
+    for (BtTxCheck c : checks)
+        bits |= uint16_t(1u << c);
     return bits;
 }
 constexpr uint16_t kAll = 0xFFFF;
 
 std::vector<std::string> Items(const BtCheckReport& report) {
     std::vector<std::string> items;
-    for (const BtReportRow& row : report.rows) items.push_back(row.item);
+    for (const BtReportRow& row : report.rows)
+        items.push_back(row.item);
     return items;
 }
 
@@ -81,9 +83,10 @@ TEST(BtTxChecks, BoundsAreInclusiveAndLineAndRowAgree) {
         std::snprintf(drift, sizeof drift,
                       "Frequency Drift: %.4f,spec: <MIN, MAX>(-40.0000, 40.0000), Check Result: %s",
                       k.drift, k.driftPasses ? "PASS" : "FAIL");
-        EXPECT_EQ(report.lines, (std::vector<std::string>{
-                                    "BT TX Test case: 1,Packet Type: DH5,Pattern Type: PRBS9,ANT: 1",
-                                    "Channel: 0", power, drift}));
+        EXPECT_EQ(report.lines,
+                  (std::vector<std::string>{
+                      "BT TX Test case: 1,Packet Type: DH5,Pattern Type: PRBS9,ANT: 1",
+                      "Channel: 0", power, drift}));
         EXPECT_EQ(report.rows[0].name, "BT_TX_DH5");
         EXPECT_EQ(report.rows[0].unit, "dBm");
         EXPECT_EQ(report.rows[0].path, 1);
@@ -109,18 +112,32 @@ TEST(BtTxChecks, ItemsFollowTheKindOfResult) {
         std::vector<std::string> items;  // the rows (BR/EDR) or line prefixes (BLE)
     };
     const Case cases[] = {
-        {"BR", TxCase(kBrEdr, kAll), kBrEdr, BrResult(),
+        {"BR",
+         TxCase(kBrEdr, kAll),
+         kBrEdr,
+         BrResult(),
          {"OutputPower", "MOD-DF1-Average", "MOD-DF2-Max", "MOD-DF2/1-Average", "FrequencyDrift",
           "FrequencyOffset"}},
-        {"EDR", TxCase(kBrEdr, kAll), kBrEdr, edr,
+        {"EDR",
+         TxCase(kBrEdr, kAll),
+         kBrEdr,
+         edr,
          {"OutputPower", "EDR-Relative-TransmitPower", "GFSK-AveragePower", "DPSK-AveragePower",
           "PeakDEVM", "DEVM-RMS", "DEVM-99", "FrequencyStabilityInitialFrequencyError",
           "FrequencyStabilityTotalFrequencyError", "FrequencyStabilityBlockFrequencyError"}},
         {"neither", TxCase(kBrEdr, kAll), kBrEdr, other, {}},
         {"BLE PRBS9", ble, kBle, BrResult(), {"Output power", "Frequency Offset"}},
-        {"BLE 11110000", ones, kBle, BrResult(), {"Output power", "Frequency Offset", "MOD DF1 Average"}},
-        {"BLE 10101010", alternating, kBle, BrResult(),
-         {"Output power", "Frequency Offset", "MOD DF2 Max", "MOD DF2/DF1 Average", "Frequency Drift"}},
+        {"BLE 11110000",
+         ones,
+         kBle,
+         BrResult(),
+         {"Output power", "Frequency Offset", "MOD DF1 Average"}},
+        {"BLE 10101010",
+         alternating,
+         kBle,
+         BrResult(),
+         {"Output power", "Frequency Offset", "MOD DF2 Max", "MOD DF2/DF1 Average",
+          "Frequency Drift"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -128,9 +145,11 @@ TEST(BtTxChecks, ItemsFollowTheKindOfResult) {
         if (k.kind == kBle) {
             EXPECT_TRUE(report.rows.empty());
             ASSERT_EQ(report.lines.size(), 2 + k.items.size());
-            EXPECT_EQ(report.lines[0], "BLE TX Test case: 1,PHY Type: 1M PHY,Pattern Type: PRBS9,ANT: 1");
+            EXPECT_EQ(report.lines[0],
+                      "BLE TX Test case: 1,PHY Type: 1M PHY,Pattern Type: PRBS9,ANT: 1");
             for (size_t i = 0; i < k.items.size(); ++i)
-                EXPECT_EQ(report.lines[2 + i].rfind(k.items[i] + ":", 0), 0u) << report.lines[2 + i];
+                EXPECT_EQ(report.lines[2 + i].rfind(k.items[i] + ":", 0), 0u)
+                    << report.lines[2 + i];
         } else {
             EXPECT_EQ(Items(report), k.items);
         }
@@ -155,7 +174,8 @@ TEST(BtTxChecks, Df2OverDf1IsTheChannelsOwnRatio) {
     EXPECT_DOUBLE_EQ(report.rows[1].value, 0.75);
     EXPECT_FALSE(report.rows[1].passed);
     EXPECT_DOUBLE_EQ(report.rows[2].value, 0.0);
-    EXPECT_EQ(report.lines[2], "MOD DF2/DF1 Average: 0.8485,spec: <MIN, MAX>(0.8000, -), Check Result: PASS");
+    EXPECT_EQ(report.lines[2],
+              "MOD DF2/DF1 Average: 0.8485,spec: <MIN, MAX>(0.8000, -), Check Result: PASS");
 }
 
 TEST(BtTxChecks, ValuesThatAreNoNumberFail) {
@@ -166,15 +186,17 @@ TEST(BtTxChecks, ValuesThatAreNoNumberFail) {
     const BtCheckReport brReport = CheckTxResults({br}, {{1, {{0, r}}}}, kBrEdr);
     EXPECT_TRUE(brReport.failed);
     EXPECT_EQ(Items(brReport), (std::vector<std::string>{"OutputPower"}));  // no DF1 row
-    EXPECT_EQ(brReport.lines.size(), 3u);                                    // case, channel, power
-    EXPECT_EQ(brReport.logs, (std::vector<std::string>{"Here means channel_result.bt_DF1 invalib"}));
+    EXPECT_EQ(brReport.lines.size(), 3u);                                   // case, channel, power
+    EXPECT_EQ(brReport.logs,
+              (std::vector<std::string>{"Here means channel_result.bt_DF1 invalib"}));
 
     BtTxTestCase ble = TxCase(kBle, Bits({kCheckDf1Avg}));
     ble.pattern = 1;
     const BtCheckReport bleReport = CheckTxResults({ble}, {{1, {{0, r}}}}, kBle);
     EXPECT_TRUE(bleReport.failed);
     ASSERT_EQ(bleReport.lines.size(), 3u);
-    EXPECT_NE(bleReport.lines[2].find("Check Result: FAIL"), std::string::npos) << bleReport.lines[2];
+    EXPECT_NE(bleReport.lines[2].find("Check Result: FAIL"), std::string::npos)
+        << bleReport.lines[2];
 }
 
 TEST(BtTxChecks, MissingResultsSkipCasesAndEndChannels) {
@@ -236,8 +258,8 @@ TEST(BtRxChecks, PacketsAndErrorRate) {
                       k.rssi, -60.0, -80.0, k.rssiPasses ? "PASS" : "FAIL");
         EXPECT_EQ(report.lines,
                   (std::vector<std::string>{
-                      "BT RX Test case: 2,Packet Type: DH1,Pattern Type: PRBS9,ANT: 0", "Channel: 19",
-                      ber, rssi}));
+                      "BT RX Test case: 2,Packet Type: DH1,Pattern Type: PRBS9,ANT: 0",
+                      "Channel: 19", ber, rssi}));
     }
 }
 
@@ -253,16 +275,18 @@ TEST(BtRxChecks, BlePerAndRssiOnly) {
     EXPECT_EQ(perReport.rows[0].name, "BLE_RX_BLE");
     EXPECT_EQ(perReport.rows[0].item, "PER");
     EXPECT_TRUE(perReport.rows[0].passed);
-    EXPECT_EQ(perReport.lines.back(),
-              "RX Packet Count : 1000, PER : 30.8000,spec: <MIN, MAX>(-, 30.8000), Check Result: PASS");
+    EXPECT_EQ(
+        perReport.lines.back(),
+        "RX Packet Count : 1000, PER : 30.8000,spec: <MIN, MAX>(-, 30.8000), Check Result: PASS");
 
     const BtCheckReport rssiReport =
         CheckRxResults({RxCase(kBle, 1u << kCheckBleRssi)}, {{2, {{19, r}}}}, kBle);
     EXPECT_TRUE(rssiReport.rows.empty());
-    EXPECT_EQ(rssiReport.lines,
-              (std::vector<std::string>{
-                  "BLE RX Test case: 2,PHY Type: 1M PHY,Pattern Type: PRBS9,ANT: 0",
-                  "BLE RX RSSI : -70.500000, Spec(upper:-60.000000,lower:-80.000000), Check Result: PASS"}));
+    EXPECT_EQ(
+        rssiReport.lines,
+        (std::vector<std::string>{"BLE RX Test case: 2,PHY Type: 1M PHY,Pattern Type: PRBS9,ANT: 0",
+                                  "BLE RX RSSI : -70.500000, "
+                                  "Spec(upper:-60.000000,lower:-80.000000), Check Result: PASS"}));
     EXPECT_FALSE(rssiReport.failed);
 }
 

@@ -171,8 +171,9 @@ TEST_F(BtConfigTest, RefusesWhatHasNoMeaning) {
         EXPECT_EQ(std::string(refused_.GetDetail()), c.detail);
     }
     // The edges that still mean something read.
-    Read("[BT TX TEST Case_1]\nPower Control Level = -1\n[BT RX TEST Case_1]\nBT Packet number = 1\n"
-         "BT LAP = 0xFFFFFF\n");
+    Read(
+        "[BT TX TEST Case_1]\nPower Control Level = -1\n[BT RX TEST Case_1]\nBT Packet number = 1\n"
+        "BT LAP = 0xFFFFFF\n");
     EXPECT_EQ(refusedCode_, 0) << refused_.GetDetail();
 }
 
@@ -184,12 +185,23 @@ TEST(BtNameTables, PatternsPhysAndPacketTypes) {
         uint32_t code;
     };
     const PatternCase patterns[] = {
-        {"PRBS9", kBle, 0, 0},    {"11110000", kBle, 0, 1}, {"00000000", kBle, 0, 5},
-        {"11111111", kBle, 0, 4}, {"10101010", kBle, 0, 2}, {"PRBS15", kBle, 0, 3},
-        {"01010101", kBle, 0, 7}, {"00001111", kBle, 0, 6}, {"1100", kBrEdr, 0, 9},
-        {"1100", kBrEdr, 8, 1},   {"0000", kBrEdr, 0, 1},   {"0000", kBrEdr, 7, 5},
-        {"1111", kBrEdr, 6, 2},   {"1010", kBrEdr, 0, 3},   {"1010", kBrEdr, 7, 2},
-        {"PRBS9", kBrEdr, 0, 4},  {"PRBS9", kBrEdr, 8, 0},
+        {"PRBS9", kBle, 0, 0},
+        {"11110000", kBle, 0, 1},
+        {"00000000", kBle, 0, 5},
+        {"11111111", kBle, 0, 4},
+        {"10101010", kBle, 0, 2},
+        {"PRBS15", kBle, 0, 3},
+        {"01010101", kBle, 0, 7},
+        {"00001111", kBle, 0, 6},
+        {"1100", kBrEdr, 0, 9},
+        {"1100", kBrEdr, 8, 1},
+        {"0000", kBrEdr, 0, 1},
+        {"0000", kBrEdr, 7, 5},
+        {"1111", kBrEdr, 6, 2},
+        {"1010", kBrEdr, 0, 3},
+        {"1010", kBrEdr, 7, 2},
+        {"PRBS9", kBrEdr, 0, 4},
+        {"PRBS9", kBrEdr, 8, 0},
         // The first row whose text is held wins: "11110000" holds "1100", the first row.
         {"11110000", kBrEdr, 0, 9},
     };
@@ -215,16 +227,16 @@ TEST(BtNameTables, PatternsPhysAndPacketTypes) {
         uint32_t code, minLength, maxLength;
     };
     const TypeCase types[] = {
-        {"DH1", 0x04, 0, 27},     {"2DH1", 0x24, 0, 54},   {"2-DH1", 0x24, 0, 54},
-        {"3DH1", 0x28, 0, 83},    {"2-DH3", 0x2A, 0, 367}, {"3-DH3", 0x2B, 0, 552},
-        {"2DH5", 0x2E, 0, 679},   {"3-DH5", 0x2F, 0, 1021}, {"2EV3", 0x36, 1, 60},
-        {"3-EV3", 0x37, 1, 90},   {"2-EV5", 0x3C, 1, 360}, {"3EV5", 0x3D, 1, 540},
-        {"NULL", 0x00, 0, 0},     {"POLL", 0x01, 0, 0},    {"FHS", 0x02, 0, 0},
-        {"DM1", 0x03, 0, 17},     {"HV1", 0x05, 10, 10},   {"HV2", 0x06, 20, 20},
-        {"HV3", 0x07, 30, 30},    {"DV", 0x08, 10, 19},    {"AUX", 0x09, 0, 255},
-        {"DM3", 0x0A, 0, 121},    {"DH3", 0x0B, 0, 183},   {"DM5", 0x0E, 0, 224},
-        {"DH5", 0x0F, 0, 339},    {"EV3", 0x17, 1, 30},    {"EV4", 0x1C, 1, 120},
-        {"EV5", 0x0D, 1, 180},    {"XYZ", 0, 0, 0},
+        {"DH1", 0x04, 0, 27},   {"2DH1", 0x24, 0, 54},    {"2-DH1", 0x24, 0, 54},
+        {"3DH1", 0x28, 0, 83},  {"2-DH3", 0x2A, 0, 367},  {"3-DH3", 0x2B, 0, 552},
+        {"2DH5", 0x2E, 0, 679}, {"3-DH5", 0x2F, 0, 1021}, {"2EV3", 0x36, 1, 60},
+        {"3-EV3", 0x37, 1, 90}, {"2-EV5", 0x3C, 1, 360},  {"3EV5", 0x3D, 1, 540},
+        {"NULL", 0x00, 0, 0},   {"POLL", 0x01, 0, 0},     {"FHS", 0x02, 0, 0},
+        {"DM1", 0x03, 0, 17},   {"HV1", 0x05, 10, 10},    {"HV2", 0x06, 20, 20},
+        {"HV3", 0x07, 30, 30},  {"DV", 0x08, 10, 19},     {"AUX", 0x09, 0, 255},
+        {"DM3", 0x0A, 0, 121},  {"DH3", 0x0B, 0, 183},    {"DM5", 0x0E, 0, 224},
+        {"DH5", 0x0F, 0, 339},  {"EV3", 0x17, 1, 30},     {"EV4", 0x1C, 1, 120},
+        {"EV5", 0x0D, 1, 180},  {"XYZ", 0, 0, 0},
     };
     for (const TypeCase& c : types) {
         const PacketType type = FindPacketType(c.name);

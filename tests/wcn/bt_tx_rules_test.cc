@@ -19,7 +19,8 @@ std::vector<uint8_t> Bytes(const HciCommandRecord& r) {
 
 std::vector<uint16_t> Opcodes(const BtTxStart& start) {
     std::vector<uint16_t> opcodes;
-    for (const BtTxStep& step : start.steps) opcodes.push_back(step.command.opcode);
+    for (const BtTxStep& step : start.steps)
+        opcodes.push_back(step.command.opcode);
     return opcodes;
 }
 
@@ -67,9 +68,9 @@ TEST(BtTxStartSequence, FirmwareWithDbmPowerGetsTheTable) {
     const BtTxStart start = TxStartSequence({kBrEdr, &edr, 39, 0, kSplitDbm, 7, 4, kCode});
     EXPECT_EQ(Opcodes(start), (std::vector<uint16_t>{0xFC2D, 0xFC0D}));
     EXPECT_EQ(Bytes(start.steps[0].command),
-              (std::vector<uint8_t>{0x03, 0x0D, 0x0D, 0xE3, 0x0A, 0x0A, 0xE0, 0x14, 0x14, 0xE8,
-                                    0x14, 0x14, 0xE8, 0x14, 0x14, 0xE8, 0x14, 0x14, 0xE8, 0x14,
-                                    0x14, 0xE8, 0x00}));
+              (std::vector<uint8_t>{0x03, 0x0D, 0x0D, 0xE3, 0x0A, 0x0A, 0xE0, 0x14,
+                                    0x14, 0xE8, 0x14, 0x14, 0xE8, 0x14, 0x14, 0xE8,
+                                    0x14, 0x14, 0xE8, 0x14, 0x14, 0xE8, 0x00}));
     EXPECT_EQ(start.steps[0].needs, kFeatureDbmPower);
     EXPECT_FALSE(start.powerControlLevel.has_value());
     EXPECT_EQ(VsaLevel(kBrEdr, 1, true, edr.efemPowerDbm, 0), 20);
@@ -100,7 +101,8 @@ TEST(BtTxStartSequence, LittleRadio) {
     EXPECT_EQ(Bytes(first.steps[0].command), (std::vector<uint8_t>{0x61, 0x01, 0x0A}));
     EXPECT_EQ(Bytes(first.steps[1].command),
               (std::vector<uint8_t>{0x51, 0x01, 0x27, 0x0F, 0x53, 0x01, 0x04, 0, 0, 0, 0}));
-    for (const BtTxStep& step : first.steps) EXPECT_EQ(step.needs, kFeatureLittle);
+    for (const BtTxStep& step : first.steps)
+        EXPECT_EQ(step.needs, kFeatureLittle);
     // A retry wakes the little radio first.
     const BtTxStart retry = TxStartSequence({kBrEdr, &little, 39, 1, kSplitDbm, 7, 4, kCode});
     EXPECT_EQ(Opcodes(retry), (std::vector<uint16_t>{0xFDB0, 0xFC5A, 0xFC5A}));
@@ -135,8 +137,10 @@ TEST(BtTxRules, ReferenceLevelsAndModulation) {
             << c.kind << " " << c.modType << " " << c.level;
     EXPECT_EQ(VsaLevel(kBle, 0, true, -3, 7), 7);
 
-    for (uint32_t edr : {0x24u, 0x28u, 0x2Au, 0x2Bu, 0x2Eu, 0x2Fu}) EXPECT_EQ(ModTypeOfPacketType(edr), 1u);
-    for (uint32_t br : {0x04u, 0x0Bu, 0x0Fu, 0x36u, 0x00u}) EXPECT_EQ(ModTypeOfPacketType(br), 0u);
+    for (uint32_t edr : {0x24u, 0x28u, 0x2Au, 0x2Bu, 0x2Eu, 0x2Fu})
+        EXPECT_EQ(ModTypeOfPacketType(edr), 1u);
+    for (uint32_t br : {0x04u, 0x0Bu, 0x0Fu, 0x36u, 0x00u})
+        EXPECT_EQ(ModTypeOfPacketType(br), 0u);
 }
 
 TEST(BtTxRules, AttemptJudgement) {

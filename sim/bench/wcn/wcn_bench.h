@@ -63,7 +63,7 @@ class WcnBench {
         int pcl = 8;
         std::uint64_t accessCode = 0;
         std::optional<std::uint32_t> instrumentLap;
-        int antenna = 0;                                  // the antenna last switched to
+        int antenna = 0;                                     // the antenna last switched to
         std::optional<std::array<std::int8_t, 7>> dbmSlots;  // the dBm power table, per slot
     };
     // Where an analyser listens: the frequency and port of its last set-up.
@@ -135,8 +135,7 @@ double WifiOutputDbm(const WifiTruth& truth, const WcnBench::WifiState& state, c
 double CrystalErrorPpm(const WifiTruth& truth, const WcnBench::WifiState& state);
 // The stored compensation at the channel, else linear between the nearest stored channels of
 // the type and antenna, the end values beyond, 0 when none is stored.
-int InterpolatedCompensation(const WcnBench::WifiState& state, int type, int antenna,
-                             int channel);
+int InterpolatedCompensation(const WcnBench::WifiState& state, int type, int antenna, int channel);
 double WifiPer(const WifiTruth& truth, WifiRate rate, double levelDbm);
 double BtOutputDbm(const BtTruth& truth, const BtTx& tx);
 double BtIcftKhz(const BtTruth& truth, const Knobs& knobs, int step);

@@ -21,7 +21,9 @@ namespace {
 constexpr double kHighReadingDb = 5.0;
 constexpr double kNoSignalMarker = -9999.0;
 
-WcnBench& Room() { return WcnBench::Instance(); }
+WcnBench& Room() {
+    return WcnBench::Instance();
+}
 
 double TrueLossAtPortDb(int handle, int port, int direction, double frequencyMHz) {
     return Bench::Instance().Rf().TrueLossDb(
@@ -41,10 +43,18 @@ double Noise(int handle, NoiseQuantity quantity, int averages) {
 
 }  // namespace
 
-Truth TruthOf(int handle) { return Room().TruthOf(handle); }
-void SetTruth(int handle, const Truth& truth) { Room().SetTruth(handle, truth); }
-Knobs KnobsOf(int handle) { return Room().KnobsOf(handle); }
-void SetKnobs(int handle, const Knobs& knobs) { Room().SetKnobs(handle, knobs); }
+Truth TruthOf(int handle) {
+    return Room().TruthOf(handle);
+}
+void SetTruth(int handle, const Truth& truth) {
+    Room().SetTruth(handle, truth);
+}
+Knobs KnobsOf(int handle) {
+    return Room().KnobsOf(handle);
+}
+void SetKnobs(int handle, const Knobs& knobs) {
+    Room().SetKnobs(handle, knobs);
+}
 
 bool ApplyKnobKey(int handle, const std::string& key, const std::string& value,
                   std::string* error) {
@@ -70,9 +80,8 @@ bool ApplyKnobKey(int handle, const std::string& key, const std::string& value,
 // ---- WiFi ----
 
 void StartWifiTx(int handle, const WifiTx& tx) {
-    Room().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
-        wifi.tx = tx;
-    });
+    Room().With(handle,
+                [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) { wifi.tx = tx; });
 }
 
 void StopWifiTx(int handle) {
@@ -83,9 +92,8 @@ void StopWifiTx(int handle) {
 
 std::optional<WifiTx> WifiTransmission(int handle) {
     std::optional<WifiTx> tx;
-    Room().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
-        tx = wifi.tx;
-    });
+    Room().With(handle,
+                [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) { tx = wifi.tx; });
     return tx;
 }
 
@@ -124,7 +132,9 @@ bool WriteFemNv(int handle, std::uint32_t address, int value) {
     });
 }
 
-void ResetCompensations(int handle) { ClearCompensations(handle); }
+void ResetCompensations(int handle) {
+    ClearCompensations(handle);
+}
 
 void StoreCompensation(int handle, int band, int channel, int antenna, int value) {
     Room().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
@@ -161,7 +171,8 @@ void CommitInterpolation(int handle, int type, const std::vector<int>& channels)
             const WifiState before = wifi;
             bool any = false;
             for (const auto& entry : before.compensations) {
-                any = any || (std::get<0>(entry.first) == type && std::get<1>(entry.first) == antenna);
+                any = any ||
+                      (std::get<0>(entry.first) == type && std::get<1>(entry.first) == antenna);
             }
             for (int channel : channels) {
                 if (any) {
@@ -372,15 +383,13 @@ std::uint32_t EfuseWord(int handle, int group, int command, int word) {
 // ---- Bluetooth ----
 
 void StartBtTx(int handle, const BtTx& tx) {
-    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
-        bt.tx = tx;
-    });
+    Room().With(handle,
+                [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) { bt.tx = tx; });
 }
 
 void StopBtTx(int handle) {
-    Room().With(handle, [](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
-        bt.tx.reset();
-    });
+    Room().With(handle,
+                [](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) { bt.tx.reset(); });
 }
 
 void SetBtXoStep(int handle, int step) {
@@ -395,7 +404,9 @@ void SetBtAccessCode(int handle, std::uint64_t syncWord) {
     });
 }
 
-void SetBtAccessCodeLap(int handle, std::uint32_t lap) { SetBtAccessCode(handle, BtSyncWord(lap)); }
+void SetBtAccessCodeLap(int handle, std::uint32_t lap) {
+    SetBtAccessCode(handle, BtSyncWord(lap));
+}
 
 // The baseband's sync word: the LAP and its Barker tail, overlaid with the PN sequence,
 // encoded with the expurgated (64,30) block code and overlaid again.
@@ -430,9 +441,8 @@ void SetBtOpen(int handle, bool open) {
 
 bool BtOpen(int handle) {
     bool open = false;
-    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
-        open = bt.open;
-    });
+    Room().With(handle,
+                [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) { open = bt.open; });
     return open;
 }
 
@@ -500,11 +510,15 @@ double ConfiguredLossDb(int handle, int direction) {
     return loss;
 }
 
-void SetWaveformInstalled(bool installed) { Room().SetWaveformInstalled(installed); }
-bool WaveformInstalled() { return Room().WaveformInstalled(); }
+void SetWaveformInstalled(bool installed) {
+    Room().SetWaveformInstalled(installed);
+}
+bool WaveformInstalled() {
+    return Room().WaveformInstalled();
+}
 
-std::optional<WifiMeasurement> MeasureWifi(int handle, double frequencyMHz, int group,
-                                           int antenna, int averages) {
+std::optional<WifiMeasurement> MeasureWifi(int handle, double frequencyMHz, int group, int antenna,
+                                           int averages) {
     return MeasureWifiAtPort(handle, frequencyMHz, Room().PortOf(group, antenna, 0), averages);
 }
 
@@ -561,9 +575,8 @@ double LevelAtPhone(int handle, double generatorDbm, double frequencyMHz, int gr
 
 int PlayWifiFrames(int handle, double generatorDbm, double frequencyMHz, int group, int antenna,
                    WifiRate rate, int frames) {
-    return WifiFramesReceived(handle, rate,
-                              LevelAtPhone(handle, generatorDbm, frequencyMHz, group, antenna),
-                              frames);
+    return WifiFramesReceived(
+        handle, rate, LevelAtPhone(handle, generatorDbm, frequencyMHz, group, antenna), frames);
 }
 
 int WifiRssiAtGenerator(int handle, double generatorDbm, double frequencyMHz, int group,
@@ -673,8 +686,8 @@ std::optional<double> GpsCnr(int handle, int system, int satellite) {
         (signal->mode == 2 && signal->satellite != satellite)) {
         return std::nullopt;
     }
-    const double trueLoss = Bench::Instance().Rf().TrueLossDb(handle, signal->port, 1,
-                                                              GpsCarrier100kHz(signal->type));
+    const double trueLoss =
+        Bench::Instance().Rf().TrueLossDb(handle, signal->port, 1, GpsCarrier100kHz(signal->type));
     return GpsCnrDbHz(truth, signal->powerDbm, trueLoss, signal->lossDb) +
            Noise(handle, NoiseQuantity::kRxLevel, 1);
 }

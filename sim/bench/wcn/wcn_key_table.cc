@@ -30,8 +30,7 @@ const std::vector<KeyRow>& KeyRows() {
         TruthKey("BtSensitivityDbm", -120.0, -40.0, -90.0,
                  [](Truth& t) { return &t.bt.sensitivityDbm; }),
         TruthKey("GpsNoiseFigureDb", 0.0, 30.0, 4.0, [](Truth& t) { return &t.gps.noiseFigureDb; }),
-        TruthKey("GpsClockDrift", -1000.0, 1000.0, 1.2,
-                 [](Truth& t) { return &t.gps.clockDrift; }),
+        TruthKey("GpsClockDrift", -1000.0, 1000.0, 1.2, [](Truth& t) { return &t.gps.clockDrift; }),
         // Knobs.
         Knob("WifiTxHighFirst", 0, 100, &Knobs::wifiTxHighFirst),
         Knob("WifiMeasureNan", 0, 1, &Knobs::wifiMeasureNan),

@@ -7,7 +7,8 @@
 // gives for P (quorsim/lte_tx.h) in the PA mode of the record's level whose PRF lies nearest
 // P (mode 0 without a record); the instrument reads that output, plus what the route's front
 // end adds at the step's channel bandwidth (bandwidthFrontEndDb, quorsim/mmrf_truth.h), through
-// the DUT's Tx link with the power noise. With s the Tx route's saturation and x(b) = max(0, P_out - (s - b)):
+// the DUT's Tx link with the power noise. With s the Tx route's saturation and x(b) = max(0, P_out
+// - (s - b)):
 //   EVM               = evm0(modulation) + 0.5 x(6)            %
 //   magnitude error   = 2 + 0.35 x(6)                          %
 //   phase error       = 1 + 0.2 x(6)                           degree

@@ -53,11 +53,11 @@ struct WifiTruth {
     std::uint32_t chipVersion = 3;  // RVX: 2, 3 or 6
     std::uint32_t features = 0x3;   // bit 0 antenna swap, bit 1 hardware Tx, bit 2 architecture
     std::array<std::uint32_t, 3> bandwidthMask{{0x3, 0xF, 0xF}};  // per band
-    std::array<std::uint32_t, 3> supportBand{{1, 2, 2}};           // 1: 2.4 GHz, 2: 5/6 GHz
+    std::array<std::uint32_t, 3> supportBand{{1, 2, 2}};          // 1: 2.4 GHz, 2: 5/6 GHz
     std::array<std::array<double, kWifiAntennas>, kWifiChannelTypes> txOffsetDb{};
     double rippleDb = 0.3;
     double ripplePeriodChannels = 24.0;
-    std::array<int, 2> femTrue{{32, 32}};   // the byte that makes the FEM gain nominal
+    std::array<int, 2> femTrue{{32, 32}};  // the byte that makes the FEM gain nominal
     std::array<int, 2> femNvInitial{{32, 32}};
     double evmDb = -35.0;
     double loLeakageDb = -30.0;
@@ -89,8 +89,9 @@ struct BtTruth {
     int antennaCount = 2;            // the antennas the controller can swap between
     // The AP-NVRAM record "AP_CFG_RDEB_FILE_BT_ADDR_LID": the BLE power control level at
     // 0x10, the BR/EDR one at 0x11.
-    std::vector<std::uint8_t> apNvram = std::vector<std::uint8_t>{
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<std::uint8_t> apNvram =
+        std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  4, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
 struct GpsTruth {
@@ -140,8 +141,7 @@ void SetTruth(int handle, const Truth& truth);
 Knobs KnobsOf(int handle);
 void SetKnobs(int handle, const Knobs& knobs);
 // One [WCN n] key: false and the reason when the key is unknown or its value is out of range.
-bool ApplyKnobKey(int handle, const std::string& key, const std::string& value,
-                  std::string* error);
+bool ApplyKnobKey(int handle, const std::string& key, const std::string& value, std::string* error);
 
 // ---- WiFi phone ----
 struct WifiTx {
@@ -222,10 +222,10 @@ struct BtTx {
     int channel = 39;
     int antenna = 0;
     bool edr = false;
-    int pcl = 8;                    // -1: the dBm setting below
+    int pcl = 8;  // -1: the dBm setting below
     double dbm = 0.0;
-    std::int8_t compensation = 0;   // the live radio-setting byte, 0.25 dB steps
-    bool ble = false;               // a BLE test transmission (channel here is 2 x the BLE index)
+    std::int8_t compensation = 0;  // the live radio-setting byte, 0.25 dB steps
+    bool ble = false;              // a BLE test transmission (channel here is 2 x the BLE index)
 };
 void StartBtTx(int handle, const BtTx& tx);
 void StopBtTx(int handle);
@@ -270,8 +270,8 @@ struct WifiMeasurement {
 };
 // The phone's transmission at a frequency: nothing when nothing transmits there (or the
 // -9999 marker by knob).
-std::optional<WifiMeasurement> MeasureWifi(int handle, double frequencyMHz, int group,
-                                           int antenna, int averages);
+std::optional<WifiMeasurement> MeasureWifi(int handle, double frequencyMHz, int group, int antenna,
+                                           int averages);
 // Frames played at a generator level: the OK count; RSSI at the same level per antenna.
 int PlayWifiFrames(int handle, double generatorDbm, double frequencyMHz, int group, int antenna,
                    WifiRate rate, int frames);

@@ -52,7 +52,8 @@ int32_t RunGpsTest(QUORCalibrationLibrary_HANDLE& handle) {
 int32_t RunBtTest(QUORCalibrationLibrary_HANDLE& handle) {
     const uint32_t id = handle.GetHandleId();
     const int handleId = static_cast<int>(id);
-    CQuorInfoStatus info(kInfoStart, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_BT, nullptr);
+    CQuorInfoStatus info(kInfoStart, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_BT,
+                         nullptr);
     handle.ReportErrorStatus(info);
     const S_WCN_TXRX_TEST_PARAMETERS& switches = handle.GetWcnTxRxTestParameters();
     CBTTestClass item(&handle, id, switches.btTx != 0, switches.btRx != 0);
@@ -82,8 +83,9 @@ int32_t RunBtTest(QUORCalibrationLibrary_HANDLE& handle) {
     Log(id, "SP_QUOR_BT_CLOSE_r() = %d", static_cast<int>(closed));
     if (closed != 0) {
         LogError(id, "BT close failed(%d):%s", static_cast<int>(closed), "SP_QUOR_BT_CLOSE_r");
-        CQuorErrorStatus status(4001, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_BT,
-                                ErrorDetailCommand("SP_QUOR_BT_CLOSE_r", static_cast<int>(closed)).c_str());
+        CQuorErrorStatus status(
+            4001, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_BT,
+            ErrorDetailCommand("SP_QUOR_BT_CLOSE_r", static_cast<int>(closed)).c_str());
         LogError(id, "%s() %s", kFlowName, status.GetStatusText());
         handle.ReportErrorStatus(status);
         throw status;
