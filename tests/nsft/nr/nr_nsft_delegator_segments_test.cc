@@ -96,9 +96,10 @@ TEST(NrNsftSegments, RxStepsRunPathByPathRssiThenBerThenBoth) {
 
 TEST(NrNsftSegments, SplitThenMergeGivesTheStepsBackWithTheirReports) {
     NrNsftTestCase c = MakeCase(7, 20);
+    c.rx.paths[0].rssiPowers = Range(-50, 2);
     c.rx.paths[0].berPowers = Range(-90, 4);
     c.rx.paths[kNrRxBothPath].bothPowers = Range(-70, 3);
-    std::vector<NrNsftTestCase> segments = SplitTestCase(0, c, 20, 7);
+    std::vector<NrNsftTestCase> segments = SplitTestCase(0, c, 20, 9);
     // One route's results per segment: one Tx step report per step, powers as measured.
     NrNsftTestCaseList tested;
     for (NrNsftTestCase& s : segments) {
@@ -123,6 +124,8 @@ TEST(NrNsftSegments, SplitThenMergeGivesTheStepsBackWithTheirReports) {
     EXPECT_EQ(m.tx.uplinkPowers, c.tx.uplinkPowers);
     EXPECT_EQ(m.tx.rbOffsets, c.tx.rbOffsets);
     EXPECT_EQ(m.tx.carrierLeakageTestBits, c.tx.carrierLeakageTestBits);
+    EXPECT_EQ(m.rx.paths[0].rssiPowers, c.rx.paths[0].rssiPowers);
+    EXPECT_EQ(m.rx.paths[0].rssiCount, 2);
     EXPECT_EQ(m.rx.paths[0].berPowers, c.rx.paths[0].berPowers);
     EXPECT_EQ(m.rx.paths[kNrRxBothPath].bothPowers, c.rx.paths[kNrRxBothPath].bothPowers);
     EXPECT_EQ(m.rx.paths[kNrRxBothPath].bothCount, 3);
