@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -66,7 +67,7 @@ GsmListDutPlan DutPlan(const std::vector<Case>& cases, std::uint8_t rxPath = 1) 
         entry.tsc = kTsc;
         entry.modulation = static_cast<std::uint8_t>(cases[c].modulation);
         std::memset(entry.pcl, 0xFF, sizeof entry.pcl);
-        for (std::size_t k = 0; k < cases[c].pcls.size(); ++k) {
+        for (std::size_t k = 0; k < std::min(cases[c].pcls.size(), kGsmListMaxPcls); ++k) {
             entry.pcl[k] = static_cast<std::uint8_t>(cases[c].pcls[k]);
             entry.repeatCount[k] = static_cast<std::uint8_t>(cases[c].repeats[k]);
         }
