@@ -74,7 +74,7 @@ Record RecordOf(const NrFr1DutRequest& request, const SfftListUnit& unit) {
 TEST(NrFr1RxTriggerRequest, UnitsRecordsAndTimesOfATriggeredRun) {
     Fixture f;
     ListModeCommand command;
-    command.listModeStepInfoVec = {
+    command.listModeStepInfoVec = std::vector<ListModeStepInfo>{
         f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1),
         f.Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY),
         f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 2),
@@ -145,10 +145,10 @@ TEST(NrFr1RxTriggerRequest, UnitsRecordsAndTimesOfATriggeredRun) {
 TEST(NrFr1RxTriggerRequest, HeaderFromTheFirstMeasurementAndItsRefusals) {
     Fixture f;
     ListModeCommand command;
-    command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1),
-                                   f.Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY),
-                                   f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 2),
-                                   f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP)};
+    command.listModeStepInfoVec = std::vector<ListModeStepInfo>{
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 2), f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP)};
     NrSfftRxTriggerHeader header{};
     ASSERT_TRUE(NrFr1RxTriggerHeaderOf(f.in, command, &header));
     EXPECT_EQ(header.header.opMode, 1);
@@ -186,8 +186,8 @@ TEST(NrFr1RxTriggerRequest, SubActionsThisFormDoesNotBuildAreRefused) {
         in.pseudoTRx = c.pseudoTRx;
         in.fourToneInForce = c.fourTone;
         ListModeCommand command;
-        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX),
-                                       f.Step(c.action)};
+        command.listModeStepInfoVec = std::vector<ListModeStepInfo>{
+            f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX), f.Step(c.action)};
         NrFr1DutRequest request;
         std::string failure;
         EXPECT_FALSE(BuildNrFr1ListRequest(in, command, &request, &failure)) << c.name;
@@ -227,8 +227,8 @@ TEST(NrFr1RxTriggerRequest, PseudoTxRssiStepsSendTheirPartnerRoutesUplink) {
         rssiStep.testcase = c.testcase;
         rssiStep.fr1Param.route = c.route;
         ListModeCommand command;
-        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1),
-                                       rssiStep};
+        command.listModeStepInfoVec = std::vector<ListModeStepInfo>{
+            f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1), rssiStep};
         NrFr1DutRequest request;
         std::string failure;
         ASSERT_TRUE(BuildNrFr1ListRequest(in, command, &request, &failure)) << failure;
@@ -264,7 +264,7 @@ TEST(NrFr1RxTriggerRequest, FourToneSearchesEstimateFrequencyOncePerBandAndResta
     ListModeStepInfo other = f.Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, 1);
     other.testcase = &n1;
     ListModeCommand command;
-    command.listModeStepInfoVec = {
+    command.listModeStepInfoVec = std::vector<ListModeStepInfo>{
         f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1),
         f.Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, 1),
         f.Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, 3),
@@ -394,7 +394,7 @@ Field At(const NrFr1DutRequest& request, size_t offset) {
 TEST(NrFr1TxTriggerRequest, UnitsRecordsTimesAndTimeoutOfATxTriggeredRun) {
     TxFixture f;
     ListModeCommand command;
-    command.listModeStepInfoVec = {
+    command.listModeStepInfoVec = std::vector<ListModeStepInfo>{
         f.Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 50),
         f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 51, 1),  // a new route, "max"
         f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 51),
@@ -496,10 +496,10 @@ TEST(NrFr1TxTriggerRequest, TxStartsThatCannotBeBuiltAreRefused) {
         TxFixture f;
         f.in.bypassedCarkits = c.bypassed;
         ListModeCommand command;
-        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 0),
-                                       f.Step(c.action, c.route, c.powerStep),
-                                       f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 0),
-                                       f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 60)};
+        command.listModeStepInfoVec = std::vector<ListModeStepInfo>{
+            f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 0), f.Step(c.action, c.route, c.powerStep),
+            f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 0),
+            f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 60)};
         NrFr1DutRequest request;
         std::string failure;
         EXPECT_FALSE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << c.name;
@@ -513,7 +513,7 @@ TEST(NrFr1TxTriggerRequest, TxStartsThatCannotBeBuiltAreRefused) {
 TEST(NrFr1RequestJson, UnitsAndRecordsReadBackByName) {
     TxFixture f;
     ListModeCommand command;
-    command.listModeStepInfoVec = {
+    command.listModeStepInfoVec = std::vector<ListModeStepInfo>{
         f.Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 50),
         f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 51, 1),
         f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_FETCH, 51),
@@ -566,8 +566,9 @@ TEST(NrFr1TxTriggerRequest, ADummyStartNeedsTheSubActionTwoPlacesLater) {
     TxFixture f;
     for (const bool lastButOne : {true, false}) {
         ListModeCommand command;
-        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, 50),
-                                       f.Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, 0)};
+        command.listModeStepInfoVec =
+            std::vector<ListModeStepInfo>{f.Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, 50),
+                                          f.Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, 0)};
         if (!lastButOne) {
             command.listModeStepInfoVec.push_back(f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 60));
         }
@@ -597,8 +598,9 @@ TEST(NrFr1TxTriggerRequest, TddBurstSlotsAndTheLoopAndAmprBytes) {
         f.in.closeLoop = c.closeLoop;
         f.in.ampr = c.ampr;
         ListModeCommand command;
-        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, 50),
-                                       f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 50)};
+        command.listModeStepInfoVec =
+            std::vector<ListModeStepInfo>{f.Step(DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, 50),
+                                          f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 50)};
         NrFr1DutRequest request;
         std::string failure;
         ASSERT_TRUE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << failure;
