@@ -82,8 +82,8 @@ constexpr ConfigRow kDelay{"",          "Delay(ms)", kR,    "ms",
                            -kAnyFinite, kMaxDelayMs, "0.0", "the wait before the measurement"};
 constexpr ConfigRow kLoss = Real("Loss", "dB", "1.0", "the loss given to the instrument");
 constexpr ConfigRow kMargin = Real("VSA amplitude Margin", "dB", "0.0", "the analyser's margin");
-constexpr ConfigRow kBerSpec = Real("BER Spec(%)", "%", "0.01", "the bit error rate limit");
-constexpr ConfigRow kPerSpec = Real("PER Spec(%)", "%", "30.8", "the packet error rate limit");
+constexpr ConfigRow kBerLimit = Real("BER Spec(%)", "%", "0.01", "the bit error rate limit");
+constexpr ConfigRow kPerLimit = Real("PER Spec(%)", "%", "30.8", "the packet error rate limit");
 // Packets per measurement: the error rates divide by it.
 constexpr ConfigRow kPacketNumber{"", "BT Packet number", kI,     "",
                                   1,  kInt32Max,          "1000", "the packets per measurement"};
@@ -337,7 +337,7 @@ BtRxTestCase ReadRxCase(ConfigReader& reader, const char* section, int kind, int
     c.channels =
         ChannelsBelow(reader.IntegerList(InSection(kRxChannels, section), nullptr, kMaxChannels),
                       ChannelCount(kind));
-    c.errorRateLimitPercent = reader.Real(InSection(kind == kBle ? kPerSpec : kBerSpec, section));
+    c.errorRateLimitPercent = reader.Real(InSection(kind == kBle ? kPerLimit : kBerLimit, section));
     const int rateBit = kind == kBle ? kCheckPer : kCheckBer;
     const int rssiBit = kind == kBle ? kCheckBleRssi : kCheckRssi;
     for (int bit : {rateBit, rssiBit})
@@ -406,7 +406,7 @@ std::vector<const ConfigRow*> BtCaseRows() {
                                        &kEfemPower,    &kAntenna,       &kTxChannels,
                                        &kRxChannels,   &kPairChannels,  &kPacketType,
                                        &kPacketLength, &kDelay,         &kLoss,
-                                       &kMargin,       &kBerSpec,       &kPerSpec,
+                                       &kMargin,       &kBerLimit,      &kPerLimit,
                                        &kPacketNumber, &kUap,           &kLap,
                                        &kVsgLevel};
     for (const TxPair& pair : kTxPairs)

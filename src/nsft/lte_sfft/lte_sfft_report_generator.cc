@@ -29,61 +29,63 @@ const char* McsText(uint8_t mcs) {
 }
 }  // namespace
 
+// Walks one direction's cases bandwidth by bandwidth: each case with reports under its header,
+// each step judged; false when any step failed.
+template <typename Cases, typename ReportsOf, typename Header, typename CheckStep>
+bool LteNsftSfftReportGenerator::CheckCases(const char* direction,
+                                            const std::vector<uint32_t>& bandwidths,
+                                            const Cases& cases, ReportsOf reportsOf, Header header,
+                                            CheckStep checkStep) {
+    m_logger->Log(kInfo, "Check And Print Report %s", direction);
+    bool pass = true;
+    for (const uint32_t bandwidth : bandwidths) {
+        for (const auto& testcase : cases) {
+            const auto* reports = reportsOf(testcase);
+            if (testcase.bandwidthList.empty() || testcase.bandwidthList.front() != bandwidth ||
+                reports->empty()) {
+                continue;
+            }
+            char text[160];
+            header(testcase, text, sizeof text);
+            m_reportManager->WriteText("%s", text);
+            for (const auto& report : *reports) {
+                pass &= checkStep(testcase, report);
+            }
+        }
+    }
+    if (!pass) {
+        m_logger->Log(kFailLevel, "Check And Print Report %s -- Check Failed", direction);
+    }
+    return pass;
+}
+
 int LteNsftSfftReportGenerator::CheckAndPrintReport(CommonTestInfo& info, TestSettings& settings,
                                                     TxTestcases& tx, RxTestcases& rx,
                                                     FailedStepList& failedSteps) {
-    m_logger->Log(kInfo, "Check And Print Report Rx");
-    bool rxPass = true;
-    for (const uint32_t bandwidth : info.rxTestBandwidths) {
-        for (const RxTestcase& testcase : rx) {
-            std::vector<RxStepReport>& reports = m_reports->Rx(&testcase);
-            if (testcase.bandwidthList.empty() || testcase.bandwidthList.front() != bandwidth ||
-                reports.empty()) {
-                continue;
-            }
-            char header[160];
-            std::snprintf(header, sizeof header,
+    const bool rxPass = CheckCases(
+        "Rx", info.rxTestBandwidths, rx, [this](const RxTestcase& c) { return &m_reports->Rx(&c); },
+        [](const RxTestcase& c, char* header, size_t size) {
+            std::snprintf(header, size,
                           "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u,  "
                           "Bandwidth(MHz): %g",
-                          unsigned{testcase.testCaseNo}, unsigned{testcase.bandNo},
-                          testcase.dlFrequency * 100,
-                          LteBandwidthMhzExact(testcase.bandwidthList.front()));
-            m_reportManager->WriteText("%s", header);
-            for (const RxStepReport& report : reports) {
-                rxPass &=
-                    CheckAndPrintReportRxStep(info, settings, &testcase, &report, failedSteps) == 1;
-            }
-        }
-    }
-    if (!rxPass) {
-        m_logger->Log(kFailLevel, "Check And Print Report Rx -- Check Failed");
-    }
-    m_logger->Log(kInfo, "Check And Print Report Tx");
-    bool txPass = true;
-    for (const uint32_t bandwidth : info.txTestBandwidths) {
-        for (const TxTestcase& testcase : tx) {
-            std::vector<TxStepReport>& reports = m_reports->Tx(&testcase);
-            if (testcase.bandwidthList.empty() || testcase.bandwidthList.front() != bandwidth ||
-                reports.empty()) {
-                continue;
-            }
-            char header[160];
-            std::snprintf(header, sizeof header,
+                          unsigned{c.testCaseNo}, unsigned{c.bandNo}, c.dlFrequency * 100,
+                          LteBandwidthMhzExact(c.bandwidthList.front()));
+        },
+        [&](const RxTestcase& c, const RxStepReport& report) {
+            return CheckAndPrintReportRxStep(info, settings, &c, &report, failedSteps) == 1;
+        });
+    const bool txPass = CheckCases(
+        "Tx", info.txTestBandwidths, tx, [this](const TxTestcase& c) { return &m_reports->Tx(&c); },
+        [](const TxTestcase& c, char* header, size_t size) {
+            std::snprintf(header, size,
                           "[TX Test Case %u] Band: %u,  Uplink Frequency(KHz): %u,  "
                           "Bandwidth(MHz): %g",
-                          unsigned{testcase.testCaseNo}, unsigned{testcase.bandNo},
-                          testcase.ulFrequency * 100,
-                          LteBandwidthMhzExact(testcase.bandwidthList.front()));
-            m_reportManager->WriteText("%s", header);
-            for (const TxStepReport& report : reports) {
-                txPass &=
-                    CheckAndPrintReportTxStep(info, settings, &testcase, &report, failedSteps) == 1;
-            }
-        }
-    }
-    if (!txPass) {
-        m_logger->Log(kFailLevel, "Check And Print Report Tx -- Check Failed");
-    }
+                          unsigned{c.testCaseNo}, unsigned{c.bandNo}, c.ulFrequency * 100,
+                          LteBandwidthMhzExact(c.bandwidthList.front()));
+        },
+        [&](const TxTestcase& c, const TxStepReport& report) {
+            return CheckAndPrintReportTxStep(info, settings, &c, &report, failedSteps) == 1;
+        });
     if (failedSteps.empty() && rxPass && txPass) {
         m_logger->Log(kInfo, "Check And Print Report -- All Pass");
         return 0;

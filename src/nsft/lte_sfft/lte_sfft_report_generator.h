@@ -6,6 +6,7 @@
 // mask tolerates LTE (0x10).
 
 #include <cstdint>
+#include <vector>
 
 #include "nsft/lte_nr/lte_nr_fr1_report_generator.h"
 
@@ -30,6 +31,9 @@ class LteNsftSfftReportGenerator : public LteNrFr1ReportGenerator {
                            const TxStepReport& report);
 
   private:
+    template <typename Cases, typename ReportsOf, typename Header, typename CheckStep>
+    bool CheckCases(const char* direction, const std::vector<uint32_t>& bandwidths,
+                    const Cases& cases, ReportsOf reportsOf, Header header, CheckStep checkStep);
     bool CheckObw(const CommonTestInfo& info, const TxTestcase& testcase,
                   const TxStepReport& report);
 };
