@@ -51,6 +51,35 @@ inline void RunEachOnItsThread(int count, const std::function<void(int)>& run) {
     }
 }
 
+// What each DUT of a shared run ended with: its framework's result and status (1 and the
+// thrown status when the run threw).
+template <int kDuts>
+struct SharedRunOutcomes {
+    int results[kDuts];
+    CQuorErrorStatus statuses[kDuts];
+
+    SharedRunOutcomes() {
+        for (int& result : results) {
+            result = -1;
+        }
+    }
+
+    // Runs make(k)->Run() for every DUT at once, each on its own thread.
+    template <typename MakeFramework>
+    void RunAll(MakeFramework make) {
+        RunEachOnItsThread(kDuts, [&](int k) {
+            try {
+                const auto framework = make(k);
+                results[k] = framework->Run();
+                statuses[k] = framework->GetErrorStatus();
+            } catch (const CQuorErrorStatus& thrown) {
+                results[k] = 1;
+                statuses[k] = thrown;
+            }
+        });
+    }
+};
+
 // Fails `call` once (the handle's own, or counted over every handle with quorsim::kAnyHandle),
 // runs `runAll`, and answers the handle that met the failure; the failure must have been met.
 inline int FailOnceInSharedRun(const JournalCall& call, int handle,

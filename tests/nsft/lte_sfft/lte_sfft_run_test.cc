@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -605,16 +606,9 @@ class LteSfftSharedRunTest : public LteSfftRunTest {
 
     // The three runs at once; each DUT's result and status.
     void RunAll() {
-        testing_support::RunEachOnItsThread(kDuts, [this](int k) {
-            try {
-                LteNsftSfftFramework framework(handles_[k], static_cast<uint32_t>(ids_[k]),
-                                               ITEM_INDEX_NSFT);
-                results_[k] = framework.Run();
-                statuses_[k] = framework.GetErrorStatus();
-            } catch (const CQuorErrorStatus& thrown) {
-                results_[k] = 1;
-                statuses_[k] = thrown;
-            }
+        outcomes_.RunAll([this](int k) {
+            return std::make_unique<LteNsftSfftFramework>(
+                handles_[k], static_cast<uint32_t>(ids_[k]), ITEM_INDEX_NSFT);
         });
     }
 
@@ -622,8 +616,7 @@ class LteSfftSharedRunTest : public LteSfftRunTest {
     QUORCalibrationLibrary_HANDLE* handles_[kDuts] = {};
     quorsim::MmrfRxRouteTruth routes_[kDuts];
     std::vector<S_REPORT_ITEM_T> rows_[kDuts];
-    int results_[kDuts] = {-1, -1, -1};
-    CQuorErrorStatus statuses_[kDuts];
+    testing_support::SharedRunOutcomes<kDuts> outcomes_;
 };
 
 // Each DUT reports the shared cell and its sensitivity through its own truth, noise on: DUT 0 on
@@ -686,13 +679,14 @@ TEST_F(LteSfftSharedRunTest, EachDutHearsTheSharedListThroughItsOwnTruth) {
             SCOPED_TRACE(k);
             const Dut& dut = c.duts[k];
             if (k == c.failing) {
-                EXPECT_NE(results_[k], 0);
-                EXPECT_EQ(statuses_[k].GetCode(), 4000) << statuses_[k].GetStatusText();
+                EXPECT_NE(outcomes_.results[k], 0);
+                EXPECT_EQ(outcomes_.statuses[k].GetCode(), 4000)
+                    << outcomes_.statuses[k].GetStatusText();
                 const std::vector<S_REPORT_ITEM_T> failing = RowsOf(k, c.failingItem);
                 ASSERT_EQ(failing.size(), 1u);
                 EXPECT_EQ(failing[0].result, 0);
             } else {
-                EXPECT_EQ(results_[k], 0) << statuses_[k].GetStatusText();
+                EXPECT_EQ(outcomes_.results[k], 0) << outcomes_.statuses[k].GetStatusText();
             }
             // The instrument opened this DUT's own Rx ports (car kits 8 and 9 are ports 5 and
             // 6 on the bench) and compensates its cables with its own averaged loss.
@@ -751,7 +745,7 @@ TEST_P(LteSfftSharedSweepTest, AnyFailedCallEndsTheRunOfTheDutThatMadeIt) {
     prepare();
     RunAll();
     for (int k = 0; k < kDuts; ++k) {
-        ASSERT_EQ(results_[k], 0) << k << ": " << statuses_[k].GetStatusText();
+        ASSERT_EQ(outcomes_.results[k], 0) << k << ": " << outcomes_.statuses[k].GetStatusText();
     }
     struct Failed {
         testing_support::JournalCall call;
@@ -791,8 +785,8 @@ TEST_P(LteSfftSharedSweepTest, AnyFailedCallEndsTheRunOfTheDutThatMadeIt) {
             testing_support::FailOnceInSharedRun(failed.call, failed.handle, [&] { RunAll(); });
         const auto k = std::find(std::begin(ids_), std::end(ids_), met) - std::begin(ids_);
         ASSERT_LT(k, kDuts) << "met by handle " << met;
-        EXPECT_NE(results_[k], 0);
-        EXPECT_NE(statuses_[k].GetCode(), 0);
+        EXPECT_NE(outcomes_.results[k], 0);
+        EXPECT_NE(outcomes_.statuses[k].GetCode(), 0);
     }
 }
 

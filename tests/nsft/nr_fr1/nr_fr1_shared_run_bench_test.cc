@@ -162,16 +162,10 @@ class NrFr1SharedRunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
 
     // The three runs at once; each phone's result and status.
     void RunAll() {
-        testing_support::RunEachOnItsThread(kDuts, [this](int k) {
-            try {
-                NrFr1NsftFramework framework(handles_[k], static_cast<uint32_t>(ids_[k]),
-                                             ITEM_INDEX_NSFT, {false, true, false, false});
-                results_[k] = framework.Run();
-                statuses_[k] = framework.GetErrorStatus();
-            } catch (const CQuorErrorStatus& thrown) {
-                results_[k] = 1;
-                statuses_[k] = thrown;
-            }
+        outcomes_.RunAll([this](int k) {
+            return std::make_unique<NrFr1NsftFramework>(handles_[k], static_cast<uint32_t>(ids_[k]),
+                                                        ITEM_INDEX_NSFT,
+                                                        NrFr1RunFlags{false, true, false, false});
         });
     }
 
@@ -179,8 +173,7 @@ class NrFr1SharedRunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
     QUORCalibrationLibrary_HANDLE* handles_[kDuts] = {};
     quorsim::MmrfRxRouteTruth routes_[kDuts];
     std::vector<S_REPORT_ITEM_T> rows_[kDuts];
-    int results_[kDuts] = {-1, -1, -1};
-    CQuorErrorStatus statuses_[kDuts];
+    testing_support::SharedRunOutcomes<kDuts> outcomes_;
 };
 
 // With noise on: phone 0 on an exactly compensated link, phone 1 behind a lossy cable the
@@ -221,15 +214,16 @@ TEST_F(NrFr1SharedRunBenchTest, EachPhoneHearsTheSharedListThroughItsOwnTruth) {
             SCOPED_TRACE(k);
             const Dut& dut = c.duts[k];
             if (k == c.failing) {
-                EXPECT_NE(results_[k], 0);
-                EXPECT_EQ(statuses_[k].GetCode(), 4000) << statuses_[k].GetStatusText();
+                EXPECT_NE(outcomes_.results[k], 0);
+                EXPECT_EQ(outcomes_.statuses[k].GetCode(), 4000)
+                    << outcomes_.statuses[k].GetStatusText();
                 const std::vector<S_REPORT_ITEM_T> failing = RowsOf(k, c.failingItem);
                 ASSERT_FALSE(failing.empty());
                 EXPECT_TRUE(
                     std::any_of(failing.begin(), failing.end(),
                                 [](const S_REPORT_ITEM_T& row) { return row.result == 0; }));
             } else {
-                EXPECT_EQ(results_[k], 0) << statuses_[k].GetStatusText();
+                EXPECT_EQ(outcomes_.results[k], 0) << outcomes_.statuses[k].GetStatusText();
             }
             // The instrument compensates this phone's cables with its own averaged loss of
             // the command's Rx car kits, on its own handle.
@@ -286,7 +280,7 @@ TEST_P(NrFr1SharedSweepBenchTest, AnyFailedCallEndsTheRunOfThePhoneThatMadeIt) {
     quorsim::journal::Clear();
     RunAll();
     for (int k = 0; k < kDuts; ++k) {
-        ASSERT_EQ(results_[k], 0) << k << ": " << statuses_[k].GetStatusText();
+        ASSERT_EQ(outcomes_.results[k], 0) << k << ": " << outcomes_.statuses[k].GetStatusText();
     }
     struct Failed {
         testing_support::JournalCall call;
@@ -324,8 +318,8 @@ TEST_P(NrFr1SharedSweepBenchTest, AnyFailedCallEndsTheRunOfThePhoneThatMadeIt) {
             testing_support::FailOnceInSharedRun(failed.call, failed.handle, [&] { RunAll(); });
         const auto k = std::find(std::begin(ids_), std::end(ids_), met) - std::begin(ids_);
         ASSERT_LT(k, kDuts) << "met by handle " << met;
-        EXPECT_NE(results_[k], 0);
-        EXPECT_NE(statuses_[k].GetCode(), 0);
+        EXPECT_NE(outcomes_.results[k], 0);
+        EXPECT_NE(outcomes_.statuses[k].GetCode(), 0);
     }
 }
 
