@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace quorsim {
 namespace capability {
@@ -11,6 +12,22 @@ namespace {
 constexpr std::size_t kMmrfChecksumVerify = 29;
 constexpr std::size_t kMmrfQueryCddcInfo = 70;
 constexpr std::size_t kLteGenerationVersion = 22;
+// The DPD phone's words: its DPD command generation (bytes 256 of the LTE record and 40 of
+// the NR record; 16 and 4 with the low bits cleared name the seventh generation's start form
+// with the performance check) and its DPD special functions (bytes 264 and 56: bit 0 marks
+// the word, bit 2 calibrates by route map, bit 3 takes TR values).
+constexpr std::size_t kLteDpdCommandGeneration = 47;
+constexpr std::size_t kLteDpdSpecialFunctions = 49;
+constexpr std::uint32_t kLteDpdGenerationWord = 0x11;
+constexpr std::uint32_t kNrDpdGenerationWord = 0x5;
+constexpr std::uint32_t kDpdSpecialFunctionWord = 0xD;
+constexpr std::size_t kNrRecordSize = 136;
+constexpr std::size_t kNrDpdCommandGenerationAt = 40;
+constexpr std::size_t kNrDpdSpecialFunctionsAt = 56;
+
+void PutWord(std::vector<std::uint8_t>& record, std::size_t at, std::uint32_t word) {
+    std::memcpy(record.data() + at, &word, sizeof word);
+}
 
 bool ValidHandle(int handle) {
     return handle >= 0 && handle < kHandleCount;
@@ -25,6 +42,12 @@ CapabilityProfile DefaultProfile() {
     profile.mmrf[kMmrfFirstItem + kMmrfChecksumVerify] = Capable(0);
     profile.mmrf[kMmrfFirstItem + kMmrfQueryCddcInfo] = Capable(0);
     profile.lte[kLteFirstCalibrationItem + kLteGenerationVersion] = Capable(5);
+    profile.lte[kLteFirstCalibrationItem + kLteDpdCommandGeneration] = kLteDpdGenerationWord;
+    profile.lte[kLteFirstCalibrationItem + kLteDpdSpecialFunctions] = kDpdSpecialFunctionWord;
+    std::vector<std::uint8_t> nr(kNrRecordSize, 0);
+    PutWord(nr, kNrDpdCommandGenerationAt, kNrDpdGenerationWord);
+    PutWord(nr, kNrDpdSpecialFunctionsAt, kDpdSpecialFunctionWord);
+    profile.records["QUOR_NRf_GetRfCapability_r"] = nr;
     return profile;
 }
 

@@ -59,7 +59,9 @@ constexpr std::uint32_t Capable(std::uint32_t value) {
 }
 
 // The default phone: the MMRF and LTE capability functions, an LTE RF generation 5 record,
-// the calibration-data download query and the calibration-item checksum.
+// the calibration-data download query and the calibration-item checksum; the DPD phone's
+// command generation (LTE 0x11, NR 0x5) and DPD special functions (0xD: route map and TR
+// values) in the LTE words of bytes 256 and 264 and the NR record's bytes 40 and 56.
 CapabilityProfile DefaultProfile();
 void SetProfile(int handle, const CapabilityProfile& profile);
 CapabilityProfile Profile(int handle);

@@ -48,6 +48,7 @@
 #include "items/lte/lte_fhc_hrm_class.h"
 #include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
 #include "items/mmrf/fhc/mmrf_fhc_multi_cpl_v8_class.h"
+#include "items/mmrf/mmrf_dpd_v7_class.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_with_items.h"
 #include "items/mmrf/mmrf_srs_apc_v7_class.h"
 #include "items/mmrf/mmrf_srs_fhc_v7_class.h"
@@ -75,6 +76,12 @@ template <typename T, typename Item, typename... Args>
 std::unique_ptr<Item> BuildPlainItem(QUORCalibrationLibrary_HANDLE& handle,
                                      const char* /*flowName*/, Args... args) {
     return std::make_unique<T>(&handle, handle.GetHandleId(), args...);
+}
+
+std::unique_ptr<ICalibrationInterface> BuildMmrfDpdV7(QUORCalibrationLibrary_HANDLE& handle,
+                                                      const char* /*flowName*/) {
+    return std::make_unique<CMmrfDpdV7Class>(&handle, handle.GetHandleId(),
+                                             CMmrfDpdV7Class::kRatLte);
 }
 
 std::unique_ptr<ICalibrationInterface> BuildCrystalMmAfc(QUORCalibrationLibrary_HANDLE& handle,
@@ -386,7 +393,7 @@ const LteItemRow kDpdGenerationRows[] = {
      &BuildPlainItem<CLteDpdV3Class, ICalibrationInterface>, kWhole},
     {"CLteDpdV5Class", kLte, kNoItemFlag, &DpdOfGeneration<3>,
      &BuildPlainItem<CLteDpdV5Class, ICalibrationInterface>, kWhole},
-    QUORCAL_LTE_NOT_BUILT("CMmrfDpdV7Class", kNoItemFlag, &DpdOfGeneration<4>),
+    {"CMmrfDpdV7Class", kLte, kNoItemFlag, &DpdOfGeneration<4>, &BuildMmrfDpdV7, kWhole},
     QUORCAL_LTE_NOT_BUILT("CMmrfDpdV8Class", kNoItemFlag, &DpdOfGeneration<5>),
     QUORCAL_LTE_NOT_BUILT("CMmrfDpdV9Class", kNoItemFlag, &DpdOfGeneration6Or7),
 };

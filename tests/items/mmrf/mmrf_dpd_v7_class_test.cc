@@ -3,11 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
+#include "../lte/lte_item_test_support.h"
 #include "items/mmrf/mmrf_dpd_v7_class.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
+
+class MmrfDpdV7 : public lte_testing::LteItemTest {
+  protected:
+    std::unique_ptr<CMmrfDpdV7Class> Item(uint16_t rat, const std::string& bands = "") {
+        UseCfg("[LTE Common]\nLTE_BAND = " + bands + "\n[NR Common]\nNR_BAND = " + bands +
+               "\n[LTE DPD Route]\n[NR DPD Route]\n");
+        auto item = std::make_unique<CMmrfDpdV7Class>(Handle(), id_, rat);
+        if (!bands.empty()) {
+            item->ParseCalibrationConfig();
+        }
+        return item;
+    }
+};
 
 MmrfDpdRoute Route(uint16_t band, uint32_t caIndexPlusOne, uint32_t bandwidth) {
     MmrfDpdRoute route;
@@ -16,7 +32,7 @@ MmrfDpdRoute Route(uint16_t band, uint32_t caIndexPlusOne, uint32_t bandwidth) {
     return route;
 }
 
-TEST(MmrfDpdV7, SectionNamesFollowTheRatAndTheCarrierAggregationPosition) {
+TEST_F(MmrfDpdV7, SectionNamesFollowTheRatAndTheCarrierAggregationPosition) {
     struct Case {
         uint16_t rat;
         uint16_t band;
@@ -34,16 +50,16 @@ TEST(MmrfDpdV7, SectionNamesFollowTheRatAndTheCarrierAggregationPosition) {
         {7, 1, 0, 3, "NR n1 BW3 DPD"},
     };
     for (const Case& c : cases) {
-        const CMmrfDpdV7Class item(c.rat, {});
+        const auto item = Item(c.rat);
         char out[CMmrfDpdV7Class::kSectionNameSize];
-        const int written = item.FormatDpdSectionName(Route(c.band, c.ca, c.bandwidth), out);
+        const int written = item->FormatDpdSectionName(Route(c.band, c.ca, c.bandwidth), out);
         EXPECT_STREQ(out, c.name);
         EXPECT_EQ(written, static_cast<int>(std::strlen(c.name))) << c.name;
-        EXPECT_EQ(item.IsLteRat(), c.rat == CMmrfDpdV7Class::kRatLte) << c.name;
+        EXPECT_EQ(item->IsLteRat(), c.rat == CMmrfDpdV7Class::kRatLte) << c.name;
     }
 }
 
-TEST(MmrfDpdV7, TheRouteRecordTakesItsSixFieldsAndClearsTheResultFields) {
+TEST_F(MmrfDpdV7, TheRouteRecordTakesItsSixFieldsAndClearsTheResultFields) {
     const MmrfDpdRoute route = Route(66, 4, 9);
     EXPECT_EQ(route.band, 66);
     EXPECT_EQ(route.route, 7);
@@ -55,38 +71,38 @@ TEST(MmrfDpdV7, TheRouteRecordTakesItsSixFieldsAndClearsTheResultFields) {
     EXPECT_EQ(route.resultCount, 0u);
 }
 
-TEST(MmrfDpdV7, TheBandListHoldsOnlyItsBands) {
-    const CMmrfDpdV7Class empty(CMmrfDpdV7Class::kRatLte, {});
-    EXPECT_FALSE(empty.IsBandInList(0));
-    EXPECT_FALSE(empty.IsBandInList(1));
+TEST_F(MmrfDpdV7, TheBandListHoldsOnlyTheConfiguredBands) {
+    const auto empty = Item(CMmrfDpdV7Class::kRatLte);
+    EXPECT_FALSE(empty->IsBandInList(0));
+    EXPECT_FALSE(empty->IsBandInList(1));
 
-    const CMmrfDpdV7Class item(CMmrfDpdV7Class::kRatLte, {1, 3, 41});
-    EXPECT_TRUE(item.IsBandInList(3));
-    EXPECT_TRUE(item.IsBandInList(41));
-    EXPECT_FALSE(item.IsBandInList(7));
+    const auto item = Item(CMmrfDpdV7Class::kRatLte, "1,3,41");
+    EXPECT_TRUE(item->IsBandInList(3));
+    EXPECT_TRUE(item->IsBandInList(41));
+    EXPECT_FALSE(item->IsBandInList(7));
     // Compared as 16-bit numbers: 257 is not band 1.
-    EXPECT_FALSE(item.IsBandInList(257));
+    EXPECT_FALSE(item->IsBandInList(257));
 
     // Only 64 bands are kept; the 65th is not in the list.
-    std::vector<uint8_t> many;
+    std::string many;
     for (int b = 1; b <= 65; ++b) {
-        many.push_back(static_cast<uint8_t>(b));
+        many += (b > 1 ? "," : "") + std::to_string(b);
     }
-    const CMmrfDpdV7Class full(CMmrfDpdV7Class::kRatNr, many);
-    EXPECT_TRUE(full.IsBandInList(64));
-    EXPECT_FALSE(full.IsBandInList(65));
+    const auto full = Item(CMmrfDpdV7Class::kRatNr, many);
+    EXPECT_TRUE(full->IsBandInList(64));
+    EXPECT_FALSE(full->IsBandInList(65));
 }
 
-TEST(MmrfDpdV7, UplinkCentresComeFromTheRatsBandTableIn100kHz) {
-    const CMmrfDpdV7Class lte(CMmrfDpdV7Class::kRatLte, {});
-    const CMmrfDpdV7Class nr(CMmrfDpdV7Class::kRatNr, {});
+TEST_F(MmrfDpdV7, UplinkCentresComeFromTheRatsBandTableIn100kHz) {
+    const auto lte = Item(CMmrfDpdV7Class::kRatLte);
+    const auto nr = Item(CMmrfDpdV7Class::kRatNr);
     // LTE band 3: 1710-1785 MHz; band 1: 1920-1980 MHz; NR n78: 3300-3800 MHz.
-    EXPECT_EQ(lte.GetUlCenterFreq100kHz(3), 17475);
-    EXPECT_EQ(lte.GetUlCenterFreq100kHz(1), 19500);
-    EXPECT_EQ(nr.GetUlCenterFreq100kHz(78), 35500);
+    EXPECT_EQ(lte->GetUlCenterFreq100kHz(3), 17475);
+    EXPECT_EQ(lte->GetUlCenterFreq100kHz(1), 19500);
+    EXPECT_EQ(nr->GetUlCenterFreq100kHz(78), 35500);
     // n78 is no LTE band, and no table holds band 200.
-    EXPECT_EQ(lte.GetUlCenterFreq100kHz(78), 0);
-    EXPECT_EQ(nr.GetUlCenterFreq100kHz(200), 0);
+    EXPECT_EQ(lte->GetUlCenterFreq100kHz(78), 0);
+    EXPECT_EQ(nr->GetUlCenterFreq100kHz(200), 0);
 }
 
 }  // namespace

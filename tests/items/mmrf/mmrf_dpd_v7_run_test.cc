@@ -1,0 +1,558 @@
+// The seventh-generation DPD item run on the bench's DPD phone: the bandwidths it keeps of the
+// phone's capability under the configured bands and route map, what the phone holds of the
+// INI values, the start entries, the results filed per bandwidth against the phone's truth,
+// the batching, the phone's refusals, the lab operations and the failure of every call.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../lte/lte_item_test_support.h"
+#include "items/mmrf/mmrf_dpd_v7_class.h"
+#include "quorsim/capability.h"
+#include "quorsim/control.h"
+#include "quorsim/dpd_v7.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace etdpd = quorsim::etdpd;
+using lte_testing::LteItemTest;
+
+// A list of `count` numbers: `first`, `first + step`, ...
+std::string Series(int count, double first, double step) {
+    std::ostringstream text;
+    for (int i = 0; i < count; ++i) {
+        text << (i > 0 ? "," : "") << first + step * i;
+    }
+    return text.str();
+}
+
+// A bandwidth's DPD section of `blocks` blocks: PA gains "20,18.5,15,12,8,2", prf
+// "1.5,-0.9,0,0,0,0", supplies `supply`, compensations b + 0.5 i, TR values 10 b + i and edges.
+std::string DpdSection(const std::string& name, int blocks,
+                       const char* supply = "3.4V,3.4V,3.0V,2.5V,1.0V,0.9V") {
+    std::string comp;
+    std::string tr;
+    std::string edge0;
+    std::string edge1;
+    for (int b = 0; b < blocks; ++b) {
+        const char* sep = b > 0 ? "," : "";
+        comp += sep + Series(16, b, 0.5);
+        tr += sep + Series(8, 10 * b, 1);
+        edge0 += sep + Series(3, 100 + 10 * b, 1);
+        edge1 += sep + Series(3, -100 - 10 * b, -1);
+    }
+    return "[" + name + "]\nPA section number = 2\nDPD mode threshold = 7\n" +
+           "Pa control dc2dc level = " + supply + "\nPa control prf = 1.5,-0.9,0,0,0,0\n" +
+           "Pa control pa gain = 20,18.5,15,12,8,2\n" +
+           "Tx compensation pa gain pa 0 temperature = 0.5,0,0,0,0,0,0,-0.5\n" +
+           "Tx compensation pa gain = " + comp + "\nTr Value = " + tr +
+           "\nTr Value Edge0 = " + edge0 + "\nTr Value Edge1 = " + edge1 + "\n";
+}
+
+// The section with the line of `key` replaced by `line`.
+std::string WithLine(std::string section, const std::string& key, const std::string& line) {
+    const size_t at = section.find("\n" + key + " = ");
+    const size_t end = section.find('\n', at + 1);
+    return section.replace(at + 1, end - at - 1, line);
+}
+
+std::string TpcSection(const std::string& name, const char* frequencies) {
+    return "[" + name + "]\nTx compensation pa gain frequency(1KHz) = " + frequencies + "\n";
+}
+
+constexpr const char* kPaGains = "20,18.5,15,12,8,2";
+
+// The comma list's numbers.
+std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> values;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        values.push_back(std::atof(item.c_str()));
+    }
+    return values;
+}
+
+class MmrfDpdV7RunTest : public LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        // The phone's capability record as the bench's profile sends it.
+        const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
+        // Band 1 route 7: four bandwidths, the second not valid; band 1 route 9; band 3
+        // route 2 with three blocks.
+        truth_.routes = {
+            {etdpd::EtRat::kLte,
+             1,
+             7,
+             {{1, 20000, true}, {1, 40000, false}, {2, 60000, true}, {1, 100000, true}},
+             {0.25, -0.5}},
+            {etdpd::EtRat::kLte, 1, 9, {{1, 20000, true}}, {1.0}},
+            {etdpd::EtRat::kLte, 3, 2, {{3, 20000, true}}, {0.5, -0.25, 0.75}},
+        };
+        etdpd::SetDpdV7Truth(Id(), truth_);
+        UseCfg(
+            "[LTE Common]\nLTE_BAND = 1,3\n[LTE DPD]\nStart Cal Timeout = 45\n"
+            "Performance check switch = 3\n"
+            "[LTE DPD Route]\nBW0_DPDK_ROUTE = 7,9,2\nBW1_DPDK_ROUTE = 7\n"
+            "[LTE TPC table]\nBAND1_BW0_TPC_WANTED_P_OFFSET = -0.5\n"
+            "BAND1_Route_CA0_BW0_TPC_WANTED_P_OFFSET = 0.01\n");
+        UseIni(DpdSection("LTE BAND1 BW0 DPD", 1) + DpdSection("LTE BAND1 BW1 DPD", 2) +
+               DpdSection("LTE BAND1 CA0 BW0 DPD", 1) + DpdSection("LTE BAND3 BW0 DPD", 3) +
+               TpcSection("LTE BAND1 BW0 TPC", "1920000,1950000,1980000,0,1920000") +
+               TpcSection("LTE BAND1 BW1 TPC", "1930000") +
+               TpcSection("LTE BAND1 CA0 BW0 TPC", "1925000,1940000,1979000") +
+               TpcSection("LTE BAND3 BW0 TPC", "1710000,1747000,1785000"));
+    }
+    uint32_t Run() {
+        CMmrfDpdV7Class item(Handle(), id_, CMmrfDpdV7Class::kRatLte);
+        const uint32_t result = item.RunCalibration(false);
+        code_ = item.ErrorStatus().GetCode();
+        detail_ = item.ErrorStatus().GetDetail();
+        bwInfos_ = item.BwInfos();
+        return result;
+    }
+    std::string Key(const std::string& section, const char* key) {
+        return CalibrationData().ReadString(section.c_str(), key, "<none>");
+    }
+    std::vector<std::pair<char, unsigned>> Exchanges() { return etdpd::DpdV7Exchanges(Id()); }
+
+    // What a good run of the fixture's set-up must have filed: for each bandwidth, the PA
+    // gains as the INI's plus the truth's gain of the first block, the INI's other values as
+    // given, norms and LUT gains from the phone's hash; `toleranceDb` for a noisy phone.
+    void ExpectTheResultsOfTheTruth(double toleranceDb) {
+        struct Bandwidth {
+            const char* section;
+            uint16_t band;
+            uint16_t route;
+            uint32_t boundary;
+            int blocks;
+            double gainDb;
+        };
+        const Bandwidth bandwidths[] = {{"LTE BAND1 BW0 DPD", 1, 7, 20000, 1, 0.25},
+                                        {"LTE BAND1 BW1 DPD", 1, 7, 60000, 2, 0.25},
+                                        {"LTE BAND1 CA0 BW0 DPD", 1, 9, 20000, 1, 1.0},
+                                        {"LTE BAND3 BW0 DPD", 3, 2, 20000, 3, 0.5}};
+        for (const Bandwidth& bw : bandwidths) {
+            SCOPED_TRACE(bw.section);
+            EXPECT_EQ(Key(bw.section, "Comp route"), std::to_string(bw.route));
+            EXPECT_EQ(Key(bw.section, "Cal done"), "1");
+            EXPECT_EQ(Key(bw.section, "PA section number"), "2");
+            EXPECT_EQ(Key(bw.section, "DPD mode threshold"), "7");
+            EXPECT_EQ(Key(bw.section, "Pa control dc2dc level"), "3.4V,3.4V,3.0V,2.5V,1.0V,0.9V");
+            // 1.5 and -0.9 dB held as 48 and -28 (cut toward zero) come back as 1.5 and -0.875.
+            EXPECT_EQ(Key(bw.section, "Pa control prf"),
+                      "1.50000,-0.87500,0.00000,0.00000,0.00000,0.00000");
+            const std::string gains = Key(bw.section, "Pa control pa gain");
+            const std::vector<double> written = Numbers(gains);
+            const std::vector<double> initial = Numbers(kPaGains);
+            ASSERT_EQ(written.size(), initial.size()) << gains;
+            for (size_t n = 0; n < initial.size(); ++n) {
+                const double want = initial[n] + std::round(32.0 * bw.gainDb) / 32.0;
+                EXPECT_NEAR(written[n], want, toleranceDb + 1e-9) << n;
+                char fifth[32];
+                std::snprintf(fifth, sizeof fifth, "%.5f", written[n]);
+                EXPECT_NE(gains.find(fifth), std::string::npos) << "five decimals: " << gains;
+            }
+            std::string comp;
+            for (int b = 0; b < bw.blocks; ++b) {
+                for (int i = 0; i < 16; ++i) {
+                    char value[32];
+                    std::snprintf(value, sizeof value, "%s%.5f", comp.empty() ? "" : ",",
+                                  b + 0.5 * i);
+                    comp += value;
+                }
+            }
+            EXPECT_EQ(Key(bw.section, "Tx compensation pa gain"), comp);
+            EXPECT_EQ(Key(bw.section, "Tx compensation pa gain pa 0 temperature"),
+                      "0.50000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,-0.50000");
+            // The Ext form carried the TR values and edges, which come back per block.
+            std::string tr;
+            std::string edge1;
+            for (int b = 0; b < bw.blocks; ++b) {
+                tr += (b > 0 ? "," : "") + Series(8, 10 * b, 1);
+                edge1 += (b > 0 ? "," : "") + Series(3, -100 - 10 * b, -1);
+            }
+            EXPECT_EQ(Key(bw.section, "Tr Value"), tr);
+            EXPECT_EQ(Key(bw.section, "Tr Value Edge1"), edge1);
+            // Norms and LUT gains: the phone's hash of the bandwidth, block, j, n (d, c).
+            const std::string norm = Key(bw.section, "DPD Norm Num3");
+            const std::vector<double> norms = Numbers(norm);
+            ASSERT_EQ(norms.size(), 8u * bw.blocks) << norm;
+            for (int b = 0; b < bw.blocks; ++b) {
+                for (uint32_t j = 0; j < 8; ++j) {
+                    const uint32_t want =
+                        etdpd::DpdV7Hash({bw.band, bw.route, bw.boundary, uint32_t(b), j, 3}) &
+                        0x3FF;
+                    EXPECT_EQ(static_cast<uint32_t>(norms[8 * b + j]), want) << b << " " << j;
+                }
+            }
+            const std::string lut = Key(bw.section, "DPD LUT Gain Num5 Depth2 1");
+            const uint32_t lastBlock = static_cast<uint32_t>(bw.blocks - 1);
+            const std::string lastLut =
+                std::to_string(etdpd::DpdV7Hash({bw.band, bw.route, bw.boundary, lastBlock, 7, 5,
+                                                 2, 1}));
+            ASSERT_GE(lut.size(), lastLut.size());
+            EXPECT_EQ(lut.substr(lut.size() - lastLut.size()), lastLut) << lut;
+            EXPECT_EQ(Numbers(Key(bw.section, "DPD Norm Edge1 Num5")).size(), 3u * bw.blocks);
+            EXPECT_EQ(Numbers(Key(bw.section, "DPD LUT Gain Edge0 Num0 Depth0 0")).size(),
+                      3u * bw.blocks);
+        }
+        // The bandwidth the route map leaves out has no section.
+        EXPECT_EQ(Key("LTE BAND1 BW2 DPD", "Comp route"), "<none>");
+    }
+
+    etdpd::DpdV7Truth truth_;
+    int32_t code_ = 0;
+    std::string detail_;
+    std::vector<DpdV7BwInfo> bwInfos_;
+};
+
+TEST_F(MmrfDpdV7RunTest, TheRouteMapsBandwidthsAreCalibratedAndFiledAgainstTheTruth) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+
+    // The kept bandwidths, in capability order: route 7's first and third (its second takes no
+    // index), route 9 as band 1's second route, band 3's route 2.
+    struct Want {
+        uint16_t band, route, blocks;
+        uint32_t boundary, routeIdx, bwIdx;
+    };
+    const Want wants[] = {{1, 7, 1, 20000, 0, 0},
+                          {1, 7, 2, 60000, 0, 1},
+                          {1, 9, 1, 20000, 1, 0},
+                          {3, 2, 3, 20000, 0, 0}};
+    ASSERT_EQ(bwInfos_.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bwInfos_[i].band, wants[i].band);
+        EXPECT_EQ(bwInfos_[i].compRoute, wants[i].route);
+        EXPECT_EQ(bwInfos_[i].blkNum, wants[i].blocks);
+        EXPECT_EQ(bwInfos_[i].bwBoundaryKhz, wants[i].boundary);
+        EXPECT_EQ(bwInfos_[i].routeIdxInBand, wants[i].routeIdx);
+        EXPECT_EQ(bwInfos_[i].bwIdxInRoute, wants[i].bwIdx);
+    }
+    // Route 7's fourth bandwidth is its index 2, for which the CFG has no route list.
+    EXPECT_EQ(mmrf_testing::LinesWith("Can't find BW2_ETK_ROUTE in DPD enabled map"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Can't find BW2_DPDK_ROUTE in [LTE DPD Route] in cfg."), 1u);
+
+    // The phone holds the INI values converted, TR values included (the Ext partial form).
+    const auto held = etdpd::HeldDpdV7(Id(), etdpd::EtRat::kLte, 1, 7, 60000);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_TRUE(held->withTrValues);
+    ASSERT_EQ(held->blocks.size(), 2u);
+    const int levels[] = {34, 34, 30, 25, 10, 9};
+    const int prf[] = {48, -28, 0, 0, 0, 0};
+    const int gains[] = {640, 592, 480, 384, 256, 64};
+    for (int n = 0; n < 6; ++n) {
+        EXPECT_EQ(+held->blocks[0].head.levels[n].dc2dcLevel, levels[n]) << n;
+        EXPECT_EQ(+held->blocks[0].head.levels[n].prf, prf[n]) << n;
+        EXPECT_EQ(+held->blocks[0].head.levels[n].paGain, gains[n]) << n;
+        // The first block's PA levels are every block's.
+        EXPECT_EQ(+held->blocks[1].head.levels[n].dc2dcLevel, levels[n]) << n;
+    }
+    EXPECT_EQ(+held->blocks[1].head.txCompPaGain[3], 80);  // block 1: 1 + 0.5 x 3 dB
+    EXPECT_EQ(+held->blocks[1].trValue[7], 17);
+    EXPECT_EQ(+held->blocks[1].trEdge[2][0], 112);
+    EXPECT_EQ(+held->blocks[1].trEdge[0][1], -110);
+    EXPECT_EQ(+held->entry.paSectionNumber, 2);
+    EXPECT_EQ(+held->entry.dpdModeThreshold, 7);
+
+    // The start entries: TPC offsets -0.5 dB (-16) and 0.01 dB (0), the compensation
+    // frequency nearest to the middle of the counted ones, the performance check word.
+    struct Start {
+        uint16_t band, route;
+        uint32_t boundary;
+        int offset;
+        uint32_t frequency;
+    };
+    const Start starts[] = {{1, 7, 20000, -16, 1950000},
+                            {1, 7, 60000, 0, 1930000},
+                            {1, 9, 20000, 0, 1940000},
+                            {3, 2, 20000, 0, 1747000}};
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.boundary);
+        const auto started = etdpd::HeldDpdV7(Id(), etdpd::EtRat::kLte, s.band, s.route, s.boundary);
+        ASSERT_TRUE(started.has_value() && started->started.has_value());
+        EXPECT_EQ(+started->started->tpcWantedPowerOffset, s.offset);
+        EXPECT_EQ(+started->started->dpdCalFrequencyKhz, s.frequency);
+        EXPECT_EQ(+started->performanceCheck, 3);
+    }
+    const auto exchanges = Exchanges();
+    ASSERT_EQ(exchanges.size(), 3u);
+    EXPECT_EQ(exchanges[0], std::make_pair('P', 4u));
+    EXPECT_EQ(exchanges[1], std::make_pair('S', 4u));
+    EXPECT_EQ(exchanges[2], std::make_pair('R', 4u));
+    // 45 s from the CFG; the capability's generation word 0x11 names the Ext start form.
+    EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_Ext_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_Ext_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetDpdRfCapability_V7_r"), 1u);
+    bool timedOut45 = false;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_Ext_r") {
+            timedOut45 = entry.fields.find("timeout=45000 check=3") != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(timedOut45);
+
+    ExpectTheResultsOfTheTruth(0.0);
+}
+
+TEST_F(MmrfDpdV7RunTest, ANoisyPhonesGainsStayWithinFiveSigmaOfTheTruth) {
+    etdpd::DpdV7Knobs knobs;
+    knobs.gainNoiseDb = 0.1;
+    etdpd::SetDpdV7Knobs(Id(), knobs);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    ExpectTheResultsOfTheTruth(0.5);
+}
+
+TEST_F(MmrfDpdV7RunTest, WithoutTheRouteMapAndTrValuesThePlainFormsCarryEveryValidBandwidth) {
+    // Bit 2 without bit 0 is no route map; bit 3 without it no TR values; generation 8 the
+    // plain start.
+    Phone().lte.capability.calibrationItems[49] = 0xC;
+    Phone().lte.capability.calibrationItems[47] = 0x8;
+    ASSERT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 2000);
+    EXPECT_EQ(bwInfos_.size(), 5u);
+    EXPECT_EQ(bwInfos_[2].bwBoundaryKhz, 100000u);
+    EXPECT_EQ(bwInfos_[2].bwIdxInRoute, 2u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Enable by route in calibrationItems.lte_dpd_special_function_"
+                                      "bitmap does not support"),
+              1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_r"), 0u)
+        << "band 1 route 7 at 100 MHz has no DPD section";
+
+    // With its section the run passes, the plain forms carrying no TR values.
+    TearDown();
+    SetUp();
+    Phone().lte.capability.calibrationItems[49] = 0xC;
+    Phone().lte.capability.calibrationItems[47] = 0x8;
+    UseIni(DpdSection("LTE BAND1 BW0 DPD", 1) + DpdSection("LTE BAND1 BW1 DPD", 2) +
+           DpdSection("LTE BAND1 BW2 DPD", 1) + DpdSection("LTE BAND1 CA0 BW0 DPD", 1) +
+           DpdSection("LTE BAND3 BW0 DPD", 3) + TpcSection("LTE BAND1 BW0 TPC", "1920000") +
+           TpcSection("LTE BAND1 BW1 TPC", "1930000") + TpcSection("LTE BAND1 BW2 TPC", "1950000") +
+           TpcSection("LTE BAND1 CA0 BW0 TPC", "1925000") +
+           TpcSection("LTE BAND3 BW0 TPC", "1747000"));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_r"), 1u);
+    const auto held = etdpd::HeldDpdV7(Id(), etdpd::EtRat::kLte, 1, 7, 100000);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_FALSE(held->withTrValues);
+    EXPECT_EQ(+held->blocks[0].trValue[1], 0);
+    EXPECT_EQ(Key("LTE BAND1 BW2 DPD", "Tr Value"), "0,0,0,0,0,0,0,0");
+    EXPECT_EQ(Key("LTE BAND1 BW2 DPD", "Comp route"), "7");
+}
+
+TEST_F(MmrfDpdV7RunTest, FortyOneSingleBlockBandwidthsGoInBatchesOfFortyAndSeventeen) {
+    // Eleven routes of band 1: ten with four bandwidths, one with one.
+    truth_.routes.clear();
+    std::string ini;
+    for (uint16_t r = 0; r < 11; ++r) {
+        etdpd::DpdV7Route route{etdpd::EtRat::kLte, 1, uint16_t(100 + r), {}, {0.5}};
+        const int count = r < 10 ? 4 : 1;
+        for (int k = 0; k < count; ++k) {
+            route.bandwidths.push_back({1, uint32_t(20000 + 20000 * k), true});
+            const std::string head =
+                r == 0 ? "LTE BAND1" : "LTE BAND1 CA" + std::to_string(r - 1);
+            ini += DpdSection(head + " BW" + std::to_string(k) + " DPD", 1) +
+                   TpcSection(head + " BW" + std::to_string(k) + " TPC", "1950000");
+        }
+        truth_.routes.push_back(route);
+    }
+    etdpd::SetDpdV7Truth(Id(), truth_);
+    Phone().lte.capability.calibrationItems[49] = 0x9;  // TR values, no route map
+    UseIni(ini);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    ASSERT_EQ(bwInfos_.size(), 41u);
+    const std::vector<std::pair<char, unsigned>> want = {{'P', 40}, {'P', 1}, {'S', 41},
+                                                         {'R', 17}, {'R', 17}, {'R', 7}};
+    EXPECT_EQ(Exchanges(), want);
+    // The last result batch's last bandwidth is filed under its own section.
+    EXPECT_EQ(Key("LTE BAND1 CA9 BW0 DPD", "Comp route"), "110");
+    EXPECT_EQ(Key("LTE BAND1 CA8 BW3 DPD", "Comp route"), "109");
+}
+
+TEST_F(MmrfDpdV7RunTest, ThePhonesRefusalsFailTheRunWithTheirCodes) {
+    struct Case {
+        const char* name;
+        etdpd::DpdV7Knobs knobs;
+        int32_t code;
+        const char* detailStart;
+        bool anyResultWritten;
+    };
+    etdpd::DpdV7Knobs partial;
+    partial.partialStatusErr = true;
+    etdpd::DpdV7Knobs count;
+    count.resultCountOffset = 1;
+    etdpd::DpdV7Knobs start;
+    start.startStatus = "BUSY";
+    const Case cases[] = {
+        {"partial ERR", partial, 4005,
+         "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_Ext_r with error. status_msg: ERR", false},
+        {"result count", count, 4005,
+         "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r confirm of num_of_bw(5) doesn't match "
+         "command(4)",
+         false},
+        // The phone names the first entry of the round: band 1 route 7, one block.
+        {"start status", start, 4001,
+         "Start DPD with error. status_msg: BUSY, curr_band_num: 1, curr_route: 7, "
+         "curr_blk_num: 1",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        etdpd::SetDpdV7Knobs(Id(), c.knobs);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, c.code);
+        EXPECT_EQ(detail_.rfind(c.detailStart, 0), 0u) << detail_;
+        EXPECT_EQ(Key("LTE BAND1 BW0 DPD", "Comp route") != "<none>", c.anyResultWritten);
+        EXPECT_EQ(Key("LTE BAND3 BW0 DPD", "Pa control pa gain"), "<none>");
+    }
+}
+
+TEST_F(MmrfDpdV7RunTest, ABandwidthOfMoreBlocksThanItsKeysDescribeIsRefusedBeforeAnyCommand) {
+    for (const uint16_t blocks : {uint16_t(5), uint16_t(41)}) {
+        SCOPED_TRACE(blocks);
+        TearDown();
+        SetUp();
+        truth_.routes[2].bandwidths[0].blkNum = blocks;
+        truth_.routes[2].gainDb.assign(blocks, 0.0);
+        etdpd::SetDpdV7Truth(Id(), truth_);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 3000);
+        EXPECT_NE(detail_.find("band 3 route 2 has " + std::to_string(blocks) + " blocks"),
+                  std::string::npos)
+            << detail_;
+        EXPECT_TRUE(Exchanges().empty());
+    }
+}
+
+TEST_F(MmrfDpdV7RunTest, IniFaultsNameTheirSectionKeyAndValue) {
+    struct Case {
+        const char* name;
+        const char* key;
+        std::string line;
+        int32_t code;
+        const char* detailPart;
+    };
+    const Case cases[] = {
+        {"no section", nullptr, "", 2000, "Section:[LTE BAND3 BW0 DPD]"},
+        {"five prf values", "Pa control prf", "Pa control prf = 1,2,3,4,5", 2002,
+         "Keyword:Pa control prf, value:1,2,3,4,5"},
+        {"supply beyond 5.2 V", "Pa control dc2dc level",
+         "Pa control dc2dc level = 5.3V,3.4V,3.0V,2.5V,1.0V,0.9V", 2002,
+         "Keyword:Pa control dc2dc level, value:5.3V"},
+        {"a block's TR values short", "Tr Value", "Tr Value = 1,2,3", 2002,
+         "Keyword:Tr Value, value:1,2,3"},
+        {"a gain no 16-bit field holds", "Pa control pa gain",
+         "Pa control pa gain = 20,18.5,15,12,8,1100", 2002, "Keyword:Pa control pa gain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::string band3 =
+            c.key == nullptr ? "" : WithLine(DpdSection("LTE BAND3 BW0 DPD", 3), c.key, c.line);
+        UseIni(DpdSection("LTE BAND1 BW0 DPD", 1) + DpdSection("LTE BAND1 BW1 DPD", 2) +
+               DpdSection("LTE BAND1 CA0 BW0 DPD", 1) + band3);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, c.code);
+        EXPECT_NE(detail_.find(c.detailPart), std::string::npos) << detail_;
+        EXPECT_TRUE(Exchanges().empty()) << "nothing reaches the phone";
+    }
+}
+
+TEST_F(MmrfDpdV7RunTest, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
+    ExpectEachCallFailsTheRun([&] { return Run(); }, [&] { return code_; }, 4);
+}
+
+// ---- lab operations ----
+
+class MmrfDpdV7LabTest : public MmrfDpdV7RunTest {
+  protected:
+    void SetUp() override {
+        MmrfDpdV7RunTest::SetUp();
+        item_ = std::make_unique<CMmrfDpdV7Class>(Handle(), id_, CMmrfDpdV7Class::kRatLte);
+    }
+    void TearDown() override {
+        item_.reset();
+        MmrfDpdV7RunTest::TearDown();
+    }
+    std::unique_ptr<CMmrfDpdV7Class> item_;
+};
+
+TEST_F(MmrfDpdV7LabTest, AVoltagePatchReachesOnlyTheFirstBlockOfItsBandwidth) {
+    UseIni(DpdSection("LTE BAND1 BW0 DPD", 1) +
+           DpdSection("LTE BAND1 BW1 DPD", 2, "1.0V,1.0V,1.0V,1.0V,1.0V,1.0V") +
+           DpdSection("LTE BAND1 CA0 BW0 DPD", 1) + DpdSection("LTE BAND3 BW0 DPD", 3) +
+           TpcSection("LTE BAND1 BW0 TPC", "1920000") + TpcSection("LTE BAND1 BW1 TPC", "1930000") +
+           TpcSection("LTE BAND1 CA0 BW0 TPC", "1925000") +
+           TpcSection("LTE BAND3 BW0 TPC", "1747000"));
+    item_->ParseCalibrationConfig();
+    ASSERT_TRUE(item_->InitPartialCommand());
+    EXPECT_TRUE(Exchanges().empty()) << "preparing sends nothing";
+    const double vcc[6] = {3.4, 3.4, 3.0, 2.5, 1.0, 0.9};
+    // febwIdx 1 is the 60 MHz boundary: route 7's two-block bandwidth.
+    EXPECT_TRUE(item_->SetDpdVoltage(7, 1, vcc));
+    EXPECT_FALSE(item_->SetDpdVoltage(7, 2, vcc)) << "route 7 at 100 MHz is not calibrated";
+    EXPECT_FALSE(item_->SetDpdVoltage(8, 0, vcc));
+    EXPECT_FALSE(item_->SetDpdVoltage(7, 3, vcc));
+    char section[CMmrfDpdV7Class::kSectionNameSize];
+    ASSERT_TRUE(item_->GetDPDSectionNameByRoute(9, 0, section));
+    EXPECT_STREQ(section, "LTE BAND1 CA0 BW0 DPD");
+
+    EXPECT_NO_THROW(item_->SetPartialCommand());
+    EXPECT_NO_THROW(item_->StartDpdCalibration());
+    const auto held = etdpd::HeldDpdV7(Id(), etdpd::EtRat::kLte, 1, 7, 60000);
+    ASSERT_TRUE(held.has_value());
+    const int levels[] = {34, 34, 30, 25, 10, 9};
+    for (int n = 0; n < 6; ++n) {
+        EXPECT_EQ(+held->blocks[0].head.levels[n].dc2dcLevel, levels[n]) << n;
+        EXPECT_EQ(+held->blocks[1].head.levels[n].dc2dcLevel, 10) << "the INI's 1.0V stays";
+    }
+    ASSERT_TRUE(held->started.has_value());
+    EXPECT_EQ(+held->started->dpdCalFrequencyKhz, 1930000u);
+    const std::vector<std::pair<char, unsigned>> want = {{'P', 4}, {'S', 4}};
+    EXPECT_EQ(Exchanges(), want);
+
+    // A voltage the level table lacks changes nothing and fails the operation.
+    const double high[6] = {5.3, 3.4, 3.4, 3.4, 3.4, 3.4};
+    EXPECT_THROW(item_->SetDpdVoltage(7, 1, high), CQuorErrorStatus);
+    item_->SetPartialCommand();
+    const auto again = etdpd::HeldDpdV7(Id(), etdpd::EtRat::kLte, 1, 7, 60000);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(+again->blocks[0].head.levels[0].dc2dcLevel, 34);
+}
+
+TEST_F(MmrfDpdV7LabTest, AFailedPreparationLeavesNoCommandBehind) {
+    item_->ParseCalibrationConfig();
+    ASSERT_TRUE(item_->InitPartialCommand());
+    ASSERT_EQ(item_->PreparedCommands().CommandCount(), 1u);
+    // The band-3 section is gone: the second preparation fails 2000 with nothing kept.
+    UseIni(DpdSection("LTE BAND1 BW0 DPD", 1) + DpdSection("LTE BAND1 BW1 DPD", 2) +
+           DpdSection("LTE BAND1 CA0 BW0 DPD", 1));
+    EXPECT_THROW(item_->InitPartialCommand(), CQuorErrorStatus);
+    EXPECT_EQ(item_->ErrorStatus().GetCode(), 2000);
+    EXPECT_EQ(item_->PreparedCommands().CommandCount(), 0u);
+    const double vcc[6] = {3.4, 3.4, 3.0, 2.5, 1.0, 0.9};
+    EXPECT_FALSE(item_->SetDpdVoltage(7, 0, vcc));
+    EXPECT_EQ(mmrf_testing::LinesWith("But cannot find corresponding m_bwInfos[bwIdx:0]"), 1u);
+    item_->SetPartialCommand();
+    EXPECT_TRUE(Exchanges().empty());
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
