@@ -625,6 +625,8 @@ TEST_F(LteFlowTest, TheDpdAndEtTasksFollowTheirFlagsNotApcOrTheBypassKeys) {
         // The third command set's item finds no Tx route list on this phone and fails: the
         // task returns its result.
         {"DPD generation 2", START_FLAG_LTE_DPD, 0, Capable(2), lte, 0, {"CLteDpdV3Class"}, "", 1},
+        // The seventh generation's item finds no DPD section of the phone's bandwidths.
+        {"DPD generation 4", START_FLAG_LTE_DPD, 0, Capable(4), 0, 0, {"CMmrfDpdV7Class"}, "", 1},
         {"DPD generation 5", START_FLAG_LTE_DPD, 0, Capable(5), 0, 0, {}, "CMmrfDpdV8Class"},
         {"ET generation 0 not capable", START_FLAG_LTE_ET, 0, 0, 0, 0, {"CLteEtmClass"}},
         {"ET generation 3 not capable", START_FLAG_LTE_ET, 3u << 2, 0, 0, 0, {"CLteEtV5Class"}},

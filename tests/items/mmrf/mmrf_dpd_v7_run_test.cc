@@ -106,7 +106,7 @@ class MmrfDpdV7RunTest : public LteItemTest {
             "Performance check switch = 3\n"
             "[LTE DPD Route]\nBW0_DPDK_ROUTE = 7,9,2\nBW1_DPDK_ROUTE = 7\n"
             "[LTE TPC table]\nBAND1_BW0_TPC_WANTED_P_OFFSET = -0.5\n"
-            "BAND1_Route_CA0_BW0_TPC_WANTED_P_OFFSET = 0.01\n");
+            "BAND1_Route_CA0_BW0_TPC_WANTED_P_OFFSET = -0.52\n");
         UseIni(DpdSection("LTE BAND1 BW0 DPD", 1) + DpdSection("LTE BAND1 BW1 DPD", 2) +
                DpdSection("LTE BAND1 CA0 BW0 DPD", 1) + DpdSection("LTE BAND3 BW0 DPD", 3) +
                TpcSection("LTE BAND1 BW0 TPC", "1920000,1950000,1980000,0,1920000") +
@@ -267,8 +267,9 @@ TEST_F(MmrfDpdV7RunTest, TheRouteMapsBandwidthsAreCalibratedAndFiledAgainstTheTr
     EXPECT_EQ(+held->entry.paSectionNumber, 2);
     EXPECT_EQ(+held->entry.dpdModeThreshold, 7);
 
-    // The start entries: TPC offsets -0.5 dB (-16) and 0.01 dB (0), the compensation
-    // frequency nearest to the middle of the counted ones, the performance check word.
+    // The start entries: TPC offsets -0.5 dB (-16) and -0.52 dB (-16.64, rounded to -17), none
+    // (0) for the others; the compensation frequency nearest to the middle of the counted ones;
+    // the performance check word.
     struct Start {
         uint16_t band, route;
         uint32_t boundary;
@@ -277,7 +278,7 @@ TEST_F(MmrfDpdV7RunTest, TheRouteMapsBandwidthsAreCalibratedAndFiledAgainstTheTr
     };
     const Start starts[] = {{1, 7, 20000, -16, 1950000},
                             {1, 7, 60000, 0, 1930000},
-                            {1, 9, 20000, 0, 1940000},
+                            {1, 9, 20000, -17, 1940000},
                             {3, 2, 20000, 0, 1747000}};
     for (const Start& s : starts) {
         SCOPED_TRACE(s.boundary);
@@ -352,6 +353,33 @@ TEST_F(MmrfDpdV7RunTest, WithoutTheRouteMapAndTrValuesThePlainFormsCarryEveryVal
     EXPECT_EQ(+held->blocks[0].trValue[1], 0);
     EXPECT_EQ(Key("LTE BAND1 BW2 DPD", "Tr Value"), "0,0,0,0,0,0,0,0");
     EXPECT_EQ(Key("LTE BAND1 BW2 DPD", "Comp route"), "7");
+}
+
+TEST_F(MmrfDpdV7RunTest, AnNrItemReadsTheNrWordsSectionsAndKeys) {
+    // The NR record as the bench's profile sends it: generation 0x5, special functions 0xD.
+    const auto nrRecord =
+        quorsim::capability::Profile(Id()).records.at("QUOR_NRf_GetRfCapability_r");
+    std::memcpy(&Phone().nr.capability, nrRecord.data(), sizeof Phone().nr.capability);
+    truth_.routes.push_back({etdpd::EtRat::kNr, 78, 1, {{2, 100000, true}}, {-0.75, 0.5}});
+    etdpd::SetDpdV7Truth(Id(), truth_);
+    UseCfg(
+        "[NR Common]\nNR_BAND = 78\n[NR DPD]\nStart Cal Timeout = 30\n[NR DPD Route]\n"
+        "BW0_DPDK_ROUTE = 1\n[NR TPC table]\nn78_BW0_TPC_WANTED_P_OFFSET = 0.25\n");
+    UseIni(DpdSection("NR n78 BW0 DPD", 2) + TpcSection("NR n78 BW0 TPC", "3300000,3550000"));
+    CMmrfDpdV7Class item(Handle(), id_, CMmrfDpdV7Class::kRatNr);
+    ASSERT_EQ(item.RunCalibration(false), 0u) << item.ErrorStatus().GetDetail();
+    ASSERT_EQ(item.BwInfos().size(), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_Ext_r"), 1u);
+    const auto held = etdpd::HeldDpdV7(Id(), etdpd::EtRat::kNr, 78, 1, 100000);
+    ASSERT_TRUE(held.has_value() && held->started.has_value());
+    EXPECT_TRUE(held->withTrValues);
+    EXPECT_EQ(+held->started->tpcWantedPowerOffset, 8);
+    // The middle of 3.30 and 3.55 GHz is as near to either: the earlier one.
+    EXPECT_EQ(+held->started->dpdCalFrequencyKhz, 3300000u);
+    // The first block's gain, -0.75 dB, on every PA level.
+    EXPECT_EQ(Key("NR n78 BW0 DPD", "Pa control pa gain"),
+              "19.25000,17.75000,14.25000,11.25000,7.25000,1.25000");
+    EXPECT_EQ(Key("NR n78 BW0 DPD", "Cal done"), "1");
 }
 
 TEST_F(MmrfDpdV7RunTest, FortyOneSingleBlockBandwidthsGoInBatchesOfFortyAndSeventeen) {
