@@ -43,7 +43,8 @@ DpdV7CapabilityWords WordsOf(IItemHandle& owner, bool lte) {
     if (lte) {
         const S_LTE_UE_CAPABILITY_RECORD* record = owner.GetLteUeCapability();
         if (record != nullptr) {
-            words.commandGeneration = record->capability.calibrationItems[kLteCommandGenerationItem];
+            words.commandGeneration =
+                record->capability.calibrationItems[kLteCommandGenerationItem];
             words.specialFunctionBitmap =
                 record->capability.calibrationItems[kLteSpecialFunctionItem];
         }
@@ -255,8 +256,9 @@ void CMmrfDpdV7Class::ReadBandwidthFromIni(const DpdV7BwInfo& info, DpdV7BwEntry
     // refused with its section, key and value; the counts are the rules' to judge.
     const DpdV7KeyReader read = [&](const char* key, const char* fallback) {
         static const ConfigRow* const kRows[] = {
-            &rows::kPaSectionNumber, &rows::kModeThreshold, &rows::kCalDone,
-            &rows::kPrf,             &rows::kPaGain,        &rows::kCompensationPa0Temperature,
+            &rows::kPaSectionNumber, &rows::kModeThreshold,
+            &rows::kCalDone,         &rows::kPrf,
+            &rows::kPaGain,          &rows::kCompensationPa0Temperature,
             &rows::kCompensation,    &rows::kTrValue};
         ConfigRow row = InSection(WithKey(rows::kTrEdge, key), s);
         for (const ConfigRow* known : kRows) {
@@ -293,8 +295,7 @@ void CMmrfDpdV7Class::PopulateInitialValues() {
     Run("PopulateInitialValues", [&] {
         const bool addTr = IsAddTrValueSupported();
         std::vector<DpdV7Batch> batches;
-        if (!PlanDpdV7Batches(m_bwInfos, kDpdV7PartialMostBlocks, kDpdV7PartialMostBw,
-                              &batches)) {
+        if (!PlanDpdV7Batches(m_bwInfos, kDpdV7PartialMostBlocks, kDpdV7PartialMostBw, &batches)) {
             Fail(3000, "a DPD bandwidth has more blocks than a partial command holds");
         }
         for (const DpdV7Batch& batch : batches) {
@@ -335,8 +336,7 @@ void CMmrfDpdV7Class::ProcessSetPartialCommand(const DpdV7PartialRequest& reques
             Calls().QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_r(
                 static_cast<int>(id), kPartialTimeoutMs, &bandwidths, blocks.get(), &confirm);
         }
-        const std::string status =
-            DpdV7StatusText(reinterpret_cast<const uint8_t*>(&confirm) + 4);
+        const std::string status = DpdV7StatusText(reinterpret_cast<const uint8_t*>(&confirm) + 4);
         if (status != "OK") {
             Fail(4005, name + " with error. status_msg: " + status);
         }
@@ -362,8 +362,8 @@ uint32_t CMmrfDpdV7Class::GetDpdCalFrequency(const DpdV7BwInfo& info) {
         ini != nullptr ? ini->ReadString(section.c_str(), row.key, row.defaultText) : "0";
     std::vector<uint32_t> values;
     for (double value : DpdV7NumberList(text, kMostFrequencies)) {
-        if (!(value >= 0.0) || value > row.max || value != static_cast<double>(
-                                                                static_cast<uint32_t>(value))) {
+        if (!(value >= 0.0) || value > row.max ||
+            value != static_cast<double>(static_cast<uint32_t>(value))) {
             ConfigReader(ini, ErrorStatus())
                 .Refuse(InSection(row, section.c_str()), nullptr, text, "no frequency in kHz");
         }
@@ -402,14 +402,13 @@ void CMmrfDpdV7Class::SendStart(const std::vector<DpdV7StartEntry>& entries, boo
         }
         MmrfDpdV7StartCnf confirm{};
         if (m_useExtCommands) {
-            Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_Ext_r(static_cast<int>(id),
-                                                              m_startCalTimeoutMs, &request,
-                                                              &confirm);
+            Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_Ext_r(
+                static_cast<int>(id), m_startCalTimeoutMs, &request, &confirm);
         } else {
             MmrfDpdV7StartReq plain{};
             std::memcpy(&plain, &request, sizeof plain);
-            Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_r(static_cast<int>(id),
-                                                          m_startCalTimeoutMs, &plain, &confirm);
+            Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_r(static_cast<int>(id), m_startCalTimeoutMs,
+                                                          &plain, &confirm);
         }
         const DpdV7StartConfirm checked =
             DecodeDpdV7StartConfirm(reinterpret_cast<const uint8_t*>(&confirm));

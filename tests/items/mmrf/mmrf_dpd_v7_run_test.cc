@@ -199,9 +199,8 @@ class MmrfDpdV7RunTest : public LteItemTest {
             }
             const std::string lut = Key(bw.section, "DPD LUT Gain Num5 Depth2 1");
             const uint32_t lastBlock = static_cast<uint32_t>(bw.blocks - 1);
-            const std::string lastLut =
-                std::to_string(etdpd::DpdV7Hash({bw.band, bw.route, bw.boundary, lastBlock, 7, 5,
-                                                 2, 1}));
+            const std::string lastLut = std::to_string(
+                etdpd::DpdV7Hash({bw.band, bw.route, bw.boundary, lastBlock, 7, 5, 2, 1}));
             ASSERT_GE(lut.size(), lastLut.size());
             EXPECT_EQ(lut.substr(lut.size() - lastLut.size()), lastLut) << lut;
             EXPECT_EQ(Numbers(Key(bw.section, "DPD Norm Edge1 Num5")).size(), 3u * bw.blocks);
@@ -282,7 +281,8 @@ TEST_F(MmrfDpdV7RunTest, TheRouteMapsBandwidthsAreCalibratedAndFiledAgainstTheTr
                             {3, 2, 20000, 0, 1747000}};
     for (const Start& s : starts) {
         SCOPED_TRACE(s.boundary);
-        const auto started = etdpd::HeldDpdV7(Id(), etdpd::EtRat::kLte, s.band, s.route, s.boundary);
+        const auto started =
+            etdpd::HeldDpdV7(Id(), etdpd::EtRat::kLte, s.band, s.route, s.boundary);
         ASSERT_TRUE(started.has_value() && started->started.has_value());
         EXPECT_EQ(+started->started->tpcWantedPowerOffset, s.offset);
         EXPECT_EQ(+started->started->dpdCalFrequencyKhz, s.frequency);
@@ -327,9 +327,10 @@ TEST_F(MmrfDpdV7RunTest, WithoutTheRouteMapAndTrValuesThePlainFormsCarryEveryVal
     EXPECT_EQ(bwInfos_.size(), 5u);
     EXPECT_EQ(bwInfos_[2].bwBoundaryKhz, 100000u);
     EXPECT_EQ(bwInfos_[2].bwIdxInRoute, 2u);
-    EXPECT_EQ(mmrf_testing::LinesWith("Enable by route in calibrationItems.lte_dpd_special_function_"
-                                      "bitmap does not support"),
-              1u);
+    EXPECT_EQ(
+        mmrf_testing::LinesWith("Enable by route in calibrationItems.lte_dpd_special_function_"
+                                "bitmap does not support"),
+        1u);
     EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_r"), 0u)
         << "band 1 route 7 at 100 MHz has no DPD section";
 
@@ -391,8 +392,7 @@ TEST_F(MmrfDpdV7RunTest, FortyOneSingleBlockBandwidthsGoInBatchesOfFortyAndSeven
         const int count = r < 10 ? 4 : 1;
         for (int k = 0; k < count; ++k) {
             route.bandwidths.push_back({1, uint32_t(20000 + 20000 * k), true});
-            const std::string head =
-                r == 0 ? "LTE BAND1" : "LTE BAND1 CA" + std::to_string(r - 1);
+            const std::string head = r == 0 ? "LTE BAND1" : "LTE BAND1 CA" + std::to_string(r - 1);
             ini += DpdSection(head + " BW" + std::to_string(k) + " DPD", 1) +
                    TpcSection(head + " BW" + std::to_string(k) + " TPC", "1950000");
         }
@@ -403,7 +403,7 @@ TEST_F(MmrfDpdV7RunTest, FortyOneSingleBlockBandwidthsGoInBatchesOfFortyAndSeven
     UseIni(ini);
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     ASSERT_EQ(bwInfos_.size(), 41u);
-    const std::vector<std::pair<char, unsigned>> want = {{'P', 40}, {'P', 1}, {'S', 41},
+    const std::vector<std::pair<char, unsigned>> want = {{'P', 40}, {'P', 1},  {'S', 41},
                                                          {'R', 17}, {'R', 17}, {'R', 7}};
     EXPECT_EQ(Exchanges(), want);
     // The last result batch's last bandwidth is filed under its own section.
