@@ -127,6 +127,28 @@ class MmrfDpdV7RunTest : public LteItemTest {
     }
     std::vector<std::pair<char, unsigned>> Exchanges() { return etdpd::DpdV7Exchanges(Id()); }
 
+    // Eleven routes of band 1, ten with four single-block bandwidths and one with one, each
+    // with its sections; the phone takes TR values and calibrates without a route map.
+    void UseFortyOneBandwidths() {
+        truth_.routes.clear();
+        std::string ini;
+        for (uint16_t r = 0; r < 11; ++r) {
+            etdpd::DpdV7Route route{etdpd::EtRat::kLte, 1, uint16_t(100 + r), {}, {0.5}};
+            const int count = r < 10 ? 4 : 1;
+            for (int k = 0; k < count; ++k) {
+                route.bandwidths.push_back({1, uint32_t(20000 + 20000 * k), true});
+                const std::string head =
+                    r == 0 ? "LTE BAND1" : "LTE BAND1 CA" + std::to_string(r - 1);
+                ini += DpdSection(head + " BW" + std::to_string(k) + " DPD", 1) +
+                       TpcSection(head + " BW" + std::to_string(k) + " TPC", "1950000");
+            }
+            truth_.routes.push_back(route);
+        }
+        etdpd::SetDpdV7Truth(Id(), truth_);
+        Phone().lte.capability.calibrationItems[49] = 0x9;
+        UseIni(ini);
+    }
+
     // What a good run of the fixture's set-up must have filed: for each bandwidth, the PA
     // gains as the INI's plus the truth's gain of the first block, the INI's other values as
     // given, norms and LUT gains from the phone's hash; `toleranceDb` for a noisy phone.
@@ -384,23 +406,7 @@ TEST_F(MmrfDpdV7RunTest, AnNrItemReadsTheNrWordsSectionsAndKeys) {
 }
 
 TEST_F(MmrfDpdV7RunTest, FortyOneSingleBlockBandwidthsGoInBatchesOfFortyAndSeventeen) {
-    // Eleven routes of band 1: ten with four bandwidths, one with one.
-    truth_.routes.clear();
-    std::string ini;
-    for (uint16_t r = 0; r < 11; ++r) {
-        etdpd::DpdV7Route route{etdpd::EtRat::kLte, 1, uint16_t(100 + r), {}, {0.5}};
-        const int count = r < 10 ? 4 : 1;
-        for (int k = 0; k < count; ++k) {
-            route.bandwidths.push_back({1, uint32_t(20000 + 20000 * k), true});
-            const std::string head = r == 0 ? "LTE BAND1" : "LTE BAND1 CA" + std::to_string(r - 1);
-            ini += DpdSection(head + " BW" + std::to_string(k) + " DPD", 1) +
-                   TpcSection(head + " BW" + std::to_string(k) + " TPC", "1950000");
-        }
-        truth_.routes.push_back(route);
-    }
-    etdpd::SetDpdV7Truth(Id(), truth_);
-    Phone().lte.capability.calibrationItems[49] = 0x9;  // TR values, no route map
-    UseIni(ini);
+    UseFortyOneBandwidths();
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     ASSERT_EQ(bwInfos_.size(), 41u);
     const std::vector<std::pair<char, unsigned>> want = {{'P', 40}, {'P', 1},  {'S', 41},
@@ -468,6 +474,44 @@ TEST_F(MmrfDpdV7RunTest, ABandwidthOfMoreBlocksThanItsKeysDescribeIsRefusedBefor
     }
 }
 
+TEST_F(MmrfDpdV7RunTest, TheSecondCapabilityFormListsMoreThanAHundredRoutes) {
+    truth_.routes.clear();
+    for (uint16_t r = 0; r < 120; ++r) {
+        truth_.routes.push_back({etdpd::EtRat::kLte, 3, r, {{1, 20000, true}}, {0.0}});
+    }
+    etdpd::SetDpdV7Truth(Id(), truth_);
+    struct Case {
+        uint32_t bitmap;
+        const char* query;
+        size_t kept;
+    };
+    // Bit 4 with bit 0 asks the V7_2 form, which holds 500 routes; the V7 form holds 100.
+    const Case cases[] = {{0x19, "QUOR_MMRf_GetDpdRfCapability_V7_2_r", 120},
+                          {0x11 & ~1u, "QUOR_MMRf_GetDpdRfCapability_V7_r", 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        Phone().lte.capability.calibrationItems[49] = c.bitmap;
+        quorsim::journal::Clear();
+        CMmrfDpdV7Class item(Handle(), id_, CMmrfDpdV7Class::kRatLte);
+        item.ParseCalibrationConfig();
+        EXPECT_EQ(Sent(c.query), 1u);
+        ASSERT_EQ(item.BwInfos().size(), c.kept);
+        EXPECT_EQ(item.BwInfos().back().compRoute, c.kept - 1);
+        EXPECT_EQ(item.BwInfos().back().routeIdxInBand, c.kept - 1);
+    }
+}
+
+TEST_F(MmrfDpdV7RunTest, ResultsOfBandwidthsThePhoneDidNotCalibrateFail4001) {
+    CMmrfDpdV7Class item(Handle(), id_, CMmrfDpdV7Class::kRatLte);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    EXPECT_THROW(item.WriteCalibrationData(), CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
+    EXPECT_EQ(std::string(item.ErrorStatus().GetDetail()),
+              "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r with error. status_msg: NOT_CALIBRATED");
+    EXPECT_EQ(Key("LTE BAND1 BW0 DPD", "Comp route"), "<none>");
+}
+
 TEST_F(MmrfDpdV7RunTest, IniFaultsNameTheirSectionKeyAndValue) {
     struct Case {
         const char* name;
@@ -485,6 +529,10 @@ TEST_F(MmrfDpdV7RunTest, IniFaultsNameTheirSectionKeyAndValue) {
          "Keyword:Pa control dc2dc level, value:5.3V"},
         {"a block's TR values short", "Tr Value", "Tr Value = 1,2,3", 2002,
          "Keyword:Tr Value, value:1,2,3"},
+        {"no counted frequency", "Tx compensation pa gain frequency(1KHz)",
+         "Tx compensation pa gain frequency(1KHz) = 0,1747000", 2002,
+         "Section:[LTE BAND3 BW0 TPC], Keyword:Tx compensation pa gain frequency(1KHz), "
+         "value:0,1747000"},
         {"a gain no 16-bit field holds", "Pa control pa gain",
          "Pa control pa gain = 20,18.5,15,12,8,1100", 2002, "Keyword:Pa control pa gain"},
     };
@@ -492,14 +540,25 @@ TEST_F(MmrfDpdV7RunTest, IniFaultsNameTheirSectionKeyAndValue) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        const std::string band3 =
-            c.key == nullptr ? "" : WithLine(DpdSection("LTE BAND3 BW0 DPD", 3), c.key, c.line);
+        const bool tpc = c.key != nullptr && std::strstr(c.key, "frequency") != nullptr;
+        std::string band3;
+        if (c.key != nullptr) {
+            band3 = tpc ? DpdSection("LTE BAND3 BW0 DPD", 3) +
+                              WithLine(TpcSection("LTE BAND3 BW0 TPC", "1"), c.key, c.line)
+                        : WithLine(DpdSection("LTE BAND3 BW0 DPD", 3), c.key, c.line);
+        }
         UseIni(DpdSection("LTE BAND1 BW0 DPD", 1) + DpdSection("LTE BAND1 BW1 DPD", 2) +
-               DpdSection("LTE BAND1 CA0 BW0 DPD", 1) + band3);
+               DpdSection("LTE BAND1 CA0 BW0 DPD", 1) + band3 +
+               TpcSection("LTE BAND1 BW0 TPC", "1920000") +
+               TpcSection("LTE BAND1 BW1 TPC", "1930000") +
+               TpcSection("LTE BAND1 CA0 BW0 TPC", "1925000"));
         EXPECT_EQ(Run(), 1u);
         EXPECT_EQ(code_, c.code);
         EXPECT_NE(detail_.find(c.detailPart), std::string::npos) << detail_;
-        EXPECT_TRUE(Exchanges().empty()) << "nothing reaches the phone";
+        // A DPD value stops the run before the partial command, a frequency before the start.
+        using Exchanged = std::vector<std::pair<char, unsigned>>;
+        const Exchanged sent = tpc ? Exchanged{{'P', 4}} : Exchanged{};
+        EXPECT_EQ(Exchanges(), sent);
     }
 }
 
@@ -580,6 +639,34 @@ TEST_F(MmrfDpdV7LabTest, AFailedPreparationLeavesNoCommandBehind) {
     EXPECT_EQ(mmrf_testing::LinesWith("But cannot find corresponding m_bwInfos[bwIdx:0]"), 1u);
     item_->SetPartialCommand();
     EXPECT_TRUE(Exchanges().empty());
+}
+
+TEST_F(MmrfDpdV7LabTest, BandwidthsBeyondOneCommandArePreparedSentAndStartedInTwo) {
+    UseFortyOneBandwidths();
+    item_ = std::make_unique<CMmrfDpdV7Class>(Handle(), id_, CMmrfDpdV7Class::kRatLte);
+    item_->ParseCalibrationConfig();
+    ASSERT_TRUE(item_->InitPartialCommand());
+    EXPECT_EQ(item_->PreparedCommands().CommandCount(), 2u);
+    // Route 110's only bandwidth is the 41st: the second command's.
+    const double vcc[6] = {2.0, 2.0, 2.0, 2.0, 2.0, 2.0};
+    EXPECT_TRUE(item_->SetDpdVoltage(110, 0, vcc));
+    EXPECT_NO_THROW(item_->SetPartialCommand());
+    EXPECT_NO_THROW(item_->StartDpdCalibration());
+    const std::vector<std::pair<char, unsigned>> want = {{'P', 40}, {'P', 1}, {'S', 40}, {'S', 1}};
+    EXPECT_EQ(Exchanges(), want);
+    const auto held = etdpd::HeldDpdV7(Id(), etdpd::EtRat::kLte, 1, 110, 20000);
+    ASSERT_TRUE(held.has_value() && held->started.has_value());
+    EXPECT_EQ(+held->blocks[0].head.levels[5].dc2dcLevel, 20);
+    // Only the last start request ends the phone's calibration.
+    std::vector<std::string> lasts;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        const size_t at = entry.fields.find("last=");
+        if (entry.function == "QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_Ext_r" &&
+            at != std::string::npos) {
+            lasts.push_back(entry.fields.substr(at, 6));
+        }
+    }
+    EXPECT_EQ(lasts, (std::vector<std::string>{"last=0", "last=1"}));
 }
 
 }  // namespace
