@@ -317,11 +317,13 @@ bool ReadDpdV7Results(int handle, const MmrfDpdV7ResultReq& request, MmrfDpdV7Re
             }
         }
         unsigned block = 0;
-        for (unsigned k = 0; k < request.bwCount; ++k) {
+        const bool reversed = phone.dpdV7.knobs.resultsReversed;
+        for (unsigned place = 0; place < request.bwCount; ++place) {
+            const unsigned k = reversed ? request.bwCount - 1 - place : place;
             const auto& ask = request.asks[k];
             const EtV9SegmentKey key{request.rat, ask.band, ask.compRoute, ask.bwBoundaryKhz};
-            confirm->bandwidths[k] = phone.dpdV7Held.at(key).entry;
-            confirm->bandwidths[k].calDone = 1;
+            confirm->bandwidths[place] = phone.dpdV7Held.at(key).entry;
+            confirm->bandwidths[place].calDone = 1;
             for (const MmrfDpdV7ResultBlock& result : *found[k]) {
                 confirm->blocks[block++] = result;
             }

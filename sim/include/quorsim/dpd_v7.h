@@ -29,8 +29,9 @@
 // asked bandwidth was calibrated, else "NOT_CALIBRATED" with nothing answered; asked
 // bandwidths whose blocks pass 17 are an invalid argument.
 //
-// Knobs: the partial status "ERR" (nothing held), the result count off by a number, the start
-// status text (a text other than "OK" calibrates nothing and names the first entry).
+// Knobs: the partial status "ERR" (nothing held), the result count off by a number, the results
+// in reverse order, the start status text (a text other than "OK" calibrates nothing and names
+// the first entry).
 // A refused or failing call leaves its confirm zeroed.
 
 #include <cstdint>
@@ -65,6 +66,8 @@ struct DpdV7Knobs {
     int resultCountOffset = 0;      // added to the result confirm's num_of_bw
     std::string startStatus = "OK";
     double gainNoiseDb = 0.0;  // Gaussian noise on each result PA gain
+    // The bandwidth results, with their blocks, in the reverse of the asked order.
+    bool resultsReversed = false;
 };
 
 struct DpdV7Truth {

@@ -431,12 +431,20 @@ TEST_F(MmrfDpdV7RunTest, ThePhonesRefusalsFailTheRunWithTheirCodes) {
     count.resultCountOffset = 1;
     etdpd::DpdV7Knobs start;
     start.startStatus = "BUSY";
+    etdpd::DpdV7Knobs reversed;
+    reversed.resultsReversed = true;
     const Case cases[] = {
         {"partial ERR", partial, 4005,
          "QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_Ext_r with error. status_msg: ERR", false},
         {"result count", count, 4005,
          "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r confirm of num_of_bw(5) doesn't match "
          "command(4)",
+         false},
+        // Band 3's three-block result where band 1 route 7's was asked: filed under the asked
+        // section, its blocks would be another bandwidth's.
+        {"results reversed", reversed, 4005,
+         "QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r bandwidth result 0 (band 3, route 2, 20000 kHz, "
+         "3 blocks) does not answer band 1, route 7, 20000 kHz, 1 blocks",
          false},
         // The phone names the first entry of the round: band 1 route 7, one block.
         {"start status", start, 4001,
