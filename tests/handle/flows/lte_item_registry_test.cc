@@ -69,6 +69,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteDpdV2Class",
                                             "CLteDpdV3Class",
                                             "CLteDpdV5Class",
+                                            "CMmrfDpdV7Class",
                                             "CLteDpdPaClass",
                                             "CLteDpdPaHrmClass",
                                             "CLteDpdPaFilterModeClass",
