@@ -16,6 +16,7 @@
 
 #include "../lte/lte_item_test_support.h"
 #include "items/mmrf/mmrf_dpd_v7_class.h"
+#include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dpd_v7.h"
@@ -238,6 +239,41 @@ class MmrfDpdV7RunTest : public LteItemTest {
     std::string detail_;
     std::vector<DpdV7BwInfo> bwInfos_;
 };
+
+TEST_F(MmrfDpdV7RunTest, ThePhoneSendsItsDpdWordsInItsCapabilityRecords) {
+    // The LTE record (336 bytes): generation 0x11 at byte 256, special functions at 264; the NR
+    // record (136 bytes): 0x5 at 40, the special functions at 56.
+    const auto word = [](const uint8_t* record, size_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, record + at, sizeof value);
+        return value;
+    };
+    uint8_t lte[336] = {};
+    const QUOR_CAPABILITY_REQ_T lteRequest{56, 268};
+    ASSERT_EQ(platform::QUOR_ERf_GetRfCapability_r(Id(), 5000, &lteRequest, sizeof lteRequest, lte,
+                                                   sizeof lte),
+              0);
+    EXPECT_EQ(word(lte, 256), 0x11u);
+    EXPECT_EQ(word(lte, 264), 0xDu);
+    uint8_t nr[136] = {};
+    const QUOR_CAPABILITY_REQ_T nrRequest{4, 124};
+    ASSERT_EQ(platform::QUOR_NRf_GetRfCapability_r(Id(), 5000, &nrRequest, sizeof nrRequest, nr,
+                                                   sizeof nr),
+              0);
+    EXPECT_EQ(word(nr, 40), 0x5u);
+    EXPECT_EQ(word(nr, 56), 0xDu);
+
+    // The item reads them: 0x11 and 0x5 name the Ext start form.
+    CMmrfDpdV7Class lteItem(Handle(), id_, CMmrfDpdV7Class::kRatLte);
+    EXPECT_TRUE(lteItem.UsesExtCommands());
+    EXPECT_FALSE(lteItem.UsesCapabilityV7_2());
+    std::memcpy(&Phone().nr.capability, nr, sizeof Phone().nr.capability);
+    CMmrfDpdV7Class nrItem(Handle(), id_, CMmrfDpdV7Class::kRatNr);
+    EXPECT_TRUE(nrItem.UsesExtCommands());
+    // 0x11 is no NR generation word of the Ext form.
+    Phone().nr.capability.calibrationItems[7] = 0x11;
+    EXPECT_FALSE(CMmrfDpdV7Class(Handle(), id_, CMmrfDpdV7Class::kRatNr).UsesExtCommands());
+}
 
 TEST_F(MmrfDpdV7RunTest, TheRouteMapsBandwidthsAreCalibratedAndFiledAgainstTheTruth) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
