@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../lte/lte_item_test_support.h"
 #include "items/mmrf/mmrf_dpd_v7_class.h"
@@ -91,6 +92,50 @@ TEST_F(MmrfDpdV7, TheBandListHoldsOnlyTheConfiguredBands) {
     const auto full = Item(CMmrfDpdV7Class::kRatNr, many);
     EXPECT_TRUE(full->IsBandInList(64));
     EXPECT_FALSE(full->IsBandInList(65));
+}
+
+// A band the phone lists no DPD route of: the run passes with the capability query alone.
+TEST_F(MmrfDpdV7, ARunWithoutBandwidthsPassesAndSendsOnlyTheQuery) {
+    struct Case {
+        uint16_t rat;
+        const char* tag;
+        uint32_t result;
+    };
+    // A code other than 16 and 32 is NR's to the item; the phone refuses it.
+    const Case cases[] = {{CMmrfDpdV7Class::kRatLte, "[LTE DPD]", 0},
+                          {CMmrfDpdV7Class::kRatNr, "[NR DPD]", 0},
+                          {7, "[NR DPD]", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rat);
+        auto item = Item(c.rat);
+        UseCfg("[LTE Common]\nLTE_BAND = 9\n[NR Common]\nNR_BAND = 9\n");
+        quorsim::journal::Clear();
+        EXPECT_EQ(item->RunCalibration(false), c.result);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.result == 0 ? 999 : 4001);
+        EXPECT_STREQ(item->GetDisplayName(), c.tag);
+        EXPECT_EQ(Sent("QUOR_MMRf_GetDpdRfCapability_V7_r"), 1u);
+        size_t phoneCommands = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            phoneCommands += entry.function.rfind("QUOR_", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(phoneCommands, 1u);
+        EXPECT_TRUE(item->BwInfos().empty());
+        EXPECT_EQ(item->RatIndex(), 4);
+        EXPECT_STREQ(item->ItemText(), "LTE RF DPD PA AND DPD CAIBRATION");
+    }
+}
+
+TEST_F(MmrfDpdV7, ARouteMapWithoutItsSectionFails1000) {
+    UseCfg("[LTE Common]\nLTE_BAND = 1\n");
+    CMmrfDpdV7Class item(Handle(), id_, CMmrfDpdV7Class::kRatLte);
+    Phone().lte.capability.calibrationItems[49] = 0x5;
+    CMmrfDpdV7Class byRoute(Handle(), id_, CMmrfDpdV7Class::kRatLte);
+    EXPECT_THROW(byRoute.ParseCalibrationConfig(), CQuorErrorStatus);
+    EXPECT_EQ(byRoute.ErrorStatus().GetCode(), 1000);
+    EXPECT_EQ(std::string(byRoute.ErrorStatus().GetDetail()), "Section:[LTE DPD Route]");
+    EXPECT_EQ(Sent("QUOR_MMRf_GetDpdRfCapability_V7_r"), 0u);
+    // Without the route map the section is not needed.
+    EXPECT_NO_THROW(item.ParseCalibrationConfig());
 }
 
 TEST_F(MmrfDpdV7, UplinkCentresComeFromTheRatsBandTableIn100kHz) {

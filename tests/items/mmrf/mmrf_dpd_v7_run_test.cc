@@ -356,13 +356,24 @@ TEST_F(MmrfDpdV7RunTest, TheRouteMapsBandwidthsAreCalibratedAndFiledAgainstTheTr
     EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_r"), 0u);
     EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_Ext_r"), 1u);
     EXPECT_EQ(Sent("QUOR_MMRf_GetDpdRfCapability_V7_r"), 1u);
-    bool timedOut45 = false;
+    // Each command with its time-out: 45 s from the CFG for the start.
+    const std::vector<std::pair<std::string, std::string>> wantFields = {
+        {"QUOR_MMRf_GetDpdRfCapability_V7_r", "timeout=5000 rat=16"},
+        {"QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V7_Ext_r", "timeout=30000 rat=16 bws=4"},
+        {"QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_Ext_r", "timeout=45000 check=3 rat=16 last=1 bws=4"},
+        {"QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r", "timeout=60000 rat=16 bws=4"}};
+    // The phone's DPD commands, in order (the run asks the instrument's test mode as well).
+    std::vector<quorsim::JournalEntry> entries;
     for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        if (entry.function == "QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_Ext_r") {
-            timedOut45 = entry.fields.find("timeout=45000 check=3") != std::string::npos;
+        if (entry.function.rfind("QUOR_MMRf_", 0) == 0) {
+            entries.push_back(entry);
         }
     }
-    EXPECT_TRUE(timedOut45);
+    ASSERT_EQ(entries.size(), wantFields.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].function, wantFields[i].first);
+        EXPECT_EQ(entries[i].fields.rfind(wantFields[i].second, 0), 0u) << entries[i].fields;
+    }
 
     ExpectTheResultsOfTheTruth(0.0);
 }
