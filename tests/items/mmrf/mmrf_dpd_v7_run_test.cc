@@ -248,20 +248,31 @@ TEST_F(MmrfDpdV7RunTest, ThePhoneSendsItsDpdWordsInItsCapabilityRecords) {
         std::memcpy(&value, record + at, sizeof value);
         return value;
     };
-    uint8_t lte[336] = {};
-    const QUOR_CAPABILITY_REQ_T lteRequest{56, 268};
-    ASSERT_EQ(platform::QUOR_ERf_GetRfCapability_r(Id(), 5000, &lteRequest, sizeof lteRequest, lte,
-                                                   sizeof lte),
-              0);
-    EXPECT_EQ(word(lte, 256), 0x11u);
-    EXPECT_EQ(word(lte, 264), 0xDu);
+    using Query = QUOR_RESULT (*)(int, unsigned int, const QUOR_CAPABILITY_REQ_T*, unsigned int,
+                                  void*, unsigned int);
+    struct Record {
+        const char* name;
+        Query query;
+        QUOR_CAPABILITY_REQ_T request;
+        unsigned int size;
+        size_t generationAt;
+        uint32_t generation;
+        size_t functionsAt;
+    };
+    const Record records[] = {
+        {"LTE", &platform::QUOR_ERf_GetRfCapability_r, {56, 268}, 336, 256, 0x11, 264},
+        {"NR", &platform::QUOR_NRf_GetRfCapability_r, {4, 124}, 136, 40, 0x5, 56}};
     uint8_t nr[136] = {};
-    const QUOR_CAPABILITY_REQ_T nrRequest{4, 124};
-    ASSERT_EQ(platform::QUOR_NRf_GetRfCapability_r(Id(), 5000, &nrRequest, sizeof nrRequest, nr,
-                                                   sizeof nr),
-              0);
-    EXPECT_EQ(word(nr, 40), 0x5u);
-    EXPECT_EQ(word(nr, 56), 0xDu);
+    for (const Record& r : records) {
+        SCOPED_TRACE(r.name);
+        uint8_t record[336] = {};
+        ASSERT_EQ(r.query(Id(), 5000, &r.request, sizeof r.request, record, r.size), 0);
+        EXPECT_EQ(word(record, r.generationAt), r.generation);
+        EXPECT_EQ(word(record, r.functionsAt), 0xDu);
+        if (r.size == sizeof nr) {
+            std::memcpy(nr, record, sizeof nr);
+        }
+    }
 
     // The item reads them: 0x11 and 0x5 name the Ext start form.
     CMmrfDpdV7Class lteItem(Handle(), id_, CMmrfDpdV7Class::kRatLte);
