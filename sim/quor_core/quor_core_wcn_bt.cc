@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "bench/model/bench.h"
@@ -39,6 +41,60 @@ constexpr std::uint16_t kSetPath = 0xFCEA;
 constexpr std::uint16_t kBlePowerControlLevel = 0xFC79;
 constexpr std::uint16_t kLeTransmitterTest = 0x2034;
 constexpr std::uint16_t kLeTestEnd = 0x201F;
+constexpr std::uint16_t kLeReceiverTest = 0x2033;
+constexpr std::uint16_t kReadRssi = 0xFCB9;
+constexpr std::uint16_t kHciReset = 0x0C03;
+constexpr std::uint8_t kNewRssiFeature = 0x20;
+constexpr int kBleTestPayloadBytes = 37;
+
+// The payload bytes of the BR/EDR packet types a receiver test counts; 0 for the others.
+int PayloadBytes(std::uint8_t packetType) {
+    switch (packetType) {
+        case 0x04:
+            return 27;  // DH1
+        case 0x0B:
+            return 183;  // DH3
+        case 0x0F:
+            return 339;  // DH5
+        case 0x24:
+            return 54;  // 2-DH1
+        case 0x28:
+            return 83;  // 3-DH1
+        case 0x2E:
+            return 679;  // 2-DH5
+        case 0x2F:
+            return 1021;  // 3-DH5
+        default:
+            return 0;
+    }
+}
+
+void AppendWord(std::vector<std::uint8_t>* bytes, std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) {
+        bytes->push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+    }
+}
+
+// The receiver's counters as the exit test returns them: packets, lost packets, bytes and the
+// bit error rate in millionths of a percent.
+std::vector<std::uint8_t> ExitCounters(const std::optional<quorsim::wcn::BtRxCounts>& counts) {
+    std::vector<std::uint8_t> bytes;
+    const quorsim::wcn::BtRxCounts c = counts.value_or(quorsim::wcn::BtRxCounts{});
+    AppendWord(&bytes, static_cast<std::uint32_t>(c.packets));
+    AppendWord(&bytes, static_cast<std::uint32_t>(c.lost));
+    AppendWord(&bytes, static_cast<std::uint32_t>(c.bytes));
+    AppendWord(&bytes, static_cast<std::uint32_t>(std::lround(c.ber * 100.0 * 1e6)));
+    return bytes;
+}
+
+// The RSSI word: a 10-bit two's complement value, a quarter dB per step on a firmware with the
+// newer RSSI, else 2.6576 steps per dB.
+std::uint16_t RssiRaw(int handleId, double rssiDbm) {
+    const bool v2 = (quorsim::wcn::TruthOf(handleId).bt.rfFeatures & kNewRssiFeature) != 0 &&
+                    quorsim::wcn::KnobsOf(handleId).btFeatureStatus != 1;
+    const long steps = std::lround(rssiDbm * (v2 ? 4.0 : 2.6576));
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(steps) & 0x3FFu);
+}
 
 // The 2- and 3-DH packet codes: the transmission is EDR.
 bool IsEdrPacket(std::uint8_t code) {
@@ -114,9 +170,38 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
             quorsim::wcn::StartBtTx(handleId, tx);
             return kStatusOk;
         }
-        case kLeTestEnd:
+        case kLeTestEnd: {
+            // Ends a transmitter test (no packets received) or a receiver test (its count).
             quorsim::wcn::StopBtTx(handleId);
-            returns->assign({0x00, 0x00});  // no packets received
+            const auto counts = quorsim::wcn::StopBtRx(handleId);
+            const int packets = counts ? std::min(counts->packets, 0xFFFF) : 0;
+            returns->assign({static_cast<std::uint8_t>(packets & 0xFF),
+                             static_cast<std::uint8_t>(packets >> 8)});
+            return kStatusOk;
+        }
+        case kLeReceiverTest:
+            if (n != 3 || p[0] > 39) {
+                return kStatusInvalidParameters;
+            }
+            quorsim::wcn::StartBtRx(handleId, 2402.0 + 2 * p[0], true, kBleTestPayloadBytes);
+            return kStatusOk;
+        case kReadRssi: {
+            const bool ble = n == 1 && p[0] == 0x01;
+            if (n != 0 && !ble) {
+                return kStatusInvalidParameters;
+            }
+            const std::uint16_t raw = RssiRaw(handleId, quorsim::wcn::BtRssiDbm(handleId));
+            returns->clear();
+            if (ble) {
+                returns->push_back(0x00);
+            }
+            returns->push_back(static_cast<std::uint8_t>(raw & 0xFF));
+            returns->push_back(static_cast<std::uint8_t>(raw >> 8));
+            return kStatusOk;
+        }
+        case kHciReset:
+            quorsim::wcn::StopBtTx(handleId);
+            quorsim::wcn::StopBtRx(handleId);
             return kStatusOk;
         case kRfFeature:
             if (n == 23 && p[0] == 0x03) {
@@ -150,7 +235,15 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
                 quorsim::wcn::StopBtTx(handleId);
                 return kStatusOk;
             }
-            if (n == 23 && (p[2] == 0x0B || p[2] == 0xFF)) {  // Rx enter and exit
+            if (n == 23 && p[2] == 0x0B) {  // Rx enter on the channel of byte 5
+                if (p[5] > 78) {
+                    return kStatusInvalidParameters;
+                }
+                quorsim::wcn::StartBtRx(handleId, 2402.0 + p[5], false, PayloadBytes(p[8]));
+                return kStatusOk;
+            }
+            if (n == 23 && p[2] == 0xFF) {  // Rx exit: the counters of the test it ends
+                *returns = ExitCounters(quorsim::wcn::StopBtRx(handleId));
                 return kStatusOk;
             }
             if (n == 23 && p[4] <= 78) {  // Tx start on the channel of byte 4

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,23 @@ std::string WorkPackageCfg(int retry = 1, double maxPowerDbm = 13.0) {
            limits;
 }
 
+// The Rx cases: BR DH1 on channel 19 with N 1000 at -70 dBm, BLE 1M PHY on channel 19, both
+// with their error-rate and RSSI checks.
+std::string RxCfg(double levelDbm = -70.0) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "[BT RX TEST Case_1]\r\nBT Packet type = DH1\r\nBT TEST Channel = 19\r\n"
+                  "BT Packet number = 1000\r\nVSG power level = %.1f\r\nBER Spec(%%) = 0.1\r\n"
+                  "BER Check = 1\r\nRSSI Check = 1\r\nRSSI Lower Limit Spec(dB) = -80\r\n"
+                  "RSSI Upper Limit Spec(dB) = -60\r\n"
+                  "[BLE RX TEST Case_1]\r\nBLE TEST PHY = 1M PHY\r\nBT TEST Channel = 19\r\n"
+                  "BT Packet number = 1000\r\nVSG power level = %.1f\r\nPER Spec(%%) = 30.8\r\n"
+                  "PER Check = 1\r\nBLE RSSI Check = 1\r\nBLE RSSI Lower Limit Spec(dB) = -80\r\n"
+                  "BLE RSSI Upper Limit Spec(dB) = -60\r\n",
+                  levelDbm, levelDbm);
+    return text;
+}
+
 class BtTestOnBench : public driver_testing::DriverTest {
   protected:
     void SetUp() override {
@@ -89,15 +107,18 @@ class BtTestOnBench : public driver_testing::DriverTest {
         truth.bt.bdAddr = {{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}};
         wcn::SetTruth(Id(), truth);
         for (int antennaType : {0, 1})
-            wcn::SetPort(wcn::kBtGroup, antennaType, 0, kPort);
+            for (int direction : {0, 1})
+                wcn::SetPort(wcn::kBtGroup, antennaType, direction, kPort);
         UseLink(0.0, 0.0);
     }
 
-    // The link's true loss and the instrument's cable loss for it.
+    // The link's true loss and the instrument's cable loss for it, both directions.
     void UseLink(double trueLossDb, double configuredDb) {
-        quorsim::rf::SetTrueLoss(Id(), kPort, 0, {{0, trueLossDb}});
-        for (int antennaType : {0, 1})
-            wcn::SetCableLoss(Id(), wcn::kBtGroup, antennaType, 0, configuredDb);
+        for (int direction : {0, 1}) {
+            quorsim::rf::SetTrueLoss(Id(), kPort, direction, {{0, trueLossDb}});
+            for (int antennaType : {0, 1})
+                wcn::SetCableLoss(Id(), wcn::kBtGroup, antennaType, direction, configuredDb);
+        }
     }
 
     // The phone's output by its truth: the dBm setting on antenna 0.
@@ -214,6 +235,133 @@ TEST_F(BtTestOnBench, WorkPackageTxRunPassesOnEveryBench) {
     }
 }
 
+// The Rx cases on a plain bench, with noise, and on a lossy cable the Rx cable loss
+// compensates: every packet arrives without bit errors at -70 dBm, far above the phone's
+// sensitivity, and the RSSI is the level at the phone.
+TEST_F(BtTestOnBench, RxCasesPassOnEveryBench) {
+    struct Bench {
+        const char* name;
+        double noiseDb;
+        double trueLossDb;
+        double configuredDb;
+    };
+    const Bench benches[] = {
+        {"plain", 0.0, 0.0, 0.0}, {"noise", 0.3, 0.0, 0.0}, {"lossy cable", 0.0, 6.5, 6.5}};
+    for (const Bench& b : benches) {
+        SCOPED_TRACE(b.name);
+        quorsim::NoiseSigma noise;
+        noise.rxLevelDb = b.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        UseLink(b.trueLossDb, b.configuredDb);
+        UseCfg(Common(0) + RxCfg());
+        quorsim::journal::Clear();
+        const size_t before = CheckLines().size();
+        ASSERT_EQ(Run(false, true), 0);
+
+        // The generator sends 1000 packets at -70 dBm on channel 19's frequency.
+        EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_RX_Presetting_r"),
+                  (std::vector<std::string>{
+                      "type=0 port=4 frequency=2421 level=-70.00 packets=1000 phy=0",
+                      "type=1 port=4 frequency=2440 level=-70.00 packets=1000 phy=1"}));
+        // BR: Rx enter, exit and RSSI; BLE: LE receiver test, test end and RSSI.
+        const std::vector<std::string> commands = HciCommands();
+        const std::vector<std::string> rx(commands.end() - 8, commands.end());
+        EXPECT_EQ(rx,
+                  (std::vector<std::string>{"opcode=0xFC0D length=23", "opcode=0xFC0D length=23",
+                                            "opcode=0xFCB9 length=0", "opcode=0xFCEA length=8",
+                                            "opcode=0xFD94 length=2", "opcode=0x2033 length=3",
+                                            "opcode=0x201F length=0", "opcode=0xFCB9 length=1"}));
+
+        // The older RSSI form counts 2.6576 steps per dB: half a step of rounding.
+        const double tolerance = 4.0 * b.noiseDb + 0.5 / 2.6576;
+        const bt::BtRxChannelResult& br = item_->RxResults(0).at(1).at(19);
+        EXPECT_EQ(br.packetCount, 1000u);
+        EXPECT_EQ(br.errorRate, 0u);
+        EXPECT_EQ(br.byteCount, 1000u * 27u);  // DH1 carries 27 bytes
+        EXPECT_EQ(br.bitErrorRate, 0u);
+        EXPECT_NEAR(br.rssi, -70.0, tolerance);
+        const bt::BtRxChannelResult& ble = item_->RxResults(1).at(1).at(19);
+        EXPECT_EQ(ble.packetCount, 1000u);
+        EXPECT_EQ(ble.errorRate, 0u);
+        EXPECT_NEAR(ble.bleRssi, -70.0, tolerance);
+
+        const std::vector<std::string> all = CheckLines();
+        const std::vector<std::string> lines(all.begin() + static_cast<long>(before), all.end());
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_NE(lines[0].find("RX Packet Count : 1000, BER: 0.000000, spec: 0.100000, "
+                                "Check Result: PASS"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NEAR(ValueAfter(lines[1], "RX RSSI : "), -70.0, tolerance);
+        EXPECT_NE(lines[2].find("RX Packet Count : 1000, PER : 0.0000"), std::string::npos)
+            << lines[2];
+        for (const std::string& line : lines)
+            EXPECT_NE(line.find("Check Result: PASS"), std::string::npos) << line;
+        EXPECT_FALSE(wcn::BtReceiving(Id()));
+    }
+}
+
+// A level 4 dB below the phone's sensitivity loses packets and raises the bit errors: the
+// channel is attempted Retry + 1 times of three measurements each and fails the check;
+// "Retry_Test_Item" restarts Bluetooth after each failed attempt, 0 never does.
+TEST_F(BtTestOnBench, RxBelowSensitivityFailsTheRxCheck) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.bt.sensitivityDbm = -90.0;
+    wcn::SetTruth(Id(), truth);
+    // At S - 4 the curve is 7/8 of the way down: 1 - 0.15 * 7/8 of the packets, BER 7/8 %.
+    const int expectedPackets = static_cast<int>(std::lround(1000 * (1.0 - 0.15 * 0.875)));
+    for (int restart : {0, 1}) {
+        SCOPED_TRACE(restart);
+        UseCfg(Common(1) + "Retry_Test_Item = " + std::to_string(restart) + "\r\n" + RxCfg(-94.0));
+        quorsim::journal::Clear();
+        const size_t before = CheckLines().size();
+        const size_t failedBefore = LinesWith("BT_RXCHECK_FAILED").size();
+        EXPECT_EQ(Run(false, true), 4000);
+        EXPECT_EQ(LinesWith("BT_RXCHECK_FAILED").size(), failedBefore + 1);
+        EXPECT_TRUE(LinesWith("BT_TXCHECK_FAILED").empty());
+        // BR: 2 attempts of 3 loops. BLE hears too few to end a loop early, but its PER of
+        // 13.1 % is within 30.8 %: one attempt of 3 loops.
+        EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_RX_Presetting_r").size(), 2u * 3u + 3u);
+        EXPECT_EQ(JournalledFields("SP_QUOR_BT_CLOSE_r").size(), restart ? 2u : 0u);
+        EXPECT_EQ(JournalledFields("SP_QUOR_BT_OPEN_r").size(), restart ? 3u : 1u);
+        const bt::BtRxChannelResult& br = item_->RxResults(0).at(1).at(19);
+        EXPECT_EQ(static_cast<int>(br.packetCount), expectedPackets);
+        EXPECT_EQ(br.bitErrorRate, 875000u);
+        const std::vector<std::string> lines = CheckLines();
+        ASSERT_GT(lines.size(), before);
+        EXPECT_NE(lines[before].find("RX Packet Count : " + std::to_string(expectedPackets) +
+                                     ", BER: 0.875000, spec: 0.100000, Check Result: FAIL"),
+                  std::string::npos)
+            << lines[before];
+        EXPECT_EQ(item_->RxResults(1).at(1).at(19).packetCount,
+                  static_cast<uint32_t>(expectedPackets));
+    }
+}
+
+// The whole case list, Tx and Rx, in one run: BR Tx, BR Rx, BLE Tx, BLE Rx in that order, every
+// line passing, no error.
+TEST_F(BtTestOnBench, WorkPackageTxAndRxRunPasses) {
+    UseLink(6.5, 6.5);
+    UseCfg(WorkPackageCfg() + RxCfg());
+    quorsim::journal::Clear();
+    const size_t before = CheckLines().size();
+    ASSERT_EQ(Run(true, true), 0);
+    const std::vector<std::string> commands = HciCommands();
+    const auto at = [&](const char* command) {
+        return std::find(commands.begin(), commands.end(), command) - commands.begin();
+    };
+    EXPECT_LT(at("opcode=0xFCB9 length=0"), at("opcode=0x2034 length=4"));  // BR Rx, BLE Tx
+    EXPECT_LT(at("opcode=0x2034 length=4"), at("opcode=0x2033 length=3"));  // BLE Tx, BLE Rx
+    const std::vector<std::string> all = CheckLines();
+    const std::vector<std::string> lines(all.begin() + static_cast<long>(before), all.end());
+    EXPECT_EQ(lines.size(), 18u + 6u + 6u + 12u + 4u);
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find("Check Result: PASS"), std::string::npos) << line;
+    EXPECT_EQ(item_->RxResults(0).at(1).at(19).packetCount, 1000u);
+    EXPECT_EQ(item_->TxResults(0).at(1).size(), 3u);
+    EXPECT_TRUE(LinesWith("CHECK_FAILED").empty());
+}
+
 // Step 4: a phone 1 dB above the limit is attempted Retry + 1 times per channel and fails the
 // check once everything is reported.
 TEST_F(BtTestOnBench, TooMuchPowerIsRetriedThenFailsTheCheck) {
@@ -322,13 +470,13 @@ TEST_F(BtTestOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
     UseCfg(Common(0) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
            BrChecks() + TxLimits(13.0) +
            "[BLE TX TEST Case_1]\r\nBT TEST Channel = 19\r\nTX Power Check = 1\r\n" +
-           TxLimits(13.0));
-    ASSERT_EQ(Run(), 0);
+           TxLimits(13.0) + RxCfg());
+    ASSERT_EQ(Run(true, true), 0);
     wcn_testing::ExpectEachCallFailsTheRun(
         Id(),
         {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
          "SP_QUOR_CancelAllBlockingCall_r", "VANTIX_Instrument_UNLOCK_r"},
-        "VANTIX_WCN_BT_GetRfPort_r", [&] { return Run(); },
+        "VANTIX_WCN_BT_GetRfPort_r", [&] { return Run(true, true); },
         [&] { return handle_->GetConnectivityOutcome().failed; });
 }
 
