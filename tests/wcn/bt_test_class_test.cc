@@ -362,6 +362,54 @@ TEST_F(BtTestOnBench, WorkPackageTxAndRxRunPasses) {
     EXPECT_TRUE(LinesWith("CHECK_FAILED").empty());
 }
 
+// In multi-DUT mode 2 an Rx attempt holds the shared instrument only while it sets up the
+// port and cable loss: the generator is set up and started after the release. A refused lock
+// fails 5000 at once; a car-kit cable loss that throws leaves the instrument released.
+TEST_F(BtTestOnBench, ModeTwoRxLockCoversOnlyThePortSetUp) {
+    quorsim::instrument::SetMultiDutTestMode(2);
+    UseCfg(Common(0) + RxCfg());
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(false, true), 0);
+    std::vector<std::string> order;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "VANTIX_Instrument_LOCK_r" || e.function == "VANTIX_Instrument_UNLOCK_r" ||
+            e.function == "VANTIX_WCN_BT_ConfigCableLoss_r" ||
+            e.function == "VANTIX_WCN_BT_RX_Presetting_r")
+            order.push_back(e.function);
+    }
+    const std::vector<std::string> attempt = {
+        "VANTIX_Instrument_LOCK_r", "VANTIX_WCN_BT_ConfigCableLoss_r",
+        "VANTIX_Instrument_UNLOCK_r", "VANTIX_WCN_BT_RX_Presetting_r"};
+    std::vector<std::string> expected = attempt;
+    expected.insert(expected.end(), attempt.begin(), attempt.end());  // BR, then BLE
+    EXPECT_EQ(order, expected);
+
+    quorsim::FailureSpec lockFails;
+    lockFails.function = "VANTIX_Instrument_LOCK_r";
+    lockFails.handle = Id();
+    quorsim::failures::Inject(lockFails);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(false, true), 5000);
+    EXPECT_EQ(std::string(handle_->GetConnectivityOutcome().errorStatus.GetDetail()),
+              "VANTIX_Instrument_LOCK_r Fail");
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_WCN_BT_RX_Presetting_r"), 0u);
+
+    quorsim::failures::Clear();
+    quorsim::ports::SetCarkitMode(true);
+    quorsim::ports::SetCarkitLossAlways(true);
+    quorsim::FailureSpec lossFails;
+    lossFails.function = "VANTIX_Common_ConfigCableLossByCarkit_r";
+    lossFails.handle = Id();
+    quorsim::failures::Inject(lossFails);
+    quorsim::journal::Clear();
+    EXPECT_NE(Run(false, true), 0);
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+    EXPECT_EQ(Sent("VANTIX_WCN_BT_RX_Presetting_r"), 0u);
+    quorsim::failures::Clear();
+}
+
 // Step 4: a phone 1 dB above the limit is attempted Retry + 1 times per channel and fails the
 // check once everything is reported.
 TEST_F(BtTestOnBench, TooMuchPowerIsRetriedThenFailsTheCheck) {
