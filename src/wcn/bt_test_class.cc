@@ -43,6 +43,21 @@ BtTxChannelResult UnmeasuredResult(uint32_t modType) {
     return r;
 }
 
+// Up to "Retry" + 1 attempts, until one passes; the passing or last attempt's result. The row
+// bounds the retries, so the count cannot overflow.
+template <typename Result, typename Attempt>
+Result UntilPassed(int32_t retry, Attempt attempt) {
+    Result last{};
+    const int64_t attempts = static_cast<int64_t>(retry) + 1;
+    for (int64_t n = 0; n < attempts; ++n) {
+        bool passed = false;
+        last = attempt(static_cast<int>(n), &passed);
+        if (passed)
+            break;
+    }
+    return last;
+}
+
 }  // namespace
 
 CBTTestClass::CBTTestClass(IItemHandle* owner, uint32_t handleId, bool txTests, bool rxTests)
@@ -181,15 +196,10 @@ void CBTTestClass::StartBtTxTest(int kind) {
             for (size_t i = 0; i < c.channels.size(); ++i) {
                 Log(m_handleId, "Enter for cycle, index: %d, Channel = %d", static_cast<int>(i),
                     c.channels[i]);
-                BtTxChannelResult last{};
-                // The row bounds the retries, so the count below cannot overflow.
-                const int64_t attempts = static_cast<int64_t>(m_settings.retry) + 1;
-                for (int64_t attempt = 0; attempt < attempts; ++attempt) {
-                    bool passed = false;
-                    last = RunTxAttempt(kind, c, i, static_cast<int>(attempt), lock, &passed);
-                    if (passed)
-                        break;
-                }
+                const BtTxChannelResult last = UntilPassed<BtTxChannelResult>(
+                    m_settings.retry, [&](int attempt, bool* passed) {
+                        return RunTxAttempt(kind, c, i, attempt, lock, passed);
+                    });
                 channels.insert({c.channels[i], last});
                 Log(m_handleId, "map_channel_result insert, now size is %d",
                     static_cast<int>(channels.size()));
@@ -327,14 +337,10 @@ void CBTTestClass::StartBtRxTest(int kind) {
                 for (size_t i = 0; i < c.channels.size(); ++i) {
                     Log(m_handleId, "Enter for cycle, index: %d, Channel = %u", static_cast<int>(i),
                         static_cast<unsigned>(c.channels[i]));
-                    bt::BtRxChannelResult last{};
-                    const int64_t attempts = static_cast<int64_t>(m_settings.retry) + 1;
-                    for (int64_t attempt = 0; attempt < attempts; ++attempt) {
-                        bool passed = false;
-                        last = RunRxAttempt(kind, c, i, static_cast<int>(attempt), lock, &passed);
-                        if (passed)
-                            break;
-                    }
+                    const bt::BtRxChannelResult last = UntilPassed<bt::BtRxChannelResult>(
+                        m_settings.retry, [&](int attempt, bool* passed) {
+                            return RunRxAttempt(kind, c, i, attempt, lock, passed);
+                        });
                     // A channel listed twice keeps its first result.
                     channels.insert({c.channels[i], last});
                 }

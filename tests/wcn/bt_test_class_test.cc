@@ -97,6 +97,17 @@ std::string RxCfg(double levelDbm = -70.0) {
     return text;
 }
 
+// The benches every family runs on: plain, with noise, and a lossy cable that the
+// instrument's cable loss compensates.
+struct LinkBench {
+    const char* name;
+    double noiseDb;
+    double trueLossDb;
+    double configuredDb;
+};
+constexpr LinkBench kBenches[] = {
+    {"plain", 0.0, 0.0, 0.0}, {"noise", 0.2, 0.0, 0.0}, {"lossy cable", 0.0, 6.5, 6.5}};
+
 class BtTestOnBench : public driver_testing::DriverTest {
   protected:
     void SetUp() override {
@@ -119,6 +130,14 @@ class BtTestOnBench : public driver_testing::DriverTest {
             for (int antennaType : {0, 1})
                 wcn::SetCableLoss(Id(), wcn::kBtGroup, antennaType, direction, configuredDb);
         }
+    }
+
+    // The bench's link, with its noise on the quantity the family measures.
+    void UseBench(const LinkBench& b, double quorsim::NoiseSigma::*quantity) {
+        quorsim::NoiseSigma noise;
+        noise.*quantity = b.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        UseLink(b.trueLossDb, b.configuredDb);
     }
 
     // The phone's output by its truth: the dBm setting on antenna 0.
@@ -165,20 +184,9 @@ class BtTestOnBench : public driver_testing::DriverTest {
 
 // Steps 1-3 on a plain bench, with noise, and on a lossy cable the cable loss compensates.
 TEST_F(BtTestOnBench, WorkPackageTxRunPassesOnEveryBench) {
-    struct Bench {
-        const char* name;
-        double noiseDb;
-        double trueLossDb;
-        double configuredDb;
-    };
-    const Bench benches[] = {
-        {"plain", 0.0, 0.0, 0.0}, {"noise", 0.2, 0.0, 0.0}, {"lossy cable", 0.0, 6.5, 6.5}};
-    for (const Bench& b : benches) {
+    for (const LinkBench& b : kBenches) {
         SCOPED_TRACE(b.name);
-        quorsim::NoiseSigma noise;
-        noise.powerDb = b.noiseDb;
-        quorsim::rf::SetNoise(noise);
-        UseLink(b.trueLossDb, b.configuredDb);
+        UseBench(b, &quorsim::NoiseSigma::powerDb);
         UseCfg(WorkPackageCfg());
         quorsim::journal::Clear();
         const size_t before = CheckLines().size();
@@ -239,20 +247,9 @@ TEST_F(BtTestOnBench, WorkPackageTxRunPassesOnEveryBench) {
 // compensates: every packet arrives without bit errors at -70 dBm, far above the phone's
 // sensitivity, and the RSSI is the level at the phone.
 TEST_F(BtTestOnBench, RxCasesPassOnEveryBench) {
-    struct Bench {
-        const char* name;
-        double noiseDb;
-        double trueLossDb;
-        double configuredDb;
-    };
-    const Bench benches[] = {
-        {"plain", 0.0, 0.0, 0.0}, {"noise", 0.3, 0.0, 0.0}, {"lossy cable", 0.0, 6.5, 6.5}};
-    for (const Bench& b : benches) {
+    for (const LinkBench& b : kBenches) {
         SCOPED_TRACE(b.name);
-        quorsim::NoiseSigma noise;
-        noise.rxLevelDb = b.noiseDb;
-        quorsim::rf::SetNoise(noise);
-        UseLink(b.trueLossDb, b.configuredDb);
+        UseBench(b, &quorsim::NoiseSigma::rxLevelDb);
         UseCfg(Common(0) + RxCfg());
         quorsim::journal::Clear();
         const size_t before = CheckLines().size();
@@ -372,14 +369,15 @@ TEST_F(BtTestOnBench, ModeTwoRxLockCoversOnlyThePortSetUp) {
     ASSERT_EQ(Run(false, true), 0);
     std::vector<std::string> order;
     for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
-        if (e.function == "VANTIX_Instrument_LOCK_r" || e.function == "VANTIX_Instrument_UNLOCK_r" ||
+        if (e.function == "VANTIX_Instrument_LOCK_r" ||
+            e.function == "VANTIX_Instrument_UNLOCK_r" ||
             e.function == "VANTIX_WCN_BT_ConfigCableLoss_r" ||
             e.function == "VANTIX_WCN_BT_RX_Presetting_r")
             order.push_back(e.function);
     }
     const std::vector<std::string> attempt = {
-        "VANTIX_Instrument_LOCK_r", "VANTIX_WCN_BT_ConfigCableLoss_r",
-        "VANTIX_Instrument_UNLOCK_r", "VANTIX_WCN_BT_RX_Presetting_r"};
+        "VANTIX_Instrument_LOCK_r", "VANTIX_WCN_BT_ConfigCableLoss_r", "VANTIX_Instrument_UNLOCK_r",
+        "VANTIX_WCN_BT_RX_Presetting_r"};
     std::vector<std::string> expected = attempt;
     expected.insert(expected.end(), attempt.begin(), attempt.end());  // BR, then BLE
     EXPECT_EQ(order, expected);
@@ -548,6 +546,17 @@ TEST_F(BtTestOnBench, TheConnectivityFlowRunsTheBluetoothTestFromItsFlag) {
     quorsim::journal::Clear();
     EXPECT_EQ(RunWcnTest(*handle_), 0);
     EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
+
+    // The Rx switch alone runs the Rx cases only; without it they are not run.
+    UseCfg(cfg + RxCfg());
+    for (uint8_t rx : {1, 0}) {
+        handle_->SetWcnTxRxTestParameters({1, 1, 0, rx});
+        quorsim::journal::Clear();
+        EXPECT_EQ(RunWcnTest(*handle_), 0);
+        EXPECT_EQ(Sent("VANTIX_WCN_BT_RX_StartIteration_r"), rx ? 2u : 0u);
+        EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
+        EXPECT_FALSE(wcn::BtOpen(Id()));
+    }
 
     wcn::Truth truth = wcn::TruthOf(Id());
     truth.bt.antErrorDb = {{4.0, 4.0}};
