@@ -44,6 +44,11 @@ constexpr std::uint16_t kLeTestEnd = 0x201F;
 constexpr std::uint16_t kLeReceiverTest = 0x2033;
 constexpr std::uint16_t kReadRssi = 0xFCB9;
 constexpr std::uint16_t kHciReset = 0x0C03;
+constexpr std::uint16_t kLittleRadio = 0xFC5A;
+constexpr std::uint8_t kLittleBr = 'Q';
+constexpr std::uint8_t kLittleBle = 'A';
+constexpr std::uint8_t kLittleRxStart = 0x02;
+constexpr std::uint8_t kLittleRxStop = 0x04;
 constexpr std::uint8_t kNewRssiFeature = 0x20;
 constexpr int kBleTestPayloadBytes = 37;
 
@@ -85,6 +90,35 @@ std::vector<std::uint8_t> ExitCounters(const std::optional<quorsim::wcn::BtRxCou
     AppendWord(&bytes, static_cast<std::uint32_t>(c.bytes));
     AppendWord(&bytes, static_cast<std::uint32_t>(std::lround(c.ber * 100.0 * 1e6)));
     return bytes;
+}
+
+// The little radio's receiver: started on a channel, stopped with its counters (BR/EDR: the
+// exit test's four words two bytes later; BLE: the count four bytes later).
+std::uint8_t LittleRadio(int handleId, const std::uint8_t* p, std::size_t n,
+                         std::vector<std::uint8_t>* returns) {
+    if (n < 2 || (p[0] != kLittleBr && p[0] != kLittleBle)) {
+        return kStatusInvalidParameters;
+    }
+    const bool ble = p[0] == kLittleBle;
+    if (p[1] == kLittleRxStart && n == (ble ? 4u : 9u) && p[2] <= (ble ? 39 : 78)) {
+        quorsim::wcn::StartBtRx(handleId, 2402.0 + (ble ? 2 * p[2] : p[2]), ble,
+                                ble ? kBleTestPayloadBytes : PayloadBytes(p[3]));
+        return kStatusOk;
+    }
+    if (p[1] == kLittleRxStop && n == 2) {
+        const auto counts = quorsim::wcn::StopBtRx(handleId);
+        returns->assign({p[0], p[1]});
+        if (ble) {
+            const int packets = counts ? std::min(counts->packets, 0xFFFF) : 0;
+            returns->insert(returns->end(), {0x00, 0x00, static_cast<std::uint8_t>(packets & 0xFF),
+                                             static_cast<std::uint8_t>(packets >> 8)});
+        } else {
+            const std::vector<std::uint8_t> words = ExitCounters(counts);
+            returns->insert(returns->end(), words.begin(), words.end());
+        }
+        return kStatusOk;
+    }
+    return kStatusInvalidParameters;
 }
 
 // The RSSI word: a 10-bit two's complement value, a quarter dB per step on a firmware with the
@@ -199,6 +233,8 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
             returns->push_back(static_cast<std::uint8_t>(raw >> 8));
             return kStatusOk;
         }
+        case kLittleRadio:
+            return LittleRadio(handleId, p, n, returns);
         case kHciReset:
             quorsim::wcn::StopBtTx(handleId);
             quorsim::wcn::StopBtRx(handleId);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,33 @@ TEST_F(BtTestOnBench, RxCasesPassOnEveryBench) {
             EXPECT_NE(line.find("Check Result: PASS"), std::string::npos) << line;
         EXPECT_FALSE(wcn::BtReceiving(Id()));
     }
+}
+
+// Paths 7 and 8 receive on the little radio: it is woken before the path is set, started and
+// stopped by its own command, and counts the same packets.
+TEST_F(BtTestOnBench, LittleRadioPathsReceiveThroughTheirOwnCommands) {
+    std::string cfg = RxCfg();
+    for (const char* section : {"[BT RX TEST Case_1]\r\n", "[BLE RX TEST Case_1]\r\n"}) {
+        const size_t at = cfg.find(section) + std::strlen(section);
+        cfg.insert(at, "BT Path = 7\r\n");
+    }
+    UseCfg(Common(0) + cfg);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(false, true), 0);
+    const std::vector<std::string> commands = HciCommands();
+    ASSERT_GE(commands.size(), 12u);
+    const std::vector<std::string> rx(commands.end() - 12, commands.end());
+    EXPECT_EQ(rx,
+              (std::vector<std::string>{
+                  "opcode=0xFDB0 length=2", "opcode=0xFCEA length=8", "opcode=0xFD94 length=2",
+                  "opcode=0xFC5A length=9", "opcode=0xFC5A length=2", "opcode=0xFCB9 length=0",
+                  "opcode=0xFDB0 length=2", "opcode=0xFCEA length=8", "opcode=0xFD94 length=2",
+                  "opcode=0xFC5A length=4", "opcode=0xFC5A length=2", "opcode=0xFCB9 length=1"}));
+    EXPECT_EQ(item_->RxResults(0).at(1).at(19).packetCount, 1000u);
+    EXPECT_EQ(item_->RxResults(0).at(1).at(19).byteCount, 1000u * 27u);
+    EXPECT_EQ(item_->RxResults(1).at(1).at(19).packetCount, 1000u);
+    // On the little radio PRBS9 has its own code: the generator is still told it is PRBS9.
+    EXPECT_EQ(LinesWith("bt_pattern_PRBS9 = true").size(), 1u);
 }
 
 // A level 4 dB below the phone's sensitivity loses packets and raises the bit errors: the
