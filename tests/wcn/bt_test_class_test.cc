@@ -455,6 +455,25 @@ TEST_F(BtTestOnBench, TooMuchPowerIsRetriedThenFailsTheCheck) {
     EXPECT_NEAR(ValueAfter(lines[before], "Output power: "), 14.0, 0.001);
 }
 
+// "Retry_Test_Item" restarts Bluetooth after every failed Tx attempt, reopening it with the
+// shorter time-out; the restarted phone transmits again for the next attempt.
+TEST_F(BtTestOnBench, RetryTestItemRestartsBluetoothAfterAFailedTxAttempt) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.bt.antErrorDb = {{4.0, 4.0}};  // 14 dBm against MAX 13
+    wcn::SetTruth(Id(), truth);
+    UseCfg(Common(1) + "Retry_Test_Item = 1\r\n" +
+           "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
+           BrChecks() + TxLimits(13.0));
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 4000);
+    EXPECT_EQ(JournalledFields("SP_QUOR_BT_CLOSE_r"),
+              (std::vector<std::string>{"timeout=5000", "timeout=5000"}));
+    EXPECT_EQ(JournalledFields("SP_QUOR_BT_OPEN_r"),
+              (std::vector<std::string>{"timeout=15000", "timeout=5000", "timeout=5000"}));
+    EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").size(), 2u);
+    EXPECT_NEAR(item_->TxResults(0).at(1).at(39).outputPowerDbm, kEfemDbm + 4.0, 0.001);
+}
+
 // Step 4: a DF1 the analyser cannot read fails the BR item with no row and no line for it (nor
 // for the DF2/DF1 ratio made of it).
 TEST_F(BtTestOnBench, AnUnreadableDf1FailsWithoutALine) {
