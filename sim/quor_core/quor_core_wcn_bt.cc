@@ -47,8 +47,11 @@ constexpr std::uint16_t kHciReset = 0x0C03;
 constexpr std::uint16_t kLittleRadio = 0xFC5A;
 constexpr std::uint8_t kLittleBr = 'Q';
 constexpr std::uint8_t kLittleBle = 'A';
+constexpr std::uint8_t kLittleTxStart = 0x01;
 constexpr std::uint8_t kLittleRxStart = 0x02;
+constexpr std::uint8_t kLittleTxStop = 0x03;
 constexpr std::uint8_t kLittleRxStop = 0x04;
+constexpr std::uint8_t kLittlePowerSelector = 'a';
 constexpr std::uint8_t kNewRssiFeature = 0x20;
 constexpr int kBleTestPayloadBytes = 37;
 
@@ -92,35 +95,6 @@ std::vector<std::uint8_t> ExitCounters(const std::optional<quorsim::wcn::BtRxCou
     return bytes;
 }
 
-// The little radio's receiver: started on a channel, stopped with its counters (BR/EDR: the
-// exit test's four words two bytes later; BLE: the count four bytes later).
-std::uint8_t LittleRadio(int handleId, const std::uint8_t* p, std::size_t n,
-                         std::vector<std::uint8_t>* returns) {
-    if (n < 2 || (p[0] != kLittleBr && p[0] != kLittleBle)) {
-        return kStatusInvalidParameters;
-    }
-    const bool ble = p[0] == kLittleBle;
-    if (p[1] == kLittleRxStart && n == (ble ? 4u : 9u) && p[2] <= (ble ? 39 : 78)) {
-        quorsim::wcn::StartBtRx(handleId, 2402.0 + (ble ? 2 * p[2] : p[2]), ble,
-                                ble ? kBleTestPayloadBytes : PayloadBytes(p[3]));
-        return kStatusOk;
-    }
-    if (p[1] == kLittleRxStop && n == 2) {
-        const auto counts = quorsim::wcn::StopBtRx(handleId);
-        returns->assign({p[0], p[1]});
-        if (ble) {
-            const int packets = counts ? std::min(counts->packets, 0xFFFF) : 0;
-            returns->insert(returns->end(), {0x00, 0x00, static_cast<std::uint8_t>(packets & 0xFF),
-                                             static_cast<std::uint8_t>(packets >> 8)});
-        } else {
-            const std::vector<std::uint8_t> words = ExitCounters(counts);
-            returns->insert(returns->end(), words.begin(), words.end());
-        }
-        return kStatusOk;
-    }
-    return kStatusInvalidParameters;
-}
-
 // The RSSI word: a 10-bit two's complement value, a quarter dB per step on a firmware with the
 // newer RSSI, else 2.6576 steps per dB.
 std::uint16_t RssiRaw(int handleId, double rssiDbm) {
@@ -154,6 +128,61 @@ quorsim::wcn::BtTx TxFromSettings(int handleId, int slot) {
         }
     });
     return tx;
+}
+
+// The little radio: its dBm setting; its transmitter started on a channel (at that setting,
+// else the power control level) and stopped; its receiver started on a channel and stopped
+// with its counters (BR/EDR: the exit test's four words two bytes later; BLE: the count four
+// bytes later).
+std::uint8_t LittleRadio(int handleId, const std::uint8_t* p, std::size_t n,
+                         std::vector<std::uint8_t>* returns) {
+    if (n == 3 && p[0] == kLittlePowerSelector && (p[1] == 1 || p[1] == 2)) {
+        ChangeBt(handleId, [&](auto& bt) { bt.littleDbm = static_cast<std::int8_t>(p[2]); });
+        return kStatusOk;
+    }
+    if (n < 2 || (p[0] != kLittleBr && p[0] != kLittleBle)) {
+        return kStatusInvalidParameters;
+    }
+    const bool ble = p[0] == kLittleBle;
+    if (p[1] == kLittleTxStart && n == (ble ? 6u : 11u) && p[2] <= (ble ? 39 : 78)) {
+        quorsim::wcn::BtTx tx;
+        ChangeBt(handleId, [&](auto& bt) {
+            tx.pcl = bt.pcl;
+            tx.antenna = bt.antenna;
+            if (bt.littleDbm) {
+                tx.pcl = -1;
+                tx.dbm = *bt.littleDbm;
+            }
+        });
+        tx.ble = ble;
+        tx.edr = !ble && IsEdrPacket(p[3]);
+        tx.channel = ble ? 2 * p[2] : p[2];
+        quorsim::wcn::StartBtTx(handleId, tx);
+        return kStatusOk;
+    }
+    if (p[1] == kLittleTxStop && n == 2) {
+        quorsim::wcn::StopBtTx(handleId);
+        return kStatusOk;
+    }
+    if (p[1] == kLittleRxStart && n == (ble ? 4u : 9u) && p[2] <= (ble ? 39 : 78)) {
+        quorsim::wcn::StartBtRx(handleId, 2402.0 + (ble ? 2 * p[2] : p[2]), ble,
+                                ble ? kBleTestPayloadBytes : PayloadBytes(p[3]));
+        return kStatusOk;
+    }
+    if (p[1] == kLittleRxStop && n == 2) {
+        const auto counts = quorsim::wcn::StopBtRx(handleId);
+        returns->assign({p[0], p[1]});
+        if (ble) {
+            const int packets = counts ? std::min(counts->packets, 0xFFFF) : 0;
+            returns->insert(returns->end(), {0x00, 0x00, static_cast<std::uint8_t>(packets & 0xFF),
+                                             static_cast<std::uint8_t>(packets >> 8)});
+        } else {
+            const std::vector<std::uint8_t> words = ExitCounters(counts);
+            returns->insert(returns->end(), words.begin(), words.end());
+        }
+        return kStatusOk;
+    }
+    return kStatusInvalidParameters;
 }
 
 // Carries out one command; the status and return parameters of its Command Complete event.

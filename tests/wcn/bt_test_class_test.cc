@@ -455,6 +455,43 @@ TEST_F(BtTestOnBench, TooMuchPowerIsRetriedThenFailsTheCheck) {
     EXPECT_NEAR(ValueAfter(lines[before], "Output power: "), 14.0, 0.001);
 }
 
+// Paths 7 and 8 transmit on the little radio at its own dBm setting: woken, set to the
+// case's "eFEMout Power by dBm", started and stopped by its own command; a firmware without the
+// little radio refuses the path before anything is sent to it.
+TEST_F(BtTestOnBench, LittleRadioPathsTransmitAtTheirOwnSetting) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.bt.rfFeatures = 0x83;  // RF0_RF1, Little and dBmPower
+    wcn::SetTruth(Id(), truth);
+    const std::string cfg = Common(0) +
+                            "[BT TX TEST Case_1]\r\nBT Path = 7\r\nBT Packet type = DH5\r\n" +
+                            "BT TEST Channel = 39\r\nTX Power Check = 1\r\n" + TxLimits(13.0) +
+                            "[BLE TX TEST Case_1]\r\nBT Path = 8\r\nBT TEST Channel = 19\r\n" +
+                            "TX Power Check = 1\r\n" + TxLimits(13.0);
+    UseCfg(cfg);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0);
+    const std::vector<std::string> commands = HciCommands();
+    ASSERT_GE(commands.size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(commands.end() - 12, commands.end()),
+              (std::vector<std::string>{
+                  "opcode=0xFDB0 length=2", "opcode=0xFCEA length=8", "opcode=0xFD94 length=2",
+                  "opcode=0xFC5A length=3", "opcode=0xFC5A length=11", "opcode=0xFC5A length=2",
+                  "opcode=0xFDB0 length=2", "opcode=0xFCEA length=8", "opcode=0xFD94 length=2",
+                  "opcode=0xFC5A length=3", "opcode=0xFC5A length=6", "opcode=0xFC5A length=2"}));
+    for (int kind : {0, 1}) {
+        const BtTxChannelResult& r = item_->TxResults(kind).at(1).begin()->second;
+        EXPECT_NEAR(r.outputPowerDbm, TruthPowerDbm(), 0.001) << kind;
+    }
+    EXPECT_FALSE(wcn::BtOutputDbm(Id()).has_value());  // both stopped
+
+    truth.bt.rfFeatures = 0x81;
+    wcn::SetTruth(Id(), truth);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 3000);
+    EXPECT_EQ(LinesWith("Not support Little BT!").size(), 1u);
+    EXPECT_TRUE(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").empty());
+}
+
 // "Retry_Test_Item" restarts Bluetooth after every failed Tx attempt, reopening it with the
 // shorter time-out; the restarted phone transmits again for the next attempt.
 TEST_F(BtTestOnBench, RetryTestItemRestartsBluetoothAfterAFailedTxAttempt) {
@@ -462,8 +499,8 @@ TEST_F(BtTestOnBench, RetryTestItemRestartsBluetoothAfterAFailedTxAttempt) {
     truth.bt.antErrorDb = {{4.0, 4.0}};  // 14 dBm against MAX 13
     wcn::SetTruth(Id(), truth);
     UseCfg(Common(1) + "Retry_Test_Item = 1\r\n" +
-           "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
-           BrChecks() + TxLimits(13.0));
+           "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" + BrChecks() +
+           TxLimits(13.0));
     quorsim::journal::Clear();
     EXPECT_EQ(Run(), 4000);
     EXPECT_EQ(JournalledFields("SP_QUOR_BT_CLOSE_r"),

@@ -65,6 +65,7 @@ class WcnBench {
         std::optional<std::uint32_t> instrumentLap;
         int antenna = 0;                                     // the antenna last switched to
         std::optional<std::array<std::int8_t, 7>> dbmSlots;  // the dBm power table, per slot
+        std::optional<std::int8_t> littleDbm;                // the little radio's dBm setting
         struct Receiver {
             double frequencyMHz = 0.0;
             bool ble = false;
@@ -84,9 +85,11 @@ class WcnBench {
         std::array<double, 2> configured{};                     // per direction
         std::array<int, 2> configuredPort{{1, 1}};
         std::optional<GpsSignal> gps;
-        std::optional<AnalyserSetup> wifiAnalyser;    // the WiFi Tx iteration
-        std::optional<AnalyserSetup> btAnalyser;      // the Bluetooth Tx presetting
-        std::optional<BtGeneratorSetup> btGenerator;  // the Bluetooth Rx presetting
+        std::optional<AnalyserSetup> wifiAnalyser;  // the WiFi Tx iteration
+        std::optional<AnalyserSetup> btAnalyser;    // the Bluetooth Tx presetting
+
+        // The Bluetooth generator's presetting of the Rx test.
+        std::optional<BtGeneratorSetup> btGenerator;
     };
 
     // Runs `change` on the handle's states under the room's lock; false for a handle outside
