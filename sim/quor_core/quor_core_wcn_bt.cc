@@ -115,16 +115,23 @@ void ChangeBt(int handleId, Change change) {
     WcnBench::Instance().With(handleId, [&](auto&, auto&, auto&, auto& bt, auto&) { change(bt); });
 }
 
-// The transmission a start command asks for, from the controller's settings: the dBm table's
-// slot when the test set one, else the power control level.
-quorsim::wcn::BtTx TxFromSettings(int handleId, int slot) {
+// The transmission a start command asks for, from the controller's settings: the dBm setting
+// when the test gave one (the main radio's table slot, or without a slot the little radio's
+// own), else the power control level.
+quorsim::wcn::BtTx TxFromSettings(int handleId, std::optional<int> slot) {
     quorsim::wcn::BtTx tx;
     ChangeBt(handleId, [&](auto& bt) {
         tx.pcl = bt.pcl;
         tx.antenna = bt.antenna;
-        if (bt.dbmSlots) {
+        std::optional<std::int8_t> dbm = bt.littleDbm;
+        if (slot) {
+            dbm.reset();
+            if (bt.dbmSlots)
+                dbm = (*bt.dbmSlots)[static_cast<std::size_t>(*slot)];
+        }
+        if (dbm) {
             tx.pcl = -1;
-            tx.dbm = (*bt.dbmSlots)[static_cast<std::size_t>(slot)];
+            tx.dbm = *dbm;
         }
     });
     return tx;
@@ -145,15 +152,7 @@ std::uint8_t LittleRadio(int handleId, const std::uint8_t* p, std::size_t n,
     }
     const bool ble = p[0] == kLittleBle;
     if (p[1] == kLittleTxStart && n == (ble ? 6u : 11u) && p[2] <= (ble ? 39 : 78)) {
-        quorsim::wcn::BtTx tx;
-        ChangeBt(handleId, [&](auto& bt) {
-            tx.pcl = bt.pcl;
-            tx.antenna = bt.antenna;
-            if (bt.littleDbm) {
-                tx.pcl = -1;
-                tx.dbm = *bt.littleDbm;
-            }
-        });
+        quorsim::wcn::BtTx tx = TxFromSettings(handleId, std::nullopt);
         tx.ble = ble;
         tx.edr = !ble && IsEdrPacket(p[3]);
         tx.channel = ble ? 2 * p[2] : p[2];
