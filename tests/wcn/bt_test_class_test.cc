@@ -248,6 +248,8 @@ TEST_F(BtTestOnBench, WorkPackageTxRunPassesOnEveryBench) {
 // compensates: every packet arrives without bit errors at -70 dBm, far above the phone's
 // sensitivity, and the RSSI is the level at the phone.
 TEST_F(BtTestOnBench, RxCasesPassOnEveryBench) {
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    driver_testing::g_rows.clear();
     for (const LinkBench& b : kBenches) {
         SCOPED_TRACE(b.name);
         UseBench(b, &quorsim::NoiseSigma::rxLevelDb);
@@ -296,7 +298,18 @@ TEST_F(BtTestOnBench, RxCasesPassOnEveryBench) {
         for (const std::string& line : lines)
             EXPECT_NE(line.find("Check Result: PASS"), std::string::npos) << line;
         EXPECT_FALSE(wcn::BtReceiving(Id()));
+
+        // One row per error rate, with the CFG's upper limit, on the downlink channel.
+        for (const char* item : {"BER", "PER"}) {
+            const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed(item);
+            ASSERT_EQ(rows.size(), 1u) << item;
+            EXPECT_DOUBLE_EQ(rows[0].value, 0.0) << item;
+            EXPECT_DOUBLE_EQ(rows[0].upperLimit, item[0] == 'B' ? 0.1 : 30.8) << item;
+            EXPECT_EQ(rows[0].result, 1) << item;
+        }
+        driver_testing::g_rows.clear();
     }
+    handle_->RegisterReportCallback(nullptr, nullptr);
 }
 
 // Paths 7 and 8 receive on the little radio: it is woken before the path is set, started and
