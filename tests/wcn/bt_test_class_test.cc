@@ -312,6 +312,23 @@ TEST_F(BtTestOnBench, RxCasesPassOnEveryBench) {
     handle_->RegisterReportCallback(nullptr, nullptr);
 }
 
+// A case with no channel of its kind (-1 is an empty place, 79 beyond BR/EDR) keeps an empty
+// channel map under its number and sends nothing to the generator; a kind without cases stores
+// nothing.
+TEST_F(BtTestOnBench, AnRxCaseWithoutChannelsKeepsAnEmptyMap) {
+    UseCfg(Common(0) +
+           "[BT RX TEST Case_2]\r\nBT Packet type = DH1\r\nBT TEST Channel = -1,79\r\n"
+           "BER Check = 1\r\n");
+    quorsim::journal::Clear();
+    const size_t before = CheckLines().size();
+    ASSERT_EQ(Run(false, true), 0);
+    ASSERT_EQ(item_->RxResults(0).size(), 1u);
+    EXPECT_TRUE(item_->RxResults(0).at(2).empty());
+    EXPECT_TRUE(item_->RxResults(1).empty());
+    EXPECT_EQ(Sent("VANTIX_WCN_BT_RX_Presetting_r"), 0u);
+    EXPECT_EQ(CheckLines().size(), before);
+}
+
 // Paths 7 and 8 receive on the little radio: it is woken before the path is set, started and
 // stopped by its own command, and counts the same packets.
 TEST_F(BtTestOnBench, LittleRadioPathsReceiveThroughTheirOwnCommands) {
