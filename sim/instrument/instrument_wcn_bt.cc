@@ -1,6 +1,7 @@
-// Instrument library stand-in, Bluetooth: the port of an antenna type, its cable loss, and the
+// Instrument library stand-in, Bluetooth: the port of an antenna type, its cable loss, the
 // Tx analyser that demodulates the phone's transmission when its access code is the sync word
-// of the address it was given (bench/wcn).
+// of the address it was given, and the generator whose packets the phone's receiver counts
+// (bench/wcn).
 
 #include <cmath>
 #include <cstring>
@@ -51,6 +52,7 @@ int VANTIX_WCN_BT_PreSetting_r(int handleId) {
     }
     WcnBench::Instance().With(handleId, [](auto&, auto&, auto&, auto&, auto& instrument) {
         instrument.btAnalyser.reset();
+        instrument.btGenerator.reset();
     });
     return 0;
 }
@@ -136,6 +138,46 @@ int VANTIX_WCN_BT_TX_FetchResult_r(int handleId, unsigned int autoRange,
         result->devm99 = measured->devm;
         result->blockFrequencyErrorKhz = measured->icftKhz;
         result->totalFrequencyErrorKhz = measured->icftKhz;
+    }
+    return 0;
+}
+
+// The generator's set-up for the Rx test: a record outside the generator's range is refused
+// rather than played.
+int VANTIX_WCN_BT_RX_Presetting_r(int handleId, const BtRxInstPresetRecord* record) {
+    std::string fields = "record=null";
+    if (record != nullptr) {
+        fields = quorsim::Format("type=%u port=%u frequency=%u level=%.2f packets=%u phy=%u",
+                                 record->btType, record->rfPort, record->frequencyMHz,
+                                 record->levelDbm, record->packetCount, record->blePhy);
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (record == nullptr || record->btType > 1 || !(record->levelDbm >= -110.0) ||
+        record->levelDbm > 0.0 || record->frequencyMHz < 2402 || record->frequencyMHz > 2480 ||
+        record->packetCount == 0 || record->packetCount > 0x7FFFFFFF) {
+        return Bench::Instance().Instrument().Fail(handleId, 1,
+                                                   "no such Bluetooth generator set-up");
+    }
+    quorsim::wcn::BtGeneratorSetup setup;
+    setup.ble = record->btType == 1;
+    setup.levelDbm = record->levelDbm;
+    setup.frequencyMHz = record->frequencyMHz;
+    setup.port = static_cast<int>(record->rfPort);
+    setup.packets = static_cast<int>(record->packetCount);
+    quorsim::wcn::PresetBtGenerator(handleId, setup);
+    return 0;
+}
+
+// Sends the preset packets once.
+int VANTIX_WCN_BT_RX_StartIteration_r(int handleId) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (!quorsim::wcn::PlayBtPackets(handleId)) {
+        return Bench::Instance().Instrument().Fail(handleId, 1,
+                                                   "no Bluetooth generator presetting");
     }
     return 0;
 }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "bench/model/bench.h"
@@ -39,6 +41,68 @@ constexpr std::uint16_t kSetPath = 0xFCEA;
 constexpr std::uint16_t kBlePowerControlLevel = 0xFC79;
 constexpr std::uint16_t kLeTransmitterTest = 0x2034;
 constexpr std::uint16_t kLeTestEnd = 0x201F;
+constexpr std::uint16_t kLeReceiverTest = 0x2033;
+constexpr std::uint16_t kReadRssi = 0xFCB9;
+constexpr std::uint16_t kHciReset = 0x0C03;
+constexpr std::uint16_t kLittleRadio = 0xFC5A;
+constexpr std::uint8_t kLittleBr = 'Q';
+constexpr std::uint8_t kLittleBle = 'A';
+constexpr std::uint8_t kLittleTxStart = 0x01;
+constexpr std::uint8_t kLittleRxStart = 0x02;
+constexpr std::uint8_t kLittleTxStop = 0x03;
+constexpr std::uint8_t kLittleRxStop = 0x04;
+constexpr std::uint8_t kLittlePowerSelector = 'a';
+constexpr std::uint8_t kNewRssiFeature = 0x20;
+constexpr int kBleTestPayloadBytes = 37;
+
+// The payload bytes of the BR/EDR packet types a receiver test counts; 0 for the others.
+int PayloadBytes(std::uint8_t packetType) {
+    switch (packetType) {
+        case 0x04:
+            return 27;  // DH1
+        case 0x0B:
+            return 183;  // DH3
+        case 0x0F:
+            return 339;  // DH5
+        case 0x24:
+            return 54;  // 2-DH1
+        case 0x28:
+            return 83;  // 3-DH1
+        case 0x2E:
+            return 679;  // 2-DH5
+        case 0x2F:
+            return 1021;  // 3-DH5
+        default:
+            return 0;
+    }
+}
+
+void AppendWord(std::vector<std::uint8_t>* bytes, std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) {
+        bytes->push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+    }
+}
+
+// The receiver's counters as the exit test returns them: packets, lost packets, bytes and the
+// bit error rate in millionths of a percent.
+std::vector<std::uint8_t> ExitCounters(const std::optional<quorsim::wcn::BtRxCounts>& counts) {
+    std::vector<std::uint8_t> bytes;
+    const quorsim::wcn::BtRxCounts c = counts.value_or(quorsim::wcn::BtRxCounts{});
+    AppendWord(&bytes, static_cast<std::uint32_t>(c.packets));
+    AppendWord(&bytes, static_cast<std::uint32_t>(c.lost));
+    AppendWord(&bytes, static_cast<std::uint32_t>(c.bytes));
+    AppendWord(&bytes, static_cast<std::uint32_t>(std::lround(c.ber * 100.0 * 1e6)));
+    return bytes;
+}
+
+// The RSSI word: a 10-bit two's complement value, a quarter dB per step on a firmware with the
+// newer RSSI, else 2.6576 steps per dB.
+std::uint16_t RssiRaw(int handleId, double rssiDbm) {
+    const bool v2 = (quorsim::wcn::TruthOf(handleId).bt.rfFeatures & kNewRssiFeature) != 0 &&
+                    quorsim::wcn::KnobsOf(handleId).btFeatureStatus != 1;
+    const long steps = std::lround(rssiDbm * (v2 ? 4.0 : 2.6576));
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(steps) & 0x3FFu);
+}
 
 // The 2- and 3-DH packet codes: the transmission is EDR.
 bool IsEdrPacket(std::uint8_t code) {
@@ -51,19 +115,73 @@ void ChangeBt(int handleId, Change change) {
     WcnBench::Instance().With(handleId, [&](auto&, auto&, auto&, auto& bt, auto&) { change(bt); });
 }
 
-// The transmission a start command asks for, from the controller's settings: the dBm table's
-// slot when the test set one, else the power control level.
-quorsim::wcn::BtTx TxFromSettings(int handleId, int slot) {
+// The transmission a start command asks for, from the controller's settings: the dBm setting
+// when the test gave one (the main radio's table slot, or without a slot the little radio's
+// own), else the power control level.
+quorsim::wcn::BtTx TxFromSettings(int handleId, std::optional<int> slot) {
     quorsim::wcn::BtTx tx;
     ChangeBt(handleId, [&](auto& bt) {
         tx.pcl = bt.pcl;
         tx.antenna = bt.antenna;
-        if (bt.dbmSlots) {
+        std::optional<std::int8_t> dbm = bt.littleDbm;
+        if (slot) {
+            dbm.reset();
+            if (bt.dbmSlots)
+                dbm = (*bt.dbmSlots)[static_cast<std::size_t>(*slot)];
+        }
+        if (dbm) {
             tx.pcl = -1;
-            tx.dbm = (*bt.dbmSlots)[static_cast<std::size_t>(slot)];
+            tx.dbm = *dbm;
         }
     });
     return tx;
+}
+
+// The little radio: its dBm setting; its transmitter started on a channel (at that setting,
+// else the power control level) and stopped; its receiver started on a channel and stopped
+// with its counters (BR/EDR: the exit test's four words two bytes later; BLE: the count four
+// bytes later).
+std::uint8_t LittleRadio(int handleId, const std::uint8_t* p, std::size_t n,
+                         std::vector<std::uint8_t>* returns) {
+    if (n == 3 && p[0] == kLittlePowerSelector && (p[1] == 1 || p[1] == 2)) {
+        ChangeBt(handleId, [&](auto& bt) { bt.littleDbm = static_cast<std::int8_t>(p[2]); });
+        return kStatusOk;
+    }
+    if (n < 2 || (p[0] != kLittleBr && p[0] != kLittleBle)) {
+        return kStatusInvalidParameters;
+    }
+    const bool ble = p[0] == kLittleBle;
+    if (p[1] == kLittleTxStart && n == (ble ? 6u : 11u) && p[2] <= (ble ? 39 : 78)) {
+        quorsim::wcn::BtTx tx = TxFromSettings(handleId, std::nullopt);
+        tx.ble = ble;
+        tx.edr = !ble && IsEdrPacket(p[3]);
+        tx.channel = ble ? 2 * p[2] : p[2];
+        quorsim::wcn::StartBtTx(handleId, tx);
+        return kStatusOk;
+    }
+    if (p[1] == kLittleTxStop && n == 2) {
+        quorsim::wcn::StopBtTx(handleId);
+        return kStatusOk;
+    }
+    if (p[1] == kLittleRxStart && n == (ble ? 4u : 9u) && p[2] <= (ble ? 39 : 78)) {
+        quorsim::wcn::StartBtRx(handleId, 2402.0 + (ble ? 2 * p[2] : p[2]), ble,
+                                ble ? kBleTestPayloadBytes : PayloadBytes(p[3]));
+        return kStatusOk;
+    }
+    if (p[1] == kLittleRxStop && n == 2) {
+        const auto counts = quorsim::wcn::StopBtRx(handleId);
+        returns->assign({p[0], p[1]});
+        if (ble) {
+            const int packets = counts ? std::min(counts->packets, 0xFFFF) : 0;
+            returns->insert(returns->end(), {0x00, 0x00, static_cast<std::uint8_t>(packets & 0xFF),
+                                             static_cast<std::uint8_t>(packets >> 8)});
+        } else {
+            const std::vector<std::uint8_t> words = ExitCounters(counts);
+            returns->insert(returns->end(), words.begin(), words.end());
+        }
+        return kStatusOk;
+    }
+    return kStatusInvalidParameters;
 }
 
 // Carries out one command; the status and return parameters of its Command Complete event.
@@ -114,9 +232,40 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
             quorsim::wcn::StartBtTx(handleId, tx);
             return kStatusOk;
         }
-        case kLeTestEnd:
+        case kLeTestEnd: {
+            // Ends a transmitter test (no packets received) or a receiver test (its count).
             quorsim::wcn::StopBtTx(handleId);
-            returns->assign({0x00, 0x00});  // no packets received
+            const auto counts = quorsim::wcn::StopBtRx(handleId);
+            const int packets = counts ? std::min(counts->packets, 0xFFFF) : 0;
+            returns->assign({static_cast<std::uint8_t>(packets & 0xFF),
+                             static_cast<std::uint8_t>(packets >> 8)});
+            return kStatusOk;
+        }
+        case kLeReceiverTest:
+            if (n != 3 || p[0] > 39) {
+                return kStatusInvalidParameters;
+            }
+            quorsim::wcn::StartBtRx(handleId, 2402.0 + 2 * p[0], true, kBleTestPayloadBytes);
+            return kStatusOk;
+        case kReadRssi: {
+            const bool ble = n == 1 && p[0] == 0x01;
+            if (n != 0 && !ble) {
+                return kStatusInvalidParameters;
+            }
+            const std::uint16_t raw = RssiRaw(handleId, quorsim::wcn::BtRssiDbm(handleId));
+            returns->clear();
+            if (ble) {
+                returns->push_back(0x00);
+            }
+            returns->push_back(static_cast<std::uint8_t>(raw & 0xFF));
+            returns->push_back(static_cast<std::uint8_t>(raw >> 8));
+            return kStatusOk;
+        }
+        case kLittleRadio:
+            return LittleRadio(handleId, p, n, returns);
+        case kHciReset:
+            quorsim::wcn::StopBtTx(handleId);
+            quorsim::wcn::StopBtRx(handleId);
             return kStatusOk;
         case kRfFeature:
             if (n == 23 && p[0] == 0x03) {
@@ -150,7 +299,15 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
                 quorsim::wcn::StopBtTx(handleId);
                 return kStatusOk;
             }
-            if (n == 23 && (p[2] == 0x0B || p[2] == 0xFF)) {  // Rx enter and exit
+            if (n == 23 && p[2] == 0x0B) {  // Rx enter on the channel of byte 5
+                if (p[5] > 78) {
+                    return kStatusInvalidParameters;
+                }
+                quorsim::wcn::StartBtRx(handleId, 2402.0 + p[5], false, PayloadBytes(p[8]));
+                return kStatusOk;
+            }
+            if (n == 23 && p[2] == 0xFF) {  // Rx exit: the counters of the test it ends
+                *returns = ExitCounters(quorsim::wcn::StopBtRx(handleId));
                 return kStatusOk;
             }
             if (n == 23 && p[4] <= 78) {  // Tx start on the channel of byte 4

@@ -112,6 +112,29 @@ struct BtTxChannelResult {
 };
 static_assert(sizeof(BtTxChannelResult) == 144, "BtTxChannelResult is 144 bytes");
 static_assert(offsetof(BtTxChannelResult, outputPowerDbm) == 24, "power at 24");
+
+// The Bluetooth generator's presetting for one Rx attempt: N test packets of a pattern and
+// packet type (or BLE PHY) at a level on a channel's frequency.
+struct BtRxInstPresetRecord {
+    std::uint32_t btType;  // 0 BR/EDR, 1 BLE
+    std::uint32_t pattern;
+    std::uint8_t prbs9;  // BR/EDR: 1 when the pattern is PRBS9
+    std::uint8_t reserved0[3];
+    std::uint32_t packetType;
+    std::uint32_t blePhy;  // 0 in BR/EDR cases
+    std::uint32_t reserved1;
+    double levelDbm;  // -110 .. 0
+    std::uint32_t rfPort;
+    std::uint32_t frequencyMHz;
+    double lossDb;
+    std::uint32_t reserved2;
+    std::uint32_t packetCount;
+};
+static_assert(sizeof(BtRxInstPresetRecord) == 56, "BtRxInstPresetRecord is 56 bytes");
+static_assert(offsetof(BtRxInstPresetRecord, levelDbm) == 24, "level at 24");
+static_assert(offsetof(BtRxInstPresetRecord, rfPort) == 32, "RF port at 32");
+static_assert(offsetof(BtRxInstPresetRecord, lossDb) == 40, "loss at 40");
+static_assert(offsetof(BtRxInstPresetRecord, packetCount) == 52, "packet count at 52");
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

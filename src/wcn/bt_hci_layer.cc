@@ -140,9 +140,11 @@ void BtHciLayer::SwitchAntenna(uint8_t antenna) {
     }
 }
 
-BtRxCounters BtHciLayer::ExitRxTest() {
+BtRxCounters BtHciLayer::ExitRxTest(std::string* eventText) {
     const HciEventRecord event =
         Exchange(BrRxExitCommand(), kRxTimeoutMs, "WCN_BT_ExitTest_FAILED");
+    if (eventText != nullptr)
+        *eventText = EventText(event);
     const std::optional<BtRxCounters> counters = DecodeRxCounters(event, kVendorTestMode, 4);
     if (!counters) {
         LogError(m_handleId, "SP_QUOR_BT_SendHCICommand_r ,WCN_BT_ExitTest_FAILED");
@@ -151,9 +153,11 @@ BtRxCounters BtHciLayer::ExitRxTest() {
     return *counters;
 }
 
-BtRxCounters BtHciLayer::StopLittleRx() {
+BtRxCounters BtHciLayer::StopLittleRx(std::string* eventText) {
     const HciEventRecord event =
         Exchange(LittleRxStopCommand(false), kRxTimeoutMs, "WCN_BT_LittleRxStop_FAILED");
+    if (eventText != nullptr)
+        *eventText = EventText(event);
     const std::optional<BtRxCounters> counters = DecodeRxCounters(event, kVendorLittleRadio, 6);
     if (!counters) {
         LogError(m_handleId, "SP_QUOR_BT_SendHCICommand_r ,WCN_BT_LittleRxStop_FAILED)");

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_wcn_records.h"
@@ -42,8 +43,9 @@ class BtHciLayer {
     void SwitchAntenna(uint8_t antenna);
 
     // The receiver's counters when its test ends (main radio) or stops (little radio).
-    BtRxCounters ExitRxTest();
-    BtRxCounters StopLittleRx();
+    // `eventText`, when given, receives the printable form of the reply.
+    BtRxCounters ExitRxTest(std::string* eventText = nullptr);
+    BtRxCounters StopLittleRx(std::string* eventText = nullptr);
     double ReadRssi(bool isBle, RssiForm form);
     // The BLE packets received when the receiver test ends.
     uint32_t EndBleRx(bool littleRadio);

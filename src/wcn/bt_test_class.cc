@@ -6,6 +6,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "wcn/bt_rx_rules.h"
 #include "wcn/bt_sync_word.h"
 #include "wcn/bt_tx_rules.h"
 #include "wcn/wcn_instrument_lock.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr char kParseTestConfig[] = "QUORCalibrationLibrary::CBTTestClass::ParseTestConfig";
 constexpr char kStartTest[] = "QUORCalibrationLibrary::CBTTestClass::StartTest";
 constexpr char kStartBtTxTest[] = "QUORCalibrationLibrary::CBTTestClass::StartBtTxTest";
+constexpr char kStartBtRxTest[] = "QUORCalibrationLibrary::CBTTestClass::StartBtRxTest";
 constexpr char kStartCheck[] = "QUORCalibrationLibrary::CBTTestClass::StartCheck";
 constexpr char kHelper[] =
     "QUORCalibrationLibrary::CBTTestClass::CQUORCalLibTargetBtHelper::CQUORCalLibTargetBtHelper";
@@ -26,6 +28,8 @@ constexpr unsigned int kBtReopenTimeoutMs = 5000;
 constexpr unsigned int kBtCloseTimeoutMs = 5000;
 constexpr uint32_t kRestartPauseMs = 2000;
 constexpr unsigned int kTxDirection = 0;
+constexpr unsigned int kRxDirection = 1;
+constexpr int kRxMeasurementLoops = 3;
 
 // The record the analyser fills, with the marks of fields not measured.
 BtTxChannelResult UnmeasuredResult(uint32_t modType) {
@@ -37,6 +41,21 @@ BtTxChannelResult UnmeasuredResult(uint32_t modType) {
     r.peakDevm = 9999.0;
     r.relativePowerDb = -9999.0;
     return r;
+}
+
+// Up to "Retry" + 1 attempts, until one passes; the passing or last attempt's result. The row
+// bounds the retries, so the count cannot overflow.
+template <typename Result, typename Attempt>
+Result UntilPassed(int32_t retry, Attempt attempt) {
+    Result last{};
+    const int64_t attempts = static_cast<int64_t>(retry) + 1;
+    for (int64_t n = 0; n < attempts; ++n) {
+        bool passed = false;
+        last = attempt(static_cast<int>(n), &passed);
+        if (passed)
+            break;
+    }
+    return last;
 }
 
 }  // namespace
@@ -92,15 +111,11 @@ void CBTTestClass::StartTest() {
         QueryBtAddrByHCICmd();
         SyncLAPAndAccessCode();
         Calls().VANTIX_WCN_BT_PreSetting_r(static_cast<int>(m_handleId));
-        if (m_txTests)
-            StartBtTxTest(bt::kBrEdr);
-        if (m_txTests)
-            StartBtTxTest(bt::kBle);
-        if (m_rxTests && !(m_cases.rx[bt::kBrEdr].empty() && m_cases.rx[bt::kBle].empty())) {
-            // The receiver test is not part of this item yet: refusing beats passing untested.
-            m_errorStatus.SetError(4004, "BT RX TEST not available");
-            LogError(m_handleId, "%s() %s", kStartTest, m_errorStatus.GetStatusText());
-            throw m_errorStatus;
+        for (int kind : {bt::kBrEdr, bt::kBle}) {
+            if (m_txTests)
+                StartBtTxTest(kind);
+            if (m_rxTests)
+                StartBtRxTest(kind);
         }
     } catch (const CQuorErrorStatus&) {
         throw;
@@ -173,33 +188,18 @@ void CBTTestClass::StartBtTxTest(int kind) {
         for (const bt::BtTxTestCase& c : cases) {
             Log(m_handleId, "caseIndex = %d, Pattern = %u(%s)", c.caseNumber, c.pattern,
                 c.patternName.c_str());
-            if (m_features[bt::kFeatureRf0Rf1] != 0) {
-                if (bt::IsLittleRadioPath(c.path)) {
-                    m_hci.RequireFeature(m_features, bt::kFeatureLittle, "BT_FeatureSupport =0X00",
-                                         "Not support Little BT!");
-                    m_hci.Send(bt::LittleAwakeCommand());
-                }
-                Log(m_handleId, "Set path = %u", c.path);
-                m_hci.Send(bt::SetPathCommand(c.path));
-            }
-            if (m_antennaSwap) {
-                if (c.antenna >= 0 && c.antenna <= 2)
-                    m_antIndex = static_cast<uint8_t>(c.antenna);
-                m_hci.SwitchAntenna(m_antIndex);
-            }
+            if (m_features[bt::kFeatureRf0Rf1] != 0 && bt::IsLittleRadioPath(c.path))
+                m_hci.RequireFeature(m_features, bt::kFeatureLittle, "BT_FeatureSupport =0X00",
+                                     "Not support Little BT!");
+            PathAndAntenna(c.path, c.antenna);
             std::map<int32_t, BtTxChannelResult> channels;
             for (size_t i = 0; i < c.channels.size(); ++i) {
                 Log(m_handleId, "Enter for cycle, index: %d, Channel = %d", static_cast<int>(i),
                     c.channels[i]);
-                BtTxChannelResult last{};
-                // The row bounds the retries, so the count below cannot overflow.
-                const int64_t attempts = static_cast<int64_t>(m_settings.retry) + 1;
-                for (int64_t attempt = 0; attempt < attempts; ++attempt) {
-                    bool passed = false;
-                    last = RunTxAttempt(kind, c, i, static_cast<int>(attempt), lock, &passed);
-                    if (passed)
-                        break;
-                }
+                const BtTxChannelResult last = UntilPassed<BtTxChannelResult>(
+                    m_settings.retry, [&](int attempt, bool* passed) {
+                        return RunTxAttempt(kind, c, i, attempt, lock, passed);
+                    });
                 channels.insert({c.channels[i], last});
                 Log(m_handleId, "map_channel_result insert, now size is %d",
                     static_cast<int>(channels.size()));
@@ -244,20 +244,7 @@ BtTxChannelResult CBTTestClass::RunTxAttempt(int kind, const bt::BtTxTestCase& c
     BtTxChannelResult result = UnmeasuredResult(modType);
     {
         WcnInstrumentLock lock(m_handleId, lockInstrument, m_errorStatus, kStartBtTxTest);
-        const unsigned int antennaType = static_cast<unsigned int>(kind + 2 * c.antenna);
-        // A port below 0 is no port: the query failed.
-        const int port = Calls().VANTIX_WCN_BT_GetRfPort_r(id, antennaType, kTxDirection);
-        Log(m_handleId, "carkit = %d, eRfPort = %d", m_settings.carkit, port);
-        m_rfPort->SwitchPortAndRaiseCallback(RF_PORT_TYPE_TX,
-                                             static_cast<uint8_t>(std::clamp(port, 0, 255)),
-                                             static_cast<int8_t>(m_settings.carkit));
-        Calls().VANTIX_WCN_BT_SwitchRfPort_r(id, antennaType, kTxDirection);
-        if (m_rfPort->IsCarkitMode()) {
-            m_rfPort->ConfigCableLossByCarkit(static_cast<int8_t>(m_settings.carkit), kTxDirection,
-                                              false);
-        } else {
-            Calls().VANTIX_WCN_BT_ConfigCableLoss_r(id, antennaType, kTxDirection);
-        }
+        const int port = SetUpPort(kind, c.antenna, kTxDirection);
         BtTxInstPresetRecord preset{};
         preset.btType = static_cast<uint32_t>(kind);
         preset.rfPort = static_cast<uint32_t>(std::max(port, 0));
@@ -290,6 +277,224 @@ BtTxChannelResult CBTTestClass::RunTxAttempt(int kind, const bt::BtTxTestCase& c
         Calls().SP_QUOR_BT_OPEN_r(id, kBtReopenTimeoutMs);
     }
     return result;
+}
+
+void CBTTestClass::PathAndAntenna(uint32_t path, int32_t antenna) {
+    if (m_features[bt::kFeatureRf0Rf1] != 0) {
+        if (bt::IsLittleRadioPath(path))
+            m_hci.Send(bt::LittleAwakeCommand());
+        Log(m_handleId, "Set path = %u", path);
+        m_hci.Send(bt::SetPathCommand(path));
+    }
+    if (m_antennaSwap) {
+        if (antenna >= 0 && antenna <= 2)
+            m_antIndex = static_cast<uint8_t>(antenna);
+        m_hci.SwitchAntenna(m_antIndex);
+    }
+}
+
+int CBTTestClass::SetUpPort(int kind, int32_t antenna, unsigned int direction) {
+    const int id = static_cast<int>(m_handleId);
+    const unsigned int antennaType = static_cast<unsigned int>(kind + 2 * antenna);
+    // A port below 0 is no port: the query failed.
+    const int port = Calls().VANTIX_WCN_BT_GetRfPort_r(id, antennaType, direction);
+    Log(m_handleId, "carkit = %d, eRfPort = %d", m_settings.carkit, port);
+    m_rfPort->SwitchPortAndRaiseCallback(
+        direction == kTxDirection ? RF_PORT_TYPE_TX : RF_PORT_TYPE_RX,
+        static_cast<uint8_t>(std::clamp(port, 0, 255)), static_cast<int8_t>(m_settings.carkit));
+    Calls().VANTIX_WCN_BT_SwitchRfPort_r(id, antennaType, direction);
+    if (m_rfPort->IsCarkitMode()) {
+        m_rfPort->ConfigCableLossByCarkit(static_cast<int8_t>(m_settings.carkit),
+                                          static_cast<uint8_t>(direction), false);
+    } else {
+        Calls().VANTIX_WCN_BT_ConfigCableLoss_r(id, antennaType, direction);
+    }
+    return port;
+}
+
+void CBTTestClass::StartBtRxTest(int kind) {
+    Log(m_handleId, "CBTTestClass::StartBtRxTest Start, bt_type = %d", kind);
+    const std::vector<bt::BtRxTestCase>& cases = m_cases.rx[kind];
+    try {
+        if (!cases.empty()) {
+            Log(m_handleId, "BT Type(%d) test case number is %d ", kind,
+                static_cast<int>(cases.size()));
+            Log(m_handleId, "BT Retry numner = %d ", m_settings.retry);
+            Log(m_handleId, "BT Retry(test item) numner = %d ", m_settings.retryTestItem);
+            const bool lock = ReadMultiDutTestMode(m_handleId) == kMultiDutModeReleaseOnFailure;
+            for (const bt::BtRxTestCase& c : cases) {
+                Log(m_handleId, "caseIndex = %d, Pattern = %u(%s)", c.caseNumber, c.pattern,
+                    c.patternName.c_str());
+                Log(m_handleId, "PacketType = %X(%s)", c.packetType, c.packetTypeName.c_str());
+                Log(m_handleId, "Up = %X, Lap[0] = %X, Lap[1] = %X, Lap[2] = %X", c.uap, c.lapHigh,
+                    c.lapMiddle, c.lapLow);
+                Log(m_handleId, "ANT = %d, PHY = %u, btPacketNumber = %d", c.antenna, c.phy,
+                    c.packetNumber);
+                Log(m_handleId, "btRxPath = %d", static_cast<int>(c.path));
+                Log(m_handleId, "bt_ANT_type = %d", kind + 2 * c.antenna);
+                PathAndAntenna(c.path, c.antenna);
+                std::map<int32_t, bt::BtRxChannelResult> channels;
+                for (size_t i = 0; i < c.channels.size(); ++i) {
+                    Log(m_handleId, "Enter for cycle, index: %d, Channel = %u", static_cast<int>(i),
+                        static_cast<unsigned>(c.channels[i]));
+                    const bt::BtRxChannelResult last = UntilPassed<bt::BtRxChannelResult>(
+                        m_settings.retry, [&](int attempt, bool* passed) {
+                            return RunRxAttempt(kind, c, i, attempt, lock, passed);
+                        });
+                    // A channel listed twice keeps its first result.
+                    channels.insert({c.channels[i], last});
+                }
+                m_rxResults[kind].insert({c.caseNumber, channels});
+                Log(m_handleId,
+                    kind == bt::kBle ? "m_sBleRxResult.insert, size(%d)"
+                                     : "m_sBtRxResult.insert, size(%d)",
+                    static_cast<int>(m_rxResults[kind].size()));
+            }
+        }
+    } catch (const CQuorErrorStatus&) {
+        throw;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
+        throw;
+    } catch (...) {
+        m_errorStatus.SetError(3000, kStartBtRxTest);
+        LogError(m_handleId, "%s() %s.", kStartBtRxTest, m_errorStatus.GetStatusText());
+        throw m_errorStatus;
+    }
+    Log(m_handleId, "CBTTestClass::StartBtRxTest End");
+}
+
+bt::BtRxChannelResult CBTTestClass::RunRxAttempt(int kind, const bt::BtRxTestCase& c,
+                                                 size_t channelIndex, int attempt,
+                                                 bool lockInstrument, bool* passed) {
+    const int id = static_cast<int>(m_handleId);
+    const bool ble = kind == bt::kBle;
+    Log(m_handleId, "(retry %d)", attempt);
+    bt::BtRxChannelResult result{};
+    if (m_features[bt::kFeatureRf0Rf1] == 0)
+        m_hci.Reset(false);
+    AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kItemSyncPhase, kItemSyncGroup,
+                                                  GetClassName());
+    int port = 0;
+    {
+        // Only the port set-up is shared with the other DUTs' use of the instrument.
+        WcnInstrumentLock lock(m_handleId, lockInstrument, m_errorStatus, kStartBtRxTest, 5000);
+        port = SetUpPort(kind, c.antenna, kRxDirection);
+        lock.Release();
+    }
+    const bt::BtRxPreset preset =
+        bt::ArrangeRxPreset(c, kind, channelIndex, static_cast<uint32_t>(std::max(port, 0)));
+    Log(m_handleId, "CBTTestClass::ArrangeBtRxInstPara");
+    if (!preset.warning.empty())
+        LogWarning(m_handleId, "%s", preset.warning.c_str());
+    if (!ble)
+        Log(m_handleId, "bt_pattern_PRBS9 = %s", preset.record.prbs9 ? "true" : "false");
+    Log(m_handleId, "bt_Packet_Number = %d", c.packetNumber);
+    const uint8_t channel = static_cast<uint8_t>(c.channels[channelIndex]);
+    uint32_t heard = 0;
+    for (int loop = 0; loop < kRxMeasurementLoops; ++loop) {
+        heard = MeasureRxOnce(kind, c, channel, loop, preset.record, result);
+        if (bt::HeardEnough(heard, c.packetNumber))
+            break;
+    }
+    if (ble) {
+        const bt::BleRxVerdict v = bt::JudgeBleRx(c, heard, result);
+        Log(m_handleId, "PER: %f, spec: %f  (retry %d)", v.perPercent, c.errorRateLimitPercent,
+            attempt);
+        *passed = v.passed;
+        if (v.passed) {
+            Log(m_handleId, "PER: %f, spec: %f  (retry %d)", v.perPercent, c.errorRateLimitPercent,
+                attempt);
+            Log(m_handleId, "BLE RX_RSSI(%f)", result.bleRssi);
+        }
+    } else {
+        const bt::BrRxVerdict v = bt::JudgeBrRx(c, result);
+        Log(m_handleId, "Exit Connamd RX: = %s", result.eventText.c_str());
+        Log(m_handleId, "BER: %f, spec: %f  (retry %d)", v.berPercent, c.errorRateLimitPercent,
+            attempt);
+        Log(m_handleId, "channel_result.RX_Error_Rate(%u), channel_result.RX_Packet_Count(%u)",
+            result.errorRate, result.packetCount);
+        if (c.Checks(bt::kCheckRssi))
+            Log(m_handleId, "BT RX RSSI(%f)", result.rssi);
+        Log(m_handleId, v.passed ? "BT RX Test Pass" : "BT RX Test Fail");
+        *passed = v.passed;
+    }
+    if (!*passed) {
+        const char* message = ble ? "BLE RX Test Fail" : "BT RX Test Fail";
+        // No operator is at a headless tester: the message goes to the log.
+        if (m_settings.debugMode != 0)
+            LogError(m_handleId, "ERROR: %s", message);
+        if (m_settings.retryTestItem > 0) {
+            // The restart's own results are not judged: the next attempt's commands show a
+            // Bluetooth that did not come back.
+            ReturnedCalls().SP_QUOR_BT_CLOSE_r(id, kBtOpenTimeoutMs);
+            if (ble)
+                Log(m_handleId, "BLE RX Test Fail");
+            PauseMilliseconds(kRestartPauseMs);
+            ReturnedCalls().SP_QUOR_BT_OPEN_r(id, kBtOpenTimeoutMs);
+        }
+    }
+    return result;
+}
+
+uint32_t CBTTestClass::MeasureRxOnce(int kind, const bt::BtRxTestCase& c, uint8_t channel, int loop,
+                                     const BtRxInstPresetRecord& preset,
+                                     bt::BtRxChannelResult& result) {
+    const int id = static_cast<int>(m_handleId);
+    const bool ble = kind == bt::kBle;
+    const bool little = bt::IsLittleRadioPath(c.path);
+    const bt::RssiForm form =
+        m_features[bt::kFeatureNewRssi] != 0 ? bt::RssiForm::V2 : bt::RssiForm::Older;
+    Log(m_handleId, "VANTIX_WCN_BT_RX_Presetting_r Start, loop = %d", loop);
+    Calls().VANTIX_WCN_BT_RX_Presetting_r(id, &preset);
+    if (ble) {
+        m_hci.Send(little ? bt::LittleBleRxStartCommand(channel, static_cast<uint8_t>(c.phy))
+                          : bt::LeReceiverTestCommand(channel, static_cast<uint8_t>(c.phy)));
+    } else {
+        result = bt::BtRxChannelResult{};
+        bt::BrRxParameters rx;
+        rx.channel = channel;
+        rx.pattern = static_cast<uint8_t>(c.pattern);
+        rx.packetType = static_cast<uint8_t>(c.packetType);
+        rx.uap = c.uap;
+        rx.lapHigh = c.lapHigh;
+        rx.lapMiddle = c.lapMiddle;
+        rx.lapLow = c.lapLow;
+        m_hci.Send(little ? bt::LittleBrRxStartCommand(rx) : bt::BrRxEnterCommand(rx));
+    }
+    Log(m_handleId, "VANTIX_WCN_BT_RX_StartIteration_r Start");
+    Calls().VANTIX_WCN_BT_RX_StartIteration_r(id);
+    // A negative delay waits none; the row bounds it to 32 bits.
+    PauseMilliseconds(c.delayMs > 0.0 ? static_cast<uint32_t>(c.delayMs) : 0u);
+    if (ble) {
+        const uint32_t okCount = m_hci.EndBleRx(little);
+        Log(m_handleId, "OK_count(%d)", static_cast<int>(okCount));
+        if (c.Checks(bt::kCheckBleRssi)) {
+            result.bleRssi = m_hci.ReadRssi(true, form);
+            Log(m_handleId, "BLE RX_RSSI(%f)", result.bleRssi);
+            Log(m_handleId, "BLE Upper_RSSI(%f)", c.bleRssi.max);
+            Log(m_handleId, "BLE Lower_RSSI(%f)", c.bleRssi.min);
+        }
+        return okCount;
+    }
+    const bt::BtRxCounters counters =
+        little ? m_hci.StopLittleRx(&result.eventText) : m_hci.ExitRxTest(&result.eventText);
+    result.packetCount = counters.packetCount;
+    result.errorRate = counters.errorRate;
+    result.byteCount = counters.byteCount;
+    result.bitErrorRate = counters.bitErrorRate;
+    Log(m_handleId, "Exit Command RX: = %s", result.eventText.c_str());
+    Log(m_handleId, "BER: %f, spec: %f ", result.bitErrorRate * 0.000001, c.errorRateLimitPercent);
+    Log(m_handleId, "channel_result.RX_Error_Rate(%u), channel_result.RX_Packet_Count(%u)",
+        result.errorRate, result.packetCount);
+    Log(m_handleId, "channel_result.RX_Byte_Count(%u), channel_result.Bit_Error_Rate(%u)",
+        result.byteCount, result.bitErrorRate);
+    if (c.Checks(bt::kCheckRssi)) {
+        result.rssi = m_hci.ReadRssi(false, form);
+        Log(m_handleId, "BT channel_result.RX_RSSI(%f)", result.rssi);
+        Log(m_handleId, "BT Upper_RSSI(%f)", c.rssi.max);
+        Log(m_handleId, "BT Lower_RSSI(%f)", c.rssi.min);
+    }
+    return result.packetCount;
 }
 
 void CBTTestClass::ReportCheck(const bt::BtCheckReport& report) {

@@ -1,16 +1,22 @@
 #pragma once
-// CBTTestClass: the production test of the phone's Bluetooth transmitter, BR/EDR and BLE,
-// through HCI test commands and the connectivity instrument. The test start opens Bluetooth,
-// reads the firmware's features, sets the path, asks for antenna swapping, reads the phone's
-// device address (the analyser demodulates only the access code of that address) and derives
-// the access code's sync word, then runs the enabled Tx tests: per case and channel up to
+// CBTTestClass: the production test of the phone's Bluetooth transmitter and receiver, BR/EDR
+// and BLE, through HCI test commands and the connectivity instrument. The test start opens
+// Bluetooth, reads the firmware's features, sets the path, asks for antenna swapping, reads the
+// phone's device address (the analyser demodulates only the access code of that address) and
+// derives the access code's sync word, then runs the enabled Tx tests: per case and channel up to
 // "Retry" + 1 attempts, each started by the sequence the features choose, measured, judged
 // and stopped; the last attempt of every channel is kept. The check judges the kept results,
 // reports them under "[BT TEST]" and fails with 4000 once everything is reported.
 //
-// Every error inside a Tx test becomes 3000 "BT TX TEST fail". In multi-DUT mode 2 the shared
-// instrument is locked around each attempt's port set-up and measurement and released on
-// every way out of it.
+// The Rx tests send a known number of packets from the instrument's generator while the
+// phone's receiver counts them: per channel up to "Retry" + 1 attempts of up to three
+// measurements each, judged by BER (BR/EDR) or PER (BLE) and the RSSI; the last attempt of
+// every channel is kept for the check.
+//
+// Every error inside a Tx test becomes 3000 "BT TX TEST fail"; an Rx test passes its errors on
+// as they are. In multi-DUT mode 2 the shared instrument is locked around each Tx attempt's
+// port set-up and measurement, and around each Rx attempt's port set-up, and released on every
+// way out of it.
 
 #include <array>
 #include <cstdint>
@@ -40,6 +46,7 @@ class CBTTestClass : public IWcnInterface {
     void ParseTestConfig() override;
 
     const bt::BtTxResults& TxResults(int kind) const { return m_txResults[kind]; }
+    const bt::BtRxResults& RxResults(int kind) const { return m_rxResults[kind]; }
     const std::array<uint8_t, 8>& AccessCode() const { return m_accessCode; }
     const std::string& AddressText() const { return m_btAddrText; }
     // The AP-NVRAM wait (tests shorten it; a phone answers well within the default).
@@ -56,6 +63,17 @@ class CBTTestClass : public IWcnInterface {
     BtTxChannelResult RunTxAttempt(int kind, const bt::BtTxTestCase& c, size_t channelIndex,
                                    int attempt, bool lockInstrument, bool* passed);
     void StopBtTxTest(uint32_t path, bool isBle);
+    void StartBtRxTest(int kind);
+    bt::BtRxChannelResult RunRxAttempt(int kind, const bt::BtRxTestCase& c, size_t channelIndex,
+                                       int attempt, bool lockInstrument, bool* passed);
+    // One measurement loop: the generator set up, the phone's receiver started, the packets
+    // sent and the receiver stopped; the packets the phone heard.
+    uint32_t MeasureRxOnce(int kind, const bt::BtRxTestCase& c, uint8_t channel, int loop,
+                           const BtRxInstPresetRecord& preset, bt::BtRxChannelResult& result);
+    // The port of the case's antenna switched and its cable loss configured for a direction;
+    // the port the instrument named.
+    int SetUpPort(int kind, int32_t antenna, unsigned int direction);
+    void PathAndAntenna(uint32_t path, int32_t antenna);
     void SendAll(const bt::BtTxStart& start);
     void QueryBtAddrByHCICmd();
     void SyncLAPAndAccessCode();

@@ -12,14 +12,16 @@ namespace QUORCalibrationLibrary {
 
 class WcnInstrumentLock {
   public:
-    // Takes the lock when `take`; a refused lock fails 5009, logged under `method`.
-    WcnInstrumentLock(uint32_t handleId, bool take, CQuorErrorStatus& status, const char* method)
+    // Takes the lock when `take`; a refused lock fails with `refusedCode` (5009 unless the
+    // test names its own), logged under `method`.
+    WcnInstrumentLock(uint32_t handleId, bool take, CQuorErrorStatus& status, const char* method,
+                      int32_t refusedCode = 5009)
         : m_handleId(handleId) {
         if (!take) {
             return;
         }
         if (!AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(handleId))) {
-            status.SetError(5009, "VANTIX_Instrument_LOCK_r Fail");
+            status.SetError(refusedCode, "VANTIX_Instrument_LOCK_r Fail");
             LogError(handleId, "%s() %s", method, status.GetStatusText());
             throw status;
         }

@@ -82,6 +82,48 @@ TEST_F(BtHciLayerTest, CommandsDriveTheTransmitter) {
     EXPECT_FALSE(wcn::BtOutputDbm(Id()).has_value());
 }
 
+// The receiver counts only the generator's packets on the frequency and kind it listens to,
+// and only while it listens; the RSSI is the level the packets arrived with.
+TEST_F(BtHciLayerTest, CommandsDriveTheReceiver) {
+    wcn::BtGeneratorSetup generator;
+    generator.levelDbm = -70.0;
+    generator.frequencyMHz = 2421.0;  // channel 19
+    generator.packets = 1000;
+    wcn::PresetBtGenerator(Id(), generator);
+    BrRxParameters rx;
+    rx.channel = 19;
+    rx.packetType = 0x04;  // DH1
+
+    ASSERT_TRUE(wcn::PlayBtPackets(Id()));  // nobody listens yet
+    layer_.Send(BrRxEnterCommand(rx));
+    ASSERT_TRUE(wcn::PlayBtPackets(Id()));
+    BtRxCounters counters = layer_.ExitRxTest();
+    EXPECT_EQ(counters.packetCount, 1000u);
+    EXPECT_EQ(counters.errorRate, 0u);
+    EXPECT_EQ(counters.byteCount, 1000u * 27u);
+    EXPECT_EQ(counters.bitErrorRate, 0u);
+    EXPECT_NEAR(layer_.ReadRssi(false, RssiForm::Older), -70.0, 0.5 / 2.6576);
+    // After the exit nothing counts.
+    ASSERT_TRUE(wcn::PlayBtPackets(Id()));
+    EXPECT_EQ(layer_.ExitRxTest().packetCount, 0u);
+
+    // Another channel, and BLE packets to a BR/EDR receiver, are not heard.
+    rx.channel = 20;
+    layer_.Send(BrRxEnterCommand(rx));
+    ASSERT_TRUE(wcn::PlayBtPackets(Id()));
+    EXPECT_EQ(layer_.ExitRxTest().packetCount, 0u);
+    generator.ble = true;
+    generator.frequencyMHz = 2440.0;  // BLE channel 19
+    wcn::PresetBtGenerator(Id(), generator);
+    rx.channel = 38;
+    layer_.Send(BrRxEnterCommand(rx));
+    ASSERT_TRUE(wcn::PlayBtPackets(Id()));
+    EXPECT_EQ(layer_.ExitRxTest().packetCount, 0u);
+    layer_.Send(LeReceiverTestCommand(19, 1));
+    ASSERT_TRUE(wcn::PlayBtPackets(Id()));
+    EXPECT_EQ(layer_.EndBleRx(false), 1000u);
+}
+
 TEST_F(BtHciLayerTest, FailuresBecomeTheLayersErrors) {
     struct Case {
         const char* name;
@@ -99,10 +141,12 @@ TEST_F(BtHciLayerTest, FailuresBecomeTheLayersErrors) {
          "Command:SP_QUOR_BT_SendHCICommand_r, ReturnCode:5"},
         {"Rx exit", [](BtHciLayer& l) { l.ExitRxTest(); }, 9, 4001,
          "Command:WCN_BT_ExitTest_FAILED, ReturnCode:9"},
-        // The bench's controller answers the exit without counters: a reply too short to
-        // hold them is no result.
-        {"Rx exit without counters", [](BtHciLayer& l) { l.ExitRxTest(); }, 0, 4001,
-         "Command:WCN_BT_ExitTest_FAILED, ReturnCode:0"},
+        // A reply too short to hold the counters is refused by the event reader (its own
+        // table); here the sends the Rx test makes after the exit.
+        {"RSSI read", [](BtHciLayer& l) { l.ReadRssi(false, RssiForm::V2); }, 6, 4001,
+         "Command:SP_QUOR_BT_SendHCICommand_r FAIL!, ReturnCode:6"},
+        {"BLE Rx end", [](BtHciLayer& l) { l.EndBleRx(false); }, 8, 4001,
+         "Command:SP_QUOR_BT_SendHCICommand_r FAIL!, ReturnCode:8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,34 @@ std::string WorkPackageCfg(int retry = 1, double maxPowerDbm = 13.0) {
            limits;
 }
 
+// The Rx cases: BR DH1 on channel 19 with N 1000 at -70 dBm, BLE 1M PHY on channel 19, both
+// with their error-rate and RSSI checks.
+std::string RxCfg(double levelDbm = -70.0) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "[BT RX TEST Case_1]\r\nBT Packet type = DH1\r\nBT TEST Channel = 19\r\n"
+                  "BT Packet number = 1000\r\nVSG power level = %.1f\r\nBER Spec(%%) = 0.1\r\n"
+                  "BER Check = 1\r\nRSSI Check = 1\r\nRSSI Lower Limit Spec(dB) = -80\r\n"
+                  "RSSI Upper Limit Spec(dB) = -60\r\n"
+                  "[BLE RX TEST Case_1]\r\nBLE TEST PHY = 1M PHY\r\nBT TEST Channel = 19\r\n"
+                  "BT Packet number = 1000\r\nVSG power level = %.1f\r\nPER Spec(%%) = 30.8\r\n"
+                  "PER Check = 1\r\nBLE RSSI Check = 1\r\nBLE RSSI Lower Limit Spec(dB) = -80\r\n"
+                  "BLE RSSI Upper Limit Spec(dB) = -60\r\n",
+                  levelDbm, levelDbm);
+    return text;
+}
+
+// The benches every family runs on: plain, with noise, and a lossy cable that the
+// instrument's cable loss compensates.
+struct LinkBench {
+    const char* name;
+    double noiseDb;
+    double trueLossDb;
+    double configuredDb;
+};
+constexpr LinkBench kBenches[] = {
+    {"plain", 0.0, 0.0, 0.0}, {"noise", 0.2, 0.0, 0.0}, {"lossy cable", 0.0, 6.5, 6.5}};
+
 class BtTestOnBench : public driver_testing::DriverTest {
   protected:
     void SetUp() override {
@@ -89,15 +119,26 @@ class BtTestOnBench : public driver_testing::DriverTest {
         truth.bt.bdAddr = {{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}};
         wcn::SetTruth(Id(), truth);
         for (int antennaType : {0, 1})
-            wcn::SetPort(wcn::kBtGroup, antennaType, 0, kPort);
+            for (int direction : {0, 1})
+                wcn::SetPort(wcn::kBtGroup, antennaType, direction, kPort);
         UseLink(0.0, 0.0);
     }
 
-    // The link's true loss and the instrument's cable loss for it.
+    // The link's true loss and the instrument's cable loss for it, both directions.
     void UseLink(double trueLossDb, double configuredDb) {
-        quorsim::rf::SetTrueLoss(Id(), kPort, 0, {{0, trueLossDb}});
-        for (int antennaType : {0, 1})
-            wcn::SetCableLoss(Id(), wcn::kBtGroup, antennaType, 0, configuredDb);
+        for (int direction : {0, 1}) {
+            quorsim::rf::SetTrueLoss(Id(), kPort, direction, {{0, trueLossDb}});
+            for (int antennaType : {0, 1})
+                wcn::SetCableLoss(Id(), wcn::kBtGroup, antennaType, direction, configuredDb);
+        }
+    }
+
+    // The bench's link, with its noise on the quantity the family measures.
+    void UseBench(const LinkBench& b, double quorsim::NoiseSigma::*quantity) {
+        quorsim::NoiseSigma noise;
+        noise.*quantity = b.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        UseLink(b.trueLossDb, b.configuredDb);
     }
 
     // The phone's output by its truth: the dBm setting on antenna 0.
@@ -144,20 +185,9 @@ class BtTestOnBench : public driver_testing::DriverTest {
 
 // Steps 1-3 on a plain bench, with noise, and on a lossy cable the cable loss compensates.
 TEST_F(BtTestOnBench, WorkPackageTxRunPassesOnEveryBench) {
-    struct Bench {
-        const char* name;
-        double noiseDb;
-        double trueLossDb;
-        double configuredDb;
-    };
-    const Bench benches[] = {
-        {"plain", 0.0, 0.0, 0.0}, {"noise", 0.2, 0.0, 0.0}, {"lossy cable", 0.0, 6.5, 6.5}};
-    for (const Bench& b : benches) {
+    for (const LinkBench& b : kBenches) {
         SCOPED_TRACE(b.name);
-        quorsim::NoiseSigma noise;
-        noise.powerDb = b.noiseDb;
-        quorsim::rf::SetNoise(noise);
-        UseLink(b.trueLossDb, b.configuredDb);
+        UseBench(b, &quorsim::NoiseSigma::powerDb);
         UseCfg(WorkPackageCfg());
         quorsim::journal::Clear();
         const size_t before = CheckLines().size();
@@ -214,6 +244,228 @@ TEST_F(BtTestOnBench, WorkPackageTxRunPassesOnEveryBench) {
     }
 }
 
+// The Rx cases on a plain bench, with noise, and on a lossy cable the Rx cable loss
+// compensates: every packet arrives without bit errors at -70 dBm, far above the phone's
+// sensitivity, and the RSSI is the level at the phone.
+TEST_F(BtTestOnBench, RxCasesPassOnEveryBench) {
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    driver_testing::g_rows.clear();
+    for (const LinkBench& b : kBenches) {
+        SCOPED_TRACE(b.name);
+        UseBench(b, &quorsim::NoiseSigma::rxLevelDb);
+        UseCfg(Common(0) + RxCfg());
+        quorsim::journal::Clear();
+        const size_t before = CheckLines().size();
+        ASSERT_EQ(Run(false, true), 0);
+
+        // The generator sends 1000 packets at -70 dBm on channel 19's frequency.
+        EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_RX_Presetting_r"),
+                  (std::vector<std::string>{
+                      "type=0 port=4 frequency=2421 level=-70.00 packets=1000 phy=0",
+                      "type=1 port=4 frequency=2440 level=-70.00 packets=1000 phy=1"}));
+        // BR: Rx enter, exit and RSSI; BLE: LE receiver test, test end and RSSI.
+        const std::vector<std::string> commands = HciCommands();
+        const std::vector<std::string> rx(commands.end() - 8, commands.end());
+        EXPECT_EQ(rx,
+                  (std::vector<std::string>{"opcode=0xFC0D length=23", "opcode=0xFC0D length=23",
+                                            "opcode=0xFCB9 length=0", "opcode=0xFCEA length=8",
+                                            "opcode=0xFD94 length=2", "opcode=0x2033 length=3",
+                                            "opcode=0x201F length=0", "opcode=0xFCB9 length=1"}));
+
+        // The older RSSI form counts 2.6576 steps per dB: half a step of rounding.
+        const double tolerance = 4.0 * b.noiseDb + 0.5 / 2.6576;
+        const bt::BtRxChannelResult& br = item_->RxResults(0).at(1).at(19);
+        EXPECT_EQ(br.packetCount, 1000u);
+        EXPECT_EQ(br.errorRate, 0u);
+        EXPECT_EQ(br.byteCount, 1000u * 27u);  // DH1 carries 27 bytes
+        EXPECT_EQ(br.bitErrorRate, 0u);
+        EXPECT_NEAR(br.rssi, -70.0, tolerance);
+        const bt::BtRxChannelResult& ble = item_->RxResults(1).at(1).at(19);
+        EXPECT_EQ(ble.packetCount, 1000u);
+        EXPECT_EQ(ble.errorRate, 0u);
+        EXPECT_NEAR(ble.bleRssi, -70.0, tolerance);
+
+        const std::vector<std::string> all = CheckLines();
+        const std::vector<std::string> lines(all.begin() + static_cast<long>(before), all.end());
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_NE(lines[0].find("RX Packet Count : 1000, BER: 0.000000, spec: 0.100000, "
+                                "Check Result: PASS"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_NEAR(ValueAfter(lines[1], "RX RSSI : "), -70.0, tolerance);
+        EXPECT_NE(lines[2].find("RX Packet Count : 1000, PER : 0.0000"), std::string::npos)
+            << lines[2];
+        for (const std::string& line : lines)
+            EXPECT_NE(line.find("Check Result: PASS"), std::string::npos) << line;
+        EXPECT_FALSE(wcn::BtReceiving(Id()));
+
+        // One row per error rate, with the CFG's upper limit, on the downlink channel.
+        for (const char* item : {"BER", "PER"}) {
+            const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed(item);
+            ASSERT_EQ(rows.size(), 1u) << item;
+            EXPECT_DOUBLE_EQ(rows[0].value, 0.0) << item;
+            EXPECT_DOUBLE_EQ(rows[0].upperLimit, item[0] == 'B' ? 0.1 : 30.8) << item;
+            EXPECT_EQ(rows[0].result, 1) << item;
+        }
+        driver_testing::g_rows.clear();
+    }
+    handle_->RegisterReportCallback(nullptr, nullptr);
+}
+
+// A case with no channel of its kind (-1 is an empty place, 79 beyond BR/EDR) keeps an empty
+// channel map under its number and sends nothing to the generator; a kind without cases stores
+// nothing.
+TEST_F(BtTestOnBench, AnRxCaseWithoutChannelsKeepsAnEmptyMap) {
+    UseCfg(Common(0) +
+           "[BT RX TEST Case_2]\r\nBT Packet type = DH1\r\nBT TEST Channel = -1,79\r\n"
+           "BER Check = 1\r\n");
+    quorsim::journal::Clear();
+    const size_t before = CheckLines().size();
+    ASSERT_EQ(Run(false, true), 0);
+    ASSERT_EQ(item_->RxResults(0).size(), 1u);
+    EXPECT_TRUE(item_->RxResults(0).at(2).empty());
+    EXPECT_TRUE(item_->RxResults(1).empty());
+    EXPECT_EQ(Sent("VANTIX_WCN_BT_RX_Presetting_r"), 0u);
+    EXPECT_EQ(CheckLines().size(), before);
+}
+
+// Paths 7 and 8 receive on the little radio: it is woken before the path is set, started and
+// stopped by its own command, and counts the same packets.
+TEST_F(BtTestOnBench, LittleRadioPathsReceiveThroughTheirOwnCommands) {
+    std::string cfg = RxCfg();
+    for (const char* section : {"[BT RX TEST Case_1]\r\n", "[BLE RX TEST Case_1]\r\n"}) {
+        const size_t at = cfg.find(section) + std::strlen(section);
+        cfg.insert(at, "BT Path = 7\r\n");
+    }
+    UseCfg(Common(0) + cfg);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(false, true), 0);
+    const std::vector<std::string> commands = HciCommands();
+    ASSERT_GE(commands.size(), 12u);
+    const std::vector<std::string> rx(commands.end() - 12, commands.end());
+    EXPECT_EQ(rx,
+              (std::vector<std::string>{
+                  "opcode=0xFDB0 length=2", "opcode=0xFCEA length=8", "opcode=0xFD94 length=2",
+                  "opcode=0xFC5A length=9", "opcode=0xFC5A length=2", "opcode=0xFCB9 length=0",
+                  "opcode=0xFDB0 length=2", "opcode=0xFCEA length=8", "opcode=0xFD94 length=2",
+                  "opcode=0xFC5A length=4", "opcode=0xFC5A length=2", "opcode=0xFCB9 length=1"}));
+    EXPECT_EQ(item_->RxResults(0).at(1).at(19).packetCount, 1000u);
+    EXPECT_EQ(item_->RxResults(0).at(1).at(19).byteCount, 1000u * 27u);
+    EXPECT_EQ(item_->RxResults(1).at(1).at(19).packetCount, 1000u);
+    // On the little radio PRBS9 has its own code: the generator is still told it is PRBS9.
+    EXPECT_EQ(LinesWith("bt_pattern_PRBS9 = true").size(), 1u);
+}
+
+// A level 4 dB below the phone's sensitivity loses packets and raises the bit errors: the
+// channel is attempted Retry + 1 times of three measurements each and fails the check;
+// "Retry_Test_Item" restarts Bluetooth after each failed attempt, 0 never does.
+TEST_F(BtTestOnBench, RxBelowSensitivityFailsTheRxCheck) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.bt.sensitivityDbm = -90.0;
+    wcn::SetTruth(Id(), truth);
+    // At S - 4 the curve is 7/8 of the way down: 1 - 0.15 * 7/8 of the packets, BER 7/8 %.
+    const int expectedPackets = static_cast<int>(std::lround(1000 * (1.0 - 0.15 * 0.875)));
+    for (int restart : {0, 1}) {
+        SCOPED_TRACE(restart);
+        UseCfg(Common(1) + "Retry_Test_Item = " + std::to_string(restart) + "\r\n" + RxCfg(-94.0));
+        quorsim::journal::Clear();
+        const size_t before = CheckLines().size();
+        const size_t failedBefore = LinesWith("BT_RXCHECK_FAILED").size();
+        EXPECT_EQ(Run(false, true), 4000);
+        EXPECT_EQ(LinesWith("BT_RXCHECK_FAILED").size(), failedBefore + 1);
+        EXPECT_TRUE(LinesWith("BT_TXCHECK_FAILED").empty());
+        // BR: 2 attempts of 3 loops. BLE hears too few to end a loop early, but its PER of
+        // 13.1 % is within 30.8 %: one attempt of 3 loops.
+        EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_RX_Presetting_r").size(), 2u * 3u + 3u);
+        EXPECT_EQ(JournalledFields("SP_QUOR_BT_CLOSE_r").size(), restart ? 2u : 0u);
+        EXPECT_EQ(JournalledFields("SP_QUOR_BT_OPEN_r").size(), restart ? 3u : 1u);
+        const bt::BtRxChannelResult& br = item_->RxResults(0).at(1).at(19);
+        EXPECT_EQ(static_cast<int>(br.packetCount), expectedPackets);
+        EXPECT_EQ(br.bitErrorRate, 875000u);
+        const std::vector<std::string> lines = CheckLines();
+        ASSERT_GT(lines.size(), before);
+        EXPECT_NE(lines[before].find("RX Packet Count : " + std::to_string(expectedPackets) +
+                                     ", BER: 0.875000, spec: 0.100000, Check Result: FAIL"),
+                  std::string::npos)
+            << lines[before];
+        EXPECT_EQ(item_->RxResults(1).at(1).at(19).packetCount,
+                  static_cast<uint32_t>(expectedPackets));
+    }
+}
+
+// The whole case list, Tx and Rx, in one run: BR Tx, BR Rx, BLE Tx, BLE Rx in that order, every
+// line passing, no error.
+TEST_F(BtTestOnBench, WorkPackageTxAndRxRunPasses) {
+    UseLink(6.5, 6.5);
+    UseCfg(WorkPackageCfg() + RxCfg());
+    quorsim::journal::Clear();
+    const size_t before = CheckLines().size();
+    ASSERT_EQ(Run(true, true), 0);
+    const std::vector<std::string> commands = HciCommands();
+    const auto at = [&](const char* command) {
+        return std::find(commands.begin(), commands.end(), command) - commands.begin();
+    };
+    EXPECT_LT(at("opcode=0xFCB9 length=0"), at("opcode=0x2034 length=4"));  // BR Rx, BLE Tx
+    EXPECT_LT(at("opcode=0x2034 length=4"), at("opcode=0x2033 length=3"));  // BLE Tx, BLE Rx
+    const std::vector<std::string> all = CheckLines();
+    const std::vector<std::string> lines(all.begin() + static_cast<long>(before), all.end());
+    EXPECT_EQ(lines.size(), 18u + 6u + 6u + 12u + 4u);
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find("Check Result: PASS"), std::string::npos) << line;
+    EXPECT_EQ(item_->RxResults(0).at(1).at(19).packetCount, 1000u);
+    EXPECT_EQ(item_->TxResults(0).at(1).size(), 3u);
+    EXPECT_TRUE(LinesWith("CHECK_FAILED").empty());
+}
+
+// In multi-DUT mode 2 an Rx attempt holds the shared instrument only while it sets up the
+// port and cable loss: the generator is set up and started after the release. A refused lock
+// fails 5000 at once; a car-kit cable loss that throws leaves the instrument released.
+TEST_F(BtTestOnBench, ModeTwoRxLockCoversOnlyThePortSetUp) {
+    quorsim::instrument::SetMultiDutTestMode(2);
+    UseCfg(Common(0) + RxCfg());
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(false, true), 0);
+    std::vector<std::string> order;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "VANTIX_Instrument_LOCK_r" ||
+            e.function == "VANTIX_Instrument_UNLOCK_r" ||
+            e.function == "VANTIX_WCN_BT_ConfigCableLoss_r" ||
+            e.function == "VANTIX_WCN_BT_RX_Presetting_r")
+            order.push_back(e.function);
+    }
+    const std::vector<std::string> attempt = {
+        "VANTIX_Instrument_LOCK_r", "VANTIX_WCN_BT_ConfigCableLoss_r", "VANTIX_Instrument_UNLOCK_r",
+        "VANTIX_WCN_BT_RX_Presetting_r"};
+    std::vector<std::string> expected = attempt;
+    expected.insert(expected.end(), attempt.begin(), attempt.end());  // BR, then BLE
+    EXPECT_EQ(order, expected);
+
+    quorsim::FailureSpec lockFails;
+    lockFails.function = "VANTIX_Instrument_LOCK_r";
+    lockFails.handle = Id();
+    quorsim::failures::Inject(lockFails);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(false, true), 5000);
+    EXPECT_EQ(std::string(handle_->GetConnectivityOutcome().errorStatus.GetDetail()),
+              "VANTIX_Instrument_LOCK_r Fail");
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_WCN_BT_RX_Presetting_r"), 0u);
+
+    quorsim::failures::Clear();
+    quorsim::ports::SetCarkitMode(true);
+    quorsim::ports::SetCarkitLossAlways(true);
+    quorsim::FailureSpec lossFails;
+    lossFails.function = "VANTIX_Common_ConfigCableLossByCarkit_r";
+    lossFails.handle = Id();
+    quorsim::failures::Inject(lossFails);
+    quorsim::journal::Clear();
+    EXPECT_NE(Run(false, true), 0);
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+    EXPECT_EQ(Sent("VANTIX_WCN_BT_RX_Presetting_r"), 0u);
+    quorsim::failures::Clear();
+}
+
 // Step 4: a phone 1 dB above the limit is attempted Retry + 1 times per channel and fails the
 // check once everything is reported.
 TEST_F(BtTestOnBench, TooMuchPowerIsRetriedThenFailsTheCheck) {
@@ -231,6 +483,62 @@ TEST_F(BtTestOnBench, TooMuchPowerIsRetriedThenFailsTheCheck) {
     ASSERT_EQ(lines.size() - before, 12u);
     EXPECT_NE(lines[before].find("Check Result: FAIL"), std::string::npos) << lines[before];
     EXPECT_NEAR(ValueAfter(lines[before], "Output power: "), 14.0, 0.001);
+}
+
+// Paths 7 and 8 transmit on the little radio at its own dBm setting: woken, set to the
+// case's "eFEMout Power by dBm", started and stopped by its own command; a firmware without the
+// little radio refuses the path before anything is sent to it.
+TEST_F(BtTestOnBench, LittleRadioPathsTransmitAtTheirOwnSetting) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.bt.rfFeatures = 0x83;  // RF0_RF1, Little and dBmPower
+    wcn::SetTruth(Id(), truth);
+    const std::string cfg = Common(0) +
+                            "[BT TX TEST Case_1]\r\nBT Path = 7\r\nBT Packet type = DH5\r\n" +
+                            "BT TEST Channel = 39\r\nTX Power Check = 1\r\n" + TxLimits(13.0) +
+                            "[BLE TX TEST Case_1]\r\nBT Path = 8\r\nBT TEST Channel = 19\r\n" +
+                            "TX Power Check = 1\r\n" + TxLimits(13.0);
+    UseCfg(cfg);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0);
+    const std::vector<std::string> commands = HciCommands();
+    ASSERT_GE(commands.size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(commands.end() - 12, commands.end()),
+              (std::vector<std::string>{
+                  "opcode=0xFDB0 length=2", "opcode=0xFCEA length=8", "opcode=0xFD94 length=2",
+                  "opcode=0xFC5A length=3", "opcode=0xFC5A length=11", "opcode=0xFC5A length=2",
+                  "opcode=0xFDB0 length=2", "opcode=0xFCEA length=8", "opcode=0xFD94 length=2",
+                  "opcode=0xFC5A length=3", "opcode=0xFC5A length=6", "opcode=0xFC5A length=2"}));
+    for (int kind : {0, 1}) {
+        const BtTxChannelResult& r = item_->TxResults(kind).at(1).begin()->second;
+        EXPECT_NEAR(r.outputPowerDbm, TruthPowerDbm(), 0.001) << kind;
+    }
+    EXPECT_FALSE(wcn::BtOutputDbm(Id()).has_value());  // both stopped
+
+    truth.bt.rfFeatures = 0x81;
+    wcn::SetTruth(Id(), truth);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 3000);
+    EXPECT_EQ(LinesWith("Not support Little BT!").size(), 1u);
+    EXPECT_TRUE(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").empty());
+}
+
+// "Retry_Test_Item" restarts Bluetooth after every failed Tx attempt, reopening it with the
+// shorter time-out; the restarted phone transmits again for the next attempt.
+TEST_F(BtTestOnBench, RetryTestItemRestartsBluetoothAfterAFailedTxAttempt) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.bt.antErrorDb = {{4.0, 4.0}};  // 14 dBm against MAX 13
+    wcn::SetTruth(Id(), truth);
+    UseCfg(Common(1) + "Retry_Test_Item = 1\r\n" +
+           "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" + BrChecks() +
+           TxLimits(13.0));
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 4000);
+    EXPECT_EQ(JournalledFields("SP_QUOR_BT_CLOSE_r"),
+              (std::vector<std::string>{"timeout=5000", "timeout=5000"}));
+    EXPECT_EQ(JournalledFields("SP_QUOR_BT_OPEN_r"),
+              (std::vector<std::string>{"timeout=15000", "timeout=5000", "timeout=5000"}));
+    EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").size(), 2u);
+    EXPECT_NEAR(item_->TxResults(0).at(1).at(39).outputPowerDbm, kEfemDbm + 4.0, 0.001);
 }
 
 // Step 4: a DF1 the analyser cannot read fails the BR item with no row and no line for it (nor
@@ -322,13 +630,13 @@ TEST_F(BtTestOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
     UseCfg(Common(0) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
            BrChecks() + TxLimits(13.0) +
            "[BLE TX TEST Case_1]\r\nBT TEST Channel = 19\r\nTX Power Check = 1\r\n" +
-           TxLimits(13.0));
-    ASSERT_EQ(Run(), 0);
+           TxLimits(13.0) + RxCfg());
+    ASSERT_EQ(Run(true, true), 0);
     wcn_testing::ExpectEachCallFailsTheRun(
         Id(),
         {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
          "SP_QUOR_CancelAllBlockingCall_r", "VANTIX_Instrument_UNLOCK_r"},
-        "VANTIX_WCN_BT_GetRfPort_r", [&] { return Run(); },
+        "VANTIX_WCN_BT_GetRfPort_r", [&] { return Run(true, true); },
         [&] { return handle_->GetConnectivityOutcome().failed; });
 }
 
@@ -352,6 +660,17 @@ TEST_F(BtTestOnBench, TheConnectivityFlowRunsTheBluetoothTestFromItsFlag) {
     quorsim::journal::Clear();
     EXPECT_EQ(RunWcnTest(*handle_), 0);
     EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
+
+    // The Rx switch alone runs the Rx cases only; without it they are not run.
+    UseCfg(cfg + RxCfg());
+    for (uint8_t rx : {1, 0}) {
+        handle_->SetWcnTxRxTestParameters({1, 1, 0, rx});
+        quorsim::journal::Clear();
+        EXPECT_EQ(RunWcnTest(*handle_), 0);
+        EXPECT_EQ(Sent("VANTIX_WCN_BT_RX_StartIteration_r"), rx ? 2u : 0u);
+        EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
+        EXPECT_FALSE(wcn::BtOpen(Id()));
+    }
 
     wcn::Truth truth = wcn::TruthOf(Id());
     truth.bt.antErrorDb = {{4.0, 4.0}};

@@ -65,6 +65,15 @@ class WcnBench {
         std::optional<std::uint32_t> instrumentLap;
         int antenna = 0;                                     // the antenna last switched to
         std::optional<std::array<std::int8_t, 7>> dbmSlots;  // the dBm power table, per slot
+        std::optional<std::int8_t> littleDbm;                // the little radio's dBm setting
+        struct Receiver {
+            double frequencyMHz = 0.0;
+            bool ble = false;
+            int payloadBytes = 0;
+            BtRxCounts counts;
+        };
+        std::optional<Receiver> rx;
+        std::optional<double> lastRssiDbm;  // of the last packets the receiver heard
     };
     // Where an analyser listens: the frequency and port of its last set-up.
     struct AnalyserSetup {
@@ -78,6 +87,9 @@ class WcnBench {
         std::optional<GpsSignal> gps;
         std::optional<AnalyserSetup> wifiAnalyser;  // the WiFi Tx iteration
         std::optional<AnalyserSetup> btAnalyser;    // the Bluetooth Tx presetting
+
+        // The Bluetooth generator's presetting of the Rx test.
+        std::optional<BtGeneratorSetup> btGenerator;
     };
 
     // Runs `change` on the handle's states under the room's lock; false for a handle outside

@@ -430,6 +430,7 @@ void SetBtOpen(int handle, bool open) {
         bt.open = open;
         if (!open) {
             bt.tx.reset();
+            bt.rx.reset();
             return;
         }
         // An opened controller sends with its own address's access code until told another.
@@ -472,6 +473,41 @@ BtRxResult BtReceive(int handle, double levelDbm, int packets) {
     result.packets = static_cast<int>(std::lround(packets * share));
     result.rssiDbm = levelDbm;
     return result;
+}
+
+void StartBtRx(int handle, double frequencyMHz, bool ble, int payloadBytes) {
+    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
+        bt.rx = BtState::Receiver{frequencyMHz, ble, payloadBytes, {}};
+    });
+}
+
+std::optional<BtRxCounts> StopBtRx(int handle) {
+    std::optional<BtRxCounts> counts;
+    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
+        if (bt.rx) {
+            counts = bt.rx->counts;
+        }
+        bt.rx.reset();
+    });
+    return counts;
+}
+
+bool BtReceiving(int handle) {
+    bool receiving = false;
+    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
+        receiving = bt.rx.has_value();
+    });
+    return receiving;
+}
+
+double BtRssiDbm(int handle) {
+    std::optional<double> heard;
+    double floor = 0.0;
+    Room().With(handle, [&](Truth& truth, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
+        heard = bt.lastRssiDbm;
+        floor = truth.bt.sensitivityDbm - 10.0;
+    });
+    return heard ? *heard : floor;
 }
 
 // ---- Instrument ----
@@ -659,6 +695,48 @@ std::optional<BtMeasurement> MeasureBtAtPort(int handle, double frequencyMHz, in
         result->icftKhz += Noise(handle, NoiseQuantity::kFrequency, 1) / 1000.0;
     }
     return result;
+}
+
+void PresetBtGenerator(int handle, const BtGeneratorSetup& setup) {
+    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState&, InstrumentState& instrument) {
+        instrument.btGenerator = setup;
+    });
+}
+
+std::optional<BtGeneratorSetup> BtGenerator(int handle) {
+    std::optional<BtGeneratorSetup> setup;
+    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState&, InstrumentState& instrument) {
+        setup = instrument.btGenerator;
+    });
+    return setup;
+}
+
+// The packets reach a receiver listening on their frequency for their kind; the sensitivity
+// curve of the phone's truth decides how many arrive and with what bit errors.
+bool PlayBtPackets(int handle) {
+    const std::optional<BtGeneratorSetup> setup = BtGenerator(handle);
+    if (!setup) {
+        return false;
+    }
+    const double level = setup->levelDbm -
+                         TrueLossAtPortDb(handle, setup->port, 1, setup->frequencyMHz) +
+                         ConfiguredLossDb(handle, 1);
+    const BtRxResult heard = BtReceive(handle, level, setup->packets);
+    const double rssi = level + Noise(handle, NoiseQuantity::kRxLevel, 1);
+    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
+        if (!bt.rx || bt.rx->ble != setup->ble ||
+            std::fabs(bt.rx->frequencyMHz - setup->frequencyMHz) > 0.5) {
+            return;
+        }
+        BtRxCounts& counts = bt.rx->counts;
+        counts.packets += heard.packets;
+        counts.lost += setup->packets - heard.packets;
+        counts.bytes += heard.packets * bt.rx->payloadBytes;
+        counts.ber = heard.ber;
+        counts.rssiDbm = rssi;
+        bt.lastRssiDbm = rssi;
+    });
+    return true;
 }
 
 // ---- GPS signal ----

@@ -246,6 +246,22 @@ struct BtRxResult {
     double rssiDbm = 0.0;
 };
 BtRxResult BtReceive(int handle, double levelDbm, int packets);
+// The phone's receiver test: on a frequency for BR/EDR or BLE packets of a payload size, it
+// counts what of the generator's packets reaches it until it stops. The counts of a stopped
+// receiver; nothing when it was not receiving.
+struct BtRxCounts {
+    int packets = 0;       // received
+    int lost = 0;          // sent while listening, not received
+    int bytes = 0;         // payload bytes received
+    double ber = 0.0;      // bit error rate, as a fraction
+    double rssiDbm = 0.0;  // of the last packets heard
+};
+void StartBtRx(int handle, double frequencyMHz, bool ble, int payloadBytes);
+std::optional<BtRxCounts> StopBtRx(int handle);
+bool BtReceiving(int handle);
+// The RSSI the receiver reads now: that of the last packets it heard (level at the antenna
+// plus the bench's Rx-level noise), else its noise floor 10 dB below its sensitivity.
+double BtRssiDbm(int handle);
 
 // ---- The connectivity instrument ----
 // The port of (frequency group, antenna, direction 0 Tx / 1 Rx); 1 when the map has none.
@@ -294,6 +310,19 @@ struct BtMeasurement {
 // bytes); nothing demodulates until one is given.
 bool SetBtAddressText(int handle, const std::string& text);
 std::optional<BtMeasurement> MeasureBt(int handle, double frequencyMHz, int group, int antenna);
+// The Bluetooth generator: a presetting of N packets at a level, frequency and port, then
+// each start sends them once through the link (level at the phone = level - true loss at the
+// port + configured Rx cable loss). False for a start without a presetting.
+struct BtGeneratorSetup {
+    bool ble = false;
+    double levelDbm = -60.0;
+    double frequencyMHz = 2441.0;
+    int port = 1;
+    int packets = 1000;
+};
+void PresetBtGenerator(int handle, const BtGeneratorSetup& setup);
+std::optional<BtGeneratorSetup> BtGenerator(int handle);
+bool PlayBtPackets(int handle);
 
 // ---- GPS ----
 // The port map's frequency groups of the GPS bands (navigation frequency list 0 L1, 2 L5).

@@ -148,6 +148,67 @@ TEST_F(BtCallsTest, AWrongAccessCodeOrAnotherChannelLeavesNoDemodulatedSignal) {
     EXPECT_NE(Measure(Text(address), &result, 11), 0);
 }
 
+// The generator's packets reach the phone at the level the link leaves them (true Rx loss at
+// the port against the configured Rx cable loss); the phone's sensitivity curve decides what it
+// receives, and its RSSI reads that level.
+TEST_F(BtCallsTest, TheGeneratorReachesTheReceiverThroughTheLink) {
+    using QUORCalibrationLibrary::BtRxInstPresetRecord;
+    quorsim::wcn::Truth truth = quorsim::wcn::TruthOf(0);
+    truth.bt.sensitivityDbm = -90.0;
+    truth.bt.rfFeatures = 0x21;  // RF0_RF1 and the quarter-dB RSSI
+    quorsim::wcn::SetTruth(0, truth);
+    constexpr int kPort = 3;
+    quorsim::wcn::SetPort(quorsim::wcn::kBtGroup, 0, 1, kPort);
+    quorsim::wcn::SetCableLoss(0, quorsim::wcn::kBtGroup, 0, 1, 4.0);
+    ASSERT_EQ(platform::VANTIX_WCN_BT_ConfigCableLoss_r(0, 0, 1), 0);
+    struct Case {
+        double trueLossDb;
+        std::uint32_t packets;  // of 1000
+        std::uint32_t berMillionths;
+        double rssiDbm;
+    };
+    // -60 - 10 + 4 = -66, far above S + 3; -60 - 35 + 4 = -91, half-way down the curve
+    // (S + 3 - level = 4 of 8 dB): 0.925 of the packets, BER 0.5 %.
+    const Case cases[] = {{10.0, 1000, 0, -66.0}, {35.0, 925, 500000, -91.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trueLossDb);
+        quorsim::rf::SetTrueLoss(0, kPort, 1, {{0, c.trueLossDb}});
+        BtRxInstPresetRecord record{};
+        record.levelDbm = -60.0;
+        record.frequencyMHz = 2421;
+        record.rfPort = kPort;
+        record.packetCount = 1000;
+        ASSERT_EQ(platform::VANTIX_WCN_BT_RX_Presetting_r(0, &record), 0);
+        EventSeen seen;
+        std::vector<std::uint8_t> enter(23, 0);
+        enter[2] = 0x0B;
+        enter[5] = 19;
+        enter[8] = 0x04;  // DH1
+        ASSERT_EQ(Send(0xFC0D, enter, &seen), 0);
+        ASSERT_EQ(platform::VANTIX_WCN_BT_RX_StartIteration_r(0), 0);
+        std::vector<std::uint8_t> exit(23, 0);
+        exit[2] = 0xFF;
+        ASSERT_EQ(Send(0xFC0D, exit, &seen), 0);
+        std::uint32_t words[4];
+        std::memcpy(words, seen.event.parameters + 4, sizeof words);
+        EXPECT_EQ(words[0], c.packets);
+        EXPECT_EQ(words[1], 1000u - c.packets);
+        EXPECT_EQ(words[2], c.packets * 27u);
+        EXPECT_EQ(words[3], c.berMillionths);
+        ASSERT_EQ(Send(0xFCB9, {}, &seen), 0);
+        const int raw = seen.event.parameters[4] | (seen.event.parameters[5] << 8);
+        EXPECT_DOUBLE_EQ((raw >= 512 ? raw - 1024 : raw) * 0.25, c.rssiDbm);
+    }
+    // What the generator cannot send is refused, and nothing is sent without a presetting.
+    BtRxInstPresetRecord loud{};
+    loud.levelDbm = 5.0;
+    loud.frequencyMHz = 2421;
+    loud.packetCount = 1000;
+    EXPECT_NE(platform::VANTIX_WCN_BT_RX_Presetting_r(0, &loud), 0);
+    ASSERT_EQ(platform::VANTIX_WCN_BT_PreSetting_r(0), 0);
+    EXPECT_NE(platform::VANTIX_WCN_BT_RX_StartIteration_r(0), 0);
+}
+
 TEST_F(BtCallsTest, EveryCallFailsHonestly) {
     EventSeen seen;
     // The controller answers what it cannot do in its event's status.
