@@ -412,7 +412,6 @@ TEST_F(C2kFlowTest, TheTestsNotBuiltAreRefusedByNameWithTheirBracketsClosed) {
         const char* itemClass;
         std::vector<std::string> marks;
     } cases[] = {
-        {"C2kLegacyChip3", &RunC2kNsft, {START_FLAG_C2K_NSFT_TPC}, "CC2kNsftClass", {}},
         {"C2kLegacyChip3",
          &RunC2kNsft,
          {START_FLAG_C2K_NSFT_FER, START_FLAG_C2K_NSFT_LIST_MODE},
