@@ -20,6 +20,7 @@
 #include "items/c2k/mmc2k_apc_class.h"
 #include "items/c2k/mmc2k_cap_id_class.h"
 #include "items/c2k/mmc2k_fhc_class.h"
+#include "nsft/legacy/c2k/c2k_list_mode_nsft_class.h"
 #include "nsft/legacy/c2k/c2k_nsft_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -112,8 +113,8 @@ const C2kFhcRow kLegacyFhcRows[] = {
 };
 
 const C2kNsftRow kLegacyNsftRows[] = {
-    {"CC2kListModeNsftClass", RAT_INDEX_C2K, START_FLAG_C2K_NSFT_LIST_MODE, nullptr, nullptr,
-     kWhole},
+    {"CC2kListModeNsftClass", RAT_INDEX_C2K, START_FLAG_C2K_NSFT_LIST_MODE, nullptr,
+     &BuildC2kItem<CC2kListModeNsftClass, INsftInterface>, kWhole},
     {"CC2kNsftClass", RAT_INDEX_C2K, kNoItemFlag, nullptr,
      &BuildC2kItem<CC2kNsftClass, INsftInterface>, kWhole},
 };

@@ -412,11 +412,6 @@ TEST_F(C2kFlowTest, TheTestsNotBuiltAreRefusedByNameWithTheirBracketsClosed) {
         const char* itemClass;
         std::vector<std::string> marks;
     } cases[] = {
-        {"C2kLegacyChip3",
-         &RunC2kNsft,
-         {START_FLAG_C2K_NSFT_FER, START_FLAG_C2K_NSFT_LIST_MODE},
-         "CC2kListModeNsftClass",
-         {}},
         {"C2kMultiMode",
          &RunC2kNsft,
          {START_FLAG_C2K_NSFT_FER},

@@ -80,8 +80,12 @@ std::string CC2kNsftClass::Qualified(const char* method) const {
 }
 
 void CC2kNsftClass::Fail(int32_t code, const std::string& detail, const char* method) {
+    FailAs(code, detail, Qualified(method));
+}
+
+void CC2kNsftClass::FailAs(int32_t code, const std::string& detail, const std::string& name) {
     m_errorStatus.SetError(code, detail.c_str());
-    LogError(m_handleId, "%s() %s", Qualified(method).c_str(), m_errorStatus.GetStatusText());
+    LogError(m_handleId, "%s() %s", name.c_str(), m_errorStatus.GetStatusText());
     throw m_errorStatus;
 }
 

@@ -130,6 +130,8 @@ class CC2kNsftClass : public IC2kNsftInterface {
     void Pause(uint32_t ms) const;
     std::string Qualified(const char* method) const;
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
+    // The same under a qualified name of the caller's choice.
+    [[noreturn]] void FailAs(int32_t code, const std::string& detail, const std::string& name);
     // The cable-loss keys' instrument model name.
     std::string InstrumentModelName();
     C2kNsftPreSetting PreSettingRecord() const;
