@@ -35,6 +35,7 @@ constexpr uint32_t kMainPathType = 1;
 constexpr uint32_t kDiversityPathType = 2;
 constexpr double kMinPowerBelowTargetDb = 6.0;
 constexpr double kEvmFloorPct = 0.001;
+constexpr double kAclrFloorDb = -100.0;
 constexpr int kPropertyRat = 0;
 constexpr int kPropertyCase = 1;
 constexpr int kPropertyBand = 2;
@@ -53,7 +54,7 @@ const char* Verdict(bool pass) {
 }  // namespace
 
 CC2kNsftClass::CC2kNsftClass(IItemHandle* owner, uint32_t handleId)
-    : IC2kNsftInterface(owner, handleId) {
+    : IC2kNsftInterface(owner, handleId), m_variant{&rows::kRssiLevels, true, true, true, false} {
     m_startBanner = "-------------- C2K CS0011 NSFT start --------------";
     m_endBanner = "--------------- C2K CS0011 NSFT end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4096);
@@ -76,7 +77,7 @@ bool CC2kNsftClass::ItemFlag(E_START_CONFIG_FLAG flag) const {
 }
 
 std::string CC2kNsftClass::Qualified(const char* method) const {
-    return std::string(m_qualifiedClass) + "::" + method;
+    return std::string("QUORCalibrationLibrary::") + m_className + "::" + method;
 }
 
 void CC2kNsftClass::Fail(int32_t code, const std::string& detail, const char* method) {
@@ -90,7 +91,22 @@ void CC2kNsftClass::FailAs(int32_t code, const std::string& detail, const std::s
 }
 
 void CC2kNsftClass::ReportLine(const std::string& line) {
-    m_owner->AddReportLine(kReportSection, line);
+    if (m_variant.resultLines) {
+        m_owner->AddReportLine(kReportSection, line);
+    }
+}
+
+bool CC2kNsftClass::CaseBandSupported(uint32_t bandClass) {
+    return IsBandSupported(m_handleId, bandClass, GetConfiguredBandMask());
+}
+
+bool CC2kNsftClass::CaseBandSupportedRxd(uint32_t bandClass) {
+    return IsBandSupported_RxD(m_handleId, bandClass, GetConfiguredBandMask());
+}
+
+void CC2kNsftClass::ReportCaseHeader(uint32_t index) {
+    ReportLine(C2kText("[Test Case %u], Test Band Class, %u, Test UARFCN, %u", index + 1,
+                       m_cases[index].bandClass, m_cases[index].channel));
 }
 
 void CC2kNsftClass::Pause(uint32_t ms) const {
@@ -175,7 +191,8 @@ void CC2kNsftClass::ParseCommonConfig() {
         m_common.maxPowerTest = HoldsY(reader.Text(rows::kMaxPowerTest));
         m_common.minPowerTest = HoldsY(reader.Text(rows::kMinPowerTest));
         m_common.rssiTest = HoldsY(reader.Text(rows::kRssiTest));
-        if (m_common.rssiTest && GetRfId(m_handleId) == kRfChipWithoutRssi) {
+        if (m_common.rssiTest && m_variant.rfChipRefusal &&
+            GetRfId(m_handleId) == kRfChipWithoutRssi) {
             Fail(4004, "This project doesn't support RSSI Test=Y", "ParseCommonConfig");
         }
         const auto fill = [](const std::vector<double>& values, double* to) {
@@ -184,8 +201,8 @@ void CC2kNsftClass::ParseCommonConfig() {
             }
             return static_cast<uint32_t>(values.size());
         };
-        m_common.rssiCount =
-            fill(reader.RealList(rows::kRssiLevels, nullptr, kC2kNsftLevelCount), m_common.rssiDbm);
+        m_common.rssiCount = fill(
+            reader.RealList(*m_variant.rssiLevels, nullptr, kC2kNsftLevelCount), m_common.rssiDbm);
         if (keyed(rows::kDrxRssiLevels)) {
             m_common.drxRssiCount =
                 fill(reader.RealList(rows::kDrxRssiLevels, nullptr, kC2kNsftLevelCount),
@@ -209,7 +226,7 @@ void CC2kNsftClass::ParseCommonConfig() {
         m_common.txPowerTest = HoldsY(reader.Text(rows::kTxPowerTest));
         m_common.txPowerCount = 0;
         if (m_common.txPowerTest) {
-            if (GetRfId(m_handleId) == kRfChipWithoutRssi) {
+            if (m_variant.rfChipRefusal && GetRfId(m_handleId) == kRfChipWithoutRssi) {
                 Fail(4004, "This project doesn't support TX Power Test=Y", "ParseCommonConfig");
             }
             m_common.txPowerCount =
@@ -288,7 +305,7 @@ void CC2kNsftClass::ParseTestCaseConfig() {
                 static_cast<uint16_t>(reader.Integer(InSection(rows::kChannel, section.c_str())));
             config.bandClass = band;
             config.channel = channel;
-            if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+            if (!CaseBandSupported(band)) {
                 continue;
             }
             if (!IsValidChannel(band, &channel)) {
@@ -298,6 +315,7 @@ void CC2kNsftClass::ParseTestCaseConfig() {
                      "ParseTestCaseConfig");
             }
             config.enabled = true;
+            CaseEnabled(n - 1);
             const auto loss = [&](const ConfigRow& plain, const ConfigRow& forModel) {
                 if (cfg->KeyExists(section.c_str(), plain.key)) {
                     return reader.Real(InSection(plain, section.c_str()));
@@ -307,11 +325,17 @@ void CC2kNsftClass::ParseTestCaseConfig() {
                 }
                 return reader.Real(InSection(forModel, section.c_str()), model.c_str());
             };
-            config.cableLossInputDb = loss(rows::kCableLossInput, rows::kCableLossInputFor);
-            config.cableLossOutputDb = loss(rows::kCableLossOutput, rows::kCableLossOutputFor);
-            config.cableLossOutputRxdDb =
-                reader.Real(InSection(rows::kCableLossOutputRxd, section.c_str()), nullptr,
-                            config.cableLossOutputDb);
+            // Without losses of its own the instrument compensates those of the ports.
+            config.cableLossInputDb = 0.0;
+            config.cableLossOutputDb = 0.0;
+            config.cableLossOutputRxdDb = 0.0;
+            if (m_variant.caseCableLosses) {
+                config.cableLossInputDb = loss(rows::kCableLossInput, rows::kCableLossInputFor);
+                config.cableLossOutputDb = loss(rows::kCableLossOutput, rows::kCableLossOutputFor);
+                config.cableLossOutputRxdDb =
+                    reader.Real(InSection(rows::kCableLossOutputRxd, section.c_str()), nullptr,
+                                config.cableLossOutputDb);
+            }
             ReadCaseOverrides(reader, section, config);
         }
     });
@@ -544,7 +568,7 @@ void CC2kNsftClass::StartTxMinPowerTest(uint32_t index) {
 // ---- The checks ----
 
 void CC2kNsftClass::StartCheck() {
-    Log(m_handleId, "CC2kNsftClass::StartCheck()");
+    Log(m_handleId, "%s::StartCheck()", m_className);
     ReportLine("C2K NSFT Test Result");
     m_reportManager.ResetProperties();
     m_reportManager.SetProperty(kPropertyRat, "C2K");
@@ -554,8 +578,7 @@ void CC2kNsftClass::StartCheck() {
         if (!config.enabled) {
             continue;
         }
-        ReportLine(C2kText("[Test Case %u], Test Band Class, %u, Test UARFCN, %u", i + 1,
-                           config.bandClass, config.channel));
+        ReportCaseHeader(i);
         m_reportManager.SetProperty(kPropertyCase, static_cast<int>(i + 1));
         m_reportManager.SetProperty(kPropertyBand, static_cast<unsigned short>(config.bandClass));
         m_reportManager.SetProperty(kPropertyChannel, static_cast<unsigned short>(config.channel));
@@ -571,7 +594,7 @@ void CC2kNsftClass::StartCheck() {
     }
     if (failed) {
         m_errorStatus.SetError(4000, "");
-        LogError(m_handleId, "%s() %s", "QUORCalibrationLibrary::CC2kNsftClass::StartCheck",
+        LogError(m_handleId, "%s() %s", Qualified("StartCheck").c_str(),
                  m_errorStatus.GetStatusText());
         throw m_errorStatus;
     }
@@ -579,6 +602,10 @@ void CC2kNsftClass::StartCheck() {
 
 bool CC2kNsftClass::StartTxCheck(uint32_t index) {
     Log(m_handleId, "----StartTxCheck_%u----", index + 1);
+    // A bypassed Tx carkit measures nothing worth judging.
+    if (PathBypassed(m_cases[index].bandClass, 0)) {
+        return false;
+    }
     bool failed = false;
     const auto run = [&](bool (CC2kNsftClass::*check)(uint32_t), const char* name) {
         if ((this->*check)(index)) {
@@ -629,14 +656,28 @@ bool CC2kNsftClass::StartMaxPowerCheck(uint32_t index) {
     pass = rm.CheckUpperAndReport("IQOriginOffset", "dB", r.iqOriginOffsetDb, c.iqOriginHighDb) &&
            pass;
     const C2kSpurMargins spurs = C2kSpurMarginsOf(r);
+    static const char* const kAclrItems[4] = {"ACLR-N2", "ACLR-N1", "ACLR-P1", "ACLR-P2"};
     for (int i = 0; i < 4; ++i) {
+        if (m_variant.aclrRows) {
+            // The level may lie the configured margin below the specification at most; the
+            // row's verdict is the case's.
+            pass = rm.CheckAndReport(kAclrItems[i], "dB", spurs.levelDbc[i],
+                                     spurs.levelDbc[i] + spurs.marginDb[i] - c.spurMarginDb[i],
+                                     kAclrFloorDb) &&
+                   pass;
+            continue;
+        }
         const bool margin = spurs.marginDb[i] >= c.spurMarginDb[i];
         ReportLine(C2kText("SPUR[%d] (dBc), %f, Margin (dB), %f, SPEC Margin (dB), %f, %s", i,
                            spurs.levelDbc[i], spurs.marginDb[i], c.spurMarginDb[i],
                            Verdict(margin)));
         pass = margin && pass;
     }
-    pass = rm.ReportFailFlag("SPUR", r.spurFlag == 0 ? 1 : 0) && pass;
+    if (m_variant.aclrRows) {
+        pass = r.spurFlag != 0 && pass;
+    } else {
+        pass = rm.ReportFailFlag("SPUR", r.spurFlag == 0 ? 1 : 0) && pass;
+    }
     return !pass;
 }
 
@@ -677,10 +718,11 @@ bool CC2kNsftClass::StartFerCheck(uint32_t index) {
     ReportLine(C2kText("FER (%%), %f, Upper Limit (%%), %f, %s", r.ferPct, c.ferLimitPct,
                        Verdict(r.ferPct <= c.ferLimitPct)));
     m_reportManager.SetProperty(kPropertyLevel, c.ferLevelDbm);
-    bool pass = m_reportManager.CheckAndReport("FER", "%", r.ferPct, c.ferLimitPct, 0.0);
-    if (IsBandSupported_RxD(m_handleId, c.bandClass, GetConfiguredBandMask()) &&
-        ItemFlag(START_FLAG_C2K_RXD_CHECK) && ItemFlag(START_FLAG_C2K_RXD_TWO_PORT) &&
-        ItemFlag(START_FLAG_C2K_NSFT_LIST_MODE) && m_common.drxRssiTest) {
+    bool pass = PathBypassed(c.bandClass, kMainPathType) ||
+                m_reportManager.CheckAndReport("FER", "%", r.ferPct, c.ferLimitPct, 0.0);
+    if (CaseBandSupportedRxd(c.bandClass) && ItemFlag(START_FLAG_C2K_RXD_CHECK) &&
+        ItemFlag(START_FLAG_C2K_RXD_TWO_PORT) && ItemFlag(START_FLAG_C2K_NSFT_LIST_MODE) &&
+        m_common.drxRssiTest && !PathBypassed(c.bandClass, kDiversityPathType)) {
         ReportLine(C2kText("DRX FER (%%), %f, Upper Limit (%%), %f, %s", r.drxFerPct, c.ferLimitPct,
                            Verdict(r.drxFerPct <= c.ferLimitPct)));
         if (!m_reportManager.CheckAndReport("DRxFER", "%", r.drxFerPct, c.ferLimitPct, 0.0)) {
@@ -709,12 +751,15 @@ bool CC2kNsftClass::StartRssiCheck(uint32_t index) {
             pass = row && pass;
         }
     };
-    path("PRxRSSI[%u]", "Main Ant RSSI %u (dBm), %f, MIN, %.2f, MAX, %.2f, ", m_common.rssiCount,
-         m_common.rssiDbm, m_common.rssiDeltaDb, r.mainRssiDbm);
+    const uint32_t band = m_cases[index].bandClass;
+    if (!PathBypassed(band, kMainPathType)) {
+        path("PRxRSSI[%u]", "Main Ant RSSI %u (dBm), %f, MIN, %.2f, MAX, %.2f, ",
+             m_common.rssiCount, m_common.rssiDbm, m_common.rssiDeltaDb, r.mainRssiDbm);
+    }
     const bool listWithoutDrx = ItemFlag(START_FLAG_C2K_RXD_TWO_PORT) &&
                                 ItemFlag(START_FLAG_C2K_NSFT_LIST_MODE) && !m_common.drxRssiTest;
-    if (IsBandSupported_RxD(m_handleId, m_cases[index].bandClass, GetConfiguredBandMask()) &&
-        ItemFlag(START_FLAG_C2K_RXD_CHECK) && !listWithoutDrx) {
+    if (CaseBandSupportedRxd(band) && ItemFlag(START_FLAG_C2K_RXD_CHECK) && !listWithoutDrx &&
+        !PathBypassed(band, kDiversityPathType)) {
         path("DRxRSSI[%u]", "RxD Ant RSSI %u (dBm), %f, MIN, %.2f, MAX, %.2f, ",
              m_common.drxRssiCount, m_common.drxRssiDbm, m_common.drxRssiDeltaDb, r.drxRssiDbm);
     }

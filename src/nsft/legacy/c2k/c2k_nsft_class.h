@@ -12,12 +12,11 @@
 #include <string>
 
 #include "items/base/c2k/c2k_nsft_interface.h"
+#include "items/base/config_rows.h"
 #include "nsft/legacy/c2k/c2k_nsft_rules.h"
 #include "platform/instrument_c2k_nsft_records.h"
 
 namespace QUORCalibrationLibrary {
-
-class ConfigReader;
 
 // What one test case is configured with: its limits start as the common ones and a case
 // section overrides them.
@@ -85,6 +84,15 @@ struct C2kNsftCommonConfig {
     double txPowerDeltaDb[kC2kNsftLevelCount] = {};
 };
 
+// What the command sets' step tests do differently with the same configuration and checks.
+struct C2kNsftVariant {
+    const ConfigRow* rssiLevels;  // the RSSI levels' row: the default levels differ
+    bool rfChipRefusal;           // RF chip 3 refuses the RSSI and Tx power tests
+    bool caseCableLosses;         // the cases state the losses the instrument compensates
+    bool resultLines;             // the checks write formatted result lines beside the rows
+    bool aclrRows;                // the spurious margins are judged as ACLR rows
+};
+
 class CC2kNsftClass : public IC2kNsftInterface {
   public:
     CC2kNsftClass(IItemHandle* owner, uint32_t handleId);
@@ -104,6 +112,15 @@ class CC2kNsftClass : public IC2kNsftInterface {
     const C2kNsftCommonConfig& Common() const { return m_common; }
 
   protected:
+    // The band checks of the command set's capability record, the carkit bypass of a path (0
+    // Tx, 1 Rx, 2 diversity Rx), the header line of a case's results, and what a case section
+    // adds once its case is enabled.
+    virtual bool CaseBandSupported(uint32_t bandClass);
+    virtual bool CaseBandSupportedRxd(uint32_t bandClass);
+    virtual bool PathBypassed(uint32_t /*bandClass*/, uint32_t /*path*/) const { return false; }
+    virtual void ReportCaseHeader(uint32_t index);
+    virtual void CaseEnabled(uint32_t /*index*/) {}
+
     void ParseCommonConfig();
     void ParseTestCaseConfig();
     void StartSyncTest(bool main, bool diversity);
@@ -140,7 +157,9 @@ class CC2kNsftClass : public IC2kNsftInterface {
     C2kNsftCaseConfig m_cases[kC2kNsftCaseCount];
     C2kNsftTestResult m_results[kC2kNsftCaseCount];
     uint32_t m_listCursor = 0;
-    const char* m_qualifiedClass = "QUORCalibrationLibrary::CC2kNsftClass";
+    // The class named in the log lines of the operations below.
+    const char* m_className = "CC2kNsftClass";
+    C2kNsftVariant m_variant;
 
   private:
     void ReadCaseOverrides(ConfigReader& reader, const std::string& section,

@@ -7,8 +7,8 @@
 // -140 to +10 dBm (the channel levels are relative to it, 0 dB or below). Limits, margins and
 // deltas are only compared with what was measured: any finite value. The frame counts bound the
 // phone's wait (20 ms a frame) and the step length of a list plan, so they stay positive and
-// below a count whose wait would overflow. Band class and channel are 16-bit fields. The list
-// texts hold at most 10 values (the arrays they fill); more are cut.
+// within the 16-bit field of the multi-mode request. Band class and channel are 16-bit fields. The
+// list texts hold at most 10 values (the arrays they fill); more are cut.
 
 #include "items/base/config_rows.h"
 
@@ -73,7 +73,7 @@ inline constexpr ConfigRow kFerLimit{
     kCommonSection, "FER Limit (%)", K::kReal, "%", -kAnyFinite, kAnyFinite, "0.5",
     "the FER's upper limit"};
 inline constexpr ConfigRow kFerFrames{
-    kCommonSection, "FER Test Frames", K::kInteger, "", 1, 100000, "100",
+    kCommonSection, "FER Test Frames", K::kInteger, "", 1, 65535, "100",
     "the frames the FER counts"};
 inline constexpr ConfigRow kMaxTarget{
     kCommonSection, "Max Target Power (dBm)", K::kReal, "dBm", -80, 40, "24",
@@ -82,7 +82,7 @@ inline constexpr ConfigRow kMinTarget{
     kCommonSection, "Min Target Power (dBm)", K::kReal, "dBm", -80, 40, "-62",
     "the minimum-power target"};
 inline constexpr ConfigRow kDrxFerFrames{
-    kCommonSection, "DRX FER Test Frames", K::kInteger, "", 1, 100000, "100",
+    kCommonSection, "DRX FER Test Frames", K::kInteger, "", 1, 65535, "100",
     "the frames the diversity FER counts"};
 inline constexpr ConfigRow kDrxFerLevel{
     kCommonSection, "DRX FER Level (dBm)", K::kInteger, "dBm", kMinCellDbm, kMaxCellDbm, "-104",
@@ -107,6 +107,10 @@ inline constexpr ConfigRow kRssiDeltas{
     kCommonSection, "RSSI Delta", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
     "3,3,3,3,3,3,3,3,3,3", "the RSSI tolerances", nullptr, 1};
 inline constexpr ConfigRow kDrxRssiLevels = WithKey(kRssiLevels, "DRX RSSI Level (dBm)");
+// The multi-mode command set's levels start higher.
+inline constexpr ConfigRow kMmRssiLevels{
+    kCommonSection, "RSSI Level (dBm)", K::kRealList, "dBm", kMinCellDbm, kMaxCellDbm,
+    "-75,-60,-50,-30", "the forward-link levels of the RSSI test", nullptr, 1};
 inline constexpr ConfigRow kDrxRssiDeltas = WithKey(kRssiDeltas, "DRX RSSI Delta");
 inline constexpr ConfigRow kTxPowerLevels{
     kCommonSection, "TX Power Level (dBm)", K::kRealList, "dBm", -80, 40, "23,2,-48",
@@ -181,7 +185,8 @@ inline constexpr const ConfigRow* kRows[] = {&kCellSearchPower,
                                              &kCableLossInputFor,
                                              &kCableLossOutput,
                                              &kCableLossOutputFor,
-                                             &kCableLossOutputRxd};
+                                             &kCableLossOutputRxd,
+                                             &kMmRssiLevels};
 
 }  // namespace c2k_nsft_rows
 }  // namespace QUORCalibrationLibrary

@@ -31,6 +31,31 @@ inline double UplinkMHz(uint16_t channel) {
     return 825.0 + 0.030 * channel;
 }
 
+// A plain truth, so that each figure is a line of arithmetic: 25 degrees with no self-heating,
+// a crystal that is 15 Hz off on the first case's uplink and nothing else, -40 dBc of carrier
+// leakage, flat receivers with no noise floor in reach.
+inline quorsim::PhoneTruth UsePlainC2kTruth(int handle) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    truth.thermal.selfHeatingC = 0.0;
+    truth.thermal.chamberC = 25.0;
+    quorsim::CrystalTruth& crystal = truth.crystal;
+    crystal.offsetPpb = kFrequencyErrorHz * 1000.0 / UplinkMHz(kChannels[0]);
+    crystal.cubicPpb = 0.0;
+    crystal.ppbPerCapIdStep = crystal.ppbPerCapIdStep3 = 0.0;
+    crystal.tempC1PpbPerC = crystal.tempC2PpbPerC2 = crystal.tempC3PpbPerC3 = 0.0;
+    for (double& error : crystal.txRxErrorPpb) {
+        error = 0.0;
+    }
+    truth.iq.iDc = 10.24;  // -40 dBc carrier leakage
+    truth.iq.qDc = 0.0;
+    for (int path : {0, 1}) {
+        truth.rx[{quorsim::SimRat::kC2k, 0, path}].noiseFloorDbm = -170.0;
+        truth.rx[{quorsim::SimRat::kC2k, 0, path}].lossSlopeDbPer100MHz = 0.0;
+    }
+    quorsim::truth::Set(handle, truth);
+    return truth;
+}
+
 // The DUT's cables: what they lose and what the CFG tells the instrument they lose (the port
 // compensation stays 0, so the CFG's losses are all the instrument adds back).
 struct Cable {
@@ -54,26 +79,7 @@ class C2kNsftTest : public c2k_legacy_testing::C2kLegacyItemTest {
         profile.c2k[kRfChipIdWord] = 0;
         quorsim::capability::SetProfile(Id(), profile);
         handle_->ResetTargetInfo();
-        truth_ = quorsim::truth::Of(Id());
-        truth_.thermal.selfHeatingC = 0.0;
-        truth_.thermal.chamberC = 25.0;
-        quorsim::CrystalTruth& crystal = truth_.crystal;
-        // 15 Hz on the first case's uplink.
-        crystal.offsetPpb = kFrequencyErrorHz * 1000.0 / UplinkMHz(kChannels[0]);
-        crystal.cubicPpb = 0.0;
-        crystal.ppbPerCapIdStep = crystal.ppbPerCapIdStep3 = 0.0;
-        crystal.tempC1PpbPerC = crystal.tempC2PpbPerC2 = crystal.tempC3PpbPerC3 = 0.0;
-        for (double& error : crystal.txRxErrorPpb) {
-            error = 0.0;
-        }
-        truth_.iq.iDc = 10.24;  // -40 dBc carrier leakage
-        truth_.iq.qDc = 0.0;
-        // Flat receivers: each report is the level the tables take the chain's loss off.
-        for (int path : {0, 1}) {
-            truth_.rx[{quorsim::SimRat::kC2k, 0, path}].noiseFloorDbm = -170.0;
-            truth_.rx[{quorsim::SimRat::kC2k, 0, path}].lossSlopeDbPer100MHz = 0.0;
-        }
-        quorsim::truth::Set(Id(), truth_);
+        truth_ = UsePlainC2kTruth(Id());
         for (int path : {0, 1}) {
             quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kC2k, 0, path, kSensitivityDbm);
         }
