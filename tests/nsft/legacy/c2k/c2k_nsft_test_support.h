@@ -60,13 +60,14 @@ inline quorsim::PhoneTruth UsePlainC2kTruth(int handle) {
 // compensation stays 0, so the CFG's losses are all the instrument adds back).
 struct Cable {
     const char* name;
-    double lossDb;
+    double lossDb;  // the forward link's (both receivers)
+    double txLossDb;
     double rxNoiseDb;
     double powerNoiseDb;
 };
-inline constexpr Cable kCables[] = {{"quiet bench", 0.0, 0.0, 0.0},
-                                    {"noise on", 0.0, 0.05, 0.1},
-                                    {"lossy compensated cable", 6.5, 0.0, 0.0}};
+inline constexpr Cable kCables[] = {{"quiet bench", 0.0, 0.0, 0.0, 0.0},
+                                    {"noise on", 0.0, 0.0, 0.05, 0.1},
+                                    {"lossy compensated cable", 6.5, 4.0, 0.0, 0.0}};
 
 class C2kNsftTest : public c2k_legacy_testing::C2kLegacyItemTest {
   protected:
@@ -93,6 +94,8 @@ class C2kNsftTest : public c2k_legacy_testing::C2kLegacyItemTest {
     void UseCable(const Cable& cable) {
         cable_ = cable;
         UseLink({cable.name, cable.lossDb, 0.0, 0.0});
+        quorsim::rf::SetTrueLoss(Id(), mmc2k_testing::kTxPort, RF_PORT_TYPE_TX,
+                                 {{8000, cable.txLossDb}});
         quorsim::NoiseSigma sigma;
         sigma.rxLevelDb = cable.rxNoiseDb;
         sigma.powerDb = cable.powerNoiseDb;
@@ -151,7 +154,7 @@ class C2kNsftTest : public c2k_legacy_testing::C2kLegacyItemTest {
         for (size_t n = 0; n < cases; ++n) {
             text += "[C2K NSFT Test Case_" + std::to_string(n + 1) +
                     "]\nBand Class=0\nTest Channel=" + std::to_string(kChannels[n]) +
-                    "\nCable Loss Input (dB)=" + std::to_string(cable_.lossDb) +
+                    "\nCable Loss Input (dB)=" + std::to_string(cable_.txLossDb) +
                     "\nCable Loss Output (dB)=" + std::to_string(cable_.lossDb) + "\n" + perCase;
         }
         return text;
