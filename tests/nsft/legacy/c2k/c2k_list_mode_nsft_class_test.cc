@@ -113,12 +113,7 @@ TEST_P(C2kListModeCableTest, TheListWritesTheStepTestsRowsAndAddsTxPowerAndDiver
     EXPECT_NEAR(list.at("MaxPower")[0].value, Transmitted(24.0), 0.02 + 4 * cable.powerNoiseDb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cables, C2kListModeCableTest, ::testing::ValuesIn(kCables),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cables, C2kListModeCableTest, ::testing::ValuesIn(kCables), NameOfParam());
 
 // The diversity plan runs after a repeated pre-setting, between the command that moves the
 // phone's frame counter to the diversity receiver and the one that moves it back; its frames
@@ -227,24 +222,9 @@ TEST_F(C2kListModeTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     UseCfg(Cfg(kFullCommon, "", 1));
     quorsim::journal::Clear();
     ASSERT_EQ(RunList(), 0u);
-    const std::set<std::string> answers = {"QUOR_C2K_GetCapabilityFormat",
-                                           "QUOR_MMRf_GetRfCapability_r",
-                                           "QUOR_QueryIfFunctionSupportedByTarget_r",
-                                           "VANTIX_Common_WaitOtherDuts_r",
-                                           "VANTIX_Common_MarkSyncPhase_r",
-                                           "VANTIX_Instrument_UNLOCK_r"};
-    const auto calls = testing_support::JournalCalls(Id(), answers);
-    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_C2K_SendCommand_r"));
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] { quorsim::journal::Clear(); };
-    sweep.errorText = "injected";
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        driver_testing::g_statuses.clear();
-        EXPECT_EQ(RunList(), 1u) << call.function;
-        EXPECT_NE(LastErrorCode(), 0u);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ASSERT_TRUE(testing_support::CallsInclude(testing_support::JournalCalls(Id()),
+                                              "QUOR_C2K_SendCommand_r"));
+    ExpectEachCallFailsTheRun(Id(), [&] { return RunList(); });
 }
 
 }  // namespace

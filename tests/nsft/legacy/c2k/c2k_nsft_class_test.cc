@@ -84,12 +84,7 @@ TEST_P(C2kNsftStepCableTest, EveryRowIsTheTruthAndTheRunPasses) {
     EXPECT_EQ(Sent("QUOR_C2K_NsftExitTestMode_r"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cables, C2kNsftStepCableTest, ::testing::ValuesIn(kCables),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cables, C2kNsftStepCableTest, ::testing::ValuesIn(kCables), NameOfParam());
 
 // The FER is the real fraction: 2 bad of 300 frames is 0.67 %, which fails 0.5 % and passes
 // 0.7 %; an integer percentage would read 0 and pass both.
@@ -243,28 +238,7 @@ TEST_F(C2kNsftStepTest, TheConfigurationRefusesWhatItCannotRunAndKeepsTheCasesOw
 TEST_F(C2kNsftStepTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     handle_->StartConfig().SetFlag(START_FLAG_C2K_RXD_CHECK, 1);
     UseCfg(Cfg(kRssiOn, "", 1));
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u);
-    // Queries whose refusal is an answer (the defaults stand) and the driver's marks and
-    // releases, whose refusal is only logged.
-    const std::set<std::string> answers = {"QUOR_C2K_GetCapabilityFormat",
-                                           "QUOR_MMRf_GetRfCapability_r",
-                                           "QUOR_QueryIfFunctionSupportedByTarget_r",
-                                           "VANTIX_Common_WaitOtherDuts_r",
-                                           "VANTIX_Common_MarkSyncPhase_r",
-                                           "VANTIX_Instrument_UNLOCK_r"};
-    const auto calls = testing_support::JournalCalls(Id(), answers);
-    ASSERT_GT(calls.size(), 20u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] { quorsim::journal::Clear(); };
-    sweep.errorText = "injected";
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        driver_testing::g_statuses.clear();
-        EXPECT_EQ(Run(), 1u) << call.function;
-        EXPECT_NE(LastErrorCode(), 0u);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsTheRun(Id(), [&] { return Run(); });
 }
 
 // The C2K NSFT step of the run builds the step test on the legacy command set from its flags.

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "platform/quor_core_c2k_tx_records.h"
 #include "quorsim/c2k_nsft.h"
 #include "quorsim/nsft.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace c2k_nsft_testing {
@@ -54,6 +58,62 @@ inline quorsim::PhoneTruth UsePlainC2kTruth(int handle) {
     }
     quorsim::truth::Set(handle, truth);
     return truth;
+}
+
+// The rows of an item whose name begins with `item`, in order.
+inline std::vector<S_REPORT_ITEM_T> Rows(const std::string& item) {
+    std::vector<S_REPORT_ITEM_T> rows;
+    for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
+        if (std::string(row.item).rfind(item, 0) == 0) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+inline uint32_t LastErrorCode() {
+    return driver_testing::g_statuses.empty() ? 0 : driver_testing::g_statuses.back().code;
+}
+// The last status's detail, and the failed rows, for a run that should have passed.
+inline std::string LastErrorDetail() {
+    std::string text =
+        driver_testing::g_statuses.empty() ? "" : driver_testing::g_statuses.back().detail;
+    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("")) {
+        text += std::string("; ") + row.item + "=" + std::to_string(row.value);
+    }
+    return text;
+}
+// A test parameter's name as a test name.
+struct NameOfParam {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    }
+};
+
+// Each phone and instrument call of the passing run `run` makes, failed on its own on `handle`,
+// must end the run failed. Queries whose refusal is an answer (the defaults stand) and the
+// driver's marks and releases, whose refusal is only logged, are left out, with `alsoAnswers`.
+inline void ExpectEachCallFailsTheRun(int handle, const std::function<uint32_t()>& run,
+                                      std::set<std::string> alsoAnswers = {}) {
+    quorsim::journal::Clear();
+    ASSERT_EQ(run(), 0u) << LastErrorDetail();
+    alsoAnswers.insert({"QUOR_C2K_GetCapabilityFormat", "QUOR_MMRf_GetRfCapability_r",
+                        "QUOR_QueryIfFunctionSupportedByTarget_r", "VANTIX_Common_WaitOtherDuts_r",
+                        "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"});
+    const auto calls = testing_support::JournalCalls(handle, alsoAnswers);
+    ASSERT_GT(calls.size(), 10u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = handle;
+    sweep.reset = [] { quorsim::journal::Clear(); };
+    sweep.errorText = "injected";
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(run(), 1u) << call.function;
+        EXPECT_NE(LastErrorCode(), 0u);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 // The DUT's cables: what they lose and what the CFG tells the instrument they lose (the port
@@ -158,23 +218,6 @@ class C2kNsftTest : public c2k_legacy_testing::C2kLegacyItemTest {
                     "\nCable Loss Output (dB)=" + std::to_string(cable_.lossDb) + "\n" + perCase;
         }
         return text;
-    }
-
-    // The rows of an item whose name begins with `item`, in order.
-    static std::vector<S_REPORT_ITEM_T> Rows(const std::string& item) {
-        std::vector<S_REPORT_ITEM_T> rows;
-        for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
-            if (std::string(row.item).rfind(item, 0) == 0) {
-                rows.push_back(row);
-            }
-        }
-        return rows;
-    }
-    uint32_t LastErrorCode() const {
-        return driver_testing::g_statuses.empty() ? 0 : driver_testing::g_statuses.back().code;
-    }
-    std::string LastErrorDetail() const {
-        return driver_testing::g_statuses.empty() ? "" : driver_testing::g_statuses.back().detail;
     }
 
     quorsim::PhoneTruth truth_;

@@ -22,6 +22,11 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+using c2k_nsft_testing::ExpectEachCallFailsTheRun;
+using c2k_nsft_testing::LastErrorCode;
+using c2k_nsft_testing::LastErrorDetail;
+using c2k_nsft_testing::NameOfParam;
+using c2k_nsft_testing::Rows;
 using mmc2k_testing::Link;
 
 constexpr Link kMmLinks[] = {{"quiet bench", 0.0, 0.0, 0.0},
@@ -72,29 +77,6 @@ class MmC2kNsftTest : public mmc2k_testing::MmC2kItemTest {
         }
         return text;
     }
-    static std::vector<S_REPORT_ITEM_T> Rows(const std::string& item) {
-        std::vector<S_REPORT_ITEM_T> rows;
-        for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
-            if (std::string(row.item).rfind(item, 0) == 0) {
-                rows.push_back(row);
-            }
-        }
-        return rows;
-    }
-    uint32_t LastCode() const {
-        return driver_testing::g_statuses.empty() ? 0 : driver_testing::g_statuses.back().code;
-    }
-    // The last status and the failed rows, for a run that should have passed.
-    std::string LastDetail() const {
-        std::string text = driver_testing::g_statuses.empty()
-                               ? ""
-                               : std::to_string(driver_testing::g_statuses.back().code) + " " +
-                                     driver_testing::g_statuses.back().detail;
-        for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("")) {
-            text += std::string("; ") + row.item + "=" + std::to_string(row.value);
-        }
-        return text;
-    }
 };
 
 class MmC2kNsftLinkTest : public MmC2kNsftTest, public ::testing::WithParamInterface<Link> {};
@@ -103,7 +85,7 @@ TEST_P(MmC2kNsftLinkTest, EachRowIsTheTruthAndOnePowerUpServesTheCasesOfAChannel
     UseLink(GetParam());
     UseCfg(Cfg("", {384, 384}));
     quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << LastDetail();
+    ASSERT_EQ(Run(), 0u) << LastErrorDetail();
     EXPECT_EQ(Count("QUOR_MMC2K_NsftPowerUp_r"), 1u);
     EXPECT_EQ(Count("QUOR_MMC2K_NsftEnterTestMode_r"), 1u);
     EXPECT_EQ(Count("QUOR_MMC2K_NsftExitTestMode_r"), 1u);
@@ -127,12 +109,7 @@ TEST_P(MmC2kNsftLinkTest, EachRowIsTheTruthAndOnePowerUpServesTheCasesOfAChannel
     EXPECT_TRUE(driver_testing::FailedRows("").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, MmC2kNsftLinkTest, ::testing::ValuesIn(kMmLinks),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Links, MmC2kNsftLinkTest, ::testing::ValuesIn(kMmLinks), NameOfParam());
 
 // Each try powers up again; a case on another channel brings the traffic channel there (the
 // phone answers nothing on a channel it was not powered up on); the instrument's ports are
@@ -140,14 +117,14 @@ INSTANTIATE_TEST_SUITE_P(Links, MmC2kNsftLinkTest, ::testing::ValuesIn(kMmLinks)
 TEST_F(MmC2kNsftTest, PowerUpsFollowTriesAndChannelsAndPortsFollowTheBandsPort) {
     UseCfg(Cfg("", {384, 384}));
     quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << LastDetail();
-    ASSERT_EQ(Run(), 0u) << LastDetail();
+    ASSERT_EQ(Run(), 0u) << LastErrorDetail();
+    ASSERT_EQ(Run(), 0u) << LastErrorDetail();
     EXPECT_EQ(Count("QUOR_MMC2K_NsftPowerUp_r"), 2u) << "one per try";
 
     UseCfg(Cfg("", {384, 600, 600}));
     quorsim::journal::Clear();
     driver_testing::g_rows.clear();
-    ASSERT_EQ(Run(), 0u) << LastDetail();
+    ASSERT_EQ(Run(), 0u) << LastErrorDetail();
     EXPECT_EQ(Count("QUOR_MMC2K_NsftPowerUp_r"), 2u) << "one per channel";
     // Tx, Rx and RxD once each for three cases of band class 0.
     EXPECT_EQ(Count("VANTIX_C2K_SwitchRfPort_r"), 3u);
@@ -161,7 +138,7 @@ TEST_F(MmC2kNsftTest, TheBenchsFailuresFailTheRunUnlessTheCarkitIsBypassed) {
     const std::string tooHigh = "Max Power Average Low (dBm)=30\n";
     UseCfg(Cfg(tooHigh, {384}));
     EXPECT_EQ(Run(), 1u);
-    EXPECT_EQ(LastCode(), 4000u);
+    EXPECT_EQ(LastErrorCode(), 4000u);
     EXPECT_EQ(driver_testing::FailedRows("MaxPower").size(), 1u);
 
     // Frames on a forward link 1.5 dB above the sensitivity: 25 of 100 lost.
@@ -190,7 +167,7 @@ TEST_F(MmC2kNsftTest, TheBenchsFailuresFailTheRunUnlessTheCarkitIsBypassed) {
     handle_->ResetTargetInfo();
     driver_testing::g_rows.clear();
     UseCfg(Cfg(tooHigh, {384}) + "[Bypass Setting]\nBypassCarkitNumber_C2K=2\n");
-    EXPECT_EQ(Run(), 0u) << LastDetail();
+    EXPECT_EQ(Run(), 0u) << LastErrorDetail();
     EXPECT_TRUE(Rows("MaxPower").empty());
     EXPECT_TRUE(Rows("MinPower").empty());
     ASSERT_EQ(Rows("FER").size(), 1u);
@@ -224,21 +201,21 @@ TEST_F(MmC2kNsftTest, RefusalsNameTheCommandAndItsStatusAndNoBandIsNoPass) {
         UseCfg(Cfg(c.common, {384}));
         quorsim::journal::Clear();
         EXPECT_EQ(Run(), 1u);
-        EXPECT_EQ(LastCode(), c.code);
-        EXPECT_NE(LastDetail().find(c.detail), std::string::npos) << LastDetail();
+        EXPECT_EQ(LastErrorCode(), c.code);
+        EXPECT_NE(LastErrorDetail().find(c.detail), std::string::npos) << LastErrorDetail();
         EXPECT_EQ(Count("QUOR_MMC2K_NsftExitTestMode_r"), 1u) << "the phone left test mode";
     }
     quorsim::c2k_mm_nsft::SetFaults(Id(), {});
     UseCfg("[C2K NSFT Test Case_1]\nBand Class=0\nTest Channel=384\n");
     EXPECT_EQ(Run(), 1u);
-    EXPECT_EQ(LastCode(), 4004u);
+    EXPECT_EQ(LastErrorCode(), 4004u);
 }
 
 // The run's NSFT step builds the multi-mode test on a multi-mode phone.
 TEST_F(MmC2kNsftTest, TheRunsNsftStepRunsTheMultiModeTest) {
     UseCfg(Cfg("", {384}));
     quorsim::journal::Clear();
-    EXPECT_EQ(RunC2kNsft(*handle_), 0) << LastCode() << " " << LastDetail();
+    EXPECT_EQ(RunC2kNsft(*handle_), 0) << LastErrorCode() << " " << LastErrorDetail();
     EXPECT_EQ(Count("QUOR_MMC2K_NsftPowerUp_r"), 1u);
     EXPECT_EQ(Rows("MaxPower").size(), 1u);
 }
@@ -246,26 +223,9 @@ TEST_F(MmC2kNsftTest, TheRunsNsftStepRunsTheMultiModeTest) {
 // Each phone and instrument call of a passing run, failed on its own, ends it failed.
 TEST_F(MmC2kNsftTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     UseCfg(Cfg("RSSI Test=Y\nRSSI Level (dBm)=-80\nRSSI Delta=200\n", {384}));
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << LastDetail();
-    const std::set<std::string> answers = {
-        "QUOR_C2K_GetCapabilityFormat", "QUOR_MMRf_GetRfCapability_r",
-        "QUOR_QueryIfFunctionSupportedByTarget_r", "VANTIX_Common_WaitOtherDuts_r",
-        "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r", "QUOR_GetErrorString",
-        // A port the instrument cannot name is switched
-        // all the same.
-        "VANTIX_C2K_GetRfPort_r"};
-    const auto calls = testing_support::JournalCalls(Id(), answers);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] { quorsim::journal::Clear(); };
-    sweep.errorText = "injected";
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        driver_testing::g_statuses.clear();
-        EXPECT_EQ(Run(), 1u) << call.function;
-        EXPECT_NE(LastCode(), 0u);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    // A port the instrument cannot name is switched all the same.
+    ExpectEachCallFailsTheRun(Id(), [&] { return Run(); },
+                              {"QUOR_GetErrorString", "VANTIX_C2K_GetRfPort_r"});
 }
 
 }  // namespace
