@@ -154,11 +154,13 @@ void CMMC2kNsftClass::RunPath(bool main, bool diversity) {
     Log(m_handleId, "CMMC2kNsftClass::StartSyncTest()");
     GetUeCapabilityV3(m_handleId);
     TesterPreSettingSyncTest();
-    // The ports are switched only when a case's band is served by another port.
+    // The ports are switched only when a case's band is served by another port; a port the
+    // instrument cannot name (0 or below) is switched every time, or a band would be measured
+    // through the port of the band before it.
     int32_t ports[3] = {kNoPort, kNoPort, kNoPort};
     const auto follow = [&](uint32_t band, uint32_t path) {
         const int32_t port = ConfigRxdInstrumentPort(m_handleId, band, path);
-        if (port == ports[path]) {
+        if (port > 0 && port == ports[path]) {
             return;
         }
         if (path == kTxPath) {

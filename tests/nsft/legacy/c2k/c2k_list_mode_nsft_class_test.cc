@@ -157,6 +157,18 @@ TEST_F(C2kListModeTest, ThePlansStepLengthsAndWaitFollowTheFramesAndLevels) {
     EXPECT_EQ(test.PlanDurationMs(0), 20u * (100 + 103 + 203));
     EXPECT_EQ(test.CaseConfig(2).ferFrames, 200u);
 
+    // Two Tx levels (2 x 2 + 4 = 8 frames of Tx segments), two RSSI levels (3 frames each per
+    // step), and a diversity plan of 150 frames a step, which waits for its own steps.
+    UseCfg(
+        Cfg("FER Test Frames=5\nTX Power Test=Y\nTX Power Level (dBm)=20,0\nRSSI "
+            "Test=Y\nRSSI Level (dBm)=-80,-70\nDRX RSSI Test=Y\nDRX FER Test Frames=150\n"));
+    CC2kListModeNsftClass both(handle_, id_);
+    both.ParseNsftConfig();
+    both.ConstructDutTestPlan();
+    ASSERT_EQ(both.GetNumberOfTestPlans(), 2u);
+    EXPECT_EQ(both.PlanDurationMs(0), 20u * ((8 + 6) + (11 + 6)));
+    EXPECT_EQ(both.PlanDurationMs(1), 20u * ((150 + 6) + (153 + 6)));
+
     UseCfg("[C2K Common]\nC2K_BAND=0x01\n[C2K NSFT Common Settings]\nDRX RSSI Test=Y\n");
     CC2kListModeNsftClass empty(handle_, id_);
     empty.ParseNsftConfig();

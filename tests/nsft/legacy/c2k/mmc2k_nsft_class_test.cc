@@ -115,6 +115,14 @@ INSTANTIATE_TEST_SUITE_P(Links, MmC2kNsftLinkTest, ::testing::ValuesIn(kMmLinks)
 // phone answers nothing on a channel it was not powered up on); the instrument's ports are
 // switched once for cases whose band uses the same ports.
 TEST_F(MmC2kNsftTest, PowerUpsFollowTriesAndChannelsAndPortsFollowTheBandsPort) {
+    // The phone names carkit 1 for every path of band classes 0 and 1.
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+    const auto carkit = static_cast<uint8_t>(mmc2k_testing::kCarkit);
+    profile.carkitLists[2] = {0, carkit, carkit, carkit, 1, carkit, carkit, carkit};
+    quorsim::capability::SetProfile(Id(), profile);
+    constexpr size_t kCarkitMapItem = 27;  // the phone reports its carkit map
+    quorsim::capability::SetMmrfItem(Id(), kCarkitMapItem, 1);
+    handle_->ResetTargetInfo();
     UseCfg(Cfg("", {384, 384}));
     quorsim::journal::Clear();
     ASSERT_EQ(Run(), 0u) << LastErrorDetail();
@@ -130,6 +138,22 @@ TEST_F(MmC2kNsftTest, PowerUpsFollowTriesAndChannelsAndPortsFollowTheBandsPort) 
     EXPECT_EQ(Count("VANTIX_C2K_SwitchRfPort_r"), 3u);
     EXPECT_EQ(Rows("MaxPower").size(), 3u);
     EXPECT_NEAR(Rows("MaxPower")[1].value, Sent(24.0, 600), 0.02);
+
+    // Band class 1 served by other ports (4, 5, 6): the ports are switched again for its case
+    // and back for the band class 0 case after it.
+    for (int type : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX, RF_PORT_TYPE_RXD}) {
+        quorsim::ports::SetPort(quorsim::SimRat::kC2k, 1, mmc2k_testing::kCarkit, type, 4 + type);
+        quorsim::rf::SetTrueLoss(Id(), 4 + type, type, {{8000, 0.0}});
+    }
+    UseCfg(
+        "[C2K Common]\nC2K_BAND=0x03\n[C2K NSFT Common Settings]\nMax Power Test=N\nMin "
+        "Power Test=N\n[C2K NSFT Test Case_1]\nBand Class=0\nTest Channel=384\n[C2K NSFT "
+        "Test Case_2]\nBand Class=1\nTest Channel=600\n[C2K NSFT Test Case_3]\nBand "
+        "Class=0\nTest Channel=384\n");
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 0u) << LastErrorDetail();
+    EXPECT_EQ(Count("VANTIX_C2K_SwitchRfPort_r"), 9u);
+    EXPECT_EQ(Count("QUOR_MMC2K_NsftPowerUp_r"), 3u);
 }
 
 // The bench makes each family fail; a bypassed carkit lets its case pass unjudged.
