@@ -144,6 +144,25 @@ TEST_F(C2kListModeTest, TheDiversityPlanCountsOnTheDiversityReceiverBetweenTheTw
     }
 }
 
+// A diversity plan that fails on the phone still moves the frame counter back to the main
+// receiver and leaves test mode before the failure ends the run.
+TEST_F(C2kListModeTest, AFailedDiversityPlanLeavesTheCounterOnTheMainReceiver) {
+    UseCfg(Cfg("DRX RSSI Test=Y\n"));
+    quorsim::journal::Clear();
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_C2K_NsftListModeGetFer_r";
+    spec.handle = Id();
+    spec.nthCall = 2;  // the diversity plan's counts
+    spec.times = 1;
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(RunList(), 1u);
+    EXPECT_EQ(LastErrorCode(), 4001u);
+    const std::vector<std::string> calls = PhoneAndPlanCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.back(), "QUOR_C2K_SendCommand_r command=1405 length=1 value=0");
+    EXPECT_EQ(Sent("QUOR_C2K_NsftExitTestMode_r"), 2u) << "after each plan";
+}
+
 // The plans: the step lengths and the wait for the frame counts, with the 200-frame cap
 // written back; no case, no plan.
 TEST_F(C2kListModeTest, ThePlansStepLengthsAndWaitFollowTheFramesAndLevels) {
