@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,6 +126,10 @@ struct Cable {
     double rxNoiseDb;
     double powerNoiseDb;
 };
+// The listing names a cable by its name.
+inline void PrintTo(const Cable& cable, std::ostream* os) {
+    *os << cable.name;
+}
 inline constexpr Cable kCables[] = {{"quiet bench", 0.0, 0.0, 0.0, 0.0},
                                     {"noise on", 0.0, 0.0, 0.05, 0.1},
                                     {"lossy compensated cable", 6.5, 4.0, 0.0, 0.0}};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -20,6 +21,13 @@
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
+namespace mmc2k_testing {
+// The listing names a link by its name.
+inline void PrintTo(const Link& link, std::ostream* os) {
+    *os << link.name;
+}
+}  // namespace mmc2k_testing
+
 namespace {
 
 using c2k_nsft_testing::ExpectEachCallFailsTheRun;
