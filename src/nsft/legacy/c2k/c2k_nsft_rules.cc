@@ -4,8 +4,8 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr double kAdjacentSpecDbc = -42.0;
-constexpr double kAlternateSpecDbc = -54.0;
+constexpr double kAdjacentLimitDbc = -42.0;
+constexpr double kAlternateLimitDbc = -54.0;
 constexpr uint32_t kRetuneFrames = 3;
 constexpr uint32_t kFixedSegmentFrames = 4;  // the maximum and the minimum power, 2 frames each
 
@@ -22,11 +22,11 @@ C2kSpurMargins C2kSpurMarginsOf(const C2kNsftMaxPowerResult& result) {
     C2kSpurMargins margins{};
     const double levels[4] = {result.lowerAlternateDbc, result.lowerAdjacentDbc,
                               result.upperAdjacentDbc, result.upperAlternateDbc};
-    const double specs[4] = {kAlternateSpecDbc, kAdjacentSpecDbc, kAdjacentSpecDbc,
-                             kAlternateSpecDbc};
+    const double limits[4] = {kAlternateLimitDbc, kAdjacentLimitDbc, kAdjacentLimitDbc,
+                              kAlternateLimitDbc};
     for (int i = 0; i < 4; ++i) {
         margins.levelDbc[i] = levels[i];
-        margins.marginDb[i] = specs[i] - levels[i];
+        margins.marginDb[i] = limits[i] - levels[i];
     }
     return margins;
 }
