@@ -243,6 +243,30 @@ TEST_F(MmC2kNsftTest, RefusalsNameTheCommandAndItsStatusAndNoBandIsNoPass) {
     EXPECT_EQ(LastErrorCode(), 4004u);
 }
 
+// The cases grouped by the instrument's Tx port take list results in group order; without
+// the two-port Rx item they form one group.
+TEST_F(MmC2kNsftTest, ListResultsGoToTheCasesInTheirGroupsOrder) {
+    UseCfg(Cfg("", {384, 600, 384}));
+    CMMC2kNsftClass test(handle_, id_);
+    test.ParseNsftConfig();
+    ASSERT_EQ(test.TxPortCaseGroups().size(), 1u);
+    EXPECT_EQ(test.TxPortCaseGroups().begin()->second, (std::vector<uint32_t>{0, 1, 2}));
+    C2kNsftTestResult results[2] = {};
+    results[0].ferPct = 1.0;
+    results[1].ferPct = 2.0;
+    test.CopyListModeResults(results, 2);
+    EXPECT_EQ(test.CaseResult(0).ferPct, 1.0);
+    EXPECT_EQ(test.CaseResult(1).ferPct, 2.0);
+    EXPECT_EQ(test.CaseResult(2).ferPct, 0.0) << "no third result";
+
+    // With the two-port Rx item the key is the Tx port of the case's band (port 1).
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_RXD_TWO_PORT, 1);
+    CMMC2kNsftClass twoPort(handle_, id_);
+    twoPort.ParseNsftConfig();
+    ASSERT_EQ(twoPort.TxPortCaseGroups().size(), 1u);
+    EXPECT_EQ(twoPort.TxPortCaseGroups().begin()->first, mmc2k_testing::kTxPort);
+}
+
 // The run's NSFT step builds the multi-mode test on a multi-mode phone.
 TEST_F(MmC2kNsftTest, TheRunsNsftStepRunsTheMultiModeTest) {
     UseCfg(Cfg("", {384}));
