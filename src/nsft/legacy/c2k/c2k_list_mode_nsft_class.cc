@@ -19,16 +19,11 @@ namespace rows = c2k_nsft_rows;
 namespace {
 
 constexpr const char kClass[] = "QUORCalibrationLibrary::CC2kListModeNsftClass";
-constexpr unsigned int kTimeoutMs = 5000;
 constexpr unsigned int kPlanWaitMarginMs = 5000;
 constexpr unsigned int kCounterCommand = 1405;
 constexpr unsigned char kCountOnDiversity = 2;
 constexpr unsigned char kCountOnMain = 0;
-constexpr uint32_t kRadioConfiguration = 3;
-constexpr uint32_t kPowerUpRate = 10;
 constexpr uint32_t kRssiFramesPerLevel = 3;
-constexpr uint32_t kMainPathType = 1;
-constexpr uint32_t kDiversityPathType = 2;
 constexpr int32_t kFetchFailed = 5004;
 constexpr int32_t kPresettingFailed = 5009;
 constexpr int32_t kCommandFailed = 4001;
@@ -120,12 +115,12 @@ void CC2kListModeNsftClass::TesterPreSetting() {
         const uint32_t band = GetFirstSupportedBand(m_handleId, 0);
         if (band < kC2kBandClassCount) {
             SwitchAndConfigTxPort(band);
-            SwitchAndConfigRxPort(kMainPathType, band);
+            SwitchAndConfigRxPort(kC2kMainPathType, band);
             // The diversity plan counts frames on the diversity receiver: its port must carry
             // the forward link as well.
             if (GetLegacyRxdWord() != 0 && ItemFlag(START_FLAG_C2K_RXD_TWO_PORT) &&
                 m_common.drxRssiTest) {
-                SwitchAndConfigRxPort(kDiversityPathType, band);
+                SwitchAndConfigRxPort(kC2kDiversityPathType, band);
             }
         }
     } catch (...) {
@@ -168,8 +163,8 @@ void CC2kListModeNsftClass::ConstructDutTestPlan() {
         plan->stepFrames[k] = C2kListStepFrames(k == 0, config.ferFrames, tx);
         plan->bandClass[k] = config.bandClass;
         plan->channel[k] = config.channel;
-        plan->rate[k] = kPowerUpRate;
-        plan->radioConfiguration[k] = kRadioConfiguration;
+        plan->rate[k] = kC2kPowerUpRate;
+        plan->radioConfiguration[k] = kC2kRadioConfiguration;
         plan->ferFrames[k] = config.ferFrames;
         plan->maxTargetDbm[k] = static_cast<float>(config.maxTargetDbm);
         frames += plan->stepFrames[k] + kRssiFramesPerLevel * plan->rssiLevelCount[k];
@@ -287,14 +282,14 @@ void CC2kListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
     const int id = static_cast<int>(m_handleId);
     bool countingOnDiversity = false;
     try {
-        Calls().QUOR_C2K_NsftSetTestMode_r(id, kTimeoutMs);
-        Calls().QUOR_C2K_PsPower_r(id, kTimeoutMs, 0);
+        Calls().QUOR_C2K_NsftSetTestMode_r(id, kC2kNsftTimeoutMs);
+        Calls().QUOR_C2K_PsPower_r(id, kC2kNsftTimeoutMs, 0);
         if (m_common.txPowerTest) {
             C2kListTxLevelRequest request{};
             request.levelCount =
                 static_cast<uint8_t>(planIndex == kMainPlan ? m_common.txPowerCount : 0);
             std::memcpy(request.levelDbm, m_common.txPowerDbm, sizeof request.levelDbm);
-            Calls().QUOR_C2K_NsftListModeSetPower_r(id, kTimeoutMs, &request);
+            Calls().QUOR_C2K_NsftListModeSetPower_r(id, kC2kNsftTimeoutMs, &request);
         }
         if (planIndex == kDiversityPlan) {
             Calls().QUOR_C2K_SendCommand_r(id, kCounterCommand, &kCountOnDiversity, 1);
@@ -305,7 +300,7 @@ void CC2kListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
             Calls().QUOR_C2K_SendCommand_r(id, kCounterCommand, &kCountOnMain, 1);
             countingOnDiversity = false;
         }
-        Calls().QUOR_C2K_NsftExitTestMode_r(id, kTimeoutMs);
+        Calls().QUOR_C2K_NsftExitTestMode_r(id, kC2kNsftTimeoutMs);
     } catch (...) {
         // The phone goes back to counting on its main receiver and leaves test mode; the
         // first failure stands.
@@ -314,7 +309,7 @@ void CC2kListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
             LogError(m_handleId, "%s() QUOR_C2K_SendCommand_r failed",
                      ListQualified("InitiateDutTestPlan").c_str());
         }
-        if (!AnsweredCalls().QUOR_C2K_NsftExitTestMode_r(id, kTimeoutMs)) {
+        if (!AnsweredCalls().QUOR_C2K_NsftExitTestMode_r(id, kC2kNsftTimeoutMs)) {
             LogError(m_handleId, "%s() QUOR_C2K_NsftExitTestMode_r failed",
                      ListQualified("InitiateDutTestPlan").c_str());
         }
@@ -334,7 +329,7 @@ void CC2kListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
 void CC2kListModeNsftClass::RunDutPlan(uint32_t planIndex, const C2kListDutPlan& plan) {
     const int id = static_cast<int>(m_handleId);
     Log(m_handleId, "QUOR_C2K_NsftListModeStart_r(): iIteratorIndex=%u", planIndex);
-    Calls().QUOR_C2K_NsftListModeStart_r(id, kTimeoutMs, &plan);
+    Calls().QUOR_C2K_NsftListModeStart_r(id, kC2kNsftTimeoutMs, &plan);
     unsigned int count = 0;
     unsigned int bad[kC2kListMaxSteps] = {};
     unsigned int total[kC2kListMaxSteps] = {};
@@ -358,7 +353,7 @@ void CC2kListModeNsftClass::RunDutPlan(uint32_t planIndex, const C2kListDutPlan&
     if (m_common.rssiTest) {
         auto report = std::make_unique<C2kListRssiReport>();
         std::memset(report.get(), 0, sizeof *report);
-        Calls().QUOR_C2K_NsftListModeRssi_r(id, kTimeoutMs, report.get());
+        Calls().QUOR_C2K_NsftListModeRssi_r(id, kC2kNsftTimeoutMs, report.get());
         const uint32_t levels = diversityPlan ? m_common.drxRssiCount : m_common.rssiCount;
         if (report->levelCount != levels) {
             FailAs(kReportFailed, ErrorDetailCommand("QUOR_C2K_NsftListModeRssi_r", 0),

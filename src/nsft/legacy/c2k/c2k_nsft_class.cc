@@ -20,10 +20,7 @@ namespace rows = c2k_nsft_rows;
 namespace {
 
 constexpr const char kReportSection[] = "[C2K NSFT]";
-constexpr unsigned int kTimeoutMs = 5000;
 constexpr unsigned int kShortFerTimeoutMs = 8000;
-constexpr unsigned int kPowerUpRate = 10;
-constexpr unsigned int kRadioConfiguration = 3;
 constexpr unsigned int kPowerUpMode = 1;
 constexpr unsigned int kWarmUpFrames = 5;
 constexpr unsigned int kTrafficMode = 0;
@@ -31,8 +28,6 @@ constexpr uint32_t kTestModeSettleMs = 1000;
 constexpr uint32_t kLevelSettleMs = 200;
 constexpr uint32_t kTxSettleMs = 30;
 constexpr uint32_t kRfChipWithoutRssi = 3;
-constexpr uint32_t kMainPathType = 1;
-constexpr uint32_t kDiversityPathType = 2;
 constexpr double kMinPowerBelowTargetDb = 6.0;
 constexpr double kEvmFloorPct = 0.001;
 constexpr double kAclrFloorDb = -100.0;
@@ -345,33 +340,33 @@ void CC2kNsftClass::ParseTestCaseConfig() {
 
 void CC2kNsftClass::InTestMode(const char* method, const std::function<void()>& body) {
     const int id = static_cast<int>(m_handleId);
-    Calls().QUOR_C2K_NsftSetTestMode_r(id, kTimeoutMs);
+    Calls().QUOR_C2K_NsftSetTestMode_r(id, kC2kNsftTimeoutMs);
     try {
         body();
     } catch (const CQuorErrorStatus&) {
         // The phone must not stay in test mode after a failed try; the first failure stands.
-        if (!AnsweredCalls().QUOR_C2K_NsftExitTestMode_r(id, kTimeoutMs)) {
+        if (!AnsweredCalls().QUOR_C2K_NsftExitTestMode_r(id, kC2kNsftTimeoutMs)) {
             LogError(m_handleId, "%s() QUOR_C2K_NsftExitTestMode_r failed",
                      Qualified(method).c_str());
         }
         throw;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
-        if (!AnsweredCalls().QUOR_C2K_NsftExitTestMode_r(id, kTimeoutMs)) {
+        if (!AnsweredCalls().QUOR_C2K_NsftExitTestMode_r(id, kC2kNsftTimeoutMs)) {
             LogError(m_handleId, "%s() QUOR_C2K_NsftExitTestMode_r failed",
                      Qualified(method).c_str());
         }
         throw;
     } catch (...) {
-        Calls().QUOR_C2K_NsftExitTestMode_r(id, kTimeoutMs);
+        Calls().QUOR_C2K_NsftExitTestMode_r(id, kC2kNsftTimeoutMs);
         Fail(3000, Qualified(method), method);
     }
-    Calls().QUOR_C2K_NsftExitTestMode_r(id, kTimeoutMs);
+    Calls().QUOR_C2K_NsftExitTestMode_r(id, kC2kNsftTimeoutMs);
 }
 
 void CC2kNsftClass::StartTest() {
     Log(m_handleId, "CC2kNsftClass::StartTest()");
     InTestMode("StartTest", [&] {
-        Calls().QUOR_C2K_PsPower_r(static_cast<int>(m_handleId), kTimeoutMs, 0);
+        Calls().QUOR_C2K_PsPower_r(static_cast<int>(m_handleId), kC2kNsftTimeoutMs, 0);
         Pause(kTestModeSettleMs);
         if (!ItemFlag(START_FLAG_C2K_NSFT_TPC) && !ItemFlag(START_FLAG_C2K_NSFT_FER)) {
             return;
@@ -400,10 +395,10 @@ void CC2kNsftClass::StartSyncTest(bool main, bool diversity) {
     if (band < kC2kBandClassCount) {
         SwitchAndConfigTxPort(band);
         if (main) {
-            SwitchAndConfigRxPort(kMainPathType, band);
+            SwitchAndConfigRxPort(kC2kMainPathType, band);
         }
         if (diversity && hasDiversity) {
-            SwitchAndConfigRxPort(kDiversityPathType, band);
+            SwitchAndConfigRxPort(kC2kDiversityPathType, band);
         }
     }
     for (uint32_t i = 0; i < kC2kNsftCaseCount; ++i) {
@@ -457,8 +452,8 @@ void CC2kNsftClass::StartTxTest(uint32_t index, bool main, bool diversity) {
     C2kNsftTestResult& result = m_results[index];
     const bool fer = ItemFlag(START_FLAG_C2K_NSFT_FER);
     const auto warmUp = [&] {
-        Calls().QUOR_C2K_NsftPowerUp_r(id, kTimeoutMs, config.bandClass, config.channel,
-                                       kPowerUpRate, kRadioConfiguration, kWarmUpFrames,
+        Calls().QUOR_C2K_NsftPowerUp_r(id, kC2kNsftTimeoutMs, config.bandClass, config.channel,
+                                       kC2kPowerUpRate, kC2kRadioConfiguration, kWarmUpFrames,
                                        kPowerUpMode);
         unsigned int bad = 0;
         unsigned int total = 0;
@@ -469,7 +464,7 @@ void CC2kNsftClass::StartTxTest(uint32_t index, bool main, bool diversity) {
         TesterChangePower(config.ferLevelDbm);
         Pause(kLevelSettleMs);
         if (main) {
-            Calls().QUOR_C2K_NsftTxTrafficChannel_r(id, kTimeoutMs, kRadioConfiguration,
+            Calls().QUOR_C2K_NsftTxTrafficChannel_r(id, kC2kNsftTimeoutMs, kC2kRadioConfiguration,
                                                     kTrafficMode, config.maxTargetDbm);
             if (m_common.maxPowerTest) {
                 Pause(kTxSettleMs);
@@ -478,9 +473,9 @@ void CC2kNsftClass::StartTxTest(uint32_t index, bool main, bool diversity) {
         }
         if (fer) {
             if (main) {
-                Calls().QUOR_C2K_NsftPowerUp_r(id, kTimeoutMs, config.bandClass, config.channel,
-                                               kPowerUpRate, kRadioConfiguration, config.ferFrames,
-                                               kPowerUpMode);
+                Calls().QUOR_C2K_NsftPowerUp_r(
+                    id, kC2kNsftTimeoutMs, config.bandClass, config.channel, kC2kPowerUpRate,
+                    kC2kRadioConfiguration, config.ferFrames, kPowerUpMode);
                 unsigned int bad = 0;
                 unsigned int total = 0;
                 Calls().QUOR_C2K_NsftGetFer_r(id, kC2kFrameMs * config.ferFrames + 3000, &bad,
@@ -500,7 +495,7 @@ void CC2kNsftClass::StartTxTest(uint32_t index, bool main, bool diversity) {
                     TesterChangePower(levels[k]);
                     C2kNsftRssiReport report{};
                     const QUOR_RESULT answer = ReturnedCalls().QUOR_C2K_NsftRssi_r(
-                        id, kTimeoutMs, config.bandClass, config.channel, &report);
+                        id, kC2kNsftTimeoutMs, config.bandClass, config.channel, &report);
                     if (answer != 0 || report.valid == 0) {
                         Fail(4011,
                              ErrorDetailCommand("QUOR_C2K_NsftRssi_r", static_cast<int>(answer)),
@@ -531,8 +526,8 @@ void CC2kNsftClass::StartTxTest(uint32_t index, bool main, bool diversity) {
         if (!m_common.maxPowerTest && !fer) {
             warmUp();
         }
-        Calls().QUOR_C2K_NsftTxTrafficChannel_r(id, kTimeoutMs, kRadioConfiguration, kTrafficMode,
-                                                config.minTargetDbm);
+        Calls().QUOR_C2K_NsftTxTrafficChannel_r(id, kC2kNsftTimeoutMs, kC2kRadioConfiguration,
+                                                kTrafficMode, config.minTargetDbm);
         Pause(kTxSettleMs);
         StartTxMinPowerTest(index);
     }
@@ -718,11 +713,11 @@ bool CC2kNsftClass::StartFerCheck(uint32_t index) {
     ReportLine(C2kText("FER (%%), %f, Upper Limit (%%), %f, %s", r.ferPct, c.ferLimitPct,
                        Verdict(r.ferPct <= c.ferLimitPct)));
     m_reportManager.SetProperty(kPropertyLevel, c.ferLevelDbm);
-    bool pass = PathBypassed(c.bandClass, kMainPathType) ||
+    bool pass = PathBypassed(c.bandClass, kC2kMainPathType) ||
                 m_reportManager.CheckAndReport("FER", "%", r.ferPct, c.ferLimitPct, 0.0);
     if (CaseBandSupportedRxd(c.bandClass) && ItemFlag(START_FLAG_C2K_RXD_CHECK) &&
         ItemFlag(START_FLAG_C2K_RXD_TWO_PORT) && ItemFlag(START_FLAG_C2K_NSFT_LIST_MODE) &&
-        m_common.drxRssiTest && !PathBypassed(c.bandClass, kDiversityPathType)) {
+        m_common.drxRssiTest && !PathBypassed(c.bandClass, kC2kDiversityPathType)) {
         ReportLine(C2kText("DRX FER (%%), %f, Upper Limit (%%), %f, %s", r.drxFerPct, c.ferLimitPct,
                            Verdict(r.drxFerPct <= c.ferLimitPct)));
         if (!m_reportManager.CheckAndReport("DRxFER", "%", r.drxFerPct, c.ferLimitPct, 0.0)) {
@@ -752,14 +747,14 @@ bool CC2kNsftClass::StartRssiCheck(uint32_t index) {
         }
     };
     const uint32_t band = m_cases[index].bandClass;
-    if (!PathBypassed(band, kMainPathType)) {
+    if (!PathBypassed(band, kC2kMainPathType)) {
         path("PRxRSSI[%u]", "Main Ant RSSI %u (dBm), %f, MIN, %.2f, MAX, %.2f, ",
              m_common.rssiCount, m_common.rssiDbm, m_common.rssiDeltaDb, r.mainRssiDbm);
     }
     const bool listWithoutDrx = ItemFlag(START_FLAG_C2K_RXD_TWO_PORT) &&
                                 ItemFlag(START_FLAG_C2K_NSFT_LIST_MODE) && !m_common.drxRssiTest;
     if (CaseBandSupportedRxd(band) && ItemFlag(START_FLAG_C2K_RXD_CHECK) && !listWithoutDrx &&
-        !PathBypassed(band, kDiversityPathType)) {
+        !PathBypassed(band, kC2kDiversityPathType)) {
         path("DRxRSSI[%u]", "RxD Ant RSSI %u (dBm), %f, MIN, %.2f, MAX, %.2f, ",
              m_common.drxRssiCount, m_common.drxRssiDbm, m_common.drxRssiDeltaDb, r.drxRssiDbm);
     }

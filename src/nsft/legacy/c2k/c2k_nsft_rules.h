@@ -14,6 +14,13 @@ inline constexpr uint32_t kC2kNsftCaseCount = 30;
 inline constexpr size_t kC2kNsftLevelCount = 10;
 inline constexpr uint32_t kC2kListFrameCap = 200;
 inline constexpr uint32_t kC2kFrameMs = 20;
+// What every command of the tests waits, the traffic channel's rate and radio configuration,
+// and the instrument's Rx path types.
+inline constexpr unsigned int kC2kNsftTimeoutMs = 5000;
+inline constexpr unsigned int kC2kPowerUpRate = 10;
+inline constexpr unsigned int kC2kRadioConfiguration = 3;
+inline constexpr uint32_t kC2kMainPathType = 1;
+inline constexpr uint32_t kC2kDiversityPathType = 2;
 
 // The FER in percent of `bad` of `total` frames, as a real fraction (2 of 300 is 0.667 %, not
 // the 0 an integer division gives). A count of no frames is 100 %: nothing was received, which

@@ -14,14 +14,9 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr unsigned int kTimeoutMs = 5000;
 constexpr unsigned int kFerWaitMarginMs = 3000;
-constexpr uint8_t kPowerUpRate = 10;
-constexpr uint8_t kRadioConfiguration = 3;
 constexpr uint32_t kTxSettleMs = 30;
 constexpr uint32_t kTxPath = 0;
-constexpr uint32_t kMainPath = 1;
-constexpr uint32_t kDiversityPath = 2;
 constexpr int32_t kUngroupedKey = 1;
 constexpr int32_t kNoPort = INT32_MIN;  // no port switched yet in this pass
 constexpr size_t kFailureTextLimit = 150;
@@ -107,14 +102,14 @@ void CMMC2kNsftClass::StartTest() {
     const MmC2kNsftControlRequest control{0};
     const auto exitTestMode = [&] {
         MmC2kNsftStatusConfirm confirm{};
-        const QUOR_RESULT result =
-            ReturnedCalls().QUOR_MMC2K_NsftExitTestMode_r(id, kTimeoutMs, &control, &confirm);
+        const QUOR_RESULT result = ReturnedCalls().QUOR_MMC2K_NsftExitTestMode_r(
+            id, kC2kNsftTimeoutMs, &control, &confirm);
         Check("QUOR_MMC2K_NsftExitTestMode_r", result, confirm.status);
     };
     try {
         MmC2kNsftStatusConfirm confirm{};
-        const QUOR_RESULT result =
-            ReturnedCalls().QUOR_MMC2K_NsftEnterTestMode_r(id, kTimeoutMs, &control, &confirm);
+        const QUOR_RESULT result = ReturnedCalls().QUOR_MMC2K_NsftEnterTestMode_r(
+            id, kC2kNsftTimeoutMs, &control, &confirm);
         Check("QUOR_MMC2K_NsftEnterTestMode_r", result, confirm.status);
         if (ItemFlag(START_FLAG_C2K_NSFT_TPC) || ItemFlag(START_FLAG_C2K_NSFT_FER)) {
             if (!ItemFlag(START_FLAG_C2K_RXD_TWO_PORT)) {
@@ -178,10 +173,10 @@ void CMMC2kNsftClass::RunPath(bool main, bool diversity) {
         const uint32_t band = m_cases[i].bandClass;
         follow(band, kTxPath);
         if (main) {
-            follow(band, kMainPath);
+            follow(band, kC2kMainPathType);
         }
         if (diversity && GetV3DiversityWord() != 0) {
-            follow(band, kDiversityPath);
+            follow(band, kC2kDiversityPathType);
         }
         TesterTestCaseSettingSyncTest(i, main, diversity);
         RunCase(i, main, diversity);
@@ -195,7 +190,7 @@ void CMMC2kNsftClass::SetTxPower(const C2kNsftCaseConfig& config, double powerDb
     request.powerDbm = powerDbm;
     MmC2kNsftStatusConfirm confirm{};
     const QUOR_RESULT result = ReturnedCalls().QUOR_MMC2K_NsftSetTxPower_r(
-        static_cast<int>(m_handleId), kTimeoutMs, &request, &confirm);
+        static_cast<int>(m_handleId), kC2kNsftTimeoutMs, &request, &confirm);
     Check("QUOR_MMC2K_NsftSetTxPower_r", result, confirm.status);
 }
 
@@ -208,11 +203,11 @@ void CMMC2kNsftClass::RunCase(uint32_t index, bool main, bool diversity) {
     // One power-up brings up the traffic channel for every following case on its channel; a
     // case on another band class or channel needs its own, or the phone would refuse it.
     if (!m_poweredUp || m_poweredBand != config.bandClass || m_poweredChannel != config.channel) {
-        const MmC2kNsftPowerUpRequest request{config.bandClass, config.channel, kPowerUpRate,
-                                              kRadioConfiguration};
+        const MmC2kNsftPowerUpRequest request{config.bandClass, config.channel, kC2kPowerUpRate,
+                                              kC2kRadioConfiguration};
         MmC2kNsftStatusConfirm confirm{};
         const QUOR_RESULT answer =
-            ReturnedCalls().QUOR_MMC2K_NsftPowerUp_r(id, kTimeoutMs, &request, &confirm);
+            ReturnedCalls().QUOR_MMC2K_NsftPowerUp_r(id, kC2kNsftTimeoutMs, &request, &confirm);
         Check("QUOR_MMC2K_NsftPowerUp_r", answer, confirm.status);
         m_poweredUp = true;
         m_poweredBand = config.bandClass;
@@ -255,8 +250,8 @@ void CMMC2kNsftClass::RunCase(uint32_t index, bool main, bool diversity) {
                 TesterChangePower(levels[k]);
                 const MmC2kNsftRssiRequest request{config.bandClass, config.channel};
                 MmC2kNsftRssiConfirm confirm{};
-                const QUOR_RESULT answer =
-                    ReturnedCalls().QUOR_MMC2K_NsftGetRssi_r(id, kTimeoutMs, &request, &confirm);
+                const QUOR_RESULT answer = ReturnedCalls().QUOR_MMC2K_NsftGetRssi_r(
+                    id, kC2kNsftTimeoutMs, &request, &confirm);
                 Check("QUOR_MMC2K_NsftGetRssi_r", answer, confirm.status, 4011);
                 if (main) {
                     result.mainRssiDbm[k] = confirm.mainDbm;
