@@ -23,8 +23,8 @@ struct C2kNsftPreSetting {
 struct C2kNsftTestCase {
     uint32_t bandClass;
     uint32_t channel;
-    double cableLossInputDb;   // forward link
-    double cableLossOutputDb;  // reverse link
+    double cableLossInputDb;   // reverse link (into the instrument)
+    double cableLossOutputDb;  // forward link (out of the instrument)
     double cellSearchPowerDbm;
 };
 

@@ -89,7 +89,7 @@ void SetC2kNsftCellPower(Bench& bench, int handle, double cellDbm) {
     generator.band = static_cast<int>(instrument.testCase->bandClass);
     generator.channel = instrument.testCase->channel;
     generator.frequencyMHz = downlink.value_or(0.0);
-    generator.levelDbm = cellDbm + instrument.testCase->cableLossInputDb;
+    generator.levelDbm = cellDbm + instrument.testCase->cableLossOutputDb;
     bench.InstrumentRfState().SetGenerator(handle, generator);
 }
 
@@ -188,7 +188,7 @@ std::optional<C2kNsftMeasurement> MeasureC2kNsft(Bench& bench, int handle) {
         return AveragedNoise(bench, handle, quantity, 1, CallKind::kMeasurement);
     };
     C2kNsftMeasurement m;
-    m.powerDbm = powers->front() + instrument.testCase->cableLossOutputDb;
+    m.powerDbm = powers->front() + instrument.testCase->cableLossInputDb;
     m.frequencyErrorHz = *frequency;
     // The timing follows the crystal's own error, not what the instrument's reading adds.
     m.timeErrorUs = kTimeErrorUsPerPpm *

@@ -3,8 +3,8 @@
 // what it holds, like the LTE one of quorsim/nsft.h.
 //
 // The instrument's test case puts the forward link on the downlink of its band class and
-// channel at the cell power plus the case's input cable loss (the loss it compensates); its
-// Tx measurements add the case's output cable loss. The phone in test mode brings up the
+// channel at the cell power plus the case's output cable loss (the forward link's, which it
+// compensates); its Tx measurements add the case's input cable loss (the uplink's). The phone in test mode brings up the
 // traffic channel only on a forward link of its band class and channel that reaches its main
 // path through a wired port no more than 3 dB below its C2K sensitivity (kQuorNoDownlink
 // otherwise); it counts the power-up's frames, bad = round(frames f(m)) with f the C2K

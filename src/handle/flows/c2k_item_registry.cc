@@ -20,6 +20,9 @@
 #include "items/c2k/mmc2k_apc_class.h"
 #include "items/c2k/mmc2k_cap_id_class.h"
 #include "items/c2k/mmc2k_fhc_class.h"
+#include "nsft/legacy/c2k/c2k_list_mode_nsft_class.h"
+#include "nsft/legacy/c2k/c2k_nsft_class.h"
+#include "nsft/legacy/c2k/mmc2k_nsft_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -73,11 +76,12 @@ const C2kDpdRow kDpdRows[] = {
      &BuildC2kItem<CC2kDpdV3Class, IC2kCalibrationInterface>, kWhole},
 };
 
-// Not built yet: the C2K NSFT and TAS tests.
+// Not built yet: the multi-mode C2K list-mode NSFT and the TAS test.
 const C2kNsftRow kMmNsftRows[] = {
     {"CMMC2kListModeNsftClass", RAT_INDEX_C2K, START_FLAG_C2K_NSFT_LIST_MODE, nullptr, nullptr,
      kWhole},
-    {"CMMC2kNsftClass", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CMMC2kNsftClass", RAT_INDEX_C2K, kNoItemFlag, nullptr,
+     &BuildC2kItem<CMMC2kNsftClass, INsftInterface>, kWhole},
 };
 const C2kTasRow kMmTasRows[] = {
     {"CMMC2kTasV7Class", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
@@ -110,11 +114,11 @@ const C2kFhcRow kLegacyFhcRows[] = {
      kWhole},
 };
 
-// Not built yet: the legacy C2K NSFT tests.
 const C2kNsftRow kLegacyNsftRows[] = {
-    {"CC2kListModeNsftClass", RAT_INDEX_C2K, START_FLAG_C2K_NSFT_LIST_MODE, nullptr, nullptr,
-     kWhole},
-    {"CC2kNsftClass", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CC2kListModeNsftClass", RAT_INDEX_C2K, START_FLAG_C2K_NSFT_LIST_MODE, nullptr,
+     &BuildC2kItem<CC2kListModeNsftClass, INsftInterface>, kWhole},
+    {"CC2kNsftClass", RAT_INDEX_C2K, kNoItemFlag, nullptr,
+     &BuildC2kItem<CC2kNsftClass, INsftInterface>, kWhole},
 };
 
 }  // namespace

@@ -412,28 +412,12 @@ TEST_F(C2kFlowTest, TheTestsNotBuiltAreRefusedByNameWithTheirBracketsClosed) {
         const char* itemClass;
         std::vector<std::string> marks;
     } cases[] = {
-        {"C2kLegacyChip3", &RunC2kNsft, {START_FLAG_C2K_NSFT_TPC}, "CC2kNsftClass", {}},
-        {"C2kLegacyChip3",
-         &RunC2kNsft,
-         {START_FLAG_C2K_NSFT_FER, START_FLAG_C2K_NSFT_LIST_MODE},
-         "CC2kListModeNsftClass",
-         {}},
-        {"C2kMultiMode",
-         &RunC2kNsft,
-         {START_FLAG_C2K_NSFT_FER},
-         "CMMC2kNsftClass",
-         {"UBIN on", "usage 5", "usage 6", "UBIN off"}},
         {"C2kMultiMode",
          &RunC2kNsft,
          {START_FLAG_C2K_NSFT_TPC, START_FLAG_C2K_NSFT_LIST_MODE},
          "CMMC2kListModeNsftClass",
          {"UBIN on", "UBIN off"}},
         {"C2kMultiMode", &RunC2kTasTest, {START_FLAG_C2K_TAS_TEST_RX}, "CMMC2kTasV7Class", {}},
-        {"C2kMultiMode",
-         &RunDefaultCalibrationChain,
-         {START_FLAG_C2K_NSFT_TPC},
-         "CMMC2kNsftClass",
-         {"UBIN on", "usage 5", "usage 6", "UBIN off"}},
         {"C2kMultiMode",
          &RunDefaultCalibrationChain,
          {START_FLAG_C2K_TAS_TEST_TX},
@@ -460,6 +444,31 @@ TEST_F(C2kFlowTest, TheTestsNotBuiltAreRefusedByNameWithTheirBracketsClosed) {
         }
         ASSERT_EQ(g_statuses.size(), 1u);
         EXPECT_EQ(g_statuses[0].item, tas ? "C2K TAS NSFT" : "C2K NSFT");
+    }
+}
+
+// The NSFT step runs the multi-mode step test inside the phone's UBIN mode and the NSFT tool
+// usage (5, 6), the test's banners between them; the legacy phone's step test needs neither.
+TEST_F(C2kFlowTest, TheNsftTestsRunInsideTheirBrackets) {
+    const struct {
+        const char* profile;
+        std::vector<std::string> marks;
+    } cases[] = {
+        {"C2kMultiMode",
+         {"UBIN on", "usage 5", "C2K CS0011 NSFT start", "C2K CS0011 NSFT end", "usage 6",
+          "UBIN off"}},
+        {"C2kLegacyChip3", {"C2K CS0011 NSFT start", "C2K CS0011 NSFT end"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        TearDown();
+        SetUp();
+        UseProfile(c.profile);
+        Set(START_FLAG_C2K_NSFT_FER);
+        // No case configured: the test enters and leaves its test mode and passes.
+        UseCfg("[C2K Common]\nC2K_BAND=0x01\n");
+        EXPECT_EQ(RunC2kNsft(H()), 0);
+        EXPECT_EQ(Marks(), c.marks);
     }
 }
 

@@ -148,7 +148,7 @@ StepFigures RunStep(const Plan& plan, const Step& step) {
     StepFigures f;
     const C2kNsftPreSetting pre{5000.0, kCellSearchDbm, 100, {}, -7.0, -16.0, -12.0, -15.6};
     EXPECT_EQ(platform::VANTIX_C2K_NSFT_PreSetting_r(0, &pre), 0);
-    const C2kNsftTestCase testCase{kBandClass, step.channel, plan.inLossDb, plan.outLossDb,
+    const C2kNsftTestCase testCase{kBandClass, step.channel, plan.outLossDb, plan.inLossDb,
                                    kCellSearchDbm};
     EXPECT_EQ(platform::VANTIX_C2K_NSFT_InitiateTestCase_r(0, &testCase), 0);
     EXPECT_EQ(platform::QUOR_C2K_NsftSetTestMode_r(0, 5000), 0);

@@ -14,8 +14,8 @@ struct C2kTesterStep {
     unsigned int channel;
     double ferLevelDbm;
     unsigned int stepFrames;
-    double inLossDb;
-    double outLossDb;
+    double inLossDb;   // the forward link's, into the phone
+    double outLossDb;  // the uplink's, out of the phone
 };
 
 inline QUORCalibrationLibrary::C2kListTesterPlan C2kTesterPlanOf(
@@ -31,8 +31,10 @@ inline QUORCalibrationLibrary::C2kListTesterPlan C2kTesterPlanOf(
     tester.stepCount = static_cast<std::uint8_t>(steps.size());
     for (std::size_t k = 0; k < steps.size(); ++k) {
         tester.channel[k] = steps[k].channel;
-        tester.cableLossInputDb[k] = steps[k].inLossDb;
-        tester.cableLossOutputDb[k] = steps[k].outLossDb;
+        // The input loss is the uplink's (into the instrument), the output loss the
+        // downlink's.
+        tester.cableLossInputDb[k] = steps[k].outLossDb;
+        tester.cableLossOutputDb[k] = steps[k].inLossDb;
         tester.ferLevelDbm[k] = steps[k].ferLevelDbm;
         tester.bandClass[k] = 0;
         tester.stepFrames[k] = static_cast<std::uint16_t>(steps[k].stepFrames);

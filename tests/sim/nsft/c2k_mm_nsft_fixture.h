@@ -86,7 +86,7 @@ class MmC2kNsftBench : public BenchTest {
                         unsigned channel = kChannel) {
         const C2kNsftPreSetting pre{5000.0, cellDbm, 100, {}, -7.0, -16.0, -12.0, -15.6};
         ASSERT_EQ(platform::VANTIX_C2K_NSFT_PreSetting_r(0, &pre), 0);
-        const C2kNsftTestCase testCase{kBandClass, channel, kMainCableDb, outLossDb, cellDbm};
+        const C2kNsftTestCase testCase{kBandClass, channel, outLossDb, kMainCableDb, cellDbm};
         ASSERT_EQ(platform::VANTIX_C2K_NSFT_InitiateTestCase_r(0, &testCase), 0);
     }
     static std::int32_t Enter() {

@@ -91,7 +91,8 @@ class C2kNsftBench : public BenchTest {
                      unsigned int channel = kChannel, unsigned int frames = 100) {
         const C2kNsftPreSetting pre{5000.0, cellDbm, 100, {}, -7.0, -16.0, -12.0, -15.6};
         EXPECT_EQ(platform::VANTIX_C2K_NSFT_PreSetting_r(0, &pre), 0);
-        const C2kNsftTestCase testCase{bandClass, channel, inLossDb, outLossDb, cellDbm};
+        // The input loss is the uplink's (into the instrument), the output loss the downlink's.
+        const C2kNsftTestCase testCase{bandClass, channel, outLossDb, inLossDb, cellDbm};
         EXPECT_EQ(platform::VANTIX_C2K_NSFT_InitiateTestCase_r(0, &testCase), 0);
         EXPECT_EQ(platform::QUOR_C2K_NsftSetTestMode_r(0, 5000), 0);
         return platform::QUOR_C2K_NsftPowerUp_r(0, 5000, kBandClass, kChannel, 10, 3, frames, 1);
