@@ -60,6 +60,7 @@ class CNrNsftDelegatorClass {
     void SetErrorInfoEnable(bool enable) { m_report.SetErrorInfoEnable(enable); }
     const char* GetReportSection() const { return m_report.GetReportSection(); }
     const ReportManager& Report() const { return m_report; }
+    ReportManager& Reports() { return m_report; }
     // 0 log only, 1 report file, 2 report callback, 3 file and callback; another value
     // changes nothing. The table is printed either way.
     void SetLogType(int32_t logType);

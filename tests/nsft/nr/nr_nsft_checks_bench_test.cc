@@ -1,0 +1,502 @@
+// The NR NSFT checks on route reports the bench measured: a phone with two n78 Tx routes (one
+// whose PA saturates 3 dB below the top step) and one Rx route, measured step by step through
+// the phone and instrument calls the traditional test makes, then judged, the failed steps
+// collected, retried and replaced. Verdicts are foreseen from the bench's truth (the PA curve,
+// the links) and the limits of the CFG text, never from what the instrument read.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nsft/nr/nr_nsft_delegator.h"
+#include "nsft/nr/nr_nsft_delegator_segments.h"
+#include "nsft/nr/nr_rx_recording_owner.h"
+#include "nsft/nr/nr_rx_strategy.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/capability.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_truth.h"
+#include "quorsim/nsft_nr.h"
+#include "support/each_call_fails.h"
+#include "target/dynamic_test_support.h"
+#include "target/mmrf_nsft_route_agent.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using quorsim::SimRat;
+
+constexpr int kNrRat = 7;
+constexpr int kBand = 78;  // TDD: the downlink on the uplink
+constexpr uint16_t kTxRoute = 40;
+constexpr uint16_t kWeakTxRoute = 42;  // its PA saturates at 20 dBm
+constexpr uint16_t kRxRoute = 41;
+constexpr uint32_t kUlKhz = 3500000;
+constexpr uint8_t kBandwidthMhz = 20;
+constexpr uint32_t kRbs = 51;  // 20 MHz at 30 kHz
+constexpr int kTxPort = 5, kMainPort = 6, kDiversityPort = 7;
+constexpr double kMarginDb = 2.0;
+const float kTxPowers[3] = {0.0f, 10.0f, 23.0f};
+
+std::vector<std::string> g_rows;
+void KeepRow(char* text) {
+    g_rows.emplace_back(text);
+}
+
+// The failed rows by item name (the row text starts with its item).
+std::map<std::string, int> FailedItems() {
+    std::map<std::string, int> failed;
+    for (const std::string& row : g_rows) {
+        if (row.find("FAIL") != std::string::npos) {
+            const std::string header = row.substr(0, row.find(' '));
+            failed[header.substr(header.rfind('_') + 1)] += 1;
+        }
+    }
+    return failed;
+}
+
+class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
+  protected:
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        target_testing::g_nrGenerationWord = quorsim::capability::Capable(1);  // Corm
+        handle_->ResetTargetInfo();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(H());
+        truth.thermal.selfHeatingC = 0.0;
+        truth.thermal.chamberC = 25.0;
+        quorsim::MmrfTxRouteTruth tx;
+        tx.band = kBand;
+        tx.calIndex = 7;
+        tx.lowKhz = 3300000;
+        tx.highKhz = 3800000;
+        tx.bandwidthsKhz = {20000, 100000};
+        for (double& gain : tx.paGainDb) {
+            gain = 20.0;
+        }
+        tx.nominalPaGainDb = 20.0;
+        tx.saturationDbm = 30.0;
+        truth.mmrf.tx[{1, kTxRoute}] = tx;
+        tx.saturationDbm = 20.0;
+        truth.mmrf.tx[{1, kWeakTxRoute}] = tx;
+        quorsim::MmrfRxRouteTruth rx;
+        rx.band = kBand;
+        rx.calIndex = 8;
+        rx.lowKhz = 3300000;
+        rx.highKhz = 3800000;
+        rx.lossDb[0] = 1.2;
+        rx.lossDb[1] = 2.1;
+        rx.saturationDbm = 0.0;
+        truth.mmrf.rx[{1, kRxRoute}] = rx;
+        quorsim::truth::Set(H(), truth);
+        const int ports[3] = {kTxPort, kMainPort, kDiversityPort};
+        for (int type = 0; type < 3; ++type) {
+            quorsim::ports::SetBandCarkit(SimRat::kNr, kBand, type, 1);
+            quorsim::ports::SetPort(SimRat::kNr, kBand, 1, type, ports[type]);
+        }
+        UseCables(1.5, 1.5);
+        UseCfg(
+            "[NR NSFT Common Settings]\n"
+            "BER Test Blocks=50\n"
+            "MAX Lower Offset NrAclr - relative power=-30\n"
+            "MAX Lower Offset NrAclr - relative power - power class2=-37\n");
+    }
+    void TearDown() override {
+        quorsim::rf::SetNoise({});
+        target_testing::g_nrGenerationWord = 0;
+        DynamicPhoneTest::TearDown();
+    }
+    int H() { return static_cast<int>(Id()); }
+
+    // The Tx and main Rx cables lose this much, and the instrument compensates what the bench
+    // file says; the diversity cable is wired and lossless.
+    void UseCables(double trueDb, double compensatedDb) {
+        quorsim::ports::SetBandLoss(SimRat::kNr, kBand, 0, quorsim::ports::kEveryCarkit,
+                                    {{33000, compensatedDb}, {38000, compensatedDb}});
+        quorsim::ports::SetBandLoss(SimRat::kNr, kBand, 1, quorsim::ports::kEveryCarkit,
+                                    {{33000, compensatedDb}, {38000, compensatedDb}});
+        quorsim::rf::SetTrueLoss(H(), kTxPort, 0, {{33000, trueDb}, {38000, trueDb}});
+        quorsim::rf::SetTrueLoss(H(), kMainPort, 1, {{33000, trueDb}, {38000, trueDb}});
+        quorsim::rf::SetTrueLoss(H(), kDiversityPort, 2, {{33000, 0.0}, {38000, 0.0}});
+    }
+    void UseCfg(const std::string& text) {
+        const std::string path =
+            ::testing::TempDir() + "nr_checks_" + std::to_string(::getpid()) + ".cfg";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        handle_->SetCfg(std::make_unique<TIniFile>(path.c_str()));
+        ASSERT_EQ(handle_->GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
+    }
+    // What the route's PA sends of a step at P: without tables the phone sends entry 0 at its
+    // nominal gain, which the truth here makes exact, through the PA's compression.
+    double TruthTxDbm(uint16_t route, double powerDbm) {
+        const quorsim::MmrfTxRouteTruth tx = quorsim::truth::Of(H()).mmrf.tx.at({1, route});
+        return quorsim::mmrf_truth::CompressedTxDbm(
+            tx, powerDbm + quorsim::mmrf_truth::TxGainDb(tx, 0, 20000, kUlKhz) -
+                    tx.nominalPaGainDb);
+    }
+
+    // One Tx step as the traditional test runs it; a failed call leaves the power unmeasured
+    // (NaN) with the call's failure as the step's error text.
+    NrNsftTxStepReport MeasureTx(uint16_t route, float powerDbm) {
+        NrNsftTxStepReport report{};
+        report.txPowerDbm = NAN;
+        const auto failed = [&](const char* call) {
+            std::snprintf(report.errorInfo, sizeof report.errorInfo, "%s failed", call);
+            platform::QUOR_NRf_TestStop_V7_r(H(), 5000);
+            return report;
+        };
+        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 0, kTxPort) != 0) return failed("switch");
+        if (platform::VANTIX_NR_ConfigCableLoss_r(H(), kBand, 0, 0, 1) != 0) return failed("loss");
+        // The phone syncs to the instrument's downlink on its main path.
+        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 1, kMainPort) != 0) return failed("switch");
+        if (platform::VANTIX_NR_ConfigCableLoss_r(H(), kBand, 1, 0, 1) != 0) return failed("loss");
+        const NrTradNsftPreSetting preset{1, 0, kBandwidthMhz, 0, 0, 0};
+        if (platform::VANTIX_NR_TRAD_NSFT_PreSetting_r(H(), &preset) != 0) return failed("preset");
+        NrTradNsftTxMeasure setup{};
+        setup.powerTest = setup.evmTest = 1;
+        setup.band = kBand;
+        setup.ulFrequencyKhz = kUlKhz;
+        setup.expectedPowerDbm = powerDbm;
+        setup.dlSyncFrequencyKhz = kUlKhz;
+        setup.dlSyncPowerDbm = -60.0f;
+        setup.ulSpacing = 1;
+        setup.bandwidthMHz = kBandwidthMhz;
+        setup.rbLength = static_cast<uint16_t>(kRbs);
+        setup.fdd = 0;
+        if (platform::VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r(H(), &setup) != 0) {
+            return failed("measure set-up");
+        }
+        NrPuschNsftRequest request{};
+        request.form = 1;
+        request.band = kBand;
+        request.duplex = 1;
+        request.ulFrequencyKhz = kUlKhz;
+        request.bandwidthRbs = kRbs;
+        request.rbOffset = 20;
+        request.rbLength = 10;
+        request.spacing = 1;
+        request.mcs = 2;
+        request.powerX256 = static_cast<int32_t>(std::lround(powerDbm * 256));
+        request.txRoute = route;
+        request.syncRxRoute = 1;
+        NrTxPuschV7Req raw{};
+        std::memcpy(&raw, &request, sizeof raw);
+        unsigned int status = 99;
+        if (platform::QUOR_NRf_TxPusch_V7_r(H(), 10000, &raw, &status) != 0 || status != 0) {
+            return failed("PUSCH");
+        }
+        NrNsftTxStepReport measured{};
+        if (platform::VANTIX_NR_TRAD_NSFT_FetchTxResult_r(H(), &setup, &measured) != 0) {
+            return failed("fetch");
+        }
+        if (platform::QUOR_NRf_TestStop_V7_r(H(), 5000) != 0) return failed("stop");
+        return measured;
+    }
+
+    // One Rx step: the cell at the step's power, a fresh count and one mixed Rx report.
+    NrNsftRxStepReport MeasureRx(const NsftNrRxTestStepInfo& step, float cellDbm) {
+        NrNsftRxStepReport report;
+        report.kpiType = static_cast<uint16_t>(step.kpiType);
+        report.stepIndex = step.stepIndex;
+        report.antennaMask = static_cast<uint8_t>(step.antennaMask);
+        report.rssiMain = report.rssiDiv = NAN;
+        const auto failed = [&](const char* call) {
+            report.pathMask = 3;  // judged: nothing was measured on either path
+            report.errorInfoMain = report.errorInfoDiv = std::string(call) + " failed";
+            return report;
+        };
+        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 1, kMainPort) != 0) return failed("switch");
+        if (platform::VANTIX_NR_ConfigCableLoss_r(H(), kBand, 1, 0, 1) != 0) return failed("loss");
+        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 2, kDiversityPort) != 0) return failed("switch");
+        const NrNsftRxInitialize init{kBand, 0, 1, 0, kBandwidthMhz, kUlKhz, 0, 0, {}};
+        if (platform::VANTIX_NR_NSFT_RxInitialize_r(H(), &init) != 0) return failed("cell");
+        if (platform::VANTIX_NR_NSFT_ChangeCellPower_r(H(), cellDbm) != 0) return failed("power");
+        NrMixRxV7Request request{};
+        request.mode = 1;
+        request.reportCount = 10;
+        request.dlFrequencyKhz = kUlKhz;
+        request.spacing = 1;
+        request.band = kBand;
+        request.bandwidthRbs = kBandwidthMhz * 1000u;
+        request.rxRoute = kRxRoute;
+        unsigned int status = 99;
+        if (platform::QUOR_NRf_StartMixRx_V7_r(H(), 10000, &request, &status) != 0 ||
+            status != 0) {
+            return failed("mixed Rx");
+        }
+        if (platform::QUOR_NRf_ResetCounter_r(H(), 5000) != 0) return failed("reset");
+        NrMixRxV7Report mix{};
+        if (platform::QUOR_NRf_GetMixRxReport_V7_r(H(), 10000, &mix) != 0) return failed("report");
+        platform::QUOR_NRf_TestStop_V7_r(H(), 5000);
+        double sum[2] = {0, 0};
+        const int count = std::min<int>(mix.count, kNrMixRxSamples);
+        for (int v = 0; v < count; ++v) {
+            sum[0] += mix.rssi[0][v] / 128.0;
+            sum[1] += mix.rssi[1][v] / 128.0;
+        }
+        report.rssiMain = count > 0 ? sum[0] / count : NAN;
+        report.rssiDiv = count > 0 ? sum[1] / count : NAN;
+        report.crcOkMain = mix.goodBlocks;
+        report.crcFailMain = mix.errorBlocks;
+        report.pathMask = 3;
+        return report;
+    }
+
+    // Three segments of test case 1 on n78: two Tx segments and an Rx segment with one RSSI
+    // and one BER step on the combined path.
+    NrNsftTestCaseList Segments() {
+        NrNsftTestCaseList cases;
+        for (uint16_t segment = 0; segment < 3; ++segment) {
+            NrNsftTestCase c;
+            c.testCaseNo = 1;
+            c.testcaseSegmentIndex = segment;
+            c.bandNo = kBand;
+            if (segment < 2) {
+                NrNsftTxStepCfg& tx = c.tx;
+                tx.txStepCount = 3;
+                tx.ulFrequencyKhz = kUlKhz;
+                tx.ulBandwidthsMhz = {kBandwidthMhz};
+                tx.ulScs = 1;
+                for (size_t i = 0; i < 3; ++i) {
+                    tx.uplinkPowers.push_back(segment == 0 ? kTxPowers[i] : kTxPowers[i] - 5.0f);
+                    tx.powerUpperMargins.push_back(static_cast<float>(kMarginDb));
+                    tx.powerLowerMargins.push_back(static_cast<float>(kMarginDb));
+                    tx.rbOffsets.push_back(20);
+                    tx.rbLengths.push_back(10);
+                    tx.mcsModes.push_back(2);
+                }
+                tx.txPowerTestBits.assign(3, true);
+                tx.evmTestBits.assign(3, false);
+                c.txRoutes = {kTxRoute, kWeakTxRoute};
+            } else {
+                c.rx.dlFrequencyKhz = kUlKhz;
+                c.rx.dlBandwidthsMhz = {kBandwidthMhz};
+                c.rx.paths[kNrRxBothPath].rssiPowers = {-60.0f};
+                c.rx.paths[kNrRxBothPath].berPowers = {-80.0f};
+                c.rxRoutes = {kRxRoute};
+            }
+            cases.push_back(c);
+        }
+        return cases;
+    }
+
+    // Measures every selected step of every route of the cases; `stuckBlocks` names the Rx
+    // step (kind) whose block counters stop.
+    void Measure(NrNsftTestCaseList& cases, int stuckKind = -1) {
+        for (NrNsftTestCase& c : cases) {
+            for (const uint16_t route : c.txRoutes) {
+                NrNsftTxRouteReport report;
+                report.route = route;
+                report.carkit = 1;
+                const std::vector<bool> mask = nr_nsft::GetTxCheckStepMask(c, route);
+                for (uint32_t i = 0; i < c.tx.txStepCount; ++i) {
+                    report.stepReports.push_back(i < mask.size() && mask[i]
+                                                     ? MeasureTx(route, c.tx.uplinkPowers[i])
+                                                     : NrNsftTxStepReport{});
+                }
+                c.txReport.push_back(report);
+            }
+            for (const uint16_t route : c.rxRoutes) {
+                NrNsftRxRouteReport report;
+                report.route = route;
+                report.carkits = {1};
+                NrRxStepList steps;
+                mix_.PrepareRxTestSteps(c, report, steps);
+                for (const NsftNrRxTestStepInfo& step : steps) {
+                    quorsim::NrNsftFaults faults;
+                    faults.mixRxCountsStuck = static_cast<int>(step.kpiType) == stuckKind;
+                    quorsim::nsft::SetNrFaults(H(), faults);
+                    report.stepReports[step.reportSeq] = MeasureRx(
+                        step, NrNsftRxTestStrategy::GetRxTestPower(run_->status, Id(), c.rx, step));
+                }
+                quorsim::nsft::SetNrFaults(H(), {});
+                c.rxReport.push_back(report);
+            }
+        }
+    }
+
+    struct Run {
+        explicit Run(NrNsftChecksBenchTest& t)
+            : routes(t.handle_, kNrRat),
+              compatibility(t.handle_, t.Id(), &status),
+              power(t.handle_, t.Id(), 1, &status),
+              delegator(t.handle_, t.Id()) {
+            delegator.SetErrorStatus(&status);
+            delegator.SetNsftRouteAgent(&routes);
+            delegator.SetCfgCompatibilityAgent(&compatibility);
+            delegator.SetAdjustedTxPowerAgent(&power);
+            delegator.SetCommonSettings(&settings);
+            settings.bCheckAclrByPowerClass = 1;
+            delegator.ParseTxCheckCriteria(tx);
+            delegator.ParseRxCheckCriteria(rx);
+            rx.enabled = 1;
+            delegator.Reports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+            delegator.Reports().SetUtReportCallback(&KeepRow);
+            g_rows.clear();
+        }
+        CQuorErrorStatus status;
+        CMmrfNsftRouteAgent routes;
+        CNrNsftCfgCompatibilityAgent compatibility;
+        CMmrfAdjustedTxPowerAgent power;
+        NrNsftCommonSettings settings;
+        CNrNsftDelegatorClass delegator;
+        NrNsftTxCheckCriteria tx;
+        NrNsftRxCheckCriteria rx;
+    };
+    uint8_t Judge(NrNsftTestCaseList& cases) {
+        const std::list<uint8_t> bandwidths{kBandwidthMhz};
+        const uint8_t txFailed = run_->delegator.StartTxCheck(cases, run_->tx, bandwidths);
+        const uint8_t rxFailed = run_->delegator.StartRxCheck(cases, run_->rx, bandwidths);
+        return static_cast<uint8_t>(txFailed | rxFailed);
+    }
+
+    // The traditional test's step enumeration, which also takes a retry copy's BER steps.
+    nr_testing::RecordingOwner owner_;
+    NrNsftRxMix mix_{owner_, 5};
+    std::unique_ptr<Run> run_;
+};
+
+TEST_F(NrNsftChecksBenchTest, TheLowStepAndTheBlocklessStepFailAndTheirRetryReplacesThem) {
+    run_ = std::make_unique<Run>(*this);
+    // The weak route's PA cannot reach the 23 dBm step: the truth foresees it more than the
+    // margin low, and every other step within it.
+    for (const uint16_t route : {kTxRoute, kWeakTxRoute}) {
+        for (size_t i = 0; i < 3; ++i) {
+            const double miss = TruthTxDbm(route, kTxPowers[i]) - kTxPowers[i];
+            EXPECT_EQ(std::fabs(miss) > kMarginDb, route == kWeakTxRoute && i == 2) << miss;
+        }
+    }
+    NrNsftTestCaseList cases = Segments();
+    Measure(cases, kNrRxBer);
+    EXPECT_EQ(Judge(cases), 1);
+    const std::map<std::string, int> failed = FailedItems();
+    EXPECT_EQ(failed, (std::map<std::string, int>{{"TxPower", 1}, {"CRC-Count", 1}, {"BER", 1}}));
+    // The rows' values are the bench's: the low step at the PA's saturation, the blockless
+    // step at 100 %.
+    const NrNsftTxRouteReport& weak = cases.front().txReport[1];
+    EXPECT_NEAR(weak.stepReports[2].txPowerDbm, TruthTxDbm(kWeakTxRoute, 23.0), 0.05);
+    const auto ber = std::find_if(g_rows.begin(), g_rows.end(), [](const std::string& row) {
+        return row.find("_BER ") != std::string::npos && row.find("FAIL") != std::string::npos;
+    });
+    ASSERT_NE(ber, g_rows.end());
+    EXPECT_NE(ber->find("100"), std::string::npos) << *ber;
+
+    std::vector<NrNsftFailedTestCase> fails;
+    run_->delegator.CollectFailSteps(cases, fails);
+    ASSERT_EQ(fails.size(), 2u);
+    EXPECT_EQ(fails[0].testcaseSegmentIndex, 0);
+    ASSERT_EQ(fails[0].txFailRoutes.size(), 1u);
+    EXPECT_EQ(fails[0].txFailRoutes[0].route, kWeakTxRoute);
+    EXPECT_EQ(fails[0].txFailRoutes[0].txFailSteps, std::vector<uint32_t>{2});
+    EXPECT_TRUE(fails[0].rxFailRoutes.empty());
+    EXPECT_EQ(fails[1].testcaseSegmentIndex, 2);
+    ASSERT_EQ(fails[1].rxFailRoutes.size(), 1u);
+    ASSERT_EQ(fails[1].rxFailRoutes[0].rxFailSteps.size(), 1u);
+    const NsftNrRxTestStepInfo& rxFail = fails[1].rxFailRoutes[0].rxFailSteps.front();
+    EXPECT_EQ(rxFail.kpiType, static_cast<uint32_t>(kNrRxBer));
+    EXPECT_EQ(rxFail.reportSeq, 1u);
+
+    NrNsftTestCaseList retry;
+    run_->delegator.CreateRetryTestCaseList(fails, cases, retry);
+    ASSERT_EQ(retry.size(), 2u);
+    const std::vector<bool> mask = retry.front().retryTxStepMasks.at(kWeakTxRoute);
+    for (size_t i = 0; i < mask.size(); ++i) {
+        EXPECT_EQ(mask[i], i == 2) << i;
+    }
+
+    // The PA is swapped for one that reaches the step and the counters run again: the retry
+    // measures only the failed steps, passes them and replaces the first results.
+    quorsim::PhoneTruth truth = quorsim::truth::Of(H());
+    truth.mmrf.tx[{1, kWeakTxRoute}].saturationDbm = 30.0;
+    quorsim::truth::Set(H(), truth);
+    Measure(retry);
+    g_rows.clear();
+    EXPECT_EQ(Judge(retry), 0);
+    EXPECT_TRUE(FailedItems().empty());
+    run_->delegator.ReplacePassStepResult(fails, cases, retry, 1);
+    const NrNsftTxRouteReport& replaced = cases.front().txReport[1];
+    EXPECT_FALSE(replaced.stepFailed[2]);
+    EXPECT_EQ(replaced.retryNumbers, (std::vector<int32_t>{0, 0, 1}));
+    EXPECT_NEAR(replaced.stepReports[2].txPowerDbm, TruthTxDbm(kWeakTxRoute, 23.0), 0.05);
+    const NrNsftRxRouteReport& rx = cases.back().rxReport[0];
+    EXPECT_EQ(rx.stepFailed, (std::vector<bool>{false, false}));
+    EXPECT_EQ(rx.retryNumbers, (std::vector<int32_t>{0, 1}));
+    EXPECT_GT(rx.stepReports[1].crcOkMain + rx.stepReports[1].crcFailMain, 0u);
+    // Judged again, the merged first run passes whole.
+    g_rows.clear();
+    EXPECT_EQ(Judge(cases), 0);
+}
+
+TEST_F(NrNsftChecksBenchTest, NoiseAndALossyCompensatedCableStillPassAtTheTruth) {
+    struct Case {
+        const char* what;
+        double trueDb, compensatedDb;
+        quorsim::NoiseSigma noise;
+        double toleranceDb;
+    };
+    quorsim::NoiseSigma noisy;
+    noisy.powerDb = 0.2;
+    noisy.rxLevelDb = 0.2;
+    const Case cases[] = {{"noise", 1.5, 1.5, noisy, 0.8}, {"lossy cable", 9.0, 9.0, {}, 0.05}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseCables(c.trueDb, c.compensatedDb);
+        quorsim::rf::SetNoise(c.noise);
+        run_ = std::make_unique<Run>(*this);
+        NrNsftTestCaseList segments = Segments();
+        segments.front().txRoutes = {kTxRoute};
+        Measure(segments);
+        EXPECT_EQ(Judge(segments), 0);
+        EXPECT_TRUE(FailedItems().empty());
+        const NrNsftTxRouteReport& report = segments.front().txReport[0];
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(report.stepReports[i].txPowerDbm, TruthTxDbm(kTxRoute, kTxPowers[i]),
+                        c.toleranceDb);
+        }
+    }
+    // A cable losing 3 dB more than the file says: every Tx step (3 + 2 x 3) reads 3 dB low
+    // and fails its 2 dB margin; the main path's RSSI (-60 - 1.2 - 3 dB) falls out of its 3 dB
+    // window, the wired diversity path's does not.
+    UseCables(4.5, 1.5);
+    quorsim::rf::SetNoise({});
+    run_ = std::make_unique<Run>(*this);
+    NrNsftTestCaseList segments = Segments();
+    segments.front().txRoutes = {kTxRoute};
+    Measure(segments);
+    EXPECT_EQ(Judge(segments), 1);
+    EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"TxPower", 9}, {"PRxRSSI", 1}}));
+}
+
+TEST_F(NrNsftChecksBenchTest, EachFailedCallOfTheRunEndsItFailed) {
+    run_ = std::make_unique<Run>(*this);
+    NrNsftTestCaseList good = Segments();
+    good.front().txRoutes = {kTxRoute};
+    quorsim::journal::Clear();
+    Measure(good);
+    ASSERT_EQ(Judge(good), 0);
+    const auto calls = testing_support::DistinctJournalCalls(
+        H(), {"QUOR_NRf_TestStop_V7_r", "VANTIX_Common_IsCarkitMode_r"});
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = H();
+    sweep.reset = [&] { run_ = std::make_unique<Run>(*this); };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        NrNsftTestCaseList cases = Segments();
+        cases.front().txRoutes = {kTxRoute};
+        Measure(cases);
+        EXPECT_EQ(Judge(cases), 1);
+        EXPECT_FALSE(FailedItems().empty());
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
