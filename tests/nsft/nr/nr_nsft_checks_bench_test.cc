@@ -61,6 +61,32 @@ std::map<std::string, int> FailedItems() {
     return failed;
 }
 
+struct Row {
+    std::string text;
+    double lower = NAN, upper = NAN;
+    bool failed = false;
+};
+// The rows of an item (the header ends with it), in order, with their limits.
+std::vector<Row> RowsOf(const std::string& item) {
+    std::vector<Row> rows;
+    for (const std::string& text : g_rows) {
+        const std::string header = text.substr(0, text.find(' '));
+        if (header.size() <= item.size() ||
+            header.compare(header.size() - item.size() - 1, std::string::npos, "_" + item) != 0) {
+            continue;
+        }
+        Row row;
+        row.text = text;
+        row.failed = text.find("FAIL") != std::string::npos;
+        const size_t open = text.find('[', header.size());
+        if (open != std::string::npos) {
+            std::sscanf(text.c_str() + open, "[ %lf , %lf", &row.lower, &row.upper);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
   protected:
     void SetUp() override {
@@ -104,7 +130,9 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
             "[NR NSFT Common Settings]\n"
             "BER Test Blocks=50\n"
             "MAX Lower Offset NrAclr - relative power=-30\n"
-            "MAX Lower Offset NrAclr - relative power - power class2=-37\n");
+            "MAX Lower Offset NrAclr - relative power - power class2=-37\n"
+            "MAX 5MHz SEM Area1=-12.0\nMAX 100MHz SEM Area1=-4.5\n"
+            "Max carrier leakage  10dBm (dBc)=-27.5\nMax carrier leakage   0dBm (dBc)=-24.5\n");
     }
     void TearDown() override {
         quorsim::rf::SetNoise({});
@@ -145,7 +173,9 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
 
     // One Tx step as the traditional test runs it; a failed call leaves the power unmeasured
     // (NaN) with the call's failure as the step's error text.
-    NrNsftTxStepReport MeasureTx(uint16_t route, float powerDbm) {
+    NrNsftTxStepReport MeasureTx(uint16_t route, float powerDbm,
+                                 uint8_t bandwidthMhz = kBandwidthMhz) {
+        const uint32_t channelRbs = bandwidthMhz == 50 ? 133 : bandwidthMhz == 40 ? 106 : kRbs;
         NrNsftTxStepReport report{};
         report.txPowerDbm = NAN;
         const auto failed = [&](const char* call) {
@@ -158,18 +188,19 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
         // The phone syncs to the instrument's downlink on its main path.
         if (platform::VANTIX_NR_SwitchRfPort_r(H(), 1, kMainPort) != 0) return failed("switch");
         if (platform::VANTIX_NR_ConfigCableLoss_r(H(), kBand, 1, 0, 1) != 0) return failed("loss");
-        const NrTradNsftPreSetting preset{1, 0, kBandwidthMhz, 0, 0, 0};
+        const NrTradNsftPreSetting preset{1, 0, bandwidthMhz, 0, 0, 0};
         if (platform::VANTIX_NR_TRAD_NSFT_PreSetting_r(H(), &preset) != 0) return failed("preset");
         NrTradNsftTxMeasure setup{};
-        setup.powerTest = setup.evmTest = 1;
+        setup.powerTest = setup.evmTest = setup.aclrTest = setup.semTest = 1;
+        setup.carrierLeakageTest = setup.flatnessTest = 1;
         setup.band = kBand;
         setup.ulFrequencyKhz = kUlKhz;
         setup.expectedPowerDbm = powerDbm;
         setup.dlSyncFrequencyKhz = kUlKhz;
         setup.dlSyncPowerDbm = -60.0f;
         setup.ulSpacing = 1;
-        setup.bandwidthMHz = kBandwidthMhz;
-        setup.rbLength = static_cast<uint16_t>(kRbs);
+        setup.bandwidthMHz = bandwidthMhz;
+        setup.rbLength = static_cast<uint16_t>(channelRbs);
         setup.fdd = 0;
         if (platform::VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r(H(), &setup) != 0) {
             return failed("measure set-up");
@@ -179,7 +210,7 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
         request.band = kBand;
         request.duplex = 1;
         request.ulFrequencyKhz = kUlKhz;
-        request.bandwidthRbs = kRbs;
+        request.bandwidthRbs = channelRbs;
         request.rbOffset = 20;
         request.rbLength = 10;
         request.spacing = 1;
@@ -298,9 +329,10 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
                 report.carkit = 1;
                 const std::vector<bool> mask = nr_nsft::GetTxCheckStepMask(c, route);
                 for (uint32_t i = 0; i < c.tx.txStepCount; ++i) {
-                    report.stepReports.push_back(i < mask.size() && mask[i]
-                                                     ? MeasureTx(route, c.tx.uplinkPowers[i])
-                                                     : NrNsftTxStepReport{});
+                    report.stepReports.push_back(
+                        i < mask.size() && mask[i]
+                            ? MeasureTx(route, c.tx.uplinkPowers[i], c.tx.ulBandwidthsMhz.front())
+                            : NrNsftTxStepReport{});
                 }
                 c.txReport.push_back(report);
             }
@@ -496,6 +528,133 @@ TEST_F(NrNsftChecksBenchTest, EachFailedCallOfTheRunEndsItFailed) {
         EXPECT_FALSE(FailedItems().empty());
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The rows carry the limits of the CFG text by the step's conditions: the power-class-2 ACLR
+// limits only above 23.0 dBm, the SEM group of the bandwidth, the carrier-leakage limit of the
+// expected power; a step without the EVM bit has no modulation rows.
+TEST_F(NrNsftChecksBenchTest, RowsCarryTheLimitsOfTheirStepsConditions) {
+    run_ = std::make_unique<Run>(*this);
+    NrNsftTestCaseList cases;
+    for (const uint8_t bandwidth : {uint8_t{40}, uint8_t{50}}) {
+        NrNsftTestCase c = Segments().front();
+        c.testCaseNo = bandwidth;
+        c.tx.ulBandwidthsMhz = {bandwidth};
+        c.tx.uplinkPowers = {23.0f, 23.1f, 5.0f};
+        c.tx.aclrTestBits.assign(3, true);
+        c.tx.semTestBits.assign(3, true);
+        c.tx.carrierLeakageTestBits.assign(3, true);
+        c.tx.gainErrorTestBits.assign(3, true);
+        c.tx.phaseErrorTestBits.assign(3, true);
+        c.txRoutes = {kTxRoute};
+        cases.push_back(c);
+    }
+    Measure(cases);
+    run_->delegator.StartTxCheck(cases, run_->tx, {40, 50});
+    const std::vector<Row> aclr = RowsOf("ACLRLowerEUtra");
+    ASSERT_EQ(aclr.size(), 6u);
+    const double aclrUpper[3] = {-30.0, -37.0, -30.0};  // 23.0, 23.1, 5 dBm
+    for (size_t i = 0; i < aclr.size(); ++i) {
+        EXPECT_DOUBLE_EQ(aclr[i].upper, aclrUpper[i % 3]) << aclr[i].text;
+    }
+    const std::vector<Row> sem = RowsOf("SEMLowerPeakPower1");
+    ASSERT_EQ(sem.size(), 6u);
+    for (size_t i = 0; i < sem.size(); ++i) {
+        EXPECT_DOUBLE_EQ(sem[i].upper, i < 3 ? -12.0 : -4.5) << sem[i].text;  // 40, then 50 MHz
+    }
+    const std::vector<Row> leakage = RowsOf("CarrierLeakage");
+    ASSERT_EQ(leakage.size(), 6u);
+    EXPECT_DOUBLE_EQ(leakage[0].upper, -27.5);
+    EXPECT_DOUBLE_EQ(leakage[2].upper, -24.5);
+    // No EVM bit: none of the modulation group, whatever its other bits say.
+    for (const char* item : {"EVM-RMS", "MagnitudeError", "PhaseError", "IQOffset",
+                             "FrequencyError"}) {
+        EXPECT_TRUE(RowsOf(item).empty()) << item;
+    }
+    EXPECT_EQ(RowsOf("TxPower").size(), 6u);
+}
+
+// Asked for the adjusted power of a step it never queried, the delegator judges the step
+// against the configured power, as without the query, and names the failed lookup.
+TEST_F(NrNsftChecksBenchTest, AFailedAdjustedLookupJudgesAgainstTheConfiguredPower) {
+    quorsim::capability::SetMmrfItem(H(), 87, quorsim::capability::Capable(0));
+    handle_->ResetTargetInfo();
+    run_ = std::make_unique<Run>(*this);
+    NrNsftTestCaseList cases = Segments();
+    cases.resize(1);
+    cases.front().txRoutes = {kTxRoute};
+    Measure(cases);
+    EXPECT_EQ(run_->delegator.StartTxCheck(cases, run_->tx, {kBandwidthMhz}), 0);
+    const std::vector<Row> rows = RowsOf("TxPower");
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(rows[i].failed) << rows[i].text;
+        EXPECT_DOUBLE_EQ(rows[i].lower, kTxPowers[i] - kMarginDb);
+        EXPECT_DOUBLE_EQ(rows[i].upper, kTxPowers[i] + kMarginDb);
+    }
+}
+
+// The Rx judgement on reports of chosen counts: which rows a path mask and the BER switch
+// give, a block count past 16 bits, a step nothing was measured on, and a NaN RSSI.
+TEST_F(NrNsftChecksBenchTest, RxRowsFollowThePathsAndTheFullBlockCount) {
+    run_ = std::make_unique<Run>(*this);
+    NrNsftTestCase c = Segments().back();
+    NrNsftRxStepReport base;
+    base.kpiType = kNrRxBer;
+    base.antennaMask = 0xFF;
+    struct Case {
+        const char* what;
+        uint8_t pathMask;
+        uint8_t separate;
+        uint32_t ok, ng;
+        std::vector<std::string> items;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"combined", 3, 0, 95, 5, {"CRC-Count", "BER"}, false},
+        {"only the diversity bit", 2, 0, 95, 5, {"DRxCRC-Count", "DRxBER"}, false},
+        {"separate", 3, 1, 90, 10, {"PRxCRC-Count", "PRxBER", "DRxCRC-Count", "DRxBER"}, true},
+        {"65536 blocks are not none", 1, 0, 65536, 0, {"CRC-Count", "BER"}, false},
+        {"no block", 1, 0, 0, 0, {"CRC-Count", "BER"}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        NrNsftRxStepReport r = base;
+        r.pathMask = k.pathMask;
+        r.crcOkMain = r.crcOkDiv = k.ok;
+        r.crcFailMain = r.crcFailDiv = k.ng;
+        run_->rx.separateRxmRxdBer = k.separate;
+        g_rows.clear();
+        uint8_t fail = 0;
+        EXPECT_EQ(run_->delegator.StartRxCheckByStep(c, r, run_->rx, fail), k.failed ? 1 : 0);
+        EXPECT_EQ(fail, k.failed ? 1 : 0);
+        std::vector<std::string> items;
+        for (const std::string& row : g_rows) {
+            const std::string header = row.substr(0, row.find(' '));
+            items.push_back(header.substr(header.rfind('_') + 1));
+        }
+        EXPECT_EQ(items, k.items);
+    }
+    run_->rx.separateRxmRxdBer = 0;
+
+    // A step with no path reported is passed over and keeps its flag; a NaN RSSI fails.
+    NrNsftRxRouteReport report;
+    report.route = kRxRoute;
+    NrNsftRxStepReport rssi;
+    rssi.kpiType = kNrRxRssi;
+    rssi.antennaMask = 0xFF;
+    rssi.pathMask = 1;
+    rssi.rssiMain = NAN;
+    report.stepReports = {NrNsftRxStepReport{}, rssi};
+    report.stepFailed = {true};
+    c.rxReport = {report};
+    g_rows.clear();
+    uint8_t fail = 0;
+    run_->delegator.StartRxCheckByRoute(c, c.rxReport[0], run_->rx, fail);
+    EXPECT_EQ(fail, 1);
+    EXPECT_EQ(c.rxReport[0].stepFailed, (std::vector<bool>{true, true}));
+    ASSERT_EQ(RowsOf("PRxRSSI").size(), 1u);
+    EXPECT_TRUE(RowsOf("PRxRSSI")[0].failed);
 }
 
 }  // namespace
