@@ -21,6 +21,7 @@
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
+#include "quorsim/dynamic.h"
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_nr.h"
 #include "support/each_call_fails.h"
@@ -453,6 +454,12 @@ TEST_F(NrNsftChecksBenchTest, TheLowStepAndTheBlocklessStepFailAndTheirRetryRepl
     g_rows.clear();
     EXPECT_EQ(Judge(retry), 0);
     EXPECT_TRUE(FailedItems().empty());
+    // Only the masked step and the failed Rx step were judged again.
+    ASSERT_EQ(RowsOf("TxPower").size(), 1u);
+    EXPECT_NE(RowsOf("TxPower")[0].text.find("Route42_"), std::string::npos);
+    EXPECT_NE(RowsOf("TxPower")[0].text.find("PowerStep2_"), std::string::npos);
+    EXPECT_EQ(RowsOf("BER").size(), 1u);
+    EXPECT_TRUE(RowsOf("PRxRSSI").empty());
     run_->delegator.ReplacePassStepResult(fails, cases, retry, 1);
     const NrNsftTxRouteReport& replaced = cases.front().txReport[1];
     EXPECT_FALSE(replaced.stepFailed[2]);
@@ -655,6 +662,46 @@ TEST_F(NrNsftChecksBenchTest, RxRowsFollowThePathsAndTheFullBlockCount) {
     EXPECT_EQ(c.rxReport[0].stepFailed, (std::vector<bool>{true, true}));
     ASSERT_EQ(RowsOf("PRxRSSI").size(), 1u);
     EXPECT_TRUE(RowsOf("PRxRSSI")[0].failed);
+}
+
+// A row names its test path by what the phone lists of it: on an Elva phone the path's
+// calibration id, front end, layout group and RF route; on a Corm phone the route; a phone of
+// another generation cannot tell and the row carries the route.
+TEST_F(NrNsftChecksBenchTest, RowsNameTheTestPathByTheGeneration) {
+    struct Case {
+        const char* what;
+        uint32_t generationWord;
+        std::vector<std::string> inHeader;
+        bool namesRoute;
+    };
+    const Case cases[] = {
+        // The bench's n1 path 50: calibration index 500, FE 2 in layout group 1.
+        {"Elva", quorsim::capability::Capable(3), {"CAL_CID500_FE2_FELG1_RF-Route"}, false},
+        {"Corm", quorsim::capability::Capable(1), {}, true},
+        {"unknown", 0, {}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        quorsim::dynamic::UseElvaPhone(H());
+        quorsim::dynamic::UseElvaNrRoutes(H());
+        target_testing::g_nrGenerationWord = k.generationWord;
+        handle_->ResetTargetInfo();
+        run_ = std::make_unique<Run>(*this);
+        NrNsftTestCase c = Segments().front();
+        c.bandNo = 1;
+        NrNsftTxRouteReport report;
+        report.route = 50;
+        report.stepReports.resize(1);
+        c.txReport = {report};
+        uint8_t fail = 0;
+        run_->delegator.StartTxCheckByRoute(c, c.txReport[0], run_->tx, fail);
+        ASSERT_FALSE(g_rows.empty());
+        const std::string& header = g_rows.front();
+        for (const std::string& part : k.inHeader) {
+            EXPECT_NE(header.find(part), std::string::npos) << header;
+        }
+        EXPECT_EQ(header.rfind("Route50_", 0) == 0, k.namesRoute) << header;
+    }
 }
 
 }  // namespace
