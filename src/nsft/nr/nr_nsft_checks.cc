@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -98,39 +99,80 @@ bool CNrNsftDelegatorClass::SetCheckTestUnitProperty(uint16_t route, bool isRx) 
     return answered;
 }
 
+uint8_t CNrNsftDelegatorClass::RunCheck(
+    const char* method, const std::list<uint8_t>& bandwidths,
+    const std::function<void(uint8_t, uint8_t&)>& byBandwidth) {
+    m_report.ResetProperties();
+    m_report.SetProperty(REPORT_PROPERTY_RAT, "NR");
+    Log(m_handleId, "%s()", Qualified(method).c_str());
+    uint8_t fail = 0;
+    for (const uint8_t bandwidth : bandwidths) {
+        byBandwidth(bandwidth, fail);
+    }
+    return fail;
+}
+
+void CNrNsftDelegatorClass::ForEachCaseAtBandwidth(
+    bool isRx, NrNsftTestCaseList& testCases, uint8_t bandwidthMhz,
+    const std::function<void(NrNsftTestCase&)>& check) {
+    Log(m_handleId, "%s() Bandwidth:(%3uMHz)",
+        Qualified(isRx ? "StartRxCheckByBandwidth" : "StartTxCheckByBandwidth").c_str(),
+        bandwidthMhz);
+    for (NrNsftTestCase& testCase : testCases) {
+        const bool reported = isRx ? !testCase.rxReport.empty() : !testCase.txReport.empty();
+        if (!reported ||
+            !Holds(isRx ? testCase.rx.dlBandwidthsMhz : testCase.tx.ulBandwidthsMhz,
+                   bandwidthMhz)) {
+            continue;
+        }
+        const uint32_t frequency = isRx ? testCase.rx.dlFrequencyKhz : testCase.tx.ulFrequencyKhz;
+        m_report.WriteText(
+            isRx ? "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u,  Bandwidth(MHz): %u"
+                 : "[TX Test Case %u] Band: %u,  Uplink Frequency(KHz): %u,  Bandwidth(MHz): %u",
+            testCase.testCaseNo, testCase.bandNo, frequency, bandwidthMhz);
+        m_report.SetProperty(REPORT_PROPERTY_TEST_CASE, testCase.testCaseNo);
+        m_report.SetProperty(REPORT_PROPERTY_BAND, testCase.bandNo);
+        m_report.SetProperty(isRx ? REPORT_PROPERTY_DL_FREQUENCY : REPORT_PROPERTY_UL_FREQUENCY,
+                             frequency);
+        m_report.SetProperty(REPORT_PROPERTY_BANDWIDTH, bandwidthMhz);
+        check(testCase);
+    }
+}
+
+void CNrNsftDelegatorClass::FrameRoute(uint16_t route, bool isRx) {
+    if (SetCheckTestUnitProperty(route, isRx)) {
+        return;
+    }
+    if (isRx) {
+        LogError(m_handleId,
+                 "%s [Remedy] Set RX check test unit property fail >> set RX route/verify index "
+                 "property",
+                 Qualified("StartRxCheckByRoute").c_str());
+    } else {
+        LogError(m_handleId,
+                 "%s [Remedy] Set TX check test unit property fail >> set TX route/verify index "
+                 "property",
+                 Qualified("StartTxCheckByRoute").c_str());
+    }
+    m_report.SetProperty(REPORT_PROPERTY_ROUTE, route);
+}
+
 // ---- Tx ----
 
 uint8_t CNrNsftDelegatorClass::StartTxCheck(NrNsftTestCaseList& testCases,
                                             const NrNsftTxCheckCriteria& criteria,
                                             const std::list<uint8_t>& bandwidths) {
-    m_report.ResetProperties();
-    m_report.SetProperty(REPORT_PROPERTY_RAT, "NR");
-    Log(m_handleId, "%s()", Qualified("StartTxCheck").c_str());
-    uint8_t fail = 0;
-    for (const uint8_t bandwidth : bandwidths) {
+    return RunCheck("StartTxCheck", bandwidths, [&](uint8_t bandwidth, uint8_t& fail) {
         StartTxCheckByBandwidth(testCases, criteria, bandwidth, fail);
-    }
-    return fail;
+    });
 }
 
 void CNrNsftDelegatorClass::StartTxCheckByBandwidth(NrNsftTestCaseList& testCases,
                                                     const NrNsftTxCheckCriteria& criteria,
                                                     uint8_t bandwidthMhz, uint8_t& fail) {
-    Log(m_handleId, "%s() Bandwidth:(%3uMHz)", Qualified("StartTxCheckByBandwidth").c_str(),
-        bandwidthMhz);
-    for (NrNsftTestCase& testCase : testCases) {
-        if (!Holds(testCase.tx.ulBandwidthsMhz, bandwidthMhz) || testCase.txReport.empty()) {
-            continue;
-        }
-        m_report.WriteText(
-            "[TX Test Case %u] Band: %u,  Uplink Frequency(KHz): %u,  Bandwidth(MHz): %u",
-            testCase.testCaseNo, testCase.bandNo, testCase.tx.ulFrequencyKhz, bandwidthMhz);
-        m_report.SetProperty(REPORT_PROPERTY_TEST_CASE, testCase.testCaseNo);
-        m_report.SetProperty(REPORT_PROPERTY_BAND, testCase.bandNo);
-        m_report.SetProperty(REPORT_PROPERTY_UL_FREQUENCY, testCase.tx.ulFrequencyKhz);
-        m_report.SetProperty(REPORT_PROPERTY_BANDWIDTH, bandwidthMhz);
+    ForEachCaseAtBandwidth(false, testCases, bandwidthMhz, [&](NrNsftTestCase& testCase) {
         StartTxCheckByTestCase(testCase, criteria, fail);
-    }
+    });
 }
 
 void CNrNsftDelegatorClass::StartTxCheckByTestCase(NrNsftTestCase& testCase,
@@ -150,13 +192,7 @@ void CNrNsftDelegatorClass::StartTxCheckByRoute(NrNsftTestCase& testCase,
                                                 const NrNsftTxCheckCriteria& criteria,
                                                 uint8_t& fail) {
     const std::string name = Qualified("StartTxCheckByRoute");
-    if (!SetCheckTestUnitProperty(report.route, false)) {
-        LogError(m_handleId,
-                 "%s [Remedy] Set TX check test unit property fail >> set TX route/verify index "
-                 "property",
-                 name.c_str());
-        m_report.SetProperty(REPORT_PROPERTY_ROUTE, report.route);
-    }
+    FrameRoute(report.route, false);
     m_report.SetProperty(REPORT_PROPERTY_CARKIT, report.carkit);
     // The flags follow the step reports, so that no step is judged without a place for its
     // verdict and a flag without a step never counts as a failure.
@@ -346,34 +382,17 @@ bool CNrNsftDelegatorClass::JudgeTxSpectrum(const NrNsftTestCase& testCase,
 uint8_t CNrNsftDelegatorClass::StartRxCheck(NrNsftTestCaseList& testCases,
                                             const NrNsftRxCheckCriteria& criteria,
                                             const std::list<uint8_t>& bandwidths) {
-    m_report.ResetProperties();
-    m_report.SetProperty(REPORT_PROPERTY_RAT, "NR");
-    Log(m_handleId, "%s()", Qualified("StartRxCheck").c_str());
-    uint8_t fail = 0;
-    for (const uint8_t bandwidth : bandwidths) {
+    return RunCheck("StartRxCheck", bandwidths, [&](uint8_t bandwidth, uint8_t& fail) {
         StartRxCheckByBandwidth(testCases, criteria, bandwidth, fail);
-    }
-    return fail;
+    });
 }
 
 void CNrNsftDelegatorClass::StartRxCheckByBandwidth(NrNsftTestCaseList& testCases,
                                                     const NrNsftRxCheckCriteria& criteria,
                                                     uint8_t bandwidthMhz, uint8_t& fail) {
-    Log(m_handleId, "%s() Bandwidth:(%3uMHz)", Qualified("StartRxCheckByBandwidth").c_str(),
-        bandwidthMhz);
-    for (NrNsftTestCase& testCase : testCases) {
-        if (!Holds(testCase.rx.dlBandwidthsMhz, bandwidthMhz) || testCase.rxReport.empty()) {
-            continue;
-        }
-        m_report.WriteText(
-            "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u,  Bandwidth(MHz): %u",
-            testCase.testCaseNo, testCase.bandNo, testCase.rx.dlFrequencyKhz, bandwidthMhz);
-        m_report.SetProperty(REPORT_PROPERTY_TEST_CASE, testCase.testCaseNo);
-        m_report.SetProperty(REPORT_PROPERTY_BAND, testCase.bandNo);
-        m_report.SetProperty(REPORT_PROPERTY_DL_FREQUENCY, testCase.rx.dlFrequencyKhz);
-        m_report.SetProperty(REPORT_PROPERTY_BANDWIDTH, bandwidthMhz);
+    ForEachCaseAtBandwidth(true, testCases, bandwidthMhz, [&](NrNsftTestCase& testCase) {
         StartRxCheckByTestCase(testCase, criteria, fail);
-    }
+    });
 }
 
 void CNrNsftDelegatorClass::StartRxCheckByTestCase(NrNsftTestCase& testCase,
@@ -392,13 +411,7 @@ void CNrNsftDelegatorClass::StartRxCheckByRoute(NrNsftTestCase& testCase,
                                                 NrNsftRxRouteReport& report,
                                                 const NrNsftRxCheckCriteria& criteria,
                                                 uint8_t& fail) {
-    if (!SetCheckTestUnitProperty(report.route, true)) {
-        LogError(m_handleId,
-                 "%s [Remedy] Set RX check test unit property fail >> set RX route/verify index "
-                 "property",
-                 Qualified("StartRxCheckByRoute").c_str());
-        m_report.SetProperty(REPORT_PROPERTY_ROUTE, report.route);
-    }
+    FrameRoute(report.route, true);
     m_report.SetProperty(REPORT_PROPERTY_CARKIT, JoinCarkits(report.carkits).c_str());
     report.stepFailed.resize(report.stepReports.size(), false);
     report.retryNumbers.resize(report.stepReports.size(), 0);

@@ -9,6 +9,7 @@
 // not set fails with 3000 (a null pointer).
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -209,6 +210,16 @@ class CNrNsftDelegatorClass {
     uint8_t ReadScs(ConfigReader& reader, const ConfigRow& row, const char* section, uint16_t band,
                     bool fdd);
 
+    // A check run: the row properties reset to the RAT's, then each bandwidth in list order
+    // with one fail flag; the flag.
+    uint8_t RunCheck(const char* method, const std::list<uint8_t>& bandwidths,
+                     const std::function<void(uint8_t, uint8_t&)>& byBandwidth);
+    // Runs `check` on each case of the direction holding the bandwidth and reports, after its
+    // header text and with its conditions as the row properties.
+    void ForEachCaseAtBandwidth(bool isRx, NrNsftTestCaseList& testCases, uint8_t bandwidthMhz,
+                                const std::function<void(NrNsftTestCase&)>& check);
+    // The rows of the route name its test path, or the route where the path is unknown.
+    void FrameRoute(uint16_t route, bool isRx);
     // Sets (or clears) the error info of the next row.
     void SetStepErrorInfo(const std::string& text);
     bool JudgeTxModulation(const NrNsftTestCase& testCase, const NrNsftTxStepReport& r,
