@@ -64,7 +64,7 @@ std::map<std::string, int> FailedItems() {
 
 struct Row {
     std::string text;
-    double lower = NAN, upper = NAN;
+    double value = NAN, lower = NAN, upper = NAN;
     bool failed = false;
 };
 // The rows of an item (the header ends with it), in order, with their limits.
@@ -79,6 +79,7 @@ std::vector<Row> RowsOf(const std::string& item) {
         Row row;
         row.text = text;
         row.failed = text.find("FAIL") != std::string::npos;
+        std::sscanf(text.c_str() + header.size(), " %lf", &row.value);
         const size_t open = text.find('[', header.size());
         if (open != std::string::npos) {
             std::sscanf(text.c_str() + open, "[ %lf , %lf", &row.lower, &row.upper);
@@ -416,11 +417,21 @@ TEST_F(NrNsftChecksBenchTest, TheLowStepAndTheBlocklessStepFailAndTheirRetryRepl
     // step at 100 %.
     const NrNsftTxRouteReport& weak = cases.front().txReport[1];
     EXPECT_NEAR(weak.stepReports[2].txPowerDbm, TruthTxDbm(kWeakTxRoute, 23.0), 0.05);
-    const auto ber = std::find_if(g_rows.begin(), g_rows.end(), [](const std::string& row) {
-        return row.find("_BER ") != std::string::npos && row.find("FAIL") != std::string::npos;
-    });
-    ASSERT_NE(ber, g_rows.end());
-    EXPECT_NE(ber->find("100"), std::string::npos) << *ber;
+    ASSERT_EQ(RowsOf("BER").size(), 1u);
+    EXPECT_DOUBLE_EQ(RowsOf("BER")[0].value, 100.0);
+    EXPECT_DOUBLE_EQ(RowsOf("CRC-Count")[0].value, 0.0);
+    EXPECT_DOUBLE_EQ(RowsOf("CRC-Count")[0].lower, 50.0);  // the CFG's block count
+    // The RSSI step reads the cell less the route's true path loss (the main cable is
+    // compensated, the diversity one wired).
+    const std::vector<Row> prx = RowsOf("PRxRSSI");
+    const std::vector<Row> drx = RowsOf("DRxRSSI");
+    ASSERT_EQ(prx.size(), 1u);
+    ASSERT_EQ(drx.size(), 1u);
+    const quorsim::MmrfRxRouteTruth rxTruth = quorsim::truth::Of(H()).mmrf.rx.at({1, kRxRoute});
+    EXPECT_NEAR(prx[0].value, -60.0 - rxTruth.lossDb[0], 1.0 / 32);
+    EXPECT_NEAR(drx[0].value, -60.0 - rxTruth.lossDb[1], 1.0 / 32);
+    EXPECT_DOUBLE_EQ(prx[0].lower, -63.0);
+    EXPECT_DOUBLE_EQ(prx[0].upper, -57.0);
 
     std::vector<NrNsftFailedTestCase> fails;
     run_->delegator.CollectFailSteps(cases, fails);
