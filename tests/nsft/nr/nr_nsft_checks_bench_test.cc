@@ -98,6 +98,11 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
         quorsim::PhoneTruth truth = quorsim::truth::Of(H());
         truth.thermal.selfHeatingC = 0.0;
         truth.thermal.chamberC = 25.0;
+        // The crystal 0.05 ppm off at the phone's AFC setting.
+        truth.crystal.offsetPpb = 50.0;
+        truth.crystal.ppbPerDacStep = 2.0;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
         quorsim::MmrfTxRouteTruth tx;
         tx.band = kBand;
         tx.calIndex = 7;
@@ -134,7 +139,8 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
             "MAX Lower Offset NrAclr - relative power=-30\n"
             "MAX Lower Offset NrAclr - relative power - power class2=-37\n"
             "MAX 5MHz SEM Area1=-12.0\nMAX 100MHz SEM Area1=-4.5\n"
-            "Max carrier leakage  10dBm (dBc)=-27.5\nMax carrier leakage   0dBm (dBc)=-24.5\n");
+            "Max carrier leakage  10dBm (dBc)=-27.5\nMax carrier leakage   0dBm (dBc)=-24.5\n"
+            "MAX Flatness RP2=9.0\nMIN Flatness RP2=-1.0\nMAX EVM (%rms) DFT-s-QPSK=17.5\n");
     }
     void TearDown() override {
         quorsim::rf::SetNoise({});
@@ -713,6 +719,68 @@ TEST_F(NrNsftChecksBenchTest, RowsNameTheTestPathByTheGeneration) {
         }
         EXPECT_EQ(header.rfind("Route50_", 0) == 0, k.namesRoute) << header;
     }
+}
+
+// What one step's figures give when the instrument leaves a ripple range unjudged, and which
+// modulation and sensitivity rows a step's switches ask for.
+TEST_F(NrNsftChecksBenchTest, UnjudgedRangesAndSwitchedOffChecksWriteNoRows) {
+    run_ = std::make_unique<Run>(*this);
+    NrNsftTestCase c = Segments().front();
+    c.tx.evmTestBits.assign(3, true);
+    c.tx.flatnessTestBits.assign(3, true);
+    NrNsftTxStepReport r = MeasureTx(kTxRoute, 10.0f);
+    r.rippleFlags[0] = -1;  // range 1 not judged by the instrument
+    r.rippleFlags[1] = 0;
+    r.ripple[1] = 2.5;
+    uint8_t fail = 0;
+    EXPECT_EQ(run_->delegator.StartTxCheckByPowerStep(c, r, run_->tx, kTxRoute, 1, fail), 0);
+    EXPECT_EQ(RowsOf("RippleRange1").size(), 1u);
+    EXPECT_TRUE(RowsOf("FlatnessRP1").empty());
+    ASSERT_EQ(RowsOf("FlatnessRP2").size(), 1u);
+    EXPECT_DOUBLE_EQ(RowsOf("FlatnessRP2")[0].upper, 9.0);
+    EXPECT_DOUBLE_EQ(RowsOf("FlatnessRP2")[0].lower, -1.0);
+    ASSERT_EQ(RowsOf("EVM-RMS").size(), 1u);
+    EXPECT_DOUBLE_EQ(RowsOf("EVM-RMS")[0].upper, 17.5);
+    ASSERT_EQ(RowsOf("FrequencyError").size(), 1u);
+    EXPECT_NEAR(RowsOf("FrequencyError")[0].value, 0.05, 1e-3);
+    EXPECT_TRUE(RowsOf("PhaseError").empty());
+    // The first-EVM mode names the row for it.
+    run_->settings.evmTestMode = 1;
+    g_rows.clear();
+    run_->delegator.StartTxCheckByPowerStep(c, r, run_->tx, kTxRoute, 1, fail);
+    EXPECT_EQ(RowsOf("EVM-1st").size(), 1u);
+    EXPECT_TRUE(RowsOf("EVM-RMS").empty());
+
+    // Sensitivity: no row unless both the check and the case's SNR test are on; then the
+    // case's own limits.
+    NrNsftTestCase rxCase = Segments().back();
+    rxCase.rx.sfftRxSensitivityPower = -95.0f;
+    rxCase.rx.sensitivityMax = -90.0;
+    rxCase.rx.sensitivityMin = -200.0;
+    rxCase.rx.drxSensitivityMax = -91.0;
+    rxCase.rx.drxSensitivityMin = -200.0;
+    NrNsftRxStepReport snr;
+    snr.kpiType = kNrRxSnr;
+    snr.antennaMask = 3;
+    snr.pathMask = 3;
+    snr.sensitivityMain = -92.0;
+    snr.sensitivityDiv = -90.5;
+    const struct {
+        uint8_t checkEnabled, snrTest;
+        size_t rows;
+        uint8_t failed;
+    } cases[] = {{0, 1, 0, 0}, {1, 0, 0, 0}, {1, 1, 2, 1}};
+    for (const auto& k : cases) {
+        run_->rx.sensitivityCheckEnabled = k.checkEnabled;
+        rxCase.rx.snrTest = k.snrTest;
+        g_rows.clear();
+        fail = 0;
+        EXPECT_EQ(run_->delegator.StartRxCheckByStep(rxCase, snr, run_->rx, fail), k.failed);
+        EXPECT_EQ(g_rows.size(), k.rows);
+    }
+    ASSERT_EQ(RowsOf("DRxSensitivity").size(), 1u);
+    EXPECT_TRUE(RowsOf("DRxSensitivity")[0].failed);  // -90.5 above its -91 dBm limit
+    EXPECT_FALSE(RowsOf("PRxSensitivity")[0].failed);
 }
 
 }  // namespace
