@@ -462,33 +462,60 @@ TEST_F(NrNsftChecksBenchTest, TheLowStepAndTheBlocklessStepFailAndTheirRetryRepl
         EXPECT_EQ(mask[i], i == 2) << i;
     }
 
-    // The PA is swapped for one that reaches the step and the counters run again: the retry
-    // measures only the failed steps, passes them and replaces the first results.
-    quorsim::PhoneTruth truth = quorsim::truth::Of(H());
-    truth.mmrf.tx[{1, kWeakTxRoute}].saturationDbm = 30.0;
-    quorsim::truth::Set(H(), truth);
+    // Retry 1: the counters run again but the PA is still the weak one. Only the failed steps
+    // are judged; the Rx step passes and replaces its first result, the Tx step fails again
+    // and keeps its first report, flag and retry number.
     Measure(retry);
     g_rows.clear();
-    EXPECT_EQ(Judge(retry), 0);
-    EXPECT_TRUE(FailedItems().empty());
-    // Only the masked step and the failed Rx step were judged again.
+    EXPECT_EQ(Judge(retry), 1);
+    EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"TxPower", 1}}));
     ASSERT_EQ(RowsOf("TxPower").size(), 1u);
     EXPECT_NE(RowsOf("TxPower")[0].text.find("Route42_"), std::string::npos);
     EXPECT_NE(RowsOf("TxPower")[0].text.find("PowerStep2_"), std::string::npos);
     EXPECT_EQ(RowsOf("BER").size(), 1u);
     EXPECT_TRUE(RowsOf("PRxRSSI").empty());
+    const double firstLow = weak.stepReports[2].txPowerDbm;
     run_->delegator.ReplacePassStepResult(fails, cases, retry, 1);
-    const NrNsftTxRouteReport& replaced = cases.front().txReport[1];
-    EXPECT_FALSE(replaced.stepFailed[2]);
-    EXPECT_EQ(replaced.retryNumbers, (std::vector<int32_t>{0, 0, 1}));
-    EXPECT_NEAR(replaced.stepReports[2].txPowerDbm, TruthTxDbm(kWeakTxRoute, 23.0), 0.05);
+    EXPECT_TRUE(weak.stepFailed[2]);
+    EXPECT_EQ(weak.retryNumbers, (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(weak.stepReports[2].txPowerDbm, firstLow);
     const NrNsftRxRouteReport& rx = cases.back().rxReport[0];
     EXPECT_EQ(rx.stepFailed, (std::vector<bool>{false, false}));
     EXPECT_EQ(rx.retryNumbers, (std::vector<int32_t>{0, 1}));
-    EXPECT_GT(rx.stepReports[1].crcOkMain + rx.stepReports[1].crcFailMain, 0u);
-    // Judged again, the merged first run passes whole.
+    EXPECT_EQ(rx.stepReports[1].crcOkMain + rx.stepReports[1].crcFailMain, 50u);
+
+    // Retry 2, after the PA is swapped for one that reaches the step: only the Tx step is left
+    // to retry, it passes and replaces the first result with the retry's number.
+    std::vector<NrNsftFailedTestCase> still;
+    run_->delegator.CollectFailSteps(cases, still);
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_TRUE(still[0].rxFailRoutes.empty());
+    quorsim::PhoneTruth truth = quorsim::truth::Of(H());
+    truth.mmrf.tx[{1, kWeakTxRoute}].saturationDbm = 30.0;
+    quorsim::truth::Set(H(), truth);
+    NrNsftTestCaseList second;
+    run_->delegator.CreateRetryTestCaseList(still, cases, second);
+    Measure(second);
+    g_rows.clear();
+    EXPECT_EQ(Judge(second), 0);
+    EXPECT_TRUE(FailedItems().empty());
+    run_->delegator.ReplacePassStepResult(still, cases, second, 2);
+    EXPECT_FALSE(weak.stepFailed[2]);
+    EXPECT_EQ(weak.retryNumbers, (std::vector<int32_t>{0, 0, 2}));
+    EXPECT_NEAR(weak.stepReports[2].txPowerDbm, TruthTxDbm(kWeakTxRoute, 23.0), 0.05);
+    EXPECT_EQ(weak.stepReports[2].errorInfo[0], '\0');
+    // Judged again, the first run passes whole, the replaced step marked with its retry.
     g_rows.clear();
     EXPECT_EQ(Judge(cases), 0);
+    EXPECT_TRUE(FailedItems().empty());
+    size_t marked = 0;
+    for (const Row& row : RowsOf("TxPower")) {
+        const bool replacedRow = row.text.find("Route42_") != std::string::npos &&
+                                 row.text.find("PowerStep2_[23.000]") != std::string::npos;
+        EXPECT_EQ(row.text.find("(retry2)") != std::string::npos, replacedRow) << row.text;
+        marked += replacedRow ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 1u);
 }
 
 TEST_F(NrNsftChecksBenchTest, NoiseAndALossyCompensatedCableStillPassAtTheTruth) {
