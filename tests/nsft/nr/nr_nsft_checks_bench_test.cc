@@ -810,5 +810,61 @@ TEST_F(NrNsftChecksBenchTest, UnjudgedRangesAndSwitchedOffChecksWriteNoRows) {
     EXPECT_FALSE(RowsOf("PRxSensitivity")[0].failed);
 }
 
+// A failure entry or a retry report that names steps the first run has no place for replaces
+// nothing and reaches nothing past the reports' ends.
+TEST_F(NrNsftChecksBenchTest, ReplacementStaysWithinTheFirstRunsReports) {
+    run_ = std::make_unique<Run>(*this);
+    NrNsftTestCase first = Segments().front();
+    NrNsftTxRouteReport tx;
+    tx.route = kTxRoute;
+    tx.stepReports.resize(2);
+    tx.stepFailed = {true, true};
+    tx.retryNumbers = {0, 0};
+    first.txReport = {tx};
+    NrNsftRxStepReport mix;
+    mix.kpiType = kNrRxMix;
+    mix.antennaMask = 0xFF;
+    mix.pathMask = 3;
+    NrNsftRxRouteReport rx;
+    rx.route = kRxRoute;
+    rx.stepReports = {NrNsftRxStepReport{}, mix};
+    rx.stepFailed = {true};  // shorter than its reports
+    rx.retryNumbers = {0};
+    first.rxReport = {rx};
+    NrNsftTestCase again = first;
+    again.txReport[0].stepReports.resize(3);
+    again.txReport[0].stepFailed = {false, false, false};
+    again.txReport[0].retryNumbers = {0, 0, 0};
+    again.rxReport[0].stepFailed = {false, false};
+    again.rxReport[0].retryNumbers = {0, 0};
+    NrNsftFailedTestCase failed;
+    failed.testCaseNo = first.testCaseNo;
+    NrNsftFailRoute txRoute;
+    txRoute.route = kTxRoute;
+    txRoute.txFailSteps = {2, 7};
+    failed.txFailRoutes = {txRoute};
+    NrNsftFailRoute rxRoute;
+    rxRoute.route = kRxRoute;
+    rxRoute.rxFailSteps = {{kNrRxMix, 0, 1, 0xFF}};
+    failed.rxFailRoutes = {rxRoute};
+    NrNsftTestCaseList cases{first};
+    run_->delegator.ReplacePassStepResult({failed}, cases, {again}, 1);
+    const NrNsftTestCase& after = cases.front();
+    EXPECT_EQ(after.txReport[0].stepReports.size(), 2u);
+    EXPECT_EQ(after.txReport[0].stepFailed, (std::vector<bool>{true, true}));
+    EXPECT_EQ(after.txReport[0].retryNumbers, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(after.rxReport[0].stepFailed, (std::vector<bool>{true}));
+    EXPECT_EQ(after.rxReport[0].retryNumbers, (std::vector<int32_t>{0}));
+
+    // Failed flags beyond the case's Tx steps are no failed steps.
+    NrNsftTestCase flagged = first;
+    flagged.tx.txStepCount = 1;
+    flagged.rxReport.clear();
+    std::vector<NrNsftFailedTestCase> fails;
+    run_->delegator.CollectFailSteps({flagged}, fails);
+    ASSERT_EQ(fails.size(), 1u);
+    EXPECT_EQ(fails[0].txFailRoutes[0].txFailSteps, std::vector<uint32_t>{0});
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
