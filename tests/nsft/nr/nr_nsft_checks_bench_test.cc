@@ -137,8 +137,8 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
             "[NR NSFT Common Settings]\n"
             "BER Test Blocks=50\n"
             "MAX Lower Offset NrAclr - relative power=-30\n"
-            "MAX Lower Offset NrAclr - relative power - power class2=-37\n"
-            "MAX 5MHz SEM Area1=-12.0\nMAX 100MHz SEM Area1=-4.5\n"
+            "MAX Lower Offset NrAclr - relative power - power class2=-37.5\n"
+            "MAX 5MHz SEM Area1=-12.0\nMAX 100MHz SEM Area1=-26.0\n"
             "Max carrier leakage  10dBm (dBc)=-27.5\nMax carrier leakage   0dBm (dBc)=-24.5\n"
             "MAX Flatness RP2=9.0\nMIN Flatness RP2=-1.0\nMAX EVM (%rms) DFT-s-QPSK=17.5\n");
     }
@@ -602,17 +602,28 @@ TEST_F(NrNsftChecksBenchTest, RowsCarryTheLimitsOfTheirStepsConditions) {
     }
     Measure(cases);
     run_->delegator.StartTxCheck(cases, run_->tx, {40, 50});
+    // Route 40 saturates at 30 dBm: its lower NR ACLR is -38 + 0.8 max(0, P - 22) dB, -37.2 at
+    // 23.0 and -37.12 at 23.1 dBm; only the class-2 limit of 23.1 dBm (-37.5) fails it.
     const std::vector<Row> aclr = RowsOf("ACLRLowerEUtra");
     ASSERT_EQ(aclr.size(), 6u);
-    const double aclrUpper[3] = {-30.0, -37.0, -30.0};  // 23.0, 23.1, 5 dBm
+    const double aclrUpper[3] = {-30.0, -37.5, -30.0};  // 23.0, 23.1, 5 dBm
     for (size_t i = 0; i < aclr.size(); ++i) {
         EXPECT_DOUBLE_EQ(aclr[i].upper, aclrUpper[i % 3]) << aclr[i].text;
+        EXPECT_EQ(aclr[i].failed, i % 3 == 1) << aclr[i].text;
     }
+    // Its first SEM area peaks at -20 + (P - 25) - 3k dBm, above -26 dBm near 23 dBm and far
+    // below -12 dBm: only the 50 MHz group's limit fails the top steps, flag row and peak row.
     const std::vector<Row> sem = RowsOf("SEMLowerPeakPower1");
+    const std::vector<Row> semFlag = RowsOf("SEM");
     ASSERT_EQ(sem.size(), 6u);
+    ASSERT_EQ(semFlag.size(), 6u);
     for (size_t i = 0; i < sem.size(); ++i) {
-        EXPECT_DOUBLE_EQ(sem[i].upper, i < 3 ? -12.0 : -4.5) << sem[i].text;  // 40, then 50 MHz
+        const bool at50 = i >= 3;
+        EXPECT_DOUBLE_EQ(sem[i].upper, at50 ? -26.0 : -12.0) << sem[i].text;
+        EXPECT_EQ(sem[i].failed, at50 && i % 3 != 2) << sem[i].text;
+        EXPECT_EQ(semFlag[i].failed, at50 && i % 3 != 2) << semFlag[i].text;
     }
+    EXPECT_EQ(RowsOf("SEMUpperPeakPowerDelta4").size(), 6u);
     const std::vector<Row> leakage = RowsOf("CarrierLeakage");
     ASSERT_EQ(leakage.size(), 6u);
     EXPECT_DOUBLE_EQ(leakage[0].upper, -27.5);
