@@ -68,7 +68,7 @@ class RecordingOwner : public INrRxStrategyOwner {
     }
     int32_t StopRF() override {
         calls.push_back("stop");
-        return 0;
+        return stopResult;
     }
     void RestoreRxAllAntMask() override {}
     void DutRxSensTestByStep(const NrNsftTestCase&, uint8_t, uint8_t step, uint16_t route,
@@ -84,6 +84,7 @@ class RecordingOwner : public INrRxStrategyOwner {
     bool saved = false;
     uint16_t savedCase = 0;
     int32_t reportResult = 0;
+    int32_t stopResult = 0;
     std::vector<std::string> calls;
 };
 

@@ -96,6 +96,11 @@ TEST(NrRxStrategyTest, OtherKindsFailWithToolFlowError) {
     EXPECT_THROW(NrNsftRxTestStrategy::GetRxTestPower(power, 1, FormsCase().rx, {4, 0, 0, 1}),
                  CQuorErrorStatus);
     EXPECT_EQ(power.GetCode(), 3000);
+    // A step past its list (the main path holds one RSSI power) is refused, not read.
+    CQuorErrorStatus beyond;
+    EXPECT_THROW(NrNsftRxTestStrategy::GetRxTestPower(beyond, 1, FormsCase().rx, {0, 1, 0, 1}),
+                 CQuorErrorStatus);
+    EXPECT_EQ(beyond.GetCode(), 3000);
 }
 
 TEST(NrRxStrategyTest, ReportsGrowForNewStepsAndRetryCopiesKeepOrCutThem) {
@@ -184,6 +189,12 @@ TEST(NrRxStrategyTest, OneRxStepSendsTheMaskOnceAndUpdatesAHeldConfiguration) {
     owner.reportResult = 4001;
     EXPECT_EQ(mix->FetchRxReport(report, {0, 0, 0, 1}, 1), 4001);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"reset", "report", "stop"}));
+    // A good report is followed by the stop's result.
+    owner.reportResult = 0;
+    owner.stopResult = 4001;
+    EXPECT_EQ(mix->FetchRxReport(report, {0, 0, 0, 1}, 1), 4001);
+    owner.stopResult = 0;
+    EXPECT_EQ(mix->FetchRxReport(report, {0, 0, 0, 1}, 1), 0);
 }
 
 TEST(NrRxStrategyTest, TheSnrStepSetsTheSensitivityCellAndRunsTheSensitivityCommand) {
