@@ -17,8 +17,10 @@ TEST(NrNsftCheckRules, LimitsChangeAtTheirEdgesOnly) {
     for (const auto& [power, limit] : byPower) {
         EXPECT_EQ(NrCarrierLeakageLimit(power, leakage), limit) << power;
     }
-    const std::pair<uint32_t, size_t> obw[] = {{5, 0}, {10, 1}, {40, 7}, {50, 9},
-                                               {60, 10}, {100, 14}, {55, 0}, {0, 0}};
+    const std::pair<uint32_t, size_t> obw[] = {{5, 0},  {10, 1},  {15, 2},   {20, 3}, {25, 4},
+                                               {30, 5}, {35, 6},  {40, 7},   {45, 8}, {50, 9},
+                                               {60, 10}, {70, 11}, {80, 12}, {90, 13},
+                                               {100, 14}, {55, 0}, {0, 0}};
     for (const auto& [mhz, index] : obw) {
         EXPECT_EQ(NrObwLimitIndex(mhz), index) << mhz;
     }
