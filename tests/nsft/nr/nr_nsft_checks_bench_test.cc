@@ -568,6 +568,11 @@ TEST_F(NrNsftChecksBenchTest, EachFailedCallOfTheRunEndsItFailed) {
     const auto calls = testing_support::DistinctJournalCalls(
         H(), {"QUOR_NRf_TestStop_V7_r", "VANTIX_Common_IsCarkitMode_r"});
     ASSERT_FALSE(calls.empty());
+    for (const char* call : {"QUOR_NRf_TxPusch_V7_r", "VANTIX_NR_TRAD_NSFT_FetchTxResult_r",
+                             "QUOR_NRf_StartMixRx_V7_r", "QUOR_NRf_GetMixRxReport_V7_r",
+                             "VANTIX_NR_NSFT_ChangeCellPower_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
+    }
     testing_support::EachCallFails sweep;
     sweep.handle = H();
     sweep.reset = [&] { run_ = std::make_unique<Run>(*this); };
