@@ -75,7 +75,8 @@ std::optional<double> TestUnitMaxPowerDbm(int handle, SimRat rat, std::uint16_t 
     const dynamic::DynamicProfile profile = dynamic::Profile(handle);
     const auto& lists = profile.lists[rat == SimRat::kNr ? 1 : 0];
     using Row = QUORCalibrationLibrary::MMTST_TX_INFO_EXT_V8_T;
-    for (const Row& row : RowsOf<Row>(ProfileList(lists, v9 ? kV9MaxPowerQuery : kV8MaxPowerQuery))) {
+    for (const Row& row :
+         RowsOf<Row>(ProfileList(lists, v9 ? kV9MaxPowerQuery : kV8MaxPowerQuery))) {
         if (row.verifyIndex != route) {
             continue;
         }

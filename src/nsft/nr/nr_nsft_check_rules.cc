@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace QUORCalibrationLibrary {
 
 double NrCarrierLeakageLimit(float powerDbm, const std::array<double, 4>& limits) {

@@ -72,7 +72,8 @@ bool CNrNsftDelegatorClass::SetCheckTestUnitProperty(uint16_t route, bool isRx) 
         case MODEM_GEN_TYPE_ELVA:
             break;
         default:
-            LogError(m_handleId, "%s [Fail Cause] Illegal generation cause %s set check property fail",
+            LogError(m_handleId,
+                     "%s [Fail Cause] Illegal generation cause %s set check property fail",
                      Qualified("SetCheckTestUnitProperty").c_str(), isRx ? "RX" : "TX");
             return false;
     }
@@ -99,9 +100,8 @@ bool CNrNsftDelegatorClass::SetCheckTestUnitProperty(uint16_t route, bool isRx) 
     return answered;
 }
 
-uint8_t CNrNsftDelegatorClass::RunCheck(
-    const char* method, const std::list<uint8_t>& bandwidths,
-    const std::function<void(uint8_t, uint8_t&)>& byBandwidth) {
+uint8_t CNrNsftDelegatorClass::RunCheck(const char* method, const std::list<uint8_t>& bandwidths,
+                                        const std::function<void(uint8_t, uint8_t&)>& byBandwidth) {
     m_report.ResetProperties();
     m_report.SetProperty(REPORT_PROPERTY_RAT, "NR");
     Log(m_handleId, "%s()", Qualified(method).c_str());
@@ -120,9 +120,8 @@ void CNrNsftDelegatorClass::ForEachCaseAtBandwidth(
         bandwidthMhz);
     for (NrNsftTestCase& testCase : testCases) {
         const bool reported = isRx ? !testCase.rxReport.empty() : !testCase.txReport.empty();
-        if (!reported ||
-            !Holds(isRx ? testCase.rx.dlBandwidthsMhz : testCase.tx.ulBandwidthsMhz,
-                   bandwidthMhz)) {
+        if (!reported || !Holds(isRx ? testCase.rx.dlBandwidthsMhz : testCase.tx.ulBandwidthsMhz,
+                                bandwidthMhz)) {
             continue;
         }
         const uint32_t frequency = isRx ? testCase.rx.dlFrequencyKhz : testCase.tx.ulFrequencyKhz;
@@ -202,17 +201,17 @@ void CNrNsftDelegatorClass::StartTxCheckByRoute(NrNsftTestCase& testCase,
     const std::vector<bool> mask = nr_nsft::GetTxCheckStepMask(testCase, report.route);
     for (size_t i = 0; i < steps; ++i) {
         if (!Bit(mask, i)) {
-            Log(m_handleId, "%s(): Skip check TestCase:(%2u), route(%2u), step(%2u).",
-                name.c_str(), testCase.testCaseNo, report.route, static_cast<unsigned>(i));
+            Log(m_handleId, "%s(): Skip check TestCase:(%2u), route(%2u), step(%2u).", name.c_str(),
+                testCase.testCaseNo, report.route, static_cast<unsigned>(i));
             continue;
         }
         m_report.RemoveProperty(REPORT_PROPERTY_RETRY_COUNT);
         if (report.retryNumbers[i] > 0) {
             m_report.SetProperty(REPORT_PROPERTY_RETRY_COUNT, report.retryNumbers[i]);
         }
-        report.stepFailed[i] = StartTxCheckByPowerStep(testCase, report.stepReports[i], criteria,
-                                                       report.route, static_cast<uint8_t>(i),
-                                                       fail) != 0;
+        report.stepFailed[i] =
+            StartTxCheckByPowerStep(testCase, report.stepReports[i], criteria, report.route,
+                                    static_cast<uint8_t>(i), fail) != 0;
     }
     m_report.RemoveProperty(REPORT_PROPERTY_RETRY_COUNT);
 }
@@ -316,7 +315,8 @@ bool CNrNsftDelegatorClass::JudgeTxSpectrum(const NrNsftTestCase& testCase,
         static constexpr const char* kItems[6] = {"ACLRLowerEUtra", "ACLRUpperEUtra",
                                                   "ACLRLowerUtra1", "ACLRUpperUtra1",
                                                   "ACLRLowerUtra2", "ACLRUpperUtra2"};
-        const bool byClass = m_commonSettings != nullptr && m_commonSettings->bCheckAclrByPowerClass;
+        const bool byClass =
+            m_commonSettings != nullptr && m_commonSettings->bCheckAclrByPowerClass;
         const size_t at = NrAclrLimitOffset(byClass, expectedDbm);
         for (size_t k = 0; k < 6; ++k) {
             judge(kItems[k], "dB", r.aclr[k + 1], c.aclr[at + 2 * k], c.aclr[at + 2 * k + 1]);
@@ -335,11 +335,11 @@ bool CNrNsftDelegatorClass::JudgeTxSpectrum(const NrNsftTestCase& testCase,
         for (size_t side = 0; side < 2; ++side) {
             for (size_t area = 0; area < 4; ++area) {
                 SetStepErrorInfo(info);
-                m_report.ReportValue(((side == 0 ? "SEMLowerPeakPowerDelta"
-                                                 : "SEMUpperPeakPowerDelta") +
-                                      std::to_string(area + 1))
-                                         .c_str(),
-                                     "dB", r.sem[9 + side * 4 + area]);
+                m_report.ReportValue(
+                    ((side == 0 ? "SEMLowerPeakPowerDelta" : "SEMUpperPeakPowerDelta") +
+                     std::to_string(area + 1))
+                        .c_str(),
+                    "dB", r.sem[9 + side * 4 + area]);
             }
         }
         for (size_t side = 0; side < 2; ++side) {
@@ -354,8 +354,8 @@ bool CNrNsftDelegatorClass::JudgeTxSpectrum(const NrNsftTestCase& testCase,
         judgeUpper("OBW", "MHz", r.obwMHz, c.obwMax[NrObwLimitIndex(bandwidthMhz)]);
     }
     if (Bit(tx.flatnessTestBits, step)) {
-        static constexpr const char* kFlags[4] = {"RippleRange1", "RippleRange2",
-                                                  "RippleRange1to2", "RippleRange2to1"};
+        static constexpr const char* kFlags[4] = {"RippleRange1", "RippleRange2", "RippleRange1to2",
+                                                  "RippleRange2to1"};
         static constexpr const char* kRipples[4] = {"FlatnessRP1", "FlatnessRP2", "FlatnessRP12",
                                                     "FlatnessRP21"};
         m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 0);
@@ -455,9 +455,9 @@ bool CNrNsftDelegatorClass::JudgeRxBer(const NrNsftTestCase& testCase, const NrN
     if (c.enabled == 0) {
         return false;
     }
-    const float power = NrNsftRxTestStrategy::GetRxTestPower(
-        Status("StartRxCheckByStep"), m_handleId, testCase.rx,
-        {r.kpiType, r.stepIndex, UINT32_MAX, r.antennaMask});
+    const float power =
+        NrNsftRxTestStrategy::GetRxTestPower(Status("StartRxCheckByStep"), m_handleId, testCase.rx,
+                                             {r.kpiType, r.stepIndex, UINT32_MAX, r.antennaMask});
     m_report.SetProperty(REPORT_PROPERTY_POWER, power);
     const auto blockLimit = static_cast<uint16_t>(std::clamp(c.berTestBlocks, 0, 65535));
     bool failed = false;
@@ -468,8 +468,8 @@ bool CNrNsftDelegatorClass::JudgeRxBer(const NrNsftTestCase& testCase, const NrN
         failed |= !m_report.CheckLowerAndReport((prefix + "CRC-Count").c_str(), "block",
                                                 count.reported, blockLimit);
         SetStepErrorInfo(info);
-        failed |= !m_report.CheckAndReport((prefix + "BER").c_str(), "%", count.berPercent, limit,
-                                           0.0);
+        failed |=
+            !m_report.CheckAndReport((prefix + "BER").c_str(), "%", count.berPercent, limit, 0.0);
     };
     const bool main = (r.pathMask & 1u) != 0;
     const bool diversity = (r.pathMask & 2u) != 0;

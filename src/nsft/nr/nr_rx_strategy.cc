@@ -27,8 +27,9 @@ constexpr uint32_t kAnyRxKind = 4;
 }
 
 const std::vector<float>& PowersOfKind(const NrNsftRxPathPowerList& path, uint32_t kind) {
-    return kind == kNrRxRssi ? path.rssiPowers : kind == kNrRxBer ? path.berPowers
-                                                                  : path.bothPowers;
+    return kind == kNrRxRssi  ? path.rssiPowers
+           : kind == kNrRxBer ? path.berPowers
+                              : path.bothPowers;
 }
 
 void AppendKind(const std::vector<float>& powers, uint32_t kind, uint32_t antennaMask,

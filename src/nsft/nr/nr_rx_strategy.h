@@ -16,7 +16,6 @@
 
 namespace QUORCalibrationLibrary {
 
-
 using NrRxStepList = std::list<NsftNrRxTestStepInfo>;
 
 // The path whose power lists a descriptor's antenna mask selects: both bits the combined path

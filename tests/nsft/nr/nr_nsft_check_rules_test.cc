@@ -11,16 +11,15 @@ namespace {
 
 TEST(NrNsftCheckRules, LimitsChangeAtTheirEdgesOnly) {
     const std::array<double, 4> leakage{-28.0, -25.0, -20.0, -10.0};
-    const std::pair<float, double> byPower[] = {{10.1f, -28.0}, {10.0f, -25.0},  {0.0f, -25.0},
-                                                {-0.1f, -20.0}, {-30.0f, -20.0}, {-30.1f, -10.0},
-                                                {-40.0f, -10.0}, {-45.0f, 99.0}, {NAN, 99.0}};
+    const std::pair<float, double> byPower[] = {{10.1f, -28.0},  {10.0f, -25.0},  {0.0f, -25.0},
+                                                {-0.1f, -20.0},  {-30.0f, -20.0}, {-30.1f, -10.0},
+                                                {-40.0f, -10.0}, {-45.0f, 99.0},  {NAN, 99.0}};
     for (const auto& [power, limit] : byPower) {
         EXPECT_EQ(NrCarrierLeakageLimit(power, leakage), limit) << power;
     }
-    const std::pair<uint32_t, size_t> obw[] = {{5, 0},  {10, 1},  {15, 2},   {20, 3}, {25, 4},
-                                               {30, 5}, {35, 6},  {40, 7},   {45, 8}, {50, 9},
-                                               {60, 10}, {70, 11}, {80, 12}, {90, 13},
-                                               {100, 14}, {55, 0}, {0, 0}};
+    const std::pair<uint32_t, size_t> obw[] = {
+        {5, 0},  {10, 1},  {15, 2},  {20, 3},  {25, 4},  {30, 5},   {35, 6}, {40, 7}, {45, 8},
+        {50, 9}, {60, 10}, {70, 11}, {80, 12}, {90, 13}, {100, 14}, {55, 0}, {0, 0}};
     for (const auto& [mhz, index] : obw) {
         EXPECT_EQ(NrObwLimitIndex(mhz), index) << mhz;
     }

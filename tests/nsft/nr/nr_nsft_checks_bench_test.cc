@@ -175,8 +175,8 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
     double TruthTxDbm(uint16_t route, double powerDbm) {
         const quorsim::MmrfTxRouteTruth tx = quorsim::truth::Of(H()).mmrf.tx.at({1, route});
         return quorsim::mmrf_truth::CompressedTxDbm(
-            tx, powerDbm + quorsim::mmrf_truth::TxGainDb(tx, 0, 20000, kUlKhz) -
-                    tx.nominalPaGainDb);
+            tx,
+            powerDbm + quorsim::mmrf_truth::TxGainDb(tx, 0, 20000, kUlKhz) - tx.nominalPaGainDb);
     }
 
     // One Tx step as the traditional test runs it; a failed call leaves the power unmeasured
@@ -191,13 +191,18 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
             platform::QUOR_NRf_TestStop_V7_r(H(), 5000);
             return report;
         };
-        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 0, kTxPort) != 0) return failed("switch");
-        if (platform::VANTIX_NR_ConfigCableLoss_r(H(), kBand, 0, 0, 1) != 0) return failed("loss");
+        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 0, kTxPort) != 0)
+            return failed("switch");
+        if (platform::VANTIX_NR_ConfigCableLoss_r(H(), kBand, 0, 0, 1) != 0)
+            return failed("loss");
         // The phone syncs to the instrument's downlink on its main path.
-        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 1, kMainPort) != 0) return failed("switch");
-        if (platform::VANTIX_NR_ConfigCableLoss_r(H(), kBand, 1, 0, 1) != 0) return failed("loss");
+        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 1, kMainPort) != 0)
+            return failed("switch");
+        if (platform::VANTIX_NR_ConfigCableLoss_r(H(), kBand, 1, 0, 1) != 0)
+            return failed("loss");
         const NrTradNsftPreSetting preset{1, 0, bandwidthMhz, 0, 0, 0};
-        if (platform::VANTIX_NR_TRAD_NSFT_PreSetting_r(H(), &preset) != 0) return failed("preset");
+        if (platform::VANTIX_NR_TRAD_NSFT_PreSetting_r(H(), &preset) != 0)
+            return failed("preset");
         NrTradNsftTxMeasure setup{};
         setup.powerTest = setup.evmTest = setup.aclrTest = setup.semTest = 1;
         setup.carrierLeakageTest = setup.flatnessTest = 1;
@@ -236,7 +241,8 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
         if (platform::VANTIX_NR_TRAD_NSFT_FetchTxResult_r(H(), &setup, &measured) != 0) {
             return failed("fetch");
         }
-        if (platform::QUOR_NRf_TestStop_V7_r(H(), 5000) != 0) return failed("stop");
+        if (platform::QUOR_NRf_TestStop_V7_r(H(), 5000) != 0)
+            return failed("stop");
         return measured;
     }
 
@@ -252,12 +258,17 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
             report.errorInfoMain = report.errorInfoDiv = std::string(call) + " failed";
             return report;
         };
-        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 1, kMainPort) != 0) return failed("switch");
-        if (platform::VANTIX_NR_ConfigCableLoss_r(H(), kBand, 1, 0, 1) != 0) return failed("loss");
-        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 2, kDiversityPort) != 0) return failed("switch");
+        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 1, kMainPort) != 0)
+            return failed("switch");
+        if (platform::VANTIX_NR_ConfigCableLoss_r(H(), kBand, 1, 0, 1) != 0)
+            return failed("loss");
+        if (platform::VANTIX_NR_SwitchRfPort_r(H(), 2, kDiversityPort) != 0)
+            return failed("switch");
         const NrNsftRxInitialize init{kBand, 0, 1, 0, kBandwidthMhz, kUlKhz, 0, 0, {}};
-        if (platform::VANTIX_NR_NSFT_RxInitialize_r(H(), &init) != 0) return failed("cell");
-        if (platform::VANTIX_NR_NSFT_ChangeCellPower_r(H(), cellDbm) != 0) return failed("power");
+        if (platform::VANTIX_NR_NSFT_RxInitialize_r(H(), &init) != 0)
+            return failed("cell");
+        if (platform::VANTIX_NR_NSFT_ChangeCellPower_r(H(), cellDbm) != 0)
+            return failed("power");
         NrMixRxV7Request request{};
         request.mode = 1;
         request.reportCount = 10;
@@ -267,13 +278,14 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
         request.bandwidthRbs = kBandwidthMhz * 1000u;
         request.rxRoute = kRxRoute;
         unsigned int status = 99;
-        if (platform::QUOR_NRf_StartMixRx_V7_r(H(), 10000, &request, &status) != 0 ||
-            status != 0) {
+        if (platform::QUOR_NRf_StartMixRx_V7_r(H(), 10000, &request, &status) != 0 || status != 0) {
             return failed("mixed Rx");
         }
-        if (platform::QUOR_NRf_ResetCounter_r(H(), 5000) != 0) return failed("reset");
+        if (platform::QUOR_NRf_ResetCounter_r(H(), 5000) != 0)
+            return failed("reset");
         NrMixRxV7Report mix{};
-        if (platform::QUOR_NRf_GetMixRxReport_V7_r(H(), 10000, &mix) != 0) return failed("report");
+        if (platform::QUOR_NRf_GetMixRxReport_V7_r(H(), 10000, &mix) != 0)
+            return failed("report");
         platform::QUOR_NRf_TestStop_V7_r(H(), 5000);
         double sum[2] = {0, 0};
         const int count = std::min<int>(mix.count, kNrMixRxSamples);
@@ -634,8 +646,8 @@ TEST_F(NrNsftChecksBenchTest, RowsCarryTheLimitsOfTheirStepsConditions) {
     EXPECT_DOUBLE_EQ(leakage[0].upper, -27.5);
     EXPECT_DOUBLE_EQ(leakage[2].upper, -24.5);
     // No EVM bit: none of the modulation group, whatever its other bits say.
-    for (const char* item : {"EVM-RMS", "MagnitudeError", "PhaseError", "IQOffset",
-                             "FrequencyError"}) {
+    for (const char* item :
+         {"EVM-RMS", "MagnitudeError", "PhaseError", "IQOffset", "FrequencyError"}) {
         EXPECT_TRUE(RowsOf(item).empty()) << item;
     }
     EXPECT_EQ(RowsOf("TxPower").size(), 6u);

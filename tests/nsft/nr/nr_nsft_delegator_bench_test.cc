@@ -471,8 +471,11 @@ TEST_F(NrNsftMaxPowerBenchTest, TheAdjustedAnswerLimitsStepsToTheListedMaximum) 
         uint32_t step;
         double sends, pcmaxOffset;
     };
-    const Case cases[] = {{72, 0, 21.0, -2.0}, {72, 1, 21.0, -2.0}, {72, 2, 15.0, -2.0},
-                          {71, 0, 23.0, 0.0},  {71, 1, 23.0, 0.0}};
+    const Case cases[] = {{72, 0, 21.0, -2.0},
+                          {72, 1, 21.0, -2.0},
+                          {72, 2, 15.0, -2.0},
+                          {71, 0, 23.0, 0.0},
+                          {71, 1, 23.0, 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "route " << c.route << " step " << c.step);
         float sends = 0, mpr = 0, wpo = 0, pcmax = 0;

@@ -55,16 +55,17 @@ TEST(NrRxStrategyTest, EachKindEnumeratesItsStepsInTheRxStepOrder) {
     owner.flags.isSyncFreeRx = true;
     steps.clear();
     mix->BuildRxStepList(c, steps, 0);
-    EXPECT_EQ(Flatten(steps),
-              (Steps{{0, 0, 0, 1}, {0, 0, 1, 2}, {0, 0, 2, 0xFF}, {0, 1, 3, 0xFF}, {2, 0, 4, 0xFF}}));
+    EXPECT_EQ(
+        Flatten(steps),
+        (Steps{{0, 0, 0, 1}, {0, 0, 1, 2}, {0, 0, 2, 0xFF}, {0, 1, 3, 0xFF}, {2, 0, 4, 0xFF}}));
 
     // List mode: only the combined path.
     CQuorErrorStatus status;
     auto list = NrNsftRxTestStrategy::CreateListModeRxTestStrategy(status, 1, kNrRxMix);
     steps.clear();
     list->BuildRxStepList(c, steps, 0);
-    EXPECT_EQ(Flatten(steps), (Steps{{0, 0, 0, 0xFF}, {0, 1, 1, 0xFF}, {1, 0, 2, 0xFF},
-                                     {2, 0, 3, 0xFF}}));
+    EXPECT_EQ(Flatten(steps),
+              (Steps{{0, 0, 0, 0xFF}, {0, 1, 1, 0xFF}, {1, 0, 2, 0xFF}, {2, 0, 3, 0xFF}}));
 
     auto snr = NrNsftRxTestStrategy::CreateRxTestStrategy(owner, 1, kNrRxSnr);
     EXPECT_FALSE(snr->CheckTestcaseExistRxStep(c));
@@ -76,8 +77,8 @@ TEST(NrRxStrategyTest, EachKindEnumeratesItsStepsInTheRxStepOrder) {
 
     // The powers of the steps are the CFG's lists by path and kind.
     const std::pair<NsftNrRxTestStepInfo, float> powers[] = {
-        {{0, 0, 0, 1}, -60.0f},  {{1, 0, 0, 1}, -90.0f},  {{0, 0, 0, 2}, -61.0f},
-        {{0, 1, 0, 3}, -55.0f},  {{2, 0, 0, 0xFF}, -70.0f}, {{3, 0, 0, 3}, -100.5f}};
+        {{0, 0, 0, 1}, -60.0f}, {{1, 0, 0, 1}, -90.0f},    {{0, 0, 0, 2}, -61.0f},
+        {{0, 1, 0, 3}, -55.0f}, {{2, 0, 0, 0xFF}, -70.0f}, {{3, 0, 0, 3}, -100.5f}};
     for (const auto& [step, dbm] : powers) {
         EXPECT_EQ(NrNsftRxTestStrategy::GetRxTestPower(status, 1, withSnr.rx, step), dbm);
     }
@@ -85,8 +86,7 @@ TEST(NrRxStrategyTest, EachKindEnumeratesItsStepsInTheRxStepOrder) {
 
 TEST(NrRxStrategyTest, OtherKindsFailWithToolFlowError) {
     RecordingOwner owner;
-    EXPECT_THROW(NrNsftRxTestStrategy::CreateRxTestStrategy(owner, 1, kNrRxRssi),
-                 CQuorErrorStatus);
+    EXPECT_THROW(NrNsftRxTestStrategy::CreateRxTestStrategy(owner, 1, kNrRxRssi), CQuorErrorStatus);
     EXPECT_EQ(owner.status.GetCode(), 3000);
     CQuorErrorStatus status;
     EXPECT_THROW(NrNsftRxTestStrategy::CreateListModeRxTestStrategy(status, 1, kNrRxSnr),
@@ -165,14 +165,11 @@ TEST(NrRxStrategyTest, OneRxStepSendsTheMaskOnceAndUpdatesAHeldConfiguration) {
     mix->DutStartTest(c, 20, {0, 0, 0, 0xFF}, 60, 3, report);
     mix->DutStartTest(c, 20, {0, 1, 1, 0xFF}, 60, 3, report);
     mix->DutStartTest(c, 20, {0, 0, 2, 1}, 60, 3, report);
-    const std::vector<std::string> start = {"open 60/3",   "mask 3",      "phase 3,10",
-                                            "cell -525",   "phase 3,11",  "mix 0",
-                                            "phase 3,12",  "cell -500",   "phase 3,13",
-                                            "phase 3,10",  "cell -525",   "phase 3,11",
-                                            "mix 0",       "phase 3,12",  "cell -550",
-                                            "phase 3,13",  "mask 1",      "phase 3,10",
-                                            "cell -525",   "phase 3,11",  "mix 0",
-                                            "phase 3,12",  "cell -600",   "phase 3,13"};
+    const std::vector<std::string> start = {
+        "open 60/3",  "mask 3",     "phase 3,10", "cell -525",  "phase 3,11", "mix 0",
+        "phase 3,12", "cell -500",  "phase 3,13", "phase 3,10", "cell -525",  "phase 3,11",
+        "mix 0",      "phase 3,12", "cell -550",  "phase 3,13", "mask 1",     "phase 3,10",
+        "cell -525",  "phase 3,11", "mix 0",      "phase 3,12", "cell -600",  "phase 3,13"};
     EXPECT_EQ(owner.calls, start);
 
     // In update-Rx mode a configuration held for the case is updated, not started again, and
@@ -181,8 +178,8 @@ TEST(NrRxStrategyTest, OneRxStepSendsTheMaskOnceAndUpdatesAHeldConfiguration) {
     owner.flags.isUpateRx = true;
     EXPECT_EQ(mix->InstrumentRxSync(c, 20), 0);
     mix->DutStartTest(c, 20, {2, 0, 6, 0xFF}, 60, 2, report);
-    EXPECT_EQ(owner.calls, (std::vector<std::string>{"update 1,60,2", "phase 3,12", "cell -700",
-                                                     "phase 3,13"}));
+    EXPECT_EQ(owner.calls,
+              (std::vector<std::string>{"update 1,60,2", "phase 3,12", "cell -700", "phase 3,13"}));
     // A failed report is the step's result even though the stop after it succeeds.
     owner.calls.clear();
     owner.flags.isUpateRx = false;
