@@ -737,8 +737,9 @@ TEST_F(NrNsftChecksBenchTest, RxRowsFollowThePathsAndTheFullBlockCount) {
 }
 
 // A row names its test path by what the phone lists of it: on an Elva phone the path's
-// calibration id, front end, layout group and RF route; on a Corm phone the route; a phone of
-// another generation cannot tell and the row carries the route.
+// calibration id, front end, layout group and RF route; on a Dorn phone its id in the column of
+// its kind, front end and SX; on a Corm phone the route; a phone of another generation cannot
+// tell and the row carries the route.
 TEST_F(NrNsftChecksBenchTest, RowsNameTheTestPathByTheGeneration) {
     struct Case {
         const char* what;
@@ -749,13 +750,26 @@ TEST_F(NrNsftChecksBenchTest, RowsNameTheTestPathByTheGeneration) {
     const Case cases[] = {
         // The bench's n1 path 50: calibration index 500, FE 2 in layout group 1.
         {"Elva", quorsim::capability::Capable(3), {"CAL_CID500_FE2_FELG1_RF-Route"}, false},
+        // The Dorn path 50 seeded below: an RSE id 77 on FE 3, SX 1.
+        {"Dorn", quorsim::capability::Capable(2), {"RSE_CID77_FE3_SX1_MCS"}, false},
         {"Corm", quorsim::capability::Capable(1), {}, true},
         {"unknown", 0, {}, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        quorsim::dynamic::UseElvaPhone(H());
-        quorsim::dynamic::UseElvaNrRoutes(H());
+        if (std::string(k.what) == "Dorn") {
+            quorsim::dynamic::UseDornPhone(H());
+            Edit([](quorsim::dynamic::DynamicProfile& profile) {
+                MMTST_VERIFY_IDX_SX_INFO_V8_T row{};
+                row.verifyIndex = 50, row.band = 1, row.fe = 3, row.sx = 1;
+                row.cidKind = 1, row.cid = 77;
+                row.startFrequency = 1920000, row.endFrequency = 1980000, row.defaultPath = 1;
+                quorsim::dynamic::Append(&profile.lists[1][1], row);
+            });
+        } else {
+            quorsim::dynamic::UseElvaPhone(H());
+            quorsim::dynamic::UseElvaNrRoutes(H());
+        }
         target_testing::g_nrGenerationWord = k.generationWord;
         handle_->ResetTargetInfo();
         run_ = std::make_unique<Run>(*this);
