@@ -4,7 +4,11 @@
 #include <array>
 #include <cmath>
 
+#include "bench/mmrf/dynamic_profile.h"
 #include "bench/nsft/nsft_state.h"
+#include "platform/quor_core_dynamic_records.h"
+#include "quorsim/capability.h"
+#include "quorsim/dynamic.h"
 #include "quorsim/lte_nr_modes.h"
 #include "quorsim/mmrf_power.h"
 
@@ -33,6 +37,56 @@ constexpr std::array<NrRbRow, 13> kNrRbs{{{5, 25, 11},
                                           {80, 0, 217},
                                           {90, 0, 245},
                                           {100, 0, 273}}};
+
+// The MMRF capability items that announce the two dynamic interfaces, and the query whose
+// rows carry each one's maximum power per Tx verify index and bandwidth.
+constexpr std::size_t kMmrfDynamicQueryV8 = 65;
+constexpr std::size_t kMmrfDynamicQueryV9 = 78;
+constexpr std::uint32_t kV8MaxPowerQuery = 13;
+constexpr std::uint32_t kV9MaxPowerQuery = 9;
+constexpr std::size_t kMaxPowerEntries = 5;
+
+// The maximum power (dBm) of the smallest bandwidth boundary (kHz) holding the bandwidth, above
+// every boundary the last; powers in 1/32 dB.
+template <class Boundaries, class Powers>
+std::optional<double> MaxAtBandwidth(std::size_t count, const Boundaries& boundariesKhz,
+                                     const Powers& powers, std::uint32_t bandwidthKhz) {
+    for (std::size_t k = 0; k < count; ++k) {
+        if (bandwidthKhz <= boundariesKhz[k] || k + 1 == count) {
+            return powers[k] / 32.0;
+        }
+    }
+    return std::nullopt;
+}
+
+// The maximum power (dBm) a phone of a dynamic interface reports for a Tx verify index in its
+// test-unit rows: the smallest bandwidth boundary holding the bandwidth, above them all the
+// last. Nothing for another phone, a route without a row, or a row without bandwidths.
+std::optional<double> TestUnitMaxPowerDbm(int handle, SimRat rat, std::uint16_t route,
+                                          std::uint32_t bandwidthKhz) {
+    const capability::CapabilityProfile words = capability::Profile(handle);
+    const auto announced = [&](std::size_t item) {
+        return (words.mmrf[capability::kMmrfFirstItem + item] & 1u) != 0;
+    };
+    const bool v9 = announced(kMmrfDynamicQueryV9);
+    if (!v9 && !announced(kMmrfDynamicQueryV8)) {
+        return std::nullopt;
+    }
+    const dynamic::DynamicProfile profile = dynamic::Profile(handle);
+    const auto& lists = profile.lists[rat == SimRat::kNr ? 1 : 0];
+    using Row = QUORCalibrationLibrary::MMTST_TX_INFO_EXT_V8_T;
+    for (const Row& row :
+         RowsOf<Row>(ProfileList(lists, v9 ? kV9MaxPowerQuery : kV8MaxPowerQuery))) {
+        if (row.verifyIndex != route) {
+            continue;
+        }
+        // The V8 count is a u16 with padding; the row holds five bandwidths.
+        const std::uint32_t claimed = v9 ? row.count : (row.count & 0xFFFFu);
+        return MaxAtBandwidth(std::min<std::size_t>(claimed, kMaxPowerEntries), row.bandwidthKhz,
+                              row.maxPower, bandwidthKhz);
+    }
+    return std::nullopt;
+}
 
 int RbsAt(const NrRbRow& row, int spacing) {
     return spacing == 0 ? row.rbs15 : spacing == 1 ? row.rbs30 : 0;
@@ -84,23 +138,23 @@ NsftTxPower NsftTxPowerOf(int handle, const NsftTxPowerStep& step) {
     const mmrf_power::PowerProfile profile = mmrf_power::Profile(handle);
     std::optional<std::uint16_t> route = step.route;
     double maxDbm = 0.0;
-    bool found = false;
+    // A phone that lists its test paths tells their maxima there: that is the one it holds.
+    std::optional<double> listed;
+    if (route) {
+        listed = TestUnitMaxPowerDbm(handle, step.rat, *route, step.bandwidthKhz);
+    }
     for (const mmrf_power::MaxPrfRoute& entry : profile.maxPrfRoutes) {
-        if (entry.band != step.band || (route && entry.compRoute != *route)) {
+        if (listed || entry.band != step.band || (route && entry.compRoute != *route)) {
             continue;
         }
         route = entry.compRoute;
-        const std::size_t count = std::min<std::size_t>(entry.bwNum, entry.maxPrf.size());
-        // The smallest boundary that holds the bandwidth; above every boundary, the last.
-        for (std::size_t k = 0; k < count && !found; ++k) {
-            if (step.bandwidthKhz <= entry.boundariesKhz[k] || k + 1 == count) {
-                maxDbm = entry.maxPrf[k] / 32.0;
-                found = true;
-            }
-        }
+        listed = MaxAtBandwidth(std::min<std::size_t>(entry.bwNum, entry.maxPrf.size()),
+                                entry.boundariesKhz, entry.maxPrf, step.bandwidthKhz);
         break;
     }
-    if (!found) {
+    if (listed) {
+        maxDbm = *listed;
+    } else {
         const auto hpue = lte_nr_modes::Profile(handle).hpueRoutes;
         const bool isHpue = route && std::any_of(hpue.begin(), hpue.end(),
                                                  [&](const auto& e) { return e[1] == *route; });

@@ -6,9 +6,12 @@
 //   expected = min(P, Pmax - MPR) + WPO
 // through the tables it holds, and answers the adjusted-power query with the same figures.
 //
-// Pmax: the phone's maximum Prf table entry of the route (quorsim/mmrf_power.h) whose
-// bandwidth boundary is the smallest that holds the step's bandwidth; without one, 26 dBm on
-// an HPUE route (quorsim/lte_nr_modes.h) and 23 dBm elsewhere.
+// Pmax: on a phone of a dynamic interface (quorsim/dynamic.h) that lists the route among its
+// test paths, the maximum power of the route's test-unit row (V8 query 13, V9 query 9) whose
+// bandwidth boundary is the smallest that holds the step's bandwidth (above them all, the
+// last), the figure the library reads for "max"; otherwise the phone's maximum Prf table
+// entry of the route (quorsim/mmrf_power.h) by the same rule; without either, 26 dBm on an
+// HPUE route (quorsim/lte_nr_modes.h) and 23 dBm elsewhere.
 // MPR, LTE: over = the RB count is above the bandwidth's threshold (1.4 MHz 5, 3 MHz 4, 5 MHz
 // 8, 10 MHz 12, 15 MHz 16, 20 MHz 18 RBs); QPSK and 256QAM over, 16QAM 1 + over, 64QAM
 // 2 + over dB. MPR, NR (by MCS mode, inner / outer allocation, dB): DFT-s BPSK 0 / 0.5,

@@ -9,6 +9,7 @@
 // not set fails with 3000 (a null pointer).
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -60,6 +61,7 @@ class CNrNsftDelegatorClass {
     void SetErrorInfoEnable(bool enable) { m_report.SetErrorInfoEnable(enable); }
     const char* GetReportSection() const { return m_report.GetReportSection(); }
     const ReportManager& Report() const { return m_report; }
+    ReportManager& Reports() { return m_report; }
     // 0 log only, 1 report file, 2 report callback, 3 file and callback; another value
     // changes nothing. The table is printed either way.
     void SetLogType(int32_t logType);
@@ -140,6 +142,45 @@ class CNrNsftDelegatorClass {
     void CreateRetryTestCaseList(const std::vector<NrNsftFailedTestCase>& failed,
                                  const NrNsftTestCaseList& testCases, NrNsftTestCaseList& retry);
 
+    // ---- checks ----
+    // Judges every measured step of the cases holding a bandwidth of the list, bandwidth by
+    // bandwidth, one report row per KPI, and records each step's verdict in its route report.
+    // 1 when a judged step failed. A retry copy judges only the steps its mask selects.
+    uint8_t StartTxCheck(NrNsftTestCaseList& testCases, const NrNsftTxCheckCriteria& criteria,
+                         const std::list<uint8_t>& bandwidths);
+    void StartTxCheckByBandwidth(NrNsftTestCaseList& testCases,
+                                 const NrNsftTxCheckCriteria& criteria, uint8_t bandwidthMhz,
+                                 uint8_t& fail);
+    void StartTxCheckByTestCase(NrNsftTestCase& testCase, const NrNsftTxCheckCriteria& criteria,
+                                uint8_t& fail);
+    void StartTxCheckByRoute(NrNsftTestCase& testCase, NrNsftTxRouteReport& report,
+                             const NrNsftTxCheckCriteria& criteria, uint8_t& fail);
+    uint8_t StartRxCheck(NrNsftTestCaseList& testCases, const NrNsftRxCheckCriteria& criteria,
+                         const std::list<uint8_t>& bandwidths);
+    void StartRxCheckByBandwidth(NrNsftTestCaseList& testCases,
+                                 const NrNsftRxCheckCriteria& criteria, uint8_t bandwidthMhz,
+                                 uint8_t& fail);
+    void StartRxCheckByTestCase(NrNsftTestCase& testCase, const NrNsftRxCheckCriteria& criteria,
+                                uint8_t& fail);
+    void StartRxCheckByRoute(NrNsftTestCase& testCase, NrNsftRxRouteReport& report,
+                             const NrNsftRxCheckCriteria& criteria, uint8_t& fail);
+    // The route's test-path attributes as the rows' properties; false when they are unknown.
+    bool SetCheckTestUnitProperty(uint16_t route, bool isRx);
+    // One step: 1 when a KPI failed (also ORed into `fail`).
+    uint8_t StartTxCheckByPowerStep(const NrNsftTestCase& testCase,
+                                    const NrNsftTxStepReport& report,
+                                    const NrNsftTxCheckCriteria& criteria, uint32_t route,
+                                    uint8_t step, uint8_t& fail);
+    uint8_t StartRxCheckByStep(const NrNsftTestCase& testCase, const NrNsftRxStepReport& report,
+                               const NrNsftRxCheckCriteria& criteria, uint8_t& fail);
+    // Appends an entry per case with failed steps.
+    void CollectFailSteps(const NrNsftTestCaseList& testCases,
+                          std::vector<NrNsftFailedTestCase>& failed);
+    // Copies the retry's passing steps over their first-run failures, marked `retryNo`.
+    void ReplacePassStepResult(const std::vector<NrNsftFailedTestCase>& failed,
+                               NrNsftTestCaseList& testCases, const NrNsftTestCaseList& retry,
+                               uint8_t retryNo);
+
   private:
     TIniFile* Cfg() const { return m_handle != nullptr ? m_handle->GetCfg() : nullptr; }
     lte_nr::DelegatorFailure Failure() const {
@@ -168,6 +209,30 @@ class CNrNsftDelegatorClass {
     std::vector<float> ParseMargins(const char* section, bool upper, size_t steps);
     uint8_t ReadScs(ConfigReader& reader, const ConfigRow& row, const char* section, uint16_t band,
                     bool fdd);
+
+    // A check run: the row properties reset to the RAT's, then each bandwidth in list order
+    // with one fail flag; the flag.
+    uint8_t RunCheck(const char* method, const std::list<uint8_t>& bandwidths,
+                     const std::function<void(uint8_t, uint8_t&)>& byBandwidth);
+    // Runs `check` on each case of the direction holding the bandwidth and reports, after its
+    // header text and with its conditions as the row properties.
+    void ForEachCaseAtBandwidth(bool isRx, NrNsftTestCaseList& testCases, uint8_t bandwidthMhz,
+                                const std::function<void(NrNsftTestCase&)>& check);
+    // The rows of the route name its test path, or the route where the path is unknown.
+    void FrameRoute(uint16_t route, bool isRx);
+    // Sets (or clears) the error info of the next row.
+    void SetStepErrorInfo(const std::string& text);
+    bool JudgeTxModulation(const NrNsftTestCase& testCase, const NrNsftTxStepReport& r,
+                           const NrNsftTxCheckCriteria& c, uint8_t step, const std::string& info);
+    bool JudgeTxSpectrum(const NrNsftTestCase& testCase, const NrNsftTxStepReport& r,
+                         const NrNsftTxCheckCriteria& c, uint8_t step, uint8_t bandwidthMhz,
+                         float expectedDbm, const std::string& info);
+    bool JudgeRxBer(const NrNsftTestCase& testCase, const NrNsftRxStepReport& r,
+                    const NrNsftRxCheckCriteria& c);
+    bool JudgeRxRssi(const NrNsftTestCase& testCase, const NrNsftRxStepReport& r,
+                     const NrNsftRxCheckCriteria& c);
+    bool JudgeRxSensitivity(const NrNsftTestCase& testCase, const NrNsftRxStepReport& r,
+                            const NrNsftRxCheckCriteria& c);
 
     IItemHandle* m_handle;
     uint32_t m_handleId;

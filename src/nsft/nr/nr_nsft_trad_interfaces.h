@@ -7,11 +7,12 @@
 
 #include <cstdint>
 
+#include "foundation/status/quor_status.h"
 #include "nsft/nr/nr_nsft_delegator_records.h"
+#include "platform/quor_core_nr_nsft_records.h"
 
 namespace QUORCalibrationLibrary {
 
-class CQuorErrorStatus;
 class CMmrfRfV7CapClass;
 
 // How the traditional test runs a list it is handed, in this order.
@@ -60,15 +61,15 @@ class INrRxStrategyOwner {
     virtual void RxChangeInstrumentPower(double powerDbm) = 0;
     virtual void SetSyncPhase(uint32_t rat, uint32_t phase) = 0;
 
-    // The update-Rx cache: whether the last configuration sent holds for this case and kind,
-    // and remembering it.
+    // The update-Rx cache: whether the test runs in update-Rx mode and the last configuration
+    // sent holds for this case and segment and, for a KPI kind 0 to 3, the kind's de-sense
+    // power (another kind compares only case and segment); and remembering it.
     virtual bool IsRxConfigUnchanged(const NrNsftTestCase& testCase, uint32_t kind) = 0;
     virtual void SaveRxConfig(const NrNsftTestCase& testCase, uint32_t kind) = 0;
     virtual void ClearRxConfigCache() = 0;
 
     // The phone's Rx commands.
-    virtual void ExecuteDutUpdateRxConfig(const NrNsftTestCase& testCase, uint32_t kind,
-                                          uint8_t bandwidthMhz, uint16_t rxRoute) = 0;
+    virtual void ExecuteDutUpdateRxConfig(const NrUpdateRxRequest& request) = 0;
     virtual void ExecuteDutRxAntennaMaskCmd(uint8_t antennaMask) = 0;
     virtual void ExecuteDutStartMixRx(const NrNsftTestCase& testCase, uint32_t kind,
                                       uint8_t bandwidthMhz, uint16_t rxRoute) = 0;

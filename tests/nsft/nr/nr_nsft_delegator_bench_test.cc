@@ -441,6 +441,51 @@ TEST_F(NrNsftMaxPowerBenchTest, DornMaxStepsTakeTheRoutesMaximum) {
     });
 }
 
+// The phone holds one maximum per path: the one its test-unit rows list, which a "max" step
+// takes, is also the one its power answer limits a step to and reports as the Pcmax offset.
+TEST_F(NrNsftMaxPowerBenchTest, TheAdjustedAnswerLimitsStepsToTheListedMaximum) {
+    UseElva();
+    Edit([](d::DynamicProfile& profile) {
+        auto& n = profile.lists[1];
+        n[9].clear();
+        d::Append(&n[9], MaxPowerRow(78, 71, {{100000, 736}}));  // 23 dBm
+        d::Append(&n[9], MaxPowerRow(78, 72, {{100000, 672}}));  // 21 dBm
+        d::Append(&n[9], MaxPowerRow(78, 73, {{100000, 736}}));
+    });
+    quorsim::capability::SetMmrfItem(Id(), kAdjustedQueryItem, quorsim::capability::Capable(0));
+    quorsim::capability::SetMmrfItem(Id(), kPerRouteMaxItem, quorsim::capability::Capable(0));
+    handle_->ResetTargetInfo();
+    UseCfg(
+        "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=100\nNR_NSFT_TEST_MPR_MODE=0\n"
+        "[NR NSFT Test Case_1]\nBAND Indicator=n78\nUplink Frequency(1KHz)=3700000\n"
+        "Downlink Frequency(1KHz)=3700000\nUplink Bandwidth(MHz)=100\n"
+        "Uplink Power (dBm)=25, max, 15\n");
+    Run run(*this);
+    try {
+        ASSERT_TRUE(run.Configure());
+    } catch (const CQuorErrorStatus& status) {
+        FAIL() << status.GetStatusText();
+    }
+    struct Case {
+        uint16_t route;
+        uint32_t step;
+        double sends, pcmaxOffset;
+    };
+    const Case cases[] = {{72, 0, 21.0, -2.0},
+                          {72, 1, 21.0, -2.0},
+                          {72, 2, 15.0, -2.0},
+                          {71, 0, 23.0, 0.0},
+                          {71, 1, 23.0, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "route " << c.route << " step " << c.step);
+        float sends = 0, mpr = 0, wpo = 0, pcmax = 0;
+        ASSERT_TRUE(run.delegator.GetAdjustedTxPowerForStep(run.cases.front(), 100, c.route, c.step,
+                                                            sends, mpr, wpo, pcmax));
+        EXPECT_NEAR(sends, c.sends, 1.0 / 256);
+        EXPECT_NEAR(pcmax, c.pcmaxOffset, 1.0 / 8);
+    }
+}
+
 // Every phone call of a good configuration, failed on its own, ends the configuration with a
 // failure: a thrown status or a false answer, never a pass.
 TEST_F(NrNsftDelegatorBenchTest, EachPhoneCallFailedEndsTheConfigurationFailed) {
