@@ -110,8 +110,13 @@ Q::LteNsftRxStepResult HearRxStep(Bench& bench, int handle, int band, bool fdd,
     const Q::LteMixRxReport report = NsftMixRxReport(bench, handle);
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) { phone.mixRx = before; });
     const double perRbDb = 10.0 * std::log10(static_cast<double>(*LteRbCount(f.bandwidth)));
+    const std::uint8_t mask = NsftState::Instance().Phones().Get(handle).lteRxAntennaMask;
     Q::LteNsftRxStepResult result{};
     for (int path = 0; path < 2; ++path) {
+        // A path the phone's default mask leaves out reports nothing.
+        if ((mask & (1u << path)) == 0) {
+            continue;
+        }
         const double rssi = report.count != 0 ? report.rssi[path][0] / 128.0 - perRbDb : 0.0;
         result.rssi[path] = static_cast<std::int16_t>(std::lround(128.0 * rssi));
         result.rsrp[path] = report.rsrp[path][0];

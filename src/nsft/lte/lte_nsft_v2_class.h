@@ -56,6 +56,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     void ApplyTxCableLossOffset(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results);
     void CheckExcuteNsftPlanMcsModeSettingByBand(const LteNsftV2Plan& plan);
     void ClearNsftArrangement();
+    // The phone's default Rx antennas: both paths, the main path alone when the diversity
+    // check is skipped. True when the phone took them.
+    virtual bool SetRxDefaultAntMask_r();
 
     const std::vector<LteNsftV2TxResult>& TxListResults() const { return m_txListResults; }
     const std::vector<LteNsftV2RxResult>& RxListResults() const { return m_rxListResults; }

@@ -21,6 +21,7 @@ namespace {
 constexpr char kClass[] = "QUORCalibrationLibrary::CLteNsftV2Class::";
 constexpr int8_t kQueryCarkit = 14;
 constexpr unsigned int kTimeoutPerSlotMs = 20000;
+constexpr unsigned int kAntMaskTimeoutMs = 5000;
 
 }  // namespace
 
@@ -187,6 +188,23 @@ void CLteNsftV2Class::CheckExcuteNsftPlanMcsModeSettingByBand(const LteNsftV2Pla
         LogError(m_handleId, "%s() MCS_MODE_INCONSISTENCY", name.c_str());
         FailList(3000, name, "CheckExcuteNsftPlanMcsModeSettingByBand");
     }
+}
+
+bool CLteNsftV2Class::SetRxDefaultAntMask_r() {
+    uint8_t mask = 3;
+    if (m_common.skipRxdCheck) {
+        Log(m_handleId, "%s , skit rxd", (std::string(kClass) + "SetRxDefaultAntMask_r").c_str());
+        mask = 1;
+    }
+    unsigned int confirm = 0;
+    // Handed back: a refusal is only logged, and the confirmation must agree as well.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_SetRxDefaultAntMask_r(
+        static_cast<int>(m_handleId), kAntMaskTimeoutMs, &mask, &confirm);
+    if (result != 0 && confirm != 0) {
+        return true;
+    }
+    LogError(m_handleId, " QUOR_ERf_SetRxDefaultAntMask_r Fail, cnf = %d", static_cast<int>(confirm));
+    return false;
 }
 
 void CLteNsftV2Class::TesterPresettngSyncTest(uint8_t bandwidthCode) {

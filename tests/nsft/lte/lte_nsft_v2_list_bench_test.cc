@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -401,6 +402,41 @@ TEST_F(LteNsftV2ListBenchTest, PlansTheInstrumentCannotTakeAreRefusedBeforeAnyth
         EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
         EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_Start_TrxNsft_r", Id()), 0u);
     }
+}
+
+// The default Rx antennas the phone takes stay with it: with the diversity check skipped only
+// the main path is measured in the plans that follow. A refusal is only a false answer.
+TEST_F(LteNsftV2ListBenchTest, TheDefaultRxAntennasTheChecksNeedStayWithThePhone) {
+    std::string text = Cfg();
+    text.insert(text.find("TX Measurement"), "SKIP_RXD_PATH_CHECK=1\n");
+    UseCfg(text);
+    V2ListTest test(handle_, id_);
+    test.ParseNsftConfig();
+    ASSERT_TRUE(test.SetRxDefaultAntMask_r());
+    test.StartTest();
+    ASSERT_EQ(test.RxListResults().size(), 20u);
+    for (const LteNsftV2RxResult& rx : test.RxListResults()) {
+        const LteNsftRxStepResult& step = rx.block.routes[0].steps[1];
+        EXPECT_NEAR(step.rssi[0] / 128.0, ExpectedRxDbm(kRxPowersDbm[1], 0), 0.02);
+        // A measured diversity RSRP would lie near -103 dBm; the unmeasured path reports none.
+        EXPECT_EQ(step.rsrp[1], 0) << "case " << rx.testCase;
+        EXPECT_EQ(step.rsrq[1], 0) << "case " << rx.testCase;
+    }
+    const std::vector<quorsim::JournalEntry> sent = quorsim::journal::EntriesOf(Id());
+    const auto mask = std::find_if(sent.begin(), sent.end(), [](const quorsim::JournalEntry& e) {
+        return e.function == "QUOR_ERf_SetRxDefaultAntMask_r";
+    });
+    ASSERT_NE(mask, sent.end());
+    EXPECT_NE(mask->fields.find("mask=1"), std::string::npos) << mask->fields;
+
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_ERf_SetRxDefaultAntMask_r";
+    spec.handle = Id();
+    spec.result = 0;
+    quorsim::failures::Inject(spec);
+    EXPECT_FALSE(test.SetRxDefaultAntMask_r());
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    quorsim::failures::Clear();
 }
 
 // Each phone and instrument call of a passing run, failed on its own, ends the run failed.
