@@ -45,8 +45,8 @@ QUOR_RESULT QUOR_ERf_SetRxDefaultAntMask_r(int handleId, unsigned int timeoutMs,
     if (mask != nullptr) {
         fields += quorsim::Format(" mask=%u", *mask);
     }
-    if (auto early = Bench::Instance().BeginTargetCommand(__func__, handleId, fields,
-                                                          PhoneNeed::kReady)) {
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
     // This command answers 0 for a refusal.

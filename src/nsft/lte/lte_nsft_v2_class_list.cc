@@ -119,9 +119,9 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
             continue;
         }
         if (c.tx.stepCount > kLteNsftTrxTxSteps || c.rx.stepCount > kLteNsftTrxRxSteps) {
-            Log(m_handleId, "Test case %d: a list entry holds %u Tx and %u Rx steps, %u and %u kept",
-                c.number, c.tx.stepCount, c.rx.stepCount, LteNsftV2TxStepCount(c),
-                LteNsftV2RxStepCount(c));
+            Log(m_handleId,
+                "Test case %d: a list entry holds %u Tx and %u Rx steps, %u and %u kept", c.number,
+                c.tx.stepCount, c.rx.stepCount, LteNsftV2TxStepCount(c), LteNsftV2RxStepCount(c));
         }
         const LteNsftV2BandInfo band = BandInfo(c);
         SetDutTxType1RouteNum(c.bandNumber, static_cast<uint16_t>(band.txRoutes.size()));
@@ -136,9 +136,10 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
             break;
         }
         if (placed.outcome == LteNsftV2Placement::kTxPowerTooLarge) {
-            FailList(3000,
-                     "Test case " + std::to_string(c.number) + ": a Tx power beyond the plan's field",
-                     "TrxTestByTestCase");
+            FailList(
+                3000,
+                "Test case " + std::to_string(c.number) + ": a Tx power beyond the plan's field",
+                "TrxTestByTestCase");
         }
         if (placed.outcome == LteNsftV2Placement::kOverLimit) {
             Log(m_handleId, "Exceed instrument limit, run arranged test cases first.");
@@ -203,7 +204,8 @@ bool CLteNsftV2Class::SetRxDefaultAntMask_r() {
     if (result != 0 && confirm != 0) {
         return true;
     }
-    LogError(m_handleId, " QUOR_ERf_SetRxDefaultAntMask_r Fail, cnf = %d", static_cast<int>(confirm));
+    LogError(m_handleId, " QUOR_ERf_SetRxDefaultAntMask_r Fail, cnf = %d",
+             static_cast<int>(confirm));
     return false;
 }
 

@@ -1,8 +1,6 @@
 #include "nsft/lte/lte_nsft_v2_list.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <limits>
 
 #include "nsft/lte/lte_nsft_base_rules.h"
@@ -11,16 +9,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr char kFillRx[] = "QUORCalibrationLibrary::CLteNsftV2Class::FillInRxListModeResults";
-
-std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printed(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 // A per-RB RSSI in 1/128 dBm over the whole bandwidth, cut toward zero; none when it leaves
 // the field.
@@ -37,12 +25,12 @@ std::optional<int16_t> WholeBandwidth(int16_t perRb, uint8_t bandwidth) {
 }  // namespace
 
 const LteNsftTxResultBlock& LteNsftV2TxBlock(const LteNsftPlanTxResults& results, size_t k,
-                                              size_t j, size_t r) {
+                                             size_t j, size_t r) {
     return results.blocks[(k * kLteNsftListFrequencies + j) * kLteNsftListRoutes + r];
 }
 
 LteNsftTxResultBlock& LteNsftV2TxBlock(LteNsftPlanTxResults& results, size_t k, size_t j,
-                                        size_t r) {
+                                       size_t r) {
     return results.blocks[(k * kLteNsftListFrequencies + j) * kLteNsftListRoutes + r];
 }
 
@@ -63,9 +51,9 @@ std::optional<LteNsftV2FillFailure> FillLteNsftV2TxResults(const LteNsftV2Plan& 
                 const LteNsftTxResultBlock& block = LteNsftV2TxBlock(results, k, j, r);
                 if (block.stepCount > kLteNsftPlanSteps) {
                     return LteNsftV2FillFailure{
-                        3000, Printed("Tx result of band slot %zu, frequency %zu, route entry "
-                                      "%zu holds %u steps",
-                                      k, j, r, block.stepCount)};
+                        3000, "Tx result of band slot " + std::to_string(k) + ", frequency " +
+                                  std::to_string(j) + ", route entry " + std::to_string(r) +
+                                  " holds " + std::to_string(block.stepCount) + " steps"};
                 }
                 result.routes.push_back(entry.txRoutes[r]);
                 result.blocks.push_back(block);
@@ -92,15 +80,16 @@ std::optional<LteNsftV2FillFailure> FillLteNsftV2RxResults(const LteNsftV2Plan& 
             LteNsftTrxFrequencyBlock& block = result.block;
             if (block.rxRouteCount > kLteNsftTrxRoutes) {
                 return LteNsftV2FillFailure{
-                    4006, Printed("Rx report of band slot %zu, frequency %zu holds %u routes", k, j,
-                                  block.rxRouteCount)};
+                    4006, "Rx report of band slot " + std::to_string(k) + ", frequency " +
+                              std::to_string(j) + " holds " + std::to_string(block.rxRouteCount) +
+                              " routes"};
             }
             for (size_t r = 0; r < block.rxRouteCount; ++r) {
                 LteNsftTrxRouteBlock& route = block.routes[r];
                 if (route.stepCount > kLteNsftTrxRxSteps) {
                     return LteNsftV2FillFailure{
-                        4006, Printed("Rx report of route %u holds %u steps", route.route,
-                                      route.stepCount)};
+                        4006, "Rx report of route " + std::to_string(route.route) + " holds " +
+                                  std::to_string(route.stepCount) + " steps"};
                 }
                 for (size_t s = 0; s < route.stepCount; ++s) {
                     LteNsftRxStepResult& step = route.steps[s];
@@ -108,16 +97,17 @@ std::optional<LteNsftV2FillFailure> FillLteNsftV2RxResults(const LteNsftV2Plan& 
                         const auto whole = WholeBandwidth(step.rssi[path], result.txBandwidth);
                         if (!whole) {
                             return LteNsftV2FillFailure{
-                                4006, Printed("Rx report of route %u step %zu RSSI %d", route.route,
-                                              s, step.rssi[path])};
+                                4006, "Rx report of route " + std::to_string(route.route) +
+                                          " step " + std::to_string(s) + " RSSI " +
+                                          std::to_string(step.rssi[path])};
                         }
                         step.rssi[path] = *whole;
                     }
                     if (step.crcOk + step.crcNg == 0) {
                         return LteNsftV2FillFailure{
-                            3000, Printed("%s: total CRC count is zero. crcOK_cnt(%d), "
-                                          "crcNG_cnt(%d)!",
-                                          kFillRx, step.crcOk, step.crcNg)};
+                            3000, std::string(kFillRx) + ": total CRC count is zero. crcOK_cnt(" +
+                                      std::to_string(step.crcOk) + "), crcNG_cnt(" +
+                                      std::to_string(step.crcNg) + ")!"};
                     }
                 }
             }

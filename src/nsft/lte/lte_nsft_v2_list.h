@@ -40,9 +40,8 @@ struct LteNsftV2FillFailure {
 
 // The block of band slot k, frequency j, route entry r of the plan's fetch.
 const LteNsftTxResultBlock& LteNsftV2TxBlock(const LteNsftPlanTxResults& results, size_t k,
-                                              size_t j, size_t r);
-LteNsftTxResultBlock& LteNsftV2TxBlock(LteNsftPlanTxResults& results, size_t k, size_t j,
-                                        size_t r);
+                                             size_t j, size_t r);
+LteNsftTxResultBlock& LteNsftV2TxBlock(LteNsftPlanTxResults& results, size_t k, size_t j, size_t r);
 
 std::optional<LteNsftV2FillFailure> FillLteNsftV2TxResults(const LteNsftV2Plan& plan,
                                                            const LteNsftPlanTxResults& results,

@@ -1,6 +1,7 @@
 #include "nsft/lte/lte_nsft_v2_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -28,6 +29,16 @@ std::optional<int16_t> Q8(float dbm) {
     return static_cast<int16_t>(scaled);
 }
 
+// Where the instrument's list keeps each of the test case's check maps, in the case's order:
+// Tx power, EVM, ACLR, SEM, flatness, gain error, phase error (bytes 56-63).
+using CheckMap = uint8_t (LteNsftPlanStepList::*)[kLteNsftPlanSteps];
+constexpr std::array<CheckMap, 7> kCheckMaps = {
+    &LteNsftPlanStepList::powerMap,    &LteNsftPlanStepList::evmMap,
+    &LteNsftPlanStepList::aclrMap,     &LteNsftPlanStepList::semMap,
+    &LteNsftPlanStepList::flatnessMap, &LteNsftPlanStepList::gainErrorMap,
+    &LteNsftPlanStepList::reserved56,
+};
+
 bool IsSweep(const LteNsftBaseTestCase& testCase) {
     return testCase.operation != 0;
 }
@@ -44,8 +55,8 @@ uint8_t LteNsftV2RxStepCount(const LteNsftBaseTestCase& testCase) {
 
 float LteNsftV2RxPower(const LteNsftBaseTestCase& testCase, uint32_t step) {
     if (IsSweep(testCase)) {
-        return static_cast<float>(
-            lte_nsft_base::RxSweepStepPower(testCase.rx.start, testCase.rx.step, testCase.rx.end, step));
+        return static_cast<float>(lte_nsft_base::RxSweepStepPower(
+            testCase.rx.start, testCase.rx.step, testCase.rx.end, step));
     }
     return step < testCase.rx.downlinkPower.size() ? testCase.rx.downlinkPower[step] : 0.0f;
 }
@@ -203,13 +214,9 @@ bool LteNsftV2Plan::FillTxSteps(const LteNsftBaseTestCase& testCase, LteNsftTrxF
         entry.list.rbOffset[s] = tx.rbOffset[s];
         entry.list.rbLength[s] =
             tx.rbLength[s] == 255 ? static_cast<uint8_t>(rbCount) : tx.rbLength[s];
-        list.powerMap[s] = tx.maps[0][s];
-        list.evmMap[s] = tx.maps[1][s];
-        list.aclrMap[s] = tx.maps[2][s];
-        list.semMap[s] = tx.maps[3][s];
-        list.flatnessMap[s] = tx.maps[4][s];
-        list.gainErrorMap[s] = tx.maps[5][s];
-        list.reserved56[s] = tx.maps[6][s];  // the phase-error map
+        for (size_t m = 0; m < kCheckMaps.size(); ++m) {
+            (list.*kCheckMaps[m])[s] = tx.maps[m][s];
+        }
         list.rbOffset[s] = tx.rbOffset[s];
         list.rbLength[s] = tx.rbLength[s];
         list.powerDbm[s] = tx.uplinkPower[s];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "items/base/lte/lte_test_support.h"
+#include "nsft/lte/lte_nsft_bench_link.h"
 #include "nsft/lte/lte_nsft_v2_class.h"
 #include "quorsim/control.h"
 #include "quorsim/lte_nsft_settings.h"
@@ -24,8 +25,6 @@
 
 namespace QUORCalibrationLibrary {
 namespace {
-
-using quorsim::SimRat;
 
 class V2ListTest : public CLteNsftV2Class {
   public:
@@ -46,17 +45,38 @@ struct BandRow {
 // Band 1: three Tx routes, the second also in the second route group (sent again on path 1):
 // four Tx route entries; four Rx routes. Bands 3 and 40: two and two.
 const BandRow kBands[] = {
-    {0, 1, true, 1920000, 1980000, 2110000, 2170000, 19500, 21400, 0.7, {101, 102, 103},
-     {201, 202, 203, 204}, 4},
+    {0,
+     1,
+     true,
+     1920000,
+     1980000,
+     2110000,
+     2170000,
+     19500,
+     21400,
+     0.7,
+     {101, 102, 103},
+     {201, 202, 203, 204},
+     4},
     {2, 3, true, 1710000, 1785000, 1805000, 1880000, 17475, 18425, -1.3, {111, 112}, {211, 212}, 4},
-    {39, 40, false, 2300000, 2400000, 2300000, 2400000, 23500, 23500, 0.4, {121, 122}, {221, 222},
+    {39,
+     40,
+     false,
+     2300000,
+     2400000,
+     2300000,
+     2400000,
+     23500,
+     23500,
+     0.4,
+     {121, 122},
+     {221, 222},
      2},
 };
 constexpr uint16_t kSecondPathRoute = 102;
 constexpr double kTxPowersDbm[] = {20.0, 10.0, 0.0};
 constexpr double kRxPowersDbm[] = {-60.0, -75.0};
 constexpr uint8_t kBandwidthCodes[] = {3, 5};  // 10 and 20 MHz
-constexpr int kTxPort = 3, kMainPort = 2, kDiversityPort = 4;
 
 // The phone's route rows (count at 0, band at 2, routes from 36) of the Tx and Rx type-1
 // tables, 35 rows each, and the second route group's list.
@@ -94,30 +114,7 @@ std::string Cfg(int mcsOfCase2 = 4) {
     return text;
 }
 
-struct Cable {
-    double trueDb;
-    double compensatedDb;
-};
-struct Link {
-    Cable tx{3.0, 3.0};
-    Cable main{2.5, 2.5};
-    Cable diversity{1.5, 1.5};
-    // Band 3's Tx compensation stands this far above the other bands': in a plan configured
-    // for band 1 only the offset of band 3's own table brings its powers right.
-    double band3TxExtraDb = 0.0;
-};
-
-quorsim::MmrfTxRouteTruth FlatTxRoute(const BandRow& b) {
-    quorsim::MmrfTxRouteTruth tx;
-    tx.band = b.band;
-    tx.lowKhz = b.ulLowKhz;
-    tx.highKhz = b.ulHighKhz;
-    for (double& gain : tx.paGainDb) {
-        gain = tx.nominalPaGainDb + b.gainErrorDb;
-    }
-    tx.saturationDbm = 45.0;
-    return tx;
-}
+using lte_nsft_bench::Link;
 
 class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
   protected:
@@ -162,40 +159,15 @@ class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
             PutU16(row + 36 + 2 * i, routes[i]);
         }
     }
-    void SetTruth() {
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.thermal.selfHeatingC = 0.0;
-        truth.thermal.chamberC = 25.0;
-        truth.mmrf.tx.clear();
-        truth.mmrf.rx.clear();
-        for (const BandRow& b : kBands) {
-            truth.mmrf.tx[{0, 100 + b.band}] = FlatTxRoute(b);
-            quorsim::MmrfRxRouteTruth rx;
-            rx.band = b.band;
-            rx.lowKhz = b.dlLowKhz;
-            rx.highKhz = b.dlHighKhz;
-            rx.lossDb[0] = rx.lossDb[1] = 0.0;
-            rx.lossDbPerC = 0.0;
-            truth.mmrf.rx[{0, 200 + b.band}] = rx;
-        }
-        quorsim::truth::Set(Id(), truth);
-    }
-    void SetLink(const Link& link) {
+    void SetTruth() { lte_nsft_bench::SetFlatTruth(Id(), kBands); }
+    // `band3TxExtraDb` stands on band 3's Tx compensation alone: in a plan configured for band 1
+    // only the offset of band 3's own table brings its powers right.
+    void SetLink(const Link& link, double band3TxExtraDb = 0.0) {
         link_ = link;
-        const Cable* cables[3] = {&link.tx, &link.main, &link.diversity};
-        const int ports[3] = {kTxPort, kMainPort, kDiversityPort};
-        for (int direction = 0; direction < 3; ++direction) {
-            for (const BandRow& b : kBands) {
-                quorsim::ports::SetBandCarkit(SimRat::kLte, b.index, direction, 1);
-                quorsim::ports::SetPort(SimRat::kLte, b.index, 1, direction, ports[direction]);
-                const double extra = direction == 0 && b.band == 3 ? link.band3TxExtraDb : 0.0;
-                quorsim::ports::SetBandLoss(SimRat::kLte, b.index, direction,
-                                            quorsim::ports::kEveryCarkit,
-                                            {{17000, cables[direction]->compensatedDb + extra}});
-            }
-            quorsim::rf::SetTrueLoss(Id(), ports[direction], direction,
-                                     {{17000, cables[direction]->trueDb}});
-        }
+        band3TxExtraDb_ = band3TxExtraDb;
+        lte_nsft_bench::SetLink(Id(), link, kBands, [band3TxExtraDb](uint16_t band) {
+            return band == 3 ? band3TxExtraDb : 0.0;
+        });
     }
     static const BandRow& BandOf(uint16_t band) {
         for (const BandRow& b : kBands) {
@@ -207,12 +179,11 @@ class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
         return kBands[0];
     }
     double ExpectedTxDbm(uint16_t band, double requestDbm) const {
-        const double compensated =
-            link_.tx.compensatedDb + (band == 3 ? link_.band3TxExtraDb : 0.0);
+        const double compensated = link_.tx.compensatedDb + (band == 3 ? band3TxExtraDb_ : 0.0);
         return requestDbm + BandOf(band).gainErrorDb - (link_.tx.trueDb - compensated);
     }
     double ExpectedRxDbm(double cellDbm, int path) const {
-        const Cable& c = path == 0 ? link_.main : link_.diversity;
+        const lte_nsft_bench::Cable& c = path == 0 ? link_.main : link_.diversity;
         return cellDbm - (c.trueDb - c.compensatedDb);
     }
     std::vector<std::string> InitiatedPlans() const {
@@ -282,6 +253,7 @@ class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
         }
     }
     Link link_;
+    double band3TxExtraDb_ = 0.0;
 };
 
 // Per case, from the text and the routes: band 1 Tx 3 steps x 4 entries = 12, Rx 2 x 4 = 8,
@@ -331,20 +303,25 @@ TEST_F(LteNsftV2ListBenchTest, RxAndTxFiguresAreTheBenchsTruth) {
     struct Case {
         const char* what;
         Link link;
+        double band3TxExtraDb;
         double noiseDb;
         double txToleranceDb, rxToleranceDb;
     };
     const Case cases[] = {
-        {"clean link", Link{}, 0.0, 1.0 / 64, 0.02},
-        {"noise", Link{}, 0.05, 4 * 0.05, 0.02},
-        {"lossy compensated cable", {{4.5, 3.0}, {4.0, 2.5}, {1.5, 1.5}, 0.8}, 0.05, 4 * 0.05,
+        {"clean link", Link{}, 0.0, 0.0, 1.0 / 64, 0.02},
+        {"noise", Link{}, 0.0, 0.05, 4 * 0.05, 0.02},
+        {"lossy compensated cable",
+         {{4.5, 3.0}, {4.0, 2.5}, {1.5, 1.5}},
+         0.8,
+         0.05,
+         4 * 0.05,
          0.02},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        SetLink(c.link);
+        SetLink(c.link, c.band3TxExtraDb);
         quorsim::NoiseSigma noise;
         noise.powerDb = c.noiseDb;
         quorsim::rf::SetNoise(noise);
@@ -373,8 +350,7 @@ TEST_F(LteNsftV2ListBenchTest, PlansTheInstrumentCannotTakeAreRefusedBeforeAnyth
         const char* detail;
     };
     const Case cases[] = {
-        {"16QAM beside QPSK in band 1's entry", 16, 100,
-         "CheckExcuteNsftPlanMcsModeSettingByBand"},
+        {"16QAM beside QPSK in band 1's entry", 16, 100, "CheckExcuteNsftPlanMcsModeSettingByBand"},
         // Band 1's case alone needs 12 Tx steps.
         {"a case alone over the Tx step limit", 4, 10, "Test case 1 alone exceeds"},
     };

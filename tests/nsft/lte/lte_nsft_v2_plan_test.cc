@@ -74,8 +74,7 @@ TEST(LteNsftV2PlanTest, CasesFillBandSlotsInOrder) {
     ASSERT_EQ(plan.Add(ListCase(9, 1, true), band1).outcome, LteNsftV2Placement::kPlaced);
     ASSERT_EQ(plan.Add(ListCase(10, 3, true), Band(1, 1)).outcome, LteNsftV2Placement::kPlaced);
     // A case of a later Rx route group never shares its slot with an earlier case.
-    ASSERT_EQ(plan.Add(ListCase(11, 3, true), Band(1, 12), 1).outcome,
-              LteNsftV2Placement::kPlaced);
+    ASSERT_EQ(plan.Add(ListCase(11, 3, true), Band(1, 12), 1).outcome, LteNsftV2Placement::kPlaced);
     const LteNsftPlanDutRequest& req = plan.Request();
     ASSERT_EQ(req.bandSlotCount, 4);
     EXPECT_EQ(plan.Instrument().bandCount, 4);
@@ -100,8 +99,7 @@ TEST(LteNsftV2PlanTest, CasesFillBandSlotsInOrder) {
 TEST(LteNsftV2PlanTest, NoNinthBandSlot) {
     LteNsftV2Plan plan(Roomy());
     for (uint16_t n = 1; n <= 8; ++n) {
-        ASSERT_EQ(plan.Add(ListCase(n, n, true), Band(1, 1)).outcome,
-                  LteNsftV2Placement::kPlaced);
+        ASSERT_EQ(plan.Add(ListCase(n, n, true), Band(1, 1)).outcome, LteNsftV2Placement::kPlaced);
     }
     const LteNsftV2Accounting before = plan.Accounting();
     EXPECT_EQ(plan.Add(ListCase(9, 9, true), Band(1, 1)).outcome, LteNsftV2Placement::kNoRoom);
@@ -123,9 +121,11 @@ TEST(LteNsftV2PlanTest, SecondPathRoutesTakeTwoEntriesUpToEight) {
     LteNsftV2BandInfo tenRoutes = Band(10, 1);
     const Case cases[] = {
         {"one of three on a second path", Band(3, 1, 11), {{10, 0}, {11, 0}, {11, 1}, {12, 0}}},
-        {"eight on two paths", allSecond,
+        {"eight on two paths",
+         allSecond,
          {{20, 0}, {20, 1}, {21, 0}, {21, 1}, {22, 0}, {22, 1}, {23, 0}, {23, 1}}},
-        {"ten routes", tenRoutes,
+        {"ten routes",
+         tenRoutes,
          {{10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}}},
     };
     for (const Case& c : cases) {
@@ -142,9 +142,9 @@ TEST(LteNsftV2PlanTest, SecondPathRoutesTakeTwoEntriesUpToEight) {
     }
 }
 
-// One case of 3 Tx route entries (route 10, route 11 on paths 0 and 1), 4 Rx routes, 3 Tx and 2 Rx steps, FDD at 10 MHz (width 3):
-// Tx steps 3 x 3 = 9, Rx steps 2 x 4 = 8; Tx time (3 - 1) x 5 + 3 x 9 = 37, Rx time 100 x 8 +
-// (4 - 1) x 5 = 815, total time 5 + 37 + 815 = 857.
+// One case of 3 Tx route entries (route 10, route 11 on paths 0 and 1), 4 Rx routes, 3 Tx and 2 Rx
+// steps, FDD at 10 MHz (width 3): Tx steps 3 x 3 = 9, Rx steps 2 x 4 = 8; Tx time (3 - 1) x 5 + 3 x
+// 9 = 37, Rx time 100 x 8 + (4 - 1) x 5 = 815, total time 5 + 37 + 815 = 857.
 TEST(LteNsftV2PlanTest, StepAndTimeAccounting) {
     struct Case {
         const char* what;
@@ -242,8 +242,7 @@ TEST(LteNsftV2PlanTest, ATrialOverALimitLeavesThePlanAsItWas) {
         s.limits.maxRxSteps = c.rx;
         s.limits.maxTotalTime = c.time;
         LteNsftV2Plan plan(s);
-        ASSERT_EQ(plan.Add(ListCase(1, 1, true), Band(1, 1)).outcome,
-                  LteNsftV2Placement::kPlaced);
+        ASSERT_EQ(plan.Add(ListCase(1, 1, true), Band(1, 1)).outcome, LteNsftV2Placement::kPlaced);
         const LteNsftV2PlaceResult second = plan.Add(ListCase(2, 1, true), Band(1, 1));
         EXPECT_EQ(second.outcome, LteNsftV2Placement::kOverLimit);
         ASSERT_NE(second.limit, nullptr);
