@@ -775,15 +775,8 @@ TEST_F(LteNsftClassArvoBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun
             {"QUOR_ERf_ResetCounter_r", 4001},
             {"QUOR_ERf_GetMixRxReport_r", 4001},
         };
-        sweep.expectFailed = [this, &codes](const testing_support::JournalCall& call) {
-            const int32_t code = RunTestAndCheck();
-            const auto known = codes.find(call.function);
-            if (known != codes.end()) {
-                EXPECT_EQ(code, known->second) << call.function;
-            } else {
-                EXPECT_NE(code, 0) << call.function;
-            }
-        };
+        sweep.expectFailed =
+            testing_support::ExpectCodes(codes, [this] { return RunTestAndCheck(); });
         testing_support::ExpectEachCallFails(calls, sweep);
     }
 }

@@ -433,15 +433,7 @@ TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     const std::map<std::string, int32_t> codes = {
         {"QUOR_ERf_Start_TrxNsft_r", 4006},
     };
-    sweep.expectFailed = [this, &codes](const testing_support::JournalCall& call) {
-        const int32_t code = Run();
-        const auto known = codes.find(call.function);
-        if (known != codes.end()) {
-            EXPECT_EQ(code, known->second) << call.function;
-        } else {
-            EXPECT_NE(code, 0) << call.function;
-        }
-    };
+    sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
