@@ -380,6 +380,54 @@ TEST_F(LteNsftV2ListBenchTest, PlansTheInstrumentCannotTakeAreRefusedBeforeAnyth
     }
 }
 
+// What this item cannot measure yet never passes: without list mode the plans would run step
+// by step, and a downlink-only band's case needs the Rx-only test.
+TEST_F(LteNsftV2ListBenchTest, WhatTheListRoadCannotMeasureFailsTheRun) {
+    struct Case {
+        const char* what;
+        uint8_t listMode;
+        bool rxOnlyCase;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"no list mode", 0, false, "step mode is not available"},
+        {"a band 29 case", 1, true, "Rx-only band test is not available"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+        settings.listMode = c.listMode;
+        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        if (c.rxOnlyCase) {
+            PutU16(2u * 28, 29);
+            const int ports[] = {lte_nsft_bench::kTxPort, lte_nsft_bench::kMainPort,
+                                 lte_nsft_bench::kDiversityPort};
+            for (int direction = 0; direction < 3; ++direction) {
+                quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 28, direction, 1);
+                quorsim::ports::SetPort(quorsim::SimRat::kLte, 28, 1, direction, ports[direction]);
+            }
+            UseCfg(Cfg() +
+                   "[LTE NSFT Test Case_11]\nBAND Indicator=BAND29\nUplink Frequency(100Khz)=7200\n"
+                   "Downlink Frequency(100Khz)=7200\nDownlink Power (dBm)=-60\n");
+        }
+        V2ListTest test(handle_, id_);
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+            ADD_FAILURE() << "passed";
+        } catch (const CQuorErrorStatus& e) {
+            EXPECT_EQ(e.GetCode(), 3000);
+            EXPECT_NE(std::string(e.GetStatusText()).find(c.detail), std::string::npos)
+                << e.GetStatusText();
+        }
+        // The list road still measured the other cases first.
+        EXPECT_EQ(test.TxListResults().size(), c.rxOnlyCase ? 20u : 0u);
+        EXPECT_EQ(test.RxOnlyBandSeen(), c.rxOnlyCase);
+    }
+}
+
 // The default Rx antennas the phone takes stay with it: with the diversity check skipped only
 // the main path is measured in the plans that follow. A refusal is only a false answer.
 TEST_F(LteNsftV2ListBenchTest, TheDefaultRxAntennasTheChecksNeedStayWithThePhone) {
