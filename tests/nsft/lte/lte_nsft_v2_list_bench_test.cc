@@ -279,9 +279,23 @@ TEST_F(LteNsftV2ListBenchTest, ThePlansTheInstrumentGetsFollowTheAccounting) {
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(sent[i], plans[i % 3]) << "plan " << i;
     }
-    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_Start_TrxNsft_r", Id()), 6u);
+    // The phone gets the same plans, 20 s per band slot; the instrument is preset once per
+    // bandwidth for a run of FDD and TDD bands.
+    std::vector<std::string> requests, presets;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "QUOR_ERf_Start_TrxNsft_r") {
+            requests.push_back(e.fields);
+        } else if (e.function == "VANTIX_LTE_NSFT_ListMode_PreSetting_r") {
+            presets.push_back(e.fields);
+        }
+    }
+    const std::vector<std::string> expectedRequests = {
+        "timeout=40000 slots=2", "timeout=20000 slots=1", "timeout=20000 slots=1",
+        "timeout=40000 slots=2", "timeout=20000 slots=1", "timeout=20000 slots=1"};
+    EXPECT_EQ(requests, expectedRequests);
+    const std::vector<std::string> expectedPresets = {"bw=3 fdd=1 tdd=1", "bw=5 fdd=1 tdd=1"};
+    EXPECT_EQ(presets, expectedPresets);
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_FetchResult_r", Id()), 6u);
-    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_PreSetting_r", Id()), 2u);
     // The plan of two bands asks each band's offset; single-band plans ask none.
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_GetCableLossOffset_r", Id()), 2u * 5u);
 
