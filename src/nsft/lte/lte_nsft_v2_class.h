@@ -49,6 +49,13 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void TrxTestByBandWidth(size_t bandwidthIndex);
     // Arranges one plan from the current test case on and executes it.
     virtual void TrxTestByTestCase(size_t bandwidthIndex);
+    // Hooks of the generations built on this one: whether a test case goes into plans at all,
+    // and whether the plan closes after a case of a route group (its band slot and entry count).
+    virtual bool NeedArrangeTestCase(const LteNsftBaseTestCase&) { return true; }
+    virtual bool IsPlanClosedAfterTestCase(uint8_t /*routeGroup*/, uint8_t /*bandSlot*/,
+                                           uint8_t /*frequencyCount*/) {
+        return false;
+    }
     virtual void TesterPresettngSyncTest(uint8_t bandwidthCode);
     virtual void ExecuteNsftPlan(LteNsftV2Plan& plan);
     virtual void ExecuteNsftDutCmd(const LteNsftPlanDutRequest& request,

@@ -123,6 +123,10 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
                 "Test case %d: a list entry holds %u Tx and %u Rx steps, %u and %u kept", c.number,
                 c.tx.stepCount, c.rx.stepCount, LteNsftV2TxStepCount(c), LteNsftV2RxStepCount(c));
         }
+        if (!NeedArrangeTestCase(c)) {
+            ++m_currentTestCase;
+            continue;
+        }
         const LteNsftV2BandInfo band = BandInfo(c);
         SetDutTxType1RouteNum(c.bandNumber, static_cast<uint16_t>(band.txRoutes.size()));
         SetDutRxType1CaV2RouteNum(c.bandNumber, static_cast<uint16_t>(band.rxRoutes.size()));
@@ -166,6 +170,11 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
             break;
         }
         ++m_currentTestCase;
+        const LteNsftPlanDutRequest& request = plan->Request();
+        const uint8_t slot = static_cast<uint8_t>(request.bandSlotCount - 1);
+        if (IsPlanClosedAfterTestCase(0, slot, request.slots[slot].frequencyCount)) {
+            break;
+        }
     }
     if (!plan->Empty()) {
         CheckExcuteNsftPlanMcsModeSettingByBand(*plan);

@@ -442,6 +442,38 @@ TEST_F(LteNsftV2ListBenchTest, WhatTheListRoadCannotMeasureFailsTheRun) {
     }
 }
 
+// A generation built on this one may keep a case out of the plans, or close a plan after a
+// case: case 3 is never measured and every plan closes after its second band-1 entry.
+TEST_F(LteNsftV2ListBenchTest, DerivedGenerationsSteerTheArrangement) {
+    class Steered : public V2ListTest {
+      public:
+        using V2ListTest::V2ListTest;
+        bool NeedArrangeTestCase(const LteNsftBaseTestCase& c) override { return c.number != 3; }
+        bool IsPlanClosedAfterTestCase(uint8_t, uint8_t slot, uint8_t count) override {
+            return slot == 0 && count == 2;
+        }
+    };
+    Steered test(handle_, id_);
+    test.ParseNsftConfig();
+    test.StartTest();
+    ASSERT_EQ(test.TxListResults().size(), 18u);
+    for (const LteNsftV2TxResult& tx : test.TxListResults()) {
+        EXPECT_NE(tx.testCase, 3);
+    }
+    // Cases 1 and 2 (2 x 859 ms); then 4 alone in band 1's slot and 5-8 in band 3's (859 + 4 x
+    // 427 = 2,567 ms, the slot being 1 when they close nothing); the TDD pair apart.
+    const std::vector<std::string> plans = {
+        "layout=1x2(4/4) tx=24 rx=16 time=1718",
+        "layout=1x1(4/4),3x4(2/2) tx=36 rx=24 time=2567",
+        "layout=40x2(2/2) tx=12 rx=8 time=980",
+    };
+    const std::vector<std::string> sent = InitiatedPlans();
+    ASSERT_EQ(sent.size(), 6u);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i], plans[i % 3]) << "plan " << i;
+    }
+}
+
 // The default Rx antennas the phone takes stay with it: with the diversity check skipped only
 // the main path is measured in the plans that follow. A refusal is only a false answer.
 TEST_F(LteNsftV2ListBenchTest, TheDefaultRxAntennasTheChecksNeedStayWithThePhone) {
