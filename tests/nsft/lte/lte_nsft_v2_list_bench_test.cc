@@ -256,6 +256,43 @@ class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
     double band3TxExtraDb_ = 0.0;
 };
 
+// Every byte the bench's instrument sets in its list settings reaches the item's limits.
+TEST_F(LteNsftV2ListBenchTest, TheInstrumentsListSettingsReachTheItem) {
+    quorsim::LteNsftInstrumentSettings settings;
+    settings.fddStepWidthMs[0] = 4;
+    settings.fddStepWidthMs[1] = 6;
+    settings.tddStepWidthMs[4] = 12;
+    settings.fddToTddSwitchMs = 21;
+    settings.tddFrequencySwitchMs = 7;
+    settings.fddBandSwitchMs = 9;
+    settings.fddDownlinkSyncMs = 310;
+    settings.tddDownlinkSyncMs = 620;
+    settings.mixedMcs = 1;
+    settings.routeOverheadA = 1;
+    settings.routeOverheadB = 1;
+    settings.duplexChange = 0;
+    settings.combine = 0;
+    quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+    V2ListTest test(handle_, id_);
+    test.ParseNsftConfig();
+    const LteNsftV2InstLimits& l = test.InstLimits();
+    EXPECT_EQ(l.timing.fddTxStepWidth[0], 4);
+    EXPECT_EQ(l.timing.fddTxStepWidth[1], 6) << "3 MHz";
+    EXPECT_EQ(l.timing.fddTxStepWidth[2], 6) << "5 MHz shares the 3 MHz byte";
+    EXPECT_EQ(l.timing.tddTxStepWidth[5], 12);
+    EXPECT_EQ(l.timing.fddToTddSwitchTime, 21);
+    EXPECT_EQ(l.timing.tddFrequencySwitchTime, 7);
+    EXPECT_EQ(l.timing.fddBandSwitchTime, 9);
+    EXPECT_EQ(l.timing.fddDownlinkSyncTime, 310);
+    EXPECT_EQ(l.timing.tddDownlinkSyncTime, 620);
+    EXPECT_TRUE(l.mcsCheckBypass);
+    EXPECT_EQ(l.routeOverheadA, 1);
+    EXPECT_EQ(l.routeOverheadB, 1);
+    EXPECT_EQ(l.duplexChange, 0);
+    EXPECT_FALSE(l.combine);
+    EXPECT_EQ(l.maxTotalTime, 4000u);
+}
+
 // Per case, from the text and the routes: band 1 Tx 3 steps x 4 entries = 12, Rx 2 x 4 = 8,
 // time 5 + (3 x 5 + 2 x 12) + (100 x 8 + 3 x 5) = 859 ms; band 3 Tx 6, Rx 4, time 5 + (5 + 12)
 // + (400 + 5) = 427; band 40 (TDD, width 10, gap 10) Tx 6, Rx 4, time 10 + (10 + 60) + (400 +
