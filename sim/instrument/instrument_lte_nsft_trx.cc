@@ -42,7 +42,8 @@ int VANTIX_LTE_NSFT_ListMode_PreSetting_r(int handleId, const LteNsftTrxPreSetti
 int VANTIX_LTE_NSFT_ListMode_Initiate_r(int handleId, const LteNsftPlanInstRecord* plan) {
     std::string fields;
     if (plan != nullptr) {
-        fields = quorsim::Format("bands=%u sync=%.2f", plan->bandCount, plan->dlSyncPowerDbm);
+        fields = quorsim::Format("bands=%u sync=%.2f ", plan->bandCount, plan->dlSyncPowerDbm) +
+                 quorsim::TrxPlanSummary(*plan);
     }
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;

@@ -5,6 +5,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/list_rx_trigger.h"
+#include "bench/nsft/lte_nsft_settings.h"
 #include "bench/nsft/nsft_instrument_list.h"
 #include "bench/nsft/nsft_state.h"
 #include "instrument/checked_call.h"
@@ -36,6 +37,7 @@ int VANTIX_LTE_NSFT_GET_SpecificSettings_r(int handleId, LteNsftSpecificSettings
     settings->maxTotalTimeMs = limits.maxTotalTimeMs;
     settings->broadcastSupported = limits.broadcastSupported ? 1 : 0;
     settings->waveformChangeSupported = limits.waveformChangeSupported ? 1 : 0;
+    quorsim::FillLteNsftSettings(handleId, *settings);
     return quorsim::kInstrumentOk;
 }
 

@@ -6,6 +6,7 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/lte_legacy_trx.h"
+#include "bench/nsft/nsft_state.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -35,6 +36,27 @@ QUOR_RESULT QUOR_ERf_Start_TrxNsft_r(int handleId, const LteNsftPlanDutRequest* 
         return quorsim::kQuorInvalidArgument;
     }
     return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_SetRxDefaultAntMask_r(int handleId, unsigned int timeoutMs,
+                                           const unsigned char* mask, unsigned int* confirm) {
+    quorsim::ClearOutputs(confirm);
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (mask != nullptr) {
+        fields += quorsim::Format(" mask=%u", *mask);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    // This command answers 0 for a refusal.
+    if (mask == nullptr || confirm == nullptr || *mask == 0 || *mask > 3) {
+        return 0;
+    }
+    quorsim::NsftState::Instance().Phones().Update(
+        handleId, [&](quorsim::NsftPhone& phone) { phone.lteRxAntennaMask = *mask; });
+    *confirm = 1;
+    return 1;
 }
 
 }  // extern "C"

@@ -12,15 +12,41 @@ struct LteNsftSpecificSettings {
     uint32_t maxTotalSteps;
     uint32_t maxRxSteps;
     uint32_t maxTxSteps;
-    uint32_t reserved12;
+    // Whether a plan's route changes count as steps: each route once (A), or when A is clear
+    // the route gaps (B); and whether a plan keeps to one duplex kind.
+    uint8_t routeOverheadA;
+    uint8_t routeOverheadB;
+    uint8_t duplexChange;
+    uint8_t reserved15;
     uint32_t maxTotalTimeMs;
-    uint8_t reserved20[24];
+    uint8_t reserved20;
+    // By bandwidth 1.4, 3 and 5 (one byte), 10, 15, 20 MHz.
+    uint8_t fddStepWidthMs[5];
+    uint8_t tddStepWidthMs[5];
+    uint8_t fddToTddSwitchMs;
+    uint8_t fddFrequencySwitchMs;
+    uint8_t tddFrequencySwitchMs;
+    uint8_t fddBandSwitchMs;
+    uint8_t tddBandSwitchMs;
+    uint16_t fddDownlinkSyncMs;
+    uint16_t tddDownlinkSyncMs;
+    uint8_t listMode;
+    uint8_t mcsCheckBypass;  // one band may mix modulations
+    uint8_t combine;         // test cases may share a plan
+    uint8_t reserved43;
     uint8_t broadcastSupported;
     uint8_t waveformChangeSupported;
     uint8_t reserved46[2];
 };
 static_assert(sizeof(LteNsftSpecificSettings) == 48 &&
                   offsetof(LteNsftSpecificSettings, maxTotalTimeMs) == 16 &&
+                  offsetof(LteNsftSpecificSettings, duplexChange) == 14 &&
+                  offsetof(LteNsftSpecificSettings, fddStepWidthMs) == 21 &&
+                  offsetof(LteNsftSpecificSettings, tddStepWidthMs) == 26 &&
+                  offsetof(LteNsftSpecificSettings, fddToTddSwitchMs) == 31 &&
+                  offsetof(LteNsftSpecificSettings, fddDownlinkSyncMs) == 36 &&
+                  offsetof(LteNsftSpecificSettings, listMode) == 40 &&
+                  offsetof(LteNsftSpecificSettings, combine) == 42 &&
                   offsetof(LteNsftSpecificSettings, broadcastSupported) == 44,
               "the LTE NSFT specific settings are 48 bytes");
 

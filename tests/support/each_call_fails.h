@@ -132,6 +132,21 @@ struct EachCallFails {
     bool failureMet = true;
 };
 
+// A sweep's check of a failed run: `run` ends with the code `codes` names for the failing call,
+// or with any failure for a call it does not name.
+inline std::function<void(const JournalCall&)> ExpectCodes(std::map<std::string, int32_t> codes,
+                                                           std::function<int32_t()> run) {
+    return [codes = std::move(codes), run = std::move(run)](const JournalCall& call) {
+        const int32_t code = run();
+        const auto known = codes.find(call.function);
+        if (known != codes.end()) {
+            EXPECT_EQ(code, known->second) << call.function;
+        } else {
+            EXPECT_NE(code, 0) << call.function;
+        }
+    };
+}
+
 // Fails each call of the shard on its own, as `sweep` says; the injected failures are
 // cleared after each run.
 inline void ExpectEachCallFails(const std::vector<JournalCall>& calls, const EachCallFails& sweep) {

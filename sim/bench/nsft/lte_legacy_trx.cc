@@ -110,8 +110,13 @@ Q::LteNsftRxStepResult HearRxStep(Bench& bench, int handle, int band, bool fdd,
     const Q::LteMixRxReport report = NsftMixRxReport(bench, handle);
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) { phone.mixRx = before; });
     const double perRbDb = 10.0 * std::log10(static_cast<double>(*LteRbCount(f.bandwidth)));
+    const std::uint8_t mask = NsftState::Instance().Phones().Get(handle).lteRxAntennaMask;
     Q::LteNsftRxStepResult result{};
     for (int path = 0; path < 2; ++path) {
+        // A path the phone's default mask leaves out reports nothing.
+        if ((mask & (1u << path)) == 0) {
+            continue;
+        }
         const double rssi = report.count != 0 ? report.rssi[path][0] / 128.0 - perRbDb : 0.0;
         result.rssi[path] = static_cast<std::int16_t>(std::lround(128.0 * rssi));
         result.rsrp[path] = report.rsrp[path][0];
@@ -167,14 +172,22 @@ bool SamePlan(const Q::LteNsftPlanInstRecord& a, const Q::LteNsftPlanInstRecord&
 
 }  // namespace
 
-std::optional<std::string> InitiateTrxPlan(Bench& bench, int handle,
-                                           const Q::LteNsftPlanInstRecord& plan) {
-    if (plan.bandCount == 0 || plan.bandCount > Q::kLteNsftListBands) {
-        return Format("a plan of %u band entries", plan.bandCount);
-    }
+namespace {
+
+struct PlanCount {
     std::uint32_t txSteps = 0;
     std::uint32_t rxSteps = 0;
     std::uint64_t timeMs = 0;
+};
+
+// The steps and time of a plan, or why it is malformed.
+std::optional<std::string> CountPlan(const Q::LteNsftPlanInstRecord& plan, PlanCount& count) {
+    if (plan.bandCount == 0 || plan.bandCount > Q::kLteNsftListBands) {
+        return Format("a plan of %u band entries", plan.bandCount);
+    }
+    std::uint32_t& txSteps = count.txSteps;
+    std::uint32_t& rxSteps = count.rxSteps;
+    std::uint64_t& timeMs = count.timeMs;
     for (std::size_t k = 0; k < plan.bandCount; ++k) {
         const Q::LteNsftListBand& band = plan.bands[k];
         if (band.frequencyCount == 0 || band.frequencyCount > Q::kLteNsftListFrequencies ||
@@ -209,6 +222,35 @@ std::optional<std::string> InitiateTrxPlan(Bench& bench, int handle,
                       width * tx + std::uint64_t{f.rxStepWidthMs[0]} * rx;
         }
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string TrxPlanSummary(const Q::LteNsftPlanInstRecord& plan) {
+    PlanCount count;
+    if (auto malformed = CountPlan(plan, count)) {
+        return "malformed";
+    }
+    std::string text = "layout=";
+    for (std::size_t k = 0; k < plan.bandCount; ++k) {
+        const Q::LteNsftListBand& band = plan.bands[k];
+        text += Format("%s%ux%u(%u/%u)", k == 0 ? "" : ",", band.band, band.frequencyCount,
+                       band.txRouteCount, band.rxRouteCount);
+    }
+    return text + Format(" tx=%u rx=%u time=%llu", count.txSteps, count.rxSteps,
+                         static_cast<unsigned long long>(count.timeMs));
+}
+
+std::optional<std::string> InitiateTrxPlan(Bench& bench, int handle,
+                                           const Q::LteNsftPlanInstRecord& plan) {
+    PlanCount count;
+    if (auto malformed = CountPlan(plan, count)) {
+        return malformed;
+    }
+    const std::uint32_t txSteps = count.txSteps;
+    const std::uint32_t rxSteps = count.rxSteps;
+    const std::uint64_t timeMs = count.timeMs;
     const NsftInstrumentLimits limits = NsftState::Instance().Instruments().Get(handle).limits;
     if (txSteps > limits.maxTxSteps) {
         return Format("%u Tx steps above the instrument's %u", txSteps, limits.maxTxSteps);

@@ -38,6 +38,10 @@ const std::map<std::string, KeyRow>& Keys() {
             {"NsftLteDownlinkSyncMs.TDD", {65535, nullptr, &S::tddDownlinkSyncMs, nullptr, 0}},
             {"NsftLteListMode", {1, &S::listMode, nullptr, nullptr, 0}},
             {"NsftLteMixedMcs", {1, &S::mixedMcs, nullptr, nullptr, 0}},
+            {"NsftLteRouteOverheadA", {1, &S::routeOverheadA, nullptr, nullptr, 0}},
+            {"NsftLteRouteOverheadB", {1, &S::routeOverheadB, nullptr, nullptr, 0}},
+            {"NsftLteDuplexChange", {1, &S::duplexChange, nullptr, nullptr, 0}},
+            {"NsftLteCombine", {1, &S::combine, nullptr, nullptr, 0}},
         };
         const char* const bandwidths[] = {"1.4", "3_5", "10", "15", "20"};
         for (int k = 0; k < 5; ++k) {
@@ -93,6 +97,27 @@ void FillLteNsftSettings(int handle, Q::LteFhcSpecificSettings& record) {
     record.nsftTddDownlinkSyncMs = s.tddDownlinkSyncMs;
     record.nsftListMode = s.listMode;
     record.nsftMixedMcs = s.mixedMcs;
+}
+
+void FillLteNsftSettings(int handle, Q::LteNsftSpecificSettings& record) {
+    const LteNsftInstrumentSettings s = Store().Get(handle);
+    for (int k = 0; k < 5; ++k) {
+        record.fddStepWidthMs[k] = s.fddStepWidthMs[k];
+        record.tddStepWidthMs[k] = s.tddStepWidthMs[k];
+    }
+    record.routeOverheadA = s.routeOverheadA;
+    record.routeOverheadB = s.routeOverheadB;
+    record.duplexChange = s.duplexChange;
+    record.fddToTddSwitchMs = s.fddToTddSwitchMs;
+    record.fddFrequencySwitchMs = s.fddFrequencySwitchMs;
+    record.tddFrequencySwitchMs = s.tddFrequencySwitchMs;
+    record.fddBandSwitchMs = s.fddBandSwitchMs;
+    record.tddBandSwitchMs = s.tddBandSwitchMs;
+    record.fddDownlinkSyncMs = s.fddDownlinkSyncMs;
+    record.tddDownlinkSyncMs = s.tddDownlinkSyncMs;
+    record.listMode = s.listMode;
+    record.mcsCheckBypass = s.mixedMcs;
+    record.combine = s.combine;
 }
 
 void ResetLteNsftSettings() {

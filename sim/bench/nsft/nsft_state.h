@@ -67,6 +67,8 @@ struct NsftPhone {
     std::optional<LteTpcPusch> lteTpcPusch;
     // After the path flag, until the LTE test mode stops: test steps on the SAW path.
     bool sawPath = false;
+    // The LTE Rx paths the phone measures by default: bit 0 main, bit 1 diversity.
+    std::uint8_t lteRxAntennaMask = 3;
 };
 
 struct NsftDownlink {

@@ -20,6 +20,13 @@ struct LteNsftInstrumentSettings {
     std::uint16_t tddDownlinkSyncMs = 80;
     std::uint8_t listMode = 1;
     std::uint8_t mixedMcs = 0;
+    // How the instrument counts a list plan's route changes (each route a step, or the route
+    // gaps as steps), whether one plan keeps to one duplex kind and whether test cases share
+    // a plan.
+    std::uint8_t routeOverheadA = 0;
+    std::uint8_t routeOverheadB = 0;
+    std::uint8_t duplexChange = 1;
+    std::uint8_t combine = 1;
 };
 
 namespace nsft {

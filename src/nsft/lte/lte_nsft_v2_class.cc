@@ -15,7 +15,7 @@ constexpr char kClassPrefix[] = "QUORCalibrationLibrary::CLteNsftV2Class::";
 
 CLteNsftV2Class::CLteNsftV2Class(IItemHandle* owner, uint32_t handleId, bool twoPortNsft,
                                  bool constructVirtualBases)
-    : CLteNsftClass(owner, handleId, twoPortNsft, constructVirtualBases) {
+    : CLteNsftClass(owner, handleId, twoPortNsft, constructVirtualBases), m_twoPort(twoPortNsft) {
     m_startBanner = "-------------- LTE NSFT V2 start --------------";
     m_endBanner = "--------------- LTE NSFT V2 end ---------------";
 }

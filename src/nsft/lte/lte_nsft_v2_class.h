@@ -6,9 +6,13 @@
 // route counts it keeps. The classes built on it supply StartTest and StartCheck.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "nsft/lte/lte_nsft_class.h"
 #include "nsft/lte/lte_nsft_v2_config.h"
+#include "nsft/lte/lte_nsft_v2_list.h"
+#include "nsft/lte/lte_nsft_v2_plan.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -37,6 +41,38 @@ class CLteNsftV2Class : public CLteNsftClass {
     uint8_t GetDutRxType1CaV2RouteNum(uint16_t band);
     void SetDutRxType1CaV2RouteNum(uint16_t band, uint16_t count);
 
+    // Every test case at every measured Tx bandwidth, plan after plan; the results of a former
+    // run are dropped first.
+    void StartTest() override;
+    // One measured bandwidth (its index in the common settings): the instrument preset for it,
+    // then plans from the first test case to the last.
+    virtual void TrxTestByBandWidth(size_t bandwidthIndex);
+    // Arranges one plan from the current test case on and executes it.
+    virtual void TrxTestByTestCase(size_t bandwidthIndex);
+    // Hooks of the generations built on this one: whether a test case goes into plans at all,
+    // and whether the plan closes after a case of a route group (its band slot and entry count).
+    virtual bool NeedArrangeTestCase(const LteNsftBaseTestCase&) { return true; }
+    virtual bool IsPlanClosedAfterTestCase(uint8_t /*routeGroup*/, uint8_t /*bandSlot*/,
+                                           uint8_t /*frequencyCount*/) {
+        return false;
+    }
+    virtual void TesterPresettngSyncTest(uint8_t bandwidthCode);
+    virtual void ExecuteNsftPlan(LteNsftV2Plan& plan);
+    virtual void ExecuteNsftDutCmd(const LteNsftPlanDutRequest& request,
+                                   LteNsftPlanConfirm& confirm);
+    void ApplyTxCableLossOffset(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results);
+    void CheckExcuteNsftPlanMcsModeSettingByBand(const LteNsftV2Plan& plan);
+    void ClearNsftArrangement();
+    // The phone's default Rx antennas: both paths, the main path alone when the diversity
+    // check is skipped. True when the phone took them.
+    virtual bool SetRxDefaultAntMask_r();
+
+    const std::vector<LteNsftV2TxResult>& TxListResults() const { return m_txListResults; }
+    const std::vector<LteNsftV2RxResult>& RxListResults() const { return m_rxListResults; }
+    // The last plan arranged (its map names the test case of each entry); none before a run.
+    const LteNsftV2Plan* LastPlan() const { return m_plan.get(); }
+    bool RxOnlyBandSeen() const { return m_rxOnlyBandSeen; }
+
     const LteNsftV2InstLimits& InstLimits() const { return m_instLimits; }
     const LteNsftV2Config& V2Config() const { return m_v2; }
     const LteCompensationRouteTable& TxType1Routes() const { return m_txRoutes; }
@@ -52,8 +88,18 @@ class CLteNsftV2Class : public CLteNsftClass {
     LteNsftV2BandRouteCounts m_routeCounts;
     uint8_t m_fddRouteSwitchGap = 5;
     uint8_t m_tddRouteSwitchGap = 10;
+    std::vector<LteNsftV2TxResult> m_txListResults;
+    std::vector<LteNsftV2RxResult> m_rxListResults;
+    std::unique_ptr<LteNsftV2Plan> m_plan;
+    size_t m_currentTestCase = 0;
+    bool m_rxOnlyBandSeen = false;
+    bool m_twoPort = false;
 
   private:
+    LteNsftV2PlanSettings PlanSettings(uint8_t bandwidthCode) const;
+    LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase);
+    bool Combining() const;
+    [[noreturn]] void FailList(int32_t code, const std::string& detail, const char* method);
     uint8_t BandSlot(uint16_t band, const char* format, uint16_t count, const char* method);
     void ReadRoutes(uint32_t type, LteCompensationRouteTable& table, const char* failure,
                     const char* method);

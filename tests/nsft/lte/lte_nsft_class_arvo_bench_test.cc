@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "items/base/lte/lte_test_support.h"
+#include "nsft/lte/lte_nsft_bench_link.h"
 #include "nsft/lte/lte_nsft_class.h"
 #include "platform/instrument_records.h"
 #include "platform/sibling_calls.h"
@@ -50,21 +51,12 @@ class ArvoNsftTest : public CLteNsftClass {
     }
 };
 
-// A band's Tx route whose PA gain stands `errorDb` above the nominal one the phone assumes,
-// flat over frequency and far from saturation: a phone without a TPC record sends the request
-// plus the error.
-quorsim::MmrfTxRouteTruth FlatTxRoute(uint16_t band, uint32_t lowKhz, uint32_t highKhz,
-                                      double errorDb) {
-    quorsim::MmrfTxRouteTruth tx;
-    tx.band = band;
-    tx.lowKhz = lowKhz;
-    tx.highKhz = highKhz;
-    for (double& gain : tx.paGainDb) {
-        gain = tx.nominalPaGainDb + errorDb;
-    }
-    tx.saturationDbm = 45.0;
-    return tx;
-}
+using lte_nsft_bench::Cable;
+using lte_nsft_bench::FlatTxRoute;
+using lte_nsft_bench::kDiversityPort;
+using lte_nsft_bench::kMainPort;
+using lte_nsft_bench::kTxPort;
+using lte_nsft_bench::Link;
 
 struct BandRow {
     uint8_t index;  // the phone's band index (number - 1 on this generation)
@@ -91,7 +83,6 @@ void KeepRow(char* text) {
     g_rows.emplace_back(text);
 }
 
-constexpr int kTxPort = 3, kMainPort = 2, kDiversityPort = 4;
 constexpr int kTemperatureIndex = 3;  // 25 degrees
 
 std::string CaseSection(int number, const BandRow& b, uint16_t ul) {
@@ -123,17 +114,6 @@ std::string Cfg(const std::string& common = "") {
     return text;
 }
 
-// The cable of each direction: its true loss and the loss the instrument compensates.
-struct Cable {
-    double trueDb;
-    double compensatedDb;
-};
-struct Link {
-    Cable tx{3.0, 3.0};
-    Cable main{2.5, 2.5};
-    Cable diversity{1.5, 1.5};
-};
-
 class LteNsftClassArvoBenchTest : public lte_testing::LtePhoneTest {
   protected:
     void SetUp() override {
@@ -148,41 +128,11 @@ class LteNsftClassArvoBenchTest : public lte_testing::LtePhoneTest {
         UseCfg(Cfg());
     }
 
-    void SetTruth() {
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.thermal.selfHeatingC = 0.0;
-        truth.thermal.chamberC = 25.0;
-        truth.mmrf.tx.clear();
-        truth.mmrf.rx.clear();
-        for (const BandRow& b : kBands) {
-            truth.mmrf.tx[{0, 100 + b.band}] =
-                FlatTxRoute(b.band, b.ulLowKhz, b.ulHighKhz, b.gainErrorDb);
-            quorsim::MmrfRxRouteTruth rx;
-            rx.band = b.band;
-            rx.lowKhz = b.dlLowKhz;
-            rx.highKhz = b.dlHighKhz;
-            rx.lossDb[0] = rx.lossDb[1] = 0.0;
-            rx.lossDbPerC = 0.0;
-            truth.mmrf.rx[{0, 200 + b.band}] = rx;
-        }
-        quorsim::truth::Set(Id(), truth);
-    }
+    void SetTruth() { lte_nsft_bench::SetFlatTruth(Id(), kBands); }
 
     void SetLink(const Link& link) {
         link_ = link;
-        const Cable* cables[3] = {&link.tx, &link.main, &link.diversity};
-        const int ports[3] = {kTxPort, kMainPort, kDiversityPort};
-        for (int direction = 0; direction < 3; ++direction) {
-            for (const BandRow& b : kBands) {
-                quorsim::ports::SetBandCarkit(SimRat::kLte, b.index, direction, 1);
-                quorsim::ports::SetPort(SimRat::kLte, b.index, 1, direction, ports[direction]);
-                quorsim::ports::SetBandLoss(SimRat::kLte, b.index, direction,
-                                            quorsim::ports::kEveryCarkit,
-                                            {{17000, cables[direction]->compensatedDb}});
-            }
-            quorsim::rf::SetTrueLoss(Id(), ports[direction], direction,
-                                     {{17000, cables[direction]->trueDb}});
-        }
+        lte_nsft_bench::SetLink(Id(), link, kBands);
     }
 
     // What the phone sends on a band for a request, and what the compensated instrument reads of
@@ -825,15 +775,8 @@ TEST_F(LteNsftClassArvoBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun
             {"QUOR_ERf_ResetCounter_r", 4001},
             {"QUOR_ERf_GetMixRxReport_r", 4001},
         };
-        sweep.expectFailed = [this, &codes](const testing_support::JournalCall& call) {
-            const int32_t code = RunTestAndCheck();
-            const auto known = codes.find(call.function);
-            if (known != codes.end()) {
-                EXPECT_EQ(code, known->second) << call.function;
-            } else {
-                EXPECT_NE(code, 0) << call.function;
-            }
-        };
+        sweep.expectFailed =
+            testing_support::ExpectCodes(codes, [this] { return RunTestAndCheck(); });
         testing_support::ExpectEachCallFails(calls, sweep);
     }
 }
@@ -874,8 +817,7 @@ class LteNsftClassElevenBandsTest : public lte_testing::LtePhoneTest {
         int number = 1;
         for (const Row& r : kRows) {
             PutU16(2u * (r.band - 1u), r.band);
-            truth.mmrf.tx[{0, 100 + r.band}] =
-                FlatTxRoute(r.band, r.ulLowKhz, r.ulHighKhz, r.gainErrorDb);
+            truth.mmrf.tx[{0, 100 + r.band}] = FlatTxRoute(r);
             cfg += "[LTE NSFT Test Case_" + std::to_string(number++) + "]\nBAND Indicator=BAND" +
                    std::to_string(r.band) + "\nUplink Frequency(100Khz)=" + std::to_string(r.ul) +
                    "\nUplink Power (dBm)=15\nRB Length=12\n";

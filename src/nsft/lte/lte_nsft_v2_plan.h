@@ -1,0 +1,125 @@
+#pragma once
+// LteNsftV2Plan: one list-mode plan of the LTE NSFT V2 test, for one measured Tx bandwidth. Test
+// cases are placed one after the other into a trial copy: the phone's request (band slots of
+// frequency entries, each with its Tx route entries, Rx routes and steps), the instrument's plan
+// (band entries of the same frequency entries, with the figures each step asks for) and the map
+// of which test case sits where. A trial that no longer fits the instrument's step and time
+// limits, or that would mix FDD and TDD on an instrument that cannot, is dropped and the plan
+// closes. A plain value: the plan knows nothing of the phone or the instrument.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_base_test_case.h"
+#include "nsft/lte/lte_nsft_v2_config.h"
+#include "platform/instrument_lte_nsft_list_plan_records.h"
+#include "platform/quor_core_lte_nsft_trx_records.h"
+
+namespace QUORCalibrationLibrary {
+
+// Route changes on the instrument, by duplex kind; fixed in this generation.
+inline constexpr uint8_t kLteNsftV2FddRouteGap = 5;
+inline constexpr uint8_t kLteNsftV2TddRouteGap = 10;
+
+struct LteNsftV2TxRoute {
+    uint16_t route = 0;
+    bool secondPath = false;  // the route is sent again on path 1
+};
+
+// What the plan reads of a test case's band: its type-1 routes and where it sits.
+struct LteNsftV2BandInfo {
+    std::vector<LteNsftV2TxRoute> txRoutes;
+    std::vector<uint16_t> rxRoutes;
+    uint16_t centreUlFrequency = 0;  // 100 kHz
+};
+
+struct LteNsftV2PlanSettings {
+    LteNsftV2InstLimits limits;
+    LteNsftInstrumentTiming timing;  // the timing in force (the user's over the instrument's)
+    std::array<uint16_t, kLteNsftV2RxStepWidths> rxStepWidth{};
+    uint8_t disableCloseLoop = 0;
+    double dlSyncPowerDbm = -50.0;
+    uint8_t bandwidth = 0;  // the measured Tx bandwidth code, 0-5
+};
+
+struct LteNsftV2MapEntry {
+    uint16_t testCase = 0;  // the section number, never cut to a byte
+    uint8_t bandwidth = 0;
+};
+
+// The step and time accounting of the cases placed; never wrapping.
+struct LteNsftV2Accounting {
+    uint64_t totalSteps = 0;
+    uint64_t txSteps = 0;
+    uint64_t rxSteps = 0;
+    uint64_t totalTime = 0;
+    uint64_t txTime = 0;
+    uint64_t rxTime = 0;
+};
+
+enum class LteNsftV2Placement : uint8_t {
+    kPlaced,
+    kNoRoom,         // all eight band slots are taken
+    kDuplexChanged,  // the instrument runs one duplex kind per plan
+    kOverLimit,      // `limit` names the limit the trial exceeded
+    kTxPowerTooLarge,
+};
+
+struct LteNsftV2PlaceResult {
+    LteNsftV2Placement outcome = LteNsftV2Placement::kPlaced;
+    const char* limit = nullptr;  // "total time", "total steps", "Tx steps" or "Rx steps"
+};
+
+// The steps a test case gives one frequency entry: the list's or the sweep's count, held to
+// what an entry and its result blocks have room for (8 Tx, 5 Rx).
+uint8_t LteNsftV2TxStepCount(const LteNsftBaseTestCase& testCase);
+uint8_t LteNsftV2RxStepCount(const LteNsftBaseTestCase& testCase);
+// The downlink level of Rx step `step`: the list's, or the sweep's point from its start.
+float LteNsftV2RxPower(const LteNsftBaseTestCase& testCase, uint32_t step);
+
+class LteNsftV2Plan {
+  public:
+    explicit LteNsftV2Plan(const LteNsftV2PlanSettings& settings);
+
+    // Places the test case (of Rx route group `rxRouteGroup`, each group the band's next eight
+    // Rx routes) when the trial fits; otherwise the plan is left as it was.
+    LteNsftV2PlaceResult Add(const LteNsftBaseTestCase& testCase, const LteNsftV2BandInfo& band,
+                             uint8_t rxRouteGroup = 0);
+
+    bool Empty() const { return m_request.bandSlotCount == 0; }
+    size_t CaseCount() const { return m_cases; }
+    // The first band entry whose frequency entries do not all share its first entry's MCS mode.
+    std::optional<size_t> MixedMcsBand() const;
+    // The headers of both records: the request's timing, the instrument's timing, route gaps,
+    // sync power and bandwidth.
+    void SetupCommon();
+
+    const LteNsftPlanDutRequest& Request() const { return m_request; }
+    const LteNsftPlanInstRecord& Instrument() const { return m_plan; }
+    const LteNsftV2MapEntry& MapAt(size_t slot, size_t frequency) const {
+        return m_map[slot][frequency];
+    }
+    const LteNsftV2Accounting& Accounting() const { return m_accounting; }
+
+  private:
+    bool Place(const LteNsftBaseTestCase& testCase, const LteNsftV2BandInfo& band,
+               uint8_t rxRouteGroup);
+    bool FillTxSteps(const LteNsftBaseTestCase& testCase, LteNsftTrxFrequency& entry,
+                     LteNsftListFrequency& planned) const;
+    const char* Account();
+    void UpdateDuplexRange(bool fdd, uint8_t slot);
+
+    LteNsftV2PlanSettings m_settings;
+    LteNsftPlanDutRequest m_request;
+    LteNsftPlanInstRecord m_plan;
+    std::array<std::array<LteNsftV2MapEntry, kLteNsftTrxFrequencies>, kLteNsftTrxBandSlots> m_map{};
+    LteNsftV2Accounting m_accounting;
+    uint8_t m_slot = 0;
+    uint8_t m_frequencies = 0;
+    std::optional<bool> m_fdd;
+    size_t m_cases = 0;
+};
+
+}  // namespace QUORCalibrationLibrary

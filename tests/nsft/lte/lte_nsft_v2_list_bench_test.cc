@@ -1,0 +1,572 @@
+// The LTE NSFT V2 test run in list mode on a bench phone with bands 1, 3 and 40: the plans
+// the instrument receives against the accounting worked out by hand from the configuration
+// text below and the bench's limits, the Rx and Tx figures against the bench's truth (the PA
+// gain error per band, the true cable losses against their compensation, the noise), and the
+// run's failures: a phone that cannot sync, mixed modulations in a band, a case no plan can
+// hold and each call of a passing run failed on its own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "items/base/lte/lte_test_support.h"
+#include "nsft/lte/lte_nsft_bench_link.h"
+#include "nsft/lte/lte_nsft_v2_class.h"
+#include "quorsim/control.h"
+#include "quorsim/lte_nsft_settings.h"
+#include "quorsim/mmrf_truth.h"
+#include "quorsim/nsft.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+class V2ListTest : public CLteNsftV2Class {
+  public:
+    using CLteNsftV2Class::CLteNsftV2Class;
+    void StartCheck() override {}
+};
+
+struct BandRow {
+    uint8_t index;
+    uint16_t band;
+    bool fdd;
+    uint32_t ulLowKhz, ulHighKhz, dlLowKhz, dlHighKhz;
+    uint16_t ul, dl;
+    double gainErrorDb;
+    std::vector<uint16_t> txRoutes, rxRoutes;
+    int cases;
+};
+// Band 1: three Tx routes, the second also in the second route group (sent again on path 1):
+// four Tx route entries; four Rx routes. Bands 3 and 40: two and two.
+const BandRow kBands[] = {
+    {0,
+     1,
+     true,
+     1920000,
+     1980000,
+     2110000,
+     2170000,
+     19500,
+     21400,
+     0.7,
+     {101, 102, 103},
+     {201, 202, 203, 204},
+     4},
+    {2, 3, true, 1710000, 1785000, 1805000, 1880000, 17475, 18425, -1.3, {111, 112}, {211, 212}, 4},
+    {39,
+     40,
+     false,
+     2300000,
+     2400000,
+     2300000,
+     2400000,
+     23500,
+     23500,
+     0.4,
+     {121, 122},
+     {221, 222},
+     2},
+};
+constexpr uint16_t kSecondPathRoute = 102;
+constexpr double kTxPowersDbm[] = {20.0, 10.0, 0.0};
+constexpr double kRxPowersDbm[] = {-60.0, -75.0};
+constexpr uint8_t kBandwidthCodes[] = {3, 5};  // 10 and 20 MHz
+
+// The phone's route rows (count at 0, band at 2, routes from 36) of the Tx and Rx type-1
+// tables, 35 rows each, and the second route group's list.
+constexpr size_t kTxType1Rows = 704, kTxRowSize = 132;
+constexpr size_t kRxType1Rows = 5324, kRxRowSize = 180;
+constexpr size_t kSecondGroupRows = 19744;
+constexpr size_t kTableRows = 35;
+
+std::string CaseSection(int number, const BandRow& b, uint16_t ul, int mcs) {
+    std::ostringstream s;
+    s << "[LTE NSFT Test Case_" << number << "]\n"
+      << "BAND Indicator=BAND" << b.band << "\n"
+      << "Uplink Frequency(100Khz)=" << ul << "\n"
+      << "Downlink Frequency(100Khz)=" << (b.fdd ? ul + (b.dl - b.ul) : ul) << "\n"
+      << "MCS Mode=" << mcs << "\n"
+      << "Uplink Power (dBm)=20,10,0\nRB Length=12,12,12\nRB offset=0,0,0\n"
+      << "Downlink Power (dBm)=-60,-75\n";
+    return s.str();
+}
+
+// Ten cases: 1-4 on band 1, 5-8 on band 3, 9-10 on band 40, 2 MHz apart; measured at 10 and
+// 20 MHz, QPSK. `mcsOfCase2` gives case 2 a modulation order of its own.
+std::string Cfg(int mcsOfCase2 = 4) {
+    std::string text =
+        "[LTE NSFT Common Settings]\n"
+        "TX Measurement Bandwidth(MHz)=10,20\n"
+        "RX Measurement Bandwidth(MHz)=10\n";
+    int number = 1;
+    for (const BandRow& b : kBands) {
+        for (int i = 0; i < b.cases; ++i, ++number) {
+            text += CaseSection(number, b, static_cast<uint16_t>(b.ul + 20 * i),
+                                number == 2 ? mcsOfCase2 : 4);
+        }
+    }
+    return text;
+}
+
+using lte_nsft_bench::Link;
+
+class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
+  protected:
+    void SetUp() override {
+        LtePhoneTest::SetUp();
+        SetGeneration(3);
+        for (const BandRow& b : kBands) {
+            PutU16(2u * b.index, b.band);
+        }
+        // The filler rows name band 1 and hold nothing; the bands' own rows come last.
+        for (size_t row = 0; row < kTableRows; ++row) {
+            PutU16(kTxType1Rows + row * kTxRowSize + 2, 1);
+            PutU16(kRxType1Rows + row * kRxRowSize + 2, 1);
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            const BandRow& b = kBands[i];
+            PutRoutes(kTxType1Rows + (kTableRows - 3 + i) * kTxRowSize, b.txRoutes, b.band);
+            PutRoutes(kRxType1Rows + (kTableRows - 3 + i) * kRxRowSize, b.rxRoutes, b.band);
+        }
+        PutRoutes(kSecondGroupRows, {kSecondPathRoute}, 0);
+        quorsim::NsftInstrumentLimits limits;
+        limits.maxTotalSteps = 200;
+        limits.maxTxSteps = 100;
+        limits.maxRxSteps = 100;
+        limits.maxTotalTimeMs = 4000;
+        quorsim::nsft::SetInstrumentLimits(Id(), limits);
+        quorsim::LteNsftInstrumentSettings settings;
+        settings.listMode = 1;
+        settings.combine = 1;
+        settings.duplexChange = 1;
+        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        SetTruth();
+        SetLink(Link{});
+        UseCfg(Cfg());
+    }
+    void PutRoutes(size_t row, const std::vector<uint16_t>& routes, uint16_t band) {
+        Area()[row] = static_cast<uint8_t>(routes.size());
+        if (band != 0) {
+            PutU16(row + 2, band);
+        }
+        for (size_t i = 0; i < routes.size(); ++i) {
+            PutU16(row + 36 + 2 * i, routes[i]);
+        }
+    }
+    void SetTruth() { lte_nsft_bench::SetFlatTruth(Id(), kBands); }
+    // `band3TxExtraDb` stands on band 3's Tx compensation alone: in a plan configured for band 1
+    // only the offset of band 3's own table brings its powers right.
+    void SetLink(const Link& link, double band3TxExtraDb = 0.0) {
+        link_ = link;
+        band3TxExtraDb_ = band3TxExtraDb;
+        lte_nsft_bench::SetLink(Id(), link, kBands, [band3TxExtraDb](uint16_t band) {
+            return band == 3 ? band3TxExtraDb : 0.0;
+        });
+    }
+    static const BandRow& BandOf(uint16_t band) {
+        for (const BandRow& b : kBands) {
+            if (b.band == band) {
+                return b;
+            }
+        }
+        ADD_FAILURE() << "band " << band;
+        return kBands[0];
+    }
+    double ExpectedTxDbm(uint16_t band, double requestDbm) const {
+        const double compensated = link_.tx.compensatedDb + (band == 3 ? band3TxExtraDb_ : 0.0);
+        return requestDbm + BandOf(band).gainErrorDb - (link_.tx.trueDb - compensated);
+    }
+    double ExpectedRxDbm(double cellDbm, int path) const {
+        const lte_nsft_bench::Cable& c = path == 0 ? link_.main : link_.diversity;
+        return cellDbm - (c.trueDb - c.compensatedDb);
+    }
+    std::vector<std::string> InitiatedPlans() const {
+        std::vector<std::string> plans;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "VANTIX_LTE_NSFT_ListMode_Initiate_r") {
+                plans.push_back(e.fields.substr(e.fields.find("layout=")));
+            }
+        }
+        return plans;
+    }
+    // The whole test step; the status code it ends with (0 for a pass).
+    int32_t Run(V2ListTest& test) {
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+        } catch (const CQuorErrorStatus& e) {
+            return e.GetCode();
+        }
+        return 0;
+    }
+    int32_t Run() {
+        V2ListTest test(handle_, id_);
+        return Run(test);
+    }
+    void ExpectFiguresAreTheTruth(const V2ListTest& test, double txToleranceDb,
+                                  double rxToleranceDb) {
+        // Every case at each bandwidth, in case order.
+        ASSERT_EQ(test.TxListResults().size(), 20u);
+        ASSERT_EQ(test.RxListResults().size(), 20u);
+        for (size_t i = 0; i < 20; ++i) {
+            const uint16_t number = static_cast<uint16_t>(i % 10 + 1);
+            const uint8_t code = kBandwidthCodes[i / 10];
+            const LteNsftV2TxResult& tx = test.TxListResults()[i];
+            SCOPED_TRACE("case " + std::to_string(number) + " bandwidth " + std::to_string(code));
+            EXPECT_EQ(tx.testCase, number);
+            EXPECT_EQ(tx.txBandwidth, code);
+            const BandRow& b = BandOf(tx.band);
+            ASSERT_EQ(tx.blocks.size(), b.band == 1 ? 4u : 2u);
+            for (size_t r = 0; r < tx.blocks.size(); ++r) {
+                ASSERT_EQ(tx.blocks[r].stepCount, 3u);
+                for (size_t s = 0; s < 3; ++s) {
+                    EXPECT_NEAR(tx.blocks[r].powerDbm[s], ExpectedTxDbm(b.band, kTxPowersDbm[s]),
+                                txToleranceDb)
+                        << "route entry " << r << " step " << s;
+                }
+            }
+            const LteNsftV2RxResult& rx = test.RxListResults()[i];
+            EXPECT_EQ(rx.testCase, number);
+            ASSERT_EQ(rx.block.rxRouteCount, b.rxRoutes.size());
+            const double rbs = code == 3 ? 50.0 : 100.0;
+            for (size_t r = 0; r < rx.block.rxRouteCount; ++r) {
+                const LteNsftTrxRouteBlock& route = rx.block.routes[r];
+                EXPECT_EQ(route.route, b.rxRoutes[r]);
+                ASSERT_EQ(route.stepCount, 2u);
+                for (size_t s = 0; s < 2; ++s) {
+                    for (int path = 0; path < 2; ++path) {
+                        const double level = ExpectedRxDbm(kRxPowersDbm[s], path);
+                        EXPECT_NEAR(route.steps[s].rssi[path] / 128.0, level, rxToleranceDb)
+                            << "route " << r << " step " << s << " path " << path;
+                        EXPECT_NEAR(route.steps[s].rsrp[path] / 128.0,
+                                    level - 10.0 * std::log10(12.0 * rbs), rxToleranceDb);
+                    }
+                    EXPECT_GT(route.steps[s].crcOk, 0u);
+                }
+            }
+        }
+    }
+    Link link_;
+    double band3TxExtraDb_ = 0.0;
+};
+
+// Every byte the bench's instrument sets in its list settings reaches the item's limits.
+TEST_F(LteNsftV2ListBenchTest, TheInstrumentsListSettingsReachTheItem) {
+    quorsim::LteNsftInstrumentSettings settings;
+    settings.fddStepWidthMs[0] = 4;
+    settings.fddStepWidthMs[1] = 6;
+    settings.tddStepWidthMs[4] = 12;
+    settings.fddToTddSwitchMs = 21;
+    settings.tddFrequencySwitchMs = 7;
+    settings.fddBandSwitchMs = 9;
+    settings.fddDownlinkSyncMs = 310;
+    settings.tddDownlinkSyncMs = 620;
+    settings.mixedMcs = 1;
+    settings.routeOverheadA = 1;
+    settings.routeOverheadB = 1;
+    settings.duplexChange = 0;
+    settings.combine = 0;
+    quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+    V2ListTest test(handle_, id_);
+    test.ParseNsftConfig();
+    const LteNsftV2InstLimits& l = test.InstLimits();
+    EXPECT_EQ(l.timing.fddTxStepWidth[0], 4);
+    EXPECT_EQ(l.timing.fddTxStepWidth[1], 6) << "3 MHz";
+    EXPECT_EQ(l.timing.fddTxStepWidth[2], 6) << "5 MHz shares the 3 MHz byte";
+    EXPECT_EQ(l.timing.tddTxStepWidth[5], 12);
+    EXPECT_EQ(l.timing.fddToTddSwitchTime, 21);
+    EXPECT_EQ(l.timing.tddFrequencySwitchTime, 7);
+    EXPECT_EQ(l.timing.fddBandSwitchTime, 9);
+    EXPECT_EQ(l.timing.fddDownlinkSyncTime, 310);
+    EXPECT_EQ(l.timing.tddDownlinkSyncTime, 620);
+    EXPECT_TRUE(l.mcsCheckBypass);
+    EXPECT_EQ(l.routeOverheadA, 1);
+    EXPECT_EQ(l.routeOverheadB, 1);
+    EXPECT_EQ(l.duplexChange, 0);
+    EXPECT_FALSE(l.combine);
+    EXPECT_EQ(l.maxTotalTime, 4000u);
+}
+
+// Per case, from the text and the routes: band 1 Tx 3 steps x 4 entries = 12, Rx 2 x 4 = 8,
+// time 5 + (3 x 5 + 2 x 12) + (100 x 8 + 3 x 5) = 859 ms; band 3 Tx 6, Rx 4, time 5 + (5 + 12)
+// + (400 + 5) = 427; band 40 (TDD, width 10, gap 10) Tx 6, Rx 4, time 10 + (10 + 60) + (400 +
+// 10) = 490. Against 4,000 ms: cases 1-5 (3,863 ms), case 6 would make 4,290; cases 6-8; the
+// TDD cases apart. The same three plans at 20 MHz (the same step widths).
+TEST_F(LteNsftV2ListBenchTest, ThePlansTheInstrumentGetsFollowTheAccounting) {
+    V2ListTest test(handle_, id_);
+    ASSERT_EQ(Run(test), 0);
+    EXPECT_EQ(test.InstLimits().maxTotalSteps, 200u);
+    EXPECT_EQ(test.InstLimits().duplexChange, 1);
+    EXPECT_TRUE(test.InstLimits().combine);
+    EXPECT_TRUE(test.InstLimits().timing.listModeSupport);
+    EXPECT_EQ(test.InstLimits().timing.fddTxStepWidth[3], 2) << "the bench's 10 MHz width";
+    const std::string plans[] = {
+        "layout=1x4(4/4),3x1(2/2) tx=54 rx=36 time=3863",
+        "layout=3x3(2/2) tx=18 rx=12 time=1281",
+        "layout=40x2(2/2) tx=12 rx=8 time=980",
+    };
+    const std::vector<std::string> sent = InitiatedPlans();
+    ASSERT_EQ(sent.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(sent[i], plans[i % 3]) << "plan " << i;
+    }
+    // The phone gets the same plans, 20 s per band slot; the instrument is preset once per
+    // bandwidth for a run of FDD and TDD bands.
+    std::vector<std::string> requests, presets;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "QUOR_ERf_Start_TrxNsft_r") {
+            requests.push_back(e.fields);
+        } else if (e.function == "VANTIX_LTE_NSFT_ListMode_PreSetting_r") {
+            presets.push_back(e.fields);
+        }
+    }
+    const std::vector<std::string> expectedRequests = {
+        "timeout=40000 slots=2", "timeout=20000 slots=1", "timeout=20000 slots=1",
+        "timeout=40000 slots=2", "timeout=20000 slots=1", "timeout=20000 slots=1"};
+    EXPECT_EQ(requests, expectedRequests);
+    const std::vector<std::string> expectedPresets = {"bw=3 fdd=1 tdd=1", "bw=5 fdd=1 tdd=1"};
+    EXPECT_EQ(presets, expectedPresets);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_FetchResult_r", Id()), 6u);
+    // The plan of two bands asks each band's offset; single-band plans ask none.
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_GetCableLossOffset_r", Id()), 2u * 5u);
+
+    // With the combine flag off every plan holds one case.
+    quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+    settings.combine = 0;
+    quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+    quorsim::journal::Clear();
+    V2ListTest single(handle_, id_);
+    ASSERT_EQ(Run(single), 0);
+    const std::vector<std::string> alone = InitiatedPlans();
+    ASSERT_EQ(alone.size(), 20u);
+    EXPECT_EQ(alone[0], "layout=1x1(4/4) tx=12 rx=8 time=859");
+    EXPECT_EQ(alone[9], "layout=40x1(2/2) tx=6 rx=4 time=490");
+    EXPECT_EQ(single.TxListResults().size(), 20u);
+}
+
+TEST_F(LteNsftV2ListBenchTest, RxAndTxFiguresAreTheBenchsTruth) {
+    struct Case {
+        const char* what;
+        Link link;
+        double band3TxExtraDb;
+        double noiseDb;
+        double txToleranceDb, rxToleranceDb;
+    };
+    const Case cases[] = {
+        {"clean link", Link{}, 0.0, 0.0, 1.0 / 64, 0.02},
+        {"noise", Link{}, 0.0, 0.05, 4 * 0.05, 0.02},
+        {"lossy compensated cable",
+         {{4.5, 3.0}, {4.0, 2.5}, {1.5, 1.5}},
+         0.8,
+         0.05,
+         4 * 0.05,
+         0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetLink(c.link, c.band3TxExtraDb);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        V2ListTest test(handle_, id_);
+        ASSERT_EQ(Run(test), 0);
+        ExpectFiguresAreTheTruth(test, c.txToleranceDb, c.rxToleranceDb);
+    }
+}
+
+// The phone cannot decode the cell: the run fails 4006 and the phone leaves its test mode.
+TEST_F(LteNsftV2ListBenchTest, APhoneThatCannotSyncFailsTheRun) {
+    quorsim::NsftFaults faults;
+    faults.txStartStatus = 15;
+    quorsim::nsft::SetFaults(Id(), faults);
+    V2ListTest test(handle_, id_);
+    EXPECT_EQ(Run(test), 4006);
+    EXPECT_TRUE(test.TxListResults().empty());
+    EXPECT_GE(quorsim::journal::Count("QUOR_ERf_StopTestMode_r", Id()), 1u);
+}
+
+TEST_F(LteNsftV2ListBenchTest, PlansTheInstrumentCannotTakeAreRefusedBeforeAnythingIsSent) {
+    struct Case {
+        const char* what;
+        int mcsOfCase2;
+        uint32_t maxTxSteps;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"16QAM beside QPSK in band 1's entry", 16, 100, "CheckExcuteNsftPlanMcsModeSettingByBand"},
+        // Band 1's case alone needs 12 Tx steps.
+        {"a case alone over the Tx step limit", 4, 10, "Test case 1 alone exceeds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(c.mcsOfCase2));
+        quorsim::NsftInstrumentLimits limits;
+        limits.maxTotalSteps = 200;
+        limits.maxTxSteps = c.maxTxSteps;
+        limits.maxRxSteps = 100;
+        limits.maxTotalTimeMs = 4000;
+        quorsim::nsft::SetInstrumentLimits(Id(), limits);
+        V2ListTest test(handle_, id_);
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+            ADD_FAILURE() << "ran";
+        } catch (const CQuorErrorStatus& e) {
+            EXPECT_EQ(e.GetCode(), 3000);
+            EXPECT_NE(std::string(e.GetStatusText()).find(c.detail), std::string::npos)
+                << e.GetStatusText();
+        }
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_Start_TrxNsft_r", Id()), 0u);
+    }
+}
+
+// What this item cannot measure yet never passes: without list mode the plans would run step
+// by step, and a downlink-only band's case needs the Rx-only test.
+TEST_F(LteNsftV2ListBenchTest, WhatTheListRoadCannotMeasureFailsTheRun) {
+    struct Case {
+        const char* what;
+        uint8_t listMode;
+        bool rxOnlyCase;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"no list mode", 0, false, "step mode is not available"},
+        {"a band 29 case", 1, true, "Rx-only band test is not available"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+        settings.listMode = c.listMode;
+        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        if (c.rxOnlyCase) {
+            PutU16(2u * 28, 29);
+            const int ports[] = {lte_nsft_bench::kTxPort, lte_nsft_bench::kMainPort,
+                                 lte_nsft_bench::kDiversityPort};
+            for (int direction = 0; direction < 3; ++direction) {
+                quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 28, direction, 1);
+                quorsim::ports::SetPort(quorsim::SimRat::kLte, 28, 1, direction, ports[direction]);
+            }
+            UseCfg(Cfg() +
+                   "[LTE NSFT Test Case_11]\nBAND Indicator=BAND29\nUplink Frequency(100Khz)=7200\n"
+                   "Downlink Frequency(100Khz)=7200\nDownlink Power (dBm)=-60\n");
+        }
+        V2ListTest test(handle_, id_);
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+            ADD_FAILURE() << "passed";
+        } catch (const CQuorErrorStatus& e) {
+            EXPECT_EQ(e.GetCode(), 3000);
+            EXPECT_NE(std::string(e.GetStatusText()).find(c.detail), std::string::npos)
+                << e.GetStatusText();
+        }
+        // The list road still measured the other cases first.
+        EXPECT_EQ(test.TxListResults().size(), c.rxOnlyCase ? 20u : 0u);
+        EXPECT_EQ(test.RxOnlyBandSeen(), c.rxOnlyCase);
+    }
+}
+
+// A generation built on this one may keep a case out of the plans, or close a plan after a
+// case: case 3 is never measured and every plan closes after its second band-1 entry.
+TEST_F(LteNsftV2ListBenchTest, DerivedGenerationsSteerTheArrangement) {
+    class Steered : public V2ListTest {
+      public:
+        using V2ListTest::V2ListTest;
+        bool NeedArrangeTestCase(const LteNsftBaseTestCase& c) override { return c.number != 3; }
+        bool IsPlanClosedAfterTestCase(uint8_t, uint8_t slot, uint8_t count) override {
+            return slot == 0 && count == 2;
+        }
+    };
+    Steered test(handle_, id_);
+    test.ParseNsftConfig();
+    test.StartTest();
+    ASSERT_EQ(test.TxListResults().size(), 18u);
+    for (const LteNsftV2TxResult& tx : test.TxListResults()) {
+        EXPECT_NE(tx.testCase, 3);
+    }
+    // Cases 1 and 2 (2 x 859 ms); then 4 alone in band 1's slot and 5-8 in band 3's (859 + 4 x
+    // 427 = 2,567 ms, the slot being 1 when they close nothing); the TDD pair apart.
+    const std::vector<std::string> plans = {
+        "layout=1x2(4/4) tx=24 rx=16 time=1718",
+        "layout=1x1(4/4),3x4(2/2) tx=36 rx=24 time=2567",
+        "layout=40x2(2/2) tx=12 rx=8 time=980",
+    };
+    const std::vector<std::string> sent = InitiatedPlans();
+    ASSERT_EQ(sent.size(), 6u);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i], plans[i % 3]) << "plan " << i;
+    }
+}
+
+// The default Rx antennas the phone takes stay with it: with the diversity check skipped only
+// the main path is measured in the plans that follow. A refusal is only a false answer.
+TEST_F(LteNsftV2ListBenchTest, TheDefaultRxAntennasTheChecksNeedStayWithThePhone) {
+    std::string text = Cfg();
+    text.insert(text.find("TX Measurement"), "SKIP_RXD_PATH_CHECK=1\n");
+    UseCfg(text);
+    V2ListTest test(handle_, id_);
+    test.ParseNsftConfig();
+    ASSERT_TRUE(test.SetRxDefaultAntMask_r());
+    test.StartTest();
+    ASSERT_EQ(test.RxListResults().size(), 20u);
+    for (const LteNsftV2RxResult& rx : test.RxListResults()) {
+        const LteNsftRxStepResult& step = rx.block.routes[0].steps[1];
+        EXPECT_NEAR(step.rssi[0] / 128.0, ExpectedRxDbm(kRxPowersDbm[1], 0), 0.02);
+        // A measured diversity RSRP would lie near -103 dBm; the unmeasured path reports none.
+        EXPECT_EQ(step.rsrp[1], 0) << "case " << rx.testCase;
+        EXPECT_EQ(step.rsrq[1], 0) << "case " << rx.testCase;
+    }
+    const std::vector<quorsim::JournalEntry> sent = quorsim::journal::EntriesOf(Id());
+    const auto mask = std::find_if(sent.begin(), sent.end(), [](const quorsim::JournalEntry& e) {
+        return e.function == "QUOR_ERf_SetRxDefaultAntMask_r";
+    });
+    ASSERT_NE(mask, sent.end());
+    EXPECT_NE(mask->fields.find("mask=1"), std::string::npos) << mask->fields;
+
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_ERf_SetRxDefaultAntMask_r";
+    spec.handle = Id();
+    spec.result = 0;
+    quorsim::failures::Inject(spec);
+    EXPECT_FALSE(test.SetRxDefaultAntMask_r());
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    quorsim::failures::Clear();
+}
+
+// Each phone and instrument call of a passing run, failed on its own, ends the run failed.
+TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
+    const auto prepare = [this] {
+        TearDown();
+        SetUp();
+    };
+    prepare();
+    ASSERT_EQ(Run(), 0);
+    // The stop at a plan's end is only logged: the figures are taken by then.
+    const std::vector<testing_support::JournalCall> calls =
+        testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = prepare;
+    const std::map<std::string, int32_t> codes = {
+        {"QUOR_ERf_Start_TrxNsft_r", 4006},
+    };
+    sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
