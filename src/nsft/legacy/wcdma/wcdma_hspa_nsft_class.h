@@ -64,7 +64,7 @@ class CWcdmaHspaNsftClass : public CWcdmaNsftClass {
     std::vector<WcdmaHspaStartRequest> m_hspaStart;
     std::vector<WcdmaHspaTestCase> m_tester;
     std::vector<WcdmaHspaResult> m_hspaResults;
-    WcdmaHspaPreSetting m_preSetting{};
+    alignas(8) WcdmaHspaPreSetting m_preSetting{};
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -1,6 +1,10 @@
 #include "nsft/legacy/wcdma/wcdma_nsft_class.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
+#include <string>
 #include <cstring>
 #include <exception>
 
@@ -110,12 +114,18 @@ void CWcdmaNsftClass::ParseCommonConfig() {
         m_minPowerTest = WcdmaNsftTextFlag(reader.Text(rows::kMinPowerTest));
         m_bypassIlpc = WcdmaNsftTextFlag(reader.Text(rows::kBypassIlpc));
 
-        double* ilpcLimits = m_ilpc.algo1Step1Db;
+        // The block is packed: its 28 doubles from byte 24 are written as bytes.
+        double ilpcLimits[std::size(rows::kIlpcLimits)];
         for (size_t k = 0; k < std::size(rows::kIlpcLimits); ++k) {
             const rows::IlpcLimitRow& limit = rows::kIlpcLimits[k];
             ilpcLimits[k] = reader.Real(
                 WithKey(rows::Real(rows::kCommon, "", limit.def, "an ILPC limit"), limit.key));
         }
+        static_assert(sizeof ilpcLimits == sizeof m_ilpc - offsetof(WcdmaNsftIlpcLimits, algo1Step1Db),
+                      "the ILPC limits fill the block");
+        std::memcpy(reinterpret_cast<unsigned char*>(&m_ilpc) +
+                        offsetof(WcdmaNsftIlpcLimits, algo1Step1Db),
+                    ilpcLimits, sizeof ilpcLimits);
 
         WcdmaNsftLimits common;
         for (const rows::LimitRow& limit : rows::kLimits) {

@@ -80,7 +80,8 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     uint32_t m_scCode = 0;
     double m_cellSearchDbm = 0, m_cpichDb = 0, m_pccpchDb = 0, m_pichDb = 0, m_dpchDb = 0;
     bool m_hwAgc = false;
-    WcdmaNsftIlpcLimits m_ilpc{};
+    // Packed; aligned so that its doubles can be read in place.
+    alignas(8) WcdmaNsftIlpcLimits m_ilpc{};
     bool m_rssiTest = false;
     double m_rssiDelta = 0;
     double m_lnaPowerDbm[kWcdmaNsftLnaModes] = {};
