@@ -213,6 +213,9 @@ void CWcdmaHspaNsftClass::StartTest() {
     const CWcdmaPaDriftCompHelper drift(m_handleId, true,
                                         SummarizeWcdmaCapability(WcdmaCapability()));
     TesterPresetting();
+    // The phone hears the tester only through a switched port: a run without the R99 test
+    // before it would otherwise find no downlink.
+    SwitchPortsForCase(kFirstSupportedBand);
     const int id = static_cast<int>(m_handleId);
     for (uint32_t i = 0; i < kWcdmaNsftCases; ++i) {
         if (!m_hspaCases[i].present) {

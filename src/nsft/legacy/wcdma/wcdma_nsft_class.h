@@ -72,6 +72,9 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     bool IsCaseCarkitBypassed(uint32_t bandIndex) const;
     void LogStartRecord(const WcdmaNsftStartRequest& record) const;
     void FillPreSetting(WcdmaNsftPreSetting* setting, int32_t ovsf) const;
+    // The instrument's Tx and main Rx ports for a band (all ones: the first supported band).
+    void SwitchPortsForCase(uint32_t bandIndex);
+    static constexpr uint32_t kFirstSupportedBand = 0xFFFFFFFFu;
 
     // Settings.
     bool m_berFromTester = false;
@@ -103,7 +106,6 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     void GroupCasePorts(size_t testCase, bool* groupedOnce);
 
     void StartSyncTest();
-    void SwitchPortsForCase(uint32_t bandIndex);
     void TesterPreSettingSyncTest();
     void TesterTestCaseSettingSyncTest(uint32_t testCase, char letter);
     void MeasureSetting(bool minimum, double expectedDbm);

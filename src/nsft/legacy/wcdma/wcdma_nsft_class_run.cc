@@ -28,7 +28,6 @@ constexpr unsigned int kRssiTimeoutMs = 20000;
 constexpr unsigned int kTemperatureTimeoutMs = 1500;
 constexpr int kPhoneBerAttempts = 10;
 constexpr double kBerExpectedDbm = 24.0;
-constexpr uint32_t kFirstSupportedBand = 0xFFFFFFFFu;
 constexpr uint32_t kMainRxPath = 1;
 constexpr uint32_t kDiversityRxPath = 2;
 constexpr uint8_t kHpmTemperatureIndex = 0xFF;

@@ -120,10 +120,12 @@ class WcdmaNsftItemTest : public driver_testing::DriverTest {
         }
     }
 
-    // The true output of a gain code in a PA mode on the band's uplink.
-    double Output(const BandInfo& b, int paMode, double code) const {
+    // The true output of a gain code in a PA mode on the band's uplink, backed off digitally
+    // ahead of the PA's compression.
+    double Output(const BandInfo& b, int paMode, double code, double backOffDb = 0.0) const {
         const quorsim::TxChainTruth chain = truth_.tx.at({SimRat::kWcdma, b.number});
-        const double linear = chain.p0Dbm + chain.dbPerCode * code + chain.paModeGainDb[paMode];
+        const double linear =
+            chain.p0Dbm + chain.dbPerCode * code + chain.paModeGainDb[paMode] - backOffDb;
         return chain.saturationDbm -
                chain.kneeDb * std::log1p(std::exp((chain.saturationDbm - linear) / chain.kneeDb));
     }
@@ -219,6 +221,22 @@ inline std::string TwoCaseCfg(const std::string& common = "", const std::string&
                   "Cable Loss Output (dB) = 0\r\nILPC Test Segments = DEF\r\n%s",
                   common.c_str(), kBand1.downlink, kBand1.uplink, case1.c_str(), kBand8.downlink,
                   kBand8.uplink, case2.c_str());
+    return text;
+}
+
+// HSPA cases of a kind ("HSDPA" or "HSUPA") on band 1's mid channels, one per sub-test in
+// the given order, each with `extra` keys; cables stated 0.
+inline std::string HspaCfg(const std::string& kind, std::initializer_list<int> subTests,
+                           const std::string& extra = "") {
+    std::string text = "[WCDMA Common]\r\nWCDMA_BAND = 0x81\r\n";
+    int n = 0;
+    for (int subTest : subTests) {
+        text += "[UMTS FDD " + kind + " NSFT Test Case " + std::to_string(++n) + "]\r\n" +
+                "Sub Test = " + std::to_string(subTest) + "\r\nDownlink Channel = " +
+                std::to_string(kBand1.downlink) + "\r\nUplink Channel = " +
+                std::to_string(kBand1.uplink) +
+                "\r\nCable Loss Input (dB) = 0\r\nCable Loss Output (dB) = 0\r\n" + extra;
+    }
     return text;
 }
 

@@ -127,7 +127,8 @@ TEST_F(WcdmaNsftClassTest, AGoodPhonePassesEveryRowOfBothCasesAgainstItsTruth) {
         EXPECT_EQ(ber.upperLimit, 0.1);
 
         // The preamble at int(-50 - (-73.3)) = 23 dBm through the PRF 24 level backed off 1 dB.
-        EXPECT_NEAR(Row("BurstPowerError", n).value, (pMax - 1.0) - 23.0, kThermalDb);
+        EXPECT_NEAR(Row("BurstPowerError", n).value,
+                    Output(b, 0, TrueCode(b, 0, 24.0), 1.0) - 23.0, kThermalDb);
         EXPECT_NEAR(Row("Pre-BurstPower", n).value, -70.0, 1e-6);
         EXPECT_NEAR(Row("Post-BurstPower", n).value, -68.0, 1e-6);
 

@@ -1,0 +1,189 @@
+// The WCDMA HSPA test on the bench: the HSUPA sub-tests' gains and tester codes in the records
+// the phone and the tester get, the maximum power each sub-test's back-off leaves, an ACLR the
+// bench's compression makes fail, the HSDPA sub-test the tester lacks, a CFG without cases,
+// and every call of a good run failing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nsft/legacy/wcdma/wcdma_hspa_nsft_class.h"
+#include "nsft/legacy/wcdma/wcdma_nsft_bench_fixture.h"
+#include "quorsim/wcdma_hspa.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace wcdma_nsft_testing;
+
+class WcdmaHspaNsftClassTest : public WcdmaNsftItemTest {
+  protected:
+    void TearDown() override {
+        item_.reset();
+        WcdmaNsftItemTest::TearDown();
+    }
+    void Fresh() {
+        TearDown();
+        SetUp();
+    }
+    uint32_t Run(uint8_t mode, const std::string& cfg) {
+        UseCfg(cfg);
+        thrown_ = 0;
+        try {
+            item_ = std::make_unique<CWcdmaHspaNsftClass>(handle_, id_, mode);
+        } catch (const CQuorErrorStatus& status) {
+            thrown_ = static_cast<uint32_t>(status.GetCode());
+            return 1;
+        }
+        return item_->Run();
+    }
+    uint32_t Failure() const { return thrown_ != 0 ? thrown_ : LastCode(); }
+    // The report's lines that begin with `prefix`, in order.
+    std::vector<std::string> LinesStarting(const std::string& prefix) {
+        std::vector<std::string> found;
+        for (const std::string& line : ReportLines()) {
+            if (line.rfind(prefix, 0) == 0) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+    std::unique_ptr<CWcdmaHspaNsftClass> item_;
+    uint32_t thrown_ = 0;
+};
+
+// The ACLR of an output against a chain saturating at `sat` (the bench's R99 formula).
+double AclrDb(double p, double sat, bool tenMHz) {
+    return -38.0 + 0.8 * std::max(0.0, p - (sat - 8.0)) - (tenMHz ? 9.0 : 0.0);
+}
+
+TEST_F(WcdmaHspaNsftClassTest, EachHsupaSubTestSendsItsGainsAndTheTesterCodeAndPasses) {
+    const uint8_t betaC[] = {11, 6, 15, 2, 15};
+    const uint8_t betaD[] = {15, 15, 9, 15, 15};
+    const uint32_t codes[] = {7, 15, 8, 19, 13};
+    ASSERT_EQ(Run(CWcdmaHspaNsftClass::kHsupa, HspaCfg("HSUPA", {1, 2, 3, 4, 5})), 0u) << Log();
+    const quorsim::WcdmaHspaTruth truth = quorsim::wcdma_hspa::Truth(Id());
+    const std::vector<std::string> starts = JournalledFields("QUOR_3Grf_HsupaNsftStart_r");
+    ASSERT_EQ(starts.size(), 5u);
+    const std::vector<std::string> power = LinesStarting("Max Power (dBm), ");
+    ASSERT_EQ(power.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i + 1);
+        unsigned char record[36];
+        std::memcpy(record, &item_->HspaStartRecord(i), sizeof record);
+        EXPECT_EQ(record[29], betaC[i]);
+        EXPECT_EQ(record[30], betaD[i]);
+        EXPECT_EQ(record[32], i + 1);
+        EXPECT_EQ(record[16], 20) << "the HSPA downlink OVSF";
+        EXPECT_EQ(item_->TesterRecord(i).testerCode, codes[i]);
+        EXPECT_EQ(item_->TesterRecord(i).twentyFour, 24u);
+        char gains[64];
+        std::snprintf(gains, sizeof gains, "betaC=%u betaD=%u subtest=%zu", betaC[i], betaD[i],
+                      i + 1);
+        EXPECT_NE(starts[i].find(gains), std::string::npos) << starts[i];
+        // The phone's maximum less the sub-test's back-off.
+        double value = 0.0;
+        ASSERT_EQ(std::sscanf(power[i].c_str(), "Max Power (dBm), %lf", &value), 1);
+        EXPECT_NEAR(value,
+                    Output(kBand1, 0, TrueCode(kBand1, 0, 24.0), truth.hsupaBackOffDb[i]),
+                    kThermalDb);
+        EXPECT_NE(power[i].find("Lower Limit (dBm), 19.000000, Upper Limit (dBm), 25.000000, PASS"),
+                  std::string::npos)
+            << power[i];
+    }
+    EXPECT_EQ(LinesStarting("UMTS FDD HSUPA Test Case 3 Result").size(), 1u);
+}
+
+TEST_F(WcdmaHspaNsftClassTest, ACompressedChainFailsItsAclrAndTheRunFails4000) {
+    const double sat = 24.5;
+    // The code the phone holds was calibrated on the uncompressed chain.
+    const int held = TrueCode(kBand1, 0, 24.0);
+    for (const BandInfo& b : {kBand1, kBand8}) {
+        truth_.tx[{SimRat::kWcdma, b.number}].saturationDbm = sat;
+    }
+    quorsim::truth::Set(Id(), truth_);
+    const std::string cfg = HspaCfg("HSUPA", {1}, "ACLR 10M (dB) = -40\r\n");
+    EXPECT_EQ(Run(CWcdmaHspaNsftClass::kHsupa, cfg), 1u);
+    EXPECT_EQ(LastCode(), 4000u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail,
+              "QUORCalibrationLibrary::CWcdmaHspaNsftClass::StartCheck");
+    const double p = Output(kBand1, 0, held);
+    const double limits[] = {-40.0, -33.0, -33.0, -40.0};
+    const bool ten[] = {true, false, false, true};
+    std::string expected = "[ACLR] Check Result";
+    for (int k = 0; k < 4; ++k) {
+        expected += AclrDb(p, sat, ten[k]) <= limits[k] ? ", PASS" : ", FAIL";
+    }
+    const std::vector<std::string> verdicts = LinesStarting("[ACLR] Check Result, ");
+    ASSERT_EQ(verdicts.size(), 2u) << "the overall verdict, then one per value";
+    EXPECT_EQ(verdicts[1], expected);
+    EXPECT_EQ(verdicts[0], "[ACLR] Check Result, FAIL");
+    EXPECT_EQ(LinesStarting("[ACLR] Limit, ").at(0), "[ACLR] Limit, -40.000, -33.000, -33.000, -40.000");
+}
+
+TEST_F(WcdmaHspaNsftClassTest, ConfigurationRefusals) {
+    struct Case {
+        const char* what;
+        uint8_t mode;
+        std::string cfg;
+        uint32_t code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"HSDPA sub-test 5", CWcdmaHspaNsftClass::kHsdpa, HspaCfg("HSDPA", {5}), 1002,
+         "Section:[UMTS FDD HSDPA NSFT Test Case 1], Keyword:Sub Test, value:5"},
+        {"no HSDPA section", CWcdmaHspaNsftClass::kHsdpa, HspaCfg("HSUPA", {1}), 1000,
+         "UMTS FDD HSDPA NSFT Test Case 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        EXPECT_EQ(Run(c.mode, c.cfg), 1u);
+        EXPECT_EQ(LastCode(), c.code);
+        EXPECT_NE(driver_testing::g_statuses.back().detail.find(c.detail), std::string::npos)
+            << driver_testing::g_statuses.back().detail;
+        EXPECT_EQ(Sent("QUOR_3Grf_HsdpaNsftStart_r"), 0u);
+    }
+    // HSUPA takes sub-test 5; a sub-test without a row keeps the R99 gains.
+    Fresh();
+    Run(CWcdmaHspaNsftClass::kHsupa, HspaCfg("HSUPA", {0}));
+    ASSERT_TRUE(item_ != nullptr);
+    ASSERT_TRUE(item_->HspaCase(0).present);
+    EXPECT_EQ(item_->HspaStartRecord(0).r99.dpcchPower, 8);
+    EXPECT_EQ(item_->HspaStartRecord(0).r99.dpdchPower, 15);
+}
+
+TEST_F(WcdmaHspaNsftClassTest, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
+    const std::string cfg = HspaCfg("HSDPA", {1, 3});
+    ASSERT_EQ(Run(CWcdmaHspaNsftClass::kHsdpa, cfg), 0u) << Log();
+    const std::set<std::string> unfailed = {
+        "QUOR_QueryIfFunctionSupportedByTarget_r", "QUOR_GetErrorString",
+        "VANTIX_Instrument_UNLOCK_r", "VANTIX_Instrument_LOCK_r", "VANTIX_Common_MarkSyncPhase_r",
+        "VANTIX_Common_IsCarkitMode_r", "VANTIX_Common_GetLastErrorRecord_r",
+        "QUOR_3Grf_TestStop_r",
+        // The handle's capability record, asked again on its next use; and the driver's wait
+        // for the other DUTs after the try, whose refusal the driver logs.
+        "QUOR_3Grf_QueryUeCapability_r", "QUOR_3Grf_GetRfCapability_r",
+        "VANTIX_Common_WaitOtherDuts_r"};
+    const auto calls = testing_support::DistinctJournalCalls(Id(), unfailed);
+    ASSERT_GT(calls.size(), 5u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] { Fresh(); };
+    sweep.failureMet = false;
+    sweep.expectFailed = [this, &cfg](const testing_support::JournalCall&) {
+        EXPECT_EQ(Run(CWcdmaHspaNsftClass::kHsdpa, cfg), 1u);
+        EXPECT_NE(Failure(), 0u);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
