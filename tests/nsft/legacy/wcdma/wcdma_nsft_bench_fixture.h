@@ -205,7 +205,8 @@ class WcdmaNsftItemTest : public driver_testing::DriverTest {
 };
 
 // The step test's two cases: band 1 and band 8, each on its mid channels, cables stated 0 so
-// the port's configured loss is the only compensation.
+// the port's configured loss is the only compensation. A case's own keys go first: the first
+// of two equal keys is the one read.
 inline std::string TwoCaseCfg(const std::string& common = "", const std::string& case1 = "",
                               const std::string& case2 = "") {
     char text[2048];
@@ -213,14 +214,14 @@ inline std::string TwoCaseCfg(const std::string& common = "", const std::string&
                   "[WCDMA Common]\r\nWCDMA_BAND = 0x81\r\n"
                   "[WCDMA NSFT Common Settings]\r\n"
                   "Min Power Average High (dBm) = -49\r\nRSSI Test = Y\r\nBER from tester = N\r\n%s"
-                  "[WCDMA NSFT Test Case_1]\r\nBand Indicator = 0\r\nDownlink Channel = %u\r\n"
+                  "[WCDMA NSFT Test Case_1]\r\n%sBand Indicator = 0\r\nDownlink Channel = %u\r\n"
                   "Uplink Channel = %u\r\nCable Loss Input (dB) = 0\r\n"
-                  "Cable Loss Output (dB) = 0\r\nILPC Test Segments = DEF\r\n%s"
-                  "[WCDMA NSFT Test Case_2]\r\nBand Indicator = 7\r\nDownlink Channel = %u\r\n"
+                  "Cable Loss Output (dB) = 0\r\nILPC Test Segments = DEF\r\n"
+                  "[WCDMA NSFT Test Case_2]\r\n%sBand Indicator = 7\r\nDownlink Channel = %u\r\n"
                   "Uplink Channel = %u\r\nCable Loss Input (dB) = 0\r\n"
-                  "Cable Loss Output (dB) = 0\r\nILPC Test Segments = DEF\r\n%s",
-                  common.c_str(), kBand1.downlink, kBand1.uplink, case1.c_str(), kBand8.downlink,
-                  kBand8.uplink, case2.c_str());
+                  "Cable Loss Output (dB) = 0\r\nILPC Test Segments = DEF\r\n",
+                  common.c_str(), case1.c_str(), kBand1.downlink, kBand1.uplink, case2.c_str(),
+                  kBand8.downlink, kBand8.uplink);
     return text;
 }
 

@@ -262,6 +262,21 @@ TEST_F(WcdmaNsftClassTest, BerFromTheCountersAtTheCfgLevelAndTheTester) {
     }
 }
 
+TEST_F(WcdmaNsftClassTest, SegmentStringsBeyondTheRecordOrTheLettersAreNotMeasured) {
+    // Ten letters: the record holds eight segment results, the last two are left out.
+    ASSERT_EQ(Run(TwoCaseCfg("", "ILPC Test Segments = EFEFEFEFEF\r\n")), 0u) << Log();
+    EXPECT_EQ(Sent("VANTIX_WCDMA_NSFT_ILPC_Initiate_r"), 8u + 2u) << "case 1: 8, case 2: E, F";
+    EXPECT_EQ(Rows("ILPC.E", 1).size(), 4u);
+    EXPECT_EQ(driver_testing::LinesWith("only the first 8 are tested").size(), 1u);
+    // A letter after "H" is not measured; its empty result fails the ILPC group.
+    Fresh();
+    EXPECT_EQ(Run(TwoCaseCfg("", "", "ILPC Test Segments = EI\r\n")), 1u);
+    EXPECT_EQ(LastCode(), 4000u);
+    EXPECT_EQ(Row("ILPC.I", 2).result, 0);
+    EXPECT_TRUE(Rows("ILPC.I[0]", 2).empty());
+    EXPECT_EQ(Row("ILPC.E", 2).result, 1);
+}
+
 TEST_F(WcdmaNsftClassTest, APhoneBerNeverCountingEnoughBitsFails4012) {
     quorsim::WcdmaNsftFaults faults;
     faults.countersStuck = true;  // 5000 bits, never more
