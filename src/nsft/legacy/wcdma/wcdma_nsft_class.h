@@ -42,6 +42,8 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     void ParseNsftConfig() override;
     virtual void StartRssiTest();
     virtual void MeasureRssi(uint32_t testCase, uint32_t bandIndex, uint32_t lnaMode, bool withRxd);
+    virtual void MeasureRssiTwoPort(uint32_t testCase, uint32_t bandIndex, uint32_t lnaMode,
+                                    bool rxdCapable, bool mainPath, bool diversityPath);
     virtual void ParseCommonConfig();
     virtual void ParseTestCaseConfig();
     virtual bool StartRssiCheck(uint32_t testCase);
@@ -117,6 +119,12 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     void StartTxIlpcTest(uint32_t testCase);
     void StartBerTest(uint32_t testCase);
     void StartPrachTest();
+    void Start2portRssiTest();
+    void StartRxTestFuction(bool mainPath, bool diversityPath);
+    // The RSSI request's answer in dBm: the RxD form (both paths) or the single-path one
+    // (diversity 0), in the low-power-mode form when the phone has it; 4001 when invalid.
+    void ReadRssi(const WcdmaRssiRequest& request, bool withRxd, double* mainDbm,
+                  double* diversityDbm, const char* method);
     void RetrieveTempIdx();
     void LogTemperature();
     bool IlpcEnabled(uint32_t testCase) const;

@@ -47,7 +47,11 @@ void CWcdmaNsftClass::StartTest() {
         StartPrachTest();
     }
     if (m_rssiTest) {
-        StartRssiTest();
+        if (IsRxdTwoPortEnabled()) {
+            Start2portRssiTest();
+        } else {
+            StartRssiTest();
+        }
     }
 }
 
@@ -361,8 +365,7 @@ void CWcdmaNsftClass::StartRssiTest() {
 
 void CWcdmaNsftClass::MeasureRssi(uint32_t testCase, uint32_t bandIndex, uint32_t lnaMode,
                                   bool withRxd) {
-    WcdmaLpmRssiRequest lpm{};
-    WcdmaRssiRequest& request = lpm.request;
+    WcdmaRssiRequest request{};
     request.valid = 1;
     request.uarfcn = m_cases[testCase].downlinkUarfcn;
     RetrieveTempIdx();
@@ -372,9 +375,54 @@ void CWcdmaNsftClass::MeasureRssi(uint32_t testCase, uint32_t bandIndex, uint32_
     Log(m_handleId, "Gain value: %.3f (dB)", gain);
     request.gainQuarterDb = static_cast<int16_t>(gain * 4.0);
     request.lnaMode = static_cast<uint8_t>(lnaMode);
+    WcdmaNsftResultRecord& result = m_results[testCase];
+    ReadRssi(request, withRxd, &result.mainRssiDbm[lnaMode], &result.diversityRssiDbm[lnaMode],
+             "MeasureRssi");
+    if (withRxd) {
+        Log(m_handleId, "Main RSSI: %.3f, RxD RSSI: %.3f", result.mainRssiDbm[lnaMode],
+            result.diversityRssiDbm[lnaMode]);
+    } else {
+        Log(m_handleId, "Main RSSI: %.3f", result.mainRssiDbm[lnaMode]);
+    }
+}
+
+void CWcdmaNsftClass::MeasureRssiTwoPort(uint32_t testCase, uint32_t bandIndex, uint32_t lnaMode,
+                                         bool rxdCapable, bool mainPath, bool diversityPath) {
+    if (!rxdCapable && !mainPath) {
+        return;
+    }
+    WcdmaRssiRequest request{};
+    request.valid = 1;
+    request.uarfcn = m_cases[testCase].downlinkUarfcn;
+    request.temperatureIndex = m_rssiTemperatureIndex;
+    request.gainQuarterDb = static_cast<int16_t>(GetLnaModeRxdGain(bandIndex, lnaMode) * 4.0);
+    request.lnaMode = static_cast<uint8_t>(lnaMode);
+    double main = 0.0;
+    double diversity = 0.0;
+    ReadRssi(request, rxdCapable, &main, &diversity, "MeasureRssiTwoPort");
+    WcdmaNsftResultRecord& result = m_results[testCase];
+    if (rxdCapable && mainPath && diversityPath) {
+        Log(m_handleId, "rxPath0Enb,rxPath1Enb");
+        result.mainRssiDbm[lnaMode] = main;
+        result.diversityRssiDbm[lnaMode] = diversity;
+        Log(m_handleId, "Main RSSI: %.3f, RxD RSSI: %.3f", main, diversity);
+    } else if (mainPath) {
+        Log(m_handleId, "rxPath0Enb");
+        result.mainRssiDbm[lnaMode] = main;
+        Log(m_handleId, "Main RSSI: %.3f", main);
+    } else if (diversityPath) {
+        Log(m_handleId, "rxPath1Enb");
+        result.diversityRssiDbm[lnaMode] = diversity;
+        Log(m_handleId, "RxD RSSI: %.3f", diversity);
+    }
+}
+
+void CWcdmaNsftClass::ReadRssi(const WcdmaRssiRequest& request, bool withRxd, double* mainDbm,
+                               double* diversityDbm, const char* method) {
     const int id = static_cast<int>(m_handleId);
     const bool lowPower = CapabilityFlag(kWcdmaNsftLpmRssiItem);
-    WcdmaNsftResultRecord& result = m_results[testCase];
+    WcdmaLpmRssiRequest lpm{};
+    lpm.request = request;
     bool valid = false;
     const char* command = nullptr;
     if (withRxd) {
@@ -387,10 +435,8 @@ void CWcdmaNsftClass::MeasureRssi(uint32_t testCase, uint32_t bandIndex, uint32_
             Calls().QUOR_3Grf_RxDRssi_r(id, kRssiTimeoutMs, &request, &confirm);
         }
         valid = confirm.ok != 0;
-        result.mainRssiDbm[lnaMode] = confirm.mainRssi / 4.0;
-        result.diversityRssiDbm[lnaMode] = confirm.diversityRssi / 4.0;
-        Log(m_handleId, "Main RSSI: %.3f, RxD RSSI: %.3f", result.mainRssiDbm[lnaMode],
-            result.diversityRssiDbm[lnaMode]);
+        *mainDbm = confirm.mainRssi / 4.0;
+        *diversityDbm = confirm.diversityRssi / 4.0;
     } else {
         WcdmaRssiConfirm confirm{};
         if (lowPower) {
@@ -401,13 +447,90 @@ void CWcdmaNsftClass::MeasureRssi(uint32_t testCase, uint32_t bandIndex, uint32_
             Calls().QUOR_3Grf_Rssi_r(id, kRssiTimeoutMs, &request, &confirm);
         }
         valid = confirm.ok != 0;
-        result.mainRssiDbm[lnaMode] = confirm.mainRssi / 4.0;
-        result.diversityRssiDbm[lnaMode] = 0.0;
-        Log(m_handleId, "Main RSSI: %.3f", result.mainRssiDbm[lnaMode]);
+        *mainDbm = confirm.mainRssi / 4.0;
+        *diversityDbm = 0.0;
     }
     if (!valid) {
-        Fail(4001, ErrorDetailCommand(command, 0), "MeasureRssi");
+        Fail(4001, ErrorDetailCommand(command, 0), method);
     }
+}
+
+void CWcdmaNsftClass::Start2portRssiTest() {
+    Log(m_handleId, "CWcdmaNsftClass::Start2portRssiTest()");
+    if (!IsRxdCheckEnabled() || !IsRxPortBroadcastSupported(m_handleId)) {
+        Log(m_handleId, "========== WCDMA NSFT RX Main Path Test Start ==========");
+        StartRxTestFuction(true, false);
+        Log(m_handleId, "========== WCDMA NSFT RX Main Path Test End ==========");
+        if (IsRxdCheckEnabled()) {
+            Log(m_handleId, "========== WCDMA NSFT RX Diversity Path Test Start ==========");
+            StartRxTestFuction(false, true);
+            Log(m_handleId, "========== WCDMA NSFT RX Diversity Path Test End ==========");
+        }
+        return;
+    }
+    Log(m_handleId, "========== WCDMA NSFT RX Both Paths Test Start ==========");
+    StartRxTestFuction(true, true);
+    Log(m_handleId, "========== WCDMA NSFT RX Both Paths Test End ==========");
+}
+
+void CWcdmaNsftClass::StartRxTestFuction(bool mainPath, bool diversityPath) {
+    TesterPreSettingSyncTest();
+    const int id = static_cast<int>(m_handleId);
+    for (uint32_t i = 0; i < kWcdmaNsftCases; ++i) {
+        if (!m_cases[i].present) {
+            continue;
+        }
+        LogTemperature();
+        const uint32_t band = CaseBand(i, "StartRxTestFuction");
+        const bool rxdCapable =
+            IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
+        if (!mainPath) {
+            if (!diversityPath) {
+                continue;
+            }
+            if (!rxdCapable) {
+                Log(m_handleId, "Bypass Band%d RxD", static_cast<int>(band + 1));
+                continue;
+            }
+        }
+        bool main = mainPath;
+        bool diversity = diversityPath && rxdCapable;
+        if (IsCarkitBypassed(band + 1, 1)) {
+            main = false;
+            Log(m_handleId, "Bypass RXM of band: %d", static_cast<int>(band + 1));
+        }
+        if (IsCarkitBypassed(band + 1, 2)) {
+            diversity = false;
+            Log(m_handleId, "Bypass RXD of band: %d", static_cast<int>(band + 1));
+        }
+        if (!main && !diversity) {
+            continue;
+        }
+        if (main && diversity && IsRxPortBroadcastSupported(m_handleId)) {
+            SwitchAndConfigMultipleRxPort(band);
+        } else if (main) {
+            SwitchAndConfigRxPort(kMainRxPath, band);
+        } else {
+            SwitchAndConfigRxPort(kDiversityRxPath, band);
+        }
+        MeasureSetting(false, kBerExpectedDbm);
+        TesterTestCaseSettingSyncTest(i, 0);
+        if (!main) {
+            Calls(InstrumentFallback{RAT_INDEX_WCDMA, ITEM_INDEX_NSFT, 5011})
+                .VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r(id, band);
+        }
+        for (uint32_t m = 0; m < kWcdmaNsftLnaModes; ++m) {
+            if (!m_lnaModeEnabled[m]) {
+                continue;
+            }
+            Calls().VANTIX_WCDMA_NSFT_ChangeCellPower_r(id, GetLnaModeDlPower(band, m));
+            Log(m_handleId, "Gain value: %.3f (dB)", GetLnaModeRxdGain(band, m));
+            const CQUORCalLibTargetWcdmaRfStopHelper stop(m_handleId);
+            MeasureRssiTwoPort(i, band, m, rxdCapable, main, diversity);
+        }
+        LogTemperature();
+    }
+    Calls().VANTIX_WCDMA_NSFT_RSSI_Setting_r(id);
 }
 
 void CWcdmaNsftClass::RetrieveTempIdx() {

@@ -277,6 +277,42 @@ TEST_F(WcdmaNsftClassTest, SegmentStringsBeyondTheRecordOrTheLettersAreNotMeasur
     EXPECT_EQ(Row("ILPC.E", 2).result, 1);
 }
 
+TEST_F(WcdmaNsftClassTest, TwoPortRssiReadsEachPathThroughItsOwnPort) {
+    // The diversity port lossier than the main one, both compensated: the rows still read the
+    // phone's truth.
+    quorsim::rf::SetTrueLoss(Id(), kPorts[2], 2, {{8000, 4.0}});
+    for (const BandInfo& b : {kBand1, kBand8}) {
+        quorsim::ports::SetBandLoss(SimRat::kWcdma, b.number - 1, 2, kCarkit, {{8000, 4.0}});
+    }
+    SetFlags({START_FLAG_WCDMA_RXD_TWO_PORT});
+    // Without the broadcast the main pass and the diversity pass each switch their own port.
+    const std::string cfg = TwoCaseCfg() + "[WCDMA Common]\r\nDisable RX Port Broadcast = 1\r\n";
+    ASSERT_EQ(Run(cfg), 0u) << Log();
+    EXPECT_EQ(driver_testing::LinesWith("RX Main Path Test Start").size(), 1u);
+    EXPECT_EQ(driver_testing::LinesWith("RX Diversity Path Test Start").size(), 1u);
+    EXPECT_EQ(Sent("VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r"), 2u) << "once per case";
+    const double cells[] = {-75.0, -55.0, -35.0};
+    for (uint32_t n = 1; n <= 2; ++n) {
+        for (int m = 0; m < 3; ++m) {
+            SCOPED_TRACE(std::to_string(n) + "/" + std::to_string(m));
+            EXPECT_NEAR(Row("PRxRSSI[" + std::to_string(m) + "]", n).value,
+                        cells[m] + kMainRxGainDb, 0.25);
+            EXPECT_NEAR(Row("DRxRSSI[" + std::to_string(m) + "]", n).value,
+                        cells[m] + kDiversityRxGainDb, 0.25);
+        }
+    }
+    EXPECT_EQ(Sent("VANTIX_WCDMA_NSFT_RSSI_Setting_r"), 2u) << "after each pass";
+    // With RXD checking off only the main path is measured and reported.
+    Fresh();
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
+    SetFlags({START_FLAG_WCDMA_RXD_TWO_PORT});
+    ASSERT_EQ(Run(), 0u) << Log();
+    EXPECT_EQ(Rows("PRxRSSI[0]", 1).size(), 1u);
+    EXPECT_TRUE(Rows("DRxRSSI[0]", 1).empty());
+    EXPECT_TRUE(driver_testing::LinesWith("RX Diversity Path Test Start").empty());
+    EXPECT_EQ(Sent("VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r"), 0u);
+}
+
 TEST_F(WcdmaNsftClassTest, APhoneBerNeverCountingEnoughBitsFails4012) {
     quorsim::WcdmaNsftFaults faults;
     faults.countersStuck = true;  // 5000 bits, never more
