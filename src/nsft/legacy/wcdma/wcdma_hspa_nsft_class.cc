@@ -34,6 +34,18 @@ ConfigRow LimitRow(const char* section, const char* key, const char* def) {
     return InSection(rows::Real("", key, def, "an HSPA limit"), section);
 }
 
+// The limits a section gives, the fixed defaults where it has none.
+void ReadHspaLimits(ConfigReader& reader, const char* section, WcdmaHspaCase* limits) {
+    limits->maxPowerHigh = reader.Real(LimitRow(section, "Max Power Average High (dBm)", "25.0"));
+    limits->maxPowerLow = reader.Real(LimitRow(section, "Max Power Average Low (dBm)", "19.0"));
+    limits->aclr5 = reader.Real(LimitRow(section, "ACLR 5M (dB)", "-33.0"));
+    limits->aclr10 = reader.Real(LimitRow(section, "ACLR 10M (dB)", "-43.0"));
+    for (size_t k = 0; k < 4; ++k) {
+        const std::string key = "SEM" + std::to_string(k + 1) + " Margin (dB)";
+        limits->sem[k] = reader.Real(LimitRow(section, key.c_str(), "3.0"));
+    }
+}
+
 std::string Format(const char* format, va_list args) {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
@@ -100,16 +112,8 @@ void CWcdmaHspaNsftClass::ParseCommonConfig() {
                                   std::stod(level.def));
     }
     const std::string common = std::string("UMTS FDD ") + ModeName() + " NSFT Common Settings";
-    const char* s = common.c_str();
     WcdmaHspaCase limits;
-    limits.maxPowerHigh = reader.Real(LimitRow(s, "Max Power Average High (dBm)", "25.0"));
-    limits.maxPowerLow = reader.Real(LimitRow(s, "Max Power Average Low (dBm)", "19.0"));
-    limits.aclr5 = reader.Real(LimitRow(s, "ACLR 5M (dB)", "-33.0"));
-    limits.aclr10 = reader.Real(LimitRow(s, "ACLR 10M (dB)", "-43.0"));
-    for (size_t k = 0; k < 4; ++k) {
-        const std::string key = "SEM" + std::to_string(k + 1) + " Margin (dB)";
-        limits.sem[k] = reader.Real(LimitRow(s, key.c_str(), "3.0"));
-    }
+    ReadHspaLimits(reader, common.c_str(), &limits);
     for (WcdmaHspaCase& c : m_hspaCases) {
         const bool present = c.present;
         c = limits;
@@ -137,14 +141,7 @@ void CWcdmaHspaNsftClass::ParseTestCaseConfig() {
         c.inputLossDb = reader.Real(InSection(rows::kInputLoss, s));
         c.outputLossDb = reader.Real(InSection(rows::kOutputLoss, s));
         // Each case carries the limits of its own section, the fixed defaults where it has none.
-        c.maxPowerHigh = reader.Real(LimitRow(s, "Max Power Average High (dBm)", "25.0"));
-        c.maxPowerLow = reader.Real(LimitRow(s, "Max Power Average Low (dBm)", "19.0"));
-        c.aclr5 = reader.Real(LimitRow(s, "ACLR 5M (dB)", "-33.0"));
-        c.aclr10 = reader.Real(LimitRow(s, "ACLR 10M (dB)", "-43.0"));
-        for (size_t k = 0; k < 4; ++k) {
-            const std::string key = "SEM" + std::to_string(k + 1) + " Margin (dB)";
-            c.sem[k] = reader.Real(LimitRow(s, key.c_str(), "3.0"));
-        }
+        ReadHspaLimits(reader, s, &c);
         const HspaSubTestGains gains = HspaGainsOf(Hsupa(), c.subTest);
         if (!gains.allowed) {
             m_errorStatus.SetError(

@@ -7,6 +7,7 @@
 #include <string>
 #include <cstring>
 #include <exception>
+#include <functional>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -70,21 +71,27 @@ bool CWcdmaNsftClass::CapabilityFlag(uint32_t item) const {
     return (CalibrationItem(item) & 1u) != 0;
 }
 
-void CWcdmaNsftClass::ParseNsftConfig() {
+void CWcdmaNsftClass::GuardedParse(const char* method, const std::function<void()>& parse) {
     try {
-        CWcdmaNsftClass::ParseCommonConfig();
-        ParseTestCaseConfig();
+        parse();
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
         throw;
     } catch (...) {
-        Fail(3000, Qualified("ParseNsftConfig"), "ParseNsftConfig");
+        Fail(3000, Qualified(method), method);
     }
 }
 
+void CWcdmaNsftClass::ParseNsftConfig() {
+    GuardedParse("ParseNsftConfig", [this] {
+        CWcdmaNsftClass::ParseCommonConfig();
+        ParseTestCaseConfig();
+    });
+}
+
 void CWcdmaNsftClass::ParseCommonConfig() {
-    try {
+    GuardedParse("ParseCommonConfig", [this] {
         TIniFile* cfg = m_owner->GetCfg();
         ParseWcdmaCalibrationConfig(m_handleId, cfg);
         ConfigReader reader(cfg, m_errorStatus, 1002);
@@ -153,13 +160,7 @@ void CWcdmaNsftClass::ParseCommonConfig() {
         m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
         m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
         m_reportManager.PrintReportTypeInformation();
-    } catch (const CQuorErrorStatus&) {
-        throw;
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
-        throw;
-    } catch (...) {
-        Fail(3000, Qualified("ParseCommonConfig"), "ParseCommonConfig");
-    }
+    });
 }
 
 void CWcdmaNsftClass::ParseTestCaseConfig() {

@@ -10,6 +10,7 @@
 // The class is the base of the HSPA test, which reuses its common settings and start record.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +66,8 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     // Sets the error status with the code and detail, logs "%s() %s" with the qualified name
     // and throws.
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
+    // Runs a parse; what it throws besides a status is the tool flow's fault (3000).
+    void GuardedParse(const char* method, const std::function<void()>& parse);
     // Fills a start record from the settings and the instrument's specific settings (5013).
     void AssignR99NsftDutParameter(WcdmaNsftStartRequest* record);
     // The band of a case's downlink that the configured mask holds (4005 otherwise).
@@ -116,6 +119,8 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     void StartTxTest(uint32_t testCase);
     void StartTxMaxPowerTest(uint32_t testCase);
     void StartTxMinPowerTest(uint32_t testCase);
+    // The measurement setting, the phone started, the power fetched into the case's record.
+    void MeasurePower(uint32_t testCase, bool minimum);
     void StartTxIlpcTest(uint32_t testCase);
     void StartBerTest(uint32_t testCase);
     void StartPrachTest();

@@ -196,21 +196,19 @@ bool CWcdmaNsftClass::StartRssiCheck(uint32_t testCase) {
         const double expected = GetLnaModeDlPower(c.bandIndex, m);
         const double upper = expected + m_rssiDelta;
         const double lower = expected - m_rssiDelta;
-        const std::string main = "PRxRSSI[" + std::to_string(m) + "]";
-        const bool mainPass = m_reportManager.CheckAndReport(main.c_str(), "dBm",
-                                                             r.mainRssiDbm[m], upper, lower);
-        Log(m_handleId, "%s: Main RSSI = %.3f, MAX = %.3f, MIN = %.3f", mainPass ? "PASS" : "FAIL",
-            r.mainRssiDbm[m], upper, lower);
-        failed = failed || !mainPass;
-        if (!diversity) {
-            continue;
+        // One row per path, each followed by its verdict line.
+        const auto row = [&](const char* name, const char* label, double value) {
+            const std::string item = std::string(name) + "[" + std::to_string(m) + "]";
+            const bool pass = m_reportManager.CheckAndReport(item.c_str(), "dBm", value, upper,
+                                                             lower);
+            Log(m_handleId, "%s: %s RSSI = %.3f, MAX = %.3f, MIN = %.3f", pass ? "PASS" : "FAIL",
+                label, value, upper, lower);
+            failed = failed || !pass;
+        };
+        row("PRxRSSI", "Main", r.mainRssiDbm[m]);
+        if (diversity) {
+            row("DRxRSSI", "RxD ", r.diversityRssiDbm[m]);
         }
-        const std::string div = "DRxRSSI[" + std::to_string(m) + "]";
-        const bool divPass = m_reportManager.CheckAndReport(div.c_str(), "dBm",
-                                                            r.diversityRssiDbm[m], upper, lower);
-        Log(m_handleId, "%s: RxD  RSSI = %.3f, MAX = %.3f, MIN = %.3f", divPass ? "PASS" : "FAIL",
-            r.diversityRssiDbm[m], upper, lower);
-        failed = failed || !divPass;
     }
     return failed;
 }

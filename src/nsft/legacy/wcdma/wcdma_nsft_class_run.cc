@@ -200,25 +200,28 @@ void CWcdmaNsftClass::StartDutTpcConfig(char letter) {
                                          WcdmaIlpcStepCode(letter));
 }
 
-void CWcdmaNsftClass::StartTxMaxPowerTest(uint32_t testCase) {
-    StartDutTpcConfig('D');
-    MeasureSetting(false, m_limits[testCase].maxPowerHigh);
+void CWcdmaNsftClass::MeasurePower(uint32_t testCase, bool minimum) {
+    MeasureSetting(minimum, minimum ? m_limits[testCase].minPowerHigh
+                                    : m_limits[testCase].maxPowerHigh);
     PauseMilliseconds(100);
     const CQUORCalLibTargetWcdmaRfStopHelper stop(m_handleId);
     DutTestCaseSyncTest(testCase);
     PauseMilliseconds(200);
-    Calls().VANTIX_WCDMA_NSFT_MaxPower_FetchResult_r(static_cast<int>(m_handleId),
-                                                     &m_results[testCase].maxPower);
+    const int id = static_cast<int>(m_handleId);
+    if (minimum) {
+        Calls().VANTIX_WCDMA_NSFT_MinPower_FetchResult_r(id, &m_results[testCase].minPowerDbm);
+    } else {
+        Calls().VANTIX_WCDMA_NSFT_MaxPower_FetchResult_r(id, &m_results[testCase].maxPower);
+    }
+}
+
+void CWcdmaNsftClass::StartTxMaxPowerTest(uint32_t testCase) {
+    StartDutTpcConfig('D');
+    MeasurePower(testCase, false);
 }
 
 void CWcdmaNsftClass::StartTxMinPowerTest(uint32_t testCase) {
-    MeasureSetting(true, m_limits[testCase].minPowerHigh);
-    PauseMilliseconds(100);
-    const CQUORCalLibTargetWcdmaRfStopHelper stop(m_handleId);
-    DutTestCaseSyncTest(testCase);
-    PauseMilliseconds(200);
-    Calls().VANTIX_WCDMA_NSFT_MinPower_FetchResult_r(static_cast<int>(m_handleId),
-                                                     &m_results[testCase].minPowerDbm);
+    MeasurePower(testCase, true);
 }
 
 void CWcdmaNsftClass::StartTxIlpcTest(uint32_t testCase) {

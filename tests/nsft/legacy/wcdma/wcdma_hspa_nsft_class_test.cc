@@ -23,28 +23,9 @@ namespace {
 
 using namespace wcdma_nsft_testing;
 
-class WcdmaHspaNsftClassTest : public WcdmaNsftItemTest {
+class WcdmaHspaNsftClassTest : public ItemRunTest<CWcdmaHspaNsftClass> {
   protected:
-    void TearDown() override {
-        item_.reset();
-        WcdmaNsftItemTest::TearDown();
-    }
-    void Fresh() {
-        TearDown();
-        SetUp();
-    }
-    uint32_t Run(uint8_t mode, const std::string& cfg) {
-        UseCfg(cfg);
-        thrown_ = 0;
-        try {
-            item_ = std::make_unique<CWcdmaHspaNsftClass>(handle_, id_, mode);
-        } catch (const CQuorErrorStatus& status) {
-            thrown_ = static_cast<uint32_t>(status.GetCode());
-            return 1;
-        }
-        return item_->Run();
-    }
-    uint32_t Failure() const { return thrown_ != 0 ? thrown_ : LastCode(); }
+    uint32_t Run(uint8_t mode, const std::string& cfg) { return RunItem(cfg, mode); }
     // The report's lines that begin with `prefix`, in order.
     std::vector<std::string> LinesStarting(const std::string& prefix) {
         std::vector<std::string> found;
@@ -55,14 +36,7 @@ class WcdmaHspaNsftClassTest : public WcdmaNsftItemTest {
         }
         return found;
     }
-    std::unique_ptr<CWcdmaHspaNsftClass> item_;
-    uint32_t thrown_ = 0;
 };
-
-// The ACLR of an output against a chain saturating at `sat` (the bench's R99 formula).
-double AclrDb(double p, double sat, bool tenMHz) {
-    return -38.0 + 0.8 * std::max(0.0, p - (sat - 8.0)) - (tenMHz ? 9.0 : 0.0);
-}
 
 TEST_F(WcdmaHspaNsftClassTest, EachHsupaSubTestSendsItsGainsAndTheTesterCodeAndPasses) {
     const uint8_t betaC[] = {11, 6, 15, 2, 15};
@@ -163,15 +137,7 @@ TEST_F(WcdmaHspaNsftClassTest, ConfigurationRefusals) {
 TEST_F(WcdmaHspaNsftClassTest, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     const std::string cfg = HspaCfg("HSDPA", {1, 3});
     ASSERT_EQ(Run(CWcdmaHspaNsftClass::kHsdpa, cfg), 0u) << Log();
-    const std::set<std::string> unfailed = {
-        "QUOR_QueryIfFunctionSupportedByTarget_r", "QUOR_GetErrorString",
-        "VANTIX_Instrument_UNLOCK_r", "VANTIX_Instrument_LOCK_r", "VANTIX_Common_MarkSyncPhase_r",
-        "VANTIX_Common_IsCarkitMode_r", "VANTIX_Common_GetLastErrorRecord_r",
-        "QUOR_3Grf_TestStop_r",
-        // The handle's capability record, asked again on its next use; and the driver's wait
-        // for the other DUTs after the try, whose refusal the driver logs.
-        "QUOR_3Grf_QueryUeCapability_r", "QUOR_3Grf_GetRfCapability_r",
-        "VANTIX_Common_WaitOtherDuts_r"};
+    const std::set<std::string> unfailed = UnfailedCalls();
     const auto calls = testing_support::DistinctJournalCalls(Id(), unfailed);
     ASSERT_GT(calls.size(), 5u);
     testing_support::EachCallFails sweep;

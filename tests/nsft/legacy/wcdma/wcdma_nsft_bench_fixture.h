@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,25 @@ inline constexpr double kMainRxGainDb = 0.75;
 inline constexpr double kDiversityRxGainDb = -0.5;
 // The phone warms a little while it sends; its figures stay within this of the truth's.
 inline constexpr double kThermalDb = 0.02;
+
+// The R99 ACLR of an output against a chain saturating at `sat` (the bench's formula): it grows
+// only within 8 dB of the saturation; the 10 MHz values lie 9 dB lower.
+inline double AclrDb(double p, double sat, bool tenMHz) {
+    return -38.0 + 0.8 * std::max(0.0, p - (sat - 8.0)) - (tenMHz ? 9.0 : 0.0);
+}
+
+// The calls an each-call-fails sweep leaves alone: queries whose refusal is an answer, the
+// driver's lock, marks and last-error reads, the RF stop (cleanup, logged only), the handle's
+// capability record (asked again on its next use) and the driver's wait for the other DUTs
+// after the try (its refusal is logged).
+inline std::set<std::string> UnfailedCalls() {
+    return {"QUOR_QueryIfFunctionSupportedByTarget_r", "QUOR_GetErrorString",
+            "VANTIX_Instrument_UNLOCK_r", "VANTIX_Instrument_LOCK_r",
+            "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_IsCarkitMode_r",
+            "VANTIX_Common_GetLastErrorRecord_r", "QUOR_3Grf_TestStop_r",
+            "VANTIX_WCDMA_GetRfPort_r", "QUOR_3Grf_QueryUeCapability_r",
+            "QUOR_3Grf_GetRfCapability_r", "VANTIX_Common_WaitOtherDuts_r"};
+}
 
 struct Link {
     double trueTxDb = 1.5, configuredTxDb = 1.5;
@@ -202,6 +224,39 @@ class WcdmaNsftItemTest : public driver_testing::DriverTest {
     }
 
     quorsim::PhoneTruth truth_;
+};
+
+// The fixture of one item class: its run on a CFG text, built afresh each time. A constructor
+// that cannot build the item (a failed capability query) throws its status out of the flow's
+// builder; the run then fails with that status.
+template <typename Item>
+class ItemRunTest : public WcdmaNsftItemTest {
+  protected:
+    void TearDown() override {
+        item_.reset();
+        WcdmaNsftItemTest::TearDown();
+    }
+    // A fresh bench and handle for the next row of a table.
+    void Fresh() {
+        TearDown();
+        SetUp();
+    }
+    template <typename... Args>
+    uint32_t RunItem(const std::string& cfg, Args... args) {
+        UseCfg(cfg);
+        thrown_ = 0;
+        try {
+            item_ = std::make_unique<Item>(handle_, id_, args...);
+        } catch (const CQuorErrorStatus& status) {
+            thrown_ = static_cast<uint32_t>(status.GetCode());
+            return 1;
+        }
+        return item_->Run();
+    }
+    uint32_t Failure() const { return thrown_ != 0 ? thrown_ : LastCode(); }
+
+    std::unique_ptr<Item> item_;
+    uint32_t thrown_ = 0;
 };
 
 // The step test's two cases: band 1 and band 8, each on its mid channels, cables stated 0 so

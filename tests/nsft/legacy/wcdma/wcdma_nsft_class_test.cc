@@ -21,46 +21,19 @@ namespace {
 
 using namespace wcdma_nsft_testing;
 
-class WcdmaNsftClassTest : public WcdmaNsftItemTest {
+class WcdmaNsftClassTest : public ItemRunTest<CWcdmaNsftClass> {
   protected:
     void SetUp() override {
-        WcdmaNsftItemTest::SetUp();
+        ItemRunTest::SetUp();
         SetFlags({START_FLAG_WCDMA_NSFT_TPC, START_FLAG_WCDMA_NSFT_BER, START_FLAG_WCDMA_NSFT_PRACH,
                   START_FLAG_WCDMA_RXD_CHECK});
     }
-    void TearDown() override {
-        item_.reset();
-        WcdmaNsftItemTest::TearDown();
-    }
-    // A fresh bench and handle for the next row of a table.
-    void Fresh() {
-        TearDown();
-        SetUp();
-    }
-    uint32_t Run(const std::string& cfg = TwoCaseCfg()) {
-        UseCfg(cfg);
-        thrown_ = 0;
-        // The flow's builder lets a failed capability query of the constructor out as the
-        // status it throws; a run that cannot build its item fails with that status.
-        try {
-            item_ = std::make_unique<CWcdmaNsftClass>(handle_, id_);
-        } catch (const CQuorErrorStatus& status) {
-            thrown_ = static_cast<uint32_t>(status.GetCode());
-            return 1;
-        }
-        return item_->Run();
-    }
-    uint32_t Failure() const { return thrown_ != 0 ? thrown_ : LastCode(); }
-    std::unique_ptr<CWcdmaNsftClass> item_;
-    uint32_t thrown_ = 0;
+    uint32_t Run(const std::string& cfg = TwoCaseCfg()) { return RunItem(cfg); }
 };
 
 // The R99 Tx figures of an output P against the chain's 30 dBm saturation (the bench's
 // formulas): ACLR, EVM and PCDE grow only within 6-8 dB of it; SEM margin k against the
 // bench's area limits.
-double AclrDb(double p, bool tenMHz) {
-    return -38.0 + 0.8 * std::max(0.0, p - (30.0 - 8.0)) - (tenMHz ? 9.0 : 0.0);
-}
 double SemMargin(double p, int k) {
     const double limits[] = {-10.0, -13.0, -13.0, -25.0};
     return limits[k] - (-20.0 + (p - 25.0) - 3.0 * k);
@@ -86,11 +59,11 @@ TEST_F(WcdmaNsftClassTest, AGoodPhonePassesEveryRowOfBothCasesAgainstItsTruth) {
         EXPECT_EQ(Row("FrequencyError", n).lowerLimit, -90.0);
         EXPECT_NEAR(Row("OriginOffset", n).value, -40.0, 0.01);
         for (const char* item : {"ACLR-5M", "ACLR5M"}) {
-            EXPECT_NEAR(Row(item, n).value, AclrDb(pMax, false), kThermalDb) << item;
+            EXPECT_NEAR(Row(item, n).value, AclrDb(pMax, 30.0, false), kThermalDb) << item;
             EXPECT_EQ(Row(item, n).upperLimit, -33.0) << item;
         }
         for (const char* item : {"ACLR-10M", "ACLR10M"}) {
-            EXPECT_NEAR(Row(item, n).value, AclrDb(pMax, true), kThermalDb) << item;
+            EXPECT_NEAR(Row(item, n).value, AclrDb(pMax, 30.0, true), kThermalDb) << item;
         }
         EXPECT_NEAR(Row("OBW", n).value, 4.5, 1e-9);
         for (int k = 0; k < 4; ++k) {
@@ -397,16 +370,7 @@ TEST_F(WcdmaNsftClassTest, ConfigurationEdges) {
 
 TEST_F(WcdmaNsftClassTest, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ASSERT_EQ(Run(), 0u);
-    const std::set<std::string> unfailed = {
-        "QUOR_QueryIfFunctionSupportedByTarget_r", "QUOR_GetErrorString",
-        "VANTIX_Instrument_UNLOCK_r", "VANTIX_Instrument_LOCK_r", "VANTIX_Common_MarkSyncPhase_r",
-        "VANTIX_Common_IsCarkitMode_r", "VANTIX_Common_GetLastErrorRecord_r",
-        // The RF stop and the PA drift switch-off are cleanup, logged only.
-        "QUOR_3Grf_TestStop_r", "VANTIX_WCDMA_GetRfPort_r",
-        // The handle's capability record, asked again on its next use; and the driver's wait
-        // for the other DUTs after the try, whose refusal the driver logs.
-        "QUOR_3Grf_QueryUeCapability_r", "QUOR_3Grf_GetRfCapability_r",
-        "VANTIX_Common_WaitOtherDuts_r"};
+    const std::set<std::string> unfailed = UnfailedCalls();
     const auto calls = testing_support::DistinctJournalCalls(Id(), unfailed);
     ASSERT_GT(calls.size(), 15u);
     testing_support::EachCallFails sweep;
