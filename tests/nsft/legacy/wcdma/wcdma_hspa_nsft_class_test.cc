@@ -102,6 +102,47 @@ TEST_F(WcdmaHspaNsftClassTest, ACompressedChainFailsItsAclrAndTheRunFails4000) {
     EXPECT_EQ(LinesStarting("[ACLR] Limit, ").at(0), "[ACLR] Limit, -40.000, -33.000, -33.000, -40.000");
 }
 
+// The maximum power as the tester reads it through the link: a 6 dB cable compensated by the
+// port, the same cable stated by the case, and one nobody states; and under power noise.
+TEST_F(WcdmaHspaNsftClassTest, TheMaximumPowerReadsThroughTheLinkAndItsNoise) {
+    struct Case {
+        const char* what;
+        Link link;
+        const char* outputLoss;
+        double readsLowDb;
+        uint32_t result;
+    };
+    for (const Case& c : {Case{"compensated by the port", {7.5, 7.5, 2.0, 2.0}, "0", 0.0, 0u},
+                          Case{"stated by the case", {7.5, 1.5, 2.0, 2.0}, "6", 0.0, 0u},
+                          Case{"nobody states it", {7.5, 1.5, 2.0, 2.0}, "0", 6.0, 1u}}) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        UseLink(c.link);
+        std::string cfg = HspaCfg("HSDPA", {1});
+        const std::string stated = "Cable Loss Output (dB) = 0";
+        cfg.replace(cfg.find(stated), stated.size(),
+                    std::string("Cable Loss Output (dB) = ") + c.outputLoss);
+        EXPECT_EQ(Run(CWcdmaHspaNsftClass::kHsdpa, cfg), c.result);
+        // The report file of the test's folder holds the earlier rows' runs too: this run's
+        // line is the last.
+        const std::vector<std::string> power = LinesStarting("Max Power (dBm), ");
+        ASSERT_FALSE(power.empty());
+        double value = 0.0;
+        ASSERT_EQ(std::sscanf(power.back().c_str(), "Max Power (dBm), %lf", &value), 1);
+        EXPECT_NEAR(value, TrueMaxDbm(kBand1) - c.readsLowDb, kThermalDb);
+    }
+    Fresh();
+    quorsim::rf::SetNoise({0.2, 0.0, 0.0, 0.0});
+    ASSERT_EQ(Run(CWcdmaHspaNsftClass::kHsdpa, HspaCfg("HSDPA", {1, 2})), 0u) << Log();
+    const std::vector<std::string> power = LinesStarting("Max Power (dBm), ");
+    ASSERT_GE(power.size(), 2u);
+    for (auto line = power.end() - 2; line != power.end(); ++line) {
+        double value = 0.0;
+        ASSERT_EQ(std::sscanf(line->c_str(), "Max Power (dBm), %lf", &value), 1);
+        EXPECT_NEAR(value, TrueMaxDbm(kBand1), 5 * 0.2) << *line;
+    }
+}
+
 TEST_F(WcdmaHspaNsftClassTest, ConfigurationRefusals) {
     struct Case {
         const char* what;
