@@ -161,8 +161,9 @@ class WcdmaNsftItemTest : public driver_testing::DriverTest {
         }
         return best;
     }
-    // The PA control levels a calibration of the truth leaves in force.
-    void Calibrate(const BandInfo& b) {
+    // The PA control levels a calibration of the truth leaves in force; a miscalibrated top
+    // level sends `topDbm` instead of its PRF 24.
+    void Calibrate(const BandInfo& b, double topDbm = 24.0) {
         WcdmaTxPaOctLevRequest request{};
         request.band = static_cast<uint8_t>(b.number);
         const std::pair<int, double> levels[] = {{0, 20.0}, {0, 24.0}, {2, -10.0}};
@@ -170,7 +171,8 @@ class WcdmaNsftItemTest : public driver_testing::DriverTest {
             WcdmaPaOctLevelEntry& entry = request.data.levels[request.data.levelCount++];
             entry.paMode = static_cast<uint8_t>(mode);
             entry.prf = static_cast<int8_t>(prf);
-            entry.paGain = static_cast<uint16_t>(TrueCode(b, mode, prf));
+            const bool top = mode == 0 && prf == 24.0;
+            entry.paGain = static_cast<uint16_t>(TrueCode(b, mode, top ? topDbm : prf));
         }
         ASSERT_EQ(platform::QUOR_3Grf_SetTxPaOctLevData_r(Id(), 5000, &request), 0);
     }

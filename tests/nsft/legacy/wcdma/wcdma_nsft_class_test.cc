@@ -194,6 +194,8 @@ TEST_F(WcdmaNsftClassTest, TheBenchMakesRowsFail) {
         const char* failing;
     };
     const Case cases[] = {
+        {"a phone whose top level sends 25.5 dBm", [this] { Calibrate(kBand1, 25.5); }, "",
+         "MaxPower"},
         {"a chain saturating at 24.5 dBm fails its SEM",
          [this] {
              for (const BandInfo& b : {kBand1, kBand8}) {
@@ -219,6 +221,9 @@ TEST_F(WcdmaNsftClassTest, TheBenchMakesRowsFail) {
         EXPECT_EQ(Run(TwoCaseCfg(c.cfg)), 1u);
         EXPECT_EQ(LastCode(), 4000u);
         EXPECT_EQ(Row(c.failing, 1).result, 0);
+        // Every row of both cases is still written before the failure.
+        EXPECT_EQ(Rows("DRxRSSI[2]", 2).size(), 1u);
+        EXPECT_EQ(Rows("BurstPowerError", 2).size(), 1u);
     }
 }
 
