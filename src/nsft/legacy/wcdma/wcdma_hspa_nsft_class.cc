@@ -245,13 +245,14 @@ void CWcdmaHspaNsftClass::DutStartTestCase(uint32_t testCase) {
     Log(m_handleId, "CWcdmaNsftClass::DutTestCaseSyncTest()");
     WcdmaHspaStartRequest& record = m_hspaStart[testCase];
     LogStartRecord(record.r99);
-    // Zero until a band is found, so the line below never prints an unset value.
+    // Set only when a band is found: the line below then prints band 0, never an unset value.
     uint32_t band = 0;
     const bool found =
         GetBandByUarfcn(m_handleId, m_hspaCases[testCase].downlinkUarfcn, true, &band);
     if (!found || !IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
         char detail[64];
-        std::snprintf(detail, sizeof detail, "Band %d not support", static_cast<int>(band + 1));
+        std::snprintf(detail, sizeof detail, "Band %d not support",
+                      found ? static_cast<int>(band + 1) : 0);
         m_errorStatus.SetError(4005, detail);
         LogError(m_handleId, "%s() %s", (std::string(kQualified) + "DutStartTestCase").c_str(),
                  m_errorStatus.GetStatusText());

@@ -160,12 +160,13 @@ void CWcdmaNsftClass::LogStartRecord(const WcdmaNsftStartRequest& r) const {
 }
 
 uint32_t CWcdmaNsftClass::CaseBand(uint32_t testCase, const char* method) {
-    // Zero until a band is found, so the line below never prints an unset value.
+    // Set only when a band is found: the line below then prints band 0, never an unset value.
     uint32_t band = 0;
     const bool found = GetBandByUarfcn(m_handleId, m_cases[testCase].downlinkUarfcn, true, &band);
     if (!found || !IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
         char detail[64];
-        std::snprintf(detail, sizeof detail, "Band %d not support", static_cast<int>(band + 1));
+        std::snprintf(detail, sizeof detail, "Band %d not support",
+                      found ? static_cast<int>(band + 1) : 0);
         Fail(4005, detail, method);
     }
     return band;
