@@ -319,6 +319,31 @@ void CWcdmaNsftClass::AssignR99NsftDutParameter(WcdmaNsftStartRequest* record) {
     record->dpdchPower = 15;
 }
 
+void CWcdmaNsftClass::ApplyListModeTestResults(const WcdmaNsftResultRecord* records,
+                                               size_t count) {
+    const bool keepDiversity = IsRxdTwoPortEnabled() && !IsRxPortBroadcastSupported(m_handleId);
+    const bool keepPrach = m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_NSFT_PRACH);
+    size_t next = 0;
+    for (const auto& [ports, members] : m_portGroups) {
+        for (const uint32_t testCase : members) {
+            if (next >= count) {
+                return;
+            }
+            WcdmaNsftResultRecord& own = m_results[testCase];
+            double diversity[kWcdmaNsftLnaModes];
+            std::memcpy(diversity, own.diversityRssiDbm, sizeof diversity);
+            const WcdmaNsftPrachBlock prach = own.prach;
+            std::memcpy(&own, &records[next++], sizeof own);
+            if (keepDiversity) {
+                std::memcpy(own.diversityRssiDbm, diversity, sizeof diversity);
+            }
+            if (keepPrach) {
+                own.prach = prach;
+            }
+        }
+    }
+}
+
 double CWcdmaNsftClass::GetLnaModeDlPower(uint32_t, uint32_t lnaMode) const {
     return m_lnaPowerDbm[lnaMode % kWcdmaNsftLnaModes];
 }

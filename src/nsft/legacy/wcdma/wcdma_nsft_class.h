@@ -51,6 +51,12 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     virtual double GetLnaModeDlPower(uint32_t bandIndex, uint32_t lnaMode) const;
     virtual double GetLnaModeRxdGain(uint32_t bandIndex, uint32_t lnaMode) const;
 
+    // The list-mode results, one record per case of the port groups in map order (within a
+    // group in list order), over the cases' own records; the diversity RSSI of a two-port run
+    // whose instrument cannot broadcast (measured after the list) and the PRACH block of a run
+    // with the PRACH flag (measured by the step test) are kept. `count` bounds the records read.
+    void ApplyListModeTestResults(const WcdmaNsftResultRecord* records, size_t count);
+
     // What the tests and the generations read.
     const WcdmaNsftCase& Case(size_t i) const { return m_cases[i]; }
     const WcdmaNsftLimits& Limits(size_t i) const { return m_limits[i]; }

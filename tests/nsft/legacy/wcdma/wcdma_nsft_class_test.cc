@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "nsft/legacy/wcdma/wcdma_nsft_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_bench_fixture.h"
@@ -289,6 +290,31 @@ TEST_F(WcdmaNsftClassTest, TwoPortRssiReadsEachPathThroughItsOwnPort) {
     EXPECT_TRUE(Rows("DRxRSSI[0]", 1).empty());
     EXPECT_TRUE(driver_testing::LinesWith("RX Diversity Path Test Start").empty());
     EXPECT_EQ(Sent("VANTIX_WCDMA_AGC_RXD_ChangeCellBand_r"), 0u);
+}
+
+TEST_F(WcdmaNsftClassTest, ListModeResultsReplaceTheCasesRecordsButThePrachBlock) {
+    ASSERT_EQ(Run(), 0u) << Log();
+    const WcdmaNsftResultRecord measured = item_->Result(0);
+    const WcdmaNsftResultRecord second = item_->Result(1);
+    std::vector<WcdmaNsftResultRecord> list(2);
+    std::memset(list.data(), 0, list.size() * sizeof list[0]);
+    for (size_t i = 0; i < list.size(); ++i) {
+        list[i].maxPower.maxPowerDbm = 10.0 + i;
+        list[i].prach.preambleDbm = 99.0;
+        list[i].diversityRssiDbm[0] = -55.0;
+    }
+    // One record only: the second case keeps its own.
+    item_->ApplyListModeTestResults(list.data(), 1);
+    EXPECT_EQ(item_->Result(0).maxPower.maxPowerDbm, 10.0);
+    EXPECT_EQ(item_->Result(0).diversityRssiDbm[0], -55.0) << "measured by the list: one port";
+    EXPECT_EQ(item_->Result(0).prach.preambleDbm, measured.prach.preambleDbm)
+        << "the step test's PRACH block stays";
+    EXPECT_EQ(std::memcmp(&item_->Result(1), &second, sizeof second), 0);
+    // Without the PRACH flag the list's block is taken too.
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_NSFT_PRACH, 0);
+    item_->ApplyListModeTestResults(list.data(), list.size());
+    EXPECT_EQ(item_->Result(1).maxPower.maxPowerDbm, 11.0);
+    EXPECT_EQ(item_->Result(1).prach.preambleDbm, 99.0);
 }
 
 TEST_F(WcdmaNsftClassTest, APhoneBerNeverCountingEnoughBitsFails4012) {
