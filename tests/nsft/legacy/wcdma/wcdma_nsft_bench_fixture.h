@@ -87,14 +87,12 @@ class WcdmaNsftItemTest : public driver_testing::DriverTest {
     void SetUp() override {
         DriverTest::SetUp();
         ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "Wcdma"));
-        quorsim::capability::WcdmaPhone phone;
-        phone.capability |= 1u << 6;
-        phone.bandSupport = 0x81;
-        phone.rxdBandSupport = 0x81;
-        phone.calibrationItems[4] = 1;   // the temperature index
-        phone.calibrationItems[21] = 1;  // the initial cell power
-        quorsim::capability::Describe(Id(), phone);
-        handle_->ResetTargetInfo();
+        phone_.capability |= 1u << 6;
+        phone_.bandSupport = 0x81;
+        phone_.rxdBandSupport = 0x81;
+        phone_.calibrationItems[4] = 1;   // the temperature index
+        phone_.calibrationItems[21] = 1;  // the initial cell power
+        DescribePhone();
         truth_ = quorsim::truth::Of(Id());
         quorsim_test::SetPlainTruth(truth_);
         truth_.crystal.offsetPpb = kCrystalPpb;
@@ -128,6 +126,11 @@ class WcdmaNsftItemTest : public driver_testing::DriverTest {
         handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
         driver_testing::g_rows.clear();
         quorsim::journal::Clear();
+    }
+
+    void DescribePhone() {
+        quorsim::capability::Describe(Id(), phone_);
+        handle_->ResetTargetInfo();
     }
 
     void UseLink(const Link& link) {
@@ -225,6 +228,7 @@ class WcdmaNsftItemTest : public driver_testing::DriverTest {
         return driver_testing::g_statuses.empty() ? 0u : driver_testing::g_statuses.back().code;
     }
 
+    quorsim::capability::WcdmaPhone phone_;
     quorsim::PhoneTruth truth_;
 };
 

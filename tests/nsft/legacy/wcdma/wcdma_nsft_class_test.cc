@@ -317,6 +317,16 @@ TEST_F(WcdmaNsftClassTest, ListModeResultsReplaceTheCasesRecordsButThePrachBlock
     EXPECT_EQ(item_->Result(1).prach.preambleDbm, 99.0);
 }
 
+TEST_F(WcdmaNsftClassTest, APhoneWithTheLowPowerModeFormsIsAskedThroughThem) {
+    phone_.calibrationItems[10] = 1;
+    DescribePhone();
+    ASSERT_EQ(Run(), 0u) << Log();
+    EXPECT_EQ(Sent("QUOR_3Grf_Lpm_RxDRssi_r"), 6u) << "three LNA modes of two cases";
+    EXPECT_EQ(Sent("QUOR_3Grf_RxDRssi_r"), 0u);
+    EXPECT_NEAR(Row("PRxRSSI[2]", 2).value, -35.0 + kMainRxGainDb, 0.25);
+    EXPECT_NEAR(Row("DRxRSSI[2]", 2).value, -35.0 + kDiversityRxGainDb, 0.25);
+}
+
 TEST_F(WcdmaNsftClassTest, APhoneBerNeverCountingEnoughBitsFails4012) {
     quorsim::WcdmaNsftFaults faults;
     faults.countersStuck = true;  // 5000 bits, never more
