@@ -327,6 +327,23 @@ TEST_F(WcdmaNsftClassTest, APhoneWithTheLowPowerModeFormsIsAskedThroughThem) {
     EXPECT_NEAR(Row("DRxRSSI[2]", 2).value, -35.0 + kDiversityRxGainDb, 0.25);
 }
 
+TEST_F(WcdmaNsftClassTest, TheHpmSchemeTakesItsOwnCellPowersAndGains) {
+    // The Rx gain low-power-mode scheme (6, 3).
+    phone_.calibrationItems[9] = 1u | 6u << 2 | 3u << 7;
+    DescribePhone();
+    const std::string cfg = TwoCaseCfg() + "[WCDMA RSSI/LNA table]\r\nWCDMA_LNA_HPM1_P_DL = -32\r\n"
+                                           "WCDMA_LNA_HIGH_MODE_P_DL = -80\r\n";
+    ASSERT_EQ(Run(cfg), 0u) << Log();
+    const double cells[] = {-32.0, -50.0, -67.0};
+    for (int m = 0; m < 3; ++m) {
+        const S_REPORT_ITEM_T row = Row("PRxRSSI[" + std::to_string(m) + "]", 1);
+        EXPECT_NEAR(row.value, cells[m] + kMainRxGainDb, 0.25) << m;
+        EXPECT_EQ(row.upperLimit, cells[m] + 10.0) << m;
+    }
+    EXPECT_EQ(driver_testing::LinesWith("Using HPM1/4/6 power/gain").size(), 1u);
+    EXPECT_EQ(driver_testing::LinesWith("Gain value: 9.000 (dB)").size(), 2u) << "HPM1, two cases";
+}
+
 TEST_F(WcdmaNsftClassTest, APhoneBerNeverCountingEnoughBitsFails4012) {
     quorsim::WcdmaNsftFaults faults;
     faults.countersStuck = true;  // 5000 bits, never more
