@@ -259,6 +259,15 @@ TEST_F(WcdmaNsftClassTest, SegmentStringsBeyondTheRecordOrTheLettersAreNotMeasur
 TEST_F(WcdmaNsftClassTest, TwoPortRssiReadsEachPathThroughItsOwnPort) {
     // The diversity port lossier than the main one, both compensated: the rows still read the
     // phone's truth.
+    // With the broadcast both paths are measured in one pass. The bench compensates a
+    // broadcast with the Rx table of each port's car kit, so both ports carry the main loss.
+    SetFlags({START_FLAG_WCDMA_RXD_TWO_PORT});
+    ASSERT_EQ(Run(), 0u) << Log();
+    EXPECT_EQ(driver_testing::LinesWith("RX Both Paths Test Start").size(), 1u);
+    EXPECT_NEAR(Row("DRxRSSI[0]", 1).value, -75.0 + kDiversityRxGainDb, 0.25);
+    EXPECT_NEAR(Row("PRxRSSI[0]", 2).value, -75.0 + kMainRxGainDb, 0.25);
+    EXPECT_EQ(Sent("VANTIX_WCDMA_NSFT_RSSI_Setting_r"), 1u);
+    Fresh();
     quorsim::rf::SetTrueLoss(Id(), kPorts[2], 2, {{8000, 4.0}});
     for (const BandInfo& b : {kBand1, kBand8}) {
         quorsim::ports::SetBandLoss(SimRat::kWcdma, b.number - 1, 2, kCarkit, {{8000, 4.0}});
