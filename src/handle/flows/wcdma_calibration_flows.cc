@@ -8,12 +8,12 @@
 #include "handle/library_handle.h"
 #include "handle/wcdma_item_selection.h"
 #include "items/base/config_rows.h"
+#include "items/base/nsft_interface.h"
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_setup_helper.h"
 #include "items/base/wcdma/wcdma_agc_interface.h"
 #include "items/base/wcdma/wcdma_apc_interface.h"
 #include "items/base/wcdma/wcdma_calibration_interface.h"
 #include "items/base/wcdma/wcdma_fhc_interface.h"
-#include "items/base/nsft_interface.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -137,8 +137,7 @@ int32_t RunNsftRow(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& r
     CQuorErrorStatus status = FlowStatus(ITEM_INDEX_NSFT);
     const Row* row = ChooseBuiltRow(handle, handle.GetStartConfig(), rows, ChoiceFacts(handle),
                                     status, flowName);
-    return row == nullptr ? 0
-                          : static_cast<int32_t>(row->make(handle, flowName, args...)->Run());
+    return row == nullptr ? 0 : static_cast<int32_t>(row->make(handle, flowName, args...)->Run());
 }
 
 bool DpdBypassed(QUORCalibrationLibrary_HANDLE& handle) {

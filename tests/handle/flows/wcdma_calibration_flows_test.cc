@@ -335,9 +335,9 @@ TEST_F(WcdmaFlowTest, TheTestFlagsRunTheStepTestThenTheHspaTests) {
     Set(START_FLAG_WCDMA_NSFT_HSDPA);
     Set(START_FLAG_WCDMA_NSFT_HSUPA);
     EXPECT_NE(RunWcdmaCalibrationAndTest(H()), 0);
-    EXPECT_EQ(Marks(), (std::vector<std::string>{
-                           "UBIN on", "usage 5", Start("WCDMA R99 NSFT"), End("WCDMA R99 NSFT"),
-                           "usage 6", "usage 5", Start("WCDMA HSDPA NSFT"), "UBIN off"}));
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"UBIN on", "usage 5", Start("WCDMA R99 NSFT"),
+                                                 End("WCDMA R99 NSFT"), "usage 6", "usage 5",
+                                                 Start("WCDMA HSDPA NSFT"), "UBIN off"}));
     ASSERT_FALSE(driver_testing::g_statuses.empty());
     EXPECT_EQ(driver_testing::g_statuses.back().code, 1000u);
     EXPECT_NE(driver_testing::g_statuses.back().detail.find("UMTS FDD HSDPA NSFT Test Case 1"),
@@ -374,9 +374,9 @@ TEST_F(WcdmaFlowTest, ATestFlagWithoutItsClassFails4004) {
         for (const std::string& mark : Marks()) {
             EXPECT_EQ(mark.find(" start"), std::string::npos) << "no item ran: " << mark;
         }
-        EXPECT_FALSE(driver_testing::LinesWith(std::string(c.itemClass) +
-                                               " is not built in this library")
-                         .empty());
+        EXPECT_FALSE(
+            driver_testing::LinesWith(std::string(c.itemClass) + " is not built in this library")
+                .empty());
     }
 }
 

@@ -13,11 +13,11 @@
 #include <utility>
 
 #include "items/base/legacy_rat_test_support.h"
+#include "items/base/nsft_interface.h"
 #include "items/base/wcdma/wcdma_agc_interface.h"
 #include "items/base/wcdma/wcdma_apc_interface.h"
 #include "items/base/wcdma/wcdma_calibration_interface.h"
 #include "items/base/wcdma/wcdma_fhc_interface.h"
-#include "items/base/nsft_interface.h"
 #include "items/wcdma/wcdma_agc_v7_class.h"
 #include "items/wcdma/wcdma_apc_v7_class.h"
 
@@ -261,14 +261,19 @@ TEST(WcdmaItemRows, NonSignallingClassFollowsTheGenerationAndTheListModeFlag) {
         const char* step;
         const char* list;
     };
-    for (const Case& c :
-         {Case{"plain", {}, "CWcdmaNsftClass", "CWcdmaListModeNsftClass"},
-          Case{"external LNA", {0, {{kElnaMain, Capable(1)}}}, "CWcdmaNsftV2Class",
-               "CWcdmaListModeNsftV2Class"},
-          Case{"generation 1", {0, {{kGenerationWord, Capable(1)}}}, "CWcdmaNsftV3Class",
-               "CWcdmaListModeNsftV3Class"},
-          Case{"generation 3", {0, {{kGenerationWord, Capable(3)}}}, "CWcdmaNsftV7Class",
-               "CWcdmaListModeNsftV7Class"}}) {
+    for (const Case& c : {Case{"plain", {}, "CWcdmaNsftClass", "CWcdmaListModeNsftClass"},
+                          Case{"external LNA",
+                               {0, {{kElnaMain, Capable(1)}}},
+                               "CWcdmaNsftV2Class",
+                               "CWcdmaListModeNsftV2Class"},
+                          Case{"generation 1",
+                               {0, {{kGenerationWord, Capable(1)}}},
+                               "CWcdmaNsftV3Class",
+                               "CWcdmaListModeNsftV3Class"},
+                          Case{"generation 3",
+                               {0, {{kGenerationWord, Capable(3)}}},
+                               "CWcdmaNsftV7Class",
+                               "CWcdmaListModeNsftV7Class"}}) {
         EXPECT_EQ(Chosen(WcdmaR99NsftRows(), c.record), c.step) << c.name;
         EXPECT_EQ(Chosen(WcdmaListModeNsftRows(), c.record), "") << c.name;
         EXPECT_EQ(Chosen(WcdmaListModeNsftRows(), c.record, {START_FLAG_WCDMA_NSFT_LIST_MODE}),
@@ -279,11 +284,11 @@ TEST(WcdmaItemRows, NonSignallingClassFollowsTheGenerationAndTheListModeFlag) {
     CollectUnbuilt(WcdmaR99NsftRows(), unbuilt);
     CollectUnbuilt(WcdmaListModeNsftRows(), unbuilt);
     CollectUnbuilt(WcdmaHspaNsftRows(), unbuilt);
-    EXPECT_EQ(unbuilt, (std::set<std::string>{
-                           "CWcdmaNsftV2Class", "CWcdmaNsftV3Class", "CWcdmaNsftV5Class",
-                           "CWcdmaNsftV7Class", "CWcdmaListModeNsftClass",
-                           "CWcdmaListModeNsftV2Class", "CWcdmaListModeNsftV3Class",
-                           "CWcdmaListModeNsftV5Class", "CWcdmaListModeNsftV7Class"}));
+    EXPECT_EQ(unbuilt,
+              (std::set<std::string>{"CWcdmaNsftV2Class", "CWcdmaNsftV3Class", "CWcdmaNsftV5Class",
+                                     "CWcdmaNsftV7Class", "CWcdmaListModeNsftClass",
+                                     "CWcdmaListModeNsftV2Class", "CWcdmaListModeNsftV3Class",
+                                     "CWcdmaListModeNsftV5Class", "CWcdmaListModeNsftV7Class"}));
 }
 
 class WcdmaItemRowFactoryTest : public wcdma_testing::WcdmaHandleTest {

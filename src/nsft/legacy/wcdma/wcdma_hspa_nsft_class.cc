@@ -103,13 +103,13 @@ void CWcdmaHspaNsftClass::ParseCommonConfig() {
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
     for (size_t k = 0; k < std::size(rows::kHspaCodes); ++k) {
         const rows::HspaCodeRow& code = rows::kHspaCodes[k];
-        m_codes[k] = static_cast<uint32_t>(reader.Integer(WithKey(rows::kHspaCode, code.key),
-                                                          nullptr, std::stoi(code.def)));
+        m_codes[k] = static_cast<uint32_t>(
+            reader.Integer(WithKey(rows::kHspaCode, code.key), nullptr, std::stoi(code.def)));
     }
     for (size_t k = 0; k < std::size(rows::kHspaLevels); ++k) {
         const rows::HspaCodeRow& level = rows::kHspaLevels[k];
-        m_levels[k] = reader.Real(WithKey(rows::kHspaLevel, level.key), nullptr,
-                                  std::stod(level.def));
+        m_levels[k] =
+            reader.Real(WithKey(rows::kHspaLevel, level.key), nullptr, std::stod(level.def));
     }
     const std::string common = std::string("UMTS FDD ") + ModeName() + " NSFT Common Settings";
     WcdmaHspaCase limits;
@@ -145,8 +145,8 @@ void CWcdmaHspaNsftClass::ParseTestCaseConfig() {
         const HspaSubTestGains gains = HspaGainsOf(Hsupa(), c.subTest);
         if (!gains.allowed) {
             m_errorStatus.SetError(
-                1002, ErrorDetailSectionKeywordValue(s, "Sub Test", static_cast<int>(c.subTest))
-                          .c_str());
+                1002,
+                ErrorDetailSectionKeywordValue(s, "Sub Test", static_cast<int>(c.subTest)).c_str());
             LogError(m_handleId, "%s() %s", method.c_str(), m_errorStatus.GetStatusText());
             throw m_errorStatus;
         }
@@ -223,10 +223,10 @@ void CWcdmaHspaNsftClass::StartTest() {
         m_owner->CheckIfUserTerminate();
         if (Hsupa()) {
             Calls().VANTIX_WCDMA_NSFT_HSUPA_TestCaseSetting_r(id, &m_tester[i],
-                                                             &SettleBeforeMeasuring);
+                                                              &SettleBeforeMeasuring);
         } else {
             Calls().VANTIX_WCDMA_NSFT_HSDPA_TestCaseSetting_r(id, &m_tester[i],
-                                                             &SettleBeforeMeasuring);
+                                                              &SettleBeforeMeasuring);
         }
         const CQUORCalLibTargetWcdmaRfStopHelper stop(m_handleId);
         m_owner->CheckIfUserTerminate();
@@ -278,9 +278,10 @@ void CWcdmaHspaNsftClass::StartCheck() {
         const int n = static_cast<int>(i + 1);
         Log(m_handleId, "---- UMTS FDD %s Test Case %d Result ---", ModeName(), n);
         Line("UMTS FDD %s Test Case %d Result", ModeName(), n);
-        Line("[Test Case %d], Uplink UARFCN, %d, Downlink UARFCN, %d, Input Cable Loss (dB), %f, "
-             "Output Cable Loss (dB), %f",
-             n, c.uplinkUarfcn, c.downlinkUarfcn, c.inputLossDb, c.outputLossDb);
+        Line(
+            "[Test Case %d], Uplink UARFCN, %d, Downlink UARFCN, %d, Input Cable Loss (dB), %f, "
+            "Output Cable Loss (dB), %f",
+            n, c.uplinkUarfcn, c.downlinkUarfcn, c.inputLossDb, c.outputLossDb);
         const bool power = MaxPowerCheck(i);
         const bool sem = SemCheck(i);
         const bool aclr = AclrCheck(i);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <iterator>
-#include <string>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -39,8 +39,7 @@ std::string CaseSection(size_t testCase) {
 
 }  // namespace
 
-CWcdmaNsftClass::CWcdmaNsftClass(IItemHandle* owner, uint32_t handleId,
-                                 bool constructVirtualBases)
+CWcdmaNsftClass::CWcdmaNsftClass(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases)
     : IWcdmaNsftInterface(owner, handleId, constructVirtualBases),
       m_limits(kWcdmaNsftCases),
       m_cases(kWcdmaNsftCases),
@@ -128,11 +127,12 @@ void CWcdmaNsftClass::ParseCommonConfig() {
             ilpcLimits[k] = reader.Real(
                 WithKey(rows::Real(rows::kCommon, "", limit.def, "an ILPC limit"), limit.key));
         }
-        static_assert(sizeof ilpcLimits == sizeof m_ilpc - offsetof(WcdmaNsftIlpcLimits, algo1Step1Db),
-                      "the ILPC limits fill the block");
-        std::memcpy(reinterpret_cast<unsigned char*>(&m_ilpc) +
-                        offsetof(WcdmaNsftIlpcLimits, algo1Step1Db),
-                    ilpcLimits, sizeof ilpcLimits);
+        static_assert(
+            sizeof ilpcLimits == sizeof m_ilpc - offsetof(WcdmaNsftIlpcLimits, algo1Step1Db),
+            "the ILPC limits fill the block");
+        std::memcpy(
+            reinterpret_cast<unsigned char*>(&m_ilpc) + offsetof(WcdmaNsftIlpcLimits, algo1Step1Db),
+            ilpcLimits, sizeof ilpcLimits);
 
         WcdmaNsftLimits common;
         for (const rows::LimitRow& limit : rows::kLimits) {
@@ -195,16 +195,15 @@ void CWcdmaNsftClass::ParseTestCaseConfig() {
                           "not an uplink channel of the case's band");
         }
         if (!IsValidDlUarfcn(c.bandIndex, &c.downlinkUarfcn)) {
-            reader.Refuse(InSection(rows::kDownlink, s), nullptr,
-                          std::to_string(c.downlinkUarfcn),
+            reader.Refuse(InSection(rows::kDownlink, s), nullptr, std::to_string(c.downlinkUarfcn),
                           "not a downlink channel of the case's band");
         }
         c.present = true;
         c.bypassIlpc = WcdmaNsftTextFlag(reader.Text(InSection(rows::kCaseBypassIlpc, s)));
-        const bool inputOwn = reader.Raw(InSection(rows::kInputLoss, s), nullptr, "default") !=
-                              "default";
-        const bool outputOwn = reader.Raw(InSection(rows::kOutputLoss, s), nullptr, "default") !=
-                               "default";
+        const bool inputOwn =
+            reader.Raw(InSection(rows::kInputLoss, s), nullptr, "default") != "default";
+        const bool outputOwn =
+            reader.Raw(InSection(rows::kOutputLoss, s), nullptr, "default") != "default";
         if ((!inputOwn || !outputOwn) && instrument.empty()) {
             const char* name =
                 Calls().VANTIX_Common_GetInstrumentTypeName(static_cast<int>(m_handleId), type);
@@ -214,12 +213,12 @@ void CWcdmaNsftClass::ParseTestCaseConfig() {
             }
             instrument = name;
         }
-        c.inputLossDb = inputOwn ? reader.Real(InSection(rows::kInputLoss, s))
-                                 : reader.Real(InSection(rows::kInputLossFor, s),
-                                               instrument.c_str());
-        c.outputLossDb = outputOwn ? reader.Real(InSection(rows::kOutputLoss, s))
-                                   : reader.Real(InSection(rows::kOutputLossFor, s),
-                                                 instrument.c_str());
+        c.inputLossDb = inputOwn
+                            ? reader.Real(InSection(rows::kInputLoss, s))
+                            : reader.Real(InSection(rows::kInputLossFor, s), instrument.c_str());
+        c.outputLossDb = outputOwn
+                             ? reader.Real(InSection(rows::kOutputLoss, s))
+                             : reader.Real(InSection(rows::kOutputLossFor, s), instrument.c_str());
         c.segments = reader.Text(InSection(rows::kSegments, s));
         if (c.segments.size() > kWcdmaNsftIlpcSegments) {
             LogWarning(m_handleId,
@@ -319,8 +318,7 @@ void CWcdmaNsftClass::AssignR99NsftDutParameter(WcdmaNsftStartRequest* record) {
     record->dpdchPower = 15;
 }
 
-void CWcdmaNsftClass::ApplyListModeTestResults(const WcdmaNsftResultRecord* records,
-                                               size_t count) {
+void CWcdmaNsftClass::ApplyListModeTestResults(const WcdmaNsftResultRecord* records, size_t count) {
     const bool keepDiversity = IsRxdTwoPortEnabled() && !IsRxPortBroadcastSupported(m_handleId);
     const bool keepPrach = m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_NSFT_PRACH);
     size_t next = 0;

@@ -93,13 +93,14 @@ bool CWcdmaNsftClass::StartMaxPowerCheck(uint32_t testCase) {
     const WcdmaNsftMaxPowerResult& r = m_results[testCase].maxPower;
     ReportManager& report = m_reportManager;
     bool pass = true;
-    pass = report.CheckAndReport("MaxPower", "dBm", r.maxPowerDbm, l.maxPowerHigh,
-                                 l.maxPowerLow) && pass;
+    pass = report.CheckAndReport("MaxPower", "dBm", r.maxPowerDbm, l.maxPowerHigh, l.maxPowerLow) &&
+           pass;
     pass = report.CheckUpperAndReport("EVM-RMS", "%", r.evmPct, l.evmMax) && pass;
     pass = report.CheckAndReport("FrequencyError", "Hz", r.frequencyErrorHz, l.frequencyErrorPeak,
-                                 -l.frequencyErrorPeak) && pass;
-    pass = report.CheckUpperAndReport("OriginOffset", "dB", r.originOffsetDb, l.originOffset) &&
+                                 -l.frequencyErrorPeak) &&
            pass;
+    pass =
+        report.CheckUpperAndReport("OriginOffset", "dB", r.originOffsetDb, l.originOffset) && pass;
     pass = report.CheckUpperAndReport("PCDE", "dB", r.pcdeDb, l.pcdeMax) && pass;
     pass = report.CheckUpperAndReport("ACLR-5M", "dB", r.aclrDb[1], l.aclr5) && pass;
     pass = report.CheckUpperAndReport("ACLR5M", "dB", r.aclrDb[2], l.aclr5) && pass;
@@ -117,8 +118,7 @@ bool CWcdmaNsftClass::StartMaxPowerCheck(uint32_t testCase) {
 }
 
 bool CWcdmaNsftClass::StartMinPowerCheck(uint32_t testCase) {
-    return !m_reportManager.CheckUpperAndReport("MinPower", "dBm",
-                                                m_results[testCase].minPowerDbm,
+    return !m_reportManager.CheckUpperAndReport("MinPower", "dBm", m_results[testCase].minPowerDbm,
                                                 m_limits[testCase].minPowerHigh);
 }
 
@@ -172,12 +172,14 @@ bool CWcdmaNsftClass::StartPrachCheck(uint32_t testCase) {
     const WcdmaNsftLimits& l = m_limits[testCase];
     const WcdmaNsftPrachBlock& b = m_results[testCase].prach;
     ReportManager& report = m_reportManager;
-    bool pass = report.CheckUpperAndReport("Pre-BurstPower", "dBm", b.preBurstDbm,
-                                           l.prachPreBurstMax);
-    pass = report.CheckUpperAndReport("Post-BurstPower", "dBm", b.postBurstDbm,
-                                      l.prachPostBurstMax) && pass;
+    bool pass =
+        report.CheckUpperAndReport("Pre-BurstPower", "dBm", b.preBurstDbm, l.prachPreBurstMax);
+    pass =
+        report.CheckUpperAndReport("Post-BurstPower", "dBm", b.postBurstDbm, l.prachPostBurstMax) &&
+        pass;
     pass = report.CheckAndReport("BurstPowerError", "dB", b.openLoopErrorDb, l.openLoopMax,
-                                 l.openLoopMin) && pass;
+                                 l.openLoopMin) &&
+           pass;
     return !pass;
 }
 
@@ -199,8 +201,8 @@ bool CWcdmaNsftClass::StartRssiCheck(uint32_t testCase) {
         // One row per path, each followed by its verdict line.
         const auto row = [&](const char* name, const char* label, double value) {
             const std::string item = std::string(name) + "[" + std::to_string(m) + "]";
-            const bool pass = m_reportManager.CheckAndReport(item.c_str(), "dBm", value, upper,
-                                                             lower);
+            const bool pass =
+                m_reportManager.CheckAndReport(item.c_str(), "dBm", value, upper, lower);
             Log(m_handleId, "%s: %s RSSI = %.3f, MAX = %.3f, MIN = %.3f", pass ? "PASS" : "FAIL",
                 label, value, upper, lower);
             failed = failed || !pass;

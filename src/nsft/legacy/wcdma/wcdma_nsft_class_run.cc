@@ -189,11 +189,9 @@ void CWcdmaNsftClass::DutTestCaseSyncTest(uint32_t testCase) {
     WcdmaNsftStartConfirm confirm{};
     Calls()
         .WithFailureAction([this, &confirm](int32_t) {
-            LogError(m_handleId, "cnf.link_status: %u, cnf.ok: %d", confirm.linkStatus,
-                     confirm.ok);
+            LogError(m_handleId, "cnf.link_status: %u, cnf.ok: %d", confirm.linkStatus, confirm.ok);
         })
-        .QUOR_3Grf_NSFT_StartEx_r(static_cast<int>(m_handleId), kStartTimeoutMs, &record,
-                                  &confirm);
+        .QUOR_3Grf_NSFT_StartEx_r(static_cast<int>(m_handleId), kStartTimeoutMs, &record, &confirm);
 }
 
 void CWcdmaNsftClass::StartDutTpcConfig(char letter) {
@@ -202,8 +200,8 @@ void CWcdmaNsftClass::StartDutTpcConfig(char letter) {
 }
 
 void CWcdmaNsftClass::MeasurePower(uint32_t testCase, bool minimum) {
-    MeasureSetting(minimum, minimum ? m_limits[testCase].minPowerHigh
-                                    : m_limits[testCase].maxPowerHigh);
+    MeasureSetting(minimum,
+                   minimum ? m_limits[testCase].minPowerHigh : m_limits[testCase].maxPowerHigh);
     PauseMilliseconds(100);
     const CQUORCalLibTargetWcdmaRfStopHelper stop(m_handleId);
     DutTestCaseSyncTest(testCase);

@@ -23,8 +23,7 @@ inline constexpr char kHspaCommon[] = "HSPA NSFT Common Settings";
 constexpr ConfigRow Text(const char* key, const char* def, const char* field) {
     return ConfigRow{kCommon, key, ConfigKind::kText, "", 0, 0, def, field};
 }
-constexpr ConfigRow Real(const char* section, const char* key, const char* def,
-                         const char* field) {
+constexpr ConfigRow Real(const char* section, const char* key, const char* def, const char* field) {
     return ConfigRow{section, key, ConfigKind::kReal, "dB", -kAnyFinite, kAnyFinite, def, field};
 }
 constexpr ConfigRow Int(const char* section, const char* key, double min, double max,

@@ -39,9 +39,9 @@ uint32_t IlpcReadablePowers(const WcdmaNsftIlpcSegment& segment) {
 }
 
 std::optional<int8_t> PrachPreambleInitialDbm(const WcdmaNsftLimits& limits) {
-    const double power = (limits.prachConstantDb + limits.prachCpichDbm +
-                          limits.prachInterferenceDbm) -
-                         (limits.prachCpichOffsetDb + limits.prachCellDbm);
+    const double power =
+        (limits.prachConstantDb + limits.prachCpichDbm + limits.prachInterferenceDbm) -
+        (limits.prachCpichOffsetDb + limits.prachCellDbm);
     const double truncated = std::trunc(power);
     if (!std::isfinite(truncated) || truncated < std::numeric_limits<int8_t>::min() ||
         truncated > std::numeric_limits<int8_t>::max()) {
@@ -69,8 +69,8 @@ HspaSubTestGains HspaGainsOf(bool hsupa, uint32_t subTest) {
         uint32_t code;
     };
     static constexpr Row kHsdpa[] = {{2, 15, 5}, {12, 15, 5}, {15, 8, 5}, {15, 4, 5}};
-    static constexpr Row kHsupa[] = {{11, 15, 7}, {6, 15, 15}, {15, 9, 8}, {2, 15, 19},
-                                     {15, 15, 13}};
+    static constexpr Row kHsupa[] = {
+        {11, 15, 7}, {6, 15, 15}, {15, 9, 8}, {2, 15, 19}, {15, 15, 13}};
     HspaSubTestGains gains;
     const size_t rows = hsupa ? std::size(kHsupa) : std::size(kHsdpa);
     if (!hsupa && subTest == 5) {

@@ -65,8 +65,7 @@ TEST_F(WcdmaHspaNsftClassTest, EachHsupaSubTestSendsItsGainsAndTheTesterCodeAndP
         // The phone's maximum less the sub-test's back-off.
         double value = 0.0;
         ASSERT_EQ(std::sscanf(power[i].c_str(), "Max Power (dBm), %lf", &value), 1);
-        EXPECT_NEAR(value,
-                    Output(kBand1, 0, TrueCode(kBand1, 0, 24.0), truth.hsupaBackOffDb[i]),
+        EXPECT_NEAR(value, Output(kBand1, 0, TrueCode(kBand1, 0, 24.0), truth.hsupaBackOffDb[i]),
                     kThermalDb);
         EXPECT_NE(power[i].find("Lower Limit (dBm), 19.000000, Upper Limit (dBm), 25.000000, PASS"),
                   std::string::npos)
@@ -99,7 +98,8 @@ TEST_F(WcdmaHspaNsftClassTest, ACompressedChainFailsItsAclrAndTheRunFails4000) {
     ASSERT_EQ(verdicts.size(), 2u) << "the overall verdict, then one per value";
     EXPECT_EQ(verdicts[1], expected);
     EXPECT_EQ(verdicts[0], "[ACLR] Check Result, FAIL");
-    EXPECT_EQ(LinesStarting("[ACLR] Limit, ").at(0), "[ACLR] Limit, -40.000, -33.000, -33.000, -40.000");
+    EXPECT_EQ(LinesStarting("[ACLR] Limit, ").at(0),
+              "[ACLR] Limit, -40.000, -33.000, -33.000, -40.000");
 }
 
 // The maximum power as the tester reads it through the link: a 6 dB cable compensated by the

@@ -69,12 +69,18 @@ inline double AclrDb(double p, double sat, bool tenMHz) {
 // capability record (asked again on its next use) and the driver's wait for the other DUTs
 // after the try (its refusal is logged).
 inline std::set<std::string> UnfailedCalls() {
-    return {"QUOR_QueryIfFunctionSupportedByTarget_r", "QUOR_GetErrorString",
-            "VANTIX_Instrument_UNLOCK_r", "VANTIX_Instrument_LOCK_r",
-            "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_IsCarkitMode_r",
-            "VANTIX_Common_GetLastErrorRecord_r", "QUOR_3Grf_TestStop_r",
-            "VANTIX_WCDMA_GetRfPort_r", "QUOR_3Grf_QueryUeCapability_r",
-            "QUOR_3Grf_GetRfCapability_r", "VANTIX_Common_WaitOtherDuts_r"};
+    return {"QUOR_QueryIfFunctionSupportedByTarget_r",
+            "QUOR_GetErrorString",
+            "VANTIX_Instrument_UNLOCK_r",
+            "VANTIX_Instrument_LOCK_r",
+            "VANTIX_Common_MarkSyncPhase_r",
+            "VANTIX_Common_IsCarkitMode_r",
+            "VANTIX_Common_GetLastErrorRecord_r",
+            "QUOR_3Grf_TestStop_r",
+            "VANTIX_WCDMA_GetRfPort_r",
+            "QUOR_3Grf_QueryUeCapability_r",
+            "QUOR_3Grf_GetRfCapability_r",
+            "VANTIX_Common_WaitOtherDuts_r"};
 }
 
 struct Link {
@@ -139,8 +145,9 @@ class WcdmaNsftItemTest : public driver_testing::DriverTest {
             quorsim::rf::SetTrueLoss(Id(), kPorts[type], type,
                                      {{8000, tx ? link.trueTxDb : link.trueRxDb}});
             for (const BandInfo& b : {kBand1, kBand8}) {
-                quorsim::ports::SetBandLoss(SimRat::kWcdma, b.number - 1, type, kCarkit,
-                                            {{8000, tx ? link.configuredTxDb : link.configuredRxDb}});
+                quorsim::ports::SetBandLoss(
+                    SimRat::kWcdma, b.number - 1, type, kCarkit,
+                    {{8000, tx ? link.configuredTxDb : link.configuredRxDb}});
             }
         }
     }
@@ -294,9 +301,9 @@ inline std::string HspaCfg(const std::string& kind, std::initializer_list<int> s
     int n = 0;
     for (int subTest : subTests) {
         text += "[UMTS FDD " + kind + " NSFT Test Case " + std::to_string(++n) + "]\r\n" +
-                "Sub Test = " + std::to_string(subTest) + "\r\nDownlink Channel = " +
-                std::to_string(kBand1.downlink) + "\r\nUplink Channel = " +
-                std::to_string(kBand1.uplink) +
+                "Sub Test = " + std::to_string(subTest) +
+                "\r\nDownlink Channel = " + std::to_string(kBand1.downlink) +
+                "\r\nUplink Channel = " + std::to_string(kBand1.uplink) +
                 "\r\nCable Loss Input (dB) = 0\r\nCable Loss Output (dB) = 0\r\n" + extra;
     }
     return text;

@@ -6,15 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "nsft/legacy/wcdma/wcdma_nsft_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_bench_fixture.h"
+#include "nsft/legacy/wcdma/wcdma_nsft_class.h"
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
@@ -84,8 +84,8 @@ TEST_F(WcdmaNsftClassTest, AGoodPhonePassesEveryRowOfBothCasesAgainstItsTruth) {
             for (int k = 0; k < 10; ++k) {
                 const int below = letter == 'E' ? k + 1 : 9 - k;
                 const double code = TrueCode(b, 0, 24.0) + std::lround(below * codesPerDb);
-                EXPECT_NEAR(Row(name + "[" + std::to_string(k) + "]", n).value,
-                            Output(b, 0, code), kThermalDb)
+                EXPECT_NEAR(Row(name + "[" + std::to_string(k) + "]", n).value, Output(b, 0, code),
+                            kThermalDb)
                     << name << k;
             }
             const S_REPORT_ITEM_T step = Row(name + ".step[1]", n);
@@ -101,8 +101,8 @@ TEST_F(WcdmaNsftClassTest, AGoodPhonePassesEveryRowOfBothCasesAgainstItsTruth) {
         EXPECT_EQ(ber.upperLimit, 0.1);
 
         // The preamble at int(-50 - (-73.3)) = 23 dBm through the PRF 24 level backed off 1 dB.
-        EXPECT_NEAR(Row("BurstPowerError", n).value,
-                    Output(b, 0, TrueCode(b, 0, 24.0), 1.0) - 23.0, kThermalDb);
+        EXPECT_NEAR(Row("BurstPowerError", n).value, Output(b, 0, TrueCode(b, 0, 24.0), 1.0) - 23.0,
+                    kThermalDb);
         EXPECT_NEAR(Row("Pre-BurstPower", n).value, -70.0, 1e-6);
         EXPECT_NEAR(Row("Post-BurstPower", n).value, -68.0, 1e-6);
 
@@ -181,7 +181,8 @@ TEST_F(WcdmaNsftClassTest, AFailingRowLetsEveryRowBeWrittenThenFails4000) {
     EXPECT_EQ(Row("MaxPower", 2).upperLimit, 25.0) << "the override is the case's own";
     EXPECT_EQ(Row("MaxPower", 2).result, 1);
     // Every row of both cases was still reported.
-    for (const char* item : {"OBW", "SEM3", "ILPC.F", "BER[-70]", "BurstPowerError", "DRxRSSI[2]"}) {
+    for (const char* item :
+         {"OBW", "SEM3", "ILPC.F", "BER[-70]", "BurstPowerError", "DRxRSSI[2]"}) {
         EXPECT_EQ(Rows(item, 1).size(), 1u) << item;
         EXPECT_EQ(Rows(item, 2).size(), 1u) << item;
     }
@@ -205,8 +206,8 @@ TEST_F(WcdmaNsftClassTest, TheBenchMakesRowsFail) {
              quorsim::truth::Set(Id(), truth_);
          },
          "", "SEM3"},
-        {"a receiver 4 dB below its sensitivity at the BER level",
-         [] {}, "BER Level (dBm) = -114\r\n", "BER[-114]"},
+        {"a receiver 4 dB below its sensitivity at the BER level", [] {},
+         "BER Level (dBm) = -114\r\n", "BER[-114]"},
         {"a phone that leaks -50 dBm before its preamble",
          [this] {
              quorsim::WcdmaPrachTruth prach;
@@ -340,8 +341,9 @@ TEST_F(WcdmaNsftClassTest, TheHpmSchemeTakesItsOwnCellPowersAndGains) {
     // The Rx gain low-power-mode scheme (6, 3).
     phone_.calibrationItems[9] = 1u | 6u << 2 | 3u << 7;
     DescribePhone();
-    const std::string cfg = TwoCaseCfg() + "[WCDMA RSSI/LNA table]\r\nWCDMA_LNA_HPM1_P_DL = -32\r\n"
-                                           "WCDMA_LNA_HIGH_MODE_P_DL = -80\r\n";
+    const std::string cfg = TwoCaseCfg() +
+                            "[WCDMA RSSI/LNA table]\r\nWCDMA_LNA_HPM1_P_DL = -32\r\n"
+                            "WCDMA_LNA_HIGH_MODE_P_DL = -80\r\n";
     ASSERT_EQ(Run(cfg), 0u) << Log();
     const double cells[] = {-32.0, -50.0, -67.0};
     for (int m = 0; m < 3; ++m) {
@@ -405,7 +407,8 @@ TEST_F(WcdmaNsftClassTest, ConfigurationEdges) {
     };
     const Case cases[] = {
         {"case 7 on band 1 with uplink 1000",
-         TwoCaseCfg() + "[WCDMA NSFT Test Case_7]\r\nBand Indicator = 0\r\nUplink Channel = 1000\r\n",
+         TwoCaseCfg() +
+             "[WCDMA NSFT Test Case_7]\r\nBand Indicator = 0\r\nUplink Channel = 1000\r\n",
          1002, "Keyword:Uplink Channel, value:1000"},
         {"a downlink outside band 8",
          TwoCaseCfg() + "[WCDMA NSFT Test Case_3]\r\nBand Indicator = 7\r\n"
@@ -442,9 +445,7 @@ TEST_F(WcdmaNsftClassTest, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ASSERT_GT(calls.size(), 15u);
     testing_support::EachCallFails sweep;
     sweep.handle = Id();
-    sweep.reset = [this] {
-        Fresh();
-    };
+    sweep.reset = [this] { Fresh(); };
     sweep.failureMet = false;
     sweep.expectFailed = [this](const testing_support::JournalCall&) {
         EXPECT_EQ(Run(), 1u);

@@ -18,10 +18,10 @@ TEST(WcdmaNsftRules, LettersGiveTheirStepCodeAndOnlyAToHWithoutDAreMeasured) {
         uint8_t code;
         bool measured;
     };
-    for (const Case& c : {Case{'A', 0, true}, Case{'B', 0, true}, Case{'C', 0, true},
-                          Case{'D', 1, false}, Case{'E', 1, true}, Case{'F', 1, true},
-                          Case{'G', 2, true}, Case{'H', 2, true}, Case{'I', 0, false},
-                          Case{'e', 0, false}, Case{'@', 0, false}}) {
+    for (const Case& c :
+         {Case{'A', 0, true}, Case{'B', 0, true}, Case{'C', 0, true}, Case{'D', 1, false},
+          Case{'E', 1, true}, Case{'F', 1, true}, Case{'G', 2, true}, Case{'H', 2, true},
+          Case{'I', 0, false}, Case{'e', 0, false}, Case{'@', 0, false}}) {
         EXPECT_EQ(WcdmaIlpcStepCode(c.letter), c.code) << c.letter;
         EXPECT_EQ(IsMeasuredIlpcLetter(c.letter), c.measured) << c.letter;
     }
@@ -86,11 +86,11 @@ TEST(WcdmaNsftRules, HspaSubTestsGiveTheirGainsAndTesterCodes) {
         uint32_t code;
     };
     const Case cases[] = {
-        {false, 1, true, 2, 15, 5},   {false, 2, true, 12, 15, 5}, {false, 3, true, 15, 8, 5},
-        {false, 4, true, 15, 4, 5},   {false, 5, false, 8, 15, 0}, {false, 0, true, 8, 15, 0},
-        {false, 6, true, 8, 15, 0},   {true, 1, true, 11, 15, 7},  {true, 2, true, 6, 15, 15},
-        {true, 3, true, 15, 9, 8},    {true, 4, true, 2, 15, 19},  {true, 5, true, 15, 15, 13},
-        {true, 0, true, 8, 15, 0},    {true, 6, true, 8, 15, 0},
+        {false, 1, true, 2, 15, 5}, {false, 2, true, 12, 15, 5}, {false, 3, true, 15, 8, 5},
+        {false, 4, true, 15, 4, 5}, {false, 5, false, 8, 15, 0}, {false, 0, true, 8, 15, 0},
+        {false, 6, true, 8, 15, 0}, {true, 1, true, 11, 15, 7},  {true, 2, true, 6, 15, 15},
+        {true, 3, true, 15, 9, 8},  {true, 4, true, 2, 15, 19},  {true, 5, true, 15, 15, 13},
+        {true, 0, true, 8, 15, 0},  {true, 6, true, 8, 15, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.hsupa ? "HSUPA " : "HSDPA ") + std::to_string(c.subTest));
