@@ -38,40 +38,73 @@ class WcdmaHspaNsftClassTest : public ItemRunTest<CWcdmaHspaNsftClass> {
     }
 };
 
-TEST_F(WcdmaHspaNsftClassTest, EachHsupaSubTestSendsItsGainsAndTheTesterCodeAndPasses) {
-    const uint8_t betaC[] = {11, 6, 15, 2, 15};
-    const uint8_t betaD[] = {15, 15, 9, 15, 15};
-    const uint32_t codes[] = {7, 15, 8, 19, 13};
-    ASSERT_EQ(Run(CWcdmaHspaNsftClass::kHsupa, HspaCfg("HSUPA", {1, 2, 3, 4, 5})), 0u) << Log();
+// Each sub-test of a kind: its gains in the phone's start record (bytes 29, 30, 32) and in
+// the tester's record with the tester code; the phone's maximum less the sub-test's back-off
+// of the bench's truth, within the CFG's default limits.
+TEST_F(WcdmaHspaNsftClassTest, EachSubTestSendsItsGainsAndTheTesterCodeAndPasses) {
+    struct Kind {
+        const char* name;
+        uint8_t mode;
+        const char* start;
+        std::vector<uint8_t> betaC, betaD;
+        std::vector<uint32_t> codes;
+    };
     const quorsim::WcdmaHspaTruth truth = quorsim::wcdma_hspa::Truth(Id());
-    const std::vector<std::string> starts = JournalledFields("QUOR_3Grf_HsupaNsftStart_r");
-    ASSERT_EQ(starts.size(), 5u);
-    const std::vector<std::string> power = LinesStarting("Max Power (dBm), ");
-    ASSERT_EQ(power.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i + 1);
-        unsigned char record[36];
-        std::memcpy(record, &item_->HspaStartRecord(i), sizeof record);
-        EXPECT_EQ(record[29], betaC[i]);
-        EXPECT_EQ(record[30], betaD[i]);
-        EXPECT_EQ(record[32], i + 1);
-        EXPECT_EQ(record[16], 20) << "the HSPA downlink OVSF";
-        EXPECT_EQ(item_->TesterRecord(i).testerCode, codes[i]);
-        EXPECT_EQ(item_->TesterRecord(i).twentyFour, 24u);
-        char gains[64];
-        std::snprintf(gains, sizeof gains, "betaC=%u betaD=%u subtest=%zu", betaC[i], betaD[i],
-                      i + 1);
-        EXPECT_NE(starts[i].find(gains), std::string::npos) << starts[i];
-        // The phone's maximum less the sub-test's back-off.
-        double value = 0.0;
-        ASSERT_EQ(std::sscanf(power[i].c_str(), "Max Power (dBm), %lf", &value), 1);
-        EXPECT_NEAR(value, Output(kBand1, 0, TrueCode(kBand1, 0, 24.0), truth.hsupaBackOffDb[i]),
-                    kThermalDb);
-        EXPECT_NE(power[i].find("Lower Limit (dBm), 19.000000, Upper Limit (dBm), 25.000000, PASS"),
-                  std::string::npos)
-            << power[i];
+    const Kind kinds[] = {
+        {"HSUPA",
+         CWcdmaHspaNsftClass::kHsupa,
+         "QUOR_3Grf_HsupaNsftStart_r",
+         {11, 6, 15, 2, 15},
+         {15, 15, 9, 15, 15},
+         {7, 15, 8, 19, 13}},
+        {"HSDPA",
+         CWcdmaHspaNsftClass::kHsdpa,
+         "QUOR_3Grf_HsdpaNsftStart_r",
+         {2, 12, 15, 15},
+         {15, 15, 8, 4},
+         {5, 5, 5, 5}},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        Fresh();
+        const size_t count = kind.codes.size();
+        const std::string cfg =
+            count == 5 ? HspaCfg(kind.name, {1, 2, 3, 4, 5}) : HspaCfg(kind.name, {1, 2, 3, 4});
+        ASSERT_EQ(Run(kind.mode, cfg), 0u) << Log();
+        const std::vector<std::string> starts = JournalledFields(kind.start);
+        ASSERT_EQ(starts.size(), count);
+        const std::vector<std::string> power = LinesStarting("Max Power (dBm), ");
+        ASSERT_GE(power.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(i + 1);
+            unsigned char record[36];
+            std::memcpy(record, &item_->HspaStartRecord(i), sizeof record);
+            EXPECT_EQ(record[29], kind.betaC[i]);
+            EXPECT_EQ(record[30], kind.betaD[i]);
+            EXPECT_EQ(record[32], i + 1);
+            EXPECT_EQ(record[16], 20) << "the HSPA downlink OVSF";
+            EXPECT_EQ(item_->TesterRecord(i).testerCode, kind.codes[i]);
+            EXPECT_EQ(item_->TesterRecord(i).betaC, kind.betaC[i]);
+            EXPECT_EQ(item_->TesterRecord(i).twentyFour, 24u);
+            char gains[64];
+            std::snprintf(gains, sizeof gains, "betaC=%u betaD=%u subtest=%zu", kind.betaC[i],
+                          kind.betaD[i], i + 1);
+            EXPECT_NE(starts[i].find(gains), std::string::npos) << starts[i];
+            // This run's lines are the last of the folder's report.
+            const std::string& line = power[power.size() - count + i];
+            double value = 0.0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "Max Power (dBm), %lf", &value), 1);
+            const double backOff = kind.mode == CWcdmaHspaNsftClass::kHsupa
+                                       ? truth.hsupaBackOffDb[i]
+                                       : truth.hsdpaBackOffDb[i];
+            EXPECT_NEAR(value, Output(kBand1, 0, TrueCode(kBand1, 0, 24.0), backOff), kThermalDb);
+            EXPECT_NE(line.find("Lower Limit (dBm), 19.000000, Upper Limit (dBm), 25.000000, PASS"),
+                      std::string::npos)
+                << line;
+        }
+        EXPECT_FALSE(
+            LinesStarting(std::string("UMTS FDD ") + kind.name + " Test Case 3 Result").empty());
     }
-    EXPECT_EQ(LinesStarting("UMTS FDD HSUPA Test Case 3 Result").size(), 1u);
 }
 
 TEST_F(WcdmaHspaNsftClassTest, ACompressedChainFailsItsAclrAndTheRunFails4000) {
