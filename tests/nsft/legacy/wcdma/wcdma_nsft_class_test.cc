@@ -15,6 +15,7 @@
 
 #include "nsft/legacy/wcdma/wcdma_nsft_bench_fixture.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_class.h"
+#include "quorsim/capability_records.h"
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
@@ -353,6 +354,30 @@ TEST_F(WcdmaNsftClassTest, TheHpmSchemeTakesItsOwnCellPowersAndGains) {
     }
     EXPECT_EQ(driver_testing::LinesWith("Using HPM1/4/6 power/gain").size(), 1u);
     EXPECT_EQ(driver_testing::LinesWith("Gain value: 9.000 (dB)").size(), 2u) << "HPM1, two cases";
+}
+
+// A band whose diversity car kit is bypassed has its diversity path left out of the two-port
+// passes; its diversity rows are not reported (an unmeasured 0 dBm would fail them).
+TEST_F(WcdmaNsftClassTest, ABypassedDiversityCarkitLeavesOutTheBandsDiversityRows) {
+    quorsim::capability::CarkitPhone carkits;
+    carkits.version = 1;
+    carkits.legacy[3] = {{1, 1, 5, 1}, {8, 1, 1, 1}};  // band, Rx, RxD, Tx
+    quorsim::capability::Describe(Id(), carkits);
+    handle_->ResetTargetInfo();
+    quorsim::ports::SetBandCarkit(SimRat::kWcdma, 0, 2, 5);
+    quorsim::ports::SetPort(SimRat::kWcdma, 0, 5, 2, kPorts[2]);
+    quorsim::ports::SetBandLoss(SimRat::kWcdma, 0, 2, 5, {{8000, 2.0}});
+    SetFlags({START_FLAG_WCDMA_RXD_TWO_PORT});
+    const std::string cfg = TwoCaseCfg() +
+                            "[WCDMA Common]\r\nDisable RX Port Broadcast = 1\r\n"
+                            "[Bypass Setting]\r\nBypassCarkitNumber_WCDMA = 5\r\n";
+    ASSERT_EQ(Run(cfg), 0u) << Log();
+    EXPECT_EQ(driver_testing::LinesWith("Bypass RXD of band: 1").size(), 2u) << "once a pass";
+    for (int m = 0; m < 3; ++m) {
+        EXPECT_TRUE(Rows("DRxRSSI[" + std::to_string(m) + "]", 1).empty()) << m;
+        EXPECT_EQ(Rows("DRxRSSI[" + std::to_string(m) + "]", 2).size(), 1u) << m;
+        EXPECT_EQ(Rows("PRxRSSI[" + std::to_string(m) + "]", 1).size(), 1u) << m;
+    }
 }
 
 TEST_F(WcdmaNsftClassTest, APhoneBerNeverCountingEnoughBitsFails4012) {
