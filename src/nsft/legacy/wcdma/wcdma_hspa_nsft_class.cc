@@ -20,8 +20,6 @@ namespace rows = wcdma_nsft_rows;
 namespace {
 
 constexpr char kQualified[] = "QUORCalibrationLibrary::CWcdmaHspaNsftClass::";
-constexpr unsigned int kSpecificSettingsSize = 80;
-constexpr size_t kTfciOffset = 6;
 constexpr unsigned int kStartTimeoutMs = 3000;
 constexpr int16_t kHspaOvsf = 20;
 
@@ -187,15 +185,7 @@ void CWcdmaHspaNsftClass::TesterPresetting() {
     std::memcpy(p.codes, m_codes, sizeof p.codes);
     std::memcpy(p.levelsDb, m_levels, sizeof p.levelsDb);
     unsigned char settings[kSpecificSettingsSize] = {};
-    // Raw: the test names its own code for a tester without the settings.
-    if (platform::VANTIX_WCDMA_GET_SpecificSettings_r(static_cast<int>(m_handleId), settings,
-                                                      kSpecificSettingsSize) != 0) {
-        m_errorStatus.SetError(5013, "VANTIX_WCDMA_GET_SpecificSettings_r");
-        LogError(m_handleId, "%s() %s", (std::string(kQualified) + "TesterPresetting").c_str(),
-                 m_errorStatus.GetStatusText());
-        throw m_errorStatus;
-    }
-    std::memcpy(&m_tfci, settings + kTfciOffset, sizeof m_tfci);
+    ReadSpecificSettings(settings, std::string(kQualified) + "TesterPresetting");
     FillPreSetting(&p.r99, kHspaOvsf);
     const int id = static_cast<int>(m_handleId);
     if (Hsupa()) {

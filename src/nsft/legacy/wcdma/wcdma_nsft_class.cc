@@ -21,7 +21,6 @@ namespace rows = wcdma_nsft_rows;
 namespace {
 
 constexpr char kQualified[] = "QUORCalibrationLibrary::CWcdmaNsftClass::";
-constexpr unsigned int kSpecificSettingsSize = 80;
 constexpr size_t kCtfcOffset = 2;
 constexpr size_t kTfciOffset = 6;
 constexpr uint32_t kDefaultInstrumentType = 27;
@@ -295,14 +294,21 @@ bool CWcdmaNsftClass::IsCaseCarkitBypassed(uint32_t bandIndex) const {
     return IsCarkitBypassed(bandIndex + 1, 0) || IsCarkitBypassed(bandIndex + 1, 1);
 }
 
+void CWcdmaNsftClass::ReadSpecificSettings(unsigned char (&settings)[kSpecificSettingsSize],
+                                           const std::string& qualifiedMethod) {
+    // Raw: the test names its own code for a tester without the settings.
+    if (platform::VANTIX_WCDMA_GET_SpecificSettings_r(static_cast<int>(m_handleId), settings,
+                                                      kSpecificSettingsSize) != 0) {
+        m_errorStatus.SetError(5013, "VANTIX_WCDMA_GET_SpecificSettings_r");
+        LogError(m_handleId, "%s() %s", qualifiedMethod.c_str(), m_errorStatus.GetStatusText());
+        throw m_errorStatus;
+    }
+    std::memcpy(&m_tfci, settings + kTfciOffset, sizeof m_tfci);
+}
+
 void CWcdmaNsftClass::AssignR99NsftDutParameter(WcdmaNsftStartRequest* record) {
     unsigned char settings[kSpecificSettingsSize] = {};
-    if (const int result = platform::VANTIX_WCDMA_GET_SpecificSettings_r(
-            static_cast<int>(m_handleId), settings, kSpecificSettingsSize);
-        result != 0) {
-        // Raw: the test names its own code for a tester without the settings.
-        Fail(5013, "VANTIX_WCDMA_GET_SpecificSettings_r", "AssignR99NsftDutParameter");
-    }
+    ReadSpecificSettings(settings, Qualified("AssignR99NsftDutParameter"));
     std::memset(record, 0, sizeof *record);
     record->loopbackType = m_loopbackType;
     record->rmcType = 1;
@@ -310,7 +316,6 @@ void CWcdmaNsftClass::AssignR99NsftDutParameter(WcdmaNsftStartRequest* record) {
     record->bitPattern = 2;
     record->downlinkPsc = static_cast<int16_t>(m_psc);
     record->downlinkOvsf = static_cast<int16_t>(m_ovsf);
-    std::memcpy(&m_tfci, settings + kTfciOffset, sizeof m_tfci);
     record->uplinkTfci = m_tfci;
     record->uplinkScramblingCode = m_scCode;
     record->iqPowerValid = 1;

@@ -74,6 +74,11 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
     // Runs a parse; what it throws besides a status is the tool flow's fault (3000).
     void GuardedParse(const char* method, const std::function<void()>& parse);
+    // The instrument's WCDMA specific settings (80 bytes), whose TFCI (the u16 at byte 6)
+    // becomes the test's; 5013 logged under `qualifiedMethod` when the instrument has none.
+    static constexpr unsigned int kSpecificSettingsSize = 80;
+    void ReadSpecificSettings(unsigned char (&settings)[kSpecificSettingsSize],
+                              const std::string& qualifiedMethod);
     // Fills a start record from the settings and the instrument's specific settings (5013).
     void AssignR99NsftDutParameter(WcdmaNsftStartRequest* record);
     // The band of a case's downlink that the configured mask holds (4005 otherwise).
