@@ -146,6 +146,17 @@ int VANTIX_WCDMA_NSFT_ChangeCellPower_r(int handleId, double cellDbm) {
     return quorsim::kInstrumentOk;
 }
 
+// The end of a two-port RSSI pass: a setting of the test case, refused without one.
+int VANTIX_WCDMA_NSFT_RSSI_Setting_r(int handleId) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (!quorsim::WcdmaNsftInstruments().Get(handleId).testCase) {
+        return quorsim::RefuseInvalidArgument(handleId, "no WCDMA NSFT test case");
+    }
+    return quorsim::kInstrumentOk;
+}
+
 int VANTIX_WCDMA_NSFT_BER_Initiate_r(int handleId) {
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
         return *early;

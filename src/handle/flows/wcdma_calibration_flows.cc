@@ -8,6 +8,7 @@
 #include "handle/library_handle.h"
 #include "handle/wcdma_item_selection.h"
 #include "items/base/config_rows.h"
+#include "items/base/nsft_interface.h"
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_setup_helper.h"
 #include "items/base/wcdma/wcdma_agc_interface.h"
 #include "items/base/wcdma/wcdma_apc_interface.h"
@@ -33,12 +34,20 @@ constexpr char kRxdFlowName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWcdmaRxdCalibration";
 constexpr char kDpdFlowName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWcdmaDpdItem";
+constexpr char kR99NsftFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWcdmaR99Nsft";
+constexpr char kListModeNsftFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWcdmaListModeNsft";
+constexpr char kNsftFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWcdmaNsft";
 
 // The WCDMA RAT of the tool-usage RAT map and of the self-calibration ratmaps, and the usages
 // that open and close a block of calibration items.
 constexpr uint32_t kWcdmaRatMap = 8;
 constexpr int kToolUsageBlockBegins = 7;
 constexpr int kToolUsageBlockEnds = 8;
+constexpr int kToolUsageTestBegins = 5;
+constexpr int kToolUsageTestEnds = 6;
 
 constexpr uint16_t kPreSelfCal = 0;
 constexpr uint16_t kPostSelfCal = 1;
@@ -121,6 +130,16 @@ int32_t RunWcdmaDpdItem(QUORCalibrationLibrary_HANDLE& handle, const WcdmaChoice
                           : static_cast<int32_t>(row->make(handle, kDpdFlowName)->RunCalibration());
 }
 
+// The test of a non-signalling slot chosen by its rows, run once; 0 when no row applies.
+template <typename Row, typename... Args>
+int32_t RunNsftRow(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& rows,
+                   const char* flowName, Args... args) {
+    CQuorErrorStatus status = FlowStatus(ITEM_INDEX_NSFT);
+    const Row* row = ChooseBuiltRow(handle, handle.GetStartConfig(), rows, ChoiceFacts(handle),
+                                    status, flowName);
+    return row == nullptr ? 0 : static_cast<int32_t>(row->make(handle, flowName, args...)->Run());
+}
+
 bool DpdBypassed(QUORCalibrationLibrary_HANDLE& handle) {
     CQuorErrorStatus status = FlowStatus(ITEM_INDEX_DPD);
     ConfigReader reader(handle.GetCfg(), status);
@@ -153,11 +172,64 @@ int32_t RunWcdmaAfc(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunWcdmaCalibrationAndTest(QUORCalibrationLibrary_HANDLE& handle) {
-    if (!WcdmaCalibrationSelectedIn(handle.GetStartConfig())) {
+    if (!WcdmaCalibrationSelectedIn(handle.GetStartConfig()) &&
+        !WcdmaNsftSelectedIn(handle.GetStartConfig())) {
         return 0;
     }
     const CQUORCalLibTargetCWcdmaUbinSetupHelper ubin(&handle, handle.GetHandleId(), true);
-    return RunWcdmaCalibration(handle);
+    if (WcdmaCalibrationSelectedIn(handle.GetStartConfig())) {
+        if (const int32_t result = RunWcdmaCalibration(handle); result != 0) {
+            return result;
+        }
+    }
+    return RunWcdmaNsft(handle);
+}
+
+int32_t RunWcdmaNsft(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!WcdmaNsftSelectedIn(handle.GetStartConfig())) {
+        return 0;
+    }
+    const int32_t result = Flag(handle, START_FLAG_WCDMA_NSFT_LIST_MODE)
+                               ? RunWcdmaListModeNsft(handle)
+                               : RunWcdmaR99Nsft(handle);
+    if (result != 0) {
+        return result;
+    }
+    const bool hsdpa = Flag(handle, START_FLAG_WCDMA_NSFT_HSDPA);
+    const bool hsupa = Flag(handle, START_FLAG_WCDMA_NSFT_HSUPA);
+    if (!hsdpa && !hsupa) {
+        return 0;
+    }
+    SendToolUsage(handle, kToolUsageTestBegins);
+    const uint8_t modes[] = {0, 1};
+    for (const uint8_t mode : modes) {
+        if (!(mode == 0 ? hsdpa : hsupa)) {
+            continue;
+        }
+        if (const int32_t hspa = RunNsftRow(handle, WcdmaHspaNsftRows(), kNsftFlowName, mode);
+            hspa != 0) {
+            return hspa;
+        }
+    }
+    SendToolUsage(handle, kToolUsageTestEnds);
+    return 0;
+}
+
+int32_t RunWcdmaR99Nsft(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!Flag(handle, START_FLAG_WCDMA_NSFT_TPC) && !Flag(handle, START_FLAG_WCDMA_NSFT_BER) &&
+        !Flag(handle, START_FLAG_WCDMA_NSFT_PRACH)) {
+        return 0;
+    }
+    SendToolUsage(handle, kToolUsageTestBegins);
+    const int32_t result = RunNsftRow(handle, WcdmaR99NsftRows(), kR99NsftFlowName);
+    if (result == 0) {
+        SendToolUsage(handle, kToolUsageTestEnds);
+    }
+    return result;
+}
+
+int32_t RunWcdmaListModeNsft(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunNsftRow(handle, WcdmaListModeNsftRows(), kListModeNsftFlowName);
 }
 
 int32_t RunWcdmaCalibration(QUORCalibrationLibrary_HANDLE& handle) {

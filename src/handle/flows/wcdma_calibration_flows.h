@@ -21,8 +21,8 @@ class QUORCalibrationLibrary_HANDLE;
 // DCXO AFC, else AFC, in one block of tool usage.
 int32_t RunWcdmaAfc(QUORCalibrationLibrary_HANDLE& handle);
 
-// The chain's WCDMA step: in UBIN mode, the calibration, when any WCDMA calibration item is
-// enabled.
+// The chain's WCDMA step: in UBIN mode, the calibration when any WCDMA calibration item is
+// enabled, then the non-signalling tests when any test item is.
 int32_t RunWcdmaCalibrationAndTest(QUORCalibrationLibrary_HANDLE& handle);
 
 // Pre self-calibration, the Rx and Tx calibration, DPD (with APC, unless the CFG bypasses it)
@@ -45,5 +45,9 @@ int32_t RunWcdmaFhc(QUORCalibrationLibrary_HANDLE& handle);
 
 // The diversity-path item, with the AGC, RXD Two Port and RXD Check flags.
 int32_t RunWcdmaRxdCalibration(QUORCalibrationLibrary_HANDLE& handle);
+// The step or list-mode test by its flags, then the HSDPA and HSUPA tests.
+int32_t RunWcdmaNsft(QUORCalibrationLibrary_HANDLE& handle);
+int32_t RunWcdmaR99Nsft(QUORCalibrationLibrary_HANDLE& handle);
+int32_t RunWcdmaListModeNsft(QUORCalibrationLibrary_HANDLE& handle);
 
 }  // namespace QUORCalibrationLibrary

@@ -26,6 +26,7 @@ WcdmaChoiceFacts WcdmaChoiceFactsOf(const S_WCDMA_UE_CAPABILITY& record,
     facts.calFlowVersion = WcdmaCalFlowVersionOf(record);
     facts.apcFlowVersion = WcdmaApcVersionOf(record);
     facts.fhcFlowVersion = WcdmaFhcVersionOf(record);
+    facts.nsftFlowVersion = WcdmaNsftVersionOf(record);
     const uint32_t dpdWord = record.calibrationItems[kDpdVersionItem];
     facts.dpdVersion = IsCapable(dpdWord) ? CapabilityValue(dpdWord) : 0;
     const uint32_t generationWord = record.calibrationItems[kWcdmaItemMdCalGeneration];

@@ -11,10 +11,11 @@
 namespace QUORCalibrationLibrary {
 
 struct WcdmaChoiceFacts {
-    uint32_t calFlowVersion = 0;  // the Rx gain generation, 0 to 6
-    uint32_t apcFlowVersion = 0;  // the Tx power generation, 0 to 5
-    uint32_t fhcFlowVersion = 0;  // the fast-hopping generation, 0 to 4
-    uint32_t dpdVersion = 0;      // the DPD version word's value (bits 2 and up)
+    uint32_t calFlowVersion = 0;   // the Rx gain generation, 0 to 6
+    uint32_t apcFlowVersion = 0;   // the Tx power generation, 0 to 5
+    uint32_t fhcFlowVersion = 0;   // the fast-hopping generation, 0 to 4
+    uint32_t nsftFlowVersion = 0;  // the non-signalling test generation, 0 to 4
+    uint32_t dpdVersion = 0;       // the DPD version word's value (bits 2 and up)
     // The generation word names the first multi-mode generation (valid, value 1).
     bool firstMdGeneration = false;
     // The RF chip word's two sub-fields name the gain-step receiver (6 and 3).

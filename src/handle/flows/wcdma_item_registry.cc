@@ -34,6 +34,8 @@
 #include "items/wcdma/wcdma_fhc_v5_class.h"
 #include "items/wcdma/wcdma_fhc_v5_multi_port_class.h"
 #include "items/wcdma/wcdma_fhc_v7_class.h"
+#include "nsft/legacy/wcdma/wcdma_hspa_nsft_class.h"
+#include "nsft/legacy/wcdma/wcdma_nsft_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -53,6 +55,8 @@ template <uint32_t WcdmaChoiceFacts::*Field, uint32_t Version>
 bool Generation(const WcdmaChoiceFacts& f) {
     return f.*Field == Version;
 }
+template <uint32_t Version>
+constexpr auto NsftFlow = &Generation<&WcdmaChoiceFacts::nsftFlowVersion, Version>;
 template <uint32_t Version>
 constexpr auto CalFlow = &Generation<&WcdmaChoiceFacts::calFlowVersion, Version>;
 template <uint32_t Version>
@@ -191,7 +195,45 @@ const WcdmaItemRow kDpdRows[] = {
      &BuildWcdmaItem<CWcdmaDpdV5Class, IWcdmaCalibrationInterface>, kWhole},
 };
 
+// The newer generations come first; the Release 99 class takes any other phone. The step
+// rows need the TPC, BER or PRACH flag and the list-mode rows the list-mode flag, which the
+// flow tests itself.
+const WcdmaNsftRow kR99NsftRows[] = {
+    {"CWcdmaNsftV2Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<1>, nullptr, kWhole},
+    {"CWcdmaNsftV3Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<2>, nullptr, kWhole},
+    {"CWcdmaNsftV5Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<3>, nullptr, kWhole},
+    {"CWcdmaNsftV7Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<4>, nullptr, kWhole},
+    {"CWcdmaNsftClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr,
+     &BuildWcdmaItem<CWcdmaNsftClass, INsftInterface>, kWhole},
+};
+const WcdmaNsftRow kListModeNsftRows[] = {
+    {"CWcdmaListModeNsftV2Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<1>,
+     nullptr, kWhole},
+    {"CWcdmaListModeNsftV3Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<2>,
+     nullptr, kWhole},
+    {"CWcdmaListModeNsftV5Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<3>,
+     nullptr, kWhole},
+    {"CWcdmaListModeNsftV7Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<4>,
+     nullptr, kWhole},
+    {"CWcdmaListModeNsftClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, nullptr, nullptr,
+     kWhole},
+};
+const WcdmaHspaRow kHspaNsftRows[] = {
+    {"CWcdmaHspaNsftClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr,
+     &BuildWcdmaItem<CWcdmaHspaNsftClass, INsftInterface, uint8_t>, kWhole},
+};
+
 }  // namespace
+
+ItemRows<WcdmaNsftRow> WcdmaR99NsftRows() {
+    return RowsOf(kR99NsftRows);
+}
+ItemRows<WcdmaNsftRow> WcdmaListModeNsftRows() {
+    return RowsOf(kListModeNsftRows);
+}
+ItemRows<WcdmaHspaRow> WcdmaHspaNsftRows() {
+    return RowsOf(kHspaNsftRows);
+}
 
 ItemRows<WcdmaItemRow> WcdmaAfcRows() {
     return RowsOf(kAfcRows);

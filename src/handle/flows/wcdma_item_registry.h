@@ -20,6 +20,7 @@ class IWcdmaCalibrationInterface;
 class IWcdmaAgcInterface;
 class IWcdmaApcInterface;
 class IWcdmaFhcInterface;
+class INsftInterface;
 
 using WcdmaItemRow = ItemRow<WcdmaChoiceFacts, ItemBuilder<IWcdmaCalibrationInterface>>;
 using WcdmaAgcRow = ItemRow<WcdmaChoiceFacts, ItemBuilder<IWcdmaAgcInterface>>;
@@ -27,6 +28,10 @@ using WcdmaApcRow = ItemRow<WcdmaChoiceFacts, ItemBuilder<IWcdmaApcInterface>>;
 using WcdmaFhcRow =
     ItemRow<WcdmaChoiceFacts,
             ItemBuilder<IWcdmaFhcInterface, IWcdmaAgcInterface*, IWcdmaApcInterface*>>;
+// The non-signalling tests: the step test and the list-mode test by the phone's generation,
+// and the HSPA test built with its mode (0 HSDPA, 1 HSUPA).
+using WcdmaNsftRow = ItemRow<WcdmaChoiceFacts, ItemBuilder<INsftInterface>>;
+using WcdmaHspaRow = ItemRow<WcdmaChoiceFacts, ItemBuilder<INsftInterface, uint8_t>>;
 // Built with the stage: 0 before the calibration, 1 after it.
 using WcdmaSelfCalRow = ItemRow<WcdmaChoiceFacts, ItemBuilder<ICalibrationInterface, uint16_t>>;
 
@@ -42,5 +47,8 @@ ItemRows<WcdmaFhcRow> WcdmaFhcRows();
 ItemRows<WcdmaAgcRow> WcdmaRxdRows();
 // No row for a DPD version the library has no item of.
 ItemRows<WcdmaItemRow> WcdmaDpdRows();
+ItemRows<WcdmaNsftRow> WcdmaR99NsftRows();
+ItemRows<WcdmaNsftRow> WcdmaListModeNsftRows();
+ItemRows<WcdmaHspaRow> WcdmaHspaNsftRows();
 
 }  // namespace QUORCalibrationLibrary

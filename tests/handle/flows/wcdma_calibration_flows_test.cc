@@ -327,5 +327,58 @@ TEST_F(WcdmaFlowTest, TheOneGainPerModeTxItemRunsInTheOldestFastHoppingItem) {
               g_lines.end());
 }
 
+// The test flags run the step test inside one test tool-usage block, then the HSDPA test;
+// an HSDPA test without a case fails the step (1000) before the HSUPA test, without its end
+// banner and without the closing usage.
+TEST_F(WcdmaFlowTest, TheTestFlagsRunTheStepTestThenTheHspaTests) {
+    Set(START_FLAG_WCDMA_NSFT_TPC);
+    Set(START_FLAG_WCDMA_NSFT_HSDPA);
+    Set(START_FLAG_WCDMA_NSFT_HSUPA);
+    EXPECT_NE(RunWcdmaCalibrationAndTest(H()), 0);
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"UBIN on", "usage 5", Start("WCDMA R99 NSFT"),
+                                                 End("WCDMA R99 NSFT"), "usage 6", "usage 5",
+                                                 Start("WCDMA HSDPA NSFT"), "UBIN off"}));
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 1000u);
+    EXPECT_NE(driver_testing::g_statuses.back().detail.find("UMTS FDD HSDPA NSFT Test Case 1"),
+              std::string::npos);
+}
+
+// A test the library has no class of refuses the run by name: list mode, and a generation's
+// step test.
+TEST_F(WcdmaFlowTest, ATestFlagWithoutItsClassFails4004) {
+    struct Case {
+        const char* what;
+        E_START_CONFIG_FLAG flag;
+        uint32_t generationWord;
+        const char* itemClass;
+    };
+    for (const Case& c :
+         {Case{"list mode", START_FLAG_WCDMA_NSFT_LIST_MODE, 0, "CWcdmaListModeNsftClass"},
+          Case{"the first multi-mode generation", START_FLAG_WCDMA_NSFT_BER, Capable(1),
+               "CWcdmaNsftV3Class"}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        phone_.calibrationItems[17] = c.generationWord;
+        DescribePhone();
+        Set(c.flag);
+        bool refused = false;
+        try {
+            RunWcdmaCalibrationAndTest(H());
+        } catch (const CQuorErrorStatus& status) {
+            refused = true;
+            EXPECT_EQ(status.GetCode(), 4004);
+        }
+        EXPECT_TRUE(refused);
+        for (const std::string& mark : Marks()) {
+            EXPECT_EQ(mark.find(" start"), std::string::npos) << "no item ran: " << mark;
+        }
+        EXPECT_FALSE(
+            driver_testing::LinesWith(std::string(c.itemClass) + " is not built in this library")
+                .empty());
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "items/base/legacy_rat_test_support.h"
+#include "items/base/nsft_interface.h"
 #include "items/base/wcdma/wcdma_agc_interface.h"
 #include "items/base/wcdma/wcdma_apc_interface.h"
 #include "items/base/wcdma/wcdma_calibration_interface.h"
@@ -251,6 +252,45 @@ TEST(WcdmaItemRows, EveryRowHasAFactory) {
     EXPECT_EQ(unbuilt, std::set<std::string>{});
 }
 
+// The step test by generation (the external LNA names the second, the generation word the
+// later ones); list mode only with its flag; the generations and list mode are not built yet.
+TEST(WcdmaItemRows, NonSignallingClassFollowsTheGenerationAndTheListModeFlag) {
+    struct Case {
+        const char* name;
+        Record record;
+        const char* step;
+        const char* list;
+    };
+    for (const Case& c : {Case{"plain", {}, "CWcdmaNsftClass", "CWcdmaListModeNsftClass"},
+                          Case{"external LNA",
+                               {0, {{kElnaMain, Capable(1)}}},
+                               "CWcdmaNsftV2Class",
+                               "CWcdmaListModeNsftV2Class"},
+                          Case{"generation 1",
+                               {0, {{kGenerationWord, Capable(1)}}},
+                               "CWcdmaNsftV3Class",
+                               "CWcdmaListModeNsftV3Class"},
+                          Case{"generation 3",
+                               {0, {{kGenerationWord, Capable(3)}}},
+                               "CWcdmaNsftV7Class",
+                               "CWcdmaListModeNsftV7Class"}}) {
+        EXPECT_EQ(Chosen(WcdmaR99NsftRows(), c.record), c.step) << c.name;
+        EXPECT_EQ(Chosen(WcdmaListModeNsftRows(), c.record), "") << c.name;
+        EXPECT_EQ(Chosen(WcdmaListModeNsftRows(), c.record, {START_FLAG_WCDMA_NSFT_LIST_MODE}),
+                  c.list)
+            << c.name;
+    }
+    std::set<std::string> unbuilt;
+    CollectUnbuilt(WcdmaR99NsftRows(), unbuilt);
+    CollectUnbuilt(WcdmaListModeNsftRows(), unbuilt);
+    CollectUnbuilt(WcdmaHspaNsftRows(), unbuilt);
+    EXPECT_EQ(unbuilt,
+              (std::set<std::string>{"CWcdmaNsftV2Class", "CWcdmaNsftV3Class", "CWcdmaNsftV5Class",
+                                     "CWcdmaNsftV7Class", "CWcdmaListModeNsftClass",
+                                     "CWcdmaListModeNsftV2Class", "CWcdmaListModeNsftV3Class",
+                                     "CWcdmaListModeNsftV5Class", "CWcdmaListModeNsftV7Class"}));
+}
+
 class WcdmaItemRowFactoryTest : public wcdma_testing::WcdmaHandleTest {
   protected:
     template <typename Row, typename... Args>
@@ -281,6 +321,8 @@ TEST_F(WcdmaItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
                                    static_cast<IWcdmaApcInterface*>(&tx));
     ExpectBuiltRowsBuildTheirClass(WcdmaRxdRows());
     ExpectBuiltRowsBuildTheirClass(WcdmaDpdRows());
+    ExpectBuiltRowsBuildTheirClass(WcdmaR99NsftRows());
+    ExpectBuiltRowsBuildTheirClass(WcdmaHspaNsftRows(), uint8_t{1});
 }
 
 }  // namespace
