@@ -175,5 +175,25 @@ TEST_F(WifiFrameOnBench, ARefusedInstrumentLockFailsTheRun) {
     }
 }
 
+// A refused release after a passing test fails the run with the instrument's error: the
+// shared instrument is still held, and the other phones would wait on it.
+TEST_F(WifiFrameOnBench, ARefusedInstrumentReleaseFailsAPassingRun) {
+    UseCfg("");
+    quorsim::journal::Clear();
+    quorsim::FailureSpec failure;
+    failure.function = "VANTIX_Instrument_UNLOCK_r";
+    failure.handle = Id();
+    failure.errorCode = 5010;
+    failure.errorText = "release refused";
+    quorsim::failures::Inject(failure);
+    handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+    CWifiNSFTClass item(handle_, id_, WifiDialect::Older);
+    EXPECT_EQ(item.Run(), 1u);
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 1u);
+    EXPECT_EQ(handle_->GetConnectivityOutcome().failed, 1u);
+    EXPECT_EQ(handle_->GetConnectivityOutcome().errorStatus.GetCode(), 5010);
+    EXPECT_NE(StatusCodes().back(), 10155u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -67,7 +67,12 @@ void IWcnInterface::RunLockedTest(bool lock, const bool bypassEnabled[]) {
         MarkSyncAndLock(*this, lock, ITEM_INDEX_TOOL_INITIAL, m_errorStatus);
         StartTest();
         if (lock) {
-            ReleaseInstrument(m_handleId);
+            // A shared instrument left held would stall the other phones: a refused release
+            // fails the run (after a failure the failure is what the run reports instead).
+            lock = false;
+            const int32_t released =
+                ReturnedCalls().VANTIX_Instrument_UNLOCK_r(static_cast<int>(m_handleId));
+            CheckInstrumentResult(released, "VANTIX_Instrument_UNLOCK_r");
         }
         StartCheck();
     } catch (const CQuorErrorStatus& status) {
