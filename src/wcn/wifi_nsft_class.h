@@ -13,6 +13,7 @@
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "items/base/wcn_interface.h"
+#include "wcn/wifi_config_rows.h"
 #include "wcn/wifi_test_cases.h"
 
 namespace QUORCalibrationLibrary {
@@ -42,7 +43,7 @@ struct WifiCommonSettings {
     bool Dump_CR_Log = false, DUT_OnOffStress = false;
     std::string tx_cr_script_path, rx_cr_script_path, onoff_cr_script_path;
 };
-inline constexpr char kCommonSection[] = "WIFI TEST Common Settings";
+using wifi_rows::kCommonSection;
 WifiCommonSettings ReadWifiCommonSettings(TIniFile& cfg, WifiDialect dialect, WifiConfigLog& log);
 
 }  // namespace wifi

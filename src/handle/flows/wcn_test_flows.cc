@@ -5,6 +5,7 @@
 #include "handle/flows/flow_refusal.h"
 #include "handle/library_handle.h"
 #include "items/base/config_rows.h"
+#include "wcn/wifi_config_rows.h"
 #include "wcn/bt_test_class.h"
 #include "wcn/gps_test_class.h"
 #include "wcn/wifi_test_class.h"
@@ -106,16 +107,6 @@ constexpr unsigned int kMcr32TimeoutMs = 1200;
 constexpr unsigned int kTestModeTimeoutMs = 5000;
 constexpr unsigned int kRvxChipVersion = 0x200;
 
-// Any value selects: 0 the step-mode item of the RVX command set, any other its list mode.
-constexpr ConfigRow kWifiListMode{"WIFI TEST Common Settings",
-                                  "WIFI List Mode",
-                                  ConfigKind::kNonZeroFlag,
-                                  "",
-                                  0,
-                                  0,
-                                  "0",
-                                  "the RVX WiFi test's list mode"};
-
 // What chooses the WiFi item: the chip's command set and the list-mode setting.
 struct WifiItemFacts {
     bool rvx = false;
@@ -191,7 +182,7 @@ int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
     handle.ReportErrorStatus(start);
     CQuorErrorStatus status(999, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI, nullptr);
     WifiItemFacts facts;
-    facts.listMode = ConfigReader(handle.GetCfg(), status).Flag(kWifiListMode);
+    facts.listMode = ConfigReader(handle.GetCfg(), status).Flag(wifi_rows::kListMode);
     Log(id, "WIFI_List_Mode = %d", facts.listMode ? 1 : 0);
     const QUOR_RESULT opened = ReturnedCalls().SP_QUOR_WIFI_OPEN_r(handleId, kWifiOpenTimeoutMs);
     if (opened != 0) {
