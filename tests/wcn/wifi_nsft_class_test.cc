@@ -189,7 +189,9 @@ TEST_F(WifiFrameOnBench, ARefusedInstrumentReleaseFailsAPassingRun) {
     handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
     CWifiNSFTClass item(handle_, id_, WifiDialect::Older);
     EXPECT_EQ(item.Run(), 1u);
-    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 1u);
+    // Refused once, released on the way out.
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 2u);
+    EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
     EXPECT_EQ(handle_->GetConnectivityOutcome().failed, 1u);
     EXPECT_EQ(handle_->GetConnectivityOutcome().errorStatus.GetCode(), 5010);
     EXPECT_NE(StatusCodes().back(), 10155u);

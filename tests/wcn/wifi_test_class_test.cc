@@ -191,6 +191,28 @@ TEST_F(WifiOlderOnBench, WorkPackageRunPassesOnEveryBench) {
     }
 }
 
+// The instrument's antenna follows the case's ANT 0 or 1 and keeps the last one for ANT 2:
+// only the cable loss of that antenna compensates the link, so the RSSI shows which was used.
+TEST_F(WifiOlderOnBench, AnAntennaOfBothKeepsTheLastSingleAntennaForTheInstrument) {
+    for (int direction : {0, 1}) {
+        quorsim::rf::SetTrueLoss(Id(), kPort, direction, {{0, 6.0}});
+        wcn::SetCableLoss(Id(), 0, 0, direction, 0.0);
+        wcn::SetCableLoss(Id(), 0, 1, direction, 6.0);
+    }
+    UseCfg(Common(0) + RxCase(1, "11G", "6", "54M", -65.0, 1) +
+           RxCase(2, "11G", "11", "54M", -65.0, 2));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(JournalledFields("VANTIX_WCN_WIFI_PreSetting_r"),
+              (std::vector<std::string>{"group=0 antenna=1 direction=1",
+                                        "group=0 antenna=1 direction=1"}));
+    const wcn::WifiTruth w = wcn::TruthOf(Id()).wifi;
+    EXPECT_EQ(item_->RxResults().at(1).at(6).wifi_another_rssi, -65 + w.rssiGainDb[1]);
+    EXPECT_EQ(item_->RxResults().at(1).at(6).wifi_rssi, INT32_MIN);
+    EXPECT_EQ(item_->RxResults().at(2).at(11).wifi_rssi, -65 + w.rssiGainDb[0]);
+    EXPECT_EQ(item_->RxResults().at(2).at(11).wifi_another_rssi, -65 + w.rssiGainDb[1]);
+}
+
 // Step 4: the first measurement reads 5 dB high (above the 18 dBm limit); the second attempt
 // passes, and the channel gets two standbys instead of one.
 TEST_F(WifiOlderOnBench, AFirstAttemptTooHighIsRetriedOnce) {

@@ -68,8 +68,7 @@ void IWcnInterface::RunLockedTest(bool lock, const bool bypassEnabled[]) {
         StartTest();
         if (lock) {
             // A shared instrument left held would stall the other phones: a refused release
-            // fails the run (after a failure the failure is what the run reports instead).
-            lock = false;
+            // fails the run, and the way out tries it once more.
             const int32_t released =
                 ReturnedCalls().VANTIX_Instrument_UNLOCK_r(static_cast<int>(m_handleId));
             CheckInstrumentResult(released, "VANTIX_Instrument_UNLOCK_r");
