@@ -376,5 +376,76 @@ TEST_F(WifiOlderOnBench, TheFlowChoosesTheItemFromTheChipAndTheListMode) {
     }
 }
 
+// The flow's own commands, each refused on its own, fail the run with the code their failure
+// carries, naming the command.
+TEST_F(WifiOlderOnBench, EachOfTheFlowsOwnCommandsRefusedFailsTheRun) {
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_NSFT, 1);
+    handle_->SetWcnTxRxTestParameters({1, 1, 0, 0});
+    UseCfg(Common(0) + TxCase(1, "11G", "7", "54M"));
+    struct Row {
+        const char* command;
+        int32_t code;
+        size_t measured;
+    };
+    const Row rows[] = {{"SP_QUOR_WIFI_OPEN_r", 4001, 0},
+                        {"SP_QUOR_WiFi_GetChipVersion_r", 4004, 0},
+                        {"SP_QUOR_WiFi_readMCR32_r", 4001, 0},
+                        {"SP_QUOR_WiFi_setTestMode_r", 4001, 0},
+                        {"SP_QUOR_WIFI_CLOSE_r", 4001, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        wcn::SetWifiOlderOpen(Id(), false);
+        quorsim::FailureSpec failure;
+        failure.function = row.command;
+        failure.handle = Id();
+        quorsim::failures::Inject(failure);
+        quorsim::journal::Clear();
+        int32_t code = 0;
+        std::string detail;
+        try {
+            RunWcnTest(*handle_);
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+            detail = status.GetDetail();
+        }
+        EXPECT_EQ(code, row.code);
+        EXPECT_NE(detail.find(row.command), std::string::npos) << detail;
+        EXPECT_EQ(Sent("VANTIX_WCN_WIFI_TX_FetchResult_r"), row.measured);
+        quorsim::failures::Clear();
+    }
+}
+
+// With the WiFi bypass a failed WiFi check lets the run go on and fails it at the end with
+// the stored error; WiFi is closed either way.
+TEST_F(WifiOlderOnBench, ABypassedWifiCheckFailsTheRunAtTheEnd) {
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_NSFT, 1);
+    handle_->SetWcnTxRxTestParameters({1, 1, 0, 0});
+    wcn::Knobs knobs = wcn::KnobsOf(Id());
+    knobs.wifiTxHighFirst = 100;
+    wcn::SetKnobs(Id(), knobs);
+    for (int bypass : {0, 1}) {
+        SCOPED_TRACE(bypass);
+        UseCfg(Common(0) + TxCase(1, "11G", "7", "54M") +
+               "[ShareLibrary Settings]\r\nby_pass_WIFI_NSFT_checking_failed = " +
+               std::to_string(bypass) + "\r\n");
+        wcn::SetWifiOlderOpen(Id(), false);
+        quorsim::journal::Clear();
+        int32_t code = 0;
+        try {
+            RunWcnTest(*handle_);
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+        }
+        EXPECT_EQ(code, 4000);
+        EXPECT_EQ(handle_->GetConnectivityOutcome().wifiCheckBypassed, bypass);
+        EXPECT_EQ(LinesWith(bypass ? "wifi_nsft_check_fail_bypass = true"
+                                   : "wifi_nsft_check_fail_bypass = false")
+                      .size(),
+                  1u);
+        EXPECT_EQ(Sent("SP_QUOR_WIFI_CLOSE_r"), 1u);
+        EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
