@@ -101,6 +101,8 @@ CWifiNSFTClass::CWifiNSFTClass(IItemHandle* owner, uint32_t handleId, wifi::Wifi
     DescribeTest({RAT_INDEX_WIFI, "-------------- WIFI Test start --------------",
                   "--------------- WIFI Test end ---------------", 10130, 10155, kReportSection,
                   ItemMode()});
+    m_txSwitch = owner->WifiTxTestEnabled();
+    m_rxSwitch = owner->WifiRxTestEnabled();
     m_portHandle = std::make_unique<CRfPortHandleClass>(
         handleId, RAT_INDEX_WIFI, dynamic_cast<IRfPortOwner*>(owner), &m_errorStatus);
 }

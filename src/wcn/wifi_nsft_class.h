@@ -65,7 +65,8 @@ class CWifiNSFTClass : public IWcnInterface {
     // library, the item fails rather than passing untested.
     void StartTest() override;
 
-    // The handle's WiFi Tx-test and Rx-test switches (the RVX items check only what is on).
+    // The WiFi Tx-test and Rx-test switches, the handle's at construction (the RVX items
+    // check only what is on).
     void SetTxRxSwitches(bool tx, bool rx) {
         m_txSwitch = tx;
         m_rxSwitch = rx;

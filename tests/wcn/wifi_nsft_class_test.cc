@@ -197,5 +197,28 @@ TEST_F(WifiFrameOnBench, ARefusedInstrumentReleaseFailsAPassingRun) {
     EXPECT_NE(StatusCodes().back(), 10155u);
 }
 
+// The handle's WiFi switches reach the item: an RVX item built with the Tx test off checks
+// only Rx, and the older set's item checks both whatever the switches say.
+TEST_F(WifiFrameOnBench, TheHandlesSwitchesChooseTheRvxChecks) {
+    UseCfg("");
+    handle_->SetWcnTxRxTestParameters({0, 1, 1, 1});
+    for (WifiDialect dialect : {WifiDialect::RvxStep, WifiDialect::Older}) {
+        driver_testing::g_lines.clear();
+        CannedWifiItem item(handle_, id_, dialect, true, true);
+        int32_t code = 0;
+        try {
+            item.StartCheck();
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+        }
+        const bool rvx = dialect != WifiDialect::Older;
+        EXPECT_EQ(code, 4000);
+        EXPECT_EQ(item.txChecks, rvx ? 0 : 1);
+        EXPECT_EQ(item.rxChecks, 1);
+        EXPECT_EQ(Logged("WIFI_RXCHECK_FAILED"), rvx);
+    }
+    handle_->SetWcnTxRxTestParameters({1, 1, 1, 1});
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -172,8 +172,8 @@ bool ProbeWifiChip(QUORCalibrationLibrary_HANDLE& handle) {
     return rvx;
 }
 
-// The WiFi test: WiFi opened, the item of the chip's command set run with the handle's WiFi
-// Tx and Rx switches, WiFi closed after it (after a failure too).
+// The WiFi test: WiFi opened, the item of the chip's command set run (it takes the handle's
+// WiFi Tx and Rx switches), WiFi closed after it (after a failure too).
 int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
     const uint32_t id = handle.GetHandleId();
     const int handleId = static_cast<int>(id);
@@ -197,8 +197,6 @@ int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
         RefuseClassNotBuilt(handle, status, kWifiFlowName, row->itemClass);
     }
     const std::unique_ptr<CWifiNSFTClass> item = row->make(handle);
-    const S_WCN_TXRX_TEST_PARAMETERS& switches = handle.GetWcnTxRxTestParameters();
-    item->SetTxRxSwitches(switches.wifiTx != 0, switches.wifiRx != 0);
     Log(id, "wifi_nsft->Run()");
     const uint32_t result = item->Run();
     Log(id, "QuorCalLibRes = wifi_nsft->Run() = %u", result);
