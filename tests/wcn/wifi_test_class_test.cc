@@ -258,6 +258,23 @@ TEST_F(WifiOlderOnBench, AFailingPhoneFailsTheCheckAfterAllAttempts) {
     EXPECT_EQ(LinesWith("WIFI_RXCHECK_FAILED").size(), 1u);
 }
 
+// The four in-test comparisons decide the retry whatever the case checks: with the power
+// check off, a power above its limit is attempted Retry + 1 times, reported by no line and
+// passes the check.
+TEST_F(WifiOlderOnBench, APowerNotCheckedIsStillRetried) {
+    UseCfg(Common(2) + TxCase(1, "11G", "7", "54M", "TX Power Check = 0\r\n"));
+    wcn::Knobs knobs = wcn::KnobsOf(Id());
+    knobs.wifiTxHighFirst = 100;
+    wcn::SetKnobs(Id(), knobs);
+    quorsim::journal::Clear();
+    const size_t before = ReportLines("Output power").size();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Sent("VANTIX_WCN_WIFI_TX_FetchResult_r"), 3u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_setStandBy_r"), 4u);
+    EXPECT_EQ(ReportLines("Output power").size(), before);
+    EXPECT_EQ(LinesWith("CH7 output_power").size(), 3u);
+}
+
 // Step 5: no frames played gives a NaN PER that passes the attempt but fails the check.
 TEST_F(WifiOlderOnBench, NoFramesGiveAnInvalidPerThatFails) {
     UseCfg(Common(1) + RxCase(1, "11G", "6", "54M", -65.0, 0, 0));
