@@ -18,6 +18,9 @@ using quorsim::wcn::WcnBench;
 namespace {
 
 constexpr int kNoSignal = 2;
+constexpr unsigned int kBandGroups = 15;  // 0-6 the WiFi bands, 14 any other channel
+constexpr std::uint32_t kPlayFrames = 0;
+constexpr std::uint32_t kPlaySignal = 1;
 constexpr double kNoSignalMarker = -9999.0;
 
 std::string RequestFields(const WifiRfPortRequest* request) {
@@ -123,6 +126,69 @@ int VANTIX_WCN_WIFI_TX_FetchResult_r(int handleId, unsigned char autoRange,
     result->frequencyErrorPpm = measured->frequencyErrorPpm;
     result->loLeakageDb = measured->loLeakageDb;
     result->semResult = static_cast<std::uint8_t>(measured->semByte);
+    return 0;
+}
+
+int VANTIX_WCN_WIFI_PreSetting_r(int handleId, unsigned int frequencyGroup, unsigned int antenna,
+                                 unsigned int direction) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            __func__, handleId,
+            quorsim::Format("group=%u antenna=%u direction=%u", frequencyGroup, antenna,
+                            direction))) {
+        return *early;
+    }
+    if (direction > 1 || antenna > 2 || frequencyGroup >= kBandGroups) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "no such WiFi presetting");
+    }
+    return 0;
+}
+
+// Kind 0 plays the record's frames and kind 1 a signal, at the record's level compensated by
+// the selected Rx cable loss; the closing call (flag 1) plays nothing.
+int VANTIX_WCN_WIFI_RX_StartIteration_r(int handleId, const WifiRxInstPara* parameters) {
+    std::string fields = "parameters=null";
+    if (parameters != nullptr) {
+        fields = quorsim::Format("level=%.2f frequency=%u frames=%u condition=%u rate=%u kind=%u "
+                                 "closing=%u",
+                                 parameters->vsgPowerDbm, parameters->frequencyMHz,
+                                 parameters->frameCount, parameters->testCondition,
+                                 parameters->rate, parameters->measurementKind,
+                                 parameters->closing);
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (parameters == nullptr || parameters->measurementKind > kPlaySignal ||
+        parameters->closing > 1 || parameters->vsgPowerDbm > 0.0 ||
+        parameters->vsgPowerDbm < -130.0) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "no such Rx playback");
+    }
+    if (parameters->closing == 1) {
+        return 0;
+    }
+    if (!WcnBench::Instance().WaveformInstalled()) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "WiFi waveform not installed");
+    }
+    const double mhz = parameters->frequencyMHz;
+    if (parameters->measurementKind == kPlayFrames) {
+        // The frames' rate by the standard: 802.11b CCK, 802.11a/g OFDM, the rest MCS.
+        const quorsim::wcn::WifiRate rate = parameters->testCondition == 0
+                                                ? quorsim::wcn::WifiRate::k1M
+                                            : parameters->testCondition == 1
+                                                ? quorsim::wcn::WifiRate::k54M
+                                                : quorsim::wcn::WifiRate::kMcs7;
+        quorsim::wcn::PlayWifiFramesToReceiver(handleId, parameters->vsgPowerDbm, mhz, rate,
+                                               static_cast<int>(parameters->frameCount));
+    } else {
+        quorsim::wcn::PlayWifiSignalToReceiver(handleId, parameters->vsgPowerDbm, mhz);
+    }
+    return 0;
+}
+
+int VANTIX_WCN_WIFI_RX_StopIteration_r(int handleId) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
     return 0;
 }
 

@@ -85,6 +85,9 @@ class IItemHandle {
 
     // The handle's connectivity outcome of the run.
     virtual ConnectivityOutcome& GetConnectivityOutcome() = 0;
+    // The handle's WiFi Tx-test and Rx-test switches: which halves the WiFi items test.
+    virtual bool WifiTxTestEnabled() const = 0;
+    virtual bool WifiRxTestEnabled() const = 0;
     // Temperatures and frequencies that items share during a run, index 0 to 11. An index of
     // 12 or more throws CQuorErrorStatus 3000.
     virtual float GetTemperatureValue(uint8_t index) = 0;

@@ -374,6 +374,8 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
         m_wcnParameters = parameters;
     }
     ConnectivityOutcome& GetConnectivityOutcome() override { return m_connectivity; }
+    bool WifiTxTestEnabled() const override { return m_wcnParameters.wifiTx != 0; }
+    bool WifiRxTestEnabled() const override { return m_wcnParameters.wifiRx != 0; }
     float GetTemperatureValue(uint8_t index) override;
     void SetTemperatureValue(uint8_t index, float value) override;
     float GetFrequencyValue(uint8_t index) override;

@@ -135,6 +135,29 @@ static_assert(offsetof(BtRxInstPresetRecord, levelDbm) == 24, "level at 24");
 static_assert(offsetof(BtRxInstPresetRecord, rfPort) == 32, "RF port at 32");
 static_assert(offsetof(BtRxInstPresetRecord, lossDb) == 40, "loss at 40");
 static_assert(offsetof(BtRxInstPresetRecord, packetCount) == 52, "packet count at 52");
+// The WiFi Rx playback set-up of the older command set: the level, the channel, the frames
+// and what to play (kind 0 frames for PER, 1 a signal for RSSI; closing 0 starts, 1 ends).
+struct WifiRxInstPara {
+    double vsgPowerDbm;  // -130 .. 0
+    std::uint32_t reserved0;
+    std::uint32_t frequencyMHz;
+    double lossDb;
+    std::uint32_t frameCount;
+    std::uint32_t testCondition;
+    std::uint32_t reserved1;
+    std::uint32_t rate;
+    std::uint32_t bandwidth;
+    std::uint32_t cbw;
+    std::uint32_t measurementKind;
+    std::uint32_t reserved2;
+    std::uint32_t closing;
+    std::uint8_t reserved3[1068];
+};
+static_assert(sizeof(WifiRxInstPara) == 1128, "WifiRxInstPara is 1128 bytes");
+static_assert(offsetof(WifiRxInstPara, frequencyMHz) == 12, "frequency at 12");
+static_assert(offsetof(WifiRxInstPara, rate) == 36, "rate at 36");
+static_assert(offsetof(WifiRxInstPara, measurementKind) == 48, "kind at 48");
+static_assert(offsetof(WifiRxInstPara, closing) == 56, "closing flag at 56");
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

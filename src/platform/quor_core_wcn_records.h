@@ -146,4 +146,12 @@ using BtApNvramCompletion = void (*)(const BtApNvramReadCnf* confirm, void* user
 // Runs on a thread of the target command library, once per reply part.
 using GpsCommandCallback = void (*)(const S_GPS_CMD_T* reply, unsigned int unused, void* userData);
 
+#pragma pack(push, 1)
+// The older WiFi command set's packet transmission: eleven words, the fixed ones the target's.
+struct WifiPacketTxRequest {
+    std::uint32_t word[11];
+};
+static_assert(sizeof(WifiPacketTxRequest) == 44, "WifiPacketTxRequest is 44 bytes");
+#pragma pack(pop)
+
 }  // namespace QUORCalibrationLibrary

@@ -5,6 +5,8 @@
 #include "foundation/common/number_parsing.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
+#include "wcn/wifi_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace wifi {
@@ -31,61 +33,59 @@ bool TextIs(const std::string& text, const char* word) {
 }
 
 // A path of 260 characters or more doesn't fit its field and is kept empty.
-std::string Path(TIniFile& cfg, const char* key, const char* def) {
-    std::string text = cfg.ReadString(kCommonSection, key, def);
+std::string Path(ConfigReader& read, const ConfigRow& row) {
+    std::string text = read.Text(row);
     return text.size() < 260 ? text : std::string();
 }
 
 }  // namespace
 
 WifiCommonSettings ReadWifiCommonSettings(TIniFile& cfg, WifiDialect dialect, WifiConfigLog& log) {
-    const char* s = kCommonSection;
+    namespace rows = wifi_rows;
     const bool step = dialect == WifiDialect::RvxStep;
     const bool list = dialect == WifiDialect::RvxList;
     const bool older = dialect == WifiDialect::Older;
-    const auto flag = [&](const char* key) { return cfg.ReadInteger(s, key, 0) == 1; };
+    CQuorErrorStatus status;
+    ConfigReader read(&cfg, status);
     WifiCommonSettings c;
-    c.autoRange = cfg.ReadInteger(s, "Auto Range", 0) == 1 ? 1u : 0u;
-    c.retryTimes = cfg.ReadInteger(s, "Retry Times", 1);
-    c.rfPort =
-        static_cast<uint8_t>(ExtractFirstInteger(cfg.ReadString(s, "RF port", "RF1").c_str()));
-    c.spectral_mask_plot = flag("Spectral Mask Plot");
-    c.spectral_mask_setting = flag("Spectral Mask Setting");
-    c.spectral_mask_save_graph = flag("Spectral Mask Save Graph");
-    c.device_support_mimo = flag("Device support MIMO");
-    c.temperature_compensation = flag("Temperature compensation");
-    c.backup_calibration = flag("Backup Calibration");
-    c.retry = cfg.ReadInteger(s, "Retry", list ? 0 : 1);
-    c.debug_mode = cfg.ReadInteger(s, "Debug Mode", 0);
-    c.cal_delay_ms = cfg.ReadInteger(s, "Cal Delay(ms)", 3000);
+    c.autoRange = read.Flag(rows::kAutoRange) ? 1u : 0u;
+    c.retryTimes = read.Integer(rows::kRetryTimes);
+    c.rfPort = static_cast<uint8_t>(ExtractFirstInteger(read.Text(rows::kRfPort).c_str()));
+    c.spectral_mask_plot = read.Flag(rows::kMaskPlot);
+    c.spectral_mask_setting = read.Flag(rows::kMaskSetting);
+    c.spectral_mask_save_graph = read.Flag(rows::kMaskSaveGraph);
+    c.device_support_mimo = read.Flag(rows::kMimo);
+    c.temperature_compensation = read.Flag(rows::kTemperatureCompensation);
+    c.backup_calibration = read.Flag(rows::kBackupCalibration);
+    c.retry = read.Integer(rows::kRetry, nullptr, list ? 0 : 1);
+    c.debug_mode = read.Integer(rows::kDebugMode);
+    c.cal_delay_ms = read.Integer(rows::kCalDelay);
     if (!older) {
-        c.carkit_24g_core0 = cfg.ReadInteger(s, "Carkit 2.4G Core0", 1);
-        c.carkit_24g_core1 = cfg.ReadInteger(s, "Carkit 2.4G Core1", 2);
-        c.carkit_5g_core0 = cfg.ReadInteger(s, "Carkit 5G Core0", 3);
-        c.carkit_5g_core1 = cfg.ReadInteger(s, "Carkit 5G Core1", 4);
-        c.hw_tx = cfg.ReadInteger(s, "HW TX", 1);
-        c.inter_packet_gap = cfg.ReadInteger(s, "Inter Packet Gap", 50);
+        c.carkit_24g_core0 = read.Integer(rows::kCarkit24Core0);
+        c.carkit_24g_core1 = read.Integer(rows::kCarkit24Core1);
+        c.carkit_5g_core0 = read.Integer(rows::kCarkit5Core0);
+        c.carkit_5g_core1 = read.Integer(rows::kCarkit5Core1);
+        c.hw_tx = read.Integer(rows::kHwTx);
+        c.inter_packet_gap = read.Integer(rows::kInterPacketGap);
     }
     if (!list)
-        c.fetch_sem_type = cfg.ReadInteger(s, "Fetch SEM Type", 2);
+        c.fetch_sem_type = read.Integer(rows::kFetchSemType);
     if (list) {
-        c.meas_on_exception = cfg.ReadInteger(s, "WIFI List TX MeasOnException", 0);
-        c.capture_analyzer_type = cfg.ReadInteger(s, "WIFI List TX Capture Analyzer Type", 0);
-        c.trigger_vsa = cfg.ReadFloat(s, "WIFI List RX TriggerVSA", 20.0);
+        c.meas_on_exception = read.Integer(rows::kMeasOnException);
+        c.capture_analyzer_type = read.Integer(rows::kCaptureAnalyzerType);
+        c.trigger_vsa = read.Real(rows::kTriggerVsa);
     }
     if (step) {
-        c.CheckFailContinueTest =
-            TextIs(cfg.ReadString(s, "Continuous test after a NSFT case fail", "on"), "on");
+        c.CheckFailContinueTest = TextIs(read.Text(rows::kContinueAfterFail), "on");
         log.lines.push_back("CheckFailContinueTest = " +
                             std::to_string(c.CheckFailContinueTest ? 1 : 0));
-        c.Dump_CR_Log = TextIs(cfg.ReadString(s, "Auto dump CR log", "off"), "on");
+        c.Dump_CR_Log = TextIs(read.Text(rows::kDumpCrLog), "on");
         log.lines.push_back("Dump_CR_Log = " + std::to_string(c.Dump_CR_Log ? 1 : 0));
-        c.tx_cr_script_path = Path(cfg, "TX CR Script Path", "C:\\data\\Dump_TX_CR.txt");
-        c.rx_cr_script_path = Path(cfg, "RX CR Script Path", "C:\\data\\Dump_RX_CR.txt");
-        const std::string stress = cfg.ReadString(s, "DUT OnOff Stress", "off");
+        c.tx_cr_script_path = Path(read, rows::kTxCrScript);
+        c.rx_cr_script_path = Path(read, rows::kRxCrScript);
+        const std::string stress = read.Text(rows::kOnOffStress);
         c.DUT_OnOffStress = TextIs(stress, "on") || stress == "1";
-        c.onoff_cr_script_path =
-            Path(cfg, "DUT OnOff CR Script Path", "C:\\data\\Dump_OnOff_CR.txt");
+        c.onoff_cr_script_path = Path(read, rows::kOnOffCrScript);
     }
     return c;
 }
@@ -101,6 +101,8 @@ CWifiNSFTClass::CWifiNSFTClass(IItemHandle* owner, uint32_t handleId, wifi::Wifi
     DescribeTest({RAT_INDEX_WIFI, "-------------- WIFI Test start --------------",
                   "--------------- WIFI Test end ---------------", 10130, 10155, kReportSection,
                   ItemMode()});
+    m_txSwitch = owner->WifiTxTestEnabled();
+    m_rxSwitch = owner->WifiRxTestEnabled();
     m_portHandle = std::make_unique<CRfPortHandleClass>(
         handleId, RAT_INDEX_WIFI, dynamic_cast<IRfPortOwner*>(owner), &m_errorStatus);
 }

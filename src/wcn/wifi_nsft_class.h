@@ -13,6 +13,7 @@
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "items/base/wcn_interface.h"
+#include "wcn/wifi_config_rows.h"
 #include "wcn/wifi_test_cases.h"
 
 namespace QUORCalibrationLibrary {
@@ -42,7 +43,7 @@ struct WifiCommonSettings {
     bool Dump_CR_Log = false, DUT_OnOffStress = false;
     std::string tx_cr_script_path, rx_cr_script_path, onoff_cr_script_path;
 };
-inline constexpr char kCommonSection[] = "WIFI TEST Common Settings";
+using wifi_rows::kCommonSection;
 WifiCommonSettings ReadWifiCommonSettings(TIniFile& cfg, WifiDialect dialect, WifiConfigLog& log);
 
 }  // namespace wifi
@@ -64,7 +65,8 @@ class CWifiNSFTClass : public IWcnInterface {
     // library, the item fails rather than passing untested.
     void StartTest() override;
 
-    // The handle's WiFi Tx-test and Rx-test switches (the RVX items check only what is on).
+    // The WiFi Tx-test and Rx-test switches, the handle's at construction (the RVX items
+    // check only what is on).
     void SetTxRxSwitches(bool tx, bool rx) {
         m_txSwitch = tx;
         m_rxSwitch = rx;

@@ -6,9 +6,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 
 #include "foundation/status/quor_status.h"
 #include "foundation/status/status_tables.h"
+#include "items/base/config_rows.h"
+#include "wcn/wifi_config_rows.h"
 #include "wcn/wifi_rvx_case_checks.h"
 
 namespace QUORCalibrationLibrary {
@@ -56,13 +60,21 @@ class CaseReader {
     bool Step() const { return dialect_ == WifiDialect::RvxStep; }
     bool List() const { return dialect_ == WifiDialect::RvxList; }
 
+    // Every key is read through its row, placed in the case's section, with the dialect's
+    // default; a value outside the row is refused with the CFG's code.
     std::string Text(const char* key, const char* def) {
-        return cfg_.ReadString(section_.c_str(), key, def);
+        ConfigRow row = Placed(key);
+        row.defaultText = def;
+        return Reader().Text(row);
     }
     int32_t Int(const char* key, int32_t def) {
-        return cfg_.ReadInteger(section_.c_str(), key, def);
+        const bool tb = std::strncmp(key, "WIFI TB ", 8) == 0 ||
+                        std::strncmp(key, "WIFI 11AX TB ", 13) == 0;
+        if (tb)
+            return Reader().Integer(InSection(wifi_rows::kTbField, section_.c_str()), key, def);
+        return Reader().Integer(Placed(key), nullptr, def);
     }
-    double Float(const char* key, double def) { return cfg_.ReadFloat(section_.c_str(), key, def); }
+    double Float(const char* key, double def) { return Reader().Real(Placed(key), nullptr, def); }
     bool Bit(const char* key, int32_t def) { return (Int(key, def) & 1) != 0; }
 
     int32_t Code(CodeKind kind, const char* key, const char* def) {
@@ -150,6 +162,15 @@ class CaseReader {
     const std::string& Section() const { return section_; }
 
   private:
+    ConfigRow Placed(const char* key) const {
+        const ConfigRow* row = wifi_rows::CaseRow(key);
+        if (row == nullptr)
+            throw std::logic_error(std::string("no configuration row for ") + key);
+        return InSection(*row, section_.c_str());
+    }
+    ConfigReader Reader() { return ConfigReader(&cfg_, status_); }
+
+    CQuorErrorStatus status_;
     TIniFile& cfg_;
     WifiDialect dialect_;
     std::string section_;

@@ -617,7 +617,8 @@ TEST_F(GpsTestOnBench, TheConnectivityFlowRunsTheGpsTestFromItsFlag) {
         detail = status.GetDetail();
     }
     EXPECT_EQ(code, 4004);
-    EXPECT_NE(detail.find("CWifiTestClass"), std::string::npos) << detail;
+    // The bench's phone has the RVX WiFi chip, whose step-mode item is not built yet.
+    EXPECT_NE(detail.find("CWifiRVXNsftClass"), std::string::npos) << detail;
     EXPECT_EQ(Sent("VANTIX_WCN_GPS_StartSignal_r"), 0u);
 }
 

@@ -175,5 +175,50 @@ TEST_F(WifiFrameOnBench, ARefusedInstrumentLockFailsTheRun) {
     }
 }
 
+// A refused release after a passing test fails the run with the instrument's error: the
+// shared instrument is still held, and the other phones would wait on it.
+TEST_F(WifiFrameOnBench, ARefusedInstrumentReleaseFailsAPassingRun) {
+    UseCfg("");
+    quorsim::journal::Clear();
+    quorsim::FailureSpec failure;
+    failure.function = "VANTIX_Instrument_UNLOCK_r";
+    failure.handle = Id();
+    failure.errorCode = 5010;
+    failure.errorText = "release refused";
+    quorsim::failures::Inject(failure);
+    handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+    CWifiNSFTClass item(handle_, id_, WifiDialect::Older);
+    EXPECT_EQ(item.Run(), 1u);
+    // Refused once, released on the way out.
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 2u);
+    EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+    EXPECT_EQ(handle_->GetConnectivityOutcome().failed, 1u);
+    EXPECT_EQ(handle_->GetConnectivityOutcome().errorStatus.GetCode(), 5010);
+    EXPECT_NE(StatusCodes().back(), 10155u);
+}
+
+// The handle's WiFi switches reach the item: an RVX item built with the Tx test off checks
+// only Rx, and the older set's item checks both whatever the switches say.
+TEST_F(WifiFrameOnBench, TheHandlesSwitchesChooseTheRvxChecks) {
+    UseCfg("");
+    handle_->SetWcnTxRxTestParameters({0, 1, 1, 1});
+    for (WifiDialect dialect : {WifiDialect::RvxStep, WifiDialect::Older}) {
+        driver_testing::g_lines.clear();
+        CannedWifiItem item(handle_, id_, dialect, true, true);
+        int32_t code = 0;
+        try {
+            item.StartCheck();
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+        }
+        const bool rvx = dialect != WifiDialect::Older;
+        EXPECT_EQ(code, 4000);
+        EXPECT_EQ(item.txChecks, rvx ? 0 : 1);
+        EXPECT_EQ(item.rxChecks, 1);
+        EXPECT_EQ(Logged("WIFI_RXCHECK_FAILED"), rvx);
+    }
+    handle_->SetWcnTxRxTestParameters({1, 1, 1, 1});
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -55,6 +55,14 @@ class WcnBench {
         bool adapterOpen = false;
         WifiTx setup;
         int setupDbdcBand = 0;
+        // The older command set's radio: open, its receiver's channel and counters since the
+        // Rx test started, and the level of the signal it last heard.
+        bool olderOpen = false;
+        bool rxOn = false;
+        double rxFrequencyMHz = 0.0;
+        std::uint32_t rxOk = 0;
+        std::uint32_t rxErrors = 0;
+        std::optional<double> rxLevelDbm;
     };
     struct BtState {
         std::optional<BtTx> tx;
@@ -90,6 +98,8 @@ class WcnBench {
 
         // The Bluetooth generator's presetting of the Rx test.
         std::optional<BtGeneratorSetup> btGenerator;
+        // The (group, antenna) the last cable-loss configuration selected, per direction.
+        std::array<std::pair<int, int>, 2> configuredEntry{};
     };
 
     // Runs `change` on the handle's states under the room's lock; false for a handle outside

@@ -534,6 +534,7 @@ bool ConfigureCableLoss(int handle, int group, int antenna, int direction) {
         const auto found = instrument.cableLoss.find({group, antenna, direction});
         known = found != instrument.cableLoss.end();
         instrument.configured[static_cast<std::size_t>(direction)] = known ? found->second : 0.0;
+        instrument.configuredEntry[static_cast<std::size_t>(direction)] = {group, antenna};
     });
     return known;
 }

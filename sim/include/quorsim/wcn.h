@@ -203,6 +203,27 @@ std::optional<CoTmsFit> CloseCoTms(int handle);
 int WifiFramesReceived(int handle, WifiRate rate, double levelDbm, int frames);
 int WifiRssiDbm(int handle, int antenna, double levelDbm);
 
+// Older set: the radio opened and closed, its receiver started on a frequency (the counters
+// restart) and left (standby).
+void SetWifiOlderOpen(int handle, bool open);
+bool WifiOlderOpen(int handle);
+void StartWifiRx(int handle, double frequencyMHz);
+void StopWifiRx(int handle);
+struct WifiRxCounters {
+    std::uint32_t ok = 0;
+    std::uint32_t errors = 0;
+};
+WifiRxCounters WifiRxCountersOf(int handle);
+// The instrument plays frames at a generator level through the link of its last Rx
+// cable-loss selection; a receiver on that frequency counts them. Nothing is counted when the
+// receiver is off or elsewhere.
+void PlayWifiFramesToReceiver(int handle, double generatorDbm, double frequencyMHz, WifiRate rate,
+                              int frames);
+// A signal at a generator level: the receiver on that frequency hears it at its antenna.
+void PlayWifiSignalToReceiver(int handle, double generatorDbm, double frequencyMHz);
+// The RSSI the receiver reports for an antenna: nothing when it heard no signal.
+std::optional<int> WifiReceiverRssi(int handle, int antenna);
+
 // DNL: the channels the firmware calibrated between start and end.
 void StartDnl(int handle);
 bool CalibrateDnl(int handle, int channel);

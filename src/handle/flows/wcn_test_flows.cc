@@ -4,8 +4,11 @@
 #include "foundation/status/error_detail.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/library_handle.h"
+#include "items/base/config_rows.h"
+#include "wcn/wifi_config_rows.h"
 #include "wcn/bt_test_class.h"
 #include "wcn/gps_test_class.h"
+#include "wcn/wifi_test_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -93,9 +96,144 @@ int32_t RunBtTest(QUORCalibrationLibrary_HANDLE& handle) {
     return 0;
 }
 
-// In the flow's order. Not built yet: the WiFi test.
+// ---- WiFi ----
+
+constexpr char kWifiFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWifiTest";
+constexpr unsigned int kWifiOpenTimeoutMs = 15000;
+constexpr unsigned int kWifiCloseTimeoutMs = 5000;
+constexpr unsigned int kChipVersionTimeoutMs = 18000;
+constexpr unsigned int kMcr32TimeoutMs = 1200;
+constexpr unsigned int kTestModeTimeoutMs = 5000;
+constexpr unsigned int kRvxChipVersion = 0x200;
+
+// What chooses the WiFi item: the chip's command set and the list-mode setting.
+struct WifiItemFacts {
+    bool rvx = false;
+    bool listMode = false;
+};
+using WifiItemMaker = std::unique_ptr<CWifiNSFTClass> (*)(QUORCalibrationLibrary_HANDLE&);
+using WifiItemRow = ItemRow<WifiItemFacts, WifiItemMaker>;
+
+std::unique_ptr<CWifiNSFTClass> MakeOlderWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
+    return std::make_unique<CWifiTestClass>(&handle, handle.GetHandleId());
+}
+
+// The RVX items' test steps are not built yet: their rows refuse with 4004 naming them.
+const WifiItemRow kWifiRows[] = {
+    {"CWifiTestClass", RAT_INDEX_WIFI, kNoItemFlag, [](const WifiItemFacts& f) { return !f.rvx; },
+     &MakeOlderWifiTest, kWhole},
+    {"CWifiRVXListNsftClass", RAT_INDEX_WIFI, kNoItemFlag,
+     [](const WifiItemFacts& f) { return f.rvx && f.listMode; }, nullptr, kWhole},
+    {"CWifiRVXNsftClass", RAT_INDEX_WIFI, kNoItemFlag,
+     [](const WifiItemFacts& f) { return f.rvx && !f.listMode; }, nullptr, kWhole},
+};
+
+[[noreturn]] void FailWifiCommand(QUORCalibrationLibrary_HANDLE& handle, int32_t code,
+                                  const char* command, QUOR_RESULT result) {
+    CQuorErrorStatus status(code, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI, nullptr);
+    RefuseFlow(handle, status, kWifiFlowName, code,
+               ErrorDetailCommand(command, static_cast<int>(result)));
+}
+
+// The chip probe of an open WiFi: true for the RVX command set (chip version 0x200). The
+// older set is put in its test mode.
+bool ProbeWifiChip(QUORCalibrationLibrary_HANDLE& handle) {
+    const uint32_t id = handle.GetHandleId();
+    const int handleId = static_cast<int>(id);
+    unsigned int version = 0;
+    const QUOR_RESULT read =
+        ReturnedCalls().SP_QUOR_WiFi_GetChipVersion_r(handleId, kChipVersionTimeoutMs, &version);
+    if (read != 0) {
+        LogError(id, "WiFi get chip version failed(%d):%s", static_cast<int>(read),
+                 "SP_QUOR_WiFi_GetChipVersion_r");
+        FailWifiCommand(handle, 4004, "SP_QUOR_WiFi_GetChipVersion_r", read);
+    }
+    Log(id, "GetChipVersion SUCCESS, value = 0x%03X", version);
+    const bool rvx = version == kRvxChipVersion;
+    Log(id, "chipID = %d (%s)", rvx ? 1 : 0, rvx ? "WIFICORMRVX" : "WIFIBEXOQUOR");
+    unsigned int mcr = 0;
+    const QUOR_RESULT mcrRead = ReturnedCalls().SP_QUOR_WiFi_readMCR32_r(handleId, kMcr32TimeoutMs,
+                                                                         0, &mcr);
+    if (mcrRead != 0) {
+        LogError(id, "WiFi read MCR32 failed(%d):%s", static_cast<int>(mcrRead),
+                 "SP_QUOR_WiFi_readMCR32_r");
+        FailWifiCommand(handle, 4001, "SP_QUOR_WiFi_readMCR32_r", mcrRead);
+    }
+    if (!rvx) {
+        const QUOR_RESULT mode = ReturnedCalls().SP_QUOR_WiFi_setTestMode_r(handleId,
+                                                                            kTestModeTimeoutMs);
+        if (mode != 0) {
+            LogError(id, "WiFi set test mode failed(%d):%s", static_cast<int>(mode),
+                     "SP_QUOR_WiFi_setTestMode_r");
+            FailWifiCommand(handle, 4001, "SP_QUOR_WiFi_setTestMode_r", mode);
+        }
+    }
+    return rvx;
+}
+
+// The WiFi test: WiFi opened, the item of the chip's command set run (it takes the handle's
+// WiFi Tx and Rx switches), WiFi closed after it (after a failure too).
+int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
+    const uint32_t id = handle.GetHandleId();
+    const int handleId = static_cast<int>(id);
+    CQuorInfoStatus start(kInfoStart, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
+                          nullptr);
+    handle.ReportErrorStatus(start);
+    CQuorErrorStatus status(999, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI, nullptr);
+    WifiItemFacts facts;
+    facts.listMode = ConfigReader(handle.GetCfg(), status).Flag(wifi_rows::kListMode);
+    Log(id, "WIFI_List_Mode = %d", facts.listMode ? 1 : 0);
+    const QUOR_RESULT opened = ReturnedCalls().SP_QUOR_WIFI_OPEN_r(handleId, kWifiOpenTimeoutMs);
+    if (opened != 0) {
+        FailWifiCommand(handle, 4001, "SP_QUOR_WIFI_OPEN_r", opened);
+    }
+    facts.rvx = ProbeWifiChip(handle);
+    Log(id, facts.rvx ? "Run WIFICORMRVX NSFT" : "Run WIFIBEXOQUOR NSFT");
+    const WifiItemRow* row = ChooseItemRow(RowsOf(kWifiRows), handle.GetStartConfig(), facts);
+    if (row->make == nullptr) {
+        // Opened here, so closed before the refusal; the refusal is what the run reports.
+        ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(handleId, kWifiCloseTimeoutMs);
+        RefuseClassNotBuilt(handle, status, kWifiFlowName, row->itemClass);
+    }
+    const std::unique_ptr<CWifiNSFTClass> item = row->make(handle);
+    Log(id, "wifi_nsft->Run()");
+    const uint32_t result = item->Run();
+    Log(id, "QuorCalLibRes = wifi_nsft->Run() = %u", result);
+    ConnectivityOutcome& outcome = handle.GetConnectivityOutcome();
+    if (result != 0) {
+        const QUOR_RESULT closed = ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(handleId,
+                                                                        kWifiCloseTimeoutMs);
+        Log(id, "mr = SP_QUOR_WIFI_CLOSE_r() = %d", static_cast<int>(closed));
+        const bool bypassed = outcome.wifiCheckBypassed != 0;
+        Log(id, "wifi_nsft_check_fail_bypass = %s", bypassed ? "true" : "false");
+        if (!bypassed) {
+            handle.ReportErrorStatus(outcome.errorStatus);
+            if (outcome.lastStatusCode != 0) {
+                throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(outcome.lastStatusCode);
+            }
+            throw outcome.errorStatus;
+        }
+        if (closed != 0) {
+            FailWifiCommand(handle, 4001, "SP_QUOR_WIFI_CLOSE_r", closed);
+        }
+        return 0;
+    }
+    Log(id, "WIFI TEST PASS");
+    CQuorInfoStatus info(kInfoSuccess, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
+                         nullptr);
+    handle.ReportErrorStatus(info);
+    const QUOR_RESULT closed = ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(handleId, kWifiCloseTimeoutMs);
+    Log(id, "mr = SP_QUOR_WIFI_CLOSE_r() = %d", static_cast<int>(closed));
+    if (closed != 0) {
+        FailWifiCommand(handle, 4001, "SP_QUOR_WIFI_CLOSE_r", closed);
+    }
+    return 0;
+}
+
+// In the flow's order.
 const WcnNsftRow kRows[] = {
-    {"CWifiTestClass", RAT_INDEX_WIFI, START_FLAG_WLAN_NSFT, nullptr, nullptr, kWhole},
+    {"CWifiTestClass", RAT_INDEX_WIFI, START_FLAG_WLAN_NSFT, nullptr, &RunWifiTest, kWhole},
     {"CBTTestClass", RAT_INDEX_BT, START_FLAG_BLUETOOTH_NSFT, nullptr, &RunBtTest, kWhole},
     {"CGpsTestClass", RAT_INDEX_GPS, START_FLAG_GPS_NSFT, nullptr, &RunGpsTest, kWhole},
 };

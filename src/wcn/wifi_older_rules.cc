@@ -1,0 +1,310 @@
+#include "wcn/wifi_older_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace QUORCalibrationLibrary {
+namespace wifi {
+
+namespace {
+
+constexpr uint32_t kPacketWords[] = {1024, 0, 0, 0, 50, 1};
+constexpr double kMinVsgDbm = -130.0;
+constexpr double kMaxVsgDbm = 0.0;
+// A legacy OFDM rate is numbered from 4 by the phone and from 0 by the instrument.
+constexpr int32_t kOfdmRateOffset = 4;
+constexpr int32_t kOfdmCondition = 1;
+
+// The channels of the older set's table, in its order.
+bool InTable(int32_t ch) {
+    if (ch >= 1 && ch <= 14)
+        return true;
+    switch (ch) {
+        case 16: case 52: case 68: case 70: case 72: case 76: case 78: case 80: case 84:
+        case 88: case 92: case 94: case 96: case 181: case 184: case 186: case 188: case 192:
+        case 194: case 196:
+            return true;
+        default:
+            break;
+    }
+    if ((ch >= 36 && ch <= 48) || (ch >= 56 && ch <= 64) || (ch >= 100 && ch <= 140))
+        return ch % 2 == 0;
+    return ch >= 149 && ch <= 177 && ch % 2 == 1;
+}
+
+}  // namespace
+
+uint32_t OlderBandGroup(int32_t ch) {
+    struct Range {
+        int32_t low, high;
+        uint32_t group;
+    };
+    static constexpr Range kRanges[] = {{0, 14, 0},    {184, 196, 1}, {36, 64, 2}, {68, 96, 3},
+                                        {100, 144, 4}, {149, 163, 5}, {165, 181, 6}};
+    for (const Range& r : kRanges) {
+        if (ch >= r.low && ch <= r.high)
+            return r.group;
+    }
+    return 14;
+}
+
+uint32_t OlderChannelMHz(int32_t ch) {
+    if (!InTable(ch))
+        return 0;
+    if (ch <= 13)
+        return static_cast<uint32_t>(2407 + 5 * ch);
+    if (ch == 14)
+        return 2484;
+    return static_cast<uint32_t>(ch >= 184 ? 4000 + 5 * ch : 5000 + 5 * ch);
+}
+
+int32_t OlderReportMHz(int32_t band, int32_t ch) {
+    if (ch < 1 || ch > 196)
+        return 0;
+    if (band == 0)
+        return ch < 14 ? 2407 + 5 * ch : ch == 14 ? 2484 : 0;
+    if (band == 1)
+        return ch >= 184 ? 4000 + 5 * ch : 5000 + 5 * ch;
+    return 0;
+}
+
+WifiPacketTxRequest OlderPacketRequest(const WifiTxTestCase& c) {
+    WifiPacketTxRequest request{};
+    std::copy(std::begin(kPacketWords), std::end(kPacketWords), request.word);
+    request.word[1] = c.preamble.quor_data;
+    request.word[2] = c.rate.quor_data;
+    // Truncated toward zero; the word carries a signed value.
+    request.word[6] = static_cast<uint32_t>(static_cast<int32_t>(c.tx_power * 2.0));
+    return request;
+}
+
+WifiTxInstPara OlderTxInstPara(const WifiTxTestCase& c, size_t index, uint32_t rfPort) {
+    WifiTxInstPara p{};
+    p.channelType = static_cast<uint32_t>(c.channel.channel_type);
+    p.testCondition = static_cast<uint32_t>(c.test_condition);
+    p.expectedPowerDbm = c.tx_power + 10.0;
+    p.amplitudeMarginDb = c.vsa_amplitude_margin;
+    p.rfPort = rfPort;
+    p.frequencyMHz = index < c.channel.channels.size() ? OlderChannelMHz(c.channel.channels[index]) : 0;
+    p.preamble = c.preamble.quor_data;
+    p.cbw = static_cast<uint32_t>(c.cbw);
+    p.lossDb = c.loss;
+    p.channelEstimation = static_cast<uint32_t>(c.channel_estimation);
+    return p;
+}
+
+WifiRxInstPara OlderRxInstPara(const WifiRxTestCase& c, size_t index) {
+    WifiRxInstPara p{};
+    p.vsgPowerDbm = std::clamp(c.vsg_power_level, kMinVsgDbm, kMaxVsgDbm);
+    p.frequencyMHz = index < c.channel.channels.size() ? OlderChannelMHz(c.channel.channels[index]) : 0;
+    p.lossDb = c.loss;
+    p.frameCount = static_cast<uint32_t>(c.frame_cnt);
+    p.testCondition = static_cast<uint32_t>(c.test_condition);
+    const int32_t rate =
+        c.test_condition == kOfdmCondition ? c.rate.dll_data - kOfdmRateOffset : c.rate.dll_data;
+    p.rate = static_cast<uint32_t>(rate);
+    p.bandwidth = c.bw.quor_data;
+    p.cbw = static_cast<uint32_t>(c.cbw);
+    return p;
+}
+
+bool OlderTxAttemptPasses(const WifiTxTestCase& c, const WifiTxMeasureResult& r) {
+    // Written so that a NaN fails each comparison.
+    return r.evmDb <= c.spec.evm &&
+           std::fabs(r.frequencyErrorPpm) <= std::fabs(c.spec.freq_tolerance) &&
+           r.outputPowerDbm <= c.spec.max_power && r.outputPowerDbm >= c.spec.min_power;
+}
+
+double OlderPer(int32_t frameCount, uint32_t received) {
+    // A negative count plays no frames either: invalid as 0 is.
+    if (frameCount <= 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (received >= static_cast<uint32_t>(frameCount))
+        return 0.0;
+    return static_cast<double>(frameCount - static_cast<int32_t>(received)) / frameCount;
+}
+
+bool RssiWithin(int32_t rssi, double lower, double upper) {
+    return !(rssi < lower) && !(rssi > upper);
+}
+
+OlderRxJudgement JudgeOlderRxAttempt(const WifiRxTestCase& c, const WifiRxChannelResult& r) {
+    OlderRxJudgement j;
+    if ((c.check & kCheckPer) != 0)
+        j.perFailed = r.wifi_per > c.per_ulimit;  // false for NaN
+    if ((c.check & kCheckRssi) != 0 && (c.ANT == 0 || c.ANT == 1)) {
+        const int32_t rssi = c.ANT == 0 ? r.wifi_rssi : r.wifi_another_rssi;
+        j.rssiFailed = !RssiWithin(rssi, c.rssi_lower_limit, c.rssi_upper_limit);
+    }
+    return j;
+}
+
+namespace {
+
+std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Line(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+const char* Verdict(bool pass) {
+    return pass ? "PASS" : "FAIL";
+}
+
+// The condition, rate and bandwidth texts of a case, as the report names them.
+struct CaseTexts {
+    std::string condition, rate, cbw;
+};
+template <typename Case>
+CaseTexts TextsOf(const Case& c) {
+    const bool is24 = c.channel.channel_type == 0;
+    const int32_t standard = c.test_condition;
+    return {TranslateToString(WifiDialect::Older, c.test_condition, standard, 0, is24),
+            TranslateToString(WifiDialect::Older, c.rate.dll_data, standard, 5, is24),
+            TranslateToString(WifiDialect::Older, c.cbw, standard, 1, is24)};
+}
+
+}  // namespace
+
+OlderCheckOutcome CheckOlderTx(const std::vector<WifiTxTestCase>& cases,
+                               const OlderTxResults& results, const UpperLimitRow& loLeakageRow) {
+    OlderCheckOutcome out;
+    if (results.empty())
+        return out;
+    for (const WifiTxTestCase& c : cases) {
+        const auto byCase = results.find(c.case_index);
+        if (byCase == results.end())
+            continue;
+        const CaseTexts t = TextsOf(c);
+        out.lines.push_back(Line("WIFI TX Test case: %d, Condition: %s, Rate: %s, %s, Tx power: "
+                                 "%.2f, ANT: %d",
+                                 c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(),
+                                 c.tx_power, c.ANT));
+        for (int32_t ch : c.channel.channels) {
+            const auto found = byCase->second.find(ch);
+            if (found == byCase->second.end())
+                break;
+            const WifiTxMeasureResult& r = found->second;
+            const WifiTxSpec& spec = c.spec;
+            out.lines.push_back(Line("Channel: %d, Frequency: %d MHz", ch,
+                                     OlderReportMHz(c.channel.channel_type, ch)));
+            const auto fail = [&](bool pass) { out.failed = out.failed || !pass; };
+            if ((c.check & kCheckPower) != 0) {
+                const bool nan = std::isnan(r.outputPowerDbm);
+                if (nan)
+                    out.notes.push_back("Here means channel_result.wifi_output_power invalib");
+                const bool pass = !nan && spec.min_power <= r.outputPowerDbm &&
+                                  r.outputPowerDbm <= spec.max_power;
+                out.lines.push_back(Line("Output power: %f, spec: <MIN, MAX>(%f, %f), Check "
+                                         "Result: %s",
+                                         r.outputPowerDbm, spec.min_power, spec.max_power,
+                                         Verdict(pass)));
+                fail(pass);
+            }
+            if ((c.check & kCheckFreqError) != 0) {
+                const bool nan = std::isnan(r.frequencyErrorPpm);
+                if (nan)
+                    out.notes.push_back("Here means channel_result.wifi_freq_error invalib");
+                const double tolerance = std::fabs(spec.freq_tolerance);
+                const bool pass = !nan && std::fabs(r.frequencyErrorPpm) <= tolerance;
+                out.lines.push_back(Line("Frequency error : %f(ppm), spec: <MIN, MAX>(%f, %f), "
+                                         "Check Result: %s",
+                                         r.frequencyErrorPpm, -spec.freq_tolerance,
+                                         spec.freq_tolerance, Verdict(pass)));
+                fail(pass);
+            }
+            if ((c.check & kCheckEvm) != 0) {
+                const bool nan = std::isnan(r.evmDb);
+                if (nan)
+                    out.notes.push_back("Here means channel_result.wifi_evm invalib");
+                const bool pass = !nan && r.evmDb <= spec.evm;
+                out.lines.push_back(Line(c.test_condition == 0
+                                             ? "EVM : %f, spec:(%f), Check Result: %s"
+                                             : "EVM : %f(dB), spec:(%f), Check Result: %s",
+                                         r.evmDb, spec.evm, Verdict(pass)));
+                fail(pass);
+            }
+            if ((c.check & kCheckLoLeakage) != 0) {
+                if (std::isnan(r.loLeakageDb)) {
+                    fail(false);
+                } else {
+                    const bool pass = loLeakageRow(r.loLeakageDb, spec.lo_leakage);
+                    out.lines.push_back(Line("LO Leakage : %f(dB), spec: <MIN, MAX>(-, %f), Check "
+                                             "Result: %s",
+                                             r.loLeakageDb, spec.lo_leakage, Verdict(pass)));
+                    fail(pass);
+                }
+            }
+            if ((c.check & kCheckSem) != 0) {
+                const bool pass = r.semResult != 0;
+                out.lines.push_back(Line("SEM : Check Result: %s", Verdict(pass)));
+                fail(pass);
+            }
+        }
+    }
+    return out;
+}
+
+OlderCheckOutcome CheckOlderRx(const std::vector<WifiRxTestCase>& cases,
+                               const OlderRxResults& results) {
+    OlderCheckOutcome out;
+    if (results.empty())
+        return out;
+    for (const WifiRxTestCase& c : cases) {
+        const auto byCase = results.find(c.case_index);
+        if (byCase == results.end())
+            continue;
+        const CaseTexts t = TextsOf(c);
+        out.lines.push_back(Line("WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: "
+                                 "%.2f, ANT: %d",
+                                 c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(),
+                                 c.vsg_power_level, c.ANT));
+        for (int32_t ch : c.channel.channels) {
+            const auto found = byCase->second.find(ch);
+            if (found == byCase->second.end())
+                break;
+            const WifiRxChannelResult& r = found->second;
+            out.lines.push_back(Line("Channel: %d, Frequency: %d MHz", ch,
+                                     OlderReportMHz(c.channel.channel_type, ch)));
+            if ((c.check & kCheckPer) != 0) {
+                const bool nan = std::isnan(r.wifi_per);
+                if (nan)
+                    out.notes.push_back("Here means channel_result.wifi_per invalib, may "
+                                        "frame_cnt==0");
+                const bool pass = !nan && !(r.wifi_per > c.per_ulimit);
+                out.lines.push_back(Line("PER : %f, spec:(%f), Check Result: %s", r.wifi_per,
+                                         c.per_ulimit, Verdict(pass)));
+                out.failed = out.failed || !pass;
+            }
+            if ((c.check & kCheckRssi) != 0) {
+                out.notes.push_back(Line("iterRxTestCase->nss(%d)", c.ANT));
+                const double up = c.rssi_upper_limit, low = c.rssi_lower_limit;
+                const auto row = [&](const char* format, int32_t rssi) {
+                    const bool pass = RssiWithin(rssi, low, up);
+                    out.lines.push_back(Line(format, rssi, up, low, Verdict(pass)));
+                    out.failed = out.failed || !pass;
+                };
+                if (c.ANT == 0) {
+                    row("RSSI : %d, Spec:(upper:%f,lower:%f), Check Result: %s", r.wifi_rssi);
+                } else if (c.ANT == 1) {
+                    row("RSSI : %d, Spec(upper:%f,lower:%f), Check Result: %s",
+                        r.wifi_another_rssi);
+                } else if (c.ANT == 2) {
+                    row("RSSI1 : %d, Spec(upper:%f,lower:%f), Check Result: %s", r.wifi_rssi);
+                    row("RSSI2 : %d, Spec(upper:%f,lower:%f), Check Result: %s",
+                        r.wifi_another_rssi);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace wifi
+}  // namespace QUORCalibrationLibrary
