@@ -38,6 +38,7 @@
 #include "items/gsm/gsm_apc_ogpc_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/gsm/gsm_txiq_class.h"
+#include "nsft/legacy/gsm/gsm_nsft_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -229,6 +230,18 @@ const GgeRunRow kTradAfcRows[] = {
     {"CGsmAfcClass", RAT_INDEX_GSM, START_FLAG_GGE_AFC, nullptr, &RunGgeItem<CGsmAfcClass>, kWhole},
 };
 
+// Not built yet: the list-mode test and the EDGE step test.
+const GgeNsftRow kListNsftRows[] = {
+    {"CGgeListModeNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+const GgeNsftRow kGmskNsftRows[] = {
+    {"CGsmNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr,
+     &BuildFlowItem<CGsmNsftClass, INsftInterface>, kWhole},
+};
+const GgeNsftRow kEdgeNsftRows[] = {
+    {"CEdgeNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+
 }  // namespace
 
 ItemRows<GgeRxGainRow> GgeRxGainRows() {
@@ -272,6 +285,15 @@ ItemRows<GgeUtsRow> GgeUtsRows() {
 }
 ItemRows<GgeRunRow> GgeTradAfcRows() {
     return RowsOf(kTradAfcRows);
+}
+ItemRows<GgeNsftRow> GgeListNsftRows() {
+    return RowsOf(kListNsftRows);
+}
+ItemRows<GgeNsftRow> GgeGmskNsftRows() {
+    return RowsOf(kGmskNsftRows);
+}
+ItemRows<GgeNsftRow> GgeEdgeNsftRows() {
+    return RowsOf(kEdgeNsftRows);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -34,6 +34,11 @@ constexpr size_t kGgeItemNsftV5 = 51;
 constexpr uint8_t kNoDiversityPort = 39;
 constexpr int32_t kSberNotReached = 4012;
 
+// The port tables count bands from GSM850 at 0.
+uint8_t BandIndex(uint32_t band) {
+    return static_cast<uint8_t>(band - 1);
+}
+
 // The instrument's settings fields this test reads (the record's other fields belong to the
 // calibration items).
 struct InstrumentNsftFields {
@@ -157,9 +162,9 @@ void CGsmNsftClass::StartTest() {
     QueryRxLevelSupport();
     const uint32_t first = GetFirstEnabledGsmBand(m_config.bandMaskText);
     SwitchAndConfigTxPort(first);
-    uint8_t txPort = GetRfPort(id, static_cast<uint8_t>(first), kGsmPathTx);
+    uint8_t txPort = GetRfPort(id, BandIndex(first), kGsmPathTx);
     SwitchAndConfigRxPort(kGsmPathRx, first);
-    uint8_t rxPort = GetRfPort(id, static_cast<uint8_t>(first), kGsmPathRx);
+    uint8_t rxPort = GetRfPort(id, BandIndex(first), kGsmPathRx);
     Calls().VANTIX_GGE_NSFT_ConfigBroadcast_r(static_cast<int>(id), kBroadcastPorts,
                                               kBroadcastPorts);
     const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
@@ -182,12 +187,12 @@ void CGsmNsftClass::StartTest() {
             SwitchAndConfigTxPort(b);
             SwitchAndConfigMultipleRxPort(b);
         } else if (twoPort) {
-            if (const uint8_t port = GetRfPort(id, static_cast<uint8_t>(b), kGsmPathTx);
+            if (const uint8_t port = GetRfPort(id, BandIndex(b), kGsmPathTx);
                 port != txPort) {
                 SwitchAndConfigTxPort(b);
                 txPort = port;
             }
-            if (const uint8_t port = GetRfPort(id, static_cast<uint8_t>(b), kGsmPathRx);
+            if (const uint8_t port = GetRfPort(id, BandIndex(b), kGsmPathRx);
                 port != rxPort) {
                 SwitchAndConfigRxPort(kGsmPathRx, b);
                 rxPort = port;
@@ -430,7 +435,7 @@ void CGsmNsftClass::StartTest_2port() {
             !IsBandSupported(b)) {
             continue;
         }
-        if (const uint8_t port = GetRfPort(id, static_cast<uint8_t>(b), kGsmPathRxDiversity);
+        if (const uint8_t port = GetRfPort(id, BandIndex(b), kGsmPathRxDiversity);
             port != diversityPort) {
             SwitchAndConfigRxPort(kGsmPathRxDiversity, b);
             diversityPort = port;
