@@ -27,9 +27,6 @@ constexpr uint32_t kDiversityReadPauseMs = 120;
 constexpr uint32_t kCodingScheme = 7;
 constexpr int kGmsk = 0;
 constexpr int kBroadcastPorts = 5;
-// The byte of the GSM/EDGE capability record whose bit 0 says the phone takes the V5 forms:
-// byte 124 is the low byte of calibration item 51.
-constexpr size_t kGgeItemNsftV5 = 51;
 // The remembered diversity port before the two-port pass switched one.
 constexpr uint8_t kNoDiversityPort = 39;
 constexpr int32_t kSberNotReached = 4012;
@@ -78,7 +75,8 @@ CGsmNsftClass::CGsmNsftClass(IItemHandle* owner, uint32_t handleId, bool constru
     m_infoStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
     m_displayName = "[GSM NSFT]";
     m_reportManager.SetReportSection("[GSM NSFT]");
-    m_v5 = (GgeItem(kGgeItemNsftV5) & 0x01) != 0;
+    // Bit 0 of the enhanced Rx command item (byte 124 of the record): the V5 test commands.
+    m_v5 = (GgeItem(kGgeItemEnhanceRxCmdSupport) & 0x01) != 0;
 }
 
 CGsmNsftClass::~CGsmNsftClass() = default;

@@ -84,7 +84,8 @@ class GsmNsftItemTest : public gsm_testing::GsmBaseTest {
     void SetUp() override {
         GsmBaseTest::SetUp();
         g_gge.bandSupport = 0x1E;
-        g_gge.calibrationItems[51] = 0x01;  // the V5 test commands
+        // The V5 test commands; no band declares a diversity receiver unless a test says so.
+        g_gge.calibrationItems[kGgeItemEnhanceRxCmdSupport] = 0x01;
         g_rows.clear();
         handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
@@ -126,6 +127,17 @@ class GsmNsftItemTest : public gsm_testing::GsmBaseTest {
         WireCables(0.0, 0.0);
         handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_GMSK, 1);
         handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_BER, 1);
+    }
+
+    // Every band declares its diversity receiver.
+    void WithDiversityBands() {
+        g_gge.calibrationItems[kGgeItemRxdSupportBandBitmap] = 0x01 | 0x0F << 2;
+        handle_->ResetTargetInfo();
+    }
+
+    // The journalled fields of every call of `function` on this DUT.
+    std::vector<std::string> Fields(const char* function) const {
+        return JournalledFields(function);
     }
 
     // Every band's three connections: the instrument compensates `knownDb`, the cables lose
