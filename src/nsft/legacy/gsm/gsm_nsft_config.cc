@@ -59,9 +59,11 @@ void ReadBand(ConfigReader& reader, int band, GsmNsftBandConfig& out) {
         std::snprintf(key, sizeof key, "PCL_IN_%s_ARFCN_%zu", name, channel + 1);
         const ConfigRow row = WithKey(kPcls, key);
         std::vector<int32_t> pcls = reader.IntegerList(row, nullptr, steps, low ? "5" : "0");
-        // A level without a power index would end the channel's check unjudged.
+        // A level without a power index would end the channel's check unjudged, and one past
+        // the band's steps would be judged against no table entry.
         for (int32_t pcl : pcls) {
-            if (GsmNsftPclIndex(band, pcl) < 0) {
+            const int index = GsmNsftPclIndex(band, pcl);
+            if (index < 0 || index >= static_cast<int>(steps)) {
                 reader.Refuse(row, nullptr, std::to_string(pcl),
                               std::string("a PCL outside the steps of ") + name);
             }
