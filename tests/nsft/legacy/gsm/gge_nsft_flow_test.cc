@@ -1,0 +1,149 @@
+// The GSM/EDGE NSFT step of the run: which test its start flags build, the tool usages around
+// the step-mode tests, a chosen test the library does not build refused with 4004, and every
+// phone and instrument call of a passing run failed on its own ending the run failed.
+
+#include <string>
+#include <vector>
+
+#include "handle/flows/gge_calibration_flows.h"
+#include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace gsm_nsft_testing {
+namespace {
+
+constexpr double kNoOffset[5] = {0, 0, 0, 0, 0};
+constexpr const char kUsageMark[] = "tool usage for GSM: ";
+
+// The GSM target double that also notes each GSM tool usage among the log lines, so that a
+// test sees it in order with the tests' banners.
+class UsageNotingTarget : public gsm_testing::FakeGsmTarget {
+  public:
+    using FakeGsmTarget::FakeGsmTarget;
+    bool SetMmrfToolUsage(uint32_t ratMask, int mode) override {
+        if (ratMask == 1) {
+            driver_testing::g_lines.push_back(kUsageMark + std::to_string(mode));
+        }
+        return true;
+    }
+};
+std::unique_ptr<ITargetInformation> BuildUsageNotingTarget(IItemHandle& handle) {
+    return std::make_unique<UsageNotingTarget>(handle);
+}
+
+class GgeNsftFlowTest : public GsmNsftItemTest {
+  protected:
+    void SetUp() override {
+        GsmNsftItemTest::SetUp();
+        gsmFactory_->Use(&BuildUsageNotingTarget);
+        handle_->ResetTargetInfo();
+        for (E_START_CONFIG_FLAG flag : {START_FLAG_GGE_NSFT_GMSK, START_FLAG_GGE_NSFT_BER}) {
+            handle_->StartConfig().SetFlag(flag, 0);
+        }
+        UseCfg(NsftCfg());
+        Calibrate(kNoOffset);
+        driver_testing::g_lines.clear();
+    }
+    void Set(E_START_CONFIG_FLAG flag) { handle_->StartConfig().SetFlag(flag, 1); }
+    // The tool usages sent and the GSM NSFT tests started, in order.
+    static std::vector<std::string> Marks() {
+        std::vector<std::string> marks;
+        for (const std::string& line : driver_testing::g_lines) {
+            if (line.rfind(kUsageMark, 0) == 0) {
+                marks.push_back("usage " + line.substr(sizeof kUsageMark - 1));
+            } else if (line.find("-------------- GSM NSFT start") != std::string::npos) {
+                marks.emplace_back("GSM NSFT");
+            }
+        }
+        return marks;
+    }
+    // The code RunGgeNsft threw, 0 when it returned.
+    int32_t RefusalOf() {
+        try {
+            RunGgeNsft(*handle_);
+        } catch (const CQuorErrorStatus& status) {
+            return status.GetCode();
+        }
+        return 0;
+    }
+};
+
+TEST_F(GgeNsftFlowTest, TheFlagsChooseTheTestAndTheUsagesEncloseTheStepModeTests) {
+    // Nothing asked: nothing runs, nothing reaches the phone.
+    EXPECT_EQ(RunGgeNsft(*handle_), 0);
+    EXPECT_TRUE(Marks().empty());
+    Set(START_FLAG_GGE_NSFT_LIST_MODE);
+    EXPECT_EQ(RunGgeNsft(*handle_), 0);
+    EXPECT_TRUE(Marks().empty());
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_LIST_MODE, 0);
+    // The BER flag alone runs the one GMSK test, between usages 5 and 6.
+    Set(START_FLAG_GGE_NSFT_BER);
+    EXPECT_EQ(RunGgeNsft(*handle_), 0);
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"usage 5", "GSM NSFT", "usage 6"}));
+    EXPECT_EQ(BandRows(2, "BER").size(), 1u);
+    EXPECT_TRUE(BandRows(2, "PCL5-MaxPower").empty());
+}
+
+TEST_F(GgeNsftFlowTest, AChosenTestThisLibraryDoesNotBuildIsRefusedWith4004) {
+    // The list-mode test, before anything runs.
+    Set(START_FLAG_GGE_NSFT_GMSK);
+    Set(START_FLAG_GGE_NSFT_LIST_MODE);
+    EXPECT_EQ(RefusalOf(), 4004);
+    EXPECT_TRUE(Marks().empty());
+    // The EDGE test after a passing GMSK test: never a silent pass.
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_LIST_MODE, 0);
+    Set(START_FLAG_GGE_NSFT_EPSK);
+    EXPECT_EQ(RefusalOf(), 4004);
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"usage 5", "GSM NSFT"}));
+}
+
+TEST_F(GgeNsftFlowTest, AFailingGmskTestEndsTheStepBeforeTheEdgeTestAndTheClosingUsage) {
+    const double offsets[5] = {0, 3.0, 0, 0, 0};
+    Calibrate(offsets);
+    Set(START_FLAG_GGE_NSFT_GMSK);
+    Set(START_FLAG_GGE_NSFT_EPSK);
+    EXPECT_EQ(RunGgeNsft(*handle_), 1);
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"usage 5", "GSM NSFT"}));
+    EXPECT_EQ(LastStatusCode(), 4000);
+}
+
+// A short passing run, GSM900 only: every call of it failed on its own fails the run. Not
+// failed: the settings query and the support queries, whose refusal is an answer (the
+// configuration's timeslot, Rx level tests off), and what the test driver and the RF stop
+// do after the verdict (the sync mark, the wait for the other DUTs, the unlock, the phone's
+// RF stop), whose failures they log.
+TEST_F(GgeNsftFlowTest, EachCallOfAPassingRunFailedOnItsOwnEndsItFailed) {
+    const std::string cfg = NsftCfg("[NSFT Common]\nNSFT_bank=0x04\n");
+    const auto reset = [&] {
+        quorsim::journal::Clear();
+        driver_testing::g_statuses.clear();
+        UseCfg(cfg);
+    };
+    Set(START_FLAG_GGE_NSFT_GMSK);
+    Set(START_FLAG_GGE_NSFT_BER);
+    reset();
+    ASSERT_EQ(RunGgeNsft(*handle_), 0);
+    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(
+        Id(), {"VANTIX_GGE_GET_SpecificSettings_r", "QUOR_QueryIfFunctionSupportedByTarget_r",
+               "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r",
+               "VANTIX_Instrument_UNLOCK_r", "QUOR_Rf_Stop_Ex_r"});
+    ASSERT_GT(calls.size(), 10u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = reset;
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        int32_t result = 0;
+        try {
+            result = RunGgeNsft(*handle_);
+        } catch (const CQuorErrorStatus& status) {
+            result = static_cast<int32_t>(status.GetCode());
+        }
+        EXPECT_NE(result, 0);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace gsm_nsft_testing
+}  // namespace QUORCalibrationLibrary
