@@ -200,12 +200,12 @@ void CGsmNsftClass::StartTest() {
         // Without two-port calibration the paths are combined; with it only when asked.
         const uint32_t rxPath =
             !twoPort || m_config.combineMainDiv ? kGsmNsftRxPathBoth : kGsmNsftRxPathMain;
-        for (size_t channel = 0; channel < bandConfig.tchArfcns.size(); ++channel) {
+        for (size_t channel = 0; channel < bandConfig.channels.tchArfcns.size(); ++channel) {
             m_owner->CheckIfUserTerminate();
-            const int tch = bandConfig.tchArfcns[channel];
+            const int tch = bandConfig.channels.tchArfcns[channel];
             Log(id, "BCH_ARFCN = %d", tch);
             Log(id, "TCH_ARFCN = %d", tch);
-            const std::vector<int32_t>& pcls = bandConfig.pcls[channel];
+            const std::vector<int32_t>& pcls = bandConfig.channels.pcls[channel];
             const int c = static_cast<int>(channel);
             if (GmskOn()) {
                 Log(id, "GMSK NSFT TX Test:");
@@ -439,16 +439,16 @@ void CGsmNsftClass::StartTest_2port() {
             diversityPort = port;
         }
         const GsmNsftBandConfig& bandConfig = m_config.bands[band];
-        for (size_t channel = 0; channel < bandConfig.tchArfcns.size(); ++channel) {
+        for (size_t channel = 0; channel < bandConfig.channels.tchArfcns.size(); ++channel) {
             m_owner->CheckIfUserTerminate();
-            const int tch = bandConfig.tchArfcns[channel];
+            const int tch = bandConfig.channels.tchArfcns[channel];
             Log(id, "BCH_ARFCN = %d", tch);
             Log(id, "TCH_ARFCN = %d", tch);
             if (!GmskOn()) {
                 continue;
             }
             Log(id, "GMSK NSFT TX Test:");
-            const std::vector<int32_t>& pcls = bandConfig.pcls[channel];
+            const std::vector<int32_t>& pcls = bandConfig.channels.pcls[channel];
             for (size_t position = 0; position < pcls.size(); ++position) {
                 m_owner->CheckIfUserTerminate();
                 Log(id, "TCH_PCL = %d", pcls[position]);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "items/base/gsm/gsm_nsft_interface.h"
@@ -95,13 +96,10 @@ class CGsmNsftClass : public IGsmNsftInterface {
     // step's name.
     template <typename Step>
     void Guarded(const char* qualifiedName, const char* failure, const char* detail, Step&& step);
-    // The rows of one spectrum table; true when an offset failed.
-    bool CheckSwitching(const char* prefix, const char* unit, int band, const double* values);
-    bool CheckModulation(int band, const double* relative, double referencePowerDbm);
-    bool CheckPower(int band, int index, const char* name, double power);
-    bool CheckPvt(int band, const char* name, uint8_t flag);
+    bool CheckPvt(int band, const std::string& name, uint8_t flag);
     bool CheckPhase(int band, const char* freqName, const char* peakName, const char* rmsName,
                     double freq, double peak, double rms);
+    GsmNsftRowWriter Rows();
     void LogCheckLine(const char* name, double value, bool failed);
 
     GsmNsftConfig m_config;

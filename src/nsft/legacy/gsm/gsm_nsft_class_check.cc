@@ -1,7 +1,6 @@
 // The judging half of the GSM non-signalling test: each tested channel's Tx rows per PCL and
 // its Rx rows against the configuration's limits, and the block checks of the list-mode test.
 
-#include <cmath>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -10,55 +9,12 @@
 
 namespace QUORCalibrationLibrary {
 
-namespace {
-
-std::string Row(const char* prefix, const char* name) {
-    return std::string(prefix) + name;
+GsmNsftRowWriter CGsmNsftClass::Rows() {
+    return GsmNsftRowWriter(m_reportManager, ICommonInterface::m_handleId);
 }
-
-std::string OffsetRow(const char* prefix, const char* table, const char* label) {
-    return std::string(prefix) + table + label + "]";
-}
-
-const char* Verdict(bool failed) {
-    return failed ? "FAIL" : "PASS";
-}
-
-template <size_t N>
-std::string Columns(const char* const (&labels)[N]) {
-    std::string line;
-    for (const char* label : labels) {
-        char cell[32];
-        std::snprintf(cell, sizeof cell, "%10s,", label);
-        line += cell;
-    }
-    return line;
-}
-
-std::string Values(const double* values, size_t count) {
-    std::string line;
-    for (size_t i = 0; i < count; ++i) {
-        char cell[48];
-        std::snprintf(cell, sizeof cell, "%10f,", values[i]);
-        line += cell;
-    }
-    return line;
-}
-
-std::string Results(const std::string* results, size_t count) {
-    std::string line;
-    for (size_t i = 0; i < count; ++i) {
-        char cell[32];
-        std::snprintf(cell, sizeof cell, "%10s,", results[i].c_str());
-        line += cell;
-    }
-    return line;
-}
-
-}  // namespace
 
 void CGsmNsftClass::LogCheckLine(const char* name, double value, bool failed) {
-    Log(ICommonInterface::m_handleId, "%s : %f %s", name, value, Verdict(failed));
+    Log(ICommonInterface::m_handleId, "%s : %f %s", name, value, GsmNsftVerdict(failed));
 }
 
 void CGsmNsftClass::NSFT_Check() {
@@ -69,26 +25,25 @@ void CGsmNsftClass::NSFT_Check() {
     m_reportManager.SetProperty(REPORT_PROPERTY_MODULATION, "GMSK");
     bool failed = false;
     for (int band = 1; band <= 4; ++band) {
-        const GsmNsftBandConfig& config = m_config.bands[band];
+        const std::vector<int32_t>& tch = m_config.bands[band].channels.tchArfcns;
         bool anyTested = false;
-        for (size_t channel = 0; channel < config.tchArfcns.size(); ++channel) {
-            anyTested = anyTested || m_tested[Index(band, static_cast<int>(channel), 0) /
-                                              kGsmNsftLevels] != 0;
+        for (size_t channel = 0; channel < tch.size(); ++channel) {
+            anyTested = anyTested ||
+                        m_tested[Index(band, static_cast<int>(channel), 0) / kGsmNsftLevels] != 0;
         }
         if (!m_config.BandEnabled(band) || !anyTested) {
             continue;
         }
         Log(id, "\n BAND= %d (1:850 2:EGSM 3:DCS 4:PCS)", band);
         m_reportManager.SetProperty(REPORT_PROPERTY_BAND, kGsmNsftBandReportNumbers[band]);
-        for (size_t channel = 0; channel < config.tchArfcns.size(); ++channel) {
+        for (size_t channel = 0; channel < tch.size(); ++channel) {
             const int c = static_cast<int>(channel);
-            if (config.tchArfcns[channel] == -1 ||
-                m_tested[Index(band, c, 0) / kGsmNsftLevels] == 0) {
+            if (tch[channel] == -1 || m_tested[Index(band, c, 0) / kGsmNsftLevels] == 0) {
                 break;
             }
-            Log(id, "BCH_ARFCN : %d", config.tchArfcns[channel]);
-            Log(id, "TCH_ARFCN : %d", config.tchArfcns[channel]);
-            m_reportManager.SetProperty(REPORT_PROPERTY_DL_CHANNEL, config.tchArfcns[channel]);
+            Log(id, "BCH_ARFCN : %d", tch[channel]);
+            Log(id, "TCH_ARFCN : %d", tch[channel]);
+            m_reportManager.SetProperty(REPORT_PROPERTY_DL_CHANNEL, tch[channel]);
             failed = TxCheck(band, c) || failed;
             failed = RxCheck(band, c) || failed;
         }
@@ -99,21 +54,11 @@ void CGsmNsftClass::NSFT_Check() {
     }
 }
 
-bool CGsmNsftClass::CheckPower(int band, int index, const char* name, double power) {
-    const GsmNsftBandConfig& config = m_config.bands[band];
-    const bool failed = !m_reportManager.CheckAndReport(name, "dBm", power, config.maxDbm[index],
-                                                        config.minDbm[index]);
-    Log(ICommonInterface::m_handleId,
-        "Power : %f  Wanted Power = %f Min Power = %f Max Power = %f %s", power,
-        config.wantedDbm[index], config.minDbm[index], config.maxDbm[index], Verdict(failed));
-    return failed;
-}
-
-bool CGsmNsftClass::CheckPvt(int band, const char* name, uint8_t flag) {
+bool CGsmNsftClass::CheckPvt(int band, const std::string& name, uint8_t flag) {
     if (!m_config.bands[band].pvtEnabled) {
         return false;
     }
-    const bool failed = !m_reportManager.ReportFailFlag(name, static_cast<signed char>(flag));
+    const bool failed = Rows().FailFlag(name, flag);
     LogCheckLine("Burst Match", flag, failed);
     return failed;
 }
@@ -121,7 +66,6 @@ bool CGsmNsftClass::CheckPvt(int band, const char* name, uint8_t flag) {
 bool CGsmNsftClass::CheckPhase(int band, const char* freqName, const char* peakName,
                                const char* rmsName, double freq, double peak, double rms) {
     const GsmNsftBandConfig& config = m_config.bands[band];
-    bool failed = false;
     const struct {
         const char* line;
         const char* row;
@@ -131,91 +75,12 @@ bool CGsmNsftClass::CheckPhase(int band, const char* freqName, const char* peakN
     } rows[] = {{"Avg FErr", freqName, "Hz", freq, config.freqErrorLimitHz},
                 {"Max Peak PErr", peakName, "Deg", peak, config.phasePeakLimitDeg},
                 {"Avg RMS PErr", rmsName, "Deg", rms, config.phaseRmsLimitDeg}};
+    bool failed = false;
     for (const auto& row : rows) {
-        const bool over =
-            !m_reportManager.CheckAndReport(row.row, row.unit, row.value, row.limit, -row.limit);
+        const bool over = Rows().Symmetric(row.row, row.unit, row.value, row.limit);
         LogCheckLine(row.line, row.value, over);
         failed = failed || over;
     }
-    return failed;
-}
-
-bool CGsmNsftClass::CheckSwitching(const char* prefix, const char* unit, int band,
-                                   const double* values) {
-    const uint32_t id = ICommonInterface::m_handleId;
-    const GsmNsftBandConfig& config = m_config.bands[band];
-    Log(id, "Switching Spectrum :");
-    Log(id, "%s", Columns(kGsmNsftSwOffsetLabels).c_str());
-    Log(id, "%s", Values(values, kGsmNsftSwOffsets).c_str());
-    Log(id, "SPEC :");
-    Log(id, "%s", Values(config.swLimitDbm, kGsmNsftSwOffsets).c_str());
-    std::string results[kGsmNsftSwOffsets];
-    bool failed = false;
-    for (int k = 0; k < kGsmNsftSwOffsets; ++k) {
-        if (!m_config.swEnabled[k]) {
-            results[k] = "SKIP";
-            continue;
-        }
-        const bool over = !m_reportManager.CheckUpperAndReport(
-            OffsetRow(prefix, "SwitchSpec[", kGsmNsftSwOffsetLabels[k]).c_str(), unit, values[k],
-            config.swLimitDbm[k]);
-        results[k] = Verdict(over);
-        failed = failed || over;
-    }
-    Log(id, "%s", Results(results, kGsmNsftSwOffsets).c_str());
-    return failed;
-}
-
-bool CGsmNsftClass::CheckModulation(int band, const double* relative, double referencePowerDbm) {
-    const uint32_t id = ICommonInterface::m_handleId;
-    const GsmNsftBandConfig& config = m_config.bands[band];
-    double absolute[kGsmNsftModOffsets];
-    for (int k = 0; k < kGsmNsftModOffsets; ++k) {
-        absolute[k] = referencePowerDbm + relative[k];
-    }
-    Log(id, "Modulation Spectrum: (ref power: Not supported)");
-    Log(id, "%s", Columns(kGsmNsftModOffsetLabels).c_str());
-    Log(id, "%s", Values(relative, kGsmNsftModOffsets).c_str());
-    Log(id, "SPEC :");
-    Log(id, "%s", Values(config.modRelLimitDb, kGsmNsftModOffsets).c_str());
-    Log(id, "Modulation Spectrum ABS:");
-    Log(id, "%s", Columns(kGsmNsftModOffsetLabels).c_str());
-    Log(id, "%s", Values(absolute, kGsmNsftModOffsets).c_str());
-    Log(id, "SPEC :");
-    Log(id, "%s", Values(config.modAbsLimitDbm, kGsmNsftModOffsets).c_str());
-    std::string results[kGsmNsftModOffsets];
-    bool failed = false;
-    for (int k = 0; k < kGsmNsftModOffsets; ++k) {
-        if (!m_config.modEnabled[k]) {
-            results[k] = "SKIP";
-            continue;
-        }
-        const std::string rel = OffsetRow("", "ModSpec[", kGsmNsftModOffsetLabels[k]);
-        const std::string abs = OffsetRow("", "ModSpecABS[", kGsmNsftModOffsetLabels[k]);
-        // A missing measurement is over both limits.
-        const bool relOver = !(relative[k] < config.modRelLimitDb[k]);
-        const bool absOver = !(absolute[k] < config.modAbsLimitDbm[k]);
-        // An offset passes when either figure keeps below its limit.
-        if (relOver && absOver) {
-            m_reportManager.CheckUpperAndReport(rel.c_str(), "dB", relative[k],
-                                                config.modRelLimitDb[k]);
-            m_reportManager.CheckUpperAndReport(abs.c_str(), "dBm", absolute[k],
-                                                config.modAbsLimitDbm[k]);
-            results[k] = "FAIL";
-            failed = true;
-        } else if (relOver) {
-            m_reportManager.ReportValue(rel.c_str(), "dB", relative[k]);
-            m_reportManager.CheckUpperAndReport(abs.c_str(), "dBm", absolute[k],
-                                                config.modAbsLimitDbm[k]);
-            results[k] = "PASS";
-        } else {
-            m_reportManager.CheckUpperAndReport(rel.c_str(), "dB", relative[k],
-                                                config.modRelLimitDb[k]);
-            m_reportManager.ReportValue(abs.c_str(), "dBm", absolute[k]);
-            results[k] = "PASS";
-        }
-    }
-    Log(id, "%s", Results(results, kGsmNsftModOffsets).c_str());
     return failed;
 }
 
@@ -232,11 +97,12 @@ bool CGsmNsftClass::TxCheck(int band, int channel) {
         return false;
     }
     const GsmNsftBandConfig& config = m_config.bands[band];
-    if (!GmskOn() || static_cast<size_t>(channel) >= config.pcls.size()) {
+    if (!GmskOn() || static_cast<size_t>(channel) >= config.channels.pcls.size()) {
         return false;
     }
-    const std::vector<int32_t>& pcls = config.pcls[static_cast<size_t>(channel)];
-    const int tch = config.tchArfcns[static_cast<size_t>(channel)];
+    const std::vector<int32_t>& pcls = config.channels.pcls[static_cast<size_t>(channel)];
+    const int tch = config.channels.tchArfcns[static_cast<size_t>(channel)];
+    GsmNsftRowWriter rows = Rows();
     bool failed = false;
     for (size_t position = 0; position < pcls.size(); ++position) {
         const int pcl = pcls[position];
@@ -246,55 +112,47 @@ bool CGsmNsftClass::TxCheck(int band, int channel) {
             LogError(id, "%s Index_to_PCL:%d is invalid", name, pcl);
             break;
         }
-        const GgeNsftTxResult& r = m_txResults[Index(band, channel, static_cast<int>(position))];
+        const size_t at = Index(band, channel, static_cast<int>(position));
+        const GgeNsftTxResult& r = m_txResults[at];
         Log(id, "%s", "");
         Log(id, "PCL : %d", pcl);
         m_reportManager.WriteText("[GSM NSFT Band %s], BCH Arfcn, %d, TCH Arfcn, %d, PCL, %d",
                                   kGsmNsftBandNames[band], tch, tch, pcl);
-        m_reportManager.SetProperty(REPORT_PROPERTY_POWER, config.wantedDbm[index]);
+        m_reportManager.SetProperty(REPORT_PROPERTY_POWER, config.power.wantedDbm[index]);
         m_reportManager.SetProperty(REPORT_PROPERTY_POWER_STEP, index);
         const std::string prefix = "PCL" + std::to_string(pcl);
-        bool channelFailed = CheckPower(band, index, Row(prefix.c_str(), "-MaxPower").c_str(),
-                                        r.powerDbm);
-        channelFailed = CheckPvt(band, Row(prefix.c_str(), "-PVT").c_str(), r.pvtFailed) ||
-                        channelFailed;
-        channelFailed =
-            CheckPhase(band, Row(prefix.c_str(), "-FreqErr").c_str(),
-                       Row(prefix.c_str(), "-MaxPeakPhaseErr").c_str(),
-                       Row(prefix.c_str(), "-AvgPeakPhaseErr").c_str(), r.frequencyErrorHz,
-                       r.phaseErrorPeakDeg, r.phaseErrorRmsDeg) ||
-            channelFailed;
-        channelFailed =
-            CheckSwitching((prefix + "-").c_str(), "dBm", band, r.switchingSpectrumDbm) ||
-            channelFailed;
-        channelFailed =
-            CheckModulation(band, r.modulationSpectrumDb, r.referencePowerDbm) || channelFailed;
+        bool stepFailed =
+            rows.Power(prefix + "-MaxPower", r.powerDbm, config.power.wantedDbm[index],
+                       config.power.minDbm[index], config.power.maxDbm[index], " ");
+        stepFailed = CheckPvt(band, prefix + "-PVT", r.pvtFailed) || stepFailed;
+        stepFailed = CheckPhase(band, (prefix + "-FreqErr").c_str(),
+                                (prefix + "-MaxPeakPhaseErr").c_str(),
+                                (prefix + "-AvgPeakPhaseErr").c_str(), r.frequencyErrorHz,
+                                r.phaseErrorPeakDeg, r.phaseErrorRmsDeg) ||
+                     stepFailed;
+        stepFailed = rows.Switching(prefix + "-", "dBm", r.switchingSpectrumDbm, config.spectrum,
+                                    m_config.enables, ',') ||
+                     stepFailed;
+        stepFailed = rows.Modulation("", r.modulationSpectrumDb, r.referencePowerDbm,
+                                     config.spectrum, m_config.enables) ||
+                     stepFailed;
         if (m_config.rxLevelTest) {
             m_reportManager.SetProperty(REPORT_PROPERTY_POWER, m_config.gmskBchDbm);
             m_reportManager.RemoveProperty(REPORT_PROPERTY_POWER_STEP);
-            const uint32_t level = m_rxLevels[Index(band, channel, static_cast<int>(position))];
-            // Judged as signed numbers: a window reaching below 0 must not wrap.
             const int expected = m_config.gmskBchDbm + 110;
-            const int main = static_cast<int>(level & 0xFFFFu);
-            const int low = expected - m_config.rxLevelTolerance;
-            const int high = expected + m_config.rxLevelTolerance;
-            const bool mainFailed = !m_reportManager.CheckAndReport("RxLevel", "dBm", main, high, low);
-            Log(id, "Rx Level: %d, Min: %d, Max: %d, %s", main, low, high, Verdict(mainFailed));
-            channelFailed = mainFailed || channelFailed;
+            stepFailed = rows.Level("RxLevel", "Rx Level", static_cast<int>(m_rxLevels[at] & 0xFFFFu),
+                                    expected, m_config.rxLevelTolerance) ||
+                         stepFailed;
             if (IsBandSupported(static_cast<uint32_t>(band)) && m_config.rxdCheck && m_v5) {
-                const int diversity = static_cast<int>(level >> 16);
-                const int dLow = expected - m_config.rxdLevelTolerance;
-                const int dHigh = expected + m_config.rxdLevelTolerance;
-                const bool dFailed =
-                    !m_reportManager.CheckAndReport("RxDLevel", "dBm", diversity, dHigh, dLow);
-                Log(id, "RxD Level: %d, Min: %d, Max: %d, %s", diversity, dLow, dHigh,
-                    Verdict(dFailed));
-                channelFailed = dFailed || channelFailed;
+                stepFailed = rows.Level("RxDLevel", "RxD Level",
+                                        static_cast<int>(m_rxLevels[at] >> 16), expected,
+                                        m_config.rxdLevelTolerance) ||
+                             stepFailed;
             }
         }
         m_reportManager.RemoveProperty(REPORT_PROPERTY_POWER);
         m_reportManager.RemoveProperty(REPORT_PROPERTY_POWER_STEP);
-        failed = failed || channelFailed;
+        failed = failed || stepFailed;
     }
     return failed;
 }
@@ -318,8 +176,8 @@ bool CGsmNsftClass::RxCheck(int band, int channel) {
     const size_t at = Index(band, channel, 0) / kGsmNsftLevels;
     m_reportManager.SetProperty(REPORT_PROPERTY_POWER, m_config.berTchDbm);
     const double ber = m_berResults[at].berPct;
-    const bool failed = !m_reportManager.CheckUpperAndReport("BER", "%", ber, m_config.berLimitPct);
-    Log(id, "%s : %f Spec:%f %s", label, ber, m_config.berLimitPct, Verdict(failed));
+    const bool failed = Rows().Upper("BER", "%", ber, m_config.berLimitPct);
+    Log(id, "%s : %f Spec:%f %s", label, ber, m_config.berLimitPct, GsmNsftVerdict(failed));
     if (m_config.rxQualityTest) {
         Log(id, "%s RX Qual: %d", label, m_rxQuality[at]);
         m_reportManager.ReportValue("RxQuality", "", m_rxQuality[at]);
@@ -330,21 +188,22 @@ bool CGsmNsftClass::RxCheck(int band, int channel) {
 
 bool CGsmNsftClass::CheckTxPower(int band, int, int pcl, const GsmNsftPowerBlock* block) {
     const uint32_t id = ICommonInterface::m_handleId;
+    const char* name = "QUORCalibrationLibrary::CGsmNsftClass::CheckTxPower";
     if (band < 0 || band > 4) {
-        LogError(id, "%s band%d is invalid", "QUORCalibrationLibrary::CGsmNsftClass::CheckTxPower",
-                 band);
+        LogError(id, "%s band%d is invalid", name, band);
         return false;
     }
     const int index = GsmNsftPclIndex(band, pcl);
     if (index < 0) {
-        LogError(id, "%s Index_to_PCL:%d is invalid",
-                 "QUORCalibrationLibrary::CGsmNsftClass::CheckTxPower", pcl);
+        LogError(id, "%s Index_to_PCL:%d is invalid", name, pcl);
         return false;
     }
-    m_reportManager.SetProperty(REPORT_PROPERTY_POWER, m_config.bands[band].wantedDbm[index]);
-    const bool power = CheckPower(band, index, "TxPower", block->powerDbm);
-    const bool pvt = CheckPvt(band, "PVT", block->pvtFailed);
-    return power || pvt;
+    const GsmNsftPowerTable& power = m_config.bands[band].power;
+    m_reportManager.SetProperty(REPORT_PROPERTY_POWER, power.wantedDbm[index]);
+    const bool powerFailed = Rows().Power("TxPower", block->powerDbm, power.wantedDbm[index],
+                                          power.minDbm[index], power.maxDbm[index], " ");
+    const bool pvtFailed = CheckPvt(band, "PVT", block->pvtFailed);
+    return powerFailed || pvtFailed;
 }
 
 bool CGsmNsftClass::CheckPhaseAndFrequencyError(int band, int, int,
@@ -362,8 +221,11 @@ bool CGsmNsftClass::CheckORFS(int band, int, int, const GsmNsftOrfsBlock* block)
                  "QUORCalibrationLibrary::CGsmNsftClass::CheckORFS", band);
         return false;
     }
-    const bool switching = CheckSwitching("", "dB", band, block->switchingDbm);
-    const bool modulation = CheckModulation(band, block->modulationDb, block->referencePowerDbm);
+    const GsmNsftBandConfig& config = m_config.bands[band];
+    const bool switching =
+        Rows().Switching("", "dB", block->switchingDbm, config.spectrum, m_config.enables, ',');
+    const bool modulation = Rows().Modulation("", block->modulationDb, block->referencePowerDbm,
+                                              config.spectrum, m_config.enables);
     return switching || modulation;
 }
 

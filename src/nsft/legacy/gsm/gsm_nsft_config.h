@@ -1,28 +1,25 @@
 #pragma once
-// The settings of the GSM non-signalling test as one value: the bands and channels it steps
-// through, the power control levels of each channel, the downlink levels of its Tx and Rx
-// tests and every limit its checks judge against. Read once from the CFG through the rows of
-// gsm_nsft_config_rows.h; the instrument's own settings are laid over it by the test.
+// The settings of the GSM (GMSK) and EDGE non-signalling tests as values: the bands and
+// channels they step through, the power control levels of each channel, the downlink levels
+// and every limit their checks judge against. Read once from the CFG through the rows of
+// gsm_nsft_config_rows.h; the instrument's own settings are laid over them by the tests.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "items/base/config_rows.h"
+#include "nsft/legacy/gsm/gsm_nsft_row_writer.h"
 
 namespace QUORCalibrationLibrary {
 
 inline constexpr int kGsmNsftBands = 5;  // indexed by band number, 0 unused
 inline constexpr int kGsmNsftMaxChannels = 25;
 inline constexpr int kGsmNsftLevels = 16;
-inline constexpr int kGsmNsftModOffsets = 22;
-inline constexpr int kGsmNsftSwOffsets = 8;
 
-// Band names in keys and texts, band report numbers, spectrum offset labels.
+// Band names in keys and texts, band report numbers.
 extern const char* const kGsmNsftBandNames[kGsmNsftBands];
 extern const int kGsmNsftBandReportNumbers[kGsmNsftBands];
-extern const char* const kGsmNsftModOffsetLabels[kGsmNsftModOffsets];
-extern const char* const kGsmNsftSwOffsetLabels[kGsmNsftSwOffsets];
 
 // The PCL steps a band's channel takes: 15 for GSM850 and GSM900, 16 for DCS1800 and PCS1900.
 int GsmNsftPclSteps(int band);
@@ -30,19 +27,27 @@ int GsmNsftPclSteps(int band);
 // -1 outside 0..15 or for a band outside 1..4.
 int GsmNsftPclIndex(int band, int pcl);
 
-struct GsmNsftBandConfig {
-    int32_t bchArfcn = 0;
-    std::vector<int32_t> tchArfcns;        // at most 25
-    std::vector<std::vector<int32_t>> pcls;  // per channel, at most the band's PCL steps
+// Wanted power and limits by PCL index.
+struct GsmNsftPowerTable {
     double wantedDbm[kGsmNsftLevels] = {};
     double maxDbm[kGsmNsftLevels] = {};
     double minDbm[kGsmNsftLevels] = {};
+};
+
+// A band's channels and the PCLs of each (at most 25 channels, the band's steps per channel).
+struct GsmNsftChannels {
+    int32_t bchArfcn = 0;
+    std::vector<int32_t> tchArfcns;
+    std::vector<std::vector<int32_t>> pcls;
+};
+
+struct GsmNsftBandConfig {
+    GsmNsftChannels channels;
+    GsmNsftPowerTable power;
+    GsmNsftSpectrumLimits spectrum;
     double freqErrorLimitHz = 0.0;
     double phasePeakLimitDeg = 0.0;
     double phaseRmsLimitDeg = 0.0;
-    double modRelLimitDb[kGsmNsftModOffsets] = {};
-    double modAbsLimitDbm[kGsmNsftModOffsets] = {};
-    double swLimitDbm[kGsmNsftSwOffsets] = {};
     bool pvtEnabled = true;
 };
 
@@ -51,8 +56,7 @@ struct GsmNsftConfig {
     int32_t startTimeoutMs = 5000;
     int32_t changeTimeoutMs = 5000;
     GsmNsftBandConfig bands[kGsmNsftBands];
-    bool modEnabled[kGsmNsftModOffsets] = {};
-    bool swEnabled[kGsmNsftSwOffsets] = {};
+    GsmNsftSpectrumEnables enables;
     int32_t gmskBchDbm = -85;
     int32_t gmskTchDbm = -85;
     int32_t berBchDbm = -85;
@@ -72,9 +76,40 @@ struct GsmNsftConfig {
     bool BandEnabled(int band) const;
 };
 
+// The 8PSK modulation limits of a band, in the order its rows are judged.
+inline constexpr int kEdgeNsftModulationLimits = 8;
+struct EdgeNsftBandConfig {
+    GsmNsftChannels channels;
+    GsmNsftPowerTable power;
+    GsmNsftSpectrumLimits spectrum;
+    // 95th-percentile EVM, EVM peak, EVM RMS, magnitude error peak and RMS, phase error
+    // peak and RMS, origin offset.
+    double modulation[kEdgeNsftModulationLimits] = {};
+    bool pvtEnabled = true;
+};
+
+struct EdgeNsftConfig {
+    std::string bandMaskText = "0x1E";
+    int32_t startTimeoutMs = 5000;
+    int32_t changeTimeoutMs = 5000;
+    bool rxLevelTest = true;
+    EdgeNsftBandConfig bands[kGsmNsftBands];
+    GsmNsftSpectrumEnables enables;
+    int32_t tchTimeslot = 3;
+    int32_t tsc = 5;
+    int32_t bchDbm = -85;
+    int32_t tchDbm = -85;
+    int32_t rxLevelTolerance = 4;
+    bool broadcast = false;
+
+    bool BandEnabled(int band) const;
+};
+
 // Reads every key but "Combine Main/Div Test", "BER_DELAY_TIME" and "BYPASS_GSM_RXD_CHECK"
 // (the test reads those after the instrument's settings). A value outside its row, or a PCL
 // outside its band's steps, is refused with the reader's code.
 GsmNsftConfig ReadGsmNsftConfig(ConfigReader& reader);
+// Every key of the EDGE test, refused as above.
+EdgeNsftConfig ReadEdgeNsftConfig(ConfigReader& reader);
 
 }  // namespace QUORCalibrationLibrary

@@ -21,6 +21,7 @@ using K = ConfigKind;
 
 inline constexpr char kCommon[] = "NSFT Common";
 inline constexpr char kGmskTx[] = "NSFT GMSK TX";
+inline constexpr char kEpskTx[] = "NSFT EPSK TX";
 inline constexpr char kBer[] = "NSFT BER";
 inline constexpr char kCheck[] = "NSFT CHECK";
 inline constexpr char kPclTable[] = "TX PCL table";
@@ -122,18 +123,51 @@ inline constexpr ConfigRow kBerDelay{
 inline constexpr ConfigRow kBypassRxdCheck{
     kPathLoss, "BYPASS_GSM_RXD_CHECK", K::kNonZeroFlag, "", 0, 0, "0",
     "the diversity level check bypass"};
-// clang-format on
 
-// The rows the row-table test holds to their defaults.
-inline constexpr const ConfigRow* kAllRows[] = {
-    &kBandMask,       &kStartTimeout,     &kChangeTimeout,     &kBchArfcn,       &kTchArfcns,
-    &kPcls,           &kWantedPower,      &kFreqErrorLimit,    &kPhasePeakLimit, &kPhaseRmsLimit,
-    &kModSpectrum,    &kModSpectrumAbs,   &kModEnable,         &kSwSpectrum,     &kSwEnable,
-    &kMaxPower,       &kMinPower,         &kPvtEnable,         &kGmskBchPower,   &kGmskTchPower,
-    &kBerBchPower,    &kBerTchPower,      &kSingleEndedBer,    &kRxLevelTest,    &kRxQualityTest,
-    &kBerLimit,       &kRxLevelTolerance, &kRxdLevelTolerance, &kTchTimeslot,    &kCombineMainDiv,
-    &kBerDelay,       &kBypassRxdCheck,
-};
+// ---- The EDGE test's own keys ----
+inline constexpr ConfigRow kEpsk95Evm{
+    kCheck, "%s_EPSK_95P_EVM", K::kReal, "%", -kAnyFinite, kAnyFinite, "15",
+    "the 95th-percentile EVM limit"};
+inline constexpr ConfigRow kEpskEvmPeak{
+    kCheck, "%s_EPSK_EVM_PK", K::kReal, "%", -kAnyFinite, kAnyFinite, "30",
+    "the peak EVM limit"};
+inline constexpr ConfigRow kEpskEvmRms{
+    kCheck, "%s_EPSK_EVM_RMS", K::kReal, "%", -kAnyFinite, kAnyFinite, "9", "the RMS EVM limit"};
+inline constexpr ConfigRow kEpskMagErrPeak{
+    kCheck, "%s_EPSK_MAGERR_PK", K::kReal, "%", -kAnyFinite, kAnyFinite, "17.7",
+    "the peak magnitude error limit"};
+inline constexpr ConfigRow kEpskMagErrRms{
+    kCheck, "%s_EPSK_MAGERR_RMS", K::kReal, "%", -kAnyFinite, kAnyFinite, "12.5",
+    "the RMS magnitude error limit"};
+inline constexpr ConfigRow kEpskPhErrPeak{
+    kCheck, "%s_EPSK_PHERR_PK", K::kReal, "deg", -kAnyFinite, kAnyFinite, "200",
+    "the peak phase error limit"};
+inline constexpr ConfigRow kEpskPhErrRms{
+    kCheck, "%s_EPSK_PHERR_RMS", K::kReal, "deg", -kAnyFinite, kAnyFinite, "5",
+    "the RMS phase error limit"};
+inline constexpr ConfigRow kEpskOriginOffset{
+    kCheck, "%s_EPSK_ORIG_OFFSET", K::kReal, "dB", -kAnyFinite, kAnyFinite, "-30",
+    "the origin offset limit"};
+inline constexpr ConfigRow kEpskModSpectrum =
+    WithKey(kModSpectrum, "EPSK_%s_ORFS_MOD");
+// The default of the low bands; DCS1800 and PCS1900 take -56 dBm from 600 kHz on.
+inline constexpr ConfigRow kEpskModSpectrumAbs =
+    WithKey(kModSpectrumAbs, "EPSK_%s_ORFS_MOD_ABS");
+inline constexpr ConfigRow kEpskSwSpectrum = WithKey(kSwSpectrum, "EPSK_%s_ORFS_SW");
+inline constexpr ConfigRow kEpskWantedPower = WithKey(kWantedPower, "%s_EPSK_WANTED_P");
+inline constexpr ConfigRow kEpskMaxPower = WithKey(kMaxPower, "%s_EPSK_MAX_P");
+inline constexpr ConfigRow kEpskMinPower = WithKey(kMinPower, "%s_EPSK_MIN_P");
+inline constexpr ConfigRow kEpskPvtEnable = WithKey(kPvtEnable, "%s_EPSK_PVT_Enable");
+// A training sequence is one of eight; read as a number and truncated.
+inline constexpr ConfigRow kEpskTsc{
+    kEpskTx, "TSC", K::kReal, "", 0, 7, "5", "the training sequence"};
+inline constexpr ConfigRow kEpskBchPower{
+    kEpskTx, "BCH_CELL_POWER", K::kReal, "dBm", -kMaxCellPowerDbm, kMaxCellPowerDbm, "-85",
+    "the EDGE test's BCH level"};
+inline constexpr ConfigRow kEpskTchPower{
+    kEpskTx, "TCH_CELL_POWER", K::kReal, "dBm", -kMaxCellPowerDbm, kMaxCellPowerDbm, "-85",
+    "the EDGE test's TCH level"};
+// clang-format on
 
 }  // namespace gsm_nsft_rows
 }  // namespace QUORCalibrationLibrary

@@ -68,19 +68,19 @@ TEST_F(GsmNsftConfigTest, ListsAreClippedToTheirTablesAndShortOnesKeepTheDefault
         "[NSFT CHECK]\n"
         "GSM850_MAX_P=9.5,10.5\n");
     const GsmNsftBandConfig& gsm850 = config.bands[1];
-    EXPECT_EQ(gsm850.tchArfcns.size(), 25u);
-    EXPECT_EQ(gsm850.tchArfcns.back(), 152);
+    EXPECT_EQ(gsm850.channels.tchArfcns.size(), 25u);
+    EXPECT_EQ(gsm850.channels.tchArfcns.back(), 152);
     // 16 values for a 15-step band keep 15; the channels without a list take the lowest PCL.
-    EXPECT_EQ(gsm850.pcls[0].size(), 15u);
-    EXPECT_EQ(gsm850.pcls[1], std::vector<int32_t>{5});
-    EXPECT_EQ(config.bands[3].pcls[0], std::vector<int32_t>{0});
-    EXPECT_DOUBLE_EQ(gsm850.maxDbm[0], 9.5);
-    EXPECT_DOUBLE_EQ(gsm850.maxDbm[1], 10.5);
-    EXPECT_DOUBLE_EQ(gsm850.maxDbm[2], 10.0);
-    EXPECT_DOUBLE_EQ(gsm850.maxDbm[14], 33.2);
+    EXPECT_EQ(gsm850.channels.pcls[0].size(), 15u);
+    EXPECT_EQ(gsm850.channels.pcls[1], std::vector<int32_t>{5});
+    EXPECT_EQ(config.bands[3].channels.pcls[0], std::vector<int32_t>{0});
+    EXPECT_DOUBLE_EQ(gsm850.power.maxDbm[0], 9.5);
+    EXPECT_DOUBLE_EQ(gsm850.power.maxDbm[1], 10.5);
+    EXPECT_DOUBLE_EQ(gsm850.power.maxDbm[2], 10.0);
+    EXPECT_DOUBLE_EQ(gsm850.power.maxDbm[14], 33.2);
     // The DCS1800 table of the CFG's default text, entry 5 as it stands (10.0).
-    EXPECT_DOUBLE_EQ(config.bands[3].minDbm[5], 10.0);
-    EXPECT_DOUBLE_EQ(config.bands[3].wantedDbm[15], 29.2);
+    EXPECT_DOUBLE_EQ(config.bands[3].power.minDbm[5], 10.0);
+    EXPECT_DOUBLE_EQ(config.bands[3].power.wantedDbm[15], 29.2);
     EXPECT_TRUE(config.BandEnabled(1));
     for (int band : {2, 3, 4}) {
         EXPECT_FALSE(config.BandEnabled(band)) << band;
