@@ -38,6 +38,7 @@
 #include "items/gsm/gsm_apc_ogpc_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/gsm/gsm_txiq_class.h"
+#include "nsft/legacy/gsm/edge_nsft_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -230,7 +231,7 @@ const GgeRunRow kTradAfcRows[] = {
     {"CGsmAfcClass", RAT_INDEX_GSM, START_FLAG_GGE_AFC, nullptr, &RunGgeItem<CGsmAfcClass>, kWhole},
 };
 
-// Not built yet: the list-mode test and the EDGE step test.
+// Not built yet: the list-mode test.
 const GgeNsftRow kListNsftRows[] = {
     {"CGgeListModeNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr, nullptr, kWhole},
 };
@@ -239,7 +240,8 @@ const GgeNsftRow kGmskNsftRows[] = {
      &BuildFlowItem<CGsmNsftClass, INsftInterface>, kWhole},
 };
 const GgeNsftRow kEdgeNsftRows[] = {
-    {"CEdgeNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CEdgeNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr,
+     &BuildFlowItem<CEdgeNsftClass, INsftInterface>, kWhole},
 };
 
 }  // namespace

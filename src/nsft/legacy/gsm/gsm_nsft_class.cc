@@ -1,6 +1,5 @@
 #include "nsft/legacy/gsm/gsm_nsft_class.h"
 
-#include <cstring>
 #include <exception>
 
 #include "foundation/log/quor_log.h"
@@ -9,6 +8,8 @@
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "nsft/legacy/gsm/gsm_nsft_config_rows.h"
+#include "nsft/legacy/gsm/gsm_nsft_ports.h"
+#include "nsft/legacy/gsm/gsm_nsft_settings_fields.h"
 #include "platform/checked_calls.h"
 #include "platform/instrument_records.h"
 
@@ -34,27 +35,6 @@ constexpr int32_t kSberNotReached = 4012;
 // The port tables count bands from GSM850 at 0.
 uint8_t BandIndex(uint32_t band) {
     return static_cast<uint8_t>(band - 1);
-}
-
-// The instrument's settings fields this test reads (the record's other fields belong to the
-// calibration items).
-struct InstrumentNsftFields {
-    int32_t timeslot;
-    int8_t tsc;
-    bool bchPowerGiven;
-    double bchPowerDbm;
-    uint8_t combineDefault;
-};
-InstrumentNsftFields FieldsOf(const S_GGE_SPECIFIC_SETTINGS& record) {
-    unsigned char bytes[sizeof record];
-    std::memcpy(bytes, &record, sizeof record);
-    InstrumentNsftFields fields{};
-    std::memcpy(&fields.timeslot, bytes + 4, sizeof fields.timeslot);
-    std::memcpy(&fields.tsc, bytes + 12, sizeof fields.tsc);
-    fields.bchPowerGiven = bytes[44] != 0;
-    std::memcpy(&fields.bchPowerDbm, bytes + 48, sizeof fields.bchPowerDbm);
-    fields.combineDefault = bytes[56];
-    return fields;
 }
 
 }  // namespace
@@ -129,14 +109,14 @@ void CGsmNsftClass::ReadInstrumentSettings(ConfigReader& reader) {
             static_cast<int>(ICommonInterface::m_handleId), &record)) {
         return;
     }
-    const InstrumentNsftFields fields = FieldsOf(record);
+    const GsmNsftSettingsFields fields = ReadGsmNsftSettingsFields(record, kGsmNsftSettingsLayout);
     m_config.tchTimeslot = fields.timeslot;
     m_config.tsc = static_cast<uint8_t>(fields.tsc);
     if (fields.bchPowerGiven) {
         m_config.gmskBchDbm = static_cast<int32_t>(fields.bchPowerDbm);
     }
     m_config.combineMainDiv =
-        reader.Integer(gsm_nsft_rows::kCombineMainDiv, nullptr, fields.combineDefault) == 1;
+        reader.Integer(gsm_nsft_rows::kCombineMainDiv, nullptr, fields.broadcast) == 1;
 }
 
 void CGsmNsftClass::QueryRxLevelSupport() {
@@ -158,44 +138,22 @@ void CGsmNsftClass::StartTest() {
     Log(id, "CGsmNsftClass::StartTest()");
     bool firstBand = true;
     QueryRxLevelSupport();
-    const uint32_t first = GetFirstEnabledGsmBand(m_config.bandMaskText);
-    SwitchAndConfigTxPort(first);
-    uint8_t txPort = GetRfPort(id, BandIndex(first), kGsmPathTx);
-    SwitchAndConfigRxPort(kGsmPathRx, first);
-    uint8_t rxPort = GetRfPort(id, BandIndex(first), kGsmPathRx);
+    GsmNsftPorts ports(*this, id);
+    ports.Open(GetFirstEnabledGsmBand(m_config.bandMaskText));
     Calls().VANTIX_GGE_NSFT_ConfigBroadcast_r(static_cast<int>(id), kBroadcastPorts,
                                               kBroadcastPorts);
     const CQUORCalLibTargetGsmRfStopHelper rfStop(id);
-    for (uint32_t band = 1; band <= 4; ++band) {
-        if (IsCarkitBypassed(band, kGsmPathRx) || IsCarkitBypassed(band, kGsmPathRxDiversity)) {
-            Log(id, " Disable broadcast flow because bypass is used");
-            m_config.combineMainDiv = false;
-            break;
-        }
+    if (!ports.BroadcastAllowed()) {
+        m_config.combineMainDiv = false;
     }
     const bool twoPort = TwoPortCal();
     for (int band = 1; band <= 4; ++band) {
         m_owner->CheckIfUserTerminate();
         const uint32_t b = static_cast<uint32_t>(band);
-        if (!m_config.BandEnabled(band) || IsCarkitBypassed(b, kGsmPathTx) ||
-            IsCarkitBypassed(b, kGsmPathRx)) {
+        if (!m_config.BandEnabled(band) || ports.Skipped(b)) {
             continue;
         }
-        if (m_config.combineMainDiv && twoPort) {
-            SwitchAndConfigTxPort(b);
-            SwitchAndConfigMultipleRxPort(b);
-        } else if (twoPort) {
-            if (const uint8_t port = GetRfPort(id, BandIndex(b), kGsmPathTx);
-                port != txPort) {
-                SwitchAndConfigTxPort(b);
-                txPort = port;
-            }
-            if (const uint8_t port = GetRfPort(id, BandIndex(b), kGsmPathRx);
-                port != rxPort) {
-                SwitchAndConfigRxPort(kGsmPathRx, b);
-                rxPort = port;
-            }
-        }
+        ports.Follow(b, twoPort, m_config.combineMainDiv);
         const GsmNsftBandConfig& bandConfig = m_config.bands[band];
         // Without two-port calibration the paths are combined; with it only when asked.
         const uint32_t rxPath =

@@ -54,6 +54,8 @@ class GgeNsftFlowTest : public GsmNsftItemTest {
                 marks.push_back("usage " + line.substr(sizeof kUsageMark - 1));
             } else if (line.find("-------------- GSM NSFT start") != std::string::npos) {
                 marks.emplace_back("GSM NSFT");
+            } else if (line.find("-------------- EDGE NSFT start") != std::string::npos) {
+                marks.emplace_back("EDGE NSFT");
             }
         }
         return marks;
@@ -83,19 +85,23 @@ TEST_F(GgeNsftFlowTest, TheFlagsChooseTheTestAndTheUsagesEncloseTheStepModeTests
     EXPECT_EQ(Marks(), (std::vector<std::string>{"usage 5", "GSM NSFT", "usage 6"}));
     EXPECT_EQ(BandRows(2, "BER").size(), 1u);
     EXPECT_TRUE(BandRows(2, "PCL5-MaxPower").empty());
+    // GMSK and EPSK: the GMSK test, then the EDGE one.
+    driver_testing::g_lines.clear();
+    CalibrateEpsk(kNoOffset);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_BER, 0);
+    Set(START_FLAG_GGE_NSFT_GMSK);
+    Set(START_FLAG_GGE_NSFT_EPSK);
+    EXPECT_EQ(RunGgeNsft(*handle_), 0);
+    EXPECT_EQ(Marks(),
+              (std::vector<std::string>{"usage 5", "GSM NSFT", "EDGE NSFT", "usage 6"}));
 }
 
-TEST_F(GgeNsftFlowTest, AChosenTestThisLibraryDoesNotBuildIsRefusedWith4004) {
+TEST_F(GgeNsftFlowTest, TheListModeTestThisLibraryDoesNotBuildIsRefusedWith4004) {
     // The list-mode test, before anything runs.
     Set(START_FLAG_GGE_NSFT_GMSK);
     Set(START_FLAG_GGE_NSFT_LIST_MODE);
     EXPECT_EQ(RefusalOf(), 4004);
     EXPECT_TRUE(Marks().empty());
-    // The EDGE test after a passing GMSK test: never a silent pass.
-    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_LIST_MODE, 0);
-    Set(START_FLAG_GGE_NSFT_EPSK);
-    EXPECT_EQ(RefusalOf(), 4004);
-    EXPECT_EQ(Marks(), (std::vector<std::string>{"usage 5", "GSM NSFT"}));
 }
 
 TEST_F(GgeNsftFlowTest, AFailingGmskTestEndsTheStepBeforeTheEdgeTestAndTheClosingUsage) {

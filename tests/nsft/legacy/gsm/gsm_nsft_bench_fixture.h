@@ -43,6 +43,16 @@ inline const std::vector<double> kWanted[] = {
     {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 30.5, 32.2},
     {1, 2.3, 4.1, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 27.5, 29.2},
     {1, 2.3, 4.1, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 27.5, 29.2}};
+// The EDGE wanted powers of the configuration's default text.
+inline const std::vector<double> kEpskWanted[] = {
+    {},
+    {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 26.5, 26.5, 26.5, 26.5},
+    {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 26.5, 26.5, 26.5, 26.5},
+    {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 25.5, 25.5, 25.5},
+    {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 25.5, 25.5, 25.5}};
+// The carrier leakage of the IQ truth: 10.24 of the DAC's 1024, -40 dBc.
+inline constexpr double kIqDc = 10.24;
+inline constexpr double kOriginOffsetDb = -40.0;
 inline constexpr const char* kNames[] = {"", "GSM850", "GSM900", "DCS1800", "PCS1900"};
 inline constexpr int kReportNumbers[] = {0, 850, 900, 1800, 1900};
 // One channel per band, three PCLs across the band's range (lowest, middle, highest power).
@@ -90,6 +100,10 @@ class GsmNsftItemTest : public gsm_testing::GsmBaseTest {
         handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
         quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
         profile.nvramRecords["NVRAM_EF_L1_AFCDATA_LID"] = {8, 1};
+        for (int band = 1; band <= 4; ++band) {
+            profile.nvramRecords[std::string("NVRAM_EF_L1_EPSK_RAMPTABLE_") + kNames[band] +
+                                 "_LID"] = {700, 1};
+        }
         profile.supportedFunctions = {"QUOR_Rf_NSFT_StartRxLevel_r", "QUOR_Rf_NSFT_GetSBER_r"};
         quorsim::phone::SetProfile(Id(), profile);
         ASSERT_TRUE(quorsim::phone::SetNvramRecord(
@@ -104,6 +118,8 @@ class GsmNsftItemTest : public gsm_testing::GsmBaseTest {
         for (double& error : crystal.txRxErrorPpb) {
             error = 0.0;
         }
+        truth_.iq.iDc = kIqDc;
+        truth_.iq.qDc = 0.0;
         for (int band = 1; band <= 4; ++band) {
             quorsim::TxChainTruth& tx = truth_.tx[{quorsim::SimRat::kGsm, band}];
             tx.p0Dbm = -6.0;
@@ -161,17 +177,24 @@ class GsmNsftItemTest : public gsm_testing::GsmBaseTest {
 
     // The ramp a calibration that measured the truth stores: each PCL's code the one whose
     // true output lies nearest its wanted power plus the band's offset.
-    void Calibrate(const double (&offsetDb)[5]) {
+    void Calibrate(const double (&offsetDb)[5]) { StoreRamp(offsetDb, false); }
+    void CalibrateEpsk(const double (&offsetDb)[5]) { StoreRamp(offsetDb, true); }
+
+    // The ramp a calibration that measured the truth stores (GMSK or EPSK): each PCL's code
+    // the one whose true output lies nearest its wanted power plus the band's offset.
+    void StoreRamp(const double (&offsetDb)[5], bool epsk) {
         for (int band = 1; band <= 4; ++band) {
             const double mhz = UplinkMHz(band, kTch[band]);
-            for (size_t index = 0; index < kWanted[band].size(); ++index) {
+            const std::vector<double>& wanted = epsk ? kEpskWanted[band] : kWanted[band];
+            for (size_t index = 0; index < wanted.size(); ++index) {
                 const int pcl = (band <= 2 ? 19 : 15) - static_cast<int>(index);
-                const double target = kWanted[band][index] + offsetDb[band];
+                const double target = wanted[index] + offsetDb[band];
                 int best = 0;
                 double bestError = 1e9;
                 for (int code = 0; code <= 1023; ++code) {
                     quorsim::TxCommand burst;
                     burst.code = code;
+                    burst.epsk = epsk;
                     const double error = std::fabs(
                         quorsim::rf::AntennaTxDbm(Id(), quorsim::SimRat::kGsm, band, burst, mhz) -
                         target);
@@ -180,10 +203,15 @@ class GsmNsftItemTest : public gsm_testing::GsmBaseTest {
                         bestError = error;
                     }
                 }
-                const RfSetRampApcLevelExReq request{static_cast<uint32_t>(band),
-                                                     static_cast<uint32_t>(pcl),
-                                                     static_cast<uint32_t>(best)};
-                ASSERT_EQ(platform::QUOR_Rf_SetRampApcLevel_Ex_r(Id(), 1000, &request), 0);
+                const uint32_t fields[] = {static_cast<uint32_t>(band), static_cast<uint32_t>(pcl),
+                                           static_cast<uint32_t>(best)};
+                if (epsk) {
+                    const RfEpskSetRampApcLevelReq request{fields[0], fields[1], fields[2]};
+                    ASSERT_EQ(platform::QUOR_Rf_EPSK_SetRampApcLevel_r(Id(), 1000, &request), 0);
+                } else {
+                    const RfSetRampApcLevelExReq request{fields[0], fields[1], fields[2]};
+                    ASSERT_EQ(platform::QUOR_Rf_SetRampApcLevel_Ex_r(Id(), 1000, &request), 0);
+                }
             }
         }
     }
