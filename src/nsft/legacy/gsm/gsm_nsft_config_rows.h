@@ -167,6 +167,12 @@ inline constexpr ConfigRow kEpskBchPower{
 inline constexpr ConfigRow kEpskTchPower{
     kEpskTx, "TCH_CELL_POWER", K::kReal, "dBm", -kMaxCellPowerDbm, kMaxCellPowerDbm, "-85",
     "the EDGE test's TCH level"};
+
+// ---- The EDGE Tx test ----
+inline constexpr ConfigRow kEdgeTxBank{
+    "Frequency Bank", "bank", K::kHexMask, "", 0, 0xFFFFFFFF, "0x1E", "the bands of the test"};
+inline constexpr ConfigRow kSkipEdgeTxCheck{
+    kPclTable, "SKIP_EDGE_TX_CHECK", K::kText, "", 0, 0, "N", "the EDGE Tx test's skip switch"};
 // clang-format on
 
 }  // namespace gsm_nsft_rows
