@@ -141,7 +141,8 @@ int32_t RunRxFhc(QUORCalibrationLibrary_HANDLE& handle, const GgeChoiceFacts& fa
     return RunDtsItem(handle, kGgeTrxCalibrationFlowName, facts, sub);
 }
 
-// Tx IQ after the Rx and Tx calibration, in its own block of tool usage.
+// Tx IQ after the Rx and Tx calibration, then the path test and the EDGE Tx test, in their
+// own block of tool usage.
 int32_t RunTrxTail(QUORCalibrationLibrary_HANDLE& handle) {
     const StartConfigImage& start = handle.GetStartConfig();
     if (!start.Flag(START_FLAG_GSM_TX_IQ) && !start.Flag(START_FLAG_GSM_APC) &&
@@ -154,6 +155,17 @@ int32_t RunTrxTail(QUORCalibrationLibrary_HANDLE& handle) {
         BuildChosen(GgeTxIqRows(), StartRecordFacts(handle), handle, kGgeTrxCalibrationFlowName));
     if (result != 0) {
         return result;
+    }
+    if (const int32_t path = RunChosen(GgeEdgePathTestRows(), StartRecordFacts(handle), handle);
+        path != 0) {
+        return path;
+    }
+    // The capability is asked only when the start flags leave the EDGE Tx test possible.
+    if (!start.Flag(START_FLAG_EDGE_APC)) {
+        const GgeChoiceFacts facts = ChoiceFacts(handle, CopyGgeCapability(handle));
+        if (const int32_t tx = RunChosen(GgeEdgeTxTestRows(), facts, handle); tx != 0) {
+            return tx;
+        }
     }
     SendToolUsage(handle, kToolUsageBlockEnds);
     return 0;

@@ -79,6 +79,10 @@ ItemRows<GgeUtsRow> GgeUtsRows();
 // The crystal step's AFC DAC item on the traditional path.
 ItemRows<GgeRunRow> GgeTradAfcRows();
 // The NSFT step: the list-mode test, the GMSK step test (Tx and BER) and the EDGE one.
+// The tail's tests after the Tx calibration: the EDGE path test, and the EDGE Tx test of a
+// phone whose EDGE Tx power is not calibrated.
+ItemRows<GgeRunRow> GgeEdgePathTestRows();
+ItemRows<GgeRunRow> GgeEdgeTxTestRows();
 ItemRows<GgeNsftRow> GgeListNsftRows();
 ItemRows<GgeNsftRow> GgeGmskNsftRows();
 ItemRows<GgeNsftRow> GgeEdgeNsftRows();

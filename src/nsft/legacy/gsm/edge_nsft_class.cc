@@ -47,12 +47,6 @@ CEdgeNsftClass::CEdgeNsftClass(IItemHandle* owner, uint32_t handleId, bool const
 
 CEdgeNsftClass::~CEdgeNsftClass() = default;
 
-size_t CEdgeNsftClass::Index(int band, int channel, int position) {
-    return (static_cast<size_t>(band) * kGsmNsftMaxChannels + static_cast<size_t>(channel)) *
-               kGsmNsftLevels +
-           static_cast<size_t>(position);
-}
-
 const EdgeNsftStepResult& CEdgeNsftClass::StepResult(int band, int channel, int position) const {
     return m_results.at(Index(band, channel, position));
 }

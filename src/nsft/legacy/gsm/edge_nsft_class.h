@@ -62,7 +62,9 @@ class CEdgeNsftClass : public IGsmNsftInterface {
     const EdgeNsftStepResult& StepResult(int band, int channel, int position) const;
 
   private:
-    static size_t Index(int band, int channel, int position);
+    static size_t Index(int band, int channel, int position) {
+        return GsmNsftStepIndex(band, channel, position);
+    }
     void TesterDutSync(int band, int tchArfcn, int pcl, int position, bool* firstStep);
     void NSFTTxPerformanceTest(int band, int channel, int position);
     // The eight modulation rows, each named `prefix` + its suffix; true when one failed.

@@ -157,24 +157,17 @@ void CEdgeNsftClass::NSFT_Check() {
 }
 
 bool CEdgeNsftClass::CheckTxPower(int band, int, int pcl, const GsmNsftPowerBlock* block) {
-    const uint32_t id = ICommonInterface::m_handleId;
-    const char* name = "QUORCalibrationLibrary::CEdgeNsftClass::CheckTxPower";
-    if (band < 0 || band > 4) {
-        LogError(id, "%s band%d is invalid", name, band);
+    GsmNsftRowWriter rows = Rows();
+    const GsmNsftBlockPower power = CheckGsmNsftBlockPower(
+        rows, m_reportManager, ICommonInterface::m_handleId,
+        "QUORCalibrationLibrary::CEdgeNsftClass::CheckTxPower", band, pcl,
+        band >= 0 && band <= 4 ? &m_config.bands[band].power : nullptr, block->powerDbm, ", ");
+    if (!power.judged) {
         return false;
     }
-    const int index = GsmNsftPclIndex(band, pcl);
-    if (index < 0) {
-        LogError(id, "%s Index_to_PCL:%d is invalid", name, pcl);
-        return false;
-    }
-    const GsmNsftPowerTable& power = m_config.bands[band].power;
-    m_reportManager.SetProperty(REPORT_PROPERTY_POWER, power.wantedDbm[index]);
-    const bool powerFailed = Rows().Power("TxPower", block->powerDbm, power.wantedDbm[index],
-                                          power.minDbm[index], power.maxDbm[index], ", ");
     // The block's PVT is judged whatever the band's switch.
     const bool pvtFailed = CheckPvt("PVT", static_cast<int8_t>(block->pvtFailed));
-    return powerFailed || pvtFailed;
+    return power.failed || pvtFailed;
 }
 
 bool CEdgeNsftClass::CheckEvm(int band, int, int, const EdgeNsftModulationBlock* block) {

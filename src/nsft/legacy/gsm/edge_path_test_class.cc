@@ -5,21 +5,11 @@
 #include "foundation/log/quor_log.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "nsft/legacy/gsm/gsm_nsft_config.h"
+#include "nsft/legacy/gsm/edge_test_burst.h"
 #include "platform/checked_calls.h"
 
 namespace QUORCalibrationLibrary {
 
-namespace {
-
-constexpr unsigned int kPhoneTimeoutMs = 5000;
-constexpr int32_t kContinuousFrames = -99;
-constexpr uint32_t kEpskCodingScheme = 11;
-constexpr uint32_t kBurstPattern = 4;
-constexpr int32_t kPreSettingsFallback = 5009;
-constexpr int32_t kChangeCellBandFallback = 5011;
-constexpr int32_t kIterationFallback = 5002;
-
-}  // namespace
 
 CEdgePathTestClass::CEdgePathTestClass(IItemHandle* owner, uint32_t handleId,
                                        bool constructVirtualBases)
@@ -100,7 +90,7 @@ bool CEdgePathTestClass::IsCheckBypassed() {
 
 void CEdgePathTestClass::InstrumentPreSet() {
     Log(GetHandleId(), "CEdgePathTestClass::InstrumentPreSet()");
-    Calls({RAT_INDEX_GSM, ITEM_INDEX_PATH_TEST, kPreSettingsFallback})
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_PATH_TEST, kEdgeTestPreSettingsFallback})
         .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(GetHandleId()),
                                                    GetTrainingSequence());
 }
@@ -130,48 +120,39 @@ double CEdgePathTestClass::SampleTxPower(int band) {
     const uint16_t arfcn = static_cast<uint16_t>(GetC0(b));
     const int32_t pcl = m_pcl[band];
     Log(id, "CEdgePathTestClass::SampleTxPower() BAND: %s, ARFCN: %d, TargetPower: %.3f, PCL: %d, Frames: %d",
-        kGsmNsftBandNames[band], arfcn, target, pcl, kContinuousFrames);
-    RfMultiSlotTxExReq request{};
-    request.arfcn = arfcn;
-    request.tsc = GetTrainingSequence();
-    request.slotSelection = 1;
-    for (int slot = 0; slot < 4; ++slot) {
-        request.powerLevel[slot] = static_cast<uint16_t>(pcl);
-        request.codingScheme[slot] = kEpskCodingScheme;
-    }
-    request.frames = kContinuousFrames;
-    request.afcDac = static_cast<uint16_t>(GetStoredAfcDac());
-    request.pattern = kBurstPattern;
+        kGsmNsftBandNames[band], arfcn, target, pcl, kEdgeTestContinuousFrames);
+    const RfMultiSlotTxExReq request =
+        EdgeTestBurst(arfcn, GetTrainingSequence(), pcl, static_cast<uint16_t>(GetStoredAfcDac()));
     SwitchAndConfigTxPort(b);
     double measured = 0.0;
     {
         const CQUORCalLibTargetGsmRfStopHelper stop(id);
         try {
-            Calls({RAT_INDEX_GSM, ITEM_INDEX_PATH_TEST, kChangeCellBandFallback})
+            Calls({RAT_INDEX_GSM, ITEM_INDEX_PATH_TEST, kEdgeTestChangeCellBandFallback})
                 .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(h, b);
             Calls()
                 .WithFailureLine(id, "QUOR_Rf_SetDtPathFlag_r failed")
-                .QUOR_Rf_SetDtPathFlag_r(h, kPhoneTimeoutMs, 1);
+                .QUOR_Rf_SetDtPathFlag_r(h, kEdgeTestPhoneTimeoutMs, 1);
             Calls()
                 .WithFailureLine(id, "DUT Change Band: %s", kGsmNsftBandNames[band])
-                .QUOR_Rf_SelectFrequencyBand1900_Ex_r(h, kPhoneTimeoutMs, band == 4 ? 1 : 0);
+                .QUOR_Rf_SelectFrequencyBand1900_Ex_r(h, kEdgeTestPhoneTimeoutMs, band == 4 ? 1 : 0);
             Calls()
                 .WithFailureLine(id, "QUOR_Rf_MultiSlot_TX_Ex_r failed")
-                .QUOR_Rf_MultiSlot_TX_Ex_r(h, kPhoneTimeoutMs, &request);
-            Calls({RAT_INDEX_GSM, ITEM_INDEX_PATH_TEST, kIterationFallback})
+                .QUOR_Rf_MultiSlot_TX_Ex_r(h, kEdgeTestPhoneTimeoutMs, &request);
+            Calls({RAT_INDEX_GSM, ITEM_INDEX_PATH_TEST, kEdgeTestIterationFallback})
                 .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(h, arfcn, target,
                                                          static_cast<unsigned int>(pcl), &measured);
         } catch (...) {
             // The phone keeps the flag until told otherwise: back to the first path before
             // the failure passes on, so that no later item sends on the second one. A refusal
             // here cannot be reported over the failure that is on its way.
-            AnsweredCalls().QUOR_Rf_SetDtPathFlag_r(h, kPhoneTimeoutMs, 0);
+            AnsweredCalls().QUOR_Rf_SetDtPathFlag_r(h, kEdgeTestPhoneTimeoutMs, 0);
             throw;
         }
         Log(id, "Measured Power = %.3f", measured);
         Calls()
             .WithFailureLine(id, "QUOR_Rf_SetDtPathFlag_r failed")
-            .QUOR_Rf_SetDtPathFlag_r(h, kPhoneTimeoutMs, 0);
+            .QUOR_Rf_SetDtPathFlag_r(h, kEdgeTestPhoneTimeoutMs, 0);
     }
     return measured;
 }

@@ -5,21 +5,14 @@
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "nsft/legacy/gsm/gsm_nsft_config.h"
 #include "nsft/legacy/gsm/gsm_nsft_config_rows.h"
+#include "nsft/legacy/gsm/edge_test_burst.h"
 #include "platform/checked_calls.h"
 
 namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr unsigned int kBurstTimeoutMs = 5000;
 constexpr double kTargetDbm = 26.5;
-constexpr int32_t kContinuousFrames = -99;
-constexpr uint32_t kEpskCodingScheme = 11;
-constexpr uint32_t kBurstPattern = 4;
-// Without a last error of the instrument library, its failures read as these codes.
-constexpr int32_t kPreSettingsFallback = 5009;
-constexpr int32_t kChangeCellBandFallback = 5011;
-constexpr int32_t kIterationFallback = 5002;
 
 }  // namespace
 
@@ -63,7 +56,7 @@ void CEdgeTxTestClass::StartCalibration() {
         Log(id, "User choose to skip EDGE TX test!");
         return;
     }
-    Calls({RAT_INDEX_GSM, ITEM_INDEX_NSFT, kPreSettingsFallback})
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_NSFT, kEdgeTestPreSettingsFallback})
         .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(h, GetTrainingSequence());
     m_measuredDbm = 0.0;
     uint32_t band = 1;
@@ -74,12 +67,12 @@ void CEdgeTxTestClass::StartCalibration() {
         return;
     }
     SwitchAndConfigTxPort(band);
-    Calls({RAT_INDEX_GSM, ITEM_INDEX_NSFT, kChangeCellBandFallback})
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_NSFT, kEdgeTestChangeCellBandFallback})
         .VANTIX_GGE_EDGE_APCDCOffset_ChangeCellBand_r(h, band);
     Log(id, "BAND: %s", kGsmNsftBandNames[band]);
     const int32_t highestPowerPcl = IsGsmLowBand(band) ? 5 : 0;
     SampleTxPower(static_cast<uint16_t>(GetC0(band)), kTargetDbm, highestPowerPcl,
-                  kContinuousFrames, &m_measuredDbm);
+                  kEdgeTestContinuousFrames, &m_measuredDbm);
 }
 
 void CEdgeTxTestClass::SampleTxPower(uint16_t arfcn, double targetDbm, int32_t pcl, int32_t frames,
@@ -88,22 +81,13 @@ void CEdgeTxTestClass::SampleTxPower(uint16_t arfcn, double targetDbm, int32_t p
     const int h = static_cast<int>(id);
     Log(id, "CEdgeTxTestClass::SampleTxPower() ARFCN: %d, TargetPower: %.3f, PCL: %d, Frames: %d",
         arfcn, targetDbm, pcl, frames);
-    RfMultiSlotTxExReq request{};
-    request.arfcn = arfcn;
-    request.tsc = GetTrainingSequence();
-    request.slotSelection = 1;
-    for (int slot = 0; slot < 4; ++slot) {
-        request.powerLevel[slot] = static_cast<uint16_t>(pcl);
-        request.codingScheme[slot] = kEpskCodingScheme;
-    }
-    request.frames = frames;
-    request.afcDac = static_cast<uint16_t>(GetStoredAfcDac());
-    request.pattern = kBurstPattern;
+    const RfMultiSlotTxExReq request = EdgeTestBurst(
+        arfcn, GetTrainingSequence(), pcl, static_cast<uint16_t>(GetStoredAfcDac()), frames);
     const CQUORCalLibTargetGsmRfStopHelper stop(id);
     Calls()
         .WithFailureLine(id, "QUOR_Rf_MultiSlot_TX_Ex_r failed")
-        .QUOR_Rf_MultiSlot_TX_Ex_r(h, kBurstTimeoutMs, &request);
-    Calls({RAT_INDEX_GSM, ITEM_INDEX_NSFT, kIterationFallback})
+        .QUOR_Rf_MultiSlot_TX_Ex_r(h, kEdgeTestPhoneTimeoutMs, &request);
+    Calls({RAT_INDEX_GSM, ITEM_INDEX_NSFT, kEdgeTestIterationFallback})
         .VANTIX_GGE_EDGE_APCDCOffset_Iteration_r(h, arfcn, targetDbm,
                                                  static_cast<unsigned int>(pcl), measuredDbm);
     Log(id, "Measured Power = %.3f", *measuredDbm);

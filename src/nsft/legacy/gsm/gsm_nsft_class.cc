@@ -61,12 +61,6 @@ CGsmNsftClass::CGsmNsftClass(IItemHandle* owner, uint32_t handleId, bool constru
 
 CGsmNsftClass::~CGsmNsftClass() = default;
 
-size_t CGsmNsftClass::Index(int band, int channel, int position) {
-    return (static_cast<size_t>(band) * kGsmNsftMaxChannels + static_cast<size_t>(channel)) *
-               kGsmNsftLevels +
-           static_cast<size_t>(position);
-}
-
 const GgeNsftTxResult& CGsmNsftClass::TxResult(int band, int channel, int position) const {
     return m_txResults.at(Index(band, channel, position));
 }

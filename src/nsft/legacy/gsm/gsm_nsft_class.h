@@ -79,7 +79,9 @@ class CGsmNsftClass : public IGsmNsftInterface {
     uint8_t RxQuality(int band, int channel) const;
 
   private:
-    static size_t Index(int band, int channel, int position);
+    static size_t Index(int band, int channel, int position) {
+        return GsmNsftStepIndex(band, channel, position);
+    }
     void ReadInstrumentSettings(ConfigReader& reader);
     bool GmskOn() const;
     bool BerOn() const;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "foundation/log/quor_log.h"
+#include "foundation/report/report_property.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "nsft/legacy/gsm/gsm_nsft_config_rows.h"
 
@@ -138,6 +140,30 @@ int GsmNsftPclIndex(int band, int pcl) {
     }
     const int index = (Low(band) ? 19 : 15) - pcl;
     return index >= 0 && index < kGsmNsftLevels ? index : -1;
+}
+
+size_t GsmNsftStepIndex(int band, int channel, int position) {
+    return (static_cast<size_t>(band) * kGsmNsftMaxChannels + static_cast<size_t>(channel)) *
+               kGsmNsftLevels +
+           static_cast<size_t>(position);
+}
+
+GsmNsftBlockPower CheckGsmNsftBlockPower(GsmNsftRowWriter& rows, ReportManager& reports,
+                                         uint32_t handleId, const char* qualifiedName, int band,
+                                         int pcl, const GsmNsftPowerTable* table, double powerDbm,
+                                         const char* separator) {
+    if (table == nullptr) {
+        LogError(handleId, "%s band%d is invalid", qualifiedName, band);
+        return {false, false};
+    }
+    const int index = GsmNsftPclIndex(band, pcl);
+    if (index < 0) {
+        LogError(handleId, "%s Index_to_PCL:%d is invalid", qualifiedName, pcl);
+        return {false, false};
+    }
+    reports.SetProperty(REPORT_PROPERTY_POWER, table->wantedDbm[index]);
+    return {true, rows.Power("TxPower", powerDbm, table->wantedDbm[index], table->minDbm[index],
+                             table->maxDbm[index], separator)};
 }
 
 bool GsmNsftConfig::BandEnabled(int band) const {

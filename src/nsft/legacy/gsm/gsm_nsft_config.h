@@ -4,6 +4,7 @@
 // and every limit their checks judge against. Read once from the CFG through the rows of
 // gsm_nsft_config_rows.h; the instrument's own settings are laid over them by the tests.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ int GsmNsftPclSteps(int band);
 // The power-table index of a PCL: 19 - PCL on GSM850/GSM900, 15 - PCL on DCS1800/PCS1900;
 // -1 outside 0..15 or for a band outside 1..4.
 int GsmNsftPclIndex(int band, int pcl);
+
+// The position of a step's result in the stores of the step tests (5 bands x 25 channels x
+// 16 PCL positions); divided by kGsmNsftLevels it is the channel's position.
+size_t GsmNsftStepIndex(int band, int channel, int position);
 
 // Wanted power and limits by PCL index.
 struct GsmNsftPowerTable {
@@ -104,6 +109,18 @@ struct EdgeNsftConfig {
 
     bool BandEnabled(int band) const;
 };
+
+// The power row "TxPower" of a list-mode block on the band's table: nothing (after the error
+// line under `qualifiedName`) for a band outside 0..4 or a PCL without an index; else whether
+// it failed. `table` is null for a band outside 0..4.
+struct GsmNsftBlockPower {
+    bool judged;
+    bool failed;
+};
+GsmNsftBlockPower CheckGsmNsftBlockPower(GsmNsftRowWriter& rows, ReportManager& reports,
+                                         uint32_t handleId, const char* qualifiedName, int band,
+                                         int pcl, const GsmNsftPowerTable* table, double powerDbm,
+                                         const char* separator);
 
 // Reads every key but "Combine Main/Div Test", "BER_DELAY_TIME" and "BYPASS_GSM_RXD_CHECK"
 // (the test reads those after the instrument's settings). A value outside its row, or a PCL
