@@ -8,6 +8,7 @@
 
 #include "nsft/legacy/gsm/edge_nsft_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace gsm_nsft_testing {
@@ -160,6 +161,37 @@ INSTANTIATE_TEST_SUITE_P(Links, EdgeNsftLinkTest,
                          [](const ::testing::TestParamInfo<LinkCase>& info) {
                              return info.param.name;
                          });
+
+}  // namespace
+}  // namespace gsm_nsft_testing
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace gsm_nsft_testing {
+namespace {
+
+// Every call of a passing EDGE run (GSM900 only) failed on its own fails it; not failed as in
+// the GSM test's sweep: the queries whose refusal is an answer and the calls after the verdict.
+TEST_F(EdgeNsftItemTest, EachCallOfAPassingRunFailedOnItsOwnEndsItFailed) {
+    const std::string cfg = EdgeCfg("[NSFT Common]\nNSFT_bank=0x04\n");
+    CalibrateEpsk(kNoOffset);
+    const auto run = [&] {
+        UseCfg(cfg);
+        return MakeEdge()->Run();
+    };
+    quorsim::journal::Clear();
+    ASSERT_EQ(run(), 0u);
+    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(
+        Id(), {"QUOR_QueryIfFunctionSupportedByTarget_r", "VANTIX_GGE_GET_SpecificSettings_r",
+               "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r",
+               "VANTIX_Instrument_UNLOCK_r", "QUOR_Rf_Stop_Ex_r"});
+    ASSERT_GE(calls.size(), 10u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [] { quorsim::journal::Clear(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) { EXPECT_NE(run(), 0u); };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
 
 }  // namespace
 }  // namespace gsm_nsft_testing

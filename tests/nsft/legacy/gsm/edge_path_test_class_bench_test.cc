@@ -8,6 +8,7 @@
 
 #include "nsft/legacy/gsm/edge_path_test_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace gsm_nsft_testing {
@@ -142,6 +143,38 @@ TEST_F(EdgePathTestTest, AFailedBurstLeavesThePhoneOnItsFirstPath) {
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(LastStatusCode(), 4001);
     EXPECT_FALSE(quorsim::gsm_nsft::DtPathFlag(Id()));
+}
+
+}  // namespace
+}  // namespace gsm_nsft_testing
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace gsm_nsft_testing {
+namespace {
+
+// Every call of a passing path test failed on its own fails it, and leaves the phone on its
+// first path. Not failed: the queries whose refusal is an answer and the driver's and the RF
+// stop's calls after the verdict, whose failures they log.
+TEST_F(EdgePathTestTest, EachCallOfAPassingRunFailedOnItsOwnEndsItFailed) {
+    SetDtLoss(2.0);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u);
+    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(
+        Id(), {"QUOR_QueryIfFunctionSupportedByTarget_r", "VANTIX_GGE_GET_SpecificSettings_r",
+               "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r",
+               "VANTIX_Instrument_UNLOCK_r", "QUOR_Rf_Stop_Ex_r"});
+    ASSERT_GE(calls.size(), 20u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [] { quorsim::journal::Clear(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(Run(), 0u);
+        // Each band sets the flag and then clears it: only a refused clearing leaves it set.
+        const bool clearingRefused = call.function == "QUOR_Rf_SetDtPathFlag_r" && call.nth % 2 == 0;
+        EXPECT_EQ(quorsim::gsm_nsft::DtPathFlag(Id()), clearingRefused);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace

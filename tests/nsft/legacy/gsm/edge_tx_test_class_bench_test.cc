@@ -6,6 +6,7 @@
 
 #include "nsft/legacy/gsm/edge_tx_test_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace gsm_nsft_testing {
@@ -88,6 +89,33 @@ TEST_F(EdgeTxTestTest, OnlyAnExactCapitalYSkipsAndAMaskWithoutBandsFails) {
     EXPECT_EQ(Run("[Frequency Bank]\nbank=0x01\n"), 1u);
     EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex_r"), 0u);
     EXPECT_EQ(LastStatusCode(), 1002);
+}
+
+}  // namespace
+}  // namespace gsm_nsft_testing
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace gsm_nsft_testing {
+namespace {
+
+// Every call of a passing Tx test failed on its own fails it. Not failed: the support and
+// settings queries whose refusal is an answer, and what the driver and the RF stop do after
+// the verdict, whose failures they log.
+TEST_F(EdgeTxTestTest, EachCallOfAPassingRunFailedOnItsOwnEndsItFailed) {
+    SetOutput(-5.0);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u);
+    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(
+        Id(), {"QUOR_QueryIfFunctionSupportedByTarget_r", "VANTIX_GGE_GET_SpecificSettings_r",
+               "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r",
+               "VANTIX_Instrument_UNLOCK_r", "QUOR_Rf_Stop_Ex_r"});
+    ASSERT_GE(calls.size(), 4u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [] { quorsim::journal::Clear(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) { EXPECT_NE(Run(), 0u); };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace
