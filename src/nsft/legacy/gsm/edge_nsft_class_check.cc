@@ -178,17 +178,11 @@ bool CEdgeNsftClass::CheckEvm(int band, int, int, const EdgeNsftModulationBlock*
 }
 
 bool CEdgeNsftClass::CheckORFS(int band, int, int, const GsmNsftOrfsBlock* block) {
-    if (band < 0 || band > 4) {
-        LogError(ICommonInterface::m_handleId, "%s band%d is invalid",
-                 "QUORCalibrationLibrary::CEdgeNsftClass::CheckORFS", band);
-        return false;
-    }
-    const EdgeNsftBandConfig& config = m_config.bands[band];
-    const bool switching =
-        Rows().Switching("", "dB", block->switchingDbm, config.spectrum, m_config.enables, ' ');
-    const bool modulation = Rows().Modulation("", block->modulationDb, block->referencePowerDbm,
-                                              config.spectrum, m_config.enables);
-    return switching || modulation;
+    return Rows().BlockSpectrum("QUORCalibrationLibrary::CEdgeNsftClass::CheckORFS", band,
+                                block->switchingDbm, block->modulationDb,
+                                block->referencePowerDbm,
+                                band >= 0 && band <= 4 ? &m_config.bands[band].spectrum : nullptr,
+                                m_config.enables, ' ');
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -209,17 +209,11 @@ bool CGsmNsftClass::CheckPhaseAndFrequencyError(int band, int, int,
 }
 
 bool CGsmNsftClass::CheckORFS(int band, int, int, const GsmNsftOrfsBlock* block) {
-    if (band < 0 || band > 4) {
-        LogError(ICommonInterface::m_handleId, "%s band%d is invalid",
-                 "QUORCalibrationLibrary::CGsmNsftClass::CheckORFS", band);
-        return false;
-    }
-    const GsmNsftBandConfig& config = m_config.bands[band];
-    const bool switching =
-        Rows().Switching("", "dB", block->switchingDbm, config.spectrum, m_config.enables, ',');
-    const bool modulation = Rows().Modulation("", block->modulationDb, block->referencePowerDbm,
-                                              config.spectrum, m_config.enables);
-    return switching || modulation;
+    return Rows().BlockSpectrum("QUORCalibrationLibrary::CGsmNsftClass::CheckORFS", band,
+                                block->switchingDbm, block->modulationDb,
+                                block->referencePowerDbm,
+                                band >= 0 && band <= 4 ? &m_config.bands[band].spectrum : nullptr,
+                                m_config.enables, ',');
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -149,6 +149,19 @@ bool GsmNsftRowWriter::Modulation(const std::string& prefix, const double* relat
     return failed;
 }
 
+bool GsmNsftRowWriter::BlockSpectrum(const char* qualifiedName, int band,
+                                     const double* switching, const double* modulation,
+                                     double referenceDbm, const GsmNsftSpectrumLimits* limits,
+                                     const GsmNsftSpectrumEnables& enables, char separator) {
+    if (limits == nullptr) {
+        LogError(m_handleId, "%s band%d is invalid", qualifiedName, band);
+        return false;
+    }
+    const bool switchingFailed = Switching("", "dB", switching, *limits, enables, separator);
+    const bool modulationFailed = Modulation("", modulation, referenceDbm, *limits, enables);
+    return switchingFailed || modulationFailed;
+}
+
 bool GsmNsftRowWriter::Level(const char* name, const char* label, int level, int expected,
                              int tolerance) {
     const int low = expected - tolerance;

@@ -51,6 +51,13 @@ class GsmNsftRowWriter {
     // reach their limits.
     bool Modulation(const std::string& prefix, const double* relative, double referenceDbm,
                     const GsmNsftSpectrumLimits& limits, const GsmNsftSpectrumEnables& enables);
+    // A list-mode block's spectrum: the switching rows "SwitchSpec[<offset>]" in dB and the
+    // modulation rows; nothing (after the error line under `qualifiedName`) without limits,
+    // that is for a band outside 0..4.
+    bool BlockSpectrum(const char* qualifiedName, int band, const double* switching,
+                       const double* modulation, double referenceDbm,
+                       const GsmNsftSpectrumLimits* limits, const GsmNsftSpectrumEnables& enables,
+                       char separator);
     // The window expected +- tolerance, judged as signed numbers; the line "<label>: %d,
     // Min: %d, Max: %d, <verdict>".
     bool Level(const char* name, const char* label, int level, int expected, int tolerance);

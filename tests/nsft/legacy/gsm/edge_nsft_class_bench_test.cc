@@ -8,7 +8,6 @@
 
 #include "nsft/legacy/gsm/edge_nsft_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
-#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace gsm_nsft_testing {
@@ -18,22 +17,6 @@ constexpr double kNoOffset[5] = {0, 0, 0, 0, 0};
 constexpr double kCodeDb = 0.021;
 // Far below the chain's compression the 8PSK EVM RMS is its floor.
 constexpr double kEvmRmsPct = 3.5;
-
-std::string EdgeCfg(const std::string& more = "") {
-    std::string text = "[NSFT Common]\n";
-    for (int band = 1; band <= 4; ++band) {
-        text += std::string("TCH_ARFCN_") + kNames[band] + "=" + std::to_string(kTch[band]) + "\n";
-    }
-    text += "[NSFT EPSK TX]\n";
-    for (int band = 1; band <= 4; ++band) {
-        std::string pcls;
-        for (int pcl : kPcls[band]) {
-            pcls += (pcls.empty() ? "" : ",") + std::to_string(pcl);
-        }
-        text += std::string("PCL_IN_") + kNames[band] + "_ARFCN_1=" + pcls + "\n";
-    }
-    return text + more;
-}
 
 class EdgeNsftItemTest : public GsmNsftItemTest {
   protected:
@@ -179,18 +162,7 @@ TEST_F(EdgeNsftItemTest, EachCallOfAPassingRunFailedOnItsOwnEndsItFailed) {
         UseCfg(cfg);
         return MakeEdge()->Run();
     };
-    quorsim::journal::Clear();
-    ASSERT_EQ(run(), 0u);
-    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(
-        Id(), {"QUOR_QueryIfFunctionSupportedByTarget_r", "VANTIX_GGE_GET_SpecificSettings_r",
-               "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r",
-               "VANTIX_Instrument_UNLOCK_r", "QUOR_Rf_Stop_Ex_r"});
-    ASSERT_GE(calls.size(), 10u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [] { quorsim::journal::Clear(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall&) { EXPECT_NE(run(), 0u); };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsRun(run, 10);
 }
 
 }  // namespace

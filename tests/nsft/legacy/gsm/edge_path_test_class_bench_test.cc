@@ -8,7 +8,6 @@
 
 #include "nsft/legacy/gsm/edge_path_test_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
-#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace gsm_nsft_testing {
@@ -59,9 +58,7 @@ class EdgePathTestTest : public GsmNsftItemTest {
                                          UplinkMHz(band, kTch[band]));
     }
     uint32_t Run(const std::string& more = "") {
-        UseCfg(std::string(kPathCfg) + more);
-        test_ = std::make_unique<CEdgePathTestClass>(handle_, id_, true);
-        return test_->RunCalibration();
+        return RunDriven(std::string(kPathCfg) + more, &test_);
     }
     std::unique_ptr<CEdgePathTestClass> test_;
 };
@@ -158,23 +155,14 @@ namespace {
 // stop's calls after the verdict, whose failures they log.
 TEST_F(EdgePathTestTest, EachCallOfAPassingRunFailedOnItsOwnEndsItFailed) {
     SetDtLoss(2.0);
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u);
-    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(
-        Id(), {"QUOR_QueryIfFunctionSupportedByTarget_r", "VANTIX_GGE_GET_SpecificSettings_r",
-               "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r",
-               "VANTIX_Instrument_UNLOCK_r", "QUOR_Rf_Stop_Ex_r"});
-    ASSERT_GE(calls.size(), 20u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [] { quorsim::journal::Clear(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        EXPECT_NE(Run(), 0u);
-        // Each band sets the flag and then clears it: only a refused clearing leaves it set.
-        const bool clearingRefused = call.function == "QUOR_Rf_SetDtPathFlag_r" && call.nth % 2 == 0;
-        EXPECT_EQ(quorsim::gsm_nsft::DtPathFlag(Id()), clearingRefused);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsRun([&] { return static_cast<int64_t>(Run()); }, 20,
+                           [&](const testing_support::JournalCall& call) {
+                               // Each band sets the flag and then clears it: only a refused
+                               // clearing leaves it set.
+                               const bool clearingRefused =
+                                   call.function == "QUOR_Rf_SetDtPathFlag_r" && call.nth % 2 == 0;
+                               EXPECT_EQ(quorsim::gsm_nsft::DtPathFlag(Id()), clearingRefused);
+                           });
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "nsft/legacy/gsm/edge_tx_test_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
-#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace gsm_nsft_testing {
@@ -32,9 +31,7 @@ class EdgeTxTestTest : public GsmNsftItemTest {
         return quorsim::rf::AntennaTxDbm(Id(), quorsim::SimRat::kGsm, 1, burst, UplinkMHz(1, 190));
     }
     uint32_t Run(const std::string& more = "") {
-        UseCfg(std::string(kEdgeTxCfg) + more);
-        test_ = std::make_unique<CEdgeTxTestClass>(handle_, id_, true);
-        return test_->RunCalibration();
+        return RunDriven(std::string(kEdgeTxCfg) + more, &test_);
     }
     std::unique_ptr<CEdgeTxTestClass> test_;
 };
@@ -104,18 +101,7 @@ namespace {
 // the verdict, whose failures they log.
 TEST_F(EdgeTxTestTest, EachCallOfAPassingRunFailedOnItsOwnEndsItFailed) {
     SetOutput(-5.0);
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u);
-    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(
-        Id(), {"QUOR_QueryIfFunctionSupportedByTarget_r", "VANTIX_GGE_GET_SpecificSettings_r",
-               "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r",
-               "VANTIX_Instrument_UNLOCK_r", "QUOR_Rf_Stop_Ex_r"});
-    ASSERT_GE(calls.size(), 4u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [] { quorsim::journal::Clear(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall&) { EXPECT_NE(Run(), 0u); };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsRun([&] { return static_cast<int64_t>(Run()); }, 4);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "handle/flows/gge_calibration_flows.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
-#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace gsm_nsft_testing {
@@ -114,40 +113,21 @@ TEST_F(GgeNsftFlowTest, AFailingGmskTestEndsTheStepBeforeTheEdgeTestAndTheClosin
     EXPECT_EQ(LastStatusCode(), 4000);
 }
 
-// A short passing run, GSM900 only: every call of it failed on its own fails the run. Not
-// failed: the settings query and the support queries, whose refusal is an answer (the
-// configuration's timeslot, Rx level tests off), and what the test driver and the RF stop
-// do after the verdict (the sync mark, the wait for the other DUTs, the unlock, the phone's
-// RF stop), whose failures they log.
+// A short passing run, GSM900 only: every call of it failed on its own fails the run.
 TEST_F(GgeNsftFlowTest, EachCallOfAPassingRunFailedOnItsOwnEndsItFailed) {
     const std::string cfg = NsftCfg("[NSFT Common]\nNSFT_bank=0x04\n");
-    const auto reset = [&] {
-        quorsim::journal::Clear();
-        driver_testing::g_statuses.clear();
-        UseCfg(cfg);
-    };
     Set(START_FLAG_GGE_NSFT_GMSK);
     Set(START_FLAG_GGE_NSFT_BER);
-    reset();
-    ASSERT_EQ(RunGgeNsft(*handle_), 0);
-    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(
-        Id(), {"VANTIX_GGE_GET_SpecificSettings_r", "QUOR_QueryIfFunctionSupportedByTarget_r",
-               "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r",
-               "VANTIX_Instrument_UNLOCK_r", "QUOR_Rf_Stop_Ex_r"});
-    ASSERT_GT(calls.size(), 10u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = reset;
-    sweep.expectFailed = [&](const testing_support::JournalCall&) {
-        int32_t result = 0;
-        try {
-            result = RunGgeNsft(*handle_);
-        } catch (const CQuorErrorStatus& status) {
-            result = static_cast<int32_t>(status.GetCode());
-        }
-        EXPECT_NE(result, 0);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsRun(
+        [&]() -> int64_t {
+            UseCfg(cfg);
+            try {
+                return RunGgeNsft(*handle_);
+            } catch (const CQuorErrorStatus& status) {
+                return status.GetCode();
+            }
+        },
+        10);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/sibling_calls.h"
 #include "quorsim/gsm_nsft.h"
 #include "quorsim/nsft.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace gsm_nsft_testing {
@@ -72,13 +74,13 @@ inline double UplinkMHz(int band, int arfcn) {
     return mhz;
 }
 
-// The CFG: one channel per band with its three PCLs, the lines given after them.
-inline std::string NsftCfg(const std::string& more = "") {
+// The CFG: one channel per band with its three PCLs in `pclSection`, the lines given after.
+inline std::string StepCfg(const char* pclSection, const std::string& more) {
     std::string text = "[NSFT Common]\n";
     for (int band = 1; band <= 4; ++band) {
         text += std::string("TCH_ARFCN_") + kNames[band] + "=" + std::to_string(kTch[band]) + "\n";
     }
-    text += "[NSFT GMSK TX]\n";
+    text += std::string("[") + pclSection + "]\n";
     for (int band = 1; band <= 4; ++band) {
         std::string pcls;
         for (int pcl : kPcls[band]) {
@@ -87,6 +89,12 @@ inline std::string NsftCfg(const std::string& more = "") {
         text += std::string("PCL_IN_") + kNames[band] + "_ARFCN_1=" + pcls + "\n";
     }
     return text + more;
+}
+inline std::string NsftCfg(const std::string& more = "") {
+    return StepCfg("NSFT GMSK TX", more);
+}
+inline std::string EdgeCfg(const std::string& more = "") {
+    return StepCfg("NSFT EPSK TX", more);
 }
 
 class GsmNsftItemTest : public gsm_testing::GsmBaseTest {
@@ -240,6 +248,43 @@ class GsmNsftItemTest : public gsm_testing::GsmBaseTest {
         }
         return names;
     }
+    // Every phone and instrument call of a passing `run` (at least `atLeast` of them), failed on
+    // its own, makes it answer non-zero; `also` checks more of each failed run. Not failed:
+    // the queries whose refusal is an answer (the instrument's settings, the support
+    // queries) and what the test driver and the RF stop do after the verdict (the sync mark,
+    // the wait for the other DUTs, the unlock, the phone's RF stop), whose failures they log.
+    void ExpectEachCallFailsRun(
+        const std::function<int64_t()>& run, size_t atLeast,
+        const std::function<void(const testing_support::JournalCall&)>& also = {}) {
+        quorsim::journal::Clear();
+        ASSERT_EQ(run(), 0);
+        const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(
+            Id(), {"QUOR_QueryIfFunctionSupportedByTarget_r", "VANTIX_GGE_GET_SpecificSettings_r",
+                   "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r",
+                   "VANTIX_Instrument_UNLOCK_r", "QUOR_Rf_Stop_Ex_r"});
+        ASSERT_GE(calls.size(), atLeast);
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = [] {
+            quorsim::journal::Clear();
+            driver_testing::g_statuses.clear();
+        };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+            EXPECT_NE(run(), 0);
+            if (also) {
+                also(call);
+            }
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
+    // Builds a calibration-driver test with the CFG text and runs it; its result.
+    template <typename Test>
+    uint32_t RunDriven(const std::string& cfg, std::unique_ptr<Test>* test) {
+        UseCfg(cfg);
+        *test = std::make_unique<Test>(handle_, id_, true);
+        return (*test)->RunCalibration();
+    }
+
     // The last status the handle delivered; 0 when none.
     static int32_t LastStatusCode() {
         return driver_testing::g_statuses.empty() ? 0 : driver_testing::g_statuses.back().code;
