@@ -85,12 +85,7 @@ void CEdgeNsftClass::NSFT_Check() {
     for (int band = 1; band <= 4; ++band) {
         const EdgeNsftBandConfig& config = m_config.bands[band];
         const std::vector<int32_t>& tch = config.channels.tchArfcns;
-        bool anyTested = false;
-        for (size_t channel = 0; channel < tch.size(); ++channel) {
-            anyTested = anyTested ||
-                        m_tested[Index(band, static_cast<int>(channel), 0) / kGsmNsftLevels] != 0;
-        }
-        if (!m_config.BandEnabled(band) || !anyTested) {
+        if (!m_config.BandEnabled(band) || !GsmNsftAnyChannelTested(m_tested, band, tch.size())) {
             continue;
         }
         Log(id, "\n BAND= %d (1:850 2:EGSM 3:DCS 4:PCS)", band);

@@ -98,6 +98,8 @@ class CGsmNsftClass : public IGsmNsftInterface {
     // step's name.
     template <typename Step>
     void Guarded(const char* qualifiedName, const char* failure, const char* detail, Step&& step);
+    // False (after its error line under `name`) for a band or channel outside the stores.
+    bool ValidCheckStep(const char* name, int band, int channel) const;
     bool CheckPvt(int band, const std::string& name, uint8_t flag);
     bool CheckPhase(int band, const char* freqName, const char* peakName, const char* rmsName,
                     double freq, double peak, double rms);

@@ -26,12 +26,7 @@ void CGsmNsftClass::NSFT_Check() {
     bool failed = false;
     for (int band = 1; band <= 4; ++band) {
         const std::vector<int32_t>& tch = m_config.bands[band].channels.tchArfcns;
-        bool anyTested = false;
-        for (size_t channel = 0; channel < tch.size(); ++channel) {
-            anyTested = anyTested ||
-                        m_tested[Index(band, static_cast<int>(channel), 0) / kGsmNsftLevels] != 0;
-        }
-        if (!m_config.BandEnabled(band) || !anyTested) {
+        if (!m_config.BandEnabled(band) || !GsmNsftAnyChannelTested(m_tested, band, tch.size())) {
             continue;
         }
         Log(id, "\n BAND= %d (1:850 2:EGSM 3:DCS 4:PCS)", band);
@@ -84,16 +79,24 @@ bool CGsmNsftClass::CheckPhase(int band, const char* freqName, const char* peakN
     return failed;
 }
 
-bool CGsmNsftClass::TxCheck(int band, int channel) {
-    const char* name = "QUORCalibrationLibrary::CGsmNsftClass::TxCheck";
+bool CGsmNsftClass::ValidCheckStep(const char* name, int band, int channel) const {
     const uint32_t id = ICommonInterface::m_handleId;
-    Log(id, "CGsmNsftClass::TxCheck()");
     if (band < 0 || band > 4) {
         LogError(id, "%s band%d is invalid", name, band);
         return false;
     }
     if (channel < 0 || channel >= kGsmNsftMaxChannels) {
         LogError(id, "%s channel:%d is invalid", name, channel);
+        return false;
+    }
+    return true;
+}
+
+bool CGsmNsftClass::TxCheck(int band, int channel) {
+    const char* name = "QUORCalibrationLibrary::CGsmNsftClass::TxCheck";
+    const uint32_t id = ICommonInterface::m_handleId;
+    Log(id, "CGsmNsftClass::TxCheck()");
+    if (!ValidCheckStep(name, band, channel)) {
         return false;
     }
     const GsmNsftBandConfig& config = m_config.bands[band];
@@ -161,15 +164,7 @@ bool CGsmNsftClass::RxCheck(int band, int channel) {
     const char* name = "QUORCalibrationLibrary::CGsmNsftClass::RxCheck";
     const uint32_t id = ICommonInterface::m_handleId;
     Log(id, "CGsmNsftClass::RxCheck()");
-    if (!BerOn()) {
-        return false;
-    }
-    if (band < 0 || band > 4) {
-        LogError(id, "%s band%d is invalid", name, band);
-        return false;
-    }
-    if (channel < 0 || channel >= kGsmNsftMaxChannels) {
-        LogError(id, "%s channel:%d is invalid", name, channel);
+    if (!BerOn() || !ValidCheckStep(name, band, channel)) {
         return false;
     }
     const char* label = m_config.singleEndedBer ? "Single-End BER" : "LOOP BER";

@@ -166,6 +166,15 @@ GsmNsftBlockPower CheckGsmNsftBlockPower(GsmNsftRowWriter& rows, ReportManager& 
                              table->maxDbm[index], separator)};
 }
 
+bool GsmNsftAnyChannelTested(const std::vector<uint8_t>& tested, int band, size_t channels) {
+    for (size_t channel = 0; channel < channels; ++channel) {
+        if (tested.at(GsmNsftStepIndex(band, static_cast<int>(channel), 0) / kGsmNsftLevels) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool GsmNsftConfig::BandEnabled(int band) const {
     return IsBandEnabledInHexMask(bandMaskText, static_cast<uint32_t>(band));
 }

@@ -32,6 +32,10 @@ int GsmNsftPclIndex(int band, int pcl);
 // 16 PCL positions); divided by kGsmNsftLevels it is the channel's position.
 size_t GsmNsftStepIndex(int band, int channel, int position);
 
+// Whether any of the band's first `channels` channels is marked in the per-channel flags
+// (indexed by step index / kGsmNsftLevels).
+bool GsmNsftAnyChannelTested(const std::vector<uint8_t>& tested, int band, size_t channels);
+
 // Wanted power and limits by PCL index.
 struct GsmNsftPowerTable {
     double wantedDbm[kGsmNsftLevels] = {};
