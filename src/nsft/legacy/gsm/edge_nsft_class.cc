@@ -115,8 +115,7 @@ void CEdgeNsftClass::StartTest() {
     }
 }
 
-void CEdgeNsftClass::TesterDutSync(int band, int tchArfcn, int pcl, int position,
-                                   bool* firstStep) {
+void CEdgeNsftClass::TesterDutSync(int band, int tchArfcn, int pcl, int position, bool* firstStep) {
     const uint32_t id = ICommonInterface::m_handleId;
     const int h = static_cast<int>(id);
     Log(id, "CEdgeNsftClass::TesterDutSync() Band: %d, BCH: %d, TCH: %d, PCL: %d, FirstBand: %s",
@@ -197,7 +196,8 @@ void CEdgeNsftClass::NSFTTxPerformanceTest(int band, int channel, int position) 
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (const std::exception&) {
-        LogError(id, "%s() failed.", "QUORCalibrationLibrary::CEdgeNsftClass::NSFTTxPerformanceTest");
+        LogError(id, "%s() failed.",
+                 "QUORCalibrationLibrary::CEdgeNsftClass::NSFTTxPerformanceTest");
         ICommonInterface::m_errorStatus.SetError(3000, "NSFTTxPerformanceTest");
         throw ICommonInterface::m_errorStatus;
     }

@@ -57,9 +57,14 @@ bool CEdgeNsftClass::CheckPvt(const std::string& name, int flag) {
 
 bool CEdgeNsftClass::CheckModulation(int band, const std::string& prefix,
                                      const EdgeNsftModulationBlock& m) {
-    const double values[kEdgeNsftModulationLimits] = {
-        m.evm95Pct,         m.evmPeakPct,          m.evmRmsPct,        m.magnitudeErrorPeakPct,
-        m.magnitudeErrorRmsPct, m.phaseErrorPeakDeg, m.phaseErrorRmsDeg, m.originOffsetDb};
+    const double values[kEdgeNsftModulationLimits] = {m.evm95Pct,
+                                                      m.evmPeakPct,
+                                                      m.evmRmsPct,
+                                                      m.magnitudeErrorPeakPct,
+                                                      m.magnitudeErrorRmsPct,
+                                                      m.phaseErrorPeakDeg,
+                                                      m.phaseErrorRmsDeg,
+                                                      m.originOffsetDb};
     bool failed = false;
     for (int k = 0; k < kEdgeNsftModulationLimits; ++k) {
         const ModulationRow& row = kModulationRows[k];
@@ -116,10 +121,9 @@ void CEdgeNsftClass::NSFT_Check() {
                 m_reportManager.SetProperty(REPORT_PROPERTY_POWER, config.power.wantedDbm[index]);
                 m_reportManager.SetProperty(REPORT_PROPERTY_POWER_STEP, index);
                 const std::string prefix = "PCL" + std::to_string(pcl);
-                bool stepFailed = rows.Power(prefix + "-MaxPower", r.powerDbm,
-                                             config.power.wantedDbm[index],
-                                             config.power.minDbm[index],
-                                             config.power.maxDbm[index], ", ");
+                bool stepFailed =
+                    rows.Power(prefix + "-MaxPower", r.powerDbm, config.power.wantedDbm[index],
+                               config.power.minDbm[index], config.power.maxDbm[index], ", ");
                 if (config.pvtEnabled) {
                     stepFailed = CheckPvt(prefix + "-PVT", r.pvtFlag) || stepFailed;
                 }
@@ -127,10 +131,10 @@ void CEdgeNsftClass::NSFT_Check() {
                 stepFailed = rows.Switching(prefix + "-", "dBm", r.switchingSpectrumDbm,
                                             config.spectrum, m_config.enables, ' ') ||
                              stepFailed;
-                stepFailed = rows.Modulation(prefix + "-", r.modulationSpectrumDb,
-                                             r.referencePowerDbm, config.spectrum,
-                                             m_config.enables) ||
-                             stepFailed;
+                stepFailed =
+                    rows.Modulation(prefix + "-", r.modulationSpectrumDb, r.referencePowerDbm,
+                                    config.spectrum, m_config.enables) ||
+                    stepFailed;
                 if (m_config.rxLevelTest) {
                     m_reportManager.SetProperty(REPORT_PROPERTY_POWER, m_config.bchDbm);
                     m_reportManager.RemoveProperty(REPORT_PROPERTY_POWER_STEP);
@@ -174,8 +178,7 @@ bool CEdgeNsftClass::CheckEvm(int band, int, int, const EdgeNsftModulationBlock*
 
 bool CEdgeNsftClass::CheckORFS(int band, int, int, const GsmNsftOrfsBlock* block) {
     return Rows().BlockSpectrum("QUORCalibrationLibrary::CEdgeNsftClass::CheckORFS", band,
-                                block->switchingDbm, block->modulationDb,
-                                block->referencePowerDbm,
+                                block->switchingDbm, block->modulationDb, block->referencePowerDbm,
                                 band >= 0 && band <= 4 ? &m_config.bands[band].spectrum : nullptr,
                                 m_config.enables, ' ');
 }

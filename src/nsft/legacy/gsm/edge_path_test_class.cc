@@ -4,12 +4,11 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
-#include "nsft/legacy/gsm/gsm_nsft_config.h"
 #include "nsft/legacy/gsm/edge_test_burst.h"
+#include "nsft/legacy/gsm/gsm_nsft_config.h"
 #include "platform/checked_calls.h"
 
 namespace QUORCalibrationLibrary {
-
 
 CEdgePathTestClass::CEdgePathTestClass(IItemHandle* owner, uint32_t handleId,
                                        bool constructVirtualBases)
@@ -112,14 +111,16 @@ double CEdgePathTestClass::SampleTxPower(int band) {
     // A PCL outside the band's steps is not sent: the phone has no such level, and the
     // band's check fails on its index whatever was measured.
     if (m_pclIndex[band] >= kGsmPathTestInvalidIndex) {
-        LogError(id, "CEdgePathTestClass::SampleTxPower() PCL %d is not a level of %s",
-                 m_pcl[band], kGsmNsftBandNames[band]);
+        LogError(id, "CEdgePathTestClass::SampleTxPower() PCL %d is not a level of %s", m_pcl[band],
+                 kGsmNsftBandNames[band]);
         return kGsmPathTestUnsampledDbm;
     }
     const double target = TargetDbm(band);
     const uint16_t arfcn = static_cast<uint16_t>(GetC0(b));
     const int32_t pcl = m_pcl[band];
-    Log(id, "CEdgePathTestClass::SampleTxPower() BAND: %s, ARFCN: %d, TargetPower: %.3f, PCL: %d, Frames: %d",
+    Log(id,
+        "CEdgePathTestClass::SampleTxPower() BAND: %s, ARFCN: %d, TargetPower: %.3f, PCL: %d, "
+        "Frames: %d",
         kGsmNsftBandNames[band], arfcn, target, pcl, kEdgeTestContinuousFrames);
     const RfMultiSlotTxExReq request =
         EdgeTestBurst(arfcn, GetTrainingSequence(), pcl, static_cast<uint16_t>(GetStoredAfcDac()));
@@ -135,7 +136,8 @@ double CEdgePathTestClass::SampleTxPower(int band) {
                 .QUOR_Rf_SetDtPathFlag_r(h, kEdgeTestPhoneTimeoutMs, 1);
             Calls()
                 .WithFailureLine(id, "DUT Change Band: %s", kGsmNsftBandNames[band])
-                .QUOR_Rf_SelectFrequencyBand1900_Ex_r(h, kEdgeTestPhoneTimeoutMs, band == 4 ? 1 : 0);
+                .QUOR_Rf_SelectFrequencyBand1900_Ex_r(h, kEdgeTestPhoneTimeoutMs,
+                                                      band == 4 ? 1 : 0);
             Calls()
                 .WithFailureLine(id, "QUOR_Rf_MultiSlot_TX_Ex_r failed")
                 .QUOR_Rf_MultiSlot_TX_Ex_r(h, kEdgeTestPhoneTimeoutMs, &request);

@@ -3,9 +3,9 @@
 #include "foundation/log/quor_log.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "nsft/legacy/gsm/edge_test_burst.h"
 #include "nsft/legacy/gsm/gsm_nsft_config.h"
 #include "nsft/legacy/gsm/gsm_nsft_config_rows.h"
-#include "nsft/legacy/gsm/edge_test_burst.h"
 #include "platform/checked_calls.h"
 
 namespace QUORCalibrationLibrary {

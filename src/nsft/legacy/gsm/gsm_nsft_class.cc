@@ -191,8 +191,8 @@ void CGsmNsftClass::TesterDutSync(int band, int tchArfcn, int bchPower, int tchP
                                   const char* method) {
     const uint32_t id = ICommonInterface::m_handleId;
     const int h = static_cast<int>(id);
-    Log(id, "CGsmNsftClass::%s() Band: %d, BCH: %d, TCH: %d, PCL: %d, FirstBand: %s", method,
-        band, tchArfcn, tchArfcn, pcl, *firstBand ? "TRUE" : "FALSE");
+    Log(id, "CGsmNsftClass::%s() Band: %d, BCH: %d, TCH: %d, PCL: %d, FirstBand: %s", method, band,
+        tchArfcn, tchArfcn, pcl, *firstBand ? "TRUE" : "FALSE");
     Log(id, "test_config.timeslot  = %d", m_config.tchTimeslot);
     GgeNsftTestConfig config{};
     config.band = band;
@@ -345,8 +345,8 @@ void CGsmNsftClass::NSFTRxSingleEndBer(int band, int channel) {
         confirm = GsmNsftSberConfirm{};
         Calls().QUOR_Rf_NSFT_GetSBER_r(h, kReportTimeoutMs, &confirm);
         if (confirm.frames != 0) {
-            value = static_cast<float>(confirm.errors) / static_cast<float>(confirm.frames) /
-                    1000.0f;
+            value =
+                static_cast<float>(confirm.errors) / static_cast<float>(confirm.frames) / 1000.0f;
         }
         if (confirm.frames >= kSberFrames) {
             Log(id, "Target > Final SBER %.2f (%u/%u)/1000", static_cast<double>(value),
@@ -405,8 +405,8 @@ void CGsmNsftClass::StartTest_2port() {
                 m_owner->CheckIfUserTerminate();
                 Log(id, "TCH_PCL = %d", pcls[position]);
                 TesterDutSync(band, tch, m_config.gmskBchDbm, m_config.gmskTchDbm, pcls[position],
-                              static_cast<int>(position), &firstBand, true,
-                              kGsmNsftRxPathDiversity, "TesterDutSync_2port");
+                              static_cast<int>(position), &firstBand, true, kGsmNsftRxPathDiversity,
+                              "TesterDutSync_2port");
                 NSFTTxPerformanceTest_2port(band, static_cast<int>(channel),
                                             static_cast<int>(position));
             }

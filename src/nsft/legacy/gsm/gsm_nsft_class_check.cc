@@ -128,11 +128,11 @@ bool CGsmNsftClass::TxCheck(int band, int channel) {
             rows.Power(prefix + "-MaxPower", r.powerDbm, config.power.wantedDbm[index],
                        config.power.minDbm[index], config.power.maxDbm[index], " ");
         stepFailed = CheckPvt(band, prefix + "-PVT", r.pvtFailed) || stepFailed;
-        stepFailed = CheckPhase(band, (prefix + "-FreqErr").c_str(),
-                                (prefix + "-MaxPeakPhaseErr").c_str(),
-                                (prefix + "-AvgPeakPhaseErr").c_str(), r.frequencyErrorHz,
-                                r.phaseErrorPeakDeg, r.phaseErrorRmsDeg) ||
-                     stepFailed;
+        stepFailed =
+            CheckPhase(band, (prefix + "-FreqErr").c_str(), (prefix + "-MaxPeakPhaseErr").c_str(),
+                       (prefix + "-AvgPeakPhaseErr").c_str(), r.frequencyErrorHz,
+                       r.phaseErrorPeakDeg, r.phaseErrorRmsDeg) ||
+            stepFailed;
         stepFailed = rows.Switching(prefix + "-", "dBm", r.switchingSpectrumDbm, config.spectrum,
                                     m_config.enables, ',') ||
                      stepFailed;
@@ -143,14 +143,15 @@ bool CGsmNsftClass::TxCheck(int band, int channel) {
             m_reportManager.SetProperty(REPORT_PROPERTY_POWER, m_config.gmskBchDbm);
             m_reportManager.RemoveProperty(REPORT_PROPERTY_POWER_STEP);
             const int expected = m_config.gmskBchDbm + 110;
-            stepFailed = rows.Level("RxLevel", "Rx Level", static_cast<int>(m_rxLevels[at] & 0xFFFFu),
-                                    expected, m_config.rxLevelTolerance) ||
-                         stepFailed;
+            stepFailed =
+                rows.Level("RxLevel", "Rx Level", static_cast<int>(m_rxLevels[at] & 0xFFFFu),
+                           expected, m_config.rxLevelTolerance) ||
+                stepFailed;
             if (IsBandSupported(static_cast<uint32_t>(band)) && m_config.rxdCheck && m_v5) {
-                stepFailed = rows.Level("RxDLevel", "RxD Level",
-                                        static_cast<int>(m_rxLevels[at] >> 16), expected,
-                                        m_config.rxdLevelTolerance) ||
-                             stepFailed;
+                stepFailed =
+                    rows.Level("RxDLevel", "RxD Level", static_cast<int>(m_rxLevels[at] >> 16),
+                               expected, m_config.rxdLevelTolerance) ||
+                    stepFailed;
             }
         }
         m_reportManager.RemoveProperty(REPORT_PROPERTY_POWER);
@@ -205,8 +206,7 @@ bool CGsmNsftClass::CheckPhaseAndFrequencyError(int band, int, int,
 
 bool CGsmNsftClass::CheckORFS(int band, int, int, const GsmNsftOrfsBlock* block) {
     return Rows().BlockSpectrum("QUORCalibrationLibrary::CGsmNsftClass::CheckORFS", band,
-                                block->switchingDbm, block->modulationDb,
-                                block->referencePowerDbm,
+                                block->switchingDbm, block->modulationDb, block->referencePowerDbm,
                                 band >= 0 && band <= 4 ? &m_config.bands[band].spectrum : nullptr,
                                 m_config.enables, ',');
 }

@@ -223,8 +223,8 @@ EdgeNsftConfig ReadEdgeNsftConfig(ConfigReader& reader) {
     config.changeTimeoutMs = reader.Integer(kChangeTimeout);
     config.rxLevelTest = reader.Flag(kRxLevelTest);
     const ConfigRow* const modulation[kEdgeNsftModulationLimits] = {
-        &kEpsk95Evm,      &kEpskEvmPeak,    &kEpskEvmRms,      &kEpskMagErrPeak,
-        &kEpskMagErrRms,  &kEpskPhErrPeak,  &kEpskPhErrRms,    &kEpskOriginOffset};
+        &kEpsk95Evm,     &kEpskEvmPeak,   &kEpskEvmRms,   &kEpskMagErrPeak,
+        &kEpskMagErrRms, &kEpskPhErrPeak, &kEpskPhErrRms, &kEpskOriginOffset};
     for (int band = 1; band < kGsmNsftBands; ++band) {
         EdgeNsftBandConfig& out = config.bands[band];
         const char* name = kGsmNsftBandNames[band];

@@ -55,8 +55,8 @@ const char* GsmNsftVerdict(bool failed) {
     return failed ? "FAIL" : "PASS";
 }
 
-bool GsmNsftRowWriter::Power(const std::string& name, double power, double wanted,
-                             double minimum, double maximum, const char* separator) {
+bool GsmNsftRowWriter::Power(const std::string& name, double power, double wanted, double minimum,
+                             double maximum, const char* separator) {
     const bool failed = !m_reports.CheckAndReport(name.c_str(), "dBm", power, maximum, minimum);
     Log(m_handleId, "Power : %f  Wanted Power = %f Min Power = %f Max Power = %f%s%s", power,
         wanted, minimum, maximum, separator, GsmNsftVerdict(failed));
@@ -77,12 +77,11 @@ bool GsmNsftRowWriter::Symmetric(const std::string& name, const char* unit, doub
     return !m_reports.CheckAndReport(name.c_str(), unit, value, limit, -limit);
 }
 
-bool GsmNsftRowWriter::Switching(const std::string& prefix, const char* unit,
-                                 const double* values, const GsmNsftSpectrumLimits& limits,
+bool GsmNsftRowWriter::Switching(const std::string& prefix, const char* unit, const double* values,
+                                 const GsmNsftSpectrumLimits& limits,
                                  const GsmNsftSpectrumEnables& enables, char separator) {
     Log(m_handleId, "Switching Spectrum :");
-    Log(m_handleId, "%s",
-        Columns(kGsmNsftSwOffsetLabels, kGsmNsftSwOffsets, separator).c_str());
+    Log(m_handleId, "%s", Columns(kGsmNsftSwOffsetLabels, kGsmNsftSwOffsets, separator).c_str());
     Log(m_handleId, "%s", Values(values, kGsmNsftSwOffsets).c_str());
     Log(m_handleId, "SPEC :");
     Log(m_handleId, "%s", Values(limits.swDbm, kGsmNsftSwOffsets).c_str());
@@ -149,9 +148,9 @@ bool GsmNsftRowWriter::Modulation(const std::string& prefix, const double* relat
     return failed;
 }
 
-bool GsmNsftRowWriter::BlockSpectrum(const char* qualifiedName, int band,
-                                     const double* switching, const double* modulation,
-                                     double referenceDbm, const GsmNsftSpectrumLimits* limits,
+bool GsmNsftRowWriter::BlockSpectrum(const char* qualifiedName, int band, const double* switching,
+                                     const double* modulation, double referenceDbm,
+                                     const GsmNsftSpectrumLimits* limits,
                                      const GsmNsftSpectrumEnables& enables, char separator) {
     if (limits == nullptr) {
         LogError(m_handleId, "%s band%d is invalid", qualifiedName, band);

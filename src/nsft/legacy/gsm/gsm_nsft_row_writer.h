@@ -34,8 +34,8 @@ class GsmNsftRowWriter {
         : m_reports(reports), m_handleId(handleId) {}
 
     // The power window; the log line ends with `separator` and the verdict.
-    bool Power(const std::string& name, double power, double wanted, double minimum,
-               double maximum, const char* separator);
+    bool Power(const std::string& name, double power, double wanted, double minimum, double maximum,
+               const char* separator);
     // A fail-flag row (1 fails); the flag's log line is the caller's.
     bool FailFlag(const std::string& name, int flag);
     // An upper-limit row.

@@ -48,11 +48,11 @@ TEST_F(EdgeNsftItemTest, EachStepsRowsRunFromItsPowerWindowToItsOriginOffsetAndP
     ASSERT_GE(names.size(), 17u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 17),
               (std::vector<std::string>{
-                  "PCL19-MaxPower", "PCL19-PVT", "PCL19-EVM-95P", "PCL19-EVM-PK",
-                  "PCL19-EVM-RMS", "PCL19-MagErr-PK", "PCL19-MAGERR-RMS", "PCL19-PhaseErr-PK",
-                  "PCL19-PhaseErr-RMS", "PCL19-OrigOffset", "PCL19-SwitchSpec[-400k]",
-                  "PCL19-SwitchSpec[600k]", "PCL19-ModSpec[-100k]", "PCL19-ModSpecABS[-100k]",
-                  "PCL19-ModSpec[200k]", "PCL19-ModSpecABS[200k]", "RxLevel"}));
+                  "PCL19-MaxPower", "PCL19-PVT", "PCL19-EVM-95P", "PCL19-EVM-PK", "PCL19-EVM-RMS",
+                  "PCL19-MagErr-PK", "PCL19-MAGERR-RMS", "PCL19-PhaseErr-PK", "PCL19-PhaseErr-RMS",
+                  "PCL19-OrigOffset", "PCL19-SwitchSpec[-400k]", "PCL19-SwitchSpec[600k]",
+                  "PCL19-ModSpec[-100k]", "PCL19-ModSpecABS[-100k]", "PCL19-ModSpec[200k]",
+                  "PCL19-ModSpecABS[200k]", "RxLevel"}));
     EXPECT_EQ(names.size(), 17u * kPcls[2].size());
     for (int band = 1; band <= 4; ++band) {
         SCOPED_TRACE(kNames[band]);
@@ -80,9 +80,9 @@ TEST_F(EdgeNsftItemTest, EachStepsRowsRunFromItsPowerWindowToItsOriginOffsetAndP
     }
     size_t switchingLines = 0;
     for (const std::string& line : driver_testing::LinesWith(switching)) {
-        switchingLines += line.size() >= switching.size() &&
-                          line.compare(line.size() - switching.size(), switching.size(),
-                                       switching) == 0;
+        switchingLines +=
+            line.size() >= switching.size() &&
+            line.compare(line.size() - switching.size(), switching.size(), switching) == 0;
     }
     EXPECT_EQ(switchingLines, steps);
     std::string modulation = "      PASS,      SKIP,      SKIP,      PASS,";
@@ -102,8 +102,8 @@ TEST_F(EdgeNsftItemTest, ACarrierLeakingAt25DbcFailsEveryOriginOffsetRowAndNothi
     std::vector<std::string> expected;
     for (int band = 1; band <= 4; ++band) {
         for (int pcl : kPcls[band]) {
-            expected.push_back(std::to_string(kReportNumbers[band]) + ":PCL" +
-                               std::to_string(pcl) + "-OrigOffset");
+            expected.push_back(std::to_string(kReportNumbers[band]) + ":PCL" + std::to_string(pcl) +
+                               "-OrigOffset");
         }
     }
     EXPECT_EQ(FailedRowNames(), expected);

@@ -36,9 +36,8 @@ class EdgePathTestTest : public GsmNsftItemTest {
         }
         quorsim::truth::Set(Id(), truth_);
         for (int band = 1; band <= 4; ++band) {
-            const RfEpskSetRampApcLevelReq request{static_cast<uint32_t>(band),
-                                                   static_cast<uint32_t>(kSampledPcl[band]),
-                                                   kRampCode};
+            const RfEpskSetRampApcLevelReq request{
+                static_cast<uint32_t>(band), static_cast<uint32_t>(kSampledPcl[band]), kRampCode};
             ASSERT_EQ(platform::QUOR_Rf_EPSK_SetRampApcLevel_r(Id(), 1000, &request), 0);
         }
     }
@@ -95,15 +94,16 @@ TEST_P(EdgePathWindowTest, TheSecondPathPassesWithinTheLoweredWantedPowerPlusMin
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, EdgePathWindowTest,
-    ::testing::Values(PathCase{"upper_end", 0.0, 0.0, 0.0, 0.0, true},
-                      PathCase{"lower_end", 4.0, 0.0, 0.0, 0.0, true},
-                      PathCase{"below", 4.25, 0.0, 0.0, 0.0, false},
-                      PathCase{"above", -0.25, 0.0, 0.0, 0.0, false},
-                      PathCase{"lossy_compensated", 2.0, 6.0, 6.0, 0.0, true},
-                      PathCase{"noisy", 2.0, 3.0, 3.0, 0.1, true}),
-    [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, EdgePathWindowTest,
+                         ::testing::Values(PathCase{"upper_end", 0.0, 0.0, 0.0, 0.0, true},
+                                           PathCase{"lower_end", 4.0, 0.0, 0.0, 0.0, true},
+                                           PathCase{"below", 4.25, 0.0, 0.0, 0.0, false},
+                                           PathCase{"above", -0.25, 0.0, 0.0, 0.0, false},
+                                           PathCase{"lossy_compensated", 2.0, 6.0, 6.0, 0.0, true},
+                                           PathCase{"noisy", 2.0, 3.0, 3.0, 0.1, true}),
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(EdgePathTestTest, TheExpectedSecondPathPowersAreExactlyTheWindowEnds) {
     SetDtLoss(4.0);

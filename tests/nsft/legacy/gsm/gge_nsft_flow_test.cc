@@ -91,8 +91,7 @@ TEST_F(GgeNsftFlowTest, TheFlagsChooseTheTestAndTheUsagesEncloseTheStepModeTests
     Set(START_FLAG_GGE_NSFT_GMSK);
     Set(START_FLAG_GGE_NSFT_EPSK);
     EXPECT_EQ(RunGgeNsft(*handle_), 0);
-    EXPECT_EQ(Marks(),
-              (std::vector<std::string>{"usage 5", "GSM NSFT", "EDGE NSFT", "usage 6"}));
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"usage 5", "GSM NSFT", "EDGE NSFT", "usage 6"}));
 }
 
 TEST_F(GgeNsftFlowTest, TheListModeTestThisLibraryDoesNotBuildIsRefusedWith4004) {

@@ -68,9 +68,9 @@ inline int PclIndex(int band, int pcl) {
 
 inline double UplinkMHz(int band, int arfcn) {
     double mhz = NAN;
-    EXPECT_EQ(BenchGsmCarrierMHz(static_cast<uint32_t>(band), static_cast<uint32_t>(arfcn), false,
-                                 &mhz),
-              0);
+    EXPECT_EQ(
+        BenchGsmCarrierMHz(static_cast<uint32_t>(band), static_cast<uint32_t>(arfcn), false, &mhz),
+        0);
     return mhz;
 }
 
@@ -114,8 +114,9 @@ class GsmNsftItemTest : public gsm_testing::GsmBaseTest {
         }
         profile.supportedFunctions = {"QUOR_Rf_NSFT_StartRxLevel_r", "QUOR_Rf_NSFT_GetSBER_r"};
         quorsim::phone::SetProfile(Id(), profile);
-        ASSERT_TRUE(quorsim::phone::SetNvramRecord(
-            Id(), "NVRAM_EF_L1_AFCDATA_LID", 1, {kAfcDac & 0xFF, kAfcDac >> 8, 0, 0, 0x10, 0, 0, 0}));
+        ASSERT_TRUE(
+            quorsim::phone::SetNvramRecord(Id(), "NVRAM_EF_L1_AFCDATA_LID", 1,
+                                           {kAfcDac & 0xFF, kAfcDac >> 8, 0, 0, 0x10, 0, 0, 0}));
         truth_ = quorsim::truth::Of(Id());
         truth_.thermal.selfHeatingC = 0.0;
         truth_.thermal.chamberC = 25.0;

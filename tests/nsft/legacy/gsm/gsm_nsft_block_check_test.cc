@@ -23,10 +23,8 @@ TEST_F(GsmNsftItemTest, AModulationOffsetFailsOnlyWhenBothItsLimitsAreReached) {
     auto test = MakeTest();
     test->ParseNsftConfig();
     const SpectrumCase cases[] = {
-        {"both over", 1.0, -30.0, true, 2},
-        {"relative only", 1.0, -40.0, false, 0},
-        {"absolute only", 0.0, 0.0, false, 0},
-        {"both at their limits", 0.5, -36.5, true, 0},
+        {"both over", 1.0, -30.0, true, 2},    {"relative only", 1.0, -40.0, false, 0},
+        {"absolute only", 0.0, 0.0, false, 0}, {"both at their limits", 0.5, -36.5, true, 0},
         {"both below", 0.0, -40.0, false, 0},
     };
     for (const SpectrumCase& c : cases) {

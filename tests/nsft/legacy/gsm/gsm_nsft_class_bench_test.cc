@@ -68,9 +68,9 @@ TEST_F(GsmNsftItemTest, ADefaultConfigurationPassesEveryRowWithTheBenchsFigures)
             spectrumRows.insert(dash == std::string::npos ? item : item.substr(dash + 1));
         }
     }
-    EXPECT_EQ(spectrumRows, (std::set<std::string>{"ModSpec[-100k]", "ModSpec[200k]",
-                                                   "ModSpecABS[-100k]", "ModSpecABS[200k]",
-                                                   "SwitchSpec[-400k]", "SwitchSpec[600k]"}));
+    EXPECT_EQ(spectrumRows,
+              (std::set<std::string>{"ModSpec[-100k]", "ModSpec[200k]", "ModSpecABS[-100k]",
+                                     "ModSpecABS[200k]", "SwitchSpec[-400k]", "SwitchSpec[600k]"}));
 }
 
 TEST_F(GsmNsftItemTest, ThreeDecibelsTooMuchOnDcsFailsOnlyTheDcsPowerRowsWith4000) {

@@ -17,17 +17,16 @@ using namespace gsm_nsft_rows;
 // The rows of fixed keys and defaults (the per-channel PCL key and the per-band power tables
 // take their defaults from the band, which the reader's tests below cover).
 const ConfigRow* const kFixedRows[] = {
-    &kStartTimeout,   &kChangeTimeout,    &kBchArfcn,         &kFreqErrorLimit, &kPhasePeakLimit,
-    &kPhaseRmsLimit,  &kPvtEnable,        &kGmskBchPower,     &kGmskTchPower,   &kBerBchPower,
-    &kBerTchPower,    &kSingleEndedBer,   &kRxLevelTest,      &kRxQualityTest,  &kBerLimit,
-    &kRxLevelTolerance, &kRxdLevelTolerance, &kTchTimeslot,   &kCombineMainDiv, &kBerDelay,
+    &kStartTimeout,     &kChangeTimeout,     &kBchArfcn,     &kFreqErrorLimit, &kPhasePeakLimit,
+    &kPhaseRmsLimit,    &kPvtEnable,         &kGmskBchPower, &kGmskTchPower,   &kBerBchPower,
+    &kBerTchPower,      &kSingleEndedBer,    &kRxLevelTest,  &kRxQualityTest,  &kBerLimit,
+    &kRxLevelTolerance, &kRxdLevelTolerance, &kTchTimeslot,  &kCombineMainDiv, &kBerDelay,
     &kBypassRxdCheck,
 };
 
 TEST(GsmNsftConfigRows, EveryRowReadsItsDefaultAndRangeEndsAndRefusesOutsideWith1002) {
     config_row_testing::RowTableChecker("", "GSM900", 1002).ReadsDefaultsAndRangeEnds(kFixedRows);
-    config_row_testing::RowTableChecker("", "GSM900", 1002)
-        .RefusesOutsideAndOtherKinds(kFixedRows);
+    config_row_testing::RowTableChecker("", "GSM900", 1002).RefusesOutsideAndOtherKinds(kFixedRows);
 }
 
 class GsmNsftConfigTest : public ::testing::Test {
@@ -94,9 +93,12 @@ TEST_F(GsmNsftConfigTest, APclOutsideTheBandsStepsIsRefusedRatherThanLeftUnjudge
         const char* detail;
     };
     const Case cases[] = {
-        {"PCL_IN_GSM850_ARFCN_1=20,10", "Section:[NSFT GMSK TX], Keyword:PCL_IN_GSM850_ARFCN_1, value:20"},
-        {"PCL_IN_GSM900_ARFCN_1=5,4", "Section:[NSFT GMSK TX], Keyword:PCL_IN_GSM900_ARFCN_1, value:4"},
-        {"PCL_IN_DCS1800_ARFCN_1=16", "Section:[NSFT GMSK TX], Keyword:PCL_IN_DCS1800_ARFCN_1, value:16"},
+        {"PCL_IN_GSM850_ARFCN_1=20,10",
+         "Section:[NSFT GMSK TX], Keyword:PCL_IN_GSM850_ARFCN_1, value:20"},
+        {"PCL_IN_GSM900_ARFCN_1=5,4",
+         "Section:[NSFT GMSK TX], Keyword:PCL_IN_GSM900_ARFCN_1, value:4"},
+        {"PCL_IN_DCS1800_ARFCN_1=16",
+         "Section:[NSFT GMSK TX], Keyword:PCL_IN_DCS1800_ARFCN_1, value:16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

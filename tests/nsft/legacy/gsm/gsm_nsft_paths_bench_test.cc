@@ -117,8 +117,7 @@ struct CableCase {
     double knownDb;
     bool passes;
 };
-class GsmNsftCableTest : public GsmNsftItemTest,
-                         public ::testing::WithParamInterface<CableCase> {};
+class GsmNsftCableTest : public GsmNsftItemTest, public ::testing::WithParamInterface<CableCase> {};
 
 TEST_P(GsmNsftCableTest, TheRowsShowTheLinksUncompensatedLoss) {
     const CableCase& c = GetParam();
@@ -160,12 +159,14 @@ TEST_F(GsmNsftItemTest, NoisyMeasurementsScatterAroundTheTruthAndStillPass) {
     double spread = 0.0;
     for (int band = 1; band <= 4; ++band) {
         for (int pcl : kPcls[band]) {
-            const S_REPORT_ITEM_T row = BandRows(band, "PCL" + std::to_string(pcl) + "-MaxPower")[0];
+            const S_REPORT_ITEM_T row =
+                BandRows(band, "PCL" + std::to_string(pcl) + "-MaxPower")[0];
             const double error = row.value - kWanted[band][PclIndex(band, pcl)];
             EXPECT_LT(std::fabs(error), 4 * 0.1 + kCodeDb);
             spread = std::max(spread, std::fabs(error));
         }
-        for (const S_REPORT_ITEM_T& row : BandRows(band, "PCL" + std::to_string(kPcls[band][0]) + "-FreqErr")) {
+        for (const S_REPORT_ITEM_T& row :
+             BandRows(band, "PCL" + std::to_string(kPcls[band][0]) + "-FreqErr")) {
             EXPECT_NEAR(row.value, kCrystalPpb * UplinkMHz(band, kTch[band]) / 1000.0, 4 * 5.0);
         }
     }
