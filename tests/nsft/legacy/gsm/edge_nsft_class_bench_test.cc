@@ -5,6 +5,7 @@
 // gsm_nsft_bench_fixture.h with the 8PSK formulas of quorsim/gsm_nsft.h.
 
 #include <cmath>
+#include <ostream>
 
 #include "nsft/legacy/gsm/edge_nsft_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
@@ -118,6 +119,9 @@ struct LinkCase {
     double knownDb;
     double powerSigmaDb;
 };
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class EdgeNsftLinkTest : public EdgeNsftItemTest, public ::testing::WithParamInterface<LinkCase> {};
 
 TEST_P(EdgeNsftLinkTest, ThePowerRowsReadTheWantedPowerThroughTheLink) {

@@ -5,6 +5,7 @@
 // 25.5 dBm at PCL 0 of DCS1800/PCS1900).
 
 #include <cmath>
+#include <ostream>
 
 #include "nsft/legacy/gsm/edge_path_test_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
@@ -70,6 +71,9 @@ struct PathCase {
     double sigmaDb;
     bool passes;
 };
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class EdgePathWindowTest : public EdgePathTestTest,
                            public ::testing::WithParamInterface<PathCase> {};
 

@@ -3,6 +3,7 @@
 // EPSK ramp code it holds; what the instrument reads is that output through the link.
 
 #include <cmath>
+#include <ostream>
 
 #include "nsft/legacy/gsm/edge_tx_test_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
@@ -44,6 +45,9 @@ struct OutputCase {
     double sigmaDb;
     bool passes;
 };
+void PrintTo(const OutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class EdgeTxOutputTest : public EdgeTxTestTest, public ::testing::WithParamInterface<OutputCase> {};
 
 TEST_P(EdgeTxOutputTest, OnlyAPowerAboveZeroAtTheInstrumentPasses) {

@@ -4,6 +4,7 @@
 // the truth of gsm_nsft_bench_fixture.h.
 
 #include <cmath>
+#include <ostream>
 
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
 
@@ -117,6 +118,9 @@ struct CableCase {
     double knownDb;
     bool passes;
 };
+void PrintTo(const CableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class GsmNsftCableTest : public GsmNsftItemTest, public ::testing::WithParamInterface<CableCase> {};
 
 TEST_P(GsmNsftCableTest, TheRowsShowTheLinksUncompensatedLoss) {
