@@ -94,3 +94,24 @@ TEST_F(GsmNsftItemTest, ThreeDecibelsTooMuchOnDcsFailsOnlyTheDcsPowerRowsWith400
 }  // namespace
 }  // namespace gsm_nsft_testing
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace gsm_nsft_testing {
+namespace {
+
+// A tolerance wider than the expected level: the window reaches below 0 and still holds the
+// level (as unsigned 16-bit bounds it would wrap and fail every level).
+TEST_F(GsmNsftItemTest, AnRxLevelWindowReachingBelowZeroDoesNotWrap) {
+    UseCfg(NsftCfg("[NSFT CHECK]\nRX Level_Error_Limit=90\n"));
+    Calibrate(kNoOffset);
+    EXPECT_EQ(MakeTest()->Run(), 0u);
+    const std::vector<S_REPORT_ITEM_T> rows = BandRows(2, "RxLevel");
+    ASSERT_EQ(rows.size(), kPcls[2].size());
+    EXPECT_EQ(rows[0].lowerLimit, -85 + 110 - 90);
+    EXPECT_EQ(rows[0].upperLimit, -85 + 110 + 90);
+    EXPECT_EQ(rows[0].result, 1);
+}
+
+}  // namespace
+}  // namespace gsm_nsft_testing
+}  // namespace QUORCalibrationLibrary
