@@ -90,6 +90,17 @@ QUOR_RESULT QUOR_Rf_SelectFrequencyBand1900_Ex_r(int handleId, unsigned int time
     return quorsim::kQuorOk;
 }
 
+QUOR_RESULT QUOR_Rf_SetDtPathFlag_r(int handleId, unsigned int timeoutMs, int flag) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u flag=%d", timeoutMs, flag),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    bench.Phone(handleId)->SetDtPathFlag(flag != 0);
+    return quorsim::kQuorOk;
+}
+
 QUOR_RESULT QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs) {
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(

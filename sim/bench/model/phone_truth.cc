@@ -164,7 +164,8 @@ double TxOutputDbm(const PhoneTruth& truth, SimRat rat, int band, const TxComman
             ? *command.targetDbm + TargetStageGainDb(chain, command)
             : chain.p0Dbm + chain.dbPerCode * code + chain.dbPerGainIndex * command.gainIndex +
                   command.digitalGainDb + chain.paModeGainDb[std::clamp(command.paMode, 0, 2)] -
-                  (command.epsk ? chain.epskBackoffDb : 0.0);
+                  (command.epsk ? chain.epskBackoffDb : 0.0) -
+                  (command.dtPath ? chain.dtPathLossDb : 0.0);
     const double knee = chain.kneeDb > 0.0 ? chain.kneeDb : 1e-3;
     const double excess = (chain.saturationDbm - linear) / knee;
     // ln(1 + e^x) without overflow for large x.

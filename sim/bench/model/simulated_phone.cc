@@ -20,6 +20,7 @@ void SimulatedPhone::Apply(const PhoneProfile& profile) {
     m_notifications = 0;
     m_rf = PhoneRfState{};
     m_select1900 = false;
+    m_dtPathFlag = false;
     m_lowPowerMode = false;
     m_epskRamp = {};
     m_gmskRamp = {};
@@ -396,6 +397,16 @@ bool SimulatedPhone::Select1900() const {
     return m_select1900;
 }
 
+void SimulatedPhone::SetDtPathFlag(bool set) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dtPathFlag = set;
+}
+
+bool SimulatedPhone::DtPathFlag() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dtPathFlag;
+}
+
 QUOR_RESULT SimulatedPhone::SetEpskApcLevel(std::uint32_t band, std::uint32_t pcl,
                                             std::uint32_t dac) {
     const std::optional<int> level = GsmLevelIndex(static_cast<int>(band), static_cast<int>(pcl));
@@ -477,6 +488,7 @@ QUOR_RESULT SimulatedPhone::TransmitEpsk(const RfMultiSlotTxExReq& request) {
     for (std::size_t slot = 0; slot < m_rf.slots.size(); ++slot) {
         TxCommand& command = m_rf.slots[slot];
         command.epsk = true;
+        command.dtPath = m_dtPathFlag;
         const double weight = EpskSubbandWeight(m_epskSubbands[static_cast<std::size_t>(*band)],
                                                 *band, request.arfcn, pcls[slot]);
         command.code = static_cast<int>(command.code * weight);
@@ -502,6 +514,7 @@ QUOR_RESULT SimulatedPhone::TransmitGmsk(const RfNbTxExReq& request) {
         command.code =
             static_cast<int>(command.code * EpskSubbandWeight(m_gmskSubbands[index], *band,
                                                               request.arfcn, request.pcl));
+        command.dtPath = m_dtPathFlag;
     }
     return result;
 }

@@ -95,6 +95,9 @@ class SimulatedPhone {
     // they are written), bursts and the Rx path-loss table.
     void SelectBand1900(bool select1900);
     bool Select1900() const;
+    // The DT path flag: while set, GSM and EDGE bursts leave on the second transmit path.
+    void SetDtPathFlag(bool set);
+    bool DtPathFlag() const;
     QUOR_RESULT SetEpskApcLevel(std::uint32_t band, std::uint32_t pcl, std::uint32_t dac);
     QUOR_RESULT TransmitEpsk(const RfMultiSlotTxExReq& request);
     QUOR_RESULT TransmitGmsk(const RfNbTxExReq& request);
@@ -177,6 +180,7 @@ class SimulatedPhone {
     std::uint32_t m_notifications = 0;
     PhoneRfState m_rf;
     bool m_select1900 = false;
+    bool m_dtPathFlag = false;
     bool m_lowPowerMode = false;
     std::array<RampTable, kGsmBandCount> m_epskRamp{};
     std::array<RampTable, kGsmBandCount> m_gmskRamp{};

@@ -319,5 +319,10 @@ GsmNsftFaults Faults(int handle) {
     return GsmNsftState::Instance().Phones().Get(handle).faults;
 }
 
+bool DtPathFlag(int handle) {
+    const SimulatedPhone* phone = Bench::Instance().Phone(handle);
+    return phone != nullptr && phone->DtPathFlag();
+}
+
 }  // namespace gsm_nsft
 }  // namespace quorsim

@@ -207,6 +207,8 @@ struct TxCommand {
     std::optional<double> targetDbm;
     int paLevel = -1;
     int gainRfIndex = -1;
+    // A GSM/EDGE burst on the phone's second (DT) transmit path.
+    bool dtPath = false;
 };
 
 // What the phone's radio does now. The RAT commands set it; a test may set it directly to
@@ -378,6 +380,8 @@ struct TxChainTruth {
     // True gain of each 8-level PA control level and of each gain-RF step, dB.
     double paLevelGainDb[16] = {};
     std::vector<double> gainRfStepDb;
+    // GSM/EDGE: what the phone's second (DT) transmit path loses against the first.
+    double dtPathLossDb = 0.0;
 };
 
 // LNA states of a receive path, as the GSM path-loss tables order them: high, middle, middle

@@ -56,6 +56,8 @@ inline constexpr std::uint32_t kSberFramesPerPoll = 20;
 
 void SetFaults(int handle, const GsmNsftFaults& faults);
 GsmNsftFaults Faults(int handle);
+// Whether the phone's bursts leave on its second (DT) transmit path now.
+bool DtPathFlag(int handle);
 
 }  // namespace gsm_nsft
 }  // namespace quorsim

@@ -5,6 +5,7 @@
 
 #include "handle/flows/c2k_calibration_flows.h"
 #include "handle/flows/crystal_support.h"
+#include "handle/flows/flow_refusal.h"
 #include "handle/flows/gge_item_choice.h"
 #include "handle/flows/gge_item_registry.h"
 #include "handle/flows/gge_item_runner.h"
@@ -29,6 +30,7 @@
 #include "items/gsm/gsm_apc_dc_offset_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/gsm/gsm_txiq_class.h"
+#include "nsft/legacy/gsm/gsm_nsft_class.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -40,6 +42,9 @@ namespace {
 constexpr uint32_t kGsmToolUsageRat = 1;
 constexpr int kToolUsageBlockBegins = 7;
 constexpr int kToolUsageBlockEnds = 8;
+// The usages around the step-mode non-signalling tests.
+constexpr int kToolUsageNsftBegins = 5;
+constexpr int kToolUsageNsftEnds = 6;
 
 // The GPS co-clock measurement of the run: wanted with co-TMS set and its solution clear.
 bool GpsCoClockWanted(QUORCalibrationLibrary_HANDLE& handle) {
@@ -136,7 +141,8 @@ int32_t RunRxFhc(QUORCalibrationLibrary_HANDLE& handle, const GgeChoiceFacts& fa
     return RunDtsItem(handle, kGgeTrxCalibrationFlowName, facts, sub);
 }
 
-// Tx IQ after the Rx and Tx calibration, in its own block of tool usage.
+// Tx IQ after the Rx and Tx calibration, then the path test and the EDGE Tx test, in their
+// own block of tool usage.
 int32_t RunTrxTail(QUORCalibrationLibrary_HANDLE& handle) {
     const StartConfigImage& start = handle.GetStartConfig();
     if (!start.Flag(START_FLAG_GSM_TX_IQ) && !start.Flag(START_FLAG_GSM_APC) &&
@@ -149,6 +155,17 @@ int32_t RunTrxTail(QUORCalibrationLibrary_HANDLE& handle) {
         BuildChosen(GgeTxIqRows(), StartRecordFacts(handle), handle, kGgeTrxCalibrationFlowName));
     if (result != 0) {
         return result;
+    }
+    if (const int32_t path = RunChosen(GgeEdgePathTestRows(), StartRecordFacts(handle), handle);
+        path != 0) {
+        return path;
+    }
+    // The capability is asked only when the start flags leave the EDGE Tx test possible.
+    if (!start.Flag(START_FLAG_EDGE_APC)) {
+        const GgeChoiceFacts facts = ChoiceFacts(handle, CopyGgeCapability(handle));
+        if (const int32_t tx = RunChosen(GgeEdgeTxTestRows(), facts, handle); tx != 0) {
+            return tx;
+        }
     }
     SendToolUsage(handle, kToolUsageBlockEnds);
     return 0;
@@ -417,6 +434,52 @@ int32_t RunAfcCalibration(QUORCalibrationLibrary_HANDLE& handle) {
         return result;
     }
     return RunC2kAfc(handle);
+}
+
+namespace {
+
+// Builds the row's test and runs it through its driver. A test that could not be allocated
+// has not run, so it fails rather than pass unmeasured.
+int32_t RunNsftRow(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<GgeNsftRow>& rows,
+                   CQuorErrorStatus& status) {
+    const GgeChoiceFacts facts = StartRecordFacts(handle);
+    const GgeNsftRow* row =
+        ChooseBuiltRow(handle, facts.start, rows, facts, status, kGgeNsftFlowName);
+    if (row == nullptr) {
+        return 0;
+    }
+    const std::unique_ptr<INsftInterface> test = row->make(handle, kGgeNsftFlowName);
+    return test == nullptr ? 1 : static_cast<int32_t>(test->Run());
+}
+
+}  // namespace
+
+int32_t RunGgeNsft(QUORCalibrationLibrary_HANDLE& handle) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    const bool gmsk = start.Flag(START_FLAG_GGE_NSFT_GMSK);
+    const bool ber = start.Flag(START_FLAG_GGE_NSFT_BER);
+    const bool epsk = start.Flag(START_FLAG_GGE_NSFT_EPSK);
+    if (!gmsk && !ber && !epsk) {
+        return 0;
+    }
+    CQuorErrorStatus status(999, ITEM_INDEX_NSFT, MODE_INDEX_NONE, RAT_INDEX_GSM, nullptr);
+    if (start.Flag(START_FLAG_GGE_NSFT_LIST_MODE)) {
+        return RunNsftRow(handle, GgeListNsftRows(), status);
+    }
+    SendToolUsage(handle, kToolUsageNsftBegins);
+    // One GMSK test serves both the Tx and the BER flag.
+    if (gmsk || ber) {
+        if (const int32_t result = RunNsftRow(handle, GgeGmskNsftRows(), status); result != 0) {
+            return result;
+        }
+    }
+    if (epsk) {
+        if (const int32_t result = RunNsftRow(handle, GgeEdgeNsftRows(), status); result != 0) {
+            return result;
+        }
+    }
+    SendToolUsage(handle, kToolUsageNsftEnds);
+    return 0;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -29,6 +29,11 @@ int32_t RunGgeCalibration(QUORCalibrationLibrary_HANDLE& handle);
 // Rx and Tx calibration: the fast-hopping path or the traditional one, then Tx IQ.
 int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle);
 
+// The chain's GSM/EDGE NSFT step: the list-mode test, or the GMSK step test (Tx or BER) and
+// then the EDGE one, between the tool usages of a test block. A chosen test this library does
+// not build refuses the run with 4004.
+int32_t RunGgeNsft(QUORCalibrationLibrary_HANDLE& handle);
+
 // The traditional path: Rx gain, W-coefficient, GMSK and EDGE Tx power items one by one.
 int32_t RunGgeTradCal(QUORCalibrationLibrary_HANDLE& handle);
 

@@ -38,6 +38,10 @@
 #include "items/gsm/gsm_apc_ogpc_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/gsm/gsm_txiq_class.h"
+#include "nsft/legacy/gsm/edge_nsft_class.h"
+#include "nsft/legacy/gsm/edge_path_test_class.h"
+#include "nsft/legacy/gsm/edge_tx_test_class.h"
+#include "nsft/legacy/gsm/gsm_nsft_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -229,6 +233,37 @@ const GgeRunRow kTradAfcRows[] = {
     {"CGsmAfcClass", RAT_INDEX_GSM, START_FLAG_GGE_AFC, nullptr, &RunGgeItem<CGsmAfcClass>, kWhole},
 };
 
+// The GSM path test (the APC flag's) is not built yet and has no row: a row without a factory
+// would refuse every GMSK calibration run.
+const GgeRunRow kEdgePathTestRows[] = {
+    {"CEdgePathTestClass", RAT_INDEX_GSM, START_FLAG_EDGE_APC,
+     [](const GgeChoiceFacts& f) { return !f.start.Flag(START_FLAG_GSM_APC); },
+     &RunGgeItem<CEdgePathTestClass>, kWhole},
+};
+const GgeRunRow kEdgeTxTestRows[] = {
+    {"CEdgeTxTestClass", RAT_INDEX_GSM, kNoItemFlag,
+     [](const GgeChoiceFacts& f) {
+         const bool rxOrGmsk = f.start.Flag(START_FLAG_GGE_AGC_W_COEFFICIENT) ||
+                               f.start.Flag(START_FLAG_GGE_AGC) || f.start.Flag(START_FLAG_GSM_APC);
+         return rxOrGmsk && f.capability.edgeRx && f.capability.edge8PskTx &&
+                !f.start.Flag(START_FLAG_EDGE_APC) && !f.capability.edgeTxUnsupported;
+     },
+     &RunGgeItem<CEdgeTxTestClass>, kWhole},
+};
+
+// Not built yet: the list-mode test.
+const GgeNsftRow kListNsftRows[] = {
+    {"CGgeListModeNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+const GgeNsftRow kGmskNsftRows[] = {
+    {"CGsmNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr,
+     &BuildFlowItem<CGsmNsftClass, INsftInterface>, kWhole},
+};
+const GgeNsftRow kEdgeNsftRows[] = {
+    {"CEdgeNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr,
+     &BuildFlowItem<CEdgeNsftClass, INsftInterface>, kWhole},
+};
+
 }  // namespace
 
 ItemRows<GgeRxGainRow> GgeRxGainRows() {
@@ -272,6 +307,21 @@ ItemRows<GgeUtsRow> GgeUtsRows() {
 }
 ItemRows<GgeRunRow> GgeTradAfcRows() {
     return RowsOf(kTradAfcRows);
+}
+ItemRows<GgeRunRow> GgeEdgePathTestRows() {
+    return RowsOf(kEdgePathTestRows);
+}
+ItemRows<GgeRunRow> GgeEdgeTxTestRows() {
+    return RowsOf(kEdgeTxTestRows);
+}
+ItemRows<GgeNsftRow> GgeListNsftRows() {
+    return RowsOf(kListNsftRows);
+}
+ItemRows<GgeNsftRow> GgeGmskNsftRows() {
+    return RowsOf(kGmskNsftRows);
+}
+ItemRows<GgeNsftRow> GgeEdgeNsftRows() {
+    return RowsOf(kEdgeNsftRows);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -22,6 +22,7 @@ class CGsmAgcV3Class;
 class CGsmAgcWCoefClass;
 class CGsmCapIdClass;
 class CGsmTXIQClass;
+class INsftInterface;
 
 // The qualified names the flows log a failed allocation with.
 inline constexpr char kGgeTradCalFlowName[] =
@@ -30,6 +31,8 @@ inline constexpr char kGgeTrxCalibrationFlowName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeTrxCalibration";
 inline constexpr char kGgeAfcFlowName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeAfc";
+inline constexpr char kGgeNsftFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeNsft";
 
 // What the rows' conditions look at.
 struct GgeChoiceFacts {
@@ -52,6 +55,8 @@ using GgeEdgeTxRow = ItemRow<GgeChoiceFacts, ItemBuilder<CEdgeApcClass>>;
 using GgeDtsRow =
     ItemRow<GgeChoiceFacts, ItemBuilder<CGgeFhcDtsClass, CGsmCapIdClass*, CGsmAfcRemove32kClass*,
                                         CGsmAfcClass*, CGsmAgcClass*, CGsmAgcWCoefClass*>>;
+// The non-signalling tests, run through their test driver.
+using GgeNsftRow = ItemRow<GgeChoiceFacts, ItemBuilder<INsftInterface>>;
 using GgeUtsRow =
     ItemRow<GgeChoiceFacts, ItemBuilder<CGgeFhcUtsClass, CGSMApcClass*, CEdgeApcClass*>>;
 
@@ -73,5 +78,13 @@ ItemRows<GgeEdgeTxRow> GgeFhcEdgeTxRows();
 ItemRows<GgeUtsRow> GgeUtsRows();
 // The crystal step's AFC DAC item on the traditional path.
 ItemRows<GgeRunRow> GgeTradAfcRows();
+// The NSFT step: the list-mode test, the GMSK step test (Tx and BER) and the EDGE one.
+// The tail's tests after the Tx calibration: the EDGE path test, and the EDGE Tx test of a
+// phone whose EDGE Tx power is not calibrated.
+ItemRows<GgeRunRow> GgeEdgePathTestRows();
+ItemRows<GgeRunRow> GgeEdgeTxTestRows();
+ItemRows<GgeNsftRow> GgeListNsftRows();
+ItemRows<GgeNsftRow> GgeGmskNsftRows();
+ItemRows<GgeNsftRow> GgeEdgeNsftRows();
 
 }  // namespace QUORCalibrationLibrary

@@ -26,6 +26,7 @@ const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::RunAfcCalibration", &RunAfcCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunLteNrCoTmsCalibration", &RunLteNrCoTmsCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunGgeCalibration", &RunGgeCalibration, true},
+    {"QUORCalibrationLibrary_HANDLE::RunGgeNsft", &RunGgeNsft, true},
     {"QUORCalibrationLibrary_HANDLE::RunWcdmaCalibrationAndTest", &RunWcdmaCalibrationAndTest,
      true},
     {"QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest", &RunTdscdmaCalibrationAndTest,

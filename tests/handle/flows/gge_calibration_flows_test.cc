@@ -575,6 +575,7 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
                          "QUORCalibrationLibrary_HANDLE::RunAfcCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunLteNrCoTmsCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunGgeCalibration",
+                         "QUORCalibrationLibrary_HANDLE::RunGgeNsft",
                          "QUORCalibrationLibrary_HANDLE::RunWcdmaCalibrationAndTest",
                          "QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest",
                          "QUORCalibrationLibrary_HANDLE::RunLteCalibration",

@@ -1,0 +1,42 @@
+#pragma once
+// CEdgePathTestClass: the EDGE Tx path test at the end of the GSM/EDGE calibration. It reads
+// the EDGE Tx power item's configuration and tables, lowers each band's wanted power and
+// limits at the sampled PCL by the back-off, sends one 8PSK burst per selected band on the
+// phone's second (DT) transmit path and checks the measured power within +-delta of the
+// lowered wanted power. It writes nothing to the phone or to files.
+
+#include <cstdint>
+
+#include "items/gsm/edge_apc_class.h"
+#include "nsft/legacy/gsm/gsm_path_test_class.h"
+
+namespace QUORCalibrationLibrary {
+
+class CEdgePathTestClass : public CEdgeApcClass, public IGsmPathTestClass {
+  public:
+    CEdgePathTestClass(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases = true);
+    ~CEdgePathTestClass() override;
+
+    const char* GetClassName() const override { return "CEdgePathTestClass"; }
+
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void StartCalibration() override;
+    void StartCheck() override;
+    void WriteCalibrationData() override;
+
+    bool IsCheckBypassed() override;
+    void InstrumentPreSet() override;
+    void ParsePathCheckConfig() override;
+    bool IsBandSelected(int band) override;
+    double SampleTxPower(int band) override;
+    bool CheckTxPath(int band) override;
+
+    // The lowered wanted power the band is judged against.
+    double TargetDbm(int band) const;
+
+  private:
+    uint16_t CapabilityWord() const;
+};
+
+}  // namespace QUORCalibrationLibrary

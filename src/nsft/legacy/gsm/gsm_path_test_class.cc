@@ -1,0 +1,71 @@
+#include "nsft/legacy/gsm/gsm_path_test_class.h"
+
+#include "nsft/legacy/gsm/gsm_nsft_config.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+using K = ConfigKind;
+constexpr char kSection[] = "GSM Path Test";
+
+// clang-format off
+constexpr ConfigRow kSkip{
+    kSection, "SKIP_GSM_DT_PATH_CHECK", K::kFlag, "", 0, 0, "0", "the path check's skip switch"};
+constexpr ConfigRow kBackOff{
+    kSection, "GSM_DT_PATH_BACK_OFF (dB)", K::kReal, "dB", -kAnyFinite, kAnyFinite, "2.0",
+    "the back-off of the second path"};
+constexpr ConfigRow kDelta{
+    kSection, "GSM_DT_PATH_CHECK_DELTA (dB)", K::kReal, "dB", -kAnyFinite, kAnyFinite, "2.0",
+    "the half width of the pass window"};
+// The band's PCL: an index is made of it, so it is a PCL of any band (0..31); one outside the
+// band's own steps leaves the band unjudgeable, which its check reports.
+constexpr ConfigRow kPcl{
+    kSection, "GSM_DT_PATH_CHECK_%s_PCL", K::kInteger, "", 0, 31, "5", "the PCL sampled"};
+// clang-format on
+
+}  // namespace
+
+void IGsmPathTestClass::ParsePathTestConfig(ConfigReader& reader) {
+    m_skip = reader.Flag(kSkip);
+    m_backOffDb = reader.Real(kBackOff);
+    m_deltaDb = reader.Real(kDelta);
+    for (int band = 1; band < kGsmPathTestBands; ++band) {
+        m_pcl[band] = reader.Integer(kPcl, kGsmNsftBandNames[band], band <= 2 ? 5 : 0);
+        const int index = GsmNsftPclIndex(band, m_pcl[band]);
+        m_pclIndex[band] = index >= 0 && index < GsmNsftPclSteps(band)
+                               ? static_cast<uint16_t>(index)
+                               : kGsmPathTestInvalidIndex;
+    }
+}
+
+void IGsmPathTestClass::SampleAllBands() {
+    if (IsCheckBypassed()) {
+        return;
+    }
+    InstrumentPreSet();
+    for (int band = 1; band < kGsmPathTestBands; ++band) {
+        m_sampleDbm[band] = kGsmPathTestUnsampledDbm;
+        if (IsBandSelected(band)) {
+            m_sampleDbm[band] = SampleTxPower(band);
+        }
+    }
+}
+
+void IGsmPathTestClass::CheckAllBands(CQuorErrorStatus& status) {
+    if (IsCheckBypassed()) {
+        return;
+    }
+    bool passed = true;
+    for (int band = 1; band < kGsmPathTestBands; ++band) {
+        if (IsBandSelected(band)) {
+            passed = CheckTxPath(band) && passed;
+        }
+    }
+    if (!passed) {
+        status.SetError(4000, "");
+        throw status;
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

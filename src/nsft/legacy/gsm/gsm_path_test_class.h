@@ -1,0 +1,55 @@
+#pragma once
+// IGsmPathTestClass: the GSM/EDGE part of the Tx path tests. It reads the path-check settings
+// (skip switch, back-off, pass window, the PCL sampled on each band), keeps each band's PCL
+// index and sampled power, and drives the sampling of every selected band and the check of
+// each, through the operations the GSM and EDGE path tests supply.
+
+#include <cstdint>
+
+#include "foundation/status/quor_status.h"
+#include "items/base/config_rows.h"
+#include "items/base/path_test_class.h"
+
+namespace QUORCalibrationLibrary {
+
+inline constexpr int kGsmPathTestBands = 5;  // indexed by band number, 0 unused
+// The index a band's PCL outside its steps keeps: no power table entry.
+inline constexpr uint16_t kGsmPathTestInvalidIndex = 16;
+inline constexpr double kGsmPathTestUnsampledDbm = -50.0;
+
+class IGsmPathTestClass : public IPathTestClass {
+  public:
+    IGsmPathTestClass() = default;
+
+    virtual bool IsBandSelected(int band) = 0;
+    virtual double SampleTxPower(int band) = 0;
+    // True when the band's sample lies within the window.
+    virtual bool CheckTxPath(int band) = 0;
+
+    // The settings of "GSM Path Test" and each band's PCL index; a PCL outside its band's
+    // steps leaves that band's index invalid and the others are read on.
+    void ParsePathTestConfig(ConfigReader& reader);
+    // Every selected band sampled (the others keep -50 dBm); nothing when bypassed.
+    void SampleAllBands();
+    // Every selected band judged, also after a failure; 4000 on `status` when one failed.
+    void CheckAllBands(CQuorErrorStatus& status);
+
+    bool SkipRequested() const { return m_skip; }
+    double BackOffDb() const { return m_backOffDb; }
+    double DeltaDb() const { return m_deltaDb; }
+    uint16_t PclIndex(int band) const { return m_pclIndex[band]; }
+    int32_t Pcl(int band) const { return m_pcl[band]; }
+    double Sample(int band) const { return m_sampleDbm[band]; }
+
+  protected:
+    ~IGsmPathTestClass() = default;
+
+    bool m_skip = false;
+    double m_backOffDb = 2.0;
+    double m_deltaDb = 2.0;
+    uint16_t m_pclIndex[kGsmPathTestBands + 1] = {};
+    int32_t m_pcl[kGsmPathTestBands] = {};
+    double m_sampleDbm[kGsmPathTestBands] = {};
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,117 @@
+// The GSM non-signalling step test on the bench: the Tx rows per PCL, the Rx level, the BER and
+// the Rx quality of every band's channel, judged against the CFG's default limits. Expected
+// figures come from the CFG text and the truth of gsm_nsft_bench_fixture.h.
+
+#include <algorithm>
+#include <set>
+
+#include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
+
+namespace QUORCalibrationLibrary {
+namespace gsm_nsft_testing {
+namespace {
+
+constexpr double kNoOffset[5] = {0, 0, 0, 0, 0};
+// The ramp's quantisation: codes 0.04 dB apart.
+constexpr double kCodeDb = 0.021;
+
+// Frequency error of the crystal at the stored DAC on a band's uplink carrier, Hz.
+double FrequencyErrorHz(int band) {
+    return kCrystalPpb * UplinkMHz(band, kTch[band]) / 1000.0;
+}
+
+TEST_F(GsmNsftItemTest, ADefaultConfigurationPassesEveryRowWithTheBenchsFigures) {
+    UseCfg(NsftCfg());
+    Calibrate(kNoOffset);
+    auto test = MakeTest();
+    EXPECT_EQ(test->Run(), 0u);
+    EXPECT_TRUE(FailedRowNames().empty()) << ::testing::PrintToString(FailedRowNames());
+    for (int band = 1; band <= 4; ++band) {
+        SCOPED_TRACE(kNames[band]);
+        // Each PCL's power row: the wanted power of the CFG's default table, within the
+        // default limits around it.
+        for (size_t position = 0; position < kPcls[band].size(); ++position) {
+            const int pcl = kPcls[band][position];
+            const std::vector<S_REPORT_ITEM_T> rows =
+                BandRows(band, "PCL" + std::to_string(pcl) + "-MaxPower");
+            ASSERT_EQ(rows.size(), 1u) << pcl;
+            EXPECT_NEAR(rows[0].value, kWanted[band][PclIndex(band, pcl)], kCodeDb);
+            const std::vector<S_REPORT_ITEM_T> freq =
+                BandRows(band, "PCL" + std::to_string(pcl) + "-FreqErr");
+            ASSERT_EQ(freq.size(), 1u);
+            EXPECT_NEAR(freq[0].value, FrequencyErrorHz(band), 1e-6);
+            EXPECT_DOUBLE_EQ(freq[0].upperLimit, 190.0);
+            EXPECT_DOUBLE_EQ(freq[0].lowerLimit, -190.0);
+        }
+        // The Tx test's TCH at -85 dBm reaches the receiver 1 dB lower on the main path and
+        // 2 dB lower on the diversity path: RXLEV -85 - loss + 110, window 25 +- 4.
+        for (const S_REPORT_ITEM_T& row : BandRows(band, "RxLevel")) {
+            EXPECT_EQ(row.value, 24.0);
+            EXPECT_EQ(row.lowerLimit, 21.0);
+            EXPECT_EQ(row.upperLimit, 29.0);
+        }
+        EXPECT_EQ(BandRows(band, "RxLevel").size(), kPcls[band].size());
+        // The BER row at -95 dBm, 9 dB over each path's sensitivity.
+        ASSERT_EQ(BandRows(band, "BER").size(), 1u);
+        EXPECT_LT(BandRows(band, "BER")[0].value, 2.0);
+        EXPECT_EQ(BandRows(band, "RxQuality").size(), 1u);
+    }
+    // Only the default-enabled spectrum offsets have rows: "-100k" and "200k" of the
+    // modulation spectrum, "-400k" and "600k" of the switching spectrum.
+    std::set<std::string> spectrumRows;
+    for (const S_REPORT_ITEM_T& row : g_rows) {
+        const std::string item = row.item;
+        const size_t bracket = item.find('[');
+        if (bracket != std::string::npos) {
+            // Without the "PCL<n>-" of the switching rows.
+            const size_t dash = item.rfind('-', bracket);
+            spectrumRows.insert(dash == std::string::npos ? item : item.substr(dash + 1));
+        }
+    }
+    EXPECT_EQ(spectrumRows,
+              (std::set<std::string>{"ModSpec[-100k]", "ModSpec[200k]", "ModSpecABS[-100k]",
+                                     "ModSpecABS[200k]", "SwitchSpec[-400k]", "SwitchSpec[600k]"}));
+}
+
+TEST_F(GsmNsftItemTest, ThreeDecibelsTooMuchOnDcsFailsOnlyTheDcsPowerRowsWith4000) {
+    UseCfg(NsftCfg());
+    const double offsets[5] = {0, 0, 0, 3.0, 0};
+    Calibrate(offsets);
+    auto test = MakeTest();
+    EXPECT_EQ(test->Run(), 1u);
+    EXPECT_EQ(LastStatusCode(), 4000);
+    std::vector<std::string> expected;
+    for (int pcl : kPcls[3]) {
+        expected.push_back("1800:PCL" + std::to_string(pcl) + "-MaxPower");
+    }
+    EXPECT_EQ(FailedRowNames(), expected);
+    for (int pcl : kPcls[3]) {
+        const S_REPORT_ITEM_T row = BandRows(3, "PCL" + std::to_string(pcl) + "-MaxPower")[0];
+        EXPECT_NEAR(row.value, kWanted[3][PclIndex(3, pcl)] + 3.0, kCodeDb);
+    }
+}
+
+}  // namespace
+}  // namespace gsm_nsft_testing
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace gsm_nsft_testing {
+namespace {
+
+// A tolerance wider than the expected level: the window reaches below 0 and still holds the
+// level (as unsigned 16-bit bounds it would wrap and fail every level).
+TEST_F(GsmNsftItemTest, AnRxLevelWindowReachingBelowZeroDoesNotWrap) {
+    UseCfg(NsftCfg("[NSFT CHECK]\nRX Level_Error_Limit=90\n"));
+    Calibrate(kNoOffset);
+    EXPECT_EQ(MakeTest()->Run(), 0u);
+    const std::vector<S_REPORT_ITEM_T> rows = BandRows(2, "RxLevel");
+    ASSERT_EQ(rows.size(), kPcls[2].size());
+    EXPECT_EQ(rows[0].lowerLimit, -85 + 110 - 90);
+    EXPECT_EQ(rows[0].upperLimit, -85 + 110 + 90);
+    EXPECT_EQ(rows[0].result, 1);
+}
+
+}  // namespace
+}  // namespace gsm_nsft_testing
+}  // namespace QUORCalibrationLibrary
