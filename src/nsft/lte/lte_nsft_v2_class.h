@@ -6,9 +6,13 @@
 // route counts it keeps. The classes built on it supply StartTest and StartCheck.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "nsft/lte/lte_nsft_class.h"
+#include "nsft/lte/lte_nsft_v2_check.h"
 #include "nsft/lte/lte_nsft_v2_config.h"
+#include "nsft/lte/lte_nsft_v2_results.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -43,6 +47,18 @@ class CLteNsftV2Class : public CLteNsftClass {
     const LteCompensationRouteTable& RxType1Routes() const { return m_rxRoutes; }
     const LteRouteFlags& RouteFlags() const { return m_routeFlags; }
 
+    // The checks over the results below. StartCheck fails 4000 when any value failed; a
+    // result list out of step with the test cases fails 3000.
+    void StartCheck() override;
+    bool StartRxCheck() override;
+    virtual bool StartTxCheck();
+    // The results of the run in test-case and bandwidth order (list-mode plans and step-by-step
+    // runs append alike); the traditional Rx list holds the Rx-only bands' readings.
+    std::vector<LteNsftTxResult>& TxV2Results() { return m_v2TxResults; }
+    std::vector<LteNsftRxResult>& RxV2Results() { return m_v2RxResults; }
+    std::vector<LteNsftRxResult>& RxTraditionalResults() { return m_rxTraditionalResults; }
+    void SetRxOnlyBandSeen(bool seen) { m_rxOnlyBandSeen = seen; }
+
   protected:
     LteNsftV2InstLimits m_instLimits;
     LteNsftV2Config m_v2;
@@ -53,7 +69,30 @@ class CLteNsftV2Class : public CLteNsftClass {
     uint8_t m_fddRouteSwitchGap = 5;
     uint8_t m_tddRouteSwitchGap = 10;
 
+    // Checks.
+    virtual bool IsTestCaseBandwidth(const LteNsftBaseTestCase& testCase, uint8_t b) const;
+    void StartRxListModeCheck(bool& fail);
+    virtual void StartRxListModeCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail);
+    virtual void StartTraditionalRxTestCheck(bool& fail);
+    virtual void CheckRxResultByRoute(const LteNsftBaseTestCase& testCase,
+                                      const LteNsftRxResult& result, bool& fail);
+    virtual void CheckRxRouteSteps(const LteNsftBaseTestCase& testCase,
+                                   const LteNsftTrxRouteBlock& block, bool& fail);
+    void StartTxCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail);
+    virtual void CheckTxResultByRoute(const LteNsftBaseTestCase& testCase,
+                                      const LteNsftTxResult& result, uint8_t bandwidth, bool& fail);
+    void ReportTxRoutePath(const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result,
+                           bool& fail);
+
+    std::vector<LteNsftTxResult> m_v2TxResults;
+    std::vector<LteNsftRxResult> m_v2RxResults;
+    std::vector<LteNsftRxResult> m_rxTraditionalResults;
+    bool m_rxOnlyBandSeen = false;
+
   private:
+    // Writes check entries in order; false when any failed.
+    bool WriteChecks(const std::vector<lte_nsft_v2::CheckEntry>& entries);
+    [[noreturn]] void FailCheck(int32_t code, const std::string& detail, const char* method);
     uint8_t BandSlot(uint16_t band, const char* format, uint16_t count, const char* method);
     void ReadRoutes(uint32_t type, LteCompensationRouteTable& table, const char* failure,
                     const char* method);
