@@ -13,6 +13,7 @@
 #include "nsft/lte/lte_nsft_v2_check.h"
 #include "nsft/lte/lte_nsft_v2_config.h"
 #include "nsft/lte/lte_nsft_v2_results.h"
+#include "platform/quor_core_lte_mix_rx_ca_v2_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -58,6 +59,25 @@ class CLteNsftV2Class : public CLteNsftClass {
     std::vector<LteNsftRxResult>& RxV2Results() { return m_v2RxResults; }
     std::vector<LteNsftRxResult>& RxTraditionalResults() { return m_rxTraditionalResults; }
     void SetRxOnlyBandSeen(bool seen) { m_rxOnlyBandSeen = seen; }
+
+    // Step mode, Rx (lte_nsft_v2_step.cc): every Rx route of the case's band (at most the
+    // eight a result holds), step by step, one record appended to the traditional Rx list.
+    virtual void StartRxTraditionalTest(const LteNsftBaseTestCase& testCase);
+    // The downlink-only bands' cases, after every bandwidth.
+    virtual void StartRxOnlyBandTest();
+    using CLteNsftClass::DutRxTestCaseSyncTest;
+    virtual void DutRxTestCaseSyncTest(const LteNsftBaseTestCase& testCase, bool path0, bool path1,
+                                       uint16_t route);
+    void RunRxTest(const LteNsftBaseTestCase& testCase, uint32_t step, LteNsftRxStepResult& result,
+                   double powerDbm, uint16_t route);
+    void RunSberTest(const LteNsftBaseTestCase& testCase, uint32_t step,
+                     LteNsftRxStepResult& result, uint16_t route);
+    // False when the report carries no sample (nothing stored then).
+    virtual bool ProcessMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
+                                    double diversityOffsetDb, uint8_t bandwidth,
+                                    LteNsftRxStepResult& result);
+    bool IsSberReportComplete(const LteMixRxCaV2Report& report) const;
+    bool IsRxStepChecked(const LteNsftBaseTestCase& testCase, uint32_t step) const;
 
   protected:
     LteNsftV2InstLimits m_instLimits;
