@@ -19,6 +19,9 @@ namespace {
 constexpr char kRxListCheck[] =
     "QUORCalibrationLibrary::CLteNsftV2Class::StartRxListModeCheckByTxBandWidth";
 constexpr char kTxCheck[] = "QUORCalibrationLibrary::CLteNsftV2Class::StartTxCheckByTxBandWidth";
+// The lists' names as the logs and details give them.
+constexpr char kRxList[] = "sLteRxResult";
+constexpr char kTxList[] = "sLteTxResult";
 
 // A bandwidth in MHz as the report prints it.
 std::string MhzText(uint8_t bandwidthCode) {
@@ -65,6 +68,45 @@ bool CLteNsftV2Class::WriteChecks(const std::vector<lte_nsft_v2::CheckEntry>& en
         }
     }
     return pass;
+}
+
+bool CLteNsftV2Class::JudgedAt(const LteNsftBaseTestCase& tc, uint8_t b, size_t next,
+                               size_t results, const char* list, const char* method) {
+    m_owner->CheckIfUserTerminate();
+    if (IsRxOnlyBand(tc.bandIndex)) {
+        return false;
+    }
+    const uint8_t code = m_common.txMeasurementBandwidths.at(b);
+    if (!IsTestCaseBandwidth(tc, b)) {
+        Log(m_handleId, "Bypass test case %2d check because user did not test Tx bandwidth %3d !",
+            tc.number, Rb(code));
+        return false;
+    }
+    // A case measured at this bandwidth without a result would otherwise pass unjudged.
+    if (next >= results) {
+        LogError(m_handleId, "%s: no result for test case %d at Tx bandwidth %d RB", list,
+                 tc.number, Rb(code));
+        FailCheck(3000, ErrorDetailInvalidEnum((std::string(list) + ".ucTestCaseIndex").c_str()),
+                  method);
+    }
+    return true;
+}
+
+void CLteNsftV2Class::ExpectResultOf(const LteNsftBaseTestCase& tc, uint8_t b, uint16_t index,
+                                     uint8_t bandwidth, const char* list, const char* method) {
+    const uint8_t code = m_common.txMeasurementBandwidths.at(b);
+    if (index != tc.number) {
+        LogError(m_handleId, "%s.ucTestCaseIndex:(%2d) != sLteTestCmd.ucTestCaseIndex:(%2d)", list,
+                 index, tc.number);
+        FailCheck(3000, ErrorDetailInvalidEnum((std::string(list) + ".ucTestCaseIndex").c_str()),
+                  method);
+    }
+    if (bandwidth != code) {
+        LogError(m_handleId, "%s.ucTxBandwidth:(%2d) != m_ucTxBandwidth[%d]:(%2d)", list,
+                 Rb(bandwidth), b, Rb(code));
+        FailCheck(3000, ErrorDetailInvalidEnum((std::string(list) + ".ucTxBandwidth").c_str()),
+                  method);
+    }
 }
 
 bool CLteNsftV2Class::IsTestCaseBandwidth(const LteNsftBaseTestCase&, uint8_t b) const {
@@ -117,21 +159,8 @@ void CLteNsftV2Class::StartRxListModeCheck(bool& fail) {
 void CLteNsftV2Class::StartRxListModeCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail) {
     const uint8_t code = m_common.txMeasurementBandwidths.at(b);
     for (const LteNsftBaseTestCase& tc : m_testCases) {
-        m_owner->CheckIfUserTerminate();
-        if (IsRxOnlyBand(tc.bandIndex)) {
+        if (!JudgedAt(tc, b, next, m_v2RxResults.size(), kRxList, kRxListCheck)) {
             continue;
-        }
-        if (!IsTestCaseBandwidth(tc, b)) {
-            Log(m_handleId,
-                "Bypass test case %2d check because user did not test Tx bandwidth %3d !",
-                tc.number, Rb(code));
-            continue;
-        }
-        // A case measured at this bandwidth without a result would otherwise pass unjudged.
-        if (next >= m_v2RxResults.size()) {
-            LogError(m_handleId, "No Rx result for test case %d at Tx bandwidth %d RB", tc.number,
-                     Rb(code));
-            FailCheck(3000, ErrorDetailInvalidEnum("sLteRxResult.ucTestCaseIndex"), kRxListCheck);
         }
         const LteNsftRxResult& result = m_v2RxResults[next];
         m_owner->ReportLine(GetDisplayName(),
@@ -144,17 +173,7 @@ void CLteNsftV2Class::StartRxListModeCheckByTxBandWidth(uint8_t b, size_t& next,
             "RX Bandwidth(MHz): %g",
             tc.number, tc.bandNumber, tc.downlinkFrequency * 100u, LteBandwidthIndexToMhz(code),
             LteBandwidthIndexToMhz(tc.rxMeasurementBandwidth));
-        if (result.testCaseIndex != tc.number) {
-            LogError(m_handleId,
-                     "sLteRxResult.ucTestCaseIndex:(%2d) != sLteTestCmd.ucTestCaseIndex:(%2d)",
-                     result.testCaseIndex, tc.number);
-            FailCheck(3000, ErrorDetailInvalidEnum("sLteRxResult.ucTestCaseIndex"), kRxListCheck);
-        }
-        if (result.txBandwidth != code) {
-            LogError(m_handleId, "sLteRxResult.ucTxBandwidth:(%2d) != m_ucTxBandwidth[%d]:(%2d)",
-                     Rb(result.txBandwidth), b, Rb(code));
-            FailCheck(3000, ErrorDetailInvalidEnum("sLteRxResult.ucTxBandwidth"), kRxListCheck);
-        }
+        ExpectResultOf(tc, b, result.testCaseIndex, result.txBandwidth, kRxList, kRxListCheck);
         CheckRxResultByRoute(tc, result, fail);
         ++next;
     }
@@ -242,20 +261,8 @@ bool CLteNsftV2Class::StartTxCheck() {
 void CLteNsftV2Class::StartTxCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail) {
     const uint8_t code = m_common.txMeasurementBandwidths.at(b);
     for (const LteNsftBaseTestCase& tc : m_testCases) {
-        m_owner->CheckIfUserTerminate();
-        if (IsRxOnlyBand(tc.bandIndex)) {
+        if (!JudgedAt(tc, b, next, m_v2TxResults.size(), kTxList, kTxCheck)) {
             continue;
-        }
-        if (!IsTestCaseBandwidth(tc, b)) {
-            Log(m_handleId,
-                "Bypass test case %2d check because user did not test Tx bandwidth %3d !",
-                tc.number, Rb(code));
-            continue;
-        }
-        if (next >= m_v2TxResults.size()) {
-            LogError(m_handleId, "No Tx result for test case %d at Tx bandwidth %d RB", tc.number,
-                     Rb(code));
-            FailCheck(3000, ErrorDetailInvalidEnum("sLteTxResult.ucTestCaseIndex"), kTxCheck);
         }
         const LteNsftTxResult& result = m_v2TxResults[next];
         const char* line =
@@ -270,17 +277,7 @@ void CLteNsftV2Class::StartTxCheckByTxBandWidth(uint8_t b, size_t& next, bool& f
         m_reportManager.SetProperty(REPORT_PROPERTY_MODULATION,
                                     ConvertLteModulationToString(tc.mcs).c_str());
         m_reportManager.SetProperty(REPORT_PROPERTY_BANDWIDTH, MhzText(code).c_str());
-        if (result.testCaseIndex != tc.number) {
-            LogError(m_handleId,
-                     "sLteTxResult.ucTestCaseIndex:(%2d) != sLteTestCmd.ucTestCaseIndex:(%2d)",
-                     result.testCaseIndex, tc.number);
-            FailCheck(3000, ErrorDetailInvalidEnum("sLteTxResult.ucTestCaseIndex"), kTxCheck);
-        }
-        if (result.txBandwidth != code) {
-            LogError(m_handleId, "sLteTxResult.ucTxBandwidth:(%2d) != m_ucTxBandwidth[%d]:(%2d)",
-                     Rb(result.txBandwidth), b, Rb(code));
-            FailCheck(3000, ErrorDetailInvalidEnum("sLteTxResult.ucTxBandwidth"), kTxCheck);
-        }
+        ExpectResultOf(tc, b, result.testCaseIndex, result.txBandwidth, kTxList, kTxCheck);
         if (result.routeCount > kLteNsftListRoutes) {
             FailCheck(3000, ErrorDetailIndexOutOfRange("txRouteCount"), kTxCheck);
         }

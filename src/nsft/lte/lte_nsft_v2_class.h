@@ -112,6 +112,13 @@ class CLteNsftV2Class : public CLteNsftClass {
   private:
     // Writes check entries in order; false when any failed.
     bool WriteChecks(const std::vector<lte_nsft_v2::CheckEntry>& entries);
+    // Whether case tc has a result to judge at bandwidth b (not a downlink-only band, measured
+    // there); 3000 when it should have one and the list has ended.
+    bool JudgedAt(const LteNsftBaseTestCase& testCase, uint8_t b, size_t next, size_t results,
+                  const char* list, const char* method);
+    // 3000 when the result belongs to another case or bandwidth.
+    void ExpectResultOf(const LteNsftBaseTestCase& testCase, uint8_t b, uint16_t index,
+                        uint8_t bandwidth, const char* list, const char* method);
     [[noreturn]] void FailCheck(int32_t code, const std::string& detail, const char* method);
     uint8_t BandSlot(uint16_t band, const char* format, uint16_t count, const char* method);
     void ReadRoutes(uint32_t type, LteCompensationRouteTable& table, const char* failure,

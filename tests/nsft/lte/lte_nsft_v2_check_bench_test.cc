@@ -211,27 +211,22 @@ class LteNsftV2CheckBenchTest : public lte_testing::LtePhoneTest {
         return 0;
     }
 
-    // The report rows of an item, or only its failed ones.
+    // The report rows of an item (any item when empty), or only its failed ones.
     static size_t Rows(const std::string& item, bool failedOnly = false) {
         size_t n = 0;
         for (const std::string& row : g_rows) {
             // A row names its properties, then "_<item>", then the value.
             const size_t end = row.find(' ');
-            if (end != std::string::npos && end > item.size() &&
-                row.compare(end - item.size() - 1, item.size() + 1, "_" + item) == 0 &&
-                (!failedOnly || row.find("FAIL") != std::string::npos)) {
+            const bool named = item.empty() || (end != std::string::npos && end > item.size() &&
+                                                row.compare(end - item.size() - 1, item.size() + 1,
+                                                            "_" + item) == 0);
+            if (named && (!failedOnly || row.find("FAIL") != std::string::npos)) {
                 ++n;
             }
         }
         return n;
     }
-    static size_t FailedRows() {
-        size_t n = 0;
-        for (const std::string& row : g_rows) {
-            n += row.find("FAIL") != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
+    static size_t FailedRows() { return Rows("", true); }
 };
 
 // 3 Tx cases x 2 bandwidths x 2 routes x 2 steps; Rx: 3 cases x 2 bandwidths x 2 steps and the
