@@ -160,6 +160,22 @@ TEST_F(LteNsftV2StepBenchTest, SberCompletesTwoHundredFiftyBlocksInTwoReads) {
     }
 }
 
+// The cable-loss offsets are asked once per path and step, and not at all by a two-port test
+// (its paths are measured without them; its diversity port stays unswitched, so the check
+// leaves the diversity path out).
+TEST_F(LteNsftV2StepBenchTest, OnlyAOnePortTestAsksForTheRxOffsets) {
+    for (bool twoPort : {false, true}) {
+        TearDown();
+        SetUp();
+        std::string cfg = kCfg;
+        cfg.insert(cfg.find("[LTE NSFT Test Case_1]"), "SKIP_RXD_PATH_CHECK=1\n");
+        UseCfg(cfg);
+        V2Step test(handle_, id_, twoPort);
+        ASSERT_EQ(Run(test), 0) << twoPort;
+        EXPECT_EQ(Sent("VANTIX_LTE_GetCableLossOffset_r"), twoPort ? 0u : 2u * 2) << twoPort;
+    }
+}
+
 // Counters that stop growing never complete a step: ten reads, then 4012.
 TEST_F(LteNsftV2StepBenchTest, StalledCountersFailAfterTenReads) {
     BlocksPerReport(125, true);
