@@ -4,10 +4,13 @@
 // the phone's Rx route and stored path loss, its block counters following the sensitivity curve.
 // The list-mode sequencer runs a whole list of such sub-actions at once.
 
+#include <cmath>
+
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_sequencer.h"
 #include "platform/sibling_exports.h"
@@ -19,6 +22,25 @@ using quorsim::Bench;
 using quorsim::NsftPhone;
 using quorsim::NsftState;
 using quorsim::PhoneNeed;
+
+namespace {
+
+// The mixed Rx test on the request's downlink: it starts only where the phone can sync.
+QUOR_RESULT StartMixRxSession(Bench& bench, int handleId, const LteMixRxRequest& request) {
+    if (request.rxPath0Enable == 0 && request.rxPath1Enable == 0) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (quorsim::NsftSyncStatus(bench, handleId, request.band, request.dlFrequency,
+                                request.bandwidth) != 0) {
+        return quorsim::kQuorNoDownlink;
+    }
+    NsftState::Instance().Phones().Update(handleId, [&](NsftPhone& phone) {
+        phone.mixRx = quorsim::NsftMixRxSession{request, 0, 0};
+    });
+    return quorsim::kQuorOk;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -68,17 +90,10 @@ QUOR_RESULT QUOR_ERf_StartMixRx_r(int handleId, const LteMixRxRequest* request,
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
-    if (request == nullptr || (request->rxPath0Enable == 0 && request->rxPath1Enable == 0)) {
+    if (request == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    if (quorsim::NsftSyncStatus(bench, handleId, request->band, request->dlFrequency,
-                                request->bandwidth) != 0) {
-        return quorsim::kQuorNoDownlink;
-    }
-    NsftState::Instance().Phones().Update(handleId, [&](NsftPhone& phone) {
-        phone.mixRx = quorsim::NsftMixRxSession{*request, 0, 0};
-    });
-    return quorsim::kQuorOk;
+    return StartMixRxSession(bench, handleId, *request);
 }
 
 QUOR_RESULT QUOR_ERf_ResetCounter_r(int handleId, unsigned int timeoutMs) {
@@ -114,6 +129,69 @@ QUOR_RESULT QUOR_ERf_GetMixRxReport_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     *report = quorsim::NsftMixRxReport(bench, handleId);
+    return quorsim::kQuorOk;
+}
+
+// The route-aware form runs the same test on the same model; its report carries RSSI per
+// resource block and the counters at their own offsets.
+QUOR_RESULT QUOR_ERf_StartMixRx_CaMode_V2_r(int handleId, unsigned int timeoutMs,
+                                            const LteMixRxCaV2Request* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields +=
+            quorsim::Format(" band=%u dl=%u bw=%u count=%u paths=%u/%u route=%u", request->band,
+                            request->dlFrequency, request->bandwidth, request->measurementCount,
+                            request->rxPath0Enable, request->rxPath1Enable, request->rxRoute);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    LteMixRxRequest session{};
+    session.mode = request->mode;
+    session.measurementCount = request->measurementCount;
+    session.measurementBandwidth = request->measurementBandwidth;
+    session.dlFrequency = request->dlFrequency;
+    session.band = request->band;
+    session.duplexMode = request->duplexMode;
+    session.tddConfig = request->tddConfig;
+    session.tddSpecialSubframeConfig = request->tddSpecialSubframeConfig;
+    session.bandwidth = request->bandwidth;
+    session.rxPath0Enable = request->rxPath0Enable;
+    session.rxPath1Enable = request->rxPath1Enable;
+    return StartMixRxSession(bench, handleId, session);
+}
+
+QUOR_RESULT QUOR_ERf_GetMixRxReport_CaMode_V2_r(int handleId, unsigned int timeoutMs,
+                                                LteMixRxCaV2Report* report) {
+    Bench& bench = Bench::Instance();
+    if (report != nullptr) {
+        *report = LteMixRxCaV2Report{};
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    const auto session = NsftState::Instance().Phones().Get(handleId).mixRx;
+    if (report == nullptr || !session) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const LteMixRxReport whole = quorsim::NsftMixRxReport(bench, handleId);
+    const int rbs = quorsim::LteRbCount(session->request.bandwidth).value_or(50);
+    const auto perRb = static_cast<int>(std::lround(10.0 * std::log10(rbs) * 128.0));
+    report->count = whole.count;
+    for (int path = 0; path < 2; ++path) {
+        for (std::size_t v = 0; v < whole.count && v < kLteMixRxValues; ++v) {
+            report->rsrp[path][v] = whole.rsrp[path][v];
+            report->rsrq[path][v] = whole.rsrq[path][v];
+            report->rssi[path][v] = static_cast<int16_t>(whole.rssi[path][v] - perRb);
+        }
+    }
+    report->crcOk = whole.goodCount;
+    report->crcNg = whole.errorCount;
     return quorsim::kQuorOk;
 }
 

@@ -170,6 +170,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_lte_fhc_ca_v2_records.h"
 #include "platform/quor_core_lte_fhc_ca_v3_records.h"
 #include "platform/quor_core_lte_fhc_records.h"
+#include "platform/quor_core_lte_mix_rx_ca_v2_records.h"
 #include "platform/quor_core_lte_nr_mode_records.h"
 #include "platform/quor_core_lte_nsft_arrangement_records.h"
 #include "platform/quor_core_lte_nsft_records.h"

@@ -309,11 +309,12 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
                                                      : margin[1];
     const double noisy = combined + AveragedNoise(bench, handle, NoiseQuantity::kRxLevel, samples,
                                                   CallKind::kPhoneCommand);
+    const std::uint32_t blocks = held.faults.mixRxBlocksPerReport.value_or(nsft::kBlocksPerReport);
     const auto errors = static_cast<std::uint32_t>(
-        std::lround(nsft::kBlocksPerReport * BlockErrorFraction(*KpiRowOf(SimRat::kLte), noisy)));
+        std::lround(blocks * BlockErrorFraction(*KpiRowOf(SimRat::kLte), noisy)));
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
         if (phone.mixRx && !phone.faults.mixRxCountsStuck) {
-            phone.mixRx->goodCount += nsft::kBlocksPerReport - errors;
+            phone.mixRx->goodCount += blocks - errors;
             phone.mixRx->errorCount += errors;
         }
         if (phone.mixRx) {

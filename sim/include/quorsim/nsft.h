@@ -58,6 +58,8 @@ struct NsftFaults {
     bool mixRxReportEmpty = false;   // the mixed Rx report carries no values (count 0)
     bool mixRxCountsStuck = false;   // the block counters stop advancing
     bool mixRxPathsSwapped = false;  // the report's main and diversity values trade places
+    // The blocks each mixed Rx report adds to the counters (kBlocksPerReport when unset).
+    std::optional<std::uint32_t> mixRxBlocksPerReport;
 };
 
 // The limits of the instrument's list mode and its capability bytes.

@@ -92,6 +92,8 @@ class CLteNsftClass : public ILteNsftInterface {
 
     void TesterPreSettingSyncTest(uint8_t bandwidth);
     bool CheckRxPathResult(lte_nsft_base::RxPathMode mode);
+    void SwitchRxPorts(const LteNsftBaseTestCase& testCase, bool main, bool diversity);
+    bool TwoPortNsft() const { return m_twoPortNsft; }
 
     LteNsftCommonConfig m_common;
     LteNsftInstrumentTiming m_timing;
@@ -127,7 +129,6 @@ class CLteNsftClass : public ILteNsftInterface {
     void SwitchTxPorts(const LteNsftBaseTestCase& testCase);
     // Rx.
     void StartRxPathTest(bool main, bool diversity);
-    void SwitchRxPorts(const LteNsftBaseTestCase& testCase, bool main, bool diversity);
     void StartBerTest(const LteNsftBaseTestCase& testCase, lte_nsft_base::RxStepResult& result,
                       uint32_t step, bool main, bool diversity);
     void ReadBerReports(const LteNsftBaseTestCase& testCase, lte_nsft_base::RxStepResult& result,

@@ -7,12 +7,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_class.h"
+#include "nsft/lte/lte_nsft_v2_check.h"
 #include "nsft/lte/lte_nsft_v2_config.h"
 #include "nsft/lte/lte_nsft_v2_list.h"
 #include "nsft/lte/lte_nsft_v2_plan.h"
+#include "nsft/lte/lte_nsft_v2_results.h"
+#include "platform/quor_core_lte_mix_rx_ca_v2_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -79,6 +83,37 @@ class CLteNsftV2Class : public CLteNsftClass {
     const LteCompensationRouteTable& RxType1Routes() const { return m_rxRoutes; }
     const LteRouteFlags& RouteFlags() const { return m_routeFlags; }
 
+    // The checks over the results below. StartCheck fails 4000 when any value failed; a
+    // result list out of step with the test cases fails 3000.
+    void StartCheck() override;
+    bool StartRxCheck() override;
+    virtual bool StartTxCheck();
+    // The results of the run in test-case and bandwidth order (list-mode plans and step-by-step
+    // runs append alike); the traditional Rx list holds the Rx-only bands' readings.
+    std::vector<LteNsftTxResult>& TxV2Results() { return m_v2TxResults; }
+    std::vector<LteNsftRxResult>& RxV2Results() { return m_v2RxResults; }
+    std::vector<LteNsftRxResult>& RxTraditionalResults() { return m_rxTraditionalResults; }
+    void SetRxOnlyBandSeen(bool seen) { m_rxOnlyBandSeen = seen; }
+
+    // Step mode, Rx (lte_nsft_v2_step.cc): every Rx route of the case's band (at most the
+    // eight a result holds), step by step, one record appended to the traditional Rx list.
+    virtual void StartRxTraditionalTest(const LteNsftBaseTestCase& testCase);
+    // The downlink-only bands' cases, after every bandwidth.
+    virtual void StartRxOnlyBandTest();
+    using CLteNsftClass::DutRxTestCaseSyncTest;
+    virtual void DutRxTestCaseSyncTest(const LteNsftBaseTestCase& testCase, bool path0, bool path1,
+                                       uint16_t route);
+    void RunRxTest(const LteNsftBaseTestCase& testCase, uint32_t step, LteNsftRxStepResult& result,
+                   double powerDbm, uint16_t route);
+    void RunSberTest(const LteNsftBaseTestCase& testCase, uint32_t step,
+                     LteNsftRxStepResult& result, uint16_t route);
+    // False when the report carries no sample (nothing stored then).
+    virtual bool ProcessMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
+                                    double diversityOffsetDb, uint8_t bandwidth,
+                                    LteNsftRxStepResult& result);
+    bool IsSberReportComplete(const LteMixRxCaV2Report& report) const;
+    bool IsRxStepChecked(const LteNsftBaseTestCase& testCase, uint32_t step) const;
+
   protected:
     LteNsftV2InstLimits m_instLimits;
     LteNsftV2Config m_v2;
@@ -95,11 +130,40 @@ class CLteNsftV2Class : public CLteNsftClass {
     bool m_rxOnlyBandSeen = false;
     bool m_twoPort = false;
 
+    // Checks.
+    virtual bool IsTestCaseBandwidth(const LteNsftBaseTestCase& testCase, uint8_t b) const;
+    void StartRxListModeCheck(bool& fail);
+    virtual void StartRxListModeCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail);
+    virtual void StartTraditionalRxTestCheck(bool& fail);
+    virtual void CheckRxResultByRoute(const LteNsftBaseTestCase& testCase,
+                                      const LteNsftRxResult& result, bool& fail);
+    virtual void CheckRxRouteSteps(const LteNsftBaseTestCase& testCase,
+                                   const LteNsftTrxRouteBlock& block, bool& fail);
+    void StartTxCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail);
+    virtual void CheckTxResultByRoute(const LteNsftBaseTestCase& testCase,
+                                      const LteNsftTxResult& result, uint8_t bandwidth, bool& fail);
+    void ReportTxRoutePath(const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result,
+                           bool& fail);
+
+    std::vector<LteNsftTxResult> m_v2TxResults;
+    std::vector<LteNsftRxResult> m_v2RxResults;
+    std::vector<LteNsftRxResult> m_rxTraditionalResults;
+
   private:
     LteNsftV2PlanSettings PlanSettings(uint8_t bandwidthCode) const;
     LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase);
     bool Combining() const;
     [[noreturn]] void FailList(int32_t code, const std::string& detail, const char* method);
+    // Writes check entries in order; false when any failed.
+    bool WriteChecks(const std::vector<lte_nsft_v2::CheckEntry>& entries);
+    // Whether case tc has a result to judge at bandwidth b (not a downlink-only band, measured
+    // there); 3000 when it should have one and the list has ended.
+    bool JudgedAt(const LteNsftBaseTestCase& testCase, uint8_t b, size_t next, size_t results,
+                  const char* list, const char* method);
+    // 3000 when the result belongs to another case or bandwidth.
+    void ExpectResultOf(const LteNsftBaseTestCase& testCase, uint8_t b, uint16_t index,
+                        uint8_t bandwidth, const char* list, const char* method);
+    [[noreturn]] void FailCheck(int32_t code, const std::string& detail, const char* method);
     uint8_t BandSlot(uint16_t band, const char* format, uint16_t count, const char* method);
     void ReadRoutes(uint32_t type, LteCompensationRouteTable& table, const char* failure,
                     const char* method);

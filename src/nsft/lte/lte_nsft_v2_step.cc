@@ -1,0 +1,246 @@
+// The V2 LTE NSFT test's Rx step mode: a test case measured route by route of its band, each
+// step's downlink set on the instrument and read back from the phone's mixed Rx reports until
+// the configured number of blocks arrived; the downlink-only bands' cases measured the same way.
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/platform_time.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "nsft/lte/lte_nsft_base_rules.h"
+#include "nsft/lte/lte_nsft_base_temperature.h"
+#include "nsft/lte/lte_nsft_v2_class.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr unsigned int kStartTimeoutMs = 10000;
+constexpr unsigned int kTimeoutMs = 5000;
+// Reads of one SBER step; a phone whose counters stall fails after these.
+constexpr uint32_t kSberReads = 10;
+constexpr uint32_t kSberPauseMs = 100;
+constexpr uint8_t kCarkitNone = 255;
+
+std::string RouteText(uint16_t route) {
+    return "Route" + std::to_string(route);
+}
+
+}  // namespace
+
+bool CLteNsftV2Class::IsRxStepChecked(const LteNsftBaseTestCase& tc, uint32_t step) const {
+    const std::array<uint8_t, 4> maps = lte_nsft_base::RxStepMaps(tc, step);
+    return std::any_of(maps.begin(), maps.end(), [](uint8_t on) { return on != 0; });
+}
+
+bool CLteNsftV2Class::IsSberReportComplete(const LteMixRxCaV2Report& report) const {
+    return uint64_t{report.crcOk} + report.crcNg >= m_common.berTestBlocks;
+}
+
+void CLteNsftV2Class::StartRxTraditionalTest(const LteNsftBaseTestCase& tc) {
+    Log(m_handleId, "CLteNsftV2Class::StartRxTraditionalTest()");
+    const int id = static_cast<int>(m_handleId);
+    LteNsftRxResult record;
+    record.testCaseIndex = tc.number;
+    record.band = tc.bandNumber;
+    const S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry = m_rxRoutes.at(tc.bandIndex);
+    const size_t routes = std::min<size_t>(entry.routeCount, kLteNsftTrxRoutes);
+    if (routes < entry.routeCount) {
+        Log(m_handleId, "Band %u: the Rx routes after the %zu-th are not measured", tc.bandNumber,
+            routes);
+    }
+    const uint32_t steps = lte_nsft_v2::RxStepCount(tc);
+    for (size_t k = 0; k < routes; ++k) {
+        const uint16_t route = entry.routes[k];
+        if (route > 255) {
+            Log(m_handleId, "Band %u: Rx route %u has no room in the result and is skipped",
+                tc.bandNumber, route);
+            continue;
+        }
+        TesterRxTestCaseSettingSyncTest(tc);
+        Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(id, m_common.downlinkSyncPowerDbm);
+        // Stops the phone's test mode when the route ends, by an exception too.
+        CQUORCalLibTargetLteRfStopHelper stop(m_handleId);
+        LogLteTemperature(m_owner, m_handleId, m_errorStatus);
+        LteNsftTrxRouteBlock& block = record.frequency.routes[record.frequency.rxRouteCount++];
+        block.route = static_cast<uint8_t>(route);
+        block.stepCount = static_cast<uint8_t>(steps);
+        DutRxTestCaseSyncTest(tc, true, true, route);
+        for (uint32_t s = 0; s < steps; ++s) {
+            m_owner->CheckIfUserTerminate();
+            RunRxTest(tc, s, block.steps[s], lte_nsft_v2::RxStepPower(tc, s), route);
+            LogLteTemperature(m_owner, m_handleId, m_errorStatus);
+        }
+    }
+    m_rxTraditionalResults.push_back(record);
+}
+
+void CLteNsftV2Class::DutRxTestCaseSyncTest(const LteNsftBaseTestCase& tc, bool path0, bool path1,
+                                            uint16_t route) {
+    Log(m_handleId, "CLteNsftV2Class::DutRxTestCaseSyncTest() Test Case:%2u, Band:%2u, Route:%2u",
+        tc.number, tc.bandNumber, route);
+    LteMixRxCaV2Request r{};
+    r.one = 1;
+    r.mode = 0;
+    r.measurementCount = static_cast<uint8_t>(std::min<uint32_t>(m_common.rxMeasurementCount, 255));
+    r.measurementBandwidth = tc.rxMeasurementBandwidth;
+    r.dlFrequency = tc.downlinkFrequency;
+    r.band = static_cast<uint8_t>(tc.bandNumber);
+    r.duplexMode = tc.fdd ? 1 : 0;
+    r.tddConfig = tc.fdd ? 0 : 2;
+    r.tddSpecialSubframeConfig = tc.fdd ? 0 : 7;
+    r.bandwidth = tc.rxMeasurementBandwidth;
+    r.rxPath0Enable = path0 ? 1 : 0;
+    r.rxPath1Enable = path1 ? 1 : 0;
+    r.rxRoute = static_cast<uint8_t>(route);
+    r.routePathSelect = 0;
+    const LogField fields[] = {
+        {"mode          = %6u", r.mode},
+        {"measCnt       = %6u", r.measurementCount},
+        {"measBandwidth = %6u", r.measurementBandwidth},
+        {"dlFrequency   = %6u", r.dlFrequency},
+        {"band          = %6u", r.band},
+        {"duplexMode    = %6u", r.duplexMode},
+        {"tddConfig     = %6u", r.tddConfig},
+        {"tddSfConfig   = %6u", r.tddSpecialSubframeConfig},
+        {"bandwidth     = %6u", r.bandwidth},
+        {"rxPath0Enbl   = %6u", r.rxPath0Enable},
+        {"rxPath1Enbl   = %6u", r.rxPath1Enable},
+        {"rxRoute       = %6u", r.rxRoute},
+        {"routePathSel  = %6u", r.routePathSelect},
+    };
+    LogFields(m_handleId, fields);
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_StartMixRx_CaMode_V2_r(
+        static_cast<int>(m_handleId), kStartTimeoutMs, &r);
+    if (result != 0) {
+        LogError(m_handleId, "QUOR_ERf_StartMixRx_CaMode_V2_r error(%d) %s",
+                 static_cast<int>(result), TargetErrorText(result));
+        FailCheck(4009,
+                  ErrorDetailTestCase(tc.number, tc.bandNumber, RouteText(route).c_str(), nullptr,
+                                      kCarkitNone, kCarkitNone, kCarkitNone),
+                  "QUORCalibrationLibrary::CLteNsftV2Class::DutRxTestCaseSyncTest");
+    }
+}
+
+void CLteNsftV2Class::RunRxTest(const LteNsftBaseTestCase& tc, uint32_t s,
+                                LteNsftRxStepResult& result, double powerDbm, uint16_t route) {
+    if (!IsRxStepChecked(tc, s)) {
+        Log(m_handleId,
+            "CLteNsftV2Class::RunRxTest() Test Case(%2d) Band(%2d) Frequency(%5d) step(%d) does "
+            "not need to check.",
+            tc.number, tc.bandNumber, tc.downlinkFrequency, s + 1);
+        return;
+    }
+    m_owner->CheckIfUserTerminate();
+    const int id = static_cast<int>(m_handleId);
+    Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(id, powerDbm);
+    const QUOR_RESULT reset = ReturnedCalls().QUOR_ERf_ResetCounter_r(id, kTimeoutMs);
+    if (reset != 0) {
+        LogError(m_handleId, "QUOR_ERf_ResetCounter_r (%d) %s", static_cast<int>(reset),
+                 TargetErrorText(reset));
+        FailCheck(4010,
+                  ErrorDetailTestCase(tc.number, tc.bandNumber, RouteText(route).c_str(), nullptr,
+                                      kCarkitNone, kCarkitNone, kCarkitNone),
+                  "QUORCalibrationLibrary::CLteNsftV2Class::RunRxTest");
+    }
+    RunSberTest(tc, s, result, route);
+}
+
+void CLteNsftV2Class::RunSberTest(const LteNsftBaseTestCase& tc, uint32_t, LteNsftRxStepResult& r,
+                                  uint16_t route) {
+    constexpr char kMethod[] = "QUORCalibrationLibrary::CLteNsftV2Class::RunSberTest";
+    const int id = static_cast<int>(m_handleId);
+    double offset[2] = {0.0, 0.0};
+    if (!TwoPortNsft()) {
+        // Checked: an offset the tester could not give would leave the readings uncorrected.
+        Calls().VANTIX_LTE_GetCableLossOffset_r(id, tc.bandNumber, 1, tc.downlinkFrequency,
+                                                &offset[0]);
+        Calls().VANTIX_LTE_GetCableLossOffset_r(id, tc.bandNumber, 2, tc.downlinkFrequency,
+                                                &offset[1]);
+    }
+    const std::string detail =
+        ErrorDetailTestCase(tc.number, tc.bandNumber, RouteText(route).c_str(), nullptr,
+                            kCarkitNone, kCarkitNone, kCarkitNone);
+    for (uint32_t read = 0; read < kSberReads; ++read) {
+        m_owner->CheckIfUserTerminate();
+        LteMixRxCaV2Report report{};
+        PauseMilliseconds(kSberPauseMs);
+        const QUOR_RESULT result =
+            ReturnedCalls().QUOR_ERf_GetMixRxReport_CaMode_V2_r(id, kTimeoutMs, &report);
+        if (result != 0) {
+            LogError(m_handleId, "QUOR_ERf_GetMixRxReport_CaMode_V2_r (%d) %s",
+                     static_cast<int>(result), TargetErrorText(result));
+            FailCheck(4011, detail, kMethod);
+        }
+        // A report without samples has nothing to average: it does not complete the step.
+        if (ProcessMixRxReport(report, offset[0], offset[1], tc.rxMeasurementBandwidth, r) &&
+            IsSberReportComplete(report)) {
+            return;
+        }
+    }
+    LogError(m_handleId, "CLteNsftV2Class::RunSberTest() iteration == 10)");
+    FailCheck(4012, detail, kMethod);
+}
+
+bool CLteNsftV2Class::ProcessMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
+                                         double diversityOffsetDb, uint8_t bandwidth,
+                                         LteNsftRxStepResult& r) {
+    const size_t n = std::min<size_t>(report.count, kLteMixRxCaV2Samples);
+    if (n == 0) {
+        Log(m_handleId, "CLteNsftV2Class::ProcessMixRxReport() the report holds no sample");
+        return false;
+    }
+    const auto mean = [n](const int16_t* series) {
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            sum += series[i] / 128.0;
+        }
+        return sum / static_cast<double>(n);
+    };
+    double rsrp[2], rsrq[2], rssi[2];
+    for (int p = 0; p < 2; ++p) {
+        rsrp[p] = mean(report.rsrp[p]);
+        rsrq[p] = mean(report.rsrq[p]);
+        rssi[p] = mean(report.rssi[p]);
+    }
+    Log(m_handleId, "Original RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f", rsrp[0],
+        rsrp[1], rsrq[0], rsrq[1], rssi[0], rssi[1]);
+    // The phone reports RSSI per resource block; the checks judge it over the bandwidth.
+    for (double& value : rssi) {
+        value = LteRbPowerToChannelPower(value, bandwidth);
+    }
+    const double offset[2] = {mainOffsetDb, diversityOffsetDb};
+    const auto q7 = [](double db) {
+        return static_cast<int16_t>(std::clamp(std::trunc(db * 128.0), -32768.0, 32767.0));
+    };
+    for (int p = 0; p < 2; ++p) {
+        r.rsrp[p] = q7(rsrp[p] + offset[p]);
+        r.rsrq[p] = q7(rsrq[p]);
+        r.rssi[p] = q7(rssi[p] + offset[p]);
+    }
+    r.crcOk = static_cast<uint16_t>(std::min<uint32_t>(report.crcOk, 65535));
+    r.crcNg = static_cast<uint16_t>(std::min<uint32_t>(report.crcNg, 65535));
+    Log(m_handleId, "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %u",
+        r.rsrp[0] / 128.0, r.rsrp[1] / 128.0, r.rsrq[0] / 128.0, r.rsrq[1] / 128.0,
+        r.rssi[0] / 128.0, r.rssi[1] / 128.0, report.crcOk + report.crcNg);
+    return true;
+}
+
+void CLteNsftV2Class::StartRxOnlyBandTest() {
+    m_owner->CheckIfUserTerminate();
+    Log(m_handleId, "CLteNsftV2Class::StartRxOnlyBandTest()");
+    TesterPreSettingSyncTest(m_common.rxMeasurementBandwidth);
+    for (const LteNsftBaseTestCase& tc : m_testCases) {
+        m_owner->CheckIfUserTerminate();
+        if (!IsRxOnlyBand(tc.bandIndex)) {
+            continue;
+        }
+        SwitchRxPorts(tc, true, !TwoPortNsft());
+        StartRxTraditionalTest(tc);
+        m_rxOnlyBandSeen = true;
+    }
+}
+
+}  // namespace QUORCalibrationLibrary
