@@ -36,6 +36,7 @@ constexpr int kCarkit = 1;
 constexpr double kCaseDbm = 21.0;
 constexpr double kLowStateDb = -7.0;  // TAS state 2 on n1
 constexpr int kLowState = 2;
+constexpr size_t kNrSyncFreeWord = 10;  // the NR capability word of the sync-free test
 
 NrTasVerifyEntry Entry(uint16_t band, uint16_t route, uint8_t txState, uint8_t rxState,
                        uint8_t rxm = kCarkit, uint8_t rxd = 0xFF) {
@@ -272,6 +273,46 @@ TEST_F(NrSrsV7BenchTest, CasesAreHeldToWhatThePhoneAndTheChannelHold) {
         EXPECT_NE(std::string(status.GetDetail()).find("Uplink Frequency(1Khz)"),
                   std::string::npos);
     }
+}
+
+// Sync-free: the phone names the downlink per band, leaving out the bands whose Rx route sits
+// on a bypassed car kit; n78 runs on its own downlink, and n1, left out, cannot find one.
+TEST_F(NrSrsV7BenchTest, SyncFreeLeavesOutTheBandsOfBypassedRxCarkits) {
+    Phone().nr.capability.calibrationItems[kNrSyncFreeWord] = mmrf_testing::Capable(0);
+    Phone().carkits.nrRx = {{kFddRxRoute, kFdd, 4, 0xFF}, {kTddRxRoute, kTdd, kCarkit, 0xFF}};
+    quorsim::tas::SetPathTruth(Id(), SimRat::kNr, kFdd, kLowState, quorsim::ports::kEveryCarkit,
+                               {0.0, 0.0, 0.0});
+    const std::string common =
+        "[NR NSFT Common Settings]\nEnable SyncFree PUSCH=1\n[Bypass Setting]\n"
+        "BypassCarkitNumber=4\n";
+    UseCfg(common + CaseSection(1, "n78", kTddUlKhz) + CaseSection(2, "n1", kFddUlKhz));
+    {
+        CNrSrsTestV7Class test(Handle(), static_cast<uint32_t>(Id()));
+        test.ParseNsftConfig();
+        ASSERT_TRUE(test.IsSyncFreePusch());
+        ASSERT_EQ(test.SfftSyncMap().size(), 1u);
+        EXPECT_EQ(test.SfftSyncMap().begin()->first, kTdd);
+        // The phone syncs in the middle of its n78 route's range (TDD: on the uplink band).
+        EXPECT_EQ(test.SfftSyncMap().begin()->second.dlFrequencyKhz, (3300000u + 3800000u) / 2);
+        try {
+            test.StartTest();
+            ADD_FAILURE() << "n1 ran without a downlink";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4005) << status.GetDetail();
+            EXPECT_NE(std::string(status.GetDetail()).find("band: 1"), std::string::npos);
+        }
+        EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kNr).tx, 0);
+        ASSERT_EQ(test.TestCases()[0].results.size(), 1u);
+        EXPECT_NEAR(test.TestCases()[0].results[0].txPowerDbm, Foreseen(kTddRoute, kTddUlKhz, 0.0),
+                    0.05);
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("bypass band:1 on carkit:4."), 1u);
+    // Without the sync-free capability the switch is dropped with its reason.
+    Phone().nr.capability.calibrationItems[kNrSyncFreeWord] = 0;
+    CNrSrsTestV7Class test(Handle(), static_cast<uint32_t>(Id()));
+    test.ParseNsftConfig();
+    EXPECT_FALSE(test.IsSyncFreePusch());
+    EXPECT_EQ(mmrf_testing::LinesWith("DUT doesn't support sync free test"), 1u);
 }
 
 // Each phone or instrument call of a passing run, failed on its own, ends the run failed and
