@@ -315,6 +315,31 @@ TEST_F(NrSrsV7BenchTest, SyncFreeLeavesOutTheBandsOfBypassedRxCarkits) {
     EXPECT_EQ(mmrf_testing::LinesWith("DUT doesn't support sync free test"), 1u);
 }
 
+// Multi-port: an entry whose Tx car kit is bypassed is not tested; one whose main Rx car kit
+// is bypassed synchronises through its diversity car kit.
+TEST_F(NrSrsV7BenchTest, AMultiPortBenchSkipsBypassedCarkitsAndSyncsThroughTheOtherPath) {
+    handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_MULTIPORT, 1);
+    constexpr int kBypassed = 5, kDiversityCarkit = 3, kDiversityPort = 11;
+    quorsim::ports::SetPort(SimRat::kNr, kTdd, kDiversityCarkit, 1, kDiversityPort);
+    quorsim::rf::SetTrueLoss(Id(), kDiversityPort, 1, {{15000, 3.0}, {40000, 3.0}});
+    NrTasVerifyEntry fdd = Entry(kFdd, kFddRoute, 0, 0);
+    fdd.txCarkit = kBypassed;
+    quorsim::srs::SetVerifyList(Id(),
+                                {Entry(kTdd, kTddRoute, 0, 0, kBypassed, kDiversityCarkit), fdd});
+    UseCfg("[Bypass Setting]\nBypassCarkitNumber=5\n" + CaseSection(1, "n78", kTddUlKhz) +
+           CaseSection(2, "n1", kFddUlKhz));
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u);
+    ASSERT_EQ(outcome.cases.size(), 2u);
+    ASSERT_EQ(outcome.cases[0].results.size(), 1u);
+    EXPECT_NEAR(outcome.cases[0].results[0].txPowerDbm, Foreseen(kTddRoute, kTddUlKhz, 0.0), 0.05);
+    EXPECT_TRUE(outcome.cases[1].results.empty()) << "its Tx car kit is bypassed";
+    EXPECT_EQ(mmrf_testing::LinesWith("Bypass SRS TX route bandNo: 1, TX CompRoute: 22, TX "
+                                      "Carkit: 5"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("rxSyncCarkit:(3)"), 1u);
+}
+
 // Each phone or instrument call of a passing run, failed on its own, ends the run failed and
 // leaves no forced state behind.
 TEST_F(NrSrsV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
