@@ -275,6 +275,16 @@ TEST_F(NrSrsV7BenchTest, CasesAreHeldToWhatThePhoneAndTheChannelHold) {
     }
 }
 
+// Without a case nothing is sent and nothing fails; the forced state is still released.
+TEST_F(NrSrsV7BenchTest, WithoutCasesTheRunPassesAndSendsNothing) {
+    UseCfg("[NR NSFT Common Settings]\nDownlink Sync Power (dBm)=-60\n");
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u);
+    EXPECT_TRUE(outcome.cases.empty());
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_ForceTasState_V7_r"), 1u) << "the release";
+}
+
 // Sync-free: the phone names the downlink per band, leaving out the bands whose Rx route sits
 // on a bypassed car kit; n78 runs on its own downlink, and n1, left out, cannot find one.
 TEST_F(NrSrsV7BenchTest, SyncFreeLeavesOutTheBandsOfBypassedRxCarkits) {
