@@ -52,7 +52,9 @@ std::optional<QUOR_RESULT> RunNrNsftPusch(const char* function, int handleId,
     }
     const auto forced = quorsim::nsft::NrFaults(handleId).puschStatus;
     std::uint32_t sync = forced.value_or(0);
-    if (!forced && request.form == kNrPuschTraditional) {
+    // A traditional PUSCH marked sync-free keeps the timing the phone already holds: it needs
+    // no downlink, as the sync-free form does.
+    if (!forced && request.form == kNrPuschTraditional && request.syncFreeTx == 0) {
         const auto dl = quorsim::NrDownlinkKhz(request.band, request.ulFrequencyKhz);
         sync =
             dl ? quorsim::NrNsftSyncStatus(bench, handleId, request.band, *dl, request.bandwidthRbs)

@@ -1,0 +1,46 @@
+#include "handle/flows/nr_nsft_item_registry.h"
+
+#include <memory>
+
+#include "handle/library_handle.h"
+#include "nsft/nr/nr_srs_v7_test.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr InstrumentLockScope kWhole = InstrumentLockScope::kWholeItem;
+
+bool TraditionalCapable(const NrNsftChoiceFacts& f) {
+    return f.traditionalCapable;
+}
+bool SrsRuns(const NrNsftChoiceFacts& f) {
+    return f.srsEnabled && f.tasVerifyListCapable;
+}
+
+template <typename T>
+std::unique_ptr<INsftInterface> BuildNrNsftItem(QUORCalibrationLibrary_HANDLE& handle,
+                                                const char* /*flow*/) {
+    return std::make_unique<T>(&handle, handle.GetHandleId(), true);
+}
+
+// Not built yet: the traditional test.
+const NrNsftRow kTraditionalRows[] = {
+    {"CNrTradNsftV7Class", RAT_INDEX_NR, START_FLAG_NR_NSFT_TRADITIONAL, &TraditionalCapable,
+     nullptr, kWhole},
+};
+const NrNsftRow kSrsRows[] = {
+    {"CNrSrsTestV7Class", RAT_INDEX_NR, kNoItemFlag, &SrsRuns, &BuildNrNsftItem<CNrSrsTestV7Class>,
+     kWhole},
+};
+
+}  // namespace
+
+ItemRows<NrNsftRow> NrTraditionalNsftRows() {
+    return RowsOf(kTraditionalRows);
+}
+ItemRows<NrNsftRow> NrSrsNsftRows() {
+    return RowsOf(kSrsRows);
+}
+
+}  // namespace QUORCalibrationLibrary

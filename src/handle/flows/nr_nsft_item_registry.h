@@ -1,0 +1,27 @@
+#pragma once
+// The NR FR1 non-signalling rows of the run flows: the traditional (step-mode) test, chosen by
+// the NR NSFT traditional flag on a phone capable of the traditional mode, and the SRS test the
+// flow runs after it when the CFG enables it and the phone can list its TAS verify paths.
+//
+// A row whose class this library does not build yet has no factory: the flow that chooses it
+// fails the run with 4004 naming the class, never runs another class in its place.
+
+#include "handle/flows/item_registry.h"
+
+namespace QUORCalibrationLibrary {
+
+class INsftInterface;
+
+// What the rows decide on.
+struct NrNsftChoiceFacts {
+    bool traditionalCapable = false;    // the NR generation's traditional mode, parameter >= 1
+    bool srsEnabled = false;            // "Enable SRS NSFT" of "NR NSFT Common Settings"
+    bool tasVerifyListCapable = false;  // the phone answers its TAS verify list
+};
+
+using NrNsftRow = ItemRow<NrNsftChoiceFacts, ItemBuilder<INsftInterface>>;
+
+ItemRows<NrNsftRow> NrTraditionalNsftRows();
+ItemRows<NrNsftRow> NrSrsNsftRows();
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,36 @@
+#include "nsft/nr/nr_fr1_trad_v7_rules.h"
+
+#include "items/base/nr/nr_utility_class.h"
+
+namespace QUORCalibrationLibrary {
+
+void SortTradTestCases(NrNsftTestCaseList& testCases) {
+    // std::list::sort is stable: by band first, then by duplex keeps the band order inside
+    // each duplex group.
+    testCases.sort(
+        [](const NrNsftTestCase& a, const NrNsftTestCase& b) { return a.bandNo < b.bandNo; });
+    testCases.sort([](const NrNsftTestCase& a, const NrNsftTestCase& b) {
+        return !CNrUtilityClass::IsTddBand(a.bandNo) && CNrUtilityClass::IsTddBand(b.bandNo);
+    });
+}
+
+void NrToleratedError::Reset() {
+    m_error = CQuorErrorStatus();
+    m_error.SetRatItemMode(RAT_INDEX_NR, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
+    m_error.SetError(kNone, "");
+}
+
+void NrToleratedError::Keep(const CQuorErrorStatus& error) {
+    if (!Holds()) {
+        m_error = error;
+    }
+}
+
+void NrToleratedError::ThrowIfHeld(CQuorErrorStatus& itemStatus) const {
+    if (Holds()) {
+        itemStatus = m_error;
+        throw CQuorErrorStatus(itemStatus);
+    }
+}
+
+}  // namespace QUORCalibrationLibrary
