@@ -8,8 +8,12 @@ namespace {
 
 using Act = std::pair<uint32_t, uint32_t>;  // target, type
 
-constexpr Act Dut(uint32_t type) { return {ACTION_TARGET_DUT, type}; }
-constexpr Act Inst(uint32_t type) { return {ACTION_TARGET_INST, type}; }
+constexpr Act Dut(uint32_t type) {
+    return {ACTION_TARGET_DUT, type};
+}
+constexpr Act Inst(uint32_t type) {
+    return {ACTION_TARGET_INST, type};
+}
 
 struct Group {
     uint32_t testType;
@@ -47,14 +51,16 @@ void RunGroup(const Group& group, const TestSteps& steps, ListModeCommands& comm
     bool first = true;
     uint8_t lastBandwidth = 0;
     for (const TestStep& step : steps) {
-        if (step.testType != group.testType) continue;
+        if (step.testType != group.testType)
+            continue;
         const auto command = static_cast<uint32_t>(commands.size());
         if (first || step.bandwidth != lastBandwidth) {
             actions.push_back(MakeAction(Inst(group.presetting), command));
         }
         first = false;
         lastBandwidth = step.bandwidth;
-        for (const Act& act : group.perStep) actions.push_back(MakeAction(act, command));
+        for (const Act& act : group.perStep)
+            actions.push_back(MakeAction(act, command));
         ListModeStepInfo info;
         info.rat = static_cast<int32_t>(step.rat);
         info.bandwidth = step.bandwidth;

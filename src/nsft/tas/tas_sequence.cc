@@ -27,15 +27,16 @@ void OrderTasSteps(TestSteps& steps, bool rxBroadcast) {
     for (size_t i = 0; i < steps.size(); ++i) {
         const TestStep& s = steps[i];
         views.push_back(OrderView{s.testType, s.testcase ? s.testcase : &kNoCase, s.bandwidth,
-                                  s.fr1Param.ulFrequency, s.fr1Param.dlFrequency,
-                                  s.fr1Param.route, s.fr1Param.antennaMask, s.fr1Param.txCarkit,
-                                  s.fr1Param.rxmCarkit, s.fr1Param.rxdCarkit, s.txState,
-                                  s.rxState, s.instPortNo, s.switchPortNo, i});
+                                  s.fr1Param.ulFrequency, s.fr1Param.dlFrequency, s.fr1Param.route,
+                                  s.fr1Param.antennaMask, s.fr1Param.txCarkit, s.fr1Param.rxmCarkit,
+                                  s.fr1Param.rxdCarkit, s.txState, s.rxState, s.instPortNo,
+                                  s.switchPortNo, i});
     }
     ApplyTasStepOrder(views, rxBroadcast);
     TestSteps ordered;
     ordered.reserve(steps.size());
-    for (const OrderView& view : views) ordered.push_back(steps[view.position]);
+    for (const OrderView& view : views)
+        ordered.push_back(steps[view.position]);
     steps.swap(ordered);
 }
 

@@ -38,7 +38,8 @@ const TasTxCaseExtra& ExtraOf(const TasStepInputs& in, size_t index) {
 bool OtherCaseHasCid(const TasStepInputs& in, const TxTestcases& tx, size_t self) {
     const TxTestcase& me = tx[self];
     for (size_t i = 0; i < tx.size(); ++i) {
-        if (i == self || ExtraOf(in, i).uplinkCid == -1) continue;
+        if (i == self || ExtraOf(in, i).uplinkCid == -1)
+            continue;
         if (tx[i].bandNo == me.bandNo && tx[i].ulFrequency == me.ulFrequency &&
             !tx[i].bandwidthList.empty() && !me.bandwidthList.empty() &&
             tx[i].bandwidthList[0] == me.bandwidthList[0]) {
@@ -54,7 +55,8 @@ void GenerateTx(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps
     for (uint32_t bw : in.txBandwidths) {
         for (size_t c = 0; c < tx.size(); ++c) {
             const TxTestcase& testcase = tx[c];
-            if (testcase.bandwidthList.empty() || testcase.bandwidthList[0] != bw) continue;
+            if (testcase.bandwidthList.empty() || testcase.bandwidthList[0] != bw)
+                continue;
             const TasTxCaseExtra& extra = ExtraOf(in, c);
             const size_t powerSteps =
                 std::min(testcase.txTestStepCfg.size(), extra.stepCarkits.size());
@@ -65,13 +67,19 @@ void GenerateTx(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps
                         e.txCarkit != extra.stepCarkits[s]) {
                         continue;
                     }
-                    const TxKey key{e.band,     e.txRoute,           e.txState,
-                                    e.txCarkit, testcase.ulFrequency, static_cast<uint8_t>(bw)};
-                    if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-                    int32_t routeCid = in.lookups.txRouteCid ? in.lookups.txRouteCid(e.txRoute) : -1;
+                    const TxKey key{e.band,
+                                    e.txRoute,
+                                    e.txState,
+                                    e.txCarkit,
+                                    testcase.ulFrequency,
+                                    static_cast<uint8_t>(bw)};
+                    if (std::find(keys.begin(), keys.end(), key) != keys.end())
+                        continue;
+                    int32_t routeCid =
+                        in.lookups.txRouteCid ? in.lookups.txRouteCid(e.txRoute) : -1;
                     if (routeCid == -1) {
-                        notes.log.push_back(Format("Not found: txRoute(%d) to txCid(-1)", e.txRoute,
-                                                   0, 0, 0));
+                        notes.log.push_back(
+                            Format("Not found: txRoute(%d) to txCid(-1)", e.txRoute, 0, 0, 0));
                     }
                     if (extra.uplinkCid != -1 ? extra.uplinkCid != routeCid
                                               : OtherCaseHasCid(in, tx, c)) {
@@ -106,7 +114,8 @@ void GenerateTx(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps
                             "[GetRxSyncRouteCarkitFromTasInfoTable] Can't find Rx Sync carkit in "
                             "TAS verify Inforamtion table.");
                     }
-                    step.instPortNo = in.lookups.rfPort ? in.lookups.rfPort(e.band, 0, e.txCarkit) : 0;
+                    step.instPortNo =
+                        in.lookups.rfPort ? in.lookups.rfPort(e.band, 0, e.txCarkit) : 0;
                     steps.push_back(step);
                 }
             }
@@ -185,8 +194,10 @@ void GenerateRx(const TasStepInputs& in, const RxTestcases& rx, TestSteps& steps
                     AppendRxStep(in, testcase, width, e, 3, steps, notes);
                     continue;
                 }
-                if (!mainOff) AppendRxStep(in, testcase, width, e, 1, steps, notes);
-                if (!divOff) AppendRxStep(in, testcase, width, e, 2, steps, notes);
+                if (!mainOff)
+                    AppendRxStep(in, testcase, width, e, 1, steps, notes);
+                if (!divOff)
+                    AppendRxStep(in, testcase, width, e, 2, steps, notes);
             }
         }
     }
@@ -207,8 +218,8 @@ void GenerateTasSteps(const TasStepInputs& in, const TxTestcases& tx, const RxTe
     GenerateRx(in, rx, steps, notes);
 }
 
-bool FindTasRxSync(const std::vector<MMTST_TAS_VERIFY_INFO_T>& list, uint16_t band,
-                   uint8_t txState, uint8_t rxState, TasRxSync& out) {
+bool FindTasRxSync(const std::vector<MMTST_TAS_VERIFY_INFO_T>& list, uint16_t band, uint8_t txState,
+                   uint8_t rxState, TasRxSync& out) {
     for (const MMTST_TAS_VERIFY_INFO_T& raw : list) {
         const TasVerifyEntryView e = ViewOf(raw);
         if (e.band == band && e.txState == txState && e.rxState == rxState &&
@@ -225,14 +236,17 @@ bool FindTasTxTrigger(const std::vector<RouteTableEntry>& table,
                       const std::function<uint8_t(uint16_t)>& routeCarkit,
                       const std::vector<uint8_t>& bypassed, uint16_t band, uint16_t& route,
                       uint8_t& carkit) {
-    if (!routeCarkit) return false;
+    if (!routeCarkit)
+        return false;
     // Own band first, then every other band in table order.
     for (int pass = 0; pass < 2; ++pass) {
         for (const RouteTableEntry& entry : table) {
-            if ((entry.band == band) != (pass == 0)) continue;
+            if ((entry.band == band) != (pass == 0))
+                continue;
             for (uint16_t candidate : entry.testPaths) {
                 const uint8_t kit = routeCarkit(candidate);
-                if (Contains(bypassed, kit)) continue;
+                if (Contains(bypassed, kit))
+                    continue;
                 route = candidate;
                 carkit = kit;
                 return true;

@@ -57,7 +57,7 @@ struct TasStepInputs {
 
 // What the generation had to report besides its steps.
 struct TasStepNotes {
-    std::vector<std::string> log;             // the bypass and lookup lines, in order
+    std::vector<std::string> log;               // the bypass and lookup lines, in order
     std::vector<uint16_t> triggerMissingBands;  // bands whose Rx steps found no Tx trigger route
 };
 
@@ -70,8 +70,8 @@ struct TasRxSync {
     uint8_t rxmCarkit = 0, rxdCarkit = 0;
 };
 // The first entry of the band and states with a real Rx-main and Rx-diversity car kit.
-bool FindTasRxSync(const std::vector<MMTST_TAS_VERIFY_INFO_T>& list, uint16_t band,
-                   uint8_t txState, uint8_t rxState, TasRxSync& out);
+bool FindTasRxSync(const std::vector<MMTST_TAS_VERIFY_INFO_T>& list, uint16_t band, uint8_t txState,
+                   uint8_t rxState, TasRxSync& out);
 
 // The first Tx route of the band (then of any other band, in table order) whose car kit is
 // not bypassed.
