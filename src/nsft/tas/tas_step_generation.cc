@@ -16,16 +16,19 @@ std::string Format(const char* pattern, unsigned a, unsigned b, unsigned c, unsi
     return line;
 }
 
-// The fields that make two Tx steps the same measurement: the Rx TAS state, the power step
-// and the test case are not among them, so entries differing only in the Rx state send once.
+// The fields that make two Tx steps the same measurement. The Rx TAS state and the test case
+// are not among them, so entries differing only in the Rx state send once and a second case
+// on the same band, frequency and bandwidth adds nothing the first measured; the power step
+// is, so two power steps on one car kit are both measured.
 struct TxKey {
     uint16_t band, route;
     uint8_t txState, carkit;
     uint32_t ulFrequency;
     uint8_t bandwidth;
+    size_t powerStep;
     bool operator==(const TxKey& o) const {
         return band == o.band && route == o.route && txState == o.txState && carkit == o.carkit &&
-               ulFrequency == o.ulFrequency && bandwidth == o.bandwidth;
+               ulFrequency == o.ulFrequency && bandwidth == o.bandwidth && powerStep == o.powerStep;
     }
 };
 
@@ -72,7 +75,8 @@ void GenerateTx(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps
                                     e.txState,
                                     e.txCarkit,
                                     testcase.ulFrequency,
-                                    static_cast<uint8_t>(bw)};
+                                    static_cast<uint8_t>(bw),
+                                    s};
                     if (std::find(keys.begin(), keys.end(), key) != keys.end())
                         continue;
                     int32_t routeCid =
@@ -110,6 +114,9 @@ void GenerateTx(const TasStepInputs& in, const TxTestcases& tx, TestSteps& steps
                         step.fr1Param.rxmCarkit = sync.rxmCarkit;
                         step.fr1Param.rxdCarkit = sync.rxdCarkit;
                     } else {
+                        // 0 is a real car kit: without a sync entry the Tx step names none.
+                        step.fr1Param.rxmCarkit = kTasNoCarkit;
+                        step.fr1Param.rxdCarkit = kTasNoCarkit;
                         notes.log.push_back(
                             "[GetRxSyncRouteCarkitFromTasInfoTable] Can't find Rx Sync carkit in "
                             "TAS verify Inforamtion table.");

@@ -173,6 +173,27 @@ TEST(TasStepGeneration, SkipsWhatTheCaseOrSettingsRuleOut) {
     }
 }
 
+TEST(TasStepGeneration, DuplicatesAreTheSameMeasurementOnly) {
+    Cases cases;
+    cases.Add(0, 1, 1, 50, {20, 10}, {0, 0});  // two powers on one car kit: both measured
+    cases.Add(1, 1, 1, 50, {20}, {0});         // the first case's measurement again: none
+    TasStepInputs in = Inputs(cases, {50});
+    // A band-1 entry in states (2,0) with no sync entry of its own.
+    in.verifyList.push_back(Entry(1, 12, 20, 2, 0, 0, 255, 255));
+    TestSteps steps;
+    TasStepNotes notes;
+    GenerateTasSteps(in, cases.tx, {}, steps, notes);
+    std::vector<std::tuple<int, int, int, int, int>> got;
+    for (const TestStep& s : steps) {
+        got.emplace_back(s.testcase->testCaseNo, s.powerStepIndex, s.fr1Param.route,
+                         s.fr1Param.rxmCarkit, s.fr1Param.rxdCarkit);
+    }
+    // Without a sync entry the Rx car kits name none (255), never car kit 0.
+    const std::vector<std::tuple<int, int, int, int, int>> expected = {
+        {0, 0, 10, 0, 1}, {0, 0, 12, 255, 255}, {0, 1, 10, 0, 1}, {0, 1, 12, 255, 255}};
+    EXPECT_EQ(got, expected);
+}
+
 TEST(TasStepGeneration, CaseWithoutCidYieldsToOneWithCid) {
     Cases cases;
     cases.Add(0, 1, 1, 50, {20}, {0});     // no CID
