@@ -47,15 +47,7 @@ struct Cases {
     // A Tx and an Rx case of one section: powers on car kits, one bandwidth.
     void Add(uint16_t number, uint16_t band, uint8_t duplex, uint8_t bw, std::vector<float> powers,
              std::vector<uint8_t> kits, int32_t cid = -1) {
-        TxTestcase t;
-        t.testCaseNo = number;
-        t.testCaseIndex = static_cast<uint16_t>(tx.size());
-        t.bandNo = band;
-        t.duplexMode = duplex;
-        t.bandwidthList = {bw};
-        t.scs = 15;
-        t.ulFrequency = 19500 + band;
-        t.dlFrequency = 21400 + band;
+        TxTestcase t = Section<TxTestcase>(number, tx.size(), band, duplex, bw);
         for (float p : powers) {
             TxTestStepCfg step;
             step.targetPower = p;
@@ -63,17 +55,23 @@ struct Cases {
         }
         tx.push_back(t);
         extras.push_back(TasTxCaseExtra{cid, kits});
-        RxTestcase r;
-        r.testCaseNo = number;
-        r.testCaseIndex = static_cast<uint16_t>(rx.size());
-        r.bandNo = band;
-        r.duplexMode = duplex;
-        r.bandwidthList = {bw};
-        r.scs = 15;
-        r.ulFrequency = t.ulFrequency;
-        r.dlFrequency = t.dlFrequency;
+        RxTestcase r = Section<RxTestcase>(number, rx.size(), band, duplex, bw);
         r.rxTestStepCfg.resize(1);
         rx.push_back(r);
+    }
+
+    template <class Case>
+    static Case Section(uint16_t number, size_t index, uint16_t band, uint8_t duplex, uint8_t bw) {
+        Case c;
+        c.testCaseNo = number;
+        c.testCaseIndex = static_cast<uint16_t>(index);
+        c.bandNo = band;
+        c.duplexMode = duplex;
+        c.bandwidthList = {bw};
+        c.scs = 15;
+        c.ulFrequency = 19500 + band;
+        c.dlFrequency = 21400 + band;
+        return c;
     }
 };
 
