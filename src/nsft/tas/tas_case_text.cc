@@ -15,7 +15,83 @@ std::string Repeated(const char* value, size_t count) {
     return text;
 }
 
+void FillHead(TestcaseHead& head, const TasCaseScope& scope, const char* section, bool tx,
+              uint16_t number, size_t index) {
+    if (scope.readHead)
+        scope.readHead(section, head, tx);
+    head.rat = static_cast<int32_t>(scope.rat);
+    head.testCaseNo = number;
+    head.testCaseIndex = static_cast<uint16_t>(index);
+}
+
+template <class Case>
+void ReadFrequencies(ConfigReader& reader, const char* section, uint32_t divisor, Case& c) {
+    const uint32_t div = divisor == 0 ? 1 : divisor;
+    c.ulFrequency =
+        static_cast<uint32_t>(reader.Integer(InSection(tas_rows::kUplinkFrequency, section))) / div;
+    c.dlFrequency =
+        static_cast<uint32_t>(reader.Integer(InSection(tas_rows::kDownlinkFrequency, section))) /
+        div;
+}
+
 }  // namespace
+
+void ReadTasTestcases(TIniFile& cfg, ConfigReader& reader, const TasCaseScope& scope,
+                      TasCases& out) {
+    if (!scope.tx && !scope.rx)
+        return;
+    const std::string prefix = scope.ratName + " TAS Test Case_";
+    for (int n = 0; n <= tas_rows::kLastTestcaseSection; ++n) {
+        const std::string name = prefix + std::to_string(n);
+        const char* section = name.c_str();
+        const auto number = static_cast<uint16_t>(n);
+        if (!cfg.SectionExists(section))
+            continue;
+        if (!scope.filter.empty() &&
+            std::find(scope.filter.begin(), scope.filter.end(), number) == scope.filter.end()) {
+            continue;
+        }
+        if (scope.tx) {
+            TxTestcase t;
+            FillHead(t, scope, section, true, number, out.tx.size());
+            const bool rxOnly = std::find(scope.rxOnlyBands.begin(), scope.rxOnlyBands.end(),
+                                          t.bandNo) != scope.rxOnlyBands.end();
+            if (!rxOnly) {
+                TasTxCaseExtra extra;
+                extra.uplinkCid = reader.Integer(InSection(tas_rows::kUplinkCid, section));
+                ReadFrequencies(reader, section, scope.frequencyDivisor, t);
+                if (t.ulFrequency == 0 && t.dlFrequency == 0) {
+                    const ConfigRow both =
+                        WithKey(InSection(tas_rows::kUplinkFrequency, section),
+                                "Uplink Frequency(1KHz), Downlink Frequency(1KHz)");
+                    reader.Refuse(both, nullptr, "0", "a Tx case needs a carrier");
+                }
+                t.frequency = t.ulFrequency;
+                if (ReadTasPowerSteps(reader, section, t.txTestStepCfg, extra) > 0) {
+                    out.tx.push_back(t);
+                    out.txExtras.push_back(extra);
+                }
+            }
+        }
+        if (scope.rx) {
+            RxTestcase r;
+            FillHead(r, scope, section, false, number, out.rx.size());
+            ReadFrequencies(reader, section, scope.frequencyDivisor, r);
+            r.frequency = r.dlFrequency;
+            RxTestStepCfg step;
+            const uint8_t mcs = scope.readMcs ? scope.readMcs(section) : 0;
+            if (ReadTasRxStep(reader, section, mcs, step)) {
+                // The cell cannot be sent at 0 kHz: an Rx part that is tested needs its carrier.
+                if (r.dlFrequency == 0) {
+                    reader.Refuse(InSection(tas_rows::kDownlinkFrequency, section), nullptr, "0",
+                                  "an Rx case needs a downlink carrier");
+                }
+                r.rxTestStepCfg.push_back(step);
+                out.rx.push_back(r);
+            }
+        }
+    }
+}
 
 size_t ReadTasPowerSteps(ConfigReader& reader, const char* section,
                          std::vector<TxTestStepCfg>& steps, TasTxCaseExtra& extra) {

@@ -18,6 +18,7 @@ inline constexpr size_t kMaxPowerSteps = 8;
 inline constexpr size_t kMaxBypassCarkits = 14;
 inline constexpr double kMaxTargetPowerDbm = 127.0;
 inline constexpr double kMaxPowerMarker = 999.0;
+inline constexpr int kLastTestcaseSection = 250;
 
 // clang-format off
 inline constexpr ConfigRow kUplinkPower{
@@ -51,6 +52,15 @@ inline constexpr ConfigRow kBypassCarkits{
 inline constexpr ConfigRow kCheckBypassMask{
     "ShareLibrary Settings", "by_pass_all_NSFT_checking_failed", K::kHexMask, "", 0, 0xFFFFFFFF,
     "0x0", "the RATs whose failed checks still pass (0x10 LTE, 0x20 NR)"};
+inline constexpr ConfigRow kUplinkCid{
+    "", "Uplink CID", K::kInteger, "", -1, 2147483647, "-1",
+    "the CID the case's routes must have (-1: any)"};
+inline constexpr ConfigRow kUplinkFrequency{
+    "", "Uplink Frequency(1KHz)", K::kInteger, "kHz", 0, 2147483647, "0",
+    "the uplink carrier of the case"};
+inline constexpr ConfigRow kDownlinkFrequency{
+    "", "Downlink Frequency(1KHz)", K::kInteger, "kHz", 0, 2147483647, "0",
+    "the downlink carrier of the case"};
 // clang-format on
 
 }  // namespace tas_rows

@@ -158,5 +158,102 @@ TEST(TasCaseText, BypassListAndVerdictMask) {
     EXPECT_THROW(ReadTasCheckBypassMask(refusing), CQuorErrorStatus);
 }
 
+// Sections 0..250 that exist and pass the filter; band 40 is Rx-only here. The section reader
+// of the RAT gives band = 100 + n so each case shows where it came from.
+TasCaseScope Scope() {
+    TasCaseScope scope;
+    scope.rxOnlyBands = {140};
+    scope.readHead = [](const char* section, TestcaseHead& head, bool) {
+        const std::string name(section);
+        head.bandNo = static_cast<uint16_t>(100 + std::stoi(name.substr(name.rfind('_') + 1)));
+        head.bandwidthList = {50};
+    };
+    return scope;
+}
+
+std::string Sections(const std::vector<int>& numbers, const char* keys) {
+    std::string text;
+    for (int n : numbers) {
+        text += "[LTE TAS Test Case_" + std::to_string(n) + "]\n" + keys;
+    }
+    return text;
+}
+
+TEST(TasCaseText, SectionsFilterAndRxOnlyBands) {
+    const char* keys =
+        "Uplink Frequency(1KHz)=1950000\nDownlink Frequency(1KHz)=2140000\n"
+        "Downlink Power(dBm)=-75\n";
+    CfgText cfg(Sections({0, 3, 7, 40, 250, 251}, keys) +
+                "[LTE TAS Test Case_9]\nUplink Frequency(1KHz)=1950000\n"
+                "Downlink Frequency(1KHz)=2140000\nUplink Power(dBm)=\nDownlink Power(dBm)=\n");
+    CQuorErrorStatus status;
+    ConfigReader reader(&cfg.File(), status, 1002);
+    TasCases cases;
+    ReadTasTestcases(cfg.File(), reader, Scope(), cases);
+    std::vector<int> tx, rx;
+    for (const TxTestcase& t : cases.tx)
+        tx.push_back(t.testCaseNo);
+    for (const RxTestcase& r : cases.rx)
+        rx.push_back(r.testCaseNo);
+    // 251 is past the last section; 40's band is Rx-only; 9 has no power and no downlink power.
+    EXPECT_EQ(tx, (std::vector<int>{0, 3, 7, 250}));
+    EXPECT_EQ(rx, (std::vector<int>{0, 3, 7, 40, 250}));
+    ASSERT_EQ(cases.txExtras.size(), 4u);
+    EXPECT_EQ(cases.tx[1].testCaseIndex, 1);
+    EXPECT_EQ(cases.rx[3].testCaseIndex, 3);
+    // LTE carriers in 100 kHz units.
+    EXPECT_EQ(cases.tx[0].ulFrequency, 19500u);
+    EXPECT_EQ(cases.tx[0].frequency, 19500u);
+    EXPECT_EQ(cases.rx[0].frequency, 21400u);
+    EXPECT_EQ(cases.txExtras[0].uplinkCid, -1);
+    EXPECT_EQ(cases.tx[0].txTestStepCfg.size(), 3u);
+
+    TasCaseScope filtered = Scope();
+    filtered.filter = {3, 7};
+    filtered.frequencyDivisor = 1;  // NR: kHz
+    TasCases only;
+    ReadTasTestcases(cfg.File(), reader, filtered, only);
+    ASSERT_EQ(only.tx.size(), 2u);
+    EXPECT_EQ(only.tx[0].testCaseNo, 3);
+    EXPECT_EQ(only.tx[1].ulFrequency, 1950000u);
+    EXPECT_EQ(only.rx.size(), 2u);
+}
+
+TEST(TasCaseText, ACaseWithoutItsCarrierIsRefused) {
+    struct Case {
+        const char* keys;
+        const char* keyword;
+    };
+    const Case table[] = {
+        {"Downlink Power(dBm)=-75\n", "Uplink Frequency(1KHz), Downlink Frequency(1KHz)"},
+        // The Tx part has its uplink; the Rx part would send the cell at 0 kHz.
+        {"Uplink Frequency(1KHz)=1950000\nDownlink Power(dBm)=-75\n", "Downlink Frequency(1KHz)"},
+    };
+    for (const Case& c : table) {
+        CfgText cfg(Sections({0}, c.keys));
+        CQuorErrorStatus status;
+        ConfigReader reader(&cfg.File(), status, 1002);
+        TasCases cases;
+        try {
+            ReadTasTestcases(cfg.File(), reader, Scope(), cases);
+            ADD_FAILURE() << c.keys;
+        } catch (const CQuorErrorStatus& refused) {
+            EXPECT_EQ(refused.GetCode(), 1002);
+            EXPECT_EQ(
+                std::string(refused.GetDetail()),
+                std::string("Section:[LTE TAS Test Case_0], Keyword:") + c.keyword + ", value:0");
+        }
+    }
+    // Only Rx tested and an empty downlink power: the section is simply not a case.
+    CfgText cfg(Sections({0}, "Uplink Frequency(1KHz)=1950000\nDownlink Power(dBm)=\n"));
+    CQuorErrorStatus status;
+    ConfigReader reader(&cfg.File(), status, 1002);
+    TasCaseScope rxOnly = Scope();
+    rxOnly.tx = false;
+    TasCases cases;
+    ReadTasTestcases(cfg.File(), reader, rxOnly, cases);
+    EXPECT_TRUE(cases.rx.empty());
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
