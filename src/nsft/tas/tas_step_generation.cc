@@ -252,7 +252,8 @@ bool FindTasTxTrigger(const std::vector<RouteTableEntry>& table,
                 continue;
             for (uint16_t candidate : entry.testPaths) {
                 const uint8_t kit = routeCarkit(candidate);
-                if (Contains(bypassed, kit))
+                // A route whose car kit is unknown cannot be switched to.
+                if (kit == kTasNoCarkit || Contains(bypassed, kit))
                     continue;
                 route = candidate;
                 carkit = kit;

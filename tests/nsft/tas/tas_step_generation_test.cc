@@ -216,6 +216,9 @@ TEST(TasStepGeneration, RxTriggerComesFromAnotherBandWhenItsOwnIsBypassed) {
     ASSERT_TRUE(FindTasTxTrigger(table, kit, {}, 1, route, carkit));
     EXPECT_EQ(route, 10);
     EXPECT_FALSE(FindTasTxTrigger(table, kit, {0, 1}, 1, route, carkit));
+    // A route the mapping knows no car kit for (255) cannot trigger.
+    const auto unknown = [](uint16_t) { return static_cast<uint8_t>(255); };
+    EXPECT_FALSE(FindTasTxTrigger(table, unknown, {}, 1, route, carkit));
 
     // The sync entry needs a real diversity kit: a dummy (254) one is passed over.
     std::vector<MMTST_TAS_VERIFY_INFO_T> list = {Entry(1, 10, 20, 0, 0, 0, 0, 254),
