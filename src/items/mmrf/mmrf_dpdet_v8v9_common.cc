@@ -17,6 +17,12 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr unsigned int kPatternTimeoutMs = 5000;
+// The capability words, counted from the records' calibration items: bytes 92 (ET) and 124
+// (DPD) of the LTE record, 36 and 32 of the NR one.
+constexpr size_t kLteEtCapabilityItem = 6;
+constexpr size_t kLteDpdCapabilityItem = 14;
+constexpr size_t kNrEtCapabilityItem = 6;
+constexpr size_t kNrDpdCapabilityItem = 5;
 constexpr size_t kMostRoutes = 500;
 
 // "BW0_DPDK_ROUTE" to "BW4_ETK_ROUTE"; empty: no route of that bandwidth index is calibrated.
@@ -193,6 +199,24 @@ void CMmrfEtDpdCommonV9::SetPatternData(uint32_t set, uint32_t version) {
             Fail(4001, detail.c_str());
         }
     });
+}
+
+uint32_t CMmrfEtDpdCommonV9::CapabilityParameter(size_t lteItem, size_t nrItem) {
+    if (IsLteRat()) {
+        const S_LTE_UE_CAPABILITY_RECORD* record = Owner().GetLteUeCapability();
+        return record == nullptr ? 0 : record->capability.calibrationItems[lteItem] >> 2;
+    }
+    S_NR_UE_CAPABILITY_RECORD record{};
+    Owner().GetNrUeCapability(&record);
+    return record.capability.calibrationItems[nrItem] >> 2;
+}
+
+uint32_t CMmrfEtDpdCommonV9::GetEtCapabilityParameter() {
+    return CapabilityParameter(kLteEtCapabilityItem, kNrEtCapabilityItem);
+}
+
+uint32_t CMmrfEtDpdCommonV9::GetDpdCapabilityParameter() {
+    return CapabilityParameter(kLteDpdCapabilityItem, kNrDpdCapabilityItem);
 }
 
 }  // namespace QUORCalibrationLibrary

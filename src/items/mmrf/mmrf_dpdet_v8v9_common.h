@@ -83,10 +83,18 @@ class CMmrfEtDpdCommonV9 : public CMmrfEtDpdCommonV8 {
     // m_patternAlreadySet is set; another version fails 4001 before any command.
     void SetPatternData(uint32_t set, uint32_t version);
 
+    // The parameter (bits 2 to 31) of the phone's ET or DPD calibration capability item of the
+    // item's RAT; 0 when the phone has no capability record.
+    uint32_t GetEtCapabilityParameter();
+    uint32_t GetDpdCapabilityParameter();
+
     // Set by the owner when the phone took an ET/DPD init event for a sequence of items.
     bool m_etDpdInitMode = false;
     // Set by the owner on every item of such a sequence after the first.
     bool m_patternAlreadySet = false;
+
+  private:
+    uint32_t CapabilityParameter(size_t lteItem, size_t nrItem);
 };
 
 }  // namespace QUORCalibrationLibrary

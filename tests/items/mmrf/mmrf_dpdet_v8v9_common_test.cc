@@ -185,6 +185,23 @@ TEST_F(MmrfEtDpdCommonTest, ConfigurationBitsTakeOnlyTheValueOne) {
     EXPECT_STREQ(text, "LTE_BAND1_CID3_BW20000_DPD");
 }
 
+TEST_F(MmrfEtDpdCommonTest, TheCapabilityParametersAreTheWordsAboveTheirFlagBits) {
+    // LTE bytes 92 (ET) and 124 (DPD), NR bytes 36 and 32: items counted from byte 68 of the
+    // LTE record and byte 12 of the NR one.
+    Phone().lte.capability.calibrationItems[(92 - 68) / 4] = (7u << 2) | 3u;
+    Phone().lte.capability.calibrationItems[(124 - 68) / 4] = (0x40004u << 2) | 1u;
+    Phone().nr.capability.calibrationItems[(36 - 12) / 4] = (4u << 2) | 1u;
+    Phone().nr.capability.calibrationItems[(32 - 12) / 4] = 0xFFFFFFFFu;
+    ProbeV9Item lte(Handle(), id_, kLte, true);
+    EXPECT_EQ(lte.GetEtCapabilityParameter(), 7u);
+    EXPECT_EQ(lte.GetDpdCapabilityParameter(), 0x40004u);
+    for (uint16_t rat : {kNr, uint16_t(64)}) {
+        ProbeV9Item nr(Handle(), id_, rat, false);
+        EXPECT_EQ(nr.GetEtCapabilityParameter(), 4u);
+        EXPECT_EQ(nr.GetDpdCapabilityParameter(), 0x3FFFFFFFu);
+    }
+}
+
 // ---- the waveform download ----
 
 TEST_F(MmrfEtDpdCommonTest, TheV8PatternReachesThePhoneWholeInChunksOfAtMost61440Bytes) {
