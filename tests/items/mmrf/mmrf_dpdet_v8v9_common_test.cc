@@ -73,6 +73,8 @@ class MmrfEtDpdCommonTest : public mmrf_testing::MmrfPhoneTest {
             std::string chunk =
                 entry.fields.substr(bytes + 6, entry.fields.find(' ', bytes) - bytes - 6);
             chunk += last == std::string::npos ? "/-" : "/" + entry.fields.substr(last + 5, 1);
+            // Every chunk waits 5 s for the phone.
+            EXPECT_EQ(entry.fields.rfind("timeout=5000 ", 0), 0u) << entry.fields;
             chunks.push_back(chunk);
         }
         return chunks;
@@ -124,6 +126,21 @@ TEST_F(MmrfEtDpdCommonTest, TheRouteChoiceLetsThroughOnlyTheListedRoutesOfAnInde
             EXPECT_EQ(LinesWith(c.line), 1u);
         }
     }
+}
+
+TEST_F(MmrfEtDpdCommonTest, ARouteListKeepsItsFirst500Routes) {
+    std::string routes;
+    for (int route = 1; route <= 501; ++route) {
+        routes += (route > 1 ? "," : "") + std::to_string(route);
+    }
+    UseCfg("[LTE DPD Route]\nBW0_DPDK_ROUTE = " + routes + "\n");
+    ProbeV9Item item(Handle(), id_, kLte, true);
+    item.readRoutes = true;
+    ASSERT_EQ(Run(item).result, 0u);
+    item.SetEnableByRoute(true);
+    EXPECT_TRUE(item.IsCalTheBW(1, 0));
+    EXPECT_TRUE(item.IsCalTheBW(500, 0));
+    EXPECT_FALSE(item.IsCalTheBW(501, 0));
 }
 
 TEST_F(MmrfEtDpdCommonTest, AnEtItemOfAnotherRatReadsTheNrEtKeys) {
