@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bench/etdpd/dpd_pattern_phone.h"
 #include "bench/etdpd/et_cal_result_store.h"
 #include "bench/etdpd/et_v9_store.h"
 #include "bench/etdpd/etdpd_state.h"
@@ -142,61 +143,51 @@ QUOR_RESULT QUOR_MMRf_SetPaBias_V7_r(int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT QUOR_MMRf_SetDpdPattern_V8_r(int handleId, unsigned int timeoutMs,
-                                         const MmrfDpdPatternV8Req* request,
-                                         const unsigned char* chunk, MmrfDpdPatternCnf* confirm) {
+namespace {
+
+// Both generations' chunk commands; `last` is -1 for the eighth's request, which has no flag.
+QUOR_RESULT SetDpdPatternChunk(const char* command, int handleId, unsigned int timeoutMs,
+                               std::uint32_t bytes, std::uint16_t rat, std::uint32_t set, int last,
+                               const unsigned char* chunk, MmrfDpdPatternCnf* confirm) {
     if (confirm != nullptr) {
         std::memset(confirm, 0, sizeof *confirm);
     }
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" bytes=%u rat=%u set=%u", request->bytes, request->rat,
-                                  request->patternSet);
+    std::string fields =
+        quorsim::Format("timeout=%u bytes=%u rat=%u set=%u", timeoutMs, bytes, rat, set);
+    if (last >= 0) {
+        fields += quorsim::Format(" last=%d", last);
     }
     Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+    if (auto early = bench.BeginTargetCommand(command, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
-    if (request == nullptr || chunk == nullptr || confirm == nullptr || request->bytes == 0 ||
-        request->bytes > kMmrfDpdPatternChunkBytes) {
+    if (chunk == nullptr || confirm == nullptr || bytes == 0 || bytes > kMmrfDpdPatternChunkBytes) {
         return quorsim::kQuorInvalidArgument;
     }
-    const char* text = "FAIL";
-    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
-        const auto found = phone.patterns.find({request->rat, request->patternSet});
-        if (found == phone.patterns.end()) {
-            text = "UNKNOWN_PATTERN";
-            return;
-        }
-        etdpd::PatternDownload& download = found->second;
-        if (download.held || download.received + request->bytes > download.expectedLength) {
-            // A pattern longer than the phone's: what it had is dropped, the next chunk starts
-            // a download of its own.
-            const bool wasHeld = download.held;
-            download.received = 0;
-            download.crc = 0;
-            download.held = false;
-            if (!wasHeld || request->bytes > download.expectedLength) {
-                text = "LENGTH_ERROR";
-                return;
-            }
-        }
-        download.crc = etdpd::Crc32Continue(download.crc, chunk, request->bytes);
-        download.received += request->bytes;
-        if (download.received == download.expectedLength) {
-            download.held = download.crc == download.expectedCrc;
-            if (!download.held) {
-                download.received = 0;
-                download.crc = 0;
-                text = "CRC_ERROR";
-                return;
-            }
-        }
-        confirm->setStatus = 1;
-        text = "OK";
-    });
-    quorsim::CopyToField(confirm->text, sizeof confirm->text, text);
+    etdpd::TakePatternChunk(handleId, bytes, rat, set, last, chunk, confirm);
     return quorsim::kQuorOk;
+}
+
+}  // namespace
+
+QUOR_RESULT QUOR_MMRf_SetDpdPattern_V8_r(int handleId, unsigned int timeoutMs,
+                                         const MmrfDpdPatternV8Req* request,
+                                         const unsigned char* chunk, MmrfDpdPatternCnf* confirm) {
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return SetDpdPatternChunk(__func__, handleId, timeoutMs, request->bytes, request->rat,
+                              request->patternSet, -1, chunk, confirm);
+}
+
+QUOR_RESULT QUOR_MMRf_SetDpdPattern_V9_r(int handleId, unsigned int timeoutMs,
+                                         const MmrfDpdPatternV9Req* request,
+                                         const unsigned char* chunk, MmrfDpdPatternCnf* confirm) {
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return SetDpdPatternChunk(__func__, handleId, timeoutMs, request->bytes, request->rat,
+                              request->patternSet, request->last, chunk, confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,

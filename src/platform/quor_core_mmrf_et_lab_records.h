@@ -94,6 +94,16 @@ struct MmrfDpdPatternV8Req {
     std::uint32_t patternSet;  // 0 calibration, else characterisation
 };
 
+// The ninth generation's chunk request: the chunk that ends the pattern says so.
+struct MmrfDpdPatternV9Req {
+    std::uint8_t last;  // 1 on the chunk that ends the pattern
+    std::uint8_t reserved0[3];
+    std::uint32_t bytes;  // in this chunk, 1 to 61,440
+    std::uint16_t rat;
+    std::uint8_t reserved1[2];
+    std::uint32_t patternSet;
+};
+
 struct MmrfDpdPatternCnf {
     std::uint8_t setStatus;  // 1: chunk accepted
     char text[32];
@@ -135,6 +145,8 @@ struct MmrfEtFacCalV9Cnf {
 
 static_assert(sizeof(MmrfDpdPatternV8Req) == 12, "the pattern request is 12 bytes");
 static_assert(offsetof(MmrfDpdPatternV8Req, patternSet) == 8, "set at 8");
+static_assert(sizeof(MmrfDpdPatternV9Req) == 16, "the V9 pattern request is 16 bytes");
+static_assert(offsetof(MmrfDpdPatternV9Req, patternSet) == 12, "set at 12");
 static_assert(sizeof(MmrfDpdPatternCnf) == 33, "the pattern confirm is 33 bytes");
 static_assert(sizeof(MmrfEtFacCalV9Req) == 12, "the start request is 12 bytes");
 static_assert(offsetof(MmrfEtFacCalV9Req, segments) == 8, "segments at 8");

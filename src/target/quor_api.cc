@@ -117,6 +117,14 @@ QUOR_RESULT CQUORApi::QUOR_ERf_FhcAfcTxCal_r(int handleId, unsigned int timeoutM
     return ReturnedCalls().QUOR_ERf_FhcAfcTxCal_r(handleId, timeoutMs, request, confirm);
 }
 
+QUOR_RESULT CQUORApi::QUOR_MMRf_SetDpdPattern_V9_r(int handleId, unsigned int timeoutMs,
+                                                   const MmrfDpdPatternV9Req* request,
+                                                   const unsigned char* chunk,
+                                                   MmrfDpdPatternCnf* confirm) {
+    return ReturnedCalls().QUOR_MMRf_SetDpdPattern_V9_r(handleId, timeoutMs, request, chunk,
+                                                        confirm);
+}
+
 // The commands the binding layer does not declare yet, and the placeholders: nothing is sent.
 #define QUOR_API_BOUND(name)
 #define QUOR_API_UNBOUND(name)                                          \

@@ -88,6 +88,11 @@ class CQUORApi {
     virtual QUOR_RESULT QUOR_ERf_FhcAfcTxCal_r(int handleId, unsigned int timeoutMs, \
                                                const ErfFhcAfcTxRequest* request,    \
                                                ErfFhcAfcTxConfirm* confirm);
+// One chunk of the ninth generation's waveform pattern, the last flagged.
+#define QUOR_API_BOUND_QUOR_MMRf_SetDpdPattern_V9_r                               \
+    virtual QUOR_RESULT QUOR_MMRf_SetDpdPattern_V9_r(                             \
+        int handleId, unsigned int timeoutMs, const MmrfDpdPatternV9Req* request, \
+        const unsigned char* chunk, MmrfDpdPatternCnf* confirm);
 
 #define QUOR_API_BOUND(name) QUOR_API_BOUND_##name
 #define QUOR_API_UNBOUND(name)                                                          \
@@ -114,6 +119,7 @@ class CQUORApi {
 #undef QUOR_API_BOUND_QUOR_MMRf_SetAfcSettingV3_r
 #undef QUOR_API_BOUND_QUOR_MMRf_AfcAacCal_r
 #undef QUOR_API_BOUND_QUOR_ERf_FhcAfcTxCal_r
+#undef QUOR_API_BOUND_QUOR_MMRf_SetDpdPattern_V9_r
 };
 
 // The library's command object. Built on first use and never deleted, so a static initialiser

@@ -72,6 +72,8 @@ const std::vector<KeyRow>& Rows() {
          [](Knobs& k, double v) { k.fr2DataLengthShort = v != 0; }},
         {"Fr2DpdCalFails", 0, 1, true, [](Knobs& k, double v) { k.fr2DpdCalFails = v != 0; }},
         {"Fr2DpdReadFails", 0, 1, true, [](Knobs& k, double v) { k.fr2DpdReadFails = v != 0; }},
+        {"PatternRejectChunk", -1, 63, true,
+         [](Knobs& k, double v) { k.patternRejectChunk = static_cast<int>(v); }},
         {"ResultTableShort", 0, 1, true, [](Knobs& k, double v) { k.resultTableShort = v != 0; }},
     };
     return rows;

@@ -26,6 +26,7 @@ struct PatternDownload {
     std::uint32_t received = 0;
     std::uint32_t crc = 0;  // running, of the bytes received
     bool held = false;
+    std::uint32_t chunks = 0;  // of the download under way
 };
 
 // The mixed receive test the phone runs for a de-sense search, with its CRC counts since the

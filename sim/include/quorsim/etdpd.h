@@ -159,6 +159,8 @@ struct Knobs {
     bool fr2DataLengthShort = false;  // Fr2DataLengthShort 0/1: a data read's first length - 1
     bool fr2DpdCalFails = false;      // Fr2DpdCalFails 0/1: the FR2 DPD start's cal_status 0
     bool fr2DpdReadFails = false;     // Fr2DpdReadFails 0/1: the FR2 DPD read's status 0
+    int patternRejectChunk = -1;      // PatternRejectChunk -1..63: that chunk of a download
+                                      // answers set_status 0 "REJECTED" and the download restarts
 };
 
 // The transmission the phone holds: carrier 0 and, on an LTE two-carrier PUSCH, carrier 1 on
@@ -241,6 +243,13 @@ void ExpectPattern(int handle, std::uint16_t rat, std::uint32_t patternSet, std:
                    std::uint32_t crc);
 bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet);
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size);
+// The phone's own copy of a DPD/ET waveform (generation 8 or 9, its version, RAT code, set) of
+// `length` bytes: the phone expects it as above, with the CRC of its copy. Its words hold two
+// 12-bit samples with a zero top byte; versions 6 and 8 share the calibration waveform between
+// the RATs. The ninth generation's chunks say which one ends the pattern: a last flag that
+// disagrees with the phone's count is refused (set_status 0, "LAST_FLAG_ERROR").
+void ExpectWaveform(int handle, std::uint32_t generation, std::uint32_t version, std::uint16_t rat,
+                    std::uint32_t patternSet, std::uint32_t length);
 
 // The smart-characterisation database (EnQueryEtSmartCharDb) answers every blank of a query
 // (at most 1,024) from the phone's truth:

@@ -189,46 +189,11 @@ bool DpdV7RouteAllows(const DpdV7RouteMap& map, uint16_t compRoute, uint32_t bwI
 DpdV7Selection SelectDpdV7Bandwidths(const std::vector<DpdV7CapabilityEntry>& entries,
                                      const std::vector<uint8_t>& userBands,
                                      const DpdV7RouteMap& map) {
-    DpdV7Selection selection;
-    std::map<uint16_t, uint32_t> routeCounter;
-    for (const DpdV7CapabilityEntry& entry : entries) {
-        if (std::find(userBands.begin(), userBands.end(), entry.band) == userBands.end()) {
-            continue;
-        }
-        const auto seen = routeCounter.find(entry.band);
-        const uint32_t routeIdx = seen == routeCounter.end() ? 0 : seen->second + 1;
-        routeCounter[entry.band] = routeIdx;
-        const size_t bwCount = std::min<size_t>(entry.bwCount, kDpdV7MostBwPerRoute);
-        uint32_t k = 0;
-        for (size_t i = 0; i < bwCount; ++i) {
-            if (entry.valid[i] == 0) {
-                continue;
-            }
-            std::string why;
-            if (DpdV7RouteAllows(map, entry.compRoute, k, &why)) {
-                if (entry.blkNum[i] > kDpdV7MostBlocksPerBw) {
-                    selection.refusal = "DPD capability band " + std::to_string(entry.band) +
-                                        " route " + std::to_string(entry.compRoute) + " has " +
-                                        std::to_string(entry.blkNum[i]) +
-                                        " blocks in one bandwidth, at most " +
-                                        std::to_string(kDpdV7MostBlocksPerBw);
-                    return selection;
-                }
-                DpdV7BwInfo info;
-                info.band = entry.band;
-                info.compRoute = entry.compRoute;
-                info.blkNum = entry.blkNum[i];
-                info.bwBoundaryKhz = entry.bwBoundaryKhz[i];
-                info.routeIdxInBand = routeIdx;
-                info.bwIdxInRoute = k;
-                selection.bwInfos.push_back(info);
-            } else {
-                selection.skipped.push_back(why);
-            }
-            ++k;
-        }
-    }
-    return selection;
+    return SelectDpdBandwidths<kDpdV7MostBwPerRoute>(
+        entries, userBands, "DPD capability",
+        [&](uint16_t compRoute, uint32_t bwIdx, std::string* why) {
+            return DpdV7RouteAllows(map, compRoute, bwIdx, why);
+        });
 }
 
 DpdV7RouteMap BuildDpdV7RouteMap(const std::function<std::string(const char* key)>& read,

@@ -96,6 +96,59 @@ struct DpdV7Selection {
     std::string refusal;
 };
 
+// The walk the DPD generations share over a phone's route entries (`kBandwidths` slots each):
+// per entry of a user band (compared as numbers), its valid bandwidths, counted among the valid
+// ones only, that `allows` lets through (`why` takes the refusal's log line), with
+// routeIdxInBand counting the band's earlier entries. A kept bandwidth of more blocks than a
+// bandwidth can have stops the walk with a refusal naming `source`, band, route and blocks.
+template <size_t kBandwidths, typename Entry>
+DpdV7Selection SelectDpdBandwidths(
+    const std::vector<Entry>& entries, const std::vector<uint8_t>& userBands, const char* source,
+    const std::function<bool(uint16_t compRoute, uint32_t bwIdx, std::string* why)>& allows) {
+    DpdV7Selection selection;
+    std::map<uint16_t, uint32_t> entriesOfBand;
+    for (const Entry& entry : entries) {
+        bool userBand = false;
+        for (uint8_t band : userBands) {
+            userBand = userBand || band == entry.band;
+        }
+        if (!userBand) {
+            continue;
+        }
+        const uint32_t routeIdx = entriesOfBand[entry.band]++;
+        const size_t bwCount = entry.bwCount < kBandwidths ? entry.bwCount : kBandwidths;
+        uint32_t k = 0;
+        for (size_t i = 0; i < bwCount; ++i) {
+            if (entry.valid[i] == 0) {
+                continue;
+            }
+            std::string why;
+            if (allows(entry.compRoute, k, &why)) {
+                if (entry.blkNum[i] > kDpdV7MostBlocksPerBw) {
+                    selection.refusal =
+                        std::string(source) + " band " + std::to_string(entry.band) + " route " +
+                        std::to_string(entry.compRoute) + " has " +
+                        std::to_string(entry.blkNum[i]) + " blocks in one bandwidth, at most " +
+                        std::to_string(kDpdV7MostBlocksPerBw);
+                    return selection;
+                }
+                DpdV7BwInfo info;
+                info.band = entry.band;
+                info.compRoute = entry.compRoute;
+                info.blkNum = entry.blkNum[i];
+                info.bwBoundaryKhz = entry.bwBoundaryKhz[i];
+                info.routeIdxInBand = routeIdx;
+                info.bwIdxInRoute = k;
+                selection.bwInfos.push_back(info);
+            } else {
+                selection.skipped.push_back(why);
+            }
+            ++k;
+        }
+    }
+    return selection;
+}
+
 // The bandwidths of the user's bands in capability order.
 DpdV7Selection SelectDpdV7Bandwidths(const std::vector<DpdV7CapabilityEntry>& entries,
                                      const std::vector<uint8_t>& userBands,

@@ -1,0 +1,50 @@
+#include "items/mmrf/mmrf_dpd_v8_rules.h"
+
+namespace QUORCalibrationLibrary {
+
+DpdV8Selection SelectDpdV8Bandwidths(
+    const std::vector<MmrfDpdV8RouteInfo>& routes, const std::vector<uint8_t>& userBands,
+    const std::function<bool(uint16_t compRoute, uint32_t bwIdxInRoute)>& calibrated) {
+    return SelectDpdBandwidths<kMmrfDpdV8BwPerRoute>(
+        routes, userBands, "DPD route info", [&](uint16_t compRoute, uint32_t bwIdx, std::string*) {
+            return calibrated(compRoute, bwIdx);
+        });
+}
+
+uint32_t DpdV8BandwidthBytes(uint32_t bitmap, uint16_t blkNum) {
+    uint32_t bytes = (bitmap & 1u) != 0 ? kDpdV8PartBytes[0] : 0;
+    for (size_t part = 1; part < kMmrfDpdV8Parts; ++part) {
+        if ((bitmap >> part & 1u) != 0) {
+            bytes += kDpdV8PartBytes[part] * blkNum;
+        }
+    }
+    return bytes;
+}
+
+std::vector<DpdV8Command> PlanDpdV8Commands(const std::vector<DpdV8BwInfo>& bwInfos,
+                                            uint32_t bitmap) {
+    std::vector<DpdV8Command> commands;
+    DpdV8Command current;
+    for (size_t i = 0; i < bwInfos.size(); ++i) {
+        const uint32_t bytes = DpdV8BandwidthBytes(bitmap, bwInfos[i].blkNum);
+        if (current.count > 0 && current.bytes + bytes > kMmrfDpdV8DataBytes) {
+            commands.push_back(current);
+            current = DpdV8Command();
+            current.first = i;
+        }
+        current.bytes += bytes;
+        ++current.count;
+    }
+    if (current.count > 0) {
+        current.last = true;
+        commands.push_back(current);
+    }
+    return commands;
+}
+
+std::string DpdV8SectionName(bool lte, const DpdV8BwInfo& info) {
+    return std::string(lte ? "LTE BAND" : "NR n") + std::to_string(info.band) + " CID" +
+           std::to_string(info.compRoute) + " BW" + std::to_string(info.bwBoundaryKhz) + " DPD";
+}
+
+}  // namespace QUORCalibrationLibrary
