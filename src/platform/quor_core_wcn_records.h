@@ -146,8 +146,6 @@ using BtApNvramCompletion = void (*)(const BtApNvramReadCnf* confirm, void* user
 // Runs on a thread of the target command library, once per reply part.
 using GpsCommandCallback = void (*)(const S_GPS_CMD_T* reply, unsigned int unused, void* userData);
 
-}  // namespace QUORCalibrationLibrary
-
 // The phone's Bluetooth NVRAM: a record as read (and as the source of a write) and the write
 // request with its field number, in the older 64-byte and the newer 512-byte generation. The
 // read request is the field word alone.
@@ -178,3 +176,5 @@ struct S_BT_NVRAM_WRITE_REQ_V2_T {
 };
 static_assert(sizeof(S_BT_NVRAM_WRITE_REQ_V2_T) == 520, "S_BT_NVRAM_WRITE_REQ_V2_T is 520 bytes");
 #pragma pack(pop)
+
+}  // namespace QUORCalibrationLibrary

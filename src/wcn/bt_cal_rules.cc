@@ -1,5 +1,6 @@
 #include "wcn/bt_cal_rules.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -73,6 +74,42 @@ PowerCycleVerdict JudgePowerCycle(double deltaDb, double minDb, double maxDb) {
         return PowerCycleVerdict::OutOfRange;
     }
     return PowerCycleVerdict::Again;
+}
+
+PowerCalibrationChannel::PowerCalibrationChannel(const PowerCalibrationLimits& limits)
+    : m_limits(limits) {}
+
+void PowerCalibrationChannel::Measured(double powerDbm) {
+    if (m_end != PowerCalibrationEnd::Running) {
+        return;
+    }
+    m_delta = m_limits.targetDbm - powerDbm;
+    m_offset = PowerOffsetSteps(m_delta);
+    const std::optional<int> next = AddCompensation(m_accumulated, m_offset);
+    if (next) {
+        m_accumulated = *next;
+    }
+    switch (JudgePowerCycle(m_delta, m_limits.minDb, m_limits.maxDb)) {
+        case PowerCycleVerdict::Pass:
+            m_end = PowerCalibrationEnd::Passed;
+            return;
+        case PowerCycleVerdict::OutOfRange:
+            m_end = PowerCalibrationEnd::OutOfRange;
+            return;
+        case PowerCycleVerdict::Again:
+            break;
+    }
+    if (!next) {
+        m_end = PowerCalibrationEnd::Overflow;
+        return;
+    }
+    // Cycles 0 to retry + 1; a retry below -1 still measures once.
+    if (m_cycle >= m_limits.retry + 1) {
+        m_end = PowerCalibrationEnd::Exhausted;
+        return;
+    }
+    ++m_cycle;
+    m_inUse = m_accumulated;
 }
 
 bool TrimStepEncodable(int step) { return step >= -kTrimStepLimit && step <= kTrimStepLimit; }

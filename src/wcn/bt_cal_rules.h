@@ -31,6 +31,43 @@ inline constexpr double kPowerDeltaRangeDb = 5.0;
 // calibration; any other asks for another cycle.
 PowerCycleVerdict JudgePowerCycle(double deltaDb, double minDb, double maxDb);
 
+// The cycles of one channel's power calibration: each cycle transmits with the compensation
+// in use, takes the measured power, and either passes (within the limits), ends (further than
+// 5 dB, the cycles used up, or a compensation the byte cannot carry) or moves the
+// compensation by the offset for the next cycle. At most `retry` + 2 cycles.
+struct PowerCalibrationLimits {
+    double targetDbm = 0.0;
+    double minDb = 0.0;  // limits on target - measured
+    double maxDb = 0.0;
+    int retry = 0;
+};
+enum class PowerCalibrationEnd { Running, Passed, OutOfRange, Exhausted, Overflow };
+class PowerCalibrationChannel {
+  public:
+    explicit PowerCalibrationChannel(const PowerCalibrationLimits& limits);
+    // The compensation the current cycle transmits with.
+    int InUse() const { return m_inUse; }
+    // The compensation word after the last offset (it moves on a passing cycle too).
+    int Accumulated() const { return m_accumulated; }
+    int Cycle() const { return m_cycle; }
+    PowerCalibrationEnd End() const { return m_end; }
+    // Passed after a compensation changed the power: the record in use is to be stored.
+    bool WriteNeeded() const { return m_end == PowerCalibrationEnd::Passed && m_cycle > 0; }
+    double LastDelta() const { return m_delta; }
+    int LastOffset() const { return m_offset; }
+    // Takes the current cycle's measurement; nothing once the channel has ended.
+    void Measured(double powerDbm);
+
+  private:
+    PowerCalibrationLimits m_limits;
+    int m_inUse = 0;
+    int m_accumulated = 0;
+    int m_cycle = 0;
+    double m_delta = 0.0;
+    int m_offset = 0;
+    PowerCalibrationEnd m_end = PowerCalibrationEnd::Running;
+};
+
 // ---- crystal trim ----
 inline constexpr int kTrimStepLimit = 63;  // the steps whose bytes are distinct
 inline constexpr double kIcftRangeKhz = 10000.0;

@@ -61,6 +61,62 @@ TEST(BtCalRules, PowerCycleVerdict) {
     EXPECT_EQ(JudgePowerCycle(kNaN, -0.5, 0.5), PowerCycleVerdict::OutOfRange);
 }
 
+TEST(BtCalRules, PowerChannelCyclesUntilWithinLimits) {
+    // Target 18 dBm, limits -0.5 / 0.5. The phone is 1.1 dB low and follows 0.25 dB a step.
+    PowerCalibrationChannel channel({18.0, -0.5, 0.5, 3});
+    auto phone = [&channel]() { return 18.0 - 1.1 + 0.25 * channel.InUse(); };
+    channel.Measured(phone());
+    EXPECT_EQ(channel.End(), PowerCalibrationEnd::Running);
+    EXPECT_EQ(channel.LastOffset(), 5);  // ceil(1.1 / 0.25)
+    EXPECT_EQ(channel.InUse(), 5);
+    channel.Measured(phone());
+    EXPECT_EQ(channel.End(), PowerCalibrationEnd::Passed);
+    EXPECT_NEAR(channel.LastDelta(), -0.15, 1e-9);
+    EXPECT_TRUE(channel.WriteNeeded());
+    EXPECT_EQ(channel.InUse(), 5);        // the record stored is the one measured
+    EXPECT_EQ(channel.Accumulated(), 4);  // the word still moved by floor(-0.6)
+    channel.Measured(0.0);                // an ended channel takes nothing more
+    EXPECT_EQ(channel.End(), PowerCalibrationEnd::Passed);
+}
+
+TEST(BtCalRules, PowerChannelEnds) {
+    {  // Within limits at once: nothing to store although the word moved.
+        PowerCalibrationChannel channel({18.0, -0.5, 0.5, 1});
+        channel.Measured(17.6);
+        EXPECT_EQ(channel.End(), PowerCalibrationEnd::Passed);
+        EXPECT_FALSE(channel.WriteNeeded());
+        EXPECT_EQ(channel.Accumulated(), 2);
+    }
+    {  // 6 dB off: ends at once.
+        PowerCalibrationChannel channel({18.0, -0.5, 0.5, 1});
+        channel.Measured(12.0);
+        EXPECT_EQ(channel.End(), PowerCalibrationEnd::OutOfRange);
+        EXPECT_EQ(channel.Cycle(), 0);
+    }
+    {  // A phone that ignores the compensation: retry 1 gives three cycles, then the end.
+        PowerCalibrationChannel channel({18.0, -0.5, 0.5, 1});
+        int cycles = 0;
+        while (channel.End() == PowerCalibrationEnd::Running && cycles < 10) {
+            channel.Measured(17.0);
+            ++cycles;
+        }
+        EXPECT_EQ(cycles, 3);
+        EXPECT_EQ(channel.End(), PowerCalibrationEnd::Exhausted);
+        EXPECT_FALSE(channel.WriteNeeded());
+    }
+    {  // 4.9 dB low each cycle: the word leaves the signed byte before the cycles are used.
+        PowerCalibrationChannel channel({18.0, -0.5, 0.5, 100});
+        int cycles = 0;
+        while (channel.End() == PowerCalibrationEnd::Running && cycles < 200) {
+            channel.Measured(13.1);
+            ++cycles;
+        }
+        EXPECT_EQ(channel.End(), PowerCalibrationEnd::Overflow);
+        EXPECT_EQ(cycles, 7);  // 6 x 20 = 120 fits, a seventh 20 would not
+        EXPECT_LE(channel.InUse(), 127);
+    }
+}
+
 TEST(BtCalRules, TrimByteEncodingAndItsDistinctRange) {
     const struct {
         int step;
