@@ -215,8 +215,32 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
         case kWhitening:
             return n == 1 ? kStatusOk : kStatusInvalidParameters;
         case kSetPath:
+            if (n == 2 && p[0] == 0x04 && p[1] == 0x01) {  // crystal mode on
+                ChangeBt(handleId, [&](auto& bt) { bt.crystalMode = true; });
+                return kStatusOk;
+            }
+            if (n == 1 && p[0] == 0x03) {  // crystal mode query
+                bool on = false;
+                ChangeBt(handleId, [&](auto& bt) { on = bt.crystalMode; });
+                returns->assign({static_cast<std::uint8_t>(on ? 1 : 0)});
+                return kStatusOk;
+            }
+            if (n == 5 && p[0] == 0x06) {  // the trim byte, in crystal mode only
+                bool taken = false;
+                ChangeBt(handleId, [&](auto& bt) {
+                    taken = bt.crystalMode;
+                    if (taken)
+                        bt.xoStep = quorsim::wcn::BtTrimStepOfByte(p[2]);
+                });
+                return taken ? kStatusOk : kStatusInvalidParameters;
+            }
             return n == 8 && p[0] == 0x02 ? kStatusOk : kStatusInvalidParameters;
         case kBlePowerControlLevel:
+            if (n == 8 && p[0] <= 9 && p[4] == p[0] && p[5] == p[0]) {
+                // The BR/EDR level form: the power level record's bytes with the level at 0, 4, 5.
+                ChangeBt(handleId, [&](auto& bt) { bt.pcl = p[0]; });
+                return kStatusOk;
+            }
             if (n != 6 || p[0] > 9) {
                 return kStatusInvalidParameters;
             }
@@ -268,6 +292,11 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
             quorsim::wcn::StopBtRx(handleId);
             return kStatusOk;
         case kRfFeature:
+            if (n == 255 && p[0] == 0x00) {  // the radio settings to run with
+                const std::vector<std::uint8_t> record(p + 1, p + n);
+                ChangeBt(handleId, [&](auto& bt) { bt.liveRadioSetting = record; });
+                return kStatusOk;
+            }
             if (n == 23 && p[0] == 0x03) {
                 std::array<std::int8_t, 7> slots{};
                 for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -313,12 +342,12 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
             if (n == 23 && p[4] <= 78) {  // Tx start on the channel of byte 4
                 const bool edr = IsEdrPacket(p[8]);
                 quorsim::wcn::BtTx tx = TxFromSettings(handleId, edr ? 1 : 0);
-                ChangeBt(handleId, [&](auto& bt) {
-                    if (bt.tx)
-                        tx.compensation = bt.tx->compensation;
-                });
                 tx.edr = edr;
                 tx.channel = p[4];
+                // The transmitter runs with the compensation its radio settings hold.
+                WcnBench::Instance().With(handleId, [&](auto& truth, auto&, auto&, auto& bt, auto&) {
+                    tx.compensation = quorsim::wcn::BtRecordCompensation(truth.bt, bt, tx);
+                });
                 quorsim::wcn::StartBtTx(handleId, tx);
                 return kStatusOk;
             }

@@ -152,6 +152,35 @@ struct WifiPacketTxRequest {
     std::uint32_t word[11];
 };
 static_assert(sizeof(WifiPacketTxRequest) == 44, "WifiPacketTxRequest is 44 bytes");
+
+// The phone's Bluetooth NVRAM: a record as read (and as the source of a write) and the write
+// request with its field number, in the older 64-byte and the newer 512-byte generation. The
+// read request is the field word alone.
+struct S_BT_NVRAM_RECORD_V1_T {
+    std::uint8_t data[64];
+    std::uint32_t length;
+};
+static_assert(sizeof(S_BT_NVRAM_RECORD_V1_T) == 68, "S_BT_NVRAM_RECORD_V1_T is 68 bytes");
+
+struct S_BT_NVRAM_RECORD_V2_T {
+    std::uint8_t data[512];
+    std::uint32_t length;
+};
+static_assert(sizeof(S_BT_NVRAM_RECORD_V2_T) == 516, "S_BT_NVRAM_RECORD_V2_T is 516 bytes");
+
+struct S_BT_NVRAM_WRITE_REQ_V1_T {
+    std::uint32_t field;
+    std::uint8_t data[64];
+    std::uint32_t length;
+};
+static_assert(sizeof(S_BT_NVRAM_WRITE_REQ_V1_T) == 72, "S_BT_NVRAM_WRITE_REQ_V1_T is 72 bytes");
+
+struct S_BT_NVRAM_WRITE_REQ_V2_T {
+    std::uint32_t field;
+    std::uint8_t data[512];
+    std::uint32_t length;
+};
+static_assert(sizeof(S_BT_NVRAM_WRITE_REQ_V2_T) == 520, "S_BT_NVRAM_WRITE_REQ_V2_T is 520 bytes");
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

@@ -97,6 +97,7 @@ void WcnBench::SetTruth(int handle, const Truth& truth) {
     With(handle, [&](Truth& held, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
         held = truth;
         m_phones[static_cast<std::size_t>(handle)].truthSet = true;
+        m_phones[static_cast<std::size_t>(handle)].bt.nvramLoaded = false;
         wifi.femNv = truth.wifi.femNvInitial;
         wifi.c1 = truth.wifi.c1Factory;
         wifi.c2 = truth.wifi.c2Factory;
@@ -240,6 +241,34 @@ double BtOutputDbm(const BtTruth& truth, const BtTx& tx) {
 double BtIcftKhz(const BtTruth& truth, const Knobs& knobs, int step) {
     const double slope = knobs.btPositiveSlope ? -truth.slopeKhzPerStep : truth.slopeKhzPerStep;
     return slope * (step - truth.zeroStep);
+}
+
+std::map<std::uint32_t, std::vector<std::uint8_t>>& BtNvramLocked(const BtTruth& truth,
+                                                                  WcnBench::BtState& bt) {
+    if (!bt.nvramLoaded) {
+        bt.nvram = {{1, truth.nvramPowerLevel}, {2, truth.nvramRadioSetting}, {3, truth.nvramXoTrim}};
+        bt.nvramLoaded = true;
+    }
+    return bt.nvram;
+}
+
+int BtTrimStepOfByte(std::uint8_t trimByte) {
+    const int size = trimByte & 0x3F;
+    return (trimByte & 0x40) != 0 ? -size : size;
+}
+
+std::int8_t BtRecordCompensation(const BtTruth& truth, WcnBench::BtState& bt, const BtTx& tx) {
+    // The firmware's power bands of a dBm setting: 16-20 dBm run as level 9, 11-15 as 8.
+    int level = tx.pcl;
+    if (level < 0) {
+        level = tx.dbm >= 16 ? 9 : tx.dbm >= 11 ? 8 : 7;
+    }
+    const bool splitRadio = (truth.rfFeatures & 0x01) != 0;
+    const std::size_t first = tx.antenna == 0 ? 25 : (!splitRadio || tx.antenna == 2) ? 28 : 182;
+    const std::size_t byte = first + (level == 9 ? 0 : level == 8 ? 1 : 2);
+    const std::vector<std::uint8_t>& record =
+        bt.liveRadioSetting ? *bt.liveRadioSetting : BtNvramLocked(truth, bt)[2];
+    return byte < record.size() ? static_cast<std::int8_t>(record[byte]) : std::int8_t{0};
 }
 
 double GpsCnrDbHz(const GpsTruth& truth, double powerDbm, double trueLossDb, double caseLossDb) {

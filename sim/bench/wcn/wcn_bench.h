@@ -82,6 +82,12 @@ class WcnBench {
         };
         std::optional<Receiver> rx;
         std::optional<double> lastRssiDbm;  // of the last packets the receiver heard
+        // The NVRAM records held (copied from the truth at first use), and the radio-setting
+        // record the controller runs with until it is closed (nothing: the stored one).
+        std::map<std::uint32_t, std::vector<std::uint8_t>> nvram;
+        bool nvramLoaded = false;
+        std::optional<std::vector<std::uint8_t>> liveRadioSetting;
+        bool crystalMode = false;  // the controller takes trim commands
     };
     // Where an analyser listens: the frequency and port of its last set-up.
     struct AnalyserSetup {
@@ -161,6 +167,15 @@ int InterpolatedCompensation(const WcnBench::WifiState& state, int type, int ant
 double WifiPer(const WifiTruth& truth, WifiRate rate, double levelDbm);
 double BtOutputDbm(const BtTruth& truth, const BtTx& tx);
 double BtIcftKhz(const BtTruth& truth, const Knobs& knobs, int step);
+// The phone's NVRAM records, loaded from its truth at first use.
+std::map<std::uint32_t, std::vector<std::uint8_t>>& BtNvramLocked(const BtTruth& truth,
+                                                                  WcnBench::BtState& bt);
+// The signed compensation byte a transmission runs with: the byte of the level it transmits
+// at (a dBm setting by the firmware's power bands) for its antenna in the radio-setting record
+// in use; 0 when the record does not reach it.
+// The trim step a trim byte selects: bit 6 the sign, bits 0-5 the size (0x80 and 0x00 are 0).
+int BtTrimStepOfByte(std::uint8_t trimByte);
+std::int8_t BtRecordCompensation(const BtTruth& truth, WcnBench::BtState& bt, const BtTx& tx);
 double GpsCnrDbHz(const GpsTruth& truth, double powerDbm, double trueLossDb, double caseLossDb);
 // The carrier of a GPS signal type in 100 kHz: L1 or L5.
 std::uint32_t GpsCarrier100kHz(int type);

@@ -431,13 +431,39 @@ void SetBtOpen(int handle, bool open) {
         if (!open) {
             bt.tx.reset();
             bt.rx.reset();
+            bt.liveRadioSetting.reset();
+            bt.crystalMode = false;
             return;
+        }
+        // The crystal starts at the trim its NVRAM record holds.
+        const auto& xo = BtNvramLocked(truth.bt, bt)[3];
+        if (xo.size() >= 2) {
+            bt.xoStep = BtTrimStepOfByte(xo[1]);
         }
         // An opened controller sends with its own address's access code until told another.
         const auto& a = truth.bt.bdAddr;
         bt.accessCode = BtSyncWord(static_cast<std::uint32_t>(a[2]) << 16 |
                                    static_cast<std::uint32_t>(a[1]) << 8 | a[0]);
     });
+}
+
+std::vector<std::uint8_t> BtNvram(int handle, std::uint32_t field) {
+    std::vector<std::uint8_t> record;
+    Room().With(handle, [&](Truth& truth, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
+        auto& held = BtNvramLocked(truth.bt, bt);
+        const auto found = held.find(field);
+        if (found != held.end())
+            record = found->second;
+    });
+    return record;
+}
+
+int BtXoStep(int handle) {
+    int step = 0;
+    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
+        step = bt.xoStep;
+    });
+    return step;
 }
 
 bool BtOpen(int handle) {

@@ -46,6 +46,8 @@ const std::vector<KeyRow>& KeyRows() {
         Knob("BtPositiveSlope", 0, 1, &Knobs::btPositiveSlope),
         Knob("BtFeatureStatus", 0, 255, &Knobs::btFeatureStatus),
         Knob("BtNvramNoCompletion", 0, 1, &Knobs::btNvramNoCompletion),
+        Knob("BtNvramZeroLength", 0, 1, &Knobs::btNvramZeroLength),
+        Knob("BtNvramWriteFails", 0, 1, &Knobs::btNvramWriteFails),
         Knob("GpsReplyDelayMs", 0, 60000, &Knobs::gpsReplyDelayMs),
         Knob("GpsSplitParts", 1, 8, &Knobs::gpsSplitParts),
         Knob("GpsBadChecksum", 0, 1, &Knobs::gpsBadChecksum),

@@ -92,6 +92,14 @@ struct BtTruth {
     std::vector<std::uint8_t> apNvram =
         std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                   4, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // The Bluetooth NVRAM records the phone leaves the factory with: field 1 the power control
+    // levels (byte 5 the highest the phone may use), field 2 the radio settings (signed
+    // quarter-dB compensation bytes 25-27 for antenna 0 at levels 9, 8, 7, 28-30 for the
+    // second antenna, 182-184 for antenna 1 on firmware with RF0_RF1), field 3 the crystal
+    // trim (byte 0 origin + 128, byte 1 the trim byte of the step in use).
+    std::vector<std::uint8_t> nvramPowerLevel = std::vector<std::uint8_t>{0, 0, 0, 0, 0, 9, 0, 0};
+    std::vector<std::uint8_t> nvramRadioSetting = std::vector<std::uint8_t>(300, 0);
+    std::vector<std::uint8_t> nvramXoTrim = std::vector<std::uint8_t>{0x85, 0x80, 0, 0};
 };
 
 struct GpsTruth {
@@ -123,6 +131,8 @@ struct Knobs {
     int btPositiveSlope = 0;      // 1: the XO step raises the frequency offset
     int btFeatureStatus = 0;      // the status of the RF feature query's reply (1: unknown)
     int btNvramNoCompletion = 0;  // 1: an AP-NVRAM read never completes
+    int btNvramZeroLength = 0;    // 1: a Bluetooth NVRAM read returns length 0
+    int btNvramWriteFails = 0;    // 1: a Bluetooth NVRAM write is refused
     int gpsReplyDelayMs = 0;      // the reply arrives this late
     int gpsSplitParts = 1;        // the reply comes in this many callbacks
     int gpsBadChecksum = 0;       // 1: every sentence carries a wrong checksum
@@ -260,6 +270,10 @@ std::uint64_t BtSyncWord(std::uint32_t lap);
 void SetBtOpen(int handle, bool open);
 bool BtOpen(int handle);
 std::optional<double> BtOutputDbm(int handle);
+// The Bluetooth NVRAM record the phone holds in a field (1, 2, 3; empty for another).
+std::vector<std::uint8_t> BtNvram(int handle, std::uint32_t field);
+// The trim step the phone's crystal runs at.
+int BtXoStep(int handle);
 // BR/EDR: packets received of n at a level, BER, RSSI.
 struct BtRxResult {
     int packets = 0;

@@ -245,5 +245,148 @@ TEST_F(BtCallsTest, EveryCallFailsHonestly) {
     EXPECT_EQ(platform::SP_QUOR_BT_OPEN_r(0, 15000), 9);
 }
 
+using QUORCalibrationLibrary::S_BT_NVRAM_RECORD_V2_T;
+using QUORCalibrationLibrary::S_BT_NVRAM_WRITE_REQ_V2_T;
+
+// A calibration's record written to the phone: from then on it transmits with the written
+// compensation byte of its level and antenna, a live radio-setting command overrides it until
+// Bluetooth is closed, and the stored record survives the close.
+TEST_F(BtCallsTest, TheTransmitterRunsWithTheRadioRecordItHolds) {
+    quorsim::truth::SetSeed(0, 21);
+    wcn::Truth truth = wcn::TruthOf(0);
+    truth.bt.rfFeatures = 0x81;  // split radio records and dBm powers: antenna 1 at 182-184
+    truth.bt.nvramRadioSetting.assign(300, 0x11);
+    truth.bt.nvramRadioSetting[182] = 2;
+    wcn::SetTruth(0, truth);
+    wcn::SetPort(wcn::kBtGroup, 0, 0, 5);
+    quorsim::rf::SetTrueLoss(0, 5, 0, {{0, 2.0}});
+    wcn::SetCableLoss(0, wcn::kBtGroup, 0, 0, 1.5);
+    const auto address = ReadAddress();
+    EventSeen seen;
+    ASSERT_EQ(Send(0xFC12, AccessCodeBytes(wcn::BtSyncWord(Lap(address))), &seen), 0);
+    ASSERT_EQ(Send(0xFD94, {0x01, 0x01}, &seen), 0);
+    ASSERT_EQ(seen.event.parameters[3], 0x00);
+    ASSERT_EQ(Send(0xFC17, {0x00, 0x00, 0x09, 0x00}, &seen), 0);
+    const double link = -2.0 + 1.5;
+    const double base = truth.bt.pclDbm[9] + truth.bt.antErrorDb[1] + link;
+    auto transmitted = [&]() {
+        EventSeen started;
+        EXPECT_EQ(Send(0xFC0D, TxStart(39), &started), 0);
+        BtTxChannelResult result{};
+        EXPECT_EQ(Measure(Text(address), &result), 0);
+        return result.outputPowerDbm;
+    };
+    EXPECT_NEAR(transmitted(), base + 0.25 * 2, 1e-9);
+
+    const unsigned int field = 2;
+    S_BT_NVRAM_RECORD_V2_T read{};
+    ASSERT_EQ(platform::SP_QUOR_BT_Nvram_Read_V2_r(0, kTimeout, &field, &read), 0);
+    ASSERT_EQ(read.length, 300u);
+    EXPECT_EQ(read.data[182], 2);
+    EXPECT_EQ(read.data[299], 0x11);
+    EXPECT_EQ(read.data[300], 0);
+
+    S_BT_NVRAM_WRITE_REQ_V2_T request{};
+    request.field = 2;
+    request.length = read.length;
+    std::copy_n(read.data, read.length, request.data);
+    request.data[182] = 7;
+    ASSERT_EQ(platform::SP_QUOR_BT_Nvram_Write_V2_r(0, kTimeout, &request), 0);
+    EXPECT_NEAR(transmitted(), base + 0.25 * 7, 1e-9);
+
+    std::vector<std::uint8_t> live(255, 0);
+    live[1 + 182] = 0xFE;  // -2 quarter dB
+    ASSERT_EQ(Send(0xFC2D, live, &seen), 0);
+    ASSERT_EQ(seen.event.parameters[3], 0x00);
+    EXPECT_NEAR(transmitted(), base - 0.25 * 2, 1e-9);
+
+    ASSERT_EQ(platform::SP_QUOR_BT_CLOSE_r(0, kTimeout), 0);
+    ASSERT_EQ(platform::SP_QUOR_BT_OPEN_r(0, 15000), 0);
+    ASSERT_EQ(Send(0xFC12, AccessCodeBytes(wcn::BtSyncWord(Lap(address))), &seen), 0);
+    ASSERT_EQ(Send(0xFD94, {0x01, 0x01}, &seen), 0);
+    ASSERT_EQ(Send(0xFC17, {0x00, 0x00, 0x09, 0x00}, &seen), 0);
+    EXPECT_NEAR(transmitted(), base + 0.25 * 7, 1e-9);
+    EXPECT_EQ(wcn::BtNvram(0, 2)[182], 7);
+    EXPECT_EQ(wcn::BtNvram(0, 2).size(), 300u);
+}
+
+TEST_F(BtCallsTest, NvramCallsFailHonestly) {
+    const unsigned int field = 3;
+    S_BT_NVRAM_RECORD_V2_T read{};
+    ASSERT_EQ(platform::SP_QUOR_BT_Nvram_Read_V2_r(0, kTimeout, &field, &read), 0);
+    EXPECT_EQ(read.length, wcn::TruthOf(0).bt.nvramXoTrim.size());
+    EXPECT_EQ(read.data[0], wcn::TruthOf(0).bt.nvramXoTrim[0]);
+
+    wcn::Knobs knobs;
+    knobs.btNvramZeroLength = 1;
+    wcn::SetKnobs(0, knobs);
+    ASSERT_EQ(platform::SP_QUOR_BT_Nvram_Read_V2_r(0, kTimeout, &field, &read), 0);
+    EXPECT_EQ(read.length, 0u);
+
+    knobs = wcn::Knobs{};
+    knobs.btNvramWriteFails = 1;
+    wcn::SetKnobs(0, knobs);
+    QUORCalibrationLibrary::S_BT_NVRAM_WRITE_REQ_V1_T request{};
+    request.field = 2;
+    request.length = 4;
+    request.data[0] = 0x99;
+    EXPECT_NE(platform::SP_QUOR_BT_Nvram_Write_r(0, kTimeout, &request), 0);
+    EXPECT_NE(wcn::BtNvram(0, 2)[0], 0x99);
+    wcn::SetKnobs(0, wcn::Knobs{});
+    request.length = 65;  // past the record's data
+    EXPECT_NE(platform::SP_QUOR_BT_Nvram_Write_r(0, kTimeout, &request), 0);
+
+    const unsigned int unknown = 4;
+    QUORCalibrationLibrary::S_BT_NVRAM_RECORD_V1_T small;
+    std::memset(&small, 0x5A, sizeof(small));
+    EXPECT_NE(platform::SP_QUOR_BT_Nvram_Read_r(0, kTimeout, &unknown, &small), 0);
+    EXPECT_EQ(small.length, 0u);
+    EXPECT_EQ(small.data[0], 0);
+
+    ASSERT_EQ(platform::SP_QUOR_BT_CLOSE_r(0, kTimeout), 0);
+    EXPECT_NE(platform::SP_QUOR_BT_Nvram_Read_r(0, kTimeout, &field, &small), 0);
+}
+
+
+// The crystal runs at the trim its record holds when Bluetooth opens; in crystal mode a trim
+// command moves it (sign in bit 6), and the offset follows the truth's line.
+TEST_F(BtCallsTest, TheCrystalRunsAtTheTrimItIsGivenOrHolds) {
+    quorsim::truth::SetSeed(0, 21);
+    wcn::Truth truth = wcn::TruthOf(0);
+    truth.bt.nvramXoTrim = {0x85, 0xC3, 0x12, 0x34};  // origin 5, step -3
+    wcn::SetTruth(0, truth);
+    ASSERT_EQ(platform::SP_QUOR_BT_CLOSE_r(0, kTimeout), 0);
+    ASSERT_EQ(platform::SP_QUOR_BT_OPEN_r(0, 15000), 0);
+    EXPECT_EQ(wcn::BtXoStep(0), -3);
+
+    EventSeen seen;
+    ASSERT_EQ(Send(0xFCEA, {0x06, 0x85, 0x94, 0x12, 0x34}, &seen), 0);
+    EXPECT_NE(seen.event.parameters[3], 0x00);  // not in crystal mode yet
+    EXPECT_EQ(wcn::BtXoStep(0), -3);
+    ASSERT_EQ(Send(0xFCEA, {0x03}, &seen), 0);
+    EXPECT_EQ(seen.event.parameters[4], 0);
+    ASSERT_EQ(Send(0xFCEA, {0x04, 0x01}, &seen), 0);
+    ASSERT_EQ(Send(0xFCEA, {0x03}, &seen), 0);
+    EXPECT_EQ(seen.event.parameters[3], 0x00);
+    EXPECT_EQ(seen.event.parameters[4], 1);
+
+    const auto address = ReadAddress();
+    ASSERT_EQ(Send(0xFC12, AccessCodeBytes(wcn::BtSyncWord(Lap(address))), &seen), 0);
+    ASSERT_EQ(Send(0xFC0D, TxStart(39), &seen), 0);
+    const struct {
+        std::uint8_t byte;
+        int step;
+    } rows[] = {{0x94, 20}, {0xD4, -20}, {0x87, 7}, {0x80, 0}, {0xC1, -1}};
+    for (const auto& r : rows) {
+        ASSERT_EQ(Send(0xFCEA, {0x06, 0x85, r.byte, 0x12, 0x34}, &seen), 0);
+        EXPECT_EQ(seen.event.parameters[3], 0x00);
+        BtTxChannelResult result{};
+        ASSERT_EQ(Measure(Text(address), &result), 0);
+        EXPECT_NEAR(result.frequencyOffsetKhz,
+                    truth.bt.slopeKhzPerStep * (r.step - truth.bt.zeroStep), 1e-9)
+            << int(r.byte);
+    }
+}
+
 }  // namespace
 }  // namespace quorsim_test
