@@ -37,6 +37,7 @@
 #include "nsft/legacy/wcdma/wcdma_hspa_nsft_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_cal_info_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_class.h"
+#include "nsft/legacy/wcdma/wcdma_nsft_elna_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -200,7 +201,8 @@ const WcdmaItemRow kDpdRows[] = {
 // rows need the TPC, BER or PRACH flag and the list-mode rows the list-mode flag, which the
 // flow tests itself.
 const WcdmaNsftRow kR99NsftRows[] = {
-    {"CWcdmaNsftV2Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<1>, nullptr, kWhole},
+    {"CWcdmaNsftV2Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<1>,
+     &BuildWcdmaItem<CWcdmaNsftV2Class, INsftInterface>, kWhole},
     {"CWcdmaNsftV3Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<2>,
      &BuildWcdmaItem<CWcdmaNsftV3Class, INsftInterface>, kWhole},
     {"CWcdmaNsftV5Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<3>,
