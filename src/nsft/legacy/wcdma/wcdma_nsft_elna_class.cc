@@ -150,17 +150,17 @@ void CWcdmaNsftV2Class::ReadV1Keys() {
     for (uint32_t m = 0; m < kWcdmaNsftLnaModes; ++m) {
         m_rxGainDb[m] = reader.Real(kRxGainV1[m], nullptr, m_rxGainDb[m]);
     }
+    // Gain mode 3 (the low-power mid mode) defaults to the mid mode just read.
+    const auto readTable = [&reader](const ConfigRow(&keys)[kWcdmaElnaGainModes],
+                                     const char* suffix, double(&table)[kWcdmaElnaGainModes]) {
+        for (uint32_t g = 0; g < 3; ++g) {
+            table[g] = reader.Real(keys[g], suffix);
+        }
+        table[3] = reader.Real(keys[3], suffix, table[1]);
+    };
     for (uint32_t c = 0; c < kWcdmaElnaCases; ++c) {
-        double(&prx)[kWcdmaElnaGainModes] = m_prxGainDb[c];
-        double(&drx)[kWcdmaElnaGainModes] = m_drxGainDb[c];
-        for (uint32_t g = 0; g < 3; ++g) {
-            prx[g] = reader.Real(kPrxGainV1[g], kCaseSuffix[c]);
-        }
-        prx[3] = reader.Real(kPrxGainV1[3], kCaseSuffix[c], prx[1]);
-        for (uint32_t g = 0; g < 3; ++g) {
-            drx[g] = reader.Real(kDrxGainV1[g], kCaseSuffix[c]);
-        }
-        drx[3] = reader.Real(kDrxGainV1[3], kCaseSuffix[c], drx[1]);
+        readTable(kPrxGainV1, kCaseSuffix[c], m_prxGainDb[c]);
+        readTable(kDrxGainV1, kCaseSuffix[c], m_drxGainDb[c]);
     }
 }
 

@@ -16,7 +16,6 @@
 #include "nsft/legacy/wcdma/wcdma_nsft_bench_fixture.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_cal_info_class.h"
 #include "quorsim/wcdma_rx_v3.h"
-#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -248,18 +247,7 @@ TEST_F(V3Test, TheBandListAndTheEntriesTheQueryAccepts) {
 }
 
 TEST_F(V3Test, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
-    ASSERT_EQ(Run(), 0u);
-    const auto calls = testing_support::DistinctJournalCalls(Id(), UnfailedCalls());
-    ASSERT_GT(calls.size(), 15u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [this] { Fresh(); };
-    sweep.failureMet = false;
-    sweep.expectFailed = [this](const testing_support::JournalCall&) {
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_NE(Failure(), 0u);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsTheRun([this] { return Run(); });
 }
 
 }  // namespace

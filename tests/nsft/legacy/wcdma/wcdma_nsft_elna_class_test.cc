@@ -12,7 +12,6 @@
 
 #include "nsft/legacy/wcdma/wcdma_nsft_bench_fixture.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_elna_class.h"
-#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -37,7 +36,11 @@ class V2Test : public ItemRunTest<CWcdmaNsftV2Class> {
         ItemRunTest::SetUp();
         SetFlags({START_FLAG_WCDMA_NSFT_TPC, START_FLAG_WCDMA_NSFT_BER, START_FLAG_WCDMA_NSFT_PRACH,
                   START_FLAG_WCDMA_RXD_CHECK});
-        phone_.calibrationItems[13] = 1u | 1u << (2 + 0);  // main-path E-LNA on band 1
+        GiveElna();
+    }
+    // A main-path E-LNA on band 1 (index 0).
+    void GiveElna() {
+        phone_.calibrationItems[13] = 1u | 1u << (2 + 0);
         DescribePhone();
     }
     uint32_t Run(const std::string& extra = kGains) { return RunItem(TwoCaseCfg() + extra); }
@@ -106,8 +109,7 @@ TEST_F(V2Test, ALossyCableCompensatedReadsTheTruthAndAnUncompensatedOneFails) {
                           Case{"12 dB nobody states", {1.5, 1.5, 14.0, 2.0}, 12.0}}) {
         SCOPED_TRACE(c.what);
         Fresh();
-        phone_.calibrationItems[13] = 1u | 1u << 2;
-        DescribePhone();
+        GiveElna();
         UseLink(c.link);
         const uint32_t result = Run();
         ExpectRows(1, kElnaDbm, c.readsLowDb, c.readsLowDb == 0.0);
@@ -120,8 +122,7 @@ TEST_F(V2Test, NoiseAndADeafReceiver) {
     ASSERT_EQ(Run(), 0u) << Log();
     EXPECT_NEAR(Row("PRxRSSI[0]", 1).value, kElnaDbm[0] + kMainRxGainDb, 1.5);
     Fresh();
-    phone_.calibrationItems[13] = 1u | 1u << 2;
-    DescribePhone();
+    GiveElna();
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.rx[{SimRat::kWcdma, kBand1.number, 0}].lossDb = 15.0;
     quorsim::truth::Set(Id(), truth);
@@ -132,22 +133,7 @@ TEST_F(V2Test, NoiseAndADeafReceiver) {
 }
 
 TEST_F(V2Test, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
-    ASSERT_EQ(Run(), 0u);
-    const auto calls = testing_support::DistinctJournalCalls(Id(), UnfailedCalls());
-    ASSERT_GT(calls.size(), 15u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [this] {
-        Fresh();
-        phone_.calibrationItems[13] = 1u | 1u << 2;
-        DescribePhone();
-    };
-    sweep.failureMet = false;
-    sweep.expectFailed = [this](const testing_support::JournalCall&) {
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_NE(Failure(), 0u);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsTheRun([this] { return Run(); }, [this] { GiveElna(); });
 }
 
 }  // namespace
