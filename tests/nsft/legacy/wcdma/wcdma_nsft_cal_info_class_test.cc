@@ -136,6 +136,24 @@ TEST_F(V5Test, TheV5EntryAndCommandsCarryTheSameTest) {
     EXPECT_EQ(Sent("QUOR_3Grf_GetRssiV3_r"), 0u);
 }
 
+// The two-port passes measure through the same gains; each pass keeps only its own path, so
+// a diversity port lossier than the main one (both compensated) still reads the truth.
+TEST_F(V3Test, TwoPortPassesKeepEachPathsOwnReading) {
+    quorsim::rf::SetTrueLoss(Id(), kPorts[2], 2, {{8000, 4.0}});
+    for (const BandInfo& b : {kBand1, kBand8}) {
+        quorsim::ports::SetBandLoss(SimRat::kWcdma, b.number - 1, 2, kCarkit, {{8000, 4.0}});
+    }
+    SetFlags({START_FLAG_WCDMA_RXD_TWO_PORT});
+    ASSERT_EQ(Run(TwoCaseCfg() + "[WCDMA Common]\r\nDisable RX Port Broadcast = 1\r\n"), 0u)
+        << Log();
+    EXPECT_EQ(driver_testing::LinesWith("RX Main Path Test Start").size(), 1u);
+    EXPECT_EQ(driver_testing::LinesWith("RX Diversity Path Test Start").size(), 1u);
+    ExpectRssiRows(0.0, true);
+    EXPECT_EQ(driver_testing::LinesWith("RSSI value         (Main Path): ").size(), 6u);
+    EXPECT_EQ(driver_testing::LinesWith("RSSI value         (Div Path): ").size(), 6u);
+    EXPECT_EQ(Sent("QUOR_3Grf_GetRssiV3_r"), 12u) << "one pass per path";
+}
+
 TEST_F(V3Test, ALossyCableCompensatedReadsTheTruthAndAnUncompensatedOneFails) {
     struct Case {
         const char* what;
