@@ -254,8 +254,6 @@ QUOR_RESULT QUOR_3Grf_Lpm_RxDRssi_r(int handleId, unsigned int timeoutMs,
     return MeasureRssi(__func__, handleId, fields, plain, confirm);
 }
 
-// The external LNA is part of the phone's receive chains: the main path must hear the cell,
-// the diversity path is reported when the phone has one (0 otherwise).
 static QUOR_RESULT AnswerElnaRssi(const char* function, int handleId, unsigned int timeoutMs,
                                   const WcdmaElnaRssiRequest* request,
                                   WcdmaElnaRssiConfirm* confirm);
@@ -275,6 +273,8 @@ QUOR_RESULT QUOR_3Grf_ELNA_Rssi_r(int handleId, unsigned int timeoutMs,
     return result;
 }
 
+// The external LNA is part of the phone's receive chains: the main path must hear the cell,
+// the diversity path is reported when the phone has one (0 otherwise).
 static QUOR_RESULT AnswerElnaRssi(const char* function, int handleId, unsigned int timeoutMs,
                                   const WcdmaElnaRssiRequest* request,
                                   WcdmaElnaRssiConfirm* confirm) {
