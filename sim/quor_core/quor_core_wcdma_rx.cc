@@ -254,9 +254,28 @@ QUOR_RESULT QUOR_3Grf_Lpm_RxDRssi_r(int handleId, unsigned int timeoutMs,
     return MeasureRssi(__func__, handleId, fields, plain, confirm);
 }
 
+static QUOR_RESULT AnswerElnaRssi(const char* function, int handleId, unsigned int timeoutMs,
+                                  const WcdmaElnaRssiRequest* request,
+                                  WcdmaElnaRssiConfirm* confirm);
+
+// The one-port form (byte 75 clear) carries the diversity report at byte 236, as the RxD
+// RSSI confirm does; the two-port form at byte 220. The one-port form fills both places.
+QUOR_RESULT QUOR_3Grf_ELNA_Rssi_r(int handleId, unsigned int timeoutMs,
+                                  const WcdmaElnaRssiRequest* request,
+                                  WcdmaElnaRssiConfirm* confirm) {
+    const QUOR_RESULT result = AnswerElnaRssi(__func__, handleId, timeoutMs, request, confirm);
+    constexpr size_t kOnePortDiversityAt = 236;
+    if (result == quorsim::kQuorOk && request != nullptr && confirm != nullptr &&
+        confirm->ok != 0 && request->gainFromCellPower == 0) {
+        std::memcpy(reinterpret_cast<unsigned char*>(confirm) + kOnePortDiversityAt,
+                    &confirm->diversityRssi, sizeof confirm->diversityRssi);
+    }
+    return result;
+}
+
 // The external LNA is part of the phone's receive chains: the main path must hear the cell,
 // the diversity path is reported when the phone has one (0 otherwise).
-QUOR_RESULT QUOR_3Grf_ELNA_Rssi_r(int handleId, unsigned int timeoutMs,
+static QUOR_RESULT AnswerElnaRssi(const char* function, int handleId, unsigned int timeoutMs,
                                   const WcdmaElnaRssiRequest* request,
                                   WcdmaElnaRssiConfirm* confirm) {
     if (confirm != nullptr) {
@@ -271,7 +290,7 @@ QUOR_RESULT QUOR_3Grf_ELNA_Rssi_r(int handleId, unsigned int timeoutMs,
             request->gainFromCellPower, request->lowPowerMode);
     }
     if (request == nullptr || confirm == nullptr) {
-        if (auto early = Bench::Instance().BeginTargetCommand(__func__, handleId, fields,
+        if (auto early = Bench::Instance().BeginTargetCommand(function, handleId, fields,
                                                               PhoneNeed::kReady)) {
             return *early;
         }
@@ -280,11 +299,11 @@ QUOR_RESULT QUOR_3Grf_ELNA_Rssi_r(int handleId, unsigned int timeoutMs,
     if (HasGainStepReceiver(handleId)) {
         const double gain[2] = {request->mainGainQuarterDb / 4.0,
                                 request->diversityGainQuarterDb / 4.0};
-        return AnswerGainSteps(__func__, handleId, fields, request->uarfcn, request->lowPowerMode,
+        return AnswerGainSteps(function, handleId, fields, request->uarfcn, request->lowPowerMode,
                                gain, confirm);
     }
     RssiReports main;
-    if (auto answer = MeasurePaths(__func__, handleId, fields, request->uarfcn,
+    if (auto answer = MeasurePaths(function, handleId, fields, request->uarfcn,
                                    request->mainLnaMode, false, &main)) {
         return *answer;
     }

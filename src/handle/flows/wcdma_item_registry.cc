@@ -35,7 +35,9 @@
 #include "items/wcdma/wcdma_fhc_v5_multi_port_class.h"
 #include "items/wcdma/wcdma_fhc_v7_class.h"
 #include "nsft/legacy/wcdma/wcdma_hspa_nsft_class.h"
+#include "nsft/legacy/wcdma/wcdma_nsft_cal_info_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_class.h"
+#include "nsft/legacy/wcdma/wcdma_nsft_elna_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -199,9 +201,12 @@ const WcdmaItemRow kDpdRows[] = {
 // rows need the TPC, BER or PRACH flag and the list-mode rows the list-mode flag, which the
 // flow tests itself.
 const WcdmaNsftRow kR99NsftRows[] = {
-    {"CWcdmaNsftV2Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<1>, nullptr, kWhole},
-    {"CWcdmaNsftV3Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<2>, nullptr, kWhole},
-    {"CWcdmaNsftV5Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<3>, nullptr, kWhole},
+    {"CWcdmaNsftV2Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<1>,
+     &BuildWcdmaItem<CWcdmaNsftV2Class, INsftInterface>, kWhole},
+    {"CWcdmaNsftV3Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<2>,
+     &BuildWcdmaItem<CWcdmaNsftV3Class, INsftInterface>, kWhole},
+    {"CWcdmaNsftV5Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<3>,
+     &BuildWcdmaItem<CWcdmaNsftV5Class, INsftInterface>, kWhole},
     {"CWcdmaNsftV7Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<4>, nullptr, kWhole},
     {"CWcdmaNsftClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr,
      &BuildWcdmaItem<CWcdmaNsftClass, INsftInterface>, kWhole},

@@ -344,6 +344,35 @@ TEST_F(WcdmaFlowTest, TheTestFlagsRunTheStepTestThenTheHspaTests) {
               std::string::npos);
 }
 
+// The step test's generation follows the phone: the external LNA and the first two
+// multi-mode generations build their own step tests.
+TEST_F(WcdmaFlowTest, TheStepTestOfThePhonesGenerationRuns) {
+    struct Case {
+        size_t item;
+        uint32_t word;
+        const char* banner;
+    };
+    for (const Case& c :
+         {Case{13, Capable(1), "WCDMA NSFT V2"}, Case{17, Capable(1), "WCDMA NSFT V3"},
+          Case{17, Capable(2), "WCDMA NSFT V5"}}) {
+        SCOPED_TRACE(c.banner);
+        TearDown();
+        SetUp();
+        Set(START_FLAG_WCDMA_NSFT_TPC);
+        phone_.calibrationItems[c.item] = c.word;
+        DescribePhone();
+        try {
+            RunWcdmaCalibrationAndTest(H());
+        } catch (const CQuorErrorStatus&) {
+        }
+        const std::vector<std::string> marks = Marks();
+        EXPECT_NE(std::find(marks.begin(), marks.end(), Start(c.banner)), marks.end());
+        for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses) {
+            EXPECT_NE(status.code, 4004u) << status.detail;
+        }
+    }
+}
+
 // A test the library has no class of refuses the run by name: list mode, and a generation's
 // step test.
 TEST_F(WcdmaFlowTest, ATestFlagWithoutItsClassFails4004) {
@@ -355,8 +384,8 @@ TEST_F(WcdmaFlowTest, ATestFlagWithoutItsClassFails4004) {
     };
     for (const Case& c :
          {Case{"list mode", START_FLAG_WCDMA_NSFT_LIST_MODE, 0, "CWcdmaListModeNsftClass"},
-          Case{"the first multi-mode generation", START_FLAG_WCDMA_NSFT_BER, Capable(1),
-               "CWcdmaNsftV3Class"}}) {
+          Case{"the third multi-mode generation", START_FLAG_WCDMA_NSFT_BER, Capable(3),
+               "CWcdmaNsftV7Class"}}) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();

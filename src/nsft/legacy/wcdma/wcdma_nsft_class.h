@@ -91,6 +91,8 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     // The instrument's Tx and main Rx ports for a band (all ones: the first supported band).
     void SwitchPortsForCase(uint32_t bandIndex);
     static constexpr uint32_t kFirstSupportedBand = 0xFFFFFFFFu;
+    // Refreshes the temperature index the RSSI measurements name.
+    void RetrieveTempIdx();
 
     // Settings.
     bool m_berFromTester = false;
@@ -141,7 +143,6 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     // (diversity 0), in the low-power-mode form when the phone has it; 4001 when invalid.
     void ReadRssi(const WcdmaRssiRequest& request, bool withRxd, double* mainDbm,
                   double* diversityDbm, const char* method);
-    void RetrieveTempIdx();
     void LogTemperature();
     bool IlpcEnabled(uint32_t testCase) const;
 

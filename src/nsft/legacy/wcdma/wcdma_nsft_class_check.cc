@@ -21,7 +21,7 @@ constexpr int kPropertySemOverall = 50;
 void CWcdmaNsftClass::StartCheck() {
     Log(m_handleId, "CWcdmaNsftClass::StartCheck()");
     ReportManager& report = m_reportManager;
-    report.SetReportSection("[WCDMA NSFT]");
+    report.SetReportSection(GetDisplayName());
     report.ResetProperties();
     report.SetProperty(REPORT_PROPERTY_RAT, "WCDMA");
     m_failed = false;

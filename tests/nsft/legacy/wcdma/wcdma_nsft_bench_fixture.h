@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,6 +28,7 @@
 #include "quorsim/wcdma_nsft.h"
 #include "quorsim/wcdma_prach_access.h"
 #include "sim/nsft/nsft_truth_support.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace wcdma_nsft_testing {
@@ -267,6 +269,29 @@ class ItemRunTest : public WcdmaNsftItemTest {
         return item_->Run();
     }
     uint32_t Failure() const { return thrown_ != 0 ? thrown_ : LastCode(); }
+
+    // A good run, then each of its calls failed on its own on a fresh bench (made ready by
+    // `prepare`): every such run fails.
+    void ExpectEachCallFailsTheRun(const std::function<uint32_t()>& run,
+                                   const std::function<void()>& prepare = {}) {
+        ASSERT_EQ(run(), 0u);
+        const auto calls = testing_support::DistinctJournalCalls(this->Id(), UnfailedCalls());
+        ASSERT_GT(calls.size(), 15u);
+        testing_support::EachCallFails sweep;
+        sweep.handle = this->Id();
+        sweep.reset = [this, prepare] {
+            Fresh();
+            if (prepare) {
+                prepare();
+            }
+        };
+        sweep.failureMet = false;
+        sweep.expectFailed = [this, run](const testing_support::JournalCall&) {
+            EXPECT_EQ(run(), 1u);
+            EXPECT_NE(Failure(), 0u);
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
 
     std::unique_ptr<Item> item_;
     uint32_t thrown_ = 0;
