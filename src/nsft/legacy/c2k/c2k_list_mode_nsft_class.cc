@@ -39,6 +39,17 @@ std::string ListQualified(const char* method) {
 
 }  // namespace
 
+C2kListPowerWindows ReadC2kListPowerWindows(ConfigReader& reader) {
+    const std::vector<double> peak = reader.RealList(rows::kPeakPower, nullptr, 2);
+    const std::vector<double> expected = reader.RealList(rows::kExpectedPower, nullptr, 2);
+    C2kListPowerWindows windows;
+    windows.peakMaxDbm = peak.empty() ? 0.0 : peak[0];
+    windows.peakMinDbm = peak.size() < 2 ? 0.0 : peak[1];
+    windows.expectedMaxDbm = expected.empty() ? 0.0 : expected[0];
+    windows.expectedMinDbm = expected.size() < 2 ? 0.0 : expected[1];
+    return windows;
+}
+
 CC2kListModeNsftClass::CC2kListModeNsftClass(IItemHandle* owner, uint32_t handleId)
     : CC2kNsftClass(owner, handleId), m_current(std::make_unique<StepSet>()) {
     m_startBanner = "-------------- C2K CS0011 List Mode NSFT start --------------";
@@ -61,13 +72,11 @@ void CC2kListModeNsftClass::ParseNsftConfig() {
 void CC2kListModeNsftClass::ParseListModeConfig() {
     RunLoggingFailures(m_handleId, ListQualified("ParseCommonConfig").c_str(), m_errorStatus, [&] {
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-        // A missing second number reads 0.
-        const std::vector<double> peak = reader.RealList(rows::kPeakPower, nullptr, 2);
-        const std::vector<double> expected = reader.RealList(rows::kExpectedPower, nullptr, 2);
-        m_peakMaxDbm = peak.empty() ? 0.0 : peak[0];
-        m_peakMinDbm = peak.size() < 2 ? 0.0 : peak[1];
-        m_expectedMaxDbm = expected.empty() ? 0.0 : expected[0];
-        m_expectedMinDbm = expected.size() < 2 ? 0.0 : expected[1];
+        const C2kListPowerWindows windows = ReadC2kListPowerWindows(reader);
+        m_peakMaxDbm = windows.peakMaxDbm;
+        m_peakMinDbm = windows.peakMinDbm;
+        m_expectedMaxDbm = windows.expectedMaxDbm;
+        m_expectedMinDbm = windows.expectedMinDbm;
     });
 }
 

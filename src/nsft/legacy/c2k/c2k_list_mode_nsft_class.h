@@ -17,6 +17,19 @@
 
 namespace QUORCalibrationLibrary {
 
+class ConfigReader;
+
+// "List Mode Max/Min Peak Power" and "List Mode Max/Min Expected Power" of the list tests'
+// common section: peak maximum, peak minimum, expected maximum, expected minimum. A missing
+// second number reads 0.
+struct C2kListPowerWindows {
+    double peakMaxDbm = 0.0;
+    double peakMinDbm = 0.0;
+    double expectedMaxDbm = 0.0;
+    double expectedMinDbm = 0.0;
+};
+C2kListPowerWindows ReadC2kListPowerWindows(ConfigReader& reader);
+
 class CC2kListModeNsftClass : public CC2kNsftClass, public IListModeNsftInterface {
   public:
     static constexpr uint32_t kMainPlan = 0;
