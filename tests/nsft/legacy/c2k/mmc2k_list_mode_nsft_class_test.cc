@@ -119,6 +119,15 @@ class MmC2kListTest : public mmc2k_testing::MmC2kItemTest {
         return calls;
     }
     size_t Count(const char* function) const { return quorsim::journal::Count(function, Id()); }
+    // What the phone sends without a Tx record for a power on a band class 0 channel.
+    double SentOnBandClass0(double powerDbm, uint16_t channel) const {
+        quorsim::TxCommand command;
+        command.paMode = powerDbm >= 10.0 ? 0 : powerDbm >= -10.0 ? 1 : 2;
+        command.paLevel = command.paMode;
+        command.targetDbm = powerDbm;
+        return quorsim::rf::AntennaTxDbm(Id(), quorsim::SimRat::kC2k, 0, command,
+                                         825.0 + 0.030 * channel);
+    }
 };
 
 class MmC2kListLinkTest : public MmC2kListTest, public ::testing::WithParamInterface<Link> {};
@@ -154,6 +163,9 @@ TEST_P(MmC2kListLinkTest, PlansRunPerPortMainFirstAndTheRowsAreTheStepTests) {
             EXPECT_EQ(list.at(item)[i].lowerLimit, rows[i].lowerLimit);
         }
     }
+    // Case 2 (band class 0, channel 384) sends what the truth sends at the CFG's 24 dBm.
+    ASSERT_EQ(list.at("MaxPower").size(), 3u);
+    EXPECT_NEAR(list.at("MaxPower")[1].value, SentOnBandClass0(24.0, 384), 0.02);
     ASSERT_EQ(list.count("DRxFER"), 1u);
     ASSERT_EQ(list.at("DRxFER").size(), 3u);
     for (const S_REPORT_ITEM_T& row : list.at("DRxFER")) {
@@ -185,6 +197,37 @@ TEST_F(MmC2kListTest, DiversityResultsRestartAtTheFirstRecordAndReachTheirOwnCas
     for (const S_REPORT_ITEM_T& row : rows.at("FER")) {
         EXPECT_EQ(row.value, 0.0) << "the main receivers are far above their sensitivity";
     }
+}
+
+// Without the two-port Rx item all cases form one group; a plan still holds one band class,
+// so band class 1's case is measured through its own port and lossy cable (compensated), as
+// the step test measures it.
+TEST_F(MmC2kListTest, AGroupOfTwoBandsRunsAPlanPerBandThroughEachBandsCable) {
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_RXD_TWO_PORT, 0);
+    const Link lossy{"lossy", 6.5, 6.5, 0.0};
+    UseSecondPort(lossy);
+    for (int direction : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX, RF_PORT_TYPE_RXD}) {
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kC2k, 1, direction, mmc2k_testing::kCarkit,
+                                    {{8000, lossy.configuredDb}});
+    }
+    UseCfg(Cfg("", kTwoPortCases));
+    ASSERT_EQ(RunStep(), 0u) << LastErrorDetail();
+    const auto step = RowsByItem();
+    driver_testing::g_rows.clear();
+    quorsim::journal::Clear();
+    ASSERT_EQ(RunList(), 0u) << LastErrorDetail();
+    const auto list = RowsByItem();
+    // Cases 1 (band class 1), 2 (band class 0), 3 (band class 1): three plans of one step.
+    EXPECT_EQ(PlanCalls(), (std::vector<std::string>{"plan 1", "plan 1", "plan 1"}));
+    for (const char* item : {"MaxPower", "MinPower", "FER"}) {
+        SCOPED_TRACE(item);
+        ASSERT_EQ(list.at(item).size(), 3u);
+        ASSERT_EQ(step.at(item).size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(list.at(item)[i].value, step.at(item)[i].value, 0.003);
+        }
+    }
+    EXPECT_NEAR(list.at("MaxPower")[1].value, SentOnBandClass0(24.0, 384), 0.02);
 }
 
 // Plan lengths: three 100-frame steps last 100, 103, 103 frames of 20 ms, and each RSSI level
