@@ -50,6 +50,47 @@ C2kListPowerWindows ReadC2kListPowerWindows(ConfigReader& reader) {
     return windows;
 }
 
+void LogC2kListTesterResult(uint32_t handleId, const C2kListTesterResult& result,
+                            const C2kNsftCommonConfig& common) {
+    for (uint32_t k = 0; k < result.stepCount; ++k) {
+        Log(handleId,
+            "Max power=%f, Min power=%f, Rho=%f, Freq error=%f, RMS EVM=%f, IQ origin offset=%f, "
+            "Spur lower adj=%f, Spur upper adj=%f, Spur lower alt=%f, Spur upper alt=%f",
+            result.maxPowerDbm[k], result.minPowerDbm[k], result.modulation[k].rho,
+            result.modulation[k].frequencyErrorHz, result.modulation[k].evmRmsPct,
+            result.modulation[k].iqOriginOffsetDb, result.spur[k].lowerAdjacentDbc,
+            result.spur[k].upperAdjacentDbc, result.spur[k].lowerAlternateDbc,
+            result.spur[k].upperAlternateDbc);
+        if (common.txPowerTest) {
+            std::string line = "TX power=";
+            for (uint32_t j = 0; j < common.txPowerCount; ++j) {
+                line += C2kText("%f, ", result.txPowerDbm[k][j]);
+            }
+            Log(handleId, "%s", line.substr(0, line.size() - 2).c_str());
+        }
+    }
+}
+
+void CopyC2kListTesterStep(const C2kListTesterResult& result, uint32_t k,
+                           const C2kNsftCommonConfig& common, C2kNsftTestResult& step) {
+    C2kNsftMaxPowerResult& tx = step.maxPower;
+    tx.maxPowerDbm = result.maxPowerDbm[k];
+    step.minPowerDbm = result.minPowerDbm[k];
+    tx.spurFlag = result.spur[k].spurFlag;
+    tx.lowerAdjacentDbc = result.spur[k].lowerAdjacentDbc;
+    tx.upperAdjacentDbc = result.spur[k].upperAdjacentDbc;
+    tx.lowerAlternateDbc = result.spur[k].lowerAlternateDbc;
+    tx.upperAlternateDbc = result.spur[k].upperAlternateDbc;
+    tx.rho = result.modulation[k].rho;
+    tx.frequencyErrorHz = result.modulation[k].frequencyErrorHz;
+    tx.timeErrorUs = result.modulation[k].timeErrorUs;
+    tx.iqOriginOffsetDb = result.modulation[k].iqOriginOffsetDb;
+    tx.evmRmsPct = result.modulation[k].evmRmsPct;
+    for (uint32_t j = 0; common.txPowerTest && j < common.txPowerCount; ++j) {
+        step.txPowerDbm[j] = result.txPowerDbm[k][j];
+    }
+}
+
 CC2kListModeNsftClass::CC2kListModeNsftClass(IItemHandle* owner, uint32_t handleId)
     : CC2kNsftClass(owner, handleId), m_current(std::make_unique<StepSet>()) {
     m_startBanner = "-------------- C2K CS0011 List Mode NSFT start --------------";
@@ -418,23 +459,7 @@ void CC2kListModeNsftClass::FetchTestResult(uint32_t planIndex) {
         FailAs(kFetchFailed, "VANTIX_C2K_LIST_MODE_NSFT_FetchTestPlanResult_r",
                ListQualified("FetchTestResult"));
     }
-    for (uint32_t k = 0; k < result.stepCount; ++k) {
-        Log(m_handleId,
-            "Max power=%f, Min power=%f, Rho=%f, Freq error=%f, RMS EVM=%f, IQ origin offset=%f, "
-            "Spur lower adj=%f, Spur upper adj=%f, Spur lower alt=%f, Spur upper alt=%f",
-            result.maxPowerDbm[k], result.minPowerDbm[k], result.modulation[k].rho,
-            result.modulation[k].frequencyErrorHz, result.modulation[k].evmRmsPct,
-            result.modulation[k].iqOriginOffsetDb, result.spur[k].lowerAdjacentDbc,
-            result.spur[k].upperAdjacentDbc, result.spur[k].lowerAlternateDbc,
-            result.spur[k].upperAlternateDbc);
-        if (m_common.txPowerTest) {
-            std::string line = "TX power=";
-            for (uint32_t j = 0; j < m_common.txPowerCount; ++j) {
-                line += C2kText("%f, ", result.txPowerDbm[k][j]);
-            }
-            Log(m_handleId, "%s", line.substr(0, line.size() - 2).c_str());
-        }
-    }
+    LogC2kListTesterResult(m_handleId, result, m_common);
 }
 
 void CC2kListModeNsftClass::TranslateDutListModeResult() {
@@ -447,22 +472,7 @@ void CC2kListModeNsftClass::TranslateTesterListModeResult() {
         const C2kListTesterResult& result = *m_testerResults[r];
         C2kNsftTestResult* set = m_stepSets[r]->step;
         for (uint32_t k = 0; k < result.stepCount && k < kC2kNsftCaseCount; ++k) {
-            C2kNsftMaxPowerResult& tx = set[k].maxPower;
-            tx.maxPowerDbm = result.maxPowerDbm[k];
-            set[k].minPowerDbm = result.minPowerDbm[k];
-            tx.spurFlag = result.spur[k].spurFlag;
-            tx.lowerAdjacentDbc = result.spur[k].lowerAdjacentDbc;
-            tx.upperAdjacentDbc = result.spur[k].upperAdjacentDbc;
-            tx.lowerAlternateDbc = result.spur[k].lowerAlternateDbc;
-            tx.upperAlternateDbc = result.spur[k].upperAlternateDbc;
-            tx.rho = result.modulation[k].rho;
-            tx.frequencyErrorHz = result.modulation[k].frequencyErrorHz;
-            tx.timeErrorUs = result.modulation[k].timeErrorUs;
-            tx.iqOriginOffsetDb = result.modulation[k].iqOriginOffsetDb;
-            tx.evmRmsPct = result.modulation[k].evmRmsPct;
-            for (uint32_t j = 0; m_common.txPowerTest && j < m_common.txPowerCount; ++j) {
-                set[k].txPowerDbm[j] = result.txPowerDbm[k][j];
-            }
+            CopyC2kListTesterStep(result, k, m_common, set[k]);
         }
     }
 }

@@ -29,6 +29,13 @@ struct C2kListPowerWindows {
     double expectedMinDbm = 0.0;
 };
 C2kListPowerWindows ReadC2kListPowerWindows(ConfigReader& reader);
+// Logs what the instrument measured of each step of a fetched plan result.
+void LogC2kListTesterResult(uint32_t handleId, const C2kListTesterResult& result,
+                            const C2kNsftCommonConfig& common);
+// Step k of a fetched plan result into a test result: the Tx measurements, and the Tx power
+// levels when the test measures them.
+void CopyC2kListTesterStep(const C2kListTesterResult& result, uint32_t k,
+                           const C2kNsftCommonConfig& common, C2kNsftTestResult& step);
 
 class CC2kListModeNsftClass : public CC2kNsftClass, public IListModeNsftInterface {
   public:

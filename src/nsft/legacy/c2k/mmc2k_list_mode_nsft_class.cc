@@ -421,23 +421,7 @@ void CMMC2kListModeNsftClass::FetchTestResult(uint32_t planIndex) {
     } catch (...) {
         FailAs(kFetchFailed, ListQualified("FetchTestResult"), ListQualified("FetchTestResult"));
     }
-    for (uint32_t k = 0; k < result.stepCount; ++k) {
-        Log(m_handleId,
-            "Max power=%f, Min power=%f, Rho=%f, Freq error=%f, RMS EVM=%f, IQ origin offset=%f, "
-            "Spur lower adj=%f, Spur upper adj=%f, Spur lower alt=%f, Spur upper alt=%f",
-            result.maxPowerDbm[k], result.minPowerDbm[k], result.modulation[k].rho,
-            result.modulation[k].frequencyErrorHz, result.modulation[k].evmRmsPct,
-            result.modulation[k].iqOriginOffsetDb, result.spur[k].lowerAdjacentDbc,
-            result.spur[k].upperAdjacentDbc, result.spur[k].lowerAlternateDbc,
-            result.spur[k].upperAlternateDbc);
-        if (m_common.txPowerTest) {
-            std::string line = "TX power=";
-            for (uint32_t j = 0; j < m_common.txPowerCount; ++j) {
-                line += C2kText("%f, ", result.txPowerDbm[k][j]);
-            }
-            Log(m_handleId, "%s", line.substr(0, line.size() - 2).c_str());
-        }
-    }
+    LogC2kListTesterResult(m_handleId, result, m_common);
 }
 
 void CMMC2kListModeNsftClass::TranslateDutListModeResult() {
@@ -450,23 +434,7 @@ void CMMC2kListModeNsftClass::TranslateTesterListModeResult() {
     for (const auto& entry : m_testerResults) {
         const C2kListTesterResult& result = *entry;
         for (uint32_t k = 0; k < result.stepCount && n < kC2kNsftCaseCount; ++k, ++n) {
-            C2kNsftTestResult& step = m_listResults[n];
-            C2kNsftMaxPowerResult& tx = step.maxPower;
-            tx.maxPowerDbm = result.maxPowerDbm[k];
-            step.minPowerDbm = result.minPowerDbm[k];
-            tx.spurFlag = result.spur[k].spurFlag;
-            tx.lowerAdjacentDbc = result.spur[k].lowerAdjacentDbc;
-            tx.upperAdjacentDbc = result.spur[k].upperAdjacentDbc;
-            tx.lowerAlternateDbc = result.spur[k].lowerAlternateDbc;
-            tx.upperAlternateDbc = result.spur[k].upperAlternateDbc;
-            tx.rho = result.modulation[k].rho;
-            tx.frequencyErrorHz = result.modulation[k].frequencyErrorHz;
-            tx.timeErrorUs = result.modulation[k].timeErrorUs;
-            tx.iqOriginOffsetDb = result.modulation[k].iqOriginOffsetDb;
-            tx.evmRmsPct = result.modulation[k].evmRmsPct;
-            for (uint32_t j = 0; m_common.txPowerTest && j < m_common.txPowerCount; ++j) {
-                step.txPowerDbm[j] = result.txPowerDbm[k][j];
-            }
+            CopyC2kListTesterStep(result, k, m_common, m_listResults[n]);
         }
     }
     m_listResultCount = n;

@@ -31,6 +31,7 @@ using c2k_nsft_testing::ExpectEachCallFailsTheRun;
 using c2k_nsft_testing::LastErrorCode;
 using c2k_nsft_testing::LastErrorDetail;
 using c2k_nsft_testing::NameOfParam;
+using c2k_nsft_testing::RowsByItem;
 using mmc2k_testing::Link;
 
 constexpr Link kLinks[] = {{"quiet bench", 0.0, 0.0, 0.0},
@@ -98,13 +99,6 @@ class MmC2kListTest : public mmc2k_testing::MmC2kItemTest {
         return "[C2K Common]\nC2K_BAND=0x03\n[C2K NSFT Common Settings]\n"
                "Max Power Average High (dBm)=30\n" +
                common + cases;
-    }
-    static std::map<std::string, std::vector<S_REPORT_ITEM_T>> RowsByItem() {
-        std::map<std::string, std::vector<S_REPORT_ITEM_T>> rows;
-        for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
-            rows[row.item].push_back(row);
-        }
-        return rows;
     }
     // The phone's list commands and antenna switches, and the instrument's Tx port switches.
     std::vector<std::string> PlanCalls() const {
