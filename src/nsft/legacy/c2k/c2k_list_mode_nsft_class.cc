@@ -93,12 +93,7 @@ void CopyC2kListTesterStep(const C2kListTesterResult& result, uint32_t k,
 
 CC2kListModeNsftClass::CC2kListModeNsftClass(IItemHandle* owner, uint32_t handleId)
     : CC2kNsftClass(owner, handleId), m_current(std::make_unique<StepSet>()) {
-    m_startBanner = "-------------- C2K CS0011 List Mode NSFT start --------------";
-    m_endBanner = "-------------- C2K CS0011 List Mode NSFT end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4131);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4137);
-    m_errorStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
+    UseListModeIdentity();
     std::memset(m_current->step, 0, sizeof m_current->step);
 }
 

@@ -39,12 +39,7 @@ std::string ListQualified(const char* method) {
 
 CMMC2kListModeNsftClass::CMMC2kListModeNsftClass(IItemHandle* owner, uint32_t handleId)
     : CMMC2kNsftClass(owner, handleId), m_report(std::make_unique<MmC2kListReport>()) {
-    m_startBanner = "-------------- C2K CS0011 List Mode NSFT start --------------";
-    m_endBanner = "-------------- C2K CS0011 List Mode NSFT end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4131);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4137);
-    m_errorStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
+    UseListModeIdentity();
     std::memset(m_report.get(), 0, sizeof *m_report);
 }
 
