@@ -22,6 +22,7 @@
 #include "items/c2k/mmc2k_fhc_class.h"
 #include "nsft/legacy/c2k/c2k_list_mode_nsft_class.h"
 #include "nsft/legacy/c2k/c2k_nsft_class.h"
+#include "nsft/legacy/c2k/mmc2k_list_mode_nsft_class.h"
 #include "nsft/legacy/c2k/mmc2k_nsft_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -76,10 +77,10 @@ const C2kDpdRow kDpdRows[] = {
      &BuildC2kItem<CC2kDpdV3Class, IC2kCalibrationInterface>, kWhole},
 };
 
-// Not built yet: the multi-mode C2K list-mode NSFT and the TAS test.
+// Not built yet: the TAS test.
 const C2kNsftRow kMmNsftRows[] = {
-    {"CMMC2kListModeNsftClass", RAT_INDEX_C2K, START_FLAG_C2K_NSFT_LIST_MODE, nullptr, nullptr,
-     kWhole},
+    {"CMMC2kListModeNsftClass", RAT_INDEX_C2K, START_FLAG_C2K_NSFT_LIST_MODE, nullptr,
+     &BuildC2kItem<CMMC2kListModeNsftClass, INsftInterface>, kWhole},
     {"CMMC2kNsftClass", RAT_INDEX_C2K, kNoItemFlag, nullptr,
      &BuildC2kItem<CMMC2kNsftClass, INsftInterface>, kWhole},
 };

@@ -401,9 +401,8 @@ TEST_F(C2kFlowTest, TheLegacyCrystalStepOpensTheCalibrationForTheTemperatureSens
     EXPECT_EQ(Sent("QUOR_C2K_PsPower_r"), 1u);
 }
 
-// The NSFT and TAS tests are not built in this library: a step that comes to one fails with
-// 4004 naming it, the multi-mode NSFT in UBIN mode and the step-mode test's tool-usage block
-// (5, 6) closed; the TAS step asks no command set. The chain's NSFT and TAS steps are these.
+// The TAS tests are not built in this library: a step that comes to one fails with 4004 naming
+// it; the TAS step asks no command set. The chain's TAS steps are these.
 TEST_F(C2kFlowTest, TheTestsNotBuiltAreRefusedByNameWithTheirBracketsClosed) {
     const struct {
         const char* profile;
@@ -412,11 +411,6 @@ TEST_F(C2kFlowTest, TheTestsNotBuiltAreRefusedByNameWithTheirBracketsClosed) {
         const char* itemClass;
         std::vector<std::string> marks;
     } cases[] = {
-        {"C2kMultiMode",
-         &RunC2kNsft,
-         {START_FLAG_C2K_NSFT_TPC, START_FLAG_C2K_NSFT_LIST_MODE},
-         "CMMC2kListModeNsftClass",
-         {"UBIN on", "UBIN off"}},
         {"C2kMultiMode", &RunC2kTasTest, {START_FLAG_C2K_TAS_TEST_RX}, "CMMC2kTasV7Class", {}},
         {"C2kMultiMode",
          &RunDefaultCalibrationChain,

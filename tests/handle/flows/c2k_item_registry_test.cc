@@ -96,7 +96,7 @@ TEST(C2kItemRows, EveryRowHasAFactoryButTheTests) {
     collect(MmC2kNsftRows());
     collect(MmC2kTasRows());
     collect(LegacyC2kNsftRows());
-    EXPECT_EQ(unbuilt, (std::set<std::string>{"CMMC2kListModeNsftClass", "CMMC2kTasV7Class"}));
+    EXPECT_EQ(unbuilt, (std::set<std::string>{"CMMC2kTasV7Class"}));
 }
 
 class C2kItemRowFactoryTest : public mmc2k_testing::MmC2kItemTest {

@@ -49,6 +49,8 @@ class IC2kInterface {
     uint32_t GetV3DiversityPathCount() const { return m_v3Capability[3]; }
     // The band classes with diversity (the third word).
     uint32_t GetV3DiversityWord() const { return m_v3Capability[2]; }
+    // 1 when the phone runs non-signalling list plans (the seventh word).
+    uint32_t GetV3ListModeWord() const { return m_v3Capability[6]; }
     // The legacy record's diversity word (the third): 0 when the phone has no diversity.
     uint32_t GetLegacyRxdWord() const { return m_legacyCapability[2]; }
     // [C2K Common] "C2K_BAND" (hexadecimal, default "0x00").

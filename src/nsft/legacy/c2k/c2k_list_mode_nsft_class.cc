@@ -39,14 +39,61 @@ std::string ListQualified(const char* method) {
 
 }  // namespace
 
+C2kListPowerWindows ReadC2kListPowerWindows(ConfigReader& reader) {
+    const std::vector<double> peak = reader.RealList(rows::kPeakPower, nullptr, 2);
+    const std::vector<double> expected = reader.RealList(rows::kExpectedPower, nullptr, 2);
+    C2kListPowerWindows windows;
+    windows.peakMaxDbm = peak.empty() ? 0.0 : peak[0];
+    windows.peakMinDbm = peak.size() < 2 ? 0.0 : peak[1];
+    windows.expectedMaxDbm = expected.empty() ? 0.0 : expected[0];
+    windows.expectedMinDbm = expected.size() < 2 ? 0.0 : expected[1];
+    return windows;
+}
+
+void LogC2kListTesterResult(uint32_t handleId, const C2kListTesterResult& result,
+                            const C2kNsftCommonConfig& common) {
+    for (uint32_t k = 0; k < result.stepCount; ++k) {
+        Log(handleId,
+            "Max power=%f, Min power=%f, Rho=%f, Freq error=%f, RMS EVM=%f, IQ origin offset=%f, "
+            "Spur lower adj=%f, Spur upper adj=%f, Spur lower alt=%f, Spur upper alt=%f",
+            result.maxPowerDbm[k], result.minPowerDbm[k], result.modulation[k].rho,
+            result.modulation[k].frequencyErrorHz, result.modulation[k].evmRmsPct,
+            result.modulation[k].iqOriginOffsetDb, result.spur[k].lowerAdjacentDbc,
+            result.spur[k].upperAdjacentDbc, result.spur[k].lowerAlternateDbc,
+            result.spur[k].upperAlternateDbc);
+        if (common.txPowerTest) {
+            std::string line = "TX power=";
+            for (uint32_t j = 0; j < common.txPowerCount; ++j) {
+                line += C2kText("%f, ", result.txPowerDbm[k][j]);
+            }
+            Log(handleId, "%s", line.substr(0, line.size() - 2).c_str());
+        }
+    }
+}
+
+void CopyC2kListTesterStep(const C2kListTesterResult& result, uint32_t k,
+                           const C2kNsftCommonConfig& common, C2kNsftTestResult& step) {
+    C2kNsftMaxPowerResult& tx = step.maxPower;
+    tx.maxPowerDbm = result.maxPowerDbm[k];
+    step.minPowerDbm = result.minPowerDbm[k];
+    tx.spurFlag = result.spur[k].spurFlag;
+    tx.lowerAdjacentDbc = result.spur[k].lowerAdjacentDbc;
+    tx.upperAdjacentDbc = result.spur[k].upperAdjacentDbc;
+    tx.lowerAlternateDbc = result.spur[k].lowerAlternateDbc;
+    tx.upperAlternateDbc = result.spur[k].upperAlternateDbc;
+    tx.rho = result.modulation[k].rho;
+    tx.frequencyErrorHz = result.modulation[k].frequencyErrorHz;
+    tx.timeErrorUs = result.modulation[k].timeErrorUs;
+    tx.iqOriginOffsetDb = result.modulation[k].iqOriginOffsetDb;
+    tx.evmRmsPct = result.modulation[k].evmRmsPct;
+    for (uint32_t j = 0; common.txPowerTest && j < common.txPowerCount; ++j) {
+        step.txPowerDbm[j] = result.txPowerDbm[k][j];
+    }
+}
+
 CC2kListModeNsftClass::CC2kListModeNsftClass(IItemHandle* owner, uint32_t handleId)
     : CC2kNsftClass(owner, handleId), m_current(std::make_unique<StepSet>()) {
-    m_startBanner = "-------------- C2K CS0011 List Mode NSFT start --------------";
-    m_endBanner = "-------------- C2K CS0011 List Mode NSFT end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4131);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4137);
-    m_errorStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
+    UseListModeIdentity();
     std::memset(m_current->step, 0, sizeof m_current->step);
 }
 
@@ -61,13 +108,11 @@ void CC2kListModeNsftClass::ParseNsftConfig() {
 void CC2kListModeNsftClass::ParseListModeConfig() {
     RunLoggingFailures(m_handleId, ListQualified("ParseCommonConfig").c_str(), m_errorStatus, [&] {
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-        // A missing second number reads 0.
-        const std::vector<double> peak = reader.RealList(rows::kPeakPower, nullptr, 2);
-        const std::vector<double> expected = reader.RealList(rows::kExpectedPower, nullptr, 2);
-        m_peakMaxDbm = peak.empty() ? 0.0 : peak[0];
-        m_peakMinDbm = peak.size() < 2 ? 0.0 : peak[1];
-        m_expectedMaxDbm = expected.empty() ? 0.0 : expected[0];
-        m_expectedMinDbm = expected.size() < 2 ? 0.0 : expected[1];
+        const C2kListPowerWindows windows = ReadC2kListPowerWindows(reader);
+        m_peakMaxDbm = windows.peakMaxDbm;
+        m_peakMinDbm = windows.peakMinDbm;
+        m_expectedMaxDbm = windows.expectedMaxDbm;
+        m_expectedMinDbm = windows.expectedMinDbm;
     });
 }
 
@@ -409,23 +454,7 @@ void CC2kListModeNsftClass::FetchTestResult(uint32_t planIndex) {
         FailAs(kFetchFailed, "VANTIX_C2K_LIST_MODE_NSFT_FetchTestPlanResult_r",
                ListQualified("FetchTestResult"));
     }
-    for (uint32_t k = 0; k < result.stepCount; ++k) {
-        Log(m_handleId,
-            "Max power=%f, Min power=%f, Rho=%f, Freq error=%f, RMS EVM=%f, IQ origin offset=%f, "
-            "Spur lower adj=%f, Spur upper adj=%f, Spur lower alt=%f, Spur upper alt=%f",
-            result.maxPowerDbm[k], result.minPowerDbm[k], result.modulation[k].rho,
-            result.modulation[k].frequencyErrorHz, result.modulation[k].evmRmsPct,
-            result.modulation[k].iqOriginOffsetDb, result.spur[k].lowerAdjacentDbc,
-            result.spur[k].upperAdjacentDbc, result.spur[k].lowerAlternateDbc,
-            result.spur[k].upperAlternateDbc);
-        if (m_common.txPowerTest) {
-            std::string line = "TX power=";
-            for (uint32_t j = 0; j < m_common.txPowerCount; ++j) {
-                line += C2kText("%f, ", result.txPowerDbm[k][j]);
-            }
-            Log(m_handleId, "%s", line.substr(0, line.size() - 2).c_str());
-        }
-    }
+    LogC2kListTesterResult(m_handleId, result, m_common);
 }
 
 void CC2kListModeNsftClass::TranslateDutListModeResult() {
@@ -438,22 +467,7 @@ void CC2kListModeNsftClass::TranslateTesterListModeResult() {
         const C2kListTesterResult& result = *m_testerResults[r];
         C2kNsftTestResult* set = m_stepSets[r]->step;
         for (uint32_t k = 0; k < result.stepCount && k < kC2kNsftCaseCount; ++k) {
-            C2kNsftMaxPowerResult& tx = set[k].maxPower;
-            tx.maxPowerDbm = result.maxPowerDbm[k];
-            set[k].minPowerDbm = result.minPowerDbm[k];
-            tx.spurFlag = result.spur[k].spurFlag;
-            tx.lowerAdjacentDbc = result.spur[k].lowerAdjacentDbc;
-            tx.upperAdjacentDbc = result.spur[k].upperAdjacentDbc;
-            tx.lowerAlternateDbc = result.spur[k].lowerAlternateDbc;
-            tx.upperAlternateDbc = result.spur[k].upperAlternateDbc;
-            tx.rho = result.modulation[k].rho;
-            tx.frequencyErrorHz = result.modulation[k].frequencyErrorHz;
-            tx.timeErrorUs = result.modulation[k].timeErrorUs;
-            tx.iqOriginOffsetDb = result.modulation[k].iqOriginOffsetDb;
-            tx.evmRmsPct = result.modulation[k].evmRmsPct;
-            for (uint32_t j = 0; m_common.txPowerTest && j < m_common.txPowerCount; ++j) {
-                set[k].txPowerDbm[j] = result.txPowerDbm[k][j];
-            }
+            CopyC2kListTesterStep(result, k, m_common, set[k]);
         }
     }
 }

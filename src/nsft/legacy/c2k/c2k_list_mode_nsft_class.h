@@ -17,6 +17,26 @@
 
 namespace QUORCalibrationLibrary {
 
+class ConfigReader;
+
+// "List Mode Max/Min Peak Power" and "List Mode Max/Min Expected Power" of the list tests'
+// common section: peak maximum, peak minimum, expected maximum, expected minimum. A missing
+// second number reads 0.
+struct C2kListPowerWindows {
+    double peakMaxDbm = 0.0;
+    double peakMinDbm = 0.0;
+    double expectedMaxDbm = 0.0;
+    double expectedMinDbm = 0.0;
+};
+C2kListPowerWindows ReadC2kListPowerWindows(ConfigReader& reader);
+// Logs what the instrument measured of each step of a fetched plan result.
+void LogC2kListTesterResult(uint32_t handleId, const C2kListTesterResult& result,
+                            const C2kNsftCommonConfig& common);
+// Step k of a fetched plan result into a test result: the Tx measurements, and the Tx power
+// levels when the test measures them.
+void CopyC2kListTesterStep(const C2kListTesterResult& result, uint32_t k,
+                           const C2kNsftCommonConfig& common, C2kNsftTestResult& step);
+
 class CC2kListModeNsftClass : public CC2kNsftClass, public IListModeNsftInterface {
   public:
     static constexpr uint32_t kMainPlan = 0;

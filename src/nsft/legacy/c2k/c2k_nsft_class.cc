@@ -119,6 +119,15 @@ std::string CC2kNsftClass::InstrumentModelName() {
     return name;
 }
 
+void CC2kNsftClass::UseListModeIdentity() {
+    m_startBanner = "-------------- C2K CS0011 List Mode NSFT start --------------";
+    m_endBanner = "-------------- C2K CS0011 List Mode NSFT end ---------------";
+    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4131);
+    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4137);
+    m_errorStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
+    m_infoStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
+}
+
 C2kNsftPreSetting CC2kNsftClass::PreSettingRecord() const {
     C2kNsftPreSetting record{};
     record.timeoutMs = 5000.0;

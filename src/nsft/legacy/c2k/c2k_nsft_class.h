@@ -152,6 +152,8 @@ class CC2kNsftClass : public IC2kNsftInterface {
     // The cable-loss keys' instrument model name.
     std::string InstrumentModelName();
     C2kNsftPreSetting PreSettingRecord() const;
+    // The list tests' banners and status codes, reported as the C2K NSFT list mode.
+    void UseListModeIdentity();
 
     C2kNsftCommonConfig m_common;
     C2kNsftCaseConfig m_cases[kC2kNsftCaseCount];

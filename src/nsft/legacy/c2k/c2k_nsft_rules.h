@@ -46,3 +46,19 @@ inline uint32_t C2kListCappedFrames(uint32_t frames) {
 }
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The frames of a multi-mode list step: the first step of a plan runs max(frames, floor), each
+// later one 3 more for the phone to retune. The floor is (tx + 2) x 5 in a main plan (tx the Tx
+// power levels each step sends) and 10 in a diversity plan.
+inline uint32_t MmC2kListStepFrames(bool firstStep, uint32_t frames, uint32_t floor) {
+    const uint32_t length = frames > floor ? frames : floor;
+    return firstStep ? length : length + 3;
+}
+inline uint32_t MmC2kListMainFloor(uint32_t txLevels) {
+    return (txLevels + 2) * 5;
+}
+inline constexpr uint32_t kMmC2kListDiversityFloor = 10;
+
+}  // namespace QUORCalibrationLibrary

@@ -78,15 +78,20 @@ void CMMC2kNsftClass::ParseNsftConfig() {
     }
 }
 
-void CMMC2kNsftClass::CommandFailed(const char* command, QUOR_RESULT result, int32_t status,
-                                    int32_t code) {
+std::string CMMC2kNsftClass::CommandFailureDetail(const char* command, QUOR_RESULT result,
+                                                  int32_t status) {
     const char* text = ReturnedCalls().QUOR_GetErrorString(result);
     std::string detail = C2kText("%s (%d) (%s), status=%d(%s)", command, static_cast<int>(result),
                                  text != nullptr ? text : "", status, StatusText(status));
     if (detail.size() > kFailureTextLimit) {
         detail.resize(kFailureTextLimit);
     }
-    FailAs(code, detail, Qualified("StartTest"));
+    return detail;
+}
+
+void CMMC2kNsftClass::CommandFailed(const char* command, QUOR_RESULT result, int32_t status,
+                                    int32_t code) {
+    FailAs(code, CommandFailureDetail(command, result, status), Qualified("StartTest"));
 }
 
 void CMMC2kNsftClass::Check(const char* command, QUOR_RESULT result, int32_t status, int32_t code) {

@@ -38,6 +38,8 @@ class CMMC2kNsftClass : public CC2kNsftClass {
     bool PathBypassed(uint32_t bandClass, uint32_t path) const override;
     void ReportCaseHeader(uint32_t index) override;
     void CaseEnabled(uint32_t index) override;
+    // "<command> (<result>) (<its text>), status=<status>(<status text>)", at most 150 chars.
+    std::string CommandFailureDetail(const char* command, QUOR_RESULT result, int32_t status);
 
   private:
     void RunPath(bool main, bool diversity);

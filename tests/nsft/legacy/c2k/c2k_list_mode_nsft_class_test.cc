@@ -44,14 +44,6 @@ class C2kListModeTest : public C2kNsftTest {
         CC2kListModeNsftClass test(handle_, id_);
         return test.Run();
     }
-    // The rows of the last run by item name, in order.
-    static std::map<std::string, std::vector<S_REPORT_ITEM_T>> RowsByItem() {
-        std::map<std::string, std::vector<S_REPORT_ITEM_T>> rows;
-        for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
-            rows[row.item].push_back(row);
-        }
-        return rows;
-    }
     std::vector<std::string> PhoneAndPlanCalls() const {
         std::vector<std::string> calls;
         for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {

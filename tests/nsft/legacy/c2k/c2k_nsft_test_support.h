@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -228,6 +229,15 @@ class C2kNsftTest : public c2k_legacy_testing::C2kLegacyItemTest {
     quorsim::PhoneTruth truth_;
     Cable cable_ = kCables[0];
 };
+
+// The rows of the last run by item name, in order.
+inline std::map<std::string, std::vector<S_REPORT_ITEM_T>> RowsByItem() {
+    std::map<std::string, std::vector<S_REPORT_ITEM_T>> rows;
+    for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
+        rows[row.item].push_back(row);
+    }
+    return rows;
+}
 
 }  // namespace c2k_nsft_testing
 }  // namespace QUORCalibrationLibrary
