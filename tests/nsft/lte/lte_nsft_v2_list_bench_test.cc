@@ -547,6 +547,38 @@ TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
+// Without list mode, the Rx step road: each of its calls failed on its own ends the run failed.
+TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingRxStepRunFailedOnItsOwnFailsTheRun) {
+    const auto prepare = [this] {
+        TearDown();
+        SetUp();
+        quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+        settings.listMode = 0;
+        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+    };
+    prepare();
+    {
+        V2ListTest test(handle_, id_);
+        ASSERT_EQ(Run(test), 0);
+        ASSERT_EQ(test.RxV2Results().size(), 20u);
+    }
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+    const std::vector<testing_support::JournalCall> calls =
+        testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = prepare;
+    const std::map<std::string, int32_t> codes = {
+        {"QUOR_ERf_StartMixRx_CaMode_V2_r", 4009},
+        {"QUOR_ERf_ResetCounter_r", 4010},
+        {"QUOR_ERf_GetMixRxReport_CaMode_V2_r", 4011},
+    };
+    sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
 // The whole item: the run, then its check, on limits written out here. Band 29 (downlink only,
 // index 28, Rx route 229) joins with case 11, measured step by step after every bandwidth.
 namespace run {
