@@ -174,7 +174,15 @@ void CLteNsftV2Class::StartRxListModeCheckByTxBandWidth(uint8_t b, size_t& next,
             tc.number, tc.bandNumber, tc.downlinkFrequency * 100u, LteBandwidthIndexToMhz(code),
             LteBandwidthIndexToMhz(tc.rxMeasurementBandwidth));
         ExpectResultOf(tc, b, result.testCaseIndex, result.txBandwidth, kRxList, kRxListCheck);
-        CheckRxResultByRoute(tc, result, fail);
+        if (m_timing.listModeSupport) {
+            // A list plan runs its cell at the entry's Tx bandwidth: the RSRP the phone reads
+            // is the cell's power spread over that many resource blocks, not the Rx setting's.
+            LteNsftBaseTestCase measured = tc;
+            measured.rxMeasurementBandwidth = code;
+            CheckRxResultByRoute(measured, result, fail);
+        } else {
+            CheckRxResultByRoute(tc, result, fail);
+        }
         ++next;
     }
 }
@@ -217,6 +225,11 @@ void CLteNsftV2Class::CheckRxResultByRoute(const LteNsftBaseTestCase& tc,
                  tc.number, kLteNsftTrxRoutes);
         FailCheck(3000, ErrorDetailIndexOutOfRange("rxRouteCount"),
                   "QUORCalibrationLibrary::CLteNsftV2Class::CheckRxResultByRoute");
+    }
+    if (block.rxRouteCount == 0 && lte_nsft_v2::RxStepCount(tc) != 0) {
+        // No route measured its Rx steps: nothing was judged, which is no pass.
+        LogError(m_handleId, "Test case %d: no Rx route was measured", tc.number);
+        fail = true;
     }
     for (size_t k = 0; k < block.rxRouteCount; ++k) {
         const LteNsftTrxRouteBlock& route = block.routes[k];

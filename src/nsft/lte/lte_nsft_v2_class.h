@@ -62,6 +62,10 @@ class CLteNsftV2Class : public CLteNsftClass {
     }
     virtual void TesterPresettngSyncTest(uint8_t bandwidthCode);
     virtual void ExecuteNsftPlan(LteNsftV2Plan& plan);
+    // Without list mode: the plan's one test case measured step by step, Rx route by route;
+    // its readings join the Rx results as a list plan's would.
+    virtual void ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan);
+    void FillInRxTraditionalModeResults(const LteNsftV2Plan& plan);
     virtual void ExecuteNsftDutCmd(const LteNsftPlanDutRequest& request,
                                    LteNsftPlanConfirm& confirm);
     void ApplyTxCableLossOffset(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results);
@@ -71,8 +75,6 @@ class CLteNsftV2Class : public CLteNsftClass {
     // check is skipped. True when the phone took them.
     virtual bool SetRxDefaultAntMask_r();
 
-    const std::vector<LteNsftV2TxResult>& TxListResults() const { return m_txListResults; }
-    const std::vector<LteNsftV2RxResult>& RxListResults() const { return m_rxListResults; }
     // The last plan arranged (its map names the test case of each entry); none before a run.
     const LteNsftV2Plan* LastPlan() const { return m_plan.get(); }
     bool RxOnlyBandSeen() const { return m_rxOnlyBandSeen; }
@@ -93,6 +95,11 @@ class CLteNsftV2Class : public CLteNsftClass {
     std::vector<LteNsftTxResult>& TxV2Results() { return m_v2TxResults; }
     std::vector<LteNsftRxResult>& RxV2Results() { return m_v2RxResults; }
     std::vector<LteNsftRxResult>& RxTraditionalResults() { return m_rxTraditionalResults; }
+    const std::vector<LteNsftTxResult>& TxV2Results() const { return m_v2TxResults; }
+    const std::vector<LteNsftRxResult>& RxV2Results() const { return m_v2RxResults; }
+    const std::vector<LteNsftRxResult>& RxTraditionalResults() const {
+        return m_rxTraditionalResults;
+    }
     void SetRxOnlyBandSeen(bool seen) { m_rxOnlyBandSeen = seen; }
 
     // Step mode, Rx (lte_nsft_v2_step.cc): every Rx route of the case's band (at most the
@@ -123,8 +130,6 @@ class CLteNsftV2Class : public CLteNsftClass {
     LteNsftV2BandRouteCounts m_routeCounts;
     uint8_t m_fddRouteSwitchGap = 5;
     uint8_t m_tddRouteSwitchGap = 10;
-    std::vector<LteNsftV2TxResult> m_txListResults;
-    std::vector<LteNsftV2RxResult> m_rxListResults;
     std::unique_ptr<LteNsftV2Plan> m_plan;
     size_t m_currentTestCase = 0;
     bool m_rxOnlyBandSeen = false;
@@ -150,6 +155,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     std::vector<LteNsftRxResult> m_rxTraditionalResults;
 
   private:
+    // The Tx and Rx ports and their cable loss for the plan's first band.
+    void SwitchPlanPorts(const LteNsftV2Plan& plan);
     LteNsftV2PlanSettings PlanSettings(uint8_t bandwidthCode) const;
     LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase);
     bool Combining() const;

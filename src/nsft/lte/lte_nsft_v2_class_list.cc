@@ -38,8 +38,9 @@ bool CLteNsftV2Class::Combining() const {
 }
 
 void CLteNsftV2Class::ClearNsftArrangement() {
-    m_txListResults.clear();
-    m_rxListResults.clear();
+    m_v2TxResults.clear();
+    m_v2RxResults.clear();
+    m_rxTraditionalResults.clear();
     m_plan.reset();
     m_rxOnlyBandSeen = false;
 }
@@ -53,9 +54,7 @@ void CLteNsftV2Class::StartTest() {
         TrxTestByBandWidth(b);
     }
     if (m_rxOnlyBandSeen) {
-        // A downlink-only band's cases are measured by the Rx-only test, which this item does
-        // not have yet: they must not pass unmeasured.
-        FailList(3000, "Rx-only band test is not available", "StartTest");
+        StartRxOnlyBandTest();
     }
     m_owner->CheckIfUserTerminate();
 }
@@ -179,10 +178,11 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
     if (!plan->Empty()) {
         CheckExcuteNsftPlanMcsModeSettingByBand(*plan);
         LogLteTemperature(m_owner, m_handleId, m_errorStatus);
-        if (!m_timing.listModeSupport) {
-            FailList(3000, "LTE NSFT step mode is not available", "TrxTestByTestCase");
+        if (m_timing.listModeSupport) {
+            ExecuteNsftPlan(*plan);
+        } else {
+            ExecuteNsftPlanByInstRestriction(*plan);
         }
-        ExecuteNsftPlan(*plan);
         LogLteTemperature(m_owner, m_handleId, m_errorStatus);
     }
     m_plan = std::move(plan);
@@ -232,15 +232,19 @@ void CLteNsftV2Class::TesterPresettngSyncTest(uint8_t bandwidthCode) {
     }
 }
 
-void CLteNsftV2Class::ExecuteNsftPlan(LteNsftV2Plan& plan) {
-    const int id = static_cast<int>(m_handleId);
-    plan.SetupCommon();
+void CLteNsftV2Class::SwitchPlanPorts(const LteNsftV2Plan& plan) {
     const uint16_t band = static_cast<uint16_t>(plan.Instrument().bands[0].band - 1);
     RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kQueryCarkit, 1, 1);
     RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kQueryCarkit, 1, 1, false);
     if (!m_twoPort) {
         RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kQueryCarkit, 1, 1, true);
     }
+}
+
+void CLteNsftV2Class::ExecuteNsftPlan(LteNsftV2Plan& plan) {
+    const int id = static_cast<int>(m_handleId);
+    plan.SetupCommon();
+    SwitchPlanPorts(plan);
     Calls().VANTIX_LTE_NSFT_ListMode_Initiate_r(id, &plan.Instrument());
     CQUORCalLibTargetLteRfStopHelper stop(m_handleId);
     auto confirm = std::make_unique<LteNsftPlanConfirm>();
@@ -249,13 +253,13 @@ void CLteNsftV2Class::ExecuteNsftPlan(LteNsftV2Plan& plan) {
     Calls().VANTIX_LTE_NSFT_ListMode_FetchResult_r(id, &plan.Instrument(), results.get());
     ApplyTxCableLossOffset(plan, *results);
     Log(m_handleId, "CLteNsftV2Class::FillInTxListModeResults()");
-    if (auto failed = FillLteNsftV2TxResults(plan, *results, m_txListResults)) {
+    if (auto failed = FillLteNsftV2TxResults(plan, *results, m_v2TxResults)) {
         FailList(failed->code, failed->detail, "FillInTxListModeResults");
     }
     results.reset();
     Log(m_handleId, "CLteNsftV2Class::FillInRxListModeResults() RX Report Status:(%d) ",
         static_cast<int>(confirm->status));
-    if (auto failed = FillLteNsftV2RxResults(plan, *confirm, m_rxListResults)) {
+    if (auto failed = FillLteNsftV2RxResults(plan, *confirm, m_v2RxResults)) {
         FailList(failed->code, failed->detail, "FillInRxListModeResults");
     }
 }

@@ -36,17 +36,22 @@ LteNsftTxResultBlock& LteNsftV2TxBlock(LteNsftPlanTxResults& results, size_t k, 
 
 std::optional<LteNsftV2FillFailure> FillLteNsftV2TxResults(const LteNsftV2Plan& plan,
                                                            const LteNsftPlanTxResults& results,
-                                                           std::vector<LteNsftV2TxResult>& out) {
+                                                           std::vector<LteNsftTxResult>& out) {
     const LteNsftPlanDutRequest& request = plan.Request();
     for (size_t k = 0; k < request.bandSlotCount; ++k) {
         const LteNsftTrxBandSlot& slot = request.slots[k];
         for (size_t j = 0; j < slot.frequencyCount; ++j) {
             const LteNsftTrxFrequency& entry = slot.frequencies[j];
-            LteNsftV2TxResult result;
-            result.testCase = plan.MapAt(k, j).testCase;
+            LteNsftTxResult result;
+            result.testCaseIndex = plan.MapAt(k, j).testCase;
             result.band = slot.band;
             result.txBandwidth = entry.bandwidth;
-            result.ulFrequency = entry.ulFrequency;
+            if (entry.txRouteCount > kLteNsftListRoutes) {
+                return LteNsftV2FillFailure{
+                    3000, "Tx result of band slot " + std::to_string(k) + ", frequency " +
+                              std::to_string(j) + " holds " + std::to_string(entry.txRouteCount) +
+                              " routes"};
+            }
             for (size_t r = 0; r < entry.txRouteCount; ++r) {
                 const LteNsftTxResultBlock& block = LteNsftV2TxBlock(results, k, j, r);
                 if (block.stepCount > kLteNsftPlanSteps) {
@@ -55,9 +60,10 @@ std::optional<LteNsftV2FillFailure> FillLteNsftV2TxResults(const LteNsftV2Plan& 
                                   std::to_string(j) + ", route entry " + std::to_string(r) +
                                   " holds " + std::to_string(block.stepCount) + " steps"};
                 }
-                result.routes.push_back(entry.txRoutes[r]);
-                result.blocks.push_back(block);
+                result.routes[r] = {entry.txRoutes[r].route, entry.txRoutes[r].path};
+                result.blocks[r] = block;
             }
+            result.routeCount = static_cast<uint8_t>(entry.txRouteCount);
             out.push_back(std::move(result));
         }
     }
@@ -66,18 +72,17 @@ std::optional<LteNsftV2FillFailure> FillLteNsftV2TxResults(const LteNsftV2Plan& 
 
 std::optional<LteNsftV2FillFailure> FillLteNsftV2RxResults(const LteNsftV2Plan& plan,
                                                            const LteNsftPlanConfirm& confirm,
-                                                           std::vector<LteNsftV2RxResult>& out) {
+                                                           std::vector<LteNsftRxResult>& out) {
     const LteNsftPlanDutRequest& request = plan.Request();
     for (size_t k = 0; k < request.bandSlotCount; ++k) {
         const LteNsftTrxBandSlot& slot = request.slots[k];
         for (size_t j = 0; j < slot.frequencyCount; ++j) {
-            LteNsftV2RxResult result;
-            result.testCase = plan.MapAt(k, j).testCase;
+            LteNsftRxResult result;
+            result.testCaseIndex = plan.MapAt(k, j).testCase;
             result.band = confirm.bands[k].band;
             result.txBandwidth = slot.frequencies[j].bandwidth;
-            result.dlFrequency = slot.frequencies[j].dlFrequency;
-            result.block = confirm.bands[k].frequencies[j];
-            LteNsftTrxFrequencyBlock& block = result.block;
+            result.frequency = confirm.bands[k].frequencies[j];
+            LteNsftTrxFrequencyBlock& block = result.frequency;
             if (block.rxRouteCount > kLteNsftTrxRoutes) {
                 return LteNsftV2FillFailure{
                     4006, "Rx report of band slot " + std::to_string(k) + ", frequency " +

@@ -11,25 +11,9 @@
 #include <vector>
 
 #include "nsft/lte/lte_nsft_v2_plan.h"
+#include "nsft/lte/lte_nsft_v2_results.h"
 
 namespace QUORCalibrationLibrary {
-
-struct LteNsftV2TxResult {
-    uint16_t testCase = 0;
-    uint16_t band = 0;
-    uint8_t txBandwidth = 0;
-    uint16_t ulFrequency = 0;  // 100 kHz
-    std::vector<LteNsftTrxTxRoute> routes;
-    std::vector<LteNsftTxResultBlock> blocks;  // one per route entry
-};
-
-struct LteNsftV2RxResult {
-    uint16_t testCase = 0;
-    uint16_t band = 0;
-    uint8_t txBandwidth = 0;
-    uint16_t dlFrequency = 0;  // 100 kHz
-    LteNsftTrxFrequencyBlock block{};
-};
 
 // A failure of the result fill: its code (4006 a count the phone cannot have sent, 3000 one
 // the instrument cannot have measured, or a step without any counted block) and its detail.
@@ -45,12 +29,12 @@ LteNsftTxResultBlock& LteNsftV2TxBlock(LteNsftPlanTxResults& results, size_t k, 
 
 std::optional<LteNsftV2FillFailure> FillLteNsftV2TxResults(const LteNsftV2Plan& plan,
                                                            const LteNsftPlanTxResults& results,
-                                                           std::vector<LteNsftV2TxResult>& out);
+                                                           std::vector<LteNsftTxResult>& out);
 // The RSSI goes to the whole bandwidth of the entry's cell: the list runs its downlink at the
 // entry's bandwidth, so that is what the phone measured per resource block.
 std::optional<LteNsftV2FillFailure> FillLteNsftV2RxResults(const LteNsftV2Plan& plan,
                                                            const LteNsftPlanConfirm& confirm,
-                                                           std::vector<LteNsftV2RxResult>& out);
+                                                           std::vector<LteNsftRxResult>& out);
 
 // The text of the phone's L1 status; 18 and above read "No error".
 const char* LteNsftL1cStatusText(uint32_t status);

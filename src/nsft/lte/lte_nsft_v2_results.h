@@ -33,7 +33,9 @@ struct LteNsftRxResult {
     uint16_t testCaseIndex = 0;
     uint16_t band = 0;
     uint8_t txBandwidth = 0;  // bandwidth code
-    LteNsftTrxFrequencyBlock frequency{};
+    // The phone's packed block keeps its 16-bit fields at even offsets from its start: aligned
+    // here so that they may be read in place.
+    alignas(8) LteNsftTrxFrequencyBlock frequency{};
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -228,6 +228,53 @@ bool CLteNsftV2Class::ProcessMixRxReport(const LteMixRxCaV2Report& report, doubl
     return true;
 }
 
+void CLteNsftV2Class::ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan) {
+    Log(m_handleId, "CLteNsftV2Class::ExecuteNsftPlanByInstRestriction()");
+    m_rxTraditionalResults.clear();
+    const StartConfigImage& start = m_owner->GetStartConfig();
+    if (start.LTE_NSFT_TX() != 0) {
+        // Tx figures measured one PUSCH at a time are not built: the Tx cases must not pass
+        // unmeasured, so the run stops before anything is sent.
+        FailList(3000, "LTE NSFT Tx step mode is not available without the instrument's list mode",
+                 "ExecuteNsftPlanByInstRestriction");
+    }
+    plan.SetupCommon();
+    SwitchPlanPorts(plan);
+    if (start.LTE_NSFT_RX() != 0) {
+        Log(m_handleId, "RX test begin");
+        m_owner->CheckIfUserTerminate();
+        StartRxTraditionalTest(m_testCases.at(m_currentTestCase));
+        FillInRxTraditionalModeResults(plan);
+    }
+}
+
+void CLteNsftV2Class::FillInRxTraditionalModeResults(const LteNsftV2Plan& plan) {
+    Log(m_handleId, "CLteNsftV2Class::FillInRxTraditionalModeResults()");
+    const LteNsftPlanDutRequest& request = plan.Request();
+    size_t next = 0;
+    for (size_t k = 0; k < request.bandSlotCount; ++k) {
+        const LteNsftTrxBandSlot& slot = request.slots[k];
+        for (size_t j = 0; j < slot.frequencyCount && next < m_rxTraditionalResults.size(); ++j) {
+            const LteNsftTrxFrequency& entry = slot.frequencies[j];
+            LteNsftRxResult result = m_rxTraditionalResults[next++];
+            result.testCaseIndex = plan.MapAt(k, j).testCase;
+            result.band = slot.band;
+            result.txBandwidth = entry.bandwidth;
+            Log(m_handleId,
+                "CLteNsftV2Class::FillInRxTraditionalModeResults() Tx BandWidth(RB):(%2d) Rx "
+                "BandWidth(RB):(%2d)",
+                static_cast<int>(LteBandwidthIndexToRbCount(entry.bandwidth)),
+                static_cast<int>(LteBandwidthIndexToRbCount(m_common.rxMeasurementBandwidth)));
+            Log(m_handleId,
+                "CLteNsftV2Class::FillInRxTraditionalModeResults() Test Case:(%2d) Band:(%2d) "
+                "Freq:(%5d)",
+                result.testCaseIndex, result.band, entry.dlFrequency);
+            m_v2RxResults.push_back(result);
+        }
+    }
+    m_rxTraditionalResults.clear();
+}
+
 void CLteNsftV2Class::StartRxOnlyBandTest() {
     m_owner->CheckIfUserTerminate();
     Log(m_handleId, "CLteNsftV2Class::StartRxOnlyBandTest()");

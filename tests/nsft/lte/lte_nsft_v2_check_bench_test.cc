@@ -46,9 +46,13 @@ constexpr CaseRow kCases[] = {{1, 1, 0, 19500, 21400},
                               {4, 29, 28, 7225, 7225}};
 constexpr double kUplinkDbm[] = {20.0, 10.0};
 constexpr double kDownlinkDbm[] = {-60.0, -75.0};
-// 5 and 10 MHz; Rx measured at 10 MHz (50 RBs).
+// 5 and 10 MHz. A list plan runs its cell at the entry's Tx bandwidth (25 and 50 RBs); the
+// downlink-only case is measured at the Rx setting of 10 MHz (50 RBs).
 constexpr uint8_t kBandwidthCodes[] = {2, 3};
 constexpr double kRxRbs = 50;
+double CellRbs(uint8_t code) {
+    return code == 2 ? 25.0 : 50.0;
+}
 constexpr uint16_t kTxRoutes[] = {11, 12};
 constexpr uint16_t kRxRoute = 30;
 constexpr double kMarginDb = 1.5;
@@ -183,6 +187,8 @@ class LteNsftV2CheckBenchTest : public lte_testing::LtePhoneTest {
         r.band = c.band;
         r.txBandwidth = code;
         r.frequency.rxRouteCount = 1;
+        // Code 0 marks the downlink-only case's record, measured at the Rx setting.
+        const double rbs = code == 0 ? kRxRbs : CellRbs(code);
         LteNsftTrxRouteBlock& route = r.frequency.routes[0];
         route.route = kRxRoute;
         route.stepCount = 2;
@@ -192,7 +198,7 @@ class LteNsftV2CheckBenchTest : public lte_testing::LtePhoneTest {
                 const double level =
                     reading(kDownlinkDbm[s] - truth.rxTrueLossDb + truth.rxCompensationDb);
                 step.rssi[p] = static_cast<int16_t>(level * 128);
-                step.rsrp[p] = static_cast<int16_t>((level - 10 * std::log10(12 * kRxRbs)) * 128);
+                step.rsrp[p] = static_cast<int16_t>((level - 10 * std::log10(12 * rbs)) * 128);
                 step.rsrq[p] = static_cast<int16_t>(-10.8 * 128);
             }
             step.crcOk = truth.crcOk;

@@ -212,33 +212,33 @@ class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
     void ExpectFiguresAreTheTruth(const V2ListTest& test, double txToleranceDb,
                                   double rxToleranceDb) {
         // Every case at each bandwidth, in case order.
-        ASSERT_EQ(test.TxListResults().size(), 20u);
-        ASSERT_EQ(test.RxListResults().size(), 20u);
+        ASSERT_EQ(test.TxV2Results().size(), 20u);
+        ASSERT_EQ(test.RxV2Results().size(), 20u);
         for (size_t i = 0; i < 20; ++i) {
             const uint16_t number = static_cast<uint16_t>(i % 10 + 1);
             const uint8_t code = kBandwidthCodes[i / 10];
-            const LteNsftV2TxResult& tx = test.TxListResults()[i];
+            const LteNsftTxResult& tx = test.TxV2Results()[i];
             SCOPED_TRACE("case " + std::to_string(number) + " bandwidth " + std::to_string(code));
-            EXPECT_EQ(tx.testCase, number);
-            EXPECT_EQ(tx.txBandwidth, code);
+            EXPECT_EQ(+tx.testCaseIndex, number);
+            EXPECT_EQ(+tx.txBandwidth, code);
             const BandRow& b = BandOf(tx.band);
-            ASSERT_EQ(tx.blocks.size(), b.band == 1 ? 4u : 2u);
-            for (size_t r = 0; r < tx.blocks.size(); ++r) {
-                ASSERT_EQ(tx.blocks[r].stepCount, 3u);
+            ASSERT_EQ(+tx.routeCount, b.band == 1 ? 4u : 2u);
+            for (size_t r = 0; r < tx.routeCount; ++r) {
+                ASSERT_EQ(+tx.blocks[r].stepCount, 3u);
                 for (size_t s = 0; s < 3; ++s) {
                     EXPECT_NEAR(tx.blocks[r].powerDbm[s], ExpectedTxDbm(b.band, kTxPowersDbm[s]),
                                 txToleranceDb)
                         << "route entry " << r << " step " << s;
                 }
             }
-            const LteNsftV2RxResult& rx = test.RxListResults()[i];
-            EXPECT_EQ(rx.testCase, number);
-            ASSERT_EQ(rx.block.rxRouteCount, b.rxRoutes.size());
+            const LteNsftRxResult& rx = test.RxV2Results()[i];
+            EXPECT_EQ(+rx.testCaseIndex, number);
+            ASSERT_EQ(+rx.frequency.rxRouteCount, b.rxRoutes.size());
             const double rbs = code == 3 ? 50.0 : 100.0;
-            for (size_t r = 0; r < rx.block.rxRouteCount; ++r) {
-                const LteNsftTrxRouteBlock& route = rx.block.routes[r];
-                EXPECT_EQ(route.route, b.rxRoutes[r]);
-                ASSERT_EQ(route.stepCount, 2u);
+            for (size_t r = 0; r < rx.frequency.rxRouteCount; ++r) {
+                const LteNsftTrxRouteBlock& route = rx.frequency.routes[r];
+                EXPECT_EQ(+route.route, b.rxRoutes[r]);
+                ASSERT_EQ(+route.stepCount, 2u);
                 for (size_t s = 0; s < 2; ++s) {
                     for (int path = 0; path < 2; ++path) {
                         const double level = ExpectedRxDbm(kRxPowersDbm[s], path);
@@ -247,7 +247,7 @@ class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
                         EXPECT_NEAR(route.steps[s].rsrp[path] / 128.0,
                                     level - 10.0 * std::log10(12.0 * rbs), rxToleranceDb);
                     }
-                    EXPECT_GT(route.steps[s].crcOk, 0u);
+                    EXPECT_GT(+route.steps[s].crcOk, 0u);
                 }
             }
         }
@@ -347,7 +347,7 @@ TEST_F(LteNsftV2ListBenchTest, ThePlansTheInstrumentGetsFollowTheAccounting) {
     ASSERT_EQ(alone.size(), 20u);
     EXPECT_EQ(alone[0], "layout=1x1(4/4) tx=12 rx=8 time=859");
     EXPECT_EQ(alone[9], "layout=40x1(2/2) tx=6 rx=4 time=490");
-    EXPECT_EQ(single.TxListResults().size(), 20u);
+    EXPECT_EQ(single.TxV2Results().size(), 20u);
 }
 
 TEST_F(LteNsftV2ListBenchTest, RxAndTxFiguresAreTheBenchsTruth) {
@@ -389,7 +389,7 @@ TEST_F(LteNsftV2ListBenchTest, APhoneThatCannotSyncFailsTheRun) {
     quorsim::nsft::SetFaults(Id(), faults);
     V2ListTest test(handle_, id_);
     EXPECT_EQ(Run(test), 4006);
-    EXPECT_TRUE(test.TxListResults().empty());
+    EXPECT_TRUE(test.TxV2Results().empty());
     EXPECT_GE(quorsim::journal::Count("QUOR_ERf_StopTestMode_r", Id()), 1u);
 }
 
@@ -431,51 +431,30 @@ TEST_F(LteNsftV2ListBenchTest, PlansTheInstrumentCannotTakeAreRefusedBeforeAnyth
     }
 }
 
-// What this item cannot measure yet never passes: without list mode the plans would run step
-// by step, and a downlink-only band's case needs the Rx-only test.
-TEST_F(LteNsftV2ListBenchTest, WhatTheListRoadCannotMeasureFailsTheRun) {
-    struct Case {
-        const char* what;
-        uint8_t listMode;
-        bool rxOnlyCase;
-        const char* detail;
-    };
-    const Case cases[] = {
-        {"no list mode", 0, false, "step mode is not available"},
-        {"a band 29 case", 1, true, "Rx-only band test is not available"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
-        settings.listMode = c.listMode;
-        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
-        if (c.rxOnlyCase) {
-            PutU16(2u * 28, 29);
-            const int ports[] = {lte_nsft_bench::kTxPort, lte_nsft_bench::kMainPort,
-                                 lte_nsft_bench::kDiversityPort};
-            for (int direction = 0; direction < 3; ++direction) {
-                quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 28, direction, 1);
-                quorsim::ports::SetPort(quorsim::SimRat::kLte, 28, 1, direction, ports[direction]);
-            }
-            UseCfg(Cfg() +
-                   "[LTE NSFT Test Case_11]\nBAND Indicator=BAND29\nUplink Frequency(100Khz)=7200\n"
-                   "Downlink Frequency(100Khz)=7200\nDownlink Power (dBm)=-60\n");
-        }
-        V2ListTest test(handle_, id_);
-        try {
-            test.ParseNsftConfig();
-            test.StartTest();
-            ADD_FAILURE() << "passed";
-        } catch (const CQuorErrorStatus& e) {
-            EXPECT_EQ(e.GetCode(), 3000);
-            EXPECT_NE(std::string(e.GetStatusText()).find(c.detail), std::string::npos)
-                << e.GetStatusText();
-        }
-        // The list road still measured the other cases first.
-        EXPECT_EQ(test.TxListResults().size(), c.rxOnlyCase ? 20u : 0u);
-        EXPECT_EQ(test.RxOnlyBandSeen(), c.rxOnlyCase);
+// Without the instrument's list mode the Tx cases would be measured step by step, which this
+// item cannot do yet: the run fails before anything is sent, never passing on nothing.
+TEST_F(LteNsftV2ListBenchTest, TxWithoutListModeFailsBeforeAnythingIsSent) {
+    quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+    settings.listMode = 0;
+    quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+    V2ListTest test(handle_, id_);
+    try {
+        test.ParseNsftConfig();
+        test.StartTest();
+        ADD_FAILURE() << "passed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 3000);
+        EXPECT_NE(std::string(e.GetStatusText()).find("Tx step mode is not available"),
+                  std::string::npos)
+            << e.GetStatusText();
+    }
+    EXPECT_TRUE(test.TxV2Results().empty());
+    EXPECT_TRUE(test.RxV2Results().empty());
+    for (const char* call : {"VANTIX_LTE_NSFT_ListMode_Initiate_r", "QUOR_ERf_Start_TrxNsft_r",
+                             "QUOR_ERf_StartMixRx_CaMode_V2_r"}) {
+        EXPECT_EQ(quorsim::journal::Count(call, Id()), 0u) << call;
     }
 }
 
@@ -493,9 +472,9 @@ TEST_F(LteNsftV2ListBenchTest, DerivedGenerationsSteerTheArrangement) {
     Steered test(handle_, id_);
     test.ParseNsftConfig();
     test.StartTest();
-    ASSERT_EQ(test.TxListResults().size(), 18u);
-    for (const LteNsftV2TxResult& tx : test.TxListResults()) {
-        EXPECT_NE(tx.testCase, 3);
+    ASSERT_EQ(test.TxV2Results().size(), 18u);
+    for (const LteNsftTxResult& tx : test.TxV2Results()) {
+        EXPECT_NE(+tx.testCaseIndex, 3);
     }
     // Cases 1 and 2 (2 x 859 ms); then 4 alone in band 1's slot and 5-8 in band 3's (859 + 4 x
     // 427 = 2,567 ms, the slot being 1 when they close nothing); the TDD pair apart.
@@ -521,13 +500,13 @@ TEST_F(LteNsftV2ListBenchTest, TheDefaultRxAntennasTheChecksNeedStayWithThePhone
     test.ParseNsftConfig();
     ASSERT_TRUE(test.SetRxDefaultAntMask_r());
     test.StartTest();
-    ASSERT_EQ(test.RxListResults().size(), 20u);
-    for (const LteNsftV2RxResult& rx : test.RxListResults()) {
-        const LteNsftRxStepResult& step = rx.block.routes[0].steps[1];
+    ASSERT_EQ(test.RxV2Results().size(), 20u);
+    for (const LteNsftRxResult& rx : test.RxV2Results()) {
+        const LteNsftRxStepResult& step = rx.frequency.routes[0].steps[1];
         EXPECT_NEAR(step.rssi[0] / 128.0, ExpectedRxDbm(kRxPowersDbm[1], 0), 0.02);
         // A measured diversity RSRP would lie near -103 dBm; the unmeasured path reports none.
-        EXPECT_EQ(step.rsrp[1], 0) << "case " << rx.testCase;
-        EXPECT_EQ(step.rsrq[1], 0) << "case " << rx.testCase;
+        EXPECT_EQ(+step.rsrp[1], 0) << "case " << rx.testCaseIndex;
+        EXPECT_EQ(+step.rsrq[1], 0) << "case " << rx.testCaseIndex;
     }
     const std::vector<quorsim::JournalEntry> sent = quorsim::journal::EntriesOf(Id());
     const auto mask = std::find_if(sent.begin(), sent.end(), [](const quorsim::JournalEntry& e) {
@@ -566,6 +545,178 @@ TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     };
     sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// Without list mode, the Rx step road: each of its calls failed on its own ends the run failed.
+TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingRxStepRunFailedOnItsOwnFailsTheRun) {
+    const auto prepare = [this] {
+        TearDown();
+        SetUp();
+        quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+        settings.listMode = 0;
+        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+    };
+    prepare();
+    {
+        V2ListTest test(handle_, id_);
+        ASSERT_EQ(Run(test), 0);
+        ASSERT_EQ(test.RxV2Results().size(), 20u);
+    }
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+    const std::vector<testing_support::JournalCall> calls =
+        testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = prepare;
+    const std::map<std::string, int32_t> codes = {
+        {"QUOR_ERf_StartMixRx_CaMode_V2_r", 4009},
+        {"QUOR_ERf_ResetCounter_r", 4010},
+        {"QUOR_ERf_GetMixRxReport_CaMode_V2_r", 4011},
+    };
+    sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The whole item: the run, then its check, on limits written out here. Band 29 (downlink only,
+// index 28, Rx route 229) joins with case 11, measured step by step after every bandwidth.
+namespace run {
+
+class V2Run : public CLteNsftV2Class {
+  public:
+    using CLteNsftV2Class::CLteNsftV2Class;
+};
+
+std::vector<std::string> g_rows;
+void KeepRow(char* text) {
+    g_rows.emplace_back(text);
+}
+
+// The rows of an item ("_<item>" ends a row's name; any item when empty), or its failed ones.
+size_t Rows(const std::string& item, bool failedOnly = false) {
+    size_t n = 0;
+    for (const std::string& row : g_rows) {
+        const size_t end = row.find(' ');
+        const bool named =
+            item.empty() || (end != std::string::npos && end > item.size() &&
+                             row.compare(end - item.size() - 1, item.size() + 1, "_" + item) == 0);
+        n += named && (!failedOnly || row.find("FAIL") != std::string::npos) ? 1 : 0;
+    }
+    return n;
+}
+
+const char kLimits[] =
+    "Uplink Power Margin(dB)=1.5\nBER Limit (%)=5\nRSRP Delta Range (dBm)=3\n"
+    "RSSI Delta Range (dBm)=5\nRSRQ Max (dBm)=-3\nRSRQ Min (dBm)=-20\nBER Test Blocks=250\n";
+const char kRxOnlyCase[] =
+    "[LTE NSFT Test Case_11]\nBAND Indicator=BAND29\nUplink Frequency(100Khz)=7225\n"
+    "Downlink Frequency(100Khz)=7225\nUplink Power (dBm)=20\nRB Length=12\nRB offset=0\n"
+    "Downlink Power (dBm)=-60,-75\n";
+const BandRow kBand29 = {28,   29,   true, 717000, 728000, 717000, 728000,
+                         7225, 7225, 0.0,  {},     {229},  1};
+
+}  // namespace run
+
+TEST_F(LteNsftV2ListBenchTest, TheRunAndItsCheckJudgeTheBenchsTruth) {
+    struct Case {
+        const char* what;
+        uint8_t listMode;
+        Link link;
+        double noiseDb;
+        double band3ErrorDb;  // added to band 3's true PA gain
+        int32_t status;
+        size_t failedTxPower;
+    };
+    const Case cases[] = {
+        {"noise", 1, Link{}, 0.05, 0.0, 0, 0},
+        {"lossy compensated cable", 1, {{4.5, 5.0}, {4.0, 2.5}, {1.5, 1.5}}, 0.05, 0.0, 0, 0},
+        // Band 3 sends 1.7 dB high beyond the 1.5 dB margin: its four cases x 2 bandwidths x 2
+        // route entries x 3 steps fail, in the plan it shares with band 1 too.
+        {"band 3 Tx 3 dB high", 1, Link{}, 0.05, 3.0, 4000, 4u * 2 * 2 * 3},
+        // Without list mode only the Rx side is asked for, measured step by step.
+        {"Rx step mode", 0, {{4.5, 5.0}, {4.0, 2.5}, {1.5, 1.5}}, 0.05, 0.0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        BandRow bands[4] = {kBands[0], kBands[1], kBands[2], run::kBand29};
+        bands[1].gainErrorDb += c.band3ErrorDb;
+        lte_nsft_bench::SetFlatTruth(Id(), bands);
+        // A crystal 0.02 ppm fast whatever the AFC word: inside the default 0.1 ppm range.
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = 20.0;
+        truth.crystal.ppbPerDacStep = 0.0;
+        truth.crystal.cubicPpb = 0.0;
+        quorsim::truth::Set(Id(), truth);
+        link_ = c.link;
+        lte_nsft_bench::SetLink(Id(), c.link, bands);
+        PutU16(2u * run::kBand29.index, run::kBand29.band);
+        PutRoutes(kRxType1Rows + (kTableRows - 4) * kRxRowSize, run::kBand29.rxRoutes,
+                  run::kBand29.band);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+        settings.listMode = c.listMode;
+        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, c.listMode);
+        std::string text = Cfg() + run::kRxOnlyCase;
+        text.insert(text.find("[LTE NSFT Test Case_1]"), run::kLimits);
+        UseCfg(text);
+        run::g_rows.clear();
+
+        run::V2Run test(handle_, id_);
+        test.ICommonInterface::Reports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+        test.ICommonInterface::Reports().SetUtReportCallback(&run::KeepRow);
+        int32_t status = 0;
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+            test.StartCheck();
+        } catch (const CQuorErrorStatus& e) {
+            status = e.GetCode();
+        }
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(run::Rows("TxPower", true), c.failedTxPower);
+        EXPECT_EQ(run::Rows("", true), c.failedTxPower) << "no other row fails";
+        // Rx of the ten cases at two bandwidths, two steps, band 1's four routes and two of
+        // the others; the downlink-only case's one route, two steps.
+        EXPECT_EQ(run::Rows("PRxRSSI"), 2u * 2 * (4 * 4 + 6 * 2) + 2);
+        EXPECT_EQ(run::Rows("TxPower"), c.listMode ? 2u * 3 * (4 * 4 + 6 * 2) : 0u);
+        if (c.band3ErrorDb == 0.0) {
+            ASSERT_EQ(test.RxV2Results().size(), 20u);
+            for (const LteNsftRxResult& rx : test.RxV2Results()) {
+                SCOPED_TRACE("case " + std::to_string(rx.testCaseIndex));
+                const BandRow& b = BandOf(rx.band);
+                ASSERT_EQ(+rx.frequency.rxRouteCount, b.rxRoutes.size());
+                for (size_t r = 0; r < b.rxRoutes.size(); ++r) {
+                    const LteNsftTrxRouteBlock& route = rx.frequency.routes[r];
+                    EXPECT_EQ(+route.route, b.rxRoutes[r]);
+                    ASSERT_EQ(+route.stepCount, 2u);
+                    for (size_t s = 0; s < 2; ++s) {
+                        for (int path = 0; path < 2; ++path) {
+                            EXPECT_NEAR(route.steps[s].rssi[path] / 128.0,
+                                        ExpectedRxDbm(kRxPowersDbm[s], path), 0.05)
+                                << "route " << r << " step " << s << " path " << path;
+                        }
+                    }
+                }
+            }
+        }
+        // The downlink-only case read through its own compensated cable.
+        ASSERT_EQ(test.RxTraditionalResults().size(), 1u);
+        const LteNsftRxResult& only = test.RxTraditionalResults()[0];
+        EXPECT_EQ(+only.testCaseIndex, 11);
+        ASSERT_EQ(+only.frequency.rxRouteCount, 1u);
+        EXPECT_EQ(+only.frequency.routes[0].route, 229);
+        for (size_t s = 0; s < 2; ++s) {
+            EXPECT_NEAR(only.frequency.routes[0].steps[s].rssi[0] / 128.0,
+                        ExpectedRxDbm(kRxPowersDbm[s], 0), 0.05);
+        }
+    }
 }
 
 }  // namespace

@@ -72,26 +72,26 @@ TEST(LteNsftV2ListTest, RecordsFollowThePlanMap) {
     LteNsftV2TxBlock(*fetch, 0, 0, 1).stepCount = 1;
     LteNsftV2TxBlock(*fetch, 0, 0, 1).powerDbm[0] = 9.5;
     LteNsftV2TxBlock(*fetch, 1, 0, 0).powerDbm[0] = 11.25;
-    std::vector<LteNsftV2TxResult> tx;
+    std::vector<LteNsftTxResult> tx;
     ASSERT_FALSE(FillLteNsftV2TxResults(*plan, *fetch, tx));
     ASSERT_EQ(tx.size(), 2u);
-    EXPECT_EQ(tx[0].testCase, 7);
+    EXPECT_EQ(tx[0].testCaseIndex, 7);
     EXPECT_EQ(tx[0].band, 3);
     EXPECT_EQ(tx[0].txBandwidth, 3);
-    ASSERT_EQ(tx[0].blocks.size(), 2u);
+    ASSERT_EQ(tx[0].routeCount, 2u);
     EXPECT_EQ(tx[0].routes[1].route, 12);
     EXPECT_DOUBLE_EQ(tx[0].blocks[1].powerDbm[0], 9.5);
-    EXPECT_EQ(tx[1].testCase, 9);
-    ASSERT_EQ(tx[1].blocks.size(), 1u);
+    EXPECT_EQ(tx[1].testCaseIndex, 9);
+    ASSERT_EQ(tx[1].routeCount, 1u);
     EXPECT_DOUBLE_EQ(tx[1].blocks[0].powerDbm[0], 11.25);
 
-    std::vector<LteNsftV2RxResult> rx;
+    std::vector<LteNsftRxResult> rx;
     ASSERT_FALSE(FillLteNsftV2RxResults(*plan, *ConfirmOf(*plan, -80 * 128), rx));
     ASSERT_EQ(rx.size(), 2u);
-    EXPECT_EQ(rx[1].testCase, 9);
+    EXPECT_EQ(rx[1].testCaseIndex, 9);
     EXPECT_EQ(rx[1].band, 40);
-    EXPECT_EQ(rx[0].block.rxRouteCount, 2);
-    EXPECT_EQ(rx[0].block.routes[1].route, 32);
+    EXPECT_EQ(rx[0].frequency.rxRouteCount, 2);
+    EXPECT_EQ(rx[0].frequency.routes[1].route, 32);
 }
 
 // RSSI per RB plus 10 log10 of the bandwidth's RBs (to two decimals), cut to 1/128; RSRP and
@@ -104,9 +104,9 @@ TEST(LteNsftV2ListTest, RssiCoversTheEntrysWholeBandwidth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.bandwidth));
         const auto plan = TwoBandPlan(c.bandwidth);
-        std::vector<LteNsftV2RxResult> rx;
+        std::vector<LteNsftRxResult> rx;
         ASSERT_FALSE(FillLteNsftV2RxResults(*plan, *ConfirmOf(*plan, -90 * 128 + 64), rx));
-        const LteNsftRxStepResult& step = rx[0].block.routes[0].steps[0];
+        const LteNsftRxStepResult& step = rx[0].frequency.routes[0].steps[0];
         const int16_t expected = static_cast<int16_t>(std::trunc((-89.5 + c.addedDb) * 128));
         EXPECT_EQ(step.rssi[0], expected);
         EXPECT_EQ(step.rssi[1], expected);
@@ -141,7 +141,7 @@ TEST(LteNsftV2ListTest, CountsBeyondTheRecordsRoomAndUncountedStepsFail) {
         SCOPED_TRACE(c.what);
         auto confirm = ConfirmOf(*plan, -80 * 128);
         c.spoil(*confirm);
-        std::vector<LteNsftV2RxResult> rx;
+        std::vector<LteNsftRxResult> rx;
         const auto failed = FillLteNsftV2RxResults(*plan, *confirm, rx);
         ASSERT_TRUE(failed);
         EXPECT_EQ(failed->code, c.code);
@@ -149,7 +149,7 @@ TEST(LteNsftV2ListTest, CountsBeyondTheRecordsRoomAndUncountedStepsFail) {
     }
     auto fetch = std::make_unique<LteNsftPlanTxResults>();
     LteNsftV2TxBlock(*fetch, 1, 0, 0).stepCount = 9;
-    std::vector<LteNsftV2TxResult> tx;
+    std::vector<LteNsftTxResult> tx;
     const auto failed = FillLteNsftV2TxResults(*plan, *fetch, tx);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->code, 3000);

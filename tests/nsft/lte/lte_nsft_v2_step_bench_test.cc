@@ -192,6 +192,15 @@ TEST_F(LteNsftV2StepBenchTest, AnUncompensatedCableFailsTheCheck) {
     EXPECT_EQ(Run(test), 4000);
 }
 
+// A band whose route table lists no Rx route leaves the case unmeasured: that fails, it does
+// not pass on no row at all.
+TEST_F(LteNsftV2StepBenchTest, ABandWithoutRxRoutesFailsTheCheck) {
+    Area()[5324] = 0;
+    V2Step test(handle_, id_);
+    EXPECT_EQ(Run(test), 4000);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V2_r", Id()), 0u);
+}
+
 TEST_F(LteNsftV2StepBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     const auto prepare = [this] {
         TearDown();
