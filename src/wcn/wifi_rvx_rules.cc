@@ -1,5 +1,6 @@
 #include "wcn/wifi_rvx_rules.h"
 
+#include "wcn/wifi_older_rules.h"
 #include "wcn/wifi_vocabulary.h"
 
 namespace QUORCalibrationLibrary {
@@ -163,23 +164,17 @@ std::string RvxReportItemName(CaseDirection direction, int32_t channelType, int3
 }
 
 WifiTxInstPara RvxTxInstPara(const WifiTxTestCase& c, size_t index, uint32_t rfPort) {
-    WifiTxInstPara p{};
-    p.channelType = static_cast<uint32_t>(c.channel.channel_type);
-    p.testCondition = static_cast<uint32_t>(c.test_condition);
-    p.expectedPowerDbm = c.tx_power + 10.0;
-    p.amplitudeMarginDb = c.vsa_amplitude_margin;
-    p.rfPort = rfPort;
+    // The older set's record with the RVX channel plan, the phone's preamble code and the
+    // rate, LTF and guard interval the RVX analyser also takes.
+    WifiTxInstPara p = OlderTxInstPara(c, index, rfPort);
     const int32_t ch = index < c.channel.channels.size() ? c.channel.channels[index] : 0;
     p.frequencyMHz =
         ch < 1 ? 0u
                : ChannelToFrequencyKHz(WifiDialect::RvxStep, ch, c.channel.channel_type) / 1000u;
     p.preamble = static_cast<uint32_t>(c.preamble.dll_data);
-    p.cbw = static_cast<uint32_t>(c.cbw);
-    p.lossDb = c.loss;
     p.axMcs = static_cast<uint32_t>(c.rate.dll_data);
     p.ltf = static_cast<uint32_t>(c.wifi_interval.ltf);
     p.gi = c.wifi_interval.gi;
-    p.channelEstimation = static_cast<uint32_t>(c.channel_estimation);
     return p;
 }
 
