@@ -208,6 +208,25 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_GetChipCapability_r(int handleId, unsigned int time
     return quorsim::kQuorOk;
 }
 
+QUOR_RESULT SP_QUOR_WiFi_RVX_GetBandModeV2_r(int handleId, unsigned int timeoutMs,
+                                             unsigned int band, unsigned int* supportBand) {
+    quorsim::ClearOutputs(supportBand);
+    if (auto early = BeginWifiCommand(__func__, handleId,
+                                      quorsim::Format("timeout=%u band=%u", timeoutMs, band),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    if (supportBand == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const quorsim::wcn::Truth truth = quorsim::wcn::TruthOf(handleId);
+    if (band >= truth.wifi.supportBand.size()) {
+        return kWifiCommandFailed;
+    }
+    *supportBand = truth.wifi.supportBand[band];
+    return quorsim::kQuorOk;
+}
+
 QUOR_RESULT SP_QUOR_WiFi_RVX_SetTxPathv2_r(int handleId, unsigned int timeoutMs, unsigned char path,
                                            unsigned int dbdcBand) {
     return SelectAntenna(__func__, handleId,

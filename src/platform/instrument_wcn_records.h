@@ -41,7 +41,9 @@ struct WifiTxInstPara {
     std::uint32_t preamble;
     std::uint32_t cbw;
     double lossDb;
-    std::uint8_t reserved0[16];
+    std::uint32_t axMcs;  // the RVX set's rate code; the older set leaves it 0
+    std::uint32_t ltf;
+    double gi;
     std::uint32_t channelEstimation;
     std::uint8_t reserved1[28];
 };

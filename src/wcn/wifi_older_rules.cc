@@ -22,9 +22,26 @@ bool InTable(int32_t ch) {
     if (ch >= 1 && ch <= 14)
         return true;
     switch (ch) {
-        case 16: case 52: case 68: case 70: case 72: case 76: case 78: case 80: case 84:
-        case 88: case 92: case 94: case 96: case 181: case 184: case 186: case 188: case 192:
-        case 194: case 196:
+        case 16:
+        case 52:
+        case 68:
+        case 70:
+        case 72:
+        case 76:
+        case 78:
+        case 80:
+        case 84:
+        case 88:
+        case 92:
+        case 94:
+        case 96:
+        case 181:
+        case 184:
+        case 186:
+        case 188:
+        case 192:
+        case 194:
+        case 196:
             return true;
         default:
             break;
@@ -41,7 +58,7 @@ uint32_t OlderBandGroup(int32_t ch) {
         int32_t low, high;
         uint32_t group;
     };
-    static constexpr Range kRanges[] = {{0, 14, 0},    {184, 196, 1}, {36, 64, 2}, {68, 96, 3},
+    static constexpr Range kRanges[] = {{0, 14, 0},    {184, 196, 1}, {36, 64, 2},  {68, 96, 3},
                                         {100, 144, 4}, {149, 163, 5}, {165, 181, 6}};
     for (const Range& r : kRanges) {
         if (ch >= r.low && ch <= r.high)
@@ -87,7 +104,8 @@ WifiTxInstPara OlderTxInstPara(const WifiTxTestCase& c, size_t index, uint32_t r
     p.expectedPowerDbm = c.tx_power + 10.0;
     p.amplitudeMarginDb = c.vsa_amplitude_margin;
     p.rfPort = rfPort;
-    p.frequencyMHz = index < c.channel.channels.size() ? OlderChannelMHz(c.channel.channels[index]) : 0;
+    p.frequencyMHz =
+        index < c.channel.channels.size() ? OlderChannelMHz(c.channel.channels[index]) : 0;
     p.preamble = c.preamble.quor_data;
     p.cbw = static_cast<uint32_t>(c.cbw);
     p.lossDb = c.loss;
@@ -98,7 +116,8 @@ WifiTxInstPara OlderTxInstPara(const WifiTxTestCase& c, size_t index, uint32_t r
 WifiRxInstPara OlderRxInstPara(const WifiRxTestCase& c, size_t index) {
     WifiRxInstPara p{};
     p.vsgPowerDbm = std::clamp(c.vsg_power_level, kMinVsgDbm, kMaxVsgDbm);
-    p.frequencyMHz = index < c.channel.channels.size() ? OlderChannelMHz(c.channel.channels[index]) : 0;
+    p.frequencyMHz =
+        index < c.channel.channels.size() ? OlderChannelMHz(c.channel.channels[index]) : 0;
     p.lossDb = c.loss;
     p.frameCount = static_cast<uint32_t>(c.frame_cnt);
     p.testCondition = static_cast<uint32_t>(c.test_condition);
@@ -170,22 +189,47 @@ CaseTexts TextsOf(const Case& c) {
             TranslateToString(WifiDialect::Older, c.cbw, standard, 1, is24)};
 }
 
+// The report's frequency of a channel in the style's channel plan.
+int32_t ReportMHz(const TxCheckStyle& style, int32_t band, int32_t ch) {
+    if (style.dialect == WifiDialect::Older)
+        return OlderReportMHz(band, ch);
+    return ch < 1 ? 0
+                  : static_cast<int32_t>(ChannelToFrequencyKHz(style.dialect, ch, band) / 1000u);
+}
+
+CaseTexts TxTextsOf(const TxCheckStyle& style, const WifiTxTestCase& c) {
+    if (style.dialect == WifiDialect::Older)
+        return TextsOf(c);
+    const bool is24 = c.channel.channel_type == 0;
+    return {TranslateToString(style.dialect, c.test_condition, c.test_condition, 0, is24),
+            TranslateToString(style.dialect, c.rate.dll_data, c.test_condition, 5, is24),
+            TranslateToString(style.dialect, c.dbw, c.test_condition, 2, is24)};
+}
+
 }  // namespace
 
-OlderCheckOutcome CheckOlderTx(const std::vector<WifiTxTestCase>& cases,
-                               const OlderTxResults& results, const UpperLimitRow& loLeakageRow) {
+OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
+                              const OlderTxResults& results, const UpperLimitRow& loLeakageRow,
+                              const TxCheckStyle& style) {
     OlderCheckOutcome out;
     if (results.empty())
         return out;
     for (const WifiTxTestCase& c : cases) {
         const auto byCase = results.find(c.case_index);
-        if (byCase == results.end())
-            continue;
-        const CaseTexts t = TextsOf(c);
-        out.lines.push_back(Line("WIFI TX Test case: %d, Condition: %s, Rate: %s, %s, Tx power: "
-                                 "%.2f, ANT: %d",
-                                 c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(),
-                                 c.tx_power, c.ANT));
+        if (byCase == results.end()) {
+            if (!style.stopAtMissingCase)
+                continue;
+            out.notes.push_back(
+                Line("case_index = %d, iterTxTestReseult == "
+                     "m_WifiTxTestReseult.end()",
+                     c.case_index));
+            return out;
+        }
+        const CaseTexts t = TxTextsOf(style, c);
+        out.lines.push_back(Line(
+            "WIFI TX Test case: %d, Condition: %s, Rate: %s, %s, Tx power: "
+            "%.2f, ANT: %d",
+            c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(), c.tx_power, c.ANT));
         for (int32_t ch : c.channel.channels) {
             const auto found = byCase->second.find(ch);
             if (found == byCase->second.end())
@@ -193,7 +237,7 @@ OlderCheckOutcome CheckOlderTx(const std::vector<WifiTxTestCase>& cases,
             const WifiTxMeasureResult& r = found->second;
             const WifiTxSpec& spec = c.spec;
             out.lines.push_back(Line("Channel: %d, Frequency: %d MHz", ch,
-                                     OlderReportMHz(c.channel.channel_type, ch)));
+                                     ReportMHz(style, c.channel.channel_type, ch)));
             const auto fail = [&](bool pass) { out.failed = out.failed || !pass; };
             if ((c.check & kCheckPower) != 0) {
                 const bool nan = std::isnan(r.outputPowerDbm);
@@ -201,11 +245,12 @@ OlderCheckOutcome CheckOlderTx(const std::vector<WifiTxTestCase>& cases,
                     out.notes.push_back("Here means channel_result.wifi_output_power invalib");
                 const bool pass = !nan && spec.min_power <= r.outputPowerDbm &&
                                   r.outputPowerDbm <= spec.max_power;
-                out.lines.push_back(Line("Output power: %f, spec: <MIN, MAX>(%f, %f), Check "
-                                         "Result: %s",
-                                         r.outputPowerDbm, spec.min_power, spec.max_power,
-                                         Verdict(pass)));
                 fail(pass);
+                if (!nan || style.invalidValueRows)
+                    out.lines.push_back(
+                        Line("Output power: %f, spec: <MIN, MAX>(%f, %f), Check "
+                             "Result: %s",
+                             r.outputPowerDbm, spec.min_power, spec.max_power, Verdict(pass)));
             }
             if ((c.check & kCheckFreqError) != 0) {
                 const bool nan = std::isnan(r.frequencyErrorPpm);
@@ -213,11 +258,13 @@ OlderCheckOutcome CheckOlderTx(const std::vector<WifiTxTestCase>& cases,
                     out.notes.push_back("Here means channel_result.wifi_freq_error invalib");
                 const double tolerance = std::fabs(spec.freq_tolerance);
                 const bool pass = !nan && std::fabs(r.frequencyErrorPpm) <= tolerance;
-                out.lines.push_back(Line("Frequency error : %f(ppm), spec: <MIN, MAX>(%f, %f), "
-                                         "Check Result: %s",
-                                         r.frequencyErrorPpm, -spec.freq_tolerance,
-                                         spec.freq_tolerance, Verdict(pass)));
                 fail(pass);
+                if (!nan || style.invalidValueRows)
+                    out.lines.push_back(
+                        Line("Frequency error : %f(ppm), spec: <MIN, MAX>(%f, %f), "
+                             "Check Result: %s",
+                             r.frequencyErrorPpm, -spec.freq_tolerance, spec.freq_tolerance,
+                             Verdict(pass)));
             }
             if ((c.check & kCheckEvm) != 0) {
                 const bool nan = std::isnan(r.evmDb);
@@ -235,9 +282,10 @@ OlderCheckOutcome CheckOlderTx(const std::vector<WifiTxTestCase>& cases,
                     fail(false);
                 } else {
                     const bool pass = loLeakageRow(r.loLeakageDb, spec.lo_leakage);
-                    out.lines.push_back(Line("LO Leakage : %f(dB), spec: <MIN, MAX>(-, %f), Check "
-                                             "Result: %s",
-                                             r.loLeakageDb, spec.lo_leakage, Verdict(pass)));
+                    out.lines.push_back(
+                        Line("LO Leakage : %f(dB), spec: <MIN, MAX>(-, %f), Check "
+                             "Result: %s",
+                             r.loLeakageDb, spec.lo_leakage, Verdict(pass)));
                     fail(pass);
                 }
             }
@@ -251,6 +299,11 @@ OlderCheckOutcome CheckOlderTx(const std::vector<WifiTxTestCase>& cases,
     return out;
 }
 
+OlderCheckOutcome CheckOlderTx(const std::vector<WifiTxTestCase>& cases,
+                               const OlderTxResults& results, const UpperLimitRow& loLeakageRow) {
+    return CheckWifiTx(cases, results, loLeakageRow, kOlderTxCheck);
+}
+
 OlderCheckOutcome CheckOlderRx(const std::vector<WifiRxTestCase>& cases,
                                const OlderRxResults& results) {
     OlderCheckOutcome out;
@@ -261,10 +314,11 @@ OlderCheckOutcome CheckOlderRx(const std::vector<WifiRxTestCase>& cases,
         if (byCase == results.end())
             continue;
         const CaseTexts t = TextsOf(c);
-        out.lines.push_back(Line("WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: "
-                                 "%.2f, ANT: %d",
-                                 c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(),
-                                 c.vsg_power_level, c.ANT));
+        out.lines.push_back(
+            Line("WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: "
+                 "%.2f, ANT: %d",
+                 c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(),
+                 c.vsg_power_level, c.ANT));
         for (int32_t ch : c.channel.channels) {
             const auto found = byCase->second.find(ch);
             if (found == byCase->second.end())
@@ -275,8 +329,9 @@ OlderCheckOutcome CheckOlderRx(const std::vector<WifiRxTestCase>& cases,
             if ((c.check & kCheckPer) != 0) {
                 const bool nan = std::isnan(r.wifi_per);
                 if (nan)
-                    out.notes.push_back("Here means channel_result.wifi_per invalib, may "
-                                        "frame_cnt==0");
+                    out.notes.push_back(
+                        "Here means channel_result.wifi_per invalib, may "
+                        "frame_cnt==0");
                 const bool pass = !nan && !(r.wifi_per > c.per_ulimit);
                 out.lines.push_back(Line("PER : %f, spec:(%f), Check Result: %s", r.wifi_per,
                                          c.per_ulimit, Verdict(pass)));

@@ -84,6 +84,19 @@ struct OlderCheckOutcome {
 using UpperLimitRow = std::function<bool(double value, double upper)>;
 OlderCheckOutcome CheckOlderTx(const std::vector<WifiTxTestCase>& cases,
                                const OlderTxResults& results, const UpperLimitRow& loLeakageRow);
+// The Tx check of a command set: its vocabulary and channel plan; whether a case without
+// results ends the check (later cases are not judged) or is skipped; whether a power or
+// frequency error that is not a number still gets its report row (it fails either way).
+struct TxCheckStyle {
+    WifiDialect dialect = WifiDialect::Older;
+    bool stopAtMissingCase = false;
+    bool invalidValueRows = true;
+};
+inline constexpr TxCheckStyle kOlderTxCheck{WifiDialect::Older, false, true};
+inline constexpr TxCheckStyle kRvxStepTxCheck{WifiDialect::RvxStep, true, false};
+OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
+                              const OlderTxResults& results, const UpperLimitRow& loLeakageRow,
+                              const TxCheckStyle& style);
 OlderCheckOutcome CheckOlderRx(const std::vector<WifiRxTestCase>& cases,
                                const OlderRxResults& results);
 

@@ -53,7 +53,8 @@ struct WifiTruth {
     std::uint32_t chipVersion = 3;  // RVX: 2, 3 or 6
     std::uint32_t features = 0x3;   // bit 0 antenna swap, bit 1 hardware Tx, bit 2 architecture
     std::array<std::uint32_t, 3> bandwidthMask{{0x3, 0xF, 0xF}};  // per band
-    std::array<std::uint32_t, 3> supportBand{{1, 2, 2}};          // 1: 2.4 GHz, 2: 5/6 GHz
+    // The channel types of each band index (bit n: type n, 0 2.4 GHz, 1 5 GHz, 2 6 GHz).
+    std::array<std::uint32_t, 4> supportBand{{0x3, 0x6, 0x0, 0x0}};
     std::array<std::array<double, kWifiAntennas>, kWifiChannelTypes> txOffsetDb{};
     double rippleDb = 0.3;
     double ripplePeriodChannels = 24.0;

@@ -146,6 +146,26 @@ TEST_F(WifiRvxCallsTest, TheChipDescriptionComesFromTheTruth) {
     EXPECT_EQ(bytes[0], 6);
 }
 
+TEST_F(WifiRvxCallsTest, TheBandTableAnswersTheTruthsChannelTypesPerBand) {
+    wcn::Truth truth = wcn::TruthOf(0);
+    truth.wifi.supportBand = {{0x3, 0x6, 0x1, 0x0}};
+    wcn::SetTruth(0, truth);
+    const unsigned int expected[] = {0x3, 0x6, 0x1, 0x0};
+    for (unsigned int band = 0; band < 4; ++band) {
+        unsigned int support = 0xDEAD;
+        ASSERT_EQ(platform::SP_QUOR_WiFi_RVX_GetBandModeV2_r(0, kTimeout, band, &support), 0);
+        EXPECT_EQ(support, expected[band]) << "band " << band;
+    }
+    unsigned int support = 0xDEAD;
+    EXPECT_NE(platform::SP_QUOR_WiFi_RVX_GetBandModeV2_r(0, kTimeout, 4, &support), 0);
+    EXPECT_EQ(support, 0u);
+    // A closed adapter answers nothing.
+    ASSERT_EQ(platform::SP_QUOR_WiFi_RVX_CloseAdapter_r(0, kTimeout), 0);
+    support = 0xDEAD;
+    EXPECT_NE(platform::SP_QUOR_WiFi_RVX_GetBandModeV2_r(0, kTimeout, 1, &support), 0);
+    EXPECT_EQ(support, 0u);
+}
+
 TEST_F(WifiRvxCallsTest, EveryKnobAndStateFailsItsCallHonestly) {
     // Commands fail while the knob counts, then work.
     wcn::Knobs knobs;
