@@ -148,12 +148,12 @@ int VANTIX_WCN_WIFI_PreSetting_r(int handleId, unsigned int frequencyGroup, unsi
 int VANTIX_WCN_WIFI_RX_StartIteration_r(int handleId, const WifiRxInstPara* parameters) {
     std::string fields = "parameters=null";
     if (parameters != nullptr) {
-        fields = quorsim::Format("level=%.2f frequency=%u frames=%u condition=%u rate=%u kind=%u "
-                                 "closing=%u",
-                                 parameters->vsgPowerDbm, parameters->frequencyMHz,
-                                 parameters->frameCount, parameters->testCondition,
-                                 parameters->rate, parameters->measurementKind,
-                                 parameters->closing);
+        fields = quorsim::Format(
+            "level=%.2f frequency=%u frames=%u condition=%u rate=%u kind=%u "
+            "closing=%u",
+            parameters->vsgPowerDbm, parameters->frequencyMHz, parameters->frameCount,
+            parameters->testCondition, parameters->rate, parameters->measurementKind,
+            parameters->closing);
     }
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
         return *early;
@@ -172,11 +172,10 @@ int VANTIX_WCN_WIFI_RX_StartIteration_r(int handleId, const WifiRxInstPara* para
     const double mhz = parameters->frequencyMHz;
     if (parameters->measurementKind == kPlayFrames) {
         // The frames' rate by the standard: 802.11b CCK, 802.11a/g OFDM, the rest MCS.
-        const quorsim::wcn::WifiRate rate = parameters->testCondition == 0
-                                                ? quorsim::wcn::WifiRate::k1M
-                                            : parameters->testCondition == 1
-                                                ? quorsim::wcn::WifiRate::k54M
-                                                : quorsim::wcn::WifiRate::kMcs7;
+        const quorsim::wcn::WifiRate rate =
+            parameters->testCondition == 0   ? quorsim::wcn::WifiRate::k1M
+            : parameters->testCondition == 1 ? quorsim::wcn::WifiRate::k54M
+                                             : quorsim::wcn::WifiRate::kMcs7;
         quorsim::wcn::PlayWifiFramesToReceiver(handleId, parameters->vsgPowerDbm, mhz, rate,
                                                static_cast<int>(parameters->frameCount));
     } else {

@@ -104,15 +104,16 @@ QUOR_RESULT Accepted(const char* function, int handleId, const std::string& fiel
 
 QUOR_RESULT SelectAntenna(const char* function, int handleId, unsigned int timeoutMs,
                           unsigned int antenna) {
-    if (auto early = BeginOlderCommand(
-            function, handleId, quorsim::Format("timeout=%u antenna=%u", timeoutMs, antenna),
-            Radio::kOpen)) {
+    if (auto early = BeginOlderCommand(function, handleId,
+                                       quorsim::Format("timeout=%u antenna=%u", timeoutMs, antenna),
+                                       Radio::kOpen)) {
         return *early;
     }
     if (antenna > 1) {
         return quorsim::kQuorInvalidArgument;
     }
-    ChangeSetup(handleId, [&](quorsim::wcn::WifiTx& tx) { tx.antenna = static_cast<int>(antenna); });
+    ChangeSetup(handleId,
+                [&](quorsim::wcn::WifiTx& tx) { tx.antenna = static_cast<int>(antenna); });
     return quorsim::kQuorOk;
 }
 
@@ -222,9 +223,9 @@ QUOR_RESULT SP_QUOR_WiFi_QueryAntSwap_r(int handleId, unsigned int timeoutMs, un
 QUOR_RESULT SP_QUOR_WiFi_queryThermoInfo_r(int handleId, unsigned int timeoutMs, unsigned int which,
                                            unsigned int* value) {
     quorsim::ClearOutputs(value);
-    if (auto early = BeginOlderCommand(
-            __func__, handleId, quorsim::Format("timeout=%u which=%u", timeoutMs, which),
-            Radio::kOpen)) {
+    if (auto early = BeginOlderCommand(__func__, handleId,
+                                       quorsim::Format("timeout=%u which=%u", timeoutMs, which),
+                                       Radio::kOpen)) {
         return *early;
     }
     if (value == nullptr) {
@@ -250,9 +251,9 @@ QUOR_RESULT SP_QUOR_WiFi_setChannel_r(int handleId, unsigned int timeoutMs,
 }
 
 QUOR_RESULT SP_QUOR_WiFi_setRate_r(int handleId, unsigned int timeoutMs, unsigned int rate) {
-    if (auto early = BeginOlderCommand(
-            __func__, handleId, quorsim::Format("timeout=%u rate=0x%X", timeoutMs, rate),
-            Radio::kOpen)) {
+    if (auto early = BeginOlderCommand(__func__, handleId,
+                                       quorsim::Format("timeout=%u rate=0x%X", timeoutMs, rate),
+                                       Radio::kOpen)) {
         return *early;
     }
     ChangeSetup(handleId, [&](quorsim::wcn::WifiTx& tx) { tx.rate = RateClass(rate); });
@@ -297,9 +298,9 @@ QUOR_RESULT SP_QUOR_WiFi_setTXPath_r(int handleId, unsigned int timeoutMs, unsig
 }
 
 QUOR_RESULT SP_QUOR_WiFi_setRXPath_r(int handleId, unsigned int timeoutMs, unsigned int path) {
-    if (auto early = BeginOlderCommand(
-            __func__, handleId, quorsim::Format("timeout=%u path=0x%X", timeoutMs, path),
-            Radio::kOpen)) {
+    if (auto early = BeginOlderCommand(__func__, handleId,
+                                       quorsim::Format("timeout=%u path=0x%X", timeoutMs, path),
+                                       Radio::kOpen)) {
         return *early;
     }
     return path == 0x10000 || path == 0x20000 ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
@@ -369,9 +370,9 @@ QUOR_RESULT SP_QUOR_WiFi_ReceivedRSSI1_r(int handleId, unsigned int timeoutMs, i
 }
 
 QUOR_RESULT SP_QUOR_WiFi_FinishTest_r(int handleId, unsigned int timeoutMs, unsigned int mode) {
-    if (auto early = BeginOlderCommand(
-            __func__, handleId, quorsim::Format("timeout=%u mode=%u", timeoutMs, mode),
-            Radio::kOpen)) {
+    if (auto early = BeginOlderCommand(__func__, handleId,
+                                       quorsim::Format("timeout=%u mode=%u", timeoutMs, mode),
+                                       Radio::kOpen)) {
         return *early;
     }
     quorsim::wcn::StopWifiTx(handleId);

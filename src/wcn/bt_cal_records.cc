@@ -54,9 +54,11 @@ int EffectiveSkip(int powerControlLevel, int skipLevel) {
 
 CompensationSpan SpanOf(BtNvramGeneration generation, int antenna, int powerControlLevel,
                         int skipLevel) {
-    const std::uint32_t levelOffset =
-        powerControlLevel == 9 ? 0u : powerControlLevel == 8 ? 1u : 2u;
-    const int skip = levelOffset == 2 ? 0 : std::max(0, EffectiveSkip(powerControlLevel, skipLevel));
+    const std::uint32_t levelOffset = powerControlLevel == 9   ? 0u
+                                      : powerControlLevel == 8 ? 1u
+                                                               : 2u;
+    const int skip =
+        levelOffset == 2 ? 0 : std::max(0, EffectiveSkip(powerControlLevel, skipLevel));
     const std::uint32_t count =
         std::min(static_cast<std::uint32_t>(skip) + 1, kCompensationBytes - levelOffset);
     return {CompensationFirstByte(generation, antenna) + levelOffset, count};

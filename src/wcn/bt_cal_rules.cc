@@ -112,7 +112,9 @@ void PowerCalibrationChannel::Measured(double powerDbm) {
     m_inUse = m_accumulated;
 }
 
-bool TrimStepEncodable(int step) { return step >= -kTrimStepLimit && step <= kTrimStepLimit; }
+bool TrimStepEncodable(int step) {
+    return step >= -kTrimStepLimit && step <= kTrimStepLimit;
+}
 
 std::uint8_t TrimByteOfStep(int step) {
     const unsigned magnitude = static_cast<unsigned>(std::abs(step));

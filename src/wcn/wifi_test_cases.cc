@@ -68,8 +68,8 @@ class CaseReader {
         return Reader().Text(row);
     }
     int32_t Int(const char* key, int32_t def) {
-        const bool tb = std::strncmp(key, "WIFI TB ", 8) == 0 ||
-                        std::strncmp(key, "WIFI 11AX TB ", 13) == 0;
+        const bool tb =
+            std::strncmp(key, "WIFI TB ", 8) == 0 || std::strncmp(key, "WIFI 11AX TB ", 13) == 0;
         if (tb)
             return Reader().Integer(InSection(wifi_rows::kTbField, section_.c_str()), key, def);
         return Reader().Integer(Placed(key), nullptr, def);

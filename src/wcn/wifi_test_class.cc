@@ -84,7 +84,8 @@ void CWifiTestClass::StartTest() {
     const int id = static_cast<int>(m_handleId);
     try {
         unsigned int swap = 0;
-        const QUOR_RESULT queried = ReturnedCalls().SP_QUOR_WiFi_QueryAntSwap_r(id, kCommandMs, &swap);
+        const QUOR_RESULT queried =
+            ReturnedCalls().SP_QUOR_WiFi_QueryAntSwap_r(id, kCommandMs, &swap);
         m_swapTest = queried == 0 && swap == 1;
         Log(m_handleId, "mr = SP_QUOR_WiFi_QueryAntSwap_r() = %d, swap = %lu, swaptest = %d",
             static_cast<int>(queried), static_cast<unsigned long>(swap), m_swapTest ? 1 : 0);
@@ -121,9 +122,8 @@ WifiTxMeasureResult CWifiTestClass::TxAttempt(const wifi::WifiTxTestCase& c, siz
     };
     twice("SP_QUOR_WiFi_setChannel_r FAIL!",
           [&] { return ReturnedCalls().SP_QUOR_WiFi_setChannel_r(id, kCommandMs, frequencyKHz); });
-    twice("SP_QUOR_WiFi_setRate_r FAIL!", [&] {
-        return ReturnedCalls().SP_QUOR_WiFi_setRate_r(id, kCommandMs, c.rate.quor_data);
-    });
+    twice("SP_QUOR_WiFi_setRate_r FAIL!",
+          [&] { return ReturnedCalls().SP_QUOR_WiFi_setRate_r(id, kCommandMs, c.rate.quor_data); });
     // The bandwidth commands are not judged: a phone without them keeps its default.
     ReturnedCalls().SP_QUOR_WiFi_setBandwidthEx_r(id, kBandwidthExMs, c.cbw, c.dbw,
                                                   c.primary_channel);
@@ -304,20 +304,23 @@ wifi::WifiRxChannelResult CWifiTestClass::RxAttempt(const wifi::WifiRxTestCase& 
         });
         result.wifi_per = wifi::OlderPer(c.frame_cnt, received);
         close();
-        Log(m_handleId, "iterRxTestCase->frame_cnt(%d), fcsErrorValue(%lu), rxOkValue(%lu), "
+        Log(m_handleId,
+            "iterRxTestCase->frame_cnt(%d), fcsErrorValue(%lu), rxOkValue(%lu), "
             "wifi_per(%f)",
-            c.frame_cnt, static_cast<unsigned long>(fcsErrors), static_cast<unsigned long>(received),
-            result.wifi_per);
+            c.frame_cnt, static_cast<unsigned long>(fcsErrors),
+            static_cast<unsigned long>(received), result.wifi_per);
     }
     if ((c.check & wifi::kCheckRssi) != 0) {
         play(kPlaySignal);
         const auto read = [&](bool second, int32_t& into, const char* line) {
             int rssi = 0;
-            twice(second ? "SP_QUOR_WiFi_ReceivedRSSI1_r FAIL!" : "SP_QUOR_WiFi_ReceivedRSSI_r FAIL!",
-                  [&] {
-                      return second ? ReturnedCalls().SP_QUOR_WiFi_ReceivedRSSI1_r(id, kCommandMs, &rssi)
-                                    : ReturnedCalls().SP_QUOR_WiFi_ReceivedRSSI_r(id, kCommandMs, &rssi);
-                  });
+            twice(
+                second ? "SP_QUOR_WiFi_ReceivedRSSI1_r FAIL!" : "SP_QUOR_WiFi_ReceivedRSSI_r FAIL!",
+                [&] {
+                    return second
+                               ? ReturnedCalls().SP_QUOR_WiFi_ReceivedRSSI1_r(id, kCommandMs, &rssi)
+                               : ReturnedCalls().SP_QUOR_WiFi_ReceivedRSSI_r(id, kCommandMs, &rssi);
+                });
             into = rssi;
             Log(m_handleId, line, static_cast<long>(rssi));
         };
@@ -364,15 +367,18 @@ void CWifiTestClass::StartWifiRxTest() {
                 result = RxAttempt(c, index, channel, swapTest);
                 const wifi::OlderRxJudgement judged = wifi::JudgeOlderRxAttempt(c, result);
                 if (judged.perFailed)
-                    LogError(m_handleId, "CWifiTestClass::StartWifiRxTest() CH%d PER: %.3f  (retry %d)",
+                    LogError(m_handleId,
+                             "CWifiTestClass::StartWifiRxTest() CH%d PER: %.3f  (retry %d)",
                              channel, result.wifi_per, attempt);
                 if (judged.rssiFailed)
-                    LogError(m_handleId,
-                             c.ANT == 0 ? "CWifiTestClass::StartWifiRxTest() CH%d ANT0 RSSI %ld  (retry %d)"
-                                        : "CWifiTestClass::StartWifiRxTest() CH%d ANT1 RSSI %ld  (retry %d)",
-                             channel,
-                             static_cast<long>(c.ANT == 0 ? result.wifi_rssi : result.wifi_another_rssi),
-                             attempt);
+                    LogError(
+                        m_handleId,
+                        c.ANT == 0
+                            ? "CWifiTestClass::StartWifiRxTest() CH%d ANT0 RSSI %ld  (retry %d)"
+                            : "CWifiTestClass::StartWifiRxTest() CH%d ANT1 RSSI %ld  (retry %d)",
+                        channel,
+                        static_cast<long>(c.ANT == 0 ? result.wifi_rssi : result.wifi_another_rssi),
+                        attempt);
                 if (judged.Passed())
                     break;
                 SendOnce(kRxMethod, "SP_QUOR_WiFi_setStandBy_r FAIL!",

@@ -45,7 +45,7 @@ TEST(BtCalRecords, CompensationSpanByGenerationAntennaLevelAndSkip) {
     };
     const Row rows[] = {
         {BtNvramGeneration::V1, 0, 9, 0, 25, 1},
-        {BtNvramGeneration::V1, 1, 8, 1, 29, 2},   // bytes 29 and 30
+        {BtNvramGeneration::V1, 1, 8, 1, 29, 2},  // bytes 29 and 30
         {BtNvramGeneration::V1, 2, 9, 2, 28, 3},
         {BtNvramGeneration::V2, 0, 7, 0, 27, 1},
         {BtNvramGeneration::V2, 2, 9, 1, 28, 2},
@@ -102,8 +102,8 @@ TEST(BtCalRecords, CompensationWrapsModulo256) {
 
 TEST(BtCalRecords, V2CommandCarriesOnly254BytesButTheRecordKeepsAll) {
     const NvramBytes asRead = Counting(300);
-    const AppliedCompensation applied = ApplyCompensation(
-        BtNvramGeneration::V2, asRead, SpanOf(BtNvramGeneration::V2, 1, 9, 1), 5);
+    const AppliedCompensation applied =
+        ApplyCompensation(BtNvramGeneration::V2, asRead, SpanOf(BtNvramGeneration::V2, 1, 9, 1), 5);
     EXPECT_EQ(applied.command.parameters[254], asRead[253]);
     EXPECT_EQ(applied.command.parameters[255], 0);
     ASSERT_EQ(applied.record.size(), 300u);

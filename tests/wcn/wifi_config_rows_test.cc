@@ -58,8 +58,9 @@ TEST_F(WifiConfigOnBench, AValueTheTestCannotUseIsRefusedBeforeTheRun) {
         EXPECT_EQ(std::string(error.GetDetail()), row.detail);
         EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 0u);
     }
-    UseCfg("[WIFI RX Test Case_4]\r\nFrame cnt = 0\r\nWIFI TEST Channel = 6\r\n"
-           "[WIFI TEST Common Settings]\r\nRetry = -3\r\n");
+    UseCfg(
+        "[WIFI RX Test Case_4]\r\nFrame cnt = 0\r\nWIFI TEST Channel = 6\r\n"
+        "[WIFI TEST Common Settings]\r\nRetry = -3\r\n");
     CWifiNSFTClass item(handle_, id_, wifi::WifiDialect::Older);
     item.ParseTestConfig();
     ASSERT_EQ(item.Cases().rx.size(), 1u);

@@ -26,14 +26,14 @@ TEST(WifiOlderChannels, TableFrequenciesBandGroupsAndReportFrequencies) {
         int32_t reportMHz;
     };
     const Row rows[] = {
-        {1, 2412, 0, 0, 2412},   {13, 2472, 0, 0, 2472},   {14, 2484, 0, 0, 2484},
-        {15, 0, 14, 0, 0},       {16, 5080, 14, 1, 5080},  {36, 5180, 2, 1, 5180},
-        {37, 0, 2, 1, 5185},     {50, 0, 2, 1, 5250},      {64, 5320, 2, 1, 5320},
-        {68, 5340, 3, 1, 5340},  {96, 5480, 3, 1, 5480},   {100, 5500, 4, 1, 5500},
-        {140, 5700, 4, 1, 5700}, {144, 0, 4, 1, 5720},     {149, 5745, 5, 1, 5745},
-        {150, 0, 5, 1, 5750},    {163, 5815, 5, 1, 5815},  {165, 5825, 6, 1, 5825},
-        {181, 5905, 6, 1, 5905}, {182, 0, 14, 1, 5910},    {184, 4920, 1, 1, 4920},
-        {190, 0, 1, 1, 4950},    {196, 4980, 1, 1, 4980},  {197, 0, 14, 1, 0},
+        {1, 2412, 0, 0, 2412},   {13, 2472, 0, 0, 2472},  {14, 2484, 0, 0, 2484},
+        {15, 0, 14, 0, 0},       {16, 5080, 14, 1, 5080}, {36, 5180, 2, 1, 5180},
+        {37, 0, 2, 1, 5185},     {50, 0, 2, 1, 5250},     {64, 5320, 2, 1, 5320},
+        {68, 5340, 3, 1, 5340},  {96, 5480, 3, 1, 5480},  {100, 5500, 4, 1, 5500},
+        {140, 5700, 4, 1, 5700}, {144, 0, 4, 1, 5720},    {149, 5745, 5, 1, 5745},
+        {150, 0, 5, 1, 5750},    {163, 5815, 5, 1, 5815}, {165, 5825, 6, 1, 5825},
+        {181, 5905, 6, 1, 5905}, {182, 0, 14, 1, 5910},   {184, 4920, 1, 1, 4920},
+        {190, 0, 1, 1, 4950},    {196, 4980, 1, 1, 4980}, {197, 0, 14, 1, 0},
         {0, 0, 0, 0, 0},
     };
     for (const Row& r : rows) {
@@ -126,10 +126,10 @@ TEST(WifiOlderJudgement, TheFourTxComparisonsDecideTheRetryAndNanFails) {
         bool passes;
     };
     const Row rows[] = {
-        {"inside", 15.0, -30.0, 5.0, true},      {"edges", 18.0, -25.0, -20.0, true},
+        {"inside", 15.0, -30.0, 5.0, true},       {"edges", 18.0, -25.0, -20.0, true},
         {"power high", 18.01, -30.0, 0.0, false}, {"power low", 11.99, -30.0, 0.0, false},
-        {"evm", 15.0, -24.9, 0.0, false},        {"ppm", 15.0, -30.0, 20.1, false},
-        {"nan power", kNan, -30.0, 0.0, false},  {"nan evm", 15.0, kNan, 0.0, false},
+        {"evm", 15.0, -24.9, 0.0, false},         {"ppm", 15.0, -30.0, 20.1, false},
+        {"nan power", kNan, -30.0, 0.0, false},   {"nan evm", 15.0, kNan, 0.0, false},
         {"nan ppm", 15.0, -30.0, kNan, false},
     };
     for (const Row& row : rows) {
@@ -161,7 +161,7 @@ TEST(WifiOlderJudgement, PerFromTheCountersAndTheRxAttempt) {
         bool perFailed, rssiFailed;
     };
     const Row rows[] = {
-        {0, 0.1, -70, -99, false, false}, {0, 0.11, -50, -99, true, false},
+        {0, 0.1, -70, -99, false, false},  {0, 0.11, -50, -99, true, false},
         {0, kNan, -60, -99, false, false}, {0, 0.0, -71, -60, false, true},
         {1, 0.0, -99, -49, false, true},   {1, 0.0, -99, -60, false, false},
         {2, 0.0, -99, -99, false, false},  {3, 0.0, -99, -99, false, false},
@@ -221,11 +221,13 @@ TEST(WifiOlderChecks, TxLinesFollowTheEnabledChecksAndInvalidValuesFail) {
     EXPECT_EQ(out.lines[2],
               "Output power: 15.500000, spec: <MIN, MAX>(12.000000, 18.000000), Check Result: "
               "PASS");
-    EXPECT_EQ(out.lines[3], "Frequency error : 2.000000(ppm), spec: <MIN, MAX>(20.000000, "
-                            "-20.000000), Check Result: PASS");
+    EXPECT_EQ(out.lines[3],
+              "Frequency error : 2.000000(ppm), spec: <MIN, MAX>(20.000000, "
+              "-20.000000), Check Result: PASS");
     EXPECT_EQ(out.lines[4], "EVM : -33.000000(dB), spec:(-25.000000), Check Result: PASS");
-    EXPECT_EQ(out.lines[5], "LO Leakage : -30.000000(dB), spec: <MIN, MAX>(-, -15.000000), Check "
-                            "Result: PASS");
+    EXPECT_EQ(out.lines[5],
+              "LO Leakage : -30.000000(dB), spec: <MIN, MAX>(-, -15.000000), Check "
+              "Result: PASS");
     EXPECT_EQ(out.lines[6], "SEM : Check Result: PASS");
     // The case without channels writes its case line only.
     EXPECT_EQ(out.lines.back().rfind("WIFI TX Test case: 4,", 0), 0u);
@@ -247,7 +249,8 @@ TEST(WifiOlderChecks, TxLinesFollowTheEnabledChecksAndInvalidValuesFail) {
     EXPECT_TRUE(out.failed);
     EXPECT_EQ(With(out.lines, "Channel: 14, Frequency: 2484 MHz").size(), 1u);
     ASSERT_EQ(With(out.lines, "EVM : ").size(), 1u);
-    EXPECT_EQ(With(out.lines, "EVM : ")[0], "EVM : -33.000000, spec:(-25.000000), Check Result: PASS");
+    EXPECT_EQ(With(out.lines, "EVM : ")[0],
+              "EVM : -33.000000, spec:(-25.000000), Check Result: PASS");
     ASSERT_EQ(With(out.lines, "Frequency error").size(), 1u);
     EXPECT_NE(With(out.lines, "Frequency error")[0].find("Check Result: FAIL"), std::string::npos);
     EXPECT_TRUE(With(out.lines, "LO Leakage").empty());
@@ -307,10 +310,13 @@ TEST(WifiOlderChecks, RxRowsPerAntennaAndAnInvalidPerFails) {
         SCOPED_TRACE(row.ant);
         EXPECT_EQ(out.failed, row.failed);
         ASSERT_FALSE(out.lines.empty());
-        EXPECT_EQ(out.lines[0], "WIFI RX Test case: 2, Condition: 11B, Rate: 1M, BW20, VSG power: "
-                                "-140.00, ANT: " + std::to_string(row.ant));
+        EXPECT_EQ(out.lines[0],
+                  "WIFI RX Test case: 2, Condition: 11B, Rate: 1M, BW20, VSG power: "
+                  "-140.00, ANT: " +
+                      std::to_string(row.ant));
         EXPECT_EQ(With(out.lines, "Channel: ").size(), 2u);
-        EXPECT_EQ(With(out.lines, "PER : 0.050000, spec:(0.080000), Check Result: PASS").size(), 2u);
+        EXPECT_EQ(With(out.lines, "PER : 0.050000, spec:(0.080000), Check Result: PASS").size(),
+                  2u);
         std::vector<std::string> rssi = With(out.lines, "RSSI");
         std::vector<std::string> expected;
         for (int i = 0; i < 2; ++i)

@@ -328,7 +328,8 @@ TEST_F(WifiOlderOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
         Id(),
         {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
          "SP_QUOR_WiFi_QueryAntSwap_r", "SP_QUOR_WiFi_FinishTest_r", "SP_QUOR_WIFI_CLOSE_r"},
-        "", [&] {
+        "",
+        [&] {
             wcn::SetWifiOlderOpen(Id(), true);
             return Run();
         },

@@ -87,9 +87,8 @@ WcnBench::Phone& WcnBench::PhoneLocked(int handle) {
 
 Truth WcnBench::TruthOf(int handle) {
     Truth result;
-    With(handle, [&](Truth& truth, Knobs&, WifiState&, BtState&, InstrumentState&) {
-        result = truth;
-    });
+    With(handle,
+         [&](Truth& truth, Knobs&, WifiState&, BtState&, InstrumentState&) { result = truth; });
     return result;
 }
 
@@ -106,9 +105,8 @@ void WcnBench::SetTruth(int handle, const Truth& truth) {
 
 Knobs WcnBench::KnobsOf(int handle) {
     Knobs result;
-    With(handle, [&](Truth&, Knobs& knobs, WifiState&, BtState&, InstrumentState&) {
-        result = knobs;
-    });
+    With(handle,
+         [&](Truth&, Knobs& knobs, WifiState&, BtState&, InstrumentState&) { result = knobs; });
     return result;
 }
 
@@ -176,14 +174,15 @@ double WifiOffsetDb(const WifiTruth& truth, const WifiTx& tx) {
 namespace {
 
 // The FEM byte of a channel type: 2.4 GHz has its own, 5 and 6 GHz share one.
-std::size_t FemIndex(int channelType) { return channelType == 0 ? 0 : 1; }
+std::size_t FemIndex(int channelType) {
+    return channelType == 0 ? 0 : 1;
+}
 
 // The stored value at the channel, else linear between the nearest stored channels of the
 // band and antenna, the end values beyond, 0 when none is stored.
 }  // namespace
 
-int InterpolatedCompensation(const WcnBench::WifiState& state, int band, int antenna,
-                             int channel) {
+int InterpolatedCompensation(const WcnBench::WifiState& state, int band, int antenna, int channel) {
     std::vector<std::pair<int, int>> stored;  // (channel, value), in channel order
     for (const auto& [key, value] : state.compensations) {
         if (std::get<0>(key) == band && std::get<1>(key) == antenna) {
@@ -246,7 +245,8 @@ double BtIcftKhz(const BtTruth& truth, const Knobs& knobs, int step) {
 std::map<std::uint32_t, std::vector<std::uint8_t>>& BtNvramLocked(const BtTruth& truth,
                                                                   WcnBench::BtState& bt) {
     if (!bt.nvramLoaded) {
-        bt.nvram = {{1, truth.nvramPowerLevel}, {2, truth.nvramRadioSetting}, {3, truth.nvramXoTrim}};
+        bt.nvram = {
+            {1, truth.nvramPowerLevel}, {2, truth.nvramRadioSetting}, {3, truth.nvramXoTrim}};
         bt.nvramLoaded = true;
     }
     return bt.nvram;
@@ -278,7 +278,9 @@ double GpsCnrDbHz(const GpsTruth& truth, double powerDbm, double trueLossDb, dou
 double WifiChannelMHz(int channelType, int channel) {
     switch (channelType) {
         case 0:
-            return channel == 14 ? 2484.0 : channel >= 1 && channel <= 13 ? 2407.0 + 5 * channel : 0.0;
+            return channel == 14                   ? 2484.0
+                   : channel >= 1 && channel <= 13 ? 2407.0 + 5 * channel
+                                                   : 0.0;
         case 1:
             return channel >= 32 && channel <= 177 ? 5000.0 + 5 * channel : 0.0;
         case 2:
@@ -288,7 +290,9 @@ double WifiChannelMHz(int channelType, int channel) {
     }
 }
 
-std::uint32_t GpsCarrier100kHz(int type) { return type == 2 ? 11765 : 15754; }
+std::uint32_t GpsCarrier100kHz(int type) {
+    return type == 2 ? 11765 : 15754;
+}
 
 std::uint32_t BdAddrLap(const std::array<std::uint8_t, 6>& address) {
     return address[0] | (address[1] << 8) | (address[2] << 16);

@@ -19,12 +19,12 @@ std::optional<double> LevelAtReceiver(int handle, double generatorDbm, double fr
     bool listening = false;
     std::pair<int, int> entry;
     double configuredDb = 0.0;
-    WcnBench::Instance().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&,
-                                          InstrumentState& instrument) {
-        listening = wifi.rxOn && std::fabs(wifi.rxFrequencyMHz - frequencyMHz) <= 0.5;
-        entry = instrument.configuredEntry[1];
-        configuredDb = instrument.configured[1];
-    });
+    WcnBench::Instance().With(
+        handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState& instrument) {
+            listening = wifi.rxOn && std::fabs(wifi.rxFrequencyMHz - frequencyMHz) <= 0.5;
+            entry = instrument.configuredEntry[1];
+            configuredDb = instrument.configured[1];
+        });
     if (!listening) {
         return std::nullopt;
     }
@@ -38,14 +38,14 @@ std::optional<double> LevelAtReceiver(int handle, double generatorDbm, double fr
 }  // namespace
 
 void SetWifiOlderOpen(int handle, bool open) {
-    WcnBench::Instance().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&,
-                                          InstrumentState&) {
-        wifi.olderOpen = open;
-        if (!open) {
-            wifi.tx.reset();
-            wifi.rxOn = false;
-        }
-    });
+    WcnBench::Instance().With(handle,
+                              [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
+                                  wifi.olderOpen = open;
+                                  if (!open) {
+                                      wifi.tx.reset();
+                                      wifi.rxOn = false;
+                                  }
+                              });
 }
 
 bool WifiOlderOpen(int handle) {
@@ -56,15 +56,15 @@ bool WifiOlderOpen(int handle) {
 }
 
 void StartWifiRx(int handle, double frequencyMHz) {
-    WcnBench::Instance().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&,
-                                          InstrumentState&) {
-        wifi.tx.reset();
-        wifi.rxOn = true;
-        wifi.rxFrequencyMHz = frequencyMHz;
-        wifi.rxOk = 0;
-        wifi.rxErrors = 0;
-        wifi.rxLevelDbm.reset();
-    });
+    WcnBench::Instance().With(handle,
+                              [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
+                                  wifi.tx.reset();
+                                  wifi.rxOn = true;
+                                  wifi.rxFrequencyMHz = frequencyMHz;
+                                  wifi.rxOk = 0;
+                                  wifi.rxErrors = 0;
+                                  wifi.rxLevelDbm.reset();
+                              });
 }
 
 void StopWifiRx(int handle) {
@@ -74,11 +74,11 @@ void StopWifiRx(int handle) {
 
 WifiRxCounters WifiRxCountersOf(int handle) {
     WifiRxCounters counters;
-    WcnBench::Instance().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&,
-                                          InstrumentState&) {
-        counters.ok = wifi.rxOk;
-        counters.errors = wifi.rxErrors;
-    });
+    WcnBench::Instance().With(handle,
+                              [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
+                                  counters.ok = wifi.rxOk;
+                                  counters.errors = wifi.rxErrors;
+                              });
     return counters;
 }
 
@@ -89,12 +89,12 @@ void PlayWifiFramesToReceiver(int handle, double generatorDbm, double frequencyM
         return;
     }
     const int ok = WifiFramesReceived(handle, rate, *level, frames);
-    WcnBench::Instance().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&,
-                                          InstrumentState&) {
-        wifi.rxOk += static_cast<std::uint32_t>(ok);
-        wifi.rxErrors += static_cast<std::uint32_t>(frames - ok);
-        wifi.rxLevelDbm = *level;
-    });
+    WcnBench::Instance().With(handle,
+                              [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
+                                  wifi.rxOk += static_cast<std::uint32_t>(ok);
+                                  wifi.rxErrors += static_cast<std::uint32_t>(frames - ok);
+                                  wifi.rxLevelDbm = *level;
+                              });
 }
 
 void PlayWifiSignalToReceiver(int handle, double generatorDbm, double frequencyMHz) {

@@ -4,15 +4,15 @@
 //
 // The instrument's test case puts the forward link on the downlink of its band class and
 // channel at the cell power plus the case's output cable loss (the forward link's, which it
-// compensates); its Tx measurements add the case's input cable loss (the uplink's). The phone in test mode brings up the
-// traffic channel only on a forward link of its band class and channel that reaches its main
-// path through a wired port no more than 3 dB below its C2K sensitivity (kQuorNoDownlink
-// otherwise); it counts the power-up's frames, bad = round(frames f(m)) with f the C2K
-// block curve (1 at m <= -3, 0 at m >= 3, linear between) of the main path's margin plus the
-// Rx level noise. Its traffic channel goes out at the target through its legacy Tx AGC, in
-// PA mode 0 from 10 dBm, 1 from -10 dBm, 2 below, less the PA compensation its NVRAM holds
-// (so a phone calibrated on the bench sends its target and a shifted record sends off by the
-// shift); its RSSI report holds what its receivers report with their held Rx gain tables.
+// compensates); its Tx measurements add the case's input cable loss (the uplink's). The phone in
+// test mode brings up the traffic channel only on a forward link of its band class and channel that
+// reaches its main path through a wired port no more than 3 dB below its C2K sensitivity
+// (kQuorNoDownlink otherwise); it counts the power-up's frames, bad = round(frames f(m)) with f the
+// C2K block curve (1 at m <= -3, 0 at m >= 3, linear between) of the main path's margin plus the Rx
+// level noise. Its traffic channel goes out at the target through its legacy Tx AGC, in PA mode 0
+// from 10 dBm, 1 from -10 dBm, 2 below, less the PA compensation its NVRAM holds (so a phone
+// calibrated on the bench sends its target and a shifted record sends off by the shift); its RSSI
+// report holds what its receivers report with their held Rx gain tables.
 //
 // With P the true output, s the chain's saturation and x(b) = max(0, P - (s - b)):
 //   EVM RMS        = 3 + 0.5 x(6) %;  rho = 1 / (1 + (EVM / 100)^2)

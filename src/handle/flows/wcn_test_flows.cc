@@ -5,9 +5,9 @@
 #include "handle/flows/flow_refusal.h"
 #include "handle/library_handle.h"
 #include "items/base/config_rows.h"
-#include "wcn/wifi_config_rows.h"
 #include "wcn/bt_test_class.h"
 #include "wcn/gps_test_class.h"
+#include "wcn/wifi_config_rows.h"
 #include "wcn/wifi_test_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -153,16 +153,16 @@ bool ProbeWifiChip(QUORCalibrationLibrary_HANDLE& handle) {
     const bool rvx = version == kRvxChipVersion;
     Log(id, "chipID = %d (%s)", rvx ? 1 : 0, rvx ? "WIFICORMRVX" : "WIFIBEXOQUOR");
     unsigned int mcr = 0;
-    const QUOR_RESULT mcrRead = ReturnedCalls().SP_QUOR_WiFi_readMCR32_r(handleId, kMcr32TimeoutMs,
-                                                                         0, &mcr);
+    const QUOR_RESULT mcrRead =
+        ReturnedCalls().SP_QUOR_WiFi_readMCR32_r(handleId, kMcr32TimeoutMs, 0, &mcr);
     if (mcrRead != 0) {
         LogError(id, "WiFi read MCR32 failed(%d):%s", static_cast<int>(mcrRead),
                  "SP_QUOR_WiFi_readMCR32_r");
         FailWifiCommand(handle, 4001, "SP_QUOR_WiFi_readMCR32_r", mcrRead);
     }
     if (!rvx) {
-        const QUOR_RESULT mode = ReturnedCalls().SP_QUOR_WiFi_setTestMode_r(handleId,
-                                                                            kTestModeTimeoutMs);
+        const QUOR_RESULT mode =
+            ReturnedCalls().SP_QUOR_WiFi_setTestMode_r(handleId, kTestModeTimeoutMs);
         if (mode != 0) {
             LogError(id, "WiFi set test mode failed(%d):%s", static_cast<int>(mode),
                      "SP_QUOR_WiFi_setTestMode_r");
@@ -202,8 +202,8 @@ int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
     Log(id, "QuorCalLibRes = wifi_nsft->Run() = %u", result);
     ConnectivityOutcome& outcome = handle.GetConnectivityOutcome();
     if (result != 0) {
-        const QUOR_RESULT closed = ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(handleId,
-                                                                        kWifiCloseTimeoutMs);
+        const QUOR_RESULT closed =
+            ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(handleId, kWifiCloseTimeoutMs);
         Log(id, "mr = SP_QUOR_WIFI_CLOSE_r() = %d", static_cast<int>(closed));
         const bool bypassed = outcome.wifiCheckBypassed != 0;
         Log(id, "wifi_nsft_check_fail_bypass = %s", bypassed ? "true" : "false");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "sim/wcn/wcn_test_support.h"
@@ -37,8 +37,8 @@ QUOR_RESULT Send(std::uint16_t opcode, std::vector<std::uint8_t> parameters, Eve
 
 std::vector<std::uint8_t> TxStart(std::uint8_t channel) {
     std::vector<std::uint8_t> bytes(23, 0);
-    const std::uint8_t head[] = {0x00, 0x00, 0x01, 0x00, channel, channel, 0x00, 0x02,
-                                 0x04, 0x1B, 0x00, 0x02, 0x00, 0x01};
+    const std::uint8_t head[] = {0x00, 0x00, 0x01, 0x00, channel, channel, 0x00,
+                                 0x02, 0x04, 0x1B, 0x00, 0x02,    0x00,    0x01};
     std::memcpy(bytes.data(), head, sizeof(head));
     return bytes;
 }
@@ -73,8 +73,8 @@ class BtCallsTest : public WcnBenchTest {
     }
     static std::string Text(const std::array<std::uint8_t, 6>& a) {
         char text[16];
-        std::snprintf(text, sizeof(text), "%02X%02X%02X%02X%02X%02X", a[5], a[4], a[3], a[2],
-                      a[1], a[0]);
+        std::snprintf(text, sizeof(text), "%02X%02X%02X%02X%02X%02X", a[5], a[4], a[3], a[2], a[1],
+                      a[0]);
         return text;
     }
     static std::uint32_t Lap(const std::array<std::uint8_t, 6>& a) {
@@ -92,7 +92,8 @@ class BtCallsTest : public WcnBenchTest {
         preset.rfPort = static_cast<std::uint32_t>(port);
         preset.frequencyMHz = static_cast<std::uint32_t>(2402 + channel);
         const int presetting = platform::VANTIX_WCN_BT_TX_PreSetting_r(0, &preset);
-        return presetting != 0 ? presetting : platform::VANTIX_WCN_BT_TX_FetchResult_r(0, 0, result);
+        return presetting != 0 ? presetting
+                               : platform::VANTIX_WCN_BT_TX_FetchResult_r(0, 0, result);
     }
 };
 
@@ -231,7 +232,7 @@ TEST_F(BtCallsTest, EveryCallFailsHonestly) {
     EXPECT_NE(platform::VANTIX_WCN_BT_TX_PreSetting_r(0, &preset), 0);
     BtTxChannelResult result{};
     EXPECT_NE(platform::VANTIX_WCN_BT_TX_FetchResult_r(0, 0, &result), 0);  // no presetting
-    EXPECT_EQ(platform::VANTIX_WCN_BT_GetRfPort_r(0, 6, 0), -1);  // no such antenna type
+    EXPECT_EQ(platform::VANTIX_WCN_BT_GetRfPort_r(0, 6, 0), -1);            // no such antenna type
     // A closed controller takes no command.
     ASSERT_EQ(platform::SP_QUOR_BT_CLOSE_r(0, 15000), 0);
     seen.calls = 0;
@@ -346,7 +347,6 @@ TEST_F(BtCallsTest, NvramCallsFailHonestly) {
     ASSERT_EQ(platform::SP_QUOR_BT_CLOSE_r(0, kTimeout), 0);
     EXPECT_NE(platform::SP_QUOR_BT_Nvram_Read_r(0, kTimeout, &field, &small), 0);
 }
-
 
 // The crystal runs at the trim its record holds when Bluetooth opens; in crystal mode a trim
 // command moves it (sign in bit 6), and the offset follows the truth's line.

@@ -32,14 +32,13 @@ class WifiRvxCallsTest : public WcnBenchTest {
         QUOR_RESULT result = platform::SP_QUOR_WiFi_RVX_SetTxPathv2_r(
             0, kTimeout, static_cast<unsigned char>(antenna), 0);
         if (result == 0) {
-            result = platform::SP_QUOR_WiFi_RVX_DBDCSetChannel_r(0, kTimeout, 0,
-                                                                 static_cast<unsigned>(channel), 0,
-                                                                 0, 0, 0, 0, 0, 0);
+            result = platform::SP_QUOR_WiFi_RVX_DBDCSetChannel_r(
+                0, kTimeout, 0, static_cast<unsigned>(channel), 0, 0, 0, 0, 0, 0, 0);
         }
         if (result == 0) {
-            result = platform::SP_QUOR_WiFi_RVX_SetTxPowerExt_r(
-                0, kTimeout, power, 0, static_cast<unsigned>(channel), 0,
-                static_cast<unsigned>(antenna));
+            result = platform::SP_QUOR_WiFi_RVX_SetTxPowerExt_r(0, kTimeout, power, 0,
+                                                                static_cast<unsigned>(channel), 0,
+                                                                static_cast<unsigned>(antenna));
         }
         if (result == 0) {
             result = platform::SP_QUOR_WiFi_RVX_DBDCStartTX_r(
@@ -207,7 +206,8 @@ TEST_F(WifiRvxCallsTest, EveryKnobAndStateFailsItsCallHonestly) {
     EXPECT_NE(Transmit(1, 0, 10.0), 0);
     EXPECT_NE(Calibrate(0, {0}, &confirm), 0);
     // Injected failures of the calls themselves.
-    for (const char* call : {"SP_QUOR_WiFi_RVX_OpenAdapter_r", "VANTIX_WCN_WIFI_TX_FetchResult_r"}) {
+    for (const char* call :
+         {"SP_QUOR_WiFi_RVX_OpenAdapter_r", "VANTIX_WCN_WIFI_TX_FetchResult_r"}) {
         quorsim::FailureSpec spec;
         spec.function = call;
         spec.result = 23;
