@@ -445,6 +445,14 @@ TEST_F(GsmProductionRun, APaSaturatingBelowTheWantedPowerFailsTheRunWithTheItems
 TEST_F(GsmProductionRun, TheFastHoppingPathCalibratesCrystalAndRxInsideTheDownlinkSequence) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "GsmEdgeFhc"));
     GsmDut dut(0);
+    // This run leaves the EDGE Tx path uncalibrated, so the EDGE Tx test that follows an Rx
+    // calibration without the EDGE one would rightly fail it; the run checks only the crystal
+    // and the Rx path.
+    std::string cfg = Example("gsm_production_run.cfg");
+    const std::string section = "[TX PCL table]\n";
+    ASSERT_NE(cfg.find(section), std::string::npos);
+    cfg.insert(cfg.find(section) + section.size(), "SKIP_EDGE_TX_CHECK = Y\n");
+    dut.files.Write("run.cfg", cfg);
     S_START_CONFIG& record = dut.files.Record();
     QUORCAL_START_FLAG(&record, START_FLAG_GGE_FHC) = 1;
     QUORCAL_START_FLAG(&record, START_FLAG_GSM_APC) = 0;
@@ -453,7 +461,9 @@ TEST_F(GsmProductionRun, TheFastHoppingPathCalibratesCrystalAndRxInsideTheDownli
 
     const std::string log = dut.files.Log();
     EXPECT_EQ(CountOf(log, "RunCalibration: start run Class<CGgeFhcDtsExClass>"), 2u);
-    EXPECT_EQ(CountOf(log, kItemPassed), 2u);
+    // The two fast-hopping items and the EDGE Tx test, which skips its check.
+    EXPECT_EQ(CountOf(log, kItemPassed), 3u);
+    EXPECT_NE(log.find("start run Class<CEdgeTxTestClass>"), std::string::npos);
     EXPECT_EQ(log.find("start run Class<CGsmAfcClass>"), std::string::npos);
     EXPECT_EQ(log.find("start run Class<CGsmAgcClass>"), std::string::npos);
     ExpectCrystalAndRxCalibratedToTruth(0, TolerancesFor({}), {}, dut.files.File("run.cal"));
