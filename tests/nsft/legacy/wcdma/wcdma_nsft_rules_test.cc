@@ -48,6 +48,15 @@ TEST(WcdmaNsftRules, ThePreambleTakesTheOpenLoopPowerTruncatedAndRefusesWhatAByt
     EXPECT_FALSE(PrachPreambleInitialDbm(limits)) << "173.3 dBm";
     limits.prachCpichDbm = -100.0;
     EXPECT_FALSE(PrachPreambleInitialDbm(limits)) << "-226.7 dBm";
+    // The byte's own ends are kept; one step beyond either is refused.
+    limits.prachCpichDbm = 254.5;
+    EXPECT_EQ(PrachPreambleInitialDbm(limits), std::optional<int8_t>(127)) << "127.8 dBm";
+    limits.prachCpichDbm = 255.5;
+    EXPECT_FALSE(PrachPreambleInitialDbm(limits)) << "128.8 dBm";
+    limits.prachCpichDbm = -1.5;
+    EXPECT_EQ(PrachPreambleInitialDbm(limits), std::optional<int8_t>(-128)) << "-128.2 dBm";
+    limits.prachCpichDbm = -2.5;
+    EXPECT_FALSE(PrachPreambleInitialDbm(limits)) << "-129.2 dBm";
 }
 
 TEST(WcdmaNsftRules, ThePhoneBerNeedsAValidCountOfTenThousandBits) {
