@@ -125,10 +125,7 @@ void CC2kListModeNsftClass::StartTest() {
 void CC2kListModeNsftClass::StartCheck() {
     Log(m_handleId, "CC2kListModeNsftClass::StartCheck()");
     if (!StartListModeCheck()) {
-        m_errorStatus.SetError(kCheckFailed, "");
-        LogError(m_handleId, "%s() %s", ListQualified("StartCheck").c_str(),
-                 m_errorStatus.GetStatusText());
-        throw m_errorStatus;
+        FailAs(kCheckFailed, "", ListQualified("StartCheck"));
     }
 }
 

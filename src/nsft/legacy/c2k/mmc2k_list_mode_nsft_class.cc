@@ -73,10 +73,7 @@ void CMMC2kListModeNsftClass::StartTest() {
 void CMMC2kListModeNsftClass::StartCheck() {
     Log(m_handleId, "CMMC2kListModeNsftClass::StartCheck()");
     if (!StartListModeCheck()) {
-        m_errorStatus.SetError(kCheckFailed, "");
-        LogError(m_handleId, "%s() %s", ListQualified("StartCheck").c_str(),
-                 m_errorStatus.GetStatusText());
-        throw m_errorStatus;
+        FailAs(kCheckFailed, "", ListQualified("StartCheck"));
     }
 }
 

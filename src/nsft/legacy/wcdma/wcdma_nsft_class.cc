@@ -296,9 +296,9 @@ bool CWcdmaNsftClass::IsCaseCarkitBypassed(uint32_t bandIndex) const {
 
 void CWcdmaNsftClass::ReadSpecificSettings(unsigned char (&settings)[kSpecificSettingsSize],
                                            const std::string& qualifiedMethod) {
-    // Raw: the test names its own code for a tester without the settings.
-    if (platform::VANTIX_WCDMA_GET_SpecificSettings_r(static_cast<int>(m_handleId), settings,
-                                                      kSpecificSettingsSize) != 0) {
+    // Answered, not thrown: the test names its own code for a tester without the settings.
+    if (!AnsweredCalls().VANTIX_WCDMA_GET_SpecificSettings_r(static_cast<int>(m_handleId), settings,
+                                                             kSpecificSettingsSize)) {
         m_errorStatus.SetError(5013, "VANTIX_WCDMA_GET_SpecificSettings_r");
         LogError(m_handleId, "%s() %s", qualifiedMethod.c_str(), m_errorStatus.GetStatusText());
         throw m_errorStatus;

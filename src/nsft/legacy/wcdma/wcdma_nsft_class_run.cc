@@ -253,9 +253,9 @@ void CWcdmaNsftClass::StartBerTest(uint32_t testCase) {
     double& ber = m_results[testCase].berPct;
     if (m_berFromTester) {
         Calls().VANTIX_WCDMA_NSFT_BER_Initiate_r(id);
-        // Raw: a first failed fetch is measured once more; the checked form would release the
-        // shared instrument on it.
-        if (platform::VANTIX_WCDMA_NSFT_BER_FetchResult_r(id, &ber) != 0) {
+        // A first failed fetch is measured once more: answered, since the throwing form would
+        // release the shared instrument on it.
+        if (!AnsweredCalls().VANTIX_WCDMA_NSFT_BER_FetchResult_r(id, &ber)) {
             Calls().VANTIX_WCDMA_NSFT_BER_Initiate_r(id);
             Calls().VANTIX_WCDMA_NSFT_BER_FetchResult_r(id, &ber);
         }
