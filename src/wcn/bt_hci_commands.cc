@@ -164,6 +164,41 @@ HciCommandRecord RfFeatureQueryCommand() {
     return Command(kVendorTxPowerOrFeatures, std::array<std::uint8_t, 2>{0x07, 0x00});
 }
 
+HciCommandRecord CalibrationTxPowerByDbmCommand(bool edr, int efemDbm) {
+    const std::uint8_t p = Low(efemDbm);
+    const std::uint8_t first = edr ? static_cast<std::uint8_t>(p + 3) : p;
+    const std::uint8_t second = edr ? p : static_cast<std::uint8_t>(p - 3);
+    std::array<std::uint8_t, 23> bytes{0x03, first, first, 0xE3, second, second, 0xE0};
+    for (int group = 0; group < 4; ++group) {
+        bytes[10 + 3 * group] = first;
+        bytes[11 + 3 * group] = first;
+        bytes[12 + 3 * group] = 0xE3;
+    }
+    return Command(kVendorTxPowerOrFeatures, bytes);
+}
+
+HciCommandRecord PowerLevelRecordCommand(const std::uint8_t (&record)[8], std::uint8_t level) {
+    std::array<std::uint8_t, 8> bytes{};
+    std::memcpy(bytes.data(), record, bytes.size());
+    bytes[0] = level;
+    bytes[4] = level;
+    bytes[5] = level;
+    return Command(kVendorBlePowerControlLevel, bytes);
+}
+
+HciCommandRecord CrystalModeCommand() {
+    return Command(kVendorSetPath, std::array<std::uint8_t, 2>{0x04, 0x01});
+}
+
+HciCommandRecord CrystalModeQueryCommand() {
+    return Command(kVendorSetPath, std::array<std::uint8_t, 1>{0x03});
+}
+
+HciCommandRecord CrystalTrimCommand(const std::uint8_t (&xoRecord)[4], std::uint8_t trimByte) {
+    return Command(kVendorSetPath, std::array<std::uint8_t, 5>{0x06, xoRecord[0], trimByte,
+                                                               xoRecord[2], xoRecord[3]});
+}
+
 bool IsKnownPath(std::uint32_t path) {
     return path < 9;
 }

@@ -81,6 +81,18 @@ TxPowerTable TxPowerTableOf(bool isBle, std::uint32_t modType, std::uint32_t ble
 HciCommandRecord TxPowerByDbmCommand(TxPowerTable table, int dbm);
 HciCommandRecord RfFeatureQueryCommand();
 
+// The calibration's Tx power by dBm (0xFC2D, 03): BR sends p, p, E3, p - 3, p - 3, E0; EDR
+// p + 3, p + 3, E3, p, p, E0; then 00 00 00 and four groups (q, q, E3) of the first level q.
+HciCommandRecord CalibrationTxPowerByDbmCommand(bool edr, int efemDbm);
+// The calibration's power control level (0xFC79): the power level record's first eight bytes
+// with the level at bytes 0, 4 and 5.
+HciCommandRecord PowerLevelRecordCommand(const std::uint8_t (&record)[8], std::uint8_t level);
+// The crystal commands (0xFCEA): its mode on (04 01), the mode query (03), and the trim byte
+// between the trim record's bytes 0, 2 and 3 (06).
+HciCommandRecord CrystalModeCommand();
+HciCommandRecord CrystalModeQueryCommand();
+HciCommandRecord CrystalTrimCommand(const std::uint8_t (&xoRecord)[4], std::uint8_t trimByte);
+
 // 0xFCEA; a path above 8 is unknown and sends zeros for its four bytes.
 bool IsKnownPath(std::uint32_t path);
 HciCommandRecord SetPathCommand(std::uint32_t path);

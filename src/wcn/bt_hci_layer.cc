@@ -12,7 +12,6 @@ namespace QUORCalibrationLibrary {
 namespace bt {
 namespace {
 
-constexpr const char kMethod[] = "QUORCalibrationLibrary::CBTTestClass::BT_Send_HCI_Command";
 constexpr const char kSendFail[] = "SP_QUOR_BT_SendHCICommand_r FAIL!";
 
 // The controller's reply, copied into the caller's record.
@@ -37,7 +36,7 @@ void BtHciLayer::LogCommand(const HciCommandRecord& command) {
 
 void BtHciLayer::Fail(int32_t code, const std::string& detail) {
     m_status.SetError(code, detail.c_str());
-    LogError(m_handleId, "%s() %s", kMethod, m_status.GetStatusText());
+    LogError(m_handleId, "%s() %s", m_method, m_status.GetStatusText());
     throw m_status;
 }
 
@@ -104,9 +103,11 @@ BtFeatureFlags BtHciLayer::QueryRfFeatures() {
         LogError(m_handleId, "Query RF feature FAIL!");
         Fail(4004, "Query RF feature FAIL!");
     }
-    Log(m_handleId, FirmwareKnowsFeatureQuery(event) ? "FW support this TCI command"
-                                                     : "FW not support this TCI command");
-    const BtFeatureFlags flags = DecodeRfFeatures(event);
+    // A reply that is not the query's own successful Command Complete names no features.
+    const bool known = FirmwareKnowsFeatureQuery(event) &&
+                       (!m_strict || Completed(event, kVendorTxPowerOrFeatures, 6));
+    Log(m_handleId, known ? "FW support this TCI command" : "FW not support this TCI command");
+    const BtFeatureFlags flags = known ? DecodeRfFeatures(event) : BtFeatureFlags{};
     for (int i = 0; i < kFeatureCount; ++i)
         Log(m_handleId, "BT_FeatureSupport[%s] = 0x%02X", kFeatureNames[i], flags[i]);
     LogCommand(sent);
@@ -129,7 +130,8 @@ bool BtHciLayer::QueryAntennaSwap() {
 void BtHciLayer::SwitchAntenna(uint8_t antenna) {
     const HciEventRecord event =
         Exchange(AntennaSwitchCommand(1, antenna), kQueryTimeoutMs, "SP_QUOR_BT_SendHCICommand_r");
-    const bool switched = AntennaSwitched(event);
+    const bool switched =
+        AntennaSwitched(event) && (!m_strict || Completed(event, kVendorAntenna, 4));
     Log(m_handleId,
         "Swap to ANT%d, mr = SP_QUOR_BT_SendHCICommand_r(CNF_SwitchBTANT) = %d, "
         "Swap_ANT_Success = %d",
@@ -138,6 +140,22 @@ void BtHciLayer::SwitchAntenna(uint8_t antenna) {
         LogError(m_handleId, "Failed to swap ANT");
         FailCommand("SP_QUOR_BT_SendHCICommand_r", 0);
     }
+}
+
+void BtHciLayer::RequireCrystalMode() {
+    const HciEventRecord event = Exchange(CrystalModeQueryCommand(), kQueryTimeoutMs,
+                                          "Get XO BT Mode FAIL SP_QUOR_BT_SendHCICommand_r");
+    Log(m_handleId, "Get XO BT Mode, mr = %d", 0);
+    if (!Completed(event, kVendorSetPath, 5) || event.parameters[4] != 1) {
+        LogError(m_handleId, "Get XO BT Mode FAIL!");
+        FailCommand("Get XO BT Mode FAIL SP_QUOR_BT_SendHCICommand_r", 0);
+    }
+}
+
+bool BtHciLayer::Completed(const HciEventRecord& event, std::uint16_t opcode, int count) const {
+    const int echoed = event.parameters[1] | event.parameters[2] << 8;
+    return event.event == kCommandComplete && event.length >= count && echoed == opcode &&
+           event.parameters[3] == 0;
 }
 
 BtRxCounters BtHciLayer::ExitRxTest(std::string* eventText) {

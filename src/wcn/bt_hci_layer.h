@@ -27,6 +27,12 @@ class BtHciLayer {
 
     BtHciLayer(uint32_t handleId, CQuorErrorStatus& status)
         : m_handleId(handleId), m_status(status) {}
+    // `method` names the item in the error lines. With `strictReplies` a reply counts only as
+    // the Command Complete of its command with status 0 and the parameters it is read at: a
+    // feature reply that is not gives no features, an antenna switch or crystal mode reply
+    // that is not fails with 4001 (a callback that never ran leaves no earlier reply behind).
+    BtHciLayer(uint32_t handleId, CQuorErrorStatus& status, const char* method, bool strictReplies)
+        : m_handleId(handleId), m_status(status), m_method(method), m_strict(strictReplies) {}
 
     // Logs the command's bytes and sends it; 4001 when the send fails.
     void Send(const HciCommandRecord& command);
@@ -41,6 +47,8 @@ class BtHciLayer {
     bool QueryAntennaSwap();
     // 4001 when the switch fails or the reply is not its Command Complete.
     void SwitchAntenna(uint8_t antenna);
+    // The crystal mode the controller reports must be on (1); 4001 otherwise.
+    void RequireCrystalMode();
 
     // The receiver's counters when its test ends (main radio) or stops (little radio).
     // `eventText`, when given, receives the printable form of the reply.
@@ -65,8 +73,12 @@ class BtHciLayer {
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     [[noreturn]] void FailCommand(const char* name, int result);
 
+    bool Completed(const HciEventRecord& event, std::uint16_t opcode, int count) const;
+
     uint32_t m_handleId;
     CQuorErrorStatus& m_status;
+    const char* m_method = "QUORCalibrationLibrary::CBTTestClass::BT_Send_HCI_Command";
+    bool m_strict = false;
 };
 
 }  // namespace bt

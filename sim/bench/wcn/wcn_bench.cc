@@ -257,13 +257,15 @@ int BtTrimStepOfByte(std::uint8_t trimByte) {
     return (trimByte & 0x40) != 0 ? -size : size;
 }
 
-std::int8_t BtRecordCompensation(const BtTruth& truth, WcnBench::BtState& bt, const BtTx& tx) {
+std::int8_t BtRecordCompensation(const BtTruth& truth, const Knobs& knobs, WcnBench::BtState& bt,
+                                 const BtTx& tx) {
     // The firmware's power bands of a dBm setting: 16-20 dBm run as level 9, 11-15 as 8.
     int level = tx.pcl;
     if (level < 0) {
         level = tx.dbm >= 16 ? 9 : tx.dbm >= 11 ? 8 : 7;
     }
-    const bool splitRadio = (truth.rfFeatures & 0x01) != 0;
+    // Firmware that does not know the feature query is the older one, whatever its bits say.
+    const bool splitRadio = (truth.rfFeatures & 0x01) != 0 && knobs.btFeatureStatus != 1;
     const std::size_t first = tx.antenna == 0 ? 25 : (!splitRadio || tx.antenna == 2) ? 28 : 182;
     const std::size_t byte = first + (level == 9 ? 0 : level == 8 ? 1 : 2);
     const std::vector<std::uint8_t>& record =

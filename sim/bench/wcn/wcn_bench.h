@@ -175,7 +175,8 @@ std::map<std::uint32_t, std::vector<std::uint8_t>>& BtNvramLocked(const BtTruth&
 // in use; 0 when the record does not reach it.
 // The trim step a trim byte selects: bit 6 the sign, bits 0-5 the size (0x80 and 0x00 are 0).
 int BtTrimStepOfByte(std::uint8_t trimByte);
-std::int8_t BtRecordCompensation(const BtTruth& truth, WcnBench::BtState& bt, const BtTx& tx);
+std::int8_t BtRecordCompensation(const BtTruth& truth, const Knobs& knobs, WcnBench::BtState& bt,
+                                 const BtTx& tx);
 double GpsCnrDbHz(const GpsTruth& truth, double powerDbm, double trueLossDb, double caseLossDb);
 // The carrier of a GPS signal type in 100 kHz: L1 or L5.
 std::uint32_t GpsCarrier100kHz(int type);

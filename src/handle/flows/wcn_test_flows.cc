@@ -5,6 +5,7 @@
 #include "handle/flows/flow_refusal.h"
 #include "handle/library_handle.h"
 #include "items/base/config_rows.h"
+#include "wcn/bt_cal_class.h"
 #include "wcn/bt_test_class.h"
 #include "wcn/gps_test_class.h"
 #include "wcn/wifi_config_rows.h"
@@ -92,6 +93,100 @@ int32_t RunBtTest(QUORCalibrationLibrary_HANDLE& handle) {
         LogError(id, "%s() %s", kFlowName, status.GetStatusText());
         handle.ReportErrorStatus(status);
         throw status;
+    }
+    return 0;
+}
+
+// ---- Bluetooth calibration ----
+
+constexpr char kBtCrystalTrimFlow[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunBT_CrystalTrim";
+constexpr char kBtPowerCalFlow[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunBT_PowerCal";
+
+// Bluetooth closed once, on the way out whatever the way (the item opened it).
+class BtCloser {
+  public:
+    explicit BtCloser(uint32_t id) : m_id(id) {}
+    ~BtCloser() { Close(); }
+    void Close() {
+        if (m_closed) {
+            return;
+        }
+        m_closed = true;
+        // Only logged: what the run reports is the calibration's outcome.
+        const QUOR_RESULT closed =
+            ReturnedCalls().SP_QUOR_BT_CLOSE_r(static_cast<int>(m_id), kBtCloseTimeoutMs);
+        Log(m_id, "SP_QUOR_BT_CLOSE_r() = %d", static_cast<int>(closed));
+    }
+
+  private:
+    uint32_t m_id;
+    bool m_closed = false;
+};
+
+int32_t RunBtCalibration(QUORCalibrationLibrary_HANDLE& handle, int32_t calType) {
+    const uint32_t id = handle.GetHandleId();
+    const bool crystal = calType == bt::kCrystalTrim;
+    CQuorInfoStatus info(kInfoStart, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_BT,
+                         nullptr);
+    handle.ReportErrorStatus(info);
+    Log(id, "Bluetooth_Cal_Type = %u", static_cast<unsigned>(calType));
+    const S_WCN_TXRX_TEST_PARAMETERS& switches = handle.GetWcnTxRxTestParameters();
+    BtCloser closer(id);
+    CBTCalClass item(&handle, id, calType, switches.btTx != 0);
+    const uint32_t result = item.Run();
+    Log(id, "QuorCalLibRes = btCal->Run() = %u", result);
+    if (result != 0) {
+        ConnectivityOutcome& outcome = handle.GetConnectivityOutcome();
+        if (crystal) {
+            closer.Close();
+        }
+        handle.ReportErrorStatus(outcome.errorStatus);
+        closer.Close();
+        if (outcome.lastStatusCode != 0) {
+            throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(outcome.lastStatusCode);
+        }
+        throw outcome.errorStatus;
+    }
+    Log(id, crystal ? "BT CrystalTrim PASS" : "BT PowerCal PASS");
+    info.SetInfo(kInfoSuccess, nullptr);
+    handle.ReportErrorStatus(info);
+    return 0;
+}
+
+int32_t RunBtCrystalTrimRow(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunBtCalibration(handle, bt::kCrystalTrim);
+}
+int32_t RunBtPowerCalRow(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunBtCalibration(handle, bt::kPowerCalibration);
+}
+
+const BtCalRow kBtCalRows[] = {
+    {"CBTCalClass", RAT_INDEX_BT, START_FLAG_BLUETOOTH_CRYSTAL_TRIM, nullptr, &RunBtCrystalTrimRow,
+     kWhole},
+    {"CBTCalClass", RAT_INDEX_BT, START_FLAG_BLUETOOTH_CAL, nullptr, &RunBtPowerCalRow, kWhole},
+};
+
+// The row of one flag: off, nothing runs; a row without its item refuses with 4004.
+int32_t RunBtCalibrationFlag(QUORCalibrationLibrary_HANDLE& handle, E_START_CONFIG_FLAG flag,
+                             const char* flowName, const char* flagName) {
+    const uint32_t id = handle.GetHandleId();
+    const bool enabled = handle.GetStartConfig().Flag(flag);
+    Log(id, "%s(): %s = %d", flowName, flagName, enabled ? 1 : 0);
+    if (!enabled) {
+        return 0;
+    }
+    for (const BtCalRow& row : RowsOf(kBtCalRows)) {
+        if (row.itemFlag != flag) {
+            continue;
+        }
+        if (row.make == nullptr) {
+            CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, row.rat,
+                                    nullptr);
+            RefuseClassNotBuilt(handle, status, flowName, row.itemClass);
+        }
+        return row.make(handle);
     }
     return 0;
 }
@@ -242,6 +337,19 @@ const WcnNsftRow kRows[] = {
 
 ItemRows<WcnNsftRow> WcnNsftRows() {
     return RowsOf(kRows);
+}
+
+ItemRows<BtCalRow> BtCalibrationRows() {
+    return RowsOf(kBtCalRows);
+}
+
+int32_t RunBtCrystalTrim(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunBtCalibrationFlag(handle, START_FLAG_BLUETOOTH_CRYSTAL_TRIM, kBtCrystalTrimFlow,
+                                "b_wcn_bt_crystal_trim");
+}
+
+int32_t RunBtPowerCal(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunBtCalibrationFlag(handle, START_FLAG_BLUETOOTH_CAL, kBtPowerCalFlow, "b_wcn_bt_cal");
 }
 
 int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle) {

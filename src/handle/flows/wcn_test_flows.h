@@ -20,4 +20,12 @@ ItemRows<WcnNsftRow> WcnNsftRows();
 // 0 when every enabled radio passed (or none is enabled); a failure is thrown.
 int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle);
 
+// The Bluetooth calibrations, each from its own start flag (crystal trim, power calibration):
+// 0 when the flag is off or the calibration passed; Bluetooth is closed after it on every way
+// out, and a failure is reported and thrown.
+using BtCalRow = ItemRow<int, ItemRunner>;
+ItemRows<BtCalRow> BtCalibrationRows();
+int32_t RunBtCrystalTrim(QUORCalibrationLibrary_HANDLE& handle);
+int32_t RunBtPowerCal(QUORCalibrationLibrary_HANDLE& handle);
+
 }  // namespace QUORCalibrationLibrary

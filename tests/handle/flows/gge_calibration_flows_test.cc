@@ -583,6 +583,8 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
                          "QUORCalibrationLibrary_HANDLE::RunC2kNsft",
                          "QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunTasTest",
+                         "QUORCalibrationLibrary_HANDLE::RunBT_CrystalTrim",
+                         "QUORCalibrationLibrary_HANDLE::RunBT_PowerCal",
                          "QUORCalibrationLibrary_HANDLE::RunWcnTest",
                          "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));
 
