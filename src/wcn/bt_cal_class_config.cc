@@ -89,7 +89,10 @@ int32_t FirstChannel(TIniFile& cfg, ConfigReader& reader, const char* section, u
     const ConfigRow row = InSection(kChannel, section);
     const std::string text = reader.Text(row);
     int32_t channels[kMaxChannels] = {};
-    if (cfg.StringToIntArray(text.c_str(), channels, static_cast<int>(kMaxChannels)) < 1) {
+    // A text without a digit holds no channel (the list reader would make a word 0).
+    const bool anyDigit = text.find_first_of("0123456789") != std::string::npos;
+    if (!anyDigit ||
+        cfg.StringToIntArray(text.c_str(), channels, static_cast<int>(kMaxChannels)) < 1) {
         Log(handleId, "Parse channel Fail! Set default channel %d", kDefaultChannel);
         return kDefaultChannel;
     }

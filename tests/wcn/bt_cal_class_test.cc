@@ -362,6 +362,49 @@ TEST_F(BtCalOnBench, AFirstOffsetWithinTheLimitsEndsTheTrimWithoutWriting) {
     EXPECT_FALSE(wcn::BtOutputDbm(Id()).has_value());
 }
 
+// Cleaning first: the compensation bytes of both antennas (25-30, 182-184) are cleared and
+// read back, then calibrated from zero; the crystal's trim byte is sent and stored as 0 first.
+TEST_F(BtCalOnBench, CleaningClearsWhatThePhoneHoldsBeforeCalibrating) {
+    UseCfg("[BT TEST Common Settings]\r\nBT Calibration Clean NVRAM Enable = 1\r\n" +
+           PowerCase(1, 1, 9, 1, 18, 18.0));
+    ASSERT_EQ(Run(0), 0) << Detail();
+    std::vector<uint8_t> expected = wcn::TruthOf(Id()).bt.nvramRadioSetting;
+    for (size_t i : {25u, 26u, 27u, 28u, 29u, 30u, 184u})
+        expected[i] = 0;
+    expected[182] = 5;  // -1.1 dB from a cleared byte: 5 steps
+    expected[183] = 5;
+    EXPECT_EQ(wcn::BtNvram(Id(), 2), expected);
+    EXPECT_EQ(Sent("SP_QUOR_BT_Nvram_Write_V2_r"), 2u);
+    EXPECT_EQ(ReportLinesWith("BT_NVRAM_Clean_RadioTotal:").size(), 1u);
+
+    Fresh();
+    UseCfg("[BT TEST Common Settings]\r\nBT Crystal Trim Clean NVRAM Enable = 1\r\n" +
+           CrystalCase(-5.0, 5.0));
+    ASSERT_EQ(Run(1), 0) << Detail();
+    EXPECT_EQ(Sent("SP_QUOR_BT_Nvram_Write_V2_r"), 2u);
+    EXPECT_EQ(ReportLinesWith("BT_NVRAM_Clean_XO_Trim:, 85, 00, 12, 34").size(), 1u);
+    EXPECT_EQ(wcn::BtNvram(Id(), 3), (std::vector<uint8_t>{0x85, 0x87, 0x12, 0x34}));
+}
+
+// A feature reply that is not the query's successful completion names no features; an
+// antenna the controller cannot switch to fails the calibration.
+TEST_F(BtCalOnBench, RepliesCountOnlyAsTheirCommandsSuccessfulCompletion) {
+    wcn::Knobs knobs = wcn::KnobsOf(Id());
+    knobs.btFeatureStatus = 0x12;
+    wcn::SetKnobs(Id(), knobs);
+    UseCfg(Common() + CrystalCase(-5.0, 5.0));
+    EXPECT_EQ(Run(1), 4004);
+    EXPECT_EQ(item_->Features(), bt::BtFeatureFlags{});
+    EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
+
+    Fresh();
+    UseCfg(Common() + PowerCase(1, 2, 9, 0, 18, 18.0));  // the phone has two antennas
+    EXPECT_EQ(Run(0), 4000);
+    EXPECT_EQ(Detail(), "BT TX Power Calibration fail");
+    EXPECT_EQ(LinesWith("Failed to swap ANT").size(), 1u);
+    EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
+}
+
 // What the bench makes fail, and the code and detail the run reports.
 TEST_F(BtCalOnBench, TheBenchsFaultsFailTheCalibrationWithTheirCodes) {
     struct Case {
