@@ -20,7 +20,6 @@ namespace {
 constexpr char kReportSection[] = "[BT CALIBRATION]";
 constexpr char kSendMethod[] = "QUORCalibrationLibrary::CBTCalClass::BT_Send_HCI_Command";
 constexpr char kParseTestConfig[] = "QUORCalibrationLibrary::CBTCalClass::ParseTestConfig";
-constexpr char kParseCommonConfig[] = "QUORCalibrationLibrary::CBTCalClass::ParseCommonConfig";
 constexpr char kParseTestCaseConfig[] =
     "QUORCalibrationLibrary::CBTCalClass::ParseTestCaseConfig";
 constexpr char kStartTest[] = "QUORCalibrationLibrary::CBTCalClass::StartTest";
