@@ -345,11 +345,10 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
                 tx.edr = edr;
                 tx.channel = p[4];
                 // The transmitter runs with the compensation its radio settings hold.
-                WcnBench::Instance().With(
-                    handleId, [&](auto& truth, auto& knobs, auto&, auto& bt, auto&) {
-                        tx.compensation =
-                            quorsim::wcn::BtRecordCompensation(truth.bt, knobs, bt, tx);
-                    });
+                WcnBench::Instance().With(handleId, [&](auto& truth, auto& knobs, auto&, auto& bt,
+                                                        auto&) {
+                    tx.compensation = quorsim::wcn::BtRecordCompensation(truth.bt, knobs, bt, tx);
+                });
                 quorsim::wcn::StartBtTx(handleId, tx);
                 return kStatusOk;
             }

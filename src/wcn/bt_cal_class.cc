@@ -20,8 +20,7 @@ namespace {
 constexpr char kReportSection[] = "[BT CALIBRATION]";
 constexpr char kSendMethod[] = "QUORCalibrationLibrary::CBTCalClass::BT_Send_HCI_Command";
 constexpr char kParseTestConfig[] = "QUORCalibrationLibrary::CBTCalClass::ParseTestConfig";
-constexpr char kParseTestCaseConfig[] =
-    "QUORCalibrationLibrary::CBTCalClass::ParseTestCaseConfig";
+constexpr char kParseTestCaseConfig[] = "QUORCalibrationLibrary::CBTCalClass::ParseTestCaseConfig";
 constexpr char kStartTest[] = "QUORCalibrationLibrary::CBTCalClass::StartTest";
 constexpr char kStartCheck[] = "QUORCalibrationLibrary::CBTCalClass::StartCheck";
 constexpr char kStartBtTxTest[] = "QUORCalibrationLibrary::CBTCalClass::StartBtTxTest";
@@ -65,8 +64,8 @@ struct InstrumentPacket {
     bool edr;
 };
 constexpr InstrumentPacket kInstrumentPackets[] = {
-    {11, "DH3", false},  {15, "DH5", false},  {36, "E21P", true}, {42, "E23P", true},
-    {46, "E25P", true},  {40, "E31P", true},  {43, "E33P", true}, {47, "E35P", true},
+    {11, "DH3", false}, {15, "DH5", false}, {36, "E21P", true}, {42, "E23P", true},
+    {46, "E25P", true}, {40, "E31P", true}, {43, "E33P", true}, {47, "E35P", true},
 };
 InstrumentPacket InstrumentPacketOf(uint32_t code) {
     for (const InstrumentPacket& p : kInstrumentPackets) {
@@ -266,9 +265,8 @@ bt::NvramBytes CBTCalClass::ReadNvram(bt::BtNvramGeneration generation, uint32_t
     Log(m_handleId, "mr = %d, len = %u", static_cast<int>(result), length);
     if (result != 0 || bytes.empty()) {
         LogError(m_handleId, "BT NVRAM Read Fail!");
-        const std::string detail =
-            ErrorDetailCommand((std::string(calls.readName) + "() FAIL!").c_str(),
-                               static_cast<int>(result));
+        const std::string detail = ErrorDetailCommand(
+            (std::string(calls.readName) + "() FAIL!").c_str(), static_cast<int>(result));
         Fail(4002, detail.c_str(), calls.readMethod);
     }
     const std::string text = bt::NvramText(title, bytes);
@@ -301,9 +299,8 @@ void CBTCalClass::WriteNvram(bt::BtNvramGeneration generation, uint32_t field,
     Log(m_handleId, "mr = %s() = %d", calls.writeName, static_cast<int>(result));
     if (result != 0) {
         LogError(m_handleId, "BT NVRAM Write Fail!");
-        const std::string detail =
-            ErrorDetailCommand((std::string(calls.writeName) + "() FAIL!").c_str(),
-                               static_cast<int>(result));
+        const std::string detail = ErrorDetailCommand(
+            (std::string(calls.writeName) + "() FAIL!").c_str(), static_cast<int>(result));
         Fail(4003, detail.c_str(), calls.writeMethod);
     }
 }
@@ -391,8 +388,8 @@ bt::NvramBytes CBTCalClass::BT_TX_Start_Proc(const bt::BtTxCalCase& c, int compe
         // The bytes of the level the phone transmits at, never beyond the antenna's three.
         const bt::BtNvramGeneration generation = Generation();
         const bt::AppliedCompensation applied = bt::ApplyCompensation(
-            generation, m_radioRecord,
-            bt::SpanOf(generation, c.antenna, m_finalLevel, c.skipLevel), byte);
+            generation, m_radioRecord, bt::SpanOf(generation, c.antenna, m_finalLevel, c.skipLevel),
+            byte);
         Log(m_handleId, "call_back = CNF_PowerCompensationEvent");
         m_hci.Send(applied.command);
         const std::string text = bt::NvramText("BT_NVRAM_Modified_RadioTotal:", applied.record);
@@ -531,8 +528,8 @@ CBTCalClass::ChannelResult CBTCalClass::CalibratePowerChannel(const bt::BtTxCalC
         channel.Measured(result.measured.outputPowerDbm);
         Log(m_handleId, "bt_output_power = %f, delta_power = %f, offset_power = %d",
             result.measured.outputPowerDbm, channel.LastDelta(), channel.LastOffset());
-        Log(m_handleId, "new_compensation = old_compensation + offset_power = %d + %d = %d",
-            before, channel.LastOffset(), channel.Accumulated());
+        Log(m_handleId, "new_compensation = old_compensation + offset_power = %d + %d = %d", before,
+            channel.LastOffset(), channel.Accumulated());
         m_owner->ReportLine(kReportSection, "Measured Power: %f", result.measured.outputPowerDbm);
         Log(m_handleId, "call_back = CNF_SendHCIEvent_Cal");
         m_hci.Send(bt::BrTxStopCommand());
@@ -564,10 +561,9 @@ CBTCalClass::ChannelResult CBTCalClass::CalibratePowerChannel(const bt::BtTxCalC
 // ---- crystal trim ----
 
 void CBTCalClass::SendTrimByte() {
-    const uint8_t record[kXoRecordBytes] = {
-        m_xoRecord.size() > 0 ? m_xoRecord[0] : uint8_t{0}, 0,
-        m_xoRecord.size() > 2 ? m_xoRecord[2] : uint8_t{0},
-        m_xoRecord.size() > 3 ? m_xoRecord[3] : uint8_t{0}};
+    const uint8_t record[kXoRecordBytes] = {m_xoRecord.size() > 0 ? m_xoRecord[0] : uint8_t{0}, 0,
+                                            m_xoRecord.size() > 2 ? m_xoRecord[2] : uint8_t{0},
+                                            m_xoRecord.size() > 3 ? m_xoRecord[3] : uint8_t{0}};
     Log(m_handleId, "Start BT mode XO trim");
     m_owner->ReportLine(kReportSection, "Start BT mode XO trim,%X,%X,%X,%X", record[0], m_trimByte,
                         record[2], record[3]);
@@ -612,7 +608,8 @@ void CBTCalClass::StartBtCrystalTrimTxTest() {
             m_trimByte = 0;
             Log(m_handleId, "BT_C1_XO_trim_compensation = 0x%02X", m_trimByte);
             SendTrimByte();
-            WriteNvram(v2, bt::kNvramXoTrim, bt::WithTrimByte(m_xoRecord, 0), "BT_NVRAM_Write_Clean:");
+            WriteNvram(v2, bt::kNvramXoTrim, bt::WithTrimByte(m_xoRecord, 0),
+                       "BT_NVRAM_Write_Clean:");
             m_xoRecord = ReadNvram(v2, bt::kNvramXoTrim, "BT_NVRAM_Clean_XO_Trim:");
         }
         const std::optional<bt::XoTrimRecord> xo = bt::ReadXoTrim(m_xoRecord);

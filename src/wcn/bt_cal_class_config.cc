@@ -35,11 +35,11 @@ constexpr ConfigRow Real(const char* key, const char* unit, const char* defaultT
 constexpr ConfigRow kCalibrationRetry{
     kC, "BT Calibration Retry", kI, "", -1, kMaxRetryCount, "1", "extra power cycles per channel"};
 constexpr ConfigRow kCleanPower{
-    kC,        "BT Calibration Clean NVRAM Enable", kI,  "",
-    kInt32Min, kInt32Max,                           "0", "non-zero: clear the compensation first"};
+    kC,  "BT Calibration Clean NVRAM Enable",     kI, "", kInt32Min, kInt32Max,
+    "0", "non-zero: clear the compensation first"};
 constexpr ConfigRow kCleanTrim{
-    kC,        "BT Crystal Trim Clean NVRAM Enable", kI,  "",
-    kInt32Min, kInt32Max,                            "0", "non-zero: clear the trim byte first"};
+    kC,  "BT Crystal Trim Clean NVRAM Enable", kI, "", kInt32Min, kInt32Max,
+    "0", "non-zero: clear the trim byte first"};
 
 constexpr ConfigRow kPath{"", "BT Path", kI,  "",
                           0,  kInt32Max, "0", "the RF path (0-8; others set no path)"};
@@ -52,8 +52,8 @@ constexpr ConfigRow kEfemPower{"",        "eFEMout Power by dBm",
                                kInt32Min, kInt32Max,
                                "10",      "the dBm power setting (its low byte is sent)"};
 // A negative count of further levels has no meaning.
-constexpr ConfigRow kSkip{
-    "", "Skip Level", kI, "", 0, kInt32Max, "0", "the further levels sharing the compensation"};
+constexpr ConfigRow kSkip{"", "Skip Level", kI,  "",
+                          0,  kInt32Max,    "0", "the further levels sharing the compensation"};
 // The instrument's antenna index is twice the antenna.
 constexpr ConfigRow kAntenna{"", "ANT", kI, "", 0, 127, "0", "the antenna (0-2 switch)"};
 constexpr ConfigRow kChannel{"", "BT TEST Channel", kT, "", 0, 0, "39", "the channel (0-78)"};
@@ -66,8 +66,8 @@ constexpr ConfigRow kNegativeFrequency =
 constexpr ConfigRow kPositiveFrequency =
     Real("Positive Frequency Offset Spec(kHz)", "kHz", "5.0", "the highest ICFT");
 // Each iteration moves the trim by one of its 127 steps: more could never help.
-constexpr ConfigRow kMaxLoop{
-    "", "Max Calibration Loop Iterations", kI, "", -1, 1000, "10", "the trim refinement steps"};
+constexpr ConfigRow kMaxLoop{"",   "Max Calibration Loop Iterations", kI, "", -1, 1000,
+                             "10", "the trim refinement steps"};
 constexpr ConfigRow kPacketType{"", "BT Packet type", kT, "", 0, 0, "DH1", "the packet type"};
 constexpr ConfigRow kPacketLength{
     "",        "BT Packet length", kI,   "",
@@ -117,7 +117,8 @@ BtTxCalCase ReadCase(TIniFile& cfg, ConfigReader& reader, const char* section, i
     c.efemPowerDbm = reader.Integer(InSection(kEfemPower, section));
     c.skipLevel = reader.Integer(InSection(kSkip, section));
     if (c.powerControlLevel - c.skipLevel < kLowestCalibratedLevel) {
-        Log(handleId, "skip_level = %d is illegal for power_control_level = %d. Reset skip_level = 0",
+        Log(handleId,
+            "skip_level = %d is illegal for power_control_level = %d. Reset skip_level = 0",
             c.skipLevel, c.powerControlLevel);
         c.skipLevel = 0;
     }
@@ -149,16 +150,35 @@ BtTxCalCase ReadCase(TIniFile& cfg, ConfigReader& reader, const char* section, i
 }  // namespace
 
 std::vector<const ConfigRow*> BtCalCommonRows() {
-    return {&TestRow("Auto Range"),      &TestRow("Retry Times"), &TestRow("RF port"),
-            &kCalibrationRetry,          &kCleanPower,            &kCleanTrim,
-            &TestRow("Retry_Test_Item"), &TestRow("Debug Mode"),  &TestRow("Carkit_BT")};
+    return {&TestRow("Auto Range"),
+            &TestRow("Retry Times"),
+            &TestRow("RF port"),
+            &kCalibrationRetry,
+            &kCleanPower,
+            &kCleanTrim,
+            &TestRow("Retry_Test_Item"),
+            &TestRow("Debug Mode"),
+            &TestRow("Carkit_BT")};
 }
 
 std::vector<const ConfigRow*> BtCalCaseRows() {
-    return {&kPath,    &kPattern,           &kTarget,            &kLevel,   &kEfemPower,
-            &kSkip,    &kAntenna,           &kChannel,           &kMinPower, &kMaxPower,
-            &kNegativeFrequency, &kPositiveFrequency, &kMaxLoop, &kPacketType, &kPacketLength,
-            &kLoss,    &kMargin};
+    return {&kPath,
+            &kPattern,
+            &kTarget,
+            &kLevel,
+            &kEfemPower,
+            &kSkip,
+            &kAntenna,
+            &kChannel,
+            &kMinPower,
+            &kMaxPower,
+            &kNegativeFrequency,
+            &kPositiveFrequency,
+            &kMaxLoop,
+            &kPacketType,
+            &kPacketLength,
+            &kLoss,
+            &kMargin};
 }
 
 BtCalSettings ReadBtCalSettings(ConfigReader& reader) {

@@ -19,9 +19,9 @@ TEST(BtCalCommands, TxPowerByDbmCarriesTheSettingInEveryLevelGroup) {
     // BR at 18 dBm: 18, 18, E3, 15, 15, E0, three zeros, then four groups of (18, 18, E3).
     const HciCommandRecord br = CalibrationTxPowerByDbmCommand(false, 18);
     EXPECT_EQ(br.opcode, 0xFC2D);
-    EXPECT_EQ(Bytes(br), (std::vector<std::uint8_t>{0x03, 18, 18, 0xE3, 15, 15, 0xE0, 0, 0, 0,
-                                                    18, 18, 0xE3, 18, 18, 0xE3, 18, 18, 0xE3, 18,
-                                                    18, 0xE3, 0}));
+    EXPECT_EQ(Bytes(br),
+              (std::vector<std::uint8_t>{0x03, 18, 18, 0xE3, 15, 15, 0xE0, 0,  0,  0,    18, 18,
+                                         0xE3, 18, 18, 0xE3, 18, 18, 0xE3, 18, 18, 0xE3, 0}));
     // EDR at 10 dBm: the first level 13, the second 10.
     const std::vector<std::uint8_t> edr = Bytes(CalibrationTxPowerByDbmCommand(true, 10));
     EXPECT_EQ(std::vector<std::uint8_t>(edr.begin(), edr.begin() + 7),

@@ -39,9 +39,9 @@ std::vector<uint8_t> RadioRecord(size_t size) {
     std::vector<uint8_t> record(size);
     for (size_t i = 0; i < size; ++i)
         record[i] = static_cast<uint8_t>((i * 5 + 3) & 0x3F);
-    const std::pair<size_t, uint8_t> compensation[] = {
-        {25, 0x00}, {26, 0x00}, {27, 0x01}, {28, 0x00}, {29, 0x00}, {30, 0x04},
-        {182, 0x00}, {183, 0xFE}, {184, 0x7F}};
+    const std::pair<size_t, uint8_t> compensation[] = {{25, 0x00},  {26, 0x00},  {27, 0x01},
+                                                       {28, 0x00},  {29, 0x00},  {30, 0x04},
+                                                       {182, 0x00}, {183, 0xFE}, {184, 0x7F}};
     for (const auto& [at, value] : compensation)
         if (at < size)
             record[at] = value;
@@ -66,8 +66,8 @@ std::string CrystalCase(double lowKhz, double highKhz, int loops = 10) {
     return "[BT TX Crystal Trim TEST Case]\r\nANT = 0\r\neFEMout Power by dBm = 10\r\n"
            "BT TEST Channel = 39\r\nBT TEST Pattern = 11110000\r\n"
            "Negative Frequency Offset Spec(kHz) = " +
-           std::to_string(lowKhz) + "\r\nPositive Frequency Offset Spec(kHz) = " +
-           std::to_string(highKhz) +
+           std::to_string(lowKhz) +
+           "\r\nPositive Frequency Offset Spec(kHz) = " + std::to_string(highKhz) +
            "\r\nMax Calibration Loop Iterations = " + std::to_string(loops) + "\r\n";
 }
 
@@ -144,9 +144,7 @@ class BtCalOnBench : public driver_testing::DriverTest {
         item_ = std::make_unique<CBTCalClass>(handle_, id_, calType, tx);
         return item_->Run() == 0 ? 0 : handle_->GetConnectivityOutcome().errorStatus.GetCode();
     }
-    std::string Detail() const {
-        return handle_->GetConnectivityOutcome().errorStatus.GetDetail();
-    }
+    std::string Detail() const { return handle_->GetConnectivityOutcome().errorStatus.GetDetail(); }
 
     std::vector<std::string> CsvLines() {
         handle_->FlushReports(false);
@@ -422,7 +420,10 @@ TEST_F(BtCalOnBench, TheBenchsFaultsFailTheCalibrationWithTheirCodes) {
          power, 4000, "BT TX Power Calibration fail"},
         {"NVRAM write refused", 0, [](wcn::BtTruth&, wcn::Knobs& k) { k.btNvramWriteFails = 1; },
          power, 4000, "BT TX Power Calibration fail"},
-        {"power 6 dB off", 0, [](wcn::BtTruth& t, wcn::Knobs&) { t.antErrorDb = {{6.0, 6.0}}; },
+        {"power 6 dB off", 0,
+         [](wcn::BtTruth& t, wcn::Knobs&) {
+             t.antErrorDb = {{6.0, 6.0}};
+         },
          power, 4000, "BT TX Power Calibration fail"},
         // Every cycle measures the same: the compensation does not reach the transmitter.
         // No quarter-dB step from 1.1 dB lands within 0.15-0.2 dB: two cycles, then the end.
@@ -431,15 +432,18 @@ TEST_F(BtCalOnBench, TheBenchsFaultsFailTheCalibrationWithTheirCodes) {
              "MIN TX Power Cal Spec(dBm) = 0.15\r\nMAX TX Power Cal Spec(dBm) = 0.2\r\n",
          4000, "BT TX Power Calibration fail"},
         {"radio record too short for the antenna", 0,
-         [](wcn::BtTruth& t, wcn::Knobs&) { t.nvramRadioSetting = RadioRecord(150); }, power,
-         4005, nullptr},
+         [](wcn::BtTruth& t, wcn::Knobs&) { t.nvramRadioSetting = RadioRecord(150); }, power, 4005,
+         nullptr},
         {"crystal read of length 0", 1,
          [](wcn::BtTruth&, wcn::Knobs& k) { k.btNvramZeroLength = 1; }, crystal, 4000,
          "BT Crystal Trim TX fail"},
         {"flat crystal line", 1, [](wcn::BtTruth& t, wcn::Knobs&) { t.slopeKhzPerStep = 0.0; },
          Common() + CrystalCase(1.0, 5.0), 4000, "BT Crystal Trim TX fail"},
         {"trim beyond the encodable steps", 1,
-         [](wcn::BtTruth& t, wcn::Knobs&) { t.zeroStep = 70.0; t.slopeKhzPerStep = -0.1; },
+         [](wcn::BtTruth& t, wcn::Knobs&) {
+             t.zeroStep = 70.0;
+             t.slopeKhzPerStep = -0.1;
+         },
          Common() + CrystalCase(-0.5, 0.5), 4000, "BT Crystal Trim TX fail"},
         {"refinement never within the limits", 1, [](wcn::BtTruth&, wcn::Knobs&) {},
          Common() + CrystalCase(-0.5, 0.5, 3), 4000, "BT Crystal Trim TX fail"},
@@ -470,7 +474,10 @@ TEST_F(BtCalOnBench, TheBenchsFaultsFailTheCalibrationWithTheirCodes) {
 // An offset the analyser reads as 20000 kHz: the operator is shown the message only in debug
 // mode; the run fails with 4000 either way.
 TEST_F(BtCalOnBench, AnOffsetOutOfRangeShowsTheOperatorTheMessageInDebugMode) {
-    ChangeTruth([](wcn::BtTruth& bt) { bt.zeroStep = -60.0; bt.slopeKhzPerStep = -333.4; });
+    ChangeTruth([](wcn::BtTruth& bt) {
+        bt.zeroStep = -60.0;
+        bt.slopeKhzPerStep = -333.4;
+    });
     for (int debugMode : {1, 0}) {
         SCOPED_TRACE(debugMode);
         g_messages.clear();
@@ -484,6 +491,35 @@ TEST_F(BtCalOnBench, AnOffsetOutOfRangeShowsTheOperatorTheMessageInDebugMode) {
                       : std::vector<std::string>{});
         EXPECT_EQ(Sent("SP_QUOR_BT_Nvram_Write_V2_r"), 0u);
     }
+}
+
+// In multi-DUT mode 2 each measurement holds the shared instrument from the port set-up to
+// the fetch, and lets it go before the phone's next command.
+TEST_F(BtCalOnBench, ModeTwoHoldsTheInstrumentAroundEachMeasurement) {
+    quorsim::instrument::SetMultiDutTestMode(2);
+    UseCfg(Common() + CrystalCase(-5.0, 5.0));
+    ASSERT_EQ(Run(1), 0) << Detail();
+    int fetches = 0;
+    bool inside = false;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "VANTIX_Instrument_LOCK_r") {
+            EXPECT_FALSE(inside);
+            inside = true;
+        } else if (e.function == "VANTIX_Instrument_UNLOCK_r") {
+            EXPECT_TRUE(inside);
+            inside = false;
+        } else if (e.function == "VANTIX_WCN_BT_TX_FetchResult_r" ||
+                   e.function == "VANTIX_WCN_BT_GetRfPort_r") {
+            EXPECT_TRUE(inside) << e.function;
+            fetches += e.function == "VANTIX_WCN_BT_TX_FetchResult_r" ? 1 : 0;
+        } else if (e.function == "SP_QUOR_BT_SendHCICommand_r") {
+            EXPECT_FALSE(inside);
+        }
+    }
+    // The first offset, steps +20 and -20, the fitted step.
+    EXPECT_EQ(fetches, 4);
+    EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 4u);
+    EXPECT_FALSE(inside);
 }
 
 // An operator's stop that the instrument library reports is the run's stop, not an RF failure.
