@@ -105,6 +105,8 @@ class BtCalOnBench : public driver_testing::DriverTest {
         truth.bt.nvramXoTrim = {0x85, 0x80, 0x12, 0x34};
         wcn::SetTruth(Id(), truth);
         wcn::SetKnobs(Id(), wcn::Knobs{});
+        // A failed run leaves Bluetooth open with its settings (the flow closes it).
+        wcn::SetBtOpen(Id(), false);
         quorsim::failures::Clear();
         quorsim::rf::SetNoise(quorsim::NoiseSigma{});
         for (int antennaType : {0, 2, 4})
@@ -541,11 +543,26 @@ TEST_F(BtCalOnBench, AStopReportedByTheInstrumentPassesUnchanged) {
 // out: the mode and the function-support queries, whose answers are only noted, and the
 // release of an instrument that was never taken.
 TEST_F(BtCalOnBench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
-    for (int32_t calType : {0, 1}) {
-        SCOPED_TRACE(calType);
+    struct Case {
+        const char* name;
+        int32_t calType;
+        uint8_t features;
+        std::string cfg;
+    };
+    const Case cases[] = {
+        {"power, newer generation", 0, 0x81, Common() + PowerCase(1, 1, 9, 1, 18, 18.0)},
+        {"power, older generation", 0, 0x00, Common() + PowerCase(1, 1, 8, 0, 10, 7.0)},
+        {"crystal trim", 1, 0x81, Common() + CrystalCase(-5, 5)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         Fresh();
-        UseCfg(Common() + (calType == 0 ? PowerCase(1, 1, 9, 1, 18, 18.0) : CrystalCase(-5, 5)));
-        ASSERT_EQ(Run(calType), 0);
+        ChangeTruth([&](wcn::BtTruth& bt) {
+            bt.rfFeatures = k.features;
+            bt.nvramRadioSetting = RadioRecord(k.features == 0 ? 40 : 300);
+        });
+        UseCfg(k.cfg);
+        ASSERT_EQ(Run(k.calType), 0) << Detail();
         wcn_testing::ExpectEachCallFailsTheRun(
             Id(),
             {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
@@ -554,7 +571,7 @@ TEST_F(BtCalOnBench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
             [&] {
                 // Every run starts from the records the phone left the factory with.
                 wcn::SetTruth(Id(), wcn::TruthOf(Id()));
-                return Run(calType);
+                return Run(k.calType);
             },
             [&] { return handle_->GetConnectivityOutcome().failed; });
     }

@@ -433,6 +433,9 @@ void SetBtOpen(int handle, bool open) {
             bt.rx.reset();
             bt.liveRadioSetting.reset();
             bt.crystalMode = false;
+            // The controller's power settings are volatile: a closed one forgets them.
+            bt.dbmSlots.reset();
+            bt.littleDbm.reset();
             return;
         }
         // The crystal starts at the trim its NVRAM record holds.
