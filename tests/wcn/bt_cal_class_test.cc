@@ -218,6 +218,22 @@ TEST_F(BtCalOnBench, PowerCalibrationWritesTheCompensationTheTruthAsksFor) {
     }
 }
 
+// Two cases on the two antennas: each channel reads the record anew, so the second case's
+// write keeps what the first one stored.
+TEST_F(BtCalOnBench, EachCaseCalibratesItsAntennaOnTheRecordThePhoneHoldsThen) {
+    UseCfg(Common() + PowerCase(1, 0, 9, 0, 18, 18.0) + PowerCase(2, 1, 9, 1, 18, 18.0));
+    ASSERT_EQ(Run(0), 0) << Detail();
+    std::vector<uint8_t> expected = wcn::TruthOf(Id()).bt.nvramRadioSetting;
+    expected[25] += 3;   // -0.7 dB on antenna 0: ceil(2.8) = 3 steps
+    expected[182] += 5;  // -1.1 dB on antenna 1, level 9 and the skipped level 8
+    expected[183] += 5;
+    EXPECT_EQ(wcn::BtNvram(Id(), 2), expected);
+    EXPECT_EQ(Sent("SP_QUOR_BT_Nvram_Write_V2_r"), 2u);
+    ASSERT_EQ(item_->Results().size(), 2u);
+    EXPECT_TRUE(item_->Results().at(2).at(kChannel).passed);
+    EXPECT_NEAR(OutputAfterReopen(0, 18), 18.0 - 0.7 + 0.75, 1e-9);
+}
+
 // A first measurement within the limits writes nothing, although the compensation word moved.
 TEST_F(BtCalOnBench, APowerAlreadyWithinTheLimitsIsNotWritten) {
     ChangeTruth([](wcn::BtTruth& bt) { bt.antErrorDb = {{-0.4, -0.4}}; });
@@ -465,6 +481,10 @@ TEST_F(BtCalOnBench, TheBenchsFaultsFailTheCalibrationWithTheirCodes) {
         EXPECT_EQ(Run(k.calType), k.code);
         if (k.detail != nullptr) {
             EXPECT_EQ(Detail(), k.detail);
+        }
+        // A record that cannot hold the calibration is refused before any measurement.
+        if (k.code == 4005) {
+            EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
         }
         // Nothing the phone held changed.
         EXPECT_EQ(wcn::BtNvram(Id(), 2), truth.bt.nvramRadioSetting);
