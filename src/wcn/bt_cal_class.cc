@@ -103,6 +103,22 @@ void CBTCalClass::Fail(int32_t code, const char* detail, const char* method) {
     throw m_errorStatus;
 }
 
+void CBTCalClass::FailCalibration(const char* detail, const char* method) {
+    try {
+        throw;
+    } catch (const CQuorErrorStatus& status) {
+        // A stop and a record that can hold no calibration are what the run reports.
+        if (status.GetCode() == kUserStop || status.GetCode() == kRecordTooShort)
+            throw;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
+        if (code == E_QUORCalibrationLibrary_STATUS_TERMINATED_BY_USER)
+            throw;
+    } catch (...) {
+    }
+    LogError(m_handleId, "%s.", detail);
+    Fail(4000, detail, method);
+}
+
 // ---- configuration ----
 
 void CBTCalClass::ParseTestConfig() {
@@ -482,17 +498,8 @@ void CBTCalClass::StartBtTxTest() {
             Log(m_handleId, "m_sBtTxResult insert, now size is %d",
                 static_cast<int>(m_results.size()));
         }
-    } catch (const CQuorErrorStatus& status) {
-        // A stop and a record that can hold no calibration are what the run reports.
-        if (status.GetCode() == kUserStop || status.GetCode() == kRecordTooShort)
-            throw;
-        LogError(m_handleId, "BT TX Power Calibration fail.");
-        Fail(4000, "BT TX Power Calibration fail", kStartBtTxTest);
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-        if (code == E_QUORCalibrationLibrary_STATUS_TERMINATED_BY_USER)
-            throw;
-        LogError(m_handleId, "BT TX Power Calibration fail.");
-        Fail(4000, "BT TX Power Calibration fail", kStartBtTxTest);
+    } catch (...) {
+        FailCalibration("BT TX Power Calibration fail", kStartBtTxTest);
     }
     Log(m_handleId, "CBTCalClass::StartBtTxTest End");
 }
@@ -688,16 +695,8 @@ void CBTCalClass::StartBtCrystalTrimTxTest() {
             Log(m_handleId, "m_sBtTxResult insert, now size is %d",
                 static_cast<int>(m_results.size()));
         }
-    } catch (const CQuorErrorStatus& status) {
-        if (status.GetCode() == kUserStop || status.GetCode() == kRecordTooShort)
-            throw;
-        LogError(m_handleId, "BT Crystal Trim TX fail.");
-        Fail(4000, "BT Crystal Trim TX fail", kStartCrystal);
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-        if (code == E_QUORCalibrationLibrary_STATUS_TERMINATED_BY_USER)
-            throw;
-        LogError(m_handleId, "BT Crystal Trim TX fail.");
-        Fail(4000, "BT Crystal Trim TX fail", kStartCrystal);
+    } catch (...) {
+        FailCalibration("BT Crystal Trim TX fail", kStartCrystal);
     }
     Log(m_handleId, "CBTCalClass::StartBtCrystalTrimTxTest End");
 }

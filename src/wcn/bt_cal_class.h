@@ -81,6 +81,9 @@ class CBTCalClass : public IWcnInterface {
                     const char* title);
     void CleanCompensation();
     [[noreturn]] void Fail(int32_t code, const char* detail, const char* method);
+    // Inside a calibration's catch: a stop (6002) and a record too short for the calibration
+    // (4005) go on as they are; every other failure becomes 4000 with the detail.
+    [[noreturn]] void FailCalibration(const char* detail, const char* method);
 
     int32_t m_calType;
     bool m_txTest;
