@@ -1,0 +1,196 @@
+// The GSM/GPRS/EDGE list-mode test on the bench: port groups turned into plans that the phone
+// and the instrument run on their own, the phone's Rx levels and bit errors per case, the
+// instrument's step records per case and PCL, judged with the step tests' limits. Expected
+// figures come from the CFG text, the truth of gsm_nsft_bench_fixture.h and the Rx formulas of
+// quorsim/gsm_nsft.h; the step test on the same bench gives the rows the list rows must equal.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "nsft/legacy/gsm/gge_list_mode_nsft_class.h"
+#include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
+#include "quorsim/gsm_nsft.h"
+
+namespace QUORCalibrationLibrary {
+namespace gsm_nsft_testing {
+namespace {
+
+constexpr double kNoOffset[5] = {0, 0, 0, 0, 0};
+constexpr double kCodeDb = 0.021;  // the ramp's quantisation: codes 0.04 dB apart
+constexpr int kHighBandTxPort = 7;
+constexpr int kRxLevelDbm = -85;
+constexpr int kCaseDownlinkDbm = -100;
+// A report value keeps three decimals.
+constexpr double kReportedDigits = 0.0005;
+
+struct ListCase {
+    const char* band;
+    int arfcn;
+    std::string pcls;
+    std::string more;  // further keys of the section, each with its newline
+};
+
+std::string ListCfg(const std::vector<ListCase>& cases, const std::string& common) {
+    std::string text = NsftCfg() + "[NSFT List Mode Common Settings]\n" + common;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        text += "[NSFT List Mode Test Case " + std::to_string(i + 1) + "]\n";
+        text += std::string("RTX BAND=") + cases[i].band + "\n";
+        text += "RTX ARFCN=" + std::to_string(cases[i].arfcn) + "\n";
+        text += "TX PCL=" + cases[i].pcls + "\n";
+        text += "RX Power (dBm)=" + std::to_string(kCaseDownlinkDbm) + "\n" + cases[i].more;
+    }
+    return text;
+}
+
+// Two GSM900 and two DCS1800 cases; the DCS band's Tx port differs, so two port groups.
+std::vector<ListCase> FourCases() {
+    return {{"GSM", kTch[2], "19,12,5", ""},
+            {"GSM", 1, "12", ""},
+            {"DCS", kTch[3], "15,8,0", ""},
+            {"DCS", 512, "8", ""}};
+}
+
+// The bench's BER of a case: the margin m of its downlink at the antenna over the
+// sensitivity, 100 min(0.5, 0.024 10^(-m/2)) %.
+double BenchBerPct(double downlinkDbm) {
+    const double margin = downlinkDbm - kSensitivityDbm;
+    return 100.0 * std::min(0.5, 0.024 * std::pow(10.0, -margin / 2.0));
+}
+
+class GgeListModeTest : public GsmNsftItemTest {
+  protected:
+    void SetUp() override {
+        GsmNsftItemTest::SetUp();
+        WithDiversityBands();
+        handle_->StartConfig().SetFlag(START_FLAG_GGE_TWO_PORT_CAL, 1);
+        SplitTxPorts(0.0);
+    }
+    // DCS1800 and PCS1900 transmit through an instrument port of their own.
+    void SplitTxPorts(double trueDb) {
+        for (int index : {2, 3}) {
+            quorsim::ports::SetPort(quorsim::SimRat::kGsm, index, kTxCarkit, 0, kHighBandTxPort);
+        }
+        quorsim::rf::SetTrueLoss(Id(), kHighBandTxPort, 0, {{8000, trueDb}, {19000, trueDb}});
+    }
+    std::unique_ptr<CGgeListModeNsftClass> MakeList() {
+        return std::make_unique<CGgeListModeNsftClass>(handle_, id_, true);
+    }
+    // The rows of one test case (numbered from 1) named `item`, in report order.
+    static std::vector<S_REPORT_ITEM_T> CaseRows(uint32_t testCase, const std::string& item) {
+        std::vector<S_REPORT_ITEM_T> rows;
+        for (const S_REPORT_ITEM_T& row : g_rows) {
+            if (row.testCase == testCase && item == row.item) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+    static void ExpectSameRow(const S_REPORT_ITEM_T& list, const S_REPORT_ITEM_T& step) {
+        EXPECT_NEAR(list.value, step.value, 1e-9) << list.item << " / " << step.item;
+        EXPECT_EQ(list.lowerLimit, step.lowerLimit) << list.item;
+        EXPECT_EQ(list.upperLimit, step.upperLimit) << list.item;
+        EXPECT_EQ(list.result, step.result) << list.item;
+    }
+    // Every row of the step test for one band and PCL, by its name without "PCL<n>-".
+    static std::map<std::string, S_REPORT_ITEM_T> StepRows(int band, int pcl) {
+        std::map<std::string, S_REPORT_ITEM_T> rows;
+        const std::string prefix = "PCL" + std::to_string(pcl) + "-";
+        for (const S_REPORT_ITEM_T& row : BandRows(band, prefix)) {
+            rows[std::string(row.item).substr(prefix.size())] = row;
+        }
+        return rows;
+    }
+    // The list case's figures against the truth: each PCL's power the wanted one, the Rx levels
+    // at "RX Level (dBm)" through each path's loss, the BER at the case's own downlink.
+    void ExpectCaseFigures(uint32_t testCase, int band, const std::vector<int>& pcls) {
+        SCOPED_TRACE(::testing::Message() << "test case " << testCase);
+        const std::vector<S_REPORT_ITEM_T> power = CaseRows(testCase, "TxPower");
+        ASSERT_EQ(power.size(), pcls.size());
+        for (size_t k = 0; k < pcls.size(); ++k) {
+            EXPECT_NEAR(power[k].value, kWanted[band][PclIndex(band, pcls[k])], kCodeDb);
+            EXPECT_EQ(power[k].band, static_cast<uint32_t>(kReportNumbers[band]));
+        }
+        const std::vector<S_REPORT_ITEM_T> main = CaseRows(testCase, "PRxLevel");
+        ASSERT_EQ(main.size(), 1u);
+        EXPECT_EQ(main[0].value, std::lround(kRxLevelDbm - kMainRxLossDb + 110));
+        EXPECT_EQ(main[0].lowerLimit, kRxLevelDbm + 110 - 4);
+        EXPECT_EQ(main[0].upperLimit, kRxLevelDbm + 110 + 4);
+        const std::vector<S_REPORT_ITEM_T> diversity = CaseRows(testCase, "DRxLevel");
+        ASSERT_EQ(diversity.size(), 1u);
+        EXPECT_EQ(diversity[0].value, std::lround(kRxLevelDbm - kDiversityRxLossDb + 110));
+        const std::vector<S_REPORT_ITEM_T> ber = CaseRows(testCase, "BER");
+        ASSERT_EQ(ber.size(), 1u);
+        // The phone counts whole errors over the case's 22 bursts.
+        EXPECT_NEAR(ber[0].value, BenchBerPct(kCaseDownlinkDbm),
+                    0.5 / 22.0 / 1000.0 + kReportedDigits);
+        EXPECT_EQ(ber[0].upperLimit, 2.0);
+    }
+};
+
+// Two port groups, BER on without repeat counts and "USE RX LEVEL" on: the main plans of both
+// groups, then their diversity plans; every case's figures are the bench's, the last case of
+// each plan included, and the rows equal the step test's.
+TEST_F(GgeListModeTest, TwoPortGroupsWithRxLevelEntriesGiveTheStepTestsRows) {
+    Calibrate(kNoOffset);
+    UseCfg(NsftCfg());
+    ASSERT_EQ(MakeTest()->Run(), 0u);
+    const std::vector<S_REPORT_ITEM_T> stepRows = g_rows;
+
+    g_rows.clear();
+    UseCfg(ListCfg(FourCases(), "USE RX LEVEL=1\n"));
+    auto list = MakeList();
+    ASSERT_EQ(list->Run(), 0u) << ::testing::PrintToString(FailedRowNames());
+
+    ASSERT_EQ(list->GetNumberOfTestPlans(), 4u);
+    ASSERT_EQ(list->MainPlanCount(), 2u);
+    const std::vector<uint32_t> expectedCases[] = {{0, 1}, {2, 3}, {0, 1}, {2, 3}};
+    for (uint32_t p = 0; p < 4; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(list->PlanShape(p).cases, expectedCases[p]);
+        const GsmListDutPlan& dut = list->DutPlan(p);
+        ASSERT_EQ(dut.entryCount, 6);  // sync, trigger, two cases and their Rx-level entries
+        EXPECT_EQ(dut.entry[4].downlinkDbm, kRxLevelDbm);
+        EXPECT_EQ(dut.entry[2].downlinkDbm, kCaseDownlinkDbm);
+    }
+    // 22 BER bursts shared: 7/7/8 over three PCLs, 22 on one.
+    const GsmListEntry& first = list->DutPlan(0).entry[2];
+    EXPECT_EQ(std::vector<int>(first.repeatCount, first.repeatCount + 3),
+              (std::vector<int>{7, 7, 8}));
+    EXPECT_EQ(list->DutPlan(0).entry[3].repeatCount[0], 22);
+
+    EXPECT_TRUE(FailedRowNames().empty());
+    ExpectCaseFigures(1, 2, {19, 12, 5});
+    ExpectCaseFigures(2, 2, {12});
+    ExpectCaseFigures(3, 3, {15, 8, 0});
+    ExpectCaseFigures(4, 3, {8});
+
+    // The step test measured the same channels at the same PCLs.
+    const std::vector<S_REPORT_ITEM_T> listRows = g_rows;
+    g_rows = stepRows;
+    for (const auto& [testCase, band] : {std::pair<uint32_t, int>{1, 2}, {3, 3}}) {
+        g_rows = listRows;
+        const std::vector<S_REPORT_ITEM_T> power = CaseRows(testCase, "TxPower");
+        const std::vector<S_REPORT_ITEM_T> freq = CaseRows(testCase, "AvgFreqErr");
+        const std::vector<S_REPORT_ITEM_T> rms = CaseRows(testCase, "AvgPhaseErr");
+        const std::vector<S_REPORT_ITEM_T> level = CaseRows(testCase, "PRxLevel");
+        g_rows = stepRows;
+        ASSERT_EQ(power.size(), 3u);
+        ASSERT_EQ(freq.size(), 3u);
+        ASSERT_EQ(rms.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(::testing::Message() << "band " << band << " PCL " << kPcls[band][k]);
+            std::map<std::string, S_REPORT_ITEM_T> step = StepRows(band, kPcls[band][k]);
+            ExpectSameRow(power[k], step["MaxPower"]);
+            ExpectSameRow(freq[k], step["FreqErr"]);
+            ExpectSameRow(rms[k], step["AvgPeakPhaseErr"]);
+        }
+        ExpectSameRow(level[0], BandRows(band, "RxLevel").at(0));
+    }
+}
+
+}  // namespace
+}  // namespace gsm_nsft_testing
+}  // namespace QUORCalibrationLibrary
