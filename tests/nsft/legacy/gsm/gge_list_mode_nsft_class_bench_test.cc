@@ -105,12 +105,13 @@ class GgeListModeTest : public GsmNsftItemTest {
     }
     // The list case's figures against the truth: each PCL's power the wanted one, the Rx levels
     // at "RX Level (dBm)" through each path's loss, the BER at the case's own downlink.
-    void ExpectCaseFigures(uint32_t testCase, int band, const std::vector<int>& pcls) {
+    void ExpectCaseFigures(uint32_t testCase, int band, const std::vector<int>& pcls,
+                           double powerToleranceDb = kCodeDb) {
         SCOPED_TRACE(::testing::Message() << "test case " << testCase);
         const std::vector<S_REPORT_ITEM_T> power = CaseRows(testCase, "TxPower");
         ASSERT_EQ(power.size(), pcls.size());
         for (size_t k = 0; k < pcls.size(); ++k) {
-            EXPECT_NEAR(power[k].value, kWanted[band][PclIndex(band, pcls[k])], kCodeDb);
+            EXPECT_NEAR(power[k].value, kWanted[band][PclIndex(band, pcls[k])], powerToleranceDb);
             EXPECT_EQ(power[k].band, static_cast<uint32_t>(kReportNumbers[band]));
         }
         const std::vector<S_REPORT_ITEM_T> main = CaseRows(testCase, "PRxLevel");
@@ -189,6 +190,123 @@ TEST_F(GgeListModeTest, TwoPortGroupsWithRxLevelEntriesGiveTheStepTestsRows) {
         }
         ExpectSameRow(level[0], BandRows(band, "RxLevel").at(0));
     }
+}
+
+// The same run with the instrument's power noise, and over cables losing 3 dB that the
+// instrument compensates: the figures stay the truth's.
+TEST_F(GgeListModeTest, NoiseAndALossyCompensatedCableLeaveTheTruthsFigures) {
+    const struct {
+        const char* name;
+        double trueDb;
+        double knownDb;
+        double powerSigmaDb;
+        double toleranceDb;
+    } cases[] = {{"noise", 0.0, 0.0, 0.1, kCodeDb + 0.4}, {"lossy cable", 3.0, 3.0, 0.0, kCodeDb}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WireCables(c.trueDb, c.knownDb);
+        SplitTxPorts(c.trueDb);
+        quorsim::rf::SetNoise({c.powerSigmaDb, 0.0, 0.0, 0.0});
+        Calibrate(kNoOffset);
+        g_rows.clear();
+        UseCfg(ListCfg(FourCases(), "USE RX LEVEL=1\n"));
+        EXPECT_EQ(MakeList()->Run(), 0u) << ::testing::PrintToString(FailedRowNames());
+        ExpectCaseFigures(1, 2, {19, 12, 5}, c.toleranceDb);
+        ExpectCaseFigures(4, 3, {8}, c.toleranceDb);
+    }
+}
+
+// DCS1800 sends 3 dB too much: exactly the DCS cases' power rows fail, and the run with 4000.
+TEST_F(GgeListModeTest, ABandThreeDecibelsHighFailsExactlyItsPowerRows) {
+    const double offsets[5] = {0, 0, 0, 3.0, 0};
+    Calibrate(offsets);
+    UseCfg(ListCfg(FourCases(), "USE RX LEVEL=1\n"));
+    EXPECT_EQ(MakeList()->Run(), 1u);
+    EXPECT_EQ(LastStatusCode(), 4000);
+    EXPECT_EQ(FailedRowNames(), (std::vector<std::string>{"1800:TxPower", "1800:TxPower",
+                                                          "1800:TxPower", "1800:TxPower"}));
+    for (const S_REPORT_ITEM_T& row : CaseRows(4, "TxPower")) {
+        EXPECT_NEAR(row.value, kWanted[3][PclIndex(3, 8)] + 3.0, kCodeDb);
+    }
+}
+
+// 30 cases of one port group with their Rx-level entries need 62 entries: two plans of 29 and
+// 1 case, and the 30th case is measured and judged like the first. One port pair serves
+// every case: no two-port calibration, no diversity receiver.
+TEST_F(GgeListModeTest, ThirtyCasesWithRxLevelEntriesRunAsTwoPlans) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_TWO_PORT_CAL, 0);
+    g_gge.calibrationItems[kGgeItemRxdSupportBandBitmap] = 0;
+    handle_->ResetTargetInfo();
+    Calibrate(kNoOffset);
+    std::vector<ListCase> cases(30, ListCase{"GSM", kTch[2], "12", ""});
+    UseCfg(ListCfg(cases, "USE RX LEVEL=1\n"));
+    auto list = MakeList();
+    EXPECT_EQ(list->Run(), 0u) << ::testing::PrintToString(FailedRowNames());
+    ASSERT_EQ(list->GetNumberOfTestPlans(), 2u);
+    EXPECT_EQ(list->PlanShape(0).cases.size(), 29u);
+    EXPECT_EQ(list->PlanShape(1).cases, std::vector<uint32_t>{29});
+    EXPECT_EQ(list->DutPlan(0).entryCount, 60);
+    for (uint32_t testCase : {1u, 29u, 30u}) {
+        SCOPED_TRACE(testCase);
+        const std::vector<S_REPORT_ITEM_T> level = CaseRows(testCase, "PRxLevel");
+        ASSERT_EQ(level.size(), 1u);
+        EXPECT_EQ(level[0].value, std::lround(kRxLevelDbm - kMainRxLossDb + 110));
+        EXPECT_NEAR(CaseRows(testCase, "TxPower").at(0).value, kWanted[2][PclIndex(2, 12)],
+                    kCodeDb);
+    }
+}
+
+// A confirm naming fewer entries than the plan ran would shift every case's figures: 4006.
+TEST_F(GgeListModeTest, AConfirmShortOfThePlansEntriesFailsTheRun) {
+    Calibrate(kNoOffset);
+    quorsim::GsmNsftFaults faults;
+    faults.listEntriesShort = 1;
+    quorsim::gsm_nsft::SetFaults(Id(), faults);
+    UseCfg(ListCfg(FourCases(), "USE RX LEVEL=1\n"));
+    EXPECT_EQ(MakeList()->Run(), 1u);
+    EXPECT_EQ(LastStatusCode(), 4006);
+}
+
+// Settings the plans cannot carry are refused with the key and the value.
+TEST_F(GgeListModeTest, CaseSettingsThePlansCannotCarryAreRefused) {
+    const struct {
+        const char* name;
+        ListCase c;
+        const char* detail;
+    } cases[] = {
+        {"band spelt as elsewhere",
+         {"GSM900", kTch[2], "12", ""},
+         "Section:[NSFT List Mode Test Case 1], Keyword:RTX BAND, value:GSM900"},
+        {"repeat counts not one per PCL",
+         {"GSM", kTch[2], "19,12", "TX TestRepeat Count=5\n"},
+         "Section:[NSFT List Mode Test Case 1], Keyword:TX TestRepeat Count, value:5"},
+        {"a PCL outside the band's steps",
+         {"GSM", kTch[2], "12,2", ""},
+         "Section:[NSFT List Mode Test Case 1], Keyword:TX PCL, value:12,2"},
+    };
+    Calibrate(kNoOffset);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver_testing::g_statuses.clear();
+        quorsim::journal::Clear();
+        UseCfg(ListCfg({c.c}, ""));
+        EXPECT_EQ(MakeList()->Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 1002);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, c.detail);
+        EXPECT_TRUE(Fields("QUOR_Rf_List_Mode_NSFT_Start_V5_r").empty());
+    }
+}
+
+TEST_F(GgeListModeTest, EachCallOfAPassingRunFailedOnItsOwnFailsIt) {
+    Calibrate(kNoOffset);
+    const std::string cfg =
+        ListCfg({{"GSM", kTch[2], "19,5", ""}, {"DCS", kTch[3], "8", ""}}, "USE RX LEVEL=1\n");
+    const auto run = [&] {
+        UseCfg(cfg);
+        return static_cast<int64_t>(MakeList()->Run());
+    };
+    ExpectEachCallFailsRun(run, 10);
 }
 
 }  // namespace
