@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "nsft/legacy/gsm/edge_nsft_class.h"
 #include "nsft/legacy/gsm/gge_list_mode_nsft_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
 #include "quorsim/gsm_nsft.h"
@@ -192,6 +193,75 @@ TEST_F(GgeListModeTest, TwoPortGroupsWithRxLevelEntriesGiveTheStepTestsRows) {
     }
 }
 
+// The rows of one test case named `item` whose modulation is `modulation`.
+std::vector<S_REPORT_ITEM_T> ModulationRows(const std::vector<S_REPORT_ITEM_T>& rows,
+                                            uint32_t testCase, const std::string& item,
+                                            const std::string& modulation) {
+    std::vector<S_REPORT_ITEM_T> found;
+    for (const S_REPORT_ITEM_T& row : rows) {
+        if (row.testCase == testCase && item == row.item && modulation == row.modulation) {
+            found.push_back(row);
+        }
+    }
+    return found;
+}
+
+// GMSK and EPSK both on: each group gives a GMSK plan, then an EPSK one, and the Rx-level
+// entries are left out (each case's level is judged at its own downlink). The EPSK rows equal
+// the EDGE step test's.
+TEST_F(GgeListModeTest, GmskAndEpskGiveTwoPlansPerGroupWithoutRxLevelEntries) {
+    Calibrate(kNoOffset);
+    CalibrateEpsk(kNoOffset);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_EPSK, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_GMSK, 0);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_BER, 0);
+    UseCfg(EdgeCfg());
+    ASSERT_EQ(std::make_unique<CEdgeNsftClass>(handle_, id_, true)->Run(), 0u);
+    const std::vector<S_REPORT_ITEM_T> stepRows = g_rows;
+
+    g_rows.clear();
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_GMSK, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_NSFT_BER, 1);
+    UseCfg(ListCfg(FourCases(), "USE RX LEVEL=1\n"));
+    auto list = MakeList();
+    ASSERT_EQ(list->Run(), 0u) << ::testing::PrintToString(FailedRowNames());
+    ASSERT_EQ(list->GetNumberOfTestPlans(), 6u);
+    ASSERT_EQ(list->MainPlanCount(), 4u);
+    const uint8_t modulations[] = {0, 0, 1, 1, 0, 0};
+    for (uint32_t p = 0; p < 6; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(list->PlanShape(p).modulation, modulations[p]);
+        EXPECT_EQ(list->DutPlan(p).entryCount, 4);
+        EXPECT_EQ(list->DutPlan(p).entry[3].modulation, modulations[p]);
+    }
+    const std::vector<S_REPORT_ITEM_T> level = CaseRows(1, "PRxLevel");
+    ASSERT_EQ(level.size(), 1u);
+    EXPECT_EQ(level[0].value, std::lround(kCaseDownlinkDbm - kMainRxLossDb + 110));
+    EXPECT_EQ(level[0].lowerLimit, kCaseDownlinkDbm + 110 - 4);
+
+    const std::vector<S_REPORT_ITEM_T> listRows = g_rows;
+    for (const auto& [testCase, band] : {std::pair<uint32_t, int>{1, 2}, {3, 3}}) {
+        const auto power = ModulationRows(listRows, testCase, "TxPower", "EPSK");
+        const auto evm = ModulationRows(listRows, testCase, "EVM-RMS", "EPSK");
+        const auto origin = ModulationRows(listRows, testCase, "OrigOffset", "EPSK");
+        EXPECT_EQ(ModulationRows(listRows, testCase, "TxPower", "GMSK").size(), 3u);
+        ASSERT_EQ(power.size(), 3u);
+        ASSERT_EQ(evm.size(), 3u);
+        ASSERT_EQ(origin.size(), 3u);
+        g_rows = stepRows;
+        for (size_t k = 0; k < 3; ++k) {
+            const int pcl = kPcls[band][k];
+            SCOPED_TRACE(::testing::Message() << "band " << band << " PCL " << pcl);
+            EXPECT_NEAR(power[k].value, kEpskWanted[band][PclIndex(band, pcl)], kCodeDb);
+            std::map<std::string, S_REPORT_ITEM_T> step = StepRows(band, pcl);
+            ExpectSameRow(power[k], step["MaxPower"]);
+            ExpectSameRow(evm[k], step["EVM-RMS"]);
+            ExpectSameRow(origin[k], step["OrigOffset"]);
+            EXPECT_NEAR(origin[k].value, kOriginOffsetDb, 1e-6);
+        }
+    }
+}
+
 // The same run with the instrument's power noise, and over cables losing 3 dB that the
 // instrument compensates: the figures stay the truth's.
 TEST_F(GgeListModeTest, NoiseAndALossyCompensatedCableLeaveTheTruthsFigures) {
@@ -307,6 +377,13 @@ TEST_F(GgeListModeTest, EachCallOfAPassingRunFailedOnItsOwnFailsIt) {
         return static_cast<int64_t>(MakeList()->Run());
     };
     ExpectEachCallFailsRun(run, 10);
+    // The list's own query of the instrument's settings, after the step tests' two, which
+    // carry on with their defaults when it is refused.
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [] { quorsim::journal::Clear(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) { EXPECT_NE(run(), 0); };
+    testing_support::ExpectEachCallFails({{"VANTIX_GGE_GET_SpecificSettings_r", 3}}, sweep);
 }
 
 }  // namespace
