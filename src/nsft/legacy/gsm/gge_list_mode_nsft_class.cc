@@ -563,65 +563,63 @@ void CGgeListModeNsftClass::SetCaseProperties(ReportManager& reports, const char
     reports.SetProperty(REPORT_PROPERTY_UL_CHANNEL, static_cast<unsigned int>(c.arfcn));
 }
 
-bool CGgeListModeNsftClass::CheckGmskCaseResult(uint32_t planIndex, uint32_t index) {
-    const uint32_t id = ICommonInterface::m_handleId;
+bool CGgeListModeNsftClass::CheckCaseSteps(uint32_t planIndex, uint32_t index,
+                                           const StepStyle& style, ReportManager& reports,
+                                           const StepCheck& check) {
     const GgeListCase& c = m_cases[index];
     const GgeListCaseResult& result = m_plans[planIndex].cases[index];
     bool failed = false;
     for (size_t k = 0; k < c.pclCount; ++k) {
-        const int band = c.band;
-        const int arfcn = c.arfcn;
-        const int pcl = c.pcl[k];
-        Log(id, "GMSK Check Band : %d, Arfcn : %d, PCL : %d", band, arfcn, pcl);
-        m_reportManager.SetReportSection(kGsmSection);
-        m_reportManager.WriteText("[GSM NSFT Band %s], BCH Arfcn, %d, TCH Arfcn, %d, PCL, %d",
-                                  kGsmNsftBandNames[band], arfcn, arfcn, pcl);
-        ReportManager& reports = m_gsm->Reports();
-        SetCaseProperties(reports, "GSM", "GMSK", index);
-        GsmNsftPowerBlock power{};
-        GsmNsftPhaseBlock phase{};
-        GsmNsftOrfsBlock orfs{};
-        std::memcpy(&power, result.step[k], sizeof power);
-        std::memcpy(&phase, result.step[k] + 16, sizeof phase);
-        std::memcpy(&orfs, result.step[k] + 96, sizeof orfs);
-        failed = m_gsm->CheckTxPower(band, arfcn, pcl, &power) || failed;
-        failed = m_gsm->CheckPhaseAndFrequencyError(band, arfcn, pcl, &phase) || failed;
-        failed = m_gsm->CheckORFS(band, arfcn, pcl, &orfs) || failed;
-        reports.RemoveProperty(REPORT_PROPERTY_POWER);
-    }
-    return failed;
-}
-
-bool CGgeListModeNsftClass::CheckEpskCaseResult(uint32_t planIndex, uint32_t index) {
-    const uint32_t id = ICommonInterface::m_handleId;
-    const GgeListCase& c = m_cases[index];
-    const GgeListCaseResult& result = m_plans[planIndex].cases[index];
-    bool failed = false;
-    for (size_t k = 0; k < c.pclCount; ++k) {
-        if (!c.epskEnabled[k]) {
+        if (style.epskEnables && !c.epskEnabled[k]) {
             continue;
         }
         const int band = c.band;
         const int arfcn = c.arfcn;
         const int pcl = c.pcl[k];
-        Log(id, "EPSK Check Band : %d, Arfcn : %d, PCL : %d", band, arfcn, pcl);
-        m_reportManager.SetReportSection(kEdgeSection);
-        m_reportManager.WriteText("[EDGE NSFT Band %s], BCH Arfcn, %d, TCH Arfcn, %d, PCL, %d",
-                                  kGsmNsftBandNames[band], arfcn, arfcn, pcl);
-        ReportManager& reports = m_edge->Reports();
-        SetCaseProperties(reports, "EDGE", "EPSK", index);
-        GsmNsftPowerBlock power{};
-        EdgeNsftModulationBlock modulation{};
-        GsmNsftOrfsBlock orfs{};
-        std::memcpy(&power, result.step[k], sizeof power);
-        std::memcpy(&modulation, result.step[k] + 16, sizeof modulation);
-        std::memcpy(&orfs, result.step[k] + 152, sizeof orfs);
-        failed = m_edge->CheckTxPower(band, arfcn, pcl, &power) || failed;
-        failed = m_edge->CheckEvm(band, arfcn, pcl, &modulation) || failed;
-        failed = m_edge->CheckORFS(band, arfcn, pcl, &orfs) || failed;
+        Log(ICommonInterface::m_handleId, "%s Check Band : %d, Arfcn : %d, PCL : %d",
+            style.modulation, band, arfcn, pcl);
+        m_reportManager.SetReportSection(style.section);
+        m_reportManager.WriteText("[%s Band %s], BCH Arfcn, %d, TCH Arfcn, %d, PCL, %d",
+                                  style.textName, kGsmNsftBandNames[band], arfcn, arfcn, pcl);
+        SetCaseProperties(reports, style.rat, style.modulation, index);
+        failed = check(band, arfcn, pcl, result.step[k]) || failed;
         reports.RemoveProperty(REPORT_PROPERTY_POWER);
     }
     return failed;
+}
+
+bool CGgeListModeNsftClass::CheckGmskCaseResult(uint32_t planIndex, uint32_t index) {
+    static const StepStyle kGmsk{kGsmSection, "GSM NSFT", "GSM", "GMSK", false};
+    return CheckCaseSteps(
+        planIndex, index, kGmsk, m_gsm->Reports(),
+        [&](int band, int arfcn, int pcl, const uint8_t* step) {
+            GsmNsftPowerBlock power{};
+            GsmNsftPhaseBlock phase{};
+            GsmNsftOrfsBlock orfs{};
+            std::memcpy(&power, step, sizeof power);
+            std::memcpy(&phase, step + 16, sizeof phase);
+            std::memcpy(&orfs, step + 96, sizeof orfs);
+            const bool powerFailed = m_gsm->CheckTxPower(band, arfcn, pcl, &power);
+            const bool phaseFailed = m_gsm->CheckPhaseAndFrequencyError(band, arfcn, pcl, &phase);
+            return m_gsm->CheckORFS(band, arfcn, pcl, &orfs) || powerFailed || phaseFailed;
+        });
+}
+
+bool CGgeListModeNsftClass::CheckEpskCaseResult(uint32_t planIndex, uint32_t index) {
+    static const StepStyle kEpsk{kEdgeSection, "EDGE NSFT", "EDGE", "EPSK", true};
+    return CheckCaseSteps(
+        planIndex, index, kEpsk, m_edge->Reports(),
+        [&](int band, int arfcn, int pcl, const uint8_t* step) {
+            GsmNsftPowerBlock power{};
+            EdgeNsftModulationBlock modulation{};
+            GsmNsftOrfsBlock orfs{};
+            std::memcpy(&power, step, sizeof power);
+            std::memcpy(&modulation, step + 16, sizeof modulation);
+            std::memcpy(&orfs, step + 152, sizeof orfs);
+            const bool powerFailed = m_edge->CheckTxPower(band, arfcn, pcl, &power);
+            const bool evmFailed = m_edge->CheckEvm(band, arfcn, pcl, &modulation);
+            return m_edge->CheckORFS(band, arfcn, pcl, &orfs) || powerFailed || evmFailed;
+        });
 }
 
 bool CGgeListModeNsftClass::DiversityJudged(uint8_t band) {

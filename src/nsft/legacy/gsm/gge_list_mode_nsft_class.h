@@ -8,6 +8,7 @@
 // levels of the same cases.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,17 @@ class CGgeListModeNsftClass : public IGsmNsftInterface, public IListModeNsftInte
     void RunPhonePlan(Plan& plan, bool v5, uint8_t rxPath, const char* method);
     void StartListModeTest_2port();
     bool CheckCaseTxResult(uint32_t planIndex, uint32_t index);
+    // How a modulation's steps are logged and reported; EPSK judges only the enabled PCLs.
+    struct StepStyle {
+        const char* section;
+        const char* textName;
+        const char* rat;
+        const char* modulation;
+        bool epskEnables;
+    };
+    using StepCheck = std::function<bool(int band, int arfcn, int pcl, const uint8_t* step)>;
+    bool CheckCaseSteps(uint32_t planIndex, uint32_t index, const StepStyle& style,
+                        ReportManager& reports, const StepCheck& check);
     bool CheckGmskCaseResult(uint32_t planIndex, uint32_t index);
     bool CheckEpskCaseResult(uint32_t planIndex, uint32_t index);
     bool CheckCaseRxResult(uint32_t planIndex, uint32_t index);
