@@ -262,6 +262,51 @@ TEST_F(GgeListModeTest, GmskAndEpskGiveTwoPlansPerGroupWithoutRxLevelEntries) {
     }
 }
 
+// A phone without the V5 commands runs the plain list command, waits for every entry of the
+// plan (each case twice with its Rx-level entry: 2 x (10 s + 22 bursts of 20 ms) per case)
+// and reports no diversity level to judge.
+TEST_F(GgeListModeTest, APhoneWithoutTheV5CommandsRunsThePlainFormWithoutDiversityRows) {
+    g_gge.calibrationItems[kGgeItemEnhanceRxCmdSupport] = 0;
+    handle_->ResetTargetInfo();
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_TWO_PORT_CAL, 0);
+    Calibrate(kNoOffset);
+    UseCfg(ListCfg({{"GSM", kTch[2], "19,12,5", ""}, {"GSM", 1, "12", ""}}, "USE RX LEVEL=1\n"));
+    EXPECT_EQ(MakeList()->Run(), 0u) << ::testing::PrintToString(FailedRowNames());
+    EXPECT_EQ(Fields("QUOR_Rf_List_Mode_NSFT_Start_r"),
+              std::vector<std::string>{"timeout=41760 entries=6"});
+    EXPECT_TRUE(Fields("QUOR_Rf_List_Mode_NSFT_Start_V5_r").empty());
+    EXPECT_TRUE(Fields("VANTIX_GGE_LIST_MODE_NSFT_RxD_Setting_r").empty());
+    for (uint32_t testCase : {1u, 2u}) {
+        SCOPED_TRACE(testCase);
+        ASSERT_EQ(CaseRows(testCase, "PRxLevel").size(), 1u);
+        EXPECT_EQ(CaseRows(testCase, "PRxLevel")[0].value,
+                  std::lround(kRxLevelDbm - kMainRxLossDb + 110));
+        EXPECT_TRUE(CaseRows(testCase, "DRxLevel").empty());
+    }
+}
+
+// Only GSM900 declares its diversity receiver: one diversity plan, for the GSM900 group; the
+// DCS cases have no diversity row, the GSM900 ones theirs from the diversity pass.
+TEST_F(GgeListModeTest, ABandWithoutADiversityReceiverHasNoDiversityPlan) {
+    g_gge.calibrationItems[kGgeItemRxdSupportBandBitmap] = 0x01 | 1 << (2 + 1);
+    handle_->ResetTargetInfo();
+    Calibrate(kNoOffset);
+    UseCfg(ListCfg(FourCases(), "USE RX LEVEL=1\n"));
+    auto list = MakeList();
+    EXPECT_EQ(list->Run(), 0u) << ::testing::PrintToString(FailedRowNames());
+    ASSERT_EQ(list->GetNumberOfTestPlans(), 3u);
+    EXPECT_EQ(list->PlanShape(2).cases, (std::vector<uint32_t>{0, 1}));
+    for (uint32_t testCase : {1u, 2u}) {
+        ASSERT_EQ(CaseRows(testCase, "DRxLevel").size(), 1u);
+        EXPECT_EQ(CaseRows(testCase, "DRxLevel")[0].value,
+                  std::lround(kRxLevelDbm - kDiversityRxLossDb + 110));
+    }
+    for (uint32_t testCase : {3u, 4u}) {
+        EXPECT_TRUE(CaseRows(testCase, "DRxLevel").empty());
+        EXPECT_EQ(CaseRows(testCase, "PRxLevel").size(), 1u);
+    }
+}
+
 // The same run with the instrument's power noise, and over cables losing 3 dB that the
 // instrument compensates: the figures stay the truth's.
 TEST_F(GgeListModeTest, NoiseAndALossyCompensatedCableLeaveTheTruthsFigures) {
