@@ -13,6 +13,7 @@
 #include "nsft/legacy/gsm/edge_nsft_class.h"
 #include "nsft/legacy/gsm/gge_list_mode_nsft_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_bench_fixture.h"
+#include "quorsim/gsm_list.h"
 #include "quorsim/gsm_nsft.h"
 
 namespace QUORCalibrationLibrary {
@@ -371,15 +372,26 @@ TEST_F(GgeListModeTest, ThirtyCasesWithRxLevelEntriesRunAsTwoPlans) {
     }
 }
 
-// A confirm naming fewer entries than the plan ran would shift every case's figures: 4006.
-TEST_F(GgeListModeTest, AConfirmShortOfThePlansEntriesFailsTheRun) {
+// A confirm naming fewer entries than the plan ran would shift every case's figures (4006);
+// an instrument that measured nothing in a plan's last entry fails its fetch (5004).
+TEST_F(GgeListModeTest, APlanRunShortOnEitherSideFailsTheRun) {
+    const struct {
+        const char* name;
+        unsigned int confirmShort;
+        unsigned int unmeasured;
+        int32_t code;
+    } cases[] = {{"short confirm", 1, 0, 4006}, {"last entry unmeasured", 0, 1, 5004}};
     Calibrate(kNoOffset);
-    quorsim::GsmNsftFaults faults;
-    faults.listEntriesShort = 1;
-    quorsim::gsm_nsft::SetFaults(Id(), faults);
-    UseCfg(ListCfg(FourCases(), "USE RX LEVEL=1\n"));
-    EXPECT_EQ(MakeList()->Run(), 1u);
-    EXPECT_EQ(LastStatusCode(), 4006);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::GsmNsftFaults faults;
+        faults.listEntriesShort = c.confirmShort;
+        quorsim::gsm_nsft::SetFaults(Id(), faults);
+        quorsim::gsm_list::SetInstrumentFaults(Id(), {c.unmeasured});
+        UseCfg(ListCfg(FourCases(), "USE RX LEVEL=1\n"));
+        EXPECT_EQ(MakeList()->Run(), 1u);
+        EXPECT_EQ(LastStatusCode(), c.code);
+    }
 }
 
 // Settings the plans cannot carry are refused with the key and the value.
