@@ -308,6 +308,37 @@ TEST_F(GgeListModeTest, ABandWithoutADiversityReceiverHasNoDiversityPlan) {
     }
 }
 
+// One port pair for all cases (no two-port calibration), but the cable loses 3 dB more at
+// DCS1800 than at GSM900 and the instrument knows it per band: the DCS case gets a plan of its
+// own, whose ports and loss are DCS1800's, so its power and level are the truth's.
+TEST_F(GgeListModeTest, ACaseOfAnotherBandIsMeasuredThroughItsOwnBandsLoss) {
+    handle_->StartConfig().SetFlag(START_FLAG_GGE_TWO_PORT_CAL, 0);
+    g_gge.calibrationItems[kGgeItemRxdSupportBandBitmap] = 0;
+    handle_->ResetTargetInfo();
+    const std::vector<quorsim::LossPoint> lossByBand = {{9200, 0.0}, {17000, 3.0}};
+    const int carkits[] = {kTxCarkit, kMainCarkit};
+    const int ports[] = {kTxPort, kMainPort};
+    for (int type = 0; type < 2; ++type) {
+        for (int index = 0; index < 4; ++index) {
+            const double known = index >= 2 ? 3.0 : 0.0;
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kGsm, index, type, carkits[type],
+                                        {{8000, known}, {19000, known}});
+        }
+        quorsim::rf::SetTrueLoss(Id(), ports[type], type, lossByBand);
+    }
+    quorsim::rf::SetTrueLoss(Id(), kHighBandTxPort, 0, lossByBand);
+    Calibrate(kNoOffset);
+    UseCfg(ListCfg({{"GSM", kTch[2], "12", ""}, {"DCS", kTch[3], "8", ""}}, "USE RX LEVEL=1\n"));
+    auto list = MakeList();
+    EXPECT_EQ(list->Run(), 0u) << ::testing::PrintToString(FailedRowNames());
+    ASSERT_EQ(list->GetNumberOfTestPlans(), 2u);
+    EXPECT_EQ(list->PlanShape(1).cases, std::vector<uint32_t>{1});
+    ASSERT_EQ(CaseRows(2, "TxPower").size(), 1u);
+    EXPECT_NEAR(CaseRows(2, "TxPower")[0].value, kWanted[3][PclIndex(3, 8)], kCodeDb);
+    EXPECT_EQ(CaseRows(2, "PRxLevel").at(0).value, std::lround(kRxLevelDbm - kMainRxLossDb + 110));
+    EXPECT_NEAR(CaseRows(1, "TxPower").at(0).value, kWanted[2][PclIndex(2, 12)], kCodeDb);
+}
+
 // The same run with the instrument's power noise, and over cables losing 3 dB that the
 // instrument compensates: the figures stay the truth's.
 TEST_F(GgeListModeTest, NoiseAndALossyCompensatedCableLeaveTheTruthsFigures) {
