@@ -472,6 +472,23 @@ TEST_F(GgeListModeTest, EachCallOfAPassingRunFailedOnItsOwnFailsIt) {
     sweep.reset = [] { quorsim::journal::Clear(); };
     sweep.expectFailed = [&](const testing_support::JournalCall&) { EXPECT_NE(run(), 0); };
     testing_support::ExpectEachCallFails({{"VANTIX_GGE_GET_SpecificSettings_r", 3}}, sweep);
+    // The list calls' own codes, whatever the instrument or the phone answered.
+    sweep.expectFailed =
+        testing_support::ExpectCodes({{"VANTIX_GGE_LIST_MODE_NSFT_PreSetting_r", 5009},
+                                      {"VANTIX_GGE_LIST_MODE_NSFT_InitiateTestPlan_r", 5014},
+                                      {"VANTIX_GGE_LIST_MODE_NSFT_FetchTestPlanResult_r", 5004},
+                                      {"QUOR_Rf_List_Mode_NSFT_Start_V5_r", 4006}},
+                                     [&] {
+                                         driver_testing::g_statuses.clear();
+                                         EXPECT_NE(run(), 0);
+                                         return LastStatusCode();
+                                     });
+    testing_support::ExpectEachCallFails(
+        testing_support::FirstCalls({"VANTIX_GGE_LIST_MODE_NSFT_PreSetting_r",
+                                     "VANTIX_GGE_LIST_MODE_NSFT_InitiateTestPlan_r",
+                                     "VANTIX_GGE_LIST_MODE_NSFT_FetchTestPlanResult_r",
+                                     "QUOR_Rf_List_Mode_NSFT_Start_V5_r"}),
+        sweep);
 }
 
 }  // namespace
