@@ -41,6 +41,7 @@
 #include "nsft/legacy/gsm/edge_nsft_class.h"
 #include "nsft/legacy/gsm/edge_path_test_class.h"
 #include "nsft/legacy/gsm/edge_tx_test_class.h"
+#include "nsft/legacy/gsm/gge_list_mode_nsft_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -251,9 +252,9 @@ const GgeRunRow kEdgeTxTestRows[] = {
      &RunGgeItem<CEdgeTxTestClass>, kWhole},
 };
 
-// Not built yet: the list-mode test.
 const GgeNsftRow kListNsftRows[] = {
-    {"CGgeListModeNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CGgeListModeNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr,
+     &BuildFlowItem<CGgeListModeNsftClass, INsftInterface>, kWhole},
 };
 const GgeNsftRow kGmskNsftRows[] = {
     {"CGsmNsftClass", RAT_INDEX_GSM, kNoItemFlag, nullptr,

@@ -1,7 +1,8 @@
 // The GSM/EDGE NSFT step of the run: which test its start flags build, the tool usages around
-// the step-mode tests, a chosen test the library does not build refused with 4004, and every
+// the step-mode tests, the list-mode flag running the list-mode test instead, and every
 // phone and instrument call of a passing run failed on its own ending the run failed.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,12 +95,17 @@ TEST_F(GgeNsftFlowTest, TheFlagsChooseTheTestAndTheUsagesEncloseTheStepModeTests
     EXPECT_EQ(Marks(), (std::vector<std::string>{"usage 5", "GSM NSFT", "EDGE NSFT", "usage 6"}));
 }
 
-TEST_F(GgeNsftFlowTest, TheListModeTestThisLibraryDoesNotBuildIsRefusedWith4004) {
-    // The list-mode test, before anything runs.
+TEST_F(GgeNsftFlowTest, TheListModeFlagRunsTheListModeTestInsteadOfTheStepTests) {
     Set(START_FLAG_GGE_NSFT_GMSK);
     Set(START_FLAG_GGE_NSFT_LIST_MODE);
-    EXPECT_EQ(RefusalOf(), 4004);
+    UseCfg(NsftCfg("[NSFT List Mode Test Case 1]\nRTX BAND=GSM\nRTX ARFCN=62\nTX PCL=12\n"));
+    EXPECT_EQ(RunGgeNsft(*handle_), 0);
     EXPECT_TRUE(Marks().empty());
+    EXPECT_TRUE(std::any_of(driver_testing::g_lines.begin(), driver_testing::g_lines.end(),
+                            [](const std::string& line) {
+                                return line.find("GGE List mode NSFT start") != std::string::npos;
+                            }));
+    EXPECT_EQ(BandRows(2, "TxPower").size(), 1u);
 }
 
 TEST_F(GgeNsftFlowTest, AFailingGmskTestEndsTheStepBeforeTheEdgeTestAndTheClosingUsage) {
