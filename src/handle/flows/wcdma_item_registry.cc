@@ -35,6 +35,7 @@
 #include "items/wcdma/wcdma_fhc_v5_multi_port_class.h"
 #include "items/wcdma/wcdma_fhc_v7_class.h"
 #include "nsft/legacy/wcdma/wcdma_hspa_nsft_class.h"
+#include "nsft/legacy/wcdma/wcdma_list_mode_nsft_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_cal_info_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_elna_class.h"
@@ -207,7 +208,8 @@ const WcdmaNsftRow kR99NsftRows[] = {
      &BuildWcdmaItem<CWcdmaNsftV3Class, INsftInterface>, kWhole},
     {"CWcdmaNsftV5Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<3>,
      &BuildWcdmaItem<CWcdmaNsftV5Class, INsftInterface>, kWhole},
-    {"CWcdmaNsftV7Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<4>, nullptr, kWhole},
+    {"CWcdmaNsftV7Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<4>,
+     &BuildWcdmaItem<CWcdmaNsftV7Class, INsftInterface>, kWhole},
     {"CWcdmaNsftClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr,
      &BuildWcdmaItem<CWcdmaNsftClass, INsftInterface>, kWhole},
 };
@@ -220,8 +222,8 @@ const WcdmaNsftRow kListModeNsftRows[] = {
      nullptr, kWhole},
     {"CWcdmaListModeNsftV7Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<4>,
      nullptr, kWhole},
-    {"CWcdmaListModeNsftClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, nullptr, nullptr,
-     kWhole},
+    {"CWcdmaListModeNsftClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, nullptr,
+     &BuildWcdmaItem<CWcdmaListModeNsftClass, INsftInterface>, kWhole},
 };
 const WcdmaHspaRow kHspaNsftRows[] = {
     {"CWcdmaHspaNsftClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr,
