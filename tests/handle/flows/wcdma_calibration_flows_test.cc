@@ -344,21 +344,26 @@ TEST_F(WcdmaFlowTest, TheTestFlagsRunTheStepTestThenTheHspaTests) {
               std::string::npos);
 }
 
-// The step test's generation follows the phone: the external LNA and the first two
-// multi-mode generations build their own step tests.
+// The step test's generation follows the phone: the external LNA and the three multi-mode
+// generations build their own step tests; the list-mode flag builds the list test (first, on
+// the phone of no generation: the words stay set from one case to the next).
 TEST_F(WcdmaFlowTest, TheStepTestOfThePhonesGenerationRuns) {
     struct Case {
         size_t item;
         uint32_t word;
         const char* banner;
+        E_START_CONFIG_FLAG flag;
     };
     for (const Case& c :
-         {Case{13, Capable(1), "WCDMA NSFT V2"}, Case{17, Capable(1), "WCDMA NSFT V3"},
-          Case{17, Capable(2), "WCDMA NSFT V5"}}) {
+         {Case{17, 0, "WCDMA R99 List Mode NSFT", START_FLAG_WCDMA_NSFT_LIST_MODE},
+          Case{13, Capable(1), "WCDMA NSFT V2", START_FLAG_WCDMA_NSFT_TPC},
+          Case{17, Capable(1), "WCDMA NSFT V3", START_FLAG_WCDMA_NSFT_TPC},
+          Case{17, Capable(2), "WCDMA NSFT V5", START_FLAG_WCDMA_NSFT_TPC},
+          Case{17, Capable(3), "WCDMA NSFT V7", START_FLAG_WCDMA_NSFT_TPC}}) {
         SCOPED_TRACE(c.banner);
         TearDown();
         SetUp();
-        Set(START_FLAG_WCDMA_NSFT_TPC);
+        Set(c.flag);
         phone_.calibrationItems[c.item] = c.word;
         DescribePhone();
         try {
@@ -373,8 +378,8 @@ TEST_F(WcdmaFlowTest, TheStepTestOfThePhonesGenerationRuns) {
     }
 }
 
-// A test the library has no class of refuses the run by name: list mode, and a generation's
-// step test.
+// A test the library has no class of refuses the run by name: the list mode of a multi-mode
+// generation.
 TEST_F(WcdmaFlowTest, ATestFlagWithoutItsClassFails4004) {
     struct Case {
         const char* what;
@@ -383,9 +388,8 @@ TEST_F(WcdmaFlowTest, ATestFlagWithoutItsClassFails4004) {
         const char* itemClass;
     };
     for (const Case& c :
-         {Case{"list mode", START_FLAG_WCDMA_NSFT_LIST_MODE, 0, "CWcdmaListModeNsftClass"},
-          Case{"the third multi-mode generation", START_FLAG_WCDMA_NSFT_BER, Capable(3),
-               "CWcdmaNsftV7Class"}}) {
+         {Case{"the first multi-mode generation", START_FLAG_WCDMA_NSFT_LIST_MODE, Capable(1),
+               "CWcdmaListModeNsftV3Class"}}) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();

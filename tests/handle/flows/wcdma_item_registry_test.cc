@@ -253,7 +253,7 @@ TEST(WcdmaItemRows, EveryRowHasAFactory) {
 }
 
 // The step test by generation (the external LNA names the second, the generation word the
-// later ones); list mode only with its flag; V7 and list mode are not built yet.
+// later ones); list mode only with its flag; the list mode's generations are not built yet.
 TEST(WcdmaItemRows, NonSignallingClassFollowsTheGenerationAndTheListModeFlag) {
     struct Case {
         const char* name;
@@ -285,8 +285,7 @@ TEST(WcdmaItemRows, NonSignallingClassFollowsTheGenerationAndTheListModeFlag) {
     CollectUnbuilt(WcdmaListModeNsftRows(), unbuilt);
     CollectUnbuilt(WcdmaHspaNsftRows(), unbuilt);
     EXPECT_EQ(unbuilt,
-              (std::set<std::string>{"CWcdmaNsftV7Class", "CWcdmaListModeNsftClass",
-                                     "CWcdmaListModeNsftV2Class", "CWcdmaListModeNsftV3Class",
+              (std::set<std::string>{"CWcdmaListModeNsftV2Class", "CWcdmaListModeNsftV3Class",
                                      "CWcdmaListModeNsftV5Class", "CWcdmaListModeNsftV7Class"}));
 }
 
