@@ -215,13 +215,13 @@ const WcdmaNsftRow kR99NsftRows[] = {
 };
 const WcdmaNsftRow kListModeNsftRows[] = {
     {"CWcdmaListModeNsftV2Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<1>,
-     nullptr, kWhole},
+     &BuildWcdmaItem<CWcdmaListModeNsftV2Class, INsftInterface>, kWhole},
     {"CWcdmaListModeNsftV3Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<2>,
-     nullptr, kWhole},
+     &BuildWcdmaItem<CWcdmaListModeNsftV3Class, INsftInterface>, kWhole},
     {"CWcdmaListModeNsftV5Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<3>,
-     nullptr, kWhole},
+     &BuildWcdmaItem<CWcdmaListModeNsftV5Class, INsftInterface>, kWhole},
     {"CWcdmaListModeNsftV7Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<4>,
-     nullptr, kWhole},
+     &BuildWcdmaItem<CWcdmaListModeNsftV7Class, INsftInterface>, kWhole},
     {"CWcdmaListModeNsftClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, nullptr,
      &BuildWcdmaItem<CWcdmaListModeNsftClass, INsftInterface>, kWhole},
 };

@@ -152,18 +152,26 @@ void TranslateWcdmaListTesterFrequency(const WcdmaListResultArea& area, size_t j
     }
 }
 
-CWcdmaListModeNsftClass::CWcdmaListModeNsftClass(IItemHandle* owner, uint32_t handleId,
-                                                 bool constructVirtualBases)
-    : CWcdmaNsftClass(owner, handleId, constructVirtualBases) {
-    m_startBanner = "-------------- WCDMA R99 List Mode NSFT start --------------";
-    m_endBanner = "-------------- WCDMA R99 List Mode NSFT end ---------------";
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::SetListIdentity() {
+    const WcdmaListModeGeneration& g = m_listGeneration;
+    m_listStart = std::string("-------------- WCDMA R99 List Mode NSFT") + g.version +
+                  " start --------------";
+    m_listEnd = std::string("-------------- WCDMA R99 List Mode NSFT") + g.version +
+                " end ---------------";
+    m_startBanner = m_listStart.c_str();
+    m_endBanner = m_listEnd.c_str();
+    m_displayName = g.section;
+    m_reportManager.SetReportSection(g.section);
     m_errorStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
     m_infoStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
 }
 
-CWcdmaListModeNsftClass::~CWcdmaListModeNsftClass() = default;
+template <typename StepBase>
+CWcdmaListModeNsftOn<StepBase>::~CWcdmaListModeNsftOn() = default;
 
-void CWcdmaListModeNsftClass::FailAs(int32_t code, const std::string& detail,
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::FailAs(int32_t code, const std::string& detail,
                                      const char* method) {
     m_errorStatus.SetError(code, detail.c_str());
     LogError(m_handleId, "%s() %s", (std::string(kClass) + method).c_str(),
@@ -171,7 +179,8 @@ void CWcdmaListModeNsftClass::FailAs(int32_t code, const std::string& detail,
     throw m_errorStatus;
 }
 
-void CWcdmaListModeNsftClass::Guarded(const char* method, const std::function<void()>& step) {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::Guarded(const char* method, const std::function<void()>& step) {
     try {
         step();
     } catch (const CQuorErrorStatus&) {
@@ -183,13 +192,15 @@ void CWcdmaListModeNsftClass::Guarded(const char* method, const std::function<vo
     }
 }
 
-void CWcdmaListModeNsftClass::ParseNsftConfig() {
-    Log(m_handleId, "CWcdmaListModeNsftClass::ParseNsftConfig()");
-    CWcdmaNsftClass::ParseNsftConfig();
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::ParseNsftConfig() {
+    Log(m_handleId, "%s::ParseNsftConfig()", m_listGeneration.className);
+    this->CWcdmaNsftClass::ParseNsftConfig();
     ParseCommonConfig();
 }
 
-void CWcdmaListModeNsftClass::ParseCommonConfig() {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::ParseCommonConfig() {
     Guarded("ParseCommonConfig", [this] {
         // Every list case measures and judges segments E and F.
         for (WcdmaNsftCase& c : m_cases) {
@@ -208,17 +219,20 @@ void CWcdmaListModeNsftClass::ParseCommonConfig() {
     });
 }
 
-void CWcdmaListModeNsftClass::GetConfigFromSpecificSetting() {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::GetConfigFromSpecificSetting() {
     unsigned char record[kSpecificSettingsSize] = {};
     ReadSpecificSettings(record, std::string(kClass) + "GetConfigFromSpecificSetting");
     m_specific = ReadWcdmaListSpecificSettings(record);
 }
 
-uint32_t CWcdmaListModeNsftClass::GetMaxFrequencyNumberPerPlan() const {
+template <typename StepBase>
+uint32_t CWcdmaListModeNsftOn<StepBase>::GetMaxFrequencyNumberPerPlan() const {
     return m_specific.maxFrequencies == 0 ? kDefaultMaxFrequencies : m_specific.maxFrequencies;
 }
 
-double CWcdmaListModeNsftClass::GetDlPowerFromLnaMode(uint32_t, uint32_t lnaMode) {
+template <typename StepBase>
+double CWcdmaListModeNsftOn<StepBase>::GetDlPowerFromLnaMode(uint32_t, uint32_t lnaMode) {
     if (lnaMode >= kWcdmaNsftLnaModes) {
         FailAs(3000, ErrorDetailIndexOutOfRange("m_dWCDMA_LNA_P_DL"),
                "GetDlPowerFromLnaMode");
@@ -226,12 +240,14 @@ double CWcdmaListModeNsftClass::GetDlPowerFromLnaMode(uint32_t, uint32_t lnaMode
     return m_lnaPowerDbm[lnaMode];
 }
 
-double CWcdmaListModeNsftClass::GetRssiResolution() const {
+template <typename StepBase>
+double CWcdmaListModeNsftOn<StepBase>::GetRssiResolution() const {
     const uint32_t word = CalibrationItem(kRssiGenerationItem);
     return (word & 1u) != 0 && (word >> 2) != 0 ? 32.0 : 4.0;
 }
 
-void CWcdmaListModeNsftClass::StartTest() {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::StartTest() {
     Log(m_handleId, "CWcdmaListModeNsftClass::StartTest()");
     m_dutPlans.clear();
     m_testerPlans.clear();
@@ -246,14 +262,16 @@ void CWcdmaListModeNsftClass::StartTest() {
     }
 }
 
-void CWcdmaListModeNsftClass::StartCheck() {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::StartCheck() {
     Log(m_handleId, "CWcdmaListModeNsftClass::StartCheck()");
     if (!StartListModeCheck()) {
         FailAs(4000, "", "StartCheck");
     }
 }
 
-void CWcdmaListModeNsftClass::TesterPreSetting() {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::TesterPreSetting() {
     Log(m_handleId, "CWcdmaListModeNsftClass::TesterPreSetting()");
     try {
         WcdmaNsftPreSetting setting;
@@ -265,7 +283,8 @@ void CWcdmaListModeNsftClass::TesterPreSetting() {
     }
 }
 
-std::vector<std::vector<uint32_t>> CWcdmaListModeNsftClass::PlanCases() const {
+template <typename StepBase>
+std::vector<std::vector<uint32_t>> CWcdmaListModeNsftOn<StepBase>::PlanCases() const {
     std::vector<std::vector<uint32_t>> plans;
     const size_t limit = std::min<size_t>(GetMaxFrequencyNumberPerPlan(), kWcdmaListMaxFrequencies);
     for (const auto& [ports, members] : m_portGroups) {
@@ -284,7 +303,8 @@ std::vector<std::vector<uint32_t>> CWcdmaListModeNsftClass::PlanCases() const {
     return plans;
 }
 
-void CWcdmaListModeNsftClass::InitDutTestPlanHeader(WcdmaListDutRequest* r) const {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::InitDutTestPlanHeader(WcdmaListDutRequest* r) const {
     std::memset(r, 0, sizeof *r);
     r->afcDacValid = 1;
     r->afcDac = kAfcDac;
@@ -302,7 +322,8 @@ void CWcdmaListModeNsftClass::InitDutTestPlanHeader(WcdmaListDutRequest* r) cons
     std::memcpy(r->sequence, m_specific.sequence, sizeof r->sequence);
 }
 
-void CWcdmaListModeNsftClass::FillDutTestCaseParam(uint32_t testCase, WcdmaListDutRequest* r) {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::FillDutTestCaseParam(uint32_t testCase, WcdmaListDutRequest* r) {
     const WcdmaNsftCase& c = m_cases[testCase];
     Log(m_handleId,
         "CWcdmaListModeNsftClass::FillDutTestCaseParam() Test Case(%2u) UL UARFCN(%5u) DL "
@@ -317,7 +338,8 @@ void CWcdmaListModeNsftClass::FillDutTestCaseParam(uint32_t testCase, WcdmaListD
     r->frequencyCount = static_cast<uint8_t>(j + 1);
 }
 
-void CWcdmaListModeNsftClass::ConstructDutTestPlan() {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::ConstructDutTestPlan() {
     Log(m_handleId, "CWcdmaListModeNsftClass::ConstructDutTestPlan()");
     for (const std::vector<uint32_t>& cases : PlanCases()) {
         auto plan = std::make_unique<DutPlan>();
@@ -336,7 +358,8 @@ void CWcdmaListModeNsftClass::ConstructDutTestPlan() {
     Log(m_handleId, "CWcdmaListModeNsftClass::ConstructDutTestPlan() done");
 }
 
-void CWcdmaListModeNsftClass::InitTesterTestPlanHeader(WcdmaListTesterPlan* plan) const {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::InitTesterTestPlanHeader(WcdmaListTesterPlan* plan) const {
     std::memset(plan, 0, sizeof *plan);
     plan->cellSearchDbm = m_cellSearchDbm;
     plan->testerValue[0] = m_specific.testerValue[0];
@@ -345,7 +368,8 @@ void CWcdmaListModeNsftClass::InitTesterTestPlanHeader(WcdmaListTesterPlan* plan
     std::memcpy(plan->sequence, m_specific.sequence, sizeof plan->sequence);
 }
 
-void CWcdmaListModeNsftClass::FillTesterTestCaseParam(uint32_t testCase,
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::FillTesterTestCaseParam(uint32_t testCase,
                                                       WcdmaListTesterPlan* plan) {
     Guarded("FillTesterTestCaseParam", [&] {
         const WcdmaNsftCase& c = m_cases[testCase];
@@ -373,7 +397,8 @@ void CWcdmaListModeNsftClass::FillTesterTestCaseParam(uint32_t testCase,
     });
 }
 
-void CWcdmaListModeNsftClass::ConstructTesterTestPlan() {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::ConstructTesterTestPlan() {
     Log(m_handleId, "CWcdmaListModeNsftClass::ConstructTesterTestPlan()");
     for (const std::vector<uint32_t>& cases : PlanCases()) {
         auto plan = std::make_unique<WcdmaListTesterPlan>();
@@ -395,13 +420,15 @@ void CWcdmaListModeNsftClass::ConstructTesterTestPlan() {
     Log(m_handleId, "CWcdmaListModeNsftClass::ConstructTesterTestPlan() done");
 }
 
-uint32_t CWcdmaListModeNsftClass::GetNumberOfTestPlans() {
+template <typename StepBase>
+uint32_t CWcdmaListModeNsftOn<StepBase>::GetNumberOfTestPlans() {
     Log(m_handleId, "CWcdmaListModeNsftClass::GetNumberOfTestPlans() %d",
         static_cast<int>(m_dutPlans.size()));
     return static_cast<uint32_t>(m_dutPlans.size());
 }
 
-void CWcdmaListModeNsftClass::InitiateTesterTestPlan(uint32_t planIndex) {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::InitiateTesterTestPlan(uint32_t planIndex) {
     Guarded("InitiateTesterTestPlan", [&] {
         Log(m_handleId, "CWcdmaListModeNsftClass::InitiateTesterTestPlan()");
         if (planIndex >= m_testerPlans.size()) {
@@ -416,7 +443,8 @@ void CWcdmaListModeNsftClass::InitiateTesterTestPlan(uint32_t planIndex) {
     });
 }
 
-void CWcdmaListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::InitiateDutTestPlan(uint32_t planIndex) {
     Log(m_handleId, "CWcdmaListModeNsftClass::InitiateDutTestPlan()");
     if (planIndex >= m_dutPlans.size()) {
         return;
@@ -439,7 +467,8 @@ void CWcdmaListModeNsftClass::InitiateDutTestPlan(uint32_t planIndex) {
     }
 }
 
-bool CWcdmaListModeNsftClass::SetILPCConfigForTestResult(uint32_t planIndex) {
+template <typename StepBase>
+bool CWcdmaListModeNsftOn<StepBase>::SetILPCConfigForTestResult(uint32_t planIndex) {
     Log(m_handleId, "CWcdmaListModeNsftClass::SetILPCConfigForTestResult()");
     if (planIndex >= m_testerResults.size()) {
         return true;
@@ -453,7 +482,8 @@ bool CWcdmaListModeNsftClass::SetILPCConfigForTestResult(uint32_t planIndex) {
     return true;
 }
 
-void CWcdmaListModeNsftClass::FetchTestResult(uint32_t planIndex) {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::FetchTestResult(uint32_t planIndex) {
     Guarded("FetchTestResult", [&] {
         Log(m_handleId, "CWcdmaListModeNsftClass::FetchTestResult()");
         if (planIndex >= m_testerResults.size()) {
@@ -466,7 +496,8 @@ void CWcdmaListModeNsftClass::FetchTestResult(uint32_t planIndex) {
     });
 }
 
-void CWcdmaListModeNsftClass::TranslateDutListModeResult() {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::TranslateDutListModeResult() {
     const double divisor = GetRssiResolution();
     Log(m_handleId, "CWcdmaListModeNsftClass::TranslateDutListModeResult()");
     const bool withDiversity =
@@ -488,7 +519,8 @@ void CWcdmaListModeNsftClass::TranslateDutListModeResult() {
     m_dutResults.push_back(std::move(block));
 }
 
-void CWcdmaListModeNsftClass::TranslateTesterListModeResult() {
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::TranslateTesterListModeResult() {
     Log(m_handleId, "CWcdmaListModeNsftClass::TranslateTesterListModeResult()");
     if (m_dutResults.empty()) {
         return;
@@ -511,7 +543,8 @@ void CWcdmaListModeNsftClass::TranslateTesterListModeResult() {
     }
 }
 
-bool CWcdmaListModeNsftClass::CheckTestResult(uint32_t planIndex) {
+template <typename StepBase>
+bool CWcdmaListModeNsftOn<StepBase>::CheckTestResult(uint32_t planIndex) {
     Log(m_handleId, "CWcdmaListModeNsftClass::CheckTestResult()");
     // One pass judges every case of every plan.
     if (planIndex != 0) {
@@ -521,11 +554,47 @@ bool CWcdmaListModeNsftClass::CheckTestResult(uint32_t planIndex) {
         if (!m_dutResults.empty()) {
             ApplyListModeTestResults(m_dutResults.front()->record, kWcdmaNsftCases);
         }
-        CWcdmaNsftClass::StartCheck();
+        this->CWcdmaNsftClass::StartCheck();
         return true;
     } catch (...) {
         return false;
     }
 }
+
+void CWcdmaListModeNsftCalInfoClass::ConstructTesterTestPlan() {
+    QueryCalInfo();
+    CWcdmaListModeNsftOn::ConstructTesterTestPlan();
+}
+
+namespace {
+
+WcdmaNsftCalInfoGeneration ListRow(const WcdmaNsftCalInfoGeneration& step, const char* className) {
+    WcdmaNsftCalInfoGeneration row = step;
+    row.className = className;
+    row.skipsUnsupportedBands = false;
+    return row;
+}
+
+}  // namespace
+
+const WcdmaListModeGeneration kWcdmaListModeR99 = {"CWcdmaListModeNsftClass", "", "[WCDMA NSFT]"};
+const WcdmaListModeGeneration kWcdmaListModeV2 = {"CWcdmaListModeNsftV2Class", " V2",
+                                                  "[WCDMA NSFT]"};
+const WcdmaListModeGeneration kWcdmaListModeV3 = {"CWcdmaListModeNsftV3Class", " V3",
+                                                  "[WCDMA NSFT]"};
+const WcdmaListModeGeneration kWcdmaListModeV5 = {"CWcdmaListModeNsftV5Class", " V5",
+                                                  "[WCDMA NSFT]"};
+const WcdmaListModeGeneration kWcdmaListModeV7 = {"CWcdmaListModeNsftV7Class", " V7",
+                                                  "[WCDMA NSFT V7]"};
+const WcdmaNsftCalInfoGeneration kWcdmaListModeV3CalInfo =
+    ListRow(kWcdmaNsftV3Generation, "CWcdmaListModeNsftV3Class");
+const WcdmaNsftCalInfoGeneration kWcdmaListModeV5CalInfo =
+    ListRow(kWcdmaNsftV5Generation, "CWcdmaListModeNsftV5Class");
+const WcdmaNsftCalInfoGeneration kWcdmaListModeV7CalInfo =
+    ListRow(kWcdmaNsftV7Generation, "CWcdmaListModeNsftV7Class");
+
+template class CWcdmaListModeNsftOn<CWcdmaNsftClass>;
+template class CWcdmaListModeNsftOn<CWcdmaNsftV2Class>;
+template class CWcdmaListModeNsftOn<CWcdmaNsftCalInfoClass>;
 
 }  // namespace QUORCalibrationLibrary

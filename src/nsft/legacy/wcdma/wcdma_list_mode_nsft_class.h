@@ -6,13 +6,22 @@
 // step test's per-case result records, judged by the step test's checks. After the list the
 // diversity pass (two-port runs whose instrument cannot broadcast) and the PRACH test run as
 // in step mode; their values survive the list's results.
+//
+// The list generations differ only in that diversity measurement (and in when the phone's
+// calibration information is read): one template over the step test of the generation, with
+// a row naming each.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "items/base/list_mode_nsft_interface.h"
+#include "nsft/legacy/wcdma/wcdma_nsft_cal_info_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_class.h"
+#include "nsft/legacy/wcdma/wcdma_nsft_elna_class.h"
 #include "platform/instrument_wcdma_list_records.h"
 #include "platform/quor_core_wcdma_list_records.h"
 
@@ -45,24 +54,42 @@ void TranslateWcdmaListDutFrequency(const WcdmaListDutConfirm& confirm, size_t j
 void TranslateWcdmaListTesterFrequency(const WcdmaListResultArea& area, size_t j,
                                        WcdmaNsftResultRecord* record);
 
-class CWcdmaListModeNsftClass : public CWcdmaNsftClass, public IListModeNsftInterface {
-  public:
-    CWcdmaListModeNsftClass(IItemHandle* owner, uint32_t handleId,
-                            bool constructVirtualBases = true);
-    ~CWcdmaListModeNsftClass() override;
+// What sets a list generation apart in name: its class name, its banners' version ("" for
+// Release 99, " V2" ...) and its report section.
+struct WcdmaListModeGeneration {
+    const char* className;
+    const char* version;
+    const char* section;
+};
 
-    const char* GetClassName() const override { return "CWcdmaListModeNsftClass"; }
+// The list test on the step test it derives from: `StepBase` is the Release 99 step test or
+// one of its generations, whose diversity measurement the pass after the list uses.
+template <typename StepBase>
+class CWcdmaListModeNsftOn : public StepBase, public IListModeNsftInterface {
+  public:
+    template <typename... Args>
+    explicit CWcdmaListModeNsftOn(const WcdmaListModeGeneration& generation, Args&&... stepArgs)
+        : StepBase(std::forward<Args>(stepArgs)...), m_listGeneration(generation) {
+        SetListIdentity();
+    }
+    ~CWcdmaListModeNsftOn() override;
+
+    const char* GetClassName() const override { return m_listGeneration.className; }
     void ParseNsftConfig() override;
     void ParseCommonConfig() override;
     void StartTest() override;
     void StartCheck() override;
+    // The diversity pass runs at the list's cell powers, whatever the generation.
+    double GetLnaModeDlPower(uint32_t bandIndex, uint32_t lnaMode) const override {
+        return this->CWcdmaNsftClass::GetLnaModeDlPower(bandIndex, lnaMode);
+    }
 
     virtual uint32_t GetMaxFrequencyNumberPerPlan() const;
     virtual bool SetILPCConfigForTestResult(uint32_t planIndex);
     virtual double GetDlPowerFromLnaMode(uint32_t bandIndex, uint32_t lnaMode);
     virtual double GetRssiResolution() const;
 
-    uint32_t GetLogHandle() override { return m_handleId; }
+    uint32_t GetLogHandle() override { return this->m_handleId; }
     void TesterPreSetting() override;
     void InitiateTesterTestPlan(uint32_t planIndex) override;
     void InitiateDutTestPlan(uint32_t planIndex) override;
@@ -86,6 +113,43 @@ class CWcdmaListModeNsftClass : public CWcdmaNsftClass, public IListModeNsftInte
     // The time-out the phone's run of a plan is given.
     static unsigned int DutPlanTimeoutMs(uint32_t frequencies) { return 5000 + 2000 * frequencies; }
 
+  protected:
+    using StepBase::m_handleId;
+    using StepBase::m_owner;
+    using StepBase::m_errorStatus;
+    using StepBase::m_infoStatus;
+    using StepBase::m_startBanner;
+    using StepBase::m_endBanner;
+    using StepBase::m_displayName;
+    using StepBase::m_reportManager;
+    using StepBase::m_cases;
+    using StepBase::m_limits;
+    using StepBase::m_portGroups;
+    using StepBase::m_ilpc;
+    using StepBase::m_lnaPowerDbm;
+    using StepBase::m_bypassIlpc;
+    using StepBase::m_loopbackType;
+    using StepBase::m_rmcType;
+    using StepBase::m_bitPattern;
+    using StepBase::m_psc;
+    using StepBase::m_ovsf;
+    using StepBase::m_scCode;
+    using StepBase::m_tfci;
+    using StepBase::m_cellSearchDbm;
+    using StepBase::Calls;
+    using StepBase::kSpecificSettingsSize;
+    using StepBase::ReadSpecificSettings;
+    using StepBase::FillPreSetting;
+    using StepBase::SwitchAndConfigRxPort;
+    using StepBase::SwitchAndConfigTxPort;
+    using StepBase::GetBandByUarfcn;
+    using StepBase::IsRxdTwoPortEnabled;
+    using StepBase::IsRxPortBroadcastSupported;
+    using StepBase::CalibrationItem;
+    using StepBase::StartRxTestFuction;
+    using StepBase::StartPrachTest;
+    using StepBase::ApplyListModeTestResults;
+
   private:
     struct TesterResult {
         uint32_t frequencyCount;
@@ -96,6 +160,7 @@ class CWcdmaListModeNsftClass : public CWcdmaNsftClass, public IListModeNsftInte
         WcdmaNsftResultRecord record[kWcdmaNsftCases];
     };
 
+    void SetListIdentity();
     [[noreturn]] void FailAs(int32_t code, const std::string& detail, const char* method);
     // Runs a step; a status passes unchanged, anything else becomes 3000 under its name.
     void Guarded(const char* method, const std::function<void()>& step);
@@ -107,11 +172,83 @@ class CWcdmaListModeNsftClass : public CWcdmaNsftClass, public IListModeNsftInte
     void InitTesterTestPlanHeader(WcdmaListTesterPlan* plan) const;
     void FillTesterTestCaseParam(uint32_t testCase, WcdmaListTesterPlan* plan);
 
+    const WcdmaListModeGeneration& m_listGeneration;
+    std::string m_listStart, m_listEnd;
     WcdmaListSpecificSettings m_specific;
     std::vector<std::unique_ptr<DutPlan>> m_dutPlans;
     std::vector<std::unique_ptr<WcdmaListTesterPlan>> m_testerPlans;
     std::vector<std::unique_ptr<TesterResult>> m_testerResults;
     std::vector<std::unique_ptr<DutResult>> m_dutResults;
+};
+
+extern template class CWcdmaListModeNsftOn<CWcdmaNsftClass>;
+extern template class CWcdmaListModeNsftOn<CWcdmaNsftV2Class>;
+extern template class CWcdmaListModeNsftOn<CWcdmaNsftCalInfoClass>;
+
+extern const WcdmaListModeGeneration kWcdmaListModeR99;
+extern const WcdmaListModeGeneration kWcdmaListModeV2;
+extern const WcdmaListModeGeneration kWcdmaListModeV3;
+extern const WcdmaListModeGeneration kWcdmaListModeV5;
+extern const WcdmaListModeGeneration kWcdmaListModeV7;
+// The cal-info rows of the list generations: the step rows under the list classes' names; V7
+// asks for every case's band, supported or not.
+extern const WcdmaNsftCalInfoGeneration kWcdmaListModeV3CalInfo;
+extern const WcdmaNsftCalInfoGeneration kWcdmaListModeV5CalInfo;
+extern const WcdmaNsftCalInfoGeneration kWcdmaListModeV7CalInfo;
+
+class CWcdmaListModeNsftClass : public CWcdmaListModeNsftOn<CWcdmaNsftClass> {
+  public:
+    CWcdmaListModeNsftClass(IItemHandle* owner, uint32_t handleId,
+                            bool constructVirtualBases = true)
+        : CWcdmaListModeNsftOn(kWcdmaListModeR99, owner, handleId, constructVirtualBases) {}
+};
+
+// The E-LNA measurement with the Release 99 diversity gain of the LNA mode on both paths.
+class CWcdmaListModeNsftV2Class : public CWcdmaListModeNsftOn<CWcdmaNsftV2Class> {
+  public:
+    CWcdmaListModeNsftV2Class(IItemHandle* owner, uint32_t handleId,
+                              bool constructVirtualBases = true)
+        : CWcdmaListModeNsftOn(kWcdmaListModeV2, owner, handleId, constructVirtualBases) {}
+    double GetElnaGain(uint32_t bandIndex, uint32_t lnaMode, uint32_t) const override {
+        return GetListModeElnaGain(bandIndex, lnaMode, 0);
+    }
+    virtual double GetListModeElnaGain(uint32_t bandIndex, uint32_t lnaMode, uint32_t) const {
+        return GetLnaModeRxdGain(bandIndex, lnaMode);
+    }
+};
+
+// The generations that read the phone's calibration information: once per run, before the
+// tester plans are built.
+class CWcdmaListModeNsftCalInfoClass : public CWcdmaListModeNsftOn<CWcdmaNsftCalInfoClass> {
+  public:
+    CWcdmaListModeNsftCalInfoClass(IItemHandle* owner, uint32_t handleId,
+                                   const WcdmaListModeGeneration& list,
+                                   const WcdmaNsftCalInfoGeneration& calInfo,
+                                   bool constructVirtualBases = true)
+        : CWcdmaListModeNsftOn(list, owner, handleId, calInfo, constructVirtualBases) {}
+    void ConstructTesterTestPlan() override;
+};
+
+class CWcdmaListModeNsftV3Class : public CWcdmaListModeNsftCalInfoClass {
+  public:
+    CWcdmaListModeNsftV3Class(IItemHandle* owner, uint32_t handleId,
+                              bool constructVirtualBases = true)
+        : CWcdmaListModeNsftCalInfoClass(owner, handleId, kWcdmaListModeV3,
+                                         kWcdmaListModeV3CalInfo, constructVirtualBases) {}
+};
+class CWcdmaListModeNsftV5Class : public CWcdmaListModeNsftCalInfoClass {
+  public:
+    CWcdmaListModeNsftV5Class(IItemHandle* owner, uint32_t handleId,
+                              bool constructVirtualBases = true)
+        : CWcdmaListModeNsftCalInfoClass(owner, handleId, kWcdmaListModeV5,
+                                         kWcdmaListModeV5CalInfo, constructVirtualBases) {}
+};
+class CWcdmaListModeNsftV7Class : public CWcdmaListModeNsftCalInfoClass {
+  public:
+    CWcdmaListModeNsftV7Class(IItemHandle* owner, uint32_t handleId,
+                              bool constructVirtualBases = true)
+        : CWcdmaListModeNsftCalInfoClass(owner, handleId, kWcdmaListModeV7,
+                                         kWcdmaListModeV7CalInfo, constructVirtualBases) {}
 };
 
 }  // namespace QUORCalibrationLibrary
