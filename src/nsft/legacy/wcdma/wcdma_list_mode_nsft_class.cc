@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "foundation/log/quor_log.h"
+#include "foundation/ports/rf_port_handle_class.h"
 #include "items/base/config_rows.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_config_rows.h"
@@ -24,6 +26,7 @@ constexpr uint32_t kDefaultMaxFrequencies = 5;
 constexpr uint16_t kTestMask = 70;  // bits 1, 2 and 6
 constexpr uint16_t kAfcDac = 4464;
 constexpr uint32_t kMainRxPath = 1;
+constexpr uint32_t kDiversityRxPath = 2;
 // The capability word whose value also picks the newer receiver generations: such phones
 // report RSSI in 1/32 dB, the others in 1/4 dB.
 constexpr uint32_t kRssiGenerationItem = 17;
@@ -31,6 +34,8 @@ constexpr uint32_t kRssiGenerationItem = 17;
 // is measured.
 constexpr uint32_t kDiversityRssiItem = 9;
 constexpr uint32_t kDiversityRssiValue = 4;
+// The ports one broadcast opens.
+constexpr size_t kMaxBroadcastPorts = 8;
 // The step powers a list segment block carries.
 constexpr size_t kListIlpcSteps = kWcdmaListIlpcSteps;
 
@@ -150,6 +155,31 @@ void TranslateWcdmaListTesterFrequency(const WcdmaListResultArea& area, size_t j
         own.powerCount = static_cast<uint32_t>(std::min<size_t>(segment.stepCount, kListIlpcSteps));
         std::copy(segment.stepPowerDbm, segment.stepPowerDbm + own.powerCount, own.powerDbm);
     }
+}
+
+RfPortList WcdmaListRxPortRecord(const std::vector<WcdmaListRxPorts>& frequencies) {
+    std::set<uint8_t> ports;
+    uint8_t mainPort = 0;
+    for (const WcdmaListRxPorts& f : frequencies) {
+        for (const std::optional<uint8_t>& port : {f.main, f.diversity}) {
+            if (port) {
+                ports.insert(*port);
+            }
+        }
+        if (f.main) {
+            mainPort = *f.main;
+        }
+    }
+    RfPortList record{};
+    record.enablePortCount = static_cast<uint8_t>(std::min<size_t>(ports.size(), kMaxBroadcastPorts));
+    size_t n = 0;
+    record.rfPort[n++] = mainPort;
+    for (const uint8_t port : ports) {
+        if (port != mainPort && n < kMaxBroadcastPorts) {
+            record.rfPort[n++] = port;
+        }
+    }
+    return record;
 }
 
 template <typename StepBase>
@@ -436,11 +466,54 @@ void CWcdmaListModeNsftOn<StepBase>::InitiateTesterTestPlan(uint32_t planIndex) 
         }
         const WcdmaListTesterPlan& plan = *m_testerPlans[planIndex];
         const uint32_t band = plan.bandIndex[0];
-        SwitchAndConfigRxPort(kMainRxPath, band);
+        if (IsRxdTwoPortEnabled() && IsRxPortBroadcastSupported(m_handleId)) {
+            SwitchBroadcastRxPorts(plan);
+        } else {
+            SwitchAndConfigRxPort(kMainRxPath, band);
+        }
         SwitchAndConfigTxPort(band);
         Calls().VANTIX_WCDMA_LIST_MODE_NSFT_InitiateTestPlan_r(static_cast<int>(m_handleId), &plan,
                                                                sizeof plan);
     });
+}
+
+template <typename StepBase>
+void CWcdmaListModeNsftOn<StepBase>::SwitchBroadcastRxPorts(const WcdmaListTesterPlan& plan) {
+    const int id = static_cast<int>(m_handleId);
+    std::vector<WcdmaListRxPorts> frequencies;
+    int8_t carkits[2] = {-1, -1};  // main, diversity: the last frequency's
+    for (size_t j = 0; j < plan.frequencyCount && j < kWcdmaListMaxFrequencies; ++j) {
+        const uint32_t band = plan.bandIndex[j];
+        WcdmaListRxPorts f;
+        for (const uint32_t path : {kMainRxPath, kDiversityRxPath}) {
+            // Without a mapping entry the carkit reads 14, which the instrument library resolves
+            // by band, as the one-band broadcast does.
+            const uint8_t carkit = GetCarkit(band, path);
+            carkits[path - 1] = static_cast<int8_t>(carkit);
+            // Handed back: the answer is the port; a failed lookup (negative) would open an
+            // undefined port and measure the wrong path, so it fails as the instrument's error.
+            const int port = ReturnedCalls().VANTIX_WCDMA_GetRfPort_r(id, band, path, carkit);
+            if (port < 0) {
+                CheckInstrumentResult(port, "VANTIX_WCDMA_GetRfPort_r");
+            }
+            (path == kMainRxPath ? f.main : f.diversity) = static_cast<uint8_t>(port);
+        }
+        frequencies.push_back(f);
+    }
+    const RfPortList record = WcdmaListRxPortRecord(frequencies);
+    Log(m_handleId, "Open RXM RF port %d", record.rfPort[0]);
+    for (size_t n = 1; n < record.enablePortCount; ++n) {
+        Log(m_handleId, "Open RXD RF port %d", record.rfPort[n]);
+    }
+    Log(m_handleId, "rxPort.enablePortCount = %d", record.enablePortCount);
+    CRfPortHandleClass& ports = RfPortHandle();
+    ports.SwitchMultiRxPortsWithCallback(record, carkits[0], carkits[1]);
+    const auto band = static_cast<uint16_t>(plan.bandIndex[0]);
+    if (ports.IsCarkitMode()) {
+        ports.ConfigRxBroadcastCableLossForCarkits(band, carkits[0], carkits[1]);
+    } else {
+        ports.ConfigRxBroadcastCableLoss(band, record);
+    }
 }
 
 template <typename StepBase>

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "nsft/legacy/wcdma/wcdma_nsft_cal_info_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_elna_class.h"
+#include "platform/instrument_port_records.h"
 #include "platform/instrument_wcdma_list_records.h"
 #include "platform/quor_core_wcdma_list_records.h"
 
@@ -53,6 +55,16 @@ void TranslateWcdmaListDutFrequency(const WcdmaListDutConfirm& confirm, size_t j
 // their status is 0, with at most 200 steps.
 void TranslateWcdmaListTesterFrequency(const WcdmaListResultArea& area, size_t j,
                                        WcdmaNsftResultRecord* record);
+
+// The receive ports the instrument library named for one plan frequency.
+struct WcdmaListRxPorts {
+    std::optional<uint8_t> main;
+    std::optional<uint8_t> diversity;
+};
+// The broadcast's port record of a plan: the number of distinct ports, the main port (the
+// last frequency's that has one; 0 when none), then the other ports in ascending order, eight
+// entries at most.
+RfPortList WcdmaListRxPortRecord(const std::vector<WcdmaListRxPorts>& frequencies);
 
 // What sets a list generation apart in name: its class name, its banners' version ("" for
 // Release 99, " V2" ...) and its report section.
@@ -149,6 +161,9 @@ class CWcdmaListModeNsftOn : public StepBase, public IListModeNsftInterface {
     using StepBase::StartRxTestFuction;
     using StepBase::StartPrachTest;
     using StepBase::ApplyListModeTestResults;
+    using StepBase::GetCarkit;
+    using StepBase::RfPortHandle;
+    using StepBase::CheckInstrumentResult;
 
   private:
     struct TesterResult {
@@ -171,6 +186,8 @@ class CWcdmaListModeNsftOn : public StepBase, public IListModeNsftInterface {
     void FillDutTestCaseParam(uint32_t testCase, WcdmaListDutRequest* request);
     void InitTesterTestPlanHeader(WcdmaListTesterPlan* plan) const;
     void FillTesterTestCaseParam(uint32_t testCase, WcdmaListTesterPlan* plan);
+    // The receive ports of every frequency of the plan in one broadcast, with their losses.
+    void SwitchBroadcastRxPorts(const WcdmaListTesterPlan& plan);
 
     const WcdmaListModeGeneration& m_listGeneration;
     std::string m_listStart, m_listEnd;

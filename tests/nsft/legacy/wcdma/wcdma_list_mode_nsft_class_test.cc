@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,79 @@ TEST_F(ListModeTest, TheDiversityPassAndPrachAfterTheListKeepTheirValues) {
         // The preamble at int(-50 - (-73.3)) = 23 dBm through the PRF 24 level backed off 1 dB.
         EXPECT_NEAR(Row("BurstPowerError", n).value,
                     Output(kBand1, 0, TrueCode(kBand1, 0, 24.0), 1.0) - 23.0, kThermalDb);
+    }
+}
+
+// Two ports on an instrument that broadcasts: every receive port of the plan opens in one
+// record (main port 3, diversity port 4, both 4 dB and compensated: the bench compensates a
+// broadcast's ports with the band's main table), and the phone's confirm carries the
+// diversity rows. A failed port lookup fails the run before the plan.
+TEST_F(ListModeTest, TheBroadcastOpensThePlansReceivePortsInOneRecord) {
+    const auto prepare = [this] {
+        SetFlags({START_FLAG_WCDMA_RXD_TWO_PORT, START_FLAG_WCDMA_RXD_CHECK});
+        phone_.calibrationItems[9] = 4;  // the confirm's diversity RSSI is measured
+        DescribePhone();
+        // The instrument library resolves the carkit the phone has no mapping for (14).
+        for (const int carkit : {kCarkit, 14}) {
+            quorsim::ports::SetPort(SimRat::kWcdma, 0, carkit, 1, 3, Id());
+            quorsim::ports::SetPort(SimRat::kWcdma, 0, carkit, 2, 4, Id());
+        }
+        quorsim::rf::SetTrueLoss(Id(), 3, 1, {{8000, 4.0}});
+        quorsim::rf::SetTrueLoss(Id(), 4, 2, {{8000, 4.0}});
+        for (const int type : {1, 2}) {
+            quorsim::ports::SetBandLoss(SimRat::kWcdma, 0, type, kCarkit, {{8000, 4.0}});
+        }
+    };
+    prepare();
+    ASSERT_EQ(Run(), 0u) << Log();
+    size_t switches = 0;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "VANTIX_WCDMA_SwitchMultiRxPorts_r") {
+            ++switches;
+            EXPECT_EQ(e.fields, "count=2 ports=3,4");
+        }
+    }
+    EXPECT_EQ(switches, 3u) << "one per plan";
+    for (uint32_t n = 1; n <= kCases; ++n) {
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_NEAR(Row("DRxRSSI[" + std::to_string(m) + "]", n).value,
+                        kListDbm[m] + kDiversityRxGainDb, 0.3);
+        }
+    }
+
+    const size_t lookups = Sent("VANTIX_WCDMA_GetRfPort_r");
+    Fresh();
+    prepare();
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_WCDMA_GetRfPort_r";
+    spec.handle = Id();
+    spec.nthCall = static_cast<unsigned int>(lookups);  // the last plan's diversity port
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_NE(Failure(), 0u);
+    EXPECT_EQ(Sent("VANTIX_WCDMA_LIST_MODE_NSFT_InitiateTestPlan_r"), 2u);
+}
+
+TEST(WcdmaListRxPorts, TheRecordCountsEveryPortAndPutsTheMainOneFirst) {
+    struct Case {
+        std::vector<WcdmaListRxPorts> frequencies;
+        std::vector<int> record;  // count, then the ports
+    };
+    const std::optional<uint8_t> none;
+    std::vector<WcdmaListRxPorts> many;
+    for (uint8_t p = 1; p <= 10; ++p) {
+        many.push_back({none, p});
+    }
+    for (const Case& c : {Case{{{3, 4}, {5, 4}}, {3, 5, 3, 4}},
+                          Case{{{2, 3}}, {2, 2, 3}},
+                          Case{{{none, 6}}, {1, 0, 6}},
+                          Case{many, {8, 0, 1, 2, 3, 4, 5, 6, 7}}}) {
+        const RfPortList record = WcdmaListRxPortRecord(c.frequencies);
+        std::vector<int> got = {record.enablePortCount};
+        for (size_t n = 0; n + 1 < c.record.size(); ++n) {
+            got.push_back(record.rfPort[n]);
+        }
+        EXPECT_EQ(got, c.record);
     }
 }
 
