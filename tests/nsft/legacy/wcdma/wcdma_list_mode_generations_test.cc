@@ -183,10 +183,12 @@ TEST_F(V2ListTest, TheElnaFormSendsTheDiversityGainOnBothPaths) {
 
 // With an instrument that broadcasts there is no diversity pass: the diversity rows come from
 // the phone's list confirm (a phone whose calibration item 9 reads 4 reports them). The
-// information is still read once per run.
+// information is still read once per run. The bench compensates a broadcast's ports with the
+// band's main table, so the diversity port here is as lossy as the main one.
 TEST_F(V5ListTest, WithABroadcastOnlyTheInformationIsRead) {
     phone_.calibrationItems[9] = 4;
     DescribePhone();
+    quorsim::rf::SetTrueLoss(Id(), kPorts[2], 2, {{8000, Link{}.trueRxDb}});
     ASSERT_EQ(Run(""), 0u) << Log();
     ExpectDiversityRows(0.3);
     EXPECT_EQ(Sent("QUOR_3Grf_GetCalInfoV5_r"), 1u);
