@@ -142,6 +142,41 @@ TEST_F(ListModeTest, EveryTxAndBerRowEqualsTheStepRunsOfTheSameCases) {
     EXPECT_GT(compared, static_cast<size_t>(kCases * 20));
 }
 
+// The list's own ILPC switch: the check is left out unless its value holds an "N"; the step
+// test's switch, when on, leaves it out whatever the list's says.
+TEST_F(ListModeTest, TheListsIlpcSwitchLeavesTheCheckOutUnlessItHoldsAnN) {
+    struct Case {
+        const char* keys;
+        bool checked;
+    };
+    for (const Case& c :
+         {Case{"", true}, Case{"List Mode Bypass ILPC Check = N\r\n", true},
+          Case{"List Mode Bypass ILPC Check = No\r\n", true},
+          Case{"List Mode Bypass ILPC Check = Y\r\n", false},
+          Case{"List Mode Bypass ILPC Check = \r\n", false}}) {
+        SCOPED_TRACE(c.keys);
+        Fresh();
+        ASSERT_EQ(Run(TwelveCaseCfg() + "[WCDMA List Mode NSFT Common Settings]\r\n" + c.keys),
+                  0u)
+            << Log();
+        EXPECT_EQ(Rows("ILPC.E", 1).size(), c.checked ? 1u : 0u);
+    }
+    Fresh();
+    ASSERT_EQ(Run(TwelveCaseCfg("Bypass ILPC Check = Y\r\n") +
+                  "[WCDMA List Mode NSFT Common Settings]\r\nList Mode Bypass ILPC Check = N\r\n"),
+              0u);
+    EXPECT_TRUE(Rows("ILPC.E", 1).empty());
+}
+
+// Without a case: the presetting alone, no plan, no phone list, and a passing check.
+TEST_F(ListModeTest, WithoutACaseOnlyThePresettingRuns) {
+    ASSERT_EQ(Run("[WCDMA Common]\r\nWCDMA_BAND = 0x81\r\n"), 0u) << Log();
+    EXPECT_TRUE(item_->DutPlans().empty());
+    EXPECT_EQ(Sent("VANTIX_WCDMA_LIST_MODE_NSFT_PreSetting_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_3Grf_NSFT_List_Mode_Start_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_WCDMA_LIST_MODE_NSFT_InitiateTestPlan_r"), 0u);
+}
+
 TEST_F(ListModeTest, APhoneThatCannotSynchroniseFailsTheList) {
     quorsim::wcdma_list::SetFaults(Id(), {1});
     EXPECT_EQ(Run(), 1u);
