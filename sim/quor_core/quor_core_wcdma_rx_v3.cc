@@ -61,11 +61,10 @@ std::optional<PathReports> MeasurePaths(const char* function, int handleId,
         return quorsim::AntennaLevelDbm(bench, handleId, SimRat::kWcdma, path, downlink)
             .value_or(quorsim::kSilentDbm);
     };
-    return PathReports{
-        quorsim::WcdmaV3RssiReport(bench, handleId, band->number, 0, uarfcn, downlink, gains,
-                                   antenna(0)),
-        quorsim::WcdmaV3RssiReport(bench, handleId, band->number, 1, uarfcn, downlink, gains,
-                                   antenna(1))};
+    return PathReports{quorsim::WcdmaV3RssiReport(bench, handleId, band->number, 0, uarfcn,
+                                                  downlink, gains, antenna(0)),
+                       quorsim::WcdmaV3RssiReport(bench, handleId, band->number, 1, uarfcn,
+                                                  downlink, gains, antenna(1))};
 }
 
 // A request the phone cannot take: its own refusal when it has one, else an invalid argument.
@@ -90,11 +89,10 @@ QUOR_RESULT MeasureBothPaths(const char* function, int handleId, unsigned int ti
         std::memset(confirm, 0, sizeof *confirm);
     }
     const std::string fields =
-        request == nullptr
-            ? quorsim::Format("timeout=%u", timeoutMs)
-            : GainFields(timeoutMs, request->uarfcn, request->lowPowerMode, request->antenna,
-                         request->rxmRfGain, request->rxdRfGain, request->rxmDigitalGain,
-                         request->rxdDigitalGain);
+        request == nullptr ? quorsim::Format("timeout=%u", timeoutMs)
+                           : GainFields(timeoutMs, request->uarfcn, request->lowPowerMode,
+                                        request->antenna, request->rxmRfGain, request->rxdRfGain,
+                                        request->rxmDigitalGain, request->rxdDigitalGain);
     if (request == nullptr || confirm == nullptr) {
         return Refused(function, handleId, fields);
     }

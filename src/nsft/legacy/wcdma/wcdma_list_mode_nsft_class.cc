@@ -9,8 +9,8 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/ports/rf_port_handle_class.h"
-#include "items/base/config_rows.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_config_rows.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_rules.h"
 
@@ -171,7 +171,8 @@ RfPortList WcdmaListRxPortRecord(const std::vector<WcdmaListRxPorts>& frequencie
         }
     }
     RfPortList record{};
-    record.enablePortCount = static_cast<uint8_t>(std::min<size_t>(ports.size(), kMaxBroadcastPorts));
+    record.enablePortCount =
+        static_cast<uint8_t>(std::min<size_t>(ports.size(), kMaxBroadcastPorts));
     size_t n = 0;
     record.rfPort[n++] = mainPort;
     for (const uint8_t port : ports) {
@@ -187,8 +188,8 @@ void CWcdmaListModeNsftOn<StepBase>::SetListIdentity() {
     const WcdmaListModeGeneration& g = m_listGeneration;
     m_listStart = std::string("-------------- WCDMA R99 List Mode NSFT") + g.version +
                   " start --------------";
-    m_listEnd = std::string("-------------- WCDMA R99 List Mode NSFT") + g.version +
-                " end ---------------";
+    m_listEnd =
+        std::string("-------------- WCDMA R99 List Mode NSFT") + g.version + " end ---------------";
     m_startBanner = m_listStart.c_str();
     m_endBanner = m_listEnd.c_str();
     m_displayName = g.section;
@@ -202,7 +203,7 @@ CWcdmaListModeNsftOn<StepBase>::~CWcdmaListModeNsftOn() = default;
 
 template <typename StepBase>
 void CWcdmaListModeNsftOn<StepBase>::FailAs(int32_t code, const std::string& detail,
-                                     const char* method) {
+                                            const char* method) {
     m_errorStatus.SetError(code, detail.c_str());
     LogError(m_handleId, "%s() %s", (std::string(kClass) + method).c_str(),
              m_errorStatus.GetStatusText());
@@ -210,7 +211,8 @@ void CWcdmaListModeNsftOn<StepBase>::FailAs(int32_t code, const std::string& det
 }
 
 template <typename StepBase>
-void CWcdmaListModeNsftOn<StepBase>::Guarded(const char* method, const std::function<void()>& step) {
+void CWcdmaListModeNsftOn<StepBase>::Guarded(const char* method,
+                                             const std::function<void()>& step) {
     try {
         step();
     } catch (const CQuorErrorStatus&) {
@@ -264,8 +266,7 @@ uint32_t CWcdmaListModeNsftOn<StepBase>::GetMaxFrequencyNumberPerPlan() const {
 template <typename StepBase>
 double CWcdmaListModeNsftOn<StepBase>::GetDlPowerFromLnaMode(uint32_t, uint32_t lnaMode) {
     if (lnaMode >= kWcdmaNsftLnaModes) {
-        FailAs(3000, ErrorDetailIndexOutOfRange("m_dWCDMA_LNA_P_DL"),
-               "GetDlPowerFromLnaMode");
+        FailAs(3000, ErrorDetailIndexOutOfRange("m_dWCDMA_LNA_P_DL"), "GetDlPowerFromLnaMode");
     }
     return m_lnaPowerDbm[lnaMode];
 }
@@ -353,7 +354,8 @@ void CWcdmaListModeNsftOn<StepBase>::InitDutTestPlanHeader(WcdmaListDutRequest* 
 }
 
 template <typename StepBase>
-void CWcdmaListModeNsftOn<StepBase>::FillDutTestCaseParam(uint32_t testCase, WcdmaListDutRequest* r) {
+void CWcdmaListModeNsftOn<StepBase>::FillDutTestCaseParam(uint32_t testCase,
+                                                          WcdmaListDutRequest* r) {
     const WcdmaNsftCase& c = m_cases[testCase];
     Log(m_handleId,
         "CWcdmaListModeNsftClass::FillDutTestCaseParam() Test Case(%2u) UL UARFCN(%5u) DL "
@@ -400,7 +402,7 @@ void CWcdmaListModeNsftOn<StepBase>::InitTesterTestPlanHeader(WcdmaListTesterPla
 
 template <typename StepBase>
 void CWcdmaListModeNsftOn<StepBase>::FillTesterTestCaseParam(uint32_t testCase,
-                                                      WcdmaListTesterPlan* plan) {
+                                                             WcdmaListTesterPlan* plan) {
     Guarded("FillTesterTestCaseParam", [&] {
         const WcdmaNsftCase& c = m_cases[testCase];
         Log(m_handleId,
@@ -528,8 +530,8 @@ void CWcdmaListModeNsftOn<StepBase>::InitiateDutTestPlan(uint32_t planIndex) {
     std::memset(&plan.confirm, 0, sizeof plan.confirm);
     // Handed back: a refused list is 4006 without a command detail.
     const QUOR_RESULT result = ReturnedCalls().QUOR_3Grf_NSFT_List_Mode_Start_r(
-        static_cast<int>(m_handleId), DutPlanTimeoutMs(plan.request.frequencyCount),
-        &plan.request, &plan.confirm);
+        static_cast<int>(m_handleId), DutPlanTimeoutMs(plan.request.frequencyCount), &plan.request,
+        &plan.confirm);
     if (result != 0) {
         FailAs(4006, "", "InitiateDutTestPlan");
     }
@@ -573,8 +575,7 @@ template <typename StepBase>
 void CWcdmaListModeNsftOn<StepBase>::TranslateDutListModeResult() {
     const double divisor = GetRssiResolution();
     Log(m_handleId, "CWcdmaListModeNsftClass::TranslateDutListModeResult()");
-    const bool withDiversity =
-        (CalibrationItem(kDiversityRssiItem) & ~0x3u) == kDiversityRssiValue;
+    const bool withDiversity = (CalibrationItem(kDiversityRssiItem) & ~0x3u) == kDiversityRssiValue;
     auto block = std::make_unique<DutResult>();
     std::memset(block.get(), 0, sizeof *block);
     size_t k = 0;
@@ -583,7 +584,8 @@ void CWcdmaListModeNsftOn<StepBase>::TranslateDutListModeResult() {
         for (size_t j = 0; j < plan->request.frequencyCount && j <= limit &&
                            j < kWcdmaListMaxFrequencies && k < kWcdmaNsftCases;
              ++j, ++k) {
-            Log(m_handleId, "CWcdmaListModeNsftClass::TranslateDutListModeResult() r99TestResult(%2u)",
+            Log(m_handleId,
+                "CWcdmaListModeNsftClass::TranslateDutListModeResult() r99TestResult(%2u)",
                 static_cast<unsigned>(k));
             TranslateWcdmaListDutFrequency(plan->confirm, j, divisor, withDiversity,
                                            &block->record[k]);

@@ -126,44 +126,45 @@ class CWcdmaListModeNsftOn : public StepBase, public IListModeNsftInterface {
     static unsigned int DutPlanTimeoutMs(uint32_t frequencies) { return 5000 + 2000 * frequencies; }
 
   protected:
-    using StepBase::m_handleId;
-    using StepBase::m_owner;
-    using StepBase::m_errorStatus;
-    using StepBase::m_infoStatus;
-    using StepBase::m_startBanner;
-    using StepBase::m_endBanner;
-    using StepBase::m_displayName;
-    using StepBase::m_reportManager;
-    using StepBase::m_cases;
-    using StepBase::m_limits;
-    using StepBase::m_portGroups;
-    using StepBase::m_ilpc;
-    using StepBase::m_lnaPowerDbm;
-    using StepBase::m_bypassIlpc;
-    using StepBase::m_loopbackType;
-    using StepBase::m_rmcType;
-    using StepBase::m_bitPattern;
-    using StepBase::m_psc;
-    using StepBase::m_ovsf;
-    using StepBase::m_scCode;
-    using StepBase::m_tfci;
-    using StepBase::m_cellSearchDbm;
+    // What the list takes from its step test: names of a dependent base, declared once here.
+    using StepBase::ApplyListModeTestResults;
+    using StepBase::CalibrationItem;
     using StepBase::Calls;
-    using StepBase::kSpecificSettingsSize;
-    using StepBase::ReadSpecificSettings;
+    using StepBase::CheckInstrumentResult;
     using StepBase::FillPreSetting;
-    using StepBase::SwitchAndConfigRxPort;
-    using StepBase::SwitchAndConfigTxPort;
     using StepBase::GetBandByUarfcn;
+    using StepBase::GetCarkit;
     using StepBase::IsRxdTwoPortEnabled;
     using StepBase::IsRxPortBroadcastSupported;
-    using StepBase::CalibrationItem;
-    using StepBase::StartRxTestFuction;
-    using StepBase::StartPrachTest;
-    using StepBase::ApplyListModeTestResults;
-    using StepBase::GetCarkit;
+    using StepBase::kSpecificSettingsSize;
+    using StepBase::m_bitPattern;
+    using StepBase::m_bypassIlpc;
+    using StepBase::m_cases;
+    using StepBase::m_cellSearchDbm;
+    using StepBase::m_displayName;
+    using StepBase::m_endBanner;
+    using StepBase::m_errorStatus;
+    using StepBase::m_handleId;
+    using StepBase::m_ilpc;
+    using StepBase::m_infoStatus;
+    using StepBase::m_limits;
+    using StepBase::m_lnaPowerDbm;
+    using StepBase::m_loopbackType;
+    using StepBase::m_ovsf;
+    using StepBase::m_owner;
+    using StepBase::m_portGroups;
+    using StepBase::m_psc;
+    using StepBase::m_reportManager;
+    using StepBase::m_rmcType;
+    using StepBase::m_scCode;
+    using StepBase::m_startBanner;
+    using StepBase::m_tfci;
+    using StepBase::ReadSpecificSettings;
     using StepBase::RfPortHandle;
-    using StepBase::CheckInstrumentResult;
+    using StepBase::StartPrachTest;
+    using StepBase::StartRxTestFuction;
+    using StepBase::SwitchAndConfigRxPort;
+    using StepBase::SwitchAndConfigTxPort;
 
   private:
     struct TesterResult {
@@ -250,22 +251,22 @@ class CWcdmaListModeNsftV3Class : public CWcdmaListModeNsftCalInfoClass {
   public:
     CWcdmaListModeNsftV3Class(IItemHandle* owner, uint32_t handleId,
                               bool constructVirtualBases = true)
-        : CWcdmaListModeNsftCalInfoClass(owner, handleId, kWcdmaListModeV3,
-                                         kWcdmaListModeV3CalInfo, constructVirtualBases) {}
+        : CWcdmaListModeNsftCalInfoClass(owner, handleId, kWcdmaListModeV3, kWcdmaListModeV3CalInfo,
+                                         constructVirtualBases) {}
 };
 class CWcdmaListModeNsftV5Class : public CWcdmaListModeNsftCalInfoClass {
   public:
     CWcdmaListModeNsftV5Class(IItemHandle* owner, uint32_t handleId,
                               bool constructVirtualBases = true)
-        : CWcdmaListModeNsftCalInfoClass(owner, handleId, kWcdmaListModeV5,
-                                         kWcdmaListModeV5CalInfo, constructVirtualBases) {}
+        : CWcdmaListModeNsftCalInfoClass(owner, handleId, kWcdmaListModeV5, kWcdmaListModeV5CalInfo,
+                                         constructVirtualBases) {}
 };
 class CWcdmaListModeNsftV7Class : public CWcdmaListModeNsftCalInfoClass {
   public:
     CWcdmaListModeNsftV7Class(IItemHandle* owner, uint32_t handleId,
                               bool constructVirtualBases = true)
-        : CWcdmaListModeNsftCalInfoClass(owner, handleId, kWcdmaListModeV7,
-                                         kWcdmaListModeV7CalInfo, constructVirtualBases) {}
+        : CWcdmaListModeNsftCalInfoClass(owner, handleId, kWcdmaListModeV7, kWcdmaListModeV7CalInfo,
+                                         constructVirtualBases) {}
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -9,8 +9,8 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_config_rows.h"
-#include "platform/quor_core_wcdma_rx_v3_records.h"
 #include "platform/quor_core_wcdma_records.h"
+#include "platform/quor_core_wcdma_rx_v3_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -292,9 +292,9 @@ double CWcdmaNsftCalInfoClass::GetLnaModeDlPower(uint32_t bandIndex, uint32_t ln
     return power / 32.0;
 }
 
-WcdmaGainSelectConfirm CWcdmaNsftCalInfoClass::SelectGainsV7(uint32_t bandIndex,
-                                                             uint32_t lnaMode, uint8_t antenna,
-                                                             double power, bool twoPort) {
+WcdmaGainSelectConfirm CWcdmaNsftCalInfoClass::SelectGainsV7(uint32_t bandIndex, uint32_t lnaMode,
+                                                             uint8_t antenna, double power,
+                                                             bool twoPort) {
     WcdmaGainSelectRequestV7 selection{};
     selection.antenna_path = antenna;
     selection.power_mode = 0;
@@ -334,8 +334,7 @@ CWcdmaNsftCalInfoClass::PathRssi CWcdmaNsftCalInfoClass::ReadRssiV7(
     request.rxmDigitalGain = gains.rx_digital_gain;
     request.rxdDigitalGain = gains.rxd_digital_gain;
     WcdmaRssiConfirmV7 confirm{};
-    Calls().QUOR_3Grf_GetRssiV7_r(static_cast<int>(m_handleId), kRssiTimeoutMs, &request,
-                                  &confirm);
+    Calls().QUOR_3Grf_GetRssiV7_r(static_cast<int>(m_handleId), kRssiTimeoutMs, &request, &confirm);
     if (confirm.ok == 0) {
         FailAs(4001, ErrorDetailCommand(m_generation.rssiCommand, 0), method);
     }
@@ -440,11 +439,12 @@ void CWcdmaNsftCalInfoClass::MeasureRssiTwoPort(uint32_t testCase, uint32_t band
     Log(m_handleId, "%s::MeasureRssiTwoPort()", m_generation.className);
     RetrieveTempIdx();
     // V7 measures only the enabled paths; the older forms always answer both.
-    const uint8_t antenna = m_generation.form != WcdmaCalInfoForm::kV7 || (mainPath && diversityPath)
-                                ? kBothPaths
-                            : diversityPath ? kDiversityPath
-                                            : kMainPath;
-    const PathRssi rssi = ReadPaths(testCase, bandIndex, lnaMode, antenna, true, "MeasureRssiTwoPort");
+    const uint8_t antenna =
+        m_generation.form != WcdmaCalInfoForm::kV7 || (mainPath && diversityPath) ? kBothPaths
+        : diversityPath                                                           ? kDiversityPath
+                                                                                  : kMainPath;
+    const PathRssi rssi =
+        ReadPaths(testCase, bandIndex, lnaMode, antenna, true, "MeasureRssiTwoPort");
     WcdmaNsftResultRecord& result = m_results[testCase];
     if (mainPath) {
         result.mainRssiDbm[lnaMode] = rssi.main / 32.0;

@@ -59,8 +59,7 @@ class GenerationTest : public ItemRunTest<Item> {
             quorsim::ports::SetBandLoss(SimRat::kWcdma, b.number - 1, 2, kCarkit,
                                         {{8000, kDiversityPortDb}});
             quorsim::wcdma_rx_v3::SetCalInfoEntry(
-                this->Id(), b.number,
-                EntryOf<quorsim::wcdma_rx_v3::CalInfoEntry>(b.number, 5, 82));
+                this->Id(), b.number, EntryOf<quorsim::wcdma_rx_v3::CalInfoEntry>(b.number, 5, 82));
             quorsim::wcdma_rx_v3::SetCalInfoEntryV7(
                 this->Id(), b.number,
                 EntryOf<quorsim::wcdma_rx_v3::CalInfoEntryV7>(b.number, 4, 74));
@@ -77,8 +76,7 @@ class GenerationTest : public ItemRunTest<Item> {
                 SCOPED_TRACE(std::to_string(n) + "/" + std::to_string(m));
                 const S_REPORT_ITEM_T row = this->Row("DRxRSSI[" + std::to_string(m) + "]", n);
                 EXPECT_NEAR(row.value,
-                            kListDbm[m] + kDiversityRxGainDb - (n == 2 ? band8LowDb : 0.0),
-                            tolDb);
+                            kListDbm[m] + kDiversityRxGainDb - (n == 2 ? band8LowDb : 0.0), tolDb);
                 EXPECT_EQ(row.result, n == 2 && band8LowDb > 0.0 ? 0 : 1);
             }
             // The PRACH block of the step test after the list.
@@ -116,14 +114,13 @@ TEST_F(V3ListTest, TheDiversityPassMeasuresThroughTheCalibrationInformationAfter
     // The information is read after the phone's plans are built and before the tester's.
     EXPECT_EQ(Order({"VANTIX_WCDMA_LIST_MODE_NSFT_PreSetting_r", "QUOR_3Grf_GetCalInfoV3_r",
                      "VANTIX_WCDMA_LIST_MODE_NSFT_InitiateTestPlan_r", "QUOR_3Grf_GetRssiV3_r"}),
-              (std::vector<std::string>{"VANTIX_WCDMA_LIST_MODE_NSFT_PreSetting_r",
-                                        "QUOR_3Grf_GetCalInfoV3_r",
-                                        "VANTIX_WCDMA_LIST_MODE_NSFT_InitiateTestPlan_r",
-                                        "QUOR_3Grf_GetRssiV3_r"}));
-    EXPECT_EQ(driver_testing::LinesWith(
-                  "-------------- WCDMA R99 List Mode NSFT V3 start --------------")
-                  .size(),
-              1u);
+              (std::vector<std::string>{
+                  "VANTIX_WCDMA_LIST_MODE_NSFT_PreSetting_r", "QUOR_3Grf_GetCalInfoV3_r",
+                  "VANTIX_WCDMA_LIST_MODE_NSFT_InitiateTestPlan_r", "QUOR_3Grf_GetRssiV3_r"}));
+    EXPECT_EQ(
+        driver_testing::LinesWith("-------------- WCDMA R99 List Mode NSFT V3 start --------------")
+            .size(),
+        1u);
     // The gains the phone selected for the list's power, not the entry's.
     EXPECT_EQ(
         driver_testing::LinesWith("Downlink power                : -70.000(-2240) (dB),").size(),
@@ -172,7 +169,8 @@ TEST_F(V2ListTest, TheElnaFormSendsTheDiversityGainOnBothPaths) {
     ExpectDiversityRows(0.3);
     size_t high = 0;
     for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
-        if (e.function == "QUOR_3Grf_ELNA_Rssi_r" && e.fields.find(" lna=0 ") != std::string::npos) {
+        if (e.function == "QUOR_3Grf_ELNA_Rssi_r" &&
+            e.fields.find(" lna=0 ") != std::string::npos) {
             ++high;
             EXPECT_NE(e.fields.find(" gain=90 "), std::string::npos) << e.fields;
             EXPECT_NE(e.fields.find(" rxd_gain=90 "), std::string::npos) << e.fields;

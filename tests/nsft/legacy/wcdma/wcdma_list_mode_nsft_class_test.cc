@@ -149,15 +149,13 @@ TEST_F(ListModeTest, TheListsIlpcSwitchLeavesTheCheckOutUnlessItHoldsAnN) {
         const char* keys;
         bool checked;
     };
-    for (const Case& c :
-         {Case{"", true}, Case{"List Mode Bypass ILPC Check = N\r\n", true},
-          Case{"List Mode Bypass ILPC Check = No\r\n", true},
-          Case{"List Mode Bypass ILPC Check = Y\r\n", false},
-          Case{"List Mode Bypass ILPC Check = \r\n", false}}) {
+    for (const Case& c : {Case{"", true}, Case{"List Mode Bypass ILPC Check = N\r\n", true},
+                          Case{"List Mode Bypass ILPC Check = No\r\n", true},
+                          Case{"List Mode Bypass ILPC Check = Y\r\n", false},
+                          Case{"List Mode Bypass ILPC Check = \r\n", false}}) {
         SCOPED_TRACE(c.keys);
         Fresh();
-        ASSERT_EQ(Run(TwelveCaseCfg() + "[WCDMA List Mode NSFT Common Settings]\r\n" + c.keys),
-                  0u)
+        ASSERT_EQ(Run(TwelveCaseCfg() + "[WCDMA List Mode NSFT Common Settings]\r\n" + c.keys), 0u)
             << Log();
         EXPECT_EQ(Rows("ILPC.E", 1).size(), c.checked ? 1u : 0u);
     }
@@ -191,8 +189,8 @@ TEST_F(ListModeTest, APhoneThatCannotSynchroniseFailsTheList) {
 TEST_F(ListModeTest, TheDiversityPassAndPrachAfterTheListKeepTheirValues) {
     quorsim::rf::SetTrueLoss(Id(), kPorts[2], 2, {{8000, 5.0}});
     quorsim::ports::SetBandLoss(SimRat::kWcdma, 0, 2, kCarkit, {{8000, 5.0}});
-    SetFlags({START_FLAG_WCDMA_RXD_TWO_PORT, START_FLAG_WCDMA_RXD_CHECK,
-              START_FLAG_WCDMA_NSFT_PRACH});
+    SetFlags(
+        {START_FLAG_WCDMA_RXD_TWO_PORT, START_FLAG_WCDMA_RXD_CHECK, START_FLAG_WCDMA_NSFT_PRACH});
     ASSERT_EQ(Run(TwelveCaseCfg() + "[WCDMA Common]\r\nDisable RX Port Broadcast = 1\r\n"), 0u)
         << Log();
     EXPECT_EQ(driver_testing::LinesWith("CWcdmaNsftClass::StartPrachTest()").size(), 1u);
@@ -268,10 +266,8 @@ TEST(WcdmaListRxPorts, TheRecordCountsEveryPortAndPutsTheMainOneFirst) {
     for (uint8_t p = 1; p <= 10; ++p) {
         many.push_back({none, p});
     }
-    for (const Case& c : {Case{{{3, 4}, {5, 4}}, {3, 5, 3, 4}},
-                          Case{{{2, 3}}, {2, 2, 3}},
-                          Case{{{none, 6}}, {1, 0, 6}},
-                          Case{many, {8, 0, 1, 2, 3, 4, 5, 6, 7}}}) {
+    for (const Case& c : {Case{{{3, 4}, {5, 4}}, {3, 5, 3, 4}}, Case{{{2, 3}}, {2, 2, 3}},
+                          Case{{{none, 6}}, {1, 0, 6}}, Case{many, {8, 0, 1, 2, 3, 4, 5, 6, 7}}}) {
         const RfPortList record = WcdmaListRxPortRecord(c.frequencies);
         std::vector<int> got = {record.enablePortCount};
         for (size_t n = 0; n + 1 < c.record.size(); ++n) {
