@@ -1,4 +1,4 @@
-// QuorCore stand-in: the V3 and V5 WCDMA received power. The phone measures both paths at
+// QuorCore stand-in: the V3, V5 and V7 WCDMA received power. The phone measures both paths at
 // once in the power mode and gain steps its last gain selection set, through the same Rx
 // chains as every WCDMA measurement, and adds the loss it holds for the segment, power mode
 // and step in the path-loss blocks of its last RxTx calibration-data write
@@ -31,51 +31,83 @@ namespace {
 
 constexpr int kGainSteps = 8;
 
+struct PathReports {
+    std::optional<int> main, diversity;
+};
+
+// Both paths on the request's downlink, in the gain step of the last gain selection; nothing
+// for a request the phone refuses (its result in `refused`).
+std::optional<PathReports> MeasurePaths(const char* function, int handleId,
+                                        const std::string& fields, uint16_t uarfcn,
+                                        QUOR_RESULT* refused) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        *refused = *early;
+        return std::nullopt;
+    }
+    *refused = quorsim::kQuorInvalidArgument;
+    const quorsim::WcdmaBand* band = quorsim::WcdmaBandOfDownlink(uarfcn);
+    const quorsim::wcdma_rx_v3::GainStep gains = quorsim::wcdma_rx_v3::CurrentGainStep(handleId);
+    for (int step : gains.step) {
+        if (step < 0 || step >= kGainSteps) {
+            return std::nullopt;
+        }
+    }
+    if (band == nullptr) {
+        return std::nullopt;
+    }
+    const double downlink = *quorsim::WcdmaDownlinkMHz(band->number, uarfcn);
+    const auto antenna = [&](int path) {
+        return quorsim::AntennaLevelDbm(bench, handleId, SimRat::kWcdma, path, downlink)
+            .value_or(quorsim::kSilentDbm);
+    };
+    return PathReports{quorsim::WcdmaV3RssiReport(bench, handleId, band->number, 0, uarfcn,
+                                                  downlink, gains, antenna(0)),
+                       quorsim::WcdmaV3RssiReport(bench, handleId, band->number, 1, uarfcn,
+                                                  downlink, gains, antenna(1))};
+}
+
+// A request the phone cannot take: its own refusal when it has one, else an invalid argument.
+QUOR_RESULT Refused(const char* function, int handleId, const std::string& fields) {
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    return quorsim::kQuorInvalidArgument;
+}
+
+std::string GainFields(unsigned int timeoutMs, uint16_t uarfcn, unsigned lpm, unsigned antenna,
+                       uint16_t rf0, uint16_t rf1, uint16_t digital0, uint16_t digital1) {
+    return quorsim::Format("timeout=%u uarfcn=%u lpm=%u antenna=%u rf=%u,%u digital=%u,%u",
+                           timeoutMs, uarfcn, lpm, antenna, rf0, rf1, digital0, digital1);
+}
+
 // Both paths of the V3 and V5 measurements, in the gain step of the last gain selection.
 QUOR_RESULT MeasureBothPaths(const char* function, int handleId, unsigned int timeoutMs,
                              const WcdmaRssiRequestV3* request, WcdmaRssiConfirmV3* confirm) {
     if (confirm != nullptr) {
         std::memset(confirm, 0, sizeof *confirm);
     }
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields +=
-            quorsim::Format(" uarfcn=%u lpm=%u antenna=%u rf=%u,%u digital=%u,%u", request->uarfcn,
-                            request->lowPowerMode, request->antenna, request->rxmRfGain,
-                            request->rxdRfGain, request->rxmDigitalGain, request->rxdDigitalGain);
-    }
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
+    const std::string fields =
+        request == nullptr ? quorsim::Format("timeout=%u", timeoutMs)
+                           : GainFields(timeoutMs, request->uarfcn, request->lowPowerMode,
+                                        request->antenna, request->rxmRfGain, request->rxdRfGain,
+                                        request->rxmDigitalGain, request->rxdDigitalGain);
     if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
+        return Refused(function, handleId, fields);
     }
-    const quorsim::WcdmaBand* band = quorsim::WcdmaBandOfDownlink(request->uarfcn);
-    const quorsim::wcdma_rx_v3::GainStep gains = quorsim::wcdma_rx_v3::CurrentGainStep(handleId);
-    for (int step : gains.step) {
-        if (step < 0 || step >= kGainSteps) {
-            return quorsim::kQuorInvalidArgument;
-        }
+    QUOR_RESULT refused = quorsim::kQuorOk;
+    const std::optional<PathReports> paths =
+        MeasurePaths(function, handleId, fields, request->uarfcn, &refused);
+    if (!paths) {
+        return refused;
     }
-    if (band == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    const double downlink = *quorsim::WcdmaDownlinkMHz(band->number, request->uarfcn);
-    const auto antenna = [&](int path) {
-        return quorsim::AntennaLevelDbm(bench, handleId, SimRat::kWcdma, path, downlink)
-            .value_or(quorsim::kSilentDbm);
-    };
-    const std::optional<int> main = quorsim::WcdmaV3RssiReport(
-        bench, handleId, band->number, 0, request->uarfcn, downlink, gains, antenna(0));
-    const std::optional<int> diversity = quorsim::WcdmaV3RssiReport(
-        bench, handleId, band->number, 1, request->uarfcn, downlink, gains, antenna(1));
-    if (!main || !diversity) {
+    if (!paths->main || !paths->diversity) {
         return quorsim::kQuorOk;  // a path the phone lacks: the report is not ok
     }
     confirm->ok = 1;
-    confirm->rxmRssi = static_cast<std::int16_t>(*main);
-    confirm->rxdRssi = static_cast<std::int16_t>(*diversity);
+    confirm->rxmRssi = static_cast<std::int16_t>(*paths->main);
+    confirm->rxdRssi = static_cast<std::int16_t>(*paths->diversity);
     return quorsim::kQuorOk;
 }
 
@@ -92,6 +124,38 @@ QUOR_RESULT QUOR_3Grf_GetRssiV5_r(int handleId, unsigned int timeoutMs,
                                   const WcdmaRssiRequestV5* request, WcdmaRssiConfirmV3* confirm) {
     return MeasureBothPaths(__func__, handleId, timeoutMs,
                             request == nullptr ? nullptr : &request->v3, confirm);
+}
+
+// The V7 form measures the paths its antenna names (1 main, 2 diversity, 3 both); a path not
+// named reads 0, a named path the phone lacks makes the report not ok.
+QUOR_RESULT QUOR_3Grf_GetRssiV7_r(int handleId, unsigned int timeoutMs,
+                                  const WcdmaRssiRequestV7* request, WcdmaRssiConfirmV7* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    const std::string fields =
+        request == nullptr
+            ? quorsim::Format("timeout=%u", timeoutMs)
+            : GainFields(timeoutMs, request->uarfcn, 0, request->antenna, request->rxmRfGain,
+                         request->rxdRfGain, request->rxmDigitalGain, request->rxdDigitalGain);
+    if (request == nullptr || confirm == nullptr || request->antenna < 1 || request->antenna > 3) {
+        return Refused(__func__, handleId, fields);
+    }
+    QUOR_RESULT refused = quorsim::kQuorOk;
+    const std::optional<PathReports> paths =
+        MeasurePaths(__func__, handleId, fields, request->uarfcn, &refused);
+    if (!paths) {
+        return refused;
+    }
+    const bool wantMain = (request->antenna & 1) != 0;
+    const bool wantDiversity = (request->antenna & 2) != 0;
+    if ((wantMain && !paths->main) || (wantDiversity && !paths->diversity)) {
+        return quorsim::kQuorOk;
+    }
+    confirm->ok = 1;
+    confirm->rxmRssi = static_cast<std::int16_t>(wantMain ? *paths->main : 0);
+    confirm->rxdRssi = static_cast<std::int16_t>(wantDiversity ? *paths->diversity : 0);
+    return quorsim::kQuorOk;
 }
 
 }  // extern "C"

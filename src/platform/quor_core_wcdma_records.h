@@ -13,6 +13,7 @@ inline constexpr uint32_t kWcdmaCalInfoMaxBands = 8;
 inline constexpr uint32_t kWcdmaCalInfoV3EntrySize = 104;
 inline constexpr uint32_t kWcdmaCalInfoV5EntrySize = 190;
 inline constexpr uint32_t kWcdmaCalInfoV7Size = 1234;
+inline constexpr uint32_t kWcdmaCalInfoV7EntrySize = 154;
 
 // Request of the V3 query: up to five band numbers (1 to 19).
 struct WcdmaCalInfoQueryV3Request {

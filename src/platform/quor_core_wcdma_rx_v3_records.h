@@ -47,6 +47,33 @@ struct WcdmaRssiRequestV5 {
 };
 static_assert(sizeof(WcdmaRssiRequestV5) == 22, "V5 RSSI request");
 
+// The V7 request names the paths to measure (1 main, 2 diversity, 3 both) instead of the eLNA
+// settings; its confirm carries the two readings two bytes earlier.
+struct WcdmaRssiRequestV7 {
+    uint8_t hwAgc;
+    uint8_t reserved1;
+    uint8_t marker;   // 0xFF
+    uint8_t antenna;  // 1 main, 2 diversity, 3 both
+    uint8_t reserved4[2];
+    uint16_t uarfcn;
+    uint16_t rxmRfGain;  // 1/32 dB, from the gain selection
+    uint16_t rxdRfGain;
+    uint16_t rxmDigitalGain;
+    uint16_t rxdDigitalGain;
+};
+static_assert(sizeof(WcdmaRssiRequestV7) == 16, "V7 RSSI request");
+static_assert(offsetof(WcdmaRssiRequestV7, uarfcn) == 6, "V7 UARFCN at 6");
+
+struct WcdmaRssiConfirmV7 {
+    uint8_t ok;
+    uint8_t reserved[5];
+    int16_t rxmRssi;  // 1/32 dBm
+    int16_t rxdRssi;
+    uint8_t tail[4];
+};
+static_assert(sizeof(WcdmaRssiConfirmV7) == 14, "V7 RSSI confirm");
+static_assert(offsetof(WcdmaRssiConfirmV7, rxmRssi) == 6, "V7 main RSSI at 6");
+
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

@@ -12,8 +12,8 @@
 //   i main, 174 + i diversity), the sequence itself when no point has it;
 // - V7: the step the sequence names (0 to 7) on both paths, in the request's power mode (0
 //   high, 1 low, 2 TKM).
-// It answers the gains as every gain selection does (quorsim/wcdma_truth.h). The V3 and V5
-// received power then reads the one WCDMA Rx chain of each path in LNA state min(step, 5),
+// It answers the gains as every gain selection does (quorsim/wcdma_truth.h). The V3, V5 and
+// V7 received power then reads the one WCDMA Rx chain of each path in LNA state min(step, 5),
 // plus the band's lpmGainOffsetDb (low-power mode) or tkmGainOffsetDb (TKM) of the path, and
 // reports
 //   round(32 * (raw + offset + noise)) + L
@@ -23,7 +23,8 @@
 // the power mode and step, plus the block's temperature offset of the phone's temperature
 // index (the row of quorsim/wcdma_truth.h's law; the offset alone past the segments); 0
 // without a block. A path the phone lacks on the band makes the
-// report not ok. Before any gain selection the receiver rests in step 0 of the high-power
+// report not ok. The V7 form measures only the paths its antenna names (1 main, 2 diversity,
+// 3 both); a path it does not name reads 0. Before any gain selection the receiver rests in step 0 of the high-power
 // mode.
 
 #include <array>

@@ -35,6 +35,7 @@
 #include "items/wcdma/wcdma_fhc_v5_multi_port_class.h"
 #include "items/wcdma/wcdma_fhc_v7_class.h"
 #include "nsft/legacy/wcdma/wcdma_hspa_nsft_class.h"
+#include "nsft/legacy/wcdma/wcdma_list_mode_nsft_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_cal_info_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_class.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_elna_class.h"
@@ -207,21 +208,22 @@ const WcdmaNsftRow kR99NsftRows[] = {
      &BuildWcdmaItem<CWcdmaNsftV3Class, INsftInterface>, kWhole},
     {"CWcdmaNsftV5Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<3>,
      &BuildWcdmaItem<CWcdmaNsftV5Class, INsftInterface>, kWhole},
-    {"CWcdmaNsftV7Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<4>, nullptr, kWhole},
+    {"CWcdmaNsftV7Class", RAT_INDEX_WCDMA, kNoItemFlag, NsftFlow<4>,
+     &BuildWcdmaItem<CWcdmaNsftV7Class, INsftInterface>, kWhole},
     {"CWcdmaNsftClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr,
      &BuildWcdmaItem<CWcdmaNsftClass, INsftInterface>, kWhole},
 };
 const WcdmaNsftRow kListModeNsftRows[] = {
     {"CWcdmaListModeNsftV2Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<1>,
-     nullptr, kWhole},
+     &BuildWcdmaItem<CWcdmaListModeNsftV2Class, INsftInterface>, kWhole},
     {"CWcdmaListModeNsftV3Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<2>,
-     nullptr, kWhole},
+     &BuildWcdmaItem<CWcdmaListModeNsftV3Class, INsftInterface>, kWhole},
     {"CWcdmaListModeNsftV5Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<3>,
-     nullptr, kWhole},
+     &BuildWcdmaItem<CWcdmaListModeNsftV5Class, INsftInterface>, kWhole},
     {"CWcdmaListModeNsftV7Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, NsftFlow<4>,
-     nullptr, kWhole},
-    {"CWcdmaListModeNsftClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, nullptr, nullptr,
-     kWhole},
+     &BuildWcdmaItem<CWcdmaListModeNsftV7Class, INsftInterface>, kWhole},
+    {"CWcdmaListModeNsftClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_NSFT_LIST_MODE, nullptr,
+     &BuildWcdmaItem<CWcdmaListModeNsftClass, INsftInterface>, kWhole},
 };
 const WcdmaHspaRow kHspaNsftRows[] = {
     {"CWcdmaHspaNsftClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr,

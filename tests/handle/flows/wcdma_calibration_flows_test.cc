@@ -344,21 +344,31 @@ TEST_F(WcdmaFlowTest, TheTestFlagsRunTheStepTestThenTheHspaTests) {
               std::string::npos);
 }
 
-// The step test's generation follows the phone: the external LNA and the first two
-// multi-mode generations build their own step tests.
+// The step test's generation follows the phone: the external LNA and the three multi-mode
+// generations build their own step tests; the list-mode flag builds the list test of the
+// generation (the plain one first, on the phone of no generation: the words stay set from
+// one case to the next).
 TEST_F(WcdmaFlowTest, TheStepTestOfThePhonesGenerationRuns) {
     struct Case {
         size_t item;
         uint32_t word;
         const char* banner;
+        E_START_CONFIG_FLAG flag;
     };
     for (const Case& c :
-         {Case{13, Capable(1), "WCDMA NSFT V2"}, Case{17, Capable(1), "WCDMA NSFT V3"},
-          Case{17, Capable(2), "WCDMA NSFT V5"}}) {
+         {Case{17, 0, "WCDMA R99 List Mode NSFT", START_FLAG_WCDMA_NSFT_LIST_MODE},
+          Case{13, Capable(1), "WCDMA NSFT V2", START_FLAG_WCDMA_NSFT_TPC},
+          Case{13, Capable(1), "WCDMA R99 List Mode NSFT V2", START_FLAG_WCDMA_NSFT_LIST_MODE},
+          Case{17, Capable(1), "WCDMA NSFT V3", START_FLAG_WCDMA_NSFT_TPC},
+          Case{17, Capable(1), "WCDMA R99 List Mode NSFT V3", START_FLAG_WCDMA_NSFT_LIST_MODE},
+          Case{17, Capable(2), "WCDMA NSFT V5", START_FLAG_WCDMA_NSFT_TPC},
+          Case{17, Capable(2), "WCDMA R99 List Mode NSFT V5", START_FLAG_WCDMA_NSFT_LIST_MODE},
+          Case{17, Capable(3), "WCDMA NSFT V7", START_FLAG_WCDMA_NSFT_TPC},
+          Case{17, Capable(3), "WCDMA R99 List Mode NSFT V7", START_FLAG_WCDMA_NSFT_LIST_MODE}}) {
         SCOPED_TRACE(c.banner);
         TearDown();
         SetUp();
-        Set(START_FLAG_WCDMA_NSFT_TPC);
+        Set(c.flag);
         phone_.calibrationItems[c.item] = c.word;
         DescribePhone();
         try {
@@ -370,42 +380,6 @@ TEST_F(WcdmaFlowTest, TheStepTestOfThePhonesGenerationRuns) {
         for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses) {
             EXPECT_NE(status.code, 4004u) << status.detail;
         }
-    }
-}
-
-// A test the library has no class of refuses the run by name: list mode, and a generation's
-// step test.
-TEST_F(WcdmaFlowTest, ATestFlagWithoutItsClassFails4004) {
-    struct Case {
-        const char* what;
-        E_START_CONFIG_FLAG flag;
-        uint32_t generationWord;
-        const char* itemClass;
-    };
-    for (const Case& c :
-         {Case{"list mode", START_FLAG_WCDMA_NSFT_LIST_MODE, 0, "CWcdmaListModeNsftClass"},
-          Case{"the third multi-mode generation", START_FLAG_WCDMA_NSFT_BER, Capable(3),
-               "CWcdmaNsftV7Class"}}) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        phone_.calibrationItems[17] = c.generationWord;
-        DescribePhone();
-        Set(c.flag);
-        bool refused = false;
-        try {
-            RunWcdmaCalibrationAndTest(H());
-        } catch (const CQuorErrorStatus& status) {
-            refused = true;
-            EXPECT_EQ(status.GetCode(), 4004);
-        }
-        EXPECT_TRUE(refused);
-        for (const std::string& mark : Marks()) {
-            EXPECT_EQ(mark.find(" start"), std::string::npos) << "no item ran: " << mark;
-        }
-        EXPECT_FALSE(
-            driver_testing::LinesWith(std::string(c.itemClass) + " is not built in this library")
-                .empty());
     }
 }
 

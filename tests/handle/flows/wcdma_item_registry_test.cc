@@ -253,7 +253,7 @@ TEST(WcdmaItemRows, EveryRowHasAFactory) {
 }
 
 // The step test by generation (the external LNA names the second, the generation word the
-// later ones); list mode only with its flag; V7 and list mode are not built yet.
+// later ones); list mode only with its flag.
 TEST(WcdmaItemRows, NonSignallingClassFollowsTheGenerationAndTheListModeFlag) {
     struct Case {
         const char* name;
@@ -284,10 +284,7 @@ TEST(WcdmaItemRows, NonSignallingClassFollowsTheGenerationAndTheListModeFlag) {
     CollectUnbuilt(WcdmaR99NsftRows(), unbuilt);
     CollectUnbuilt(WcdmaListModeNsftRows(), unbuilt);
     CollectUnbuilt(WcdmaHspaNsftRows(), unbuilt);
-    EXPECT_EQ(unbuilt,
-              (std::set<std::string>{"CWcdmaNsftV7Class", "CWcdmaListModeNsftClass",
-                                     "CWcdmaListModeNsftV2Class", "CWcdmaListModeNsftV3Class",
-                                     "CWcdmaListModeNsftV5Class", "CWcdmaListModeNsftV7Class"}));
+    EXPECT_EQ(unbuilt, std::set<std::string>{});
 }
 
 class WcdmaItemRowFactoryTest : public wcdma_testing::WcdmaHandleTest {

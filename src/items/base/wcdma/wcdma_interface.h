@@ -82,6 +82,12 @@ class IWcdmaInterface : public IWcdmaCapabilityInterface {
     bool IsRxPortBroadcastSupported(uint32_t handleId);
     // Band is the band number. True when the band's carkit for the port type is bypassed.
     bool IsCarkitBypassed(uint32_t band, uint32_t portType) const;
+    // The carkit the mapping gives a band's port type; kLegacyCarkitNotFound when it has none.
+    uint8_t GetCarkit(uint32_t bandIndex, uint32_t portType) const {
+        return Carkit(bandIndex, portType);
+    }
+    // The object that switches this item's instrument ports and configures their losses.
+    CRfPortHandleClass& RfPortHandle() { return *m_rfPort; }
 
     static bool QueryWcdmaCalInfoV3(uint32_t handleId, const WcdmaCalInfoQueryV3Request* request,
                                     WcdmaCalInfoConfirmV3* confirm);

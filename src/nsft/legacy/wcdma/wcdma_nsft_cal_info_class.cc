@@ -9,6 +9,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_config_rows.h"
+#include "platform/quor_core_wcdma_records.h"
 #include "platform/quor_core_wcdma_rx_v3_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -29,7 +30,9 @@ const WcdmaNsftCalInfoGeneration kWcdmaNsftV3Generation = {"CWcdmaNsftV3Class",
                                                            "QUOR_3Grf_GetCalInfoV3_r",
                                                            "QUOR_3Grf_GetRssiV3_r",
                                                            "UL1TST_WCDMA_MAX_BAND_SUPPORT",
-                                                           true};
+                                                           true,
+                                                           WcdmaCalInfoForm::kV3,
+                                                           false};
 const WcdmaNsftCalInfoGeneration kWcdmaNsftV5Generation = {"CWcdmaNsftV5Class",
                                                            "V5",
                                                            kWcdmaCalInfoV5EntrySize,
@@ -44,12 +47,36 @@ const WcdmaNsftCalInfoGeneration kWcdmaNsftV5Generation = {"CWcdmaNsftV5Class",
                                                            "QUOR_3Grf_GetCalInfoV5_r",
                                                            "QUOR_3Grf_GetRssiV5_r",
                                                            "UL1TST_WCDMA_BAND_SUPPORT_V5",
+                                                           false,
+                                                           WcdmaCalInfoForm::kV5,
                                                            false};
+// No E-LNA settings; the calibration sequence and the cell powers sit earlier in the entry.
+const WcdmaNsftCalInfoGeneration kWcdmaNsftV7Generation = {"CWcdmaNsftV7Class",
+                                                           "V7",
+                                                           kWcdmaCalInfoV7EntrySize,
+                                                           -1,
+                                                           -1,
+                                                           4,
+                                                           -1,
+                                                           -1,
+                                                           74,
+                                                           -1,
+                                                           -1,
+                                                           "QUOR_3Grf_GetCalInfoV7_r",
+                                                           "QUOR_3Grf_GetRssiV7_r",
+                                                           "UL1TST_WCDMA_BAND_SUPPORT_V7",
+                                                           false,
+                                                           WcdmaCalInfoForm::kV7,
+                                                           true};
 
 namespace {
 
 constexpr unsigned int kRssiTimeoutMs = 20000;
+constexpr uint8_t kMainPath = 1;
+constexpr uint8_t kDiversityPath = 2;
 constexpr uint8_t kBothPaths = 3;
+// The V7 answer: a u16 entry count, then the entries.
+constexpr size_t kV7EntriesAt = 2;
 constexpr char kListModeCommon[] = "WCDMA List Mode NSFT Common Settings";
 
 // The user's RSSI settings, read in the section the read names.
@@ -158,6 +185,10 @@ std::vector<uint8_t> CWcdmaNsftCalInfoClass::CaseBands(bool* ok) const {
         if (!c.present) {
             continue;
         }
+        if (m_generation.skipsUnsupportedBands &&
+            !IsBandSupported(m_handleId, c.bandIndex, GetConfiguredBandMask())) {
+            continue;
+        }
         const uint8_t band = static_cast<uint8_t>(c.bandIndex + 1);
         if (std::find(bands.begin(), bands.end(), band) != bands.end()) {
             continue;
@@ -193,29 +224,54 @@ bool CWcdmaNsftCalInfoClass::GetWcdmaCalInfoV5(uint32_t, WcdmaCalInfoRequest* re
     return ok;
 }
 
+bool CWcdmaNsftCalInfoClass::GetWcdmaCalInfoV7(uint32_t handleId, WcdmaCalInfoRequest* request) {
+    return GetWcdmaCalInfoV5(handleId, request);
+}
+
+void CWcdmaNsftCalInfoClass::StoreEntry(const uint8_t* entry, const char* method) {
+    // Band number 0 would index before the table: a phone naming it is refused as one naming
+    // a band past it.
+    const uint32_t band = entry[0];
+    if (band == 0 || band > kWcdmaNsftCalInfoBands) {
+        char detail[48];
+        std::snprintf(detail, sizeof detail, "Band %u not support", band);
+        FailAs(4005, detail, method);
+    }
+    std::memcpy(m_calInfo[band - 1].data(), entry, m_generation.entrySize);
+}
+
 void CWcdmaNsftCalInfoClass::QueryCalInfo() {
     const std::string method = std::string("GetNsft") + m_generation.version + "Config";
-    WcdmaCalInfoRecord record{};
-    const bool answered = m_generation.rxGainTableAt < 0 ? GroupCalInfoBands(m_handleId, &record)
-                                                         : GetWcdmaCalInfo(m_handleId, &record);
-    if (!answered) {
-        FailAs(4001, m_generation.calInfoCommand, method.c_str());
-    }
     for (auto& entry : m_calInfo) {
         entry.fill(0);
     }
+    if (m_generation.form == WcdmaCalInfoForm::kV7) {
+        WcdmaCalInfoV7Record record{};
+        if (!GetWcdmaCalInfo(m_handleId, &record)) {
+            FailAs(4001, m_generation.calInfoCommand, method.c_str());
+        }
+        uint16_t answered = 0;
+        std::memcpy(&answered, record.bytes, sizeof answered);
+        const std::string transfer = Qualified("TransferToWcdmaCalBandInfoV7");
+        Log(m_handleId, "%s() DUT support band number:(%u)", transfer.c_str(), answered);
+        const uint32_t count = std::min<uint32_t>(answered, kWcdmaCalInfoMaxBands);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* entry = &record.bytes[kV7EntriesAt + i * m_generation.entrySize];
+            Log(m_handleId, "[Transfer] Band:(%u), Band Index:(%d)", entry[0], entry[0] - 1);
+            StoreEntry(entry, "TransferToWcdmaCalBandInfoV7");
+        }
+        return;
+    }
+    WcdmaCalInfoRecord record{};
+    const bool answered = m_generation.form == WcdmaCalInfoForm::kV3
+                              ? GroupCalInfoBands(m_handleId, &record)
+                              : GetWcdmaCalInfo(m_handleId, &record);
+    if (!answered) {
+        FailAs(4001, m_generation.calInfoCommand, method.c_str());
+    }
     const uint32_t count = std::min<uint32_t>(record.count, kWcdmaCalInfoMaxBands);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* entry = &record.entries[i * m_generation.entrySize];
-        // Band number 0 would index before the table: a phone naming it is refused as one
-        // naming a band past it.
-        const uint32_t band = entry[0];
-        if (band == 0 || band > kWcdmaNsftCalInfoBands) {
-            char detail[48];
-            std::snprintf(detail, sizeof detail, "Band %u not support", band);
-            FailAs(4005, detail, method.c_str());
-        }
-        std::memcpy(m_calInfo[band - 1].data(), entry, m_generation.entrySize);
+        StoreEntry(&record.entries[i * m_generation.entrySize], method.c_str());
     }
 }
 
@@ -236,13 +292,71 @@ double CWcdmaNsftCalInfoClass::GetLnaModeDlPower(uint32_t bandIndex, uint32_t ln
     return power / 32.0;
 }
 
-CWcdmaNsftCalInfoClass::PathRssi CWcdmaNsftCalInfoClass::ReadBothPaths(uint32_t testCase,
-                                                                       uint32_t bandIndex,
-                                                                       uint32_t lnaMode,
-                                                                       const char* method) {
+WcdmaGainSelectConfirm CWcdmaNsftCalInfoClass::SelectGainsV7(uint32_t bandIndex, uint32_t lnaMode,
+                                                             uint8_t antenna, double power,
+                                                             bool twoPort) {
+    WcdmaGainSelectRequestV7 selection{};
+    selection.antenna_path = antenna;
+    selection.power_mode = 0;
+    selection.rx_cal_sequency =
+        EntryByte(bandIndex, m_generation.calSequenceAt + static_cast<int>(LnaIndex(lnaMode)));
+    selection.rx_dl_power = static_cast<int16_t>(power * 32.0);
+    WcdmaGainSelectConfirm gains{};
+    QueryGainFromTargetV7(m_handleId, selection, &gains);
+    Log(m_handleId, "Downlink power                : %2.3f(%5d) (dB),", power,
+        selection.rx_dl_power);
+    if (!twoPort) {
+        return gains;
+    }
+    // The two-port form names each path's gains on its own line.
+    Log(m_handleId,
+        "Gain value         (Main Path): %2.3f(%5d) (dB), Digital gain value (Main Path): "
+        "%2.3f(%5d) (dB)",
+        gains.rx_rf_gain / 32.0, gains.rx_rf_gain, gains.rx_digital_gain / 32.0,
+        gains.rx_digital_gain);
+    Log(m_handleId,
+        "Gain value         (Div Path): %2.3f(%5d) (dB), Digital gain value (Div Path): "
+        "%2.3f(%5d) (dB)",
+        gains.rxd_rf_gain / 32.0, gains.rxd_rf_gain, gains.rxd_digital_gain / 32.0,
+        gains.rxd_digital_gain);
+    return gains;
+}
+
+CWcdmaNsftCalInfoClass::PathRssi CWcdmaNsftCalInfoClass::ReadRssiV7(
+    uint32_t testCase, uint8_t antenna, const WcdmaGainSelectConfirm& gains, const char* method) {
+    WcdmaRssiRequestV7 request{};
+    request.hwAgc = m_hwAgc ? 1 : 0;
+    request.marker = 0xFF;
+    request.antenna = antenna;
+    request.uarfcn = m_cases[testCase].downlinkUarfcn;
+    request.rxmRfGain = gains.rx_rf_gain;
+    request.rxdRfGain = gains.rxd_rf_gain;
+    request.rxmDigitalGain = gains.rx_digital_gain;
+    request.rxdDigitalGain = gains.rxd_digital_gain;
+    WcdmaRssiConfirmV7 confirm{};
+    Calls().QUOR_3Grf_GetRssiV7_r(static_cast<int>(m_handleId), kRssiTimeoutMs, &request, &confirm);
+    if (confirm.ok == 0) {
+        FailAs(4001, ErrorDetailCommand(m_generation.rssiCommand, 0), method);
+    }
+    return PathRssi{confirm.rxmRssi, confirm.rxdRssi};
+}
+
+CWcdmaNsftCalInfoClass::PathRssi CWcdmaNsftCalInfoClass::ReadPaths(uint32_t testCase,
+                                                                   uint32_t bandIndex,
+                                                                   uint32_t lnaMode,
+                                                                   uint8_t antenna, bool twoPort,
+                                                                   const char* method) {
     const WcdmaNsftCalInfoGeneration& g = m_generation;
-    const int k = static_cast<int>(LnaIndex(lnaMode));
     const double power = GetLnaModeDlPower(bandIndex, lnaMode);
+    if (g.form == WcdmaCalInfoForm::kV7) {
+        const WcdmaGainSelectConfirm gains =
+            SelectGainsV7(bandIndex, lnaMode, antenna, power, twoPort);
+        if (!twoPort) {
+            LogGainLines(gains);
+        }
+        return ReadRssiV7(testCase, antenna, gains, method);
+    }
+    const int k = static_cast<int>(LnaIndex(lnaMode));
     WcdmaGainSelectRequest selection{};
     selection.rx_elna_bypass = EntryByte(bandIndex, g.rxBypassAt + k);
     selection.rxd_elna_bypass = EntryByte(bandIndex, g.rxdBypassAt + k);
@@ -255,22 +369,14 @@ CWcdmaNsftCalInfoClass::PathRssi CWcdmaNsftCalInfoClass::ReadBothPaths(uint32_t 
     selection.rx_gain_table = EntryByte(bandIndex, g.rxGainTableAt);
     selection.rxd_gain_table = EntryByte(bandIndex, g.rxdGainTableAt);
     WcdmaGainSelectConfirm gains{};
-    if (g.rxGainTableAt < 0) {
+    if (g.form == WcdmaCalInfoForm::kV3) {
         QueryGainFromTarget(m_handleId, selection, &gains);
     } else {
         QueryGainFromTargetV5(m_handleId, selection, &gains);
     }
     Log(m_handleId, "Downlink power                : %2.3f(%5d) (dB),", power,
         selection.rx_dl_power);
-    Log(m_handleId,
-        "Gain value         (Main Path): %2.3f(%5d) (dB), Gain value         (Div Path): "
-        "%2.3f(%5d) (dB)",
-        gains.rx_rf_gain / 32.0, gains.rx_rf_gain, gains.rxd_rf_gain / 32.0, gains.rxd_rf_gain);
-    Log(m_handleId,
-        "Digital gain value (Main Path): %2.3f(%5d) (dB), Digital gain value (Div Path): "
-        "%2.3f(%5d) (dB)",
-        gains.rx_digital_gain / 32.0, gains.rx_digital_gain, gains.rxd_digital_gain / 32.0,
-        gains.rxd_digital_gain);
+    LogGainLines(gains);
 
     WcdmaRssiRequestV5 request{};
     WcdmaRssiRequestV3& r = request.v3;
@@ -290,7 +396,7 @@ CWcdmaNsftCalInfoClass::PathRssi CWcdmaNsftCalInfoClass::ReadBothPaths(uint32_t 
     request.reserved[1] = selection.rxd_gain_table;
     WcdmaRssiConfirmV3 confirm{};
     const int id = static_cast<int>(m_handleId);
-    if (g.rxGainTableAt < 0) {
+    if (g.form == WcdmaCalInfoForm::kV3) {
         Calls().QUOR_3Grf_GetRssiV3_r(id, kRssiTimeoutMs, &request.v3, &confirm);
     } else {
         Calls().QUOR_3Grf_GetRssiV5_r(id, kRssiTimeoutMs, &request, &confirm);
@@ -301,11 +407,23 @@ CWcdmaNsftCalInfoClass::PathRssi CWcdmaNsftCalInfoClass::ReadBothPaths(uint32_t 
     return PathRssi{confirm.rxmRssi, confirm.rxdRssi};
 }
 
+void CWcdmaNsftCalInfoClass::LogGainLines(const WcdmaGainSelectConfirm& gains) const {
+    Log(m_handleId,
+        "Gain value         (Main Path): %2.3f(%5d) (dB), Gain value         (Div Path): "
+        "%2.3f(%5d) (dB)",
+        gains.rx_rf_gain / 32.0, gains.rx_rf_gain, gains.rxd_rf_gain / 32.0, gains.rxd_rf_gain);
+    Log(m_handleId,
+        "Digital gain value (Main Path): %2.3f(%5d) (dB), Digital gain value (Div Path): "
+        "%2.3f(%5d) (dB)",
+        gains.rx_digital_gain / 32.0, gains.rx_digital_gain, gains.rxd_digital_gain / 32.0,
+        gains.rxd_digital_gain);
+}
+
 void CWcdmaNsftCalInfoClass::MeasureRssi(uint32_t testCase, uint32_t bandIndex, uint32_t lnaMode,
                                          bool) {
     Log(m_handleId, "%s::MeasureRssi()", m_generation.className);
     RetrieveTempIdx();
-    const PathRssi rssi = ReadBothPaths(testCase, bandIndex, lnaMode, "MeasureRssi");
+    const PathRssi rssi = ReadPaths(testCase, bandIndex, lnaMode, kBothPaths, false, "MeasureRssi");
     WcdmaNsftResultRecord& result = m_results[testCase];
     result.mainRssiDbm[lnaMode] = rssi.main / 32.0;
     result.diversityRssiDbm[lnaMode] = rssi.diversity / 32.0;
@@ -320,7 +438,13 @@ void CWcdmaNsftCalInfoClass::MeasureRssiTwoPort(uint32_t testCase, uint32_t band
                                                 bool diversityPath) {
     Log(m_handleId, "%s::MeasureRssiTwoPort()", m_generation.className);
     RetrieveTempIdx();
-    const PathRssi rssi = ReadBothPaths(testCase, bandIndex, lnaMode, "MeasureRssiTwoPort");
+    // V7 measures only the enabled paths; the older forms always answer both.
+    const uint8_t antenna =
+        m_generation.form != WcdmaCalInfoForm::kV7 || (mainPath && diversityPath) ? kBothPaths
+        : diversityPath                                                           ? kDiversityPath
+                                                                                  : kMainPath;
+    const PathRssi rssi =
+        ReadPaths(testCase, bandIndex, lnaMode, antenna, true, "MeasureRssiTwoPort");
     WcdmaNsftResultRecord& result = m_results[testCase];
     if (mainPath) {
         result.mainRssiDbm[lnaMode] = rssi.main / 32.0;

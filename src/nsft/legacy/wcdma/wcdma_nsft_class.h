@@ -93,6 +93,10 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     static constexpr uint32_t kFirstSupportedBand = 0xFFFFFFFFu;
     // Refreshes the temperature index the RSSI measurements name.
     void RetrieveTempIdx();
+    // The PRACH test of every present case, into the cases' records.
+    void StartPrachTest();
+    // One RSSI pass over the present cases on the paths asked for.
+    void StartRxTestFuction(bool mainPath, bool diversityPath);
 
     // Settings.
     bool m_berFromTester = false;
@@ -136,9 +140,7 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     void MeasurePower(uint32_t testCase, bool minimum);
     void StartTxIlpcTest(uint32_t testCase);
     void StartBerTest(uint32_t testCase);
-    void StartPrachTest();
     void Start2portRssiTest();
-    void StartRxTestFuction(bool mainPath, bool diversityPath);
     // The RSSI request's answer in dBm: the RxD form (both paths) or the single-path one
     // (diversity 0), in the low-power-mode form when the phone has it; 4001 when invalid.
     void ReadRssi(const WcdmaRssiRequest& request, bool withRxd, double* mainDbm,

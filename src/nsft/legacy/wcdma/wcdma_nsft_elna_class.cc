@@ -205,7 +205,7 @@ double CWcdmaNsftV2Class::GetLnaModeDlPower(uint32_t bandIndex, uint32_t lnaMode
 void CWcdmaNsftV2Class::ReadElnaRssi(uint32_t testCase, uint32_t bandIndex, uint32_t lnaMode,
                                      bool twoPort, const char* method, double* main,
                                      double* diversity) {
-    Log(m_handleId, "CWcdmaNsftV2Class::%s()", method);
+    Log(m_handleId, "%s::%s()", GetClassName(), method);
     RetrieveTempIdx();
     WcdmaElnaRssiRequest request{};
     request.valid = 1;

@@ -1,8 +1,8 @@
-// The WCDMA step test of the phones that answer their Rx calibration information (V3, V5):
-// the RSSI rows tested at the cell powers the phone's own entries name, measured through the
-// gains the phone selects; the band list of the query, a phone naming a band past the table,
-// the user's powers and LNA modes, a lossy cable, noise, a receiver the bench makes fail, and
-// every call failing.
+// The WCDMA step test of the phones that answer their Rx calibration information (V3, V5,
+// V7): the RSSI rows tested at the cell powers the phone's own entries name, measured through
+// the gains the phone selects (V7 naming the paths it measures); the band list of the query,
+// a phone naming a band past the table, the user's powers and LNA modes, and for every
+// generation a lossy cable, noise, a receiver the bench makes fail, and every call failing.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,7 @@ struct Layout {
 };
 constexpr Layout kV3Layout{5, 82};
 constexpr Layout kV5Layout{5, 104};
+constexpr Layout kV7Layout{4, 74};
 
 template <typename Entry>
 Entry EntryOf(int band, const Layout& layout) {
@@ -69,6 +70,9 @@ class CalInfoTest : public ItemRunTest<Item> {
         if (std::is_same<Item, CWcdmaNsftV5Class>::value) {
             quorsim::wcdma_rx_v3::SetCalInfoEntryV5(
                 this->Id(), band, EntryOf<quorsim::wcdma_rx_v3::CalInfoEntryV5>(band, kV5Layout));
+        } else if (std::is_same<Item, CWcdmaNsftV7Class>::value) {
+            quorsim::wcdma_rx_v3::SetCalInfoEntryV7(
+                this->Id(), band, EntryOf<quorsim::wcdma_rx_v3::CalInfoEntryV7>(band, kV7Layout));
         } else {
             quorsim::wcdma_rx_v3::SetCalInfoEntry(
                 this->Id(), band, EntryOf<quorsim::wcdma_rx_v3::CalInfoEntry>(band, kV3Layout));
@@ -92,10 +96,30 @@ class CalInfoTest : public ItemRunTest<Item> {
             }
         }
     }
+
+    // The antenna fields of the V7 measurements, in order.
+    std::vector<std::string> Antennas() const {
+        std::vector<std::string> antennas;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(this->Id())) {
+            if (e.function == "QUOR_3Grf_GetRssiV7_r") {
+                const size_t at = e.fields.find("antenna=");
+                antennas.push_back(at == std::string::npos ? "" : e.fields.substr(at + 8, 1));
+            }
+        }
+        return antennas;
+    }
 };
 
 using V3Test = CalInfoTest<CWcdmaNsftV3Class>;
 using V5Test = CalInfoTest<CWcdmaNsftV5Class>;
+using V7Test = CalInfoTest<CWcdmaNsftV7Class>;
+// What every generation's RSSI test shares: the cable, noise, a failing receiver and every
+// call failing.
+template <typename Item>
+using CalInfoGenerationTest = CalInfoTest<Item>;
+using CalInfoGenerations =
+    ::testing::Types<CWcdmaNsftV3Class, CWcdmaNsftV5Class, CWcdmaNsftV7Class>;
+TYPED_TEST_SUITE(CalInfoGenerationTest, CalInfoGenerations);
 
 TEST_F(V3Test, RssiRowsAreTestedAtTheCellPowersOfThePhonesEntries) {
     ASSERT_EQ(Run(), 0u) << Log();
@@ -136,6 +160,44 @@ TEST_F(V5Test, TheV5EntryAndCommandsCarryTheSameTest) {
     EXPECT_EQ(Sent("QUOR_3Grf_GetRssiV3_r"), 0u);
 }
 
+// V7: no E-LNA settings, the sequence and powers earlier in the entry, and a measurement that
+// names both paths.
+TEST_F(V7Test, TheV7EntryAndMeasurementCarryTheSameTest) {
+    ASSERT_EQ(Run(), 0u) << Log();
+    ExpectRssiRows(0.0, true);
+    EXPECT_EQ(Antennas(), std::vector<std::string>(6, "3")) << "three modes of two cases";
+    EXPECT_EQ(Sent("QUOR_3Grf_GetCalInfoV7_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_3Grf_GainSelectFromPowerV7_r"), 6u);
+    EXPECT_EQ(Sent("QUOR_3Grf_GetRssiV3_r") + Sent("QUOR_3Grf_GetRssiV5_r"), 0u);
+    EXPECT_EQ(driver_testing::LinesWith("[Transfer] Band:(8), Band Index:(7)").size(), 1u) << Log();
+    EXPECT_EQ(driver_testing::LinesWith("DUT support band number:(2)").size(), 1u);
+    EXPECT_EQ(driver_testing::LinesWith("-------------- WCDMA NSFT V7 start --------------").size(),
+              1u);
+
+    // A phone naming band 20 in its entry: refused, never stored past the table.
+    Fresh();
+    quorsim::wcdma_rx_v3::SetCalInfoEntryV7(
+        Id(), 8, EntryOf<quorsim::wcdma_rx_v3::CalInfoEntryV7>(20, kV7Layout));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(Failure(), 4005u);
+    EXPECT_EQ(driver_testing::LinesWith("Band 20 not support").size(), 1u) << Log();
+    EXPECT_EQ(Sent("QUOR_3Grf_GetRssiV7_r"), 0u);
+}
+
+// Each pass of V7's two-port test names only its own path.
+TEST_F(V7Test, TwoPortPassesNameOnlyTheirOwnPath) {
+    SetFlags({START_FLAG_WCDMA_RXD_TWO_PORT});
+    ASSERT_EQ(Run(TwoCaseCfg() + "[WCDMA Common]\r\nDisable RX Port Broadcast = 1\r\n"), 0u)
+        << Log();
+    ExpectRssiRows(0.0, true);
+    std::vector<std::string> expected(6, "1");
+    expected.insert(expected.end(), 6, "2");
+    EXPECT_EQ(Antennas(), expected);
+    EXPECT_EQ(driver_testing::LinesWith("Gain value         (Div Path): ").size(), 12u)
+        << "each pass logs both paths' gains on their own lines";
+    EXPECT_EQ(driver_testing::LinesWith("RSSI value         (Div Path): ").size(), 6u);
+}
+
 // The two-port passes measure through the same gains; each pass keeps only its own path, so
 // a diversity port lossier than the main one (both compensated) still reads the truth.
 TEST_F(V3Test, TwoPortPassesKeepEachPathsOwnReading) {
@@ -154,7 +216,7 @@ TEST_F(V3Test, TwoPortPassesKeepEachPathsOwnReading) {
     EXPECT_EQ(Sent("QUOR_3Grf_GetRssiV3_r"), 12u) << "one pass per path";
 }
 
-TEST_F(V3Test, ALossyCableCompensatedReadsTheTruthAndAnUncompensatedOneFails) {
+TYPED_TEST(CalInfoGenerationTest, ALossyCableCompensatedReadsTheTruthAndAnUncompensatedOneFails) {
     struct Case {
         const char* what;
         Link link;
@@ -163,37 +225,37 @@ TEST_F(V3Test, ALossyCableCompensatedReadsTheTruthAndAnUncompensatedOneFails) {
     for (const Case& c : {Case{"6 dB compensated by the port", {1.5, 1.5, 8.0, 8.0}, 0.0},
                           Case{"12 dB nobody states", {1.5, 1.5, 14.0, 2.0}, 12.0}}) {
         SCOPED_TRACE(c.what);
-        Fresh();
-        UseLink(c.link);
-        const uint32_t result = Run();
-        ExpectRssiRows(c.readsLowDb, c.readsLowDb == 0.0);
+        this->Fresh();
+        this->UseLink(c.link);
+        const uint32_t result = this->Run();
+        this->ExpectRssiRows(c.readsLowDb, c.readsLowDb == 0.0);
         EXPECT_EQ(result, c.readsLowDb == 0.0 ? 0u : 1u);
         if (c.readsLowDb != 0.0) {
-            EXPECT_EQ(LastCode(), 4000u);
+            EXPECT_EQ(this->LastCode(), 4000u);
         }
     }
 }
 
-TEST_F(V3Test, NoiseScattersTheRssiAroundTheTruthWithinTheWindow) {
+TYPED_TEST(CalInfoGenerationTest, NoiseScattersTheRssiAroundTheTruthWithinTheWindow) {
     quorsim::rf::SetNoise({0.1, 0.0, 0.3, 0.0});
-    ASSERT_EQ(Run(), 0u) << Log();
+    ASSERT_EQ(this->Run(), 0u) << this->Log();
     for (int m = 0; m < 3; ++m) {
-        EXPECT_NEAR(Row("PRxRSSI[" + std::to_string(m) + "]", 1).value, kModeDbm[m] + kMainRxGainDb,
-                    1.5);
+        EXPECT_NEAR(this->Row("PRxRSSI[" + std::to_string(m) + "]", 1).value,
+                    kModeDbm[m] + kMainRxGainDb, 1.5);
     }
 }
 
-TEST_F(V3Test, AReceiverTheBenchDeafensFailsItsRowsThenTheRun) {
-    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+TYPED_TEST(CalInfoGenerationTest, AReceiverTheBenchDeafensFailsItsRowsThenTheRun) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(this->Id());
     truth.rx[{SimRat::kWcdma, kBand8.number, 0}].lossDb = 15.0;
-    quorsim::truth::Set(Id(), truth);
-    EXPECT_EQ(Run(), 1u);
-    EXPECT_EQ(LastCode(), 4000u);
+    quorsim::truth::Set(this->Id(), truth);
+    EXPECT_EQ(this->Run(), 1u);
+    EXPECT_EQ(this->LastCode(), 4000u);
     for (int m = 0; m < 3; ++m) {
-        const S_REPORT_ITEM_T row = Row("PRxRSSI[" + std::to_string(m) + "]", 2);
+        const S_REPORT_ITEM_T row = this->Row("PRxRSSI[" + std::to_string(m) + "]", 2);
         EXPECT_NEAR(row.value, kModeDbm[m] - 15.0, kRssiTolDb);
         EXPECT_EQ(row.result, 0);
-        EXPECT_EQ(Row("PRxRSSI[" + std::to_string(m) + "]", 1).result, 1);
+        EXPECT_EQ(this->Row("PRxRSSI[" + std::to_string(m) + "]", 1).result, 1);
     }
 }
 
@@ -264,8 +326,8 @@ TEST_F(V3Test, TheBandListAndTheEntriesTheQueryAccepts) {
     EXPECT_EQ(Sent("QUOR_3Grf_GetRssiV3_r"), 0u);
 }
 
-TEST_F(V3Test, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
-    ExpectEachCallFailsTheRun([this] { return Run(); });
+TYPED_TEST(CalInfoGenerationTest, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
+    this->ExpectEachCallFailsTheRun([this] { return this->Run(); });
 }
 
 }  // namespace

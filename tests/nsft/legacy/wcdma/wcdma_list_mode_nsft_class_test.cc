@@ -1,0 +1,401 @@
+// The WCDMA list-mode test on the bench: twelve cases of one port group in plans of the
+// instrument's maximum, the sequence settings every plan carries, the step test's rows from
+// the translated results (compared with a step run of the same cases and with the truth),
+// the ILPC segments judged by their blocks' status, a phone that cannot synchronise, the
+// diversity pass and PRACH test after the list, a lossy compensated cable, noise, a phone the
+// bench makes fail, and every call failing.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "nsft/legacy/wcdma/wcdma_list_mode_nsft_class.h"
+#include "nsft/legacy/wcdma/wcdma_nsft_bench_fixture.h"
+#include "quorsim/wcdma_list.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace wcdma_nsft_testing;
+
+constexpr int kCases = 12;
+// The list's cell powers of the LNA modes high, mid and low: the CFG's defaults.
+constexpr double kListDbm[3] = {-30.0, -50.0, -70.0};
+
+// Twelve band 1 cases on channels 20 UARFCN apart, cables stated 0.
+std::string TwelveCaseCfg(const std::string& common = "") {
+    std::string text =
+        "[WCDMA Common]\r\nWCDMA_BAND = 0x81\r\n[WCDMA NSFT Common Settings]\r\n"
+        "Min Power Average High (dBm) = -49\r\nRSSI Test = Y\r\n" +
+        common;
+    for (int n = 1; n <= kCases; ++n) {
+        const int uplink = 9650 + 20 * (n - 1);
+        text += "[WCDMA NSFT Test Case_" + std::to_string(n) +
+                "]\r\nBand Indicator = 0\r\nDownlink Channel = " + std::to_string(uplink + 950) +
+                "\r\nUplink Channel = " + std::to_string(uplink) +
+                "\r\nCable Loss Input (dB) = 0\r\nCable Loss Output (dB) = 0\r\n"
+                "ILPC Test Segments = EF\r\n";
+    }
+    return text;
+}
+
+class ListModeTest : public ItemRunTest<CWcdmaListModeNsftClass> {
+  protected:
+    void SetUp() override {
+        ItemRunTest::SetUp();
+        SetFlags({START_FLAG_WCDMA_NSFT_LIST_MODE});
+    }
+    uint32_t Run(const std::string& cfg = TwelveCaseCfg()) { return RunItem(cfg); }
+
+    // What the truth gives every case of a good run: its maximum power, both ILPC segments
+    // passing, no BER at the default level, the main RSSI at the list's cell powers.
+    void ExpectTruthRows(double maxLowDb = 0.0, double tolDb = kThermalDb) {
+        for (uint32_t n = 1; n <= kCases; ++n) {
+            SCOPED_TRACE(n);
+            const S_REPORT_ITEM_T max = Row("MaxPower", n);
+            EXPECT_NEAR(max.value, TrueMaxDbm(kBand1) - maxLowDb, tolDb);
+            EXPECT_NEAR(Row("MinPower", n).value, TrueMinDbm(kBand1) - maxLowDb, tolDb);
+            EXPECT_EQ(Row("ILPC.E", n).result, 1);
+            EXPECT_EQ(Row("ILPC.F", n).result, 1);
+            EXPECT_EQ(Row("BER[-70]", n).value, 0.0);
+            for (int m = 0; m < 3; ++m) {
+                EXPECT_NEAR(Row("PRxRSSI[" + std::to_string(m) + "]", n).value,
+                            kListDbm[m] + kMainRxGainDb, 0.25 + tolDb);
+            }
+        }
+    }
+};
+
+TEST_F(ListModeTest, TwelveCasesRunInPlansOfTheInstrumentsMaximumAndPassAgainstTheTruth) {
+    for (const uint16_t maximum : {5, 0}) {
+        SCOPED_TRACE(maximum);
+        Fresh();
+        quorsim::wcdma_list::SetMaxFrequencies(Id(), maximum);
+        ASSERT_EQ(Run(), 0u) << Log();
+        const std::vector<unsigned> sizes = {5, 5, 2};
+        ASSERT_EQ(item_->DutPlans().size(), 3u);
+        ASSERT_EQ(item_->TesterPlans().size(), 3u);
+        std::vector<std::string> starts;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "QUOR_3Grf_NSFT_List_Mode_Start_r") {
+                starts.push_back(e.fields);
+            }
+        }
+        EXPECT_EQ(starts, (std::vector<std::string>{"timeout=15000 frequencies=5",
+                                                    "timeout=15000 frequencies=5",
+                                                    "timeout=9000 frequencies=2"}));
+        int next = 0;
+        for (size_t p = 0; p < 3; ++p) {
+            const WcdmaListDutRequest& request = item_->DutPlans()[p]->request;
+            const WcdmaListTesterPlan& plan = *item_->TesterPlans()[p];
+            EXPECT_EQ(request.frequencyCount, sizes[p]);
+            EXPECT_EQ(plan.frequencyCount, sizes[p]);
+            // The instrument's sequence byte 20 reads 0: every plan sends 10.
+            EXPECT_EQ(request.sequence[20], 10);
+            EXPECT_EQ(plan.sequence[20], 10);
+            for (size_t j = 0; j < sizes[p]; ++j, ++next) {
+                EXPECT_EQ(request.uplinkUarfcn[j], 9650 + 20 * next);
+                EXPECT_EQ(plan.downlinkUarfcn[j], 9650u + 20 * next + 950);
+                EXPECT_EQ(request.testMask[j], 70);
+            }
+            EXPECT_EQ(plan.lnaModeDownlinkDbm[2], kListDbm[2]);
+        }
+        ExpectTruthRows();
+        EXPECT_EQ(Sent("VANTIX_WCDMA_LIST_MODE_NSFT_FetchTestPlanResult_r"), 3u);
+    }
+}
+
+// The list's rows are the step test's: a step run of the same cases on a fresh bench gives
+// every Tx and BER row the same value and verdict.
+TEST_F(ListModeTest, EveryTxAndBerRowEqualsTheStepRunsOfTheSameCases) {
+    ASSERT_EQ(Run(), 0u) << Log();
+    const std::vector<S_REPORT_ITEM_T> list = driver_testing::g_rows;
+    Fresh();
+    SetFlags({START_FLAG_WCDMA_NSFT_TPC, START_FLAG_WCDMA_NSFT_BER});
+    UseCfg(TwelveCaseCfg());
+    CWcdmaNsftClass step(handle_, id_);
+    ASSERT_EQ(step.Run(), 0u) << Log();
+    size_t compared = 0;
+    for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
+        const std::string item = row.item;
+        if (item.find("RSSI") != std::string::npos) {
+            continue;  // the list measures RSSI at its own cell powers
+        }
+        SCOPED_TRACE(item + " of case " + std::to_string(row.testCase));
+        int found = 0;
+        for (const S_REPORT_ITEM_T& own : list) {
+            if (item == own.item && own.testCase == row.testCase) {
+                ++found;
+                EXPECT_NEAR(own.value, row.value, 2 * kThermalDb);
+                EXPECT_EQ(own.result, row.result);
+                EXPECT_EQ(own.upperLimit, row.upperLimit);
+            }
+        }
+        EXPECT_EQ(found, 1);
+        ++compared;
+    }
+    EXPECT_GT(compared, static_cast<size_t>(kCases * 20));
+}
+
+// The list's own ILPC switch: the check is left out unless its value holds an "N"; the step
+// test's switch, when on, leaves it out whatever the list's says.
+TEST_F(ListModeTest, TheListsIlpcSwitchLeavesTheCheckOutUnlessItHoldsAnN) {
+    struct Case {
+        const char* keys;
+        bool checked;
+    };
+    for (const Case& c : {Case{"", true}, Case{"List Mode Bypass ILPC Check = N\r\n", true},
+                          Case{"List Mode Bypass ILPC Check = No\r\n", true},
+                          Case{"List Mode Bypass ILPC Check = Y\r\n", false},
+                          Case{"List Mode Bypass ILPC Check = \r\n", false}}) {
+        SCOPED_TRACE(c.keys);
+        Fresh();
+        ASSERT_EQ(Run(TwelveCaseCfg() + "[WCDMA List Mode NSFT Common Settings]\r\n" + c.keys), 0u)
+            << Log();
+        EXPECT_EQ(Rows("ILPC.E", 1).size(), c.checked ? 1u : 0u);
+    }
+    Fresh();
+    ASSERT_EQ(Run(TwelveCaseCfg("Bypass ILPC Check = Y\r\n") +
+                  "[WCDMA List Mode NSFT Common Settings]\r\nList Mode Bypass ILPC Check = N\r\n"),
+              0u);
+    EXPECT_TRUE(Rows("ILPC.E", 1).empty());
+}
+
+// Without a case: the presetting alone, no plan, no phone list, and a passing check.
+TEST_F(ListModeTest, WithoutACaseOnlyThePresettingRuns) {
+    ASSERT_EQ(Run("[WCDMA Common]\r\nWCDMA_BAND = 0x81\r\n"), 0u) << Log();
+    EXPECT_TRUE(item_->DutPlans().empty());
+    EXPECT_EQ(Sent("VANTIX_WCDMA_LIST_MODE_NSFT_PreSetting_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_3Grf_NSFT_List_Mode_Start_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_WCDMA_LIST_MODE_NSFT_InitiateTestPlan_r"), 0u);
+}
+
+TEST_F(ListModeTest, APhoneThatCannotSynchroniseFailsTheList) {
+    quorsim::wcdma_list::SetFaults(Id(), {1});
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(Failure(), 4006u);
+    EXPECT_EQ(driver_testing::LinesWith("Status is sync CS fail").size(), 1u) << Log();
+    EXPECT_EQ(Sent("VANTIX_WCDMA_LIST_MODE_NSFT_FetchTestPlanResult_r"), 0u);
+}
+
+// Two ports without a broadcast: the diversity pass after the list measures at the list's
+// cell powers through its own (lossier, compensated) port, and the PRACH test runs; both keep
+// their values over the list's results.
+TEST_F(ListModeTest, TheDiversityPassAndPrachAfterTheListKeepTheirValues) {
+    quorsim::rf::SetTrueLoss(Id(), kPorts[2], 2, {{8000, 5.0}});
+    quorsim::ports::SetBandLoss(SimRat::kWcdma, 0, 2, kCarkit, {{8000, 5.0}});
+    SetFlags(
+        {START_FLAG_WCDMA_RXD_TWO_PORT, START_FLAG_WCDMA_RXD_CHECK, START_FLAG_WCDMA_NSFT_PRACH});
+    ASSERT_EQ(Run(TwelveCaseCfg() + "[WCDMA Common]\r\nDisable RX Port Broadcast = 1\r\n"), 0u)
+        << Log();
+    EXPECT_EQ(driver_testing::LinesWith("CWcdmaNsftClass::StartPrachTest()").size(), 1u);
+    for (uint32_t n = 1; n <= kCases; ++n) {
+        SCOPED_TRACE(n);
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_NEAR(Row("DRxRSSI[" + std::to_string(m) + "]", n).value,
+                        kListDbm[m] + kDiversityRxGainDb, 0.3);
+        }
+        // The preamble at int(-50 - (-73.3)) = 23 dBm through the PRF 24 level backed off 1 dB.
+        EXPECT_NEAR(Row("BurstPowerError", n).value,
+                    Output(kBand1, 0, TrueCode(kBand1, 0, 24.0), 1.0) - 23.0, kThermalDb);
+    }
+}
+
+// Two ports on an instrument that broadcasts: every receive port of the plan opens in one
+// record (main port 3, diversity port 4, both 4 dB and compensated: the bench compensates a
+// broadcast's ports with the band's main table), and the phone's confirm carries the
+// diversity rows. A failed port lookup fails the run before the plan.
+TEST_F(ListModeTest, TheBroadcastOpensThePlansReceivePortsInOneRecord) {
+    const auto prepare = [this] {
+        SetFlags({START_FLAG_WCDMA_RXD_TWO_PORT, START_FLAG_WCDMA_RXD_CHECK});
+        phone_.calibrationItems[9] = 4;  // the confirm's diversity RSSI is measured
+        DescribePhone();
+        // The instrument library resolves the carkit the phone has no mapping for (14).
+        for (const int carkit : {kCarkit, 14}) {
+            quorsim::ports::SetPort(SimRat::kWcdma, 0, carkit, 1, 3, Id());
+            quorsim::ports::SetPort(SimRat::kWcdma, 0, carkit, 2, 4, Id());
+        }
+        quorsim::rf::SetTrueLoss(Id(), 3, 1, {{8000, 4.0}});
+        quorsim::rf::SetTrueLoss(Id(), 4, 2, {{8000, 4.0}});
+        for (const int type : {1, 2}) {
+            quorsim::ports::SetBandLoss(SimRat::kWcdma, 0, type, kCarkit, {{8000, 4.0}});
+        }
+    };
+    prepare();
+    ASSERT_EQ(Run(), 0u) << Log();
+    size_t switches = 0;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "VANTIX_WCDMA_SwitchMultiRxPorts_r") {
+            ++switches;
+            EXPECT_EQ(e.fields, "count=2 ports=3,4");
+        }
+    }
+    EXPECT_EQ(switches, 3u) << "one per plan";
+    for (uint32_t n = 1; n <= kCases; ++n) {
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_NEAR(Row("DRxRSSI[" + std::to_string(m) + "]", n).value,
+                        kListDbm[m] + kDiversityRxGainDb, 0.3);
+        }
+    }
+
+    const size_t lookups = Sent("VANTIX_WCDMA_GetRfPort_r");
+    Fresh();
+    prepare();
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_WCDMA_GetRfPort_r";
+    spec.handle = Id();
+    spec.nthCall = static_cast<unsigned int>(lookups);  // the last plan's diversity port
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_NE(Failure(), 0u);
+    EXPECT_EQ(Sent("VANTIX_WCDMA_LIST_MODE_NSFT_InitiateTestPlan_r"), 2u);
+}
+
+TEST(WcdmaListRxPorts, TheRecordCountsEveryPortAndPutsTheMainOneFirst) {
+    struct Case {
+        std::vector<WcdmaListRxPorts> frequencies;
+        std::vector<int> record;  // count, then the ports
+    };
+    const std::optional<uint8_t> none;
+    std::vector<WcdmaListRxPorts> many;
+    for (uint8_t p = 1; p <= 10; ++p) {
+        many.push_back({none, p});
+    }
+    for (const Case& c : {Case{{{3, 4}, {5, 4}}, {3, 5, 3, 4}}, Case{{{2, 3}}, {2, 2, 3}},
+                          Case{{{none, 6}}, {1, 0, 6}}, Case{many, {8, 0, 1, 2, 3, 4, 5, 6, 7}}}) {
+        const RfPortList record = WcdmaListRxPortRecord(c.frequencies);
+        std::vector<int> got = {record.enablePortCount};
+        for (size_t n = 0; n + 1 < c.record.size(); ++n) {
+            got.push_back(record.rfPort[n]);
+        }
+        EXPECT_EQ(got, c.record);
+    }
+}
+
+TEST_F(ListModeTest, ALossyCableCompensatedReadsTheTruthAndAnUncompensatedOneFails) {
+    struct Case {
+        const char* what;
+        Link link;
+        double readsLowDb;
+    };
+    for (const Case& c : {Case{"6 dB compensated by the port", {7.5, 7.5, 2.0, 2.0}, 0.0},
+                          Case{"6 dB nobody states", {7.5, 1.5, 2.0, 2.0}, 6.0}}) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        UseLink(c.link);
+        const uint32_t result = Run();
+        for (uint32_t n = 1; n <= kCases; ++n) {
+            const S_REPORT_ITEM_T max = Row("MaxPower", n);
+            EXPECT_NEAR(max.value, TrueMaxDbm(kBand1) - c.readsLowDb, 0.05);
+            EXPECT_EQ(max.result, c.readsLowDb == 0.0 ? 1 : 0);
+        }
+        EXPECT_EQ(result, c.readsLowDb == 0.0 ? 0u : 1u);
+        if (c.readsLowDb != 0.0) {
+            EXPECT_EQ(LastCode(), 4000u);
+        }
+    }
+}
+
+TEST_F(ListModeTest, NoiseScattersTheFiguresAroundTheTruth) {
+    quorsim::rf::SetNoise({0.1, 0.0, 0.2, 0.0});
+    ASSERT_EQ(Run(), 0u) << Log();
+    ExpectTruthRows(0.0, 0.6);
+}
+
+// A miscalibrated top PA level sends 26 dBm: every case's maximum power fails, every other
+// row is still written, then the check fails.
+TEST_F(ListModeTest, APhoneSendingTooMuchFailsItsMaximumPowerRows) {
+    Calibrate(kBand1, 26.0);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(LastCode(), 4000u);
+    for (uint32_t n = 1; n <= kCases; ++n) {
+        const S_REPORT_ITEM_T max = Row("MaxPower", n);
+        EXPECT_NEAR(max.value, Output(kBand1, 0, TrueCode(kBand1, 0, 26.0)), kThermalDb);
+        EXPECT_GT(max.value, max.upperLimit);
+        EXPECT_EQ(max.result, 0);
+        EXPECT_EQ(Rows("ILPC.F", n).size(), 1u);
+    }
+}
+
+// With the diversity pass and the PRACH test after the list, so that their calls are swept
+// too.
+TEST_F(ListModeTest, EachCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
+    const auto flags = [this] {
+        SetFlags({START_FLAG_WCDMA_NSFT_LIST_MODE, START_FLAG_WCDMA_RXD_TWO_PORT,
+                  START_FLAG_WCDMA_RXD_CHECK, START_FLAG_WCDMA_NSFT_PRACH});
+    };
+    flags();
+    ExpectEachCallFailsTheRun(
+        [this] {
+            return Run(TwelveCaseCfg() + "[WCDMA Common]\r\nDisable RX Port Broadcast = 1\r\n");
+        },
+        flags);
+}
+
+// The translation of one frequency without the bench: counts above 32,767 read unsigned, no
+// bit counted fails, RSSI by the generation's unit, the segment status 0 passing.
+TEST(WcdmaListTranslation, CountsRssiAndSegmentStatus) {
+    auto confirm = std::make_unique<WcdmaListDutConfirm>();
+    std::memset(confirm.get(), 0, sizeof *confirm);
+    auto record = std::make_unique<WcdmaNsftResultRecord>();
+    struct Case {
+        uint16_t bits, errors;
+        double berPct;
+    };
+    for (const Case& c : {Case{20000, 1000, 5.0}, Case{40000, 20000, 50.0}, Case{0, 0, 100.0}}) {
+        confirm->bits[3].value = static_cast<int16_t>(c.bits);
+        confirm->errorBits[3].value = static_cast<int16_t>(c.errors);
+        confirm->mainRssi[3][1] = -300;
+        confirm->diversityRssi[3][1] = -300;
+        std::memset(record.get(), 0, sizeof *record);
+        TranslateWcdmaListDutFrequency(*confirm, 3, 4.0, false, record.get());
+        EXPECT_DOUBLE_EQ(record->berPct, c.berPct) << c.bits;
+        EXPECT_DOUBLE_EQ(record->mainRssiDbm[1], -75.0);
+        EXPECT_DOUBLE_EQ(record->diversityRssiDbm[1], 0.0);
+        TranslateWcdmaListDutFrequency(*confirm, 3, 32.0, true, record.get());
+        EXPECT_DOUBLE_EQ(record->diversityRssiDbm[1], -9.375);
+    }
+
+    auto area = std::make_unique<WcdmaListResultArea>();
+    std::memset(area.get(), 0, sizeof *area);
+    for (const uint8_t status : {0, 1}) {
+        for (size_t k = 0; k < 2; ++k) {
+            size_t offset = 0;
+            ASSERT_TRUE(WcdmaListIlpcOffset(2, k, &offset));
+            WcdmaListIlpcSegment segment{};
+            segment.status = status;
+            segment.stepCount = 250;  // more than the block holds
+            segment.stepPowerDbm[199] = -7.0;
+            std::memcpy(area->ilpc + offset, &segment, sizeof segment);
+        }
+        TranslateWcdmaListTesterFrequency(*area, 2, record.get());
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(record->ilpc[k].passed, status == 0 ? 1 : 0);
+            EXPECT_EQ(record->ilpc[k].powerCount, 200u);
+            EXPECT_EQ(record->ilpc[k].powerDbm[199], -7.0);
+        }
+    }
+}
+
+TEST(WcdmaListSequence, ZerosBecomeTheDefaultsAndTheReservedWordsClear) {
+    uint8_t sequence[kWcdmaListSequenceBytes];
+    std::memset(sequence, 0xAB, sizeof sequence);
+    sequence[20] = 0;
+    sequence[24] = sequence[25] = 0;
+    NormalizeWcdmaListSequence(sequence);
+    EXPECT_EQ(sequence[20], 10);
+    EXPECT_EQ(sequence[24] | (sequence[25] << 8), 2);
+    EXPECT_EQ(sequence[22] | sequence[23] | sequence[26] | sequence[27], 0);
+    EXPECT_EQ(sequence[21], 0xAB);
+    sequence[20] = 7;
+    NormalizeWcdmaListSequence(sequence);
+    EXPECT_EQ(sequence[20], 7) << "a value the instrument gives is kept";
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
