@@ -18,6 +18,14 @@
 namespace QUORCalibrationLibrary {
 namespace wifi {
 
+// A case's wait in whole milliseconds: none for 0 or less, the largest count beyond it.
+uint32_t WifiWaitMs(double ms);
+// The attempts of a channel: "Retry" + 1, and one when "Retry" is below 0 (no attempt would
+// keep a result that was never measured).
+int32_t WifiAttempts(int32_t retry);
+// A printf-formatted line of a log or report (at most 511 characters).
+std::string WifiText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The instrument's presetting and cable-loss group: 0 for channels 0-14, 1 for 184-196, 2 for
 // 36-64, 3 for 68-96, 4 for 100-144, 5 for 149-163, 6 for 165-181, 14 for any other.
 uint32_t OlderBandGroup(int32_t channel);

@@ -44,32 +44,8 @@ constexpr int kReportRowName = 0;
 constexpr int kReportDownlinkMHz = 6;
 constexpr int kReportPath = 12;
 
-uint32_t WholeMs(double ms) {
-    if (!(ms > 0.0))
-        return 0;
-    return ms >= static_cast<double>(std::numeric_limits<uint32_t>::max())
-               ? std::numeric_limits<uint32_t>::max()
-               : static_cast<uint32_t>(ms);
-}
-
-// The attempts of a channel: "Retry" + 1, and one when "Retry" is below 0 (no attempt would
-// keep a result that was never measured).
-int32_t AttemptsOf(int32_t retry) {
-    return retry < 0 ? 1 : retry + 1;
-}
-
 int HalfDbSteps(double dbm) {
     return static_cast<int>(dbm * 2.0);
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[4096];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
 }
 
 uint32_t ChannelMHz(int32_t channel, int32_t channelType) {
@@ -374,8 +350,8 @@ void CWifiRVXNsftClass::TxAttempt(const wifi::WifiTxTestCase& c, size_t index, i
                 selector, c.Register_Write_Count);
             std::string offsets = "Offset =", values = "Value =";
             for (int32_t j = 0; j < count; ++j) {
-                offsets += Format(" %X,", c.Register_Write_Offset[j]);
-                values += Format(" %X,", c.Register_Write_Value[j]);
+                offsets += wifi::WifiText(" %X,", c.Register_Write_Offset[j]);
+                values += wifi::WifiText(" %X,", c.Register_Write_Value[j]);
             }
             Log(m_handleId, "%s", offsets.c_str());
             Log(m_handleId, "%s", values.c_str());
@@ -461,7 +437,7 @@ void CWifiRVXNsftClass::TxAttempt(const wifi::WifiTxTestCase& c, size_t index, i
     Require(started, 4001, "SP_QUOR_WiFi_RVX_DBDCStartTX_r() FAIL!");
     Log(m_handleId, "mr = %d", static_cast<int>(started));
     m_txRunning = true;
-    PauseMilliseconds(WholeMs(c.delay_ms));
+    PauseMilliseconds(wifi::WifiWaitMs(c.delay_ms));
     if (trigger != wifi::RvxTriggerKind::None) {
         Log(m_handleId, "SP_QUOR_WiFi_RVX_GetAFactor_r()");
         unsigned int factor = 0, ldpc = 0, pe = 0, txPe = 0, lsig = 0;
@@ -501,6 +477,26 @@ void CWifiRVXNsftClass::TxAttempt(const wifi::WifiTxTestCase& c, size_t index, i
     lock.Release();
 }
 
+void CWifiRVXNsftClass::WalkChannels(const std::vector<int32_t>& channels, int32_t channelType,
+                                     const std::function<bool(size_t, int32_t)>& measure) {
+    const size_t count = std::min(channels.size(), static_cast<size_t>(kMaxChannels));
+    for (size_t index = 0; index < count; ++index) {
+        const int32_t channel = channels[index];
+        if (channel <= 0)
+            break;
+        const uint32_t khz =
+            wifi::ChannelToFrequencyKHz(wifi::WifiDialect::RvxStep, channel, channelType);
+        if (khz == 0)
+            continue;
+        Log(m_handleId, "channel = %d, freqkHz = %d", channel, static_cast<int>(khz));
+        m_dump.channel = static_cast<uint32_t>(channel);
+        m_dump.frequencyMHz = khz / 1000u;
+        m_dump.pass = false;
+        if (measure(index, channel))
+            break;
+    }
+}
+
 void CWifiRVXNsftClass::StartWifiTxTest() {
     m_direction = kTx;
     Log(m_handleId, "CWifiRVXNsftClass::StartWifiTxTest(), size is %d",
@@ -521,21 +517,8 @@ void CWifiRVXNsftClass::StartWifiTxTest() {
         Log(m_handleId, "DBDC_band = %d, PassDumpCR = %d", c.DBDC_band, c.PassDumpCR ? 1 : 0);
         ValidateCase(kTx, c.DBDC_band, c.channel_type, c.dbw);
         std::map<int32_t, WifiTxMeasureResult> byChannel;
-        const size_t channels =
-            std::min(c.channel.channels.size(), static_cast<size_t>(kMaxChannels));
-        for (size_t index = 0; index < channels; ++index) {
-            const int32_t channel = c.channel.channels[index];
-            if (channel <= 0)
-                break;
-            const uint32_t khz =
-                wifi::ChannelToFrequencyKHz(wifi::WifiDialect::RvxStep, channel, c.channel_type);
-            if (khz == 0)
-                continue;
-            Log(m_handleId, "channel = %d, freqkHz = %d", channel, static_cast<int>(khz));
-            m_dump.channel = static_cast<uint32_t>(channel);
-            m_dump.frequencyMHz = khz / 1000u;
-            m_dump.pass = false;
-            const int32_t attempts = AttemptsOf(m_settings.retry);
+        WalkChannels(c.channel.channels, c.channel_type, [&](size_t index, int32_t channel) {
+            const int32_t attempts = wifi::WifiAttempts(m_settings.retry);
             for (int32_t attempt = 0; attempt < attempts; ++attempt) {
                 const bool last = attempt + 1 >= attempts;
                 PortSetUp(kTx, c.ANT, channel, c.channel_type);
@@ -569,9 +552,8 @@ void CWifiRVXNsftClass::StartWifiTxTest() {
                 }
             }
             byChannel.emplace(channel, m_txResult);
-            if (m_stopTest)
-                break;
-        }
+            return m_stopTest;
+        });
         m_txResults.emplace(c.case_index, std::move(byChannel));
         if (m_stopTest)
             break;
@@ -655,7 +637,7 @@ wifi::WifiRxChannelResult CWifiRVXNsftClass::RxAttempt(const wifi::WifiRxTestCas
                                                               c.wifi_interval.quor_data),
             4001, "SP_QUOR_WiFi_RVX_DBDCStartRXExt_r() Fail");
     m_rxRunning = true;
-    const uint32_t wait = WholeMs(c.delay_ms);
+    const uint32_t wait = wifi::WifiWaitMs(c.delay_ms);
     PauseMilliseconds(wait);
 
     wifi::WifiRxChannelResult result;
@@ -734,22 +716,9 @@ void CWifiRVXNsftClass::StartWifiRxTest() {
             c.wifi_interval.quor_data, static_cast<int>(m_dbdcBand), c.PassDumpCR ? 1 : 0);
         ValidateCase(kRx, c.DBDC_band, c.channel_type, c.dbw);
         std::map<int32_t, wifi::WifiRxChannelResult> byChannel;
-        const size_t channels =
-            std::min(c.channel.channels.size(), static_cast<size_t>(kMaxChannels));
-        for (size_t index = 0; index < channels; ++index) {
-            const int32_t channel = c.channel.channels[index];
-            if (channel <= 0)
-                break;
-            const uint32_t khz =
-                wifi::ChannelToFrequencyKHz(wifi::WifiDialect::RvxStep, channel, c.channel_type);
-            if (khz == 0)
-                continue;
-            Log(m_handleId, "channel = %d, freqkHz = %d", channel, static_cast<int>(khz));
-            m_dump.channel = static_cast<uint32_t>(channel);
-            m_dump.frequencyMHz = khz / 1000u;
-            m_dump.pass = false;
+        WalkChannels(c.channel.channels, c.channel_type, [&](size_t index, int32_t channel) {
             wifi::WifiRxChannelResult result;
-            const int32_t attempts = AttemptsOf(m_settings.retry);
+            const int32_t attempts = wifi::WifiAttempts(m_settings.retry);
             for (int32_t attempt = 0; attempt < attempts; ++attempt) {
                 const bool last = attempt + 1 >= attempts;
                 PortSetUp(kRx, c.ANT, channel, c.channel_type);
@@ -769,21 +738,24 @@ void CWifiRVXNsftClass::StartWifiRxTest() {
                         LogError(m_handleId, "%s", line.c_str());
                     };
                     if (c.ANT == 0)
-                        judge(result.wifi_rssi,
-                              Format("CWifiTestClass::StartWifiRxTest() CH%d ANT0 RSSI %ld  "
-                                     "(retry %d)",
-                                     channel, static_cast<long>(result.wifi_rssi), attempt));
+                        judge(
+                            result.wifi_rssi,
+                            wifi::WifiText("CWifiTestClass::StartWifiRxTest() CH%d ANT0 RSSI %ld  "
+                                           "(retry %d)",
+                                           channel, static_cast<long>(result.wifi_rssi), attempt));
                     else if (c.ANT == 1 || c.ANT == 4)
-                        judge(result.wifi_another_rssi,
-                              Format("CWifiTestClass::StartWifiRxTest() CH%d ANT%d RSSI %ld  "
-                                     "(retry %d)",
-                                     channel, c.ANT, static_cast<long>(result.wifi_another_rssi),
-                                     attempt));
+                        judge(
+                            result.wifi_another_rssi,
+                            wifi::WifiText("CWifiTestClass::StartWifiRxTest() CH%d ANT%d RSSI %ld  "
+                                           "(retry %d)",
+                                           channel, c.ANT,
+                                           static_cast<long>(result.wifi_another_rssi), attempt));
                     else if (c.ANT == 2)
                         judge(result.wifi_ant2_rssi,
-                              Format("CWifiTestClass::StartWifiRxTest() CH%d ANT2 RSSI %ld  "
-                                     "(retry %d)",
-                                     channel, static_cast<long>(result.wifi_ant2_rssi), attempt));
+                              wifi::WifiText(
+                                  "CWifiTestClass::StartWifiRxTest() CH%d ANT2 RSSI %ld  "
+                                  "(retry %d)",
+                                  channel, static_cast<long>(result.wifi_ant2_rssi), attempt));
                 }
                 if (!failed) {
                     if (c.PassDumpCR) {
@@ -806,9 +778,8 @@ void CWifiRVXNsftClass::StartWifiRxTest() {
             }
             StopRx();
             byChannel.emplace(channel, result);
-            if (m_stopTest)
-                break;
-        }
+            return m_stopTest;
+        });
         m_rxResults.emplace(c.case_index, std::move(byChannel));
         if (m_stopTest)
             break;
@@ -859,9 +830,10 @@ bool CWifiRVXNsftClass::StartRxCheck() {
         const std::string bandwidth = wifi::TranslateToString(d, c.dbw, c.test_condition, 2, is24);
         const std::string rate =
             wifi::TranslateToString(d, c.rate.dll_data, c.test_condition, 5, is24);
-        line(Format("WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: %.2f, ANT: %d",
-                    c.case_index, condition.c_str(), rate.c_str(), bandwidth.c_str(),
-                    c.vsg_power_level, c.ANT));
+        line(wifi::WifiText(
+            "WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: %.2f, ANT: %d",
+            c.case_index, condition.c_str(), rate.c_str(), bandwidth.c_str(), c.vsg_power_level,
+            c.ANT));
         const std::string name = wifi::RvxReportItemName(wifi::CaseDirection::Rx, c.channel_type,
                                                          c.test_condition, c.rate_name, c.bw_name);
         m_reportManager.SetProperty(kReportRowName, name.c_str());
@@ -876,7 +848,7 @@ bool CWifiRVXNsftClass::StartRxCheck() {
                 break;
             const wifi::WifiRxChannelResult& r = found->second;
             const int mhz = static_cast<int>(ChannelMHz(channel, c.channel_type));
-            line(Format("Channel: %d, Frequency: %d MHz", channel, mhz));
+            line(wifi::WifiText("Channel: %d, Frequency: %d MHz", channel, mhz));
             m_reportManager.SetProperty(kReportDownlinkMHz, mhz);
             if ((c.check & wifi::kCheckPer) != 0) {
                 bool pass = false;
@@ -884,8 +856,8 @@ bool CWifiRVXNsftClass::StartRxCheck() {
                     Log(m_handleId, "Here means channel_result.wifi_per invalib, may frame_cnt==0");
                 else
                     pass = m_reportManager.CheckUpperAndReport("PER", "", r.wifi_per, c.per_ulimit);
-                line(Format("PER : %f, spec:(%f), Check Result: %s", r.wifi_per, c.per_ulimit,
-                            verdict[pass]));
+                line(wifi::WifiText("PER : %f, spec:(%f), Check Result: %s", r.wifi_per,
+                                    c.per_ulimit, verdict[pass]));
                 failed = failed || !pass;
             }
             if ((c.check & wifi::kCheckRssi) != 0) {
@@ -893,8 +865,8 @@ bool CWifiRVXNsftClass::StartRxCheck() {
                     const bool pass =
                         m_reportManager.CheckAndReport(item, "", static_cast<double>(rssi),
                                                        c.rssi_upper_limit, c.rssi_lower_limit);
-                    line(Format(format, static_cast<int>(rssi), c.rssi_upper_limit,
-                                c.rssi_lower_limit, verdict[pass]));
+                    line(wifi::WifiText(format, static_cast<int>(rssi), c.rssi_upper_limit,
+                                        c.rssi_lower_limit, verdict[pass]));
                     failed = failed || !pass;
                 };
                 if (c.ANT == 0)
@@ -919,30 +891,31 @@ bool CWifiRVXNsftClass::DumpHeader(std::FILE* out) {
     const wifi::WifiDialect d = wifi::WifiDialect::RvxStep;
     const auto texts = [&](int32_t condition, int32_t dbw, int32_t rate, int32_t type) {
         const bool is24 = type == 0;
-        header += Format("WIFI TEST Condition = %s\n",
-                         wifi::TranslateToString(d, condition, condition, 0, is24).c_str());
-        header += Format("WIFI CBW/DBW = %s\n",
-                         wifi::TranslateToString(d, dbw, condition, 2, is24).c_str());
-        header += Format("WIFI TEST Channel = %d (%d MHz)\n", static_cast<int>(m_dump.channel),
-                         static_cast<int>(m_dump.frequencyMHz));
-        header += Format("WIFI Rate = %s\n",
-                         wifi::TranslateToString(d, rate, condition, 5, is24).c_str());
+        header += wifi::WifiText("WIFI TEST Condition = %s\n",
+                                 wifi::TranslateToString(d, condition, condition, 0, is24).c_str());
+        header += wifi::WifiText("WIFI CBW/DBW = %s\n",
+                                 wifi::TranslateToString(d, dbw, condition, 2, is24).c_str());
+        header +=
+            wifi::WifiText("WIFI TEST Channel = %d (%d MHz)\n", static_cast<int>(m_dump.channel),
+                           static_cast<int>(m_dump.frequencyMHz));
+        header += wifi::WifiText("WIFI Rate = %s\n",
+                                 wifi::TranslateToString(d, rate, condition, 5, is24).c_str());
     };
     const char* verdict = m_dump.pass ? "Pass" : "Fail";
     if (m_settings.DUT_OnOffStress) {
         header = "[DUT OnOff Stress]\n";
     } else if (m_dump.kind == kTx && m_dump.txCase != nullptr) {
         const wifi::WifiTxTestCase& c = *m_dump.txCase;
-        header = Format("[WIFI TX Test Case_%d] [%s]\n", c.case_index, verdict);
+        header = wifi::WifiText("[WIFI TX Test Case_%d] [%s]\n", c.case_index, verdict);
         texts(c.test_condition, c.dbw, c.rate.dll_data, c.channel_type);
-        header += Format("WIFI TX Power = %.2f\n", c.tx_power);
-        header += Format("ANT = %d\n", c.ANT);
+        header += wifi::WifiText("WIFI TX Power = %.2f\n", c.tx_power);
+        header += wifi::WifiText("ANT = %d\n", c.ANT);
     } else if (m_dump.kind == kRx && m_dump.rxCase != nullptr) {
         const wifi::WifiRxTestCase& c = *m_dump.rxCase;
-        header = Format("[WIFI RX Test Case_%d] [%s]\n", c.case_index, verdict);
+        header = wifi::WifiText("[WIFI RX Test Case_%d] [%s]\n", c.case_index, verdict);
         texts(c.test_condition, c.dbw, c.rate.dll_data, c.channel_type);
-        header += Format("VSG power level = %.2f\n", c.vsg_power_level);
-        header += Format("ANT = %d\n", c.ANT);
+        header += wifi::WifiText("VSG power level = %.2f\n", c.vsg_power_level);
+        header += wifi::WifiText("ANT = %d\n", c.ANT);
     }
     header += "==================================\n";
     header += "        Dump debug message        \n";
@@ -957,7 +930,8 @@ bool CWifiRVXNsftClass::DumpRegisters(std::FILE* out, const wifi::CrLine& line) 
     const std::string unit =
         mac ? std::string("MAC") : std::string("RF ") + wifi::CrRfPathName(line.selector);
     const auto where = [&](uint32_t address) {
-        return unit + (mac ? Format(" 0x%08X", address) : Format(" 0x%04X", address));
+        return unit +
+               (mac ? wifi::WifiText(" 0x%08X", address) : wifi::WifiText(" 0x%04X", address));
     };
     const char* readName =
         mac ? "SP_QUOR_WIFI_RVX_MacRegBulkRead_r" : "SP_QUOR_WIFI_RVX_RfRegReadV2_r";
@@ -1009,8 +983,8 @@ bool CWifiRVXNsftClass::DumpRegisters(std::FILE* out, const wifi::CrLine& line) 
             failed(mac ? readName : "SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r", "");
         } else {
             for (uint32_t i = 0; i < count; ++i)
-                entry +=
-                    Format("R : %s = 0x%08X\n", where(line.address + step * i).c_str(), values[i]);
+                entry += wifi::WifiText("R : %s = 0x%08X\n", where(line.address + step * i).c_str(),
+                                        values[i]);
         }
     } else if (!line.write) {
         unsigned int value = 0;
@@ -1019,14 +993,14 @@ bool CWifiRVXNsftClass::DumpRegisters(std::FILE* out, const wifi::CrLine& line) 
         if (r != 0)
             failed(readName, "");
         else if (line.access != wifi::CrAccess::Bits)
-            entry = Format("R : %s = 0x%08X\n", where(line.address).c_str(), value);
+            entry = wifi::WifiText("R : %s = 0x%08X\n", where(line.address).c_str(), value);
         else if (!wifi::CrBitsValid(line))
             wrongBits();
         else
-            entry =
-                Format("R : %s Bits %lu-%lu = 0x%08X\n", where(line.address).c_str(),
-                       static_cast<unsigned long>(line.bitEnd),
-                       static_cast<unsigned long>(line.bitStart), wifi::CrExtractBits(value, line));
+            entry = wifi::WifiText("R : %s Bits %lu-%lu = 0x%08X\n", where(line.address).c_str(),
+                                   static_cast<unsigned long>(line.bitEnd),
+                                   static_cast<unsigned long>(line.bitStart),
+                                   wifi::CrExtractBits(value, line));
     } else if (line.access == wifi::CrAccess::Bits) {
         Log(m_handleId, "BitStart = %lu, BitEnd = %lu, CR_Val = 0x%08X, Max_Val = 0x%012llX",
             static_cast<unsigned long>(line.bitStart), static_cast<unsigned long>(line.bitEnd),
@@ -1046,9 +1020,10 @@ bool CWifiRVXNsftClass::DumpRegisters(std::FILE* out, const wifi::CrLine& line) 
             if (w != 0)
                 failed(writeName, ": Write Error");
             else
-                entry = Format("W : %s To Bits %lu-%lu = 0x%08X\n", where(line.address).c_str(),
-                               static_cast<unsigned long>(line.bitEnd),
-                               static_cast<unsigned long>(line.bitStart), line.value);
+                entry =
+                    wifi::WifiText("W : %s To Bits %lu-%lu = 0x%08X\n", where(line.address).c_str(),
+                                   static_cast<unsigned long>(line.bitEnd),
+                                   static_cast<unsigned long>(line.bitStart), line.value);
         }
     } else {
         Log(m_handleId, "ulData = 0x%08X", line.value);
@@ -1057,7 +1032,7 @@ bool CWifiRVXNsftClass::DumpRegisters(std::FILE* out, const wifi::CrLine& line) 
         if (w != 0)
             failed(writeName, "");
         else
-            entry = Format("W : %s = 0x%08X\n", where(line.address).c_str(), line.value);
+            entry = wifi::WifiText("W : %s = 0x%08X\n", where(line.address).c_str(), line.value);
     }
     if (entry.find(" Fail") == std::string::npos)
         Log(m_handleId, "%s", entry.c_str());
@@ -1091,7 +1066,8 @@ bool CWifiRVXNsftClass::DumpLine(std::FILE* out, const wifi::CrLine& line) {
                 LogError(m_handleId, "SP_QUOR_WiFi_SendScript_r() Fail");
                 return std::fputs((line.text + " Fail\n").c_str(), out) >= 0;
             }
-            return std::fputs(Format("Driver :\n%s\n", confirm.confirm).c_str(), out) >= 0;
+            return std::fputs((std::string("Driver :\n") + confirm.confirm + "\n").c_str(), out) >=
+                   0;
         }
         case wifi::CrKind::Error:
             if (line.error == "Wrong Prefix" || line.error == "Wrong action: not Read or Write)")

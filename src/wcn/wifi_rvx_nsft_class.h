@@ -13,7 +13,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/instrument_wcn_records.h"
 #include "wcn/wifi_nsft_class.h"
@@ -42,6 +44,11 @@ class CWifiRVXNsftClass : public CWifiNSFTClass {
 
     void StartWifiTxTest();
     void StartWifiRxTest();
+    // The channels of a case in list order (at most 100, ending at the first not above 0),
+    // skipping those without a frequency; each sets the dump's channel, frequency and a failed
+    // verdict before `measure`, which answers whether the walk ends after it.
+    void WalkChannels(const std::vector<int32_t>& channels, int32_t channelType,
+                      const std::function<bool(size_t, int32_t)>& measure);
     void OpenAdapter(Direction direction);
     void CloseAdapter(Direction direction);
     void ValidateCase(Direction direction, int32_t caseBand, int32_t channelType, int32_t dbw);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -162,21 +163,16 @@ class WifiRvxOnBench : public driver_testing::DriverTest {
 // Step 3 on a plain bench, with noise, and on a lossy cable that the cable loss compensates:
 // every figure is the truth's, every check line passes.
 TEST_F(WifiRvxOnBench, WorkPackageRunPassesOnEveryBench) {
-    struct Bench {
-        const char* name;
-        double noiseDb;
-        double trueLossDb;
-        double configuredDb;
-    };
-    const Bench benches[] = {
-        {"plain", 0.0, 0.0, 0.0}, {"noise", 0.2, 0.0, 0.0}, {"lossy cable", 0.0, 8.5, 8.5}};
-    for (const Bench& b : benches) {
-        SCOPED_TRACE(b.name);
-        quorsim::NoiseSigma noise;
-        noise.powerDb = b.noiseDb;
-        noise.rxLevelDb = b.noiseDb;
-        quorsim::rf::SetNoise(noise);
-        UseLink(Id(), b.trueLossDb, b.configuredDb);
+    // Each bench: its Tx and Rx noise and the link's true loss with the loss configured for it.
+    const std::array<std::array<double, 3>, 3> benches = {{{0.0, 0.0, 0.0},    // plain
+                                                           {0.2, 0.0, 0.0},    // noise
+                                                           {0.0, 8.5, 8.5}}};  // lossy cable
+    for (const auto& [noiseDb, trueLossDb, configuredDb] : benches) {
+        SCOPED_TRACE(testing::Message() << noiseDb << " dB noise, " << trueLossDb << " dB cable");
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = sigma.rxLevelDb = noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        UseLink(Id(), trueLossDb, configuredDb);
         UseCfg(WorkPackageCfg());
         quorsim::journal::Clear();
         const size_t before = ReportLines("Check Result").size();
@@ -195,7 +191,7 @@ TEST_F(WifiRvxOnBench, WorkPackageRunPassesOnEveryBench) {
         EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 2u);
         EXPECT_EQ(Sent("SP_QUOR_WIFI_CLOSE_r"), 0u);
 
-        const double tolerance = 4.0 * b.noiseDb + 1e-9;
+        const double tolerance = 4.0 * noiseDb + 1e-9;
         struct Channel {
             int caseNumber, type, channel, antenna;
         };
@@ -211,10 +207,10 @@ TEST_F(WifiRvxOnBench, WorkPackageRunPassesOnEveryBench) {
         // Rx: no frame lost well above the sensitivity; the RSSI of the selected antenna.
         const wifi::WifiRxChannelResult& five = item_->RxResults().at(4).at(40);
         EXPECT_DOUBLE_EQ(five.wifi_per, 0.0);
-        EXPECT_NEAR(five.wifi_rssi, -60 + w.rssiGainDb[0], 4.0 * b.noiseDb + 0.5);
+        EXPECT_NEAR(five.wifi_rssi, -60 + w.rssiGainDb[0], 4.0 * noiseDb + 0.5);
         const wifi::WifiRxChannelResult& two = item_->RxResults().at(5).at(11);
         EXPECT_DOUBLE_EQ(two.wifi_per, 0.0);
-        EXPECT_NEAR(two.wifi_another_rssi, -65 + w.rssiGainDb[1], 4.0 * b.noiseDb + 0.5);
+        EXPECT_NEAR(two.wifi_another_rssi, -65 + w.rssiGainDb[1], 4.0 * noiseDb + 0.5);
 
         // Tx 4 channels x 5 checks, Rx one PER and one RSSI line per channel: all pass.
         const std::vector<std::string> all = ReportLines("Check Result");
