@@ -328,6 +328,31 @@ TEST_F(WifiRvxDumpOnBench, TheDumpFileHoldsTheBenchRegisterFile) {
     EXPECT_EQ(twice.size(), 2 * dump.size());
 }
 
+// The DUT on/off stress mode runs only the stress script's dump, under its own header; with
+// the dump off it sends nothing at all.
+TEST_F(WifiRvxDumpOnBench, StressModeRunsOnlyTheStressDump) {
+    const std::string stress =
+        "DUT OnOff Stress = ON\r\nDUT OnOff CR Script Path = " + script_ + "\r\n";
+    for (const char* dump : {"off", "on"}) {
+        SCOPED_TRACE(dump);
+        UseCfg(Common(0, stress + "Auto dump CR log = " + dump + "\r\n") +
+               TxCase(1, "11AC", "5G", "36", 0, 0));
+        quorsim::journal::Clear();
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_OpenAdapter_r"), 0u);
+        EXPECT_EQ(Sent("VANTIX_WCN_WIFI_CheckWaveform_r"), 0u);
+        EXPECT_EQ(Sent("VANTIX_WCN_WIFI_TX_FetchResult_r"), 0u);
+        const std::string file = testing_support::ReadFile(folder_.File("run_CR.log"));
+        if (std::string(dump) == "off") {
+            EXPECT_EQ(Sent("SP_QUOR_WIFI_RVX_MacRegBulkRead_r"), 0u);
+            EXPECT_TRUE(file.empty());
+        } else {
+            EXPECT_EQ(Sent("SP_QUOR_WIFI_RVX_MacRegBulkRead_r"), 4u);  // MAC, bulk, re-read, bits
+            EXPECT_EQ(file.find("[DUT OnOff Stress]\n===="), 0u) << file;
+        }
+    }
+}
+
 // An absent script is reported and stops nothing; no dump file appears.
 TEST_F(WifiRvxDumpOnBench, AnAbsentScriptIsLoggedAndTheTestGoesOn) {
     UseCfg(Common(0, "Auto dump CR log = on\r\nTX CR Script Path = " + folder_.File("none.txt") +
@@ -401,6 +426,68 @@ TEST_F(WifiRvxOnBench, AnUnderCompensatedCableShiftsEveryReading) {
                 1e-9);
     EXPECT_EQ(item_->RxResults().at(2).at(40).wifi_rssi,
               -64 + wcn::TruthOf(Id()).wifi.rssiGainDb[0]);
+}
+
+// A chip that does not describe itself: the Tx test cannot run (4004), the Rx test runs
+// without dual-band concurrency (the band mode set, no swap, every case on band 0).
+TEST_F(WifiRvxOnBench, ACapabilityQueryThatFailsEndsTxButNotRx) {
+    wcn::Knobs knobs = wcn::KnobsOf(Id());
+    knobs.wifiCapabilityFails = 1;
+    wcn::SetKnobs(Id(), knobs);
+    UseCfg(Common(0) + TxCase(1, "11AC", "5G", "36", 0, 0));
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 4004);
+    EXPECT_EQ(Detail(), "SP_QUOR_WiFi_RVX_GetChipCapability_r() not support");
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_CLOSE_r"), 1u);
+
+    UseCfg(Common(0) + RxCase(1, "11AC", "5G", "40", -60.0, 0, "DBDC band = 1\r\n"));
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 0) << Detail();
+    EXPECT_EQ(JournalledFields("SP_QUOR_WiFi_RVX_SetBandMode_r"),
+              (std::vector<std::string>{"timeout=5000 mode=1,1,0,0"}));
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_GetBandModeV2_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_AntSwapSet_r"), 0u);
+    EXPECT_NE(JournalledFields("SP_QUOR_WiFi_RVX_DBDCStartRXExt_r")[0].find("band=0 path=1"),
+              std::string::npos);
+    EXPECT_EQ(item_->RxResults().at(1).at(40).wifi_rssi,
+              -60 + wcn::TruthOf(Id()).wifi.rssiGainDb[0]);
+}
+
+// A normal close that fails is the run's failure; the clean-up does not close the adapter
+// again but still closes WiFi.
+TEST_F(WifiRvxOnBench, AFailingNormalCloseIsNotRepeated) {
+    UseCfg(Common(0) + TxCase(1, "11AC", "5G", "36", 0, 0));
+    quorsim::FailureSpec failure;
+    failure.function = "SP_QUOR_WiFi_RVX_CloseAdapter_r";
+    failure.handle = Id();
+    quorsim::failures::Inject(failure);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 4001);
+    EXPECT_NE(Detail().find("SP_QUOR_WiFi_RVX_CloseAdapter_r() FAIL!"), std::string::npos);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_CLOSE_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStopTX_r"), 1u);  // the channel's own stop only
+}
+
+// The trigger-based frames: an 11AX HE_TB case sends the resource units and asks the A-factor;
+// an 11BE EHT_TB case sends the second form with only its segment valid (44 bytes); an 11AX
+// case of another preamble sends neither. The RU power goes in half-dB steps.
+TEST_F(WifiRvxOnBench, TriggerBasedCasesSendTheirResourceUnits) {
+    UseCfg(Common(0) +
+           TxCase(1, "11AX", "5G", "36", 0, 0,
+                  "WIFI Preamble = HE_TB\r\nWIFI TB RU_ALLOCATION = 61\r\n") +
+           TxCase(2, "11BE", "5G", "149", 0, 0,
+                  "WIFI Preamble = EHT_TB_UL_OFDMA\r\nWIFI TB RU_SEG = 2\r\n") +
+           TxCase(3, "11AX", "5G", "40", 0, 0, "WIFI Preamble = HE_SU\r\n"));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0) << Detail();
+    EXPECT_EQ(JournalledFields("SP_QUOR_WiFi_RVX_SetRUSettings_r"),
+              (std::vector<std::string>{"timeout=5000 band=0 segments=1 alloc=61 power=30"}));
+    EXPECT_EQ(JournalledFields("SP_QUOR_WIFI_RVX_SetRUSettingsV2_Alias_r"),
+              (std::vector<std::string>{"timeout=5000 band=0 valid=0010 length2=44"}));
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_GetAFactor_r"), 2u);
+    EXPECT_EQ(Sent("VANTIX_WCN_WIFI_TX_FetchResult_r"), 3u);
 }
 
 // Fault 35, step 8: in multi-DUT mode 2 the port set-up and the measurement hold the shared
