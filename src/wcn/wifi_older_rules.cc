@@ -222,7 +222,7 @@ CaseTexts TxTextsOf(const TxCheckStyle& style, const WifiTxTestCase& c) {
 
 OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                               const OlderTxResults& results, const UpperLimitRow& loLeakageRow,
-                              const TxCheckStyle& style) {
+                              const TxCheckStyle& style, const TxCheckRows& rows) {
     OlderCheckOutcome out;
     if (results.empty())
         return out;
@@ -242,14 +242,18 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
             "WIFI TX Test case: %d, Condition: %s, Rate: %s, %s, Tx power: "
             "%.2f, ANT: %d",
             c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(), c.tx_power, c.ANT));
+        if (rows.caseStarted)
+            rows.caseStarted(c);
         for (int32_t ch : c.channel.channels) {
             const auto found = byCase->second.find(ch);
             if (found == byCase->second.end())
                 break;
             const WifiTxMeasureResult& r = found->second;
             const WifiTxSpec& spec = c.spec;
-            out.lines.push_back(WifiText("Channel: %d, Frequency: %d MHz", ch,
-                                         ReportMHz(style, c.channel.channel_type, ch)));
+            const int32_t mhz = ReportMHz(style, c.channel.channel_type, ch);
+            out.lines.push_back(WifiText("Channel: %d, Frequency: %d MHz", ch, mhz));
+            if (rows.channel)
+                rows.channel(mhz);
             const auto fail = [&](bool pass) { out.failed = out.failed || !pass; };
             if ((c.check & kCheckPower) != 0) {
                 const bool nan = std::isnan(r.outputPowerDbm);
@@ -258,6 +262,9 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                 const bool pass = !nan && spec.min_power <= r.outputPowerDbm &&
                                   r.outputPowerDbm <= spec.max_power;
                 fail(pass);
+                if (!nan && rows.range)
+                    rows.range("OutputPower", "dBm", r.outputPowerDbm, spec.max_power,
+                               spec.min_power);
                 if (!nan || style.invalidValueRows)
                     out.lines.push_back(
                         WifiText("Output power: %f, spec: <MIN, MAX>(%f, %f), Check "
@@ -271,6 +278,9 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                 const double tolerance = std::fabs(spec.freq_tolerance);
                 const bool pass = !nan && std::fabs(r.frequencyErrorPpm) <= tolerance;
                 fail(pass);
+                if (!nan && rows.range)
+                    rows.range("FrequencyError", "ppm", r.frequencyErrorPpm, spec.freq_tolerance,
+                               -spec.freq_tolerance);
                 if (!nan || style.invalidValueRows)
                     out.lines.push_back(
                         WifiText("Frequency error : %f(ppm), spec: <MIN, MAX>(%f, %f), "
@@ -283,6 +293,8 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                 if (nan)
                     out.notes.push_back("Here means channel_result.wifi_evm invalib");
                 const bool pass = !nan && r.evmDb <= spec.evm;
+                if (rows.upper)
+                    rows.upper("EVM", "dB", r.evmDb, spec.evm);
                 out.lines.push_back(WifiText(c.test_condition == 0
                                                  ? "EVM : %f, spec:(%f), Check Result: %s"
                                                  : "EVM : %f(dB), spec:(%f), Check Result: %s",
@@ -303,6 +315,8 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
             }
             if ((c.check & kCheckSem) != 0) {
                 const bool pass = r.semResult != 0;
+                if (rows.flag)
+                    rows.flag("SEM", !pass);
                 out.lines.push_back(WifiText("SEM : Check Result: %s", Verdict(pass)));
                 fail(pass);
             }

@@ -102,9 +102,22 @@ struct TxCheckStyle {
 };
 inline constexpr TxCheckStyle kOlderTxCheck{WifiDialect::Older, false, true};
 inline constexpr TxCheckStyle kRvxStepTxCheck{WifiDialect::RvxStep, true, false};
+// Where a check's report rows go, when it writes them: a case's rows begin (its item name and
+// path), a channel's rows begin (its frequency), a range row, an upper-limit row and a fail
+// flag. The check's verdicts are its own; the rows carry the same comparisons. An unset
+// function writes nothing.
+struct TxCheckRows {
+    std::function<void(const WifiTxTestCase&)> caseStarted;
+    std::function<void(int32_t frequencyMHz)> channel;
+    std::function<void(const char* item, const char* unit, double value, double upper,
+                       double lower)>
+        range;
+    std::function<void(const char* item, const char* unit, double value, double upper)> upper;
+    std::function<void(const char* item, bool failed)> flag;
+};
 OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                               const OlderTxResults& results, const UpperLimitRow& loLeakageRow,
-                              const TxCheckStyle& style);
+                              const TxCheckStyle& style, const TxCheckRows& rows = {});
 OlderCheckOutcome CheckOlderRx(const std::vector<WifiRxTestCase>& cases,
                                const OlderRxResults& results);
 

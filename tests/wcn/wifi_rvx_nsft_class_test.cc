@@ -167,6 +167,8 @@ TEST_F(WifiRvxOnBench, WorkPackageRunPassesOnEveryBench) {
     const std::array<std::array<double, 3>, 3> benches = {{{0.0, 0.0, 0.0},    // plain
                                                            {0.2, 0.0, 0.0},    // noise
                                                            {0.0, 8.5, 8.5}}};  // lossy cable
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    driver_testing::g_rows.clear();
     for (const auto& [noiseDb, trueLossDb, configuredDb] : benches) {
         SCOPED_TRACE(testing::Message() << noiseDb << " dB noise, " << trueLossDb << " dB cable");
         quorsim::NoiseSigma sigma;
@@ -218,6 +220,31 @@ TEST_F(WifiRvxOnBench, WorkPackageRunPassesOnEveryBench) {
         EXPECT_EQ(lines.size(), 20u + 4u);
         for (const std::string& line : lines)
             EXPECT_NE(line.find("Check Result: PASS"), std::string::npos) << line;
+        // One report row per channel and check, with the CFG text's limits, the measured
+        // value and a pass; the Rx rows under the case's item name.
+        struct Rows {
+            const char* item;
+            size_t count;
+            double lower, upper;
+        };
+        for (const Rows& r : {Rows{"OutputPower", 4, 12.0, 18.0},
+                              Rows{"FrequencyError", 4, -20, 20}, Rows{"LOLeakage", 4, 0.0, -15.0},
+                              Rows{"PER", 2, 0.0, 0.1}, Rows{"RSSI", 2, -90.0, -30.0}}) {
+            const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed(r.item);
+            ASSERT_EQ(rows.size(), r.count) << r.item;
+            for (const S_REPORT_ITEM_T& row : rows) {
+                EXPECT_EQ(row.result, 1) << r.item;
+                EXPECT_DOUBLE_EQ(row.upperLimit, r.upper) << r.item;
+                if (r.lower != 0.0) {
+                    EXPECT_DOUBLE_EQ(row.lowerLimit, r.lower) << r.item;
+                }
+            }
+        }
+        EXPECT_NEAR(driver_testing::RowsNamed("OutputPower")[0].value, TruthPowerDbm(1, 36, 0),
+                    tolerance);
+        EXPECT_EQ(driver_testing::RowsNamed("EVM").size(), 4u);
+        EXPECT_EQ(driver_testing::RowsNamed("SEM").size(), 4u);
+        driver_testing::g_rows.clear();
         EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
     }
 }
