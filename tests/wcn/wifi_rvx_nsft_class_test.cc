@@ -355,6 +355,54 @@ TEST_F(WifiRvxDumpOnBench, TheDumpFileHoldsTheBenchRegisterFile) {
     EXPECT_EQ(twice.size(), 2 * dump.size());
 }
 
+// The script's own faults end only their line: a bulk read beyond 100 registers reads 100, a
+// value that does not fit its bits is refused before anything is read, a wrong action or a
+// lower-case prefix is an error entry, and a refused read is written as failed. A bit-field
+// write changes only its bits of the bench's register.
+TEST_F(WifiRvxDumpOnBench, ScriptFaultsEndOnlyTheirLine) {
+    const std::string script = WriteFile("faults.txt",
+                                         "MAC_BULK 0 80021000 150\n"
+                                         "MAC_BW 1 80020000 4 7 1F\n"
+                                         "MAC 2 10\n"
+                                         "mac 0 10\n"
+                                         "MAC_BW 1 80020000 4 7 A\n"
+                                         "RF 0 F 100\n"
+                                         "MAC 0 80020000");
+    UseCfg(Common(0, "Auto dump CR log = on\r\nTX CR Script Path = " + script + "\r\n") +
+           TxCase(1, "11AC", "5G", "36", 0, 0, "Test pass dump CR = on\r\n"));
+    const uint32_t before = wcn::MacRegister(Id(), 0x80020000);
+    quorsim::FailureSpec failure;
+    failure.function = "SP_QUOR_WIFI_RVX_RfRegReadV2_r";
+    failure.handle = Id();
+    quorsim::failures::Inject(failure);
+    ASSERT_EQ(Run(), 0) << Detail();
+    const uint32_t after = (before & ~0xF0u) | 0xA0u;
+    EXPECT_EQ(wcn::MacRegister(Id(), 0x80020000), after);
+
+    const std::vector<std::string> lines =
+        testing_support::SplitLines(testing_support::ReadFile(folder_.File("run_CR.log")));
+    std::vector<std::string> entries;
+    for (const std::string& line : lines) {
+        if (line.rfind("R :", 0) == 0 || line.rfind("W :", 0) == 0 ||
+            line.find("Fail") != std::string::npos || line.rfind("//", 0) == 0)
+            entries.push_back(line);
+    }
+    ASSERT_EQ(entries.size(), 100u + 6u);
+    char last[64];
+    std::snprintf(last, sizeof last, "R : MAC 0x%08X = 0x%08X", 0x80021000u + 4u * 99u,
+                  wcn::MacRegister(Id(), 0x80021000u + 4u * 99u));
+    EXPECT_EQ(entries[99], last);
+    char reread[64];
+    std::snprintf(reread, sizeof reread, "R : MAC 0x80020000 = 0x%08X", after);
+    EXPECT_EQ(std::vector<std::string>(entries.begin() + 100, entries.end()),
+              (std::vector<std::string>{"MAC_BW 1 80020000 4 7 1F Fail: Wrong Bit Setting",
+                                        "// error message", "// error message",
+                                        "W : MAC 0x80020000 To Bits 7-4 = 0x0000000A",
+                                        "RF 0 F 100 Fail", reread}));
+    EXPECT_EQ(LinesWith("CR_Num(150) over limit and reset to 100").size(), 1u);
+    EXPECT_EQ(LinesWith("Wrong action: not Read or Write)").size(), 1u);
+}
+
 // The DUT on/off stress mode runs only the stress script's dump, under its own header; with
 // the dump off it sends nothing at all.
 TEST_F(WifiRvxDumpOnBench, StressModeRunsOnlyTheStressDump) {
