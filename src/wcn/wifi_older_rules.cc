@@ -279,8 +279,7 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                 const bool pass = !nan && std::fabs(r.frequencyErrorPpm) <= tolerance;
                 fail(pass);
                 if (!nan && rows.range)
-                    rows.range("FrequencyError", "ppm", r.frequencyErrorPpm, spec.freq_tolerance,
-                               -spec.freq_tolerance);
+                    rows.range("FrequencyError", "ppm", r.frequencyErrorPpm, tolerance, -tolerance);
                 if (!nan || style.invalidValueRows)
                     out.lines.push_back(
                         WifiText("Frequency error : %f(ppm), spec: <MIN, MAX>(%f, %f), "

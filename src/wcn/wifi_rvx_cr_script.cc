@@ -103,12 +103,14 @@ CrLine ParseCrLine(const std::string& raw) {
     }
     if (Upper(first) == "DRIVER") {
         line.kind = CrKind::Driver;
-        std::string text =
-            line.text.size() > kDriverTextStart ? line.text.substr(kDriverTextStart) : "";
-        if (!text.empty() && text.back() == '"')
-            text.pop_back();
-        line.driverText = text;
-        return text.empty() ? Error(line, "Driver line without a text") : line;
+        // The form is `Driver "text"`: the text between the quotation marks.
+        const bool quoted = line.text.size() > kDriverTextStart + 1 &&
+                            line.text[kDriverTextStart - 1] == '"' && line.text.back() == '"';
+        if (!quoted)
+            return Error(line, "Driver line without a quoted text");
+        line.driverText =
+            line.text.substr(kDriverTextStart, line.text.size() - kDriverTextStart - 1);
+        return line;
     }
     const bool mac = first.rfind("MAC", 0) == 0;
     const bool rf = first.rfind("RF", 0) == 0;

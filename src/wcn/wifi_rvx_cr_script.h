@@ -35,7 +35,7 @@ struct CrLine {
 // One script line (a line end, "\n" or "\r\n", is dropped first). A register line whose
 // command name has a prefix but no known name gives "Wrong Prefix"; an action other than "0"
 // or "1" gives "Wrong action: not Read or Write)"; missing or unreadable operands and a Driver
-// line without a text give an error line too, so nothing is sent for them.
+// line not of the form `Driver "text"` give an error line too, so nothing is sent for them.
 CrLine ParseCrLine(const std::string& line);
 
 // The bit field check of a bit-field line: start and end within 0-31, end not below start,

@@ -236,6 +236,7 @@ void CWifiRVXNsftClass::OpenAdapter(Direction direction) {
     m_multiDutMode = mode;
     m_dbdcBand = 0;
     m_antenna = wifi::RvxAntennaChoice{};
+    m_carkitChosen = false;
 }
 
 void CWifiRVXNsftClass::CloseAdapter(Direction direction) {
@@ -282,6 +283,13 @@ void CWifiRVXNsftClass::PortSetUp(Direction direction, int32_t ant, int32_t chan
     const wifi::RvxCarkits carkits{m_settings.carkit_24g_core0, m_settings.carkit_24g_core1,
                                    m_settings.carkit_5g_core0, m_settings.carkit_5g_core1};
     m_antenna = wifi::ChooseRvxAntenna(ant, channelType, m_chip, carkits, m_antenna);
+    const bool singleAntenna = ant == 0 || ant == 1;
+    if (!singleAntenna && !m_carkitChosen) {
+        // Nothing chosen before in this test: car kit 0 is a real car kit with its own loss, so
+        // both antennas start on the band's first core instead.
+        m_antenna.carkit = channelType == 0 ? carkits.g24Core0 : carkits.g5Core0;
+    }
+    m_carkitChosen = true;
     if (!tx && (ant < 0 || ant > 2)) {
         // The Rx test takes any other selection as the second antenna's chain.
         m_antenna.antMimo = 4;

@@ -93,6 +93,7 @@ class CWifiRVXNsftClass : public CWifiNSFTClass {
 
     // The attempt's antenna, instrument port and port query.
     wifi::RvxAntennaChoice m_antenna;
+    bool m_carkitChosen = false;  // an attempt of this test has chosen a car kit
     uint32_t m_freqType = wifi::kRvxUnknownFreqType;
     int32_t m_rfPort = 0;
     WifiRfPortRequest m_portQuery{};

@@ -64,7 +64,10 @@ TEST(WifiRvxCrScript, OtherLinesAndErrors) {
         {"MAC_BW 0 10 4", CrKind::Error, "missing or unreadable operand"},
         {"MAC 1 10 xyz", CrKind::Error, "missing or unreadable operand"},
         {"MAC", CrKind::Error, "Wrong action: not Read or Write)"},
-        {"Driver", CrKind::Error, "Driver line without a text"},
+        {"Driver", CrKind::Error, "Driver line without a quoted text"},
+        {"Driver \"abc", CrKind::Error, "Driver line without a quoted text"},
+        {"Driver abc\"", CrKind::Error, "Driver line without a quoted text"},
+        {"Driver \"\"", CrKind::Error, "Driver line without a quoted text"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.line);
@@ -74,12 +77,11 @@ TEST(WifiRvxCrScript, OtherLinesAndErrors) {
     }
 }
 
-// A driver line's text starts after `Driver "` and loses its closing quotation mark, also in a
-// file with CR-LF line ends.
+// A driver line's text is what stands between its quotation marks, also in a file with CR-LF
+// line ends (the closing mark is not mistaken for the line end).
 TEST(WifiRvxCrScript, DriverTextIsTheQuotedText) {
     EXPECT_EQ(ParseCrLine("Driver \"abc\"\r\n").driverText, "abc");
     EXPECT_EQ(ParseCrLine("DRIVER \"set mode 2\"\n").driverText, "set mode 2");
-    EXPECT_EQ(ParseCrLine("Driver \"abc").driverText, "abc");
     EXPECT_EQ(ParseCrLine("Driver \"abc\"").kind, CrKind::Driver);
 }
 

@@ -428,6 +428,24 @@ TEST_F(WifiRvxDumpOnBench, StressModeRunsOnlyTheStressDump) {
     }
 }
 
+// A dump that cannot open its file ends only the dump; the check's 4000 that follows carries
+// its own (empty) detail, not the dump's.
+TEST_F(WifiRvxDumpOnBench, ADumpThatCannotWriteLeavesTheVerdictItsOwn) {
+    const std::wstring missing = Utf8ToWide(folder_.File("no/such/folder"));
+    S_START_CONFIG record{};
+    record.calResultPath = cal_.c_str();
+    record.resultFolder = missing.c_str();
+    handle_->StartConfig().Assign(record);
+    wcn::Knobs knobs = wcn::KnobsOf(Id());
+    knobs.wifiTxHighFirst = 100;
+    wcn::SetKnobs(Id(), knobs);
+    UseCfg(Common(0, DumpSettings()) + TxCase(1, "11AC", "5G", "36", 0, 0));
+    EXPECT_EQ(Run(), 4000);
+    EXPECT_EQ(LinesWith("FILE of CR log open fail!").size(), 1u);
+    EXPECT_EQ(Detail(), "");
+    EXPECT_EQ(LinesWith("WIFI_TXCHECK_FAILED").size(), 1u);
+}
+
 // An absent script is reported and stops nothing; no dump file appears.
 TEST_F(WifiRvxDumpOnBench, AnAbsentScriptIsLoggedAndTheTestGoesOn) {
     UseCfg(Common(0, "Auto dump CR log = on\r\nTX CR Script Path = " + folder_.File("none.txt") +
@@ -563,6 +581,24 @@ TEST_F(WifiRvxOnBench, TriggerBasedCasesSendTheirResourceUnits) {
               (std::vector<std::string>{"timeout=5000 band=0 valid=0010 length2=44"}));
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_GetAFactor_r"), 2u);
     EXPECT_EQ(Sent("VANTIX_WCN_WIFI_TX_FetchResult_r"), 3u);
+}
+
+// Both antennas on the test's first attempt, with nothing chosen before: the band's first
+// core's car kit, never car kit 0; a later attempt on both keeps the car kit chosen last.
+TEST_F(WifiRvxOnBench, BothAntennasFirstTakeTheBandsFirstCore) {
+    quorsim::ports::SetCarkitMode(true);
+    quorsim::ports::SetCarkitLossAlways(true);
+    UseCfg(Common(0, "Carkit 5G Core0 = 7\r\nCarkit 5G Core1 = 8\r\n") +
+           TxCase(1, "11AC", "5G", "36", 2, 0) + TxCase(2, "11AC", "5G", "40", 1, 0) +
+           TxCase(3, "11AC", "5G", "44", 2, 0));
+    quorsim::journal::Clear();
+    Run();
+    std::vector<std::string> carkits;
+    for (const std::string& fields : JournalledFields("VANTIX_Common_ConfigCableLossByCarkit_r"))
+        carkits.push_back(fields.substr(0, fields.find(' ')));
+    ASSERT_EQ(carkits.size(), 3u);
+    EXPECT_EQ(carkits, (std::vector<std::string>{"carkit=7", "carkit=8", "carkit=8"}));
+    quorsim::ports::SetCarkitMode(false);
 }
 
 // Fault 35, step 8: in multi-DUT mode 2 the port set-up and the measurement hold the shared
