@@ -601,6 +601,27 @@ TEST_F(WifiRvxOnBench, BothAntennasFirstTakeTheBandsFirstCore) {
     quorsim::ports::SetCarkitMode(false);
 }
 
+// A version-3 chip without antenna swap or the newer architecture: no DBDC (the band mode is
+// set, every case on band 0), and the antenna is chosen by the path mask alone, so the second
+// antenna's offset and RSSI gain are what the instrument and the phone report.
+TEST_F(WifiRvxOnBench, AChipWithoutSwapChoosesTheAntennaByPathMask) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.wifi.chipVersion = 3;
+    truth.wifi.features = 0x2;  // hardware Tx only
+    wcn::SetTruth(Id(), truth);
+    UseCfg(Common(0) + TxCase(1, "11AC", "5G", "36", 1, 1) +
+           RxCase(2, "11AC", "5G", "40", -60.0, 1));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0) << Detail();
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetBandMode_r"), 2u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_GetBandModeV2_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_AntSwapSet_r"), 0u);
+    for (const std::string& fields : JournalledFields("SP_QUOR_WiFi_RVX_SetTxPathv2_r"))
+        EXPECT_EQ(fields, "timeout=5000 path=2 band=0");
+    EXPECT_NEAR(item_->TxResults().at(1).at(36).outputPowerDbm, TruthPowerDbm(1, 36, 1), 1e-9);
+    EXPECT_EQ(item_->RxResults().at(2).at(40).wifi_another_rssi, -60 + truth.wifi.rssiGainDb[1]);
+}
+
 // Fault 35, step 8: in multi-DUT mode 2 the port set-up and the measurement hold the shared
 // instrument; a car-kit cable loss that throws inside the port set-up and an instrument fetch
 // that fails inside the measurement both leave it free.
