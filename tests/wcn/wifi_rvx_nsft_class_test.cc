@@ -75,7 +75,8 @@ std::string WorkPackageCfg(int retry = 1, const std::string& common = "") {
            RxCase(4, "11AC", "5G", "40", -60.0, 0) + RxCase(5, "11AX", "2.4G", "11", -65.0, 1);
 }
 
-// The bench's RVX chip of step 1, with its own antenna offsets, ripple and RSSI gains.
+// The bench's RVX chip: version 6, the newer architecture, antenna swap, 6 GHz on band 1 only;
+// with its own antenna offsets, ripple and RSSI gains.
 void UseRvxChip(int handle) {
     wcn::Truth truth = wcn::TruthOf(handle);
     truth.wifi.commandSet = wcn::WifiCommandSet::kRvx;
@@ -160,7 +161,7 @@ class WifiRvxOnBench : public driver_testing::DriverTest {
     std::unique_ptr<CWifiRVXNsftClass> item_;
 };
 
-// Step 3 on a plain bench, with noise, and on a lossy cable that the cable loss compensates:
+// A passing run on a plain bench, with noise, and on a lossy cable that the cable loss compensates:
 // every figure is the truth's, every check line passes.
 TEST_F(WifiRvxOnBench, WorkPackageRunPassesOnEveryBench) {
     // Each bench: its Tx and Rx noise and the link's true loss with the loss configured for it.
@@ -249,7 +250,7 @@ TEST_F(WifiRvxOnBench, WorkPackageRunPassesOnEveryBench) {
     }
 }
 
-// Step 4: a 6 GHz case on band 0, which the chip's band table refuses, fails 1002 before any
+// A 6 GHz case on band 0, which the chip's band table refuses, fails 1002 before any
 // channel; the adapter and WiFi are closed.
 TEST_F(WifiRvxOnBench, SixGigahertzOnBandZeroIsRefusedBeforeAnyChannel) {
     UseCfg(Common(0) + TxCase(1, "11AX", "6G", "37", 0, 0));
@@ -286,7 +287,7 @@ class WifiRvxDumpOnBench : public WifiRvxOnBench {
     std::string script_;
 };
 
-// Step 5: the A-factor query of a trigger-based case fails while the phone transmits. The
+// The A-factor query of a trigger-based case fails while the phone transmits. The
 // phone's registers are dumped, the transmission stopped, the adapter and WiFi closed, in that
 // order, and the A-factor's own failure is what the run reports.
 TEST_F(WifiRvxDumpOnBench, AFailureWhileTransmittingDumpsStopsAndClosesInOrder) {
@@ -317,7 +318,7 @@ TEST_F(WifiRvxDumpOnBench, AFailureWhileTransmittingDumpsStopsAndClosesInOrder) 
     EXPECT_EQ(Run(), 0) << Detail();
 }
 
-// Step 7: a passing channel with "Test pass dump CR" writes the case's header and, per script
+// A passing channel with "Test pass dump CR" writes the case's header and, per script
 // line, the registers as the bench's register file holds them (the write visible on re-read).
 TEST_F(WifiRvxDumpOnBench, TheDumpFileHoldsTheBenchRegisterFile) {
     UseCfg(Common(0, DumpSettings()) +
@@ -457,7 +458,7 @@ TEST_F(WifiRvxDumpOnBench, AnAbsentScriptIsLoggedAndTheTestGoesOn) {
     EXPECT_TRUE(testing_support::ReadFile(folder_.File("run_CR.log")).empty());
 }
 
-// Step 6: with "Continuous test after a NSFT case fail" off, the first channel that fails its
+// With "Continuous test after a NSFT case fail" off, the first channel that fails its
 // last attempt ends the Tx test (the adapter closed normally) and the Rx test never starts;
 // with it on, every channel is measured.
 TEST_F(WifiRvxOnBench, AFinalFailureWithContinueOffEndsTheTest) {
@@ -622,7 +623,7 @@ TEST_F(WifiRvxOnBench, AChipWithoutSwapChoosesTheAntennaByPathMask) {
     EXPECT_EQ(item_->RxResults().at(2).at(40).wifi_another_rssi, -60 + truth.wifi.rssiGainDb[1]);
 }
 
-// Fault 35, step 8: in multi-DUT mode 2 the port set-up and the measurement hold the shared
+// In multi-DUT mode 2 the port set-up and the measurement hold the shared
 // instrument; a car-kit cable loss that throws inside the port set-up and an instrument fetch
 // that fails inside the measurement both leave it free.
 TEST_F(WifiRvxOnBench, ModeTwoLockIsFreeAfterEveryWayOut) {
@@ -672,7 +673,7 @@ TEST_F(WifiRvxOnBench, ModeTwoLockIsFreeAfterEveryWayOut) {
     EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 0u);
 }
 
-// Step 2: two DUTs share one instrument in multi-DUT mode 2, each on its own thread; both
+// Two DUTs share one instrument in multi-DUT mode 2, each on its own thread; both
 // pass with their own phones' figures, and each gives back every lock it took.
 class WifiRvxTwoDuts : public WifiRvxOnBench {
   protected:
