@@ -191,6 +191,16 @@ int VANTIX_WCN_WIFI_RX_StopIteration_r(int handleId) {
     return 0;
 }
 
+int VANTIX_WCN_WIFI_CheckWaveform_r(int handleId) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (!WcnBench::Instance().WaveformInstalled()) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "WiFi waveform not installed");
+    }
+    return 0;
+}
+
 }  // extern "C"
 }  // namespace sibling_exports
 }  // namespace QUORCalibrationLibrary

@@ -4,7 +4,9 @@
 // command-failure knob fails the first commands it counts.
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "bench/model/bench.h"
@@ -146,17 +148,31 @@ QUOR_RESULT DnlCalibration(int handleId, const WifiPLCalibrationReq& request) {
     }
 }
 
-// The Tx path and the antenna swap both choose the antenna the stream leaves by; the swap
-// only on a chip that has it.
-QUOR_RESULT SelectAntenna(const char* function, int handleId, const std::string& fields,
-                          unsigned int antenna, bool allowed) {
+// The chain a path mask transmits on: chain 1 for mask 2 alone, else chain 0.
+int TxChainOf(unsigned int mask) {
+    return mask == 2 ? 1 : 0;
+}
+
+// The Tx path mask, the Rx path mask and the antenna swap together choose the antenna the
+// stream leaves by (chain XOR swap); a mask names chains 0 and 1 (1, 2 or 3), the swap is 0 or
+// 1 and only on a chip that has it.
+enum class Chains { kTx, kRx, kSwap };
+QUOR_RESULT SelectChains(const char* function, int handleId, const std::string& fields,
+                         Chains which, unsigned int value) {
     if (auto early = BeginWifiCommand(function, handleId, fields, Adapter::kOpen)) {
         return *early;
     }
-    if (antenna > 1 || !allowed) {
+    const bool swapChip = (quorsim::wcn::TruthOf(handleId).wifi.features & 0x1) != 0;
+    const bool valid = which == Chains::kSwap ? value <= 1 && swapChip : value >= 1 && value <= 3;
+    if (!valid) {
         return quorsim::kQuorInvalidArgument;
     }
-    ChangeWifi(handleId, [&](auto& wifi) { wifi.setup.antenna = static_cast<int>(antenna); });
+    ChangeWifi(handleId, [&](auto& wifi) {
+        (which == Chains::kTx   ? wifi.txMask
+         : which == Chains::kRx ? wifi.rxMask
+                                : wifi.swap) = value;
+        wifi.setup.antenna = TxChainOf(wifi.txMask) ^ static_cast<int>(wifi.swap);
+    });
     return quorsim::kQuorOk;
 }
 
@@ -229,17 +245,17 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_GetBandModeV2_r(int handleId, unsigned int timeoutM
 
 QUOR_RESULT SP_QUOR_WiFi_RVX_SetTxPathv2_r(int handleId, unsigned int timeoutMs, unsigned char path,
                                            unsigned int dbdcBand) {
-    return SelectAntenna(__func__, handleId,
-                         quorsim::Format("timeout=%u path=%u band=%u", timeoutMs, path, dbdcBand),
-                         path, true);
+    return SelectChains(__func__, handleId,
+                        quorsim::Format("timeout=%u path=%u band=%u", timeoutMs, path, dbdcBand),
+                        Chains::kTx, path);
 }
 
 QUOR_RESULT SP_QUOR_WiFi_RVX_AntSwapSet_r(int handleId, unsigned int timeoutMs,
                                           unsigned int dbdcBand, unsigned int antenna) {
-    return SelectAntenna(
+    return SelectChains(
         __func__, handleId,
-        quorsim::Format("timeout=%u band=%u antenna=%u", timeoutMs, dbdcBand, antenna), antenna,
-        (quorsim::wcn::TruthOf(handleId).wifi.features & 0x1) != 0);
+        quorsim::Format("timeout=%u band=%u antenna=%u", timeoutMs, dbdcBand, antenna),
+        Chains::kSwap, antenna);
 }
 
 QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCSetChannel_r(int handleId, unsigned int timeoutMs,
@@ -366,6 +382,375 @@ QUOR_RESULT SP_QUOR_WIFI_PLCalibration_r(int handleId, unsigned int timeoutMs,
         quorsim::ClearOutputs(confirm);
     }
     return result;
+}
+
+// ---- The step test's adapter set-up, frame content, trigger-based units and receiver ----
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_CreatInstance_r(int handleId) {
+    if (auto early = BeginWifiCommand(__func__, handleId, "", Adapter::kAny)) {
+        return *early;
+    }
+    ChangeWifi(handleId, [](auto& wifi) { wifi.instance = true; });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WIFI_RVX_GetNvramInfo_r(int handleId, unsigned int timeoutMs,
+                                            unsigned int* info0, unsigned int* info1,
+                                            unsigned int* info2, unsigned int* info3,
+                                            char* folder100) {
+    quorsim::ClearOutputs(info0, info1, info2, info3);
+    if (folder100 != nullptr) {
+        std::memset(folder100, 0, kParamCapacity);
+    }
+    if (auto early = BeginWifiCommand(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    if (info0 == nullptr || info1 == nullptr || info2 == nullptr || info3 == nullptr ||
+        folder100 == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    // The chip's NVRAM identity: its capability version and antenna count.
+    *info0 = quorsim::wcn::TruthOf(handleId).wifi.chipVersion;
+    *info1 = quorsim::wcn::kWifiAntennas;
+    std::snprintf(folder100, kParamCapacity, "/mnt/vendor/nvdata/APCFG/APRDEB/WIFI");
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_SetBandMode_r(int handleId, unsigned int timeoutMs, unsigned int mode0,
+                                           unsigned int mode1, unsigned int mode2,
+                                           unsigned int mode3) {
+    if (auto early = BeginWifiCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u mode=%u,%u,%u,%u", timeoutMs, mode0, mode1, mode2, mode3),
+            Adapter::kOpen)) {
+        return *early;
+    }
+    ChangeWifi(handleId, [&](auto& wifi) { wifi.bandMode = {{mode0, mode1, mode2, mode3}}; });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_SetRxPathv2_r(int handleId, unsigned int timeoutMs, unsigned char path,
+                                           unsigned int dbdcBand) {
+    return SelectChains(__func__, handleId,
+                        quorsim::Format("timeout=%u path=%u band=%u", timeoutMs, path, dbdcBand),
+                        Chains::kRx, path);
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCSetTXContent_r(
+    int handleId, unsigned int timeoutMs, unsigned int dbdcBand, unsigned int, unsigned int,
+    unsigned int, unsigned int frameKind, unsigned int packetLength, unsigned int,
+    const unsigned char* content0, const unsigned char* content1, const unsigned char* content2,
+    const unsigned char* content3, unsigned int, unsigned int, unsigned int) {
+    if (auto early = BeginWifiCommand(__func__, handleId,
+                                      quorsim::Format("timeout=%u band=%u kind=%u length=%u",
+                                                      timeoutMs, dbdcBand, frameKind, packetLength),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    if (content0 == nullptr || content1 == nullptr || content2 == nullptr || content3 == nullptr ||
+        packetLength == 0) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_SetRUSettings_r(int handleId, unsigned int timeoutMs,
+                                             unsigned int dbdcBand, unsigned int segments,
+                                             unsigned int, const unsigned int* ruBlock,
+                                             unsigned int* output0, unsigned int,
+                                             unsigned int* output1) {
+    quorsim::ClearOutputs(output0, output1);
+    std::string fields =
+        quorsim::Format("timeout=%u band=%u segments=%u", timeoutMs, dbdcBand, segments);
+    if (ruBlock != nullptr) {
+        fields += quorsim::Format(" alloc=%u power=%d", ruBlock[1], static_cast<int>(ruBlock[9]));
+    }
+    if (auto early = BeginWifiCommand(__func__, handleId, fields, Adapter::kOpen)) {
+        return *early;
+    }
+    if (ruBlock == nullptr || output0 == nullptr || output1 == nullptr || segments != 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *output0 = segments;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WIFI_RVX_SetRUSettingsV2_Alias_r(
+    int handleId, unsigned int timeoutMs, unsigned int dbdcBand, unsigned int valid0,
+    unsigned int valid1, unsigned int valid2, unsigned int valid3, const unsigned int* block0,
+    const unsigned int* length0, const unsigned int* block1, const unsigned int* length1,
+    const unsigned int* block2, const unsigned int* length2, const unsigned int* block3,
+    const unsigned int* length3) {
+    const unsigned int valid[4] = {valid0, valid1, valid2, valid3};
+    const unsigned int* blocks[4] = {block0, block1, block2, block3};
+    const unsigned int* lengths[4] = {length0, length1, length2, length3};
+    std::string fields = quorsim::Format("timeout=%u band=%u valid=%u%u%u%u", timeoutMs, dbdcBand,
+                                         valid0, valid1, valid2, valid3);
+    for (int i = 0; i < 4; ++i) {
+        if (valid[i] != 0 && lengths[i] != nullptr) {
+            fields += quorsim::Format(" length%d=%u", i, *lengths[i]);
+        }
+    }
+    if (auto early = BeginWifiCommand(__func__, handleId, fields, Adapter::kOpen)) {
+        return *early;
+    }
+    int segments = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (valid[i] == 0) {
+            continue;
+        }
+        // A valid segment carries the 11-word block.
+        if (blocks[i] == nullptr || lengths[i] == nullptr || *lengths[i] != 44) {
+            return quorsim::kQuorInvalidArgument;
+        }
+        ++segments;
+    }
+    return segments > 0 ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_GetAFactor_r(int handleId, unsigned int timeoutMs,
+                                          unsigned int* factorValue, unsigned int* ldpcExtraSym,
+                                          unsigned int* peDisamp, unsigned int* txPeValue,
+                                          unsigned int* lsig) {
+    quorsim::ClearOutputs(factorValue, ldpcExtraSym, peDisamp, txPeValue, lsig);
+    if (auto early = BeginWifiCommand(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    if (factorValue == nullptr || ldpcExtraSym == nullptr || peDisamp == nullptr ||
+        txPeValue == nullptr || lsig == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (quorsim::wcn::KnobsOf(handleId).wifiAFactorFails != 0) {
+        return kWifiCommandFailed;
+    }
+    // The padding of a trigger-based frame exists only while one is sent.
+    if (!quorsim::wcn::WifiTransmission(handleId)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *factorValue = 4;
+    *txPeValue = 2;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_ResetTxRxCounterBand_r(int handleId, unsigned int timeoutMs,
+                                                    unsigned int bandMask) {
+    if (auto early = BeginWifiCommand(__func__, handleId,
+                                      quorsim::Format("timeout=%u bands=%u", timeoutMs, bandMask),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    if (bandMask == 0 || bandMask > 0xF) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    ChangeWifi(handleId, [&](auto& wifi) {
+        if ((bandMask >> wifi.setupDbdcBand & 1u) != 0) {
+            wifi.rxOk = 0;
+            wifi.rxErrors = 0;
+        }
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCStartRXExt_r(int handleId, unsigned int timeoutMs,
+                                              unsigned int dbdcBand, unsigned int path,
+                                              const unsigned char* reserved100,
+                                              unsigned int stationId, unsigned int preamble,
+                                              unsigned int guardInterval) {
+    if (auto early = BeginWifiCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u band=%u path=%u station=%u preamble=%u gi=%u", timeoutMs,
+                            dbdcBand, path, stationId, preamble, guardInterval),
+            Adapter::kOpen)) {
+        return *early;
+    }
+    double frequency = 0.0;
+    bool tuned = false;
+    ChangeWifi(handleId, [&](auto& wifi) {
+        tuned = wifi.setup.frequencyMHz != 0.0 && wifi.setupDbdcBand == static_cast<int>(dbdcBand);
+        frequency = wifi.setup.frequencyMHz;
+    });
+    if (reserved100 == nullptr || path < 1 || path > 3 || !tuned) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    // The receiver keeps the counters the last reset left.
+    quorsim::wcn::WifiRxCounters kept = quorsim::wcn::WifiRxCountersOf(handleId);
+    quorsim::wcn::StartWifiRx(handleId, frequency);
+    ChangeWifi(handleId, [&](auto& wifi) {
+        wifi.rxOk = kept.ok;
+        wifi.rxErrors = kept.errors;
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCStopRX_r(int handleId, unsigned int timeoutMs,
+                                          unsigned int dbdcBand) {
+    if (auto early = BeginWifiCommand(__func__, handleId,
+                                      quorsim::Format("timeout=%u band=%u", timeoutMs, dbdcBand),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    quorsim::wcn::StopWifiRx(handleId);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_GetAXRXInfoAll_r(int handleId, unsigned int timeoutMs,
+                                              unsigned int kind, unsigned int dbdcBand,
+                                              WifiAxRxInfo* info) {
+    quorsim::ClearOutputs(info);
+    if (auto early = BeginWifiCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u kind=%u band=%u", timeoutMs, kind, dbdcBand),
+            Adapter::kOpen)) {
+        return *early;
+    }
+    if (info == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    unsigned int rxMask = 0;
+    unsigned int swap = 0;
+    ChangeWifi(handleId, [&](auto& wifi) {
+        rxMask = wifi.rxMask;
+        swap = wifi.swap;
+    });
+    const quorsim::wcn::WifiRxCounters counters = quorsim::wcn::WifiRxCountersOf(handleId);
+    info->rxOkValue = counters.ok;
+    info->fcsErrorValue = counters.errors;
+    // Each enabled chain reports what its antenna heard (chain c on antenna c XOR swap; the
+    // third chain is the combined one, reported as chain 0); a chain that heard nothing or
+    // is off reads its floor.
+    constexpr std::int32_t kRssiFloorDbm = -127;
+    for (unsigned int chain = 0; chain < 3; ++chain) {
+        const unsigned int used = chain == 2 ? 0 : chain;
+        std::optional<int> rssi;
+        if ((rxMask >> used & 1u) != 0) {
+            rssi = quorsim::wcn::WifiReceiverRssi(handleId, static_cast<int>(used ^ swap));
+        }
+        info->chain[chain].rssiDbm = rssi ? *rssi : kRssiFloorDbm;
+    }
+    return quorsim::kQuorOk;
+}
+
+// ---- Register files and the driver's script channel ----
+
+namespace {
+constexpr unsigned int kMaxRegisterBytes = 4 * 1024;
+bool RegisterLength(unsigned int lengthBytes) {
+    return lengthBytes > 0 && lengthBytes % 4 == 0 && lengthBytes <= kMaxRegisterBytes;
+}
+// The whole registers a length reaches (a part of one counts as one).
+void ClearRegisters(unsigned int* values, unsigned int lengthBytes) {
+    if (values != nullptr && lengthBytes <= kMaxRegisterBytes) {
+        std::memset(values, 0, (lengthBytes + 3) / 4 * 4);
+    }
+}
+}  // namespace
+
+QUOR_RESULT SP_QUOR_WIFI_RVX_MacRegBulkRead_r(int handleId, unsigned int timeoutMs,
+                                              unsigned int address, unsigned int* values,
+                                              unsigned int lengthBytes) {
+    ClearRegisters(values, lengthBytes);
+    if (auto early = BeginWifiCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u address=0x%08X length=%u", timeoutMs, address, lengthBytes),
+            Adapter::kOpen)) {
+        return *early;
+    }
+    if (values == nullptr || !RegisterLength(lengthBytes) || address % 4 != 0) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    for (unsigned int i = 0; i < lengthBytes / 4; ++i) {
+        values[i] = quorsim::wcn::MacRegister(handleId, address + 4 * i);
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WIFI_RVX_MacRegWrite_r(int handleId, unsigned int timeoutMs,
+                                           unsigned int address, unsigned int value) {
+    if (auto early = BeginWifiCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u address=0x%08X value=0x%08X", timeoutMs, address, value),
+            Adapter::kOpen)) {
+        return *early;
+    }
+    if (address % 4 != 0) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::wcn::WriteMacRegister(handleId, address, value);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WIFI_RVX_RfRegReadV2_r(int handleId, unsigned int timeoutMs,
+                                           unsigned int selector, unsigned int address,
+                                           unsigned int* value) {
+    quorsim::ClearOutputs(value);
+    if (auto early = BeginWifiCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u selector=%X address=0x%04X", timeoutMs, selector, address),
+            Adapter::kOpen)) {
+        return *early;
+    }
+    if (value == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *value = quorsim::wcn::RfRegister(handleId, static_cast<int>(selector), address);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r(int handleId, unsigned int timeoutMs,
+                                               unsigned int selector, unsigned int address,
+                                               unsigned int* values, unsigned int lengthBytes) {
+    ClearRegisters(values, lengthBytes);
+    if (auto early = BeginWifiCommand(__func__, handleId,
+                                      quorsim::Format("timeout=%u selector=%X address=0x%04X "
+                                                      "length=%u",
+                                                      timeoutMs, selector, address, lengthBytes),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    if (values == nullptr || !RegisterLength(lengthBytes)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    for (unsigned int i = 0; i < lengthBytes / 4; ++i) {
+        values[i] = quorsim::wcn::RfRegister(handleId, static_cast<int>(selector), address + i);
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WIFI_RVX_RfRegWriteV2_r(int handleId, unsigned int timeoutMs,
+                                            unsigned int selector, unsigned int address,
+                                            unsigned int value) {
+    if (auto early = BeginWifiCommand(__func__, handleId,
+                                      quorsim::Format("timeout=%u selector=%X address=0x%04X "
+                                                      "value=0x%08X",
+                                                      timeoutMs, selector, address, value),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    quorsim::wcn::WriteRfRegister(handleId, static_cast<int>(selector), address, value);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_SendScript_r(int handleId, unsigned int timeoutMs,
+                                      const WifiDriverScriptReq* request,
+                                      WifiDriverScriptCnf* confirm) {
+    quorsim::ClearOutputs(confirm);
+    std::string script;
+    if (request != nullptr) {
+        script.assign(request->script, strnlen(request->script, sizeof request->script));
+    }
+    if (auto early = BeginWifiCommand(
+            __func__, handleId, quorsim::Format("timeout=%u script=%s", timeoutMs, script.c_str()),
+            Adapter::kOpen)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || script.empty()) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    // The driver acknowledges the script it ran.
+    std::snprintf(confirm->confirm, sizeof confirm->confirm, "OK %s", script.c_str());
+    return quorsim::kQuorOk;
 }
 
 }  // extern "C"

@@ -146,12 +146,12 @@ struct WifiRxInstPara {
     double lossDb;
     std::uint32_t frameCount;
     std::uint32_t testCondition;
-    std::uint32_t reserved1;
+    std::uint32_t preamble;  // the instrument's code
     std::uint32_t rate;
     std::uint32_t bandwidth;
     std::uint32_t cbw;
     std::uint32_t measurementKind;
-    std::uint32_t reserved2;
+    std::uint32_t fecCoding;  // 0 BCC, 1 LDPC
     std::uint32_t closing;
     std::uint8_t reserved3[1068];
 };

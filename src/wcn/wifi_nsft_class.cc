@@ -209,7 +209,8 @@ void CWifiNSFTClass::StartCheck() {
     if (verdict.code == 0)
         return;
     SetItemText();
-    m_errorStatus.SetError(verdict.code, nullptr);
+    // The verdict's own detail: nothing a failure inside the test left behind.
+    m_errorStatus.SetError(verdict.code, "");
     LogError(m_handleId, "%s", verdict.line.c_str());
     LogError(m_handleId, "%s() %s", QualifiedName("StartCheck").c_str(),
              m_errorStatus.GetStatusText());

@@ -4,9 +4,31 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 
 namespace QUORCalibrationLibrary {
 namespace wifi {
+
+uint32_t WifiWaitMs(double ms) {
+    if (!(ms > 0.0))
+        return 0;
+    return ms >= static_cast<double>(std::numeric_limits<uint32_t>::max())
+               ? std::numeric_limits<uint32_t>::max()
+               : static_cast<uint32_t>(ms);
+}
+
+int32_t WifiAttempts(int32_t retry) {
+    return retry < 0 ? 1 : retry + 1;
+}
+
+std::string WifiText(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
 
 namespace {
 
@@ -162,16 +184,6 @@ OlderRxJudgement JudgeOlderRxAttempt(const WifiRxTestCase& c, const WifiRxChanne
 
 namespace {
 
-std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Line(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 const char* Verdict(bool pass) {
     return pass ? "PASS" : "FAIL";
 }
@@ -210,7 +222,7 @@ CaseTexts TxTextsOf(const TxCheckStyle& style, const WifiTxTestCase& c) {
 
 OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                               const OlderTxResults& results, const UpperLimitRow& loLeakageRow,
-                              const TxCheckStyle& style) {
+                              const TxCheckStyle& style, const TxCheckRows& rows) {
     OlderCheckOutcome out;
     if (results.empty())
         return out;
@@ -220,24 +232,28 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
             if (!style.stopAtMissingCase)
                 continue;
             out.notes.push_back(
-                Line("case_index = %d, iterTxTestReseult == "
-                     "m_WifiTxTestReseult.end()",
-                     c.case_index));
+                WifiText("case_index = %d, iterTxTestReseult == "
+                         "m_WifiTxTestReseult.end()",
+                         c.case_index));
             return out;
         }
         const CaseTexts t = TxTextsOf(style, c);
-        out.lines.push_back(Line(
+        out.lines.push_back(WifiText(
             "WIFI TX Test case: %d, Condition: %s, Rate: %s, %s, Tx power: "
             "%.2f, ANT: %d",
             c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(), c.tx_power, c.ANT));
+        if (rows.caseStarted)
+            rows.caseStarted(c);
         for (int32_t ch : c.channel.channels) {
             const auto found = byCase->second.find(ch);
             if (found == byCase->second.end())
                 break;
             const WifiTxMeasureResult& r = found->second;
             const WifiTxSpec& spec = c.spec;
-            out.lines.push_back(Line("Channel: %d, Frequency: %d MHz", ch,
-                                     ReportMHz(style, c.channel.channel_type, ch)));
+            const int32_t mhz = ReportMHz(style, c.channel.channel_type, ch);
+            out.lines.push_back(WifiText("Channel: %d, Frequency: %d MHz", ch, mhz));
+            if (rows.channel)
+                rows.channel(mhz);
             const auto fail = [&](bool pass) { out.failed = out.failed || !pass; };
             if ((c.check & kCheckPower) != 0) {
                 const bool nan = std::isnan(r.outputPowerDbm);
@@ -246,11 +262,14 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                 const bool pass = !nan && spec.min_power <= r.outputPowerDbm &&
                                   r.outputPowerDbm <= spec.max_power;
                 fail(pass);
+                if (!nan && rows.range)
+                    rows.range("OutputPower", "dBm", r.outputPowerDbm, spec.max_power,
+                               spec.min_power);
                 if (!nan || style.invalidValueRows)
                     out.lines.push_back(
-                        Line("Output power: %f, spec: <MIN, MAX>(%f, %f), Check "
-                             "Result: %s",
-                             r.outputPowerDbm, spec.min_power, spec.max_power, Verdict(pass)));
+                        WifiText("Output power: %f, spec: <MIN, MAX>(%f, %f), Check "
+                                 "Result: %s",
+                                 r.outputPowerDbm, spec.min_power, spec.max_power, Verdict(pass)));
             }
             if ((c.check & kCheckFreqError) != 0) {
                 const bool nan = std::isnan(r.frequencyErrorPpm);
@@ -259,22 +278,26 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                 const double tolerance = std::fabs(spec.freq_tolerance);
                 const bool pass = !nan && std::fabs(r.frequencyErrorPpm) <= tolerance;
                 fail(pass);
+                if (!nan && rows.range)
+                    rows.range("FrequencyError", "ppm", r.frequencyErrorPpm, tolerance, -tolerance);
                 if (!nan || style.invalidValueRows)
                     out.lines.push_back(
-                        Line("Frequency error : %f(ppm), spec: <MIN, MAX>(%f, %f), "
-                             "Check Result: %s",
-                             r.frequencyErrorPpm, -spec.freq_tolerance, spec.freq_tolerance,
-                             Verdict(pass)));
+                        WifiText("Frequency error : %f(ppm), spec: <MIN, MAX>(%f, %f), "
+                                 "Check Result: %s",
+                                 r.frequencyErrorPpm, -spec.freq_tolerance, spec.freq_tolerance,
+                                 Verdict(pass)));
             }
             if ((c.check & kCheckEvm) != 0) {
                 const bool nan = std::isnan(r.evmDb);
                 if (nan)
                     out.notes.push_back("Here means channel_result.wifi_evm invalib");
                 const bool pass = !nan && r.evmDb <= spec.evm;
-                out.lines.push_back(Line(c.test_condition == 0
-                                             ? "EVM : %f, spec:(%f), Check Result: %s"
-                                             : "EVM : %f(dB), spec:(%f), Check Result: %s",
-                                         r.evmDb, spec.evm, Verdict(pass)));
+                if (rows.upper)
+                    rows.upper("EVM", "dB", r.evmDb, spec.evm);
+                out.lines.push_back(WifiText(c.test_condition == 0
+                                                 ? "EVM : %f, spec:(%f), Check Result: %s"
+                                                 : "EVM : %f(dB), spec:(%f), Check Result: %s",
+                                             r.evmDb, spec.evm, Verdict(pass)));
                 fail(pass);
             }
             if ((c.check & kCheckLoLeakage) != 0) {
@@ -283,15 +306,17 @@ OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                 } else {
                     const bool pass = loLeakageRow(r.loLeakageDb, spec.lo_leakage);
                     out.lines.push_back(
-                        Line("LO Leakage : %f(dB), spec: <MIN, MAX>(-, %f), Check "
-                             "Result: %s",
-                             r.loLeakageDb, spec.lo_leakage, Verdict(pass)));
+                        WifiText("LO Leakage : %f(dB), spec: <MIN, MAX>(-, %f), Check "
+                                 "Result: %s",
+                                 r.loLeakageDb, spec.lo_leakage, Verdict(pass)));
                     fail(pass);
                 }
             }
             if ((c.check & kCheckSem) != 0) {
                 const bool pass = r.semResult != 0;
-                out.lines.push_back(Line("SEM : Check Result: %s", Verdict(pass)));
+                if (rows.flag)
+                    rows.flag("SEM", !pass);
+                out.lines.push_back(WifiText("SEM : Check Result: %s", Verdict(pass)));
                 fail(pass);
             }
         }
@@ -315,17 +340,17 @@ OlderCheckOutcome CheckOlderRx(const std::vector<WifiRxTestCase>& cases,
             continue;
         const CaseTexts t = TextsOf(c);
         out.lines.push_back(
-            Line("WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: "
-                 "%.2f, ANT: %d",
-                 c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(),
-                 c.vsg_power_level, c.ANT));
+            WifiText("WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: "
+                     "%.2f, ANT: %d",
+                     c.case_index, t.condition.c_str(), t.rate.c_str(), t.cbw.c_str(),
+                     c.vsg_power_level, c.ANT));
         for (int32_t ch : c.channel.channels) {
             const auto found = byCase->second.find(ch);
             if (found == byCase->second.end())
                 break;
             const WifiRxChannelResult& r = found->second;
-            out.lines.push_back(Line("Channel: %d, Frequency: %d MHz", ch,
-                                     OlderReportMHz(c.channel.channel_type, ch)));
+            out.lines.push_back(WifiText("Channel: %d, Frequency: %d MHz", ch,
+                                         OlderReportMHz(c.channel.channel_type, ch)));
             if ((c.check & kCheckPer) != 0) {
                 const bool nan = std::isnan(r.wifi_per);
                 if (nan)
@@ -333,16 +358,16 @@ OlderCheckOutcome CheckOlderRx(const std::vector<WifiRxTestCase>& cases,
                         "Here means channel_result.wifi_per invalib, may "
                         "frame_cnt==0");
                 const bool pass = !nan && !(r.wifi_per > c.per_ulimit);
-                out.lines.push_back(Line("PER : %f, spec:(%f), Check Result: %s", r.wifi_per,
-                                         c.per_ulimit, Verdict(pass)));
+                out.lines.push_back(WifiText("PER : %f, spec:(%f), Check Result: %s", r.wifi_per,
+                                             c.per_ulimit, Verdict(pass)));
                 out.failed = out.failed || !pass;
             }
             if ((c.check & kCheckRssi) != 0) {
-                out.notes.push_back(Line("iterRxTestCase->nss(%d)", c.ANT));
+                out.notes.push_back(WifiText("iterRxTestCase->nss(%d)", c.ANT));
                 const double up = c.rssi_upper_limit, low = c.rssi_lower_limit;
                 const auto row = [&](const char* format, int32_t rssi) {
                     const bool pass = RssiWithin(rssi, low, up);
-                    out.lines.push_back(Line(format, rssi, up, low, Verdict(pass)));
+                    out.lines.push_back(WifiText(format, rssi, up, low, Verdict(pass)));
                     out.failed = out.failed || !pass;
                 };
                 if (c.ANT == 0) {

@@ -18,6 +18,14 @@
 namespace QUORCalibrationLibrary {
 namespace wifi {
 
+// A case's wait in whole milliseconds: none for 0 or less, the largest count beyond it.
+uint32_t WifiWaitMs(double ms);
+// The attempts of a channel: "Retry" + 1, and one when "Retry" is below 0 (no attempt would
+// keep a result that was never measured).
+int32_t WifiAttempts(int32_t retry);
+// A printf-formatted line of a log or report (at most 511 characters).
+std::string WifiText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The instrument's presetting and cable-loss group: 0 for channels 0-14, 1 for 184-196, 2 for
 // 36-64, 3 for 68-96, 4 for 100-144, 5 for 149-163, 6 for 165-181, 14 for any other.
 uint32_t OlderBandGroup(int32_t channel);
@@ -94,9 +102,22 @@ struct TxCheckStyle {
 };
 inline constexpr TxCheckStyle kOlderTxCheck{WifiDialect::Older, false, true};
 inline constexpr TxCheckStyle kRvxStepTxCheck{WifiDialect::RvxStep, true, false};
+// Where a check's report rows go, when it writes them: a case's rows begin (its item name and
+// path), a channel's rows begin (its frequency), a range row, an upper-limit row and a fail
+// flag. The check's verdicts are its own; the rows carry the same comparisons. An unset
+// function writes nothing.
+struct TxCheckRows {
+    std::function<void(const WifiTxTestCase&)> caseStarted;
+    std::function<void(int32_t frequencyMHz)> channel;
+    std::function<void(const char* item, const char* unit, double value, double upper,
+                       double lower)>
+        range;
+    std::function<void(const char* item, const char* unit, double value, double upper)> upper;
+    std::function<void(const char* item, bool failed)> flag;
+};
 OlderCheckOutcome CheckWifiTx(const std::vector<WifiTxTestCase>& cases,
                               const OlderTxResults& results, const UpperLimitRow& loLeakageRow,
-                              const TxCheckStyle& style);
+                              const TxCheckStyle& style, const TxCheckRows& rows = {});
 OlderCheckOutcome CheckOlderRx(const std::vector<WifiRxTestCase>& cases,
                                const OlderRxResults& results);
 

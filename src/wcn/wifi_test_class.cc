@@ -28,21 +28,6 @@ constexpr uint32_t kPlaySignal = 1;
 constexpr int32_t kNoJMode = -1;
 constexpr int32_t kBothAntennas = 2;
 
-// A case's wait in whole milliseconds: none for 0 or less.
-uint32_t WholeMs(double ms) {
-    if (!(ms > 0.0))
-        return 0;
-    return ms >= static_cast<double>(std::numeric_limits<uint32_t>::max())
-               ? std::numeric_limits<uint32_t>::max()
-               : static_cast<uint32_t>(ms);
-}
-
-// The attempts of a channel: "Retry" + 1, and one when "Retry" is below 0 (no attempt would
-// keep a result that was never measured).
-int32_t AttemptsOf(int32_t retry) {
-    return retry < 0 ? 1 : retry + 1;
-}
-
 // The preambles the phone takes a mode command for.
 bool SendsModeSelect(uint32_t preamble) {
     return preamble == 0 || preamble == 2 || preamble == 3 || preamble == 4;
@@ -153,7 +138,7 @@ WifiTxMeasureResult CWifiTestClass::TxAttempt(const wifi::WifiTxTestCase& c, siz
     }
     if (singleAntenna)
         m_txAntenna = static_cast<uint32_t>(c.ANT);
-    PauseMilliseconds(WholeMs(c.delay_ms));
+    PauseMilliseconds(wifi::WifiWaitMs(c.delay_ms));
     const uint32_t group = wifi::OlderBandGroup(channel);
     Calls().VANTIX_WCN_WIFI_PreSetting_r(id, group, m_txAntenna, kTxDirection);
     Calls().VANTIX_WCN_WIFI_Config_CableLoss_Ex(id, group, m_txAntenna, kTxDirection);
@@ -200,7 +185,7 @@ void CWifiTestClass::StartWifiTxTest() {
             const uint32_t khz = wifi::OlderChannelMHz(channel) * 1000u;
             Log(m_handleId, "channel = %d, freqkHz = %d", channel, static_cast<int>(khz));
             WifiTxMeasureResult result{};
-            const int32_t attempts = AttemptsOf(m_settings.retry);
+            const int32_t attempts = wifi::WifiAttempts(m_settings.retry);
             for (int32_t attempt = 0; attempt < attempts; ++attempt) {
                 result = TxAttempt(c, index, channel, khz);
                 if (wifi::OlderTxAttemptPasses(c, result))
@@ -278,7 +263,7 @@ wifi::WifiRxChannelResult CWifiTestClass::RxAttempt(const wifi::WifiRxTestCase& 
     Log(m_handleId, "wifiRxInstPara->wifi_rate = %u", parameters.rate);
     twice("SP_QUOR_WiFi_setRxTest_r FAIL!",
           [&] { return ReturnedCalls().SP_QUOR_WiFi_setRxTest_r(id, kCommandMs); });
-    const uint32_t wait = WholeMs(c.delay_ms);
+    const uint32_t wait = wifi::WifiWaitMs(c.delay_ms);
     PauseMilliseconds(wait);
     wifi::WifiRxChannelResult result;
     const auto play = [&](uint32_t kind) {
@@ -362,7 +347,7 @@ void CWifiTestClass::StartWifiRxTest() {
             if (channel <= 0)
                 break;
             wifi::WifiRxChannelResult result;
-            const int32_t attempts = AttemptsOf(m_settings.retry);
+            const int32_t attempts = wifi::WifiAttempts(m_settings.retry);
             for (int32_t attempt = 0; attempt < attempts; ++attempt) {
                 result = RxAttempt(c, index, channel, swapTest);
                 const wifi::OlderRxJudgement judged = wifi::JudgeOlderRxAttempt(c, result);

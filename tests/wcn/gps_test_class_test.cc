@@ -608,6 +608,7 @@ TEST_F(GpsTestOnBench, TheConnectivityFlowRunsTheGpsTestFromItsFlag) {
 
     quorsim::journal::Clear();
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_NSFT, 1);
+    UseCfg(cfg + "[WIFI TEST Common Settings]\r\nWIFI List Mode = 3\r\n");
     int32_t code = 0;
     std::string detail;
     try {
@@ -617,8 +618,8 @@ TEST_F(GpsTestOnBench, TheConnectivityFlowRunsTheGpsTestFromItsFlag) {
         detail = status.GetDetail();
     }
     EXPECT_EQ(code, 4004);
-    // The bench's phone has the RVX WiFi chip, whose step-mode item is not built yet.
-    EXPECT_NE(detail.find("CWifiRVXNsftClass"), std::string::npos) << detail;
+    // The bench's phone has the RVX WiFi chip, whose list-mode item is not built yet.
+    EXPECT_NE(detail.find("CWifiRVXListNsftClass"), std::string::npos) << detail;
     EXPECT_EQ(Sent("VANTIX_WCN_GPS_StartSignal_r"), 0u);
 }
 

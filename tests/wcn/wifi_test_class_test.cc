@@ -337,7 +337,8 @@ TEST_F(WifiOlderOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
 }
 
 // The connectivity run flow opens WiFi, probes the chip and runs the item of its command set:
-// the older set's test runs; an RVX chip's items are not built and fail 4004 naming them.
+// the older set's test runs; an RVX chip's list-mode item is not built and fails 4004 naming it
+// (the step-mode item's run is in the RVX test's own file).
 TEST_F(WifiOlderOnBench, TheFlowChoosesTheItemFromTheChipAndTheListMode) {
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_NSFT, 1);
     handle_->SetWcnTxRxTestParameters({1, 1, 0, 0});
@@ -374,7 +375,7 @@ TEST_F(WifiOlderOnBench, TheFlowChoosesTheItemFromTheChipAndTheListMode) {
         const char* listMode;
         const char* itemClass;
     };
-    for (const Row& row : {Row{"0", "CWifiRVXNsftClass"}, Row{"3", "CWifiRVXListNsftClass"}}) {
+    for (const Row& row : {Row{"3", "CWifiRVXListNsftClass"}}) {
         UseCfg(Common(0, std::string("WIFI List Mode = ") + row.listMode + "\r\n") +
                TxCase(1, "11G", "7", "54M"));
         quorsim::journal::Clear();

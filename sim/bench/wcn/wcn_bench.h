@@ -55,6 +55,13 @@ class WcnBench {
         bool adapterOpen = false;
         WifiTx setup;
         int setupDbdcBand = 0;
+        // The RVX chains the path commands enable (bit 0 chain 0, bit 1 chain 1), the antenna
+        // swap (chain c leaves by antenna c XOR swap), the band mode and the instance made.
+        unsigned int txMask = 1;
+        unsigned int rxMask = 1;
+        unsigned int swap = 0;
+        std::array<unsigned int, 4> bandMode{};
+        bool instance = false;
         // The older command set's radio: open, its receiver's channel and counters since the
         // Rx test started, and the level of the signal it last heard.
         bool olderOpen = false;

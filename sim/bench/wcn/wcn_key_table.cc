@@ -37,6 +37,7 @@ const std::vector<KeyRow>& KeyRows() {
         Knob("WifiNoSignalMarker", 0, 1, &Knobs::wifiNoSignalMarker),
         Knob("WifiCapabilityFails", 0, 1, &Knobs::wifiCapabilityFails),
         Knob("WifiCommandFailures", 0, 100, &Knobs::wifiCommandFailures),
+        Knob("WifiAFactorFails", 0, 1, &Knobs::wifiAFactorFails),
         Knob("CoTmsStatus", 0, 255, &Knobs::coTmsStatus),
         Knob("CoTmsZeroC0", 0, 1, &Knobs::coTmsZeroC0),
         Knob("CoTmsEndless", 0, 1, &Knobs::coTmsEndless),

@@ -123,6 +123,7 @@ struct Knobs {
     int wifiNoSignalMarker = 0;   // 1: a Tx measurement with nothing on air reads -9999
     int wifiCapabilityFails = 0;  // 1: the chip capability query fails
     int wifiCommandFailures = 0;  // the first n WiFi commands fail (the retry rule)
+    int wifiAFactorFails = 0;     // 1: the RVX trigger-based A-factor query fails
     int coTmsStatus = 0;          // the status the co-TMS fit reports
     int coTmsZeroC0 = 0;          // 1: the fit reports C0 = 0
     int coTmsEndless = 0;         // 1: the series never stops asking for samples

@@ -9,6 +9,7 @@
 #include "wcn/bt_test_class.h"
 #include "wcn/gps_test_class.h"
 #include "wcn/wifi_config_rows.h"
+#include "wcn/wifi_rvx_nsft_class.h"
 #include "wcn/wifi_test_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -214,14 +215,18 @@ std::unique_ptr<CWifiNSFTClass> MakeOlderWifiTest(QUORCalibrationLibrary_HANDLE&
     return std::make_unique<CWifiTestClass>(&handle, handle.GetHandleId());
 }
 
-// The RVX items' test steps are not built yet: their rows refuse with 4004 naming them.
+std::unique_ptr<CWifiNSFTClass> MakeRvxStepWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
+    return std::make_unique<CWifiRVXNsftClass>(&handle, handle.GetHandleId());
+}
+
+// The RVX list-mode item's test steps are not built yet: its row refuses with 4004 naming it.
 const WifiItemRow kWifiRows[] = {
     {"CWifiTestClass", RAT_INDEX_WIFI, kNoItemFlag, [](const WifiItemFacts& f) { return !f.rvx; },
      &MakeOlderWifiTest, kWhole},
     {"CWifiRVXListNsftClass", RAT_INDEX_WIFI, kNoItemFlag,
      [](const WifiItemFacts& f) { return f.rvx && f.listMode; }, nullptr, kWhole},
     {"CWifiRVXNsftClass", RAT_INDEX_WIFI, kNoItemFlag,
-     [](const WifiItemFacts& f) { return f.rvx && !f.listMode; }, nullptr, kWhole},
+     [](const WifiItemFacts& f) { return f.rvx && !f.listMode; }, &MakeRvxStepWifiTest, kWhole},
 };
 
 [[noreturn]] void FailWifiCommand(QUORCalibrationLibrary_HANDLE& handle, int32_t code,

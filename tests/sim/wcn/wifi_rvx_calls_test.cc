@@ -30,7 +30,7 @@ class WifiRvxCallsTest : public WcnBenchTest {
         unsigned int words[3] = {1, 0xFFFF, 0};
         const int power = static_cast<int>(2.0 * targetDbm);
         QUOR_RESULT result = platform::SP_QUOR_WiFi_RVX_SetTxPathv2_r(
-            0, kTimeout, static_cast<unsigned char>(antenna), 0);
+            0, kTimeout, static_cast<unsigned char>(antenna + 1), 0);
         if (result == 0) {
             result = platform::SP_QUOR_WiFi_RVX_DBDCSetChannel_r(
                 0, kTimeout, 0, static_cast<unsigned>(channel), 0, 0, 0, 0, 0, 0, 0);
@@ -170,9 +170,9 @@ TEST_F(WifiRvxCallsTest, EveryKnobAndStateFailsItsCallHonestly) {
     wcn::Knobs knobs;
     knobs.wifiCommandFailures = 2;
     wcn::SetKnobs(0, knobs);
-    EXPECT_NE(platform::SP_QUOR_WiFi_RVX_SetTxPathv2_r(0, kTimeout, 0, 0), 0);
-    EXPECT_NE(platform::SP_QUOR_WiFi_RVX_SetTxPathv2_r(0, kTimeout, 0, 0), 0);
-    EXPECT_EQ(platform::SP_QUOR_WiFi_RVX_SetTxPathv2_r(0, kTimeout, 0, 0), 0);
+    EXPECT_NE(platform::SP_QUOR_WiFi_RVX_SetTxPathv2_r(0, kTimeout, 1, 0), 0);
+    EXPECT_NE(platform::SP_QUOR_WiFi_RVX_SetTxPathv2_r(0, kTimeout, 1, 0), 0);
+    EXPECT_EQ(platform::SP_QUOR_WiFi_RVX_SetTxPathv2_r(0, kTimeout, 1, 0), 0);
     // The capability query knob.
     knobs = wcn::Knobs{};
     knobs.wifiCapabilityFails = 1;
