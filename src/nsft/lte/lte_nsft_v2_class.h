@@ -128,6 +128,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     // The traditional Tx list's blocks, in plan order, into the Tx results as a list plan's
     // fetch would fill them; the list is emptied.
     void FillInTxTraditionalModeResults(const LteNsftV2Plan& plan);
+    // Before a step-mode run sends anything: every case with an uplink to test has a downlink
+    // its Tx steps can synchronise to, else 1002 naming its band.
+    void CheckTxStepDownlinks();
     const std::vector<LteNsftTxResultBlock>& TxTraditionalResults() const {
         return m_txTraditionalResults;
     }
@@ -172,6 +175,7 @@ class CLteNsftV2Class : public CLteNsftClass {
                                const LteNsftTrxFrequency& entry, const LteNsftTrxTxRoute& route,
                                uint16_t downlink, LteNsftTxResultBlock& block);
     const LteNsftBaseTestCase& PlannedTestCase(uint16_t number, const char* method);
+    uint16_t TxStepDownlinkOf(const LteNsftBaseTestCase& testCase);
     // The Tx and Rx ports and their cable loss for the plan's first band.
     void SwitchPlanPorts(const LteNsftV2Plan& plan);
     LteNsftV2PlanSettings PlanSettings(uint8_t bandwidthCode) const;

@@ -38,6 +38,26 @@ const LteNsftBaseTestCase& CLteNsftV2Class::PlannedTestCase(uint16_t number, con
               method);
 }
 
+uint16_t CLteNsftV2Class::TxStepDownlinkOf(const LteNsftBaseTestCase& c) {
+    const std::optional<uint16_t> downlink = lte_nsft_v2::TxStepDownlink(c);
+    if (!downlink) {
+        // A sync downlink at a guessed frequency would leave the phone without a cell.
+        FailCheck(1002,
+                  ErrorDetailSectionKeywordValue(CaseSection(c.number).c_str(), "BAND Indicator",
+                                                 static_cast<int>(c.bandNumber)),
+                  kTxTraditional);
+    }
+    return *downlink;
+}
+
+void CLteNsftV2Class::CheckTxStepDownlinks() {
+    for (const LteNsftBaseTestCase& c : m_testCases) {
+        if (!IsRxOnlyBand(c.bandIndex)) {
+            TxStepDownlinkOf(c);
+        }
+    }
+}
+
 void CLteNsftV2Class::StartTxTraditionalTest(const LteNsftV2Plan& plan) {
     Log(m_handleId, "CLteNsftV2Class::StartTxTraditionalTest()");
     const LteNsftPlanDutRequest& request = plan.Request();
@@ -52,19 +72,10 @@ void CLteNsftV2Class::StartTxTraditionalTest(const LteNsftV2Plan& plan) {
             Log(m_handleId,
                 "CLteNsftV2Class::StartTxTraditionalTest(): Test Case[%d]: Band %d, UplinkFreq %d",
                 c.number, c.bandNumber, entry.ulFrequency);
-            // Decided before anything is sent: a sync downlink at a guessed frequency would
-            // leave the phone without a cell.
-            const std::optional<uint16_t> downlink = lte_nsft_v2::TxStepDownlink(c);
-            if (!downlink) {
-                FailCheck(1002,
-                          ErrorDetailSectionKeywordValue(CaseSection(c.number).c_str(),
-                                                         "BAND Indicator",
-                                                         static_cast<int>(c.bandNumber)),
-                          kTxTraditional);
-            }
+            const uint16_t downlink = TxStepDownlinkOf(c);
             for (size_t r = 0; r < entry.txRouteCount && r < kLteNsftListRoutes; ++r) {
                 LteNsftTxResultBlock block{};
-                RunTxTraditionalRoute(c, entry, entry.txRoutes[r], *downlink, block);
+                RunTxTraditionalRoute(c, entry, entry.txRoutes[r], downlink, block);
                 m_txTraditionalResults.push_back(block);
             }
         }

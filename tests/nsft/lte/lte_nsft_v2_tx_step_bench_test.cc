@@ -213,5 +213,37 @@ TEST_F(LteNsftV2TxStepBenchTest, APhoneThatCannotSyncToAStepFailsTheRun) {
     EXPECT_TRUE(test.TxV2Results().empty());
 }
 
+// Band 74 (1427-1470 MHz up, 1475-1518 MHz down) has no duplex distance of the item's: its
+// case's Tx steps would have no downlink to sync to, so the run fails 1002 naming it before
+// any case is measured.
+TEST_F(LteNsftV2TxStepBenchTest, AnFddBandWithoutADuplexDistanceFailsBeforeAnythingIsSent) {
+    UseListMode(0);
+    PutU16(2u * 50, 74);
+    for (int direction = 0; direction < 3; ++direction) {
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 73, direction, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 73, 1, direction, 2 + direction);
+    }
+    UseCfg(Cfg() +
+           "[LTE NSFT Test Case_11]\nBAND Indicator=BAND74\nUplink Frequency(100Khz)=14400\n"
+           "Downlink Frequency(100Khz)=14880\nUplink Power (dBm)=20\nRB Length=12\n"
+           "RB offset=0\nDownlink Power (dBm)=-60\n");
+    V2ListTest test(handle_, id_);
+    try {
+        test.ParseNsftConfig();
+        test.StartTest();
+        ADD_FAILURE() << "passed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 1002);
+        const std::string text = e.GetStatusText();
+        EXPECT_NE(text.find("LTE NSFT Test Case_11"), std::string::npos) << text;
+        EXPECT_NE(text.find("BAND Indicator"), std::string::npos) << text;
+        EXPECT_NE(text.find("value:74"), std::string::npos) << text;
+    }
+    for (const char* call : {"QUOR_ERf_StartMixRx_CaMode_V2_r", "QUOR_ERf_TxPusch_V2_r",
+                             "VANTIX_LTE_NSFT_ConfigTxMeasure_r"}) {
+        EXPECT_TRUE(Sent(call).empty()) << call;
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
