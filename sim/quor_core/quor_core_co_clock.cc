@@ -347,7 +347,8 @@ QUOR_RESULT QUOR_ERf_TxPusch_V2_r(int handleId, unsigned int timeoutMs,
             static_cast<unsigned>(request->band), static_cast<unsigned>(request->duplexMode),
             request->ulFrequency, request->powerX256, request->txRoute, request->txPathSelBitmap,
             request->dlFrequency, static_cast<unsigned>(request->bandwidth),
-            static_cast<unsigned>(request->vrbStart), static_cast<unsigned>(request->resourceBlocks),
+            static_cast<unsigned>(request->vrbStart),
+            static_cast<unsigned>(request->resourceBlocks),
             static_cast<unsigned>(request->mcsMode));
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {

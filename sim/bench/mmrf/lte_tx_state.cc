@@ -178,7 +178,8 @@ std::int16_t LteDetectorReport(const LteTone& tone) {
 
 bool StartLteTone(int handle, int band, std::uint16_t ulFrequency, int paMode, double powerDbm,
                   int path, std::uint16_t route) {
-    const auto tone = ToneOf(handle, band, ulFrequency, paMode, powerDbm, std::nullopt, path, route);
+    const auto tone =
+        ToneOf(handle, band, ulFrequency, paMode, powerDbm, std::nullopt, path, route);
     if (!tone) {
         return false;
     }

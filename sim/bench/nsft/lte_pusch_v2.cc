@@ -11,8 +11,9 @@ namespace quorsim {
 
 namespace Q = QUORCalibrationLibrary;
 
-QUORCalibrationLibrary::QUOR_RESULT StartLtePuschV2(Bench& bench, int handle, const Q::ErfTxPuschV2Req& request,
-                            unsigned int& status) {
+QUORCalibrationLibrary::QUOR_RESULT StartLtePuschV2(Bench& bench, int handle,
+                                                    const Q::ErfTxPuschV2Req& request,
+                                                    unsigned int& status) {
     status = 0;
     if (request.enable != 1 || !LteRbCount(request.bandwidth)) {
         return kQuorInvalidArgument;
@@ -21,12 +22,11 @@ QUORCalibrationLibrary::QUOR_RESULT StartLtePuschV2(Bench& bench, int handle, co
         // The phone listens where the request says; a cell elsewhere does not exist for it.
         const auto cell = NsftState::Instance().Instruments().Get(handle).downlink;
         const auto forced = nsft::Faults(handle).txStartStatus;
-        const std::uint32_t sync =
-            forced ? *forced
-            : !cell || cell->dlFrequency != request.dlFrequency
-                ? Q::kLteNsftStatusCellNotExist
-                : NsftSyncStatus(bench, handle, request.band, request.dlFrequency,
-                                 request.bandwidth);
+        const std::uint32_t sync = forced ? *forced
+                                   : !cell || cell->dlFrequency != request.dlFrequency
+                                       ? Q::kLteNsftStatusCellNotExist
+                                       : NsftSyncStatus(bench, handle, request.band,
+                                                        request.dlFrequency, request.bandwidth);
         if (sync != 0) {
             status = sync;
             return kQuorNoDownlink;

@@ -65,7 +65,8 @@ void CLteNsftV2Class::StartTxTraditionalTest(const LteNsftV2Plan& plan) {
         const LteNsftTrxBandSlot& slot = request.slots[k];
         for (size_t j = 0; j < slot.frequencyCount; ++j) {
             const LteNsftTrxFrequency& entry = slot.frequencies[j];
-            const LteNsftBaseTestCase& c = PlannedTestCase(plan.MapAt(k, j).testCase, kTxTraditional);
+            const LteNsftBaseTestCase& c =
+                PlannedTestCase(plan.MapAt(k, j).testCase, kTxTraditional);
             Log(m_handleId, "ucBandIdx = %d, ucBandParam = %d, txRouteNum = %d",
                 static_cast<int>(k), static_cast<int>(slot.band),
                 static_cast<int>(entry.txRouteCount));
@@ -105,12 +106,13 @@ void CLteNsftV2Class::RunTxTraditionalRoute(const LteNsftBaseTestCase& c,
         const std::optional<lte_nsft_v2::TxStepOnAir> onAir = lte_nsft_v2::TxStepOf(entry, s);
         if (!onAir) {
             // A wrapped power would send another level than the one judged.
-            FailCheck(3000,
-                      "Test case " + std::to_string(c.number) + ": a Tx power beyond the PUSCH field",
-                      kTxTraditional);
+            FailCheck(
+                3000,
+                "Test case " + std::to_string(c.number) + ": a Tx power beyond the PUSCH field",
+                kTxTraditional);
         }
-        const LteNsftTxMeasureConfig param = lte_nsft_v2::TxStepParam(
-            c, entry, s, *onAir, downlink, m_common.downlinkSyncPowerDbm);
+        const LteNsftTxMeasureConfig param =
+            lte_nsft_v2::TxStepParam(c, entry, s, *onAir, downlink, m_common.downlinkSyncPowerDbm);
         Calls().VANTIX_LTE_NSFT_ConfigTxMeasure_r(id, &param);
         const ErfTxPuschV2Req req = lte_nsft_v2::TxPuschRequest(
             c, entry, route, *onAir, static_cast<uint16_t>(afc.initDac), downlink);
@@ -139,7 +141,8 @@ void CLteNsftV2Class::RunTxTraditionalRoute(const LteNsftBaseTestCase& c,
         LogFields(m_handleId, fields);
         unsigned int status = 0;
         // Handed back: the failure's lines name the sync status beside the result.
-        const QUOR_RESULT sent = ReturnedCalls().QUOR_ERf_TxPusch_V2_r(id, kTimeoutMs, &req, &status);
+        const QUOR_RESULT sent =
+            ReturnedCalls().QUOR_ERf_TxPusch_V2_r(id, kTimeoutMs, &req, &status);
         if (sent != 0) {
             LogError(m_handleId, "QUOR_ERf_TxPusch_V2_r (%d) %s, Status Code(%d)",
                      static_cast<int>(sent), TargetErrorText(sent), static_cast<int>(status));

@@ -294,7 +294,7 @@ inline constexpr char kRxOnlyCase[] =
     "Downlink Frequency(100Khz)=7225\nUplink Power (dBm)=20\nRB Length=12\nRB offset=0\n"
     "Downlink Power (dBm)=-60,-75\n";
 inline const BandRow kBand29 = {28,   29,   true, 717000, 728000, 717000, 728000,
-                         7225, 7225, 0.0,  {},     {229},  1};
+                                7225, 7225, 0.0,  {},     {229},  1};
 
 }  // namespace run
 

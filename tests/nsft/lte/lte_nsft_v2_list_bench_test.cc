@@ -351,8 +351,13 @@ TEST_F(LteNsftV2ListBenchTest, TheRunAndItsCheckJudgeTheBenchsTruth) {
         {"noise", 1, Link{}, 0.05, 0.0, 0, 0},
         {"lossy compensated cable", 1, {{4.5, 5.0}, {4.0, 2.5}, {1.5, 1.5}}, 0.05, 0.0, 0, 0},
         {"route 112 Tx 3 dB high", 1, Link{}, 0.05, 3.0, 4000, 4u * 2 * 3},
-        {"step mode, lossy compensated cable", 0, {{4.5, 5.0}, {4.0, 2.5}, {1.5, 1.5}}, 0.05, 0.0,
-         0, 0},
+        {"step mode, lossy compensated cable",
+         0,
+         {{4.5, 5.0}, {4.0, 2.5}, {1.5, 1.5}},
+         0.05,
+         0.0,
+         0,
+         0},
         {"step mode, route 112 Tx 3 dB high", 0, Link{}, 0.05, 3.0, 4000, 4u * 2 * 3},
     };
     for (const Case& c : cases) {

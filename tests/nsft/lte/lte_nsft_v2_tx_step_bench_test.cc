@@ -66,7 +66,11 @@ TEST_F(LteNsftV2TxStepBenchTest, StepModeMeasuresAndJudgesAsListModeDoes) {
         // The Tx cable 2 dB above its compensation: every power reads 2 dB low. Band 1 (0.7 dB
         // high) stays within the 1.5 dB margin; bands 3 (-1.3) and 40 (+0.4) leave it: 2
         // bandwidths x 3 steps x (4 cases x 2 route entries + 2 x 2).
-        {"Tx cable 2 dB uncompensated", {{5.0, 3.0}, {2.5, 2.5}, {1.5, 1.5}}, 0.05, 0.25, 4000,
+        {"Tx cable 2 dB uncompensated",
+         {{5.0, 3.0}, {2.5, 2.5}, {1.5, 1.5}},
+         0.05,
+         0.25,
+         4000,
          2u * 3 * (4 * 2 + 2 * 2)},
     };
     for (const Case& c : cases) {
@@ -183,7 +187,9 @@ TEST_F(LteNsftV2TxStepBenchTest, EachStepGoesOutAtItsEntrysBandwidthAndExactPowe
     for (size_t i = 0; i < pusch.size(); ++i) {
         const std::string bw = i < pusch.size() / 2 ? " bw=3 " : " bw=5 ";
         EXPECT_NE(pusch[i].fields.find(bw + "rb=0/12 "), std::string::npos) << pusch[i].fields;
-        const char* power = i % 3 == 0 ? " power=5248 " : i % 3 == 1 ? " power=2624 " : " power=-192 ";
+        const char* power = i % 3 == 0   ? " power=5248 "
+                            : i % 3 == 1 ? " power=2624 "
+                                         : " power=-192 ";
         EXPECT_NE(pusch[i].fields.find(power), std::string::npos) << pusch[i].fields;
     }
     // Band 1's second route goes out once on its own path and once on path 1.

@@ -43,7 +43,8 @@ TEST(LteNsftV2TxStepRulesTest, TheDownlinkOfAStepFollowsTheBandsDuplexDistance) 
         {85, true, 7000, std::nullopt},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(lte_nsft_v2::TxStepDownlink(Case(r.band, r.fdd, r.ul)), r.dl) << "band " << r.band;
+        EXPECT_EQ(lte_nsft_v2::TxStepDownlink(Case(r.band, r.fdd, r.ul)), r.dl)
+            << "band " << r.band;
     }
 }
 
