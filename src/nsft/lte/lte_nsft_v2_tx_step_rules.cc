@@ -9,7 +9,6 @@ namespace QUORCalibrationLibrary {
 namespace lte_nsft_v2 {
 namespace {
 
-constexpr uint8_t kEveryRb = 255;
 constexpr uint16_t kCellId = 3;
 constexpr uint8_t kTddConfig = 2;
 constexpr uint8_t kTddSpecialSubframeConfig = 7;
@@ -32,6 +31,9 @@ std::optional<uint16_t> TxStepDownlink(const LteNsftBaseTestCase& c) {
 }
 
 std::optional<TxStepOnAir> TxStepOf(const LteNsftTrxFrequency& entry, uint32_t s) {
+    if (s >= kLteNsftTrxTxSteps) {
+        return std::nullopt;
+    }
     if (entry.sweep == 0) {
         return TxStepOnAir{entry.list.powerQ8[s], entry.list.rbOffset[s], entry.list.rbLength[s]};
     }
@@ -47,26 +49,13 @@ std::optional<TxStepOnAir> TxStepOf(const LteNsftTrxFrequency& entry, uint32_t s
 LteNsftTxMeasureConfig TxStepParam(const LteNsftBaseTestCase& c, const LteNsftTrxFrequency& entry,
                                    uint32_t s, const TxStepOnAir& onAir, uint16_t downlink,
                                    double syncPowerDbm) {
-    LteNsftTxMeasureConfig r{};
-    const size_t flagStep = entry.sweep != 0 ? 0 : s;
-    const auto& maps = c.tx.maps;
-    r.powerMap = maps[0][flagStep];
-    r.evmMap = maps[1][flagStep];
-    r.aclrMap = maps[2][flagStep];
-    r.semMap = maps[3][flagStep];
-    r.flatnessMap = maps[4][flagStep];
-    r.gainErrorMap = maps[5][flagStep];
-    r.phaseErrorMap = maps[6][flagStep];
+    // A sweep's flags hold for every step.
+    LteNsftTxMeasureConfig r = lte_nsft_base::TraditionalTesterRequest(
+        c, static_cast<uint8_t>(entry.sweep != 0 ? 0 : s), downlink, syncPowerDbm);
     r.rbOffset = onAir.rbOffset;
-    r.rbLength = onAir.rbLength == kEveryRb
-                     ? static_cast<uint8_t>(LteBandwidthIndexToRbCount(entry.bandwidth))
-                     : onAir.rbLength;
+    r.rbLength = onAir.rbLength;
     r.ulPowerDbm = static_cast<float>(onAir.powerQ8 / 256.0);
-    r.band = c.bandNumber;
     r.ulFrequency = entry.ulFrequency;
-    r.dlFrequency = downlink;
-    r.duplexMode = c.fdd ? 1 : 0;
-    r.dlSyncPowerDbm = static_cast<float>(syncPowerDbm);
     return r;
 }
 
@@ -84,9 +73,7 @@ ErfTxPuschV2Req TxPuschRequest(const LteNsftBaseTestCase& c, const LteNsftTrxFre
     r.cellId = kCellId;
     r.bandwidth = entry.bandwidth;
     r.vrbStart = onAir.rbOffset;
-    r.resourceBlocks = onAir.rbLength == kEveryRb
-                           ? static_cast<uint8_t>(LteBandwidthIndexToRbCount(entry.bandwidth))
-                           : onAir.rbLength;
+    r.resourceBlocks = onAir.rbLength;
     r.mcsMode = entry.mcsMode;
     r.txPowerMode = entry.sweep;
     r.powerX256 = onAir.powerQ8;

@@ -28,7 +28,8 @@ struct TxStepOnAir {
     uint8_t rbLength = 0;
 };
 // Step s of the entry: the list's, or the sweep's point from its start on every RB of the
-// entry's bandwidth; none when the sweep's point leaves the power field.
+// entry's bandwidth; none beyond the entry's eight steps or when the sweep's point leaves the
+// power field.
 std::optional<TxStepOnAir> TxStepOf(const LteNsftTrxFrequency& entry, uint32_t step);
 
 // The instrument's set-up of step s: the case's check flags of that step (a sweep's flags for

@@ -214,6 +214,21 @@ class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
         V2ListTest test(handle_, id_);
         return Run(test);
     }
+    // How the test step failed: its code and status text (a pass is a test failure).
+    struct Failed {
+        int32_t code = 0;
+        std::string text;
+    };
+    Failed FailedRun(V2ListTest& test) {
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+        } catch (const CQuorErrorStatus& e) {
+            return {e.GetCode(), e.GetStatusText()};
+        }
+        ADD_FAILURE() << "passed";
+        return {};
+    }
     void ExpectFiguresAreTheTruth(const V2ListTest& test, double txToleranceDb,
                                   double rxToleranceDb) {
         // Every case at each bandwidth, in case order.

@@ -191,15 +191,9 @@ TEST_F(LteNsftV2ListBenchTest, PlansTheInstrumentCannotTakeAreRefusedBeforeAnyth
         limits.maxTotalTimeMs = 4000;
         quorsim::nsft::SetInstrumentLimits(Id(), limits);
         V2ListTest test(handle_, id_);
-        try {
-            test.ParseNsftConfig();
-            test.StartTest();
-            ADD_FAILURE() << "ran";
-        } catch (const CQuorErrorStatus& e) {
-            EXPECT_EQ(e.GetCode(), 3000);
-            EXPECT_NE(std::string(e.GetStatusText()).find(c.detail), std::string::npos)
-                << e.GetStatusText();
-        }
+        const Failed failed = FailedRun(test);
+        EXPECT_EQ(failed.code, 3000);
+        EXPECT_NE(failed.text.find(c.detail), std::string::npos) << failed.text;
         EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
         EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_Start_TrxNsft_r", Id()), 0u);
     }

@@ -205,15 +205,9 @@ TEST_F(LteNsftV2TxStepBenchTest, APhoneThatCannotSyncToAStepFailsTheRun) {
     faults.txStartStatus = 2;
     quorsim::nsft::SetFaults(Id(), faults);
     V2ListTest test(handle_, id_);
-    try {
-        test.ParseNsftConfig();
-        test.StartTest();
-        ADD_FAILURE() << "passed";
-    } catch (const CQuorErrorStatus& e) {
-        EXPECT_EQ(e.GetCode(), 4008);
-        EXPECT_NE(std::string(e.GetStatusText()).find("Route101"), std::string::npos)
-            << e.GetStatusText();
-    }
+    const Failed failed = FailedRun(test);
+    EXPECT_EQ(failed.code, 4008);
+    EXPECT_NE(failed.text.find("Route101"), std::string::npos) << failed.text;
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V2_r").size(), 1u);
     EXPECT_TRUE(Sent("VANTIX_LTE_NSFT_FetchTxResult_r").empty());
     EXPECT_TRUE(test.TxV2Results().empty());
@@ -234,16 +228,10 @@ TEST_F(LteNsftV2TxStepBenchTest, AnFddBandWithoutADuplexDistanceFailsBeforeAnyth
            "Downlink Frequency(100Khz)=14880\nUplink Power (dBm)=20\nRB Length=12\n"
            "RB offset=0\nDownlink Power (dBm)=-60\n");
     V2ListTest test(handle_, id_);
-    try {
-        test.ParseNsftConfig();
-        test.StartTest();
-        ADD_FAILURE() << "passed";
-    } catch (const CQuorErrorStatus& e) {
-        EXPECT_EQ(e.GetCode(), 1002);
-        const std::string text = e.GetStatusText();
-        EXPECT_NE(text.find("LTE NSFT Test Case_11"), std::string::npos) << text;
-        EXPECT_NE(text.find("BAND Indicator"), std::string::npos) << text;
-        EXPECT_NE(text.find("value:74"), std::string::npos) << text;
+    const Failed failed = FailedRun(test);
+    EXPECT_EQ(failed.code, 1002);
+    for (const char* part : {"LTE NSFT Test Case_11", "BAND Indicator", "value:74"}) {
+        EXPECT_NE(failed.text.find(part), std::string::npos) << failed.text;
     }
     for (const char* call : {"QUOR_ERf_StartMixRx_CaMode_V2_r", "QUOR_ERf_TxPusch_V2_r",
                              "VANTIX_LTE_NSFT_ConfigTxMeasure_r"}) {
