@@ -17,6 +17,7 @@
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "bench/model/thermistor_divider.h"
+#include "bench/nsft/lte_pusch_v2.h"
 #include "bench/nsft/power_limits_tpc.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "platform/sibling_exports.h"
@@ -330,8 +331,8 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
-// The PA heater's LTE transmission of generations 2 and 3: it heats the phone until the LTE
-// test mode stops.
+// The LTE PUSCH of generations 2 and 3 (bench/nsft/lte_pusch_v2.h): the PA heater's
+// transmission heats the phone until the LTE test mode stops; a test step's is measured.
 QUOR_RESULT QUOR_ERf_TxPusch_V2_r(int handleId, unsigned int timeoutMs,
                                   const ErfTxPuschV2Req* request, unsigned int* status) {
     if (status != nullptr) {
@@ -340,19 +341,27 @@ QUOR_RESULT QUOR_ERf_TxPusch_V2_r(int handleId, unsigned int timeoutMs,
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" band=%u duplex=%u ulFrequency=%u power=%d route=%u",
-                                  static_cast<unsigned>(request->band),
-                                  static_cast<unsigned>(request->duplexMode), request->ulFrequency,
-                                  request->powerX256, request->txRoute);
+        fields += quorsim::Format(
+            " band=%u duplex=%u ulFrequency=%u power=%d route=%u path=%u dlFrequency=%u bw=%u "
+            "rb=%u/%u mcs=%u",
+            static_cast<unsigned>(request->band), static_cast<unsigned>(request->duplexMode),
+            request->ulFrequency, request->powerX256, request->txRoute, request->txPathSelBitmap,
+            request->dlFrequency, static_cast<unsigned>(request->bandwidth),
+            static_cast<unsigned>(request->vrbStart),
+            static_cast<unsigned>(request->resourceBlocks),
+            static_cast<unsigned>(request->mcsMode));
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
-    if (request == nullptr || status == nullptr || request->enable != 1 || request->on != 1) {
+    if (request == nullptr || status == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
-    return quorsim::kQuorOk;
+    const QUOR_RESULT result = quorsim::StartLtePuschV2(bench, handleId, *request, *status);
+    if (result == quorsim::kQuorOk) {
+        CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    }
+    return result;
 }
 
 // The PA heater's WCDMA transmission of generations 5 to 7: it heats the phone until the

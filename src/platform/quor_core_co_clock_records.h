@@ -102,36 +102,51 @@ struct WcdmaTxDpchV7Cnf {
 };
 static_assert(sizeof(WcdmaTxDpchV7Cnf) == 3448, "the WCDMA DPCH V7 confirm is 3,448 bytes");
 
-// The LTE PUSCH transmission of generations 2 and 3 (80 bytes), all other bytes zero.
+// The LTE PUSCH transmission of generations 2 and 3 (80 bytes), all other bytes zero: one
+// carrier (ulCCNum 1) on a Tx route and path, synchronised to a downlink when one is named.
 struct ErfTxPuschV2Req {
-    std::uint8_t enable;  // 1
+    std::uint8_t enable;  // ulCCNum: 1
     std::uint8_t reserved0;
     std::uint16_t afcDac;
     std::uint8_t band;
     std::uint8_t duplexMode;  // 1 FDD, 0 TDD
-    std::uint8_t reserved1[2];
+    std::uint8_t tddConfig;
+    std::uint8_t tddSfConfig;
     std::uint16_t ulFrequency;  // 100 kHz
-    std::uint8_t reserved2[2];
-    std::uint8_t bandwidth;  // 5
-    std::uint8_t reserved3;
-    std::uint8_t resourceBlocks;  // 100
-    std::uint8_t reserved4[3];
+    std::uint16_t cellId;
+    std::uint8_t bandwidth;  // bandwidth index
+    std::uint8_t vrbStart;
+    std::uint8_t resourceBlocks;  // vrbLength
+    std::uint8_t mcsMode;
+    std::uint8_t txPowerMode;
+    std::uint8_t reserved4;
     std::int16_t powerX256;
     std::uint8_t reserved5[2];
-    std::uint8_t on;  // 1
+    std::uint8_t on;  // 1 for the heater
     std::uint8_t reserved6[9];
     std::uint16_t txRoute;
-    std::uint8_t reserved7[46];
+    std::uint8_t reserved7[2];
+    // 25 and 1 in a test step's request.
+    std::uint8_t fixed36;
+    std::uint8_t fixed37;
+    std::uint16_t dlFrequency;  // 100 kHz; 0: no downlink named
+    std::uint16_t txPathSelBitmap;
+    std::uint8_t reserved8[38];
 };
 static_assert(sizeof(ErfTxPuschV2Req) == 80, "the LTE PUSCH V2 request is 80 bytes");
 static_assert(offsetof(ErfTxPuschV2Req, afcDac) == 2, "AFC DAC at 2");
 static_assert(offsetof(ErfTxPuschV2Req, band) == 4, "band at 4");
 static_assert(offsetof(ErfTxPuschV2Req, duplexMode) == 5, "duplex mode at 5");
 static_assert(offsetof(ErfTxPuschV2Req, ulFrequency) == 8, "frequency at 8");
+static_assert(offsetof(ErfTxPuschV2Req, cellId) == 10, "cell at 10");
 static_assert(offsetof(ErfTxPuschV2Req, bandwidth) == 12, "bandwidth at 12");
 static_assert(offsetof(ErfTxPuschV2Req, resourceBlocks) == 14, "resource blocks at 14");
+static_assert(offsetof(ErfTxPuschV2Req, txPowerMode) == 16, "power mode at 16");
 static_assert(offsetof(ErfTxPuschV2Req, powerX256) == 18, "power at 18");
 static_assert(offsetof(ErfTxPuschV2Req, on) == 22, "on at 22");
+static_assert(offsetof(ErfTxPuschV2Req, fixed36) == 36, "fixed bytes at 36");
+static_assert(offsetof(ErfTxPuschV2Req, dlFrequency) == 38, "downlink at 38");
+static_assert(offsetof(ErfTxPuschV2Req, txPathSelBitmap) == 40, "path at 40");
 static_assert(offsetof(ErfTxPuschV2Req, txRoute) == 32, "route at 32");
 
 // The LTE PUSCH transmission of generations 4 to 7 (84 bytes), all other bytes zero.

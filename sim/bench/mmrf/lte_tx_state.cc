@@ -129,8 +129,8 @@ LteTone ToneOnRoute(int handle, const MmrfTxRouteTruth& route, int band, std::ui
 
 std::optional<LteTone> ToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
                               double powerDbm, const std::optional<PointOverride>& point,
-                              int path = lte_tx::kNormalPath) {
-    const auto route = lte_tx::TxRoute(handle, band, ulFrequency);
+                              int path = lte_tx::kNormalPath, std::uint16_t named = 0) {
+    const auto route = lte_tx::TxRouteOf(handle, band, named, ulFrequency);
     if (!route || paMode < 0 || paMode >= kMmrfPaModes) {
         return std::nullopt;
     }
@@ -144,6 +144,7 @@ std::optional<LteTone> ToneOf(int handle, int band, std::uint16_t ulFrequency, i
     if (path == lte_tx::kFilterModePath) {
         tone.outputDbm -= route->sawPathLossDb;
     }
+    tone.route = named;
     return tone;
 }
 
@@ -176,8 +177,9 @@ std::int16_t LteDetectorReport(const LteTone& tone) {
 }
 
 bool StartLteTone(int handle, int band, std::uint16_t ulFrequency, int paMode, double powerDbm,
-                  int path) {
-    const auto tone = LteToneOf(handle, band, ulFrequency, paMode, powerDbm, path);
+                  int path, std::uint16_t route) {
+    const auto tone =
+        ToneOf(handle, band, ulFrequency, paMode, powerDbm, std::nullopt, path, route);
     if (!tone) {
         return false;
     }
@@ -222,6 +224,18 @@ namespace lte_tx {
 
 std::optional<MmrfTxRouteTruth> TxRoute(int handle, int band, std::uint16_t ulFrequency) {
     return LteRouteAt(Bench::Instance().Rf().Truth(handle).mmrf.tx, band, ulFrequency * 100u);
+}
+
+std::optional<MmrfTxRouteTruth> TxRouteOf(int handle, int band, std::uint16_t route,
+                                          std::uint16_t ulFrequency) {
+    if (route != 0) {
+        const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+        const auto found = truth.mmrf.tx.find({0, route});
+        if (found != truth.mmrf.tx.end() && found->second.band == band) {
+            return found->second;
+        }
+    }
+    return TxRoute(handle, band, ulFrequency);
 }
 
 std::optional<StoredTpc> StoredTpcRecord(int handle, int band) {

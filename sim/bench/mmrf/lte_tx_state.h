@@ -31,6 +31,7 @@ struct LteTone {
     double detectorDb = 0.0;  // what the detector reads before the stored corrections, dB
     int couplerLoss = 0;      // the stored K and D, 1/32 dB
     int detectorCompensation = 0;
+    std::uint16_t route = 0;  // the Tx route a command named; 0: the band's route
 };
 
 struct LteApcMeasurement {
@@ -86,7 +87,8 @@ void StoreLteTxRouteTables(int handle, std::size_t count, const std::uint16_t* r
                            const QUORCalibrationLibrary::LteTxRouteTable* tables,
                            const QUORCalibrationLibrary::LteTxRouteTableV3* thirdFormTables,
                            bool toNvram);
+// A command that names a Tx route sends on that route's truth (lte_tx::TxRouteOf).
 bool StartLteTone(int handle, int band, std::uint16_t ulFrequency, int paMode, double powerDbm,
-                  int path = lte_tx::kNormalPath);
+                  int path = lte_tx::kNormalPath, std::uint16_t route = 0);
 
 }  // namespace quorsim

@@ -314,9 +314,10 @@ std::optional<std::string> RunTrxRequest(Bench& bench, int handle,
             const std::vector<LegacyTxStep> steps = TxStepsOf(f, planned);
             const LegacyTxCarrier carrier{slot.band, fdd, f.ulFrequency, f.dlFrequency, f.bandwidth,
                                           f.mcsMode, 0,   afcDac};
+            // Each Tx route entry goes out on its own route.
             for (std::size_t r = 0; r < f.txRouteCount; ++r) {
                 for (const LegacyTxStep& given : steps) {
-                    SendLegacyTxStep(bench, handle, carrier, given);
+                    SendLegacyTxStep(bench, handle, carrier, given, f.txRoutes[r].route);
                 }
             }
             Q::LteNsftTrxFrequencyBlock& block = confirm.bands[k].frequencies[j];

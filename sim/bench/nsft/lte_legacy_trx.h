@@ -2,10 +2,10 @@
 // The LTE Tx and Rx test run by plan, on the non-signalling model: the instrument keeps a plan
 // of band entries and frequency entries (the figures each Tx step asks for, the downlink power
 // of each Rx step) and moves its downlink with the phone; the phone, handed its request, syncs
-// to each frequency entry's downlink, transmits the entry's Tx steps once per Tx route entry by
-// the tables it holds, then hears the entry's Rx steps once per Rx route as the mixed Rx test
-// would; the plan's fetch measures each Tx step it finds on air, compensated by the cable loss
-// configured for the DUT.
+// to each frequency entry's downlink, transmits the entry's Tx steps once per Tx route entry on
+// that entry's route by the tables it holds, then hears the entry's Rx steps once per Rx route
+// as the mixed Rx test would; the plan's fetch measures each Tx step it finds on air,
+// compensated by the cable loss configured for the DUT.
 
 #include <cstdint>
 #include <optional>

@@ -227,7 +227,7 @@ std::optional<std::uint16_t> LegacyDownlinkOf(int band, bool fdd, std::uint16_t 
 }
 
 void SendLegacyTxStep(Bench& bench, int handle, const LegacyTxCarrier& carrier,
-                      const LegacyTxStep& given) {
+                      const LegacyTxStep& given, std::uint16_t route) {
     Q::LteTraditionalTxNsftRequest step{};
     step.band = static_cast<std::uint8_t>(carrier.band);
     step.duplexMode = carrier.fdd ? 1 : 0;
@@ -245,7 +245,7 @@ void SendLegacyTxStep(Bench& bench, int handle, const LegacyTxCarrier& carrier,
     step.dlFrequency = carrier.dlFrequency;
     // A band the phone has no Tx route for puts nothing on air; the instrument finds no step
     // there.
-    if (!StartNsftTxStep(bench, handle, step)) {
+    if (!StartNsftTxStep(bench, handle, step, route)) {
         return;
     }
     const auto tone = LteTxState::Instance().Phones().Get(handle).tone;

@@ -42,10 +42,11 @@ struct LegacyTxCarrier {
     std::uint8_t cellId = 0;
     std::int16_t afcDac = 0;
 };
-// The phone sends one step as a traditional step would and the instrument's list sees it go by;
-// nothing goes on air on a band the phone has no Tx route for.
+// The phone sends one step as a traditional step would, on the Tx route named (0: the band's
+// route), and the instrument's list sees it go by; nothing goes on air on a band the phone has
+// no Tx route for.
 void SendLegacyTxStep(Bench& bench, int handle, const LegacyTxCarrier& carrier,
-                      const LegacyTxStep& given);
+                      const LegacyTxStep& given, std::uint16_t route = 0);
 
 // The next step on air at (band, uplink) from `next` on, measured by the single step's model;
 // `next` moves past it. Nothing when no such step is left or it measures nothing.

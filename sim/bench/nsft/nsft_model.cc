@@ -152,7 +152,8 @@ std::uint32_t NsftSyncStatus(Bench& bench, int handle, int band, std::uint16_t d
     return 0;
 }
 
-bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest& step) {
+bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest& step,
+                     std::uint16_t route) {
     // The phone sends the request within its route's maximum power less the MPR, plus its
     // wanted-power offset.
     NsftTxPowerStep limits;
@@ -165,8 +166,8 @@ bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest
     limits.requestedDbm = step.txPower / 256.0;
     const double powerDbm = NsftTxPowerOf(handle, limits).expectedDbm;
     const int paMode = PaModeFor(handle, step.band, powerDbm);
-    if (!StartLteTone(handle, step.band, step.ulFrequency, paMode, powerDbm,
-                      NsftTxPathOf(handle))) {
+    if (!StartLteTone(handle, step.band, step.ulFrequency, paMode, powerDbm, NsftTxPathOf(handle),
+                      route)) {
         return false;
     }
     SimulatedPhone* phone = bench.Phone(handle);
@@ -197,7 +198,7 @@ std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const N
     if (phone == nullptr) {
         return std::nullopt;
     }
-    const auto route = lte_tx::TxRoute(handle, step->band, step->ulFrequency);
+    const auto route = lte_tx::TxRouteOf(handle, step->band, tone->route, step->ulFrequency);
     const auto row = KpiRowOf(SimRat::kLte);
     if (!route || !row) {
         return std::nullopt;

@@ -48,10 +48,11 @@ std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band, std::ui
 std::uint32_t NsftSyncStatus(Bench& bench, int handle, int band, std::uint16_t dlFrequency,
                              int bandwidthIndex);
 
-// The phone transmits the step by the TPC record it holds; false when it has no Tx route
-// there (nothing changes).
+// The phone transmits the step by the TPC record it holds, on the Tx route named (0: the
+// band's route); false when it has no Tx route there (nothing changes).
 bool StartNsftTxStep(Bench& bench, int handle,
-                     const QUORCalibrationLibrary::LteTraditionalTxNsftRequest& step);
+                     const QUORCalibrationLibrary::LteTraditionalTxNsftRequest& step,
+                     std::uint16_t route = 0);
 // What the instrument measures of a step on air: its tone through the DUT's Tx link and the
 // quality the route's compression, the crystal at the step's AFC DAC and the IQ truth give it.
 std::optional<QUORCalibrationLibrary::LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle,

@@ -69,6 +69,10 @@ struct TxPointReading {
 };
 
 std::optional<MmrfTxRouteTruth> TxRoute(int handle, int band, std::uint16_t ulFrequency);
+// The Tx route a command names, when the phone's truth holds that route on the band; else the
+// band's route at the frequency (route 0 names none).
+std::optional<MmrfTxRouteTruth> TxRouteOf(int handle, int band, std::uint16_t route,
+                                          std::uint16_t ulFrequency);
 // The band's TPC record as the phone received it; nothing before a write.
 std::optional<StoredTpc> StoredTpcRecord(int handle, int band);
 // A path's TPC record of the band as the phone received it; nothing before a write.

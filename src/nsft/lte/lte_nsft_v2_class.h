@@ -62,8 +62,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     }
     virtual void TesterPresettngSyncTest(uint8_t bandwidthCode);
     virtual void ExecuteNsftPlan(LteNsftV2Plan& plan);
-    // Without list mode: the plan's one test case measured step by step, Rx route by route;
-    // its readings join the Rx results as a list plan's would.
+    // Without list mode: the plan's one test case measured step by step, Rx route by route,
+    // then Tx route entry by route entry; its readings join the results as a list plan's would.
     virtual void ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan);
     void FillInRxTraditionalModeResults(const LteNsftV2Plan& plan);
     virtual void ExecuteNsftDutCmd(const LteNsftPlanDutRequest& request,
@@ -121,6 +121,20 @@ class CLteNsftV2Class : public CLteNsftClass {
     bool IsSberReportComplete(const LteMixRxCaV2Report& report) const;
     bool IsRxStepChecked(const LteNsftBaseTestCase& testCase, uint32_t step) const;
 
+    // Step mode, Tx (lte_nsft_v2_tx_step.cc): every Tx route entry of the plan's frequency
+    // entries, one PUSCH and one measurement a step, a result block per route entry appended to
+    // the traditional Tx list.
+    virtual void StartTxTraditionalTest(const LteNsftV2Plan& plan);
+    // The traditional Tx list's blocks, in plan order, into the Tx results as a list plan's
+    // fetch would fill them; the list is emptied.
+    void FillInTxTraditionalModeResults(const LteNsftV2Plan& plan);
+    // Before a step-mode run sends anything: every case with an uplink to test has a downlink
+    // its Tx steps can synchronise to, else 1002 naming its band.
+    void CheckTxStepDownlinks();
+    const std::vector<LteNsftTxResultBlock>& TxTraditionalResults() const {
+        return m_txTraditionalResults;
+    }
+
   protected:
     LteNsftV2InstLimits m_instLimits;
     LteNsftV2Config m_v2;
@@ -153,8 +167,15 @@ class CLteNsftV2Class : public CLteNsftClass {
     std::vector<LteNsftTxResult> m_v2TxResults;
     std::vector<LteNsftRxResult> m_v2RxResults;
     std::vector<LteNsftRxResult> m_rxTraditionalResults;
+    std::vector<LteNsftTxResultBlock> m_txTraditionalResults;
 
   private:
+    // One Tx route entry of a frequency entry measured step by step into its result block.
+    void RunTxTraditionalRoute(const LteNsftBaseTestCase& testCase,
+                               const LteNsftTrxFrequency& entry, const LteNsftTrxTxRoute& route,
+                               uint16_t downlink, LteNsftTxResultBlock& block);
+    const LteNsftBaseTestCase& PlannedTestCase(uint16_t number, const char* method);
+    uint16_t TxStepDownlinkOf(const LteNsftBaseTestCase& testCase);
     // The Tx and Rx ports and their cable loss for the plan's first band.
     void SwitchPlanPorts(const LteNsftV2Plan& plan);
     LteNsftV2PlanSettings PlanSettings(uint8_t bandwidthCode) const;

@@ -48,6 +48,9 @@ void CLteNsftV2Class::ClearNsftArrangement() {
 void CLteNsftV2Class::StartTest() {
     Log(m_handleId, "CLteNsftV2Class::StartTest()");
     ClearNsftArrangement();
+    if (!m_timing.listModeSupport && m_owner->GetStartConfig().LTE_NSFT_TX() != 0) {
+        CheckTxStepDownlinks();
+    }
     for (size_t b = 0; b < m_common.txMeasurementBandwidths.size(); ++b) {
         Log(m_handleId, "<<<<< Bandwidth(RB): %2d Test >>>>>",
             static_cast<int>(LteBandwidthIndexToRbCount(m_common.txMeasurementBandwidths[b])));

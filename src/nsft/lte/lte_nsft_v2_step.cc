@@ -231,13 +231,8 @@ bool CLteNsftV2Class::ProcessMixRxReport(const LteMixRxCaV2Report& report, doubl
 void CLteNsftV2Class::ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan) {
     Log(m_handleId, "CLteNsftV2Class::ExecuteNsftPlanByInstRestriction()");
     m_rxTraditionalResults.clear();
+    m_txTraditionalResults.clear();
     const StartConfigImage& start = m_owner->GetStartConfig();
-    if (start.LTE_NSFT_TX() != 0) {
-        // Tx figures measured one PUSCH at a time are not built: the Tx cases must not pass
-        // unmeasured, so the run stops before anything is sent.
-        FailList(3000, "LTE NSFT Tx step mode is not available without the instrument's list mode",
-                 "ExecuteNsftPlanByInstRestriction");
-    }
     plan.SetupCommon();
     SwitchPlanPorts(plan);
     if (start.LTE_NSFT_RX() != 0) {
@@ -245,6 +240,13 @@ void CLteNsftV2Class::ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan) {
         m_owner->CheckIfUserTerminate();
         StartRxTraditionalTest(m_testCases.at(m_currentTestCase));
         FillInRxTraditionalModeResults(plan);
+    }
+    if (start.LTE_NSFT_TX() != 0) {
+        Log(m_handleId, "TX test begin");
+        m_owner->CheckIfUserTerminate();
+        TesterPreSettingTraditionalTxTest(plan.Request().slots[0].frequencies[0].bandwidth);
+        StartTxTraditionalTest(plan);
+        FillInTxTraditionalModeResults(plan);
     }
 }
 

@@ -23,238 +23,12 @@
 #include "quorsim/nsft.h"
 #include "support/each_call_fails.h"
 
+#include "nsft/lte/lte_nsft_v2_list_bench_fixture.h"
+
 namespace QUORCalibrationLibrary {
 namespace {
 
-class V2ListTest : public CLteNsftV2Class {
-  public:
-    using CLteNsftV2Class::CLteNsftV2Class;
-    void StartCheck() override {}
-};
-
-struct BandRow {
-    uint8_t index;
-    uint16_t band;
-    bool fdd;
-    uint32_t ulLowKhz, ulHighKhz, dlLowKhz, dlHighKhz;
-    uint16_t ul, dl;
-    double gainErrorDb;
-    std::vector<uint16_t> txRoutes, rxRoutes;
-    int cases;
-};
-// Band 1: three Tx routes, the second also in the second route group (sent again on path 1):
-// four Tx route entries; four Rx routes. Bands 3 and 40: two and two.
-const BandRow kBands[] = {
-    {0,
-     1,
-     true,
-     1920000,
-     1980000,
-     2110000,
-     2170000,
-     19500,
-     21400,
-     0.7,
-     {101, 102, 103},
-     {201, 202, 203, 204},
-     4},
-    {2, 3, true, 1710000, 1785000, 1805000, 1880000, 17475, 18425, -1.3, {111, 112}, {211, 212}, 4},
-    {39,
-     40,
-     false,
-     2300000,
-     2400000,
-     2300000,
-     2400000,
-     23500,
-     23500,
-     0.4,
-     {121, 122},
-     {221, 222},
-     2},
-};
-constexpr uint16_t kSecondPathRoute = 102;
-constexpr double kTxPowersDbm[] = {20.0, 10.0, 0.0};
-constexpr double kRxPowersDbm[] = {-60.0, -75.0};
-constexpr uint8_t kBandwidthCodes[] = {3, 5};  // 10 and 20 MHz
-
-// The phone's route rows (count at 0, band at 2, routes from 36) of the Tx and Rx type-1
-// tables, 35 rows each, and the second route group's list.
-constexpr size_t kTxType1Rows = 704, kTxRowSize = 132;
-constexpr size_t kRxType1Rows = 5324, kRxRowSize = 180;
-constexpr size_t kSecondGroupRows = 19744;
-constexpr size_t kTableRows = 35;
-
-std::string CaseSection(int number, const BandRow& b, uint16_t ul, int mcs) {
-    std::ostringstream s;
-    s << "[LTE NSFT Test Case_" << number << "]\n"
-      << "BAND Indicator=BAND" << b.band << "\n"
-      << "Uplink Frequency(100Khz)=" << ul << "\n"
-      << "Downlink Frequency(100Khz)=" << (b.fdd ? ul + (b.dl - b.ul) : ul) << "\n"
-      << "MCS Mode=" << mcs << "\n"
-      << "Uplink Power (dBm)=20,10,0\nRB Length=12,12,12\nRB offset=0,0,0\n"
-      << "Downlink Power (dBm)=-60,-75\n";
-    return s.str();
-}
-
-// Ten cases: 1-4 on band 1, 5-8 on band 3, 9-10 on band 40, 2 MHz apart; measured at 10 and
-// 20 MHz, QPSK. `mcsOfCase2` gives case 2 a modulation order of its own.
-std::string Cfg(int mcsOfCase2 = 4) {
-    std::string text =
-        "[LTE NSFT Common Settings]\n"
-        "TX Measurement Bandwidth(MHz)=10,20\n"
-        "RX Measurement Bandwidth(MHz)=10\n";
-    int number = 1;
-    for (const BandRow& b : kBands) {
-        for (int i = 0; i < b.cases; ++i, ++number) {
-            text += CaseSection(number, b, static_cast<uint16_t>(b.ul + 20 * i),
-                                number == 2 ? mcsOfCase2 : 4);
-        }
-    }
-    return text;
-}
-
-using lte_nsft_bench::Link;
-
-class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
-  protected:
-    void SetUp() override {
-        LtePhoneTest::SetUp();
-        SetGeneration(3);
-        for (const BandRow& b : kBands) {
-            PutU16(2u * b.index, b.band);
-        }
-        // The filler rows name band 1 and hold nothing; the bands' own rows come last.
-        for (size_t row = 0; row < kTableRows; ++row) {
-            PutU16(kTxType1Rows + row * kTxRowSize + 2, 1);
-            PutU16(kRxType1Rows + row * kRxRowSize + 2, 1);
-        }
-        for (size_t i = 0; i < 3; ++i) {
-            const BandRow& b = kBands[i];
-            PutRoutes(kTxType1Rows + (kTableRows - 3 + i) * kTxRowSize, b.txRoutes, b.band);
-            PutRoutes(kRxType1Rows + (kTableRows - 3 + i) * kRxRowSize, b.rxRoutes, b.band);
-        }
-        PutRoutes(kSecondGroupRows, {kSecondPathRoute}, 0);
-        quorsim::NsftInstrumentLimits limits;
-        limits.maxTotalSteps = 200;
-        limits.maxTxSteps = 100;
-        limits.maxRxSteps = 100;
-        limits.maxTotalTimeMs = 4000;
-        quorsim::nsft::SetInstrumentLimits(Id(), limits);
-        quorsim::LteNsftInstrumentSettings settings;
-        settings.listMode = 1;
-        settings.combine = 1;
-        settings.duplexChange = 1;
-        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
-        SetTruth();
-        SetLink(Link{});
-        UseCfg(Cfg());
-    }
-    void PutRoutes(size_t row, const std::vector<uint16_t>& routes, uint16_t band) {
-        Area()[row] = static_cast<uint8_t>(routes.size());
-        if (band != 0) {
-            PutU16(row + 2, band);
-        }
-        for (size_t i = 0; i < routes.size(); ++i) {
-            PutU16(row + 36 + 2 * i, routes[i]);
-        }
-    }
-    void SetTruth() { lte_nsft_bench::SetFlatTruth(Id(), kBands); }
-    // `band3TxExtraDb` stands on band 3's Tx compensation alone: in a plan configured for band 1
-    // only the offset of band 3's own table brings its powers right.
-    void SetLink(const Link& link, double band3TxExtraDb = 0.0) {
-        link_ = link;
-        band3TxExtraDb_ = band3TxExtraDb;
-        lte_nsft_bench::SetLink(Id(), link, kBands, [band3TxExtraDb](uint16_t band) {
-            return band == 3 ? band3TxExtraDb : 0.0;
-        });
-    }
-    static const BandRow& BandOf(uint16_t band) {
-        for (const BandRow& b : kBands) {
-            if (b.band == band) {
-                return b;
-            }
-        }
-        ADD_FAILURE() << "band " << band;
-        return kBands[0];
-    }
-    double ExpectedTxDbm(uint16_t band, double requestDbm) const {
-        const double compensated = link_.tx.compensatedDb + (band == 3 ? band3TxExtraDb_ : 0.0);
-        return requestDbm + BandOf(band).gainErrorDb - (link_.tx.trueDb - compensated);
-    }
-    double ExpectedRxDbm(double cellDbm, int path) const {
-        const lte_nsft_bench::Cable& c = path == 0 ? link_.main : link_.diversity;
-        return cellDbm - (c.trueDb - c.compensatedDb);
-    }
-    std::vector<std::string> InitiatedPlans() const {
-        std::vector<std::string> plans;
-        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
-            if (e.function == "VANTIX_LTE_NSFT_ListMode_Initiate_r") {
-                plans.push_back(e.fields.substr(e.fields.find("layout=")));
-            }
-        }
-        return plans;
-    }
-    // The whole test step; the status code it ends with (0 for a pass).
-    int32_t Run(V2ListTest& test) {
-        try {
-            test.ParseNsftConfig();
-            test.StartTest();
-        } catch (const CQuorErrorStatus& e) {
-            return e.GetCode();
-        }
-        return 0;
-    }
-    int32_t Run() {
-        V2ListTest test(handle_, id_);
-        return Run(test);
-    }
-    void ExpectFiguresAreTheTruth(const V2ListTest& test, double txToleranceDb,
-                                  double rxToleranceDb) {
-        // Every case at each bandwidth, in case order.
-        ASSERT_EQ(test.TxV2Results().size(), 20u);
-        ASSERT_EQ(test.RxV2Results().size(), 20u);
-        for (size_t i = 0; i < 20; ++i) {
-            const uint16_t number = static_cast<uint16_t>(i % 10 + 1);
-            const uint8_t code = kBandwidthCodes[i / 10];
-            const LteNsftTxResult& tx = test.TxV2Results()[i];
-            SCOPED_TRACE("case " + std::to_string(number) + " bandwidth " + std::to_string(code));
-            EXPECT_EQ(+tx.testCaseIndex, number);
-            EXPECT_EQ(+tx.txBandwidth, code);
-            const BandRow& b = BandOf(tx.band);
-            ASSERT_EQ(+tx.routeCount, b.band == 1 ? 4u : 2u);
-            for (size_t r = 0; r < tx.routeCount; ++r) {
-                ASSERT_EQ(+tx.blocks[r].stepCount, 3u);
-                for (size_t s = 0; s < 3; ++s) {
-                    EXPECT_NEAR(tx.blocks[r].powerDbm[s], ExpectedTxDbm(b.band, kTxPowersDbm[s]),
-                                txToleranceDb)
-                        << "route entry " << r << " step " << s;
-                }
-            }
-            const LteNsftRxResult& rx = test.RxV2Results()[i];
-            EXPECT_EQ(+rx.testCaseIndex, number);
-            ASSERT_EQ(+rx.frequency.rxRouteCount, b.rxRoutes.size());
-            const double rbs = code == 3 ? 50.0 : 100.0;
-            for (size_t r = 0; r < rx.frequency.rxRouteCount; ++r) {
-                const LteNsftTrxRouteBlock& route = rx.frequency.routes[r];
-                EXPECT_EQ(+route.route, b.rxRoutes[r]);
-                ASSERT_EQ(+route.stepCount, 2u);
-                for (size_t s = 0; s < 2; ++s) {
-                    for (int path = 0; path < 2; ++path) {
-                        const double level = ExpectedRxDbm(kRxPowersDbm[s], path);
-                        EXPECT_NEAR(route.steps[s].rssi[path] / 128.0, level, rxToleranceDb)
-                            << "route " << r << " step " << s << " path " << path;
-                        EXPECT_NEAR(route.steps[s].rsrp[path] / 128.0,
-                                    level - 10.0 * std::log10(12.0 * rbs), rxToleranceDb);
-                    }
-                    EXPECT_GT(+route.steps[s].crcOk, 0u);
-                }
-            }
-        }
-    }
-    Link link_;
-    double band3TxExtraDb_ = 0.0;
-};
+using namespace lte_nsft_v2_bench;
 
 // Every byte the bench's instrument sets in its list settings reaches the item's limits.
 TEST_F(LteNsftV2ListBenchTest, TheInstrumentsListSettingsReachTheItem) {
@@ -417,44 +191,11 @@ TEST_F(LteNsftV2ListBenchTest, PlansTheInstrumentCannotTakeAreRefusedBeforeAnyth
         limits.maxTotalTimeMs = 4000;
         quorsim::nsft::SetInstrumentLimits(Id(), limits);
         V2ListTest test(handle_, id_);
-        try {
-            test.ParseNsftConfig();
-            test.StartTest();
-            ADD_FAILURE() << "ran";
-        } catch (const CQuorErrorStatus& e) {
-            EXPECT_EQ(e.GetCode(), 3000);
-            EXPECT_NE(std::string(e.GetStatusText()).find(c.detail), std::string::npos)
-                << e.GetStatusText();
-        }
+        const Failed failed = FailedRun(test);
+        EXPECT_EQ(failed.code, 3000);
+        EXPECT_NE(failed.text.find(c.detail), std::string::npos) << failed.text;
         EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
         EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_Start_TrxNsft_r", Id()), 0u);
-    }
-}
-
-// Without the instrument's list mode the Tx cases would be measured step by step, which this
-// item cannot do yet: the run fails before anything is sent, never passing on nothing.
-TEST_F(LteNsftV2ListBenchTest, TxWithoutListModeFailsBeforeAnythingIsSent) {
-    quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
-    settings.listMode = 0;
-    quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
-    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
-    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
-    V2ListTest test(handle_, id_);
-    try {
-        test.ParseNsftConfig();
-        test.StartTest();
-        ADD_FAILURE() << "passed";
-    } catch (const CQuorErrorStatus& e) {
-        EXPECT_EQ(e.GetCode(), 3000);
-        EXPECT_NE(std::string(e.GetStatusText()).find("Tx step mode is not available"),
-                  std::string::npos)
-            << e.GetStatusText();
-    }
-    EXPECT_TRUE(test.TxV2Results().empty());
-    EXPECT_TRUE(test.RxV2Results().empty());
-    for (const char* call : {"VANTIX_LTE_NSFT_ListMode_Initiate_r", "QUOR_ERf_Start_TrxNsft_r",
-                             "QUOR_ERf_StartMixRx_CaMode_V2_r"}) {
-        EXPECT_EQ(quorsim::journal::Count(call, Id()), 0u) << call;
     }
 }
 
@@ -547,8 +288,9 @@ TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
-// Without list mode, the Rx step road: each of its calls failed on its own ends the run failed.
-TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingRxStepRunFailedOnItsOwnFailsTheRun) {
+// Without list mode, the step road, Rx and Tx: each of its calls failed on its own ends the run
+// failed.
+TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingStepRunFailedOnItsOwnFailsTheRun) {
     const auto prepare = [this] {
         TearDown();
         SetUp();
@@ -556,12 +298,14 @@ TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingRxStepRunFailedOnItsOwnFailsThe
         settings.listMode = 0;
         quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
     };
     prepare();
     {
         V2ListTest test(handle_, id_);
         ASSERT_EQ(Run(test), 0);
         ASSERT_EQ(test.RxV2Results().size(), 20u);
+        ASSERT_EQ(test.TxV2Results().size(), 20u);
     }
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
     const std::vector<testing_support::JournalCall> calls =
@@ -574,6 +318,8 @@ TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingRxStepRunFailedOnItsOwnFailsThe
         {"QUOR_ERf_StartMixRx_CaMode_V2_r", 4009},
         {"QUOR_ERf_ResetCounter_r", 4010},
         {"QUOR_ERf_GetMixRxReport_CaMode_V2_r", 4011},
+        {"QUOR_ERf_GetAfcSetting_r", 4001},
+        {"QUOR_ERf_TxPusch_V2_r", 4008},
     };
     sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
     testing_support::ExpectEachCallFails(calls, sweep);
@@ -581,42 +327,6 @@ TEST_F(LteNsftV2ListBenchTest, EachCallOfAPassingRxStepRunFailedOnItsOwnFailsThe
 
 // The whole item: the run, then its check, on limits written out here. Band 29 (downlink only,
 // index 28, Rx route 229) joins with case 11, measured step by step after every bandwidth.
-namespace run {
-
-class V2Run : public CLteNsftV2Class {
-  public:
-    using CLteNsftV2Class::CLteNsftV2Class;
-};
-
-std::vector<std::string> g_rows;
-void KeepRow(char* text) {
-    g_rows.emplace_back(text);
-}
-
-// The rows of an item ("_<item>" ends a row's name; any item when empty), or its failed ones.
-size_t Rows(const std::string& item, bool failedOnly = false) {
-    size_t n = 0;
-    for (const std::string& row : g_rows) {
-        const size_t end = row.find(' ');
-        const bool named =
-            item.empty() || (end != std::string::npos && end > item.size() &&
-                             row.compare(end - item.size() - 1, item.size() + 1, "_" + item) == 0);
-        n += named && (!failedOnly || row.find("FAIL") != std::string::npos) ? 1 : 0;
-    }
-    return n;
-}
-
-const char kLimits[] =
-    "Uplink Power Margin(dB)=1.5\nBER Limit (%)=5\nRSRP Delta Range (dBm)=3\n"
-    "RSSI Delta Range (dBm)=5\nRSRQ Max (dBm)=-3\nRSRQ Min (dBm)=-20\nBER Test Blocks=250\n";
-const char kRxOnlyCase[] =
-    "[LTE NSFT Test Case_11]\nBAND Indicator=BAND29\nUplink Frequency(100Khz)=7225\n"
-    "Downlink Frequency(100Khz)=7225\nUplink Power (dBm)=20\nRB Length=12\nRB offset=0\n"
-    "Downlink Power (dBm)=-60,-75\n";
-const BandRow kBand29 = {28,   29,   true, 717000, 728000, 717000, 728000,
-                         7225, 7225, 0.0,  {},     {229},  1};
-
-}  // namespace run
 
 TEST_F(LteNsftV2ListBenchTest, TheRunAndItsCheckJudgeTheBenchsTruth) {
     struct Case {
@@ -624,31 +334,37 @@ TEST_F(LteNsftV2ListBenchTest, TheRunAndItsCheckJudgeTheBenchsTruth) {
         uint8_t listMode;
         Link link;
         double noiseDb;
-        double band3ErrorDb;  // added to band 3's true PA gain
+        double routeErrorDb;  // added to the true PA gain of band 3's route 112 alone
         int32_t status;
         size_t failedTxPower;
     };
+    // Route 112 sends 1.7 dB high beyond the 1.5 dB margin: its entry of band 3's four cases x
+    // 2 bandwidths x 3 steps fails, in the plan it shares with band 1 too; route 111 beside it
+    // passes.
     const Case cases[] = {
         {"noise", 1, Link{}, 0.05, 0.0, 0, 0},
         {"lossy compensated cable", 1, {{4.5, 5.0}, {4.0, 2.5}, {1.5, 1.5}}, 0.05, 0.0, 0, 0},
-        // Band 3 sends 1.7 dB high beyond the 1.5 dB margin: its four cases x 2 bandwidths x 2
-        // route entries x 3 steps fail, in the plan it shares with band 1 too.
-        {"band 3 Tx 3 dB high", 1, Link{}, 0.05, 3.0, 4000, 4u * 2 * 2 * 3},
-        // Without list mode only the Rx side is asked for, measured step by step.
-        {"Rx step mode", 0, {{4.5, 5.0}, {4.0, 2.5}, {1.5, 1.5}}, 0.05, 0.0, 0, 0},
+        {"route 112 Tx 3 dB high", 1, Link{}, 0.05, 3.0, 4000, 4u * 2 * 3},
+        {"step mode, lossy compensated cable",
+         0,
+         {{4.5, 5.0}, {4.0, 2.5}, {1.5, 1.5}},
+         0.05,
+         0.0,
+         0,
+         0},
+        {"step mode, route 112 Tx 3 dB high", 0, Link{}, 0.05, 3.0, 4000, 4u * 2 * 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
         BandRow bands[4] = {kBands[0], kBands[1], kBands[2], run::kBand29};
-        bands[1].gainErrorDb += c.band3ErrorDb;
         lte_nsft_bench::SetFlatTruth(Id(), bands);
-        // A crystal 0.02 ppm fast whatever the AFC word: inside the default 0.1 ppm range.
+        SetSteadyCrystal();
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.crystal.offsetPpb = 20.0;
-        truth.crystal.ppbPerDacStep = 0.0;
-        truth.crystal.cubicPpb = 0.0;
+        BandRow route112 = kBands[1];
+        route112.gainErrorDb += c.routeErrorDb;
+        truth.mmrf.tx[{0, 112}] = lte_nsft_bench::FlatTxRoute(route112);
         quorsim::truth::Set(Id(), truth);
         link_ = c.link;
         lte_nsft_bench::SetLink(Id(), c.link, bands);
@@ -662,7 +378,7 @@ TEST_F(LteNsftV2ListBenchTest, TheRunAndItsCheckJudgeTheBenchsTruth) {
         settings.listMode = c.listMode;
         quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
-        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, c.listMode);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
         std::string text = Cfg() + run::kRxOnlyCase;
         text.insert(text.find("[LTE NSFT Test Case_1]"), run::kLimits);
         UseCfg(text);
@@ -685,8 +401,20 @@ TEST_F(LteNsftV2ListBenchTest, TheRunAndItsCheckJudgeTheBenchsTruth) {
         // Rx of the ten cases at two bandwidths, two steps, band 1's four routes and two of
         // the others; the downlink-only case's one route, two steps.
         EXPECT_EQ(run::Rows("PRxRSSI"), 2u * 2 * (4 * 4 + 6 * 2) + 2);
-        EXPECT_EQ(run::Rows("TxPower"), c.listMode ? 2u * 3 * (4 * 4 + 6 * 2) : 0u);
-        if (c.band3ErrorDb == 0.0) {
+        EXPECT_EQ(run::Rows("TxPower"), 2u * 3 * (4 * 4 + 6 * 2));
+        // Each route entry reads its own route's true output.
+        ASSERT_EQ(test.TxV2Results().size(), 20u);
+        for (const LteNsftTxResult& tx : test.TxV2Results()) {
+            for (size_t r = 0; r < tx.routeCount; ++r) {
+                const double error = tx.routes[r].route == 112 ? c.routeErrorDb : 0.0;
+                for (size_t s = 0; s < 3; ++s) {
+                    EXPECT_NEAR(tx.blocks[r].powerDbm[s],
+                                ExpectedTxDbm(tx.band, kTxPowersDbm[s]) + error, 0.25)
+                        << "case " << tx.testCaseIndex << " route " << tx.routes[r].route;
+                }
+            }
+        }
+        if (c.routeErrorDb == 0.0) {
             ASSERT_EQ(test.RxV2Results().size(), 20u);
             for (const LteNsftRxResult& rx : test.RxV2Results()) {
                 SCOPED_TRACE("case " + std::to_string(rx.testCaseIndex));
