@@ -40,10 +40,11 @@ std::optional<QUOR_RESULT> RunNrNsftPusch(const char* function, int handleId,
     }
     Bench& bench = Bench::Instance();
     const std::string fields = quorsim::Format(
-        "timeout=%u form=%u band=%u ul=%u rbs=%u rb=%u/%u scs=%u mcs=%u power=%d route=%u",
+        "timeout=%u form=%u band=%u ul=%u rbs=%u rb=%u/%u scs=%u mcs=%u power=%d route=%u "
+        "syncRoute=%u syncBand=%u syncDl=%u",
         timeoutMs, request.form, request.band, request.ulFrequencyKhz, request.bandwidthRbs,
         request.rbOffset, request.rbLength, request.spacing, request.mcs, request.powerX256,
-        request.txRoute);
+        request.txRoute, request.syncRxRoute, request.syncRxBand, request.syncDlFrequencyKhz);
     if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }

@@ -38,6 +38,14 @@ struct NrNsftFaults {
     bool mixRxCountsStuck = false;  // the BER counters stop advancing
     // The report claims this many samples (above the ten it holds, say).
     std::optional<std::uint8_t> mixRxReportCount;
+    // The PUSCH of this Tx route leaves the phone this much off for its next transmissions (a
+    // PA that settles late), then as the truth says; 0 transmissions: no glitch.
+    struct PuschGlitch {
+        std::uint16_t txRoute = 0;
+        double offsetDb = 0.0;
+        unsigned int transmissions = 0;
+    };
+    PuschGlitch puschGlitch;
 };
 
 // The instrument's: the Tx fetch fails (-1) and leaves no last-error record, the last one gone.
