@@ -378,6 +378,40 @@ TEST_F(NrTradNsftV7BenchTest, ErrorTolerantModeRunsTheOtherStepsAndEndsWithTheSy
     }
 }
 
+// A step that throws, in the first pass or inside a retry, leaves this DUT in none of the sync
+// phases the other DUTs on the instrument wait in, and ready.
+TEST_F(NrTradNsftV7BenchTest, AStepThatThrowsLeavesNoSyncPhaseOpen) {
+    struct Case {
+        const char* what;
+        unsigned int failingTransmission;
+        int32_t code;  // a failed retry leaves the glitched step failing its check
+        bool retried;
+    };
+    // The 13th transmission is the retry of the glitched step.
+    const Case cases[] = {{"first pass", 3, 4008, false}, {"retry", 13, 4000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseCommon("NSFT Retry Count By Step=1\n");
+        quorsim::NrNsftFaults faults;
+        faults.puschGlitch = {13, 3.0, 1};
+        quorsim::nsft::SetNrFaults(Id(), faults);
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_NRf_TxPusch_V7_r";
+        spec.handle = Id();
+        spec.nthCall = c.failingTransmission;
+        quorsim::failures::Inject(spec);
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, c.code);
+        const quorsim::SyncState sync = quorsim::instrument::Sync(Id());
+        EXPECT_EQ(
+            sync.entered.count({3, 5}) + sync.entered.count({3, 6}) + sync.entered.count({3, 1}),
+            0u);
+        EXPECT_EQ(sync.enterCount, sync.leaveCount);
+        EXPECT_EQ(sync.ready, c.retried) << "ready again after the retry's phase";
+    }
+}
+
 TEST_F(NrTradNsftV7BenchTest, SyncFreeTxPutsTheInstrumentDownlink600KhzAboveThePhones) {
     Phone().nr.capability.calibrationItems[kNrSyncFreeWord] = mmrf_testing::Capable(0);
     Phone().nr.capability.calibrationItems[kNrTxSfftVersionWord] = mmrf_testing::Capable(1);
