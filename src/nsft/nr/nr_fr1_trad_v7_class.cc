@@ -20,7 +20,6 @@ namespace rows = nr_fr1_trad_v7_rows;
 
 namespace {
 
-constexpr char kClass[] = "QUORCalibrationLibrary::CNrTradNsftV7Class::";
 constexpr uint32_t kNrRatIndex = 1;
 constexpr uint32_t kNrAgentRat = 7;
 constexpr unsigned int kSyncRat = 3;
@@ -29,10 +28,6 @@ constexpr auto kNsftDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(710
 constexpr auto kParseFailed = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(7107);
 constexpr auto kInvalidTestCase = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(7109);
 constexpr uint32_t kMultiDutBurstMode = 3;
-
-std::string Qualified(const char* method) {
-    return std::string(kClass) + method;
-}
 
 }  // namespace
 
@@ -105,6 +100,17 @@ void CNrTradNsftV7Class::ClearTestData() {
     m_cases.clear();
     m_txBandwidths.clear();
     m_rxBandwidths.clear();
+}
+
+std::string CNrTradNsftV7Class::Qualified(const char* method) {
+    return std::string("QUORCalibrationLibrary::CNrTradNsftV7Class::") + method;
+}
+
+void CNrTradNsftV7Class::FailPhoneCommand(const char* method, const char* command,
+                                          QUOR_RESULT result) {
+    LogError(m_handleId, "%s : %s(%d) %s", Qualified(method).c_str(), command,
+             static_cast<int>(result), platform::QUOR_GetErrorString(result));
+    Fail(method, 4001, command);
 }
 
 void CNrTradNsftV7Class::Fail(const char* method, int32_t code, const std::string& detail) {

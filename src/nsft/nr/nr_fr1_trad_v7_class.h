@@ -113,8 +113,12 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     using RouteTable = MmrfCompensationRouteList;
     using CNrNsftBasicClass<NrNsftTestCase>::ResetCounter;
 
+    // "QUORCalibrationLibrary::CNrTradNsftV7Class::" and the method.
+    static std::string Qualified(const char* method);
     void InitMember();
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
+    // A phone command that answered `result` (not 0): its line, then 4001 naming it.
+    [[noreturn]] void FailPhoneCommand(const char* method, const char* command, QUOR_RESULT result);
     // Runs `body`; a status thrown passes on, anything else becomes 3000 naming the method.
     void Guarded(const char* method, const std::function<void()>& body);
 
@@ -163,8 +167,14 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     uint16_t GetTxToRxSyncRoute(uint16_t band, uint16_t txRoute, bool syncFree);
     uint16_t GetTxTestSyncRxBand(uint16_t rxRoute);
     bool IsTxCarkitBypassed(uint16_t band, uint16_t txRoute);
-    bool IsRxmCarkitBypassed(uint16_t band, uint16_t rxRoute, bool log);
-    bool IsRxdCarkitBypassed(uint16_t band, uint16_t rxRoute, bool log);
+    bool IsRxmCarkitBypassed(uint16_t band, uint16_t rxRoute, bool log) {
+        return IsRxCarkitBypassed(band, rxRoute, 1, log);
+    }
+    bool IsRxdCarkitBypassed(uint16_t band, uint16_t rxRoute, bool log) {
+        return IsRxCarkitBypassed(band, rxRoute, 2, log);
+    }
+    // Path type 1 main, 2 diversity.
+    bool IsRxCarkitBypassed(uint16_t band, uint16_t rxRoute, uint32_t pathType, bool log);
     bool IsCarkitBypassed(uint8_t carkit) const;
     void SwitchPortByBand(uint16_t band);
     void SwitchTxPortByCarkit(uint16_t band, uint16_t txRoute);

@@ -18,7 +18,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr char kClass[] = "QUORCalibrationLibrary::CNrTradNsftV7Class::";
 constexpr unsigned int kCommandTimeoutMs = 10000;
 constexpr unsigned int kSyncRat = 3;
 constexpr uint32_t kReportReads = 10;
@@ -26,10 +25,6 @@ constexpr uint32_t kSyncFreePollMs = 25;
 constexpr uint32_t kPollMs = 100;
 constexpr uint32_t kSnrOffsetKhz = 600;
 constexpr uint32_t kFourTones = 4;
-
-std::string Qualified(const char* method) {
-    return std::string(kClass) + method;
-}
 
 // Back to not measured on the paths of `mask`, each carrying the failure's text.
 void ResetRxReport(NrNsftRxStepReport& report, uint8_t mask, const std::string& text) {
@@ -325,10 +320,7 @@ void CNrTradNsftV7Class::ExecuteDutUpdateRxConfig(const NrUpdateRxRequest& reque
     const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_TrxCfgUpdateCfg_r(
         static_cast<int>(m_handleId), kCommandTimeoutMs, &request);
     if (result != 0) {
-        LogError(m_handleId, "%s : QUOR_NRf_TrxCfgUpdateCfg_r(%d) %s",
-                 Qualified("ExecuteDutUpdateRxConfig").c_str(), static_cast<int>(result),
-                 platform::QUOR_GetErrorString(result));
-        Fail("ExecuteDutUpdateRxConfig", 4001, "QUOR_NRf_TrxCfgUpdateCfg_r");
+        FailPhoneCommand("ExecuteDutUpdateRxConfig", "QUOR_NRf_TrxCfgUpdateCfg_r", result);
     }
 }
 
@@ -338,9 +330,7 @@ void CNrTradNsftV7Class::ExecuteDutRxAntennaMaskCmd(uint8_t antennaMask) {
     const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_SetRxDefaultAntMask_r(
         static_cast<int>(m_handleId), kCommandTimeoutMs, antennaMask);
     if (result != 0) {
-        LogError(m_handleId, "%s : QUOR_NRf_SetRxDefaultAntMask_r(%d) %s", name.c_str(),
-                 static_cast<int>(result), platform::QUOR_GetErrorString(result));
-        Fail("ExecuteDutRxAntennaMaskCmd", 4001, "QUOR_NRf_SetRxDefaultAntMask_r");
+        FailPhoneCommand("ExecuteDutRxAntennaMaskCmd", "QUOR_NRf_SetRxDefaultAntMask_r", result);
     }
     m_lastRxAntennaMask = antennaMask;
 }

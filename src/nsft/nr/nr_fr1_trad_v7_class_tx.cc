@@ -18,7 +18,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr char kClass[] = "QUORCalibrationLibrary::CNrTradNsftV7Class::";
 constexpr unsigned int kCommandTimeoutMs = 10000;
 constexpr unsigned int kStopTimeoutMs = 5000;
 constexpr unsigned int kSyncRat = 3;
@@ -27,10 +26,6 @@ constexpr size_t kMaxTxSteps = 8;
 constexpr uint8_t kCarkitLimit = 14;
 constexpr uint8_t kNoRxCarkit = 255;
 constexpr uint8_t kTddBurstDuplex = 15;
-
-std::string Qualified(const char* method) {
-    return std::string(kClass) + method;
-}
 
 bool Bit(const std::vector<bool>& bits, size_t i) {
     return i < bits.size() && bits[i];
@@ -436,26 +431,15 @@ bool CNrTradNsftV7Class::IsTxCarkitBypassed(uint16_t band, uint16_t txRoute) {
     return true;
 }
 
-bool CNrTradNsftV7Class::IsRxmCarkitBypassed(uint16_t band, uint16_t rxRoute, bool log) {
-    const uint8_t carkit = m_carkitAgent->GetCarkit(rxRoute, 1);
+bool CNrTradNsftV7Class::IsRxCarkitBypassed(uint16_t band, uint16_t rxRoute, uint32_t pathType,
+                                            bool log) {
+    const uint8_t carkit = m_carkitAgent->GetCarkit(rxRoute, pathType);
     if (!IsCarkitBypassed(carkit)) {
         return false;
     }
     if (log) {
-        Log(m_handleId, "[Bypass] NR RX BandNo:(%d), %s, RXM Carkit:(%d)", band,
-            PathString(true, rxRoute).c_str(), carkit);
-    }
-    return true;
-}
-
-bool CNrTradNsftV7Class::IsRxdCarkitBypassed(uint16_t band, uint16_t rxRoute, bool log) {
-    const uint8_t carkit = m_carkitAgent->GetCarkit(rxRoute, 2);
-    if (!IsCarkitBypassed(carkit)) {
-        return false;
-    }
-    if (log) {
-        Log(m_handleId, "[Bypass] NR RX BandNo:(%d), %s, RXD Carkit:(%d)", band,
-            PathString(true, rxRoute).c_str(), carkit);
+        Log(m_handleId, "[Bypass] NR RX BandNo:(%d), %s, %s Carkit:(%d)", band,
+            PathString(true, rxRoute).c_str(), pathType == 1 ? "RXM" : "RXD", carkit);
     }
     return true;
 }
