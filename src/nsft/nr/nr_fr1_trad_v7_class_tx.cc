@@ -53,6 +53,16 @@ void ResetTxReport(NrNsftTxStepReport& report, const std::string& text) {
     std::snprintf(report.errorInfo, sizeof report.errorInfo, "%s", text.c_str());
 }
 
+// What the phone is asked for the downlink it syncs to before it transmits on the route.
+NrPuschDlFrequencyRequest DlQuery(const NrNsftTestCase& testCase, uint16_t route) {
+    NrPuschDlFrequencyRequest query{};
+    query.band = testCase.bandNo;
+    query.ulFrequencyKhz = testCase.tx.ulFrequencyKhz;
+    query.one = 1;
+    query.txRoute = route;
+    return query;
+}
+
 uint8_t DuplexField(const NrNsftTestCase& testCase, bool burstMode) {
     return testCase.duplexMode != 0 ? 1 : (burstMode ? kTddBurstDuplex : 1);
 }
@@ -278,12 +288,7 @@ NrTradNsftTxMeasure CNrTradNsftV7Class::FillInstTxParams(const NrNsftTestCase& t
     setup.band = testCase.bandNo;
     setup.ulFrequencyKhz = tx.ulFrequencyKhz;
     setup.expectedPowerDbm = powerDbm;
-    NrPuschDlFrequencyRequest query{};
-    query.band = testCase.bandNo;
-    query.ulFrequencyKhz = tx.ulFrequencyKhz;
-    query.one = 1;
-    query.txRoute = route;
-    setup.dlSyncFrequencyKhz = QueryDownlinkInstSyncFreq(query, true);
+    setup.dlSyncFrequencyKhz = QueryDownlinkInstSyncFreq(DlQuery(testCase, route), true);
     setup.dlSyncPowerDbm = static_cast<float>(m_syncFreeTx ? m_commonSettings.dSfftTxDlSyncPowerdBm
                                                            : m_commonSettings.dDlSyncPowerdBm);
     setup.fdd = testCase.duplexMode != 0 ? 1 : 0;
@@ -336,12 +341,7 @@ NrPuschNsftRequest CNrTradNsftV7Class::FillDutTxParams(const NrNsftTestCase& tes
     const uint16_t rxRoute = GetTxToRxSyncRoute(testCase.bandNo, route, true);
     request.syncRxRoute = rxRoute;
     request.syncRxBand = GetTxTestSyncRxBand(rxRoute);
-    NrPuschDlFrequencyRequest query{};
-    query.band = testCase.bandNo;
-    query.ulFrequencyKhz = tx.ulFrequencyKhz;
-    query.one = 1;
-    query.txRoute = route;
-    request.syncDlFrequencyKhz = QueryDownlinkInstSyncFreq(query, false);
+    request.syncDlFrequencyKhz = QueryDownlinkInstSyncFreq(DlQuery(testCase, route), false);
     request.syncPath = syncPath == 0 ? 1 : 2;
     return request;
 }
