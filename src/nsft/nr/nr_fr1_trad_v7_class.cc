@@ -170,14 +170,10 @@ void CNrTradNsftV7Class::ParseNsftConfigSteps() {
     GetInstrumentSpecificSettings();
     ParseCommonConfig();
     // Refused before anything is sent rather than run halfway: this library does not bind
-    // the instrument's multi-port Rx port calls nor the phone's sensitivity commands yet.
+    // the instrument's multi-port Rx port calls yet.
     if (!m_flags.isDivideFlow) {
         Fail("ParseNsftConfig", 3000,
              "NR traditional NSFT: the multi-port car-kit test is not available");
-    }
-    if (m_flags.isSyncFreeRx && RxEnabled()) {
-        Fail("ParseNsftConfig", 3000,
-             "NR traditional NSFT: the sync-free Rx sensitivity test is not available");
     }
     ParseTestCaseConfig();
     ParseBypassSetting(&m_bypassedCarkits);

@@ -488,12 +488,87 @@ void CNrTradNsftV7Class::RestoreRxAllAntMask() {
     }
 }
 
-void CNrTradNsftV7Class::DutRxSensTestByStep(const NrNsftTestCase& /*testCase*/,
-                                             uint8_t /*bandwidthMhz*/, uint8_t /*step*/,
-                                             uint16_t /*rxRoute*/, NrNsftRxStepReport& /*report*/,
-                                             uint8_t /*pathMask*/) {
-    // Refused before any test in ParseNsftConfig: the sensitivity commands are not bound yet.
-    Fail("DutRxSensTestByStep", 3000, Qualified("DutRxSensTestByStep"));
+void CNrTradNsftV7Class::DutRxSensTestByStep(const NrNsftTestCase& testCase, uint8_t bandwidthMhz,
+                                             uint8_t /*step*/, uint16_t rxRoute,
+                                             NrNsftRxStepReport& report, uint8_t pathMask) {
+    static constexpr char kName[] = "DutRxSensTestByStep";
+    const std::string name = Qualified(kName);
+    Log(m_handleId, "%s(): [Section] Sensitivity Test Start.", name.c_str());
+    NsftFeatureRx4ToneSens* tones =
+        m_featureManager != nullptr ? m_featureManager->Rx4ToneSens() : nullptr;
+    if (tones != nullptr && tones->IsEnabled()) {
+        // The four-tone search commands are not bound by this library yet.
+        Fail(kName, 3000, name + ": the four-tone sensitivity test is not available");
+    }
+    const NrNsftRxStepCfg& rx = testCase.rx;
+    if (rx.dlScs > 1) {
+        Log(m_handleId, "%s : not support SCS(%d). ", name.c_str(), static_cast<int>(rx.dlScs));
+        Fail(kName, 3000, ErrorDetailInvalidEnum("NL1TST_SCS_E"));
+    }
+    NrSensRxExV7Request request{};
+    NrSensRxV7Request& base = request.base;
+    base.band = testCase.bandNo;
+    base.dlFrequencyKhz = rx.dlFrequencyKhz;
+    base.rxRoute = rxRoute;
+    base.pathMask = pathMask;
+    base.sensitivityDump = m_sensitivityDump ? 1 : 0;
+    base.bandwidthRbs =
+        CNrUtilityClass::GetMaxRbCount(m_handleId, bandwidthMhz, static_cast<uint8_t>(rx.dlScs));
+    base.spacing = rx.dlScs;
+    NrSensRxV7Confirm confirm{};
+    QUOR_RESULT result = 0;
+    const char* command = nullptr;
+    if (m_capability.IsRxSfftSupported()) {
+        command = "QUOR_NRf_StartSensRxEx_V7_r";
+        base.txPowerX256 = static_cast<int16_t>(std::lround(rx.desenseSensitivityPower * 256.0));
+        request.desenseRbOffset = rx.desenseRbOffset;
+        request.desenseRbLength =
+            static_cast<uint16_t>(std::min<uint32_t>(rx.desenseRbLength, base.bandwidthRbs));
+        request.desenseMcs = rx.desenseMcs;
+        request.mprDisabled = m_commonSettings.bMprMode != 1 ? 1 : 0;
+        request.closeLoopDisabled = m_commonSettings.closeLoopDisable == 1 ? 1 : 0;
+        request.dlPowerX32 = static_cast<int16_t>(std::lround(rx.sfftRxSensitivityPower * 32.0));
+        result = ReturnedCalls().QUOR_NRf_StartSensRxEx_V7_r(static_cast<int>(m_handleId),
+                                                             kCommandTimeoutMs, &request, &confirm);
+    } else {
+        command = "QUOR_NRf_StartSensRx_V7_r";
+        base.txPowerX256 = 23 * 256;
+        result = ReturnedCalls().QUOR_NRf_StartSensRx_V7_r(static_cast<int>(m_handleId),
+                                                           kCommandTimeoutMs, &base, &confirm);
+    }
+    bool failed = result != 0;
+    if (failed) {
+        LogError(m_handleId, "%s() %s(%d) %s", name.c_str(), command, static_cast<int>(result),
+                 platform::QUOR_GetErrorString(result));
+    } else if (confirm.status != 0) {
+        LogError(m_handleId, "%s [Fail Cause] Sensitivity test failed.(%d)", name.c_str(),
+                 static_cast<int>(confirm.status));
+        // Only status 1 is a failed search; the phone's other statuses come with values.
+        failed = confirm.status == 1;
+    }
+    if (failed) {
+        const std::string path = PathString(true, rxRoute);
+        Fail(
+            kName, 4013,
+            ErrorDetailTestCase(testCase.testCaseNo, testCase.bandNo, path.c_str(), nullptr, 255,
+                                (pathMask & 1u) != 0 ? m_carkitAgent->GetCarkit(rxRoute, 1) : 255,
+                                (pathMask & 2u) != 0 ? m_carkitAgent->GetCarkit(rxRoute, 2) : 255));
+    }
+    if ((pathMask & 1u) != 0) {
+        report.sensitivityMain = confirm.sensitivityX32[0] / 32.0;
+        report.snrMain = static_cast<uint16_t>(std::max<int16_t>(confirm.snrDb[0], 0));
+    }
+    if ((pathMask & 2u) != 0) {
+        report.sensitivityDiv = confirm.sensitivityX32[1] / 32.0;
+        report.snrDiv = static_cast<uint16_t>(std::max<int16_t>(confirm.snrDb[1], 0));
+    }
+    Log(m_handleId,
+        "Sensitivity Test Frequency:(%uMHz), %s, TX power:(%hd) => SNR[0] = %hd(dB), SNR[1] = "
+        "%hd(dB), SEN[0] = %hd(dBm), SEN[1] = %hd(dBm)",
+        base.dlFrequencyKhz / 1000u, PathString(true, rxRoute).c_str(),
+        static_cast<short>(base.txPowerX256 / 256), confirm.snrDb[0], confirm.snrDb[1],
+        confirm.sensitivityX32[0], confirm.sensitivityX32[1]);
+    Log(m_handleId, "%s(): [Section] Sensitivity Test Done.", name.c_str());
 }
 
 }  // namespace QUORCalibrationLibrary

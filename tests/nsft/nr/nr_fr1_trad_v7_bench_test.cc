@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
+#include "quorsim/nsft.h"
 #include "quorsim/nsft_nr.h"
 #include "support/each_call_fails.h"
 #include "target/mmrf_test_phone.h"
@@ -35,12 +37,14 @@ struct BandPlan {
     uint16_t txRoutes[2];
     uint16_t rxRoute;
     int txPort, rxPort;
+    int scsKhz;         // both directions
+    double channelRbs;  // 20 MHz at that spacing
 };
 // Parsed in this order; FDD before TDD, each ascending, is n1, n3, n78.
 const BandPlan kPlans[] = {
-    {78, 3500000, 3500000, 3300000, 3800000, 3300000, 3800000, {15, 16}, 25, 5, 6},
-    {1, 1950000, 2140000, 1920000, 1980000, 2110000, 2170000, {11, 12}, 21, 7, 8},
-    {3, 1747500, 1842500, 1710000, 1785000, 1805000, 1880000, {13, 14}, 23, 9, 10},
+    {78, 3500000, 3500000, 3300000, 3800000, 3300000, 3800000, {15, 16}, 25, 5, 6, 30, 51},
+    {1, 1950000, 2140000, 1920000, 1980000, 2110000, 2170000, {11, 12}, 21, 7, 8, 15, 106},
+    {3, 1747500, 1842500, 1710000, 1785000, 1805000, 1880000, {13, 14}, 23, 9, 10, 15, 106},
 };
 constexpr double kRouteErrorDb = 0.2;  // every Tx route's PA gains this much over its nominal
 constexpr double kRxLossDb[2] = {1.5, 2.5};
@@ -50,6 +54,16 @@ constexpr float kBerDbm = -70.0f;
 // The NR capability words of the sync-free test and of its Tx form's version.
 constexpr size_t kNrSyncFreeWord = 10;
 constexpr size_t kNrTxSfftVersionWord = 16;
+constexpr size_t kNrRxSfftVersionWord = 17;
+// A sync-free version word: version 1, then the phone's default, least and most downlink power
+// (signed bytes, dBm).
+constexpr uint32_t SfftWord(int8_t defaultDbm, int8_t minDbm, int8_t maxDbm) {
+    return mmrf_testing::Capable(1) | static_cast<uint32_t>(static_cast<uint8_t>(defaultDbm)) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(minDbm)) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(maxDbm)) << 24;
+}
+constexpr double kSensitivityDbm[2] = {-98.0, -96.0};  // each band's receivers, at 52 RBs
+constexpr double kSfftRxDbm = -85.0;
 
 const BandPlan& PlanOf(uint16_t band) {
     for (const BandPlan& plan : kPlans) {
@@ -65,11 +79,12 @@ std::string CaseSection(int n, const BandPlan& p) {
     std::snprintf(text, sizeof text,
                   "[NR NSFT Test Case_%d]\nBAND Indicator=n%u\nUplink Frequency(1KHz)=%u\n"
                   "Downlink Frequency(1KHz)=%u\nUplink Bandwidth(MHz)=20\n"
+                  "Uplink SCS(KHz)=%d\nDownlink SCS(KHz)=%d\n"
                   "Downlink Bandwidth(MHz)=20\nUplink Power (dBm)=%.1f, %.1f\nRB offset=0, 0\n"
                   "RB Length=50, 50\nDownlink Power (dBm)=%.1f, %.1f\nRSSI Test Bit Map=1, 0\n"
                   "BER Test Bit Map=0, 1\n",
-                  n, static_cast<unsigned>(p.band), p.ulKhz, p.dlKhz, kTxPowers[0], kTxPowers[1],
-                  kRssiDbm, kBerDbm);
+                  n, static_cast<unsigned>(p.band), p.ulKhz, p.dlKhz, p.scsKhz, p.scsKhz,
+                  kTxPowers[0], kTxPowers[1], kRssiDbm, kBerDbm);
     return text;
 }
 
@@ -179,7 +194,7 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
             lines;
         int n = 1;
         for (const BandPlan& p : kPlans) {
-            text += CaseSection(n++, p);
+            text += CaseSection(n++, p) + caseExtra_;
         }
         UseCfg(text + extraCfg_);
     }
@@ -261,6 +276,7 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
 
     double trueLinkDb_ = 0.0;
     std::string extraCfg_;
+    std::string caseExtra_;  // lines every case section ends with
 };
 
 TEST_F(NrTradNsftV7BenchTest, CasesRunFddBandsFirstAndPassAtTheBenchTruth) {
@@ -414,7 +430,7 @@ TEST_F(NrTradNsftV7BenchTest, AStepThatThrowsLeavesNoSyncPhaseOpen) {
 
 TEST_F(NrTradNsftV7BenchTest, SyncFreeTxPutsTheInstrumentDownlink600KhzAboveThePhones) {
     Phone().nr.capability.calibrationItems[kNrSyncFreeWord] = mmrf_testing::Capable(0);
-    Phone().nr.capability.calibrationItems[kNrTxSfftVersionWord] = mmrf_testing::Capable(1);
+    Phone().nr.capability.calibrationItems[kNrTxSfftVersionWord] = SfftWord(-76, -90, -60);
     handle_->ResetTargetInfo();
     UseCommon("Enable SyncFree Tx=1\n");
     const Outcome outcome = RunTest();
@@ -441,6 +457,78 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeTxPutsTheInstrumentDownlink600KhzAboveTheP
         ++steps;
     }
     EXPECT_EQ(steps, 12u);
+}
+
+// Sync-free Rx: the sensitivity search runs first over every case, on the instrument's tone
+// 600 kHz above the downlink, then the RSSI steps (no BER without a sync); the search reads each
+// receiver's sensitivity truth (given at 52 RBs) at the channel's RBs and the SNR of the tone.
+TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
+    Phone().nr.capability.calibrationItems[kNrSyncFreeWord] = mmrf_testing::Capable(0);
+    Phone().nr.capability.calibrationItems[kNrRxSfftVersionWord] = SfftWord(-80, -100, -60);
+    handle_->ResetTargetInfo();
+    for (const BandPlan& p : kPlans) {
+        for (int path = 0; path < 2; ++path) {
+            quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kNr, p.band, path,
+                                             kSensitivityDbm[path]);
+        }
+    }
+    struct Case {
+        const char* lines;  // common lines
+        std::optional<uint32_t> status;
+        uint32_t result;
+        int32_t code;
+        const char* caseLines = "";
+    };
+    const Case cases[] = {
+        {"", std::nullopt, 0, 0},
+        {"", 2, 0, 0},  // a status other than 1 passes with its values
+        // The FDD bands' main receivers (at 106 RBs) are less sensitive than -97 dBm, n78's (at
+        // 51 RBs) is not; every diversity receiver is within -90 dBm.
+        {"", std::nullopt, 1, 4000,
+         "MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n"},
+        {"", 1, 1, 4013},
+        // Below the least downlink power the phone can search at.
+        {"SFFT RX Downlink Sensitivity Power (dBm)=-101\n", std::nullopt, 1, 1002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lines) + std::to_string(c.status.value_or(0)));
+        caseExtra_ = c.caseLines;
+        UseCommon(std::string("Enable SyncFree Rx=1\n") + c.lines +
+                  "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        quorsim::NrNsftFaults faults;
+        faults.sensitivityStatus = c.status;
+        quorsim::nsft::SetNrFaults(Id(), faults);
+        quorsim::journal::Clear();
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(outcome.code, c.code);
+            if (c.code == 4000) {
+                EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"PRxSensitivity", 2}}));
+            }
+            continue;
+        }
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "VANTIX_NR_NSFT_RxInitialize_r" && Field(e.fields, "snr") == 1) {
+                const BandPlan& plan = PlanOf(static_cast<uint16_t>(Field(e.fields, "band")));
+                EXPECT_EQ(Field(e.fields, "dl"), static_cast<long>(plan.dlKhz + 600));
+            }
+        }
+        EXPECT_EQ(Sent("QUOR_NRf_StartSensRxEx_V7_r"), 3u);
+        for (const NrNsftTestCase& n : outcome.cases) {
+            SCOPED_TRACE(n.bandNo);
+            const double atChannel = 10.0 * std::log10(PlanOf(n.bandNo).channelRbs / 52.0);
+            ASSERT_EQ(n.rxReport.size(), 1u);
+            const std::vector<NrNsftRxStepReport>& steps = n.rxReport.front().stepReports;
+            ASSERT_EQ(steps.size(), 2u) << "the search, then the RSSI step";
+            EXPECT_EQ(steps[0].kpiType, kNrRxSnr);
+            EXPECT_NEAR(steps[0].sensitivityMain, kSensitivityDbm[0] + atChannel, 1.0 / 64);
+            EXPECT_NEAR(steps[0].sensitivityDiv, kSensitivityDbm[1] + atChannel, 1.0 / 64);
+            EXPECT_EQ(steps[0].snrMain, std::lround(kSfftRxDbm - kSensitivityDbm[0] - atChannel));
+            EXPECT_EQ(steps[1].kpiType, kNrRxRssi);
+            EXPECT_NEAR(steps[1].rssiMain, kRssiDbm - kRxLossDb[0], 0.02);
+        }
+    }
 }
 
 TEST_F(NrTradNsftV7BenchTest, AReportClaimingMoreThanTenSamplesAveragesTheTenItHolds) {
