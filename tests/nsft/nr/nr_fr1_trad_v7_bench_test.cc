@@ -274,6 +274,19 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
         return bands;
     }
 
+    // A phone capable of the sync-free Rx test, its receivers' sensitivities set as truth.
+    void UseSyncFreeRxPhone() {
+        Phone().nr.capability.calibrationItems[kNrSyncFreeWord] = mmrf_testing::Capable(0);
+        Phone().nr.capability.calibrationItems[kNrRxSfftVersionWord] = SfftWord(-80, -100, -60);
+        handle_->ResetTargetInfo();
+        for (const BandPlan& p : kPlans) {
+            for (int path = 0; path < 2; ++path) {
+                quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kNr, p.band, path,
+                                                 kSensitivityDbm[path]);
+            }
+        }
+    }
+
     double trueLinkDb_ = 0.0;
     std::string extraCfg_;
     std::string caseExtra_;  // lines every case section ends with
@@ -463,15 +476,7 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeTxPutsTheInstrumentDownlink600KhzAboveTheP
 // 600 kHz above the downlink, then the RSSI steps (no BER without a sync); the search reads each
 // receiver's sensitivity truth (given at 52 RBs) at the channel's RBs and the SNR of the tone.
 TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
-    Phone().nr.capability.calibrationItems[kNrSyncFreeWord] = mmrf_testing::Capable(0);
-    Phone().nr.capability.calibrationItems[kNrRxSfftVersionWord] = SfftWord(-80, -100, -60);
-    handle_->ResetTargetInfo();
-    for (const BandPlan& p : kPlans) {
-        for (int path = 0; path < 2; ++path) {
-            quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kNr, p.band, path,
-                                             kSensitivityDbm[path]);
-        }
-    }
+    UseSyncFreeRxPhone();
     struct Case {
         const char* lines;  // common lines
         std::optional<uint32_t> status;
@@ -541,27 +546,45 @@ TEST_F(NrTradNsftV7BenchTest, AReportClaimingMoreThanTenSamplesAveragesTheTenItH
 }
 
 TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
-    ASSERT_EQ(RunTest().result, 0u);
-    // The driver's phase marks, unlock and wait, the phase mark after an Rx step and the stop
-    // when the object goes are cleanup whose failure is only logged.
-    const auto calls = testing_support::DistinctJournalCalls(
-        Id(), {"VANTIX_Common_IsCarkitMode_r", "VANTIX_Common_MarkSyncPhase_r",
-               "VANTIX_Instrument_UNLOCK_r", "VANTIX_Common_WaitOtherDuts_r"});
-    for (const char* call : {"QUOR_NRf_GetPuschTxDLFreq_V7_r", "QUOR_NRf_TxPusch_V7_r",
-                             "VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r",
-                             "VANTIX_NR_TRAD_NSFT_FetchTxResult_r", "QUOR_NRf_StartMixRx_V7_r",
-                             "QUOR_NRf_GetMixRxReport_V7_r", "VANTIX_NR_NSFT_RxInitialize_r",
-                             "VANTIX_NR_TRAD_NSFT_StartRxTest_r", "QUOR_NRf_TestStop_V7_r"}) {
-        EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
-    }
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.expectFailed = [&](const testing_support::JournalCall&) {
-        const Outcome outcome = RunTest();
-        EXPECT_EQ(outcome.result, 1u);
-        EXPECT_NE(outcome.code, 0);
+    struct Case {
+        const char* what;
+        bool syncFreeRx;
+        std::vector<const char*> mustInclude;
     };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    const Case cases[] = {
+        {"traditional",
+         false,
+         {"QUOR_NRf_GetPuschTxDLFreq_V7_r", "QUOR_NRf_TxPusch_V7_r",
+          "VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r", "VANTIX_NR_TRAD_NSFT_FetchTxResult_r",
+          "QUOR_NRf_StartMixRx_V7_r", "QUOR_NRf_GetMixRxReport_V7_r",
+          "VANTIX_NR_NSFT_RxInitialize_r", "VANTIX_NR_TRAD_NSFT_StartRxTest_r",
+          "QUOR_NRf_TestStop_V7_r"}},
+        {"sync-free Rx", true, {"QUOR_NRf_StartSensRxEx_V7_r", "VANTIX_NR_NSFT_ChangeCellPower_r"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.syncFreeRx) {
+            UseSyncFreeRxPhone();
+            UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        }
+        quorsim::journal::Clear();
+        ASSERT_EQ(RunTest().result, 0u);
+        // The driver's phase marks, unlock and wait are cleanup whose failure is only logged.
+        const auto calls = testing_support::DistinctJournalCalls(
+            Id(), {"VANTIX_Common_IsCarkitMode_r", "VANTIX_Common_MarkSyncPhase_r",
+                   "VANTIX_Instrument_UNLOCK_r", "VANTIX_Common_WaitOtherDuts_r"});
+        for (const char* call : c.mustInclude) {
+            EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
+        }
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.expectFailed = [&](const testing_support::JournalCall&) {
+            const Outcome outcome = RunTest();
+            EXPECT_EQ(outcome.result, 1u);
+            EXPECT_NE(outcome.code, 0);
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
 }
 
 }  // namespace
