@@ -338,6 +338,19 @@ TEST_F(NrTradNsftV7BenchTest, AStepOffInTheFirstAttemptIsRetriedByStepAndAPersis
         size_t failedSteps;  // what the first attempt leaves for the retry
     };
     const Case cases[] = {{1, 0, 1}, {1000, 1, 2}};
+    // Without retries by step the first attempt's failure stands, nothing is sent again.
+    {
+        UseCommon("");
+        quorsim::NrNsftFaults faults;
+        faults.puschGlitch = {13, 3.0, 1};
+        quorsim::nsft::SetNrFaults(Id(), faults);
+        quorsim::journal::Clear();
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 4000);
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 12u);
+        EXPECT_EQ(mmrf_testing::LinesWith("Check And Retry Start"), 0u);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.glitches);
         UseCommon("NSFT Retry Count By Step=1\n");
@@ -533,6 +546,78 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
             EXPECT_EQ(steps[1].kpiType, kNrRxRssi);
             EXPECT_NEAR(steps[1].rssiMain, kRssiDbm - kRxLossDb[0], 0.02);
         }
+    }
+}
+
+// What the configuration refuses before anything is sent, and what it switches off with its
+// remedy line and then runs without.
+TEST_F(NrTradNsftV7BenchTest, ConfigurationRefusesOrSwitchesOffWhatThePhoneCannot) {
+    struct Case {
+        const char* what;
+        std::string common;
+        std::string extraCase;
+        bool multiPort;
+        uint32_t result;
+        int32_t code;
+        const char* detailOrLine;  // the refusal's detail, or the remedy line of a run
+    };
+    const Case cases[] = {
+        {"a band without routes", "", "[NR NSFT Test Case_4]\nBAND Indicator=n41\n", false, 1, 4005,
+         "Band 41 not support"},
+        {"multi-port", "", "", true, 1, 3000, "multi-port car-kit test is not available"},
+        {"sync-free Rx without the capability", "Enable SyncFree Rx=1\n", "", false, 0, 0,
+         "[Remedy] 'Enable SyncFree Rx' will be disabled. DUT doesn't support sync free test."},
+        {"update Rx without the capability", "Enable Update Rx Config=1\n", "", false, 0, 0,
+         "'Enable Update Rx Config' will be disabled. DUT not support rx config update."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        extraCfg_ = c.extraCase;
+        UseCommon(c.common);
+        handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_MULTIPORT, c.multiPort ? 1 : 0);
+        mmrf_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        CNrTradNsftV7Class test(Handle(), static_cast<uint32_t>(Id()));
+        EXPECT_EQ(test.Run(), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(test.ErrorStatus().GetCode(), c.code);
+            EXPECT_NE(std::string(test.ErrorStatus().GetDetail()).find(c.detailOrLine),
+                      std::string::npos)
+                << test.ErrorStatus().GetDetail();
+            EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u) << "refused before anything is sent";
+            continue;
+        }
+        EXPECT_EQ(mmrf_testing::LinesWith(c.detailOrLine), 1u);
+        // The synchronised Rx test with its BER steps ran, no sensitivity search.
+        EXPECT_EQ(Sent("QUOR_NRf_StartSensRxEx_V7_r") + Sent("QUOR_NRf_StartSensRx_V7_r"), 0u);
+        EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 6u);
+        EXPECT_FALSE(test.IsSyncFreeRx());
+    }
+}
+
+// The instrument fetch's own failure (-1, no last error) is the step's 5002; a report that never
+// counts enough blocks ends its step with 4012 after ten reads.
+TEST_F(NrTradNsftV7BenchTest, AFailedFetchOrAReportThatNeverCompletesFailsItsStep) {
+    {
+        quorsim::NrNsftInstrumentFaults faults;
+        faults.fetchFailsWithoutRecord = true;
+        quorsim::nsft::SetNrInstrumentFaults(Id(), faults);
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 5002);
+        quorsim::nsft::SetNrInstrumentFaults(Id(), {});
+    }
+    {
+        quorsim::NrNsftFaults faults;
+        faults.mixRxCountsStuck = true;
+        quorsim::nsft::SetNrFaults(Id(), faults);
+        quorsim::journal::Clear();
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 4012);
+        // The first BER step reads ten times, then gives up.
+        EXPECT_GE(Sent("QUOR_NRf_GetMixRxReport_V7_r"), 10u);
+        EXPECT_EQ(mmrf_testing::LinesWith("Try to get DUT RX report too many times(10)"), 1u);
     }
 }
 
