@@ -119,18 +119,6 @@ void CNrTradNsftV7Class::Fail(const char* method, int32_t code, const std::strin
     throw CQuorErrorStatus(m_errorStatus);
 }
 
-void CNrTradNsftV7Class::Guarded(const char* method, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const CQuorErrorStatus&) {
-        throw;
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
-        throw;
-    } catch (...) {
-        Fail(method, 3000, Qualified(method));
-    }
-}
-
 bool CNrTradNsftV7Class::TxEnabled() const {
     return m_owner->GetStartConfig().Flag(START_FLAG_NR_NSFT_TX);
 }

@@ -119,8 +119,6 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
     // A phone command that answered `result` (not 0): its line, then 4001 naming it.
     [[noreturn]] void FailPhoneCommand(const char* method, const char* command, QUOR_RESULT result);
-    // Runs `body`; a status thrown passes on, anything else becomes 3000 naming the method.
-    void Guarded(const char* method, const std::function<void()>& body);
 
     // ---- configuration ----
     void ParseNsftConfigSteps();
