@@ -621,6 +621,23 @@ TEST_F(NrTradNsftV7BenchTest, AFailedFetchOrAReportThatNeverCompletesFailsItsSte
     }
 }
 
+// Update-Rx mode on a phone that can: a case's later step updates the running Rx test instead
+// of a new sync, and reads the same truth.
+TEST_F(NrTradNsftV7BenchTest, UpdateRxModeUpdatesTheRunningTestForACasesLaterSteps) {
+    constexpr size_t kNrRxAntMaskUpdateWord = 12;
+    Phone().nr.capability.calibrationItems[kNrRxAntMaskUpdateWord] = mmrf_testing::Capable(0);
+    handle_->ResetTargetInfo();
+    UseCommon("Enable Update Rx Config=1\n");
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u) << outcome.code;
+    EXPECT_TRUE(FailedItems().empty());
+    ExpectTruth(outcome, 0.02);
+    // One sync per case, its second step an update of route and paths.
+    EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 3u);
+    EXPECT_EQ(Sent("QUOR_NRf_TrxCfgUpdateCfg_r"), 3u);
+    EXPECT_EQ(Sent("VANTIX_NR_NSFT_RxInitialize_r"), 3u);
+}
+
 TEST_F(NrTradNsftV7BenchTest, AReportClaimingMoreThanTenSamplesAveragesTheTenItHolds) {
     quorsim::NrNsftFaults faults;
     faults.mixRxReportCount = 20;
