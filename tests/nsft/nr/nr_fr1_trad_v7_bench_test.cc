@@ -216,6 +216,12 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
         int32_t code = 0;
         NrNsftTestCaseList cases;
     };
+    // A run on a fresh journal with the phone's faults.
+    Outcome RunWith(const quorsim::NrNsftFaults& faults) {
+        quorsim::nsft::SetNrFaults(Id(), faults);
+        quorsim::journal::Clear();
+        return RunTest();
+    }
     Outcome RunTest() {
         CNrTradNsftV7Class test(Handle(), static_cast<uint32_t>(Id()));
         test.CheckReports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
@@ -343,9 +349,7 @@ TEST_F(NrTradNsftV7BenchTest, AStepOffInTheFirstAttemptIsRetriedByStepAndAPersis
         UseCommon("");
         quorsim::NrNsftFaults faults;
         faults.puschGlitch = {13, 3.0, 1};
-        quorsim::nsft::SetNrFaults(Id(), faults);
-        quorsim::journal::Clear();
-        const Outcome outcome = RunTest();
+        const Outcome outcome = RunWith(faults);
         EXPECT_EQ(outcome.result, 1u);
         EXPECT_EQ(outcome.code, 4000);
         EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 12u);
@@ -357,9 +361,7 @@ TEST_F(NrTradNsftV7BenchTest, AStepOffInTheFirstAttemptIsRetriedByStepAndAPersis
         quorsim::NrNsftFaults faults;
         // Route 13 (n3) sends its first transmissions 3 dB high.
         faults.puschGlitch = {13, 3.0, c.glitches};
-        quorsim::nsft::SetNrFaults(Id(), faults);
-        quorsim::journal::Clear();
-        const Outcome outcome = RunTest();
+        const Outcome outcome = RunWith(faults);
         EXPECT_EQ(outcome.result, c.result);
         if (c.result != 0) {
             EXPECT_EQ(outcome.code, 4000);
@@ -515,9 +517,7 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
                   "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
         quorsim::NrNsftFaults faults;
         faults.sensitivityStatus = c.status;
-        quorsim::nsft::SetNrFaults(Id(), faults);
-        quorsim::journal::Clear();
-        const Outcome outcome = RunTest();
+        const Outcome outcome = RunWith(faults);
         EXPECT_EQ(outcome.result, c.result);
         if (c.result != 0) {
             EXPECT_EQ(outcome.code, c.code);
@@ -610,9 +610,7 @@ TEST_F(NrTradNsftV7BenchTest, AFailedFetchOrAReportThatNeverCompletesFailsItsSte
     {
         quorsim::NrNsftFaults faults;
         faults.mixRxCountsStuck = true;
-        quorsim::nsft::SetNrFaults(Id(), faults);
-        quorsim::journal::Clear();
-        const Outcome outcome = RunTest();
+        const Outcome outcome = RunWith(faults);
         EXPECT_EQ(outcome.result, 1u);
         EXPECT_EQ(outcome.code, 4012);
         // The first BER step reads ten times, then gives up.
