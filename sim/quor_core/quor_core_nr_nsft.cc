@@ -4,6 +4,8 @@
 // phone holds within its power limits; the mixed Rx test starts the same way and reports the NR
 // downlink through the phone's Rx route, its BER counters following the sensitivity curve.
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "bench/etdpd/desense_receiver.h"
@@ -40,10 +42,11 @@ std::optional<QUOR_RESULT> RunNrNsftPusch(const char* function, int handleId,
     }
     Bench& bench = Bench::Instance();
     const std::string fields = quorsim::Format(
-        "timeout=%u form=%u band=%u ul=%u rbs=%u rb=%u/%u scs=%u mcs=%u power=%d route=%u",
+        "timeout=%u form=%u band=%u ul=%u rbs=%u rb=%u/%u scs=%u mcs=%u power=%d route=%u "
+        "syncRoute=%u syncBand=%u syncDl=%u",
         timeoutMs, request.form, request.band, request.ulFrequencyKhz, request.bandwidthRbs,
         request.rbOffset, request.rbLength, request.spacing, request.mcs, request.powerX256,
-        request.txRoute);
+        request.txRoute, request.syncRxRoute, request.syncRxBand, request.syncDlFrequencyKhz);
     if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
@@ -81,7 +84,74 @@ void ResetNrNsftCounters(int handleId) {
     });
 }
 
+namespace {
+
+// The sensitivity search of both request forms (quorsim/nsft_nr.h).
+QUOR_RESULT RunNrSensitivity(const char* function, int handleId, unsigned int timeoutMs,
+                             const NrSensRxV7Request* request, NrSensRxV7Confirm* confirm) {
+    if (confirm != nullptr) {
+        *confirm = NrSensRxV7Confirm{};
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u dl=%u route=%u mask=%u rbs=%u", request->band,
+                                  request->dlFrequencyKhz, request->rxRoute, request->pathMask,
+                                  request->bandwidthRbs);
+    }
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || (request->pathMask & 3u) == 0) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    constexpr std::uint32_t kToneOffsetKhz = 600;
+    constexpr std::uint32_t kSameToneKhz = 100;
+    const auto downlink = NsftState::Instance().Instruments().Get(handleId).nr.downlink;
+    const std::uint32_t toneKhz = request->dlFrequencyKhz + kToneOffsetKhz;
+    const bool heard =
+        downlink && downlink->band == request->band &&
+        std::max(downlink->dlFrequencyKhz, toneKhz) - std::min(downlink->dlFrequencyKhz, toneKhz) <=
+            kSameToneKhz;
+    for (int path = 0; path < 2; ++path) {
+        if ((request->pathMask & (1u << path)) == 0) {
+            continue;
+        }
+        const auto level =
+            heard ? quorsim::NrNsftAntennaDbm(bench, handleId, request->band, toneKhz, path)
+                  : std::nullopt;
+        if (!level) {
+            *confirm = NrSensRxV7Confirm{};
+            confirm->status = 1;
+            return quorsim::kQuorOk;
+        }
+        const double sensitivity = quorsim::NrNsftSensitivityDbm(
+            handleId, request->band, path,
+            quorsim::NrMixRxRbs(request->spacing, request->bandwidthRbs));
+        confirm->sensitivityX32[path] = static_cast<std::int16_t>(std::lround(sensitivity * 32.0));
+        confirm->snrDb[path] =
+            static_cast<std::int16_t>(std::max(0L, std::lround(*level - sensitivity)));
+    }
+    confirm->status = quorsim::nsft::NrFaults(handleId).sensitivityStatus.value_or(0);
+    return quorsim::kQuorOk;
+}
+
+}  // namespace
+
 extern "C" {
+
+QUOR_RESULT QUOR_NRf_StartSensRx_V7_r(int handleId, unsigned int timeoutMs,
+                                      const NrSensRxV7Request* request,
+                                      NrSensRxV7Confirm* confirm) {
+    return RunNrSensitivity(__func__, handleId, timeoutMs, request, confirm);
+}
+
+QUOR_RESULT QUOR_NRf_StartSensRxEx_V7_r(int handleId, unsigned int timeoutMs,
+                                        const NrSensRxExV7Request* request,
+                                        NrSensRxV7Confirm* confirm) {
+    return RunNrSensitivity(__func__, handleId, timeoutMs,
+                            request != nullptr ? &request->base : nullptr, confirm);
+}
 
 QUOR_RESULT QUOR_NRf_GetPuschTxDLFreq_V7_r(int handleId, unsigned int timeoutMs,
                                            const NrPuschDlFrequencyRequest* request,

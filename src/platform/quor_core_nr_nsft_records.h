@@ -98,7 +98,56 @@ struct NrUpdateRxRequest {
     uint8_t pathMask;
     uint8_t reserved5[7];
 };
+
+// The phone's sensitivity search on an Rx route (24 bytes), the sync-free downlink tone it
+// listens for 600 kHz above the carrier; its form with the downlink power and the de-sense
+// uplink it sends meanwhile (44 bytes).
+struct NrSensRxV7Request {
+    uint16_t band;
+    uint8_t reserved2[2];
+    uint32_t dlFrequencyKhz;
+    uint16_t rxRoute;
+    uint8_t pathMask;  // bit 0 main, bit 1 diversity
+    uint8_t reserved11;
+    int16_t txPowerX256;
+    uint8_t sensitivityDump;
+    uint8_t reserved15;
+    uint32_t bandwidthRbs;
+    uint32_t spacing;
+};
+struct NrSensRxExV7Request {
+    NrSensRxV7Request base;
+    uint16_t desenseRbOffset;
+    uint16_t desenseRbLength;
+    uint8_t desenseMcs;
+    uint8_t reserved29[3];
+    uint8_t mprDisabled;
+    uint8_t reserved33[7];
+    uint8_t closeLoopDisabled;
+    uint8_t reserved41;
+    int16_t dlPowerX32;  // the sync-free Rx downlink sensitivity power
+};
+// Status 0 success, 1 failed; per path the SNR (dB) and the sensitivity (1/32 dBm).
+struct NrSensRxV7Confirm {
+    uint32_t status;
+    int16_t snrDb[2];
+    int16_t sensitivityX32[2];
+};
 #pragma pack(pop)
+
+static_assert(sizeof(NrSensRxV7Request) == 24 && offsetof(NrSensRxV7Request, rxRoute) == 8 &&
+                  offsetof(NrSensRxV7Request, txPowerX256) == 12 &&
+                  offsetof(NrSensRxV7Request, bandwidthRbs) == 16 &&
+                  offsetof(NrSensRxV7Request, spacing) == 20,
+              "the NR sensitivity request is 24 bytes");
+static_assert(sizeof(NrSensRxExV7Request) == 44 &&
+                  offsetof(NrSensRxExV7Request, desenseRbOffset) == 24 &&
+                  offsetof(NrSensRxExV7Request, desenseMcs) == 28 &&
+                  offsetof(NrSensRxExV7Request, mprDisabled) == 32 &&
+                  offsetof(NrSensRxExV7Request, closeLoopDisabled) == 40 &&
+                  offsetof(NrSensRxExV7Request, dlPowerX32) == 42,
+              "the NR sensitivity request with the downlink power is 44 bytes");
+static_assert(sizeof(NrSensRxV7Confirm) == 12, "the NR sensitivity confirm is 12 bytes");
 
 static_assert(sizeof(NrPuschDlFrequencyRequest) == 12 &&
                   offsetof(NrPuschDlFrequencyRequest, ulFrequencyKhz) == 4 &&

@@ -164,8 +164,15 @@ bool StartNrNsftPusch(Bench& bench, int handle, const NrPuschNsftRequest& reques
     limits.mprApplied = request.mprDisabled == 0;
     limits.requestedDbm = request.powerX256 / 256.0;
     const double powerDbm = NsftTxPowerOf(handle, limits).expectedDbm;
-    const MmrfHeldTone tone = MmrfHeldToneOf(handle, kNrRat, *route, limits.bandwidthKhz,
-                                             request.ulFrequencyKhz, powerDbm);
+    MmrfHeldTone tone = MmrfHeldToneOf(handle, kNrRat, *route, limits.bandwidthKhz,
+                                       request.ulFrequencyKhz, powerDbm);
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& held) {
+        NrNsftFaults::PuschGlitch& glitch = held.nr.faults.puschGlitch;
+        if (glitch.transmissions > 0 && glitch.txRoute == request.txRoute) {
+            tone.outputDbm += glitch.offsetDb;
+            --glitch.transmissions;
+        }
+    });
     SimulatedPhone* phone = bench.Phone(handle);
     PhoneRfState state = phone->Rf();
     state.rat = SimRat::kNr;

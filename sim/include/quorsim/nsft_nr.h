@@ -23,6 +23,13 @@
 // RSRP = RSSI - 10 log10(12 N_RB). Each report adds 50 blocks to the BER counters since the
 // reset, errors by the LTE curve from the paths' combined margin above sensitivity (the NR
 // truth at 52 RBs, scaled by 10 log10(N / 52)).
+//
+// Sensitivity (sync-free Rx). The phone looks for the instrument's tone 600 kHz above the
+// request's downlink on its band; per path of the request's mask it reports its sensitivity
+// truth at the request's RBs (in 1/32 dBm, rounded) and the SNR of the tone, its level at the
+// path less that sensitivity (whole dB, rounded, 0 at the least). Without the tone (another
+// band, more than 100 kHz off, or a path that hears nothing) the status is 1 and nothing is
+// reported.
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +45,17 @@ struct NrNsftFaults {
     bool mixRxCountsStuck = false;  // the BER counters stop advancing
     // The report claims this many samples (above the ten it holds, say).
     std::optional<std::uint8_t> mixRxReportCount;
+    // The PUSCH of this Tx route leaves the phone this much off for its next transmissions (a
+    // PA that settles late), then as the truth says; 0 transmissions: no glitch.
+    struct PuschGlitch {
+        std::uint16_t txRoute = 0;
+        double offsetDb = 0.0;
+        unsigned int transmissions = 0;
+    };
+    PuschGlitch puschGlitch;
+    // The sensitivity search answers this status (1 failed, 2 or more a partial search) with
+    // the values it measured.
+    std::optional<std::uint32_t> sensitivityStatus;
 };
 
 // The instrument's: the Tx fetch fails (-1) and leaves no last-error record, the last one gone.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "handle/library_handle.h"
+#include "nsft/nr/nr_fr1_trad_v7_class.h"
 #include "nsft/nr/nr_srs_v7_test.h"
 
 namespace QUORCalibrationLibrary {
@@ -24,10 +25,9 @@ std::unique_ptr<INsftInterface> BuildNrNsftItem(QUORCalibrationLibrary_HANDLE& h
     return std::make_unique<T>(&handle, handle.GetHandleId(), true);
 }
 
-// Not built yet: the traditional test.
 const NrNsftRow kTraditionalRows[] = {
     {"CNrTradNsftV7Class", RAT_INDEX_NR, START_FLAG_NR_NSFT_TRADITIONAL, &TraditionalCapable,
-     nullptr, kWhole},
+     &BuildNrNsftItem<CNrTradNsftV7Class>, kWhole},
 };
 const NrNsftRow kSrsRows[] = {
     {"CNrSrsTestV7Class", RAT_INDEX_NR, kNoItemFlag, &SrsRuns, &BuildNrNsftItem<CNrSrsTestV7Class>,

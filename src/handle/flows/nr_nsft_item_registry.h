@@ -2,9 +2,6 @@
 // The NR FR1 non-signalling rows of the run flows: the traditional (step-mode) test, chosen by
 // the NR NSFT traditional flag on a phone capable of the traditional mode, and the SRS test the
 // flow runs after it when the CFG enables it and the phone can list its TAS verify paths.
-//
-// A row whose class this library does not build yet has no factory: the flow that chooses it
-// fails the run with 4004 naming the class, never runs another class in its place.
 
 #include "handle/flows/item_registry.h"
 

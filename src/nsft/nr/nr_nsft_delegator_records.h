@@ -144,6 +144,7 @@ struct NrNsftRxStepReport {
     double rssiMain = 0, rssiDiv = 0;
     uint32_t crcOkMain = 0, crcOkDiv = 0, crcFailMain = 0, crcFailDiv = 0;
     double sensitivityMain = 0, sensitivityDiv = 0;
+    uint16_t snrMain = 0, snrDiv = 0;  // dB, of the sensitivity search's tone
     std::array<int32_t, 8> toneFreqError{};
     std::string errorInfoMain, errorInfoDiv;
 };

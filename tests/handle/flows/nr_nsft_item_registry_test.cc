@@ -1,6 +1,6 @@
 // The NR NSFT rows of the run flows: the traditional row needs its flag and the phone's
-// traditional mode and has no class yet; the SRS row needs both the CFG switch and the phone's
-// TAS verify list, and builds the class it names.
+// traditional mode; the SRS row needs both the CFG switch and the phone's TAS verify list; each
+// builds the class it names.
 
 #include "handle/flows/nr_nsft_item_registry.h"
 
@@ -42,18 +42,18 @@ TEST(NrNsftItemRows, EachRowNeedsAllItsConditions) {
         EXPECT_EQ(Chosen(NrSrsNsftRows(), c.flag, facts), c.srsRow)
             << c.flag << c.traditional << c.srs << c.tasList;
     }
-    EXPECT_EQ(NrTraditionalNsftRows().begin()->make, nullptr) << "not built yet: 4004";
 }
 
 class NrNsftItemBuild : public testing_support::OccupiedHandleTest {};
 
-TEST_F(NrNsftItemBuild, TheSrsRowBuildsTheClassItNames) {
-    const NrNsftRow& row = *NrSrsNsftRows().begin();
-    ASSERT_NE(row.make, nullptr);
-    const std::unique_ptr<INsftInterface> item = row.make(*handle_, "NR NSFT");
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(std::string(item->GetClassName()), row.itemClass);
-    EXPECT_EQ(item->GetHandleId(), id_);
+TEST_F(NrNsftItemBuild, EachRowBuildsTheClassItNames) {
+    for (const NrNsftRow* row : {NrSrsNsftRows().begin(), NrTraditionalNsftRows().begin()}) {
+        ASSERT_NE(row->make, nullptr) << row->itemClass;
+        const std::unique_ptr<INsftInterface> item = row->make(*handle_, "NR NSFT");
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(std::string(item->GetClassName()), row->itemClass);
+        EXPECT_EQ(item->GetHandleId(), id_);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,574 @@
+// The Rx half of the NR FR1 traditional test: the loops over the strategies, bandwidths, cases,
+// routes and steps, and the services the Rx strategies call back for every instrument and
+// phone action of a step. Each route keeps one result per case, which every strategy and every
+// bandwidth pass adds its steps to.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/platform_time.h"
+#include "foundation/status/error_detail.h"
+#include "nsft/nr/nr_fr1_trad_v7_class.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr unsigned int kCommandTimeoutMs = 10000;
+constexpr unsigned int kSyncRat = 3;
+constexpr uint32_t kReportReads = 10;
+constexpr uint32_t kSyncFreePollMs = 25;
+constexpr uint32_t kPollMs = 100;
+constexpr uint32_t kSnrOffsetKhz = 600;
+constexpr uint32_t kFourTones = 4;
+
+// Back to not measured on the paths of `mask`, each carrying the failure's text.
+void ResetRxReport(NrNsftRxStepReport& report, uint8_t mask, const std::string& text) {
+    if ((mask & 1u) != 0) {
+        report.rssiMain = report.sensitivityMain = 999.0;
+        report.crcOkMain = report.crcFailMain = 0;
+        report.errorInfoMain = text;
+    }
+    if ((mask & 2u) != 0) {
+        report.rssiDiv = report.sensitivityDiv = 999.0;
+        report.crcOkDiv = report.crcFailDiv = 0;
+        report.errorInfoDiv = text;
+    }
+}
+
+void TakeStepIdentity(NrNsftRxStepReport& report, const NsftNrRxTestStepInfo& step) {
+    report.kpiType = static_cast<uint16_t>(step.kpiType);
+    report.stepIndex = step.stepIndex;
+    report.antennaMask = static_cast<uint8_t>(step.antennaMask);
+}
+
+}  // namespace
+
+void CNrTradNsftV7Class::StartRxTest(NrNsftTestCaseList& list) {
+    Log(m_handleId, "%s()", Qualified("StartRxTest").c_str());
+    m_owner->CheckIfUserTerminate();
+    std::vector<std::unique_ptr<NrNsftRxTestStrategy>> strategies;
+    if (m_flags.isSyncFreeRx) {
+        strategies.push_back(
+            NrNsftRxTestStrategy::CreateRxTestStrategy(*this, m_handleId, kNrRxSnr));
+    }
+    strategies.push_back(NrNsftRxTestStrategy::CreateRxTestStrategy(*this, m_handleId, kNrRxMix));
+    for (const auto& strategy : strategies) {
+        for (const uint8_t bandwidth : m_rxBandwidths) {
+            strategy->TesterPreSetting(bandwidth);
+            StartRxTestByBandwidth(list, bandwidth, *strategy);
+            ClearRxConfigCache();
+        }
+    }
+    strategies.clear();
+    RestoreRxAllAntMask();
+}
+
+void CNrTradNsftV7Class::StartRxTestByBandwidth(NrNsftTestCaseList& list, uint8_t bandwidthMhz,
+                                                NrNsftRxTestStrategy& strategy) {
+    for (NrNsftTestCase& testCase : list) {
+        const auto& held = testCase.rx.dlBandwidthsMhz;
+        if (std::find(held.begin(), held.end(), bandwidthMhz) == held.end() ||
+            !strategy.CheckTestcaseExistRxStep(testCase)) {
+            continue;
+        }
+        if (m_flags.isDivideFlow) {
+            SwitchPortByBand(testCase.bandNo);
+        }
+        StartRxTestByTestCase(testCase, bandwidthMhz, strategy);
+        // An instrument that could not start the Rx test leaves nothing to measure.
+        Calls().VANTIX_NR_TRAD_NSFT_StartRxTest_r(static_cast<int>(m_handleId));
+        strategy.StopRf();
+    }
+}
+
+void CNrTradNsftV7Class::StartRxTestByTestCase(NrNsftTestCase& testCase, uint8_t bandwidthMhz,
+                                               NrNsftRxTestStrategy& strategy) {
+    Log(m_handleId, "%s [RX Data] TestCase:(%2u), Segment:(%2u), Band:(n%2u), DL Freq:(%7u)",
+        Qualified("StartRxTestByTestCase").c_str(), static_cast<unsigned>(testCase.testCaseNo),
+        static_cast<unsigned>(testCase.testcaseSegmentIndex),
+        static_cast<unsigned>(testCase.bandNo), testCase.rx.dlFrequencyKhz);
+    strategy.PrepareRxCableLoss(static_cast<uint8_t>(testCase.bandNo));
+    for (const uint16_t route : testCase.rxRoutes) {
+        uint8_t mask = 0;
+        if (!IsRxmCarkitBypassed(testCase.bandNo, route, true)) {
+            mask |= 1u;
+        }
+        if (!IsRxdCarkitBypassed(testCase.bandNo, route, true)) {
+            mask |= 2u;
+        }
+        RunRxRouteTest(testCase, bandwidthMhz, route, mask, strategy);
+    }
+}
+
+void CNrTradNsftV7Class::RunRxRouteTest(NrNsftTestCase& testCase, uint8_t bandwidthMhz,
+                                        uint16_t route, uint8_t mask,
+                                        NrNsftRxTestStrategy& strategy) {
+    Log(m_handleId, "%s()", Qualified("RunRxRouteTest").c_str());
+    if (m_delegator.CheckRoutePartialFrequency(testCase.rx.dlFrequencyKhz, route, 1)) {
+        Log(m_handleId, "%s [Bypass] %s does not support this DL frequency",
+            Qualified("RunRxRouteTest").c_str(), PathString(true, route).c_str());
+        return;
+    }
+    if (mask == 0) {
+        return;
+    }
+    if (mask == 3 && m_flags.isMergeRxmRxdBer && m_flags.isRxBroadcastFlow &&
+        m_instrumentSettings.rxPortBroadcast != 0) {
+        StartBroadcastRxTestByRoute(testCase, bandwidthMhz, route, strategy);
+    } else {
+        StartSinglePortRxTestByRoute(testCase, bandwidthMhz, route, mask, strategy);
+    }
+}
+
+NrNsftRxRouteReport& CNrTradNsftV7Class::FindRxRouteResult(NrNsftTestCase& testCase,
+                                                           uint16_t route) {
+    for (NrNsftRxRouteReport& report : testCase.rxReport) {
+        if (report.route == route) {
+            return report;
+        }
+    }
+    // One result per route: later strategies and bandwidths add their steps to it.
+    NrNsftRxRouteReport report;
+    report.reserved = testCase.testCaseNo;
+    report.route = route;
+    report.carkits = {m_carkitAgent->GetCarkit(route, 1), m_carkitAgent->GetCarkit(route, 2)};
+    testCase.rxReport.push_back(std::move(report));
+    return testCase.rxReport.back();
+}
+
+void CNrTradNsftV7Class::StartBroadcastRxTestByRoute(NrNsftTestCase& testCase, uint8_t bandwidthMhz,
+                                                     uint16_t route,
+                                                     NrNsftRxTestStrategy& strategy) {
+    Log(m_handleId, "%s()", Qualified("StartBroadcastRxTestByRoute").c_str());
+    NrNsftRxRouteReport& result = FindRxRouteResult(testCase, route);
+    strategy.OpenRxPort(testCase.bandNo, route, 3);
+    strategy.InstrumentRxSync(testCase, bandwidthMhz);
+    NrRxStepList steps;
+    strategy.PrepareRxTestSteps(testCase, result, steps);
+    for (const NsftNrRxTestStepInfo& step : steps) {
+        NrNsftRxStepReport& report = result.stepReports.at(step.reportSeq);
+        report.pathMask = 3;
+        RunRxStep(testCase, bandwidthMhz, route, step, report, strategy, 3);
+    }
+    strategy.CloseRxPort(testCase.bandNo, route, 3);
+}
+
+void CNrTradNsftV7Class::StartSinglePortRxTestByRoute(NrNsftTestCase& testCase,
+                                                      uint8_t bandwidthMhz, uint16_t route,
+                                                      uint8_t mask,
+                                                      NrNsftRxTestStrategy& strategy) {
+    Log(m_handleId, "%s()", Qualified("StartSinglePortRxTestByRoute").c_str());
+    NrNsftRxRouteReport& result = FindRxRouteResult(testCase, route);
+    strategy.InstrumentRxSync(testCase, bandwidthMhz);
+    NrRxStepList steps;
+    strategy.PrepareRxTestSteps(testCase, result, steps);
+    for (const uint8_t bit : {uint8_t{1}, uint8_t{2}}) {
+        if ((mask & bit) == 0) {
+            continue;
+        }
+        strategy.OpenRxPort(testCase.bandNo, route, bit);
+        for (const NsftNrRxTestStepInfo& step : steps) {
+            if ((step.antennaMask & bit) == 0) {
+                continue;
+            }
+            NrNsftRxStepReport& report = result.stepReports.at(step.reportSeq);
+            report.pathMask = static_cast<uint8_t>(report.pathMask | bit);
+            RunRxStep(testCase, bandwidthMhz, route, step, report, strategy, bit);
+        }
+        strategy.CloseRxPort(testCase.bandNo, route, bit);
+    }
+}
+
+void CNrTradNsftV7Class::RunRxStep(NrNsftTestCase& testCase, uint8_t bandwidthMhz, uint16_t route,
+                                   const NsftNrRxTestStepInfo& step, NrNsftRxStepReport& result,
+                                   NrNsftRxTestStrategy& strategy, uint8_t mask) {
+    RunTolerated(
+        "StartRxTestByPowerStep",
+        [&] {
+            StartRxTestByPowerStep(testCase, bandwidthMhz, route, step, result, strategy, mask);
+        },
+        [&](const std::string& text) { ResetRxReport(result, mask, text); });
+    TakeStepIdentity(result, step);
+}
+
+void CNrTradNsftV7Class::StartRxTestByPowerStep(NrNsftTestCase& testCase, uint8_t bandwidthMhz,
+                                                uint16_t route, const NsftNrRxTestStepInfo& step,
+                                                NrNsftRxStepReport& result,
+                                                NrNsftRxTestStrategy& strategy, uint8_t mask) {
+    static constexpr char kName[] = "StartRxTestByPowerStep";
+    m_owner->CheckIfUserTerminate();
+    const uint32_t antennas = step.antennaMask & 3u;
+    // Only the main and diversity bits name paths; a mask with neither is no antenna type.
+    if (antennas == 0) {
+        LogError(m_handleId, "%s [Fail Cause] Invalid antenna mask (%u).", Qualified(kName).c_str(),
+                 step.antennaMask);
+        Fail(kName, 3000, ErrorDetailInvalidEnum("E_NR_ANT_TYPE_T"));
+    }
+    const float power =
+        NrNsftRxTestStrategy::GetRxTestPower(m_errorStatus, m_handleId, testCase.rx, step);
+    const char* kind = step.kpiType <= kNrRxBer   ? "RSSI"
+                       : step.kpiType == kNrRxMix ? "RSSI/BLER"
+                       : step.kpiType == kNrRxSnr ? "SNR"
+                                                  : "MAX";
+    LogInfo(m_handleId,
+            "[RX Path Test] TestCase:(%3u), Band:(n%3u), Bandwidth:(%3uMHz), DownlinkFreq:(%7u), "
+            "TestPath:%-45s, AntMask(%2u), TestType:(%9s), Power:(%6.2f), Step Idx:(%u) "
+            ",Segment:(%2u)",
+            static_cast<unsigned>(testCase.testCaseNo), static_cast<unsigned>(testCase.bandNo),
+            static_cast<unsigned>(bandwidthMhz), testCase.rx.dlFrequencyKhz,
+            PathString(true, route).c_str(), static_cast<unsigned>(mask & antennas), kind, power,
+            step.stepIndex + 1, static_cast<unsigned>(testCase.testcaseSegmentIndex));
+    strategy.DutStartTest(testCase, bandwidthMhz, step, route, mask, result);
+    strategy.FetchRxReport(result, step, mask);
+    AnsweredCalls().VANTIX_Common_SetSyncPhase_r(static_cast<int>(m_handleId), kSyncRat, 14, 0);
+}
+
+// ---- services ----
+
+void CNrTradNsftV7Class::OpenRxPortByCarkit(uint16_t /*band*/, uint16_t /*rxRoute*/,
+                                            uint8_t /*pathMask*/) {
+    // Refused before any test in ParseNsftConfig: the multi-port car-kit ports need the
+    // instrument's multi-port Rx calls, which this library does not bind yet.
+    Fail("OpenRxPortByCarkit", 3000, Qualified("OpenRxPortByCarkit"));
+}
+void CNrTradNsftV7Class::CloseRxPortByCarkit(uint16_t /*band*/, uint16_t /*rxRoute*/,
+                                             uint8_t /*pathMask*/) {
+    Fail("CloseRxPortByCarkit", 3000, Qualified("CloseRxPortByCarkit"));
+}
+void CNrTradNsftV7Class::CloseRxPortExceptCarkit(uint16_t /*band*/, uint16_t /*rxRoute*/,
+                                                 uint8_t /*pathMask*/) {
+    Fail("CloseRxPortExceptCarkit", 3000, Qualified("CloseRxPortExceptCarkit"));
+}
+
+void CNrTradNsftV7Class::PrepareRxCableLoss(uint8_t band) {
+    RfPortHandle().ConfigCableLossByBand(band, RF_PORT_TYPE_RX, 1, 1);
+}
+
+void CNrTradNsftV7Class::TesterRxPreSetting(uint8_t bandwidthMhz, bool snr) {
+    const int id = static_cast<int>(m_handleId);
+    try {
+        Calls().VANTIX_Common_SetSyncPhase_r(id, kSyncRat, 7, 0);
+        const NrTradNsftPreSetting setting{
+            0, 1, 0, bandwidthMhz, 0, static_cast<uint8_t>(snr ? 1 : 0)};
+        Calls().VANTIX_NR_TRAD_NSFT_PreSetting_r(id, &setting);
+        Calls().VANTIX_Common_SetSyncPhase_r(id, kSyncRat, 7, 0);
+    } catch (...) {
+        Fail("TesterRxPreSetting", 5009, "VANTIX_NR_TRAD_NSFT_PreSetting_r");
+    }
+}
+
+int32_t CNrTradNsftV7Class::InstRxTestSync(const NrNsftTestCase& testCase, uint8_t bandwidthMhz,
+                                           bool snr) {
+    const std::string name = Qualified("InstRxTestSync");
+    Log(m_handleId, "%s(): [Section] Rx Initialization Start.", name.c_str());
+    NrNsftRxInitialize setup{};
+    setup.band = static_cast<uint8_t>(testCase.bandNo);
+    setup.fdd = testCase.duplexMode != 0 ? 1 : 0;
+    setup.dlSpacing = static_cast<uint8_t>(testCase.rx.dlScs);
+    setup.bandwidthMHz = bandwidthMhz;
+    setup.dlFrequencyKhz = testCase.rx.dlFrequencyKhz;
+    NsftFeatureRx4ToneSens* tones =
+        m_featureManager != nullptr ? m_featureManager->Rx4ToneSens() : nullptr;
+    const uint32_t toneCount = tones != nullptr && tones->IsEnabled() ? tones->GetToneCount() : 1;
+    if (snr && toneCount != kFourTones) {
+        setup.frequencyOffset = 1;
+        setup.dlFrequencyKhz += kSnrOffsetKhz;
+    }
+    setup.snr = snr ? 1 : 0;
+    Calls().VANTIX_NR_NSFT_RxInitialize_r(static_cast<int>(m_handleId), &setup);
+    Log(m_handleId, "%s(): [Section] Rx Initialization Done.", name.c_str());
+    return 0;
+}
+
+void CNrTradNsftV7Class::RxChangeInstrumentPower(double powerDbm) {
+    const std::string name = Qualified("RxChangeInstrumentPower");
+    Log(m_handleId, "%s(): [Section] Rx Update Power Start.", name.c_str());
+    Calls().VANTIX_NR_NSFT_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm);
+    Log(m_handleId, "%s(): [Section] Rx Update Power Done.", name.c_str());
+}
+
+void CNrTradNsftV7Class::SetSyncPhase(uint32_t rat, uint32_t phase) {
+    Calls().VANTIX_Common_SetSyncPhase_r(static_cast<int>(m_handleId), rat, phase, 0);
+}
+
+float CNrTradNsftV7Class::RxDesensePower(const NrNsftTestCase& testCase, uint32_t kind) const {
+    return kind == kNrRxRssi ? testCase.rx.desenseRssiPower : testCase.rx.desenseSensitivityPower;
+}
+
+bool CNrTradNsftV7Class::IsRxConfigUnchanged(const NrNsftTestCase& testCase, uint32_t kind) {
+    if (!m_flags.isUpateRx || !m_rxConfigCache.valid ||
+        m_rxConfigCache.testCaseNo != testCase.testCaseNo ||
+        m_rxConfigCache.segment != testCase.testcaseSegmentIndex) {
+        return false;
+    }
+    return kind > kNrRxSnr || m_rxConfigCache.powerDbm == RxDesensePower(testCase, kind);
+}
+
+void CNrTradNsftV7Class::SaveRxConfig(const NrNsftTestCase& testCase, uint32_t kind) {
+    m_rxConfigCache.valid = true;
+    m_rxConfigCache.testCaseNo = testCase.testCaseNo;
+    m_rxConfigCache.segment = testCase.testcaseSegmentIndex;
+    m_rxConfigCache.powerDbm = RxDesensePower(testCase, kind);
+}
+
+void CNrTradNsftV7Class::ExecuteDutUpdateRxConfig(const NrUpdateRxRequest& request) {
+    const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_TrxCfgUpdateCfg_r(
+        static_cast<int>(m_handleId), kCommandTimeoutMs, &request);
+    if (result != 0) {
+        FailPhoneCommand("ExecuteDutUpdateRxConfig", "QUOR_NRf_TrxCfgUpdateCfg_r", result);
+    }
+}
+
+void CNrTradNsftV7Class::ExecuteDutRxAntennaMaskCmd(uint8_t antennaMask) {
+    const std::string name = Qualified("ExecuteDutRxAntennaMaskCmd");
+    Log(m_handleId, "%s: antMask:(%d) ", name.c_str(), antennaMask);
+    const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_SetRxDefaultAntMask_r(
+        static_cast<int>(m_handleId), kCommandTimeoutMs, antennaMask);
+    if (result != 0) {
+        FailPhoneCommand("ExecuteDutRxAntennaMaskCmd", "QUOR_NRf_SetRxDefaultAntMask_r", result);
+    }
+    m_lastRxAntennaMask = antennaMask;
+}
+
+NrMixRxV7Request CNrTradNsftV7Class::FillDutMixRxParams(const NrNsftTestCase& testCase,
+                                                        uint32_t kind, uint8_t bandwidthMhz,
+                                                        uint16_t rxRoute) {
+    const NrNsftRxStepCfg& rx = testCase.rx;
+    NrMixRxV7Request request{};
+    request.mode = m_flags.isSyncFreeRx ? 3 : 1;
+    request.reportCount =
+        static_cast<uint8_t>(std::min<uint32_t>(m_rxCriteria.rxMeasurementCount, 255));
+    request.dlFrequencyKhz = rx.dlFrequencyKhz;
+    request.spacing = rx.dlScs;
+    request.band = testCase.bandNo;
+    // The channel's resource blocks at the spacing (15 or 30 kHz; another spacing has none).
+    request.bandwidthRbs = rx.dlScs <= 1
+                               ? CNrUtilityClass::GetMaxRbCount(m_handleId, bandwidthMhz,
+                                                                static_cast<uint8_t>(rx.dlScs))
+                               : 0;
+    request.rxRoute = rxRoute;
+    if (!m_flags.isPseudoTRx) {
+        return request;
+    }
+    if (testCase.duplexMode == 0) {
+        Log(m_handleId, "[Bypass] Testcase: %u bypass De-sense Test, it's not FDD Band.",
+            static_cast<unsigned>(testCase.testCaseNo));
+        return request;
+    }
+    const auto pair = m_desenseRoutes.find(rxRoute);
+    if (pair == m_desenseRoutes.end()) {
+        return request;
+    }
+    request.desenseFilled = 1;
+    request.desenseOn = 1;
+    request.desenseTxPowerX256 =
+        static_cast<int16_t>(std::lround(RxDesensePower(testCase, kind) * 256.0));
+    request.desenseRbOffset = rx.desenseRbOffset;
+    request.desenseRbLength = static_cast<uint16_t>(std::min<uint32_t>(
+        rx.desenseRbLength,
+        CNrUtilityClass::GetMaxRbCount(m_handleId, bandwidthMhz, static_cast<uint8_t>(rx.dlScs))));
+    request.desenseMcs = rx.desenseMcs;
+    request.desenseTxRoute = pair->second;
+    return request;
+}
+
+void CNrTradNsftV7Class::ExecuteDutStartMixRx(const NrNsftTestCase& testCase, uint32_t kind,
+                                              uint8_t bandwidthMhz, uint16_t rxRoute) {
+    const std::string name = Qualified("ExecuteDutStartMixRxCmd");
+    Log(m_handleId, "%s()", name.c_str());
+    const NrMixRxV7Request request = FillDutMixRxParams(testCase, kind, bandwidthMhz, rxRoute);
+    unsigned int syncStatus = 0;
+    const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_StartMixRx_V7_r(
+        static_cast<int>(m_handleId), kCommandTimeoutMs, &request, &syncStatus);
+    if (result != 0) {
+        LogError(m_handleId, "%s() QUOR_NRf_StartMixRx_V7_r(%d) %s sync_status:(%u)", name.c_str(),
+                 static_cast<int>(result), platform::QUOR_GetErrorString(result), syncStatus);
+        Fail("ExecuteDutStartMixRxCmd", 4009, "");
+    }
+}
+
+int32_t CNrTradNsftV7Class::StartGetRxTestReport(NrNsftRxStepReport& report,
+                                                 const NsftNrRxTestStepInfo& step,
+                                                 uint8_t pathMask) {
+    static constexpr char kName[] = "StartGetRxTestReport";
+    Log(m_handleId, "%s(): [Section] Get DUT Rx Report Satrt.", Qualified(kName).c_str());
+    const auto mask = static_cast<uint8_t>(step.antennaMask & pathMask);
+    uint32_t count = 0;
+    bool complete = false;
+    for (uint32_t read = 0; read < kReportReads && !complete; ++read) {
+        m_owner->CheckIfUserTerminate();
+        PauseMilliseconds(m_flags.isSyncFreeRx ? kSyncFreePollMs : kPollMs);
+        NrMixRxV7Report raw{};
+        const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_GetMixRxReport_V7_r(
+            static_cast<int>(m_handleId), kCommandTimeoutMs, &raw);
+        if (result != 0) {
+            LogError(m_handleId, "%s() QUOR_NRf_GetMixRxReport_V7_r(%d) %s ",
+                     Qualified("ExecuteDutGetMixRxReportCmd").c_str(), static_cast<int>(result),
+                     platform::QUOR_GetErrorString(result));
+            Fail("ExecuteDutGetMixRxReportCmd", 4011, "");
+        }
+        if (raw.count != 0) {
+            count = raw.count;
+        }
+        CalculateMixRxResult(raw, report, mask);
+        complete = IsRxReportComplete(count, report, step, mask);
+    }
+    if (!complete) {
+        LogError(m_handleId, "%s [Fail Cause] Try to get DUT RX report too many times(%u)",
+                 Qualified(kName).c_str(), kReportReads);
+        Fail(kName, 4012, "");
+    }
+    Log(m_handleId, "%s(): [Section] Get DUT Rx Report Done.", Qualified(kName).c_str());
+    return 0;
+}
+
+void CNrTradNsftV7Class::CalculateMixRxResult(const NrMixRxV7Report& report,
+                                              NrNsftRxStepReport& result, uint8_t mask) {
+    if (report.count == 0) {
+        Log(m_handleId, "%s() measRptCnt == 0, invalid", Qualified("CalculateMixRxResult").c_str());
+        return;
+    }
+    // The report holds ten samples at most; a larger count averages those ten.
+    const size_t n = std::min<size_t>(report.count, kNrMixRxSamples);
+    double sums[4] = {};
+    for (size_t i = 0; i < n; ++i) {
+        sums[0] += report.rsrp[0][i] / 128.0;
+        sums[1] += report.rsrp[1][i] / 128.0;
+        sums[2] += report.rssi[0][i] / 128.0;
+        sums[3] += report.rssi[1][i] / 128.0;
+    }
+    for (double& sum : sums) {
+        sum /= static_cast<double>(n);
+    }
+    Log(m_handleId, "RSRP: %.2f, %.2f RSSI: %.2f, %.2f BER receivd: %3u", sums[0], sums[1], sums[2],
+        sums[3], report.goodBlocks + report.errorBlocks);
+    if ((mask & 1u) != 0) {
+        result.rssiMain = sums[2];
+        result.crcOkMain = report.goodBlocks;
+        result.crcFailMain = report.errorBlocks;
+    }
+    if ((mask & 2u) != 0) {
+        result.rssiDiv = sums[3];
+        result.crcOkDiv = report.goodBlocks;
+        result.crcFailDiv = report.errorBlocks;
+    }
+}
+
+bool CNrTradNsftV7Class::IsRxReportComplete(uint32_t count, const NrNsftRxStepReport& result,
+                                            const NsftNrRxTestStepInfo& step, uint8_t mask) const {
+    const bool reports = count >= m_rxCriteria.rxMeasurementCount;
+    if (m_flags.isSyncFreeRx || step.kpiType == kNrRxRssi) {
+        return reports;
+    }
+    if (step.kpiType > kNrRxMix) {
+        return true;
+    }
+    if (step.kpiType == kNrRxMix && !reports) {
+        return false;
+    }
+    const auto blocks = static_cast<uint32_t>(std::max<int32_t>(m_rxCriteria.berTestBlocks, 0));
+    if ((mask & 1u) != 0 && result.crcOkMain + result.crcFailMain < blocks) {
+        return false;
+    }
+    if ((mask & 2u) != 0 && result.crcOkDiv + result.crcFailDiv < blocks) {
+        return false;
+    }
+    return true;
+}
+
+void CNrTradNsftV7Class::RestoreRxAllAntMask() {
+    if (m_capability.IsSeparateRxmRxdBerSupported()) {
+        ExecuteDutRxAntennaMaskCmd(3);
+        m_lastRxAntennaMask = 3;
+    }
+}
+
+void CNrTradNsftV7Class::DutRxSensTestByStep(const NrNsftTestCase& testCase, uint8_t bandwidthMhz,
+                                             uint8_t /*step*/, uint16_t rxRoute,
+                                             NrNsftRxStepReport& report, uint8_t pathMask) {
+    static constexpr char kName[] = "DutRxSensTestByStep";
+    const std::string name = Qualified(kName);
+    Log(m_handleId, "%s(): [Section] Sensitivity Test Start.", name.c_str());
+    NsftFeatureRx4ToneSens* tones =
+        m_featureManager != nullptr ? m_featureManager->Rx4ToneSens() : nullptr;
+    if (tones != nullptr && tones->IsEnabled()) {
+        // The four-tone search commands are not bound by this library yet.
+        Fail(kName, 3000, name + ": the four-tone sensitivity test is not available");
+    }
+    const NrNsftRxStepCfg& rx = testCase.rx;
+    if (rx.dlScs > 1) {
+        Log(m_handleId, "%s : not support SCS(%d). ", name.c_str(), static_cast<int>(rx.dlScs));
+        Fail(kName, 3000, ErrorDetailInvalidEnum("NL1TST_SCS_E"));
+    }
+    NrSensRxExV7Request request{};
+    NrSensRxV7Request& base = request.base;
+    base.band = testCase.bandNo;
+    base.dlFrequencyKhz = rx.dlFrequencyKhz;
+    base.rxRoute = rxRoute;
+    base.pathMask = pathMask;
+    base.sensitivityDump = m_sensitivityDump ? 1 : 0;
+    base.bandwidthRbs =
+        CNrUtilityClass::GetMaxRbCount(m_handleId, bandwidthMhz, static_cast<uint8_t>(rx.dlScs));
+    base.spacing = rx.dlScs;
+    NrSensRxV7Confirm confirm{};
+    QUOR_RESULT result = 0;
+    const char* command = nullptr;
+    if (m_capability.IsRxSfftSupported()) {
+        command = "QUOR_NRf_StartSensRxEx_V7_r";
+        base.txPowerX256 = static_cast<int16_t>(std::lround(rx.desenseSensitivityPower * 256.0));
+        request.desenseRbOffset = rx.desenseRbOffset;
+        request.desenseRbLength =
+            static_cast<uint16_t>(std::min<uint32_t>(rx.desenseRbLength, base.bandwidthRbs));
+        request.desenseMcs = rx.desenseMcs;
+        request.mprDisabled = m_commonSettings.bMprMode != 1 ? 1 : 0;
+        request.closeLoopDisabled = m_commonSettings.closeLoopDisable == 1 ? 1 : 0;
+        request.dlPowerX32 = static_cast<int16_t>(std::lround(rx.sfftRxSensitivityPower * 32.0));
+        result = ReturnedCalls().QUOR_NRf_StartSensRxEx_V7_r(static_cast<int>(m_handleId),
+                                                             kCommandTimeoutMs, &request, &confirm);
+    } else {
+        command = "QUOR_NRf_StartSensRx_V7_r";
+        base.txPowerX256 = 23 * 256;
+        result = ReturnedCalls().QUOR_NRf_StartSensRx_V7_r(static_cast<int>(m_handleId),
+                                                           kCommandTimeoutMs, &base, &confirm);
+    }
+    bool failed = result != 0;
+    if (failed) {
+        LogError(m_handleId, "%s() %s(%d) %s", name.c_str(), command, static_cast<int>(result),
+                 platform::QUOR_GetErrorString(result));
+    } else if (confirm.status != 0) {
+        LogError(m_handleId, "%s [Fail Cause] Sensitivity test failed.(%d)", name.c_str(),
+                 static_cast<int>(confirm.status));
+        // Only status 1 is a failed search; the phone's other statuses come with values.
+        failed = confirm.status == 1;
+    }
+    if (failed) {
+        const std::string path = PathString(true, rxRoute);
+        Fail(
+            kName, 4013,
+            ErrorDetailTestCase(testCase.testCaseNo, testCase.bandNo, path.c_str(), nullptr, 255,
+                                (pathMask & 1u) != 0 ? m_carkitAgent->GetCarkit(rxRoute, 1) : 255,
+                                (pathMask & 2u) != 0 ? m_carkitAgent->GetCarkit(rxRoute, 2) : 255));
+    }
+    if ((pathMask & 1u) != 0) {
+        report.sensitivityMain = confirm.sensitivityX32[0] / 32.0;
+        report.snrMain = static_cast<uint16_t>(std::max<int16_t>(confirm.snrDb[0], 0));
+    }
+    if ((pathMask & 2u) != 0) {
+        report.sensitivityDiv = confirm.sensitivityX32[1] / 32.0;
+        report.snrDiv = static_cast<uint16_t>(std::max<int16_t>(confirm.snrDb[1], 0));
+    }
+    Log(m_handleId,
+        "Sensitivity Test Frequency:(%uMHz), %s, TX power:(%hd) => SNR[0] = %hd(dB), SNR[1] = "
+        "%hd(dB), SEN[0] = %hd(dBm), SEN[1] = %hd(dBm)",
+        base.dlFrequencyKhz / 1000u, PathString(true, rxRoute).c_str(),
+        static_cast<short>(base.txPowerX256 / 256), confirm.snrDb[0], confirm.snrDb[1],
+        confirm.sensitivityX32[0], confirm.sensitivityX32[1]);
+    Log(m_handleId, "%s(): [Section] Sensitivity Test Done.", name.c_str());
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,691 @@
+// The NR FR1 traditional test run by its driver on the bench: a phone with the bands n78 (TDD),
+// n1 and n3 (FDD), two Tx routes and one Rx route each, measured through lossy compensated
+// cables. What each step must read is foreseen from the bench's truth (what the PA sends of
+// the configured power, 0.2 dB over it, the Rx route's losses, the cable the
+// compensation misses) and the limits of the CFG text, never from what the instrument read or
+// the test logged.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nsft/nr/nr_fr1_trad_v7_class.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_truth.h"
+#include "quorsim/nsft.h"
+#include "quorsim/nsft_nr.h"
+#include "support/each_call_fails.h"
+#include "target/mmrf_test_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using quorsim::SimRat;
+
+struct BandPlan {
+    uint16_t band;
+    uint32_t ulKhz, dlKhz;  // the case's frequencies (FDD: the band's duplex distance)
+    uint32_t ulLowKhz, ulHighKhz, dlLowKhz, dlHighKhz;
+    uint16_t txRoutes[2];
+    uint16_t rxRoute;
+    int txPort, rxPort;
+    int scsKhz;         // both directions
+    double channelRbs;  // 20 MHz at that spacing
+};
+// Parsed in this order; FDD before TDD, each ascending, is n1, n3, n78.
+const BandPlan kPlans[] = {
+    {78, 3500000, 3500000, 3300000, 3800000, 3300000, 3800000, {15, 16}, 25, 5, 6, 30, 51},
+    {1, 1950000, 2140000, 1920000, 1980000, 2110000, 2170000, {11, 12}, 21, 7, 8, 15, 106},
+    {3, 1747500, 1842500, 1710000, 1785000, 1805000, 1880000, {13, 14}, 23, 9, 10, 15, 106},
+};
+constexpr double kRouteErrorDb = 0.2;  // every Tx route's PA gains this much over its nominal
+constexpr double kRxLossDb[2] = {1.5, 2.5};
+constexpr float kTxPowers[2] = {10.0f, 20.0f};
+constexpr float kRssiDbm = -60.0f;
+constexpr float kBerDbm = -70.0f;
+// The NR capability words of the sync-free test and of its Tx form's version.
+constexpr size_t kNrSyncFreeWord = 10;
+constexpr size_t kNrTxSfftVersionWord = 16;
+constexpr size_t kNrRxSfftVersionWord = 17;
+// A sync-free version word: version 1, then the phone's default, least and most downlink power
+// (signed bytes, dBm).
+constexpr uint32_t SfftWord(int8_t defaultDbm, int8_t minDbm, int8_t maxDbm) {
+    return mmrf_testing::Capable(1) | static_cast<uint32_t>(static_cast<uint8_t>(defaultDbm)) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(minDbm)) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(maxDbm)) << 24;
+}
+constexpr double kSensitivityDbm[2] = {-98.0, -96.0};  // each band's receivers, at 52 RBs
+constexpr double kSfftRxDbm = -85.0;
+
+const BandPlan& PlanOf(uint16_t band) {
+    for (const BandPlan& plan : kPlans) {
+        if (plan.band == band) {
+            return plan;
+        }
+    }
+    return kPlans[0];
+}
+
+std::string CaseSection(int n, const BandPlan& p) {
+    char text[768];
+    std::snprintf(text, sizeof text,
+                  "[NR NSFT Test Case_%d]\nBAND Indicator=n%u\nUplink Frequency(1KHz)=%u\n"
+                  "Downlink Frequency(1KHz)=%u\nUplink Bandwidth(MHz)=20\n"
+                  "Uplink SCS(KHz)=%d\nDownlink SCS(KHz)=%d\n"
+                  "Downlink Bandwidth(MHz)=20\nUplink Power (dBm)=%.1f, %.1f\nRB offset=0, 0\n"
+                  "RB Length=50, 50\nDownlink Power (dBm)=%.1f, %.1f\nRSSI Test Bit Map=1, 0\n"
+                  "BER Test Bit Map=0, 1\n",
+                  n, static_cast<unsigned>(p.band), p.ulKhz, p.dlKhz, p.scsKhz, p.scsKhz,
+                  kTxPowers[0], kTxPowers[1], kRssiDbm, kBerDbm);
+    return text;
+}
+
+// A field "name=value" of a journal entry's text.
+long Field(const std::string& fields, const std::string& name) {
+    const size_t at = fields.find(name + "=");
+    return at == std::string::npos ? -1 : std::atol(fields.c_str() + at + name.size() + 1);
+}
+
+std::vector<std::string> g_rows;
+void KeepRow(char* text) {
+    g_rows.emplace_back(text);
+}
+// The distinct check rows that failed (a retry's checks write a row again), by their item
+// (the header's last part).
+std::map<std::string, int> FailedItems() {
+    std::set<std::string> headers;
+    for (const std::string& row : g_rows) {
+        if (row.find("FAIL") != std::string::npos) {
+            headers.insert(row.substr(0, row.find(' ')));
+        }
+    }
+    std::map<std::string, int> failed;
+    for (const std::string& header : headers) {
+        failed[header.substr(header.rfind('_') + 1)] += 1;
+    }
+    return failed;
+}
+
+class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
+  protected:
+    void SetUp() override {
+        MmrfPhoneTest::SetUp();
+        UseCormPhone();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.thermal.selfHeatingC = 0.0;
+        truth.thermal.chamberC = 25.0;
+        // The crystal 0.05 ppm off at the phone's AFC setting, inside the 0.1 ppm limit.
+        truth.crystal.offsetPpb = 50.0;
+        truth.crystal.ppbPerDacStep = 2.0;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        MmrfRfCapabilityTables& tables = Phone().nrTables;
+        for (const BandPlan& p : kPlans) {
+            tables.bands.push_back({p.band, 0, 0});
+            tables.rxType1Routes.push_back({p.band, p.rxRoute});
+            for (const uint16_t route : p.txRoutes) {
+                tables.txRoutes.push_back({p.band, route, 1, 0, {20000, 0, 0, 0}});
+                tables.txRxSyncRoutes.push_back({p.band, route, p.rxRoute});
+                quorsim::MmrfTxRouteTruth tx;
+                tx.band = p.band;
+                tx.lowKhz = p.ulLowKhz;
+                tx.highKhz = p.ulHighKhz;
+                tx.bandwidthsKhz = {20000};
+                for (double& gain : tx.paGainDb) {
+                    gain = 20.0 + kRouteErrorDb;
+                }
+                tx.nominalPaGainDb = 20.0;
+                tx.saturationDbm = 30.0;
+                truth.mmrf.tx[{1, route}] = tx;
+            }
+            quorsim::MmrfRxRouteTruth rx;
+            rx.band = p.band;
+            rx.lowKhz = p.dlLowKhz;
+            rx.highKhz = p.dlHighKhz;
+            rx.lossDb[0] = kRxLossDb[0];
+            rx.lossDb[1] = kRxLossDb[1];
+            rx.saturationDbm = 0.0;
+            truth.mmrf.rx[{1, p.rxRoute}] = rx;
+            quorsim::ports::SetPort(SimRat::kNr, p.band, 0, 0, p.txPort);
+            quorsim::ports::SetPort(SimRat::kNr, p.band, 0, 1, p.rxPort);
+        }
+        quorsim::truth::Set(Id(), truth);
+        UseCables(4.0, 4.0);
+        handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_TX, 1);
+        handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_RX, 1);
+        UseCommon("");
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_INSTRUMENT_START_RECORD record{};
+        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        quorsim::journal::Clear();
+    }
+    void TearDown() override {
+        quorsim::rf::SetNoise({});
+        MmrfPhoneTest::TearDown();
+    }
+
+    // Every NR cable loses `trueDb`; the instrument compensates `compensatedDb`. The Rx port
+    // reaches both of the phone's receive paths.
+    void UseCables(double trueDb, double compensatedDb) {
+        trueLinkDb_ = trueDb - compensatedDb;
+        for (const BandPlan& p : kPlans) {
+            for (int direction = 0; direction < 2; ++direction) {
+                quorsim::ports::SetBandLoss(SimRat::kNr, p.band, direction,
+                                            quorsim::ports::kEveryCarkit,
+                                            {{10000, compensatedDb}, {40000, compensatedDb}});
+            }
+            quorsim::rf::SetTrueLoss(Id(), p.txPort, 0, {{10000, trueDb}, {40000, trueDb}});
+            quorsim::rf::SetTrueLoss(Id(), p.rxPort, 1, {{10000, trueDb}, {40000, trueDb}});
+        }
+    }
+    // The common section with `lines`, then the three cases.
+    void UseCommon(const std::string& lines) {
+        std::string text =
+            "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=20\n"
+            "RX Measurement Bandwidth(MHz)=20\n" +
+            lines;
+        int n = 1;
+        for (const BandPlan& p : kPlans) {
+            text += CaseSection(n++, p) + caseExtra_;
+        }
+        UseCfg(text + extraCfg_);
+    }
+
+    // What reaches the instrument of a configured power on a route: the phone without tables
+    // sends it at the PA's true gain over the nominal one (the route's 0.2 dB), through the
+    // compression; the link adds what the compensation misses.
+    double ForeseenTxDbm(uint16_t route, double powerDbm) {
+        const quorsim::MmrfTxRouteTruth tx = quorsim::truth::Of(Id()).mmrf.tx.at({1, route});
+        const uint32_t ulKhz = PlanOf(tx.band).ulKhz;
+        return quorsim::mmrf_truth::CompressedTxDbm(
+                   tx, powerDbm + quorsim::mmrf_truth::TxGainDb(tx, 0, 20000, ulKhz) -
+                           tx.nominalPaGainDb) -
+               trueLinkDb_;
+    }
+
+    struct Outcome {
+        uint32_t result = 0;
+        int32_t code = 0;
+        NrNsftTestCaseList cases;
+    };
+    // A run on a fresh journal with the phone's faults.
+    Outcome RunWith(const quorsim::NrNsftFaults& faults) {
+        quorsim::nsft::SetNrFaults(Id(), faults);
+        quorsim::journal::Clear();
+        return RunTest();
+    }
+    Outcome RunTest() {
+        CNrTradNsftV7Class test(Handle(), static_cast<uint32_t>(Id()));
+        test.CheckReports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+        test.CheckReports().SetUtReportCallback(&KeepRow);
+        g_rows.clear();
+        Outcome outcome;
+        outcome.result = test.Run();
+        outcome.code = test.ErrorStatus().GetCode();
+        outcome.cases = test.Cases();
+        return outcome;
+    }
+
+    // Every Tx step read what the truth foresees (within `tolerance`), every Rx step the
+    // downlink less its path's loss and the miss of the cable, BER steps their blocks.
+    void ExpectTruth(const Outcome& outcome, double tolerance) {
+        ASSERT_EQ(outcome.cases.size(), 3u);
+        for (const NrNsftTestCase& c : outcome.cases) {
+            SCOPED_TRACE("n" + std::to_string(c.bandNo));
+            ASSERT_EQ(c.txReport.size(), 2u);
+            for (const NrNsftTxRouteReport& route : c.txReport) {
+                ASSERT_EQ(route.stepReports.size(), 2u);
+                for (size_t s = 0; s < 2; ++s) {
+                    EXPECT_NEAR(route.stepReports[s].txPowerDbm,
+                                ForeseenTxDbm(route.route, kTxPowers[s]), tolerance)
+                        << "route " << route.route << " step " << s;
+                }
+            }
+            ASSERT_EQ(c.rxReport.size(), 1u) << "one result per route";
+            const NrNsftRxRouteReport& rx = c.rxReport.front();
+            EXPECT_EQ(rx.route, PlanOf(c.bandNo).rxRoute);
+            ASSERT_EQ(rx.stepReports.size(), 2u);
+            for (const NrNsftRxStepReport& step : rx.stepReports) {
+                EXPECT_EQ(step.pathMask, 3);
+                if (step.kpiType == kNrRxRssi) {
+                    EXPECT_NEAR(step.rssiMain, kRssiDbm - kRxLossDb[0] - trueLinkDb_, tolerance);
+                    // The diversity path's cable is wired and lossless.
+                    EXPECT_NEAR(step.rssiDiv, kRssiDbm - kRxLossDb[1], tolerance);
+                } else {
+                    EXPECT_EQ(step.kpiType, kNrRxBer);
+                    EXPECT_GE(step.crcOkMain, 100u) << "BER Test Blocks";
+                    EXPECT_EQ(step.crcFailMain, 0u);
+                    EXPECT_GE(step.crcOkDiv, 100u);
+                }
+            }
+        }
+    }
+    // The bands of the Tx measurements, in the order the instrument was set up.
+    std::vector<long> MeasuredBands() {
+        std::vector<long> bands;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r" &&
+                (bands.empty() || bands.back() != Field(e.fields, "band"))) {
+                bands.push_back(Field(e.fields, "band"));
+            }
+        }
+        return bands;
+    }
+
+    // A phone capable of the sync-free Rx test, its receivers' sensitivities set as truth.
+    void UseSyncFreeRxPhone() {
+        Phone().nr.capability.calibrationItems[kNrSyncFreeWord] = mmrf_testing::Capable(0);
+        Phone().nr.capability.calibrationItems[kNrRxSfftVersionWord] = SfftWord(-80, -100, -60);
+        handle_->ResetTargetInfo();
+        for (const BandPlan& p : kPlans) {
+            for (int path = 0; path < 2; ++path) {
+                quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kNr, p.band, path,
+                                                 kSensitivityDbm[path]);
+            }
+        }
+    }
+
+    double trueLinkDb_ = 0.0;
+    std::string extraCfg_;
+    std::string caseExtra_;  // lines every case section ends with
+};
+
+TEST_F(NrTradNsftV7BenchTest, CasesRunFddBandsFirstAndPassAtTheBenchTruth) {
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u) << outcome.code;
+    EXPECT_EQ(MeasuredBands(), (std::vector<long>{1, 3, 78}));
+    ExpectTruth(outcome, 0.02);
+    // Two steps on each of six routes, each one PUSCH; each Rx step is measured on both paths.
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 12u);
+    // The instrument measures both paths together, so each Rx step starts once.
+    EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 6u);
+    EXPECT_TRUE(FailedItems().empty());
+}
+
+TEST_F(NrTradNsftV7BenchTest, NoiseAveragedStillPassesNearTheTruth) {
+    quorsim::rf::SetNoise({0.15, 0.0, 0.15, 0.0});
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u) << outcome.code;
+    ExpectTruth(outcome, 0.6);
+}
+
+TEST_F(NrTradNsftV7BenchTest, CablesTheInstrumentCompensatesOrMissesShiftTheReadings) {
+    {
+        SCOPED_TRACE("9 dB compensated");
+        UseCables(9.0, 9.0);
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 0u) << outcome.code;
+        ExpectTruth(outcome, 0.02);
+    }
+    {
+        // 3 dB the compensation misses: every Tx step reads 3 dB low (outside the 2 dB
+        // margin), every RSSI 3 dB low as well, and the check fails.
+        SCOPED_TRACE("3 dB under-compensated");
+        UseCables(9.0, 6.0);
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 4000);
+        ExpectTruth(outcome, 0.02);
+    }
+}
+
+TEST_F(NrTradNsftV7BenchTest, AStepOffInTheFirstAttemptIsRetriedByStepAndAPersistentOneFails) {
+    struct Case {
+        unsigned int glitches;
+        uint32_t result;
+        size_t failedSteps;  // what the first attempt leaves for the retry
+    };
+    const Case cases[] = {{1, 0, 1}, {1000, 1, 2}};
+    // Without retries by step the first attempt's failure stands, nothing is sent again.
+    {
+        UseCommon("");
+        quorsim::NrNsftFaults faults;
+        faults.puschGlitch = {13, 3.0, 1};
+        const Outcome outcome = RunWith(faults);
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 4000);
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 12u);
+        EXPECT_EQ(mmrf_testing::LinesWith("Check And Retry Start"), 0u);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.glitches);
+        UseCommon("NSFT Retry Count By Step=1\n");
+        quorsim::NrNsftFaults faults;
+        // Route 13 (n3) sends its first transmissions 3 dB high.
+        faults.puschGlitch = {13, 3.0, c.glitches};
+        const Outcome outcome = RunWith(faults);
+        EXPECT_EQ(outcome.result, c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(outcome.code, 4000);
+            EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"TxPower", 2}}));
+        }
+        // Only the failed steps run again: 12 transmissions and those.
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 12u + c.failedSteps);
+        for (const NrNsftTestCase& n : outcome.cases) {
+            for (const NrNsftTxRouteReport& route : n.txReport) {
+                const bool glitched = route.route == 13;
+                ASSERT_EQ(route.retryNumbers.size(), 2u);
+                EXPECT_EQ(route.retryNumbers[0], glitched && c.glitches == 1 ? 1 : 0);
+                EXPECT_EQ(route.retryNumbers[1], 0);
+                for (size_t s = 0; s < 2; ++s) {
+                    const double off = glitched && c.glitches > 1 ? 3.0 : 0.0;
+                    EXPECT_NEAR(route.stepReports[s].txPowerDbm,
+                                ForeseenTxDbm(route.route, kTxPowers[s]) + off, 0.02)
+                        << route.route << " step " << s;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(NrTradNsftV7BenchTest, ErrorTolerantModeRunsTheOtherStepsAndEndsWithTheSyncFailure) {
+    struct Case {
+        const char* driverRetry;
+        uint32_t result;
+        size_t transmissions;
+    };
+    // The third transmission fails to sync once; with a second attempt that one passes.
+    const Case cases[] = {{"", 1, 12}, {"[ShareLibrary Settings]\nNSFT Retry Count=1\n", 0, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driverRetry);
+        extraCfg_ = c.driverRetry;
+        UseCommon("Error Tolerant Mode=1\n");
+        quorsim::journal::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_NRf_TxPusch_V7_r";
+        spec.handle = Id();
+        spec.nthCall = 3;
+        quorsim::failures::Inject(spec);
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), c.transmissions) << "the other steps ran";
+        EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), c.transmissions / 2) << "and the Rx test";
+        if (c.result != 0) {
+            EXPECT_EQ(outcome.code, 4008);
+            // The failed step is n1's second route, first step: unmeasured, with the failure.
+            const NrNsftTxStepReport& failed = outcome.cases.front().txReport.at(1).stepReports[0];
+            EXPECT_EQ(failed.txPowerDbm, 999.0);
+            EXPECT_NE(std::string(failed.errorInfo).find("Sync failed before uplink"),
+                      std::string::npos)
+                << failed.errorInfo;
+        } else {
+            ExpectTruth(outcome, 0.02);
+        }
+    }
+}
+
+// A step that throws, in the first pass or inside a retry, leaves this DUT in none of the sync
+// phases the other DUTs on the instrument wait in, and ready.
+TEST_F(NrTradNsftV7BenchTest, AStepThatThrowsLeavesNoSyncPhaseOpen) {
+    struct Case {
+        const char* what;
+        unsigned int failingTransmission;
+        int32_t code;  // a failed retry leaves the glitched step failing its check
+        bool retried;
+    };
+    // The 13th transmission is the retry of the glitched step.
+    const Case cases[] = {{"first pass", 3, 4008, false}, {"retry", 13, 4000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseCommon("NSFT Retry Count By Step=1\n");
+        quorsim::NrNsftFaults faults;
+        faults.puschGlitch = {13, 3.0, 1};
+        quorsim::nsft::SetNrFaults(Id(), faults);
+        quorsim::FailureSpec spec;
+        spec.function = "QUOR_NRf_TxPusch_V7_r";
+        spec.handle = Id();
+        spec.nthCall = c.failingTransmission;
+        quorsim::failures::Inject(spec);
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, c.code);
+        const quorsim::SyncState sync = quorsim::instrument::Sync(Id());
+        EXPECT_EQ(
+            sync.entered.count({3, 5}) + sync.entered.count({3, 6}) + sync.entered.count({3, 1}),
+            0u);
+        EXPECT_EQ(sync.enterCount, sync.leaveCount);
+        EXPECT_EQ(sync.ready, c.retried) << "ready again after the retry's phase";
+    }
+}
+
+TEST_F(NrTradNsftV7BenchTest, SyncFreeTxPutsTheInstrumentDownlink600KhzAboveThePhones) {
+    Phone().nr.capability.calibrationItems[kNrSyncFreeWord] = mmrf_testing::Capable(0);
+    Phone().nr.capability.calibrationItems[kNrTxSfftVersionWord] = SfftWord(-76, -90, -60);
+    handle_->ResetTargetInfo();
+    UseCommon("Enable SyncFree Tx=1\n");
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u) << outcome.code;
+    size_t steps = 0;
+    std::vector<std::string> pusch;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "QUOR_NRf_TxPusch_V7_r") {
+            pusch.push_back(e.fields);
+        }
+    }
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function != "VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r") {
+            continue;
+        }
+        const BandPlan& plan = PlanOf(static_cast<uint16_t>(Field(e.fields, "band")));
+        EXPECT_EQ(Field(e.fields, "dl"), static_cast<long>(plan.dlKhz + 600)) << e.fields;
+        EXPECT_EQ(Field(e.fields, "syncFree"), 1);
+        ASSERT_LT(steps, pusch.size());
+        // The phone's own request carries the downlink it answered, unchanged.
+        EXPECT_EQ(Field(pusch[steps], "form"), 2);
+        EXPECT_EQ(Field(pusch[steps], "syncDl"), static_cast<long>(plan.dlKhz));
+        EXPECT_EQ(Field(pusch[steps], "syncRoute"), plan.rxRoute);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 12u);
+}
+
+// Sync-free Rx: the sensitivity search runs first over every case, on the instrument's tone
+// 600 kHz above the downlink, then the RSSI steps (no BER without a sync); the search reads each
+// receiver's sensitivity truth (given at 52 RBs) at the channel's RBs and the SNR of the tone.
+TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
+    UseSyncFreeRxPhone();
+    struct Case {
+        const char* lines;  // common lines
+        std::optional<uint32_t> status;
+        uint32_t result;
+        int32_t code;
+        const char* caseLines = "";
+    };
+    const Case cases[] = {
+        {"", std::nullopt, 0, 0},
+        {"", 2, 0, 0},  // a status other than 1 passes with its values
+        // The FDD bands' main receivers (at 106 RBs) are less sensitive than -97 dBm, n78's (at
+        // 51 RBs) is not; every diversity receiver is within -90 dBm.
+        {"", std::nullopt, 1, 4000,
+         "MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n"},
+        {"", 1, 1, 4013},
+        // Below the least downlink power the phone can search at.
+        {"SFFT RX Downlink Sensitivity Power (dBm)=-101\n", std::nullopt, 1, 1002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lines) + std::to_string(c.status.value_or(0)));
+        caseExtra_ = c.caseLines;
+        UseCommon(std::string("Enable SyncFree Rx=1\n") + c.lines +
+                  "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        quorsim::NrNsftFaults faults;
+        faults.sensitivityStatus = c.status;
+        const Outcome outcome = RunWith(faults);
+        EXPECT_EQ(outcome.result, c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(outcome.code, c.code);
+            if (c.code == 4000) {
+                EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"PRxSensitivity", 2}}));
+            }
+            continue;
+        }
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "VANTIX_NR_NSFT_RxInitialize_r" && Field(e.fields, "snr") == 1) {
+                const BandPlan& plan = PlanOf(static_cast<uint16_t>(Field(e.fields, "band")));
+                EXPECT_EQ(Field(e.fields, "dl"), static_cast<long>(plan.dlKhz + 600));
+            }
+        }
+        EXPECT_EQ(Sent("QUOR_NRf_StartSensRxEx_V7_r"), 3u);
+        for (const NrNsftTestCase& n : outcome.cases) {
+            SCOPED_TRACE(n.bandNo);
+            const double atChannel = 10.0 * std::log10(PlanOf(n.bandNo).channelRbs / 52.0);
+            ASSERT_EQ(n.rxReport.size(), 1u);
+            const std::vector<NrNsftRxStepReport>& steps = n.rxReport.front().stepReports;
+            ASSERT_EQ(steps.size(), 2u) << "the search, then the RSSI step";
+            EXPECT_EQ(steps[0].kpiType, kNrRxSnr);
+            EXPECT_NEAR(steps[0].sensitivityMain, kSensitivityDbm[0] + atChannel, 1.0 / 64);
+            EXPECT_NEAR(steps[0].sensitivityDiv, kSensitivityDbm[1] + atChannel, 1.0 / 64);
+            EXPECT_EQ(steps[0].snrMain, std::lround(kSfftRxDbm - kSensitivityDbm[0] - atChannel));
+            EXPECT_EQ(steps[1].kpiType, kNrRxRssi);
+            EXPECT_NEAR(steps[1].rssiMain, kRssiDbm - kRxLossDb[0], 0.02);
+        }
+    }
+}
+
+// What the configuration refuses before anything is sent, and what it switches off with its
+// remedy line and then runs without.
+TEST_F(NrTradNsftV7BenchTest, ConfigurationRefusesOrSwitchesOffWhatThePhoneCannot) {
+    struct Case {
+        const char* what;
+        std::string common;
+        std::string extraCase;
+        bool multiPort;
+        uint32_t result;
+        int32_t code;
+        const char* detailOrLine;  // the refusal's detail, or the remedy line of a run
+    };
+    const Case cases[] = {
+        {"a band without routes", "", "[NR NSFT Test Case_4]\nBAND Indicator=n41\n", false, 1, 4005,
+         "Band 41 not support"},
+        {"multi-port", "", "", true, 1, 3000, "multi-port car-kit test is not available"},
+        {"sync-free Rx without the capability", "Enable SyncFree Rx=1\n", "", false, 0, 0,
+         "[Remedy] 'Enable SyncFree Rx' will be disabled. DUT doesn't support sync free test."},
+        {"update Rx without the capability", "Enable Update Rx Config=1\n", "", false, 0, 0,
+         "'Enable Update Rx Config' will be disabled. DUT not support rx config update."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        extraCfg_ = c.extraCase;
+        UseCommon(c.common);
+        handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_MULTIPORT, c.multiPort ? 1 : 0);
+        mmrf_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        CNrTradNsftV7Class test(Handle(), static_cast<uint32_t>(Id()));
+        EXPECT_EQ(test.Run(), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(test.ErrorStatus().GetCode(), c.code);
+            EXPECT_NE(std::string(test.ErrorStatus().GetDetail()).find(c.detailOrLine),
+                      std::string::npos)
+                << test.ErrorStatus().GetDetail();
+            EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u) << "refused before anything is sent";
+            continue;
+        }
+        EXPECT_EQ(mmrf_testing::LinesWith(c.detailOrLine), 1u);
+        // The synchronised Rx test with its BER steps ran, no sensitivity search.
+        EXPECT_EQ(Sent("QUOR_NRf_StartSensRxEx_V7_r") + Sent("QUOR_NRf_StartSensRx_V7_r"), 0u);
+        EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 6u);
+        EXPECT_FALSE(test.IsSyncFreeRx());
+    }
+}
+
+// The instrument fetch's own failure (-1, no last error) is the step's 5002; a report that never
+// counts enough blocks ends its step with 4012 after ten reads.
+TEST_F(NrTradNsftV7BenchTest, AFailedFetchOrAReportThatNeverCompletesFailsItsStep) {
+    {
+        quorsim::NrNsftInstrumentFaults faults;
+        faults.fetchFailsWithoutRecord = true;
+        quorsim::nsft::SetNrInstrumentFaults(Id(), faults);
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 5002);
+        quorsim::nsft::SetNrInstrumentFaults(Id(), {});
+    }
+    {
+        quorsim::NrNsftFaults faults;
+        faults.mixRxCountsStuck = true;
+        const Outcome outcome = RunWith(faults);
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 4012);
+        // The first BER step reads ten times, then gives up.
+        EXPECT_GE(Sent("QUOR_NRf_GetMixRxReport_V7_r"), 10u);
+        EXPECT_EQ(mmrf_testing::LinesWith("Try to get DUT RX report too many times(10)"), 1u);
+    }
+}
+
+// Update-Rx mode on a phone that can: a case's later step updates the running Rx test instead
+// of a new sync, and reads the same truth.
+TEST_F(NrTradNsftV7BenchTest, UpdateRxModeUpdatesTheRunningTestForACasesLaterSteps) {
+    constexpr size_t kNrRxAntMaskUpdateWord = 12;
+    Phone().nr.capability.calibrationItems[kNrRxAntMaskUpdateWord] = mmrf_testing::Capable(0);
+    handle_->ResetTargetInfo();
+    UseCommon("Enable Update Rx Config=1\n");
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u) << outcome.code;
+    EXPECT_TRUE(FailedItems().empty());
+    ExpectTruth(outcome, 0.02);
+    // One sync per case, its second step an update of route and paths.
+    EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 3u);
+    EXPECT_EQ(Sent("QUOR_NRf_TrxCfgUpdateCfg_r"), 3u);
+    EXPECT_EQ(Sent("VANTIX_NR_NSFT_RxInitialize_r"), 3u);
+}
+
+TEST_F(NrTradNsftV7BenchTest, AReportClaimingMoreThanTenSamplesAveragesTheTenItHolds) {
+    quorsim::NrNsftFaults faults;
+    faults.mixRxReportCount = 20;
+    quorsim::nsft::SetNrFaults(Id(), faults);
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u) << outcome.code;
+    ExpectTruth(outcome, 0.02);
+}
+
+TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
+    struct Case {
+        const char* what;
+        bool syncFreeRx;
+        std::vector<const char*> mustInclude;
+    };
+    const Case cases[] = {
+        {"traditional",
+         false,
+         {"QUOR_NRf_GetPuschTxDLFreq_V7_r", "QUOR_NRf_TxPusch_V7_r",
+          "VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r", "VANTIX_NR_TRAD_NSFT_FetchTxResult_r",
+          "QUOR_NRf_StartMixRx_V7_r", "QUOR_NRf_GetMixRxReport_V7_r",
+          "VANTIX_NR_NSFT_RxInitialize_r", "VANTIX_NR_TRAD_NSFT_StartRxTest_r",
+          "QUOR_NRf_TestStop_V7_r"}},
+        {"sync-free Rx", true, {"QUOR_NRf_StartSensRxEx_V7_r", "VANTIX_NR_NSFT_ChangeCellPower_r"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.syncFreeRx) {
+            UseSyncFreeRxPhone();
+            UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        }
+        quorsim::journal::Clear();
+        ASSERT_EQ(RunTest().result, 0u);
+        // The driver's phase marks, unlock and wait are cleanup whose failure is only logged.
+        const auto calls = testing_support::DistinctJournalCalls(
+            Id(), {"VANTIX_Common_IsCarkitMode_r", "VANTIX_Common_MarkSyncPhase_r",
+                   "VANTIX_Instrument_UNLOCK_r", "VANTIX_Common_WaitOtherDuts_r"});
+        for (const char* call : c.mustInclude) {
+            EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
+        }
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.expectFailed = [&](const testing_support::JournalCall&) {
+            const Outcome outcome = RunTest();
+            EXPECT_EQ(outcome.result, 1u);
+            EXPECT_NE(outcome.code, 0);
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
