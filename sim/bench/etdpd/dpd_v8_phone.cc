@@ -46,7 +46,7 @@ bool KnownBandwidth(const DpdV8Truth& truth, std::optional<EtRat> rat,
                     const MmrfDpdV8BwInfo& info) {
     const DpdV8Route* route =
         rat ? FindDpdRoute(truth.routes, *rat, info.band, info.compRoute) : nullptr;
-    if (route == nullptr) {
+    if (route == nullptr || info.reserved != 0) {
         return false;
     }
     for (std::size_t i = 0; i < route->bandwidths.size() && i < lib::kMmrfDpdV8BwPerRoute; ++i) {
@@ -398,11 +398,12 @@ bool ReadDpdV8(int handle, const MmrfDpdV8CmdReq& request, const lib::MmrfDpdV8B
                 }
             }
         };
-        place(0, [](const DpdV8Parts& p) { return std::vector<MmrfDpdV8BwInfo>{p.info}; });
-        place(1, [](const DpdV8Parts& p) { return p.control; });
-        place(2, [](const DpdV8Parts& p) { return p.paGain; });
-        place(3, [](const DpdV8Parts& p) { return p.lut; });
+        // The phone lays its parts out from the last one; the pairs say where each lies.
         place(4, [](const DpdV8Parts& p) { return p.cheq; });
+        place(3, [](const DpdV8Parts& p) { return p.lut; });
+        place(2, [](const DpdV8Parts& p) { return p.paGain; });
+        place(1, [](const DpdV8Parts& p) { return p.control; });
+        place(0, [](const DpdV8Parts& p) { return std::vector<MmrfDpdV8BwInfo>{p.info}; });
         payload->parts[2].count = static_cast<std::uint32_t>(
             std::max(0, static_cast<int>(payload->parts[2].count) + knobs.paGainPairCountOffset));
         if (knobs.cheqPairBeyondArea && payload->parts[4].count > 0) {

@@ -15,7 +15,7 @@
 // SetDpd: the header's num_of_bw bandwidths are the bandwidth-info records of part 0; each
 // other part of the header's bitmap whose pair has records must hold one per block (the
 // blocks of each bandwidth in turn), inside the data area. A bandwidth must be a valid one of
-// a route of the RAT with the truth's block count, and the info byte the type-0 one. The
+// a route of the RAT with the truth's block count (its reserved field 0), and the info byte the type-0 one. The
 // phone then holds the parts of each bandwidth (holding it again drops its results) and
 // answers "OK"; else "BW_MISSING", "PART_COUNT_ERROR" or "INFO_ERROR" and holds nothing.
 //
@@ -32,8 +32,9 @@
 //   likewise CHEQ               = held, cal done 1, data0 of case c word i = DpdV8Hash(band, route,
 //                        boundary, b, 200 + c, i)
 //
-// GetDpd: the listed bandwidths' results, the parts of the header's bitmap in bit order, each
-// part's records of all bandwidths in turn from its pair's offset; the confirm's bitmap is the
+// GetDpd: the listed bandwidths' results, the parts of the header's bitmap laid out from the
+// last one (CHEQ first, the bandwidth infos last), each part's records of all bandwidths in
+// turn from its pair's offset; the confirm's bitmap is the
 // header's, num_of_bw the list's count. "NOT_CALIBRATED" (nothing answered) when a bandwidth
 // has no results, "INFO_ERROR" for an info byte other than the type-1 one; a list whose
 // records pass the data area is an invalid argument.

@@ -344,6 +344,10 @@ TEST_F(MmrfDpdV8RunTest, TheRoutesBandwidthsAreCalibratedAndFiledAgainstTheTruth
         EXPECT_LE(exchanges[i].bytes, 61440u);
     }
     EXPECT_EQ(exchanges[1].performanceCheck, 3);
+    // The walks' running sums: the set's single command, the get's first one full.
+    EXPECT_EQ(mmrf_testing::LinesWith("num_of_bw = 5, currPduSize = 31816"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("num_of_bw = 3, currPduSize = 60756"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("num_of_bw = 2, currPduSize = 25324"), 1u);
     // The data commands with their time-outs, the info bytes and bitmaps of query 20 (0x21
     // and 0x17 to set, 0x42 and 0x1F to get); 45 s from the CFG for the start.
     const std::vector<std::pair<std::string, std::string>> wantFields = {
