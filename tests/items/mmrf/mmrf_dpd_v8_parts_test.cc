@@ -32,7 +32,10 @@ class MmrfDpdV8PartsTest : public ::testing::Test {
   protected:
     // An INI file holding `body` under the section.
     TIniFile& Ini(const std::string& body) {
-        const std::string path = ::testing::TempDir() + "dpd_v8_parts.ini";
+        // One file per test: the tests may run side by side.
+        const std::string path = ::testing::TempDir() + "dpd_v8_parts_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".ini";
         std::ofstream(path) << "[" << kSection << "]\n" << body;
         ini_ = std::make_unique<TIniFile>(path.c_str());
         return *ini_;
