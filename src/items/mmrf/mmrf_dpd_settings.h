@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "items/base/config_rows.h"
+#include "items/mmrf/mmrf_dpd_v7_rules.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -20,5 +21,9 @@ struct DpdRunSettings {
 // At most `mostBands` bands; a value outside its row fails through the reader.
 DpdRunSettings ReadDpdRunSettings(ConfigReader& reader, bool lte, uint32_t handleId,
                                   size_t mostBands);
+
+// Logs each kept bandwidth as "<className>:: Add BWInfo, band = ..., bwIdxInRoute = ...".
+void LogDpdBandwidths(uint32_t handleId, const char* className,
+                      const std::vector<DpdV7BwInfo>& bwInfos);
 
 }  // namespace QUORCalibrationLibrary

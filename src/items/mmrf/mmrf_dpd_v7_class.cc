@@ -190,13 +190,7 @@ void CMmrfDpdV7Class::GetBWInfo(const std::vector<DpdV7CapabilityEntry>& entries
         Fail(3000, selection.refusal);
     }
     m_bwInfos = selection.bwInfos;
-    for (const DpdV7BwInfo& info : m_bwInfos) {
-        Log(id,
-            "CMmrfDpdV7Class:: Add BWInfo, band = %d, comp_route = %d, blk_num = %d, "
-            "bw_boundary_khz = %d, routeIdxInBand = %d, bwIdxInRoute = %d",
-            info.band, info.compRoute, info.blkNum, static_cast<int>(info.bwBoundaryKhz),
-            static_cast<int>(info.routeIdxInBand), static_cast<int>(info.bwIdxInRoute));
-    }
+    LogDpdBandwidths(id, "CMmrfDpdV7Class", m_bwInfos);
 }
 
 bool CMmrfDpdV7Class::IsCalTheBW(uint16_t compRoute, uint32_t bwIdx) {

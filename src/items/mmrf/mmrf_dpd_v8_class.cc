@@ -144,13 +144,7 @@ void CMmrfDpdV8Class::GetBWInfo() {
         Fail(4005, selection.refusal);
     }
     m_bwInfos = selection.bwInfos;
-    for (const DpdV8BwInfo& info : m_bwInfos) {
-        Log(id,
-            "CMmrfDpdV8Class:: Add BWInfo, band = %d, comp_route = %d, blk_num = %d, "
-            "bw_boundary_khz = %d, routeIdxInBand = %d, bwIdxInRoute = %d",
-            info.band, info.compRoute, info.blkNum, static_cast<int>(info.bwBoundaryKhz),
-            static_cast<int>(info.routeIdxInBand), static_cast<int>(info.bwIdxInRoute));
-    }
+    LogDpdBandwidths(id, "CMmrfDpdV8Class", m_bwInfos);
     if (m_bwInfos.empty()) {
         LogError(id, "No any route is specified to be calibrated.");
         Fail(4005, "No any route is specified to be calibrated.");
