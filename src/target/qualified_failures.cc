@@ -21,4 +21,16 @@ void RunLoggingFailures(uint32_t handleId, const char* qualifiedName, CQuorError
     }
 }
 
+void RunItemOperation(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,
+                      const std::function<void()>& operation) {
+    RunLoggingFailures(handleId, qualifiedName, status, [&] {
+        try {
+            operation();
+        } catch (const CQuorErrorStatus& caught) {
+            status = caught;
+            throw;
+        }
+    });
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -15,4 +15,9 @@ namespace QUORCalibrationLibrary {
 void RunLoggingFailures(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,
                         const std::function<void()>& operation);
 
+// The same for an item's own operation: an error status thrown by a call or a reader it used
+// becomes the item's own (`status`) before it passes on.
+void RunItemOperation(uint32_t handleId, const char* qualifiedName, CQuorErrorStatus& status,
+                      const std::function<void()>& operation);
+
 }  // namespace QUORCalibrationLibrary

@@ -32,25 +32,13 @@ using QUORCalibrationLibrary::MmrfDpdV7StartReq;
 
 namespace {
 
-template <std::size_t N>
-void PutStatus(const char* text, char (&out)[N]) {
-    std::memset(out, 0, N);
-    std::strncpy(out, text, N - 1);
-}
-
 std::uint16_t RatField(EtRat rat) {
     return rat == EtRat::kLte ? 16 : 32;
 }
 
-// The capability bandwidth a (band, route, boundary) names, with its route; null when none.
 const DpdV7Route* RouteOf(const DpdV7Truth& truth, EtRat rat, std::uint16_t band,
                           std::uint16_t compRoute) {
-    for (const DpdV7Route& route : truth.routes) {
-        if (route.rat == rat && route.band == band && route.compRoute == compRoute) {
-            return &route;
-        }
-    }
-    return nullptr;
+    return FindDpdRoute(truth.routes, rat, band, compRoute);
 }
 
 const DpdV7Bandwidth* ValidBandwidth(const DpdV7Route* route, std::uint32_t boundaryKhz) {
@@ -66,18 +54,6 @@ const DpdV7Bandwidth* ValidBandwidth(const DpdV7Route* route, std::uint32_t boun
     return nullptr;
 }
 
-double GainDb(const DpdV7Route& route, unsigned block) {
-    if (route.gainDb.empty()) {
-        return 0.0;
-    }
-    return route.gainDb[std::min<std::size_t>(block, route.gainDb.size() - 1)];
-}
-
-std::int16_t Held16(double value) {
-    const double held = std::max(-32768.0, std::min(32767.0, std::round(value)));
-    return static_cast<std::int16_t>(held);
-}
-
 MmrfDpdV7ResultBlock ResultOf(EtDpdPhone& phone, const DpdV7Route& route, const DpdV7Held& held,
                               unsigned b) {
     MmrfDpdV7ResultBlock out{};
@@ -87,9 +63,9 @@ MmrfDpdV7ResultBlock ResultOf(EtDpdPhone& phone, const DpdV7Route& route, const 
     const std::uint32_t rt = held.entry.compRoute;
     const std::uint32_t bw = held.entry.bwBoundaryKhz;
     for (int n = 0; n < kMmrfDpdV7PaLevels; ++n) {
-        const double found = in.head.levels[n].paGain + 32.0 * GainDb(route, b) +
+        const double found = in.head.levels[n].paGain + 32.0 * DpdRouteGainDb(route, b) +
                              32.0 * Noise(phone, phone.dpdV7.knobs.gainNoiseDb);
-        out.head.levels[n].paGain = Held16(found);
+        out.head.levels[n].paGain = HeldToField<std::int16_t>(found);
     }
     for (std::uint32_t j = 0; j < kMmrfDpdV7NormSets; ++j) {
         for (std::uint32_t n = 0; n < kMmrfDpdV7PaLevels; ++n) {
@@ -122,6 +98,32 @@ MmrfDpdV7ResultBlock ResultOf(EtDpdPhone& phone, const DpdV7Route& route, const 
 
 }  // namespace
 
+const DpdV7Route* FindDpdRoute(const std::vector<DpdV7Route>& routes, EtRat rat, std::uint16_t band,
+                               std::uint16_t compRoute) {
+    for (const DpdV7Route& route : routes) {
+        if (route.rat == rat && route.band == band && route.compRoute == compRoute) {
+            return &route;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<double> DrawDpdGains(std::mt19937_64& draw, int blocks) {
+    std::uniform_int_distribution<int> step(-16, 16);  // g in 1/32 dB
+    std::vector<double> g;
+    for (int b = 0; b < blocks; ++b) {
+        g.push_back(step(draw) / 32.0);
+    }
+    return g;
+}
+
+double DpdRouteGainDb(const DpdV7Route& route, unsigned block) {
+    if (route.gainDb.empty()) {
+        return 0.0;
+    }
+    return route.gainDb[std::min<std::size_t>(block, route.gainDb.size() - 1)];
+}
+
 std::uint32_t DpdV7Hash(std::initializer_list<std::uint32_t> words) {
     std::uint32_t h = 2166136261u;  // FNV-1a over the words' bytes
     for (std::uint32_t word : words) {
@@ -135,14 +137,7 @@ std::uint32_t DpdV7Hash(std::initializer_list<std::uint32_t> words) {
 
 DpdV7Truth DrawDpdV7Truth(std::uint64_t seed) {
     std::mt19937_64 draw(seed * 0xA24BAED4963EE407ull + 0x7D);
-    std::uniform_int_distribution<int> step(-16, 16);  // g in 1/32 dB
-    const auto gains = [&](int blocks) {
-        std::vector<double> g;
-        for (int b = 0; b < blocks; ++b) {
-            g.push_back(step(draw) / 32.0);
-        }
-        return g;
-    };
+    const auto gains = [&](int blocks) { return DrawDpdGains(draw, blocks); };
     DpdV7Truth truth;
     truth.routes.push_back(
         {EtRat::kLte,
@@ -200,7 +195,7 @@ bool TakeDpdV7Partial(int handle, const MmrfDpdV7PartialBwReq& bandwidths,
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
         phone.dpdV7Exchanges.push_back({'P', bandwidths.bwCount});
         if (phone.dpdV7.knobs.partialStatusErr) {
-            PutStatus("ERR", confirm->statusMsg);
+            PutDpdStatus("ERR", confirm->statusMsg);
             return;
         }
         for (unsigned k = 0; k < bandwidths.bwCount; ++k) {
@@ -209,7 +204,7 @@ bool TakeDpdV7Partial(int handle, const MmrfDpdV7PartialBwReq& bandwidths,
                 rat ? RouteOf(phone.dpdV7, *rat, entry.band, entry.compRoute) : nullptr;
             const DpdV7Bandwidth* bw = ValidBandwidth(route, entry.bwBoundaryKhz);
             if (bw == nullptr || bw->blkNum != entry.blkNum) {
-                PutStatus("BW_MISSING", confirm->statusMsg);
+                PutDpdStatus("BW_MISSING", confirm->statusMsg);
                 return;
             }
         }
@@ -226,7 +221,7 @@ bool TakeDpdV7Partial(int handle, const MmrfDpdV7PartialBwReq& bandwidths,
             phone.dpdV7Held[key] = held;
             phone.dpdV7Results.erase(key);
         }
-        PutStatus("OK", confirm->statusMsg);
+        PutDpdStatus("OK", confirm->statusMsg);
     });
     return true;
 }
@@ -241,7 +236,7 @@ bool StartDpdV7(int handle, const MmrfDpdV7StartReq& request, std::uint16_t perf
         phone.dpdV7Exchanges.push_back({'S', request.bwCount});
         const auto name = [&](unsigned k, const char* status) {
             const auto& entry = request.entries[k];
-            PutStatus(status, confirm->statusMsg);
+            PutDpdStatus(status, confirm->statusMsg);
             confirm->currBandNum = entry.band;
             confirm->currRoute = entry.compRoute;
             confirm->currBlkNum = entry.blkNum;
@@ -269,7 +264,7 @@ bool StartDpdV7(int handle, const MmrfDpdV7StartReq& request, std::uint16_t perf
             if (request.bwCount > 0) {
                 name(0, phone.dpdV7.knobs.startStatus.c_str());
             } else {
-                PutStatus(phone.dpdV7.knobs.startStatus.c_str(), confirm->statusMsg);
+                PutDpdStatus(phone.dpdV7.knobs.startStatus.c_str(), confirm->statusMsg);
             }
             return;
         }
@@ -285,7 +280,7 @@ bool StartDpdV7(int handle, const MmrfDpdV7StartReq& request, std::uint16_t perf
             }
             phone.dpdV7Results[done[k].first] = std::move(results);
         }
-        PutStatus("OK", confirm->statusMsg);
+        PutDpdStatus("OK", confirm->statusMsg);
     });
     return true;
 }
@@ -312,7 +307,7 @@ bool ReadDpdV7Results(int handle, const MmrfDpdV7ResultReq& request, MmrfDpdV7Re
         phone.dpdV7Exchanges.push_back({'R', request.bwCount});
         for (const auto* results : found) {
             if (results == nullptr) {
-                PutStatus("NOT_CALIBRATED", confirm->statusMsg);
+                PutDpdStatus("NOT_CALIBRATED", confirm->statusMsg);
                 return;
             }
         }
@@ -330,7 +325,7 @@ bool ReadDpdV7Results(int handle, const MmrfDpdV7ResultReq& request, MmrfDpdV7Re
         }
         const int count = static_cast<int>(request.bwCount) + phone.dpdV7.knobs.resultCountOffset;
         confirm->bwCount = static_cast<std::uint16_t>(std::max(0, count));
-        PutStatus("OK", confirm->statusMsg);
+        PutDpdStatus("OK", confirm->statusMsg);
     });
     return fits;
 }

@@ -194,6 +194,7 @@ void EnsureDrawn(int handle, EtDpdPhone& phone) {
         InstallFr2(phone, DrawFr2(seed));
         phone.fr2Dpd = DrawFr2Dpd(seed);
         phone.dpdV7 = DrawDpdV7Truth(seed);
+        phone.dpdV8 = DrawDpdV8Truth(seed);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "bench/model/per_handle_store.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/dpd_v7.h"
+#include "quorsim/dpd_v8.h"
 
 namespace quorsim {
 namespace etdpd {
@@ -92,6 +93,12 @@ struct EtDpdPhone {
     std::map<EtV9SegmentKey, std::vector<QUORCalibrationLibrary::MmrfDpdV7ResultBlock>>
         dpdV7Results;
     std::vector<std::pair<char, unsigned>> dpdV7Exchanges;
+    // The eighth-generation DPD: its truth, the initial parts held per bandwidth, the results
+    // of those calibrated and the commands taken.
+    DpdV8Truth dpdV8;
+    std::map<EtV9SegmentKey, DpdV8Parts> dpdV8Held;
+    std::map<EtV9SegmentKey, DpdV8Parts> dpdV8Results;
+    std::vector<DpdV8Exchange> dpdV8Exchanges;
     std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdInitRecord> fr2DpdInit;
     std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdReadRecord> fr2DpdCal;
     std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdAllDataRecord>

@@ -57,7 +57,7 @@ struct DpdV7Route {
     EtRat rat = EtRat::kLte;
     std::uint16_t band = 0;
     std::uint16_t compRoute = 0;
-    std::vector<DpdV7Bandwidth> bandwidths;  // at most four
+    std::vector<DpdV7Bandwidth> bandwidths;  // at most four (five for the eighth generation)
     std::vector<double> gainDb = {0.0};      // g per block, dB
 };
 

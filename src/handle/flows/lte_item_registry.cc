@@ -49,6 +49,7 @@
 #include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
 #include "items/mmrf/fhc/mmrf_fhc_multi_cpl_v8_class.h"
 #include "items/mmrf/mmrf_dpd_v7_class.h"
+#include "items/mmrf/mmrf_dpd_v8_class.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_with_items.h"
 #include "items/mmrf/mmrf_srs_apc_v7_class.h"
 #include "items/mmrf/mmrf_srs_fhc_v7_class.h"
@@ -82,6 +83,12 @@ std::unique_ptr<ICalibrationInterface> BuildMmrfDpdV7(QUORCalibrationLibrary_HAN
                                                       const char* /*flowName*/) {
     return std::make_unique<CMmrfDpdV7Class>(&handle, handle.GetHandleId(),
                                              CMmrfDpdV7Class::kRatLte);
+}
+
+std::unique_ptr<ICalibrationInterface> BuildMmrfDpdV8(QUORCalibrationLibrary_HANDLE& handle,
+                                                      const char* /*flowName*/) {
+    return std::make_unique<CMmrfDpdV8Class>(&handle, handle.GetHandleId(),
+                                             CMmrfEtDpdCommonV8::kRatLte);
 }
 
 std::unique_ptr<ICalibrationInterface> BuildCrystalMmAfc(QUORCalibrationLibrary_HANDLE& handle,
@@ -394,7 +401,7 @@ const LteItemRow kDpdGenerationRows[] = {
     {"CLteDpdV5Class", kLte, kNoItemFlag, &DpdOfGeneration<3>,
      &BuildPlainItem<CLteDpdV5Class, ICalibrationInterface>, kWhole},
     {"CMmrfDpdV7Class", kLte, kNoItemFlag, &DpdOfGeneration<4>, &BuildMmrfDpdV7, kWhole},
-    QUORCAL_LTE_NOT_BUILT("CMmrfDpdV8Class", kNoItemFlag, &DpdOfGeneration<5>),
+    {"CMmrfDpdV8Class", kLte, kNoItemFlag, &DpdOfGeneration<5>, &BuildMmrfDpdV8, kWhole},
     QUORCAL_LTE_NOT_BUILT("CMmrfDpdV9Class", kNoItemFlag, &DpdOfGeneration6Or7),
 };
 const LteItemRow kEtEarlyGenerationRows[] = {

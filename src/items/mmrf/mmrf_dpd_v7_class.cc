@@ -6,6 +6,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
+#include "items/mmrf/mmrf_dpd_settings.h"
 #include "items/mmrf/mmrf_dpd_v7_config_rows.h"
 #include "platform/quor_core_mmrf_dpd_v7_records.h"
 #include "target/qualified_failures.h"
@@ -91,15 +92,7 @@ CMmrfDpdV7Class::~CMmrfDpdV7Class() = default;
 template <typename Body>
 void CMmrfDpdV7Class::Run(const char* method, Body&& body) {
     const std::string name = Qualified(method);
-    RunLoggingFailures(GetHandleId(), name.c_str(), ICommonInterface::m_errorStatus, [&] {
-        try {
-            body();
-        } catch (const CQuorErrorStatus& caught) {
-            // A failure of a call or of the configuration becomes the item's own.
-            ICommonInterface::m_errorStatus = caught;
-            throw;
-        }
-    });
+    RunItemOperation(GetHandleId(), name.c_str(), ICommonInterface::m_errorStatus, [&] { body(); });
 }
 
 void CMmrfDpdV7Class::Fail(int32_t code, const std::string& detail) {
@@ -123,20 +116,10 @@ void CMmrfDpdV7Class::ParseCalibrationConfig() {
         namespace rows = dpd_v7_rows;
         TIniFile* cfg = Owner().GetCfg();
         ConfigReader reader(cfg, ErrorStatus());
-        const std::string common = std::string(CfgPart()) + " Common";
-        const std::string dpd = std::string(CfgPart()) + " DPD";
-        const ConfigRow bandsRow =
-            InSection(WithKey(rows::kBands, IsLteRat() ? "LTE_BAND" : "NR_BAND"), common.c_str());
-        Log(id, "User configure band: %s", reader.Raw(bandsRow, nullptr).c_str());
-        m_userBands.clear();
-        for (int32_t band : reader.IntegerList(bandsRow, nullptr, kMostBands)) {
-            m_userBands.push_back(static_cast<uint8_t>(band));
-        }
-        m_startCalTimeoutMs =
-            static_cast<uint32_t>(reader.Integer(InSection(rows::kStartTimeout, dpd.c_str()))) *
-            1000u;
-        m_performanceCheck =
-            static_cast<uint16_t>(reader.Integer(InSection(rows::kPerformanceCheck, dpd.c_str())));
+        const DpdRunSettings settings = ReadDpdRunSettings(reader, IsLteRat(), id, kMostBands);
+        m_userBands = settings.bands;
+        m_startCalTimeoutMs = settings.startTimeoutMs;
+        m_performanceCheck = settings.performanceCheck;
 
         m_bwRouteMap = DpdV7RouteMap();
         if (m_words.EnablesByRoute()) {
@@ -207,13 +190,7 @@ void CMmrfDpdV7Class::GetBWInfo(const std::vector<DpdV7CapabilityEntry>& entries
         Fail(3000, selection.refusal);
     }
     m_bwInfos = selection.bwInfos;
-    for (const DpdV7BwInfo& info : m_bwInfos) {
-        Log(id,
-            "CMmrfDpdV7Class:: Add BWInfo, band = %d, comp_route = %d, blk_num = %d, "
-            "bw_boundary_khz = %d, routeIdxInBand = %d, bwIdxInRoute = %d",
-            info.band, info.compRoute, info.blkNum, static_cast<int>(info.bwBoundaryKhz),
-            static_cast<int>(info.routeIdxInBand), static_cast<int>(info.bwIdxInRoute));
-    }
+    LogDpdBandwidths(id, "CMmrfDpdV7Class", m_bwInfos);
 }
 
 bool CMmrfDpdV7Class::IsCalTheBW(uint16_t compRoute, uint32_t bwIdx) {

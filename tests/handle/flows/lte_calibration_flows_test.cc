@@ -479,7 +479,7 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
         {"CIM3 alone", 0, 0, 0, Capable(kLteLowBit), 0,
          "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\n", "CLteCim3Class"},
         {"no LTE bit in either ratmap", 0, Capable(0), Capable(0x1), Capable(0x2), 0, "", ""},
-        {"DPD generation 5", 0, Capable(5), 0, 0, 0, "", "CMmrfDpdV8Class"},
+        {"DPD generation 6", 0, Capable(6), 0, 0, 0, "", "CMmrfDpdV9Class"},
         {"DPD generation 8", 0, Capable(8), 0, 0, 0, "", ""},
         {"DPD generation 2 bypassed", 0, Capable(2), 0, 0, 0,
          "[LTE DPD]\nBYPASS_DPD_CALIBRATION = 1\n", ""},
@@ -627,7 +627,9 @@ TEST_F(LteFlowTest, TheDpdAndEtTasksFollowTheirFlagsNotApcOrTheBypassKeys) {
         {"DPD generation 2", START_FLAG_LTE_DPD, 0, Capable(2), lte, 0, {"CLteDpdV3Class"}, "", 1},
         // The seventh generation's item finds no DPD section of the phone's bandwidths.
         {"DPD generation 4", START_FLAG_LTE_DPD, 0, Capable(4), 0, 0, {"CMmrfDpdV7Class"}, "", 1},
-        {"DPD generation 5", START_FLAG_LTE_DPD, 0, Capable(5), 0, 0, {}, "CMmrfDpdV8Class"},
+        // The eighth generation's item finds no DPD route records on this phone.
+        {"DPD generation 5", START_FLAG_LTE_DPD, 0, Capable(5), 0, 0, {"CMmrfDpdV8Class"}, "", 1},
+        {"DPD generation 6", START_FLAG_LTE_DPD, 0, Capable(6), 0, 0, {}, "CMmrfDpdV9Class"},
         {"ET generation 0 not capable", START_FLAG_LTE_ET, 0, 0, 0, 0, {"CLteEtmClass"}},
         {"ET generation 3 not capable", START_FLAG_LTE_ET, 3u << 2, 0, 0, 0, {"CLteEtV5Class"}},
         {"ET generation 4", START_FLAG_LTE_ET, Capable(4), 0, 0, 0, {}, "CMmrfEtCalibrationV7"},

@@ -70,6 +70,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteDpdV3Class",
                                             "CLteDpdV5Class",
                                             "CMmrfDpdV7Class",
+                                            "CMmrfDpdV8Class",
                                             "CLteDpdPaClass",
                                             "CLteDpdPaHrmClass",
                                             "CLteDpdPaFilterModeClass",
