@@ -16,6 +16,22 @@ TasPathTruth TruthOf(const TasPhone& phone, SimRat rat, int band, int state, int
     return {};
 }
 
+constexpr int kLastCarkit = 13;
+
+// The car kit wired to the port the DUT switched last for the port type; -1 without one.
+int SwitchedCarkit(Bench& bench, int handle, SimRat rat, int portBand, int portType) {
+    const int port = bench.RfPorts().SwitchedPort(handle, rat, portType);
+    if (port <= 0) {
+        return -1;
+    }
+    for (int carkit = 0; carkit <= kLastCarkit; ++carkit) {
+        if (bench.RfPorts().Port(handle, rat, portBand, carkit, portType) == port) {
+            return carkit;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 PerHandleStore<TasPhone>& TasPhones() {
@@ -45,7 +61,10 @@ double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction) 
     // The LTE port tables index bands from 0, the NR ones by band number; a diversity path
     // without a car kit of its own shares the main Rx one.
     const int portBand = rat == SimRat::kLte ? band - 1 : band;
-    int carkit = bench.RfPorts().BandCarkit(rat, portBand, direction);
+    int carkit = SwitchedCarkit(bench, handle, rat, portBand, direction);
+    if (carkit < 0) {
+        carkit = bench.RfPorts().BandCarkit(rat, portBand, direction);
+    }
     if (carkit < 0 && direction == 2) {
         carkit = bench.RfPorts().BandCarkit(rat, portBand, 1);
     }

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "nsft/framework/framework_records.h"
-#include "nsft/tas/tas_records.h"
+#include "platform/tas_request_records.h"
 #include "platform/instrument_lte_nsft_records.h"
 #include "platform/instrument_nr_nsft_records.h"
 
