@@ -1,6 +1,7 @@
 #include "bench/nsft/tas_state.h"
 
 #include "bench/model/bench.h"
+#include "bench/model/rf_measurement.h"
 
 namespace quorsim {
 
@@ -18,9 +19,10 @@ TasPathTruth TruthOf(const TasPhone& phone, SimRat rat, int band, int state, int
 
 constexpr int kLastCarkit = 13;
 
-// The car kit wired to the port the DUT switched last for the port type; -1 without one.
+// The car kit wired to the port the DUT uses now for the port type (its last switch, or its
+// share of a multi-port Rx switch); -1 without one.
 int SwitchedCarkit(Bench& bench, int handle, SimRat rat, int portBand, int portType) {
-    const int port = bench.RfPorts().SwitchedPort(handle, rat, portType);
+    const int port = CurrentPort(bench, handle, rat, portType);
     if (port <= 0) {
         return -1;
     }
@@ -62,6 +64,10 @@ double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction) 
     // without a car kit of its own shares the main Rx one.
     const int portBand = rat == SimRat::kLte ? band - 1 : band;
     int carkit = SwitchedCarkit(bench, handle, rat, portBand, direction);
+    if (carkit < 0 && direction == 2) {
+        // A diversity path measured alone is switched as the Rx port.
+        carkit = SwitchedCarkit(bench, handle, rat, portBand, 1);
+    }
     if (carkit < 0) {
         carkit = bench.RfPorts().BandCarkit(rat, portBand, direction);
     }

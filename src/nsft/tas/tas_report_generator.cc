@@ -193,7 +193,7 @@ TestStep LteNrFr1TasReportGenerator::TxFailStep(TestSettings& settings, const Tx
     step.txState = report.txState;
     step.rxState = report.rxState;
     if (settings.rfPortHandle != nullptr) {
-        step.instPortNo = settings.rfPortHandle->GetRfPort(m_handleId, testcase.bandNo, kPortTypeTx,
+        step.instPortNo = settings.rfPortHandle->GetRfPort(m_handleId, TasInstrumentPortBand(m_ratKind, testcase.bandNo), kPortTypeTx,
                                                            static_cast<int8_t>(report.txCarkit));
     }
     return step;
@@ -221,7 +221,7 @@ TestStep LteNrFr1TasReportGenerator::RxFailStep(TestSettings& settings, const Rx
                            : (report.antennaMask & 2u) != 0 ? report.rxdCarkit
                                                             : 0;
     if (settings.rfPortHandle != nullptr) {
-        step.instPortNo = settings.rfPortHandle->GetRfPort(m_handleId, testcase.bandNo, kPortTypeRx,
+        step.instPortNo = settings.rfPortHandle->GetRfPort(m_handleId, TasInstrumentPortBand(m_ratKind, testcase.bandNo), kPortTypeRx,
                                                            static_cast<int8_t>(carkit));
     }
     return step;

@@ -91,7 +91,9 @@ uint32_t TasActionStrategy::Refused(const char* what) {
     return kTasActionRefused;
 }
 
-uint32_t TasActionStrategy::SwitchPort(uint16_t band, int txCarkit, int rxmCarkit, int rxdCarkit) {
+uint32_t TasActionStrategy::SwitchPort(uint16_t caseBand, int txCarkit, int rxmCarkit,
+                                       int rxdCarkit) {
+    const uint16_t band = PortBand(caseBand);
     const std::string prefix = std::string(RatName()) == "LTE" ? "LteTasActionStrategy()"
                                                                 : "NrTasActionStrategy()";
     const uint8_t singlePort = IsMultiPortTest() ? 0 : 1;

@@ -23,6 +23,12 @@ namespace QUORCalibrationLibrary {
 
 class TestFrameworkLogger;
 
+// The band of an instrument port or cable-loss call of RAT kind 6 (LTE, counted from 0) or 7
+// (NR, the band number).
+inline uint16_t TasInstrumentPortBand(uint32_t ratKind, uint16_t band) {
+    return ratKind == 6 && band > 0 ? static_cast<uint16_t>(band - 1) : band;
+}
+
 enum TasActionResult : uint32_t {
     kTasActionDone = 0,
     kTasActionRefused = 3,
@@ -78,6 +84,8 @@ class TasActionStrategy {
     uint32_t Refused(const char* what);
     // NR hands a single-port test car kit 0 for every path.
     virtual int PortCarkit(int carkit) const { return carkit; }
+    // The band as the instrument's port tables name it: LTE counts bands from 0, NR by number.
+    virtual uint16_t PortBand(uint16_t band) const = 0;
 
     IItemHandle* m_handle;
     TestFrameworkLogger* m_logger;
@@ -111,6 +119,9 @@ class LteTasActionStrategy : public TasActionStrategy {
     uint32_t ConvertFrequencyToDisplayValue(uint32_t frequency) const override;
     std::string GetModulationName(uint8_t mcsMode) const override;
 
+  protected:
+    uint16_t PortBand(uint16_t band) const override { return TasInstrumentPortBand(6, band); }
+
   private:
     LteTasTxMeasure m_txMeasure{};
 };
@@ -140,6 +151,7 @@ class NrTasActionStrategy : public TasActionStrategy {
 
   protected:
     int PortCarkit(int carkit) const override { return IsMultiPortTest() ? carkit : 0; }
+    uint16_t PortBand(uint16_t band) const override { return TasInstrumentPortBand(7, band); }
 
   private:
     NrTasTxMeasure m_txMeasure{};

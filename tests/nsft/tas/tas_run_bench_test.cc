@@ -1,0 +1,149 @@
+// The LTE TAS test run end to end on the bench. What each row must read is foreseen from the
+// bench truth (the held state's Tx path error, the Rx path gain, the true and the compensated
+// cable) and the CFG text (targets, margins, the RSSI window), never from what the instrument
+// or the phone reported.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "nsft/tas/tas_bench_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace tas_testing {
+namespace {
+
+// Tx path errors by (band, Tx state, car kit) and Rx path gains by (band, Rx state, car kit).
+constexpr double kTxError00 = 0.4;   // band 1, state 0, car kit 0
+constexpr double kTxError11 = -0.3;  // band 1, state 1, car kit 1
+constexpr double kTxError3 = 0.2;    // band 3, state 0, car kit 4
+constexpr double kDlPowerDbm = -70.0;
+constexpr char kBroadcast[] = "Disable RX Port Broadcast=0\n";
+
+class TasRunBenchTest : public TasBenchTest {
+  protected:
+    void SetUp() override {
+        TasBenchTest::SetUp();
+        SetTxError(1, 0, 0, kTxError00);
+        SetTxError(1, 1, 1, kTxError11);
+        SetTxError(3, 0, 4, kTxError3);
+        // Rx-main (car kit 2) and Rx-diversity (car kit 3) of band 1 in Rx states 0 and 1, and
+        // band 3's car kits 5 and 6 in state 0.
+        SetRxGain(1, 0, 2, 1.5, 0.0);
+        SetRxGain(1, 0, 3, 0.0, -1.0);
+        SetRxGain(1, 1, 2, -2.0, 0.0);
+        SetRxGain(1, 1, 3, 0.0, 2.5);
+        SetRxGain(3, 0, 5, 0.5, 0.0);
+        SetRxGain(3, 0, 6, 0.0, -0.5);
+    }
+
+    struct TxExpect {
+        uint16_t band;
+        uint16_t route;
+        uint32_t powerStep;
+        uint8_t txState, carkit;
+        double targetDbm, errorDb;
+    };
+    // Band 1: power step 0 on car kit 0 (state 0,0), step 1 on car kit 1 measured once for the
+    // two entries (1,0) and (1,1), step 2 on car kit 2 has no entry. Band 3: both steps on
+    // car kit 4.
+    static constexpr TxExpect kTx[] = {
+        {1, 10, 0, 0, 0, 20.0, kTxError00},
+        {1, 11, 1, 1, 1, 15.0, kTxError11},
+        {3, 12, 0, 0, 4, 21.0, kTxError3},
+        {3, 12, 1, 0, 4, 8.0, kTxError3},
+    };
+    // With the instrument broadcasting to both Rx ports each Rx entry is one step on both
+    // paths (mask 3); each path's row is read for its own car kit's gain.
+    struct RxPaths {
+        uint16_t band;
+        uint16_t route;
+        uint8_t rxState;
+        double mainGainDb, diversityGainDb;
+    };
+    static constexpr RxPaths kRx[] = {
+        {1, 20, 0, 1.5, -1.0},
+        {1, 21, 0, 1.5, -1.0},
+        {1, 21, 1, -2.0, 2.5},
+        {3, 22, 0, 0.5, -0.5},
+    };
+
+    const TasTxStepReport* TxReport(const TxExpect& e) const {
+        for (const TxTestcase& c : framework->Tx()) {
+            if (c.bandNo != e.band) {
+                continue;
+            }
+            for (const TasTxStepReport& r : framework->StepReports().TxOf(&c)) {
+                if (r.route == e.route && r.powerStepIndex == e.powerStep &&
+                    r.txState == e.txState) {
+                    return &r;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <class E>
+    const TasRxStepReport* RxReport(const E& e, uint8_t mask) const {
+        for (const RxTestcase& c : framework->Rx()) {
+            if (c.bandNo != e.band) {
+                continue;
+            }
+            for (const TasRxStepReport& r : framework->StepReports().RxOf(&c)) {
+                if (r.route == e.route && r.antennaMask == mask && r.rxState == e.rxState) {
+                    return &r;
+                }
+            }
+        }
+        return nullptr;
+    }
+    size_t TxReportCount() const {
+        size_t n = 0;
+        for (const TxTestcase& c : framework->Tx()) {
+            n += framework->StepReports().TxOf(&c).size();
+        }
+        return n;
+    }
+    size_t RxReportCount() const {
+        size_t n = 0;
+        for (const RxTestcase& c : framework->Rx()) {
+            n += framework->StepReports().RxOf(&c).size();
+        }
+        return n;
+    }
+    void ExpectTruth(double toleranceDb, double txOffsetDb = 0.0) {
+        ASSERT_EQ(TxReportCount(), std::size(kTx));
+        for (const TxExpect& e : kTx) {
+            const TasTxStepReport* r = TxReport(e);
+            ASSERT_NE(r, nullptr) << e.band << "/" << e.route << "/" << e.powerStep;
+            EXPECT_NEAR(r->txPowerDbm, e.targetDbm + e.errorDb + txOffsetDb, toleranceDb)
+                << e.band << "/" << e.route << "/" << e.powerStep;
+            EXPECT_EQ(r->txCarkit, e.carkit);
+        }
+        ASSERT_EQ(RxReportCount(), std::size(kRx));
+        for (const RxPaths& e : kRx) {
+            const TasRxStepReport* r = RxReport(e, 3);
+            ASSERT_NE(r, nullptr) << e.band << "/" << e.route << "/" << int{e.rxState};
+            EXPECT_NEAR(r->rxmRssiDbm, kDlPowerDbm + e.mainGainDb, toleranceDb)
+                << e.band << "/" << e.route << "/" << int{e.rxState};
+            EXPECT_NEAR(r->rxdRssiDbm, kDlPowerDbm + e.diversityGainDb, toleranceDb)
+                << e.band << "/" << e.route << "/" << int{e.rxState};
+        }
+    }
+};
+
+TEST_F(TasRunBenchTest, RowsReadTheTruthOnACompensatedCable) {
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectTruth(0.05);
+    // Each step forced its own state and the run gave the phone its default state back.
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).tx, 0);
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).rx, 0);
+}
+
+}  // namespace
+}  // namespace tas_testing
+}  // namespace QUORCalibrationLibrary
