@@ -127,12 +127,8 @@ class TasBenchTest : public mmrf_testing::MmrfPhoneTest {
         for (const Wire& w : kWires) {
             quorsim::ports::SetPort(SimRat::kLte, w.bandIndex, w.carkit, w.portType, w.port);
             if (w.portType == 2) {
-                // A diversity car kit measured alone is switched as the Rx port: its cable
-                // reaches the phone whichever direction the instrument names.
+                // The instrument names a diversity car kit's port as an Rx port too.
                 quorsim::ports::SetPort(SimRat::kLte, w.bandIndex, w.carkit, 1, w.port);
-                quorsim::ports::SetBandLoss(SimRat::kLte, w.bandIndex, 1,
-                                            quorsim::ports::kEveryCarkit, {{17000, compensatedDb}});
-                quorsim::rf::SetTrueLoss(Id(), w.port, 1, {{17000, trueDb}});
             }
             quorsim::ports::SetBandLoss(SimRat::kLte, w.bandIndex, w.portType,
                                         quorsim::ports::kEveryCarkit, {{17000, compensatedDb}});
@@ -158,22 +154,27 @@ class TasBenchTest : public mmrf_testing::MmrfPhoneTest {
     }
     // Runs a fresh framework; the error status of a failed run into `code`.
     int Run(int32_t* code = nullptr) {
+        // The last run's framework gives the phone its state back before the next one starts.
+        framework.reset();
         framework = std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()),
                                                            6, Flags());
-        int result = -1;
+        // A status the stages throw ends the run as the run flow reports it: failed, with
+        // the thrown status.
         try {
-            result = framework->Run();
+            const int result = framework->Run();
+            if (code != nullptr) {
+                *code = result == 0 ? 0 : framework->GetErrorStatus().GetCode();
+            }
+            return result;
         } catch (const CQuorErrorStatus& thrown) {
-            ADD_FAILURE() << "thrown: " << thrown.GetStatusText();
-        } catch (int thrown) {
-            ADD_FAILURE() << "thrown: " << thrown;
+            if (code != nullptr) {
+                *code = thrown.GetCode();
+            }
+            return kThrown;
         }
-        if (code != nullptr) {
-            *code = result == 0 ? 0 : framework->GetErrorStatus().GetCode();
-        }
-        return result;
     }
 
+    static constexpr int kThrown = -1;
     std::unique_ptr<ReadableTasFramework> framework;
 };
 

@@ -144,6 +144,120 @@ TEST_F(TasRunBenchTest, RowsReadTheTruthOnACompensatedCable) {
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).rx, 0);
 }
 
+TEST_F(TasRunBenchTest, NoiseAndALossyCompensatedCableStillReadTheTruth) {
+    UseCables(9.0, 9.0);
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.02;
+    noise.rxLevelDb = 0.02;
+    quorsim::rf::SetNoise(noise);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectTruth(0.1);
+}
+
+TEST_F(TasRunBenchTest, CableLossierThanCompensatedShiftsEveryTxRowAndFailsTheRun) {
+    UseCables(6.0, 4.0);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    for (const TxExpect& e : kTx) {
+        const TasTxStepReport* r = TxReport(e);
+        ASSERT_NE(r, nullptr);
+        // 2 dB lost that nobody compensates: below every 1 dB margin.
+        EXPECT_NEAR(r->txPowerDbm, e.targetDbm + e.errorDb - 2.0, 0.05);
+    }
+}
+
+// The window each row is judged in, from the CFG text: targets with 1 dB margins, RSSI
+// -74..-66 dBm.
+bool TxInWindow(const TasTxStepReport& r, double targetDbm) {
+    return r.txPowerDbm >= targetDbm - 1.0 && r.txPowerDbm <= targetDbm + 1.0;
+}
+bool RxInWindow(double rssiDbm) {
+    return rssiDbm >= -74.0 && rssiDbm <= -66.0;
+}
+
+TEST_F(TasRunBenchTest, WeakStateFailsOnlyItsRowsUnlessTheMaskToleratesLte) {
+    // Car kit 1 in TAS state 1 loses 3 dB more; band 3's main Rx car kit 6 dB.
+    SetTxError(1, 1, 1, kTxError11 - 3.0);
+    SetRxGain(3, 0, 5, -6.0, 0.0);
+    SetRxGain(3, 0, 6, 0.0, -0.5);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    for (const TxExpect& e : kTx) {
+        const TasTxStepReport* r = TxReport(e);
+        ASSERT_NE(r, nullptr);
+        const bool weak = e.band == 1 && e.txState == 1 && e.carkit == 1;
+        EXPECT_EQ(TxInWindow(*r, e.targetDbm), !weak) << e.band << "/" << e.powerStep;
+        if (weak) {
+            EXPECT_NEAR(r->txPowerDbm, e.targetDbm + kTxError11 - 3.0, 0.05);
+        }
+    }
+    for (const RxPaths& e : kRx) {
+        const TasRxStepReport* r = RxReport(e, 3);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(RxInWindow(r->rxmRssiDbm), e.band != 3) << e.band << "/" << e.route;
+        EXPECT_TRUE(RxInWindow(r->rxdRssiDbm)) << e.band << "/" << e.route;
+    }
+
+    // The NR bit tolerates nothing of an LTE run; the LTE bit tolerates its failed checks.
+    UseCfg(LteCfg(kBroadcast, "by_pass_all_NSFT_checking_failed=0x20\n"));
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    UseCfg(LteCfg(kBroadcast, "by_pass_all_NSFT_checking_failed=0x10\n"));
+    EXPECT_EQ(Run(&code), 0);
+}
+
+TEST_F(TasRunBenchTest, FailedSpecificSettingsQueryEndsTheRunBeforeAnyStage) {
+    UseCfg(LteCfg(kBroadcast));
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_NSFT_GET_SpecificSettings_r";
+    spec.handle = Id();
+    spec.result = -1;
+    spec.errorText = "";  // the instrument names no cause
+    quorsim::failures::Inject(spec);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 5013);
+    for (const char* call :
+         {"QUOR_MMRf_ForceTasState_V7_r", "QUOR_ERf_TxPusch_V5_r", "VANTIX_LTE_NSFT_ConfigTxMeasure_r",
+          "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r", "VANTIX_LTE_NSFT_InitiateBER_r"}) {
+        EXPECT_EQ(Sent(call), 0u) << call;
+    }
+    EXPECT_TRUE(framework->Tx().empty()) << "the settings were never loaded";
+}
+
+class TasRunEachCallTest : public TasRunBenchTest,
+                           public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(TasRunEachCallTest, EachCallOfAPassingRunFailedAloneFailsIt) {
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    auto calls = testing_support::JournalCalls(Id(), {});
+    // The stop after the last action only logs its failure: every figure is in by then and
+    // the framework stops the RF once more when it ends.
+    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls.back().function, "QUOR_ERf_StopTestMode_r");
+    calls.pop_back();
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.shard = {GetParam(), 4};
+    // The last run's framework releases the phone's state before the failure is armed.
+    sweep.reset = [&] { framework.reset(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        int32_t failed = 0;
+        EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
+        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+INSTANTIATE_TEST_SUITE_P(Shards, TasRunEachCallTest, testing_support::SweepShards(4));
+
 }  // namespace
 }  // namespace tas_testing
 }  // namespace QUORCalibrationLibrary
