@@ -5,6 +5,7 @@
 #include "bench/model/bench.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_state.h"
+#include "bench/nsft/power_limits_tx.h"
 #include "bench/nsft/tas_state.h"
 #include "platform/tas_request_records.h"
 
@@ -117,6 +118,26 @@ bool TasLteMixRxReport(Bench& bench, int handle, LteMixRxCaV5Report* report) {
     std::memcpy(bytes + 22, whole.rssi[1], 10 * sizeof(std::int16_t));
     report->crcOkCount = whole.goodCount;
     report->crcNgCount = whole.errorCount;
+    return true;
+}
+
+bool AdaptTasNrPusch(QUORCalibrationLibrary::NrPuschNsftRequest* request) {
+    constexpr std::uint32_t kLeastChannelKhz = 5000;
+    constexpr int kMostRbs = 273;
+    if (request == nullptr || request->bandwidthRbs < kLeastChannelKhz) {
+        return false;
+    }
+    const int channelMHz = static_cast<int>(request->bandwidthRbs / 1000);
+    const int spacing = static_cast<int>(request->spacing);
+    int rbs = 0;
+    for (int n = 1; n <= kMostRbs && rbs == 0; ++n) {
+        if (NrBandwidthMHzOfRbs(spacing, n) == channelMHz) {
+            rbs = n;
+        }
+    }
+    request->bandwidthRbs = static_cast<std::uint32_t>(rbs);
+    request->powerX256 = static_cast<std::int16_t>(request->powerX256 & 0xFFFF);
+    request->syncFreeTx = 1;
     return true;
 }
 
