@@ -26,6 +26,11 @@ int SwitchedCarkit(Bench& bench, int handle, SimRat rat, int portBand, int portT
     if (port <= 0) {
         return -1;
     }
+    // Where several car kits share the port, the band's own is the one on it.
+    const int own = bench.RfPorts().BandCarkit(rat, portBand, portType);
+    if (own >= 0 && bench.RfPorts().Port(handle, rat, portBand, own, portType) == port) {
+        return own;
+    }
     for (int carkit = 0; carkit <= kLastCarkit; ++carkit) {
         if (bench.RfPorts().Port(handle, rat, portBand, carkit, portType) == port) {
             return carkit;
