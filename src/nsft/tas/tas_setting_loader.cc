@@ -169,11 +169,12 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
             }
             head.bandwidthList.push_back(*rb);
             head.scs = kLteScsKhz;
-            head.duplexMode =
-                m_context.handle == nullptr ||
-                        CLteUtilityClass(m_handleId, m_context.handle).GetDuplexModeFromBand(*band)
-                    ? 1
-                    : 0;
+            // Without a phone only the 3GPP table answers (a band outside it is refused there).
+            const CLteUtilityClass utility(m_handleId, m_context.handle);
+            const bool fdd = m_context.handle != nullptr
+                                 ? utility.GetDuplexModeFromBand(*band)
+                                 : utility.GetDuplexModeFromBand(*band, false, {});
+            head.duplexMode = fdd ? 1 : 0;
         } else {
             head.bandwidthList.push_back(static_cast<uint8_t>(mhz));
             head.scs = static_cast<uint16_t>(reader.Integer(

@@ -20,7 +20,7 @@ namespace QUORCalibrationLibrary {
 
 // What the loader needs of the run besides the CFG file.
 struct TasLoaderContext {
-    IItemHandle* handle = nullptr;   // the LTE duplex mode of a band; may be null (FDD)
+    IItemHandle* handle = nullptr;  // the phone's own bands; null: the 3GPP table alone
     bool dummyCarkit = false;        // the phone's dummy car kit is bypassed too
     std::vector<uint16_t> rxOnlyBands;
 };
