@@ -122,5 +122,21 @@ inline constexpr ConfigRow kUplinkRbLength{
     "the resource blocks of the allocation"};
 // clang-format on
 
+// The FE / FE-LG pairs of a band's test paths the run leaves out ("%s": the band number).
+// clang-format off
+inline constexpr ConfigRow kLteTxBypassFe{
+    "LTE TAS Common Settings", "LTE_TX_BYPASS_FE_BAND%s", K::kText, "", 0, 0, "",
+    "the FE.FE-LG pairs of the band's Tx paths not tested"};
+inline constexpr ConfigRow kLteRxBypassFe{
+    "LTE TAS Common Settings", "LTE_RX_BYPASS_FE_BAND%s", K::kText, "", 0, 0, "",
+    "the FE.FE-LG pairs of the band's Rx paths not tested"};
+inline constexpr ConfigRow kNrTxBypassFe{
+    "NR TAS Common Settings", "NR_TX_BYPASS_FE_n%s", K::kText, "", 0, 0, "",
+    "the FE.FE-LG pairs of the band's Tx paths not tested"};
+inline constexpr ConfigRow kNrRxBypassFe{
+    "NR TAS Common Settings", "NR_RX_BYPASS_FE_n%s", K::kText, "", 0, 0, "",
+    "the FE.FE-LG pairs of the band's Rx paths not tested"};
+// clang-format on
+
 }  // namespace tas_rows
 }  // namespace QUORCalibrationLibrary
