@@ -104,26 +104,50 @@ int LteNrFr1TasCommandExecutor::ExecuteSwitchAction(CommonTestInfo&, TestSetting
     return kUnknownAction;
 }
 
-int LteNrFr1TasCommandExecutor::ExecuteDutAction(CommonTestInfo& info, TestSettings& settings,
-                                                 TxTestcases&, RxTestcases&,
-                                                 ListModeCommands& commands,
-                                                 const TestAction& action) {
+int LteNrFr1TasCommandExecutor::Execute(CommonTestInfo& info, TestSettings& settings,
+                                        ListModeCommands& commands, const TestAction& action,
+                                        bool dut) {
     const ListModeStepInfo* step = StepOf(settings, commands, action);
     if (step == nullptr) {
         return kUnknownAction;
     }
     try {
-        const int result = Dut(info, settings, *step, action);
+        const int result =
+            dut ? Dut(info, settings, *step, action) : Inst(info, settings, *step, action);
         if (result != 0 && result != kUnknownAction) {
-            m_logger->Log(kError, "[Command Index %u] Dut action failed, action type:(%d), fail:(%d)",
-                          action.listModeStepInfoIndex, static_cast<int>(action.actionType), result);
+            if (dut) {
+                m_logger->Log(kError,
+                              "[Command Index %u] Dut action failed, action type:(%d), fail:(%d)",
+                              action.listModeStepInfoIndex, static_cast<int>(action.actionType),
+                              result);
+            } else {
+                m_logger->Log(kError, "[Command Index %d] Instrument action failed, action type:(%d)",
+                              static_cast<int>(action.listModeStepInfoIndex),
+                              static_cast<int>(action.actionType));
+            }
         }
         return result;
     } catch (const CQuorErrorStatus& thrown) {
+        // A port that cannot be switched ends the action as a failed command does.
         *settings.nsftErrorStatus = thrown;
-        m_logger->Log(kError, "[ExecuteDutAction] %s", thrown.GetStatusText());
+        m_logger->Log(kError, "%s %s", dut ? "[ExecuteDutAction]" : "[ExecuteInstAction]",
+                      thrown.GetStatusText());
         return kUnknownAction;
     }
+}
+
+int LteNrFr1TasCommandExecutor::ExecuteDutAction(CommonTestInfo& info, TestSettings& settings,
+                                                 TxTestcases&, RxTestcases&,
+                                                 ListModeCommands& commands,
+                                                 const TestAction& action) {
+    return Execute(info, settings, commands, action, true);
+}
+
+int LteNrFr1TasCommandExecutor::ExecuteInstAction(CommonTestInfo& info, TestSettings& settings,
+                                                  TxTestcases&, RxTestcases&,
+                                                  ListModeCommands& commands,
+                                                  const TestAction& action) {
+    return Execute(info, settings, commands, action, false);
 }
 
 int LteNrFr1TasCommandExecutor::Dut(CommonTestInfo&, TestSettings& settings,
@@ -168,29 +192,6 @@ int LteNrFr1TasCommandExecutor::Dut(CommonTestInfo&, TestSettings& settings,
     settings.nsftErrorStatus->SetError(kInternalError, ErrorDetailInvalidEnum("E_DUT_ACTION").c_str());
     m_logger->Log(kError, "[ExecuteDutAction] %s", settings.nsftErrorStatus->GetStatusText());
     return kUnknownAction;
-}
-
-int LteNrFr1TasCommandExecutor::ExecuteInstAction(CommonTestInfo& info, TestSettings& settings,
-                                                  TxTestcases&, RxTestcases&,
-                                                  ListModeCommands& commands,
-                                                  const TestAction& action) {
-    const ListModeStepInfo* step = StepOf(settings, commands, action);
-    if (step == nullptr) {
-        return kUnknownAction;
-    }
-    try {
-        const int result = Inst(info, settings, *step, action);
-        if (result != 0 && result != kUnknownAction) {
-            m_logger->Log(kError, "[Command Index %d] Instrument action failed, action type:(%d)",
-                          static_cast<int>(action.listModeStepInfoIndex),
-                          static_cast<int>(action.actionType));
-        }
-        return result;
-    } catch (const CQuorErrorStatus& thrown) {
-        *settings.nsftErrorStatus = thrown;
-        m_logger->Log(kError, "[ExecuteInstAction] %s", thrown.GetStatusText());
-        return kUnknownAction;
-    }
 }
 
 int LteNrFr1TasCommandExecutor::Inst(CommonTestInfo& info, TestSettings& settings,

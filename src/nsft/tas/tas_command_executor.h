@@ -34,6 +34,9 @@ class LteNrFr1TasCommandExecutor : public CommandGenerator {
                             const TestAction& action) override;
 
   private:
+    // The action through the strategy; a thrown status ends it with its cause in the status.
+    int Execute(CommonTestInfo& info, TestSettings& settings, ListModeCommands& commands,
+                const TestAction& action, bool dut);
     int Dut(CommonTestInfo& info, TestSettings& settings, const ListModeStepInfo& step,
             const TestAction& action);
     int Inst(CommonTestInfo& info, TestSettings& settings, const ListModeStepInfo& step,

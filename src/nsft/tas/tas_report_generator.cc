@@ -257,89 +257,86 @@ int LteNrFr1TasReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo&, TestS
     return 0;
 }
 
-bool LteNrFr1TasReportGenerator::CheckTxPass(const CommonTestInfo& info, TestSettings& settings,
-                                             const TxTestcases& tx, FailedStepList& failedSteps) {
+template <class Case, class JudgeCase>
+bool LteNrFr1TasReportGenerator::ForEachReportedCase(const std::vector<Case>& cases,
+                                                     const std::vector<uint32_t>& bandwidths,
+                                                     const JudgeCase& judge) {
     m_reportManager->ResetProperties();
     m_reportManager->SetProperty(kPropRat, m_strategy->RatName());
     bool pass = true;
-    const std::vector<size_t> order = TasReportOrder(Heads(tx));
-    for (const uint32_t bandwidth : info.txTestBandwidths) {
+    const std::vector<size_t> order = TasReportOrder(Heads(cases));
+    // A case is reported under its own bandwidth only, once per listed bandwidth.
+    for (const uint32_t bandwidth : bandwidths) {
         for (const size_t i : order) {
-            const TxTestcase& c = tx[i];
+            const Case& c = cases[i];
             if (c.bandwidthList.empty() || c.bandwidthList.front() != bandwidth) {
                 continue;
             }
-            const double mhz = m_strategy->ConvertBandwidthToDisplayValue(c.bandwidthList.front());
-            char line[160];
-            std::snprintf(line, sizeof line,
-                          "[TX Test Case %u] Band: %u, Uplink Frequency(KHz): %u, Bandwidth(MHz): %g",
-                          c.testCaseNo, c.bandNo,
-                          m_strategy->ConvertFrequencyToDisplayValue(c.ulFrequency), mhz);
-            m_reportManager->WriteText("%s", line);
             m_reportManager->SetProperty(kPropCase, static_cast<unsigned int>(c.testCaseNo));
             m_reportManager->SetProperty(kPropBand, static_cast<unsigned int>(c.bandNo));
-            m_reportManager->SetProperty(kPropUl,
-                                         m_strategy->ConvertFrequencyToDisplayValue(c.ulFrequency));
-            m_reportManager->SetProperty(kPropBandwidth, BandwidthText(mhz).c_str());
-            for (const TasTxStepReport& r : m_reports->TxOf(&c)) {
-                if (!CheckTxReport(c, r)) {
-                    m_logger->Log(kInfo,
-                                  "[CheckAndPrintReportTx] Generate fail step - Testcase:(%u), "
-                                  "Band:(%u), PowerStepIndex:(%u)",
-                                  c.testCaseNo, c.bandNo, r.powerStepIndex);
-                    failedSteps.push_back(TxFailStep(settings, c, r));
-                    pass = false;
-                }
-            }
+            m_reportManager->SetProperty(
+                kPropBandwidth,
+                BandwidthText(m_strategy->ConvertBandwidthToDisplayValue(c.bandwidthList.front()))
+                    .c_str());
+            pass = judge(c) && pass;
         }
     }
     return pass;
 }
 
-bool LteNrFr1TasReportGenerator::CheckRxPass(const CommonTestInfo& info, TestSettings& settings,
-                                             const RxTestcases& rx, FailedStepList& failedSteps) {
-    m_reportManager->ResetProperties();
-    m_reportManager->SetProperty(kPropRat, m_strategy->RatName());
-    bool pass = true;
-    const std::vector<size_t> order = TasReportOrder(Heads(rx));
-    for (const uint32_t bandwidth : info.rxTestBandwidths) {
-        for (const size_t i : order) {
-            const RxTestcase& c = rx[i];
-            if (c.bandwidthList.empty() || c.bandwidthList.front() != bandwidth) {
-                continue;
-            }
-            const double mhz = m_strategy->ConvertBandwidthToDisplayValue(c.bandwidthList.front());
-            const double dlPower = c.rxTestStepCfg.empty() ? 0.0 : c.rxTestStepCfg.front().dlPower;
-            char line[200];
-            std::snprintf(line, sizeof line,
-                          "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u,  "
-                          "Bandwidth(MHz): %g, Downlink Power(dBm): %.2f",
-                          c.testCaseNo, c.bandNo,
-                          m_strategy->ConvertFrequencyToDisplayValue(c.dlFrequency), mhz, dlPower);
-            m_reportManager->WriteText("%s", line);
-            m_reportManager->SetProperty(kPropCase, static_cast<unsigned int>(c.testCaseNo));
-            m_reportManager->SetProperty(kPropBand, static_cast<unsigned int>(c.bandNo));
-            m_reportManager->SetProperty(kPropDl,
-                                         m_strategy->ConvertFrequencyToDisplayValue(c.dlFrequency));
-            m_reportManager->SetProperty(kPropBandwidth, BandwidthText(mhz).c_str());
-            for (const TasRxStepReport& r : m_reports->RxOf(&c)) {
-                if (r.testType != TEST_TYPE_MIX_RX) {
-                    m_reportManager->ClearItemProperties();
-                    m_logger->Log(kError, "Unkonw Step!!");
-                    continue;
-                }
-                if (!CheckRxReport(c, r)) {
-                    m_logger->Log(kInfo,
-                                  "[CheckAndPrintReportRx] Generate fail step - Testcase:(%u), "
-                                  "Band:(%u), PowerStepIndex:(%u)",
-                                  c.testCaseNo, c.bandNo, r.powerStepIndex);
-                    failedSteps.push_back(RxFailStep(settings, c, r));
-                    pass = false;
-                }
+bool LteNrFr1TasReportGenerator::CheckTxPass(const CommonTestInfo& info, TestSettings& settings,
+                                             const TxTestcases& tx, FailedStepList& failedSteps) {
+    return ForEachReportedCase(tx, info.txTestBandwidths, [&](const TxTestcase& c) {
+        const uint32_t ul = m_strategy->ConvertFrequencyToDisplayValue(c.ulFrequency);
+        m_reportManager->WriteText(
+            "[TX Test Case %u] Band: %u, Uplink Frequency(KHz): %u, Bandwidth(MHz): %g",
+            c.testCaseNo, c.bandNo, ul,
+            m_strategy->ConvertBandwidthToDisplayValue(c.bandwidthList.front()));
+        m_reportManager->SetProperty(kPropUl, ul);
+        bool pass = true;
+        for (const TasTxStepReport& r : m_reports->TxOf(&c)) {
+            if (!CheckTxReport(c, r)) {
+                m_logger->Log(kInfo,
+                              "[CheckAndPrintReportTx] Generate fail step - Testcase:(%u), "
+                              "Band:(%u), PowerStepIndex:(%u)",
+                              c.testCaseNo, c.bandNo, r.powerStepIndex);
+                failedSteps.push_back(TxFailStep(settings, c, r));
+                pass = false;
             }
         }
-    }
-    return pass;
+        return pass;
+    });
+}
+
+bool LteNrFr1TasReportGenerator::CheckRxPass(const CommonTestInfo& info, TestSettings& settings,
+                                             const RxTestcases& rx, FailedStepList& failedSteps) {
+    return ForEachReportedCase(rx, info.rxTestBandwidths, [&](const RxTestcase& c) {
+        const uint32_t dl = m_strategy->ConvertFrequencyToDisplayValue(c.dlFrequency);
+        const double dlPower = c.rxTestStepCfg.empty() ? 0.0 : c.rxTestStepCfg.front().dlPower;
+        m_reportManager->WriteText(
+            "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u,  Bandwidth(MHz): %g, "
+            "Downlink Power(dBm): %.2f",
+            c.testCaseNo, c.bandNo, dl,
+            m_strategy->ConvertBandwidthToDisplayValue(c.bandwidthList.front()), dlPower);
+        m_reportManager->SetProperty(kPropDl, dl);
+        bool pass = true;
+        for (const TasRxStepReport& r : m_reports->RxOf(&c)) {
+            if (r.testType != TEST_TYPE_MIX_RX) {
+                m_reportManager->ClearItemProperties();
+                m_logger->Log(kError, "Unkonw Step!!");
+                continue;
+            }
+            if (!CheckRxReport(c, r)) {
+                m_logger->Log(kInfo,
+                              "[CheckAndPrintReportRx] Generate fail step - Testcase:(%u), "
+                              "Band:(%u), PowerStepIndex:(%u)",
+                              c.testCaseNo, c.bandNo, r.powerStepIndex);
+                failedSteps.push_back(RxFailStep(settings, c, r));
+                pass = false;
+            }
+        }
+        return pass;
+    });
 }
 
 int LteNrFr1TasReportGenerator::CheckAndPrintReport(CommonTestInfo& info, TestSettings& settings,
