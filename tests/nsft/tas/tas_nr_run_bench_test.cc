@@ -23,6 +23,7 @@ constexpr double kStateOneDb = -1.2;
 
 const char kNrCfg[] =
     "[NR TAS Common Settings]\nTX Measurement Bandwidth(MHz)=20\nRX Measurement Bandwidth(MHz)=20\n"
+
     "\n[NR TAS Test Case_0]\nBAND Indicator=n78\nUplink Frequency(1KHz)=3450000\n"
     "Downlink Frequency(1KHz)=3450000\nUplink Bandwidth(MHz)=20\nUplink SCS(KHz)=30\n"
     "Uplink RB Offset=4\nUplink RB Length=20\nUplink MCS=1\nUplink Power(dBm)=20,20\n"
@@ -35,8 +36,8 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         MmrfPhoneTest::SetUp();
         UseCormPhone();
         Phone().nrTables.bands = {{kBand, 0, 0}};
-        Phone().tasVerify.lists[5] = {Entry(kBand, kRoute, 31, 0, 0, 1, 3, 255),
-                                      Entry(kBand, kRoute, 31, 1, 0, 2, 3, 255)};
+        Phone().tasVerify.lists[5] = {Entry(kBand, kRoute, 31, 0, 0, 1, 3, 4),
+                                      Entry(kBand, kRoute, 31, 1, 0, 2, 3, 4)};
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
         truth.thermal.selfHeatingC = 0.0;
         truth.thermal.chamberC = 25.0;
@@ -55,7 +56,7 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         for (int type = 0; type < 3; ++type) {
             quorsim::ports::SetBandCarkit(SimRat::kNr, kBand, type, 0);
             // The phone's car kits share the one port; the test switches car kit 0's.
-            for (int carkit = 0; carkit <= 3; ++carkit) {
+            for (int carkit = 0; carkit <= 4; ++carkit) {
                 quorsim::ports::SetPort(SimRat::kNr, kBand, carkit, type, 5 + type);
             }
             quorsim::ports::SetBandLoss(SimRat::kNr, kBand, type, quorsim::ports::kEveryCarkit,
