@@ -10,6 +10,7 @@
 #include "items/base/nr/nr_utility_class.h"
 #include "nsft/tas/tas_case_text.h"
 #include "nsft/tas/tas_config_rows.h"
+#include "platform/checked_calls.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
@@ -21,6 +22,7 @@ constexpr int32_t kCfgError = 1002;
 constexpr size_t kMaxMeasurementBandwidths = 11;
 constexpr size_t kMaxFilter = 250;
 constexpr uint16_t kLteScsKhz = 15;
+constexpr unsigned int kPerCommandSharing = 3;
 
 }  // namespace
 
@@ -72,6 +74,15 @@ int LteNrFr1TasSettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount
     try {
         ConfigReader reader(cfg, status, kCfgError);
         Load(testFlags, cfg, reader, info, tx, rx);
+        // An instrument shared by several phones and locked per command must run each
+        // instrument action once for all of them, or their TAS commands interleave.
+        unsigned int mode = 0;
+        const int asked = ReturnedCalls().VANTIX_Common_GetMultiDutTestMode_r(
+            static_cast<int>(m_handleId), &mode);
+        if (CheckInstrumentCommandResult(m_handleId, asked, &status) != 0) {
+            throw status;
+        }
+        info.perCommandLock = mode == kPerCommandSharing ? 1 : 0;
     } catch (const CQuorErrorStatus& thrown) {
         status = thrown;
         m_logger->Log(kError, "[LoadSetting] %s", status.GetStatusText());
@@ -100,6 +111,7 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
         reader.Flag(InSection(tas_rows::kDisableRxBroadcast, section)) ? 0 : 1;
     info.retryCountByStep = reader.Integer(InSection(tas_rows::kRetryCountByStep, section));
     m_strategy->SetRequestSettings(request);
+    info.enableRxUpdt = info.enableTxUpdt = info.enableRxSfft = info.enableTxSfft = 1;
 
     m_logger->Log(kInfo, "Parse Trx Bandwidth");
     const auto bandwidths = [&](const ConfigRow& row, std::vector<uint32_t>& out) {

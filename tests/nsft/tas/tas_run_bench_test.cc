@@ -231,6 +231,18 @@ TEST_F(TasRunBenchTest, FailedSpecificSettingsQueryEndsTheRunBeforeAnyStage) {
     EXPECT_TRUE(framework->Tx().empty()) << "the settings were never loaded";
 }
 
+TEST_F(TasRunBenchTest, InstrumentSharedPerCommandRunsEachActionAsASharedCommand) {
+    quorsim::instrument::SetMultiDutTestMode(3);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectTruth(0.05);
+    // One shared command per instrument action: presettings, ports, set-ups, fetches, powers.
+    EXPECT_GT(Sent("VANTIX_Common_BeginSharedCommand_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_Common_BeginSharedCommand_r"), Sent("VANTIX_Common_EndSharedCommand_r"));
+    quorsim::instrument::SetMultiDutTestMode(0);
+}
+
 class TasRunEachCallTest : public TasRunBenchTest,
                            public ::testing::WithParamInterface<size_t> {};
 
