@@ -73,6 +73,28 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         quorsim::journal::Clear();
     }
 
+    void TearDown() override {
+        quorsim::rf::SetNoise({});
+        MmrfPhoneTest::TearDown();
+    }
+    // A fresh framework's run; a thrown status counts as a failed run with its code.
+    int Run(int32_t* code) {
+        framework.reset();
+        TasRunFlags flags;
+        flags.tx = true;
+        framework = std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7,
+                                                           flags);
+        try {
+            const int result = framework->Run();
+            *code = result == 0 ? 0 : framework->GetErrorStatus().GetCode();
+            return result;
+        } catch (const CQuorErrorStatus& thrown) {
+            *code = thrown.GetCode();
+            return -1;
+        }
+    }
+    std::unique_ptr<ReadableTasFramework> framework;
+
     std::vector<std::string> FieldsOf(const char* function) const {
         std::vector<std::string> fields;
         for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
@@ -85,6 +107,9 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
 };
 
 TEST_F(TasNrRunBenchTest, BothStatesAreMeasuredWithTheCasesRequests) {
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.02;
+    quorsim::rf::SetNoise(noise);
     TasRunFlags flags;
     flags.tx = true;
     auto owned = std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7,
@@ -122,13 +147,43 @@ TEST_F(TasNrRunBenchTest, BothStatesAreMeasuredWithTheCasesRequests) {
     const double sent20 = quorsim::mmrf_truth::CompressedTxDbm(
         tx, kCaseDbm + quorsim::mmrf_truth::TxGainDb(tx, 0, 20000, kUlKhz) - tx.nominalPaGainDb);
     for (const TasTxStepReport& r : reports) {
-        EXPECT_NEAR(r.txPowerDbm, sent20 + (r.txState == 1 ? kStateOneDb : 0.0), 0.05)
+        EXPECT_NEAR(r.txPowerDbm, sent20 + (r.txState == 1 ? kStateOneDb : 0.0), 0.1)
             << int{r.txState};
     }
     // The last step held state 1; the framework gives the phone its default state back.
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kNr).tx, 1);
     owned.reset();
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kNr).tx, 0);
+}
+
+TEST_F(TasNrRunBenchTest, StateLosingMoreThanTheMarginFailsTheRun) {
+    quorsim::TasPathTruth weak;
+    weak.txErrorDb = -2.5;  // beyond the 2 dB margin
+    quorsim::tas::SetPathTruth(Id(), SimRat::kNr, kBand, 1, quorsim::ports::kEveryCarkit, weak);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    UseCfg(std::string(kNrCfg) + "\n[ShareLibrary Settings]\nby_pass_all_NSFT_checking_failed=0x20\n");
+    EXPECT_EQ(Run(&code), 0) << "the NR bit tolerates the NR run's failed checks";
+}
+
+TEST_F(TasNrRunBenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    auto calls = testing_support::JournalCalls(Id(), {});
+    // The stop after the last action only logs its failure (every figure is in by then).
+    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls.back().function, "QUOR_NRf_TestStop_V7_r");
+    calls.pop_back();
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] { framework.reset(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        int32_t failed = 0;
+        EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
+        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace
