@@ -45,8 +45,8 @@ int StartTasLtePusch(Bench& bench, int handle, const ErfTxPuschV5Req& request,
         return kQuorInvalidArgument;
     }
     if (tas.sync != 0) {
-        const std::uint32_t sync = NsftSyncStatus(bench, handle, tas.band, tas.dlFrequency,
-                                                  kBandwidthRbs[tas.bandwidth]);
+        const std::uint32_t sync =
+            NsftSyncStatus(bench, handle, tas.band, tas.dlFrequency, kBandwidthRbs[tas.bandwidth]);
         if (sync != 0) {
             *status = static_cast<unsigned char>(sync);
             return kQuorNoDownlink;

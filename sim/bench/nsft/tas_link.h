@@ -17,8 +17,8 @@ class Bench;
 bool IsTasLtePusch(const QUORCalibrationLibrary::ErfTxPuschV5Req& request);
 // Starts the TAS PUSCH: with its sync flag only on a downlink the phone can sync to (status 2
 // and false otherwise).
-int StartTasLtePusch(Bench& bench, int handle, const QUORCalibrationLibrary::ErfTxPuschV5Req& request,
-                     unsigned char* status);
+int StartTasLtePusch(Bench& bench, int handle,
+                     const QUORCalibrationLibrary::ErfTxPuschV5Req& request, unsigned char* status);
 
 // The mixed-Rx request is the TAS test's (its mode byte is 0 or 2; the de-sense test's 1).
 bool IsTasLteMixRx(const QUORCalibrationLibrary::LteMixRxCaV5Request& request);
@@ -27,7 +27,8 @@ int StartTasLteMixRx(Bench& bench, int handle,
 // The de-sense test took the command over again.
 void EndTasLteMixRx(int handle);
 // The report of a TAS mixed-Rx session; false when the phone runs none.
-bool TasLteMixRxReport(Bench& bench, int handle, QUORCalibrationLibrary::LteMixRxCaV5Report* report);
+bool TasLteMixRxReport(Bench& bench, int handle,
+                       QUORCalibrationLibrary::LteMixRxCaV5Report* report);
 
 // The NR TAS form of the traditional PUSCH names its channel in kHz (no RB count reaches 5000)
 // and its power in 16 bits; it sends without a downlink. Turned into the traditional form's

@@ -94,9 +94,9 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
                           row.listLine, generation);
             RefuseFlow(handle, status, row.flowName, kCapabilityNotSupported, detail);
         }
-        RefuseClassNotBuilt(handle, status, row.flowName,
-                            row.ratKind == 6 ? "LteTasListModeCommandGenerator"
-                                             : "NrTasListModeCommandGenerator");
+        RefuseClassNotBuilt(
+            handle, status, row.flowName,
+            row.ratKind == 6 ? "LteTasListModeCommandGenerator" : "NrTasListModeCommandGenerator");
     }
     if (generation < row.frameworkGeneration) {
         RefuseClassNotBuilt(handle, status, row.flowName, row.olderClass);

@@ -79,8 +79,8 @@ const ListModeStepInfo* LteNrFr1TasCommandExecutor::StepOf(TestSettings& setting
                                                            const TestAction& action) const {
     if (action.listModeStepInfoIndex >= commands.size() ||
         commands[action.listModeStepInfoIndex].listModeStepInfoVec.empty()) {
-        settings.nsftErrorStatus->SetError(kInternalError,
-                                           ErrorDetailIndexOutOfRange("listModeStepInfoIndex").c_str());
+        settings.nsftErrorStatus->SetError(
+            kInternalError, ErrorDetailIndexOutOfRange("listModeStepInfoIndex").c_str());
         m_logger->Log(kError, "[TAS] %s", settings.nsftErrorStatus->GetStatusText());
         return nullptr;
     }
@@ -116,12 +116,12 @@ int LteNrFr1TasCommandExecutor::Execute(CommonTestInfo& info, TestSettings& sett
             dut ? Dut(info, settings, *step, action) : Inst(info, settings, *step, action);
         if (result != 0 && result != kUnknownAction) {
             if (dut) {
-                m_logger->Log(kError,
-                              "[Command Index %u] Dut action failed, action type:(%d), fail:(%d)",
-                              action.listModeStepInfoIndex, static_cast<int>(action.actionType),
-                              result);
+                m_logger->Log(
+                    kError, "[Command Index %u] Dut action failed, action type:(%d), fail:(%d)",
+                    action.listModeStepInfoIndex, static_cast<int>(action.actionType), result);
             } else {
-                m_logger->Log(kError, "[Command Index %d] Instrument action failed, action type:(%d)",
+                m_logger->Log(kError,
+                              "[Command Index %d] Instrument action failed, action type:(%d)",
                               static_cast<int>(action.listModeStepInfoIndex),
                               static_cast<int>(action.actionType));
             }
@@ -189,7 +189,8 @@ int LteNrFr1TasCommandExecutor::Dut(CommonTestInfo&, TestSettings& settings,
         default:
             break;
     }
-    settings.nsftErrorStatus->SetError(kInternalError, ErrorDetailInvalidEnum("E_DUT_ACTION").c_str());
+    settings.nsftErrorStatus->SetError(kInternalError,
+                                       ErrorDetailInvalidEnum("E_DUT_ACTION").c_str());
     m_logger->Log(kError, "[ExecuteDutAction] %s", settings.nsftErrorStatus->GetStatusText());
     return kUnknownAction;
 }
@@ -262,7 +263,8 @@ int LteNrFr1TasCommandExecutor::Inst(CommonTestInfo& info, TestSettings& setting
         default:
             break;
     }
-    settings.nsftErrorStatus->SetError(kInternalError, ErrorDetailInvalidEnum("E_INST_ACTION").c_str());
+    settings.nsftErrorStatus->SetError(kInternalError,
+                                       ErrorDetailInvalidEnum("E_INST_ACTION").c_str());
     m_logger->Log(kError, "[ExecuteInstAction] %s", settings.nsftErrorStatus->GetStatusText());
     return kUnknownAction;
 }

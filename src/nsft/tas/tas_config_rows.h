@@ -63,7 +63,6 @@ inline constexpr ConfigRow kDownlinkFrequency{
     "the downlink carrier of the case"};
 // clang-format on
 
-
 // The common section ("<RAT> TAS Common Settings") and the per-case keys the strategies read.
 // Why the ranges: the phy cell id is one byte of the run's record; a retry pass repeats the
 // failed steps, so the count bounds the run; RB offsets and lengths are held to the channel

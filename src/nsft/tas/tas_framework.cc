@@ -9,9 +9,9 @@
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
 #include "handle/target_information.h"
+#include "items/base/config_rows.h"
 #include "items/base/target_mode_commands.h"
 #include "nsft/framework/list_mode_timing.h"
-#include "items/base/config_rows.h"
 #include "nsft/tas/tas_command_executor.h"
 #include "nsft/tas/tas_config_rows.h"
 #include "nsft/tas/tas_path_bypass.h"
@@ -62,10 +62,9 @@ void AddBands(const std::vector<Case>& cases, std::vector<uint16_t>& bands) {
 
 }  // namespace
 
-LteNrFr1TasFramework::LteNrFr1TasFramework(IItemHandle* handle, uint32_t handleId,
-                                           uint32_t ratKind, const TasRunFlags& flags)
-    : GeneralTestFramework(handle, handleId,
-                           ratKind == kLteRatKind ? RAT_INDEX_LTE : RAT_INDEX_NR,
+LteNrFr1TasFramework::LteNrFr1TasFramework(IItemHandle* handle, uint32_t handleId, uint32_t ratKind,
+                                           const TasRunFlags& flags)
+    : GeneralTestFramework(handle, handleId, ratKind == kLteRatKind ? RAT_INDEX_LTE : RAT_INDEX_NR,
                            ITEM_INDEX_TAS_NSFT),
       m_ratKind(ratKind),
       m_flags(flags) {}
@@ -101,11 +100,11 @@ bool LteNrFr1TasFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t hand
     CQuorErrorStatus& status = *s.nsftErrorStatus;
 
     if (lte) {
-        m_strategy = std::make_unique<LteTasActionStrategy>(handle, m_logger.get(), &status,
-                                                            handleId);
+        m_strategy =
+            std::make_unique<LteTasActionStrategy>(handle, m_logger.get(), &status, handleId);
     } else {
-        m_strategy = std::make_unique<NrTasActionStrategy>(handle, m_logger.get(), &status,
-                                                           handleId);
+        m_strategy =
+            std::make_unique<NrTasActionStrategy>(handle, m_logger.get(), &status, handleId);
     }
     TasRequestSettings request;
     request.handleId = handleId;
@@ -194,7 +193,8 @@ bool LteNrFr1TasFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t hand
 }
 
 bool LteNrFr1TasFramework::GetTasVerifyListInfo() {
-    m_logger->Log(kInfo, "%s()", "QUORCalibrationLibrary::LteNrFr1TasFramework::GetTasVerifyListInfo");
+    m_logger->Log(kInfo, "%s()",
+                  "QUORCalibrationLibrary::LteNrFr1TasFramework::GetTasVerifyListInfo");
     std::vector<uint16_t> bands;
     AddBands(m_txTestcases, bands);
     AddBands(m_rxTestcases, bands);
@@ -281,8 +281,8 @@ bool LteNrFr1TasFramework::InitMemeber() {
         return false;
     }
     m_actionGenerator = std::make_unique<LteNrFr1TasActionGenerator>(m_logger.get());
-    m_commandGenerator = std::make_unique<LteNrFr1TasCommandExecutor>(
-        m_handleId, m_logger.get(), m_strategy.get(), &m_reports);
+    m_commandGenerator = std::make_unique<LteNrFr1TasCommandExecutor>(m_handleId, m_logger.get(),
+                                                                      m_strategy.get(), &m_reports);
     return true;
 }
 

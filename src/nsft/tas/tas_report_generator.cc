@@ -51,13 +51,10 @@ std::string BandwidthText(double mhz) {
 
 }  // namespace
 
-LteNrFr1TasReportGenerator::LteNrFr1TasReportGenerator(uint32_t handleId,
-                                                       TestFrameworkLogger* logger,
-                                                       ReportManager* reportManager,
-                                                       TasActionStrategy* strategy,
-                                                       uint32_t ratKind,
-                                                       const TasStepReports* reports,
-                                                       const TasRunData* data)
+LteNrFr1TasReportGenerator::LteNrFr1TasReportGenerator(
+    uint32_t handleId, TestFrameworkLogger* logger, ReportManager* reportManager,
+    TasActionStrategy* strategy, uint32_t ratKind, const TasStepReports* reports,
+    const TasRunData* data)
     : ReportGenerator(handleId, logger, reportManager),
       m_strategy(strategy),
       m_ratKind(ratKind),
@@ -90,7 +87,8 @@ const void* LteNrFr1TasReportGenerator::GetTxStepReport(const ListModeStepInfo& 
             return &r;
         }
     }
-    m_logger->Log(kError, "[GetTxStepReport] Step report not found - Rat:(%s), Testcase:(%u), Route:(%u)",
+    m_logger->Log(kError,
+                  "[GetTxStepReport] Step report not found - Rat:(%s), Testcase:(%u), Route:(%u)",
                   entry.rat == kStepRatLte ? "LTE" : "NR", entry.testCaseNo, entry.fr1Param.route);
     return nullptr;
 }
@@ -108,13 +106,14 @@ const void* LteNrFr1TasReportGenerator::GetRxStepReport(const ListModeStepInfo& 
             return &r;
         }
     }
-    m_logger->Log(kError, "[GetRxStepReport] Step report not found - Rat:(%s), Testcase:(%u), Route:(%u)",
+    m_logger->Log(kError,
+                  "[GetRxStepReport] Step report not found - Rat:(%s), Testcase:(%u), Route:(%u)",
                   entry.rat == kStepRatLte ? "LTE" : "NR", entry.testCaseNo, entry.fr1Param.route);
     return nullptr;
 }
 
-void LteNrFr1TasReportGenerator::SetStepProperties(uint16_t route, uint8_t txState,
-                                                   uint8_t rxState, const std::string& carkits) {
+void LteNrFr1TasReportGenerator::SetStepProperties(uint16_t route, uint8_t txState, uint8_t rxState,
+                                                   const std::string& carkits) {
     m_reportManager->SetProperty(kPropVerifyIndex, static_cast<unsigned int>(route));
     m_reportManager->SetProperty(kPropTxTasState, static_cast<unsigned int>(txState));
     m_reportManager->SetProperty(kPropRxTasState, static_cast<unsigned int>(rxState));
@@ -193,8 +192,9 @@ TestStep LteNrFr1TasReportGenerator::TxFailStep(TestSettings& settings, const Tx
     step.txState = report.txState;
     step.rxState = report.rxState;
     if (settings.rfPortHandle != nullptr) {
-        step.instPortNo = settings.rfPortHandle->GetRfPort(m_handleId, TasInstrumentPortBand(m_ratKind, testcase.bandNo), kPortTypeTx,
-                                                           static_cast<int8_t>(report.txCarkit));
+        step.instPortNo = settings.rfPortHandle->GetRfPort(
+            m_handleId, TasInstrumentPortBand(m_ratKind, testcase.bandNo), kPortTypeTx,
+            static_cast<int8_t>(report.txCarkit));
     }
     return step;
 }
@@ -221,8 +221,9 @@ TestStep LteNrFr1TasReportGenerator::RxFailStep(TestSettings& settings, const Rx
                            : (report.antennaMask & 2u) != 0 ? report.rxdCarkit
                                                             : 0;
     if (settings.rfPortHandle != nullptr) {
-        step.instPortNo = settings.rfPortHandle->GetRfPort(m_handleId, TasInstrumentPortBand(m_ratKind, testcase.bandNo), kPortTypeRx,
-                                                           static_cast<int8_t>(carkit));
+        step.instPortNo = settings.rfPortHandle->GetRfPort(
+            m_handleId, TasInstrumentPortBand(m_ratKind, testcase.bandNo), kPortTypeRx,
+            static_cast<int8_t>(carkit));
     }
     return step;
 }

@@ -42,8 +42,8 @@ class LteNrFr1TasReportGenerator : public ReportGenerator {
     // Each case of `cases` under each listed bandwidth it has, in report order, with the case's
     // properties set; the pass of every `judge`.
     template <class Case, class JudgeCase>
-    bool ForEachReportedCase(const std::vector<Case>& cases, const std::vector<uint32_t>& bandwidths,
-                             const JudgeCase& judge);
+    bool ForEachReportedCase(const std::vector<Case>& cases,
+                             const std::vector<uint32_t>& bandwidths, const JudgeCase& judge);
     bool CheckTxPass(const CommonTestInfo& info, TestSettings& settings, const TxTestcases& tx,
                      FailedStepList& failedSteps);
     bool CheckRxPass(const CommonTestInfo& info, TestSettings& settings, const RxTestcases& rx,

@@ -39,13 +39,20 @@ std::optional<int16_t> TasPowerX256(double dbm) {
 
 uint8_t LteTasBandwidthEnum(uint8_t rbCount) {
     switch (rbCount) {
-        case 6: return 0;
-        case 15: return 1;
-        case 25: return 2;
-        case 50: return 3;
-        case 75: return 4;
-        case 100: return 5;
-        default: return 2;
+        case 6:
+            return 0;
+        case 15:
+            return 1;
+        case 25:
+            return 2;
+        case 50:
+            return 3;
+        case 75:
+            return 4;
+        case 100:
+            return 5;
+        default:
+            return 2;
     }
 }
 

@@ -9,21 +9,21 @@
 #include <optional>
 
 #include "nsft/framework/framework_records.h"
-#include "platform/tas_request_records.h"
 #include "platform/instrument_lte_nsft_records.h"
 #include "platform/instrument_nr_nsft_records.h"
+#include "platform/tas_request_records.h"
 
 namespace QUORCalibrationLibrary {
 
 // The run's settings the requests carry.
 struct TasRequestSettings {
     uint32_t handleId = 0;
-    bool isSync = false;        // "Enable Tx Sync"
-    bool testMprMode = false;   // "Test MPR Mode"
-    uint16_t phyCellId = 0;     // "<RAT> TAS Phy Cell ID"
+    bool isSync = false;       // "Enable Tx Sync"
+    bool testMprMode = false;  // "Test MPR Mode"
+    uint16_t phyCellId = 0;    // "<RAT> TAS Phy Cell ID"
     double downlinkSyncPowerDbm = 0;
-    uint16_t afcDac = 0;        // LTE: the phone's AFC DAC
-    bool otfc = false;          // the phone's DPD OTFC capability bit
+    uint16_t afcDac = 0;  // LTE: the phone's AFC DAC
+    bool otfc = false;    // the phone's DPD OTFC capability bit
 };
 
 // One Tx step with what it is sent at: its test case and power step, and the power the phone

@@ -153,8 +153,8 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
     scope.tx = txTest;
     scope.rx = rxTest;
     scope.rxOnlyBands = m_context.rxOnlyBands;
-    for (const int32_t n : reader.IntegerList(InSection(tas_rows::kTestCaseFilter, section),
-                                              nullptr, kMaxFilter)) {
+    for (const int32_t n :
+         reader.IntegerList(InSection(tas_rows::kTestCaseFilter, section), nullptr, kMaxFilter)) {
         scope.filter.push_back(static_cast<uint16_t>(n));
     }
     const int32_t mcsDefault = Lte() ? 0 : 1;
@@ -170,14 +170,15 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
             reader.Refuse(bandRow, nullptr, bandText, "not a band of this RAT");
         }
         head.bandNo = *band;
-        const ConfigRow bwRow =
-            InSection(isTx ? tas_rows::kUplinkBandwidth : tas_rows::kDownlinkBandwidth, caseSection);
+        const ConfigRow bwRow = InSection(
+            isTx ? tas_rows::kUplinkBandwidth : tas_rows::kDownlinkBandwidth, caseSection);
         const double mhz = reader.Real(bwRow);
         head.bandwidthList.clear();
         if (Lte()) {
             const std::optional<uint8_t> rb = LteTasRbCount(mhz);
             if (!rb) {
-                reader.Refuse(bwRow, nullptr, reader.Raw(bwRow, nullptr), "not an LTE channel bandwidth");
+                reader.Refuse(bwRow, nullptr, reader.Raw(bwRow, nullptr),
+                              "not an LTE channel bandwidth");
             }
             head.bandwidthList.push_back(*rb);
             head.scs = kLteScsKhz;
@@ -199,7 +200,8 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
     ReadTasTestcases(*cfg, reader, scope, cases);
     // The allocation and modulation of each Tx case's steps, held to its channel.
     for (TxTestcase& c : cases.tx) {
-        const std::string name = std::string(rat) + " TAS Test Case_" + std::to_string(c.testCaseNo);
+        const std::string name =
+            std::string(rat) + " TAS Test Case_" + std::to_string(c.testCaseNo);
         const char* caseSection = name.c_str();
         const ConfigRow offsetRow = InSection(tas_rows::kUplinkRbOffset, caseSection);
         const ConfigRow lengthRow = InSection(tas_rows::kUplinkRbLength, caseSection);

@@ -21,7 +21,7 @@ namespace QUORCalibrationLibrary {
 // What the loader needs of the run besides the CFG file.
 struct TasLoaderContext {
     IItemHandle* handle = nullptr;  // the phone's own bands; null: the 3GPP table alone
-    bool dummyCarkit = false;        // the phone's dummy car kit is bypassed too
+    bool dummyCarkit = false;       // the phone's dummy car kit is bypassed too
     std::vector<uint16_t> rxOnlyBands;
 };
 
@@ -32,9 +32,8 @@ class LteNrFr1TasSettingLoader : public SettingLoader {
                              TasActionStrategy* strategy, uint32_t ratKind, TasRunData* data,
                              TasLoaderContext context);
 
-    int LoadSetting(const uint8_t testFlags[kTestFlagCount], TestSettings& settings,
-                    TIniFile* cfg, CommonTestInfo& info, TxTestcases& tx,
-                    RxTestcases& rx) override;
+    int LoadSetting(const uint8_t testFlags[kTestFlagCount], TestSettings& settings, TIniFile* cfg,
+                    CommonTestInfo& info, TxTestcases& tx, RxTestcases& rx) override;
 
   private:
     void Load(const uint8_t testFlags[kTestFlagCount], TIniFile* cfg, ConfigReader& reader,

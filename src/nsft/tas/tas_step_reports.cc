@@ -17,11 +17,10 @@ const std::vector<Report>& Find(const std::map<const TestcaseHead*, std::vector<
 template <class Report>
 void SortEach(std::map<const TestcaseHead*, std::vector<Report>>& all) {
     for (auto& entry : all) {
-        std::stable_sort(entry.second.begin(), entry.second.end(),
-                         [](const Report& a, const Report& b) {
-                             return a.route != b.route ? a.route < b.route
-                                                       : a.powerStepIndex < b.powerStepIndex;
-                         });
+        std::stable_sort(
+            entry.second.begin(), entry.second.end(), [](const Report& a, const Report& b) {
+                return a.route != b.route ? a.route < b.route : a.powerStepIndex < b.powerStepIndex;
+            });
     }
 }
 

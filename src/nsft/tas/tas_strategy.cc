@@ -42,15 +42,15 @@ template <class Declared, class Form>
 Declared AsDeclared(const Form& form) {
     static_assert(sizeof(Declared) <= sizeof(Form) + 1, "the declared record holds the form");
     Declared declared{};
-    std::memcpy(&declared, &form, sizeof(Declared) < sizeof(Form) ? sizeof(Declared) : sizeof(Form));
+    std::memcpy(&declared, &form,
+                sizeof(Declared) < sizeof(Form) ? sizeof(Declared) : sizeof(Form));
     return declared;
 }
 
 }  // namespace
 
 TasActionStrategy::TasActionStrategy(IItemHandle* handle, TestFrameworkLogger* logger,
-                                     CQuorErrorStatus* status, uint32_t handleId,
-                                     E_RAT_INDEX_T rat)
+                                     CQuorErrorStatus* status, uint32_t handleId, E_RAT_INDEX_T rat)
     : m_handle(handle),
       m_logger(logger),
       m_status(status),
@@ -94,8 +94,8 @@ uint32_t TasActionStrategy::Refused(const char* what) {
 uint32_t TasActionStrategy::SwitchPort(uint16_t caseBand, int txCarkit, int rxmCarkit,
                                        int rxdCarkit) {
     const uint16_t band = PortBand(caseBand);
-    const std::string prefix = std::string(RatName()) == "LTE" ? "LteTasActionStrategy()"
-                                                                : "NrTasActionStrategy()";
+    const std::string prefix =
+        std::string(RatName()) == "LTE" ? "LteTasActionStrategy()" : "NrTasActionStrategy()";
     const uint8_t singlePort = IsMultiPortTest() ? 0 : 1;
     const uint8_t singleOption = std::string(RatName()) == "LTE" ? 0 : singlePort;
     if (ValidCarkit(txCarkit)) {
@@ -170,8 +170,8 @@ uint32_t LteTasActionStrategy::TxPUSCH(const TasTxRequestStep& step) {
     }
     const auto raw = AsDeclared<ErfTxPuschV5Req>(*request);
     unsigned char status = 0;
-    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_TxPusch_V5_r(
-        static_cast<int>(m_handleId), kTimeoutMs, &raw, &status);
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_TxPusch_V5_r(static_cast<int>(m_handleId),
+                                                                     kTimeoutMs, &raw, &status);
     if (result == 0) {
         PauseMilliseconds(kLtePuschPauseMs);
         return kTasActionDone;
@@ -179,8 +179,9 @@ uint32_t LteTasActionStrategy::TxPUSCH(const TasTxRequestStep& step) {
     m_logger->Log(kInfo, "QUOR_ERf_TxPusch_V5_r (%d) %s, Status Code(%d)", static_cast<int>(result),
                   TargetErrorText(result), status);
     m_logger->Log(status != 0 ? kError : kInfo,
-                  status != 0 ? "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR"
-                              : "Status Code = 0, please upgrade target sw version!");
+                  status != 0
+                      ? "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR"
+                      : "Status Code = 0, please upgrade target sw version!");
     return PhoneFailure("QUOR_ERf_TxPusch_V5_r", status != 0 ? status : static_cast<int>(result),
                         kSyncFailed, kTasActionSyncFailed);
 }
@@ -188,8 +189,8 @@ uint32_t LteTasActionStrategy::TxPUSCH(const TasTxRequestStep& step) {
 uint32_t LteTasActionStrategy::FetchTxResult(double* txPowerDbm) {
     const auto setup = AsDeclared<LteNsftTxMeasureConfig>(m_txMeasure);
     LteNsftTxFetch fetch{};
-    const int result = ReturnedCalls().VANTIX_LTE_NSFT_FetchTxResult_r(
-        static_cast<int>(m_handleId), &setup, &fetch);
+    const int result = ReturnedCalls().VANTIX_LTE_NSFT_FetchTxResult_r(static_cast<int>(m_handleId),
+                                                                       &setup, &fetch);
     // A failed fetch leaves no power that could pass a check.
     *txPowerDbm = result == 0 ? fetch.powerDbm : std::numeric_limits<double>::quiet_NaN();
     return InstrumentAnswer(result);
@@ -223,8 +224,8 @@ uint32_t LteTasActionStrategy::OpenRxGPRF(const TasRxRequestStep& step) {
 }
 
 uint32_t LteTasActionStrategy::ChangeCellPower(double powerDbm) {
-    return InstrumentAnswer(ReturnedCalls().VANTIX_LTE_NSFT_ChangeCellPower_r(
-        static_cast<int>(m_handleId), powerDbm));
+    return InstrumentAnswer(
+        ReturnedCalls().VANTIX_LTE_NSFT_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm));
 }
 
 uint32_t LteTasActionStrategy::RxStartMix(const TasRxRequestStep& step) {
@@ -283,12 +284,18 @@ uint32_t LteTasActionStrategy::FetchRxRssi(double* rxmRssiDbm, double* rxdRssiDb
 
 double LteTasActionStrategy::ConvertBandwidthToDisplayValue(uint8_t bandwidth) const {
     switch (bandwidth) {
-        case 6: return 1.4;
-        case 15: return 3;
-        case 50: return 10;
-        case 75: return 15;
-        case 100: return 20;
-        default: return 5;
+        case 6:
+            return 1.4;
+        case 15:
+            return 3;
+        case 50:
+            return 10;
+        case 75:
+            return 15;
+        case 100:
+            return 20;
+        default:
+            return 5;
     }
 }
 
@@ -338,8 +345,8 @@ uint32_t NrTasActionStrategy::TxPUSCH(const TasTxRequestStep& step) {
     }
     const auto raw = AsDeclared<NrTxPuschV7Req>(*request);
     unsigned int sync = 0;
-    const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_TxPusch_V7_r(
-        static_cast<int>(m_handleId), kLongTimeoutMs, &raw, &sync);
+    const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_TxPusch_V7_r(static_cast<int>(m_handleId),
+                                                                     kLongTimeoutMs, &raw, &sync);
     if (result == 0) {
         return kTasActionDone;
     }
@@ -388,8 +395,8 @@ uint32_t NrTasActionStrategy::OpenRxGPRF(const TasRxRequestStep& step) {
 }
 
 uint32_t NrTasActionStrategy::ChangeCellPower(double powerDbm) {
-    return InstrumentAnswer(ReturnedCalls().VANTIX_NR_NSFT_ChangeCellPower_r(
-        static_cast<int>(m_handleId), powerDbm));
+    return InstrumentAnswer(
+        ReturnedCalls().VANTIX_NR_NSFT_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm));
 }
 
 uint32_t NrTasActionStrategy::RxStartMix(const TasRxRequestStep& step) {
@@ -453,9 +460,9 @@ uint32_t NrTasActionStrategy::ConvertFrequencyToDisplayValue(uint32_t frequency)
 }
 
 std::string NrTasActionStrategy::GetModulationName(uint8_t mcsMode) const {
-    static const char* const kNames[] = {"DFT-s-BPSK", "CP-QPSK",     "DFT-s-QPSK",
-                                         "CP-16QAM",   "DFT-s-16QAM", "CP-64QAM",
-                                         "DFT-s-64QAM", "CP-256QAM",  "DFT-s-256QAM"};
+    static const char* const kNames[] = {"DFT-s-BPSK",  "CP-QPSK",     "DFT-s-QPSK",
+                                         "CP-16QAM",    "DFT-s-16QAM", "CP-64QAM",
+                                         "DFT-s-64QAM", "CP-256QAM",   "DFT-s-256QAM"};
     return mcsMode < 9 ? kNames[mcsMode] : "CP-QPSK";
 }
 

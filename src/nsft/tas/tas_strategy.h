@@ -98,8 +98,8 @@ class TasActionStrategy {
 
 class LteTasActionStrategy : public TasActionStrategy {
   public:
-    LteTasActionStrategy(IItemHandle* handle, TestFrameworkLogger* logger,
-                         CQuorErrorStatus* status, uint32_t handleId);
+    LteTasActionStrategy(IItemHandle* handle, TestFrameworkLogger* logger, CQuorErrorStatus* status,
+                         uint32_t handleId);
     ~LteTasActionStrategy() override;
 
     const char* RatName() const override { return "LTE"; }

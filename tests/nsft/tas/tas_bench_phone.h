@@ -156,8 +156,8 @@ class TasBenchTest : public mmrf_testing::MmrfPhoneTest {
     int Run(int32_t* code = nullptr) {
         // The last run's framework gives the phone its state back before the next one starts.
         framework.reset();
-        framework = std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()),
-                                                           6, Flags());
+        framework = std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 6,
+                                                           Flags());
         // A status the stages throw ends the run as the run flow reports it: failed, with
         // the thrown status.
         try {

@@ -82,8 +82,8 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         framework.reset();
         TasRunFlags flags;
         flags.tx = true;
-        framework = std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7,
-                                                           flags);
+        framework =
+            std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7, flags);
         try {
             const int result = framework->Run();
             *code = result == 0 ? 0 : framework->GetErrorStatus().GetCode();
@@ -112,8 +112,8 @@ TEST_F(TasNrRunBenchTest, BothStatesAreMeasuredWithTheCasesRequests) {
     quorsim::rf::SetNoise(noise);
     TasRunFlags flags;
     flags.tx = true;
-    auto owned = std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7,
-                                                        flags);
+    auto owned =
+        std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7, flags);
     ReadableTasFramework& framework = *owned;
     int result = -1;
     try {
@@ -163,7 +163,8 @@ TEST_F(TasNrRunBenchTest, StateLosingMoreThanTheMarginFailsTheRun) {
     int32_t code = -1;
     EXPECT_EQ(Run(&code), 1);
     EXPECT_EQ(code, 4000);
-    UseCfg(std::string(kNrCfg) + "\n[ShareLibrary Settings]\nby_pass_all_NSFT_checking_failed=0x20\n");
+    UseCfg(std::string(kNrCfg) +
+           "\n[ShareLibrary Settings]\nby_pass_all_NSFT_checking_failed=0x20\n");
     EXPECT_EQ(Run(&code), 0) << "the NR bit tolerates the NR run's failed checks";
 }
 

@@ -55,9 +55,9 @@ TEST(TasPathBypass, BandTextRemovesItsPairsOnly) {
         std::vector<uint16_t> kept;
     } const cases[] = {
         {"", {10, 11, 12, 13, 20}},
-        {"5.0", {12, 13, 20}},        // FE 5, every FE-LG; band 3 keeps its own
-        {"5.2", {10, 12, 13, 20}},    // only FE 5 with FE-LG 2
-        {"5", {12, 13, 20}},          // one number: that FE with every FE-LG
+        {"5.0", {12, 13, 20}},      // FE 5, every FE-LG; band 3 keeps its own
+        {"5.2", {10, 12, 13, 20}},  // only FE 5 with FE-LG 2
+        {"5", {12, 13, 20}},        // one number: that FE with every FE-LG
         {"6.2, 5.1", {11, 13, 20}},
         {"x,.", {10, 11, 12, 13, 20}},  // no digits, no pair
         {"7.7", {10, 11, 12, 13, 20}},

@@ -30,7 +30,8 @@ struct Expected {
         return U8(at, static_cast<uint8_t>(v & 0xFF)).U8(at + 1, static_cast<uint8_t>(v >> 8));
     }
     Expected& U32(size_t at, uint32_t v) {
-        return U16(at, static_cast<uint16_t>(v & 0xFFFF)).U16(at + 2, static_cast<uint16_t>(v >> 16));
+        return U16(at, static_cast<uint16_t>(v & 0xFFFF))
+            .U16(at + 2, static_cast<uint16_t>(v >> 16));
     }
     Expected& F32(size_t at, float v) {
         uint32_t raw = 0;
@@ -79,9 +80,9 @@ TEST(TasRequestsTest, NrPuschAndTxSetUpAreTheCasesBytes) {
                                     .U16(4, 78)
                                     .U8(6, 1)
                                     .U32(8, 3450000)
-                                    .U16(14, 1)       // phy cell id
-                                    .U32(16, 20000)   // 20 MHz channel at 30 kHz
-                                    .U16(20, 10)      // RB offset: where the instrument measures
+                                    .U16(14, 1)      // phy cell id
+                                    .U32(16, 20000)  // 20 MHz channel at 30 kHz
+                                    .U16(20, 10)     // RB offset: where the instrument measures
                                     .U16(22, 20)
                                     .U32(24, 1)       // 30 kHz
                                     .U32(28, 1)       // MCS
@@ -133,8 +134,7 @@ TEST(TasRequestsTest, NrRxRequestsCarryTheDownlinkAndSpacing) {
                              .U32(20, 10000)
                              .U16(36, 31);
     EXPECT_EQ(Bytes(NrTasMixRxOf(rx, settings)), mix.bytes);
-    const Expected init =
-        Expected(16).U8(0, 1).U8(1, 1).U8(2, 0).U32(4, 10).U32(8, 2140000);
+    const Expected init = Expected(16).U8(0, 1).U8(1, 1).U8(2, 0).U32(4, 10).U32(8, 2140000);
     EXPECT_EQ(Bytes(NrTasRxInitOf(rx)), init.bytes);
     EXPECT_EQ(Bytes(NrTasTxPresetting(20)), (std::vector<uint8_t>{1, 0, 20, 0, 0, 1}));
     EXPECT_EQ(Bytes(NrTasRxPresetting(20)), (std::vector<uint8_t>{0, 1, 0, 20, 0, 0}));

@@ -224,8 +224,9 @@ TEST_F(TasRunBenchTest, FailedSpecificSettingsQueryEndsTheRunBeforeAnyStage) {
     EXPECT_EQ(Run(&code), 1);
     EXPECT_EQ(code, 5013);
     for (const char* call :
-         {"QUOR_MMRf_ForceTasState_V7_r", "QUOR_ERf_TxPusch_V5_r", "VANTIX_LTE_NSFT_ConfigTxMeasure_r",
-          "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r", "VANTIX_LTE_NSFT_InitiateBER_r"}) {
+         {"QUOR_MMRf_ForceTasState_V7_r", "QUOR_ERf_TxPusch_V5_r",
+          "VANTIX_LTE_NSFT_ConfigTxMeasure_r", "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r",
+          "VANTIX_LTE_NSFT_InitiateBER_r"}) {
         EXPECT_EQ(Sent(call), 0u) << call;
     }
     EXPECT_TRUE(framework->Tx().empty()) << "the settings were never loaded";
@@ -243,8 +244,7 @@ TEST_F(TasRunBenchTest, InstrumentSharedPerCommandRunsEachActionAsASharedCommand
     quorsim::instrument::SetMultiDutTestMode(0);
 }
 
-class TasRunEachCallTest : public TasRunBenchTest,
-                           public ::testing::WithParamInterface<size_t> {};
+class TasRunEachCallTest : public TasRunBenchTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(TasRunEachCallTest, EachCallOfAPassingRunFailedAloneFailsIt) {
     UseCfg(LteCfg(kBroadcast));

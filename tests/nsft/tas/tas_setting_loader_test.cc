@@ -106,14 +106,14 @@ TEST(TasSettingLoader, LteCaseAndCommonSettingsReadAsWritten) {
 }
 
 TEST(TasSettingLoader, NrCaseReadsMhzKhzAndSpacing) {
-    const Loaded l = Load(
-        7,
-        "[NR TAS Common Settings]\nTX Measurement Bandwidth(MHz)=100\n"
-        "RX Measurement Bandwidth(MHz)=100\n\n[NR TAS Test Case_0]\nBAND Indicator=n78\n"
-        "Uplink Frequency(1KHz)=3500010\nDownlink Frequency(1KHz)=3500010\n"
-        "Uplink Bandwidth(MHz)=100\nDownlink Bandwidth(MHz)=100\nUplink RB Length=273\n"
-        "Uplink Power(dBm)=20\nUplink Carkit Index=0\nUplink Power Upper Margin(dB)=2\n"
-        "Uplink Power Lower Margin(dB)=2\n");
+    const Loaded l =
+        Load(7,
+             "[NR TAS Common Settings]\nTX Measurement Bandwidth(MHz)=100\n"
+             "RX Measurement Bandwidth(MHz)=100\n\n[NR TAS Test Case_0]\nBAND Indicator=n78\n"
+             "Uplink Frequency(1KHz)=3500010\nDownlink Frequency(1KHz)=3500010\n"
+             "Uplink Bandwidth(MHz)=100\nDownlink Bandwidth(MHz)=100\nUplink RB Length=273\n"
+             "Uplink Power(dBm)=20\nUplink Carkit Index=0\nUplink Power Upper Margin(dB)=2\n"
+             "Uplink Power Lower Margin(dB)=2\n");
     ASSERT_EQ(l.result, 0) << l.detail;
     EXPECT_FALSE(l.request.isSync) << "NR never syncs its Tx";
     EXPECT_EQ(l.request.phyCellId, 1);
@@ -137,7 +137,8 @@ TEST(TasSettingLoader, RefusedTextsNameSectionKeyAndValue) {
          "Section:[LTE TAS Test Case_0], Keyword:BAND Indicator, value:B3"},
         {6, "", "BAND Indicator=BAND\n",
          "Section:[LTE TAS Test Case_0], Keyword:BAND Indicator, value:BAND"},
-        {7, "", "BAND Indicator=78\n", "Section:[NR TAS Test Case_0], Keyword:BAND Indicator, value:78"},
+        {7, "", "BAND Indicator=78\n",
+         "Section:[NR TAS Test Case_0], Keyword:BAND Indicator, value:78"},
         // 7 MHz is no LTE bandwidth.
         {6, "", "Uplink Bandwidth(MHz)=7\n",
          "Section:[LTE TAS Test Case_0], Keyword:Uplink Bandwidth(MHz), value:7"},
