@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/driver_test_support.h"
 #include "nsft/lte/lte_nsft_bench_link.h"
 #include "nsft/tas/tas_framework.h"
 #include "platform/sibling_calls.h"
@@ -111,6 +112,8 @@ class TasBenchTest : public mmrf_testing::MmrfPhoneTest {
             Entry(3, 12, 22, 0, 0, 4, 5, 6),
         };
         lte_nsft_bench::SetFlatTruth(Id(), kBands);
+        driver_testing::g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
         UseCables(4.0, 4.0);
         ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
         S_INSTRUMENT_START_RECORD record{};
@@ -156,6 +159,7 @@ class TasBenchTest : public mmrf_testing::MmrfPhoneTest {
     int Run(int32_t* code = nullptr) {
         // The last run's framework gives the phone its state back before the next one starts.
         framework.reset();
+        driver_testing::g_rows.clear();
         framework = std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 6,
                                                            Flags());
         // A status the stages throw ends the run as the run flow reports it: failed, with

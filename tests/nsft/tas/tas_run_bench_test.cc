@@ -139,6 +139,13 @@ TEST_F(TasRunBenchTest, RowsReadTheTruthOnACompensatedCable) {
     int32_t code = -1;
     ASSERT_EQ(Run(&code), 0) << code;
     ExpectTruth(0.05);
+    // The report: a row per Tx report and one per Rx path of each Rx report, all passing.
+    EXPECT_EQ(driver_testing::RowsNamed("TxPower").size(), std::size(kTx));
+    EXPECT_EQ(driver_testing::RowsNamed("PRxRSSI").size(), std::size(kRx));
+    EXPECT_EQ(driver_testing::RowsNamed("DRxRSSI").size(), std::size(kRx));
+    for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
+        EXPECT_EQ(row.result, 1) << row.item;
+    }
     // Each step forced its own state and the run gave the phone its default state back.
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).tx, 0);
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).rx, 0);
@@ -203,6 +210,18 @@ TEST_F(TasRunBenchTest, WeakStateFailsOnlyItsRowsUnlessTheMaskToleratesLte) {
         EXPECT_EQ(RxInWindow(r->rxmRssiDbm), e.band != 3) << e.band << "/" << e.route;
         EXPECT_TRUE(RxInWindow(r->rxdRssiDbm)) << e.band << "/" << e.route;
     }
+    // Exactly those rows fail in the report, each with its CFG limits.
+    const std::vector<S_REPORT_ITEM_T> tx = driver_testing::FailedRows("TxPower");
+    ASSERT_EQ(tx.size(), 1u);
+    EXPECT_EQ(tx[0].band, 1u);
+    EXPECT_DOUBLE_EQ(tx[0].lowerLimit, 14.0);
+    EXPECT_DOUBLE_EQ(tx[0].upperLimit, 16.0);
+    const std::vector<S_REPORT_ITEM_T> rx = driver_testing::FailedRows("PRxRSSI");
+    ASSERT_EQ(rx.size(), 1u);
+    EXPECT_EQ(rx[0].band, 3u);
+    EXPECT_DOUBLE_EQ(rx[0].lowerLimit, -74.0);
+    EXPECT_DOUBLE_EQ(rx[0].upperLimit, -66.0);
+    EXPECT_TRUE(driver_testing::FailedRows("DRxRSSI").empty());
 
     // The NR bit tolerates nothing of an LTE run; the LTE bit tolerates its failed checks.
     UseCfg(LteCfg(kBroadcast, "by_pass_all_NSFT_checking_failed=0x20\n"));
