@@ -1,11 +1,14 @@
 #include "nsft/tas/tas_report_generator.h"
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/report/report_manager.h"
+#include "foundation/report/report_property.h"
 #include "nsft/tas/tas_case_text.h"
+#include "target/mmrf_nsft_route_agent.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
@@ -20,16 +23,25 @@ constexpr int kPropCase = 1;
 constexpr int kPropBand = 2;
 constexpr int kPropUl = 5;
 constexpr int kPropDl = 6;
-constexpr int kPropVerifyIndex = 11;
 constexpr int kPropMcs = 17;
 constexpr int kPropBandwidth = 18;
 constexpr int kPropRbOffset = 19;
 constexpr int kPropRbLength = 20;
 constexpr int kPropPower = 22;
 constexpr int kPropPowerStep = 23;
-constexpr int kPropCarkit = 36;
-constexpr int kPropTxTasState = 37;
-constexpr int kPropRxTasState = 38;
+constexpr int kPropCarkit = REPORT_PROPERTY_CARKIT;
+constexpr int kPropTxTasState = REPORT_PROPERTY_TX_TAS_STATE;
+constexpr int kPropRxTasState = REPORT_PROPERTY_TX_TAS_STATE + 1;
+// The identifier of a path by its kind (attribute 6: 0 calibration, 1 RSE, 2 golden).
+constexpr int kCidKeys[] = {REPORT_PROPERTY_CAL_CID, REPORT_PROPERTY_CAL_CID + 1,
+                            REPORT_PROPERTY_CAL_CID + 2};
+// Test-path attributes.
+constexpr int32_t kAttrFe = 2;
+constexpr int32_t kAttrSx = 3;
+constexpr int32_t kAttrRfRoute = 4;
+constexpr int32_t kAttrFeLg = 5;
+constexpr int32_t kAttrCidKind = 6;
+constexpr int32_t kAttrCid = 7;
 
 constexpr uint8_t kPortTypeTx = 0;
 constexpr uint8_t kPortTypeRx = 1;
@@ -112,22 +124,73 @@ const void* LteNrFr1TasReportGenerator::GetRxStepReport(const ListModeStepInfo& 
     return nullptr;
 }
 
-void LteNrFr1TasReportGenerator::SetStepProperties(uint16_t route, uint8_t txState, uint8_t rxState,
+void LteNrFr1TasReportGenerator::SetPathProperties(TestSettings& settings, uint16_t route,
+                                                   bool tx) {
+    const char* name =
+        tx ? "QUORCalibrationLibrary::LteNrFr1TasReportGenerator::SetTxRouteOrVerifyIndex"
+           : "QUORCalibrationLibrary::LteNrFr1TasReportGenerator::SetRxRouteOrVerifyIndex";
+    const uint8_t generation = m_strategy->InterfaceGeneration();
+    if (generation == 5) {
+        m_reportManager->SetProperty(REPORT_PROPERTY_ROUTE, static_cast<unsigned int>(route));
+        return;
+    }
+    if (generation != 6 && generation != 7) {
+        m_logger->Log(kError, "%s [Fail Cause] Illegal generation cause %s set check property fail",
+                      name, tx ? "TX" : "RX");
+        return;
+    }
+    uint32_t kind = 0, cid = 0, fe = 0, third = 0, rfRoute = 0;
+    const std::map<int32_t, uint32_t*> asked = {{kAttrCidKind, &kind},
+                                                {kAttrCid, &cid},
+                                                {kAttrFe, &fe},
+                                                {generation == 6 ? kAttrSx : kAttrFeLg, &third}};
+    const std::map<int32_t, uint32_t*> askedRoute = {{kAttrRfRoute, &rfRoute}};
+    const auto query = [&](const std::map<int32_t, uint32_t*>& attributes) {
+        if (settings.routeAgent == nullptr) {
+            return false;
+        }
+        return tx ? settings.routeAgent->GetTxTestPathAttribute(route, attributes)
+                  : settings.routeAgent->GetRxTestPathAttribute(route, attributes);
+    };
+    if (!query(asked) || (generation == 7 && !query(askedRoute))) {
+        m_logger->Log(kError, "%s [Fail Cause] Illegal %s verify index cause get attribute fail",
+                      name, tx ? "TX" : "RX");
+        return;
+    }
+    if (kind < 3) {
+        for (uint32_t k = 0; k < 3; ++k) {
+            if (k == kind) {
+                m_reportManager->SetProperty(kCidKeys[k], cid);
+            } else {
+                m_reportManager->RemoveProperty(kCidKeys[k]);
+            }
+        }
+    }
+    m_reportManager->SetProperty(REPORT_PROPERTY_FRONT_END, fe);
+    if (generation == 6) {
+        m_reportManager->SetProperty(REPORT_PROPERTY_SX, third);
+        return;
+    }
+    m_reportManager->SetProperty(REPORT_PROPERTY_VERIFY_INDEX, static_cast<unsigned int>(route));
+    m_reportManager->SetProperty(REPORT_PROPERTY_FELG, third);
+    m_reportManager->SetProperty(REPORT_PROPERTY_RF_ROUTE, rfRoute);
+}
+
+void LteNrFr1TasReportGenerator::SetStepProperties(uint8_t txState, uint8_t rxState,
                                                    const std::string& carkits) {
-    m_reportManager->SetProperty(kPropVerifyIndex, static_cast<unsigned int>(route));
     m_reportManager->SetProperty(kPropTxTasState, static_cast<unsigned int>(txState));
     m_reportManager->SetProperty(kPropRxTasState, static_cast<unsigned int>(rxState));
     m_reportManager->SetProperty(kPropCarkit, carkits.c_str());
 }
 
-bool LteNrFr1TasReportGenerator::CheckTxReport(const TxTestcase& testcase,
+bool LteNrFr1TasReportGenerator::CheckTxReport(TestSettings& settings, const TxTestcase& testcase,
                                                const TasTxStepReport& report) {
     if (report.powerStepIndex >= testcase.txTestStepCfg.size()) {
         return false;
     }
     const TxTestStepCfg& step = testcase.txTestStepCfg[report.powerStepIndex];
-    SetStepProperties(report.route, report.txState, report.rxState,
-                      std::to_string(report.txCarkit));
+    SetPathProperties(settings, report.route, true);
+    SetStepProperties(report.txState, report.rxState, std::to_string(report.txCarkit));
     m_reportManager->SetProperty(kPropMcs, m_strategy->GetModulationName(step.mcsMode).c_str());
     m_reportManager->SetProperty(kPropPowerStep, report.powerStepIndex);
     m_reportManager->SetProperty(kPropPower, static_cast<double>(step.targetPower));
@@ -142,13 +205,14 @@ bool LteNrFr1TasReportGenerator::CheckTxReport(const TxTestcase& testcase,
                                            target - step.powerLowDelta);
 }
 
-bool LteNrFr1TasReportGenerator::CheckRxReport(const RxTestcase& testcase,
+bool LteNrFr1TasReportGenerator::CheckRxReport(TestSettings& settings, const RxTestcase& testcase,
                                                const TasRxStepReport& report) {
     if (report.powerStepIndex >= testcase.rxTestStepCfg.size()) {
         return false;
     }
     const RxTestStepCfg& step = testcase.rxTestStepCfg[report.powerStepIndex];
-    SetStepProperties(report.route, report.txState, report.rxState,
+    SetPathProperties(settings, report.route, false);
+    SetStepProperties(report.txState, report.rxState,
                       std::to_string(report.rxmCarkit) + "&" + std::to_string(report.rxdCarkit));
     m_reportManager->SetProperty(kPropPowerStep, report.powerStepIndex);
     m_reportManager->SetProperty(kPropPower, static_cast<double>(step.dlPower));
@@ -238,7 +302,7 @@ int LteNrFr1TasReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo&, TestS
                   "[CheckAndPrintReportTxStep] Testcase:(%u), Band:(%u), PowerStepIndex:(%u), "
                   "Report power: (%f)",
                   c.testCaseNo, c.bandNo, r.powerStepIndex, r.txPowerDbm);
-    if (CheckTxReport(c, r)) {
+    if (CheckTxReport(settings, c, r)) {
         return 1;
     }
     failedSteps.push_back(TxFailStep(settings, c, r));
@@ -251,7 +315,7 @@ int LteNrFr1TasReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo&, TestS
                                                           FailedStepList& failedSteps) {
     const auto& c = *static_cast<const RxTestcase*>(testcase);
     const auto& r = *static_cast<const TasRxStepReport*>(report);
-    if (CheckRxReport(c, r)) {
+    if (CheckRxReport(settings, c, r)) {
         return 1;
     }
     failedSteps.push_back(RxFailStep(settings, c, r));
@@ -296,7 +360,7 @@ bool LteNrFr1TasReportGenerator::CheckTxPass(const CommonTestInfo& info, TestSet
         m_reportManager->SetProperty(kPropUl, ul);
         bool pass = true;
         for (const TasTxStepReport& r : m_reports->TxOf(&c)) {
-            if (!CheckTxReport(c, r)) {
+            if (!CheckTxReport(settings, c, r)) {
                 m_logger->Log(kInfo,
                               "[CheckAndPrintReportTx] Generate fail step - Testcase:(%u), "
                               "Band:(%u), PowerStepIndex:(%u)",
@@ -327,7 +391,7 @@ bool LteNrFr1TasReportGenerator::CheckRxPass(const CommonTestInfo& info, TestSet
                 m_logger->Log(kError, "Unkonw Step!!");
                 continue;
             }
-            if (!CheckRxReport(c, r)) {
+            if (!CheckRxReport(settings, c, r)) {
                 m_logger->Log(kInfo,
                               "[CheckAndPrintReportRx] Generate fail step - Testcase:(%u), "
                               "Band:(%u), PowerStepIndex:(%u)",

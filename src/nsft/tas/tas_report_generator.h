@@ -48,10 +48,15 @@ class LteNrFr1TasReportGenerator : public ReportGenerator {
                      FailedStepList& failedSteps);
     bool CheckRxPass(const CommonTestInfo& info, TestSettings& settings, const RxTestcases& rx,
                      FailedStepList& failedSteps);
-    bool CheckTxReport(const TxTestcase& testcase, const TasTxStepReport& report);
-    bool CheckRxReport(const RxTestcase& testcase, const TasRxStepReport& report);
-    void SetStepProperties(uint16_t route, uint8_t txState, uint8_t rxState,
-                           const std::string& carkits);
+    bool CheckTxReport(TestSettings& settings, const TxTestcase& testcase,
+                       const TasTxStepReport& report);
+    bool CheckRxReport(TestSettings& settings, const RxTestcase& testcase,
+                       const TasRxStepReport& report);
+    // The path's properties by the phone's generation: 5 the route; 6 its identifier, FE and
+    // SX; 7 its identifier, verify index, FE, FE-LG and RF route. A failed query or another
+    // generation is logged and sets nothing; the rows are written all the same.
+    void SetPathProperties(TestSettings& settings, uint16_t route, bool tx);
+    void SetStepProperties(uint8_t txState, uint8_t rxState, const std::string& carkits);
     TestStep TxFailStep(TestSettings& settings, const TxTestcase& testcase,
                         const TasTxStepReport& report) const;
     TestStep RxFailStep(TestSettings& settings, const RxTestcase& testcase,

@@ -138,6 +138,7 @@ LteTasActionStrategy::LteTasActionStrategy(IItemHandle* handle, TestFrameworkLog
                                            CQuorErrorStatus* status, uint32_t handleId)
     : TasActionStrategy(handle, logger, status, handleId, RAT_INDEX_LTE) {
     m_forcer = std::make_unique<CLteForceTasSwitchClass>(handleId);
+    m_generation = handle != nullptr ? handle->GetModemGenerationByLteCapability() : 0;
 }
 
 LteTasActionStrategy::~LteTasActionStrategy() = default;
@@ -314,6 +315,7 @@ NrTasActionStrategy::NrTasActionStrategy(IItemHandle* handle, TestFrameworkLogge
                                          CQuorErrorStatus* status, uint32_t handleId)
     : TasActionStrategy(handle, logger, status, handleId, RAT_INDEX_NR) {
     m_forcer = std::make_unique<CNrForceTasSwitchClass>(handleId);
+    m_generation = handle != nullptr ? handle->GetModemGenerationByNrCapability() : 0;
 }
 
 NrTasActionStrategy::~NrTasActionStrategy() = default;

@@ -46,6 +46,8 @@ class TasActionStrategy {
     TasActionStrategy& operator=(const TasActionStrategy&) = delete;
 
     virtual const char* RatName() const = 0;
+    // The phone's interface generation (5, 6 or 7 name the report properties of a path).
+    uint8_t InterfaceGeneration() const { return m_generation; }
     // The test runs on several instrument ports (the handle's two-port or multi-port flag).
     virtual bool IsMultiPortTest() const = 0;
     void SetRequestSettings(const TasRequestSettings& settings) { m_settings = settings; }
@@ -91,6 +93,7 @@ class TasActionStrategy {
     TestFrameworkLogger* m_logger;
     CQuorErrorStatus* m_status;
     uint32_t m_handleId;
+    uint8_t m_generation = 0;
     TasRequestSettings m_settings;
     std::unique_ptr<CRfPortHandleClass> m_port;
     std::unique_ptr<TasStateForcer> m_forcer;

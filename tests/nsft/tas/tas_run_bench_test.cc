@@ -146,6 +146,16 @@ TEST_F(TasRunBenchTest, RowsReadTheTruthOnACompensatedCable) {
     for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
         EXPECT_EQ(row.result, 1) << row.item;
     }
+    // A generation-5 phone's rows name their route (the verify index).
+    std::multiset<uint16_t> txRoutes, rxRoutes;
+    for (const S_REPORT_ITEM_T& row : driver_testing::RowsNamed("TxPower")) {
+        txRoutes.insert(row.route);
+    }
+    for (const S_REPORT_ITEM_T& row : driver_testing::RowsNamed("PRxRSSI")) {
+        rxRoutes.insert(row.route);
+    }
+    EXPECT_EQ(txRoutes, (std::multiset<uint16_t>{10, 11, 12, 12}));
+    EXPECT_EQ(rxRoutes, (std::multiset<uint16_t>{20, 21, 21, 22}));
     // Each step forced its own state and the run gave the phone its default state back.
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).tx, 0);
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).rx, 0);
