@@ -273,6 +273,21 @@ TEST_F(TasRunBenchTest, InstrumentSharedPerCommandRunsEachActionAsASharedCommand
     quorsim::instrument::SetMultiDutTestMode(0);
 }
 
+TEST_F(TasRunBenchTest, TxSyncNeedsTheCellOnTheStepsSyncCarkits) {
+    // With the sync on, each PUSCH waits for the cell, which reaches the phone only through the
+    // Rx car kits the step switches besides its Tx car kit.
+    UseCfg(LteCfg(std::string(kBroadcast) + "Enable Tx Sync=1\n"));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectTruth(0.05);
+    EXPECT_GE(Sent("VANTIX_LTE_SwitchMultiRxPorts_r"), std::size(kTx) + std::size(kRx));
+
+    // A sync cell far below the phone's sensitivity: no PUSCH starts, 4008.
+    UseCfg(LteCfg(std::string(kBroadcast) + "Enable Tx Sync=1\nDownlink Sync Power (dBm)=-140\n"));
+    EXPECT_EQ(Run(&code), 9);
+    EXPECT_EQ(code, 4008);
+}
+
 class TasRunEachCallTest : public TasRunBenchTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(TasRunEachCallTest, EachCallOfAPassingRunFailedAloneFailsIt) {
