@@ -243,12 +243,12 @@ TEST_F(TasRunBenchTest, WeakStateFailsOnlyItsRowsUnlessTheMaskToleratesLte) {
 
 TEST_F(TasRunBenchTest, FailedSpecificSettingsQueryEndsTheRunBeforeAnyStage) {
     UseCfg(LteCfg(kBroadcast));
-    quorsim::FailureSpec spec;
-    spec.function = "VANTIX_LTE_NSFT_GET_SpecificSettings_r";
-    spec.handle = Id();
-    spec.result = -1;
-    spec.errorText = "";  // the instrument names no cause
-    quorsim::failures::Inject(spec);
+    quorsim::FailureSpec failure;
+    failure.function = "VANTIX_LTE_NSFT_GET_SpecificSettings_r";
+    failure.handle = Id();
+    failure.result = -1;
+    failure.errorText = "";  // the instrument names no cause
+    quorsim::failures::Inject(failure);
     int32_t code = -1;
     EXPECT_EQ(Run(&code), 1);
     EXPECT_EQ(code, 5013);
