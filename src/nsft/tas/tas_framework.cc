@@ -39,6 +39,7 @@ constexpr int32_t kCfgError = 1002;
 // The test-path attributes of a path's front end and its layout group.
 constexpr int32_t kFeAttribute = 2;
 constexpr int32_t kFeLgAttribute = 5;
+constexpr uint32_t kRowsPerHeader = 50;
 // The MMRF capability word (byte 232) whose bit 0 says the phone has a dummy diversity car kit.
 constexpr size_t kMmrfDummyCarkitItem = 58;
 constexpr size_t kLteOtfcItem = 64;
@@ -239,10 +240,15 @@ bool LteNrFr1TasFramework::GetTasVerifyListInfo() {
         return false;
     }
     m_logger->Log(kInfo, "==================== TAS Verify List Info ====================");
+    const auto header = [this](uint32_t row) {
+        if (row % kRowsPerHeader == 1) {
+            m_logger->Log(kInfo, "  No, Type, Band, VerifyIndex, TRxState, Carkit, Antenna");
+        }
+    };
     uint32_t row = 0;
     for (const MMTST_TAS_VERIFY_INFO_T& entry : m_data.verifyList) {
         const TasVerifyEntryView v = ViewOf(entry);
-        ++row;
+        header(++row);
         if (v.txCarkit != kTasNoCarkit) {
             m_logger->Log(kInfo, "%4u,   Tx,%5u,%12u,    %2u/%2u,%7u,%8u", row, v.band, v.txRoute,
                           v.txState, v.rxState, v.txCarkit, v.txAntenna);
@@ -251,7 +257,7 @@ bool LteNrFr1TasFramework::GetTasVerifyListInfo() {
     row = 0;
     for (const MMTST_TAS_VERIFY_INFO_T& entry : m_data.verifyList) {
         const TasVerifyEntryView v = ViewOf(entry);
-        ++row;
+        header(++row);
         if (v.rxmCarkit != kTasNoCarkit || v.rxdCarkit != kTasNoCarkit) {
             m_logger->Log(kInfo, "%4u,   Rx,%5u,%12u,    %2u/%2u,  %2u/%2u", row, v.band, v.rxRoute,
                           v.txState, v.rxState, v.rxmCarkit, v.rxdCarkit);
