@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint16_t kBand = 78;
 constexpr uint16_t kRoute = 21;
+constexpr uint16_t kRxRoute = 31;
 constexpr uint32_t kUlKhz = 3450000;
 constexpr double kCaseDbm = 20.0;
 constexpr double kStateOneDb = -1.2;
@@ -36,8 +37,8 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         MmrfPhoneTest::SetUp();
         UseCormPhone();
         Phone().nrTables.bands = {{kBand, 0, 0}};
-        Phone().tasVerify.lists[5] = {Entry(kBand, kRoute, 31, 0, 0, 1, 3, 4),
-                                      Entry(kBand, kRoute, 31, 1, 0, 2, 3, 4)};
+        Phone().tasVerify.lists[5] = {Entry(kBand, kRoute, kRxRoute, 0, 0, 1, 3, 4),
+                                      Entry(kBand, kRoute, kRxRoute, 1, 0, 2, 3, 4)};
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
         truth.thermal.selfHeatingC = 0.0;
         truth.thermal.chamberC = 25.0;
@@ -51,6 +52,11 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
             gain = tx.nominalPaGainDb;
         }
         truth.mmrf.tx[{1, kRoute}] = tx;
+        quorsim::MmrfRxRouteTruth rx;
+        rx.band = kBand;
+        rx.lowKhz = 3300000;
+        rx.highKhz = 3800000;
+        truth.mmrf.rx[{1, kRxRoute}] = rx;
         quorsim::truth::Set(Id(), truth);
         // A single-port NR test hands car kit 0 for every path: the instrument's one port.
         for (int type = 0; type < 3; ++type) {
