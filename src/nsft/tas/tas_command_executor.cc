@@ -5,6 +5,7 @@
 
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
+#include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
@@ -15,6 +16,7 @@ constexpr int32_t kError = 5;
 constexpr int32_t kInternalError = 3000;
 constexpr int kUnknownAction = 1;
 constexpr int kNoPortCarkit = -1;
+constexpr float kRouteMaximumMarker = 999.0f;
 
 int Carkit(uint8_t carkit) {
     return static_cast<int>(carkit);
@@ -71,6 +73,22 @@ bool TasRxRequestOf(const ListModeStepInfo& step, TasRxRequestStep& out) {
     out.step = &step;
     out.testcase = testcase;
     out.power = &testcase->rxTestStepCfg[step.powerStepIndex];
+    return true;
+}
+
+bool LteNrFr1TasCommandExecutor::TxRequestOf(TestSettings& settings, const ListModeStepInfo& step,
+                                             TasTxRequestStep& out) {
+    if (!TasTxRequestOf(step, out)) {
+        return false;
+    }
+    if (out.power->targetPower == kRouteMaximumMarker) {
+        float maximum = kRouteMaximumMarker;
+        const auto mhz =
+            static_cast<uint32_t>(m_strategy->ConvertBandwidthToDisplayValue(step.bandwidth));
+        lte_nr::GetTxRouteMaxPower(*m_logger, settings, mhz,
+                                   static_cast<uint16_t>(step.fr1Param.route), &maximum);
+        out.targetDbm = maximum;
+    }
     return true;
 }
 
@@ -164,7 +182,7 @@ int LteNrFr1TasCommandExecutor::Dut(CommonTestInfo&, TestSettings& settings,
         case DUT_ACTION_TYPE_PUSCH_TX_START: {
             m_logger->Log(kInfo, "[DUT  - TX_PUSCH_START Index: %u]", index);
             TasTxRequestStep tx;
-            if (!TasTxRequestOf(step, tx)) {
+            if (!TxRequestOf(settings, step, tx)) {
                 break;
             }
             return static_cast<int>(m_strategy->TxPUSCH(tx));
@@ -206,13 +224,16 @@ int LteNrFr1TasCommandExecutor::Inst(CommonTestInfo& info, TestSettings& setting
             return static_cast<int>(m_strategy->TxPresetting(step.bandwidth));
         case INST_ACTION_TYPE_TX_INIT:
             m_logger->Log(kInfo, "[INST - TX_INIT - Command Index: %u]", index);
-            if (!TasTxRequestOf(step, tx)) {
+            if (!TxRequestOf(settings, step, tx)) {
                 break;
             }
             return static_cast<int>(m_strategy->OpenTxGPRF(tx));
         case INST_ACTION_TYPE_TX_FETCH: {
             m_logger->Log(kInfo, "[INST - TX_FETCH - Command Index: %u]", index);
             TasTxStepReport report = TxReportOf(step);
+            if (TxRequestOf(settings, step, tx)) {
+                report.targetDbm = tx.targetDbm;
+            }
             const uint32_t result = m_strategy->FetchTxResult(&report.txPowerDbm);
             m_reports->AddTx(step.testcase, report);
             return static_cast<int>(result);

@@ -41,6 +41,9 @@ class LteNrFr1TasCommandExecutor : public CommandGenerator {
             const TestAction& action);
     int Inst(CommonTestInfo& info, TestSettings& settings, const ListModeStepInfo& step,
              const TestAction& action);
+    // The Tx request of a step, its 999 target replaced by the route's maximum power at the
+    // step's bandwidth (kept when the route's maximum cannot be read, which the PUSCH refuses).
+    bool TxRequestOf(TestSettings& settings, const ListModeStepInfo& step, TasTxRequestStep& out);
     // The step of the action's command; null (3000 in the status) when there is none.
     const ListModeStepInfo* StepOf(TestSettings& settings, const ListModeCommands& commands,
                                    const TestAction& action) const;

@@ -44,6 +44,7 @@ constexpr int32_t kAttrCidKind = 6;
 constexpr int32_t kAttrCid = 7;
 
 constexpr uint8_t kPortTypeTx = 0;
+constexpr float kRouteMaximumMarker = 999.0f;
 constexpr uint8_t kPortTypeRx = 1;
 
 template <class Case>
@@ -193,13 +194,17 @@ bool LteNrFr1TasReportGenerator::CheckTxReport(TestSettings& settings, const TxT
     SetStepProperties(report.txState, report.rxState, std::to_string(report.txCarkit));
     m_reportManager->SetProperty(kPropMcs, m_strategy->GetModulationName(step.mcsMode).c_str());
     m_reportManager->SetProperty(kPropPowerStep, report.powerStepIndex);
-    m_reportManager->SetProperty(kPropPower, static_cast<double>(step.targetPower));
+    m_reportManager->SetProperty(kPropPower, step.targetPower == kRouteMaximumMarker
+                                                 ? report.targetDbm
+                                                 : static_cast<double>(step.targetPower));
     m_reportManager->SetProperty(kPropRbOffset, static_cast<int>(step.rbOffset));
     m_reportManager->SetProperty(kPropRbLength, static_cast<unsigned int>(step.rbLength));
     if (!step.txPowerCheck) {
         return true;
     }
-    const double target = step.targetPower;
+    // A route-maximum step is judged at the power the phone was told, not at the marker.
+    const double target =
+        step.targetPower == kRouteMaximumMarker ? report.targetDbm : step.targetPower;
     return m_reportManager->CheckAndReport("TxPower", "dBm", report.txPowerDbm,
                                            target + step.powerHighDelta,
                                            target - step.powerLowDelta);

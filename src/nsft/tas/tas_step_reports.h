@@ -20,6 +20,7 @@ struct TasTxStepReport {
     uint8_t txCarkit = 0, rxmCarkit = 0, rxdCarkit = 0;
     uint8_t txState = 0, rxState = 0;
     double txPowerDbm = 0;
+    double targetDbm = 0;  // what the phone was told (the route maximum for the 999 marker)
 };
 
 struct TasRxStepReport {

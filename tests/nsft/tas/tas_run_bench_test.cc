@@ -288,6 +288,19 @@ TEST_F(TasRunBenchTest, TxSyncNeedsTheCellOnTheStepsSyncCarkits) {
     EXPECT_EQ(code, 4008);
 }
 
+TEST_F(TasRunBenchTest, RouteMaximumThePhoneCannotNameStopsTheStepUnsent) {
+    // 999 asks for the route's maximum power; this phone's paths carry no maximum, so the step
+    // cannot be sent: it is refused, never sent as a wrapped 16-bit power.
+    std::string cfg = LteCfg(kBroadcast);
+    const std::string from = "Uplink Power(dBm)=20,15,0";
+    cfg.replace(cfg.find(from), from.size(), "Uplink Power(dBm)=999,15,0");
+    UseCfg(cfg);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 3);
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+}
+
 class TasRunEachCallTest : public TasRunBenchTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(TasRunEachCallTest, EachCallOfAPassingRunFailedAloneFailsIt) {
