@@ -19,6 +19,7 @@
 #include "bench/model/thermistor_divider.h"
 #include "bench/nsft/lte_pusch_v2.h"
 #include "bench/nsft/power_limits_tpc.h"
+#include "bench/nsft/tas_link.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/nr_nsft_pusch.h"
@@ -309,6 +310,9 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
+    }
+    if (request != nullptr && status != nullptr && quorsim::IsTasLtePusch(*request)) {
+        return quorsim::StartTasLtePusch(bench, handleId, *request, status);
     }
     // Two carriers: carrier 1 on the same band, sent as well.
     const bool twoCarriers = request != nullptr && request->enable == 2;

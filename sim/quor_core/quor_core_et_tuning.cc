@@ -11,6 +11,7 @@
 #include "bench/etdpd/smart_char_db.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/tas_link.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -174,6 +175,10 @@ QUOR_RESULT QUOR_ERf_StartMixRx_CaMode_V5_r(int handleId, unsigned int timeoutMs
     if (request == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
+    if (quorsim::IsTasLteMixRx(*request)) {
+        return quorsim::StartTasLteMixRx(bench, handleId, *request);
+    }
+    quorsim::EndTasLteMixRx(handleId);
     return etdpd::StartDesenseRx(bench, handleId, *request);
 }
 
@@ -186,6 +191,9 @@ QUOR_RESULT QUOR_ERf_GetMixRxReport_CaMode_V5_r(int handleId, unsigned int timeo
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
+    }
+    if (report != nullptr && quorsim::TasLteMixRxReport(bench, handleId, report)) {
+        return quorsim::kQuorOk;
     }
     if (report == nullptr || !etdpd::DesenseReport(bench, handleId, report)) {
         return quorsim::kQuorInvalidArgument;

@@ -13,6 +13,7 @@
 #include "bench/model/text_format.h"
 #include "bench/nsft/fr2_rx_mix.h"
 #include "bench/nsft/nr_nsft_model.h"
+#include "bench/nsft/tas_link.h"
 #include "quor_core/nr_nsft_pusch.h"
 
 namespace QUORCalibrationLibrary {
@@ -53,6 +54,7 @@ std::optional<QUOR_RESULT> RunNrNsftPusch(const char* function, int handleId,
     if (status == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
+    quorsim::AdaptTasNrPusch(&request);
     const auto forced = quorsim::nsft::NrFaults(handleId).puschStatus;
     std::uint32_t sync = forced.value_or(0);
     // A traditional PUSCH marked sync-free keeps the timing the phone already holds: it needs

@@ -1,6 +1,7 @@
 #include "bench/nsft/tas_state.h"
 
 #include "bench/model/bench.h"
+#include "bench/model/rf_measurement.h"
 
 namespace quorsim {
 
@@ -14,6 +15,28 @@ TasPathTruth TruthOf(const TasPhone& phone, SimRat rat, int band, int state, int
         }
     }
     return {};
+}
+
+constexpr int kLastCarkit = 13;
+
+// The car kit wired to the port the DUT uses now for the port type (its last switch, or its
+// share of a multi-port Rx switch); -1 without one.
+int SwitchedCarkit(Bench& bench, int handle, SimRat rat, int portBand, int portType) {
+    const int port = CurrentPort(bench, handle, rat, portType);
+    if (port <= 0) {
+        return -1;
+    }
+    // Where several car kits share the port, the band's own is the one on it.
+    const int own = bench.RfPorts().BandCarkit(rat, portBand, portType);
+    if (own >= 0 && bench.RfPorts().Port(handle, rat, portBand, own, portType) == port) {
+        return own;
+    }
+    for (int carkit = 0; carkit <= kLastCarkit; ++carkit) {
+        if (bench.RfPorts().Port(handle, rat, portBand, carkit, portType) == port) {
+            return carkit;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -45,7 +68,14 @@ double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction) 
     // The LTE port tables index bands from 0, the NR ones by band number; a diversity path
     // without a car kit of its own shares the main Rx one.
     const int portBand = rat == SimRat::kLte ? band - 1 : band;
-    int carkit = bench.RfPorts().BandCarkit(rat, portBand, direction);
+    int carkit = SwitchedCarkit(bench, handle, rat, portBand, direction);
+    if (carkit < 0 && direction == 2) {
+        // A diversity path measured alone is switched as the Rx port.
+        carkit = SwitchedCarkit(bench, handle, rat, portBand, 1);
+    }
+    if (carkit < 0) {
+        carkit = bench.RfPorts().BandCarkit(rat, portBand, direction);
+    }
     if (carkit < 0 && direction == 2) {
         carkit = bench.RfPorts().BandCarkit(rat, portBand, 1);
     }

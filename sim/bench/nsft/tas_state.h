@@ -18,6 +18,7 @@ struct TasPhone {
     std::map<std::tuple<SimRat, int, int, int>, TasPathTruth> paths;  // (RAT, band, state, car kit)
     std::map<SimRat, TasState> held;
     TasFaults faults;
+    bool lteMixRx = false;  // the LTE mixed-Rx session is the TAS test's (tas_link.h)
 };
 
 PerHandleStore<TasPhone>& TasPhones();
@@ -27,7 +28,8 @@ PerHandleStore<TasPhone>& TasPhones();
 bool ForceTasState(int handle, std::uint16_t ratCode, bool force, int txState, int rxState);
 
 // What the held state adds on band's path of a direction (0 Tx, 1 Rx main, 2 Rx diversity),
-// through the car kit the bench gives that band and direction.
+// through the car kit of the port the DUT switched for that direction, else the car kit the
+// bench gives that band and direction.
 double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction);
 
 }  // namespace quorsim

@@ -4,6 +4,7 @@
 #include "handle/flows/co_tms_flows.h"
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/lte_calibration_flows.h"
+#include "handle/flows/lte_nr_tas_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/temperature_sensor_flow.h"
 #include "handle/flows/wcdma_calibration_flows.h"
@@ -15,9 +16,15 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 // The chain's TAS step: each RAT's TAS test in the order GSM/EDGE, WCDMA, TD-SCDMA, C2K, LTE,
-// NR, the first failure ending it. Of these this library has the C2K test's step so far.
+// NR, the first failure ending it. Of these this library has the C2K, LTE and NR tests' steps
+// so far.
 int32_t RunTasTest(QUORCalibrationLibrary_HANDLE& handle) {
-    return RunC2kTasTest(handle);
+    for (const auto step : {&RunC2kTasTest, &RunLteTasTest, &RunNrTasTest}) {
+        if (const int32_t result = step(handle); result != 0) {
+            return result;
+        }
+    }
+    return 0;
 }
 
 const RunChainStep kDefaultChain[] = {

@@ -63,5 +63,79 @@ inline constexpr ConfigRow kDownlinkFrequency{
     "the downlink carrier of the case"};
 // clang-format on
 
+// The common section ("<RAT> TAS Common Settings") and the per-case keys the strategies read.
+// Why the ranges: the phy cell id is one byte of the run's record; a retry pass repeats the
+// failed steps, so the count bounds the run; RB offsets and lengths are held to the channel
+// by the loader once the bandwidth is known.
+// clang-format off
+inline constexpr ConfigRow kEnableTxSync{
+    "", "Enable Tx Sync", K::kFlag, "", 0, 0, "0",
+    "whether the phone synchronises to the cell before its PUSCH (LTE)"};
+inline constexpr ConfigRow kTestMprMode{
+    "", "Test MPR Mode", K::kFlag, "", 0, 0, "1",
+    "whether the phone applies its MPR"};
+inline constexpr ConfigRow kPhyCellId{
+    "", "%s TAS Phy Cell ID", K::kInteger, "", 0, 255, "1",
+    "the cell id the phone's PUSCH carries"};
+inline constexpr ConfigRow kDownlinkSyncPower{
+    "", "Downlink Sync Power (dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "-50.0",
+    "the cell power the phone synchronises at"};
+inline constexpr ConfigRow kDisableRxBroadcast{
+    "", "Disable RX Port Broadcast", K::kFlag, "", 0, 0, "1",
+    "whether both Rx paths are measured apart"};
+inline constexpr ConfigRow kRetryCountByStep{
+    "", "TAS Retry Count By Step", K::kInteger, "", 0, 100, "0",
+    "how often the failed steps are measured again"};
+inline constexpr ConfigRow kTxMeasurementBandwidth{
+    "", "TX Measurement Bandwidth(MHz)", K::kRealList, "MHz", 0, 400, "5",
+    "the Tx bandwidths the run reports"};
+inline constexpr ConfigRow kRxMeasurementBandwidth{
+    "", "RX Measurement Bandwidth(MHz)", K::kRealList, "MHz", 0, 400, "5",
+    "the Rx bandwidths the run reports"};
+inline constexpr ConfigRow kTestCaseFilter{
+    "", "Test Case Filter", K::kIntegerList, "", 0, 250, "",
+    "the test cases the run reads (empty: every one)"};
+inline constexpr ConfigRow kBandIndicator{
+    "", "BAND Indicator", K::kText, "", 0, 0, "BAND1",
+    "the band of the case (LTE \"BAND<n>\", NR \"n<n>\")"};
+inline constexpr ConfigRow kUplinkBandwidth{
+    "", "Uplink Bandwidth(MHz)", K::kReal, "MHz", 0, 400, "5",
+    "the channel bandwidth of the Tx part"};
+inline constexpr ConfigRow kDownlinkBandwidth{
+    "", "Downlink Bandwidth(MHz)", K::kReal, "MHz", 0, 400, "5",
+    "the channel bandwidth of the Rx part"};
+inline constexpr ConfigRow kUplinkScs{
+    "", "Uplink SCS(KHz)", K::kInteger, "kHz", 15, 30, "30",
+    "the subcarrier spacing of the Tx part (NR)"};
+inline constexpr ConfigRow kDownlinkScs{
+    "", "Downlink SCS(KHz)", K::kInteger, "kHz", 15, 30, "30",
+    "the subcarrier spacing of the Rx part (NR)"};
+inline constexpr ConfigRow kUplinkMcs{
+    "", "Uplink MCS", K::kInteger, "", 0, 8, "0",
+    "the modulation of the case's steps"};
+inline constexpr ConfigRow kUplinkRbOffset{
+    "", "Uplink RB Offset", K::kInteger, "", 0, 272, "0",
+    "the first resource block of the allocation"};
+inline constexpr ConfigRow kUplinkRbLength{
+    "", "Uplink RB Length", K::kInteger, "", 1, 273, "25",
+    "the resource blocks of the allocation"};
+// clang-format on
+
+// The FE / FE-LG pairs of a band's test paths the run leaves out ("%s": the band number).
+// clang-format off
+inline constexpr ConfigRow kLteTxBypassFe{
+    "LTE TAS Common Settings", "LTE_TX_BYPASS_FE_BAND%s", K::kText, "", 0, 0, "",
+    "the FE.FE-LG pairs of the band's Tx paths not tested"};
+inline constexpr ConfigRow kLteRxBypassFe{
+    "LTE TAS Common Settings", "LTE_RX_BYPASS_FE_BAND%s", K::kText, "", 0, 0, "",
+    "the FE.FE-LG pairs of the band's Rx paths not tested"};
+inline constexpr ConfigRow kNrTxBypassFe{
+    "NR TAS Common Settings", "NR_TX_BYPASS_FE_n%s", K::kText, "", 0, 0, "",
+    "the FE.FE-LG pairs of the band's Tx paths not tested"};
+inline constexpr ConfigRow kNrRxBypassFe{
+    "NR TAS Common Settings", "NR_RX_BYPASS_FE_n%s", K::kText, "", 0, 0, "",
+    "the FE.FE-LG pairs of the band's Rx paths not tested"};
+// clang-format on
+
 }  // namespace tas_rows
 }  // namespace QUORCalibrationLibrary

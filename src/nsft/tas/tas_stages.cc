@@ -8,6 +8,7 @@
 #include "nsft/tas/step_order.h"
 #include "nsft/tas/tas_action_plan.h"
 #include "nsft/tas/tas_sequence.h"
+#include "nsft/tas/tas_strategy.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/test_framework_logger.h"
@@ -22,7 +23,7 @@ constexpr int32_t kCidAttribute = 7;
 
 // The agents of the run behind the rule's lookups; a service the run lacks answers as the
 // lookup's "not found".
-TasStepLookups LookupsOf(TestSettings& settings, uint32_t handleId) {
+TasStepLookups LookupsOf(TestSettings& settings, uint32_t handleId, uint32_t ratKind) {
     TasStepLookups lookups;
     lookups.txRouteCid = [&settings](uint16_t route) -> int32_t {
         uint32_t cid = 0;
@@ -32,10 +33,12 @@ TasStepLookups LookupsOf(TestSettings& settings, uint32_t handleId) {
         }
         return static_cast<int32_t>(cid);
     };
-    lookups.rfPort = [&settings, handleId](uint16_t band, uint32_t type, uint8_t kit) -> uint16_t {
+    lookups.rfPort = [&settings, handleId, ratKind](uint16_t band, uint32_t type,
+                                                    uint8_t kit) -> uint16_t {
         if (settings.rfPortHandle == nullptr)
             return 0;
-        return settings.rfPortHandle->GetRfPort(handleId, band, static_cast<uint8_t>(type),
+        return settings.rfPortHandle->GetRfPort(handleId, TasInstrumentPortBand(ratKind, band),
+                                                static_cast<uint8_t>(type),
                                                 static_cast<int8_t>(kit));
     };
     lookups.txRouteCarkit = [&settings](uint16_t route) -> uint8_t {
@@ -72,7 +75,7 @@ int LteNrFr1TasStepGenerator::GenerateStep(CommonTestInfo& info, TestSettings& s
     in.bypassedCarkits = info.bypassedCarkits;
     in.rxBroadcast = RxBroadcast(info, m_data);
     in.txRouteTable = &settings.txRouteTable;
-    in.lookups = LookupsOf(settings, m_handleId);
+    in.lookups = LookupsOf(settings, m_handleId, m_ratKind);
 
     m_logger->Log(kInfoLevel, "Generate Tx Step");
     TasStepNotes notes;

@@ -1,0 +1,144 @@
+#include "bench/nsft/tas_link.h"
+
+#include <cstring>
+
+#include "bench/model/bench.h"
+#include "bench/nsft/nsft_model.h"
+#include "bench/nsft/nsft_state.h"
+#include "bench/nsft/power_limits_tx.h"
+#include "bench/nsft/tas_state.h"
+#include "platform/tas_request_records.h"
+
+namespace quorsim {
+
+using QUORCalibrationLibrary::ErfTxPuschV5Req;
+using QUORCalibrationLibrary::LteMixRxCaV5Report;
+using QUORCalibrationLibrary::LteMixRxCaV5Request;
+using QUORCalibrationLibrary::LteMixRxReport;
+using QUORCalibrationLibrary::LteMixRxRequest;
+using QUORCalibrationLibrary::LteTasMixRx;
+using QUORCalibrationLibrary::LteTasPusch;
+using QUORCalibrationLibrary::LteTraditionalTxNsftRequest;
+
+namespace {
+
+template <class Form, class Declared>
+Form FormOf(const Declared& declared) {
+    static_assert(sizeof(Form) == sizeof(Declared), "one command, one size");
+    Form form{};
+    std::memcpy(&form, &declared, sizeof form);
+    return form;
+}
+
+constexpr std::uint8_t kBandwidthRbs[] = {6, 15, 25, 50, 75, 100};
+
+}  // namespace
+
+bool IsTasLtePusch(const ErfTxPuschV5Req& request) {
+    return FormOf<LteTasPusch>(request).one == 1;
+}
+
+int StartTasLtePusch(Bench& bench, int handle, const ErfTxPuschV5Req& request,
+                     unsigned char* status) {
+    const LteTasPusch tas = FormOf<LteTasPusch>(request);
+    if (tas.enable != 1 || tas.bandwidth > 5 || tas.ulFrequency == 0) {
+        return kQuorInvalidArgument;
+    }
+    if (tas.sync != 0) {
+        const std::uint32_t sync =
+            NsftSyncStatus(bench, handle, tas.band, tas.dlFrequency, kBandwidthRbs[tas.bandwidth]);
+        if (sync != 0) {
+            *status = static_cast<unsigned char>(sync);
+            return kQuorNoDownlink;
+        }
+    }
+    LteTraditionalTxNsftRequest step{};
+    step.band = tas.band;
+    step.duplexMode = tas.duplexMode;
+    step.tddConfig = tas.tddConfig;
+    step.tddSpecialSubframeConfig = tas.specialSubframe;
+    step.ulFrequency = tas.ulFrequency;
+    step.cellId = tas.phyCellId;
+    step.afcDac = static_cast<std::int16_t>(tas.afcDac);
+    step.ulBandwidth = tas.bandwidth;
+    step.rbOffset = tas.rbOffset;
+    step.rbLength = tas.rbLength;
+    step.mcs = tas.mcsMode;
+    step.txPower = tas.powerX256;
+    step.dlFrequency = tas.dlFrequency;
+    return StartNsftTxStep(bench, handle, step) ? kQuorOk : kQuorInvalidArgument;
+}
+
+bool IsTasLteMixRx(const LteMixRxCaV5Request& request) {
+    const std::uint8_t mode = FormOf<LteTasMixRx>(request).mode;
+    return mode == 0 || mode == 2;
+}
+
+int StartTasLteMixRx(Bench& bench, int handle, const LteMixRxCaV5Request& request) {
+    const LteTasMixRx tas = FormOf<LteTasMixRx>(request);
+    if (tas.enable != 1 || tas.bandwidth > 5 || tas.measCount == 0) {
+        return kQuorInvalidArgument;
+    }
+    LteMixRxRequest session{};
+    session.mode = tas.mode;
+    session.measurementCount = tas.measCount;
+    session.measurementBandwidth = tas.bandwidth;
+    session.dlFrequency = tas.dlFrequency;
+    session.band = tas.band;
+    session.duplexMode = tas.duplexMode;
+    session.tddConfig = tas.tddConfig;
+    session.tddSpecialSubframeConfig = tas.tddSfConfig;
+    session.bandwidth = tas.bandwidth;
+    session.rxPath0Enable = 1;
+    session.rxPath1Enable = 1;
+    if (NsftSyncStatus(bench, handle, tas.band, tas.dlFrequency, session.bandwidth) != 0) {
+        return kQuorNoDownlink;
+    }
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        phone.mixRx = NsftMixRxSession{session, 0, 0};
+    });
+    TasPhones().Update(handle, [](TasPhone& phone) { phone.lteMixRx = true; });
+    return kQuorOk;
+}
+
+void EndTasLteMixRx(int handle) {
+    TasPhones().Update(handle, [](TasPhone& phone) { phone.lteMixRx = false; });
+}
+
+bool TasLteMixRxReport(Bench& bench, int handle, LteMixRxCaV5Report* report) {
+    if (!TasPhones().Get(handle).lteMixRx || !NsftState::Instance().Phones().Get(handle).mixRx) {
+        return false;
+    }
+    const LteMixRxReport whole = NsftMixRxReport(bench, handle);
+    std::memset(report, 0, sizeof *report);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(report);
+    // The count, then ten samples of each path from bytes 2 and 22 (1/128 dB).
+    bytes[0] = static_cast<std::uint8_t>(whole.count);
+    std::memcpy(bytes + 2, whole.rssi[0], 10 * sizeof(std::int16_t));
+    std::memcpy(bytes + 22, whole.rssi[1], 10 * sizeof(std::int16_t));
+    report->crcOkCount = whole.goodCount;
+    report->crcNgCount = whole.errorCount;
+    return true;
+}
+
+bool AdaptTasNrPusch(QUORCalibrationLibrary::NrPuschNsftRequest* request) {
+    constexpr std::uint32_t kLeastChannelKhz = 5000;
+    constexpr int kMostRbs = 273;
+    if (request == nullptr || request->bandwidthRbs < kLeastChannelKhz) {
+        return false;
+    }
+    const int channelMHz = static_cast<int>(request->bandwidthRbs / 1000);
+    const int spacing = static_cast<int>(request->spacing);
+    int rbs = 0;
+    for (int n = 1; n <= kMostRbs && rbs == 0; ++n) {
+        if (NrBandwidthMHzOfRbs(spacing, n) == channelMHz) {
+            rbs = n;
+        }
+    }
+    request->bandwidthRbs = static_cast<std::uint32_t>(rbs);
+    request->powerX256 = static_cast<std::int16_t>(request->powerX256 & 0xFFFF);
+    request->syncFreeTx = 1;
+    return true;
+}
+
+}  // namespace quorsim

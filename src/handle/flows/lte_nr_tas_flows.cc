@@ -1,0 +1,134 @@
+#include "handle/flows/lte_nr_tas_flows.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/quor_status.h"
+#include "handle/flows/flow_refusal.h"
+#include "handle/library_handle.h"
+#include "handle/target_information.h"
+#include "nsft/tas/tas_framework.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// What differs between the LTE and the NR step.
+struct TasFlowRow {
+    const char* flowName;
+    const char* ratName;  // "LTE" or "NR FR1" in the list-mode texts
+    uint32_t ratKind;
+    E_RAT_INDEX_T rat;
+    E_START_CONFIG_FLAG tx, rx;
+    // The first modem generation the framework runs in the traditional flow; the older ones
+    // run the RAT's older TAS class.
+    uint8_t frameworkGeneration;
+    const char* olderClass;
+    uint8_t listGenerations[2];  // the generations the list mode runs on
+    // The capability word of the command-line list mode (LTE byte 332, NR byte 100).
+    size_t listModeItem;
+    const char* listLine;  // the log line of a list-mode run
+};
+
+constexpr size_t kLteItemCmdlineListMode = 66;
+constexpr size_t kNrItemCmdlineListMode = 22;
+constexpr uint32_t kListModeBits = 0x11;  // bits 0 and 4
+constexpr int32_t kCapabilityNotSupported = 4004;
+
+const TasFlowRow kLteRow{"QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunLteTasTest",
+                         "LTE",
+                         6,
+                         RAT_INDEX_LTE,
+                         START_FLAG_LTE_TAS_TEST_TX,
+                         START_FLAG_LTE_TAS_TEST_RX,
+                         7,
+                         "CLteTasV7Class",
+                         {6, 7},
+                         kLteItemCmdlineListMode,
+                         "LTE TAS List Mode"};
+const TasFlowRow kNrRow{"QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunNrTasTest",
+                        "NR FR1",
+                        7,
+                        RAT_INDEX_NR,
+                        START_FLAG_NR_TAS_TEST_TX,
+                        START_FLAG_NR_TAS_TEST_RX,
+                        3,
+                        "CNrTasV7Class",
+                        {2, 3},
+                        kNrItemCmdlineListMode,
+                        "NR FR1 TAS List Mode"};
+
+uint32_t ListModeWord(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) {
+    if (row.ratKind == 6) {
+        const S_LTE_UE_CAPABILITY_RECORD* lte = handle.GetLteUeCapability();
+        return lte != nullptr ? lte->capability.calibrationItems[row.listModeItem] : 0;
+    }
+    S_NR_UE_CAPABILITY_RECORD nr{};
+    handle.GetNrUeCapability(&nr);
+    return nr.capability.calibrationItems[row.listModeItem];
+}
+
+int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (!start.Flag(row.tx) && !start.Flag(row.rx)) {
+        return 0;
+    }
+    const bool traditional = start.Flag(START_FLAG_TAS_TEST_OPTION);
+    const uint8_t generation = row.ratKind == 6 ? handle.GetModemGenerationByLteCapability()
+                                                : handle.GetModemGenerationByNrCapability();
+    CQuorErrorStatus status(999, ITEM_INDEX_TAS_NSFT,
+                            traditional ? MODE_INDEX_TRADITIONAL : MODE_INDEX_LIST, row.rat,
+                            nullptr);
+    char detail[160];
+    if (!traditional) {
+        const uint32_t word = ListModeWord(handle, row);
+        if ((word & kListModeBits) != kListModeBits) {
+            std::snprintf(detail, sizeof detail,
+                          "%s, %s_cmdline_list_mode_support, is_capable: %u, parameter: %u",
+                          row.listLine, row.ratKind == 6 ? "lte" : "nr", word & 1u, word >> 2);
+            RefuseFlow(handle, status, row.flowName, kCapabilityNotSupported, detail);
+        }
+        if (generation != row.listGenerations[0] && generation != row.listGenerations[1]) {
+            std::snprintf(detail, sizeof detail, "%s, generation_version, parameter: %u",
+                          row.listLine, generation);
+            RefuseFlow(handle, status, row.flowName, kCapabilityNotSupported, detail);
+        }
+        RefuseClassNotBuilt(
+            handle, status, row.flowName,
+            row.ratKind == 6 ? "LteTasListModeCommandGenerator" : "NrTasListModeCommandGenerator");
+    }
+    if (generation < row.frameworkGeneration) {
+        RefuseClassNotBuilt(handle, status, row.flowName, row.olderClass);
+    }
+    TasRunFlags flags;
+    flags.tx = start.Flag(row.tx);
+    flags.rx = start.Flag(row.rx);
+    flags.traditional = true;
+    flags.multiPort = row.ratKind == 6 ? start.Flag(START_FLAG_LTE_TWO_PORT_NSFT)
+                                       : start.Flag(START_FLAG_NR_NSFT_MULTIPORT);
+    const uint32_t id = handle.GetHandleId();
+    Log(id, "QUORCalibrationLibrary_HANDLE::RunTas() Test Start");
+    auto framework = std::make_unique<LteNrFr1TasFramework>(&handle, id, row.ratKind, flags);
+    if (framework->Run() == 0) {
+        Log(id, "QUORCalibrationLibrary_HANDLE::RunTas() Test Done, Result Pass");
+        return 0;
+    }
+    Log(id, "QUORCalibrationLibrary_HANDLE::RunTas() Test Done, Result Fail");
+    status = framework->GetErrorStatus();
+    handle.AddErrorStatusReport(status);
+    LogError(id, "%s() %s", row.flowName, status.GetStatusText());
+    throw status;
+}
+
+}  // namespace
+
+int32_t RunLteTasTest(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunTasRow(handle, kLteRow);
+}
+
+int32_t RunNrTasTest(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunTasRow(handle, kNrRow);
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,236 @@
+#include "nsft/tas/tas_setting_loader.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "foundation/status/quor_status.h"
+#include "items/base/config_rows.h"
+#include "items/base/lte/lte_utility_class.h"
+#include "items/base/nr/nr_utility_class.h"
+#include "nsft/tas/tas_case_text.h"
+#include "nsft/tas/tas_config_rows.h"
+#include "platform/checked_calls.h"
+#include "target/test_framework_logger.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr int32_t kInfo = 2;
+constexpr int32_t kError = 5;
+constexpr int32_t kCfgError = 1002;
+constexpr size_t kMaxMeasurementBandwidths = 11;
+constexpr size_t kMaxFilter = 250;
+constexpr uint16_t kLteScsKhz = 15;
+constexpr unsigned int kPerCommandSharing = 3;
+
+}  // namespace
+
+std::optional<uint16_t> ParseTasBandIndicator(const std::string& text, bool lte) {
+    const std::string prefix = lte ? "BAND" : "n";
+    if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) {
+        return std::nullopt;
+    }
+    const std::string digits = text.substr(prefix.size());
+    if (digits.size() > 4) {
+        return std::nullopt;
+    }
+    for (const char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+            return std::nullopt;
+        }
+    }
+    const int band = std::stoi(digits);
+    return band > 0 ? std::optional<uint16_t>(static_cast<uint16_t>(band)) : std::nullopt;
+}
+
+std::optional<uint8_t> LteTasRbCount(double mhz) {
+    static const struct {
+        double mhz;
+        uint8_t rb;
+    } kTable[] = {{1.4, 6}, {3, 15}, {5, 25}, {10, 50}, {15, 75}, {20, 100}};
+    for (const auto& row : kTable) {
+        if (std::fabs(mhz - row.mhz) < 1.0 / (1 << 23)) {
+            return row.rb;
+        }
+    }
+    return std::nullopt;
+}
+
+LteNrFr1TasSettingLoader::LteNrFr1TasSettingLoader(uint32_t handleId, TestFrameworkLogger* logger,
+                                                   TasActionStrategy* strategy, uint32_t ratKind,
+                                                   TasRunData* data, TasLoaderContext context)
+    : SettingLoader(handleId, logger),
+      m_strategy(strategy),
+      m_ratKind(ratKind),
+      m_data(data),
+      m_context(std::move(context)) {}
+
+int LteNrFr1TasSettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount],
+                                          TestSettings& settings, TIniFile* cfg,
+                                          CommonTestInfo& info, TxTestcases& tx, RxTestcases& rx) {
+    m_logger->Log(kInfo, "%s()", "QUORCalibrationLibrary::LteNrFr1TasSettingLoader::LoadSetting");
+    CQuorErrorStatus& status = *settings.nsftErrorStatus;
+    try {
+        ConfigReader reader(cfg, status, kCfgError);
+        Load(testFlags, cfg, reader, info, tx, rx);
+        // An instrument shared by several phones and locked per command must run each
+        // instrument action once for all of them, or their TAS commands interleave.
+        unsigned int mode = 0;
+        const int asked = ReturnedCalls().VANTIX_Common_GetMultiDutTestMode_r(
+            static_cast<int>(m_handleId), &mode);
+        if (CheckInstrumentCommandResult(m_handleId, asked, &status) != 0) {
+            throw status;
+        }
+        info.perCommandLock = mode == kPerCommandSharing ? 1 : 0;
+    } catch (const CQuorErrorStatus& thrown) {
+        status = thrown;
+        m_logger->Log(kError, "[LoadSetting] %s", status.GetStatusText());
+        return 1;
+    }
+    return 0;
+}
+
+void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIniFile* cfg,
+                                    ConfigReader& reader, CommonTestInfo& info, TxTestcases& tx,
+                                    RxTestcases& rx) {
+    const std::string common = std::string(m_strategy->RatName()) + " TAS Common Settings";
+    const char* section = common.c_str();
+    const char* rat = m_strategy->RatName();
+    m_logger->Log(kInfo, "Parse Common Config");
+    TasRequestSettings request = m_strategy->RequestSettings();
+    request.isSync = Lte() && reader.Flag(InSection(tas_rows::kEnableTxSync, section));
+    request.testMprMode = reader.Flag(InSection(tas_rows::kTestMprMode, section));
+    request.phyCellId =
+        static_cast<uint16_t>(reader.Integer(InSection(tas_rows::kPhyCellId, section), rat));
+    request.downlinkSyncPowerDbm = reader.Real(InSection(tas_rows::kDownlinkSyncPower, section));
+    info.enableAmpr = request.testMprMode ? 1 : 0;
+    info.phyCellId = static_cast<uint8_t>(request.phyCellId);
+    info.downlinkSyncPower = info.sfftTxDownlinkSyncPower = request.downlinkSyncPowerDbm;
+    info.enableRxPortBroadcast =
+        reader.Flag(InSection(tas_rows::kDisableRxBroadcast, section)) ? 0 : 1;
+    info.retryCountByStep = reader.Integer(InSection(tas_rows::kRetryCountByStep, section));
+    m_strategy->SetRequestSettings(request);
+    info.enableRxUpdt = info.enableTxUpdt = info.enableRxSfft = info.enableTxSfft = 1;
+
+    m_logger->Log(kInfo, "Parse Trx Bandwidth");
+    const auto bandwidths = [&](const ConfigRow& row, std::vector<uint32_t>& out) {
+        out.clear();
+        const ConfigRow inSection = InSection(row, section);
+        for (const double mhz : reader.RealList(inSection, nullptr, kMaxMeasurementBandwidths)) {
+            if (Lte()) {
+                const std::optional<uint8_t> rb = LteTasRbCount(mhz);
+                if (!rb) {
+                    reader.Refuse(inSection, nullptr, reader.Raw(inSection, nullptr),
+                                  "not an LTE channel bandwidth");
+                }
+                out.push_back(*rb);
+            } else {
+                out.push_back(static_cast<uint32_t>(mhz));
+            }
+        }
+    };
+    bandwidths(tas_rows::kTxMeasurementBandwidth, info.txTestBandwidths);
+    bandwidths(tas_rows::kRxMeasurementBandwidth, info.rxTestBandwidths);
+    const bool txTest = testFlags[0] != 0, rxTest = testFlags[1] != 0;
+    if (txTest && info.txTestBandwidths.empty()) {
+        reader.Refuse(InSection(tas_rows::kTxMeasurementBandwidth, section), nullptr, "",
+                      "the Tx test needs a bandwidth");
+    }
+    if (rxTest && info.rxTestBandwidths.empty()) {
+        reader.Refuse(InSection(tas_rows::kRxMeasurementBandwidth, section), nullptr, "",
+                      "the Rx test needs a bandwidth");
+    }
+
+    m_logger->Log(kInfo, "Parse Bypass Carkit");
+    info.bypassedCarkits = ReadTasBypassCarkits(reader, m_context.dummyCarkit);
+    info.bypassCheckMask = ReadTasCheckBypassMask(reader);
+
+    TasCaseScope scope;
+    scope.ratName = rat;
+    scope.rat = Lte() ? kStepRatLte : kStepRatNrFr1;
+    scope.frequencyDivisor = Lte() ? 100 : 1;
+    scope.tx = txTest;
+    scope.rx = rxTest;
+    scope.rxOnlyBands = m_context.rxOnlyBands;
+    for (const int32_t n :
+         reader.IntegerList(InSection(tas_rows::kTestCaseFilter, section), nullptr, kMaxFilter)) {
+        scope.filter.push_back(static_cast<uint16_t>(n));
+    }
+    const int32_t mcsDefault = Lte() ? 0 : 1;
+    scope.readMcs = [&reader, mcsDefault](const char* caseSection) {
+        return static_cast<uint8_t>(
+            reader.Integer(InSection(tas_rows::kUplinkMcs, caseSection), nullptr, mcsDefault));
+    };
+    scope.readHead = [this, &reader](const char* caseSection, TestcaseHead& head, bool isTx) {
+        const ConfigRow bandRow = InSection(tas_rows::kBandIndicator, caseSection);
+        const std::string bandText = reader.Raw(bandRow, nullptr, Lte() ? "BAND1" : "n1");
+        const std::optional<uint16_t> band = ParseTasBandIndicator(bandText, Lte());
+        if (!band) {
+            reader.Refuse(bandRow, nullptr, bandText, "not a band of this RAT");
+        }
+        head.bandNo = *band;
+        const ConfigRow bwRow = InSection(
+            isTx ? tas_rows::kUplinkBandwidth : tas_rows::kDownlinkBandwidth, caseSection);
+        const double mhz = reader.Real(bwRow);
+        head.bandwidthList.clear();
+        if (Lte()) {
+            const std::optional<uint8_t> rb = LteTasRbCount(mhz);
+            if (!rb) {
+                reader.Refuse(bwRow, nullptr, reader.Raw(bwRow, nullptr),
+                              "not an LTE channel bandwidth");
+            }
+            head.bandwidthList.push_back(*rb);
+            head.scs = kLteScsKhz;
+            // Without a phone only the 3GPP table answers (a band outside it is refused there).
+            const CLteUtilityClass utility(m_handleId, m_context.handle);
+            const bool fdd = m_context.handle != nullptr
+                                 ? utility.GetDuplexModeFromBand(*band)
+                                 : utility.GetDuplexModeFromBand(*band, false, {});
+            head.duplexMode = fdd ? 1 : 0;
+        } else {
+            head.bandwidthList.push_back(static_cast<uint8_t>(mhz));
+            head.scs = static_cast<uint16_t>(reader.Integer(
+                InSection(isTx ? tas_rows::kUplinkScs : tas_rows::kDownlinkScs, caseSection)));
+            head.duplexMode = CNrUtilityClass::IsTddBand(*band) ? 0 : 1;
+        }
+    };
+
+    TasCases cases;
+    ReadTasTestcases(*cfg, reader, scope, cases);
+    // The allocation and modulation of each Tx case's steps, held to its channel.
+    for (TxTestcase& c : cases.tx) {
+        const std::string name =
+            std::string(rat) + " TAS Test Case_" + std::to_string(c.testCaseNo);
+        const char* caseSection = name.c_str();
+        const ConfigRow offsetRow = InSection(tas_rows::kUplinkRbOffset, caseSection);
+        const ConfigRow lengthRow = InSection(tas_rows::kUplinkRbLength, caseSection);
+        const int32_t offset = reader.Integer(offsetRow);
+        const int32_t length = reader.Integer(lengthRow);
+        const uint8_t bandwidth = c.bandwidthList.front();
+        const uint32_t maxRb =
+            Lte() ? bandwidth
+                  : CNrUtilityClass::GetMaxRbCount(
+                        m_handleId, bandwidth,
+                        static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(c.scs)));
+        if (static_cast<uint32_t>(offset + length) > maxRb) {
+            reader.Refuse(lengthRow, nullptr, reader.Raw(lengthRow, nullptr),
+                          "the allocation leaves the channel's " + std::to_string(maxRb) + " RB");
+        }
+        const uint8_t mcs = scope.readMcs(caseSection);
+        for (TxTestStepCfg& step : c.txTestStepCfg) {
+            step.rbOffset = static_cast<int16_t>(offset);
+            step.rbLength = static_cast<uint16_t>(length);
+            step.mcsMode = mcs;
+        }
+    }
+    tx = std::move(cases.tx);
+    rx = std::move(cases.rx);
+    if (m_data != nullptr) {
+        m_data->txExtras = std::move(cases.txExtras);
+    }
+    m_logger->Log(kInfo, "Tx test cases: %d, Rx test cases: %d", static_cast<int>(tx.size()),
+                  static_cast<int>(rx.size()));
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,198 @@
+// The NR FR1 TAS test run on the bench: a phone with one n78 Tx route listed in two TAS states,
+// the second losing 1.2 dB, measured through a lossy compensated cable on a single instrument
+// port. The requests the phone and the instrument receive carry the CFG text's values; each row
+// reads what the bench truth foresees (the phone's output at the case's power and the held
+// state's path error).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "nsft/tas/tas_bench_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace tas_testing {
+namespace {
+
+constexpr uint16_t kBand = 78;
+constexpr uint16_t kRoute = 21;
+constexpr uint16_t kRxRoute = 31;
+constexpr uint32_t kUlKhz = 3450000;
+constexpr double kCaseDbm = 20.0;
+constexpr double kStateOneDb = -1.2;
+
+const char kNrCfg[] =
+    "[NR TAS Common Settings]\nTX Measurement Bandwidth(MHz)=20\nRX Measurement Bandwidth(MHz)=20\n"
+
+    "\n[NR TAS Test Case_0]\nBAND Indicator=n78\nUplink Frequency(1KHz)=3450000\n"
+    "Downlink Frequency(1KHz)=3450000\nUplink Bandwidth(MHz)=20\nUplink SCS(KHz)=30\n"
+    "Uplink RB Offset=4\nUplink RB Length=20\nUplink MCS=1\nUplink Power(dBm)=20,20\n"
+    "Uplink Carkit Index=1,2\nUplink Power Upper Margin(dB)=2,2\n"
+    "Uplink Power Lower Margin(dB)=2,2\n";
+
+class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
+  protected:
+    void SetUp() override {
+        MmrfPhoneTest::SetUp();
+        UseCormPhone();
+        Phone().nrTables.bands = {{kBand, 0, 0}};
+        Phone().tasVerify.lists[5] = {Entry(kBand, kRoute, kRxRoute, 0, 0, 1, 3, 4),
+                                      Entry(kBand, kRoute, kRxRoute, 1, 0, 2, 3, 4)};
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.thermal.selfHeatingC = 0.0;
+        truth.thermal.chamberC = 25.0;
+        quorsim::MmrfTxRouteTruth tx;
+        tx.band = kBand;
+        tx.lowKhz = 3300000;
+        tx.highKhz = 3800000;
+        tx.bandwidthsKhz = {20000};
+        tx.saturationDbm = 40.0;
+        for (double& gain : tx.paGainDb) {
+            gain = tx.nominalPaGainDb;
+        }
+        truth.mmrf.tx[{1, kRoute}] = tx;
+        quorsim::MmrfRxRouteTruth rx;
+        rx.band = kBand;
+        rx.lowKhz = 3300000;
+        rx.highKhz = 3800000;
+        truth.mmrf.rx[{1, kRxRoute}] = rx;
+        quorsim::truth::Set(Id(), truth);
+        // A single-port NR test hands car kit 0 for every path: the instrument's one port.
+        for (int type = 0; type < 3; ++type) {
+            quorsim::ports::SetBandCarkit(SimRat::kNr, kBand, type, 0);
+            // The phone's car kits share the one port; the test switches car kit 0's.
+            for (int carkit = 0; carkit <= 4; ++carkit) {
+                quorsim::ports::SetPort(SimRat::kNr, kBand, carkit, type, 5 + type);
+            }
+            quorsim::ports::SetBandLoss(SimRat::kNr, kBand, type, quorsim::ports::kEveryCarkit,
+                                        {{15000, 5.5}, {40000, 5.5}});
+            quorsim::rf::SetTrueLoss(Id(), 5 + type, type, {{15000, 5.5}, {40000, 5.5}});
+        }
+        quorsim::TasPathTruth weak;
+        weak.txErrorDb = kStateOneDb;
+        quorsim::tas::SetPathTruth(Id(), SimRat::kNr, kBand, 1, quorsim::ports::kEveryCarkit, weak);
+        UseCfg(kNrCfg);
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_INSTRUMENT_START_RECORD record{};
+        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        quorsim::journal::Clear();
+    }
+
+    void TearDown() override {
+        quorsim::rf::SetNoise({});
+        MmrfPhoneTest::TearDown();
+    }
+    // A fresh framework's run; a thrown status counts as a failed run with its code.
+    int Run(int32_t* code) {
+        framework.reset();
+        TasRunFlags flags;
+        flags.tx = true;
+        framework =
+            std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7, flags);
+        try {
+            const int result = framework->Run();
+            *code = result == 0 ? 0 : framework->GetErrorStatus().GetCode();
+            return result;
+        } catch (const CQuorErrorStatus& thrown) {
+            *code = thrown.GetCode();
+            return -1;
+        }
+    }
+    std::unique_ptr<ReadableTasFramework> framework;
+
+    std::vector<std::string> FieldsOf(const char* function) const {
+        std::vector<std::string> fields;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == function) {
+                fields.push_back(e.fields);
+            }
+        }
+        return fields;
+    }
+};
+
+TEST_F(TasNrRunBenchTest, BothStatesAreMeasuredWithTheCasesRequests) {
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.02;
+    quorsim::rf::SetNoise(noise);
+    TasRunFlags flags;
+    flags.tx = true;
+    auto owned =
+        std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7, flags);
+    ReadableTasFramework& framework = *owned;
+    int result = -1;
+    try {
+        result = framework.Run();
+    } catch (const CQuorErrorStatus& thrown) {
+        FAIL() << thrown.GetStatusText();
+    } catch (int thrown) {
+        FAIL() << "int " << thrown;
+    }
+    ASSERT_EQ(result, 0) << framework.GetErrorStatus().GetStatusText();
+
+    // One PUSCH per state, as the CFG text and the verify list say: band 78 at 3450 MHz, the
+    // 20 MHz channel at 30 kHz (20000 kHz), RB 4/20, MCS 1, 20 dBm (5120/256), route 21.
+    const std::string pusch =
+        "form=1 band=78 ul=3450000 rbs=20000 rb=4/20 scs=1 mcs=1 power=5120 route=21";
+    const std::vector<std::string> sent = FieldsOf("QUOR_NRf_TxPusch_V7_r");
+    ASSERT_EQ(sent.size(), 2u);
+    for (const std::string& fields : sent) {
+        EXPECT_NE(fields.find(pusch), std::string::npos) << fields;
+    }
+    const std::vector<std::string> setups = FieldsOf("VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r");
+    ASSERT_EQ(setups.size(), 2u);
+    EXPECT_NE(setups[0].find("band=78 ul=3450000 dl=3450000 power=20.00"), std::string::npos)
+        << setups[0];
+    EXPECT_NE(setups[0].find("bw=20"), std::string::npos) << setups[0];
+
+    ASSERT_EQ(framework.Tx().size(), 1u);
+    const std::vector<TasTxStepReport>& reports = framework.StepReports().TxOf(&framework.Tx()[0]);
+    ASSERT_EQ(reports.size(), 2u);
+    const quorsim::MmrfTxRouteTruth tx = quorsim::truth::Of(Id()).mmrf.tx.at({1, kRoute});
+    const double sent20 = quorsim::mmrf_truth::CompressedTxDbm(
+        tx, kCaseDbm + quorsim::mmrf_truth::TxGainDb(tx, 0, 20000, kUlKhz) - tx.nominalPaGainDb);
+    for (const TasTxStepReport& r : reports) {
+        EXPECT_NEAR(r.txPowerDbm, sent20 + (r.txState == 1 ? kStateOneDb : 0.0), 0.1)
+            << int{r.txState};
+    }
+    // The last step held state 1; the framework gives the phone its default state back.
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kNr).tx, 1);
+    owned.reset();
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kNr).tx, 0);
+}
+
+TEST_F(TasNrRunBenchTest, StateLosingMoreThanTheMarginFailsTheRun) {
+    quorsim::TasPathTruth weak;
+    weak.txErrorDb = -2.5;  // beyond the 2 dB margin
+    quorsim::tas::SetPathTruth(Id(), SimRat::kNr, kBand, 1, quorsim::ports::kEveryCarkit, weak);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    UseCfg(std::string(kNrCfg) +
+           "\n[ShareLibrary Settings]\nby_pass_all_NSFT_checking_failed=0x20\n");
+    EXPECT_EQ(Run(&code), 0) << "the NR bit tolerates the NR run's failed checks";
+}
+
+TEST_F(TasNrRunBenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    auto calls = testing_support::JournalCalls(Id(), {});
+    // The stop after the last action only logs its failure (every figure is in by then).
+    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls.back().function, "QUOR_NRf_TestStop_V7_r");
+    calls.pop_back();
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] { framework.reset(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        int32_t failed = 0;
+        EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
+        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace tas_testing
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,332 @@
+// The LTE TAS test run end to end on the bench. What each row must read is foreseen from the
+// bench truth (the held state's Tx path error, the Rx path gain, the true and the compensated
+// cable) and the CFG text (targets, margins, the RSSI window), never from what the instrument
+// or the phone reported.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "nsft/tas/tas_bench_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace tas_testing {
+namespace {
+
+// Tx path errors by (band, Tx state, car kit) and Rx path gains by (band, Rx state, car kit).
+constexpr double kTxError00 = 0.4;   // band 1, state 0, car kit 0
+constexpr double kTxError11 = -0.3;  // band 1, state 1, car kit 1
+constexpr double kTxError3 = 0.2;    // band 3, state 0, car kit 4
+constexpr double kDlPowerDbm = -70.0;
+constexpr char kBroadcast[] = "Disable RX Port Broadcast=0\n";
+
+class TasRunBenchTest : public TasBenchTest {
+  protected:
+    void SetUp() override {
+        TasBenchTest::SetUp();
+        SetTxError(1, 0, 0, kTxError00);
+        SetTxError(1, 1, 1, kTxError11);
+        SetTxError(3, 0, 4, kTxError3);
+        // Rx-main (car kit 2) and Rx-diversity (car kit 3) of band 1 in Rx states 0 and 1, and
+        // band 3's car kits 5 and 6 in state 0.
+        SetRxGain(1, 0, 2, 1.5, 0.0);
+        SetRxGain(1, 0, 3, 0.0, -1.0);
+        SetRxGain(1, 1, 2, -2.0, 0.0);
+        SetRxGain(1, 1, 3, 0.0, 2.5);
+        SetRxGain(3, 0, 5, 0.5, 0.0);
+        SetRxGain(3, 0, 6, 0.0, -0.5);
+    }
+
+    struct TxExpect {
+        uint16_t band;
+        uint16_t route;
+        uint32_t powerStep;
+        uint8_t txState, carkit;
+        double targetDbm, errorDb;
+    };
+    // Band 1: power step 0 on car kit 0 (state 0,0), step 1 on car kit 1 measured once for the
+    // two entries (1,0) and (1,1), step 2 on car kit 2 has no entry. Band 3: both steps on
+    // car kit 4.
+    static constexpr TxExpect kTx[] = {
+        {1, 10, 0, 0, 0, 20.0, kTxError00},
+        {1, 11, 1, 1, 1, 15.0, kTxError11},
+        {3, 12, 0, 0, 4, 21.0, kTxError3},
+        {3, 12, 1, 0, 4, 8.0, kTxError3},
+    };
+    // With the instrument broadcasting to both Rx ports each Rx entry is one step on both
+    // paths (mask 3); each path's row is read for its own car kit's gain.
+    struct RxPaths {
+        uint16_t band;
+        uint16_t route;
+        uint8_t rxState;
+        double mainGainDb, diversityGainDb;
+    };
+    static constexpr RxPaths kRx[] = {
+        {1, 20, 0, 1.5, -1.0},
+        {1, 21, 0, 1.5, -1.0},
+        {1, 21, 1, -2.0, 2.5},
+        {3, 22, 0, 0.5, -0.5},
+    };
+
+    const TasTxStepReport* TxReport(const TxExpect& e) const {
+        for (const TxTestcase& c : framework->Tx()) {
+            if (c.bandNo != e.band) {
+                continue;
+            }
+            for (const TasTxStepReport& r : framework->StepReports().TxOf(&c)) {
+                if (r.route == e.route && r.powerStepIndex == e.powerStep &&
+                    r.txState == e.txState) {
+                    return &r;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <class E>
+    const TasRxStepReport* RxReport(const E& e, uint8_t mask) const {
+        for (const RxTestcase& c : framework->Rx()) {
+            if (c.bandNo != e.band) {
+                continue;
+            }
+            for (const TasRxStepReport& r : framework->StepReports().RxOf(&c)) {
+                if (r.route == e.route && r.antennaMask == mask && r.rxState == e.rxState) {
+                    return &r;
+                }
+            }
+        }
+        return nullptr;
+    }
+    size_t TxReportCount() const {
+        size_t n = 0;
+        for (const TxTestcase& c : framework->Tx()) {
+            n += framework->StepReports().TxOf(&c).size();
+        }
+        return n;
+    }
+    size_t RxReportCount() const {
+        size_t n = 0;
+        for (const RxTestcase& c : framework->Rx()) {
+            n += framework->StepReports().RxOf(&c).size();
+        }
+        return n;
+    }
+    void ExpectTruth(double toleranceDb, double txOffsetDb = 0.0) {
+        ASSERT_EQ(TxReportCount(), std::size(kTx));
+        for (const TxExpect& e : kTx) {
+            const TasTxStepReport* r = TxReport(e);
+            ASSERT_NE(r, nullptr) << e.band << "/" << e.route << "/" << e.powerStep;
+            EXPECT_NEAR(r->txPowerDbm, e.targetDbm + e.errorDb + txOffsetDb, toleranceDb)
+                << e.band << "/" << e.route << "/" << e.powerStep;
+            EXPECT_EQ(r->txCarkit, e.carkit);
+        }
+        ASSERT_EQ(RxReportCount(), std::size(kRx));
+        for (const RxPaths& e : kRx) {
+            const TasRxStepReport* r = RxReport(e, 3);
+            ASSERT_NE(r, nullptr) << e.band << "/" << e.route << "/" << int{e.rxState};
+            EXPECT_NEAR(r->rxmRssiDbm, kDlPowerDbm + e.mainGainDb, toleranceDb)
+                << e.band << "/" << e.route << "/" << int{e.rxState};
+            EXPECT_NEAR(r->rxdRssiDbm, kDlPowerDbm + e.diversityGainDb, toleranceDb)
+                << e.band << "/" << e.route << "/" << int{e.rxState};
+        }
+    }
+};
+
+TEST_F(TasRunBenchTest, RowsReadTheTruthOnACompensatedCable) {
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectTruth(0.05);
+    // The report: a row per Tx report and one per Rx path of each Rx report, all passing.
+    EXPECT_EQ(driver_testing::RowsNamed("TxPower").size(), std::size(kTx));
+    EXPECT_EQ(driver_testing::RowsNamed("PRxRSSI").size(), std::size(kRx));
+    EXPECT_EQ(driver_testing::RowsNamed("DRxRSSI").size(), std::size(kRx));
+    for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
+        EXPECT_EQ(row.result, 1) << row.item;
+    }
+    // A generation-5 phone's rows name their route (the verify index).
+    std::multiset<uint16_t> txRoutes, rxRoutes;
+    for (const S_REPORT_ITEM_T& row : driver_testing::RowsNamed("TxPower")) {
+        txRoutes.insert(row.route);
+    }
+    for (const S_REPORT_ITEM_T& row : driver_testing::RowsNamed("PRxRSSI")) {
+        rxRoutes.insert(row.route);
+    }
+    EXPECT_EQ(txRoutes, (std::multiset<uint16_t>{10, 11, 12, 12}));
+    EXPECT_EQ(rxRoutes, (std::multiset<uint16_t>{20, 21, 21, 22}));
+    // Each step forced its own state and the run gave the phone its default state back.
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).tx, 0);
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).rx, 0);
+}
+
+TEST_F(TasRunBenchTest, NoiseAndALossyCompensatedCableStillReadTheTruth) {
+    UseCables(9.0, 9.0);
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.02;
+    noise.rxLevelDb = 0.02;
+    quorsim::rf::SetNoise(noise);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectTruth(0.1);
+}
+
+TEST_F(TasRunBenchTest, CableLossierThanCompensatedShiftsEveryTxRowAndFailsTheRun) {
+    UseCables(6.0, 4.0);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    for (const TxExpect& e : kTx) {
+        const TasTxStepReport* r = TxReport(e);
+        ASSERT_NE(r, nullptr);
+        // 2 dB lost that nobody compensates: below every 1 dB margin.
+        EXPECT_NEAR(r->txPowerDbm, e.targetDbm + e.errorDb - 2.0, 0.05);
+    }
+}
+
+// The window each row is judged in, from the CFG text: targets with 1 dB margins, RSSI
+// -74..-66 dBm.
+bool TxInWindow(const TasTxStepReport& r, double targetDbm) {
+    return r.txPowerDbm >= targetDbm - 1.0 && r.txPowerDbm <= targetDbm + 1.0;
+}
+bool RxInWindow(double rssiDbm) {
+    return rssiDbm >= -74.0 && rssiDbm <= -66.0;
+}
+
+TEST_F(TasRunBenchTest, WeakStateFailsOnlyItsRowsUnlessTheMaskToleratesLte) {
+    // Car kit 1 in TAS state 1 loses 3 dB more; band 3's main Rx car kit 6 dB.
+    SetTxError(1, 1, 1, kTxError11 - 3.0);
+    SetRxGain(3, 0, 5, -6.0, 0.0);
+    SetRxGain(3, 0, 6, 0.0, -0.5);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    for (const TxExpect& e : kTx) {
+        const TasTxStepReport* r = TxReport(e);
+        ASSERT_NE(r, nullptr);
+        const bool weak = e.band == 1 && e.txState == 1 && e.carkit == 1;
+        EXPECT_EQ(TxInWindow(*r, e.targetDbm), !weak) << e.band << "/" << e.powerStep;
+        if (weak) {
+            EXPECT_NEAR(r->txPowerDbm, e.targetDbm + kTxError11 - 3.0, 0.05);
+        }
+    }
+    for (const RxPaths& e : kRx) {
+        const TasRxStepReport* r = RxReport(e, 3);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(RxInWindow(r->rxmRssiDbm), e.band != 3) << e.band << "/" << e.route;
+        EXPECT_TRUE(RxInWindow(r->rxdRssiDbm)) << e.band << "/" << e.route;
+    }
+    // Exactly those rows fail in the report, each with its CFG limits.
+    const std::vector<S_REPORT_ITEM_T> tx = driver_testing::FailedRows("TxPower");
+    ASSERT_EQ(tx.size(), 1u);
+    EXPECT_EQ(tx[0].band, 1u);
+    EXPECT_DOUBLE_EQ(tx[0].lowerLimit, 14.0);
+    EXPECT_DOUBLE_EQ(tx[0].upperLimit, 16.0);
+    const std::vector<S_REPORT_ITEM_T> rx = driver_testing::FailedRows("PRxRSSI");
+    ASSERT_EQ(rx.size(), 1u);
+    EXPECT_EQ(rx[0].band, 3u);
+    EXPECT_DOUBLE_EQ(rx[0].lowerLimit, -74.0);
+    EXPECT_DOUBLE_EQ(rx[0].upperLimit, -66.0);
+    EXPECT_TRUE(driver_testing::FailedRows("DRxRSSI").empty());
+
+    // The NR bit tolerates nothing of an LTE run; the LTE bit tolerates its failed checks.
+    UseCfg(LteCfg(kBroadcast, "by_pass_all_NSFT_checking_failed=0x20\n"));
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    UseCfg(LteCfg(kBroadcast, "by_pass_all_NSFT_checking_failed=0x10\n"));
+    EXPECT_EQ(Run(&code), 0);
+}
+
+TEST_F(TasRunBenchTest, FailedSpecificSettingsQueryEndsTheRunBeforeAnyStage) {
+    UseCfg(LteCfg(kBroadcast));
+    quorsim::FailureSpec failure;
+    failure.function = "VANTIX_LTE_NSFT_GET_SpecificSettings_r";
+    failure.handle = Id();
+    failure.result = -1;
+    failure.errorText = "";  // the instrument names no cause
+    quorsim::failures::Inject(failure);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 5013);
+    for (const char* call :
+         {"QUOR_MMRf_ForceTasState_V7_r", "QUOR_ERf_TxPusch_V5_r",
+          "VANTIX_LTE_NSFT_ConfigTxMeasure_r", "VANTIX_LTE_NSFT_TxFreqStepPreSetting_r",
+          "VANTIX_LTE_NSFT_InitiateBER_r"}) {
+        EXPECT_EQ(Sent(call), 0u) << call;
+    }
+    EXPECT_TRUE(framework->Tx().empty()) << "the settings were never loaded";
+}
+
+TEST_F(TasRunBenchTest, InstrumentSharedPerCommandRunsEachActionAsASharedCommand) {
+    quorsim::instrument::SetMultiDutTestMode(3);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectTruth(0.05);
+    // One shared command per instrument action: presettings, ports, set-ups, fetches, powers.
+    EXPECT_GT(Sent("VANTIX_Common_BeginSharedCommand_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_Common_BeginSharedCommand_r"), Sent("VANTIX_Common_EndSharedCommand_r"));
+    quorsim::instrument::SetMultiDutTestMode(0);
+}
+
+TEST_F(TasRunBenchTest, TxSyncNeedsTheCellOnTheStepsSyncCarkits) {
+    // With the sync on, each PUSCH waits for the cell, which reaches the phone only through the
+    // Rx car kits the step switches besides its Tx car kit.
+    UseCfg(LteCfg(std::string(kBroadcast) + "Enable Tx Sync=1\n"));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectTruth(0.05);
+    EXPECT_GE(Sent("VANTIX_LTE_SwitchMultiRxPorts_r"), std::size(kTx) + std::size(kRx));
+
+    // A sync cell far below the phone's sensitivity: no PUSCH starts, 4008.
+    UseCfg(LteCfg(std::string(kBroadcast) + "Enable Tx Sync=1\nDownlink Sync Power (dBm)=-140\n"));
+    EXPECT_EQ(Run(&code), 9);
+    EXPECT_EQ(code, 4008);
+}
+
+TEST_F(TasRunBenchTest, RouteMaximumThePhoneCannotNameStopsTheStepUnsent) {
+    // 999 asks for the route's maximum power; this phone's paths carry no maximum, so the step
+    // cannot be sent: it is refused, never sent as a wrapped 16-bit power.
+    std::string cfg = LteCfg(kBroadcast);
+    const std::string from = "Uplink Power(dBm)=20,15,0";
+    cfg.replace(cfg.find(from), from.size(), "Uplink Power(dBm)=999,15,0");
+    UseCfg(cfg);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 3);
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+}
+
+class TasRunEachCallTest : public TasRunBenchTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(TasRunEachCallTest, EachCallOfAPassingRunFailedAloneFailsIt) {
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    auto calls = testing_support::JournalCalls(Id(), {});
+    // The stop after the last action only logs its failure: every figure is in by then and
+    // the framework stops the RF once more when it ends.
+    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls.back().function, "QUOR_ERf_StopTestMode_r");
+    calls.pop_back();
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.shard = {GetParam(), 4};
+    // The last run's framework releases the phone's state before the failure is armed.
+    sweep.reset = [&] { framework.reset(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        int32_t failed = 0;
+        EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
+        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+INSTANTIATE_TEST_SUITE_P(Shards, TasRunEachCallTest, testing_support::SweepShards(4));
+
+}  // namespace
+}  // namespace tas_testing
+}  // namespace QUORCalibrationLibrary

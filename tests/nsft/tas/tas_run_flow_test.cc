@@ -1,0 +1,103 @@
+// The LTE and NR TAS steps of the run chain on the bench phone: what the start record's flags
+// and the phone's generation and capability choose, from the flags and texts the start record,
+// the capability record and the CFG give.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "handle/flows/lte_nr_tas_flows.h"
+#include "nsft/tas/tas_bench_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace tas_testing {
+namespace {
+
+class TasRunFlowTest : public TasBenchTest {
+  protected:
+    void Set(E_START_CONFIG_FLAG flag) { handle_->StartConfig().SetFlag(flag, 1); }
+    void UseLteGeneration(uint32_t generation) {
+        Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] =
+            mmrf_testing::Capable(generation);
+    }
+    // The step's thrown status ({0, ""} when it returned).
+    std::pair<int32_t, std::string> Outcome(int32_t (*step)(QUORCalibrationLibrary_HANDLE&),
+                                            int32_t* result = nullptr) {
+        try {
+            const int32_t r = step(*handle_);
+            if (result != nullptr) {
+                *result = r;
+            }
+            return {0, ""};
+        } catch (const CQuorErrorStatus& thrown) {
+            return {thrown.GetCode(), thrown.GetDetail()};
+        }
+    }
+};
+
+TEST_F(TasRunFlowTest, NoTasFlagRunsNothing) {
+    UseCfg(LteCfg());
+    int32_t result = -1;
+    EXPECT_EQ(Outcome(&RunLteTasTest, &result).first, 0);
+    EXPECT_EQ(Outcome(&RunNrTasTest).first, 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+}
+
+TEST_F(TasRunFlowTest, TraditionalFlagRunsTheFrameworkFromGenerationSeven) {
+    UseCfg(LteCfg("Disable RX Port Broadcast=0\n"));
+    Set(START_FLAG_LTE_TAS_TEST_TX);
+    Set(START_FLAG_TAS_TEST_OPTION);
+    UseLteGeneration(7);
+    int32_t result = -1;
+    EXPECT_EQ(Outcome(&RunLteTasTest, &result).first, 0);
+    EXPECT_EQ(result, 0);
+    // Tx only: the four Tx steps of the verify list and the cases, no Rx step.
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 4u);
+    EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 0u);
+
+    // An older generation runs the older TAS class, which this library does not build.
+    UseLteGeneration(6);
+    const auto older = Outcome(&RunLteTasTest);
+    EXPECT_EQ(older.first, 4004);
+    EXPECT_NE(older.second.find("CLteTasV7Class"), std::string::npos) << older.second;
+}
+
+TEST_F(TasRunFlowTest, ListModeNeedsTheCapabilityAndGenerationAndIsNotBuilt) {
+    UseCfg(LteCfg());
+    Set(START_FLAG_LTE_TAS_TEST_RX);
+    UseLteGeneration(8);
+    const auto incapable = Outcome(&RunLteTasTest);
+    EXPECT_EQ(incapable.first, 4004);
+    EXPECT_NE(incapable.second.find(
+                  "LTE TAS List Mode, lte_cmdline_list_mode_support, is_capable: 0, parameter: 0"),
+              std::string::npos)
+        << incapable.second;
+
+    // Capable (bits 0 and 4), but generation 8 is none of the list mode's.
+    Phone().lte.capability.calibrationItems[66] = 0x11;
+    const auto generation = Outcome(&RunLteTasTest);
+    EXPECT_EQ(generation.first, 4004);
+    EXPECT_NE(generation.second.find("LTE TAS List Mode, generation_version, parameter: 8"),
+              std::string::npos)
+        << generation.second;
+
+    UseLteGeneration(7);
+    const auto list = Outcome(&RunLteTasTest);
+    EXPECT_EQ(list.first, 4004);
+    EXPECT_NE(list.second.find("LteTasListModeCommandGenerator"), std::string::npos);
+    EXPECT_EQ(Sent("QUOR_MMRf_ForceTasState_V7_r"), 0u) << "nothing runs in its place";
+}
+
+TEST_F(TasRunFlowTest, FailedRunThrowsTheFrameworksStatus) {
+    UseCfg(LteCfg("Disable RX Port Broadcast=0\n"));
+    Set(START_FLAG_LTE_TAS_TEST_TX);
+    Set(START_FLAG_TAS_TEST_OPTION);
+    UseLteGeneration(7);
+    SetTxError(1, 0, 0, -5.0);  // car kit 0 in state 0 five dB low
+    EXPECT_EQ(Outcome(&RunLteTasTest).first, 4000);
+}
+
+}  // namespace
+}  // namespace tas_testing
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,173 @@
+// The TAS loader over a CFG text: what the common section and a case's keys give the run (the
+// sync, MPR and cell settings the requests carry, the measurement bandwidths, each case's band,
+// bandwidth, duplex mode, spacing, allocation and modulation) and which texts it refuses with
+// 1002 naming the section, the key and the value. Every expectation is read off the CFG text.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "foundation/status/quor_status.h"
+#include "nsft/tas/tas_setting_loader.h"
+#include "target/test_framework_logger.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+class CfgFile {
+  public:
+    explicit CfgFile(const std::string& body) {
+        static int serial = 0;
+        m_path = ::testing::TempDir() + "tas_loader_" + std::to_string(++serial) + ".cfg";
+        std::FILE* file = std::fopen(m_path.c_str(), "wb");
+        std::fwrite(body.data(), 1, body.size(), file);
+        std::fclose(file);
+        m_cfg = std::make_unique<TIniFile>(m_path.c_str());
+    }
+    ~CfgFile() { std::remove(m_path.c_str()); }
+    TIniFile* File() { return m_cfg.get(); }
+
+  private:
+    std::string m_path;
+    std::unique_ptr<TIniFile> m_cfg;
+};
+
+struct Loaded {
+    int result = -1;
+    int32_t code = 0;
+    std::string detail;
+    CommonTestInfo info;
+    TxTestcases tx;
+    RxTestcases rx;
+    TasRequestSettings request;
+};
+
+Loaded Load(uint32_t ratKind, const std::string& text) {
+    TestFrameworkLogger logger(0, nullptr);
+    CQuorErrorStatus status;
+    std::unique_ptr<TasActionStrategy> strategy;
+    if (ratKind == 6) {
+        strategy = std::make_unique<LteTasActionStrategy>(nullptr, &logger, &status, 0);
+    } else {
+        strategy = std::make_unique<NrTasActionStrategy>(nullptr, &logger, &status, 0);
+    }
+    TasRunData data;
+    LteNrFr1TasSettingLoader loader(0, &logger, strategy.get(), ratKind, &data, {});
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    CfgFile cfg(text);
+    const uint8_t flags[kTestFlagCount] = {1, 1, 1, 0, 0, 1};
+    Loaded out;
+    out.result = loader.LoadSetting(flags, settings, cfg.File(), out.info, out.tx, out.rx);
+    out.code = settings.nsftErrorStatus->GetCode();
+    out.detail = settings.nsftErrorStatus->GetDetail();
+    out.request = strategy->RequestSettings();
+    return out;
+}
+
+const char kLteCommon[] =
+    "[LTE TAS Common Settings]\nTX Measurement Bandwidth(MHz)=10,1.4\n"
+    "RX Measurement Bandwidth(MHz)=10\nEnable Tx Sync=1\nTest MPR Mode=0\n"
+    "LTE TAS Phy Cell ID=7\nDownlink Sync Power (dBm)=-55.5\n";
+const char kLteCase[] =
+    "[LTE TAS Test Case_3]\nBAND Indicator=BAND41\nUplink Frequency(1KHz)=2593000\n"
+    "Downlink Frequency(1KHz)=2593000\nUplink Bandwidth(MHz)=1.4\nDownlink Bandwidth(MHz)=10\n"
+    "Uplink RB Offset=1\nUplink RB Length=5\nUplink MCS=2\nUplink Power(dBm)=23,0\n"
+    "Uplink Carkit Index=3,3\nUplink Power Upper Margin(dB)=1,2\n"
+    "Uplink Power Lower Margin(dB)=1,2\nDownlink Power(dBm)=-60\n";
+
+TEST(TasSettingLoader, LteCaseAndCommonSettingsReadAsWritten) {
+    const Loaded l = Load(6, std::string(kLteCommon) + kLteCase);
+    ASSERT_EQ(l.result, 0) << l.detail;
+    EXPECT_TRUE(l.request.isSync);
+    EXPECT_FALSE(l.request.testMprMode);
+    EXPECT_EQ(l.request.phyCellId, 7);
+    EXPECT_DOUBLE_EQ(l.request.downlinkSyncPowerDbm, -55.5);
+    EXPECT_EQ(l.info.txTestBandwidths, (std::vector<uint32_t>{50, 6}));
+    EXPECT_EQ(l.info.rxTestBandwidths, (std::vector<uint32_t>{50}));
+    ASSERT_EQ(l.tx.size(), 1u);
+    const TxTestcase& t = l.tx[0];
+    EXPECT_EQ(t.testCaseNo, 3);
+    EXPECT_EQ(t.bandNo, 41);
+    EXPECT_EQ(t.duplexMode, 0) << "band 41 is TDD";
+    EXPECT_EQ(t.bandwidthList, (std::vector<uint8_t>{6}));
+    EXPECT_EQ(t.ulFrequency, 25930u) << "100 kHz units";
+    ASSERT_EQ(t.txTestStepCfg.size(), 2u);
+    for (const TxTestStepCfg& s : t.txTestStepCfg) {
+        EXPECT_EQ(s.rbOffset, 1);
+        EXPECT_EQ(s.rbLength, 5);
+        EXPECT_EQ(s.mcsMode, 2);
+    }
+    ASSERT_EQ(l.rx.size(), 1u);
+    EXPECT_EQ(l.rx[0].bandwidthList, (std::vector<uint8_t>{50}));
+    EXPECT_FLOAT_EQ(l.rx[0].rxTestStepCfg.at(0).dlPower, -60.0f);
+}
+
+TEST(TasSettingLoader, NrCaseReadsMhzKhzAndSpacing) {
+    const Loaded l =
+        Load(7,
+             "[NR TAS Common Settings]\nTX Measurement Bandwidth(MHz)=100\n"
+             "RX Measurement Bandwidth(MHz)=100\n\n[NR TAS Test Case_0]\nBAND Indicator=n78\n"
+             "Uplink Frequency(1KHz)=3500010\nDownlink Frequency(1KHz)=3500010\n"
+             "Uplink Bandwidth(MHz)=100\nDownlink Bandwidth(MHz)=100\nUplink RB Length=273\n"
+             "Uplink Power(dBm)=20\nUplink Carkit Index=0\nUplink Power Upper Margin(dB)=2\n"
+             "Uplink Power Lower Margin(dB)=2\n");
+    ASSERT_EQ(l.result, 0) << l.detail;
+    EXPECT_FALSE(l.request.isSync) << "NR never syncs its Tx";
+    EXPECT_EQ(l.request.phyCellId, 1);
+    ASSERT_EQ(l.tx.size(), 1u);
+    EXPECT_EQ(l.tx[0].bandwidthList, (std::vector<uint8_t>{100}));
+    EXPECT_EQ(l.tx[0].scs, 30);
+    EXPECT_EQ(l.tx[0].ulFrequency, 3500010u) << "kHz";
+    EXPECT_EQ(l.tx[0].txTestStepCfg.at(0).rbLength, 273) << "a full 100 MHz channel, not wrapped";
+    EXPECT_EQ(l.tx[0].txTestStepCfg.at(0).mcsMode, 1);
+}
+
+TEST(TasSettingLoader, RefusedTextsNameSectionKeyAndValue) {
+    struct Case {
+        uint32_t rat;
+        const char* common;
+        const char* caseKeys;
+        const char* detail;
+    } const cases[] = {
+        // A band text without its prefix or digits reads no band.
+        {6, "", "BAND Indicator=B3\n",
+         "Section:[LTE TAS Test Case_0], Keyword:BAND Indicator, value:B3"},
+        {6, "", "BAND Indicator=BAND\n",
+         "Section:[LTE TAS Test Case_0], Keyword:BAND Indicator, value:BAND"},
+        {7, "", "BAND Indicator=78\n",
+         "Section:[NR TAS Test Case_0], Keyword:BAND Indicator, value:78"},
+        // 7 MHz is no LTE bandwidth.
+        {6, "", "Uplink Bandwidth(MHz)=7\n",
+         "Section:[LTE TAS Test Case_0], Keyword:Uplink Bandwidth(MHz), value:7"},
+        {6, "TX Measurement Bandwidth(MHz)=2\n", "",
+         "Section:[LTE TAS Common Settings], Keyword:TX Measurement Bandwidth(MHz), value:2"},
+        // 30 + 25 RB do not fit a 10 MHz (50 RB) channel.
+        {6, "", "Uplink RB Offset=30\n",
+         "Section:[LTE TAS Test Case_0], Keyword:Uplink RB Length, value:25"},
+        {6, "TX Measurement Bandwidth(MHz)=\n", "",
+         "Section:[LTE TAS Common Settings], Keyword:TX Measurement Bandwidth(MHz), value:"},
+        {6, "LTE TAS Phy Cell ID=256\n", "",
+         "Section:[LTE TAS Common Settings], Keyword:LTE TAS Phy Cell ID, value:256"},
+    };
+    for (const Case& c : cases) {
+        const std::string rat = c.rat == 6 ? "LTE" : "NR";
+        const std::string band = c.rat == 6 ? "BAND1" : "n1";
+        // The refused key comes first: a key given twice reads as its first line.
+        const std::string text =
+            "[" + rat + " TAS Common Settings]\n" + c.common +
+            "TX Measurement Bandwidth(MHz)=10\nRX Measurement Bandwidth(MHz)=10\n\n[" + rat +
+            " TAS Test Case_0]\n" + c.caseKeys + "BAND Indicator=" + band +
+            "\nUplink Frequency(1KHz)=1950000\nDownlink Frequency(1KHz)=2140000\n"
+            "Uplink Bandwidth(MHz)=10\nDownlink Bandwidth(MHz)=10\n";
+        const Loaded l = Load(c.rat, text);
+        EXPECT_EQ(l.result, 1) << c.detail;
+        EXPECT_EQ(l.code, 1002) << c.detail;
+        EXPECT_NE(l.detail.find(c.detail), std::string::npos) << l.detail;
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
