@@ -7,6 +7,7 @@
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/temperature_sensor_flow.h"
 #include "handle/flows/wcdma_calibration_flows.h"
+#include "handle/flows/wcdma_tas_flow.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "handle/library_handle.h"
 
@@ -15,9 +16,16 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 // The chain's TAS step: each RAT's TAS test in the order GSM/EDGE, WCDMA, TD-SCDMA, C2K, LTE,
-// NR, the first failure ending it. Of these this library has the C2K test's step so far.
+// NR, the first failure ending it. Of these this library has the WCDMA, TD-SCDMA and C2K
+// tests' steps so far.
 int32_t RunTasTest(QUORCalibrationLibrary_HANDLE& handle) {
-    return RunC2kTasTest(handle);
+    for (int32_t (*step)(QUORCalibrationLibrary_HANDLE&) :
+         {&RunWcdmaTasTest, &RunTdscdmaTasTest, &RunC2kTasTest}) {
+        if (const int32_t result = step(handle); result != 0) {
+            return result;
+        }
+    }
+    return 0;
 }
 
 const RunChainStep kDefaultChain[] = {

@@ -29,6 +29,7 @@ constexpr char kTradFlowName[] = "QUORCalibrationLibrary::RunTdscdmaTradCalibrat
 constexpr char kFhcFlowName[] = "QUORCalibrationLibrary::RunTdscdmaFhcCalibration";
 constexpr char kNsftFlowName[] = "QUORCalibrationLibrary::RunTdscdmaNsft";
 constexpr char kFinalTestFlowName[] = "QUORCalibrationLibrary::RunTdscdmaFinalTest";
+constexpr char kTasFlowName[] = "QUORCalibrationLibrary::RunTdscdmaTasTest";
 
 // The TD-SCDMA RAT of the tool-usage RAT map and of the self-calibration ratmaps, and the
 // usages that open and close a block of calibration items.
@@ -293,6 +294,21 @@ int32_t RunTdscdmaFhcCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     // The fast-hopping item goes before the items it drives.
     return static_cast<int32_t>(
         fhcRow.make(handle, kFhcFlowName, agc.get(), apc.get())->RunCalibration());
+}
+
+int32_t RunTdscdmaTasTest(QUORCalibrationLibrary_HANDLE& handle) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (!start.Flag(START_FLAG_TDSCDMA_TAS_TEST_TX) &&
+        !start.Flag(START_FLAG_TDSCDMA_TAS_TEST_RX)) {
+        return 0;
+    }
+    if (!IsCapable(MmrfCapability(handle).items[kMmrfItemSupportMmUtasQueryCfgV7])) {
+        return 0;
+    }
+    CQuorErrorStatus status(999, ITEM_INDEX_TAS_NSFT, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA, nullptr);
+    const TdscdmaTestRow* row =
+        ChooseBuiltRow(handle, start, TdscdmaTasRows(), ChoiceFacts(handle), status, kTasFlowName);
+    return row == nullptr ? 0 : row->make(handle);
 }
 
 }  // namespace QUORCalibrationLibrary

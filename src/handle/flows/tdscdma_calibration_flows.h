@@ -37,6 +37,10 @@ int32_t RunTdscdmaNsft(QUORCalibrationLibrary_HANDLE& handle);
 // The final test with either final-test flag.
 int32_t RunTdscdmaFinalTest(QUORCalibrationLibrary_HANDLE& handle);
 
+// The V7 TAS test with either TD-SCDMA TAS flag, on a phone that answers the V7 UTAS query;
+// nothing without it.
+int32_t RunTdscdmaTasTest(QUORCalibrationLibrary_HANDLE& handle);
+
 // Pre self-calibration, the calibration, post self-calibration; the first failure ends it.
 int32_t RunTdscdmaCalibrationWithSelfCal(QUORCalibrationLibrary_HANDLE& handle);
 

@@ -14,6 +14,7 @@
 #include "items/tdscdma/tdscdma_fhc_class.h"
 #include "nsft/legacy/tdscdma/tdscdma_ft_class.h"
 #include "nsft/legacy/tdscdma/tdscdma_nsft_class.h"
+#include "nsft/legacy/tdscdma/tdscdma_tas_v7_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -90,8 +91,16 @@ const TdscdmaTestRow kFinalTestRows[] = {
      &RunTdscdmaTest<CTdscdmaFtClass>, kWhole},
 };
 
+const TdscdmaTestRow kTasRows[] = {
+    {"CTdscdmaTasV7Class", RAT_INDEX_TDSCDMA, kNoItemFlag, nullptr,
+     &RunTdscdmaTest<CTdscdmaTasV7Class>, kWhole},
+};
+
 }  // namespace
 
+ItemRows<TdscdmaTestRow> TdscdmaTasRows() {
+    return RowsOf(kTasRows);
+}
 ItemRows<TdscdmaTestRow> TdscdmaNsftRows() {
     return RowsOf(kNsftRows);
 }

@@ -34,5 +34,6 @@ ItemRows<TdscdmaFhcRow> TdscdmaFhcRows();
 using TdscdmaTestRow = ItemRow<TdscdmaChoiceFacts, ItemRunner>;
 ItemRows<TdscdmaTestRow> TdscdmaNsftRows();
 ItemRows<TdscdmaTestRow> TdscdmaFinalTestRows();
+ItemRows<TdscdmaTestRow> TdscdmaTasRows();
 
 }  // namespace QUORCalibrationLibrary
