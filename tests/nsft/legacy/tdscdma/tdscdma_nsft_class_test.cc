@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -262,6 +263,33 @@ TEST_F(TdscdmaFtTest, ALossyCompensatedCableAndNoise) {
     for (int k = 0; k < 2; ++k) {
         EXPECT_NEAR(maxPower[k], Output(bands[k], 0, TrueDac(bands[k], 0, kMaxTargetDbm)), 0.42);
     }
+}
+
+// The bench makes the final test fail: band 1's receiver 3 dB less sensitive fails its case's
+// BER, band 4's PA 4 dB weaker than its record fails its case's maximum power; 4000.
+TEST_F(TdscdmaFtTest, TheBenchMakesItFail) {
+    quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kTdscdma, 1, 0, kBerLevelDbm + 3.0);
+    // The DAC band 4's record holds for the 24 dBm target, calibrated on the stronger PA.
+    const int recordDac = TrueDac(4, 0, kMaxTargetDbm);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.tx[{quorsim::SimRat::kTdscdma, 4}].p0Dbm -= 4.0;
+    quorsim::truth::Set(Id(), truth);
+    UseCfg(TwoBandCfg(kPowers, "", kFtCableDb));
+    EXPECT_EQ(RunFt(handle_, Id()), 1u);
+    EXPECT_EQ(LastErrorCode(), 4000u);
+    const std::vector<double> ber = Values("BER[-100]");
+    ASSERT_EQ(ber.size(), 2u);
+    // The report keeps three decimals.
+    EXPECT_NEAR(ber[0], 0.05 * std::pow(10.0, 1.5), 5e-4) << "3 dB below the sensitivity";
+    EXPECT_NEAR(ber[1], 0.05, 5e-4);
+    const std::vector<double> maxPower = Values("MaxAvgPower");
+    ASSERT_EQ(maxPower.size(), 2u);
+    EXPECT_NEAR(maxPower[1], Output(4, 0, recordDac), 0.02);
+    std::vector<std::string> failed;
+    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("")) {
+        failed.push_back(row.item);
+    }
+    EXPECT_EQ(failed, (std::vector<std::string>{"BER[-100]", "MaxAvgPower"}));
 }
 
 TEST_F(TdscdmaFtTest, EachCallOfAPassingRunFailedOnItsOwnFailsIt) {
