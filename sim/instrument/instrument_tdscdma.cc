@@ -158,7 +158,9 @@ int VANTIX_TDSCDMA_GET_SpecificSettings_r(int handleId, TdscdmaSpecificSettings*
     if (settings == nullptr) {
         return Refuse(handleId, "TD-SCDMA settings record");
     }
+    // One P-CCPCH level on the cell: the calibration's field and the test's field name it alike.
     settings->pccpchCalDb = TdscdmaInstrumentState().Get(handleId).pccpchCalDb;
+    settings->nsftPccpchDb = settings->pccpchCalDb;
     return quorsim::kInstrumentOk;
 }
 

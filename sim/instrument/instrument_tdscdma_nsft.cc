@@ -22,16 +22,14 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-}  // namespace
-
-extern "C" {
-
-int VANTIX_TDSCDMA_NSFT_PreSetting_r(int handleId, const TdscdmaNsftPreSetting* setting) {
+// The step test and the final test share the instrument's records; each call answers under
+// its own name.
+int PreSetting(const char* call, int handleId, const TdscdmaNsftPreSetting* setting) {
     std::string fields;
     if (setting != nullptr) {
         fields = quorsim::Format("ber=%u bands=0x%X", setting->berMode, setting->bandConfiguration);
     }
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
+    if (auto early = quorsim::BeginCheckedCall(call, handleId, fields)) {
         return *early;
     }
     if (setting == nullptr || (setting->berMode != 1 && setting->berMode != 3)) {
@@ -42,13 +40,16 @@ int VANTIX_TDSCDMA_NSFT_PreSetting_r(int handleId, const TdscdmaNsftPreSetting* 
     return quorsim::kInstrumentOk;
 }
 
-int VANTIX_TDSCDMA_ConfigTesterForNSFT(int handleId, const TdscdmaNsftTestCase* testCase) {
+// In the final test the phone is already on the air and follows the cell the instrument opens
+// (when it hears it); the step test's phone waits for its own start command.
+int ConfigTester(const char* call, int handleId, const TdscdmaNsftTestCase* testCase,
+                 bool phoneFollowsCell) {
     std::string fields;
     if (testCase != nullptr) {
         fields = quorsim::Format("uarfcn=%u loss=%.2f level=%.2f", testCase->uarfcn,
                                  testCase->cableLossDb, testCase->downlinkDbm);
     }
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
+    if (auto early = quorsim::BeginCheckedCall(call, handleId, fields)) {
         return *early;
     }
     if (testCase == nullptr || !quorsim::TdscdmaBandOfUarfcn(testCase->uarfcn) ||
@@ -56,16 +57,19 @@ int VANTIX_TDSCDMA_ConfigTesterForNSFT(int handleId, const TdscdmaNsftTestCase* 
         return quorsim::RefuseInvalidArgument(handleId, "invalid TD-SCDMA NSFT test case");
     }
     quorsim::SetTdscdmaNsftCase(Bench::Instance(), handleId, *testCase);
+    if (phoneFollowsCell) {
+        quorsim::StartTdscdmaNsft(Bench::Instance(), handleId, testCase->uarfcn);
+    }
     return quorsim::kInstrumentOk;
 }
 
-int VANTIX_TDSCDMA_ConfigTesterForNSFTBer(int handleId, const TdscdmaNsftBerSetting* setting) {
+int BerSetting(const char* call, int handleId, const TdscdmaNsftBerSetting* setting) {
     std::string fields;
     if (setting != nullptr) {
         fields = quorsim::Format("level=%.2f tester=%u count=%u", setting->downlinkDbm,
                                  setting->berFromTester, setting->count);
     }
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
+    if (auto early = quorsim::BeginCheckedCall(call, handleId, fields)) {
         return *early;
     }
     if (setting == nullptr || !std::isfinite(setting->downlinkDbm) ||
@@ -77,8 +81,8 @@ int VANTIX_TDSCDMA_ConfigTesterForNSFTBer(int handleId, const TdscdmaNsftBerSett
     return quorsim::kInstrumentOk;
 }
 
-int VANTIX_TDSCDMA_MeasureTPCForNSFT(int handleId, const TdscdmaNsftTxInput* input,
-                                     TdscdmaNsftResult* result) {
+int MeasureTpc(const char* call, int handleId, const TdscdmaNsftTxInput* input,
+               TdscdmaNsftResult* result) {
     if (result != nullptr) {
         quorsim::ClearTdscdmaNsftTx(result);
     }
@@ -87,7 +91,7 @@ int VANTIX_TDSCDMA_MeasureTPCForNSFT(int handleId, const TdscdmaNsftTxInput* inp
         fields =
             quorsim::Format("min=%.2f max=%.2f", input->minPowerLimitDbm, input->maxPowerLimitDbm);
     }
-    if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, fields)) {
+    if (auto early = quorsim::BeginMeasurementCall(call, handleId, fields)) {
         return *early;
     }
     Bench& bench = Bench::Instance();
@@ -102,11 +106,11 @@ int VANTIX_TDSCDMA_MeasureTPCForNSFT(int handleId, const TdscdmaNsftTxInput* inp
     return quorsim::kInstrumentOk;
 }
 
-int VANTIX_TDSCDMA_MeasureLBerForNSFT(int handleId, TdscdmaNsftResult* result) {
+int MeasureLoopbackBer(const char* call, int handleId, TdscdmaNsftResult* result) {
     if (result != nullptr) {
         result->testerBerPct = kNoValue;
     }
-    if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
+    if (auto early = quorsim::BeginMeasurementCall(call, handleId, "")) {
         return *early;
     }
     Bench& bench = Bench::Instance();
@@ -121,6 +125,43 @@ int VANTIX_TDSCDMA_MeasureLBerForNSFT(int handleId, TdscdmaNsftResult* result) {
     }
     result->testerBerPct = *ber;
     return quorsim::kInstrumentOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_TDSCDMA_NSFT_PreSetting_r(int handleId, const TdscdmaNsftPreSetting* setting) {
+    return PreSetting(__func__, handleId, setting);
+}
+int VANTIX_TDSCDMA_FT_PreSetting_r(int handleId, const TdscdmaNsftPreSetting* setting) {
+    return PreSetting(__func__, handleId, setting);
+}
+int VANTIX_TDSCDMA_ConfigTesterForNSFT(int handleId, const TdscdmaNsftTestCase* testCase) {
+    return ConfigTester(__func__, handleId, testCase, false);
+}
+int VANTIX_TDSCDMA_FT_ConfigTesterForNSFT(int handleId, const TdscdmaNsftTestCase* testCase) {
+    return ConfigTester(__func__, handleId, testCase, true);
+}
+int VANTIX_TDSCDMA_ConfigTesterForNSFTBer(int handleId, const TdscdmaNsftBerSetting* setting) {
+    return BerSetting(__func__, handleId, setting);
+}
+int VANTIX_TDSCDMA_FT_ConfigTesterForNSFTBer(int handleId, const TdscdmaNsftBerSetting* setting) {
+    return BerSetting(__func__, handleId, setting);
+}
+int VANTIX_TDSCDMA_MeasureTPCForNSFT(int handleId, const TdscdmaNsftTxInput* input,
+                                     TdscdmaNsftResult* result) {
+    return MeasureTpc(__func__, handleId, input, result);
+}
+int VANTIX_TDSCDMA_FT_MeasureTPCForNSFT(int handleId, const TdscdmaNsftTxInput* input,
+                                        TdscdmaNsftResult* result) {
+    return MeasureTpc(__func__, handleId, input, result);
+}
+int VANTIX_TDSCDMA_MeasureLBerForNSFT(int handleId, TdscdmaNsftResult* result) {
+    return MeasureLoopbackBer(__func__, handleId, result);
+}
+int VANTIX_TDSCDMA_FT_MeasureLBerForNSFT(int handleId, TdscdmaNsftResult* result) {
+    return MeasureLoopbackBer(__func__, handleId, result);
 }
 
 int VANTIX_TDSCDMA_NSFT_EndTestCase_r(int handleId) {

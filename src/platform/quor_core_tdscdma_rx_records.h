@@ -69,15 +69,22 @@ struct TdscdmaAgcPreSetting {
 
 // The instrument's TD-SCDMA settings: the level of the P-CCPCH below the downlink power (dB),
 // which a phone measuring RSCP reports on top of the received power, and the FHC single-type
-// flag.
+// flag. The non-signalling test reads the P-CCPCH level of its own field (byte 4) and hands
+// two option bytes to the phone's test mode.
 struct TdscdmaSpecificSettings {
-    std::int32_t reserved0;
-    std::int32_t reserved1;
+    std::uint8_t reserved0[2];
+    std::uint8_t nsftStartOption;  // handed to the phone's test-mode start as it is
+    std::uint8_t nsftLoopbackOff;  // 0: the phone is told to loop the BER pattern back
+    std::int32_t nsftPccpchDb;
     std::int32_t pccpchCalDb;
     std::int32_t fhcSingleType;
     std::uint8_t reserved[16];
 };
 
 #pragma pack(pop)
+static_assert(sizeof(TdscdmaSpecificSettings) == 32 &&
+                  offsetof(TdscdmaSpecificSettings, nsftPccpchDb) == 4 &&
+                  offsetof(TdscdmaSpecificSettings, pccpchCalDb) == 8,
+              "the TD-SCDMA settings");
 
 }  // namespace QUORCalibrationLibrary

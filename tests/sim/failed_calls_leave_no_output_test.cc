@@ -126,6 +126,9 @@ const OwnedPart kOwnedParts[] = {
     {"VANTIX_TDSCDMA_MeasureTPCForNSFT", 0, offsetof(TdscdmaNsftResult, phoneBerPct)},
     {"VANTIX_TDSCDMA_MeasureLBerForNSFT", offsetof(TdscdmaNsftResult, testerBerPct),
      sizeof(TdscdmaNsftResult)},
+    {"VANTIX_TDSCDMA_FT_MeasureTPCForNSFT", 0, offsetof(TdscdmaNsftResult, phoneBerPct)},
+    {"VANTIX_TDSCDMA_FT_MeasureLBerForNSFT", offsetof(TdscdmaNsftResult, testerBerPct),
+     sizeof(TdscdmaNsftResult)},
     // The ILPC settings at the end of the area are the caller's, read by the fetch.
     {"VANTIX_WCDMA_LIST_MODE_NSFT_FetchTestPlanResult_r", 0, kWcdmaListIlpcSettingsStart},
 };

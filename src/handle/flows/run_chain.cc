@@ -8,6 +8,7 @@
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/temperature_sensor_flow.h"
 #include "handle/flows/wcdma_calibration_flows.h"
+#include "handle/flows/wcdma_tas_flow.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "handle/library_handle.h"
 
@@ -16,10 +17,11 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 // The chain's TAS step: each RAT's TAS test in the order GSM/EDGE, WCDMA, TD-SCDMA, C2K, LTE,
-// NR, the first failure ending it. Of these this library has the C2K, LTE and NR tests' steps
-// so far.
+// NR, the first failure ending it. Of these this library has the WCDMA, TD-SCDMA, C2K, LTE
+// and NR tests' steps so far.
 int32_t RunTasTest(QUORCalibrationLibrary_HANDLE& handle) {
-    for (const auto step : {&RunC2kTasTest, &RunLteTasTest, &RunNrTasTest}) {
+    for (int32_t (*step)(QUORCalibrationLibrary_HANDLE&) :
+         {&RunWcdmaTasTest, &RunTdscdmaTasTest, &RunC2kTasTest, &RunLteTasTest, &RunNrTasTest}) {
         if (const int32_t result = step(handle); result != 0) {
             return result;
         }

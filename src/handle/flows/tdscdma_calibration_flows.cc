@@ -27,12 +27,17 @@ constexpr char kAfcFlowName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunTdscdmaAfc";
 constexpr char kTradFlowName[] = "QUORCalibrationLibrary::RunTdscdmaTradCalibration";
 constexpr char kFhcFlowName[] = "QUORCalibrationLibrary::RunTdscdmaFhcCalibration";
+constexpr char kNsftFlowName[] = "QUORCalibrationLibrary::RunTdscdmaNsft";
+constexpr char kFinalTestFlowName[] = "QUORCalibrationLibrary::RunTdscdmaFinalTest";
+constexpr char kTasFlowName[] = "QUORCalibrationLibrary::RunTdscdmaTasTest";
 
 // The TD-SCDMA RAT of the tool-usage RAT map and of the self-calibration ratmaps, and the
 // usages that open and close a block of calibration items.
 constexpr uint32_t kTdscdmaRatMap = 2;
 constexpr int kToolUsageBlockBegins = 7;
 constexpr int kToolUsageBlockEnds = 8;
+constexpr int kToolUsageTestBegins = 5;
+constexpr int kToolUsageTestEnds = 6;
 
 constexpr uint16_t kPreSelfCal = 0;
 constexpr uint16_t kPostSelfCal = 1;
@@ -143,11 +148,54 @@ int32_t RunTdscdmaAfc(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunTdscdmaCalibrationAndTest(QUORCalibrationLibrary_HANDLE& handle) {
-    if (!IsTdscdmaCalibrationEnabled(handle.GetStartConfig())) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (!IsTdscdmaEnabled(start)) {
         return 0;
     }
     const CQUORCalLibTargetCTdscdmaUbinSetupHelper ubin(&handle, handle.GetHandleId(), true);
-    return RunTdscdmaCalibrationWithSelfCal(handle);
+    if (IsTdscdmaCalibrationEnabled(start)) {
+        if (const int32_t result = RunTdscdmaCalibrationWithSelfCal(handle); result != 0) {
+            return result;
+        }
+    }
+    if (const int32_t result = RunTdscdmaNsft(handle); result != 0) {
+        return result;
+    }
+    return RunTdscdmaFinalTest(handle);
+}
+
+int32_t RunTdscdmaNsft(QUORCalibrationLibrary_HANDLE& handle) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (!IsTdscdmaNsftEnabled(start)) {
+        return 0;
+    }
+    const CQUORCalLibTargetCTdscdmaUbinSetupHelper ubin(&handle, handle.GetHandleId(), true);
+    CQuorErrorStatus status(999, ITEM_INDEX_NSFT, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA, nullptr);
+    const TdscdmaTestRow* row = ChooseBuiltRow(handle, start, TdscdmaNsftRows(),
+                                               ChoiceFacts(handle), status, kNsftFlowName);
+    // The final-test flags open the step too, but run nothing here.
+    if (row == nullptr) {
+        return 0;
+    }
+    const bool stepTest = !start.Flag(START_FLAG_TDSCDMA_NSFT_LIST_MODE);
+    if (stepTest) {
+        SendToolUsage(handle, kToolUsageTestBegins);
+    }
+    if (const int32_t result = row->make(handle); result != 0) {
+        return result;
+    }
+    if (stepTest) {
+        SendToolUsage(handle, kToolUsageTestEnds);
+    }
+    return 0;
+}
+
+int32_t RunTdscdmaFinalTest(QUORCalibrationLibrary_HANDLE& handle) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    CQuorErrorStatus status(999, ITEM_INDEX_NSFT, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA, nullptr);
+    const TdscdmaTestRow* row = ChooseBuiltRow(handle, start, TdscdmaFinalTestRows(),
+                                               ChoiceFacts(handle), status, kFinalTestFlowName);
+    return row == nullptr ? 0 : row->make(handle);
 }
 
 int32_t RunTdscdmaCalibrationWithSelfCal(QUORCalibrationLibrary_HANDLE& handle) {
@@ -246,6 +294,21 @@ int32_t RunTdscdmaFhcCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     // The fast-hopping item goes before the items it drives.
     return static_cast<int32_t>(
         fhcRow.make(handle, kFhcFlowName, agc.get(), apc.get())->RunCalibration());
+}
+
+int32_t RunTdscdmaTasTest(QUORCalibrationLibrary_HANDLE& handle) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (!start.Flag(START_FLAG_TDSCDMA_TAS_TEST_TX) &&
+        !start.Flag(START_FLAG_TDSCDMA_TAS_TEST_RX)) {
+        return 0;
+    }
+    if (!IsCapable(MmrfCapability(handle).items[kMmrfItemSupportMmUtasQueryCfgV7])) {
+        return 0;
+    }
+    CQuorErrorStatus status(999, ITEM_INDEX_TAS_NSFT, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA, nullptr);
+    const TdscdmaTestRow* row =
+        ChooseBuiltRow(handle, start, TdscdmaTasRows(), ChoiceFacts(handle), status, kTasFlowName);
+    return row == nullptr ? 0 : row->make(handle);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -24,9 +24,22 @@ inline constexpr char kTdscdmaCalStartName[] =
 // TD-SCDMA CAP ID and AFC.
 int32_t RunTdscdmaAfc(QUORCalibrationLibrary_HANDLE& handle);
 
-// The chain's TD-SCDMA step: in UBIN mode, the calibration with its self-calibrations. The
-// TD-SCDMA tests are not part of this library yet, so their flags open nothing here.
+// The chain's TD-SCDMA step: in UBIN mode, the calibration with its self-calibrations when
+// any calibration item is enabled, then the non-signalling test and, when it passed, the
+// final test.
 int32_t RunTdscdmaCalibrationAndTest(QUORCalibrationLibrary_HANDLE& handle);
+
+// The non-signalling test in UBIN mode: list mode with its flag, otherwise the step test with
+// the TPC or BER flag, framed by the tool usage of a test block. A flag whose test class is
+// not built refuses the run with 4004.
+int32_t RunTdscdmaNsft(QUORCalibrationLibrary_HANDLE& handle);
+
+// The final test with either final-test flag.
+int32_t RunTdscdmaFinalTest(QUORCalibrationLibrary_HANDLE& handle);
+
+// The V7 TAS test with either TD-SCDMA TAS flag, on a phone that answers the V7 UTAS query;
+// nothing without it.
+int32_t RunTdscdmaTasTest(QUORCalibrationLibrary_HANDLE& handle);
 
 // Pre self-calibration, the calibration, post self-calibration; the first failure ends it.
 int32_t RunTdscdmaCalibrationWithSelfCal(QUORCalibrationLibrary_HANDLE& handle);

@@ -12,6 +12,9 @@
 #include "items/tdscdma/tdscdma_apc_dorvan_class.h"
 #include "items/tdscdma/tdscdma_apc_v3_class.h"
 #include "items/tdscdma/tdscdma_fhc_class.h"
+#include "nsft/legacy/tdscdma/tdscdma_ft_class.h"
+#include "nsft/legacy/tdscdma/tdscdma_nsft_class.h"
+#include "nsft/legacy/tdscdma/tdscdma_tas_v7_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -66,7 +69,44 @@ const TdscdmaFhcRow kFhcRows[] = {
      kWhole},
 };
 
+// A test is run once through its own run (which turns a thrown failure into 1) and deleted.
+template <typename T>
+int32_t RunTdscdmaTest(QUORCalibrationLibrary_HANDLE& handle) {
+    return static_cast<int32_t>(std::make_unique<T>(&handle, handle.GetHandleId())->Run());
+}
+
+const TdscdmaTestRow kNsftRows[] = {
+    {"CTdscdmaListModeNsftClass", RAT_INDEX_TDSCDMA, START_FLAG_TDSCDMA_NSFT_LIST_MODE, nullptr,
+     nullptr, kWhole},
+    {"CTdscdmaNsftClass", RAT_INDEX_TDSCDMA, START_FLAG_TDSCDMA_NSFT_TPC, nullptr,
+     &RunTdscdmaTest<CTdscdmaNsftClass>, kWhole},
+    {"CTdscdmaNsftClass", RAT_INDEX_TDSCDMA, START_FLAG_TDSCDMA_NSFT_BER, nullptr,
+     &RunTdscdmaTest<CTdscdmaNsftClass>, kWhole},
+};
+
+const TdscdmaTestRow kFinalTestRows[] = {
+    {"CTdscdmaFtClass", RAT_INDEX_TDSCDMA, START_FLAG_TDSCDMA_FINAL_TEST_1, nullptr,
+     &RunTdscdmaTest<CTdscdmaFtClass>, kWhole},
+    {"CTdscdmaFtClass", RAT_INDEX_TDSCDMA, START_FLAG_TDSCDMA_FINAL_TEST_2, nullptr,
+     &RunTdscdmaTest<CTdscdmaFtClass>, kWhole},
+};
+
+const TdscdmaTestRow kTasRows[] = {
+    {"CTdscdmaTasV7Class", RAT_INDEX_TDSCDMA, kNoItemFlag, nullptr,
+     &RunTdscdmaTest<CTdscdmaTasV7Class>, kWhole},
+};
+
 }  // namespace
+
+ItemRows<TdscdmaTestRow> TdscdmaTasRows() {
+    return RowsOf(kTasRows);
+}
+ItemRows<TdscdmaTestRow> TdscdmaNsftRows() {
+    return RowsOf(kNsftRows);
+}
+ItemRows<TdscdmaTestRow> TdscdmaFinalTestRows() {
+    return RowsOf(kFinalTestRows);
+}
 
 ItemRows<TdscdmaAgcRow> TdscdmaAgcRows() {
     return RowsOf(kAgcRows);

@@ -28,4 +28,12 @@ ItemRows<TdscdmaAgcRow> TdscdmaAgcRows();
 ItemRows<TdscdmaApcRow> TdscdmaApcRows();
 ItemRows<TdscdmaFhcRow> TdscdmaFhcRows();
 
+// The tests: each row runs its test once (create, run, delete) and answers its result. The
+// step rows go by their start flags in order: list mode first, then TPC or BER; the final
+// test by either of its two flags.
+using TdscdmaTestRow = ItemRow<TdscdmaChoiceFacts, ItemRunner>;
+ItemRows<TdscdmaTestRow> TdscdmaNsftRows();
+ItemRows<TdscdmaTestRow> TdscdmaFinalTestRows();
+ItemRows<TdscdmaTestRow> TdscdmaTasRows();
+
 }  // namespace QUORCalibrationLibrary

@@ -183,3 +183,52 @@ TEST_F(TdscdmaFlowTest, SelfCalibrationsFollowTheCapabilityAndTheBypassBitmap) {
 
 }  // namespace
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// The chain's TD-SCDMA step runs the tests by their flags: the step test with TPC or BER in a
+// block of test tool usage, the final test by either of its flags after it; list mode, whose
+// class is not built, is refused with 4004 naming it before anything is sent to the phone.
+TEST_F(TdscdmaFlowTest, TheTestsRunByTheirFlags) {
+    const struct {
+        const char* name;
+        std::vector<E_START_CONFIG_FLAG> flags;
+        std::vector<std::string> marks;
+    } cases[] = {
+        {"TPC",
+         {START_FLAG_TDSCDMA_NSFT_TPC},
+         {"UBIN on", "UBIN on", "usage 5", "TDSCDMA NSFT start", "TDSCDMA NSFT end", "usage 6",
+          "UBIN off", "UBIN off"}},
+        {"final test",
+         {START_FLAG_TDSCDMA_FINAL_TEST_2},
+         {"UBIN on", "UBIN on", "UBIN off", "TDSCDMA FT start", "TDSCDMA FT end", "UBIN off"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        handle_->StartConfig().Assign(S_START_CONFIG{});
+        for (E_START_CONFIG_FLAG flag : c.flags) {
+            Set(flag);
+        }
+        g_lines.clear();
+        EXPECT_EQ(RunTdscdmaCalibrationAndTest(H()), 0);
+        EXPECT_EQ(Marks(), c.marks);
+    }
+
+    handle_->StartConfig().Assign(S_START_CONFIG{});
+    Set(START_FLAG_TDSCDMA_NSFT_LIST_MODE);
+    Set(START_FLAG_TDSCDMA_NSFT_TPC);
+    quorsim::journal::Clear();
+    try {
+        RunTdscdmaNsft(H());
+        ADD_FAILURE() << "list mode ran";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4004);
+        EXPECT_EQ(std::string(status.GetDetail()),
+                  "CTdscdmaListModeNsftClass is not built in this library");
+    }
+    EXPECT_EQ(Sent("ZEB_NSFT_Start_r"), 0u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
