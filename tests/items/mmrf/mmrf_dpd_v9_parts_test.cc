@@ -57,6 +57,25 @@ size_t Width(DpdV9Cell cell) {
                                                                   : 1;
 }
 
+// Calls `visit`(field, byte place) for every byte of every cell of the part's fields.
+template <typename Visit>
+void ForEachCellByte(const DpdV9PartRow& part, Visit&& visit) {
+    for (size_t f = 0; f < part.fieldCount; ++f) {
+        const DpdV9Field& field = part.fields[f];
+        for (int a = 0; a < field.outer; ++a) {
+            for (int b = 0; b < field.inner; ++b) {
+                for (size_t v = 0; v < field.values; ++v) {
+                    const size_t at = field.offset + a * field.outerStride + b * field.innerStride +
+                                      v * field.valueStride;
+                    for (size_t i = 0; i < Width(field.cell); ++i) {
+                        visit(field, at + i, i);
+                    }
+                }
+            }
+        }
+    }
+}
+
 class MmrfDpdV9PartsTest : public ::testing::Test {
   protected:
     TIniFile& Ini(const std::string& body, const char* tag = "") {
@@ -97,21 +116,10 @@ TEST(MmrfDpdV9PartTable, RecordSizesAndNoFieldOverAnother) {
         EXPECT_EQ(part.bit, k);
         EXPECT_EQ(part.bytes, sizes[k]);
         std::set<size_t> taken;
-        for (size_t f = 0; f < part.fieldCount; ++f) {
-            const DpdV9Field& field = part.fields[f];
-            for (int a = 0; a < field.outer; ++a) {
-                for (int b = 0; b < field.inner; ++b) {
-                    for (size_t v = 0; v < field.values; ++v) {
-                        const size_t at = field.offset + a * field.outerStride +
-                                          b * field.innerStride + v * field.valueStride;
-                        for (size_t i = 0; i < Width(field.cell); ++i) {
-                            EXPECT_LT(at + i, part.bytes) << field.key;
-                            EXPECT_TRUE(taken.insert(at + i).second) << field.key << " @" << at + i;
-                        }
-                    }
-                }
-            }
-        }
+        ForEachCellByte(part, [&](const DpdV9Field& field, size_t at, size_t) {
+            EXPECT_LT(at, part.bytes) << field.key;
+            EXPECT_TRUE(taken.insert(at).second) << field.key << " @" << at;
+        });
     }
     // 12 bytes of bandwidth info, then every other part once per block.
     EXPECT_EQ(DpdV9BandwidthBytes(0x1E1, 2), 12u + 2u * (200 + 110 + 4 + 3844));
@@ -267,7 +275,7 @@ TEST_F(MmrfDpdV9PartsTest, OneSixteenthFieldsAreCutTowardZeroAndWrittenBack) {
 // parts.
 TEST_F(MmrfDpdV9PartsTest, WrittenSectionsReadBackToTheSameBytes) {
     std::mt19937 random(162);
-    for (const uint32_t present : {0x1Eu, 0x3E0u, 0x3800u})
+    for (const uint32_t present : {0x1Eu, 0x3E0u, 0x3800u}) {
         for (uint16_t blkNum : {uint16_t{1}, uint16_t{3}}) {
             SCOPED_TRACE(blkNum);
             SCOPED_TRACE(present);
@@ -280,36 +288,21 @@ TEST_F(MmrfDpdV9PartsTest, WrittenSectionsReadBackToTheSameBytes) {
                 std::vector<uint8_t> once(part.bytes);
                 for (uint16_t block = 0; block < blkNum; ++block) {
                     std::vector<uint8_t> record(part.bytes);
-                    for (size_t f = 0; f < part.fieldCount; ++f) {
-                        const DpdV9Field& field = part.fields[f];
-                        for (int a = 0; a < field.outer; ++a) {
-                            for (int b = 0; b < field.inner; ++b) {
-                                for (size_t v = 0; v < field.values; ++v) {
-                                    const size_t at = field.offset + a * field.outerStride +
-                                                      b * field.innerStride + v * field.valueStride;
-                                    const bool perBlock =
-                                        field.count == DpdV9Count::kPerBlock ||
-                                        field.count == DpdV9Count::kOnceWrittenPerBlock;
-                                    const bool fixed = field.form == DpdV9Form::kBand ||
-                                                       field.form == DpdV9Form::kRoute;
-                                    for (size_t i = 0; i < Width(field.cell); ++i) {
-                                        uint8_t byte = static_cast<uint8_t>(random());
-                                        if (field.form == DpdV9Form::kSupply) {
-                                            byte = static_cast<uint8_t>(1 + random() % 52);
-                                        } else if (fixed) {
-                                            byte = static_cast<uint8_t>(
-                                                i == 0 ? (field.form == DpdV9Form::kBand ? 7 : 3)
-                                                       : 0);
-                                        }
-                                        if (block == 0) {
-                                            once[at + i] = byte;
-                                        }
-                                        record[at + i] = perBlock ? byte : once[at + i];
-                                    }
-                                }
-                            }
+                    ForEachCellByte(part, [&](const DpdV9Field& field, size_t at, size_t i) {
+                        uint8_t byte = static_cast<uint8_t>(random());
+                        if (field.form == DpdV9Form::kSupply) {
+                            byte = static_cast<uint8_t>(1 + random() % 52);
+                        } else if (field.form == DpdV9Form::kBand) {
+                            byte = static_cast<uint8_t>(i == 0 ? 7 : 0);
+                        } else if (field.form == DpdV9Form::kRoute) {
+                            byte = static_cast<uint8_t>(i == 0 ? 3 : 0);
                         }
-                    }
+                        if (block == 0) {
+                            once[at] = byte;
+                        }
+                        const bool perBlock = field.count != DpdV9Count::kOnce;
+                        record[at] = perBlock ? byte : once[at];
+                    });
                     made[k].push_back(record);
                 }
             }
@@ -319,6 +312,7 @@ TEST_F(MmrfDpdV9PartsTest, WrittenSectionsReadBackToTheSameBytes) {
                 EXPECT_EQ(lists_[k], made[k]);
             }
         }
+    }
 }
 
 }  // namespace
