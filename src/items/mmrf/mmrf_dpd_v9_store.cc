@@ -1,6 +1,7 @@
 #include "items/mmrf/mmrf_dpd_v9_store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace QUORCalibrationLibrary {
@@ -26,6 +27,69 @@ std::string Name(const DpdV9Bandwidth& bandwidth) {
 }
 
 }  // namespace
+
+DpdV9Selection SelectDpdV9Bandwidths(
+    const std::vector<MmrfDpdV8RouteInfo>& routes, const std::vector<uint16_t>* userBands,
+    const std::function<bool(uint16_t compRoute, uint32_t bwIdxInCid)>& calibrated) {
+    DpdV9Selection selection;
+    char line[192];
+    for (const MmrfDpdV8RouteInfo& route : routes) {
+        if (userBands != nullptr &&
+            std::find(userBands->begin(), userBands->end(), route.band) == userBands->end()) {
+            std::snprintf(line, sizeof line, "Is not user selection band: %d", route.band);
+            selection.log.push_back(line);
+            continue;
+        }
+        const size_t count = std::min<size_t>(route.bwCount, kMmrfDpdV8BwPerRoute);
+        uint32_t bwIdxInCid = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (route.valid[i] == 0) {
+                std::snprintf(line, sizeof line, "DPD switch on = 0, Band: %d, BwIdx: %d, Cid: %d",
+                              route.band, static_cast<int>(i), route.compRoute);
+                selection.log.push_back(line);
+                continue;
+            }
+            if (userBands != nullptr && !calibrated(route.compRoute, bwIdxInCid)) {
+                ++bwIdxInCid;
+                continue;
+            }
+            const DpdV9Bandwidth bandwidth{route.band, route.compRoute, route.blkNum[i],
+                                           route.bwBoundaryKhz[i], bwIdxInCid++};
+            if (bandwidth.blkNum > kDpdV9MostRecordBlocks) {
+                std::snprintf(line, sizeof line,
+                              "DPD route info band %d CID %d has %d blocks in one bandwidth, at "
+                              "most %d",
+                              bandwidth.band, bandwidth.compRoute, bandwidth.blkNum,
+                              kDpdV9MostRecordBlocks);
+                if (userBands != nullptr) {
+                    selection.refusal = line;
+                    return selection;
+                }
+                selection.log.push_back(line);
+                continue;
+            }
+            std::snprintf(line, sizeof line,
+                          "CMmrfDpdV9Class:: Add BWInfo, band = %d, CID = %d, blk_num = %d, "
+                          "bw_boundary_khz = %d, bwIdxInCid = %d",
+                          bandwidth.band, bandwidth.compRoute, bandwidth.blkNum,
+                          static_cast<int>(bandwidth.bwBoundaryKhz),
+                          static_cast<int>(bandwidth.bwIdxInCid));
+            selection.log.push_back(line);
+            selection.bandwidths.push_back(bandwidth);
+        }
+    }
+    return selection;
+}
+
+std::vector<MmrfDpdV8CalDataInfo> DpdV9CalDataInfoTable(
+    const std::vector<MmrfDpdV8CalDataInfo>& records) {
+    std::vector<MmrfDpdV8CalDataInfo> table(10, MmrfDpdV8CalDataInfo{});
+    for (size_t i = 0; i < table.size() && i < records.size(); ++i) {
+        table[i] = records[i];
+        table[i].partBitmap &= kDpdV9PartMask;
+    }
+    return table;
+}
 
 std::vector<DpdV9Command> PlanDpdV9Commands(const std::vector<DpdV9Bandwidth>& bandwidths,
                                             uint32_t bitmap, const std::vector<bool>& carried) {

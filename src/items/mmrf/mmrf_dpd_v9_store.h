@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,28 @@ struct DpdV9Bandwidth {
     uint32_t bwBoundaryKhz = 0;
     uint32_t bwIdxInCid = 0;
 };
+
+struct DpdV9Selection {
+    std::vector<DpdV9Bandwidth> bandwidths;
+    std::vector<std::string> log;  // the walk's lines, in order
+    // Set when a chosen bandwidth has more than four blocks in a calibration: the selection
+    // stops there (no command could carry its records). Outside a calibration such a
+    // bandwidth is left out with a line in `log`.
+    std::string refusal;
+};
+
+// The bandwidths of the phone's route records in their order. With `userBands` (a calibration)
+// only records of those bands, and of their valid bandwidths those `calibrated`(CID, index
+// among the valid ones) lets through; without (the calibration-data transfers) every valid
+// bandwidth of every band.
+DpdV9Selection SelectDpdV9Bandwidths(
+    const std::vector<MmrfDpdV8RouteInfo>& routes, const std::vector<uint16_t>* userBands,
+    const std::function<bool(uint16_t compRoute, uint32_t bwIdxInCid)>& calibrated);
+
+// The phone's calibration-data information records as the ten entries of its table (later
+// records ignored, missing ones zero), part bitmaps cut to the fourteen parts.
+std::vector<MmrfDpdV8CalDataInfo> DpdV9CalDataInfoTable(
+    const std::vector<MmrfDpdV8CalDataInfo>& records);
 
 // One bandwidth's records, one per block of each part.
 struct DpdV9Kept {

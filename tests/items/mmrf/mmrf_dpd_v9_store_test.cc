@@ -165,5 +165,69 @@ TEST(MmrfDpdV9Store, AnswersOutsideTheAskAreRefusedAndNothingIsKept) {
     }
 }
 
+MmrfDpdV8RouteInfo Route(uint16_t band, uint16_t cid, uint16_t count, std::vector<uint16_t> blocks,
+                         std::vector<uint32_t> valid) {
+    MmrfDpdV8RouteInfo route{};
+    route.band = band;
+    route.compRoute = cid;
+    route.bwCount = count;
+    for (size_t i = 0; i < 5; ++i) {
+        route.blkNum[i] = i < blocks.size() ? blocks[i] : 1;
+        route.bwBoundaryKhz[i] = static_cast<uint32_t>(20000 + 40000 * i);
+        route.valid[i] = i < valid.size() ? valid[i] : 1;
+    }
+    return route;
+}
+
+TEST(MmrfDpdV9Store, BandwidthSelectionOfACalibrationAndOfTheTransfers) {
+    const std::vector<MmrfDpdV8RouteInfo> routes = {
+        Route(1, 0, 3, {1, 2, 4}, {1, 0, 1}),
+        Route(7, 2, 7, {}, {}),  // a count past the record's five bandwidths
+        Route(3, 1, 2, {2, 5}, {1, 1}),
+    };
+    const std::vector<uint16_t> user = {3, 1};
+    const DpdV9Selection calibration = SelectDpdV9Bandwidths(
+        routes, &user, [](uint16_t cid, uint32_t index) { return !(cid == 0 && index == 1); });
+    ASSERT_EQ(calibration.bandwidths.size(), 2u);
+    EXPECT_EQ(calibration.bandwidths[0].band, 1);
+    EXPECT_EQ(calibration.bandwidths[0].bwBoundaryKhz, 20000u);
+    EXPECT_EQ(calibration.bandwidths[1].band, 3);
+    EXPECT_EQ(calibration.bandwidths[1].blkNum, 2);
+    EXPECT_EQ(calibration.log,
+              (std::vector<std::string>{
+                  "CMmrfDpdV9Class:: Add BWInfo, band = 1, CID = 0, blk_num = 1, "
+                  "bw_boundary_khz = 20000, bwIdxInCid = 0",
+                  "DPD switch on = 0, Band: 1, BwIdx: 1, Cid: 0", "Is not user selection band: 7",
+                  "CMmrfDpdV9Class:: Add BWInfo, band = 3, CID = 1, blk_num = 2, "
+                  "bw_boundary_khz = 20000, bwIdxInCid = 0"}));
+    EXPECT_EQ(calibration.refusal,
+              "DPD route info band 3 CID 1 has 5 blocks in one bandwidth, at most 4");
+
+    // The transfers take every valid bandwidth and leave out the one of five blocks.
+    const DpdV9Selection all =
+        SelectDpdV9Bandwidths(routes, nullptr, [](uint16_t, uint32_t) { return false; });
+    EXPECT_TRUE(all.refusal.empty());
+    ASSERT_EQ(all.bandwidths.size(), 2u + 5u + 1u);
+    EXPECT_EQ(all.bandwidths[1].bwBoundaryKhz, 100000u);
+    EXPECT_EQ(all.bandwidths[1].bwIdxInCid, 1u);  // counted among the valid ones only
+    EXPECT_EQ(all.bandwidths[6].bwIdxInCid, 4u);
+    EXPECT_EQ(all.log.back(),
+              "DPD route info band 3 CID 1 has 5 blocks in one bandwidth, at most 4");
+}
+
+TEST(MmrfDpdV9Store, CalDataInfoTableKeepsTenEntriesOfFourteenParts) {
+    std::vector<MmrfDpdV8CalDataInfo> records(12);
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i] = {static_cast<uint32_t>(i), 0xFFFF0000u | static_cast<uint32_t>(0x40 + i), 0};
+    }
+    records[3].partBitmap = 0xFFFF;
+    const std::vector<MmrfDpdV8CalDataInfo> table = DpdV9CalDataInfoTable(records);
+    ASSERT_EQ(table.size(), 10u);
+    EXPECT_EQ(table[3].partBitmap, 0x3FFFu);
+    EXPECT_EQ(table[9].partBitmap, 0x49u);
+    EXPECT_EQ(table[9].type, 9u);
+    EXPECT_EQ(DpdV9CalDataInfoTable({records[0]})[5].partBitmap, 0u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
