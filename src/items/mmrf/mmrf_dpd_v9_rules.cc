@@ -72,6 +72,14 @@ bool DpdV9UsesTuningSection(bool tuningDataMode, bool calDataMode, bool populati
     return !calDataMode && populating && (capabilityByte408 & 1u) != 0;
 }
 
+bool DpdV9WritesCalibrationIdx(bool tuningDataMode, uint8_t capabilityByte408) {
+    return tuningDataMode || (capabilityByte408 & 1u) == 0;
+}
+
+uint16_t DpdV9PatternVersion(uint32_t capabilityWord308) {
+    return static_cast<uint16_t>((capabilityWord308 >> 2) & 0x7FFFu);
+}
+
 std::string DpdV9SectionName(bool lte, uint16_t band, uint16_t compRoute, uint32_t bwKhz,
                              bool tuning) {
     char name[96];

@@ -35,6 +35,13 @@ uint16_t DpdV9StartOptions(uint16_t performanceCheck, bool initMode, bool cheqSh
 bool DpdV9UsesTuningSection(bool tuningDataMode, bool calDataMode, bool populating,
                             uint8_t capabilityByte408);
 
+// Whether a written section gets "Calibration Idx": in a tuning-data transfer, or on a phone
+// whose capability byte 408 has bit 0 clear.
+bool DpdV9WritesCalibrationIdx(bool tuningDataMode, uint8_t capabilityByte408);
+
+// The pattern version the phone asks for: bits 2 to 16 of its capability word at byte 308.
+uint16_t DpdV9PatternVersion(uint32_t capabilityWord308);
+
 // "LTE BAND%d CID%d BW%d DPD" or "NR n%d ...", with " Tuning Data" after it for the tuning data.
 std::string DpdV9SectionName(bool lte, uint16_t band, uint16_t compRoute, uint32_t bwKhz,
                              bool tuning);

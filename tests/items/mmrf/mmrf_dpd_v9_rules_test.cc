@@ -87,6 +87,17 @@ TEST(MmrfDpdV9Rules, SectionNames) {
     EXPECT_FALSE(DpdV9UsesTuningSection(false, false, true, 0xFE));
     EXPECT_FALSE(DpdV9UsesTuningSection(false, true, true, 0x01));
     EXPECT_FALSE(DpdV9UsesTuningSection(false, false, false, 0x01));
+    // "Calibration Idx" goes into tuning-data sections, and into every section of a phone
+    // whose byte 408 bit 0 is clear.
+    EXPECT_TRUE(DpdV9WritesCalibrationIdx(true, 0x01));
+    EXPECT_TRUE(DpdV9WritesCalibrationIdx(false, 0x02));
+    EXPECT_FALSE(DpdV9WritesCalibrationIdx(false, 0x03));
+}
+
+TEST(MmrfDpdV9Rules, PatternVersionIsBitsTwoToSixteenOfTheCapabilityWord) {
+    EXPECT_EQ(DpdV9PatternVersion(3u << 2), 3);
+    EXPECT_EQ(DpdV9PatternVersion((3u << 2) | 0x3u | (1u << 17) | 0xFFFC0000u), 3);
+    EXPECT_EQ(DpdV9PatternVersion(0x1FFFCu), 0x7FFF);
 }
 
 }  // namespace
