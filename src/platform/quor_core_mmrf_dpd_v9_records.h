@@ -1,0 +1,25 @@
+#pragma once
+// The ninth-generation DPD data record: the eighth generation's area and pairs, with one pair
+// for each of fourteen parts. The other records keep the eighth generation's layouts.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/quor_core_mmrf_dpd_v8_records.h"
+
+namespace QUORCalibrationLibrary {
+
+inline constexpr uint32_t kDynamicQueryDpdV9RouteInfo = 11;
+inline constexpr uint32_t kDynamicQueryDpdV9CalDataInfo = 13;
+inline constexpr size_t kMmrfDpdV9Parts = 14;
+
+#pragma pack(push, 1)
+struct MmrfDpdV9Payload {
+    std::uint8_t data[kMmrfDpdV8DataBytes];
+    MmrfDpdV8PartPair parts[kMmrfDpdV9Parts];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(MmrfDpdV9Payload) == 61552, "the data record is 61,552 bytes");
+
+}  // namespace QUORCalibrationLibrary
