@@ -329,6 +329,44 @@ size_t EtV7ErrorEntryCount(uint8_t errNum) {
     return std::min<size_t>(errNum, kEtV7ConfirmErrorEntries);
 }
 
+EtV7StartVerdict JudgeEtV7StartConfirm(const uint8_t* confirm, size_t size) {
+    EtV7StartVerdict verdict;
+    if (confirm == nullptr || size < kEtV7StartConfirmSize) {
+        verdict.code = kEtV7TargetFailureCode;
+        verdict.statusLine = "ET start command, confirm too short";
+        return verdict;
+    }
+    char status[17] = {};
+    std::memcpy(status, confirm + 4, 16);
+    const uint8_t errNum = confirm[20];
+    verdict.passed = confirm[2] != 0;
+    if (verdict.passed) {
+        return verdict;
+    }
+    verdict.code = kEtV7TargetFailureCode;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "ET start command, status_msg: MMET_TEST_ET_CAL_%s, err_num:%d, rat_idx: %d ",
+                  status, errNum, ReadU16(confirm));
+    verdict.statusLine = line;
+    char entryLine[512];
+    for (size_t e = 0; e < EtV7ErrorEntryCount(errNum); ++e) {
+        const uint8_t* at = confirm + 24 + 24 * e;
+        std::snprintf(entryLine, sizeof entryLine,
+                      "\n\t ET calibration log:\n\t subband_idx = %d, block_idx = %d, cbw = %d, "
+                      "edge_loop_idx = %d, pa_lv_loop_idx =%d,\n \t rf_gain_loop_idx = %d, band = "
+                      "%d, comp_route = %d, oa_route = %d, parameter0 = %d,\n\t parameter1 = %d, "
+                      "parameter2 = %d, parameter3 = %d, agg_bw_khz = %u",
+                      at[0], at[1], at[2], at[3], at[4], at[5], ReadU16(at + 6), ReadU16(at + 8),
+                      ReadU16(at + 10), static_cast<int16_t>(ReadU16(at + 12)),
+                      static_cast<int16_t>(ReadU16(at + 14)), static_cast<int16_t>(ReadU16(at + 16)),
+                      static_cast<int16_t>(ReadU16(at + 18)),
+                      static_cast<unsigned>(ReadU32(at + 20)));
+        verdict.errorLines.push_back(entryLine);
+    }
+    return verdict;
+}
+
 uint32_t EtV7AllDataBwKey(uint16_t band, uint32_t bwIdxInRoute) {
     return band == 79 ? bwIdxInRoute + 1 : bwIdxInRoute;
 }

@@ -185,6 +185,19 @@ constexpr uint16_t kEtV7DefaultDetrough = 288;
 // The number of error entries of a start confirm the item reads.
 size_t EtV7ErrorEntryCount(uint8_t errNum);
 
+// What a start confirm says: a pass, or the failure with the log lines that describe it. A
+// failed calibration carries 4001 with the status line as its detail, so the run never ends
+// on an unset or stale code; at most the 60 error entries the confirm has room for are read.
+struct EtV7StartVerdict {
+    bool passed = false;
+    int32_t code = 0;
+    std::string statusLine;
+    std::vector<std::string> errorLines;
+};
+EtV7StartVerdict JudgeEtV7StartConfirm(const uint8_t* confirm, size_t size);
+constexpr size_t kEtV7StartConfirmSize = 1464;
+constexpr int32_t kEtV7TargetFailureCode = 4001;
+
 // The key the all-data table keeps a bandwidth under: band 79 counts from 1.
 uint32_t EtV7AllDataBwKey(uint16_t band, uint32_t bwIdxInRoute);
 
