@@ -290,6 +290,47 @@ std::vector<EtV7Group> PlanEtV7ResultBatches(const std::vector<uint16_t>& blkNum
     return batches;
 }
 
+std::vector<EtV7StartPair> BuildEtV7StartPairs(const EtV7StartHeader& header,
+                                               const std::vector<EtV7StartBandwidth>& bandwidths) {
+    std::vector<uint16_t> blkNums;
+    for (const EtV7StartBandwidth& bw : bandwidths) {
+        if (bw.entries.size() != bw.block.blkNum) {
+            return {};
+        }
+        blkNums.push_back(bw.block.blkNum);
+    }
+    const std::vector<EtV7Group> groups =
+        SplitEtV7Groups(blkNums, kEtV7StartBlocks, kEtV7StartEntries);
+    std::vector<EtV7StartPair> pairs(groups.size());
+    EtV7StartData zero;
+    std::memset(&zero, 0, sizeof zero);
+    for (size_t p = 0; p < groups.size(); ++p) {
+        EtV7StartPair& pair = pairs[p];
+        std::memset(&pair.local, 0, sizeof pair.local);
+        pair.entries.assign(kEtV7StartEntries, zero);
+        for (const EtV7Placement& place : groups[p].placements) {
+            const EtV7StartBandwidth& bw = bandwidths[place.bwIndex];
+            pair.local.blocks[place.blockIndex] = bw.block;
+            std::copy(bw.entries.begin(), bw.entries.end(),
+                      pair.entries.begin() + static_cast<std::ptrdiff_t>(place.dataIndex));
+            pair.placements.push_back({bw.bwIndex, place.dataIndex, place.blockIndex});
+        }
+        pair.local.rat = header.rat;
+        pair.local.blockCount = static_cast<uint16_t>(groups[p].placements.size());
+        pair.local.last = p + 1 == groups.size() ? 1 : 0;
+        pair.local.performanceCheck = header.performanceCheck;
+        pair.local.calibrationType = header.calibrationType;
+    }
+    return pairs;
+}
+
+void EncodeEtV7Peer(const EtV7Generation& generation, const EtV7StartPair& pair, uint8_t* out) {
+    std::memset(out, 0, generation.PeerRecordSize());
+    for (size_t e = 0; e < pair.entries.size() && e < kEtV7StartEntries; ++e) {
+        EncodeEtV7PeerEntry(generation, pair.entries[e], out + e * generation.peerEntrySize);
+    }
+}
+
 double ParseVoltageText(const std::string& text) {
     std::string number = text;
     if (number.find('V') != std::string::npos) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/quor_core_mmrf_et_v7_records.h"
+
 namespace QUORCalibrationLibrary {
 
 // ---- special functions ------------------------------------------------------------------
@@ -166,6 +168,36 @@ std::vector<EtV7Group> SplitEtV7Groups(const std::vector<uint16_t>& blkNums,
 // without any block (there is nothing to fetch for it).
 std::vector<EtV7Group> PlanEtV7ResultBatches(const std::vector<uint16_t>& blkNums,
                                              size_t limit = kEtV7ResultBatch);
+
+// One accepted bandwidth ready to start: its block and one data entry per data block.
+struct EtV7StartBandwidth {
+    size_t bwIndex = 0;  // among all bandwidths of the item
+    MmrfEtV7StartBlock block{};
+    std::vector<EtV7StartData> entries;
+};
+
+// A request pair with its header closed: the local part as sent, the item's own data entries
+// and where each bandwidth went.
+struct EtV7StartPair {
+    MmrfEtV7StartLocal local{};
+    std::vector<EtV7StartData> entries;  // 44, zeroed past those used
+    std::vector<EtV7Placement> placements;
+};
+
+struct EtV7StartHeader {
+    uint16_t rat = 16;
+    uint16_t performanceCheck = 0;
+    uint16_t calibrationType = 1;
+};
+
+// The request pairs of the bandwidths, in order: a new pair where the next bandwidth would pass
+// 44 blocks or 44 data entries; the last pair flagged; one empty pair when there is nothing to
+// start. Empty when a bandwidth has more blocks than a pair holds or its entries do not match
+// its block count.
+std::vector<EtV7StartPair> BuildEtV7StartPairs(const EtV7StartHeader& header,
+                                               const std::vector<EtV7StartBandwidth>& bandwidths);
+// The pair's peer part in the generation's layout (`out` holds PeerRecordSize() bytes).
+void EncodeEtV7Peer(const EtV7Generation& generation, const EtV7StartPair& pair, uint8_t* out);
 
 // ---- conversions ------------------------------------------------------------------------
 

@@ -185,5 +185,71 @@ TEST_F(MmrfEtV7PhoneTest, KnobsAndRequestsThePhoneCannotRead) {
     EXPECT_TRUE(etdpd::HeldEtV7(Id(), etdpd::EtRat::kLte, 3, 14, 100000) == std::nullopt);
 }
 
+// Forty-five single-block bandwidths of the phone's capability go out in two pairs, 44 and 1,
+// and the phone holds each one's entry in the V7_2 layout with the INI text's values.
+TEST_F(MmrfEtV7PhoneTest, FortyFiveBandwidthsStartInTwoPairs) {
+    etdpd::EtV7Truth many;
+    for (uint16_t band = 1; band <= 12; ++band) {
+        many.routes.push_back({etdpd::EtRat::kLte, band, static_cast<uint16_t>(100 + band),
+                               {{1, 20000, true}, {1, 40000, true}, {1, 60000, true},
+                                {1, 100000, true}}});
+    }
+    etdpd::SetEtV7Truth(Id(), many);
+    auto capability = std::make_unique<MmrfEtV7Capability>();
+    ASSERT_EQ(platform::QUOR_MMRf_GetEtRfCapability_V7_r(Id(), 5000, 16, capability.get()), 0);
+    EtV7BwList list = BuildEtV7BwList(DecodeEtV7Capability(
+        reinterpret_cast<const uint8_t*>(capability.get()), sizeof *capability));
+    ASSERT_EQ(list.infos.size(), 48u);
+    list.infos.resize(45);
+
+    // "vpa_max" = 3.3V,3.4V and no detrough values in the section.
+    std::vector<EtV7StartBandwidth> bandwidths;
+    for (size_t i = 0; i < list.infos.size(); ++i) {
+        const EtV7BwInfo& info = list.infos[i];
+        EtV7StartBandwidth bw;
+        bw.bwIndex = i;
+        bw.block.band = info.band;
+        bw.block.compRoute = info.compRoute;
+        bw.block.blkNum = info.blkNum;
+        bw.block.bwBoundaryKhz = info.bwBoundaryKhz;
+        bw.block.vpaMax[0] = VoltageTenths(ParseVoltageText("3.3V"));
+        bw.block.vpaMax[1] = VoltageTenths(ParseVoltageText("3.4V"));
+        EtV7StartData data;
+        std::memset(&data, 0, sizeof data);
+        const auto detrough = EtV7DetroughValues({}, info.blkNum);
+        for (size_t k = 0; k < 8; ++k) {
+            data.detrough[k][0] = detrough[k];
+        }
+        bw.entries.push_back(data);
+        bandwidths.push_back(bw);
+    }
+    const auto pairs = BuildEtV7StartPairs({16, 0, 1}, bandwidths);
+    ASSERT_EQ(pairs.size(), 2u);
+    const EtV7Generation& g = ChooseEtV7Generation(EtV7Functions::FromBitmap(0x3D));
+    for (const EtV7StartPair& pair : pairs) {
+        auto peer = std::make_unique<MmrfEtV7PeerV7_2>();
+        EncodeEtV7Peer(g, pair, &peer->entries[0][0]);
+        MmrfEtV7StartCnf confirm{};
+        ASSERT_EQ(platform::QUOR_MMRf_StartEtCalibration_V7_2_r(Id(), 90000, &pair.local,
+                                                                peer.get(), &confirm),
+                  0);
+        EXPECT_EQ(confirm.isEtCalPass, 1);
+    }
+    const auto seen = etdpd::EtV7StartsSeen(Id());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].blockCount, 44);
+    EXPECT_EQ(seen[0].last, 0);
+    EXPECT_EQ(seen[1].blockCount, 1);
+    EXPECT_EQ(seen[1].last, 1);
+    // The 45th bandwidth: band 12's first, the only one of the second pair.
+    const auto last = etdpd::HeldEtV7(Id(), etdpd::EtRat::kLte, 12, 112, 20000);
+    ASSERT_TRUE(last.has_value());
+    ASSERT_EQ(last->entries.size(), 1u);
+    EXPECT_EQ(last->block[26], 33);
+    EXPECT_EQ(last->block[27], 34);
+    EXPECT_EQ(last->entries[0][1168] | (last->entries[0][1169] << 8), 288);
+    EXPECT_FALSE(etdpd::HeldEtV7(Id(), etdpd::EtRat::kLte, 12, 112, 40000).has_value());
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -254,6 +254,50 @@ TEST(MmrfEtV7Rules, StartPairsSplitAt44BlocksOrEntries) {
     EXPECT_TRUE(SplitEtV7Groups({1, 45}, 44, 44).empty());
 }
 
+TEST(MmrfEtV7Rules, StartPairsCloseTheirHeadersAndPlaceTheEntries) {
+    EtV7StartData marked;
+    std::memset(&marked, 0, sizeof marked);
+    std::vector<EtV7StartBandwidth> bws;
+    for (size_t i = 0; i < 12; ++i) {  // four blocks each: 11 fill 44 entries
+        EtV7StartBandwidth bw;
+        bw.bwIndex = 2 * i;  // the item's indices, with rejected bandwidths between
+        bw.block.band = static_cast<uint16_t>(i + 1);
+        bw.block.blkNum = 4;
+        for (int b = 0; b < 4; ++b) {
+            marked.trValue[0] = static_cast<int16_t>(100 * i + b);
+            bw.entries.push_back(marked);
+        }
+        bws.push_back(bw);
+    }
+    const auto pairs = BuildEtV7StartPairs({32, 1, 1}, bws);
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].local.rat, 32);
+    EXPECT_EQ(pairs[0].local.blockCount, 11);
+    EXPECT_EQ(pairs[0].local.last, 0);
+    EXPECT_EQ(pairs[0].local.performanceCheck, 1);
+    EXPECT_EQ(pairs[0].local.calibrationType, 1);
+    EXPECT_EQ(pairs[0].local.blocks[10].band, 11);
+    EXPECT_EQ(pairs[0].entries[43].trValue[0], 1003);  // the eleventh's last block
+    EXPECT_EQ(pairs[1].local.blockCount, 1);
+    EXPECT_EQ(pairs[1].local.last, 1);
+    EXPECT_EQ(pairs[1].placements[0].bwIndex, 22u);
+    EXPECT_EQ(pairs[1].entries[0].trValue[0], 1100);
+    EXPECT_EQ(pairs[1].entries[4].trValue[0], 0);  // past the used entries: zero
+
+    const auto none = BuildEtV7StartPairs({}, {});
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].local.blockCount, 0);
+    EXPECT_EQ(none[0].local.last, 1);
+
+    // Entries that do not match the block count, or more blocks than a pair holds.
+    bws[3].entries.pop_back();
+    EXPECT_TRUE(BuildEtV7StartPairs({}, bws).empty());
+    EtV7StartBandwidth wide;
+    wide.block.blkNum = 45;
+    wide.entries.assign(45, marked);
+    EXPECT_TRUE(BuildEtV7StartPairs({}, {wide}).empty());
+}
+
 TEST(MmrfEtV7Rules, ResultBatchesOf40AndNoFetchForABlocklessTail) {
     const auto batches = PlanEtV7ResultBatches(std::vector<uint16_t>(45, 1));
     ASSERT_EQ(batches.size(), 2u);
