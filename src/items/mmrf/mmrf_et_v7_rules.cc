@@ -354,6 +354,59 @@ std::string FormatVoltageTenths(uint8_t tenths) {
     return text;
 }
 
+namespace {
+
+// The two voltages of a "first,second" text; a missing one is 0.
+void TwoVoltages(const std::string& text, uint8_t out[2]) {
+    out[0] = out[1] = 0;
+    size_t start = 0;
+    for (int n = 0; n < 2 && start <= text.size(); ++n) {
+        const size_t comma = text.find(',', start);
+        const std::string token =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!token.empty()) {
+            out[n] = VoltageTenths(ParseVoltageText(token));
+        }
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+}
+
+template <typename T>
+T Narrow(int32_t value) {
+    return static_cast<T>(value);
+}
+
+}  // namespace
+
+MmrfEtV7StartBlock FillEtV7StartBlock(const EtV7BwInfo& info, const EtV7SectionReader& read) {
+    MmrfEtV7StartBlock b;
+    std::memset(&b, 0, sizeof b);
+    b.paTempCompensateOptimized =
+        Narrow<uint8_t>(read.integer("is_et_pa_temp_compensate_optimized", 0));
+    b.paSectionNumber = Narrow<uint8_t>(read.integer("PA section number", 0));
+    b.etModeThreshold = Narrow<uint16_t>(read.integer("ET mode threshold", 0));
+    b.band = info.band;
+    b.compRoute = info.compRoute;
+    b.blkNum = info.blkNum;
+    b.etCalDoneFlag = Narrow<uint16_t>(read.integer("EtCalDoneFlag", 0));
+    b.bwBoundaryKhz = info.bwBoundaryKhz;
+    b.delayKTrial = Narrow<uint16_t>(read.integer("Delay K trial", 0));
+    b.delayKStep = Narrow<uint16_t>(read.integer("Delay K step", 0));
+    b.delayKCbwBitmap = Narrow<uint16_t>(read.integer("Delay K cbw bitmap", 0));
+    b.algorithmControl = Narrow<uint16_t>(read.integer("Algorithm control", 0));
+    TwoVoltages(read.text("etm_ldo_pavcc1", "0,0"), b.etmLdoPavcc1);
+    TwoVoltages(read.text("vpa_max", "0,0"), b.vpaMax);
+    TwoVoltages(read.text("vpa_min", "0,0"), b.vpaMin);
+    b.vsetMax = VoltageTenths(ParseVoltageText(read.text("vset_max", "0,0")));
+    b.vsetMin = VoltageTenths(ParseVoltageText(read.text("vset_min", "0,0")));
+    b.vabMax = VoltageTenths(ParseVoltageText(read.text("vab_max", "0,0")));
+    b.vabMin = VoltageTenths(ParseVoltageText(read.text("vab_min", "0,0")));
+    return b;
+}
+
 std::vector<uint16_t> EtV7DetroughValues(const std::vector<double>& given, uint16_t blkNum) {
     std::vector<uint16_t> values(static_cast<size_t>(blkNum) * 8, kEtV7DefaultDetrough);
     const size_t count = std::min(given.size(), values.size());

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,17 @@ double ParseVoltageText(const std::string& text);
 uint8_t VoltageTenths(double volts);
 // Tenths of a volt as the calibration-data file writes them: 12 gives "1.2V".
 std::string FormatVoltageTenths(uint8_t tenths);
+
+// Reads one key of a bandwidth's ET section: its text, or its whole number.
+struct EtV7SectionReader {
+    std::function<std::string(const char* key, const char* defaultText)> text;
+    std::function<int32_t(const char* key, int32_t defaultValue)> integer;
+};
+
+// The bandwidth block of a start request from the bandwidth and its section: the settings as
+// numbers, the two-voltage keys ("vpa_max" = "3.3V,3.4V") per LUT and the one-voltage keys
+// whole, each in tenths of a volt.
+MmrfEtV7StartBlock FillEtV7StartBlock(const EtV7BwInfo& info, const EtV7SectionReader& read);
 
 // The detrough values of a bandwidth of `blkNum` blocks from the values the INI key gave:
 // each given value as whole dB times 32, every position past them 288 (9 dB).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,54 @@ TEST(MmrfEtV7Rules, VoltageTextsBecomeTenthsAndBack) {
     EXPECT_EQ(VoltageTenths(1e300), 0);  // no wrap through an undefined conversion
     EXPECT_EQ(FormatVoltageTenths(12), "1.2V");
     EXPECT_EQ(FormatVoltageTenths(33) + "," + FormatVoltageTenths(34), "3.3V,3.4V");
+}
+
+TEST(MmrfEtV7Rules, StartBlockFromTheSectionText) {
+    const std::map<std::string, std::string> section = {
+        {"PA section number", "3"},      {"ET mode threshold", "300"},
+        {"EtCalDoneFlag", "1"},          {"Delay K cbw bitmap", "5"},
+        {"vpa_max", "3.3V,3.4V"},        {"vpa_min", "1.2"},
+        {"etm_ldo_pavcc1", "V3.3,3.3V"}, {"vset_max", "3.3V"},
+        {"vset_min", "V3.3"},            {"vab_min", "1.2V"},
+    };
+    std::vector<std::string> asked;
+    EtV7SectionReader read;
+    read.text = [&](const char* key, const char* def) {
+        asked.push_back(key);
+        const auto at = section.find(key);
+        return at == section.end() ? std::string(def) : at->second;
+    };
+    read.integer = [&](const char* key, int32_t def) {
+        const auto at = section.find(key);
+        return at == section.end() ? def : std::stoi(at->second);
+    };
+    EtV7BwInfo info;
+    info.band = 7;
+    info.compRoute = 21;
+    info.blkNum = 2;
+    info.bwBoundaryKhz = 60000;
+    const MmrfEtV7StartBlock b = FillEtV7StartBlock(info, read);
+    EXPECT_EQ(b.paSectionNumber, 3);
+    EXPECT_EQ(b.etModeThreshold, 300);
+    EXPECT_EQ(b.band, 7);
+    EXPECT_EQ(b.compRoute, 21);
+    EXPECT_EQ(b.blkNum, 2);
+    EXPECT_EQ(b.etCalDoneFlag, 1);
+    EXPECT_EQ(b.bwBoundaryKhz, 60000u);
+    EXPECT_EQ(b.delayKCbwBitmap, 5);
+    EXPECT_EQ(b.delayKTrial, 0);
+    EXPECT_EQ(b.vpaMax[0], 33);
+    EXPECT_EQ(b.vpaMax[1], 34);
+    EXPECT_EQ(b.vpaMin[0], 12);  // one voltage for two LUTs: the second stays 0
+    EXPECT_EQ(b.vpaMin[1], 0);
+    EXPECT_EQ(b.etmLdoPavcc1[0], 0);  // "V3.3" reads as 0
+    EXPECT_EQ(b.etmLdoPavcc1[1], 33);
+    EXPECT_EQ(b.vsetMax, 33);
+    EXPECT_EQ(b.vsetMin, 0);
+    EXPECT_EQ(b.vabMax, 0);  // default "0,0"
+    EXPECT_EQ(b.vabMin, 12);
+    EXPECT_EQ(FormatVoltageTenths(b.vabMin), "1.2V");
+    EXPECT_EQ(asked.size(), 7u);  // the three two-voltage and four one-voltage keys
 }
 
 TEST(MmrfEtV7Rules, DetroughFillsMissingValuesWith9Db) {
