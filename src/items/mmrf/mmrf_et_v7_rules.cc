@@ -1,11 +1,14 @@
 #include "items/mmrf/mmrf_et_v7_rules.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+
+#include "handle/target_information.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -131,6 +134,23 @@ EtV7Functions EtV7Functions::FromBitmap(uint32_t bitmap) {
     functions.v2Capability = (bitmap & (1u << 6)) != 0;
     functions.v7_3 = (bitmap & (1u << 7)) != 0;
     return functions;
+}
+
+namespace {
+constexpr size_t kLteEtFunctionItem = 48;
+constexpr size_t kNrEtFunctionItem = 8;
+static_assert(offsetof(S_LTE_UE_CAPABILITY, calibrationItems) + 4 * kLteEtFunctionItem == 260,
+              "LTE ET special functions");
+static_assert(offsetof(S_NR_UE_CAPABILITY, calibrationItems) + 4 * kNrEtFunctionItem == 44,
+              "NR ET special functions");
+}  // namespace
+
+EtV7Functions EtV7Functions::Of(const S_LTE_UE_CAPABILITY& lte) {
+    return FromBitmap(lte.calibrationItems[kLteEtFunctionItem]);
+}
+
+EtV7Functions EtV7Functions::Of(const S_NR_UE_CAPABILITY& nr) {
+    return FromBitmap(nr.calibrationItems[kNrEtFunctionItem]);
 }
 
 size_t EtV7Generation::PeerRecordSize() const {

@@ -14,6 +14,9 @@
 
 namespace QUORCalibrationLibrary {
 
+struct S_LTE_UE_CAPABILITY;
+struct S_NR_UE_CAPABILITY;
+
 // ---- special functions ------------------------------------------------------------------
 
 // The phone's ET special-function word; no flag counts unless bit 0 marks the word valid.
@@ -26,6 +29,9 @@ struct EtV7Functions {
     bool v7_3 = false;               // bit 7
 
     static EtV7Functions FromBitmap(uint32_t bitmap);
+    // The word at byte 260 of the LTE RF capability, at byte 44 of the NR one.
+    static EtV7Functions Of(const S_LTE_UE_CAPABILITY& lte);
+    static EtV7Functions Of(const S_NR_UE_CAPABILITY& nr);
     // The V7_2 capability form is asked for with either V2 flag.
     bool UsesCapabilityV7_2() const { return v2Detrough || v2Capability; }
 };

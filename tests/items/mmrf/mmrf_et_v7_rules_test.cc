@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "handle/target_information.h"
 #include "items/mmrf/mmrf_et_v7_rules.h"
 
 namespace QUORCalibrationLibrary {
@@ -51,6 +52,27 @@ TEST(MmrfEtV7Rules, SpecialFunctionsCountOnlyWithTheValidBit) {
         EXPECT_EQ(f.v7_3, c.v73);
         EXPECT_EQ(f.UsesCapabilityV7_2(), c.detrough || c.v2cap);
     }
+}
+
+TEST(MmrfEtV7Rules, SpecialFunctionsAreReadFromTheRatsCapabilityWord) {
+    // The V7 ET phone: bits 0, 2, 3, 4, 5 of the LTE word at byte 260.
+    S_LTE_UE_CAPABILITY lte;
+    std::memset(&lte, 0, sizeof lte);
+    const uint32_t word = 0x3D;
+    std::memcpy(reinterpret_cast<uint8_t*>(&lte) + 260, &word, sizeof word);
+    const EtV7Functions fromLte = EtV7Functions::Of(lte);
+    EXPECT_TRUE(fromLte.getCalibrationLog && fromLte.enableByRoute && fromLte.trValue &&
+                fromLte.v2Detrough);
+    EXPECT_FALSE(fromLte.v2Capability || fromLte.v7_3);
+    EXPECT_STREQ(ChooseEtV7Generation(fromLte).startCommand,
+                 "QUOR_MMRf_StartEtCalibration_V7_2_r");
+
+    S_NR_UE_CAPABILITY nr;
+    std::memset(&nr, 0, sizeof nr);
+    const uint32_t nrWord = 0x81;
+    std::memcpy(reinterpret_cast<uint8_t*>(&nr) + 44, &nrWord, sizeof nrWord);
+    EXPECT_TRUE(EtV7Functions::Of(nr).v7_3);
+    EXPECT_FALSE(EtV7Functions::Of(lte).v7_3);
 }
 
 TEST(MmrfEtV7Rules, GenerationIsTheFirstMatchWithItsRecordSizes) {
