@@ -17,6 +17,7 @@
 #include "platform/quor_core_records.h"
 #include "quorsim/dpd_v7.h"
 #include "quorsim/dpd_v8.h"
+#include "quorsim/et_v7.h"
 
 namespace quorsim {
 namespace etdpd {
@@ -107,6 +108,11 @@ struct EtDpdPhone {
     std::uint32_t fr2PatternReceived = 0;
     std::uint32_t fr2PatternCrc = 0;
     bool fr2PatternHeld = false;
+    // The seventh-generation ET: its truth, each bandwidth started (RAT field, band, route,
+    // boundary) and the start commands taken.
+    EtV7Truth etV7;
+    std::map<EtV9SegmentKey, EtV7Held> etV7Held;
+    std::vector<EtV7StartSeen> etV7Starts;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

@@ -1,0 +1,79 @@
+#pragma once
+// The phone's seventh-generation ET calibration, on the ET/DPD model of the phone.
+//
+// Capability: the phone's ET routes of each RAT, each with up to four bandwidths (block count,
+// boundary, calibrated or not); the V7 record holds 100 routes, the V7_2 record 557, and the
+// V7_2 form is asked by RAT index (0 LTE, 1 NR) instead of the RAT field (16, 32).
+//
+// Start: one request pair per command. Every bandwidth block of the local part names a
+// bandwidth of the capability and the data entries it takes of the peer part (in the block
+// order, blk_num entries each). The phone keeps the blocks and entries per (RAT field, band,
+// route, boundary), as sent, and the first entry drives the route's ET supply in the PA
+// model: VPA of LUT u = vpaMax[u] / 10 V. The calibration passes (is_et_cal_pass 1,
+// status "SUCCESS") when every block names a calibrated bandwidth of the capability with its
+// block count and, on a route the PA model has, the headroom margin M of LUT 0 at 20 dBm is
+// not negative with the supply sent (the PA would clip below it); otherwise is_et_cal_pass is 0, status "FAIL", and one error entry per failing
+// block (subband 0, its block index, band, route, aggregate boundary; parameter0 = the
+// margin in tenths of a dB, 0 for a bandwidth the phone does not have). A block
+// count above 44 in one request, or more entries than the peer part holds, is refused as an
+// argument error.
+//
+// Knobs: a forced is_et_cal_pass 0, an err_num reported over the entries written (the confirm
+// has room for 60), and the status text of a failing start.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quorsim/etdpd.h"
+
+namespace quorsim {
+namespace etdpd {
+
+struct EtV7Bandwidth {
+    std::uint16_t blkNum = 1;
+    std::uint32_t boundaryKhz = 20000;
+    bool calibrate = true;
+};
+
+struct EtV7Route {
+    EtRat rat = EtRat::kLte;
+    std::uint16_t band = 0;
+    std::uint16_t compRoute = 0;
+    std::vector<EtV7Bandwidth> bandwidths;  // at most four are announced
+};
+
+struct EtV7Knobs {
+    bool forceFail = false;            // is_et_cal_pass 0 whatever the data
+    std::optional<int> reportedErrNum;  // err_num as reported (entries written: min(it, 60))
+    std::string failStatus = "FAIL";
+};
+
+struct EtV7Truth {
+    std::vector<EtV7Route> routes;
+    EtV7Knobs knobs;
+};
+
+void SetEtV7Truth(int handle, const EtV7Truth& truth);
+EtV7Truth EtV7TruthOf(int handle);
+void SetEtV7Knobs(int handle, const EtV7Knobs& knobs);
+
+// What the phone holds of a started bandwidth: its block and its data entries as sent.
+struct EtV7Held {
+    std::vector<std::uint8_t> block;                 // 36 bytes
+    std::vector<std::vector<std::uint8_t>> entries;  // one per data block
+    std::string command;                             // the start form that sent it
+};
+std::optional<EtV7Held> HeldEtV7(int handle, EtRat rat, std::uint16_t band,
+                                 std::uint16_t compRoute, std::uint32_t boundaryKhz);
+
+// The start commands taken, in order: each one's block count and last-request flag.
+struct EtV7StartSeen {
+    std::uint16_t blockCount;
+    std::uint16_t last;
+};
+std::vector<EtV7StartSeen> EtV7StartsSeen(int handle);
+
+}  // namespace etdpd
+}  // namespace quorsim
