@@ -30,7 +30,7 @@ constexpr uint8_t kDorn = 6;
 constexpr uint8_t kElva = 7;
 constexpr uint16_t kLteRatCode = 5;
 constexpr unsigned int kCommandTimeoutMs = 10000;
-constexpr size_t kCapabilityWordTpcInfo2 = 70;  // the 32-bit word at byte 280
+constexpr size_t kCapabilityWordTpcInfo2 = 67;  // the item word at byte 280 of the record
 constexpr uint32_t kTpcInfo2Bit = 1u << 24;
 
 std::string Qualified(const char* operation) {
@@ -367,6 +367,8 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
     request.resourceBlocks = test.rbLength;
     request.powerX256 =
         static_cast<int16_t>(std::trunc(std::min(test.powerSteps[k], maxDbm) * 256.0));
+    // The phone's command sends nothing without its switch-on byte.
+    request.on = 1;
     request.txRoute = path;
     Log(m_handleId, "CLteTransceiverPowerTestV7Class::ExecuteDutTxCmd()");
     unsigned char status = 0;
