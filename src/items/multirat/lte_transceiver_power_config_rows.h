@@ -69,9 +69,11 @@ inline constexpr ConfigRow kRbLength{
 // clang-format on
 
 inline constexpr const ConfigRow* kAllRows[] = {
-    &kWriteBackBand, &kWriteBackEnabled, &kForceWrite,      &kBandIndicator,  &kUplinkPower,
-    &kPath,          &kNtBaseDelta,      &kHtDelta,         &kLtDelta,        &kTpcHighRange,
-    &kMaxTpcHighRange, &kUplinkFrequency, &kBandwidthMhz,   &kBandwidthRb,    &kMcs,
+    &kWriteBackBand, &kWriteBackEnabled, &kForceWrite,
+    &kBandIndicator, &kUplinkPower,      &kPath,
+    &kNtBaseDelta,   &kHtDelta,          &kLtDelta,
+    &kTpcHighRange,  &kMaxTpcHighRange,  &kUplinkFrequency,
+    &kBandwidthMhz,  &kBandwidthRb,      &kMcs,
     &kScs,           &kRbOffset,         &kRbLength};
 
 }  // namespace lte_transceiver_power_rows

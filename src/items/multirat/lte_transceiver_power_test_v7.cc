@@ -14,9 +14,9 @@
 #include "items/multirat/lte_transceiver_power_config_rows.h"
 #include "items/multirat/multirat_max_pa_input.h"
 #include "platform/checked_calls.h"
-#include "target/target_command.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -59,8 +59,9 @@ TransceiverLimitSet TransceiverLimits::Row(int16_t raw, bool opMode2, bool elva)
     const auto t = [raw](double x) { return Narrow(raw + std::trunc(32.0 * x)); };
     const auto a = [raw](double x) { return Narrow(std::trunc(raw + 32.0 * x)); };
     if (elva) {
-        return opMode2 ? TransceiverLimitSet{t(ntDelta), t(htDelta + ntDelta), t(ltDelta + ntDelta)}
-                       : TransceiverLimitSet{t(ntDelta), a(htDelta + ntDelta), a(ltDelta + ntDelta)};
+        return opMode2
+                   ? TransceiverLimitSet{t(ntDelta), t(htDelta + ntDelta), t(ltDelta + ntDelta)}
+                   : TransceiverLimitSet{t(ntDelta), a(htDelta + ntDelta), a(ltDelta + ntDelta)};
     }
     if (opMode2) {
         return {t(ntDelta - 1), t(htDelta + ntDelta - 1), t(ltDelta + ntDelta - 1)};
@@ -101,16 +102,16 @@ void CLteTransceiverPowerTestV7Class::InitDefaultValue() {
     m_cidToVid.clear();
     static const std::string kName = Qualified("InitDefaultValue");
     if (m_generation == kCorm) {
-        Log(m_handleId, "%s() Corm is no need to initialize Cal index to verify index mapping table >>>",
+        Log(m_handleId,
+            "%s() Corm is no need to initialize Cal index to verify index mapping table >>>",
             kName.c_str());
     } else if (m_generation == kDorn || m_generation == kElva) {
         if (!m_adjustedPower->TxVerifyIndexCids(m_generation, &m_vidToCid)) {
-            m_errorStatus.SetError(
-                4004, m_generation == kDorn
-                          ? "support_en_dynamic_query_cfg not support or "
-                            "DQ(E_EN_QUERY_V8_TX_VERIFY_SX_IDX_INFO) fail"
-                          : "support_en_dynamic_query_cfg not support or "
-                            "DQ(E_EN_QUERY_V9_TX_VERIFY_IDX_INFO) fail");
+            m_errorStatus.SetError(4004, m_generation == kDorn
+                                             ? "support_en_dynamic_query_cfg not support or "
+                                               "DQ(E_EN_QUERY_V8_TX_VERIFY_SX_IDX_INFO) fail"
+                                             : "support_en_dynamic_query_cfg not support or "
+                                               "DQ(E_EN_QUERY_V9_TX_VERIFY_IDX_INFO) fail");
             throw m_errorStatus;
         }
         for (const auto& [vid, cid] : m_vidToCid) {
@@ -167,12 +168,11 @@ void CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
 void CLteTransceiverPowerTestV7Class::ParseCommonSettings() {
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
     m_writeBackBands.clear();
-    for (const int32_t band : reader.IntegerList(rows::kWriteBackBand, nullptr,
-                                                 rows::kMaxWriteBackBands)) {
+    for (const int32_t band :
+         reader.IntegerList(rows::kWriteBackBand, nullptr, rows::kMaxWriteBackBands)) {
         m_writeBackBands.push_back(static_cast<uint8_t>(band));
     }
-    Log(m_handleId, "Write back band: %s",
-        reader.Raw(rows::kWriteBackBand, nullptr).c_str());
+    Log(m_handleId, "Write back band: %s", reader.Raw(rows::kWriteBackBand, nullptr).c_str());
     m_writeBackEnabled = reader.Flag(rows::kWriteBackEnabled);
     m_forceWrite = reader.Flag(rows::kForceWrite);
     Log(m_handleId, "Enable Force Write Upper Bound of Transceiver Output Final Power: %d",
@@ -219,7 +219,8 @@ void CLteTransceiverPowerTestV7Class::ParseTestCase(const std::string& section,
     }
     test.band = static_cast<uint16_t>(band);
     if (m_bands.find(test.band) == m_bands.end()) {
-        Log(m_handleId, "LTE Transceiver Power Test Case[%d]: Band[%d] is not supported, skip this case",
+        Log(m_handleId,
+            "LTE Transceiver Power Test Case[%d]: Band[%d] is not supported, skip this case",
             caseIndex + 1, test.band);
         return;
     }
@@ -287,8 +288,8 @@ size_t CLteTransceiverPowerTestV7Class::GetBandIndexFromBandNo(uint16_t band) co
     if (at == m_txRouteBands.end() || at - m_txRouteBands.begin() >= 255) {
         LogError(m_handleId, "%s: [Fail] Get band index fail",
                  Qualified("GetBandIndexFromBandNo").c_str());
-        const std::string detail = "Get band index fail, usUEBand = " + std::to_string(band) +
-                                   ", please check CFG file";
+        const std::string detail =
+            "Get band index fail, usUEBand = " + std::to_string(band) + ", please check CFG file";
         CQuorErrorStatus status = m_errorStatus;
         status.SetError(1002, detail.c_str());
         throw status;
@@ -336,7 +337,7 @@ void CLteTransceiverPowerTestV7Class::StartTest() {
 }
 
 void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTestCase& test,
-                                                            uint16_t path, size_t k) {
+                                                             uint16_t path, size_t k) {
     const CQUORCalLibTargetLteRfStopHelper stop(m_handleId);
     m_owner->CheckIfUserTerminate();
     Log(m_handleId,
@@ -344,8 +345,8 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
         "UL Freq:(%7u), Target Power:(%f), Route:(%2u)",
         test.caseIndex + 1u, test.band, test.uplinkKhz, test.powerSteps[k], path);
     CLteUtilityClass utility(m_handleId, m_owner);
-    const double maxDbm = m_adjustedPower->GetMaxTxPower(
-        path, utility.ConvertBandwidthRB2Mhz(test.resourceBlocks));
+    const double maxDbm =
+        m_adjustedPower->GetMaxTxPower(path, utility.ConvertBandwidthRB2Mhz(test.resourceBlocks));
     if (maxDbm >= CMmrfAdjustedTxPowerAgent::kMaxPowerMarker) {
         // An unresolved maximum would wrap into the 16-bit power.
         m_errorStatus.SetError(4005, "Info not found in max power table");
@@ -380,8 +381,7 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
                                           "3: MIB_DECODE_ERROR"
                                         : "Status Code = 0, please upgrade target sw version!");
         })
-        .QUOR_ERf_TxPusch_V5_r(static_cast<int>(m_handleId), kCommandTimeoutMs, &request,
-                               &status);
+        .QUOR_ERf_TxPusch_V5_r(static_cast<int>(m_handleId), kCommandTimeoutMs, &request, &status);
     const TpcInfoV2Cnf record = ExecuteGetTpcInfoCmd();
     test.tpcResults[path].push_back(record);
     if (record.opMode == 2) {
@@ -499,13 +499,14 @@ void CLteTransceiverPowerTestV7Class::StartCheck() {
         m_reportManager.WriteText(
             "[TX Test Case %u], Band, %u, Uplink Frequency(KHz), %u, Bandwidth(RB), %u, MCS, %u, "
             "SCS, %u, RB Offset, %u, RB Length, %u",
-            test.caseIndex + 1u, test.band, test.uplinkKhz, test.resourceBlocks, test.mcs,
-            test.scs, test.rbOffset, test.rbLength);
+            test.caseIndex + 1u, test.band, test.uplinkKhz, test.resourceBlocks, test.mcs, test.scs,
+            test.rbOffset, test.rbLength);
         m_reportManager.SetProperty(18, static_cast<unsigned int>(test.resourceBlocks));
         fail = CheckTxTestCase(test) || fail;
     }
     if (fail) {
-        Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartCheck() fail, please check csv file");
+        Log(m_handleId,
+            "CLteTransceiverPowerTestV7Class::StartCheck() fail, please check csv file");
         m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
         throw m_errorStatus;
     }
@@ -538,8 +539,8 @@ bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& 
     return fail;
 }
 
-void CLteTransceiverPowerTestV7Class::ReportValue(const char* item, const char* unit,
-                                                  double value, bool mark) {
+void CLteTransceiverPowerTestV7Class::ReportValue(const char* item, const char* unit, double value,
+                                                  bool mark) {
     m_reportManager.SetProperty(REPORT_PROPERTY_ITEM, item);
     m_reportManager.SetProperty(REPORT_PROPERTY_UNIT, unit);
     if (mark) {
@@ -576,10 +577,10 @@ bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase&
     ReportValue("temp_celsius_degree", "C", r.temperatureC);
     ReportValue("target_power", "dBm", r.targetPower / 32.0);
     ReportValue("antenna_output_power", "dBm", r.antennaOutputPower / 32.0);
-    const bool trxFail = ReportUpper("transceiver_output_power", r.transceiverOutputPower / 32.0,
-                                     upper);
-    const bool maxFail = ReportUpper("max_transceiver_output_power",
-                                     r.maxTransceiverOutputPower / 32.0, maxUpper);
+    const bool trxFail =
+        ReportUpper("transceiver_output_power", r.transceiverOutputPower / 32.0, upper);
+    const bool maxFail =
+        ReportUpper("max_transceiver_output_power", r.maxTransceiverOutputPower / 32.0, maxUpper);
     if (r.transceiverOutputPower > r.maxTransceiverOutputPower || maxFail) {
         stepFail = true;
         LogError(m_handleId, "Tx Route, %u, check transceiver power range fail...", path);
@@ -631,9 +632,8 @@ bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase&
         }
         LogError(m_handleId, "Tx Route, %u, check max transceiver power %s fail...", path,
                  limitRows[n].word);
-        const std::string text =
-            std::string("Max Transceiver Power ") + limitRows[n].word +
-            " check fail, please check csv file";
+        const std::string text = std::string("Max Transceiver Power ") + limitRows[n].word +
+                                 " check fail, please check csv file";
         m_errorStatus.SetError(4000, text.c_str());
         throw m_errorStatus;
     }
@@ -679,7 +679,8 @@ void CLteTransceiverPowerTestV7Class::WriteTestResult() {
         throw m_errorStatus;
     }
     Log(m_handleId, "===============LTE Path Written NVRAM info================");
-    Log(m_handleId, "Band,               Path queried from modem,               Path written to NVRAM");
+    Log(m_handleId,
+        "Band,               Path queried from modem,               Path written to NVRAM");
     for (const auto& [band, paths] : m_writtenPaths) {
         std::string queried;
         for (const uint16_t route : m_txRoutes[band]) {

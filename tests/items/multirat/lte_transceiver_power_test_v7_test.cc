@@ -109,9 +109,8 @@ class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
     // What the phone's transceiver reports for a step by its truth: the antenna output of its
     // route (no stored tables) behind the default 2.5 dB front end.
     int16_t TrueTransceiver(double stepDbm) const {
-        const double linear =
-            stepDbm + quorsim::mmrf_truth::TxGainDb(route_, 0, 5000, kUplinkKhz) -
-            route_.nominalPaGainDb;
+        const double linear = stepDbm + quorsim::mmrf_truth::TxGainDb(route_, 0, 5000, kUplinkKhz) -
+                              route_.nominalPaGainDb;
         return static_cast<int16_t>(Q5(quorsim::mmrf_truth::CompressedTxDbm(route_, linear)) +
                                     Q5(2.5));
     }
@@ -167,6 +166,204 @@ TEST_F(LteTransceiverPowerTest, WritesTheLimitsOfTheLargestInRangePower) {
     ExpectWritten(static_cast<int16_t>(m - 16), static_cast<int16_t>(m + 16),
                   static_cast<int16_t>(m + 48));
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 3u);
+}
+
+// A step above the upper range with the forced upper bound: its row fails, the upper range
+// (25 dBm = 800) stands for it in the record and as the largest candidate, the limitation
+// rows above it are forced down to it, and the item passes.
+TEST_F(LteTransceiverPowerTest, ForcedUpperBoundStandsForAStepAboveIt) {
+    UseCfg(Cfg(kWriteBack + "Enable Force Write Upper Bound of Transceiver Output Final Power=1\n",
+               "Tpc Power High Range (dBm)=25\nMax Tpc Power High Range (dBm)=27\n"));
+    ASSERT_GT(TrueTransceiver(23), 800) << "the bench's 23 dBm step lies above 25 dBm";
+    ASSERT_LT(TrueTransceiver(20) + 48, 800) << "the 20 dBm step's limits stay in range";
+    CLteTransceiverPowerTestV7Class item(handle_, id_);
+    ASSERT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+    const auto& records = item.TestCases().at(0).tpcResults.at(kVerifyIndex);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].transceiverOutputPower, 800);
+    EXPECT_EQ(records[1].transceiverOutputPower, TrueTransceiver(20));
+    EXPECT_EQ(target_testing::LinesWith("Tx Route, 10, check transceiver power range fail, use "
+                                        "Tpc Power High Range(800) as value"),
+              1u);
+    // m = 800: NT 816 and LT 848 fail their rows and are forced to 800; HT 784 stays.
+    ExpectWritten(784, 800, 800);
+}
+
+// The phone reports a maximum below its transceiver output at every step: each step fails,
+// every step's rows are still written, the item ends with 4000 and nothing is written.
+TEST_F(LteTransceiverPowerTest, MaximumBelowTransceiverFailsAfterAllRows) {
+    UseCfg(Cfg(kWriteBack, kRanges));
+    quorsim::nsft::TransceiverTruth truth = quorsim::nsft::TransceiverTruthOf(Id());
+    truth.maxBelowTransceiver = true;
+    quorsim::nsft::SetTransceiverTruth(Id(), truth);
+    int32_t code = 0;
+    EXPECT_EQ(RunItem(&code), 1);
+    EXPECT_EQ(code, 4000);
+    for (const char* step : {"Power step, 0 FAIL", "Power step, 1 FAIL", "Power step, 2 FAIL"}) {
+        EXPECT_EQ(target_testing::LinesWith(step), 1u) << step;
+    }
+    EXPECT_EQ(quorsim::power_limits::Writes(Id(), kLteCode), 0u);
+    EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists(kFileSection));
+}
+
+// The test reads nothing through the instrument link: noise and a lossy, compensated cable
+// leave the phone's own report, and so the written limits, as its truth gives them.
+TEST_F(LteTransceiverPowerTest, InstrumentLinkDoesNotEnterThePhonesReport) {
+    struct Case {
+        const char* name;
+        double noiseDb;
+        double lossDb;
+    };
+    for (const Case& c : {Case{"noise", 0.8, 0.0}, Case{"lossy cable", 0.0, 4.5}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        quorsim::rf::SetTrueLoss(Id(), 0, 0, {{19200, c.lossDb}, {19800, c.lossDb}});
+        UseCfg(Cfg(kWriteBack, kRanges));
+        ASSERT_EQ(RunItem(), 0);
+        const int16_t m = TrueTransceiver(23);
+        ExpectWritten(static_cast<int16_t>(m - 16), static_cast<int16_t>(m + 16),
+                      static_cast<int16_t>(m + 48));
+    }
+}
+
+// Write-back off, or the band not a write-back band: the checks run, nothing is written.
+TEST_F(LteTransceiverPowerTest, NothingIsWrittenOutsideTheWriteBack) {
+    for (const std::string& common : {std::string("Write_Back_Band=1\nWrite_Back_Enabled=0\n"),
+                                      std::string("Write_Back_Band=3,7\nWrite_Back_Enabled=1\n")}) {
+        SCOPED_TRACE(common);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(common, kRanges));
+        ASSERT_EQ(RunItem(), 0);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetTpcInfo_2_r", Id()), 3u);
+        EXPECT_EQ(quorsim::power_limits::Writes(Id(), kLteCode), 0u);
+        EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists(kFileSection));
+    }
+}
+
+// Configurations the test cannot run as written are refused with 1002 naming the section
+// before anything is sent.
+TEST_F(LteTransceiverPowerTest, RefusesConfigurationsItCannotRun) {
+    std::string manySteps = "Uplink Power (dBm)=1";
+    for (int i = 0; i < 255; ++i) {
+        manySteps += ",1";
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a range list shorter than the paths", "Tpc Power High Range (dBm)=28\n"},
+        {"a band indicator without BAND", kRanges + "BAND Indicator=B1\n"},
+        {"a calibration index the phone lacks", kRanges + "Path=7\n"},
+        {"a path of another band", kRanges + "Path=101\n"},
+        {"more steps than the step index holds", kRanges + manySteps + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // The later key of a section stands: the case's own lines go after the base's.
+        std::string text = Cfg(kWriteBack, "");
+        std::string caseText = c.text;
+        for (const char* key : {"BAND Indicator=", "Path=", "Uplink Power (dBm)="}) {
+            if (caseText.find(key) != std::string::npos) {
+                const size_t at = text.find(key);
+                text.erase(at, text.find('\n', at) + 1 - at);
+            }
+        }
+        if (std::string(c.name) == "a range list shorter than the paths") {
+            text.replace(text.find("Path=3"), 6, "Path=3,3");
+            caseText += "Max Tpc Power High Range (dBm)=27,27\n";
+        }
+        UseCfg(text + caseText);
+        CLteTransceiverPowerTestV7Class item(handle_, id_);
+        EXPECT_EQ(item.Run(), 1u);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
+        EXPECT_NE(
+            std::string(item.ErrorStatus().GetDetail()).find("LTE Transceiver Power Test Case_1"),
+            std::string::npos)
+            << item.ErrorStatus().GetDetail();
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+    }
+}
+
+// A phone that answers its TPC information with the invalid operating mode fails the item
+// with 4001, and nothing is written.
+TEST_F(LteTransceiverPowerTest, InvalidOperatingModeFails) {
+    UseCfg(Cfg(kWriteBack, kRanges));
+    quorsim::nsft::TransceiverTruth truth = quorsim::nsft::TransceiverTruthOf(Id());
+    truth.opMode = 0;
+    quorsim::nsft::SetTransceiverTruth(Id(), truth);
+    int32_t code = 0;
+    EXPECT_EQ(RunItem(&code), 1);
+    EXPECT_EQ(code, 4001);
+    EXPECT_EQ(quorsim::power_limits::Writes(Id(), kLteCode), 0u);
+}
+
+// Each phone call of a passing run, failed on its own, ends the run with a failure and no
+// limits in the phone.
+TEST_F(LteTransceiverPowerTest, EachCallOfAPassingRunFailedEndsItFailed) {
+    UseCfg(Cfg(kWriteBack, kRanges));
+    ASSERT_EQ(RunItem(), 0);
+    // The test mode's stop is cleanup whose failure is only logged.
+    const auto calls = testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_WritePowerLimitInfo_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        const std::string cfg = Cfg(kWriteBack, kRanges);
+        TearDown();
+        SetUp();
+        UseCfg(cfg);
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall& call) {
+        EXPECT_EQ(RunItem(), 1) << call.function;
+        if (call.function != "QUOR_MMRf_WritePowerLimitInfo_r") {
+            EXPECT_EQ(quorsim::power_limits::Writes(Id(), kLteCode), 0u) << call.function;
+        }
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The limit rules without the bench: the largest candidate plus the truncated deltas, 1 dB
+// less for operating mode 2 where the generation takes it off, and the report row's own
+// rounding for fractional deltas.
+TEST(TransceiverLimitRules, WriteBackAndRowLimits) {
+    struct Case {
+        const char* name;
+        TransceiverLimits rules;
+        int16_t m;
+        bool opMode2;
+        TransceiverLimitSet expected;
+    };
+    const Case cases[] = {
+        {"Elva, 0.5/-1/1 dB", {0.5, -1.0, 1.0, false}, 160, false, {176, 144, 208}},
+        {"Elva ignores mode 2", {0.5, -1.0, 1.0, false}, 160, true, {176, 144, 208}},
+        {"Corm with mode 2: 1 dB less", {0.5, -1.0, 1.0, true}, 160, true, {144, 112, 176}},
+        {"Corm without mode 2", {0.5, -1.0, 1.0, true}, 160, false, {176, 144, 208}},
+        {"fractional delta truncates the delta",
+         {0.0, -0.3, 0.0, false},
+         640,
+         false,
+         {640, 631, 640}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TransceiverLimitSet got = c.rules.WriteBack(c.m, c.opMode2);
+        EXPECT_EQ(got.normal, c.expected.normal);
+        EXPECT_EQ(got.high, c.expected.high);
+        EXPECT_EQ(got.low, c.expected.low);
+    }
+    // The row truncates the sum: 640 - 9.6 reads 630, one below the written 631.
+    const TransceiverLimits rules{0.0, -0.3, 0.0, false};
+    EXPECT_EQ(rules.Row(640, false, true).high, 630);
+    EXPECT_EQ(rules.Row(640, false, true).normal, 640);
+    EXPECT_EQ(rules.Row(640, true, true).high, 631);
 }
 
 }  // namespace
