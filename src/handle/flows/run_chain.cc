@@ -6,6 +6,7 @@
 #include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/temperature_sensor_flow.h"
+#include "handle/flows/transceiver_power_flows.h"
 #include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "handle/library_handle.h"
@@ -42,6 +43,7 @@ const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
      [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },
      true},
+    {"QUORCalibrationLibrary_HANDLE::RunTransceiverPowerTest", &RunTransceiverPowerTest, true},
 };
 
 }  // namespace
