@@ -15,6 +15,7 @@
 #include "items/multirat/multirat_max_pa_input.h"
 #include "platform/checked_calls.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
+#include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/target_command.h"
 
@@ -162,6 +163,8 @@ void CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
         }
         ParseCommonSettings();
         ParseTestCaseConfig();
+        m_carkits = std::make_unique<CMmrfCarkitMappingAgent>(m_owner, RAT_INDEX_LTE);
+        m_bypassCarkits = m_carkits->Mapping().GetMappingTable();
     });
 }
 
@@ -328,12 +331,27 @@ void CLteTransceiverPowerTestV7Class::StartTest() {
                     "Route:(%d)",
                     test.caseIndex + 1u, path);
                 test.tpcResults[path];
+                if (IsBypassTxRoute(test.band, path)) {
+                    Log(m_handleId, "Bypass Route:(%d)...", path);
+                    continue;
+                }
                 for (size_t k = 0; k < test.powerSteps.size(); ++k) {
                     StartTxTestByPowerStep(test, path, k);
                 }
             }
         }
     });
+}
+
+bool CLteTransceiverPowerTestV7Class::IsBypassTxRoute(uint16_t band, uint16_t path) {
+    m_carkits->SetNsftRouteAgent(m_routeAgent.get());
+    const uint8_t carkit = m_carkits->GetCarkit(path, 0);
+    if (m_bypassCarkits.count(carkit) == 0) {
+        return false;
+    }
+    Log(m_handleId, "Bypass TX route bandNo: %d, TX CompRoute: %d, TX Carkit: %d", band, path,
+        carkit);
+    return true;
 }
 
 void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTestCase& test,

@@ -19,6 +19,7 @@
 namespace QUORCalibrationLibrary {
 
 class CMmrfAdjustedTxPowerAgent;
+class CMmrfCarkitMappingAgent;
 class CMmrfNsftRouteAgent;
 
 // Limits in 1/32 dB; kLimitNotSet marks a limit no step gave.
@@ -92,6 +93,7 @@ class CLteTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
     size_t GetBandIndexFromBandNo(uint16_t band) const;
     bool IsWriteBackBand(uint16_t band) const;
     bool WriteBackActive();
+    bool IsBypassTxRoute(uint16_t band, uint16_t path);
     void StartTxTestByPowerStep(TransceiverPowerTestCase& test, uint16_t path, size_t k);
     TpcInfoV2Cnf ExecuteGetTpcInfoCmd();
     void ComputeWriteBackLimits(const TransceiverPowerTestCase& test);
@@ -115,6 +117,8 @@ class CLteTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
     std::map<uint16_t, std::vector<uint16_t>> m_writtenPaths;
     std::unique_ptr<CMmrfNsftRouteAgent> m_routeAgent;
     std::unique_ptr<CMmrfAdjustedTxPowerAgent> m_adjustedPower;
+    std::unique_ptr<CMmrfCarkitMappingAgent> m_carkits;
+    std::set<uint16_t> m_bypassCarkits;
 };
 
 }  // namespace QUORCalibrationLibrary

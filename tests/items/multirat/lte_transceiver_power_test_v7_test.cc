@@ -330,6 +330,26 @@ TEST_F(LteTransceiverPowerTest, EachCallOfAPassingRunFailedEndsItFailed) {
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
+// A path wired to a bypassed carkit is not sent and gets no rows and no limits; the item
+// passes and writes nothing for it.
+TEST_F(LteTransceiverPowerTest, BypassedCarkitSkipsThePath) {
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+    // The phone's LTE Tx carkit list: verify index 10 of band 1 on carkit 5.
+    const S_CARKIT_MAP_ROUTE_ENTRY entry{kVerifyIndex, 1, 5, 5};
+    profile.carkitLists[4].resize(sizeof entry);
+    std::memcpy(profile.carkitLists[4].data(), &entry, sizeof entry);
+    quorsim::capability::SetProfile(Id(), profile);
+    // The phone answers its carkit map in the V7 exchange (version 3).
+    quorsim::capability::SetMmrfItem(Id(), 27, (3u << 2) | 1u);
+    handle_->ResetTargetInfo();
+    UseCfg(Cfg(kWriteBack, kRanges) + "[Bypass Setting]\nBypassCarkitNumber=5\n");
+    int32_t code = 0;
+    ASSERT_EQ(RunItem(&code), 0) << code;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+    EXPECT_EQ(target_testing::LinesWith("Bypass Route:(10)..."), 1u);
+    EXPECT_EQ(quorsim::power_limits::Writes(Id(), kLteCode), 0u);
+}
+
 // The limit rules without the bench: the largest candidate plus the truncated deltas, 1 dB
 // less for operating mode 2 where the generation takes it off, and the report row's own
 // rounding for fractional deltas.
