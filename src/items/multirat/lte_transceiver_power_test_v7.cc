@@ -83,8 +83,11 @@ CLteTransceiverPowerTestV7Class::CLteTransceiverPowerTestV7Class(IItemHandle* ow
     m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION,
                                 MODE_INDEX_TRADITIONAL);
     m_reportManager.SetReportSection(m_displayName);
-    m_reportManager.SetReportTypeEnable(static_cast<E_REPORT_TYPE>(0), false);
-    m_reportManager.SetReportTypeEnable(static_cast<E_REPORT_TYPE>(1), true);
+    // The rows go to the report file and to the caller's report callback, not to the log.
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    m_reportManager.PrintReportTypeInformation();
 }
 
 CLteTransceiverPowerTestV7Class::~CLteTransceiverPowerTestV7Class() = default;

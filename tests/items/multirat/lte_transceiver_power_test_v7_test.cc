@@ -53,10 +53,33 @@ std::string Cfg(const std::string& common, const std::string& testCase) {
 const std::string kWriteBack = "Write_Back_Band=1\nWrite_Back_Enabled=1\n";
 const std::string kRanges = "Tpc Power High Range (dBm)=28\nMax Tpc Power High Range (dBm)=27\n";
 
+std::vector<S_REPORT_ITEM_T> g_rows;
+int32_t QUORCAL_CALL KeepRow(void*, S_REPORT_ITEM_T* row) {
+    g_rows.push_back(*row);
+    return 0;
+}
+std::vector<S_REPORT_ITEM_T> RowsNamed(const std::string& item) {
+    std::vector<S_REPORT_ITEM_T> rows;
+    for (const S_REPORT_ITEM_T& row : g_rows) {
+        if (item == row.item) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+// The record carries the row's value rounded to three decimals.
+constexpr double kRowResolution = 0.0006;
+
 class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
   protected:
+    void TearDown() override {
+        handle_->RegisterReportCallback(nullptr, nullptr);
+        DynamicPhoneTest::TearDown();
+    }
     void SetUp() override {
         DynamicPhoneTest::SetUp();
+        g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &KeepRow);
         quorsim::dynamic::UseElvaPhone(Id());
         // Verify index 10 of band 1 is calibration index 3 on this phone.
         Edit([](quorsim::dynamic::DynamicProfile& profile) {
@@ -166,6 +189,23 @@ TEST_F(LteTransceiverPowerTest, WritesTheLimitsOfTheLargestInRangePower) {
     ExpectWritten(static_cast<int16_t>(m - 16), static_cast<int16_t>(m + 16),
                   static_cast<int16_t>(m + 48));
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 3u);
+
+    // Nine rows per step; each transceiver row holds the truth against the 28 dBm range and
+    // each NT row the truth plus 0.5 dB.
+    EXPECT_EQ(g_rows.size(), 27u);
+    const auto transceiver = RowsNamed("transceiver_output_power");
+    const auto normal = RowsNamed("transceiver_output_power_limitation_NT");
+    ASSERT_EQ(transceiver.size(), 3u);
+    ASSERT_EQ(normal.size(), 3u);
+    const double steps[] = {10, 20, 23};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(transceiver[k].value, TrueTransceiver(steps[k]) / 32.0, kRowResolution);
+        EXPECT_DOUBLE_EQ(transceiver[k].upperLimit, 28.0);
+        EXPECT_EQ(transceiver[k].result, 1);
+        EXPECT_NEAR(normal[k].value, (TrueTransceiver(steps[k]) + 16) / 32.0, kRowResolution);
+        EXPECT_EQ(normal[k].result, 1);
+    }
 }
 
 // A step above the upper range with the forced upper bound: its row fails, the upper range
@@ -182,6 +222,11 @@ TEST_F(LteTransceiverPowerTest, ForcedUpperBoundStandsForAStepAboveIt) {
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[2].transceiverOutputPower, 800);
     EXPECT_EQ(records[1].transceiverOutputPower, TrueTransceiver(20));
+    const auto rows = RowsNamed("transceiver_output_power");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].result, 0) << "the row shows the step above its range";
+    EXPECT_NEAR(rows[2].value, TrueTransceiver(23) / 32.0, kRowResolution);
+    EXPECT_EQ(rows[1].result, 1);
     EXPECT_EQ(target_testing::LinesWith("Tx Route, 10, check transceiver power range fail, use "
                                         "Tpc Power High Range(800) as value"),
               1u);
@@ -199,6 +244,7 @@ TEST_F(LteTransceiverPowerTest, MaximumBelowTransceiverFailsAfterAllRows) {
     int32_t code = 0;
     EXPECT_EQ(RunItem(&code), 1);
     EXPECT_EQ(code, 4000);
+    EXPECT_EQ(g_rows.size(), 27u) << "every step's rows are written before the failure";
     for (const char* step : {"Power step, 0 FAIL", "Power step, 1 FAIL", "Power step, 2 FAIL"}) {
         EXPECT_EQ(target_testing::LinesWith(step), 1u) << step;
     }
