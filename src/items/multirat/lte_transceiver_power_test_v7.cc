@@ -540,7 +540,14 @@ bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& 
         m_reportManager.SetProperty(1, static_cast<unsigned int>(test.caseIndex + 1));
         m_reportManager.SetProperty(2, static_cast<unsigned int>(test.band));
         m_reportManager.SetProperty(5, test.uplinkKhz);
-        m_reportManager.SetProperty(10, static_cast<unsigned int>(path));
+        m_carkits->SetNsftRouteAgent(m_routeAgent.get());
+        m_reportManager.SetProperty(36, static_cast<unsigned int>(m_carkits->GetCarkit(path, 0)));
+        if (!SetTxRouteOrVerifyIndex(path)) {
+            LogError(m_handleId,
+                     "[Remedy] Set TX check test unit property fail >> set TX route/verify index "
+                     "property");
+            m_reportManager.SetProperty(10, static_cast<unsigned int>(path));
+        }
         const auto results = test.tpcResults.find(path);
         if (results == test.tpcResults.end() || results->second.empty()) {
             // A skipped path has no records to judge; it is neither a pass nor a failure.
@@ -558,6 +565,37 @@ bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& 
         }
     }
     return fail;
+}
+
+bool CLteTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex(uint16_t path) {
+    static const std::string kName = Qualified("SetTxRouteOrVerifyIndex");
+    if (m_generation == kCorm) {
+        m_reportManager.SetProperty(10, static_cast<unsigned int>(path));
+        return true;
+    }
+    if (m_generation != kDorn && m_generation != kElva) {
+        LogError(m_handleId, "%s [Fail Cause] Illegal generation cause TX set check property fail",
+                 kName.c_str());
+        return false;
+    }
+    // Dorn names the path by its front end and SX, Elva by its front end and layout group.
+    const int32_t second = m_generation == kDorn ? 3 : 5;
+    uint16_t frontEnd = 0;
+    uint16_t other = 0;
+    bool found = false;
+    try {
+        found = m_routeAgent->GetTxTestPathAttribute(path, {{2, &frontEnd}, {second, &other}});
+    } catch (int) {
+        found = false;
+    }
+    if (!found) {
+        LogError(m_handleId, "%s [Fail Cause] Illegal TX verify index cause get attribute fail",
+                 kName.c_str());
+        return false;
+    }
+    m_reportManager.SetProperty(13, static_cast<unsigned int>(frontEnd));
+    m_reportManager.SetProperty(m_generation == kDorn ? 14 : 16, static_cast<unsigned int>(other));
+    return true;
 }
 
 void CLteTransceiverPowerTestV7Class::ReportValue(const char* item, const char* unit, double value,

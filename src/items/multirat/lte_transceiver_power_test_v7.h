@@ -98,6 +98,7 @@ class CLteTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
     TpcInfoV2Cnf ExecuteGetTpcInfoCmd();
     void ComputeWriteBackLimits(const TransceiverPowerTestCase& test);
     bool CheckTxTestCase(TransceiverPowerTestCase& test);
+    bool SetTxRouteOrVerifyIndex(uint16_t path);
     bool CheckTxPowerStep(TransceiverPowerTestCase& test, uint16_t path, size_t k, size_t i);
     void ReportValue(const char* item, const char* unit, double value, bool mark = false);
     bool ReportUpper(const char* item, double value, double upper, bool mark = false);

@@ -82,18 +82,21 @@ class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
         handle_->RegisterReportCallback(nullptr, &KeepRow);
         quorsim::dynamic::UseElvaPhone(Id());
         // Verify index 10 of band 1 is calibration index 3 on this phone.
-        Edit([](quorsim::dynamic::DynamicProfile& profile) {
+        uint16_t frontEnd = 0;
+        Edit([&frontEnd](quorsim::dynamic::DynamicProfile& profile) {
             auto& rows = profile.lists[0][1];
             for (size_t at = 0; at + sizeof(MMTST_VERIFY_IDX_INFO_V9_T) <= rows.size();
                  at += sizeof(MMTST_VERIFY_IDX_INFO_V9_T)) {
                 MMTST_VERIFY_IDX_INFO_V9_T row;
                 std::memcpy(&row, rows.data() + at, sizeof row);
                 if (row.verifyIndex == kVerifyIndex) {
+                    frontEnd = row.fe;
                     row.cid = kCalIndex;
                     std::memcpy(rows.data() + at, &row, sizeof row);
                 }
             }
         });
+        frontEnd_ = frontEnd;
         // The phone announces the TPC information with operating mode.
         const uint32_t word = quorsim::capability::Profile(Id()).mmrf[3 + 67];
         quorsim::capability::SetMmrfItem(Id(), 67, word | 1u | (1u << 24));
@@ -175,6 +178,7 @@ class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
     }
 
     quorsim::MmrfTxRouteTruth route_;
+    uint16_t frontEnd_ = 0;
     testing_support::TemporaryFolder folder_;
 };
 
@@ -205,6 +209,8 @@ TEST_F(LteTransceiverPowerTest, WritesTheLimitsOfTheLargestInRangePower) {
         EXPECT_EQ(transceiver[k].result, 1);
         EXPECT_NEAR(normal[k].value, (TrueTransceiver(steps[k]) + 16) / 32.0, kRowResolution);
         EXPECT_EQ(normal[k].result, 1);
+        EXPECT_EQ(transceiver[k].frontEnd, frontEnd_) << "the path is named by its front end";
+        EXPECT_EQ(transceiver[k].powerStep, k);
     }
 }
 
