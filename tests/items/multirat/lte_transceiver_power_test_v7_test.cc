@@ -383,7 +383,7 @@ TEST_F(LteTransceiverPowerTest, EachCallOfAPassingRunFailedEndsItFailed) {
 }
 
 // A path wired to a bypassed carkit is not sent and gets no rows and no limits; the item
-// passes and writes nothing for it.
+// passes, and with no path to write the phone's table stays as it was.
 TEST_F(LteTransceiverPowerTest, BypassedCarkitSkipsThePath) {
     quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
     // The phone's LTE Tx carkit list: verify index 10 of band 1 on carkit 5.
@@ -394,12 +394,19 @@ TEST_F(LteTransceiverPowerTest, BypassedCarkitSkipsThePath) {
     // The phone answers its carkit map in the V7 exchange (version 3).
     quorsim::capability::SetMmrfItem(Id(), 27, (3u << 2) | 1u);
     handle_->ResetTargetInfo();
+    // What the phone held before: a write-back with no path must leave it, not empty it.
+    const std::vector<quorsim::power_limits::Entry> held = {{7, 700, 720, 740, 0}};
+    quorsim::power_limits::SetTable(Id(), kLteCode, held);
     UseCfg(Cfg(kWriteBack, kRanges) + "[Bypass Setting]\nBypassCarkitNumber=5\n");
     int32_t code = 0;
     ASSERT_EQ(RunItem(&code), 0) << code;
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
     EXPECT_EQ(target_testing::LinesWith("Bypass Route:(10)..."), 1u);
     EXPECT_EQ(quorsim::power_limits::Writes(Id(), kLteCode), 0u);
+    const auto stored = Stored();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(std::memcmp(stored.data(), held.data(), sizeof held[0]), 0);
+    EXPECT_TRUE(g_rows.empty()) << "a path without records has no rows";
 }
 
 // The limit rules without the bench: the largest candidate plus the truncated deltas, 1 dB
