@@ -46,7 +46,7 @@ struct TransceiverLimits {
     double ltDelta = 0;
     // Corm and Dorn take the 1 dB of operating mode 2 off; Elva does not.
     bool lowersForOpMode2 = false;
-    // The limits written back from the largest in-spec transceiver power m.
+    // The limits written back from the largest in-range transceiver power m.
     TransceiverLimitSet WriteBack(int16_t m, bool opMode2) const;
     // The limits a report row shows for one step's transceiver power.
     TransceiverLimitSet Row(int16_t raw, bool opMode2, bool elva) const;
