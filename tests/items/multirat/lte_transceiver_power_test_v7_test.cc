@@ -357,6 +357,20 @@ TEST_F(LteTransceiverPowerTest, InvalidOperatingModeFails) {
     EXPECT_EQ(quorsim::power_limits::Writes(Id(), kLteCode), 0u);
 }
 
+// The operator's stop ends the scan before its first step with 6002; nothing is sent or
+// written.
+TEST_F(LteTransceiverPowerTest, OperatorStopEndsTheScan) {
+    UseCfg(Cfg(kWriteBack, kRanges));
+    const int32_t stop = 0x9876;
+    handle_->SetStopFlag(&stop);
+    int32_t code = 0;
+    EXPECT_EQ(RunItem(&code), 1);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(code, 6002);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+    EXPECT_EQ(quorsim::power_limits::Writes(Id(), kLteCode), 0u);
+}
+
 // Each phone call of a passing run, failed on its own, ends the run with a failure and no
 // limits in the phone.
 TEST_F(LteTransceiverPowerTest, EachCallOfAPassingRunFailedEndsItFailed) {
