@@ -195,7 +195,7 @@ void CLteTransceiverPowerTestV7Class::ParseTestCaseConfig() {
         }
     }
     for (const TransceiverPowerTestCase& test : m_testCases) {
-        const auto& routes = m_txRoutes.at(test.band);
+        const auto& routes = m_txRoutes[m_txRouteBands[GetBandIndexFromBandNo(test.band)]];
         for (const uint16_t path : test.paths) {
             if (std::find(routes.begin(), routes.end(), path) == routes.end()) {
                 LogError(m_handleId,
@@ -289,16 +289,15 @@ void CLteTransceiverPowerTestV7Class::ParseTestCase(const std::string& section,
     m_testCases.push_back(std::move(test));
 }
 
-size_t CLteTransceiverPowerTestV7Class::GetBandIndexFromBandNo(uint16_t band) const {
+size_t CLteTransceiverPowerTestV7Class::GetBandIndexFromBandNo(uint16_t band) {
     const auto at = std::find(m_txRouteBands.begin(), m_txRouteBands.end(), band);
     if (at == m_txRouteBands.end() || at - m_txRouteBands.begin() >= 255) {
         LogError(m_handleId, "%s: [Fail] Get band index fail",
                  Qualified("GetBandIndexFromBandNo").c_str());
         const std::string detail =
             "Get band index fail, usUEBand = " + std::to_string(band) + ", please check CFG file";
-        CQuorErrorStatus status = m_errorStatus;
-        status.SetError(1002, detail.c_str());
-        throw status;
+        m_errorStatus.SetError(1002, detail.c_str());
+        throw m_errorStatus;
     }
     return static_cast<size_t>(at - m_txRouteBands.begin());
 }

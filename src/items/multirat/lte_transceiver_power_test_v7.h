@@ -90,7 +90,7 @@ class CLteTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
     void ParseCommonSettings();
     void ParseTestCaseConfig();
     void ParseTestCase(const std::string& section, uint16_t caseIndex);
-    size_t GetBandIndexFromBandNo(uint16_t band) const;
+    size_t GetBandIndexFromBandNo(uint16_t band);
     bool IsWriteBackBand(uint16_t band) const;
     bool WriteBackActive();
     bool IsBypassTxRoute(uint16_t band, uint16_t path);

@@ -344,6 +344,20 @@ TEST_F(LteTransceiverPowerTest, RefusesConfigurationsItCannotRun) {
     }
 }
 
+// A band the phone lists but sends nothing on (its RX-only band 29) has no Tx route: 1002 with
+// the band, before anything is sent.
+TEST_F(LteTransceiverPowerTest, BandWithoutTxRoutesIsRefused) {
+    std::string text = Cfg(kWriteBack, kRanges);
+    text.replace(text.find("BAND Indicator=BAND1"), 20, "BAND Indicator=BAND29");
+    UseCfg(text);
+    CLteTransceiverPowerTestV7Class item(handle_, id_);
+    EXPECT_EQ(item.Run(), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(),
+                 "Get band index fail, usUEBand = 29, please check CFG file");
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+}
+
 // A phone that answers its TPC information with the invalid operating mode fails the item
 // with 4001, and nothing is written.
 TEST_F(LteTransceiverPowerTest, InvalidOperatingModeFails) {
