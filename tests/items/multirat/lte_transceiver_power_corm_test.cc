@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "../../target/mmrf_test_phone.h"
@@ -46,9 +46,7 @@ class CormTransceiverPowerTest : public mmrf_testing::MmrfPhoneTest {
         quorsim::truth::Set(Id(), truth);
         route_ = route;
         const std::string result = folder_.File("result.cal");
-        std::FILE* file = std::fopen(result.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fclose(file);
+        std::ofstream(result).close();
         handle_->SetCalibrationResult(std::make_unique<TIniFile>(result.c_str()));
         ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
         UseCfg(

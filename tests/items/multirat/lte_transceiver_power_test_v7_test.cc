@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../../support/each_call_fails.h"
 #include "../../target/dynamic_test_support.h"
+#include "../../target/mmrf_test_phone.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability.h"
 #include "quorsim/mmrf_truth.h"
@@ -114,24 +116,12 @@ class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
         quorsim::truth::Set(Id(), truth);
         route_ = route;
         handle_->ResetTargetInfo();
-        handle_->SetCalibrationResult(
-            std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
+        const std::string result = folder_.File("result.cal");
+        std::ofstream(result).close();
+        handle_->SetCalibrationResult(std::make_unique<TIniFile>(result.c_str()));
         ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
     }
-    std::string WriteFile(const char* name, const std::string& text) {
-        const std::string path = folder_.File(name);
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        if (file != nullptr) {
-            std::fwrite(text.data(), 1, text.size(), file);
-            std::fclose(file);
-        }
-        return path;
-    }
-    void UseCfg(const std::string& text) {
-        handle_->SetCfg(std::make_unique<TIniFile>(WriteFile("run.cfg", text).c_str()));
-        ASSERT_EQ(handle_->GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
-    }
+    void UseCfg(const std::string& text) { mmrf_testing::UseCfgText(handle_, folder_, text); }
     // What the phone's transceiver reports for a step by its truth: the antenna output of its
     // route (no stored tables) behind the default 2.5 dB front end.
     int16_t TrueTransceiver(double stepDbm) const {
