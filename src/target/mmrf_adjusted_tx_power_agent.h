@@ -117,6 +117,9 @@ class CMmrfAdjustedTxPowerAgent {
                                 const std::vector<uint8_t>& bandwidths,
                                 WantedPowerOffsetMap& offsets);
 
+    // Verify index -> CID of the phone's Tx verify-index records of calibration CIDs.
+    bool TxVerifyIndexCids(uint8_t generation, std::map<uint16_t, uint16_t>* cids);
+
   private:
     [[noreturn]] void Fail(int32_t code, const char* detail, const char* qualifiedName);
     bool SaveDutResult(const AdjustedTxPowerRequest* requests, size_t count,
@@ -131,8 +134,6 @@ class CMmrfAdjustedTxPowerAgent {
     void UpdateMaxPrfTable(const std::vector<MaxPrfRouteEntry>& entries);
     float LookUpMaxPrf(uint16_t txTestPath, double bandwidthMhz, const char* qualifiedName,
                        const char* method);
-    // Verify index -> CID of the phone's Tx verify-index records of calibration CIDs.
-    bool TxVerifyIndexCids(uint8_t generation, std::map<uint16_t, uint16_t>* cids);
 
     CQuorErrorStatus* m_status;
     CQuorErrorStatus m_ownStatus;

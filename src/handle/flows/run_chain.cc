@@ -7,6 +7,7 @@
 #include "handle/flows/lte_nr_tas_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/temperature_sensor_flow.h"
+#include "handle/flows/transceiver_power_flows.h"
 #include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/flows/wcdma_tas_flow.h"
 #include "handle/flows/wcn_test_flows.h"
@@ -51,6 +52,7 @@ const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
      [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },
      true},
+    {"QUORCalibrationLibrary_HANDLE::RunTransceiverPowerTest", &RunTransceiverPowerTest, true},
 };
 
 }  // namespace

@@ -586,7 +586,8 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
                          "QUORCalibrationLibrary_HANDLE::RunBT_CrystalTrim",
                          "QUORCalibrationLibrary_HANDLE::RunBT_PowerCal",
                          "QUORCalibrationLibrary_HANDLE::RunWcnTest",
-                         "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));
+                         "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
+                         "QUORCalibrationLibrary_HANDLE::RunTransceiverPowerTest"}));
 
     // A refused crystal step ends the chain before any calibration item.
     g_lteGenerationWord = 0x1C;

@@ -64,11 +64,15 @@ TEST_F(RunChainTest, AnExceptionOfAStepEndsTheChainAndPassesOn) {
     EXPECT_EQ(g_ran, (std::vector<std::string>{"throws"}));
 }
 
-TEST_F(RunChainTest, TheDefaultChainEndsWithTheDownloadCheck) {
+// The transceiver power tests run last, after the download check, whose failure ends the
+// chain before them.
+TEST_F(RunChainTest, TheDefaultChainEndsWithTheDownloadCheckAndTheTransceiverPowerTests) {
     size_t count = 0;
     const RunChainStep* steps = DefaultRunChainSteps(&count);
-    ASSERT_GE(count, 1u);
-    EXPECT_STREQ(steps[count - 1].name, "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload");
+    ASSERT_GE(count, 2u);
+    EXPECT_STREQ(steps[count - 2].name, "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload");
+    EXPECT_TRUE(steps[count - 2].resultCounts);
+    EXPECT_STREQ(steps[count - 1].name, "QUORCalibrationLibrary_HANDLE::RunTransceiverPowerTest");
     EXPECT_TRUE(steps[count - 1].resultCounts);
 
     // Every flag off: nothing reaches the phone and the chain passes.

@@ -1,0 +1,760 @@
+#include "items/multirat/lte_transceiver_power_test_v7.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/report/report_property.h"
+#include "items/base/config_rows.h"
+#include "items/base/guarded_step.h"
+#include "items/base/lte/lte_utility_class.h"
+#include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "items/multirat/lte_transceiver_power_config_rows.h"
+#include "items/multirat/multirat_max_pa_input.h"
+#include "platform/checked_calls.h"
+#include "target/mmrf_adjusted_tx_power_agent.h"
+#include "target/mmrf_carkit_mapping_agent.h"
+#include "target/mmrf_nsft_route_agent.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace rows = lte_transceiver_power_rows;
+
+namespace {
+
+constexpr char kClass[] = "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Class";
+constexpr uint8_t kCorm = 5;
+constexpr uint8_t kDorn = 6;
+constexpr uint8_t kElva = 7;
+constexpr uint16_t kLteRatCode = 5;
+constexpr unsigned int kCommandTimeoutMs = 10000;
+constexpr size_t kCapabilityWordTpcInfo2 = 67;  // the item word at byte 280 of the record
+constexpr uint32_t kTpcInfo2Bit = 1u << 24;
+
+std::string Qualified(const char* operation) {
+    return std::string(kClass) + "::" + operation;
+}
+
+int16_t Narrow(double value) {
+    return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
+}
+
+int16_t Q5(double db) {
+    return Narrow(std::trunc(32.0 * db));
+}
+
+}  // namespace
+
+TransceiverLimitSet TransceiverLimits::WriteBack(int16_t m, bool opMode2) const {
+    const double f = lowersForOpMode2 && opMode2 ? 1.0 : 0.0;
+    return {Narrow(m + std::trunc(32.0 * (ntDelta - f))),
+            Narrow(m + std::trunc(32.0 * (htDelta + ntDelta - f))),
+            Narrow(m + std::trunc(32.0 * (ltDelta + ntDelta - f)))};
+}
+
+TransceiverLimitSet TransceiverLimits::Row(int16_t raw, bool opMode2, bool elva) const {
+    // T adds the truncated delta, A truncates the sum: they differ for fractional deltas.
+    const auto t = [raw](double x) { return Narrow(raw + std::trunc(32.0 * x)); };
+    const auto a = [raw](double x) { return Narrow(std::trunc(raw + 32.0 * x)); };
+    if (elva) {
+        return opMode2
+                   ? TransceiverLimitSet{t(ntDelta), t(htDelta + ntDelta), t(ltDelta + ntDelta)}
+                   : TransceiverLimitSet{t(ntDelta), a(htDelta + ntDelta), a(ltDelta + ntDelta)};
+    }
+    if (opMode2) {
+        return {t(ntDelta - 1), t(htDelta + ntDelta - 1), t(ltDelta + ntDelta - 1)};
+    }
+    return {a(ntDelta), a(htDelta + ntDelta), a(ltDelta + ntDelta)};
+}
+
+CLteTransceiverPowerTestV7Class::CLteTransceiverPowerTestV7Class(IItemHandle* owner,
+                                                                 uint32_t handleId)
+    : ITransceiverPowerTestInterface(owner, handleId) {
+    m_startBanner = "-------------- LTE Transceiver Power Test V7 start --------------";
+    m_endBanner = "--------------- LTE Transceiver Power Test V7 end ---------------";
+    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10240);
+    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10241);
+    m_displayName = "[LTE Transceiver Power Test]";
+    m_errorStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION,
+                                 MODE_INDEX_TRADITIONAL);
+    m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION,
+                                MODE_INDEX_TRADITIONAL);
+    m_reportManager.SetReportSection(m_displayName);
+    // The rows go to the report file and to the caller's report callback, not to the log.
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    m_reportManager.PrintReportTypeInformation();
+}
+
+CLteTransceiverPowerTestV7Class::~CLteTransceiverPowerTestV7Class() = default;
+
+// The phone questions of the set-up can fail; they run inside the item's run, so that a
+// failure is the item's reported status and never an exception out of a constructor.
+void CLteTransceiverPowerTestV7Class::InitDefaultValue() {
+    m_generation = m_owner->GetModemGenerationByLteCapability();
+    m_testCases.clear();
+    m_bands.clear();
+    m_txRoutes.clear();
+    m_txRouteBands.clear();
+    m_routeWriteBack.clear();
+    m_writtenPaths.clear();
+    m_vidToCid.clear();
+    m_cidToVid.clear();
+    static const std::string kName = Qualified("InitDefaultValue");
+    if (m_generation == kCorm) {
+        Log(m_handleId,
+            "%s() Corm is no need to initialize Cal index to verify index mapping table >>>",
+            kName.c_str());
+    } else if (m_generation == kDorn || m_generation == kElva) {
+        if (!m_adjustedPower->TxVerifyIndexCids(m_generation, &m_vidToCid)) {
+            m_errorStatus.SetError(4004, m_generation == kDorn
+                                             ? "support_en_dynamic_query_cfg not support or "
+                                               "DQ(E_EN_QUERY_V8_TX_VERIFY_SX_IDX_INFO) fail"
+                                             : "support_en_dynamic_query_cfg not support or "
+                                               "DQ(E_EN_QUERY_V9_TX_VERIFY_IDX_INFO) fail");
+            throw m_errorStatus;
+        }
+        for (const auto& [vid, cid] : m_vidToCid) {
+            m_cidToVid[cid] = vid;
+        }
+    } else {
+        LogError(m_handleId, "%s() Not initialize Cal index to verify index mapping table >>>",
+                 kName.c_str());
+        m_errorStatus.SetError(4005, "unexpected generation");
+        throw m_errorStatus;
+    }
+}
+
+void CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() {
+    MmrfNsftRouteInfo info;
+    if (!m_routeAgent->GetNsftRouteInfo(true, 0, &info)) {
+        LogError(m_handleId,
+                 "CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() Get Tx "
+                 "compensation route list failed.");
+        m_errorStatus.SetError(4004, "Get Tx compensation route list failed");
+        throw m_errorStatus;
+    }
+    for (const MmrfCompensationRouteEntry& entry : info) {
+        if (entry.band == 0 && entry.routes.empty()) {
+            continue;
+        }
+        if (m_txRoutes.find(entry.band) == m_txRoutes.end()) {
+            m_txRouteBands.push_back(entry.band);
+        }
+        auto& routes = m_txRoutes[entry.band];
+        routes.insert(routes.end(), entry.routes.begin(), entry.routes.end());
+    }
+}
+
+void CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
+    RunLoggedStep(m_handleId, Qualified("ParseTransceiverPowerTestConfig").c_str(), [this] {
+        Log(m_handleId, "CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig()");
+        m_adjustedPower =
+            std::make_unique<CMmrfAdjustedTxPowerAgent>(m_owner, m_handleId, 0, &m_errorStatus);
+        m_routeAgent = std::make_unique<CMmrfNsftRouteAgent>(m_owner, RAT_INDEX_LTE);
+        InitDefaultValue();
+        m_adjustedPower->QueryPerRouteMaxPrfInfo();
+        GetTrxRouteInfoForTxRoute();
+        std::vector<MmrfBandRecord> bands;
+        CLteUtilityClass(m_handleId, m_owner).GetBandInfo(&bands);
+        for (const MmrfBandRecord& band : bands) {
+            m_bands[band.band] = band.rxOnly != 0;
+        }
+        ParseCommonSettings();
+        ParseTestCaseConfig();
+        m_carkits = std::make_unique<CMmrfCarkitMappingAgent>(m_owner, RAT_INDEX_LTE);
+        m_bypassCarkits = m_carkits->Mapping().GetMappingTable();
+    });
+}
+
+void CLteTransceiverPowerTestV7Class::ParseCommonSettings() {
+    ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
+    m_writeBackBands.clear();
+    for (const int32_t band :
+         reader.IntegerList(rows::kWriteBackBand, nullptr, rows::kMaxWriteBackBands)) {
+        m_writeBackBands.push_back(static_cast<uint8_t>(band));
+    }
+    Log(m_handleId, "Write back band: %s", reader.Raw(rows::kWriteBackBand, nullptr).c_str());
+    m_writeBackEnabled = reader.Flag(rows::kWriteBackEnabled);
+    m_forceWrite = reader.Flag(rows::kForceWrite);
+    Log(m_handleId, "Enable Force Write Upper Bound of Transceiver Output Final Power: %d",
+        m_forceWrite ? 1 : 0);
+}
+
+void CLteTransceiverPowerTestV7Class::ParseTestCaseConfig() {
+    m_testCases.clear();
+    TIniFile* cfg = m_owner->GetCfg();
+    for (int n = 1; n <= rows::kMaxTestCases; ++n) {
+        const std::string section = "LTE Transceiver Power Test Case_" + std::to_string(n);
+        if (cfg != nullptr && cfg->SectionExists(section.c_str())) {
+            ParseTestCase(section, static_cast<uint16_t>(n - 1));
+        }
+    }
+    for (const TransceiverPowerTestCase& test : m_testCases) {
+        const auto& routes = m_txRoutes[m_txRouteBands[GetBandIndexFromBandNo(test.band)]];
+        for (const uint16_t path : test.paths) {
+            if (std::find(routes.begin(), routes.end(), path) == routes.end()) {
+                LogError(m_handleId,
+                         "LTE Transceiver Power Test Case[%d]: Path[%d] is not supported, Please "
+                         "check cfg file",
+                         test.caseIndex + 1, path);
+                m_errorStatus.SetError(1002, ("Section:[" + test.section + "]").c_str());
+                throw m_errorStatus;
+            }
+        }
+    }
+}
+
+void CLteTransceiverPowerTestV7Class::ParseTestCase(const std::string& section,
+                                                    uint16_t caseIndex) {
+    ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
+    const char* s = section.c_str();
+    TransceiverPowerTestCase test;
+    test.caseIndex = caseIndex;
+    test.section = section;
+    const ConfigRow bandRow = InSection(rows::kBandIndicator, s);
+    const std::string indicator = reader.Text(bandRow);
+    int64_t band = 0;
+    if (indicator.size() <= 4 || indicator.compare(0, 4, "BAND") != 0 ||
+        !ParseConfigInteger(indicator.substr(4), &band) || band < 1 || band > 65535) {
+        reader.Refuse(bandRow, nullptr, indicator, "not BAND followed by a band number");
+    }
+    test.band = static_cast<uint16_t>(band);
+    if (m_bands.find(test.band) == m_bands.end()) {
+        Log(m_handleId,
+            "LTE Transceiver Power Test Case[%d]: Band[%d] is not supported, skip this case",
+            caseIndex + 1, test.band);
+        return;
+    }
+    Log(m_handleId, "LTE Transceiver Power Test Case[%d]: Band[%d]", caseIndex + 1, test.band);
+    // One more than the indexes hold, so that a longer list is refused and never cut.
+    const size_t capacity = rows::kMaxStepsOrPaths + 1;
+    const ConfigRow stepsRow = InSection(rows::kUplinkPower, s);
+    test.powerSteps = reader.RealList(stepsRow, nullptr, capacity);
+    const ConfigRow pathRow = InSection(rows::kPath, s);
+    const std::vector<int32_t> paths = reader.IntegerList(pathRow, nullptr, capacity);
+    if (test.powerSteps.size() > rows::kMaxStepsOrPaths) {
+        reader.Refuse(stepsRow, nullptr, reader.Raw(stepsRow, nullptr), "more than 255 steps");
+    }
+    if (paths.size() > rows::kMaxStepsOrPaths) {
+        reader.Refuse(pathRow, nullptr, reader.Raw(pathRow, nullptr), "more than 255 paths");
+    }
+    for (const int32_t path : paths) {
+        const uint16_t value = static_cast<uint16_t>(path);
+        if (m_generation == kCorm) {
+            test.paths.push_back(value);
+            continue;
+        }
+        // A calibration index the phone does not know would test and write another path.
+        const auto vid = m_cidToVid.find(value);
+        if (vid == m_cidToVid.end()) {
+            reader.Refuse(pathRow, nullptr, std::to_string(path),
+                          "no verify index of the phone has this calibration index");
+        }
+        test.paths.push_back(vid->second);
+    }
+    test.ntDelta = reader.RealList(InSection(rows::kNtBaseDelta, s), nullptr, capacity);
+    test.htDelta = reader.RealList(InSection(rows::kHtDelta, s), nullptr, capacity);
+    test.ltDelta = reader.RealList(InSection(rows::kLtDelta, s), nullptr, capacity);
+    test.tpcHigh = reader.RealList(InSection(rows::kTpcHighRange, s), nullptr, capacity);
+    test.maxTpcHigh = reader.RealList(InSection(rows::kMaxTpcHighRange, s), nullptr, capacity);
+    for (const auto* list :
+         {&test.ntDelta, &test.htDelta, &test.ltDelta, &test.tpcHigh, &test.maxTpcHigh}) {
+        if (list->size() < test.paths.size()) {
+            LogError(m_handleId,
+                     "LTE Transceiver Power Test Case[%d]: Transceiver Base Delta(HT/NT/LT) or "
+                     "power check range size is mismatch with ptah",
+                     caseIndex + 1);
+            m_errorStatus.SetError(1002, ("Section:[" + section + "]").c_str());
+            throw m_errorStatus;
+        }
+    }
+    test.uplinkKhz = static_cast<uint32_t>(reader.Integer(InSection(rows::kUplinkFrequency, s)));
+    TIniFile* cfg = m_owner->GetCfg();
+    if (cfg->KeyExists(s, rows::kBandwidthMhz.key)) {
+        const double mhz = reader.RealList(InSection(rows::kBandwidthMhz, s), nullptr, 1).front();
+        test.resourceBlocks = CLteUtilityClass::ConvertBandwidthMhz2RB(static_cast<float>(mhz));
+    } else {
+        test.resourceBlocks = static_cast<uint8_t>(
+            reader.IntegerList(InSection(rows::kBandwidthRb, s), nullptr, 1).front());
+    }
+    test.mcs = static_cast<uint8_t>(reader.Integer(InSection(rows::kMcs, s)));
+    test.scs = static_cast<uint8_t>(reader.Integer(InSection(rows::kScs, s)));
+    test.rbOffset = static_cast<uint8_t>(reader.Integer(InSection(rows::kRbOffset, s)));
+    test.rbLength = static_cast<uint8_t>(reader.Integer(InSection(rows::kRbLength, s)));
+    m_testCases.push_back(std::move(test));
+}
+
+size_t CLteTransceiverPowerTestV7Class::GetBandIndexFromBandNo(uint16_t band) {
+    const auto at = std::find(m_txRouteBands.begin(), m_txRouteBands.end(), band);
+    if (at == m_txRouteBands.end() || at - m_txRouteBands.begin() >= 255) {
+        LogError(m_handleId, "%s: [Fail] Get band index fail",
+                 Qualified("GetBandIndexFromBandNo").c_str());
+        const std::string detail =
+            "Get band index fail, usUEBand = " + std::to_string(band) + ", please check CFG file";
+        m_errorStatus.SetError(1002, detail.c_str());
+        throw m_errorStatus;
+    }
+    return static_cast<size_t>(at - m_txRouteBands.begin());
+}
+
+bool CLteTransceiverPowerTestV7Class::IsWriteBackBand(uint16_t band) const {
+    return std::find(m_writeBackBands.begin(), m_writeBackBands.end(),
+                     static_cast<uint8_t>(band)) != m_writeBackBands.end();
+}
+
+bool CLteTransceiverPowerTestV7Class::WriteBackActive() {
+    S_MMRF_UE_CAPABILITY capability{};
+    m_owner->GetMmrfUeCapability(&capability);
+    return m_writeBackEnabled && (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
+}
+
+void CLteTransceiverPowerTestV7Class::StartTest() {
+    RunLoggedStep(m_handleId, Qualified("StartTest").c_str(), [this] {
+        Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxTest()");
+        m_owner->CheckIfUserTerminate();
+        for (TransceiverPowerTestCase& test : m_testCases) {
+            Log(m_handleId,
+                "CLteTransceiverPowerTestV7Class::StartTxTestByTestCase() TestCase:(%2u), "
+                "Band:(B%2u), UL Freq:(%7u)",
+                test.caseIndex + 1u, test.band, test.uplinkKhz);
+            GetBandIndexFromBandNo(test.band);
+            if (m_bands[test.band]) {
+                continue;
+            }
+            for (const uint16_t path : test.paths) {
+                m_routeWriteBack.emplace(path, RouteWriteBackRecord{test.band});
+                Log(m_handleId,
+                    "CLteTransceiverPowerTestV7Class::StartTxTestByRoute() TestCase:(%2u), "
+                    "Route:(%d)",
+                    test.caseIndex + 1u, path);
+                test.tpcResults[path];
+                if (IsBypassTxRoute(test.band, path)) {
+                    Log(m_handleId, "Bypass Route:(%d)...", path);
+                    continue;
+                }
+                for (size_t k = 0; k < test.powerSteps.size(); ++k) {
+                    StartTxTestByPowerStep(test, path, k);
+                }
+            }
+        }
+    });
+}
+
+bool CLteTransceiverPowerTestV7Class::IsBypassTxRoute(uint16_t band, uint16_t path) {
+    m_carkits->SetNsftRouteAgent(m_routeAgent.get());
+    const uint8_t carkit = m_carkits->GetCarkit(path, 0);
+    if (m_bypassCarkits.count(carkit) == 0) {
+        return false;
+    }
+    Log(m_handleId, "Bypass TX route bandNo: %d, TX CompRoute: %d, TX Carkit: %d", band, path,
+        carkit);
+    return true;
+}
+
+void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTestCase& test,
+                                                             uint16_t path, size_t k) {
+    const CQUORCalLibTargetLteRfStopHelper stop(m_handleId);
+    m_owner->CheckIfUserTerminate();
+    Log(m_handleId,
+        "CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep() TestCase:(%2u), Band:(B%2u), "
+        "UL Freq:(%7u), Target Power:(%f), Route:(%2u)",
+        test.caseIndex + 1u, test.band, test.uplinkKhz, test.powerSteps[k], path);
+    CLteUtilityClass utility(m_handleId, m_owner);
+    const double maxDbm =
+        m_adjustedPower->GetMaxTxPower(path, utility.ConvertBandwidthRB2Mhz(test.resourceBlocks));
+    if (maxDbm >= CMmrfAdjustedTxPowerAgent::kMaxPowerMarker) {
+        // An unresolved maximum would wrap into the 16-bit power.
+        m_errorStatus.SetError(4005, "Info not found in max power table");
+        throw m_errorStatus;
+    }
+    const bool fdd = utility.GetDuplexModeFromBand(test.band);
+    ErfTxPuschV5Req request{};
+    request.enable = 1;
+    request.afcDac = 4096;
+    request.reserved1[0] = 1;
+    request.band = static_cast<uint8_t>(test.band);
+    request.bandIndex = fdd ? 1 : 0;
+    request.reserved2[0] = fdd ? 0 : 2;
+    request.reserved2[1] = fdd ? 0 : 7;
+    request.ulFrequency = static_cast<uint16_t>(test.uplinkKhz / 100);
+    request.reserved3[0] = 1;
+    request.bandwidth = utility.ConvertBandwidthRB2Enum(test.resourceBlocks);
+    request.reserved4 = test.rbOffset;
+    request.resourceBlocks = test.rbLength;
+    request.powerX256 =
+        static_cast<int16_t>(std::trunc(std::min(test.powerSteps[k], maxDbm) * 256.0));
+    // The phone's command sends nothing without its switch-on byte.
+    request.on = 1;
+    request.txRoute = path;
+    Log(m_handleId, "CLteTransceiverPowerTestV7Class::ExecuteDutTxCmd()");
+    unsigned char status = 0;
+    Calls()
+        .WithFailureAction([this, &status](int32_t answer) {
+            LogError(m_handleId, "QUOR_ERf_TxPusch_V5_r (%d) %s, Status Code(%d)", answer,
+                     TargetErrorText(answer), static_cast<int>(status));
+            Log(m_handleId, status != 0 ? "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, "
+                                          "3: MIB_DECODE_ERROR"
+                                        : "Status Code = 0, please upgrade target sw version!");
+        })
+        .QUOR_ERf_TxPusch_V5_r(static_cast<int>(m_handleId), kCommandTimeoutMs, &request, &status);
+    const TpcInfoV2Cnf record = ExecuteGetTpcInfoCmd();
+    test.tpcResults[path].push_back(record);
+    if (record.opMode == 2) {
+        m_routeWriteBack[path].opMode2 = true;
+    }
+}
+
+TpcInfoV2Cnf CLteTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
+    static const std::string kName = Qualified("ExecuteGetTpcInfoCmd");
+    return RunLoggedStep(m_handleId, kName.c_str(), [this] {
+        Log(m_handleId, "%s(): [Section] Fetch TPC Info Start.", kName.c_str());
+        const TpcInfoReq request{kLteRatCode};
+        TpcInfoV2Cnf record{};
+        S_MMRF_UE_CAPABILITY capability{};
+        m_owner->GetMmrfUeCapability(&capability);
+        const bool second = (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
+        if (m_generation == kCorm && !second) {
+            TpcInfoCnf older{};
+            Calls().QUOR_MMRf_GetTpcInfo_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
+                                           &request, &older);
+            record.temperatureIndex = older.temperatureIndex;
+            record.temperatureC = older.temperatureC;
+            record.targetPower = older.targetPower;
+            record.antennaOutputPower = older.antennaOutputPower;
+            record.transceiverOutputPower = older.transceiverOutputPower;
+            record.maxTransceiverOutputPower = older.maxTransceiverOutputPower;
+        } else {
+            // The command's own result first: a failed command is not an invalid mode.
+            Calls().QUOR_MMRf_GetTpcInfo_2_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
+                                             &request, &record);
+            if (m_generation != kCorm && record.opMode == 0) {
+                LogError(m_handleId,
+                         "CLteTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() "
+                         "QUOR_MMRf_GetTpcInfo_2_r fail, op_mode %d",
+                         0);
+                m_errorStatus.SetError(4001,
+                                       "QUOR_MMRf_GetTpcInfo_2_r fail, cnf.op_mode == INVAID_MODE");
+                throw m_errorStatus;
+            }
+        }
+        Log(m_handleId, "%s(): [Section] Fetch TPC Info Done.", kName.c_str());
+        return record;
+    });
+}
+
+TransceiverLimits CLteTransceiverPowerTestV7Class::LimitsOf(const TransceiverPowerTestCase& test,
+                                                            size_t i) const {
+    return {test.ntDelta[i], test.htDelta[i], test.ltDelta[i], m_generation != kElva};
+}
+
+void CLteTransceiverPowerTestV7Class::ComputeWriteBackLimits(const TransceiverPowerTestCase& test) {
+    if (!IsWriteBackBand(test.band)) {
+        Log(m_handleId, "Band%d is not selected to write back NVRAM and .cal file...", test.band);
+        return;
+    }
+    for (size_t i = 0; i < test.paths.size(); ++i) {
+        const uint16_t path = test.paths[i];
+        const auto record = m_routeWriteBack.find(path);
+        const auto results = test.tpcResults.find(path);
+        if (record == m_routeWriteBack.end() || results == test.tpcResults.end()) {
+            continue;
+        }
+        const double upper = test.tpcHigh[i] * 32.0;
+        const double maxUpper = test.maxTpcHigh[i] * 32.0;
+        bool any = false;
+        int16_t m = 0;
+        for (size_t k = 0; k < results->second.size(); ++k) {
+            const TpcInfoV2Cnf& r = results->second[k];
+            int16_t candidate = r.transceiverOutputPower;
+            if (upper < r.transceiverOutputPower || maxUpper < r.maxTransceiverOutputPower ||
+                r.transceiverOutputPower > r.maxTransceiverOutputPower) {
+                if (!m_forceWrite) {
+                    Log(m_handleId,
+                        "[Test Case %d] max transceiver power of route%d[power step: %d] is out "
+                        "of spec range, will be not write back NVRAM and .cal file",
+                        test.caseIndex + 1, path, static_cast<int>(k));
+                    continue;
+                }
+                candidate = Q5(test.tpcHigh[i]);
+                Log(m_handleId,
+                    "[Test Case %d] max transceiver power of route%d[power step: %d] is out of "
+                    "spec range, will use Tpc Power High Range(%d) as value",
+                    test.caseIndex + 1, path, static_cast<int>(k), candidate);
+            }
+            m = any ? std::max(m, candidate) : candidate;
+            any = true;
+        }
+        if (!any) {
+            continue;
+        }
+        const TransceiverLimitSet limits = LimitsOf(test, i).WriteBack(m, record->second.opMode2);
+        const auto keep = [](int16_t* stored, int16_t value) {
+            if (*stored == kLimitNotSet || *stored < value) {
+                *stored = value;
+            }
+        };
+        keep(&record->second.normal, limits.normal);
+        keep(&record->second.high, limits.high);
+        keep(&record->second.low, limits.low);
+    }
+}
+
+void CLteTransceiverPowerTestV7Class::StartCheck() {
+    Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartCheck()");
+    if (WriteBackActive()) {
+        for (const TransceiverPowerTestCase& test : m_testCases) {
+            ComputeWriteBackLimits(test);
+        }
+    }
+    m_owner->AddReportLine(GetDisplayName(), "LTE Transceiver Power Test Result");
+    Log(m_handleId, "CLteTransceiverPowerTestV7Class::StartTxCheck()");
+    m_reportManager.SetProperty(0, "LTE");
+    bool fail = false;
+    for (TransceiverPowerTestCase& test : m_testCases) {
+        m_reportManager.WriteText(
+            "[TX Test Case %u], Band, %u, Uplink Frequency(KHz), %u, Bandwidth(RB), %u, MCS, %u, "
+            "SCS, %u, RB Offset, %u, RB Length, %u",
+            test.caseIndex + 1u, test.band, test.uplinkKhz, test.resourceBlocks, test.mcs, test.scs,
+            test.rbOffset, test.rbLength);
+        m_reportManager.SetProperty(18, static_cast<unsigned int>(test.resourceBlocks));
+        fail = CheckTxTestCase(test) || fail;
+    }
+    if (fail) {
+        Log(m_handleId,
+            "CLteTransceiverPowerTestV7Class::StartCheck() fail, please check csv file");
+        m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
+        throw m_errorStatus;
+    }
+}
+
+bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& test) {
+    bool fail = false;
+    for (size_t i = 0; i < test.paths.size(); ++i) {
+        const uint16_t path = test.paths[i];
+        m_reportManager.SetProperty(1, static_cast<unsigned int>(test.caseIndex + 1));
+        m_reportManager.SetProperty(2, static_cast<unsigned int>(test.band));
+        m_reportManager.SetProperty(5, test.uplinkKhz);
+        m_carkits->SetNsftRouteAgent(m_routeAgent.get());
+        m_reportManager.SetProperty(36, static_cast<unsigned int>(m_carkits->GetCarkit(path, 0)));
+        if (!SetTxRouteOrVerifyIndex(path)) {
+            LogError(m_handleId,
+                     "[Remedy] Set TX check test unit property fail >> set TX route/verify index "
+                     "property");
+            m_reportManager.SetProperty(10, static_cast<unsigned int>(path));
+        }
+        const auto results = test.tpcResults.find(path);
+        if (results == test.tpcResults.end() || results->second.empty()) {
+            // A skipped path has no records to judge; it is neither a pass nor a failure.
+            Log(m_handleId, "Tx Route, %u, not tested", path);
+            continue;
+        }
+        for (size_t k = 0; k < results->second.size(); ++k) {
+            m_reportManager.SetProperty(23, static_cast<unsigned int>(k));
+            m_reportManager.SetProperty(22, static_cast<float>(test.powerSteps[k]));
+            if (CheckTxPowerStep(test, path, k, i)) {
+                LogError(m_handleId, "Tx Route, %u, Power step, %u FAIL", path,
+                         static_cast<unsigned int>(k));
+                fail = true;
+            }
+        }
+    }
+    return fail;
+}
+
+bool CLteTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex(uint16_t path) {
+    static const std::string kName = Qualified("SetTxRouteOrVerifyIndex");
+    if (m_generation == kCorm) {
+        m_reportManager.SetProperty(10, static_cast<unsigned int>(path));
+        return true;
+    }
+    if (m_generation != kDorn && m_generation != kElva) {
+        LogError(m_handleId, "%s [Fail Cause] Illegal generation cause TX set check property fail",
+                 kName.c_str());
+        return false;
+    }
+    // Dorn names the path by its front end and SX, Elva by its front end and layout group.
+    const int32_t second = m_generation == kDorn ? 3 : 5;
+    uint16_t frontEnd = 0;
+    uint16_t other = 0;
+    bool found = false;
+    try {
+        found = m_routeAgent->GetTxTestPathAttribute(path, {{2, &frontEnd}, {second, &other}});
+    } catch (int) {
+        found = false;
+    }
+    if (!found) {
+        LogError(m_handleId, "%s [Fail Cause] Illegal TX verify index cause get attribute fail",
+                 kName.c_str());
+        return false;
+    }
+    m_reportManager.SetProperty(13, static_cast<unsigned int>(frontEnd));
+    m_reportManager.SetProperty(m_generation == kDorn ? 14 : 16, static_cast<unsigned int>(other));
+    return true;
+}
+
+void CLteTransceiverPowerTestV7Class::ReportValue(const char* item, const char* unit, double value,
+                                                  bool mark) {
+    m_reportManager.SetProperty(REPORT_PROPERTY_ITEM, item);
+    m_reportManager.SetProperty(REPORT_PROPERTY_UNIT, unit);
+    if (mark) {
+        m_reportManager.SetProperty(REPORT_PROPERTY_NVRAM_WRITTEN, "");
+    }
+    m_reportManager.SetProperty(REPORT_PROPERTY_VALUE, value);
+    m_reportManager.WriteReport(1);
+    m_reportManager.ClearItemProperties();
+}
+
+bool CLteTransceiverPowerTestV7Class::ReportUpper(const char* item, double value, double upper,
+                                                  bool mark) {
+    const bool fail = upper < value;
+    m_reportManager.SetProperty(REPORT_PROPERTY_ITEM, item);
+    m_reportManager.SetProperty(REPORT_PROPERTY_UNIT, "dBm");
+    if (mark) {
+        m_reportManager.SetProperty(REPORT_PROPERTY_NVRAM_WRITTEN, "");
+    }
+    m_reportManager.SetProperty(REPORT_PROPERTY_UPPER_LIMIT, upper);
+    m_reportManager.SetProperty(REPORT_PROPERTY_VALUE, value);
+    m_reportManager.SetProperty(REPORT_PROPERTY_RESULT, !fail);
+    m_reportManager.WriteReport(1);
+    m_reportManager.ClearItemProperties();
+    return fail;
+}
+
+bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase& test,
+                                                       uint16_t path, size_t k, size_t i) {
+    TpcInfoV2Cnf& r = test.tpcResults[path][k];
+    const double upper = test.tpcHigh[i];
+    const double maxUpper = test.maxTpcHigh[i];
+    bool stepFail = false;
+    ReportValue("temp_index", "--", r.temperatureIndex);
+    ReportValue("temp_celsius_degree", "C", r.temperatureC);
+    ReportValue("target_power", "dBm", r.targetPower / 32.0);
+    ReportValue("antenna_output_power", "dBm", r.antennaOutputPower / 32.0);
+    const bool trxFail =
+        ReportUpper("transceiver_output_power", r.transceiverOutputPower / 32.0, upper);
+    const bool maxFail =
+        ReportUpper("max_transceiver_output_power", r.maxTransceiverOutputPower / 32.0, maxUpper);
+    if (r.transceiverOutputPower > r.maxTransceiverOutputPower || maxFail) {
+        stepFail = true;
+        LogError(m_handleId, "Tx Route, %u, check transceiver power range fail...", path);
+    }
+    if (trxFail) {
+        if (!m_forceWrite) {
+            LogError(m_handleId, "Tx Route, %u, check transceiver power range fail...", path);
+            m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
+            throw m_errorStatus;
+        }
+        r.transceiverOutputPower = Q5(upper);
+        Log(m_handleId,
+            "Tx Route, %u, check transceiver power range fail, use Tpc Power High Range(%d) as "
+            "value",
+            path, r.transceiverOutputPower);
+    }
+    RouteWriteBackRecord& record = m_routeWriteBack[path];
+    const TransceiverLimitSet limits =
+        LimitsOf(test, i).Row(r.transceiverOutputPower, record.opMode2, m_generation == kElva);
+    const bool marks = IsWriteBackBand(test.band) && !stepFail;
+    const struct {
+        const char* item;
+        const char* name;
+        const char* word;
+        int16_t value;
+        int16_t* stored;
+    } limitRows[] = {
+        {"transceiver_output_power_limitation_NT", "maxTransLimitNT", "NT", limits.normal,
+         &record.normal},
+        {"transceiver_output_power_limitation_HT", "maxTransLimitHT", "HT", limits.high,
+         &record.high},
+        {"transceiver_output_power_limitation_LT", "maxTransLimitLT", "LT", limits.low,
+         &record.low},
+    };
+    bool failed[3] = {};
+    for (size_t n = 0; n < 3; ++n) {
+        failed[n] = ReportUpper(limitRows[n].item, limitRows[n].value / 32.0, upper,
+                                marks && *limitRows[n].stored == limitRows[n].value);
+    }
+    for (size_t n = 0; n < 3; ++n) {
+        if (!failed[n]) {
+            continue;
+        }
+        if (m_forceWrite) {
+            *limitRows[n].stored = Q5(upper);
+            Log(m_handleId, "Tx Route, %u, check %s fail, use Tpc Power High Range(%d) as value",
+                path, limitRows[n].name, *limitRows[n].stored);
+            continue;
+        }
+        LogError(m_handleId, "Tx Route, %u, check max transceiver power %s fail...", path,
+                 limitRows[n].word);
+        const std::string text = std::string("Max Transceiver Power ") + limitRows[n].word +
+                                 " check fail, please check csv file";
+        m_errorStatus.SetError(4000, text.c_str());
+        throw m_errorStatus;
+    }
+    return stepFail;
+}
+
+void CLteTransceiverPowerTestV7Class::WriteTestResult() {
+    Log(m_handleId, "CLteTransceiverPowerTestV7Class::WriteTestResult()");
+    if (!WriteBackActive()) {
+        return;
+    }
+    CMultiRatMaxPaInput limits(m_owner, m_handleId, 0);
+    limits.ClearData();
+    for (const auto& [route, record] : m_routeWriteBack) {
+        if (record.high == kLimitNotSet || record.normal == kLimitNotSet ||
+            record.low == kLimitNotSet) {
+            continue;
+        }
+        uint16_t path = route;
+        if (m_generation != kCorm) {
+            const auto cid = m_vidToCid.find(route);
+            if (cid == m_vidToCid.end()) {
+                Log(m_handleId, "can't map VID %d to CID", route);
+                continue;
+            }
+            path = cid->second;
+        }
+        limits.AddPathLimit(path, record.high, record.normal, record.low);
+        m_writtenPaths[record.band].push_back(path);
+    }
+    // An empty write would clear every limit the phone holds.
+    if (!limits.IsValid()) {
+        Log(m_handleId, "No path qualifies for the write-back; the phone's limits stay.");
+        return;
+    }
+    if (limits.WriteToTarget(nullptr) != 0) {
+        m_errorStatus.SetError(4001, "Command:QUOR_MMRf_WritePowerLimitInfo_r");
+        LogError(m_handleId, "%s", m_errorStatus.GetStatusText());
+        throw m_errorStatus;
+    }
+    if (limits.ExportToFile(m_owner->GetCalibrationResult(), nullptr) != 0) {
+        m_errorStatus.SetError(4001, "Section:[LTE Max PA Input Limitation]");
+        throw m_errorStatus;
+    }
+    Log(m_handleId, "===============LTE Path Written NVRAM info================");
+    Log(m_handleId,
+        "Band,               Path queried from modem,               Path written to NVRAM");
+    for (const auto& [band, paths] : m_writtenPaths) {
+        std::string queried;
+        for (const uint16_t route : m_txRoutes[band]) {
+            const auto cid = m_vidToCid.find(route);
+            const uint16_t shown =
+                m_generation == kCorm ? route : (cid != m_vidToCid.end() ? cid->second : 0);
+            queried += (queried.empty() ? "" : ",") + std::to_string(shown);
+        }
+        std::string written;
+        for (const uint16_t path : paths) {
+            written += (written.empty() ? "" : ",") + std::to_string(path);
+        }
+        Log(m_handleId, "%4d,               %23s,               %21s", band, queried.c_str(),
+            written.c_str());
+    }
+    Log(m_handleId, "===============LTE Path Written NVRAM info================");
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,125 @@
+#pragma once
+// CLteTransceiverPowerTestV7Class: the LTE transceiver output-power test. For every test case
+// (band, uplink set-up, Tx paths) the phone transmits a PUSCH at each power step and reports
+// its transceiver power information; the check compares it with the configured upper ranges
+// and derives per path the transceiver power limits for normal, high and low temperature,
+// which the write-back puts into the phone's power-limit table and the calibration-data file.
+// The limit rules are value types (TransceiverLimits) tested without the bench.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "items/base/transceiver_power_test_interface.h"
+#include "platform/quor_core_power_limit_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class CMmrfAdjustedTxPowerAgent;
+class CMmrfCarkitMappingAgent;
+class CMmrfNsftRouteAgent;
+
+// Limits in 1/32 dB; kLimitNotSet marks a limit no step gave.
+inline constexpr int16_t kLimitNotSet = 32765;
+
+struct RouteWriteBackRecord {
+    uint16_t band = 0;
+    bool opMode2 = false;
+    int16_t high = kLimitNotSet;
+    int16_t normal = kLimitNotSet;
+    int16_t low = kLimitNotSet;
+};
+
+struct TransceiverLimitSet {
+    int16_t normal;
+    int16_t high;
+    int16_t low;
+};
+
+// The limit rules of one path: deltas in dB, powers in 1/32 dB.
+struct TransceiverLimits {
+    double ntDelta = 0;
+    double htDelta = 0;
+    double ltDelta = 0;
+    // Corm and Dorn take the 1 dB of operating mode 2 off; Elva does not.
+    bool lowersForOpMode2 = false;
+    // The limits written back from the largest in-range transceiver power m.
+    TransceiverLimitSet WriteBack(int16_t m, bool opMode2) const;
+    // The limits a report row shows for one step's transceiver power.
+    TransceiverLimitSet Row(int16_t raw, bool opMode2, bool elva) const;
+};
+
+struct TransceiverPowerTestCase {
+    uint32_t uplinkKhz = 0;
+    uint16_t band = 0;
+    uint16_t caseIndex = 0;
+    uint8_t resourceBlocks = 25;
+    std::vector<double> powerSteps;
+    uint8_t rbOffset = 0;
+    uint8_t rbLength = 1;
+    uint8_t mcs = 0;
+    uint8_t scs = 0;
+    std::string section;
+    std::vector<uint16_t> paths;  // route on Corm, verify index on Dorn and Elva
+    std::vector<double> ntDelta, htDelta, ltDelta, tpcHigh, maxTpcHigh;
+    std::map<uint16_t, std::vector<TpcInfoV2Cnf>> tpcResults;
+};
+
+class CLteTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
+  public:
+    CLteTransceiverPowerTestV7Class(IItemHandle* owner, uint32_t handleId);
+    ~CLteTransceiverPowerTestV7Class() override;
+
+    const char* GetClassName() const override { return "CLteTransceiverPowerTestV7Class"; }
+    void ParseTransceiverPowerTestConfig() override;
+    void StartTest() override;
+    void StartCheck() override;
+    void WriteTestResult() override;
+
+    const std::vector<TransceiverPowerTestCase>& TestCases() const { return m_testCases; }
+    const std::map<uint16_t, RouteWriteBackRecord>& RouteWriteBack() const {
+        return m_routeWriteBack;
+    }
+
+  private:
+    void InitDefaultValue();
+    void GetTrxRouteInfoForTxRoute();
+    void ParseCommonSettings();
+    void ParseTestCaseConfig();
+    void ParseTestCase(const std::string& section, uint16_t caseIndex);
+    size_t GetBandIndexFromBandNo(uint16_t band);
+    bool IsWriteBackBand(uint16_t band) const;
+    bool WriteBackActive();
+    bool IsBypassTxRoute(uint16_t band, uint16_t path);
+    void StartTxTestByPowerStep(TransceiverPowerTestCase& test, uint16_t path, size_t k);
+    TpcInfoV2Cnf ExecuteGetTpcInfoCmd();
+    void ComputeWriteBackLimits(const TransceiverPowerTestCase& test);
+    bool CheckTxTestCase(TransceiverPowerTestCase& test);
+    bool SetTxRouteOrVerifyIndex(uint16_t path);
+    bool CheckTxPowerStep(TransceiverPowerTestCase& test, uint16_t path, size_t k, size_t i);
+    void ReportValue(const char* item, const char* unit, double value, bool mark = false);
+    bool ReportUpper(const char* item, double value, double upper, bool mark = false);
+    TransceiverLimits LimitsOf(const TransceiverPowerTestCase& test, size_t i) const;
+
+    uint8_t m_generation = 0;
+    std::vector<TransceiverPowerTestCase> m_testCases;
+    std::map<uint16_t, bool> m_bands;  // band -> RX only
+    std::map<uint16_t, std::vector<uint16_t>> m_txRoutes;
+    std::vector<uint16_t> m_txRouteBands;
+    std::vector<uint8_t> m_writeBackBands;
+    bool m_writeBackEnabled = false;
+    bool m_forceWrite = false;
+    std::map<uint16_t, uint16_t> m_vidToCid;
+    std::map<uint16_t, uint16_t> m_cidToVid;
+    std::map<uint16_t, RouteWriteBackRecord> m_routeWriteBack;
+    std::map<uint16_t, std::vector<uint16_t>> m_writtenPaths;
+    std::unique_ptr<CMmrfNsftRouteAgent> m_routeAgent;
+    std::unique_ptr<CMmrfAdjustedTxPowerAgent> m_adjustedPower;
+    std::unique_ptr<CMmrfCarkitMappingAgent> m_carkits;
+    std::set<uint16_t> m_bypassCarkits;
+};
+
+}  // namespace QUORCalibrationLibrary
