@@ -194,7 +194,7 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
             lines;
         int n = 1;
         for (const BandPlan& p : kPlans) {
-            text += CaseSection(n++, p) + caseExtra_;
+            text += CaseSection(n++, p);
         }
         UseCfg(text + extraCfg_);
     }
@@ -295,7 +295,6 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
 
     double trueLinkDb_ = 0.0;
     std::string extraCfg_;
-    std::string caseExtra_;  // lines every case section ends with
 };
 
 TEST_F(NrTradNsftV7BenchTest, CasesRunFddBandsFirstAndPassAtTheBenchTruth) {
@@ -497,22 +496,20 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
         std::optional<uint32_t> status;
         uint32_t result;
         int32_t code;
-        const char* caseLines = "";
     };
     const Case cases[] = {
         {"", std::nullopt, 0, 0},
         {"", 2, 0, 0},  // a status other than 1 passes with its values
         // The FDD bands' main receivers (at 106 RBs) are less sensitive than -97 dBm, n78's (at
         // 51 RBs) is not; every diversity receiver is within -90 dBm.
-        {"", std::nullopt, 1, 4000,
-         "MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n"},
+        {"MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n", std::nullopt,
+         1, 4000},
         {"", 1, 1, 4013},
         // Below the least downlink power the phone can search at.
         {"SFFT RX Downlink Sensitivity Power (dBm)=-101\n", std::nullopt, 1, 1002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lines) + std::to_string(c.status.value_or(0)));
-        caseExtra_ = c.caseLines;
         UseCommon(std::string("Enable SyncFree Rx=1\n") + c.lines +
                   "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
         quorsim::NrNsftFaults faults;
