@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "nsft/nr/nr_fr1_trad_v7_class.h"
 #include "platform/sibling_calls.h"
+#include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft.h"
@@ -293,6 +295,20 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
         }
     }
 
+    // A sync-free Rx phone of this Rx SFFT version, in the library's view and the bench's.
+    void UseFourTonePhone(uint32_t version) {
+        UseSyncFreeRxPhone();
+        Phone().nr.capability.calibrationItems[kNrRxSfftVersionWord] =
+            (SfftWord(-80, -100, -60) & ~0xFFu) | mmrf_testing::Capable(version);
+        quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+        std::vector<uint8_t> record(4 * (3 + kNrRxSfftVersionWord + 1), 0);
+        const uint32_t word = quorsim::capability::Capable(version);
+        std::memcpy(record.data() + 4 * (3 + kNrRxSfftVersionWord), &word, sizeof word);
+        capability.records["QUOR_NRf_GetRfCapability_r"] = record;
+        quorsim::capability::SetProfile(Id(), capability);
+        handle_->ResetTargetInfo();
+    }
+
     double trueLinkDb_ = 0.0;
     std::string extraCfg_;
 };
@@ -546,6 +562,118 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
     }
 }
 
+// A phone whose sync-free Rx version announces the four-tone search (from 2; tone reports from
+// 3) searches with it: one tone 600 kHz above the carrier, or at 20 MHz the four tones at
+// -7.5, -2.58, +2.58 and +7.5 MHz around the carrier the instrument sends unshifted. Each tone's
+// SNR is the level at the antenna over the receiver's truth; the sensitivity is the configured
+// level less it.
+TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) {
+    struct Case {
+        const char* what;
+        int version;
+        int tones;
+        double trueDb, compensatedDb;
+        const char* common = "";
+        std::optional<uint32_t> status = std::nullopt;
+        uint32_t result = 0;
+        int32_t code = 0;
+    };
+    const Case cases[] = {
+        {"four tones", 2, 4, 4.0, 4.0},
+        {"one tone", 2, 1, 4.0, 4.0},
+        {"four tones with reports, 7 dB cable compensated", 3, 4, 7.0, 7.0},
+        // The FDD bands' main receivers (at 106 RBs) are less sensitive than -97 dBm.
+        {"over the common limit", 3, 4, 4.0, 4.0,
+         "MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n", std::nullopt,
+         1, 4000},
+        {"a failed search", 2, 4, 4.0, 4.0, "", 1, 1, 4013},
+    };
+    // A crystal 50 ppb fast whatever its control: each tone errs by 50 ppb of its frequency.
+    constexpr double kCrystalPpb = 50.0;
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.crystal.offsetPpb = kCrystalPpb;
+    truth.crystal.ppbPerDacStep = 0.0;
+    truth.crystal.cubicPpb = 0.0;
+    truth.crystal.tempC3PpbPerC3 = 0.0;
+    quorsim::truth::Set(Id(), truth);
+    quorsim::rf::SetNoise({0.0, 0.0, 0.1, 0.0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseFourTonePhone(c.version);
+        UseCables(c.trueDb, c.compensatedDb);
+        UseCommon(std::string("Enable SyncFree Rx=1\nSensitivity Tone Count=") +
+                  std::to_string(c.tones) + "\n" + c.common +
+                  "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        quorsim::NrNsftFaults faults;
+        faults.sensitivityStatus = c.status;
+        const Outcome outcome = RunWith(faults);
+        EXPECT_EQ(outcome.result, c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(outcome.code, c.code);
+            if (c.code == 4000) {
+                EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"PRxSensitivity", 2}}));
+            }
+            continue;
+        }
+        EXPECT_TRUE(FailedItems().empty());
+        const bool reports = c.version >= 3;
+        const char* used = reports ? "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r"
+                                   : "QUOR_NRf_StartSensRx_V9_r";
+        EXPECT_EQ(Sent(used), 3u);
+        EXPECT_EQ(Sent("QUOR_NRf_StartSensRxEx_V7_r"), 0u);
+        const std::vector<long> offsets =
+            c.tones == 4 ? std::vector<long>{-7500, -2580, 2580, 7500} : std::vector<long>{600};
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            const BandPlan* plan = nullptr;
+            if (e.function == used || (e.function == "VANTIX_NR_NSFT_RxInitialize_r" &&
+                                       Field(e.fields, "snr") == 1)) {
+                plan = &PlanOf(static_cast<uint16_t>(Field(e.fields, "band")));
+            }
+            if (plan == nullptr) {
+                continue;
+            }
+            if (e.function == used) {
+                EXPECT_EQ(Field(e.fields, "dl"), static_cast<long>(plan->dlKhz));
+                EXPECT_EQ(Field(e.fields, "tones"), c.tones);
+                for (size_t t = 0; t < 4; ++t) {
+                    EXPECT_EQ(Field(e.fields, "offset" + std::to_string(t)),
+                              t < offsets.size() ? offsets[t] : 0);
+                }
+            } else {
+                EXPECT_EQ(Field(e.fields, "dl"),
+                          static_cast<long>(plan->dlKhz + (c.tones == 4 ? 0 : 600)));
+            }
+        }
+        for (const NrNsftTestCase& n : outcome.cases) {
+            SCOPED_TRACE(n.bandNo);
+            const double atChannel = 10.0 * std::log10(PlanOf(n.bandNo).channelRbs / 52.0);
+            ASSERT_EQ(n.rxReport.size(), 1u);
+            const NrNsftRxStepReport& search = n.rxReport.front().stepReports.at(0);
+            EXPECT_EQ(search.kpiType, kNrRxSnr);
+            const double sensitivity[2] = {search.sensitivityMain, search.sensitivityDiv};
+            const uint16_t snr[2] = {search.snrMain, search.snrDiv};
+            const double rssi[2] = {search.rssiMain, search.rssiDiv};
+            for (int path = 0; path < 2; ++path) {
+                const double truth = kSensitivityDbm[path] + atChannel;
+                // The tones' noise averages over the count; one reading is within 0.5 dB.
+                EXPECT_NEAR(sensitivity[path], truth, 0.5) << path;
+                EXPECT_NEAR(snr[path], kSfftRxDbm - truth, 1.0) << path;
+                if (reports) {
+                    EXPECT_NEAR(rssi[path], kSfftRxDbm - kRxLossDb[path], 0.5) << path;
+                    for (int t = 0; t < c.tones; ++t) {
+                        const double toneMhz = (PlanOf(n.bandNo).dlKhz + offsets[t]) / 1000.0;
+                        EXPECT_NEAR(search.toneFreqError[2 * t + path],
+                                    kCrystalPpb * toneMhz / 1000.0, 1.0)
+                            << t;
+                    }
+                } else {
+                    EXPECT_EQ(search.toneFreqError, (std::array<int32_t, 8>{}));
+                }
+            }
+        }
+    }
+}
+
 // What the configuration refuses before anything is sent, and what it switches off with its
 // remedy line and then runs without.
 TEST_F(NrTradNsftV7BenchTest, ConfigurationRefusesOrSwitchesOffWhatThePhoneCannot) {
@@ -647,6 +775,7 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         const char* what;
         bool syncFreeRx;
         std::vector<const char*> mustInclude;
+        uint32_t fourToneVersion = 0;  // 0: the one-tone search
     };
     const Case cases[] = {
         {"traditional",
@@ -657,10 +786,16 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
           "VANTIX_NR_NSFT_RxInitialize_r", "VANTIX_NR_TRAD_NSFT_StartRxTest_r",
           "QUOR_NRf_TestStop_V7_r"}},
         {"sync-free Rx", true, {"QUOR_NRf_StartSensRxEx_V7_r", "VANTIX_NR_NSFT_ChangeCellPower_r"}},
+        {"four tones", true, {"QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r"}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.syncFreeRx) {
+        if (c.fourToneVersion != 0) {
+            UseFourTonePhone(c.fourToneVersion);
+            UseCommon(
+                "Enable SyncFree Rx=1\nSensitivity Tone Count=4\n"
+                "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        } else if (c.syncFreeRx) {
             UseSyncFreeRxPhone();
             UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
         }
