@@ -295,6 +295,27 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
         }
     }
 
+    // A sync-free Rx run with `common` lines, the phone's searches answering `status`: true when
+    // it passed as expected; otherwise false with its failure checked (for 4000, the FDD bands'
+    // main receivers, at 106 RBs less sensitive than the -97 dBm the failing cases set).
+    bool RunSyncFreeRx(const std::string& common, std::optional<uint32_t> status,
+                       uint32_t result, int32_t code, Outcome& outcome) {
+        UseCommon("Enable SyncFree Rx=1\n" + common +
+                  "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        quorsim::NrNsftFaults faults;
+        faults.sensitivityStatus = status;
+        outcome = RunWith(faults);
+        EXPECT_EQ(outcome.result, result);
+        if (result == 0) {
+            return true;
+        }
+        EXPECT_EQ(outcome.code, code);
+        if (code == 4000) {
+            EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"PRxSensitivity", 2}}));
+        }
+        return false;
+    }
+
     // A sync-free Rx phone of this Rx SFFT version, in the library's view and the bench's.
     void UseFourTonePhone(uint32_t version) {
         UseSyncFreeRxPhone();
@@ -526,17 +547,8 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lines) + std::to_string(c.status.value_or(0)));
-        UseCommon(std::string("Enable SyncFree Rx=1\n") + c.lines +
-                  "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
-        quorsim::NrNsftFaults faults;
-        faults.sensitivityStatus = c.status;
-        const Outcome outcome = RunWith(faults);
-        EXPECT_EQ(outcome.result, c.result);
-        if (c.result != 0) {
-            EXPECT_EQ(outcome.code, c.code);
-            if (c.code == 4000) {
-                EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"PRxSensitivity", 2}}));
-            }
+        Outcome outcome;
+        if (!RunSyncFreeRx(c.lines, c.status, c.result, c.code, outcome)) {
             continue;
         }
         for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
@@ -601,18 +613,9 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
         SCOPED_TRACE(c.what);
         UseFourTonePhone(c.version);
         UseCables(c.trueDb, c.compensatedDb);
-        UseCommon(std::string("Enable SyncFree Rx=1\nSensitivity Tone Count=") +
-                  std::to_string(c.tones) + "\n" + c.common +
-                  "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
-        quorsim::NrNsftFaults faults;
-        faults.sensitivityStatus = c.status;
-        const Outcome outcome = RunWith(faults);
-        EXPECT_EQ(outcome.result, c.result);
-        if (c.result != 0) {
-            EXPECT_EQ(outcome.code, c.code);
-            if (c.code == 4000) {
-                EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"PRxSensitivity", 2}}));
-            }
+        Outcome outcome;
+        if (!RunSyncFreeRx("Sensitivity Tone Count=" + std::to_string(c.tones) + "\n" + c.common,
+                           c.status, c.result, c.code, outcome)) {
             continue;
         }
         EXPECT_TRUE(FailedItems().empty());
