@@ -11,6 +11,7 @@
 #include "bench/etdpd/desense_receiver.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/four_tone_sensitivity.h"
 #include "bench/nsft/fr2_rx_mix.h"
 #include "bench/nsft/nr_nsft_model.h"
 #include "bench/nsft/tas_link.h"
@@ -138,6 +139,44 @@ QUOR_RESULT RunNrSensitivity(const char* function, int handleId, unsigned int ti
     return quorsim::kQuorOk;
 }
 
+// The four-tone search of both V9 forms on the receiver-sensitivity truth; the form without
+// tone reports leaves the frequency errors and the RSSI 0 whatever the phone could report.
+QUOR_RESULT RunNrFourToneSensitivity(const char* function, int handleId, unsigned int timeoutMs,
+                                     const NrSensRxV9Request* request, NrSensRxV9Confirm* confirm,
+                                     bool toneReports) {
+    if (confirm != nullptr) {
+        *confirm = NrSensRxV9Confirm{};
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u dl=%u route=%u mask=%u rbs=%u tones=%u", request->band,
+                                  request->dlFrequencyKhz, request->rxRoute, request->rxAntMask,
+                                  request->bandwidthRbs, request->toneCount);
+        for (int t = 0; t < 4; ++t) {
+            fields += quorsim::Format(" offset%d=%d", t, request->toneOffsetKhz[t]);
+        }
+    }
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || (request->rxAntMask & 3u) == 0 ||
+        (request->toneCount != 1 && request->toneCount != 4)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    NrSensRxV9Request heard = *request;
+    heard.bandwidthRbs = quorsim::NrMixRxRbs(request->spacing, request->bandwidthRbs);
+    *confirm = quorsim::NrFourToneSensitivity(bench, handleId, heard);
+    if (!toneReports) {
+        std::memset(confirm->frequencyErrorHz, 0, sizeof confirm->frequencyErrorHz);
+        std::memset(confirm->rssi, 0, sizeof confirm->rssi);
+    }
+    if (confirm->status == 0) {
+        confirm->status = quorsim::nsft::NrFaults(handleId).sensitivityStatus.value_or(0);
+    }
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -153,6 +192,18 @@ QUOR_RESULT QUOR_NRf_StartSensRxEx_V7_r(int handleId, unsigned int timeoutMs,
                                         NrSensRxV7Confirm* confirm) {
     return RunNrSensitivity(__func__, handleId, timeoutMs,
                             request != nullptr ? &request->base : nullptr, confirm);
+}
+
+QUOR_RESULT QUOR_NRf_StartSensRx_V9_r(int handleId, unsigned int timeoutMs,
+                                      const NrSensRxV9Request* request,
+                                      NrSensRxV9Confirm* confirm) {
+    return RunNrFourToneSensitivity(__func__, handleId, timeoutMs, request, confirm, false);
+}
+
+QUOR_RESULT QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r(int handleId, unsigned int timeoutMs,
+                                                     const NrSensRxV9Request* request,
+                                                     NrSensRxV9Confirm* confirm) {
+    return RunNrFourToneSensitivity(__func__, handleId, timeoutMs, request, confirm, true);
 }
 
 QUOR_RESULT QUOR_NRf_GetPuschTxDLFreq_V7_r(int handleId, unsigned int timeoutMs,

@@ -178,6 +178,12 @@ struct NrSfftRxSens4ToneConfirm {  // 96 bytes
 };
 #pragma pack(pop)
 
+// The phone's direct four-tone search outside a list takes the list's four-tone record and
+// answers with its confirm; the form without tone reports leaves the frequency errors and the
+// RSSI 0.
+using NrSensRxV9Request = NrSfftRxSens4ToneParam;
+using NrSensRxV9Confirm = NrSfftRxSens4ToneConfirm;
+
 static_assert(sizeof(NrSfftRxSens4ToneParam) == 64 &&
                   offsetof(NrSfftRxSens4ToneParam, bandwidthRbs) == 16 &&
                   offsetof(NrSfftRxSens4ToneParam, closeLoopDisabled) == 38 &&

@@ -24,7 +24,7 @@ namespace quorsim {
 
 namespace {
 
-enum class Kind { kFlag, kNumber };
+enum class Kind { kFlag, kNumber, kReal };
 
 // A fault key: its kind and range and the field of its RAT's fault record it sets.
 template <typename Faults>
@@ -80,6 +80,19 @@ const std::map<std::string, FaultKeyRow<NrNsftFaults>>& NrKeys() {
         {"NsftNrMixRxReportCount",
          {Kind::kNumber, 0, 255,
           [](NrNsftFaults& f, double v) { f.mixRxReportCount = static_cast<std::uint8_t>(v); }}},
+        {"NsftNrSensitivityStatus",
+         {Kind::kNumber, 1, 255,
+          [](NrNsftFaults& f, double v) { f.sensitivityStatus = static_cast<std::uint32_t>(v); }}},
+        {"NsftNrPuschGlitchRoute",
+         {Kind::kNumber, 0, 65535,
+          [](NrNsftFaults& f, double v) { f.puschGlitch.txRoute = static_cast<std::uint16_t>(v); }}},
+        {"NsftNrPuschGlitchDb",
+         {Kind::kReal, -20, 20, [](NrNsftFaults& f, double v) { f.puschGlitch.offsetDb = v; }}},
+        {"NsftNrPuschGlitchTransmissions",
+         {Kind::kNumber, 0, 1000,
+          [](NrNsftFaults& f, double v) {
+              f.puschGlitch.transmissions = static_cast<unsigned int>(v);
+          }}},
     };
     return kKeys;
 }
@@ -215,7 +228,7 @@ bool Flag(const std::string& text, double* value) {
     return false;
 }
 
-// The value of a flag or whole-number key within its row's range.
+// The value of a flag, whole-number or real key within its row's range.
 template <typename Row>
 bool InRange(const Row& row, const std::string& text, double* value) {
     const bool parsed = row.kind == Kind::kFlag ? Flag(text, value) : Number(text, value);

@@ -12,6 +12,10 @@
 //   NsftNrMixRxReportEmpty = flag            NR mixed Rx reports carry no values
 //   NsftNrMixRxCountsStuck = flag            the NR BER counters stop advancing
 //   NsftNrMixRxReportCount = 0..255          NR reports claim this many samples
+//   NsftNrSensitivityStatus = 1..255         NR sensitivity searches answer this status
+//   NsftNrPuschGlitchRoute = 0..65535        the NR Tx route whose PUSCH leaves the phone off
+//   NsftNrPuschGlitchDb = -20..20 dB         by this much
+//   NsftNrPuschGlitchTransmissions = 0..1000 for this many transmissions, then as the truth
 //   NsftGsmSberStallFrames = 0..1000 frames  the GSM single-ended BER frame counter stops there
 //   NsftGsmRxLevelEmpty = flag               GSM receive-level reports hold no level
 //   NsftC2kRssiInvalid = flag                C2K RSSI reports carry valid flag 0

@@ -110,6 +110,15 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
                             const NsftNrRxTestStepInfo& step, uint8_t mask) const;
 
   private:
+    // The four-tone search of a route (one tone 600 kHz above the carrier, or the bandwidth's
+    // four), with the tones' reports when the phone gives them.
+    void DutRxSens4ToneTestByStep(const NrNsftTestCase& testCase, uint8_t bandwidthMhz,
+                                  uint16_t rxRoute, NrNsftRxStepReport& report, uint8_t pathMask,
+                                  const NsftFeatureRx4ToneSens& tones);
+    // A search's verdict: a refused command or status 1 fails the route with 4013.
+    void JudgeSensitivityAnswer(const char* method, const char* command, QUOR_RESULT result,
+                                uint32_t status, const NrNsftTestCase& testCase, uint16_t rxRoute,
+                                uint8_t pathMask);
     using RouteTable = MmrfCompensationRouteList;
     using CNrNsftBasicClass<NrNsftTestCase>::ResetCounter;
 

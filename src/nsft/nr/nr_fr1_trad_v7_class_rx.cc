@@ -497,8 +497,8 @@ void CNrTradNsftV7Class::DutRxSensTestByStep(const NrNsftTestCase& testCase, uin
     NsftFeatureRx4ToneSens* tones =
         m_featureManager != nullptr ? m_featureManager->Rx4ToneSens() : nullptr;
     if (tones != nullptr && tones->IsEnabled()) {
-        // The four-tone search commands are not bound by this library yet.
-        Fail(kName, 3000, name + ": the four-tone sensitivity test is not available");
+        DutRxSens4ToneTestByStep(testCase, bandwidthMhz, rxRoute, report, pathMask, *tones);
+        return;
     }
     const NrNsftRxStepCfg& rx = testCase.rx;
     if (rx.dlScs > 1) {
@@ -536,24 +536,7 @@ void CNrTradNsftV7Class::DutRxSensTestByStep(const NrNsftTestCase& testCase, uin
         result = ReturnedCalls().QUOR_NRf_StartSensRx_V7_r(static_cast<int>(m_handleId),
                                                            kCommandTimeoutMs, &base, &confirm);
     }
-    bool failed = result != 0;
-    if (failed) {
-        LogError(m_handleId, "%s() %s(%d) %s", name.c_str(), command, static_cast<int>(result),
-                 platform::QUOR_GetErrorString(result));
-    } else if (confirm.status != 0) {
-        LogError(m_handleId, "%s [Fail Cause] Sensitivity test failed.(%d)", name.c_str(),
-                 static_cast<int>(confirm.status));
-        // Only status 1 is a failed search; the phone's other statuses come with values.
-        failed = confirm.status == 1;
-    }
-    if (failed) {
-        const std::string path = PathString(true, rxRoute);
-        Fail(
-            kName, 4013,
-            ErrorDetailTestCase(testCase.testCaseNo, testCase.bandNo, path.c_str(), nullptr, 255,
-                                (pathMask & 1u) != 0 ? m_carkitAgent->GetCarkit(rxRoute, 1) : 255,
-                                (pathMask & 2u) != 0 ? m_carkitAgent->GetCarkit(rxRoute, 2) : 255));
-    }
+    JudgeSensitivityAnswer(kName, command, result, confirm.status, testCase, rxRoute, pathMask);
     if ((pathMask & 1u) != 0) {
         report.sensitivityMain = confirm.sensitivityX32[0] / 32.0;
         report.snrMain = static_cast<uint16_t>(std::max<int16_t>(confirm.snrDb[0], 0));
@@ -568,6 +551,112 @@ void CNrTradNsftV7Class::DutRxSensTestByStep(const NrNsftTestCase& testCase, uin
         base.dlFrequencyKhz / 1000u, PathString(true, rxRoute).c_str(),
         static_cast<short>(base.txPowerX256 / 256), confirm.snrDb[0], confirm.snrDb[1],
         confirm.sensitivityX32[0], confirm.sensitivityX32[1]);
+    Log(m_handleId, "%s(): [Section] Sensitivity Test Done.", name.c_str());
+}
+
+void CNrTradNsftV7Class::JudgeSensitivityAnswer(const char* method, const char* command,
+                                                QUOR_RESULT result, uint32_t status,
+                                                const NrNsftTestCase& testCase, uint16_t rxRoute,
+                                                uint8_t pathMask) {
+    const std::string name = Qualified(method);
+    bool failed = result != 0;
+    if (failed) {
+        LogError(m_handleId, "%s() %s(%d) %s", name.c_str(), command, static_cast<int>(result),
+                 platform::QUOR_GetErrorString(result));
+    } else if (status != 0) {
+        LogError(m_handleId, "%s [Fail Cause] Sensitivity test failed.(%d)", name.c_str(),
+                 static_cast<int>(status));
+        // Only status 1 is a failed search; the phone's other statuses come with values.
+        failed = status == 1;
+    }
+    if (failed) {
+        const std::string path = PathString(true, rxRoute);
+        Fail(
+            method, 4013,
+            ErrorDetailTestCase(testCase.testCaseNo, testCase.bandNo, path.c_str(), nullptr, 255,
+                                (pathMask & 1u) != 0 ? m_carkitAgent->GetCarkit(rxRoute, 1) : 255,
+                                (pathMask & 2u) != 0 ? m_carkitAgent->GetCarkit(rxRoute, 2) : 255));
+    }
+}
+
+void CNrTradNsftV7Class::DutRxSens4ToneTestByStep(const NrNsftTestCase& testCase,
+                                                  uint8_t bandwidthMhz, uint16_t rxRoute,
+                                                  NrNsftRxStepReport& report, uint8_t pathMask,
+                                                  const NsftFeatureRx4ToneSens& tones) {
+    static constexpr char kName[] = "DutRxSens4ToneTestByStep";
+    const std::string name = Qualified(kName);
+    const NrNsftRxStepCfg& rx = testCase.rx;
+    if (rx.dlScs > 1) {
+        Log(m_handleId, "%s : not support SCS(%d). ", name.c_str(), static_cast<int>(rx.dlScs));
+        Fail(kName, 3000, ErrorDetailInvalidEnum("NL1TST_SCS_E"));
+    }
+    NrSensRxV9Request request{};
+    request.band = testCase.bandNo;
+    request.dlFrequencyKhz = rx.dlFrequencyKhz;
+    request.rxRoute = rxRoute;
+    request.rxAntMask = pathMask;
+    request.txPower = static_cast<int16_t>(std::lround(rx.desenseSensitivityPower * 256.0));
+    request.txEnabled = 1;
+    request.bandwidthRbs =
+        CNrUtilityClass::GetMaxRbCount(m_handleId, bandwidthMhz, static_cast<uint8_t>(rx.dlScs));
+    request.spacing = rx.dlScs;
+    request.txRbStart = rx.desenseRbOffset;
+    request.txRbLength =
+        static_cast<uint16_t>(std::min<uint32_t>(rx.desenseRbLength, request.bandwidthRbs));
+    request.txMcsMode = rx.desenseMcs;
+    request.mprAmprDisabled = m_commonSettings.bMprMode != 1 ? 1 : 0;
+    request.closeLoopDisabled = m_commonSettings.closeLoopDisable == 1 ? 1 : 0;
+    request.dlPower = static_cast<int16_t>(std::lround(rx.sfftRxSensitivityPower * 32.0));
+    request.doFoeCorrection = 1;
+    const uint32_t toneCount = tones.GetToneCount() == kFourTones ? kFourTones : 1;
+    request.toneCount = static_cast<uint8_t>(toneCount);
+    if (toneCount == kFourTones) {
+        std::vector<int> offsets;
+        if (!tones.GetToneOffsets(static_cast<int>(bandwidthMhz) * 1000, offsets) ||
+            offsets.size() < kFourTones) {
+            Fail(kName, 3000, name + ": no tone offsets for the bandwidth");
+        }
+        std::copy_n(offsets.begin(), kFourTones, request.toneOffsetKhz);
+    } else {
+        request.toneOffsetKhz[0] = static_cast<int32_t>(kSnrOffsetKhz);
+    }
+    request.dumpLengthUs = 1000;
+    const bool toneReports = tones.IsToneResultReportSupported();
+    const char* command = toneReports ? "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r"
+                                      : "QUOR_NRf_StartSensRx_V9_r";
+    NrSensRxV9Confirm confirm{};
+    const int handle = static_cast<int>(m_handleId);
+    const QUOR_RESULT result =
+        toneReports ? ReturnedCalls().QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r(
+                          handle, kCommandTimeoutMs, &request, &confirm)
+                    : ReturnedCalls().QUOR_NRf_StartSensRx_V9_r(handle, kCommandTimeoutMs,
+                                                                &request, &confirm);
+    JudgeSensitivityAnswer(kName, command, result, confirm.status, testCase, rxRoute, pathMask);
+    for (uint32_t p = 0; p < 2; ++p) {
+        if ((pathMask & (1u << p)) == 0) {
+            continue;
+        }
+        // The step's SNR is the first tone's.
+        const auto snr = static_cast<uint16_t>(std::max(0L, std::lround(confirm.snr[0][p] / 32.0)));
+        (p == 0 ? report.sensitivityMain : report.sensitivityDiv) = confirm.sensitivity[p] / 32.0;
+        (p == 0 ? report.snrMain : report.snrDiv) = snr;
+        if (toneReports) {
+            (p == 0 ? report.rssiMain : report.rssiDiv) = confirm.rssi[p] / 32.0;
+            for (uint32_t t = 0; t < toneCount; ++t) {
+                report.toneFreqError[2 * t + p] = confirm.frequencyErrorHz[t][p];
+            }
+        }
+    }
+    const auto snrDb = [&](uint32_t t, uint32_t p) {
+        return static_cast<short>(t < toneCount ? confirm.snr[t][p] / 32 : 0);
+    };
+    Log(m_handleId,
+        "Sensitivity Test Frequency:(%uMHz), %s, TX power:(%hd) => SNR[0](dB) = %hd/%hd/%hd/%hd, "
+        "SNR[1](dB) = %hd/%hd/%hd/%hd, SEN[0] = %hd(dBm), SEN[1] = %hd(dBm)",
+        request.dlFrequencyKhz / 1000u, PathString(true, rxRoute).c_str(),
+        static_cast<short>(request.txPower / 256), snrDb(0, 0), snrDb(1, 0), snrDb(2, 0),
+        snrDb(3, 0), snrDb(0, 1), snrDb(1, 1), snrDb(2, 1), snrDb(3, 1),
+        static_cast<short>(confirm.sensitivity[0] / 32), static_cast<short>(confirm.sensitivity[1] / 32));
     Log(m_handleId, "%s(): [Section] Sensitivity Test Done.", name.c_str());
 }
 

@@ -284,7 +284,8 @@ void CNrNsftDelegatorClass::ParseRxTestCaseConfig(const char* section, NrNsftTes
     }
     nr_nsft::RecountRxLists(rx);
     const auto limit = [&](const char* key, double fallback) {
-        const double common = reader.Real(WithKey(rows::kRxPower, key), nullptr, fallback);
+        const double common = reader.Real(
+            InSection(WithKey(rows::kRxPower, key), rows::kCommonSection), nullptr, fallback);
         return reader.Real(InSection(WithKey(rows::kRxPower, key), section), nullptr, common);
     };
     rx.sensitivityMax = limit("MAX Sensitivity Level (dBm)", 1000.0);

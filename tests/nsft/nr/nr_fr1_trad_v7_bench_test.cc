@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "nsft/nr/nr_fr1_trad_v7_class.h"
 #include "platform/sibling_calls.h"
+#include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft.h"
@@ -194,7 +196,7 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
             lines;
         int n = 1;
         for (const BandPlan& p : kPlans) {
-            text += CaseSection(n++, p) + caseExtra_;
+            text += CaseSection(n++, p);
         }
         UseCfg(text + extraCfg_);
     }
@@ -293,9 +295,43 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
         }
     }
 
+    // A sync-free Rx run with `common` lines, the phone's searches answering `status`: true when
+    // it passed as expected; otherwise false with its failure checked (for 4000, the FDD bands'
+    // main receivers, at 106 RBs less sensitive than the -97 dBm the failing cases set).
+    bool RunSyncFreeRx(const std::string& common, std::optional<uint32_t> status,
+                       uint32_t result, int32_t code, Outcome& outcome) {
+        UseCommon("Enable SyncFree Rx=1\n" + common +
+                  "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        quorsim::NrNsftFaults faults;
+        faults.sensitivityStatus = status;
+        outcome = RunWith(faults);
+        EXPECT_EQ(outcome.result, result);
+        if (result == 0) {
+            return true;
+        }
+        EXPECT_EQ(outcome.code, code);
+        if (code == 4000) {
+            EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"PRxSensitivity", 2}}));
+        }
+        return false;
+    }
+
+    // A sync-free Rx phone of this Rx SFFT version, in the library's view and the bench's.
+    void UseFourTonePhone(uint32_t version) {
+        UseSyncFreeRxPhone();
+        Phone().nr.capability.calibrationItems[kNrRxSfftVersionWord] =
+            (SfftWord(-80, -100, -60) & ~0xFFu) | mmrf_testing::Capable(version);
+        quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+        std::vector<uint8_t> record(4 * (3 + kNrRxSfftVersionWord + 1), 0);
+        const uint32_t word = quorsim::capability::Capable(version);
+        std::memcpy(record.data() + 4 * (3 + kNrRxSfftVersionWord), &word, sizeof word);
+        capability.records["QUOR_NRf_GetRfCapability_r"] = record;
+        quorsim::capability::SetProfile(Id(), capability);
+        handle_->ResetTargetInfo();
+    }
+
     double trueLinkDb_ = 0.0;
     std::string extraCfg_;
-    std::string caseExtra_;  // lines every case section ends with
 };
 
 TEST_F(NrTradNsftV7BenchTest, CasesRunFddBandsFirstAndPassAtTheBenchTruth) {
@@ -497,33 +533,22 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
         std::optional<uint32_t> status;
         uint32_t result;
         int32_t code;
-        const char* caseLines = "";
     };
     const Case cases[] = {
         {"", std::nullopt, 0, 0},
         {"", 2, 0, 0},  // a status other than 1 passes with its values
         // The FDD bands' main receivers (at 106 RBs) are less sensitive than -97 dBm, n78's (at
         // 51 RBs) is not; every diversity receiver is within -90 dBm.
-        {"", std::nullopt, 1, 4000,
-         "MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n"},
+        {"MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n", std::nullopt,
+         1, 4000},
         {"", 1, 1, 4013},
         // Below the least downlink power the phone can search at.
         {"SFFT RX Downlink Sensitivity Power (dBm)=-101\n", std::nullopt, 1, 1002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lines) + std::to_string(c.status.value_or(0)));
-        caseExtra_ = c.caseLines;
-        UseCommon(std::string("Enable SyncFree Rx=1\n") + c.lines +
-                  "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
-        quorsim::NrNsftFaults faults;
-        faults.sensitivityStatus = c.status;
-        const Outcome outcome = RunWith(faults);
-        EXPECT_EQ(outcome.result, c.result);
-        if (c.result != 0) {
-            EXPECT_EQ(outcome.code, c.code);
-            if (c.code == 4000) {
-                EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"PRxSensitivity", 2}}));
-            }
+        Outcome outcome;
+        if (!RunSyncFreeRx(c.lines, c.status, c.result, c.code, outcome)) {
             continue;
         }
         for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
@@ -545,6 +570,109 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
             EXPECT_EQ(steps[0].snrMain, std::lround(kSfftRxDbm - kSensitivityDbm[0] - atChannel));
             EXPECT_EQ(steps[1].kpiType, kNrRxRssi);
             EXPECT_NEAR(steps[1].rssiMain, kRssiDbm - kRxLossDb[0], 0.02);
+        }
+    }
+}
+
+// A phone whose sync-free Rx version announces the four-tone search (from 2; tone reports from
+// 3) searches with it: one tone 600 kHz above the carrier, or at 20 MHz the four tones at
+// -7.5, -2.58, +2.58 and +7.5 MHz around the carrier the instrument sends unshifted. Each tone's
+// SNR is the level at the antenna over the receiver's truth; the sensitivity is the configured
+// level less it.
+TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) {
+    struct Case {
+        const char* what;
+        int version;
+        int tones;
+        double trueDb, compensatedDb;
+        const char* common = "";
+        std::optional<uint32_t> status = std::nullopt;
+        uint32_t result = 0;
+        int32_t code = 0;
+    };
+    const Case cases[] = {
+        {"four tones", 2, 4, 4.0, 4.0},
+        {"one tone", 2, 1, 4.0, 4.0},
+        {"four tones with reports, 7 dB cable compensated", 3, 4, 7.0, 7.0},
+        // The FDD bands' main receivers (at 106 RBs) are less sensitive than -97 dBm.
+        {"over the common limit", 3, 4, 4.0, 4.0,
+         "MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n", std::nullopt,
+         1, 4000},
+        {"a failed search", 2, 4, 4.0, 4.0, "", 1, 1, 4013},
+    };
+    // A crystal 50 ppb fast whatever its control: each tone errs by 50 ppb of its frequency.
+    constexpr double kCrystalPpb = 50.0;
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.crystal.offsetPpb = kCrystalPpb;
+    truth.crystal.ppbPerDacStep = 0.0;
+    truth.crystal.cubicPpb = 0.0;
+    truth.crystal.tempC3PpbPerC3 = 0.0;
+    quorsim::truth::Set(Id(), truth);
+    quorsim::rf::SetNoise({0.0, 0.0, 0.1, 0.0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseFourTonePhone(c.version);
+        UseCables(c.trueDb, c.compensatedDb);
+        Outcome outcome;
+        if (!RunSyncFreeRx("Sensitivity Tone Count=" + std::to_string(c.tones) + "\n" + c.common,
+                           c.status, c.result, c.code, outcome)) {
+            continue;
+        }
+        EXPECT_TRUE(FailedItems().empty());
+        const bool reports = c.version >= 3;
+        const char* used = reports ? "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r"
+                                   : "QUOR_NRf_StartSensRx_V9_r";
+        EXPECT_EQ(Sent(used), 3u);
+        EXPECT_EQ(Sent("QUOR_NRf_StartSensRxEx_V7_r"), 0u);
+        const std::vector<long> offsets =
+            c.tones == 4 ? std::vector<long>{-7500, -2580, 2580, 7500} : std::vector<long>{600};
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            const BandPlan* plan = nullptr;
+            if (e.function == used || (e.function == "VANTIX_NR_NSFT_RxInitialize_r" &&
+                                       Field(e.fields, "snr") == 1)) {
+                plan = &PlanOf(static_cast<uint16_t>(Field(e.fields, "band")));
+            }
+            if (plan == nullptr) {
+                continue;
+            }
+            if (e.function == used) {
+                EXPECT_EQ(Field(e.fields, "dl"), static_cast<long>(plan->dlKhz));
+                EXPECT_EQ(Field(e.fields, "tones"), c.tones);
+                for (size_t t = 0; t < 4; ++t) {
+                    EXPECT_EQ(Field(e.fields, "offset" + std::to_string(t)),
+                              t < offsets.size() ? offsets[t] : 0);
+                }
+            } else {
+                EXPECT_EQ(Field(e.fields, "dl"),
+                          static_cast<long>(plan->dlKhz + (c.tones == 4 ? 0 : 600)));
+            }
+        }
+        for (const NrNsftTestCase& n : outcome.cases) {
+            SCOPED_TRACE(n.bandNo);
+            const double atChannel = 10.0 * std::log10(PlanOf(n.bandNo).channelRbs / 52.0);
+            ASSERT_EQ(n.rxReport.size(), 1u);
+            const NrNsftRxStepReport& search = n.rxReport.front().stepReports.at(0);
+            EXPECT_EQ(search.kpiType, kNrRxSnr);
+            const double sensitivity[2] = {search.sensitivityMain, search.sensitivityDiv};
+            const uint16_t snr[2] = {search.snrMain, search.snrDiv};
+            const double rssi[2] = {search.rssiMain, search.rssiDiv};
+            for (int path = 0; path < 2; ++path) {
+                const double truth = kSensitivityDbm[path] + atChannel;
+                // The tones' noise averages over the count; one reading is within 0.5 dB.
+                EXPECT_NEAR(sensitivity[path], truth, 0.5) << path;
+                EXPECT_NEAR(snr[path], kSfftRxDbm - truth, 1.0) << path;
+                if (reports) {
+                    EXPECT_NEAR(rssi[path], kSfftRxDbm - kRxLossDb[path], 0.5) << path;
+                    for (int t = 0; t < c.tones; ++t) {
+                        const double toneMhz = (PlanOf(n.bandNo).dlKhz + offsets[t]) / 1000.0;
+                        EXPECT_NEAR(search.toneFreqError[2 * t + path],
+                                    kCrystalPpb * toneMhz / 1000.0, 1.0)
+                            << t;
+                    }
+                } else {
+                    EXPECT_EQ(search.toneFreqError, (std::array<int32_t, 8>{}));
+                }
+            }
         }
     }
 }
@@ -650,6 +778,7 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         const char* what;
         bool syncFreeRx;
         std::vector<const char*> mustInclude;
+        uint32_t fourToneVersion = 0;  // 0: the one-tone search
     };
     const Case cases[] = {
         {"traditional",
@@ -660,10 +789,16 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
           "VANTIX_NR_NSFT_RxInitialize_r", "VANTIX_NR_TRAD_NSFT_StartRxTest_r",
           "QUOR_NRf_TestStop_V7_r"}},
         {"sync-free Rx", true, {"QUOR_NRf_StartSensRxEx_V7_r", "VANTIX_NR_NSFT_ChangeCellPower_r"}},
+        {"four tones", true, {"QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r"}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.syncFreeRx) {
+        if (c.fourToneVersion != 0) {
+            UseFourTonePhone(c.fourToneVersion);
+            UseCommon(
+                "Enable SyncFree Rx=1\nSensitivity Tone Count=4\n"
+                "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        } else if (c.syncFreeRx) {
             UseSyncFreeRxPhone();
             UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
         }

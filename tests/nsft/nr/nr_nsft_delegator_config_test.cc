@@ -203,6 +203,45 @@ TEST_F(NrNsftDelegatorConfigTest, TestCasesReadTheirBandStepsAndPathsInFilterOrd
     EXPECT_EQ(c5.rx.paths[0].bothPowers, std::vector<float>({-80}));
 }
 
+// A case's sensitivity range and search power come from the common section unless the case
+// sets its own; the diversity side follows the main side it does not set.
+TEST_F(NrNsftDelegatorConfigTest, CaseSensitivityLimitsFallBackToTheCommonSection) {
+    struct Case {
+        const char* common;
+        const char* own;  // lines of case 5 only
+        double max3, drxMax3, min3, drxMin3, sfft3;
+        double max5, drxMax5;
+    };
+    const Case cases[] = {
+        {"", "", 1000.0, 1000.0, -9999.9, -9999.9, -86.0, 1000.0, 1000.0},
+        {"MAX Sensitivity Level (dBm)=-97\nMIN Sensitivity Level (dBm)=-120\n"
+         "SFFT RX Downlink Sensitivity Power (dBm)=-85\n",
+         "", -97.0, -97.0, -120.0, -120.0, -85.0, -97.0, -97.0},
+        {"MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n"
+         "DRX MIN Sensitivity Level (dBm)=-110\n",
+         "MAX Sensitivity Level (dBm)=-95\n", -97.0, -90.0, -9999.9, -110.0, -86.0, -95.0, -90.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.common) + "|" + c.own);
+        std::string text = kCaseText;
+        text.insert(text.find("[NR NSFT Test Case_7]"), c.own);
+        auto o = Make(std::string("[NR NSFT Common Settings]\nTest Case Filter=3, 5\n") +
+                      c.common + text);
+        NrNsftTestCaseList cases;
+        o->delegator.ParseTestCaseConfig(cases, 300);
+        ASSERT_EQ(cases.size(), 2u);
+        const NrNsftRxStepCfg& r3 = cases.front().rx;
+        EXPECT_DOUBLE_EQ(r3.sensitivityMax, c.max3);
+        EXPECT_DOUBLE_EQ(r3.drxSensitivityMax, c.drxMax3);
+        EXPECT_DOUBLE_EQ(r3.sensitivityMin, c.min3);
+        EXPECT_DOUBLE_EQ(r3.drxSensitivityMin, c.drxMin3);
+        EXPECT_FLOAT_EQ(r3.sfftRxSensitivityPower, static_cast<float>(c.sfft3));
+        const NrNsftRxStepCfg& r5 = cases.back().rx;
+        EXPECT_DOUBLE_EQ(r5.sensitivityMax, c.max5);
+        EXPECT_DOUBLE_EQ(r5.drxSensitivityMax, c.drxMax5);
+    }
+}
+
 TEST_F(NrNsftDelegatorConfigTest, ALongCaseParsesIntoSegmentsThatMergeBackIntoIt) {
     auto o = Make(
         "[NR NSFT Test Case_9]\nBAND Indicator=n78\n"

@@ -591,7 +591,9 @@ TEST_F(NrNsftFileTest, KeysSetThePhonesNrFaultsWithinTheirRanges) {
     std::string error;
     ASSERT_TRUE(
         Load("[Phone 5]\nNsftNrPuschStatus = 2\nNsftNrDlQueryStatus = 9\n"
-             "NsftNrMixRxCountsStuck = yes\nNsftNrMixRxReportCount = 12\n",
+             "NsftNrMixRxCountsStuck = yes\nNsftNrMixRxReportCount = 12\n"
+             "NsftNrSensitivityStatus = 2\nNsftNrPuschGlitchRoute = 7\n"
+             "NsftNrPuschGlitchDb = -2.5\nNsftNrPuschGlitchTransmissions = 3\n",
              &error))
         << error;
     const quorsim::NrNsftFaults faults = quorsim::nsft::NrFaults(5);
@@ -600,6 +602,10 @@ TEST_F(NrNsftFileTest, KeysSetThePhonesNrFaultsWithinTheirRanges) {
     EXPECT_TRUE(faults.mixRxCountsStuck);
     EXPECT_FALSE(faults.mixRxReportEmpty);
     EXPECT_EQ(faults.mixRxReportCount, 12);
+    EXPECT_EQ(faults.sensitivityStatus, 2u);
+    EXPECT_EQ(faults.puschGlitch.txRoute, 7);
+    EXPECT_DOUBLE_EQ(faults.puschGlitch.offsetDb, -2.5);
+    EXPECT_EQ(faults.puschGlitch.transmissions, 3u);
     EXPECT_FALSE(quorsim::nsft::NrFaults(4).puschStatus.has_value());
     ASSERT_TRUE(Load("[DUT 6]\nNsftNrFetchFailsWithoutRecord = on\n", &error)) << error;
     EXPECT_TRUE(quorsim::nsft::NrInstrumentFaults(6).fetchFailsWithoutRecord);
@@ -608,7 +614,9 @@ TEST_F(NrNsftFileTest, KeysSetThePhonesNrFaultsWithinTheirRanges) {
     EXPECT_NE(error.find("NsftNrFetchFailsWithoutRecord"), std::string::npos) << error;
     ExpectRefused({"NsftNrPuschStatus = 0", "NsftNrPuschStatus = 4", "NsftNrDlQueryStatus = 256",
                    "NsftNrMixRxReportEmpty = maybe", "NsftNrMixRxReportCount = -1",
-                   "NsftNrMixRxReportCount = 2.5"});
+                   "NsftNrMixRxReportCount = 2.5", "NsftNrSensitivityStatus = 0",
+                   "NsftNrPuschGlitchRoute = 65536", "NsftNrPuschGlitchDb = 21",
+                   "NsftNrPuschGlitchTransmissions = 1.5"});
 }
 
 }  // namespace
