@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "wcn/wifi_rvx_rules.h"
 #include "wcn/wifi_vocabulary.h"
 
 namespace QUORCalibrationLibrary {
@@ -21,6 +22,24 @@ int32_t ChannelAt(const WifiChannelList& list, size_t index) {
 
 uint32_t U(int32_t v) {
     return static_cast<uint32_t>(v);
+}
+
+// The words a phone segment of either direction takes from its case and channel; both
+// antennas of ANT 2 make path 3.
+template <typename Segment, typename Case>
+Segment SegmentOfCase(const Case& c, size_t index, uint32_t segId) {
+    Segment s{};
+    s.SegId = segId;
+    s.BandIdx = U(c.DBDC_band);
+    s.TxPath = U(c.ANT + 1);
+    s.RxPath = U(c.ANT + 1);
+    s.Channel = U(ChannelAt(c.channel, index));
+    s.CBW = U(c.cbw);
+    s.DBW = U(c.dbw);
+    s.PrimarySel = U(c.primary_channel);
+    s.CHBand = U(c.channel_type);
+    s.SegTime = U(c.SegTime);
+    return s;
 }
 
 }  // namespace
@@ -78,16 +97,7 @@ uint32_t RvxListAntMimo(int32_t ant, uint32_t previous) {
 
 WifiTxListDeviceSegment MakeRvxListTxSegment(const WifiTxTestCase& c, size_t index, uint32_t segId,
                                              const RvxListCommon& common) {
-    WifiTxListDeviceSegment s{};
-    s.SegId = segId;
-    s.BandIdx = U(c.DBDC_band);
-    s.TxPath = U(c.ANT + 1);
-    s.RxPath = U(c.ANT + 1);
-    s.Channel = U(ChannelAt(c.channel, index));
-    s.CBW = U(c.cbw);
-    s.DBW = U(c.dbw);
-    s.PrimarySel = U(c.primary_channel);
-    s.CHBand = U(c.channel_type);
+    WifiTxListDeviceSegment s = SegmentOfCase<WifiTxListDeviceSegment>(c, index, segId);
     s.PktLen = U(c.packet_length);
     s.PktCount = kListTxPacketCount;
     // Half-dB steps, truncated toward zero; a negative power keeps its two's complement.
@@ -99,24 +109,13 @@ WifiTxListDeviceSegment MakeRvxListTxSegment(const WifiTxTestCase& c, size_t ind
     s.GI = U(c.wifi_interval.dll_data);
     s.NSS = U(c.nss);
     s.HWTX = U(common.hwTx);
-    s.SegTime = U(c.SegTime);
     return s;
 }
 
 WifiRxListDeviceSegment MakeRvxListRxSegment(const WifiRxTestCase& c, size_t index,
                                              uint32_t segId) {
-    WifiRxListDeviceSegment s{};
-    s.SegId = segId;
-    s.BandIdx = U(c.DBDC_band);
-    s.TxPath = U(c.ANT + 1);
-    s.RxPath = U(c.ANT + 1);
-    s.Channel = U(ChannelAt(c.channel, index));
-    s.CBW = U(c.cbw);
-    s.DBW = U(c.dbw);
-    s.PrimarySel = U(c.primary_channel);
+    WifiRxListDeviceSegment s = SegmentOfCase<WifiRxListDeviceSegment>(c, index, segId);
     s.STAID = U(c.station_id);
-    s.CHBand = U(c.channel_type);
-    s.SegTime = U(c.SegTime);
     return s;
 }
 
@@ -253,6 +252,86 @@ RvxListJudgement JudgeRvxListRxSegment(const WifiRxTestCase* c, const WifiRxChan
                                    c->rssi_lower_limit, Verdict(pass)));
     }
     return j;
+}
+
+namespace {
+
+template <typename Case>
+std::vector<uint32_t> SegmentCounts(const std::vector<Case>& cases) {
+    std::vector<uint32_t> out;
+    for (const Case& c : cases)
+        out.push_back(static_cast<uint32_t>(RvxListSegmentChannels(c.channel).size()));
+    return out;
+}
+
+WifiTxListDeviceSegment PhoneSegment(const WifiTxTestCase& c, size_t index, uint32_t segId,
+                                     const RvxListCommon& common) {
+    return MakeRvxListTxSegment(c, index, segId, common);
+}
+WifiRxListDeviceSegment PhoneSegment(const WifiRxTestCase& c, size_t index, uint32_t segId,
+                                     const RvxListCommon&) {
+    return MakeRvxListRxSegment(c, index, segId);
+}
+WifiTxInstPara InstrumentRecord(const WifiTxTestCase& c, size_t index, uint32_t segId,
+                                uint32_t port, const RvxListCommon&) {
+    return MakeRvxListTxInstPara(c, index, segId, port);
+}
+WifiRxInstPara InstrumentRecord(const WifiRxTestCase& c, size_t index, uint32_t, uint32_t port,
+                                const RvxListCommon& common) {
+    return MakeRvxListRxInstPara(c, index, port, common);
+}
+
+template <typename Records, typename Case>
+Records ArrangeBatch(const std::vector<Case>& cases, const RvxListBatch& batch,
+                     RvxListPlanner& planner, const RvxPortLookup& port, uint32_t direction) {
+    Records records;
+    for (size_t k = 0; k < batch.segments.size(); ++k) {
+        const Case& c = cases.at(batch.firstCase + k);
+        const int32_t band = planner.dbdcEnable ? c.DBDC_band : 0;
+        const std::vector<size_t> channels = RvxListSegmentChannels(c.channel);
+        records.refusal = RefuseRvxListCase(planner.dbdcEnable, band, c.channel_type,
+                                            static_cast<uint32_t>(channels.size()));
+        if (records.refusal)
+            return records;
+        planner.antMimo = RvxListAntMimo(c.ANT, planner.antMimo);
+        for (size_t index : channels) {
+            const int32_t channel = c.channel.channels[index];
+            const uint32_t segId = static_cast<uint32_t>(records.phone.size());
+            WifiRfPortRequest query{};
+            query.frequencyGroup =
+                RvxFreqType(static_cast<uint32_t>(channel), static_cast<uint32_t>(c.channel_type),
+                            kRvxUnknownFreqType);
+            query.antenna = planner.antMimo;
+            query.direction = direction;
+            query.dbdcBand = static_cast<uint8_t>(band);
+            records.instrument.push_back(
+                InstrumentRecord(c, index, segId, port(query), planner.common));
+            records.phone.push_back(PhoneSegment(c, index, segId, planner.common));
+            records.results.push_back({c.case_index, channel, {}});
+        }
+    }
+    return records;
+}
+
+}  // namespace
+
+std::vector<uint32_t> RvxListSegmentCounts(const std::vector<WifiTxTestCase>& cases) {
+    return SegmentCounts(cases);
+}
+std::vector<uint32_t> RvxListSegmentCounts(const std::vector<WifiRxTestCase>& cases) {
+    return SegmentCounts(cases);
+}
+
+RvxListTxRecords ArrangeRvxListTxBatch(const std::vector<WifiTxTestCase>& cases,
+                                       const RvxListBatch& batch, RvxListPlanner& planner,
+                                       const RvxPortLookup& port) {
+    return ArrangeBatch<RvxListTxRecords>(cases, batch, planner, port, 0);
+}
+
+RvxListRxRecords ArrangeRvxListRxBatch(const std::vector<WifiRxTestCase>& cases,
+                                       const RvxListBatch& batch, RvxListPlanner& planner,
+                                       const RvxPortLookup& port) {
+    return ArrangeBatch<RvxListRxRecords>(cases, batch, planner, port, 1);
 }
 
 }  // namespace wifi

@@ -5,6 +5,7 @@
 // segment, the in-test judgement of a segment and the filing of a batch's results.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -124,6 +125,39 @@ void FileRvxListBatch(const RvxListBatch& batch,
         filed.emplace(results[s - 1].caseIndex, std::move(perCase));
     }
 }
+
+// The segments each case gets, in case order.
+std::vector<uint32_t> RvxListSegmentCounts(const std::vector<WifiTxTestCase>& cases);
+std::vector<uint32_t> RvxListSegmentCounts(const std::vector<WifiRxTestCase>& cases);
+
+// The instrument's port for a segment's port query.
+using RvxPortLookup = std::function<uint32_t(const WifiRfPortRequest&)>;
+// What planning carries from batch to batch of one test.
+struct RvxListPlanner {
+    bool dbdcEnable = false;
+    RvxListCommon common;
+    uint32_t antMimo = 0;
+};
+// The records of one batch in planning order: the phone's segments, the instrument's records,
+// and the case and channel each segment's result is filed under. A refused case leaves the
+// batch unfit to run.
+template <typename Phone, typename Instrument, typename Result>
+struct RvxListBatchRecords {
+    std::vector<Phone> phone;
+    std::vector<Instrument> instrument;
+    std::vector<RvxListSegmentResult<Result>> results;
+    std::optional<RvxListRefusal> refusal;
+};
+using RvxListTxRecords =
+    RvxListBatchRecords<WifiTxListDeviceSegment, WifiTxInstPara, WifiTxMeasureResult>;
+using RvxListRxRecords =
+    RvxListBatchRecords<WifiRxListDeviceSegment, WifiRxInstPara, WifiRxChannelResult>;
+RvxListTxRecords ArrangeRvxListTxBatch(const std::vector<WifiTxTestCase>& cases,
+                                       const RvxListBatch& batch, RvxListPlanner& planner,
+                                       const RvxPortLookup& port);
+RvxListRxRecords ArrangeRvxListRxBatch(const std::vector<WifiRxTestCase>& cases,
+                                       const RvxListBatch& batch, RvxListPlanner& planner,
+                                       const RvxPortLookup& port);
 
 }  // namespace wifi
 }  // namespace QUORCalibrationLibrary

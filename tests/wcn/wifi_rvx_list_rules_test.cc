@@ -332,6 +332,83 @@ TEST(WifiRvxListFiling, RepeatedChannelKeepsFirstAndFiledCaseKeepsItsMap) {
     EXPECT_EQ(filed[3][11].wifi_rssi, -1);
 }
 
+// Cases of n 2.4 GHz channels 1, 2, ... (repeating after 13).
+std::vector<WifiTxTestCase> TxCases(const std::vector<size_t>& channelCounts) {
+    std::vector<WifiTxTestCase> cases;
+    for (size_t n : channelCounts) {
+        WifiTxTestCase c;
+        c.case_index = static_cast<int32_t>(cases.size() + 1);
+        c.channel_type = 0;
+        c.channel.channel_type = 0;
+        for (size_t i = 0; i < n; ++i)
+            c.channel.channels.push_back(static_cast<int32_t>(i % 13 + 1));
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST(WifiRvxListArrange, FifteenTwentyTenChannelsGiveTwoBatchesInPlanningOrder) {
+    std::vector<WifiTxTestCase> cases = TxCases({15, 20, 10});
+    cases[1].ANT = 1;
+    cases[2].ANT = 2;  // keeps the antenna of case 2
+    const std::vector<RvxListBatch> plan = PlanRvxListBatches(RvxListSegmentCounts(cases));
+    ASSERT_EQ(Sizes(plan), (std::vector<uint32_t>{35, 10}));
+    std::vector<WifiRfPortRequest> asked;
+    const RvxPortLookup port = [&](const WifiRfPortRequest& q) {
+        asked.push_back(q);
+        return 100 * q.direction + 10 * q.antenna + q.frequencyGroup + 1;
+    };
+    RvxListPlanner planner;
+    const RvxListTxRecords first = ArrangeRvxListTxBatch(cases, plan[0], planner, port);
+    ASSERT_FALSE(first.refusal);
+    ASSERT_EQ(first.phone.size(), 35u);
+    ASSERT_EQ(first.instrument.size(), 35u);
+    for (uint32_t i = 0; i < 35; ++i) {
+        EXPECT_EQ(first.phone[i].SegId, i);
+        EXPECT_EQ(first.instrument[i].segmentNumber, i + 1);
+    }
+    // Case 1 on antenna 0, case 2 on antenna 1; 2.4 GHz is frequency group 0.
+    EXPECT_EQ(first.instrument[0].rfPort, 1u);
+    EXPECT_EQ(first.instrument[15].rfPort, 11u);
+    EXPECT_EQ(first.results[15].caseIndex, 2);
+    EXPECT_EQ(first.results[15].channel, 1);
+    EXPECT_EQ(first.results[14].channel, 2);  // the 15th channel of case 1 wraps to 2
+    const RvxListTxRecords second = ArrangeRvxListTxBatch(cases, plan[1], planner, port);
+    ASSERT_EQ(second.phone.size(), 10u);
+    EXPECT_EQ(second.phone[0].SegId, 0u);
+    EXPECT_EQ(second.phone[0].TxPath, 3u);
+    EXPECT_EQ(second.instrument[0].rfPort, 11u);
+    EXPECT_EQ(asked.size(), 45u);
+    EXPECT_EQ(asked.back().direction, 0u);
+}
+
+TEST(WifiRvxListArrange, RefusedCaseLeavesTheBatchUnfitAndBandZeroWithoutDualBand) {
+    WifiRxTestCase a, b;
+    a.case_index = 1;
+    a.channel_type = 1;
+    a.channel.channel_type = 1;
+    a.channel.channels = {36, 40};
+    a.DBDC_band = 0;  // band 0 takes 2.4 GHz only on a dual-band chip
+    b = a;
+    b.case_index = 2;
+    b.channel.channels = {};
+    const std::vector<WifiRxTestCase> cases = {a, b};
+    const RvxPortLookup port = [](const WifiRfPortRequest& q) { return q.dbdcBand + 7u; };
+    RvxListPlanner dual;
+    dual.dbdcEnable = true;
+    const RvxListBatch both{0, {2, 0}};
+    const RvxListRxRecords refused = ArrangeRvxListRxBatch(cases, both, dual, port);
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(refused.refusal->detail, "DBDC_band = 0 only support 2.4G channel");
+    RvxListPlanner single;
+    const RvxListRxRecords empty = ArrangeRvxListRxBatch(cases, both, single, port);
+    ASSERT_TRUE(empty.refusal);  // the second case has no segment
+    EXPECT_EQ(empty.phone.size(), 2u);
+    EXPECT_EQ(empty.instrument[1].reserved0, 7u);
+    EXPECT_EQ(empty.instrument[1].frequencyMHz, 5200u);
+    EXPECT_EQ(empty.instrument[1].frameCount, 300u);
+}
+
 }  // namespace
 }  // namespace wifi
 }  // namespace QUORCalibrationLibrary
