@@ -45,9 +45,18 @@ struct WifiTxInstPara {
     std::uint32_t ltf;
     double gi;
     std::uint32_t channelEstimation;
-    std::uint8_t reserved1[28];
+    // The list mode's segment words; the step tests leave them 0.
+    std::uint32_t segmentNumber;  // 1-based
+    std::uint32_t modulationStatisticalLength;
+    std::uint32_t spectrumStatisticalLength;
+    std::uint32_t segTimeMs;
+    std::uint32_t measureOffsetTimeMs;
+    std::uint32_t measurementTimeMs;
+    std::uint8_t reserved1[4];
 };
 static_assert(sizeof(WifiTxInstPara) == 96, "WifiTxInstPara is 96 bytes");
+static_assert(offsetof(WifiTxInstPara, segmentNumber) == 68, "segment number at 68");
+static_assert(offsetof(WifiTxInstPara, measurementTimeMs) == 88, "measurement time at 88");
 static_assert(offsetof(WifiTxInstPara, channelEstimation) == 64, "channel estimation at 64");
 
 // One Tx measurement.
@@ -153,13 +162,26 @@ struct WifiRxInstPara {
     std::uint32_t measurementKind;
     std::uint32_t fecCoding;  // 0 BCC, 1 LDPC
     std::uint32_t closing;
-    std::uint8_t reserved3[1068];
+    std::uint8_t reserved3[1044];
+    // The list mode's trigger level and segment timing (seconds); the step tests leave them 0.
+    double triggerVsa;
+    double segTimeS;
+    double measureOffsetTimeS;
 };
+static_assert(offsetof(WifiRxInstPara, triggerVsa) == 1104, "trigger level at 1104");
 static_assert(sizeof(WifiRxInstPara) == 1128, "WifiRxInstPara is 1128 bytes");
 static_assert(offsetof(WifiRxInstPara, frequencyMHz) == 12, "frequency at 12");
 static_assert(offsetof(WifiRxInstPara, rate) == 36, "rate at 36");
 static_assert(offsetof(WifiRxInstPara, measurementKind) == 48, "kind at 48");
 static_assert(offsetof(WifiRxInstPara, closing) == 56, "closing flag at 56");
+
+// The Tx list's presetting of one batch.
+struct WifiTxListPreSetting {
+    std::uint32_t segmentCount;
+    std::uint32_t measOnException;
+    double level;  // always 25.0
+};
+static_assert(sizeof(WifiTxListPreSetting) == 16, "WifiTxListPreSetting is 16 bytes");
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

@@ -206,6 +206,32 @@ struct WifiDriverScriptReq {
 struct WifiDriverScriptCnf {
     char confirm[2048];
 };
+
+// One segment of the phone's WiFi Tx list: 23 words in the phone's order.
+struct WifiTxListDeviceSegment {
+    std::uint32_t SegId, DBDC, BandIdx, TxPath, RxPath, Channel, CenterCh1, CBW, DBW, PrimarySel,
+        CHBand, PktLen, PktCount, Pwr, Preamble, Rate, LDPC, PktInterval, GI, NSS, HWTX, AntSwap,
+        SegTime;
+};
+static_assert(sizeof(WifiTxListDeviceSegment) == 92, "WifiTxListDeviceSegment is 23 words");
+// One segment of the phone's WiFi Rx list: 14 words.
+struct WifiRxListDeviceSegment {
+    std::uint32_t SegId, BandMode, BandIdx, TxPath, RxPath, Channel, CenterCh1, CBW, DBW,
+        PrimarySel, STAID, CHBand, AntSwap, SegTime;
+};
+static_assert(sizeof(WifiRxListDeviceSegment) == 56, "WifiRxListDeviceSegment is 14 words");
+// What the phone counted of an Rx list: the segments finished, then per segment the good and
+// checksum-failed frames and the RSSI of both antennas.
+struct WifiRxListStatus {
+    std::uint32_t SegNumRx;
+    struct Segment {
+        std::uint32_t RXOK;
+        std::uint32_t FCSErr;
+        std::int32_t RSSI0;
+        std::int32_t RSSI1;
+    } segment[40];
+};
+static_assert(sizeof(WifiRxListStatus) == 644, "WifiRxListStatus is 644 bytes");
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary
