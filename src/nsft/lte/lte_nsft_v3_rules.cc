@@ -48,52 +48,17 @@ bool LteNsftV3PlanClosedAfter(uint8_t routeGroup, uint8_t& bandSlot, uint8_t& fr
     return bandSlot >= kLteNsftTrxBandSlots;
 }
 
-std::vector<uint16_t> LteNsftV3EntryRoutes(const uint8_t* entry, size_t entrySize, size_t countAt,
-                                           size_t routesAt) {
-    std::vector<uint16_t> routes;
-    if (entrySize <= countAt || entrySize <= routesAt) {
-        return routes;
-    }
-    const size_t room = (entrySize - routesAt) / sizeof(uint16_t);
-    const size_t count = std::min<size_t>(entry[countAt], room);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* at = entry + routesAt + i * sizeof(uint16_t);
-        routes.push_back(static_cast<uint16_t>(at[0] | (at[1] << 8)));
-    }
-    return routes;
-}
-
-namespace {
-
-size_t Mark(const std::vector<std::vector<uint16_t>>& entries, uint8_t flag,
-            std::array<uint8_t, 256>& flags) {
-    size_t skipped = 0;
-    for (const std::vector<uint16_t>& entry : entries) {
-        for (uint16_t route : entry) {
-            if (route >= flags.size()) {
-                ++skipped;
-                continue;
-            }
-            flags[route] = static_cast<uint8_t>(flags[route] | flag);
-        }
-    }
-    return skipped;
-}
-
-}  // namespace
-
-size_t LteNsftV3AddRouteFlags(const LteNsftV3RouteSources& sources,
-                              std::array<uint8_t, 256>& flags) {
-    size_t skipped = Mark(sources.txCompensation, kLteNsftRouteFlagTx, flags);
-    skipped += Mark(sources.groupA, kLteNsftRouteFlagGroupA, flags);
-    skipped += Mark(sources.groupB, kLteNsftRouteFlagGroupB, flags);
+void LteNsftV3AddRouteFlags(const std::array<uint8_t, 256>& read, std::array<uint8_t, 256>& flags) {
     constexpr uint8_t both = kLteNsftRouteFlagGroupA | kLteNsftRouteFlagGroupB;
-    for (uint16_t route = 0; route < kLteNsftV3BothFlagRoutes; ++route) {
-        if ((flags[route] & both) == both) {
-            flags[route] = static_cast<uint8_t>(flags[route] | kLteNsftRouteFlagBoth);
+    for (size_t route = 0; route < flags.size(); ++route) {
+        uint8_t f = read[route];
+        if (route < kLteNsftV3BothFlagRoutes && (f & both) == both) {
+            f = static_cast<uint8_t>(f | kLteNsftRouteFlagBoth);
+        } else if (route >= kLteNsftV3BothFlagRoutes) {
+            f = static_cast<uint8_t>(f & ~kLteNsftRouteFlagBoth);
         }
+        flags[route] = static_cast<uint8_t>(flags[route] | f);
     }
-    return skipped;
 }
 
 LteNsftListPreSetting LteNsftV3Presetting(uint8_t bandwidthCode, bool anyFdd, bool anyTdd) {

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/instrument_lte_sfft_list_records.h"
 #include "platform/quor_core_lte_nsft_trx_records.h"
@@ -29,26 +28,15 @@ uint8_t LteNsftV3ExtraTestCases(uint16_t dlFrequency, size_t rxRouteCount);
 bool LteNsftV3PlanClosedAfter(uint8_t routeGroup, uint8_t& bandSlot, uint8_t& frequencyCount);
 
 // Route-type flags, one byte per route id; a flag once set is never cleared.
-inline constexpr uint8_t kLteNsftRouteFlagTx = 1;
 inline constexpr uint8_t kLteNsftRouteFlagGroupB = 2;
 inline constexpr uint8_t kLteNsftRouteFlagGroupA = 4;
 inline constexpr uint8_t kLteNsftRouteFlagBoth = 8;
 // Only the low route ids may carry the flag of a route in both groups.
 inline constexpr uint16_t kLteNsftV3BothFlagRoutes = 50;
 
-// The routes of one compensation entry: its own count, held to the room the entry has.
-std::vector<uint16_t> LteNsftV3EntryRoutes(const uint8_t* entry, size_t entrySize, size_t countAt,
-                                           size_t routesAt);
-
-struct LteNsftV3RouteSources {
-    std::vector<std::vector<uint16_t>> txCompensation;  // the Tx type-1 compensation entries
-    std::vector<std::vector<uint16_t>> groupA;          // first route-group list: flag 4
-    std::vector<std::vector<uint16_t>> groupB;          // second route-group list: flag 2
-};
-
-// ORs the flags into `flags`; returns how many routes lay beyond the table and were skipped.
-size_t LteNsftV3AddRouteFlags(const LteNsftV3RouteSources& sources,
-                              std::array<uint8_t, 256>& flags);
+// The flags one reading of the route groups gave, ORed into `flags`: a route id from 50 on
+// keeps the flags of each group but not the flag of both.
+void LteNsftV3AddRouteFlags(const std::array<uint8_t, 256>& read, std::array<uint8_t, 256>& flags);
 
 // The instrument's list-mode presetting for a measured bandwidth: whether any test case is on
 // an FDD band, on a TDD band.

@@ -103,33 +103,24 @@ TEST(LteNsftV3RulesTest, ARouteGroupCaseClosesItsSlotAndTheEighthClosesThePlan) 
     EXPECT_FALSE(LteNsftV3PlanClosedAfter(0, slot, frequencies));
 }
 
-TEST(LteNsftV3RulesTest, RouteFlagsComeFromEachListAndOnlyLowRoutesInBothGetTheirOwnFlag) {
+TEST(LteNsftV3RulesTest, OnlyALowRouteInBothGroupsGetsTheFlagOfBoth) {
+    std::array<uint8_t, 256> read{};
+    read[4] = 1 | 4 | 2;
+    read[49] = 4 | 2;
+    read[50] = 4 | 2 | 8;  // a reading that marked both beyond the low routes
+    read[7] = 4;
+    read[9] = 2;
     std::array<uint8_t, 256> flags{};
-    flags[200] = kLteNsftRouteFlagTx;  // set earlier: kept
-    LteNsftV3RouteSources s;
-    s.txCompensation = {{3, 4}, {9}};
-    s.groupA = {{4, 49, 50, 300}};
-    s.groupB = {{49, 50}, {4}};
-    EXPECT_EQ(LteNsftV3AddRouteFlags(s, flags), 1u);  // route 300 lies beyond the table
-    EXPECT_EQ(flags[3], kLteNsftRouteFlagTx);
+    flags[200] = 1;  // set earlier: kept
+    flags[7] = 2;
+    LteNsftV3AddRouteFlags(read, flags);
     EXPECT_EQ(flags[4], 1 | 4 | 2 | 8);
-    EXPECT_EQ(flags[9], kLteNsftRouteFlagTx);
     EXPECT_EQ(flags[49], 4 | 2 | 8);
     EXPECT_EQ(flags[50], 4 | 2);
-    EXPECT_EQ(flags[200], kLteNsftRouteFlagTx);
+    EXPECT_EQ(flags[7], 4 | 2);  // earlier and new flags together: ORed, not judged again
+    EXPECT_EQ(flags[9], 2);
+    EXPECT_EQ(flags[200], 1);
     EXPECT_EQ(flags[0], 0);
-}
-
-TEST(LteNsftV3RulesTest, AnEntryNeverReadsBeyondItsRoomWhateverItsCountSays) {
-    // A 70-byte group entry: count at 0, up to 32 routes from 6.
-    uint8_t entry[70] = {};
-    entry[0] = 2;
-    entry[6] = 0x10;
-    entry[7] = 0x01;  // 272
-    entry[8] = 7;
-    EXPECT_EQ(LteNsftV3EntryRoutes(entry, sizeof entry, 0, 6), (std::vector<uint16_t>{272, 7}));
-    entry[0] = 250;
-    EXPECT_EQ(LteNsftV3EntryRoutes(entry, sizeof entry, 0, 6).size(), 32u);
 }
 
 TEST(LteNsftV3RulesTest, ThePresettingNamesTheBandwidthAndTheDuplexKindsInUse) {
