@@ -52,9 +52,10 @@ constexpr size_t kTxRows = 128, kTxRowSize = 516, kTxRoutesAt = 100;
 constexpr size_t kRxRows = 13028, kRxRowSize = 804, kRxRoutesAt = 68;
 constexpr size_t kRows = 25;
 
-std::string Cfg() {
+std::string Cfg(const char* txBandwidths = "10") {
     std::ostringstream s;
-    s << "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+    s << "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=" << txBandwidths
+      << "\n"
          "RX Measurement Bandwidth(MHz)=10\n";
     for (int n = 1; n <= 2; ++n) {
         const int ul = 19500 + 20 * (n - 1);
@@ -216,6 +217,26 @@ TEST_F(LteNsftV3BenchTest, EveryRouteIsTheBenchsTruthInListAndStepMode) {
             EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V2_r", Id()), 0u);
         }
     }
+}
+
+// Two measured bandwidths: every record of each is kept, in bandwidth then case order, and
+// each holds its own route block.
+TEST_F(LteNsftV3BenchTest, EachMeasuredBandwidthKeepsEveryRouteGroupsRecord) {
+    UseCfg(Cfg("10,20"));
+    V3Test test(handle_, id_);
+    ASSERT_EQ(Run(test), 0);
+    const std::vector<LteNsftRxResult>& all = test.RxV2Results();
+    ASSERT_EQ(all.size(), 12u);
+    const uint8_t codes[] = {3, 5};  // 10 and 20 MHz
+    for (size_t b = 0; b < 2; ++b) {
+        SCOPED_TRACE("bandwidth " + std::to_string(codes[b]));
+        const std::vector<LteNsftRxResult> half(all.begin() + 6 * b, all.begin() + 6 * (b + 1));
+        for (const LteNsftRxResult& rx : half) {
+            EXPECT_EQ(+rx.txBandwidth, codes[b]);
+        }
+        ExpectEveryRouteMeasured(half, 0.02);
+    }
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r", Id()), 2u);
 }
 
 TEST_F(LteNsftV3BenchTest, TheBenchFailsTheRun) {
