@@ -40,6 +40,68 @@ QUOR_RESULT StartMixRxSession(Bench& bench, int handleId, const LteMixRxRequest&
     return quorsim::kQuorOk;
 }
 
+template <class Request>
+QUOR_RESULT StartCaModeMixRx(const char* function, int handleId, unsigned int timeoutMs,
+                             const Request* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields +=
+            quorsim::Format(" band=%u dl=%u bw=%u count=%u paths=%u/%u route=%u", request->band,
+                            request->dlFrequency, request->bandwidth, request->measurementCount,
+                            request->rxPath0Enable, request->rxPath1Enable, request->rxRoute);
+    }
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    LteMixRxRequest session{};
+    session.mode = request->mode;
+    session.measurementCount = request->measurementCount;
+    session.measurementBandwidth = request->measurementBandwidth;
+    session.dlFrequency = request->dlFrequency;
+    session.band = request->band;
+    session.duplexMode = request->duplexMode;
+    session.tddConfig = request->tddConfig;
+    session.tddSpecialSubframeConfig = request->tddSpecialSubframeConfig;
+    session.bandwidth = request->bandwidth;
+    session.rxPath0Enable = request->rxPath0Enable;
+    session.rxPath1Enable = request->rxPath1Enable;
+    return StartMixRxSession(bench, handleId, session);
+}
+
+QUOR_RESULT CaModeMixRxReport(const char* function, int handleId, unsigned int timeoutMs,
+                              LteMixRxCaV2Report* report) {
+    Bench& bench = Bench::Instance();
+    if (report != nullptr) {
+        *report = LteMixRxCaV2Report{};
+    }
+    if (auto early = bench.BeginTargetCommand(
+            function, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    const auto session = NsftState::Instance().Phones().Get(handleId).mixRx;
+    if (report == nullptr || !session) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const LteMixRxReport whole = quorsim::NsftMixRxReport(bench, handleId);
+    const int rbs = quorsim::LteRbCount(session->request.bandwidth).value_or(50);
+    const auto perRb = static_cast<int>(std::lround(10.0 * std::log10(rbs) * 128.0));
+    report->count = whole.count;
+    for (int path = 0; path < 2; ++path) {
+        for (std::size_t v = 0; v < whole.count && v < kLteMixRxValues; ++v) {
+            report->rsrp[path][v] = whole.rsrp[path][v];
+            report->rsrq[path][v] = whole.rsrq[path][v];
+            report->rssi[path][v] = static_cast<int16_t>(whole.rssi[path][v] - perRb);
+        }
+    }
+    report->crcOk = whole.goodCount;
+    report->crcNg = whole.errorCount;
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -132,67 +194,27 @@ QUOR_RESULT QUOR_ERf_GetMixRxReport_r(int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
-// The route-aware form runs the same test on the same model; its report carries RSSI per
-// resource block and the counters at their own offsets.
+// The route-aware forms run the same test on the same model; their report carries RSSI per
+// resource block and the counters at their own offsets. Generation 3 differs only in the
+// request's length.
 QUOR_RESULT QUOR_ERf_StartMixRx_CaMode_V2_r(int handleId, unsigned int timeoutMs,
                                             const LteMixRxCaV2Request* request) {
-    Bench& bench = Bench::Instance();
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields +=
-            quorsim::Format(" band=%u dl=%u bw=%u count=%u paths=%u/%u route=%u", request->band,
-                            request->dlFrequency, request->bandwidth, request->measurementCount,
-                            request->rxPath0Enable, request->rxPath1Enable, request->rxRoute);
-    }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    LteMixRxRequest session{};
-    session.mode = request->mode;
-    session.measurementCount = request->measurementCount;
-    session.measurementBandwidth = request->measurementBandwidth;
-    session.dlFrequency = request->dlFrequency;
-    session.band = request->band;
-    session.duplexMode = request->duplexMode;
-    session.tddConfig = request->tddConfig;
-    session.tddSpecialSubframeConfig = request->tddSpecialSubframeConfig;
-    session.bandwidth = request->bandwidth;
-    session.rxPath0Enable = request->rxPath0Enable;
-    session.rxPath1Enable = request->rxPath1Enable;
-    return StartMixRxSession(bench, handleId, session);
+    return StartCaModeMixRx(__func__, handleId, timeoutMs, request);
+}
+
+QUOR_RESULT QUOR_ERf_StartMixRx_CaMode_V3_r(int handleId, unsigned int timeoutMs,
+                                            const LteMixRxCaV3Request* request) {
+    return StartCaModeMixRx(__func__, handleId, timeoutMs, request);
 }
 
 QUOR_RESULT QUOR_ERf_GetMixRxReport_CaMode_V2_r(int handleId, unsigned int timeoutMs,
                                                 LteMixRxCaV2Report* report) {
-    Bench& bench = Bench::Instance();
-    if (report != nullptr) {
-        *report = LteMixRxCaV2Report{};
-    }
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
-        return *early;
-    }
-    const auto session = NsftState::Instance().Phones().Get(handleId).mixRx;
-    if (report == nullptr || !session) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    const LteMixRxReport whole = quorsim::NsftMixRxReport(bench, handleId);
-    const int rbs = quorsim::LteRbCount(session->request.bandwidth).value_or(50);
-    const auto perRb = static_cast<int>(std::lround(10.0 * std::log10(rbs) * 128.0));
-    report->count = whole.count;
-    for (int path = 0; path < 2; ++path) {
-        for (std::size_t v = 0; v < whole.count && v < kLteMixRxValues; ++v) {
-            report->rsrp[path][v] = whole.rsrp[path][v];
-            report->rsrq[path][v] = whole.rsrq[path][v];
-            report->rssi[path][v] = static_cast<int16_t>(whole.rssi[path][v] - perRb);
-        }
-    }
-    report->crcOk = whole.goodCount;
-    report->crcNg = whole.errorCount;
-    return quorsim::kQuorOk;
+    return CaModeMixRxReport(__func__, handleId, timeoutMs, report);
+}
+
+QUOR_RESULT QUOR_ERf_GetMixRxReport_CaMode_V3_r(int handleId, unsigned int timeoutMs,
+                                                LteMixRxCaV2Report* report) {
+    return CaModeMixRxReport(__func__, handleId, timeoutMs, report);
 }
 
 QUOR_RESULT QUOR_ERf_SfftListModeStart_V8_r(int handleId, unsigned int timeoutMs,

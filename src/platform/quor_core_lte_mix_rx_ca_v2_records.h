@@ -55,4 +55,30 @@ static_assert(sizeof(LteMixRxCaV2Report) == 516 && offsetof(LteMixRxCaV2Report, 
                   offsetof(LteMixRxCaV2Report, crcNg) == 500,
               "the route-aware mixed Rx report is 516 bytes");
 
+// Generation 3 of the request: the same fields, two bytes shorter.
+#pragma pack(push, 1)
+struct LteMixRxCaV3Request {
+    uint8_t one;
+    uint8_t reserved1;
+    uint8_t mode;
+    uint8_t measurementCount;
+    uint8_t measurementBandwidth;
+    uint8_t reserved5;
+    uint16_t dlFrequency;
+    uint8_t band;
+    uint8_t duplexMode;
+    uint8_t tddConfig;
+    uint8_t tddSpecialSubframeConfig;
+    uint8_t bandwidth;
+    uint8_t rxPath0Enable;
+    uint8_t rxPath1Enable;
+    uint8_t rxRoute;
+    uint16_t routePathSelect;
+    uint8_t reserved18[94];
+};
+#pragma pack(pop)
+static_assert(sizeof(LteMixRxCaV3Request) == 112 && offsetof(LteMixRxCaV3Request, rxRoute) == 15 &&
+                  offsetof(LteMixRxCaV3Request, routePathSelect) == 16,
+              "the generation-3 mixed Rx request is 112 bytes");
+
 }  // namespace QUORCalibrationLibrary

@@ -157,4 +157,41 @@ static_assert(sizeof(LteNsftRxStepResult) == 16 && sizeof(LteNsftTrxRouteBlock) 
                   sizeof(LteNsftPlanConfirm) == 42148,
               "the phone's plan confirm is 42,148 bytes");
 
+// Generation 3 of the phone's plan: the same band slots behind a shorter header (the sync times
+// ahead of the switch times, a reserved byte that later generations fill, no 4096 word).
+#pragma pack(push, 1)
+struct LteNsftPlanDutRequestV3 {
+    uint8_t one;
+    uint8_t mode;
+    uint8_t firstFddSlot;  // 255: none
+    uint8_t lastFddSlot;
+    uint8_t firstTddSlot;
+    uint8_t lastTddSlot;
+    uint16_t fddSyncMs;
+    uint16_t tddSyncMs;
+    uint8_t fddToTddSwitchMs;
+    uint8_t fddFrequencySwitchMs;
+    uint8_t tddFrequencySwitchMs;
+    uint8_t fddBandSwitchMs;
+    uint8_t tddBandSwitchMs;
+    uint8_t fddStepWidthMs;
+    uint8_t tddStepWidthMs;
+    uint8_t scheduleReserved;
+    uint16_t word18;
+    uint8_t disableCloseLoop;
+    uint8_t bandSlotCount;
+    LteNsftTrxBandSlot slots[kLteNsftTrxBandSlots];
+};
+#pragma pack(pop)
+static_assert(offsetof(LteNsftPlanDutRequestV3, fddSyncMs) == 6 &&
+                  offsetof(LteNsftPlanDutRequestV3, fddToTddSwitchMs) == 10 &&
+                  offsetof(LteNsftPlanDutRequestV3, fddStepWidthMs) == 15 &&
+                  offsetof(LteNsftPlanDutRequestV3, scheduleReserved) == 17 &&
+                  offsetof(LteNsftPlanDutRequestV3, word18) == 18 &&
+                  offsetof(LteNsftPlanDutRequestV3, disableCloseLoop) == 20 &&
+                  offsetof(LteNsftPlanDutRequestV3, bandSlotCount) == 21 &&
+                  offsetof(LteNsftPlanDutRequestV3, slots) == 22 &&
+                  sizeof(LteNsftPlanDutRequestV3) == 6854,
+              "the phone's generation-3 plan is 6,854 bytes");
+
 }  // namespace QUORCalibrationLibrary

@@ -46,6 +46,9 @@ struct LteNsftBaseTestCase {
     uint8_t signalPath = 0;
     uint8_t rxMeasurementBandwidth = 2;
     uint16_t downlinkFrequency = 0;  // 100 kHz
+    // The block of eight Rx routes of the band the case covers (8 x group on); the extra cases of
+    // a band with more routes than one block holds have their own.
+    uint8_t rxRouteGroup = 0;
     uint16_t uplinkFrequency = 0;
     uint8_t requestOption = 0;  // 0 step list, 1 sweep
     float upperMargin = 0, lowerMargin = 0;

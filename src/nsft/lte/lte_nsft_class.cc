@@ -109,12 +109,17 @@ void CLteNsftClass::ParseTestCaseConfig() {
         [this](uint8_t index) { return GetDuplexModeByBandIndex(index) == 1; },
         &m_common,
         m_handleId};
-    m_testCases =
+    const std::vector<LteNsftBaseTestCase> read =
         ReadLteNsftBaseTestCases(reader, from, filter, m_common.sortTestCases, m_errorStatus);
     m_fddPresent = m_tddPresent = false;
-    for (LteNsftBaseTestCase& c : m_testCases) {
+    m_testCases.clear();
+    for (const LteNsftBaseTestCase& c : read) {
         (c.fdd ? m_fddPresent : m_tddPresent) = true;
-        ArrangeExtraTestcase(c);
+        m_testCases.push_back(c);
+        // A copy: the hook appends the case's extra cases right behind it, each of its own
+        // route group, and the case in the list keeps its own.
+        LteNsftBaseTestCase extra = c;
+        ArrangeExtraTestcase(extra);
     }
     m_rxResults.assign(m_testCases.size(), {});
 }

@@ -17,6 +17,7 @@
 #include "nsft/lte/lte_nsft_v2_plan.h"
 #include "nsft/lte/lte_nsft_v2_results.h"
 #include "platform/quor_core_lte_mix_rx_ca_v2_records.h"
+#include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -56,8 +57,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     // Hooks of the generations built on this one: whether a test case goes into plans at all,
     // and whether the plan closes after a case of a route group (its band slot and entry count).
     virtual bool NeedArrangeTestCase(const LteNsftBaseTestCase&) { return true; }
-    virtual bool IsPlanClosedAfterTestCase(uint8_t /*routeGroup*/, uint8_t /*bandSlot*/,
-                                           uint8_t /*frequencyCount*/) {
+    // A generation that moves the band slot on closes the slot the case sits in.
+    virtual bool IsPlanClosedAfterTestCase(uint8_t /*routeGroup*/, uint8_t& /*bandSlot*/,
+                                           uint8_t& /*frequencyCount*/) {
         return false;
     }
     virtual void TesterPresettngSyncTest(uint8_t bandwidthCode);
@@ -68,6 +70,12 @@ class CLteNsftV2Class : public CLteNsftClass {
     void FillInRxTraditionalModeResults(const LteNsftV2Plan& plan);
     virtual void ExecuteNsftDutCmd(const LteNsftPlanDutRequest& request,
                                    LteNsftPlanConfirm& confirm);
+    // The phone's time for a plan: 20 s a band slot.
+    static unsigned int TrxNsftTimeoutMs(const LteNsftPlanDutRequest& request);
+    // A plan command that failed (its result, or the confirm's status): the status lines, then
+    // 4006 under `method`, the qualified name of the caller.
+    [[noreturn]] void FailTrxCommand(const char* call, QUOR_RESULT result,
+                                     const LteNsftPlanConfirm& confirm, const char* method);
     void ApplyTxCableLossOffset(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results);
     void CheckExcuteNsftPlanMcsModeSettingByBand(const LteNsftV2Plan& plan);
     void ClearNsftArrangement();
@@ -114,6 +122,10 @@ class CLteNsftV2Class : public CLteNsftClass {
                    double powerDbm, uint16_t route);
     void RunSberTest(const LteNsftBaseTestCase& testCase, uint32_t step,
                      LteNsftRxStepResult& result, uint16_t route);
+    // The phone's mixed Rx test of one route, started and read; a non-zero result is logged
+    // here and judged by the caller.
+    virtual QUOR_RESULT StartMixRx(const LteMixRxCaV2Request& request);
+    virtual QUOR_RESULT GetMixRxReport(LteMixRxCaV2Report& report);
     // False when the report carries no sample (nothing stored then).
     virtual bool ProcessMixRxReport(const LteMixRxCaV2Report& report, double mainOffsetDb,
                                     double diversityOffsetDb, uint8_t bandwidth,

@@ -133,7 +133,7 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
         SetDutTxType1RouteNum(c.bandNumber, static_cast<uint16_t>(band.txRoutes.size()));
         SetDutRxType1CaV2RouteNum(c.bandNumber, static_cast<uint16_t>(band.rxRoutes.size()));
         const bool wasEmpty = plan->Empty();
-        const LteNsftV2PlaceResult placed = plan->Add(c, band);
+        const LteNsftV2PlaceResult placed = plan->Add(c, band, c.rxRouteGroup);
         if (placed.outcome == LteNsftV2Placement::kNoRoom) {
             break;
         }
@@ -173,8 +173,14 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
         }
         ++m_currentTestCase;
         const LteNsftPlanDutRequest& request = plan->Request();
-        const uint8_t slot = static_cast<uint8_t>(request.bandSlotCount - 1);
-        if (IsPlanClosedAfterTestCase(0, slot, request.slots[slot].frequencyCount)) {
+        const uint8_t placedSlot = static_cast<uint8_t>(request.bandSlotCount - 1);
+        uint8_t slot = placedSlot;
+        uint8_t frequencies = request.slots[placedSlot].frequencyCount;
+        const bool closed = IsPlanClosedAfterTestCase(c.rxRouteGroup, slot, frequencies);
+        if (slot != placedSlot) {
+            plan->CloseBandSlot();
+        }
+        if (closed) {
             break;
         }
     }
@@ -270,14 +276,24 @@ void CLteNsftV2Class::ExecuteNsftPlan(LteNsftV2Plan& plan) {
 void CLteNsftV2Class::ExecuteNsftDutCmd(const LteNsftPlanDutRequest& request,
                                         LteNsftPlanConfirm& confirm) {
     Log(m_handleId, "CLteNsftV2Class::ExecuteNsftDutCmd()");
-    const unsigned int timeout = request.bandSlotCount * kTimeoutPerSlotMs;
+    const unsigned int timeout = TrxNsftTimeoutMs(request);
     // Handed back: the confirmation's status fails the command as well as its result.
     const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_Start_TrxNsft_r(
         static_cast<int>(m_handleId), &request, timeout, &confirm);
     if (result == 0 && confirm.status == 0) {
         return;
     }
-    LogError(m_handleId, "QUOR_ERf_Start_TrxNsft_r QuorResult:(%d) %s", static_cast<int>(result),
+    FailTrxCommand("QUOR_ERf_Start_TrxNsft_r", result, confirm,
+                   "QUORCalibrationLibrary::CLteNsftV2Class::ExecuteNsftDutCmd");
+}
+
+unsigned int CLteNsftV2Class::TrxNsftTimeoutMs(const LteNsftPlanDutRequest& request) {
+    return request.bandSlotCount * kTimeoutPerSlotMs;
+}
+
+void CLteNsftV2Class::FailTrxCommand(const char* call, QUOR_RESULT result,
+                                     const LteNsftPlanConfirm& confirm, const char* method) {
+    LogError(m_handleId, "%s QuorResult:(%d) %s", call, static_cast<int>(result),
              TargetErrorText(result));
     char where[160];
     std::snprintf(where, sizeof where, "%s @Band%2d, UL Freq:(%5d), DL Freq:(%5d)",
@@ -292,7 +308,9 @@ void CLteNsftV2Class::ExecuteNsftDutCmd(const LteNsftPlanDutRequest& request,
     } else if (confirm.status == 15) {
         LogError(m_handleId, "E_ERF_NSFT_NRML_MIB_DECODE_ERROR");
     }
-    FailList(4006, "", "ExecuteNsftDutCmd");
+    m_errorStatus.SetError(4006, nullptr);
+    LogError(m_handleId, "%s() %s", method, m_errorStatus.GetStatusText());
+    throw m_errorStatus;
 }
 
 void CLteNsftV2Class::ApplyTxCableLossOffset(const LteNsftV2Plan& plan,

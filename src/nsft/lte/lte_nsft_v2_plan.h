@@ -88,6 +88,9 @@ class LteNsftV2Plan {
     LteNsftV2PlaceResult Add(const LteNsftBaseTestCase& testCase, const LteNsftV2BandInfo& band,
                              uint8_t rxRouteGroup = 0);
 
+    // The next case starts the following band slot, whatever its band.
+    void CloseBandSlot() { m_frequencies = kLteNsftTrxFrequencies; }
+
     bool Empty() const { return m_request.bandSlotCount == 0; }
     size_t CaseCount() const { return m_cases; }
     // The first band entry whose frequency entries do not all share its first entry's MCS mode.

@@ -36,6 +36,13 @@ struct LteNsftRxResult {
     // The phone's packed block keeps its 16-bit fields at even offsets from its start: aligned
     // here so that they may be read in place.
     alignas(8) LteNsftTrxFrequencyBlock frequency{};
+    // A diversity-port run's CRC counts per route and step, kept apart from the main path's
+    // in `frequency` so that each path's BER is judged on its own counts.
+    struct CrcCount {
+        uint16_t ok = 0;
+        uint16_t ng = 0;
+    };
+    std::array<std::array<CrcCount, kLteNsftTrxRxSteps>, kLteNsftTrxRoutes> diversityCrc{};
 };
 
 }  // namespace QUORCalibrationLibrary

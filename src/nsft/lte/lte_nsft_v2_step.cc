@@ -46,14 +46,18 @@ void CLteNsftV2Class::StartRxTraditionalTest(const LteNsftBaseTestCase& tc) {
     record.testCaseIndex = tc.number;
     record.band = tc.bandNumber;
     const S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry = m_rxRoutes.at(tc.bandIndex);
-    const size_t routes = std::min<size_t>(entry.routeCount, kLteNsftTrxRoutes);
-    if (routes < entry.routeCount) {
+    // The case's own block of eight routes: a route-group case measures the routes after the
+    // first block, as a list plan would.
+    const size_t first = static_cast<size_t>(tc.rxRouteGroup) * kLteNsftTrxRoutes;
+    const size_t listed = std::min<size_t>(entry.routeCount, kLteCompensationRoutes);
+    const size_t routes = listed > first ? std::min(listed - first, kLteNsftTrxRoutes) : 0;
+    if (tc.rxRouteGroup == 0 && routes < entry.routeCount) {
         Log(m_handleId, "Band %u: the Rx routes after the %zu-th are not measured", tc.bandNumber,
             routes);
     }
     const uint32_t steps = lte_nsft_v2::RxStepCount(tc);
     for (size_t k = 0; k < routes; ++k) {
-        const uint16_t route = entry.routes[k];
+        const uint16_t route = entry.routes[first + k];
         if (route > 255) {
             Log(m_handleId, "Band %u: Rx route %u has no room in the result and is skipped",
                 tc.bandNumber, route);
@@ -112,11 +116,7 @@ void CLteNsftV2Class::DutRxTestCaseSyncTest(const LteNsftBaseTestCase& tc, bool 
         {"routePathSel  = %6u", r.routePathSelect},
     };
     LogFields(m_handleId, fields);
-    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_StartMixRx_CaMode_V2_r(
-        static_cast<int>(m_handleId), kStartTimeoutMs, &r);
-    if (result != 0) {
-        LogError(m_handleId, "QUOR_ERf_StartMixRx_CaMode_V2_r error(%d) %s",
-                 static_cast<int>(result), TargetErrorText(result));
+    if (StartMixRx(r) != 0) {
         FailCheck(4009,
                   ErrorDetailTestCase(tc.number, tc.bandNumber, RouteText(route).c_str(), nullptr,
                                       kCarkitNone, kCarkitNone, kCarkitNone),
@@ -167,11 +167,7 @@ void CLteNsftV2Class::RunSberTest(const LteNsftBaseTestCase& tc, uint32_t, LteNs
         m_owner->CheckIfUserTerminate();
         LteMixRxCaV2Report report{};
         PauseMilliseconds(kSberPauseMs);
-        const QUOR_RESULT result =
-            ReturnedCalls().QUOR_ERf_GetMixRxReport_CaMode_V2_r(id, kTimeoutMs, &report);
-        if (result != 0) {
-            LogError(m_handleId, "QUOR_ERf_GetMixRxReport_CaMode_V2_r (%d) %s",
-                     static_cast<int>(result), TargetErrorText(result));
+        if (GetMixRxReport(report) != 0) {
             FailCheck(4011, detail, kMethod);
         }
         // A report without samples has nothing to average: it does not complete the step.
@@ -290,6 +286,26 @@ void CLteNsftV2Class::StartRxOnlyBandTest() {
         StartRxTraditionalTest(tc);
         m_rxOnlyBandSeen = true;
     }
+}
+
+QUOR_RESULT CLteNsftV2Class::StartMixRx(const LteMixRxCaV2Request& request) {
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_StartMixRx_CaMode_V2_r(
+        static_cast<int>(m_handleId), kStartTimeoutMs, &request);
+    if (result != 0) {
+        LogError(m_handleId, "QUOR_ERf_StartMixRx_CaMode_V2_r error(%d) %s",
+                 static_cast<int>(result), TargetErrorText(result));
+    }
+    return result;
+}
+
+QUOR_RESULT CLteNsftV2Class::GetMixRxReport(LteMixRxCaV2Report& report) {
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_GetMixRxReport_CaMode_V2_r(
+        static_cast<int>(m_handleId), kTimeoutMs, &report);
+    if (result != 0) {
+        LogError(m_handleId, "QUOR_ERf_GetMixRxReport_CaMode_V2_r (%d) %s",
+                 static_cast<int>(result), TargetErrorText(result));
+    }
+    return result;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -206,7 +206,7 @@ TEST_F(LteNsftV2ListBenchTest, DerivedGenerationsSteerTheArrangement) {
       public:
         using V2ListTest::V2ListTest;
         bool NeedArrangeTestCase(const LteNsftBaseTestCase& c) override { return c.number != 3; }
-        bool IsPlanClosedAfterTestCase(uint8_t, uint8_t slot, uint8_t count) override {
+        bool IsPlanClosedAfterTestCase(uint8_t, uint8_t& slot, uint8_t& count) override {
             return slot == 0 && count == 2;
         }
     };

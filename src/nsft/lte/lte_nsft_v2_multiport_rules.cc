@@ -1,0 +1,82 @@
+#include "nsft/lte/lte_nsft_v2_multiport_rules.h"
+
+#include <algorithm>
+
+namespace QUORCalibrationLibrary {
+
+bool LteNsftPortGroup::Holds(uint8_t bandIndex) const {
+    return std::find(bandIndexes.begin(), bandIndexes.end(), bandIndex) != bandIndexes.end();
+}
+
+namespace {
+
+void Join(LteNsftPortGroup& group, uint8_t bandIndex) {
+    if (!group.Holds(bandIndex)) {
+        group.bandIndexes.push_back(bandIndex);
+    }
+}
+
+}  // namespace
+
+std::vector<LteNsftPortGroup> LteNsftPortGroups(const std::vector<LteNsftBandPorts>& bands) {
+    std::vector<LteNsftPortGroup> groups;
+    for (const LteNsftBandPorts& b : bands) {
+        auto trx = std::find_if(groups.begin(), groups.end(), [&](const LteNsftPortGroup& g) {
+            return !g.diversity && g.port == b.txPort && g.txPort == b.txPort;
+        });
+        if (trx != groups.end()) {
+            Join(*trx, b.bandIndex);
+        } else {
+            groups.push_back({{b.bandIndex}, b.txPort, b.txPort, false});
+        }
+        auto div = std::find_if(groups.begin(), groups.end(), [&](const LteNsftPortGroup& g) {
+            return g.diversity && g.port == b.diversityPort && g.txPort == b.txPort;
+        });
+        if (div != groups.end()) {
+            Join(*div, b.bandIndex);
+        } else {
+            groups.push_back({{b.bandIndex}, b.diversityPort, b.txPort, true});
+        }
+    }
+    return groups;
+}
+
+bool LteNsftMergeDiversity(const LteNsftTrxFrequencyBlock& measured, LteNsftRxResult& record) {
+    const size_t routes = std::min<size_t>(measured.rxRouteCount, kLteNsftTrxRoutes);
+    bool counted = true;
+    for (size_t r = 0; r < routes; ++r) {
+        const LteNsftTrxRouteBlock& from = measured.routes[r];
+        LteNsftTrxRouteBlock& to = record.frequency.routes[r];
+        const size_t steps = std::min<size_t>(from.stepCount, kLteNsftTrxRxSteps);
+        for (size_t s = 0; s < steps; ++s) {
+            to.steps[s].rssi[1] = from.steps[s].rssi[1];
+            to.steps[s].rsrp[1] = from.steps[s].rsrp[1];
+            to.steps[s].rsrq[1] = from.steps[s].rsrq[1];
+            record.diversityCrc[r][s] = {from.steps[s].crcOk, from.steps[s].crcNg};
+            if (from.steps[s].crcOk + from.steps[s].crcNg == 0) {
+                counted = false;
+            }
+        }
+    }
+    return counted;
+}
+
+LteNsftRxResult* LteNsftFindRxRecord(std::vector<LteNsftRxResult>& records, uint16_t testCaseIndex,
+                                     uint8_t txBandwidth) {
+    for (LteNsftRxResult& r : records) {
+        if (r.testCaseIndex == testCaseIndex && r.txBandwidth == txBandwidth) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+double LteNsftPathBerPercent(uint32_t crcOk, uint32_t crcNg) {
+    const uint64_t total = static_cast<uint64_t>(crcOk) + crcNg;
+    if (total == 0) {
+        return 100.0;
+    }
+    return static_cast<double>(crcNg) * 100.0 / static_cast<double>(total);
+}
+
+}  // namespace QUORCalibrationLibrary

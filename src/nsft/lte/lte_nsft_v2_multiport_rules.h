@@ -1,0 +1,70 @@
+#pragma once
+// The rules of the multi-port LTE NSFT test as values: the port groups the test cases' bands
+// form (one Tx/Rx group per Tx port, one diversity group per diversity and Tx port), the
+// diversity readings merged into the record the Tx/Rx group measured, each path's BER and the
+// order the checks walk the records in.
+
+#include <cstdint>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_v2_results.h"
+
+namespace QUORCalibrationLibrary {
+
+struct LteNsftPortGroup {
+    std::vector<uint8_t> bandIndexes;  // each once, in the order first seen
+    uint32_t port = 0;                 // Tx/Rx group: the Tx port; diversity group: its port
+    uint32_t txPort = 0;
+    bool diversity = false;
+
+    bool Holds(uint8_t bandIndex) const;
+};
+
+struct LteNsftBandPorts {
+    uint8_t bandIndex = 0;
+    uint32_t txPort = 0;
+    uint32_t diversityPort = 0;
+};
+
+// The groups of the test cases' bands, in creation order.
+std::vector<LteNsftPortGroup> LteNsftPortGroups(const std::vector<LteNsftBandPorts>& bands);
+
+// The diversity path's readings of `measured` (RSRP, RSRQ, RSSI and CRC counts of each route
+// and step) into `record`, whose main-path values stay as they are. False when a step counted
+// no CRC at all (the diversity port heard nothing).
+bool LteNsftMergeDiversity(const LteNsftTrxFrequencyBlock& measured, LteNsftRxResult& record);
+
+// The first record measured for the test case at that Tx bandwidth; null when there is none.
+LteNsftRxResult* LteNsftFindRxRecord(std::vector<LteNsftRxResult>& records, uint16_t testCaseIndex,
+                                     uint8_t txBandwidth);
+
+// A path's BER in percent: the NG share of its CRC counts; 100 when it counted nothing.
+double LteNsftPathBerPercent(uint32_t crcOk, uint32_t crcNg);
+
+// Every record kept, ordered by measured bandwidth (in `bandwidths` order), then by test case
+// (in `testCases` order); records of neither list keep their order after the others.
+template <class Record>
+std::vector<Record> LteNsftOrderByBandwidthThenCase(const std::vector<Record>& records,
+                                                    const std::vector<uint8_t>& bandwidths,
+                                                    const std::vector<uint16_t>& testCases) {
+    std::vector<Record> ordered;
+    std::vector<bool> taken(records.size(), false);
+    for (uint8_t b : bandwidths) {
+        for (uint16_t tc : testCases) {
+            for (size_t i = 0; i < records.size(); ++i) {
+                if (!taken[i] && records[i].txBandwidth == b && records[i].testCaseIndex == tc) {
+                    ordered.push_back(records[i]);
+                    taken[i] = true;
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (!taken[i]) {
+            ordered.push_back(records[i]);
+        }
+    }
+    return ordered;
+}
+
+}  // namespace QUORCalibrationLibrary
