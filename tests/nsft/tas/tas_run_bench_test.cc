@@ -327,6 +327,49 @@ TEST_P(TasRunEachCallTest, EachCallOfAPassingRunFailedAloneFailsIt) {
 }
 INSTANTIATE_TEST_SUITE_P(Shards, TasRunEachCallTest, testing_support::SweepShards(4));
 
+
+// Broadcast off (the CFG default): each Rx entry is two steps, the main path alone (mask 1) on
+// the Rx-main car kit's port and the diversity path alone (mask 2) with the Rx-diversity car
+// kit's port switched as the instrument's Rx port. Each reads only its own path, through a
+// lossy compensated cable, with noise averaged over the report's samples.
+TEST_F(TasRunBenchTest, WithoutBroadcastEachPathIsHeardAloneOnItsOwnCarkitsPort) {
+    UseCables(6.5, 6.5);
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.05;
+    noise.rxLevelDb = 0.3;
+    quorsim::rf::SetNoise(noise);
+    UseCfg(LteCfg());
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ASSERT_EQ(RxReportCount(), 2 * std::size(kRx));
+    for (const RxPaths& e : kRx) {
+        const TasRxStepReport* main = RxReport(e, 1);
+        const TasRxStepReport* diversity = RxReport(e, 2);
+        ASSERT_NE(main, nullptr) << e.band << "/" << e.route << "/" << int{e.rxState};
+        ASSERT_NE(diversity, nullptr) << e.band << "/" << e.route << "/" << int{e.rxState};
+        EXPECT_NEAR(main->rxmRssiDbm, kDlPowerDbm + e.mainGainDb, 0.5) << e.band << "/" << e.route;
+        EXPECT_NEAR(diversity->rxdRssiDbm, kDlPowerDbm + e.diversityGainDb, 0.5)
+            << e.band << "/" << e.route;
+    }
+    // A row per step, each on its own path.
+    EXPECT_EQ(driver_testing::RowsNamed("PRxRSSI").size(), std::size(kRx));
+    EXPECT_EQ(driver_testing::RowsNamed("DRxRSSI").size(), std::size(kRx));
+}
+
+TEST_F(TasRunBenchTest, WithoutBroadcastAWeakDiversityPathFailsOnlyItsRow) {
+    SetRxGain(1, 1, 3, 0.0, -6.0);  // band 1's diversity car kit in Rx state 1: -76 dBm
+    UseCfg(LteCfg());
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("DRxRSSI");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].band, 1u);
+    EXPECT_NEAR(rows[0].value, kDlPowerDbm - 6.0, 0.1);
+    EXPECT_TRUE(driver_testing::FailedRows("PRxRSSI").empty());
+    EXPECT_TRUE(driver_testing::FailedRows("TxPower").empty());
+}
+
 }  // namespace
 }  // namespace tas_testing
 }  // namespace QUORCalibrationLibrary
