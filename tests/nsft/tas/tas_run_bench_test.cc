@@ -370,6 +370,32 @@ TEST_F(TasRunBenchTest, WithoutBroadcastAWeakDiversityPathFailsOnlyItsRow) {
     EXPECT_TRUE(driver_testing::FailedRows("TxPower").empty());
 }
 
+
+// The traditional flow fetches the Tx power alone: a quality check the CFG asks for has nothing
+// measured to pass on, so its rows fail (against the CFG's limits) and the run with them, while
+// every power row still reads the truth.
+TEST_F(TasRunBenchTest, QualityAskedOfTheTraditionalFlowFailsItsRowsUnmeasured) {
+    std::string cfg = LteCfg(std::string(kBroadcast) + "MAX EVM (%rms) QPSK=9.5\n");
+    const std::string kits = "Uplink Carkit Index=0,1,2\n";
+    cfg.replace(cfg.find(kits), kits.size(), kits + "EVM Test Bit Map=1,0,0\n");
+    UseCfg(cfg);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    ExpectTruth(0.05);
+    const std::vector<S_REPORT_ITEM_T> evm = driver_testing::FailedRows("EVM-RMS");
+    ASSERT_EQ(evm.size(), 1u);
+    EXPECT_EQ(evm[0].band, 1u);
+    EXPECT_DOUBLE_EQ(evm[0].upperLimit, 9.5);
+    EXPECT_TRUE(std::isnan(evm[0].value));
+    EXPECT_EQ(driver_testing::FailedRows("FrequencyError").size(), 1u);
+    EXPECT_TRUE(driver_testing::FailedRows("TxPower").empty());
+    // Without the map the same run passes.
+    UseCfg(LteCfg(kBroadcast));
+    EXPECT_EQ(Run(&code), 0) << code;
+    EXPECT_TRUE(driver_testing::RowsNamed("EVM-RMS").empty());
+}
+
 }  // namespace
 }  // namespace tas_testing
 }  // namespace QUORCalibrationLibrary
