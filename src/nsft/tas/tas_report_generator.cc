@@ -229,10 +229,10 @@ bool LteNrFr1TasReportGenerator::CheckTxReport(const CommonTestInfo& info, TestS
     // A route-maximum step is judged at the power the phone was told, not at the marker.
     const double target =
         step.targetPower == kRouteMaximumMarker ? report.targetDbm : step.targetPower;
-    bool pass = !step.txPowerCheck ||
-                m_reportManager->CheckAndReport("TxPower", "dBm", report.txPowerDbm,
-                                                target + step.powerHighDelta,
-                                                target - step.powerLowDelta);
+    bool pass =
+        !step.txPowerCheck ||
+        m_reportManager->CheckAndReport("TxPower", "dBm", report.txPowerDbm,
+                                        target + step.powerHighDelta, target - step.powerLowDelta);
     TasQualityContext context;
     context.lte = m_ratKind == 6;
     context.powerClass2 = info.enableCheckAclrByPowerClass != 0;

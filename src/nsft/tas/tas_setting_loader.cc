@@ -248,7 +248,8 @@ void LteNrFr1TasSettingLoader::ParseModulationCriteria(TIniFile* cfg, const char
         const char* name;
         double fallback;
     };
-    constexpr Modulation kLte[] = {{"QPSK", 17.5}, {"16QAM", 12.5}, {"64QAM", 8.0}, {"256QAM", 3.5}};
+    constexpr Modulation kLte[] = {
+        {"QPSK", 17.5}, {"16QAM", 12.5}, {"64QAM", 8.0}, {"256QAM", 3.5}};
     const std::string common = "MAX EVM (%rms)";
     const bool shared = cfg != nullptr && cfg->KeyExists(section, common.c_str());
     const double sharedValue = ReadCriteriaLimit(cfg, section, common, 5.5);

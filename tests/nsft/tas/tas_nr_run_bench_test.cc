@@ -195,7 +195,6 @@ TEST_F(TasNrRunBenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
-
 // The Rx case of the same band: the cell at -70 dBm on the 20 MHz downlink, an RSSI window of
 // -66..-74 dBm, the instrument broadcasting to both Rx paths.
 const char kNrRxCase[] =

@@ -154,16 +154,44 @@ TEST(TasQualityChecks, EveryFlagWritesItsRowsInReportOrder) {
     TxTestStepCfg step = Asking(true);
     TasQualityContext lte = Lte(20, 25);  // 5 MHz: four SEM areas
     ASSERT_TRUE(CheckTasTxQuality(sink, Criteria(), step, Measured(), lte));
-    const std::vector<std::string> expected = {
-        "EVM-RMS", "IQOffset", "MagnitudeError", "PhaseError", "FrequencyError",
-        "ACLRLowerEUtra", "ACLRUpperEUtra", "ACLRLowerUtra1", "ACLRUpperUtra1", "ACLRLowerUtra2",
-        "ACLRUpperUtra2", "SEM", "SEMLowerPeakPowerDelta1", "SEMLowerPeakPowerDelta2",
-        "SEMLowerPeakPowerDelta3", "SEMLowerPeakPowerDelta4", "SEMUpperPeakPowerDelta1",
-        "SEMUpperPeakPowerDelta2", "SEMUpperPeakPowerDelta3", "SEMUpperPeakPowerDelta4",
-        "SEMLowerPeakPower1", "SEMLowerPeakPower2", "SEMLowerPeakPower3", "SEMLowerPeakPower4",
-        "SEMUpperPeakPower1", "SEMUpperPeakPower2", "SEMUpperPeakPower3", "SEMUpperPeakPower4",
-        "OBW", "RippleRange1", "RippleRange2", "RippleRange1to2", "RippleRange2to1", "FlatnessRP1",
-        "FlatnessRP2", "FlatnessRP12", "FlatnessRP21", "CarrierLeakage"};
+    const std::vector<std::string> expected = {"EVM-RMS",
+                                               "IQOffset",
+                                               "MagnitudeError",
+                                               "PhaseError",
+                                               "FrequencyError",
+                                               "ACLRLowerEUtra",
+                                               "ACLRUpperEUtra",
+                                               "ACLRLowerUtra1",
+                                               "ACLRUpperUtra1",
+                                               "ACLRLowerUtra2",
+                                               "ACLRUpperUtra2",
+                                               "SEM",
+                                               "SEMLowerPeakPowerDelta1",
+                                               "SEMLowerPeakPowerDelta2",
+                                               "SEMLowerPeakPowerDelta3",
+                                               "SEMLowerPeakPowerDelta4",
+                                               "SEMUpperPeakPowerDelta1",
+                                               "SEMUpperPeakPowerDelta2",
+                                               "SEMUpperPeakPowerDelta3",
+                                               "SEMUpperPeakPowerDelta4",
+                                               "SEMLowerPeakPower1",
+                                               "SEMLowerPeakPower2",
+                                               "SEMLowerPeakPower3",
+                                               "SEMLowerPeakPower4",
+                                               "SEMUpperPeakPower1",
+                                               "SEMUpperPeakPower2",
+                                               "SEMUpperPeakPower3",
+                                               "SEMUpperPeakPower4",
+                                               "OBW",
+                                               "RippleRange1",
+                                               "RippleRange2",
+                                               "RippleRange1to2",
+                                               "RippleRange2to1",
+                                               "FlatnessRP1",
+                                               "FlatnessRP2",
+                                               "FlatnessRP12",
+                                               "FlatnessRP21",
+                                               "CarrierLeakage"};
     EXPECT_EQ(sink.Items(), expected);
     // The limits of the step's modulation (16QAM is mode 1), the 5 MHz channel's OBW and SEM.
     EXPECT_DOUBLE_EQ(sink.Find("EVM-RMS")->upper, 11.0);
@@ -212,9 +240,8 @@ TEST(TasQualityChecks, AclrTakesPowerClassTwoOnlyAbove23DbmWhenAsked) {
         double ownLowerMax, utra1LowerMax;  // kinds: NR 0/1, E-UTRA 2/3, UTRA1 4/6
     };
     const Case cases[] = {
-        {true, true, 23.5, -33, -36},  {true, true, 23.0, -32, -34},
-        {true, false, 23.5, -32, -34}, {false, true, 23.5, -31, -36},
-        {false, true, 23.0, -30, -34},
+        {true, true, 23.5, -33, -36},  {true, true, 23.0, -32, -34},  {true, false, 23.5, -32, -34},
+        {false, true, 23.5, -31, -36}, {false, true, 23.0, -30, -34},
     };
     for (const Case& c : cases) {
         TxTestStepCfg step = Asking(false);
@@ -241,10 +268,10 @@ TEST(TasQualityChecks, SemAreasAndLimitGroupFollowTheChannel) {
         double firstLimit;
     };
     const Case cases[] = {
-        {true, 15, 6, -11.0},    // 3 MHz: area 4 neither tested nor reported
-        {true, 25, 8, -12.0},    // 5 MHz: four areas
-        {false, 40, 8, -5.0},    // NR group 0
-        {false, 50, 8, -50.0},   // NR group 1
+        {true, 15, 6, -11.0},   // 3 MHz: area 4 neither tested nor reported
+        {true, 25, 8, -12.0},   // 5 MHz: four areas
+        {false, 40, 8, -5.0},   // NR group 0
+        {false, 50, 8, -50.0},  // NR group 1
     };
     for (const Case& c : cases) {
         TxTestStepCfg step = Asking(false);
@@ -285,7 +312,7 @@ TEST(TasQualityChecks, CarrierLeakageLimitFollowsTheTargetPower) {
     struct Case {
         double target, limit;
     };
-    const Case cases[] = {{10.5, -25}, {10.0, -20}, {0.0, -20}, {-0.5, -15},
+    const Case cases[] = {{10.5, -25},  {10.0, -20},  {0.0, -20},   {-0.5, -15},
                           {-30.0, -15}, {-30.5, -10}, {-40.0, -10}, {-45.0, 99.0}};
     for (const Case& c : cases) {
         TxTestStepCfg step = Asking(false);
