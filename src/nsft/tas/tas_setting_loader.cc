@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <iterator>
 #include <string>
 
 #include "foundation/status/quor_status.h"
@@ -239,57 +238,19 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
 
 void LteNrFr1TasSettingLoader::ParseModulationCriteria(TIniFile* cfg, const char* section,
                                                        ModulationCriteria& criteria) {
-    if (!Lte()) {
+    if (Lte()) {
+        ReadLteModulationCriteria(cfg, section, criteria);
+    } else {
         SettingLoader::ParseModulationCriteria(cfg, section, criteria);
-        return;
-    }
-    // LTE names four modulations; the common key, when present, is the default of each.
-    struct Modulation {
-        const char* name;
-        double fallback;
-    };
-    constexpr Modulation kLte[] = {
-        {"QPSK", 17.5}, {"16QAM", 12.5}, {"64QAM", 8.0}, {"256QAM", 3.5}};
-    const std::string common = "MAX EVM (%rms)";
-    const bool shared = cfg != nullptr && cfg->KeyExists(section, common.c_str());
-    const double sharedValue = ReadCriteriaLimit(cfg, section, common, 5.5);
-    for (size_t m = 0; m < std::size(kLte); ++m) {
-        criteria.maxEvm[m] = ReadCriteriaLimit(cfg, section, common + " " + kLte[m].name,
-                                               shared ? sharedValue : kLte[m].fallback);
-    }
-    struct Key {
-        const char* key;
-        double fallback;
-        double ModulationCriteria::*field;
-    };
-    constexpr Key kKeys[] = {
-        {"MAX Frequency Error(ppm)", 0.1, &ModulationCriteria::maxFrequencyError},
-        {"MIN Frequency Error(ppm)", -0.1, &ModulationCriteria::minFrequencyError},
-        {"MAX IQ Offset (dB)", -20.0, &ModulationCriteria::maxIqOffset},
-        {"MIN IQ Offset (dB)", -500.0, &ModulationCriteria::minIqOffset},
-        {"MAX Magnitude Error (%)", 10.0, &ModulationCriteria::maxMagnitudeError},
-        {"MIN Magnitude Error (%)", 0.0, &ModulationCriteria::minMagnitudeError},
-        {"MAX Phase Error (Deg)", 3.0, &ModulationCriteria::maxPhaseError},
-        {"MIN Phase Error (Deg)", -3.0, &ModulationCriteria::minPhaseError},
-    };
-    for (const Key& key : kKeys) {
-        criteria.*key.field = ReadCriteriaLimit(cfg, section, key.key, key.fallback);
     }
 }
 
 void LteNrFr1TasSettingLoader::ParseObwCriteria(TIniFile* cfg, const char* section,
                                                 ObwCriteria& criteria) {
-    if (!Lte()) {
+    if (Lte()) {
+        ReadLteObwCriteria(cfg, section, criteria);
+    } else {
         SettingLoader::ParseObwCriteria(cfg, section, criteria);
-        return;
-    }
-    // Each channel's limit defaults to the channel itself.
-    constexpr const char* kTexts[kLteBandwidthCount] = {"1.4MHz", "3MHz",  "5MHz",
-                                                        "10MHz",  "15MHz", "20MHz"};
-    constexpr double kMhz[kLteBandwidthCount] = {1.4, 3, 5, 10, 15, 20};
-    for (int b = 0; b < kLteBandwidthCount; ++b) {
-        criteria.lteMaxObw[b] = ReadCriteriaLimit(
-            cfg, section, std::string("MAX ") + kTexts[b] + " OBW (MHz)", kMhz[b]);
     }
 }
 

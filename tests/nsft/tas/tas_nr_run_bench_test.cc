@@ -101,6 +101,25 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
             return -1;
         }
     }
+    // Each call of a passing run, failed on its own, fails the run.
+    void ExpectEachCallFailsTheRun(bool rx) {
+        int32_t code = -1;
+        ASSERT_EQ(Run(&code, rx), 0) << code;
+        auto calls = testing_support::JournalCalls(Id(), {});
+        // The stop after the last action only logs its failure (every figure is in by then).
+        ASSERT_FALSE(calls.empty());
+        ASSERT_EQ(calls.back().function, "QUOR_NRf_TestStop_V7_r");
+        calls.pop_back();
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = [&] { framework.reset(); };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+            int32_t failed = 0;
+            EXPECT_NE(Run(&failed, rx), 0) << call.function << " #" << call.nth;
+            EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
     std::unique_ptr<ReadableTasFramework> framework;
 
     std::vector<std::string> FieldsOf(const char* function) const {
@@ -177,22 +196,7 @@ TEST_F(TasNrRunBenchTest, StateLosingMoreThanTheMarginFailsTheRun) {
 }
 
 TEST_F(TasNrRunBenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
-    int32_t code = -1;
-    ASSERT_EQ(Run(&code), 0) << code;
-    auto calls = testing_support::JournalCalls(Id(), {});
-    // The stop after the last action only logs its failure (every figure is in by then).
-    ASSERT_FALSE(calls.empty());
-    ASSERT_EQ(calls.back().function, "QUOR_NRf_TestStop_V7_r");
-    calls.pop_back();
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] { framework.reset(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        int32_t failed = 0;
-        EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
-        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsTheRun(false);
 }
 
 // The Rx case of the same band: the cell at -70 dBm on the 20 MHz downlink, an RSSI window of
@@ -298,22 +302,7 @@ TEST_F(TasNrRxBenchTest, WeakRxStateFailsOnlyItsOwnRow) {
 }
 
 TEST_F(TasNrRxBenchTest, EachCallOfAPassingRxRunFailedAloneFailsIt) {
-    int32_t code = -1;
-    ASSERT_EQ(Run(&code, true), 0) << code;
-    auto calls = testing_support::JournalCalls(Id(), {});
-    // The stop after the last action only logs its failure (every figure is in by then).
-    ASSERT_FALSE(calls.empty());
-    ASSERT_EQ(calls.back().function, "QUOR_NRf_TestStop_V7_r");
-    calls.pop_back();
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] { framework.reset(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        int32_t failed = 0;
-        EXPECT_NE(Run(&failed, true), 0) << call.function << " #" << call.nth;
-        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsTheRun(true);
 }
 
 }  // namespace
