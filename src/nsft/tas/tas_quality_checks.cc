@@ -83,23 +83,15 @@ bool CheckSem(TasReportSink& sink, const SemCriteria& c, const TxTestStepCfg& st
     sink.RowsToCaller(false);
     bool pass = sink.FailFlag("SEM", over ? 1 : 0);
     sink.RowsToCaller(true);
-    static const char* const kDeltas[2][kSemAreaCount] = {
-        {"SEMLowerPeakPowerDelta1", "SEMLowerPeakPowerDelta2", "SEMLowerPeakPowerDelta3",
-         "SEMLowerPeakPowerDelta4"},
-        {"SEMUpperPeakPowerDelta1", "SEMUpperPeakPowerDelta2", "SEMUpperPeakPowerDelta3",
-         "SEMUpperPeakPowerDelta4"}};
-    static const char* const kPeaks[2][kSemAreaCount] = {
-        {"SEMLowerPeakPower1", "SEMLowerPeakPower2", "SEMLowerPeakPower3", "SEMLowerPeakPower4"},
-        {"SEMUpperPeakPower1", "SEMUpperPeakPower2", "SEMUpperPeakPower3", "SEMUpperPeakPower4"}};
     for (int side = 0; side < 2; ++side) {
         for (int a = 0; a < regions; ++a) {
-            sink.Value(kDeltas[side][a], "dB", m.semDelta[side * kSemAreaCount + a]);
+            sink.Value(kSemDeltaItems[side][a], "dB", m.semDelta[side * kSemAreaCount + a]);
         }
     }
     for (int side = 0; side < 2; ++side) {
         for (int a = 0; a < regions; ++a) {
-            pass &= sink.CheckUpper(kPeaks[side][a], "dBm", m.semPeak[side * kSemAreaCount + a],
-                                    limits[a]);
+            pass &= sink.CheckUpper(kSemPeakItems[side][a], "dBm",
+                                    m.semPeak[side * kSemAreaCount + a], limits[a]);
         }
     }
     return pass;
