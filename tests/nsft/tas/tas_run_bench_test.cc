@@ -304,29 +304,39 @@ TEST_F(TasRunBenchTest, RouteMaximumThePhoneCannotNameStopsTheStepUnsent) {
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
 }
 
-class TasRunEachCallTest : public TasRunBenchTest, public ::testing::WithParamInterface<size_t> {};
+class TasRunEachCallTest : public TasRunBenchTest, public ::testing::WithParamInterface<size_t> {
+  protected:
+    void ExpectEachCallFailsTheRun(const std::string& cfg) {
+        UseCfg(cfg);
+        int32_t code = -1;
+        ASSERT_EQ(Run(&code), 0) << code;
+        auto calls = testing_support::JournalCalls(Id(), {});
+        // The stop after the last action only logs its failure: every figure is in by then and
+        // the framework stops the RF once more when it ends.
+        ASSERT_FALSE(calls.empty());
+        ASSERT_EQ(calls.back().function, "QUOR_ERf_StopTestMode_r");
+        calls.pop_back();
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.shard = {GetParam(), 4};
+        // The last run's framework releases the phone's state before the failure is armed.
+        sweep.reset = [&] { framework.reset(); };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+            int32_t failed = 0;
+            EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
+            EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
+};
 
 TEST_P(TasRunEachCallTest, EachCallOfAPassingRunFailedAloneFailsIt) {
-    UseCfg(LteCfg(kBroadcast));
-    int32_t code = -1;
-    ASSERT_EQ(Run(&code), 0) << code;
-    auto calls = testing_support::JournalCalls(Id(), {});
-    // The stop after the last action only logs its failure: every figure is in by then and
-    // the framework stops the RF once more when it ends.
-    ASSERT_FALSE(calls.empty());
-    ASSERT_EQ(calls.back().function, "QUOR_ERf_StopTestMode_r");
-    calls.pop_back();
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.shard = {GetParam(), 4};
-    // The last run's framework releases the phone's state before the failure is armed.
-    sweep.reset = [&] { framework.reset(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        int32_t failed = 0;
-        EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
-        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsTheRun(LteCfg(kBroadcast));
+}
+
+// Without broadcast each path is its own step, the diversity one on its own port.
+TEST_P(TasRunEachCallTest, EachCallOfAPassingRunWithoutBroadcastFailedAloneFailsIt) {
+    ExpectEachCallFailsTheRun(LteCfg());
 }
 INSTANTIATE_TEST_SUITE_P(Shards, TasRunEachCallTest, testing_support::SweepShards(4));
 
