@@ -323,8 +323,12 @@ NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle) {
             continue;
         }
         const bool exists = path == 0 || route->diversity;
-        const auto antenna = exists ? NrNsftAntennaDbm(bench, handle, request.band, dl, path)
-                                    : std::optional<double>{};
+        auto antenna = exists ? NrNsftAntennaDbm(bench, handle, request.band, dl, path)
+                              : std::optional<double>{};
+        if (antenna) {
+            // The antenna state the phone holds changes what each path hears.
+            *antenna += TasPathDb(bench, handle, SimRat::kNr, request.band, path + 1);
+        }
         if (antenna) {
             margin[path] = *antenna - NrNsftSensitivityDbm(handle, request.band, path, rbs);
         }

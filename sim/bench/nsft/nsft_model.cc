@@ -133,8 +133,15 @@ void PutNsftDownlinkOnGenerator(Bench& bench, int handle, int band, double frequ
 std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band, std::uint16_t dlFrequency,
                                      int path) {
     const auto downlink = NsftState::Instance().Instruments().Get(handle).downlink;
-    if (!downlink || downlink->band != band ||
-        !NsftPortReachesPhone(bench, handle, SimRat::kLte, path + 1)) {
+    if (!downlink || downlink->band != band) {
+        return std::nullopt;
+    }
+    if (path == 1) {
+        if (const auto alone = TasDiversityAloneDbm(bench, handle, dlFrequency / 10.0)) {
+            return alone;
+        }
+    }
+    if (!NsftPortReachesPhone(bench, handle, SimRat::kLte, path + 1)) {
         return std::nullopt;
     }
     return AntennaLevelDbm(bench, handle, SimRat::kLte, path, dlFrequency / 10.0);
@@ -142,11 +149,17 @@ std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band, std::ui
 
 std::uint32_t NsftSyncStatus(Bench& bench, int handle, int band, std::uint16_t dlFrequency,
                              int bandwidthIndex) {
-    const auto level = NsftAntennaDbm(bench, handle, band, dlFrequency, 0);
+    int path = 0;
+    auto level = NsftAntennaDbm(bench, handle, band, dlFrequency, 0);
+    // With the cell on the diversity antenna alone the phone syncs on that path.
+    if (!level && TasDiversityAloneDbm(bench, handle, dlFrequency / 10.0)) {
+        path = 1;
+        level = NsftAntennaDbm(bench, handle, band, dlFrequency, 1);
+    }
     if (!level) {
         return QUORCalibrationLibrary::kLteNsftStatusCellNotExist;
     }
-    if (*level < SensitivityAtDbm(handle, band, 0, bandwidthIndex) - 3.0) {
+    if (*level < SensitivityAtDbm(handle, band, path, bandwidthIndex) - 3.0) {
         return QUORCalibrationLibrary::kLteNsftStatusDlSyncError;
     }
     return 0;

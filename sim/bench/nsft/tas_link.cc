@@ -91,13 +91,16 @@ int StartTasLteMixRx(Bench& bench, int handle, const LteMixRxCaV5Request& reques
     session.bandwidth = tas.bandwidth;
     session.rxPath0Enable = 1;
     session.rxPath1Enable = 1;
+    // The session is the TAS test's from here: its sync already hears what a diversity-only
+    // step feeds the phone.
+    TasPhones().Update(handle, [](TasPhone& phone) { phone.lteMixRx = true; });
     if (NsftSyncStatus(bench, handle, tas.band, tas.dlFrequency, session.bandwidth) != 0) {
+        EndTasLteMixRx(handle);
         return kQuorNoDownlink;
     }
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
         phone.mixRx = NsftMixRxSession{session, 0, 0};
     });
-    TasPhones().Update(handle, [](TasPhone& phone) { phone.lteMixRx = true; });
     return kQuorOk;
 }
 

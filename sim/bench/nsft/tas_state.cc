@@ -1,5 +1,7 @@
 #include "bench/nsft/tas_state.h"
 
+#include <cmath>
+
 #include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 
@@ -84,6 +86,25 @@ double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction) 
     return direction == 0   ? truth.txErrorDb
            : direction == 1 ? truth.mainGainDb
                             : truth.diversityGainDb;
+}
+
+std::optional<double> TasDiversityAloneDbm(Bench& bench, int handle, double frequencyMHz) {
+    if (!TasPhones().Get(handle).lteMixRx) {
+        return std::nullopt;
+    }
+    const int port = bench.RfPorts().SwitchedPort(handle, SimRat::kLte, 1);
+    if (port <= 0 || bench.Rf().HasTrueLoss(handle, port, 1) ||
+        !bench.Rf().HasTrueLoss(handle, port, 2)) {
+        return std::nullopt;
+    }
+    const GeneratorState generator = bench.InstrumentRfState().Generator(handle);
+    if (!generator.on || std::fabs(generator.frequencyMHz - frequencyMHz) > 0.1) {
+        return std::nullopt;
+    }
+    const auto frequency = static_cast<std::uint32_t>(std::lround(frequencyMHz * 10.0));
+    const double compensation =
+        bench.RfPorts().ConfiguredLossDb(handle, SimRat::kLte, 1, frequency, 0);
+    return generator.levelDbm + compensation - bench.Rf().TrueLossDb(handle, port, 2, frequency);
 }
 
 namespace tas {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "bench/model/per_handle_store.h"
@@ -31,5 +32,11 @@ bool ForceTasState(int handle, std::uint16_t ratCode, bool force, int txState, i
 // through the car kit of the port the DUT switched for that direction, else the car kit the
 // bench gives that band and direction.
 double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction);
+
+// The level at the phone's diversity antenna while the TAS LTE mixed-Rx session runs with the
+// instrument's Rx port on a cable wired to that antenna alone (a diversity-only step switches
+// the diversity car kit's port as the Rx port): the generator through that cable, compensated
+// as the instrument configured its Rx port. Nothing otherwise.
+std::optional<double> TasDiversityAloneDbm(Bench& bench, int handle, double frequencyMHz);
 
 }  // namespace quorsim

@@ -351,4 +351,52 @@ void SettingLoader::ParseRetryAndBypass(TIniFile* cfg, const char* section, Comm
     info.bypassCheckMask = static_cast<uint32_t>(value);
 }
 
+void SettingLoader::ReadLteModulationCriteria(TIniFile* cfg, const char* section,
+                                              ModulationCriteria& criteria) {
+    // The four LTE modulations take the first places, in the order of their enumeration.
+    struct Evm {
+        const char* name;
+        double fallback;
+    };
+    constexpr Evm kEvm[] = {{"QPSK", 17.5}, {"16QAM", 12.5}, {"64QAM", 8.0}, {"256QAM", 3.5}};
+    const std::string commonKey = "MAX EVM (%rms)";
+    const bool common = cfg != nullptr && cfg->KeyExists(section, commonKey.c_str());
+    const double commonValue = ReadCriteriaLimit(cfg, section, commonKey, 5.5);
+    for (size_t m = 0; m < sizeof kEvm / sizeof kEvm[0]; ++m) {
+        criteria.maxEvm[m] = ReadCriteriaLimit(cfg, section, commonKey + " " + kEvm[m].name,
+                                               common ? commonValue : kEvm[m].fallback);
+    }
+    struct Key {
+        const char* key;
+        double fallback;
+        double ModulationCriteria::*field;
+    };
+    constexpr Key kKeys[] = {
+        {"MAX Frequency Error(ppm)", 0.1, &ModulationCriteria::maxFrequencyError},
+        {"MIN Frequency Error(ppm)", -0.1, &ModulationCriteria::minFrequencyError},
+        {"MAX IQ Offset (dB)", -20.0, &ModulationCriteria::maxIqOffset},
+        {"MIN IQ Offset (dB)", -500.0, &ModulationCriteria::minIqOffset},
+        {"MAX Magnitude Error (%)", 10.0, &ModulationCriteria::maxMagnitudeError},
+        {"MIN Magnitude Error (%)", 0.0, &ModulationCriteria::minMagnitudeError},
+        {"MAX Phase Error (Deg)", 3.0, &ModulationCriteria::maxPhaseError},
+        {"MIN Phase Error (Deg)", -3.0, &ModulationCriteria::minPhaseError},
+    };
+    for (const Key& key : kKeys) {
+        criteria.*key.field = ReadCriteriaLimit(cfg, section, key.key, key.fallback);
+    }
+}
+
+void SettingLoader::ReadLteObwCriteria(TIniFile* cfg, const char* section, ObwCriteria& criteria) {
+    struct Obw {
+        const char* name;
+        double mhz;
+    };
+    constexpr Obw kObw[kLteBandwidthCount] = {{"1.4MHz", 1.4}, {"3MHz", 3.0},   {"5MHz", 5.0},
+                                              {"10MHz", 10.0}, {"15MHz", 15.0}, {"20MHz", 20.0}};
+    for (int i = 0; i < kLteBandwidthCount; ++i) {
+        const std::string key = std::string("MAX ") + kObw[i].name + " OBW (MHz)";
+        criteria.lteMaxObw[i] = ReadCriteriaLimit(cfg, section, key, kObw[i].mhz);
+    }
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -64,6 +64,12 @@ class SettingLoader {
     // throws the filled status. The criteria readers of derived loaders read theirs so too.
     static double ReadCriteriaLimit(TIniFile* cfg, const char* section, const std::string& key,
                                     double fallback);
+    // The LTE forms of two criteria blocks: four modulations (QPSK to 256QAM, the common
+    // "MAX EVM (%rms)" the default of each when present) and the six LTE channels' OBW limits,
+    // each defaulting to its channel.
+    static void ReadLteModulationCriteria(TIniFile* cfg, const char* section,
+                                          ModulationCriteria& criteria);
+    static void ReadLteObwCriteria(TIniFile* cfg, const char* section, ObwCriteria& criteria);
 
     TestFrameworkLogger* m_logger;
     uint32_t m_handleId;

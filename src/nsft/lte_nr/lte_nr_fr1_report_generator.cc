@@ -28,6 +28,15 @@ const TxTestStepCfg* PowerStepOf(const TxTestcase& testcase, const TxStepReport&
 }
 }  // namespace
 
+const char* const kSemDeltaItems[2][kSemAreaCount] = {
+    {"SEMLowerPeakPowerDelta1", "SEMLowerPeakPowerDelta2", "SEMLowerPeakPowerDelta3",
+     "SEMLowerPeakPowerDelta4"},
+    {"SEMUpperPeakPowerDelta1", "SEMUpperPeakPowerDelta2", "SEMUpperPeakPowerDelta3",
+     "SEMUpperPeakPowerDelta4"}};
+const char* const kSemPeakItems[2][kSemAreaCount] = {
+    {"SEMLowerPeakPower1", "SEMLowerPeakPower2", "SEMLowerPeakPower3", "SEMLowerPeakPower4"},
+    {"SEMUpperPeakPower1", "SEMUpperPeakPower2", "SEMUpperPeakPower3", "SEMUpperPeakPower4"}};
+
 const LteNrTxReportRow kLteTxReportRow = {kStepRatLte, false, 2, false};
 const LteNrTxReportRow kNrTxReportRow = {kStepRatNrFr1, true, 0, true};
 
@@ -154,17 +163,9 @@ bool LteNrFr1ReportGenerator::ReportSem(const CommonTestInfo& info, const TxTest
     if (row.semRowsToCallbackAfterFlag) {
         m_reportManager->SetProperty(kCallbackProperty, 1);
     }
-    static const char* const kDeltas[2][kSemAreaCount] = {
-        {"SEMLowerPeakPowerDelta1", "SEMLowerPeakPowerDelta2", "SEMLowerPeakPowerDelta3",
-         "SEMLowerPeakPowerDelta4"},
-        {"SEMUpperPeakPowerDelta1", "SEMUpperPeakPowerDelta2", "SEMUpperPeakPowerDelta3",
-         "SEMUpperPeakPowerDelta4"}};
-    static const char* const kPeaks[2][kSemAreaCount] = {
-        {"SEMLowerPeakPower1", "SEMLowerPeakPower2", "SEMLowerPeakPower3", "SEMLowerPeakPower4"},
-        {"SEMUpperPeakPower1", "SEMUpperPeakPower2", "SEMUpperPeakPower3", "SEMUpperPeakPower4"}};
     for (int side = 0; side < 2; ++side) {
         for (int a = 0; a < regions; ++a) {
-            m_reportManager->ReportValue(kDeltas[side][a], "dB",
+            m_reportManager->ReportValue(kSemDeltaItems[side][a], "dB",
                                          report.semDelta[side * kSemAreaCount + a]);
         }
     }
@@ -172,7 +173,7 @@ bool LteNrFr1ReportGenerator::ReportSem(const CommonTestInfo& info, const TxTest
     for (int side = 0; side < 2; ++side) {
         for (int a = 0; a < regions; ++a) {
             pass &= m_reportManager->CheckUpperAndReport(
-                kPeaks[side][a], "dBm", report.semPeak[side * kSemAreaCount + a], limits[a]);
+                kSemPeakItems[side][a], "dBm", report.semPeak[side * kSemAreaCount + a], limits[a]);
         }
     }
     return pass;

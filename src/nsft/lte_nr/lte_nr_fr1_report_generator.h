@@ -24,6 +24,10 @@ struct LteNrTxReportRow {
 extern const LteNrTxReportRow kLteTxReportRow;
 extern const LteNrTxReportRow kNrTxReportRow;
 
+// The SEM rows by side (lower, upper) and region: the peak deltas and the peaks.
+extern const char* const kSemDeltaItems[2][kSemAreaCount];
+extern const char* const kSemPeakItems[2][kSemAreaCount];
+
 // The SEM limits of regions 1 to 4 of a report and how many regions are judged: LTE by the
 // report's bandwidth index (region 4 from 5 MHz on), NR by the group of the case's first
 // bandwidth (5 to 40 MHz, else the 50 to 100 MHz one), region 4 always.

@@ -8,6 +8,7 @@
 #include "foundation/report/report_manager.h"
 #include "foundation/report/report_property.h"
 #include "nsft/tas/tas_case_text.h"
+#include "nsft/tas/tas_quality_checks.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/test_framework_logger.h"
 
@@ -29,6 +30,8 @@ constexpr int kPropRbOffset = 19;
 constexpr int kPropRbLength = 20;
 constexpr int kPropPower = 22;
 constexpr int kPropPowerStep = 23;
+// Rows written while it is 0 reach the log and the report files, not the caller's callback.
+constexpr int kPropRowsToCaller = 50;
 constexpr int kPropCarkit = REPORT_PROPERTY_CARKIT;
 constexpr int kPropTxTasState = REPORT_PROPERTY_TX_TAS_STATE;
 constexpr int kPropRxTasState = REPORT_PROPERTY_TX_TAS_STATE + 1;
@@ -61,6 +64,29 @@ std::string BandwidthText(double mhz) {
     std::snprintf(text, sizeof text, "%g", mhz);
     return text;
 }
+
+// The report manager as the quality checks' row sink.
+class ManagerSink final : public TasReportSink {
+  public:
+    explicit ManagerSink(ReportManager& manager) : m_manager(manager) {}
+    bool CheckUpper(const char* item, const char* unit, double value, double upper) override {
+        return m_manager.CheckUpperAndReport(item, unit, value, upper);
+    }
+    bool CheckRange(const char* item, const char* unit, double value, double upper,
+                    double lower) override {
+        return m_manager.CheckAndReport(item, unit, value, upper, lower);
+    }
+    bool FailFlag(const char* item, int8_t flag) override {
+        return m_manager.ReportFailFlag(item, static_cast<signed char>(flag));
+    }
+    void Value(const char* item, const char* unit, double value) override {
+        m_manager.ReportValue(item, unit, value);
+    }
+    void RowsToCaller(bool on) override { m_manager.SetProperty(kPropRowsToCaller, on ? 1 : 0); }
+
+  private:
+    ReportManager& m_manager;
+};
 
 }  // namespace
 
@@ -184,7 +210,8 @@ void LteNrFr1TasReportGenerator::SetStepProperties(uint8_t txState, uint8_t rxSt
     m_reportManager->SetProperty(kPropCarkit, carkits.c_str());
 }
 
-bool LteNrFr1TasReportGenerator::CheckTxReport(TestSettings& settings, const TxTestcase& testcase,
+bool LteNrFr1TasReportGenerator::CheckTxReport(const CommonTestInfo& info, TestSettings& settings,
+                                               const TxTestcase& testcase,
                                                const TasTxStepReport& report) {
     if (report.powerStepIndex >= testcase.txTestStepCfg.size()) {
         return false;
@@ -199,15 +226,23 @@ bool LteNrFr1TasReportGenerator::CheckTxReport(TestSettings& settings, const TxT
                                                  : static_cast<double>(step.targetPower));
     m_reportManager->SetProperty(kPropRbOffset, static_cast<int>(step.rbOffset));
     m_reportManager->SetProperty(kPropRbLength, static_cast<unsigned int>(step.rbLength));
-    if (!step.txPowerCheck) {
-        return true;
-    }
     // A route-maximum step is judged at the power the phone was told, not at the marker.
     const double target =
         step.targetPower == kRouteMaximumMarker ? report.targetDbm : step.targetPower;
-    return m_reportManager->CheckAndReport("TxPower", "dBm", report.txPowerDbm,
-                                           target + step.powerHighDelta,
-                                           target - step.powerLowDelta);
+    bool pass =
+        !step.txPowerCheck ||
+        m_reportManager->CheckAndReport("TxPower", "dBm", report.txPowerDbm,
+                                        target + step.powerHighDelta, target - step.powerLowDelta);
+    TasQualityContext context;
+    context.lte = m_ratKind == 6;
+    context.powerClass2 = info.enableCheckAclrByPowerClass != 0;
+    context.targetDbm = target;
+    context.reportBandwidth = report.bandwidth;
+    context.firstBandwidth =
+        testcase.bandwidthList.empty() ? 0 : static_cast<uint8_t>(testcase.bandwidthList.front());
+    ManagerSink sink(*m_reportManager);
+    pass &= CheckTasTxQuality(sink, info.txCheckCriteria, step, report.quality, context);
+    return pass;
 }
 
 bool LteNrFr1TasReportGenerator::CheckRxReport(TestSettings& settings, const RxTestcase& testcase,
@@ -297,7 +332,8 @@ TestStep LteNrFr1TasReportGenerator::RxFailStep(TestSettings& settings, const Rx
     return step;
 }
 
-int LteNrFr1TasReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo&, TestSettings& settings,
+int LteNrFr1TasReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info,
+                                                          TestSettings& settings,
                                                           const TestcaseHead* testcase,
                                                           const void* report,
                                                           FailedStepList& failedSteps) {
@@ -307,7 +343,7 @@ int LteNrFr1TasReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo&, TestS
                   "[CheckAndPrintReportTxStep] Testcase:(%u), Band:(%u), PowerStepIndex:(%u), "
                   "Report power: (%f)",
                   c.testCaseNo, c.bandNo, r.powerStepIndex, r.txPowerDbm);
-    if (CheckTxReport(settings, c, r)) {
+    if (CheckTxReport(info, settings, c, r)) {
         return 1;
     }
     failedSteps.push_back(TxFailStep(settings, c, r));
@@ -365,7 +401,7 @@ bool LteNrFr1TasReportGenerator::CheckTxPass(const CommonTestInfo& info, TestSet
         m_reportManager->SetProperty(kPropUl, ul);
         bool pass = true;
         for (const TasTxStepReport& r : m_reports->TxOf(&c)) {
-            if (!CheckTxReport(settings, c, r)) {
+            if (!CheckTxReport(info, settings, c, r)) {
                 m_logger->Log(kInfo,
                               "[CheckAndPrintReportTx] Generate fail step - Testcase:(%u), "
                               "Band:(%u), PowerStepIndex:(%u)",

@@ -48,8 +48,9 @@ class LteNrFr1TasReportGenerator : public ReportGenerator {
                      FailedStepList& failedSteps);
     bool CheckRxPass(const CommonTestInfo& info, TestSettings& settings, const RxTestcases& rx,
                      FailedStepList& failedSteps);
-    bool CheckTxReport(TestSettings& settings, const TxTestcase& testcase,
-                       const TasTxStepReport& report);
+    // The Tx power row, then the quality rows the power step asks for.
+    bool CheckTxReport(const CommonTestInfo& info, TestSettings& settings,
+                       const TxTestcase& testcase, const TasTxStepReport& report);
     bool CheckRxReport(TestSettings& settings, const RxTestcase& testcase,
                        const TasRxStepReport& report);
     // The path's properties by the phone's generation: 5 the route; 6 its identifier, FE and

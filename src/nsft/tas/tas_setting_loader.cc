@@ -142,6 +142,9 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
                       "the Rx test needs a bandwidth");
     }
 
+    m_logger->Log(kInfo, "Parse Tx Check Criteria");
+    ParseTxCheckCriteria(cfg, section, info.txCheckCriteria);
+
     m_logger->Log(kInfo, "Parse Bypass Carkit");
     info.bypassedCarkits = ReadTasBypassCarkits(reader, m_context.dummyCarkit);
     info.bypassCheckMask = ReadTasCheckBypassMask(reader);
@@ -231,6 +234,24 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
     }
     m_logger->Log(kInfo, "Tx test cases: %d, Rx test cases: %d", static_cast<int>(tx.size()),
                   static_cast<int>(rx.size()));
+}
+
+void LteNrFr1TasSettingLoader::ParseModulationCriteria(TIniFile* cfg, const char* section,
+                                                       ModulationCriteria& criteria) {
+    if (Lte()) {
+        ReadLteModulationCriteria(cfg, section, criteria);
+    } else {
+        SettingLoader::ParseModulationCriteria(cfg, section, criteria);
+    }
+}
+
+void LteNrFr1TasSettingLoader::ParseObwCriteria(TIniFile* cfg, const char* section,
+                                                ObwCriteria& criteria) {
+    if (Lte()) {
+        ReadLteObwCriteria(cfg, section, criteria);
+    } else {
+        SettingLoader::ParseObwCriteria(cfg, section, criteria);
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

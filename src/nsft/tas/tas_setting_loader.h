@@ -35,6 +35,12 @@ class LteNrFr1TasSettingLoader : public SettingLoader {
     int LoadSetting(const uint8_t testFlags[kTestFlagCount], TestSettings& settings, TIniFile* cfg,
                     CommonTestInfo& info, TxTestcases& tx, RxTestcases& rx) override;
 
+  protected:
+    // LTE reads its own keys; NR the framework's.
+    void ParseModulationCriteria(TIniFile* cfg, const char* section,
+                                 ModulationCriteria& criteria) override;
+    void ParseObwCriteria(TIniFile* cfg, const char* section, ObwCriteria& criteria) override;
+
   private:
     void Load(const uint8_t testFlags[kTestFlagCount], TIniFile* cfg, ConfigReader& reader,
               CommonTestInfo& info, TxTestcases& tx, RxTestcases& rx);

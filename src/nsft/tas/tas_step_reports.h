@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nsft/framework/stage_bases.h"
+#include "nsft/tas/tas_quality_checks.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -21,6 +22,7 @@ struct TasTxStepReport {
     uint8_t txState = 0, rxState = 0;
     double txPowerDbm = 0;
     double targetDbm = 0;  // what the phone was told (the route maximum for the 999 marker)
+    TasTxQuality quality;  // unmeasured unless the fetch measured it
 };
 
 struct TasRxStepReport {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "nsft/tas/tas_bench_phone.h"
+#include "sim/nsft/nr_rx_hold_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace tas_testing {
@@ -84,10 +85,11 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         MmrfPhoneTest::TearDown();
     }
     // A fresh framework's run; a thrown status counts as a failed run with its code.
-    int Run(int32_t* code) {
+    int Run(int32_t* code, bool rx = false) {
         framework.reset();
         TasRunFlags flags;
         flags.tx = true;
+        flags.rx = rx;
         framework =
             std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7, flags);
         try {
@@ -98,6 +100,25 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
             *code = thrown.GetCode();
             return -1;
         }
+    }
+    // Each call of a passing run, failed on its own, fails the run.
+    void ExpectEachCallFailsTheRun(bool rx) {
+        int32_t code = -1;
+        ASSERT_EQ(Run(&code, rx), 0) << code;
+        auto calls = testing_support::JournalCalls(Id(), {});
+        // The stop after the last action only logs its failure (every figure is in by then).
+        ASSERT_FALSE(calls.empty());
+        ASSERT_EQ(calls.back().function, "QUOR_NRf_TestStop_V7_r");
+        calls.pop_back();
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = [&] { framework.reset(); };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+            int32_t failed = 0;
+            EXPECT_NE(Run(&failed, rx), 0) << call.function << " #" << call.nth;
+            EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
     }
     std::unique_ptr<ReadableTasFramework> framework;
 
@@ -175,22 +196,113 @@ TEST_F(TasNrRunBenchTest, StateLosingMoreThanTheMarginFailsTheRun) {
 }
 
 TEST_F(TasNrRunBenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
+    ExpectEachCallFailsTheRun(false);
+}
+
+// The Rx case of the same band: the cell at -70 dBm on the 20 MHz downlink, an RSSI window of
+// -66..-74 dBm, the instrument broadcasting to both Rx paths.
+const char kNrRxCase[] =
+    "Downlink Bandwidth(MHz)=20\nDownlink Power(dBm)=-70\nMax RX RSSI(dBm)=-66\n"
+    "Min RX RSSI(dBm)=-74\n";
+constexpr double kDlDbm = -70.0;
+constexpr uint16_t kRxCalIndex = 0;
+
+class TasNrRxBenchTest : public TasNrRunBenchTest {
+  protected:
+    void SetUp() override {
+        TasNrRunBenchTest::SetUp();
+        // Rx state 1 (on the third entry) is the one the phone hears differently in.
+        Phone().tasVerify.lists[5].push_back(Entry(kBand, kRoute, kRxRoute, 1, 1, 2, 3, 4));
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        quorsim::MmrfRxRouteTruth& rx = truth.mmrf.rx.at({1, kRxRoute});
+        rx.calIndex = kRxCalIndex;
+        quorsim::truth::Set(Id(), truth);
+        // The single instrument port feeds both Rx antennas through a splitter; the diversity
+        // arm loses what the main arm does, so the main path's compensation holds for both.
+        quorsim::rf::SetTrueLoss(Id(), 6, 2, {{15000, 5.5}, {40000, 5.5}});
+        // The phone was Rx-calibrated: it reports the level at its antenna.
+        quorsim_test::HoldNrRxLosses(Id(), rx, kRxRoute, {3300000, 3450000, 3800000}, 0.0, kBand,
+                                     kRxCalIndex);
+        SetRxGain(0, 0.4, -0.6);
+        SetRxGain(1, -1.5, 1.0);
+        UseCfg(RxCfg("Disable RX Port Broadcast=0\n"));
+        driver_testing::g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    }
+    // The CFG text with `common` in the common section and the Rx case on case 0.
+    static std::string RxCfg(const std::string& common) {
+        const std::string cfg = kNrCfg;
+        const std::string header = "[NR TAS Common Settings]\n";
+        return header + common + cfg.substr(header.size()) + kNrRxCase;
+    }
+    void SetRxGain(int state, double mainDb, double diversityDb) {
+        quorsim::TasPathTruth truth = quorsim::TasPathTruth{};
+        truth.txErrorDb = state == 1 ? kStateOneDb : 0.0;
+        truth.mainGainDb = mainDb;
+        truth.diversityGainDb = diversityDb;
+        gains[state] = {mainDb, diversityDb};
+        quorsim::tas::SetPathTruth(Id(), SimRat::kNr, kBand, state, quorsim::ports::kEveryCarkit,
+                                   truth);
+    }
+    std::vector<TasRxStepReport> RxReports() const {
+        std::vector<TasRxStepReport> all;
+        for (const RxTestcase& c : framework->Rx()) {
+            for (const TasRxStepReport& r : framework->StepReports().RxOf(&c)) {
+                all.push_back(r);
+            }
+        }
+        return all;
+    }
+    std::pair<double, double> gains[2];
+};
+
+TEST_F(TasNrRxBenchTest, RssiRowsReadTheCellPlusTheHeldStatesGainThroughALossyCable) {
+    quorsim::NoiseSigma noise;
+    noise.rxLevelDb = 0.3;
+    quorsim::rf::SetNoise(noise);
     int32_t code = -1;
-    ASSERT_EQ(Run(&code), 0) << code;
-    auto calls = testing_support::JournalCalls(Id(), {});
-    // The stop after the last action only logs its failure (every figure is in by then).
-    ASSERT_FALSE(calls.empty());
-    ASSERT_EQ(calls.back().function, "QUOR_NRf_TestStop_V7_r");
-    calls.pop_back();
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] { framework.reset(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        int32_t failed = 0;
-        EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
-        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ASSERT_EQ(Run(&code, true), 0) << code;
+    const std::vector<TasRxStepReport> reports = RxReports();
+    // One broadcast step per verify entry: Rx states 0, 0 and 1.
+    ASSERT_EQ(reports.size(), 3u);
+    bool seen[2] = {false, false};
+    for (const TasRxStepReport& r : reports) {
+        ASSERT_LE(r.rxState, 1);
+        seen[r.rxState] = true;
+        EXPECT_NEAR(r.rxmRssiDbm, kDlDbm + gains[r.rxState].first, 0.5) << int{r.rxState};
+        EXPECT_NEAR(r.rxdRssiDbm, kDlDbm + gains[r.rxState].second, 0.5) << int{r.rxState};
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+    EXPECT_EQ(driver_testing::RowsNamed("PRxRSSI").size(), 3u);
+    EXPECT_EQ(driver_testing::RowsNamed("DRxRSSI").size(), 3u);
+}
+
+TEST_F(TasNrRxBenchTest, WeakRxStateFailsOnlyItsOwnRow) {
+    SetRxGain(1, -6.0, 1.0);  // main path 6 dB down in state 1: -76 dBm, under the -74 floor
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code, true), 1);
+    EXPECT_EQ(code, 4000);
+    int failed = 0;
+    for (const TasRxStepReport& r : RxReports()) {
+        const bool mainIn = r.rxmRssiDbm >= -74.0 && r.rxmRssiDbm <= -66.0;
+        EXPECT_EQ(mainIn, r.rxState != 1) << r.rxmRssiDbm;
+        EXPECT_TRUE(r.rxdRssiDbm >= -74.0 && r.rxdRssiDbm <= -66.0) << r.rxdRssiDbm;
+        failed += mainIn ? 0 : 1;
+    }
+    EXPECT_EQ(failed, 1);
+    // Exactly that row fails in the report, with the CFG window and the reading.
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("PRxRSSI");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].band, kBand);
+    EXPECT_DOUBLE_EQ(rows[0].lowerLimit, -74.0);
+    EXPECT_DOUBLE_EQ(rows[0].upperLimit, -66.0);
+    EXPECT_NEAR(rows[0].value, kDlDbm - 6.0, 0.1);
+    EXPECT_TRUE(driver_testing::FailedRows("DRxRSSI").empty());
+    EXPECT_TRUE(driver_testing::FailedRows("TxPower").empty());
+}
+
+TEST_F(TasNrRxBenchTest, EachCallOfAPassingRxRunFailedAloneFailsIt) {
+    ExpectEachCallFailsTheRun(true);
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
 #include <tuple>
 
 #include "nsft/tas/tas_bench_phone.h"
+#include "quorsim/dynamic.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
 namespace tas_testing {
@@ -301,31 +304,195 @@ TEST_F(TasRunBenchTest, RouteMaximumThePhoneCannotNameStopsTheStepUnsent) {
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
 }
 
-class TasRunEachCallTest : public TasRunBenchTest, public ::testing::WithParamInterface<size_t> {};
+class TasRunEachCallTest : public TasRunBenchTest, public ::testing::WithParamInterface<size_t> {
+  protected:
+    void ExpectEachCallFailsTheRun(const std::string& cfg) {
+        UseCfg(cfg);
+        int32_t code = -1;
+        ASSERT_EQ(Run(&code), 0) << code;
+        auto calls = testing_support::JournalCalls(Id(), {});
+        // The stop after the last action only logs its failure: every figure is in by then and
+        // the framework stops the RF once more when it ends.
+        ASSERT_FALSE(calls.empty());
+        ASSERT_EQ(calls.back().function, "QUOR_ERf_StopTestMode_r");
+        calls.pop_back();
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.shard = {GetParam(), 4};
+        // The last run's framework releases the phone's state before the failure is armed.
+        sweep.reset = [&] { framework.reset(); };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+            int32_t failed = 0;
+            EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
+            EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
+};
 
 TEST_P(TasRunEachCallTest, EachCallOfAPassingRunFailedAloneFailsIt) {
-    UseCfg(LteCfg(kBroadcast));
-    int32_t code = -1;
-    ASSERT_EQ(Run(&code), 0) << code;
-    auto calls = testing_support::JournalCalls(Id(), {});
-    // The stop after the last action only logs its failure: every figure is in by then and
-    // the framework stops the RF once more when it ends.
-    ASSERT_FALSE(calls.empty());
-    ASSERT_EQ(calls.back().function, "QUOR_ERf_StopTestMode_r");
-    calls.pop_back();
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.shard = {GetParam(), 4};
-    // The last run's framework releases the phone's state before the failure is armed.
-    sweep.reset = [&] { framework.reset(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        int32_t failed = 0;
-        EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
-        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsTheRun(LteCfg(kBroadcast));
+}
+
+// Without broadcast each path is its own step, the diversity one on its own port.
+TEST_P(TasRunEachCallTest, EachCallOfAPassingRunWithoutBroadcastFailedAloneFailsIt) {
+    ExpectEachCallFailsTheRun(LteCfg());
 }
 INSTANTIATE_TEST_SUITE_P(Shards, TasRunEachCallTest, testing_support::SweepShards(4));
+
+// Broadcast off (the CFG default): each Rx entry is two steps, the main path alone (mask 1) on
+// the Rx-main car kit's port and the diversity path alone (mask 2) with the Rx-diversity car
+// kit's port switched as the instrument's Rx port. Each reads only its own path, through a
+// lossy compensated cable, with noise averaged over the report's samples.
+TEST_F(TasRunBenchTest, WithoutBroadcastEachPathIsHeardAloneOnItsOwnCarkitsPort) {
+    UseCables(6.5, 6.5);
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.05;
+    noise.rxLevelDb = 0.3;
+    quorsim::rf::SetNoise(noise);
+    UseCfg(LteCfg());
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ASSERT_EQ(RxReportCount(), 2 * std::size(kRx));
+    for (const RxPaths& e : kRx) {
+        const TasRxStepReport* main = RxReport(e, 1);
+        const TasRxStepReport* diversity = RxReport(e, 2);
+        ASSERT_NE(main, nullptr) << e.band << "/" << e.route << "/" << int{e.rxState};
+        ASSERT_NE(diversity, nullptr) << e.band << "/" << e.route << "/" << int{e.rxState};
+        EXPECT_NEAR(main->rxmRssiDbm, kDlPowerDbm + e.mainGainDb, 0.5) << e.band << "/" << e.route;
+        EXPECT_NEAR(diversity->rxdRssiDbm, kDlPowerDbm + e.diversityGainDb, 0.5)
+            << e.band << "/" << e.route;
+    }
+    // A row per step, each on its own path.
+    EXPECT_EQ(driver_testing::RowsNamed("PRxRSSI").size(), std::size(kRx));
+    EXPECT_EQ(driver_testing::RowsNamed("DRxRSSI").size(), std::size(kRx));
+}
+
+TEST_F(TasRunBenchTest, WithoutBroadcastAWeakDiversityPathFailsOnlyItsRow) {
+    SetRxGain(1, 1, 3, 0.0, -6.0);  // band 1's diversity car kit in Rx state 1: -76 dBm
+    UseCfg(LteCfg());
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("DRxRSSI");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].band, 1u);
+    EXPECT_NEAR(rows[0].value, kDlPowerDbm - 6.0, 0.1);
+    EXPECT_TRUE(driver_testing::FailedRows("PRxRSSI").empty());
+    EXPECT_TRUE(driver_testing::FailedRows("TxPower").empty());
+}
+
+// The traditional flow fetches the Tx power alone: a quality check the CFG asks for has nothing
+// measured to pass on, so its rows fail (against the CFG's limits) and the run with them, while
+// every power row still reads the truth.
+TEST_F(TasRunBenchTest, QualityAskedOfTheTraditionalFlowFailsItsRowsUnmeasured) {
+    std::string cfg = LteCfg(std::string(kBroadcast) + "MAX EVM (%rms) QPSK=9.5\n");
+    const std::string kits = "Uplink Carkit Index=0,1,2\n";
+    cfg.replace(cfg.find(kits), kits.size(), kits + "EVM Test Bit Map=1,0,0\n");
+    UseCfg(cfg);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    ExpectTruth(0.05);
+    const std::vector<S_REPORT_ITEM_T> evm = driver_testing::FailedRows("EVM-RMS");
+    ASSERT_EQ(evm.size(), 1u);
+    EXPECT_EQ(evm[0].band, 1u);
+    EXPECT_DOUBLE_EQ(evm[0].upperLimit, 9.5);
+    EXPECT_TRUE(std::isnan(evm[0].value));
+    EXPECT_EQ(driver_testing::FailedRows("FrequencyError").size(), 1u);
+    EXPECT_TRUE(driver_testing::FailedRows("TxPower").empty());
+    // Without the map the same run passes.
+    UseCfg(LteCfg(kBroadcast));
+    EXPECT_EQ(Run(&code), 0) << code;
+    EXPECT_TRUE(driver_testing::RowsNamed("EVM-RMS").empty());
+}
+
+// A phone of the newest interface lists each Tx path's maximum power by bandwidth in its
+// test-unit rows: route 10 (band 1) 23.0 dBm up to 10 MHz, route 11 (band 3) 23.0 dBm up to
+// 5 MHz and 22.0 up to 10. A 999 step is sent at its route's maximum for the case's 10 MHz
+// channel and judged against that maximum with the CFG's margins.
+class TasRouteMaximumBenchTest : public TasRunBenchTest {
+  protected:
+    void SetUp() override {
+        TasRunBenchTest::SetUp();
+        quorsim::dynamic::UseElvaPhone(Id());
+        // The phone's own record names the interface generation (LTE 7) too.
+        Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] =
+            mmrf_testing::Capable(7);
+        Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfgV9] = mmrf_testing::Capable(1);
+        handle_->ResetTargetInfo();
+        lte_nsft_bench::SetFlatTruth(Id(), kBands);
+        Phone().tasVerify.lists[4] = {Entry(1, 10, 20, 0, 0, 0, 2, 3),
+                                      Entry(3, 11, 21, 0, 0, 4, 5, 6)};
+        std::string cfg = LteCfg(kBroadcast);
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{"Uplink Power(dBm)=20,15,0",
+                                                  "Uplink Power(dBm)=999,15,0"},
+              {"Uplink Power(dBm)=21,8", "Uplink Power(dBm)=999,8"}}) {
+            cfg.replace(cfg.find(from), from.size(), to);
+        }
+        UseCfg(cfg);
+    }
+    static constexpr double kRoute10MaxDbm = 736 / 32.0;  // at 10 MHz
+    static constexpr double kRoute11MaxDbm = 704 / 32.0;  // at 10 MHz (the second boundary)
+    // The phone's own ceiling: power class 3 (23 dBm) backed off 1 dB for all 50 RBs of a
+    // 10 MHz QPSK channel. It sends the lower of what it is told and this.
+    static constexpr double kPhoneCeilingDbm = 23.0 - 1.0;
+    const TasTxStepReport* Step0(uint16_t band, uint16_t route) const {
+        return TxReport(TxExpect{band, route, 0, 0, 0, 0, 0});
+    }
+};
+
+TEST_F(TasRouteMaximumBenchTest, SentAndJudgedAtTheRoutesMaximumThroughALossyCable) {
+    UseCables(6.5, 6.5);
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.05;
+    quorsim::rf::SetNoise(noise);
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code << framework->GetErrorStatus().GetStatusText();
+    const TasTxStepReport* band1 = Step0(1, 10);
+    const TasTxStepReport* band3 = Step0(3, 11);
+    ASSERT_NE(band1, nullptr);
+    ASSERT_NE(band3, nullptr);
+    EXPECT_NEAR(band1->txPowerDbm, std::min(kRoute10MaxDbm, kPhoneCeilingDbm) + kTxError00, 0.2);
+    EXPECT_NEAR(band3->txPowerDbm, std::min(kRoute11MaxDbm, kPhoneCeilingDbm) + kTxError3, 0.2);
+    // Each 999 step told the phone its route's maximum (1/256 dB).
+    size_t told10 = 0, told11 = 0;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function != "QUOR_ERf_TxPusch_V5_r") {
+            continue;
+        }
+        told10 +=
+            e.fields.find("power=" + std::to_string(static_cast<int>(kRoute10MaxDbm * 256))) !=
+            std::string::npos;
+        told11 +=
+            e.fields.find("power=" + std::to_string(static_cast<int>(kRoute11MaxDbm * 256))) !=
+            std::string::npos;
+    }
+    EXPECT_EQ(told10, 1u);
+    EXPECT_EQ(told11, 1u);
+    // Each 999 row's window is its route's maximum with the CFG's 1 dB margins.
+    std::vector<double> lowers;
+    for (const S_REPORT_ITEM_T& row : driver_testing::RowsNamed("TxPower")) {
+        if (std::fabs(row.upperLimit - row.lowerLimit - 2.0) < 1e-9) {
+            lowers.push_back(row.lowerLimit);
+        }
+    }
+    EXPECT_NE(std::find(lowers.begin(), lowers.end(), kRoute10MaxDbm - 1.0), lowers.end());
+    EXPECT_NE(std::find(lowers.begin(), lowers.end(), kRoute11MaxDbm - 1.0), lowers.end());
+}
+
+TEST_F(TasRouteMaximumBenchTest, PathShortOfItsMaximumFailsOnlyItsRow) {
+    SetTxError(1, 0, 0, -1.5);  // band 1's path gives 1.5 dB less than the maximum it lists
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    const std::vector<S_REPORT_ITEM_T> failed = driver_testing::FailedRows("TxPower");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].band, 1u);
+    EXPECT_DOUBLE_EQ(failed[0].upperLimit, kRoute10MaxDbm + 1.0);
+    EXPECT_NEAR(failed[0].value, std::min(kRoute10MaxDbm, kPhoneCeilingDbm) - 1.5, 0.05);
+}
 
 }  // namespace
 }  // namespace tas_testing
