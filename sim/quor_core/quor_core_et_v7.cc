@@ -48,8 +48,8 @@ QUOR_RESULT Start(const char* function, int handleId, unsigned int timeoutMs,
         return *early;
     }
     if (local == nullptr || peer == nullptr || confirm == nullptr ||
-        !etdpd::StartEtV7(handleId, function, *local, &peer->entries[0][0],
-                          sizeof peer->entries[0], confirm)) {
+        !etdpd::StartEtV7(handleId, function, *local, &peer->entries[0][0], sizeof peer->entries[0],
+                          confirm)) {
         ZeroAnswer(confirm);
         return quorsim::kQuorInvalidArgument;
     }

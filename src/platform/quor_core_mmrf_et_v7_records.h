@@ -117,7 +117,8 @@ static_assert(sizeof(MmrfEtV7CapabilityEntry) == 52 &&
               "ET capability entry");
 static_assert(sizeof(MmrfEtV7Capability) == 5204 && sizeof(MmrfEtV7_2Capability) == 29008,
               "ET capability records");
-static_assert(sizeof(MmrfEtV7StartBlock) == 36 && offsetof(MmrfEtV7StartBlock, bwBoundaryKhz) == 12 &&
+static_assert(sizeof(MmrfEtV7StartBlock) == 36 &&
+                  offsetof(MmrfEtV7StartBlock, bwBoundaryKhz) == 12 &&
                   offsetof(MmrfEtV7StartBlock, etmLdoPavcc1) == 24 &&
                   offsetof(MmrfEtV7StartBlock, vabMin) == 33,
               "ET start block");

@@ -31,8 +31,8 @@ const EtV7Bandwidth* BandwidthOf(const EtV7Truth& truth, EtRat rat, const MmrfEt
         if (route.rat != rat || route.band != b.band || route.compRoute != b.compRoute) {
             continue;
         }
-        const std::size_t announced = std::min<std::size_t>(route.bandwidths.size(),
-                                                            kMmrfEtV7BwPerRoute);
+        const std::size_t announced =
+            std::min<std::size_t>(route.bandwidths.size(), kMmrfEtV7BwPerRoute);
         for (std::size_t j = 0; j < announced; ++j) {
             const EtV7Bandwidth& bw = route.bandwidths[j];
             if (bw.calibrate && bw.boundaryKhz == b.bwBoundaryKhz && bw.blkNum == b.blkNum) {
@@ -174,8 +174,8 @@ void SetEtV7Knobs(int handle, const EtV7Knobs& knobs) {
     UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.etV7.knobs = knobs; });
 }
 
-std::optional<EtV7Held> HeldEtV7(int handle, EtRat rat, std::uint16_t band,
-                                 std::uint16_t compRoute, std::uint32_t boundaryKhz) {
+std::optional<EtV7Held> HeldEtV7(int handle, EtRat rat, std::uint16_t band, std::uint16_t compRoute,
+                                 std::uint32_t boundaryKhz) {
     std::optional<EtV7Held> held;
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
         const auto at = phone.etV7Held.find({RatField(rat), band, compRoute, boundaryKhz});

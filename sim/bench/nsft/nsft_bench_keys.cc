@@ -85,7 +85,9 @@ const std::map<std::string, FaultKeyRow<NrNsftFaults>>& NrKeys() {
           [](NrNsftFaults& f, double v) { f.sensitivityStatus = static_cast<std::uint32_t>(v); }}},
         {"NsftNrPuschGlitchRoute",
          {Kind::kNumber, 0, 65535,
-          [](NrNsftFaults& f, double v) { f.puschGlitch.txRoute = static_cast<std::uint16_t>(v); }}},
+          [](NrNsftFaults& f, double v) {
+              f.puschGlitch.txRoute = static_cast<std::uint16_t>(v);
+          }}},
         {"NsftNrPuschGlitchDb",
          {Kind::kReal, -20, 20, [](NrNsftFaults& f, double v) { f.puschGlitch.offsetDb = v; }}},
         {"NsftNrPuschGlitchTransmissions",

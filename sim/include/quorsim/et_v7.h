@@ -12,11 +12,11 @@
 // model: VPA of LUT u = vpaMax[u] / 10 V. The calibration passes (is_et_cal_pass 1,
 // status "SUCCESS") when every block names a calibrated bandwidth of the capability with its
 // block count and, on a route the PA model has, the headroom margin M of LUT 0 at 20 dBm is
-// not negative with the supply sent (the PA would clip below it); otherwise is_et_cal_pass is 0, status "FAIL", and one error entry per failing
-// block (subband 0, its block index, band, route, aggregate boundary; parameter0 = the
-// margin in tenths of a dB, 0 for a bandwidth the phone does not have). A block
-// count above 44 in one request, or more entries than the peer part holds, is refused as an
-// argument error.
+// not negative with the supply sent (the PA would clip below it); otherwise is_et_cal_pass is 0,
+// status "FAIL", and one error entry per failing block (subband 0, its block index, band, route,
+// aggregate boundary; parameter0 = the margin in tenths of a dB, 0 for a bandwidth the phone does
+// not have). A block count above 44 in one request, or more entries than the peer part holds, is
+// refused as an argument error.
 //
 // Knobs: a forced is_et_cal_pass 0, an err_num reported over the entries written (the confirm
 // has room for 60), and the status text of a failing start.
@@ -45,7 +45,7 @@ struct EtV7Route {
 };
 
 struct EtV7Knobs {
-    bool forceFail = false;            // is_et_cal_pass 0 whatever the data
+    bool forceFail = false;             // is_et_cal_pass 0 whatever the data
     std::optional<int> reportedErrNum;  // err_num as reported (entries written: min(it, 60))
     std::string failStatus = "FAIL";
 };
@@ -65,8 +65,8 @@ struct EtV7Held {
     std::vector<std::vector<std::uint8_t>> entries;  // one per data block
     std::string command;                             // the start form that sent it
 };
-std::optional<EtV7Held> HeldEtV7(int handle, EtRat rat, std::uint16_t band,
-                                 std::uint16_t compRoute, std::uint32_t boundaryKhz);
+std::optional<EtV7Held> HeldEtV7(int handle, EtRat rat, std::uint16_t band, std::uint16_t compRoute,
+                                 std::uint32_t boundaryKhz);
 
 // The start commands taken, in order: each one's block count and last-request flag.
 struct EtV7StartSeen {

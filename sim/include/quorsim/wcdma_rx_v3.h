@@ -24,8 +24,8 @@
 // index (the row of quorsim/wcdma_truth.h's law; the offset alone past the segments); 0
 // without a block. A path the phone lacks on the band makes the
 // report not ok. The V7 form measures only the paths its antenna names (1 main, 2 diversity,
-// 3 both); a path it does not name reads 0. Before any gain selection the receiver rests in step 0 of the high-power
-// mode.
+// 3 both); a path it does not name reads 0. Before any gain selection the receiver rests in step 0
+// of the high-power mode.
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "items/mmrf/mmrf_et_v7_rules.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -281,8 +281,8 @@ std::string EtV7SectionName(bool lte, const EtV7BwInfo& info) {
     return written < 0 ? std::string() : std::string(name);
 }
 
-std::vector<EtV7Group> SplitEtV7Groups(const std::vector<uint16_t>& blkNums,
-                                       size_t mostBandwidths, size_t mostBlocks) {
+std::vector<EtV7Group> SplitEtV7Groups(const std::vector<uint16_t>& blkNums, size_t mostBandwidths,
+                                       size_t mostBlocks) {
     std::vector<EtV7Group> groups(1);
     for (size_t i = 0; i < blkNums.size(); ++i) {
         const size_t blocks = blkNums[i];
@@ -301,8 +301,7 @@ std::vector<EtV7Group> SplitEtV7Groups(const std::vector<uint16_t>& blkNums,
     return groups;
 }
 
-std::vector<EtV7Group> PlanEtV7ResultBatches(const std::vector<uint16_t>& blkNums,
-                                             size_t limit) {
+std::vector<EtV7Group> PlanEtV7ResultBatches(const std::vector<uint16_t>& blkNums, size_t limit) {
     std::vector<EtV7Group> batches = SplitEtV7Groups(blkNums, limit, limit);
     if (!batches.empty() && batches.back().blockSum == 0) {
         batches.pop_back();
@@ -466,16 +465,16 @@ EtV7StartVerdict JudgeEtV7StartConfirm(const uint8_t* confirm, size_t size) {
     char entryLine[512];
     for (size_t e = 0; e < EtV7ErrorEntryCount(errNum); ++e) {
         const uint8_t* at = confirm + 24 + 24 * e;
-        std::snprintf(entryLine, sizeof entryLine,
-                      "\n\t ET calibration log:\n\t subband_idx = %d, block_idx = %d, cbw = %d, "
-                      "edge_loop_idx = %d, pa_lv_loop_idx =%d,\n \t rf_gain_loop_idx = %d, band = "
-                      "%d, comp_route = %d, oa_route = %d, parameter0 = %d,\n\t parameter1 = %d, "
-                      "parameter2 = %d, parameter3 = %d, agg_bw_khz = %u",
-                      at[0], at[1], at[2], at[3], at[4], at[5], ReadU16(at + 6), ReadU16(at + 8),
-                      ReadU16(at + 10), static_cast<int16_t>(ReadU16(at + 12)),
-                      static_cast<int16_t>(ReadU16(at + 14)), static_cast<int16_t>(ReadU16(at + 16)),
-                      static_cast<int16_t>(ReadU16(at + 18)),
-                      static_cast<unsigned>(ReadU32(at + 20)));
+        std::snprintf(
+            entryLine, sizeof entryLine,
+            "\n\t ET calibration log:\n\t subband_idx = %d, block_idx = %d, cbw = %d, "
+            "edge_loop_idx = %d, pa_lv_loop_idx =%d,\n \t rf_gain_loop_idx = %d, band = "
+            "%d, comp_route = %d, oa_route = %d, parameter0 = %d,\n\t parameter1 = %d, "
+            "parameter2 = %d, parameter3 = %d, agg_bw_khz = %u",
+            at[0], at[1], at[2], at[3], at[4], at[5], ReadU16(at + 6), ReadU16(at + 8),
+            ReadU16(at + 10), static_cast<int16_t>(ReadU16(at + 12)),
+            static_cast<int16_t>(ReadU16(at + 14)), static_cast<int16_t>(ReadU16(at + 16)),
+            static_cast<int16_t>(ReadU16(at + 18)), static_cast<unsigned>(ReadU32(at + 20)));
         verdict.errorLines.push_back(entryLine);
     }
     return verdict;

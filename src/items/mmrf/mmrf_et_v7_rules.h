@@ -93,8 +93,7 @@ static_assert(sizeof(EtV7StartData) == 1372, "ET V7 start data entry");
 
 // One entry of the generation's peer record (`generation.peerEntrySize` bytes at `out`, which
 // the caller zeroed).
-void EncodeEtV7PeerEntry(const EtV7Generation& generation, const EtV7StartData& data,
-                         uint8_t* out);
+void EncodeEtV7PeerEntry(const EtV7Generation& generation, const EtV7StartData& data, uint8_t* out);
 
 // ---- capability and bandwidths ----------------------------------------------------------
 
@@ -168,8 +167,8 @@ struct EtV7Group {
 // bandwidths and `mostBlocks` data blocks, in order. There is always at least one group (an
 // empty list gives one empty group). A bandwidth that alone passes `mostBlocks` cannot be
 // placed: the result is empty then.
-std::vector<EtV7Group> SplitEtV7Groups(const std::vector<uint16_t>& blkNums,
-                                       size_t mostBandwidths, size_t mostBlocks);
+std::vector<EtV7Group> SplitEtV7Groups(const std::vector<uint16_t>& blkNums, size_t mostBandwidths,
+                                       size_t mostBlocks);
 
 // The result fetches: the groups of at most 40 bandwidths and blocks, less a last group
 // without any block (there is nothing to fetch for it).

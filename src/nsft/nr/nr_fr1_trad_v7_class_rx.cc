@@ -622,15 +622,15 @@ void CNrTradNsftV7Class::DutRxSens4ToneTestByStep(const NrNsftTestCase& testCase
     }
     request.dumpLengthUs = 1000;
     const bool toneReports = tones.IsToneResultReportSupported();
-    const char* command = toneReports ? "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r"
-                                      : "QUOR_NRf_StartSensRx_V9_r";
+    const char* command =
+        toneReports ? "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r" : "QUOR_NRf_StartSensRx_V9_r";
     NrSensRxV9Confirm confirm{};
     const int handle = static_cast<int>(m_handleId);
-    const QUOR_RESULT result =
-        toneReports ? ReturnedCalls().QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r(
-                          handle, kCommandTimeoutMs, &request, &confirm)
-                    : ReturnedCalls().QUOR_NRf_StartSensRx_V9_r(handle, kCommandTimeoutMs,
-                                                                &request, &confirm);
+    const QUOR_RESULT result = toneReports
+                                   ? ReturnedCalls().QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r(
+                                         handle, kCommandTimeoutMs, &request, &confirm)
+                                   : ReturnedCalls().QUOR_NRf_StartSensRx_V9_r(
+                                         handle, kCommandTimeoutMs, &request, &confirm);
     JudgeSensitivityAnswer(kName, command, result, confirm.status, testCase, rxRoute, pathMask);
     for (uint32_t p = 0; p < 2; ++p) {
         if ((pathMask & (1u << p)) == 0) {
@@ -656,7 +656,8 @@ void CNrTradNsftV7Class::DutRxSens4ToneTestByStep(const NrNsftTestCase& testCase
         request.dlFrequencyKhz / 1000u, PathString(true, rxRoute).c_str(),
         static_cast<short>(request.txPower / 256), snrDb(0, 0), snrDb(1, 0), snrDb(2, 0),
         snrDb(3, 0), snrDb(0, 1), snrDb(1, 1), snrDb(2, 1), snrDb(3, 1),
-        static_cast<short>(confirm.sensitivity[0] / 32), static_cast<short>(confirm.sensitivity[1] / 32));
+        static_cast<short>(confirm.sensitivity[0] / 32),
+        static_cast<short>(confirm.sensitivity[1] / 32));
     Log(m_handleId, "%s(): [Section] Sensitivity Test Done.", name.c_str());
 }
 

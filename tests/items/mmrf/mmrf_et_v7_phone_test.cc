@@ -71,8 +71,8 @@ class MmrfEtV7PhoneTest : public LteItemTest {
             EncodeEtV7PeerEntry(g, data, peer->entries[e]);
         }
         MmrfEtV7StartCnf confirm{};
-        const auto result = platform::QUOR_MMRf_StartEtCalibration_V7_2_r(
-            Id(), 90000, local.get(), peer.get(), &confirm);
+        const auto result = platform::QUOR_MMRf_StartEtCalibration_V7_2_r(Id(), 90000, local.get(),
+                                                                          peer.get(), &confirm);
         EXPECT_EQ(result == 0, accepted) << result;
         return confirm;
     }
@@ -95,8 +95,7 @@ TEST_F(MmrfEtV7PhoneTest, CapabilityListsTheRatsRoutesInBothForms) {
     // The V7_2 form is asked by RAT index: 1 is NR.
     auto v72 = std::make_unique<MmrfEtV7_2Capability>();
     ASSERT_EQ(platform::QUOR_MMRf_GetEtRfCapability_V7_2_r(Id(), 5000, 1, v72.get()), 0);
-    const auto nr =
-        DecodeEtV7Capability(reinterpret_cast<const uint8_t*>(v72.get()), sizeof *v72);
+    const auto nr = DecodeEtV7Capability(reinterpret_cast<const uint8_t*>(v72.get()), sizeof *v72);
     ASSERT_EQ(nr.size(), 1u);
     EXPECT_EQ(nr[0].band, 79);
     // A RAT field in the index form names no RAT.
@@ -109,8 +108,8 @@ TEST_F(MmrfEtV7PhoneTest, HoldsEachBandwidthsBlockAndEntriesAndPassesWithHeadroo
     data.detrough[0][0] = 288;
     data.txRfGainIndex[0][0] = 7;  // not a field of the V7_2 form
     // 3.3 V against the 3.0 V the PA needs: 3 dB of margin.
-    const auto confirm = StartV7_2(
-        {Block(3, 12, 1, 20000, 33), Block(3, 14, 2, 100000, 33)}, 1, data);
+    const auto confirm =
+        StartV7_2({Block(3, 12, 1, 20000, 33), Block(3, 14, 2, 100000, 33)}, 1, data);
     EXPECT_EQ(confirm.isEtCalPass, 1);
     EXPECT_STREQ(confirm.statusMsg, "SUCCESS");
     EXPECT_EQ(confirm.errNum, 0);
@@ -190,9 +189,11 @@ TEST_F(MmrfEtV7PhoneTest, KnobsAndRequestsThePhoneCannotRead) {
 TEST_F(MmrfEtV7PhoneTest, FortyFiveBandwidthsStartInTwoPairs) {
     etdpd::EtV7Truth many;
     for (uint16_t band = 1; band <= 12; ++band) {
-        many.routes.push_back({etdpd::EtRat::kLte, band, static_cast<uint16_t>(100 + band),
-                               {{1, 20000, true}, {1, 40000, true}, {1, 60000, true},
-                                {1, 100000, true}}});
+        many.routes.push_back(
+            {etdpd::EtRat::kLte,
+             band,
+             static_cast<uint16_t>(100 + band),
+             {{1, 20000, true}, {1, 40000, true}, {1, 60000, true}, {1, 100000, true}}});
     }
     etdpd::SetEtV7Truth(Id(), many);
     auto capability = std::make_unique<MmrfEtV7Capability>();

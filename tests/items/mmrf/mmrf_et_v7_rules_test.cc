@@ -35,7 +35,7 @@ TEST(MmrfEtV7Rules, SpecialFunctionsCountOnlyWithTheValidBit) {
         bool log, byRoute, tr, detrough, v2cap, v73;
     };
     const Case cases[] = {
-        {0x3D, true, true, true, true, false, false},  // the V7 ET phone: bits 0, 2, 3, 4, 5
+        {0x3D, true, true, true, true, false, false},      // the V7 ET phone: bits 0, 2, 3, 4, 5
         {0xFC, false, false, false, false, false, false},  // every flag but the valid bit
         {0x41, false, false, false, false, true, false},
         {0x81, false, false, false, false, false, true},
@@ -64,8 +64,7 @@ TEST(MmrfEtV7Rules, SpecialFunctionsAreReadFromTheRatsCapabilityWord) {
     EXPECT_TRUE(fromLte.getCalibrationLog && fromLte.enableByRoute && fromLte.trValue &&
                 fromLte.v2Detrough);
     EXPECT_FALSE(fromLte.v2Capability || fromLte.v7_3);
-    EXPECT_STREQ(ChooseEtV7Generation(fromLte).startCommand,
-                 "QUOR_MMRf_StartEtCalibration_V7_2_r");
+    EXPECT_STREQ(ChooseEtV7Generation(fromLte).startCommand, "QUOR_MMRf_StartEtCalibration_V7_2_r");
 
     S_NR_UE_CAPABILITY nr;
     std::memset(&nr, 0, sizeof nr);
@@ -251,8 +250,8 @@ TEST(MmrfEtV7Rules, BandwidthListRefusesWhatARecordCannotHold) {
 
 TEST(MmrfEtV7Rules, StartPairsSplitAt44BlocksOrEntries) {
     // 45 single-block bandwidths: 44 in the first pair, one in the second.
-    const auto pairs = SplitEtV7Groups(std::vector<uint16_t>(45, 1), kEtV7StartBlocks,
-                                       kEtV7StartEntries);
+    const auto pairs =
+        SplitEtV7Groups(std::vector<uint16_t>(45, 1), kEtV7StartBlocks, kEtV7StartEntries);
     ASSERT_EQ(pairs.size(), 2u);
     EXPECT_EQ(pairs[0].placements.size(), 44u);
     EXPECT_EQ(pairs[0].placements[43].dataIndex, 43u);
@@ -345,7 +344,7 @@ TEST(MmrfEtV7Rules, VoltageTextsBecomeTenthsAndBack) {
         const char* text;
         uint8_t tenths;
     };
-    const Case cases[] = {{"3.3V", 33}, {"3.3", 33}, {"V3.3", 0},  {"3.4V", 34},
+    const Case cases[] = {{"3.3V", 33}, {"3.3", 33}, {"V3.3", 0}, {"3.4V", 34},
                           {"1.2V", 12}, {"0", 0},    {"0.99", 9}, {"abc", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -358,11 +357,16 @@ TEST(MmrfEtV7Rules, VoltageTextsBecomeTenthsAndBack) {
 
 TEST(MmrfEtV7Rules, StartBlockFromTheSectionText) {
     const std::map<std::string, std::string> section = {
-        {"PA section number", "3"},      {"ET mode threshold", "300"},
-        {"EtCalDoneFlag", "1"},          {"Delay K cbw bitmap", "5"},
-        {"vpa_max", "3.3V,3.4V"},        {"vpa_min", "1.2"},
-        {"etm_ldo_pavcc1", "V3.3,3.3V"}, {"vset_max", "3.3V"},
-        {"vset_min", "V3.3"},            {"vab_min", "1.2V"},
+        {"PA section number", "3"},
+        {"ET mode threshold", "300"},
+        {"EtCalDoneFlag", "1"},
+        {"Delay K cbw bitmap", "5"},
+        {"vpa_max", "3.3V,3.4V"},
+        {"vpa_min", "1.2"},
+        {"etm_ldo_pavcc1", "V3.3,3.3V"},
+        {"vset_max", "3.3V"},
+        {"vset_min", "V3.3"},
+        {"vab_min", "1.2V"},
     };
     std::vector<std::string> asked;
     EtV7SectionReader read;

@@ -298,8 +298,8 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
     // A sync-free Rx run with `common` lines, the phone's searches answering `status`: true when
     // it passed as expected; otherwise false with its failure checked (for 4000, the FDD bands'
     // main receivers, at 106 RBs less sensitive than the -97 dBm the failing cases set).
-    bool RunSyncFreeRx(const std::string& common, std::optional<uint32_t> status,
-                       uint32_t result, int32_t code, Outcome& outcome) {
+    bool RunSyncFreeRx(const std::string& common, std::optional<uint32_t> status, uint32_t result,
+                       int32_t code, Outcome& outcome) {
         UseCommon("Enable SyncFree Rx=1\n" + common +
                   "SFFT RX Downlink Sensitivity Power (dBm)=-85\n");
         quorsim::NrNsftFaults faults;
@@ -539,8 +539,8 @@ TEST_F(NrTradNsftV7BenchTest, SyncFreeRxSearchesEachReceiversSensitivity) {
         {"", 2, 0, 0},  // a status other than 1 passes with its values
         // The FDD bands' main receivers (at 106 RBs) are less sensitive than -97 dBm, n78's (at
         // 51 RBs) is not; every diversity receiver is within -90 dBm.
-        {"MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n", std::nullopt,
-         1, 4000},
+        {"MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n", std::nullopt, 1,
+         4000},
         {"", 1, 1, 4013},
         // Below the least downlink power the phone can search at.
         {"SFFT RX Downlink Sensitivity Power (dBm)=-101\n", std::nullopt, 1, 1002},
@@ -596,8 +596,8 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
         {"four tones with reports, 7 dB cable compensated", 3, 4, 7.0, 7.0},
         // The FDD bands' main receivers (at 106 RBs) are less sensitive than -97 dBm.
         {"over the common limit", 3, 4, 4.0, 4.0,
-         "MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n", std::nullopt,
-         1, 4000},
+         "MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n", std::nullopt, 1,
+         4000},
         {"a failed search", 2, 4, 4.0, 4.0, "", 1, 1, 4013},
     };
     // A crystal 50 ppb fast whatever its control: each tone errs by 50 ppb of its frequency.
@@ -620,16 +620,16 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
         }
         EXPECT_TRUE(FailedItems().empty());
         const bool reports = c.version >= 3;
-        const char* used = reports ? "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r"
-                                   : "QUOR_NRf_StartSensRx_V9_r";
+        const char* used =
+            reports ? "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r" : "QUOR_NRf_StartSensRx_V9_r";
         EXPECT_EQ(Sent(used), 3u);
         EXPECT_EQ(Sent("QUOR_NRf_StartSensRxEx_V7_r"), 0u);
         const std::vector<long> offsets =
             c.tones == 4 ? std::vector<long>{-7500, -2580, 2580, 7500} : std::vector<long>{600};
         for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
             const BandPlan* plan = nullptr;
-            if (e.function == used || (e.function == "VANTIX_NR_NSFT_RxInitialize_r" &&
-                                       Field(e.fields, "snr") == 1)) {
+            if (e.function == used ||
+                (e.function == "VANTIX_NR_NSFT_RxInitialize_r" && Field(e.fields, "snr") == 1)) {
                 plan = &PlanOf(static_cast<uint16_t>(Field(e.fields, "band")));
             }
             if (plan == nullptr) {

@@ -225,8 +225,8 @@ TEST_F(NrNsftDelegatorConfigTest, CaseSensitivityLimitsFallBackToTheCommonSectio
         SCOPED_TRACE(std::string(c.common) + "|" + c.own);
         std::string text = kCaseText;
         text.insert(text.find("[NR NSFT Test Case_7]"), c.own);
-        auto o = Make(std::string("[NR NSFT Common Settings]\nTest Case Filter=3, 5\n") +
-                      c.common + text);
+        auto o = Make(std::string("[NR NSFT Common Settings]\nTest Case Filter=3, 5\n") + c.common +
+                      text);
         NrNsftTestCaseList cases;
         o->delegator.ParseTestCaseConfig(cases, 300);
         ASSERT_EQ(cases.size(), 2u);
