@@ -312,7 +312,16 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
         return *early;
     }
     if (request != nullptr && status != nullptr && quorsim::IsTasLtePusch(*request)) {
-        return quorsim::StartTasLtePusch(bench, handleId, *request, status);
+        // The TAS test's form: a step on the non-signalling tone model, or refused for its
+        // downlink. A request that model cannot send (the transceiver power test's, on a
+        // phone known only by its MMRF routes) is the plain PUSCH below.
+        const int answer = quorsim::StartTasLtePusch(bench, handleId, *request, status);
+        if (answer != quorsim::kQuorInvalidArgument) {
+            if (answer == quorsim::kQuorOk) {
+                quorsim::StartLteTpcPusch(bench, handleId, *request);
+            }
+            return answer;
+        }
     }
     // Two carriers: carrier 1 on the same band, sent as well.
     const bool twoCarriers = request != nullptr && request->enable == 2;
