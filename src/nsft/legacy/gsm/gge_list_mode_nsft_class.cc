@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -175,7 +176,8 @@ void CGgeListModeNsftClass::ReadCase(ConfigReader& reader, const char* section, 
             reader.Refuse(row(kRepeatCounts), nullptr, ListText(repeats),
                           "not one repeat count per PCL");
         }
-        for (size_t k = 0; k < repeats.size(); ++k) {
+        // One count per PCL (a longer list was refused above), never past the case's table.
+        for (size_t k = 0; k < repeats.size() && k < std::size(c.repeatCount); ++k) {
             c.repeatCount[k] = static_cast<uint8_t>(repeats[k]);
         }
         c.repeatGiven = true;
