@@ -13,6 +13,7 @@
 #include "items/base/nr/quor_cal_lib_target_nr_rf_stop_helper.h"
 #include "nsft/nr/nr_fr1_trad_v7_rows.h"
 #include "nsft/nr/nr_nsft_delegator_rows.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -109,7 +110,7 @@ std::string CNrTradNsftV7Class::Qualified(const char* method) {
 void CNrTradNsftV7Class::FailPhoneCommand(const char* method, const char* command,
                                           QUOR_RESULT result) {
     LogError(m_handleId, "%s : %s(%d) %s", Qualified(method).c_str(), command,
-             static_cast<int>(result), platform::QUOR_GetErrorString(result));
+             static_cast<int>(result), TargetErrorText(result));
     Fail(method, 4001, command);
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/nr/nr_fr1_trad_v7_class.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -387,7 +388,7 @@ void CNrTradNsftV7Class::ExecuteDutStartMixRx(const NrNsftTestCase& testCase, ui
         static_cast<int>(m_handleId), kCommandTimeoutMs, &request, &syncStatus);
     if (result != 0) {
         LogError(m_handleId, "%s() QUOR_NRf_StartMixRx_V7_r(%d) %s sync_status:(%u)", name.c_str(),
-                 static_cast<int>(result), platform::QUOR_GetErrorString(result), syncStatus);
+                 static_cast<int>(result), TargetErrorText(result), syncStatus);
         Fail("ExecuteDutStartMixRxCmd", 4009, "");
     }
 }
@@ -409,7 +410,7 @@ int32_t CNrTradNsftV7Class::StartGetRxTestReport(NrNsftRxStepReport& report,
         if (result != 0) {
             LogError(m_handleId, "%s() QUOR_NRf_GetMixRxReport_V7_r(%d) %s ",
                      Qualified("ExecuteDutGetMixRxReportCmd").c_str(), static_cast<int>(result),
-                     platform::QUOR_GetErrorString(result));
+                     TargetErrorText(result));
             Fail("ExecuteDutGetMixRxReportCmd", 4011, "");
         }
         if (raw.count != 0) {
@@ -562,7 +563,7 @@ void CNrTradNsftV7Class::JudgeSensitivityAnswer(const char* method, const char* 
     bool failed = result != 0;
     if (failed) {
         LogError(m_handleId, "%s() %s(%d) %s", name.c_str(), command, static_cast<int>(result),
-                 platform::QUOR_GetErrorString(result));
+                 TargetErrorText(result));
     } else if (status != 0) {
         LogError(m_handleId, "%s [Fail Cause] Sensitivity test failed.(%d)", name.c_str(),
                  static_cast<int>(status));

@@ -13,6 +13,7 @@
 #include "foundation/status/error_detail.h"
 #include "nsft/nr/nr_fr1_trad_v7_class.h"
 #include "nsft/nr/nr_nsft_delegator_segments.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -355,7 +356,7 @@ uint32_t CNrTradNsftV7Class::QueryDownlinkInstSyncFreq(const NrPuschDlFrequencyR
         LogError(m_handleId,
                  "%s g_quorApi->API_QUOR_NRf_GetPuschTxDLFreq_V7_r(%d) %s getStatus:(%u)",
                  Qualified("QueryDownlinkInstSyncFreq").c_str(), static_cast<int>(result),
-                 platform::QUOR_GetErrorString(result), confirm.status);
+                 TargetErrorText(result), confirm.status);
         Fail("QueryDownlinkInstSyncFreq", 4001, "QUOR_NRf_GetPuschTxDLFreq_V7_r");
     }
     return InstrumentSyncDlKhz(confirm.dlFrequencyKhz, m_syncFreeTx && addOffset);

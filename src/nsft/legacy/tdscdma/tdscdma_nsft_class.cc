@@ -114,6 +114,7 @@ void CTdscdmaNsftClass::RunCase(uint32_t k) {
     }
     TdscdmaSpecificSettings settings{};
     if (!AnsweredCalls().VANTIX_TDSCDMA_GET_SpecificSettings_r(handle, &settings)) {
+        // A refused read: the line keeps the wording the field's log readers search for.
         LogError(id, "%s() %s is not yet implemented", GetClassName(), kSettingsQuery);
         m_errorStatus.SetError(5013, kSettingsQuery);
         throw m_errorStatus;
@@ -209,6 +210,7 @@ void CTdscdmaNsftClass::MeasureRscp(uint32_t k) {
     const int handle = static_cast<int>(id);
     TdscdmaSpecificSettings settings{};
     if (!AnsweredCalls().VANTIX_TDSCDMA_GET_SpecificSettings_r(handle, &settings)) {
+        // A refused read, logged in the same wording as the start request's.
         LogError(id, "%s() %s is not yet implemented",
                  "QUORCalibrationLibrary::CTdscdmaNsftClass::FetchRxTest", kSettingsQuery);
         m_errorStatus.SetError(5013, kSettingsQuery);
