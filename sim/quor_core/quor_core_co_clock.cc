@@ -23,6 +23,7 @@
 #include "bench/wcdma/wcdma_bands.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/nr_nsft_pusch.h"
+#include "quorsim/wcdma_nsft.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -377,8 +378,9 @@ QUOR_RESULT QUOR_ERf_TxPusch_V2_r(int handleId, unsigned int timeoutMs,
     return result;
 }
 
-// The PA heater's WCDMA transmission of generations 5 to 7: it heats the phone until the
-// WCDMA test stops; the confirm's status is 1.
+// The WCDMA DPCH at a target power (whole dBm at byte 10) of generations 5 to 7, which the PA
+// heater and the transceiver power test send: the phone transmits it through the PA control
+// levels it holds and it heats the phone until the WCDMA test stops; the confirm's status is 1.
 QUOR_RESULT QUOR_3Grf_TxDpchV7_r(int handleId, unsigned int timeoutMs,
                                  const WcdmaTxDpchRequest* request, WcdmaTxDpchV7Cnf* confirm) {
     if (confirm != nullptr) {
@@ -398,7 +400,12 @@ QUOR_RESULT QUOR_3Grf_TxDpchV7_r(int handleId, unsigned int timeoutMs,
         !quorsim::WcdmaUplinkMHz(request->band, request->uarfcn)) {
         return quorsim::kQuorInvalidArgument;
     }
+    // A phone that does not confirm the DPCH sends nothing.
+    if (quorsim::wcdma_nsft::Faults(handleId).dpchNotConfirmed) {
+        return quorsim::kQuorOk;
+    }
     CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    quorsim::StartWcdmaTpcDpch(bench, handleId, *request);
     confirm->status = 1;
     return quorsim::kQuorOk;
 }

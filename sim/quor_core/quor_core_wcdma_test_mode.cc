@@ -18,6 +18,7 @@
 #include "bench/model/co_clock_state.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/hspa_nsft_model.h"
+#include "bench/nsft/power_limits_tpc.h"
 #include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "bench/wcdma/wcdma_rx_v3_state.h"
@@ -287,6 +288,7 @@ QUOR_RESULT QUOR_3Grf_TestStop_r(int handleId, unsigned int timeoutMs, void* con
     if (answer == quorsim::kQuorOk) {
         quorsim::StopWcdmaNsft(Bench::Instance(), handleId);
         quorsim::StopWcdmaHspa(handleId);
+        quorsim::StopWcdmaTpcDpch(handleId);
     }
     return answer;
 }

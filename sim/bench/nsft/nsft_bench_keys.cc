@@ -136,6 +136,8 @@ const std::map<std::string, FaultKeyRow<WcdmaNsftFaults>>& WcdmaKeys() {
          {Kind::kFlag, 0, 1, [](WcdmaNsftFaults& f, double v) { f.berCountInvalid = v != 0; }}},
         {"NsftWcdmaCountersStuck",
          {Kind::kFlag, 0, 1, [](WcdmaNsftFaults& f, double v) { f.countersStuck = v != 0; }}},
+        {"NsftWcdmaDpchNotConfirmed",
+         {Kind::kFlag, 0, 1, [](WcdmaNsftFaults& f, double v) { f.dpchNotConfirmed = v != 0; }}},
     };
     return kKeys;
 }

@@ -55,6 +55,14 @@ struct LteTpcPusch {
     double outputDbm = 0.0;
 };
 
+// The WCDMA DPCH at a target power in force: its band, the power asked and the output at the
+// antenna (dBm).
+struct WcdmaTpcDpch {
+    int band = 0;
+    double requestedDbm = 0.0;
+    double outputDbm = 0.0;
+};
+
 struct NsftPhone {
     std::map<std::tuple<SimRat, int, int>, double> sensitivityDbm;  // (RAT, band, path)
     NsftFaults faults;
@@ -65,6 +73,7 @@ struct NsftPhone {
     nsft::TxPowerTruth txPower;
     NrNsftPhone nr;
     std::optional<LteTpcPusch> lteTpcPusch;
+    std::optional<WcdmaTpcDpch> wcdmaTpcDpch;
     // After the path flag, until the LTE test mode stops: test steps on the SAW path.
     bool sawPath = false;
     // The LTE Rx paths the phone measures by default: bit 0 main, bit 1 diversity.

@@ -10,6 +10,7 @@
 #include "bench/nsft/nsft_state.h"
 #include "bench/nsft/power_limits_tx.h"
 #include "bench/nsft/tas_state.h"
+#include "bench/wcdma/wcdma_tx_model.h"
 #include "quorsim/lte_rx.h"
 
 namespace quorsim {
@@ -19,6 +20,7 @@ using QUORCalibrationLibrary::TpcInfoV2Cnf;
 
 namespace {
 
+constexpr std::uint16_t kWcdmaRatCode = 4;
 constexpr std::uint16_t kLteRatCode = 5;
 constexpr std::uint16_t kNrRatCode = 6;
 constexpr double kFrontEndDb = 2.5;
@@ -64,13 +66,37 @@ void StopLteTpcPusch(int handle) {
                                           [](NsftPhone& phone) { phone.lteTpcPusch.reset(); });
 }
 
+void StartWcdmaTpcDpch(Bench& bench, int handle,
+                       const QUORCalibrationLibrary::WcdmaTxDpchRequest& request) {
+    StopWcdmaTpcDpch(handle);
+    const double requestedDbm = static_cast<std::int16_t>(request.tpcIndex);
+    const auto output = WcdmaTransmitAtPower(bench, handle, request.band, request.uarfcn,
+                                             requestedDbm, request.afcDac);
+    if (!output) {
+        return;
+    }
+    const WcdmaTpcDpch dpch{request.band, requestedDbm, *output};
+    NsftState::Instance().Phones().Update(handle,
+                                          [&](NsftPhone& phone) { phone.wcdmaTpcDpch = dpch; });
+}
+
+void StopWcdmaTpcDpch(int handle) {
+    NsftState::Instance().Phones().Update(handle,
+                                          [](NsftPhone& phone) { phone.wcdmaTpcDpch.reset(); });
+}
+
 std::optional<TpcInfoV2Cnf> TpcInfoOf(Bench& bench, int handle, std::uint16_t ratCode) {
     const NsftPhone held = NsftState::Instance().Phones().Get(handle);
     SimRat rat = SimRat::kLte;
     std::uint16_t route = 0;
     double requestedDbm = 0.0;
     double outputDbm = 0.0;
-    if (ratCode == kLteRatCode && held.lteTpcPusch) {
+    if (ratCode == kWcdmaRatCode && held.wcdmaTpcDpch) {
+        rat = SimRat::kWcdma;
+        route = static_cast<std::uint16_t>(held.wcdmaTpcDpch->band);
+        requestedDbm = held.wcdmaTpcDpch->requestedDbm;
+        outputDbm = held.wcdmaTpcDpch->outputDbm;
+    } else if (ratCode == kLteRatCode && held.lteTpcPusch) {
         route = held.lteTpcPusch->route;
         requestedDbm = held.lteTpcPusch->requestedDbm;
         outputDbm = held.lteTpcPusch->outputDbm;

@@ -6,6 +6,7 @@
 
 #include "bench/model/capability_profile.h"
 #include "bench/model/phone_truth.h"
+#include "bench/wcdma/wcdma_bands.h"
 #include "bench/wcdma/wcdma_phone_state.h"
 
 namespace quorsim {
@@ -82,6 +83,40 @@ void WcdmaTransmitCode(Bench& bench, int handle, int band, std::uint32_t uarfcn,
     state.afcDac = afcDac;
     state.lowPowerMode = phone.Rf().lowPowerMode;
     phone.SetRf(state);
+}
+
+std::optional<double> WcdmaTransmitAtPower(Bench& bench, int handle, int band, std::uint32_t uarfcn,
+                                           double targetDbm, int afcDac) {
+    const auto uplink = WcdmaUplinkMHz(band, uarfcn);
+    if (!uplink || bench.Phone(handle) == nullptr) {
+        return std::nullopt;
+    }
+    const auto data = WcdmaPhoneState::Instance().PaLevels(handle, band);
+    const std::size_t count =
+        std::min<std::size_t>(data.levelCount, QUORCalibrationLibrary::kWcdmaPaOctLevels);
+    const QUORCalibrationLibrary::WcdmaPaOctLevelEntry* chosen = nullptr;
+    const QUORCalibrationLibrary::WcdmaPaOctLevelEntry* top = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& level = data.levels[i];
+        if (top == nullptr || level.prf > top->prf) {
+            top = &level;
+        }
+        if (level.prf >= targetDbm && (chosen == nullptr || level.prf < chosen->prf)) {
+            chosen = &level;
+        }
+    }
+    if (chosen == nullptr) {
+        chosen = top;
+    }
+    if (chosen == nullptr) {
+        return std::nullopt;
+    }
+    const double backOffDb = std::min(targetDbm, static_cast<double>(chosen->prf)) - chosen->prf;
+    WcdmaTransmitCode(bench, handle, band, uarfcn, *uplink, chosen->paMode, chosen->paGain,
+                      backOffDb, afcDac);
+    const PhoneRfState state = bench.Phone(handle)->Rf();
+    return TxOutputDbm(bench.Rf().Truth(handle), SimRat::kWcdma, band, state.slots.front(),
+                       state.frequencyMHz);
 }
 
 }  // namespace quorsim

@@ -26,5 +26,12 @@ std::uint16_t WcdmaDetectorWord(int handle, int report);
 // sub-band compensation, `pathDb` stronger when it runs through a PGA path.
 void WcdmaTransmitCode(Bench& bench, int handle, int band, std::uint32_t uarfcn, double uplinkMHz,
                        int paMode, int code, double pathDb, int afcDac);
+// Puts a DPCH at a target power on air through the PA control levels the phone holds for the
+// band: the level of the lowest PRF at or above the target (the highest PRF when the target
+// lies above them all, which caps it), its code backed off digitally by the PRF less the
+// target. Answers the true output at the antenna; nothing, and nothing on air, when the phone
+// holds no level for the band or the UARFCN is no uplink channel of it.
+std::optional<double> WcdmaTransmitAtPower(Bench& bench, int handle, int band, std::uint32_t uarfcn,
+                                           double targetDbm, int afcDac);
 
 }  // namespace quorsim

@@ -36,8 +36,9 @@
 namespace quorsim {
 
 struct WcdmaNsftFaults {
-    bool berCountInvalid = false;  // the single-ended BER confirm carries valid 0
-    bool countersStuck = false;    // the bit and error counters stop advancing
+    bool berCountInvalid = false;   // the single-ended BER confirm carries valid 0
+    bool countersStuck = false;     // the bit and error counters stop advancing
+    bool dpchNotConfirmed = false;  // the DPCH V7 confirm's status byte reads 0
 };
 
 namespace wcdma_nsft {
