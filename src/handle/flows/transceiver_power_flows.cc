@@ -4,6 +4,7 @@
 #include "handle/flows/item_registry.h"
 #include "handle/library_handle.h"
 #include "items/multirat/lte_transceiver_power_test_v7.h"
+#include "items/multirat/wcdma_transceiver_power_test_v8.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -35,7 +36,7 @@ const TransceiverPowerRow kRows[] = {
     {"CNrTransceiverPowerTestClass", RAT_INDEX_NR, START_FLAG_NR_TRANSCEIVER_POWER_TEST,
      &FetchesTpcInfo, nullptr, InstrumentLockScope::kWholeItem},
     {"CWcdmaTransceiverPowerTestV8Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_TRANSCEIVER_POWER_TEST,
-     &FetchesTpcInfo, nullptr, InstrumentLockScope::kWholeItem},
+     &FetchesTpcInfo, &RunTest<CWcdmaTransceiverPowerTestV8Class>, InstrumentLockScope::kWholeItem},
 };
 
 }  // namespace

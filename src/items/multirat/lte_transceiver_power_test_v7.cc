@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "foundation/portable/platform_time.h"
 #include "foundation/report/report_property.h"
 #include "items/base/config_rows.h"
 #include "items/base/guarded_step.h"
@@ -13,6 +14,7 @@
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/multirat/lte_transceiver_power_config_rows.h"
 #include "items/multirat/multirat_max_pa_input.h"
+#include "items/multirat/transceiver_power_tpc.h"
 #include "platform/checked_calls.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_carkit_mapping_agent.h"
@@ -29,8 +31,9 @@ constexpr char kClass[] = "QUORCalibrationLibrary::CLteTransceiverPowerTestV7Cla
 constexpr uint8_t kCorm = 5;
 constexpr uint8_t kDorn = 6;
 constexpr uint8_t kElva = 7;
-constexpr uint16_t kLteRatCode = 5;
 constexpr unsigned int kCommandTimeoutMs = 10000;
+// The phone's power settles before it reports it.
+constexpr uint32_t kAfterPuschMs = 200;
 constexpr size_t kCapabilityWordTpcInfo2 = 67;  // the item word at byte 280 of the record
 constexpr uint32_t kTpcInfo2Bit = 1u << 24;
 
@@ -402,6 +405,7 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
                                         : "Status Code = 0, please upgrade target sw version!");
         })
         .QUOR_ERf_TxPusch_V5_r(static_cast<int>(m_handleId), kCommandTimeoutMs, &request, &status);
+    PauseMilliseconds(kAfterPuschMs);
     const TpcInfoV2Cnf record = ExecuteGetTpcInfoCmd();
     test.tpcResults[path].push_back(record);
     if (record.opMode == 2) {
@@ -413,12 +417,12 @@ TpcInfoV2Cnf CLteTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
     static const std::string kName = Qualified("ExecuteGetTpcInfoCmd");
     return RunLoggedStep(m_handleId, kName.c_str(), [this] {
         Log(m_handleId, "%s(): [Section] Fetch TPC Info Start.", kName.c_str());
-        const TpcInfoReq request{kLteRatCode};
         TpcInfoV2Cnf record{};
         S_MMRF_UE_CAPABILITY capability{};
         m_owner->GetMmrfUeCapability(&capability);
         const bool second = (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
         if (m_generation == kCorm && !second) {
+            const TpcInfoReq request{kTpcInfoRatLte};
             TpcInfoCnf older{};
             Calls().QUOR_MMRf_GetTpcInfo_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
                                            &request, &older);
@@ -430,8 +434,7 @@ TpcInfoV2Cnf CLteTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
             record.maxTransceiverOutputPower = older.maxTransceiverOutputPower;
         } else {
             // The command's own result first: a failed command is not an invalid mode.
-            Calls().QUOR_MMRf_GetTpcInfo_2_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
-                                             &request, &record);
+            record = QueryTpcInfo2(Calls(), m_handleId, kTpcInfoRatLte);
             if (m_generation != kCorm && record.opMode == 0) {
                 LogError(m_handleId,
                          "CLteTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() "
@@ -472,7 +475,7 @@ void CLteTransceiverPowerTestV7Class::ComputeWriteBackLimits(const TransceiverPo
             const TpcInfoV2Cnf& r = results->second[k];
             int16_t candidate = r.transceiverOutputPower;
             if (upper < r.transceiverOutputPower || maxUpper < r.maxTransceiverOutputPower ||
-                r.transceiverOutputPower > r.maxTransceiverOutputPower) {
+                TransceiverAboveMaximum(r)) {
                 if (!m_forceWrite) {
                     Log(m_handleId,
                         "[Test Case %d] max transceiver power of route%d[power step: %d] is out "
@@ -639,7 +642,7 @@ bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase&
         ReportUpper("transceiver_output_power", r.transceiverOutputPower / 32.0, upper);
     const bool maxFail =
         ReportUpper("max_transceiver_output_power", r.maxTransceiverOutputPower / 32.0, maxUpper);
-    if (r.transceiverOutputPower > r.maxTransceiverOutputPower || maxFail) {
+    if (TransceiverAboveMaximum(r) || maxFail) {
         stepFail = true;
         LogError(m_handleId, "Tx Route, %u, check transceiver power range fail...", path);
     }

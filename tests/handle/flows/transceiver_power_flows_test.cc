@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "handle/start_test_support.h"
@@ -35,29 +36,42 @@ TEST_F(TransceiverPowerFlowsTest, NothingRunsWithoutFlagOrCapability) {
     EXPECT_TRUE(quorsim::journal::EntriesOf(kId).empty());
 }
 
-// The NR and WCDMA tests' items are not built: their flag refuses the run with 4004 naming
-// the class, never passing without running.
+// The NR test's item is not built: its flag refuses the run with 4004 naming the class, never
+// passing without running.
 TEST_F(TransceiverPowerFlowsTest, AFlagWithoutItsItemRefusesTheRun) {
     SetMmrfByte(kFetchTpcInfoByte, 0x01);
-    struct Case {
-        E_START_CONFIG_FLAG flag;
-        const char* itemClass;
-    };
-    for (const Case& c :
-         {Case{START_FLAG_NR_TRANSCEIVER_POWER_TEST, "CNrTransceiverPowerTestClass"},
-          Case{START_FLAG_WCDMA_TRANSCEIVER_POWER_TEST, "CWcdmaTransceiverPowerTestV8Class"}}) {
-        SCOPED_TRACE(c.itemClass);
-        Handle().StartConfig().Assign(files_.Record());
-        Handle().StartConfig().SetByte(c.flag, 1);
-        try {
-            RunTransceiverPowerTest(Handle());
-            ADD_FAILURE() << "the flag ran nothing and passed";
-        } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(status.GetCode(), 4004);
-            EXPECT_NE(std::string(status.GetDetail()).find(c.itemClass), std::string::npos)
-                << status.GetDetail();
-        }
+    Handle().StartConfig().SetByte(START_FLAG_NR_TRANSCEIVER_POWER_TEST, 1);
+    try {
+        RunTransceiverPowerTest(Handle());
+        ADD_FAILURE() << "the flag ran nothing and passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4004);
+        EXPECT_NE(std::string(status.GetDetail()).find("CNrTransceiverPowerTestClass"),
+                  std::string::npos)
+            << status.GetDetail();
     }
+}
+
+// The WCDMA flag builds and runs the WCDMA test on the CFG: a case it cannot run (a band
+// index no WCDMA band has) fails the step with the item's refusal; a case of a band this phone
+// does not support is skipped and the step passes.
+TEST_F(TransceiverPowerFlowsTest, TheWcdmaFlagRunsTheWcdmaTest) {
+    SetMmrfByte(kFetchTpcInfoByte, 0x01);
+    Handle().StartConfig().SetByte(START_FLAG_WCDMA_TRANSCEIVER_POWER_TEST, 1);
+    struct Case {
+        const char* bandIndicator;
+        bool fails;
+    };
+    for (const Case& c : {Case{"19", true}, Case{"0", false}}) {
+        SCOPED_TRACE(c.bandIndicator);
+        files_.Write("wcdma.cfg", std::string("[WCDMA Transceiver Power Test Case_1]\n"
+                                              "Band Indicator=") +
+                                      c.bandIndicator + "\nUplink Channel=9750\n");
+        Handle().SetCfg(std::make_unique<TIniFile>(files_.File("wcdma.cfg").c_str()));
+        ASSERT_EQ(Handle().GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
+        EXPECT_EQ(RunTransceiverPowerTest(Handle()) != 0, c.fails);
+    }
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_TxDpchV7_r", kId), 0u);
 }
 
 // The LTE flag builds and runs the LTE test: this phone answers no generation the test

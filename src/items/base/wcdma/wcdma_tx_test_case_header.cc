@@ -1,4 +1,4 @@
-#include "nsft/legacy/wcdma/wcdma_tx_test_case_header.h"
+#include "items/base/wcdma/wcdma_tx_test_case_header.h"
 
 #include <cstdio>
 
