@@ -24,6 +24,7 @@
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_power.h"
 #include "quorsim/power_limits.h"
+#include "transceiver_power_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -31,12 +32,7 @@ namespace {
 constexpr uint16_t kLteCode = 5;
 constexpr uint16_t kVerifyIndex = 10;
 constexpr uint16_t kCalIndex = 3;
-constexpr uint32_t kUplinkKhz = 1950000;
 constexpr char kFileSection[] = "LTE Max PA Input Limitation";
-
-int16_t Q5(double dbm) {
-    return static_cast<int16_t>(std::trunc(32.0 * dbm));
-}
 
 std::string Cfg(const std::string& common, const std::string& testCase) {
     return "[LTE Transceiver Power Common Settings]\n" + common +
@@ -125,10 +121,7 @@ class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
     // What the phone's transceiver reports for a step by its truth: the antenna output of its
     // route (no stored tables) behind the default 2.5 dB front end.
     int16_t TrueTransceiver(double stepDbm) const {
-        const double linear = stepDbm + quorsim::mmrf_truth::TxGainDb(route_, 0, 5000, kUplinkKhz) -
-                              route_.nominalPaGainDb;
-        return static_cast<int16_t>(Q5(quorsim::mmrf_truth::CompressedTxDbm(route_, linear)) +
-                                    Q5(2.5));
+        return transceiver_power_testing::TrueTransceiver(route_, stepDbm);
     }
     int32_t RunItem(int32_t* code = nullptr) {
         CLteTransceiverPowerTestV7Class item(handle_, id_);
@@ -290,10 +283,7 @@ TEST_F(LteTransceiverPowerTest, NothingIsWrittenOutsideTheWriteBack) {
 // Configurations the test cannot run as written are refused with 1002 naming the section
 // before anything is sent.
 TEST_F(LteTransceiverPowerTest, RefusesConfigurationsItCannotRun) {
-    std::string manySteps = "Uplink Power (dBm)=1";
-    for (int i = 0; i < 255; ++i) {
-        manySteps += ",1";
-    }
+    const std::string manySteps = transceiver_power_testing::ListOf("Uplink Power (dBm)", 256);
     struct Case {
         const char* name;
         std::string text;

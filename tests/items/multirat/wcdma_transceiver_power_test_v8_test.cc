@@ -19,6 +19,7 @@
 #include "nsft/legacy/wcdma/wcdma_nsft_bench_fixture.h"
 #include "quorsim/capability_records.h"
 #include "quorsim/nsft_power.h"
+#include "transceiver_power_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -277,10 +278,7 @@ TEST_F(WcdmaTransceiverPowerTest, DefaultsSendBandOneAtItsDefaultChannelAndFailA
 // Configurations the test cannot run as written are refused with 1002 naming the section
 // before anything is sent; a band outside the CFG's mask is skipped with its line.
 TEST_F(WcdmaTransceiverPowerTest, RefusesCasesItCannotRunAndSkipsUnselectedBands) {
-    std::string manySteps = "Uplink Power (dBm)=1";
-    for (int i = 0; i < 255; ++i) {
-        manySteps += ",1";
-    }
+    const std::string manySteps = transceiver_power_testing::ListOf("Uplink Power (dBm)", 256);
     struct Case {
         const char* name;
         std::string text;

@@ -14,6 +14,7 @@
 #include "platform/quor_core_power_limit_records.h"
 #include "platform/quor_core_wcdma_rf_records.h"
 #include "quorsim/nsft_power.h"
+#include "sim/nsft/nsft_truth_support.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -34,8 +35,7 @@ class WcdmaTpcDpchTest : public BenchTest {
     void SetUp() override {
         BenchTest::SetUp();
         quorsim::PhoneTruth truth = quorsim::truth::Of(0);
-        truth.thermal.selfHeatingC = 0.0;
-        truth.thermal.chamberC = 25.0;
+        SetPlainTruth(truth);
         chain_ = truth.tx[{SimRat::kWcdma, 1}];
         chain_.centreMHz = kUplinkMHz;
         chain_.p0Dbm = 40.0;
