@@ -87,7 +87,7 @@ void CWcdmaTransceiverPowerTestV8Class::ParseTestCase(const std::string& section
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
     const char* s = section.c_str();
     WcdmaTransceiverPowerTestCase test;
-    test.caseIndex = static_cast<uint8_t>(caseIndex);
+    test.caseIndex = caseIndex;
     test.bandIndicator = static_cast<uint16_t>(reader.Integer(InSection(rows::kBandIndicator, s)));
     test.uplinkChannel = static_cast<uint16_t>(reader.Integer(InSection(rows::kUplinkChannel, s)));
     if (!IsBandSupported(m_handleId, test.bandIndicator, GetConfiguredBandMask())) {

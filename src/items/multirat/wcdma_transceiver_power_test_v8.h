@@ -20,7 +20,7 @@ namespace QUORCalibrationLibrary {
 struct WcdmaTransceiverPowerTestCase {
     uint16_t uplinkChannel = 0;
     uint16_t bandIndicator = 0;  // band number less one
-    uint8_t caseIndex = 0;
+    uint16_t caseIndex = 0;      // section number less one, up to 299
     std::vector<int32_t> powerSteps;
     double tpcHigh = -1.0;
     double maxTpcHigh = -1.0;

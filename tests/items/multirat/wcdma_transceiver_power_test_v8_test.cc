@@ -181,6 +181,23 @@ TEST_F(WcdmaTransceiverPowerTest, EachStepReportsThePhonesOwnTransceiverPower) {
     EXPECT_TRUE(result);
 }
 
+// The last of the 300 case sections keeps its number in the title and the rows (the number
+// does not fit 8 bits).
+TEST_F(WcdmaTransceiverPowerTest, TheLastCaseSectionKeepsItsNumber) {
+    std::string text = Cfg(kBand1Case);
+    text.replace(text.find("Case_1]"), 7, "Case_300]");
+    ASSERT_EQ(Run(text), 0u) << Failure();
+    const auto rows = Rows("Transceiver-OutputPower");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(rows[0].name.find("WCDMA_Case300_Band1_UL9750_PowerStep0_[10]_"), std::string::npos)
+        << rows[0].name;
+    size_t titles = 0;
+    for (const std::string& line : RunLines()) {
+        titles += line.find("[TX Test Case 300], Band1, Uplink Channel, 9750") != std::string::npos;
+    }
+    EXPECT_EQ(titles, 1u);
+}
+
 // The test reads nothing through the instrument link, only the phone's own report of its
 // output: noise on the measurements and a lossy, compensated cable leave every row as the
 // truth gives it.

@@ -10,10 +10,10 @@
 
 namespace QUORCalibrationLibrary {
 
-// What the title reads of a test case: its zero-based index, its zero-based band index (band
-// number minus one) and its uplink UARFCN.
+// What the title reads of a test case: its zero-based index (up to 299: the test reads 300
+// case sections), its zero-based band index (band number minus one) and its uplink UARFCN.
 struct WcdmaTxTestCaseKey {
-    uint8_t caseIndex;
+    uint16_t caseIndex;
     uint16_t bandIndex;
     uint16_t uplinkChannel;
 };

@@ -14,6 +14,7 @@ TEST(WcdmaTxTestCaseTitle, NamesTheCaseItsBandAndItsUplinkChannel) {
     } cases[] = {
         {{0, 0, 9612}, "[TX Test Case 1], Band1, Uplink Channel, 9612"},
         {{255, 18, 65535}, "[TX Test Case 256], Band19, Uplink Channel, 65535"},
+        {{299, 0, 9612}, "[TX Test Case 300], Band1, Uplink Channel, 9612"},
         {{4, 7, 0}, "[TX Test Case 5], Band8, Uplink Channel, 0"},
         {{1, 65535, 12}, "[TX Test Case 2], Band65536, Uplink Channel, 12"},
     };
