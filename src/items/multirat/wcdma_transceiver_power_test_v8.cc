@@ -11,6 +11,7 @@
 #include "items/base/wcdma/wcdma_tx_test_case_header.h"
 #include "items/multirat/transceiver_power_tpc.h"
 #include "items/multirat/wcdma_transceiver_power_config_rows.h"
+#include "platform/quor_core_co_clock_records.h"
 
 namespace QUORCalibrationLibrary {
 
