@@ -1,7 +1,5 @@
 #include "nsft/legacy/gsm/edge_path_test_class.h"
 
-#include <cmath>
-
 #include "foundation/log/quor_log.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "nsft/legacy/gsm/edge_test_burst.h"
@@ -39,20 +37,7 @@ void CEdgePathTestClass::ParseCalibrationConfig() {
     Log(id, "CEdgePathTestClass::ParseCalibrationConfig()");
     CEdgeApcClass::ParseCalibrationConfig();
     ParsePathCheckConfig();
-    Log(id, "Back off power criteria %f", m_backOffDb);
-    for (int band = 1; band <= 4; ++band) {
-        const uint16_t index = m_pclIndex[band];
-        // A band whose PCL has no table entry is left as it is; its check reports it.
-        if (index >= kGsmPathTestInvalidIndex) {
-            continue;
-        }
-        m_epskWantedPower[band][index] -= m_backOffDb;
-        m_epskMaxPower[band][index] -= m_backOffDb;
-        m_epskMinPower[band][index] -= m_backOffDb;
-        const double wanted = m_epskWantedPower[band][index];
-        Log(id, "Check Criteria [%s]: Min (%f), Wanted (%f), Max (%f)", kGsmNsftBandNames[band],
-            wanted - m_deltaDb, wanted, wanted + m_deltaDb);
-    }
+    ApplyBackOff(id, m_epskWantedPower, m_epskMaxPower, m_epskMinPower);
 }
 
 void CEdgePathTestClass::PopulateInitialValues() {
@@ -100,8 +85,7 @@ bool CEdgePathTestClass::IsBandSelected(int band) {
 }
 
 double CEdgePathTestClass::TargetDbm(int band) const {
-    const uint16_t index = m_pclIndex[band] >= kGsmPathTestInvalidIndex ? 0 : m_pclIndex[band];
-    return m_epskWantedPower[band][index];
+    return TargetOf(m_epskWantedPower, band);
 }
 
 double CEdgePathTestClass::SampleTxPower(int band) {
@@ -160,26 +144,8 @@ double CEdgePathTestClass::SampleTxPower(int band) {
 }
 
 bool CEdgePathTestClass::CheckTxPath(int band) {
-    const uint32_t id = GetHandleId();
-    Log(id, "CEdgePathTestClass::CheckTxPath");
-    if (band >= 5 || band < 1) {
-        return false;
-    }
-    if (m_pclIndex[band] >= kGsmPathTestInvalidIndex) {
-        LogError(id, "CEdgePathTestClass::CheckTxPath() m_sPCLIndex[%d] is out of range", band);
-        return false;
-    }
-    const double target = TargetDbm(band);
-    const double sample = m_sampleDbm[band];
-    const bool passed = std::fabs(sample - target) <= m_deltaDb;
-    if (passed) {
-        Log(id, "CEdgePathTestClass::CheckTxPath() [PASS] Check: %.3f Min: %.3f Max: %.3f", sample,
-            target - m_deltaDb, target + m_deltaDb);
-    } else {
-        LogError(id, "CEdgePathTestClass::CheckTxPath() [FAIL] Check: %.3f Min: %.3f Max: %.3f",
-                 sample, target - m_deltaDb, target + m_deltaDb);
-    }
-    return passed;
+    return JudgeBand(GetHandleId(), "CEdgePathTestClass", band,
+                     band >= 1 && band <= 4 ? TargetDbm(band) : 0.0);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -8,6 +8,7 @@
 
 #include "foundation/status/quor_status.h"
 #include "items/base/config_rows.h"
+#include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/path_test_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -33,6 +34,16 @@ class IGsmPathTestClass : public IPathTestClass {
     void SampleAllBands();
     // Every selected band judged, also after a failure; 4000 on `status` when one failed.
     void CheckAllBands(CQuorErrorStatus& status);
+
+    // Lowers each band's wanted power and limits at its sampled level by the back-off and logs
+    // the window the band is judged in; a band without a level is left as it is.
+    void ApplyBackOff(uint32_t handleId, double (*wanted)[kGsmLevelCount],
+                      double (*upper)[kGsmLevelCount], double (*lower)[kGsmLevelCount]) const;
+    // The band's lowered wanted power: at its level, at level 0 when it has none.
+    double TargetOf(const double (*wanted)[kGsmLevelCount], int band) const;
+    // Judges the band's sample within +-delta of `target`, logged as `className`'s check; a
+    // band without a level fails.
+    bool JudgeBand(uint32_t handleId, const char* className, int band, double target) const;
 
     bool SkipRequested() const { return m_skip; }
     double BackOffDb() const { return m_backOffDb; }
