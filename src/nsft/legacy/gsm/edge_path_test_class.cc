@@ -10,66 +10,17 @@ namespace QUORCalibrationLibrary {
 
 CEdgePathTestClass::CEdgePathTestClass(IItemHandle* owner, uint32_t handleId,
                                        bool constructVirtualBases)
-    : CEdgeApcClass(owner, handleId, constructVirtualBases) {
-    m_startBanner = "-------------- GSM Path Test start --------------";
-    m_endBanner = "--------------- GSM Path Test end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2304);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2305);
-    m_displayName = "[GSM Path Test]";
-    m_reportManager.SetReportSection(m_displayName);
-    m_errorStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
-}
+    : CGsmFamilyPathTest(owner, handleId, constructVirtualBases, "CEdgePathTestClass",
+                         ITEM_INDEX_NSFT) {}
 
 CEdgePathTestClass::~CEdgePathTestClass() = default;
-
-uint16_t CEdgePathTestClass::CapabilityWord() const {
-    return GgeItem(kGgeItemDtCoexistenceInfo);
-}
-
-void CEdgePathTestClass::ParsePathCheckConfig() {
-    ConfigReader reader(Owner().GetCfg(), m_errorStatus);
-    ParsePathTestConfig(reader);
-}
 
 void CEdgePathTestClass::ParseCalibrationConfig() {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgePathTestClass::ParseCalibrationConfig()");
     CEdgeApcClass::ParseCalibrationConfig();
     ParsePathCheckConfig();
-    ApplyBackOff(id, m_epskWantedPower, m_epskMaxPower, m_epskMinPower);
-}
-
-void CEdgePathTestClass::PopulateInitialValues() {
-    if (!IsCheckBypassed()) {
-        Log(GetHandleId(), "CEdgePathTestClass::PopulateInitialValues()");
-    }
-}
-
-void CEdgePathTestClass::WriteCalibrationData() {
-    if (!IsCheckBypassed()) {
-        Log(GetHandleId(), "CEdgePathTestClass::WriteCalibrationData");
-    }
-}
-
-void CEdgePathTestClass::StartCalibration() {
-    SampleAllBands();
-}
-
-void CEdgePathTestClass::StartCheck() {
-    Log(GetHandleId(), "CEdgePathTestClass::StartCheck");
-    CheckAllBands(m_errorStatus);
-}
-
-bool CEdgePathTestClass::IsCheckBypassed() {
-    if ((CapabilityWord() & 0x01) == 0) {
-        return true;
-    }
-    if (m_skip) {
-        LogWarning(GetHandleId(), "CEdgePathTestClass::IsCheckBypassed(): User skip check");
-        return true;
-    }
-    return false;
+    ApplyBackOff(m_epskWantedPower, m_epskMaxPower, m_epskMinPower);
 }
 
 void CEdgePathTestClass::InstrumentPreSet() {
@@ -77,15 +28,6 @@ void CEdgePathTestClass::InstrumentPreSet() {
     Calls({RAT_INDEX_GSM, ITEM_INDEX_PATH_TEST, kEdgeTestPreSettingsFallback})
         .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(GetHandleId()),
                                                    GetTrainingSequence());
-}
-
-bool CEdgePathTestClass::IsBandSelected(int band) {
-    return band >= 1 && band <= 4 && IsBandEnabled(static_cast<uint32_t>(band)) &&
-           ((CapabilityWord() >> (band + 1)) & 0x01) != 0;
-}
-
-double CEdgePathTestClass::TargetDbm(int band) const {
-    return TargetOf(m_epskWantedPower, band);
 }
 
 double CEdgePathTestClass::SampleTxPower(int band) {
@@ -141,11 +83,6 @@ double CEdgePathTestClass::SampleTxPower(int band) {
             .QUOR_Rf_SetDtPathFlag_r(h, kEdgeTestPhoneTimeoutMs, 0);
     }
     return measured;
-}
-
-bool CEdgePathTestClass::CheckTxPath(int band) {
-    return JudgeBand(GetHandleId(), "CEdgePathTestClass", band,
-                     band >= 1 && band <= 4 ? TargetDbm(band) : 0.0);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -42,9 +42,31 @@ void IGsmPathTestClass::ParsePathTestConfig(ConfigReader& reader) {
     }
 }
 
-void IGsmPathTestClass::ApplyBackOff(uint32_t handleId, double (*wanted)[kGsmLevelCount],
+bool IGsmPathTestClass::IsCheckBypassed() {
+    if ((DtCapabilityWord() & 0x01) == 0) {
+        return true;
+    }
+    if (m_skip) {
+        LogWarning(m_handleId, "%s::IsCheckBypassed(): User skip check", m_className);
+        return true;
+    }
+    return false;
+}
+
+bool IGsmPathTestClass::DtCapabilityCovers(int band) const {
+    return ((DtCapabilityWord() >> (band + 1)) & 0x01) != 0;
+}
+
+void IGsmPathTestClass::LogStepUnlessBypassed(const char* step) {
+    if (!IsCheckBypassed()) {
+        Log(m_handleId, "%s::%s", m_className, step);
+    }
+}
+
+void IGsmPathTestClass::ApplyBackOff(double (*wanted)[kGsmLevelCount],
                                      double (*upper)[kGsmLevelCount],
                                      double (*lower)[kGsmLevelCount]) const {
+    const uint32_t handleId = m_handleId;
     Log(handleId, "Back off power criteria %f", m_backOffDb);
     for (int band = 1; band <= 4; ++band) {
         const uint16_t index = m_pclIndex[band];
@@ -65,8 +87,9 @@ double IGsmPathTestClass::TargetOf(const double (*wanted)[kGsmLevelCount], int b
     return wanted[band][index];
 }
 
-bool IGsmPathTestClass::JudgeBand(uint32_t handleId, const char* className, int band,
-                                  double target) const {
+bool IGsmPathTestClass::JudgeBand(const double (*wanted)[kGsmLevelCount], int band) const {
+    const uint32_t handleId = m_handleId;
+    const char* className = m_className;
     Log(handleId, "%s::CheckTxPath", className);
     if (band >= 5 || band < 1) {
         return false;
@@ -75,6 +98,7 @@ bool IGsmPathTestClass::JudgeBand(uint32_t handleId, const char* className, int 
         LogError(handleId, "%s::CheckTxPath() m_sPCLIndex[%d] is out of range", className, band);
         return false;
     }
+    const double target = TargetOf(wanted, band);
     const double sample = m_sampleDbm[band];
     const bool passed = std::fabs(sample - target) <= m_deltaDb;
     if (passed) {

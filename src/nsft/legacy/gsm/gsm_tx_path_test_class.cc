@@ -24,27 +24,10 @@ constexpr int32_t kConfigRefused = 1002;
 
 CGsmPathTestClass::CGsmPathTestClass(IItemHandle* owner, uint32_t handleId,
                                      bool constructVirtualBases)
-    : CGSMApcClass(owner, handleId, constructVirtualBases) {
-    m_startBanner = "-------------- GSM Path Test start --------------";
-    m_endBanner = "--------------- GSM Path Test end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2304);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2305);
-    m_displayName = "[GSM Path Test]";
-    m_reportManager.SetReportSection(m_displayName);
-    m_errorStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_PATH_TEST, MODE_INDEX_TRADITIONAL);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_PATH_TEST, MODE_INDEX_TRADITIONAL);
-}
+    : CGsmFamilyPathTest(owner, handleId, constructVirtualBases, "CGsmPathTestClass",
+                         ITEM_INDEX_PATH_TEST) {}
 
 CGsmPathTestClass::~CGsmPathTestClass() = default;
-
-uint16_t CGsmPathTestClass::CapabilityWord() const {
-    return GgeItem(kGgeItemDtCoexistenceInfo);
-}
-
-void CGsmPathTestClass::ParsePathCheckConfig() {
-    ConfigReader reader(Owner().GetCfg(), m_errorStatus);
-    ParsePathTestConfig(reader);
-}
 
 void CGsmPathTestClass::ParseCalibrationConfig() {
     const uint32_t id = GetHandleId();
@@ -53,7 +36,7 @@ void CGsmPathTestClass::ParseCalibrationConfig() {
     RunGuarded("QUORCalibrationLibrary::CGsmPathTestClass::ParseCalibrationConfig", [&] {
         ParsePathCheckConfig();
         // A check that never runs does not refuse the calibration over its settings.
-        const bool checked = (CapabilityWord() & 0x01) != 0 && !m_skip;
+        const bool checked = (DtCapabilityWord() & 0x01) != 0 && !m_skip;
         for (int band = 1; checked && band <= 4; ++band) {
             if (m_pclIndex[band] >= kGsmPathTestInvalidIndex) {
                 const std::string key =
@@ -66,39 +49,7 @@ void CGsmPathTestClass::ParseCalibrationConfig() {
             }
         }
     });
-    ApplyBackOff(id, m_wantedPower, m_upperLimit, m_lowerLimit);
-}
-
-void CGsmPathTestClass::PopulateInitialValues() {
-    if (!IsCheckBypassed()) {
-        Log(GetHandleId(), "CGsmPathTestClass::PopulateInitialValues()");
-    }
-}
-
-void CGsmPathTestClass::WriteCalibrationData() {
-    if (!IsCheckBypassed()) {
-        Log(GetHandleId(), "CGsmPathTestClass::WriteCalibrationData");
-    }
-}
-
-void CGsmPathTestClass::StartCalibration() {
-    SampleAllBands();
-}
-
-void CGsmPathTestClass::StartCheck() {
-    Log(GetHandleId(), "CGsmPathTestClass::StartCheck");
-    CheckAllBands(m_errorStatus);
-}
-
-bool CGsmPathTestClass::IsCheckBypassed() {
-    if ((CapabilityWord() & 0x01) == 0) {
-        return true;
-    }
-    if (m_skip) {
-        LogWarning(GetHandleId(), "CGsmPathTestClass::IsCheckBypassed(): User skip check");
-        return true;
-    }
-    return false;
+    ApplyBackOff(m_wantedPower, m_upperLimit, m_lowerLimit);
 }
 
 void CGsmPathTestClass::InstrumentPreSet() {
@@ -106,15 +57,6 @@ void CGsmPathTestClass::InstrumentPreSet() {
     Calls({RAT_INDEX_GSM, ITEM_INDEX_PATH_TEST, kPreSettingsFallback})
         .VANTIX_GGE_APCDCOffset_PreSettings_r(static_cast<int>(GetHandleId()),
                                               GetTrainingSequence());
-}
-
-bool CGsmPathTestClass::IsBandSelected(int band) {
-    return band >= 1 && band <= 4 && IsBandEnabled(static_cast<uint32_t>(band)) &&
-           ((CapabilityWord() >> (band + 1)) & 0x01) != 0;
-}
-
-double CGsmPathTestClass::TargetDbm(int band) const {
-    return TargetOf(m_wantedPower, band);
 }
 
 double CGsmPathTestClass::SampleTxPower(int band) {
@@ -164,11 +106,6 @@ double CGsmPathTestClass::SampleTxPower(int band) {
         .WithFailureLine(id, "QUOR_Rf_SetDtPathFlag_r failed")
         .QUOR_Rf_SetDtPathFlag_r(h, kPhoneTimeoutMs, 0);
     return measured;
-}
-
-bool CGsmPathTestClass::CheckTxPath(int band) {
-    return JudgeBand(GetHandleId(), "CGsmPathTestClass", band,
-                     band >= 1 && band <= 4 ? TargetDbm(band) : 0.0);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "items/gsm/gsm_apc_class.h"
-#include "nsft/legacy/gsm/gsm_path_test_class.h"
+#include "nsft/legacy/gsm/gsm_tx_path_test_family.h"
 
 namespace QUORCalibrationLibrary {
 
-class CGsmPathTestClass : public CGSMApcClass, public IGsmPathTestClass {
+class CGsmPathTestClass : public CGsmFamilyPathTest<CGSMApcClass> {
   public:
     CGsmPathTestClass(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases = true);
     ~CGsmPathTestClass() override;
@@ -22,23 +22,11 @@ class CGsmPathTestClass : public CGSMApcClass, public IGsmPathTestClass {
     // A PCL that is no level of its band refuses the configuration (1002) when the check runs:
     // its target would come from another level than the one the phone sends.
     void ParseCalibrationConfig() override;
-    void PopulateInitialValues() override;
-    void StartCalibration() override;
-    void StartCheck() override;
-    void WriteCalibrationData() override;
-
-    bool IsCheckBypassed() override;
     void InstrumentPreSet() override;
-    void ParsePathCheckConfig() override;
-    bool IsBandSelected(int band) override;
     double SampleTxPower(int band) override;
-    bool CheckTxPath(int band) override;
 
-    // The lowered wanted power the band is judged against.
-    double TargetDbm(int band) const;
-
-  private:
-    uint16_t CapabilityWord() const;
+  protected:
+    const GsmLevelTable* WantedTable() const override { return m_wantedPower; }
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -74,15 +74,6 @@ class TdscdmaListModeTest : public TdscdmaNsftTest {
     std::unique_ptr<CTdscdmaListModeNsftClass> test_;
 };
 
-struct Bench {
-    const char* name;
-    double lossDb;
-    double powerNoiseDb;
-    double rxNoiseDb;
-};
-void PrintTo(const Bench& bench, std::ostream* os) {
-    *os << bench.name;
-}
 class TdscdmaListOnTheBench : public TdscdmaListModeTest,
                               public testing::WithParamInterface<Bench> {};
 
