@@ -178,6 +178,8 @@ TEST_F(TdscdmaListModeTest, TheBerJudged) {
 
 // The bench makes the test fail: band 4's receiver 3 dB high fails the RSCP rows of its three
 // cases alone (4000); with both item flags clear the same bench passes, rows still written.
+// Band 4's PA 4 dB weaker than its record fails the maximum power of those cases alone: each
+// case is judged by its own frequency's block.
 TEST_F(TdscdmaListModeTest, TheBenchMakesItFail) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.rx[{quorsim::SimRat::kTdscdma, 4, 0}].lnaGainErrorDb[0] = 3.0;
@@ -196,6 +198,25 @@ TEST_F(TdscdmaListModeTest, TheBenchMakesItFail) {
     handle_->StartConfig().SetFlag(START_FLAG_TDSCDMA_NSFT_BER, 0);
     EXPECT_EQ(Run(), 0u);
     EXPECT_EQ(driver_testing::FailedRows("RSCP").size(), 9u);
+
+    driver_testing::g_rows.clear();
+    driver_testing::g_statuses.clear();
+    handle_->StartConfig().SetFlag(START_FLAG_TDSCDMA_NSFT_TPC, 1);
+    truth.rx[{quorsim::SimRat::kTdscdma, 4, 0}].lnaGainErrorDb[0] = kListRxErrorDb;
+    const int recordDac = TrueDac(4, 0, kMaxTargetDbm);
+    truth.tx[{quorsim::SimRat::kTdscdma, 4}].p0Dbm -= 4.0;
+    quorsim::truth::Set(Id(), truth);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(LastErrorCode(), 4000u);
+    EXPECT_EQ(FailedItems(), std::set<std::string>{"MaxAvgPower"});
+    const std::vector<double> maxPower = Values("MaxAvgPower");
+    ASSERT_EQ(maxPower.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        const int band = kBandOf[i];
+        const int dac = band == 4 ? recordDac : TrueDac(band, 0, kMaxTargetDbm);
+        EXPECT_NEAR(maxPower[i], Output(band, 0, dac), 0.02) << "case " << kPresent[i];
+    }
+    EXPECT_EQ(driver_testing::FailedRows("MaxAvgPower").size(), 3u) << "cases 2, 7 and 9";
 }
 
 // No present case: the pre-setting and the ports still run, nothing reaches the phone, and
