@@ -41,8 +41,9 @@ int VANTIX_TDSCDMA_LIST_MODE_NSFT_PreSetting_r(int handleId, const TdscdmaNsftPr
         (sent.berMode != 1 && sent.berMode != 3)) {
         return quorsim::RefuseInvalidArgument(handleId, "invalid TD-SCDMA list pre-setting");
     }
-    quorsim::TdscdmaNsftInstruments().Update(handleId, [](TdscdmaNsftInstrument& instrument) {
+    quorsim::TdscdmaNsftInstruments().Update(handleId, [&](TdscdmaNsftInstrument& instrument) {
         instrument.list.preset = true;
+        instrument.list.testerCountsBer = sent.berMode == 1;
         instrument.list.plan.reset();
         instrument.list.result.reset();
     });

@@ -7,6 +7,7 @@
 #include "bench/model/text_format.h"
 #include "bench/nsft/tdscdma_nsft_model.h"
 #include "bench/tdscdma/tdscdma_bands.h"
+#include "bench/tdscdma/tdscdma_instrument_state.h"
 
 // The TD-SCDMA list mode on the step test's model (quorsim/tdscdma_nsft.h).
 
@@ -110,9 +111,12 @@ TdscdmaListConfirm RunTdscdmaList(Bench& bench, int handle, const TdscdmaListDut
                 result.frequency[s] = block;
             }
         }
+        // Each RSCP level is the P-CCPCH's: the cell's downlink lies the P-CCPCH's offset
+        // above it.
+        const int pccpchDb = TdscdmaInstrumentState().Get(handle).pccpchCalDb;
         for (std::size_t j = 0; j < kTdscdmaListRscpLevels; ++j) {
             if (sent) {
-                SetTdscdmaNsftDownlink(bench, handle, tester.plan->rscpLevelDbm[s][j]);
+                SetTdscdmaNsftDownlink(bench, handle, tester.plan->rscpLevelDbm[s][j] - pccpchDb);
             }
             const auto rscp = TdscdmaNsftRscpDbm(bench, handle);
             confirm.rscpDbm[s][j] = static_cast<std::int16_t>(std::lround(rscp.value_or(0.0)));
@@ -121,6 +125,10 @@ TdscdmaListConfirm RunTdscdmaList(Bench& bench, int handle, const TdscdmaListDut
             SetTdscdmaNsftDownlink(bench, handle, tester.plan->berLevelDbm[s]);
         }
         const auto ber = TdscdmaNsftBerPct(bench, handle, tdscdma_nsft::kBitsPerQuery);
+        // The instrument counts the looped-back pattern itself when told to.
+        if (ber && sent && tester.testerCountsBer) {
+            result.frequency[s].testerBerPct = *ber;
+        }
         if (ber && !faults.bitCountZero) {
             confirm.berTotalBits[s] = tdscdma_nsft::kBitsPerQuery;
             confirm.berErrorBits[s] =

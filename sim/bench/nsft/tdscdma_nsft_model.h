@@ -26,6 +26,7 @@ struct TdscdmaNsftPhone {
 // The instrument's list: armed after its pre-setting, and what it measured of the phone's run.
 struct TdscdmaListTester {
     bool preset = false;
+    bool testerCountsBer = false;  // the pre-setting's BER mode 1
     std::optional<QUORCalibrationLibrary::TdscdmaListTesterPlan> plan;
     std::optional<QUORCalibrationLibrary::TdscdmaListTesterResult> result;
 };

@@ -43,6 +43,7 @@
 #include "nsft/legacy/gsm/edge_tx_test_class.h"
 #include "nsft/legacy/gsm/gge_list_mode_nsft_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_class.h"
+#include "nsft/legacy/gsm/gsm_tx_path_test_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -234,9 +235,10 @@ const GgeRunRow kTradAfcRows[] = {
     {"CGsmAfcClass", RAT_INDEX_GSM, START_FLAG_GGE_AFC, nullptr, &RunGgeItem<CGsmAfcClass>, kWhole},
 };
 
-// The GSM path test (the APC flag's) is not built yet and has no row: a row without a factory
-// would refuse every GMSK calibration run.
+// The GMSK path test when the GMSK Tx power item ran, the EDGE one in its place otherwise.
 const GgeRunRow kEdgePathTestRows[] = {
+    {"CGsmPathTestClass", RAT_INDEX_GSM, START_FLAG_GSM_APC, nullptr,
+     &RunGgeItem<CGsmPathTestClass>, kWhole},
     {"CEdgePathTestClass", RAT_INDEX_GSM, START_FLAG_EDGE_APC,
      [](const GgeChoiceFacts& f) { return !f.start.Flag(START_FLAG_GSM_APC); },
      &RunGgeItem<CEdgePathTestClass>, kWhole},

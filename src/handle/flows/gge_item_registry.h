@@ -79,7 +79,7 @@ ItemRows<GgeUtsRow> GgeUtsRows();
 // The crystal step's AFC DAC item on the traditional path.
 ItemRows<GgeRunRow> GgeTradAfcRows();
 // The NSFT step: the list-mode test, the GMSK step test (Tx and BER) and the EDGE one.
-// The tail's tests after the Tx calibration: the EDGE path test, and the EDGE Tx test of a
+// The tail's tests after the Tx calibration: the GMSK or EDGE path test, and the EDGE Tx test of a
 // phone whose EDGE Tx power is not calibrated.
 ItemRows<GgeRunRow> GgeEdgePathTestRows();
 ItemRows<GgeRunRow> GgeEdgeTxTestRows();

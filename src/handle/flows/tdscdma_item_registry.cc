@@ -13,6 +13,7 @@
 #include "items/tdscdma/tdscdma_apc_v3_class.h"
 #include "items/tdscdma/tdscdma_fhc_class.h"
 #include "nsft/legacy/tdscdma/tdscdma_ft_class.h"
+#include "nsft/legacy/tdscdma/tdscdma_list_mode_nsft_class.h"
 #include "nsft/legacy/tdscdma/tdscdma_nsft_class.h"
 #include "nsft/legacy/tdscdma/tdscdma_tas_v7_class.h"
 
@@ -77,7 +78,7 @@ int32_t RunTdscdmaTest(QUORCalibrationLibrary_HANDLE& handle) {
 
 const TdscdmaTestRow kNsftRows[] = {
     {"CTdscdmaListModeNsftClass", RAT_INDEX_TDSCDMA, START_FLAG_TDSCDMA_NSFT_LIST_MODE, nullptr,
-     nullptr, kWhole},
+     &RunTdscdmaTest<CTdscdmaListModeNsftClass>, kWhole},
     {"CTdscdmaNsftClass", RAT_INDEX_TDSCDMA, START_FLAG_TDSCDMA_NSFT_TPC, nullptr,
      &RunTdscdmaTest<CTdscdmaNsftClass>, kWhole},
     {"CTdscdmaNsftClass", RAT_INDEX_TDSCDMA, START_FLAG_TDSCDMA_NSFT_BER, nullptr,

@@ -375,7 +375,8 @@ TEST_F(GgeFlowTest, TheDcOffsetItemRunsAfterTheRxItemsAndAheadOfTheTxItemsOnBoth
         {"fast hopping, passing",
          true,
          false,
-         {"CGgeFhcDtsClass", "CGSMApcDcOffsetClass", "CGgeFhcUtsClass"}},
+         // The tail's path test of the GMSK Tx power item after it.
+         {"CGgeFhcDtsClass", "CGSMApcDcOffsetClass", "CGgeFhcUtsClass", "CGsmPathTestClass"}},
         {"fast hopping, failing", true, true, {"CGgeFhcDtsClass", "CGSMApcDcOffsetClass"}},
     };
     // The phone's GMSK ramp records and the bands' Tx ports, which the DC offset item needs.

@@ -219,14 +219,12 @@ TEST_F(TdscdmaFlowTest, TheTestsRunByTheirFlags) {
     Set(START_FLAG_TDSCDMA_NSFT_LIST_MODE);
     Set(START_FLAG_TDSCDMA_NSFT_TPC);
     quorsim::journal::Clear();
-    try {
-        RunTdscdmaNsft(H());
-        ADD_FAILURE() << "list mode ran";
-    } catch (const CQuorErrorStatus& status) {
-        EXPECT_EQ(status.GetCode(), 4004);
-        EXPECT_EQ(std::string(status.GetDetail()),
-                  "CTdscdmaListModeNsftClass is not built in this library");
-    }
+    // The list-mode flag builds the list-mode test in place of the step test.
+    g_lines.clear();
+    RunTdscdmaNsft(H());
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"UBIN on", "TDSCDMA List Mode NSFT start",
+                                                 "TDSCDMA List Mode NSFT end", "UBIN off"}));
+    EXPECT_EQ(Sent("VANTIX_TDSCDMA_LIST_MODE_NSFT_PreSetting_r"), 1u);
     EXPECT_EQ(Sent("ZEB_NSFT_Start_r"), 0u);
 }
 

@@ -138,6 +138,46 @@ TEST_F(TdscdmaListBenchTest, EachFrequencyReadsTheTruthAndWhatTheStepTestReads) 
     EXPECT_GT(run.confirm.berErrorBits[1], run.confirm.berErrorBits[0]);
 }
 
+// An RSCP level is the P-CCPCH's: with the P-CCPCH 5 dB below the downlink, each level reads as
+// the step test reads it with the downlink 5 dB above the level. With BER mode 1 the instrument
+// counts too: byte 400 of each block holds its loopback BER at the frequency's BER level; with
+// mode 3 (the phone counts) it holds nothing.
+TEST_F(TdscdmaListBenchTest, TheRscpLevelsAreTheirPccpchsAndTheInstrumentCountsInModeOne) {
+    quorsim::instrument::SetTdscdmaPccpchCalDb(0, -5);
+    const auto frequencies = TwoFrequencies();
+    const ListRun run = RunList(frequencies);
+    ASSERT_EQ(run.fetch, 0);
+    for (std::size_t s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        const Frequency& f = frequencies[s];
+        const TdscdmaNsftPreSetting pre{0, {}, 1, 0x1F, {}};
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_NSFT_PreSetting_r(0, &pre), 0);
+        const TdscdmaNsftTestCase testCase{f.uarfcn, {}, kCableDb, f.berLevelDbm};
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_ConfigTesterForNSFT(0, &testCase), 0);
+        ASSERT_EQ(
+            platform::ZEB_NSFT_Start_r(0, 5000, f.uarfcn, 0, 4, 3, 1, 65536, 1, 0, 0, 0, 0, 24, 0),
+            0);
+        for (std::size_t j = 0; j < 3; ++j) {
+            Downlink(f.rscpLevelsDbm[j] + 5.0);
+            short quarter = 0;
+            ASSERT_EQ(platform::ZEB_NSFT_GetRscp_r(0, 5000, &quarter), 0);
+            EXPECT_NEAR(run.confirm.rscpDbm[s][j], quarter / 4.0, 0.5);
+        }
+        EXPECT_DOUBLE_EQ(run.result.frequency[s].testerBerPct, TesterBer(f.berLevelDbm));
+        ASSERT_EQ(platform::ZEB_NSFT_Stop_r(0, 5000), 0);
+    }
+    EXPECT_GT(run.result.frequency[1].testerBerPct, 0.0) << "the second level is at sensitivity";
+
+    const TdscdmaNsftPreSetting phoneCounts{0, {}, 3, 0, {}};
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_LIST_MODE_NSFT_PreSetting_r(0, &phoneCounts, 8), 0);
+    const TdscdmaListTesterPlan plan = TesterPlan(frequencies);
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_LIST_MODE_NSFT_InitiateTestPlan_r(0, &plan, 0), 0);
+    const ListRun counted = RunPhone(DutPlan(frequencies));
+    ASSERT_EQ(counted.fetch, 0);
+    EXPECT_TRUE(std::isnan(counted.result.frequency[0].testerBerPct));
+    EXPECT_GT(counted.confirm.berTotalBits[0], 0u);
+}
+
 TEST_F(TdscdmaListBenchTest, ACompensatedLossyCableReadsTheTruthAndAShortOneReadsLow) {
     struct Cable {
         const char* what;

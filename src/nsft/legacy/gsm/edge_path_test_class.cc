@@ -1,7 +1,5 @@
 #include "nsft/legacy/gsm/edge_path_test_class.h"
 
-#include <cmath>
-
 #include "foundation/log/quor_log.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "nsft/legacy/gsm/edge_test_burst.h"
@@ -12,79 +10,17 @@ namespace QUORCalibrationLibrary {
 
 CEdgePathTestClass::CEdgePathTestClass(IItemHandle* owner, uint32_t handleId,
                                        bool constructVirtualBases)
-    : CEdgeApcClass(owner, handleId, constructVirtualBases) {
-    m_startBanner = "-------------- GSM Path Test start --------------";
-    m_endBanner = "--------------- GSM Path Test end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2304);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2305);
-    m_displayName = "[GSM Path Test]";
-    m_reportManager.SetReportSection(m_displayName);
-    m_errorStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_GSM, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
-}
+    : CGsmFamilyPathTest(owner, handleId, constructVirtualBases, "CEdgePathTestClass",
+                         ITEM_INDEX_NSFT) {}
 
 CEdgePathTestClass::~CEdgePathTestClass() = default;
-
-uint16_t CEdgePathTestClass::CapabilityWord() const {
-    return GgeItem(kGgeItemDtCoexistenceInfo);
-}
-
-void CEdgePathTestClass::ParsePathCheckConfig() {
-    ConfigReader reader(Owner().GetCfg(), m_errorStatus);
-    ParsePathTestConfig(reader);
-}
 
 void CEdgePathTestClass::ParseCalibrationConfig() {
     const uint32_t id = GetHandleId();
     Log(id, "CEdgePathTestClass::ParseCalibrationConfig()");
     CEdgeApcClass::ParseCalibrationConfig();
     ParsePathCheckConfig();
-    Log(id, "Back off power criteria %f", m_backOffDb);
-    for (int band = 1; band <= 4; ++band) {
-        const uint16_t index = m_pclIndex[band];
-        // A band whose PCL has no table entry is left as it is; its check reports it.
-        if (index >= kGsmPathTestInvalidIndex) {
-            continue;
-        }
-        m_epskWantedPower[band][index] -= m_backOffDb;
-        m_epskMaxPower[band][index] -= m_backOffDb;
-        m_epskMinPower[band][index] -= m_backOffDb;
-        const double wanted = m_epskWantedPower[band][index];
-        Log(id, "Check Criteria [%s]: Min (%f), Wanted (%f), Max (%f)", kGsmNsftBandNames[band],
-            wanted - m_deltaDb, wanted, wanted + m_deltaDb);
-    }
-}
-
-void CEdgePathTestClass::PopulateInitialValues() {
-    if (!IsCheckBypassed()) {
-        Log(GetHandleId(), "CEdgePathTestClass::PopulateInitialValues()");
-    }
-}
-
-void CEdgePathTestClass::WriteCalibrationData() {
-    if (!IsCheckBypassed()) {
-        Log(GetHandleId(), "CEdgePathTestClass::WriteCalibrationData");
-    }
-}
-
-void CEdgePathTestClass::StartCalibration() {
-    SampleAllBands();
-}
-
-void CEdgePathTestClass::StartCheck() {
-    Log(GetHandleId(), "CEdgePathTestClass::StartCheck");
-    CheckAllBands(m_errorStatus);
-}
-
-bool CEdgePathTestClass::IsCheckBypassed() {
-    if ((CapabilityWord() & 0x01) == 0) {
-        return true;
-    }
-    if (m_skip) {
-        LogWarning(GetHandleId(), "CEdgePathTestClass::IsCheckBypassed(): User skip check");
-        return true;
-    }
-    return false;
+    ApplyBackOff(m_epskWantedPower, m_epskMaxPower, m_epskMinPower);
 }
 
 void CEdgePathTestClass::InstrumentPreSet() {
@@ -92,16 +28,6 @@ void CEdgePathTestClass::InstrumentPreSet() {
     Calls({RAT_INDEX_GSM, ITEM_INDEX_PATH_TEST, kEdgeTestPreSettingsFallback})
         .VANTIX_GGE_EDGE_APCDCOffset_PreSettings_r(static_cast<int>(GetHandleId()),
                                                    GetTrainingSequence());
-}
-
-bool CEdgePathTestClass::IsBandSelected(int band) {
-    return band >= 1 && band <= 4 && IsBandEnabled(static_cast<uint32_t>(band)) &&
-           ((CapabilityWord() >> (band + 1)) & 0x01) != 0;
-}
-
-double CEdgePathTestClass::TargetDbm(int band) const {
-    const uint16_t index = m_pclIndex[band] >= kGsmPathTestInvalidIndex ? 0 : m_pclIndex[band];
-    return m_epskWantedPower[band][index];
 }
 
 double CEdgePathTestClass::SampleTxPower(int band) {
@@ -157,29 +83,6 @@ double CEdgePathTestClass::SampleTxPower(int band) {
             .QUOR_Rf_SetDtPathFlag_r(h, kEdgeTestPhoneTimeoutMs, 0);
     }
     return measured;
-}
-
-bool CEdgePathTestClass::CheckTxPath(int band) {
-    const uint32_t id = GetHandleId();
-    Log(id, "CEdgePathTestClass::CheckTxPath");
-    if (band >= 5 || band < 1) {
-        return false;
-    }
-    if (m_pclIndex[band] >= kGsmPathTestInvalidIndex) {
-        LogError(id, "CEdgePathTestClass::CheckTxPath() m_sPCLIndex[%d] is out of range", band);
-        return false;
-    }
-    const double target = TargetDbm(band);
-    const double sample = m_sampleDbm[band];
-    const bool passed = std::fabs(sample - target) <= m_deltaDb;
-    if (passed) {
-        Log(id, "CEdgePathTestClass::CheckTxPath() [PASS] Check: %.3f Min: %.3f Max: %.3f", sample,
-            target - m_deltaDb, target + m_deltaDb);
-    } else {
-        LogError(id, "CEdgePathTestClass::CheckTxPath() [FAIL] Check: %.3f Min: %.3f Max: %.3f",
-                 sample, target - m_deltaDb, target + m_deltaDb);
-    }
-    return passed;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 #include "items/gsm/edge_apc_class.h"
-#include "nsft/legacy/gsm/gsm_path_test_class.h"
+#include "nsft/legacy/gsm/gsm_tx_path_test_family.h"
 
 namespace QUORCalibrationLibrary {
 
-class CEdgePathTestClass : public CEdgeApcClass, public IGsmPathTestClass {
+class CEdgePathTestClass : public CGsmFamilyPathTest<CEdgeApcClass> {
   public:
     CEdgePathTestClass(IItemHandle* owner, uint32_t handleId, bool constructVirtualBases = true);
     ~CEdgePathTestClass() override;
@@ -20,23 +20,11 @@ class CEdgePathTestClass : public CEdgeApcClass, public IGsmPathTestClass {
     const char* GetClassName() const override { return "CEdgePathTestClass"; }
 
     void ParseCalibrationConfig() override;
-    void PopulateInitialValues() override;
-    void StartCalibration() override;
-    void StartCheck() override;
-    void WriteCalibrationData() override;
-
-    bool IsCheckBypassed() override;
     void InstrumentPreSet() override;
-    void ParsePathCheckConfig() override;
-    bool IsBandSelected(int band) override;
     double SampleTxPower(int band) override;
-    bool CheckTxPath(int band) override;
 
-    // The lowered wanted power the band is judged against.
-    double TargetDbm(int band) const;
-
-  private:
-    uint16_t CapabilityWord() const;
+  protected:
+    const GsmLevelTable* WantedTable() const override { return m_epskWantedPower; }
 };
 
 }  // namespace QUORCalibrationLibrary

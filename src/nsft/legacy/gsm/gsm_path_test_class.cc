@@ -1,5 +1,8 @@
 #include "nsft/legacy/gsm/gsm_path_test_class.h"
 
+#include <cmath>
+
+#include "foundation/log/quor_log.h"
 #include "nsft/legacy/gsm/gsm_nsft_config.h"
 
 namespace QUORCalibrationLibrary {
@@ -37,6 +40,75 @@ void IGsmPathTestClass::ParsePathTestConfig(ConfigReader& reader) {
                                ? static_cast<uint16_t>(index)
                                : kGsmPathTestInvalidIndex;
     }
+}
+
+bool IGsmPathTestClass::IsCheckBypassed() {
+    if ((DtCapabilityWord() & 0x01) == 0) {
+        return true;
+    }
+    if (m_skip) {
+        LogWarning(m_handleId, "%s::IsCheckBypassed(): User skip check", m_className);
+        return true;
+    }
+    return false;
+}
+
+bool IGsmPathTestClass::DtCapabilityCovers(int band) const {
+    return ((DtCapabilityWord() >> (band + 1)) & 0x01) != 0;
+}
+
+void IGsmPathTestClass::LogStepUnlessBypassed(const char* step) {
+    if (!IsCheckBypassed()) {
+        Log(m_handleId, "%s::%s", m_className, step);
+    }
+}
+
+void IGsmPathTestClass::ApplyBackOff(double (*wanted)[kGsmLevelCount],
+                                     double (*upper)[kGsmLevelCount],
+                                     double (*lower)[kGsmLevelCount]) const {
+    const uint32_t handleId = m_handleId;
+    Log(handleId, "Back off power criteria %f", m_backOffDb);
+    for (int band = 1; band <= 4; ++band) {
+        const uint16_t index = m_pclIndex[band];
+        if (index >= kGsmPathTestInvalidIndex) {
+            continue;
+        }
+        wanted[band][index] -= m_backOffDb;
+        upper[band][index] -= m_backOffDb;
+        lower[band][index] -= m_backOffDb;
+        const double target = wanted[band][index];
+        Log(handleId, "Check Criteria [%s]: Min (%f), Wanted (%f), Max (%f)",
+            kGsmNsftBandNames[band], target - m_deltaDb, target, target + m_deltaDb);
+    }
+}
+
+double IGsmPathTestClass::TargetOf(const double (*wanted)[kGsmLevelCount], int band) const {
+    const uint16_t index = m_pclIndex[band] >= kGsmPathTestInvalidIndex ? 0 : m_pclIndex[band];
+    return wanted[band][index];
+}
+
+bool IGsmPathTestClass::JudgeBand(const double (*wanted)[kGsmLevelCount], int band) const {
+    const uint32_t handleId = m_handleId;
+    const char* className = m_className;
+    Log(handleId, "%s::CheckTxPath", className);
+    if (band >= 5 || band < 1) {
+        return false;
+    }
+    if (m_pclIndex[band] >= kGsmPathTestInvalidIndex) {
+        LogError(handleId, "%s::CheckTxPath() m_sPCLIndex[%d] is out of range", className, band);
+        return false;
+    }
+    const double target = TargetOf(wanted, band);
+    const double sample = m_sampleDbm[band];
+    const bool passed = std::fabs(sample - target) <= m_deltaDb;
+    if (passed) {
+        Log(handleId, "%s::CheckTxPath() [PASS] Check: %.3f Min: %.3f Max: %.3f", className, sample,
+            target - m_deltaDb, target + m_deltaDb);
+    } else {
+        LogError(handleId, "%s::CheckTxPath() [FAIL] Check: %.3f Min: %.3f Max: %.3f", className,
+                 sample, target - m_deltaDb, target + m_deltaDb);
+    }
+    return passed;
 }
 
 void IGsmPathTestClass::SampleAllBands() {

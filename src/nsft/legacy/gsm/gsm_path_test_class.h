@@ -8,6 +8,7 @@
 
 #include "foundation/status/quor_status.h"
 #include "items/base/config_rows.h"
+#include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/path_test_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -19,8 +20,13 @@ inline constexpr double kGsmPathTestUnsampledDbm = -50.0;
 
 class IGsmPathTestClass : public IPathTestClass {
   public:
-    IGsmPathTestClass() = default;
+    // `className` names the test in its log lines; `handleId` is the phone's.
+    IGsmPathTestClass(const char* className, uint32_t handleId)
+        : m_className(className), m_handleId(handleId) {}
 
+    // Bypassed on a phone whose DT capability word has bit 0 clear (silently) and by the
+    // user's skip switch (with a warning).
+    bool IsCheckBypassed() override;
     virtual bool IsBandSelected(int band) = 0;
     virtual double SampleTxPower(int band) = 0;
     // True when the band's sample lies within the window.
@@ -34,6 +40,20 @@ class IGsmPathTestClass : public IPathTestClass {
     // Every selected band judged, also after a failure; 4000 on `status` when one failed.
     void CheckAllBands(CQuorErrorStatus& status);
 
+    // Lowers each band's wanted power and limits at its sampled level by the back-off and logs
+    // the window the band is judged in; a band without a level is left as it is.
+    void ApplyBackOff(double (*wanted)[kGsmLevelCount], double (*upper)[kGsmLevelCount],
+                      double (*lower)[kGsmLevelCount]) const;
+    // The band's lowered wanted power: at its level, at level 0 when it has none.
+    double TargetOf(const double (*wanted)[kGsmLevelCount], int band) const;
+    // Judges the band's sample within +-delta of its lowered wanted power in `wanted`; a band
+    // without a level fails.
+    bool JudgeBand(const double (*wanted)[kGsmLevelCount], int band) const;
+    // The DT capability word has the band's bit (band + 1) set.
+    bool DtCapabilityCovers(int band) const;
+    // The steps with nothing to do log their name unless the check is bypassed.
+    void LogStepUnlessBypassed(const char* step);
+
     bool SkipRequested() const { return m_skip; }
     double BackOffDb() const { return m_backOffDb; }
     double DeltaDb() const { return m_deltaDb; }
@@ -43,6 +63,12 @@ class IGsmPathTestClass : public IPathTestClass {
 
   protected:
     ~IGsmPathTestClass() = default;
+
+    // The phone's `dt_coexistence_info` entry of its GSM/EDGE capability.
+    virtual uint16_t DtCapabilityWord() const = 0;
+
+    const char* m_className;
+    uint32_t m_handleId;
 
     bool m_skip = false;
     double m_backOffDb = 2.0;

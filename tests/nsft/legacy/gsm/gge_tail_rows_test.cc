@@ -1,6 +1,6 @@
-// The calibration tail's test rows: the EDGE path test follows the EDGE Tx power item without
-// the GMSK one; the EDGE Tx test runs only on a phone with EDGE Rx and 8PSK Tx whose EDGE Tx
-// power is not calibrated, after an Rx or GMSK calibration item.
+// The calibration tail's test rows: the GSM path test follows the GMSK Tx power item, the
+// EDGE one the EDGE Tx power item without the GMSK one; the EDGE Tx test runs only on a phone with
+// EDGE Rx and 8PSK Tx whose EDGE Tx power is not calibrated, after an Rx or GMSK calibration item.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ TEST(GgeTailRows, ThePathAndTxTestsFollowTheTxPowerFlagsAndTheEdgeCapability) {
     const Case cases[] = {
         {{START_FLAG_EDGE_APC}, true, true, false, "CEdgePathTestClass", ""},
         // The GMSK item's path test is the GSM one.
-        {{START_FLAG_EDGE_APC, START_FLAG_GSM_APC}, true, true, false, "", ""},
-        {{START_FLAG_GSM_APC}, true, true, false, "", "CEdgeTxTestClass"},
+        {{START_FLAG_EDGE_APC, START_FLAG_GSM_APC}, true, true, false, "CGsmPathTestClass", ""},
+        {{START_FLAG_GSM_APC}, true, true, false, "CGsmPathTestClass", "CEdgeTxTestClass"},
         {{START_FLAG_GGE_AGC}, true, true, false, "", "CEdgeTxTestClass"},
         {{START_FLAG_GGE_AGC_W_COEFFICIENT}, true, true, false, "", "CEdgeTxTestClass"},
         {{START_FLAG_GGE_AGC}, false, true, false, "", ""},

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -254,15 +255,19 @@ class GsmNsftItemTest : public gsm_testing::GsmBaseTest {
     // the queries whose refusal is an answer (the instrument's settings, the support
     // queries) and what the test driver and the RF stop do after the verdict (the sync mark,
     // the wait for the other DUTs, the unlock, the phone's RF stop), whose failures they log.
+    // `answers`: more calls whose refusal the item reads as an answer.
     void ExpectEachCallFailsRun(
         const std::function<int64_t()>& run, size_t atLeast,
-        const std::function<void(const testing_support::JournalCall&)>& also = {}) {
+        const std::function<void(const testing_support::JournalCall&)>& also = {},
+        std::set<std::string> answers = {}) {
         quorsim::journal::Clear();
         ASSERT_EQ(run(), 0);
-        const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(
-            Id(), {"QUOR_QueryIfFunctionSupportedByTarget_r", "VANTIX_GGE_GET_SpecificSettings_r",
-                   "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r",
-                   "VANTIX_Instrument_UNLOCK_r", "QUOR_Rf_Stop_Ex_r"});
+        answers.insert({"QUOR_QueryIfFunctionSupportedByTarget_r",
+                        "VANTIX_GGE_GET_SpecificSettings_r", "VANTIX_Common_MarkSyncPhase_r",
+                        "VANTIX_Common_WaitOtherDuts_r", "VANTIX_Instrument_UNLOCK_r",
+                        "QUOR_Rf_Stop_Ex_r"});
+        const std::vector<testing_support::JournalCall> calls =
+            testing_support::JournalCalls(Id(), answers);
         ASSERT_GE(calls.size(), atLeast);
         testing_support::EachCallFails sweep;
         sweep.handle = Id();

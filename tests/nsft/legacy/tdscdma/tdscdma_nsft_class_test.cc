@@ -30,17 +30,6 @@ std::string ThreeCaseCfg(const std::string& common = "", const std::string& case
 
 const std::string kPowers = "Min Power Average High (dBm) = -45\r\n";
 
-// The bench's cable: its true loss on both directions, compensated by the port's configured
-// loss, and its measurement noise.
-struct Bench {
-    const char* name;
-    double lossDb;
-    double powerNoiseDb;
-    double rxNoiseDb;
-};
-void PrintTo(const Bench& bench, std::ostream* os) {
-    *os << bench.name;
-}
 const Bench kBenches[] = {{"quiet", 1.0, 0.0, 0.0},
                           {"noise_on", 1.0, 0.1, 0.05},
                           {"lossy_compensated_cable", 6.5, 0.0, 0.0}};

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -53,6 +54,18 @@ inline std::string TwoBandCfg(const std::string& common = "", const std::string&
                 cases;
     }
     return text;
+}
+
+// A bench's cable and noise: its true loss on both directions, compensated by the ports'
+// configured loss, and its measurement noise.
+struct Bench {
+    const char* name;
+    double lossDb;
+    double powerNoiseDb;
+    double rxNoiseDb;
+};
+inline void PrintTo(const Bench& bench, std::ostream* os) {
+    *os << bench.name;
 }
 
 class TdscdmaNsftTest : public tdscdma_testing::TdscdmaItemTest {
