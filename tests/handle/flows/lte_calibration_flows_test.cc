@@ -629,7 +629,8 @@ TEST_F(LteFlowTest, TheDpdAndEtTasksFollowTheirFlagsNotApcOrTheBypassKeys) {
         {"DPD generation 4", START_FLAG_LTE_DPD, 0, Capable(4), 0, 0, {"CMmrfDpdV7Class"}, "", 1},
         // The eighth generation's item finds no DPD route records on this phone.
         {"DPD generation 5", START_FLAG_LTE_DPD, 0, Capable(5), 0, 0, {"CMmrfDpdV8Class"}, "", 1},
-        {"DPD generation 6", START_FLAG_LTE_DPD, 0, Capable(6), 0, 0, {}, "CMmrfDpdV9Class"},
+        // The ninth generation's item finds no DPD route records on this phone.
+        {"DPD generation 6", START_FLAG_LTE_DPD, 0, Capable(6), 0, 0, {"CMmrfDpdV9Class"}, "", 1},
         {"ET generation 0 not capable", START_FLAG_LTE_ET, 0, 0, 0, 0, {"CLteEtmClass"}},
         {"ET generation 3 not capable", START_FLAG_LTE_ET, 3u << 2, 0, 0, 0, {"CLteEtV5Class"}},
         {"ET generation 4", START_FLAG_LTE_ET, Capable(4), 0, 0, 0, {}, "CMmrfEtCalibrationV7"},
