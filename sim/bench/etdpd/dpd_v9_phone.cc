@@ -8,6 +8,7 @@
 #include <random>
 
 #include "bench/etdpd/dpd_v7_phone.h"
+#include "bench/etdpd/dpd_v8_phone.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "quorsim/capability.h"
 #include "quorsim/dpd_v9.h"
@@ -50,22 +51,6 @@ std::uint16_t RatField(EtRat rat) {
 
 EtV9SegmentKey KeyOf(std::uint16_t rat, const MmrfDpdV8BwInfo& info) {
     return {rat, info.band, info.compRoute, info.bwBoundaryKhz};
-}
-
-bool KnownBandwidth(const DpdV9Truth& truth, std::optional<EtRat> rat,
-                    const MmrfDpdV8BwInfo& info) {
-    const DpdV8Route* route =
-        rat ? FindDpdRoute(truth.routes, *rat, info.band, info.compRoute) : nullptr;
-    if (route == nullptr || info.reserved != 0) {
-        return false;
-    }
-    for (std::size_t i = 0; i < route->bandwidths.size() && i < lib::kMmrfDpdV8BwPerRoute; ++i) {
-        const DpdV8Bandwidth& bw = route->bandwidths[i];
-        if (bw.valid && bw.boundaryKhz == info.bwBoundaryKhz && bw.blkNum == info.blkNum) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The entry among `entries` whose info byte and bitmap the header carries; -1 for none.
@@ -165,18 +150,9 @@ void DescribeToThePhone(int handle, const DpdV9Truth& truth) {
         }
     }
     for (const DpdV8Route& route : truth.routes) {
-        lib::MmrfDpdV8RouteInfo record{};
-        record.band = route.band;
-        record.compRoute = route.compRoute;
-        const std::size_t bws = std::min(route.bandwidths.size(), lib::kMmrfDpdV8BwPerRoute);
-        record.bwCount = static_cast<std::uint16_t>(bws);
-        for (std::size_t i = 0; i < bws; ++i) {
-            record.blkNum[i] = route.bandwidths[i].blkNum;
-            record.bwBoundaryKhz[i] = route.bandwidths[i].boundaryKhz;
-            record.valid[i] = route.bandwidths[i].valid ? 1 : 0;
-        }
         dynamic::Append(
-            &profile.lists[static_cast<int>(route.rat)][lib::kDynamicQueryDpdV9RouteInfo], record);
+            &profile.lists[static_cast<int>(route.rat)][lib::kDynamicQueryDpdV9RouteInfo],
+            DpdV8RouteRecord(route));
     }
     dynamic::SetProfile(handle, profile);
 }
@@ -272,7 +248,7 @@ bool TakeDpdV9(int handle, const MmrfDpdV8CmdReq& request, const MmrfDpdV9Payloa
         }
         std::size_t blocks = 0;
         for (const MmrfDpdV8BwInfo& info : seen.bandwidths) {
-            if (!KnownBandwidth(truth, rat, info)) {
+            if (!KnownDpdV8Bandwidth(truth.routes, rat, info)) {
                 PutDpdStatus("BW_MISSING", confirm->statusMsg);
                 return;
             }

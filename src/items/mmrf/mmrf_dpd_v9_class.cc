@@ -72,6 +72,10 @@ std::string Clipped(std::string text) {
     return text;
 }
 
+MmrfDpdV8BwInfo InfoOf(const DpdV9Bandwidth& bandwidth) {
+    return {bandwidth.band, bandwidth.compRoute, bandwidth.blkNum, 0, bandwidth.bwBoundaryKhz};
+}
+
 std::vector<bool> Every(size_t count) {
     return std::vector<bool>(count, true);
 }
@@ -113,6 +117,23 @@ void CMmrfDpdV9Class::Run(const char* method, Body&& body) {
 
 void CMmrfDpdV9Class::Fail(int32_t code, const std::string& detail) {
     CMmrfEtDpdCommonV9::Fail(code, detail.c_str());
+}
+
+void CMmrfDpdV9Class::CheckCommand(const char* command, QUOR_RESULT result) {
+    if (result != 0) {
+        const std::string detail = ErrorDetailCommand(command, result);
+        LogError(GetHandleId(), "%s", detail.c_str());
+        Fail(4001, detail);
+    }
+}
+
+void CMmrfDpdV9Class::CheckStatus(const char* command, const char (&statusMsg)[32]) {
+    const std::string status = StatusText(statusMsg);
+    if (status != "OK") {
+        const std::string text = Clipped(std::string(command) + " with error. status_msg: " + status);
+        LogError(GetHandleId(), "%s", text.c_str());
+        Fail(4001, text);
+    }
 }
 
 MmrfDpdV8CmdReq CMmrfDpdV9Class::Header(const MmrfDpdV8CalDataInfo& info) const {
@@ -305,18 +326,8 @@ void CMmrfDpdV9Class::SetDpdCalData(TIniFile* file, const DpdV9Command& command,
     MmrfDpdV8SetCnf confirm{};
     const QUOR_RESULT result = QuorApi().QUOR_MMRf_SetDpd_V9_r(
         static_cast<int>(id), kSetDpdTimeoutMs, &request, m_setDpdPayload.get(), &confirm);
-    if (result != 0) {
-        const std::string detail = ErrorDetailCommand(kSetCommand, result);
-        LogError(id, "%s", detail.c_str());
-        Fail(4001, detail);
-    }
-    const std::string status = StatusText(confirm.statusMsg);
-    if (status != "OK") {
-        const std::string text =
-            Clipped(std::string(kSetCommand) + " with error. status_msg: " + status);
-        LogError(id, "%s", text.c_str());
-        Fail(4001, text);
-    }
+    CheckCommand(kSetCommand, result);
+    CheckStatus(kSetCommand, confirm.statusMsg);
     Log(id, "%s is OK (1)", kSetCommand);
 }
 
@@ -333,18 +344,13 @@ void CMmrfDpdV9Class::StartCalibration() {
                                         m_performanceCheck, 0, 0};
         std::vector<MmrfDpdV8BwInfo> entries;
         for (const DpdV9Bandwidth& bandwidth : m_bwInfos) {
-            entries.push_back(
-                {bandwidth.band, bandwidth.compRoute, bandwidth.blkNum, 0, bandwidth.bwBoundaryKhz});
+            entries.push_back(InfoOf(bandwidth));
         }
         const MmrfDpdV8BwList list{entries.data(), static_cast<uint32_t>(entries.size())};
         MmrfDpdV8StartCnf confirm{};
         const QUOR_RESULT result = QuorApi().QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r(
             static_cast<int>(id), m_startCalTimeoutMs, &request, &list, &confirm);
-        if (result != 0) {
-            const std::string detail = ErrorDetailCommand(kStartCommand, result);
-            LogError(id, "%s", detail.c_str());
-            Fail(4001, detail);
-        }
+        CheckCommand(kStartCommand, result);
         if (StatusText(confirm.statusMsg) != "OK") {
             LogError(id,
                      "Start DPD with error. status_msg: %s, curr_band_num: %d, curr_route: %d, "
@@ -386,9 +392,7 @@ void CMmrfDpdV9Class::GetDpdCalData(TIniFile* file, const DpdV9Command& command)
     }
     std::vector<MmrfDpdV8BwInfo> asked;
     for (size_t i : command.bandwidths) {
-        const DpdV9Bandwidth& bandwidth = m_bwInfos[i];
-        asked.push_back(
-            {bandwidth.band, bandwidth.compRoute, bandwidth.blkNum, 0, bandwidth.bwBoundaryKhz});
+        asked.push_back(InfoOf(m_bwInfos[i]));
     }
     MmrfDpdV8CmdReq request = Header(m_getCalDataInfo);
     request.last = command.last ? 1 : 0;
@@ -398,18 +402,8 @@ void CMmrfDpdV9Class::GetDpdCalData(TIniFile* file, const DpdV9Command& command)
     std::memset(m_getDpdPayload.get(), 0, sizeof *m_getDpdPayload);
     const QUOR_RESULT result = QuorApi().QUOR_MMRf_GetDpd_V9_r(
         static_cast<int>(id), kGetDpdTimeoutMs, &request, &list, &confirm, m_getDpdPayload.get());
-    if (result != 0) {
-        const std::string detail = ErrorDetailCommand(kGetCommand, result);
-        LogError(id, "%s", detail.c_str());
-        Fail(4001, detail);
-    }
-    const std::string status = StatusText(confirm.statusMsg);
-    if (status != "OK") {
-        const std::string text =
-            Clipped(std::string(kGetCommand) + " with error. status_msg: " + status);
-        LogError(id, "%s", text.c_str());
-        Fail(4001, text);
-    }
+    CheckCommand(kGetCommand, result);
+    CheckStatus(kGetCommand, confirm.statusMsg);
     if (confirm.numOfBw != request.numOfBw) {
         const std::string text = Clipped(std::string(kGetCommand) + " confirm of num_of_bw(" +
                                          std::to_string(confirm.numOfBw) +

@@ -83,6 +83,9 @@ class CMmrfDpdV9Class : public CMmrfEtDpdCommonV9, public CMmrfDpdPaAndDpdClass 
     void WriteSection(TIniFile* file, size_t index, uint32_t present);
     void WriteReportRows(size_t index, uint32_t present);
     void ExportCalData(TIniFile* file, bool toTarget, bool toFile, uint32_t mask);
+    // A command's non-zero result, and a confirm whose status is not "OK", fail 4001.
+    void CheckCommand(const char* command, QUOR_RESULT result);
+    void CheckStatus(const char* command, const char (&statusMsg)[32]);
     // The command header of the record in force.
     MmrfDpdV8CmdReq Header(const MmrfDpdV8CalDataInfo& info) const;
 
