@@ -29,8 +29,8 @@ std::string HeaderFields(unsigned int timeoutMs, const MmrfDpdV8CmdReq* request)
 
 template <typename Payload, typename Take>
 QUOR_RESULT SetDpd(const char* function, int handleId, unsigned int timeoutMs,
-                   const MmrfDpdV8CmdReq* request, const Payload* payload,
-                   MmrfDpdV8SetCnf* confirm, Take take) {
+                   const MmrfDpdV8CmdReq* request, const Payload* payload, MmrfDpdV8SetCnf* confirm,
+                   Take take) {
     ZeroAnswer(confirm);
     if (auto early =
             quorsim::BeginReadyCommand(function, handleId, HeaderFields(timeoutMs, request))) {

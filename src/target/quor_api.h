@@ -96,17 +96,17 @@ class CQUORApi {
 
 // The ninth generation's DPD commands: initial values of a run of bandwidths, the start of
 // the phone's own calibration and the read of its results (fourteen-part data records).
-#define QUOR_API_BOUND_QUOR_MMRf_SetDpd_V9_r                                   \
-    virtual QUOR_RESULT QUOR_MMRf_SetDpd_V9_r(                                 \
+#define QUOR_API_BOUND_QUOR_MMRf_SetDpd_V9_r                                  \
+    virtual QUOR_RESULT QUOR_MMRf_SetDpd_V9_r(                                \
         int handleId, unsigned int timeoutMs, const MmrfDpdV8CmdReq* request, \
         const MmrfDpdV9Payload* payload, MmrfDpdV8SetCnf* confirm);
-#define QUOR_API_BOUND_QUOR_MMRf_GetDpd_V9_r                                          \
-    virtual QUOR_RESULT QUOR_MMRf_GetDpd_V9_r(                                        \
-        int handleId, unsigned int timeoutMs, const MmrfDpdV8CmdReq* request,        \
+#define QUOR_API_BOUND_QUOR_MMRf_GetDpd_V9_r                                  \
+    virtual QUOR_RESULT QUOR_MMRf_GetDpd_V9_r(                                \
+        int handleId, unsigned int timeoutMs, const MmrfDpdV8CmdReq* request, \
         const MmrfDpdV8BwList* bandwidths, MmrfDpdV8GetCnf* confirm, MmrfDpdV9Payload* payload);
-#define QUOR_API_BOUND_QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r                            \
-    virtual QUOR_RESULT QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r(                          \
-        int handleId, unsigned int timeoutMs, const MmrfDpdV8StartReq* request,        \
+#define QUOR_API_BOUND_QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r                    \
+    virtual QUOR_RESULT QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r(                  \
+        int handleId, unsigned int timeoutMs, const MmrfDpdV8StartReq* request, \
         const MmrfDpdV8BwList* bandwidths, MmrfDpdV8StartCnf* confirm);
 
 #define QUOR_API_BOUND(name) QUOR_API_BOUND_##name

@@ -25,8 +25,8 @@ using lib::MmrfDpdV9Payload;
 namespace {
 
 // The phone's record size of each part.
-constexpr std::uint32_t kPartBytes[kDpdV9Parts] = {12,  116, 126,  1904, 1540, 200, 110,
-                                                   4,   3844, 1156, 8,    200,  120, 1632};
+constexpr std::uint32_t kPartBytes[kDpdV9Parts] = {12, 116,  126,  1904, 1540, 200, 110,
+                                                   4,  3844, 1156, 8,    200,  120, 1632};
 constexpr std::uint32_t kPartMask = 0x3FFF;
 constexpr std::uint32_t kInitParamPart = 5;
 constexpr std::uint32_t kPaGainResultPart = 6;
@@ -144,9 +144,9 @@ void DescribeToThePhone(int handle, const DpdV9Truth& truth) {
         lists[lib::kDynamicQueryDpdV9RouteInfo].clear();
         lists[lib::kDynamicQueryDpdV9CalDataInfo].clear();
         for (std::uint32_t entry = 0; entry < kDpdV9Entries; ++entry) {
-            dynamic::Append(&lists[lib::kDynamicQueryDpdV9CalDataInfo],
-                            lib::MmrfDpdV8CalDataInfo{entry, truth.bitmaps[entry],
-                                                      truth.infos[entry]});
+            dynamic::Append(
+                &lists[lib::kDynamicQueryDpdV9CalDataInfo],
+                lib::MmrfDpdV8CalDataInfo{entry, truth.bitmaps[entry], truth.infos[entry]});
         }
     }
     for (const DpdV8Route& route : truth.routes) {
@@ -307,8 +307,7 @@ bool StartDpdV9(int handle, const lib::MmrfDpdV8StartReq& request,
             const MmrfDpdV8BwInfo& entry = bandwidths.entries[k];
             const auto held = phone.dpdV9Store.find(KeyOf(request.rat, entry));
             const DpdV8Route* route =
-                rat ? FindDpdRoute(phone.dpdV9.routes, *rat, entry.band, entry.compRoute)
-                    : nullptr;
+                rat ? FindDpdRoute(phone.dpdV9.routes, *rat, entry.band, entry.compRoute) : nullptr;
             if (route == nullptr || held == phone.dpdV9Store.end() ||
                 held->second.count(kInitParamPart) == 0 ||
                 held->second.at(kInitParamPart).size() != entry.blkNum) {
@@ -318,7 +317,8 @@ bool StartDpdV9(int handle, const lib::MmrfDpdV8StartReq& request,
             routes.push_back(route);
         }
         const auto pattern = phone.patterns.find({request.rat, 0});
-        if (phone.dpdV9.wantsPattern && (pattern == phone.patterns.end() || !pattern->second.held)) {
+        if (phone.dpdV9.wantsPattern &&
+            (pattern == phone.patterns.end() || !pattern->second.held)) {
             PutDpdStatus("PATTERN_MISSING", confirm->statusMsg);
             return;
         }

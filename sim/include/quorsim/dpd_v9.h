@@ -81,8 +81,8 @@ struct DpdV9Knobs {
 struct DpdV9Truth {
     std::vector<DpdV8Route> routes;
     // The ten entries' part bitmaps and info bytes.
-    std::uint32_t bitmaps[kDpdV9Entries] = {0xA1, 0x141, 0x1E1, 0x1E1, 0, 0,
-                                            0xA1, 0xA1,  0x141, 0x141};
+    std::uint32_t bitmaps[kDpdV9Entries] = {0xA1, 0x141, 0x1E1, 0x1E1, 0,
+                                            0,    0xA1,  0xA1,  0x141, 0x141};
     std::uint8_t infos[kDpdV9Entries] = {0x30, 0x31, 0x32, 0x33, 0x34,
                                          0x35, 0x36, 0x37, 0x38, 0x39};
     std::uint32_t capabilityParameter = 7;  // the ElvaR revision

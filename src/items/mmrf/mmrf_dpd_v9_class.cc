@@ -130,7 +130,8 @@ void CMmrfDpdV9Class::CheckCommand(const char* command, QUOR_RESULT result) {
 void CMmrfDpdV9Class::CheckStatus(const char* command, const char (&statusMsg)[32]) {
     const std::string status = StatusText(statusMsg);
     if (status != "OK") {
-        const std::string text = Clipped(std::string(command) + " with error. status_msg: " + status);
+        const std::string text =
+            Clipped(std::string(command) + " with error. status_msg: " + status);
         LogError(GetHandleId(), "%s", text.c_str());
         Fail(4001, text);
     }
@@ -356,8 +357,8 @@ void CMmrfDpdV9Class::StartCalibration() {
                      "Start DPD with error. status_msg: %s, curr_band_num: %d, curr_route: %d, "
                      "curr_blk_num: %d, curr_bw_num: %d, curr_subband_idx: %d, curr_gain_idx: "
                      "%d, pa_gain: %d",
-                     StatusText(confirm.statusMsg).c_str(), confirm.currBandNum,
-                     confirm.currRoute, confirm.currBlkNum, confirm.currBwNum,
+                     StatusText(confirm.statusMsg).c_str(), confirm.currBandNum, confirm.currRoute,
+                     confirm.currBlkNum, confirm.currBwNum,
                      static_cast<int>(confirm.currSubbandIdx),
                      static_cast<int>(confirm.currGainIdx), confirm.paGain);
             Fail(4001, "Start DPD with error");
@@ -405,10 +406,9 @@ void CMmrfDpdV9Class::GetDpdCalData(TIniFile* file, const DpdV9Command& command)
     CheckCommand(kGetCommand, result);
     CheckStatus(kGetCommand, confirm.statusMsg);
     if (confirm.numOfBw != request.numOfBw) {
-        const std::string text = Clipped(std::string(kGetCommand) + " confirm of num_of_bw(" +
-                                         std::to_string(confirm.numOfBw) +
-                                         ") doesn't match request num_of_bw(" +
-                                         std::to_string(request.numOfBw) + ")");
+        const std::string text = Clipped(
+            std::string(kGetCommand) + " confirm of num_of_bw(" + std::to_string(confirm.numOfBw) +
+            ") doesn't match request num_of_bw(" + std::to_string(request.numOfBw) + ")");
         LogError(id, "%s", text.c_str());
         Fail(4001, text);
     }
@@ -562,7 +562,7 @@ bool CMmrfDpdV9Class::IsSectionExist(void* file, const char* maskArgument) {
 int32_t CMmrfDpdV9Class::GetCalDataItemInfo(const char** name, const char** rat,
                                             const char** description, uint32_t* mask) {
     const uint32_t kind = mask != nullptr ? *mask : 0;
-    const char* text = kind == kDpdV9CalDataMask     ? "DPD Calibration"
+    const char* text = kind == kDpdV9CalDataMask      ? "DPD Calibration"
                        : kind == kDpdV9TuningDataMask ? "DPD Tuning"
                                                       : "DPD";
     if (name != nullptr) {

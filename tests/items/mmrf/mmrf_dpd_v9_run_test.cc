@@ -190,7 +190,8 @@ class MmrfDpdV9RunTest : public LteItemTest {
         return false;
     }
     etdpd::DpdV9Records Store(const Bandwidth& bw) {
-        const auto store = etdpd::DpdV9Store(Id(), etdpd::EtRat::kLte, bw.band, bw.route, bw.boundary);
+        const auto store =
+            etdpd::DpdV9Store(Id(), etdpd::EtRat::kLte, bw.band, bw.route, bw.boundary);
         EXPECT_TRUE(store.has_value()) << bw.name;
         return store.value_or(etdpd::DpdV9Records());
     }
@@ -360,11 +361,15 @@ TEST_F(MmrfDpdV9RunTest, TheStartOptionWordFollowsTheCfgAndTheInitMode) {
     };
     const Case cases[] = {
         // 3, bit 3 init mode, bit 1 the shared CHEQ, bits 9 and 10.
-        {"init mode, all on", true, "Performance check switch = 1\nSPEEDY_CHEQ_CAL = 1\n"
-         "CHEQ_SUBBAND_REDUCTION = 1\n[DPD Common]\nLTE_NR_CHEQ_CAL_DATA_SHARE = 1\n", 0x60B},
+        {"init mode, all on", true,
+         "Performance check switch = 1\nSPEEDY_CHEQ_CAL = 1\n"
+         "CHEQ_SUBBAND_REDUCTION = 1\n[DPD Common]\nLTE_NR_CHEQ_CAL_DATA_SHARE = 1\n",
+         0x60B},
         // Without the init mode neither bit 3 nor the shared CHEQ's bit 1 (cleared from 3).
-        {"no init mode", false, "Performance check switch = 3\nCHEQ_SUBBAND_REDUCTION = 1\n"
-         "[DPD Common]\nLTE_NR_CHEQ_CAL_DATA_SHARE = 1\n", 0x401},
+        {"no init mode", false,
+         "Performance check switch = 3\nCHEQ_SUBBAND_REDUCTION = 1\n"
+         "[DPD Common]\nLTE_NR_CHEQ_CAL_DATA_SHARE = 1\n",
+         0x401},
         {"init mode, nothing shared", true, "Performance check switch = 0\nSPEEDY_CHEQ_CAL = 1\n",
          0x208},
     };
@@ -581,15 +586,19 @@ TEST_F(MmrfDpdV9RunTest, AnImportLackingABandwidthExportsAndWritesEveryOtherUnde
                       full->ReadString(section.c_str(), key, "<x>"))
                 << key;
         }
-        EXPECT_EQ(Reals(again->ReadString(section.c_str(), "Pa control pa gain", ""))[0],
-                  TruePaGain(kBandwidths[i], 0));
+        const std::vector<double> gains =
+            Reals(again->ReadString(section.c_str(), "Pa control pa gain", ""));
+        ASSERT_EQ(gains.size(), 6u);
+        EXPECT_EQ(gains[0], TruePaGain(kBandwidths[i], 0));
+        EXPECT_EQ(again->ReadString(section.c_str(), "Tx compensation pa gain Num3", ""),
+                  Fifths(TrueCompensation(kBandwidths[i], 3)));
     }
     // The write sends only the kept bandwidths, each its own records.
     ASSERT_EQ(item.WriteToTarget(TargetMask(kCalData)), 0);
     const auto written = etdpd::DpdV9Stores(Id());
     ASSERT_EQ(written.size(), kCount - 1);
-    EXPECT_EQ(written.count(std::make_tuple(uint16_t{16}, kBandwidths[0].band,
-                                            kBandwidths[0].route, kBandwidths[0].boundary)),
+    EXPECT_EQ(written.count(std::make_tuple(uint16_t{16}, kBandwidths[0].band, kBandwidths[0].route,
+                                            kBandwidths[0].boundary)),
               0u);
     for (const auto& [key, store] : written) {
         for (unsigned part : {0u, 6u, 8u}) {
@@ -617,6 +626,61 @@ TEST_F(MmrfDpdV9RunTest, AMissingInitialSectionIsRefusedUnlessOnlyTheBandwidthIn
     EXPECT_EQ(code_, 4001);
     ASSERT_EQ(Exchanges('S').size(), 1u);
     EXPECT_EQ(Exchanges('S')[0].bandwidths.size(), kCount);
+}
+
+TEST_F(MmrfDpdV9RunTest, APhoneOfTuningSectionsTakesItsInitialValuesFromThemAndFilesPlainOnes) {
+    // Byte 408 bit 0: the initial values come from the tuning-data sections, and the written
+    // sections carry no "Calibration Idx".
+    truth_.tuningSections = true;
+    UsePhone();
+    std::string ini;
+    for (const Bandwidth& bw : kBandwidths) {
+        ini += InitialSection(std::string(bw.name) + " DPD Tuning Data", bw.blocks);
+    }
+    UseIni(ini);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    for (const Bandwidth& bw : kBandwidths) {
+        SCOPED_TRACE(bw.name);
+        EXPECT_EQ(At<uint16_t>(Store(bw).at(5).at(0), 120), kPaGains[0] * 32);
+        EXPECT_EQ(Key(bw.Section(), "Calibration Idx"), "<none>");
+        EXPECT_EQ(Reals(Key(bw.Section(), "Pa control pa gain")).at(2), TruePaGain(bw, 2));
+        EXPECT_FALSE(
+            CalibrationData().SectionExists((std::string(bw.name) + " DPD Tuning Data").c_str()));
+    }
+    // The plain sections alone do not serve such a phone.
+    TearDown();
+    SetUp();
+    truth_.tuningSections = true;
+    UsePhone();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 2000);
+    EXPECT_EQ(detail_, ErrorDetailSection("LTE BAND1 CID3 BW20000 DPD Tuning Data"));
+}
+
+TEST_F(MmrfDpdV9RunTest, TheOperatorNamesTheItemByItsMask) {
+    struct Case {
+        uint32_t mask;
+        const char* name;
+    };
+    const Case cases[] = {{kCalData, "DPD Calibration"},
+                          {kTuningData, "DPD Tuning"},
+                          {kParameterData, "DPD"},
+                          {0x200, "DPD"}};
+    CMmrfDpdV9Class item(Handle(), id_, CMmrfEtDpdCommonV8::kRatLte);
+    for (const Case& c : cases) {
+        uint32_t mask = c.mask;
+        const char* name = nullptr;
+        const char* rat = nullptr;
+        const char* description = nullptr;
+        EXPECT_EQ(item.GetCalDataItemInfo(&name, &rat, &description, &mask), 0);
+        EXPECT_STREQ(name, c.name);
+        EXPECT_STREQ(description, c.name);
+        EXPECT_STREQ(rat, "LTE");
+    }
+    // A file without a section of the phone's bandwidths, or none at all.
+    std::unique_ptr<TIniFile> empty = NewFile("empty.cal");
+    EXPECT_FALSE(item.IsSectionExist(empty.get(), FileMask(kCalData)));
+    EXPECT_FALSE(item.IsSectionExist(nullptr, FileMask(kCalData)));
 }
 
 TEST_F(MmrfDpdV9RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
