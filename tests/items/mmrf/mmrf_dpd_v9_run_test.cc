@@ -683,6 +683,37 @@ TEST_F(MmrfDpdV9RunTest, TheOperatorNamesTheItemByItsMask) {
     EXPECT_FALSE(item.IsSectionExist(nullptr, FileMask(kCalData)));
 }
 
+TEST_F(MmrfDpdV9RunTest, ThePhonesRefusalsFailTheRunWithTheirTexts) {
+    struct Case {
+        const char* what;
+        void (*knob)(etdpd::DpdV9Knobs&);
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"SetDpd not OK", [](etdpd::DpdV9Knobs& k) { k.setStatus = "BUSY"; },
+         "QUOR_MMRf_SetDpd_V9_r with error. status_msg: BUSY"},
+        {"start not OK", [](etdpd::DpdV9Knobs& k) { k.startStatus = "ERR"; },
+         "Start DPD with error"},
+        {"GetDpd not OK", [](etdpd::DpdV9Knobs& k) { k.getStatus = "FAIL"; },
+         "QUOR_MMRf_GetDpd_V9_r with error. status_msg: FAIL"},
+        // The first read asks for four bandwidths.
+        {"GetDpd num_of_bw short", [](etdpd::DpdV9Knobs& k) { k.getCountOffset = -1; },
+         "QUOR_MMRf_GetDpd_V9_r confirm of num_of_bw(3) doesn't match request num_of_bw(4)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        etdpd::DpdV9Knobs knobs;
+        c.knob(knobs);
+        etdpd::SetDpdV9Knobs(Id(), knobs);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_, c.detail);
+        EXPECT_FALSE(AnySectionWritten()) << "nothing of a refused read is filed";
+    }
+}
+
 TEST_F(MmrfDpdV9RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(Id());
