@@ -607,6 +607,28 @@ TEST_F(MmrfDpdV9RunTest, AnImportLackingABandwidthExportsAndWritesEveryOtherUnde
     }
 }
 
+TEST_F(MmrfDpdV9RunTest, AWriteSendsNoCommandForBandwidthsAllSkippedAndEndsOnTheLastSent) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::unique_ptr<TIniFile> file = NewFile("part.cal");
+    {
+        CMmrfDpdV9Class reader(Handle(), id_, CMmrfEtDpdCommonV8::kRatLte);
+        ASSERT_EQ(reader.ReadFromTarget(TargetMask(kCalData)), 0);
+        ASSERT_EQ(reader.ExportToFile(file.get(), FileMask(kCalData)), 0);
+    }
+    // The calibration data's second command carries the two band 3 bandwidths alone.
+    file->EraseSection(kBandwidths[4].Section().c_str());
+    file->EraseSection(kBandwidths[5].Section().c_str());
+    const size_t before = Exchanges('S').size();
+    CMmrfDpdV9Class item(Handle(), id_, CMmrfEtDpdCommonV8::kRatLte);
+    ASSERT_EQ(item.ImportFromFile(file.get(), FileMask(kCalData)), 0);
+    ASSERT_EQ(item.WriteToTarget(TargetMask(kCalData)), 0);
+    const std::vector<etdpd::DpdV9Exchange> sets = Exchanges('S');
+    ASSERT_EQ(sets.size(), before + 1);
+    EXPECT_EQ(sets.back().bandwidths.size(), 4u);
+    EXPECT_EQ(sets.back().last, 1u);
+    EXPECT_EQ(sets.back().bitmap, 0x141u);
+}
+
 TEST_F(MmrfDpdV9RunTest, AMissingInitialSectionIsRefusedUnlessOnlyTheBandwidthInfoIsSent) {
     UseIni(InitialSection(kBandwidths[0].Section(), 4));
     EXPECT_EQ(Run(), 1u);
