@@ -202,7 +202,7 @@ void UseDpdV9Phone(int handle, const DpdV9Truth& truth) {
                             capability::Capable(truth.patternVersion));
     capability::SetMmrfItem(handle, kMmrfTuningItem, truth.tuningSections ? 1 : 0);
     if (truth.wantsPattern) {
-        ExpectWaveform(handle, 9, truth.patternVersion, kLteRatField, 0, truth.patternBytes);
+        ExpectWaveform(handle, 9, truth.patternVersion, truth.patternRat, 0, truth.patternBytes);
     }
 }
 

@@ -10,7 +10,8 @@
 // the DPD generation parameter in the LTE capability (byte 124: the ElvaR revision is 7), the
 // route map (byte 264), the pattern request (byte 320 bit 4) and, in the multi-mode RF
 // record, the pattern version (bits 2-16 of byte 308) and the tuning-section bit (bit 0 of
-// byte 408); the phone then expects that version's LTE calibration waveform.
+// byte 408); the phone then expects that version's calibration waveform of patternRat. (The NR
+// capability words are the handle's test phone's to set.)
 //
 // The phone keeps, per bandwidth (RAT, band, CID, boundary kHz), one record per block of
 // each data part it was given or made: its store. Record sizes per part 0-13: 12, 116, 126,
@@ -87,6 +88,7 @@ struct DpdV9Truth {
                                          0x35, 0x36, 0x37, 0x38, 0x39};
     std::uint32_t capabilityParameter = 7;  // the ElvaR revision
     std::uint32_t patternVersion = 3;
+    std::uint16_t patternRat = 16;        // the RAT code of the calibration waveform it expects
     std::uint32_t patternBytes = 230496;  // version 3's LTE calibration waveform
     bool wantsPattern = true;
     bool tuningSections = false;     // byte 408 bit 0

@@ -736,6 +736,37 @@ TEST_F(MmrfDpdV9RunTest, ThePhonesRefusalsFailTheRunWithTheirTexts) {
     }
 }
 
+TEST_F(MmrfDpdV9RunTest, AnNrItemReadsTheNrWordsBandsAndSections) {
+    truth_.routes = {{etdpd::EtRat::kNr, 78, 4, {{2, 100000, true}}, {0.5, -0.25}}};
+    truth_.patternRat = 32;
+    truth_.patternBytes = 329280;  // version 3's NR calibration waveform
+    UsePhone();
+    // The NR record of the V9 interface (generation 3), its DPD generation parameter (byte
+    // 32), special functions (56: the route map) and pattern request (108 bit 4).
+    Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = mmrf_testing::Capable(3);
+    Phone().nr.capability.calibrationItems[5] = mmrf_testing::Capable(7);
+    Phone().nr.capability.calibrationItems[11] = 0xD;
+    Phone().nr.capability.calibrationItems[24] = 0x10;
+    UseCfg(
+        "[NR Common]\nNR_BAND = 78\n[NR DPD]\nExport Cal Data = 0\n"
+        "[NR DPD Route]\nBW0_DPDK_ROUTE = 4\n");
+    const Bandwidth nr{"NR n78 CID4 BW100000", 78, 4, 100000, 2, {0.5, -0.25}};
+    UseIni(InitialSection(nr.Section(), nr.blocks));
+    CMmrfDpdV9Class item(Handle(), id_, CMmrfEtDpdCommonV8::kRatNr);
+    ASSERT_EQ(item.RunCalibration(false), 0u)
+        << item.ErrorStatus().GetCode() << " " << item.ErrorStatus().GetDetail();
+    EXPECT_TRUE(etdpd::PatternHeld(Id(), 32, 0));
+    EXPECT_EQ(Key(nr.Section(), "Calibration Idx"), "4");
+    EXPECT_EQ(Reals(Key(nr.Section(), "Pa control pa gain")).at(4), TruePaGain(nr, 4));
+    EXPECT_EQ(Key(nr.Section(), "Tx compensation pa gain Num5"), Fifths(TrueCompensation(nr, 5)));
+    EXPECT_TRUE(ReportLinesWith("NR_n78_CID4").empty()) << "\"Export Cal Data\" 0";
+    const char* name = nullptr;
+    const char* rat = nullptr;
+    uint32_t mask = kTuningData;
+    item.GetCalDataItemInfo(&name, &rat, nullptr, &mask);
+    EXPECT_STREQ(rat, "NR");
+}
+
 TEST_F(MmrfDpdV9RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(Id());
