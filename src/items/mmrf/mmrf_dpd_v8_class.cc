@@ -251,16 +251,7 @@ void CMmrfDpdV8Class::StartCalibration() {
         Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r(static_cast<int>(id), m_startCalTimeoutMs,
                                                       &request, &list, &confirm);
         if (StatusText(confirm.statusMsg) != "OK") {
-            DpdV7StartConfirm named;
-            named.statusMsg = StatusText(confirm.statusMsg);
-            named.currBandNum = confirm.currBandNum;
-            named.currRoute = confirm.currRoute;
-            named.currBlkNum = confirm.currBlkNum;
-            named.currBwNum = confirm.currBwNum;
-            named.paGain = confirm.paGain;
-            named.currSubbandIdx = confirm.currSubbandIdx;
-            named.currGainIdx = confirm.currGainIdx;
-            const std::string text = DpdV7StartErrorText(named);
+            const std::string text = DpdV8StartErrorText(confirm);
             LogError(id, "%s", text.c_str());
             Fail(4001, text);
         }

@@ -10,6 +10,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpd_v7_config_rows.h"
+#include "items/mmrf/mmrf_dpd_v8_rules.h"
 #include "items/mmrf/mmrf_dpd_v9_report.h"
 #include "items/mmrf/mmrf_dpd_v9_rules.h"
 #include "target/qualified_failures.h"
@@ -353,14 +354,7 @@ void CMmrfDpdV9Class::StartCalibration() {
             static_cast<int>(id), m_startCalTimeoutMs, &request, &list, &confirm);
         CheckCommand(kStartCommand, result);
         if (StatusText(confirm.statusMsg) != "OK") {
-            LogError(id,
-                     "Start DPD with error. status_msg: %s, curr_band_num: %d, curr_route: %d, "
-                     "curr_blk_num: %d, curr_bw_num: %d, curr_subband_idx: %d, curr_gain_idx: "
-                     "%d, pa_gain: %d",
-                     StatusText(confirm.statusMsg).c_str(), confirm.currBandNum, confirm.currRoute,
-                     confirm.currBlkNum, confirm.currBwNum,
-                     static_cast<int>(confirm.currSubbandIdx),
-                     static_cast<int>(confirm.currGainIdx), confirm.paGain);
+            LogError(id, "%s", DpdV8StartErrorText(confirm).c_str());
             Fail(4001, "Start DPD with error");
         }
         Log(id, "%s is OK (1)", kStartCommand);
