@@ -1,7 +1,9 @@
-// QuorCore stand-in: the eighth-generation multi-mode RF DPD commands of the phone
-// (quorsim/dpd_v8.h has the rule).
+// QuorCore stand-in: the eighth- and ninth-generation multi-mode RF DPD commands of the phone
+// (quorsim/dpd_v8.h and quorsim/dpd_v9.h have the rules). Both generations take the same
+// headers; only the data record differs.
 
 #include "bench/etdpd/dpd_v8_phone.h"
+#include "bench/etdpd/dpd_v9_phone.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -25,6 +27,63 @@ std::string HeaderFields(unsigned int timeoutMs, const MmrfDpdV8CmdReq* request)
     return fields;
 }
 
+template <typename Payload, typename Take>
+QUOR_RESULT SetDpd(const char* function, int handleId, unsigned int timeoutMs,
+                   const MmrfDpdV8CmdReq* request, const Payload* payload, MmrfDpdV8SetCnf* confirm,
+                   Take take) {
+    ZeroAnswer(confirm);
+    if (auto early =
+            quorsim::BeginReadyCommand(function, handleId, HeaderFields(timeoutMs, request))) {
+        return *early;
+    }
+    if (request == nullptr || payload == nullptr || confirm == nullptr ||
+        !take(handleId, *request, *payload, confirm)) {
+        ZeroAnswer(confirm);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
+template <typename Start>
+QUOR_RESULT StartDpd(const char* function, int handleId, unsigned int timeoutMs,
+                     const MmrfDpdV8StartReq* request, const MmrfDpdV8BwList* bandwidths,
+                     MmrfDpdV8StartCnf* confirm, Start start) {
+    ZeroAnswer(confirm);
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u check=%u bws=%u", request->rat,
+                                  request->performanceCheck, request->numOfBw);
+    }
+    if (auto early = quorsim::BeginReadyCommand(function, handleId, fields)) {
+        return *early;
+    }
+    if (request == nullptr || bandwidths == nullptr || confirm == nullptr ||
+        !start(handleId, *request, *bandwidths, confirm)) {
+        ZeroAnswer(confirm);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
+template <typename Payload, typename Read>
+QUOR_RESULT GetDpd(const char* function, int handleId, unsigned int timeoutMs,
+                   const MmrfDpdV8CmdReq* request, const MmrfDpdV8BwList* bandwidths,
+                   MmrfDpdV8GetCnf* confirm, Payload* payload, Read read) {
+    ZeroAnswer(confirm);
+    ZeroAnswer(payload);
+    if (auto early =
+            quorsim::BeginReadyCommand(function, handleId, HeaderFields(timeoutMs, request))) {
+        return *early;
+    }
+    if (request == nullptr || bandwidths == nullptr || confirm == nullptr || payload == nullptr ||
+        !read(handleId, *request, *bandwidths, confirm, payload)) {
+        ZeroAnswer(confirm);
+        ZeroAnswer(payload);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -32,56 +91,43 @@ extern "C" {
 QUOR_RESULT QUOR_MMRf_SetDpd_V8_r(int handleId, unsigned int timeoutMs,
                                   const MmrfDpdV8CmdReq* request, const MmrfDpdV8Payload* payload,
                                   MmrfDpdV8SetCnf* confirm) {
-    ZeroAnswer(confirm);
-    if (auto early =
-            quorsim::BeginReadyCommand(__func__, handleId, HeaderFields(timeoutMs, request))) {
-        return *early;
-    }
-    if (request == nullptr || payload == nullptr || confirm == nullptr ||
-        !etdpd::TakeDpdV8(handleId, *request, *payload, confirm)) {
-        ZeroAnswer(confirm);
-        return quorsim::kQuorInvalidArgument;
-    }
-    return quorsim::kQuorOk;
+    return SetDpd(__func__, handleId, timeoutMs, request, payload, confirm, &etdpd::TakeDpdV8);
 }
 
 QUOR_RESULT QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r(int handleId, unsigned int timeoutMs,
                                                   const MmrfDpdV8StartReq* request,
                                                   const MmrfDpdV8BwList* bandwidths,
                                                   MmrfDpdV8StartCnf* confirm) {
-    ZeroAnswer(confirm);
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" rat=%u check=%u bws=%u", request->rat,
-                                  request->performanceCheck, request->numOfBw);
-    }
-    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (request == nullptr || bandwidths == nullptr || confirm == nullptr ||
-        !etdpd::StartDpdV8(handleId, *request, *bandwidths, confirm)) {
-        ZeroAnswer(confirm);
-        return quorsim::kQuorInvalidArgument;
-    }
-    return quorsim::kQuorOk;
+    return StartDpd(__func__, handleId, timeoutMs, request, bandwidths, confirm,
+                    &etdpd::StartDpdV8);
 }
 
 QUOR_RESULT QUOR_MMRf_GetDpd_V8_r(int handleId, unsigned int timeoutMs,
                                   const MmrfDpdV8CmdReq* request, const MmrfDpdV8BwList* bandwidths,
                                   MmrfDpdV8GetCnf* confirm, MmrfDpdV8Payload* payload) {
-    ZeroAnswer(confirm);
-    ZeroAnswer(payload);
-    if (auto early =
-            quorsim::BeginReadyCommand(__func__, handleId, HeaderFields(timeoutMs, request))) {
-        return *early;
-    }
-    if (request == nullptr || bandwidths == nullptr || confirm == nullptr || payload == nullptr ||
-        !etdpd::ReadDpdV8(handleId, *request, *bandwidths, confirm, payload)) {
-        ZeroAnswer(confirm);
-        ZeroAnswer(payload);
-        return quorsim::kQuorInvalidArgument;
-    }
-    return quorsim::kQuorOk;
+    return GetDpd(__func__, handleId, timeoutMs, request, bandwidths, confirm, payload,
+                  &etdpd::ReadDpdV8);
+}
+
+QUOR_RESULT QUOR_MMRf_SetDpd_V9_r(int handleId, unsigned int timeoutMs,
+                                  const MmrfDpdV8CmdReq* request, const MmrfDpdV9Payload* payload,
+                                  MmrfDpdV8SetCnf* confirm) {
+    return SetDpd(__func__, handleId, timeoutMs, request, payload, confirm, &etdpd::TakeDpdV9);
+}
+
+QUOR_RESULT QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r(int handleId, unsigned int timeoutMs,
+                                                  const MmrfDpdV8StartReq* request,
+                                                  const MmrfDpdV8BwList* bandwidths,
+                                                  MmrfDpdV8StartCnf* confirm) {
+    return StartDpd(__func__, handleId, timeoutMs, request, bandwidths, confirm,
+                    &etdpd::StartDpdV9);
+}
+
+QUOR_RESULT QUOR_MMRf_GetDpd_V9_r(int handleId, unsigned int timeoutMs,
+                                  const MmrfDpdV8CmdReq* request, const MmrfDpdV8BwList* bandwidths,
+                                  MmrfDpdV8GetCnf* confirm, MmrfDpdV9Payload* payload) {
+    return GetDpd(__func__, handleId, timeoutMs, request, bandwidths, confirm, payload,
+                  &etdpd::ReadDpdV9);
 }
 
 }  // extern "C"

@@ -125,6 +125,29 @@ QUOR_RESULT CQUORApi::QUOR_MMRf_SetDpdPattern_V9_r(int handleId, unsigned int ti
                                                         confirm);
 }
 
+QUOR_RESULT CQUORApi::QUOR_MMRf_SetDpd_V9_r(int handleId, unsigned int timeoutMs,
+                                            const MmrfDpdV8CmdReq* request,
+                                            const MmrfDpdV9Payload* payload,
+                                            MmrfDpdV8SetCnf* confirm) {
+    return ReturnedCalls().QUOR_MMRf_SetDpd_V9_r(handleId, timeoutMs, request, payload, confirm);
+}
+
+QUOR_RESULT CQUORApi::QUOR_MMRf_GetDpd_V9_r(int handleId, unsigned int timeoutMs,
+                                            const MmrfDpdV8CmdReq* request,
+                                            const MmrfDpdV8BwList* bandwidths,
+                                            MmrfDpdV8GetCnf* confirm, MmrfDpdV9Payload* payload) {
+    return ReturnedCalls().QUOR_MMRf_GetDpd_V9_r(handleId, timeoutMs, request, bandwidths, confirm,
+                                                 payload);
+}
+
+QUOR_RESULT CQUORApi::QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r(int handleId, unsigned int timeoutMs,
+                                                            const MmrfDpdV8StartReq* request,
+                                                            const MmrfDpdV8BwList* bandwidths,
+                                                            MmrfDpdV8StartCnf* confirm) {
+    return ReturnedCalls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r(handleId, timeoutMs, request,
+                                                                 bandwidths, confirm);
+}
+
 // The commands the binding layer does not declare yet, and the placeholders: nothing is sent.
 #define QUOR_API_BOUND(name)
 #define QUOR_API_UNBOUND(name)                                          \

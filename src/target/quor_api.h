@@ -94,6 +94,21 @@ class CQUORApi {
         int handleId, unsigned int timeoutMs, const MmrfDpdPatternV9Req* request, \
         const unsigned char* chunk, MmrfDpdPatternCnf* confirm);
 
+// The ninth generation's DPD commands: initial values of a run of bandwidths, the start of
+// the phone's own calibration and the read of its results (fourteen-part data records).
+#define QUOR_API_BOUND_QUOR_MMRf_SetDpd_V9_r                                  \
+    virtual QUOR_RESULT QUOR_MMRf_SetDpd_V9_r(                                \
+        int handleId, unsigned int timeoutMs, const MmrfDpdV8CmdReq* request, \
+        const MmrfDpdV9Payload* payload, MmrfDpdV8SetCnf* confirm);
+#define QUOR_API_BOUND_QUOR_MMRf_GetDpd_V9_r                                  \
+    virtual QUOR_RESULT QUOR_MMRf_GetDpd_V9_r(                                \
+        int handleId, unsigned int timeoutMs, const MmrfDpdV8CmdReq* request, \
+        const MmrfDpdV8BwList* bandwidths, MmrfDpdV8GetCnf* confirm, MmrfDpdV9Payload* payload);
+#define QUOR_API_BOUND_QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r                    \
+    virtual QUOR_RESULT QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r(                  \
+        int handleId, unsigned int timeoutMs, const MmrfDpdV8StartReq* request, \
+        const MmrfDpdV8BwList* bandwidths, MmrfDpdV8StartCnf* confirm);
+
 #define QUOR_API_BOUND(name) QUOR_API_BOUND_##name
 #define QUOR_API_UNBOUND(name)                                                          \
     virtual QUOR_RESULT name(int handleId, unsigned int timeoutMs, const void* request, \
@@ -120,6 +135,9 @@ class CQUORApi {
 #undef QUOR_API_BOUND_QUOR_MMRf_AfcAacCal_r
 #undef QUOR_API_BOUND_QUOR_ERf_FhcAfcTxCal_r
 #undef QUOR_API_BOUND_QUOR_MMRf_SetDpdPattern_V9_r
+#undef QUOR_API_BOUND_QUOR_MMRf_SetDpd_V9_r
+#undef QUOR_API_BOUND_QUOR_MMRf_GetDpd_V9_r
+#undef QUOR_API_BOUND_QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r
 };
 
 // The library's command object. Built on first use and never deleted, so a static initialiser

@@ -41,23 +41,6 @@ std::uint16_t RatField(EtRat rat) {
     return rat == EtRat::kLte ? 16 : 32;
 }
 
-// Whether the entry names a valid bandwidth of one of the RAT's routes with its block count.
-bool KnownBandwidth(const DpdV8Truth& truth, std::optional<EtRat> rat,
-                    const MmrfDpdV8BwInfo& info) {
-    const DpdV8Route* route =
-        rat ? FindDpdRoute(truth.routes, *rat, info.band, info.compRoute) : nullptr;
-    if (route == nullptr || info.reserved != 0) {
-        return false;
-    }
-    for (std::size_t i = 0; i < route->bandwidths.size() && i < lib::kMmrfDpdV8BwPerRoute; ++i) {
-        const DpdV8Bandwidth& bw = route->bandwidths[i];
-        if (bw.valid && bw.boundaryKhz == info.bwBoundaryKhz && bw.blkNum == info.blkNum) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool PatternHeldIn(const EtDpdPhone& phone, std::uint16_t rat, std::uint32_t set) {
     const auto found = phone.patterns.find({rat, set});
     return found != phone.patterns.end() && found->second.held;
@@ -149,18 +132,9 @@ void DescribeToThePhone(int handle, const DpdV8Truth& truth) {
         lists[lib::kDynamicQueryDpdV8CalDataInfo].clear();
     }
     for (const DpdV8Route& route : truth.routes) {
-        lib::MmrfDpdV8RouteInfo record{};
-        record.band = route.band;
-        record.compRoute = route.compRoute;
-        const std::size_t bws = std::min(route.bandwidths.size(), lib::kMmrfDpdV8BwPerRoute);
-        record.bwCount = static_cast<std::uint16_t>(bws);
-        for (std::size_t i = 0; i < bws; ++i) {
-            record.blkNum[i] = route.bandwidths[i].blkNum;
-            record.bwBoundaryKhz[i] = route.bandwidths[i].boundaryKhz;
-            record.valid[i] = route.bandwidths[i].valid ? 1 : 0;
-        }
         dynamic::Append(
-            &profile.lists[static_cast<int>(route.rat)][lib::kDynamicQueryDpdV8RouteInfo], record);
+            &profile.lists[static_cast<int>(route.rat)][lib::kDynamicQueryDpdV8RouteInfo],
+            DpdV8RouteRecord(route));
     }
     for (auto& lists : profile.lists) {
         dynamic::Append(&lists[lib::kDynamicQueryDpdV8CalDataInfo],
@@ -172,6 +146,35 @@ void DescribeToThePhone(int handle, const DpdV8Truth& truth) {
 }
 
 }  // namespace
+
+bool KnownDpdV8Bandwidth(const std::vector<DpdV8Route>& routes, std::optional<EtRat> rat,
+                         const MmrfDpdV8BwInfo& info) {
+    const DpdV8Route* route = rat ? FindDpdRoute(routes, *rat, info.band, info.compRoute) : nullptr;
+    if (route == nullptr || info.reserved != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < route->bandwidths.size() && i < lib::kMmrfDpdV8BwPerRoute; ++i) {
+        const DpdV8Bandwidth& bw = route->bandwidths[i];
+        if (bw.valid && bw.boundaryKhz == info.bwBoundaryKhz && bw.blkNum == info.blkNum) {
+            return true;
+        }
+    }
+    return false;
+}
+
+lib::MmrfDpdV8RouteInfo DpdV8RouteRecord(const DpdV8Route& route) {
+    lib::MmrfDpdV8RouteInfo record{};
+    record.band = route.band;
+    record.compRoute = route.compRoute;
+    const std::size_t bws = std::min(route.bandwidths.size(), lib::kMmrfDpdV8BwPerRoute);
+    record.bwCount = static_cast<std::uint16_t>(bws);
+    for (std::size_t i = 0; i < bws; ++i) {
+        record.blkNum[i] = route.bandwidths[i].blkNum;
+        record.bwBoundaryKhz[i] = route.bandwidths[i].boundaryKhz;
+        record.valid[i] = route.bandwidths[i].valid ? 1 : 0;
+    }
+    return record;
+}
 
 std::uint32_t DpdV8Hash(std::initializer_list<std::uint32_t> words) {
     return DpdV7Hash(words);
@@ -251,7 +254,7 @@ bool TakeDpdV8(int handle, const MmrfDpdV8CmdReq& request, const MmrfDpdV8Payloa
         }
         std::size_t blocks = 0;
         for (const MmrfDpdV8BwInfo& info : infos) {
-            if (!KnownBandwidth(truth, rat, info)) {
+            if (!KnownDpdV8Bandwidth(truth.routes, rat, info)) {
                 PutDpdStatus("BW_MISSING", confirm->statusMsg);
                 return;
             }

@@ -17,6 +17,7 @@
 #include "platform/quor_core_records.h"
 #include "quorsim/dpd_v7.h"
 #include "quorsim/dpd_v8.h"
+#include "quorsim/dpd_v9.h"
 #include "quorsim/et_v7.h"
 
 namespace quorsim {
@@ -113,6 +114,11 @@ struct EtDpdPhone {
     EtV7Truth etV7;
     std::map<EtV9SegmentKey, EtV7Held> etV7Held;
     std::vector<EtV7StartSeen> etV7Starts;
+    // The ninth-generation DPD: its truth, each bandwidth's store of part records and the
+    // commands taken.
+    DpdV9Truth dpdV9;
+    std::map<EtV9SegmentKey, DpdV9Records> dpdV9Store;
+    std::vector<DpdV9Exchange> dpdV9Exchanges;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

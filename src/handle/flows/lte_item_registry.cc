@@ -50,6 +50,7 @@
 #include "items/mmrf/fhc/mmrf_fhc_multi_cpl_v8_class.h"
 #include "items/mmrf/mmrf_dpd_v7_class.h"
 #include "items/mmrf/mmrf_dpd_v8_class.h"
+#include "items/mmrf/mmrf_dpd_v9_class.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_with_items.h"
 #include "items/mmrf/mmrf_srs_apc_v7_class.h"
 #include "items/mmrf/mmrf_srs_fhc_v7_class.h"
@@ -88,6 +89,12 @@ std::unique_ptr<ICalibrationInterface> BuildMmrfDpdV7(QUORCalibrationLibrary_HAN
 std::unique_ptr<ICalibrationInterface> BuildMmrfDpdV8(QUORCalibrationLibrary_HANDLE& handle,
                                                       const char* /*flowName*/) {
     return std::make_unique<CMmrfDpdV8Class>(&handle, handle.GetHandleId(),
+                                             CMmrfEtDpdCommonV8::kRatLte);
+}
+
+std::unique_ptr<ICalibrationInterface> BuildMmrfDpdV9(QUORCalibrationLibrary_HANDLE& handle,
+                                                      const char* /*flowName*/) {
+    return std::make_unique<CMmrfDpdV9Class>(&handle, handle.GetHandleId(),
                                              CMmrfEtDpdCommonV8::kRatLte);
 }
 
@@ -402,7 +409,7 @@ const LteItemRow kDpdGenerationRows[] = {
      &BuildPlainItem<CLteDpdV5Class, ICalibrationInterface>, kWhole},
     {"CMmrfDpdV7Class", kLte, kNoItemFlag, &DpdOfGeneration<4>, &BuildMmrfDpdV7, kWhole},
     {"CMmrfDpdV8Class", kLte, kNoItemFlag, &DpdOfGeneration<5>, &BuildMmrfDpdV8, kWhole},
-    QUORCAL_LTE_NOT_BUILT("CMmrfDpdV9Class", kNoItemFlag, &DpdOfGeneration6Or7),
+    {"CMmrfDpdV9Class", kLte, kNoItemFlag, &DpdOfGeneration6Or7, &BuildMmrfDpdV9, kWhole},
 };
 const LteItemRow kEtEarlyGenerationRows[] = {
     {"CLteEtV2Class", kLte, kNoItemFlag, &EtOfGeneration<1>,

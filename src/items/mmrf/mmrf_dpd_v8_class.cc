@@ -22,15 +22,6 @@ constexpr const char* kSetCommand = "QUOR_MMRf_SetDpd_V8_r";
 constexpr const char* kStartCommand = "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r";
 constexpr const char* kGetCommand = "QUOR_MMRf_GetDpd_V8_r";
 
-// The capability words, counted from the records' calibration items: the special functions
-// at byte 264 of the LTE record (56 of the NR one) and the pattern word at byte 320 (108).
-constexpr size_t kLteSpecialFunctionItem = 49;
-constexpr size_t kNrSpecialFunctionItem = 11;
-constexpr size_t kLtePatternItem = 63;
-constexpr size_t kNrPatternItem = 24;
-constexpr uint32_t kEnableByRouteBits = 1u | (1u << 2);
-constexpr uint32_t kSetPatternBit = 1u << 4;
-
 std::string StatusText(const char (&text)[32]) {
     return std::string(text, strnlen(text, sizeof text));
 }
@@ -89,31 +80,7 @@ void CMmrfDpdV8Class::ParseCalibrationConfig() {
         m_startCalTimeoutMs = settings.startTimeoutMs;
         m_performanceCheck = settings.performanceCheck;
 
-        uint32_t functions = 0;
-        uint32_t patternWord = 0;
-        if (IsLteRat()) {
-            const S_LTE_UE_CAPABILITY_RECORD* record = Owner().GetLteUeCapability();
-            if (record != nullptr) {
-                functions = record->capability.calibrationItems[kLteSpecialFunctionItem];
-                patternWord = record->capability.calibrationItems[kLtePatternItem];
-            }
-        } else {
-            S_NR_UE_CAPABILITY_RECORD record{};
-            Owner().GetNrUeCapability(&record);
-            functions = record.capability.calibrationItems[kNrSpecialFunctionItem];
-            patternWord = record.capability.calibrationItems[kNrPatternItem];
-        }
-        m_enableByRoute = (functions & kEnableByRouteBits) == kEnableByRouteBits;
-        if (!m_enableByRoute) {
-            Log(id, "Enable by route in %s does not support",
-                IsLteRat() ? "calibrationItems.lte_dpd_special_function_bitmap"
-                           : "calibrationItems.dpd_special_function_bitmap");
-        }
-        m_setPatternData = (patternWord & kSetPatternBit) != 0;
-        Log(id, "m_setPatternData: %s", m_setPatternData ? "true" : "false");
-        if (m_enableByRoute) {
-            ParseRouteConfig();
-        }
+        m_setPatternData = ReadDpdRouteAndPatternCapability();
         GetBWInfo();
     });
 }
@@ -284,16 +251,7 @@ void CMmrfDpdV8Class::StartCalibration() {
         Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r(static_cast<int>(id), m_startCalTimeoutMs,
                                                       &request, &list, &confirm);
         if (StatusText(confirm.statusMsg) != "OK") {
-            DpdV7StartConfirm named;
-            named.statusMsg = StatusText(confirm.statusMsg);
-            named.currBandNum = confirm.currBandNum;
-            named.currRoute = confirm.currRoute;
-            named.currBlkNum = confirm.currBlkNum;
-            named.currBwNum = confirm.currBwNum;
-            named.paGain = confirm.paGain;
-            named.currSubbandIdx = confirm.currSubbandIdx;
-            named.currGainIdx = confirm.currGainIdx;
-            const std::string text = DpdV7StartErrorText(named);
+            const std::string text = DpdV8StartErrorText(confirm);
             LogError(id, "%s", text.c_str());
             Fail(4001, text);
         }

@@ -1,5 +1,7 @@
 #include "items/mmrf/mmrf_dpd_v8_rules.h"
 
+#include <cstring>
+
 namespace QUORCalibrationLibrary {
 
 DpdV8Selection SelectDpdV8Bandwidths(
@@ -45,6 +47,20 @@ std::vector<DpdV8Command> PlanDpdV8Commands(const std::vector<DpdV8BwInfo>& bwIn
 std::string DpdV8SectionName(bool lte, const DpdV8BwInfo& info) {
     return std::string(lte ? "LTE BAND" : "NR n") + std::to_string(info.band) + " CID" +
            std::to_string(info.compRoute) + " BW" + std::to_string(info.bwBoundaryKhz) + " DPD";
+}
+
+std::string DpdV8StartErrorText(const MmrfDpdV8StartCnf& confirm) {
+    DpdV7StartConfirm named;
+    named.statusMsg =
+        std::string(confirm.statusMsg, strnlen(confirm.statusMsg, sizeof confirm.statusMsg));
+    named.currBandNum = confirm.currBandNum;
+    named.currRoute = confirm.currRoute;
+    named.currBlkNum = confirm.currBlkNum;
+    named.currBwNum = confirm.currBwNum;
+    named.paGain = confirm.paGain;
+    named.currSubbandIdx = confirm.currSubbandIdx;
+    named.currGainIdx = confirm.currGainIdx;
+    return DpdV7StartErrorText(named);
 }
 
 }  // namespace QUORCalibrationLibrary

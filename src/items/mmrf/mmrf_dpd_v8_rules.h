@@ -49,4 +49,8 @@ std::vector<DpdV8Command> PlanDpdV8Commands(const std::vector<DpdV8BwInfo>& bwIn
 // "LTE BAND1 CID3 BW20000 DPD" or "NR n78 CID3 BW100000 DPD".
 std::string DpdV8SectionName(bool lte, const DpdV8BwInfo& info);
 
+// The start-error line of a start confirm of the eighth and ninth generations: "Start DPD with
+// error. status_msg: ..., curr_band_num: ..., ..., pa_gain: ...".
+std::string DpdV8StartErrorText(const MmrfDpdV8StartCnf& confirm);
+
 }  // namespace QUORCalibrationLibrary

@@ -24,6 +24,14 @@ constexpr size_t kLteDpdCapabilityItem = 14;
 constexpr size_t kNrEtCapabilityItem = 6;
 constexpr size_t kNrDpdCapabilityItem = 5;
 constexpr size_t kMostRoutes = 500;
+// The special functions at byte 264 of the LTE record (56 of the NR one) and the pattern word
+// at byte 320 (108).
+constexpr size_t kLteSpecialFunctionItem = 49;
+constexpr size_t kNrSpecialFunctionItem = 11;
+constexpr size_t kLtePatternItem = 63;
+constexpr size_t kNrPatternItem = 24;
+constexpr uint32_t kEnableByRouteBits = 1u | (1u << 2);
+constexpr uint32_t kSetPatternBit = 1u << 4;
 
 // "BW0_DPDK_ROUTE" to "BW4_ETK_ROUTE"; empty: no route of that bandwidth index is calibrated.
 // clang-format off
@@ -160,6 +168,36 @@ void CMmrfEtDpdCommonV8::SetPatternData(uint32_t set) {
         Calls().QUOR_MMRf_SetDpdPattern_V8_r(static_cast<int>(id), kPatternTimeoutMs, &request,
                                              bytes, confirm);
     });
+}
+
+bool CMmrfEtDpdCommonV8::ReadDpdRouteAndPatternCapability() {
+    const uint32_t id = GetHandleId();
+    uint32_t functions = 0;
+    uint32_t patternWord = 0;
+    if (IsLteRat()) {
+        const S_LTE_UE_CAPABILITY_RECORD* record = Owner().GetLteUeCapability();
+        if (record != nullptr) {
+            functions = record->capability.calibrationItems[kLteSpecialFunctionItem];
+            patternWord = record->capability.calibrationItems[kLtePatternItem];
+        }
+    } else {
+        S_NR_UE_CAPABILITY_RECORD record{};
+        Owner().GetNrUeCapability(&record);
+        functions = record.capability.calibrationItems[kNrSpecialFunctionItem];
+        patternWord = record.capability.calibrationItems[kNrPatternItem];
+    }
+    m_enableByRoute = (functions & kEnableByRouteBits) == kEnableByRouteBits;
+    if (!m_enableByRoute) {
+        Log(id, "Enable by route in %s does not support",
+            IsLteRat() ? "calibrationItems.lte_dpd_special_function_bitmap"
+                       : "calibrationItems.dpd_special_function_bitmap");
+    }
+    const bool setPattern = (patternWord & kSetPatternBit) != 0;
+    Log(id, "m_setPatternData: %s", setPattern ? "true" : "false");
+    if (m_enableByRoute) {
+        ParseRouteConfig();
+    }
+    return setPattern;
 }
 
 CMmrfEtDpdCommonV9::CMmrfEtDpdCommonV9(IItemHandle* owner, uint32_t handleId, uint16_t rat,

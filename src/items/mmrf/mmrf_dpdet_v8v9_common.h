@@ -46,6 +46,10 @@ class CMmrfEtDpdCommonV8 : public ICalibrationInterface {
     // Downloads the V8 pattern of the item's RAT and `set` (0 calibration, else
     // characterisation); every failure is 4001.
     void SetPatternData(uint32_t set);
+    // The DPD items' reading of the phone's special functions and pattern word: calibration
+    // by route when both route-map bits are set (then the route configuration is read), and
+    // whether the phone asks for the waveform pattern (the return).
+    bool ReadDpdRouteAndPatternCapability();
 
     static uint16_t* SetBitValue(uint16_t* word, int bit, uint8_t value);
     // Only a key that exists changes the bit; only the value 1 sets it.

@@ -464,9 +464,10 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
         const char* item;       // the class the steps reach, "" for none: run when it is built,
                                 // else refused with 4004
         const char* then = "";  // a built class that runs after it, "" for none
+        int32_t result = 0;     // the steps' result: a built item's
     };
     const std::set<std::string> built = {"CLteEtmClass", "CLteCim3Class", "CLteEtV5Class",
-                                         "CLteDpdPaClass", "CLteDpdClass"};
+                                         "CLteDpdPaClass", "CLteDpdClass", "CMmrfDpdV9Class"};
     const Case cases[] = {
         {"nothing capable", 0, 0, 0, 0, 0, "", ""},
         {"ETM by the ET ratmap", 0, 0, 0, 0, Capable(kLteLowBit), "", "CLteEtmClass"},
@@ -479,7 +480,8 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
         {"CIM3 alone", 0, 0, 0, Capable(kLteLowBit), 0,
          "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\n", "CLteCim3Class"},
         {"no LTE bit in either ratmap", 0, Capable(0), Capable(0x1), Capable(0x2), 0, "", ""},
-        {"DPD generation 6", 0, Capable(6), 0, 0, 0, "", "CMmrfDpdV9Class"},
+        // The ninth generation's item finds no DPD route records on this phone.
+        {"DPD generation 6", 0, Capable(6), 0, 0, 0, "", "CMmrfDpdV9Class", "", 1},
         {"DPD generation 8", 0, Capable(8), 0, 0, 0, "", ""},
         {"DPD generation 2 bypassed", 0, Capable(2), 0, 0, 0,
          "[LTE DPD]\nBYPASS_DPD_CALIBRATION = 1\n", ""},
@@ -498,7 +500,8 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
         // APC clear: none of them runs.
         EXPECT_EQ(RunLteLinearisationSteps(H()), 0);
         Set(START_FLAG_LTE_APC);
-        const auto thrown = Thrown([this] { EXPECT_EQ(RunLteLinearisationSteps(H()), 0); });
+        const auto thrown =
+            Thrown([this, &c] { EXPECT_EQ(RunLteLinearisationSteps(H()), c.result); });
         if (*c.item == '\0') {
             EXPECT_EQ(thrown.first, 0) << thrown.second;
             EXPECT_TRUE(ItemsStarted().empty());
@@ -629,7 +632,8 @@ TEST_F(LteFlowTest, TheDpdAndEtTasksFollowTheirFlagsNotApcOrTheBypassKeys) {
         {"DPD generation 4", START_FLAG_LTE_DPD, 0, Capable(4), 0, 0, {"CMmrfDpdV7Class"}, "", 1},
         // The eighth generation's item finds no DPD route records on this phone.
         {"DPD generation 5", START_FLAG_LTE_DPD, 0, Capable(5), 0, 0, {"CMmrfDpdV8Class"}, "", 1},
-        {"DPD generation 6", START_FLAG_LTE_DPD, 0, Capable(6), 0, 0, {}, "CMmrfDpdV9Class"},
+        // The ninth generation's item finds no DPD route records on this phone.
+        {"DPD generation 6", START_FLAG_LTE_DPD, 0, Capable(6), 0, 0, {"CMmrfDpdV9Class"}, "", 1},
         {"ET generation 0 not capable", START_FLAG_LTE_ET, 0, 0, 0, 0, {"CLteEtmClass"}},
         {"ET generation 3 not capable", START_FLAG_LTE_ET, 3u << 2, 0, 0, 0, {"CLteEtV5Class"}},
         {"ET generation 4", START_FLAG_LTE_ET, Capable(4), 0, 0, 0, {}, "CMmrfEtCalibrationV7"},

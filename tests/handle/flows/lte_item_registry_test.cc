@@ -71,6 +71,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteDpdV5Class",
                                             "CMmrfDpdV7Class",
                                             "CMmrfDpdV8Class",
+                                            "CMmrfDpdV9Class",
                                             "CLteDpdPaClass",
                                             "CLteDpdPaHrmClass",
                                             "CLteDpdPaFilterModeClass",
