@@ -70,6 +70,57 @@ TransceiverLimitSet TransceiverLimits::Row(int16_t raw, bool opMode2, bool elva)
     return {a(ntDelta), a(htDelta + ntDelta), a(ltDelta + ntDelta)};
 }
 
+TransceiverLimitSet TransceiverLimits::RowOfSum(int16_t raw, bool opMode2) const {
+    if (opMode2) {
+        return WriteBack(raw, true);
+    }
+    const auto a = [raw](double x) { return Narrow(std::trunc(raw + 32.0 * x)); };
+    return {a(ntDelta), a(htDelta + ntDelta), a(ltDelta + ntDelta)};
+}
+
+bool TransceiverStepInSpec(const TpcInfoV2Cnf& record, double upperDb, double maxUpperDb) {
+    return !(upperDb * 32.0 < record.transceiverOutputPower ||
+             maxUpperDb * 32.0 < record.maxTransceiverOutputPower ||
+             record.transceiverOutputPower > record.maxTransceiverOutputPower);
+}
+
+void KeepLargerLimits(RouteWriteBackRecord* record, const TransceiverLimitSet& limits) {
+    const auto keep = [](int16_t* stored, int16_t value) {
+        if (*stored == kLimitNotSet || *stored < value) {
+            *stored = value;
+        }
+    };
+    keep(&record->normal, limits.normal);
+    keep(&record->high, limits.high);
+    keep(&record->low, limits.low);
+}
+
+void ReportTransceiverValue(ReportManager& reports, const char* item, const char* unit,
+                            double value) {
+    reports.SetProperty(REPORT_PROPERTY_ITEM, item);
+    reports.SetProperty(REPORT_PROPERTY_UNIT, unit);
+    reports.SetProperty(REPORT_PROPERTY_VALUE, value);
+    reports.WriteReport(1);
+    reports.ClearItemProperties();
+}
+
+bool ReportTransceiverUpper(ReportManager& reports, const char* item, double value, double upper,
+                            bool mark) {
+    // A value that does not compare (NaN) is no pass.
+    const bool fail = !(value <= upper);
+    reports.SetProperty(REPORT_PROPERTY_ITEM, item);
+    reports.SetProperty(REPORT_PROPERTY_UNIT, "dBm");
+    if (mark) {
+        reports.SetProperty(REPORT_PROPERTY_NVRAM_WRITTEN, "");
+    }
+    reports.SetProperty(REPORT_PROPERTY_UPPER_LIMIT, upper);
+    reports.SetProperty(REPORT_PROPERTY_VALUE, value);
+    reports.SetProperty(REPORT_PROPERTY_RESULT, !fail);
+    reports.WriteReport(1);
+    reports.ClearItemProperties();
+    return fail;
+}
+
 CLteTransceiverPowerTestV7Class::CLteTransceiverPowerTestV7Class(IItemHandle* owner,
                                                                  uint32_t handleId)
     : ITransceiverPowerTestInterface(owner, handleId) {
@@ -464,15 +515,12 @@ void CLteTransceiverPowerTestV7Class::ComputeWriteBackLimits(const TransceiverPo
         if (record == m_routeWriteBack.end() || results == test.tpcResults.end()) {
             continue;
         }
-        const double upper = test.tpcHigh[i] * 32.0;
-        const double maxUpper = test.maxTpcHigh[i] * 32.0;
         bool any = false;
         int16_t m = 0;
         for (size_t k = 0; k < results->second.size(); ++k) {
             const TpcInfoV2Cnf& r = results->second[k];
             int16_t candidate = r.transceiverOutputPower;
-            if (upper < r.transceiverOutputPower || maxUpper < r.maxTransceiverOutputPower ||
-                r.transceiverOutputPower > r.maxTransceiverOutputPower) {
+            if (!TransceiverStepInSpec(r, test.tpcHigh[i], test.maxTpcHigh[i])) {
                 if (!m_forceWrite) {
                     Log(m_handleId,
                         "[Test Case %d] max transceiver power of route%d[power step: %d] is out "
@@ -492,15 +540,7 @@ void CLteTransceiverPowerTestV7Class::ComputeWriteBackLimits(const TransceiverPo
         if (!any) {
             continue;
         }
-        const TransceiverLimitSet limits = LimitsOf(test, i).WriteBack(m, record->second.opMode2);
-        const auto keep = [](int16_t* stored, int16_t value) {
-            if (*stored == kLimitNotSet || *stored < value) {
-                *stored = value;
-            }
-        };
-        keep(&record->second.normal, limits.normal);
-        keep(&record->second.high, limits.high);
-        keep(&record->second.low, limits.low);
+        KeepLargerLimits(&record->second, LimitsOf(test, i).WriteBack(m, record->second.opMode2));
     }
 }
 
@@ -599,30 +639,15 @@ bool CLteTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex(uint16_t path) {
 
 void CLteTransceiverPowerTestV7Class::ReportValue(const char* item, const char* unit, double value,
                                                   bool mark) {
-    m_reportManager.SetProperty(REPORT_PROPERTY_ITEM, item);
-    m_reportManager.SetProperty(REPORT_PROPERTY_UNIT, unit);
     if (mark) {
         m_reportManager.SetProperty(REPORT_PROPERTY_NVRAM_WRITTEN, "");
     }
-    m_reportManager.SetProperty(REPORT_PROPERTY_VALUE, value);
-    m_reportManager.WriteReport(1);
-    m_reportManager.ClearItemProperties();
+    ReportTransceiverValue(m_reportManager, item, unit, value);
 }
 
 bool CLteTransceiverPowerTestV7Class::ReportUpper(const char* item, double value, double upper,
                                                   bool mark) {
-    const bool fail = upper < value;
-    m_reportManager.SetProperty(REPORT_PROPERTY_ITEM, item);
-    m_reportManager.SetProperty(REPORT_PROPERTY_UNIT, "dBm");
-    if (mark) {
-        m_reportManager.SetProperty(REPORT_PROPERTY_NVRAM_WRITTEN, "");
-    }
-    m_reportManager.SetProperty(REPORT_PROPERTY_UPPER_LIMIT, upper);
-    m_reportManager.SetProperty(REPORT_PROPERTY_VALUE, value);
-    m_reportManager.SetProperty(REPORT_PROPERTY_RESULT, !fail);
-    m_reportManager.WriteReport(1);
-    m_reportManager.ClearItemProperties();
-    return fail;
+    return ReportTransceiverUpper(m_reportManager, item, value, upper, mark);
 }
 
 bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase& test,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/report/report_manager.h"
 #include "items/base/transceiver_power_test_interface.h"
 #include "platform/quor_core_power_limit_records.h"
 
@@ -50,7 +51,22 @@ struct TransceiverLimits {
     TransceiverLimitSet WriteBack(int16_t m, bool opMode2) const;
     // The limits a report row shows for one step's transceiver power.
     TransceiverLimitSet Row(int16_t raw, bool opMode2, bool elva) const;
+    // The row of a test that applies the write-back's own formula under mode 2 and otherwise
+    // truncates the whole sum, the normal-temperature delta included.
+    TransceiverLimitSet RowOfSum(int16_t raw, bool opMode2) const;
 };
+
+// One step's report in spec: the transceiver power within its upper range (dB), the maximum
+// within its own, and the transceiver power not above the maximum.
+bool TransceiverStepInSpec(const TpcInfoV2Cnf& record, double upperDb, double maxUpperDb);
+// Each limit of the record takes the new value when none is set yet or the new one is larger.
+void KeepLargerLimits(RouteWriteBackRecord* record, const TransceiverLimitSet& limits);
+// The report rows of the transceiver power tests: a row with a value only, and a row checked
+// against an upper range (true when it fails); the mark names the value written to NVRAM.
+void ReportTransceiverValue(ReportManager& reports, const char* item, const char* unit,
+                            double value);
+bool ReportTransceiverUpper(ReportManager& reports, const char* item, double value, double upper,
+                            bool mark);
 
 struct TransceiverPowerTestCase {
     uint32_t uplinkKhz = 0;

@@ -35,7 +35,7 @@ TEST_F(TransceiverPowerFlowsTest, NothingRunsWithoutFlagOrCapability) {
     EXPECT_TRUE(quorsim::journal::EntriesOf(kId).empty());
 }
 
-// The NR and WCDMA tests' items are not built: their flag refuses the run with 4004 naming
+// The WCDMA test's item is not built: their flag refuses the run with 4004 naming
 // the class, never passing without running.
 TEST_F(TransceiverPowerFlowsTest, AFlagWithoutItsItemRefusesTheRun) {
     SetMmrfByte(kFetchTpcInfoByte, 0x01);
@@ -44,8 +44,7 @@ TEST_F(TransceiverPowerFlowsTest, AFlagWithoutItsItemRefusesTheRun) {
         const char* itemClass;
     };
     for (const Case& c :
-         {Case{START_FLAG_NR_TRANSCEIVER_POWER_TEST, "CNrTransceiverPowerTestClass"},
-          Case{START_FLAG_WCDMA_TRANSCEIVER_POWER_TEST, "CWcdmaTransceiverPowerTestV8Class"}}) {
+         {Case{START_FLAG_WCDMA_TRANSCEIVER_POWER_TEST, "CWcdmaTransceiverPowerTestV8Class"}}) {
         SCOPED_TRACE(c.itemClass);
         Handle().StartConfig().Assign(files_.Record());
         Handle().StartConfig().SetByte(c.flag, 1);
@@ -65,6 +64,14 @@ TEST_F(TransceiverPowerFlowsTest, AFlagWithoutItsItemRefusesTheRun) {
 TEST_F(TransceiverPowerFlowsTest, TheLteFlagRunsTheLteTest) {
     SetMmrfByte(kFetchTpcInfoByte, 0x01);
     Handle().StartConfig().SetByte(START_FLAG_LTE_TRANSCEIVER_POWER_TEST, 1);
+    EXPECT_NE(RunTransceiverPowerTest(Handle()), 0);
+}
+
+// The NR flag builds and runs the NR test: this phone answers no NR generation the test
+// knows, so the item fails and the step returns its failure (the bench runs show it passing).
+TEST_F(TransceiverPowerFlowsTest, TheNrFlagRunsTheNrTest) {
+    SetMmrfByte(kFetchTpcInfoByte, 0x01);
+    Handle().StartConfig().SetByte(START_FLAG_NR_TRANSCEIVER_POWER_TEST, 1);
     EXPECT_NE(RunTransceiverPowerTest(Handle()), 0);
 }
 
