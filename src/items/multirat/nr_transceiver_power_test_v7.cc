@@ -573,12 +573,17 @@ void CNrTransceiverPowerTestV7Class::StartTxTestByRoute(NrTransceiverPowerTestCa
 NrTxPuschV7Req CNrTransceiverPowerTestV7Class::FillTxPuschRequest(
     const NrTransceiverPowerTestCase& test, uint16_t route, uint32_t step) {
     const uint32_t scs = CNrUtilityClass::ConvertScsKhzToEnum(test.scs);
-    const double maxDbm = m_adjustedPower->GetMaxTxPower(route, test.bandwidthMhz);
-    if (maxDbm >= CMmrfAdjustedTxPowerAgent::kMaxPowerMarker) {
-        // An unresolved maximum would wrap into the 16-bit power.
-        m_errorStatus.SetError(4005, "Info not found in max power table");
+    // The agent keeps its maxima by test-path position; the route's own entry is looked up,
+    // so that another route's maximum never caps this one.
+    uint16_t testPath = 0;
+    if (m_adjustedPower->IsPerRouteMaxPrfQuerySupported() &&
+        !m_adjustedPower->FindMaxPrfTestPath(route, &testPath)) {
+        const std::string detail =
+            "Info not found in max power table, Tx route: " + std::to_string(route);
+        m_errorStatus.SetError(4005, detail.c_str());
         throw m_errorStatus;
     }
+    const double maxDbm = m_adjustedPower->GetMaxTxPower(testPath, test.bandwidthMhz);
     NrPuschNsftRequest fields{};
     fields.form = kNrPuschTraditional;
     fields.band = test.band;
