@@ -121,6 +121,115 @@ bool ReportTransceiverUpper(ReportManager& reports, const char* item, double val
     return fail;
 }
 
+std::optional<int16_t> WriteBackCandidate(const TpcInfoV2Cnf& record, double upperDb,
+                                          double maxUpperDb, bool forceWrite) {
+    if (TransceiverStepInSpec(record, upperDb, maxUpperDb)) {
+        return record.transceiverOutputPower;
+    }
+    if (forceWrite) {
+        return Q5(upperDb);
+    }
+    return std::nullopt;
+}
+
+TpcRowVerdict ReportTpcRows(ReportManager& reports, const TpcInfoV2Cnf& r, double upperDb,
+                            double maxUpperDb) {
+    ReportTransceiverValue(reports, "temp_index", "--", r.temperatureIndex);
+    ReportTransceiverValue(reports, "temp_celsius_degree", "C", r.temperatureC);
+    ReportTransceiverValue(reports, "target_power", "dBm", r.targetPower / 32.0);
+    ReportTransceiverValue(reports, "antenna_output_power", "dBm", r.antennaOutputPower / 32.0);
+    TpcRowVerdict verdict;
+    verdict.transceiverFail = ReportTransceiverUpper(
+        reports, "transceiver_output_power", r.transceiverOutputPower / 32.0, upperDb, false);
+    verdict.maxFail = ReportTransceiverUpper(reports, "max_transceiver_output_power",
+                                             r.maxTransceiverOutputPower / 32.0, maxUpperDb, false);
+    return verdict;
+}
+
+std::array<bool, 3> ReportLimitRows(ReportManager& reports, const TransceiverLimitSet& limits,
+                                    const RouteWriteBackRecord& record, double upperDb,
+                                    bool marks) {
+    const struct {
+        const char* item;
+        int16_t value;
+        int16_t stored;
+    } rows[] = {
+        {"transceiver_output_power_limitation_NT", limits.normal, record.normal},
+        {"transceiver_output_power_limitation_HT", limits.high, record.high},
+        {"transceiver_output_power_limitation_LT", limits.low, record.low},
+    };
+    std::array<bool, 3> failed{};
+    for (size_t n = 0; n < failed.size(); ++n) {
+        failed[n] = ReportTransceiverUpper(reports, rows[n].item, rows[n].value / 32.0, upperDb,
+                                           marks && rows[n].stored == rows[n].value);
+    }
+    return failed;
+}
+
+TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner, uint16_t ratCode,
+                                     bool corm, const char* className) {
+    const uint32_t handleId = owner.GetHandleId();
+    const std::string name =
+        std::string("QUORCalibrationLibrary::") + className + "::ExecuteGetTpcInfoCmd";
+    return RunLoggedStep(handleId, name.c_str(), [&] {
+        Log(handleId, "%s(): [Section] Fetch TPC Info Start.", name.c_str());
+        const TpcInfoReq request{ratCode};
+        TpcInfoV2Cnf record{};
+        S_MMRF_UE_CAPABILITY capability{};
+        owner.GetMmrfUeCapability(&capability);
+        const bool second = (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
+        if (corm && !second) {
+            TpcInfoCnf older{};
+            item.Calls().QUOR_MMRf_GetTpcInfo_r(static_cast<int>(handleId), kCommandTimeoutMs,
+                                                &request, &older);
+            record.temperatureIndex = older.temperatureIndex;
+            record.temperatureC = older.temperatureC;
+            record.targetPower = older.targetPower;
+            record.antennaOutputPower = older.antennaOutputPower;
+            record.transceiverOutputPower = older.transceiverOutputPower;
+            record.maxTransceiverOutputPower = older.maxTransceiverOutputPower;
+        } else {
+            // The command's own result first: a failed command is not an invalid mode.
+            item.Calls().QUOR_MMRf_GetTpcInfo_2_r(static_cast<int>(handleId), kCommandTimeoutMs,
+                                                  &request, &record);
+            if (!corm && record.opMode == 0) {
+                LogError(handleId,
+                         "%s::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_2_r fail, "
+                         "op_mode %d",
+                         className, 0);
+                CQuorErrorStatus& status = item.ErrorStatus();
+                status.SetError(4001, "QUOR_MMRf_GetTpcInfo_2_r fail, cnf.op_mode == INVAID_MODE");
+                throw status;
+            }
+        }
+        Log(handleId, "%s(): [Section] Fetch TPC Info Done.", name.c_str());
+        return record;
+    });
+}
+
+void AddWriteBackLimits(CMultiRatMaxPaInput& limits,
+                        const std::map<uint16_t, RouteWriteBackRecord>& routes,
+                        const std::map<uint16_t, uint16_t>* vidToCid, uint32_t handleId,
+                        std::map<uint16_t, std::vector<uint16_t>>* writtenPaths) {
+    for (const auto& [route, record] : routes) {
+        if (record.high == kLimitNotSet || record.normal == kLimitNotSet ||
+            record.low == kLimitNotSet) {
+            continue;
+        }
+        uint16_t path = route;
+        if (vidToCid != nullptr) {
+            const auto cid = vidToCid->find(route);
+            if (cid == vidToCid->end()) {
+                Log(handleId, "can't map VID %d to CID", route);
+                continue;
+            }
+            path = cid->second;
+        }
+        limits.AddPathLimit(path, record.high, record.normal, record.low);
+        (*writtenPaths)[record.band].push_back(path);
+    }
+}
+
 CLteTransceiverPowerTestV7Class::CLteTransceiverPowerTestV7Class(IItemHandle* owner,
                                                                  uint32_t handleId)
     : ITransceiverPowerTestInterface(owner, handleId) {
@@ -461,41 +570,8 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
 }
 
 TpcInfoV2Cnf CLteTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
-    static const std::string kName = Qualified("ExecuteGetTpcInfoCmd");
-    return RunLoggedStep(m_handleId, kName.c_str(), [this] {
-        Log(m_handleId, "%s(): [Section] Fetch TPC Info Start.", kName.c_str());
-        const TpcInfoReq request{kLteRatCode};
-        TpcInfoV2Cnf record{};
-        S_MMRF_UE_CAPABILITY capability{};
-        m_owner->GetMmrfUeCapability(&capability);
-        const bool second = (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
-        if (m_generation == kCorm && !second) {
-            TpcInfoCnf older{};
-            Calls().QUOR_MMRf_GetTpcInfo_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
-                                           &request, &older);
-            record.temperatureIndex = older.temperatureIndex;
-            record.temperatureC = older.temperatureC;
-            record.targetPower = older.targetPower;
-            record.antennaOutputPower = older.antennaOutputPower;
-            record.transceiverOutputPower = older.transceiverOutputPower;
-            record.maxTransceiverOutputPower = older.maxTransceiverOutputPower;
-        } else {
-            // The command's own result first: a failed command is not an invalid mode.
-            Calls().QUOR_MMRf_GetTpcInfo_2_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
-                                             &request, &record);
-            if (m_generation != kCorm && record.opMode == 0) {
-                LogError(m_handleId,
-                         "CLteTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() "
-                         "QUOR_MMRf_GetTpcInfo_2_r fail, op_mode %d",
-                         0);
-                m_errorStatus.SetError(4001,
-                                       "QUOR_MMRf_GetTpcInfo_2_r fail, cnf.op_mode == INVAID_MODE");
-                throw m_errorStatus;
-            }
-        }
-        Log(m_handleId, "%s(): [Section] Fetch TPC Info Done.", kName.c_str());
-        return record;
-    });
+    return FetchTransceiverTpcInfo(*this, *m_owner, kLteRatCode, m_generation == kCorm,
+                                   GetClassName());
 }
 
 TransceiverLimits CLteTransceiverPowerTestV7Class::LimitsOf(const TransceiverPowerTestCase& test,
@@ -519,22 +595,22 @@ void CLteTransceiverPowerTestV7Class::ComputeWriteBackLimits(const TransceiverPo
         int16_t m = 0;
         for (size_t k = 0; k < results->second.size(); ++k) {
             const TpcInfoV2Cnf& r = results->second[k];
-            int16_t candidate = r.transceiverOutputPower;
+            const std::optional<int16_t> candidate =
+                WriteBackCandidate(r, test.tpcHigh[i], test.maxTpcHigh[i], m_forceWrite);
+            if (!candidate) {
+                Log(m_handleId,
+                    "[Test Case %d] max transceiver power of route%d[power step: %d] is out of "
+                    "spec range, will be not write back NVRAM and .cal file",
+                    test.caseIndex + 1, path, static_cast<int>(k));
+                continue;
+            }
             if (!TransceiverStepInSpec(r, test.tpcHigh[i], test.maxTpcHigh[i])) {
-                if (!m_forceWrite) {
-                    Log(m_handleId,
-                        "[Test Case %d] max transceiver power of route%d[power step: %d] is out "
-                        "of spec range, will be not write back NVRAM and .cal file",
-                        test.caseIndex + 1, path, static_cast<int>(k));
-                    continue;
-                }
-                candidate = Q5(test.tpcHigh[i]);
                 Log(m_handleId,
                     "[Test Case %d] max transceiver power of route%d[power step: %d] is out of "
                     "spec range, will use Tpc Power High Range(%d) as value",
-                    test.caseIndex + 1, path, static_cast<int>(k), candidate);
+                    test.caseIndex + 1, path, static_cast<int>(k), *candidate);
             }
-            m = any ? std::max(m, candidate) : candidate;
+            m = any ? std::max(m, *candidate) : *candidate;
             any = true;
         }
         if (!any) {
@@ -637,34 +713,15 @@ bool CLteTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex(uint16_t path) {
     return true;
 }
 
-void CLteTransceiverPowerTestV7Class::ReportValue(const char* item, const char* unit, double value,
-                                                  bool mark) {
-    if (mark) {
-        m_reportManager.SetProperty(REPORT_PROPERTY_NVRAM_WRITTEN, "");
-    }
-    ReportTransceiverValue(m_reportManager, item, unit, value);
-}
-
-bool CLteTransceiverPowerTestV7Class::ReportUpper(const char* item, double value, double upper,
-                                                  bool mark) {
-    return ReportTransceiverUpper(m_reportManager, item, value, upper, mark);
-}
-
 bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase& test,
                                                        uint16_t path, size_t k, size_t i) {
     TpcInfoV2Cnf& r = test.tpcResults[path][k];
     const double upper = test.tpcHigh[i];
     const double maxUpper = test.maxTpcHigh[i];
     bool stepFail = false;
-    ReportValue("temp_index", "--", r.temperatureIndex);
-    ReportValue("temp_celsius_degree", "C", r.temperatureC);
-    ReportValue("target_power", "dBm", r.targetPower / 32.0);
-    ReportValue("antenna_output_power", "dBm", r.antennaOutputPower / 32.0);
-    const bool trxFail =
-        ReportUpper("transceiver_output_power", r.transceiverOutputPower / 32.0, upper);
-    const bool maxFail =
-        ReportUpper("max_transceiver_output_power", r.maxTransceiverOutputPower / 32.0, maxUpper);
-    if (r.transceiverOutputPower > r.maxTransceiverOutputPower || maxFail) {
+    const TpcRowVerdict verdict = ReportTpcRows(m_reportManager, r, upper, maxUpper);
+    const bool trxFail = verdict.transceiverFail;
+    if (r.transceiverOutputPower > r.maxTransceiverOutputPower || verdict.maxFail) {
         stepFail = true;
         LogError(m_handleId, "Tx Route, %u, check transceiver power range fail...", path);
     }
@@ -685,24 +742,16 @@ bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase&
         LimitsOf(test, i).Row(r.transceiverOutputPower, record.opMode2, m_generation == kElva);
     const bool marks = IsWriteBackBand(test.band) && !stepFail;
     const struct {
-        const char* item;
         const char* name;
         const char* word;
-        int16_t value;
         int16_t* stored;
     } limitRows[] = {
-        {"transceiver_output_power_limitation_NT", "maxTransLimitNT", "NT", limits.normal,
-         &record.normal},
-        {"transceiver_output_power_limitation_HT", "maxTransLimitHT", "HT", limits.high,
-         &record.high},
-        {"transceiver_output_power_limitation_LT", "maxTransLimitLT", "LT", limits.low,
-         &record.low},
+        {"maxTransLimitNT", "NT", &record.normal},
+        {"maxTransLimitHT", "HT", &record.high},
+        {"maxTransLimitLT", "LT", &record.low},
     };
-    bool failed[3] = {};
-    for (size_t n = 0; n < 3; ++n) {
-        failed[n] = ReportUpper(limitRows[n].item, limitRows[n].value / 32.0, upper,
-                                marks && *limitRows[n].stored == limitRows[n].value);
-    }
+    const std::array<bool, 3> failed =
+        ReportLimitRows(m_reportManager, limits, record, upper, marks);
     for (size_t n = 0; n < 3; ++n) {
         if (!failed[n]) {
             continue;
@@ -730,23 +779,8 @@ void CLteTransceiverPowerTestV7Class::WriteTestResult() {
     }
     CMultiRatMaxPaInput limits(m_owner, m_handleId, 0);
     limits.ClearData();
-    for (const auto& [route, record] : m_routeWriteBack) {
-        if (record.high == kLimitNotSet || record.normal == kLimitNotSet ||
-            record.low == kLimitNotSet) {
-            continue;
-        }
-        uint16_t path = route;
-        if (m_generation != kCorm) {
-            const auto cid = m_vidToCid.find(route);
-            if (cid == m_vidToCid.end()) {
-                Log(m_handleId, "can't map VID %d to CID", route);
-                continue;
-            }
-            path = cid->second;
-        }
-        limits.AddPathLimit(path, record.high, record.normal, record.low);
-        m_writtenPaths[record.band].push_back(path);
-    }
+    AddWriteBackLimits(limits, m_routeWriteBack, m_generation != kCorm ? &m_vidToCid : nullptr,
+                       m_handleId, &m_writtenPaths);
     // An empty write would clear every limit the phone holds.
     if (!limits.IsValid()) {
         Log(m_handleId, "No path qualifies for the write-back; the phone's limits stay.");

@@ -6,9 +6,11 @@
 // which the write-back puts into the phone's power-limit table and the calibration-data file.
 // The limit rules are value types (TransceiverLimits) tested without the bench.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,6 +61,10 @@ struct TransceiverLimits {
 // One step's report in spec: the transceiver power within its upper range (dB), the maximum
 // within its own, and the transceiver power not above the maximum.
 bool TransceiverStepInSpec(const TpcInfoV2Cnf& record, double upperDb, double maxUpperDb);
+// A step's candidate for the write-back: its transceiver power in spec, else the upper range
+// under the forced upper bound, else none.
+std::optional<int16_t> WriteBackCandidate(const TpcInfoV2Cnf& record, double upperDb,
+                                          double maxUpperDb, bool forceWrite);
 // Each limit of the record takes the new value when none is set yet or the new one is larger.
 void KeepLargerLimits(RouteWriteBackRecord* record, const TransceiverLimitSet& limits);
 // The report rows of the transceiver power tests: a row with a value only, and a row checked
@@ -67,6 +73,34 @@ void ReportTransceiverValue(ReportManager& reports, const char* item, const char
                             double value);
 bool ReportTransceiverUpper(ReportManager& reports, const char* item, double value, double upper,
                             bool mark);
+
+struct TpcRowVerdict {
+    bool transceiverFail = false;
+    bool maxFail = false;
+};
+// A step's first six rows: temperature, target and antenna power as values, the transceiver
+// power and its maximum against their upper ranges (dB).
+TpcRowVerdict ReportTpcRows(ReportManager& reports, const TpcInfoV2Cnf& record, double upperDb,
+                            double maxUpperDb);
+// The three limitation rows (NT, HT, LT) against the upper range, each marked when it is the
+// limit the record will write; which of them failed.
+std::array<bool, 3> ReportLimitRows(ReportManager& reports, const TransceiverLimitSet& limits,
+                                    const RouteWriteBackRecord& record, double upperDb, bool marks);
+
+// The phone's TPC information for a RAT code (5 LTE, 6 NR): the answer with its operating
+// mode; a Corm phone without that command answers the older record, read as mode 0. A later
+// generation's answer in the invalid mode 0 fails the item with 4001.
+TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner, uint16_t ratCode,
+                                     bool corm, const char* className);
+
+class CMultiRatMaxPaInput;
+// The write-back's entries: every route whose three limits are set, under its path (the route
+// itself, or by the verify-index map its calibration index: a route the map lacks is logged
+// and left out), appended to the written paths of its band.
+void AddWriteBackLimits(CMultiRatMaxPaInput& limits,
+                        const std::map<uint16_t, RouteWriteBackRecord>& routes,
+                        const std::map<uint16_t, uint16_t>* vidToCid, uint32_t handleId,
+                        std::map<uint16_t, std::vector<uint16_t>>* writtenPaths);
 
 struct TransceiverPowerTestCase {
     uint32_t uplinkKhz = 0;
@@ -116,8 +150,6 @@ class CLteTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
     bool CheckTxTestCase(TransceiverPowerTestCase& test);
     bool SetTxRouteOrVerifyIndex(uint16_t path);
     bool CheckTxPowerStep(TransceiverPowerTestCase& test, uint16_t path, size_t k, size_t i);
-    void ReportValue(const char* item, const char* unit, double value, bool mark = false);
-    bool ReportUpper(const char* item, double value, double upper, bool mark = false);
     TransceiverLimits LimitsOf(const TransceiverPowerTestCase& test, size_t i) const;
 
     uint8_t m_generation = 0;

@@ -611,41 +611,8 @@ NrTxPuschV7Req CNrTransceiverPowerTestV7Class::FillTxPuschRequest(
 }
 
 TpcInfoV2Cnf CNrTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
-    static const std::string kName = Qualified("ExecuteGetTpcInfoCmd");
-    return RunLoggedStep(m_handleId, kName.c_str(), [this] {
-        Log(m_handleId, "%s(): [Section] Fetch TPC Info Start.", kName.c_str());
-        const TpcInfoReq request{kNrTpcRatCode};
-        TpcInfoV2Cnf record{};
-        S_MMRF_UE_CAPABILITY capability{};
-        m_owner->GetMmrfUeCapability(&capability);
-        const bool second = (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
-        if (m_generation == kCorm && !second) {
-            TpcInfoCnf older{};
-            Calls().QUOR_MMRf_GetTpcInfo_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
-                                           &request, &older);
-            record.temperatureIndex = older.temperatureIndex;
-            record.temperatureC = older.temperatureC;
-            record.targetPower = older.targetPower;
-            record.antennaOutputPower = older.antennaOutputPower;
-            record.transceiverOutputPower = older.transceiverOutputPower;
-            record.maxTransceiverOutputPower = older.maxTransceiverOutputPower;
-        } else {
-            // The command's own result first: a failed command is not an invalid mode.
-            Calls().QUOR_MMRf_GetTpcInfo_2_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
-                                             &request, &record);
-            if (m_generation != kCorm && record.opMode == 0) {
-                LogError(m_handleId,
-                         "CNrTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() "
-                         "QUOR_MMRf_GetTpcInfo_2_r fail, op_mode %d",
-                         0);
-                m_errorStatus.SetError(4001,
-                                       "QUOR_MMRf_GetTpcInfo_2_r fail, cnf.op_mode == INVAID_MODE");
-                throw m_errorStatus;
-            }
-        }
-        Log(m_handleId, "%s(): [Section] Fetch TPC Info Done.", kName.c_str());
-        return record;
-    });
+    return FetchTransceiverTpcInfo(*this, *m_owner, kNrTpcRatCode, m_generation == kCorm,
+                                   GetClassName());
 }
 
 // ---- limits, check and write-back ----
@@ -676,22 +643,22 @@ void CNrTransceiverPowerTestV7Class::ComputeWriteBackLimits(
                 r.transceiverOutputPower, test.tpcHigh[p] * 32.0);
             Log(m_handleId, "max_transceiver_output_power: %d, maxTpcPowerHighRange: %f",
                 r.maxTransceiverOutputPower, test.maxTpcHigh[p] * 32.0);
-            int16_t candidate = r.transceiverOutputPower;
+            const std::optional<int16_t> candidate =
+                WriteBackCandidate(r, test.tpcHigh[p], test.maxTpcHigh[p], m_forceWrite);
+            if (!candidate) {
+                Log(m_handleId,
+                    "[Test Case %d] max transceiver power of route%d[power step: %d] is out of "
+                    "spec range, will be not write back NVRAM and .cal file",
+                    test.caseIndex + 1, tasIndex, static_cast<int>(step.powerStep));
+                continue;
+            }
             if (!TransceiverStepInSpec(r, test.tpcHigh[p], test.maxTpcHigh[p])) {
-                if (!m_forceWrite) {
-                    Log(m_handleId,
-                        "[Test Case %d] max transceiver power of route%d[power step: %d] is out "
-                        "of spec range, will be not write back NVRAM and .cal file",
-                        test.caseIndex + 1, tasIndex, static_cast<int>(step.powerStep));
-                    continue;
-                }
-                candidate = Q5(test.tpcHigh[p]);
                 Log(m_handleId,
                     "[Test Case %d] max transceiver power of route%d[power step: %d] is out of "
                     "spec range, will use Tpc Power High Range(%d) as value",
-                    test.caseIndex + 1, tasIndex, static_cast<int>(step.powerStep), candidate);
+                    test.caseIndex + 1, tasIndex, static_cast<int>(step.powerStep), *candidate);
             }
-            m = any ? std::max(m, candidate) : candidate;
+            m = any ? std::max(m, *candidate) : *candidate;
             any = true;
         }
         if (any) {
@@ -805,17 +772,9 @@ bool CNrTransceiverPowerTestV7Class::CheckTpcInfo(NrTransceiverPowerTestCase& te
                               std::to_string(tas.txTasState) + ", Power Step, " +
                               std::to_string(step);
     bool stepFail = false;
-    ReportTransceiverValue(m_reportManager, "temp_index", "--", r.temperatureIndex);
-    ReportTransceiverValue(m_reportManager, "temp_celsius_degree", "C", r.temperatureC);
-    ReportTransceiverValue(m_reportManager, "target_power", "dBm", r.targetPower / 32.0);
-    ReportTransceiverValue(m_reportManager, "antenna_output_power", "dBm",
-                           r.antennaOutputPower / 32.0);
-    const bool trxFail = ReportTransceiverUpper(m_reportManager, "transceiver_output_power",
-                                                r.transceiverOutputPower / 32.0, upper, false);
-    const bool maxFail =
-        ReportTransceiverUpper(m_reportManager, "max_transceiver_output_power",
-                               r.maxTransceiverOutputPower / 32.0, test.maxTpcHigh[p], false);
-    if (r.transceiverOutputPower > r.maxTransceiverOutputPower || maxFail) {
+    const TpcRowVerdict verdict = ReportTpcRows(m_reportManager, r, upper, test.maxTpcHigh[p]);
+    const bool trxFail = verdict.transceiverFail;
+    if (r.transceiverOutputPower > r.maxTransceiverOutputPower || verdict.maxFail) {
         stepFail = true;
         LogError(m_handleId, "%s check transceiver power range fail", where.c_str());
     }
@@ -836,21 +795,11 @@ bool CNrTransceiverPowerTestV7Class::CheckTpcInfo(NrTransceiverPowerTestCase& te
         LimitsOf(test, p).RowOfSum(r.transceiverOutputPower, record.opMode2);
     const bool marks = IsWriteBackBand(test.band) && !stepFail;
     const struct {
-        const char* item;
         const char* word;
-        int16_t value;
         int16_t* stored;
-    } limitRows[] = {
-        {"transceiver_output_power_limitation_NT", "NT", limits.normal, &record.normal},
-        {"transceiver_output_power_limitation_HT", "HT", limits.high, &record.high},
-        {"transceiver_output_power_limitation_LT", "LT", limits.low, &record.low},
-    };
-    bool failed[3] = {};
-    for (size_t n = 0; n < 3; ++n) {
-        failed[n] =
-            ReportTransceiverUpper(m_reportManager, limitRows[n].item, limitRows[n].value / 32.0,
-                                   upper, marks && *limitRows[n].stored == limitRows[n].value);
-    }
+    } limitRows[] = {{"NT", &record.normal}, {"HT", &record.high}, {"LT", &record.low}};
+    const std::array<bool, 3> failed =
+        ReportLimitRows(m_reportManager, limits, record, upper, marks);
     for (size_t n = 0; n < 3; ++n) {
         if (!failed[n]) {
             continue;
@@ -877,23 +826,8 @@ void CNrTransceiverPowerTestV7Class::WriteTestResult() {
     }
     CMultiRatMaxPaInput limits(m_owner, m_handleId, 1);
     limits.ClearData();
-    for (const auto& [route, record] : m_routeWriteBack) {
-        if (record.high == kLimitNotSet || record.normal == kLimitNotSet ||
-            record.low == kLimitNotSet) {
-            continue;
-        }
-        uint16_t path = route;
-        if (m_generation != kCorm) {
-            const auto cid = m_vidToCid.find(route);
-            if (cid == m_vidToCid.end()) {
-                Log(m_handleId, "can't map VID %d to CID", route);
-                continue;
-            }
-            path = cid->second;
-        }
-        limits.AddPathLimit(path, record.high, record.normal, record.low);
-        m_writtenPaths[record.band].push_back(path);
-    }
+    AddWriteBackLimits(limits, m_routeWriteBack, m_generation != kCorm ? &m_vidToCid : nullptr,
+                       m_handleId, &m_writtenPaths);
     // Nothing qualified: there is nothing to write, and an empty write would fail or clear the
     // limits the phone holds.
     if (!limits.IsValid()) {
