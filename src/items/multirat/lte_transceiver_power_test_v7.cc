@@ -230,6 +230,195 @@ void AddWriteBackLimits(CMultiRatMaxPaInput& limits,
     }
 }
 
+void ReadTransceiverCaseLists(ConfigReader& reader, const char* section, uint16_t caseIndex,
+                              const std::map<uint16_t, uint16_t>* cidToVid, uint32_t handleId,
+                              CQuorErrorStatus& status, TransceiverCaseLists* lists) {
+    // One more than the positions hold, so that a longer list is refused and never cut.
+    const size_t capacity = rows::kMaxStepsOrPaths + 1;
+    const ConfigRow stepsRow = InSection(rows::kUplinkPower, section);
+    lists->powerSteps = reader.RealList(stepsRow, nullptr, capacity);
+    const ConfigRow pathRow = InSection(rows::kPath, section);
+    const std::vector<int32_t> paths = reader.IntegerList(pathRow, nullptr, capacity);
+    if (lists->powerSteps.size() > rows::kMaxStepsOrPaths) {
+        reader.Refuse(stepsRow, nullptr, reader.Raw(stepsRow, nullptr), "more than 255 steps");
+    }
+    if (paths.size() > rows::kMaxStepsOrPaths) {
+        reader.Refuse(pathRow, nullptr, reader.Raw(pathRow, nullptr), "more than 255 paths");
+    }
+    lists->paths.clear();
+    for (const int32_t path : paths) {
+        uint16_t value = static_cast<uint16_t>(path);
+        if (cidToVid != nullptr) {
+            // A calibration index the phone does not know would test and write another path.
+            const auto vid = cidToVid->find(value);
+            if (vid == cidToVid->end()) {
+                reader.Refuse(pathRow, nullptr, std::to_string(path),
+                              "no verify index of the phone has this calibration index");
+            }
+            value = vid->second;
+        }
+        lists->paths.push_back(value);
+        Log(handleId, "case: %d, Path: %d", caseIndex + 1, value);
+    }
+    lists->ntDelta = reader.RealList(InSection(rows::kNtBaseDelta, section), nullptr, capacity);
+    lists->htDelta = reader.RealList(InSection(rows::kHtDelta, section), nullptr, capacity);
+    lists->ltDelta = reader.RealList(InSection(rows::kLtDelta, section), nullptr, capacity);
+    lists->tpcHigh = reader.RealList(InSection(rows::kTpcHighRange, section), nullptr, capacity);
+    lists->maxTpcHigh =
+        reader.RealList(InSection(rows::kMaxTpcHighRange, section), nullptr, capacity);
+    for (const auto* list :
+         {&lists->ntDelta, &lists->htDelta, &lists->ltDelta, &lists->tpcHigh, &lists->maxTpcHigh}) {
+        if (list->size() < lists->paths.size()) {
+            LogError(handleId,
+                     "LTE Transceiver Power Test Case[%d]: Transceiver Base Delta(HT/NT/LT) or "
+                     "power check range size is mismatch with ptah",
+                     caseIndex + 1);
+            const std::string detail =
+                "Section:[LTE Transceiver Power Test Case_" + std::to_string(caseIndex + 1) + "]";
+            status.SetError(1002, detail.c_str());
+            throw status;
+        }
+    }
+}
+
+TransceiverWriteBackSettings ReadWriteBackSettings(ConfigReader& reader, const char* section,
+                                                   uint32_t handleId, bool logEnabled) {
+    TransceiverWriteBackSettings settings;
+    const ConfigRow bandRow = InSection(rows::kWriteBackBand, section);
+    for (const int32_t band : reader.IntegerList(bandRow, nullptr, rows::kMaxWriteBackBands)) {
+        settings.bands.push_back(static_cast<uint8_t>(band));
+    }
+    settings.enabled = reader.Flag(InSection(rows::kWriteBackEnabled, section));
+    const std::string bands = reader.Raw(bandRow, nullptr);
+    if (logEnabled) {
+        Log(handleId, "Write back band: %s, Write back Enable: %d", bands.c_str(),
+            settings.enabled ? 1 : 0);
+    } else {
+        Log(handleId, "Write back band: %s", bands.c_str());
+    }
+    settings.forceWrite = reader.Flag(InSection(rows::kForceWrite, section));
+    Log(handleId, "Enable Force Write Upper Bound of Transceiver Output Final Power: %d",
+        settings.forceWrite ? 1 : 0);
+    return settings;
+}
+
+void ReadVerifyIndexMaps(CMmrfAdjustedTxPowerAgent& agent, bool dorn, CQuorErrorStatus& status,
+                         std::map<uint16_t, uint16_t>* vidToCid,
+                         std::map<uint16_t, uint16_t>* cidToVid) {
+    vidToCid->clear();
+    cidToVid->clear();
+    // The agent reads the records by the LTE capability's numbering: 6 the V8 ones, 7 the V9.
+    if (!agent.TxVerifyIndexCids(dorn ? 6 : 7, vidToCid)) {
+        status.SetError(4004, dorn ? "support_en_dynamic_query_cfg not support or "
+                                     "DQ(E_EN_QUERY_V8_TX_VERIFY_SX_IDX_INFO) fail"
+                                   : "support_en_dynamic_query_cfg not support or "
+                                     "DQ(E_EN_QUERY_V9_TX_VERIFY_IDX_INFO) fail");
+        throw status;
+    }
+    for (const auto& [vid, cid] : *vidToCid) {
+        (*cidToVid)[cid] = vid;
+    }
+}
+
+std::vector<MmrfCompensationRouteEntry> ReadTxRouteList(CMmrfNsftRouteAgent& agent,
+                                                        uint32_t handleId,
+                                                        CQuorErrorStatus& status) {
+    MmrfNsftRouteInfo info;
+    if (!agent.GetNsftRouteInfo(true, 0, &info)) {
+        LogError(handleId,
+                 "CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() Get Tx "
+                 "compensation route list failed.");
+        status.SetError(4004, "Get Tx compensation route list failed");
+        throw status;
+    }
+    std::vector<MmrfCompensationRouteEntry> routes;
+    for (const MmrfCompensationRouteEntry& entry : info) {
+        if (entry.band != 0 || !entry.routes.empty()) {
+            routes.push_back(entry);
+        }
+    }
+    return routes;
+}
+
+void SetUpTransceiverReports(ReportManager& reports, const std::string& section) {
+    reports.SetReportSection(section);
+    reports.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    reports.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
+    reports.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    reports.PrintReportTypeInformation();
+}
+
+std::optional<int16_t> LargestWriteBackCandidate(
+    const std::vector<const TpcInfoV2Cnf*>& steps, double upperDb, double maxUpperDb,
+    bool forceWrite, const std::function<void(size_t, std::optional<int16_t>)>& outOfSpec) {
+    std::optional<int16_t> largest;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const std::optional<int16_t> candidate =
+            WriteBackCandidate(*steps[k], upperDb, maxUpperDb, forceWrite);
+        if (!TransceiverStepInSpec(*steps[k], upperDb, maxUpperDb)) {
+            outOfSpec(k, candidate);
+        }
+        if (candidate && (!largest || *largest < *candidate)) {
+            largest = candidate;
+        }
+    }
+    return largest;
+}
+
+void ApplyFailedLimitRows(const std::array<bool, 3>& failed, RouteWriteBackRecord* record,
+                          double upperDb, bool forceWrite, uint32_t handleId,
+                          CQuorErrorStatus& status, const std::string& where,
+                          const char* errorFormat) {
+    const struct {
+        const char* word;
+        int16_t* stored;
+    } limits[] = {{"NT", &record->normal}, {"HT", &record->high}, {"LT", &record->low}};
+    for (size_t n = 0; n < failed.size(); ++n) {
+        if (!failed[n]) {
+            continue;
+        }
+        if (forceWrite) {
+            *limits[n].stored = Q5(upperDb);
+            Log(handleId, "%s check maxTransLimit%s fail, use Tpc Power High Range(%d) as value",
+                where.c_str(), limits[n].word, *limits[n].stored);
+            continue;
+        }
+        LogError(handleId, errorFormat, where.c_str(), limits[n].word);
+        const std::string text = std::string("Max Transceiver Power ") + limits[n].word +
+                                 " check fail, please check csv file";
+        status.SetError(4000, text.c_str());
+        throw status;
+    }
+}
+
+void LogWrittenPaths(uint32_t handleId, const char* rat,
+                     const std::map<uint16_t, std::vector<uint16_t>>& writtenPaths,
+                     const std::function<std::vector<uint16_t>(uint16_t band)>& queried,
+                     const std::map<uint16_t, uint16_t>* vidToCid) {
+    const auto joined = [](const std::vector<uint16_t>& values) {
+        std::string text;
+        for (const uint16_t value : values) {
+            text += (text.empty() ? "" : ",") + std::to_string(value);
+        }
+        return text;
+    };
+    Log(handleId, "===============%s Path Written NVRAM info================", rat);
+    Log(handleId,
+        "Band,               Path queried from modem,               Path written to NVRAM");
+    for (const auto& [band, paths] : writtenPaths) {
+        std::vector<uint16_t> shown = queried(band);
+        if (vidToCid != nullptr) {
+            for (uint16_t& route : shown) {
+                const auto cid = vidToCid->find(route);
+                route = cid != vidToCid->end() ? cid->second : 0;
+            }
+        }
+        Log(handleId, "%4d,               %23s,               %21s", band, joined(shown).c_str(),
+            joined(paths).c_str());
+    }
+    Log(handleId, "===============%s Path Written NVRAM info================", rat);
+}
+
 CLteTransceiverPowerTestV7Class::CLteTransceiverPowerTestV7Class(IItemHandle* owner,
                                                                  uint32_t handleId)
     : ITransceiverPowerTestInterface(owner, handleId) {
@@ -242,12 +431,7 @@ CLteTransceiverPowerTestV7Class::CLteTransceiverPowerTestV7Class(IItemHandle* ow
                                  MODE_INDEX_TRADITIONAL);
     m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION,
                                 MODE_INDEX_TRADITIONAL);
-    m_reportManager.SetReportSection(m_displayName);
-    // The rows go to the report file and to the caller's report callback, not to the log.
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
-    m_reportManager.PrintReportTypeInformation();
+    SetUpTransceiverReports(m_reportManager, m_displayName);
 }
 
 CLteTransceiverPowerTestV7Class::~CLteTransceiverPowerTestV7Class() = default;
@@ -270,17 +454,8 @@ void CLteTransceiverPowerTestV7Class::InitDefaultValue() {
             "%s() Corm is no need to initialize Cal index to verify index mapping table >>>",
             kName.c_str());
     } else if (m_generation == kDorn || m_generation == kElva) {
-        if (!m_adjustedPower->TxVerifyIndexCids(m_generation, &m_vidToCid)) {
-            m_errorStatus.SetError(4004, m_generation == kDorn
-                                             ? "support_en_dynamic_query_cfg not support or "
-                                               "DQ(E_EN_QUERY_V8_TX_VERIFY_SX_IDX_INFO) fail"
-                                             : "support_en_dynamic_query_cfg not support or "
-                                               "DQ(E_EN_QUERY_V9_TX_VERIFY_IDX_INFO) fail");
-            throw m_errorStatus;
-        }
-        for (const auto& [vid, cid] : m_vidToCid) {
-            m_cidToVid[cid] = vid;
-        }
+        ReadVerifyIndexMaps(*m_adjustedPower, m_generation == kDorn, m_errorStatus, &m_vidToCid,
+                            &m_cidToVid);
     } else {
         LogError(m_handleId, "%s() Not initialize Cal index to verify index mapping table >>>",
                  kName.c_str());
@@ -290,18 +465,8 @@ void CLteTransceiverPowerTestV7Class::InitDefaultValue() {
 }
 
 void CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() {
-    MmrfNsftRouteInfo info;
-    if (!m_routeAgent->GetNsftRouteInfo(true, 0, &info)) {
-        LogError(m_handleId,
-                 "CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() Get Tx "
-                 "compensation route list failed.");
-        m_errorStatus.SetError(4004, "Get Tx compensation route list failed");
-        throw m_errorStatus;
-    }
-    for (const MmrfCompensationRouteEntry& entry : info) {
-        if (entry.band == 0 && entry.routes.empty()) {
-            continue;
-        }
+    for (const MmrfCompensationRouteEntry& entry :
+         ReadTxRouteList(*m_routeAgent, m_handleId, m_errorStatus)) {
         if (m_txRoutes.find(entry.band) == m_txRoutes.end()) {
             m_txRouteBands.push_back(entry.band);
         }
@@ -333,16 +498,11 @@ void CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
 
 void CLteTransceiverPowerTestV7Class::ParseCommonSettings() {
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-    m_writeBackBands.clear();
-    for (const int32_t band :
-         reader.IntegerList(rows::kWriteBackBand, nullptr, rows::kMaxWriteBackBands)) {
-        m_writeBackBands.push_back(static_cast<uint8_t>(band));
-    }
-    Log(m_handleId, "Write back band: %s", reader.Raw(rows::kWriteBackBand, nullptr).c_str());
-    m_writeBackEnabled = reader.Flag(rows::kWriteBackEnabled);
-    m_forceWrite = reader.Flag(rows::kForceWrite);
-    Log(m_handleId, "Enable Force Write Upper Bound of Transceiver Output Final Power: %d",
-        m_forceWrite ? 1 : 0);
+    const TransceiverWriteBackSettings settings =
+        ReadWriteBackSettings(reader, rows::kCommonSection, m_handleId, false);
+    m_writeBackBands = settings.bands;
+    m_writeBackEnabled = settings.enabled;
+    m_forceWrite = settings.forceWrite;
 }
 
 void CLteTransceiverPowerTestV7Class::ParseTestCaseConfig() {
@@ -391,48 +551,8 @@ void CLteTransceiverPowerTestV7Class::ParseTestCase(const std::string& section,
         return;
     }
     Log(m_handleId, "LTE Transceiver Power Test Case[%d]: Band[%d]", caseIndex + 1, test.band);
-    // One more than the indexes hold, so that a longer list is refused and never cut.
-    const size_t capacity = rows::kMaxStepsOrPaths + 1;
-    const ConfigRow stepsRow = InSection(rows::kUplinkPower, s);
-    test.powerSteps = reader.RealList(stepsRow, nullptr, capacity);
-    const ConfigRow pathRow = InSection(rows::kPath, s);
-    const std::vector<int32_t> paths = reader.IntegerList(pathRow, nullptr, capacity);
-    if (test.powerSteps.size() > rows::kMaxStepsOrPaths) {
-        reader.Refuse(stepsRow, nullptr, reader.Raw(stepsRow, nullptr), "more than 255 steps");
-    }
-    if (paths.size() > rows::kMaxStepsOrPaths) {
-        reader.Refuse(pathRow, nullptr, reader.Raw(pathRow, nullptr), "more than 255 paths");
-    }
-    for (const int32_t path : paths) {
-        const uint16_t value = static_cast<uint16_t>(path);
-        if (m_generation == kCorm) {
-            test.paths.push_back(value);
-            continue;
-        }
-        // A calibration index the phone does not know would test and write another path.
-        const auto vid = m_cidToVid.find(value);
-        if (vid == m_cidToVid.end()) {
-            reader.Refuse(pathRow, nullptr, std::to_string(path),
-                          "no verify index of the phone has this calibration index");
-        }
-        test.paths.push_back(vid->second);
-    }
-    test.ntDelta = reader.RealList(InSection(rows::kNtBaseDelta, s), nullptr, capacity);
-    test.htDelta = reader.RealList(InSection(rows::kHtDelta, s), nullptr, capacity);
-    test.ltDelta = reader.RealList(InSection(rows::kLtDelta, s), nullptr, capacity);
-    test.tpcHigh = reader.RealList(InSection(rows::kTpcHighRange, s), nullptr, capacity);
-    test.maxTpcHigh = reader.RealList(InSection(rows::kMaxTpcHighRange, s), nullptr, capacity);
-    for (const auto* list :
-         {&test.ntDelta, &test.htDelta, &test.ltDelta, &test.tpcHigh, &test.maxTpcHigh}) {
-        if (list->size() < test.paths.size()) {
-            LogError(m_handleId,
-                     "LTE Transceiver Power Test Case[%d]: Transceiver Base Delta(HT/NT/LT) or "
-                     "power check range size is mismatch with ptah",
-                     caseIndex + 1);
-            m_errorStatus.SetError(1002, ("Section:[" + section + "]").c_str());
-            throw m_errorStatus;
-        }
-    }
+    ReadTransceiverCaseLists(reader, s, caseIndex, m_generation == kCorm ? nullptr : &m_cidToVid,
+                             m_handleId, m_errorStatus, &test);
     test.uplinkKhz = static_cast<uint32_t>(reader.Integer(InSection(rows::kUplinkFrequency, s)));
     TIniFile* cfg = m_owner->GetCfg();
     if (cfg->KeyExists(s, rows::kBandwidthMhz.key)) {
@@ -591,32 +711,29 @@ void CLteTransceiverPowerTestV7Class::ComputeWriteBackLimits(const TransceiverPo
         if (record == m_routeWriteBack.end() || results == test.tpcResults.end()) {
             continue;
         }
-        bool any = false;
-        int16_t m = 0;
-        for (size_t k = 0; k < results->second.size(); ++k) {
-            const TpcInfoV2Cnf& r = results->second[k];
-            const std::optional<int16_t> candidate =
-                WriteBackCandidate(r, test.tpcHigh[i], test.maxTpcHigh[i], m_forceWrite);
-            if (!candidate) {
-                Log(m_handleId,
-                    "[Test Case %d] max transceiver power of route%d[power step: %d] is out of "
-                    "spec range, will be not write back NVRAM and .cal file",
-                    test.caseIndex + 1, path, static_cast<int>(k));
-                continue;
-            }
-            if (!TransceiverStepInSpec(r, test.tpcHigh[i], test.maxTpcHigh[i])) {
-                Log(m_handleId,
-                    "[Test Case %d] max transceiver power of route%d[power step: %d] is out of "
-                    "spec range, will use Tpc Power High Range(%d) as value",
-                    test.caseIndex + 1, path, static_cast<int>(k), *candidate);
-            }
-            m = any ? std::max(m, *candidate) : *candidate;
-            any = true;
+        std::vector<const TpcInfoV2Cnf*> steps;
+        for (const TpcInfoV2Cnf& r : results->second) {
+            steps.push_back(&r);
         }
-        if (!any) {
+        const std::optional<int16_t> m = LargestWriteBackCandidate(
+            steps, test.tpcHigh[i], test.maxTpcHigh[i], m_forceWrite,
+            [&](size_t k, std::optional<int16_t> forced) {
+                if (forced) {
+                    Log(m_handleId,
+                        "[Test Case %d] max transceiver power of route%d[power step: %d] is out "
+                        "of spec range, will use Tpc Power High Range(%d) as value",
+                        test.caseIndex + 1, path, static_cast<int>(k), *forced);
+                } else {
+                    Log(m_handleId,
+                        "[Test Case %d] max transceiver power of route%d[power step: %d] is out "
+                        "of spec range, will be not write back NVRAM and .cal file",
+                        test.caseIndex + 1, path, static_cast<int>(k));
+                }
+            });
+        if (!m) {
             continue;
         }
-        KeepLargerLimits(&record->second, LimitsOf(test, i).WriteBack(m, record->second.opMode2));
+        KeepLargerLimits(&record->second, LimitsOf(test, i).WriteBack(*m, record->second.opMode2));
     }
 }
 
@@ -741,34 +858,11 @@ bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase&
     const TransceiverLimitSet limits =
         LimitsOf(test, i).Row(r.transceiverOutputPower, record.opMode2, m_generation == kElva);
     const bool marks = IsWriteBackBand(test.band) && !stepFail;
-    const struct {
-        const char* name;
-        const char* word;
-        int16_t* stored;
-    } limitRows[] = {
-        {"maxTransLimitNT", "NT", &record.normal},
-        {"maxTransLimitHT", "HT", &record.high},
-        {"maxTransLimitLT", "LT", &record.low},
-    };
     const std::array<bool, 3> failed =
         ReportLimitRows(m_reportManager, limits, record, upper, marks);
-    for (size_t n = 0; n < 3; ++n) {
-        if (!failed[n]) {
-            continue;
-        }
-        if (m_forceWrite) {
-            *limitRows[n].stored = Q5(upper);
-            Log(m_handleId, "Tx Route, %u, check %s fail, use Tpc Power High Range(%d) as value",
-                path, limitRows[n].name, *limitRows[n].stored);
-            continue;
-        }
-        LogError(m_handleId, "Tx Route, %u, check max transceiver power %s fail...", path,
-                 limitRows[n].word);
-        const std::string text = std::string("Max Transceiver Power ") + limitRows[n].word +
-                                 " check fail, please check csv file";
-        m_errorStatus.SetError(4000, text.c_str());
-        throw m_errorStatus;
-    }
+    ApplyFailedLimitRows(failed, &record, upper, m_forceWrite, m_handleId, m_errorStatus,
+                         "Tx Route, " + std::to_string(path) + ",",
+                         "%s check max transceiver power %s fail...");
     return stepFail;
 }
 
@@ -795,25 +889,9 @@ void CLteTransceiverPowerTestV7Class::WriteTestResult() {
         m_errorStatus.SetError(4001, "Section:[LTE Max PA Input Limitation]");
         throw m_errorStatus;
     }
-    Log(m_handleId, "===============LTE Path Written NVRAM info================");
-    Log(m_handleId,
-        "Band,               Path queried from modem,               Path written to NVRAM");
-    for (const auto& [band, paths] : m_writtenPaths) {
-        std::string queried;
-        for (const uint16_t route : m_txRoutes[band]) {
-            const auto cid = m_vidToCid.find(route);
-            const uint16_t shown =
-                m_generation == kCorm ? route : (cid != m_vidToCid.end() ? cid->second : 0);
-            queried += (queried.empty() ? "" : ",") + std::to_string(shown);
-        }
-        std::string written;
-        for (const uint16_t path : paths) {
-            written += (written.empty() ? "" : ",") + std::to_string(path);
-        }
-        Log(m_handleId, "%4d,               %23s,               %21s", band, queried.c_str(),
-            written.c_str());
-    }
-    Log(m_handleId, "===============LTE Path Written NVRAM info================");
+    LogWrittenPaths(
+        m_handleId, "LTE", m_writtenPaths, [this](uint16_t band) { return m_txRoutes[band]; },
+        m_generation == kCorm ? nullptr : &m_vidToCid);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,8 +17,10 @@
 #include <vector>
 
 #include "foundation/report/report_manager.h"
+#include "items/base/config_rows.h"
 #include "items/base/transceiver_power_test_interface.h"
 #include "platform/quor_core_power_limit_records.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -93,6 +96,65 @@ std::array<bool, 3> ReportLimitRows(ReportManager& reports, const TransceiverLim
 TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner, uint16_t ratCode,
                                      bool corm, const char* className);
 
+// What every transceiver power test case holds of its CFG section: the power steps, the Tx
+// paths (route on Corm, verify index on Dorn and Elva) and per path position its deltas (dB)
+// and upper ranges (dBm).
+struct TransceiverCaseLists {
+    std::vector<double> powerSteps;
+    std::vector<uint16_t> paths;
+    std::vector<double> ntDelta, htDelta, ltDelta, tpcHigh, maxTpcHigh;
+};
+// Reads a case section's lists. More than 255 steps or paths are refused (their positions
+// are 8 bits wide); with the calibration-index map (Dorn, Elva) a path is a calibration index
+// and one the phone lacks is refused; a per-path list shorter than the paths fails with 1002.
+void ReadTransceiverCaseLists(ConfigReader& reader, const char* section, uint16_t caseIndex,
+                              const std::map<uint16_t, uint16_t>* cidToVid, uint32_t handleId,
+                              CQuorErrorStatus& status, TransceiverCaseLists* lists);
+
+struct TransceiverWriteBackSettings {
+    std::vector<uint8_t> bands;
+    bool enabled = false;
+    bool forceWrite = false;
+};
+// The write-back keys of a test's common section.
+TransceiverWriteBackSettings ReadWriteBackSettings(ConfigReader& reader, const char* section,
+                                                   uint32_t handleId, bool logEnabled);
+
+class CMmrfAdjustedTxPowerAgent;
+class CMmrfNsftRouteAgent;
+// The verify index -> calibration index map of the phone's records (V8 on Dorn, V9 on Elva)
+// and its reverse; 4004 when the phone cannot answer them.
+void ReadVerifyIndexMaps(CMmrfAdjustedTxPowerAgent& agent, bool dorn, CQuorErrorStatus& status,
+                         std::map<uint16_t, uint16_t>* vidToCid,
+                         std::map<uint16_t, uint16_t>* cidToVid);
+// The phone's Tx compensation routes per band, in its order, without empty entries; 4004 when
+// it cannot list them.
+std::vector<MmrfCompensationRouteEntry> ReadTxRouteList(CMmrfNsftRouteAgent& agent,
+                                                        uint32_t handleId,
+                                                        CQuorErrorStatus& status);
+// The report rows go to the report file under the section and to the caller's callback, not
+// to the log.
+void SetUpTransceiverReports(ReportManager& reports, const std::string& section);
+// The largest write-back candidate of a route's steps (none when no step gives one);
+// outOfSpec hears each step out of spec with the candidate it gives (none without the forced
+// upper bound).
+std::optional<int16_t> LargestWriteBackCandidate(
+    const std::vector<const TpcInfoV2Cnf*>& steps, double upperDb, double maxUpperDb,
+    bool forceWrite, const std::function<void(size_t, std::optional<int16_t>)>& outOfSpec);
+// The limitation rows that failed: under the forced upper bound each takes the upper range in
+// the record; otherwise the first ends the check with 4000. `where` opens each line;
+// errorFormat is the test's error line ("%s" where, "%s" NT/HT/LT).
+void ApplyFailedLimitRows(const std::array<bool, 3>& failed, RouteWriteBackRecord* record,
+                          double upperDb, bool forceWrite, uint32_t handleId,
+                          CQuorErrorStatus& status, const std::string& where,
+                          const char* errorFormat);
+// The table of the paths written per band beside those the phone lists (shown by calibration
+// index with the map).
+void LogWrittenPaths(uint32_t handleId, const char* rat,
+                     const std::map<uint16_t, std::vector<uint16_t>>& writtenPaths,
+                     const std::function<std::vector<uint16_t>(uint16_t band)>& queried,
+                     const std::map<uint16_t, uint16_t>* vidToCid);
+
 class CMultiRatMaxPaInput;
 // The write-back's entries: every route whose three limits are set, under its path (the route
 // itself, or by the verify-index map its calibration index: a route the map lacks is logged
@@ -102,19 +164,16 @@ void AddWriteBackLimits(CMultiRatMaxPaInput& limits,
                         const std::map<uint16_t, uint16_t>* vidToCid, uint32_t handleId,
                         std::map<uint16_t, std::vector<uint16_t>>* writtenPaths);
 
-struct TransceiverPowerTestCase {
+struct TransceiverPowerTestCase : TransceiverCaseLists {
     uint32_t uplinkKhz = 0;
     uint16_t band = 0;
     uint16_t caseIndex = 0;
     uint8_t resourceBlocks = 25;
-    std::vector<double> powerSteps;
     uint8_t rbOffset = 0;
     uint8_t rbLength = 1;
     uint8_t mcs = 0;
     uint8_t scs = 0;
     std::string section;
-    std::vector<uint16_t> paths;  // route on Corm, verify index on Dorn and Elva
-    std::vector<double> ntDelta, htDelta, ltDelta, tpcHigh, maxTpcHigh;
     std::map<uint16_t, std::vector<TpcInfoV2Cnf>> tpcResults;
 };
 

@@ -33,9 +33,6 @@ constexpr char kClass[] = "QUORCalibrationLibrary::CNrTransceiverPowerTestV7Clas
 constexpr uint8_t kCorm = 1;
 constexpr uint8_t kDorn = 2;
 constexpr uint8_t kElva = 3;
-// The agents number the generations by the LTE capability's scale: 6 reads V8 records.
-constexpr uint8_t kV8RecordGeneration = 6;
-constexpr uint8_t kV9RecordGeneration = 7;
 constexpr uint16_t kNrTpcRatCode = 6;
 constexpr uint16_t kNrTasRatCode = 0x40;
 constexpr uint32_t kNrAtcRat = 1;
@@ -52,14 +49,6 @@ std::string Qualified(const char* operation) {
 
 int16_t Q5(double db) {
     return static_cast<int16_t>(std::clamp(std::trunc(32.0 * db), -32768.0, 32767.0));
-}
-
-std::string Joined(const std::vector<uint16_t>& values) {
-    std::string text;
-    for (const uint16_t value : values) {
-        text += (text.empty() ? "" : ",") + std::to_string(value);
-    }
-    return text;
 }
 
 }  // namespace
@@ -91,12 +80,7 @@ CNrTransceiverPowerTestV7Class::CNrTransceiverPowerTestV7Class(IItemHandle* owne
                                  MODE_INDEX_NONE);
     m_infoStatus.SetRatItemMode(RAT_INDEX_NR, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION,
                                 MODE_INDEX_NONE);
-    m_reportManager.SetReportSection(m_displayName);
-    // The rows go to the report file and to the caller's report callback, not to the log.
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
-    m_reportManager.PrintReportTypeInformation();
+    SetUpTransceiverReports(m_reportManager, m_displayName);
 }
 
 CNrTransceiverPowerTestV7Class::~CNrTransceiverPowerTestV7Class() = default;
@@ -128,18 +112,8 @@ void CNrTransceiverPowerTestV7Class::InitDefaultValue() {
         m_errorStatus.SetError(4005, "unexpected generation");
         throw m_errorStatus;
     }
-    const uint8_t records = m_generation == kDorn ? kV8RecordGeneration : kV9RecordGeneration;
-    if (!m_adjustedPower->TxVerifyIndexCids(records, &m_vidToCid)) {
-        m_errorStatus.SetError(4004, m_generation == kDorn
-                                         ? "support_en_dynamic_query_cfg not support or "
-                                           "DQ(E_EN_QUERY_V8_TX_VERIFY_SX_IDX_INFO) fail"
-                                         : "support_en_dynamic_query_cfg not support or "
-                                           "DQ(E_EN_QUERY_V9_TX_VERIFY_IDX_INFO) fail");
-        throw m_errorStatus;
-    }
-    for (const auto& [vid, cid] : m_vidToCid) {
-        m_cidToVid[cid] = vid;
-    }
+    ReadVerifyIndexMaps(*m_adjustedPower, m_generation == kDorn, m_errorStatus, &m_vidToCid,
+                        &m_cidToVid);
 }
 
 void CNrTransceiverPowerTestV7Class::GetBandInfo() {
@@ -159,20 +133,7 @@ void CNrTransceiverPowerTestV7Class::GetBandInfo() {
 
 void CNrTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() {
     RunLoggedStep(m_handleId, Qualified("GetTrxRouteInfoForTxRoute").c_str(), [this] {
-        MmrfNsftRouteInfo info;
-        if (!m_routeAgent->GetNsftRouteInfo(true, 0, &info)) {
-            LogError(m_handleId,
-                     "CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() Get Tx "
-                     "compensation route list failed.");
-            m_errorStatus.SetError(4004, "Get Tx compensation route list failed");
-            throw m_errorStatus;
-        }
-        m_txRoutes.clear();
-        for (const MmrfCompensationRouteEntry& entry : info) {
-            if (entry.band != 0 || !entry.routes.empty()) {
-                m_txRoutes.push_back(entry);
-            }
-        }
+        m_txRoutes = ReadTxRouteList(*m_routeAgent, m_handleId, m_errorStatus);
     });
 }
 
@@ -197,22 +158,16 @@ void CNrTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
 
 void CNrTransceiverPowerTestV7Class::ParseCommonSettings() {
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-    m_writeBackBands.clear();
-    for (const int32_t band :
-         reader.IntegerList(rows::kWriteBackBand, nullptr, rows::kMaxWriteBackBands)) {
-        m_writeBackBands.push_back(static_cast<uint8_t>(band));
-    }
-    m_writeBackEnabled = reader.Flag(rows::kWriteBackEnabled);
+    const TransceiverWriteBackSettings settings =
+        ReadWriteBackSettings(reader, rows::kCommonSection, m_handleId, true);
+    m_writeBackBands = settings.bands;
+    m_writeBackEnabled = settings.enabled;
+    m_forceWrite = settings.forceWrite;
     m_defaultStateOnly = reader.Flag(rows::kDefaultStateOnly);
     if (m_defaultStateOnly && m_generation < kElva) {
         LogError(m_handleId, "default State Only flag only support for Elva after.");
         m_defaultStateOnly = false;
     }
-    Log(m_handleId, "Write back band: %s, Write back Enable: %d",
-        reader.Raw(rows::kWriteBackBand, nullptr).c_str(), m_writeBackEnabled ? 1 : 0);
-    m_forceWrite = reader.Flag(rows::kForceWrite);
-    Log(m_handleId, "Enable Force Write Upper Bound of Transceiver Output Final Power: %d",
-        m_forceWrite ? 1 : 0);
 }
 
 void CNrTransceiverPowerTestV7Class::ParseTestCaseConfig() {
@@ -276,53 +231,11 @@ void CNrTransceiverPowerTestV7Class::ParseTestCase(const std::string& section, u
         m_errorStatus.SetError(1002, detail.c_str());
         throw m_errorStatus;
     }
-    // One more than the positions hold, so that a longer list is refused and never cut.
-    const size_t capacity = rows::kMaxStepsOrPaths + 1;
-    const ConfigRow stepsRow = InSection(rows::kUplinkPower, s);
-    test.powerSteps = reader.RealList(stepsRow, nullptr, capacity);
-    if (test.powerSteps.size() > rows::kMaxStepsOrPaths) {
-        reader.Refuse(stepsRow, nullptr, reader.Raw(stepsRow, nullptr), "more than 255 steps");
-    }
-    const ConfigRow pathRow = InSection(rows::kPath, s);
-    const std::vector<int32_t> paths = reader.IntegerList(pathRow, nullptr, capacity);
-    if (paths.size() > rows::kMaxStepsOrPaths) {
-        reader.Refuse(pathRow, nullptr, reader.Raw(pathRow, nullptr), "more than 255 paths");
-    }
-    for (const int32_t path : paths) {
-        uint16_t value = static_cast<uint16_t>(path);
-        if (m_generation != kCorm) {
-            // A calibration index the phone does not know would test and write another path.
-            const auto vid = m_cidToVid.find(value);
-            if (vid == m_cidToVid.end()) {
-                reader.Refuse(pathRow, nullptr, std::to_string(path),
-                              "no verify index of the phone has this calibration index");
-            }
-            value = vid->second;
-        }
-        test.paths.push_back(value);
-        Log(m_handleId, "case: %d, Path: %d", caseIndex + 1, value);
-    }
-    test.ntDelta = reader.RealList(InSection(rows::kNtBaseDelta, s), nullptr, capacity);
-    test.htDelta = reader.RealList(InSection(rows::kHtDelta, s), nullptr, capacity);
-    test.ltDelta = reader.RealList(InSection(rows::kLtDelta, s), nullptr, capacity);
-    test.tpcHigh = reader.RealList(InSection(rows::kTpcHighRange, s), nullptr, capacity);
-    test.maxTpcHigh = reader.RealList(InSection(rows::kMaxTpcHighRange, s), nullptr, capacity);
-    for (const auto* list :
-         {&test.ntDelta, &test.htDelta, &test.ltDelta, &test.tpcHigh, &test.maxTpcHigh}) {
-        if (list->size() < test.paths.size()) {
-            LogError(m_handleId,
-                     "LTE Transceiver Power Test Case[%d]: Transceiver Base Delta(HT/NT/LT) or "
-                     "power check range size is mismatch with ptah",
-                     caseIndex + 1);
-            const std::string detail =
-                "Section:[LTE Transceiver Power Test Case_" + std::to_string(caseIndex + 1) + "]";
-            m_errorStatus.SetError(1002, detail.c_str());
-            throw m_errorStatus;
-        }
-    }
+    ReadTransceiverCaseLists(reader, s, caseIndex, m_generation == kCorm ? nullptr : &m_cidToVid,
+                             m_handleId, m_errorStatus, &test);
     test.bandwidthMhz = static_cast<uint8_t>(reader.Integer(InSection(rows::kBandwidth, s)));
-    test.mcs = static_cast<uint8_t>(reader.Integer(InSection(rows::kMcs, s)));
-    test.scs = static_cast<uint8_t>(reader.Integer(InSection(rows::kScs, s)));
+    test.mcs = static_cast<uint8_t>(reader.Integer(InSection(rows::family::kMcs, s)));
+    test.scs = static_cast<uint8_t>(reader.Integer(InSection(rows::family::kScs, s)));
     test.rbOffset = static_cast<uint16_t>(reader.Integer(InSection(rows::kRbOffset, s)));
     test.rbLength = static_cast<uint16_t>(reader.Integer(InSection(rows::kRbLength, s)));
     ClipResourceBlocks(test);
@@ -635,35 +548,33 @@ void CNrTransceiverPowerTestV7Class::ComputeWriteBackLimits(
         if (record == m_routeWriteBack.end() || results == test.tpcResults.end()) {
             continue;
         }
-        bool any = false;
-        int16_t m = 0;
+        std::vector<const TpcInfoV2Cnf*> steps;
         for (const PowerStepTpcRecord& step : results->second) {
-            const TpcInfoV2Cnf& r = step.tpc;
             Log(m_handleId, "transceiver_output_power: %d, tpcPowerHighRange: %f",
-                r.transceiverOutputPower, test.tpcHigh[p] * 32.0);
+                step.tpc.transceiverOutputPower, test.tpcHigh[p] * 32.0);
             Log(m_handleId, "max_transceiver_output_power: %d, maxTpcPowerHighRange: %f",
-                r.maxTransceiverOutputPower, test.maxTpcHigh[p] * 32.0);
-            const std::optional<int16_t> candidate =
-                WriteBackCandidate(r, test.tpcHigh[p], test.maxTpcHigh[p], m_forceWrite);
-            if (!candidate) {
-                Log(m_handleId,
-                    "[Test Case %d] max transceiver power of route%d[power step: %d] is out of "
-                    "spec range, will be not write back NVRAM and .cal file",
-                    test.caseIndex + 1, tasIndex, static_cast<int>(step.powerStep));
-                continue;
-            }
-            if (!TransceiverStepInSpec(r, test.tpcHigh[p], test.maxTpcHigh[p])) {
-                Log(m_handleId,
-                    "[Test Case %d] max transceiver power of route%d[power step: %d] is out of "
-                    "spec range, will use Tpc Power High Range(%d) as value",
-                    test.caseIndex + 1, tasIndex, static_cast<int>(step.powerStep), *candidate);
-            }
-            m = any ? std::max(m, *candidate) : *candidate;
-            any = true;
+                step.tpc.maxTransceiverOutputPower, test.maxTpcHigh[p] * 32.0);
+            steps.push_back(&step.tpc);
         }
-        if (any) {
+        const std::optional<int16_t> m = LargestWriteBackCandidate(
+            steps, test.tpcHigh[p], test.maxTpcHigh[p], m_forceWrite,
+            [&](size_t k, std::optional<int16_t> forced) {
+                const int step = static_cast<int>(results->second[k].powerStep);
+                if (forced) {
+                    Log(m_handleId,
+                        "[Test Case %d] max transceiver power of route%d[power step: %d] is out "
+                        "of spec range, will use Tpc Power High Range(%d) as value",
+                        test.caseIndex + 1, tasIndex, step, *forced);
+                } else {
+                    Log(m_handleId,
+                        "[Test Case %d] max transceiver power of route%d[power step: %d] is out "
+                        "of spec range, will be not write back NVRAM and .cal file",
+                        test.caseIndex + 1, tasIndex, step);
+                }
+            });
+        if (m) {
             KeepLargerLimits(&record->second,
-                             LimitsOf(test, p).WriteBack(m, record->second.opMode2));
+                             LimitsOf(test, p).WriteBack(*m, record->second.opMode2));
         }
     }
 }
@@ -794,28 +705,10 @@ bool CNrTransceiverPowerTestV7Class::CheckTpcInfo(NrTransceiverPowerTestCase& te
     const TransceiverLimitSet limits =
         LimitsOf(test, p).RowOfSum(r.transceiverOutputPower, record.opMode2);
     const bool marks = IsWriteBackBand(test.band) && !stepFail;
-    const struct {
-        const char* word;
-        int16_t* stored;
-    } limitRows[] = {{"NT", &record.normal}, {"HT", &record.high}, {"LT", &record.low}};
     const std::array<bool, 3> failed =
         ReportLimitRows(m_reportManager, limits, record, upper, marks);
-    for (size_t n = 0; n < 3; ++n) {
-        if (!failed[n]) {
-            continue;
-        }
-        if (m_forceWrite) {
-            *limitRows[n].stored = Q5(upper);
-            Log(m_handleId, "%s check maxTransLimit%s fail, use Tpc Power High Range(%d) as value",
-                where.c_str(), limitRows[n].word, *limitRows[n].stored);
-            continue;
-        }
-        LogError(m_handleId, "%s check maxTransLimit%s fail", where.c_str(), limitRows[n].word);
-        const std::string text = std::string("Max Transceiver Power ") + limitRows[n].word +
-                                 " check fail, please check csv file";
-        m_errorStatus.SetError(4000, text.c_str());
-        throw m_errorStatus;
-    }
+    ApplyFailedLimitRows(failed, &record, upper, m_forceWrite, m_handleId, m_errorStatus, where,
+                         "%s check maxTransLimit%s fail");
     return stepFail;
 }
 
@@ -846,21 +739,10 @@ void CNrTransceiverPowerTestV7Class::WriteTestResult() {
         m_errorStatus.SetError(4001, "Section:[NR Max PA Input Limitation]");
         throw m_errorStatus;
     }
-    Log(m_handleId, "===============NR Path Written NVRAM info================");
-    Log(m_handleId,
-        "Band,               Path queried from modem,               Path written to NVRAM");
-    for (const auto& [band, paths] : m_writtenPaths) {
-        std::vector<uint16_t> queried = m_txRoutes[GetBandIndexFromBandNo(band)].routes;
-        if (m_generation != kCorm) {
-            for (uint16_t& route : queried) {
-                const auto cid = m_vidToCid.find(route);
-                route = cid != m_vidToCid.end() ? cid->second : 0;
-            }
-        }
-        Log(m_handleId, "%4d,               %23s,               %21s", band,
-            Joined(queried).c_str(), Joined(paths).c_str());
-    }
-    Log(m_handleId, "===============NR Path Written NVRAM info================");
+    LogWrittenPaths(
+        m_handleId, "NR", m_writtenPaths,
+        [this](uint16_t band) { return m_txRoutes[GetBandIndexFromBandNo(band)].routes; },
+        m_generation == kCorm ? nullptr : &m_vidToCid);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -19,7 +19,6 @@
 #include "items/multirat/lte_transceiver_power_test_v7.h"
 #include "platform/quor_core_mmrf_srs_v7_records.h"
 #include "target/mmrf_rf_capability_tables.h"
-#include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -41,18 +40,15 @@ struct PowerStepTpcRecord {
     TpcInfoV2Cnf tpc{};
 };
 
-struct NrTransceiverPowerTestCase {
+struct NrTransceiverPowerTestCase : TransceiverCaseLists {
     uint32_t uplinkKhz = 0;
     uint16_t band = 0;
     uint16_t caseIndex = 0;
     uint8_t bandwidthMhz = 100;
-    std::vector<double> powerSteps;
     uint16_t rbOffset = 0;
     uint16_t rbLength = 1;
     uint8_t mcs = 0;
     uint8_t scs = 0;
-    std::vector<uint16_t> paths;  // route on Corm, verify index on Dorn and Elva
-    std::vector<double> ntDelta, htDelta, ltDelta, tpcHigh, maxTpcHigh;
     // TAS case index -> path position; TAS case index -> one record per measured step.
     std::map<uint16_t, uint16_t> tasCaseToPath;
     std::map<uint16_t, std::vector<PowerStepTpcRecord>> tpcResults;
