@@ -68,6 +68,19 @@ std::vector<NrTasTestCase> TasCasesOfSrsTxCalInfo(const MmrfSrsTxCalInfoConfirm&
     return cases;
 }
 
+std::map<uint16_t, uint16_t> TasCasesOfPaths(const NrTransceiverPowerTestCase& test,
+                                             const std::vector<NrTasTestCase>& tasCases) {
+    std::map<uint16_t, uint16_t> map;
+    for (size_t k = 0; k < test.paths.size(); ++k) {
+        for (size_t i = 0; i < tasCases.size(); ++i) {
+            if (tasCases[i].txRoute == test.paths[k] && tasCases[i].band == test.band) {
+                map[static_cast<uint16_t>(i)] = static_cast<uint16_t>(k);
+            }
+        }
+    }
+    return map;
+}
+
 CNrTransceiverPowerTestV7Class::CNrTransceiverPowerTestV7Class(IItemHandle* owner,
                                                                uint32_t handleId)
     : ITransceiverPowerTestInterface(owner, handleId) {
@@ -359,16 +372,8 @@ void CNrTransceiverPowerTestV7Class::GetTasVerifyInfo() {
         m_errorStatus.SetError(4005, "unexpected generation");
         throw m_errorStatus;
     }
-    // A path takes the TAS cases of its own band and route: a route number another band also
-    // uses would otherwise transmit that band's cases at this case's frequency.
     for (NrTransceiverPowerTestCase& test : m_testCases) {
-        for (size_t k = 0; k < test.paths.size(); ++k) {
-            for (size_t i = 0; i < m_tasCases.size(); ++i) {
-                if (m_tasCases[i].txRoute == test.paths[k] && m_tasCases[i].band == test.band) {
-                    test.tasCaseToPath[static_cast<uint16_t>(i)] = static_cast<uint16_t>(k);
-                }
-            }
-        }
+        test.tasCaseToPath = TasCasesOfPaths(test, m_tasCases);
     }
 }
 

@@ -58,6 +58,12 @@ struct NrTransceiverPowerTestCase : TransceiverCaseLists {
 // state, read no further than the record holds (500 routes of 12 states).
 std::vector<NrTasTestCase> TasCasesOfSrsTxCalInfo(const MmrfSrsTxCalInfoConfirm& confirm);
 
+// The TAS cases of a test case's paths: TAS case index -> path position of every case whose
+// band and Tx route are the test case's band and a path (a later equal path wins). A route
+// number another band also uses never brings that band's cases in.
+std::map<uint16_t, uint16_t> TasCasesOfPaths(const NrTransceiverPowerTestCase& test,
+                                             const std::vector<NrTasTestCase>& tasCases);
+
 class CNrTransceiverPowerTestV7Class : public ITransceiverPowerTestInterface {
   public:
     CNrTransceiverPowerTestV7Class(IItemHandle* owner, uint32_t handleId);

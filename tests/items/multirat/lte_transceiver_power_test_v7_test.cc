@@ -24,19 +24,18 @@
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_power.h"
 #include "quorsim/power_limits.h"
+#include "transceiver_power_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
+
+using namespace transceiver_power_testing;
 
 constexpr uint16_t kLteCode = 5;
 constexpr uint16_t kVerifyIndex = 10;
 constexpr uint16_t kCalIndex = 3;
 constexpr uint32_t kUplinkKhz = 1950000;
 constexpr char kFileSection[] = "LTE Max PA Input Limitation";
-
-int16_t Q5(double dbm) {
-    return static_cast<int16_t>(std::trunc(32.0 * dbm));
-}
 
 std::string Cfg(const std::string& common, const std::string& testCase) {
     return "[LTE Transceiver Power Common Settings]\n" + common +
@@ -54,23 +53,6 @@ std::string Cfg(const std::string& common, const std::string& testCase) {
 
 const std::string kWriteBack = "Write_Back_Band=1\nWrite_Back_Enabled=1\n";
 const std::string kRanges = "Tpc Power High Range (dBm)=28\nMax Tpc Power High Range (dBm)=27\n";
-
-std::vector<S_REPORT_ITEM_T> g_rows;
-int32_t QUORCAL_CALL KeepRow(void*, S_REPORT_ITEM_T* row) {
-    g_rows.push_back(*row);
-    return 0;
-}
-std::vector<S_REPORT_ITEM_T> RowsNamed(const std::string& item) {
-    std::vector<S_REPORT_ITEM_T> rows;
-    for (const S_REPORT_ITEM_T& row : g_rows) {
-        if (item == row.item) {
-            rows.push_back(row);
-        }
-    }
-    return rows;
-}
-// The record carries the row's value rounded to three decimals.
-constexpr double kRowResolution = 0.0006;
 
 class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
   protected:
@@ -148,11 +130,6 @@ class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
     }
     std::string FileKey(const char* key) const {
         return handle_->GetCalibrationResult()->ReadString(kFileSection, key, "");
-    }
-    static std::string Dbm(int16_t limit) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%lf", limit / 32.0);
-        return text;
     }
     void ExpectWritten(int16_t high, int16_t normal, int16_t low) {
         const auto stored = Stored();

@@ -30,9 +30,12 @@
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_power.h"
 #include "quorsim/power_limits.h"
+#include "transceiver_power_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
+
+using namespace transceiver_power_testing;
 
 constexpr uint16_t kNrCode = 6;
 constexpr uint16_t kBand = 78;
@@ -44,10 +47,6 @@ constexpr uint16_t kListedMaxQ5 = 752;  // the phone lists 23.5 dBm for the rout
 constexpr char kFileSection[] = "NR Max PA Input Limitation";
 // The route's SRS states: {carkit, TAS state}.
 constexpr std::array<std::array<uint8_t, 2>, 2> kStates = {{{1, 1}, {2, 2}}};
-
-int16_t Q5(double dbm) {
-    return static_cast<int16_t>(std::trunc(32.0 * dbm));
-}
 
 std::string Cfg(const std::string& common, const std::string& testCase) {
     return "[NR Transceiver Power Common Settings]\n" + common +
@@ -68,23 +67,6 @@ std::string Cfg(const std::string& common, const std::string& testCase) {
 
 const std::string kWriteBack = "Write_Back_Band=78\nWrite_Back_Enabled=1\n";
 const std::string kRanges = "Tpc Power High Range (dBm)=28\nMax Tpc Power High Range (dBm)=27\n";
-
-std::vector<S_REPORT_ITEM_T> g_rows;
-int32_t QUORCAL_CALL KeepRow(void*, S_REPORT_ITEM_T* row) {
-    g_rows.push_back(*row);
-    return 0;
-}
-std::vector<S_REPORT_ITEM_T> RowsNamed(const std::string& item) {
-    std::vector<S_REPORT_ITEM_T> rows;
-    for (const S_REPORT_ITEM_T& row : g_rows) {
-        if (item == row.item) {
-            rows.push_back(row);
-        }
-    }
-    return rows;
-}
-// The record carries the row's value rounded to three decimals.
-constexpr double kRowResolution = 0.0006;
 
 // The force requests the phone received: {force, Tx state, Rx state}.
 std::vector<std::array<int, 3>> ForceRequests(int handle) {
@@ -202,11 +184,6 @@ class NrTransceiverPowerTest : public target_testing::DynamicPhoneTest {
     }
     std::string FileKey(const char* key) const {
         return handle_->GetCalibrationResult()->ReadString(kFileSection, key, "");
-    }
-    static std::string Dbm(int16_t limit) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%lf", limit / 32.0);
-        return text;
     }
     // The limits of m by the CFG's deltas: NT + 0.5 dB, HT + 1.5 dB, LT + 0.25 dB.
     void ExpectWrittenFrom(int16_t m) {
@@ -596,6 +573,18 @@ TEST(NrTransceiverPowerRules, SrsInformationIsReadWithinItsRecord) {
     EXPECT_EQ(cases[11].txTasState, 22);
     EXPECT_EQ(cases[11].txRoute, 7);
     EXPECT_EQ(cases[11].band, 78);
+}
+
+// A test case takes the TAS cases of its own band and paths: route 7 of n1 stays out of an
+// n78 case whose path is route 7, and a path listed twice maps to its later position.
+TEST(NrTransceiverPowerRules, TasCasesMapToPathsByBandAndRoute) {
+    NrTransceiverPowerTestCase test;
+    test.band = 78;
+    test.paths = {7, 9, 7};
+    const std::vector<NrTasTestCase> tas = {
+        {1, 7, 0, 0, 1}, {78, 7, 1, 0, 1}, {78, 8, 0, 0, 2}, {78, 9, 2, 0, 3}};
+    const std::map<uint16_t, uint16_t> expected = {{1, 2}, {3, 1}};
+    EXPECT_EQ(TasCasesOfPaths(test, tas), expected);
 }
 
 }  // namespace
