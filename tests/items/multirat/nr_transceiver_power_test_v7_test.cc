@@ -441,6 +441,65 @@ TEST_F(NrTransceiverPowerTest, DefaultStateOnlyFromTheV9InterfaceOn) {
     EXPECT_EQ(stored[0].route, 500);
 }
 
+// On the V9 interface the TAS cases come from the phone's ATC information of each Tx band:
+// verify index 50 of n1 in Tx states 1 and 3 (Rx states 2 and 4), each forced with its Rx
+// state; a phone that does not announce the ATC query fails with 4004 before sending a PUSCH.
+TEST_F(NrTransceiverPowerTest, V9TasCasesComeFromTheAtcInformation) {
+    struct Case {
+        const char* name;
+        bool atc;
+    };
+    for (const Case& c : {Case{"ATC announced", true}, Case{"no ATC query", false}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::dynamic::UseElvaPhone(Id());
+        quorsim::dynamic::UseElvaNrRoutes(Id());
+        Edit([](quorsim::dynamic::DynamicProfile& profile) {
+            auto& rows = profile.atc[{1, 1, 0}];
+            for (const auto& [txState, rxState, carkit] :
+                 {std::array<uint8_t, 3>{1, 2, 4}, std::array<uint8_t, 3>{3, 4, 5}}) {
+                MMTST_ATC_INFO_T entry{};
+                entry.verifyIndex = 50;
+                entry.cid = 500;
+                entry.tasState[0] = txState;
+                entry.tasState[1] = rxState;
+                entry.carkit = carkit;
+                quorsim::dynamic::Append(&rows, entry);
+            }
+        });
+        target_testing::g_nrGenerationWord = quorsim::capability::Capable(3);
+        const uint32_t word = quorsim::capability::Profile(Id()).mmrf[3 + 67];
+        quorsim::capability::SetMmrfItem(Id(), 67, word | 1u | (1u << 24));
+        if (!c.atc) {
+            quorsim::capability::SetMmrfItem(Id(), 88, 0);
+        }
+        handle_->ResetTargetInfo();
+        UseCfg(
+            "[NR Transceiver Power Common Settings]\nWrite_Back_Band=1\nWrite_Back_Enabled=1\n"
+            "[NR Transceiver Power Test Case_1]\nBAND Indicator=n1\n"
+            "Uplink Frequency(1Khz)=1950000\nUplink Power (dBm)=10\nPath=500\n"
+            "Uplink Bandwidth(MHz)=10\nUplink SCS (KHz)=15\nNT Transceiver Base Delta=0\n"
+            "HT NT Transceiver Limitation Delta=0\nLT NT Transceiver Limitation Delta=0\n" +
+            kRanges);
+        int32_t code = 0;
+        std::string detail;
+        if (!c.atc) {
+            EXPECT_EQ(RunItem(&code, &detail), 1);
+            EXPECT_EQ(code, 4004);
+            EXPECT_EQ(detail, "support_atc_v2");
+            EXPECT_EQ(quorsim::journal::Count("QUOR_NRf_TxPusch_V7_r", Id()), 0u);
+            continue;
+        }
+        ASSERT_EQ(RunItem(&code), 0) << code;
+        const std::vector<std::array<int, 3>> forced = {{1, 1, 2}, {1, 3, 4}, {0, 0, 0}};
+        EXPECT_EQ(ForceRequests(Id()), forced);
+        EXPECT_EQ(RowsNamed("transceiver_output_power").size(), 2u);
+        // Every band with an uplink is asked (n78, n80, n1); n78's own cases map to no path.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_QueryAtcInfo_DQ_data_r", Id()), 3u);
+    }
+}
+
 // Configurations the test cannot run as written are refused with 1002 before anything is
 // sent; a band the phone lacks is skipped; an RB allocation past the channel is cut to it.
 TEST_F(NrTransceiverPowerTest, ConfigurationRefusalsAndCorrections) {
