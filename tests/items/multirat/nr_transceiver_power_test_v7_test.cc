@@ -577,6 +577,86 @@ TEST_F(NrTransceiverPowerTest, TheChainsNrRowRunsTheTest) {
     ExpectWrittenFrom(TrueTransceiver(20, 2));
 }
 
+// The first generation's phone (Corm) names its paths by route and lists route 21 of n78 in
+// SRS state 1 (carkit 3). Without the TPC command with mode it answers the older record, and
+// the write-back, which needs that command, writes nothing; with it the limits are written
+// under the route itself.
+class NrTransceiverPowerCormTest : public mmrf_testing::MmrfPhoneTest {
+  protected:
+    static constexpr uint16_t kRoute = 21;
+    void SetUp() override {
+        MmrfPhoneTest::SetUp();
+        g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &KeepRow);
+        UseCormPhone();
+        Phone().nrTables.bands = {{kBand, 0, 0}};
+        Phone().nrTables.txRoutes = {MmrfTxRouteRecord{kBand, kRoute, 1, 0, {kChannelKhz}}};
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.thermal.selfHeatingC = 0.0;
+        truth.thermal.chamberC = 25.0;
+        route_.band = kBand;
+        route_.lowKhz = 3300000;
+        route_.highKhz = 3800000;
+        route_.bandwidthsKhz = {kChannelKhz};
+        route_.saturationDbm = 30.0;
+        route_.srsCarkits = {{3, 1, 0.0, 0.0}};
+        truth.mmrf.tx[{1, kRoute}] = route_;
+        quorsim::truth::Set(Id(), truth);
+        const std::string result = folder_.File("result.cal");
+        std::ofstream(result).close();
+        handle_->SetCalibrationResult(std::make_unique<TIniFile>(result.c_str()));
+        ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
+        std::string text = Cfg(kWriteBack, kRanges);
+        text.replace(text.find("Path=70"), 7, "Path=21");
+        UseCfg(text);
+    }
+    void TearDown() override {
+        handle_->RegisterReportCallback(nullptr, nullptr);
+        MmrfPhoneTest::TearDown();
+    }
+    // The phone without a listed maximum sends up to 23 dBm; the front end adds 2.5 dB and
+    // 0.5 dB for state 1.
+    int16_t TrueTransceiver(double stepDbm) const {
+        const double linear = std::min(stepDbm, 23.0) +
+                              quorsim::mmrf_truth::TxGainDb(route_, 0, kChannelKhz, kUplinkKhz) -
+                              route_.nominalPaGainDb;
+        return static_cast<int16_t>(Q5(quorsim::mmrf_truth::CompressedTxDbm(route_, linear)) +
+                                    Q5(3.0));
+    }
+    quorsim::MmrfTxRouteTruth route_;
+};
+
+TEST_F(NrTransceiverPowerCormTest, RoutesByNameAndTheOlderTpcRecord) {
+    for (const bool withMode : {false, true}) {
+        SCOPED_TRACE(withMode ? "TPC with mode" : "older TPC record");
+        if (withMode) {
+            TearDown();
+            SetUp();
+            Phone().mmrf.items[67] = 1u | (1u << 24);
+        }
+        CNrTransceiverPowerTestV7Class item(handle_, id_);
+        ASSERT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r", Id()), 1u);
+        EXPECT_EQ(quorsim::journal::Count(
+                      withMode ? "QUOR_MMRf_GetTpcInfo_2_r" : "QUOR_MMRf_GetTpcInfo_r", Id()),
+                  3u);
+        const auto transceiver = RowsNamed("transceiver_output_power");
+        ASSERT_EQ(transceiver.size(), 3u);
+        const double steps[] = {10, 15, 20};
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(transceiver[k].value, TrueTransceiver(steps[k]) / 32.0, kRowResolution);
+        }
+        const auto stored = quorsim::power_limits::Table(Id(), kNrCode);
+        if (!withMode) {
+            EXPECT_TRUE(stored.empty());
+            continue;
+        }
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].route, kRoute);
+        EXPECT_EQ(stored[0].normalTemperature, TrueTransceiver(20) + 16);
+    }
+}
+
 // The rules without the bench.
 TEST(NrTransceiverPowerRules, LimitsAndRows) {
     struct Case {
