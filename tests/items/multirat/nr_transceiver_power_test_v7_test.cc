@@ -216,7 +216,6 @@ class NrTransceiverPowerTest : public target_testing::DynamicPhoneTest {
 // in the NR table under calibration index 70 and in the file.
 TEST_F(NrTransceiverPowerTest, SrsStatesAreMeasuredInTurnAndGiveTheLimits) {
     UseCfg(Cfg(kWriteBack, kRanges));
-    int32_t code = 0;
     CNrTransceiverPowerTestV7Class item(handle_, id_);
     ASSERT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
 
@@ -266,7 +265,11 @@ TEST_F(NrTransceiverPowerTest, SrsStatesAreMeasuredInTurnAndGiveTheLimits) {
     const int16_t m = TrueTransceiver(20, 2);
     ASSERT_GT(m, TrueTransceiver(20, 1)) << "the later state's front end loses more";
     ExpectWrittenFrom(m);
-    (void)code;
+    // The written-paths table: band 78 lists calibration index 70 and writes it.
+    char line[128];
+    std::snprintf(line, sizeof line, "%4d,               %23s,               %21s", kBand, "70",
+                  "70");
+    EXPECT_EQ(target_testing::LinesWith(line), 1u) << line;
 }
 
 // A 30 dBm step is sent at the 23.5 dBm the phone lists for the route (23.5 x 256 = 6016),
