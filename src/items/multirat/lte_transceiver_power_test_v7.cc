@@ -419,6 +419,83 @@ void LogWrittenPaths(uint32_t handleId, const char* rat,
     Log(handleId, "===============%s Path Written NVRAM info================", rat);
 }
 
+bool JudgeTransceiverStep(ReportManager& reports, TpcInfoV2Cnf* record, double upperDb,
+                          double maxUpperDb, bool forceWrite, uint32_t handleId,
+                          CQuorErrorStatus& status, const std::string& where,
+                          const char* errorEnd) {
+    const TpcRowVerdict verdict = ReportTpcRows(reports, *record, upperDb, maxUpperDb);
+    bool stepFail = false;
+    if (record->transceiverOutputPower > record->maxTransceiverOutputPower || verdict.maxFail) {
+        stepFail = true;
+        LogError(handleId, "%s check transceiver power range fail%s", where.c_str(), errorEnd);
+    }
+    if (verdict.transceiverFail) {
+        if (!forceWrite) {
+            LogError(handleId, "%s check transceiver power range fail%s", where.c_str(), errorEnd);
+            status.SetError(4000, "Transceiver Power check fail, please check csv file");
+            throw status;
+        }
+        record->transceiverOutputPower = Q5(upperDb);
+        Log(handleId,
+            "%s check transceiver power range fail, use Tpc Power High Range(%d) as value",
+            where.c_str(), record->transceiverOutputPower);
+    }
+    return stepFail;
+}
+
+bool SetTransceiverRouteProperties(ReportManager& reports, CMmrfNsftRouteAgent& agent,
+                                   TransceiverGeneration generation, uint16_t route,
+                                   uint32_t handleId, const std::string& qualifiedName) {
+    if (generation == TransceiverGeneration::kCorm) {
+        reports.SetProperty(REPORT_PROPERTY_ROUTE, static_cast<unsigned int>(route));
+        return true;
+    }
+    if (generation == TransceiverGeneration::kOther) {
+        LogError(handleId, "%s [Fail Cause] Illegal generation cause TX set check property fail",
+                 qualifiedName.c_str());
+        return false;
+    }
+    // Dorn names the path by its front end and SX, Elva by its front end and layout group.
+    const bool dorn = generation == TransceiverGeneration::kDorn;
+    uint16_t frontEnd = 0;
+    uint16_t other = 0;
+    bool found = false;
+    try {
+        found = agent.GetTxTestPathAttribute(route, {{2, &frontEnd}, {dorn ? 3 : 5, &other}});
+    } catch (int) {
+        found = false;
+    }
+    if (!found) {
+        LogError(handleId, "%s [Fail Cause] Illegal TX verify index cause get attribute fail",
+                 qualifiedName.c_str());
+        return false;
+    }
+    reports.SetProperty(REPORT_PROPERTY_FRONT_END, static_cast<unsigned int>(frontEnd));
+    reports.SetProperty(dorn ? REPORT_PROPERTY_SX : REPORT_PROPERTY_FELG,
+                        static_cast<unsigned int>(other));
+    return true;
+}
+
+TransceiverGeneration TransceiverGenerationOf(uint8_t generation, uint8_t corm) {
+    return generation == corm       ? TransceiverGeneration::kCorm
+           : generation == corm + 1 ? TransceiverGeneration::kDorn
+           : generation == corm + 2 ? TransceiverGeneration::kElva
+                                    : TransceiverGeneration::kOther;
+}
+
+bool TransceiverWriteBackActive(IItemHandle& owner, bool enabled) {
+    S_MMRF_UE_CAPABILITY capability{};
+    owner.GetMmrfUeCapability(&capability);
+    return enabled && (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
+}
+
+void SetUpTransceiverItem(CQuorErrorStatus& error, CQuorInfoStatus& info, ReportManager& reports,
+                          E_RAT_INDEX_T rat, E_MODE_INDEX_T mode, const std::string& section) {
+    error.SetRatItemMode(rat, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION, mode);
+    info.SetRatItemMode(rat, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION, mode);
+    SetUpTransceiverReports(reports, section);
+}
+
 CLteTransceiverPowerTestV7Class::CLteTransceiverPowerTestV7Class(IItemHandle* owner,
                                                                  uint32_t handleId)
     : ITransceiverPowerTestInterface(owner, handleId) {
@@ -427,11 +504,8 @@ CLteTransceiverPowerTestV7Class::CLteTransceiverPowerTestV7Class(IItemHandle* ow
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10240);
     m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10241);
     m_displayName = "[LTE Transceiver Power Test]";
-    m_errorStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION,
-                                 MODE_INDEX_TRADITIONAL);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION,
-                                MODE_INDEX_TRADITIONAL);
-    SetUpTransceiverReports(m_reportManager, m_displayName);
+    SetUpTransceiverItem(m_errorStatus, m_infoStatus, m_reportManager, RAT_INDEX_LTE,
+                         MODE_INDEX_TRADITIONAL, m_displayName);
 }
 
 CLteTransceiverPowerTestV7Class::~CLteTransceiverPowerTestV7Class() = default;
@@ -588,9 +662,7 @@ bool CLteTransceiverPowerTestV7Class::IsWriteBackBand(uint16_t band) const {
 }
 
 bool CLteTransceiverPowerTestV7Class::WriteBackActive() {
-    S_MMRF_UE_CAPABILITY capability{};
-    m_owner->GetMmrfUeCapability(&capability);
-    return m_writeBackEnabled && (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
+    return TransceiverWriteBackActive(*m_owner, m_writeBackEnabled);
 }
 
 void CLteTransceiverPowerTestV7Class::StartTest() {
@@ -800,34 +872,9 @@ bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& 
 }
 
 bool CLteTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex(uint16_t path) {
-    static const std::string kName = Qualified("SetTxRouteOrVerifyIndex");
-    if (m_generation == kCorm) {
-        m_reportManager.SetProperty(10, static_cast<unsigned int>(path));
-        return true;
-    }
-    if (m_generation != kDorn && m_generation != kElva) {
-        LogError(m_handleId, "%s [Fail Cause] Illegal generation cause TX set check property fail",
-                 kName.c_str());
-        return false;
-    }
-    // Dorn names the path by its front end and SX, Elva by its front end and layout group.
-    const int32_t second = m_generation == kDorn ? 3 : 5;
-    uint16_t frontEnd = 0;
-    uint16_t other = 0;
-    bool found = false;
-    try {
-        found = m_routeAgent->GetTxTestPathAttribute(path, {{2, &frontEnd}, {second, &other}});
-    } catch (int) {
-        found = false;
-    }
-    if (!found) {
-        LogError(m_handleId, "%s [Fail Cause] Illegal TX verify index cause get attribute fail",
-                 kName.c_str());
-        return false;
-    }
-    m_reportManager.SetProperty(13, static_cast<unsigned int>(frontEnd));
-    m_reportManager.SetProperty(m_generation == kDorn ? 14 : 16, static_cast<unsigned int>(other));
-    return true;
+    return SetTransceiverRouteProperties(m_reportManager, *m_routeAgent,
+                                         TransceiverGenerationOf(m_generation, kCorm), path,
+                                         m_handleId, Qualified("SetTxRouteOrVerifyIndex"));
 }
 
 bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase& test,
@@ -835,25 +882,9 @@ bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase&
     TpcInfoV2Cnf& r = test.tpcResults[path][k];
     const double upper = test.tpcHigh[i];
     const double maxUpper = test.maxTpcHigh[i];
-    bool stepFail = false;
-    const TpcRowVerdict verdict = ReportTpcRows(m_reportManager, r, upper, maxUpper);
-    const bool trxFail = verdict.transceiverFail;
-    if (r.transceiverOutputPower > r.maxTransceiverOutputPower || verdict.maxFail) {
-        stepFail = true;
-        LogError(m_handleId, "Tx Route, %u, check transceiver power range fail...", path);
-    }
-    if (trxFail) {
-        if (!m_forceWrite) {
-            LogError(m_handleId, "Tx Route, %u, check transceiver power range fail...", path);
-            m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
-            throw m_errorStatus;
-        }
-        r.transceiverOutputPower = Q5(upper);
-        Log(m_handleId,
-            "Tx Route, %u, check transceiver power range fail, use Tpc Power High Range(%d) as "
-            "value",
-            path, r.transceiverOutputPower);
-    }
+    const bool stepFail =
+        JudgeTransceiverStep(m_reportManager, &r, upper, maxUpper, m_forceWrite, m_handleId,
+                             m_errorStatus, "Tx Route, " + std::to_string(path) + ",", "...");
     RouteWriteBackRecord& record = m_routeWriteBack[path];
     const TransceiverLimitSet limits =
         LimitsOf(test, i).Row(r.transceiverOutputPower, record.opMode2, m_generation == kElva);

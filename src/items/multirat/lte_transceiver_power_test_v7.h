@@ -155,6 +155,27 @@ void LogWrittenPaths(uint32_t handleId, const char* rat,
                      const std::function<std::vector<uint16_t>(uint16_t band)>& queried,
                      const std::map<uint16_t, uint16_t>* vidToCid);
 
+// A step's first six rows and their verdict (true: the step fails). A transceiver power above
+// its maximum or a maximum above its range fails the step; a transceiver power above its range
+// ends the check with 4000, or under the forced upper bound takes that range in the record.
+// `where` opens each line, errorEnd closes the error lines.
+bool JudgeTransceiverStep(ReportManager& reports, TpcInfoV2Cnf* record, double upperDb,
+                          double maxUpperDb, bool forceWrite, uint32_t handleId,
+                          CQuorErrorStatus& status, const std::string& where, const char* errorEnd);
+// The report's route property (Corm) or the verify index's front end and SX (Dorn) or front
+// end and layout group (Elva); false, with its log line, when they cannot be had.
+enum class TransceiverGeneration { kCorm, kDorn, kElva, kOther };
+// The generation by a RAT's numbering, whose first (Corm) number is `corm` (LTE 5, NR 1).
+TransceiverGeneration TransceiverGenerationOf(uint8_t generation, uint8_t corm);
+bool SetTransceiverRouteProperties(ReportManager& reports, CMmrfNsftRouteAgent& agent,
+                                   TransceiverGeneration generation, uint16_t route,
+                                   uint32_t handleId, const std::string& qualifiedName);
+// The write-back runs when it is enabled and the phone has the TPC command with mode.
+bool TransceiverWriteBackActive(IItemHandle& owner, bool enabled);
+// The item's RAT, item and mode on both statuses, and its report rows routed.
+void SetUpTransceiverItem(CQuorErrorStatus& error, CQuorInfoStatus& info, ReportManager& reports,
+                          E_RAT_INDEX_T rat, E_MODE_INDEX_T mode, const std::string& section);
+
 class CMultiRatMaxPaInput;
 // The write-back's entries: every route whose three limits are set, under its path (the route
 // itself, or by the verify-index map its calibration index: a route the map lacks is logged

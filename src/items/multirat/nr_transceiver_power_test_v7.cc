@@ -39,16 +39,10 @@ constexpr uint32_t kNrAtcRat = 1;
 constexpr uint32_t kNrSrsRat = 1;
 constexpr unsigned int kCommandTimeoutMs = 10000;
 constexpr uint32_t kSettleMs = 200;
-constexpr size_t kCapabilityWordTpcInfo2 = 67;  // the item word at byte 280 of the record
-constexpr uint32_t kTpcInfo2Bit = 1u << 24;
 constexpr size_t kCapabilityWordAtcV2 = 88;  // the item word at byte 364 of the record
 
 std::string Qualified(const char* operation) {
     return std::string(kClass) + "::" + operation;
-}
-
-int16_t Q5(double db) {
-    return static_cast<int16_t>(std::clamp(std::trunc(32.0 * db), -32768.0, 32767.0));
 }
 
 }  // namespace
@@ -89,11 +83,8 @@ CNrTransceiverPowerTestV7Class::CNrTransceiverPowerTestV7Class(IItemHandle* owne
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10270);
     m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10271);
     m_displayName = "[NR Transceiver Power Test]";
-    m_errorStatus.SetRatItemMode(RAT_INDEX_NR, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION,
-                                 MODE_INDEX_NONE);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_NR, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION,
-                                MODE_INDEX_NONE);
-    SetUpTransceiverReports(m_reportManager, m_displayName);
+    SetUpTransceiverItem(m_errorStatus, m_infoStatus, m_reportManager, RAT_INDEX_NR,
+                         MODE_INDEX_NONE, m_displayName);
 }
 
 CNrTransceiverPowerTestV7Class::~CNrTransceiverPowerTestV7Class() = default;
@@ -296,9 +287,7 @@ bool CNrTransceiverPowerTestV7Class::IsWriteBackBand(uint16_t band) const {
 }
 
 bool CNrTransceiverPowerTestV7Class::WriteBackActive() {
-    S_MMRF_UE_CAPABILITY capability{};
-    m_owner->GetMmrfUeCapability(&capability);
-    return m_writeBackEnabled && (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
+    return TransceiverWriteBackActive(*m_owner, m_writeBackEnabled);
 }
 
 // ---- TAS cases and measurement ----
@@ -651,29 +640,9 @@ bool CNrTransceiverPowerTestV7Class::StartTxCheckByTestCase(NrTransceiverPowerTe
 }
 
 bool CNrTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex(uint16_t route) {
-    static const std::string kName = Qualified("SetTxRouteOrVerifyIndex");
-    if (m_generation == kCorm) {
-        m_reportManager.SetProperty(REPORT_PROPERTY_ROUTE, static_cast<unsigned int>(route));
-        return true;
-    }
-    if (m_generation != kDorn && m_generation != kElva) {
-        LogError(m_handleId, "%s [Fail Cause] Illegal generation cause TX set check property fail",
-                 kName.c_str());
-        return false;
-    }
-    // Dorn names the path by its front end and SX, Elva by its front end and layout group.
-    const int32_t second = m_generation == kDorn ? 3 : 5;
-    uint16_t frontEnd = 0;
-    uint16_t other = 0;
-    if (!m_routeAgent->GetTxTestPathAttribute(route, {{2, &frontEnd}, {second, &other}})) {
-        LogError(m_handleId, "%s [Fail Cause] Illegal TX verify index cause get attribute fail",
-                 kName.c_str());
-        return false;
-    }
-    m_reportManager.SetProperty(REPORT_PROPERTY_FRONT_END, static_cast<unsigned int>(frontEnd));
-    m_reportManager.SetProperty(m_generation == kDorn ? REPORT_PROPERTY_SX : REPORT_PROPERTY_FELG,
-                                static_cast<unsigned int>(other));
-    return true;
+    return SetTransceiverRouteProperties(m_reportManager, *m_routeAgent,
+                                         TransceiverGenerationOf(m_generation, kCorm), route,
+                                         m_handleId, Qualified("SetTxRouteOrVerifyIndex"));
 }
 
 bool CNrTransceiverPowerTestV7Class::CheckTpcInfo(NrTransceiverPowerTestCase& test,
@@ -687,25 +656,8 @@ bool CNrTransceiverPowerTestV7Class::CheckTpcInfo(NrTransceiverPowerTestCase& te
                               std::to_string(tas.txCarkit) + ", Tx TAS State, " +
                               std::to_string(tas.txTasState) + ", Power Step, " +
                               std::to_string(step);
-    bool stepFail = false;
-    const TpcRowVerdict verdict = ReportTpcRows(m_reportManager, r, upper, test.maxTpcHigh[p]);
-    const bool trxFail = verdict.transceiverFail;
-    if (r.transceiverOutputPower > r.maxTransceiverOutputPower || verdict.maxFail) {
-        stepFail = true;
-        LogError(m_handleId, "%s check transceiver power range fail", where.c_str());
-    }
-    if (trxFail) {
-        if (!m_forceWrite) {
-            LogError(m_handleId, "%s check transceiver power range fail", where.c_str());
-            m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
-            throw m_errorStatus;
-        }
-        r.transceiverOutputPower = Q5(upper);
-        Log(m_handleId,
-            "%s check transceiver power range fail, use Tpc Power High Range(%d) as "
-            "value",
-            where.c_str(), r.transceiverOutputPower);
-    }
+    const bool stepFail = JudgeTransceiverStep(m_reportManager, &r, upper, test.maxTpcHigh[p],
+                                               m_forceWrite, m_handleId, m_errorStatus, where, "");
     RouteWriteBackRecord& record = m_routeWriteBack[tas.txRoute];
     const TransceiverLimitSet limits =
         LimitsOf(test, p).RowOfSum(r.transceiverOutputPower, record.opMode2);
