@@ -496,6 +496,37 @@ void SetUpTransceiverItem(CQuorErrorStatus& error, CQuorInfoStatus& info, Report
     SetUpTransceiverReports(reports, section);
 }
 
+bool WriteTransceiverLimits(IItemHandle& owner, uint32_t ratSelector,
+                            const std::map<uint16_t, RouteWriteBackRecord>& routes,
+                            const std::map<uint16_t, uint16_t>* vidToCid, CQuorErrorStatus& status,
+                            const char* failureLine, const char* failureDetail,
+                            std::map<uint16_t, std::vector<uint16_t>>* writtenPaths) {
+    const uint32_t handleId = owner.GetHandleId();
+    CMultiRatMaxPaInput limits(&owner, handleId, ratSelector);
+    limits.ClearData();
+    AddWriteBackLimits(limits, routes, vidToCid, handleId, writtenPaths);
+    if (!limits.IsValid()) {
+        Log(handleId, "No path qualifies for the write-back; the phone's limits stay.");
+        return false;
+    }
+    if (limits.WriteToTarget(nullptr) != 0) {
+        if (failureLine != nullptr) {
+            LogError(handleId, "%s", failureLine);
+        }
+        status.SetError(4001, failureDetail);
+        if (failureLine == nullptr) {
+            LogError(handleId, "%s", status.GetStatusText());
+        }
+        throw status;
+    }
+    // A limit the file does not get is a lost result, not a pass.
+    if (limits.ExportToFile(owner.GetCalibrationResult(), nullptr) != 0) {
+        status.SetError(4001, (std::string("Section:[") + limits.Section() + "]").c_str());
+        throw status;
+    }
+    return true;
+}
+
 CLteTransceiverPowerTestV7Class::CLteTransceiverPowerTestV7Class(IItemHandle* owner,
                                                                  uint32_t handleId)
     : ITransceiverPowerTestInterface(owner, handleId) {
@@ -902,23 +933,10 @@ void CLteTransceiverPowerTestV7Class::WriteTestResult() {
     if (!WriteBackActive()) {
         return;
     }
-    CMultiRatMaxPaInput limits(m_owner, m_handleId, 0);
-    limits.ClearData();
-    AddWriteBackLimits(limits, m_routeWriteBack, m_generation != kCorm ? &m_vidToCid : nullptr,
-                       m_handleId, &m_writtenPaths);
-    // An empty write would clear every limit the phone holds.
-    if (!limits.IsValid()) {
-        Log(m_handleId, "No path qualifies for the write-back; the phone's limits stay.");
+    if (!WriteTransceiverLimits(
+            *m_owner, 0, m_routeWriteBack, m_generation != kCorm ? &m_vidToCid : nullptr,
+            m_errorStatus, nullptr, "Command:QUOR_MMRf_WritePowerLimitInfo_r", &m_writtenPaths)) {
         return;
-    }
-    if (limits.WriteToTarget(nullptr) != 0) {
-        m_errorStatus.SetError(4001, "Command:QUOR_MMRf_WritePowerLimitInfo_r");
-        LogError(m_handleId, "%s", m_errorStatus.GetStatusText());
-        throw m_errorStatus;
-    }
-    if (limits.ExportToFile(m_owner->GetCalibrationResult(), nullptr) != 0) {
-        m_errorStatus.SetError(4001, "Section:[LTE Max PA Input Limitation]");
-        throw m_errorStatus;
     }
     LogWrittenPaths(
         m_handleId, "LTE", m_writtenPaths, [this](uint16_t band) { return m_txRoutes[band]; },

@@ -180,6 +180,16 @@ class CMultiRatMaxPaInput;
 // The write-back's entries: every route whose three limits are set, under its path (the route
 // itself, or by the verify-index map its calibration index: a route the map lacks is logged
 // and left out), appended to the written paths of its band.
+// Writes the routes' limits into the phone's power-limit table of the RAT (0 LTE, 1 NR) and
+// into the calibration-data file; false, with nothing sent, when no route qualifies (an empty
+// write would fail or empty the table the phone holds). A failed write is 4001 with
+// failureDetail (failureLine logged first, else the status text), a failed export 4001 naming
+// the file's section.
+bool WriteTransceiverLimits(IItemHandle& owner, uint32_t ratSelector,
+                            const std::map<uint16_t, RouteWriteBackRecord>& routes,
+                            const std::map<uint16_t, uint16_t>* vidToCid, CQuorErrorStatus& status,
+                            const char* failureLine, const char* failureDetail,
+                            std::map<uint16_t, std::vector<uint16_t>>* writtenPaths);
 void AddWriteBackLimits(CMultiRatMaxPaInput& limits,
                         const std::map<uint16_t, RouteWriteBackRecord>& routes,
                         const std::map<uint16_t, uint16_t>* vidToCid, uint32_t handleId,

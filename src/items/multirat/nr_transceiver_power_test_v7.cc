@@ -12,7 +12,6 @@
 #include "items/base/guarded_step.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "items/base/nr/quor_cal_lib_target_nr_rf_stop_helper.h"
-#include "items/multirat/multirat_max_pa_input.h"
 #include "items/multirat/nr_transceiver_power_config_rows.h"
 #include "platform/checked_calls.h"
 #include "platform/quor_core_dynamic_records.h"
@@ -674,27 +673,12 @@ void CNrTransceiverPowerTestV7Class::WriteTestResult() {
     if (!WriteBackActive()) {
         return;
     }
-    CMultiRatMaxPaInput limits(m_owner, m_handleId, 1);
-    limits.ClearData();
-    AddWriteBackLimits(limits, m_routeWriteBack, m_generation != kCorm ? &m_vidToCid : nullptr,
-                       m_handleId, &m_writtenPaths);
-    // Nothing qualified: there is nothing to write, and an empty write would fail or clear the
-    // limits the phone holds.
-    if (!limits.IsValid()) {
-        Log(m_handleId, "No path qualifies for the write-back; the phone's limits stay.");
+    if (!WriteTransceiverLimits(*m_owner, 1, m_routeWriteBack,
+                                m_generation != kCorm ? &m_vidToCid : nullptr, m_errorStatus,
+                                "CNrTransceiverPowerTestV7Class::WriteTestResult() "
+                                "QUOR_MMRf_WritePowerLimitInfo_r fail.",
+                                "QUOR_MMRf_WritePowerLimitInfo_r() fail", &m_writtenPaths)) {
         return;
-    }
-    if (limits.WriteToTarget(nullptr) != 0) {
-        LogError(m_handleId,
-                 "CNrTransceiverPowerTestV7Class::WriteTestResult() "
-                 "QUOR_MMRf_WritePowerLimitInfo_r fail.");
-        m_errorStatus.SetError(4001, "QUOR_MMRf_WritePowerLimitInfo_r() fail");
-        throw m_errorStatus;
-    }
-    // A limit the file does not get is a lost result, not a pass.
-    if (limits.ExportToFile(m_owner->GetCalibrationResult(), nullptr) != 0) {
-        m_errorStatus.SetError(4001, "Section:[NR Max PA Input Limitation]");
-        throw m_errorStatus;
     }
     LogWrittenPaths(
         m_handleId, "NR", m_writtenPaths,
