@@ -113,17 +113,8 @@ class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
                                     Q5(2.5));
     }
     int32_t RunItem(int32_t* code = nullptr) {
-        CLteTransceiverPowerTestV7Class item(handle_, id_);
-        const int32_t result = static_cast<int32_t>(item.Run());
-        if (code != nullptr) {
-            *code = item.ErrorStatus().GetCode();
-        }
-        if (result != 0 && std::getenv("QUORCAL_SHOW_LOG") != nullptr) {
-            for (const std::string& line : target_testing::g_lines) {
-                std::printf("%s\n", line.c_str());
-            }
-        }
-        return result;
+        return RunTransceiverItem<CLteTransceiverPowerTestV7Class>(handle_, id_,
+                                                                   target_testing::g_lines, code);
     }
     std::vector<quorsim::power_limits::Entry> Stored() const {
         return quorsim::power_limits::Table(Id(), kLteCode);

@@ -164,20 +164,8 @@ class NrTransceiverPowerTest : public target_testing::DynamicPhoneTest {
         return static_cast<int16_t>(Q5(TrueAntennaDbm(stepDbm)) + Q5(2.5 + 0.5 * state));
     }
     int32_t RunItem(int32_t* code = nullptr, std::string* detail = nullptr) {
-        CNrTransceiverPowerTestV7Class item(handle_, id_);
-        const int32_t result = static_cast<int32_t>(item.Run());
-        if (code != nullptr) {
-            *code = item.ErrorStatus().GetCode();
-        }
-        if (detail != nullptr) {
-            *detail = item.ErrorStatus().GetDetail();
-        }
-        if (result != 0 && std::getenv("QUORCAL_SHOW_LOG") != nullptr) {
-            for (const std::string& line : target_testing::g_lines) {
-                std::printf("%s\n", line.c_str());
-            }
-        }
-        return result;
+        return RunTransceiverItem<CNrTransceiverPowerTestV7Class>(
+            handle_, id_, target_testing::g_lines, code, detail);
     }
     std::vector<quorsim::power_limits::Entry> Stored() const {
         return quorsim::power_limits::Table(Id(), kNrCode);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,27 @@ inline std::string Dbm(int16_t limit) {
     char text[32];
     std::snprintf(text, sizeof text, "%lf", limit / 32.0);
     return text;
+}
+
+// Runs one item on the handle: 0 when it passed, its error's code and detail when asked. A
+// failing run prints the log when QUORCAL_SHOW_LOG is set.
+template <typename Item, typename Handle>
+int32_t RunTransceiverItem(Handle* handle, uint32_t id, const std::vector<std::string>& log,
+                           int32_t* code = nullptr, std::string* detail = nullptr) {
+    Item item(handle, id);
+    const int32_t result = static_cast<int32_t>(item.Run());
+    if (code != nullptr) {
+        *code = item.ErrorStatus().GetCode();
+    }
+    if (detail != nullptr) {
+        *detail = item.ErrorStatus().GetDetail();
+    }
+    if (result != 0 && std::getenv("QUORCAL_SHOW_LOG") != nullptr) {
+        for (const std::string& line : log) {
+            std::printf("%s\n", line.c_str());
+        }
+    }
+    return result;
 }
 
 }  // namespace transceiver_power_testing
