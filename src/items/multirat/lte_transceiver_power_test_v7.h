@@ -61,10 +61,10 @@ struct TransceiverLimits {
     TransceiverLimitSet RowOfSum(int16_t raw, bool opMode2) const;
 };
 
-// One step's report in spec: the transceiver power within its upper range (dB), the maximum
+// One step's report in range: the transceiver power within its upper range (dB), the maximum
 // within its own, and the transceiver power not above the maximum.
 bool TransceiverStepInSpec(const TpcInfoV2Cnf& record, double upperDb, double maxUpperDb);
-// A step's candidate for the write-back: its transceiver power in spec, else the upper range
+// A step's candidate for the write-back: its transceiver power in range, else the upper range
 // under the forced upper bound, else none.
 std::optional<int16_t> WriteBackCandidate(const TpcInfoV2Cnf& record, double upperDb,
                                           double maxUpperDb, bool forceWrite);
@@ -136,7 +136,7 @@ std::vector<MmrfCompensationRouteEntry> ReadTxRouteList(CMmrfNsftRouteAgent& age
 // to the log.
 void SetUpTransceiverReports(ReportManager& reports, const std::string& section);
 // The largest write-back candidate of a route's steps (none when no step gives one);
-// outOfSpec hears each step out of spec with the candidate it gives (none without the forced
+// outOfSpec hears each step out of range with the candidate it gives (none without the forced
 // upper bound).
 std::optional<int16_t> LargestWriteBackCandidate(
     const std::vector<const TpcInfoV2Cnf*>& steps, double upperDb, double maxUpperDb,
