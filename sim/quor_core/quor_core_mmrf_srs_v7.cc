@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/mmrf_srs_v7_exchange.h"
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -17,15 +17,15 @@ namespace sibling_exports {
 using quorsim::Bench;
 using quorsim::PhoneNeed;
 
-extern "C" {
+namespace {
 
-QUOR_RESULT QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r(int handleId, unsigned int timeoutMs, uint32_t rat,
-                                               MmrfSrsTxCalInfoConfirm* confirm) {
+QUOR_RESULT AnswerSrsRoutes(const char* function, int handleId, unsigned int timeoutMs,
+                            uint32_t rat, MmrfSrsTxCalInfoConfirm* confirm) {
     if (confirm != nullptr) {
         std::memset(confirm, 0, sizeof *confirm);
     }
     if (auto early = Bench::Instance().BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u rat=%u", timeoutMs, rat),
+            function, handleId, quorsim::Format("timeout=%u rat=%u", timeoutMs, rat),
             PhoneNeed::kReady)) {
         return *early;
     }
@@ -33,6 +33,21 @@ QUOR_RESULT QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r(int handleId, unsigned int timeou
         return quorsim::kQuorInvalidArgument;
     }
     return quorsim::AnswerSrsTxCalInfo(Bench::Instance(), handleId, rat, confirm);
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r(int handleId, unsigned int timeoutMs, uint32_t rat,
+                                               MmrfSrsTxCalInfoConfirm* confirm) {
+    return AnswerSrsRoutes(__func__, handleId, timeoutMs, rat, confirm);
+}
+
+// The V8 phone lists its SRS routes in the same record.
+QUOR_RESULT QUOR_MMRf_EnQuerySrsTxCalInfo_V8_r(int handleId, unsigned int timeoutMs, uint32_t rat,
+                                               MmrfSrsTxCalInfoConfirm* confirm) {
+    return AnswerSrsRoutes(__func__, handleId, timeoutMs, rat, confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_EnSrsTxCal_V7_r(int handleId, unsigned int timeoutMs,

@@ -519,9 +519,14 @@ bool CMmrfAdjustedTxPowerAgent::TxVerifyIndexCids(uint8_t generation,
                                                   std::map<uint16_t, uint16_t>* cids) {
     // Both generations' records start with the u16 verify index and the u16 band; a record
     // counts when its CID is a calibration CID.
+    // The agent's RAT picks the phone's LTE or NR records.
+    const auto query = [this](auto* records) {
+        return m_rat == 1 ? QueryNrDynamicMdConfig(*m_handle, kTxVerifyIndexQueryId, records)
+                          : QueryLteDynamicMdConfig(*m_handle, kTxVerifyIndexQueryId, records);
+    };
     if (generation == 6) {
         std::vector<MMTST_VERIFY_IDX_SX_INFO_V8_T> records;
-        if (!QueryLteDynamicMdConfig(*m_handle, kTxVerifyIndexQueryId, &records)) {
+        if (!query(&records)) {
             return false;
         }
         for (const MMTST_VERIFY_IDX_SX_INFO_V8_T& record : records) {
@@ -532,7 +537,7 @@ bool CMmrfAdjustedTxPowerAgent::TxVerifyIndexCids(uint8_t generation,
         return true;
     }
     std::vector<MMTST_VERIFY_IDX_INFO_V9_T> records;
-    if (!QueryLteDynamicMdConfig(*m_handle, kTxVerifyIndexQueryId, &records)) {
+    if (!query(&records)) {
         return false;
     }
     for (const MMTST_VERIFY_IDX_INFO_V9_T& record : records) {

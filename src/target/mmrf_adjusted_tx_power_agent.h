@@ -117,7 +117,8 @@ class CMmrfAdjustedTxPowerAgent {
                                 const std::vector<uint8_t>& bandwidths,
                                 WantedPowerOffsetMap& offsets);
 
-    // Verify index -> CID of the phone's Tx verify-index records of calibration CIDs.
+    // Verify index -> CID of the phone's Tx verify-index records of calibration CIDs, of the
+    // agent's RAT.
     bool TxVerifyIndexCids(uint8_t generation, std::map<uint16_t, uint16_t>* cids);
 
   private:

@@ -4,6 +4,7 @@
 #include "handle/flows/item_registry.h"
 #include "handle/library_handle.h"
 #include "items/multirat/lte_transceiver_power_test_v7.h"
+#include "items/multirat/nr_transceiver_power_test_v7.h"
 #include "items/multirat/wcdma_transceiver_power_test_v8.h"
 
 namespace QUORCalibrationLibrary {
@@ -33,8 +34,8 @@ using TransceiverPowerRow = ItemRow<TransceiverPowerFacts, ItemRunner>;
 const TransceiverPowerRow kRows[] = {
     {"CLteTransceiverPowerTestV7Class", RAT_INDEX_LTE, START_FLAG_LTE_TRANSCEIVER_POWER_TEST,
      &FetchesTpcInfo, &RunTest<CLteTransceiverPowerTestV7Class>, InstrumentLockScope::kWholeItem},
-    {"CNrTransceiverPowerTestClass", RAT_INDEX_NR, START_FLAG_NR_TRANSCEIVER_POWER_TEST,
-     &FetchesTpcInfo, nullptr, InstrumentLockScope::kWholeItem},
+    {"CNrTransceiverPowerTestV7Class", RAT_INDEX_NR, START_FLAG_NR_TRANSCEIVER_POWER_TEST,
+     &FetchesTpcInfo, &RunTest<CNrTransceiverPowerTestV7Class>, InstrumentLockScope::kWholeItem},
     {"CWcdmaTransceiverPowerTestV8Class", RAT_INDEX_WCDMA, START_FLAG_WCDMA_TRANSCEIVER_POWER_TEST,
      &FetchesTpcInfo, &RunTest<CWcdmaTransceiverPowerTestV8Class>, InstrumentLockScope::kWholeItem},
 };

@@ -73,6 +73,462 @@ TransceiverLimitSet TransceiverLimits::Row(int16_t raw, bool opMode2, bool elva)
     return {a(ntDelta), a(htDelta + ntDelta), a(ltDelta + ntDelta)};
 }
 
+TransceiverLimitSet TransceiverLimits::RowOfSum(int16_t raw, bool opMode2) const {
+    if (opMode2) {
+        return WriteBack(raw, true);
+    }
+    const auto a = [raw](double x) { return Narrow(std::trunc(raw + 32.0 * x)); };
+    return {a(ntDelta), a(htDelta + ntDelta), a(ltDelta + ntDelta)};
+}
+
+bool TransceiverStepInSpec(const TpcInfoV2Cnf& record, double upperDb, double maxUpperDb) {
+    return !(upperDb * 32.0 < record.transceiverOutputPower ||
+             maxUpperDb * 32.0 < record.maxTransceiverOutputPower ||
+             TransceiverAboveMaximum(record));
+}
+
+void KeepLargerLimits(RouteWriteBackRecord* record, const TransceiverLimitSet& limits) {
+    const auto keep = [](int16_t* stored, int16_t value) {
+        if (*stored == kLimitNotSet || *stored < value) {
+            *stored = value;
+        }
+    };
+    keep(&record->normal, limits.normal);
+    keep(&record->high, limits.high);
+    keep(&record->low, limits.low);
+}
+
+void ReportTransceiverValue(ReportManager& reports, const char* item, const char* unit,
+                            double value) {
+    reports.SetProperty(REPORT_PROPERTY_ITEM, item);
+    reports.SetProperty(REPORT_PROPERTY_UNIT, unit);
+    reports.SetProperty(REPORT_PROPERTY_VALUE, value);
+    reports.WriteReport(1);
+    reports.ClearItemProperties();
+}
+
+bool ReportTransceiverUpper(ReportManager& reports, const char* item, double value, double upper,
+                            bool mark) {
+    // A value that does not compare (NaN) is no pass.
+    const bool fail = !(value <= upper);
+    reports.SetProperty(REPORT_PROPERTY_ITEM, item);
+    reports.SetProperty(REPORT_PROPERTY_UNIT, "dBm");
+    if (mark) {
+        reports.SetProperty(REPORT_PROPERTY_NVRAM_WRITTEN, "");
+    }
+    reports.SetProperty(REPORT_PROPERTY_UPPER_LIMIT, upper);
+    reports.SetProperty(REPORT_PROPERTY_VALUE, value);
+    reports.SetProperty(REPORT_PROPERTY_RESULT, !fail);
+    reports.WriteReport(1);
+    reports.ClearItemProperties();
+    return fail;
+}
+
+std::optional<int16_t> WriteBackCandidate(const TpcInfoV2Cnf& record, double upperDb,
+                                          double maxUpperDb, bool forceWrite) {
+    if (TransceiverStepInSpec(record, upperDb, maxUpperDb)) {
+        return record.transceiverOutputPower;
+    }
+    if (forceWrite) {
+        return Q5(upperDb);
+    }
+    return std::nullopt;
+}
+
+TpcRowVerdict ReportTpcRows(ReportManager& reports, const TpcInfoV2Cnf& r, double upperDb,
+                            double maxUpperDb) {
+    ReportTransceiverValue(reports, "temp_index", "--", r.temperatureIndex);
+    ReportTransceiverValue(reports, "temp_celsius_degree", "C", r.temperatureC);
+    ReportTransceiverValue(reports, "target_power", "dBm", r.targetPower / 32.0);
+    ReportTransceiverValue(reports, "antenna_output_power", "dBm", r.antennaOutputPower / 32.0);
+    TpcRowVerdict verdict;
+    verdict.transceiverFail = ReportTransceiverUpper(
+        reports, "transceiver_output_power", r.transceiverOutputPower / 32.0, upperDb, false);
+    verdict.maxFail = ReportTransceiverUpper(reports, "max_transceiver_output_power",
+                                             r.maxTransceiverOutputPower / 32.0, maxUpperDb, false);
+    return verdict;
+}
+
+std::array<bool, 3> ReportLimitRows(ReportManager& reports, const TransceiverLimitSet& limits,
+                                    const RouteWriteBackRecord& record, double upperDb,
+                                    bool marks) {
+    const struct {
+        const char* item;
+        int16_t value;
+        int16_t stored;
+    } rows[] = {
+        {"transceiver_output_power_limitation_NT", limits.normal, record.normal},
+        {"transceiver_output_power_limitation_HT", limits.high, record.high},
+        {"transceiver_output_power_limitation_LT", limits.low, record.low},
+    };
+    std::array<bool, 3> failed{};
+    for (size_t n = 0; n < failed.size(); ++n) {
+        failed[n] = ReportTransceiverUpper(reports, rows[n].item, rows[n].value / 32.0, upperDb,
+                                           marks && rows[n].stored == rows[n].value);
+    }
+    return failed;
+}
+
+TpcInfoV2Cnf FetchTransceiverTpcInfo(ICommonInterface& item, IItemHandle& owner, uint16_t ratCode,
+                                     bool corm, const char* className) {
+    const uint32_t handleId = owner.GetHandleId();
+    const std::string name =
+        std::string("QUORCalibrationLibrary::") + className + "::ExecuteGetTpcInfoCmd";
+    return RunLoggedStep(handleId, name.c_str(), [&] {
+        Log(handleId, "%s(): [Section] Fetch TPC Info Start.", name.c_str());
+        const TpcInfoReq request{ratCode};
+        TpcInfoV2Cnf record{};
+        S_MMRF_UE_CAPABILITY capability{};
+        owner.GetMmrfUeCapability(&capability);
+        const bool second = (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
+        if (corm && !second) {
+            TpcInfoCnf older{};
+            item.Calls().QUOR_MMRf_GetTpcInfo_r(static_cast<int>(handleId), kCommandTimeoutMs,
+                                                &request, &older);
+            record.temperatureIndex = older.temperatureIndex;
+            record.temperatureC = older.temperatureC;
+            record.targetPower = older.targetPower;
+            record.antennaOutputPower = older.antennaOutputPower;
+            record.transceiverOutputPower = older.transceiverOutputPower;
+            record.maxTransceiverOutputPower = older.maxTransceiverOutputPower;
+        } else {
+            // The command's own result first: a failed command is not an invalid mode.
+            record = QueryTpcInfo2(item.Calls(), handleId, ratCode);
+            if (!corm && record.opMode == 0) {
+                LogError(handleId,
+                         "%s::ExecuteGetTPCInfoCmd() QUOR_MMRf_GetTpcInfo_2_r fail, "
+                         "op_mode %d",
+                         className, 0);
+                CQuorErrorStatus& status = item.ErrorStatus();
+                status.SetError(4001, "QUOR_MMRf_GetTpcInfo_2_r fail, cnf.op_mode == INVAID_MODE");
+                throw status;
+            }
+        }
+        Log(handleId, "%s(): [Section] Fetch TPC Info Done.", name.c_str());
+        return record;
+    });
+}
+
+void AddWriteBackLimits(CMultiRatMaxPaInput& limits,
+                        const std::map<uint16_t, RouteWriteBackRecord>& routes,
+                        const std::map<uint16_t, uint16_t>* vidToCid, uint32_t handleId,
+                        std::map<uint16_t, std::vector<uint16_t>>* writtenPaths) {
+    for (const auto& [route, record] : routes) {
+        if (record.high == kLimitNotSet || record.normal == kLimitNotSet ||
+            record.low == kLimitNotSet) {
+            continue;
+        }
+        uint16_t path = route;
+        if (vidToCid != nullptr) {
+            const auto cid = vidToCid->find(route);
+            if (cid == vidToCid->end()) {
+                Log(handleId, "can't map VID %d to CID", route);
+                continue;
+            }
+            path = cid->second;
+        }
+        limits.AddPathLimit(path, record.high, record.normal, record.low);
+        (*writtenPaths)[record.band].push_back(path);
+    }
+}
+
+void ReadTransceiverCaseLists(ConfigReader& reader, const char* section, uint16_t caseIndex,
+                              const std::map<uint16_t, uint16_t>* cidToVid, uint32_t handleId,
+                              CQuorErrorStatus& status, TransceiverCaseLists* lists) {
+    // One more than the positions hold, so that a longer list is refused and never cut.
+    const size_t capacity = rows::kMaxStepsOrPaths + 1;
+    const ConfigRow stepsRow = InSection(rows::kUplinkPower, section);
+    lists->powerSteps = reader.RealList(stepsRow, nullptr, capacity);
+    const ConfigRow pathRow = InSection(rows::kPath, section);
+    const std::vector<int32_t> paths = reader.IntegerList(pathRow, nullptr, capacity);
+    if (lists->powerSteps.size() > rows::kMaxStepsOrPaths) {
+        reader.Refuse(stepsRow, nullptr, reader.Raw(stepsRow, nullptr), "more than 255 steps");
+    }
+    if (paths.size() > rows::kMaxStepsOrPaths) {
+        reader.Refuse(pathRow, nullptr, reader.Raw(pathRow, nullptr), "more than 255 paths");
+    }
+    lists->paths.clear();
+    for (const int32_t path : paths) {
+        uint16_t value = static_cast<uint16_t>(path);
+        if (cidToVid != nullptr) {
+            // A calibration index the phone does not know would test and write another path.
+            const auto vid = cidToVid->find(value);
+            if (vid == cidToVid->end()) {
+                reader.Refuse(pathRow, nullptr, std::to_string(path),
+                              "no verify index of the phone has this calibration index");
+            }
+            value = vid->second;
+        }
+        lists->paths.push_back(value);
+        Log(handleId, "case: %d, Path: %d", caseIndex + 1, value);
+    }
+    lists->ntDelta = reader.RealList(InSection(rows::kNtBaseDelta, section), nullptr, capacity);
+    lists->htDelta = reader.RealList(InSection(rows::kHtDelta, section), nullptr, capacity);
+    lists->ltDelta = reader.RealList(InSection(rows::kLtDelta, section), nullptr, capacity);
+    lists->tpcHigh = reader.RealList(InSection(rows::kTpcHighRange, section), nullptr, capacity);
+    lists->maxTpcHigh =
+        reader.RealList(InSection(rows::kMaxTpcHighRange, section), nullptr, capacity);
+    for (const auto* list :
+         {&lists->ntDelta, &lists->htDelta, &lists->ltDelta, &lists->tpcHigh, &lists->maxTpcHigh}) {
+        if (list->size() < lists->paths.size()) {
+            LogError(handleId,
+                     "LTE Transceiver Power Test Case[%d]: Transceiver Base Delta(HT/NT/LT) or "
+                     "power check range size is mismatch with ptah",
+                     caseIndex + 1);
+            const std::string detail =
+                "Section:[LTE Transceiver Power Test Case_" + std::to_string(caseIndex + 1) + "]";
+            status.SetError(1002, detail.c_str());
+            throw status;
+        }
+    }
+}
+
+TransceiverWriteBackSettings ReadWriteBackSettings(ConfigReader& reader, const char* section,
+                                                   uint32_t handleId, bool logEnabled) {
+    TransceiverWriteBackSettings settings;
+    const ConfigRow bandRow = InSection(rows::kWriteBackBand, section);
+    for (const int32_t band : reader.IntegerList(bandRow, nullptr, rows::kMaxWriteBackBands)) {
+        settings.bands.push_back(static_cast<uint8_t>(band));
+    }
+    settings.enabled = reader.Flag(InSection(rows::kWriteBackEnabled, section));
+    const std::string bands = reader.Raw(bandRow, nullptr);
+    if (logEnabled) {
+        Log(handleId, "Write back band: %s, Write back Enable: %d", bands.c_str(),
+            settings.enabled ? 1 : 0);
+    } else {
+        Log(handleId, "Write back band: %s", bands.c_str());
+    }
+    settings.forceWrite = reader.Flag(InSection(rows::kForceWrite, section));
+    Log(handleId, "Enable Force Write Upper Bound of Transceiver Output Final Power: %d",
+        settings.forceWrite ? 1 : 0);
+    return settings;
+}
+
+void ReadVerifyIndexMaps(CMmrfAdjustedTxPowerAgent& agent, bool dorn, CQuorErrorStatus& status,
+                         std::map<uint16_t, uint16_t>* vidToCid,
+                         std::map<uint16_t, uint16_t>* cidToVid) {
+    vidToCid->clear();
+    cidToVid->clear();
+    // The agent reads the records by the LTE capability's numbering: 6 the V8 ones, 7 the V9.
+    if (!agent.TxVerifyIndexCids(dorn ? 6 : 7, vidToCid)) {
+        status.SetError(4004, dorn ? "support_en_dynamic_query_cfg not support or "
+                                     "DQ(E_EN_QUERY_V8_TX_VERIFY_SX_IDX_INFO) fail"
+                                   : "support_en_dynamic_query_cfg not support or "
+                                     "DQ(E_EN_QUERY_V9_TX_VERIFY_IDX_INFO) fail");
+        throw status;
+    }
+    for (const auto& [vid, cid] : *vidToCid) {
+        (*cidToVid)[cid] = vid;
+    }
+}
+
+std::vector<MmrfCompensationRouteEntry> ReadTxRouteList(CMmrfNsftRouteAgent& agent,
+                                                        uint32_t handleId,
+                                                        CQuorErrorStatus& status) {
+    MmrfNsftRouteInfo info;
+    if (!agent.GetNsftRouteInfo(true, 0, &info)) {
+        LogError(handleId,
+                 "CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() Get Tx "
+                 "compensation route list failed.");
+        status.SetError(4004, "Get Tx compensation route list failed");
+        throw status;
+    }
+    std::vector<MmrfCompensationRouteEntry> routes;
+    for (const MmrfCompensationRouteEntry& entry : info) {
+        if (entry.band != 0 || !entry.routes.empty()) {
+            routes.push_back(entry);
+        }
+    }
+    return routes;
+}
+
+void SetUpTransceiverReports(ReportManager& reports, const std::string& section) {
+    reports.SetReportSection(section);
+    reports.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    reports.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
+    reports.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    reports.PrintReportTypeInformation();
+}
+
+std::optional<int16_t> LargestWriteBackCandidate(
+    const std::vector<const TpcInfoV2Cnf*>& steps, double upperDb, double maxUpperDb,
+    bool forceWrite, const std::function<void(size_t, std::optional<int16_t>)>& outOfSpec) {
+    std::optional<int16_t> largest;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const std::optional<int16_t> candidate =
+            WriteBackCandidate(*steps[k], upperDb, maxUpperDb, forceWrite);
+        if (!TransceiverStepInSpec(*steps[k], upperDb, maxUpperDb)) {
+            outOfSpec(k, candidate);
+        }
+        if (candidate && (!largest || *largest < *candidate)) {
+            largest = candidate;
+        }
+    }
+    return largest;
+}
+
+void ApplyFailedLimitRows(const std::array<bool, 3>& failed, RouteWriteBackRecord* record,
+                          double upperDb, bool forceWrite, uint32_t handleId,
+                          CQuorErrorStatus& status, const std::string& where,
+                          const char* errorFormat) {
+    const struct {
+        const char* word;
+        int16_t* stored;
+    } limits[] = {{"NT", &record->normal}, {"HT", &record->high}, {"LT", &record->low}};
+    for (size_t n = 0; n < failed.size(); ++n) {
+        if (!failed[n]) {
+            continue;
+        }
+        if (forceWrite) {
+            *limits[n].stored = Q5(upperDb);
+            Log(handleId, "%s check maxTransLimit%s fail, use Tpc Power High Range(%d) as value",
+                where.c_str(), limits[n].word, *limits[n].stored);
+            continue;
+        }
+        LogError(handleId, errorFormat, where.c_str(), limits[n].word);
+        const std::string text = std::string("Max Transceiver Power ") + limits[n].word +
+                                 " check fail, please check csv file";
+        status.SetError(4000, text.c_str());
+        throw status;
+    }
+}
+
+void LogWrittenPaths(uint32_t handleId, const char* rat,
+                     const std::map<uint16_t, std::vector<uint16_t>>& writtenPaths,
+                     const std::function<std::vector<uint16_t>(uint16_t band)>& queried,
+                     const std::map<uint16_t, uint16_t>* vidToCid) {
+    const auto joined = [](const std::vector<uint16_t>& values) {
+        std::string text;
+        for (const uint16_t value : values) {
+            text += (text.empty() ? "" : ",") + std::to_string(value);
+        }
+        return text;
+    };
+    Log(handleId, "===============%s Path Written NVRAM info================", rat);
+    Log(handleId,
+        "Band,               Path queried from modem,               Path written to NVRAM");
+    for (const auto& [band, paths] : writtenPaths) {
+        std::vector<uint16_t> shown = queried(band);
+        if (vidToCid != nullptr) {
+            for (uint16_t& route : shown) {
+                const auto cid = vidToCid->find(route);
+                route = cid != vidToCid->end() ? cid->second : 0;
+            }
+        }
+        Log(handleId, "%4d,               %23s,               %21s", band, joined(shown).c_str(),
+            joined(paths).c_str());
+    }
+    Log(handleId, "===============%s Path Written NVRAM info================", rat);
+}
+
+bool JudgeTransceiverStep(ReportManager& reports, TpcInfoV2Cnf* record, double upperDb,
+                          double maxUpperDb, bool forceWrite, uint32_t handleId,
+                          CQuorErrorStatus& status, const std::string& where,
+                          const char* errorEnd) {
+    const TpcRowVerdict verdict = ReportTpcRows(reports, *record, upperDb, maxUpperDb);
+    bool stepFail = false;
+    if (TransceiverAboveMaximum(*record) || verdict.maxFail) {
+        stepFail = true;
+        LogError(handleId, "%s check transceiver power range fail%s", where.c_str(), errorEnd);
+    }
+    if (verdict.transceiverFail) {
+        if (!forceWrite) {
+            LogError(handleId, "%s check transceiver power range fail%s", where.c_str(), errorEnd);
+            status.SetError(4000, "Transceiver Power check fail, please check csv file");
+            throw status;
+        }
+        record->transceiverOutputPower = Q5(upperDb);
+        Log(handleId,
+            "%s check transceiver power range fail, use Tpc Power High Range(%d) as value",
+            where.c_str(), record->transceiverOutputPower);
+    }
+    return stepFail;
+}
+
+bool SetTransceiverRouteProperties(ReportManager& reports, CMmrfNsftRouteAgent& agent,
+                                   TransceiverGeneration generation, uint16_t route,
+                                   uint32_t handleId, const std::string& qualifiedName) {
+    if (generation == TransceiverGeneration::kCorm) {
+        reports.SetProperty(REPORT_PROPERTY_ROUTE, static_cast<unsigned int>(route));
+        return true;
+    }
+    if (generation == TransceiverGeneration::kOther) {
+        LogError(handleId, "%s [Fail Cause] Illegal generation cause TX set check property fail",
+                 qualifiedName.c_str());
+        return false;
+    }
+    // Dorn names the path by its front end and SX, Elva by its front end and layout group.
+    const bool dorn = generation == TransceiverGeneration::kDorn;
+    uint16_t frontEnd = 0;
+    uint16_t other = 0;
+    bool found = false;
+    try {
+        found = agent.GetTxTestPathAttribute(route, {{2, &frontEnd}, {dorn ? 3 : 5, &other}});
+    } catch (int) {
+        found = false;
+    }
+    if (!found) {
+        LogError(handleId, "%s [Fail Cause] Illegal TX verify index cause get attribute fail",
+                 qualifiedName.c_str());
+        return false;
+    }
+    reports.SetProperty(REPORT_PROPERTY_FRONT_END, static_cast<unsigned int>(frontEnd));
+    reports.SetProperty(dorn ? REPORT_PROPERTY_SX : REPORT_PROPERTY_FELG,
+                        static_cast<unsigned int>(other));
+    return true;
+}
+
+TransceiverGeneration TransceiverGenerationOf(uint8_t generation, uint8_t corm) {
+    return generation == corm       ? TransceiverGeneration::kCorm
+           : generation == corm + 1 ? TransceiverGeneration::kDorn
+           : generation == corm + 2 ? TransceiverGeneration::kElva
+                                    : TransceiverGeneration::kOther;
+}
+
+bool TransceiverWriteBackActive(IItemHandle& owner, bool enabled) {
+    S_MMRF_UE_CAPABILITY capability{};
+    owner.GetMmrfUeCapability(&capability);
+    return enabled && (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
+}
+
+void SetUpTransceiverItem(CQuorErrorStatus& error, CQuorInfoStatus& info, ReportManager& reports,
+                          E_RAT_INDEX_T rat, E_MODE_INDEX_T mode, const std::string& section) {
+    error.SetRatItemMode(rat, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION, mode);
+    info.SetRatItemMode(rat, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION, mode);
+    SetUpTransceiverReports(reports, section);
+}
+
+bool WriteTransceiverLimits(IItemHandle& owner, uint32_t ratSelector,
+                            const std::map<uint16_t, RouteWriteBackRecord>& routes,
+                            const std::map<uint16_t, uint16_t>* vidToCid, CQuorErrorStatus& status,
+                            const char* failureLine, const char* failureDetail,
+                            std::map<uint16_t, std::vector<uint16_t>>* writtenPaths) {
+    const uint32_t handleId = owner.GetHandleId();
+    CMultiRatMaxPaInput limits(&owner, handleId, ratSelector);
+    limits.ClearData();
+    AddWriteBackLimits(limits, routes, vidToCid, handleId, writtenPaths);
+    if (!limits.IsValid()) {
+        Log(handleId, "No path qualifies for the write-back; the phone's limits stay.");
+        return false;
+    }
+    if (limits.WriteToTarget(nullptr) != 0) {
+        if (failureLine != nullptr) {
+            LogError(handleId, "%s", failureLine);
+        }
+        status.SetError(4001, failureDetail);
+        if (failureLine == nullptr) {
+            LogError(handleId, "%s", status.GetStatusText());
+        }
+        throw status;
+    }
+    // A limit the file does not get is a lost result, not a pass.
+    if (limits.ExportToFile(owner.GetCalibrationResult(), nullptr) != 0) {
+        status.SetError(4001, (std::string("Section:[") + limits.Section() + "]").c_str());
+        throw status;
+    }
+    return true;
+}
+
 CLteTransceiverPowerTestV7Class::CLteTransceiverPowerTestV7Class(IItemHandle* owner,
                                                                  uint32_t handleId)
     : ITransceiverPowerTestInterface(owner, handleId) {
@@ -81,16 +537,8 @@ CLteTransceiverPowerTestV7Class::CLteTransceiverPowerTestV7Class(IItemHandle* ow
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10240);
     m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10241);
     m_displayName = "[LTE Transceiver Power Test]";
-    m_errorStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION,
-                                 MODE_INDEX_TRADITIONAL);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TRANSCEIVER_POWER_LIMIT_CALIBRATION,
-                                MODE_INDEX_TRADITIONAL);
-    m_reportManager.SetReportSection(m_displayName);
-    // The rows go to the report file and to the caller's report callback, not to the log.
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
-    m_reportManager.PrintReportTypeInformation();
+    SetUpTransceiverItem(m_errorStatus, m_infoStatus, m_reportManager, RAT_INDEX_LTE,
+                         MODE_INDEX_TRADITIONAL, m_displayName);
 }
 
 CLteTransceiverPowerTestV7Class::~CLteTransceiverPowerTestV7Class() = default;
@@ -113,17 +561,8 @@ void CLteTransceiverPowerTestV7Class::InitDefaultValue() {
             "%s() Corm is no need to initialize Cal index to verify index mapping table >>>",
             kName.c_str());
     } else if (m_generation == kDorn || m_generation == kElva) {
-        if (!m_adjustedPower->TxVerifyIndexCids(m_generation, &m_vidToCid)) {
-            m_errorStatus.SetError(4004, m_generation == kDorn
-                                             ? "support_en_dynamic_query_cfg not support or "
-                                               "DQ(E_EN_QUERY_V8_TX_VERIFY_SX_IDX_INFO) fail"
-                                             : "support_en_dynamic_query_cfg not support or "
-                                               "DQ(E_EN_QUERY_V9_TX_VERIFY_IDX_INFO) fail");
-            throw m_errorStatus;
-        }
-        for (const auto& [vid, cid] : m_vidToCid) {
-            m_cidToVid[cid] = vid;
-        }
+        ReadVerifyIndexMaps(*m_adjustedPower, m_generation == kDorn, m_errorStatus, &m_vidToCid,
+                            &m_cidToVid);
     } else {
         LogError(m_handleId, "%s() Not initialize Cal index to verify index mapping table >>>",
                  kName.c_str());
@@ -133,18 +572,8 @@ void CLteTransceiverPowerTestV7Class::InitDefaultValue() {
 }
 
 void CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() {
-    MmrfNsftRouteInfo info;
-    if (!m_routeAgent->GetNsftRouteInfo(true, 0, &info)) {
-        LogError(m_handleId,
-                 "CLteTransceiverPowerTestV7Class::GetTrxRouteInfoForTxRoute() Get Tx "
-                 "compensation route list failed.");
-        m_errorStatus.SetError(4004, "Get Tx compensation route list failed");
-        throw m_errorStatus;
-    }
-    for (const MmrfCompensationRouteEntry& entry : info) {
-        if (entry.band == 0 && entry.routes.empty()) {
-            continue;
-        }
+    for (const MmrfCompensationRouteEntry& entry :
+         ReadTxRouteList(*m_routeAgent, m_handleId, m_errorStatus)) {
         if (m_txRoutes.find(entry.band) == m_txRoutes.end()) {
             m_txRouteBands.push_back(entry.band);
         }
@@ -176,16 +605,11 @@ void CLteTransceiverPowerTestV7Class::ParseTransceiverPowerTestConfig() {
 
 void CLteTransceiverPowerTestV7Class::ParseCommonSettings() {
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-    m_writeBackBands.clear();
-    for (const int32_t band :
-         reader.IntegerList(rows::kWriteBackBand, nullptr, rows::kMaxWriteBackBands)) {
-        m_writeBackBands.push_back(static_cast<uint8_t>(band));
-    }
-    Log(m_handleId, "Write back band: %s", reader.Raw(rows::kWriteBackBand, nullptr).c_str());
-    m_writeBackEnabled = reader.Flag(rows::kWriteBackEnabled);
-    m_forceWrite = reader.Flag(rows::kForceWrite);
-    Log(m_handleId, "Enable Force Write Upper Bound of Transceiver Output Final Power: %d",
-        m_forceWrite ? 1 : 0);
+    const TransceiverWriteBackSettings settings =
+        ReadWriteBackSettings(reader, rows::kCommonSection, m_handleId, false);
+    m_writeBackBands = settings.bands;
+    m_writeBackEnabled = settings.enabled;
+    m_forceWrite = settings.forceWrite;
 }
 
 void CLteTransceiverPowerTestV7Class::ParseTestCaseConfig() {
@@ -234,48 +658,8 @@ void CLteTransceiverPowerTestV7Class::ParseTestCase(const std::string& section,
         return;
     }
     Log(m_handleId, "LTE Transceiver Power Test Case[%d]: Band[%d]", caseIndex + 1, test.band);
-    // One more than the indexes hold, so that a longer list is refused and never cut.
-    const size_t capacity = rows::kMaxStepsOrPaths + 1;
-    const ConfigRow stepsRow = InSection(rows::kUplinkPower, s);
-    test.powerSteps = reader.RealList(stepsRow, nullptr, capacity);
-    const ConfigRow pathRow = InSection(rows::kPath, s);
-    const std::vector<int32_t> paths = reader.IntegerList(pathRow, nullptr, capacity);
-    if (test.powerSteps.size() > rows::kMaxStepsOrPaths) {
-        reader.Refuse(stepsRow, nullptr, reader.Raw(stepsRow, nullptr), "more than 255 steps");
-    }
-    if (paths.size() > rows::kMaxStepsOrPaths) {
-        reader.Refuse(pathRow, nullptr, reader.Raw(pathRow, nullptr), "more than 255 paths");
-    }
-    for (const int32_t path : paths) {
-        const uint16_t value = static_cast<uint16_t>(path);
-        if (m_generation == kCorm) {
-            test.paths.push_back(value);
-            continue;
-        }
-        // A calibration index the phone does not know would test and write another path.
-        const auto vid = m_cidToVid.find(value);
-        if (vid == m_cidToVid.end()) {
-            reader.Refuse(pathRow, nullptr, std::to_string(path),
-                          "no verify index of the phone has this calibration index");
-        }
-        test.paths.push_back(vid->second);
-    }
-    test.ntDelta = reader.RealList(InSection(rows::kNtBaseDelta, s), nullptr, capacity);
-    test.htDelta = reader.RealList(InSection(rows::kHtDelta, s), nullptr, capacity);
-    test.ltDelta = reader.RealList(InSection(rows::kLtDelta, s), nullptr, capacity);
-    test.tpcHigh = reader.RealList(InSection(rows::kTpcHighRange, s), nullptr, capacity);
-    test.maxTpcHigh = reader.RealList(InSection(rows::kMaxTpcHighRange, s), nullptr, capacity);
-    for (const auto* list :
-         {&test.ntDelta, &test.htDelta, &test.ltDelta, &test.tpcHigh, &test.maxTpcHigh}) {
-        if (list->size() < test.paths.size()) {
-            LogError(m_handleId,
-                     "LTE Transceiver Power Test Case[%d]: Transceiver Base Delta(HT/NT/LT) or "
-                     "power check range size is mismatch with ptah",
-                     caseIndex + 1);
-            m_errorStatus.SetError(1002, ("Section:[" + section + "]").c_str());
-            throw m_errorStatus;
-        }
-    }
+    ReadTransceiverCaseLists(reader, s, caseIndex, m_generation == kCorm ? nullptr : &m_cidToVid,
+                             m_handleId, m_errorStatus, &test);
     test.uplinkKhz = static_cast<uint32_t>(reader.Integer(InSection(rows::kUplinkFrequency, s)));
     TIniFile* cfg = m_owner->GetCfg();
     if (cfg->KeyExists(s, rows::kBandwidthMhz.key)) {
@@ -311,9 +695,7 @@ bool CLteTransceiverPowerTestV7Class::IsWriteBackBand(uint16_t band) const {
 }
 
 bool CLteTransceiverPowerTestV7Class::WriteBackActive() {
-    S_MMRF_UE_CAPABILITY capability{};
-    m_owner->GetMmrfUeCapability(&capability);
-    return m_writeBackEnabled && (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
+    return TransceiverWriteBackActive(*m_owner, m_writeBackEnabled);
 }
 
 void CLteTransceiverPowerTestV7Class::StartTest() {
@@ -414,40 +796,8 @@ void CLteTransceiverPowerTestV7Class::StartTxTestByPowerStep(TransceiverPowerTes
 }
 
 TpcInfoV2Cnf CLteTransceiverPowerTestV7Class::ExecuteGetTpcInfoCmd() {
-    static const std::string kName = Qualified("ExecuteGetTpcInfoCmd");
-    return RunLoggedStep(m_handleId, kName.c_str(), [this] {
-        Log(m_handleId, "%s(): [Section] Fetch TPC Info Start.", kName.c_str());
-        TpcInfoV2Cnf record{};
-        S_MMRF_UE_CAPABILITY capability{};
-        m_owner->GetMmrfUeCapability(&capability);
-        const bool second = (capability.items[kCapabilityWordTpcInfo2] & kTpcInfo2Bit) != 0;
-        if (m_generation == kCorm && !second) {
-            const TpcInfoReq request{kTpcInfoRatLte};
-            TpcInfoCnf older{};
-            Calls().QUOR_MMRf_GetTpcInfo_r(static_cast<int>(m_handleId), kCommandTimeoutMs,
-                                           &request, &older);
-            record.temperatureIndex = older.temperatureIndex;
-            record.temperatureC = older.temperatureC;
-            record.targetPower = older.targetPower;
-            record.antennaOutputPower = older.antennaOutputPower;
-            record.transceiverOutputPower = older.transceiverOutputPower;
-            record.maxTransceiverOutputPower = older.maxTransceiverOutputPower;
-        } else {
-            // The command's own result first: a failed command is not an invalid mode.
-            record = QueryTpcInfo2(Calls(), m_handleId, kTpcInfoRatLte);
-            if (m_generation != kCorm && record.opMode == 0) {
-                LogError(m_handleId,
-                         "CLteTransceiverPowerTestV7Class::ExecuteGetTPCInfoCmd() "
-                         "QUOR_MMRf_GetTpcInfo_2_r fail, op_mode %d",
-                         0);
-                m_errorStatus.SetError(4001,
-                                       "QUOR_MMRf_GetTpcInfo_2_r fail, cnf.op_mode == INVAID_MODE");
-                throw m_errorStatus;
-            }
-        }
-        Log(m_handleId, "%s(): [Section] Fetch TPC Info Done.", kName.c_str());
-        return record;
-    });
+    return FetchTransceiverTpcInfo(*this, *m_owner, kTpcInfoRatLte, m_generation == kCorm,
+                                   GetClassName());
 }
 
 TransceiverLimits CLteTransceiverPowerTestV7Class::LimitsOf(const TransceiverPowerTestCase& test,
@@ -467,43 +817,29 @@ void CLteTransceiverPowerTestV7Class::ComputeWriteBackLimits(const TransceiverPo
         if (record == m_routeWriteBack.end() || results == test.tpcResults.end()) {
             continue;
         }
-        const double upper = test.tpcHigh[i] * 32.0;
-        const double maxUpper = test.maxTpcHigh[i] * 32.0;
-        bool any = false;
-        int16_t m = 0;
-        for (size_t k = 0; k < results->second.size(); ++k) {
-            const TpcInfoV2Cnf& r = results->second[k];
-            int16_t candidate = r.transceiverOutputPower;
-            if (upper < r.transceiverOutputPower || maxUpper < r.maxTransceiverOutputPower ||
-                TransceiverAboveMaximum(r)) {
-                if (!m_forceWrite) {
+        std::vector<const TpcInfoV2Cnf*> steps;
+        for (const TpcInfoV2Cnf& r : results->second) {
+            steps.push_back(&r);
+        }
+        const std::optional<int16_t> m = LargestWriteBackCandidate(
+            steps, test.tpcHigh[i], test.maxTpcHigh[i], m_forceWrite,
+            [&](size_t k, std::optional<int16_t> forced) {
+                if (forced) {
+                    Log(m_handleId,
+                        "[Test Case %d] max transceiver power of route%d[power step: %d] is out "
+                        "of spec range, will use Tpc Power High Range(%d) as value",
+                        test.caseIndex + 1, path, static_cast<int>(k), *forced);
+                } else {
                     Log(m_handleId,
                         "[Test Case %d] max transceiver power of route%d[power step: %d] is out "
                         "of spec range, will be not write back NVRAM and .cal file",
                         test.caseIndex + 1, path, static_cast<int>(k));
-                    continue;
                 }
-                candidate = Q5(test.tpcHigh[i]);
-                Log(m_handleId,
-                    "[Test Case %d] max transceiver power of route%d[power step: %d] is out of "
-                    "spec range, will use Tpc Power High Range(%d) as value",
-                    test.caseIndex + 1, path, static_cast<int>(k), candidate);
-            }
-            m = any ? std::max(m, candidate) : candidate;
-            any = true;
-        }
-        if (!any) {
+            });
+        if (!m) {
             continue;
         }
-        const TransceiverLimitSet limits = LimitsOf(test, i).WriteBack(m, record->second.opMode2);
-        const auto keep = [](int16_t* stored, int16_t value) {
-            if (*stored == kLimitNotSet || *stored < value) {
-                *stored = value;
-            }
-        };
-        keep(&record->second.normal, limits.normal);
-        keep(&record->second.high, limits.high);
-        keep(&record->second.low, limits.low);
+        KeepLargerLimits(&record->second, LimitsOf(test, i).WriteBack(*m, record->second.opMode2));
     }
 }
 
@@ -570,62 +906,9 @@ bool CLteTransceiverPowerTestV7Class::CheckTxTestCase(TransceiverPowerTestCase& 
 }
 
 bool CLteTransceiverPowerTestV7Class::SetTxRouteOrVerifyIndex(uint16_t path) {
-    static const std::string kName = Qualified("SetTxRouteOrVerifyIndex");
-    if (m_generation == kCorm) {
-        m_reportManager.SetProperty(10, static_cast<unsigned int>(path));
-        return true;
-    }
-    if (m_generation != kDorn && m_generation != kElva) {
-        LogError(m_handleId, "%s [Fail Cause] Illegal generation cause TX set check property fail",
-                 kName.c_str());
-        return false;
-    }
-    // Dorn names the path by its front end and SX, Elva by its front end and layout group.
-    const int32_t second = m_generation == kDorn ? 3 : 5;
-    uint16_t frontEnd = 0;
-    uint16_t other = 0;
-    bool found = false;
-    try {
-        found = m_routeAgent->GetTxTestPathAttribute(path, {{2, &frontEnd}, {second, &other}});
-    } catch (int) {
-        found = false;
-    }
-    if (!found) {
-        LogError(m_handleId, "%s [Fail Cause] Illegal TX verify index cause get attribute fail",
-                 kName.c_str());
-        return false;
-    }
-    m_reportManager.SetProperty(13, static_cast<unsigned int>(frontEnd));
-    m_reportManager.SetProperty(m_generation == kDorn ? 14 : 16, static_cast<unsigned int>(other));
-    return true;
-}
-
-void CLteTransceiverPowerTestV7Class::ReportValue(const char* item, const char* unit, double value,
-                                                  bool mark) {
-    m_reportManager.SetProperty(REPORT_PROPERTY_ITEM, item);
-    m_reportManager.SetProperty(REPORT_PROPERTY_UNIT, unit);
-    if (mark) {
-        m_reportManager.SetProperty(REPORT_PROPERTY_NVRAM_WRITTEN, "");
-    }
-    m_reportManager.SetProperty(REPORT_PROPERTY_VALUE, value);
-    m_reportManager.WriteReport(1);
-    m_reportManager.ClearItemProperties();
-}
-
-bool CLteTransceiverPowerTestV7Class::ReportUpper(const char* item, double value, double upper,
-                                                  bool mark) {
-    const bool fail = upper < value;
-    m_reportManager.SetProperty(REPORT_PROPERTY_ITEM, item);
-    m_reportManager.SetProperty(REPORT_PROPERTY_UNIT, "dBm");
-    if (mark) {
-        m_reportManager.SetProperty(REPORT_PROPERTY_NVRAM_WRITTEN, "");
-    }
-    m_reportManager.SetProperty(REPORT_PROPERTY_UPPER_LIMIT, upper);
-    m_reportManager.SetProperty(REPORT_PROPERTY_VALUE, value);
-    m_reportManager.SetProperty(REPORT_PROPERTY_RESULT, !fail);
-    m_reportManager.WriteReport(1);
-    m_reportManager.ClearItemProperties();
-    return fail;
+    return SetTransceiverRouteProperties(m_reportManager, *m_routeAgent,
+                                         TransceiverGenerationOf(m_generation, kCorm), path,
+                                         m_handleId, Qualified("SetTxRouteOrVerifyIndex"));
 }
 
 bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase& test,
@@ -633,71 +916,18 @@ bool CLteTransceiverPowerTestV7Class::CheckTxPowerStep(TransceiverPowerTestCase&
     TpcInfoV2Cnf& r = test.tpcResults[path][k];
     const double upper = test.tpcHigh[i];
     const double maxUpper = test.maxTpcHigh[i];
-    bool stepFail = false;
-    ReportValue("temp_index", "--", r.temperatureIndex);
-    ReportValue("temp_celsius_degree", "C", r.temperatureC);
-    ReportValue("target_power", "dBm", r.targetPower / 32.0);
-    ReportValue("antenna_output_power", "dBm", r.antennaOutputPower / 32.0);
-    const bool trxFail =
-        ReportUpper("transceiver_output_power", r.transceiverOutputPower / 32.0, upper);
-    const bool maxFail =
-        ReportUpper("max_transceiver_output_power", r.maxTransceiverOutputPower / 32.0, maxUpper);
-    if (TransceiverAboveMaximum(r) || maxFail) {
-        stepFail = true;
-        LogError(m_handleId, "Tx Route, %u, check transceiver power range fail...", path);
-    }
-    if (trxFail) {
-        if (!m_forceWrite) {
-            LogError(m_handleId, "Tx Route, %u, check transceiver power range fail...", path);
-            m_errorStatus.SetError(4000, "Transceiver Power check fail, please check csv file");
-            throw m_errorStatus;
-        }
-        r.transceiverOutputPower = Q5(upper);
-        Log(m_handleId,
-            "Tx Route, %u, check transceiver power range fail, use Tpc Power High Range(%d) as "
-            "value",
-            path, r.transceiverOutputPower);
-    }
+    const bool stepFail =
+        JudgeTransceiverStep(m_reportManager, &r, upper, maxUpper, m_forceWrite, m_handleId,
+                             m_errorStatus, "Tx Route, " + std::to_string(path) + ",", "...");
     RouteWriteBackRecord& record = m_routeWriteBack[path];
     const TransceiverLimitSet limits =
         LimitsOf(test, i).Row(r.transceiverOutputPower, record.opMode2, m_generation == kElva);
     const bool marks = IsWriteBackBand(test.band) && !stepFail;
-    const struct {
-        const char* item;
-        const char* name;
-        const char* word;
-        int16_t value;
-        int16_t* stored;
-    } limitRows[] = {
-        {"transceiver_output_power_limitation_NT", "maxTransLimitNT", "NT", limits.normal,
-         &record.normal},
-        {"transceiver_output_power_limitation_HT", "maxTransLimitHT", "HT", limits.high,
-         &record.high},
-        {"transceiver_output_power_limitation_LT", "maxTransLimitLT", "LT", limits.low,
-         &record.low},
-    };
-    bool failed[3] = {};
-    for (size_t n = 0; n < 3; ++n) {
-        failed[n] = ReportUpper(limitRows[n].item, limitRows[n].value / 32.0, upper,
-                                marks && *limitRows[n].stored == limitRows[n].value);
-    }
-    for (size_t n = 0; n < 3; ++n) {
-        if (!failed[n]) {
-            continue;
-        }
-        if (m_forceWrite) {
-            *limitRows[n].stored = Q5(upper);
-            Log(m_handleId, "Tx Route, %u, check %s fail, use Tpc Power High Range(%d) as value",
-                path, limitRows[n].name, *limitRows[n].stored);
-            continue;
-        }
-        LogError(m_handleId, "Tx Route, %u, check max transceiver power %s fail...", path,
-                 limitRows[n].word);
-        const std::string text = std::string("Max Transceiver Power ") + limitRows[n].word +
-                                 " check fail, please check csv file";
-        m_errorStatus.SetError(4000, text.c_str());
-        throw m_errorStatus;
-    }
+    const std::array<bool, 3> failed =
+        ReportLimitRows(m_reportManager, limits, record, upper, marks);
+    ApplyFailedLimitRows(failed, &record, upper, m_forceWrite, m_handleId, m_errorStatus,
+                         "Tx Route, " + std::to_string(path) + ",",
+                         "%s check max transceiver power %s fail...");
     return stepFail;
 }
 
@@ -706,58 +936,14 @@ void CLteTransceiverPowerTestV7Class::WriteTestResult() {
     if (!WriteBackActive()) {
         return;
     }
-    CMultiRatMaxPaInput limits(m_owner, m_handleId, 0);
-    limits.ClearData();
-    for (const auto& [route, record] : m_routeWriteBack) {
-        if (record.high == kLimitNotSet || record.normal == kLimitNotSet ||
-            record.low == kLimitNotSet) {
-            continue;
-        }
-        uint16_t path = route;
-        if (m_generation != kCorm) {
-            const auto cid = m_vidToCid.find(route);
-            if (cid == m_vidToCid.end()) {
-                Log(m_handleId, "can't map VID %d to CID", route);
-                continue;
-            }
-            path = cid->second;
-        }
-        limits.AddPathLimit(path, record.high, record.normal, record.low);
-        m_writtenPaths[record.band].push_back(path);
-    }
-    // An empty write would clear every limit the phone holds.
-    if (!limits.IsValid()) {
-        Log(m_handleId, "No path qualifies for the write-back; the phone's limits stay.");
+    if (!WriteTransceiverLimits(
+            *m_owner, 0, m_routeWriteBack, m_generation != kCorm ? &m_vidToCid : nullptr,
+            m_errorStatus, nullptr, "Command:QUOR_MMRf_WritePowerLimitInfo_r", &m_writtenPaths)) {
         return;
     }
-    if (limits.WriteToTarget(nullptr) != 0) {
-        m_errorStatus.SetError(4001, "Command:QUOR_MMRf_WritePowerLimitInfo_r");
-        LogError(m_handleId, "%s", m_errorStatus.GetStatusText());
-        throw m_errorStatus;
-    }
-    if (limits.ExportToFile(m_owner->GetCalibrationResult(), nullptr) != 0) {
-        m_errorStatus.SetError(4001, "Section:[LTE Max PA Input Limitation]");
-        throw m_errorStatus;
-    }
-    Log(m_handleId, "===============LTE Path Written NVRAM info================");
-    Log(m_handleId,
-        "Band,               Path queried from modem,               Path written to NVRAM");
-    for (const auto& [band, paths] : m_writtenPaths) {
-        std::string queried;
-        for (const uint16_t route : m_txRoutes[band]) {
-            const auto cid = m_vidToCid.find(route);
-            const uint16_t shown =
-                m_generation == kCorm ? route : (cid != m_vidToCid.end() ? cid->second : 0);
-            queried += (queried.empty() ? "" : ",") + std::to_string(shown);
-        }
-        std::string written;
-        for (const uint16_t path : paths) {
-            written += (written.empty() ? "" : ",") + std::to_string(path);
-        }
-        Log(m_handleId, "%4d,               %23s,               %21s", band, queried.c_str(),
-            written.c_str());
-    }
-    Log(m_handleId, "===============LTE Path Written NVRAM info================");
+    LogWrittenPaths(
+        m_handleId, "LTE", m_writtenPaths, [this](uint16_t band) { return m_txRoutes[band]; },
+        m_generation == kCorm ? nullptr : &m_vidToCid);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -36,22 +36,6 @@ TEST_F(TransceiverPowerFlowsTest, NothingRunsWithoutFlagOrCapability) {
     EXPECT_TRUE(quorsim::journal::EntriesOf(kId).empty());
 }
 
-// The NR test's item is not built: its flag refuses the run with 4004 naming the class, never
-// passing without running.
-TEST_F(TransceiverPowerFlowsTest, AFlagWithoutItsItemRefusesTheRun) {
-    SetMmrfByte(kFetchTpcInfoByte, 0x01);
-    Handle().StartConfig().SetByte(START_FLAG_NR_TRANSCEIVER_POWER_TEST, 1);
-    try {
-        RunTransceiverPowerTest(Handle());
-        ADD_FAILURE() << "the flag ran nothing and passed";
-    } catch (const CQuorErrorStatus& status) {
-        EXPECT_EQ(status.GetCode(), 4004);
-        EXPECT_NE(std::string(status.GetDetail()).find("CNrTransceiverPowerTestClass"),
-                  std::string::npos)
-            << status.GetDetail();
-    }
-}
-
 // The WCDMA flag builds and runs the WCDMA test on the CFG: a case it cannot run (a band
 // index no WCDMA band has) fails the step with the item's refusal; a case of a band this phone
 // does not support is skipped and the step passes.
@@ -79,6 +63,14 @@ TEST_F(TransceiverPowerFlowsTest, TheWcdmaFlagRunsTheWcdmaTest) {
 TEST_F(TransceiverPowerFlowsTest, TheLteFlagRunsTheLteTest) {
     SetMmrfByte(kFetchTpcInfoByte, 0x01);
     Handle().StartConfig().SetByte(START_FLAG_LTE_TRANSCEIVER_POWER_TEST, 1);
+    EXPECT_NE(RunTransceiverPowerTest(Handle()), 0);
+}
+
+// The NR flag builds and runs the NR test: this phone answers no NR generation the test
+// knows, so the item fails and the step returns its failure (the bench runs show it passing).
+TEST_F(TransceiverPowerFlowsTest, TheNrFlagRunsTheNrTest) {
+    SetMmrfByte(kFetchTpcInfoByte, 0x01);
+    Handle().StartConfig().SetByte(START_FLAG_NR_TRANSCEIVER_POWER_TEST, 1);
     EXPECT_NE(RunTransceiverPowerTest(Handle()), 0);
 }
 

@@ -29,6 +29,8 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+using namespace transceiver_power_testing;
+
 constexpr uint16_t kLteCode = 5;
 constexpr uint16_t kVerifyIndex = 10;
 constexpr uint16_t kCalIndex = 3;
@@ -50,23 +52,6 @@ std::string Cfg(const std::string& common, const std::string& testCase) {
 
 const std::string kWriteBack = "Write_Back_Band=1\nWrite_Back_Enabled=1\n";
 const std::string kRanges = "Tpc Power High Range (dBm)=28\nMax Tpc Power High Range (dBm)=27\n";
-
-std::vector<S_REPORT_ITEM_T> g_rows;
-int32_t QUORCAL_CALL KeepRow(void*, S_REPORT_ITEM_T* row) {
-    g_rows.push_back(*row);
-    return 0;
-}
-std::vector<S_REPORT_ITEM_T> RowsNamed(const std::string& item) {
-    std::vector<S_REPORT_ITEM_T> rows;
-    for (const S_REPORT_ITEM_T& row : g_rows) {
-        if (item == row.item) {
-            rows.push_back(row);
-        }
-    }
-    return rows;
-}
-// The record carries the row's value rounded to three decimals.
-constexpr double kRowResolution = 0.0006;
 
 class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
   protected:
@@ -124,28 +109,14 @@ class LteTransceiverPowerTest : public target_testing::DynamicPhoneTest {
         return transceiver_power_testing::TrueTransceiver(route_, stepDbm);
     }
     int32_t RunItem(int32_t* code = nullptr) {
-        CLteTransceiverPowerTestV7Class item(handle_, id_);
-        const int32_t result = static_cast<int32_t>(item.Run());
-        if (code != nullptr) {
-            *code = item.ErrorStatus().GetCode();
-        }
-        if (result != 0 && std::getenv("QUORCAL_SHOW_LOG") != nullptr) {
-            for (const std::string& line : target_testing::g_lines) {
-                std::printf("%s\n", line.c_str());
-            }
-        }
-        return result;
+        return RunTransceiverItem<CLteTransceiverPowerTestV7Class>(handle_, id_,
+                                                                   target_testing::g_lines, code);
     }
     std::vector<quorsim::power_limits::Entry> Stored() const {
         return quorsim::power_limits::Table(Id(), kLteCode);
     }
     std::string FileKey(const char* key) const {
         return handle_->GetCalibrationResult()->ReadString(kFileSection, key, "");
-    }
-    static std::string Dbm(int16_t limit) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%lf", limit / 32.0);
-        return text;
     }
     void ExpectWritten(int16_t high, int16_t normal, int16_t low) {
         const auto stored = Stored();
