@@ -7,6 +7,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "wcn/wifi_config_rows.h"
+#include "wcn/wifi_rvx_rules.h"
 
 namespace QUORCalibrationLibrary {
 namespace wifi {
@@ -215,6 +216,56 @@ void CWifiNSFTClass::StartCheck() {
     LogError(m_handleId, "%s() %s", QualifiedName("StartCheck").c_str(),
              m_errorStatus.GetStatusText());
     throw m_errorStatus;
+}
+
+namespace {
+// The report properties and section of the RVX items' check rows.
+constexpr char kRowSection[] = "[Wifi TEST]";
+constexpr int kRowName = 0;
+constexpr int kRowUplinkMHz = 5;
+constexpr int kRowPath = 12;
+constexpr int kRowTxPower = 22;
+}  // namespace
+
+bool CWifiNSFTClass::ReportRvxTxCheck(const wifi::OlderTxResults& results,
+                                      const wifi::TxCheckStyle& style) {
+    const wifi::WifiTxTestCase* current = nullptr;
+    wifi::TxCheckRows rows;
+    rows.caseStarted = [&](const wifi::WifiTxTestCase& c) {
+        current = &c;
+        const std::string name = wifi::RvxReportItemName(wifi::CaseDirection::Tx, c.channel_type,
+                                                         c.test_condition, c.rate_name, c.bw_name);
+        m_reportManager.SetProperty(kRowName, name.c_str());
+        m_reportManager.SetProperty(kRowPath, c.ANT);
+    };
+    rows.channel = [&](int32_t mhz) { m_reportManager.SetProperty(kRowUplinkMHz, mhz); };
+    rows.range = [&](const char* item, const char* unit, double value, double upper, double lower) {
+        const bool power = std::strcmp(item, "OutputPower") == 0;
+        if (power && current != nullptr)
+            m_reportManager.SetProperty(kRowTxPower, current->tx_power);
+        m_reportManager.CheckAndReport(item, unit, value, upper, lower);
+        if (power)
+            m_reportManager.RemoveProperty(kRowTxPower);
+    };
+    rows.upper = [&](const char* item, const char* unit, double value, double upper) {
+        m_reportManager.CheckUpperAndReport(item, unit, value, upper);
+    };
+    rows.flag = [&](const char* item, bool failed) {
+        m_reportManager.ReportFailFlag(item, failed ? 1 : 0);
+    };
+    const wifi::OlderCheckOutcome outcome = wifi::CheckWifiTx(
+        m_cases.tx, results,
+        [this](double value, double upper) {
+            return m_reportManager.CheckUpperAndReport("LOLeakage", "dB", value, upper);
+        },
+        style, rows);
+    for (const std::string& note : outcome.notes)
+        Log(m_handleId, "%s", note.c_str());
+    for (const std::string& line : outcome.lines) {
+        Log(m_handleId, "%s", line.c_str());
+        m_owner->AddReportLine(kRowSection, line);
+    }
+    return outcome.failed;
 }
 
 }  // namespace QUORCalibrationLibrary

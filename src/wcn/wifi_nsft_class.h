@@ -14,6 +14,7 @@
 #include "foundation/ports/rf_port_handle_class.h"
 #include "items/base/wcn_interface.h"
 #include "wcn/wifi_config_rows.h"
+#include "wcn/wifi_older_rules.h"
 #include "wcn/wifi_test_cases.h"
 
 namespace QUORCalibrationLibrary {
@@ -79,6 +80,9 @@ class CWifiNSFTClass : public IWcnInterface {
     // The Tx and Rx checks over the result maps; true when a check failed.
     virtual bool StartTxCheck();
     virtual bool StartRxCheck();
+    // The RVX items' Tx check by the shared rule in a command set's style: its lines logged and
+    // added under "[Wifi TEST]", its rows on the report under each case's item name.
+    bool ReportRvxTxCheck(const wifi::OlderTxResults& results, const wifi::TxCheckStyle& style);
 
     using ResultMap = std::map<int32_t, std::map<int32_t, WifiChannelOutcome>>;
     wifi::WifiDialect m_dialect;

@@ -43,8 +43,6 @@ constexpr size_t kMaxScriptLine = 1024;
 constexpr int kReportRowName = 0;
 constexpr int kReportDownlinkMHz = 6;
 constexpr int kReportPath = 12;
-constexpr int kReportUplinkMHz = 5;
-constexpr int kReportTxPower = 22;
 
 int HalfDbSteps(double dbm) {
     return static_cast<int>(dbm * 2.0);
@@ -801,45 +799,7 @@ void CWifiRVXNsftClass::StartWifiRxTest() {
 
 bool CWifiRVXNsftClass::StartTxCheck() {
     Log(m_handleId, "CWifiTestClass::StartTxCheck()");
-    // The rows of each case go under its item name and path, each channel's under its
-    // frequency; the power row also carries the case's power.
-    const wifi::WifiTxTestCase* current = nullptr;
-    wifi::TxCheckRows rows;
-    rows.caseStarted = [&](const wifi::WifiTxTestCase& c) {
-        current = &c;
-        const std::string name = wifi::RvxReportItemName(wifi::CaseDirection::Tx, c.channel_type,
-                                                         c.test_condition, c.rate_name, c.bw_name);
-        m_reportManager.SetProperty(kReportRowName, name.c_str());
-        m_reportManager.SetProperty(kReportPath, c.ANT);
-    };
-    rows.channel = [&](int32_t mhz) { m_reportManager.SetProperty(kReportUplinkMHz, mhz); };
-    rows.range = [&](const char* item, const char* unit, double value, double upper, double lower) {
-        const bool power = std::strcmp(item, "OutputPower") == 0;
-        if (power && current != nullptr)
-            m_reportManager.SetProperty(kReportTxPower, current->tx_power);
-        m_reportManager.CheckAndReport(item, unit, value, upper, lower);
-        if (power)
-            m_reportManager.RemoveProperty(kReportTxPower);
-    };
-    rows.upper = [&](const char* item, const char* unit, double value, double upper) {
-        m_reportManager.CheckUpperAndReport(item, unit, value, upper);
-    };
-    rows.flag = [&](const char* item, bool failed) {
-        m_reportManager.ReportFailFlag(item, failed ? 1 : 0);
-    };
-    const wifi::OlderCheckOutcome outcome = wifi::CheckWifiTx(
-        m_cases.tx, m_txResults,
-        [this](double value, double upper) {
-            return m_reportManager.CheckUpperAndReport("LOLeakage", "dB", value, upper);
-        },
-        wifi::kRvxStepTxCheck, rows);
-    for (const std::string& note : outcome.notes)
-        Log(m_handleId, "%s", note.c_str());
-    for (const std::string& line : outcome.lines) {
-        Log(m_handleId, "%s", line.c_str());
-        m_owner->AddReportLine(kReportSection, line);
-    }
-    return outcome.failed;
+    return ReportRvxTxCheck(m_txResults, wifi::kRvxStepTxCheck);
 }
 
 bool CWifiRVXNsftClass::StartRxCheck() {
