@@ -443,6 +443,80 @@ TEST_F(WifiRvxListOnBench, DebugModeAsksTheOperatorInsteadOfTheInstrument) {
     EXPECT_DOUBLE_EQ(item_->TxResults().at(1).at(36).outputPowerDbm, 0.0);
 }
 
+// The report: a row per channel and check with the CFG text's limits and the truth's value;
+// an Rx case on both antennas writes "RSSI1" (antenna 0) and "RSSI2" (antenna 1), and its
+// in-test judgement ("Retry" 1) reads antenna 1.
+TEST_F(WifiRvxListOnBench, ReportRowsCarryTheLimitsAndTheTruth) {
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    driver_testing::g_rows.clear();
+    UseCfg(Common(1) + TxCase(1, "11AC", "5G", {36, 149}, 0, 0.0) +
+           RxCase(2, "5G", {40}, -60.0, 2, 0.0));
+    ASSERT_EQ(Run(), 0) << Detail();
+    struct Rows {
+        const char* item;
+        size_t count;
+        double lower, upper;
+    };
+    for (const Rows& r :
+         {Rows{"OutputPower", 2, 12.0, 18.0}, Rows{"FrequencyError", 2, -20, 20},
+          Rows{"LOLeakage", 2, 0.0, -15.0}, Rows{"EVM", 2, 0.0, -25.0}, Rows{"PER", 1, 0.0, 0.5},
+          Rows{"RSSI1", 1, -90.0, -30.0}, Rows{"RSSI2", 1, -90.0, -30.0}}) {
+        const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed(r.item);
+        ASSERT_EQ(rows.size(), r.count) << r.item;
+        for (const S_REPORT_ITEM_T& row : rows) {
+            EXPECT_EQ(row.result, 1) << r.item;
+            EXPECT_DOUBLE_EQ(row.upperLimit, r.upper) << r.item;
+            if (r.lower != 0.0) {
+                EXPECT_DOUBLE_EQ(row.lowerLimit, r.lower) << r.item;
+            }
+        }
+    }
+    EXPECT_EQ(driver_testing::RowsNamed("SEM").size(), 2u);
+    // The row carries the value to a thousandth.
+    EXPECT_NEAR(driver_testing::RowsNamed("OutputPower")[1].value, TruthPowerDbm(1, 149, 0), 5e-4);
+    const wcn::WifiTruth w = wcn::TruthOf(Id()).wifi;
+    EXPECT_DOUBLE_EQ(driver_testing::RowsNamed("RSSI1")[0].value, -60 + w.rssiGainDb[0]);
+    EXPECT_DOUBLE_EQ(driver_testing::RowsNamed("RSSI2")[0].value, -60 + w.rssiGainDb[1]);
+    const std::vector<std::string> judged = LinesWith("RSSI : ");
+    ASSERT_EQ(judged.size(), 1u);
+    EXPECT_NE(judged[0].find("RSSI : " + std::to_string(-60 + w.rssiGainDb[1])), std::string::npos)
+        << judged[0];
+    // The phone's Rx segment listens on both antennas.
+    EXPECT_EQ(wcn::WifiListRxBatches(Id()).at(0).at(0).path, 3);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+}
+
+// The chip decides the dual-band rules: a chip of the newer architecture runs without the band
+// mode and refuses a 5 GHz case on band 0 before its batch; a chip whose capability query
+// fails stops the Tx test with 4004, while its Rx test runs without dual-band concurrency.
+TEST_F(WifiRvxListOnBench, TheChipsCapabilityDecidesTheDualBandRules) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.wifi.features = 0x7;  // the newer architecture: dual-band concurrency
+    wcn::SetTruth(Id(), truth);
+    UseCfg(Common(0) + TxCase(1, "11AX", "2.4G", {6}, 0, 0.0, "DBDC band = 0\r\n") +
+           TxCase(2, "11AC", "5G", {36}, 0, 0.0, "DBDC band = 0\r\n"));
+    EXPECT_EQ(Run(), 1002);
+    EXPECT_EQ(Detail(), "DBDC_band = 0 only support 2.4G channel");
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetBandMode_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_ListModeTxSegment_r"), 0u);
+    EXPECT_EQ(LinesWith("DBDC_enable = 1").size(), 1u);
+
+    wcn::Knobs knobs;
+    knobs.wifiCapabilityFails = 1;
+    SetKnobs(knobs);
+    UseCfg(Common(0) + TxCase(1, "11AC", "5G", {36}, 0, 0.0));
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 4004);
+    EXPECT_EQ(Detail(), "SP_QUOR_WiFi_RVX_GetChipCapability_r not support");
+    UseCfg(Common(0) + RxCase(1, "5G", {36}, -60.0, 0, 0.0));
+    quorsim::journal::Clear();
+    driver_testing::g_lines.clear();
+    EXPECT_EQ(Run(), 0) << Detail();
+    EXPECT_EQ(LinesWith("DBDC_enable = 0").size(), 1u);
+    EXPECT_EQ(LinesWith("ralmo3").size(), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetBandMode_r"), 1u);
+}
+
 // Each phone and instrument call of a passing Tx + Rx run, failed on its own, ends the run
 // failed (the port query is an answer the instrument judges, not a verdict).
 TEST_F(WifiRvxListOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
