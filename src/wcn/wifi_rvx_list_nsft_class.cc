@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <type_traits>
 
 #include "foundation/log/quor_log.h"
@@ -17,7 +18,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr char kReportSection[] = "[Wifi TEST]";
 constexpr char kStartMethod[] = "QUORCalibrationLibrary::CWifiRVXListNsftClass::StartTest";
 constexpr char kTxMethod[] = "QUORCalibrationLibrary::CWifiRVXListNsftClass::StartWifiTxTest";
 constexpr char kRxMethod[] = "QUORCalibrationLibrary::CWifiRVXListNsftClass::StartWifiRxTest";
@@ -28,9 +28,7 @@ constexpr double kTxPresetLevel = 25.0;
 constexpr uint32_t kRxStatusPollMs = 300;
 constexpr size_t kAddressBlockBytes = 100;
 constexpr size_t kBroadcastBytes = 6;
-constexpr int kReportRowName = 0;
 constexpr int kReportDownlinkMHz = 6;
-constexpr int kReportPath = 12;
 // The list's Tx check: its vocabulary and channel plan; a case without results is skipped and
 // a power or frequency error that is not a number gets no row.
 constexpr wifi::TxCheckStyle kListTxCheck{wifi::WifiDialect::RvxList, false, false};
@@ -118,25 +116,11 @@ void CWifiRVXListNsftClass::OpenAdapter(Direction direction) {
     const bool tx = direction == kTx;
     Require(ReturnedCalls().SP_QUOR_WiFi_RVX_OpenAdapter_r(id, kOpenMs), 4001,
             tx ? "SP_QUOR_WiFi_RVX_OpenAdapter_r Fail" : "SP_QUOR_WiFi_RVX_OpenAdapter_r");
-    Log(m_handleId, "SP_QUOR_WiFi_RVX_GetChipCapability_r()");
-    WifiChipCapability capability{};
-    const QUOR_RESULT asked =
-        ReturnedCalls().SP_QUOR_WiFi_RVX_GetChipCapability_r(id, kCommandMs, &capability);
-    wifi::RvxChipFacts chip;
-    if (asked != 0) {
-        // The Rx test runs without dual-band concurrency when the chip does not say.
-        if (tx)
-            Fail(4004, "SP_QUOR_WiFi_RVX_GetChipCapability_r not support");
-    } else {
-        chip = wifi::DeriveRvxChip(capability);
-        Log(m_handleId, "version= 0x%04X,protocol = %d,antNum = %d, dbdc = %d,antSwap= %d,hwTX =%d",
-            chip.version, static_cast<int>(capability.protocol),
-            static_cast<int>(capability.antennaCount), static_cast<int>(capability.dbdc),
-            static_cast<int>(chip.antSwap), static_cast<int>(chip.hwTx));
-        Log(m_handleId, "ralmo3 = 0x%02X", chip.architecture);
-    }
-    m_dbdcEnable = chip.dbdcEnable;
-    Log(m_handleId, "DBDC_enable = %d", m_dbdcEnable ? 1 : 0);
+    // The Rx test runs without dual-band concurrency when the chip does not say.
+    const std::optional<wifi::RvxChipFacts> chip = QueryRvxChip();
+    if (!chip && tx)
+        Fail(4004, "SP_QUOR_WiFi_RVX_GetChipCapability_r not support");
+    m_dbdcEnable = chip && chip->dbdcEnable;
     if (!m_dbdcEnable)
         Require(ReturnedCalls().SP_QUOR_WiFi_RVX_SetBandMode_r(id, kCommandMs, 1, 1, 0, 0), 4001,
                 "SP_QUOR_WiFi_RVX_SetBandMode_r() Fail");
@@ -462,32 +446,12 @@ bool CWifiRVXListNsftClass::StartRxCheck() {
     if (m_rxResults.empty())
         return false;
     bool failed = false;
-    const auto line = [&](const std::string& text) {
-        Log(m_handleId, "%s", text.c_str());
-        m_owner->AddReportLine(kReportSection, text);
-    };
     const char* verdict[] = {"FAIL", "PASS"};
-    const wifi::WifiDialect d = wifi::WifiDialect::RvxList;
     for (const wifi::WifiRxTestCase& c : m_cases.rx) {
         const auto byCase = m_rxResults.find(c.case_index);
         if (byCase == m_rxResults.end())
             continue;
-        const bool is24 = c.channel_type == 0;
-        const std::string condition =
-            wifi::TranslateToString(d, c.test_condition, c.test_condition, 0, is24);
-        const std::string bandwidth = wifi::TranslateToString(d, c.dbw, c.test_condition, 2, is24);
-        const std::string rate =
-            wifi::TranslateToString(d, c.rate.dll_data, c.test_condition, 5, is24);
-        line(wifi::WifiText(
-            "WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: %.2f, ANT: %d",
-            c.case_index, condition.c_str(), rate.c_str(), bandwidth.c_str(), c.vsg_power_level,
-            c.ANT));
-        m_reportManager.SetProperty(
-            kReportRowName, wifi::RvxReportItemName(wifi::CaseDirection::Rx, c.channel_type,
-                                                    c.test_condition, c.rate_name, c.bw_name)
-                                .c_str());
-        m_reportManager.SetProperty(kReportPath, c.ANT);
-        Log(m_handleId, "Check test items of case %d", c.case_index);
+        StartRvxRxCaseRows(c);
         const size_t slots = std::min(c.channel.channels.size(), wifi::kListChannelSlots);
         for (size_t index = 0; index < slots; ++index) {
             const int32_t channel = c.channel.channels[index];
@@ -496,7 +460,7 @@ bool CWifiRVXListNsftClass::StartRxCheck() {
                 break;
             const wifi::WifiRxChannelResult& r = found->second;
             const int mhz = static_cast<int>(wifi::RvxListFrequencyMHz(channel, c.channel_type));
-            line(wifi::WifiText("Channel: %d, Frequency: %d MHz", channel, mhz));
+            CheckLine(wifi::WifiText("Channel: %d, Frequency: %d MHz", channel, mhz));
             m_reportManager.SetProperty(kReportDownlinkMHz, mhz);
             if ((c.check & wifi::kCheckPer) != 0) {
                 const bool invalid = std::isnan(r.wifi_per);
@@ -504,8 +468,8 @@ bool CWifiRVXListNsftClass::StartRxCheck() {
                     Log(m_handleId, "Here means channel_result.wifi_per invalib, may frame_cnt==0");
                 const bool pass = !invalid && m_reportManager.CheckUpperAndReport(
                                                   "PER", "", r.wifi_per, c.per_ulimit);
-                line(wifi::WifiText("PER : %f, spec:(%f), Check Result: %s", r.wifi_per,
-                                    c.per_ulimit, verdict[pass]));
+                CheckLine(wifi::WifiText("PER : %f, spec:(%f), Check Result: %s", r.wifi_per,
+                                         c.per_ulimit, verdict[pass]));
                 failed = failed || !pass;
             }
             if ((c.check & wifi::kCheckRssi) == 0)
@@ -532,8 +496,8 @@ bool CWifiRVXListNsftClass::StartRxCheck() {
                 const bool pass =
                     m_reportManager.CheckAndReport(row.item, "", static_cast<double>(row.rssi),
                                                    c.rssi_upper_limit, c.rssi_lower_limit);
-                line(wifi::WifiText(row.format, static_cast<int>(row.rssi), c.rssi_upper_limit,
-                                    c.rssi_lower_limit, verdict[pass]));
+                CheckLine(wifi::WifiText(row.format, static_cast<int>(row.rssi), c.rssi_upper_limit,
+                                         c.rssi_lower_limit, verdict[pass]));
                 failed = failed || !pass;
             }
         }
