@@ -360,6 +360,8 @@ void CWifiRVXListNsftClass::ReadRxStatus(uint32_t segments, WifiRxListStatus& st
                      status.SegNumRx, segments, poll);
             Fail(4001, "SP_QUOR_WiFi_RVX_ListModeRxGetStatus_r() Fail");
         }
+        // The operator's stop ends the wait for a count.
+        m_owner->CheckIfUserTerminate();
         PauseMilliseconds(kRxStatusPollMs);
     }
 }

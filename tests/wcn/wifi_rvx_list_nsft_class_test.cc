@@ -110,9 +110,14 @@ void UseTrueLoss(int handle, double trueLossDb) {
 }
 
 uint32_t g_pauses300 = 0;
+// The operator's stop flag, written after this many waits of 300 ms (0: never).
+int32_t g_stopFlag = 0;
+uint32_t g_stopAfterPauses = 0;
 void CountPause(uint32_t ms) {
     if (ms == 300)
         ++g_pauses300;
+    if (g_stopAfterPauses != 0 && g_pauses300 == g_stopAfterPauses)
+        g_stopFlag = 0x9876;
 }
 std::vector<std::string> g_boxes;
 void KeepBox(const std::string& text, const std::string&) {
@@ -384,6 +389,26 @@ TEST_F(WifiRvxListOnBench, BenchMadeFailuresFailTheRun) {
         EXPECT_DOUBLE_EQ(item_->RxResults().at(2).at(40).wifi_per, per);
         EXPECT_EQ(LinesWith("Check Result: FAIL").empty(), false);
     }
+}
+
+// The operator stopping the run while the phone has not counted its Rx list: the wait ends at
+// the next poll with 6002, and the adapter and WiFi are closed.
+TEST_F(WifiRvxListOnBench, AStopEndsTheWaitForTheRxCount) {
+    wcn::Knobs knobs;
+    knobs.wifiListRxStuck = 1;
+    SetKnobs(knobs);
+    g_stopFlag = 0;
+    g_stopAfterPauses = 3;
+    handle_->SetStopFlag(&g_stopFlag);
+    UseCfg(Common(0) + RxCase(1, "5G", {36}, -60.0, 0, 0.0));
+    EXPECT_EQ(Run(), 6002);
+    handle_->SetStopFlag(nullptr);
+    g_stopAfterPauses = 0;
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_ListModeRxGetStatus_r"), 4u);
+    EXPECT_EQ(Order({"SP_QUOR_WiFi_RVX_ListModeRxGetStatus_r", "SP_QUOR_WiFi_RVX_CloseAdapter_r",
+                     "SP_QUOR_WIFI_CLOSE_r"})
+                  .back(),
+              "SP_QUOR_WIFI_CLOSE_r");
 }
 
 // The analyser's end flag: type 1 with nothing on air (the -9999 marker) ends the instrument's
