@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -48,7 +49,61 @@ const Case* CaseOf(const std::vector<Case>& cases, int32_t caseIndex) {
     return found == cases.end() ? nullptr : &*found;
 }
 
+// The words of a phone segment record in their order, by the names the log gives them.
+constexpr const char* kTxSegmentFields[] = {
+    "SegId", "DBDC",        "BandIdx", "TxPath", "RxPath",   "Channel", "CenterCh1", "CBW",
+    "DBW",   "PrimarySel",  "CHBand",  "PktLen", "PktCount", "Pwr",     "Preamble",  "Rate",
+    "LDPC",  "PktInterval", "GI",      "NSS",    "HWTX",     "AntSwap", "SegTime"};
+constexpr const char* kRxSegmentFields[] = {
+    "SegId", "BandMode", "BandIdx",    "TxPath", "RxPath", "Channel", "CenterCh1",
+    "CBW",   "DBW",      "PrimarySel", "STAID",  "CHBand", "AntSwap", "SegTime"};
+static_assert(sizeof kTxSegmentFields / sizeof *kTxSegmentFields == wifi::kListTxParamNum);
+static_assert(sizeof kRxSegmentFields / sizeof *kRxSegmentFields == wifi::kListRxParamNum);
+
+template <typename Segment, size_t N>
+std::array<uint32_t, N> WordsOf(const Segment& segment) {
+    static_assert(sizeof(Segment) == N * sizeof(uint32_t));
+    std::array<uint32_t, N> words{};
+    std::memcpy(words.data(), &segment, sizeof segment);
+    return words;
+}
+
 }  // namespace
+
+void CWifiRVXListNsftClass::LogSegment(const wifi::WifiTxTestCase* c, int32_t channel,
+                                       const WifiTxInstPara& record,
+                                       const WifiTxListDeviceSegment& segment) {
+    Log(m_handleId, "channel = %d, freqkHz = %d", channel,
+        static_cast<int>(record.frequencyMHz * 1000u));
+    Log(m_handleId, "CWifiRVXListNsftClass::ArrangeWifiTxInstPara");
+    Log(m_handleId, "wifiTxInstPara->wifi_rfport = %d", static_cast<int>(m_settings.rfPort));
+    Log(m_handleId, "wifiTxInstPara->gi = %.2f", record.gi);
+    Log(m_handleId, "wifiTxInstPara->ax_mcs = %d", static_cast<int>(record.axMcs));
+    Log(m_handleId, "wifiTxInstPara->ltf = %d", static_cast<int>(record.ltf));
+    if (c != nullptr) {
+        Log(m_handleId, "iterTxTestCase->wifi_interval.dll_data = %d", c->wifi_interval.dll_data);
+        Log(m_handleId, "iterTxTestCase->wifi_interval.quor_data = %d",
+            static_cast<int>(c->wifi_interval.quor_data));
+    }
+    Log(m_handleId, "CWifiRVXListNsftClass::ArrangeWifiTxDevicePara");
+    const auto words = WordsOf<WifiTxListDeviceSegment, wifi::kListTxParamNum>(segment);
+    for (size_t i = 0; i < words.size(); ++i)
+        Log(m_handleId, "WifiTxListDeviceSegment->%s = %u", kTxSegmentFields[i], words[i]);
+}
+
+void CWifiRVXListNsftClass::LogSegment(const wifi::WifiRxTestCase*, int32_t channel,
+                                       const WifiRxInstPara& record,
+                                       const WifiRxListDeviceSegment& segment) {
+    Log(m_handleId, "channel = %d, freqkHz = %d", channel,
+        static_cast<int>(record.frequencyMHz * 1000u));
+    Log(m_handleId, "wifiRxInstPara->wifi_rate = %u", record.rate);
+    Log(m_handleId, "wifiRxInstPara->SegTime = %f", record.segTimeS);
+    Log(m_handleId, "wifiRxInstPara->MeasureOffsetTime = %f", record.measureOffsetTimeS);
+    Log(m_handleId, "CWifiRVXListNsftClass::ArrangeWifiRxDevicePara");
+    const auto words = WordsOf<WifiRxListDeviceSegment, wifi::kListRxParamNum>(segment);
+    for (size_t i = 0; i < words.size(); ++i)
+        Log(m_handleId, "WifiRxListDeviceSegment->%s = %u", kRxSegmentFields[i], words[i]);
+}
 
 CWifiRVXListNsftClass::CWifiRVXListNsftClass(IItemHandle* owner, uint32_t handleId)
     : CWifiNSFTClass(owner, handleId, wifi::WifiDialect::RvxList) {}
@@ -164,6 +219,9 @@ void CWifiRVXListNsftClass::RunBatches(const std::vector<Case>& cases, ArrangeFn
             LogError(m_handleId, "%s", records.refusal->line.c_str());
             Fail(1002, records.refusal->detail);
         }
+        for (size_t i = 0; i < records.phone.size(); ++i)
+            LogSegment(CaseOf(cases, records.results[i].caseIndex), records.results[i].channel,
+                       records.instrument[i], records.phone[i]);
         for (size_t k = 0; k < batch.segments.size(); ++k)
             Log(m_handleId, "CaseChannelCount[%u] = %u", static_cast<unsigned>(k),
                 batch.segments[k]);

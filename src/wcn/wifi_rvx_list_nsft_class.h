@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/instrument_wcn_records.h"
+#include "platform/quor_core_wcn_records.h"
 #include "wcn/wifi_nsft_class.h"
 #include "wcn/wifi_older_rules.h"
 #include "wcn/wifi_rvx_list_rules.h"
@@ -46,6 +47,12 @@ class CWifiRVXListNsftClass : public CWifiNSFTClass {
     void RunRxBatch(const wifi::RvxListBatch& batch, wifi::RvxListRxRecords& records);
     // The phone's count of an Rx batch, asked until every segment is counted (bounded).
     void ReadRxStatus(uint32_t segments, WifiRxListStatus& status);
+    // A planned segment's lines: its channel and frequency, the instrument's record, every
+    // word of the phone's record.
+    void LogSegment(const wifi::WifiTxTestCase* c, int32_t channel, const WifiTxInstPara& record,
+                    const WifiTxListDeviceSegment& segment);
+    void LogSegment(const wifi::WifiRxTestCase* c, int32_t channel, const WifiRxInstPara& record,
+                    const WifiRxListDeviceSegment& segment);
     void LogTxCase(const wifi::WifiTxTestCase& c);
     void LogRxCase(const wifi::WifiRxTestCase& c);
 
