@@ -300,6 +300,7 @@ TEST_F(WifiRvxListOnBench, WorkPackageRunOnEveryBench) {
                                                    "SP_QUOR_WiFi_RVX_CloseAdapter_r"};
         EXPECT_EQ(order, expected);
 
+        EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
         // 45 Tx channels x 5 checks, 3 Rx channels x PER and RSSI: all pass.
         const std::vector<std::string> lines = LinesWith("Check Result");
         EXPECT_EQ(lines.size(), 45u * 5u + 3u * 2u);
@@ -366,6 +367,7 @@ TEST_F(WifiRvxListOnBench, BenchMadeFailuresFailTheRun) {
         UseCfg(Common(0) + TxCase(1, "11AC", "5G", {36, 149}, 0, f.configuredDb) +
                RxCase(2, "5G", {40, 44}, -60.0, 0, f.configuredDb));
         ASSERT_EQ(Run(), f.code) << Detail();
+        EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
         if (f.code == 4001) {
             EXPECT_NE(Detail().find("SP_QUOR_WiFi_RVX_ListModeRxGetStatus_r() Fail"),
                       std::string::npos)
@@ -559,6 +561,19 @@ TEST_F(WifiRvxListOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
          "VANTIX_Common_MarkSyncPhase_r"},
         "VANTIX_WCN_WIFI_GetRfPort_r", [&] { return Run(); },
         [&] { return handle_->GetConnectivityOutcome().failed; });
+    // The port query's answer is no verdict, but the port of a failed query (-1) is no port:
+    // the instrument refuses the record that carries it, Tx and Rx alike.
+    for (int nth : {1, 3}) {
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_WCN_WIFI_GetRfPort_r";
+        spec.handle = Id();
+        spec.nthCall = static_cast<unsigned int>(nth);
+        spec.result = -1;
+        quorsim::failures::Inject(spec);
+        EXPECT_NE(Run(), 0) << nth;
+        EXPECT_EQ(handle_->GetConnectivityOutcome().failed, 1u) << nth;
+        quorsim::failures::Clear();
+    }
 }
 
 // The connectivity flow builds the list item from the list-mode setting on the RVX chip.

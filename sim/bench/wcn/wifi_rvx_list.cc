@@ -241,8 +241,10 @@ bool PresetWifiTxList(int handle, std::uint32_t segments) {
 
 bool ConfigureWifiTxSegment(int handle, const WifiTxInstPara& record) {
     return WithList(handle, [&](WifiListState& list, Knobs&, bool) {
+        // A port the answer of a failed port query names (a negative number) is no port.
         if (!list.txPresetCount || list.txRecords.size() >= *list.txPresetCount ||
-            record.segmentNumber != list.txRecords.size() + 1) {
+            record.segmentNumber != list.txRecords.size() + 1 ||
+            static_cast<std::int32_t>(record.rfPort) < 0) {
             return false;
         }
         list.txRecords.push_back(record);
@@ -345,7 +347,8 @@ bool ArmWifiRxList(int handle, const std::vector<WifiRxInstPara>& records) {
             return false;
         }
         for (const WifiRxInstPara& r : records) {
-            if (r.frameCount == 0 || r.vsgPowerDbm > 0.0 || r.vsgPowerDbm < -130.0) {
+            if (r.frameCount == 0 || r.vsgPowerDbm > 0.0 || r.vsgPowerDbm < -130.0 ||
+                static_cast<std::int32_t>(r.reserved0) < 0) {
                 return false;
             }
         }
