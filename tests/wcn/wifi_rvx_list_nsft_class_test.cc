@@ -527,6 +527,17 @@ TEST_F(WifiRvxListOnBench, TheChipsCapabilityDecidesTheDualBandRules) {
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetBandMode_r"), 0u);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_ListModeTxSegment_r"), 0u);
     EXPECT_EQ(LinesWith("DBDC_enable = 1").size(), 1u);
+    // With each case on a band that takes it, one list carries both bands.
+    UseCfg(Common(0) + TxCase(1, "11AX", "2.4G", {6}, 0, 0.0, "DBDC band = 0\r\n") +
+           TxCase(2, "11AC", "5G", {36}, 0, 0.0, "DBDC band = 1\r\n"));
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 0) << Detail();
+    const auto lists = wcn::WifiListTxBatches(Id());
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].size(), 2u);
+    EXPECT_EQ(lists[0][0].band, 0);
+    EXPECT_EQ(lists[0][1].band, 1);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetBandMode_r"), 0u);
 
     wcn::Knobs knobs;
     knobs.wifiCapabilityFails = 1;
