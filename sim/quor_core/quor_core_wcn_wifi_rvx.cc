@@ -3,6 +3,7 @@
 // (bench/wcn). Every command but the adapter's opening needs the adapter open; the
 // command-failure knob fails the first commands it counts.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -196,6 +197,7 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_CloseAdapter_r(int handleId, unsigned int timeoutMs
     }
     ChangeWifi(handleId, [](auto& wifi) { wifi.adapterOpen = false; });
     quorsim::wcn::StopWifiTx(handleId);
+    quorsim::wcn::CloseWifiLists(handleId);
     return quorsim::kQuorOk;
 }
 
@@ -751,6 +753,122 @@ QUOR_RESULT SP_QUOR_WiFi_SendScript_r(int handleId, unsigned int timeoutMs,
     // The driver acknowledges the script it ran.
     std::snprintf(confirm->confirm, sizeof confirm->confirm, "OK %s", script.c_str());
     return quorsim::kQuorOk;
+}
+
+// ---- The list mode: the phone runs a handed list of segments (bench/wcn/wifi_rvx_list) ----
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_AntSwapCap_r(int handleId, unsigned int timeoutMs,
+                                          unsigned int reserved, unsigned int* swap) {
+    quorsim::ClearOutputs(swap);
+    if (auto early = BeginWifiCommand(
+            __func__, handleId, quorsim::Format("timeout=%u reserved=%u", timeoutMs, reserved),
+            Adapter::kOpen)) {
+        return *early;
+    }
+    if (swap == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *swap = quorsim::wcn::TruthOf(handleId).wifi.features & 0x1;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_ListModeTxSegment_r(
+    int handleId, unsigned int timeoutMs, unsigned int reserved0, unsigned int, unsigned int,
+    unsigned int packetLength, const unsigned char* block0, const unsigned char* block1,
+    const unsigned char* block2, unsigned int, unsigned int segmentCount, unsigned int paramNum,
+    const WifiTxListDeviceSegment* segments) {
+    if (auto early = BeginWifiCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u size=%u length=%u count=%u params=%u", timeoutMs, reserved0,
+                            packetLength, segmentCount, paramNum),
+            Adapter::kOpen)) {
+        return *early;
+    }
+    constexpr unsigned int kTxWords = sizeof(WifiTxListDeviceSegment) / 4;
+    if (segments == nullptr || block0 == nullptr || block1 == nullptr || block2 == nullptr ||
+        paramNum != kTxWords || packetLength == 0) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::vector<WifiTxListDeviceSegment> list(segments,
+                                                    segments + std::min(segmentCount, 41u));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].SegId != i) {
+            return quorsim::kQuorInvalidArgument;  // the phone runs its list in SegId order
+        }
+    }
+    return quorsim::wcn::LoadWifiTxList(handleId, list) ? quorsim::kQuorOk
+                                                        : quorsim::kQuorInvalidArgument;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_ListModeTxStart_r(int handleId, unsigned int timeoutMs) {
+    if (auto early = BeginWifiCommand(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    return quorsim::wcn::StartWifiTxList(handleId) ? quorsim::kQuorOk
+                                                   : quorsim::kQuorInvalidArgument;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_ListModeTxStop_r(int handleId, unsigned int timeoutMs) {
+    if (auto early = BeginWifiCommand(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    return quorsim::wcn::StopWifiTxList(handleId) ? quorsim::kQuorOk
+                                                  : quorsim::kQuorInvalidArgument;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_ListModeRxSegment_r(int handleId, unsigned int timeoutMs,
+                                                 const unsigned char* block,
+                                                 unsigned int segmentCount, unsigned int paramNum,
+                                                 const WifiRxListDeviceSegment* segments) {
+    if (auto early = BeginWifiCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u count=%u params=%u", timeoutMs, segmentCount, paramNum),
+            Adapter::kOpen)) {
+        return *early;
+    }
+    constexpr unsigned int kRxWords = sizeof(WifiRxListDeviceSegment) / 4;
+    if (segments == nullptr || block == nullptr || paramNum != kRxWords) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::vector<WifiRxListDeviceSegment> list(segments,
+                                                    segments + std::min(segmentCount, 41u));
+    return quorsim::wcn::LoadWifiRxList(handleId, list) ? quorsim::kQuorOk
+                                                        : quorsim::kQuorInvalidArgument;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_ListModeRxStart_r(int handleId, unsigned int timeoutMs) {
+    if (auto early = BeginWifiCommand(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    return quorsim::wcn::StartWifiRxList(handleId) ? quorsim::kQuorOk
+                                                   : quorsim::kQuorInvalidArgument;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_ListModeRxGetStatus_r(int handleId, unsigned int timeoutMs,
+                                                   WifiRxListStatus* status) {
+    quorsim::ClearOutputs(status);
+    if (auto early = BeginWifiCommand(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    const std::optional<WifiRxListStatus> read = quorsim::wcn::ReadWifiRxListStatus(handleId);
+    if (status == nullptr || !read) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *status = *read;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_RVX_ListModeRxStop_r(int handleId, unsigned int timeoutMs) {
+    if (auto early = BeginWifiCommand(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    return quorsim::wcn::StopWifiRxList(handleId) ? quorsim::kQuorOk
+                                                  : quorsim::kQuorInvalidArgument;
 }
 
 }  // extern "C"

@@ -7,6 +7,8 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "wcn/wifi_config_rows.h"
+#include "wcn/wifi_rvx_rules.h"
+#include "wcn/wifi_vocabulary.h"
 
 namespace QUORCalibrationLibrary {
 namespace wifi {
@@ -215,6 +217,99 @@ void CWifiNSFTClass::StartCheck() {
     LogError(m_handleId, "%s() %s", QualifiedName("StartCheck").c_str(),
              m_errorStatus.GetStatusText());
     throw m_errorStatus;
+}
+
+namespace {
+// The report properties and section of the RVX items' check rows.
+constexpr char kRowSection[] = "[Wifi TEST]";
+constexpr int kRowName = 0;
+constexpr int kRowUplinkMHz = 5;
+constexpr int kRowPath = 12;
+constexpr int kRowTxPower = 22;
+constexpr unsigned int kRvxCapabilityMs = 5000;
+}  // namespace
+
+bool CWifiNSFTClass::ReportRvxTxCheck(const wifi::OlderTxResults& results,
+                                      const wifi::TxCheckStyle& style) {
+    const wifi::WifiTxTestCase* current = nullptr;
+    wifi::TxCheckRows rows;
+    rows.caseStarted = [&](const wifi::WifiTxTestCase& c) {
+        current = &c;
+        const std::string name = wifi::RvxReportItemName(wifi::CaseDirection::Tx, c.channel_type,
+                                                         c.test_condition, c.rate_name, c.bw_name);
+        m_reportManager.SetProperty(kRowName, name.c_str());
+        m_reportManager.SetProperty(kRowPath, c.ANT);
+    };
+    rows.channel = [&](int32_t mhz) { m_reportManager.SetProperty(kRowUplinkMHz, mhz); };
+    rows.range = [&](const char* item, const char* unit, double value, double upper, double lower) {
+        const bool power = std::strcmp(item, "OutputPower") == 0;
+        if (power && current != nullptr)
+            m_reportManager.SetProperty(kRowTxPower, current->tx_power);
+        m_reportManager.CheckAndReport(item, unit, value, upper, lower);
+        if (power)
+            m_reportManager.RemoveProperty(kRowTxPower);
+    };
+    rows.upper = [&](const char* item, const char* unit, double value, double upper) {
+        m_reportManager.CheckUpperAndReport(item, unit, value, upper);
+    };
+    rows.flag = [&](const char* item, bool failed) {
+        m_reportManager.ReportFailFlag(item, failed ? 1 : 0);
+    };
+    const wifi::OlderCheckOutcome outcome = wifi::CheckWifiTx(
+        m_cases.tx, results,
+        [this](double value, double upper) {
+            return m_reportManager.CheckUpperAndReport("LOLeakage", "dB", value, upper);
+        },
+        style, rows);
+    for (const std::string& note : outcome.notes)
+        Log(m_handleId, "%s", note.c_str());
+    for (const std::string& line : outcome.lines) {
+        Log(m_handleId, "%s", line.c_str());
+        m_owner->AddReportLine(kRowSection, line);
+    }
+    return outcome.failed;
+}
+
+std::optional<wifi::RvxChipFacts> CWifiNSFTClass::QueryRvxChip() {
+    Log(m_handleId, "SP_QUOR_WiFi_RVX_GetChipCapability_r()");
+    WifiChipCapability capability{};
+    const QUOR_RESULT asked = ReturnedCalls().SP_QUOR_WiFi_RVX_GetChipCapability_r(
+        static_cast<int>(m_handleId), kRvxCapabilityMs, &capability);
+    std::optional<wifi::RvxChipFacts> chip;
+    if (asked == 0) {
+        chip = wifi::DeriveRvxChip(capability);
+        Log(m_handleId, "version= 0x%04X,protocol = %d,antNum = %d, dbdc = %d,antSwap= %d,hwTX =%d",
+            chip->version, static_cast<int>(capability.protocol),
+            static_cast<int>(capability.antennaCount), static_cast<int>(capability.dbdc),
+            static_cast<int>(chip->antSwap), static_cast<int>(chip->hwTx));
+        Log(m_handleId, "ralmo3 = 0x%02X", chip->architecture);
+    }
+    Log(m_handleId, "DBDC_enable = %d", chip && chip->dbdcEnable ? 1 : 0);
+    return chip;
+}
+
+void CWifiNSFTClass::CheckLine(const std::string& line) {
+    Log(m_handleId, "%s", line.c_str());
+    m_owner->AddReportLine(kRowSection, line);
+}
+
+void CWifiNSFTClass::StartRvxRxCaseRows(const wifi::WifiRxTestCase& c) {
+    const bool is24 = c.channel_type == 0;
+    const std::string condition =
+        wifi::TranslateToString(m_dialect, c.test_condition, c.test_condition, 0, is24);
+    const std::string bandwidth =
+        wifi::TranslateToString(m_dialect, c.dbw, c.test_condition, 2, is24);
+    const std::string rate =
+        wifi::TranslateToString(m_dialect, c.rate.dll_data, c.test_condition, 5, is24);
+    CheckLine(wifi::WifiText(
+        "WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: %.2f, ANT: %d",
+        c.case_index, condition.c_str(), rate.c_str(), bandwidth.c_str(), c.vsg_power_level,
+        c.ANT));
+    const std::string name = wifi::RvxReportItemName(wifi::CaseDirection::Rx, c.channel_type,
+                                                     c.test_condition, c.rate_name, c.bw_name);
+    m_reportManager.SetProperty(kRowName, name.c_str());
+    m_reportManager.SetProperty(kRowPath, c.ANT);
+    Log(m_handleId, "Check test items of case %d", c.case_index);
 }
 
 }  // namespace QUORCalibrationLibrary

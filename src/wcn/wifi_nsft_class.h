@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "items/base/wcn_interface.h"
 #include "wcn/wifi_config_rows.h"
+#include "wcn/wifi_older_rules.h"
+#include "wcn/wifi_rvx_rules.h"
 #include "wcn/wifi_test_cases.h"
 
 namespace QUORCalibrationLibrary {
@@ -79,6 +82,17 @@ class CWifiNSFTClass : public IWcnInterface {
     // The Tx and Rx checks over the result maps; true when a check failed.
     virtual bool StartTxCheck();
     virtual bool StartRxCheck();
+    // The RVX items' Tx check by the shared rule in a command set's style: its lines logged and
+    // added under "[Wifi TEST]", its rows on the report under each case's item name.
+    bool ReportRvxTxCheck(const wifi::OlderTxResults& results, const wifi::TxCheckStyle& style);
+    // The RVX chip's capability as its query answers it, logged with the dual-band flag it
+    // gives; nothing when the query failed (the flag is then logged off).
+    std::optional<wifi::RvxChipFacts> QueryRvxChip();
+    // The start of an RVX Rx check's case: its line logged and added under "[Wifi TEST]", its
+    // item name and path on the report's rows.
+    void StartRvxRxCaseRows(const wifi::WifiRxTestCase& c);
+    // A check line, logged and added under "[Wifi TEST]".
+    void CheckLine(const std::string& line);
 
     using ResultMap = std::map<int32_t, std::map<int32_t, WifiChannelOutcome>>;
     wifi::WifiDialect m_dialect;

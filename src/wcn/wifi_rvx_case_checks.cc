@@ -136,6 +136,18 @@ RvxCaseVerdict CheckRvxCase(const RvxCaseFacts& f, CaseDirection direction, RvxI
         // This rule's detail is the message itself and no line is logged before the status.
         return Fail(std::string(), Format("%s: incorrect DBDC band(%d)", s, f.dbdcBand));
     }
+    if (!step) {
+        // A list files one result per channel of a case: a channel listed twice would be
+        // measured twice and its second measurement dropped without a trace.
+        for (size_t i = 0; i < f.channels.size() && f.channels[i] > 0; ++i) {
+            const auto first = f.channels.begin() + static_cast<long>(i);
+            if (std::find(f.channels.begin(), first, f.channels[i]) != first) {
+                return Fail(Format("%s: channel %d listed twice", s, f.channels[i]),
+                            ErrorDetailSectionKeywordValue(
+                                s, Keyword("channel listed twice").c_str(), f.channels[i]));
+            }
+        }
+    }
     return RvxCaseVerdict{};
 }
 

@@ -20,7 +20,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr char kReportSection[] = "[Wifi TEST]";
 constexpr char kTxMethod[] = "QUORCalibrationLibrary::CWifiRVXNsftClass::StartWifiTxTest";
 constexpr char kRxMethod[] = "QUORCalibrationLibrary::CWifiRVXNsftClass::StartWifiRxTest";
 constexpr char kStartMethod[] = "QUORCalibrationLibrary::CWifiRVXNsftClass::StartTest";
@@ -40,11 +39,7 @@ constexpr unsigned int kReservedWord1 = 0xFFFF;
 constexpr int32_t kBandOfSharedRssi = 3;
 constexpr size_t kMaxPathLength = 260;
 constexpr size_t kMaxScriptLine = 1024;
-constexpr int kReportRowName = 0;
 constexpr int kReportDownlinkMHz = 6;
-constexpr int kReportPath = 12;
-constexpr int kReportUplinkMHz = 5;
-constexpr int kReportTxPower = 22;
 
 int HalfDbSteps(double dbm) {
     return static_cast<int>(dbm * 2.0);
@@ -187,24 +182,11 @@ void CWifiRVXNsftClass::OpenAdapter(Direction direction) {
         Log(m_handleId, "SP_QUOR_WIFI_RVX_GetNvramInfo_r mr = %d", static_cast<int>(nvram));
         Log(m_handleId, "WIFI Nvram folder = %s", folder);
     }
-    Log(m_handleId, "SP_QUOR_WiFi_RVX_GetChipCapability_r()");
-    WifiChipCapability capability{};
-    const QUOR_RESULT asked =
-        ReturnedCalls().SP_QUOR_WiFi_RVX_GetChipCapability_r(id, kCommandMs, &capability);
-    m_chip = wifi::RvxChipFacts{};
-    if (asked != 0) {
-        // The Rx test runs without what the chip did not say.
-        if (tx)
-            Fail(4004, "SP_QUOR_WiFi_RVX_GetChipCapability_r() not support");
-    } else {
-        m_chip = wifi::DeriveRvxChip(capability);
-        Log(m_handleId, "version= 0x%04X,protocol = %d,antNum = %d, dbdc = %d,antSwap= %d,hwTX =%d",
-            m_chip.version, static_cast<int>(capability.protocol),
-            static_cast<int>(capability.antennaCount), static_cast<int>(capability.dbdc),
-            static_cast<int>(m_chip.antSwap), static_cast<int>(m_chip.hwTx));
-        Log(m_handleId, "ralmo3 = 0x%02X", m_chip.architecture);
-    }
-    Log(m_handleId, "DBDC_enable = %d", m_chip.dbdcEnable ? 1 : 0);
+    // The Rx test runs without what the chip did not say.
+    const std::optional<wifi::RvxChipFacts> chip = QueryRvxChip();
+    m_chip = chip.value_or(wifi::RvxChipFacts{});
+    if (!chip && tx)
+        Fail(4004, "SP_QUOR_WiFi_RVX_GetChipCapability_r() not support");
     if (!m_chip.dbdcEnable) {
         const QUOR_RESULT set =
             ReturnedCalls().SP_QUOR_WiFi_RVX_SetBandMode_r(id, kCommandMs, 1, 1, 0, 0);
@@ -801,45 +783,7 @@ void CWifiRVXNsftClass::StartWifiRxTest() {
 
 bool CWifiRVXNsftClass::StartTxCheck() {
     Log(m_handleId, "CWifiTestClass::StartTxCheck()");
-    // The rows of each case go under its item name and path, each channel's under its
-    // frequency; the power row also carries the case's power.
-    const wifi::WifiTxTestCase* current = nullptr;
-    wifi::TxCheckRows rows;
-    rows.caseStarted = [&](const wifi::WifiTxTestCase& c) {
-        current = &c;
-        const std::string name = wifi::RvxReportItemName(wifi::CaseDirection::Tx, c.channel_type,
-                                                         c.test_condition, c.rate_name, c.bw_name);
-        m_reportManager.SetProperty(kReportRowName, name.c_str());
-        m_reportManager.SetProperty(kReportPath, c.ANT);
-    };
-    rows.channel = [&](int32_t mhz) { m_reportManager.SetProperty(kReportUplinkMHz, mhz); };
-    rows.range = [&](const char* item, const char* unit, double value, double upper, double lower) {
-        const bool power = std::strcmp(item, "OutputPower") == 0;
-        if (power && current != nullptr)
-            m_reportManager.SetProperty(kReportTxPower, current->tx_power);
-        m_reportManager.CheckAndReport(item, unit, value, upper, lower);
-        if (power)
-            m_reportManager.RemoveProperty(kReportTxPower);
-    };
-    rows.upper = [&](const char* item, const char* unit, double value, double upper) {
-        m_reportManager.CheckUpperAndReport(item, unit, value, upper);
-    };
-    rows.flag = [&](const char* item, bool failed) {
-        m_reportManager.ReportFailFlag(item, failed ? 1 : 0);
-    };
-    const wifi::OlderCheckOutcome outcome = wifi::CheckWifiTx(
-        m_cases.tx, m_txResults,
-        [this](double value, double upper) {
-            return m_reportManager.CheckUpperAndReport("LOLeakage", "dB", value, upper);
-        },
-        wifi::kRvxStepTxCheck, rows);
-    for (const std::string& note : outcome.notes)
-        Log(m_handleId, "%s", note.c_str());
-    for (const std::string& line : outcome.lines) {
-        Log(m_handleId, "%s", line.c_str());
-        m_owner->AddReportLine(kReportSection, line);
-    }
-    return outcome.failed;
+    return ReportRvxTxCheck(m_txResults, wifi::kRvxStepTxCheck);
 }
 
 bool CWifiRVXNsftClass::StartRxCheck() {
@@ -847,10 +791,6 @@ bool CWifiRVXNsftClass::StartRxCheck() {
     if (m_rxResults.empty())
         return false;
     bool failed = false;
-    const auto line = [&](const std::string& text) {
-        Log(m_handleId, "%s", text.c_str());
-        m_owner->AddReportLine(kReportSection, text);
-    };
     const char* verdict[] = {"FAIL", "PASS"};
     for (const wifi::WifiRxTestCase& c : m_cases.rx) {
         const auto byCase = m_rxResults.find(c.case_index);
@@ -859,22 +799,7 @@ bool CWifiRVXNsftClass::StartRxCheck() {
                 c.case_index);
             return failed;
         }
-        const bool is24 = c.channel_type == 0;
-        const wifi::WifiDialect d = wifi::WifiDialect::RvxStep;
-        const std::string condition =
-            wifi::TranslateToString(d, c.test_condition, c.test_condition, 0, is24);
-        const std::string bandwidth = wifi::TranslateToString(d, c.dbw, c.test_condition, 2, is24);
-        const std::string rate =
-            wifi::TranslateToString(d, c.rate.dll_data, c.test_condition, 5, is24);
-        line(wifi::WifiText(
-            "WIFI RX Test case: %d, Condition: %s, Rate: %s, %s, VSG power: %.2f, ANT: %d",
-            c.case_index, condition.c_str(), rate.c_str(), bandwidth.c_str(), c.vsg_power_level,
-            c.ANT));
-        const std::string name = wifi::RvxReportItemName(wifi::CaseDirection::Rx, c.channel_type,
-                                                         c.test_condition, c.rate_name, c.bw_name);
-        m_reportManager.SetProperty(kReportRowName, name.c_str());
-        m_reportManager.SetProperty(kReportPath, c.ANT);
-        Log(m_handleId, "Check test items of case %d", c.case_index);
+        StartRvxRxCaseRows(c);
         const size_t channels =
             std::min(c.channel.channels.size(), static_cast<size_t>(kMaxChannels));
         for (size_t index = 0; index < channels; ++index) {
@@ -884,7 +809,7 @@ bool CWifiRVXNsftClass::StartRxCheck() {
                 break;
             const wifi::WifiRxChannelResult& r = found->second;
             const int mhz = static_cast<int>(ChannelMHz(channel, c.channel_type));
-            line(wifi::WifiText("Channel: %d, Frequency: %d MHz", channel, mhz));
+            CheckLine(wifi::WifiText("Channel: %d, Frequency: %d MHz", channel, mhz));
             m_reportManager.SetProperty(kReportDownlinkMHz, mhz);
             if ((c.check & wifi::kCheckPer) != 0) {
                 bool pass = false;
@@ -892,8 +817,8 @@ bool CWifiRVXNsftClass::StartRxCheck() {
                     Log(m_handleId, "Here means channel_result.wifi_per invalib, may frame_cnt==0");
                 else
                     pass = m_reportManager.CheckUpperAndReport("PER", "", r.wifi_per, c.per_ulimit);
-                line(wifi::WifiText("PER : %f, spec:(%f), Check Result: %s", r.wifi_per,
-                                    c.per_ulimit, verdict[pass]));
+                CheckLine(wifi::WifiText("PER : %f, spec:(%f), Check Result: %s", r.wifi_per,
+                                         c.per_ulimit, verdict[pass]));
                 failed = failed || !pass;
             }
             if ((c.check & wifi::kCheckRssi) != 0) {
@@ -901,8 +826,8 @@ bool CWifiRVXNsftClass::StartRxCheck() {
                     const bool pass =
                         m_reportManager.CheckAndReport(item, "", static_cast<double>(rssi),
                                                        c.rssi_upper_limit, c.rssi_lower_limit);
-                    line(wifi::WifiText(format, static_cast<int>(rssi), c.rssi_upper_limit,
-                                        c.rssi_lower_limit, verdict[pass]));
+                    CheckLine(wifi::WifiText(format, static_cast<int>(rssi), c.rssi_upper_limit,
+                                             c.rssi_lower_limit, verdict[pass]));
                     failed = failed || !pass;
                 };
                 if (c.ANT == 0)

@@ -577,9 +577,9 @@ TEST_F(GpsTestOnBench, ACwCnrAtTheFloorFailsInTheLineAndTheRow) {
     handle_->RegisterReportCallback(nullptr, nullptr);
 }
 
-// The connectivity run flow builds the GPS test from its flag; a radio whose test this library
-// does not build fails the run with 4004 before anything runs; a GPS failure ends the run,
-// and with the bypass the run still fails, at its end.
+// The connectivity run flow builds the GPS test from its flag; a GPS failure ends the run, and
+// with the bypass the run still fails, at its end; the WiFi flag beside it runs the WiFi item
+// of the chip's command set too.
 TEST_F(GpsTestOnBench, TheConnectivityFlowRunsTheGpsTestFromItsFlag) {
     const std::string cfg = Common(0) + CaseSection(1, "GPS CNR Test Mode", "GPS", -130.0, 0.0);
     UseCfg(cfg);
@@ -606,21 +606,22 @@ TEST_F(GpsTestOnBench, TheConnectivityFlowRunsTheGpsTestFromItsFlag) {
         EXPECT_EQ(handle_->GetConnectivityOutcome().gpsCheckBypassed, bypass);
     }
 
+    // The WiFi flag beside it: the bench's RVX chip in list mode runs the list item (no WiFi
+    // case here, so no list is handed to the phone) and WiFi is closed again.
     quorsim::journal::Clear();
+    driver_testing::g_lines.clear();
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_NSFT, 1);
     UseCfg(cfg + "[WIFI TEST Common Settings]\r\nWIFI List Mode = 3\r\n");
     int32_t code = 0;
-    std::string detail;
     try {
         RunWcnTest(*handle_);
     } catch (const CQuorErrorStatus& status) {
         code = status.GetCode();
-        detail = status.GetDetail();
     }
-    EXPECT_EQ(code, 4004);
-    // The bench's phone has the RVX WiFi chip, whose list-mode item is not built yet.
-    EXPECT_NE(detail.find("CWifiRVXListNsftClass"), std::string::npos) << detail;
-    EXPECT_EQ(Sent("VANTIX_WCN_GPS_StartSignal_r"), 0u);
+    EXPECT_EQ(code, 4000) << "the GPS check still fails on the noisier receiver";
+    EXPECT_EQ(LinesWith("CWifiRVXListNsftClass::StartTest").size(), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_ListModeTxSegment_r"), 0u);
+    EXPECT_GE(Sent("SP_QUOR_WIFI_CLOSE_r"), 1u);
 }
 
 }  // namespace

@@ -337,8 +337,8 @@ TEST_F(WifiOlderOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
 }
 
 // The connectivity run flow opens WiFi, probes the chip and runs the item of its command set:
-// the older set's test runs; an RVX chip's list-mode item is not built and fails 4004 naming it
-// (the step-mode item's run is in the RVX test's own file).
+// the older set's test runs; an RVX chip in list mode runs the list-mode item (the RVX items'
+// runs are in their own test files).
 TEST_F(WifiOlderOnBench, TheFlowChoosesTheItemFromTheChipAndTheListMode) {
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_NSFT, 1);
     handle_->SetWcnTxRxTestParameters({1, 1, 0, 0});
@@ -368,31 +368,27 @@ TEST_F(WifiOlderOnBench, TheFlowChoosesTheItemFromTheChipAndTheListMode) {
     EXPECT_EQ(Sent("SP_QUOR_WIFI_CLOSE_r"), 1u);
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 
+    // An RVX chip in list mode runs the list item (its own run is in its test's file).
     wcn::Truth truth = wcn::TruthOf(Id());
     truth.wifi.commandSet = wcn::WifiCommandSet::kRvx;
     wcn::SetTruth(Id(), truth);
-    struct Row {
-        const char* listMode;
-        const char* itemClass;
-    };
-    for (const Row& row : {Row{"3", "CWifiRVXListNsftClass"}}) {
-        UseCfg(Common(0, std::string("WIFI List Mode = ") + row.listMode + "\r\n") +
-               TxCase(1, "11G", "7", "54M"));
-        quorsim::journal::Clear();
-        code = 0;
-        std::string detail;
-        try {
-            RunWcnTest(*handle_);
-        } catch (const CQuorErrorStatus& status) {
-            code = status.GetCode();
-            detail = status.GetDetail();
-        }
-        EXPECT_EQ(code, 4004) << row.itemClass;
-        EXPECT_EQ(detail, std::string(row.itemClass) + " is not built in this library");
-        EXPECT_EQ(Sent("SP_QUOR_WiFi_setTestMode_r"), 0u);
-        EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 0u);
-        EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+    UseCfg(Common(0, "WIFI List Mode = 3\r\n") + TxCase(1, "11G", "7", "54M"));
+    quorsim::journal::Clear();
+    driver_testing::g_lines.clear();
+    code = 0;
+    std::string detail;
+    try {
+        RunWcnTest(*handle_);
+    } catch (const CQuorErrorStatus& status) {
+        code = status.GetCode();
+        detail = status.GetDetail();
     }
+    // The case runs as a list and reaches the list item's check (4000, not a refusal).
+    EXPECT_EQ(code, 4000) << detail;
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_ListModeTxSegment_r"), 1u);
+    EXPECT_EQ(LinesWith("CWifiRVXListNsftClass::StartTest").size(), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_setTestMode_r"), 0u);
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 }
 
 // The flow's own commands, each refused on its own, fail the run with the code their failure

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/wcn/wifi_rvx_list.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 
@@ -70,6 +71,8 @@ class WcnBench {
         std::uint32_t rxOk = 0;
         std::uint32_t rxErrors = 0;
         std::optional<double> rxLevelDbm;
+        // The RVX list mode's phone and instrument lists.
+        WifiListState list;
     };
     struct BtState {
         std::optional<BtTx> tx;

@@ -60,6 +60,10 @@ const std::vector<KeyRow>& KeyRows() {
         Knob("AdbExitCode", 0, 255, &Knobs::adbExitCode),
         Knob("AdbHang", 0, 1, &Knobs::adbHang),
         Knob("AdbMissingFile", 0, 1, &Knobs::adbMissingFile),
+        Knob("WifiListRxZeroPolls", 0, 1000, &Knobs::wifiListRxZeroPolls),
+        Knob("WifiListRxStuck", 0, 1, &Knobs::wifiListRxStuck),
+        Knob("WifiListRxShort", 0, 40, &Knobs::wifiListRxShort),
+        Knob("WifiListTxStatus", 0, 255, &Knobs::wifiListTxStatus),
     };
     return rows;
 }

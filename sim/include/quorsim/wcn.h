@@ -146,6 +146,10 @@ struct Knobs {
     int adbExitCode = 0;          // the fake ADB's exit code
     int adbHang = 0;              // 1: the fake ADB never ends by itself
     int adbMissingFile = 0;       // 1: "pull" finds no file on the phone
+    int wifiListRxZeroPolls = 0;  // the RVX Rx list's count reads 0 for the first n status reads
+    int wifiListRxStuck = 0;      // 1: the RVX Rx list's count never comes
+    int wifiListRxShort = 0;      // the RVX Rx list's count stops n segments short
+    int wifiListTxStatus = 0;     // the instrument's status word of an RVX Tx list
 };
 
 Truth TruthOf(int handle);
@@ -382,6 +386,22 @@ std::optional<double> GpsCnr(int handle, int system, int satellite);
 int GpsRepliesDelivered(int handle);
 // The NMEA checksum of a sentence body (the text between '$' and '*').
 std::string NmeaChecksum(const std::string& body);
+
+// ---- WiFi RVX list mode ----
+// One segment of a list the phone was handed: channel type and channel, the Tx/Rx path mask
+// (bit a: antenna a), the power in half-dB steps (Tx) and the DBDC band.
+struct WifiListSegment {
+    int channelType = 0;
+    int channel = 0;
+    int path = 1;
+    int powerHalfDb = 0;
+    int band = 0;
+};
+// The Tx and Rx lists the phone was handed since the bench was reset, in order.
+std::vector<std::vector<WifiListSegment>> WifiListTxBatches(int handle);
+std::vector<std::vector<WifiListSegment>> WifiListRxBatches(int handle);
+// How often the instrument's Tx list was ended.
+int WifiListTxEnds(int handle);
 
 }  // namespace wcn
 }  // namespace quorsim

@@ -9,6 +9,7 @@
 #include "wcn/bt_test_class.h"
 #include "wcn/gps_test_class.h"
 #include "wcn/wifi_config_rows.h"
+#include "wcn/wifi_rvx_list_nsft_class.h"
 #include "wcn/wifi_rvx_nsft_class.h"
 #include "wcn/wifi_test_class.h"
 
@@ -219,12 +220,15 @@ std::unique_ptr<CWifiNSFTClass> MakeRvxStepWifiTest(QUORCalibrationLibrary_HANDL
     return std::make_unique<CWifiRVXNsftClass>(&handle, handle.GetHandleId());
 }
 
-// The RVX list-mode item's test steps are not built yet: its row refuses with 4004 naming it.
+std::unique_ptr<CWifiNSFTClass> MakeRvxListWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
+    return std::make_unique<CWifiRVXListNsftClass>(&handle, handle.GetHandleId());
+}
+
 const WifiItemRow kWifiRows[] = {
     {"CWifiTestClass", RAT_INDEX_WIFI, kNoItemFlag, [](const WifiItemFacts& f) { return !f.rvx; },
      &MakeOlderWifiTest, kWhole},
     {"CWifiRVXListNsftClass", RAT_INDEX_WIFI, kNoItemFlag,
-     [](const WifiItemFacts& f) { return f.rvx && f.listMode; }, nullptr, kWhole},
+     [](const WifiItemFacts& f) { return f.rvx && f.listMode; }, &MakeRvxListWifiTest, kWhole},
     {"CWifiRVXNsftClass", RAT_INDEX_WIFI, kNoItemFlag,
      [](const WifiItemFacts& f) { return f.rvx && !f.listMode; }, &MakeRvxStepWifiTest, kWhole},
 };
