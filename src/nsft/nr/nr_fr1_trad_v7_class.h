@@ -185,6 +185,24 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     bool IsCarkitBypassed(uint8_t carkit) const;
     void SwitchPortByBand(uint16_t band);
     void SwitchTxPortByCarkit(uint16_t band, uint16_t txRoute);
+    // Closes the multi-port Rx ports of a route's paths while a failure unwinds: what fails
+    // here is only logged, the failure that ended the route stays the run's.
+    void CloseRxPortAfterFailure(uint16_t band, uint16_t rxRoute, uint8_t pathMask) noexcept;
+    // Closes them when the scope is left by an exception (the normal way closes them itself).
+    class RxPortCloser {
+      public:
+        RxPortCloser(CNrTradNsftV7Class& test, uint16_t band, uint16_t rxRoute, uint8_t pathMask);
+        ~RxPortCloser();
+        RxPortCloser(const RxPortCloser&) = delete;
+        RxPortCloser& operator=(const RxPortCloser&) = delete;
+
+      private:
+        CNrTradNsftV7Class& m_test;
+        uint16_t m_band;
+        uint16_t m_rxRoute;
+        uint8_t m_pathMask;
+        int m_exceptions;
+    };
     std::string PathString(bool isRx, uint16_t route);
     std::string StepDetail(const NrNsftTestCase& testCase, uint16_t route, bool isRx,
                            const char* syncPath, uint8_t txCarkit, uint8_t rxmCarkit,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -330,6 +331,93 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
         handle_->ResetTargetInfo();
     }
 
+    // The multi-port car-kit bench: each band's Tx routes on one Tx car kit, its Rx route's
+    // main and diversity paths on two more, each car kit with its own instrument port and
+    // cable. `missDb` is what the instrument's table of each car kit falls short of its cable,
+    // by band and role (0 Tx, 1 RXM, 2 RXD).
+    static uint8_t CarkitOf(size_t plan, int role) {
+        return static_cast<uint8_t>(1 + 3 * plan + static_cast<size_t>(role));
+    }
+    static int PortOf(uint8_t carkit, int role) { return (role == 0 ? 20 : 40) + carkit; }
+    void UseCarkits(const std::map<std::pair<uint16_t, int>, double>& missDb = {}) {
+        handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_MULTIPORT, 1);
+        Phone().carkits.nrTx.clear();
+        Phone().carkits.nrRx.clear();
+        for (size_t i = 0; i < std::size(kPlans); ++i) {
+            const BandPlan& p = kPlans[i];
+            for (const uint16_t route : p.txRoutes) {
+                Phone().carkits.nrTx.push_back({route, p.band, CarkitOf(i, 0), 0xFF});
+            }
+            Phone().carkits.nrRx.push_back({p.rxRoute, p.band, CarkitOf(i, 1), CarkitOf(i, 2)});
+            for (int role = 0; role < 3; ++role) {
+                const uint8_t carkit = CarkitOf(i, role);
+                const int port = PortOf(carkit, role);
+                // Each cable loses a different amount: 3, 5 and 6 dB plus 0.5 dB per band.
+                const double trueDb = (role == 0 ? 3.0 : role == 1 ? 5.0 : 6.0) + 0.5 * i;
+                const auto miss = missDb.find({p.band, role});
+                const double compensated = trueDb - (miss != missDb.end() ? miss->second : 0.0);
+                // Both Rx car kits name their port as an Rx port; the bench wires the
+                // diversity car kit's cable to the diversity antenna.
+                quorsim::ports::SetPort(SimRat::kNr, p.band, carkit, role == 0 ? 0 : 1, port);
+                quorsim::ports::SetBandLoss(SimRat::kNr, p.band, role == 0 ? 0 : 1, carkit,
+                                            {{10000, compensated}, {40000, compensated}});
+                quorsim::rf::SetTrueLoss(Id(), port, role, {{10000, trueDb}, {40000, trueDb}});
+            }
+        }
+        carkitMissDb_ = missDb;
+        trueLinkDb_ = 0.0;
+        handle_->ResetTargetInfo();
+    }
+    double CarkitMissDb(uint16_t band, int role) const {
+        const auto miss = carkitMissDb_.find({band, role});
+        return miss != carkitMissDb_.end() ? miss->second : 0.0;
+    }
+    // Every Tx step at the truth through its car kit's cable, every RSSI the downlink less the
+    // path's loss and what the compensation of that path's own car kit misses.
+    void ExpectCarkitTruth(const Outcome& outcome, double tolerance) {
+        ASSERT_EQ(outcome.cases.size(), 3u);
+        for (const NrNsftTestCase& c : outcome.cases) {
+            SCOPED_TRACE("n" + std::to_string(c.bandNo));
+            ASSERT_EQ(c.txReport.size(), 2u);
+            for (const NrNsftTxRouteReport& route : c.txReport) {
+                for (size_t s = 0; s < 2; ++s) {
+                    EXPECT_NEAR(route.stepReports.at(s).txPowerDbm,
+                                ForeseenTxDbm(route.route, kTxPowers[s]) -
+                                    CarkitMissDb(c.bandNo, 0),
+                                tolerance);
+                }
+            }
+            ASSERT_EQ(c.rxReport.size(), 1u);
+            const NrNsftRxRouteReport& rx = c.rxReport.front();
+            ASSERT_EQ(rx.stepReports.size(), 2u);
+            for (const NrNsftRxStepReport& step : rx.stepReports) {
+                EXPECT_EQ(step.pathMask, 3) << "each path measured on its own car kit";
+                if (step.kpiType == kNrRxRssi) {
+                    EXPECT_NEAR(step.rssiMain, kRssiDbm - kRxLossDb[0] - CarkitMissDb(c.bandNo, 1),
+                                tolerance);
+                    EXPECT_NEAR(step.rssiDiv, kRssiDbm - kRxLossDb[1] - CarkitMissDb(c.bandNo, 2),
+                                tolerance);
+                } else {
+                    EXPECT_GE(step.crcOkMain, 100u);
+                    EXPECT_GE(step.crcOkDiv, 100u);
+                    EXPECT_EQ(step.crcFailMain + step.crcFailDiv, 0u);
+                }
+            }
+        }
+    }
+    // The ports each call of `function` listed, in order.
+    std::vector<std::string> PortLists(const char* function) {
+        std::vector<std::string> lists;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == function) {
+                const size_t at = e.fields.find("ports=");
+                lists.push_back(at == std::string::npos ? "" : e.fields.substr(at + 6));
+            }
+        }
+        return lists;
+    }
+
+    std::map<std::pair<uint16_t, int>, double> carkitMissDb_;
     double trueLinkDb_ = 0.0;
     std::string extraCfg_;
 };
@@ -684,25 +772,22 @@ TEST_F(NrTradNsftV7BenchTest, ConfigurationRefusesOrSwitchesOffWhatThePhoneCanno
         const char* what;
         std::string common;
         std::string extraCase;
-        bool multiPort;
         uint32_t result;
         int32_t code;
         const char* detailOrLine;  // the refusal's detail, or the remedy line of a run
     };
     const Case cases[] = {
-        {"a band without routes", "", "[NR NSFT Test Case_4]\nBAND Indicator=n41\n", false, 1, 4005,
+        {"a band without routes", "", "[NR NSFT Test Case_4]\nBAND Indicator=n41\n", 1, 4005,
          "Band 41 not support"},
-        {"multi-port", "", "", true, 1, 3000, "multi-port car-kit test is not available"},
-        {"sync-free Rx without the capability", "Enable SyncFree Rx=1\n", "", false, 0, 0,
+        {"sync-free Rx without the capability", "Enable SyncFree Rx=1\n", "", 0, 0,
          "[Remedy] 'Enable SyncFree Rx' will be disabled. DUT doesn't support sync free test."},
-        {"update Rx without the capability", "Enable Update Rx Config=1\n", "", false, 0, 0,
+        {"update Rx without the capability", "Enable Update Rx Config=1\n", "", 0, 0,
          "'Enable Update Rx Config' will be disabled. DUT not support rx config update."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         extraCfg_ = c.extraCase;
         UseCommon(c.common);
-        handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_MULTIPORT, c.multiPort ? 1 : 0);
         mmrf_testing::g_lines.clear();
         quorsim::journal::Clear();
         CNrTradNsftV7Class test(Handle(), static_cast<uint32_t>(Id()));
@@ -819,6 +904,162 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
             EXPECT_NE(outcome.code, 0);
         };
         testing_support::ExpectEachCallFails(calls, sweep);
+    }
+}
+
+
+// Multi-port: the Tx test opens the sync route's main car kit port for each Tx route; the Rx
+// test opens both paths' car kit ports together (broadcast) or each path's port in turn, the
+// main one first, and closes them again. What each path hears comes through its own car kit's
+// cable (3, 5 and 6 dB plus 0.5 dB a band) and the instrument's table for that car kit.
+TEST_F(NrTradNsftV7BenchTest, MultiPortRunReadsEachPathThroughItsOwnCarkitsCable) {
+    struct Case {
+        const char* what;
+        const char* common;
+        quorsim::NoiseSigma noise;
+        std::map<std::pair<uint16_t, int>, double> missDb;
+        double tolerance;
+    };
+    const char* const kSinglePort = "Disable RX Port Broadcast=1\n";
+    const Case cases[] = {
+        {"compensated car kits", "", {}, {}, 0.02},
+        {"noise averaged", "", {0.15, 0.0, 0.15, 0.0}, {}, 0.6},
+        // n1's diversity table 1 dB over its cable: only that path reads higher.
+        {"n1's diversity car kit over-compensated", "", {}, {{{1, 2}, -1.0}}, 0.02},
+        {"each path on its own port", kSinglePort, {}, {}, 0.02},
+        {"each path on its own port, n3's main car kit short", kSinglePort, {},
+         {{{3, 1}, 0.5}}, 0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quorsim::rf::SetNoise(c.noise);
+        UseCommon(c.common);
+        UseCarkits(c.missDb);
+        quorsim::journal::Clear();
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 0u) << outcome.code;
+        EXPECT_TRUE(FailedItems().empty());
+        ExpectCarkitTruth(outcome, c.tolerance);
+        EXPECT_EQ(MeasuredBands(), (std::vector<long>{1, 3, 78}));
+        // n1's car kits 4-6, n3's 7-9, n78's 1-3; Rx ports 40 + car kit.
+        const bool broadcast = std::string(c.common).empty();
+        std::vector<std::string> opened = {"45", "45", "48", "48", "42", "42"};
+        const std::vector<std::vector<std::string>> rxPorts = {{"45", "46"}, {"48", "49"},
+                                                               {"42", "43"}};
+        for (const std::vector<std::string>& ports : rxPorts) {
+            if (broadcast) {
+                opened.push_back(ports[0] + "," + ports[1]);
+            } else {
+                opened.insert(opened.end(), ports.begin(), ports.end());
+            }
+        }
+        EXPECT_EQ(PortLists("VANTIX_NR_OpenRxPort_r"), opened);
+        EXPECT_EQ(PortLists("VANTIX_NR_CloseRxPort_r"), opened);
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 12u);
+        EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), broadcast ? 6u : 12u);
+    }
+}
+
+// The bench makes the multi-port run fail: n3's diversity car kit table 4 dB short of its
+// cable fails exactly that path's RSSI row, and the run ends 4000 with every other reading at
+// the truth.
+TEST_F(NrTradNsftV7BenchTest, AnUndercompensatedCarkitFailsOnlyItsPathsRow) {
+    UseCarkits({{{3, 2}, 4.0}});
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 1u);
+    EXPECT_EQ(outcome.code, 4000);
+    EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"DRxRSSI", 1}}));
+    ExpectCarkitTruth(outcome, 0.02);
+    EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+}
+
+// However the multi-port run ends, no car kit port stays open on the instrument.
+TEST_F(NrTradNsftV7BenchTest, MultiPortRunClosesItsPortsHoweverItEnds) {
+    struct Case {
+        const char* what;
+        const char* function;
+        unsigned int nthCall;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"a Tx step's sync fails", "QUOR_NRf_TxPusch_V7_r", 3, 4008},
+        {"the Tx port's cable loss refused after the open", "VANTIX_NR_ConfigMultiRxCableLoss_r",
+         2, 0},
+        {"an Rx step's start fails", "QUOR_NRf_StartMixRx_V7_r", 2, 4009},
+        {"an Rx report fails", "QUOR_NRf_GetMixRxReport_V7_r", 5, 4011},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseCarkits();
+        quorsim::journal::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = c.function;
+        spec.handle = Id();
+        spec.nthCall = c.nthCall;
+        quorsim::failures::Inject(spec);
+        const Outcome outcome = RunTest();
+        quorsim::failures::Clear();
+        EXPECT_EQ(outcome.result, 1u);
+        if (c.code != 0) {
+            EXPECT_EQ(outcome.code, c.code);
+        } else {
+            EXPECT_NE(outcome.code, 0);
+        }
+        EXPECT_GT(Sent("VANTIX_NR_OpenRxPort_r"), 0u);
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+        const quorsim::SyncState sync = quorsim::instrument::Sync(Id());
+        EXPECT_EQ(sync.enterCount, sync.leaveCount);
+    }
+}
+
+TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingMultiPortRunFailedOnItsOwnFailsTheRun) {
+    UseCarkits();
+    quorsim::journal::Clear();
+    ASSERT_EQ(RunTest().result, 0u);
+    const auto calls = testing_support::DistinctJournalCalls(
+        Id(), {"VANTIX_Common_IsCarkitMode_r", "VANTIX_Common_MarkSyncPhase_r",
+               "VANTIX_Instrument_UNLOCK_r", "VANTIX_Common_WaitOtherDuts_r"});
+    for (const char* call : {"VANTIX_NR_OpenRxPort_r", "VANTIX_NR_CloseRxPort_r",
+                             "VANTIX_NR_ConfigMultiRxCableLoss_r", "VANTIX_NR_GetRfPort_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_NE(outcome.code, 0);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The four-tone search through the car kits: each path's SNR and sensitivity move by exactly
+// what its own car kit's compensation misses (here 1.5 dB on n78's main car kit, whose
+// cable loses 5 dB), the other path's stay at the truth.
+TEST_F(NrTradNsftV7BenchTest, FourToneSearchMovesByWhatEachCarkitsCompensationMisses) {
+    UseFourTonePhone(3);
+    UseCarkits({{{78, 1}, 1.5}});
+    Outcome outcome;
+    ASSERT_TRUE(RunSyncFreeRx("Sensitivity Tone Count=4\n", std::nullopt, 0, 0, outcome));
+    EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+    for (const NrNsftTestCase& n : outcome.cases) {
+        SCOPED_TRACE(n.bandNo);
+        const double atChannel = 10.0 * std::log10(PlanOf(n.bandNo).channelRbs / 52.0);
+        ASSERT_EQ(n.rxReport.size(), 1u);
+        const NrNsftRxStepReport& search = n.rxReport.front().stepReports.at(0);
+        ASSERT_EQ(search.kpiType, kNrRxSnr);
+        const double sensitivity[2] = {search.sensitivityMain, search.sensitivityDiv};
+        const uint16_t snr[2] = {search.snrMain, search.snrDiv};
+        const double rssi[2] = {search.rssiMain, search.rssiDiv};
+        for (int path = 0; path < 2; ++path) {
+            const double miss = CarkitMissDb(n.bandNo, path + 1);
+            const double truth = kSensitivityDbm[path] + atChannel;
+            // The sensitivity is the configured level less the SNR the path hears.
+            EXPECT_NEAR(sensitivity[path], truth + miss, 1.0 / 32) << path;
+            EXPECT_EQ(snr[path], std::lround(kSfftRxDbm - miss - truth)) << path;
+            EXPECT_NEAR(rssi[path], kSfftRxDbm - miss - kRxLossDb[path], 1.0 / 16) << path;
+        }
     }
 }
 
