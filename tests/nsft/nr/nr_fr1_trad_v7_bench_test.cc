@@ -175,8 +175,9 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
         MmrfPhoneTest::TearDown();
     }
 
-    // Every NR cable loses `trueDb`; the instrument compensates `compensatedDb`. The Rx port
-    // reaches both of the phone's receive paths.
+    // Every NR cable loses `trueDb`; the instrument compensates `compensatedDb`. The Rx port's
+    // cable reaches the main receive path only; the diversity path hears the instrument without
+    // a cable (nothing lost, nothing compensated), so a miss shows on the main path alone.
     void UseCables(double trueDb, double compensatedDb) {
         trueLinkDb_ = trueDb - compensatedDb;
         for (const BandPlan& p : kPlans) {
@@ -677,11 +678,18 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
         std::optional<uint32_t> status = std::nullopt;
         uint32_t result = 0;
         int32_t code = 0;
+        double rxMissDb = 0.0;  // what the Rx compensation alone misses of the cable
     };
     const Case cases[] = {
         {"four tones", 2, 4, 4.0, 4.0},
         {"one tone", 2, 1, 4.0, 4.0},
         {"four tones with reports, 7 dB cable compensated", 3, 4, 7.0, 7.0},
+        // 1.5 dB of the Rx cable uncompensated (7 dB lost, 5.5 dB compensated): the main
+        // path's SNR falls and its sensitivity reads higher by that much; the diversity path,
+        // which that cable does not reach, stays at its truth. The RSSI step reads 1.5 dB
+        // lower too, inside a 4 dB window.
+        {"four tones with reports, 7 dB Rx cable 5.5 dB compensated", 3, 4, 7.0, 7.0,
+         "RSSI Delta Range (dBm)=4\n", std::nullopt, 0, 0, 1.5},
         // The FDD bands' main receivers (at 106 RBs) are less sensitive than -97 dBm.
         {"over the common limit", 3, 4, 4.0, 4.0,
          "MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n", std::nullopt, 1,
@@ -701,6 +709,11 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
         SCOPED_TRACE(c.what);
         UseFourTonePhone(c.version);
         UseCables(c.trueDb, c.compensatedDb);
+        for (const BandPlan& p : kPlans) {
+            const double rx = c.compensatedDb - c.rxMissDb;
+            quorsim::ports::SetBandLoss(SimRat::kNr, p.band, 1, quorsim::ports::kEveryCarkit,
+                                        {{10000, rx}, {40000, rx}});
+        }
         Outcome outcome;
         if (!RunSyncFreeRx("Sensitivity Tone Count=" + std::to_string(c.tones) + "\n" + c.common,
                            c.status, c.result, c.code, outcome)) {
@@ -746,11 +759,12 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
             const double rssi[2] = {search.rssiMain, search.rssiDiv};
             for (int path = 0; path < 2; ++path) {
                 const double truth = kSensitivityDbm[path] + atChannel;
+                const double miss = path == 0 ? trueLinkDb_ + c.rxMissDb : 0.0;
                 // The tones' noise averages over the count; one reading is within 0.5 dB.
-                EXPECT_NEAR(sensitivity[path], truth, 0.5) << path;
-                EXPECT_NEAR(snr[path], kSfftRxDbm - truth, 1.0) << path;
+                EXPECT_NEAR(sensitivity[path], truth + miss, 0.5) << path;
+                EXPECT_NEAR(snr[path], kSfftRxDbm - miss - truth, 1.0) << path;
                 if (reports) {
-                    EXPECT_NEAR(rssi[path], kSfftRxDbm - kRxLossDb[path], 0.5) << path;
+                    EXPECT_NEAR(rssi[path], kSfftRxDbm - miss - kRxLossDb[path], 0.5) << path;
                     for (int t = 0; t < c.tones; ++t) {
                         const double toneMhz = (PlanOf(n.bandNo).dlKhz + offsets[t]) / 1000.0;
                         EXPECT_NEAR(search.toneFreqError[2 * t + path],
@@ -1041,7 +1055,9 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchMovesByWhatEachCarkitsCompensationMi
     UseFourTonePhone(3);
     UseCarkits({{{78, 1}, 1.5}});
     Outcome outcome;
-    ASSERT_TRUE(RunSyncFreeRx("Sensitivity Tone Count=4\n", std::nullopt, 0, 0, outcome));
+    // The RSSI step of that path reads 1.5 dB lower as well, inside a 4 dB window.
+    ASSERT_TRUE(RunSyncFreeRx("Sensitivity Tone Count=4\nRSSI Delta Range (dBm)=4\n",
+                              std::nullopt, 0, 0, outcome));
     EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
     for (const NrNsftTestCase& n : outcome.cases) {
         SCOPED_TRACE(n.bandNo);
