@@ -45,8 +45,8 @@ struct NrNsftInstrument {
     std::optional<QUORCalibrationLibrary::NrTradNsftPreSetting> preSetting;
     std::optional<QUORCalibrationLibrary::NrTradNsftTxMeasure> txMeasure;
     std::optional<NrNsftDownlink> downlink;
-    // The Rx ports opened for the downlink in multi-port use; nothing before the instrument was
-    // first asked to open one (the single-port switch decides then).
+    // The Rx ports opened for the downlink in multi-port use; while none is open the
+    // single-port switch decides.
     std::optional<std::set<int>> openRxPorts;
     NrNsftInstrumentFaults faults;
 };

@@ -1,7 +1,6 @@
 #include "bench/nsft/nr_rx_ports.h"
 
 #include "bench/model/bench.h"
-#include "bench/model/rf_measurement.h"
 #include "bench/nsft/nsft_state.h"
 #include "quorsim/nsft_nr.h"
 
@@ -89,13 +88,16 @@ std::vector<int> NrRxPortsOpen(int handle) {
 }  // namespace nsft
 
 bool NrRxByOpenedPorts(int handle) {
-    return NsftState::Instance().Instruments().Get(handle).nr.openRxPorts.has_value();
+    const auto open = NsftState::Instance().Instruments().Get(handle).nr.openRxPorts;
+    return open && !open->empty();
 }
 
 std::optional<double> NrOpenedPortLinkGainDb(Bench& bench, int handle, int band, int path,
                                              std::uint32_t dlKhz) {
     const int direction = path == 0 ? kMainDirection : kDiversityDirection;
-    const int port = CurrentPort(bench, handle, SimRat::kNr, direction);
+    // The opened ports decide, whatever a single-port switch left before them.
+    const std::vector<int> slots = bench.RfPorts().MultiRxPorts(handle, SimRat::kNr);
+    const int port = static_cast<std::size_t>(path) < slots.size() ? slots[path] : 0;
     const auto open = NsftState::Instance().Instruments().Get(handle).nr.openRxPorts;
     if (port == 0 || !open || open->count(port) == 0) {
         return std::nullopt;

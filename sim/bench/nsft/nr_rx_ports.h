@@ -4,7 +4,8 @@
 // (the diversity antenna when the bench wires its cable there, else the main one); what
 // reaches the antenna is the downlink less that cable's true loss plus the compensation the
 // instrument applies for the car kit of that port (the Rx table of the car kit the library
-// configured for it, none when it configured none). A closed port carries nothing.
+// configured for it, none when it configured none). A closed port carries nothing; with every
+// port closed again the single-port switch decides, as before the first open.
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +17,8 @@ class Bench;
 
 void OpenNrRxPorts(Bench& bench, int handle, const std::vector<int>& ports);
 void CloseNrRxPorts(Bench& bench, int handle, const std::vector<int>& ports);
-// Whether the DUT's NR Rx is connected by opened ports rather than by the single-port switch.
+// Whether the DUT's NR Rx is connected by opened ports rather than by the single-port switch:
+// while any is open.
 bool NrRxByOpenedPorts(int handle);
 // The link gain (compensation less true loss, dB) from the instrument to an antenna path (0
 // main, 1 diversity) at a downlink in kHz; nothing when no open port reaches the path.

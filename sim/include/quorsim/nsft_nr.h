@@ -3,11 +3,12 @@
 // the LTE one: what the instrument measures of a phone's PUSCH and what the phone reports of
 // the instrument's NR downlink.
 //
-// Multi-port Rx. Once the instrument was asked to open car kits' Rx ports, the downlink reaches
-// an antenna only through an open port whose cable the bench wires to it (the diversity
+// Multi-port Rx. While the instrument holds car kits' Rx ports open, the downlink reaches an
+// antenna only through an open port whose cable the bench wires to it (the diversity
 // antenna for a cable with a diversity loss, else the main one): the downlink less that cable's
 // true loss plus the Rx table of the car kit the library configured for that port. A closed
-// port carries nothing; a port number 0 or more than 39 ports in a list is refused.
+// port carries nothing (with none open the single-port switch decides); a port number 0 or
+// more than 39 ports in a list is refused.
 //
 // Tx. The phone asked for the downlink of a Tx route answers the route's band's downlink for
 // the uplink (FDD: the band's duplex distance; TDD: the uplink itself). A PUSCH of the

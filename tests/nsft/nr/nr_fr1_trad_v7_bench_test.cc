@@ -679,6 +679,9 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
         uint32_t result = 0;
         int32_t code = 0;
         double rxMissDb = 0.0;  // what the Rx compensation alone misses of the cable
+        // On car kits, each path moves by what its own car kit's compensation misses.
+        bool carkits = false;
+        std::map<std::pair<uint16_t, int>, double> carkitMissDb = {};
     };
     const Case cases[] = {
         {"four tones", 2, 4, 4.0, 4.0},
@@ -695,6 +698,10 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
          "MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n", std::nullopt, 1,
          4000},
         {"a failed search", 2, 4, 4.0, 4.0, "", 1, 1, 4013},
+        // The same miss on n78's main car kit, whose cable loses 5 dB; last, as it switches
+        // the test to car kits.
+        {"four tones on car kits, n78's main car kit 1.5 dB short", 3, 4, 4.0, 4.0,
+         "RSSI Delta Range (dBm)=4\n", std::nullopt, 0, 0, 0.0, true, {{{78, 1}, 1.5}}},
     };
     // A crystal 50 ppb fast whatever its control: each tone errs by 50 ppb of its frequency.
     constexpr double kCrystalPpb = 50.0;
@@ -714,12 +721,16 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
             quorsim::ports::SetBandLoss(SimRat::kNr, p.band, 1, quorsim::ports::kEveryCarkit,
                                         {{10000, rx}, {40000, rx}});
         }
+        if (c.carkits) {
+            UseCarkits(c.carkitMissDb);
+        }
         Outcome outcome;
         if (!RunSyncFreeRx("Sensitivity Tone Count=" + std::to_string(c.tones) + "\n" + c.common,
                            c.status, c.result, c.code, outcome)) {
             continue;
         }
         EXPECT_TRUE(FailedItems().empty());
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
         const bool reports = c.version >= 3;
         const char* used =
             reports ? "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r" : "QUOR_NRf_StartSensRx_V9_r";
@@ -759,7 +770,9 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
             const double rssi[2] = {search.rssiMain, search.rssiDiv};
             for (int path = 0; path < 2; ++path) {
                 const double truth = kSensitivityDbm[path] + atChannel;
-                const double miss = path == 0 ? trueLinkDb_ + c.rxMissDb : 0.0;
+                const double miss = c.carkits    ? CarkitMissDb(n.bandNo, path + 1)
+                                    : path == 0 ? trueLinkDb_ + c.rxMissDb
+                                                : 0.0;
                 // The tones' noise averages over the count; one reading is within 0.5 dB.
                 EXPECT_NEAR(sensitivity[path], truth + miss, 0.5) << path;
                 EXPECT_NEAR(snr[path], kSfftRxDbm - miss - truth, 1.0) << path;
@@ -878,6 +891,7 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         bool syncFreeRx;
         std::vector<const char*> mustInclude;
         uint32_t fourToneVersion = 0;  // 0: the one-tone search
+        bool multiPort = false;
     };
     const Case cases[] = {
         {"traditional",
@@ -889,6 +903,12 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
           "QUOR_NRf_TestStop_V7_r"}},
         {"sync-free Rx", true, {"QUOR_NRf_StartSensRxEx_V7_r", "VANTIX_NR_NSFT_ChangeCellPower_r"}},
         {"four tones", true, {"QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r"}, 3},
+        {"multi-port",
+         false,
+         {"VANTIX_NR_OpenRxPort_r", "VANTIX_NR_CloseRxPort_r",
+          "VANTIX_NR_ConfigMultiRxCableLoss_r", "VANTIX_NR_GetRfPort_r"},
+         0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -900,6 +920,9 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         } else if (c.syncFreeRx) {
             UseSyncFreeRxPhone();
             UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        } else if (c.multiPort) {
+            UseCommon("");
+            UseCarkits();
         }
         quorsim::journal::Clear();
         ASSERT_EQ(RunTest().result, 0u);
@@ -1024,58 +1047,6 @@ TEST_F(NrTradNsftV7BenchTest, MultiPortRunClosesItsPortsHoweverItEnds) {
         EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
         const quorsim::SyncState sync = quorsim::instrument::Sync(Id());
         EXPECT_EQ(sync.enterCount, sync.leaveCount);
-    }
-}
-
-TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingMultiPortRunFailedOnItsOwnFailsTheRun) {
-    UseCarkits();
-    quorsim::journal::Clear();
-    ASSERT_EQ(RunTest().result, 0u);
-    const auto calls = testing_support::DistinctJournalCalls(
-        Id(), {"VANTIX_Common_IsCarkitMode_r", "VANTIX_Common_MarkSyncPhase_r",
-               "VANTIX_Instrument_UNLOCK_r", "VANTIX_Common_WaitOtherDuts_r"});
-    for (const char* call : {"VANTIX_NR_OpenRxPort_r", "VANTIX_NR_CloseRxPort_r",
-                             "VANTIX_NR_ConfigMultiRxCableLoss_r", "VANTIX_NR_GetRfPort_r"}) {
-        EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
-    }
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.expectFailed = [&](const testing_support::JournalCall&) {
-        const Outcome outcome = RunTest();
-        EXPECT_EQ(outcome.result, 1u);
-        EXPECT_NE(outcome.code, 0);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
-}
-
-// The four-tone search through the car kits: each path's SNR and sensitivity move by exactly
-// what its own car kit's compensation misses (here 1.5 dB on n78's main car kit, whose
-// cable loses 5 dB), the other path's stay at the truth.
-TEST_F(NrTradNsftV7BenchTest, FourToneSearchMovesByWhatEachCarkitsCompensationMisses) {
-    UseFourTonePhone(3);
-    UseCarkits({{{78, 1}, 1.5}});
-    Outcome outcome;
-    // The RSSI step of that path reads 1.5 dB lower as well, inside a 4 dB window.
-    ASSERT_TRUE(RunSyncFreeRx("Sensitivity Tone Count=4\nRSSI Delta Range (dBm)=4\n",
-                              std::nullopt, 0, 0, outcome));
-    EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
-    for (const NrNsftTestCase& n : outcome.cases) {
-        SCOPED_TRACE(n.bandNo);
-        const double atChannel = 10.0 * std::log10(PlanOf(n.bandNo).channelRbs / 52.0);
-        ASSERT_EQ(n.rxReport.size(), 1u);
-        const NrNsftRxStepReport& search = n.rxReport.front().stepReports.at(0);
-        ASSERT_EQ(search.kpiType, kNrRxSnr);
-        const double sensitivity[2] = {search.sensitivityMain, search.sensitivityDiv};
-        const uint16_t snr[2] = {search.snrMain, search.snrDiv};
-        const double rssi[2] = {search.rssiMain, search.rssiDiv};
-        for (int path = 0; path < 2; ++path) {
-            const double miss = CarkitMissDb(n.bandNo, path + 1);
-            const double truth = kSensitivityDbm[path] + atChannel;
-            // The sensitivity is the configured level less the SNR the path hears.
-            EXPECT_NEAR(sensitivity[path], truth + miss, 1.0 / 32) << path;
-            EXPECT_EQ(snr[path], std::lround(kSfftRxDbm - miss - truth)) << path;
-            EXPECT_NEAR(rssi[path], kSfftRxDbm - miss - kRxLossDb[path], 1.0 / 16) << path;
-        }
     }
 }
 
