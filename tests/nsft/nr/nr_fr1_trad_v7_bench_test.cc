@@ -117,6 +117,17 @@ std::map<std::string, int> FailedItems() {
     return failed;
 }
 
+// The Rx switches the caller's car-kit handler is asked for: "carkit/antenna/port".
+std::vector<std::string> g_rxSwitches;
+int32_t QUORCAL_CALL KeepRxSwitch(void*, S_CalibrationLibraryCarkitCallBackParam_T* entry) {
+    if (entry->antType != 0) {
+        g_rxSwitches.push_back(std::to_string(entry->carkit) + "/" +
+                               std::to_string(entry->antType) + "/" +
+                               std::to_string(entry->instrumentPort));
+    }
+    return 0;
+}
+
 class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
   protected:
     void SetUp() override {
@@ -972,9 +983,17 @@ TEST_F(NrTradNsftV7BenchTest, MultiPortRunReadsEachPathThroughItsOwnCarkitsCable
         quorsim::rf::SetNoise(c.noise);
         UseCommon(c.common);
         UseCarkits(c.missDb);
+        handle_->RegisterCarkitSwitchHandler(nullptr, &KeepRxSwitch);
+        g_rxSwitches.clear();
         quorsim::journal::Clear();
         const Outcome outcome = RunTest();
         EXPECT_EQ(outcome.result, 0u) << outcome.code;
+        // The handler routes each opened car kit to its port: the sync route's main car kit
+        // for every Tx route, then each Rx route's main and diversity car kits.
+        EXPECT_EQ(g_rxSwitches,
+                  (std::vector<std::string>{"5/1/45", "5/1/45", "8/1/48", "8/1/48", "2/1/42",
+                                            "2/1/42", "5/1/45", "6/2/46", "8/1/48", "9/2/49",
+                                            "2/1/42", "3/2/43"}));
         EXPECT_TRUE(FailedItems().empty());
         ExpectCarkitTruth(outcome, c.tolerance);
         EXPECT_EQ(MeasuredBands(), (std::vector<long>{1, 3, 78}));
@@ -996,6 +1015,34 @@ TEST_F(NrTradNsftV7BenchTest, MultiPortRunReadsEachPathThroughItsOwnCarkitsCable
         EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 12u);
         EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), broadcast ? 6u : 12u);
     }
+}
+
+// A bypassed car kit is left out of the multi-port run: n1's Tx car kit 4 takes its Tx routes
+// with it; without n1's diversity car kit 6 its Rx route is measured on the main path alone.
+TEST_F(NrTradNsftV7BenchTest, ABypassedCarkitIsLeftOutOfTheMultiPortRun) {
+    extraCfg_ = "[Bypass Setting]\nBypassCarkitNumber=4,6\n";
+    UseCommon("");
+    UseCarkits();
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u) << outcome.code;
+    EXPECT_TRUE(FailedItems().empty());
+    EXPECT_EQ(MeasuredBands(), (std::vector<long>{3, 78}));
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 8u);
+    for (const std::string& ports : PortLists("VANTIX_NR_OpenRxPort_r")) {
+        EXPECT_EQ(ports.find("46"), std::string::npos) << ports;
+    }
+    ASSERT_EQ(outcome.cases.size(), 3u);
+    const NrNsftTestCase& n1 = outcome.cases.front();
+    ASSERT_EQ(n1.bandNo, 1);
+    EXPECT_TRUE(n1.txReport.empty());
+    ASSERT_EQ(n1.rxReport.size(), 1u);
+    for (const NrNsftRxStepReport& step : n1.rxReport.front().stepReports) {
+        EXPECT_EQ(step.pathMask, 1);
+        if (step.kpiType == kNrRxRssi) {
+            EXPECT_NEAR(step.rssiMain, kRssiDbm - kRxLossDb[0], 0.02);
+        }
+    }
+    EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
 }
 
 // The bench makes the multi-port run fail: n3's diversity car kit table 4 dB short of its
