@@ -1,5 +1,7 @@
 #include "bench/nsft/nr_rx_ports.h"
 
+#include <cmath>
+
 #include "bench/model/bench.h"
 #include "bench/nsft/nsft_state.h"
 #include "quorsim/nsft_nr.h"
@@ -34,18 +36,17 @@ std::uint32_t In100kHz(std::uint32_t khz) {
 // for it, by band or else per car kit.
 double CompensationDb(Bench& bench, int handle, int band, int port, std::uint32_t frequency) {
     SimulatedRfPorts& ports = bench.RfPorts();
-    if (const auto applied = ports.Applied(handle, SimRat::kNr, kMainDirection)) {
-        for (const int carkit : applied->carkits) {
-            if (carkit >= 0 && ports.Port(handle, SimRat::kNr, band, carkit, kMainDirection) == port) {
-                return ports.BandLossDb(SimRat::kNr, band, kMainDirection, carkit, frequency,
-                                        handle);
-            }
+    for (const SimRat rat : {SimRat::kNr, SimRat::kNone}) {
+        const auto applied = ports.Applied(handle, rat, kMainDirection);
+        if (!applied) {
+            continue;
         }
-    }
-    if (const auto applied = ports.Applied(handle, SimRat::kNone, kMainDirection)) {
         for (const int carkit : applied->carkits) {
-            if (carkit >= 0 && ports.Port(handle, SimRat::kNr, band, carkit, kMainDirection) == port) {
-                return ports.CarkitLossDb(kMainDirection, carkit, frequency);
+            if (carkit >= 0 &&
+                ports.Port(handle, SimRat::kNr, band, carkit, kMainDirection) == port) {
+                return rat == SimRat::kNr ? ports.BandLossDb(SimRat::kNr, band, kMainDirection,
+                                                             carkit, frequency, handle)
+                                          : ports.CarkitLossDb(kMainDirection, carkit, frequency);
             }
         }
     }
@@ -94,17 +95,27 @@ bool NrRxByOpenedPorts(int handle) {
 
 std::optional<double> NrOpenedPortLinkGainDb(Bench& bench, int handle, int band, int path,
                                              std::uint32_t dlKhz) {
-    const int direction = path == 0 ? kMainDirection : kDiversityDirection;
-    // The opened ports decide, whatever a single-port switch left before them.
-    const std::vector<int> slots = bench.RfPorts().MultiRxPorts(handle, SimRat::kNr);
-    const int port = static_cast<std::size_t>(path) < slots.size() ? slots[path] : 0;
     const auto open = NsftState::Instance().Instruments().Get(handle).nr.openRxPorts;
-    if (port == 0 || !open || open->count(port) == 0) {
+    if (!open) {
         return std::nullopt;
     }
+    // Every open port whose cable reaches the antenna feeds it; their powers add.
     const std::uint32_t frequency = In100kHz(dlKhz);
-    return CompensationDb(bench, handle, band, port, frequency) -
-           bench.Rf().TrueLossDb(handle, port, direction, frequency);
+    const int direction = path == 0 ? kMainDirection : kDiversityDirection;
+    double linear = 0.0;
+    for (const int port : *open) {
+        const bool diversity = bench.Rf().HasTrueLoss(handle, port, kDiversityDirection);
+        if (diversity != (direction == kDiversityDirection)) {
+            continue;
+        }
+        const double gain = CompensationDb(bench, handle, band, port, frequency) -
+                            bench.Rf().TrueLossDb(handle, port, direction, frequency);
+        linear += std::pow(10.0, gain / 10.0);
+    }
+    if (linear <= 0.0) {
+        return std::nullopt;
+    }
+    return 10.0 * std::log10(linear);
 }
 
 }  // namespace quorsim

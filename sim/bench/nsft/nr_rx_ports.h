@@ -2,10 +2,11 @@
 // The NR multi-port Rx connection: the instrument opens the Rx ports of car kits to its
 // downlink and closes them again. An opened port feeds the phone's antenna its cable reaches
 // (the diversity antenna when the bench wires its cable there, else the main one); what
-// reaches the antenna is the downlink less that cable's true loss plus the compensation the
-// instrument applies for the car kit of that port (the Rx table of the car kit the library
-// configured for it, none when it configured none). A closed port carries nothing; with every
-// port closed again the single-port switch decides, as before the first open.
+// reaches the antenna through a port is the downlink less that cable's true loss plus the
+// compensation the instrument applies for the car kit of that port (the Rx table of the car
+// kit the library configured for it, none when it configured none); an antenna fed by several
+// open ports hears their powers added. A closed port carries nothing; with every port closed
+// again the single-port switch decides, as before the first open.
 
 #include <cstdint>
 #include <optional>

@@ -6,7 +6,8 @@
 // Multi-port Rx. While the instrument holds car kits' Rx ports open, the downlink reaches an
 // antenna only through an open port whose cable the bench wires to it (the diversity
 // antenna for a cable with a diversity loss, else the main one): the downlink less that cable's
-// true loss plus the Rx table of the car kit the library configured for that port. A closed
+// true loss plus the Rx table of the car kit the library configured for that port (the powers
+// of several open ports feeding one antenna add). A closed
 // port carries nothing (with none open the single-port switch decides); a port number 0 or
 // more than 39 ports in a list is refused.
 //

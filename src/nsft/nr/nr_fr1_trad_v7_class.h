@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
+
+// The multi-port Rx ports an update-Rx route keeps open for the next one.
+struct NrKeptRxPorts {
+    uint16_t band = 0;
+    uint16_t rxRoute = 0;
+    uint8_t pathMask = 0;
+};
 
 // The downlink configuration last sent in update-Rx mode.
 struct NrRxConfigCache {
@@ -248,6 +256,7 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     bool m_keepLastError = false;
     uint32_t m_multiDutTestMode = 0;
     NrRxConfigCache m_rxConfigCache;
+    std::optional<NrKeptRxPorts> m_keptRxPorts;
     uint8_t m_lastRxAntennaMask = 0;
     double m_syncFreeDlOffThresholdDbm = -20.0;
     int32_t m_retryCountByStep = 0;

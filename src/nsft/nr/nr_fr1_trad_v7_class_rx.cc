@@ -55,6 +55,17 @@ void TakeStepIdentity(NrNsftRxStepReport& report, const NsftNrRxTestStepInfo& st
 void CNrTradNsftV7Class::StartRxTest(NrNsftTestCaseList& list) {
     Log(m_handleId, "%s()", Qualified("StartRxTest").c_str());
     m_owner->CheckIfUserTerminate();
+    // Ports kept open by an update-Rx route are closed however the Rx test ends.
+    struct KeptPortsRelease {
+        CNrTradNsftV7Class& test;
+        ~KeptPortsRelease() {
+            if (test.m_keptRxPorts) {
+                const NrKeptRxPorts kept = *test.m_keptRxPorts;
+                test.m_keptRxPorts.reset();
+                test.CloseRxPortAfterFailure(kept.band, kept.rxRoute, kept.pathMask);
+            }
+        }
+    } release{*this};
     std::vector<std::unique_ptr<NrNsftRxTestStrategy>> strategies;
     if (m_flags.isSyncFreeRx) {
         strategies.push_back(
@@ -69,6 +80,12 @@ void CNrTradNsftV7Class::StartRxTest(NrNsftTestCaseList& list) {
         }
     }
     strategies.clear();
+    // The last route of an update-Rx pass keeps its ports open for a next one; there is none.
+    if (m_keptRxPorts) {
+        const NrKeptRxPorts kept = *m_keptRxPorts;
+        m_keptRxPorts.reset();
+        CloseRxPortByCarkit(kept.band, kept.rxRoute, kept.pathMask);
+    }
     RestoreRxAllAntMask();
 }
 
@@ -264,6 +281,15 @@ void CNrTradNsftV7Class::OpenRxPortByCarkit(uint16_t band, uint16_t rxRoute, uin
         entry.instrumentPort = port;
         Log(m_handleId, path == 1 ? "Open RXM Carkit:(%d)" : "Open RXD Carkit:(%d)", carkit);
     }
+    // Ports an update-Rx route kept open would feed the antennas beside the new ones and
+    // falsify what they measure.
+    if (m_keptRxPorts) {
+        const NrKeptRxPorts kept = *m_keptRxPorts;
+        m_keptRxPorts.reset();
+        if (kept.band != band || kept.rxRoute != rxRoute || kept.pathMask != pathMask) {
+            CloseRxPortByCarkit(kept.band, kept.rxRoute, kept.pathMask);
+        }
+    }
     Calls().VANTIX_NR_OpenRxPort_r(static_cast<int>(m_handleId), ports);
     RfPortHandle().RaiseRfSwitchMultiPortsCallback(m_handleId, &switches);
     Log(m_handleId, "%s(): [Section] Open Port Done.", name.c_str());
@@ -325,6 +351,7 @@ void CNrTradNsftV7Class::CloseRxPortExceptCarkit(uint16_t band, uint16_t rxRoute
         }
     }
     Calls().VANTIX_NR_CloseRxPort_r(static_cast<int>(m_handleId), ports);
+    m_keptRxPorts = NrKeptRxPorts{band, rxRoute, pathMask};
     Log(m_handleId, "%s(): [Section] Close Port Done.", name.c_str());
 }
 

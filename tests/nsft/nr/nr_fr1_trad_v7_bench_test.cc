@@ -1045,6 +1045,45 @@ TEST_F(NrTradNsftV7BenchTest, ABypassedCarkitIsLeftOutOfTheMultiPortRun) {
     EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
 }
 
+// Update-Rx mode on car kits: a route's close keeps its own ports open and closes every other
+// car kit's (all 14 wired here). The next route closes those kept ports before it opens its own
+// (open beside them they would add the downlink through the other car kits' cables to what its
+// paths hear), and the ports the last route kept are closed when the Rx test ends.
+TEST_F(NrTradNsftV7BenchTest, UpdateRxOnCarkitsKeepsARoutesPortsOnlyUntilTheRxTestEnds) {
+    constexpr size_t kNrRxAntMaskUpdateWord = 12;
+    Phone().nr.capability.calibrationItems[kNrRxAntMaskUpdateWord] = mmrf_testing::Capable(0);
+    UseCommon("Enable Update Rx Config=1\n");
+    UseCarkits();
+    for (size_t i = 0; i < std::size(kPlans); ++i) {
+        for (uint8_t carkit = 0; carkit < 14; ++carkit) {
+            if (carkit != CarkitOf(i, 1) && carkit != CarkitOf(i, 2)) {
+                quorsim::ports::SetPort(SimRat::kNr, kPlans[i].band, carkit, 1, PortOf(carkit, 1));
+            }
+        }
+    }
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u) << outcome.code;
+    EXPECT_TRUE(FailedItems().empty());
+    ExpectCarkitTruth(outcome, 0.02);
+    EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 3u) << "one start per case, then an update";
+    EXPECT_EQ(Sent("QUOR_NRf_TrxCfgUpdateCfg_r"), 3u);
+    // Every car kit's port but the route's own two, the route's before the next route opens,
+    // n78's at the end.
+    const auto others = [](int kept) {
+        std::string list;
+        for (int carkit = 0; carkit < 14; ++carkit) {
+            if (carkit != kept && carkit != kept + 1) {
+                list += (list.empty() ? "" : ",") + std::to_string(40 + carkit);
+            }
+        }
+        return list;
+    };
+    EXPECT_EQ(PortLists("VANTIX_NR_CloseRxPort_r"),
+              (std::vector<std::string>{"45", "45", "48", "48", "42", "42", others(5), "45,46",
+                                        others(8), "48,49", others(2), "42,43"}));
+    EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+}
+
 // The bench makes the multi-port run fail: n3's diversity car kit table 4 dB short of its
 // cable fails exactly that path's RSSI row, and the run ends 4000 with every other reading at
 // the truth.
