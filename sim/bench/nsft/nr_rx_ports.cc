@@ -58,8 +58,8 @@ double CompensationDb(Bench& bench, int handle, int band, int port, std::uint32_
 void OpenNrRxPorts(Bench& bench, int handle, const std::vector<int>& ports) {
     std::set<int> open;
     NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& instrument) {
-        std::set<int>& held = instrument.nr.openRxPorts.emplace(
-            instrument.nr.openRxPorts.value_or(std::set<int>{}));
+        std::set<int>& held =
+            instrument.nr.openRxPorts.emplace(instrument.nr.openRxPorts.value_or(std::set<int>{}));
         held.insert(ports.begin(), ports.end());
         open = held;
     });
@@ -69,8 +69,8 @@ void OpenNrRxPorts(Bench& bench, int handle, const std::vector<int>& ports) {
 void CloseNrRxPorts(Bench& bench, int handle, const std::vector<int>& ports) {
     std::set<int> open;
     NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& instrument) {
-        std::set<int>& held = instrument.nr.openRxPorts.emplace(
-            instrument.nr.openRxPorts.value_or(std::set<int>{}));
+        std::set<int>& held =
+            instrument.nr.openRxPorts.emplace(instrument.nr.openRxPorts.value_or(std::set<int>{}));
         for (const int port : ports) {
             held.erase(port);
         }

@@ -332,9 +332,9 @@ void CNrTradNsftV7Class::CloseRxPortExceptCarkit(uint16_t band, uint16_t rxRoute
         if ((pathMask & path) == 0) {
             continue;
         }
-        const uint8_t port = RfPortHandle().GetRfPort(
-            m_handleId, band, RF_PORT_TYPE_RX,
-            static_cast<int8_t>(m_carkitAgent->GetCarkit(rxRoute, path)));
+        const uint8_t port =
+            RfPortHandle().GetRfPort(m_handleId, band, RF_PORT_TYPE_RX,
+                                     static_cast<int8_t>(m_carkitAgent->GetCarkit(rxRoute, path)));
         kept.push_back(port);
         Log(m_handleId, "Keep port:(%d)", port);
     }

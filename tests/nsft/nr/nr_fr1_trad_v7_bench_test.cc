@@ -393,10 +393,10 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
             ASSERT_EQ(c.txReport.size(), 2u);
             for (const NrNsftTxRouteReport& route : c.txReport) {
                 for (size_t s = 0; s < 2; ++s) {
-                    EXPECT_NEAR(route.stepReports.at(s).txPowerDbm,
-                                ForeseenTxDbm(route.route, kTxPowers[s]) -
-                                    CarkitMissDb(c.bandNo, 0),
-                                tolerance);
+                    EXPECT_NEAR(
+                        route.stepReports.at(s).txPowerDbm,
+                        ForeseenTxDbm(route.route, kTxPowers[s]) - CarkitMissDb(c.bandNo, 0),
+                        tolerance);
                 }
             }
             ASSERT_EQ(c.rxReport.size(), 1u);
@@ -711,8 +711,18 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
         {"a failed search", 2, 4, 4.0, 4.0, "", 1, 1, 4013},
         // The same miss on n78's main car kit, whose cable loses 5 dB; last, as it switches
         // the test to car kits.
-        {"four tones on car kits, n78's main car kit 1.5 dB short", 3, 4, 4.0, 4.0,
-         "RSSI Delta Range (dBm)=4\n", std::nullopt, 0, 0, 0.0, true, {{{78, 1}, 1.5}}},
+        {"four tones on car kits, n78's main car kit 1.5 dB short",
+         3,
+         4,
+         4.0,
+         4.0,
+         "RSSI Delta Range (dBm)=4\n",
+         std::nullopt,
+         0,
+         0,
+         0.0,
+         true,
+         {{{78, 1}, 1.5}}},
     };
     // A crystal 50 ppb fast whatever its control: each tone errs by 50 ppb of its frequency.
     constexpr double kCrystalPpb = 50.0;
@@ -781,7 +791,7 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
             const double rssi[2] = {search.rssiMain, search.rssiDiv};
             for (int path = 0; path < 2; ++path) {
                 const double truth = kSensitivityDbm[path] + atChannel;
-                const double miss = c.carkits    ? CarkitMissDb(n.bandNo, path + 1)
+                const double miss = c.carkits   ? CarkitMissDb(n.bandNo, path + 1)
                                     : path == 0 ? trueLinkDb_ + c.rxMissDb
                                                 : 0.0;
                 // The tones' noise averages over the count; one reading is within 0.5 dB.
@@ -916,8 +926,8 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         {"four tones", true, {"QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r"}, 3},
         {"multi-port",
          false,
-         {"VANTIX_NR_OpenRxPort_r", "VANTIX_NR_CloseRxPort_r",
-          "VANTIX_NR_ConfigMultiRxCableLoss_r", "VANTIX_NR_GetRfPort_r"},
+         {"VANTIX_NR_OpenRxPort_r", "VANTIX_NR_CloseRxPort_r", "VANTIX_NR_ConfigMultiRxCableLoss_r",
+          "VANTIX_NR_GetRfPort_r"},
          0,
          true},
     };
@@ -955,7 +965,6 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     }
 }
 
-
 // Multi-port: the Tx test opens the sync route's main car kit port for each Tx route; the Rx
 // test opens both paths' car kit ports together (broadcast) or each path's port in turn, the
 // main one first, and closes them again. What each path hears comes through its own car kit's
@@ -975,8 +984,11 @@ TEST_F(NrTradNsftV7BenchTest, MultiPortRunReadsEachPathThroughItsOwnCarkitsCable
         // n1's diversity table 1 dB over its cable: only that path reads higher.
         {"n1's diversity car kit over-compensated", "", {}, {{{1, 2}, -1.0}}, 0.02},
         {"each path on its own port", kSinglePort, {}, {}, 0.02},
-        {"each path on its own port, n3's main car kit short", kSinglePort, {},
-         {{{3, 1}, 0.5}}, 0.02},
+        {"each path on its own port, n3's main car kit short",
+         kSinglePort,
+         {},
+         {{{3, 1}, 0.5}},
+         0.02},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -990,18 +1002,17 @@ TEST_F(NrTradNsftV7BenchTest, MultiPortRunReadsEachPathThroughItsOwnCarkitsCable
         EXPECT_EQ(outcome.result, 0u) << outcome.code;
         // The handler routes each opened car kit to its port: the sync route's main car kit
         // for every Tx route, then each Rx route's main and diversity car kits.
-        EXPECT_EQ(g_rxSwitches,
-                  (std::vector<std::string>{"5/1/45", "5/1/45", "8/1/48", "8/1/48", "2/1/42",
-                                            "2/1/42", "5/1/45", "6/2/46", "8/1/48", "9/2/49",
-                                            "2/1/42", "3/2/43"}));
+        EXPECT_EQ(g_rxSwitches, (std::vector<std::string>{"5/1/45", "5/1/45", "8/1/48", "8/1/48",
+                                                          "2/1/42", "2/1/42", "5/1/45", "6/2/46",
+                                                          "8/1/48", "9/2/49", "2/1/42", "3/2/43"}));
         EXPECT_TRUE(FailedItems().empty());
         ExpectCarkitTruth(outcome, c.tolerance);
         EXPECT_EQ(MeasuredBands(), (std::vector<long>{1, 3, 78}));
         // n1's car kits 4-6, n3's 7-9, n78's 1-3; Rx ports 40 + car kit.
         const bool broadcast = std::string(c.common).empty();
         std::vector<std::string> opened = {"45", "45", "48", "48", "42", "42"};
-        const std::vector<std::vector<std::string>> rxPorts = {{"45", "46"}, {"48", "49"},
-                                                               {"42", "43"}};
+        const std::vector<std::vector<std::string>> rxPorts = {
+            {"45", "46"}, {"48", "49"}, {"42", "43"}};
         for (const std::vector<std::string>& ports : rxPorts) {
             if (broadcast) {
                 opened.push_back(ports[0] + "," + ports[1]);
@@ -1107,8 +1118,8 @@ TEST_F(NrTradNsftV7BenchTest, MultiPortRunClosesItsPortsHoweverItEnds) {
     };
     const Case cases[] = {
         {"a Tx step's sync fails", "QUOR_NRf_TxPusch_V7_r", 3, 4008},
-        {"the Tx port's cable loss refused after the open", "VANTIX_NR_ConfigMultiRxCableLoss_r",
-         2, 0},
+        {"the Tx port's cable loss refused after the open", "VANTIX_NR_ConfigMultiRxCableLoss_r", 2,
+         0},
         {"an Rx step's start fails", "QUOR_NRf_StartMixRx_V7_r", 2, 4009},
         {"an Rx report fails", "QUOR_NRf_GetMixRxReport_V7_r", 5, 4011},
     };
