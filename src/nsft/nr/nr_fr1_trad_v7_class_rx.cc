@@ -270,6 +270,11 @@ void CNrTradNsftV7Class::OpenRxPortByCarkit(uint16_t band, uint16_t rxRoute, uin
             continue;
         }
         const uint8_t carkit = m_carkitAgent->GetCarkit(rxRoute, path);
+        // A path without a car kit has no port to open (14 would ask the instrument for one).
+        if (carkit >= kCarkitCount) {
+            LogError(m_handleId, path == 1 ? "rxmCarkit is >= 14" : "rxdCarkit is >= 14");
+            continue;
+        }
         const uint8_t port = RfPortHandle().GetRfPort(m_handleId, band, RF_PORT_TYPE_RX,
                                                       static_cast<int8_t>(carkit));
         ports.rfPort[ports.enablePortCount++] = port;
@@ -291,9 +296,13 @@ void CNrTradNsftV7Class::OpenRxPortByCarkit(uint16_t band, uint16_t rxRoute, uin
         }
     }
     Calls().VANTIX_NR_OpenRxPort_r(static_cast<int>(m_handleId), ports);
-    RfPortHandle().RaiseRfSwitchMultiPortsCallback(m_handleId, &switches);
+    if (switches.callBackParamArraySize != 0) {
+        RfPortHandle().RaiseRfSwitchMultiPortsCallback(m_handleId, &switches);
+    }
     Log(m_handleId, "%s(): [Section] Open Port Done.", name.c_str());
-    RfPortHandle().ConfigRxBroadcastCableLoss(band, carkits);
+    if (carkits.enableCarkitCount != 0) {
+        RfPortHandle().ConfigRxBroadcastCableLoss(band, carkits);
+    }
 }
 
 void CNrTradNsftV7Class::CloseRxPortByCarkit(uint16_t band, uint16_t rxRoute, uint8_t pathMask) {
@@ -332,9 +341,12 @@ void CNrTradNsftV7Class::CloseRxPortExceptCarkit(uint16_t band, uint16_t rxRoute
         if ((pathMask & path) == 0) {
             continue;
         }
-        const uint8_t port =
-            RfPortHandle().GetRfPort(m_handleId, band, RF_PORT_TYPE_RX,
-                                     static_cast<int8_t>(m_carkitAgent->GetCarkit(rxRoute, path)));
+        const uint8_t carkit = m_carkitAgent->GetCarkit(rxRoute, path);
+        if (carkit >= kCarkitCount) {
+            continue;
+        }
+        const uint8_t port = RfPortHandle().GetRfPort(m_handleId, band, RF_PORT_TYPE_RX,
+                                                      static_cast<int8_t>(carkit));
         kept.push_back(port);
         Log(m_handleId, "Keep port:(%d)", port);
     }

@@ -1096,16 +1096,33 @@ TEST_F(NrTradNsftV7BenchTest, UpdateRxOnCarkitsKeepsARoutesPortsOnlyUntilTheRxTe
 }
 
 // The bench makes the multi-port run fail: n3's diversity car kit table 4 dB short of its
-// cable fails exactly that path's RSSI row, and the run ends 4000 with every other reading at
-// the truth.
-TEST_F(NrTradNsftV7BenchTest, AnUndercompensatedCarkitFailsOnlyItsPathsRow) {
-    UseCarkits({{{3, 2}, 4.0}});
-    const Outcome outcome = RunTest();
-    EXPECT_EQ(outcome.result, 1u);
-    EXPECT_EQ(outcome.code, 4000);
-    EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"DRxRSSI", 1}}));
-    ExpectCarkitTruth(outcome, 0.02);
-    EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+// cable fails exactly that path's RSSI row; a route whose phone names no diversity car kit
+// opens only its main port, and its diversity path, which hears nothing, fails its own row.
+// Every other reading is at the truth.
+TEST_F(NrTradNsftV7BenchTest, ACarkitTheBenchGetsWrongFailsOnlyItsPathsRows) {
+    {
+        SCOPED_TRACE("n3's diversity car kit 4 dB short");
+        UseCarkits({{{3, 2}, 4.0}});
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 4000);
+        EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"DRxRSSI", 1}}));
+        ExpectCarkitTruth(outcome, 0.02);
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+    }
+    {
+        SCOPED_TRACE("n1 without a diversity car kit");
+        UseCarkits();
+        Phone().carkits.nrRx.at(1).carkit2 = 0xFF;
+        handle_->ResetTargetInfo();
+        quorsim::journal::Clear();
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 4000);
+        EXPECT_EQ(PortLists("VANTIX_NR_OpenRxPort_r").at(6), "45");
+        EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"DRxRSSI", 1}}));
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+    }
 }
 
 // However the multi-port run ends, no car kit port stays open on the instrument.
