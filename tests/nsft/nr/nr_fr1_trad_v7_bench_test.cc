@@ -1028,32 +1028,51 @@ TEST_F(NrTradNsftV7BenchTest, MultiPortRunReadsEachPathThroughItsOwnCarkitsCable
     }
 }
 
-// A bypassed car kit is left out of the multi-port run: n1's Tx car kit 4 takes its Tx routes
-// with it; without n1's diversity car kit 6 its Rx route is measured on the main path alone.
+// A bypassed car kit is left out of the multi-port run. n1's Tx car kit 4 takes its Tx routes
+// with it; without n1's diversity car kit 6 its Rx route is measured on the main path alone;
+// without its main car kit 5 the Tx routes sync through the diversity car kit's port and the Rx
+// route is measured on the diversity path alone.
 TEST_F(NrTradNsftV7BenchTest, ABypassedCarkitIsLeftOutOfTheMultiPortRun) {
-    extraCfg_ = "[Bypass Setting]\nBypassCarkitNumber=4,6\n";
-    UseCommon("");
-    UseCarkits();
-    const Outcome outcome = RunTest();
-    EXPECT_EQ(outcome.result, 0u) << outcome.code;
-    EXPECT_TRUE(FailedItems().empty());
-    EXPECT_EQ(MeasuredBands(), (std::vector<long>{3, 78}));
-    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 8u);
-    for (const std::string& ports : PortLists("VANTIX_NR_OpenRxPort_r")) {
-        EXPECT_EQ(ports.find("46"), std::string::npos) << ports;
-    }
-    ASSERT_EQ(outcome.cases.size(), 3u);
-    const NrNsftTestCase& n1 = outcome.cases.front();
-    ASSERT_EQ(n1.bandNo, 1);
-    EXPECT_TRUE(n1.txReport.empty());
-    ASSERT_EQ(n1.rxReport.size(), 1u);
-    for (const NrNsftRxStepReport& step : n1.rxReport.front().stepReports) {
-        EXPECT_EQ(step.pathMask, 1);
-        if (step.kpiType == kNrRxRssi) {
-            EXPECT_NEAR(step.rssiMain, kRssiDbm - kRxLossDb[0], 0.02);
+    struct Case {
+        const char* bypassed;
+        std::vector<long> txBands;
+        const char* n1SyncPort;  // opened for each of n1's Tx routes; none when they are skipped
+        uint8_t n1RxMask;
+    };
+    const Case cases[] = {{"4,6", {3, 78}, nullptr, 1}, {"5", {1, 3, 78}, "46", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bypassed);
+        extraCfg_ = std::string("[Bypass Setting]\nBypassCarkitNumber=") + c.bypassed + "\n";
+        UseCommon("");
+        UseCarkits();
+        quorsim::journal::Clear();
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 0u) << outcome.code;
+        EXPECT_TRUE(FailedItems().empty());
+        EXPECT_EQ(MeasuredBands(), c.txBands);
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 4u * c.txBands.size());
+        const std::vector<std::string> opened = PortLists("VANTIX_NR_OpenRxPort_r");
+        ASSERT_FALSE(opened.empty());
+        if (c.n1SyncPort != nullptr) {
+            EXPECT_EQ(opened[0], c.n1SyncPort);
+            EXPECT_EQ(opened[1], c.n1SyncPort);
         }
+        // n1's Rx route opens only the path left.
+        EXPECT_EQ(opened.at(opened.size() - 3), c.n1RxMask == 1 ? "45" : "46");
+        ASSERT_EQ(outcome.cases.size(), 3u);
+        const NrNsftTestCase& n1 = outcome.cases.front();
+        ASSERT_EQ(n1.bandNo, 1);
+        EXPECT_EQ(n1.txReport.size(), c.n1SyncPort != nullptr ? 2u : 0u);
+        ASSERT_EQ(n1.rxReport.size(), 1u);
+        for (const NrNsftRxStepReport& step : n1.rxReport.front().stepReports) {
+            EXPECT_EQ(step.pathMask, c.n1RxMask);
+            if (step.kpiType == kNrRxRssi) {
+                EXPECT_NEAR(c.n1RxMask == 1 ? step.rssiMain : step.rssiDiv,
+                            kRssiDbm - kRxLossDb[c.n1RxMask - 1], 0.02);
+            }
+        }
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
     }
-    EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
 }
 
 // Update-Rx mode on car kits: a route's close keeps its own ports open and closes every other
