@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/base/nr/nr_nsft_basic_class.h"
@@ -193,6 +194,9 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     bool IsCarkitBypassed(uint8_t carkit) const;
     void SwitchPortByBand(uint16_t band);
     void SwitchTxPortByCarkit(uint16_t band, uint16_t txRoute);
+    // The car kits (1 main, 2 diversity; with the car kit) of a route's paths in `pathMask`,
+    // main first; a path whose car kit is 14 or more has none and is logged.
+    std::vector<std::pair<uint8_t, uint8_t>> PathCarkits(uint16_t rxRoute, uint8_t pathMask);
     // Closes the multi-port Rx ports of a route's paths while a failure unwinds: what fails
     // here is only logged, the failure that ended the route stays the run's.
     void CloseRxPortAfterFailure(uint16_t band, uint16_t rxRoute, uint8_t pathMask) noexcept;

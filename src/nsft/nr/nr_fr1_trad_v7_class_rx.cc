@@ -9,6 +9,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
@@ -259,22 +261,31 @@ void CNrTradNsftV7Class::StartRxTestByPowerStep(NrNsftTestCase& testCase, uint8_
 
 // ---- services ----
 
+std::vector<std::pair<uint8_t, uint8_t>> CNrTradNsftV7Class::PathCarkits(uint16_t rxRoute,
+                                                                         uint8_t pathMask) {
+    std::vector<std::pair<uint8_t, uint8_t>> carkits;
+    for (const uint8_t path : {uint8_t{1}, uint8_t{2}}) {
+        if ((pathMask & path) == 0) {
+            continue;
+        }
+        const uint8_t carkit = m_carkitAgent->GetCarkit(rxRoute, path);
+        // A path without a car kit has no port (14 would ask the instrument for one).
+        if (carkit >= kCarkitCount) {
+            LogError(m_handleId, path == 1 ? "rxmCarkit is >= 14" : "rxdCarkit is >= 14");
+            continue;
+        }
+        carkits.emplace_back(path, carkit);
+    }
+    return carkits;
+}
+
 void CNrTradNsftV7Class::OpenRxPortByCarkit(uint16_t band, uint16_t rxRoute, uint8_t pathMask) {
     const std::string name = Qualified("OpenRxPortByCarkit");
     Log(m_handleId, "%s(): [Section] Open Port Start.", name.c_str());
     RfPortList ports{};
     CarkitList carkits{};
     S_CalibrationLibraryCarkitCallBackParamArray_T switches{};
-    for (const uint8_t path : {uint8_t{1}, uint8_t{2}}) {
-        if ((pathMask & path) == 0) {
-            continue;
-        }
-        const uint8_t carkit = m_carkitAgent->GetCarkit(rxRoute, path);
-        // A path without a car kit has no port to open (14 would ask the instrument for one).
-        if (carkit >= kCarkitCount) {
-            LogError(m_handleId, path == 1 ? "rxmCarkit is >= 14" : "rxdCarkit is >= 14");
-            continue;
-        }
+    for (const auto& [path, carkit] : PathCarkits(rxRoute, pathMask)) {
         const uint8_t port = RfPortHandle().GetRfPort(m_handleId, band, RF_PORT_TYPE_RX,
                                                       static_cast<int8_t>(carkit));
         ports.rfPort[ports.enablePortCount++] = port;
@@ -309,15 +320,8 @@ void CNrTradNsftV7Class::CloseRxPortByCarkit(uint16_t band, uint16_t rxRoute, ui
     const std::string name = Qualified("CloseRxPortByCarkit");
     Log(m_handleId, "%s(): [Section] Close Port Start.", name.c_str());
     bool marked[kCarkitCount] = {};
-    for (const uint8_t path : {uint8_t{1}, uint8_t{2}}) {
-        if ((pathMask & path) == 0) {
-            continue;
-        }
-        const uint8_t carkit = m_carkitAgent->GetCarkit(rxRoute, path);
-        if (carkit >= kCarkitCount) {
-            LogError(m_handleId, path == 1 ? "rxmCarkit is >= 14" : "rxdCarkit is >= 14");
-            continue;
-        }
+    for (const auto& pathCarkit : PathCarkits(rxRoute, pathMask)) {
+        const uint8_t carkit = pathCarkit.second;
         marked[carkit] = true;
         Log(m_handleId, "Close Carkit:%d", carkit);
     }
@@ -337,16 +341,9 @@ void CNrTradNsftV7Class::CloseRxPortExceptCarkit(uint16_t band, uint16_t rxRoute
     const std::string name = Qualified("CloseRxPortExceptCarkit");
     Log(m_handleId, "%s(): [Section] Close Port Start.", name.c_str());
     std::vector<uint8_t> kept;
-    for (const uint8_t path : {uint8_t{1}, uint8_t{2}}) {
-        if ((pathMask & path) == 0) {
-            continue;
-        }
-        const uint8_t carkit = m_carkitAgent->GetCarkit(rxRoute, path);
-        if (carkit >= kCarkitCount) {
-            continue;
-        }
+    for (const auto& pathCarkit : PathCarkits(rxRoute, pathMask)) {
         const uint8_t port = RfPortHandle().GetRfPort(m_handleId, band, RF_PORT_TYPE_RX,
-                                                      static_cast<int8_t>(carkit));
+                                                      static_cast<int8_t>(pathCarkit.second));
         kept.push_back(port);
         Log(m_handleId, "Keep port:(%d)", port);
     }
