@@ -2,13 +2,18 @@
 // Tx step's set-up puts its sync downlink on the DUT's generator, 600 kHz above the phone's
 // downlink for a sync-free step; a fetch measures the PUSCH the phone sends at the set-up's
 // uplink through the DUT's NR Tx link into the caller's step report. The Rx initialisation puts
-// the Rx test's downlink on the generator and the cell power sets its level.
+// the Rx test's downlink on the generator and the cell power sets its level. In multi-port use
+// the car kits' Rx ports are opened to that downlink and closed again (quorsim/nsft_nr.h).
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/nr_nsft_model.h"
+#include "bench/nsft/nr_rx_ports.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
@@ -42,6 +47,45 @@ NrNsftTxStepReport Unmeasured() {
     report.carrierLeakageDb = 999.0;
     report.obwMHz = 999.0;
     return report;
+}
+
+// The ports of a multi-port Rx list, or nothing for a list no instrument takes (more ports
+// than it holds, or a port 0).
+std::optional<std::vector<int>> ListedPorts(const RfPortList& list) {
+    if (list.enablePortCount > kRfPortListCapacity) {
+        return std::nullopt;
+    }
+    std::vector<int> ports(list.rfPort, list.rfPort + list.enablePortCount);
+    for (const int port : ports) {
+        if (port == 0) {
+            return std::nullopt;
+        }
+    }
+    return ports;
+}
+
+std::string PortFields(const RfPortList& list) {
+    std::string fields = quorsim::Format("count=%u ports=", list.enablePortCount);
+    for (unsigned int i = 0; i < list.enablePortCount && i < kRfPortListCapacity; ++i) {
+        fields += quorsim::Format(i == 0 ? "%u" : ",%u", list.rfPort[i]);
+    }
+    return fields;
+}
+
+int ChangeRxPorts(const char* function, int handleId, const RfPortList& list, bool open) {
+    if (auto early = quorsim::BeginCheckedCall(function, handleId, PortFields(list))) {
+        return *early;
+    }
+    const auto ports = ListedPorts(list);
+    if (!ports) {
+        return quorsim::RefuseInvalidArgument(handleId, "NR Rx port list of a port 0 or too long");
+    }
+    if (open) {
+        quorsim::OpenNrRxPorts(Bench::Instance(), handleId, *ports);
+    } else {
+        quorsim::CloseNrRxPorts(Bench::Instance(), handleId, *ports);
+    }
+    return quorsim::kInstrumentOk;
 }
 
 int Unchecked(const char* function, int handleId) {
@@ -193,6 +237,14 @@ int VANTIX_NR_NSFT_RxInitialize_r(int handleId, const NrNsftRxInitialize* setup)
     downlink.powerDbm = held ? held->powerDbm : -200.0;
     quorsim::SetNrNsftDownlink(Bench::Instance(), handleId, downlink);
     return quorsim::kInstrumentOk;
+}
+
+int VANTIX_NR_OpenRxPort_r(int handleId, RfPortList list) {
+    return ChangeRxPorts(__func__, handleId, list, true);
+}
+
+int VANTIX_NR_CloseRxPort_r(int handleId, RfPortList list) {
+    return ChangeRxPorts(__func__, handleId, list, false);
 }
 
 int VANTIX_NR_NSFT_ChangeCellPower_r(int handleId, double powerDbm) {

@@ -11,6 +11,7 @@
 #include "bench/model/rf_measurement.h"
 #include "bench/model/sample_average.h"
 #include "bench/nsft/nr_rx_held_loss.h"
+#include "bench/nsft/nr_rx_ports.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/power_limits_tx.h"
@@ -99,8 +100,19 @@ std::optional<double> NrNsftAntennaDbm(Bench& bench, int handle, int band,
                                        std::uint32_t dlFrequencyKhz, int path) {
     const auto downlink = NsftState::Instance().Instruments().Get(handle).nr.downlink;
     if (!downlink || downlink->band != band ||
-        !NsftPortReachesPhone(bench, handle, SimRat::kNr, path + 1) ||
         (path == 1 && bench.Rf().Truth(handle).faults.noDiversityPath)) {
+        return std::nullopt;
+    }
+    if (NrRxByOpenedPorts(handle)) {
+        const GeneratorState generator = bench.InstrumentRfState().Generator(handle);
+        const auto gain = NrOpenedPortLinkGainDb(bench, handle, band, path, dlFrequencyKhz);
+        if (!gain || !generator.on ||
+            std::fabs(generator.frequencyMHz - dlFrequencyKhz / 1000.0) > 0.1) {
+            return std::nullopt;
+        }
+        return generator.levelDbm + *gain;
+    }
+    if (!NsftPortReachesPhone(bench, handle, SimRat::kNr, path + 1)) {
         return std::nullopt;
     }
     return AntennaLevelDbm(bench, handle, SimRat::kNr, path, dlFrequencyKhz / 1000.0);
@@ -133,14 +145,21 @@ double NrNsftSensitivityDbm(int handle, int band, int path, std::uint32_t rbs) {
 std::uint32_t NrNsftSyncStatus(Bench& bench, int handle, int band, std::uint32_t dlFrequencyKhz,
                                std::uint32_t rbs) {
     const auto downlink = NsftState::Instance().Instruments().Get(handle).nr.downlink;
-    const auto level = NrNsftAntennaDbm(bench, handle, band, dlFrequencyKhz, 0);
+    int path = 0;
+    auto level = NrNsftAntennaDbm(bench, handle, band, dlFrequencyKhz, 0);
+    // With the car kits' ports opened one at a time, the phone syncs on the diversity path
+    // when only its port is open.
+    if (!level && NrRxByOpenedPorts(handle)) {
+        path = 1;
+        level = NrNsftAntennaDbm(bench, handle, band, dlFrequencyKhz, 1);
+    }
     if (!downlink || !level ||
         std::max(downlink->dlFrequencyKhz, dlFrequencyKhz) -
                 std::min(downlink->dlFrequencyKhz, dlFrequencyKhz) >
             kSameCarrierKhz) {
         return QUORCalibrationLibrary::kLteNsftStatusCellNotExist;
     }
-    if (*level < NrNsftSensitivityDbm(handle, band, 0, rbs) - 3.0) {
+    if (*level < NrNsftSensitivityDbm(handle, band, path, rbs) - 3.0) {
         return QUORCalibrationLibrary::kLteNsftStatusDlSyncError;
     }
     return 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
@@ -44,6 +45,9 @@ struct NrNsftInstrument {
     std::optional<QUORCalibrationLibrary::NrTradNsftPreSetting> preSetting;
     std::optional<QUORCalibrationLibrary::NrTradNsftTxMeasure> txMeasure;
     std::optional<NrNsftDownlink> downlink;
+    // The Rx ports opened for the downlink in multi-port use; while none is open the
+    // single-port switch decides.
+    std::optional<std::set<int>> openRxPorts;
     NrNsftInstrumentFaults faults;
 };
 

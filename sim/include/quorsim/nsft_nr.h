@@ -3,6 +3,14 @@
 // the LTE one: what the instrument measures of a phone's PUSCH and what the phone reports of
 // the instrument's NR downlink.
 //
+// Multi-port Rx. While the instrument holds car kits' Rx ports open, the downlink reaches an
+// antenna only through an open port whose cable the bench wires to it (the diversity
+// antenna for a cable with a diversity loss, else the main one): the downlink less that cable's
+// true loss plus the Rx table of the car kit the library configured for that port (the powers
+// of several open ports feeding one antenna add). A closed
+// port carries nothing (with none open the single-port switch decides); a port number 0 or
+// more than 39 ports in a list is refused.
+//
 // Tx. The phone asked for the downlink of a Tx route answers the route's band's downlink for
 // the uplink (FDD: the band's duplex distance; TDD: the uplink itself). A PUSCH of the
 // traditional form starts only on an NR downlink of its band at that frequency (within 100
@@ -33,6 +41,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quorsim {
 
@@ -69,6 +78,9 @@ void SetNrInstrumentFaults(int handle, const NrNsftInstrumentFaults& faults);
 NrNsftInstrumentFaults NrInstrumentFaults(int handle);
 void SetNrFaults(int handle, const NrNsftFaults& faults);
 NrNsftFaults NrFaults(int handle);
+// The NR Rx ports the DUT's instrument holds open in multi-port use, ascending (the car kits'
+// ports opened by VANTIX_NR_OpenRxPort_r and not closed by VANTIX_NR_CloseRxPort_r since).
+std::vector<int> NrRxPortsOpen(int handle);
 
 }  // namespace nsft
 }  // namespace quorsim

@@ -158,12 +158,6 @@ void CNrTradNsftV7Class::ParseNsftConfigSteps() {
     }
     GetInstrumentSpecificSettings();
     ParseCommonConfig();
-    // Refused before anything is sent rather than run halfway: this library does not bind
-    // the instrument's multi-port Rx port calls yet.
-    if (!m_flags.isDivideFlow) {
-        Fail("ParseNsftConfig", 3000,
-             "NR traditional NSFT: the multi-port car-kit test is not available");
-    }
     ParseTestCaseConfig();
     ParseBypassSetting(&m_bypassedCarkits);
     GetTrxRouteInfo();

@@ -12,7 +12,9 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/base/nr/nr_nsft_basic_class.h"
@@ -31,6 +33,13 @@
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
+
+// The multi-port Rx ports an update-Rx route keeps open for the next one.
+struct NrKeptRxPorts {
+    uint16_t band = 0;
+    uint16_t rxRoute = 0;
+    uint8_t pathMask = 0;
+};
 
 // The downlink configuration last sent in update-Rx mode.
 struct NrRxConfigCache {
@@ -185,6 +194,27 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     bool IsCarkitBypassed(uint8_t carkit) const;
     void SwitchPortByBand(uint16_t band);
     void SwitchTxPortByCarkit(uint16_t band, uint16_t txRoute);
+    // The car kits (1 main, 2 diversity; with the car kit) of a route's paths in `pathMask`,
+    // main first; a path whose car kit is 14 or more has none and is logged.
+    std::vector<std::pair<uint8_t, uint8_t>> PathCarkits(uint16_t rxRoute, uint8_t pathMask);
+    // Closes the multi-port Rx ports of a route's paths while a failure unwinds: what fails
+    // here is only logged, the failure that ended the route stays the run's.
+    void CloseRxPortAfterFailure(uint16_t band, uint16_t rxRoute, uint8_t pathMask) noexcept;
+    // Closes them when the scope is left by an exception (the normal way closes them itself).
+    class RxPortCloser {
+      public:
+        RxPortCloser(CNrTradNsftV7Class& test, uint16_t band, uint16_t rxRoute, uint8_t pathMask);
+        ~RxPortCloser();
+        RxPortCloser(const RxPortCloser&) = delete;
+        RxPortCloser& operator=(const RxPortCloser&) = delete;
+
+      private:
+        CNrTradNsftV7Class& m_test;
+        uint16_t m_band;
+        uint16_t m_rxRoute;
+        uint8_t m_pathMask;
+        int m_exceptions;
+    };
     std::string PathString(bool isRx, uint16_t route);
     std::string StepDetail(const NrNsftTestCase& testCase, uint16_t route, bool isRx,
                            const char* syncPath, uint8_t txCarkit, uint8_t rxmCarkit,
@@ -230,6 +260,7 @@ class CNrTradNsftV7Class : public CNrNsftBasicClass<NrNsftTestCase>,
     bool m_keepLastError = false;
     uint32_t m_multiDutTestMode = 0;
     NrRxConfigCache m_rxConfigCache;
+    std::optional<NrKeptRxPorts> m_keptRxPorts;
     uint8_t m_lastRxAntennaMask = 0;
     double m_syncFreeDlOffThresholdDbm = -20.0;
     int32_t m_retryCountByStep = 0;

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
@@ -26,6 +29,8 @@ constexpr uint32_t kSyncFreePollMs = 25;
 constexpr uint32_t kPollMs = 100;
 constexpr uint32_t kSnrOffsetKhz = 600;
 constexpr uint32_t kFourTones = 4;
+// Car kits 0 to 13; a higher number names none.
+constexpr uint8_t kCarkitCount = 14;
 
 // Back to not measured on the paths of `mask`, each carrying the failure's text.
 void ResetRxReport(NrNsftRxStepReport& report, uint8_t mask, const std::string& text) {
@@ -52,6 +57,17 @@ void TakeStepIdentity(NrNsftRxStepReport& report, const NsftNrRxTestStepInfo& st
 void CNrTradNsftV7Class::StartRxTest(NrNsftTestCaseList& list) {
     Log(m_handleId, "%s()", Qualified("StartRxTest").c_str());
     m_owner->CheckIfUserTerminate();
+    // Ports kept open by an update-Rx route are closed however the Rx test ends.
+    struct KeptPortsRelease {
+        CNrTradNsftV7Class& test;
+        ~KeptPortsRelease() {
+            if (test.m_keptRxPorts) {
+                const NrKeptRxPorts kept = *test.m_keptRxPorts;
+                test.m_keptRxPorts.reset();
+                test.CloseRxPortAfterFailure(kept.band, kept.rxRoute, kept.pathMask);
+            }
+        }
+    } release{*this};
     std::vector<std::unique_ptr<NrNsftRxTestStrategy>> strategies;
     if (m_flags.isSyncFreeRx) {
         strategies.push_back(
@@ -66,6 +82,12 @@ void CNrTradNsftV7Class::StartRxTest(NrNsftTestCaseList& list) {
         }
     }
     strategies.clear();
+    // The last route of an update-Rx pass keeps its ports open for a next one; there is none.
+    if (m_keptRxPorts) {
+        const NrKeptRxPorts kept = *m_keptRxPorts;
+        m_keptRxPorts.reset();
+        CloseRxPortByCarkit(kept.band, kept.rxRoute, kept.pathMask);
+    }
     RestoreRxAllAntMask();
 }
 
@@ -147,6 +169,10 @@ void CNrTradNsftV7Class::StartBroadcastRxTestByRoute(NrNsftTestCase& testCase, u
                                                      NrNsftRxTestStrategy& strategy) {
     Log(m_handleId, "%s()", Qualified("StartBroadcastRxTestByRoute").c_str());
     NrNsftRxRouteReport& result = FindRxRouteResult(testCase, route);
+    std::optional<RxPortCloser> closer;
+    if (!m_flags.isDivideFlow) {
+        closer.emplace(*this, testCase.bandNo, route, 3);
+    }
     strategy.OpenRxPort(testCase.bandNo, route, 3);
     strategy.InstrumentRxSync(testCase, bandwidthMhz);
     NrRxStepList steps;
@@ -171,6 +197,10 @@ void CNrTradNsftV7Class::StartSinglePortRxTestByRoute(NrNsftTestCase& testCase,
     for (const uint8_t bit : {uint8_t{1}, uint8_t{2}}) {
         if ((mask & bit) == 0) {
             continue;
+        }
+        std::optional<RxPortCloser> closer;
+        if (!m_flags.isDivideFlow) {
+            closer.emplace(*this, testCase.bandNo, route, bit);
         }
         strategy.OpenRxPort(testCase.bandNo, route, bit);
         for (const NsftNrRxTestStepInfo& step : steps) {
@@ -231,19 +261,107 @@ void CNrTradNsftV7Class::StartRxTestByPowerStep(NrNsftTestCase& testCase, uint8_
 
 // ---- services ----
 
-void CNrTradNsftV7Class::OpenRxPortByCarkit(uint16_t /*band*/, uint16_t /*rxRoute*/,
-                                            uint8_t /*pathMask*/) {
-    // Refused before any test in ParseNsftConfig: the multi-port car-kit ports need the
-    // instrument's multi-port Rx calls, which this library does not bind yet.
-    Fail("OpenRxPortByCarkit", 3000, Qualified("OpenRxPortByCarkit"));
+std::vector<std::pair<uint8_t, uint8_t>> CNrTradNsftV7Class::PathCarkits(uint16_t rxRoute,
+                                                                         uint8_t pathMask) {
+    std::vector<std::pair<uint8_t, uint8_t>> carkits;
+    for (const uint8_t path : {uint8_t{1}, uint8_t{2}}) {
+        if ((pathMask & path) == 0) {
+            continue;
+        }
+        const uint8_t carkit = m_carkitAgent->GetCarkit(rxRoute, path);
+        // A path without a car kit has no port (14 would ask the instrument for one).
+        if (carkit >= kCarkitCount) {
+            LogError(m_handleId, path == 1 ? "rxmCarkit is >= 14" : "rxdCarkit is >= 14");
+            continue;
+        }
+        carkits.emplace_back(path, carkit);
+    }
+    return carkits;
 }
-void CNrTradNsftV7Class::CloseRxPortByCarkit(uint16_t /*band*/, uint16_t /*rxRoute*/,
-                                             uint8_t /*pathMask*/) {
-    Fail("CloseRxPortByCarkit", 3000, Qualified("CloseRxPortByCarkit"));
+
+void CNrTradNsftV7Class::OpenRxPortByCarkit(uint16_t band, uint16_t rxRoute, uint8_t pathMask) {
+    const std::string name = Qualified("OpenRxPortByCarkit");
+    Log(m_handleId, "%s(): [Section] Open Port Start.", name.c_str());
+    RfPortList ports{};
+    CarkitList carkits{};
+    S_CalibrationLibraryCarkitCallBackParamArray_T switches{};
+    for (const auto& [path, carkit] : PathCarkits(rxRoute, pathMask)) {
+        const uint8_t port = RfPortHandle().GetRfPort(m_handleId, band, RF_PORT_TYPE_RX,
+                                                      static_cast<int8_t>(carkit));
+        ports.rfPort[ports.enablePortCount++] = port;
+        carkits.carkit[carkits.enableCarkitCount++] = carkit;
+        S_CalibrationLibraryCarkitCallBackParam_T& entry =
+            switches.callBackParamArray[switches.callBackParamArraySize++];
+        entry.carkit = static_cast<int8_t>(carkit);
+        entry.antType = path;
+        entry.instrumentPort = port;
+        Log(m_handleId, path == 1 ? "Open RXM Carkit:(%d)" : "Open RXD Carkit:(%d)", carkit);
+    }
+    // Ports an update-Rx route kept open would feed the antennas beside the new ones and
+    // falsify what they measure.
+    if (m_keptRxPorts) {
+        const NrKeptRxPorts kept = *m_keptRxPorts;
+        m_keptRxPorts.reset();
+        if (kept.band != band || kept.rxRoute != rxRoute || kept.pathMask != pathMask) {
+            CloseRxPortByCarkit(kept.band, kept.rxRoute, kept.pathMask);
+        }
+    }
+    Calls().VANTIX_NR_OpenRxPort_r(static_cast<int>(m_handleId), ports);
+    if (switches.callBackParamArraySize != 0) {
+        RfPortHandle().RaiseRfSwitchMultiPortsCallback(m_handleId, &switches);
+    }
+    Log(m_handleId, "%s(): [Section] Open Port Done.", name.c_str());
+    if (carkits.enableCarkitCount != 0) {
+        RfPortHandle().ConfigRxBroadcastCableLoss(band, carkits);
+    }
 }
-void CNrTradNsftV7Class::CloseRxPortExceptCarkit(uint16_t /*band*/, uint16_t /*rxRoute*/,
-                                                 uint8_t /*pathMask*/) {
-    Fail("CloseRxPortExceptCarkit", 3000, Qualified("CloseRxPortExceptCarkit"));
+
+void CNrTradNsftV7Class::CloseRxPortByCarkit(uint16_t band, uint16_t rxRoute, uint8_t pathMask) {
+    const std::string name = Qualified("CloseRxPortByCarkit");
+    Log(m_handleId, "%s(): [Section] Close Port Start.", name.c_str());
+    bool marked[kCarkitCount] = {};
+    for (const auto& pathCarkit : PathCarkits(rxRoute, pathMask)) {
+        const uint8_t carkit = pathCarkit.second;
+        marked[carkit] = true;
+        Log(m_handleId, "Close Carkit:%d", carkit);
+    }
+    RfPortList ports{};
+    for (uint8_t carkit = 0; carkit < kCarkitCount; ++carkit) {
+        if (marked[carkit]) {
+            ports.rfPort[ports.enablePortCount++] = RfPortHandle().GetRfPort(
+                m_handleId, band, RF_PORT_TYPE_RX, static_cast<int8_t>(carkit));
+        }
+    }
+    Calls().VANTIX_NR_CloseRxPort_r(static_cast<int>(m_handleId), ports);
+    Log(m_handleId, "%s(): [Section] Close Port Done.", name.c_str());
+}
+
+void CNrTradNsftV7Class::CloseRxPortExceptCarkit(uint16_t band, uint16_t rxRoute,
+                                                 uint8_t pathMask) {
+    const std::string name = Qualified("CloseRxPortExceptCarkit");
+    Log(m_handleId, "%s(): [Section] Close Port Start.", name.c_str());
+    std::vector<uint8_t> kept;
+    for (const auto& pathCarkit : PathCarkits(rxRoute, pathMask)) {
+        const uint8_t port = RfPortHandle().GetRfPort(m_handleId, band, RF_PORT_TYPE_RX,
+                                                      static_cast<int8_t>(pathCarkit.second));
+        kept.push_back(port);
+        Log(m_handleId, "Keep port:(%d)", port);
+    }
+    RfPortList ports{};
+    for (uint8_t carkit = 0; carkit < kCarkitCount; ++carkit) {
+        const uint8_t port = RfPortHandle().GetRfPort(m_handleId, band, RF_PORT_TYPE_RX,
+                                                      static_cast<int8_t>(carkit));
+        // Car kits wired to one port close it once.
+        const uint8_t* const first = ports.rfPort;
+        const uint8_t* const listed = first + ports.enablePortCount;
+        if (std::find(kept.begin(), kept.end(), port) == kept.end() &&
+            std::find(first, listed, port) == listed) {
+            ports.rfPort[ports.enablePortCount++] = port;
+        }
+    }
+    Calls().VANTIX_NR_CloseRxPort_r(static_cast<int>(m_handleId), ports);
+    m_keptRxPorts = NrKeptRxPorts{band, rxRoute, pathMask};
+    Log(m_handleId, "%s(): [Section] Close Port Done.", name.c_str());
 }
 
 void CNrTradNsftV7Class::PrepareRxCableLoss(uint8_t band) {

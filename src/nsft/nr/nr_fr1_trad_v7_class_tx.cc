@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -182,9 +184,12 @@ void CNrTradNsftV7Class::StartTxTestByRoute(NrNsftTestCase& testCase, uint8_t ba
             }
         }
     } guard{id, left};
+    const auto syncMask = static_cast<uint8_t>(syncPath == 0 ? 1 : 2);
+    std::optional<RxPortCloser> closer;
     if (!m_flags.isDivideFlow) {
         SwitchTxPortByCarkit(band, route);
-        OpenRxPortByCarkit(rxBand, rxRoute, static_cast<uint8_t>(syncPath == 0 ? 1 : 2));
+        closer.emplace(*this, rxBand, rxRoute, syncMask);
+        OpenRxPortByCarkit(rxBand, rxRoute, syncMask);
     }
     const size_t steps = std::min<size_t>(testCase.tx.txStepCount, kMaxTxSteps);
     for (size_t s = 0; s < steps; ++s) {
@@ -210,7 +215,7 @@ void CNrTradNsftV7Class::StartTxTestByRoute(NrNsftTestCase& testCase, uint8_t ba
     }
     testCase.txReport.push_back(std::move(result));
     if (!m_flags.isDivideFlow) {
-        CloseRxPortByCarkit(rxBand, rxRoute, static_cast<uint8_t>(syncPath == 0 ? 1 : 2));
+        CloseRxPortByCarkit(rxBand, rxRoute, syncMask);
     }
     left = true;
     Calls().VANTIX_Common_LeaveSyncPhase_r(id, kSyncRat, 5, 0);
@@ -458,6 +463,34 @@ void CNrTradNsftV7Class::SwitchTxPortByCarkit(uint16_t band, uint16_t txRoute) {
         return;
     }
     RfPortHandle().SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(carkit), 1, 1);
+}
+
+CNrTradNsftV7Class::RxPortCloser::RxPortCloser(CNrTradNsftV7Class& test, uint16_t band,
+                                               uint16_t rxRoute, uint8_t pathMask)
+    : m_test(test),
+      m_band(band),
+      m_rxRoute(rxRoute),
+      m_pathMask(pathMask),
+      m_exceptions(std::uncaught_exceptions()) {}
+
+CNrTradNsftV7Class::RxPortCloser::~RxPortCloser() {
+    if (std::uncaught_exceptions() > m_exceptions) {
+        m_test.CloseRxPortAfterFailure(m_band, m_rxRoute, m_pathMask);
+    }
+}
+
+void CNrTradNsftV7Class::CloseRxPortAfterFailure(uint16_t band, uint16_t rxRoute,
+                                                 uint8_t pathMask) noexcept {
+    // The ports of another DUT's next test must not stay fed by this one's downlink; the
+    // failure that got here is the one to report.
+    const CQuorErrorStatus failure = m_errorStatus;
+    try {
+        CloseRxPortByCarkit(band, rxRoute, pathMask);
+    } catch (...) {
+        LogError(m_handleId, "%s() the Rx ports of the failed route could not be closed",
+                 Qualified("CloseRxPortAfterFailure").c_str());
+    }
+    m_errorStatus = failure;
 }
 
 std::string CNrTradNsftV7Class::PathString(bool isRx, uint16_t route) {

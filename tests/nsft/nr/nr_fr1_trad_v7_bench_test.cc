@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -116,6 +117,17 @@ std::map<std::string, int> FailedItems() {
     return failed;
 }
 
+// The Rx switches the caller's car-kit handler is asked for: "carkit/antenna/port".
+std::vector<std::string> g_rxSwitches;
+int32_t QUORCAL_CALL KeepRxSwitch(void*, S_CalibrationLibraryCarkitCallBackParam_T* entry) {
+    if (entry->antType != 0) {
+        g_rxSwitches.push_back(std::to_string(entry->carkit) + "/" +
+                               std::to_string(entry->antType) + "/" +
+                               std::to_string(entry->instrumentPort));
+    }
+    return 0;
+}
+
 class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
   protected:
     void SetUp() override {
@@ -174,8 +186,9 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
         MmrfPhoneTest::TearDown();
     }
 
-    // Every NR cable loses `trueDb`; the instrument compensates `compensatedDb`. The Rx port
-    // reaches both of the phone's receive paths.
+    // Every NR cable loses `trueDb`; the instrument compensates `compensatedDb`. The Rx port's
+    // cable reaches the main receive path only; the diversity path hears the instrument without
+    // a cable (nothing lost, nothing compensated), so a miss shows on the main path alone.
     void UseCables(double trueDb, double compensatedDb) {
         trueLinkDb_ = trueDb - compensatedDb;
         for (const BandPlan& p : kPlans) {
@@ -330,6 +343,93 @@ class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
         handle_->ResetTargetInfo();
     }
 
+    // The multi-port car-kit bench: each band's Tx routes on one Tx car kit, its Rx route's
+    // main and diversity paths on two more, each car kit with its own instrument port and
+    // cable. `missDb` is what the instrument's table of each car kit falls short of its cable,
+    // by band and role (0 Tx, 1 RXM, 2 RXD).
+    static uint8_t CarkitOf(size_t plan, int role) {
+        return static_cast<uint8_t>(1 + 3 * plan + static_cast<size_t>(role));
+    }
+    static int PortOf(uint8_t carkit, int role) { return (role == 0 ? 20 : 40) + carkit; }
+    void UseCarkits(const std::map<std::pair<uint16_t, int>, double>& missDb = {}) {
+        handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_MULTIPORT, 1);
+        Phone().carkits.nrTx.clear();
+        Phone().carkits.nrRx.clear();
+        for (size_t i = 0; i < std::size(kPlans); ++i) {
+            const BandPlan& p = kPlans[i];
+            for (const uint16_t route : p.txRoutes) {
+                Phone().carkits.nrTx.push_back({route, p.band, CarkitOf(i, 0), 0xFF});
+            }
+            Phone().carkits.nrRx.push_back({p.rxRoute, p.band, CarkitOf(i, 1), CarkitOf(i, 2)});
+            for (int role = 0; role < 3; ++role) {
+                const uint8_t carkit = CarkitOf(i, role);
+                const int port = PortOf(carkit, role);
+                // Each cable loses a different amount: 3, 5 and 6 dB plus 0.5 dB per band.
+                const double trueDb = (role == 0 ? 3.0 : role == 1 ? 5.0 : 6.0) + 0.5 * i;
+                const auto miss = missDb.find({p.band, role});
+                const double compensated = trueDb - (miss != missDb.end() ? miss->second : 0.0);
+                // Both Rx car kits name their port as an Rx port; the bench wires the
+                // diversity car kit's cable to the diversity antenna.
+                quorsim::ports::SetPort(SimRat::kNr, p.band, carkit, role == 0 ? 0 : 1, port);
+                quorsim::ports::SetBandLoss(SimRat::kNr, p.band, role == 0 ? 0 : 1, carkit,
+                                            {{10000, compensated}, {40000, compensated}});
+                quorsim::rf::SetTrueLoss(Id(), port, role, {{10000, trueDb}, {40000, trueDb}});
+            }
+        }
+        carkitMissDb_ = missDb;
+        trueLinkDb_ = 0.0;
+        handle_->ResetTargetInfo();
+    }
+    double CarkitMissDb(uint16_t band, int role) const {
+        const auto miss = carkitMissDb_.find({band, role});
+        return miss != carkitMissDb_.end() ? miss->second : 0.0;
+    }
+    // Every Tx step at the truth through its car kit's cable, every RSSI the downlink less the
+    // path's loss and what the compensation of that path's own car kit misses.
+    void ExpectCarkitTruth(const Outcome& outcome, double tolerance) {
+        ASSERT_EQ(outcome.cases.size(), 3u);
+        for (const NrNsftTestCase& c : outcome.cases) {
+            SCOPED_TRACE("n" + std::to_string(c.bandNo));
+            ASSERT_EQ(c.txReport.size(), 2u);
+            for (const NrNsftTxRouteReport& route : c.txReport) {
+                for (size_t s = 0; s < 2; ++s) {
+                    EXPECT_NEAR(
+                        route.stepReports.at(s).txPowerDbm,
+                        ForeseenTxDbm(route.route, kTxPowers[s]) - CarkitMissDb(c.bandNo, 0),
+                        tolerance);
+                }
+            }
+            ASSERT_EQ(c.rxReport.size(), 1u);
+            const NrNsftRxRouteReport& rx = c.rxReport.front();
+            ASSERT_EQ(rx.stepReports.size(), 2u);
+            for (const NrNsftRxStepReport& step : rx.stepReports) {
+                EXPECT_EQ(step.pathMask, 3) << "each path measured on its own car kit";
+                if (step.kpiType == kNrRxRssi) {
+                    EXPECT_NEAR(step.rssiMain, kRssiDbm - kRxLossDb[0] - CarkitMissDb(c.bandNo, 1),
+                                tolerance);
+                    EXPECT_NEAR(step.rssiDiv, kRssiDbm - kRxLossDb[1] - CarkitMissDb(c.bandNo, 2),
+                                tolerance);
+                } else {
+                    EXPECT_GE(step.crcOkMain, 100u);
+                    EXPECT_GE(step.crcOkDiv, 100u);
+                    EXPECT_EQ(step.crcFailMain + step.crcFailDiv, 0u);
+                }
+            }
+        }
+    }
+    // The ports each call of `function` listed, in order.
+    std::vector<std::string> PortLists(const char* function) {
+        std::vector<std::string> lists;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == function) {
+                const size_t at = e.fields.find("ports=");
+                lists.push_back(at == std::string::npos ? "" : e.fields.substr(at + 6));
+            }
+        }
+        return lists;
+    }
+
+    std::map<std::pair<uint16_t, int>, double> carkitMissDb_;
     double trueLinkDb_ = 0.0;
     std::string extraCfg_;
 };
@@ -589,16 +689,40 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
         std::optional<uint32_t> status = std::nullopt;
         uint32_t result = 0;
         int32_t code = 0;
+        double rxMissDb = 0.0;  // what the Rx compensation alone misses of the cable
+        // On car kits, each path moves by what its own car kit's compensation misses.
+        bool carkits = false;
+        std::map<std::pair<uint16_t, int>, double> carkitMissDb = {};
     };
     const Case cases[] = {
         {"four tones", 2, 4, 4.0, 4.0},
         {"one tone", 2, 1, 4.0, 4.0},
         {"four tones with reports, 7 dB cable compensated", 3, 4, 7.0, 7.0},
+        // 1.5 dB of the Rx cable uncompensated (7 dB lost, 5.5 dB compensated): the main
+        // path's SNR falls and its sensitivity reads higher by that much; the diversity path,
+        // which that cable does not reach, stays at its truth. The RSSI step reads 1.5 dB
+        // lower too, inside a 4 dB window.
+        {"four tones with reports, 7 dB Rx cable 5.5 dB compensated", 3, 4, 7.0, 7.0,
+         "RSSI Delta Range (dBm)=4\n", std::nullopt, 0, 0, 1.5},
         // The FDD bands' main receivers (at 106 RBs) are less sensitive than -97 dBm.
         {"over the common limit", 3, 4, 4.0, 4.0,
          "MAX Sensitivity Level (dBm)=-97\nDRX MAX Sensitivity Level (dBm)=-90\n", std::nullopt, 1,
          4000},
         {"a failed search", 2, 4, 4.0, 4.0, "", 1, 1, 4013},
+        // The same miss on n78's main car kit, whose cable loses 5 dB; last, as it switches
+        // the test to car kits.
+        {"four tones on car kits, n78's main car kit 1.5 dB short",
+         3,
+         4,
+         4.0,
+         4.0,
+         "RSSI Delta Range (dBm)=4\n",
+         std::nullopt,
+         0,
+         0,
+         0.0,
+         true,
+         {{{78, 1}, 1.5}}},
     };
     // A crystal 50 ppb fast whatever its control: each tone errs by 50 ppb of its frequency.
     constexpr double kCrystalPpb = 50.0;
@@ -613,12 +737,21 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
         SCOPED_TRACE(c.what);
         UseFourTonePhone(c.version);
         UseCables(c.trueDb, c.compensatedDb);
+        for (const BandPlan& p : kPlans) {
+            const double rx = c.compensatedDb - c.rxMissDb;
+            quorsim::ports::SetBandLoss(SimRat::kNr, p.band, 1, quorsim::ports::kEveryCarkit,
+                                        {{10000, rx}, {40000, rx}});
+        }
+        if (c.carkits) {
+            UseCarkits(c.carkitMissDb);
+        }
         Outcome outcome;
         if (!RunSyncFreeRx("Sensitivity Tone Count=" + std::to_string(c.tones) + "\n" + c.common,
                            c.status, c.result, c.code, outcome)) {
             continue;
         }
         EXPECT_TRUE(FailedItems().empty());
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
         const bool reports = c.version >= 3;
         const char* used =
             reports ? "QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r" : "QUOR_NRf_StartSensRx_V9_r";
@@ -658,11 +791,14 @@ TEST_F(NrTradNsftV7BenchTest, FourToneSearchReadsEachReceiversSensitivityTruth) 
             const double rssi[2] = {search.rssiMain, search.rssiDiv};
             for (int path = 0; path < 2; ++path) {
                 const double truth = kSensitivityDbm[path] + atChannel;
+                const double miss = c.carkits   ? CarkitMissDb(n.bandNo, path + 1)
+                                    : path == 0 ? trueLinkDb_ + c.rxMissDb
+                                                : 0.0;
                 // The tones' noise averages over the count; one reading is within 0.5 dB.
-                EXPECT_NEAR(sensitivity[path], truth, 0.5) << path;
-                EXPECT_NEAR(snr[path], kSfftRxDbm - truth, 1.0) << path;
+                EXPECT_NEAR(sensitivity[path], truth + miss, 0.5) << path;
+                EXPECT_NEAR(snr[path], kSfftRxDbm - miss - truth, 1.0) << path;
                 if (reports) {
-                    EXPECT_NEAR(rssi[path], kSfftRxDbm - kRxLossDb[path], 0.5) << path;
+                    EXPECT_NEAR(rssi[path], kSfftRxDbm - miss - kRxLossDb[path], 0.5) << path;
                     for (int t = 0; t < c.tones; ++t) {
                         const double toneMhz = (PlanOf(n.bandNo).dlKhz + offsets[t]) / 1000.0;
                         EXPECT_NEAR(search.toneFreqError[2 * t + path],
@@ -684,25 +820,22 @@ TEST_F(NrTradNsftV7BenchTest, ConfigurationRefusesOrSwitchesOffWhatThePhoneCanno
         const char* what;
         std::string common;
         std::string extraCase;
-        bool multiPort;
         uint32_t result;
         int32_t code;
         const char* detailOrLine;  // the refusal's detail, or the remedy line of a run
     };
     const Case cases[] = {
-        {"a band without routes", "", "[NR NSFT Test Case_4]\nBAND Indicator=n41\n", false, 1, 4005,
+        {"a band without routes", "", "[NR NSFT Test Case_4]\nBAND Indicator=n41\n", 1, 4005,
          "Band 41 not support"},
-        {"multi-port", "", "", true, 1, 3000, "multi-port car-kit test is not available"},
-        {"sync-free Rx without the capability", "Enable SyncFree Rx=1\n", "", false, 0, 0,
+        {"sync-free Rx without the capability", "Enable SyncFree Rx=1\n", "", 0, 0,
          "[Remedy] 'Enable SyncFree Rx' will be disabled. DUT doesn't support sync free test."},
-        {"update Rx without the capability", "Enable Update Rx Config=1\n", "", false, 0, 0,
+        {"update Rx without the capability", "Enable Update Rx Config=1\n", "", 0, 0,
          "'Enable Update Rx Config' will be disabled. DUT not support rx config update."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         extraCfg_ = c.extraCase;
         UseCommon(c.common);
-        handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_MULTIPORT, c.multiPort ? 1 : 0);
         mmrf_testing::g_lines.clear();
         quorsim::journal::Clear();
         CNrTradNsftV7Class test(Handle(), static_cast<uint32_t>(Id()));
@@ -779,6 +912,7 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         bool syncFreeRx;
         std::vector<const char*> mustInclude;
         uint32_t fourToneVersion = 0;  // 0: the one-tone search
+        bool multiPort = false;
     };
     const Case cases[] = {
         {"traditional",
@@ -790,6 +924,12 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
           "QUOR_NRf_TestStop_V7_r"}},
         {"sync-free Rx", true, {"QUOR_NRf_StartSensRxEx_V7_r", "VANTIX_NR_NSFT_ChangeCellPower_r"}},
         {"four tones", true, {"QUOR_NRf_StartSensRx_V9_WithFoeAndRssi_r"}, 3},
+        {"multi-port",
+         false,
+         {"VANTIX_NR_OpenRxPort_r", "VANTIX_NR_CloseRxPort_r", "VANTIX_NR_ConfigMultiRxCableLoss_r",
+          "VANTIX_NR_GetRfPort_r"},
+         0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -801,6 +941,9 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         } else if (c.syncFreeRx) {
             UseSyncFreeRxPhone();
             UseCommon("Enable SyncFree Rx=1\nSFFT RX Downlink Sensitivity Power (dBm)=-85\n");
+        } else if (c.multiPort) {
+            UseCommon("");
+            UseCarkits();
         }
         quorsim::journal::Clear();
         ASSERT_EQ(RunTest().result, 0u);
@@ -819,6 +962,224 @@ TEST_F(NrTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
             EXPECT_NE(outcome.code, 0);
         };
         testing_support::ExpectEachCallFails(calls, sweep);
+    }
+}
+
+// Multi-port: the Tx test opens the sync route's main car kit port for each Tx route; the Rx
+// test opens both paths' car kit ports together (broadcast) or each path's port in turn, the
+// main one first, and closes them again. What each path hears comes through its own car kit's
+// cable (3, 5 and 6 dB plus 0.5 dB a band) and the instrument's table for that car kit.
+TEST_F(NrTradNsftV7BenchTest, MultiPortRunReadsEachPathThroughItsOwnCarkitsCable) {
+    struct Case {
+        const char* what;
+        const char* common;
+        quorsim::NoiseSigma noise;
+        std::map<std::pair<uint16_t, int>, double> missDb;
+        double tolerance;
+    };
+    const char* const kSinglePort = "Disable RX Port Broadcast=1\n";
+    const Case cases[] = {
+        {"compensated car kits", "", {}, {}, 0.02},
+        {"noise averaged", "", {0.15, 0.0, 0.15, 0.0}, {}, 0.6},
+        // n1's diversity table 1 dB over its cable: only that path reads higher.
+        {"n1's diversity car kit over-compensated", "", {}, {{{1, 2}, -1.0}}, 0.02},
+        {"each path on its own port", kSinglePort, {}, {}, 0.02},
+        {"each path on its own port, n3's main car kit short",
+         kSinglePort,
+         {},
+         {{{3, 1}, 0.5}},
+         0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quorsim::rf::SetNoise(c.noise);
+        UseCommon(c.common);
+        UseCarkits(c.missDb);
+        handle_->RegisterCarkitSwitchHandler(nullptr, &KeepRxSwitch);
+        g_rxSwitches.clear();
+        quorsim::journal::Clear();
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 0u) << outcome.code;
+        // The handler routes each opened car kit to its port: the sync route's main car kit
+        // for every Tx route, then each Rx route's main and diversity car kits.
+        EXPECT_EQ(g_rxSwitches, (std::vector<std::string>{"5/1/45", "5/1/45", "8/1/48", "8/1/48",
+                                                          "2/1/42", "2/1/42", "5/1/45", "6/2/46",
+                                                          "8/1/48", "9/2/49", "2/1/42", "3/2/43"}));
+        EXPECT_TRUE(FailedItems().empty());
+        ExpectCarkitTruth(outcome, c.tolerance);
+        EXPECT_EQ(MeasuredBands(), (std::vector<long>{1, 3, 78}));
+        // n1's car kits 4-6, n3's 7-9, n78's 1-3; Rx ports 40 + car kit.
+        const bool broadcast = std::string(c.common).empty();
+        std::vector<std::string> opened = {"45", "45", "48", "48", "42", "42"};
+        const std::vector<std::vector<std::string>> rxPorts = {
+            {"45", "46"}, {"48", "49"}, {"42", "43"}};
+        for (const std::vector<std::string>& ports : rxPorts) {
+            if (broadcast) {
+                opened.push_back(ports[0] + "," + ports[1]);
+            } else {
+                opened.insert(opened.end(), ports.begin(), ports.end());
+            }
+        }
+        EXPECT_EQ(PortLists("VANTIX_NR_OpenRxPort_r"), opened);
+        EXPECT_EQ(PortLists("VANTIX_NR_CloseRxPort_r"), opened);
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 12u);
+        EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), broadcast ? 6u : 12u);
+    }
+}
+
+// A bypassed car kit is left out of the multi-port run. n1's Tx car kit 4 takes its Tx routes
+// with it; without n1's diversity car kit 6 its Rx route is measured on the main path alone;
+// without its main car kit 5 the Tx routes sync through the diversity car kit's port and the Rx
+// route is measured on the diversity path alone.
+TEST_F(NrTradNsftV7BenchTest, ABypassedCarkitIsLeftOutOfTheMultiPortRun) {
+    struct Case {
+        const char* bypassed;
+        std::vector<long> txBands;
+        const char* n1SyncPort;  // opened for each of n1's Tx routes; none when they are skipped
+        uint8_t n1RxMask;
+    };
+    const Case cases[] = {{"4,6", {3, 78}, nullptr, 1}, {"5", {1, 3, 78}, "46", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bypassed);
+        extraCfg_ = std::string("[Bypass Setting]\nBypassCarkitNumber=") + c.bypassed + "\n";
+        UseCommon("");
+        UseCarkits();
+        quorsim::journal::Clear();
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 0u) << outcome.code;
+        EXPECT_TRUE(FailedItems().empty());
+        EXPECT_EQ(MeasuredBands(), c.txBands);
+        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 4u * c.txBands.size());
+        const std::vector<std::string> opened = PortLists("VANTIX_NR_OpenRxPort_r");
+        ASSERT_FALSE(opened.empty());
+        if (c.n1SyncPort != nullptr) {
+            EXPECT_EQ(opened[0], c.n1SyncPort);
+            EXPECT_EQ(opened[1], c.n1SyncPort);
+        }
+        // n1's Rx route opens only the path left.
+        EXPECT_EQ(opened.at(opened.size() - 3), c.n1RxMask == 1 ? "45" : "46");
+        ASSERT_EQ(outcome.cases.size(), 3u);
+        const NrNsftTestCase& n1 = outcome.cases.front();
+        ASSERT_EQ(n1.bandNo, 1);
+        EXPECT_EQ(n1.txReport.size(), c.n1SyncPort != nullptr ? 2u : 0u);
+        ASSERT_EQ(n1.rxReport.size(), 1u);
+        for (const NrNsftRxStepReport& step : n1.rxReport.front().stepReports) {
+            EXPECT_EQ(step.pathMask, c.n1RxMask);
+            if (step.kpiType == kNrRxRssi) {
+                EXPECT_NEAR(c.n1RxMask == 1 ? step.rssiMain : step.rssiDiv,
+                            kRssiDbm - kRxLossDb[c.n1RxMask - 1], 0.02);
+            }
+        }
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+    }
+}
+
+// Update-Rx mode on car kits: a route's close keeps its own ports open and closes every other
+// car kit's (all 14 wired here). The next route closes those kept ports before it opens its own
+// (open beside them they would add the downlink through the other car kits' cables to what its
+// paths hear), and the ports the last route kept are closed when the Rx test ends.
+TEST_F(NrTradNsftV7BenchTest, UpdateRxOnCarkitsKeepsARoutesPortsOnlyUntilTheRxTestEnds) {
+    constexpr size_t kNrRxAntMaskUpdateWord = 12;
+    Phone().nr.capability.calibrationItems[kNrRxAntMaskUpdateWord] = mmrf_testing::Capable(0);
+    UseCommon("Enable Update Rx Config=1\n");
+    UseCarkits();
+    for (size_t i = 0; i < std::size(kPlans); ++i) {
+        for (uint8_t carkit = 0; carkit < 14; ++carkit) {
+            if (carkit != CarkitOf(i, 1) && carkit != CarkitOf(i, 2)) {
+                quorsim::ports::SetPort(SimRat::kNr, kPlans[i].band, carkit, 1, PortOf(carkit, 1));
+            }
+        }
+    }
+    const Outcome outcome = RunTest();
+    EXPECT_EQ(outcome.result, 0u) << outcome.code;
+    EXPECT_TRUE(FailedItems().empty());
+    ExpectCarkitTruth(outcome, 0.02);
+    EXPECT_EQ(Sent("QUOR_NRf_StartMixRx_V7_r"), 3u) << "one start per case, then an update";
+    EXPECT_EQ(Sent("QUOR_NRf_TrxCfgUpdateCfg_r"), 3u);
+    // Every car kit's port but the route's own two, the route's before the next route opens,
+    // n78's at the end.
+    const auto others = [](int kept) {
+        std::string list;
+        for (int carkit = 0; carkit < 14; ++carkit) {
+            if (carkit != kept && carkit != kept + 1) {
+                list += (list.empty() ? "" : ",") + std::to_string(40 + carkit);
+            }
+        }
+        return list;
+    };
+    EXPECT_EQ(PortLists("VANTIX_NR_CloseRxPort_r"),
+              (std::vector<std::string>{"45", "45", "48", "48", "42", "42", others(5), "45,46",
+                                        others(8), "48,49", others(2), "42,43"}));
+    EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+}
+
+// The bench makes the multi-port run fail: n3's diversity car kit table 4 dB short of its
+// cable fails exactly that path's RSSI row; a route whose phone names no diversity car kit
+// opens only its main port, and its diversity path, which hears nothing, fails its own row.
+// Every other reading is at the truth.
+TEST_F(NrTradNsftV7BenchTest, ACarkitTheBenchGetsWrongFailsOnlyItsPathsRows) {
+    {
+        SCOPED_TRACE("n3's diversity car kit 4 dB short");
+        UseCarkits({{{3, 2}, 4.0}});
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 4000);
+        EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"DRxRSSI", 1}}));
+        ExpectCarkitTruth(outcome, 0.02);
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+    }
+    {
+        SCOPED_TRACE("n1 without a diversity car kit");
+        UseCarkits();
+        Phone().carkits.nrRx.at(1).carkit2 = 0xFF;
+        handle_->ResetTargetInfo();
+        quorsim::journal::Clear();
+        const Outcome outcome = RunTest();
+        EXPECT_EQ(outcome.result, 1u);
+        EXPECT_EQ(outcome.code, 4000);
+        EXPECT_EQ(PortLists("VANTIX_NR_OpenRxPort_r").at(6), "45");
+        EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"DRxRSSI", 1}}));
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+    }
+}
+
+// However the multi-port run ends, no car kit port stays open on the instrument.
+TEST_F(NrTradNsftV7BenchTest, MultiPortRunClosesItsPortsHoweverItEnds) {
+    struct Case {
+        const char* what;
+        const char* function;
+        unsigned int nthCall;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"a Tx step's sync fails", "QUOR_NRf_TxPusch_V7_r", 3, 4008},
+        {"the Tx port's cable loss refused after the open", "VANTIX_NR_ConfigMultiRxCableLoss_r", 2,
+         0},
+        {"an Rx step's start fails", "QUOR_NRf_StartMixRx_V7_r", 2, 4009},
+        {"an Rx report fails", "QUOR_NRf_GetMixRxReport_V7_r", 5, 4011},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseCarkits();
+        quorsim::journal::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = c.function;
+        spec.handle = Id();
+        spec.nthCall = c.nthCall;
+        quorsim::failures::Inject(spec);
+        const Outcome outcome = RunTest();
+        quorsim::failures::Clear();
+        EXPECT_EQ(outcome.result, 1u);
+        if (c.code != 0) {
+            EXPECT_EQ(outcome.code, c.code);
+        } else {
+            EXPECT_NE(outcome.code, 0);
+        }
+        EXPECT_GT(Sent("VANTIX_NR_OpenRxPort_r"), 0u);
+        EXPECT_TRUE(quorsim::nsft::NrRxPortsOpen(Id()).empty());
+        const quorsim::SyncState sync = quorsim::instrument::Sync(Id());
+        EXPECT_EQ(sync.enterCount, sync.leaveCount);
     }
 }
 
