@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "nsft/lte/lte_nsft_base_common_config.h"
+#include "nsft/lte/lte_nsft_base_test_case.h"
+#include "nsft/lte/lte_nsft_v2_check.h"
 #include "nsft/lte/lte_nsft_v2_results.h"
 
 namespace QUORCalibrationLibrary {
@@ -40,6 +43,14 @@ LteNsftRxResult* LteNsftFindRxRecord(std::vector<LteNsftRxResult>& records, uint
 
 // A path's BER in percent: the NG share of its CRC counts; 100 when it counted nothing.
 double LteNsftPathBerPercent(uint32_t crcOk, uint32_t crcNg);
+
+// The rows of one Rx step of a multi-port record: the V2 rows, their BER row replaced by each
+// path's own. "PRxBER" judges the main path's counts against the main path's limit; with the
+// single diversity path enabled and the diversity check not skipped, "DRxBER" then judges the
+// diversity path's counts against its limit.
+std::vector<lte_nsft_v2::CheckEntry> LteNsftMultiPortRxStepChecks(
+    const LteNsftBaseTestCase& testCase, const LteNsftRxStepResult& step,
+    LteNsftRxResult::CrcCount diversity, const LteNsftCommonConfig& config, uint32_t stepIndex);
 
 // Every record kept, ordered by measured bandwidth (in `bandwidths` order), then by test case
 // (in `testCases` order); records of neither list keep their order after the others.
