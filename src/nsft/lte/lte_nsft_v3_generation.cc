@@ -28,51 +28,42 @@ void LteNsftV3Generation<Base>::FailV3(int32_t code, const char* detail, const c
 }
 
 template <class Base>
-void LteNsftV3Generation<Base>::ParseTrxCaInfoForTxRoute() {
+void LteNsftV3Generation<Base>::ReadV3Routes(uint32_t type, LteCompensationRouteTable& table,
+                                             int32_t code, const char* what, const char* method) {
     const char* name = this->GetClassName();
     try {
-        uint32_t type = 0;
-        this->m_txRoutes = LteCompensationRouteTable{};
-        if (!this->GetCompensationRouteListV3(this->m_handleId, &type, &this->m_txRoutes)) {
-            LogError(this->m_handleId,
-                     "%s::ParseTrxCaInfoForTxRoute() Get TX compensation route list V3 failed.",
-                     name);
-            FailV3(TxRouteTableFailureCode(), "Get Tx test path table failed",
-                   "ParseTrxCaInfoForTxRoute");
+        table = LteCompensationRouteTable{};
+        if (!this->GetCompensationRouteListV3(this->m_handleId, &type, &table)) {
+            LogError(this->m_handleId, "%s::%s() Get %s compensation route list V3 failed.", name,
+                     method, type == 0 ? "TX" : "RX");
+            FailV3(code, what, method);
         }
-        // ORed over what earlier flags said: calibrated routes 1, the route groups 4 and 2,
-        // a low route in both groups 8.
-        LteRouteFlags read{};
-        this->GetDpdRouteTypeFlagsV3(this->m_handleId, &read, read.size());
-        LteNsftV3AddRouteFlags(read, this->m_routeFlags);
+        if (type == 0) {
+            // ORed over what earlier flags said: calibrated routes 1, the route groups 4 and
+            // 2, a low route in both groups 8.
+            LteRouteFlags read{};
+            this->GetDpdRouteTypeFlagsV3(this->m_handleId, &read, read.size());
+            LteNsftV3AddRouteFlags(read, this->m_routeFlags);
+        }
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (...) {
         const std::string qualified =
-            std::string("QUORCalibrationLibrary::") + name + "::ParseTrxCaInfoForTxRoute";
-        FailV3(3000, qualified.c_str(), "ParseTrxCaInfoForTxRoute");
+            std::string("QUORCalibrationLibrary::") + name + "::" + method;
+        FailV3(3000, qualified.c_str(), method);
     }
 }
 
 template <class Base>
+void LteNsftV3Generation<Base>::ParseTrxCaInfoForTxRoute() {
+    ReadV3Routes(0, this->m_txRoutes, TxRouteTableFailureCode(), "Get Tx test path table failed",
+                 "ParseTrxCaInfoForTxRoute");
+}
+
+template <class Base>
 void LteNsftV3Generation<Base>::ParseTrxCaInfoForRxRoute() {
-    const char* name = this->GetClassName();
-    try {
-        uint32_t type = 1;
-        this->m_rxRoutes = LteCompensationRouteTable{};
-        if (!this->GetCompensationRouteListV3(this->m_handleId, &type, &this->m_rxRoutes)) {
-            LogError(this->m_handleId,
-                     "%s::ParseTrxCaInfoForRxRoute() Get RX compensation route list V3 failed.",
-                     name);
-            FailV3(3000, "Get Rx test path table failed", "ParseTrxCaInfoForRxRoute");
-        }
-    } catch (const CQuorErrorStatus&) {
-        throw;
-    } catch (...) {
-        const std::string qualified =
-            std::string("QUORCalibrationLibrary::") + name + "::ParseTrxCaInfoForRxRoute";
-        FailV3(3000, qualified.c_str(), "ParseTrxCaInfoForRxRoute");
-    }
+    ReadV3Routes(1, this->m_rxRoutes, 3000, "Get Rx test path table failed",
+                 "ParseTrxCaInfoForRxRoute");
 }
 
 template <class Base>

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "items/base/lte/lte_interface.h"
 #include "platform/quor_core_lte_mix_rx_ca_v2_records.h"
 #include "platform/quor_core_lte_nsft_trx_records.h"
 #include "platform/quor_core_records.h"
@@ -33,6 +34,12 @@ class LteNsftV3Generation : public Base {
     // The reserved byte of the generation-3 plan; left 0 unless a generation fills it.
     virtual void FillV3CmdReservedParam(LteNsftPlanDutRequestV3& /*request*/) {}
     [[noreturn]] void FailV3(int32_t code, const char* detail, const char* method);
+
+  private:
+    // A route table of the phone's generation-3 data (type 0 Tx, with the route flags; 1 Rx);
+    // a phone without it fails `code` with `what`.
+    void ReadV3Routes(uint32_t type, LteCompensationRouteTable& table, int32_t code,
+                      const char* what, const char* method);
 };
 
 }  // namespace QUORCalibrationLibrary

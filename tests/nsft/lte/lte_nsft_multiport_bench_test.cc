@@ -15,6 +15,7 @@
 
 #include "items/base/lte/lte_test_support.h"
 #include "nsft/lte/lte_nsft_bench_link.h"
+#include "nsft/lte/lte_nsft_v2_list_bench_fixture.h"
 #include "nsft/lte/lte_nsft_v2_multiport_class.h"
 #include "nsft/lte/lte_nsft_v3_multiport_class.h"
 #include "quorsim/control.h"
@@ -78,24 +79,9 @@ std::string Cfg(const char* txBandwidths = "10", const char* extra = "") {
     return s.str();
 }
 
-std::vector<std::string> g_rows;
-void KeepRow(char* text) {
-    g_rows.emplace_back(text);
-}
-// The rows of an item ("_<item>" ends a row's name; any item when empty), or its failed ones;
-// with `part`, only the rows whose name holds it.
-size_t Rows(const std::string& item, bool failedOnly = false, const std::string& part = "") {
-    size_t n = 0;
-    for (const std::string& row : g_rows) {
-        const size_t end = row.find(' ');
-        const bool named =
-            item.empty() || (end != std::string::npos && end > item.size() &&
-                             row.compare(end - item.size() - 1, item.size() + 1, "_" + item) == 0);
-        const bool holds = part.empty() || row.substr(0, end).find(part) != std::string::npos;
-        n += named && holds && (!failedOnly || row.find("FAIL") != std::string::npos) ? 1 : 0;
-    }
-    return n;
-}
+using lte_nsft_v2_bench::run::g_rows;
+using lte_nsft_v2_bench::run::KeepRow;
+using lte_nsft_v2_bench::run::Rows;
 
 enum class Generation { kV2, kV3 };
 
@@ -113,25 +99,12 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
         } else {
             PutRouteRows(704, 132, 36, 5324, 180, 36, 35);
         }
-        quorsim::NsftInstrumentLimits limits;
-        limits.maxTotalSteps = 1000;
-        limits.maxTxSteps = 1000;
-        limits.maxRxSteps = 1000;
-        limits.maxTotalTimeMs = 100000;
-        quorsim::nsft::SetInstrumentLimits(Id(), limits);
-        quorsim::LteNsftInstrumentSettings settings;
-        settings.listMode = 1;
-        settings.combine = 1;
-        settings.duplexChange = 1;
+        lte_nsft_bench::UseListInstrument(Id(), 1000, 100000);
+        quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
         settings.onePortDownlink = 1;
         quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
         lte_nsft_bench::SetFlatTruth(Id(), kBands);
-        // A crystal 0.02 ppm fast whatever the AFC word: inside the default 0.1 ppm range.
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.crystal.offsetPpb = 20.0;
-        truth.crystal.ppbPerDacStep = 0.0;
-        truth.crystal.cubicPpb = 0.0;
-        quorsim::truth::Set(Id(), truth);
+        lte_nsft_bench::SetSteadyCrystal(Id());
         SetCables(Cables{});
         UseCfg(Cfg());
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
@@ -142,6 +115,11 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
     // the bands' own rows last.
     void PutRouteRows(size_t txRows, size_t txRowSize, size_t txRoutesAt, size_t rxRows,
                       size_t rxRowSize, size_t rxRoutesAt, size_t rows) {
+        txRows_ = txRows;
+        rxRows_ = rxRows;
+        rxRowSize_ = rxRowSize;
+        rxRoutesAt_ = rxRoutesAt;
+        tableRows_ = rows;
         for (size_t row = 0; row < rows; ++row) {
             PutU16(txRows + row * txRowSize + 2, 1);
             PutU16(rxRows + row * rxRowSize + 2, 1);
@@ -188,6 +166,7 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
         const Cable& c = path == 0 ? cables_.main : DiversityCable(BandOf(band));
         return cellDbm - (c.trueDb - c.compensatedDb);
     }
+    void StepMode() { lte_nsft_bench::UseStepMode(Id()); }
     std::unique_ptr<CLteNsftV2MultiPortClass> Make() {
         if (GetParam() == Generation::kV3) {
             return std::make_unique<CLteNsftV3MultiPortClass>(handle_, id_);
@@ -250,6 +229,7 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
         }
     }
     Cables cables_;
+    size_t txRows_ = 0, rxRows_ = 0, rxRowSize_ = 0, rxRoutesAt_ = 0, tableRows_ = 0;
 };
 
 TEST_P(LteNsftMultiPortBenchTest, BandsOnOneTxPortFormOneTxRxGroupAndADiversityGroupPerPort) {
@@ -285,18 +265,24 @@ TEST_P(LteNsftMultiPortBenchTest, BandsOnOneTxPortFormOneTxRxGroupAndADiversityG
 TEST_P(LteNsftMultiPortBenchTest, EveryReadingIsTheTruthWithNoiseAndOnLossyCables) {
     struct Case {
         const char* what;
+        bool step;
         Cables cables;
         double noiseDb;
         double toleranceDb;
     };
     const Case cases[] = {
-        {"noise", Cables{}, 0.05, 0.1},
-        {"lossy compensated cables, a loss per port", kLossy, 0.0, 0.02},
+        {"noise", false, Cables{}, 0.05, 0.1},
+        {"lossy compensated cables, a loss per port", false, kLossy, 0.0, 0.02},
+        {"step mode, noise", true, Cables{}, 0.05, 0.1},
+        {"step mode, lossy compensated cables", true, kLossy, 0.0, 0.02},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
+        if (c.step) {
+            StepMode();
+        }
         SetCables(c.cables);
         quorsim::NoiseSigma noise;
         noise.powerDb = c.noiseDb;
@@ -380,28 +366,71 @@ TEST_P(LteNsftMultiPortBenchTest, ABadRouteAtTheSecondBandwidthFailsTheRun) {
     }
 }
 
-TEST_P(LteNsftMultiPortBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
-    const auto prepare = [this] {
-        TearDown();
-        SetUp();
-    };
-    prepare();
-    ASSERT_EQ(Run(), 0);
-    const std::vector<testing_support::JournalCall> calls =
-        testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
-    ASSERT_FALSE(calls.empty());
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = prepare;
-    std::map<std::string, int32_t> codes;
-    if (GetParam() == Generation::kV3) {
-        codes = {{"QUOR_ERf_Start_TrxNsftV3_r", 4006},
-                 {"VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r", 5009}};
-    } else {
-        codes = {{"QUOR_ERf_Start_TrxNsft_r", 4006}};
+// Neither generation adds a case for a band's routes after the eighth: band 1 with ten Rx
+// routes is measured on its first eight.
+TEST_P(LteNsftMultiPortBenchTest, RoutesAfterTheEighthAreNotMeasured) {
+    const size_t row = rxRows_ + (tableRows_ - 2) * rxRowSize_;
+    Area()[row] = 10;
+    for (size_t r = 0; r < 10; ++r) {
+        PutU16(row + rxRoutesAt_ + 2 * r, static_cast<uint16_t>(201 + r));
     }
-    sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
-    testing_support::ExpectEachCallFails(calls, sweep);
+    auto test = Make();
+    ASSERT_EQ(Run(*test, false), 0) << last_;
+    EXPECT_EQ(test->TestCases().size(), 4u);
+    ASSERT_EQ(test->RxV2Results().size(), 4u);
+    for (const LteNsftRxResult& rx : test->RxV2Results()) {
+        ASSERT_EQ(+rx.frequency.rxRouteCount, rx.band == 1 ? 8u : 2u);
+        for (size_t r = 0; r < rx.frequency.rxRouteCount; ++r) {
+            // Each route's diversity reading came from the diversity plan of its port.
+            EXPECT_NEAR(rx.frequency.routes[r].steps[1].rssi[1] / 128.0,
+                        ExpectedRxDbm(kRxPowersDbm[1], rx.band, 1), 0.02);
+        }
+    }
+}
+
+// A phone whose Tx route table names a band no LTE band table knows fails the configuration: 4005 on V2, 3000 on
+// generation 3 (its multi-port form reports every route table fault as 3000).
+TEST_P(LteNsftMultiPortBenchTest, AMissingTxRouteTableFailsTheConfiguration) {
+    PutU16(txRows_ + 2, 200);
+    auto test = Make();
+    EXPECT_EQ(Run(*test), GetParam() == Generation::kV2 ? 4005 : 3000);
+    EXPECT_NE(last_.find("Get Tx test path table failed"), std::string::npos) << last_;
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+}
+
+TEST_P(LteNsftMultiPortBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
+    const bool v3 = GetParam() == Generation::kV3;
+    for (bool step : {false, true}) {
+        SCOPED_TRACE(step ? "step mode" : "list mode");
+        const auto prepare = [this, step] {
+            TearDown();
+            SetUp();
+            if (step) {
+                StepMode();
+            }
+        };
+        prepare();
+        ASSERT_EQ(Run(), 0) << last_;
+        const std::vector<testing_support::JournalCall> calls =
+            testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+        ASSERT_FALSE(calls.empty());
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = prepare;
+        std::map<std::string, int32_t> codes;
+        if (v3) {
+            codes = {{"QUOR_ERf_Start_TrxNsftV3_r", 4006},
+                     {"VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r", 5009},
+                     {"QUOR_ERf_StartMixRx_CaMode_V3_r", 4009},
+                     {"QUOR_ERf_GetMixRxReport_CaMode_V3_r", 4011}};
+        } else {
+            codes = {{"QUOR_ERf_Start_TrxNsft_r", 4006},
+                     {"QUOR_ERf_StartMixRx_CaMode_V2_r", 4009},
+                     {"QUOR_ERf_GetMixRxReport_CaMode_V2_r", 4011}};
+        }
+        sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, LteNsftMultiPortBenchTest,

@@ -88,17 +88,7 @@ class LteNsftV3BenchTest : public lte_testing::LtePhoneTest {
         for (size_t i = 0; i < kRxRoutes; ++i) {
             PutU16(rx + kRxRoutesAt + 2 * i, static_cast<uint16_t>(kFirstRxRoute + i));
         }
-        quorsim::NsftInstrumentLimits limits;
-        limits.maxTotalSteps = 1000;
-        limits.maxTxSteps = 1000;
-        limits.maxRxSteps = 1000;
-        limits.maxTotalTimeMs = 100000;
-        quorsim::nsft::SetInstrumentLimits(Id(), limits);
-        quorsim::LteNsftInstrumentSettings settings;
-        settings.listMode = 1;
-        settings.combine = 1;
-        settings.duplexChange = 1;
-        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        lte_nsft_bench::UseListInstrument(Id(), 1000, 100000);
         lte_nsft_bench::SetFlatTruth(Id(), kBands);
         SetLink(Link{});
         UseCfg(Cfg());
@@ -108,9 +98,7 @@ class LteNsftV3BenchTest : public lte_testing::LtePhoneTest {
         lte_nsft_bench::SetLink(Id(), link, kBands);
     }
     void StepMode() {
-        quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
-        settings.listMode = 0;
-        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        lte_nsft_bench::UseStepMode(Id());
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
     }
