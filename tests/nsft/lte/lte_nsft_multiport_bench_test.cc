@@ -42,6 +42,9 @@ const BandRow kBands[] = {
     {0, 1, true, 1920000, 1980000, 2110000, 2170000, 19500, 21400, 0.0, 2, 101, {201, 202}},
     {2, 3, true, 1710000, 1785000, 1805000, 1880000, 17475, 18425, 0.0, 3, 111, {211, 212}},
 };
+// Band 29 is downlink only; its diversity path shares band 1's port.
+const BandRow kBand29 = {28,   29,   true, 717000, 728000, 717000, 728000,
+                         7225, 7225, 0.0,  2,      0,      {229}};
 constexpr int kTxRxPort = 1;
 constexpr double kRxPowersDbm[] = {-60.0, -75.0};
 constexpr uint8_t kBandwidthCodes[] = {3, 5};  // 10 and 20 MHz
@@ -138,9 +141,10 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
             }
         }
     }
-    void SetCables(const Cables& c) {
+    template <size_t N>
+    void SetCables(const Cables& c, const BandRow (&bands)[N]) {
         cables_ = c;
-        for (const BandRow& b : kBands) {
+        for (const BandRow& b : bands) {
             const Cable& diversity = DiversityCable(b);
             const Cable* byDirection[3] = {&c.tx, &c.main, &diversity};
             const int ports[3] = {kTxRxPort, kTxRxPort, b.diversityPort};
@@ -158,10 +162,13 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
         quorsim::rf::SetTrueLoss(Id(), 2, 2, {{17000, c.diversity2.trueDb}});
         quorsim::rf::SetTrueLoss(Id(), 3, 2, {{17000, c.diversity3.trueDb}});
     }
+    void SetCables(const Cables& c) { SetCables(c, kBands); }
     const Cable& DiversityCable(const BandRow& b) const {
         return b.diversityPort == 2 ? cables_.diversity2 : cables_.diversity3;
     }
-    static const BandRow& BandOf(uint16_t band) { return band == 1 ? kBands[0] : kBands[1]; }
+    static const BandRow& BandOf(uint16_t band) {
+        return band == 1 ? kBands[0] : band == 29 ? kBand29 : kBands[1];
+    }
     double ExpectedRxDbm(double cellDbm, uint16_t band, int path) const {
         const Cable& c = path == 0 ? cables_.main : DiversityCable(BandOf(band));
         return cellDbm - (c.trueDb - c.compensatedDb);
@@ -288,7 +295,7 @@ TEST_P(LteNsftMultiPortBenchTest, EveryReadingIsTheTruthWithNoiseAndOnLossyCable
         noise.powerDb = c.noiseDb;
         quorsim::rf::SetNoise(noise);
         auto test = Make();
-        // The lossy cables take the readings out of the RSSI range: only the figures count.
+        // The lossiest cable takes its readings out of the RSRP range: only the figures count.
         Run(*test, false);
         ExpectRecordsAreTheTruth(*test, 1, c.toleranceDb);
     }
@@ -388,14 +395,56 @@ TEST_P(LteNsftMultiPortBenchTest, RoutesAfterTheEighthAreNotMeasured) {
     }
 }
 
-// A phone whose Tx route table names a band no LTE band table knows fails the configuration: 4005 on V2, 3000 on
-// generation 3 (its multi-port form reports every route table fault as 3000).
+// A phone whose Tx route table names a band no LTE band table knows fails the configuration: 4005
+// on V2, 3000 on generation 3 (its multi-port form reports every route table fault as 3000).
 TEST_P(LteNsftMultiPortBenchTest, AMissingTxRouteTableFailsTheConfiguration) {
     PutU16(txRows_ + 2, 200);
     auto test = Make();
     EXPECT_EQ(Run(*test), GetParam() == Generation::kV2 ? 4005 : 3000);
     EXPECT_NE(last_.find("Get Tx test path table failed"), std::string::npos) << last_;
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+}
+
+// A downlink-only band's case is measured after the bandwidths, once per group of its band:
+// the Tx/Rx group's record keeps its main path, the diversity group's readings join it.
+TEST_P(LteNsftMultiPortBenchTest, ADownlinkOnlyBandIsMeasuredOncePerGroupIntoOneRecord) {
+    const BandRow bands[] = {kBands[0], kBands[1], kBand29};
+    lte_nsft_bench::SetFlatTruth(Id(), bands);
+    lte_nsft_bench::SetSteadyCrystal(Id());
+    // Lossy cables, each within the RSRP range, so that the run passes on the truth.
+    SetCables({{4.5, 3.0}, {4.0, 2.5}, {3.5, 1.5}, {4.0, 2.5}}, bands);
+    PutU16(2u * kBand29.index, kBand29.band);
+    const size_t row = rxRows_ + (tableRows_ - 3) * rxRowSize_;
+    Area()[row] = 1;
+    PutU16(row + 2, kBand29.band);
+    PutU16(row + rxRoutesAt_, kBand29.rxRoutes[0]);
+    UseCfg(Cfg() +
+           "[LTE NSFT Test Case_5]\nBAND Indicator=BAND29\nUplink Frequency(100Khz)=7225\n"
+           "Downlink Frequency(100Khz)=7225\nUplink Power (dBm)=20\nRB Length=12\n"
+           "RB offset=0\nDownlink Power (dBm)=-60,-75\n");
+    auto test = Make();
+    ASSERT_EQ(Run(*test), 0) << last_;
+    // Band 29 joins band 1's Tx/Rx group and its diversity group.
+    ASSERT_EQ(test->PortGroups().size(), 3u);
+    EXPECT_EQ(test->PortGroups()[0].bandIndexes, (std::vector<uint8_t>{0, 2, 28}));
+    EXPECT_EQ(test->PortGroups()[1].bandIndexes, (std::vector<uint8_t>{0, 28}));
+    ASSERT_EQ(test->RxTraditionalResults().size(), 1u);
+    const LteNsftRxResult& rx = test->RxTraditionalResults()[0];
+    EXPECT_EQ(+rx.testCaseIndex, 5u);
+    ASSERT_EQ(+rx.frequency.rxRouteCount, 1u);
+    const LteNsftTrxRouteBlock& block = rx.frequency.routes[0];
+    EXPECT_EQ(+block.route, 229u);
+    ASSERT_EQ(+block.stepCount, 2u);
+    for (size_t s = 0; s < 2; ++s) {
+        for (int path = 0; path < 2; ++path) {
+            EXPECT_NEAR(block.steps[s].rssi[path] / 128.0, ExpectedRxDbm(kRxPowersDbm[s], 29, path),
+                        0.02)
+                << "step " << s << " path " << path;
+        }
+        EXPECT_GT(+rx.diversityCrc[0][s].ok, 0u);
+    }
+    // Judged with the others: two steps of route 229 on each path.
+    EXPECT_EQ(Rows("DRxRSSI"), 4u * 2 * 2 + 2);
 }
 
 TEST_P(LteNsftMultiPortBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
