@@ -15,6 +15,7 @@
 
 #include "items/base/lte/lte_test_support.h"
 #include "nsft/lte/lte_nsft_bench_link.h"
+#include "nsft/lte/lte_nsft_v2_list_bench_fixture.h"
 #include "nsft/lte/lte_nsft_v3_class.h"
 #include "quorsim/control.h"
 #include "quorsim/lte_nsft_settings.h"
@@ -225,6 +226,37 @@ TEST_F(LteNsftV3BenchTest, EachMeasuredBandwidthKeepsEveryRouteGroupsRecord) {
         ExpectEveryRouteMeasured(half, 0.02);
     }
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r", Id()), 2u);
+}
+
+// Route 217, the third route group's only one, hears 8 dB low at 20 MHz alone: with two
+// bandwidths every record is judged, and exactly that route's rows at the second one fail.
+TEST_F(LteNsftV3BenchTest, ABadRouteAtTheSecondBandwidthFailsOnlyItsRows) {
+    namespace run = lte_nsft_v2_bench::run;
+    std::string text = Cfg("10,20");
+    text.insert(text.find("[LTE NSFT Test Case_1]"), run::kLimits);
+    UseCfg(text);
+    lte_nsft_bench::SetSteadyCrystal(Id());
+    quorsim::nsft::SetLteRxRouteOffsetDb(Id(), 217, -8.0, 5);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+    run::g_rows.clear();
+    CLteNsftV3Class test(handle_, id_);
+    test.ICommonInterface::Reports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+    test.ICommonInterface::Reports().SetUtReportCallback(&run::KeepRow);
+    int32_t status = 0;
+    try {
+        test.ParseNsftConfig();
+        test.StartTest();
+        test.StartCheck();
+    } catch (const CQuorErrorStatus& e) {
+        status = e.GetCode();
+    }
+    EXPECT_EQ(status, 4000);
+    // Two bandwidths, two cases, 17 routes, two steps.
+    EXPECT_EQ(run::Rows("PRxRSSI"), 2u * 2 * 17 * 2);
+    // Cases 1 and 2 at 20 MHz, two steps, RSRP and RSSI of both paths.
+    EXPECT_EQ(run::Rows("", true), 2u * 2 * 4);
+    EXPECT_EQ(run::Rows("", true, "_Route217_"), 2u * 2 * 4);
 }
 
 TEST_F(LteNsftV3BenchTest, TheBenchFailsTheRun) {
