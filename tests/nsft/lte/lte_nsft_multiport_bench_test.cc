@@ -334,15 +334,23 @@ TEST_P(LteNsftMultiPortBenchTest, EachPathsBerIsJudgedOnItsOwnCounts) {
 // Route 212 hears 8 dB low: its RSRP and RSSI on both paths fail, in cases 3 and 4 and
 // nowhere else.
 TEST_P(LteNsftMultiPortBenchTest, ABadRouteFailsExactlyItsRows) {
-    quorsim::nsft::SetLteRxRouteOffsetDb(Id(), 212, -8.0);
-    EXPECT_EQ(Run(), 4000);
-    const size_t rows = 2u * 2;  // cases 3 and 4, two steps
-    for (const char* item : {"PRxRSSI", "PRxRSRP", "DRxRSSI", "DRxRSRP"}) {
-        EXPECT_EQ(Rows(item, true), rows) << item;
+    for (bool step : {false, true}) {
+        SCOPED_TRACE(step ? "step mode" : "list mode");
+        TearDown();
+        SetUp();
+        if (step) {
+            StepMode();
+        }
+        quorsim::nsft::SetLteRxRouteOffsetDb(Id(), 212, -8.0);
+        EXPECT_EQ(Run(), 4000);
+        const size_t rows = 2u * 2;  // cases 3 and 4, two steps
+        for (const char* item : {"PRxRSSI", "PRxRSRP", "DRxRSSI", "DRxRSRP"}) {
+            EXPECT_EQ(Rows(item, true), rows) << item;
+        }
+        EXPECT_EQ(Rows("", true), 4 * rows) << "no other row fails";
+        EXPECT_EQ(Rows("", true, "_Route212_"), 4 * rows);
+        EXPECT_EQ(Rows("PRxBER", true), 0u);
     }
-    EXPECT_EQ(Rows("", true), 4 * rows) << "no other row fails";
-    EXPECT_EQ(Rows("", true, "_Route212_"), 4 * rows);
-    EXPECT_EQ(Rows("PRxBER", true), 0u);
 }
 
 // With two bandwidths every record of each is kept, in bandwidth then case order, and judged:
