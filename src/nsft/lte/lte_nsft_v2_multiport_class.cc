@@ -81,6 +81,7 @@ void CLteNsftV2MultiPortClass::TrxTestByBandWidth(size_t bandwidthIndex) {
     Log(m_handleId, "CLteNsftV2MultiPortClass::TrxTestByBandWidth()");
     m_owner->CheckIfUserTerminate();
     TesterPresettngSyncTest(m_common.txMeasurementBandwidths[bandwidthIndex]);
+    m_runRxStart = m_v2RxResults.size();
     for (const LteNsftPortGroup& group : m_portGroups) {
         m_group = group;
         m_currentTestCase = 0;
@@ -125,15 +126,15 @@ void CLteNsftV2MultiPortClass::FillInListModeResults(const LteNsftV2Plan& plan,
         FailList(failed->code, failed->detail, "FillInRxListModeResults");
     }
     for (const LteNsftRxResult& m : measured) {
-        MergeDiversity(m, m_v2RxResults, "FillInRxListModeResults");
+        MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxListModeResults");
     }
 }
 
 void CLteNsftV2MultiPortClass::MergeDiversity(const LteNsftRxResult& measured,
-                                              std::vector<LteNsftRxResult>& records,
+                                              std::vector<LteNsftRxResult>& records, size_t from,
                                               const char* method) {
     LteNsftRxResult* record =
-        LteNsftFindRxRecord(records, measured.testCaseIndex, measured.txBandwidth);
+        LteNsftFindRxRecord(records, measured.testCaseIndex, measured.txBandwidth, from);
     if (record == nullptr) {
         // The Tx/Rx group measures every case of its bands first; a case without its record
         // would have its diversity readings judged nowhere.
@@ -161,7 +162,7 @@ void CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults(const LteNsftV2Pla
     CLteNsftV2Class::FillInRxTraditionalModeResults(plan);
     measured.swap(m_v2RxResults);
     for (const LteNsftRxResult& m : measured) {
-        MergeDiversity(m, m_v2RxResults, "FillInRxTraditionalModeResults");
+        MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxTraditionalModeResults");
     }
 }
 
@@ -182,7 +183,7 @@ void CLteNsftV2MultiPortClass::StartRxOnlyBandTest() {
             if (group.diversity) {
                 const LteNsftRxResult measured = m_rxTraditionalResults.back();
                 m_rxTraditionalResults.pop_back();
-                MergeDiversity(measured, m_rxTraditionalResults, "StartRxOnlyBandTest");
+                MergeDiversity(measured, m_rxTraditionalResults, 0, "StartRxOnlyBandTest");
             }
         }
     }

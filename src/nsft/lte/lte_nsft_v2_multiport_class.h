@@ -54,10 +54,13 @@ class CLteNsftV2MultiPortClass : public CLteNsftV2Class {
   private:
     // The diversity readings of `measured` into the record of the same case and bandwidth.
     void MergeDiversity(const LteNsftRxResult& measured, std::vector<LteNsftRxResult>& records,
-                        const char* method);
+                        size_t from, const char* method);
 
     std::vector<LteNsftPortGroup> m_portGroups;
     LteNsftPortGroup m_group;  // the group whose plans run now
+    // The first Rx record of the bandwidth run in force: its diversity readings join only the
+    // records of the same run, even when a bandwidth is measured twice.
+    size_t m_runRxStart = 0;
 };
 
 }  // namespace QUORCalibrationLibrary

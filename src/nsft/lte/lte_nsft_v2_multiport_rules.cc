@@ -63,8 +63,9 @@ bool LteNsftMergeDiversity(const LteNsftTrxFrequencyBlock& measured, LteNsftRxRe
 }
 
 LteNsftRxResult* LteNsftFindRxRecord(std::vector<LteNsftRxResult>& records, uint16_t testCaseIndex,
-                                     uint8_t txBandwidth) {
-    for (LteNsftRxResult& r : records) {
+                                     uint8_t txBandwidth, size_t from) {
+    for (size_t i = from; i < records.size(); ++i) {
+        LteNsftRxResult& r = records[i];
         if (r.testCaseIndex == testCaseIndex && r.txBandwidth == txBandwidth) {
             return &r;
         }

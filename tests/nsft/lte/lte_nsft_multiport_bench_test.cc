@@ -204,7 +204,9 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
     // Four cases at each bandwidth, in bandwidth then case order, each path the truth of the
     // port it hears.
     void ExpectRecordsAreTheTruth(const CLteNsftV2MultiPortClass& test, size_t bandwidths,
-                                  double toleranceDb) {
+                                  double toleranceDb,
+                                  const std::vector<uint8_t>& codes = {kBandwidthCodes[0],
+                                                                       kBandwidthCodes[1]}) {
         const std::vector<LteNsftRxResult>& all = test.RxV2Results();
         ASSERT_EQ(all.size(), 4 * bandwidths);
         ASSERT_EQ(test.TxV2Results().size(), 4 * bandwidths);
@@ -212,7 +214,7 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
             const LteNsftRxResult& rx = all[i];
             SCOPED_TRACE("record " + std::to_string(i));
             EXPECT_EQ(+rx.testCaseIndex, i % 4 + 1);
-            EXPECT_EQ(+rx.txBandwidth, kBandwidthCodes[i / 4]);
+            EXPECT_EQ(+rx.txBandwidth, codes.at(i / 4));
             EXPECT_EQ(+test.TxV2Results()[i].testCaseIndex, i % 4 + 1);
             const BandRow& b = BandOf(rx.band);
             ASSERT_EQ(+rx.frequency.rxRouteCount, b.rxRoutes.size());
@@ -453,6 +455,16 @@ TEST_P(LteNsftMultiPortBenchTest, ADownlinkOnlyBandIsMeasuredOncePerGroupIntoOne
     }
     // Judged with the others: two steps of route 229 on each path.
     EXPECT_EQ(Rows("DRxRSSI"), 4u * 2 * 2 + 2);
+}
+
+// A bandwidth measured twice keeps both runs' records apart: each run's diversity readings
+// join its own records.
+TEST_P(LteNsftMultiPortBenchTest, ABandwidthMeasuredTwiceKeepsEachRunsReadings) {
+    UseCfg(Cfg("10,10"));
+    SetCables(kLossy);
+    auto test = Make();
+    Run(*test, false);
+    ExpectRecordsAreTheTruth(*test, 2, 0.02, {kBandwidthCodes[0], kBandwidthCodes[0]});
 }
 
 TEST_P(LteNsftMultiPortBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
