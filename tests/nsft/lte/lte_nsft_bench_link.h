@@ -87,6 +87,13 @@ inline void UseListInstrument(int id, uint32_t steps, uint32_t timeMs) {
     quorsim::nsft::SetLteInstrumentSettings(id, settings);
 }
 
+// Power noise of the bench's measurements, sigma in dB.
+inline void SetPowerNoise(double sigmaDb) {
+    quorsim::NoiseSigma noise;
+    noise.powerDb = sigmaDb;
+    quorsim::rf::SetNoise(noise);
+}
+
 // The same instrument without list mode: each case measured step by step.
 inline void UseStepMode(int id) {
     quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(id);

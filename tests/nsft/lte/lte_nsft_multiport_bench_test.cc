@@ -82,8 +82,6 @@ std::string Cfg(const char* txBandwidths = "10", const char* extra = "") {
     return s.str();
 }
 
-using lte_nsft_v2_bench::run::g_rows;
-using lte_nsft_v2_bench::run::KeepRow;
 using lte_nsft_v2_bench::run::Rows;
 
 enum class Generation { kV2, kV3 };
@@ -112,7 +110,6 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
         UseCfg(Cfg());
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
-        g_rows.clear();
     }
     // The phone's Tx and Rx type-1 route rows (count at 0, band at 2): fillers naming band 1,
     // the bands' own rows last.
@@ -182,19 +179,7 @@ class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
     }
     // The test step and its check, the rows kept; the status it ends with (0 for a pass).
     int32_t Run(CLteNsftV2MultiPortClass& test, bool check = true) {
-        test.ICommonInterface::Reports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
-        test.ICommonInterface::Reports().SetUtReportCallback(&KeepRow);
-        try {
-            test.ParseNsftConfig();
-            test.StartTest();
-            if (check) {
-                test.StartCheck();
-            }
-        } catch (const CQuorErrorStatus& e) {
-            last_ = e.GetStatusText();
-            return e.GetCode();
-        }
-        return 0;
+        return lte_nsft_v2_bench::run::RunAndCheck(test, check, &last_);
     }
     std::string last_;
     int32_t Run() {
@@ -293,9 +278,7 @@ TEST_P(LteNsftMultiPortBenchTest, EveryReadingIsTheTruthWithNoiseAndOnLossyCable
             StepMode();
         }
         SetCables(c.cables);
-        quorsim::NoiseSigma noise;
-        noise.powerDb = c.noiseDb;
-        quorsim::rf::SetNoise(noise);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
         auto test = Make();
         // The lossiest cable takes its readings out of the RSRP range: only the figures count.
         Run(*test, false);
@@ -325,7 +308,6 @@ TEST_P(LteNsftMultiPortBenchTest, EachPathsBerIsJudgedOnItsOwnCounts) {
         }
     }
     // Without the single diversity path only the main path's BER is judged.
-    g_rows.clear();
     UseCfg(Cfg());
     auto plain = Make();
     EXPECT_EQ(Run(*plain), 0);
@@ -366,7 +348,6 @@ TEST_P(LteNsftMultiPortBenchTest, ABadRouteAtTheSecondBandwidthFailsTheRun) {
         EXPECT_EQ(Rows("PRxRSSI"), 2u * 4 * 2 * 2);
         EXPECT_EQ(Rows("DRxRSSI"), 2u * 4 * 2 * 2);
     }
-    g_rows.clear();
     quorsim::nsft::SetLteRxRouteOffsetDb(Id(), 212, -8.0, kBandwidthCodes[1]);
     auto test = Make();
     EXPECT_EQ(Run(*test), 4000);

@@ -297,6 +297,28 @@ inline size_t Rows(const std::string& item, bool failedOnly = false, const std::
     return n;
 }
 
+// The item's test step and, with `check`, its check, the report rows kept in g_rows (cleared
+// first); the status code it ends with (0 for a pass), its status text in `text` when failed.
+template <class Item>
+int32_t RunAndCheck(Item& test, bool check = true, std::string* text = nullptr) {
+    g_rows.clear();
+    test.ICommonInterface::Reports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+    test.ICommonInterface::Reports().SetUtReportCallback(&KeepRow);
+    try {
+        test.ParseNsftConfig();
+        test.StartTest();
+        if (check) {
+            test.StartCheck();
+        }
+    } catch (const CQuorErrorStatus& e) {
+        if (text != nullptr) {
+            *text = e.GetStatusText();
+        }
+        return e.GetCode();
+    }
+    return 0;
+}
+
 inline constexpr char kLimits[] =
     "Uplink Power Margin(dB)=1.5\nBER Limit (%)=5\nRSRP Delta Range (dBm)=3\n"
     "RSSI Delta Range (dBm)=5\nRSRQ Max (dBm)=-3\nRSRQ Min (dBm)=-20\nBER Test Blocks=250\n";

@@ -193,9 +193,7 @@ TEST_F(LteNsftV3BenchTest, EveryRouteIsTheBenchsTruthInListAndStepMode) {
             StepMode();
         }
         SetLink(c.link);
-        quorsim::NoiseSigma noise;
-        noise.powerDb = c.noiseDb;
-        quorsim::rf::SetNoise(noise);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
         V3Test test(handle_, id_);
         ASSERT_EQ(Run(test), 0);
         // The step road lays its records out as a list plan would.
@@ -239,19 +237,8 @@ TEST_F(LteNsftV3BenchTest, ABadRouteAtTheSecondBandwidthFailsOnlyItsRows) {
     quorsim::nsft::SetLteRxRouteOffsetDb(Id(), 217, -8.0, 5);
     handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
     handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
-    run::g_rows.clear();
     CLteNsftV3Class test(handle_, id_);
-    test.ICommonInterface::Reports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
-    test.ICommonInterface::Reports().SetUtReportCallback(&run::KeepRow);
-    int32_t status = 0;
-    try {
-        test.ParseNsftConfig();
-        test.StartTest();
-        test.StartCheck();
-    } catch (const CQuorErrorStatus& e) {
-        status = e.GetCode();
-    }
-    EXPECT_EQ(status, 4000);
+    EXPECT_EQ(run::RunAndCheck(test), 4000);
     // Two bandwidths, two cases, 17 routes, two steps.
     EXPECT_EQ(run::Rows("PRxRSSI"), 2u * 2 * 17 * 2);
     // Cases 1 and 2 at 20 MHz, two steps, RSRP and RSSI of both paths.
