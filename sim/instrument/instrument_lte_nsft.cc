@@ -85,9 +85,14 @@ int VANTIX_LTE_NSFT_InitiateBER_r(int handleId, const LteNsftInitiateBerRequest*
     }
     if (request == nullptr || !quorsim::LteRbCount(request->bandwidth) ||
         request->dlFrequency == 0) {
-        return quorsim::RefuseInvalidArgument(handleId, "LTE NSFT BER initiation without a bandwidth or downlink");
+        return quorsim::RefuseInvalidArgument(
+            handleId, "LTE NSFT BER initiation without a bandwidth or downlink");
     }
     const auto held = NsftState::Instance().Instruments().Get(handleId).downlink;
+    // A test case of its own ends a list plan's one-port routing: the cell reaches both paths.
+    NsftState::Instance().Instruments().Update(handleId, [](quorsim::NsftInstrument& instrument) {
+        instrument.drivenRxDirection.reset();
+    });
     quorsim::NsftDownlink downlink;
     downlink.band = request->band;
     downlink.dlFrequency = request->dlFrequency;
@@ -121,7 +126,8 @@ int VANTIX_LTE_NSFT_ConfigTxMeasure_r(int handleId, const LteNsftTxMeasureConfig
         return *early;
     }
     if (request == nullptr || request->ulFrequency == 0 || request->dlFrequency == 0) {
-        return quorsim::RefuseInvalidArgument(handleId, "LTE NSFT Tx measurement without an uplink or downlink");
+        return quorsim::RefuseInvalidArgument(
+            handleId, "LTE NSFT Tx measurement without an uplink or downlink");
     }
     quorsim::NsftDownlink downlink;
     downlink.band = request->band;
@@ -148,7 +154,8 @@ int VANTIX_LTE_NSFT_FetchTxResult_r(int handleId, const LteNsftTxMeasureConfig* 
     const auto setup = NsftState::Instance().Instruments().Get(handleId).txMeasure;
     if (request == nullptr || result == nullptr || !setup ||
         setup->ulFrequency != request->ulFrequency || setup->band != request->band) {
-        return quorsim::RefuseInvalidArgument(handleId, "LTE NSFT Tx fetch of a step that was not set up");
+        return quorsim::RefuseInvalidArgument(handleId,
+                                              "LTE NSFT Tx fetch of a step that was not set up");
     }
     const auto measured = quorsim::MeasureNsftTxStep(bench, handleId, *request);
     if (!measured) {

@@ -26,7 +26,8 @@ using quorsim::PhoneNeed;
 namespace {
 
 // The mixed Rx test on the request's downlink: it starts only where the phone can sync.
-QUOR_RESULT StartMixRxSession(Bench& bench, int handleId, const LteMixRxRequest& request) {
+QUOR_RESULT StartMixRxSession(Bench& bench, int handleId, const LteMixRxRequest& request,
+                              std::uint16_t route = 0) {
     if (request.rxPath0Enable == 0 && request.rxPath1Enable == 0) {
         return quorsim::kQuorInvalidArgument;
     }
@@ -35,7 +36,7 @@ QUOR_RESULT StartMixRxSession(Bench& bench, int handleId, const LteMixRxRequest&
         return quorsim::kQuorNoDownlink;
     }
     NsftState::Instance().Phones().Update(handleId, [&](NsftPhone& phone) {
-        phone.mixRx = quorsim::NsftMixRxSession{request, 0, 0};
+        phone.mixRx = quorsim::NsftMixRxSession{request, 0, 0, route};
     });
     return quorsim::kQuorOk;
 }
@@ -69,7 +70,7 @@ QUOR_RESULT StartCaModeMixRx(const char* function, int handleId, unsigned int ti
     session.bandwidth = request->bandwidth;
     session.rxPath0Enable = request->rxPath0Enable;
     session.rxPath1Enable = request->rxPath1Enable;
-    return StartMixRxSession(bench, handleId, session);
+    return StartMixRxSession(bench, handleId, session, request->rxRoute);
 }
 
 QUOR_RESULT CaModeMixRxReport(const char* function, int handleId, unsigned int timeoutMs,

@@ -85,7 +85,8 @@ struct LteNsftPlanInstRecord {
     uint8_t reserved14[2];
     double dlSyncPowerDbm;
     uint8_t bandwidth;  // Tx bandwidth code of the first frequency entry
-    uint8_t reserved25[3];
+    uint8_t diversity;  // 1: the plan measures the diversity path on its own port
+    uint8_t reserved26[2];
     LteNsftListBand bands[kLteNsftListBands];
     uint8_t reserved10364[4];
 };
@@ -114,6 +115,7 @@ static_assert(sizeof(LteNsftListBand) == 1292 && offsetof(LteNsftListBand, txRou
                   offsetof(LteNsftPlanInstRecord, fddSyncMs) == 10 &&
                   offsetof(LteNsftPlanInstRecord, dlSyncPowerDbm) == 16 &&
                   offsetof(LteNsftPlanInstRecord, bandwidth) == 24 &&
+                  offsetof(LteNsftPlanInstRecord, diversity) == 25 &&
                   offsetof(LteNsftPlanInstRecord, bands) == 28 &&
                   sizeof(LteNsftPlanInstRecord) == 10368,
               "the instrument's plan is 10,368 bytes");

@@ -13,6 +13,7 @@
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_state.h"
 #include "quorsim/control.h"
+#include "quorsim/lte_nsft_settings.h"
 
 namespace quorsim {
 
@@ -92,8 +93,10 @@ std::vector<LegacyTxStep> TxStepsOf(const Q::LteNsftTrxFrequency& f,
 // One Rx step as the mixed Rx test hears it: both paths, one measurement, the counters of this
 // step's blocks only; RSSI per resource block.
 Q::LteNsftRxStepResult HearRxStep(Bench& bench, int handle, int band, bool fdd,
-                                  const Q::LteNsftTrxFrequency& f, std::int16_t afcDac) {
+                                  const Q::LteNsftTrxFrequency& f, std::uint16_t route,
+                                  std::int16_t afcDac) {
     NsftMixRxSession session;
+    session.rxRoute = route;
     session.request.measurementCount = 1;
     session.request.measurementBandwidth = session.request.bandwidth = f.bandwidth;
     session.request.afcDac = afcDac;
@@ -270,9 +273,14 @@ std::optional<std::string> InitiateTrxPlan(Bench& bench, int handle,
         return std::string("no sync downlink power");
     }
     const auto kept = std::make_shared<const Q::LteNsftPlanInstRecord>(plan);
+    const bool onePort = nsft::LteInstrumentSettings(handle).onePortDownlink != 0;
     NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& instrument) {
         instrument.legacyTrxPlan = kept;
         instrument.legacyTxPlan.reset();
+        instrument.drivenRxDirection.reset();
+        if (onePort) {
+            instrument.drivenRxDirection = plan.diversity != 0 ? 2 : 1;
+        }
     });
     const Q::LteNsftListFrequency& first = plan.bands[0].frequencies[0];
     SetNsftDownlink(bench, handle, {plan.bands[0].band, first.dlFrequency, plan.dlSyncPowerDbm});
@@ -331,7 +339,8 @@ std::optional<std::string> RunTrxRequest(Bench& bench, int handle,
                         SetNsftDownlink(bench, handle,
                                         {slot.band, f.dlFrequency, planned->rxPowerDbm[i]});
                     }
-                    block.routes[r].steps[i] = HearRxStep(bench, handle, slot.band, fdd, f, afcDac);
+                    block.routes[r].steps[i] =
+                        HearRxStep(bench, handle, slot.band, fdd, f, f.rxRoutes[r], afcDac);
                 }
             }
         }

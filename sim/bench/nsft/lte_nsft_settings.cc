@@ -42,6 +42,7 @@ const std::map<std::string, KeyRow>& Keys() {
             {"NsftLteRouteOverheadB", {1, &S::routeOverheadB, nullptr, nullptr, 0}},
             {"NsftLteDuplexChange", {1, &S::duplexChange, nullptr, nullptr, 0}},
             {"NsftLteCombine", {1, &S::combine, nullptr, nullptr, 0}},
+            {"NsftLteOnePortDownlink", {1, &S::onePortDownlink, nullptr, nullptr, 0}},
         };
         const char* const bandwidths[] = {"1.4", "3_5", "10", "15", "20"};
         for (int k = 0; k < 5; ++k) {

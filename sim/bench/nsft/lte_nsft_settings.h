@@ -7,6 +7,7 @@
 //   NsftLteDownlinkSyncMs.<FDD|TDD> = 0..65535 ms
 //   NsftLteListMode, NsftLteMixedMcs = flag
 //   NsftLteRouteOverheadA, NsftLteRouteOverheadB, NsftLteDuplexChange, NsftLteCombine = flag
+//   NsftLteOnePortDownlink = flag (a multi-port instrument: a plan's downlink on one Rx port)
 
 #include <string>
 

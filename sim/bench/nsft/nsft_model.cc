@@ -132,8 +132,13 @@ void PutNsftDownlinkOnGenerator(Bench& bench, int handle, int band, double frequ
 
 std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band, std::uint16_t dlFrequency,
                                      int path) {
-    const auto downlink = NsftState::Instance().Instruments().Get(handle).downlink;
+    const NsftInstrument instrument = NsftState::Instance().Instruments().Get(handle);
+    const auto& downlink = instrument.downlink;
     if (!downlink || downlink->band != band) {
+        return std::nullopt;
+    }
+    // The downlink on one port alone: the other path's antenna hears nothing of it.
+    if (instrument.drivenRxDirection && *instrument.drivenRxDirection != path + 1) {
         return std::nullopt;
     }
     if (path == 1) {
@@ -152,7 +157,10 @@ std::uint32_t NsftSyncStatus(Bench& bench, int handle, int band, std::uint16_t d
     int path = 0;
     auto level = NsftAntennaDbm(bench, handle, band, dlFrequency, 0);
     // With the cell on the diversity antenna alone the phone syncs on that path.
-    if (!level && TasDiversityAloneDbm(bench, handle, dlFrequency / 10.0)) {
+    const bool diversityAlone =
+        TasDiversityAloneDbm(bench, handle, dlFrequency / 10.0) ||
+        NsftState::Instance().Instruments().Get(handle).drivenRxDirection == 2;
+    if (!level && diversityAlone) {
         path = 1;
         level = NsftAntennaDbm(bench, handle, band, dlFrequency, 1);
     }
@@ -296,6 +304,14 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
             exists ? NsftAntennaDbm(bench, handle, band, dl, path) : std::optional<double>{};
         if (antenna) {
             *antenna += TasPathDb(bench, handle, SimRat::kLte, band, path + 1);
+            const auto& offsets = held.lteRxRouteOffsetDb;
+            auto offset = offsets.find({held.mixRx->rxRoute, request.bandwidth});
+            if (offset == offsets.end()) {
+                offset = offsets.find({held.mixRx->rxRoute, -1});
+            }
+            if (offset != offsets.end()) {
+                *antenna += offset->second;
+            }
         }
         if (antenna) {
             margin[path] = *antenna - SensitivityAtDbm(handle, band, path, request.bandwidth);

@@ -49,6 +49,12 @@ void SetSensitivityDbm(int handle, SimRat rat, int band, int path, double dbm) {
     });
 }
 
+void SetLteRxRouteOffsetDb(int handle, std::uint16_t route, double offsetDb, int bandwidthCode) {
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        phone.lteRxRouteOffsetDb[{route, bandwidthCode}] = offsetDb;
+    });
+}
+
 void SetFaults(int handle, const NsftFaults& faults) {
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) { phone.faults = faults; });
 }

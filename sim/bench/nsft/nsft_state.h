@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/mmrf/lte_tx_state.h"
@@ -24,6 +25,7 @@ struct NsftMixRxSession {
     QUORCalibrationLibrary::LteMixRxRequest request{};
     std::uint32_t goodCount = 0;
     std::uint32_t errorCount = 0;
+    std::uint16_t rxRoute = 0;  // the Rx route the phone listens on
 };
 
 // A Tx step the phone's sequencer put on air, as the instrument's list sees it go by.
@@ -64,7 +66,8 @@ struct WcdmaTpcDpch {
 };
 
 struct NsftPhone {
-    std::map<std::tuple<SimRat, int, int>, double> sensitivityDbm;  // (RAT, band, path)
+    std::map<std::tuple<SimRat, int, int>, double> sensitivityDbm;       // (RAT, band, path)
+    std::map<std::pair<std::uint16_t, int>, double> lteRxRouteOffsetDb;  // (route, bandwidth)
     NsftFaults faults;
     std::optional<NsftMixRxSession> mixRx;
     std::optional<QUORCalibrationLibrary::LteTraditionalTxNsftRequest> txStep;
@@ -97,6 +100,9 @@ struct NsftInstrument {
     std::optional<std::uint8_t> syncBandwidth;
     // The Tx and Rx list plan, as initiated; a Tx plan configured after it replaces it.
     std::shared_ptr<const QUORCalibrationLibrary::LteNsftPlanInstRecord> legacyTrxPlan;
+    // A multi-port instrument puts a list plan's downlink on one Rx port alone: 1 main, 2
+    // diversity. Unset, the downlink reaches both paths.
+    std::optional<int> drivenRxDirection;
 };
 
 class NsftState {

@@ -27,6 +27,9 @@ struct LteNsftInstrumentSettings {
     std::uint8_t routeOverheadB = 0;
     std::uint8_t duplexChange = 1;
     std::uint8_t combine = 1;
+    // A multi-port instrument drives a list plan's downlink on one Rx port: the diversity port
+    // when the plan says it is a diversity plan, else the main Rx port.
+    std::uint8_t onePortDownlink = 0;
 };
 
 namespace nsft {

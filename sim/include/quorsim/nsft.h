@@ -81,6 +81,11 @@ inline constexpr std::uint32_t kBlocksPerReport = 50;
 // phone's seed spreads it within 1 dB around the RAT's nominal value until a test sets it.
 double SensitivityDbm(int handle, SimRat rat, int band, int path);
 void SetSensitivityDbm(int handle, SimRat rat, int band, int path, double dbm);
+// A receiver offset of one LTE Rx route (its front end hears the antenna this much louder, or
+// quieter when negative), on both paths, in list plans and in the mixed Rx test alike; at one
+// cell bandwidth (its code, 0-5) or, with -1, at every bandwidth without an offset of its own.
+void SetLteRxRouteOffsetDb(int handle, std::uint16_t route, double offsetDb,
+                           int bandwidthCode = -1);
 
 void SetFaults(int handle, const NsftFaults& faults);
 

@@ -235,12 +235,20 @@ void CLteNsftV2Class::CheckRxResultByRoute(const LteNsftBaseTestCase& tc,
         const LteNsftTrxRouteBlock& route = block.routes[k];
         m_owner->ReportLine(GetDisplayName(), "Rx Route, %d", route.route);
         m_reportManager.SetProperty(REPORT_PROPERTY_ROUTE, route.route);
-        CheckRxRouteSteps(tc, route, fail);
+        CheckRxRouteSteps(tc, result, k, fail);
     }
 }
 
+std::vector<lte_nsft_v2::CheckEntry> CLteNsftV2Class::RxStepCheckRows(const LteNsftBaseTestCase& tc,
+                                                                      const LteNsftRxResult& result,
+                                                                      size_t route,
+                                                                      uint32_t step) const {
+    return lte_nsft_v2::RxStepChecks(tc, result.frequency.routes[route].steps[step], m_common,
+                                     step);
+}
+
 void CLteNsftV2Class::CheckRxRouteSteps(const LteNsftBaseTestCase& tc,
-                                        const LteNsftTrxRouteBlock& block, bool& fail) {
+                                        const LteNsftRxResult& result, size_t route, bool& fail) {
     const uint32_t steps = lte_nsft_v2::RxStepCount(tc);
     if (steps < lte_nsft_base::RxStepCount(tc)) {
         Log(m_handleId, "Test case %d: only the first %u Rx steps are measured and judged",
@@ -251,7 +259,7 @@ void CLteNsftV2Class::CheckRxRouteSteps(const LteNsftBaseTestCase& tc,
         m_owner->ReportLine(GetDisplayName(), "Downlink Power(dBm), %.2f", power);
         m_reportManager.SetProperty(REPORT_PROPERTY_POWER, static_cast<float>(power));
         m_reportManager.SetProperty(REPORT_PROPERTY_POWER_STEP, i);
-        if (!WriteChecks(lte_nsft_v2::RxStepChecks(tc, block.steps[i], m_common, i))) {
+        if (!WriteChecks(RxStepCheckRows(tc, result, route, i))) {
             fail = true;
         }
         m_reportManager.RemoveProperty(REPORT_PROPERTY_POWER);

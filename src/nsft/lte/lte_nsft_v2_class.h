@@ -67,7 +67,7 @@ class CLteNsftV2Class : public CLteNsftClass {
     // Without list mode: the plan's one test case measured step by step, Rx route by route,
     // then Tx route entry by route entry; its readings join the results as a list plan's would.
     virtual void ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan);
-    void FillInRxTraditionalModeResults(const LteNsftV2Plan& plan);
+    virtual void FillInRxTraditionalModeResults(const LteNsftV2Plan& plan);
     virtual void ExecuteNsftDutCmd(const LteNsftPlanDutRequest& request,
                                    LteNsftPlanConfirm& confirm);
     // The phone's time for a plan: 20 s a band slot.
@@ -148,6 +148,18 @@ class CLteNsftV2Class : public CLteNsftClass {
     }
 
   protected:
+    // The Tx and Rx ports and their cable loss for the plan's first band.
+    virtual void SwitchPlanPorts(LteNsftV2Plan& plan);
+    // Whether the plan's Tx steps are measured and kept (a plan for another path may not be).
+    virtual bool PlanMeasuresTx() const { return true; }
+    // An executed list plan's figures (the Tx ones with their cable-loss offsets) into the
+    // result lists.
+    virtual void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
+                                       const LteNsftPlanTxResults& results);
+    [[noreturn]] void FailList(int32_t code, const std::string& detail, const char* method);
+    // Whether test cases share a plan: asked for, and the instrument runs lists.
+    bool Combining() const;
+
     LteNsftV2InstLimits m_instLimits;
     LteNsftV2Config m_v2;
     LteCompensationRouteTable m_txRoutes{};
@@ -168,8 +180,13 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void StartTraditionalRxTestCheck(bool& fail);
     virtual void CheckRxResultByRoute(const LteNsftBaseTestCase& testCase,
                                       const LteNsftRxResult& result, bool& fail);
-    virtual void CheckRxRouteSteps(const LteNsftBaseTestCase& testCase,
-                                   const LteNsftTrxRouteBlock& block, bool& fail);
+    // Route block `route` of the record, step by step.
+    void CheckRxRouteSteps(const LteNsftBaseTestCase& testCase, const LteNsftRxResult& result,
+                           size_t route, bool& fail);
+    // The report rows of step s of route block `route` of the record.
+    virtual std::vector<lte_nsft_v2::CheckEntry> RxStepCheckRows(
+        const LteNsftBaseTestCase& testCase, const LteNsftRxResult& result, size_t route,
+        uint32_t step) const;
     void StartTxCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail);
     virtual void CheckTxResultByRoute(const LteNsftBaseTestCase& testCase,
                                       const LteNsftTxResult& result, uint8_t bandwidth, bool& fail);
@@ -188,12 +205,8 @@ class CLteNsftV2Class : public CLteNsftClass {
                                uint16_t downlink, LteNsftTxResultBlock& block);
     const LteNsftBaseTestCase& PlannedTestCase(uint16_t number, const char* method);
     uint16_t TxStepDownlinkOf(const LteNsftBaseTestCase& testCase);
-    // The Tx and Rx ports and their cable loss for the plan's first band.
-    void SwitchPlanPorts(const LteNsftV2Plan& plan);
     LteNsftV2PlanSettings PlanSettings(uint8_t bandwidthCode) const;
     LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase);
-    bool Combining() const;
-    [[noreturn]] void FailList(int32_t code, const std::string& detail, const char* method);
     // Writes check entries in order; false when any failed.
     bool WriteChecks(const std::vector<lte_nsft_v2::CheckEntry>& entries);
     // Whether case tc has a result to judge at bandwidth b (not a downlink-only band, measured

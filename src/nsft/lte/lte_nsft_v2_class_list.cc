@@ -241,7 +241,7 @@ void CLteNsftV2Class::TesterPresettngSyncTest(uint8_t bandwidthCode) {
     }
 }
 
-void CLteNsftV2Class::SwitchPlanPorts(const LteNsftV2Plan& plan) {
+void CLteNsftV2Class::SwitchPlanPorts(LteNsftV2Plan& plan) {
     const uint16_t band = static_cast<uint16_t>(plan.Instrument().bands[0].band - 1);
     RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kQueryCarkit, 1, 1);
     RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kQueryCarkit, 1, 1, false);
@@ -261,14 +261,19 @@ void CLteNsftV2Class::ExecuteNsftPlan(LteNsftV2Plan& plan) {
     auto results = std::make_unique<LteNsftPlanTxResults>();
     Calls().VANTIX_LTE_NSFT_ListMode_FetchResult_r(id, &plan.Instrument(), results.get());
     ApplyTxCableLossOffset(plan, *results);
+    FillInListModeResults(plan, *confirm, *results);
+}
+
+void CLteNsftV2Class::FillInListModeResults(const LteNsftV2Plan& plan,
+                                            const LteNsftPlanConfirm& confirm,
+                                            const LteNsftPlanTxResults& results) {
     Log(m_handleId, "CLteNsftV2Class::FillInTxListModeResults()");
-    if (auto failed = FillLteNsftV2TxResults(plan, *results, m_v2TxResults)) {
+    if (auto failed = FillLteNsftV2TxResults(plan, results, m_v2TxResults)) {
         FailList(failed->code, failed->detail, "FillInTxListModeResults");
     }
-    results.reset();
     Log(m_handleId, "CLteNsftV2Class::FillInRxListModeResults() RX Report Status:(%d) ",
-        static_cast<int>(confirm->status));
-    if (auto failed = FillLteNsftV2RxResults(plan, *confirm, m_v2RxResults)) {
+        static_cast<int>(confirm.status));
+    if (auto failed = FillLteNsftV2RxResults(plan, confirm, m_v2RxResults)) {
         FailList(failed->code, failed->detail, "FillInRxListModeResults");
     }
 }

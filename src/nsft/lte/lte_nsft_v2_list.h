@@ -31,10 +31,13 @@ std::optional<LteNsftV2FillFailure> FillLteNsftV2TxResults(const LteNsftV2Plan& 
                                                            const LteNsftPlanTxResults& results,
                                                            std::vector<LteNsftTxResult>& out);
 // The RSSI goes to the whole bandwidth of the entry's cell: the list runs its downlink at the
-// entry's bandwidth, so that is what the phone measured per resource block.
+// entry's bandwidth, so that is what the phone measured per resource block. A step that
+// counted no block fails the fill unless `zeroCountFails` is off (the step is then kept, and
+// its BER judged as 100 %).
 std::optional<LteNsftV2FillFailure> FillLteNsftV2RxResults(const LteNsftV2Plan& plan,
                                                            const LteNsftPlanConfirm& confirm,
-                                                           std::vector<LteNsftRxResult>& out);
+                                                           std::vector<LteNsftRxResult>& out,
+                                                           bool zeroCountFails = true);
 
 // The text of the phone's L1 status; 18 and above read "No error".
 const char* LteNsftL1cStatusText(uint32_t status);

@@ -1,6 +1,7 @@
 #include "nsft/lte/lte_nsft_v2_multiport_rules.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace QUORCalibrationLibrary {
 
@@ -62,8 +63,9 @@ bool LteNsftMergeDiversity(const LteNsftTrxFrequencyBlock& measured, LteNsftRxRe
 }
 
 LteNsftRxResult* LteNsftFindRxRecord(std::vector<LteNsftRxResult>& records, uint16_t testCaseIndex,
-                                     uint8_t txBandwidth) {
-    for (LteNsftRxResult& r : records) {
+                                     uint8_t txBandwidth, size_t from) {
+    for (size_t i = from; i < records.size(); ++i) {
+        LteNsftRxResult& r = records[i];
         if (r.testCaseIndex == testCaseIndex && r.txBandwidth == txBandwidth) {
             return &r;
         }
@@ -77,6 +79,30 @@ double LteNsftPathBerPercent(uint32_t crcOk, uint32_t crcNg) {
         return 100.0;
     }
     return static_cast<double>(crcNg) * 100.0 / static_cast<double>(total);
+}
+
+std::vector<lte_nsft_v2::CheckEntry> LteNsftMultiPortRxStepChecks(
+    const LteNsftBaseTestCase& testCase, const LteNsftRxStepResult& step,
+    LteNsftRxResult::CrcCount diversity, const LteNsftCommonConfig& config, uint32_t stepIndex) {
+    using Entry = lte_nsft_v2::CheckEntry;
+    std::vector<Entry> rows = lte_nsft_v2::RxStepChecks(testCase, step, config, stepIndex);
+    auto ber = std::find_if(rows.begin(), rows.end(), [](const Entry& e) {
+        return e.kind == Entry::Kind::kRange && std::strcmp(e.item, "BER") == 0;
+    });
+    if (ber == rows.end()) {
+        return rows;
+    }
+    std::vector<Entry> paths{{Entry::Kind::kRange, "PRxBER", "%",
+                              LteNsftPathBerPercent(step.crcOk, step.crcNg), config.berLimit[1],
+                              0.0, 0}};
+    if (config.rxPaths.diversity && !config.skipRxdCheck) {
+        paths.push_back({Entry::Kind::kRange, "DRxBER", "%",
+                         LteNsftPathBerPercent(diversity.ok, diversity.ng), config.berLimit[2], 0.0,
+                         0});
+    }
+    ber = rows.erase(ber);
+    rows.insert(ber, paths.begin(), paths.end());
+    return rows;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "nsft/lte/lte_nsft_base_common_config.h"
+#include "nsft/lte/lte_nsft_base_test_case.h"
+#include "nsft/lte/lte_nsft_v2_check.h"
 #include "nsft/lte/lte_nsft_v2_results.h"
 
 namespace QUORCalibrationLibrary {
@@ -34,15 +37,26 @@ std::vector<LteNsftPortGroup> LteNsftPortGroups(const std::vector<LteNsftBandPor
 // no CRC at all (the diversity port heard nothing).
 bool LteNsftMergeDiversity(const LteNsftTrxFrequencyBlock& measured, LteNsftRxResult& record);
 
-// The first record measured for the test case at that Tx bandwidth; null when there is none.
+// The first record from `from` on measured for the test case at that Tx bandwidth; null when
+// there is none.
 LteNsftRxResult* LteNsftFindRxRecord(std::vector<LteNsftRxResult>& records, uint16_t testCaseIndex,
-                                     uint8_t txBandwidth);
+                                     uint8_t txBandwidth, size_t from = 0);
 
 // A path's BER in percent: the NG share of its CRC counts; 100 when it counted nothing.
 double LteNsftPathBerPercent(uint32_t crcOk, uint32_t crcNg);
 
+// The rows of one Rx step of a multi-port record: the V2 rows, their BER row replaced by each
+// path's own. "PRxBER" judges the main path's counts against the main path's limit; with the
+// single diversity path enabled and the diversity check not skipped, "DRxBER" then judges the
+// diversity path's counts against its limit.
+std::vector<lte_nsft_v2::CheckEntry> LteNsftMultiPortRxStepChecks(
+    const LteNsftBaseTestCase& testCase, const LteNsftRxStepResult& step,
+    LteNsftRxResult::CrcCount diversity, const LteNsftCommonConfig& config, uint32_t stepIndex);
+
 // Every record kept, ordered by measured bandwidth (in `bandwidths` order), then by test case
-// (in `testCases` order); records of neither list keep their order after the others.
+// (in `testCases` order), one record for each pair of a listed bandwidth and a listed case: a
+// bandwidth measured twice, or a case listed twice, takes its records in the order they came.
+// Records of no pair keep their order after the others.
 template <class Record>
 std::vector<Record> LteNsftOrderByBandwidthThenCase(const std::vector<Record>& records,
                                                     const std::vector<uint8_t>& bandwidths,
@@ -55,6 +69,7 @@ std::vector<Record> LteNsftOrderByBandwidthThenCase(const std::vector<Record>& r
                 if (!taken[i] && records[i].txBandwidth == b && records[i].testCaseIndex == tc) {
                     ordered.push_back(records[i]);
                     taken[i] = true;
+                    break;
                 }
             }
         }

@@ -98,6 +98,8 @@ class LteNsftV2Plan {
     // The headers of both records: the request's timing, the instrument's timing, route gaps,
     // sync power and bandwidth.
     void SetupCommon();
+    // Marks the plan as one that measures the diversity path on its own port.
+    void SetDiversity(bool diversity) { m_plan.diversity = diversity ? 1 : 0; }
 
     const LteNsftPlanDutRequest& Request() const { return m_request; }
     const LteNsftPlanInstRecord& Instrument() const { return m_plan; }

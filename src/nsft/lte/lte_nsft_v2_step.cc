@@ -237,7 +237,7 @@ void CLteNsftV2Class::ExecuteNsftPlanByInstRestriction(LteNsftV2Plan& plan) {
         StartRxTraditionalTest(m_testCases.at(m_currentTestCase));
         FillInRxTraditionalModeResults(plan);
     }
-    if (start.LTE_NSFT_TX() != 0) {
+    if (start.LTE_NSFT_TX() != 0 && PlanMeasuresTx()) {
         Log(m_handleId, "TX test begin");
         m_owner->CheckIfUserTerminate();
         TesterPreSettingTraditionalTxTest(plan.Request().slots[0].frequencies[0].bandwidth);

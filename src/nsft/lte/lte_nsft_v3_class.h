@@ -8,11 +8,14 @@
 #include <cstdint>
 
 #include "nsft/lte/lte_nsft_v2_class.h"
+#include "nsft/lte/lte_nsft_v3_generation.h"
 #include "platform/quor_core_lte_nsft_trx_records.h"
 
 namespace QUORCalibrationLibrary {
 
-class CLteNsftV3Class : public CLteNsftV2Class {
+extern template class LteNsftV3Generation<CLteNsftV2Class>;
+
+class CLteNsftV3Class : public LteNsftV3Generation<CLteNsftV2Class> {
   public:
     CLteNsftV3Class(IItemHandle* owner, uint32_t handleId, bool twoPortNsft = false,
                     bool constructVirtualBases = true);
@@ -22,23 +25,15 @@ class CLteNsftV3Class : public CLteNsftV2Class {
     // The route tables first (the extra test cases need the Rx route counts), then the base's
     // settings and test cases and the V2 keys; any failure there is 3000.
     void ParseNsftConfig() override;
-    void ParseTrxCaInfoForTxRoute() override;
-    void ParseTrxCaInfoForRxRoute() override;
     void ArrangeExtraTestcase(LteNsftBaseTestCase& testCase) override;
     bool IsPlanClosedAfterTestCase(uint8_t routeGroup, uint8_t& bandSlot,
                                    uint8_t& frequencyCount) override;
-    // Any failure of the presetting, the instrument's own status included, is 5009.
-    void TesterPresettngSyncTest(uint8_t bandwidthCode) override;
-    void ExecuteNsftDutCmd(const LteNsftPlanDutRequest& request,
-                           LteNsftPlanConfirm& confirm) override;
-    QUOR_RESULT StartMixRx(const LteMixRxCaV2Request& request) override;
-    QUOR_RESULT GetMixRxReport(LteMixRxCaV2Report& report) override;
 
     // The reserved byte of the generation-3 plan: none here, later generations fill it.
-    virtual void FillV3CmdReservedParam(LteNsftPlanDutRequestV3& request);
+    void FillV3CmdReservedParam(LteNsftPlanDutRequestV3& request) override;
 
-  private:
-    [[noreturn]] void Fail(int32_t code, const char* detail, const char* method);
+  protected:
+    int32_t TxRouteTableFailureCode() const override { return 4005; }
 };
 
 }  // namespace QUORCalibrationLibrary

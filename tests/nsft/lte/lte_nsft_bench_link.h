@@ -9,7 +9,9 @@
 #include <functional>
 
 #include "quorsim/control.h"
+#include "quorsim/lte_nsft_settings.h"
 #include "quorsim/mmrf_truth.h"
+#include "quorsim/nsft.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_nsft_bench {
@@ -58,6 +60,45 @@ void SetFlatTruth(int id, const Row (&bands)[N]) {
         truth.mmrf.rx[{0, 200u + b.band}] = rx;
     }
     quorsim::truth::Set(id, truth);
+}
+
+// A crystal 0.02 ppm fast whatever the AFC word: inside the default 0.1 ppm range.
+inline void SetSteadyCrystal(int id) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(id);
+    truth.crystal.offsetPpb = 20.0;
+    truth.crystal.ppbPerDacStep = 0.0;
+    truth.crystal.cubicPpb = 0.0;
+    quorsim::truth::Set(id, truth);
+}
+
+// An instrument that runs combined list plans of up to `steps` Tx, Rx and total steps each
+// and `timeMs` of steps.
+inline void UseListInstrument(int id, uint32_t steps, uint32_t timeMs) {
+    quorsim::NsftInstrumentLimits limits;
+    limits.maxTotalSteps = steps;
+    limits.maxTxSteps = steps;
+    limits.maxRxSteps = steps;
+    limits.maxTotalTimeMs = timeMs;
+    quorsim::nsft::SetInstrumentLimits(id, limits);
+    quorsim::LteNsftInstrumentSettings settings;
+    settings.listMode = 1;
+    settings.combine = 1;
+    settings.duplexChange = 1;
+    quorsim::nsft::SetLteInstrumentSettings(id, settings);
+}
+
+// Power noise of the bench's measurements, sigma in dB.
+inline void SetPowerNoise(double sigmaDb) {
+    quorsim::NoiseSigma noise;
+    noise.powerDb = sigmaDb;
+    quorsim::rf::SetNoise(noise);
+}
+
+// The same instrument without list mode: each case measured step by step.
+inline void UseStepMode(int id) {
+    quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(id);
+    settings.listMode = 0;
+    quorsim::nsft::SetLteInstrumentSettings(id, settings);
 }
 
 // `txExtraDb` adds to a band's Tx compensation (none when empty).

@@ -158,13 +158,7 @@ class LteNsftV2ListBenchTest : public lte_testing::LtePhoneTest {
     }
     void SetTruth() { lte_nsft_bench::SetFlatTruth(Id(), kBands); }
     // A crystal 0.02 ppm fast whatever the AFC word: inside the default 0.1 ppm range.
-    void SetSteadyCrystal() {
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.crystal.offsetPpb = 20.0;
-        truth.crystal.ppbPerDacStep = 0.0;
-        truth.crystal.cubicPpb = 0.0;
-        quorsim::truth::Set(Id(), truth);
-    }
+    void SetSteadyCrystal() { lte_nsft_bench::SetSteadyCrystal(Id()); }
     // `band3TxExtraDb` stands on band 3's Tx compensation alone: in a plan configured for band 1
     // only the offset of band 3's own table brings its powers right.
     void SetLink(const Link& link, double band3TxExtraDb = 0.0) {
@@ -288,17 +282,41 @@ inline void KeepRow(char* text) {
     g_rows.emplace_back(text);
 }
 
-// The rows of an item ("_<item>" ends a row's name; any item when empty), or its failed ones.
-inline size_t Rows(const std::string& item, bool failedOnly = false) {
+// The rows of an item ("_<item>" ends a row's name; any item when empty), or its failed ones;
+// with `part`, only the rows whose name holds it.
+inline size_t Rows(const std::string& item, bool failedOnly = false, const std::string& part = "") {
     size_t n = 0;
     for (const std::string& row : g_rows) {
         const size_t end = row.find(' ');
         const bool named =
             item.empty() || (end != std::string::npos && end > item.size() &&
                              row.compare(end - item.size() - 1, item.size() + 1, "_" + item) == 0);
-        n += named && (!failedOnly || row.find("FAIL") != std::string::npos) ? 1 : 0;
+        const bool holds = part.empty() || row.substr(0, end).find(part) != std::string::npos;
+        n += named && holds && (!failedOnly || row.find("FAIL") != std::string::npos) ? 1 : 0;
     }
     return n;
+}
+
+// The item's test step and, with `check`, its check, the report rows kept in g_rows (cleared
+// first); the status code it ends with (0 for a pass), its status text in `text` when failed.
+template <class Item>
+int32_t RunAndCheck(Item& test, bool check = true, std::string* text = nullptr) {
+    g_rows.clear();
+    test.ICommonInterface::Reports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+    test.ICommonInterface::Reports().SetUtReportCallback(&KeepRow);
+    try {
+        test.ParseNsftConfig();
+        test.StartTest();
+        if (check) {
+            test.StartCheck();
+        }
+    } catch (const CQuorErrorStatus& e) {
+        if (text != nullptr) {
+            *text = e.GetStatusText();
+        }
+        return e.GetCode();
+    }
+    return 0;
 }
 
 inline constexpr char kLimits[] =

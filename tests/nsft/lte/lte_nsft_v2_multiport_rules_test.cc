@@ -122,5 +122,25 @@ TEST(LteNsftV2MultiPortRulesTest, RecordsOfEveryBandwidthAreKeptAndMatchedByBand
     EXPECT_EQ(LteNsftOrderByBandwidthThenCase(records, {5, 2}, {1, 2}).back().band, 100);
 }
 
+TEST(LteNsftV2MultiPortRulesTest, ABandwidthMeasuredTwiceKeepsItsRunsApart) {
+    // Two runs at code 3, each with case 2's record before case 1's (their groups' order).
+    std::vector<LteNsftRxResult> records(4);
+    const uint16_t cases[] = {2, 1, 2, 1};
+    for (size_t i = 0; i < 4; ++i) {
+        records[i].testCaseIndex = cases[i];
+        records[i].txBandwidth = 3;
+        records[i].band = static_cast<uint16_t>(100 + i);
+    }
+    const auto ordered = LteNsftOrderByBandwidthThenCase(records, {3, 3}, {1, 2});
+    const uint16_t bands[] = {101, 100, 103, 102};
+    ASSERT_EQ(ordered.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(ordered[i].band, bands[i]) << i;
+    }
+    // The second run's diversity readings find the second run's record.
+    EXPECT_EQ(LteNsftFindRxRecord(records, 1, 3, 2)->band, 103);
+    EXPECT_EQ(LteNsftFindRxRecord(records, 1, 3)->band, 101);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

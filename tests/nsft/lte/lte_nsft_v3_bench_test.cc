@@ -15,6 +15,7 @@
 
 #include "items/base/lte/lte_test_support.h"
 #include "nsft/lte/lte_nsft_bench_link.h"
+#include "nsft/lte/lte_nsft_v2_list_bench_fixture.h"
 #include "nsft/lte/lte_nsft_v3_class.h"
 #include "quorsim/control.h"
 #include "quorsim/lte_nsft_settings.h"
@@ -88,17 +89,7 @@ class LteNsftV3BenchTest : public lte_testing::LtePhoneTest {
         for (size_t i = 0; i < kRxRoutes; ++i) {
             PutU16(rx + kRxRoutesAt + 2 * i, static_cast<uint16_t>(kFirstRxRoute + i));
         }
-        quorsim::NsftInstrumentLimits limits;
-        limits.maxTotalSteps = 1000;
-        limits.maxTxSteps = 1000;
-        limits.maxRxSteps = 1000;
-        limits.maxTotalTimeMs = 100000;
-        quorsim::nsft::SetInstrumentLimits(Id(), limits);
-        quorsim::LteNsftInstrumentSettings settings;
-        settings.listMode = 1;
-        settings.combine = 1;
-        settings.duplexChange = 1;
-        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        lte_nsft_bench::UseListInstrument(Id(), 1000, 100000);
         lte_nsft_bench::SetFlatTruth(Id(), kBands);
         SetLink(Link{});
         UseCfg(Cfg());
@@ -108,9 +99,7 @@ class LteNsftV3BenchTest : public lte_testing::LtePhoneTest {
         lte_nsft_bench::SetLink(Id(), link, kBands);
     }
     void StepMode() {
-        quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
-        settings.listMode = 0;
-        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        lte_nsft_bench::UseStepMode(Id());
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
     }
@@ -204,9 +193,7 @@ TEST_F(LteNsftV3BenchTest, EveryRouteIsTheBenchsTruthInListAndStepMode) {
             StepMode();
         }
         SetLink(c.link);
-        quorsim::NoiseSigma noise;
-        noise.powerDb = c.noiseDb;
-        quorsim::rf::SetNoise(noise);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
         V3Test test(handle_, id_);
         ASSERT_EQ(Run(test), 0);
         // The step road lays its records out as a list plan would.
@@ -237,6 +224,26 @@ TEST_F(LteNsftV3BenchTest, EachMeasuredBandwidthKeepsEveryRouteGroupsRecord) {
         ExpectEveryRouteMeasured(half, 0.02);
     }
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r", Id()), 2u);
+}
+
+// Route 217, the third route group's only one, hears 8 dB low at 20 MHz alone: with two
+// bandwidths every record is judged, and exactly that route's rows at the second one fail.
+TEST_F(LteNsftV3BenchTest, ABadRouteAtTheSecondBandwidthFailsOnlyItsRows) {
+    namespace run = lte_nsft_v2_bench::run;
+    std::string text = Cfg("10,20");
+    text.insert(text.find("[LTE NSFT Test Case_1]"), run::kLimits);
+    UseCfg(text);
+    lte_nsft_bench::SetSteadyCrystal(Id());
+    quorsim::nsft::SetLteRxRouteOffsetDb(Id(), 217, -8.0, 5);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+    CLteNsftV3Class test(handle_, id_);
+    EXPECT_EQ(run::RunAndCheck(test), 4000);
+    // Two bandwidths, two cases, 17 routes, two steps.
+    EXPECT_EQ(run::Rows("PRxRSSI"), 2u * 2 * 17 * 2);
+    // Cases 1 and 2 at 20 MHz, two steps, RSRP and RSSI of both paths.
+    EXPECT_EQ(run::Rows("", true), 2u * 2 * 4);
+    EXPECT_EQ(run::Rows("", true, "_Route217_"), 2u * 2 * 4);
 }
 
 TEST_F(LteNsftV3BenchTest, TheBenchFailsTheRun) {

@@ -97,5 +97,15 @@ TEST_F(LteNsftSettingsTest, ValuesOutsideAKeysRangeAreRefusedNamingTheKey) {
     }
 }
 
+// A multi-port instrument is a setting of its own, kept beside the record it does not enter.
+TEST_F(LteNsftSettingsTest, TheOnePortDownlinkKeyMakesAMultiPortInstrument) {
+    std::string error;
+    ASSERT_TRUE(Load("[DUT 1]\nNsftLteOnePortDownlink = 1\n", &error)) << error;
+    EXPECT_EQ(quorsim::nsft::LteInstrumentSettings(1).onePortDownlink, 1u);
+    EXPECT_EQ(quorsim::nsft::LteInstrumentSettings(0).onePortDownlink, 0u);
+    EXPECT_FALSE(Load("[DUT 0]\nNsftLteOnePortDownlink = 2\n", &error));
+    EXPECT_NE(error.find("NsftLteOnePortDownlink"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace quorsim_test

@@ -1,0 +1,216 @@
+#include "nsft/lte/lte_nsft_v2_multiport_class.h"
+
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "nsft/lte/lte_nsft_v2_list.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr char kQualified[] = "QUORCalibrationLibrary::CLteNsftV2MultiPortClass::";
+constexpr int8_t kQueryCarkit = 14;
+constexpr int8_t kAnyCarkit = -1;
+constexpr uint16_t kLastBand = 76;
+
+std::string Qualified(const char* method) {
+    return std::string(kQualified) + method;
+}
+
+}  // namespace
+
+CLteNsftV2MultiPortClass::CLteNsftV2MultiPortClass(IItemHandle* owner, uint32_t handleId,
+                                                   bool twoPortNsft, bool constructVirtualBases)
+    : CLteNsftV2Class(owner, handleId, twoPortNsft, constructVirtualBases) {
+    m_startBanner = "-------------- LTE NSFT V2 MultiPort start --------------";
+    m_endBanner = "--------------- LTE NSFT V2 MultiPort end ---------------";
+}
+
+void CLteNsftV2MultiPortClass::ParseNsftConfig() {
+    Log(m_handleId, "CLteNsftV2MultiPortClass::ParseNsftConfig()");
+    try {
+        CLteNsftV2Class::ParseNsftConfig();
+        FillBandSequenceVector();
+    } catch (const CQuorErrorStatus&) {
+        throw;
+    } catch (...) {
+        LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
+        FailList(3000, Qualified("ParseNsftConfig"), "ParseNsftConfig");
+    }
+}
+
+void CLteNsftV2MultiPortClass::FillBandSequenceVector() {
+    Log(m_handleId, "CLteNsftV2MultiPortClass::FillBandSequenceVector()");
+    m_portGroups.clear();
+    std::vector<LteNsftBandPorts> bands;
+    for (const LteNsftBaseTestCase& tc : m_testCases) {
+        const uint16_t band = tc.bandNumber;
+        if (band == 0 || band > kLastBand) {
+            LogError(m_handleId,
+                     "CLteNsftV2MultiPortClass::FillBandSequenceVector() ucBand = %d should be "
+                     "less than 77",
+                     band);
+            FailList(3000, ErrorDetailIndexOutOfRange("ucBandNo"), "FillBandSequenceVector");
+        }
+        const auto index = static_cast<uint16_t>(band - 1);
+        LteNsftBandPorts ports;
+        ports.bandIndex = tc.bandIndex;
+        ports.txPort = RfPortHandle().GetRfPort(m_handleId, index, RF_PORT_TYPE_TX, kAnyCarkit);
+        ports.diversityPort =
+            RfPortHandle().GetRfPort(m_handleId, index, RF_PORT_TYPE_RXD, kAnyCarkit);
+        Log(m_handleId,
+            "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, TX/RX", band,
+            static_cast<int>(ports.txPort));
+        Log(m_handleId,
+            "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, RXD", band,
+            static_cast<int>(ports.diversityPort));
+        bands.push_back(ports);
+    }
+    m_portGroups = LteNsftPortGroups(bands);
+}
+
+void CLteNsftV2MultiPortClass::StartTest() {
+    Log(m_handleId, "CLteNsftV2MultiPortClass::StartTest()");
+    CLteNsftV2Class::StartTest();
+    ModifyTrxResultSequence();
+    m_owner->CheckIfUserTerminate();
+}
+
+void CLteNsftV2MultiPortClass::TrxTestByBandWidth(size_t bandwidthIndex) {
+    Log(m_handleId, "CLteNsftV2MultiPortClass::TrxTestByBandWidth()");
+    m_owner->CheckIfUserTerminate();
+    TesterPresettngSyncTest(m_common.txMeasurementBandwidths[bandwidthIndex]);
+    m_runRxStart = m_v2RxResults.size();
+    for (const LteNsftPortGroup& group : m_portGroups) {
+        m_group = group;
+        m_currentTestCase = 0;
+        while (m_currentTestCase < m_testCases.size()) {
+            TrxTestByTestCase(bandwidthIndex);
+            if (!Combining()) {
+                ++m_currentTestCase;
+            }
+        }
+    }
+}
+
+bool CLteNsftV2MultiPortClass::NeedArrangeTestCase(const LteNsftBaseTestCase& testCase) {
+    return m_group.Holds(testCase.bandIndex);
+}
+
+void CLteNsftV2MultiPortClass::SwitchPlanPorts(LteNsftV2Plan& plan) {
+    const auto band = static_cast<uint16_t>(plan.Instrument().bands[0].band - 1);
+    RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kQueryCarkit, 1, 1);
+    RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kQueryCarkit, 1, 1, m_group.diversity);
+    plan.SetDiversity(m_group.diversity);
+}
+
+void CLteNsftV2MultiPortClass::FillInListModeResults(const LteNsftV2Plan& plan,
+                                                     const LteNsftPlanConfirm& confirm,
+                                                     const LteNsftPlanTxResults& results) {
+    Log(m_handleId, "CLteNsftV2MultiPortClass::FillInRxListModeResults() RX Report Status:(%d) ",
+        static_cast<int>(confirm.status));
+    if (!m_group.diversity) {
+        // A step of the main path that counted nothing is kept: its BER is judged as 100 %.
+        if (auto failed = FillLteNsftV2RxResults(plan, confirm, m_v2RxResults, false)) {
+            FailList(failed->code, failed->detail, "FillInRxListModeResults");
+        }
+        Log(m_handleId, "CLteNsftV2MultiPortClass::FillInTxListModeResults()");
+        if (auto failed = FillLteNsftV2TxResults(plan, results, m_v2TxResults)) {
+            FailList(failed->code, failed->detail, "FillInTxListModeResults");
+        }
+        return;
+    }
+    std::vector<LteNsftRxResult> measured;
+    if (auto failed = FillLteNsftV2RxResults(plan, confirm, measured, false)) {
+        FailList(failed->code, failed->detail, "FillInRxListModeResults");
+    }
+    for (const LteNsftRxResult& m : measured) {
+        MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxListModeResults");
+    }
+}
+
+void CLteNsftV2MultiPortClass::MergeDiversity(const LteNsftRxResult& measured,
+                                              std::vector<LteNsftRxResult>& records, size_t from,
+                                              const char* method) {
+    LteNsftRxResult* record =
+        LteNsftFindRxRecord(records, measured.testCaseIndex, measured.txBandwidth, from);
+    if (record == nullptr) {
+        // The Tx/Rx group measures every case of its bands first; a case without its record
+        // would have its diversity readings judged nowhere.
+        LogError(m_handleId, "Test case %d: no main path record for the diversity readings",
+                 measured.testCaseIndex);
+        FailList(3000, ErrorDetailInvalidEnum("sLteRxResult.ucTestCaseIndex"), method);
+    }
+    Log(m_handleId, "Rxd of test case %d merged", measured.testCaseIndex);
+    if (!LteNsftMergeDiversity(measured.frequency, *record)) {
+        FailList(3000, Qualified(method) + ": total CRC count is zero. crcOK_cnt(0), crcNG_cnt(0)!",
+                 method);
+    }
+}
+
+void CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults(const LteNsftV2Plan& plan) {
+    Log(m_handleId, "CLteNsftV2MultiPortClass::FillInRxTraditionalModeResults()");
+    if (!m_group.diversity) {
+        CLteNsftV2Class::FillInRxTraditionalModeResults(plan);
+        return;
+    }
+    // The step road's records, named as the Tx/Rx group's were, lend only their diversity
+    // readings.
+    std::vector<LteNsftRxResult> measured;
+    measured.swap(m_v2RxResults);
+    CLteNsftV2Class::FillInRxTraditionalModeResults(plan);
+    measured.swap(m_v2RxResults);
+    for (const LteNsftRxResult& m : measured) {
+        MergeDiversity(m, m_v2RxResults, m_runRxStart, "FillInRxTraditionalModeResults");
+    }
+}
+
+void CLteNsftV2MultiPortClass::StartRxOnlyBandTest() {
+    m_owner->CheckIfUserTerminate();
+    Log(m_handleId, "CLteNsftV2MultiPortClass::StartRxOnlyBandTest()");
+    TesterPresettngSyncTest(m_common.rxMeasurementBandwidth);
+    for (const LteNsftPortGroup& group : m_portGroups) {
+        m_group = group;
+        for (const LteNsftBaseTestCase& tc : m_testCases) {
+            m_owner->CheckIfUserTerminate();
+            if (!group.Holds(tc.bandIndex) || !IsRxOnlyBand(tc.bandIndex)) {
+                continue;
+            }
+            RfPortHandle().SwitchRxPortAndConfigCableLoss(static_cast<uint16_t>(tc.bandNumber - 1),
+                                                          kQueryCarkit, 1, 1, group.diversity);
+            StartRxTraditionalTest(tc);
+            if (group.diversity) {
+                const LteNsftRxResult measured = m_rxTraditionalResults.back();
+                m_rxTraditionalResults.pop_back();
+                MergeDiversity(measured, m_rxTraditionalResults, 0, "StartRxOnlyBandTest");
+            }
+        }
+    }
+    // The checks walk the downlink-only records in test-case order, whatever group made them.
+    std::vector<uint16_t> cases;
+    for (const LteNsftBaseTestCase& tc : m_testCases) {
+        cases.push_back(tc.number);
+    }
+    m_rxTraditionalResults = LteNsftOrderByBandwidthThenCase(m_rxTraditionalResults, {0}, cases);
+}
+
+void CLteNsftV2MultiPortClass::ModifyTrxResultSequence() {
+    Log(m_handleId, "CLteNsftV2MultiPortClass::ModifyTrxResultSequence()");
+    std::vector<uint16_t> cases;
+    for (const LteNsftBaseTestCase& tc : m_testCases) {
+        cases.push_back(tc.number);
+    }
+    const std::vector<uint8_t>& bandwidths = m_common.txMeasurementBandwidths;
+    m_v2RxResults = LteNsftOrderByBandwidthThenCase(m_v2RxResults, bandwidths, cases);
+    m_v2TxResults = LteNsftOrderByBandwidthThenCase(m_v2TxResults, bandwidths, cases);
+}
+
+std::vector<lte_nsft_v2::CheckEntry> CLteNsftV2MultiPortClass::RxStepCheckRows(
+    const LteNsftBaseTestCase& testCase, const LteNsftRxResult& result, size_t route,
+    uint32_t step) const {
+    return LteNsftMultiPortRxStepChecks(testCase, result.frequency.routes[route].steps[step],
+                                        result.diversityCrc[route][step], m_common, step);
+}
+
+}  // namespace QUORCalibrationLibrary

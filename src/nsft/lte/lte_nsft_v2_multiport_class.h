@@ -1,0 +1,66 @@
+#pragma once
+// CLteNsftV2MultiPortClass: the V2 list-mode LTE test for an instrument that serves a band's
+// main and diversity paths on different ports. The test cases' bands form port groups (one
+// Tx/Rx group per Tx port, one diversity group per diversity and Tx port); every measured
+// bandwidth runs once per group with only that group's cases, on its ports. A Tx/Rx group
+// measures Tx and the main path; a diversity group only the diversity path, whose readings and
+// CRC counts join the record the Tx/Rx group made for the same case and bandwidth, so that
+// "PRxBER" and "DRxBER" each judge their own path. Every record is kept, ordered by measured
+// bandwidth, then test case.
+
+#include <cstdint>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_v2_class.h"
+#include "nsft/lte/lte_nsft_v2_multiport_rules.h"
+
+namespace QUORCalibrationLibrary {
+
+class CLteNsftV2MultiPortClass : public CLteNsftV2Class {
+  public:
+    CLteNsftV2MultiPortClass(IItemHandle* owner, uint32_t handleId, bool twoPortNsft = false,
+                             bool constructVirtualBases = true);
+
+    const char* GetClassName() const override { return "CLteNsftV2MultiPortClass"; }
+
+    // The V2 configuration, then the port groups; anything but a status becomes 3000.
+    void ParseNsftConfig() override;
+    // The groups of the test cases' bands, in creation order; a band number outside 1-76
+    // fails 3000.
+    void FillBandSequenceVector();
+    const std::vector<LteNsftPortGroup>& PortGroups() const { return m_portGroups; }
+
+    // The V2 run without the phone's default antenna mask, its records then ordered.
+    void StartTest() override;
+    void TrxTestByBandWidth(size_t bandwidthIndex) override;
+    void StartRxOnlyBandTest() override;
+    // Every record kept, in measured-bandwidth order, then in test-case order.
+    void ModifyTrxResultSequence();
+
+  protected:
+    // Only the cases of the group in force go into its plans.
+    bool NeedArrangeTestCase(const LteNsftBaseTestCase& testCase) override;
+    // The Tx port and the group's Rx port; the plan says which path it measures.
+    void SwitchPlanPorts(LteNsftV2Plan& plan) override;
+    bool PlanMeasuresTx() const override { return !m_group.diversity; }
+    void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
+                               const LteNsftPlanTxResults& results) override;
+    void FillInRxTraditionalModeResults(const LteNsftV2Plan& plan) override;
+    std::vector<lte_nsft_v2::CheckEntry> RxStepCheckRows(const LteNsftBaseTestCase& testCase,
+                                                         const LteNsftRxResult& result,
+                                                         size_t route,
+                                                         uint32_t step) const override;
+
+  private:
+    // The diversity readings of `measured` into the record of the same case and bandwidth.
+    void MergeDiversity(const LteNsftRxResult& measured, std::vector<LteNsftRxResult>& records,
+                        size_t from, const char* method);
+
+    std::vector<LteNsftPortGroup> m_portGroups;
+    LteNsftPortGroup m_group;  // the group whose plans run now
+    // The first Rx record of the bandwidth run in force: its diversity readings join only the
+    // records of the same run, even when a bandwidth is measured twice.
+    size_t m_runRxStart = 0;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,493 @@
+// The multi-port LTE NSFT tests (V2 and generation 3) on a bench whose bands 1 and 3 send and
+// hear their main path on instrument port 1 and their diversity paths on ports 2 and 3, each
+// cable with a true loss of its own against the loss configured for it. A multi-port
+// instrument drives a list plan's downlink on one port alone, so a diversity reading can only
+// come from a diversity plan. Every figure is compared with the bench's truth: the cell's
+// level less the true loss of the port the path hears, plus the compensation configured for it.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "items/base/lte/lte_test_support.h"
+#include "nsft/lte/lte_nsft_bench_link.h"
+#include "nsft/lte/lte_nsft_v2_list_bench_fixture.h"
+#include "nsft/lte/lte_nsft_v2_multiport_class.h"
+#include "nsft/lte/lte_nsft_v3_multiport_class.h"
+#include "quorsim/control.h"
+#include "quorsim/lte_nsft_settings.h"
+#include "quorsim/mmrf_truth.h"
+#include "quorsim/nsft.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+struct BandRow {
+    uint8_t index;
+    uint16_t band;
+    bool fdd;
+    uint32_t ulLowKhz, ulHighKhz, dlLowKhz, dlHighKhz;
+    uint16_t ul, dl;
+    double gainErrorDb;
+    int diversityPort;
+    uint16_t txRoute;
+    std::vector<uint16_t> rxRoutes;
+};
+const BandRow kBands[] = {
+    {0, 1, true, 1920000, 1980000, 2110000, 2170000, 19500, 21400, 0.0, 2, 101, {201, 202}},
+    {2, 3, true, 1710000, 1785000, 1805000, 1880000, 17475, 18425, 0.0, 3, 111, {211, 212}},
+};
+// Band 29 is downlink only; its diversity path shares band 1's port.
+const BandRow kBand29 = {28,   29,   true, 717000, 728000, 717000, 728000,
+                         7225, 7225, 0.0,  2,      0,      {229}};
+constexpr int kTxRxPort = 1;
+constexpr double kRxPowersDbm[] = {-60.0, -75.0};
+constexpr uint8_t kBandwidthCodes[] = {3, 5};  // 10 and 20 MHz
+
+using lte_nsft_bench::Cable;
+struct Cables {
+    Cable tx{3.0, 3.0};
+    Cable main{2.5, 2.5};
+    Cable diversity2{1.5, 1.5};
+    Cable diversity3{4.0, 4.0};
+};
+// Every cable loses more than the instrument compensates, each port by a different amount.
+const Cables kLossy{{4.5, 3.0}, {4.0, 2.5}, {3.5, 1.5}, {6.0, 3.0}};
+
+// Cases 1 and 2 on band 1, 3 and 4 on band 3.
+std::string Cfg(const char* txBandwidths = "10", const char* extra = "") {
+    std::ostringstream s;
+    s << "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=" << txBandwidths
+      << "\nRX Measurement Bandwidth(MHz)=10\nUplink Power Margin(dB)=1.5\nBER Limit (%)=5\n"
+         "Main Path BER Limit (%)=5\nDiv Path BER Limit (%)=5\nRSRP Delta Range (dBm)=3\n"
+         "RSSI Delta Range (dBm)=5\nRSRQ Max (dBm)=-3\nRSRQ Min (dBm)=-20\n"
+         "BER Test Blocks=250\n"
+      << extra;
+    int n = 1;
+    for (const BandRow& b : kBands) {
+        for (int i = 0; i < 2; ++i, ++n) {
+            const int ul = b.ul + 20 * i;
+            s << "[LTE NSFT Test Case_" << n << "]\nBAND Indicator=BAND" << b.band
+              << "\nUplink Frequency(100Khz)=" << ul
+              << "\nDownlink Frequency(100Khz)=" << ul + (b.dl - b.ul)
+              << "\nMCS Mode=4\nUplink Power (dBm)=20,10\nRB Length=12,12\nRB offset=0,0\n"
+                 "Downlink Power (dBm)=-60,-75\n";
+        }
+    }
+    return s.str();
+}
+
+using lte_nsft_v2_bench::run::Rows;
+
+enum class Generation { kV2, kV3 };
+
+class LteNsftMultiPortBenchTest : public lte_testing::LtePhoneTest,
+                                  public ::testing::WithParamInterface<Generation> {
+  protected:
+    void SetUp() override {
+        LtePhoneTest::SetUp();
+        SetGeneration(3);
+        for (const BandRow& b : kBands) {
+            PutU16(2u * b.index, b.band);
+        }
+        if (GetParam() == Generation::kV3) {
+            PutRouteRows(128, 516, 100, 13028, 804, 68, 25);
+        } else {
+            PutRouteRows(704, 132, 36, 5324, 180, 36, 35);
+        }
+        lte_nsft_bench::UseListInstrument(Id(), 1000, 100000);
+        quorsim::LteNsftInstrumentSettings settings = quorsim::nsft::LteInstrumentSettings(Id());
+        settings.onePortDownlink = 1;
+        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        lte_nsft_bench::SetFlatTruth(Id(), kBands);
+        lte_nsft_bench::SetSteadyCrystal(Id());
+        SetCables(Cables{});
+        UseCfg(Cfg());
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+    }
+    // The phone's Tx and Rx type-1 route rows (count at 0, band at 2): fillers naming band 1,
+    // the bands' own rows last.
+    void PutRouteRows(size_t txRows, size_t txRowSize, size_t txRoutesAt, size_t rxRows,
+                      size_t rxRowSize, size_t rxRoutesAt, size_t rows) {
+        txRows_ = txRows;
+        rxRows_ = rxRows;
+        rxRowSize_ = rxRowSize;
+        rxRoutesAt_ = rxRoutesAt;
+        tableRows_ = rows;
+        for (size_t row = 0; row < rows; ++row) {
+            PutU16(txRows + row * txRowSize + 2, 1);
+            PutU16(rxRows + row * rxRowSize + 2, 1);
+        }
+        for (size_t i = 0; i < 2; ++i) {
+            const BandRow& b = kBands[i];
+            const size_t tx = txRows + (rows - 2 + i) * txRowSize;
+            Area()[tx] = 1;
+            PutU16(tx + 2, b.band);
+            PutU16(tx + txRoutesAt, b.txRoute);
+            const size_t rx = rxRows + (rows - 2 + i) * rxRowSize;
+            Area()[rx] = static_cast<uint8_t>(b.rxRoutes.size());
+            PutU16(rx + 2, b.band);
+            for (size_t r = 0; r < b.rxRoutes.size(); ++r) {
+                PutU16(rx + rxRoutesAt + 2 * r, b.rxRoutes[r]);
+            }
+        }
+    }
+    template <size_t N>
+    void SetCables(const Cables& c, const BandRow (&bands)[N]) {
+        cables_ = c;
+        for (const BandRow& b : bands) {
+            const Cable& diversity = DiversityCable(b);
+            const Cable* byDirection[3] = {&c.tx, &c.main, &diversity};
+            const int ports[3] = {kTxRxPort, kTxRxPort, b.diversityPort};
+            for (int direction = 0; direction < 3; ++direction) {
+                quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, b.index, direction, 1);
+                quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index, 1, direction,
+                                        ports[direction]);
+                quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, b.index, direction,
+                                            quorsim::ports::kEveryCarkit,
+                                            {{17000, byDirection[direction]->compensatedDb}});
+            }
+        }
+        quorsim::rf::SetTrueLoss(Id(), kTxRxPort, 0, {{17000, c.tx.trueDb}});
+        quorsim::rf::SetTrueLoss(Id(), kTxRxPort, 1, {{17000, c.main.trueDb}});
+        quorsim::rf::SetTrueLoss(Id(), 2, 2, {{17000, c.diversity2.trueDb}});
+        quorsim::rf::SetTrueLoss(Id(), 3, 2, {{17000, c.diversity3.trueDb}});
+    }
+    void SetCables(const Cables& c) { SetCables(c, kBands); }
+    const Cable& DiversityCable(const BandRow& b) const {
+        return b.diversityPort == 2 ? cables_.diversity2 : cables_.diversity3;
+    }
+    static const BandRow& BandOf(uint16_t band) {
+        return band == 1 ? kBands[0] : band == 29 ? kBand29 : kBands[1];
+    }
+    double ExpectedRxDbm(double cellDbm, uint16_t band, int path) const {
+        const Cable& c = path == 0 ? cables_.main : DiversityCable(BandOf(band));
+        return cellDbm - (c.trueDb - c.compensatedDb);
+    }
+    void StepMode() { lte_nsft_bench::UseStepMode(Id()); }
+    std::unique_ptr<CLteNsftV2MultiPortClass> Make() {
+        if (GetParam() == Generation::kV3) {
+            return std::make_unique<CLteNsftV3MultiPortClass>(handle_, id_);
+        }
+        return std::make_unique<CLteNsftV2MultiPortClass>(handle_, id_);
+    }
+    // The test step and its check, the rows kept; the status it ends with (0 for a pass).
+    int32_t Run(CLteNsftV2MultiPortClass& test, bool check = true) {
+        return lte_nsft_v2_bench::run::RunAndCheck(test, check, &last_);
+    }
+    std::string last_;
+    int32_t Run() {
+        auto test = Make();
+        return Run(*test);
+    }
+    // Four cases at each bandwidth, in bandwidth then case order, each path the truth of the
+    // port it hears.
+    void ExpectRecordsAreTheTruth(const CLteNsftV2MultiPortClass& test, size_t bandwidths,
+                                  double toleranceDb,
+                                  const std::vector<uint8_t>& codes = {kBandwidthCodes[0],
+                                                                       kBandwidthCodes[1]}) {
+        const std::vector<LteNsftRxResult>& all = test.RxV2Results();
+        ASSERT_EQ(all.size(), 4 * bandwidths);
+        ASSERT_EQ(test.TxV2Results().size(), 4 * bandwidths);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const LteNsftRxResult& rx = all[i];
+            SCOPED_TRACE("record " + std::to_string(i));
+            EXPECT_EQ(+rx.testCaseIndex, i % 4 + 1);
+            EXPECT_EQ(+rx.txBandwidth, codes.at(i / 4));
+            EXPECT_EQ(+test.TxV2Results()[i].testCaseIndex, i % 4 + 1);
+            const BandRow& b = BandOf(rx.band);
+            ASSERT_EQ(+rx.frequency.rxRouteCount, b.rxRoutes.size());
+            for (size_t r = 0; r < b.rxRoutes.size(); ++r) {
+                const LteNsftTrxRouteBlock& block = rx.frequency.routes[r];
+                EXPECT_EQ(+block.route, b.rxRoutes[r]);
+                ASSERT_EQ(+block.stepCount, 2u);
+                for (size_t s = 0; s < 2; ++s) {
+                    for (int path = 0; path < 2; ++path) {
+                        EXPECT_NEAR(block.steps[s].rssi[path] / 128.0,
+                                    ExpectedRxDbm(kRxPowersDbm[s], rx.band, path), toleranceDb)
+                            << "route " << block.route << " step " << s << " path " << path;
+                    }
+                    // Each path counted its own blocks, none of them in error at these levels.
+                    EXPECT_GT(+block.steps[s].crcOk, 0u);
+                    EXPECT_GT(+rx.diversityCrc[r][s].ok, 0u);
+                    EXPECT_EQ(+block.steps[s].crcNg, 0u);
+                    EXPECT_EQ(+rx.diversityCrc[r][s].ng, 0u);
+                }
+            }
+        }
+    }
+    Cables cables_;
+    size_t txRows_ = 0, rxRows_ = 0, rxRowSize_ = 0, rxRoutesAt_ = 0, tableRows_ = 0;
+};
+
+TEST_P(LteNsftMultiPortBenchTest, BandsOnOneTxPortFormOneTxRxGroupAndADiversityGroupPerPort) {
+    auto test = Make();
+    ASSERT_EQ(Run(*test), 0) << last_;
+    const std::vector<LteNsftPortGroup>& groups = test->PortGroups();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_FALSE(groups[0].diversity);
+    EXPECT_EQ(groups[0].port, 1u);
+    EXPECT_EQ(groups[0].bandIndexes, (std::vector<uint8_t>{0, 2}));
+    EXPECT_TRUE(groups[1].diversity);
+    EXPECT_EQ(groups[1].port, 2u);
+    EXPECT_EQ(groups[1].bandIndexes, (std::vector<uint8_t>{0}));
+    EXPECT_TRUE(groups[2].diversity);
+    EXPECT_EQ(groups[2].port, 3u);
+    EXPECT_EQ(groups[2].txPort, 1u);
+    EXPECT_EQ(groups[2].bandIndexes, (std::vector<uint8_t>{2}));
+    // One plan per group, each holding only its group's bands.
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 3u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_SetRxDefaultAntMask_r", Id()), 0u);
+    const char* plan =
+        GetParam() == Generation::kV3 ? "QUOR_ERf_Start_TrxNsftV3_r" : "QUOR_ERf_Start_TrxNsft_r";
+    EXPECT_EQ(quorsim::journal::Count(plan, Id()), 3u);
+    // The Tx/Rx plan heard only the main path, the diversity plans only theirs: every
+    // diversity reading is its own port's truth.
+    ExpectRecordsAreTheTruth(*test, 1, 0.02);
+    // Both paths judged on every route and step of the four cases.
+    EXPECT_EQ(Rows("PRxRSSI"), 4u * 2 * 2);
+    EXPECT_EQ(Rows("DRxRSSI"), 4u * 2 * 2);
+    EXPECT_EQ(Rows("", true), 0u);
+}
+
+TEST_P(LteNsftMultiPortBenchTest, EveryReadingIsTheTruthWithNoiseAndOnLossyCables) {
+    struct Case {
+        const char* what;
+        bool step;
+        Cables cables;
+        double noiseDb;
+        double toleranceDb;
+    };
+    const Case cases[] = {
+        {"noise", false, Cables{}, 0.05, 0.1},
+        {"lossy compensated cables, a loss per port", false, kLossy, 0.0, 0.02},
+        {"step mode, noise", true, Cables{}, 0.05, 0.1},
+        {"step mode, lossy compensated cables", true, kLossy, 0.0, 0.02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.step) {
+            StepMode();
+        }
+        SetCables(c.cables);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        auto test = Make();
+        // The lossiest cable takes its readings out of the RSRP range: only the figures count.
+        Run(*test, false);
+        ExpectRecordsAreTheTruth(*test, 1, c.toleranceDb);
+    }
+}
+
+// A dull diversity receiver on band 3 (it still syncs to the -50 dBm cell but loses every
+// block at -60 and -75 dBm) errs on its path alone: "DRxBER" fails there, "PRxBER" of the same
+// steps passes on the main path's own counts.
+TEST_P(LteNsftMultiPortBenchTest, EachPathsBerIsJudgedOnItsOwnCounts) {
+    UseCfg(Cfg("10", "Single RX DIV Path Enabled=1\n"));
+    quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kLte, 3, 1, -55.0);
+    auto test = Make();
+    EXPECT_EQ(Run(*test), 4000);
+    EXPECT_EQ(Rows("PRxBER"), 4u * 2 * 2);
+    EXPECT_EQ(Rows("PRxBER", true), 0u);
+    EXPECT_EQ(Rows("DRxBER"), 4u * 2 * 2);
+    // Band 3's cases 3 and 4, two routes, two steps.
+    EXPECT_EQ(Rows("DRxBER", true), 2u * 2 * 2);
+    for (const LteNsftRxResult& rx : test->RxV2Results()) {
+        for (size_t r = 0; r < 2; ++r) {
+            for (size_t s = 0; s < 2; ++s) {
+                EXPECT_EQ(+rx.frequency.routes[r].steps[s].crcNg, 0u) << rx.testCaseIndex;
+                EXPECT_EQ(rx.diversityCrc[r][s].ng > 0, rx.band == 3) << rx.testCaseIndex;
+            }
+        }
+    }
+    // Without the single diversity path only the main path's BER is judged.
+    UseCfg(Cfg());
+    auto plain = Make();
+    EXPECT_EQ(Run(*plain), 0);
+    EXPECT_EQ(Rows("PRxBER"), 4u * 2 * 2);
+    EXPECT_EQ(Rows("DRxBER"), 0u);
+}
+
+// Route 212 hears 8 dB low: its RSRP and RSSI on both paths fail, in cases 3 and 4 and
+// nowhere else.
+TEST_P(LteNsftMultiPortBenchTest, ABadRouteFailsExactlyItsRows) {
+    for (bool step : {false, true}) {
+        SCOPED_TRACE(step ? "step mode" : "list mode");
+        TearDown();
+        SetUp();
+        if (step) {
+            StepMode();
+        }
+        quorsim::nsft::SetLteRxRouteOffsetDb(Id(), 212, -8.0);
+        EXPECT_EQ(Run(), 4000);
+        const size_t rows = 2u * 2;  // cases 3 and 4, two steps
+        for (const char* item : {"PRxRSSI", "PRxRSRP", "DRxRSSI", "DRxRSRP"}) {
+            EXPECT_EQ(Rows(item, true), rows) << item;
+        }
+        EXPECT_EQ(Rows("", true), 4 * rows) << "no other row fails";
+        EXPECT_EQ(Rows("", true, "_Route212_"), 4 * rows);
+        EXPECT_EQ(Rows("PRxBER", true), 0u);
+    }
+}
+
+// With two bandwidths every record of each is kept, in bandwidth then case order, and judged:
+// route 212 bad at 20 MHz alone fails the run on the second bandwidth's rows.
+TEST_P(LteNsftMultiPortBenchTest, ABadRouteAtTheSecondBandwidthFailsTheRun) {
+    UseCfg(Cfg("10,20"));
+    {
+        auto test = Make();
+        ASSERT_EQ(Run(*test), 0);
+        ExpectRecordsAreTheTruth(*test, 2, 0.02);
+        EXPECT_EQ(Rows("PRxRSSI"), 2u * 4 * 2 * 2);
+        EXPECT_EQ(Rows("DRxRSSI"), 2u * 4 * 2 * 2);
+    }
+    quorsim::nsft::SetLteRxRouteOffsetDb(Id(), 212, -8.0, kBandwidthCodes[1]);
+    auto test = Make();
+    EXPECT_EQ(Run(*test), 4000);
+    EXPECT_EQ(Rows("PRxRSSI", true), 2u * 2);
+    EXPECT_EQ(Rows("", true), 4u * 2 * 2);
+    EXPECT_EQ(Rows("", true, "_Route212_"), 4u * 2 * 2);
+    // The bad readings are the second bandwidth's records of route 212.
+    for (const LteNsftRxResult& rx : test->RxV2Results()) {
+        const bool bad = rx.txBandwidth == kBandwidthCodes[1] && rx.band == 3;
+        const LteNsftTrxRouteBlock& block = rx.frequency.routes[1];
+        EXPECT_NEAR(block.steps[0].rssi[1] / 128.0,
+                    ExpectedRxDbm(kRxPowersDbm[0], rx.band, 1) - (bad ? 8.0 : 0.0), 0.02)
+            << rx.testCaseIndex << " at " << +rx.txBandwidth;
+    }
+}
+
+// Neither generation adds a case for a band's routes after the eighth: band 1 with ten Rx
+// routes is measured on its first eight.
+TEST_P(LteNsftMultiPortBenchTest, RoutesAfterTheEighthAreNotMeasured) {
+    const size_t row = rxRows_ + (tableRows_ - 2) * rxRowSize_;
+    Area()[row] = 10;
+    for (size_t r = 0; r < 10; ++r) {
+        PutU16(row + rxRoutesAt_ + 2 * r, static_cast<uint16_t>(201 + r));
+    }
+    auto test = Make();
+    ASSERT_EQ(Run(*test, false), 0) << last_;
+    EXPECT_EQ(test->TestCases().size(), 4u);
+    ASSERT_EQ(test->RxV2Results().size(), 4u);
+    for (const LteNsftRxResult& rx : test->RxV2Results()) {
+        ASSERT_EQ(+rx.frequency.rxRouteCount, rx.band == 1 ? 8u : 2u);
+        for (size_t r = 0; r < rx.frequency.rxRouteCount; ++r) {
+            // Each route's diversity reading came from the diversity plan of its port.
+            EXPECT_NEAR(rx.frequency.routes[r].steps[1].rssi[1] / 128.0,
+                        ExpectedRxDbm(kRxPowersDbm[1], rx.band, 1), 0.02);
+        }
+    }
+}
+
+// A phone whose Tx route table names a band no LTE band table knows fails the configuration: 4005
+// on V2, 3000 on generation 3 (its multi-port form reports every route table fault as 3000).
+TEST_P(LteNsftMultiPortBenchTest, AMissingTxRouteTableFailsTheConfiguration) {
+    PutU16(txRows_ + 2, 200);
+    auto test = Make();
+    EXPECT_EQ(Run(*test), GetParam() == Generation::kV2 ? 4005 : 3000);
+    EXPECT_NE(last_.find("Get Tx test path table failed"), std::string::npos) << last_;
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+}
+
+// A downlink-only band's case is measured after the bandwidths, once per group of its band:
+// the Tx/Rx group's record keeps its main path, the diversity group's readings join it.
+TEST_P(LteNsftMultiPortBenchTest, ADownlinkOnlyBandIsMeasuredOncePerGroupIntoOneRecord) {
+    const BandRow bands[] = {kBands[0], kBands[1], kBand29};
+    lte_nsft_bench::SetFlatTruth(Id(), bands);
+    lte_nsft_bench::SetSteadyCrystal(Id());
+    // Lossy cables, each within the RSRP range, so that the run passes on the truth.
+    SetCables({{4.5, 3.0}, {4.0, 2.5}, {3.5, 1.5}, {4.0, 2.5}}, bands);
+    PutU16(2u * kBand29.index, kBand29.band);
+    const size_t row = rxRows_ + (tableRows_ - 3) * rxRowSize_;
+    Area()[row] = 1;
+    PutU16(row + 2, kBand29.band);
+    PutU16(row + rxRoutesAt_, kBand29.rxRoutes[0]);
+    UseCfg(Cfg() +
+           "[LTE NSFT Test Case_5]\nBAND Indicator=BAND29\nUplink Frequency(100Khz)=7225\n"
+           "Downlink Frequency(100Khz)=7225\nUplink Power (dBm)=20\nRB Length=12\n"
+           "RB offset=0\nDownlink Power (dBm)=-60,-75\n");
+    auto test = Make();
+    ASSERT_EQ(Run(*test), 0) << last_;
+    // Band 29 joins band 1's Tx/Rx group and its diversity group.
+    ASSERT_EQ(test->PortGroups().size(), 3u);
+    EXPECT_EQ(test->PortGroups()[0].bandIndexes, (std::vector<uint8_t>{0, 2, 28}));
+    EXPECT_EQ(test->PortGroups()[1].bandIndexes, (std::vector<uint8_t>{0, 28}));
+    ASSERT_EQ(test->RxTraditionalResults().size(), 1u);
+    const LteNsftRxResult& rx = test->RxTraditionalResults()[0];
+    EXPECT_EQ(+rx.testCaseIndex, 5u);
+    ASSERT_EQ(+rx.frequency.rxRouteCount, 1u);
+    const LteNsftTrxRouteBlock& block = rx.frequency.routes[0];
+    EXPECT_EQ(+block.route, 229u);
+    ASSERT_EQ(+block.stepCount, 2u);
+    for (size_t s = 0; s < 2; ++s) {
+        for (int path = 0; path < 2; ++path) {
+            EXPECT_NEAR(block.steps[s].rssi[path] / 128.0, ExpectedRxDbm(kRxPowersDbm[s], 29, path),
+                        0.02)
+                << "step " << s << " path " << path;
+        }
+        EXPECT_GT(+rx.diversityCrc[0][s].ok, 0u);
+    }
+    // Judged with the others: two steps of route 229 on each path.
+    EXPECT_EQ(Rows("DRxRSSI"), 4u * 2 * 2 + 2);
+}
+
+// A bandwidth measured twice keeps both runs' records apart: each run's diversity readings
+// join its own records.
+TEST_P(LteNsftMultiPortBenchTest, ABandwidthMeasuredTwiceKeepsEachRunsReadings) {
+    UseCfg(Cfg("10,10"));
+    SetCables(kLossy);
+    auto test = Make();
+    Run(*test, false);
+    ExpectRecordsAreTheTruth(*test, 2, 0.02, {kBandwidthCodes[0], kBandwidthCodes[0]});
+}
+
+TEST_P(LteNsftMultiPortBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
+    const bool v3 = GetParam() == Generation::kV3;
+    for (bool step : {false, true}) {
+        SCOPED_TRACE(step ? "step mode" : "list mode");
+        const auto prepare = [this, step] {
+            TearDown();
+            SetUp();
+            if (step) {
+                StepMode();
+            }
+        };
+        prepare();
+        ASSERT_EQ(Run(), 0) << last_;
+        const std::vector<testing_support::JournalCall> calls =
+            testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+        ASSERT_FALSE(calls.empty());
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = prepare;
+        std::map<std::string, int32_t> codes;
+        if (v3) {
+            codes = {{"QUOR_ERf_Start_TrxNsftV3_r", 4006},
+                     {"VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r", 5009},
+                     {"QUOR_ERf_StartMixRx_CaMode_V3_r", 4009},
+                     {"QUOR_ERf_GetMixRxReport_CaMode_V3_r", 4011}};
+        } else {
+            codes = {{"QUOR_ERf_Start_TrxNsft_r", 4006},
+                     {"QUOR_ERf_StartMixRx_CaMode_V2_r", 4009},
+                     {"QUOR_ERf_GetMixRxReport_CaMode_V2_r", 4011}};
+        }
+        sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, LteNsftMultiPortBenchTest,
+                         ::testing::Values(Generation::kV2, Generation::kV3),
+                         [](const ::testing::TestParamInfo<Generation>& info) {
+                             return info.param == Generation::kV2 ? "V2" : "V3";
+                         });
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
