@@ -103,17 +103,11 @@ T Clamped(double value) {
     return static_cast<T>(std::max(low, std::min(high, std::round(value))));
 }
 
-double GainDbOf(const EtV7Bandwidth* bw, unsigned block) {
-    if (bw == nullptr || bw->paGainDb.empty()) {
+double GainDbOf(const EtV7Truth& truth, unsigned block) {
+    if (truth.paGainDb.empty()) {
         return 0.0;
     }
-    return bw->paGainDb[std::min<std::size_t>(block, bw->paGainDb.size() - 1)];
-}
-
-const EtV7Bandwidth* HeldBandwidthOf(const EtV7Truth& truth, EtRat rat, const EtV7Held& held) {
-    MmrfEtV7StartBlock b{};
-    std::memcpy(&b, held.block.data(), std::min(held.block.size(), sizeof b));
-    return BandwidthOf(truth, rat, b);
+    return truth.paGainDb[std::min<std::size_t>(block, truth.paGainDb.size() - 1)];
 }
 
 const RouteTruth* PaRouteOf(const EtDpdPhone& phone, EtRat rat, std::uint16_t compRoute,
@@ -134,8 +128,7 @@ QUORCalibrationLibrary::MmrfEtV7ResultEntry ResultOf(EtDpdPhone& phone, EtRat ra
     std::memcpy(&block, held.block.data(), std::min(held.block.size(), sizeof block));
     const std::vector<std::uint8_t>& sent = held.entries[b];
     const SentLayout layout = LayoutOf(held.command);
-    const EtV7Bandwidth* bw = HeldBandwidthOf(phone.etV7, rat, held);
-    const double gain32 = 32.0 * GainDbOf(bw, b);
+    const double gain32 = 32.0 * GainDbOf(phone.etV7, b);
     const double sigma = phone.etV7.knobs.gainNoiseDb;
     for (int u = 0; u < kLuts; ++u) {
         out.head.paControl[u][0] = static_cast<std::uint16_t>(I16At(sent, 4u * u));

@@ -58,7 +58,6 @@ struct EtV7Bandwidth {
     std::uint16_t blkNum = 1;
     std::uint32_t boundaryKhz = 20000;
     bool calibrate = true;
-    std::vector<double> paGainDb;  // per block, the last one repeated; empty: 0
 };
 
 struct EtV7Route {
@@ -79,6 +78,9 @@ struct EtV7Knobs {
 
 struct EtV7Truth {
     std::vector<EtV7Route> routes;
+    // What the calibration finds of each block's PA gain against the sent one, by block index
+    // (the last repeated); empty: 0.
+    std::vector<double> paGainDb;
     EtV7Knobs knobs;
 };
 

@@ -580,6 +580,11 @@ bool CMmrfEtCalibrationV7::SetEtVoltage(uint16_t compRoute, uint16_t bwIdxInRout
     return true;
 }
 
+bool CMmrfEtCalibrationV7::HoldsCause() const {
+    // The status starts as the undefined error until a failure names its code.
+    return ICommonInterface::m_errorStatus.GetCode() != CQuorErrorStatus().GetCode();
+}
+
 const CMmrfEtCalibrationV7::Placed* CMmrfEtCalibrationV7::PlaceOf(size_t bwIndex) const {
     const auto at = m_placed.find(bwIndex);
     return at != m_placed.end() ? &at->second : nullptr;
@@ -704,7 +709,7 @@ bool CMmrfEtCalibrationV7::GetEtCalibrationResult(const std::vector<size_t>& ban
         LogError(id, "Start ET calibration failed before get ET calibration result.");
     }
     // A failed start keeps its own cause; otherwise the bad status is the cause.
-    if (ICommonInterface::m_errorStatus.GetCode() == 0) {
+    if (m_startPassed || !HoldsCause()) {
         ICommonInterface::m_errorStatus.SetError(kEtV7TargetFailureCode, line);
     }
     return false;
@@ -736,7 +741,7 @@ void CMmrfEtCalibrationV7::WriteCalibrationData() {
     }
     if (!m_startPassed) {
         SaveCalibrationDataFile(Owner());
-        if (ICommonInterface::m_errorStatus.GetCode() == 0) {
+        if (!HoldsCause()) {
             ICommonInterface::m_errorStatus.SetError(kEtV7TargetFailureCode,
                                                      "ET start command failed");
         }

@@ -107,6 +107,7 @@ class CMmrfEtCalibrationV7 : public ICalibrationInterface {
                            const std::vector<MmrfEtV7ResultEntry>& data, size_t first);
     void WriteKey(const std::string& section, const std::string& key, const std::string& value);
     const Placed* PlaceOf(size_t bwIndex) const;
+    bool HoldsCause() const;
     std::vector<size_t> AcceptedBandwidths();
 
     uint16_t m_rat;
