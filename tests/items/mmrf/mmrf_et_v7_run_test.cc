@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "../lte/lte_item_test_support.h"
+#include "foundation/ports/captured_log.h"
 #include "items/mmrf/mmrf_et_v7_class.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
@@ -320,6 +322,133 @@ TEST_F(MmrfEtV7RunTest, AFailedLogFetchLeavesTheRunPassing) {
     EXPECT_EQ(Run(), 0u) << detail_;
     quorsim::failures::Clear();
     EXPECT_EQ(Key("LTE BAND3 BW1 ET", "EtCalDoneFlag"), "1");
+}
+
+TEST_F(MmrfEtV7RunTest, ThePhonesLogAndTheFailedStartsErrorEntriesReachTheHandlesLog) {
+    UseBandwidths(2);
+    etdpd::EtV7Knobs knobs;
+    knobs.forceFail = true;
+    knobs.reportedErrNum = 70;
+    etdpd::SetEtV7Knobs(Id(), knobs);
+    testing_support::CapturedLog log;
+    EXPECT_EQ(Run(), 1u);
+    const auto lines = log.TextsOf(id_);
+    const auto count = [&](const std::string& part) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    };
+    // err_num 70: the 60 entries the confirm has room for.
+    EXPECT_EQ(count("ET calibration log:"), 60);
+    EXPECT_EQ(count("Ini has no value, set detrough to 9 db @ [LTE BAND3 BW1 ET] count: 0, "
+                    "expectedNum: 8"),
+              2);  // one per LUT
+    // The log of each bandwidth: the PA gain found 0.25 dB above the INI's 20 dB at 20 dBm.
+    EXPECT_EQ(count("------ LTE ET calibration result of Band: 3, Comp Route: 12, BW(KHz): 40000"), 1);
+    EXPECT_EQ(count("    20.00000,     40000,       20.25000,          25,"), 1);
+    // The VPA LUT of LUT 0: 3.3 V in tenths, 33 (e + 1) / 16.
+    std::string vpa = "VPA LUT: ";
+    for (int e = 0; e < 16; ++e) {
+        vpa += std::to_string(33 * (e + 1) / 16) + (e < 15 ? "," : "");
+    }
+    EXPECT_EQ(count(vpa), 4);  // two PA entries, two bandwidths
+}
+
+TEST_F(MmrfEtV7RunTest, WithoutTheLogFunctionNoLogIsAsked) {
+    UseBandwidths(2);
+    Phone().lte.capability.calibrationItems[48] = 0x39;
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtCalibrationLog_V7_r"), 0u);
+    EXPECT_EQ(Key("LTE BAND3 BW1 ET", "EtCalDoneFlag"), "1");
+}
+
+TEST_F(MmrfEtV7RunTest, ConfigurationAndIniFaultsFailBeforeAnyStartWithTheirCodes) {
+    struct Case {
+        const char* what;
+        const char* line;  // replaces the line of its key in the first section; "" none
+        const char* cfg;   // "" keeps the fixture's
+        int32_t code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"too few compensations", "Tx compensation pa gain = 1,2,3", "", 2002,
+         "Keyword:Tx compensation pa gain"},
+        {"a gain compensation past a byte", "LUT1_GainComp_dB = 1,1,1,1,16,2,2,2", "", 2002,
+         "Keyword:LUT1_GainComp_dB"},
+        {"an edge short", "Tr Value Edge0 = 7,8", "", 2002, "Keyword:Tr Value Edge0"},
+        {"a group delay short", "LUT0_Groupdelay_case5 = 1,2", "", 2002,
+         "Keyword:LUT0_Groupdelay_case5"},
+        {"a byte setting past its field", "PA section number = 256", "", 2002,
+         "Keyword:PA section number"},
+        {"no route section", "", "[LTE Common]\nLTE_BAND = 3\n", 1000, "LTE ET Route"},
+        {"a band past a byte", "", "[LTE Common]\nLTE_BAND = 3,300\n", 1002, "Keyword:LTE_BAND"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseBandwidths(2);
+        if (*c.line != '\0') {
+            std::string ini = EtSection("LTE BAND3 BW0 ET") + EtSection("LTE BAND3 BW1 ET");
+            const std::string line = c.line;
+            const std::string key = line.substr(0, line.find(" = "));
+            const size_t at = ini.find("\n" + key + " = ");
+            ASSERT_NE(at, std::string::npos) << key;
+            ini.replace(at + 1, ini.find('\n', at + 1) - at - 1, line);
+            UseIni(ini);
+        }
+        if (*c.cfg != '\0') {
+            UseCfg(c.cfg);
+        }
+        quorsim::journal::Clear();
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, c.code) << detail_;
+        EXPECT_NE(detail_.find(c.detail), std::string::npos) << detail_;
+        EXPECT_EQ(Sent("QUOR_MMRf_StartEtCalibration_V7_2_r"), 0u);
+    }
+    // A bandwidth without its section.
+    TearDown();
+    SetUp();
+    UseBandwidths(2);
+    UseIni(EtSection("LTE BAND3 BW0 ET"));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 2000);
+    EXPECT_NE(detail_.find("LTE BAND3 BW1 ET"), std::string::npos) << detail_;
+}
+
+TEST_F(MmrfEtV7RunTest, TheLabOperationsPatchTheBuiltRequestsBeforeTheyAreSent) {
+    UseBandwidths(2);
+    CMmrfEtCalibrationV7 item(Handle(), id_, CMmrfEtCalibrationV7::kRatLte);
+    item.ParseCalibrationConfig();
+    ASSERT_TRUE(item.InitStartCommandParameter());
+    char section[CMmrfEtCalibrationV7::kSectionNameSize] = "untouched";
+    EXPECT_FALSE(item.GetETSectionNameByRoute(kFirstRoute, 2, section));  // no 100 MHz bandwidth
+    EXPECT_STREQ(section, "untouched");
+    ASSERT_TRUE(item.GetETSectionNameByRoute(kFirstRoute, 0, section));
+    EXPECT_STREQ(section, "LTE BAND3 BW0 ET");
+    const uint8_t gc[8] = {3, 4, 5, 6, 7, 8, 9, 10};
+    EXPECT_TRUE(item.SetGC(kFirstRoute, 0, gc));
+    EXPECT_TRUE(item.SetGC(99, 0, gc));  // no such route: nothing to change
+    const double volts[5] = {3.6, 3.7, 1.5, 1.6, 2.05};
+    EXPECT_TRUE(item.SetEtVoltage(kFirstRoute, 1, volts));
+    ASSERT_TRUE(item.StartEtCalibration());
+    // The phone holds what the patches made of the INI's values.
+    const auto first = etdpd::HeldEtV7(Id(), etdpd::EtRat::kLte, kBand, kFirstRoute, 20000);
+    ASSERT_TRUE(first.has_value());
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(first->entries[0][64 + 2 * k], gc[k]) << k;  // V7_2 gain compensation [k][0]
+        EXPECT_EQ(first->entries[0][65 + 2 * k], gc[k]) << k;
+    }
+    EXPECT_EQ(first->block[26], 33);  // the other bandwidth's supply stays the INI's
+    const auto second = etdpd::HeldEtV7(Id(), etdpd::EtRat::kLte, kBand, kFirstRoute, 40000);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->block[26], 36);
+    EXPECT_EQ(second->block[27], 37);
+    EXPECT_EQ(second->block[28], 15);
+    EXPECT_EQ(second->block[29], 16);
+    EXPECT_EQ(second->block[33], 20);  // 2.05 V cut to tenths
+    EXPECT_EQ(second->entries[0][64], 16);  // the INI's 1 dB x 16
 }
 
 }  // namespace
