@@ -60,6 +60,8 @@ std::string EtSection(const std::string& name, const char* vpaMax = "3.3V,3.4V")
     s += "Pa control prf = 1.5,2\nPa control pa gain = 20,18.5\n";
     s += "Tx compensation pa gain pa 0 temperature = 0.5,0,0,0,0,0,0,-0.5\n";
     s += "Tx compensation pa gain = " + Series(16, 0, 1) + "\n";
+    s += "LUT0 Tx compensation pa gain = " + Series(16, 50, 1) + "\n";
+    s += "LUT1 Tx compensation pa gain = " + Series(16, 100, 1) + "\n";
     s += "rg_la_zero_bw = " + Series(8, 1, 1) + "\n";
     s += "Algorithm Parameter0 = " + Series(8, 100, 1) + "\n";
     s += "Algorithm Parameter1 = " + Series(8, 200, 1) + "\n";
@@ -230,6 +232,61 @@ TEST_F(MmrfEtV7RunTest, FortyFiveBandwidthsGoInTwoPairsAndComeBackInFortyAndFive
     ExpectFirstSection(0.0);
     EXPECT_EQ(Key("LTE BAND3 CA10 BW0 ET", "vab_min"), "1.2V");
     EXPECT_EQ(Key("LTE BAND3 CA10 BW1 ET", "vab_min"), "<none>");
+}
+
+TEST_F(MmrfEtV7RunTest, EachStartGenerationCarriesItsFieldsAndReadsItsResultForm) {
+    struct Case {
+        const char* what;
+        uint32_t word;  // the special functions: valid and log, and the generation's bits
+        const char* start;
+        const char* result;
+        size_t entrySize;
+        bool trSent;
+        bool twoLuts;
+    };
+    const Case cases[] = {
+        {"plain", 0x05, "QUOR_MMRf_StartEtCalibration_V7_r",
+         "QUOR_MMRf_GetEtCalibrationResult_V7_r", 1248, false, false},
+        {"TR values", 0x15, "QUOR_MMRf_StartEtCalibration_V7_Ext_r",
+         "QUOR_MMRf_GetEtCalibrationResult_V7_r", 1276, true, false},
+        {"V7_3", 0x85, "QUOR_MMRf_StartEtCalibration_V7_3_r",
+         "QUOR_MMRf_GetEtCalibrationResult_V7_3_r", 1324, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseBandwidths(2);
+        Phone().lte.capability.calibrationItems[48] = c.word;
+        UseCfg("[LTE Common]\nLTE_BAND = 3\n");  // no route map: the band decides
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(Sent(c.start), 1u);
+        EXPECT_EQ(Sent(c.result), 1u);
+        const auto held = etdpd::HeldEtV7(Id(), etdpd::EtRat::kLte, kBand, kFirstRoute, 40000);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(held->command, c.start);
+        ASSERT_EQ(held->entries[0].size(), c.entrySize);
+        const std::string s = "LTE BAND3 BW1 ET";
+        // Without the V2 detrough the gain index echoes the INI's.
+        EXPECT_EQ(Key(s, "LUT1_Txrf_gain_idx"), Series(8, 41, 0));
+        EXPECT_EQ(Key(s, "LUT0_Detrough_dB"), "<none>");
+        EXPECT_EQ(Key(s, "Tr Value"), c.trSent ? Series(8, -4, 1) : Series(8, 0, 0));
+        if (c.twoLuts) {
+            // LUT 1's compensation of entry 0 sits at byte 10, [m][L] from byte 8.
+            EXPECT_EQ(held->entries[0][10] | (held->entries[0][11] << 8), 100 * 32);
+            const std::vector<double> lut1 = Numbers(Key(s, "LUT1 Tx compensation pa gain"));
+            ASSERT_EQ(lut1.size(), 16u);
+            EXPECT_DOUBLE_EQ(lut1[15], 115.25);
+            EXPECT_EQ(Key(s, "Tx compensation pa gain"), "<none>");
+        } else {
+            EXPECT_EQ(held->entries[0][10] | (held->entries[0][11] << 8), 1 * 32);
+            const std::vector<double> comp = Numbers(Key(s, "Tx compensation pa gain"));
+            ASSERT_EQ(comp.size(), 16u);
+            EXPECT_DOUBLE_EQ(comp[15], 15.25);
+            EXPECT_EQ(Key(s, "LUT1 Tx compensation pa gain"), "<none>");
+        }
+    }
 }
 
 TEST_F(MmrfEtV7RunTest, ANoisyPhonesResultsStayWithinFiveSigmaOfTheTruth) {
