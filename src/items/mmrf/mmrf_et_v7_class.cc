@@ -337,8 +337,8 @@ EtV7StartBandwidth CMmrfEtCalibrationV7::ReadStartBandwidth(size_t bwIndex) {
     // The block's settings are read through their rows, so a value its field cannot hold is
     // refused with its section, key and value.
     EtV7SectionReader blockReader;
-    blockReader.text = [&](const char* key, const char* fallback) {
-        return ini->ReadString(s, key, fallback);
+    blockReader.text = [&](const char* key, const char* /*fallback*/) {
+        return reader.Text(InSection(WithKey(rows::kVoltage, key), s));
     };
     blockReader.integer = [&](const char* key, int32_t) {
         const bool wide = std::strcmp(key, "is_et_pa_temp_compensate_optimized") != 0 &&

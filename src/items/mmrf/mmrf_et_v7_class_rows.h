@@ -32,6 +32,10 @@ inline constexpr ConfigRow kByteSetting{
     "ET", "%s", K::kInteger, "", 0, 255, "0", "a byte of the start block"};
 inline constexpr ConfigRow kWordSetting{
     "ET", "%s", K::kInteger, "", 0, 65535, "0", "a word of the start block"};
+// "3.3V,3.4V" (one per LUT) or "3.3V": the item reads the number before a trailing letter;
+// a text that is no voltage reads as 0 V.
+inline constexpr ConfigRow kVoltage{
+    "ET", "%s", K::kText, "", 0, 0, "0,0", "a supply voltage in tenths of a volt"};
 // The data entries' lists.
 inline constexpr ConfigRow kPaControl{
     "ET", "%s", K::kRealList, "dB", -1024, 1023, "0,0", "the LUTs' PA control (x 32)"};
@@ -57,7 +61,7 @@ inline constexpr ConfigRow kShortList{
 
 inline constexpr const ConfigRow* kAllRows[] = {
     &kBands,       &kStartTimeout, &kPerformanceCheck, &kRoutes,    &kByteSetting,
-    &kWordSetting, &kPaControl,    &kTemperature,      &kCompensation, &kByteList,
+    &kWordSetting, &kVoltage,      &kPaControl,    &kTemperature,      &kCompensation, &kByteList,
     &kUIntList,    &kGainComp,     &kDetrough,         &kShortList};
 
 }  // namespace et_v7_rows

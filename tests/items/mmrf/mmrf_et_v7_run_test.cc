@@ -289,6 +289,27 @@ TEST_F(MmrfEtV7RunTest, EachStartGenerationCarriesItsFieldsAndReadsItsResultForm
     }
 }
 
+TEST_F(MmrfEtV7RunTest, AnNrItemReadsTheNrWordSectionsAndRat) {
+    Phone().nr.capability.calibrationItems[11] = 0x01;  // valid, nothing else
+    truth_.routes = {{etdpd::EtRat::kNr, 79, 40, {{1, 100000, true}, {1, 60000, false}}}};
+    etdpd::SetEtV7Truth(Id(), truth_);
+    UseCfg("[NR Common]\nNR_BAND = 79\n[NR ET]\nStart Cal Timeout = 0\n");
+    UseIni(EtSection("NR n79 BW0 ET"));
+    quorsim::journal::Clear();
+    CMmrfEtCalibrationV7 item(Handle(), id_, CMmrfEtCalibrationV7::kRatNr);
+    ASSERT_EQ(item.RunCalibration(false), 0u) << item.ErrorStatus().GetDetail();
+    EXPECT_EQ(item.StartTimeoutMs(), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtRfCapability_V7_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtCalibration_V7_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtCalibrationLog_V7_r"), 0u);
+    const auto held = etdpd::HeldEtV7(Id(), etdpd::EtRat::kNr, 79, 40, 100000);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(Key("NR n79 BW0 ET", "vab_min"), "1.2V");
+    EXPECT_EQ(Key("NR n79 BW0 ET", "Comp route"), "40");
+    // No route map: the calibration flag of the capability and the band decide.
+    EXPECT_EQ(Key("NR n79 BW1 ET", "Comp route"), "<none>");
+}
+
 TEST_F(MmrfEtV7RunTest, ANoisyPhonesResultsStayWithinFiveSigmaOfTheTruth) {
     etdpd::EtV7Knobs knobs;
     knobs.gainNoiseDb = 0.05;
