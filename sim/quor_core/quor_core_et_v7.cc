@@ -82,8 +82,8 @@ QUOR_RESULT Results(const char* function, int handleId, unsigned int timeoutMs,
     ZeroAnswer(own.get());
     bool read;
     if (request->isGetAll != 0) {
-        constexpr std::size_t most =
-            std::min<std::size_t>(kMmrfEtV7AllDataEntries, sizeof *data / sizeof(MmrfEtV7AllDataEntry));
+        constexpr std::size_t most = std::min<std::size_t>(
+            kMmrfEtV7AllDataEntries, sizeof *data / sizeof(MmrfEtV7AllDataEntry));
         auto all = std::make_unique<MmrfEtV7AllDataEntry[]>(most);
         read = etdpd::AnswerEtV7Results(handleId, *request, confirm, own->entries, all.get(), most);
         std::memcpy(data, all.get(), most * sizeof(MmrfEtV7AllDataEntry));
@@ -157,34 +157,35 @@ QUOR_RESULT QUOR_MMRf_StartEtCalibration_V7_3_r(int handleId, unsigned int timeo
 }
 
 QUOR_RESULT QUOR_MMRf_GetEtCalibrationResult_V7_r(int handleId, unsigned int timeoutMs,
-                                                 const MmrfEtV7ResultReq* request,
-                                                 MmrfEtV7ResultCnf* confirm,
-                                                 MmrfEtV7ResultsV7* data) {
+                                                  const MmrfEtV7ResultReq* request,
+                                                  MmrfEtV7ResultCnf* confirm,
+                                                  MmrfEtV7ResultsV7* data) {
     return Results(__func__, handleId, timeoutMs, request, confirm, data, ToV7);
 }
 
 QUOR_RESULT QUOR_MMRf_GetEtCalibrationResult_V7_2_r(int handleId, unsigned int timeoutMs,
-                                                   const MmrfEtV7ResultReq* request,
-                                                   MmrfEtV7ResultCnf* confirm,
-                                                   MmrfEtV7ResultsV7_2* data) {
+                                                    const MmrfEtV7ResultReq* request,
+                                                    MmrfEtV7ResultCnf* confirm,
+                                                    MmrfEtV7ResultsV7_2* data) {
     return Results(__func__, handleId, timeoutMs, request, confirm, data,
                    [](const MmrfEtV7ResultEntry& own, MmrfEtV7ResultEntryV7_2* wire) {
                        ToV7(own, &wire->v7);
-                       std::memcpy(wire->txRfGainIndex, own.txRfGainIndex, sizeof wire->txRfGainIndex);
+                       std::memcpy(wire->txRfGainIndex, own.txRfGainIndex,
+                                   sizeof wire->txRfGainIndex);
                    });
 }
 
 QUOR_RESULT QUOR_MMRf_GetEtCalibrationResult_V7_3_r(int handleId, unsigned int timeoutMs,
-                                                   const MmrfEtV7ResultReq* request,
-                                                   MmrfEtV7ResultCnf* confirm,
-                                                   MmrfEtV7ResultsV7_3* data) {
+                                                    const MmrfEtV7ResultReq* request,
+                                                    MmrfEtV7ResultCnf* confirm,
+                                                    MmrfEtV7ResultsV7_3* data) {
     return Results(__func__, handleId, timeoutMs, request, confirm, data,
                    [](const MmrfEtV7ResultEntry& own, MmrfEtV7ResultEntry* wire) { *wire = own; });
 }
 
 QUOR_RESULT QUOR_MMRf_GetEtCalibrationLog_V7_r(int handleId, unsigned int timeoutMs,
-                                              const MmrfEtV7LogReq* request, MmrfEtV7LogCnf* confirm,
-                                              MmrfEtV7LogBuffer* log) {
+                                               const MmrfEtV7LogReq* request,
+                                               MmrfEtV7LogCnf* confirm, MmrfEtV7LogBuffer* log) {
     ZeroAnswer(confirm);
     ZeroAnswer(log);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);

@@ -323,13 +323,15 @@ static_assert(sizeof(MmrfEtV7ResultEntry) == 1524 &&
 static_assert(sizeof(MmrfEtV7ResultsV7) == 59040 && sizeof(MmrfEtV7ResultsV7_2) == 59680,
               "ET result buffers");
 static_assert(sizeof(MmrfEtV7AllDataEntry) == 2668 &&
-                  kMmrfEtV7AllDataEntries * sizeof(MmrfEtV7AllDataEntry) <= sizeof(MmrfEtV7ResultsV7),
+                  kMmrfEtV7AllDataEntries * sizeof(MmrfEtV7AllDataEntry) <=
+                      sizeof(MmrfEtV7ResultsV7),
               "ET all-data entries fit the result buffer");
 static_assert(sizeof(MmrfEtV7LogReq) == 72 && sizeof(MmrfEtV7LogCnf) == 104 &&
                   offsetof(MmrfEtV7LogCnf, totalBlkNum) == 36,
               "ET log request and confirm");
 static_assert(sizeof(MmrfEtV7LogPaEntry) == 3172 && sizeof(MmrfEtV7LogDelayEntry) == 2716 &&
-                  sizeof(MmrfEtV7LogDpdEntry) == 1468 && offsetof(MmrfEtV7LogBlock, delay) == 6344 &&
+                  sizeof(MmrfEtV7LogDpdEntry) == 1468 &&
+                  offsetof(MmrfEtV7LogBlock, delay) == 6344 &&
                   offsetof(MmrfEtV7LogBlock, dpd) == 11776 && sizeof(MmrfEtV7LogBuffer) == 58848,
               "ET log buffer");
 

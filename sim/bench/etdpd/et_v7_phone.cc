@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "bench/etdpd/etdpd_state.h"
+#include "quorsim/dpd_v7.h"
 
 namespace quorsim {
 namespace etdpd {
@@ -63,7 +64,6 @@ void PutStatus(const std::string& text, char (&out)[N]) {
     std::memset(out, 0, N);
     std::strncpy(out, text.c_str(), N - 1);
 }
-
 
 // Where a start form put the fields the results read back, in one sent entry.
 struct SentLayout {
@@ -137,8 +137,9 @@ QUORCalibrationLibrary::MmrfEtV7ResultEntry ResultOf(EtDpdPhone& phone, EtRat ra
     }
     for (int m = 0; m < 16; ++m) {
         for (int u = 0; u < kLuts; ++u) {
-            const std::size_t at = layout.lutTxCompensation ? layout.txCompensationAt + 4u * m + 2u * u
-                                                            : layout.txCompensationAt + 2u * m;
+            const std::size_t at = layout.lutTxCompensation
+                                       ? layout.txCompensationAt + 4u * m + 2u * u
+                                       : layout.txCompensationAt + 2u * m;
             out.txCompensation[m][u] = Clamped<std::int16_t>(I16At(sent, at) + gain32);
         }
     }
@@ -160,10 +161,10 @@ QUORCalibrationLibrary::MmrfEtV7ResultEntry ResultOf(EtDpdPhone& phone, EtRat ra
                                             pa->vreqPerDb;
                 out.head.poutMax[k][u] = Clamped<std::int16_t>(32.0 * (p + Noise(phone, sigma)));
                 for (unsigned c = 0; c < 6; ++c) {
-                    out.head.pathDelay[k][u][c] = Clamped<std::int8_t>(
-                        pa->delayBase + pa->delayPerLut * static_cast<int>(u) +
-                        pa->delayPerSubBand * static_cast<int>(b) +
-                        pa->delayPerCase * static_cast<int>(std::min(c, 2u)));
+                    out.head.pathDelay[k][u][c] =
+                        Clamped<std::int8_t>(pa->delayBase + pa->delayPerLut * static_cast<int>(u) +
+                                             pa->delayPerSubBand * static_cast<int>(b) +
+                                             pa->delayPerCase * static_cast<int>(std::min(c, 2u)));
                 }
             }
             for (unsigned e = 0; e < 16; ++e) {
@@ -184,7 +185,8 @@ QUORCalibrationLibrary::MmrfEtV7ResultEntry ResultOf(EtDpdPhone& phone, EtRat ra
     for (unsigned m = 0; m < 3; ++m) {
         for (unsigned e = 0; e < 2; ++e) {
             if (layout.trValueEdgeAt != 0) {
-                out.head.edge[m].trValueEdge[e] = I16At(sent, layout.trValueEdgeAt + 4u * m + 2u * e);
+                out.head.edge[m].trValueEdge[e] =
+                    I16At(sent, layout.trValueEdgeAt + 4u * m + 2u * e);
             }
             for (unsigned u = 0; u < kLuts; ++u) {
                 for (unsigned d = 0; d < 3; ++d) {
@@ -211,8 +213,9 @@ QUORCalibrationLibrary::MmrfEtV7AllDataEntry AllDataOf(EtDpdPhone& phone, EtRat 
         for (unsigned u = 0; u < kLuts; ++u) {
             const std::size_t at = layout.gainCompensationAt + 2u * k + u;
             out.gainCompensation[k][u] =
-                pa != nullptr ? Clamped<std::uint8_t>(pa->gcBase + pa->gcPerLut * static_cast<int>(u) +
-                                                      pa->gcPerSubBand * static_cast<int>(b))
+                pa != nullptr
+                    ? Clamped<std::uint8_t>(pa->gcBase + pa->gcPerLut * static_cast<int>(u) +
+                                            pa->gcPerSubBand * static_cast<int>(b))
                 : at < held.entries[b].size() ? held.entries[b][at]
                                               : 0;
         }
@@ -329,7 +332,8 @@ bool AnswerEtV7Results(int handle, const QUORCalibrationLibrary::MmrfEtV7ResultR
         std::size_t entry = 0;
         for (unsigned i = 0; i < request.bwCount; ++i) {
             const auto& bw = request.bws[i];
-            const auto at = phone.etV7Held.find({request.ratIdx, bw.band, bw.compRoute, bw.bwBoundaryKhz});
+            const auto at =
+                phone.etV7Held.find({request.ratIdx, bw.band, bw.compRoute, bw.bwBoundaryKhz});
             if (at == phone.etV7Held.end()) {
                 status = "NOT_CALIBRATED";
                 continue;
@@ -376,8 +380,8 @@ bool AnswerEtV7Log(int handle, const QUORCalibrationLibrary::MmrfEtV7LogReq& req
             told.band = asked.band;
             told.compRoute = asked.compRoute;
             told.bwBoundaryKhz = asked.bwBoundaryKhz;
-            const auto at =
-                phone.etV7Held.find({request.ratIdx, asked.band, asked.compRoute, asked.bwBoundaryKhz});
+            const auto at = phone.etV7Held.find(
+                {request.ratIdx, asked.band, asked.compRoute, asked.bwBoundaryKhz});
             if (at == phone.etV7Held.end() || asked.blockIdx >= at->second.entries.size()) {
                 status = "NOT_CALIBRATED";
                 continue;
@@ -405,7 +409,8 @@ bool AnswerEtV7Log(int handle, const QUORCalibrationLibrary::MmrfEtV7LogReq& req
             auto& row = delay.groups[0].rows[0];
             for (int c = 0; c < 7; ++c) {
                 row.delayDelta[c] = result.head.pathDelay[0][0][std::min(c, 5)];
-                row.aclr[c] = static_cast<std::uint16_t>(EtV7Hash({asked.band, asked.compRoute, 7u, unsigned(c)}) % 100);
+                row.aclr[c] = static_cast<std::uint16_t>(
+                    EtV7Hash({asked.band, asked.compRoute, 7u, unsigned(c)}) % 100);
                 row.mse[c] = EtV7Hash({asked.band, asked.compRoute, 8u, unsigned(c)}) % 10000;
             }
             row.frequency = asked.bwBoundaryKhz;
@@ -413,7 +418,8 @@ bool AnswerEtV7Log(int handle, const QUORCalibrationLibrary::MmrfEtV7LogReq& req
             dpd.targetPower = static_cast<std::int16_t>(32 * 20);
             dpd.lutCount = 1;
             for (unsigned n = 0; n < 48; ++n) {
-                const std::uint32_t h = EtV7Hash({asked.band, asked.compRoute, asked.blockIdx, 9u, n});
+                const std::uint32_t h =
+                    EtV7Hash({asked.band, asked.compRoute, asked.blockIdx, 9u, n});
                 dpd.luts[0].am[n] = static_cast<std::uint8_t>(h);
                 dpd.luts[0].pm[n] = static_cast<std::int8_t>(h >> 8);
             }
@@ -426,19 +432,13 @@ bool AnswerEtV7Log(int handle, const QUORCalibrationLibrary::MmrfEtV7LogReq& req
 }
 
 std::uint32_t EtV7Hash(std::initializer_list<std::uint32_t> words) {
-    std::uint32_t h = 2166136261u;  // FNV-1a over the words' bytes
-    for (std::uint32_t word : words) {
-        for (int i = 0; i < 4; ++i) {
-            h ^= (word >> (8 * i)) & 0xFFu;
-            h *= 16777619u;
-        }
-    }
-    return h;
+    return DpdV7Hash(words);
 }
 
 std::uint8_t EtV7GainIndex(std::uint16_t band, std::uint16_t compRoute, std::uint32_t boundaryKhz,
                            unsigned block, unsigned k, unsigned lut) {
-    return static_cast<std::uint8_t>(EtV7Hash({band, compRoute, boundaryKhz, block, k, lut, 77u}) % 32);
+    return static_cast<std::uint8_t>(EtV7Hash({band, compRoute, boundaryKhz, block, k, lut, 77u}) %
+                                     32);
 }
 
 void SetEtV7Truth(int handle, const EtV7Truth& truth) {

@@ -71,7 +71,7 @@ struct EtV7Knobs {
     bool forceFail = false;             // is_et_cal_pass 0 whatever the data
     std::optional<int> reportedErrNum;  // err_num as reported (entries written: min(it, 60))
     std::string failStatus = "FAIL";
-    double gainNoiseDb = 0.0;     // on the PA gains and Pout max of the results
+    double gainNoiseDb = 0.0;       // on the PA gains and Pout max of the results
     bool resultStatusZero = false;  // a result fetch answers get_status 0 "FAIL"
     bool logFails = false;          // the log answers status "FAIL"
 };

@@ -61,6 +61,17 @@ std::string StatusText(const char* field, size_t size) {
     return std::string(field, strnlen(field, size));
 }
 
+// The line of a result confirm whose get status is 0.
+std::string BadResultLine(const MmrfEtV7ResultCnf& confirm) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "GetEtCalibrationResult (MMRF_TEST_CMD_GET_ET_CAL_RESULT_V7) with error. "
+                  "status_msg: MMRF_TEST_GET_ET_%s, is_get_all: %d, rat_idx: %d",
+                  StatusText(confirm.statusMsg, sizeof confirm.statusMsg).c_str(), confirm.isGetAll,
+                  confirm.ratIdx);
+    return line;
+}
+
 // The item's own result entry from a wire entry of the V7 form (and the V7_2 gain indexes).
 MmrfEtV7ResultEntry FromV7(const MmrfEtV7ResultEntryV7& wire) {
     MmrfEtV7ResultEntry own{};
@@ -183,15 +194,15 @@ void CMmrfEtCalibrationV7::GetEtRfCapability(bool v7_2) {
         std::memset(record.get(), 0, sizeof *record);
         calls.QUOR_MMRf_GetEtRfCapability_V7_2_r(static_cast<int>(id), kCapabilityTimeoutMs,
                                                  IsLte() ? 0 : 1, record.get());
-        entries = DecodeEtV7Capability(reinterpret_cast<const uint8_t*>(record.get()),
-                                       sizeof *record);
+        entries =
+            DecodeEtV7Capability(reinterpret_cast<const uint8_t*>(record.get()), sizeof *record);
     } else {
         auto record = std::make_unique<MmrfEtV7Capability>();
         std::memset(record.get(), 0, sizeof *record);
         calls.QUOR_MMRf_GetEtRfCapability_V7_r(static_cast<int>(id), kCapabilityTimeoutMs, m_rat,
                                                record.get());
-        entries = DecodeEtV7Capability(reinterpret_cast<const uint8_t*>(record.get()),
-                                       sizeof *record);
+        entries =
+            DecodeEtV7Capability(reinterpret_cast<const uint8_t*>(record.get()), sizeof *record);
     }
     ParseBWInfo(entries);
 }
@@ -243,7 +254,8 @@ uint16_t CMmrfEtCalibrationV7::GetEtCalibrationType() {
 }
 
 int CMmrfEtCalibrationV7::FormatEtSectionName(const EtV7BwInfo& info, char* out) const {
-    const int written = std::snprintf(out, kSectionNameSize, "%s", EtV7SectionName(IsLte(), info).c_str());
+    const int written =
+        std::snprintf(out, kSectionNameSize, "%s", EtV7SectionName(IsLte(), info).c_str());
     if (written < 0) {
         out[0] = '\0';
     }
@@ -343,7 +355,8 @@ EtV7StartBandwidth CMmrfEtCalibrationV7::ReadStartBandwidth(size_t bwIndex) {
     blockReader.integer = [&](const char* key, int32_t) {
         const bool wide = std::strcmp(key, "is_et_pa_temp_compensate_optimized") != 0 &&
                           std::strcmp(key, "PA section number") != 0;
-        return reader.Integer(InSection(WithKey(wide ? rows::kWordSetting : rows::kByteSetting, key), s));
+        return reader.Integer(
+            InSection(WithKey(wide ? rows::kWordSetting : rows::kByteSetting, key), s));
     };
     bw.block = FillEtV7StartBlock(info, blockReader);
 
@@ -389,10 +402,12 @@ EtV7StartBandwidth CMmrfEtCalibrationV7::ReadStartBandwidth(size_t bwIndex) {
     if (m_functions.v7_3) {
         for (int u = 0; u < 2; ++u) {
             const std::string key = "LUT" + std::to_string(u) + " Tx compensation pa gain";
-            const auto v = counted(rows::kCompensation, key, 64, blocks * 16, "Pa gain compensation");
+            const auto v =
+                counted(rows::kCompensation, key, 64, blocks * 16, "Pa gain compensation");
             for (size_t b = 0; b < blocks; ++b) {
                 for (size_t m = 0; m < 16; ++m) {
-                    bw.entries[b].lutTxCompensation[m][u] = static_cast<int16_t>(q(v[16 * b + m], 32));
+                    bw.entries[b].lutTxCompensation[m][u] =
+                        static_cast<int16_t>(q(v[16 * b + m], 32));
                 }
             }
         }
@@ -435,8 +450,8 @@ EtV7StartBandwidth CMmrfEtCalibrationV7::ReadStartBandwidth(size_t bwIndex) {
             const std::vector<double> given =
                 reader.RealList(InSection(WithKey(rows::kDetrough, key.c_str()), s), nullptr, 32);
             if (given.size() != blocks * 8) {
-                Log(id, "Ini has no value, set detrough to 9 db @ [%s] count: %d, expectedNum: %d", s,
-                    static_cast<int>(given.size()), static_cast<int>(blocks * 8));
+                Log(id, "Ini has no value, set detrough to 9 db @ [%s] count: %d, expectedNum: %d",
+                    s, static_cast<int>(given.size()), static_cast<int>(blocks * 8));
             }
             const std::vector<uint16_t> detrough = EtV7DetroughValues(given, info.blkNum);
             for (size_t b = 0; b < blocks; ++b) {
@@ -544,8 +559,10 @@ bool CMmrfEtCalibrationV7::SetGC(uint16_t compRoute, uint32_t febwIdx, const uin
         for (size_t b = 0; b < info.blkNum; ++b) {
             const size_t entry = place->dataIndex + b;
             if (entry >= kEtV7StartEntries) {
-                LogError(id, "SetGC(): Unexcepted exception: dataIdx(%d) >= MMRF_MAX_ET_START_DATA_NUM_V7",
-                         static_cast<int>(entry));
+                LogError(
+                    id,
+                    "SetGC(): Unexcepted exception: dataIdx(%d) >= MMRF_MAX_ET_START_DATA_NUM_V7",
+                    static_cast<int>(entry));
                 return false;
             }
             for (size_t k = 0; k < 8; ++k) {
@@ -698,19 +715,14 @@ bool CMmrfEtCalibrationV7::GetEtCalibrationResult(const std::vector<size_t>& ban
         Log(id, "%s is OK (1)", kResultV7);
         return true;
     }
-    const std::string status = StatusText(confirm->statusMsg, sizeof confirm->statusMsg);
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "GetEtCalibrationResult (MMRF_TEST_CMD_GET_ET_CAL_RESULT_V7) with error. "
-                  "status_msg: MMRF_TEST_GET_ET_%s, is_get_all: %d, rat_idx: %d",
-                  status.c_str(), confirm->isGetAll, confirm->ratIdx);
-    LogError(id, "%s", line);
+    const std::string line = BadResultLine(*confirm);
+    LogError(id, "%s", line.c_str());
     if (!m_startPassed) {
         LogError(id, "Start ET calibration failed before get ET calibration result.");
     }
     // A failed start keeps its own cause; otherwise the bad status is the cause.
     if (m_startPassed || !HoldsCause()) {
-        ICommonInterface::m_errorStatus.SetError(kEtV7TargetFailureCode, line);
+        ICommonInterface::m_errorStatus.SetError(kEtV7TargetFailureCode, line.c_str());
     }
     return false;
 }
@@ -832,9 +844,10 @@ void CMmrfEtCalibrationV7::WriteEtDataResult(const std::string& section, size_t 
               1.0 / 32);
     if (m_functions.v7_3) {
         for (int u = 0; u < 2; ++u) {
-            writeReal("LUT" + std::to_string(u) + " Tx compensation pa gain",
-                      perBlock(16, [&](size_t b, size_t m) { return result[b].txCompensation[m][u]; }),
-                      1.0 / 32);
+            writeReal(
+                "LUT" + std::to_string(u) + " Tx compensation pa gain",
+                perBlock(16, [&](size_t b, size_t m) { return result[b].txCompensation[m][u]; }),
+                1.0 / 32);
         }
     } else {
         writeReal("Tx compensation pa gain",
@@ -850,17 +863,19 @@ void CMmrfEtCalibrationV7::WriteEtDataResult(const std::string& section, size_t 
         Fail(3000, ErrorDetailNullPointer("bwInfo.m_peerBlockReq"));
     }
     const EtV7StartData* start = m_pairs[place->pair].entries.data() + place->dataIndex;
-    writeInt("rg_la_zero_bw", perBlock(8, [&](size_t b, size_t k) { return start[b].rgLaZeroBw[k]; }));
+    writeInt("rg_la_zero_bw",
+             perBlock(8, [&](size_t b, size_t k) { return start[b].rgLaZeroBw[k]; }));
     writeInt("Algorithm Parameter0",
              perBlock(8, [&](size_t b, size_t k) { return start[b].algorithmParameter0[k]; }));
     writeInt("Algorithm Parameter1",
              perBlock(8, [&](size_t b, size_t k) { return start[b].algorithmParameter1[k]; }));
     for (int u = 0; u < 2; ++u) {
         const std::string lut = "LUT" + std::to_string(u);
-        writeReal(lut + "_GainComp_dB", perBlock(8, [&](size_t b, size_t k) {
-                      return double(int8_t(start[b].gainCompensation[k][u]));
-                  }),
-                  1.0 / 16);
+        writeReal(
+            lut + "_GainComp_dB",
+            perBlock(8, [&](size_t b,
+                            size_t k) { return double(int8_t(start[b].gainCompensation[k][u])); }),
+            1.0 / 16);
     }
     if (m_functions.v2Detrough) {
         for (int u = 0; u < 2; ++u) {
@@ -884,14 +899,16 @@ void CMmrfEtCalibrationV7::WriteEtDataResult(const std::string& section, size_t 
     for (int u = 0; u < 2; ++u) {
         const std::string lut = "LUT" + std::to_string(u);
         for (int c = 0; c < 6; ++c) {
-            writeInt(lut + "_Cbw" + std::to_string(c) + "_PathDelay",
-                     perBlock(8, [&](size_t b, size_t k) { return result[b].head.pathDelay[k][u][c]; }));
+            writeInt(
+                lut + "_Cbw" + std::to_string(c) + "_PathDelay",
+                perBlock(8, [&](size_t b, size_t k) { return result[b].head.pathDelay[k][u][c]; }));
         }
     }
     for (int u = 0; u < 2; ++u) {
         for (int e = 0; e < 16; ++e) {
-            writeInt("LUT" + std::to_string(u) + "_VinVpaLut_entry" + std::to_string(e),
-                     perBlock(8, [&](size_t b, size_t k) { return result[b].head.vinVpaLut[k][u][e]; }));
+            writeInt(
+                "LUT" + std::to_string(u) + "_VinVpaLut_entry" + std::to_string(e),
+                perBlock(8, [&](size_t b, size_t k) { return result[b].head.vinVpaLut[k][u][e]; }));
         }
     }
     for (int u = 0; u < 2; ++u) {
@@ -909,7 +926,8 @@ void CMmrfEtCalibrationV7::WriteEtDataResult(const std::string& section, size_t 
             }
         }
     }
-    writeInt("Tr Value", perBlock(8, [&](size_t b, size_t k) { return result[b].head.trValue[k]; }));
+    writeInt("Tr Value",
+             perBlock(8, [&](size_t b, size_t k) { return result[b].head.trValue[k]; }));
     for (int u = 0; u < 2; ++u) {
         for (int e = 0; e < 2; ++e) {
             for (int d = 0; d < 3; ++d) {
@@ -961,15 +979,12 @@ bool CMmrfEtCalibrationV7::GetETAllData() {
         const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationResult_V7_r(
             static_cast<int>(id), kResultTimeoutMs, &request, &confirm, buffer.get());
         if (result != 0) {
-            LogError(id, "%s (%d) %s", kResultV7, static_cast<int>(result), TargetErrorText(result));
+            LogError(id, "%s (%d) %s", kResultV7, static_cast<int>(result),
+                     TargetErrorText(result));
             return false;
         }
         if (confirm.getStatus == 0) {
-            LogError(id,
-                     "GetEtCalibrationResult (MMRF_TEST_CMD_GET_ET_CAL_RESULT_V7) with error. "
-                     "status_msg: MMRF_TEST_GET_ET_%s, is_get_all: %d, rat_idx: %d",
-                     StatusText(confirm.statusMsg, sizeof confirm.statusMsg).c_str(),
-                     confirm.isGetAll, confirm.ratIdx);
+            LogError(id, "%s", BadResultLine(confirm).c_str());
             return false;
         }
         Log(id, "%s is OK (1)", kResultV7);

@@ -31,16 +31,19 @@ void PrintLutItem(uint32_t id, double targetPower, const MmrfEtV7LogLutItem& ite
     Log(id, "Target Power: %f", targetPower);
     Log(id, "Frequency: %u", item.frequency);
     Log(id, "MSE: %u", item.mse);
-    Log(id, "DPD AM: %s", ValueList<unsigned>(std::vector<unsigned>(item.am, item.am + 48).data(), 48, "%u,").c_str());
-    Log(id, "DPD PM: %s", ValueList<int>(std::vector<int>(item.pm, item.pm + 48).data(), 48, "%d,").c_str());
+    Log(id, "DPD AM: %s",
+        ValueList<unsigned>(std::vector<unsigned>(item.am, item.am + 48).data(), 48, "%u,")
+            .c_str());
+    Log(id, "DPD PM: %s",
+        ValueList<int>(std::vector<int>(item.pm, item.pm + 48).data(), 48, "%d,").c_str());
 }
 
 }  // namespace
 
 void PrintEtV7LogBlock(uint32_t id, const char* rat, const MmrfEtV7LogBlockCnf& block,
                        const MmrfEtV7LogBlock& log) {
-    Log(id, "------ %s ET calibration result of Band: %d, Comp Route: %d, BW(KHz): %u ------\n", rat,
-        block.band, block.compRoute, block.bwBoundaryKhz);
+    Log(id, "------ %s ET calibration result of Band: %d, Comp Route: %d, BW(KHz): %u ------\n",
+        rat, block.band, block.compRoute, block.bwBoundaryKhz);
     const size_t paEntries = std::min<size_t>(block.paGainCount, 2);
     Log(id, "------ ET PA Gain calibration result ------");
     Log(id, "Target Power, Frequency, PA Gain Result, Temperature, Temperature gain compensation");

@@ -60,9 +60,9 @@ inline constexpr ConfigRow kShortList{
 // clang-format on
 
 inline constexpr const ConfigRow* kAllRows[] = {
-    &kBands,       &kStartTimeout, &kPerformanceCheck, &kRoutes,    &kByteSetting,
-    &kWordSetting, &kVoltage,      &kPaControl,    &kTemperature,      &kCompensation, &kByteList,
-    &kUIntList,    &kGainComp,     &kDetrough,         &kShortList};
+    &kBands,       &kStartTimeout, &kPerformanceCheck, &kRoutes,      &kByteSetting,
+    &kWordSetting, &kVoltage,      &kPaControl,        &kTemperature, &kCompensation,
+    &kByteList,    &kUIntList,     &kGainComp,         &kDetrough,    &kShortList};
 
 }  // namespace et_v7_rows
 }  // namespace QUORCalibrationLibrary

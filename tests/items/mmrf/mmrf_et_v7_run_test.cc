@@ -116,12 +116,21 @@ class MmrfEtV7RunTest : public LteItemTest {
         }
         truth_.paGainDb = {0.25};
         etdpd::SetEtV7Truth(Id(), truth_);
-        std::string cfg = "[LTE Common]\nLTE_BAND = 1,3\n[LTE ET]\nStart Cal Timeout = 45\n[LTE ET Route]\n";
+        std::string cfg =
+            "[LTE Common]\nLTE_BAND = 1,3\n[LTE ET]\nStart Cal Timeout = 45\n[LTE ET Route]\n";
         for (int k = 0; k < 4; ++k) {
             cfg += "BW" + std::to_string(k) + "_ETK_ROUTE = " + routes[k] + "\n";
         }
         UseCfg(cfg);
         UseIni(ini);
+    }
+
+    // The phone fails every start, counting 70 error entries.
+    void FailTheCalibrationWith70Errors() {
+        etdpd::EtV7Knobs knobs;
+        knobs.forceFail = true;
+        knobs.reportedErrNum = 70;
+        etdpd::SetEtV7Knobs(Id(), knobs);
     }
 
     uint32_t Run() {
@@ -185,9 +194,11 @@ class MmrfEtV7RunTest : public LteItemTest {
         EXPECT_NEAR(pout1[7], lut1, 0.5 + 32.0 * toleranceDb);
         // VinVpa entry 15 of LUT 1: the full 3.4 V in tenths.
         EXPECT_EQ(Numbers(Key(s, "LUT1_VinVpaLut_entry15"))[0], 34);
-        EXPECT_EQ(Key(s, "LUT0_DPD_LUT_Depth2 1").rfind(
-                      std::to_string(etdpd::EtV7Hash({kBand, kFirstRoute, 20000, 0, 0, 0, 2, 1})), 0),
-                  0u);
+        EXPECT_EQ(
+            Key(s, "LUT0_DPD_LUT_Depth2 1")
+                .rfind(std::to_string(etdpd::EtV7Hash({kBand, kFirstRoute, 20000, 0, 0, 0, 2, 1})),
+                       0),
+            0u);
     }
 
     etdpd::EtV7Truth truth_;
@@ -320,10 +331,7 @@ TEST_F(MmrfEtV7RunTest, ANoisyPhonesResultsStayWithinFiveSigmaOfTheTruth) {
 
 TEST_F(MmrfEtV7RunTest, AFailedCalibrationWritesEverythingSavesTheFileAndFails4001) {
     UseBandwidths(3);
-    etdpd::EtV7Knobs knobs;
-    knobs.forceFail = true;
-    knobs.reportedErrNum = 70;
-    etdpd::SetEtV7Knobs(Id(), knobs);
+    FailTheCalibrationWith70Errors();
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4001);
     EXPECT_NE(detail_.find("MMET_TEST_ET_CAL_FAIL"), std::string::npos) << detail_;
@@ -404,10 +412,7 @@ TEST_F(MmrfEtV7RunTest, AFailedLogFetchLeavesTheRunPassing) {
 
 TEST_F(MmrfEtV7RunTest, ThePhonesLogAndTheFailedStartsErrorEntriesReachTheHandlesLog) {
     UseBandwidths(2);
-    etdpd::EtV7Knobs knobs;
-    knobs.forceFail = true;
-    knobs.reportedErrNum = 70;
-    etdpd::SetEtV7Knobs(Id(), knobs);
+    FailTheCalibrationWith70Errors();
     testing_support::CapturedLog log;
     EXPECT_EQ(Run(), 1u);
     const auto lines = log.TextsOf(id_);
@@ -422,7 +427,8 @@ TEST_F(MmrfEtV7RunTest, ThePhonesLogAndTheFailedStartsErrorEntriesReachTheHandle
                     "expectedNum: 8"),
               2);  // one per LUT
     // The log of each bandwidth: the PA gain found 0.25 dB above the INI's 20 dB at 20 dBm.
-    EXPECT_EQ(count("------ LTE ET calibration result of Band: 3, Comp Route: 12, BW(KHz): 40000"), 1);
+    EXPECT_EQ(count("------ LTE ET calibration result of Band: 3, Comp Route: 12, BW(KHz): 40000"),
+              1);
     EXPECT_EQ(count("    20.00000,     40000,       20.25000,          25,"), 1);
     // The VPA LUT of LUT 0: 3.3 V in tenths, 33 (e + 1) / 16.
     std::string vpa = "VPA LUT: ";
@@ -525,7 +531,7 @@ TEST_F(MmrfEtV7RunTest, TheLabOperationsPatchTheBuiltRequestsBeforeTheyAreSent) 
     EXPECT_EQ(second->block[27], 37);
     EXPECT_EQ(second->block[28], 15);
     EXPECT_EQ(second->block[29], 16);
-    EXPECT_EQ(second->block[33], 20);  // 2.05 V cut to tenths
+    EXPECT_EQ(second->block[33], 20);       // 2.05 V cut to tenths
     EXPECT_EQ(second->entries[0][64], 16);  // the INI's 1 dB x 16
 }
 
