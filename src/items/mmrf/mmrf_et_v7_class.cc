@@ -369,7 +369,14 @@ EtV7StartBandwidth CMmrfEtCalibrationV7::ReadStartBandwidth(size_t bwIndex) {
     const auto counted = [&](const ConfigRow& row, const std::string& key, size_t capacity,
                              size_t expected, const char* what) {
         const ConfigRow keyed = InSection(WithKey(row, key.c_str()), s);
-        std::vector<double> values = reader.RealList(keyed, nullptr, capacity);
+        std::vector<double> values;
+        if (keyed.kind == ConfigKind::kIntegerList) {
+            for (int32_t v : reader.IntegerList(keyed, nullptr, capacity)) {
+                values.push_back(v);
+            }
+        } else {
+            values = reader.RealList(keyed, nullptr, capacity);
+        }
         if (values.size() != expected) {
             LogError(id, "%s number not aligned. Please fill with %d items @ [%s]",
                      what != nullptr ? what : key.c_str(), static_cast<int>(expected), s);
@@ -377,10 +384,6 @@ EtV7StartBandwidth CMmrfEtCalibrationV7::ReadStartBandwidth(size_t bwIndex) {
                                                       reader.Raw(keyed, nullptr).c_str()));
         }
         return values;
-    };
-    const auto asReal = [](ConfigRow row) {
-        row.kind = ConfigKind::kRealList;
-        return row;
     };
     const auto q = [](double v, double scale) { return std::trunc(v * scale); };
 
@@ -429,7 +432,7 @@ EtV7StartBandwidth CMmrfEtCalibrationV7::ReadStartBandwidth(size_t bwIndex) {
             }
         }
     };
-    eights(asReal(rows::kByteList), "rg_la_zero_bw", "rg_la_zero_bw",
+    eights(rows::kByteList, "rg_la_zero_bw", "rg_la_zero_bw",
            [](EtV7StartData& e, size_t k, double v) { e.rgLaZeroBw[k] = static_cast<uint8_t>(v); });
     eights(rows::kUIntList, "Algorithm Parameter0", "Algorithm Parameter0",
            [](EtV7StartData& e, size_t k, double v) {
@@ -461,21 +464,21 @@ EtV7StartBandwidth CMmrfEtCalibrationV7::ReadStartBandwidth(size_t bwIndex) {
             }
         }
         for (int c = 0; c < 34; ++c) {
-            eights(asReal(rows::kShortList), lut + "_Groupdelay_case" + std::to_string(c), nullptr,
+            eights(rows::kShortList, lut + "_Groupdelay_case" + std::to_string(c), nullptr,
                    [&](EtV7StartData& e, size_t k, double v) {
                        e.groupDelay[k][u][c] = static_cast<int16_t>(v);
                    });
         }
-        eights(asReal(rows::kByteList), lut + "_Txrf_gain_idx", nullptr,
+        eights(rows::kByteList, lut + "_Txrf_gain_idx", nullptr,
                [&](EtV7StartData& e, size_t k, double v) {
                    e.txRfGainIndex[k][u] = static_cast<uint8_t>(v);
                });
     }
-    eights(asReal(rows::kShortList), "Tr Value", nullptr,
+    eights(rows::kShortList, "Tr Value", nullptr,
            [](EtV7StartData& e, size_t k, double v) { e.trValue[k] = static_cast<int16_t>(v); });
     for (int edge = 0; edge < 2; ++edge) {
         const std::string key = "Tr Value Edge" + std::to_string(edge);
-        const auto v = counted(asReal(rows::kShortList), key, 12, blocks * 3, nullptr);
+        const auto v = counted(rows::kShortList, key, 12, blocks * 3, nullptr);
         for (size_t b = 0; b < blocks; ++b) {
             for (size_t m = 0; m < 3; ++m) {
                 bw.entries[b].trValueEdge[m][edge] = static_cast<int16_t>(v[3 * b + m]);

@@ -461,6 +461,8 @@ TEST_F(MmrfEtV7RunTest, ConfigurationAndIniFaultsFailBeforeAnyStartWithTheirCode
         {"a gain compensation past a byte", "LUT1_GainComp_dB = 1,1,1,1,16,2,2,2", "", 2002,
          "Keyword:LUT1_GainComp_dB"},
         {"an edge short", "Tr Value Edge0 = 7,8", "", 2002, "Keyword:Tr Value Edge0"},
+        {"a fraction where a byte goes", "rg_la_zero_bw = 1,2,3,4,5,6,7,8.5", "", 2002,
+         "Keyword:rg_la_zero_bw"},
         {"a group delay short", "LUT0_Groupdelay_case5 = 1,2", "", 2002,
          "Keyword:LUT0_Groupdelay_case5"},
         {"a byte setting past its field", "PA section number = 256", "", 2002,
