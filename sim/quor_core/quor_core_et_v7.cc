@@ -1,7 +1,10 @@
 // QuorCore stand-in: the seventh-generation multi-mode RF ET commands of the phone
 // (quorsim/et_v7.h has the rule).
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "bench/etdpd/et_v7_phone.h"
 #include "bench/model/bench.h"
@@ -56,6 +59,58 @@ QUOR_RESULT Start(const char* function, int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
+// The results in the item's own form, then each into the wire form of the command; the
+// all-data form fills the V7 buffer with its own entries.
+template <typename Wire, typename Convert>
+QUOR_RESULT Results(const char* function, int handleId, unsigned int timeoutMs,
+                    const MmrfEtV7ResultReq* request, MmrfEtV7ResultCnf* confirm, Wire* data,
+                    Convert convert) {
+    ZeroAnswer(confirm);
+    ZeroAnswer(data);
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" all=%u rat=%u bws=%u", request->isGetAll, request->ratIdx,
+                                  request->bwCount);
+    }
+    if (auto early = quorsim::BeginReadyCommand(function, handleId, fields)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || data == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    auto own = std::make_unique<MmrfEtV7ResultsV7_3>();
+    ZeroAnswer(own.get());
+    bool read;
+    if (request->isGetAll != 0) {
+        constexpr std::size_t most = std::min<std::size_t>(
+            kMmrfEtV7AllDataEntries, sizeof *data / sizeof(MmrfEtV7AllDataEntry));
+        auto all = std::make_unique<MmrfEtV7AllDataEntry[]>(most);
+        read = etdpd::AnswerEtV7Results(handleId, *request, confirm, own->entries, all.get(), most);
+        std::memcpy(data, all.get(), most * sizeof(MmrfEtV7AllDataEntry));
+    } else {
+        read = etdpd::AnswerEtV7Results(handleId, *request, confirm, own->entries, nullptr,
+                                        kMmrfEtV7ResultEntries);
+        for (int e = 0; e < kMmrfEtV7ResultEntries; ++e) {
+            convert(own->entries[e], &data->entries[e]);
+        }
+    }
+    if (!read) {
+        ZeroAnswer(confirm);
+        ZeroAnswer(data);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
+void ToV7(const MmrfEtV7ResultEntry& own, MmrfEtV7ResultEntryV7* wire) {
+    wire->head = own.head;
+    for (int m = 0; m < 16; ++m) {
+        wire->txCompensation[m] = own.txCompensation[m][0];
+    }
+    std::memcpy(wire->temperatureCompensation, own.temperatureCompensation,
+                sizeof wire->temperatureCompensation);
+}
+
 }  // namespace
 
 extern "C" {
@@ -99,6 +154,54 @@ QUOR_RESULT QUOR_MMRf_StartEtCalibration_V7_3_r(int handleId, unsigned int timeo
                                                 const MmrfEtV7PeerV7_3* peer,
                                                 MmrfEtV7StartCnf* confirm) {
     return Start(__func__, handleId, timeoutMs, local, peer, confirm);
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtCalibrationResult_V7_r(int handleId, unsigned int timeoutMs,
+                                                  const MmrfEtV7ResultReq* request,
+                                                  MmrfEtV7ResultCnf* confirm,
+                                                  MmrfEtV7ResultsV7* data) {
+    return Results(__func__, handleId, timeoutMs, request, confirm, data, ToV7);
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtCalibrationResult_V7_2_r(int handleId, unsigned int timeoutMs,
+                                                    const MmrfEtV7ResultReq* request,
+                                                    MmrfEtV7ResultCnf* confirm,
+                                                    MmrfEtV7ResultsV7_2* data) {
+    return Results(__func__, handleId, timeoutMs, request, confirm, data,
+                   [](const MmrfEtV7ResultEntry& own, MmrfEtV7ResultEntryV7_2* wire) {
+                       ToV7(own, &wire->v7);
+                       std::memcpy(wire->txRfGainIndex, own.txRfGainIndex,
+                                   sizeof wire->txRfGainIndex);
+                   });
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtCalibrationResult_V7_3_r(int handleId, unsigned int timeoutMs,
+                                                    const MmrfEtV7ResultReq* request,
+                                                    MmrfEtV7ResultCnf* confirm,
+                                                    MmrfEtV7ResultsV7_3* data) {
+    return Results(__func__, handleId, timeoutMs, request, confirm, data,
+                   [](const MmrfEtV7ResultEntry& own, MmrfEtV7ResultEntry* wire) { *wire = own; });
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtCalibrationLog_V7_r(int handleId, unsigned int timeoutMs,
+                                               const MmrfEtV7LogReq* request,
+                                               MmrfEtV7LogCnf* confirm, MmrfEtV7LogBuffer* log) {
+    ZeroAnswer(confirm);
+    ZeroAnswer(log);
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u blocks=%u", request->ratIdx, request->totalBlkNum);
+    }
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || log == nullptr ||
+        !etdpd::AnswerEtV7Log(handleId, *request, confirm, log)) {
+        ZeroAnswer(confirm);
+        ZeroAnswer(log);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
 }
 
 }  // extern "C"

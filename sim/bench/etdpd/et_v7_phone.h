@@ -20,5 +20,17 @@ bool StartEtV7(int handle, const char* command,
                const QUORCalibrationLibrary::MmrfEtV7StartLocal& local, const std::uint8_t* peer,
                std::size_t entrySize, QUORCalibrationLibrary::MmrfEtV7StartCnf* confirm);
 
+// The results of the request's bandwidths, in the item's own entry form, one per block (at
+// most `most`); false for a request the phone cannot read. With is_get_all the all-data
+// entries go to `allData` instead (at most `most` of them).
+bool AnswerEtV7Results(int handle, const QUORCalibrationLibrary::MmrfEtV7ResultReq& request,
+                       QUORCalibrationLibrary::MmrfEtV7ResultCnf* confirm,
+                       QUORCalibrationLibrary::MmrfEtV7ResultEntry* entries,
+                       QUORCalibrationLibrary::MmrfEtV7AllDataEntry* allData, std::size_t most);
+// The calibration log of the request's blocks; false for a request the phone cannot read.
+bool AnswerEtV7Log(int handle, const QUORCalibrationLibrary::MmrfEtV7LogReq& request,
+                   QUORCalibrationLibrary::MmrfEtV7LogCnf* confirm,
+                   QUORCalibrationLibrary::MmrfEtV7LogBuffer* log);
+
 }  // namespace etdpd
 }  // namespace quorsim

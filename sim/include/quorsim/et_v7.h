@@ -20,8 +20,31 @@
 //
 // Knobs: a forced is_et_cal_pass 0, an err_num reported over the entries written (the confirm
 // has room for 60), and the status text of a failing start.
+//
+// Results: a result fetch names bandwidths by (band, route, boundary); for each the phone
+// answers the block it holds with EtCalDoneFlag 1, and per data block b (k the value index, L
+// the LUT, VPA_L = vpaMax[L] / 10 V of the block as sent):
+//   PA gain        = the sent pa gain + 32 paGainDb[b] (+ noise), prf as sent
+//   Tx compensation = the sent values + 32 paGainDb[b]; temperature compensation as sent
+//   Pout max [k][L] = 32 P_L (+ 32 noise), P_L the output at which the route's headroom margin
+//                    is 0: 20 + (VPA_L + m0 / alpha - vreqBase - vreqPerLut L + relief) / vreqPerDb
+//   VinVpa LUT [k][L][e] = vpaMax[L] (e + 1) / 16 (tenths of a volt, cut)
+//   path delay [k][L][cbw] = d*(b, L, min(cbw, 2)) of the route's truth
+//   Tx RF gain index [k][L] = EtV7GainIndex(...) (the V7_2 and V7_3 forms carry it)
+//   DPD LUT values = EtV7Hash(...); TR values and edges as sent
+// (Pout max and path delay 0 on a route the PA model does not have). A bandwidth the phone
+// holds no start of answers get_status 0 "NOT_CALIBRATED". The all-data form (is_get_all 1,
+// 22 blocks at most) answers per block the gain-compensation pairs [k][L] the phone runs:
+// GC*(b, L) of the route's truth, or the sent pairs on a route the PA model does not have.
+// The log of a bandwidth (up to 4 blocks) answers per block two PA entries at 20 and 10 dBm
+// (one VPA item, the VinVpa LUT of LUT 0; one PA gain item, the PA gain result of LUT 0 at
+// 25 degrees), one delay entry (one group of the bandwidth, one row of the path delays of
+// LUT 0) and one DPD LUT entry (one item of hashed AM/PM); "NOT_CALIBRATED" for a block it
+// holds no start of.
+// Knobs: the gain noise (dB), a result's get_status 0 ("FAIL"), a log status "FAIL".
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,10 +71,16 @@ struct EtV7Knobs {
     bool forceFail = false;             // is_et_cal_pass 0 whatever the data
     std::optional<int> reportedErrNum;  // err_num as reported (entries written: min(it, 60))
     std::string failStatus = "FAIL";
+    double gainNoiseDb = 0.0;       // on the PA gains and Pout max of the results
+    bool resultStatusZero = false;  // a result fetch answers get_status 0 "FAIL"
+    bool logFails = false;          // the log answers status "FAIL"
 };
 
 struct EtV7Truth {
     std::vector<EtV7Route> routes;
+    // What the calibration finds of each block's PA gain against the sent one, by block index
+    // (the last repeated); empty: 0.
+    std::vector<double> paGainDb;
     EtV7Knobs knobs;
 };
 
@@ -74,6 +103,12 @@ struct EtV7StartSeen {
     std::uint16_t last;
 };
 std::vector<EtV7StartSeen> EtV7StartsSeen(int handle);
+
+// The hash of the DPD LUT values ({band, route, boundary, block, k, L, depth, n} and the edge
+// forms {..., 100 + edge group, edge, L, depth, n}) and the Tx RF gain index (0 to 31).
+std::uint32_t EtV7Hash(std::initializer_list<std::uint32_t> words);
+std::uint8_t EtV7GainIndex(std::uint16_t band, std::uint16_t compRoute, std::uint32_t boundaryKhz,
+                           unsigned block, unsigned k, unsigned lut);
 
 }  // namespace etdpd
 }  // namespace quorsim

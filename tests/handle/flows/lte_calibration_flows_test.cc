@@ -466,8 +466,9 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
         const char* then = "";  // a built class that runs after it, "" for none
         int32_t result = 0;     // the steps' result: a built item's
     };
-    const std::set<std::string> built = {"CLteEtmClass", "CLteCim3Class", "CLteEtV5Class",
-                                         "CLteDpdPaClass", "CLteDpdClass", "CMmrfDpdV9Class"};
+    const std::set<std::string> built = {"CLteEtmClass",    "CLteCim3Class",  "CLteEtV5Class",
+                                         "CLteDpdPaClass",  "CLteDpdClass",   "CMmrfDpdV9Class",
+                                         "CMmrfEtCalibrationV7"};
     const Case cases[] = {
         {"nothing capable", 0, 0, 0, 0, 0, "", ""},
         {"ETM by the ET ratmap", 0, 0, 0, 0, Capable(kLteLowBit), "", "CLteEtmClass"},
@@ -636,7 +637,8 @@ TEST_F(LteFlowTest, TheDpdAndEtTasksFollowTheirFlagsNotApcOrTheBypassKeys) {
         {"DPD generation 6", START_FLAG_LTE_DPD, 0, Capable(6), 0, 0, {"CMmrfDpdV9Class"}, "", 1},
         {"ET generation 0 not capable", START_FLAG_LTE_ET, 0, 0, 0, 0, {"CLteEtmClass"}},
         {"ET generation 3 not capable", START_FLAG_LTE_ET, 3u << 2, 0, 0, 0, {"CLteEtV5Class"}},
-        {"ET generation 4", START_FLAG_LTE_ET, Capable(4), 0, 0, 0, {}, "CMmrfEtCalibrationV7"},
+        // A phone without ET routes: the seventh generation's item starts an empty request.
+        {"ET generation 4", START_FLAG_LTE_ET, Capable(4), 0, 0, 0, {"CMmrfEtCalibrationV7"}},
         {"ET generation 8", START_FLAG_LTE_ET, Capable(8), 0, 0, 0, {}},
     };
     for (const Case& c : cases) {
