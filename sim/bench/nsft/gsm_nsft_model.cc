@@ -13,6 +13,7 @@
 #include "bench/model/simulated_phone.h"
 #include "bench/nsft/nsft_model.h"
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_power.h"
 
 namespace quorsim {
 
@@ -129,6 +130,14 @@ int StartGsmNsft(Bench& bench, int handle, const GsmNsftRequestFields& request) 
     if (result != kQuorOk) {
         return result;
     }
+    // Tables that drifted after calibration: the burst goes out as far off as they read.
+    if (const double shift = nsft::TxPowerTruthOf(handle).heldTxShiftDb; shift != 0.0) {
+        PhoneRfState state = phone->Rf();
+        for (TxCommand& slot : state.slots) {
+            slot.digitalGainDb += shift;
+        }
+        phone->SetRf(state);
+    }
     GsmNsftState::Instance().Phones().Update(handle, [&](GsmNsftPhone& held) {
         held.session = request;
         held.rxLevelStarted = false;
@@ -159,6 +168,10 @@ std::optional<GsmNsftMeasurement> MeasureGsmNsftStep(Bench& bench, int handle) {
     const TxCommand& burst = state.slots.front();
     const double output = TxOutputDbm(truth, SimRat::kGsm, state.band, burst, state.frequencyMHz);
     const double saturation = TxChainOf(truth, SimRat::kGsm, state.band).saturationDbm;
+    GsmNsftState::Instance().Phones().Update(handle, [&](GsmNsftPhone& held) {
+        held.trueOutputDbm[{burst.epsk, state.band, held.session ? held.session->pcl : -1}] =
+            output;
+    });
     GsmNsftMeasurement m;
     m.powerDbm = powers->front();
     m.frequencyErrorHz = *frequency;
@@ -325,4 +338,8 @@ bool DtPathFlag(int handle) {
 }
 
 }  // namespace gsm_nsft
+std::map<std::tuple<bool, int, int>, double> GsmNsftTrueOutputs(int handle) {
+    return GsmNsftState::Instance().Phones().Get(handle).trueOutputDbm;
+}
+
 }  // namespace quorsim

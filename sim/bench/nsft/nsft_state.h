@@ -65,6 +65,7 @@ struct WcdmaTpcDpch {
 
 struct NsftPhone {
     std::map<std::tuple<SimRat, int, int>, double> sensitivityDbm;  // (RAT, band, path)
+    std::map<SimRat, double> sensitivityWorseDb;
     NsftFaults faults;
     std::optional<NsftMixRxSession> mixRx;
     std::optional<QUORCalibrationLibrary::LteTraditionalTxNsftRequest> txStep;

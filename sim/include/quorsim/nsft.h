@@ -81,6 +81,8 @@ inline constexpr std::uint32_t kBlocksPerReport = 50;
 // phone's seed spreads it within 1 dB around the RAT's nominal value until a test sets it.
 double SensitivityDbm(int handle, SimRat rat, int band, int path);
 void SetSensitivityDbm(int handle, SimRat rat, int band, int path, double dbm);
+// A receiver this many dB worse than its sensitivity truth on every band and path of a RAT.
+void SetSensitivityWorseDb(int handle, SimRat rat, double db);
 
 void SetFaults(int handle, const NsftFaults& faults);
 
