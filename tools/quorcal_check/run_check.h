@@ -41,9 +41,17 @@ struct CheckOptions {
     std::vector<std::string> wcdmaBands;
     bool c2k = false;
     LteParts lte;
+    // The run tests the GSM/EDGE phones it calibrated: each DUT's report rows of the test
+    // against the CFG and the bench's truth (test_rows.h).
+    bool gsmTest = false;
+    // A failed run's report holds a row with this in its name, judged FAIL.
+    std::string expectFailedRow;
+    // The bench file the run used (QUORSIM_BENCH_FILE of the checker's environment).
+    std::string benchFile;
 
     bool WantsTruth() const {
-        return !tdscdmaBands.empty() || !wcdmaBands.empty() || c2k || !lte.bands.empty();
+        return !tdscdmaBands.empty() || !wcdmaBands.empty() || c2k || !lte.bands.empty() ||
+               gsmTest;
     }
     std::string RecordDir() const { return output + "/phones"; }
 };

@@ -1,0 +1,190 @@
+// A test power row is judged by three figures in thousandths of a dB: the measured power
+// against the level's wanted power of the CFG's Tx power table (the calibration's APC Delta,
+// plus three sigma of the bench's power scatter for the calibration's reading and three for
+// the test's), the phone's true output against the wanted power (APC Delta and the
+// calibration's scatter), and the measured power against the true output (the test's scatter
+// and the report's rounding). Through a compensated cable the last one is the link's residue.
+
+#include "test_rows.h"
+
+#include <iomanip>
+#include <sstream>
+
+namespace quorcal_check {
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The number after `tag` in `name` up to the first character that is not a digit; nothing
+// when `tag` is not there or no digit follows.
+std::optional<int> NumberAfter(const std::string& name, const std::string& tag) {
+    const auto at = name.find(tag);
+    if (at == std::string::npos) return std::nullopt;
+    std::size_t end = at + tag.size();
+    int value = 0;
+    bool any = false;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9' && value < 100000) {
+        value = value * 10 + (name[end++] - '0');
+        any = true;
+    }
+    return any ? std::optional<int>(value) : std::nullopt;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+struct GsmBand {
+    int reportNumber;  // as a row names it
+    int index;         // the bench's band number
+    const char* name;  // as the CFG names it
+};
+constexpr GsmBand kGsmBands[] = {
+    {850, 1, "GSM850"}, {900, 2, "GSM900"}, {1800, 3, "DCS1800"}, {1900, 4, "PCS1900"}};
+
+const GsmBand* GsmBandOf(const std::string& rowName) {
+    const auto number = NumberAfter(rowName, "_Band");
+    for (const auto& band : kGsmBands) {
+        if (number && *number == band.reportNumber) return &band;
+    }
+    return nullptr;
+}
+
+// The wanted power of `pcl` in the CFG's Tx power table of the band and modulation.
+std::optional<std::int64_t> WantedPower(const IniText& cfg, const GsmBand& band, bool epsk,
+                                        int pcl) {
+    const std::string prefix = std::string(band.name) + (epsk ? "_EPSK" : "");
+    const auto pcls = SplitList(cfg.Value("TX PCL table", prefix + "_PCL"), ',');
+    const std::string wanted = cfg.Value("TX PCL table", prefix + "_WANTED_P");
+    for (std::size_t i = 0; i < pcls.size(); ++i) {
+        if (Milli(pcls[i]) == std::optional<std::int64_t>(pcl * 1000)) {
+            return MilliElement(wanted, i);
+        }
+    }
+    return std::nullopt;
+}
+
+void CheckGsmPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t apcDelta,
+                      std::int64_t scatter, Tally& tally) {
+    const GsmBand* band = GsmBandOf(row.name);
+    const bool epsk = row.name.find("_MCS-EPSK_") != std::string::npos;
+    const auto pcl = NumberAfter(row.name, "_PCL");
+    if (!band || !pcl) {
+        tally.Fail(row.name + ": no band or PCL in the row's name");
+        return;
+    }
+    const auto wanted = WantedPower(texts.cfg, *band, epsk, *pcl);
+    if (!wanted) {
+        tally.Fail(row.name + ": the CFG's Tx power table has no wanted power of PCL " +
+                   std::to_string(*pcl));
+        return;
+    }
+    const auto measured = Milli(row.value);
+    const auto truth = Held(texts, "GSM NSFT",
+                            std::string("TruePower.") + (epsk ? "EPSK." : "GMSK.") +
+                                std::to_string(band->index) + "." + std::to_string(*pcl));
+    tally.Near(row.name + " measured against the wanted power", measured, wanted,
+               apcDelta + 2 * scatter);
+    tally.Near(row.name + " true output against the wanted power", truth, wanted,
+               apcDelta + scatter);
+    tally.Near(row.name + " measured against the true output", measured, truth, scatter + 1);
+}
+
+// The row passes exactly when the CFG's traffic-channel level reaches the phone above its
+// sensitivity truth on one of its paths.
+void CheckGsmBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    const GsmBand* band = GsmBandOf(row.name);
+    if (!band) {
+        tally.Fail(row.name + ": no band in the row's name");
+        return;
+    }
+    std::string level = texts.cfg.Value("NSFT BER", "TCH_CELL_POWER");
+    if (level.empty()) level = "-95";  // the test's own default
+    const auto tch = Milli(level);
+    std::optional<std::int64_t> best;
+    for (int path = 0; path < 2; ++path) {
+        const auto sensitivity =
+            Held(texts, "GSM NSFT",
+                 "Sensitivity." + std::to_string(band->index) + "." + std::to_string(path));
+        if (tch && sensitivity && (!best || *tch - *sensitivity > *best)) {
+            best = *tch - *sensitivity;
+        }
+    }
+    if (!tally.Expect(best.has_value(), row.name + ": no sensitivity truth or TCH level")) return;
+    std::ostringstream margin;
+    margin << std::fixed << std::setprecision(3) << static_cast<double>(*best) / 1000.0;
+    tally.Expect((*best >= 0) == (row.status == "PASS"),
+                 row.name + " judged " + row.status + " with the TCH " + margin.str() +
+                     " dB above the best path's sensitivity");
+}
+
+}  // namespace
+
+std::vector<ReportRow> ReportRows(const std::string& text) {
+    std::vector<ReportRow> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto open = line.rfind('[');
+        const auto close = line.rfind(']');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        const auto before = Words(line.substr(0, open));
+        const auto after = Words(line.substr(close + 1));
+        if (before.size() != 2 || after.empty()) continue;
+        const std::string& status = after.back();
+        if (status != "PASS" && status != "FAIL" && status != "NoCheck") continue;
+        rows.push_back({before[0], before[1], status});
+    }
+    return rows;
+}
+
+void CheckGsmTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                      const IniText& bench, Tally& tally) {
+    const std::int64_t apcDelta = Milli(texts.cfg.Value("TX PCL table", "APC Delta")).value_or(0);
+    const std::int64_t scatter = 3 * Milli(bench.Value("Bench", "PowerNoiseDb")).value_or(0);
+    int tested = 0;
+    int powers = 0;
+    int bers = 0;
+    for (const auto& row : rows) {
+        if (!StartsWith(row.name, "GSM_Band") && !StartsWith(row.name, "EDGE_Band")) continue;
+        ++tested;
+        tally.SetFamily("test rows");
+        tally.Expect(row.status == "PASS" || row.status == "NoCheck",
+                     row.name + " " + row.value + " " + row.status);
+        if (EndsWith(row.name, "-MaxPower")) {
+            ++powers;
+            tally.SetFamily("test Tx power");
+            CheckGsmPowerRow(texts, row, apcDelta, scatter, tally);
+        } else if (EndsWith(row.name, "_BER")) {
+            ++bers;
+            tally.SetFamily("test Rx");
+            CheckGsmBerRow(texts, row, tally);
+        }
+    }
+    tally.SetFamily("test rows");
+    tally.Expect(tested > 0 && powers > 0 && bers > 0,
+                 "the report holds " + std::to_string(powers) + " Tx power and " +
+                     std::to_string(bers) + " BER rows of " + std::to_string(tested) +
+                     " GSM/EDGE test rows");
+}
+
+void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally) {
+    for (const auto& row : rows) {
+        if (row.name.find(name) != std::string::npos && row.status == "FAIL") {
+            tally.Expect(true, "");
+            return;
+        }
+    }
+    tally.Fail("no row \"" + name + "\" judged FAIL in the report");
+}
+
+}  // namespace quorcal_check
