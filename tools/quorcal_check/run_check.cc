@@ -115,10 +115,12 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
             if (options.c2k) CheckC2kTruth(texts, tally);
             if (!options.lte.bands.empty()) CheckLteTruth(texts, options.lte, tally);
             std::string reportText;
-            if (options.gsmTest &&
+            if ((options.gsmTest || options.wcdmaTest) &&
                 tally.Expect(ReadFile(base + ".csv", reportText), "report " + base + ".csv missing")) {
-                CheckGsmTestRows(texts, ReportRows(reportText), IniText::Load(options.benchFile),
-                                 tally);
+                const auto rows = ReportRows(reportText);
+                const IniText bench = IniText::Load(options.benchFile);
+                if (options.gsmTest) CheckGsmTestRows(texts, rows, bench, tally);
+                if (options.wcdmaTest) CheckWcdmaTestRows(texts, rows, bench, tally);
             }
         }
     }
@@ -233,6 +235,7 @@ bool ParseCheckOptions(const std::vector<std::string>& args, CheckOptions& optio
         {"lte-cim3", flag(options.lte.cim3)},
         {"lte-et", flag(options.lte.et)},
         {"gsm-test", flag(options.gsmTest)},
+        {"wcdma-test", flag(options.wcdmaTest)},
         {"expect-failed-row", text(options.expectFailedRow)},
     };
     for (const auto& arg : args) {

@@ -44,6 +44,70 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The measured power of `row`, the wanted power and the true output against each other.
+void CheckPowerFigures(const ReportRow& row, std::optional<std::int64_t> wanted,
+                       std::optional<std::int64_t> truth, std::int64_t calTolerance,
+                       std::int64_t scatter, Tally& tally) {
+    const auto measured = Milli(row.value);
+    tally.Near(row.name + " measured against the wanted power", measured, wanted,
+               calTolerance + 2 * scatter);
+    tally.Near(row.name + " true output against the wanted power", truth, wanted,
+               calTolerance + scatter);
+    tally.Near(row.name + " measured against the true output", measured, truth, scatter + 1);
+}
+
+// A BER row passes exactly when the cell's level `cellDbm` (the CFG's text) reaches the phone
+// above the sensitivity truth of one of the paths that hear it.
+void CheckBerVerdict(const ReportRow& row, const std::string& cellDbm,
+                     const std::vector<std::optional<std::int64_t>>& sensitivities,
+                     Tally& tally) {
+    const auto cell = Milli(cellDbm);
+    std::optional<std::int64_t> best;
+    for (const auto& sensitivity : sensitivities) {
+        if (cell && sensitivity && (!best || *cell - *sensitivity > *best)) {
+            best = *cell - *sensitivity;
+        }
+    }
+    if (!tally.Expect(best.has_value(), row.name + ": no sensitivity truth or cell level")) return;
+    std::ostringstream margin;
+    margin << std::fixed << std::setprecision(3) << static_cast<double>(*best) / 1000.0;
+    tally.Expect((*best >= 0) == (row.status == "PASS"),
+                 row.name + " judged " + row.status + " with the cell " + margin.str() +
+                     " dB above the sensitivity");
+}
+
+// The scatter of one power reading, three sigma of the bench file's, in thousandths of a dB.
+std::int64_t PowerScatter(const IniText& bench) {
+    return 3 * Milli(bench.Value("Bench", "PowerNoiseDb")).value_or(0);
+}
+
+// Each row of the RAT's test (its name starting with one of `prefixes`) must pass or be
+// unjudged; `judge` checks it further and says what kind of row it was ('P' power, 'B' BER).
+template <typename Judge>
+void CheckTestRows(const std::vector<ReportRow>& rows, const std::vector<std::string>& prefixes,
+                   const std::string& rat, Judge judge, Tally& tally) {
+    int tested = 0;
+    int powers = 0;
+    int bers = 0;
+    for (const auto& row : rows) {
+        bool ours = false;
+        for (const auto& prefix : prefixes) ours = ours || StartsWith(row.name, prefix);
+        if (!ours) continue;
+        ++tested;
+        tally.SetFamily("test rows");
+        tally.Expect(row.status == "PASS" || row.status == "NoCheck",
+                     row.name + " " + row.value + " " + row.status);
+        const char kind = judge(row);
+        powers += kind == 'P';
+        bers += kind == 'B';
+    }
+    tally.SetFamily("test rows");
+    tally.Expect(tested > 0 && powers > 0 && bers > 0,
+                 "the report holds " + std::to_string(powers) + " Tx power and " +
+                     std::to_string(bers) + " BER rows of " + std::to_string(tested) + " " +
+                     rat + " test rows");
+}
+
 struct GsmBand {
     int reportNumber;  // as a row names it
     int index;         // the bench's band number
@@ -89,19 +153,12 @@ void CheckGsmPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t 
                    std::to_string(*pcl));
         return;
     }
-    const auto measured = Milli(row.value);
     const auto truth = Held(texts, "GSM NSFT",
                             std::string("TruePower.") + (epsk ? "EPSK." : "GMSK.") +
                                 std::to_string(band->index) + "." + std::to_string(*pcl));
-    tally.Near(row.name + " measured against the wanted power", measured, wanted,
-               apcDelta + 2 * scatter);
-    tally.Near(row.name + " true output against the wanted power", truth, wanted,
-               apcDelta + scatter);
-    tally.Near(row.name + " measured against the true output", measured, truth, scatter + 1);
+    CheckPowerFigures(row, wanted, truth, apcDelta, scatter, tally);
 }
 
-// The row passes exactly when the CFG's traffic-channel level reaches the phone above its
-// sensitivity truth on one of its paths.
 void CheckGsmBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
     const GsmBand* band = GsmBandOf(row.name);
     if (!band) {
@@ -110,22 +167,69 @@ void CheckGsmBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
     }
     std::string level = texts.cfg.Value("NSFT BER", "TCH_CELL_POWER");
     if (level.empty()) level = "-95";  // the test's own default
-    const auto tch = Milli(level);
-    std::optional<std::int64_t> best;
+    std::vector<std::optional<std::int64_t>> sensitivities;
     for (int path = 0; path < 2; ++path) {
-        const auto sensitivity =
-            Held(texts, "GSM NSFT",
-                 "Sensitivity." + std::to_string(band->index) + "." + std::to_string(path));
-        if (tch && sensitivity && (!best || *tch - *sensitivity > *best)) {
-            best = *tch - *sensitivity;
+        sensitivities.push_back(Held(
+            texts, "GSM NSFT",
+            "Sensitivity." + std::to_string(band->index) + "." + std::to_string(path)));
+    }
+    CheckBerVerdict(row, level, sensitivities, tally);
+}
+
+// WCDMA: the maximum power row against the wanted power of the top PA control level the
+// phone holds (the CFG's wanted power of its PA mode and PRF, plus the band's offset) within
+// the calibration's TPC delta; the BER row against the main path's sensitivity.
+void CheckWcdmaPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                        Tally& tally) {
+    const auto band = NumberAfter(row.name, "_Band");
+    if (!band) {
+        tally.Fail(row.name + ": no band in the row's name");
+        return;
+    }
+    const std::string b = std::to_string(*band);
+    const std::string section = "WCDMA Tx " + b;
+    std::optional<std::int64_t> topPrf;
+    std::optional<std::int64_t> topMode;
+    for (int level = 0; level < 8; ++level) {
+        const auto prf = Held(texts, section, "Prf." + std::to_string(level));
+        if (prf && (!topPrf || *prf > *topPrf)) {
+            topPrf = prf;
+            topMode = Held(texts, section, "PaMode." + std::to_string(level));
         }
     }
-    if (!tally.Expect(best.has_value(), row.name + ": no sensitivity truth or TCH level")) return;
-    std::ostringstream margin;
-    margin << std::fixed << std::setprecision(3) << static_cast<double>(*best) / 1000.0;
-    tally.Expect((*best >= 0) == (row.status == "PASS"),
-                 row.name + " judged " + row.status + " with the TCH " + margin.str() +
-                     " dB above the best path's sensitivity");
+    static const char* const kModeKeys[] = {"HI", "MID", "LOW"};
+    std::optional<std::int64_t> wanted;
+    if (topPrf && topMode && *topMode >= 0 && *topMode <= 2000) {
+        const auto list = texts.cfg.Value("WCDMA TPC table", "BAND" + b + "_CH_MID_PA_" +
+                                                                 kModeKeys[*topMode / 1000] +
+                                                                 "_WANTED_P");
+        const std::int64_t index = 24 - *topPrf / 1000;
+        if (index >= 0) wanted = MilliElement(list, static_cast<std::size_t>(index));
+        const auto offset =
+            Milli(texts.cfg.Value("WCDMA TPC table", "BAND" + b + "_TPC_WANTED_P_OFFSET"));
+        if (wanted) *wanted += offset.value_or(0);
+    }
+    if (!wanted) {
+        tally.Fail(row.name + ": no wanted power of the band's top PA control level");
+        return;
+    }
+    const std::int64_t delta =
+        Milli(texts.cfg.Value("WCDMA TPC table", "WCDMA_TPC_DELTA")).value_or(0);
+    CheckPowerFigures(row, wanted, Held(texts, "WCDMA NSFT", "TrueMaxPower." + b), delta,
+                      scatter, tally);
+}
+
+void CheckWcdmaBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    const auto band = NumberAfter(row.name, "_Band");
+    if (!band) {
+        tally.Fail(row.name + ": no band in the row's name");
+        return;
+    }
+    std::string level = texts.cfg.Value("WCDMA NSFT Common Settings", "BER Level (dBm)");
+    if (level.empty()) level = "-70";  // the test's own default
+    CheckBerVerdict(row, level,
+                    {Held(texts, "WCDMA NSFT", "Sensitivity." + std::to_string(*band) + ".0")},
+                    tally);
 }
 
 }  // namespace
@@ -150,31 +254,44 @@ std::vector<ReportRow> ReportRows(const std::string& text) {
 void CheckGsmTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                       const IniText& bench, Tally& tally) {
     const std::int64_t apcDelta = Milli(texts.cfg.Value("TX PCL table", "APC Delta")).value_or(0);
-    const std::int64_t scatter = 3 * Milli(bench.Value("Bench", "PowerNoiseDb")).value_or(0);
-    int tested = 0;
-    int powers = 0;
-    int bers = 0;
-    for (const auto& row : rows) {
-        if (!StartsWith(row.name, "GSM_Band") && !StartsWith(row.name, "EDGE_Band")) continue;
-        ++tested;
-        tally.SetFamily("test rows");
-        tally.Expect(row.status == "PASS" || row.status == "NoCheck",
-                     row.name + " " + row.value + " " + row.status);
-        if (EndsWith(row.name, "-MaxPower")) {
-            ++powers;
-            tally.SetFamily("test Tx power");
-            CheckGsmPowerRow(texts, row, apcDelta, scatter, tally);
-        } else if (EndsWith(row.name, "_BER")) {
-            ++bers;
-            tally.SetFamily("test Rx");
-            CheckGsmBerRow(texts, row, tally);
-        }
-    }
-    tally.SetFamily("test rows");
-    tally.Expect(tested > 0 && powers > 0 && bers > 0,
-                 "the report holds " + std::to_string(powers) + " Tx power and " +
-                     std::to_string(bers) + " BER rows of " + std::to_string(tested) +
-                     " GSM/EDGE test rows");
+    const std::int64_t scatter = PowerScatter(bench);
+    CheckTestRows(
+        rows, {"GSM_Band", "EDGE_Band"}, "GSM/EDGE",
+        [&](const ReportRow& row) {
+            if (EndsWith(row.name, "-MaxPower")) {
+                tally.SetFamily("test Tx power");
+                CheckGsmPowerRow(texts, row, apcDelta, scatter, tally);
+                return 'P';
+            }
+            if (EndsWith(row.name, "_BER")) {
+                tally.SetFamily("test Rx");
+                CheckGsmBerRow(texts, row, tally);
+                return 'B';
+            }
+            return '-';
+        },
+        tally);
+}
+
+void CheckWcdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                        const IniText& bench, Tally& tally) {
+    const std::int64_t scatter = PowerScatter(bench);
+    CheckTestRows(
+        rows, {"WCDMA_Case"}, "WCDMA",
+        [&](const ReportRow& row) {
+            if (EndsWith(row.name, "_MaxPower")) {
+                tally.SetFamily("test Tx power");
+                CheckWcdmaPowerRow(texts, row, scatter, tally);
+                return 'P';
+            }
+            if (row.name.find("_BER[") != std::string::npos) {
+                tally.SetFamily("test Rx");
+                CheckWcdmaBerRow(texts, row, tally);
+                return 'B';
+            }
+            return '-';
+        },
+        tally);
 }
 
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally) {

@@ -29,6 +29,10 @@ std::vector<ReportRow> ReportRows(const std::string& text);
 void CheckGsmTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                       const IniText& bench, Tally& tally);
 
+// The WCDMA test of a DUT that passed: its maximum power against the top PA control level.
+void CheckWcdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                        const IniText& bench, Tally& tally);
+
 // A failed DUT's report must hold a row whose name has `name` in it, judged FAIL.
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally);
 

@@ -13,6 +13,7 @@
 #include "bench/mmrf/lte_phone_record.h"
 #include "bench/model/phone_truth.h"
 #include "bench/nsft/gsm_nsft_model.h"
+#include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/tdscdma/tdscdma_bands.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
 #include "bench/wcdma/wcdma_phone_record.h"
@@ -133,6 +134,24 @@ void WriteGsmNsft(int handle, std::ostream& out) {
     out << "\n";
 }
 
+// The WCDMA test mode: the true output at each band's maximum and the receiver's sensitivity
+// of the band's paths.
+void WriteWcdmaNsft(int handle, std::ostream& out) {
+    const auto maxima = WcdmaNsftPhones().Get(handle).trueMaxPowerDbm;
+    if (maxima.empty()) {
+        return;
+    }
+    out << "[WCDMA NSFT]\n";
+    for (const auto& [band, dbm] : maxima) {
+        out << "TrueMaxPower." << band << " = " << dbm << "\n";
+        for (int path = 0; path < 2; ++path) {
+            out << "Sensitivity." << band << "." << path << " = "
+                << nsft::SensitivityDbm(handle, SimRat::kWcdma, band, path) << "\n";
+        }
+    }
+    out << "\n";
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> StoredRecord(int handle, const char* lid) {
@@ -163,6 +182,7 @@ std::string PhoneRecordText(int handle) {
     WriteC2kPhoneRecord(handle, truth, out);
     WriteLtePhoneRecord(handle, truth, out);
     WriteGsmNsft(handle, out);
+    WriteWcdmaNsft(handle, out);
     return out.str();
 }
 

@@ -13,7 +13,6 @@
 #include "bench/model/simulated_phone.h"
 #include "bench/nsft/nsft_model.h"
 #include "quorsim/nsft.h"
-#include "quorsim/nsft_power.h"
 
 namespace quorsim {
 
@@ -130,14 +129,7 @@ int StartGsmNsft(Bench& bench, int handle, const GsmNsftRequestFields& request) 
     if (result != kQuorOk) {
         return result;
     }
-    // Tables that drifted after calibration: the burst goes out as far off as they read.
-    if (const double shift = nsft::TxPowerTruthOf(handle).heldTxShiftDb; shift != 0.0) {
-        PhoneRfState state = phone->Rf();
-        for (TxCommand& slot : state.slots) {
-            slot.digitalGainDb += shift;
-        }
-        phone->SetRf(state);
-    }
+    ApplyHeldTxShift(*phone, handle);
     GsmNsftState::Instance().Phones().Update(handle, [&](GsmNsftPhone& held) {
         held.session = request;
         held.rxLevelStarted = false;

@@ -74,6 +74,34 @@ struct Case {
     const char* failure;  // a text of the failure; null when the rows still pass
 };
 
+using RowCheck = void (*)(const DutTexts&, const std::vector<ReportRow>&, const IniText&,
+                         Tally&);
+
+// Each case's report and record checked by `check` against the CFG and the noisy bench.
+void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport,
+                    const char* baseRecord, const char* cfgText, RowCheck check) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string report = baseReport;
+        std::string record = baseRecord;
+        std::string& changed = c.inRecord ? record : report;
+        if (c.from != nullptr) changed = With(changed, c.from, c.to);
+        const IniText recordText = IniText::Parse(record);
+        const IniText cfg = IniText::Parse(cfgText);
+        const IniText none;
+        Tally tally;
+        check(DutTexts{recordText, none, cfg, none}, ReportRows(report), IniText::Parse(kBench),
+              tally);
+        if (c.failure == nullptr) {
+            EXPECT_TRUE(tally.Passed()) << (tally.Failures().empty() ? "" : tally.Failures()[0]);
+        } else {
+            EXPECT_FALSE(tally.Passed());
+            EXPECT_TRUE(AnyFailureHas(tally, c.failure))
+                << c.failure << " / " << (tally.Failures().empty() ? "" : tally.Failures()[0]);
+        }
+    }
+}
+
 TEST(CheckerTestRows, ReportRowsKeepTheirNameValueAndVerdict) {
     const auto rows = ReportRows(kReport);
     ASSERT_EQ(rows.size(), 6u);
@@ -103,32 +131,13 @@ TEST(CheckerTestRows, GsmTestRowsAgainstTheCfgAndTheTruth) {
         {"a PCL the table does not have", false, "PowerStep7_[19.000]_PCL12-MaxPower",
          "PowerStep7_[19.000]_PCL11-MaxPower", "has no wanted power of PCL 11"},
         {"a BER pass below both paths' sensitivity", true, "Sensitivity.2.1 = -107.500",
-         "Sensitivity.2.1 = -106.000", "_BER judged PASS with the TCH -1.000 dB"},
+         "Sensitivity.2.1 = -106.000", "_BER judged PASS with the cell -1.000 dB"},
         {"a BER fail above the sensitivity", false, "0.031 [       NAN,      2.000]%          PASS",
          "9.031 [       NAN,      2.000]%          FAIL", "_BER judged FAIL"},
         {"no BER row", false, "GSM_Band900_DLCh65_MCS-GMSK_[-107]_BER", "GSM_Band900_Other",
          "0 BER rows"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string report = kReport;
-        std::string record = kRecord;
-        std::string& changed = c.inRecord ? record : report;
-        if (c.from != nullptr) changed = With(changed, c.from, c.to);
-        const IniText recordText = IniText::Parse(record);
-        const IniText cfg = IniText::Parse(kCfg);
-        const IniText none;
-        Tally tally;
-        CheckGsmTestRows(DutTexts{recordText, none, cfg, none}, ReportRows(report),
-                         IniText::Parse(kBench), tally);
-        if (c.failure == nullptr) {
-            EXPECT_TRUE(tally.Passed()) << (tally.Failures().empty() ? "" : tally.Failures()[0]);
-        } else {
-            EXPECT_FALSE(tally.Passed());
-            EXPECT_TRUE(AnyFailureHas(tally, c.failure))
-                << c.failure << " / " << (tally.Failures().empty() ? "" : tally.Failures()[0]);
-        }
-    }
+    ExpectRowCases(cases, kReport, kRecord, kCfg, &CheckGsmTestRows);
 }
 
 TEST(CheckerTestRows, TheBenchScatterWidensTheToleranceAndOnlyIt) {
@@ -162,6 +171,54 @@ TEST(CheckerTestRows, AFailedRunNamesItsFailedRow) {
     Tally absent;
     CheckFailedRow(ReportRows(failed), "GSM_Band850", absent);
     EXPECT_FALSE(absent.Passed());
+}
+
+}  // namespace
+}  // namespace quorcal_check
+
+namespace quorcal_check {
+namespace {
+
+// Band 1's top PA control level (level 1 here) is the high mode's PRF 24: the CFG wants 24.25
+// there plus the band's 0.25 offset, 24.5 dBm, within the TPC delta of 0.25 dB.
+const char kWcdmaCfg[] =
+    "[WCDMA TPC table]\n"
+    "WCDMA_TPC_DELTA = 0.25\n"
+    "BAND1_CH_MID_PA_HI_WANTED_P = 24.25,23.25\n"
+    "BAND1_CH_MID_PA_LOW_WANTED_P = 23.75,22.75\n"
+    "BAND1_TPC_WANTED_P_OFFSET = 0.25\n"
+    "[WCDMA NSFT Common Settings]\n"
+    "BER Level (dBm) = -107.0\n";
+const char kWcdmaRecord[] =
+    "[WCDMA Tx 1]\n"
+    "PaMode.0 = 2\nPrf.0 = 2\n"
+    "PaMode.1 = 0\nPrf.1 = 24\n"
+    "[WCDMA NSFT]\n"
+    "TrueMaxPower.1 = 24.560\n"
+    "Sensitivity.1.0 = -110.000\n"
+    "Sensitivity.1.1 = -106.000\n";
+const char kWcdmaReport[] =
+    "WCDMA_Case1_Band1_UL9750_MaxPower         24.580 [    23.500,     25.500]dBm        PASS\n"
+    "WCDMA_Case1_Band1_UL9750_ILPC.E[0]        23.584 [       NAN,        NAN]dBm        NoCheck\n"
+    "WCDMA_Case1_Band1_DL10700_BER[-107]        0.003 [       NAN,      0.100]%          PASS\n";
+
+TEST(CheckerTestRows, WcdmaMaximumPowerAgainstTheTopLevelAndBerAgainstTheMainPath) {
+    // Tolerances: measured against wanted 0.25 + 2 x 0.06, true against wanted 0.25 + 0.06.
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"a drifted maximum", false, "24.580 [", "26.180 [",
+         "MaxPower measured against the wanted power"},
+        {"true maximum off the top level", true, "TrueMaxPower.1 = 24.560",
+         "TrueMaxPower.1 = 24.860", "MaxPower true output against the wanted power"},
+        {"the top level in the low mode", true, "PaMode.1 = 0", "PaMode.1 = 2",
+         "MaxPower true output against the wanted power"},
+        {"no held level", true, "Prf.1 = 24", "Prf.1 = 30",
+         "no wanted power of the band's top PA control level"},
+        // The diversity path does not count for the BER: the main path is 3 dB above it.
+        {"a BER pass on a deaf main path", true, "Sensitivity.1.0 = -110.000",
+         "Sensitivity.1.0 = -104.000", "BER[-107] judged PASS with the cell -3.000 dB"},
+    };
+    ExpectRowCases(cases, kWcdmaReport, kWcdmaRecord, kWcdmaCfg, &CheckWcdmaTestRows);
 }
 
 }  // namespace
