@@ -115,12 +115,13 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
             if (options.c2k) CheckC2kTruth(texts, tally);
             if (!options.lte.bands.empty()) CheckLteTruth(texts, options.lte, tally);
             std::string reportText;
-            if ((options.gsmTest || options.wcdmaTest) &&
+            if ((options.gsmTest || options.wcdmaTest || options.c2kTest) &&
                 tally.Expect(ReadFile(base + ".csv", reportText), "report " + base + ".csv missing")) {
                 const auto rows = ReportRows(reportText);
                 const IniText bench = IniText::Load(options.benchFile);
                 if (options.gsmTest) CheckGsmTestRows(texts, rows, bench, tally);
                 if (options.wcdmaTest) CheckWcdmaTestRows(texts, rows, bench, tally);
+                if (options.c2kTest) CheckC2kTestRows(texts, rows, bench, tally);
             }
         }
     }
@@ -236,6 +237,7 @@ bool ParseCheckOptions(const std::vector<std::string>& args, CheckOptions& optio
         {"lte-et", flag(options.lte.et)},
         {"gsm-test", flag(options.gsmTest)},
         {"wcdma-test", flag(options.wcdmaTest)},
+        {"c2k-test", flag(options.c2kTest)},
         {"expect-failed-row", text(options.expectFailedRow)},
     };
     for (const auto& arg : args) {

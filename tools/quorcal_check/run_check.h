@@ -45,6 +45,7 @@ struct CheckOptions {
     // against the CFG and the bench's truth (test_rows.h).
     bool gsmTest = false;
     bool wcdmaTest = false;  // the same of the WCDMA test
+    bool c2kTest = false;    // and of the C2K test
     // A failed run's report holds a row with this in its name, judged FAIL.
     std::string expectFailedRow;
     // The bench file the run used (QUORSIM_BENCH_FILE of the checker's environment).
@@ -52,7 +53,7 @@ struct CheckOptions {
 
     bool WantsTruth() const {
         return !tdscdmaBands.empty() || !wcdmaBands.empty() || c2k || !lte.bands.empty() ||
-               gsmTest || wcdmaTest;
+               gsmTest || wcdmaTest || c2kTest;
     }
     std::string RecordDir() const { return output + "/phones"; }
 };

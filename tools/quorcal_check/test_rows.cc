@@ -232,6 +232,39 @@ void CheckWcdmaBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally)
                     tally);
 }
 
+// C2K: the maximum power row against the CFG's maximum-power target, which the phone sends
+// through the PA oct level it holds; the PA gain search converges within C2K_TPC_DELTA, the
+// phone holds the gain to a 1/32 dB and the bench's quiet readings add a hundredth. The FER row
+// against the main path's sensitivity.
+void CheckC2kPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                      Tally& tally) {
+    std::string target = texts.cfg.Value("C2K NSFT Common Settings", "Max Target Power (dBm)");
+    if (target.empty()) target = "24";  // the test's own default
+    const auto wanted = Milli(target);
+    if (!wanted) {
+        tally.Fail(row.name + ": no maximum-power target");
+        return;
+    }
+    const std::int64_t delta =
+        Milli(texts.cfg.Value("C2K TPC table", "C2K_TPC_DELTA")).value_or(0) + 32 + 10;
+    CheckPowerFigures(row, wanted,
+                      Held(texts, "C2K NSFT", "TruePower." + std::to_string(*wanted)), delta,
+                      scatter, tally);
+}
+
+void CheckC2kFerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    const auto band = NumberAfter(row.name, "_Band");
+    if (!band) {
+        tally.Fail(row.name + ": no band class in the row's name");
+        return;
+    }
+    std::string level = texts.cfg.Value("C2K NSFT Common Settings", "FER Level (dBm)");
+    if (level.empty()) level = "-104";  // the test's own default
+    CheckBerVerdict(row, level,
+                    {Held(texts, "C2K NSFT", "Sensitivity." + std::to_string(*band) + ".0")},
+                    tally);
+}
+
 }  // namespace
 
 std::vector<ReportRow> ReportRows(const std::string& text) {
@@ -287,6 +320,27 @@ void CheckWcdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& row
             if (row.name.find("_BER[") != std::string::npos) {
                 tally.SetFamily("test Rx");
                 CheckWcdmaBerRow(texts, row, tally);
+                return 'B';
+            }
+            return '-';
+        },
+        tally);
+}
+
+void CheckC2kTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                      const IniText& bench, Tally& tally) {
+    const std::int64_t scatter = PowerScatter(bench);
+    CheckTestRows(
+        rows, {"C2K_Case"}, "C2K",
+        [&](const ReportRow& row) {
+            if (EndsWith(row.name, "_MaxPower")) {
+                tally.SetFamily("test Tx power");
+                CheckC2kPowerRow(texts, row, scatter, tally);
+                return 'P';
+            }
+            if (EndsWith(row.name, "_FER")) {
+                tally.SetFamily("test Rx");
+                CheckC2kFerRow(texts, row, tally);
                 return 'B';
             }
             return '-';

@@ -12,6 +12,7 @@
 #include "bench/c2k/c2k_phone_record.h"
 #include "bench/mmrf/lte_phone_record.h"
 #include "bench/model/phone_truth.h"
+#include "bench/nsft/c2k_nsft_model.h"
 #include "bench/nsft/gsm_nsft_model.h"
 #include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/tdscdma/tdscdma_bands.h"
@@ -152,6 +153,24 @@ void WriteWcdmaNsft(int handle, std::ostream& out) {
     out << "\n";
 }
 
+// The C2K test mode: the true output of each power the phone was told to send and the
+// receiver's sensitivity of band class 0's paths.
+void WriteC2kNsft(int handle, std::ostream& out) {
+    const auto outputs = C2kNsftPhones().Get(handle).trueOutputDbm;
+    if (outputs.empty()) {
+        return;
+    }
+    out << "[C2K NSFT]\n";
+    for (const auto& [milliDbm, dbm] : outputs) {
+        out << "TruePower." << milliDbm << " = " << dbm << "\n";
+    }
+    for (int path = 0; path < 2; ++path) {
+        out << "Sensitivity.0." << path << " = "
+            << nsft::SensitivityDbm(handle, SimRat::kC2k, 0, path) << "\n";
+    }
+    out << "\n";
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> StoredRecord(int handle, const char* lid) {
@@ -183,6 +202,7 @@ std::string PhoneRecordText(int handle) {
     WriteLtePhoneRecord(handle, truth, out);
     WriteGsmNsft(handle, out);
     WriteWcdmaNsft(handle, out);
+    WriteC2kNsft(handle, out);
     return out.str();
 }
 

@@ -348,7 +348,12 @@ void ApplyHeldTxShift(SimulatedPhone& phone, int handle) {
     }
     PhoneRfState state = phone.Rf();
     for (TxCommand& slot : state.slots) {
-        slot.digitalGainDb += shift;
+        // A burst driven by a power target has its linear power from the target.
+        if (slot.targetDbm) {
+            *slot.targetDbm += shift;
+        } else {
+            slot.digitalGainDb += shift;
+        }
     }
     phone.SetRf(state);
 }

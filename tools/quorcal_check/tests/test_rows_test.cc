@@ -223,3 +223,41 @@ TEST(CheckerTestRows, WcdmaMaximumPowerAgainstTheTopLevelAndBerAgainstTheMainPat
 
 }  // namespace
 }  // namespace quorcal_check
+
+namespace quorcal_check {
+namespace {
+
+// The maximum-power target of 24 dBm within the TPC delta 0.05, a 1/32 dB and a hundredth.
+const char kC2kCfg[] =
+    "[C2K TPC table]\n"
+    "C2K_TPC_DELTA = 0.05\n"
+    "[C2K NSFT Common Settings]\n"
+    "Max Target Power (dBm) = 24\n"
+    "FER Level (dBm) = -103\n";
+const char kC2kRecord[] =
+    "[C2K NSFT]\n"
+    "TruePower.24000 = 24.050\n"
+    "Sensitivity.0.0 = -108.000\n"
+    "Sensitivity.0.1 = -100.000\n";
+const char kC2kReport[] =
+    "C2K_Case1_Band0_ULCh384_MaxPower            24.060 [    23.000,     25.000]dBm        PASS\n"
+    "C2K_Case1_Band0_ULCh384_[-103.000]_FER       0.000 [     0.000,      0.500]%          PASS\n";
+
+TEST(CheckerTestRows, C2kMaximumPowerAgainstTheTargetAndFerAgainstTheMainPath) {
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"true maximum past the tolerance", true, "TruePower.24000 = 24.050",
+         "TruePower.24000 = 24.160", "MaxPower true output against the wanted power"},
+        {"a drifted maximum", false, "24.060 [", "25.760 [",
+         "MaxPower measured against the wanted power"},
+        {"another target", true, "TruePower.24000", "TruePower.23000",
+         "MaxPower true output against the wanted power"},
+        {"a FER fail with the cell above the main path", false,
+         "0.000 [     0.000,      0.500]%          PASS",
+         "55.000 [     0.000,      0.500]%          FAIL", "_FER judged FAIL with the cell 5.000 dB"},
+    };
+    ExpectRowCases(cases, kC2kReport, kC2kRecord, kC2kCfg, &CheckC2kTestRows);
+}
+
+}  // namespace
+}  // namespace quorcal_check
