@@ -81,33 +81,6 @@ std::int64_t PowerScatter(const IniText& bench) {
     return 3 * Milli(bench.Value("Bench", "PowerNoiseDb")).value_or(0);
 }
 
-// Each row of the RAT's test (its name starting with one of `prefixes`) must pass or be
-// unjudged; `judge` checks it further and says what kind of row it was ('P' power, 'B' BER).
-template <typename Judge>
-void CheckTestRows(const std::vector<ReportRow>& rows, const std::vector<std::string>& prefixes,
-                   const std::string& rat, Judge judge, Tally& tally) {
-    int tested = 0;
-    int powers = 0;
-    int bers = 0;
-    for (const auto& row : rows) {
-        bool ours = false;
-        for (const auto& prefix : prefixes) ours = ours || StartsWith(row.name, prefix);
-        if (!ours) continue;
-        ++tested;
-        tally.SetFamily("test rows");
-        tally.Expect(row.status == "PASS" || row.status == "NoCheck",
-                     row.name + " " + row.value + " " + row.status);
-        const char kind = judge(row);
-        powers += kind == 'P';
-        bers += kind == 'B';
-    }
-    tally.SetFamily("test rows");
-    tally.Expect(tested > 0 && powers > 0 && bers > 0,
-                 "the report holds " + std::to_string(powers) + " Tx power and " +
-                     std::to_string(bers) + " BER rows of " + std::to_string(tested) + " " +
-                     rat + " test rows");
-}
-
 struct GsmBand {
     int reportNumber;  // as a row names it
     int index;         // the bench's band number
@@ -138,8 +111,9 @@ std::optional<std::int64_t> WantedPower(const IniText& cfg, const GsmBand& band,
     return std::nullopt;
 }
 
-void CheckGsmPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t apcDelta,
-                      std::int64_t scatter, Tally& tally) {
+void CheckGsmPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                      Tally& tally) {
+    const std::int64_t apcDelta = Milli(texts.cfg.Value("TX PCL table", "APC Delta")).value_or(0);
     const GsmBand* band = GsmBandOf(row.name);
     const bool epsk = row.name.find("_MCS-EPSK_") != std::string::npos;
     const auto pcl = NumberAfter(row.name, "_PCL");
@@ -265,6 +239,56 @@ void CheckC2kFerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
                     tally);
 }
 
+// What tells a RAT's test rows apart in a report, and the rules of its power and BER rows.
+struct TestRules {
+    std::vector<std::string> prefixes;  // the test's rows start with one of these
+    const char* rat;
+    const char* powerSuffix;  // a power row's name ends with this
+    const char* rxMark;       // a BER (FER) row's name holds this
+    void (*power)(const DutTexts&, const ReportRow&, std::int64_t scatter, Tally&);
+    void (*rx)(const DutTexts&, const ReportRow&, Tally&);
+};
+
+const TestRules kGsmRules{{"GSM_Band", "EDGE_Band"}, "GSM/EDGE", "-MaxPower", "_BER",
+                          &CheckGsmPowerRow, &CheckGsmBerRow};
+const TestRules kWcdmaRules{{"WCDMA_Case"}, "WCDMA", "_MaxPower", "_BER[",
+                            &CheckWcdmaPowerRow, &CheckWcdmaBerRow};
+const TestRules kC2kRules{{"C2K_Case"}, "C2K", "_MaxPower", "_FER", &CheckC2kPowerRow,
+                          &CheckC2kFerRow};
+
+// Each row of the RAT's test must pass or be unjudged, its power and BER rows checked further;
+// a report without both kinds fails.
+void CheckTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                   const IniText& bench, const TestRules& rules, Tally& tally) {
+    const std::int64_t scatter = PowerScatter(bench);
+    int tested = 0;
+    int powers = 0;
+    int bers = 0;
+    for (const auto& row : rows) {
+        bool ours = false;
+        for (const auto& prefix : rules.prefixes) ours = ours || StartsWith(row.name, prefix);
+        if (!ours) continue;
+        ++tested;
+        tally.SetFamily("test rows");
+        tally.Expect(row.status == "PASS" || row.status == "NoCheck",
+                     row.name + " " + row.value + " " + row.status);
+        if (EndsWith(row.name, rules.powerSuffix)) {
+            ++powers;
+            tally.SetFamily("test Tx power");
+            rules.power(texts, row, scatter, tally);
+        } else if (row.name.find(rules.rxMark) != std::string::npos) {
+            ++bers;
+            tally.SetFamily("test Rx");
+            rules.rx(texts, row, tally);
+        }
+    }
+    tally.SetFamily("test rows");
+    tally.Expect(tested > 0 && powers > 0 && bers > 0,
+                 "the report holds " + std::to_string(powers) + " Tx power and " +
+                     std::to_string(bers) + " BER rows of " + std::to_string(tested) + " " +
+                     rules.rat + " test rows");
+}
+
 }  // namespace
 
 std::vector<ReportRow> ReportRows(const std::string& text) {
@@ -286,66 +310,17 @@ std::vector<ReportRow> ReportRows(const std::string& text) {
 
 void CheckGsmTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                       const IniText& bench, Tally& tally) {
-    const std::int64_t apcDelta = Milli(texts.cfg.Value("TX PCL table", "APC Delta")).value_or(0);
-    const std::int64_t scatter = PowerScatter(bench);
-    CheckTestRows(
-        rows, {"GSM_Band", "EDGE_Band"}, "GSM/EDGE",
-        [&](const ReportRow& row) {
-            if (EndsWith(row.name, "-MaxPower")) {
-                tally.SetFamily("test Tx power");
-                CheckGsmPowerRow(texts, row, apcDelta, scatter, tally);
-                return 'P';
-            }
-            if (EndsWith(row.name, "_BER")) {
-                tally.SetFamily("test Rx");
-                CheckGsmBerRow(texts, row, tally);
-                return 'B';
-            }
-            return '-';
-        },
-        tally);
+    CheckTestRows(texts, rows, bench, kGsmRules, tally);
 }
 
 void CheckWcdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                         const IniText& bench, Tally& tally) {
-    const std::int64_t scatter = PowerScatter(bench);
-    CheckTestRows(
-        rows, {"WCDMA_Case"}, "WCDMA",
-        [&](const ReportRow& row) {
-            if (EndsWith(row.name, "_MaxPower")) {
-                tally.SetFamily("test Tx power");
-                CheckWcdmaPowerRow(texts, row, scatter, tally);
-                return 'P';
-            }
-            if (row.name.find("_BER[") != std::string::npos) {
-                tally.SetFamily("test Rx");
-                CheckWcdmaBerRow(texts, row, tally);
-                return 'B';
-            }
-            return '-';
-        },
-        tally);
+    CheckTestRows(texts, rows, bench, kWcdmaRules, tally);
 }
 
 void CheckC2kTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                       const IniText& bench, Tally& tally) {
-    const std::int64_t scatter = PowerScatter(bench);
-    CheckTestRows(
-        rows, {"C2K_Case"}, "C2K",
-        [&](const ReportRow& row) {
-            if (EndsWith(row.name, "_MaxPower")) {
-                tally.SetFamily("test Tx power");
-                CheckC2kPowerRow(texts, row, scatter, tally);
-                return 'P';
-            }
-            if (EndsWith(row.name, "_FER")) {
-                tally.SetFamily("test Rx");
-                CheckC2kFerRow(texts, row, tally);
-                return 'B';
-            }
-            return '-';
-        },
-        tally);
+    CheckTestRows(texts, rows, bench, kC2kRules, tally);
 }
 
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally) {

@@ -8,27 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "check_test_support.h"
 #include "ini_text.h"
 #include "tally.h"
 #include "test_rows.h"
 
 namespace quorcal_check {
 namespace {
-
-// `text` with its one occurrence of `from` replaced by `to`.
-std::string With(std::string text, const std::string& from, const std::string& to) {
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
-bool AnyFailureHas(const Tally& tally, const std::string& text) {
-    for (const auto& failure : tally.Failures()) {
-        if (failure.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
 
 // PCL 12 of GSM900 wants 19 dBm (GMSK) and 18 dBm (EPSK); PCL 19 wants 5 dBm.
 const char kCfg[] =
