@@ -193,17 +193,26 @@ void CheckWcdmaPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_
                       scatter, tally);
 }
 
-void CheckWcdmaBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+// A BER (FER) row measured on the main path of the band its name gives, the cell level the
+// CFG's key (or the test's own default).
+void CheckMainPathRxRow(const DutTexts& texts, const ReportRow& row, const char* cfgSection,
+                        const char* levelKey, const char* defaultLevel, const char* recordSection,
+                        Tally& tally) {
     const auto band = NumberAfter(row.name, "_Band");
     if (!band) {
         tally.Fail(row.name + ": no band in the row's name");
         return;
     }
-    std::string level = texts.cfg.Value("WCDMA NSFT Common Settings", "BER Level (dBm)");
-    if (level.empty()) level = "-70";  // the test's own default
+    std::string level = texts.cfg.Value(cfgSection, levelKey);
+    if (level.empty()) level = defaultLevel;
     CheckBerVerdict(row, level,
-                    {Held(texts, "WCDMA NSFT", "Sensitivity." + std::to_string(*band) + ".0")},
+                    {Held(texts, recordSection, "Sensitivity." + std::to_string(*band) + ".0")},
                     tally);
+}
+
+void CheckWcdmaBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    CheckMainPathRxRow(texts, row, "WCDMA NSFT Common Settings", "BER Level (dBm)", "-70",
+                       "WCDMA NSFT", tally);
 }
 
 // C2K: the maximum power row against the CFG's maximum-power target, which the phone sends
@@ -227,16 +236,8 @@ void CheckC2kPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t 
 }
 
 void CheckC2kFerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
-    const auto band = NumberAfter(row.name, "_Band");
-    if (!band) {
-        tally.Fail(row.name + ": no band class in the row's name");
-        return;
-    }
-    std::string level = texts.cfg.Value("C2K NSFT Common Settings", "FER Level (dBm)");
-    if (level.empty()) level = "-104";  // the test's own default
-    CheckBerVerdict(row, level,
-                    {Held(texts, "C2K NSFT", "Sensitivity." + std::to_string(*band) + ".0")},
-                    tally);
+    CheckMainPathRxRow(texts, row, "C2K NSFT Common Settings", "FER Level (dBm)", "-104",
+                       "C2K NSFT", tally);
 }
 
 // What tells a RAT's test rows apart in a report, and the rules of its power and BER rows.
