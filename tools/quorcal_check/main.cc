@@ -8,11 +8,14 @@
 //                 [--expect-sections=<section|...>] [--tdscdma-bands=<name|...>]
 //                 [--wcdma-bands=<number|...>] [--c2k]
 //                 [--lte-bands=<number|...> [--lte-dpd] [--lte-ca | --lte-ca-v3]
-//                  [--lte-first-dpd] [--lte-cim3] [--lte-et]]
-//                 [--expect-exit=<status> [--expect-log=<text>] [--expect-report=<text>]]
+//                  [--lte-first-dpd] [--lte-cim3] [--lte-et]] [--gsm-test] [--wcdma-test]
+//                 [--c2k-test]
+//                 [--expect-exit=<status> [--expect-log=<text>] [--expect-report=<text>]
+//                  [--expect-failed-row=<name>]]
 //
 // With a truth check asked for, the stand-ins write each phone's record file into
-// <output>/phones. The exit status is 0 when every check held.
+// <output>/phones. The bench file is the one the stand-ins read (QUORSIM_BENCH_FILE). The exit
+// status is 0 when every check held.
 
 #include <chrono>
 #include <cstdio>
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
         std::cerr << "quorcal_check: " << error << '\n';
         return 2;
     }
+
+    if (const char* bench = std::getenv("QUORSIM_BENCH_FILE")) options.benchFile = bench;
 
     // The log is appended to, run after run: start from nothing so that no earlier run's lines
     // count.

@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "test_rows.h"
+
 namespace quorcal_check {
 namespace {
 
@@ -112,6 +114,15 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
             if (!options.wcdmaBands.empty()) CheckWcdmaTruth(texts, options.wcdmaBands, tally);
             if (options.c2k) CheckC2kTruth(texts, tally);
             if (!options.lte.bands.empty()) CheckLteTruth(texts, options.lte, tally);
+            std::string reportText;
+            if ((options.gsmTest || options.wcdmaTest || options.c2kTest) &&
+                tally.Expect(ReadFile(base + ".csv", reportText), "report " + base + ".csv missing")) {
+                const auto rows = ReportRows(reportText);
+                const IniText bench = IniText::Load(options.benchFile);
+                if (options.gsmTest) CheckGsmTestRows(texts, rows, bench, tally);
+                if (options.wcdmaTest) CheckWcdmaTestRows(texts, rows, bench, tally);
+                if (options.c2kTest) CheckC2kTestRows(texts, rows, bench, tally);
+            }
         }
     }
     tally.SetFamily("log and reports");
@@ -150,6 +161,12 @@ void CheckFailedDut(const CheckOptions& options, const std::string& console, int
         std::string reportText;
         if (tally.Expect(ReadFile(base + ".csv", reportText), "report " + base + ".csv missing")) {
             expectIn(reportText, options.expectReport, "report");
+        }
+    }
+    if (!options.expectFailedRow.empty()) {
+        std::string reportText;
+        if (tally.Expect(ReadFile(base + ".csv", reportText), "report " + base + ".csv missing")) {
+            CheckFailedRow(ReportRows(reportText), options.expectFailedRow, tally);
         }
     }
 }
@@ -218,6 +235,10 @@ bool ParseCheckOptions(const std::vector<std::string>& args, CheckOptions& optio
         {"lte-first-dpd", flag(options.lte.firstDpd)},
         {"lte-cim3", flag(options.lte.cim3)},
         {"lte-et", flag(options.lte.et)},
+        {"gsm-test", flag(options.gsmTest)},
+        {"wcdma-test", flag(options.wcdmaTest)},
+        {"c2k-test", flag(options.c2kTest)},
+        {"expect-failed-row", text(options.expectFailedRow)},
     };
     for (const auto& arg : args) {
         if (arg.compare(0, 2, "--") != 0) {

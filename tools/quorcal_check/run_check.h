@@ -41,9 +41,19 @@ struct CheckOptions {
     std::vector<std::string> wcdmaBands;
     bool c2k = false;
     LteParts lte;
+    // The run tests the GSM/EDGE phones it calibrated: each DUT's report rows of the test
+    // against the CFG and the bench's truth (test_rows.h).
+    bool gsmTest = false;
+    bool wcdmaTest = false;  // the same of the WCDMA test
+    bool c2kTest = false;    // and of the C2K test
+    // A failed run's report holds a row with this in its name, judged FAIL.
+    std::string expectFailedRow;
+    // The bench file the run used (QUORSIM_BENCH_FILE of the checker's environment).
+    std::string benchFile;
 
     bool WantsTruth() const {
-        return !tdscdmaBands.empty() || !wcdmaBands.empty() || c2k || !lte.bands.empty();
+        return !tdscdmaBands.empty() || !wcdmaBands.empty() || c2k || !lte.bands.empty() ||
+               gsmTest || wcdmaTest || c2kTest;
     }
     std::string RecordDir() const { return output + "/phones"; }
 };

@@ -12,10 +12,14 @@
 #include "bench/c2k/c2k_phone_record.h"
 #include "bench/mmrf/lte_phone_record.h"
 #include "bench/model/phone_truth.h"
+#include "bench/nsft/c2k_nsft_model.h"
+#include "bench/nsft/gsm_nsft_model.h"
+#include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/tdscdma/tdscdma_bands.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
 #include "bench/wcdma/wcdma_phone_record.h"
 #include "platform/quor_core_tdscdma_rx_records.h"
+#include "quorsim/nsft.h"
 
 namespace quorsim {
 namespace {
@@ -109,6 +113,64 @@ void WriteTx(int handle, int band, std::ostream& out) {
         << "TrueMaxPower = " << TrueEighthsOf32(handle, band, 0, record.maxPowerDac) << "\n\n";
 }
 
+// The GSM/EDGE test mode: the true output of each burst the instrument measured and the
+// receiver's sensitivity of each band and path, which the test's figures are judged against.
+void WriteGsmNsft(int handle, std::ostream& out) {
+    const auto outputs = GsmNsftTrueOutputs(handle);
+    if (outputs.empty()) {
+        return;
+    }
+    out << "[GSM NSFT]\n";
+    for (const auto& [burst, dbm] : outputs) {
+        const auto& [epsk, band, pcl] = burst;
+        out << "TruePower." << (epsk ? "EPSK." : "GMSK.") << band << "." << pcl << " = " << dbm
+            << "\n";
+    }
+    for (int band = 1; band <= 4; ++band) {
+        for (int path = 0; path < 2; ++path) {
+            out << "Sensitivity." << band << "." << path << " = "
+                << nsft::SensitivityDbm(handle, SimRat::kGsm, band, path) << "\n";
+        }
+    }
+    out << "\n";
+}
+
+// The WCDMA test mode: the true output at each band's maximum and the receiver's sensitivity
+// of the band's paths.
+void WriteWcdmaNsft(int handle, std::ostream& out) {
+    const auto maxima = WcdmaNsftPhones().Get(handle).trueMaxPowerDbm;
+    if (maxima.empty()) {
+        return;
+    }
+    out << "[WCDMA NSFT]\n";
+    for (const auto& [band, dbm] : maxima) {
+        out << "TrueMaxPower." << band << " = " << dbm << "\n";
+        for (int path = 0; path < 2; ++path) {
+            out << "Sensitivity." << band << "." << path << " = "
+                << nsft::SensitivityDbm(handle, SimRat::kWcdma, band, path) << "\n";
+        }
+    }
+    out << "\n";
+}
+
+// The C2K test mode: the true output of each power the phone was told to send and the
+// receiver's sensitivity of band class 0's paths.
+void WriteC2kNsft(int handle, std::ostream& out) {
+    const auto outputs = C2kNsftPhones().Get(handle).trueOutputDbm;
+    if (outputs.empty()) {
+        return;
+    }
+    out << "[C2K NSFT]\n";
+    for (const auto& [milliDbm, dbm] : outputs) {
+        out << "TruePower." << milliDbm << " = " << dbm << "\n";
+    }
+    for (int path = 0; path < 2; ++path) {
+        out << "Sensitivity.0." << path << " = "
+            << nsft::SensitivityDbm(handle, SimRat::kC2k, 0, path) << "\n";
+    }
+    out << "\n";
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> StoredRecord(int handle, const char* lid) {
@@ -138,6 +200,9 @@ std::string PhoneRecordText(int handle) {
     WriteWcdmaRecordSections(handle, truth, out);
     WriteC2kPhoneRecord(handle, truth, out);
     WriteLtePhoneRecord(handle, truth, out);
+    WriteGsmNsft(handle, out);
+    WriteWcdmaNsft(handle, out);
+    WriteC2kNsft(handle, out);
     return out.str();
 }
 

@@ -13,6 +13,7 @@
 #include "bench/model/per_handle_store.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/sample_average.h"
+#include "bench/model/simulated_phone.h"
 #include "bench/nsft/c2k_nsft_model.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
@@ -159,6 +160,9 @@ std::int32_t TransmitMmC2kNsft(Bench& bench, int handle, unsigned bandClass, uns
         radio.paGainDb = index ? level.paGainDb : 0.0;
     });
     ApplyC2kRadio(bench, handle);
+    if (SimulatedPhone* phone = bench.Phone(handle)) {
+        ApplyHeldTxShift(*phone, handle);
+    }
     return kMmC2kSuccess;
 }
 

@@ -148,6 +148,9 @@ bool TransmitC2kNsft(Bench& bench, int handle, double targetDbm) {
         radio.paMode = C2kNsftPaModeFor(targetDbm);
     });
     ApplyC2kRadio(bench, handle);
+    if (SimulatedPhone* phone = bench.Phone(handle)) {
+        ApplyHeldTxShift(*phone, handle);
+    }
     return true;
 }
 
@@ -187,6 +190,10 @@ std::optional<C2kNsftMeasurement> MeasureC2kNsft(Bench& bench, int handle) {
     const auto noise = [&](NoiseQuantity quantity) {
         return AveragedNoise(bench, handle, quantity, 1, CallKind::kMeasurement);
     };
+    const double wantedDbm = C2kPhoneState().Get(handle).wantedDbm;
+    C2kNsftPhones().Update(handle, [&](C2kNsftPhone& held) {
+        held.trueOutputDbm[static_cast<int>(std::lround(wantedDbm * 1000.0))] = output;
+    });
     C2kNsftMeasurement m;
     m.powerDbm = powers->front() + instrument.testCase->cableLossInputDb;
     m.frequencyErrorHz = *frequency;

@@ -4,6 +4,7 @@
 // its traffic channel at a target, what the instrument measures of it, and the RSSI report.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #include "bench/model/per_handle_store.h"
@@ -24,6 +25,9 @@ struct C2kNsftPhone {
     std::uint32_t totalFrames = 0;
     C2kNsftFaults faults;
     C2kListPhone list;
+    // What the phone truly sent of each test-mode burst the instrument measured, dBm, by the
+    // power it was told to send (in thousandths of a dBm).
+    std::map<int, double> trueOutputDbm;
 };
 
 struct C2kNsftInstrument {

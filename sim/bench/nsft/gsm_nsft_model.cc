@@ -129,6 +129,7 @@ int StartGsmNsft(Bench& bench, int handle, const GsmNsftRequestFields& request) 
     if (result != kQuorOk) {
         return result;
     }
+    ApplyHeldTxShift(*phone, handle);
     GsmNsftState::Instance().Phones().Update(handle, [&](GsmNsftPhone& held) {
         held.session = request;
         held.rxLevelStarted = false;
@@ -159,6 +160,10 @@ std::optional<GsmNsftMeasurement> MeasureGsmNsftStep(Bench& bench, int handle) {
     const TxCommand& burst = state.slots.front();
     const double output = TxOutputDbm(truth, SimRat::kGsm, state.band, burst, state.frequencyMHz);
     const double saturation = TxChainOf(truth, SimRat::kGsm, state.band).saturationDbm;
+    GsmNsftState::Instance().Phones().Update(handle, [&](GsmNsftPhone& held) {
+        held.trueOutputDbm[{burst.epsk, state.band, held.session ? held.session->pcl : -1}] =
+            output;
+    });
     GsmNsftMeasurement m;
     m.powerDbm = powers->front();
     m.frequencyErrorHz = *frequency;
@@ -325,4 +330,8 @@ bool DtPathFlag(int handle) {
 }
 
 }  // namespace gsm_nsft
+std::map<std::tuple<bool, int, int>, double> GsmNsftTrueOutputs(int handle) {
+    return GsmNsftState::Instance().Phones().Get(handle).trueOutputDbm;
+}
+
 }  // namespace quorsim

@@ -5,8 +5,10 @@
 // the phone reports of the traffic channel.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "bench/model/per_handle_store.h"
 #include "bench/nsft/gsm_nsft_kpi.h"
@@ -37,6 +39,9 @@ struct GsmNsftPhone {
     std::uint32_t sberFrames = 0;
     std::uint32_t sberErrors = 0;
     GsmNsftFaults faults;
+    // What the phone truly sent of each test-mode burst the instrument measured, dBm, by
+    // (8PSK, band, PCL): the figure a test's measured power is judged against.
+    std::map<std::tuple<bool, int, int>, double> trueOutputDbm;
 };
 
 // The instrument's list: armed after its pre-setting, and what it measured of the phone's run.
@@ -92,6 +97,9 @@ QUORCalibrationLibrary::GgeNsftTxResult GgeTxResultOf(
     const std::optional<GsmNsftMeasurement>& measured);
 QUORCalibrationLibrary::EdgeNsftStepResult EdgeStepResultOf(
     const std::optional<GsmNsftMeasurement>& measured);
+
+// The true outputs of the test-mode bursts the instrument measured (GsmNsftPhone).
+std::map<std::tuple<bool, int, int>, double> GsmNsftTrueOutputs(int handle);
 
 // The phone's receive levels of the traffic channel (RXLEV of each path it listens on).
 QUORCalibrationLibrary::GsmNsftRxLevel GsmNsftRxLevels(Bench& bench, int handle);

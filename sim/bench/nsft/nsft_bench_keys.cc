@@ -297,6 +297,11 @@ NsftKeyOutcome ApplyTxPowerKey(int handle, const std::string& key, const std::st
             return NsftKeyOutcome::kRefused;
         }
         truth.extraMprDb = value;
+    } else if (key == "NsftHeldTxShiftDb") {
+        if (!Number(text, &value) || std::fabs(value) > kWantedPowerOffsetLimitDb) {
+            return NsftKeyOutcome::kRefused;
+        }
+        truth.heldTxShiftDb = value;
     } else if (key.rfind(kWantedPowerOffsetPrefix, 0) == 0) {
         const std::vector<std::string> parts = FieldsAfter(key, kWantedPowerOffsetPrefix);
         double band = 0.0;
@@ -309,6 +314,21 @@ NsftKeyOutcome ApplyTxPowerKey(int handle, const std::string& key, const std::st
         return NsftKeyOutcome::kNotNsft;
     }
     nsft::SetTxPowerTruth(handle, truth);
+    return NsftKeyOutcome::kApplied;
+}
+
+// "NsftSensitivityWorseDb.<RAT> = 6": a receiver 0..40 dB worse than its truth.
+constexpr const char* kSensitivityWorsePrefix = "NsftSensitivityWorseDb.";
+constexpr double kSensitivityWorseHighDb = 40.0;
+
+NsftKeyOutcome ApplySensitivityWorse(int handle, const std::string& key, const std::string& text) {
+    const std::vector<std::string> parts = FieldsAfter(key, kSensitivityWorsePrefix);
+    double db = 0.0;
+    if (parts.size() != 1 || Rats().count(parts[0]) == 0 || !Number(text, &db) || db < 0.0 ||
+        db > kSensitivityWorseHighDb) {
+        return NsftKeyOutcome::kRefused;
+    }
+    nsft::SetSensitivityWorseDb(handle, Rats().at(parts[0]), db);
     return NsftKeyOutcome::kApplied;
 }
 
@@ -366,6 +386,9 @@ NsftKeyOutcome ApplyNsftDutKey(int handle, const std::string& key, const std::st
 NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::string& text) {
     if (key.rfind(kSensitivityPrefix, 0) == 0) {
         return ApplySensitivity(handle, key, text);
+    }
+    if (key.rfind(kSensitivityWorsePrefix, 0) == 0) {
+        return ApplySensitivityWorse(handle, key, text);
     }
     if (const NsftKeyOutcome power = ApplyTxPowerKey(handle, key, text);
         power != NsftKeyOutcome::kNotNsft) {

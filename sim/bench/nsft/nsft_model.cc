@@ -10,12 +10,14 @@
 #include "bench/model/phone_truth.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/sample_average.h"
+#include "bench/model/simulated_phone.h"
 #include "bench/nsft/lte_saw_path.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/power_limits_tx.h"
 #include "bench/nsft/tas_state.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
+#include "quorsim/nsft_power.h"
 
 namespace quorsim {
 
@@ -353,6 +355,23 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
         }
     });
     return report;
+}
+
+void ApplyHeldTxShift(SimulatedPhone& phone, int handle) {
+    const double shift = nsft::TxPowerTruthOf(handle).heldTxShiftDb;
+    if (shift == 0.0) {
+        return;
+    }
+    PhoneRfState state = phone.Rf();
+    for (TxCommand& slot : state.slots) {
+        // A burst driven by a power target has its linear power from the target.
+        if (slot.targetDbm) {
+            *slot.targetDbm += shift;
+        } else {
+            slot.digitalGainDb += shift;
+        }
+    }
+    phone.SetRf(state);
 }
 
 }  // namespace quorsim

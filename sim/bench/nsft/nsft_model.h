@@ -11,6 +11,11 @@
 namespace quorsim {
 
 class Bench;
+class SimulatedPhone;
+
+// A phone whose held Tx tables drifted after calibration (the held-table shift of its Tx
+// power truth): the bursts it has on air go out that much off what its tables were written for.
+void ApplyHeldTxShift(SimulatedPhone& phone, int handle);
 
 // Whether the port a DUT's RAT has switched for a direction (1 main Rx, 2 diversity Rx)
 // carries the instrument's signal to the phone: a bench that wired no cable in that direction

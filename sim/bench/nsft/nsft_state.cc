@@ -30,9 +30,11 @@ namespace nsft {
 
 double SensitivityDbm(int handle, SimRat rat, int band, int path) {
     const NsftPhone phone = NsftState::Instance().Phones().Get(handle);
+    const auto worse = phone.sensitivityWorseDb.find(rat);
+    const double worseDb = worse != phone.sensitivityWorseDb.end() ? worse->second : 0.0;
     const auto set = phone.sensitivityDbm.find({rat, band, path});
     if (set != phone.sensitivityDbm.end()) {
-        return set->second;
+        return set->second + worseDb;
     }
     const auto row = KpiRowOf(rat);
     const double nominal = row ? row->nominalSensitivityDbm : -95.0;
@@ -40,7 +42,12 @@ double SensitivityDbm(int handle, SimRat rat, int band, int path) {
     const std::uint64_t quantity = 0x4E534654ull ^ (static_cast<std::uint64_t>(rat) << 40) ^
                                    (static_cast<std::uint64_t>(band & 0xFFFF) << 8) ^
                                    static_cast<std::uint64_t>(path & 0xFF);
-    return nominal + SignedUnit(Bench::Instance().Rf().PhoneSeed(handle), quantity);
+    return nominal + SignedUnit(Bench::Instance().Rf().PhoneSeed(handle), quantity) + worseDb;
+}
+
+void SetSensitivityWorseDb(int handle, SimRat rat, double db) {
+    NsftState::Instance().Phones().Update(
+        handle, [&](NsftPhone& phone) { phone.sensitivityWorseDb[rat] = db; });
 }
 
 void SetSensitivityDbm(int handle, SimRat rat, int band, int path, double dbm) {

@@ -68,6 +68,7 @@ struct WcdmaTpcDpch {
 struct NsftPhone {
     std::map<std::tuple<SimRat, int, int>, double> sensitivityDbm;       // (RAT, band, path)
     std::map<std::pair<std::uint16_t, int>, double> lteRxRouteOffsetDb;  // (route, bandwidth)
+    std::map<SimRat, double> sensitivityWorseDb;
     NsftFaults faults;
     std::optional<NsftMixRxSession> mixRx;
     std::optional<QUORCalibrationLibrary::LteTraditionalTxNsftRequest> txStep;

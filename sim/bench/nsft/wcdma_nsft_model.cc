@@ -82,6 +82,7 @@ std::optional<Step> Drive(Bench& bench, int handle, bool maximum, double maxBack
     const double backOffDb = maximum ? -maxBackOffDb : kWcdmaNsftMinTargetDbm - level->prf;
     WcdmaTransmitCode(bench, handle, *held.band, held.uplinkUarfcn, *uplink, level->paMode,
                       level->paGain, backOffDb, phone->Rf().afcDac);
+    ApplyHeldTxShift(*phone, handle);
     const auto powers = MeasureSlotPowersDbm(bench, handle);
     if (!powers) {
         return std::nullopt;
@@ -170,6 +171,8 @@ bool MeasureWcdmaNsftMaxPower(Bench& bench, int handle, WcdmaNsftMaxPowerResult*
         return false;
     }
     const int band = *WcdmaNsftPhones().Get(handle).band;
+    WcdmaNsftPhones().Update(
+        handle, [&](WcdmaNsftPhone& phone) { phone.trueMaxPowerDbm[band] = high->outputDbm; });
     const PhoneTruth truth = bench.Rf().Truth(handle);
     NsftTxConditions conditions;
     conditions.outputDbm = high->outputDbm;

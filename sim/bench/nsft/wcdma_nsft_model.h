@@ -5,6 +5,7 @@
 // the bit errors of its receiver.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +26,8 @@ struct WcdmaNsftPhone {
     std::uint32_t bits = 0;
     std::uint32_t errors = 0;
     WcdmaNsftFaults faults;
+    // What the phone truly sent at its maximum in the test mode, dBm, by band.
+    std::map<int, double> trueMaxPowerDbm;
 };
 
 struct WcdmaNsftInstrument {

@@ -86,6 +86,8 @@ void SetSensitivityDbm(int handle, SimRat rat, int band, int path, double dbm);
 // cell bandwidth (its code, 0-5) or, with -1, at every bandwidth without an offset of its own.
 void SetLteRxRouteOffsetDb(int handle, std::uint16_t route, double offsetDb,
                            int bandwidthCode = -1);
+// A receiver this many dB worse than its sensitivity truth on every band and path of a RAT.
+void SetSensitivityWorseDb(int handle, SimRat rat, double db);
 
 void SetFaults(int handle, const NsftFaults& faults);
 

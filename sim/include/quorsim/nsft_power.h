@@ -51,6 +51,10 @@ struct TxPowerTruth {
     // A reduction beyond the table's, dB: a phone that backs off more than it should.
     double extraMprDb = 0.0;
     TransceiverTruth transceiver;
+    // How far the Tx tables the phone holds read above what its calibration wrote, dB: a
+    // phone whose stored tables drifted after calibration transmits its test-mode bursts this
+    // much high.
+    double heldTxShiftDb = 0.0;
 };
 
 void SetTxPowerTruth(int handle, const TxPowerTruth& truth);

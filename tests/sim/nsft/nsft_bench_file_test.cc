@@ -9,6 +9,10 @@
 
 #include <unistd.h>
 
+#include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/simulated_phone.h"
+#include "bench/nsft/nsft_model.h"
 #include "quorsim/c2k_nsft.h"
 #include "quorsim/fr2.h"
 #include "quorsim/gsm_nsft.h"
@@ -88,6 +92,55 @@ TEST_F(NsftBenchFileTest, LegacyRatAndTasKeysSetTheFaultsOfTheirPhoneOnly) {
     EXPECT_FALSE(quorsim::nsft::Faults(1).mixRxReportEmpty);
 }
 
+// A phone whose receiver hears worse than its truth: every band and path of the RAT, drawn or
+// set, moves by the knob; another RAT and another phone keep theirs. A phone whose held Tx
+// tables drifted: the bursts on air go out that far off, a power-target burst too.
+TEST_F(NsftBenchFileTest, KnobsMakeAPhoneHearWorseAndItsHeldTablesDrift) {
+    using quorsim::SimRat;
+    const double drawnGsm = quorsim::nsft::SensitivityDbm(1, SimRat::kGsm, 3, 1);
+    const double drawnWcdma = quorsim::nsft::SensitivityDbm(1, SimRat::kWcdma, 1, 0);
+    const double otherPhone = quorsim::nsft::SensitivityDbm(2, SimRat::kGsm, 3, 1);
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(Write("[Phone 1]\n"
+                                                "NsftSensitivityDbm.GSM.2.Main = -106\n"
+                                                "NsftSensitivityWorseDb.GSM = 6\n"
+                                                "NsftHeldTxShiftDb = -2.5\n"),
+                                          &error))
+        << error;
+    EXPECT_DOUBLE_EQ(quorsim::nsft::SensitivityDbm(1, SimRat::kGsm, 3, 1), drawnGsm + 6.0);
+    EXPECT_DOUBLE_EQ(quorsim::nsft::SensitivityDbm(1, SimRat::kGsm, 2, 0), -100.0);
+    EXPECT_DOUBLE_EQ(quorsim::nsft::SensitivityDbm(1, SimRat::kWcdma, 1, 0), drawnWcdma);
+    EXPECT_DOUBLE_EQ(quorsim::nsft::SensitivityDbm(2, SimRat::kGsm, 3, 1), otherPhone);
+
+    quorsim::Bench& bench = quorsim::Bench::Instance();
+    const quorsim::PhoneTruth truth = bench.Rf().Truth(1);
+    quorsim::PhoneRfState state;
+    state.rat = SimRat::kGsm;
+    state.band = 2;
+    state.transmitting = true;
+    state.frequencyMHz = 897.6;
+    quorsim::TxCommand code;
+    code.code = 300;
+    quorsim::TxCommand target;
+    target.targetDbm = 10.0;
+    state.slots = {code, target};
+    for (int handle : {1, 2}) {
+        SCOPED_TRACE(handle);
+        quorsim::phone::SetRf(handle, state);
+        quorsim::ApplyHeldTxShift(*bench.Phone(handle), handle);
+        const quorsim::PhoneRfState sent = quorsim::phone::Rf(handle);
+        ASSERT_EQ(sent.slots.size(), 2u);
+        const double shift = handle == 1 ? -2.5 : 0.0;
+        for (std::size_t slot = 0; slot < 2; ++slot) {
+            EXPECT_NEAR(
+                quorsim::TxOutputDbm(truth, SimRat::kGsm, 2, sent.slots[slot], 897.6),
+                quorsim::TxOutputDbm(truth, SimRat::kGsm, 2, state.slots[slot], 897.6) + shift,
+                0.01)
+                << slot;
+        }
+    }
+}
+
 TEST_F(NsftBenchFileTest, DutKeysSetTheInstrumentsListLimits) {
     std::string error;
     ASSERT_TRUE(quorsim::bench_file::Load(Write("[DUT 3]\n"
@@ -132,6 +185,12 @@ TEST_F(NsftBenchFileTest, ValuesOutsideTheirRangeAreRefusedWithTheirKey) {
         "NsftC2kRssiInvalid = -1",
         "NsftTdscdmaCountersStuck = sometimes",
         "NsftWcdmaBerCountInvalid = 5",
+        "NsftHeldTxShiftDb = 10.5",
+        "NsftHeldTxShiftDb = two",
+        "NsftSensitivityWorseDb.GSM = -1",
+        "NsftSensitivityWorseDb.GSM = 41",
+        "NsftSensitivityWorseDb.UMB = 6",
+        "NsftSensitivityWorseDb.GSM.1 = 6",
     };
     for (const char* line : refused) {
         SCOPED_TRACE(line);

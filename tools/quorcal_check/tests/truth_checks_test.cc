@@ -6,27 +6,13 @@
 
 #include <sstream>
 
+#include "check_test_support.h"
 #include "ini_text.h"
 #include "tally.h"
 #include "truth_checks.h"
 
 namespace quorcal_check {
 namespace {
-
-// `text` with its one line `from` replaced by `to`.
-std::string With(std::string text, const std::string& from, const std::string& to) {
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
-bool AnyFailureHas(const Tally& tally, const std::string& text) {
-    for (const auto& failure : tally.Failures()) {
-        if (failure.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
 
 struct Texts {
     std::string record, result, cfg, ini;

@@ -1,0 +1,337 @@
+// A test power row is judged by three figures in thousandths of a dB: the measured power
+// against the level's wanted power of the CFG's Tx power table (the calibration's APC Delta,
+// plus three sigma of the bench's power scatter for the calibration's reading and three for
+// the test's), the phone's true output against the wanted power (APC Delta and the
+// calibration's scatter), and the measured power against the true output (the test's scatter
+// and the report's rounding). Through a compensated cable the last one is the link's residue.
+
+#include "test_rows.h"
+
+#include <iomanip>
+#include <sstream>
+
+namespace quorcal_check {
+namespace {
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The number after `tag` in `name` up to the first character that is not a digit; nothing
+// when `tag` is not there or no digit follows.
+std::optional<int> NumberAfter(const std::string& name, const std::string& tag) {
+    const auto at = name.find(tag);
+    if (at == std::string::npos) return std::nullopt;
+    std::size_t end = at + tag.size();
+    int value = 0;
+    bool any = false;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9' && value < 100000) {
+        value = value * 10 + (name[end++] - '0');
+        any = true;
+    }
+    return any ? std::optional<int>(value) : std::nullopt;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The measured power of `row`, the wanted power and the true output against each other.
+void CheckPowerFigures(const ReportRow& row, std::optional<std::int64_t> wanted,
+                       std::optional<std::int64_t> truth, std::int64_t calTolerance,
+                       std::int64_t scatter, Tally& tally) {
+    const auto measured = Milli(row.value);
+    tally.Near(row.name + " measured against the wanted power", measured, wanted,
+               calTolerance + 2 * scatter);
+    tally.Near(row.name + " true output against the wanted power", truth, wanted,
+               calTolerance + scatter);
+    tally.Near(row.name + " measured against the true output", measured, truth, scatter + 1);
+}
+
+// A BER row passes exactly when the cell's level `cellDbm` (the CFG's text) reaches the phone
+// above the sensitivity truth of one of the paths that hear it.
+void CheckBerVerdict(const ReportRow& row, const std::string& cellDbm,
+                     const std::vector<std::optional<std::int64_t>>& sensitivities,
+                     Tally& tally) {
+    const auto cell = Milli(cellDbm);
+    std::optional<std::int64_t> best;
+    for (const auto& sensitivity : sensitivities) {
+        if (cell && sensitivity && (!best || *cell - *sensitivity > *best)) {
+            best = *cell - *sensitivity;
+        }
+    }
+    if (!tally.Expect(best.has_value(), row.name + ": no sensitivity truth or cell level")) return;
+    std::ostringstream margin;
+    margin << std::fixed << std::setprecision(3) << static_cast<double>(*best) / 1000.0;
+    tally.Expect((*best >= 0) == (row.status == "PASS"),
+                 row.name + " judged " + row.status + " with the cell " + margin.str() +
+                     " dB above the sensitivity");
+}
+
+// The scatter of one power reading, three sigma of the bench file's, in thousandths of a dB.
+std::int64_t PowerScatter(const IniText& bench) {
+    return 3 * Milli(bench.Value("Bench", "PowerNoiseDb")).value_or(0);
+}
+
+struct GsmBand {
+    int reportNumber;  // as a row names it
+    int index;         // the bench's band number
+    const char* name;  // as the CFG names it
+};
+constexpr GsmBand kGsmBands[] = {
+    {850, 1, "GSM850"}, {900, 2, "GSM900"}, {1800, 3, "DCS1800"}, {1900, 4, "PCS1900"}};
+
+const GsmBand* GsmBandOf(const std::string& rowName) {
+    const auto number = NumberAfter(rowName, "_Band");
+    for (const auto& band : kGsmBands) {
+        if (number && *number == band.reportNumber) return &band;
+    }
+    return nullptr;
+}
+
+// The wanted power of `pcl` in the CFG's Tx power table of the band and modulation.
+std::optional<std::int64_t> WantedPower(const IniText& cfg, const GsmBand& band, bool epsk,
+                                        int pcl) {
+    const std::string prefix = std::string(band.name) + (epsk ? "_EPSK" : "");
+    const auto pcls = SplitList(cfg.Value("TX PCL table", prefix + "_PCL"), ',');
+    const std::string wanted = cfg.Value("TX PCL table", prefix + "_WANTED_P");
+    for (std::size_t i = 0; i < pcls.size(); ++i) {
+        if (Milli(pcls[i]) == std::optional<std::int64_t>(pcl * 1000)) {
+            return MilliElement(wanted, i);
+        }
+    }
+    return std::nullopt;
+}
+
+void CheckGsmPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                      Tally& tally) {
+    const std::int64_t apcDelta = Milli(texts.cfg.Value("TX PCL table", "APC Delta")).value_or(0);
+    const GsmBand* band = GsmBandOf(row.name);
+    const bool epsk = row.name.find("_MCS-EPSK_") != std::string::npos;
+    const auto pcl = NumberAfter(row.name, "_PCL");
+    if (!band || !pcl) {
+        tally.Fail(row.name + ": no band or PCL in the row's name");
+        return;
+    }
+    const auto wanted = WantedPower(texts.cfg, *band, epsk, *pcl);
+    if (!wanted) {
+        tally.Fail(row.name + ": the CFG's Tx power table has no wanted power of PCL " +
+                   std::to_string(*pcl));
+        return;
+    }
+    const auto truth = Held(texts, "GSM NSFT",
+                            std::string("TruePower.") + (epsk ? "EPSK." : "GMSK.") +
+                                std::to_string(band->index) + "." + std::to_string(*pcl));
+    CheckPowerFigures(row, wanted, truth, apcDelta, scatter, tally);
+}
+
+void CheckGsmBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    const GsmBand* band = GsmBandOf(row.name);
+    if (!band) {
+        tally.Fail(row.name + ": no band in the row's name");
+        return;
+    }
+    std::string level = texts.cfg.Value("NSFT BER", "TCH_CELL_POWER");
+    if (level.empty()) level = "-95";  // the test's own default
+    std::vector<std::optional<std::int64_t>> sensitivities;
+    for (int path = 0; path < 2; ++path) {
+        sensitivities.push_back(Held(
+            texts, "GSM NSFT",
+            "Sensitivity." + std::to_string(band->index) + "." + std::to_string(path)));
+    }
+    CheckBerVerdict(row, level, sensitivities, tally);
+}
+
+// WCDMA: the maximum power row against the wanted power of the top PA control level the
+// phone holds (the CFG's wanted power of its PA mode and PRF, plus the band's offset) within
+// the calibration's TPC delta; the BER row against the main path's sensitivity.
+void CheckWcdmaPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                        Tally& tally) {
+    const auto band = NumberAfter(row.name, "_Band");
+    if (!band) {
+        tally.Fail(row.name + ": no band in the row's name");
+        return;
+    }
+    const std::string b = std::to_string(*band);
+    const std::string section = "WCDMA Tx " + b;
+    std::optional<std::int64_t> topPrf;
+    std::optional<std::int64_t> topMode;
+    for (int level = 0; level < 8; ++level) {
+        const auto prf = Held(texts, section, "Prf." + std::to_string(level));
+        if (prf && (!topPrf || *prf > *topPrf)) {
+            topPrf = prf;
+            topMode = Held(texts, section, "PaMode." + std::to_string(level));
+        }
+    }
+    static const char* const kModeKeys[] = {"HI", "MID", "LOW"};
+    std::optional<std::int64_t> wanted;
+    if (topPrf && topMode && *topMode >= 0 && *topMode <= 2000) {
+        const auto list = texts.cfg.Value("WCDMA TPC table", "BAND" + b + "_CH_MID_PA_" +
+                                                                 kModeKeys[*topMode / 1000] +
+                                                                 "_WANTED_P");
+        const std::int64_t index = 24 - *topPrf / 1000;
+        if (index >= 0) wanted = MilliElement(list, static_cast<std::size_t>(index));
+        const auto offset =
+            Milli(texts.cfg.Value("WCDMA TPC table", "BAND" + b + "_TPC_WANTED_P_OFFSET"));
+        if (wanted) *wanted += offset.value_or(0);
+    }
+    if (!wanted) {
+        tally.Fail(row.name + ": no wanted power of the band's top PA control level");
+        return;
+    }
+    const std::int64_t delta =
+        Milli(texts.cfg.Value("WCDMA TPC table", "WCDMA_TPC_DELTA")).value_or(0);
+    CheckPowerFigures(row, wanted, Held(texts, "WCDMA NSFT", "TrueMaxPower." + b), delta,
+                      scatter, tally);
+}
+
+// A BER (FER) row measured on the main path of the band its name gives, the cell level the
+// CFG's key (or the test's own default).
+void CheckMainPathRxRow(const DutTexts& texts, const ReportRow& row, const char* cfgSection,
+                        const char* levelKey, const char* defaultLevel, const char* recordSection,
+                        Tally& tally) {
+    const auto band = NumberAfter(row.name, "_Band");
+    if (!band) {
+        tally.Fail(row.name + ": no band in the row's name");
+        return;
+    }
+    std::string level = texts.cfg.Value(cfgSection, levelKey);
+    if (level.empty()) level = defaultLevel;
+    CheckBerVerdict(row, level,
+                    {Held(texts, recordSection, "Sensitivity." + std::to_string(*band) + ".0")},
+                    tally);
+}
+
+void CheckWcdmaBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    CheckMainPathRxRow(texts, row, "WCDMA NSFT Common Settings", "BER Level (dBm)", "-70",
+                       "WCDMA NSFT", tally);
+}
+
+// C2K: the maximum power row against the CFG's maximum-power target, which the phone sends
+// through the PA oct level it holds; the PA gain search converges within C2K_TPC_DELTA, the
+// phone holds the gain to a 1/32 dB and the bench's quiet readings add a hundredth. The FER row
+// against the main path's sensitivity.
+void CheckC2kPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                      Tally& tally) {
+    std::string target = texts.cfg.Value("C2K NSFT Common Settings", "Max Target Power (dBm)");
+    if (target.empty()) target = "24";  // the test's own default
+    const auto wanted = Milli(target);
+    if (!wanted) {
+        tally.Fail(row.name + ": no maximum-power target");
+        return;
+    }
+    const std::int64_t delta =
+        Milli(texts.cfg.Value("C2K TPC table", "C2K_TPC_DELTA")).value_or(0) + 32 + 10;
+    CheckPowerFigures(row, wanted,
+                      Held(texts, "C2K NSFT", "TruePower." + std::to_string(*wanted)), delta,
+                      scatter, tally);
+}
+
+void CheckC2kFerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    CheckMainPathRxRow(texts, row, "C2K NSFT Common Settings", "FER Level (dBm)", "-104",
+                       "C2K NSFT", tally);
+}
+
+// What tells a RAT's test rows apart in a report, and the rules of its power and BER rows.
+struct TestRules {
+    std::vector<std::string> prefixes;  // the test's rows start with one of these
+    const char* rat;
+    const char* powerSuffix;  // a power row's name ends with this
+    const char* rxMark;       // a BER (FER) row's name holds this
+    void (*power)(const DutTexts&, const ReportRow&, std::int64_t scatter, Tally&);
+    void (*rx)(const DutTexts&, const ReportRow&, Tally&);
+};
+
+const TestRules kGsmRules{{"GSM_Band", "EDGE_Band"}, "GSM/EDGE", "-MaxPower", "_BER",
+                          &CheckGsmPowerRow, &CheckGsmBerRow};
+const TestRules kWcdmaRules{{"WCDMA_Case"}, "WCDMA", "_MaxPower", "_BER[",
+                            &CheckWcdmaPowerRow, &CheckWcdmaBerRow};
+const TestRules kC2kRules{{"C2K_Case"}, "C2K", "_MaxPower", "_FER", &CheckC2kPowerRow,
+                          &CheckC2kFerRow};
+
+// Each row of the RAT's test must pass or be unjudged, its power and BER rows checked further;
+// a report without both kinds fails.
+void CheckTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                   const IniText& bench, const TestRules& rules, Tally& tally) {
+    const std::int64_t scatter = PowerScatter(bench);
+    int tested = 0;
+    int powers = 0;
+    int bers = 0;
+    for (const auto& row : rows) {
+        bool ours = false;
+        for (const auto& prefix : rules.prefixes) ours = ours || StartsWith(row.name, prefix);
+        if (!ours) continue;
+        ++tested;
+        tally.SetFamily("test rows");
+        tally.Expect(row.status == "PASS" || row.status == "NoCheck",
+                     row.name + " " + row.value + " " + row.status);
+        if (EndsWith(row.name, rules.powerSuffix)) {
+            ++powers;
+            tally.SetFamily("test Tx power");
+            rules.power(texts, row, scatter, tally);
+        } else if (row.name.find(rules.rxMark) != std::string::npos) {
+            ++bers;
+            tally.SetFamily("test Rx");
+            rules.rx(texts, row, tally);
+        }
+    }
+    tally.SetFamily("test rows");
+    tally.Expect(tested > 0 && powers > 0 && bers > 0,
+                 "the report holds " + std::to_string(powers) + " Tx power and " +
+                     std::to_string(bers) + " BER rows of " + std::to_string(tested) + " " +
+                     rules.rat + " test rows");
+}
+
+}  // namespace
+
+std::vector<ReportRow> ReportRows(const std::string& text) {
+    std::vector<ReportRow> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto open = line.rfind('[');
+        const auto close = line.rfind(']');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        const auto before = Words(line.substr(0, open));
+        const auto after = Words(line.substr(close + 1));
+        if (before.size() != 2 || after.empty()) continue;
+        const std::string& status = after.back();
+        if (status != "PASS" && status != "FAIL" && status != "NoCheck") continue;
+        rows.push_back({before[0], before[1], status});
+    }
+    return rows;
+}
+
+void CheckGsmTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                      const IniText& bench, Tally& tally) {
+    CheckTestRows(texts, rows, bench, kGsmRules, tally);
+}
+
+void CheckWcdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                        const IniText& bench, Tally& tally) {
+    CheckTestRows(texts, rows, bench, kWcdmaRules, tally);
+}
+
+void CheckC2kTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                      const IniText& bench, Tally& tally) {
+    CheckTestRows(texts, rows, bench, kC2kRules, tally);
+}
+
+void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally) {
+    for (const auto& row : rows) {
+        if (row.name.find(name) != std::string::npos && row.status == "FAIL") {
+            tally.Expect(true, "");
+            return;
+        }
+    }
+    tally.Fail("no row \"" + name + "\" judged FAIL in the report");
+}
+
+}  // namespace quorcal_check

@@ -1,0 +1,249 @@
+// The test half's rules on a small report, CFG, phone record and bench: a GSM/EDGE test whose
+// rows pass, read their level's wanted power within the calibration's tolerance and what the
+// phone truly sent, and whose BER verdict agrees with the receiver's truth passes; each way a
+// row can be wrong fails and names the row. The expected figures are the texts' own.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check_test_support.h"
+#include "ini_text.h"
+#include "tally.h"
+#include "test_rows.h"
+
+namespace quorcal_check {
+namespace {
+
+// PCL 12 of GSM900 wants 19 dBm (GMSK) and 18 dBm (EPSK); PCL 19 wants 5 dBm.
+const char kCfg[] =
+    "[TX PCL table]\n"
+    "APC Delta = 0.1\n"
+    "GSM900_PCL = 19,12\n"
+    "GSM900_WANTED_P = 5,19\n"
+    "GSM900_EPSK_PCL = 19,12\n"
+    "GSM900_EPSK_WANTED_P = 5,18\n"
+    "[NSFT BER]\n"
+    "TCH_CELL_POWER = -107\n";
+// The main path 1.5 dB short of the TCH level, the diversity path 0.5 dB above it.
+const char kRecord[] =
+    "[GSM NSFT]\n"
+    "TruePower.GMSK.2.19 = 5.050\n"
+    "TruePower.GMSK.2.12 = 18.950\n"
+    "TruePower.EPSK.2.12 = 18.080\n"
+    "Sensitivity.2.0 = -105.500\n"
+    "Sensitivity.2.1 = -107.500\n";
+const char kBench[] = "[Bench]\nPowerNoiseDb = 0.02\n";
+const char kReport[] =
+    "[GSM NSFT]\n"
+    " Start Time:12/30/26 22:25:08.628 \n"
+    "[GSM NSFT Band GSM900], BCH Arfcn, 65, TCH Arfcn, 65, PCL, 19\n"
+    "GSM_Band900_DLCh65_MCS-GMSK_PowerStep0_[5.000]_PCL19-MaxPower      5.070 [     4.000,"
+    "      6.000]dBm        PASS\n"
+    "GSM_Band900_DLCh65_MCS-GMSK_PowerStep0_[5.000]_PCL19-FreqError    -1.297 [  -190.000,"
+    "    190.000]Hz         PASS\n"
+    "GSM_Band900_DLCh65_MCS-GMSK_PowerStep7_[19.000]_PCL12-MaxPower    18.930 [    18.000,"
+    "     20.000]dBm        PASS\n"
+    "GSM_Band900_DLCh65_MCS-GMSK_PowerStep0_[5.000]_ModSpecABS[-100k]   2.520 [       NAN,"
+    "        NAN]dBm        NoCheck\n"
+    "GSM_Band900_DLCh65_MCS-GMSK_[-107]_BER                             0.031 [       NAN,"
+    "      2.000]%          PASS\n"
+    "EDGE_Band900_DLCh65_MCS-EPSK_PowerStep7_[18.000]_PCL12-MaxPower   18.100 [    17.000,"
+    "     19.000]dBm        PASS\n";
+
+struct Case {
+    const char* name;
+    bool inRecord;  // the change is in the phone record, not in the report
+    const char* from;
+    const char* to;
+    const char* failure;  // a text of the failure; null when the rows still pass
+};
+
+using RowCheck = void (*)(const DutTexts&, const std::vector<ReportRow>&, const IniText&,
+                         Tally&);
+
+// Each case's report and record checked by `check` against the CFG and the noisy bench.
+void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport,
+                    const char* baseRecord, const char* cfgText, RowCheck check) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string report = baseReport;
+        std::string record = baseRecord;
+        std::string& changed = c.inRecord ? record : report;
+        if (c.from != nullptr) changed = With(changed, c.from, c.to);
+        const IniText recordText = IniText::Parse(record);
+        const IniText cfg = IniText::Parse(cfgText);
+        const IniText none;
+        Tally tally;
+        check(DutTexts{recordText, none, cfg, none}, ReportRows(report), IniText::Parse(kBench),
+              tally);
+        if (c.failure == nullptr) {
+            EXPECT_TRUE(tally.Passed()) << (tally.Failures().empty() ? "" : tally.Failures()[0]);
+        } else {
+            EXPECT_FALSE(tally.Passed());
+            EXPECT_TRUE(AnyFailureHas(tally, c.failure))
+                << c.failure << " / " << (tally.Failures().empty() ? "" : tally.Failures()[0]);
+        }
+    }
+}
+
+TEST(CheckerTestRows, ReportRowsKeepTheirNameValueAndVerdict) {
+    const auto rows = ReportRows(kReport);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].name, "GSM_Band900_DLCh65_MCS-GMSK_PowerStep0_[5.000]_PCL19-MaxPower");
+    EXPECT_EQ(rows[0].value, "5.070");
+    EXPECT_EQ(rows[0].status, "PASS");
+    EXPECT_EQ(rows[3].status, "NoCheck");
+    EXPECT_EQ(rows[4].name, "GSM_Band900_DLCh65_MCS-GMSK_[-107]_BER");
+}
+
+TEST(CheckerTestRows, GsmTestRowsAgainstTheCfgAndTheTruth) {
+    // Tolerances of the texts: measured against wanted 0.1 + 2 x 0.06, true output against
+    // wanted 0.1 + 0.06, measured against true output 0.06 + 0.001.
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"measured past the wanted power", false, "18.930 [", "18.770 [",
+         "PCL12-MaxPower measured against the wanted power"},
+        {"measured off the true output", false, "5.070 [", "5.120 [",
+         "PCL19-MaxPower measured against the true output"},
+        {"true output past the wanted power", true, "TruePower.GMSK.2.12 = 18.950",
+         "TruePower.GMSK.2.12 = 18.830", "PCL12-MaxPower true output against the wanted power"},
+        {"no true output of the burst", true, "TruePower.EPSK.2.12 = 18.080\n", "",
+         "EDGE_Band900_DLCh65_MCS-EPSK_PowerStep7_[18.000]_PCL12-MaxPower measured against the "
+         "true output"},
+        {"a failed row", false, "-1.297 [  -190.000,    190.000]Hz         PASS",
+         "-1.297 [  -190.000,    190.000]Hz         FAIL", "PCL19-FreqError -1.297 FAIL"},
+        {"a PCL the table does not have", false, "PowerStep7_[19.000]_PCL12-MaxPower",
+         "PowerStep7_[19.000]_PCL11-MaxPower", "has no wanted power of PCL 11"},
+        {"a BER pass below both paths' sensitivity", true, "Sensitivity.2.1 = -107.500",
+         "Sensitivity.2.1 = -106.000", "_BER judged PASS with the cell -1.000 dB"},
+        {"a BER fail above the sensitivity", false, "0.031 [       NAN,      2.000]%          PASS",
+         "9.031 [       NAN,      2.000]%          FAIL", "_BER judged FAIL"},
+        {"no BER row", false, "GSM_Band900_DLCh65_MCS-GMSK_[-107]_BER", "GSM_Band900_Other",
+         "0 BER rows"},
+    };
+    ExpectRowCases(cases, kReport, kRecord, kCfg, &CheckGsmTestRows);
+}
+
+TEST(CheckerTestRows, TheBenchScatterWidensTheToleranceAndOnlyIt) {
+    // 0.15 dB off the wanted power: inside 0.1 + 2 x 3 x 0.02, outside 0.1 alone.
+    const std::string report = With(kReport, "18.930 [", "18.850 [");
+    const std::string record = With(kRecord, "TruePower.GMSK.2.12 = 18.950",
+                                    "TruePower.GMSK.2.12 = 18.850");
+    const IniText recordText = IniText::Parse(record);
+    const IniText cfg = IniText::Parse(kCfg);
+    const IniText none;
+    Tally noisy;
+    CheckGsmTestRows(DutTexts{recordText, none, cfg, none}, ReportRows(report),
+                     IniText::Parse(kBench), noisy);
+    EXPECT_TRUE(noisy.Passed()) << (noisy.Failures().empty() ? "" : noisy.Failures()[0]);
+    Tally quiet;
+    CheckGsmTestRows(DutTexts{recordText, none, cfg, none}, ReportRows(report), none, quiet);
+    EXPECT_FALSE(quiet.Passed());
+    EXPECT_TRUE(AnyFailureHas(quiet, "PCL12-MaxPower true output against the wanted power"));
+}
+
+TEST(CheckerTestRows, AFailedRunNamesItsFailedRow) {
+    const std::string failed =
+        With(kReport, "0.031 [       NAN,      2.000]%          PASS",
+             "9.031 [       NAN,      2.000]%          FAIL");
+    Tally found;
+    CheckFailedRow(ReportRows(failed), "GSM_Band900_DLCh65_MCS-GMSK_[-107]_BER", found);
+    EXPECT_TRUE(found.Passed());
+    Tally passedRow;
+    CheckFailedRow(ReportRows(kReport), "GSM_Band900_DLCh65_MCS-GMSK_[-107]_BER", passedRow);
+    EXPECT_FALSE(passedRow.Passed());
+    Tally absent;
+    CheckFailedRow(ReportRows(failed), "GSM_Band850", absent);
+    EXPECT_FALSE(absent.Passed());
+}
+
+}  // namespace
+}  // namespace quorcal_check
+
+namespace quorcal_check {
+namespace {
+
+// Band 1's top PA control level (level 1 here) is the high mode's PRF 24: the CFG wants 24.25
+// there plus the band's 0.25 offset, 24.5 dBm, within the TPC delta of 0.25 dB.
+const char kWcdmaCfg[] =
+    "[WCDMA TPC table]\n"
+    "WCDMA_TPC_DELTA = 0.25\n"
+    "BAND1_CH_MID_PA_HI_WANTED_P = 24.25,23.25\n"
+    "BAND1_CH_MID_PA_LOW_WANTED_P = 23.75,22.75\n"
+    "BAND1_TPC_WANTED_P_OFFSET = 0.25\n"
+    "[WCDMA NSFT Common Settings]\n"
+    "BER Level (dBm) = -107.0\n";
+const char kWcdmaRecord[] =
+    "[WCDMA Tx 1]\n"
+    "PaMode.0 = 2\nPrf.0 = 2\n"
+    "PaMode.1 = 0\nPrf.1 = 24\n"
+    "[WCDMA NSFT]\n"
+    "TrueMaxPower.1 = 24.560\n"
+    "Sensitivity.1.0 = -110.000\n"
+    "Sensitivity.1.1 = -106.000\n";
+const char kWcdmaReport[] =
+    "WCDMA_Case1_Band1_UL9750_MaxPower         24.580 [    23.500,     25.500]dBm        PASS\n"
+    "WCDMA_Case1_Band1_UL9750_ILPC.E[0]        23.584 [       NAN,        NAN]dBm        NoCheck\n"
+    "WCDMA_Case1_Band1_DL10700_BER[-107]        0.003 [       NAN,      0.100]%          PASS\n";
+
+TEST(CheckerTestRows, WcdmaMaximumPowerAgainstTheTopLevelAndBerAgainstTheMainPath) {
+    // Tolerances: measured against wanted 0.25 + 2 x 0.06, true against wanted 0.25 + 0.06.
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"a drifted maximum", false, "24.580 [", "26.180 [",
+         "MaxPower measured against the wanted power"},
+        {"true maximum off the top level", true, "TrueMaxPower.1 = 24.560",
+         "TrueMaxPower.1 = 24.860", "MaxPower true output against the wanted power"},
+        {"the top level in the low mode", true, "PaMode.1 = 0", "PaMode.1 = 2",
+         "MaxPower true output against the wanted power"},
+        {"no held level", true, "Prf.1 = 24", "Prf.1 = 30",
+         "no wanted power of the band's top PA control level"},
+        // The diversity path does not count for the BER: the main path is 3 dB above it.
+        {"a BER pass on a deaf main path", true, "Sensitivity.1.0 = -110.000",
+         "Sensitivity.1.0 = -104.000", "BER[-107] judged PASS with the cell -3.000 dB"},
+    };
+    ExpectRowCases(cases, kWcdmaReport, kWcdmaRecord, kWcdmaCfg, &CheckWcdmaTestRows);
+}
+
+}  // namespace
+}  // namespace quorcal_check
+
+namespace quorcal_check {
+namespace {
+
+// The maximum-power target of 24 dBm within the TPC delta 0.05, a 1/32 dB and a hundredth.
+const char kC2kCfg[] =
+    "[C2K TPC table]\n"
+    "C2K_TPC_DELTA = 0.05\n"
+    "[C2K NSFT Common Settings]\n"
+    "Max Target Power (dBm) = 24\n"
+    "FER Level (dBm) = -103\n";
+const char kC2kRecord[] =
+    "[C2K NSFT]\n"
+    "TruePower.24000 = 24.050\n"
+    "Sensitivity.0.0 = -108.000\n"
+    "Sensitivity.0.1 = -100.000\n";
+const char kC2kReport[] =
+    "C2K_Case1_Band0_ULCh384_MaxPower            24.060 [    23.000,     25.000]dBm        PASS\n"
+    "C2K_Case1_Band0_ULCh384_[-103.000]_FER       0.000 [     0.000,      0.500]%          PASS\n";
+
+TEST(CheckerTestRows, C2kMaximumPowerAgainstTheTargetAndFerAgainstTheMainPath) {
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"true maximum past the tolerance", true, "TruePower.24000 = 24.050",
+         "TruePower.24000 = 24.160", "MaxPower true output against the wanted power"},
+        {"a drifted maximum", false, "24.060 [", "25.760 [",
+         "MaxPower measured against the wanted power"},
+        {"another target", true, "TruePower.24000", "TruePower.23000",
+         "MaxPower true output against the wanted power"},
+        {"a FER fail with the cell above the main path", false,
+         "0.000 [     0.000,      0.500]%          PASS",
+         "55.000 [     0.000,      0.500]%          FAIL", "_FER judged FAIL with the cell 5.000 dB"},
+    };
+    ExpectRowCases(cases, kC2kReport, kC2kRecord, kC2kCfg, &CheckC2kTestRows);
+}
+
+}  // namespace
+}  // namespace quorcal_check
