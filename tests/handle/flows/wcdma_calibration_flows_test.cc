@@ -331,6 +331,15 @@ TEST_F(WcdmaFlowTest, TheOneGainPerModeTxItemRunsInTheOldestFastHoppingItem) {
 // an HSDPA test without a case fails the step (1000) before the HSUPA test, without its end
 // banner and without the closing usage.
 TEST_F(WcdmaFlowTest, TheTestFlagsRunTheStepTestThenTheHspaTests) {
+    // The sample's step-test cases need a calibrated phone; this phone is not, and the step
+    // test without a case passes, so the HSDPA test is the step's failure.
+    std::string cfg = m_cfg;
+    for (size_t at = cfg.find("[WCDMA NSFT Test Case_"); at != std::string::npos;
+         at = cfg.find("[WCDMA NSFT Test Case_")) {
+        const size_t next = cfg.find("\n[", at + 1);
+        cfg.erase(at, next == std::string::npos ? std::string::npos : next + 1 - at);
+    }
+    UseCfg(cfg);
     Set(START_FLAG_WCDMA_NSFT_TPC);
     Set(START_FLAG_WCDMA_NSFT_HSDPA);
     Set(START_FLAG_WCDMA_NSFT_HSUPA);
