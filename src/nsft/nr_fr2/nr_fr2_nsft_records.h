@@ -81,7 +81,7 @@ struct Fr2AimTestCfg {
 // One TX power step as measured: the step it ran and the instrument's fetch result.
 struct Fr2TxMeasurement {
     uint8_t powerStep = 0;
-    NrFr2TradTxResult result{};
+    alignas(8) NrFr2TradTxResult result{};  // the instrument writes doubles into it
 };
 
 struct Fr2TxSwitchReport {
