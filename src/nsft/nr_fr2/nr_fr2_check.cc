@@ -173,6 +173,24 @@ bool JudgeByPolar(LinePrinter& p, uint32_t switchPolar, const char* const names[
     return pass;
 }
 
+// The case part of a line name; in the AIF name mode with the IF after the frequency.
+std::string NameHead(int caseNo, int band, const char* direction, uint32_t khz, bool aif,
+                     uint32_t ifKhz) {
+    return aif ? Format("NR_FR2_Case%d_n%d_%s%u_%sIF%u_", caseNo, band, direction, khz, direction,
+                        ifKhz)
+               : Format("NR_FR2_Case%d_n%d_%s%u_", caseNo, band, direction, khz);
+}
+
+// A result of a step the case does not hold cannot be judged: it fails, never passes.
+bool StepHeld(uint32_t handleId, const char* operation, int caseNo, size_t steps, uint8_t step) {
+    if (step < steps) {
+        return true;
+    }
+    LogError(handleId, "%s%s() testcase(%d) powerStep(%d) not configured", kQualified, operation,
+             caseNo, step);
+    return false;
+}
+
 std::string PolarText(uint8_t enabled, unsigned value) {
     return enabled != 0 ? std::to_string(value) : "-";
 }
@@ -193,9 +211,11 @@ std::string FormatAwvPair(const char* polar, const std::string& v, const std::st
 
 }  // namespace
 
-void CNrFr2NsftDelegatorClass::PrintReportLine(const std::string& line) {
-    if (m_handle != nullptr) {
-        m_handle->AddReportLine(kReportSection, line);
+void CNrFr2NsftDelegatorClass::PrintReportLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (m_handle != nullptr) {
+            m_handle->AddReportLine(kReportSection, line);
+        }
     }
 }
 
@@ -203,10 +223,8 @@ std::string CNrFr2NsftDelegatorClass::BuildTxResultName(const Fr2TxTestCase& c,
                                                         const Fr2TxSwitchReport& report,
                                                         const Fr2TxMeasurement& m) {
     const Fr2TxPowerStep& s = c.stepCfgVec.at(m.powerStep);
-    const std::string head =
-        m_aifMode == 1 ? Format("NR_FR2_Case%d_n%d_UL%u_ULIF%u_", c.testCase, c.bandNo,
-                                c.ulFrequencyKhz, GetAifFreqFromCaseNo(c.testCase, 0))
-                       : Format("NR_FR2_Case%d_n%d_UL%u_", c.testCase, c.bandNo, c.ulFrequencyKhz);
+    const std::string head = NameHead(c.testCase, c.bandNo, "UL", c.ulFrequencyKhz, m_aifMode == 1,
+                                      m_aifMode == 1 ? GetAifFreqFromCaseNo(c.testCase, 0) : 0);
     return head +
            Format("H%dB%d_V%dH%d_SW%d_%s_BW%u_RB%d@%d_Power%d[%.3f]_Backoff[V:%.3f][H:%.3f]_",
                   c.aim.headIdx, c.aim.bankIdx, c.aim.awvV_Idx, c.aim.awvH_Idx, report.switchPortNo,
@@ -218,10 +236,8 @@ std::string CNrFr2NsftDelegatorClass::BuildRxResultName(const Fr2RxTestCase& c,
                                                         const Fr2RxSwitchReport& report,
                                                         const Fr2RxMeasurement& m) {
     const Fr2RxPowerStep& s = c.stepCfgVec.at(m.powerStep);
-    const std::string head =
-        m_aifMode == 1 ? Format("NR_FR2_Case%d_n%d_DL%u_DLIF%u_", c.testCase, c.bandNo,
-                                c.dlFrequencyKhz, GetAifFreqFromCaseNo(c.testCase, 1))
-                       : Format("NR_FR2_Case%d_n%d_DL%u_", c.testCase, c.bandNo, c.dlFrequencyKhz);
+    const std::string head = NameHead(c.testCase, c.bandNo, "DL", c.dlFrequencyKhz, m_aifMode == 1,
+                                      m_aifMode == 1 ? GetAifFreqFromCaseNo(c.testCase, 1) : 0);
     return head + Format("H%dB%d_V%dH%d_SW%d_%s_BW%u_Power%d[%.3f]_", c.aim.headIdx, c.aim.bankIdx,
                          c.aim.awvV_Idx, c.aim.awvH_Idx, report.switchPortNo,
                          ModulationName(s.mcsMode), c.rxBandwidthMhz, m.powerStep + 1, s.cellPower);
@@ -231,10 +247,8 @@ bool CNrFr2NsftDelegatorClass::CheckTxReport(const Fr2TxTestCase& testCase,
                                              const Fr2TxSwitchReport& report,
                                              const Fr2TxMeasurement& measurement,
                                              const Fr2TxCheckCriteria& criteria) {
-    if (measurement.powerStep >= testCase.stepCfgVec.size()) {
-        // A result of a step the case does not hold cannot be judged: it fails, never passes.
-        LogError(m_handleId, "%sCheckTxReport() testcase(%d) powerStep(%d) not configured",
-                 kQualified, testCase.testCase, measurement.powerStep);
+    if (!StepHeld(m_handleId, "CheckTxReport", testCase.testCase, testCase.stepCfgVec.size(),
+                  measurement.powerStep)) {
         return false;
     }
     const std::string prefix = BuildTxResultName(testCase, report, measurement);
@@ -242,9 +256,7 @@ bool CNrFr2NsftDelegatorClass::CheckTxReport(const Fr2TxTestCase& testCase,
     LinePrinter printer(prefix, lines);
     const bool pass =
         TxChecks(printer, testCase.stepCfgVec[measurement.powerStep], measurement.result, criteria);
-    for (const std::string& line : lines) {
-        PrintReportLine(line);
-    }
+    PrintReportLines(lines);
     return pass;
 }
 
@@ -252,9 +264,8 @@ bool CNrFr2NsftDelegatorClass::CheckRxReport(const Fr2RxTestCase& testCase,
                                              const Fr2RxSwitchReport& report,
                                              const Fr2RxMeasurement& m,
                                              const Fr2RxCheckCriteria& criteria) {
-    if (m.powerStep >= testCase.stepCfgVec.size()) {
-        LogError(m_handleId, "%sCheckRxReport() testcase(%d) powerStep(%d) not configured",
-                 kQualified, testCase.testCase, m.powerStep);
+    if (!StepHeld(m_handleId, "CheckRxReport", testCase.testCase, testCase.stepCfgVec.size(),
+                  m.powerStep)) {
         return false;
     }
     const Fr2RxPowerStep& step = testCase.stepCfgVec[m.powerStep];
@@ -276,9 +287,7 @@ bool CNrFr2NsftDelegatorClass::CheckRxReport(const Fr2RxTestCase& testCase,
         pass &= JudgeByPolar(printer, report.switchPolar, kNames, "dbm", m.rssi,
                              step.rssiUpperBound, step.rssiLowerBound);
     }
-    for (const std::string& line : lines) {
-        PrintReportLine(line);
-    }
+    PrintReportLines(lines);
     return pass;
 }
 
@@ -288,9 +297,9 @@ bool CNrFr2NsftDelegatorClass::CheckTxTestCases(const std::list<Fr2TxTestCase>& 
     for (const Fr2TxTestCase& testCase : cases) {
         char section[64];
         std::snprintf(section, sizeof section, "FR2 NSFT TX Test Case_%d", testCase.testCase);
-        PrintReportLine(Format("[%s] n%d, Head%d, Bank%d, %s", section, testCase.bandNo,
-                               testCase.aim.headIdx, testCase.aim.bankIdx,
-                               FormatBeamBookInfo(testCase).c_str()));
+        PrintReportLines(
+            {Format("[%s] n%d, Head%d, Bank%d, %s", section, testCase.bandNo, testCase.aim.headIdx,
+                    testCase.aim.bankIdx, FormatBeamBookInfo(testCase).c_str())});
         Log(m_handleId, "%sStartTxCheckByTestCase() testcase(%d), band(n%d)", kQualified,
             testCase.testCase, testCase.bandNo);
         if (testCase.switchReports.empty()) {
@@ -312,9 +321,9 @@ bool CNrFr2NsftDelegatorClass::CheckRxTestCases(const std::list<Fr2RxTestCase>& 
     for (const Fr2RxTestCase& testCase : cases) {
         char section[64];
         std::snprintf(section, sizeof section, "FR2 NSFT RX Test Case_%d", testCase.testCase);
-        PrintReportLine(Format("[%s] n%d, Head%d, Bank%d, %s", section, testCase.bandNo,
-                               testCase.aim.headIdx, testCase.aim.bankIdx,
-                               ConstructAwvInfoByRxTestCase(testCase, awvs).c_str()));
+        PrintReportLines(
+            {Format("[%s] n%d, Head%d, Bank%d, %s", section, testCase.bandNo, testCase.aim.headIdx,
+                    testCase.aim.bankIdx, ConstructAwvInfoByRxTestCase(testCase, awvs).c_str())});
         Log(m_handleId, "%sStartRxCheckByTestCase() testcase(%d), band(n%d)", kQualified,
             testCase.testCase, testCase.bandNo);
         for (const Fr2RxSwitchReport& report : testCase.switchReports) {

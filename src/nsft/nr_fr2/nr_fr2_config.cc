@@ -51,6 +51,12 @@ uint16_t BandOf(const std::string& text) {
     return text.empty() ? 0 : static_cast<uint16_t>(std::atoi(text.c_str() + 1));
 }
 
+// The band of a case section and its duplex mode: 0 for a TDD band, else 1.
+void ReadBand(ConfigReader& reader, const char* section, uint16_t& band, uint8_t& duplexMode) {
+    band = BandOf(reader.Raw(InSection(kBandIndicator, section), nullptr));
+    duplexMode = CNrUtilityClass::IsTddBand(band) ? 0 : 1;
+}
+
 template <class T>
 void Keep(size_t& steps, const std::vector<T>& list) {
     steps = std::min(steps, list.size());
@@ -161,8 +167,7 @@ void CNrFr2NsftDelegatorClass::ParseRxTestCaseConfig(TIniFile* cfg, std::list<Fr
 void CNrFr2NsftDelegatorClass::ParseTxTestCase(TIniFile* cfg, const char* section,
                                                Fr2TxTestCase& testCase) {
     ConfigReader reader(cfg, m_status, kCfgRefusal);
-    testCase.bandNo = BandOf(reader.Raw(InSection(kBandIndicator, section), nullptr));
-    testCase.duplexMode = CNrUtilityClass::IsTddBand(testCase.bandNo) ? 0 : 1;
+    ReadBand(reader, section, testCase.bandNo, testCase.duplexMode);
     testCase.enableBeamBookSearch = reader.Flag(InSection(kAutoBeamBook, section)) ? 1 : 0;
     ParseAimTestCfg(cfg, section, testCase.aim, true);
     ParseTxTestCaseConfig(cfg, section, testCase);
@@ -173,8 +178,7 @@ void CNrFr2NsftDelegatorClass::ParseTxTestCase(TIniFile* cfg, const char* sectio
 void CNrFr2NsftDelegatorClass::ParseRxTestCase(TIniFile* cfg, const char* section,
                                                Fr2RxTestCase& testCase) {
     ConfigReader reader(cfg, m_status, kCfgRefusal);
-    testCase.bandNo = BandOf(reader.Raw(InSection(kBandIndicator, section), nullptr));
-    testCase.duplexMode = CNrUtilityClass::IsTddBand(testCase.bandNo) ? 0 : 1;
+    ReadBand(reader, section, testCase.bandNo, testCase.duplexMode);
     testCase.enableRxAwvTrain = reader.Flag(InSection(kSmartBeamforming, section)) ? 1 : 0;
     ParseAimTestCfg(cfg, section, testCase.aim, false);
     ParseRxTestCaseConfig(cfg, section, testCase);
@@ -203,21 +207,32 @@ void CNrFr2NsftDelegatorClass::ParseAimTestCfg(TIniFile* cfg, const char* sectio
     }
 }
 
+uint32_t CNrFr2NsftDelegatorClass::ReadCaseFrequency(ConfigReader& reader, const char* operation,
+                                                     const char* section, uint16_t band,
+                                                     bool downlink) {
+    // The band's centre, whole MHz, when the section gives none; 0 for a band not in the table.
+    const double centreMhz =
+        downlink ? m_nrUtility.GetDlCenterFreq(band) : m_nrUtility.GetUlCenterFreq(band);
+    const auto centreKhz = static_cast<int32_t>(static_cast<int64_t>(centreMhz) * 1000);
+    const ConfigRow& row = downlink ? kDownlinkFrequency : kUplinkFrequency;
+    const auto khz =
+        static_cast<uint32_t>(reader.Integer(InSection(row, section), nullptr, centreKhz));
+    const bool inBand = downlink
+                            ? m_nrUtility.IsDownlinkFrequencyValid(m_handleId, band, khz / 1000.0)
+                            : m_nrUtility.IsUplinkFrequencyValid(m_handleId, band, khz / 1000.0);
+    if (!inBand) {
+        Refuse(operation, row, section, std::to_string(khz), "the frequency lies outside the band");
+    }
+    return khz;
+}
+
 void CNrFr2NsftDelegatorClass::ParseTxTestCaseConfig(TIniFile* cfg, const char* section,
                                                      Fr2TxTestCase& testCase) {
     static constexpr char kName[] = "ParseTxTestCaseConfig";
     ConfigReader reader(cfg, m_status, kCfgRefusal);
     const auto row = [section](const ConfigRow& r) { return InSection(r, section); };
     testCase.txBandwidthMhz = static_cast<uint32_t>(reader.Integer(row(kUplinkBandwidth)));
-    const auto centreKhz = static_cast<int32_t>(
-        static_cast<int64_t>(m_nrUtility.GetUlCenterFreq(testCase.bandNo)) * 1000);
-    testCase.ulFrequencyKhz =
-        static_cast<uint32_t>(reader.Integer(row(kUplinkFrequency), nullptr, centreKhz));
-    if (!m_nrUtility.IsUplinkFrequencyValid(m_handleId, testCase.bandNo,
-                                            testCase.ulFrequencyKhz / 1000.0)) {
-        Refuse(kName, kUplinkFrequency, section, std::to_string(testCase.ulFrequencyKhz),
-               "the frequency lies outside the band's uplink");
-    }
+    testCase.ulFrequencyKhz = ReadCaseFrequency(reader, kName, section, testCase.bandNo, false);
     testCase.txScsKhz = static_cast<uint16_t>(reader.Integer(row(kUplinkScs)));
     testCase.slotConfig = static_cast<uint8_t>(reader.Integer(row(kSlotConfig)));
     uint32_t firstUplink = 0;
@@ -288,15 +303,7 @@ void CNrFr2NsftDelegatorClass::ParseRxTestCaseConfig(TIniFile* cfg, const char* 
     ConfigReader reader(cfg, m_status, kCfgRefusal);
     const auto row = [section](const ConfigRow& r) { return InSection(r, section); };
     testCase.rxBandwidthMhz = static_cast<uint32_t>(reader.Integer(row(kDownlinkBandwidth)));
-    const auto centreKhz = static_cast<int32_t>(
-        static_cast<int64_t>(m_nrUtility.GetDlCenterFreq(testCase.bandNo)) * 1000);
-    testCase.dlFrequencyKhz =
-        static_cast<uint32_t>(reader.Integer(row(kDownlinkFrequency), nullptr, centreKhz));
-    if (!m_nrUtility.IsDownlinkFrequencyValid(m_handleId, testCase.bandNo,
-                                              testCase.dlFrequencyKhz / 1000.0)) {
-        Refuse(kName, kDownlinkFrequency, section, std::to_string(testCase.dlFrequencyKhz),
-               "the frequency lies outside the band's downlink");
-    }
+    testCase.dlFrequencyKhz = ReadCaseFrequency(reader, kName, section, testCase.bandNo, true);
     testCase.rxScsKhz = static_cast<uint16_t>(reader.Integer(row(kDownlinkScs)));
     const std::vector<double> power = reader.RealList(row(kDownlinkPower), nullptr, kMaxRxSteps);
     const std::vector<int32_t> mcs = reader.IntegerList(row(kDownlinkMcs), nullptr, kMaxRxSteps);

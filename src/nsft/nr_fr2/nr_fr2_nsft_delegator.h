@@ -97,11 +97,14 @@ class CNrFr2NsftDelegatorClass {
   private:
     [[noreturn]] void Refuse(const char* operation, const ConfigRow& row, const char* section,
                              const std::string& value, const std::string& why);
+    // A case's frequency in kHz: the band's centre by default, refused outside the band.
+    uint32_t ReadCaseFrequency(ConfigReader& reader, const char* operation, const char* section,
+                               uint16_t band, bool downlink);
     bool CheckTxReport(const Fr2TxTestCase& testCase, const Fr2TxSwitchReport& report,
                        const Fr2TxMeasurement& measurement, const Fr2TxCheckCriteria& criteria);
     bool CheckRxReport(const Fr2RxTestCase& testCase, const Fr2RxSwitchReport& report,
                        const Fr2RxMeasurement& measurement, const Fr2RxCheckCriteria& criteria);
-    void PrintReportLine(const std::string& line);
+    void PrintReportLines(const std::vector<std::string>& lines);
 
     IItemHandle* m_handle;
     uint32_t m_handleId;
