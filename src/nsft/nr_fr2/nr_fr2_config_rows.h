@@ -251,15 +251,12 @@ inline constexpr ConfigRow kAwv{
     kCaseSection, "", K::kText, "", 0, 0, "", "the phase state per antenna element"};
 // clang-format on
 
-inline constexpr const ConfigRow* kConfigurationRows[] = {
-    &kTxMeasurementBandwidths, &kRxMeasurementBandwidths, &kDownlinkSyncPower, &kMprMode,
-    &kTwoCombineMode, &kAifOnlyTest, &kPhaseTracking, &kUePowerClass, &kSleepAfterSwitchPort,
-    &kSleepBeforeResetCounter, &kTxCaseFilter, &kRxCaseFilter, &kTonePowerUncertainty,
-    &kBandIndicator, &kAutoBeamBook, &kSmartBeamforming, &kHeadIndex, &kBankIndex, &kPolarIndex,
-    &kUplinkBandwidth, &kDownlinkBandwidth, &kUplinkFrequency, &kDownlinkFrequency, &kUplinkScs,
-    &kDownlinkScs, &kSlotConfig, &kExpectedPower, &kBackoffV, &kBackoffH, &kUplinkMcs, &kRbOffset,
-    &kTxBitMap, &kTxPowerUpper, &kTxPowerLower, &kEvmUpper, &kDownlinkPower, &kDownlinkMcs,
-    &kBerBitMap, &kRssiBitMap, &kRssiUpper, &kRssiLower,
+// The rows of the common and tone sections, each under its own key.
+inline constexpr const ConfigRow* kCommonRows[] = {
+    &kTxMeasurementBandwidths, &kRxMeasurementBandwidths, &kDownlinkSyncPower,
+    &kMprMode,                 &kTwoCombineMode,          &kAifOnlyTest,
+    &kPhaseTracking,           &kUePowerClass,            &kSleepAfterSwitchPort,
+    &kSleepBeforeResetCounter, &kTonePowerUncertainty,
 };
 
 }  // namespace nr_fr2_rows

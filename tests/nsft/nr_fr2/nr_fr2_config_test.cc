@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "handle/handle_test_support.h"
+#include "items/base/config_row_table_test_support.h"
+#include "nsft/nr_fr2/nr_fr2_config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
 
 namespace QUORCalibrationLibrary {
@@ -249,6 +251,12 @@ TEST_F(NrFr2Config, AwvTextsGiveTheMaskAndPhasesAndRxCasesMustFindTheirs) {
 TEST_F(NrFr2Config, AnIfOfACaseNotQueriedOrAnotherDirectionIsZero) {
     EXPECT_EQ(m_engine.GetAifFreqFromCaseNo(1, 0), 0u);
     EXPECT_EQ(m_engine.GetAifFreqFromCaseNo(1, 2), 0u);
+}
+
+TEST(NrFr2CommonRows, EveryRowReadsItsDefaultAndRangeEndsAndRefusesTheRest) {
+    config_row_testing::RowTableChecker checker("", "", 1002);
+    checker.ReadsDefaultsAndRangeEnds(nr_fr2_rows::kCommonRows);
+    checker.RefusesOutsideAndOtherKinds(nr_fr2_rows::kCommonRows);
 }
 
 }  // namespace
