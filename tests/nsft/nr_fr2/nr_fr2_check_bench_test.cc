@@ -233,5 +233,19 @@ TEST_F(NrFr2CheckBench, InAifModeTheNamesCarryThePhonesUplinkIf) {
     EXPECT_NEAR(power.value, TruthEirp(), 0.0005);
 }
 
+TEST_F(NrFr2CheckBench, APhoneWithoutAnIfForTheBandFailsTheQueryWith4001) {
+    quorsim::lte_nr_modes::ModeProfile profile = quorsim::lte_nr_modes::Profile(0);
+    profile.nrLocalOscillators.clear();  // no LO: the phone refuses the query
+    quorsim::lte_nr_modes::SetProfile(0, profile);
+    const std::list<Fr2TxTestCase> cases = Cases();
+    try {
+        m_engine->QueryAifFrequencies(cases, {});
+        ADD_FAILURE() << "the refused query went unnoticed";
+    } catch (const CQuorErrorStatus& thrown) {
+        EXPECT_EQ(thrown.GetCode(), 4001);
+    }
+    EXPECT_EQ(m_engine->GetAifFreqFromCaseNo(1, 0), 0u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
