@@ -93,6 +93,8 @@ class CNrFr2NsftDelegatorClass {
 
     // Logs "<title>[V] = <v>" and "<title>[H] = <h>".
     void PrintPolarValues(const char* title, const uint16_t values[2]) const;
+    // Logs "<title>[V] = <p0>,<p1>,...," and the same for H: the sixteen phases of each side.
+    void PrintAwvPhaseTable(const char* title, const uint8_t phases[2][16]) const;
 
   private:
     [[noreturn]] void Refuse(const char* operation, const ConfigRow& row, const char* section,
