@@ -120,5 +120,144 @@ inline constexpr const ConfigRow* kScalarRows[] = {
     &kRxMeasurementCount,
 };
 
+
+// The common settings of the test, the tone switch and the test-case sections. A case row
+// names no section of its own: the reader puts it into the case's section. Lists are read up
+// to their step cap; a count or index that lands in a 16-bit or 8-bit field is refused past
+// the field instead of keeping its low bits (a head of -1 would otherwise read as 65535).
+inline constexpr char kToneSection[] = "FR2 Tone Test Common Settings";
+inline constexpr char kRxAwvSection[] = "RX AWV List";
+inline constexpr char kTxAwvSection[] = "TX AWV List";
+inline constexpr char kCaseSection[] = "";
+inline constexpr double kMaxU16 = 65535.0;
+inline constexpr double kMaxU32 = 4294967295.0;
+
+// clang-format off
+inline constexpr ConfigRow kTxMeasurementBandwidths{
+    kCommonSection, "TX Measurement Bandwidth(MHz)", K::kIntegerList, "MHz", 0, kMaxU32,
+    "50, 100, 200, 400", "the TX measurement bandwidths"};
+inline constexpr ConfigRow kRxMeasurementBandwidths{
+    kCommonSection, "RX Measurement Bandwidth(MHz)", K::kIntegerList, "MHz", 0, kMaxU32,
+    "50, 100, 200, 400", "the RX measurement bandwidths"};
+inline constexpr ConfigRow kDownlinkSyncPower{
+    kCommonSection, "Downlink Sync Power (dBm)", K::kReal, "dBm", -kAnyReal, kAnyReal, "-50.0",
+    "the cell power while the phone synchronises"};
+inline constexpr ConfigRow kMprMode{
+    kCommonSection, "NR_FR2_NSFT_TEST_MPR_MODE", K::kFlag, "", 0, 0, "1", "the MPR mode"};
+inline constexpr ConfigRow kTwoCombineMode{
+    kCommonSection, "TX Two Combine Mode", K::kFlag, "", 0, 0, "0", "the TX two-combine mode"};
+inline constexpr ConfigRow kAifOnlyTest{
+    kCommonSection, "Enable AIF only Test", K::kFlag, "", 0, 0, "0", "the AIF-only test"};
+inline constexpr ConfigRow kPhaseTracking{
+    kCommonSection, "Enable Phase Tracking", K::kFlag, "", 0, 0, "1", "phase tracking"};
+inline constexpr ConfigRow kUePowerClass{
+    kCommonSection, "UE Power Class", K::kInteger, "", 0, 255, "3", "the FR2 UE power class"};
+inline constexpr ConfigRow kSleepAfterSwitchPort{
+    kCommonSection, "Sleep Time After Switch Port (ms)", K::kInteger, "ms", 0, kMaxI32, "0",
+    "the wait after an SP6T port change"};
+inline constexpr ConfigRow kSleepBeforeResetCounter{
+    kCommonSection, "Sleep Time Before Reset Counter (ms)", K::kInteger, "ms", 0, kMaxI32, "0",
+    "the wait before the downlink counters are reset"};
+inline constexpr ConfigRow kTxCaseFilter{
+    kCommonSection, "TX Test Case Filter", K::kText, "", 0, 0, "",
+    "the TX case numbers tested"};
+inline constexpr ConfigRow kRxCaseFilter{
+    kCommonSection, "RX Test Case Filter", K::kText, "", 0, 0, "",
+    "the RX case numbers tested"};
+inline constexpr ConfigRow kTonePowerUncertainty{
+    kToneSection, "Enable TX Tone Power Uncertainty Test", K::kFlag, "", 0, 0, "0",
+    "the TX cases are read from the tone sections"};
+
+inline constexpr ConfigRow kBandIndicator{
+    kCaseSection, "BAND Indicator", K::kText, "", 0, 0, "n257", "the NR band (\"n\" and its number)"};
+inline constexpr ConfigRow kAutoBeamBook{
+    kCaseSection, "Auto Beam Book Select", K::kFlag, "", 0, 0, "0", "the beam-book search"};
+inline constexpr ConfigRow kSmartBeamforming{
+    kCaseSection, "Smart Beamforming", K::kFlag, "", 0, 0, "0", "the RX AWV training"};
+inline constexpr ConfigRow kHeadIndex{
+    kCaseSection, "Head index", K::kInteger, "", 0, 2, "0", "the antenna head, 0 to 2"};
+inline constexpr ConfigRow kBankIndex{
+    kCaseSection, "Bank index", K::kInteger, "", 0, 7, "0", "the antenna bank, 0 to 7"};
+inline constexpr ConfigRow kPolarIndex{
+    kCaseSection, "", K::kInteger, "", 0, kMaxU16, "0", "a beam-book or AWV index"};
+inline constexpr ConfigRow kUplinkBandwidth{
+    kCaseSection, "Uplink Bandwidth(MHz)", K::kInteger, "MHz", 0, kMaxI32, "5",
+    "the uplink channel bandwidth"};
+inline constexpr ConfigRow kDownlinkBandwidth{
+    kCaseSection, "Downlink Bandwidth(MHz)", K::kInteger, "MHz", 0, kMaxI32, "5",
+    "the downlink channel bandwidth"};
+inline constexpr ConfigRow kUplinkFrequency{
+    kCaseSection, "Uplink Frequency(1KHz)", K::kInteger, "kHz", 0, kMaxI32, "0",
+    "the uplink frequency, inside the band"};
+inline constexpr ConfigRow kDownlinkFrequency{
+    kCaseSection, "Downlink Frequency(1KHz)", K::kInteger, "kHz", 0, kMaxI32, "0",
+    "the downlink frequency, inside the band"};
+inline constexpr ConfigRow kUplinkScs{
+    kCaseSection, "Uplink SCS(KHz)", K::kInteger, "kHz", 0, kMaxU16, "60", "the uplink SCS"};
+inline constexpr ConfigRow kDownlinkScs{
+    kCaseSection, "Downlink SCS(KHz)", K::kInteger, "kHz", 0, kMaxU16, "60", "the downlink SCS"};
+inline constexpr ConfigRow kSlotConfig{
+    kCaseSection, "Slot Config", K::kInteger, "", 0, 255, "15",
+    "the NR slot format, with an uplink symbol"};
+inline constexpr ConfigRow kExpectedPower{
+    kCaseSection, "Expected Power (dBm)", K::kRealList, "dBm", -kAnyReal, kAnyReal,
+    "0,0,0,0,0,0,0,0", "the expected power per step"};
+inline constexpr ConfigRow kBackoffV{
+    kCaseSection, "Uplink Backoff Power for Ant-V (dB)", K::kRealList, "dB", -kAnyReal, kAnyReal,
+    "0,0,0,0,0,0,0,0", "the V backoff per step"};
+inline constexpr ConfigRow kBackoffH{
+    kCaseSection, "Uplink Backoff Power for Ant-H (dB)", K::kRealList, "dB", -kAnyReal, kAnyReal,
+    "0,0,0,0,0,0,0,0", "the H backoff per step"};
+inline constexpr ConfigRow kUplinkMcs{
+    kCaseSection, "Uplink MCS", K::kIntegerList, "", 0, 8, "1,1,1,1,1,1,1,1",
+    "the modulation per step, 0 to 8"};
+inline constexpr ConfigRow kRbOffset{
+    kCaseSection, "RB offset", K::kIntegerList, "", 0, kMaxU16, "0,0,0,0,0,0,0,0",
+    "the RB offset per step"};
+inline constexpr ConfigRow kRbLength{
+    kCaseSection, "RB Length", K::kIntegerList, "", 0, kMaxU16, "FULL RB",
+    "the RB count per step, as numbers"};
+inline constexpr ConfigRow kTxBitMap{
+    kCaseSection, "", K::kIntegerList, "", 0, kMaxU16, "1,1,1,1,1,1,1,1",
+    "a check per step (not 0: done)"};
+inline constexpr ConfigRow kTxPowerUpper{
+    kCaseSection, "TX Power Upper Bound (dBm)", K::kRealList, "dBm", -kAnyReal, kAnyReal,
+    "0,0,0,0,0,0,0,0", "the TX power upper limit per step"};
+inline constexpr ConfigRow kTxPowerLower{
+    kCaseSection, "TX Power Lower Bound (dBm)", K::kRealList, "dBm", -kAnyReal, kAnyReal,
+    "0,0,0,0,0,0,0,0", "the TX power lower limit per step"};
+inline constexpr ConfigRow kEvmUpper{
+    kCaseSection, "EVM Upper Bound (%)", K::kRealList, "%", -kAnyReal, kAnyReal,
+    "10,10,10,10,10,10,10,10", "the EVM limit per step"};
+inline constexpr ConfigRow kDownlinkPower{
+    kCaseSection, "Downlink Power (dBm)", K::kRealList, "dBm", -kAnyReal, kAnyReal,
+    "-20,-20,-20,-20,-20", "the cell power per step"};
+inline constexpr ConfigRow kDownlinkMcs{
+    kCaseSection, "Downlink MCS", K::kIntegerList, "", 0, 8, "1, 1, 1, 1, 1",
+    "the modulation per step, 0 to 8"};
+inline constexpr ConfigRow kBerBitMap{
+    kCaseSection, "BER Test Bit Map", K::kIntegerList, "", 0, kMaxU16, "1,1,1,1,1",
+    "the BER check per step"};
+inline constexpr ConfigRow kRssiBitMap{
+    kCaseSection, "RSSI Test Bit Map", K::kIntegerList, "", 0, kMaxU16, "1,1,1,1,1",
+    "the RSSI check per step"};
+inline constexpr ConfigRow kRssiUpper{
+    kCaseSection, "RSSI Upper Bound (dBm)", K::kRealList, "dBm", -kAnyReal, kAnyReal,
+    "0,0,0,0,0", "the RSSI upper limit per step"};
+inline constexpr ConfigRow kRssiLower{
+    kCaseSection, "RSSI Lower Bound (dBm)", K::kRealList, "dBm", -kAnyReal, kAnyReal,
+    "0,0,0,0,0", "the RSSI lower limit per step"};
+inline constexpr ConfigRow kAwv{
+    kCaseSection, "", K::kText, "", 0, 0, "", "the phase state per antenna element"};
+// clang-format on
+
+// The rows of the common and tone sections, each under its own key.
+inline constexpr const ConfigRow* kCommonRows[] = {
+    &kTxMeasurementBandwidths, &kRxMeasurementBandwidths, &kDownlinkSyncPower,
+    &kMprMode,                 &kTwoCombineMode,          &kAifOnlyTest,
+    &kPhaseTracking,           &kUePowerClass,            &kSleepAfterSwitchPort,
+    &kSleepBeforeResetCounter, &kTonePowerUncertainty,
+};
+
 }  // namespace nr_fr2_rows
 }  // namespace QUORCalibrationLibrary

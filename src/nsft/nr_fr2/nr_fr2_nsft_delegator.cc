@@ -1,6 +1,7 @@
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
 
 #include <algorithm>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "items/base/config_rows.h"
@@ -132,6 +133,19 @@ void CNrFr2NsftDelegatorClass::SetToneTestcaseDefaults(Fr2TxTestCase& testcase) 
                                &step.iqImbalanceCheck}) {
             *check = 0;
         }
+    }
+}
+
+void CNrFr2NsftDelegatorClass::PrintAwvPhaseTable(const char* title,
+                                                  const uint8_t phases[2][16]) const {
+    static constexpr const char* kPolarisations[2] = {"V", "H"};
+    const char* shown = title != nullptr ? title : "";
+    for (int i = 0; i < 2; ++i) {
+        std::string text;
+        for (int j = 0; j < 16; ++j) {
+            text += std::to_string(phases[i][j]) + ",";
+        }
+        Log(m_handleId, "%s[%s] = %s", shown, kPolarisations[i], text.c_str());
     }
 }
 

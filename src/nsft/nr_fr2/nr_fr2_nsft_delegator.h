@@ -5,10 +5,16 @@
 // mode switch and the two-polarisation printer; none of them talks to a phone or instrument.
 
 #include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
+#include "items/base/config_rows.h"
+#include "items/base/nr/nr_utility_class.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -18,6 +24,52 @@ class CNrFr2NsftDelegatorClass {
     CNrFr2NsftDelegatorClass(IItemHandle* handle, uint32_t handleId, CQuorErrorStatus& status);
     CNrFr2NsftDelegatorClass(const CNrFr2NsftDelegatorClass&) = delete;
     CNrFr2NsftDelegatorClass& operator=(const CNrFr2NsftDelegatorClass&) = delete;
+
+    // The common settings and the tone switch. The bandwidth lists are appended to.
+    void ParseCommonConfig(TIniFile* cfg, Fr2NsftCommonConfig& common);
+    // Every existing case section from 1 to maxCount, in number order, that the case filter
+    // lets through (TX: the tone sections instead in tone mode, where no filter applies).
+    void ParseTxTestCaseConfig(TIniFile* cfg, std::list<Fr2TxTestCase>& cases, uint16_t maxCount,
+                               bool tone);
+    void ParseRxTestCaseConfig(TIniFile* cfg, std::list<Fr2RxTestCase>& cases, uint16_t maxCount);
+    void ParseTxTestCase(TIniFile* cfg, const char* section, Fr2TxTestCase& testCase);
+    void ParseRxTestCase(TIniFile* cfg, const char* section, Fr2RxTestCase& testCase);
+    // The frequency, SCS, slot format and power steps of one section.
+    void ParseTxTestCaseConfig(TIniFile* cfg, const char* section, Fr2TxTestCase& testCase);
+    void ParseRxTestCaseConfig(TIniFile* cfg, const char* section, Fr2RxTestCase& testCase);
+    void ParseAimTestCfg(TIniFile* cfg, const char* section, Fr2AimTestCfg& aim, bool tx);
+    // The numbers of a case filter key, at most maxCount; none when the key is empty.
+    std::vector<uint16_t> ParseTestCaseFilter(TIniFile* cfg, const ConfigRow& row,
+                                              uint16_t maxCount);
+    // trx 0 reads [RX AWV List], 1 [TX AWV List]; keys AWV0 .. AWV<maxCount-1>.
+    void ParseAwvSettings(TIniFile* cfg, std::list<Fr2AwvSetting>& awvs, int trx,
+                          uint16_t maxCount);
+    void CheckTxTestCaseAwvSetting(const std::list<Fr2TxTestCase>& cases);
+    void CheckRxTestCaseAwvSetting(const std::list<Fr2RxTestCase>& cases,
+                                   const std::list<Fr2AwvSetting>& awvs);
+    static const Fr2AwvSetting* FindAwvByIndex(const std::list<Fr2AwvSetting>& awvs,
+                                               uint16_t index);
+
+    // The phone's IF of every case (uplink for TX, downlink for RX), by case number.
+    void QueryAifFrequencies(const std::list<Fr2TxTestCase>& tx,
+                             const std::list<Fr2RxTestCase>& rx);
+    // 0 for a direction other than 0 (uplink) and 1 (downlink) or a case not queried.
+    uint32_t GetAifFreqFromCaseNo(uint16_t caseNo, uint8_t direction) const;
+
+    // Judges every case's switch reports and writes one result line per item under
+    // "[NR FR2 NSFT]"; true when nothing failed. Every case is judged after a failure too.
+    bool CheckTxTestCases(const std::list<Fr2TxTestCase>& cases,
+                          const Fr2TxCheckCriteria& criteria);
+    bool CheckRxTestCases(const std::list<Fr2RxTestCase>& cases, const Fr2RxCheckCriteria& criteria,
+                          const std::list<Fr2AwvSetting>& awvs);
+    // The texts of the case header lines.
+    static std::string FormatBeamBookInfo(const Fr2TxTestCase& testCase);
+    std::string ConstructAwvInfoByRxTestCase(const Fr2RxTestCase& testCase,
+                                             const std::list<Fr2AwvSetting>& awvs) const;
+    std::string BuildTxResultName(const Fr2TxTestCase& testCase, const Fr2TxSwitchReport& report,
+                                  const Fr2TxMeasurement& measurement);
+    std::string BuildRxResultName(const Fr2RxTestCase& testCase, const Fr2RxSwitchReport& report,
+                                  const Fr2RxMeasurement& measurement);
 
     // Each reader fills its criteria from "FR2 NSFT Common Settings"; a missing key gives its
     // default, a value outside its row fails with 1002.
@@ -41,12 +93,27 @@ class CNrFr2NsftDelegatorClass {
 
     // Logs "<title>[V] = <v>" and "<title>[H] = <h>".
     void PrintPolarValues(const char* title, const uint16_t values[2]) const;
+    // Logs "<title>[V] = <p0>,<p1>,...," and the same for H: the sixteen phases of each side.
+    void PrintAwvPhaseTable(const char* title, const uint8_t phases[2][16]) const;
 
   private:
+    [[noreturn]] void Refuse(const char* operation, const ConfigRow& row, const char* section,
+                             const std::string& value, const std::string& why);
+    // A case's frequency in kHz: the band's centre by default, refused outside the band.
+    uint32_t ReadCaseFrequency(ConfigReader& reader, const char* operation, const char* section,
+                               uint16_t band, bool downlink);
+    bool CheckTxReport(const Fr2TxTestCase& testCase, const Fr2TxSwitchReport& report,
+                       const Fr2TxMeasurement& measurement, const Fr2TxCheckCriteria& criteria);
+    bool CheckRxReport(const Fr2RxTestCase& testCase, const Fr2RxSwitchReport& report,
+                       const Fr2RxMeasurement& measurement, const Fr2RxCheckCriteria& criteria);
+    void PrintReportLines(const std::vector<std::string>& lines);
+
     IItemHandle* m_handle;
     uint32_t m_handleId;
     CQuorErrorStatus& m_status;
     uint32_t m_aifMode = 0;
+    CNrUtilityClass m_nrUtility;
+    std::map<uint16_t, uint32_t> m_ifKhz[2];  // uplink, downlink: case number to IF
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -247,10 +247,15 @@ TEST(NrFr2PolarValues, PrintsTheVerticalThenTheHorizontalValue) {
     const LogTargetResolver previous = SetLogTargetResolver(&OnlyHandleSeven);
     CQuorErrorStatus status;
     const uint16_t mask[2] = {3, 65535};
-    CNrFr2NsftDelegatorClass(nullptr, 7, status).PrintPolarValues("MixRxRequest AWV Mask", mask);
+    CNrFr2NsftDelegatorClass engine(nullptr, 7, status);
+    engine.PrintPolarValues("MixRxRequest AWV Mask", mask);
+    const uint8_t phases[2][16] = {{0, 1, 2, 3, 4, 5, 6, 7, 7, 6, 5, 4, 3, 2, 1, 0}, {9}};
+    engine.PrintAwvPhaseTable("Trained AWV", phases);
     SetLogTargetResolver(previous);
-    EXPECT_EQ(g_log.lines, (std::vector<std::string>{"MixRxRequest AWV Mask[V] = 3",
-                                                     "MixRxRequest AWV Mask[H] = 65535"}));
+    EXPECT_EQ(g_log.lines, (std::vector<std::string>{
+                               "MixRxRequest AWV Mask[V] = 3", "MixRxRequest AWV Mask[H] = 65535",
+                               "Trained AWV[V] = 0,1,2,3,4,5,6,7,7,6,5,4,3,2,1,0,",
+                               "Trained AWV[H] = 9,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"}));
 }
 
 }  // namespace
