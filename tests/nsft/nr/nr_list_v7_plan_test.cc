@@ -83,6 +83,20 @@ TEST_F(NrListPlanTest, NineUnitsOfOneBandOpenASecondBandSlot) {
     EXPECT_EQ(plan.name, "List Mode Plan");
 }
 
+TEST_F(NrListPlanTest, SixtyFourStepsFillEveryBandSlotOfOneStage) {
+    NrListUnits units = Numbered(NrListUnits(65, TxUnit(3, 1, 1)));
+    limits = NrListDefaultInstrumentSettings();
+    const NrListPlan plan = Arrange(units);
+    ASSERT_EQ(plan.stages.size(), 2u);
+    const Slots slots = SlotsOf(plan.stages[0]);
+    ASSERT_EQ(slots.size(), 64u);
+    for (uint32_t i = 0; i < 64; ++i) {
+        EXPECT_EQ(slots[i], (std::pair<uint32_t, uint32_t>{i / 8, i % 8}));
+    }
+    EXPECT_EQ(plan.stages[0].bandCount, 8u);
+    EXPECT_EQ(plan.stages[1].steps[0].testUnitIndex, 64u);
+}
+
 TEST_F(NrListPlanTest, NinthBandStartsTheNextStage) {
     const uint16_t bands[] = {1, 3, 7, 28, 38, 41, 66, 77, 78};
     NrListUnits units;
