@@ -110,6 +110,30 @@ TEST(NrListTiming, LargerOfConfiguredAndInstrumentPlusOtfcOffset) {
     }
 }
 
+TEST(NrListTestTypes, NamesAndMeasuredPaths) {
+    struct Row {
+        uint32_t type;
+        const char* name;
+        bool tx, rxm, rxd;
+    };
+    const Row rows[] = {
+        {0, "TEST_TYPE_TX", true, false, false},
+        {1, "TEST_TYPE_RXM", false, true, false},
+        {2, "TEST_TYPE_RXD", false, false, true},
+        {3, "TEST_TYPE_TX_RXM", true, true, false},
+        {4, "TEST_TYPE_TX_RXM_RXD", true, true, true},
+        {5, "TEST_TYPE_RXM_RXD", false, true, true},
+        {6, "", false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        EXPECT_STREQ(NrListTestTypeName(row.type), row.name);
+        EXPECT_EQ(NrListHasTx(row.type), row.tx);
+        EXPECT_EQ(NrListHasRxm(row.type), row.rxm);
+        EXPECT_EQ(NrListHasRxd(row.type), row.rxd);
+    }
+}
+
 TEST(NrListPermissions, ConfigurationAndInstrumentBothNeeded) {
     NrNsftCommonSettings config;  // combine 1, waveform 1, switch port 0, broadcast 1, TRX 1
     NrNsftSpecificSettings inst = NrListDefaultInstrumentSettings();  // broadcast unsupported
