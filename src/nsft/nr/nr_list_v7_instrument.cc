@@ -8,8 +8,8 @@ namespace QUORCalibrationLibrary {
 uint32_t ReadNrListInstrumentSettings(uint32_t handleId, CQuorErrorStatus* status,
                                       NrNsftSpecificSettings* settings) {
     NrNsftSpecificSettings answer = NrListDefaultInstrumentSettings();
-    const int result = ReturnedCalls().VANTIX_NR_NSFT_GET_SpecificSettings_r(
-        static_cast<int>(handleId), &answer);
+    const int result =
+        ReturnedCalls().VANTIX_NR_NSFT_GET_SpecificSettings_r(static_cast<int>(handleId), &answer);
     *settings = NrListDefaultInstrumentSettings();
     if (CheckInstrumentCommandResult(handleId, result, status) != 0) {
         return 1;

@@ -28,8 +28,8 @@ bool NrListArranger::CheckStageCost(NrListStageCost& cost, bool commit,
     u.total = u.tx + u.rx;
     // Every route after the first costs one switch.
     u.withSwitch = u.total + (t + r > 0 ? t + r - 1 : 0) * m_timing.routeSwitchTime;
-    u.time = (uint64_t{m_timing.txStepWidth} * unit.txPowerStepCount + m_timing.routeSwitchTime) *
-             t;
+    u.time =
+        (uint64_t{m_timing.txStepWidth} * unit.txPowerStepCount + m_timing.routeSwitchTime) * t;
     if (Exceeds(cost.txPowerStepCount, u.tx, m_limits.maxTxSteps) ||
         Exceeds(cost.rxPowerStepCount, u.rx, m_limits.maxRxSteps) ||
         (m_limits.switchNumStepCost &&
@@ -78,8 +78,7 @@ bool NrListArranger::FindCommandPosition(std::vector<NrListCommandSlot>& slots, 
 
 bool NrListArranger::IsCombinableWithFirstUnit(const NrListModeTestUnit& first,
                                                const NrListModeTestUnit& unit) const {
-    const bool sameCarkits = first.txCarkit == unit.txCarkit &&
-                             first.rxmCarkit == unit.rxmCarkit &&
+    const bool sameCarkits = first.txCarkit == unit.txCarkit && first.rxmCarkit == unit.rxmCarkit &&
                              first.rxdCarkit == unit.rxdCarkit;
     const bool sameWaveform = first.duplexMode == unit.duplexMode &&
                               first.bandwidth == unit.bandwidth && first.scs == unit.scs;

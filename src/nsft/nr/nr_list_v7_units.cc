@@ -49,6 +49,32 @@ std::vector<std::vector<uint16_t>> Chunks(const std::vector<uint16_t>& routes, s
     return chunks;
 }
 
+// A unit of the case's segment with the waveform of one direction.
+NrListModeTestUnit UnitOf(const NrNsftTestCase& testCase, uint32_t type,
+                          const std::list<uint8_t>& bandwidths, uint32_t scs) {
+    NrListModeTestUnit unit;
+    unit.testCaseIndex = testCase.testCaseNo;
+    unit.testCaseSegmentIndex = testCase.testcaseSegmentIndex;
+    unit.bandNo = testCase.bandNo;
+    unit.testType = type;
+    unit.duplexMode = testCase.duplexMode;
+    unit.bandwidth = FirstOrZero(bandwidths);
+    unit.scs = static_cast<uint8_t>(scs);
+    return unit;
+}
+
+// The routes of the chunk after the one carrying the unit, in chunk order, that cover the
+// frequency.
+void AppendOtherRoutes(const INrListRouteFacts& facts, const std::vector<uint16_t>& chunk,
+                       uint16_t carrier, uint32_t frequencyKhz, bool downlink,
+                       std::vector<uint16_t>& routes) {
+    for (uint16_t route : chunk) {
+        if (route != carrier && facts.SupportsFrequency(frequencyKhz, route, downlink)) {
+            routes.push_back(route);
+        }
+    }
+}
+
 bool SameWaveform(const NrListModeTestUnit& a, const NrListModeTestUnit& b) {
     return a.duplexMode == b.duplexMode && a.bandwidth == b.bandwidth && a.scs == b.scs;
 }
@@ -58,9 +84,15 @@ bool SameWaveform(const NrListModeTestUnit& a, const NrListModeTestUnit& b) {
 const char* NrListTestTypeName(uint32_t type) {
     return type < kTestTypes.size() ? kTestTypes[type].name : "";
 }
-bool NrListHasTx(uint32_t type) { return type < kTestTypes.size() && kTestTypes[type].tx; }
-bool NrListHasRxm(uint32_t type) { return type < kTestTypes.size() && kTestTypes[type].rxm; }
-bool NrListHasRxd(uint32_t type) { return type < kTestTypes.size() && kTestTypes[type].rxd; }
+bool NrListHasTx(uint32_t type) {
+    return type < kTestTypes.size() && kTestTypes[type].tx;
+}
+bool NrListHasRxm(uint32_t type) {
+    return type < kTestTypes.size() && kTestTypes[type].rxm;
+}
+bool NrListHasRxd(uint32_t type) {
+    return type < kTestTypes.size() && kTestTypes[type].rxd;
+}
 
 void CollectTRxRouteTestByTrad(uint16_t testCaseNo, uint16_t segmentIndex,
                                const std::vector<uint16_t>& routes, NrTradRouteSets& sets) {
@@ -86,8 +118,8 @@ NrListModeTiming MakeNrListTiming(const NrNsftCommonSettings& config,
     // A wrapped 16-bit sum would give a step far shorter than the phone needs.
     timing.txStepWidth = static_cast<uint16_t>(std::min<uint32_t>(txStepWidth, 0xFFFFu));
     timing.rxStepWidth = config.rxStepWidth;
-    timing.freqSwitchTime = std::max<uint16_t>(config.freqSwitchTime,
-                                               instrument.frequencySwitchTimeMs);
+    timing.freqSwitchTime =
+        std::max<uint16_t>(config.freqSwitchTime, instrument.frequencySwitchTimeMs);
     timing.routeSwitchTime = config.routeSwitchTime;
     return timing;
 }
@@ -200,9 +232,8 @@ std::vector<uint16_t> NrListDecomposer::FilterOutAndCollectRxOnlyRoute(
 int8_t NrListDecomposer::RequireCarkit(uint16_t route, NrListPort port) const {
     int8_t carkit = kNrListNoCarkit;
     if (!m_facts.GetCarkit(route, port, carkit)) {
-        Throw(kCodeDutInvalidInfo,
-              ErrorDetailCarkitNotFound(
-                  m_facts.PathString(route, port != NrListPort::kTx).c_str()));
+        Throw(kCodeDutInvalidInfo, ErrorDetailCarkitNotFound(
+                                       m_facts.PathString(route, port != NrListPort::kTx).c_str()));
     }
     return carkit;
 }
@@ -363,26 +394,16 @@ void NrListDecomposer::CreateTxTestUnit(const NrNsftTestCase& testCase, int8_t c
         if (m_facts.IsCarkitBypassed(syncCarkit)) {
             continue;
         }
-        NrListModeTestUnit unit;
-        unit.testCaseIndex = testCase.testCaseNo;
-        unit.testCaseSegmentIndex = testCase.testcaseSegmentIndex;
-        unit.bandNo = testCase.bandNo;
-        unit.testType = kNrListTx;
+        NrListModeTestUnit unit =
+            UnitOf(testCase, kNrListTx, testCase.tx.ulBandwidthsMhz, testCase.tx.ulScs);
         unit.txCarkit = carkit;
         unit.rxmCarkit = syncCarkit;
-        unit.duplexMode = testCase.duplexMode;
-        unit.bandwidth = FirstOrZero(testCase.tx.ulBandwidthsMhz);
-        unit.scs = static_cast<uint8_t>(testCase.tx.ulScs);
         unit.txRoutes = {carrier};
         unit.rxRoutes = {sync};
         unit.txPowerStepCount = testCase.tx.txStepCount;
         unit.rxPowerStepCount = 1;  // the sync step
-        for (uint16_t route : chunk) {
-            if (route != carrier &&
-                m_facts.SupportsFrequency(testCase.tx.ulFrequencyKhz, route, false)) {
-                unit.txRoutes.push_back(route);
-            }
-        }
+        AppendOtherRoutes(m_facts, chunk, carrier, testCase.tx.ulFrequencyKhz, false,
+                          unit.txRoutes);
         if (testCase.tx.txStepCount != 0) {
             out.push_back(std::move(unit));
         }
@@ -415,24 +436,14 @@ void NrListDecomposer::CreateRxTestUnit(const NrNsftTestCase& testCase, uint32_t
     if (carrier == chunk.end()) {
         Throw(kCodeDutInvalidInfo, "Tx trigger path not found");
     }
-    NrListModeTestUnit unit;
-    unit.testCaseIndex = testCase.testCaseNo;
-    unit.testCaseSegmentIndex = testCase.testcaseSegmentIndex;
-    unit.bandNo = testCase.bandNo;
-    unit.testType = type;
+    NrListModeTestUnit unit =
+        UnitOf(testCase, type, testCase.rx.dlBandwidthsMhz, testCase.rx.dlScs);
     unit.txCarkit = triggerCarkit;
     unit.rxmCarkit = rxmCarkit;
     unit.rxdCarkit = rxdCarkit;
-    unit.duplexMode = testCase.duplexMode;
-    unit.bandwidth = FirstOrZero(testCase.rx.dlBandwidthsMhz);
-    unit.scs = static_cast<uint8_t>(testCase.rx.dlScs);
     unit.txRoutes = {trigger};
     unit.rxRoutes = {*carrier};
-    for (uint16_t route : chunk) {
-        if (route != *carrier && m_facts.SupportsFrequency(dl, route, true)) {
-            unit.rxRoutes.push_back(route);
-        }
-    }
+    AppendOtherRoutes(m_facts, chunk, *carrier, dl, true, unit.rxRoutes);
     unit.txPowerStepCount = 1;  // the trigger step
 
     NrRxStepList steps;

@@ -131,8 +131,8 @@ class INrListRouteFacts {
 };
 
 struct NrListDecomposeSettings {
-    bool txItem = true;  // the NR NSFT TX item flag
-    bool rxItem = true;  // the NR NSFT RX item flag
+    bool txItem = true;                 // the NR NSFT TX item flag
+    bool rxItem = true;                 // the NR NSFT RX item flag
     std::vector<uint8_t> txBandwidths;  // MHz the list mode tests
     std::vector<uint8_t> rxBandwidths;
     NrListPermissions permissions;
@@ -198,8 +198,7 @@ class NrListDecomposer {
                           const std::vector<uint16_t>& chunk, NrListUnits& out);
     // `rxmCarkit`/`rxdCarkit` are the unit's kits; `type` its test type.
     void CreateRxTestUnit(const NrNsftTestCase& testCase, uint32_t type, int8_t rxmCarkit,
-                          int8_t rxdCarkit, const std::vector<uint16_t>& chunk,
-                          NrListUnits& out);
+                          int8_t rxdCarkit, const std::vector<uint16_t>& chunk, NrListUnits& out);
     int8_t RequireCarkit(uint16_t route, NrListPort port) const;
     void AppendTestUnits(NrListUnits units);
 

@@ -217,15 +217,15 @@ TEST_F(NrListPlanTest, UnitAloneOverTheTxLimitIsPlanArrangementError) {
 
 TEST_F(NrListPlanTest, CombiningRulesByPermission) {
     // Unit 1 differs in bandwidth, unit 2 in Tx car kit, unit 3 in nothing.
-    const NrListUnits base = Numbered(
-        {TxUnit(3, 2, 1), TxUnit(3, 2, 1, 1, 40), TxUnit(3, 2, 1, 2), TxUnit(3, 2, 1)});
+    const NrListUnits base =
+        Numbered({TxUnit(3, 2, 1), TxUnit(3, 2, 1, 1, 40), TxUnit(3, 2, 1, 2), TxUnit(3, 2, 1)});
     struct Row {
         bool combine, waveform, port;
         std::vector<uint32_t> firstStage;
     };
     const Row rows[] = {
-        {true, true, true, {0, 1, 2, 3}},  {true, true, false, {0, 1, 3}},
-        {true, false, true, {0, 2, 3}},    {true, false, false, {0, 3}},
+        {true, true, true, {0, 1, 2, 3}}, {true, true, false, {0, 1, 3}},
+        {true, false, true, {0, 2, 3}},   {true, false, false, {0, 3}},
         {false, true, true, {0}},
     };
     for (const Row& row : rows) {

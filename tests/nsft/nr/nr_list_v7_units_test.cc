@@ -54,8 +54,8 @@ class NrListUnitsTest : public ::testing::Test {
         settings.permissions.txRxCombine = false;
     }
     NrListDecomposer& Decompose(const NrNsftTestCaseList& cases) {
-        m_decomposer = std::make_unique<NrListDecomposer>(facts, settings, *m_strategy, tradTx,
-                                                          tradRx);
+        m_decomposer =
+            std::make_unique<NrListDecomposer>(facts, settings, *m_strategy, tradTx, tradRx);
         m_decomposer->DecomposeTestCase(cases);
         return *m_decomposer;
     }
@@ -83,10 +83,10 @@ TEST(NrListTiming, LargerOfConfiguredAndInstrumentPlusOtfcOffset) {
         uint16_t tx, freq;
     };
     const Row rows[] = {
-        {20, 25, true, 30, 5, 8, 55, 8},    // instrument's minimum, then the offset
-        {40, 25, true, 30, 9, 8, 70, 9},    // configured value is larger
-        {40, 25, false, 30, 5, 5, 40, 5},   // no capability: no offset
-        {20, 0, true, 0x10005, 5, 0, 25, 5},  // only the offset's low 16 bits count
+        {20, 25, true, 30, 5, 8, 55, 8},       // instrument's minimum, then the offset
+        {40, 25, true, 30, 9, 8, 70, 9},       // configured value is larger
+        {40, 25, false, 30, 5, 5, 40, 5},      // no capability: no offset
+        {20, 0, true, 0x10005, 5, 0, 25, 5},   // only the offset's low 16 bits count
         {65530, 0, true, 30, 5, 0, 65535, 5},  // held, not wrapped to 24 ms
     };
     for (const Row& row : rows) {
@@ -153,8 +153,8 @@ TEST(NrListPermissions, ConfigurationAndInstrumentBothNeeded) {
 TEST_F(NrListUnitsTest, NineTxRoutesOfOneCarkitGiveChunksOfEightAndOne) {
     AddTxRoutes(9);
     settings.rxItem = false;
-    const auto& units = Decompose({MakeCase(4, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {100}, 6, 0, 0)})
-                            .Units();
+    const auto& units =
+        Decompose({MakeCase(4, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {100}, 6, 0, 0)}).Units();
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0].txRoutes, (Routes{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(units[1].txRoutes, (Routes{9}));
@@ -334,15 +334,13 @@ TEST_F(NrListUnitsTest, PortSwitchingPutsAllRoutesInOneGroup) {
     facts.Add({100, -1, 1, 2, 1});
     settings.rxItem = false;
     settings.permissions.switchPort = true;
-    const auto& units = Decompose({MakeCase(1, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, 1, 0, 0)})
-                            .Units();
+    const auto& units = Decompose({MakeCase(1, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, 1, 0, 0)}).Units();
     ASSERT_EQ(units.size(), 2u);
     EXPECT_EQ(units[0].txCarkit, kNrListNoCarkit);
     EXPECT_EQ(units[0].txRoutes.size(), 8u);
     // Without port switching the kits split them: kit 0 {3,6,9}, 1 {1,4,7}, 2 {2,5,8}.
     settings.permissions.switchPort = false;
-    const auto& split = Decompose({MakeCase(1, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, 1, 0, 0)})
-                            .Units();
+    const auto& split = Decompose({MakeCase(1, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, 1, 0, 0)}).Units();
     ASSERT_EQ(split.size(), 3u);
     EXPECT_EQ(split[0].txRoutes, (Routes{3, 6, 9}));
     EXPECT_EQ(split[1].txRoutes, (Routes{1, 4, 7}));
