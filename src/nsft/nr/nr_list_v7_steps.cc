@@ -8,14 +8,18 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
+[[noreturn]] void ThrowBandNotSupported(uint16_t band) {
+    const std::string detail = "Band " + std::to_string(band) + " not support";
+    throw CQuorErrorStatus(4005, detail.c_str());
+}
+
 const NrNsftBandRouteList& FindBand(const NrNsftBandRouteLists& lists, uint16_t band) {
     for (const NrNsftBandRouteList& list : lists) {
         if (list.band == band) {
             return list;
         }
     }
-    const std::string detail = "Band " + std::to_string(band) + " not support";
-    throw CQuorErrorStatus(4005, detail.c_str());
+    ThrowBandNotSupported(band);
 }
 
 std::vector<int8_t> Carkits(const std::vector<uint16_t>& routes, NrListPort port,
@@ -43,6 +47,17 @@ void AssignNrListRoutesToTestCases(NrNsftTestCaseList& testCases,
             testCase.txRoutes = FindBand(txBandRoutes, testCase.bandNo).routes;
         }
         testCase.rxRoutes = FindBand(rxBandRoutes, testCase.bandNo).routes;
+    }
+}
+
+void SetNrListTestCaseBandIndexes(NrNsftTestCaseList& testCases,
+                                  const std::function<uint8_t(uint16_t band)>& bandIndex) {
+    for (NrNsftTestCase& testCase : testCases) {
+        const uint8_t index = bandIndex(testCase.bandNo);
+        if (index == 255) {
+            ThrowBandNotSupported(testCase.bandNo);
+        }
+        testCase.bandIndex = index;
     }
 }
 

@@ -26,6 +26,11 @@ void AssignNrListRoutesToTestCases(NrNsftTestCaseList& testCases,
                                    const NrNsftBandRouteLists& rxBandRoutes,
                                    const std::function<bool(uint16_t)>& isRxOnlyBand);
 
+// Stores each test case's band index, in list order; the lookup's 255 (a band the phone's
+// generation cannot index) is 4005 "Band <n> not support", and cases before it keep theirs.
+void SetNrListTestCaseBandIndexes(NrNsftTestCaseList& testCases,
+                                  const std::function<uint8_t(uint16_t band)>& bandIndex);
+
 struct NrListStepDetail {
     std::vector<int8_t> txCarkits;   // per Tx route
     std::vector<int8_t> rxmCarkits;  // per Rx route when the type has Tx or the main path

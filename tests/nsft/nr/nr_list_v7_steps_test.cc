@@ -47,6 +47,27 @@ TEST(NrListRoutesToTestCases, BandListsGiveRoutesAndRxOnlyBandsKeepTheirTx) {
     EXPECT_EQ(more.front().rxRoutes, (Routes{100}));
 }
 
+TEST(NrListBandIndexes, StoredUntilTheFirstUnindexedBand) {
+    NrNsftTestCaseList cases{Case(1, 0, 3), Case(2, 0, 78), Case(3, 0, 41), Case(4, 0, 1)};
+    for (NrNsftTestCase& c : cases) {
+        c.bandIndex = 99;
+    }
+    // Band number - 1, as the Dorn and Elva generations index; n41 unknown to this phone.
+    auto index = [](uint16_t band) { return band == 41 ? uint8_t{255} : uint8_t(band - 1); };
+    try {
+        SetNrListTestCaseBandIndexes(cases, index);
+        FAIL() << "no error";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 4005);
+        EXPECT_STREQ(e.GetDetail(), "Band 41 not support");
+    }
+    std::vector<uint16_t> indexes;
+    for (const NrNsftTestCase& c : cases) {
+        indexes.push_back(c.bandIndex);
+    }
+    EXPECT_EQ(indexes, (std::vector<uint16_t>{2, 77, 99, 99}));
+}
+
 class NrListStepDetailTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -174,20 +174,31 @@ TEST_F(NrListUnitsTest, NineTxRoutesOfOneCarkitGiveChunksOfEightAndOne) {
         EXPECT_EQ(u.duplexMode, 1);
     }
     EXPECT_TRUE(tradTx.empty());
+
+    // The next try's decomposition starts from no units, whatever the last one left.
+    m_decomposer->Units()[1].arranged = 0;
+    m_decomposer->DecomposeTestCase({MakeCase(5, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {100}, 6, 0, 0)});
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].testCaseIndex, 5);
+    EXPECT_EQ(units[1].testUnitIndex, 1u);
 }
 
 TEST_F(NrListUnitsTest, MaxPowerStepTestsEachTxRouteAlone) {
     AddTxRoutes(3);
     settings.rxItem = false;
     NrNsftTestCase c = MakeCase(1, {1, 2, 3}, {100}, 4, 0, 0);
-    c.tx.uplinkPowers[2] = 999.0f;
-    const auto& units = Decompose({c}).Units();
-    ASSERT_EQ(units.size(), 3u);
-    for (uint16_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(units[i].txRoutes, (Routes{static_cast<uint16_t>(i + 1)}));
+    for (size_t step : {0, 3}) {  // the first and the last of the case's four steps
+        SCOPED_TRACE(step);
+        c.tx.uplinkPowers.assign(4, 10.0f);
+        c.tx.uplinkPowers[step] = 999.4f;  // "max", whatever its fraction
+        const auto& units = Decompose({c}).Units();
+        ASSERT_EQ(units.size(), 3u);
+        for (uint16_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(units[i].txRoutes, (Routes{static_cast<uint16_t>(i + 1)}));
+        }
     }
     // A 999 beyond the case's step count is not a request.
-    c.tx.uplinkPowers[2] = 10.0f;
+    c.tx.uplinkPowers.assign(4, 10.0f);
     c.tx.uplinkPowers.push_back(999.0f);
     EXPECT_FALSE(NrListDecomposer::ExistMaxTxPowerInTestCase(c));
 }
@@ -221,6 +232,25 @@ TEST_F(NrListUnitsTest, SevenRxDescriptorsGivePiecesOfFiveAndTwoOnEachPath) {
     EXPECT_EQ(units[0].testInfoVec.front().reportSeq, 0u);
     EXPECT_EQ(units[1].testInfoVec.front().reportSeq, 5u);
     EXPECT_EQ(units[1].testInfoVec.back().reportSeq, 6u);
+}
+
+TEST_F(NrListUnitsTest, RxPiecesHoldAtMostFiveDescriptors) {
+    facts.Add({1, 1, -1, -1, 100});
+    facts.Add({100, -1, 1, 2, 1});
+    settings.txItem = false;
+    settings.permissions.rxBroadcast = true;
+    const struct {
+        size_t rssi, ber;
+        std::vector<size_t> pieces;
+    } rows[] = {{0, 0, {}}, {3, 2, {5}}, {5, 5, {5, 5}}, {6, 5, {5, 5, 1}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rssi + row.ber);
+        std::vector<size_t> pieces;
+        for (const auto& u : Decompose({MakeCase(2, {1}, {100}, 1, row.rssi, row.ber)}).Units()) {
+            pieces.push_back(u.testInfoVec.size());
+        }
+        EXPECT_EQ(pieces, row.pieces);
+    }
 }
 
 TEST_F(NrListUnitsTest, BroadcastTypesFollowTheCarkitPair) {
