@@ -213,6 +213,13 @@ int VANTIX_NR_NSFT_GET_SpecificSettings_r(int handleId, NrNsftSpecificSettings* 
     settings->maxTotalTimeMs = limits.maxTotalTimeMs;
     settings->broadcastSupported = limits.broadcastSupported ? 1 : 0;
     settings->waveformChangeSupported = limits.waveformChangeSupported ? 1 : 0;
+    settings->listModeSupported = 1;
+    settings->portSwitchSupported = limits.portSwitchSupported ? 1 : 0;
+    settings->frequencyChangeSupported = limits.frequencyChangeSupported ? 1 : 0;
+    settings->switchNumStepCost = limits.switchNumStepCost ? 1 : 0;
+    settings->switchTimeStepCost = limits.switchTimeStepCost ? 1 : 0;
+    settings->txStepWidthMs = limits.txStepWidthMs;
+    settings->frequencySwitchTimeMs = limits.frequencySwitchTimeMs;
     return quorsim::kInstrumentOk;
 }
 

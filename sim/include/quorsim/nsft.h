@@ -70,6 +70,13 @@ struct NsftInstrumentLimits {
     std::uint32_t maxTotalTimeMs = 10000;
     bool broadcastSupported = true;
     bool waveformChangeSupported = true;
+    // NR list mode's further abilities and its shortest Tx step and frequency switch (ms).
+    bool portSwitchSupported = true;
+    bool frequencyChangeSupported = true;
+    bool switchNumStepCost = true;
+    bool switchTimeStepCost = true;
+    std::uint8_t txStepWidthMs = 0;
+    std::uint8_t frequencySwitchTimeMs = 0;
 };
 
 namespace nsft {
