@@ -386,11 +386,7 @@ TasListRequestLayout LayoutTasListRequest(const TasListRatRow& rat, const TasLis
             layout.errorText = text;
             return layout;
         }
-        float value = ActionTime(timing, entry.actionType);
-        if (IsTxStart(entry.actionType) && timing.otfc) {
-            value = static_cast<float>(value + timing.otfcOffset);
-        }
-        timeout = static_cast<float>(timeout + value);
+        timeout = static_cast<float>(timeout + ActionTime(timing, entry.actionType));
         float unitTime = ActionTime(timing, entry.actionType);
         if (entry.actionType == kTxUpdate || entry.actionType == kSyncTx) {
             if (entry.actionType == kTxUpdate && entry.fr1Param.route != lastTxRoute) {

@@ -62,8 +62,9 @@ struct TasListRatRow {
 const TasListRatRow& LteTasListRow();
 const TasListRatRow& NrTasListRow();
 
-// The timing values (ms) of the run and the OTFC offset a Tx start takes when the phone's DPD
-// runs on the fly.
+// The timing values (ms) of the run. When the phone's DPD runs on the fly, the Tx start and
+// Tx update already hold the OTFC offset (the reader adds it); the offset itself is kept for
+// the instrument's step offsets.
 struct TasListTiming {
     float switchFrequency = 0, switchRoute = 0, stop = 0, txStart = 0, txUpdate = 0;
     float rxRssiStart = 0, rxRssiUpdate = 0, rxRssiResetCounter = 0, rxRssiGetReport = 0;

@@ -120,7 +120,7 @@ TEST_F(TasListPlanTest, OneTxStepIsOneByteExactCommand) {
     EXPECT_EQ(plan.commands[0].listModeStepInfoVec[3].rxState, 0);
 
     // 4 units of 8 B, then force TAS 8 B, PUSCH 84 B, stop none, force TAS 8 B.
-    TasListTiming timing = LteDefaultTiming();
+    const TasListTiming timing = LteDefaultTiming();
     TasListRequestLayout layout = LayoutTasListRequest(LteTasListRow(), timing, plan.commands[0]);
     ASSERT_EQ(layout.error, 0u);
     EXPECT_EQ(layout.requestBytes, 132u);
@@ -135,8 +135,6 @@ TEST_F(TasListPlanTest, OneTxStepIsOneByteExactCommand) {
         EXPECT_EQ(layout.units[i].pduOffset, expected[i][3]) << i;
     }
 
-    timing.otfc = true;  // the Tx start waits for the on-the-fly DPD as well
-    EXPECT_EQ(LayoutTasListRequest(LteTasListRow(), timing, plan.commands[0]).timeoutMs, 5065u);
 }
 
 TEST_F(TasListPlanTest, MixedRxSyncOpensOnTheDummyUplinkPerRat) {
