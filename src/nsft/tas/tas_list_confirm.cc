@@ -43,28 +43,32 @@ T Read(const uint8_t* at) {
 }
 
 std::string StepDetail(const ListModeStepInfo& step, size_t index) {
-    return Format("TestCase:(%u), StepIndex:(%zu), Route:(%u), PowerStepIndex:(%u), "
-                  "ULFreq:(%u), DLFreq:(%d), TxCarkit:(%u), RxmCarkit:(%u), RxdCarkit:(%u)",
-                  unsigned{step.testCaseNo}, index, step.fr1Param.route,
-                  unsigned{step.powerStepIndex}, step.fr1Param.ulFrequency,
-                  step.fr1Param.dlFrequency, unsigned{step.fr1Param.txCarkit},
-                  unsigned{step.fr1Param.rxmCarkit}, unsigned{step.fr1Param.rxdCarkit});
+    return Format(
+        "TestCase:(%u), StepIndex:(%zu), Route:(%u), PowerStepIndex:(%u), "
+        "ULFreq:(%u), DLFreq:(%d), TxCarkit:(%u), RxmCarkit:(%u), RxdCarkit:(%u)",
+        unsigned{step.testCaseNo}, index, step.fr1Param.route, unsigned{step.powerStepIndex},
+        step.fr1Param.ulFrequency, step.fr1Param.dlFrequency, unsigned{step.fr1Param.txCarkit},
+        unsigned{step.fr1Param.rxmCarkit}, unsigned{step.fr1Param.rxdCarkit});
 }
 
 const char* ActionName(uint32_t action) {
     switch (action) {
-        case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX: return "DUT_LIST_MODE_ACTION_TYPE_SYNC_TX";
+        case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX:
+            return "DUT_LIST_MODE_ACTION_TYPE_SYNC_TX";
         case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY:
             return "DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY";
         case DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE:
             return "DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE";
-        case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ: return "DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ";
-        case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP: return "DUT_LIST_MODE_ACTION_TYPE_TEST_STOP";
+        case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
+            return "DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ";
+        case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
+            return "DUT_LIST_MODE_ACTION_TYPE_TEST_STOP";
         case DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER:
             return "DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER";
         case DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE:
             return "DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE";
-        default: return "DUT_LIST_MODE_ACTION_TYPE_UNKNOWN";
+        default:
+            return "DUT_LIST_MODE_ACTION_TYPE_UNKNOWN";
     }
 }
 
@@ -118,7 +122,8 @@ class ConfirmWalk {
             case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX:
             case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY: {
                 const uint8_t* p = Param(i, lte ? 4 : 16);
-                if (!p) return;
+                if (!p)
+                    return;
                 if (lte && (result != 1 || Read<uint32_t>(p) != 1)) {
                     Fail(i, kConfirmFailed,
                          Format("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
@@ -137,7 +142,8 @@ class ConfirmWalk {
             }
             case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX: {
                 const uint8_t* p = Param(i, lte ? 5 : kNrReport.bytes);
-                if (!p) return;
+                if (!p)
+                    return;
                 const unsigned l1 = lte ? p[4] : static_cast<unsigned>(Read<int32_t>(p));
                 const unsigned paramResult = lte ? Read<uint32_t>(p) : 1;
                 if (result != 1 || paramResult != 1 || l1 != 0) {
@@ -154,14 +160,16 @@ class ConfirmWalk {
                 return;
             }
             case DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT: {
-                if (!lte) break;
+                if (!lte)
+                    break;
                 if (i < 2) {
                     Fail(i, kPlanError, ErrorDetailIndexOutOfRange("rxTestStepIndex"), false);
                     m_check.detail = m_check.message;
                     return;
                 }
                 const uint8_t* p = Param(i, kLteReport.bytes);
-                if (!p) return;
+                if (!p)
+                    return;
                 if (result != 1) {
                     Fail(i, kConfirmFailed,
                          Format("[SaveDutResult] Confirm result failed -- Index:(%zu),  "
@@ -176,7 +184,8 @@ class ConfirmWalk {
             case DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE:
             case DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE_DEFAULT: {
                 const uint8_t* p = Param(i, 2);
-                if (!p) return;
+                if (!p)
+                    return;
                 const uint16_t ratIndex = Read<uint16_t>(p);
                 if (result != 1 || (!lte && ratIndex != kNrRatIndex)) {
                     Fail(i, kConfirmFailed,
@@ -189,7 +198,8 @@ class ConfirmWalk {
             }
             case DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER:
             case DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE:
-                if (!lte) break;
+                if (!lte)
+                    break;
                 [[fallthrough]];
             case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
             case DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE:
@@ -201,7 +211,8 @@ class ConfirmWalk {
                                 i, ActionName(action), unsigned{result}));
                 }
                 return;
-            default: break;
+            default:
+                break;
         }
         Fail(i, kPlanError,
              Format("[SaveDutResult] Invalid action type - Index:(%zu), ActionType:(%u), "
@@ -231,9 +242,10 @@ class ConfirmWalk {
         double diversity = TasRssiPathMean(samples[1], count);
         // An LTE step that listens on one path reports it as path 0, whichever it is.
         const bool singlePath =
-            m_rat.lte && (rx.fr1Param.rxmCarkit == kSinglePathCarkit ||
-                          rx.fr1Param.rxdCarkit == kSinglePathCarkit ||
-                          (rx.actionType == DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE && mask != 3));
+            m_rat.lte &&
+            (rx.fr1Param.rxmCarkit == kSinglePathCarkit ||
+             rx.fr1Param.rxdCarkit == kSinglePathCarkit ||
+             (rx.actionType == DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE && mask != 3));
         if (singlePath) {
             diversity = (mask & 1) ? 0 : main;
             main = (mask & 1) ? main : 0;

@@ -28,8 +28,8 @@ struct TasListRxRssi {
 struct TasListConfirmCheck {
     uint32_t error = 0;  // 0, 4006 a unit failed, 3000 a step the check cannot judge
     int failedIndex = -1;
-    std::string message;  // the failure line
-    std::string detail;   // the error text: the failed step's detail
+    std::string message;            // the failure line
+    std::string detail;             // the error text: the failed step's detail
     std::vector<TasListRxRssi> rx;  // of the units before the failure too
 };
 

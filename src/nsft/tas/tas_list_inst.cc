@@ -10,7 +10,9 @@ namespace {
 // The instrument holds no downlink while the uplink is only updated.
 constexpr float kNoDownlinkDbm = -100.0f;
 
-uint16_t Whole(float ms) { return ms > 0 ? static_cast<uint16_t>(std::trunc(ms)) : 0; }
+uint16_t Whole(float ms) {
+    return ms > 0 ? static_cast<uint16_t>(std::trunc(ms)) : 0;
+}
 
 bool IsTxStep(uint32_t action) {
     return action == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX ||
@@ -21,7 +23,8 @@ bool IsTxStep(uint32_t action) {
 }  // namespace
 
 std::vector<TasInstListStep> BuildTasInstList(const TasListRatRow& rat, const TasListTiming& timing,
-                                              float dlSyncPowerDbm, const ListModeCommand& command) {
+                                              float dlSyncPowerDbm,
+                                              const ListModeCommand& command) {
     std::vector<TasInstListStep> list;
     const auto& steps = command.listModeStepInfoVec;
     const uint16_t otfc = timing.otfc ? timing.otfcOffset : 0;
@@ -53,7 +56,8 @@ std::vector<TasInstListStep> BuildTasInstList(const TasListRatRow& rat, const Ta
             case DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE: {
                 const uint16_t routeExtra = route != lastTxRoute ? Whole(timing.switchRoute) : 0;
                 step.stepType = kTasInstSfftTx;
-                step.widthMs = static_cast<uint16_t>(Whole(timing.txUpdate) + tasExtra + routeExtra);
+                step.widthMs =
+                    static_cast<uint16_t>(Whole(timing.txUpdate) + tasExtra + routeExtra);
                 step.offsetWidthMs = static_cast<uint16_t>(tasExtra + routeExtra + otfc);
                 step.dlSyncPowerDbm = kNoDownlinkDbm;
                 step.record = TasInstRecord::kTx;
@@ -100,7 +104,8 @@ std::vector<TasInstListStep> BuildTasInstList(const TasListRatRow& rat, const Ta
                 step.stepType = IsTxStep(before) ? kTasInstTxStop : kTasInstStop;
                 step.widthMs = Whole(timing.stop);
                 break;
-            default: continue;
+            default:
+                continue;
         }
         list.push_back(step);
     }

@@ -28,32 +28,52 @@ constexpr uint32_t kTestStop = DUT_LIST_MODE_ACTION_TYPE_TEST_STOP;
 constexpr uint32_t kSwitchTas = DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE;
 constexpr uint32_t kSwitchTasDefault = DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE_DEFAULT;
 
-bool IsTxStart(uint32_t action) { return action == kSyncTx || action == kSyncTxDummy; }
-bool IsInstTx(uint32_t action) { return IsTxStart(action) || action == kTxUpdate; }
-bool IsInstRx(uint32_t action) { return action == kRssiRx || action == kRxUpdate; }
+bool IsTxStart(uint32_t action) {
+    return action == kSyncTx || action == kSyncTxDummy;
+}
+bool IsInstTx(uint32_t action) {
+    return IsTxStart(action) || action == kTxUpdate;
+}
+bool IsInstRx(uint32_t action) {
+    return action == kRssiRx || action == kRxUpdate;
+}
 bool IsInstStep(uint32_t action) {
     return IsInstTx(action) || IsInstRx(action) || action == kChangeFreq || action == kTestStop;
 }
 
-uint32_t Trunc(float ms) { return ms > 0 ? static_cast<uint32_t>(std::trunc(ms)) : 0; }
+uint32_t Trunc(float ms) {
+    return ms > 0 ? static_cast<uint32_t>(std::trunc(ms)) : 0;
+}
 
-bool Within(uint32_t value, uint32_t limit) { return limit == 0 || value <= limit; }
+bool Within(uint32_t value, uint32_t limit) {
+    return limit == 0 || value <= limit;
+}
 
 // The timing value one sequencer action takes, without route switches.
 float ActionTime(const TasListTiming& t, uint32_t action) {
     switch (action) {
         case kSyncTx:
-        case kSyncTxDummy: return t.txStart;
-        case kTxUpdate: return t.txUpdate;
-        case kRssiRx: return t.rxRssiStart;
-        case kRxUpdate: return t.rxRssiUpdate;
-        case kResetCounter: return t.rxRssiResetCounter;
-        case kGetRxResult: return t.rxRssiGetReport;
-        case kChangeFreq: return t.switchFrequency;
-        case kTestStop: return t.stop;
+        case kSyncTxDummy:
+            return t.txStart;
+        case kTxUpdate:
+            return t.txUpdate;
+        case kRssiRx:
+            return t.rxRssiStart;
+        case kRxUpdate:
+            return t.rxRssiUpdate;
+        case kResetCounter:
+            return t.rxRssiResetCounter;
+        case kGetRxResult:
+            return t.rxRssiGetReport;
+        case kChangeFreq:
+            return t.switchFrequency;
+        case kTestStop:
+            return t.stop;
         case kSwitchTas:
-        case kSwitchTasDefault: return t.switchTasState;
-        default: return 0;
+        case kSwitchTasDefault:
+            return t.switchTasState;
+        default:
+            return 0;
     }
 }
 
@@ -339,8 +359,9 @@ TasListPlan TasListPlanner::Plan(const std::vector<TestStep>& steps) const {
                 counts = next;
                 placed = true;
             } else {
-                m_logger.Log(2, "[TasListPlan] Need to change command due to its size - "
-                                "Request:( %u / %u), Confirm:( %u / %u), InstSteps:( %u )",
+                m_logger.Log(2,
+                             "[TasListPlan] Need to change command due to its size - "
+                             "Request:( %u / %u), Confirm:( %u / %u), InstSteps:( %u )",
                              counts.requestBytes, m_limits.maxRequestBytes, counts.confirmBytes,
                              m_limits.maxConfirmBytes, counts.instSteps);
             }

@@ -57,7 +57,9 @@ class PhoneConfirm {
         std::copy(param.begin(), param.end(), m_bytes.begin() + static_cast<long>(m_next));
         m_next += param.size();
     }
-    void SetParamOffset(size_t index, uint16_t offset) { std::memcpy(&m_bytes[8 * index + 4], &offset, 2); }
+    void SetParamOffset(size_t index, uint16_t offset) {
+        std::memcpy(&m_bytes[8 * index + 4], &offset, 2);
+    }
     const uint8_t* data() const { return m_bytes.data(); }
     size_t size() const { return m_bytes.size(); }
 
@@ -127,12 +129,13 @@ TEST(TasListConfirm, LteRxReportAveragesTheSamplesItCounts) {
     const std::vector<double> p1 = {-75, -75, -78, -60, -60, -60, -60, -60, -60, -60};
     const Case cases[] = {
         {"three", 3, -71.0, -76.0},
-        {"more than it holds", 12, (-70 - 71 - 72 - 7 * 90) / 10.0, (-75 - 75 - 78 - 7 * 60) / 10.0},
+        {"more than it holds", 12, (-70 - 71 - 72 - 7 * 90) / 10.0,
+         (-75 - 75 - 78 - 7 * 60) / 10.0},
     };
     for (const Case& c : cases) {
         const PhoneConfirm confirm = LteRxSync(LteReport(c.count, p0, p1));
-        const TasListConfirmCheck check =
-            CheckTasListConfirm(LteTasListRow(), Command(kLteRxSync), confirm.data(), confirm.size());
+        const TasListConfirmCheck check = CheckTasListConfirm(LteTasListRow(), Command(kLteRxSync),
+                                                              confirm.data(), confirm.size());
         ASSERT_EQ(check.error, 0u) << c.name << " " << check.message;
         ASSERT_EQ(check.rx.size(), 1u) << c.name;
         EXPECT_EQ(check.rx[0].entryIndex, 4u) << c.name;  // the RSSI_RX two units before
@@ -187,22 +190,57 @@ TEST(TasListConfirm, AFailingUnitStopsTheCheckWithItsCode) {
     };
     const std::vector<uint8_t> good = LteReport(1, {-70}, {-70});
     const Case cases[] = {
-        {"LTE Tx start not confirmed", true, {kTas, kSyncTx},
-         [](PhoneConfirm& c) { c.Answer(0, 1, RatIndex(48)); c.Answer(1, 1, U32(0)); }, 4006, 1},
-        {"NR TAS switch of the LTE rat", false, {kTas, kSyncTx},
-         [](PhoneConfirm& c) { c.Answer(0, 1, RatIndex(48)); c.Answer(1, 1, std::vector<uint8_t>(16)); },
-         4006, 0},
-        {"stop answering 1", true, {kTas, kStop},
-         [](PhoneConfirm& c) { c.Answer(0, 1, RatIndex(48)); c.Answer(1, 1); }, 4006, 1},
-        {"parameter outside the confirm", true, {kTas, kSyncTx},
-         [](PhoneConfirm& c) { c.Answer(0, 1, RatIndex(48)); c.Answer(1, 1, U32(1)); c.SetParamOffset(1, 61438); },
-         4006, 1},
-        {"Rx report before any Rx step", true, {kGet},
-         [&good](PhoneConfirm& c) { c.Answer(0, 1, good); }, 3000, 0},
+        {"LTE Tx start not confirmed",
+         true,
+         {kTas, kSyncTx},
+         [](PhoneConfirm& c) {
+             c.Answer(0, 1, RatIndex(48));
+             c.Answer(1, 1, U32(0));
+         },
+         4006,
+         1},
+        {"NR TAS switch of the LTE rat",
+         false,
+         {kTas, kSyncTx},
+         [](PhoneConfirm& c) {
+             c.Answer(0, 1, RatIndex(48));
+             c.Answer(1, 1, std::vector<uint8_t>(16));
+         },
+         4006,
+         0},
+        {"stop answering 1",
+         true,
+         {kTas, kStop},
+         [](PhoneConfirm& c) {
+             c.Answer(0, 1, RatIndex(48));
+             c.Answer(1, 1);
+         },
+         4006,
+         1},
+        {"parameter outside the confirm",
+         true,
+         {kTas, kSyncTx},
+         [](PhoneConfirm& c) {
+             c.Answer(0, 1, RatIndex(48));
+             c.Answer(1, 1, U32(1));
+             c.SetParamOffset(1, 61438);
+         },
+         4006,
+         1},
+        {"Rx report before any Rx step",
+         true,
+         {kGet},
+         [&good](PhoneConfirm& c) { c.Answer(0, 1, good); },
+         3000,
+         0},
         {"Rx report of no measurement", true, kLteRxSync,
          [](PhoneConfirm& c) { c = LteRxSync(LteReport(0, {}, {})); }, 4006, 6},
-        {"NR has no report request", false, {kGet},
-         [&good](PhoneConfirm& c) { c.Answer(0, 1, good); }, 3000, 0},
+        {"NR has no report request",
+         false,
+         {kGet},
+         [&good](PhoneConfirm& c) { c.Answer(0, 1, good); },
+         3000,
+         0},
     };
     for (const Case& c : cases) {
         PhoneConfirm confirm(c.actions.size());

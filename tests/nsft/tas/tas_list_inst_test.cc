@@ -57,11 +57,25 @@ constexpr uint32_t kStop = DUT_LIST_MODE_ACTION_TYPE_TEST_STOP;
 constexpr uint32_t kFreq = DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ;
 
 TEST(TasInstList, LteCommandFollowsThePhoneStepByStep) {
-    const ListModeCommand command = Command({{kTas, 7},     {kSyncTx, 7}, {kTxUpd, 7}, {kTas, 8},
-                                             {kTxUpd, 8},   {kStop, 8},   {kFreq, 8},  {kTasDefault, 9},
-                                             {kDummy, 99},  {kStop, 9},   {kTas, 20},  {kRssi, 20},
-                                             {kReset, 20},  {kGet, 20},   {kRxUpd, 21}, {kReset, 21},
-                                             {kGet, 21},    {kStop, 21},  {kTasDefault, 21}});
+    const ListModeCommand command = Command({{kTas, 7},
+                                             {kSyncTx, 7},
+                                             {kTxUpd, 7},
+                                             {kTas, 8},
+                                             {kTxUpd, 8},
+                                             {kStop, 8},
+                                             {kFreq, 8},
+                                             {kTasDefault, 9},
+                                             {kDummy, 99},
+                                             {kStop, 9},
+                                             {kTas, 20},
+                                             {kRssi, 20},
+                                             {kReset, 20},
+                                             {kGet, 20},
+                                             {kRxUpd, 21},
+                                             {kReset, 21},
+                                             {kGet, 21},
+                                             {kStop, 21},
+                                             {kTasDefault, 21}});
     const auto list = BuildTasInstList(LteTasListRow(), Timing(), -50.0f, command);
     struct Want {
         uint32_t type;
@@ -72,16 +86,16 @@ TEST(TasInstList, LteCommandFollowsThePhoneStepByStep) {
     };
     using R = TasInstRecord;
     const Want want[] = {
-        {8, 20, 4, -50, R::kTx, 1},          // Tx start with the OTFC offset
-        {3, 2, 4, -100, R::kTx, 2},          // same route, no switch before
+        {8, 20, 4, -50, R::kTx, 1},                  // Tx start with the OTFC offset
+        {3, 2, 4, -100, R::kTx, 2},                  // same route, no switch before
         {3, 2 + 5 + 1, 5 + 1 + 4, -100, R::kTx, 4},  // after a TAS switch, on a new route
-        {9, 15, 0, 0, R::kNone, 5},          // stop of a running uplink
-        {6, 10, 0, -50, R::kTxDummy, 6 + 2},  // retunes to the dummy uplink two steps on
+        {9, 15, 0, 0, R::kNone, 5},                  // stop of a running uplink
+        {6, 10, 0, -50, R::kTxDummy, 6 + 2},         // retunes to the dummy uplink two steps on
         {8, 20, 4, -50, R::kTxDummy, 8},
         {9, 15, 0, 0, R::kNone, 9},
-        {4, 7 + 5, 0, 0, R::kRx, 11},        // reset + start + report = 7.25, then the switch
-        {4, 6 + 1, 0, 0, R::kRx, 14},        // reset + update + report = 6, on a new Rx route
-        {10, 15, 0, 0, R::kNone, 17},        // stop after the report read
+        {4, 7 + 5, 0, 0, R::kRx, 11},  // reset + start + report = 7.25, then the switch
+        {4, 6 + 1, 0, 0, R::kRx, 14},  // reset + update + report = 6, on a new Rx route
+        {10, 15, 0, 0, R::kNone, 17},  // stop after the report read
     };
     ASSERT_EQ(list.size(), std::size(want));
     for (size_t i = 0; i < list.size(); ++i) {

@@ -32,8 +32,8 @@ enum : uint32_t {
 // The phone's request parameter and confirm sizes of LTE sequencer steps (unit excluded for
 // the request, included for the confirm), as the sequencer's records define them.
 const std::map<uint32_t, std::pair<uint32_t, uint32_t>> kLteSizes = {
-    {kSyncTx, {84, 12}}, {kDummy, {84, 12}}, {kTxUpd, {12, 8}},  {kRssi, {28, 16}},
-    {kRxUpd, {8, 8}},    {kReset, {0, 8}},   {kGet, {0, 260}},   {kFreq, {4, 8}},
+    {kSyncTx, {84, 12}}, {kDummy, {84, 12}}, {kTxUpd, {12, 8}},     {kRssi, {28, 16}},
+    {kRxUpd, {8, 8}},    {kReset, {0, 8}},   {kGet, {0, 260}},      {kFreq, {4, 8}},
     {kStop, {0, 8}},     {kTas, {8, 10}},    {kTasDefault, {8, 10}}};
 
 TasListTiming LteDefaultTiming() {
@@ -112,7 +112,8 @@ TEST_F(TasListPlanTest, OneTxStepIsOneByteExactCommand) {
     const TasListPlan plan = Plan(LteTasListRow(), {Tx(band3_, 0, 1, 2)});
     ASSERT_EQ(plan.error, 0u);
     ASSERT_EQ(plan.commands.size(), 1u);
-    EXPECT_EQ(Actions(plan.commands[0]), (std::vector<uint32_t>{kTas, kSyncTx, kStop, kTasDefault}));
+    EXPECT_EQ(Actions(plan.commands[0]),
+              (std::vector<uint32_t>{kTas, kSyncTx, kStop, kTasDefault}));
     // The TAS switch carries the step's states, the closing reset none.
     EXPECT_EQ(plan.commands[0].listModeStepInfoVec[0].txState, 1);
     EXPECT_EQ(plan.commands[0].listModeStepInfoVec[0].rxState, 2);
@@ -134,7 +135,6 @@ TEST_F(TasListPlanTest, OneTxStepIsOneByteExactCommand) {
         EXPECT_EQ(layout.units[i].paramOffset, expected[i][2]) << i;
         EXPECT_EQ(layout.units[i].pduOffset, expected[i][3]) << i;
     }
-
 }
 
 TEST_F(TasListPlanTest, MixedRxSyncOpensOnTheDummyUplinkPerRat) {
@@ -183,7 +183,8 @@ TEST_F(TasListPlanTest, StepsContinueSwitchOrBreakAsTheirKeysDiffer) {
     EXPECT_EQ(Actions(plan.commands[0]),
               (std::vector<uint32_t>{kTas, kSyncTx, kTxUpd, kTas, kTxUpd, kStop, kFreq, kTas,
                                      kSyncTx, kStop, kTasDefault}));
-    EXPECT_EQ(Actions(plan.commands[1]), (std::vector<uint32_t>{kTas, kSyncTx, kStop, kTasDefault}));
+    EXPECT_EQ(Actions(plan.commands[1]),
+              (std::vector<uint32_t>{kTas, kSyncTx, kStop, kTasDefault}));
     EXPECT_EQ(plan.commands[1].listModeStepInfoVec[1].fr1Param.txCarkit, 2);
 }
 
@@ -201,6 +202,23 @@ TEST_F(TasListPlanTest, SixtyFirstTxStepOpensANewSync) {
     expected.insert(expected.end(), {kStop, kFreq, kTas, kSyncTx, kStop, kTasDefault});
     EXPECT_EQ(actions, expected);
     EXPECT_EQ(plan.commands[0].listModeStepInfoVec[64].powerStepIndex, 60);
+}
+
+TEST_F(TasListPlanTest, RxStepThatWouldOverrunTheSyncTimeOpensANewSync) {
+    // LTE Rx step time: reset 1 + start 3 + report 2 + stop 15 + route 1 + TAS 5 = 27 ms.
+    // The first sync takes 5 + 20 + 15 + 5 + 3 + 1 + 2 = 51 ms, an Rx update 2 + 1 + 2 = 5 ms:
+    // the second step fits 80 ms (51 + 27), the third does not (56 + 27).
+    TasListLimits limits;
+    limits.maxSyncTimeMs = 80;
+    const TasListPlan plan =
+        Plan(LteTasListRow(), {MixRx(band3_), MixRx(band3_), MixRx(band3_)}, limits);
+    ASSERT_EQ(plan.error, 0u);
+    ASSERT_EQ(plan.commands.size(), 1u);
+    EXPECT_EQ(Actions(plan.commands[0]),
+              (std::vector<uint32_t>{kTasDefault, kDummy, kStop,      kTas, kRssi, kReset,
+                                     kGet,        kRxUpd, kReset,     kGet, kStop, kFreq,
+                                     kTasDefault, kDummy, kStop,      kTas, kRssi, kReset,
+                                     kGet,        kStop,  kTasDefault}));
 }
 
 TEST_F(TasListPlanTest, NoCommandOutgrowsThePhoneOrTheInstrumentList) {
@@ -242,9 +260,9 @@ TEST_F(TasListPlanTest, NoCommandOutgrowsThePhoneOrTheInstrumentList) {
                 EXPECT_LE(tx, c.limits.maxInstTxSteps) << c.name;
                 EXPECT_LE(rx, c.limits.maxInstRxSteps) << c.name;
             }
-            EXPECT_EQ(LayoutTasListRequest(LteTasListRow(), LteDefaultTiming(), command)
-                          .requestBytes,
-                      request)
+            EXPECT_EQ(
+                LayoutTasListRequest(LteTasListRow(), LteDefaultTiming(), command).requestBytes,
+                request)
                 << c.name;
             const auto& entries = command.listModeStepInfoVec;
             EXPECT_EQ(entries.back().actionType, kTasDefault) << c.name;

@@ -67,8 +67,8 @@ const char kTiming[] =
 
 ListModeCommand OneTxCommand() {
     ListModeCommand command;
-    for (uint32_t a : {DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE, DUT_LIST_MODE_ACTION_TYPE_SYNC_TX,
-                       DUT_LIST_MODE_ACTION_TYPE_TEST_STOP,
+    for (uint32_t a : {DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE,
+                       DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, DUT_LIST_MODE_ACTION_TYPE_TEST_STOP,
                        DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE_DEFAULT}) {
         ListModeStepInfo info;
         info.actionType = a;
@@ -85,8 +85,9 @@ TEST(TasListSettings, CfgTextGivesLimitsTimingAndTheTimeout) {
     EXPECT_EQ(plain.settings.limits.maxSyncTimeMs, 900u);
     EXPECT_FLOAT_EQ(plain.settings.timing.txUpdate, 2.5f);
     // 5000 + switch TAS 5 + Tx start 20 + stop 15 + switch TAS 5.
-    EXPECT_EQ(LayoutTasListRequest(LteTasListRow(), plain.settings.timing, OneTxCommand()).timeoutMs,
-              5045u);
+    EXPECT_EQ(
+        LayoutTasListRequest(LteTasListRow(), plain.settings.timing, OneTxCommand()).timeoutMs,
+        5045u);
 
     // With the on-the-fly DPD the Tx start and update take the 20 ms offset.
     const Read otfc = ReadFrom(kTiming, true);
