@@ -7,6 +7,7 @@
 
 #include "foundation/status/error_detail.h"
 #include "nsft/framework/action_vocabulary.h"
+#include "nsft/tas/tas_requests.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 constexpr size_t kUnitBytes = 8;
 constexpr uint32_t kConfirmFailed = 4006;
 constexpr uint32_t kPlanError = 3000;
-constexpr size_t kSamplesPerPath = 10;
 constexpr uint16_t kNrRatIndex = 64;
 constexpr uint8_t kSinglePathCarkit = 254;
 
@@ -233,13 +233,13 @@ class ConfirmWalk {
                  false);
             return;
         }
-        int16_t samples[2][kSamplesPerPath];
+        int16_t samples[2][kTasRssiSamples];
         std::memcpy(samples, report + layout.rssiOffset, sizeof samples);
         const uint8_t mask = rx.fr1Param.antennaMask;
         TasListRxRssi out;
         out.entryIndex = rxIndex;
-        double main = TasRssiPathMean(samples[0], count);
-        double diversity = TasRssiPathMean(samples[1], count);
+        double main = TasMeanRssi(static_cast<uint8_t>(count), samples[0]).value_or(0);
+        double diversity = TasMeanRssi(static_cast<uint8_t>(count), samples[1]).value_or(0);
         // An LTE step that listens on one path reports it as path 0, whichever it is.
         const bool singlePath =
             m_rat.lte &&
@@ -265,18 +265,6 @@ class ConfirmWalk {
 };
 
 }  // namespace
-
-double TasRssiPathMean(const int16_t* samples, unsigned count) {
-    const unsigned n = std::min<unsigned>(count, kSamplesPerPath);
-    if (n == 0) {
-        return 0;
-    }
-    double sum = 0;
-    for (unsigned k = 0; k < n; ++k) {
-        sum += samples[k];
-    }
-    return sum / n / 128.0;
-}
 
 TasListConfirmCheck CheckTasListConfirm(const TasListRatRow& rat, const ListModeCommand& command,
                                         const uint8_t* confirm, size_t confirmSize) {

@@ -36,7 +36,4 @@ struct TasListConfirmCheck {
 TasListConfirmCheck CheckTasListConfirm(const TasListRatRow& rat, const ListModeCommand& command,
                                         const uint8_t* confirm, size_t confirmSize);
 
-// The mean of the first min(count, 10) 1/128 dB samples of one path.
-double TasRssiPathMean(const int16_t* samples, unsigned count);
-
 }  // namespace QUORCalibrationLibrary
