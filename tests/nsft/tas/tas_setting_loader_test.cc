@@ -10,29 +10,12 @@
 #include <string>
 
 #include "foundation/status/quor_status.h"
+#include "nsft/tas/tas_cfg_text.h"
 #include "nsft/tas/tas_setting_loader.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
-
-class CfgFile {
-  public:
-    explicit CfgFile(const std::string& body) {
-        static int serial = 0;
-        m_path = ::testing::TempDir() + "tas_loader_" + std::to_string(++serial) + ".cfg";
-        std::FILE* file = std::fopen(m_path.c_str(), "wb");
-        std::fwrite(body.data(), 1, body.size(), file);
-        std::fclose(file);
-        m_cfg = std::make_unique<TIniFile>(m_path.c_str());
-    }
-    ~CfgFile() { std::remove(m_path.c_str()); }
-    TIniFile* File() { return m_cfg.get(); }
-
-  private:
-    std::string m_path;
-    std::unique_ptr<TIniFile> m_cfg;
-};
 
 struct Loaded {
     int result = -1;

@@ -1,0 +1,76 @@
+#include "nsft/tas/tas_list_settings.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// Why the range: a sub-action's time goes to the phone as a 16-bit count of milliseconds,
+// and a negative time has no meaning.
+constexpr double kMaxSubActionMs = 65535.0;
+
+constexpr ConfigRow Timing(const char* key, const char* description) {
+    return ConfigRow{"", key, ConfigKind::kReal, "ms", 0, kMaxSubActionMs, "0", description};
+}
+
+// clang-format off
+constexpr ConfigRow kSwitchFrequency = Timing(
+    "TAS List Mode Timing Info Sub Action Switch Frequency", "the phone's frequency change");
+constexpr ConfigRow kSwitchRoute = Timing(
+    "TAS List Mode Timing Info Sub Action Switch Route", "the phone's route change");
+constexpr ConfigRow kStop = Timing(
+    "TAS List Mode Timing Info Sub Action Stop", "the phone's test stop");
+constexpr ConfigRow kTxStart = Timing(
+    "TAS List Mode Timing Info Sub Action Tx Start", "the phone's uplink start");
+constexpr ConfigRow kTxUpdate = Timing(
+    "TAS List Mode Timing Info Sub Action Tx Update", "the phone's uplink update");
+constexpr ConfigRow kRxRssiStart = Timing(
+    "TAS List Mode Timing Info Sub Action Rx Rssi Start", "the phone's RSSI measurement start");
+constexpr ConfigRow kRxRssiUpdate = Timing(
+    "TAS List Mode Timing Info Sub Action Rx Rssi Update", "the phone's RSSI measurement update");
+constexpr ConfigRow kRxRssiResetCounter = Timing(
+    "TAS List Mode Timing Info Sub Action Rx Rssi Reset Counter", "the phone's report reset");
+constexpr ConfigRow kRxRssiGetReport = Timing(
+    "TAS List Mode Timing Info Sub Action Rx Rssi Get Report", "the phone's report read");
+constexpr ConfigRow kSwitchTasState = Timing(
+    "TAS List Mode Timing Info Sub Action Switch Tas State", "the phone's TAS state switch");
+constexpr ConfigRow kOtfcOffset{
+    "", "Otfc Tx Step Offset", ConfigKind::kInteger, "ms", 0, kMaxSubActionMs, "0",
+    "what an on-the-fly DPD adds to each Tx step"};
+// clang-format on
+
+}  // namespace
+
+TasListSettings ReadTasListSettings(ConfigReader& reader, const char* section,
+                                    const ListModeTimingInfo& defaults, bool otfc) {
+    TasListSettings out;
+    auto count = [&reader, section](const ConfigRow& row) {
+        return static_cast<uint32_t>(reader.Integer(InSection(row, section)));
+    };
+    out.limits.maxSyncTxSteps = count(tas_list_rows::kMaxTxStepInSync);
+    out.limits.maxSyncRxSteps = count(tas_list_rows::kMaxRxStepInSync);
+    out.limits.maxSyncTimeMs = count(tas_list_rows::kTotalTimeInSync);
+
+    auto ms = [&reader, section](const ConfigRow& row, float fallback) {
+        return static_cast<float>(reader.Real(InSection(row, section), nullptr, fallback));
+    };
+    TasListTiming& t = out.timing;
+    t.switchFrequency = ms(kSwitchFrequency, defaults.freqSwitchTime);
+    t.switchRoute = ms(kSwitchRoute, defaults.routeSwitchTime);
+    t.stop = ms(kStop, defaults.stopTime);
+    t.txStart = ms(kTxStart, defaults.txStartTime);
+    t.txUpdate = ms(kTxUpdate, defaults.txUpdateTime);
+    t.rxRssiStart = ms(kRxRssiStart, defaults.rxRssiStartTime);
+    t.rxRssiUpdate = ms(kRxRssiUpdate, defaults.rxRssiUpdateTime);
+    t.rxRssiResetCounter = ms(kRxRssiResetCounter, defaults.rxRssiResetCounterTime);
+    t.rxRssiGetReport = ms(kRxRssiGetReport, defaults.rxRssiGetReportTime);
+    t.switchTasState = ms(kSwitchTasState, defaults.tasSwitchTime);
+    t.otfcOffset = static_cast<uint16_t>(
+        reader.Integer(InSection(kOtfcOffset, section), nullptr, defaults.otfcTxStepTimeOffset));
+    t.otfc = otfc;
+    if (otfc) {
+        t.txStart = static_cast<float>(t.txStart + t.otfcOffset);
+        t.txUpdate = static_cast<float>(t.txUpdate + t.otfcOffset);
+    }
+    return out;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,22 @@
+#pragma once
+// The list-mode settings of a TAS run read from its common section: the phone's step and time
+// budget of one synchronisation and the sub-action timing. A timing key missing from the CFG
+// keeps the RAT's default timing; a refused value fails with 1002 naming the section, the key
+// and the value (thrown by the reader).
+
+#include "items/base/config_rows.h"
+#include "nsft/framework/list_mode_timing.h"
+#include "nsft/tas/tas_list_plan.h"
+
+namespace QUORCalibrationLibrary {
+
+struct TasListSettings {
+    TasListLimits limits;  // the instrument's limits are the caller's to fill
+    TasListTiming timing;
+};
+
+// otfc: the phone's DPD runs on the fly, so every Tx start and Tx update takes the offset.
+TasListSettings ReadTasListSettings(ConfigReader& reader, const char* section,
+                                    const ListModeTimingInfo& defaults, bool otfc);
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,32 @@
+#pragma once
+// A CFG text written to a temporary file and opened as the run would open it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "foundation/ini/ini_file.h"
+
+namespace QUORCalibrationLibrary {
+
+class CfgFile {
+  public:
+    explicit CfgFile(const std::string& body) {
+        static int serial = 0;
+        m_path = ::testing::TempDir() + "tas_cfg_" + std::to_string(++serial) + ".cfg";
+        std::FILE* file = std::fopen(m_path.c_str(), "wb");
+        std::fwrite(body.data(), 1, body.size(), file);
+        std::fclose(file);
+        m_cfg = std::make_unique<TIniFile>(m_path.c_str());
+    }
+    ~CfgFile() { std::remove(m_path.c_str()); }
+    TIniFile* File() { return m_cfg.get(); }
+
+  private:
+    std::string m_path;
+    std::unique_ptr<TIniFile> m_cfg;
+};
+
+}  // namespace QUORCalibrationLibrary

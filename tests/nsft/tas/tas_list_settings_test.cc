@@ -1,0 +1,115 @@
+// The TAS list-mode settings read from a CFG text, and the time-out a one-step command gets
+// from them. Every expectation is read off the CFG text or the defaults the test gives.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "foundation/ini/ini_file.h"
+#include "foundation/status/quor_status.h"
+#include "nsft/framework/action_vocabulary.h"
+#include "nsft/tas/tas_cfg_text.h"
+#include "nsft/tas/tas_list_settings.h"
+#include "target/test_framework_logger.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+struct Read {
+    TasListSettings settings;
+    int32_t code = 0;
+    std::string detail;
+};
+
+Read ReadFrom(const std::string& text, bool otfc, const ListModeTimingInfo& defaults = {}) {
+    CfgFile cfg(text);
+    CQuorErrorStatus status;
+    Read out;
+    try {
+        ConfigReader reader(cfg.File(), status, 1002);
+        out.settings = ReadTasListSettings(reader, "LTE TAS Common Settings", defaults, otfc);
+    } catch (const CQuorErrorStatus& thrown) {
+        out.code = thrown.GetCode();
+        out.detail = thrown.GetDetail();
+    }
+    return out;
+}
+
+const char kTiming[] =
+    "[LTE TAS Common Settings]\n"
+    "TAS List Mode Timing Info Sub Action Switch Tas State=5\n"
+    "TAS List Mode Timing Info Sub Action Tx Start=20\n"
+    "TAS List Mode Timing Info Sub Action Stop=15\n"
+    "TAS List Mode Timing Info Sub Action Tx Update=2.5\n"
+    "Otfc Tx Step Offset=20\n"
+    "TAS List Mode Max Tx Step In One Sync=12\n"
+    "TAS List Mode Max Rx Step In One Sync=30\n"
+    "TAS List Mode Total Time (ms) In One Sync=900\n";
+
+ListModeCommand OneTxCommand() {
+    ListModeCommand command;
+    for (uint32_t a : {DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE,
+                       DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, DUT_LIST_MODE_ACTION_TYPE_TEST_STOP,
+                       DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE_DEFAULT}) {
+        ListModeStepInfo info;
+        info.actionType = a;
+        command.listModeStepInfoVec.push_back(info);
+    }
+    return command;
+}
+
+TEST(TasListSettings, CfgTextGivesLimitsTimingAndTheTimeout) {
+    const Read plain = ReadFrom(kTiming, false);
+    ASSERT_EQ(plain.code, 0) << plain.detail;
+    EXPECT_EQ(plain.settings.limits.maxSyncTxSteps, 12u);
+    EXPECT_EQ(plain.settings.limits.maxSyncRxSteps, 30u);
+    EXPECT_EQ(plain.settings.limits.maxSyncTimeMs, 900u);
+    EXPECT_FLOAT_EQ(plain.settings.timing.txUpdate, 2.5f);
+    // 5000 + switch TAS 5 + Tx start 20 + stop 15 + switch TAS 5.
+    EXPECT_EQ(
+        LayoutTasListRequest(LteTasListRow(), plain.settings.timing, OneTxCommand()).timeoutMs,
+        5045u);
+
+    // With the on-the-fly DPD the Tx start and update take the 20 ms offset.
+    const Read otfc = ReadFrom(kTiming, true);
+    ASSERT_EQ(otfc.code, 0) << otfc.detail;
+    EXPECT_FLOAT_EQ(otfc.settings.timing.txStart, 40.0f);
+    EXPECT_FLOAT_EQ(otfc.settings.timing.txUpdate, 22.5f);
+    EXPECT_EQ(otfc.settings.timing.otfcOffset, 20);
+    EXPECT_EQ(LayoutTasListRequest(LteTasListRow(), otfc.settings.timing, OneTxCommand()).timeoutMs,
+              5065u);
+}
+
+TEST(TasListSettings, MissingKeysKeepTheDefaults) {
+    ListModeTimingInfo defaults;
+    defaults.tasSwitchTime = 7;
+    defaults.txStartTime = 11;
+    defaults.stopTime = 3;
+    const Read read = ReadFrom("[LTE TAS Common Settings]\n", false, defaults);
+    ASSERT_EQ(read.code, 0) << read.detail;
+    EXPECT_EQ(read.settings.limits.maxSyncTxSteps, 60u);
+    EXPECT_EQ(read.settings.limits.maxSyncRxSteps, 190u);
+    EXPECT_EQ(read.settings.limits.maxSyncTimeMs, 3300u);
+    EXPECT_EQ(LayoutTasListRequest(LteTasListRow(), read.settings.timing, OneTxCommand()).timeoutMs,
+              5000u + 7 + 11 + 3 + 7);
+}
+
+TEST(TasListSettings, RefusesBudgetsAndTimesWithoutMeaning) {
+    const char* const texts[] = {
+        "TAS List Mode Max Tx Step In One Sync=0\n",
+        "TAS List Mode Total Time (ms) In One Sync=-5\n",
+        "TAS List Mode Timing Info Sub Action Tx Start=-1\n",
+        "TAS List Mode Timing Info Sub Action Stop=70000\n",
+    };
+    for (const char* line : texts) {
+        const Read read = ReadFrom(std::string("[LTE TAS Common Settings]\n") + line, false);
+        EXPECT_EQ(read.code, 1002) << line;
+        EXPECT_NE(read.detail.find("Section:[LTE TAS Common Settings]"), std::string::npos)
+            << read.detail;
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
