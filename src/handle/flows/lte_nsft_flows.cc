@@ -32,18 +32,6 @@ constexpr InstrumentLockScope kWhole = InstrumentLockScope::kWholeItem;
 
 constexpr char kSection[] = "LTE NSFT Common Settings";
 // clang-format off
-inline constexpr ConfigRow kEnableBiftRow{
-    kSection, "Enable BIFT", ConfigKind::kFlag, "", 0, 0, "0",
-    "whether the LTE Tx test runs in BIFT list mode"};
-inline constexpr ConfigRow kEnableSyncFreeRow{
-    kSection, "Enable Sync Free List Mode", ConfigKind::kFlag, "", 0, 0, "0",
-    "whether the LTE list-mode test runs sync-free"};
-inline constexpr ConfigRow kTriggerModeRow{
-    kSection, "List Mode Trigger Mode", ConfigKind::kText, "", 0, 0, "TX",
-    "RX: the LTE Rx test is triggered by the instrument's downlink"};
-inline constexpr ConfigRow kBiftWithInstrumentRow{
-    kSection, "BIFT with instrument", ConfigKind::kFlag, "", 0, 0, "0",
-    "whether the multi-DUT Tx pass synchronises through the instrument"};
 inline constexpr ConfigRow kEnable2UlCcaRow{
     kSection, "Enable 2UL CCA NSFT", ConfigKind::kFlag, "", 0, 0, "0",
     "whether the two-uplink CCA test runs after the LTE NSFT"};
@@ -205,16 +193,13 @@ int32_t RunVariant(QUORCalibrationLibrary_HANDLE& handle, const NsftFrameworkVar
                                    capability.calibrationItems[kItemCmdlineListMode]);
 }
 
-const NsftListDispatch kDispatch{START_FLAG_LTE_NSFT_TX,
-                                 START_FLAG_LTE_NSFT_RX,
-                                 &kEnableBiftRow,
-                                 &kEnableSyncFreeRow,
-                                 &kTriggerModeRow,
-                                 &kBiftWithInstrumentRow,
-                                 &RunLteBiftListModeNsft,
-                                 &RunLteRxTriggerListModeNsft,
-                                 &RunLteSyncFreeListModeNsft,
-                                 &RunLteListModeNsft};
+const NsftStepRow kStep{
+    START_FLAG_LTE_NSFT_OPTION,
+    &RunLteTradNsft,
+    {START_FLAG_LTE_NSFT_TX, START_FLAG_LTE_NSFT_RX, ListSettingRowsOf(kSection),
+     &RunLteBiftListModeNsft, &RunLteRxTriggerListModeNsft, &RunLteSyncFreeListModeNsft,
+     &RunLteListModeNsft},
+    &RunLte2UlCcaNsft};
 
 }  // namespace
 
@@ -242,24 +227,7 @@ uint32_t GetLteNsftGeneration(const S_LTE_UE_CAPABILITY& capability) {
 }
 
 int32_t RunLteNsft(QUORCalibrationLibrary_HANDLE& handle) {
-    const StartConfigImage& start = handle.GetStartConfig();
-    if (!start.Flag(START_FLAG_LTE_NSFT_TX) && !start.Flag(START_FLAG_LTE_NSFT_RX)) {
-        return 0;
-    }
-    if (start.Flag(START_FLAG_LTE_NSFT_OPTION)) {
-        if (RunLteTradNsft(handle) != 0) {
-            return 1;
-        }
-    } else {
-        bool passesRan = false;
-        if (RunNsftListDispatch(handle, kDispatch, &passesRan) != 0) {
-            return 1;
-        }
-        if (passesRan) {
-            return 0;
-        }
-    }
-    return RunLte2UlCcaNsft(handle);
+    return RunNsftStep(handle, kStep);
 }
 
 int32_t RunLteTradNsft(QUORCalibrationLibrary_HANDLE& handle) {

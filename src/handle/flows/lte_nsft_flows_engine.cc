@@ -74,7 +74,7 @@ int32_t RunMultiDutPasses(QUORCalibrationLibrary_HANDLE& handle, const NsftListD
     if (tx != 0) {
         CQuorErrorStatus status;
         const bool withInstrument =
-            ConfigReader(handle.GetCfg(), status).Flag(*d.biftWithInstrument);
+            ConfigReader(handle.GetCfg(), status).Flag(d.settings.biftWithInstrument);
         start.SetFlag(d.tx, 1);
         start.SetFlag(d.rx, 0);
         if (withInstrument) {
@@ -139,9 +139,9 @@ int32_t RunNsftListDispatch(QUORCalibrationLibrary_HANDLE& handle, const NsftLis
     *passesRan = false;
     CQuorErrorStatus status;
     ConfigReader reader(handle.GetCfg(), status);
-    const bool bift = reader.Flag(*d.enableBift);
-    const bool syncFree = reader.Flag(*d.enableSyncFree);
-    const bool rxTrigger = reader.Text(*d.triggerMode) == "RX";
+    const bool bift = reader.Flag(d.settings.enableBift);
+    const bool syncFree = reader.Flag(d.settings.enableSyncFree);
+    const bool rxTrigger = reader.Text(d.settings.triggerMode) == "RX";
     const StartConfigImage& start = handle.GetStartConfig();
     NsftStep step = d.list;
     if (bift && start.Flag(d.tx)) {
@@ -152,6 +152,27 @@ int32_t RunNsftListDispatch(QUORCalibrationLibrary_HANDLE& handle, const NsftLis
         step = d.syncFree;
     }
     return step(handle) != 0 ? 1 : 0;
+}
+
+int32_t RunNsftStep(QUORCalibrationLibrary_HANDLE& handle, const NsftStepRow& row) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (!start.Flag(row.list.tx) && !start.Flag(row.list.rx)) {
+        return 0;
+    }
+    if (start.Flag(row.traditional)) {
+        if (row.traditionalStep(handle) != 0) {
+            return 1;
+        }
+    } else {
+        bool passesRan = false;
+        if (RunNsftListDispatch(handle, row.list, &passesRan) != 0) {
+            return 1;
+        }
+        if (passesRan) {
+            return 0;
+        }
+    }
+    return row.after(handle);
 }
 
 int32_t RunNsftFrameworkVariant(QUORCalibrationLibrary_HANDLE& handle,

@@ -18,15 +18,44 @@ class QUORCalibrationLibrary_HANDLE;
 
 using NsftStep = int32_t (*)(QUORCalibrationLibrary_HANDLE&);
 
+// The keys of a RAT's common NSFT section that choose the list-mode form.
+struct NsftListSettingRows {
+    ConfigRow enableBift, enableSyncFree, triggerMode, biftWithInstrument;
+};
+
+// clang-format off
+constexpr NsftListSettingRows ListSettingRowsOf(const char* section) {
+    return {
+        {section, "Enable BIFT", ConfigKind::kFlag, "", 0, 0, "0",
+         "whether the Tx test runs in BIFT list mode"},
+        {section, "Enable Sync Free List Mode", ConfigKind::kFlag, "", 0, 0, "0",
+         "whether the list-mode test runs sync-free"},
+        {section, "List Mode Trigger Mode", ConfigKind::kText, "", 0, 0, "TX",
+         "RX: the Rx test is triggered by the instrument's downlink"},
+        {section, "BIFT with instrument", ConfigKind::kFlag, "", 0, 0, "0",
+         "whether the multi-DUT Tx pass synchronises through the instrument"}};
+}
+// clang-format on
+
 // The RAT's list-mode forms and what chooses between them.
 struct NsftListDispatch {
     E_START_CONFIG_FLAG tx, rx;
-    const ConfigRow* enableBift;
-    const ConfigRow* enableSyncFree;
-    const ConfigRow* triggerMode;
-    const ConfigRow* biftWithInstrument;
+    NsftListSettingRows settings;
     NsftStep bift, rxTrigger, syncFree, list;
 };
+
+// A RAT's whole test step: its flags, the step-mode form, the list-mode forms and the test
+// that follows them (not after the mode-3 passes).
+struct NsftStepRow {
+    E_START_CONFIG_FLAG traditional;
+    NsftStep traditionalStep;
+    NsftListDispatch list;
+    NsftStep after;
+};
+
+// 0 without the Tx or Rx flag; 1 when the chosen form returned non-zero; else what the
+// following test returns.
+int32_t RunNsftStep(QUORCalibrationLibrary_HANDLE& handle, const NsftStepRow& row);
 
 // Enables the multiport fast hopping, asks the multi-DUT test mode and runs the list-mode
 // form it and the CFG choose; 1 when that form returned non-zero. `passesRan` tells the caller

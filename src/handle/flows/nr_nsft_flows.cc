@@ -33,18 +33,6 @@ constexpr uint32_t kAnyGeneration = 0xFFFFFFFFu;
 
 constexpr char kSection[] = "NR NSFT Common Settings";
 // clang-format off
-inline constexpr ConfigRow kEnableBiftRow{
-    kSection, "Enable BIFT", ConfigKind::kFlag, "", 0, 0, "0",
-    "whether the NR Tx test runs in BIFT list mode"};
-inline constexpr ConfigRow kEnableSyncFreeRow{
-    kSection, "Enable Sync Free List Mode", ConfigKind::kFlag, "", 0, 0, "0",
-    "whether the NR list-mode test runs sync-free"};
-inline constexpr ConfigRow kTriggerModeRow{
-    kSection, "List Mode Trigger Mode", ConfigKind::kText, "", 0, 0, "TX",
-    "RX: the NR Rx test is triggered by the instrument's downlink"};
-inline constexpr ConfigRow kBiftWithInstrumentRow{
-    kSection, "BIFT with instrument", ConfigKind::kFlag, "", 0, 0, "0",
-    "whether the multi-DUT Tx pass synchronises through the instrument"};
 inline constexpr ConfigRow kEnableSrsRow{
     kSection, "Enable SRS NSFT", ConfigKind::kNonZeroFlag, "", 0, 0, "0",
     "whether the SRS test runs after the NR NSFT"};
@@ -137,17 +125,6 @@ int32_t RunVariant(QUORCalibrationLibrary_HANDLE& handle, const NsftFrameworkVar
                                    capability.calibrationItems[kItemCmdlineListMode]);
 }
 
-const NsftListDispatch kDispatch{START_FLAG_NR_NSFT_TX,
-                                 START_FLAG_NR_NSFT_RX,
-                                 &kEnableBiftRow,
-                                 &kEnableSyncFreeRow,
-                                 &kTriggerModeRow,
-                                 &kBiftWithInstrumentRow,
-                                 &RunNrBiftListModeNsft,
-                                 &RunNrRxTriggerListModeNsft,
-                                 &RunNrSyncFreeListModeNsft,
-                                 &RunNrListModeNsft};
-
 int32_t RunSrsNsft(QUORCalibrationLibrary_HANDLE& handle) {
     CQuorErrorStatus status = FlowStatus(MODE_INDEX_TRADITIONAL);
     NrNsftChoiceFacts facts;
@@ -161,27 +138,17 @@ int32_t RunSrsNsft(QUORCalibrationLibrary_HANDLE& handle) {
     return RunRow(handle, NrSrsNsftRows(), facts, status, kSrsFlowName);
 }
 
+const NsftStepRow kStep{START_FLAG_NR_NSFT_TRADITIONAL,
+                        &RunNrTradNsft,
+                        {START_FLAG_NR_NSFT_TX, START_FLAG_NR_NSFT_RX, ListSettingRowsOf(kSection),
+                         &RunNrBiftListModeNsft, &RunNrRxTriggerListModeNsft,
+                         &RunNrSyncFreeListModeNsft, &RunNrListModeNsft},
+                        &RunSrsNsft};
+
 }  // namespace
 
 int32_t RunNrNsft(QUORCalibrationLibrary_HANDLE& handle) {
-    const StartConfigImage& start = handle.GetStartConfig();
-    if (!start.Flag(START_FLAG_NR_NSFT_TX) && !start.Flag(START_FLAG_NR_NSFT_RX)) {
-        return 0;
-    }
-    if (start.Flag(START_FLAG_NR_NSFT_TRADITIONAL)) {
-        if (RunNrTradNsft(handle) != 0) {
-            return 1;
-        }
-    } else {
-        bool passesRan = false;
-        if (RunNsftListDispatch(handle, kDispatch, &passesRan) != 0) {
-            return 1;
-        }
-        if (passesRan) {
-            return 0;
-        }
-    }
-    return RunSrsNsft(handle);
+    return RunNsftStep(handle, kStep);
 }
 
 int32_t RunNrTradNsft(QUORCalibrationLibrary_HANDLE& handle) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "handle/flows/flow_report_rows.h"
 #include "handle/flows/lte_nsft_flows.h"
 #include "items/base/driver_test_support.h"
 #include "items/base/lte/lte_test_support.h"
@@ -93,17 +94,6 @@ class LteNsftFlowBenchTest : public lte_testing::LtePhoneTest {
         link_ = link;
         lte_nsft_bench::SetLink(Id(), link, kBands);
     }
-    std::vector<S_REPORT_ITEM_T> RowsEndingWith(const std::string& item) const {
-        std::vector<S_REPORT_ITEM_T> rows;
-        for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
-            const std::string name = row.item;
-            if (name.size() >= item.size() &&
-                name.compare(name.size() - item.size(), item.size(), item) == 0) {
-                rows.push_back(row);
-            }
-        }
-        return rows;
-    }
     Link link_;
 };
 
@@ -124,7 +114,7 @@ TEST_F(LteNsftFlowBenchTest, TheListModeStepPassesWithTheBenchsFigures) {
         lte_nsft_bench::SetPowerNoise(c.noiseDb);
         EXPECT_EQ(RunLteNsft(*handle_), 0);
         EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_Start_TrxNsftV3_r", Id()), 1u);
-        const std::vector<S_REPORT_ITEM_T> tx = RowsEndingWith("TxPower");
+        const std::vector<S_REPORT_ITEM_T> tx = flow_testing::RowsEndingWith("TxPower");
         ASSERT_EQ(tx.size(), 2u);
         for (size_t s = 0; s < tx.size(); ++s) {
             const double expected = kTxPowersDbm[s] + kBands[0].gainErrorDb -
@@ -132,7 +122,7 @@ TEST_F(LteNsftFlowBenchTest, TheListModeStepPassesWithTheBenchsFigures) {
             EXPECT_NEAR(tx[s].value, expected, c.toleranceDb) << "step " << s;
             EXPECT_NE(tx[s].result, 0u);
         }
-        const std::vector<S_REPORT_ITEM_T> rssi = RowsEndingWith("PRxRSSI");
+        const std::vector<S_REPORT_ITEM_T> rssi = flow_testing::RowsEndingWith("PRxRSSI");
         ASSERT_EQ(rssi.size(), std::size(kRxRoutes) * 2);
         for (size_t i = 0; i < rssi.size(); ++i) {
             const double expected =

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "handle/flows/flow_report_rows.h"
 #include "handle/flows/nr_nsft_flows.h"
 #include "items/base/driver_test_support.h"
 #include "platform/sibling_calls.h"
@@ -115,17 +116,6 @@ class NrNsftFlowBenchTest : public mmrf_testing::MmrfPhoneTest {
     }
     // What reaches the instrument: the request at the PA's gain error, less the cable's miss.
     double ForeseenTxDbm(double requestDbm) const { return requestDbm + kRouteErrorDb - missDb_; }
-    std::vector<S_REPORT_ITEM_T> Rows(const std::string& item) const {
-        std::vector<S_REPORT_ITEM_T> rows;
-        for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
-            const std::string name = row.item;
-            if (name.size() >= item.size() &&
-                name.compare(name.size() - item.size(), item.size(), item) == 0) {
-                rows.push_back(row);
-            }
-        }
-        return rows;
-    }
     double missDb_ = 0.0;
 };
 
@@ -144,7 +134,7 @@ TEST_F(NrNsftFlowBenchTest, TheTraditionalStepPassesWithTheBenchsFigures) {
         UseCables(c.trueDb, c.compensatedDb);
         quorsim::rf::SetNoise({c.noiseDb, 0.0, c.noiseDb, 0.0});
         EXPECT_EQ(RunNrNsft(*handle_), 0);
-        const std::vector<S_REPORT_ITEM_T> tx = Rows("TxPower");
+        const std::vector<S_REPORT_ITEM_T> tx = flow_testing::RowsEndingWith("TxPower");
         ASSERT_EQ(tx.size(), 4u);  // two routes, two steps
         for (size_t i = 0; i < tx.size(); ++i) {
             EXPECT_NEAR(tx[i].value, ForeseenTxDbm(kTxPowersDbm[i % 2]), c.toleranceDb)
@@ -165,7 +155,7 @@ TEST_F(NrNsftFlowBenchTest, TheSrsTestFollowsOnAPhoneListingItsTasPaths) {
     } catch (const CQuorErrorStatus&) {
         // Whether this bare verify list passes is the SRS test's own matter.
     }
-    EXPECT_GE(Rows("TxPower").size(), 4u);
+    EXPECT_GE(flow_testing::RowsEndingWith("TxPower").size(), 4u);
     EXPECT_EQ(mmrf_testing::LinesWith("CNrSrsTestV7Class::ParseNsftConfig()"), 1u);
 }
 
@@ -174,7 +164,7 @@ TEST_F(NrNsftFlowBenchTest, TheSrsTestFollowsOnAPhoneListingItsTasPaths) {
 TEST_F(NrNsftFlowBenchTest, ACableTheCompensationMissesFailsTheStep) {
     UseCables(9.0, 6.0);
     EXPECT_EQ(RunNrNsft(*handle_), 1);
-    const std::vector<S_REPORT_ITEM_T> tx = Rows("TxPower");
+    const std::vector<S_REPORT_ITEM_T> tx = flow_testing::RowsEndingWith("TxPower");
     ASSERT_FALSE(tx.empty());
     for (const S_REPORT_ITEM_T& row : tx) {
         EXPECT_TRUE(row.power == kTxPowersDbm[0] || row.power == kTxPowersDbm[1]) << row.power;
