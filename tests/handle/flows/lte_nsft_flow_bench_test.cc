@@ -1,7 +1,7 @@
 // The LTE test step run by the chain's flow on a bench phone of generation 3 (band 1, Tx route
 // 101, Rx routes 201 to 204): the list-mode flow builds the generation's item, which measures
-// through the link against the bench's truth and reports its rows to the caller; a receiver
-// the bench makes deaf fails the step.
+// through the link against the bench's truth and reports its rows to the caller; the 2PortNSFT
+// flag builds the multi-port item instead; a receiver the bench makes deaf fails the step.
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,17 @@ TEST_F(LteNsftFlowBenchTest, TheListModeStepPassesWithTheBenchsFigures) {
             EXPECT_NEAR(rssi[i].value, expected, c.toleranceDb) << "row " << i;
         }
         EXPECT_TRUE(driver_testing::FailedRows("").empty());
+        EXPECT_EQ(mmrf_testing::LinesWith("-- LTE NSFT V3 start --"), 1u);
     }
+}
+
+// The 2PortNSFT flag builds the generation's multi-port item, which runs the same phone.
+TEST_F(LteNsftFlowBenchTest, TheTwoPortFlagRunsTheMultiPortItem) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_NSFT, 1);
+    EXPECT_EQ(RunLteNsft(*handle_), 0);
+    EXPECT_EQ(mmrf_testing::LinesWith("-- LTE NSFT V3 MultiPort start --"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("-- LTE NSFT V3 start --"), 0u);
+    EXPECT_FALSE(flow_testing::RowsEndingWith("TxPower").empty());
 }
 
 // Route 203 hears 8 dB low: its rows fail, the item reports the failure and the step fails.
