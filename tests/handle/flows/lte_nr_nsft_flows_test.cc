@@ -499,5 +499,43 @@ TEST(LteNrNsftChain, TheTestStepsFollowTheLteCalibration) {
                                                "RunNrFr2Nsft", "RunC2kCalibration"}));
 }
 
+
+// A framework form on the bench: with nothing configured to test it passes (End line, Success
+// reported); a case in a band the phone does not have fails it with the framework's own status
+// (Fail line, no Success).
+TEST_F(LteNrNsftFlowTest, AFrameworkFormPassesOrThrowsItsOwnStatus) {
+    const char* kCase =
+        "[LTE NSFT Test Case_1]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=19500\n"
+        "Downlink Frequency(100Khz)=21400\nMCS Mode=4\nUplink Power (dBm)=20\nRB Length=12\n"
+        "RB offset=0\nDownlink Power (dBm)=-60\n";
+    for (const bool withCase : {false, true}) {
+        SCOPED_TRACE(withCase);
+        TearDown();
+        SetUp();
+        Set(START_FLAG_LTE_NSFT_TX);
+        SetLteItem(kLteItemGenerationVersion, Capable(7));
+        SetLteItem(kLteListMode, Capable(0));
+        UseCfg(std::string("[LTE NSFT Common Settings]\nEnable Sync Free List Mode=1\n") +
+               (withCase ? kCase : ""));
+        const auto thrown = Thrown([&] { RunLteNsft(H()); });
+        EXPECT_EQ(mmrf_testing::LinesWith("[LTE - Sync Free List Mode] Start"), 1u);
+        EXPECT_EQ(mmrf_testing::LinesWith("[LTE - Sync Free List Mode] End"), withCase ? 0u : 1u);
+        EXPECT_EQ(mmrf_testing::LinesWith("[LTE - Sync Free List Mode] Fail"), withCase ? 1u : 0u);
+        EXPECT_EQ(StartInfos(), 1u);
+        size_t successes = 0;
+        for (const auto& status : driver_testing::g_statuses) {
+            successes += status.kind == 1 && status.code == 2 ? 1 : 0;
+        }
+        EXPECT_EQ(successes, withCase ? 0u : 1u);
+        if (withCase) {
+            // The phone's band list is empty: the framework's own refusal reaches the caller.
+            EXPECT_EQ(thrown.first, 4005);
+            EXPECT_EQ(thrown.second, "Band 1 not support");
+        } else {
+            EXPECT_EQ(thrown.first, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
