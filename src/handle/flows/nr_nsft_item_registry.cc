@@ -34,6 +34,16 @@ const NrNsftRow kSrsRows[] = {
      kWhole},
 };
 
+const NrNsftRow kListModeRows[] = {
+    {"CNrNsftV7ListModeClass", RAT_INDEX_NR, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+const NrNsftRow kFr2TradRows[] = {
+    {"CNrFr2TradNsftV8Class", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+const NrNsftRow kFr2ListModeRows[] = {
+    {"NrFr2NsftFramework", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+
 }  // namespace
 
 ItemRows<NrNsftRow> NrTraditionalNsftRows() {
@@ -41,6 +51,16 @@ ItemRows<NrNsftRow> NrTraditionalNsftRows() {
 }
 ItemRows<NrNsftRow> NrSrsNsftRows() {
     return RowsOf(kSrsRows);
+}
+
+ItemRows<NrNsftRow> NrListModeNsftRows() {
+    return RowsOf(kListModeRows);
+}
+ItemRows<NrNsftRow> NrFr2TradNsftRows() {
+    return RowsOf(kFr2TradRows);
+}
+ItemRows<NrNsftRow> NrFr2ListModeNsftRows() {
+    return RowsOf(kFr2ListModeRows);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -20,5 +20,9 @@ using NrNsftRow = ItemRow<NrNsftChoiceFacts, ItemBuilder<INsftInterface>>;
 
 ItemRows<NrNsftRow> NrTraditionalNsftRows();
 ItemRows<NrNsftRow> NrSrsNsftRows();
+// The plain list-mode test and the FR2 tests (step mode, list mode).
+ItemRows<NrNsftRow> NrListModeNsftRows();
+ItemRows<NrNsftRow> NrFr2TradNsftRows();
+ItemRows<NrNsftRow> NrFr2ListModeNsftRows();
 
 }  // namespace QUORCalibrationLibrary

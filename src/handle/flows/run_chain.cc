@@ -5,6 +5,8 @@
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/lte_nr_tas_flows.h"
+#include "handle/flows/lte_nsft_flows.h"
+#include "handle/flows/nr_nsft_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/temperature_sensor_flow.h"
 #include "handle/flows/transceiver_power_flows.h"
@@ -42,6 +44,9 @@ const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest", &RunTdscdmaCalibrationAndTest,
      true},
     {"QUORCalibrationLibrary_HANDLE::RunLteCalibration", &RunLteCalibration, true},
+    {"QUORCalibrationLibrary_HANDLE::RunLteNsft", &RunLteNsft, true},
+    {"QUORCalibrationLibrary_HANDLE::RunNrNsft", &RunNrNsft, true},
+    {"QUORCalibrationLibrary_HANDLE::RunNrFr2Nsft", &RunNrFr2Nsft, true},
     {"QUORCalibrationLibrary_HANDLE::RunC2kCalibration", &RunC2kCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunC2kNsft", &RunC2kNsft, true},
     {"QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration", &RunCoTmsCalibration, true},
