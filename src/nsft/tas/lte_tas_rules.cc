@@ -109,13 +109,14 @@ ArrangedStates ArrangeTasStateList(const TasTargetStates& target, const LteTasTe
     return out;
 }
 
-std::optional<uint16_t> TxDownlink100Khz(const LteTasTestCase& c) {
+uint16_t TxDownlink100Khz(const LteTasTestCase& c) {
     if (!c.fdd) {
-        return uint16_t{0};
+        return 0;
     }
     const std::optional<int32_t> distance = lte_nsft_base::FddDuplexDistance100Khz(c.bandNumber);
     if (!distance) {
-        return std::nullopt;
+        // A band the duplex table lacks syncs on the downlink its case names.
+        return c.downlinkFrequency;
     }
     return static_cast<uint16_t>(c.uplinkFrequency + *distance);
 }

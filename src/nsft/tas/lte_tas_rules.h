@@ -78,8 +78,9 @@ struct ArrangedStates {
 ArrangedStates ArrangeTasStateList(const TasTargetStates& target, const LteTasTestCase& testCase);
 
 // The downlink the tester syncs on while the phone transmits: an FDD band's uplink plus its
-// duplex distance, 0 for a TDD band; none for an FDD band the duplex table lacks.
-std::optional<uint16_t> TxDownlink100Khz(const LteTasTestCase& testCase);
+// duplex distance (the case's configured downlink for a band the duplex table lacks), 0 for
+// a TDD band.
+uint16_t TxDownlink100Khz(const LteTasTestCase& testCase);
 // The tester's Tx configuration of the case's one power step (the whole 25-RB allocation).
 LteNsftTxMeasureConfig TesterTxConfig(const LteTasTestCase& testCase, uint16_t downlink100Khz,
                                       double syncPowerDbm);

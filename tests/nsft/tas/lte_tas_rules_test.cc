@@ -137,9 +137,13 @@ std::vector<uint8_t> Bytes(const Record& r) {
 TEST(LteTasRequests, PhoneTxCommandBytes) {
     LteTasTestCase c = Band3Case();
     c.uplinkPower = 21.5f;
-    const std::optional<uint16_t> dl = TxDownlink100Khz(c);
+    const uint16_t dl = TxDownlink100Khz(c);
     ASSERT_EQ(dl, 18425);  // 1747.5 MHz + 95 MHz
-    const auto cmd = DutTxCommand(c, *dl, -300, 3);
+    LteTasTestCase unlisted = c;
+    unlisted.bandNumber = 250;
+    unlisted.downlinkFrequency = 12345;
+    EXPECT_EQ(TxDownlink100Khz(unlisted), 12345);
+    const auto cmd = DutTxCommand(c, dl, -300, 3);
     ASSERT_TRUE(cmd.has_value());
     // band 3, FDD, TDD 0/0, UL 17475, cell 0, AFC -300, bandwidth 3, RB 0/25, MCS 0,
     // 21.5 dBm = 5504/256, power mode 0, CSR 0, DL 18425.
@@ -170,7 +174,7 @@ TEST(LteTasRequests, PhoneTxCommandBytes) {
 
     LteTasTestCase loud = c;
     loud.uplinkPower = 999.0f;  // 1/256 dB of 999 dBm does not fit 16 bits
-    EXPECT_FALSE(DutTxCommand(loud, *dl, 0, 3).has_value());
+    EXPECT_FALSE(DutTxCommand(loud, dl, 0, 3).has_value());
 }
 
 TEST(LteTasRequests, MixedRxRequestEnablesBothPaths) {
@@ -201,8 +205,8 @@ TEST(LteTasMixRx, AveragesHeldSamplesAndNeedsMoreThan250Bits) {
         uint32_t good, errors;
         bool enough;
     };
-    const Row rows[] = {{250, 0, false}, {200, 51, true}, {0, 0, false},
-                        {0xFFFFFFFFu, 0xFFFFFFFFu, true}};
+    const Row rows[] = {
+        {250, 0, false}, {200, 51, true}, {0, 0, false}, {0xFFFFFFFFu, 0xFFFFFFFFu, true}};
     for (const Row& r : rows) {
         report.goodCount = r.good;
         report.errorCount = r.errors;
