@@ -110,7 +110,9 @@ QUOR_RESULT SendTasConfiguration(const char* function, int handleId, unsigned in
     const quorsim::mmrf_routes::RouteProfile profile = MmrfRouteState::Instance().Profile(handleId);
     const std::vector<std::uint8_t>& bytes = utas ? profile.utasStateCfg : profile.tasStateCfg;
     std::memset(confirm, 0, sizeof(*confirm));
-    std::memcpy(confirm, bytes.data(), std::min(bytes.size(), sizeof(*confirm)));
+    if (!bytes.empty()) {  // a phone without a configuration answers the zeroed record
+        std::memcpy(confirm, bytes.data(), std::min(bytes.size(), sizeof(*confirm)));
+    }
     return quorsim::kQuorOk;
 }
 

@@ -46,7 +46,34 @@ void ArrangeUtas(const MMRfUtasStateCfgEntry& entry, ArrangedStates& out) {
     }
 }
 
+// Capability words by their byte offset in the 336-byte record (the items start at byte 68).
+constexpr size_t kItemAt0x74 = (0x74 - 68) / 4;
+constexpr size_t kItemAt0x90 = (0x90 - 68) / 4;
+constexpr size_t kItemAt0x9c = (0x9c - 68) / 4;
+
 }  // namespace
+
+uint8_t TasCapabilityGeneration(const S_LTE_UE_CAPABILITY& capability) {
+    const uint32_t* items = capability.calibrationItems;
+    if ((items[kItemAt0x90] & 0x10u) == 0) {
+        return static_cast<uint8_t>(items[kItemAt0x74] & 1u);
+    }
+    const uint8_t v = static_cast<uint8_t>(items[kItemAt0x9c] >> 2);
+    return v <= 2 ? 2 : v == 3 ? 3 : v == 4 ? 4 : 5;
+}
+
+const char* TasClassOfGeneration(uint8_t generation) {
+    switch (generation) {
+        case 3:
+            return "CLteTasV3Class";
+        case 4:
+            return "CLteTasV5Class";
+        case 5:
+            return "CLteTasV7Class";
+        default:
+            return "CLteTasClass";
+    }
+}
 
 void StoreTasStateCfg(const MMRfTasStateCfg& cfg, const BandIndexOf& indexOf,
                       TasTargetStates& states) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "handle/target_information.h"
 #include "platform/instrument_lte_nsft_records.h"
 #include "platform/quor_core_lte_nsft_records.h"
 #include "platform/quor_core_mmrf_route_records.h"
@@ -25,6 +26,14 @@ inline constexpr uint8_t kUnsupportedBand = 255;
 inline constexpr int kMixRxTrials = 10;
 // Received bits (both counters) a report needs before its RSSI is taken.
 inline constexpr uint64_t kMixRxBitsNeeded = 250;
+
+// The TAS generation of a phone older than the staged framework, from its LTE capability
+// record: without the extended flag (bit 4 of the word at byte 0x90) bit 0 of byte 0x74;
+// with it the low byte v of the word at byte 0x9c shifted right by 2 (2 up to v = 2, then 3,
+// 4, and 5 above). 0-2 run CLteTasClass, 3 V3, 4 V5, 5 V7.
+uint8_t TasCapabilityGeneration(const S_LTE_UE_CAPABILITY& capability);
+// The class a generation runs.
+const char* TasClassOfGeneration(uint8_t generation);
 
 // One test case of an "LTE TAS Test Case_%d" section.
 struct LteTasTestCase {

@@ -222,6 +222,31 @@ TEST(LteTasMixRx, AveragesHeldSamplesAndNeedsMoreThan250Bits) {
     EXPECT_FALSE(empty.diversity.has_value());
 }
 
+TEST(LteTasGeneration, ChoosesTheClassFromTheCapabilityRecord) {
+    struct Row {
+        uint32_t word0x74, word0x90, word0x9c;
+        const char* cls;
+    };
+    const Row rows[] = {
+        {0, 0, 0, "CLteTasClass"},
+        {1, 0, 5u << 2, "CLteTasClass"},  // without the flag the word at 0x9c is not read
+        {0, 0x10, 0, "CLteTasClass"},
+        {0, 0x10, 3u << 2, "CLteTasV3Class"},
+        {0, 0x10, 4u << 2, "CLteTasV5Class"},
+        {0, 0x10, 5u << 2, "CLteTasV7Class"},
+        {0, 0x10, (0x100u | 4u) << 2, "CLteTasV5Class"},  // only the low byte counts
+    };
+    for (const Row& r : rows) {
+        S_LTE_UE_CAPABILITY capability{};
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(&capability);
+        std::memcpy(bytes + 0x74, &r.word0x74, 4);
+        std::memcpy(bytes + 0x90, &r.word0x90, 4);
+        std::memcpy(bytes + 0x9c, &r.word0x9c, 4);
+        EXPECT_STREQ(TasClassOfGeneration(TasCapabilityGeneration(capability)), r.cls)
+            << r.word0x74 << "/" << r.word0x90 << "/" << r.word0x9c;
+    }
+}
+
 TEST(LteTasChecks, RangeRowsIncludeTheirEdges) {
     EXPECT_FALSE(CheckInRange("TX Power", 18.0, 28, 18).failed);
     EXPECT_FALSE(CheckInRange("TX Power", 28.0, 28, 18).failed);
