@@ -373,6 +373,18 @@ int VANTIX_LTE_GetRfPort_r(int handleId, unsigned int band, unsigned int portTyp
     return GetLegacyRfPort(__func__, handleId, band, portType);
 }
 
+// The TAS forms: the bench wires one car kit per band and direction for every TAS state, so
+// the state changes neither the port nor its compensation.
+int VANTIX_LTE_TAS_GetRfPort_r(int handleId, unsigned int bandIndex, unsigned int portType,
+                               unsigned int /*tasState*/) {
+    return GetLegacyRfPort(__func__, handleId, bandIndex, portType);
+}
+
+int VANTIX_LTE_TAS_ConfigRfPort_r(int handleId, unsigned int bandIndex, unsigned int portType,
+                                  unsigned int option, unsigned int /*tasState*/) {
+    return ConfigBandLoss(__func__, SimRat::kLte, handleId, bandIndex, portType, {option});
+}
+
 int VANTIX_LTE_GetRfPortByCarkit_r(int handleId, unsigned int band, int carkit,
                                    unsigned int portType) {
     return GetRfPort(__func__, SimRat::kLte, handleId, band, carkit, portType);

@@ -11,6 +11,7 @@
 #include "bench/model/text_format.h"
 #include "bench/nsft/lte_saw_path.h"
 #include "bench/nsft/power_limits_tpc.h"
+#include "bench/nsft/tas_state.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_mmrf_tas.h"
 
@@ -109,7 +110,9 @@ QUOR_RESULT SendTasConfiguration(const char* function, int handleId, unsigned in
     const quorsim::mmrf_routes::RouteProfile profile = MmrfRouteState::Instance().Profile(handleId);
     const std::vector<std::uint8_t>& bytes = utas ? profile.utasStateCfg : profile.tasStateCfg;
     std::memset(confirm, 0, sizeof(*confirm));
-    std::memcpy(confirm, bytes.data(), std::min(bytes.size(), sizeof(*confirm)));
+    if (!bytes.empty()) {  // a phone without a configuration answers the zeroed record
+        std::memcpy(confirm, bytes.data(), std::min(bytes.size(), sizeof(*confirm)));
+    }
     return quorsim::kQuorOk;
 }
 
@@ -295,6 +298,13 @@ QUOR_RESULT QUOR_MMRf_ForceTasSwitch_r(int handleId, unsigned int timeoutMs,
         return *early;
     }
     if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    // The command numbers the states from 1 and takes 0 as the release; the phone's
+    // antennas then follow the forced state in both directions.
+    const int state = static_cast<int>(request->tasState) - 1;
+    if (!quorsim::ForceTasState(handleId, request->ratMask, request->tasState != 0, state,
+                                state)) {
         return quorsim::kQuorInvalidArgument;
     }
     MmrfRouteState::Instance().RecordTasSwitch(handleId, request->ratMask, request->tasState);

@@ -9,6 +9,7 @@
 #include "handle/flows/flow_refusal.h"
 #include "handle/library_handle.h"
 #include "handle/target_information.h"
+#include "nsft/tas/lte_tas_class.h"
 #include "nsft/tas/tas_framework.h"
 
 namespace QUORCalibrationLibrary {
@@ -98,8 +99,18 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
             handle, status, row.flowName,
             row.ratKind == 6 ? "LteTasListModeCommandGenerator" : "NrTasListModeCommandGenerator");
     }
+    bool olderLteClass = false;
     if (generation < row.frameworkGeneration) {
-        RefuseClassNotBuilt(handle, status, row.flowName, row.olderClass);
+        const S_LTE_UE_CAPABILITY_RECORD* lte = handle.GetLteUeCapability();
+        const char* older = row.olderClass;
+        if (row.ratKind == 6 && lte != nullptr) {
+            older =
+                lte_tas::TasClassOfGeneration(lte_tas::TasCapabilityGeneration(lte->capability));
+        }
+        olderLteClass = std::string(older) == "CLteTasClass";
+        if (!olderLteClass) {
+            RefuseClassNotBuilt(handle, status, row.flowName, older);
+        }
     }
     TasRunFlags flags;
     flags.tx = start.Flag(row.tx);
@@ -109,13 +120,22 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
                                        : start.Flag(START_FLAG_NR_NSFT_MULTIPORT);
     const uint32_t id = handle.GetHandleId();
     Log(id, "QUORCalibrationLibrary_HANDLE::RunTas() Test Start");
-    auto framework = std::make_unique<LteNrFr1TasFramework>(&handle, id, row.ratKind, flags);
-    if (framework->Run() == 0) {
+    // Both tests report a failure as the run flow does: the status in the report, then thrown.
+    uint32_t result = 0;
+    if (olderLteClass) {
+        CLteTasClass test(&handle, id, flags);
+        result = test.Run();
+        status = static_cast<ITasInterface&>(test).ErrorStatus();
+    } else {
+        auto framework = std::make_unique<LteNrFr1TasFramework>(&handle, id, row.ratKind, flags);
+        result = framework->Run();
+        status = framework->GetErrorStatus();
+    }
+    if (result == 0) {
         Log(id, "QUORCalibrationLibrary_HANDLE::RunTas() Test Done, Result Pass");
         return 0;
     }
     Log(id, "QUORCalibrationLibrary_HANDLE::RunTas() Test Done, Result Fail");
-    status = framework->GetErrorStatus();
     handle.AddErrorStatusReport(status);
     LogError(id, "%s() %s", row.flowName, status.GetStatusText());
     throw status;

@@ -8,6 +8,7 @@
 
 #include "handle/flows/lte_nr_tas_flows.h"
 #include "nsft/tas/tas_bench_phone.h"
+#include "target/mmrf_basic_rf_cap_class.h"
 
 namespace QUORCalibrationLibrary {
 namespace tas_testing {
@@ -56,11 +57,43 @@ TEST_F(TasRunFlowTest, TraditionalFlagRunsTheFrameworkFromGenerationSeven) {
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 4u);
     EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 0u);
 
-    // An older generation runs the older TAS class, which this library does not build.
+    // An older generation runs the class its TAS generation names (the capability word at
+    // byte 0x90 with bit 4, the generation in the word at byte 0x9c from bit 2); V3, V5 and V7
+    // are not built.
     UseLteGeneration(6);
-    const auto older = Outcome(&RunLteTasTest);
-    EXPECT_EQ(older.first, 4004);
-    EXPECT_NE(older.second.find("CLteTasV7Class"), std::string::npos) << older.second;
+    const struct {
+        uint32_t generationWord;
+        const char* cls;
+    } older[] = {
+        {3u << 2, "CLteTasV3Class"}, {4u << 2, "CLteTasV5Class"}, {5u << 2, "CLteTasV7Class"}};
+    Phone().lte.capability.calibrationItems[(0x90 - 68) / 4] = 0x10;
+    for (const auto& o : older) {
+        Phone().lte.capability.calibrationItems[(0x9c - 68) / 4] = o.generationWord;
+        const auto refused = Outcome(&RunLteTasTest);
+        EXPECT_EQ(refused.first, 4004) << o.cls;
+        EXPECT_NE(refused.second.find(o.cls), std::string::npos) << refused.second;
+    }
+}
+
+// TAS generations 0-2 run the traditional LTE TAS test over its own case sections.
+TEST_F(TasRunFlowTest, OlderTasGenerationsRunTheTraditionalLteTasTest) {
+    UseCfg(
+        "[LTE TAS Common Settings]\n[LTE TAS Test Case_1]\nBAND Indicator=BAND1\n"
+        "Uplink Frequency(100Khz)=19500\nDownlink Frequency(100Khz)=21400\n"
+        "Uplink Power (dBm)=20\n");
+    Phone().mmrf.items[kMmrfItemRatmapSupportTas] = 1u | (0x30u << 2);
+    quorsim::ports::SetBandCarkit(SimRat::kLte, 0, 0, 0);  // band 1: Tx car kit 0, Rx 2
+    quorsim::ports::SetBandCarkit(SimRat::kLte, 0, 1, 2);
+    Set(START_FLAG_LTE_TAS_TEST_TX);
+    Set(START_FLAG_TAS_TEST_OPTION);
+    int32_t result = -1;
+    // A phone of no modem generation; it tells no TAS 2.0 states: the TAS 1.0 states 0 and 1, each
+    // forced and measured once, within the default 18..28 dBm.
+    EXPECT_EQ(Outcome(&RunLteTasTest, &result).first, 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Sent("QUOR_MMRf_ForceTasSwitch_r"), 2u);
+    EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r"), 2u);
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
 }
 
 TEST_F(TasRunFlowTest, ListModeNeedsTheCapabilityAndGenerationAndIsNotBuilt) {
