@@ -26,6 +26,7 @@ using MmrfEtV8BwInfo = MmrfDpdV8BwInfo;
 using MmrfEtV8CmdReq = MmrfDpdV8CmdReq;
 using MmrfEtV8SetCnf = MmrfDpdV8SetCnf;
 using MmrfEtV8GetCnf = MmrfDpdV8GetCnf;  // its first 8 bytes are not read
+using MmrfEtV8BwList = MmrfDpdV8BwList;
 
 #pragma pack(push, 1)
 // The data record of SetEt and GetEt: the area, then one pair per data kind in bit order
@@ -33,11 +34,6 @@ using MmrfEtV8GetCnf = MmrfDpdV8GetCnf;  // its first 8 bytes are not read
 struct MmrfEtV8Payload {
     std::uint8_t data[kMmrfDpdV8DataBytes];
     MmrfDpdV8PartPair kinds[kMmrfEtV8Kinds];
-};
-
-struct MmrfEtV8BwList {
-    const MmrfEtV8BwInfo* entries;
-    std::uint32_t count;
 };
 
 struct MmrfEtV8StartReq {

@@ -23,10 +23,10 @@ constexpr const char* kLogCommand = "QUOR_MMRf_GetEtCalibrationLog_V8_r";
 constexpr const char* kGetCommand = "QUOR_MMRf_GetEt_V8_r";
 // Capability words (32-bit items of the capability record): the ET log and pattern word at
 // LTE byte 316 / NR byte 104, the calibration-by-route word at LTE byte 260 / NR byte 44.
-constexpr size_t kLteLogItem = 79;
-constexpr size_t kNrLogItem = 26;
-constexpr size_t kLteRouteItem = 65;
-constexpr size_t kNrRouteItem = 11;
+constexpr size_t kLteLogItem = 62;
+constexpr size_t kNrLogItem = 23;
+constexpr size_t kLteRouteItem = 48;
+constexpr size_t kNrRouteItem = 8;
 constexpr uint32_t kSupportedBits = 1u | (1u << 3);
 constexpr uint32_t kPatternBit = 1u << 5;
 
