@@ -322,18 +322,9 @@ void CMmrfEtCalibrationV8::HandleStartFacCalCnf(const MmrfEtV8StartCnf& confirm)
 
 namespace {
 
-std::string UnsignedList(const uint8_t* values, size_t count) {
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += std::to_string(values[i]) + ",";
-    }
-    if (!text.empty()) {
-        text.pop_back();
-    }
-    return text;
-}
-
-std::string UnsignedList(const uint32_t* values, size_t count) {
+// "%u," per value, the last comma removed.
+template <typename T>
+std::string UnsignedList(const T* values, size_t count) {
     std::string text;
     for (size_t i = 0; i < count; ++i) {
         text += std::to_string(values[i]) + ",";

@@ -83,6 +83,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteEtV2Class",
                                             "CLteEtV3Class",
                                             "CLteEtV5Class",
+                                            "CMmrfEtCalibrationV8",
                                             "CLteApcCaClass",
                                             "CLteApcHrmClass",
                                             "CLteApcFilterModeClass",
