@@ -361,6 +361,17 @@ TEST_F(MmrfEtV8RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
         if (call.function.find("_Et") != std::string::npos) {
             EXPECT_EQ(code_, 4001u) << detail_;
         }
+        if (call.function == "QUOR_MMRf_StartEtFacCal_V8_r") {
+            // The command's own failure stays the cause: its zeroed confirm is not read.
+            EXPECT_NE(detail_.find("QUOR_MMRf_StartEtFacCal_V8_r"), std::string::npos) << detail_;
+            EXPECT_EQ(detail_.find("MMET_TEST_ET_CAL_"), std::string::npos) << detail_;
+            // The log is still fetched after a failed start.
+            bool logged = false;
+            for (const etdpd::EtV8Exchange& e : etdpd::EtV8Exchanges(Id())) {
+                logged = logged || e.kind == 'L';
+            }
+            EXPECT_TRUE(logged);
+        }
         EXPECT_FALSE(AnySectionWritten());
     };
     testing_support::ExpectEachCallFails(calls, sweep);
