@@ -4,6 +4,7 @@
 
 #include "bench/etdpd/dpd_v8_phone.h"
 #include "bench/etdpd/dpd_v9_phone.h"
+#include "bench/etdpd/et_v8_phone.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -128,6 +129,67 @@ QUOR_RESULT QUOR_MMRf_GetDpd_V9_r(int handleId, unsigned int timeoutMs,
                                   MmrfDpdV8GetCnf* confirm, MmrfDpdV9Payload* payload) {
     return GetDpd(__func__, handleId, timeoutMs, request, bandwidths, confirm, payload,
                   &etdpd::ReadDpdV9);
+}
+
+// The ET generation's data commands take the DPD headers and confirms.
+QUOR_RESULT QUOR_MMRf_SetEt_V8_r(int handleId, unsigned int timeoutMs,
+                                 const MmrfEtV8CmdReq* request, const MmrfEtV8Payload* payload,
+                                 MmrfEtV8SetCnf* confirm) {
+    return SetDpd(
+        __func__, handleId, timeoutMs, request, payload, confirm,
+        [timeoutMs](int handle, const MmrfEtV8CmdReq& r, const MmrfEtV8Payload& p,
+                    MmrfEtV8SetCnf* c) { return etdpd::TakeEtV8(handle, timeoutMs, r, p, c); });
+}
+
+QUOR_RESULT QUOR_MMRf_StartEtFacCal_V8_r(int handleId, unsigned int timeoutMs,
+                                         const MmrfEtV8StartReq* request,
+                                         const MmrfEtV8BwList* bandwidths,
+                                         MmrfEtV8StartCnf* confirm) {
+    ZeroAnswer(confirm);
+    const std::string fields =
+        request != nullptr
+            ? quorsim::Format("timeout=%u rat=%u check=%u bws=%u", timeoutMs, request->rat,
+                              request->performanceCheck, request->numOfBw)
+            : quorsim::Format("timeout=%u", timeoutMs);
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (request == nullptr || bandwidths == nullptr || confirm == nullptr ||
+        !etdpd::StartEtV8(handleId, timeoutMs, *request, *bandwidths, confirm)) {
+        ZeroAnswer(confirm);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtCalibrationLog_V8_r(int handleId, unsigned int timeoutMs,
+                                               const MmrfEtV8LogReq* request,
+                                               MmrfEtV8LogCnf* confirm, MmrfEtV8LogBuffer* log) {
+    ZeroAnswer(confirm);
+    ZeroAnswer(log);
+    const std::string fields = request != nullptr
+                                   ? quorsim::Format("timeout=%u rat=%u entries=%u", timeoutMs,
+                                                     request->rat, request->numOfEntries)
+                                   : quorsim::Format("timeout=%u", timeoutMs);
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || log == nullptr ||
+        !etdpd::LogEtV8(handleId, timeoutMs, *request, confirm, log)) {
+        ZeroAnswer(confirm);
+        ZeroAnswer(log);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEt_V8_r(int handleId, unsigned int timeoutMs,
+                                 const MmrfEtV8CmdReq* request, const MmrfEtV8BwList* bandwidths,
+                                 MmrfEtV8GetCnf* confirm, MmrfEtV8Payload* payload) {
+    return GetDpd(
+        __func__, handleId, timeoutMs, request, bandwidths, confirm, payload,
+        [timeoutMs](int handle, const MmrfEtV8CmdReq& r, const MmrfEtV8BwList& l, MmrfEtV8GetCnf* c,
+                    MmrfEtV8Payload* p) { return etdpd::ReadEtV8(handle, timeoutMs, r, l, c, p); });
 }
 
 }  // extern "C"

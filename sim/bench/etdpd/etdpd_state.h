@@ -19,6 +19,7 @@
 #include "quorsim/dpd_v8.h"
 #include "quorsim/dpd_v9.h"
 #include "quorsim/et_v7.h"
+#include "quorsim/et_v8.h"
 
 namespace quorsim {
 namespace etdpd {
@@ -119,6 +120,12 @@ struct EtDpdPhone {
     DpdV9Truth dpdV9;
     std::map<EtV9SegmentKey, DpdV9Records> dpdV9Store;
     std::vector<DpdV9Exchange> dpdV9Exchanges;
+    // The eighth-generation ET: its truth, the elements held and calibrated per bandwidth and
+    // the commands taken.
+    EtV8Truth etV8;
+    std::map<EtV9SegmentKey, EtV8Elements> etV8Held;
+    std::map<EtV9SegmentKey, EtV8Elements> etV8Results;
+    std::vector<EtV8Exchange> etV8Exchanges;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

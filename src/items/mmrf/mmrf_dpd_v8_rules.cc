@@ -23,18 +23,16 @@ uint32_t DpdV8BandwidthBytes(uint32_t bitmap, uint16_t blkNum) {
     return bytes;
 }
 
-std::vector<DpdV8Command> PlanDpdV8Commands(const std::vector<DpdV8BwInfo>& bwInfos,
-                                            uint32_t bitmap) {
+std::vector<DpdV8Command> PlanWholeBandwidthCommands(const std::vector<uint32_t>& bytes) {
     std::vector<DpdV8Command> commands;
     DpdV8Command current;
-    for (size_t i = 0; i < bwInfos.size(); ++i) {
-        const uint32_t bytes = DpdV8BandwidthBytes(bitmap, bwInfos[i].blkNum);
-        if (current.count > 0 && current.bytes + bytes > kMmrfDpdV8DataBytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (current.count > 0 && current.bytes + bytes[i] > kMmrfDpdV8DataBytes) {
             commands.push_back(current);
             current = DpdV8Command();
             current.first = i;
         }
-        current.bytes += bytes;
+        current.bytes += bytes[i];
         ++current.count;
     }
     if (current.count > 0) {
@@ -42,6 +40,15 @@ std::vector<DpdV8Command> PlanDpdV8Commands(const std::vector<DpdV8BwInfo>& bwIn
         commands.push_back(current);
     }
     return commands;
+}
+
+std::vector<DpdV8Command> PlanDpdV8Commands(const std::vector<DpdV8BwInfo>& bwInfos,
+                                            uint32_t bitmap) {
+    std::vector<uint32_t> bytes;
+    for (const DpdV8BwInfo& info : bwInfos) {
+        bytes.push_back(DpdV8BandwidthBytes(bitmap, info.blkNum));
+    }
+    return PlanWholeBandwidthCommands(bytes);
 }
 
 std::string DpdV8SectionName(bool lte, const DpdV8BwInfo& info) {

@@ -41,6 +41,10 @@ struct DpdV8Command {
     bool last = false;
 };
 
+// Consecutive commands of whole bandwidths of `bytes` each, every command within the data area
+// unless one bandwidth alone passes it; only the final one is flagged last. Empty for none.
+std::vector<DpdV8Command> PlanWholeBandwidthCommands(const std::vector<uint32_t>& bytes);
+
 // Consecutive commands of whole bandwidths, each within the data area; only the final one is
 // flagged last. Empty for no bandwidths.
 std::vector<DpdV8Command> PlanDpdV8Commands(const std::vector<DpdV8BwInfo>& bwInfos,

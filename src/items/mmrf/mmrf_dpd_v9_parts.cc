@@ -7,6 +7,7 @@
 #include "foundation/common/dc2dc_level.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
+#include "items/mmrf/mmrf_et_v7_rules.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -203,8 +204,12 @@ std::string Zeros(const DpdV9Field& field) {
 class PartReader {
   public:
     PartReader(TIniFile* ini, CQuorErrorStatus& status, const char* section, uint16_t blkNum,
-               bool lenient)
-        : m_reader(ini, status), m_section(section), m_blkNum(blkNum), m_lenient(lenient) {}
+               bool lenient, const PartListRules& rules)
+        : m_reader(ini, status),
+          m_section(section),
+          m_blkNum(blkNum),
+          m_lenient(lenient),
+          m_rules(rules) {}
 
     bool Read(const DpdV9PartRow& part, uint16_t band, uint16_t compRoute,
               std::vector<std::vector<uint8_t>>* blocks) {
@@ -259,13 +264,20 @@ class PartReader {
         return static_cast<int64_t>(scaled);
     }
 
-    void CountFault(const std::string& key, size_t want) {
+    void CountFault(const std::string& key, size_t want, const std::string& text) {
         char line[256];
         std::snprintf(line, sizeof line, "Number of %s is not equal to %d @ [%s]", key.c_str(),
                       static_cast<int>(want), m_section);
         m_fault.code = 2002;
         m_fault.log = line;
-        m_fault.detail = ErrorDetailSectionKeyword(m_section, key.c_str());
+        m_fault.detail = m_rules.faultNamesValue
+                             ? ErrorDetailSectionKeywordValue(m_section, key.c_str(), text)
+                             : ErrorDetailSectionKeyword(m_section, key.c_str());
+    }
+
+    // A list of `got` values where `want` are needed.
+    bool CountFits(size_t got, size_t want) const {
+        return m_rules.longerListsCut ? got >= want : got == want;
     }
 
     bool ReadKey(const DpdV9Field& field, int a, int b, std::vector<std::vector<uint8_t>>* blocks) {
@@ -279,17 +291,20 @@ class PartReader {
             }
             return true;
         }
-        if (field.form == F::kSupply) {
+        if (field.form == F::kSupply || field.form == F::kVoltage) {
             const ConfigRow row = RowOf(field, key, fallback, false);
-            const std::vector<std::string> texts =
-                DpdV7TextList(m_reader.Raw(row, nullptr), size_t{field.values} + 2);
-            if (texts.size() != field.values) {
-                CountFault(key, field.values);
+            const std::string raw = m_reader.Raw(row, nullptr);
+            const std::vector<std::string> texts = DpdV7TextList(raw, size_t{field.values} + 2);
+            if (!CountFits(texts.size(), field.values)) {
+                CountFault(key, field.values, raw);
                 return false;
             }
-            for (size_t v = 0; v < texts.size(); ++v) {
-                const uint32_t level = GetDc2dcLevelValueByOptions(
-                    texts[v].c_str(), PackDc2dcLevelOptions(m_lenient, false, 0));
+            for (size_t v = 0; v < field.values; ++v) {
+                const uint32_t level =
+                    field.form == F::kVoltage
+                        ? VoltageTenths(ParseVoltageText(texts[v]))
+                        : GetDc2dcLevelValueByOptions(texts[v].c_str(),
+                                                      PackDc2dcLevelOptions(m_lenient, false, 0));
                 for (auto& record : *blocks) {
                     PutCell(record, Place(field, a, b, v), field.cell, level);
                 }
@@ -303,11 +318,13 @@ class PartReader {
             m_reader.RealList(row, nullptr, std::max(want, perBlock) + 1);
         // A part read once for every block is also taken back as it is written, block after
         // block, so that a file the item wrote reads again.
-        const bool eachBlock = values.size() == perBlock && field.count != N::kOnce;
-        if (values.size() != want && !eachBlock) {
-            CountFault(key, want);
+        const bool writtenPerBlock =
+            field.count == N::kOnceWrittenPerBlock && values.size() == perBlock;
+        if (!CountFits(values.size(), want) && !writtenPerBlock) {
+            CountFault(key, want, m_reader.Raw(row, nullptr));
             return false;
         }
+        const bool eachBlock = field.count == N::kPerBlock || writtenPerBlock;
         for (size_t block = 0; block < blocks->size(); ++block) {
             for (size_t v = 0; v < field.values; ++v) {
                 const double value = values[(eachBlock ? block * field.values : 0) + v];
@@ -322,12 +339,16 @@ class PartReader {
     const char* m_section;
     uint16_t m_blkNum;
     bool m_lenient;
+    PartListRules m_rules;
     DpdV7IniFault m_fault;
 };
 
 std::string ValueText(const DpdV9Field& field, int64_t cell) {
     if (field.form == F::kSupply) {
         return GetDc2dcLevelString(static_cast<uint8_t>(cell), 53);
+    }
+    if (field.form == F::kVoltage) {
+        return FormatVoltageTenths(static_cast<uint8_t>(cell));
     }
     if (field.scale == 1) {
         return std::to_string(cell);
@@ -370,18 +391,39 @@ uint32_t DpdV9BandwidthBytes(uint32_t bitmap, uint16_t blkNum) {
     return bytes;
 }
 
+bool ReadPartRecords(const DpdV9PartRow& part, TIniFile* ini, CQuorErrorStatus& status,
+                     const char* section, uint16_t band, uint16_t compRoute, uint16_t blkNum,
+                     bool lenient, const PartListRules& rules,
+                     std::vector<std::vector<uint8_t>>* blocks, DpdV7IniFault* fault) {
+    PartReader reader(ini, status, section, blkNum, lenient, rules);
+    if (!reader.Read(part, band, compRoute, blocks)) {
+        *fault = reader.Fault();
+        return false;
+    }
+    return true;
+}
+
+void AppendPartKeys(const DpdV9PartRow& part, const std::vector<const std::vector<uint8_t>*>& blocks,
+                    std::vector<std::pair<std::string, std::string>>* keys) {
+    for (size_t f = 0; f < part.fieldCount; ++f) {
+        const DpdV9Field& field = part.fields[f];
+        if (field.form != F::kBand && field.form != F::kRoute) {
+            WriteField(field, blocks, keys);
+        }
+    }
+}
+
 bool ReadDpdV9Parts(TIniFile* ini, CQuorErrorStatus& status, const char* section, uint32_t bitmap,
                     uint16_t band, uint16_t compRoute, uint16_t blkNum, bool lenient,
                     DpdV9PartLists* entry, DpdV7IniFault* fault) {
-    PartReader reader(ini, status, section, blkNum, lenient);
     const uint16_t blocks = std::min(blkNum, kDpdV9MostRecordBlocks);
     for (unsigned k = 1; k < kDpdV9Parts; ++k) {
         if ((bitmap >> k & 1u) == 0 || k == kDpdV9ReservedPart) {
             continue;
         }
         std::vector<std::vector<uint8_t>> records(blocks, std::vector<uint8_t>(kParts[k].bytes));
-        if (!reader.Read(kParts[k], band, compRoute, &records)) {
-            *fault = reader.Fault();
+        if (!ReadPartRecords(kParts[k], ini, status, section, band, compRoute, blkNum, lenient,
+                             PartListRules(), &records, fault)) {
             return false;
         }
         for (auto& record : records) {
@@ -409,14 +451,8 @@ std::vector<std::pair<std::string, std::string>> DpdV9SectionKeys(
                 records.push_back(&lists[k][i]);
             }
         }
-        if (records.empty()) {
-            continue;
-        }
-        for (size_t f = 0; f < kParts[k].fieldCount; ++f) {
-            const DpdV9Field& field = kParts[k].fields[f];
-            if (field.form != F::kBand && field.form != F::kRoute) {
-                WriteField(field, records, &keys);
-            }
+        if (!records.empty()) {
+            AppendPartKeys(kParts[k], records, &keys);
         }
     }
     return keys;

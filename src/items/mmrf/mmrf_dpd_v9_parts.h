@@ -34,6 +34,7 @@ enum class DpdV9Form : uint8_t {
     kSupply,   // supply level texts ("0.9V"), held as level indices
     kBand,     // the bandwidth's band; no key
     kRoute,    // the bandwidth's comp_route; no key
+    kVoltage,  // voltage texts ("3.4V"), held as tenths of a volt cut toward zero
 };
 
 enum class DpdV9Count : uint8_t {
@@ -84,6 +85,25 @@ uint32_t DpdV9BandwidthBytes(uint32_t bitmap, uint16_t blkNum);
 bool ReadDpdV9Parts(TIniFile* ini, CQuorErrorStatus& status, const char* section, uint32_t bitmap,
                     uint16_t band, uint16_t compRoute, uint16_t blkNum, bool lenient,
                     DpdV9PartLists* entry, DpdV7IniFault* fault);
+
+// How a table's reader treats lists. This generation wants each list's exact count; other
+// tables take the first values of a longer list and name the key's text in a count fault.
+struct PartListRules {
+    bool longerListsCut = false;
+    bool faultNamesValue = false;
+};
+
+// Reads the fields of `part` from `section` into `blocks` (one record per block, each of the
+// part's size): the shared reader behind every table of part rows. False, with `fault`, on a
+// count fault; a value outside its field refused through `status` (2002).
+bool ReadPartRecords(const DpdV9PartRow& part, TIniFile* ini, CQuorErrorStatus& status,
+                     const char* section, uint16_t band, uint16_t compRoute, uint16_t blkNum,
+                     bool lenient, const PartListRules& rules,
+                     std::vector<std::vector<uint8_t>>* blocks, DpdV7IniFault* fault);
+
+// Appends the keys of `part` written from `blocks` (a bandwidth's records, block after block).
+void AppendPartKeys(const DpdV9PartRow& part, const std::vector<const std::vector<uint8_t>*>& blocks,
+                    std::vector<std::pair<std::string, std::string>>* keys);
 
 // The keys of one bandwidth's records, in the order written: "Calibration Idx" when
 // `writeCalibrationIdx`, then the parts of `present` (1 to 13 but 10) from the records

@@ -607,6 +607,7 @@ TEST_F(LteFlowTest, TheDpdAndEtTasksFollowTheirFlagsNotApcOrTheBypassKeys) {
         std::vector<std::string> started;
         const char* notBuilt = "";  // the class the task asks for and this library lacks
         int32_t dpdResult = 0;      // the DPD task's: its item's
+        int32_t etResult = 0;       // the ET task's: its item's
     };
     const uint32_t lte = Capable(kLteHighBit);
     const Case cases[] = {
@@ -639,6 +640,17 @@ TEST_F(LteFlowTest, TheDpdAndEtTasksFollowTheirFlagsNotApcOrTheBypassKeys) {
         {"ET generation 3 not capable", START_FLAG_LTE_ET, 3u << 2, 0, 0, 0, {"CLteEtV5Class"}},
         // A phone without ET routes: the seventh generation's item starts an empty request.
         {"ET generation 4", START_FLAG_LTE_ET, Capable(4), 0, 0, 0, {"CMmrfEtCalibrationV7"}},
+        // The eighth generation's item finds no ET route records on this phone.
+        {"ET generation 5",
+         START_FLAG_LTE_ET,
+         Capable(5),
+         0,
+         0,
+         0,
+         {"CMmrfEtCalibrationV8"},
+         "",
+         0,
+         1},
         {"ET generation 8", START_FLAG_LTE_ET, Capable(8), 0, 0, 0, {}},
     };
     for (const Case& c : cases) {
@@ -654,7 +666,7 @@ TEST_F(LteFlowTest, TheDpdAndEtTasksFollowTheirFlagsNotApcOrTheBypassKeys) {
         Set(c.flag);
         const auto thrown = Thrown([this, &c] {
             EXPECT_EQ(RunLteDpdCalibration(H()), c.dpdResult);
-            EXPECT_EQ(RunLteEtCalibration(H()), 0);
+            EXPECT_EQ(RunLteEtCalibration(H()), c.etResult);
         });
         if (*c.notBuilt != '\0') {
             EXPECT_EQ(thrown, std::make_pair(int32_t{4004}, NotBuilt(c.notBuilt)));

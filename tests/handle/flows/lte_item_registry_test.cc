@@ -84,6 +84,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteEtV3Class",
                                             "CLteEtV5Class",
                                             "CMmrfEtCalibrationV7",
+                                            "CMmrfEtCalibrationV8",
                                             "CLteApcCaClass",
                                             "CLteApcHrmClass",
                                             "CLteApcFilterModeClass",
