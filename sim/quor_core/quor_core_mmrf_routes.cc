@@ -303,8 +303,7 @@ QUOR_RESULT QUOR_MMRf_ForceTasSwitch_r(int handleId, unsigned int timeoutMs,
     // The command numbers the states from 1 and takes 0 as the release; the phone's
     // antennas then follow the forced state in both directions.
     const int state = static_cast<int>(request->tasState) - 1;
-    if (!quorsim::ForceTasState(handleId, request->ratMask, request->tasState != 0, state,
-                                state)) {
+    if (!quorsim::ForceTasState(handleId, request->ratMask, request->tasState != 0, state, state)) {
         return quorsim::kQuorInvalidArgument;
     }
     MmrfRouteState::Instance().RecordTasSwitch(handleId, request->ratMask, request->tasState);

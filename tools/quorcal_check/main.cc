@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (const char* bench = std::getenv("QUORSIM_BENCH_FILE")) options.benchFile = bench;
+    if (const char* bench = std::getenv("QUORSIM_BENCH_FILE"))
+        options.benchFile = bench;
 
     // The log is appended to, run after run: start from nothing so that no earlier run's lines
     // count.
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
               << std::fixed << std::setprecision(2) << Seconds(ran - started) << " s, check "
               << Seconds(checked - ran) << " s, output in " << options.output << '\n';
     tally.PrintTable(std::cout, options.rat, options.duts);
-    for (const auto& failure : tally.Failures()) std::cout << "  " << failure << '\n';
+    for (const auto& failure : tally.Failures())
+        std::cout << "  " << failure << '\n';
     return tally.Passed() ? 0 : 1;
 }

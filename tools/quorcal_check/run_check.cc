@@ -12,7 +12,8 @@ namespace {
 
 bool ReadFile(const std::string& path, std::string& text) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
+    if (!file)
+        return false;
     std::ostringstream content;
     content << file.rdbuf();
     text = content.str();
@@ -28,7 +29,8 @@ int CountLinesStartingWith(const std::string& text, const std::string& prefix) {
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0) ++count;
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            ++count;
     }
     return count;
 }
@@ -43,7 +45,8 @@ void ExpectInTurn(Tally& tally, const std::string& text,
         for (bool second : {false, true}) {
             const std::string& mark = second ? marks[i].second : marks[i].first;
             const auto at = text.find(mark, from);
-            if (!tally.Expect(at != std::string::npos, missing(i, second))) return;
+            if (!tally.Expect(at != std::string::npos, missing(i, second)))
+                return;
             from = at;
         }
     }
@@ -75,8 +78,8 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                          "\"Calibration Done.\" before the download check started");
         }
         for (const char* failure : {"cddc information", "is incomplete in NVRAM"}) {
-            tally.Expect(!Contains(logText, failure), std::string("the download check failed (\"") +
-                                                          failure + "\")");
+            tally.Expect(!Contains(logText, failure),
+                         std::string("the download check failed (\"") + failure + "\")");
         }
     }
     std::vector<std::pair<std::string, std::string>> marks;
@@ -100,28 +103,37 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
     std::string resultText;
     const bool hasResult = ReadFile(base + ".ini", resultText);
     if (options.WantsTruth()) {
-        const std::string recordPath = options.RecordDir() + "/phone" + std::to_string(dut) + ".ini";
+        const std::string recordPath =
+            options.RecordDir() + "/phone" + std::to_string(dut) + ".ini";
         std::string recordText;
-        if (tally.Expect(ReadFile(recordPath, recordText) && hasResult,
-                         "phone record " + recordPath + " or result file " + base +
-                             ".ini missing")) {
+        if (tally.Expect(
+                ReadFile(recordPath, recordText) && hasResult,
+                "phone record " + recordPath + " or result file " + base + ".ini missing")) {
             const IniText record = IniText::Parse(recordText);
             const IniText result = IniText::Parse(resultText);
             const IniText cfg = IniText::Load(options.cfg);
             const IniText ini = IniText::Load(options.ini);
             const DutTexts texts{record, result, cfg, ini};
-            if (!options.tdscdmaBands.empty()) CheckTdscdmaTruth(texts, options.tdscdmaBands, tally);
-            if (!options.wcdmaBands.empty()) CheckWcdmaTruth(texts, options.wcdmaBands, tally);
-            if (options.c2k) CheckC2kTruth(texts, tally);
-            if (!options.lte.bands.empty()) CheckLteTruth(texts, options.lte, tally);
+            if (!options.tdscdmaBands.empty())
+                CheckTdscdmaTruth(texts, options.tdscdmaBands, tally);
+            if (!options.wcdmaBands.empty())
+                CheckWcdmaTruth(texts, options.wcdmaBands, tally);
+            if (options.c2k)
+                CheckC2kTruth(texts, tally);
+            if (!options.lte.bands.empty())
+                CheckLteTruth(texts, options.lte, tally);
             std::string reportText;
             if ((options.gsmTest || options.wcdmaTest || options.c2kTest) &&
-                tally.Expect(ReadFile(base + ".csv", reportText), "report " + base + ".csv missing")) {
+                tally.Expect(ReadFile(base + ".csv", reportText),
+                             "report " + base + ".csv missing")) {
                 const auto rows = ReportRows(reportText);
                 const IniText bench = IniText::Load(options.benchFile);
-                if (options.gsmTest) CheckGsmTestRows(texts, rows, bench, tally);
-                if (options.wcdmaTest) CheckWcdmaTestRows(texts, rows, bench, tally);
-                if (options.c2kTest) CheckC2kTestRows(texts, rows, bench, tally);
+                if (options.gsmTest)
+                    CheckGsmTestRows(texts, rows, bench, tally);
+                if (options.wcdmaTest)
+                    CheckWcdmaTestRows(texts, rows, bench, tally);
+                if (options.c2kTest)
+                    CheckC2kTestRows(texts, rows, bench, tally);
             }
         }
     }
@@ -136,7 +148,8 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
          {std::pair<std::string, std::string>{base + ".csv", "[Report Generation Time ("},
           {base + "_Velmarion.csv", "[Velmarion Report Generation Time ("}}) {
         std::string reportText;
-        if (!tally.Expect(ReadFile(report, reportText), "report " + report + " missing")) continue;
+        if (!tally.Expect(ReadFile(report, reportText), "report " + report + " missing"))
+            continue;
         const int headers = CountLinesStartingWith(reportText, header);
         tally.Expect(headers == 2, report + " holds " + std::to_string(headers) +
                                        " generation-time headers, not 2");
@@ -156,7 +169,8 @@ void CheckFailedDut(const CheckOptions& options, const std::string& console, int
     expectIn(console, "[" + d + "] error [", "error status");
     expectIn(console, "[" + d + "] result " + std::to_string(options.expectExit) + " (FAIL)",
              "summary");
-    if (!options.expectLog.empty()) expectIn(logText, options.expectLog, "log");
+    if (!options.expectLog.empty())
+        expectIn(logText, options.expectLog, "log");
     if (!options.expectReport.empty()) {
         std::string reportText;
         if (tally.Expect(ReadFile(base + ".csv", reportText), "report " + base + ".csv missing")) {
@@ -204,7 +218,8 @@ bool ParseCheckOptions(const std::vector<std::string>& args, CheckOptions& optio
     };
     const auto flag = [](bool& field) -> Setter {
         return [&field](const std::string& value) {
-            if (value != "" && value != "ON") return false;
+            if (value != "" && value != "ON")
+                return false;
             field = true;
             return true;
         };
@@ -246,8 +261,8 @@ bool ParseCheckOptions(const std::vector<std::string>& args, CheckOptions& optio
             return false;
         }
         const auto equals = arg.find('=');
-        const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos
-                                                                            : equals - 2);
+        const std::string name =
+            arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
         const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
         const auto setter = setters.find(name);
         if (setter == setters.end() || !setter->second(value)) {
@@ -261,8 +276,10 @@ bool ParseCheckOptions(const std::vector<std::string>& args, CheckOptions& optio
             return false;
         }
     }
-    if (options.cfg.empty()) options.cfg = options.examples + "/production_run.cfg";
-    if (options.ini.empty()) options.ini = options.examples + "/initial_values.ini";
+    if (options.cfg.empty())
+        options.cfg = options.examples + "/production_run.cfg";
+    if (options.ini.empty())
+        options.ini = options.examples + "/initial_values.ini";
     return true;
 }
 
@@ -278,16 +295,17 @@ std::vector<std::string> ToolArguments(const CheckOptions& options) {
     if (!options.libraryDir.empty()) {
         args.insert(args.end(), {"--library", options.libraryDir});
     }
-    if (!options.items.empty()) args.insert(args.end(), {"--item", options.items});
+    if (!options.items.empty())
+        args.insert(args.end(), {"--item", options.items});
     return args;
 }
 
 void CheckRun(const CheckOptions& options, const std::string& exitStatus,
               const std::string& console, Tally& tally) {
     tally.SetFamily("log and reports");
-    tally.ExpectRun(exitStatus == std::to_string(options.expectExit),
-                    "exit status " + exitStatus + ", expected " +
-                        std::to_string(options.expectExit));
+    tally.ExpectRun(
+        exitStatus == std::to_string(options.expectExit),
+        "exit status " + exitStatus + ", expected " + std::to_string(options.expectExit));
     for (int dut = 0; dut < options.duts; ++dut) {
         tally.SetDut(dut);
         tally.SetFamily("log and reports");
@@ -295,7 +313,8 @@ void CheckRun(const CheckOptions& options, const std::string& exitStatus,
         const std::string log = options.output + "/logs/production" + suffix + ".log";
         const std::string base = options.output + "/results/calibration" + suffix;
         std::string logText;
-        if (!tally.Expect(ReadFile(log, logText), "log " + log + " missing")) continue;
+        if (!tally.Expect(ReadFile(log, logText), "log " + log + " missing"))
+            continue;
         if (options.expectExit == 0) {
             CheckPassedDut(options, console, dut, log, logText, base, tally);
         } else {

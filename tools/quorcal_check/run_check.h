@@ -22,10 +22,10 @@ struct CheckOptions {
     std::string examples;  // the sample files' folder
     std::string output;    // a folder the run may fill; emptied first
     std::string libraryDir;
-    std::string items;     // the --item list of the host program
-    std::string cfg;       // default: <examples>/production_run.cfg
-    std::string ini;       // default: <examples>/initial_values.ini
-    std::string rat = "-"; // the table's name of the run's RAT
+    std::string items;      // the --item list of the host program
+    std::string cfg;        // default: <examples>/production_run.cfg
+    std::string ini;        // default: <examples>/initial_values.ini
+    std::string rat = "-";  // the table's name of the run's RAT
     int duts = 1;
     int expectExit = 0;
     std::string expectLog;     // a failed run's log holds this

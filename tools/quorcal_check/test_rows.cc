@@ -16,7 +16,8 @@ namespace {
 std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
+    for (std::string word; in >> word;)
+        words.push_back(word);
     return words;
 }
 
@@ -24,7 +25,8 @@ std::vector<std::string> Words(const std::string& text) {
 // when `tag` is not there or no digit follows.
 std::optional<int> NumberAfter(const std::string& name, const std::string& tag) {
     const auto at = name.find(tag);
-    if (at == std::string::npos) return std::nullopt;
+    if (at == std::string::npos)
+        return std::nullopt;
     std::size_t end = at + tag.size();
     int value = 0;
     bool any = false;
@@ -59,8 +61,7 @@ void CheckPowerFigures(const ReportRow& row, std::optional<std::int64_t> wanted,
 // A BER row passes exactly when the cell's level `cellDbm` (the CFG's text) reaches the phone
 // above the sensitivity truth of one of the paths that hear it.
 void CheckBerVerdict(const ReportRow& row, const std::string& cellDbm,
-                     const std::vector<std::optional<std::int64_t>>& sensitivities,
-                     Tally& tally) {
+                     const std::vector<std::optional<std::int64_t>>& sensitivities, Tally& tally) {
     const auto cell = Milli(cellDbm);
     std::optional<std::int64_t> best;
     for (const auto& sensitivity : sensitivities) {
@@ -68,12 +69,13 @@ void CheckBerVerdict(const ReportRow& row, const std::string& cellDbm,
             best = *cell - *sensitivity;
         }
     }
-    if (!tally.Expect(best.has_value(), row.name + ": no sensitivity truth or cell level")) return;
+    if (!tally.Expect(best.has_value(), row.name + ": no sensitivity truth or cell level"))
+        return;
     std::ostringstream margin;
     margin << std::fixed << std::setprecision(3) << static_cast<double>(*best) / 1000.0;
-    tally.Expect((*best >= 0) == (row.status == "PASS"),
-                 row.name + " judged " + row.status + " with the cell " + margin.str() +
-                     " dB above the sensitivity");
+    tally.Expect((*best >= 0) == (row.status == "PASS"), row.name + " judged " + row.status +
+                                                             " with the cell " + margin.str() +
+                                                             " dB above the sensitivity");
 }
 
 // The scatter of one power reading, three sigma of the bench file's, in thousandths of a dB.
@@ -92,7 +94,8 @@ constexpr GsmBand kGsmBands[] = {
 const GsmBand* GsmBandOf(const std::string& rowName) {
     const auto number = NumberAfter(rowName, "_Band");
     for (const auto& band : kGsmBands) {
-        if (number && *number == band.reportNumber) return &band;
+        if (number && *number == band.reportNumber)
+            return &band;
     }
     return nullptr;
 }
@@ -140,12 +143,13 @@ void CheckGsmBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
         return;
     }
     std::string level = texts.cfg.Value("NSFT BER", "TCH_CELL_POWER");
-    if (level.empty()) level = "-95";  // the test's own default
+    if (level.empty())
+        level = "-95";  // the test's own default
     std::vector<std::optional<std::int64_t>> sensitivities;
     for (int path = 0; path < 2; ++path) {
-        sensitivities.push_back(Held(
-            texts, "GSM NSFT",
-            "Sensitivity." + std::to_string(band->index) + "." + std::to_string(path)));
+        sensitivities.push_back(
+            Held(texts, "GSM NSFT",
+                 "Sensitivity." + std::to_string(band->index) + "." + std::to_string(path)));
     }
     CheckBerVerdict(row, level, sensitivities, tally);
 }
@@ -174,14 +178,16 @@ void CheckWcdmaPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_
     static const char* const kModeKeys[] = {"HI", "MID", "LOW"};
     std::optional<std::int64_t> wanted;
     if (topPrf && topMode && *topMode >= 0 && *topMode <= 2000) {
-        const auto list = texts.cfg.Value("WCDMA TPC table", "BAND" + b + "_CH_MID_PA_" +
-                                                                 kModeKeys[*topMode / 1000] +
-                                                                 "_WANTED_P");
+        const auto list =
+            texts.cfg.Value("WCDMA TPC table",
+                            "BAND" + b + "_CH_MID_PA_" + kModeKeys[*topMode / 1000] + "_WANTED_P");
         const std::int64_t index = 24 - *topPrf / 1000;
-        if (index >= 0) wanted = MilliElement(list, static_cast<std::size_t>(index));
+        if (index >= 0)
+            wanted = MilliElement(list, static_cast<std::size_t>(index));
         const auto offset =
             Milli(texts.cfg.Value("WCDMA TPC table", "BAND" + b + "_TPC_WANTED_P_OFFSET"));
-        if (wanted) *wanted += offset.value_or(0);
+        if (wanted)
+            *wanted += offset.value_or(0);
     }
     if (!wanted) {
         tally.Fail(row.name + ": no wanted power of the band's top PA control level");
@@ -189,8 +195,8 @@ void CheckWcdmaPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_
     }
     const std::int64_t delta =
         Milli(texts.cfg.Value("WCDMA TPC table", "WCDMA_TPC_DELTA")).value_or(0);
-    CheckPowerFigures(row, wanted, Held(texts, "WCDMA NSFT", "TrueMaxPower." + b), delta,
-                      scatter, tally);
+    CheckPowerFigures(row, wanted, Held(texts, "WCDMA NSFT", "TrueMaxPower." + b), delta, scatter,
+                      tally);
 }
 
 // A BER (FER) row measured on the main path of the band its name gives, the cell level the
@@ -204,7 +210,8 @@ void CheckMainPathRxRow(const DutTexts& texts, const ReportRow& row, const char*
         return;
     }
     std::string level = texts.cfg.Value(cfgSection, levelKey);
-    if (level.empty()) level = defaultLevel;
+    if (level.empty())
+        level = defaultLevel;
     CheckBerVerdict(row, level,
                     {Held(texts, recordSection, "Sensitivity." + std::to_string(*band) + ".0")},
                     tally);
@@ -222,7 +229,8 @@ void CheckWcdmaBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally)
 void CheckC2kPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
                       Tally& tally) {
     std::string target = texts.cfg.Value("C2K NSFT Common Settings", "Max Target Power (dBm)");
-    if (target.empty()) target = "24";  // the test's own default
+    if (target.empty())
+        target = "24";  // the test's own default
     const auto wanted = Milli(target);
     if (!wanted) {
         tally.Fail(row.name + ": no maximum-power target");
@@ -230,9 +238,8 @@ void CheckC2kPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t 
     }
     const std::int64_t delta =
         Milli(texts.cfg.Value("C2K TPC table", "C2K_TPC_DELTA")).value_or(0) + 32 + 10;
-    CheckPowerFigures(row, wanted,
-                      Held(texts, "C2K NSFT", "TruePower." + std::to_string(*wanted)), delta,
-                      scatter, tally);
+    CheckPowerFigures(row, wanted, Held(texts, "C2K NSFT", "TruePower." + std::to_string(*wanted)),
+                      delta, scatter, tally);
 }
 
 void CheckC2kFerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
@@ -250,25 +257,27 @@ struct TestRules {
     void (*rx)(const DutTexts&, const ReportRow&, Tally&);
 };
 
-const TestRules kGsmRules{{"GSM_Band", "EDGE_Band"}, "GSM/EDGE", "-MaxPower", "_BER",
-                          &CheckGsmPowerRow, &CheckGsmBerRow};
-const TestRules kWcdmaRules{{"WCDMA_Case"}, "WCDMA", "_MaxPower", "_BER[",
+const TestRules kGsmRules{{"GSM_Band", "EDGE_Band"}, "GSM/EDGE",     "-MaxPower", "_BER",
+                          &CheckGsmPowerRow,         &CheckGsmBerRow};
+const TestRules kWcdmaRules{{"WCDMA_Case"},      "WCDMA",          "_MaxPower", "_BER[",
                             &CheckWcdmaPowerRow, &CheckWcdmaBerRow};
-const TestRules kC2kRules{{"C2K_Case"}, "C2K", "_MaxPower", "_FER", &CheckC2kPowerRow,
-                          &CheckC2kFerRow};
+const TestRules kC2kRules{{"C2K_Case"},      "C2K",          "_MaxPower", "_FER",
+                          &CheckC2kPowerRow, &CheckC2kFerRow};
 
 // Each row of the RAT's test must pass or be unjudged, its power and BER rows checked further;
 // a report without both kinds fails.
-void CheckTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
-                   const IniText& bench, const TestRules& rules, Tally& tally) {
+void CheckTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows, const IniText& bench,
+                   const TestRules& rules, Tally& tally) {
     const std::int64_t scatter = PowerScatter(bench);
     int tested = 0;
     int powers = 0;
     int bers = 0;
     for (const auto& row : rows) {
         bool ours = false;
-        for (const auto& prefix : rules.prefixes) ours = ours || StartsWith(row.name, prefix);
-        if (!ours) continue;
+        for (const auto& prefix : rules.prefixes)
+            ours = ours || StartsWith(row.name, prefix);
+        if (!ours)
+            continue;
         ++tested;
         tally.SetFamily("test rows");
         tally.Expect(row.status == "PASS" || row.status == "NoCheck",
@@ -298,12 +307,15 @@ std::vector<ReportRow> ReportRows(const std::string& text) {
     for (std::string line; std::getline(lines, line);) {
         const auto open = line.rfind('[');
         const auto close = line.rfind(']');
-        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue;
         const auto before = Words(line.substr(0, open));
         const auto after = Words(line.substr(close + 1));
-        if (before.size() != 2 || after.empty()) continue;
+        if (before.size() != 2 || after.empty())
+            continue;
         const std::string& status = after.back();
-        if (status != "PASS" && status != "FAIL" && status != "NoCheck") continue;
+        if (status != "PASS" && status != "FAIL" && status != "NoCheck")
+            continue;
         rows.push_back({before[0], before[1], status});
     }
     return rows;

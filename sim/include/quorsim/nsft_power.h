@@ -34,9 +34,9 @@ namespace nsft {
 // What the phone reports of its PUSCH in force (the TPC information, 1/32 dB truncated toward
 // zero): the target it was asked, its antenna output (the output above), the transceiver output
 // = antenna + the route's front-end loss (2.5 dB unless set, plus 0.5 dB per TAS Tx state the
-// phone holds; WCDMA keys it by the band number) and the maximum transceiver output (26 dBm unless set); the operating mode
-// (0 invalid, 2 the mode that lowers the limits written back), the temperature row the phone
-// applies and its temperature in whole degrees.
+// phone holds; WCDMA keys it by the band number) and the maximum transceiver output (26 dBm unless
+// set); the operating mode (0 invalid, 2 the mode that lowers the limits written back), the
+// temperature row the phone applies and its temperature in whole degrees.
 struct TransceiverTruth {
     std::map<std::pair<SimRat, std::uint16_t>, double> frontEndDb;  // by (RAT, route)
     double maxTransceiverDbm = 26.0;

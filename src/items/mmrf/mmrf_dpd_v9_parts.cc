@@ -403,7 +403,8 @@ bool ReadPartRecords(const DpdV9PartRow& part, TIniFile* ini, CQuorErrorStatus& 
     return true;
 }
 
-void AppendPartKeys(const DpdV9PartRow& part, const std::vector<const std::vector<uint8_t>*>& blocks,
+void AppendPartKeys(const DpdV9PartRow& part,
+                    const std::vector<const std::vector<uint8_t>*>& blocks,
                     std::vector<std::pair<std::string, std::string>>* keys) {
     for (size_t f = 0; f < part.fieldCount; ++f) {
         const DpdV9Field& field = part.fields[f];

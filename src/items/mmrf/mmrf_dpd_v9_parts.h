@@ -102,7 +102,8 @@ bool ReadPartRecords(const DpdV9PartRow& part, TIniFile* ini, CQuorErrorStatus& 
                      std::vector<std::vector<uint8_t>>* blocks, DpdV7IniFault* fault);
 
 // Appends the keys of `part` written from `blocks` (a bandwidth's records, block after block).
-void AppendPartKeys(const DpdV9PartRow& part, const std::vector<const std::vector<uint8_t>*>& blocks,
+void AppendPartKeys(const DpdV9PartRow& part,
+                    const std::vector<const std::vector<uint8_t>*>& blocks,
                     std::vector<std::pair<std::string, std::string>>* keys);
 
 // The keys of one bandwidth's records, in the order written: "Calibration Idx" when

@@ -120,7 +120,6 @@ inline constexpr const ConfigRow* kScalarRows[] = {
     &kRxMeasurementCount,
 };
 
-
 // The common settings of the test, the tone switch and the test-case sections. A case row
 // names no section of its own: the reader puts it into the case's section. Lists are read up
 // to their step cap; a count or index that lands in a 16-bit or 8-bit field is refused past
@@ -253,10 +252,12 @@ inline constexpr ConfigRow kAwv{
 
 // The rows of the common and tone sections, each under its own key.
 inline constexpr const ConfigRow* kCommonRows[] = {
-    &kTxMeasurementBandwidths, &kRxMeasurementBandwidths, &kDownlinkSyncPower,
-    &kMprMode,                 &kTwoCombineMode,          &kAifOnlyTest,
-    &kPhaseTracking,           &kUePowerClass,            &kSleepAfterSwitchPort,
-    &kSleepBeforeResetCounter, &kTonePowerUncertainty,
+    &kTxMeasurementBandwidths, &kRxMeasurementBandwidths,
+    &kDownlinkSyncPower,       &kMprMode,
+    &kTwoCombineMode,          &kAifOnlyTest,
+    &kPhaseTracking,           &kUePowerClass,
+    &kSleepAfterSwitchPort,    &kSleepBeforeResetCounter,
+    &kTonePowerUncertainty,
 };
 
 }  // namespace nr_fr2_rows

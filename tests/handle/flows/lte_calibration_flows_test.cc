@@ -466,8 +466,8 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
         const char* then = "";  // a built class that runs after it, "" for none
         int32_t result = 0;     // the steps' result: a built item's
     };
-    const std::set<std::string> built = {"CLteEtmClass",    "CLteCim3Class",  "CLteEtV5Class",
-                                         "CLteDpdPaClass",  "CLteDpdClass",   "CMmrfDpdV9Class",
+    const std::set<std::string> built = {"CLteEtmClass",        "CLteCim3Class", "CLteEtV5Class",
+                                         "CLteDpdPaClass",      "CLteDpdClass",  "CMmrfDpdV9Class",
                                          "CMmrfEtCalibrationV7"};
     const Case cases[] = {
         {"nothing capable", 0, 0, 0, 0, 0, "", ""},

@@ -499,7 +499,6 @@ TEST(LteNrNsftChain, TheTestStepsFollowTheLteCalibration) {
                                                "RunNrFr2Nsft", "RunC2kCalibration"}));
 }
 
-
 // A framework form on the bench: with nothing configured to test it passes (End line, Success
 // reported); a case in a band the phone does not have fails it with the framework's own status
 // (Fail line, no Success).

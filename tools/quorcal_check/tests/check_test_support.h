@@ -14,13 +14,15 @@ namespace quorcal_check {
 inline std::string With(std::string text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
     return text;
 }
 
 inline bool AnyFailureHas(const Tally& tally, const std::string& text) {
     for (const auto& failure : tally.Failures()) {
-        if (failure.find(text) != std::string::npos) return true;
+        if (failure.find(text) != std::string::npos)
+            return true;
     }
     return false;
 }

@@ -60,18 +60,18 @@ struct Case {
     const char* failure;  // a text of the failure; null when the rows still pass
 };
 
-using RowCheck = void (*)(const DutTexts&, const std::vector<ReportRow>&, const IniText&,
-                         Tally&);
+using RowCheck = void (*)(const DutTexts&, const std::vector<ReportRow>&, const IniText&, Tally&);
 
 // Each case's report and record checked by `check` against the CFG and the noisy bench.
-void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport,
-                    const char* baseRecord, const char* cfgText, RowCheck check) {
+void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport, const char* baseRecord,
+                    const char* cfgText, RowCheck check) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string report = baseReport;
         std::string record = baseRecord;
         std::string& changed = c.inRecord ? record : report;
-        if (c.from != nullptr) changed = With(changed, c.from, c.to);
+        if (c.from != nullptr)
+            changed = With(changed, c.from, c.to);
         const IniText recordText = IniText::Parse(record);
         const IniText cfg = IniText::Parse(cfgText);
         const IniText none;
@@ -129,8 +129,8 @@ TEST(CheckerTestRows, GsmTestRowsAgainstTheCfgAndTheTruth) {
 TEST(CheckerTestRows, TheBenchScatterWidensTheToleranceAndOnlyIt) {
     // 0.15 dB off the wanted power: inside 0.1 + 2 x 3 x 0.02, outside 0.1 alone.
     const std::string report = With(kReport, "18.930 [", "18.850 [");
-    const std::string record = With(kRecord, "TruePower.GMSK.2.12 = 18.950",
-                                    "TruePower.GMSK.2.12 = 18.850");
+    const std::string record =
+        With(kRecord, "TruePower.GMSK.2.12 = 18.950", "TruePower.GMSK.2.12 = 18.850");
     const IniText recordText = IniText::Parse(record);
     const IniText cfg = IniText::Parse(kCfg);
     const IniText none;
@@ -145,9 +145,8 @@ TEST(CheckerTestRows, TheBenchScatterWidensTheToleranceAndOnlyIt) {
 }
 
 TEST(CheckerTestRows, AFailedRunNamesItsFailedRow) {
-    const std::string failed =
-        With(kReport, "0.031 [       NAN,      2.000]%          PASS",
-             "9.031 [       NAN,      2.000]%          FAIL");
+    const std::string failed = With(kReport, "0.031 [       NAN,      2.000]%          PASS",
+                                    "9.031 [       NAN,      2.000]%          FAIL");
     Tally found;
     CheckFailedRow(ReportRows(failed), "GSM_Band900_DLCh65_MCS-GMSK_[-107]_BER", found);
     EXPECT_TRUE(found.Passed());
@@ -240,7 +239,8 @@ TEST(CheckerTestRows, C2kMaximumPowerAgainstTheTargetAndFerAgainstTheMainPath) {
          "MaxPower true output against the wanted power"},
         {"a FER fail with the cell above the main path", false,
          "0.000 [     0.000,      0.500]%          PASS",
-         "55.000 [     0.000,      0.500]%          FAIL", "_FER judged FAIL with the cell 5.000 dB"},
+         "55.000 [     0.000,      0.500]%          FAIL",
+         "_FER judged FAIL with the cell 5.000 dB"},
     };
     ExpectRowCases(cases, kC2kReport, kC2kRecord, kC2kCfg, &CheckC2kTestRows);
 }

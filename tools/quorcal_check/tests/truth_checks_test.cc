@@ -33,7 +33,8 @@ void ExpectCases(const Texts& base, const std::vector<Case>& cases, Check check,
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Texts texts = base;
-        if (c.from != nullptr) texts.*c.file = With(texts.*c.file, c.from, c.to);
+        if (c.from != nullptr)
+            texts.*c.file = With(texts.*c.file, c.from, c.to);
         const IniText record = IniText::Parse(texts.record);
         const IniText result = IniText::Parse(texts.result);
         const IniText cfg = IniText::Parse(texts.cfg);
@@ -41,8 +42,9 @@ void ExpectCases(const Texts& base, const std::vector<Case>& cases, Check check,
         Tally tally;
         check(DutTexts{record, result, cfg, ini}, tally);
         const Tally::Family* counted = family ? tally.FindFamily(family) : nullptr;
-        const bool passed = family ? counted && counted->items > 0 && counted->passed == counted->items
-                                   : tally.Passed();
+        const bool passed = family
+                                ? counted && counted->items > 0 && counted->passed == counted->items
+                                : tally.Passed();
         if (c.failure == nullptr) {
             EXPECT_TRUE(passed) << (tally.Failures().empty() ? "" : tally.Failures()[0]);
         } else {
@@ -54,8 +56,9 @@ void ExpectCases(const Texts& base, const std::vector<Case>& cases, Check check,
 
 TEST(CheckerNumbers, ThousandthsAreTruncatedAndOnlyPlainDecimalsRead) {
     const std::vector<std::pair<const char*, std::optional<std::int64_t>>> cases{
-        {"12.3456", 12345}, {"-0.5", -500}, {" 7 ", 7000}, {".25", 250},  {"-3.0009", -3000},
-        {"1e3", std::nullopt}, {"", std::nullopt}, {"12,5", std::nullopt}, {"+4", std::nullopt}};
+        {"12.3456", 12345}, {"-0.5", -500},         {" 7 ", 7000},
+        {".25", 250},       {"-3.0009", -3000},     {"1e3", std::nullopt},
+        {"", std::nullopt}, {"12,5", std::nullopt}, {"+4", std::nullopt}};
     for (const auto& [text, milli] : cases) {
         EXPECT_EQ(Milli(text), milli) << '"' << text << '"';
     }
@@ -202,18 +205,17 @@ Texts C2kLegacy() {
 }
 
 TEST(CheckerC2k, ALegacyPhoneIsCheckedByItsOwnRecordsAndTolerances) {
-    ExpectCases(
-        C2kLegacy(),
-        {{"as held", nullptr, nullptr, nullptr, nullptr},
-         {"output past the CFG's gain tolerance", &Texts::record, "Output.2 = 12.03",
-          "Output.2 = 12.06", "PA section 2 output against its Prf"},
-         {"result gain past five decimals' rounding", &Texts::result, "1.25001,1.25001",
-          "1.25301,1.25001", "result file PA section 0 PA gain"},
-         {"loss past a hundredth", &Texts::record, "TrueLoss.0.0 = -50.005",
-          "TrueLoss.0.0 = -50.011", "C2K BC0 RX High Power LNA mode 0 sub-band 0 loss"},
-         {"no Tx record", &Texts::record, "[C2K Legacy Tx]", "[C2K Other]",
-          "holds no Quassa PA control record"}},
-        [](const DutTexts& texts, Tally& tally) { CheckC2kTruth(texts, tally); });
+    ExpectCases(C2kLegacy(),
+                {{"as held", nullptr, nullptr, nullptr, nullptr},
+                 {"output past the CFG's gain tolerance", &Texts::record, "Output.2 = 12.03",
+                  "Output.2 = 12.06", "PA section 2 output against its Prf"},
+                 {"result gain past five decimals' rounding", &Texts::result, "1.25001,1.25001",
+                  "1.25301,1.25001", "result file PA section 0 PA gain"},
+                 {"loss past a hundredth", &Texts::record, "TrueLoss.0.0 = -50.005",
+                  "TrueLoss.0.0 = -50.011", "C2K BC0 RX High Power LNA mode 0 sub-band 0 loss"},
+                 {"no Tx record", &Texts::record, "[C2K Legacy Tx]", "[C2K Other]",
+                  "holds no Quassa PA control record"}},
+                [](const DutTexts& texts, Tally& tally) { CheckC2kTruth(texts, tally); });
     // Without the legacy records the phone is a multi-mode one, which must hold its crystal.
     const IniText record = IniText::Parse("[C2K Rx 0.0]\nLoss.0.0 = 1\nTrueLoss.0.0 = 1\n");
     const IniText none;
@@ -225,13 +227,13 @@ TEST(CheckerC2k, ALegacyPhoneIsCheckedByItsOwnRecordsAndTolerances) {
 // Band 1 of an LTE phone: the crystal, one Rx frequency of both paths and the INI's two PA
 // control levels at PRFs 23 and 10.
 Texts Lte() {
-    Texts texts{"[LTE Crystal]\nErrorPpb = 2\nSlopeInverse = 2048\nTrueSlopeInverse = 2048\n"
-                "CapId = 100\nInitialDac = 4000\n[LTE Rx 1]\nRow = 4\nFrequency.0.0 = 2140\n"
-                "Frequency.1.0 = 2140\n",
-                "[LTE Crystal AFC Calibration]\ncap_id = 100\n[LTE AFC CONTROL]\nInit afc = 4000\n"
-                "Slope = 2\n",
-                "",
-                "[LTE BAND1 TPC]\nPa control level = 2\nPa control prf = 23, 10\n"};
+    Texts texts{
+        "[LTE Crystal]\nErrorPpb = 2\nSlopeInverse = 2048\nTrueSlopeInverse = 2048\n"
+        "CapId = 100\nInitialDac = 4000\n[LTE Rx 1]\nRow = 4\nFrequency.0.0 = 2140\n"
+        "Frequency.1.0 = 2140\n",
+        "[LTE Crystal AFC Calibration]\ncap_id = 100\n[LTE AFC CONTROL]\nInit afc = 4000\n"
+        "Slope = 2\n",
+        "", "[LTE BAND1 TPC]\nPa control level = 2\nPa control prf = 23, 10\n"};
     for (int path = 0; path < 2; ++path) {
         const std::string section =
             std::string(path == 0 ? "[LTE BAND1 RX loss]" : "[LTE BAND1 RXD loss]") +
@@ -253,40 +255,41 @@ Texts Lte() {
 TEST(CheckerLte, TraditionalRunAgainstTheTruthAndTheIniPrfs) {
     LteParts parts;
     parts.bands = {"1"};
-    ExpectCases(
-        Lte(),
-        {{"as held", nullptr, nullptr, nullptr, nullptr},
-         {"output past 0.362 dB of the INI's PRF", &Texts::record, "Output.1 = 9.7",
-          "Output.1 = 9.6", "band 1 level 1 output against its PRF"},
-         {"held PRF not the INI's", &Texts::ini, "Pa control prf = 23, 10",
-          "Pa control prf = 23, 11", "band 1 level 1 PRF against the INI"},
-         {"a level the phone does not hold", &Texts::ini, "Pa control level = 2",
-          "Pa control level = 3", "band 1 level 2"},
-         {"loss past three steps", &Texts::record, "TrueLoss.1.5.0 = 65.5",
-          "TrueLoss.1.5.0 = 67.1", "band 1 path 1 LNA mode 5 frequency 0 loss (1/32 dB)"},
-         {"result file of another temperature row", &Texts::record, "Row = 4", "Row = 3",
-          "result file band 1 path 0 LNA mode 0 frequency 0 loss"},
-         {"coupler past 3.5 steps", &Texts::record, "TrueCoupler.0 = 202",
-          "TrueCoupler.0 = 203.6", "PA mode 0 coupler loss"},
-         {"no level in the INI", &Texts::ini, "Pa control level = 2", "Pa control level = 0",
-          "the INI file lists no PA control level of band 1"},
-         {"no crystal", &Texts::record, "[LTE Crystal]", "[LTE Other]",
-          "the phone holds no LTE AFC setting"}},
-        [&](const DutTexts& texts, Tally& tally) { CheckLteTruth(texts, parts, tally); });
+    ExpectCases(Lte(),
+                {{"as held", nullptr, nullptr, nullptr, nullptr},
+                 {"output past 0.362 dB of the INI's PRF", &Texts::record, "Output.1 = 9.7",
+                  "Output.1 = 9.6", "band 1 level 1 output against its PRF"},
+                 {"held PRF not the INI's", &Texts::ini, "Pa control prf = 23, 10",
+                  "Pa control prf = 23, 11", "band 1 level 1 PRF against the INI"},
+                 {"a level the phone does not hold", &Texts::ini, "Pa control level = 2",
+                  "Pa control level = 3", "band 1 level 2"},
+                 {"loss past three steps", &Texts::record, "TrueLoss.1.5.0 = 65.5",
+                  "TrueLoss.1.5.0 = 67.1", "band 1 path 1 LNA mode 5 frequency 0 loss (1/32 dB)"},
+                 {"result file of another temperature row", &Texts::record, "Row = 4", "Row = 3",
+                  "result file band 1 path 0 LNA mode 0 frequency 0 loss"},
+                 {"coupler past 3.5 steps", &Texts::record, "TrueCoupler.0 = 202",
+                  "TrueCoupler.0 = 203.6", "PA mode 0 coupler loss"},
+                 {"no level in the INI", &Texts::ini, "Pa control level = 2",
+                  "Pa control level = 0", "the INI file lists no PA control level of band 1"},
+                 {"no crystal", &Texts::record, "[LTE Crystal]", "[LTE Other]",
+                  "the phone holds no LTE AFC setting"}},
+                [&](const DutTexts& texts, Tally& tally) { CheckLteTruth(texts, parts, tally); });
 }
 
 // The CIM3 of band 3: the INI's sub-bands and offsets, and a gain table of 15 sub-bands of 60
 // entries that the result file copies.
 Texts Cim3() {
-    Texts texts{"[LTE Crystal]\nErrorPpb = 0\nCapId = 1\nInitialDac = 1\n"
-                "[LTE CIM3 3]\nSubbands = 1805,1840\nMeasurementOffsets = 1,2\n",
-                "[LTE Crystal AFC Calibration]\ncap_id = 1\n[LTE AFC CONTROL]\nInit afc = 1\n"
-                "[LTE BAND3 CIM3]\nSubband Frequency = 1805, 1840\nMeasurement Offset = 1, 2\n",
-                "", "[LTE BAND3 CIM3]\nSubband Frequency = 1805, 1840\nMeasurement Offset = 1, 2\n"};
+    Texts texts{
+        "[LTE Crystal]\nErrorPpb = 0\nCapId = 1\nInitialDac = 1\n"
+        "[LTE CIM3 3]\nSubbands = 1805,1840\nMeasurementOffsets = 1,2\n",
+        "[LTE Crystal AFC Calibration]\ncap_id = 1\n[LTE AFC CONTROL]\nInit afc = 1\n"
+        "[LTE BAND3 CIM3]\nSubband Frequency = 1805, 1840\nMeasurement Offset = 1, 2\n",
+        "", "[LTE BAND3 CIM3]\nSubband Frequency = 1805, 1840\nMeasurement Offset = 1, 2\n"};
     for (int s = 0; s < 15; ++s) {
         for (int n = 0; n < 60; ++n) {
             const std::string value = std::to_string(s) + "," + std::to_string(n) + ",0,1";
-            texts.record += "Gain." + std::to_string(s) + "." + std::to_string(n) + " = " + value + "\n";
+            texts.record +=
+                "Gain." + std::to_string(s) + "." + std::to_string(n) + " = " + value + "\n";
             texts.result += "Subband" + std::to_string(s) + " Gain Num" + std::to_string(n) +
                             " = " + value + "\n";
         }
