@@ -540,19 +540,22 @@ bool CWifiRVXListNsftClass::StartRxCheck() {
                 const char* format;
                 int32_t rssi;
             };
-            std::vector<RssiRow> rows;
-            if (c.ANT == 0)
-                rows.push_back(
-                    {"RSSI", "RSSI : %d, Spec:(upper:%f,lower:%f), Check Result: %s", r.wifi_rssi});
-            else if (c.ANT == 1)
-                rows.push_back({"RSSI", "RSSI : %d, Spec(upper:%f,lower:%f), Check Result: %s",
-                                r.wifi_another_rssi});
-            else if (c.ANT == 2)
-                rows = {
-                    {"RSSI1", "RSSI1 : %d, Spec(upper:%f,lower:%f), Check Result: %s", r.wifi_rssi},
-                    {"RSSI2", "RSSI2 : %d, Spec(upper:%f,lower:%f), Check Result: %s",
-                     r.wifi_another_rssi}};
-            for (const RssiRow& row : rows) {
+            RssiRow rows[2] = {};
+            size_t count = 0;
+            if (c.ANT == 0) {
+                rows[count++] = {"RSSI", "RSSI : %d, Spec:(upper:%f,lower:%f), Check Result: %s",
+                                 r.wifi_rssi};
+            } else if (c.ANT == 1) {
+                rows[count++] = {"RSSI", "RSSI : %d, Spec(upper:%f,lower:%f), Check Result: %s",
+                                 r.wifi_another_rssi};
+            } else if (c.ANT == 2) {
+                rows[count++] = {"RSSI1", "RSSI1 : %d, Spec(upper:%f,lower:%f), Check Result: %s",
+                                 r.wifi_rssi};
+                rows[count++] = {"RSSI2", "RSSI2 : %d, Spec(upper:%f,lower:%f), Check Result: %s",
+                                 r.wifi_another_rssi};
+            }
+            for (size_t i = 0; i < count; ++i) {
+                const RssiRow& row = rows[i];
                 const bool pass =
                     m_reportManager.CheckAndReport(row.item, "", static_cast<double>(row.rssi),
                                                    c.rssi_upper_limit, c.rssi_lower_limit);

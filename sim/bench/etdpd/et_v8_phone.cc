@@ -286,7 +286,9 @@ bool StartEtV8(int handle, unsigned timeoutMs, const lib::MmrfEtV8StartReq& requ
         confirm->ratIdx = request.rat;
         const auto fail = [&](const char* text, const MmrfEtV8BwInfo* info) {
             confirm->status = 0;
-            std::strncpy(confirm->statusMsg, text, sizeof confirm->statusMsg - 1);
+            const std::size_t length = std::min(std::strlen(text), sizeof confirm->statusMsg - 1);
+            std::memcpy(confirm->statusMsg, text, length);
+            confirm->statusMsg[length] = '\0';
             confirm->errNum = phone.etV8.knobs.startErrNum;
             if (info != nullptr) {
                 confirm->errNum = std::max<std::uint8_t>(confirm->errNum, 1);
