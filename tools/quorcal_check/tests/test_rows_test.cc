@@ -144,6 +144,44 @@ TEST(CheckerTestRows, TheBenchScatterWidensTheToleranceAndOnlyIt) {
     EXPECT_TRUE(AnyFailureHas(quiet, "PCL12-MaxPower true output against the wanted power"));
 }
 
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string WithEvery(std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The same test on the other bands: a row names its band by number, the CFG names its table by
+// the band's name and the bench keeps its truth under the band's index; read against another
+// band's truth, the row no longer passes.
+TEST(CheckerTestRows, EachBandsRowReadsItsOwnTableAndTruth) {
+    struct Band {
+        const char* number;
+        const char* name;
+        const char* index;
+        const char* otherIndex;
+    };
+    const IniText none;
+    const IniText bench = IniText::Parse(kBench);
+    for (const Band& band :
+         {Band{"850", "GSM850", ".1.", ".2."}, Band{"1800", "DCS1800", ".3.", ".4."},
+          Band{"1900", "PCS1900", ".4.", ".3."}}) {
+        SCOPED_TRACE(band.name);
+        const std::string report =
+            WithEvery(kReport, "_Band900_", std::string("_Band") + band.number + "_");
+        const IniText cfg =
+            IniText::Parse(WithEvery(kCfg, "GSM900_", std::string(band.name) + "_"));
+        const IniText record = IniText::Parse(WithEvery(kRecord, ".2.", band.index));
+        Tally own;
+        CheckGsmTestRows(DutTexts{record, none, cfg, none}, ReportRows(report), bench, own);
+        EXPECT_TRUE(own.Passed()) << (own.Failures().empty() ? "" : own.Failures()[0]);
+        const IniText other = IniText::Parse(WithEvery(kRecord, ".2.", band.otherIndex));
+        Tally moved;
+        CheckGsmTestRows(DutTexts{other, none, cfg, none}, ReportRows(report), bench, moved);
+        EXPECT_FALSE(moved.Passed());
+    }
+}
+
 TEST(CheckerTestRows, AFailedRunNamesItsFailedRow) {
     const std::string failed = With(kReport, "0.031 [       NAN,      2.000]%          PASS",
                                     "9.031 [       NAN,      2.000]%          FAIL");
