@@ -12,29 +12,12 @@
 
 #include "nsft/tas/tas_case_text.h"
 #include "nsft/tas/tas_config_rows.h"
+#include "tas_cfg_text.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr char kSection[] = "LTE TAS Test Case_0";
-
-class CfgText {
-  public:
-    explicit CfgText(const std::string& body) {
-        static int serial = 0;
-        m_path = ::testing::TempDir() + "tas_case_" + std::to_string(++serial) + ".cfg";
-        std::FILE* file = std::fopen(m_path.c_str(), "wb");
-        std::fwrite(body.data(), 1, body.size(), file);
-        std::fclose(file);
-        m_cfg = std::make_unique<TIniFile>(m_path.c_str());
-    }
-    ~CfgText() { std::remove(m_path.c_str()); }
-    TIniFile& File() { return *m_cfg; }
-
-  private:
-    std::string m_path;
-    std::unique_ptr<TIniFile> m_cfg;
-};
 
 struct PowerCase {
     const char* keys;  // lines of the test-case section
@@ -61,9 +44,9 @@ TEST(TasCaseText, PowerStepCountIsTheShortestList) {
          {false, false, false, false, false, false, false, false}},
     };
     for (const PowerCase& c : table) {
-        CfgText cfg(std::string("[") + kSection + "]\n" + c.keys);
+        CfgFile cfg(std::string("[") + kSection + "]\n" + c.keys);
         CQuorErrorStatus status;
-        ConfigReader reader(&cfg.File(), status, 1002);
+        ConfigReader reader(cfg.File(), status, 1002);
         std::vector<TxTestStepCfg> steps;
         TasTxCaseExtra extra;
         EXPECT_EQ(ReadTasPowerSteps(reader, kSection, steps, extra), c.powers.size()) << c.keys;
@@ -81,9 +64,9 @@ TEST(TasCaseText, PowerStepCountIsTheShortestList) {
 }
 
 TEST(TasCaseText, RefusesAPowerThePhoneCannotTake) {
-    CfgText cfg(std::string("[") + kSection + "]\nUplink Power(dBm)=20,200\n");
+    CfgFile cfg(std::string("[") + kSection + "]\nUplink Power(dBm)=20,200\n");
     CQuorErrorStatus status;
-    ConfigReader reader(&cfg.File(), status, 1002);
+    ConfigReader reader(cfg.File(), status, 1002);
     std::vector<TxTestStepCfg> steps;
     TasTxCaseExtra extra;
     try {
@@ -97,11 +80,11 @@ TEST(TasCaseText, RefusesAPowerThePhoneCannotTake) {
 }
 
 TEST(TasCaseText, RxWindowComesFromTheRssiLimits) {
-    CfgText cfg(std::string("[") + kSection +
+    CfgFile cfg(std::string("[") + kSection +
                 "]\nDownlink Power(dBm)=-80\nMax RX RSSI(dBm)=-50\nMin RX RSSI(dBm)=-100\n"
                 "[LTE TAS Test Case_1]\nDownlink Power(dBm)=\n[LTE TAS Test Case_2]\nX=1\n");
     CQuorErrorStatus status;
-    ConfigReader reader(&cfg.File(), status, 1002);
+    ConfigReader reader(cfg.File(), status, 1002);
     RxTestStepCfg step;
     ASSERT_TRUE(ReadTasRxStep(reader, kSection, 2, step));
     EXPECT_EQ(step.antMask, 3);
@@ -131,11 +114,11 @@ TEST(TasCaseText, TxPowerWindowAndUnmeasuredPower) {
 }
 
 TEST(TasCaseText, BypassListAndVerdictMask) {
-    CfgText cfg(
+    CfgFile cfg(
         "[Bypass Setting]\nBypassCarkitNumber=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\n"
         "[ShareLibrary Settings]\nby_pass_all_NSFT_checking_failed=0x10\n");
     CQuorErrorStatus status;
-    ConfigReader reader(&cfg.File(), status, 1002);
+    ConfigReader reader(cfg.File(), status, 1002);
     const std::vector<uint8_t> kits = ReadTasBypassCarkits(reader, true);
     ASSERT_EQ(kits.size(), 15u);
     EXPECT_EQ(kits[13], 14);
@@ -148,13 +131,13 @@ TEST(TasCaseText, BypassListAndVerdictMask) {
     EXPECT_EQ(TasCheckVerdict(true, kStepRatLte, 0x20), 4000);
     EXPECT_EQ(TasCheckVerdict(true, kStepRatNrFr1, 0x20), 0);
 
-    CfgText none("[Other]\nX=1\n");
-    ConfigReader plain(&none.File(), status, 1002);
+    CfgFile none("[Other]\nX=1\n");
+    ConfigReader plain(none.File(), status, 1002);
     EXPECT_TRUE(ReadTasBypassCarkits(plain, false).empty());
     EXPECT_EQ(ReadTasCheckBypassMask(plain), 0u);
 
-    CfgText bad("[ShareLibrary Settings]\nby_pass_all_NSFT_checking_failed=0x1G\n");
-    ConfigReader refusing(&bad.File(), status, 1002);
+    CfgFile bad("[ShareLibrary Settings]\nby_pass_all_NSFT_checking_failed=0x1G\n");
+    ConfigReader refusing(bad.File(), status, 1002);
     EXPECT_THROW(ReadTasCheckBypassMask(refusing), CQuorErrorStatus);
 }
 
@@ -183,13 +166,13 @@ TEST(TasCaseText, SectionsFilterAndRxOnlyBands) {
     const char* keys =
         "Uplink Frequency(1KHz)=1950000\nDownlink Frequency(1KHz)=2140000\n"
         "Downlink Power(dBm)=-75\n";
-    CfgText cfg(Sections({0, 3, 7, 40, 250, 251}, keys) +
+    CfgFile cfg(Sections({0, 3, 7, 40, 250, 251}, keys) +
                 "[LTE TAS Test Case_9]\nUplink Frequency(1KHz)=1950000\n"
                 "Downlink Frequency(1KHz)=2140000\nUplink Power(dBm)=\nDownlink Power(dBm)=\n");
     CQuorErrorStatus status;
-    ConfigReader reader(&cfg.File(), status, 1002);
+    ConfigReader reader(cfg.File(), status, 1002);
     TasCases cases;
-    ReadTasTestcases(cfg.File(), reader, Scope(), cases);
+    ReadTasTestcases(*cfg.File(), reader, Scope(), cases);
     std::vector<int> tx, rx;
     for (const TxTestcase& t : cases.tx)
         tx.push_back(t.testCaseNo);
@@ -212,7 +195,7 @@ TEST(TasCaseText, SectionsFilterAndRxOnlyBands) {
     filtered.filter = {3, 7};
     filtered.frequencyDivisor = 1;  // NR: kHz
     TasCases only;
-    ReadTasTestcases(cfg.File(), reader, filtered, only);
+    ReadTasTestcases(*cfg.File(), reader, filtered, only);
     ASSERT_EQ(only.tx.size(), 2u);
     EXPECT_EQ(only.tx[0].testCaseNo, 3);
     EXPECT_EQ(only.tx[1].ulFrequency, 1950000u);
@@ -230,12 +213,12 @@ TEST(TasCaseText, ACaseWithoutItsCarrierIsRefused) {
         {"Uplink Frequency(1KHz)=1950000\nDownlink Power(dBm)=-75\n", "Downlink Frequency(1KHz)"},
     };
     for (const Case& c : table) {
-        CfgText cfg(Sections({0}, c.keys));
+        CfgFile cfg(Sections({0}, c.keys));
         CQuorErrorStatus status;
-        ConfigReader reader(&cfg.File(), status, 1002);
+        ConfigReader reader(cfg.File(), status, 1002);
         TasCases cases;
         try {
-            ReadTasTestcases(cfg.File(), reader, Scope(), cases);
+            ReadTasTestcases(*cfg.File(), reader, Scope(), cases);
             ADD_FAILURE() << c.keys;
         } catch (const CQuorErrorStatus& refused) {
             EXPECT_EQ(refused.GetCode(), 1002);
@@ -245,13 +228,13 @@ TEST(TasCaseText, ACaseWithoutItsCarrierIsRefused) {
         }
     }
     // Only Rx tested and an empty downlink power: the section is simply not a case.
-    CfgText cfg(Sections({0}, "Uplink Frequency(1KHz)=1950000\nDownlink Power(dBm)=\n"));
+    CfgFile cfg(Sections({0}, "Uplink Frequency(1KHz)=1950000\nDownlink Power(dBm)=\n"));
     CQuorErrorStatus status;
-    ConfigReader reader(&cfg.File(), status, 1002);
+    ConfigReader reader(cfg.File(), status, 1002);
     TasCaseScope rxOnly = Scope();
     rxOnly.tx = false;
     TasCases cases;
-    ReadTasTestcases(cfg.File(), reader, rxOnly, cases);
+    ReadTasTestcases(*cfg.File(), reader, rxOnly, cases);
     EXPECT_TRUE(cases.rx.empty());
 }
 

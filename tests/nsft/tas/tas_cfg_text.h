@@ -14,8 +14,18 @@ namespace QUORCalibrationLibrary {
 class CfgFile {
   public:
     explicit CfgFile(const std::string& body) {
+        // Named by the running test as well as a serial: ctest runs each test in a process of
+        // its own, side by side, and a serial alone starts again in every one of them.
         static int serial = 0;
-        m_path = ::testing::TempDir() + "tas_cfg_" + std::to_string(++serial) + ".cfg";
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = test == nullptr
+                               ? std::string("none")
+                               : std::string(test->test_suite_name()) + "." + test->name();
+        for (char& c : name) {
+            if (c == '/')
+                c = '_';
+        }
+        m_path = ::testing::TempDir() + "tas_cfg_" + name + "_" + std::to_string(++serial) + ".cfg";
         std::FILE* file = std::fopen(m_path.c_str(), "wb");
         std::fwrite(body.data(), 1, body.size(), file);
         std::fclose(file);
