@@ -21,8 +21,9 @@ std::vector<std::string> Words(const std::string& text) {
     return words;
 }
 
-// The number after `tag` in `name` up to the first character that is not a digit; nothing
-// when `tag` is not there or no digit follows.
+// The number after `tag` in `name` up to the first character that is not a digit (at most
+// eight digits: an LTE uplink in kHz has seven); nothing when `tag` is not there or no digit
+// follows.
 std::optional<int> NumberAfter(const std::string& name, const std::string& tag) {
     const auto at = name.find(tag);
     if (at == std::string::npos)
@@ -30,7 +31,7 @@ std::optional<int> NumberAfter(const std::string& name, const std::string& tag) 
     std::size_t end = at + tag.size();
     int value = 0;
     bool any = false;
-    while (end < name.size() && name[end] >= '0' && name[end] <= '9' && value < 100000) {
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9' && value < 10000000) {
         value = value * 10 + (name[end++] - '0');
         any = true;
     }
@@ -78,9 +79,13 @@ void CheckBerVerdict(const ReportRow& row, const std::string& cellDbm,
                                                              " dB above the sensitivity");
 }
 
-// The scatter of one power reading, three sigma of the bench file's, in thousandths of a dB.
+// The scatter of one power (Rx level) reading, three sigma of the bench file's, in thousandths
+// of a dB.
 std::int64_t PowerScatter(const IniText& bench) {
     return 3 * Milli(bench.Value("Bench", "PowerNoiseDb")).value_or(0);
+}
+std::int64_t RxLevelScatter(const IniText& bench) {
+    return 3 * Milli(bench.Value("Bench", "RxLevelNoiseDb")).value_or(0);
 }
 
 struct GsmBand {
@@ -247,7 +252,107 @@ void CheckC2kFerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
                        "C2K NSFT", tally);
 }
 
-// What tells a RAT's test rows apart in a report, and the rules of its power and BER rows.
+// LTE: every figure of a row is looked up by what its name says. A Tx row
+// ("LTE_Case<n>_Band<b>_UL<kHz>_..._PowerStep<k>_[..]_TxPower") wants element k of its test
+// case's uplink powers, within the Tx power item's tolerance: the CFG's TPC delta and the PA
+// gain's 1/32 dB. An Rx row ("LTE_Route<r>_..._PowerStep<k>_[<dBm>]_<what>") is of a downlink
+// power that must be element k of a test case's downlink powers; its RSSI must read what the
+// path truly heard (the Rx gain item's three 1/32 dB steps, half a step of the report's
+// rounding and the test's scatter), which is that downlink through a compensated link; its BER
+// verdict must agree with the paths' sensitivity truth.
+constexpr int kLteTestCases = 64;  // a CFG's test cases looked through
+constexpr std::int64_t kLteRxCalibrationMilli = 94;
+constexpr std::int64_t kLteRssiRoundingMilli = 16;
+// What a compensated link may leave between the downlink sent and the level at the antenna.
+constexpr std::int64_t kLteLinkResidueMilli = 10;
+const char kLteRecordSection[] = "LTE NSFT";
+
+std::string LteCaseSection(int number) {
+    return "LTE NSFT Test Case_" + std::to_string(number);
+}
+
+// The text between the last "[" and "]" of a row's name.
+std::string BracketOf(const std::string& name) {
+    const auto open = name.rfind('[');
+    const auto close = name.rfind(']');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return "";
+    return name.substr(open + 1, close - open - 1);
+}
+
+void CheckLtePowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                      Tally& tally) {
+    const auto number = NumberAfter(row.name, "_Case");
+    const auto band = NumberAfter(row.name, "_Band");
+    const auto ulKhz = NumberAfter(row.name, "_UL");
+    const auto step = NumberAfter(row.name, "_PowerStep");
+    if (!number || !band || !ulKhz || !step) {
+        tally.Fail(row.name + ": no case, band, uplink or power step in the row's name");
+        return;
+    }
+    const auto wanted = MilliElement(
+        texts.cfg.Value(LteCaseSection(*number), "Uplink Power (dBm)"), static_cast<std::size_t>(*step));
+    if (!wanted) {
+        tally.Fail(row.name + ": the CFG's test case has no uplink power of step " +
+                   std::to_string(*step));
+        return;
+    }
+    const std::int64_t delta =
+        Milli(texts.cfg.Value("LTE TPC table", "LTE_TPC_DELTA")).value_or(0) + 32;
+    const auto truth = Held(texts, kLteRecordSection,
+                            "TruePower." + std::to_string(*band) + "." + std::to_string(*ulKhz) +
+                                "." + std::to_string(*wanted));
+    CheckPowerFigures(row, wanted, truth, delta, scatter, tally);
+}
+
+// The downlink power of an Rx row, checked to be the CFG's for its step; nothing when not.
+std::optional<std::string> LteRxLevel(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    const auto route = NumberAfter(row.name, "_Route");
+    const auto step = NumberAfter(row.name, "_PowerStep");
+    const std::string level = BracketOf(row.name);
+    const auto milli = Milli(level);
+    if (!route || !step || !milli) {
+        tally.Fail(row.name + ": no route, power step or downlink power in the row's name");
+        return std::nullopt;
+    }
+    for (int n = 1; n <= kLteTestCases; ++n) {
+        const auto listed = MilliElement(texts.cfg.Value(LteCaseSection(n), "Downlink Power (dBm)"),
+                                         static_cast<std::size_t>(*step));
+        if (listed && *listed == *milli)
+            return std::to_string(*route) + "." + std::to_string(*milli);
+    }
+    tally.Fail(row.name + ": no test case of the CFG has downlink power " + level + " at step " +
+               std::to_string(*step));
+    return std::nullopt;
+}
+
+void CheckLteBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    const auto at = LteRxLevel(texts, row, tally);
+    if (!at)
+        return;
+    std::vector<std::optional<std::int64_t>> sensitivities;
+    for (int path = 0; path < 2; ++path) {
+        sensitivities.push_back(
+            Held(texts, kLteRecordSection, "Sensitivity." + *at + "." + std::to_string(path)));
+    }
+    CheckBerVerdict(row, BracketOf(row.name), sensitivities, tally);
+}
+
+void CheckLteRssiRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                     Tally& tally) {
+    const auto at = LteRxLevel(texts, row, tally);
+    if (!at)
+        return;
+    const bool main = row.name.find("_PRxRSSI") != std::string::npos;
+    const auto heard = Held(texts, kLteRecordSection, "RxLevel." + *at + (main ? ".0" : ".1"));
+    tally.Near(row.name + " level heard against the downlink power", heard,
+               Milli(BracketOf(row.name)), kLteLinkResidueMilli);
+    tally.Near(row.name + " measured against the level heard", Milli(row.value), heard,
+               kLteRxCalibrationMilli + kLteRssiRoundingMilli + scatter);
+}
+
+// What tells a RAT's test rows apart in a report, and the rules of its power and BER rows (and
+// of its Rx level rows, for a RAT that reports them).
 struct TestRules {
     std::vector<std::string> prefixes;  // the test's rows start with one of these
     const char* rat;
@@ -255,6 +360,8 @@ struct TestRules {
     const char* rxMark;       // a BER (FER) row's name holds this
     void (*power)(const DutTexts&, const ReportRow&, std::int64_t scatter, Tally&);
     void (*rx)(const DutTexts&, const ReportRow&, Tally&);
+    std::vector<std::string> levelSuffixes = {};  // an Rx level row's name ends with one
+    void (*level)(const DutTexts&, const ReportRow&, std::int64_t scatter, Tally&) = nullptr;
 };
 
 const TestRules kGsmRules{{"GSM_Band", "EDGE_Band"}, "GSM/EDGE",     "-MaxPower", "_BER",
@@ -263,6 +370,14 @@ const TestRules kWcdmaRules{{"WCDMA_Case"},      "WCDMA",          "_MaxPower", 
                             &CheckWcdmaPowerRow, &CheckWcdmaBerRow};
 const TestRules kC2kRules{{"C2K_Case"},      "C2K",          "_MaxPower", "_FER",
                           &CheckC2kPowerRow, &CheckC2kFerRow};
+const TestRules kLteRules{{"LTE_Case", "LTE_Route"},
+                          "LTE",
+                          "_TxPower",
+                          "_BER",
+                          &CheckLtePowerRow,
+                          &CheckLteBerRow,
+                          {"_PRxRSSI", "_DRxRSSI"},
+                          &CheckLteRssiRow};
 
 // Each row of the RAT's test must pass or be unjudged, its power and BER rows checked further;
 // a report without both kinds fails.
@@ -290,6 +405,13 @@ void CheckTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows, co
             ++bers;
             tally.SetFamily("test Rx");
             rules.rx(texts, row, tally);
+        } else if (rules.level != nullptr) {
+            for (const auto& suffix : rules.levelSuffixes) {
+                if (EndsWith(row.name, suffix)) {
+                    tally.SetFamily("test Rx");
+                    rules.level(texts, row, RxLevelScatter(bench), tally);
+                }
+            }
         }
     }
     tally.SetFamily("test rows");
@@ -334,6 +456,11 @@ void CheckWcdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& row
 void CheckC2kTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                       const IniText& bench, Tally& tally) {
     CheckTestRows(texts, rows, bench, kC2kRules, tally);
+}
+
+void CheckLteTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                      const IniText& bench, Tally& tally) {
+    CheckTestRows(texts, rows, bench, kLteRules, tally);
 }
 
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally) {

@@ -40,6 +40,12 @@ void CheckWcdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& row
 void CheckC2kTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                       const IniText& bench, Tally& tally);
 
+// The LTE test of a DUT that passed: each Tx step's power against its test case's uplink
+// power, each Rx step's RSSI against what its path heard and its BER against the paths'
+// sensitivity.
+void CheckLteTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                      const IniText& bench, Tally& tally);
+
 // A failed DUT's report must hold a row whose name has `name` in it, judged FAIL.
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally);
 

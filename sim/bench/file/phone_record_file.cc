@@ -1,5 +1,6 @@
 #include "bench/file/phone_record_file.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "bench/model/phone_truth.h"
 #include "bench/nsft/c2k_nsft_model.h"
 #include "bench/nsft/gsm_nsft_model.h"
+#include "bench/nsft/nsft_state.h"
 #include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/tdscdma/tdscdma_bands.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
@@ -171,6 +173,33 @@ void WriteC2kNsft(int handle, std::ostream& out) {
     out << "\n";
 }
 
+// The LTE test mode: the true output of each Tx step the instrument measured, by band, UL
+// frequency (kHz) and requested power (thousandths of a dBm), and of each Rx step, by Rx route
+// and downlink power (thousandths of a dBm), what each path heard and its sensitivity.
+void WriteLteNsft(int handle, std::ostream& out) {
+    const NsftPhone phone = NsftState::Instance().Phones().Get(handle);
+    if (phone.lteTrueTxDbm.empty() && phone.lteRxTruth.empty()) {
+        return;
+    }
+    out << "[LTE NSFT]\n";
+    for (const auto& [step, dbm] : phone.lteTrueTxDbm) {
+        const auto& [band, ulFrequency, powerQ8] = step;
+        out << "TruePower." << band << "." << 100 * ulFrequency << "."
+            << std::lround(1000.0 * powerQ8 / 256.0) << " = " << dbm << "\n";
+    }
+    for (const auto& [step, heard] : phone.lteRxTruth) {
+        const std::string at = std::to_string(step.first) + "." + std::to_string(step.second);
+        for (int path = 0; path < 2; ++path) {
+            if (heard.levelDbm[path]) {
+                out << "RxLevel." << at << "." << path << " = " << *heard.levelDbm[path] << "\n";
+            }
+            out << "Sensitivity." << at << "." << path << " = " << heard.sensitivityDbm[path]
+                << "\n";
+        }
+    }
+    out << "\n";
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> StoredRecord(int handle, const char* lid) {
@@ -203,6 +232,7 @@ std::string PhoneRecordText(int handle) {
     WriteGsmNsft(handle, out);
     WriteWcdmaNsft(handle, out);
     WriteC2kNsft(handle, out);
+    WriteLteNsft(handle, out);
     return out.str();
 }
 

@@ -23,6 +23,12 @@
 // and the WCDMA sections of wcdma_phone_record.h.
 //   [C2K Crystal], [C2K Rx <path>.<power mode>]  of a multi-mode C2K phone: c2k_phone_record.h.
 //   [LTE Crystal], [LTE Rx <band>], [LTE Tx <band>]  of an LTE phone: lte_phone_record.h.
+//   [LTE NSFT]           of an LTE phone's test: TruePower.<band>.<UL kHz>.<power> (the
+//                        requested power in thousandths of a dBm), the phone's true output of
+//                        each Tx step the instrument measured; per Rx step, by Rx route and
+//                        downlink power (thousandths of a dBm) and path p, RxLevel.<..>.<p>,
+//                        the level the path heard (none when nothing reached it), and
+//                        Sensitivity.<..>.<p>, its sensitivity truth at the step's bandwidth.
 
 #include <cstddef>
 #include <cstdint>

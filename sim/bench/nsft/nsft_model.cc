@@ -193,7 +193,18 @@ bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest
                       route)) {
         return false;
     }
+    // Held tables that drifted after calibration move the tone itself: the level and PA mode
+    // the phone picked stay those its tables were written for.
+    if (const double shift = nsft::TxPowerTruthOf(handle).heldTxShiftDb; shift != 0.0) {
+        LteTxState::Instance().Phones().Update(handle, [&](LteTxPhone& held) {
+            if (held.tone) {
+                held.tone->outputDbm += shift;
+                held.tone->detectorDb += shift;
+            }
+        });
+    }
     SimulatedPhone* phone = bench.Phone(handle);
+    ApplyHeldTxShift(*phone, handle);
     PhoneRfState state = phone->Rf();
     state.afcDac = step.afcDac;
     phone->SetRf(state);
@@ -226,6 +237,9 @@ std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const N
     if (!route || !row) {
         return std::nullopt;
     }
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& held) {
+        held.lteTrueTxDbm[{step->band, step->ulFrequency, step->txPower}] = tone->outputDbm;
+    });
     const double ulMHz = step->ulFrequency / 10.0;
     NsftTxConditions conditions;
     conditions.outputDbm = tone->outputDbm;
@@ -297,6 +311,7 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
         std::min<std::size_t>(samples, QUORCalibrationLibrary::kLteMixRxValues);
     const bool enabled[2] = {request.rxPath0Enable != 0, request.rxPath1Enable != 0};
     double margin[2] = {kNoSignalMarginDb, kNoSignalMarginDb};
+    LteNsftRxTruth heard;
     for (int path = 0; path < 2; ++path) {
         if (!enabled[path] || !route) {
             continue;
@@ -315,8 +330,10 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
                 *antenna += offset->second;
             }
         }
+        heard.sensitivityDbm[path] = SensitivityAtDbm(handle, band, path, request.bandwidth);
         if (antenna) {
-            margin[path] = *antenna - SensitivityAtDbm(handle, band, path, request.bandwidth);
+            margin[path] = *antenna - heard.sensitivityDbm[path];
+            heard.levelDbm[path] = antenna;
         }
         const int mode = LnaModeOf(antenna);
         const int stored = LteStoredLoss(block, path, dl, temperature, mode);
@@ -344,7 +361,12 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
     const std::uint32_t blocks = held.faults.mixRxBlocksPerReport.value_or(nsft::kBlocksPerReport);
     const auto errors = static_cast<std::uint32_t>(
         std::lround(blocks * BlockErrorFraction(*KpiRowOf(SimRat::kLte), noisy)));
+    const auto downlink = NsftState::Instance().Instruments().Get(handle).downlink;
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        if (downlink) {
+            phone.lteRxTruth[{held.mixRx->rxRoute, std::lround(1000.0 * downlink->powerDbm)}] =
+                heard;
+        }
         if (phone.mixRx && !phone.faults.mixRxCountsStuck) {
             phone.mixRx->goodCount += blocks - errors;
             phone.mixRx->errorCount += errors;

@@ -34,6 +34,17 @@ struct NsftOnAir {
     LteTone tone;
 };
 
+// A Tx step by (band, UL frequency in 100 kHz, requested power in 1/256 dBm).
+using LteNsftTxKey = std::tuple<int, int, int>;
+// An Rx step by (Rx route, downlink power in thousandths of a dBm).
+using LteNsftRxKey = std::pair<int, long>;
+struct LteNsftRxTruth {
+    // Per path (main, diversity): the level at the antenna and the sensitivity there, at the
+    // step's bandwidth; nothing for a path that heard nothing.
+    std::optional<double> levelDbm[2];
+    double sensitivityDbm[2] = {0.0, 0.0};
+};
+
 struct NsftListStep {
     std::uint32_t type = 0;
     std::uint16_t widthMs = 0;
@@ -82,6 +93,10 @@ struct NsftPhone {
     bool sawPath = false;
     // The LTE Rx paths the phone measures by default: bit 0 main, bit 1 diversity.
     std::uint8_t lteRxAntennaMask = 3;
+    // What the LTE test's figures are judged against: the true output of each Tx step the
+    // instrument measured and what each path heard of each Rx step.
+    std::map<LteNsftTxKey, double> lteTrueTxDbm;
+    std::map<LteNsftRxKey, LteNsftRxTruth> lteRxTruth;
 };
 
 struct NsftDownlink {

@@ -4,6 +4,10 @@
 // errors from its sensitivity truth, and synchronises only to a downlink of its case on a
 // wired port. Expected values come from the truth set here and the formulas of quorsim/nsft.h.
 
+#include <string>
+
+#include "bench/file/phone_record_file.h"
+#include "quorsim/nsft_power.h"
 #include "sim/nsft/lte_nsft_fixture.h"
 
 namespace quorsim_test {
@@ -23,6 +27,45 @@ TEST_F(LteNsftBenchTest, ACalibratedPhoneTransmitsEachTestPowerAndAShiftedTableS
         SCOPED_TRACE(power);
         EXPECT_NEAR(MeasureStep(power).powerDbm, power - 2.0, 1.0 / 64 + 1e-9);
     }
+}
+
+// "<key> = <value>" of the record text's LTE test section, as a number; NaN when absent.
+double LteNsftRecordValue(const std::string& key) {
+    const std::string text = quorsim::PhoneRecordText(0);
+    const size_t at = text.find("[LTE NSFT]");
+    const size_t line = at == std::string::npos ? at : text.find("\n" + key + " = ", at);
+    return line == std::string::npos ? NAN : std::stod(text.substr(line + key.size() + 4));
+}
+
+// Tables that drifted after a sound calibration send every step that much high, and the record
+// file keeps what the phone truly sent of each step and what each path heard of each cell with
+// its sensitivity there, a receiver made worse included.
+TEST_F(LteNsftBenchTest, HeldTablesThatDriftedSendHighAndTheRecordKeepsTheTruth) {
+    const LteTpcRecord calibrated = CalibratedRecord();
+    ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(0, kBand, &calibrated, 5000), 0);
+    quorsim::nsft::TxPowerTruth drift = quorsim::nsft::TxPowerTruthOf(0);
+    drift.heldTxShiftDb = 2.0;
+    quorsim::nsft::SetTxPowerTruth(0, drift);
+    for (double power : kTestPowersDbm) {
+        SCOPED_TRACE(power);
+        EXPECT_NEAR(MeasureStep(power).powerDbm, power + 2.0, 1.0 / 64 + 1e-9);
+        const std::string key = "TruePower.3.1747500." + std::to_string(std::lround(1000 * power));
+        EXPECT_NEAR(LteNsftRecordValue(key), power + 2.0, 1.0 / 64 + 1e-3);
+    }
+
+    const LtePathLossBlock loss = CalibratedPathLoss();
+    ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(0, kBand, &loss, 5000), 0);
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 0, -97.0);
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 1, -96.0);
+    quorsim::nsft::SetSensitivityWorseDb(0, SimRat::kLte, 6.0);
+    Downlink(-62.0);
+    ASSERT_EQ(StartRx(true, true), 0);
+    Report();
+    // The plain mixed Rx test names no route. The diversity cable is not compensated.
+    EXPECT_NEAR(LteNsftRecordValue("RxLevel.0.-62000.0"), -62.0, 1e-3);
+    EXPECT_NEAR(LteNsftRecordValue("RxLevel.0.-62000.1"), -62.0 - kDiversityCableDb, 1e-3);
+    EXPECT_NEAR(LteNsftRecordValue("Sensitivity.0.-62000.0"), -91.0, 1e-3);
+    EXPECT_NEAR(LteNsftRecordValue("Sensitivity.0.-62000.1"), -90.0, 1e-3);
 }
 
 TEST_F(LteNsftBenchTest, TxQualityRisesAsTheOutputNearsCompression) {

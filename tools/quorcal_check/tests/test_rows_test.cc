@@ -285,3 +285,90 @@ TEST(CheckerTestRows, C2kMaximumPowerAgainstTheTargetAndFerAgainstTheMainPath) {
 
 }  // namespace
 }  // namespace quorcal_check
+
+namespace quorcal_check {
+namespace {
+
+// Two LTE test cases: band 1 at 20 and 14 dBm with cells at -60 and -91 dBm, band 3 at 23 dBm.
+// Tolerances (the bench scatters powers by 0.02 dB and names no Rx level noise): measured
+// against wanted 0.25 + 0.032 + 2 x 0.06, true against wanted 0.25 + 0.032 + 0.06, measured
+// against true 0.061; an RSSI within 0.11 dB of what its path heard, that level within 0.01 dB
+// of the downlink sent.
+const char kLteCfg[] =
+    "[LTE TPC table]\n"
+    "LTE_TPC_DELTA = 0.25\n"
+    "[LTE NSFT Test Case_1]\n"
+    "Uplink Power (dBm) = 20,14\n"
+    "Downlink Power (dBm) = -60,-91\n"
+    "[LTE NSFT Test Case_2]\n"
+    "Uplink Power (dBm) = 23\n"
+    "Downlink Power (dBm) = -70\n";
+// Route 11's paths sit 3 and 2 dB below the weakest cell.
+const char kLteRecord[] =
+    "[LTE NSFT]\n"
+    "TruePower.1.1950000.20000 = 20.100\n"
+    "TruePower.1.1950000.14000 = 13.950\n"
+    "TruePower.3.1747500.23000 = 22.900\n"
+    "RxLevel.11.-60000.0 = -60.000\n"
+    "RxLevel.11.-60000.1 = -60.004\n"
+    "RxLevel.11.-91000.0 = -91.000\n"
+    "Sensitivity.11.-91000.0 = -94.000\n"
+    "Sensitivity.11.-91000.1 = -93.000\n";
+const char kLteReport[] =
+    "LTE_Case1_Band1_UL1950000_MCS-QPSK_BW10_PowerStep0_[20.000]_TxPower  20.120 [    18.500,"
+    "     21.500]dBm        PASS\n"
+    "LTE_Case1_Band1_UL1950000_MCS-QPSK_BW10_PowerStep0_[20.000]_EVM-RMS   3.138 [       NAN,"
+    "     17.500]%          PASS\n"
+    "LTE_Case1_Band1_UL1950000_MCS-QPSK_BW10_PowerStep1_[14.000]_TxPower  13.940 [    12.500,"
+    "     15.500]dBm        PASS\n"
+    "LTE_Case2_Band3_UL1747500_MCS-QPSK_BW10_PowerStep0_[23.000]_TxPower  22.920 [    21.500,"
+    "     24.500]dBm        PASS\n"
+    "LTE_Route11_MCS-QPKS_PowerStep0_[-60.000]_PRxRSSI                   -59.938 [   -65.000,"
+    "    -55.000]dBm        PASS\n"
+    "LTE_Route11_MCS-QPKS_PowerStep0_[-60.000]_DRxRSSI                   -60.031 [   -65.000,"
+    "    -55.000]dBm        PASS\n"
+    "LTE_Route11_MCS-QPKS_PowerStep1_[-91.000]_BER                         0.000 [       NAN,"
+    "      5.000]%          PASS\n"
+    "LTE_Route11_MCS-QPKS_PowerStep1_[-91.000]_PRxRSSI                   -91.050 [   -96.000,"
+    "    -86.000]dBm        PASS\n";
+
+TEST(CheckerTestRows, LteRowsAgainstTheirTestCaseAndWhatThePhoneSentAndHeard) {
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"measured past the wanted power", false, "20.120 [", "20.450 [",
+         "PowerStep0_[20.000]_TxPower measured against the wanted power"},
+        {"true output past the wanted power", true, "TruePower.1.1950000.14000 = 13.950",
+         "TruePower.1.1950000.14000 = 13.600",
+         "PowerStep1_[14.000]_TxPower true output against the wanted power"},
+        // Band 3's row read against the first case's 20 dBm would be 2.9 dB off.
+        {"a row of another case", false, "LTE_Case2_Band3", "LTE_Case1_Band3",
+         "LTE_Case1_Band3_UL1747500_MCS-QPSK_BW10_PowerStep0_[23.000]_TxPower measured against "
+         "the wanted power"},
+        {"a step past the case's powers", false, "PowerStep1_[14.000]_TxPower",
+         "PowerStep2_[14.000]_TxPower", "has no uplink power of step 2"},
+        {"no true output of the step", true, "TruePower.3.1747500.23000 = 22.900\n", "",
+         "PowerStep0_[23.000]_TxPower true output against the wanted power: missing"},
+        {"an RSSI off what its path heard", false, "-60.031 [", "-60.200 [",
+         "DRxRSSI measured against the level heard"},
+        {"a cable the instrument did not compensate", true, "RxLevel.11.-60000.0 = -60.000",
+         "RxLevel.11.-60000.0 = -61.500", "PRxRSSI level heard against the downlink power"},
+        {"a cell the CFG does not have", false, "PowerStep1_[-91.000]_BER",
+         "PowerStep1_[-92.000]_BER", "no test case of the CFG has downlink power -92.000 at step 1"},
+        // The better path counts: the diversity path, 0.2 dB short of the cell.
+        {"a BER pass with both paths deaf to the cell", true,
+         "-91000.0 = -94.000\nSensitivity.11.-91000.1 = -93.000",
+         "-91000.0 = -90.500\nSensitivity.11.-91000.1 = -90.800",
+         "_BER judged PASS with the cell -0.200 dB"},
+        {"a BER fail with the cell above the paths", false,
+         "0.000 [       NAN,      5.000]%          PASS",
+         "28.000 [       NAN,      5.000]%          FAIL", "_BER judged FAIL with the cell 3.000 dB"},
+        {"a failed quality row", false, "17.500]%          PASS", "17.500]%          FAIL",
+         "_EVM-RMS 3.138 FAIL"},
+        {"no BER row", false, "PowerStep1_[-91.000]_BER", "PowerStep1_[-91.000]_Other",
+         "0 BER rows"},
+    };
+    ExpectRowCases(cases, kLteReport, kLteRecord, kLteCfg, &CheckLteTestRows);
+}
+
+}  // namespace
+}  // namespace quorcal_check
