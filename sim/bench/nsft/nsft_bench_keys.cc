@@ -332,6 +332,23 @@ NsftKeyOutcome ApplySensitivityWorse(int handle, const std::string& key, const s
     return NsftKeyOutcome::kApplied;
 }
 
+// "NsftLteRxRouteOffsetDb.<route> = -8": what one LTE Rx route's front end adds to what its
+// antennas hear, at every cell bandwidth (-40..40 dB).
+constexpr const char* kLteRxRouteOffsetPrefix = "NsftLteRxRouteOffsetDb.";
+constexpr double kLteRxRouteOffsetLimitDb = 40.0;
+
+NsftKeyOutcome ApplyLteRxRouteOffset(int handle, const std::string& key, const std::string& text) {
+    const std::vector<std::string> parts = FieldsAfter(key, kLteRxRouteOffsetPrefix);
+    double route = 0.0;
+    double db = 0.0;
+    if (parts.size() != 1 || !BandNumber(parts[0], &route) || !Number(text, &db) ||
+        std::fabs(db) > kLteRxRouteOffsetLimitDb) {
+        return NsftKeyOutcome::kRefused;
+    }
+    nsft::SetLteRxRouteOffsetDb(handle, static_cast<std::uint16_t>(route), db);
+    return NsftKeyOutcome::kApplied;
+}
+
 NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::string& text) {
     static const std::map<std::string, int> kPaths = {{"Main", 0}, {"Diversity", 1}};
     const std::vector<std::string> parts = FieldsAfter(key, kSensitivityPrefix);
@@ -389,6 +406,9 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
     }
     if (key.rfind(kSensitivityWorsePrefix, 0) == 0) {
         return ApplySensitivityWorse(handle, key, text);
+    }
+    if (key.rfind(kLteRxRouteOffsetPrefix, 0) == 0) {
+        return ApplyLteRxRouteOffset(handle, key, text);
     }
     if (const NsftKeyOutcome power = ApplyTxPowerKey(handle, key, text);
         power != NsftKeyOutcome::kNotNsft) {

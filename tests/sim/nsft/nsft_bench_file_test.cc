@@ -141,6 +141,20 @@ TEST_F(NsftBenchFileTest, KnobsMakeAPhoneHearWorseAndItsHeldTablesDrift) {
     }
 }
 
+// One LTE Rx route made deaf: that route of that phone, at every bandwidth, and no other.
+TEST_F(NsftBenchFileTest, AnLteRxRouteOffsetMovesThatRouteOfThatPhone) {
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(Write("[Phone 1]\nNsftLteRxRouteOffsetDb.13 = -8\n"),
+                                          &error))
+        << error;
+    const auto offsets = [](int handle) {
+        return quorsim::NsftState::Instance().Phones().Get(handle).lteRxRouteOffsetDb;
+    };
+    ASSERT_EQ(offsets(1).size(), 1u);
+    EXPECT_DOUBLE_EQ(offsets(1).at({13, -1}), -8.0);
+    EXPECT_TRUE(offsets(2).empty());
+}
+
 TEST_F(NsftBenchFileTest, DutKeysSetTheInstrumentsListLimits) {
     std::string error;
     ASSERT_TRUE(quorsim::bench_file::Load(Write("[DUT 3]\n"
@@ -191,6 +205,10 @@ TEST_F(NsftBenchFileTest, ValuesOutsideTheirRangeAreRefusedWithTheirKey) {
         "NsftSensitivityWorseDb.GSM = 41",
         "NsftSensitivityWorseDb.UMB = 6",
         "NsftSensitivityWorseDb.GSM.1 = 6",
+        "NsftLteRxRouteOffsetDb.13 = 40.5",
+        "NsftLteRxRouteOffsetDb.13 = deaf",
+        "NsftLteRxRouteOffsetDb.70000 = -8",
+        "NsftLteRxRouteOffsetDb.13.2 = -8",
     };
     for (const char* line : refused) {
         SCOPED_TRACE(line);
