@@ -290,8 +290,8 @@ void CheckLtePowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t 
         tally.Fail(row.name + ": no case, band, uplink or power step in the row's name");
         return;
     }
-    const auto wanted = MilliElement(
-        texts.cfg.Value(LteCaseSection(*number), "Uplink Power (dBm)"), static_cast<std::size_t>(*step));
+    const auto wanted = MilliElement(texts.cfg.Value(LteCaseSection(*number), "Uplink Power (dBm)"),
+                                     static_cast<std::size_t>(*step));
     if (!wanted) {
         tally.Fail(row.name + ": the CFG's test case has no uplink power of step " +
                    std::to_string(*step));

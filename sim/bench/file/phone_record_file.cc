@@ -193,8 +193,10 @@ void WriteLteNsft(int handle, std::ostream& out) {
             if (heard.levelDbm[path]) {
                 out << "RxLevel." << at << "." << path << " = " << *heard.levelDbm[path] << "\n";
             }
-            out << "Sensitivity." << at << "." << path << " = " << heard.sensitivityDbm[path]
-                << "\n";
+            if (heard.sensitivityDbm[path]) {
+                out << "Sensitivity." << at << "." << path << " = " << *heard.sensitivityDbm[path]
+                    << "\n";
+            }
         }
     }
     out << "\n";

@@ -332,7 +332,7 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
         }
         heard.sensitivityDbm[path] = SensitivityAtDbm(handle, band, path, request.bandwidth);
         if (antenna) {
-            margin[path] = *antenna - heard.sensitivityDbm[path];
+            margin[path] = *antenna - *heard.sensitivityDbm[path];
             heard.levelDbm[path] = antenna;
         }
         const int mode = LnaModeOf(antenna);

@@ -39,10 +39,11 @@ using LteNsftTxKey = std::tuple<int, int, int>;
 // An Rx step by (Rx route, downlink power in thousandths of a dBm).
 using LteNsftRxKey = std::pair<int, long>;
 struct LteNsftRxTruth {
-    // Per path (main, diversity): the level at the antenna and the sensitivity there, at the
-    // step's bandwidth; nothing for a path that heard nothing.
+    // Per path (main, diversity): the level at the antenna (nothing for a path that heard
+    // nothing) and the sensitivity there at the step's bandwidth (nothing for a path the step
+    // did not measure).
     std::optional<double> levelDbm[2];
-    double sensitivityDbm[2] = {0.0, 0.0};
+    std::optional<double> sensitivityDbm[2];
 };
 
 struct NsftListStep {

@@ -144,8 +144,8 @@ TEST_F(NsftBenchFileTest, KnobsMakeAPhoneHearWorseAndItsHeldTablesDrift) {
 // One LTE Rx route made deaf: that route of that phone, at every bandwidth, and no other.
 TEST_F(NsftBenchFileTest, AnLteRxRouteOffsetMovesThatRouteOfThatPhone) {
     std::string error;
-    ASSERT_TRUE(quorsim::bench_file::Load(Write("[Phone 1]\nNsftLteRxRouteOffsetDb.13 = -8\n"),
-                                          &error))
+    ASSERT_TRUE(
+        quorsim::bench_file::Load(Write("[Phone 1]\nNsftLteRxRouteOffsetDb.13 = -8\n"), &error))
         << error;
     const auto offsets = [](int handle) {
         return quorsim::NsftState::Instance().Phones().Get(handle).lteRxRouteOffsetDb;
