@@ -41,21 +41,18 @@ bool Listed(const std::vector<uint32_t>& list, uint32_t value) {
 }  // namespace
 
 const char* TestTypeName(uint32_t type) {
-    static const char* const kNames[] = {
-        "TEST_TYPE_INVALID", "TEST_TYPE_PUSCH_TX", "TEST_TYPE_MIX_RX",
-        "TEST_TYPE_PUSCH_TX_TWO_COMBINE_MODE", "TEST_TYPE_PUSCH_TX_TONE_PU_MODE"};
+    static const char* const kNames[] = {"TEST_TYPE_INVALID", "TEST_TYPE_PUSCH_TX",
+                                         "TEST_TYPE_MIX_RX", "TEST_TYPE_PUSCH_TX_TWO_COMBINE_MODE",
+                                         "TEST_TYPE_PUSCH_TX_TONE_PU_MODE"};
     return NameOf(kNames, type);
 }
 const char* DutActionName(uint32_t type) {
-    static const char* const kNames[] = {"DUT_ACTION_TYPE_INVALID",
-                                         "DUT_ACTION_TYPE_STOP",
-                                         "DUT_ACTION_TYPE_PUSCH_TX_START",
-                                         "DUT_ACTION_TYPE_MIX_RX_START",
-                                         "DUT_ACTION_TYPE_RX_FETCH",
-                                         "DUT_ACTION_TYPE_RESET_COUNTER",
-                                         "DUT_ACTION_TYPE_AWV_TRAINING",
-                                         "DUT_ACTION_TYPE_CONVERT_TX_BEAM_IDX",
-                                         "DUT_ACTION_TYPE_SET_AIF_ONLY_FLAG"};
+    static const char* const kNames[] = {
+        "DUT_ACTION_TYPE_INVALID",          "DUT_ACTION_TYPE_STOP",
+        "DUT_ACTION_TYPE_PUSCH_TX_START",   "DUT_ACTION_TYPE_MIX_RX_START",
+        "DUT_ACTION_TYPE_RX_FETCH",         "DUT_ACTION_TYPE_RESET_COUNTER",
+        "DUT_ACTION_TYPE_AWV_TRAINING",     "DUT_ACTION_TYPE_CONVERT_TX_BEAM_IDX",
+        "DUT_ACTION_TYPE_SET_AIF_ONLY_FLAG"};
     return NameOf(kNames, type);
 }
 const char* InstActionName(uint32_t type) {
@@ -71,7 +68,8 @@ const char* InstActionName(uint32_t type) {
     return NameOf(kNames, type);
 }
 const char* Sp6tActionName(uint32_t type) {
-    static const char* const kNames[] = {"SP6T_ACTION_TYPE_INVALID", "SP6T_ACTION_TYPE_SWITCH_PORT"};
+    static const char* const kNames[] = {"SP6T_ACTION_TYPE_INVALID",
+                                         "SP6T_ACTION_TYPE_SWITCH_PORT"};
     return NameOf(kNames, type);
 }
 const char* TrxName(uint32_t trx) {
@@ -213,8 +211,8 @@ void Fr2TradActionPlanner::ConfigureOtaLoss(const Fr2TradAction& inst, const Ota
     m_tracked = target;
 }
 
-void Fr2TradActionPlanner::AppendTxPass(const Fr2TxTestCase& c, const Fr2TradStep& step,
-                                        uint32_t p, bool train, Fr2TradActionList& list) {
+void Fr2TradActionPlanner::AppendTxPass(const Fr2TxTestCase& c, const Fr2TradStep& step, uint32_t p,
+                                        bool train, Fr2TradActionList& list) {
     const uint16_t h = c.aim.headIdx;
     Fr2TradAction base;
     base.testTrx = step.testTrx;
@@ -380,6 +378,11 @@ void Fr2TradActionPlanner::AppendMixRx(const Fr2TradStep& step, Fr2TradActionLis
     ConfigureOtaLoss(inst, {c->bandNo, h, 1, kRx}, list, true);
     if (portsDiffer) {
         append(inst, kInstRxInit);
+        // The new port's downlink starts at the sync power; the reception that goes on from
+        // the first pass must hear the step's cell power again.
+        if (!train && !useTrained) {
+            append(inst, kInstRxChangeToTestPower);
+        }
     }
     if (train || useTrained) {
         append(inst, kInstRxChangeToSyncPower);

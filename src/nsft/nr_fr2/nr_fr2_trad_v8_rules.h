@@ -77,11 +77,11 @@ struct Fr2TradAction {
     uint32_t testTrx = kRx;
     uint16_t testCaseNo = 0;
     uint8_t powerStep = 0;
-    uint32_t switchPolar = 0;  // DUT, INST
-    uint8_t toneMode = 0;      // DUT, INST
-    uint32_t aifOnlyFlag = 0;  // DUT
-    uint32_t fetchId = 0;      // INST: 0 one fetch, 1 and 2 the two of a two-combine step
-    uint16_t instPortNo = 0;   // INST
+    uint32_t switchPolar = 0;   // DUT, INST
+    uint8_t toneMode = 0;       // DUT, INST
+    uint32_t aifOnlyFlag = 0;   // DUT
+    uint32_t fetchId = 0;       // INST: 0 one fetch, 1 and 2 the two of a two-combine step
+    uint16_t instPortNo = 0;    // INST
     uint16_t switchPortNo = 0;  // SP6T
 };
 using Fr2TradActionList = std::vector<Fr2TradAction>;

@@ -76,9 +76,8 @@ std::string Text(const Fr2TradAction& a) {
             break;
         }
         case kInst: {
-            static const char* const kInstNames[] = {"?",      "TXINIT",  "TXFETCH",
-                                                     "RXINIT", "TESTPWR", "VSA",
-                                                     "VSG",    "OTA",     "SYNCPWR"};
+            static const char* const kInstNames[] = {
+                "?", "TXINIT", "TXFETCH", "RXINIT", "TESTPWR", "VSA", "VSG", "OTA", "SYNCPWR"};
             if (a.actionType == kInstTxFetch) {
                 std::snprintf(text, sizeof text, "TXFETCH#%u", a.fetchId);
             } else if (a.actionType == kInstConfigOtaLoss) {
@@ -148,9 +147,9 @@ TEST(NrFr2TradV8Actions, OneModeTxPassesPerPolarisationOnTheHeadsPorts) {
     plan.tx = {TxCase(1, true, true, 0)};
     const auto lists = plan.Run({{1, 0, kTx, kPuschTx}});
     ASSERT_EQ(lists.size(), 1u);
-    EXPECT_EQ(Texts(lists[0]), Seq({"VSG@1", "OTA:V", "SW3", "TXINIT@1", "PUSCH", "VSA@1",
-                                    "TXFETCH#0", "STOP", "VSG@2", "OTA:H", "SW4", "TXINIT@2",
-                                    "PUSCH", "VSA@2", "TXFETCH#0", "STOP"}));
+    EXPECT_EQ(Texts(lists[0]),
+              Seq({"VSG@1", "OTA:V", "SW3", "TXINIT@1", "PUSCH", "VSA@1", "TXFETCH#0", "STOP",
+                   "VSG@2", "OTA:H", "SW4", "TXINIT@2", "PUSCH", "VSA@2", "TXFETCH#0", "STOP"}));
     // The phone's actions of the H pass are for H.
     EXPECT_EQ(lists[0][12].switchPolar, 1u);
 }
@@ -164,19 +163,42 @@ TEST(NrFr2TradV8Actions, BeamBookSearchTrainsOnceInTheFirstPassAndConvertsEachPo
         Seq expected;
     };
     const Case cases[] = {
-        {"both, conversion", true, true, true, 0, kPuschTx,
-         {"VSG@1", "OTA:V", "SW3", "RXINIT@1", "TRAIN", "STOP", "CONV:V", "CONV:H", "TXINIT@1",
-          "PUSCH", "VSA@1", "TXFETCH#0", "STOP", "VSG@2", "OTA:H", "SW4", "TXINIT@2", "PUSCH",
-          "VSA@2", "TXFETCH#0", "STOP"}},
-        {"V, no conversion", true, false, false, 0, kPuschTx,
+        {"both, conversion", true, true, true, 0, kPuschTx, {"VSG@1",    "OTA:V",     "SW3",
+                                                             "RXINIT@1", "TRAIN",     "STOP",
+                                                             "CONV:V",   "CONV:H",    "TXINIT@1",
+                                                             "PUSCH",    "VSA@1",     "TXFETCH#0",
+                                                             "STOP",     "VSG@2",     "OTA:H",
+                                                             "SW4",      "TXINIT@2",  "PUSCH",
+                                                             "VSA@2",    "TXFETCH#0", "STOP"}},
+        {"V, no conversion",
+         true,
+         false,
+         false,
+         0,
+         kPuschTx,
          {"VSG@1", "OTA:V", "SW3", "RXINIT@1", "TRAIN", "STOP", "TXINIT@1", "PUSCH", "VSA@1",
           "TXFETCH#0", "STOP"}},
-        {"H only trains in its pass", false, true, true, 0, kPuschTx,
+        {"H only trains in its pass",
+         false,
+         true,
+         true,
+         0,
+         kPuschTx,
          {"VSG@2", "OTA:H", "SW4", "RXINIT@2", "TRAIN", "STOP", "CONV:H", "TXINIT@2", "PUSCH",
           "VSA@2", "TXFETCH#0", "STOP"}},
-        {"later power step reuses", true, false, true, 1, kPuschTx,
+        {"later power step reuses",
+         true,
+         false,
+         true,
+         1,
+         kPuschTx,
          {"VSG@1", "OTA:V", "SW3", "TXINIT@1", "PUSCH", "VSA@1", "TXFETCH#0", "STOP"}},
-        {"tone never trains", true, false, true, 0, kPuschTxTone,
+        {"tone never trains",
+         true,
+         false,
+         true,
+         0,
+         kPuschTxTone,
          {"VSG@1", "OTA:V", "SW3", "TXINIT@1", "PUSCH", "VSA@1", "TXFETCH#0", "STOP"}},
     };
     for (const Case& c : cases) {
@@ -236,23 +258,47 @@ TEST(NrFr2TradV8Actions, MixRxSecondPassReRoutesOrRestartsByAwvSource) {
         Seq expected;
     };
     const Case cases[] = {
-        {"fixed AWVs: H only re-routed", true, true, 0, 0, 1,
-         {"VSG@1", "OTA:V", "SW3", "RXINIT@1", "MIXRX", "TESTPWR@1", "RESET", "FETCH:V",
-          "VSG@2", "SW4", "OTA:H", "RXINIT@2", "RESET", "FETCH:H", "STOP"}},
-        {"trained AWVs: H trained and restarted", true, true, 1, 0, 1,
-         {"VSG@1", "OTA:V", "SW3", "RXINIT@1", "TRAIN", "STOP", "MIXRX", "TESTPWR@1", "RESET",
-          "FETCH:V", "STOP", "VSG@2", "SW4", "OTA:H", "RXINIT@2", "SYNCPWR@2", "TRAIN", "STOP",
-          "MIXRX", "TESTPWR@2", "RESET", "FETCH:H", "STOP"}},
-        {"trained AWVs, later step: restarted only", true, true, 1, 1, 1,
+        {"fixed AWVs: H only re-routed",
+         true,
+         true,
+         0,
+         0,
+         1,
+         {"VSG@1", "OTA:V", "SW3", "RXINIT@1", "MIXRX", "TESTPWR@1", "RESET", "FETCH:V", "VSG@2",
+          "SW4", "OTA:H", "RXINIT@2", "TESTPWR@2", "RESET", "FETCH:H", "STOP"}},
+        {"trained AWVs: H trained and restarted",
+         true,
+         true,
+         1,
+         0,
+         1,
+         {"VSG@1", "OTA:V",   "SW3",   "RXINIT@1",  "TRAIN", "STOP",    "MIXRX",    "TESTPWR@1",
+          "RESET", "FETCH:V", "STOP",  "VSG@2",     "SW4",   "OTA:H",   "RXINIT@2", "SYNCPWR@2",
+          "TRAIN", "STOP",    "MIXRX", "TESTPWR@2", "RESET", "FETCH:H", "STOP"}},
+        {"trained AWVs, later step: restarted only",
+         true,
+         true,
+         1,
+         1,
+         1,
          {"VSG@1", "OTA:V", "SW3", "RXINIT@1", "MIXRX", "TESTPWR@1", "RESET", "FETCH:V", "STOP",
           "VSG@2", "SW4", "OTA:H", "RXINIT@2", "SYNCPWR@2", "MIXRX", "TESTPWR@2", "RESET",
           "FETCH:H", "STOP"}},
-        {"one instrument port: no port turn, no RX init", true, true, 0, 0, 0,
+        {"one instrument port: no port turn, no RX init",
+         true,
+         true,
+         0,
+         0,
+         0,
          {"VSG@1", "OTA:V", "SW1", "RXINIT@1", "MIXRX", "TESTPWR@1", "RESET", "FETCH:V", "SW2",
           "OTA:H", "RESET", "FETCH:H", "STOP"}},
-        {"H only: one pass", false, true, 0, 0, 1,
-         {"VSG@2", "OTA:H", "SW4", "RXINIT@2", "MIXRX", "TESTPWR@2", "RESET", "FETCH:H",
-          "STOP"}},
+        {"H only: one pass",
+         false,
+         true,
+         0,
+         0,
+         1,
+         {"VSG@2", "OTA:H", "SW4", "RXINIT@2", "MIXRX", "TESTPWR@2", "RESET", "FETCH:H", "STOP"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,12 +366,18 @@ TEST(NrFr2TradV8Actions, RefusalsNameTheirCodeAndDetail) {
     const Case cases[] = {
         {"TX case missing", {9, 0, kTx, kPuschTx}, 3000, "Logic error, testcase not found"},
         {"RX case missing", {9, 0, kRx, kMixRx}, 3000, "Logic error, testcase not found"},
-        {"TX head 3", {2, 0, kTx, kPuschTx}, 3000,
+        {"TX head 3",
+         {2, 0, kTx, kPuschTx},
+         3000,
          "Head index is invalid, should be in range 0 to 2."},
-        {"TX without polarisation", {3, 0, kTx, kPuschTx}, 1002,
+        {"TX without polarisation",
+         {3, 0, kTx, kPuschTx},
+         1002,
          "Section:[FR2 NSFT TX Test Case_3], Keyword:Ant-V TX Beam Book index, Ant-H TX Beam "
          "Book index, value:NULL"},
-        {"RX without polarisation", {4, 0, kRx, kMixRx}, 1002,
+        {"RX without polarisation",
+         {4, 0, kRx, kMixRx},
+         1002,
          "Section:[FR2 NSFT RX Test Case_4], Keyword:Ant-V AWV index, Ant-H AWV index, "
          "value:NULL"},
         {"test type 0", {1, 0, kTx, 0}, 3000, "Invalid ENUM:E_TEST_TYPE"},
@@ -356,7 +408,7 @@ TEST(NrFr2TradV8Sp6t, TheSwitchIsSetAtMostThreeTimesAndVerifiedAfterEach) {
         bool successLine;
     };
     const Case cases[] = {
-        {0, 0, true, true}, {1, 1, true, true}, {2, 2, true, true},
+        {0, 0, true, true},  {1, 1, true, true},    {2, 2, true, true},
         {3, 3, true, false}, {-1, 3, false, false},
     };
     for (const Case& c : cases) {
