@@ -1,5 +1,6 @@
 #include "nsft/nr_fr2/nr_fr2_trad_v8_class.h"
 
+#include <cstring>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -67,38 +68,31 @@ void CNrFr2TradNsftV8Class::Refused(const Fr2PlanRefusal& refusal) {
     throw CQuorErrorStatus(m_errorStatus);
 }
 
-Fr2TxTestCase& CNrFr2TradNsftV8Class::TxCase(const char* operation, const Action& a) {
-    for (Fr2TxTestCase& c : m_txCases) {
+template <class Case>
+Case& CNrFr2TradNsftV8Class::FindCase(std::list<Case>& cases, const char* operation,
+                                      const Action& a, const char* trx, const char* steps) {
+    for (Case& c : cases) {
         if (c.testCase == a.testCaseNo) {
             if (a.powerStep >= c.stepCfgVec.size()) {
-                LogError(m_handleId, "%s() TX testcase(%d) does not have txPowerStep(%d)",
-                         Qualified(operation).c_str(), c.testCase, a.powerStep + 1);
-                Fail(operation, 3000,
-                     ErrorDetailIndexOutOfRange("txTestCase.txTestCfg.stepCfgVec"));
+                LogError(m_handleId, "%s() %s testcase(%d) does not have %sPowerStep(%d)",
+                         Qualified(operation).c_str(), trx, c.testCase,
+                         std::strcmp(trx, "TX") == 0 ? "tx" : "rx", a.powerStep + 1);
+                Fail(operation, 3000, ErrorDetailIndexOutOfRange(steps));
             }
             return c;
         }
     }
-    LogError(m_handleId, "%s() Can not find TX testcase(%d)", Qualified(operation).c_str(),
+    LogError(m_handleId, "%s() Can not find %s testcase(%d)", Qualified(operation).c_str(), trx,
              a.testCaseNo);
     Fail(operation, 3000, "Logic error, testcase not found");
 }
 
+Fr2TxTestCase& CNrFr2TradNsftV8Class::TxCase(const char* operation, const Action& a) {
+    return FindCase(m_txCases, operation, a, "TX", "txTestCase.txTestCfg.stepCfgVec");
+}
+
 Fr2RxTestCase& CNrFr2TradNsftV8Class::RxCase(const char* operation, const Action& a) {
-    for (Fr2RxTestCase& c : m_rxCases) {
-        if (c.testCase == a.testCaseNo) {
-            if (a.powerStep >= c.stepCfgVec.size()) {
-                LogError(m_handleId, "%s() RX testcase(%d) does not have rxPowerStep(%d)",
-                         Qualified(operation).c_str(), c.testCase, a.powerStep + 1);
-                Fail(operation, 3000,
-                     ErrorDetailIndexOutOfRange("rxTestCase.rxTestCfg.stepCfgVec"));
-            }
-            return c;
-        }
-    }
-    LogError(m_handleId, "%s() Can not find RX testcase(%d)", Qualified(operation).c_str(),
-             a.testCaseNo);
-    Fail(operation, 3000, "Logic error, testcase not found");
+    return FindCase(m_rxCases, operation, a, "RX", "rxTestCase.rxTestCfg.stepCfgVec");
 }
 
 void CNrFr2TradNsftV8Class::ParseNsftConfig() {

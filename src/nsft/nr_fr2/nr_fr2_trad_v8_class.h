@@ -80,6 +80,10 @@ class CNrFr2TradNsftV8Class : public INrFr2NsftInterface {
     void ExecuteDutResetCounter();
     void ExecuteDutRxFetch(const Action& a);
 
+    // The action's case, checked to hold the action's power step (3000 otherwise).
+    template <class Case>
+    Case& FindCase(std::list<Case>& cases, const char* operation, const Action& a, const char* trx,
+                   const char* steps);
     Fr2TxTestCase& TxCase(const char* operation, const Action& a);
     Fr2RxTestCase& RxCase(const char* operation, const Action& a);
     [[noreturn]] void Fail(const char* operation, int32_t code, const std::string& detail);

@@ -267,6 +267,10 @@ void Fr2TradActionPlanner::AppendTxPass(const Fr2TxTestCase& c, const Fr2TradSte
         Fr2TradAction otherSwitch = sp6t;
         otherSwitch.switchPortNo = m_ports.switchPort[h][q];
         list.push_back(otherSwitch);
+        // The other polarisation's instrument port analyses only once it is told to.
+        if (other.instPortNo != inst.instPortNo) {
+            append(other, kInstSetVsgToVsa);
+        }
         ConfigureOtaLoss(other, {c.bandNo, h, q, kTx}, list, true);
         other.fetchId = 2;
         append(other, kInstTxFetch);

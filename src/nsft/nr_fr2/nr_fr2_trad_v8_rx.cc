@@ -30,26 +30,23 @@ void CNrFr2TradNsftV8Class::ExecuteInstRxInit(const Action& a) {
         TrxName(a.testTrx));
     NrFr2TradRxStepConfig config{};
     const bool aif = AifOnlyMode();
+    // An RX case's downlink, or the TX case's uplink carrier that its training listens at.
+    const auto fill = [&](const auto& c, uint16_t scsKhz, uint32_t bandwidthMhz, uint32_t khz,
+                          uint8_t direction) {
+        config.band = c.bandNo;
+        config.duplexMode = c.duplexMode;
+        config.scs =
+            static_cast<uint8_t>(CNrUtilityClass::ConvertScsToFr2EnumValue(m_handleId, scsKhz));
+        config.mcsMode = c.stepCfgVec[a.powerStep].mcsMode;
+        config.bandwidthMhz = static_cast<uint16_t>(bandwidthMhz);
+        config.dlFrequencyKhz = aif ? m_delegator.GetAifFreqFromCaseNo(c.testCase, direction) : khz;
+    };
     if (a.testTrx == kRx) {
         const Fr2RxTestCase& c = RxCase("FillInstRxStepConfigFromRxCase", a);
-        config.band = c.bandNo;
-        config.duplexMode = c.duplexMode;
-        config.scs =
-            static_cast<uint8_t>(CNrUtilityClass::ConvertScsToFr2EnumValue(m_handleId, c.rxScsKhz));
-        config.mcsMode = c.stepCfgVec[a.powerStep].mcsMode;
-        config.bandwidthMhz = static_cast<uint16_t>(c.rxBandwidthMhz);
-        config.dlFrequencyKhz =
-            aif ? m_delegator.GetAifFreqFromCaseNo(c.testCase, 1) : c.dlFrequencyKhz;
+        fill(c, c.rxScsKhz, c.rxBandwidthMhz, c.dlFrequencyKhz, 1);
     } else if (a.testTrx == kTx) {
         const Fr2TxTestCase& c = TxCase("FillInstRxStepConfigFromTxCase", a);
-        config.band = c.bandNo;
-        config.duplexMode = c.duplexMode;
-        config.scs =
-            static_cast<uint8_t>(CNrUtilityClass::ConvertScsToFr2EnumValue(m_handleId, c.txScsKhz));
-        config.mcsMode = c.stepCfgVec[a.powerStep].mcsMode;
-        config.bandwidthMhz = static_cast<uint16_t>(c.txBandwidthMhz);
-        config.dlFrequencyKhz =
-            aif ? m_delegator.GetAifFreqFromCaseNo(c.testCase, 0) : c.ulFrequencyKhz;
+        fill(c, c.txScsKhz, c.txBandwidthMhz, c.ulFrequencyKhz, 0);
     } else {
         Fail("FillInstRxStepConfig", 3000, ErrorDetailInvalidEnum("E_NR_FR2_TRX"));
     }

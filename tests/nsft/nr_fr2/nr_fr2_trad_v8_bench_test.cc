@@ -17,6 +17,7 @@
 #include "nsft/nr_fr2/nr_fr2_trad_v8_class.h"
 #include "quorsim/control.h"
 #include "quorsim/fr2.h"
+#include "quorsim/lte_nr_modes.h"
 #include "support/each_call_fails.h"
 #include "target/mmrf_test_phone.h"
 
@@ -73,6 +74,13 @@ std::string RxCase(int awvH = 1) {
            "BER Test Bit Map = 1\nRSSI Test Bit Map = 1\nRSSI Upper Bound (dBm) = -71\n"
            "RSSI Lower Bound (dBm) = -73\n";
 }
+// A run quiet or under the bench's noise, and how close the figures must come to the truth.
+struct NoiseCase {
+    const char* name;
+    quorsim::NoiseSigma noise;
+    double tolerance;
+};
+
 const char kCommon[] = "[FR2 NSFT Common Settings]\nBER Limit (%) = 5\n";
 
 class NrFr2TradV8Bench : public mmrf_testing::MmrfPhoneTest {
@@ -184,18 +192,13 @@ TEST_F(NrFr2TradV8Bench, HeadOneRoutesVAndHToTheirInstrumentAndSwitchPorts) {
 }
 
 TEST_F(NrFr2TradV8Bench, BeamBookSearchTrainsTheBestBeamAndEachPolarisationPasses) {
-    struct Case {
-        const char* name;
-        quorsim::NoiseSigma noise;
-        double tolerance;
-    };
-    const Case cases[] = {
+    const NoiseCase cases[] = {
         {"quiet", {}, 0.02},
         {"noisy", {0.04, 0.0, 0.0, 0.0}, 0.2},
     };
     UseFlags(true, false);
     UseCfg(std::string(kCommon) + TxCase(kSearch));
-    for (const Case& c : cases) {
+    for (const NoiseCase& c : cases) {
         SCOPED_TRACE(c.name);
         quorsim::rf::SetNoise(c.noise);
         quorsim::journal::Clear();
@@ -254,18 +257,13 @@ TEST_F(NrFr2TradV8Bench, AnUnderCompensatedUplinkFailsAtTheTruthLessTheMiss) {
 }
 
 TEST_F(NrFr2TradV8Bench, RxWithFixedAwvsJudgesEachPolarisationFromOneReception) {
-    struct Case {
-        const char* name;
-        quorsim::NoiseSigma noise;
-        double tolerance;
-    };
-    const Case cases[] = {
+    const NoiseCase cases[] = {
         {"quiet", {}, 0.02},
         {"noisy", {0.0, 0.0, 0.1, 0.0}, 0.3},
     };
     UseFlags(false, true);
     UseCfg(std::string(kCommon) + RxCase());
-    for (const Case& c : cases) {
+    for (const NoiseCase& c : cases) {
         SCOPED_TRACE(c.name);
         quorsim::rf::SetNoise(c.noise);
         quorsim::journal::Clear();
@@ -347,6 +345,32 @@ TEST_F(NrFr2TradV8Bench, ASecondTryJudgesOnlyWhatItMeasured) {
     for (const Fr2TxSwitchReport& r : test->TxCases().front().switchReports) {
         EXPECT_EQ(r.results.size(), 1u) << r.switchPortNo;
     }
+}
+
+TEST_F(NrFr2TradV8Bench, InAifOnlyModeTheInstrumentListensAtThePhonesIf) {
+    constexpr std::uint32_t kLoKhz = 19600000;  // the IF of 28 GHz is 8.4 GHz
+    quorsim::lte_nr_modes::ModeProfile profile = quorsim::lte_nr_modes::Profile(Id());
+    profile.nrLocalOscillators = {{kBand, 0, kLoKhz}, {kBand, 1, kLoKhz}};
+    quorsim::lte_nr_modes::SetProfile(Id(), profile);
+    Phone().mmrf.items[81] = 1;  // support_phone_env: the AIF-only environment
+    UseFlags(true, false);
+    UseCfg("[FR2 NSFT Common Settings]\nEnable AIF only Test = 1\n" + TxCase(kSearch));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0u) << code;
+    // The environment is switched on before the first step and off after the last.
+    EXPECT_EQ(Sent("QUOR_MMRf_Set_Environment_r"), 2u);
+    for (const char* tag : {"_ULIF8400000_H1B0_V0H0_SW3_", "_ULIF8400000_H1B0_V0H0_SW4_"}) {
+        const std::string line = Line(tag, "TxPower");
+        ASSERT_FALSE(line.empty()) << tag;
+        EXPECT_TRUE(Passed(line)) << line;
+        EXPECT_NEAR(ValueOf(line), TruthTxDbm(), 0.02) << line;
+    }
+    // Without the phone's capability the setting alone leaves the RF test as it is.
+    Phone().mmrf.items[81] = 0;
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(&code), 0u) << code;
+    EXPECT_EQ(Sent("QUOR_MMRf_Set_Environment_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_NRf_QueryAifFrequency_r"), 0u);
 }
 
 TEST_F(NrFr2TradV8Bench, TheFr2FlowRunsTheTraditionalItemByItsFlag) {

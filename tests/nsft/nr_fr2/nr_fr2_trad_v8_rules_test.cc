@@ -221,9 +221,9 @@ TEST(NrFr2TradV8Actions, TwoCombineFetchesBothPolarisationsAndFilesEachOnce) {
     plan.tx = {TxCase(1, true, false, 0)};
     const auto single = plan.Run({{1, 0, kTx, kPuschTxTwoCombine}});
     EXPECT_EQ(Texts(single[0]), Seq({"VSG@1", "OTA:V", "SW3", "TXINIT@1", "PUSCH", "VSA@1",
-                                     "TXFETCH#1", "SW4", "OTA:H", "TXFETCH#2", "STOP"}));
+                                     "TXFETCH#1", "SW4", "VSA@2", "OTA:H", "TXFETCH#2", "STOP"}));
     const Fr2TradAction& own = single[0][6];
-    const Fr2TradAction& other = single[0][9];
+    const Fr2TradAction& other = single[0][10];
     EXPECT_EQ(own.switchPolar, 0u);
     EXPECT_EQ(other.switchPolar, 1u);
     EXPECT_EQ(other.instPortNo, 2u);
@@ -244,8 +244,8 @@ TEST(NrFr2TradV8Actions, TwoCombineFetchesBothPolarisationsAndFilesEachOnce) {
     // The V pass files V, the H pass files H: never the other pass's polarisation twice.
     EXPECT_EQ(filed, std::vector<uint32_t>({0, 1}));
     // Both passes run the instrument in its two-fetch mode.
-    ASSERT_EQ(Texts(lists[0])[14], "TXINIT@2");
-    EXPECT_EQ(lists[0][14].fetchId, 1u);
+    ASSERT_EQ(Texts(lists[0])[15], "TXINIT@2");
+    EXPECT_EQ(lists[0][15].fetchId, 1u);
 }
 
 TEST(NrFr2TradV8Actions, MixRxSecondPassReRoutesOrRestartsByAwvSource) {
