@@ -256,6 +256,26 @@ TEST_F(NrFr2TradV8Bench, AnUnderCompensatedUplinkFailsAtTheTruthLessTheMiss) {
     EXPECT_NEAR(ValueOf(h), TruthTxDbm() - 1.2, 0.02) << h;
 }
 
+TEST_F(NrFr2TradV8Bench, TwoCombineMeasuresBothPolarisationsOfOneTransmission) {
+    // One PUSCH on beam 4 radiates on both polarisations; H's best beam is 4 here too.
+    quorsim::Fr2PolarTruth h = quorsim::fr2::PolarTruth(Id(), kHead, 1);
+    h.bestBeam = kBestBeamV;
+    quorsim::fr2::SetPolarTruth(Id(), kHead, 1, h);
+    UseFlags(true, false);
+    UseCfg("[FR2 NSFT Common Settings]\nTX Two Combine Mode = 1\n" +
+           TxCase("Ant-V TX Beam Book index = 4\nAnt-H TX Beam Book index = NULL\n"));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0u) << code;
+    EXPECT_EQ(Sent("QUOR_NRf_FR2_TxPusch_V8_r"), 1u);
+    EXPECT_EQ(Sent("VANTIX_NRFR2_TRAD_NSFT_TxFetch_r"), 2u);
+    for (const uint16_t port : {3, 4}) {
+        const std::string line = Line("_SW" + std::to_string(port) + "_", "TxPower");
+        ASSERT_FALSE(line.empty()) << port;
+        EXPECT_TRUE(Passed(line)) << line;
+        EXPECT_NEAR(ValueOf(line), TruthTxDbm(), 0.02) << line;
+    }
+}
+
 TEST_F(NrFr2TradV8Bench, RxWithFixedAwvsJudgesEachPolarisationFromOneReception) {
     const NoiseCase cases[] = {
         {"quiet", {}, 0.02},
