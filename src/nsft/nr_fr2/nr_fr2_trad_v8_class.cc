@@ -269,13 +269,25 @@ void CNrFr2TradNsftV8Class::PrintStepInfo(const Fr2TradStep& step) {
     }
 }
 
+void CNrFr2TradNsftV8Class::PrintStepHeader(size_t index, const Fr2TradStep& step) {
+    Log(m_handleId, "<<< Step %4d :", static_cast<int>(index + 1));
+    PrintStepInfo(step);
+    Log(m_handleId, ">>>");
+}
+
+void CNrFr2TradNsftV8Class::CheckListSizes(const char* operation, size_t steps, size_t actions) {
+    if (actions != steps) {
+        LogError(m_handleId, "action list size != steps list size  (%d != %d)",
+                 static_cast<int>(actions), static_cast<int>(steps));
+        Fail(operation, 3000, "");
+    }
+}
+
 void CNrFr2TradNsftV8Class::PrintSteps(const std::vector<Fr2TradStep>& steps) {
     Log(m_handleId, "%s()", Qualified("PrintSteps").c_str());
     Log(m_handleId, "================== Print Steps Start ==================");
     for (size_t n = 0; n < steps.size(); ++n) {
-        Log(m_handleId, "<<< Step %4d :", static_cast<int>(n + 1));
-        PrintStepInfo(steps[n]);
-        Log(m_handleId, ">>>");
+        PrintStepHeader(n, steps[n]);
     }
     Log(m_handleId, "================== Print Steps End ==================");
 }
@@ -325,16 +337,10 @@ void CNrFr2TradNsftV8Class::PrintStepsAndActions(const std::vector<Fr2TradStep>&
                                                  const std::vector<Fr2TradActionList>& actions) {
     Log(m_handleId, "%s()", Qualified("PrintStepsAndActions").c_str());
     Log(m_handleId, "================== Print Actions Start ==================");
-    if (actions.size() != steps.size()) {
-        LogError(m_handleId, "action list size != steps list size  (%d != %d)",
-                 static_cast<int>(actions.size()), static_cast<int>(steps.size()));
-        Fail("PrintStepsAndActions", 3000, "");
-    }
+    CheckListSizes("PrintStepsAndActions", steps.size(), actions.size());
     uint32_t m = 0;
     for (size_t n = 0; n < steps.size(); ++n) {
-        Log(m_handleId, "<<< Step %4d :", static_cast<int>(n + 1));
-        PrintStepInfo(steps[n]);
-        Log(m_handleId, ">>>");
+        PrintStepHeader(n, steps[n]);
         Log(m_handleId, "<<<<<< Actions for step %4d >>>>>>", static_cast<int>(n + 1));
         for (const Action& a : actions[n]) {
             PrintAction(++m, a);
@@ -370,16 +376,10 @@ void CNrFr2TradNsftV8Class::ExecuteActions(const std::vector<Fr2TradStep>& steps
     Log(m_handleId, "%s()", Qualified("ExecuteActions").c_str());
     ExecuteInstPresetting();
     Log(m_handleId, "================== Execute Actions Start ==================");
-    if (actions.size() != steps.size()) {
-        LogError(m_handleId, "action list size != steps list size  (%d != %d)",
-                 static_cast<int>(actions.size()), static_cast<int>(steps.size()));
-        Fail("ExecuteActions", 3000, "");
-    }
+    CheckListSizes("ExecuteActions", steps.size(), actions.size());
     uint32_t m = 0;
     for (size_t n = 0; n < steps.size(); ++n) {
-        Log(m_handleId, "<<< Step %4d :", static_cast<int>(n + 1));
-        PrintStepInfo(steps[n]);
-        Log(m_handleId, ">>>");
+        PrintStepHeader(n, steps[n]);
         m_owner->CheckIfUserTerminate();
         for (const Action& a : actions[n]) {
             ++m;

@@ -44,6 +44,10 @@ class CNrFr2TradNsftV8Class : public INrFr2NsftInterface {
     void PrintTestSetting(const nr_fr2_v8::Fr2TradTestSettings& s) const;
     void PrintSteps(const std::vector<nr_fr2_v8::Fr2TradStep>& steps);
     void PrintStepInfo(const nr_fr2_v8::Fr2TradStep& step);
+    // "<<< Step n :", the step's lines and ">>>".
+    void PrintStepHeader(size_t index, const nr_fr2_v8::Fr2TradStep& step);
+    // One action list per step, else 3000.
+    void CheckListSizes(const char* operation, size_t steps, size_t actions);
     void PrintStepsAndActions(const std::vector<nr_fr2_v8::Fr2TradStep>& steps,
                               const std::vector<nr_fr2_v8::Fr2TradActionList>& actions);
     void PrintAction(uint32_t number, const Action& a) const;
