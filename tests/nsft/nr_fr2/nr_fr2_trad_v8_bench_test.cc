@@ -323,6 +323,28 @@ TEST_F(NrFr2TradV8Bench, AnHAwvOtherThanTheBestFailsOnlyHRssi) {
     EXPECT_NEAR(ValueOf(h), kCellDbm - 6.0, 0.02) << h;  // the truth's AWV miss
 }
 
+TEST_F(NrFr2TradV8Bench, TrainedAwvsReplaceAFixedAwvThatMissesTheTruth) {
+    UseFlags(false, true);
+    // AWV 2 is no element's best: only the training's AWVs hear each horn fully.
+    std::string cfg = std::string(kCommon) + RxCase(2);
+    cfg.replace(cfg.find("Ant-V AWV index = 0"), 19, "Ant-V AWV index = 2");
+    UseCfg(cfg + "Smart Beamforming = 1\n");
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0u) << code;
+    // Each polarisation trains its own record and restarts the reception with it.
+    EXPECT_EQ(Sent("QUOR_NRf_FR2_AwvTraining_V8_r"), 2u);
+    EXPECT_EQ(Sent("QUOR_NRf_FR2_StartMixRx_V8_r"), 2u);
+    const Fr2RxTestCase& rx = test->RxCases().front();
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(rx.trainedRxAwv[p].trained, 1) << p;
+        EXPECT_EQ(rx.trainedRxAwv[p].switchPolar, static_cast<uint32_t>(p));
+        EXPECT_EQ(rx.trainedRxAwv[p].phases[0][0], kBestAwvV[0]) << p;
+        EXPECT_EQ(rx.trainedRxAwv[p].phases[1][0], kBestAwvH[0]) << p;
+    }
+    EXPECT_NEAR(ValueOf(Line("_SW3_", "V-pol_RSSI")), kCellDbm, 0.02);
+    EXPECT_NEAR(ValueOf(Line("_SW4_", "H-pol_RSSI")), kCellDbm, 0.02);
+}
+
 TEST_F(NrFr2TradV8Bench, ASwitchThatSelectsOnTheSecondCommandIsSetTwicePerPort) {
     quorsim::Fr2ChamberFaults faults;
     faults.sp6tCommandsToSelect = 2;
