@@ -59,6 +59,26 @@ std::string ConfigFields(const NrFr2TradTxStepConfig* config) {
 
 extern "C" {
 
+// The analyser's phase tracking and the power class it expects of the phone (FR2 classes 1 to
+// 4); the chamber keeps them for the step-mode test's run.
+int VANTIX_NRFR2_TRAD_NSFT_PreSetting_r(int handleId, const NrFr2TradPreSetting* setting) {
+    std::string fields;
+    if (setting != nullptr) {
+        fields = quorsim::Format("tracking=%u class=%u", setting->phaseTracking,
+                                 setting->uePowerClass);
+    }
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (setting == nullptr || setting->phaseTracking > 1 || setting->uePowerClass < 1 ||
+        setting->uePowerClass > 4) {
+        return quorsim::RefuseInvalidArgument(handleId, "invalid NR FR2 pre-setting");
+    }
+    quorsim::Fr2Chambers().Update(handleId,
+                                  [&](Fr2Chamber& chamber) { chamber.preSetting = *setting; });
+    return quorsim::kInstrumentOk;
+}
+
 int VANTIX_NRFR2_GetInstSwitchPort_r(int handleId, unsigned int head, unsigned int polarisation,
                                      unsigned short* instrumentPort, unsigned short* switchPort) {
     quorsim::ClearOutputs(instrumentPort, switchPort);

@@ -228,7 +228,8 @@ QUOR_RESULT QUOR_NRf_QueryAifFrequency_r(int handleId, unsigned int timeoutMs,
             const std::uint32_t distance = request->frequencyKhz > lo[2]
                                                ? request->frequencyKhz - lo[2]
                                                : lo[2] - request->frequencyKhz;
-            confirm->ifFrequencyKhz = distance + request->caseValue;
+            // The IF is where the LO puts the carrier, whatever the case's bandwidth.
+            confirm->ifFrequencyKhz = distance;
             return quorsim::kQuorOk;
         }
     }

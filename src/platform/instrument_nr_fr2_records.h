@@ -83,4 +83,13 @@ static_assert(offsetof(NrFr2TradTxResult, loLeakageDb) == 96, "LO leakage");
 static_assert(offsetof(NrFr2TradTxResult, aclrLowerDb) == 144, "ACLR");
 static_assert(offsetof(NrFr2TradTxResult, semUpperDeltaDb) == 208, "SEM deltas");
 
+// The pre-setting of the traditional test: phase tracking on or off and the UE power class.
+#pragma pack(push, 1)
+struct NrFr2TradPreSetting {
+    uint8_t phaseTracking;
+    uint8_t uePowerClass;
+};
+#pragma pack(pop)
+static_assert(sizeof(NrFr2TradPreSetting) == 2, "NR FR2 traditional pre-setting");
+
 }  // namespace QUORCalibrationLibrary

@@ -72,6 +72,7 @@ struct Fr2Chamber {
     std::optional<QUORCalibrationLibrary::NrFr2TradTxStepConfig> txConfig;
     std::optional<Fr2Downlink> downlink;
     Fr2ListInstrument list;
+    std::optional<QUORCalibrationLibrary::NrFr2TradPreSetting> preSetting;  // the step-mode test's
     Fr2ChamberFaults faults;
 };
 

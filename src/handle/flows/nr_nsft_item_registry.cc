@@ -5,6 +5,7 @@
 #include "handle/library_handle.h"
 #include "nsft/nr/nr_fr1_trad_v7_class.h"
 #include "nsft/nr/nr_srs_v7_test.h"
+#include "nsft/nr_fr2/nr_fr2_trad_v8_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -25,6 +26,11 @@ std::unique_ptr<INsftInterface> BuildNrNsftItem(QUORCalibrationLibrary_HANDLE& h
     return std::make_unique<T>(&handle, handle.GetHandleId(), true);
 }
 
+std::unique_ptr<INsftInterface> BuildNrFr2TradV8(QUORCalibrationLibrary_HANDLE& handle,
+                                                 const char* /*flow*/) {
+    return std::make_unique<CNrFr2TradNsftV8Class>(&handle, handle.GetHandleId());
+}
+
 const NrNsftRow kTraditionalRows[] = {
     {"CNrTradNsftV7Class", RAT_INDEX_NR, START_FLAG_NR_NSFT_TRADITIONAL, &TraditionalCapable,
      &BuildNrNsftItem<CNrTradNsftV7Class>, kWhole},
@@ -38,7 +44,8 @@ const NrNsftRow kListModeRows[] = {
     {"CNrNsftV7ListModeClass", RAT_INDEX_NR, kNoItemFlag, nullptr, nullptr, kWhole},
 };
 const NrNsftRow kFr2TradRows[] = {
-    {"CNrFr2TradNsftV8Class", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CNrFr2TradNsftV8Class", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, &BuildNrFr2TradV8,
+     kWhole},
 };
 const NrNsftRow kFr2ListModeRows[] = {
     {"NrFr2NsftFramework", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, nullptr, kWhole},

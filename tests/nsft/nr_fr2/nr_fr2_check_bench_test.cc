@@ -50,7 +50,7 @@ constexpr char kName[] =
     "NR_FR2_Case1_n257_UL28000000_H1B0_V4H0_SW3_DFT-s-BPSK_BW100_RB66@0_Power1[12.000]"
     "_Backoff[V:1.300][H:0.000]_";
 constexpr char kAifName[] =
-    "NR_FR2_Case1_n257_UL28000000_ULIF8500000_H1B0_V4H0_SW3_DFT-s-BPSK_BW100_RB66@0"
+    "NR_FR2_Case1_n257_UL28000000_ULIF8400000_H1B0_V4H0_SW3_DFT-s-BPSK_BW100_RB66@0"
     "_Power1[12.000]_Backoff[V:1.300][H:0.000]_";
 
 // The truth's EIRP of the step: the wanted power (backoff in 1/256 dB) plus the module's error.
@@ -221,9 +221,9 @@ TEST_F(NrFr2CheckBench, InAifModeTheNamesCarryThePhonesUplinkIf) {
     std::list<Fr2TxTestCase> cases = Cases();
     ASSERT_EQ(cases.size(), 1u);
     m_engine->QueryAifFrequencies(cases, {});
-    // The phone names the carrier's distance to its LO plus 1 kHz per step of the case value,
-    // which the query gives as the case's bandwidth in kHz (100 MHz).
-    EXPECT_EQ(m_engine->GetAifFreqFromCaseNo(1, 0), kRfKhz - kLoKhz + 100000);
+    // The phone names the carrier's distance to its LO; the case value the query carries (the
+    // case's bandwidth) does not move it.
+    EXPECT_EQ(m_engine->GetAifFreqFromCaseNo(1, 0), kRfKhz - kLoKhz);
     EXPECT_EQ(m_engine->GetAifFreqFromCaseNo(1, 1), 0u);  // no RX case was queried
     m_engine->SetAifMode(1);
     Measure(cases.front());

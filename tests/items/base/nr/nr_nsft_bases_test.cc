@@ -147,7 +147,8 @@ TEST_F(NrNsftBases, IfFrequencyFromThePhoneAndItsFailure) {
     auto profile = quorsim::lte_nr_modes::Profile(Id());
     profile.nrLocalOscillators = {{78, 1, 3500000}};
     quorsim::lte_nr_modes::SetProfile(Id(), profile);
-    EXPECT_EQ(CNrUtilityClass::QueryAifFrequency(id_, 78, 3550000, 2, 1), 50002u);
+    // The carrier's distance to the LO; the case value does not move the IF.
+    EXPECT_EQ(CNrUtilityClass::QueryAifFrequency(id_, 78, 3550000, 2, 1), 50000u);
     try {
         CNrUtilityClass::QueryAifFrequency(id_, 78, 3550000, 2, 0);
         ADD_FAILURE() << "the phone has no oscillator for the uplink";
