@@ -252,9 +252,9 @@ constexpr const char* kBuiltItemFlags[] = {
     "NR_NSFT_RX",
     "NR_NSFT_TRADITIONAL",
     "NR_NSFT_MULTIPORT",
-    "NR_FR2_NSFT_TX",           // refused: the FR2 test items are not built yet
-    "NR_FR2_NSFT_RX",           // refused: the FR2 test items are not built yet
-    "NR_FR2_NSFT_TRADITIONAL",  // refused: the FR2 test items are not built yet
+    "NR_FR2_NSFT_TX",  // without the traditional flag refused: the list-mode test is not built
+    "NR_FR2_NSFT_RX",
+    "NR_FR2_NSFT_TRADITIONAL",
     "TAS_TEST_OPTION",
     "LTE_TAS_TEST_TX",
     "LTE_TAS_TEST_RX",
