@@ -440,6 +440,65 @@ TEST_F(MmrfEtV9RunTest, TheOperatorsRoundTripBringsThePhonesRecordsBack) {
     EXPECT_STREQ(name, "ET Calibration");
 }
 
+TEST_F(MmrfEtV9RunTest, TheNrOperatorsRoundTripThroughAFileKeepsThePhonesRecords) {
+    // The NR PA of route 1 (band n78) in one segment of 100 MHz and one block.
+    truth_.routes.push_back({etdpd::EtRat::kNr, 78, 1, {{1, 100000, true}}, {0.5}});
+    UsePhone();
+    Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] =
+        quorsim::capability::Capable(3);
+    handle_->ResetTargetInfo();
+    const std::string section = "NR n78 CID1 BW0 ET";
+    const std::map<std::string, std::string> text = et_v9_testing::CalResult(1);
+    auto original = std::make_unique<TIniFile>(folder_.File("original.ini").c_str());
+    for (const auto& [key, value] : text) {
+        original->WriteString(section.c_str(), key.c_str(), value.c_str());
+    }
+    {
+        CMmrfEtCalibrationV9 writer(Handle(), id_, CMmrfEtDpdCommonV8::kRatNr);
+        EXPECT_FALSE(writer.IsSectionExist(original.get(), FileKind(1024)));
+        EXPECT_TRUE(writer.IsSectionExist(original.get(), FileKind(2048)));
+        EXPECT_EQ(writer.ImportFromFile(original.get(), FileKind(2048)), 0);
+        EXPECT_EQ(writer.WriteToTarget(TargetKind(2048)), 0);
+    }
+    const auto held = etdpd::HeldEtV9(Id(), 32, 78, 1, 100000);
+    ASSERT_TRUE(held.has_value());
+    const std::vector<uint8_t> record = held->at(12).at(0);
+    EXPECT_EQ(record[0], 1);
+    int16_t gain = 0;
+    std::memcpy(&gain, record.data() + 1074 + 2 * 2, sizeof gain);
+    EXPECT_EQ(gain, -80);  // -2.5 dB in 1/32 dB
+
+    auto exported = std::make_unique<TIniFile>(folder_.File("exported.ini").c_str());
+    {
+        CMmrfEtCalibrationV9 reader(Handle(), id_, CMmrfEtDpdCommonV8::kRatNr);
+        EXPECT_EQ(reader.ReadFromTarget(TargetKind(2048)), 0);
+        EXPECT_EQ(reader.ExportToFile(exported.get(), FileKind(2048)), 0);
+    }
+    EXPECT_EQ(exported->ReadString(section.c_str(), "Calibration Idx", ""), "1");
+    EXPECT_EQ(exported->ReadString(section.c_str(), "Pa control pa gain", ""),
+              "1.50000,2.00000,-2.50000,3.00000,0.25000,-0.75000");
+    for (const char* key :
+         {"Prf2_Cbw5_PathDelay", "VpaLUT5_VinVpaLut_entry15", "Prf1_Pinmax", "Temperature_RFIC"}) {
+        EXPECT_EQ(exported->ReadString(section.c_str(), key, ""), text.at(key)) << key;
+    }
+
+    // A phone that lost its data takes the exported file back byte for byte.
+    etdpd::UseEtV9Phone(Id(), truth_);
+    EXPECT_FALSE(etdpd::HeldEtV9(Id(), 32, 78, 1, 100000).has_value());
+    {
+        CMmrfEtCalibrationV9 restorer(Handle(), id_, CMmrfEtDpdCommonV8::kRatNr);
+        EXPECT_EQ(restorer.ImportFromFile(exported.get(), FileKind(2048)), 0);
+        EXPECT_EQ(restorer.WriteToTarget(TargetKind(2048)), 0);
+    }
+    const auto restored = etdpd::HeldEtV9(Id(), 32, 78, 1, 100000);
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_EQ(restored->at(12).at(0), record);
+    const auto sets = Exchanges('S');
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].bitmap, 0x1001u);
+    EXPECT_EQ(sets[0].count, 1u);
+}
+
 TEST_F(MmrfEtV9RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     // The calibration log only prints: its failure ends the printing, never the run.

@@ -92,6 +92,30 @@ inline std::map<std::string, std::string> CalSetting(
     return keys;
 }
 
+// The factory results (type 12) of a bandwidth of `blocks` blocks.
+inline std::map<std::string, std::string> CalResult(int blocks) {
+    const int n = blocks;
+    std::map<std::string, std::string> keys = {
+        {"EtCalDoneFlag", "1"},
+        {"Pa control pa gain", "1.5,2.0,-2.5,3.0,0.25,-0.75"},
+        {"Temperature_PA", Numbers(8 * n, 25)},
+        {"Temperature_RFIC", Numbers(8 * n, -5)},
+    };
+    for (int prf = 0; prf < 3; ++prf) {
+        for (int cbw = 0; cbw < 6; ++cbw) {
+            keys[Key("Prf%d_Cbw%d_PathDelay", prf, cbw)] = Numbers(8 * n, cbw - 3 * prf);
+        }
+        keys[Key("Prf%d_Pinmax", prf)] = Numbers(8 * n, -120 + prf);
+    }
+    for (int lut = 0; lut < 6; ++lut) {
+        for (int e = 0; e < 16; ++e) {
+            keys[Key("VpaLUT%d_VinVpaLut_entry%02d", lut, e)] = Numbers(8 * n, 8 * e + lut);
+        }
+        keys[Key("VpaLUT%d Tx compensation pa gain", lut)] = Sixteenths(16 * n, 3 * lut - 10);
+    }
+    return keys;
+}
+
 // The section text of `keys` under `section`.
 inline std::string SectionText(const std::string& section,
                                const std::map<std::string, std::string>& keys) {
