@@ -499,6 +499,56 @@ TEST_F(MmrfEtV9RunTest, TheNrOperatorsRoundTripThroughAFileKeepsThePhonesRecords
     EXPECT_EQ(sets[0].count, 1u);
 }
 
+TEST_F(MmrfEtV9RunTest, APhoneWithPurifiedTuningDataReadsTheTuningSections) {
+    truth_.purifyTuning = true;
+    UsePhone();
+    std::string ini;
+    for (const Bandwidth& bw : kBandwidths) {
+        ini += SectionText(bw.section + " Tuning Data", CalSetting({}, bw.blocks));
+    }
+    UseIni(ini);
+    ASSERT_EQ(Run(), 0u) << detail_;
+    // The results go to the plain sections, without "Calibration Idx".
+    EXPECT_EQ(Key(kBandwidths[0].section, "EtCalDoneFlag"), "1");
+    EXPECT_EQ(Key(kBandwidths[0].section, "Calibration Idx"), "<none>");
+    EXPECT_EQ(Key(kBandwidths[0].section + " Tuning Data", "EtCalDoneFlag"), "<none>");
+}
+
+TEST_F(MmrfEtV9RunTest, OperatorBitmapsThatAskForRecordsNeverReadFail) {
+    truth_.access[16] = 0x3001;  // the calibration-data GET also asks for the DPD LUT results
+    truth_.access[13] = 0xC001;  // the tuning-data SET also carries the DPD LUT tuning
+    UsePhone();
+    ASSERT_EQ(Run(), 0u) << detail_;
+    auto file = std::make_unique<TIniFile>(folder_.File("cal.ini").c_str());
+    for (const auto& [key, value] : et_v9_testing::CalResult(1)) {
+        file->WriteString("LTE BAND3 CID2 BW0 ET", key.c_str(), value.c_str());
+    }
+    testing_support::CapturedLog log;
+    const auto logged = [&](const std::string& text) {
+        const auto lines = log.TextsOf(id_);
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    {
+        // Imported with SET 0x1001 (no DPD LUT results), exported with GET 0x3001.
+        CMmrfEtCalibrationV9 item(Handle(), id_, CMmrfEtDpdCommonV8::kRatLte);
+        EXPECT_EQ(item.ImportFromFile(file.get(), FileKind(2048)), 0);
+        EXPECT_THROW(item.ExportToFile(file.get(), FileKind(2048)), CQuorErrorStatus);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 3000u);
+        EXPECT_TRUE(logged("CMmrfEtCalibrationV9::WriteToFile() BW block size(1) exceeds 0."));
+    }
+    {
+        // Tuning data read with GET 0x4001 and written with SET 0xC001: the tuning records of
+        // type 15 were never read and are not sent as zeros.
+        CMmrfEtCalibrationV9 item(Handle(), id_, CMmrfEtDpdCommonV8::kRatLte);
+        EXPECT_EQ(item.ReadFromTarget(TargetKind(1024)), 0);
+        const size_t setsBefore = Exchanges('S').size();
+        EXPECT_THROW(item.WriteToTarget(TargetKind(1024)), CQuorErrorStatus);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 3000u);
+        EXPECT_TRUE(logged("GetBlockData(15, 0) fail"));
+        EXPECT_EQ(Exchanges('S').size(), setsBefore);
+    }
+}
+
 TEST_F(MmrfEtV9RunTest, EachPhoneCallOfAGoodRunFailedOnItsOwnFailsTheRun) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     // The calibration log only prints: its failure ends the printing, never the run.
