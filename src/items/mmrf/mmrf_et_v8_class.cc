@@ -335,19 +335,9 @@ void CMmrfEtCalibrationV8::GetEtCalibrationLog() {
         // The log only prints: a failure ends the printing and never the calibration.
         const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationLog_V8_r(
             static_cast<int>(id), kCommandTimeoutMs, &request, &confirm, log.get());
-        if (result != 0) {
-            const char* text = ReturnedCalls().QUOR_GetErrorString(result);
-            LogError(id, "%s failed (%d) %s", kLogCommand, static_cast<int>(result),
-                     text != nullptr ? text : "");
-            return;
-        }
-        const std::string status = Text(confirm.status);
-        if (status != "SUCCESS") {
-            LogError(id,
-                     "Get ET calibration log failed. status = %s, rat_idx=%d, return rat_idx=%d, "
-                     "total_blk_num=%d, return total_blk_num=%d",
-                     status.c_str(), request.rat, confirm.rat, request.numOfEntries,
-                     confirm.numOfEntries);
+        const char* text = result != 0 ? ReturnedCalls().QUOR_GetErrorString(result) : nullptr;
+        if (!EtLogAnswered(id, kLogCommand, result, text, request.rat, request.numOfEntries,
+                           confirm)) {
             return;
         }
         LogEtLines(id, EtCalibrationLogLines(IsLteRat(), confirm, log->records, false));

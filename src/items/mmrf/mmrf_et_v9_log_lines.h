@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,9 @@ struct EtLogLine {
     std::string text;
 };
 
-namespace et_log_detail {
-
-inline std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
-inline std::string Printed(const char* format, ...) {
+// printf into a string of at most 255 characters.
+inline std::string EtText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+inline std::string EtText(const char* format, ...) {
     char text[256];
     va_list args;
     va_start(args, format);
@@ -33,6 +33,8 @@ inline std::string Printed(const char* format, ...) {
     va_end(args);
     return text;
 }
+
+namespace et_log_detail {
 
 // "%u," per value, the last comma removed.
 template <typename T>
@@ -55,14 +57,14 @@ std::vector<std::string> EtStartErrorLines(const Error* errors, size_t count) {
     std::vector<std::string> lines;
     for (size_t i = 0; i < count; ++i) {
         const Error& e = errors[i];
-        lines.push_back(et_log_detail::Printed(
-            "\n\t ET calibration log:\n\t subband_idx = %d, block_idx = %d, cbw = %d, "
-            "edge_loop_idx = %d, pa_lv_loop_idx =%d,\n \t rf_gain_loop_idx = %d, band = %d, "
-            "comp_route = %d, oa_route = %d, parameter0 = %d,\n\t parameter1 = %d, "
-            "parameter2 = %d, parameter3 = %d, agg_bw_khz = %u",
-            e.subbandIdx, e.blockIdx, e.cbw, e.edgeLoopIdx, e.paLvLoopIdx, e.rfGainLoopIdx, e.band,
-            e.compRoute, e.oaRoute, e.parameter[0], e.parameter[1], e.parameter[2], e.parameter[3],
-            e.aggBwKhz));
+        lines.push_back(
+            EtText("\n\t ET calibration log:\n\t subband_idx = %d, block_idx = %d, cbw = %d, "
+                   "edge_loop_idx = %d, pa_lv_loop_idx =%d,\n \t rf_gain_loop_idx = %d, band = %d, "
+                   "comp_route = %d, oa_route = %d, parameter0 = %d,\n\t parameter1 = %d, "
+                   "parameter2 = %d, parameter3 = %d, agg_bw_khz = %u",
+                   e.subbandIdx, e.blockIdx, e.cbw, e.edgeLoopIdx, e.paLvLoopIdx, e.rfGainLoopIdx,
+                   e.band, e.compRoute, e.oaRoute, e.parameter[0], e.parameter[1], e.parameter[2],
+                   e.parameter[3], e.aggBwKhz));
     }
     return lines;
 }
@@ -72,16 +74,15 @@ std::vector<std::string> EtStartErrorLines(const Error* errors, size_t count) {
 template <typename Record>
 std::vector<EtLogLine> EtCalibrationLogLines(bool lte, const MmrfEtV8LogCnf& confirm,
                                              const Record* records, bool closeGains) {
-    using et_log_detail::Printed;
     std::vector<EtLogLine> lines;
     const size_t entries = std::min<size_t>(confirm.numOfEntries, kMmrfEtV8LogEntries);
     for (size_t e = 0; e < entries; ++e) {
         const MmrfEtV8LogCnfEntry& entry = confirm.entries[e];
         const size_t results = std::min<size_t>(entry.numOfResults, kMmrfEtV8LogRecordsPerEntry);
         lines.push_back(
-            {true, Printed("------ %s ET calibration result of Band: %d, Comp Route: %d, "
-                           "BW(KHz): %u ------\n",
-                           lte ? "LTE" : "NR", entry.band, entry.compRoute, entry.bwBoundaryKhz)});
+            {true, EtText("------ %s ET calibration result of Band: %d, Comp Route: %d, "
+                          "BW(KHz): %u ------\n",
+                          lte ? "LTE" : "NR", entry.band, entry.compRoute, entry.bwBoundaryKhz)});
         lines.push_back({false, "------ ET PA Gain calibration result ------"});
         lines.push_back({false,
                          "Target Power, Frequency, PA Gain Result, Temperature, Temperature "
@@ -90,10 +91,10 @@ std::vector<EtLogLine> EtCalibrationLogLines(bool lte, const MmrfEtV8LogCnf& con
             const Record& record = records[3 * e + r];
             for (const MmrfEtV8PaGainPoint& point : record.paGain) {
                 if (point.frequency != 0) {
-                    lines.push_back({false, Printed("%12.5f, %9u, %14.5f, %11d, %29.5f",
-                                                    record.targetPower / 32.0, point.frequency,
-                                                    point.paGainResult / 32.0, point.temperature,
-                                                    point.temperatureGainComp / 32.0)});
+                    lines.push_back({false, EtText("%12.5f, %9u, %14.5f, %11d, %29.5f",
+                                                   record.targetPower / 32.0, point.frequency,
+                                                   point.paGainResult / 32.0, point.temperature,
+                                                   point.temperatureGainComp / 32.0)});
                 }
             }
             lines.push_back({false, ""});
@@ -104,10 +105,10 @@ std::vector<EtLogLine> EtCalibrationLogLines(bool lte, const MmrfEtV8LogCnf& con
         lines.push_back({false, "------ ET VPA LUT calibration result ------"});
         for (size_t r = 0; r < results; ++r) {
             const Record& record = records[3 * e + r];
-            lines.push_back({false, Printed("Target Power: %f", record.targetPower / 32.0)});
+            lines.push_back({false, EtText("Target Power: %f", record.targetPower / 32.0)});
             for (const auto& point : record.vpa) {
                 if (point.frequency != 0) {
-                    lines.push_back({false, Printed("Frequency: %u", point.frequency)});
+                    lines.push_back({false, EtText("Frequency: %u", point.frequency)});
                     lines.push_back(
                         {false, "VPA LUT: " + et_log_detail::UnsignedList(point.vpaLut, 16)});
                     lines.push_back(
@@ -118,6 +119,28 @@ std::vector<EtLogLine> EtCalibrationLogLines(bool lte, const MmrfEtV8LogCnf& con
         }
     }
     return lines;
+}
+
+// Whether the answer to a calibration-log request is to be printed: a failed command (its
+// code and `errorText`) or a status other than "SUCCESS" is logged and ends the printing,
+// never the calibration.
+inline bool EtLogAnswered(uint32_t handleId, const char* command, int32_t result,
+                          const char* errorText, uint16_t rat, uint16_t asked,
+                          const MmrfEtV8LogCnf& confirm) {
+    if (result != 0) {
+        LogError(handleId, "%s failed (%d) %s", command, static_cast<int>(result),
+                 errorText != nullptr ? errorText : "");
+        return false;
+    }
+    const std::string status(confirm.status, strnlen(confirm.status, sizeof confirm.status));
+    if (status != "SUCCESS") {
+        LogError(handleId,
+                 "Get ET calibration log failed. status = %s, rat_idx=%d, return rat_idx=%d, "
+                 "total_blk_num=%d, return total_blk_num=%d",
+                 status.c_str(), rat, confirm.rat, asked, confirm.numOfEntries);
+        return false;
+    }
+    return true;
 }
 
 // Prints `lines` into the handle's log.

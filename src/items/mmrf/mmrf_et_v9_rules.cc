@@ -9,6 +9,7 @@
 #include "foundation/common/dc2dc_level.h"
 #include "foundation/status/error_detail.h"
 #include "items/mmrf/mmrf_dpd_v7_rules.h"
+#include "items/mmrf/mmrf_et_v9_log_lines.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -257,16 +258,6 @@ const AccessRule kElvaRRules[] = {
     {kEtV9CalDataGet, "MMET_UPDATE_CAL_DATA_GET", {0x1001, 0x3001}, "{0x1001, 0x3001}"},
 };
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 bool IsLevelField(const DpdV9Field& field) {
     return field.form == F::kSupply;
 }
@@ -316,7 +307,7 @@ void ReadDeltas(TIniFile* ini, const char* section, uint16_t blkNum,
         const std::vector<std::string> values = DpdV7TextList(text, kDeltaSubBands * blkNum + 1);
         const size_t want = kDeltaSubBands * blkNum;
         if (values.size() < want) {
-            log->push_back(Format("Number of %s is not equal to %d @ [%s]", kDeltaKeys[k],
+            log->push_back(EtText("Number of %s is not equal to %d @ [%s]", kDeltaKeys[k],
                                   static_cast<int>(want), section));
         }
         for (size_t i = 0; i < values.size() && i < want; ++i) {
@@ -357,7 +348,7 @@ std::string EtV9ElvaRAccessRefusal(const EtV9AccessTable& table) {
     for (const AccessRule& rule : kElvaRRules) {
         const uint16_t bitmap = table[rule.index].bitmap;
         if (std::find(rule.accepted.begin(), rule.accepted.end(), bitmap) == rule.accepted.end()) {
-            return Format("ET ElvaR %s bitmap need equal to %s. Current value: %u", rule.name,
+            return EtText("ET ElvaR %s bitmap need equal to %s. Current value: %u", rule.name,
                           rule.acceptedText, static_cast<unsigned>(bitmap));
         }
     }
@@ -368,7 +359,7 @@ bool EtV9ExpendLogBitmapOk(uint32_t bitmap, std::string* refusal) {
     if (bitmap == 3) {
         return true;
     }
-    *refusal = Format(
+    *refusal = EtText(
         "ET ElvaR MMET_FACTORY_K_LOG bitmap need equal to {0x0011}. Current value: %u", bitmap);
     return false;
 }
@@ -384,7 +375,7 @@ EtV9Selection SelectEtV9Bandwidths(
     EtV9Selection selection;
     for (const MmrfEtV9RouteInfo& route : routes) {
         selection.log.push_back(
-            Format("CID: %d, band: %d, bw_segment: %d, et_switch_on: %d,%d,%d,%d,%d",
+            EtText("CID: %d, band: %d, bw_segment: %d, et_switch_on: %d,%d,%d,%d,%d",
                    route.compRoute, route.band, route.bwCount, static_cast<int>(route.valid[0]),
                    static_cast<int>(route.valid[1]), static_cast<int>(route.valid[2]),
                    static_cast<int>(route.valid[3]), static_cast<int>(route.valid[4])));
@@ -405,14 +396,14 @@ EtV9Selection SelectEtV9Bandwidths(
             const EtV9BwInfo info{
                 route.band, route.compRoute, route.blkNum[s], route.bwBoundaryKhz[s], bwIdx, false};
             if (info.blkNum > kEtV9MostBlocks) {
-                selection.refusals.push_back(Format(
+                selection.refusals.push_back(EtText(
                     "band %d CID %d BW%d has blk_num %d: a bandwidth has at most %d blocks",
                     info.band, info.cid, static_cast<int>(bwIdx), info.blkNum, kEtV9MostBlocks));
                 continue;
             }
             selection.bwInfos.push_back(info);
             selection.log.push_back(
-                Format("Add BWInfo: band = %d, CID = %d, blk_num = %d, bw_boundary_khz = %d, "
+                EtText("Add BWInfo: band = %d, CID = %d, blk_num = %d, bw_boundary_khz = %d, "
                        "bwIdxInCid = %d",
                        info.band, info.cid, info.blkNum, static_cast<int>(info.bwBoundaryKhz),
                        static_cast<int>(bwIdx)));
@@ -442,14 +433,14 @@ const DpdV9PartRow* EtV9BlockType(unsigned type) {
 std::string EtV9SectionName(uint16_t rat, const EtV9BwInfo& info, bool tuning) {
     const char* suffix = tuning ? " Tuning Data" : "";
     const int bw = static_cast<int>(info.bwIdxInCid);
-    return rat == 16 ? Format("LTE BAND%d CID%d BW%d ET%s", info.band, info.cid, bw, suffix)
-                     : Format("NR n%d CID%d BW%d ET%s", info.band, info.cid, bw, suffix);
+    return rat == 16 ? EtText("LTE BAND%d CID%d BW%d ET%s", info.band, info.cid, bw, suffix)
+                     : EtText("NR n%d CID%d BW%d ET%s", info.band, info.cid, bw, suffix);
 }
 
 std::string EtV9ReportKey(uint16_t rat, const EtV9BwInfo& info) {
     const int bw = static_cast<int>(info.bwIdxInCid);
-    return rat == 16 ? Format("LTE_BAND%d_CID%d_BW%d", info.band, info.cid, bw)
-                     : Format("NR_n%d_CID%d_BW%d", info.band, info.cid, bw);
+    return rat == 16 ? EtText("LTE_BAND%d_CID%d_BW%d", info.band, info.cid, bw)
+                     : EtText("NR_n%d_CID%d_BW%d", info.band, info.cid, bw);
 }
 
 std::vector<uint8_t> EtV9BwRecord(const EtV9BwInfo& info) {
@@ -545,7 +536,7 @@ std::vector<EtV9ReportLine> EtV9GainDispersionLines(
                 EtV9ReportLine line{key, valid, 0.0, ""};
                 if (valid) {
                     line.value = I16At(*record, 2 * (n * kEtV9DispersionSubBands + s)) / 32.0;
-                    line.text = Format("%s, %f", key.c_str(), line.value);
+                    line.text = EtText("%s, %f", key.c_str(), line.value);
                 } else {
                     line.text = key + ", 999";
                 }
@@ -563,8 +554,8 @@ std::vector<EtV9ReportLine> EtV9CalDataLines(const EtV9BlockLists& lists, uint32
     std::vector<EtV9ReportLine> lines;
     const char* p = prefix.c_str();
     auto add = [&](const std::string& key, double value, bool integer) {
-        const std::string text = integer ? Format("%s, %d", key.c_str(), static_cast<int>(value))
-                                         : Format("%s, %f", key.c_str(), value);
+        const std::string text = integer ? EtText("%s, %d", key.c_str(), static_cast<int>(value))
+                                         : EtText("%s, %f", key.c_str(), value);
         lines.push_back({key, true, value, text});
     };
     const size_t blocks = std::min(blkNum, kEtV9MostBlocks);
@@ -579,15 +570,15 @@ std::vector<EtV9ReportLine> EtV9CalDataLines(const EtV9BlockLists& lists, uint32
         const auto results = records(12);
         if (!results.empty()) {
             const std::vector<uint8_t>& first = *results[0];
-            add(Format("%s_%s", p, "EtCalDoneFlag"), first[0], true);
+            add(EtText("%s_%s", p, "EtCalDoneFlag"), first[0], true);
             for (int lut = 0; lut < 6; ++lut) {
-                add(Format("%s_Pa_control_pa_gain_Lut%d", p, lut),
+                add(EtText("%s_Pa_control_pa_gain_Lut%d", p, lut),
                     I16At(first, 1074 + 2 * lut) / 32.0, false);
             }
             for (int lut = 0; lut < 6; ++lut) {
                 for (const auto* r : results) {
                     for (int f = 0; f < 16; ++f) {
-                        add(Format("%s_VpaLUT%d_Tx_compensation_pa_gain_Freq%d", p, lut, f),
+                        add(EtText("%s_VpaLUT%d_Tx_compensation_pa_gain_Freq%d", p, lut, f),
                             At<int8_t>(*r, 978 + 6 * f + lut) / 16.0, false);
                     }
                 }
@@ -596,7 +587,7 @@ std::vector<EtV9ReportLine> EtV9CalDataLines(const EtV9BlockLists& lists, uint32
                 for (int cbw = 0; cbw < 6; ++cbw) {
                     for (const auto* r : results) {
                         for (int s = 0; s < 8; ++s) {
-                            add(Format("%s_Prf%d_Cbw%d_PathDelay_Subband%d", p, prf, cbw, s),
+                            add(EtText("%s_Prf%d_Cbw%d_PathDelay_Subband%d", p, prf, cbw, s),
                                 At<int8_t>(*r, 2 + 18 * s + 6 * prf + cbw), true);
                         }
                     }
@@ -606,7 +597,7 @@ std::vector<EtV9ReportLine> EtV9CalDataLines(const EtV9BlockLists& lists, uint32
                 for (int e = 0; e < 16; ++e) {
                     for (const auto* r : results) {
                         for (int s = 0; s < 8; ++s) {
-                            add(Format("%s_VpaLUT%d_VinVpaLut_entry%02d_Subband%d", p, lut, e, s),
+                            add(EtText("%s_VpaLUT%d_VinVpaLut_entry%02d_Subband%d", p, lut, e, s),
                                 At<uint8_t>(*r, 146 + 96 * s + 16 * lut + e), true);
                         }
                     }
@@ -615,7 +606,7 @@ std::vector<EtV9ReportLine> EtV9CalDataLines(const EtV9BlockLists& lists, uint32
             for (int prf = 0; prf < 3; ++prf) {
                 for (const auto* r : results) {
                     for (int s = 0; s < 8; ++s) {
-                        add(Format("%s_Prf%d_Pinmax_Subband%d", p, prf, s),
+                        add(EtText("%s_Prf%d_Pinmax_Subband%d", p, prf, s),
                             I16At(*r, 914 + 6 * s + 2 * prf), true);
                     }
                 }
@@ -623,7 +614,7 @@ std::vector<EtV9ReportLine> EtV9CalDataLines(const EtV9BlockLists& lists, uint32
             for (int which = 0; which < 2; ++which) {
                 for (const auto* r : results) {
                     for (int s = 0; s < 8; ++s) {
-                        add(Format(which == 0 ? "%s_Temperature_PA_Subband%d"
+                        add(EtText(which == 0 ? "%s_Temperature_PA_Subband%d"
                                               : "%s_Temperature_RFIC_Subband%d",
                                    p, s),
                             At<int8_t>(*r, 962 + 2 * s + which), true);
@@ -635,7 +626,7 @@ std::vector<EtV9ReportLine> EtV9CalDataLines(const EtV9BlockLists& lists, uint32
     if ((bitmap & 0x2000u) != 0) {
         const auto results = records(13);
         if (!results.empty()) {
-            add(Format("%s_EtDpdLutCalDoneFlag", p), At<uint16_t>(*results[0], 576), true);
+            add(EtText("%s_EtDpdLutCalDoneFlag", p), At<uint16_t>(*results[0], 576), true);
             static const char* const kFormats[8] = {
                 "%s_Prf%d_DPD_Comp_Coef_I_Subband%d",  "%s_Prf%d_DPD_Comp_Coef_Q_Subband%d",
                 "%s_Prf%d_DPD_Comp_Coef_P_Subband%d",  "%s_Prf%d_DPD_Comp_GainNorm_Subband%d",
@@ -646,11 +637,11 @@ std::vector<EtV9ReportLine> EtV9CalDataLines(const EtV9BlockLists& lists, uint32
                     for (const auto* r : results) {
                         for (int s = 0; s < 8; ++s) {
                             const size_t group = 192 * prf + 24 * s;
-                            const std::string key = Format(kFormats[k], p, prf, s);
+                            const std::string key = EtText(kFormats[k], p, prf, s);
                             if (k < 3) {
                                 const uint32_t value = At<uint32_t>(*r, group + 4 * k);
                                 lines.push_back({key, true, static_cast<double>(value),
-                                                 Format("%s, %u", key.c_str(), value)});
+                                                 EtText("%s, %u", key.c_str(), value)});
                             } else {
                                 add(key, I16At(*r, group + 12 + 2 * (k - 3)), true);
                             }
