@@ -6,6 +6,7 @@
 
 #include "bench/etdpd/dpd_pattern_phone.h"
 #include "bench/etdpd/et_cal_result_store.h"
+#include "bench/etdpd/et_v9_phone.h"
 #include "bench/etdpd/et_v9_store.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/etdpd/pa_cw_store.h"
@@ -233,13 +234,13 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
                 }
             }
         }
-        // The calibration ran: its results show in what the store reads back.
-        for (unsigned int k = 0; std::strcmp(text, "SUCCESS") == 0 && k < request->segments; ++k) {
-            etdpd::NoteEtCalibrated(phone, request->rat, bandwidths[k]);
-        }
     });
     confirm->status = std::strcmp(text, "SUCCESS") == 0 ? 1 : 0;
     quorsim::CopyToField(confirm->statusMsg, sizeof confirm->statusMsg, text);
+    // The calibration ran: its results show in what the store reads back.
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        etdpd::FinishEtV9Start(phone, *request, bandwidths, confirm, timeoutMs);
+    });
     return quorsim::kQuorOk;
 }
 
@@ -280,6 +281,8 @@ QUOR_RESULT QUOR_MMRf_SetEt_V9_r(int handleId, unsigned int timeoutMs, const Mmr
     }
     quorsim::CopyToField(confirm->statusMsg, sizeof confirm->statusMsg,
                          etdpd::StoreEtPdu(handleId, *request, *pdu));
+    etdpd::UpdatePhone(handleId,
+                       [&](etdpd::EtDpdPhone& phone) { etdpd::NoteEtV9Set(phone, *request); });
     return quorsim::kQuorOk;
 }
 
@@ -311,6 +314,9 @@ QUOR_RESULT QUOR_MMRf_GetEt_V9_r(int handleId, unsigned int timeoutMs, const Mmr
     quorsim::CopyToField(confirm->statusMsg, sizeof confirm->statusMsg,
                          etdpd::ReadEtPdu(handleId, *request, bwInfos, pdu, &answered));
     confirm->numOfBw = answered;
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        etdpd::FinishEtV9Read(phone, *request, confirm);
+    });
     return quorsim::kQuorOk;
 }
 

@@ -20,6 +20,7 @@
 #include "quorsim/dpd_v9.h"
 #include "quorsim/et_v7.h"
 #include "quorsim/et_v8.h"
+#include "quorsim/et_v9.h"
 
 namespace quorsim {
 namespace etdpd {
@@ -126,6 +127,11 @@ struct EtDpdPhone {
     std::map<EtV9SegmentKey, EtV8Elements> etV8Held;
     std::map<EtV9SegmentKey, EtV8Elements> etV8Results;
     std::vector<EtV8Exchange> etV8Exchanges;
+    // The ninth-generation ET: its truth (its records live in etStore), the expend log's
+    // dispersion records per segment of the last calibration and the commands taken.
+    EtV9Truth etV9;
+    std::map<EtV9SegmentKey, std::vector<std::vector<std::uint8_t>>> etV9Dispersion;
+    std::vector<EtV9Exchange> etV9Exchanges;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

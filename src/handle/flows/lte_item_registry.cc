@@ -53,6 +53,7 @@
 #include "items/mmrf/mmrf_dpd_v9_class.h"
 #include "items/mmrf/mmrf_et_v7_class.h"
 #include "items/mmrf/mmrf_et_v8_class.h"
+#include "items/mmrf/mmrf_et_v9_class.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_with_items.h"
 #include "items/mmrf/mmrf_srs_apc_v7_class.h"
 #include "items/mmrf/mmrf_srs_fhc_v7_class.h"
@@ -109,6 +110,12 @@ std::unique_ptr<ICalibrationInterface> BuildMmrfEtV7(QUORCalibrationLibrary_HAND
 std::unique_ptr<ICalibrationInterface> BuildMmrfEtV8(QUORCalibrationLibrary_HANDLE& handle,
                                                      const char* /*flowName*/) {
     return std::make_unique<CMmrfEtCalibrationV8>(&handle, handle.GetHandleId(),
+                                                  CMmrfEtDpdCommonV8::kRatLte);
+}
+
+std::unique_ptr<ICalibrationInterface> BuildMmrfEtV9(QUORCalibrationLibrary_HANDLE& handle,
+                                                     const char* /*flowName*/) {
+    return std::make_unique<CMmrfEtCalibrationV9>(&handle, handle.GetHandleId(),
                                                   CMmrfEtDpdCommonV8::kRatLte);
 }
 
@@ -436,7 +443,7 @@ const LteItemRow kEtEarlyGenerationRows[] = {
 const LteItemRow kEtMmrfGenerationRows[] = {
     {"CMmrfEtCalibrationV7", kLte, kNoItemFlag, &EtOfGeneration<4>, &BuildMmrfEtV7, kWhole},
     {"CMmrfEtCalibrationV8", kLte, kNoItemFlag, &EtOfGeneration<5>, &BuildMmrfEtV8, kWhole},
-    QUORCAL_LTE_NOT_BUILT("CMmrfEtCalibrationV9", kNoItemFlag, &EtOfGeneration6Or7),
+    {"CMmrfEtCalibrationV9", kLte, kNoItemFlag, &EtOfGeneration6Or7, &BuildMmrfEtV9, kWhole},
 };
 
 #undef QUORCAL_LTE_NOT_BUILT

@@ -48,7 +48,7 @@ struct DpdV9Field {
     DpdV9Form form;
     DpdV9Cell cell;
     uint16_t offset;
-    uint8_t scale;  // 1, or 16 / 32 for the 1/16 and 1/32 fields
+    uint16_t scale;  // 1, or 16 / 32 / 16384 for the 1/16, 1/32 and 1/16384 fields
     uint8_t outer;
     uint16_t outerStride;
     uint8_t inner;

@@ -8,6 +8,7 @@
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpd_settings.h"
 #include "items/mmrf/mmrf_dpd_v7_config_rows.h"
+#include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "target/qualified_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
@@ -306,36 +307,11 @@ void CMmrfEtCalibrationV8::HandleStartFacCalCnf(const MmrfEtV8StartCnf& confirm)
     ICommonInterface::m_errorStatus.SetError(4001, text.c_str());
     LogError(id, "%s() %s", (std::string(kClass) + "HandleStartFacCalCnf").c_str(), text.c_str());
     const size_t errors = std::min<size_t>(confirm.errNum, kMmrfEtV8StartErrors);
-    for (size_t i = 0; i < errors; ++i) {
-        const MmrfEtV8StartError& e = confirm.errors[i];
-        LogError(id,
-                 "\n\t ET calibration log:\n\t subband_idx = %d, block_idx = %d, cbw = %d, "
-                 "edge_loop_idx = %d, pa_lv_loop_idx =%d,\n \t rf_gain_loop_idx = %d, band = %d, "
-                 "comp_route = %d, oa_route = %d, parameter0 = %d,\n\t parameter1 = %d, "
-                 "parameter2 = %d, parameter3 = %d, agg_bw_khz = %u",
-                 e.subbandIdx, e.blockIdx, e.cbw, e.edgeLoopIdx, e.paLvLoopIdx, e.rfGainLoopIdx,
-                 e.band, e.compRoute, e.oaRoute, e.parameter[0], e.parameter[1], e.parameter[2],
-                 e.parameter[3], e.aggBwKhz);
+    for (const std::string& line : EtStartErrorLines(confirm.errors, errors)) {
+        LogError(id, "%s", line.c_str());
     }
     m_startCmdSucceeded = false;
 }
-
-namespace {
-
-// "%u," per value, the last comma removed.
-template <typename T>
-std::string UnsignedList(const T* values, size_t count) {
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += std::to_string(values[i]) + ",";
-    }
-    if (!text.empty()) {
-        text.pop_back();
-    }
-    return text;
-}
-
-}  // namespace
 
 void CMmrfEtCalibrationV8::GetEtCalibrationLog() {
     const uint32_t id = GetHandleId();
@@ -359,60 +335,12 @@ void CMmrfEtCalibrationV8::GetEtCalibrationLog() {
         // The log only prints: a failure ends the printing and never the calibration.
         const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationLog_V8_r(
             static_cast<int>(id), kCommandTimeoutMs, &request, &confirm, log.get());
-        if (result != 0) {
-            const char* text = ReturnedCalls().QUOR_GetErrorString(result);
-            LogError(id, "%s failed (%d) %s", kLogCommand, static_cast<int>(result),
-                     text != nullptr ? text : "");
+        const char* text = result != 0 ? ReturnedCalls().QUOR_GetErrorString(result) : nullptr;
+        if (!EtLogAnswered(id, kLogCommand, result, text, request.rat, request.numOfEntries,
+                           confirm)) {
             return;
         }
-        const std::string status = Text(confirm.status);
-        if (status != "SUCCESS") {
-            LogError(id,
-                     "Get ET calibration log failed. status = %s, rat_idx=%d, return rat_idx=%d, "
-                     "total_blk_num=%d, return total_blk_num=%d",
-                     status.c_str(), request.rat, confirm.rat, request.numOfEntries,
-                     confirm.numOfEntries);
-            return;
-        }
-        const size_t entries = std::min<size_t>(confirm.numOfEntries, kMmrfEtV8LogEntries);
-        for (size_t e = 0; e < entries; ++e) {
-            const MmrfEtV8LogCnfEntry& entry = confirm.entries[e];
-            const size_t records =
-                std::min<size_t>(entry.numOfResults, kMmrfEtV8LogRecordsPerEntry);
-            Log(id,
-                "------ %s ET calibration result of Band: %d, Comp Route: %d, BW(KHz): %u ------\n",
-                IsLteRat() ? "LTE" : "NR", entry.band, entry.compRoute, entry.bwBoundaryKhz);
-            LogNoHeader(id, "------ ET PA Gain calibration result ------");
-            LogNoHeader(id,
-                        "Target Power, Frequency, PA Gain Result, Temperature, Temperature gain "
-                        "compensation");
-            for (size_t r = 0; r < records; ++r) {
-                const MmrfEtV8LogRecord& record = log->records[3 * e + r];
-                for (const MmrfEtV8PaGainPoint& point : record.paGain) {
-                    if (point.frequency != 0) {
-                        LogNoHeader(id, "%12.5f, %9u, %14.5f, %11d, %29.5f",
-                                    record.targetPower / 32.0, point.frequency,
-                                    point.paGainResult / 32.0, point.temperature,
-                                    point.temperatureGainComp / 32.0);
-                    }
-                }
-                LogNoHeader(id, "%s", "");
-            }
-            LogNoHeader(id, "------ ET VPA LUT calibration result ------");
-            for (size_t r = 0; r < records; ++r) {
-                const MmrfEtV8LogRecord& record = log->records[3 * e + r];
-                LogNoHeader(id, "Target Power: %f", record.targetPower / 32.0);
-                for (const MmrfEtV8VpaPoint& point : record.vpa) {
-                    if (point.frequency != 0) {
-                        LogNoHeader(id, "Frequency: %u", point.frequency);
-                        LogNoHeader(id, "VPA LUT: %s", UnsignedList(point.vpaLut, 16).c_str());
-                        LogNoHeader(id, "Waterfall: %s",
-                                    UnsignedList(point.waterfall, 176).c_str());
-                    }
-                }
-                LogNoHeader(id, "%s", "");
-            }
-        }
+        LogEtLines(id, EtCalibrationLogLines(IsLteRat(), confirm, log->records, false));
     }
 }
 

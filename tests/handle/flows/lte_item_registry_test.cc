@@ -85,6 +85,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteEtV5Class",
                                             "CMmrfEtCalibrationV7",
                                             "CMmrfEtCalibrationV8",
+                                            "CMmrfEtCalibrationV9",
                                             "CLteApcCaClass",
                                             "CLteApcHrmClass",
                                             "CLteApcFilterModeClass",

@@ -1,0 +1,406 @@
+// The ninth-generation ET rules without the phone: the ElvaR access and expend-log checks,
+// the bandwidths of the route records, the PDU sizes, the block types read from section text
+// at their layouts' offsets and written back, the level and count refusals, and the
+// gain-dispersion lines of bandwidths of several blocks.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ini/ini_file.h"
+#include "items/mmrf/mmrf_et_v9_rules.h"
+#include "mmrf_et_v9_test_sections.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using et_v9_testing::CalSetting;
+using et_v9_testing::Numbers;
+
+constexpr const char* kSection = "LTE BAND1 CID0 BW0 ET";
+
+template <typename T>
+T At(const std::vector<uint8_t>& record, size_t at) {
+    T value{};
+    std::memcpy(&value, record.data() + at, sizeof value);
+    return value;
+}
+
+EtV9AccessTable ElvaRTable() {
+    EtV9AccessTable table{};
+    const std::map<size_t, uint16_t> bitmaps = {{0, 0x801},   {1, 0x3001},  {2, 0x7001},
+                                                {3, 0x7001},  {13, 0x4001}, {14, 0x4001},
+                                                {15, 0x1001}, {16, 0x1001}};
+    for (const auto& [index, bitmap] : bitmaps) {
+        table[index].bitmap = bitmap;
+    }
+    return table;
+}
+
+TEST(MmrfEtV9AccessTest, ElvaRBitmapsAreCheckedEntryByEntry) {
+    EXPECT_EQ(EtV9ElvaRAccessRefusal(ElvaRTable()), "");
+    struct Case {
+        size_t index;
+        uint16_t bitmap;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {0, 0x4001, ""},
+        {0, 0x1801,
+         "ET ElvaR MMET_FACTORY_K_SET bitmap need equal to {0x801, 0x001, 0x4001}. Current "
+         "value: 6145"},
+        {1, 0x801,
+         "ET ElvaR MMET_FACTORY_K_GET bitmap need equal to {0x1001, 0x3001, 0x7001}. Current "
+         "value: 2049"},
+        {15, 0xC001, ""},
+        {16, 0x7001,
+         "ET ElvaR MMET_UPDATE_CAL_DATA_GET bitmap need equal to {0x1001, 0x3001}. Current "
+         "value: 28673"},
+    };
+    for (const Case& c : cases) {
+        EtV9AccessTable table = ElvaRTable();
+        table[c.index].bitmap = c.bitmap;
+        EXPECT_EQ(EtV9ElvaRAccessRefusal(table), c.refusal) << c.index;
+    }
+    // Entries the query did not give stay zero and the reserved half is cleared.
+    const EtV9AccessTable copied = EtV9AccessTableOf({{1, 0x801, 0xFFFF, 0x1234}});
+    EXPECT_EQ(copied[0].reserved, 0);
+    EXPECT_EQ(copied[0].word2, 0x1234u);
+    EXPECT_EQ(copied[1].bitmap, 0);
+    EXPECT_TRUE(IsEtV9ElvaR(7) && IsEtV9ElvaR(4) && !IsEtV9ElvaR(5));
+}
+
+TEST(MmrfEtV9AccessTest, ExpendLogBitmapMustCarryBothKinds) {
+    std::string refusal;
+    EXPECT_TRUE(EtV9ExpendLogBitmapOk(3, &refusal));
+    EXPECT_FALSE(EtV9ExpendLogBitmapOk(0x11, &refusal));
+    EXPECT_EQ(refusal,
+              "ET ElvaR MMET_FACTORY_K_LOG bitmap need equal to {0x0011}. Current value: 17");
+}
+
+TEST(MmrfEtV9BandwidthTest, SwitchedOnSegmentsCountedAmongThemselves) {
+    MmrfEtV9RouteInfo routeA{};
+    routeA.band = 1;
+    routeA.compRoute = 0;
+    routeA.bwCount = 3;
+    routeA.blkNum[0] = 1;
+    routeA.blkNum[2] = 2;
+    routeA.bwBoundaryKhz[0] = 20000;
+    routeA.bwBoundaryKhz[2] = 100000;
+    routeA.valid[0] = 1;
+    routeA.valid[2] = 1;
+    MmrfEtV9RouteInfo routeB = routeA;
+    routeB.band = 7;
+    routeB.bwCount = 1;
+    routeB.blkNum[0] = 6;  // more blocks than a record holds
+    const auto every = [](uint16_t, uint32_t) { return true; };
+
+    const EtV9Selection user = SelectEtV9Bandwidths({routeA, routeB}, {1, 3}, false, every);
+    ASSERT_EQ(user.bwInfos.size(), 2u);
+    EXPECT_EQ(user.bwInfos[0].bwIdxInCid, 0u);
+    EXPECT_EQ(user.bwInfos[1].bwIdxInCid, 1u);
+    EXPECT_EQ(user.bwInfos[1].bwBoundaryKhz, 100000u);
+    EXPECT_TRUE(user.refusals.empty());
+
+    const auto secondOnly = [](uint16_t, uint32_t index) { return index == 1; };
+    const EtV9Selection routed = SelectEtV9Bandwidths({routeA}, {1}, false, secondOnly);
+    ASSERT_EQ(routed.bwInfos.size(), 1u);
+    EXPECT_EQ(routed.bwInfos[0].blkNum, 2);
+
+    const EtV9Selection all = SelectEtV9Bandwidths({routeA, routeB}, {3}, true, every);
+    EXPECT_EQ(all.bwInfos.size(), 2u);
+    ASSERT_EQ(all.refusals.size(), 1u);
+    EXPECT_NE(all.refusals[0].find("blk_num 6"), std::string::npos);
+}
+
+TEST(MmrfEtV9BandwidthTest, PduBytesAndNames) {
+    EXPECT_EQ(EtV9BandwidthBytes(0xF001, 4), 14116u);
+    EXPECT_EQ(EtV9BandwidthBytes(0x1, 3), 12u);
+    EtV9BwInfo info{78, 0, 1, 100000, 1, false};
+    EXPECT_EQ(EtV9SectionName(32, info, false), "NR n78 CID0 BW1 ET");
+    EXPECT_EQ(EtV9SectionName(32, info, true), "NR n78 CID0 BW1 ET Tuning Data");
+    info.band = 3;
+    info.cid = 1;
+    info.bwIdxInCid = 0;
+    EXPECT_EQ(EtV9SectionName(16, info, false), "LTE BAND3 CID1 BW0 ET");
+    EXPECT_EQ(EtV9ReportKey(16, info), "LTE_BAND3_CID1_BW0");
+}
+
+class MmrfEtV9SectionTest : public ::testing::Test {
+  protected:
+    TIniFile& Ini(const std::map<std::string, std::string>& keys) {
+        const std::string path = ::testing::TempDir() + "et_v9_rules_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 std::to_string(inis_.size()) + ".ini";
+        std::ofstream file(path);
+        file << "[" << kSection << "]\n";
+        for (const auto& [key, value] : keys) {
+            file << key << " = " << value << "\n";
+        }
+        file.close();
+        inis_.push_back(std::make_unique<TIniFile>(path.c_str()));
+        return *inis_.back();
+    }
+    bool Read(const std::map<std::string, std::string>& keys, uint32_t bitmap, uint16_t blkNum,
+              bool operatorMode = false) {
+        lists_ = EtV9BlockLists();
+        fault_ = DpdV7IniFault();
+        log_.clear();
+        const EtV9BwInfo info{1, 0, blkNum, 20000, 0, false};
+        return ReadEtV9Section(&Ini(keys), status_, kSection, bitmap, info, operatorMode, &lists_,
+                               &fault_, &log_);
+    }
+    std::map<std::string, std::string> Written(uint32_t bitmap, uint16_t blkNum) {
+        std::map<std::string, std::string> keys;
+        for (const auto& [key, value] :
+             EtV9SectionKeys(lists_, bitmap, 0, {1, 0, blkNum, 20000, 0, true}, true)) {
+            keys[key] = value;
+        }
+        return keys;
+    }
+
+    std::vector<std::unique_ptr<TIniFile>> inis_;
+    CQuorErrorStatus status_;
+    EtV9BlockLists lists_;
+    DpdV7IniFault fault_;
+    std::vector<std::string> log_;
+};
+
+TEST_F(MmrfEtV9SectionTest, CalSettingTextsAtTheirOffsetsAndBack) {
+    ASSERT_TRUE(Read(CalSetting({}, 2), 0x801, 2)) << fault_.detail;
+    ASSERT_EQ(lists_[0].size(), 1u);
+    ASSERT_EQ(lists_[11].size(), 2u);
+    const std::vector<uint8_t>& first = lists_[11][0];
+    const std::vector<uint8_t>& second = lists_[11][1];
+    const uint8_t means[6] = {12, 8, 30, 5, 10, 22};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(first[11 + i], means[i]) << i;
+        EXPECT_EQ(second[11 + i], means[i]) << "copied into every block " << i;
+    }
+    EXPECT_EQ(At<uint16_t>(first, 4), 1);       // band of the bandwidth
+    EXPECT_EQ(first[56], 33);                   // etm_ldo_pavcc1 3.3V
+    EXPECT_EQ(first[61], 45);                   // vpa_max 4.5V
+    EXPECT_EQ(At<uint32_t>(first, 20), 100u);   // Algorithm Parameter0, block 0
+    EXPECT_EQ(At<uint32_t>(second, 20), 108u);  // block 1 takes values 8 to 15
+    EXPECT_EQ(At<int16_t>(first, 160), 640);    // 20.0 dB in 1/32 dB
+    // Prf1_Groupdelay_case02 sub-band 1 of block 1: value 8 + 1 of "12,13,…".
+    EXPECT_EQ(At<int16_t>(second, 184 + 1 * 102 + 1 * 34 + 2 * 2), 12 + 9);
+    EXPECT_EQ(static_cast<int8_t>(first[64 + 6 * 0 + 0]), -8);  // LUT 0 frequency 0, 1/16 dB
+    EXPECT_EQ(At<uint32_t>(first, 1880), 9u);
+
+    const std::map<std::string, std::string> keys = Written(0x801, 2);
+    EXPECT_EQ(keys.at("Calibration Idx"), "0");
+    EXPECT_EQ(keys.at("esc_vpa_mean_target"), "1.2V,0.8V,3.0V,0.5V,1.0V,2.2V");
+    EXPECT_EQ(keys.at("etm_ldo_pavcc1"), "3.3V,3.4V");
+    EXPECT_EQ(keys.at("Algorithm Parameter0"), Numbers(16, 100));
+    EXPECT_EQ(keys.at("Initial Pa control pa gain"),
+              "20.00000,20.50000,21.00000,21.50000,22.00000,22.50000");
+}
+
+TEST_F(MmrfEtV9SectionTest, LevelTextsAndCountsRefusedWithTheirKey) {
+    struct Case {
+        std::map<std::string, std::string> over;
+        bool operatorMode;
+        bool passes;
+        std::string detailHas;
+    };
+    const Case cases[] = {
+        // The default "0.0V" is a level only for the operator.
+        {{{"vpa_max", ""}}, false, false, "vpa_max"},
+        {{{"vpa_max", ""}}, true, true, ""},
+        {{{"etm_ldo_pavcc1", "5.1V,1.0V"}}, false, false, "5.1V,1.0V"},
+        {{{"etm_ldo_pavcc1", "0.0V,1.0V"}}, false, false, "0.0V,1.0V"},
+        {{{"etm_ldo_pavcc1", "0.0V,1.0V"}}, true, true, ""},
+        {{{"vpa_min", "0.55V"}}, false, false, "0.55V"},
+        {{{"Algorithm Parameter0", Numbers(7, 1)}}, false, false, "Algorithm Parameter0"},
+        // Values beyond the count are ignored.
+        {{{"etm_vcc1_set_tbl", "1,2,3,4"}}, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        const bool read = Read(CalSetting(c.over), 0x801, 1, c.operatorMode);
+        EXPECT_EQ(read, c.passes) << c.detailHas;
+        if (!c.passes) {
+            EXPECT_EQ(fault_.code, 2002);
+            EXPECT_NE(fault_.detail.find(c.detailHas), std::string::npos) << fault_.detail;
+        }
+    }
+}
+
+TEST_F(MmrfEtV9SectionTest, ResultAndDpdTypesPerBlock) {
+    std::map<std::string, std::string> keys;
+    keys["Pa control pa gain"] = "1.01,0,0,0,0,0";
+    keys["EtCalDoneFlag"] = "1";
+    for (int prf = 0; prf < 3; ++prf) {
+        for (int cbw = 0; cbw < 6; ++cbw) {
+            keys[et_v9_testing::Key("Prf%d_Cbw%d_PathDelay", prf, cbw)] = Numbers(16, cbw);
+        }
+        keys[et_v9_testing::Key("Prf%d_Pinmax", prf)] = Numbers(16, -50);
+        for (const char* name : {"Prf%d_DPD_Comp_Coef_I", "Prf%d_DPD_Comp_Coef_Q",
+                                 "Prf%d_DPD_Comp_Coef_P", "Prf%d_DPD_Comp_GainNorm"}) {
+            keys[et_v9_testing::Key(name, prf)] = Numbers(16, 1 + prf);
+        }
+    }
+    for (int lut = 0; lut < 6; ++lut) {
+        for (int e = 0; e < 16; ++e) {
+            keys[et_v9_testing::Key("VpaLUT%d_VinVpaLut_entry%02d", lut, e)] = Numbers(16, e);
+        }
+        keys[et_v9_testing::Key("VpaLUT%d Tx compensation pa gain", lut)] =
+            et_v9_testing::Sixteenths(32, -4);
+    }
+    keys["Temperature_PA"] = Numbers(16, 25);
+    keys["Temperature_RFIC"] = Numbers(16, 30);
+    // Only the first three DPD fields are given: the others keep their default of eight zeros,
+    // too few for two blocks.
+    EXPECT_FALSE(Read(keys, 0x3001, 2));
+    EXPECT_EQ(fault_.code, 2002);
+    EXPECT_NE(fault_.detail.find("Prf0_DPD_Comp_AmpMax"), std::string::npos) << fault_.detail;
+
+    for (int prf = 0; prf < 3; ++prf) {
+        for (const char* name : {"Prf%d_DPD_Comp_AmpMax", "Prf%d_DPD_Comp_AmpMaxClip",
+                                 "Prf%d_DPD_Comp_PgaGain", "Prf%d_DPD_Comp_BbGain"}) {
+            keys[et_v9_testing::Key(name, prf)] = Numbers(16, -8);
+        }
+    }
+    ASSERT_TRUE(Read(keys, 0x3001, 2)) << fault_.detail;
+    ASSERT_EQ(lists_[12].size(), 2u);
+    EXPECT_EQ(At<int16_t>(lists_[12][0], 1074), 32);  // 1.01 × 32 cut toward zero
+    // Coef_I of PRF 0: values 1 to 8 in the first record, 9 to 16 in the second.
+    EXPECT_EQ(At<uint32_t>(lists_[13][0], 24 * 7), 8u);
+    EXPECT_EQ(At<uint32_t>(lists_[13][1], 0), 9u);
+    EXPECT_EQ(At<uint32_t>(lists_[13][1], 192 + 24 * 7), 17u);  // PRF 1 starts at 2
+    const std::map<std::string, std::string> written = Written(0x3001, 2);
+    EXPECT_EQ(written.at("Pa control pa gain"), "1.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
+    EXPECT_EQ(written.at("Prf0_DPD_Comp_Coef_I"), Numbers(16, 1));
+
+    keys["Prf0_DPD_Comp_Coef_I"] = Numbers(8, 1);
+    EXPECT_FALSE(Read(keys, 0x3001, 2));
+    EXPECT_NE(fault_.detail.find("Prf0_DPD_Comp_Coef_I"), std::string::npos);
+}
+
+TEST_F(MmrfEtV9SectionTest, LutFormTypesTakeTheirCountsAndDefaults) {
+    std::map<std::string, std::string> control = {{"Version", "3"},
+                                                  {"Control", "1"},
+                                                  {"EtCalDoneFlag", "0"},
+                                                  {"cmeas_rf_max", "1,2,3,4"},
+                                                  {"cmeas_rf_min", "-1,-2,-3"},
+                                                  {"Parameter", Numbers(8, 1)}};
+    for (int lut = 0; lut < 3; ++lut) {
+        for (int c = 0; c < 26; ++c) {
+            control[et_v9_testing::Key("LUT%d_Groupdelay_case%02d", lut, c)] = Numbers(8, c);
+        }
+        control[et_v9_testing::Key("LUT%d_GainComp_dB", lut)] = "0.5,0,0,0,0,0,0,-1";
+    }
+    ASSERT_TRUE(Read(control, 0x5, 1)) << fault_.detail;
+    const std::vector<uint8_t>& record = lists_[2].at(0);
+    EXPECT_EQ(At<int16_t>(record, 1304), 1);
+    EXPECT_EQ(At<int16_t>(record, 1304 + 8), 3);  // the fourth value is left out
+    EXPECT_EQ(At<int16_t>(record, 1306 + 4), -2);
+    EXPECT_EQ(At<int16_t>(record, 32 + 52 * 2 + 2 * 25 + 156 * 7), 25 + 7);
+    EXPECT_EQ(static_cast<int8_t>(record[1280 + 3 * 7 + 1]), -16);
+    EXPECT_EQ(Written(0x5, 1).at("cmeas_rf_max"), "1,2,3");
+    control["cmeas_rf_max"] = "1,2";
+    EXPECT_FALSE(Read(control, 0x5, 1));
+    EXPECT_EQ(fault_.log,
+              std::string("Number of cmeas_rf_max is not equal to 3 @ [") + kSection + "]");
+
+    // Type 8 without its supply table reads the first two of "0,0,0".
+    const std::map<std::string, std::string> supply = {
+        {"etm_ldo_pavcc1", "3.3V,3.4V"}, {"vpa_max", "4.5V"}, {"vpa_min", "0.5V"}};
+    ASSERT_TRUE(Read(supply, 0x101, 1)) << fault_.detail;
+    EXPECT_EQ(lists_[8].at(0), (std::vector<uint8_t>{33, 34, 0, 0, 45, 5}));
+}
+
+TEST_F(MmrfEtV9SectionTest, ShortTemperatureDeltasAreOnlyLogged) {
+    std::map<std::string, std::string> keys = et_v9_testing::SettingHead(1);
+    for (int lut = 0; lut < 6; ++lut) {
+        keys[et_v9_testing::Key("HT_Pinoffset_VpaLUT%d", lut)] = Numbers(8, lut);
+        keys[et_v9_testing::Key("LT_Pinoffset_VpaLUT%d", lut)] = Numbers(8, -lut);
+    }
+    keys["HT_to_NT_Delta"] = Numbers(7, 1);
+    keys["LT_to_NT_Delta"] = Numbers(8, -3);
+    ASSERT_TRUE(Read(keys, 0x4001, 1)) << fault_.detail;
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0],
+              std::string("Number of HT_to_NT_Delta is not equal to 8 @ [") + kSection + "]");
+    const std::vector<uint8_t>& record = lists_[14].at(0);
+    EXPECT_EQ(static_cast<int8_t>(record[1060 + 14 * 6]), 7);  // the values given are used
+    EXPECT_EQ(static_cast<int8_t>(record[1172 + 14 * 7]), 4);
+    EXPECT_EQ(At<int16_t>(record, 1048 + 14 * 2 + 2 * 5), 5 + 2);
+    EXPECT_EQ(Written(0x4001, 1).at("LT_to_NT_Delta"), Numbers(8, -3));
+}
+
+// A dispersion record whose figures name its bandwidth and block.
+std::vector<uint8_t> Dispersion(int bw, int block, bool valid) {
+    MmrfEtV9DispersionRecord record{};
+    for (size_t s = 0; s < kEtV9DispersionSubBands; ++s) {
+        record.dispersion1[s] = static_cast<int16_t>(32 * (10 * bw + block) + static_cast<int>(s));
+        record.dispersion2[s] = static_cast<int16_t>(-8 * static_cast<int>(s));
+        record.peaking[s] = 40;
+    }
+    record.valid = valid ? 1 : 0;
+    std::vector<uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
+
+std::map<std::string, std::string> LinesByKey(const std::vector<EtV9ReportLine>& lines) {
+    std::map<std::string, std::string> texts;
+    for (const EtV9ReportLine& line : lines) {
+        texts[line.key] = line.text;
+    }
+    return texts;
+}
+
+TEST(MmrfEtV9DispersionTest, EachBandwidthReportsItsOwnFirstBlock) {
+    const std::vector<EtV9BwInfo> bws = {
+        {3, 1, 2, 20000, 0, true}, {3, 1, 2, 40000, 1, true}, {5, 2, 1, 20000, 0, true}};
+    const std::vector<std::vector<uint8_t>> records = {
+        Dispersion(0, 0, true), Dispersion(0, 1, true), Dispersion(1, 0, true),
+        Dispersion(1, 1, true), Dispersion(2, 0, false)};
+    std::vector<size_t> missing;
+    const auto texts = LinesByKey(EtV9GainDispersionLines(16, bws, records, true, &missing));
+    EXPECT_TRUE(missing.empty());
+    EXPECT_EQ(texts.size(), 3u * 24u);
+    // The second bandwidth's record is the third (after the first one's two blocks).
+    EXPECT_EQ(texts.at("LTE_BAND3_CID1_BW1_Dispersion1_subband0"),
+              "LTE_BAND3_CID1_BW1_Dispersion1_subband0, 10.000000");
+    EXPECT_EQ(texts.at("LTE_BAND3_CID1_BW0_Dispersion1_subband2"),
+              "LTE_BAND3_CID1_BW0_Dispersion1_subband2, 0.062500");
+    EXPECT_EQ(texts.at("LTE_BAND3_CID1_BW0_Peaking_subband2"),
+              "LTE_BAND3_CID1_BW0_Peaking_subband2, 1.250000");
+    EXPECT_EQ(texts.at("LTE_BAND3_CID1_BW0_Dispersion2_subband1"),
+              "LTE_BAND3_CID1_BW0_Dispersion2_subband1, -0.250000");
+    EXPECT_EQ(texts.at("LTE_BAND5_CID2_BW0_Peaking_subband7"),
+              "LTE_BAND5_CID2_BW0_Peaking_subband7, 999");
+
+    // Without the expend log every figure is 999; with it, a missing record is named.
+    const auto none = LinesByKey(EtV9GainDispersionLines(16, bws, {}, false, &missing));
+    EXPECT_EQ(none.at("LTE_BAND3_CID1_BW0_Peaking_subband7"),
+              "LTE_BAND3_CID1_BW0_Peaking_subband7, 999");
+    EXPECT_TRUE(missing.empty());
+    EtV9GainDispersionLines(16, bws, {records[0]}, true, &missing);
+    EXPECT_EQ(missing, (std::vector<size_t>{1, 2}));
+}
+
+TEST(MmrfEtV9LogPlanTest, RequestsOfAtMostThreeBlocks) {
+    const std::vector<EtV9BwInfo> bws = {
+        {1, 0, 1, 20000, 0, true}, {1, 0, 2, 40000, 1, true}, {3, 0, 1, 20000, 0, true}};
+    const auto requests = PlanEtV9LogRequests(bws);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].size(), 3u);
+    EXPECT_EQ(requests[1].size(), 1u);
+    EXPECT_EQ(requests[1][0].bandwidth, 2u);
+    // A four-block bandwidth goes in three and one instead of looping on empty requests.
+    const auto four = PlanEtV9LogRequests({{1, 0, 4, 20000, 0, true}});
+    ASSERT_EQ(four.size(), 2u);
+    EXPECT_EQ(four[1][0].block, 3);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
