@@ -348,6 +348,12 @@ std::string ValueText(const DpdV9Field& field, int64_t cell) {
         return GetDc2dcLevelString(static_cast<uint8_t>(cell), 53);
     }
     if (field.form == F::kVoltage) {
+        if (field.cell == DpdV9Cell::kI8) {
+            // A signed offset: its tenths read back negative, not as a voltage near 25 V.
+            char text[16];
+            std::snprintf(text, sizeof text, "%.1fV", static_cast<int8_t>(cell) / 10.0);
+            return text;
+        }
         return FormatVoltageTenths(static_cast<uint8_t>(cell));
     }
     if (field.scale == 1) {

@@ -316,6 +316,23 @@ TEST_F(MmrfEtV9SectionTest, LutFormTypesTakeTheirCountsAndDefaults) {
     EXPECT_EQ(lists_[8].at(0), (std::vector<uint8_t>{33, 34, 0, 0, 45, 5}));
 }
 
+// The Prf control's Vrms offsets are signed tenths: a negative one is written to the phone as
+// its two's complement and must come back to the INI as the same negative text.
+TEST_F(MmrfEtV9SectionTest, NegativeVrmsOffsetsComeBackNegative) {
+    std::map<std::string, std::string> control = {
+        {"Version", "3"}, {"Control", "1"}, {"EtCalDoneFlag", "0"}, {"Parameter", Numbers(8, 1)}};
+    for (int lut = 0; lut < 4; ++lut) {
+        control[et_v9_testing::Key("VpaLUT%d_Vrms_Offset", lut)] =
+            lut == 1 ? "-0.5V,0.3V" : "0.2V,0.1V";
+    }
+    ASSERT_TRUE(Read(control, 0x81, 1)) << fault_.detail;
+    const std::vector<uint8_t>& record = lists_[7].at(0);
+    EXPECT_EQ(static_cast<int8_t>(record[608 + 1]), -5);  // LUT 1's first offset, tenths
+    const std::map<std::string, std::string> keys = Written(0x81, 1);
+    EXPECT_EQ(keys.at("VpaLUT1_Vrms_Offset"), "-0.5V,0.3V");
+    EXPECT_EQ(keys.at("VpaLUT0_Vrms_Offset"), "0.2V,0.1V");
+}
+
 TEST_F(MmrfEtV9SectionTest, ShortTemperatureDeltasAreOnlyLogged) {
     std::map<std::string, std::string> keys = et_v9_testing::SettingHead(1);
     for (int lut = 0; lut < 6; ++lut) {
