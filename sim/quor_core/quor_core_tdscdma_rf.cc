@@ -178,9 +178,10 @@ QUOR_RESULT ZEB_CAL_apc_start_ex_r(int handleId, unsigned int timeoutMs, unsigne
     if (!band || paMode > 2) {
         return quorsim::kQuorInvalidArgument;
     }
-    const int dac = quorsim::TdscdmaTargetDac(handleId, *band, paMode, targetDbm, uarfcn);
+    const auto drive = quorsim::TdscdmaTargetDrive(handleId, *band, paMode, targetDbm, uarfcn);
     quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
-    quorsim::TdscdmaTransmit(phone, *band, uarfcn, paMode, dac, CurrentAfcDac(phone));
+    quorsim::TdscdmaTransmit(phone, *band, uarfcn, paMode, drive.dac, CurrentAfcDac(phone),
+                             drive.basebandDb);
     return quorsim::kQuorOk;
 }
 

@@ -123,7 +123,8 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
             if (!options.lte.bands.empty())
                 CheckLteTruth(texts, options.lte, tally);
             std::string reportText;
-            if ((options.gsmTest || options.wcdmaTest || options.c2kTest) &&
+            if ((options.gsmTest || options.wcdmaTest || options.c2kTest ||
+                 options.tdscdmaTest) &&
                 tally.Expect(ReadFile(base + ".csv", reportText),
                              "report " + base + ".csv missing")) {
                 const auto rows = ReportRows(reportText);
@@ -134,6 +135,8 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                     CheckWcdmaTestRows(texts, rows, bench, tally);
                 if (options.c2kTest)
                     CheckC2kTestRows(texts, rows, bench, tally);
+                if (options.tdscdmaTest)
+                    CheckTdscdmaTestRows(texts, rows, bench, tally);
             }
         }
     }
@@ -253,6 +256,7 @@ bool ParseCheckOptions(const std::vector<std::string>& args, CheckOptions& optio
         {"gsm-test", flag(options.gsmTest)},
         {"wcdma-test", flag(options.wcdmaTest)},
         {"c2k-test", flag(options.c2kTest)},
+        {"tdscdma-test", flag(options.tdscdmaTest)},
         {"expect-failed-row", text(options.expectFailedRow)},
     };
     for (const auto& arg : args) {

@@ -46,6 +46,7 @@ struct CheckOptions {
     bool gsmTest = false;
     bool wcdmaTest = false;  // the same of the WCDMA test
     bool c2kTest = false;    // and of the C2K test
+    bool tdscdmaTest = false;  // and of the TD-SCDMA test
     // A failed run's report holds a row with this in its name, judged FAIL.
     std::string expectFailedRow;
     // The bench file the run used (QUORSIM_BENCH_FILE of the checker's environment).
@@ -53,7 +54,7 @@ struct CheckOptions {
 
     bool WantsTruth() const {
         return !tdscdmaBands.empty() || !wcdmaBands.empty() || c2k || !lte.bands.empty() ||
-               gsmTest || wcdmaTest || c2kTest;
+               gsmTest || wcdmaTest || c2kTest || tdscdmaTest;
     }
     std::string RecordDir() const { return output + "/phones"; }
 };
