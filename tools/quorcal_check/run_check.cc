@@ -123,8 +123,7 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
             if (!options.lte.bands.empty())
                 CheckLteTruth(texts, options.lte, tally);
             std::string reportText;
-            if ((options.gsmTest || options.wcdmaTest || options.c2kTest ||
-                 options.tdscdmaTest) &&
+            if ((options.gsmTest || options.wcdmaTest || options.c2kTest || options.tdscdmaTest) &&
                 tally.Expect(ReadFile(base + ".csv", reportText),
                              "report " + base + ".csv missing")) {
                 const auto rows = ReportRows(reportText);

@@ -44,8 +44,8 @@ struct CheckOptions {
     // The run tests the GSM/EDGE phones it calibrated: each DUT's report rows of the test
     // against the CFG and the bench's truth (test_rows.h).
     bool gsmTest = false;
-    bool wcdmaTest = false;  // the same of the WCDMA test
-    bool c2kTest = false;    // and of the C2K test
+    bool wcdmaTest = false;    // the same of the WCDMA test
+    bool c2kTest = false;      // and of the C2K test
     bool tdscdmaTest = false;  // and of the TD-SCDMA test
     // A failed run's report holds a row with this in its name, judged FAIL.
     std::string expectFailedRow;

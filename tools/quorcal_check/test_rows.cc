@@ -276,7 +276,8 @@ void CheckTdscdmaPowerRow(const DutTexts& texts, const ReportRow& row, std::int6
                           Held(texts, "TDSCDMA NSFT", "TrueMaxPower." + u), delta, scatter, tally);
         return;
     }
-    std::string limitText = texts.cfg.Value(TdscdmaCaseSection(row), "Min Power Average High (dBm)");
+    std::string limitText =
+        texts.cfg.Value(TdscdmaCaseSection(row), "Min Power Average High (dBm)");
     if (limitText.empty())
         limitText = "-50";  // the test's own default
     const auto limit = Milli(limitText);
@@ -316,7 +317,7 @@ const TestRules kWcdmaRules{{"WCDMA_Case"},      "WCDMA",          "_MaxPower", 
                             &CheckWcdmaPowerRow, &CheckWcdmaBerRow};
 const TestRules kC2kRules{{"C2K_Case"},      "C2K",          "_MaxPower", "_FER",
                           &CheckC2kPowerRow, &CheckC2kFerRow};
-const TestRules kTdscdmaRules{{"TDSCDMA_Case"},      "TD-SCDMA",          "AvgPower", "_BER[",
+const TestRules kTdscdmaRules{{"TDSCDMA_Case"},      "TD-SCDMA",         "AvgPower", "_BER[",
                               &CheckTdscdmaPowerRow, &CheckTdscdmaBerRow};
 
 // Each row of the RAT's test must pass or be unjudged, its power and BER rows checked further;

@@ -53,7 +53,8 @@ struct Step {
 std::optional<Step> SendAt(Bench& bench, int handle, int band, std::uint16_t uarfcn, int paMode,
                            double targetDbm, double cableLossDb) {
     SimulatedPhone* phone = bench.Phone(handle);
-    const TdscdmaClosedLoopDrive drive = TdscdmaTargetDrive(handle, band, paMode, targetDbm, uarfcn);
+    const TdscdmaClosedLoopDrive drive =
+        TdscdmaTargetDrive(handle, band, paMode, targetDbm, uarfcn);
     TdscdmaTransmit(*phone, band, uarfcn, paMode, drive.dac,
                     TdscdmaHeldAfcDac(handle).value_or(phone->Rf().afcDac), drive.basebandDb);
     ApplyHeldTxShift(*phone, handle);

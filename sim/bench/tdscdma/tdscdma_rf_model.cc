@@ -46,9 +46,9 @@ TdscdmaClosedLoopDrive TdscdmaTargetDrive(int handle, int band, int paMode, doub
     if (!record) {
         return {};
     }
-    return TdscdmaClosedLoopDriveOf(*record, paMode, targetDbm, uarfcn,
-                                    TemperatureRowOf(handle, kTdscdmaTemperatureAdcLid),
-                                    Bench::Instance().Rf().SharedTruth(handle)->tdscdma.basebandRangeDb);
+    return TdscdmaClosedLoopDriveOf(
+        *record, paMode, targetDbm, uarfcn, TemperatureRowOf(handle, kTdscdmaTemperatureAdcLid),
+        Bench::Instance().Rf().SharedTruth(handle)->tdscdma.basebandRangeDb);
 }
 
 std::optional<int> TdscdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state) {

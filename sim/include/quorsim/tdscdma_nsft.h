@@ -10,7 +10,8 @@
 // its maximum (a closed-loop target of 24 dBm in PA mode 0) and its minimum (-50 dBm in PA
 // mode 2), each through the Tx DAC record it holds (below its DAC 0 the baseband takes the
 // rest off, within the truth's basebandRangeDb), through the Tx link plus the case's cable
-// loss; its crystal runs at the DAC of the crystal record it holds. With P the true maximum output, s the saturation and x(b) = max(0, P - (s - b)):
+// loss; its crystal runs at the DAC of the crystal record it holds. With P the true maximum
+// output, s the saturation and x(b) = max(0, P - (s - b)):
 //   EVM          = 3.5 + 0.5 x(6) %   (low power: 3.5 %)
 //   PCDE         = -30 + 0.5 x(6) dB  (low power: -30 dB)
 //   ACLR +-1.6   = -38 + 0.8 x(8) dB, +-3.2 MHz 9 dB lower

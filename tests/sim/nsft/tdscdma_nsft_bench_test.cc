@@ -11,9 +11,12 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "bench/file/phone_record_file.h"
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_power.h"
 #include "quorsim/tdscdma_nsft.h"
 #include "sim/nsft/tdscdma_nsft_fixture.h"
 
@@ -105,6 +108,46 @@ TEST_F(TdscdmaNsftBenchTest, TheBasebandCarriesThePhoneBelowDacZeroWithinItsRang
         EXPECT_NEAR(r.offPowerDbm[0], r.minPowerDbm - 35.0, 1e-9);
         EXPECT_EQ(r.onOffPassed, c.passes ? 1 : 0);
         EXPECT_EQ(r.ilpcPassed, c.passes ? 1 : 0);
+        ASSERT_EQ(platform::ZEB_NSFT_Stop_r(0, 5000), 0);
+    }
+}
+
+// "<key> = <value>" of the record file's test section, as a number; NaN when absent.
+double RecordValue(const std::string& text, const std::string& key) {
+    const std::size_t at = text.find("[TDSCDMA NSFT]");
+    const std::size_t line = at == std::string::npos ? at : text.find("\n" + key + " = ", at);
+    return line == std::string::npos ? std::nan("") : std::stod(text.substr(line + key.size() + 4));
+}
+
+// What the phone holds drifted 2 dB after its calibration: every test-mode transmission goes out
+// 2 dB high, at the maximum and the minimum alike. The phone's record file holds what it truly
+// sent at each, beside the tester's targets and the main path's sensitivity.
+TEST_F(TdscdmaNsftBenchTest, AHeldTxShiftSendsTheTestModeHighAndTheRecordFileHoldsTheTruth) {
+    constexpr double kThermalDb = 0.01;
+    Calibrate();
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kTdscdma, kNvBand, 0, -107.25);
+    EXPECT_EQ(quorsim::PhoneRecordText(0).find("[TDSCDMA NSFT]"), std::string::npos)
+        << "nothing measured yet";
+    for (double shift : {0.0, 2.0}) {
+        SCOPED_TRACE(shift);
+        quorsim::nsft::TxPowerTruth power = quorsim::nsft::TxPowerTruthOf(0);
+        power.heldTxShiftDb = shift;
+        quorsim::nsft::SetTxPowerTruth(0, power);
+        ASSERT_EQ(Start(), 0);
+        const TdscdmaNsftResult r = Measure();
+        // The chain's 32 codes a dB: the shift is that many codes more, through the compression.
+        const int codes = static_cast<int>(32 * shift);
+        const double top = Output(0, TrueDac(0, kMaxDbm) + codes);
+        const double bottom = Output(2, TrueDac(2, kMinDbm) + codes);
+        EXPECT_GE(top - Output(0, TrueDac(0, kMaxDbm)), 0.9 * shift);
+        EXPECT_NEAR(r.maxPowerDbm, top, kThermalDb);
+        EXPECT_NEAR(r.minPowerDbm, bottom, kThermalDb);
+        const std::string text = quorsim::PhoneRecordText(0);
+        EXPECT_NEAR(RecordValue(text, "TrueMaxPower.10087"), top, kThermalDb);
+        EXPECT_NEAR(RecordValue(text, "TrueMinPower.10087"), bottom, kThermalDb);
+        EXPECT_EQ(RecordValue(text, "MaxTarget"), kMaxDbm);
+        EXPECT_EQ(RecordValue(text, "MinTarget"), kMinDbm);
+        EXPECT_EQ(RecordValue(text, "Sensitivity.10087"), -107.25);
         ASSERT_EQ(platform::ZEB_NSFT_Stop_r(0, 5000), 0);
     }
 }

@@ -99,10 +99,9 @@ class TdscdmaNsftBench : public BenchTest {
 
     // The crystal record a calibration writes: its AFC DAC and slope.
     static void WriteAfcRecord(std::uint16_t dac, std::uint16_t slope = 2400) {
-        std::uint8_t bytes[4] = {static_cast<std::uint8_t>(dac & 0xFF),
-                                 static_cast<std::uint8_t>(dac >> 8),
-                                 static_cast<std::uint8_t>(slope & 0xFF),
-                                 static_cast<std::uint8_t>(slope >> 8)};
+        std::uint8_t bytes[4] = {
+            static_cast<std::uint8_t>(dac & 0xFF), static_cast<std::uint8_t>(dac >> 8),
+            static_cast<std::uint8_t>(slope & 0xFF), static_cast<std::uint8_t>(slope >> 8)};
         const NVRAM_LID_WRITE_REQ_T request{"NVRAM_EF_ZEB_TL1_AFC_DATA_LID", 1, 4, bytes};
         NVRAM_LID_WRITE_CNF_T confirm{};
         ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(0, 3000, &request, &confirm), 0);
