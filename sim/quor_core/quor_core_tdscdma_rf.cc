@@ -178,10 +178,9 @@ QUOR_RESULT ZEB_CAL_apc_start_ex_r(int handleId, unsigned int timeoutMs, unsigne
     if (!band || paMode > 2) {
         return quorsim::kQuorInvalidArgument;
     }
-    const auto drive = quorsim::TdscdmaTargetDrive(handleId, *band, paMode, targetDbm, uarfcn);
+    const int dac = quorsim::TdscdmaTargetDac(handleId, *band, paMode, targetDbm, uarfcn);
     quorsim::SimulatedPhone& phone = *bench.Phone(handleId);
-    quorsim::TdscdmaTransmit(phone, *band, uarfcn, paMode, drive.dac, CurrentAfcDac(phone),
-                             drive.basebandDb);
+    quorsim::TdscdmaTransmit(phone, *band, uarfcn, paMode, dac, CurrentAfcDac(phone));
     return quorsim::kQuorOk;
 }
 

@@ -54,7 +54,7 @@ std::optional<Step> SendAt(Bench& bench, int handle, int band, std::uint16_t uar
                            double targetDbm, double cableLossDb) {
     SimulatedPhone* phone = bench.Phone(handle);
     const TdscdmaClosedLoopDrive drive =
-        TdscdmaTargetDrive(handle, band, paMode, targetDbm, uarfcn);
+        TdscdmaTestModeTargetDrive(handle, band, paMode, targetDbm, uarfcn);
     TdscdmaTransmit(*phone, band, uarfcn, paMode, drive.dac,
                     TdscdmaHeldAfcDac(handle).value_or(phone->Rf().afcDac), drive.basebandDb);
     ApplyHeldTxShift(*phone, handle);

@@ -28,18 +28,10 @@ std::optional<TdscdmaFhcSequence> FinishedSequence(int handle) {
     return run.sequence;
 }
 
-// The drive of a Tx step: its own VGA DAC, or the phone's drive of its target on the closed
-// loop.
-TdscdmaClosedLoopDrive StepDrive(int handle, int band, const TdscdmaFhcTxStep& step,
-                                 std::uint32_t uarfcn) {
-    return step.targetDbm ? TdscdmaTargetDrive(handle, band, step.paMode, *step.targetDbm, uarfcn)
-                          : TdscdmaClosedLoopDrive{step.dac, 0.0};
-}
-
-void SendStep(SimulatedPhone& phone, int handle, int band, const TdscdmaFhcTxStep& step,
-              std::uint32_t uarfcn, int afcDac) {
-    const TdscdmaClosedLoopDrive drive = StepDrive(handle, band, step, uarfcn);
-    TdscdmaTransmit(phone, band, uarfcn, step.paMode, drive.dac, afcDac, drive.basebandDb);
+// The VGA DAC of a Tx step: its own, or that of its target on the closed loop.
+int StepDac(int handle, int band, const TdscdmaFhcTxStep& step, std::uint32_t uarfcn) {
+    return step.targetDbm ? TdscdmaTargetDac(handle, band, step.paMode, *step.targetDbm, uarfcn)
+                          : step.dac;
 }
 
 // The downlink power of an Rx step in the instrument's plan: per LNA mode, the two steps of a
@@ -111,7 +103,8 @@ std::optional<TdscdmaFhcResult> TdscdmaFhcPhoneResult(Bench& bench, int handle) 
         }
         for (std::size_t k = 0; k < sequence->tx.size(); ++k) {
             const TdscdmaFhcTxStep& step = sequence->tx[k];
-            SendStep(phone, handle, band, step, uarfcn, afcDac);
+            TdscdmaTransmit(phone, band, uarfcn, step.paMode, StepDac(handle, band, step, uarfcn),
+                            afcDac);
             result.pd[p * sequence->tx.size() + k] =
                 static_cast<std::int16_t>(TdscdmaDetectorReport(bench, handle, phone.Rf())
                                               .value_or(INT16_MIN));  // the field's floor
@@ -142,7 +135,8 @@ std::optional<std::vector<double>> TdscdmaFhcTxPowers(Bench& bench, int handle,
         const int band = TdscdmaBandOfUarfcn(uarfcn).value_or(0);
         for (std::size_t k = 0; k < sequence->tx.size(); ++k) {
             const TdscdmaFhcTxStep& step = sequence->tx[k];
-            SendStep(phone, handle, band, step, uarfcn, afcDac);
+            TdscdmaTransmit(phone, band, uarfcn, step.paMode, StepDac(handle, band, step, uarfcn),
+                            afcDac);
             const auto measured = MeasureSlotPowersDbm(bench, handle);
             const double value = measured && !measured->empty() ? measured->front() : kSilentDbm;
             powers[plan.txValuesPerPoint * p + 2 * k] = value;

@@ -183,18 +183,17 @@ std::vector<std::pair<double, double>> ModePoints(const TdscdmaTxDacRecord& reco
     return points;
 }
 
-}  // namespace
+// The line a target is driven on: the unclamped DAC of the target (less the record's
+// compensations) on the two points of the mode that bracket it, and the line's dB per code.
+struct DriveLine {
+    double dac = 0.0;
+    double dbPerCode = 0.0;
+};
 
-int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
-                         std::uint32_t uarfcn, int temperatureRow) {
-    return TdscdmaClosedLoopDriveOf(record, paMode, targetDbm, uarfcn, temperatureRow, 0.0).dac;
-}
-
-TdscdmaClosedLoopDrive TdscdmaClosedLoopDriveOf(const TdscdmaTxDacRecord& record, int paMode,
-                                                double targetDbm, std::uint32_t uarfcn,
-                                                int temperatureRow, double basebandRangeDb) {
+std::optional<DriveLine> LineOf(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
+                                std::uint32_t uarfcn, int temperatureRow, bool sharedVga) {
     if (paMode < 0 || paMode > 2 || temperatureRow < 0 || temperatureRow > 7) {
-        return {};
+        return std::nullopt;
     }
     double target = targetDbm - record.temperatureCompensation[paMode][temperatureRow] / 32.0;
     for (std::size_t i = 0; i < kTdscdmaSubbands && record.subbandMaxUarfcn[i] != 0; ++i) {
@@ -204,7 +203,7 @@ TdscdmaClosedLoopDrive TdscdmaClosedLoopDriveOf(const TdscdmaTxDacRecord& record
         }
     }
     std::vector<std::pair<double, double>> points = ModePoints(record, paMode);
-    if (points.size() == 1) {
+    if (sharedVga && points.size() == 1) {
         // The PA modes share one VGA: a mode calibrated at one point runs on the DAC slope of
         // the first mode that holds two.
         for (int other = 0; other < 3; ++other) {
@@ -218,7 +217,7 @@ TdscdmaClosedLoopDrive TdscdmaClosedLoopDriveOf(const TdscdmaTxDacRecord& record
         }
     }
     if (points.size() < 2) {
-        return {};
+        return std::nullopt;
     }
     std::size_t upper = 1;
     while (upper + 1 < points.size() && points[upper].first < target) {
@@ -227,15 +226,35 @@ TdscdmaClosedLoopDrive TdscdmaClosedLoopDriveOf(const TdscdmaTxDacRecord& record
     const auto& [p1, d1] = points[upper - 1];
     const auto& [p2, d2] = points[upper];
     if (p2 == p1) {
-        return {static_cast<int>(d1), 0.0};
+        return DriveLine{d1, 0.0};
     }
-    const double dac = d1 + (target - p1) * (d2 - d1) / (p2 - p1);
+    return DriveLine{d1 + (target - p1) * (d2 - d1) / (p2 - p1), (p2 - p1) / (d2 - d1)};
+}
+
+int ClampedDac(double dac) {
+    return static_cast<int>(std::clamp(std::round(dac), 0.0, 65535.0));
+}
+
+}  // namespace
+
+int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
+                         std::uint32_t uarfcn, int temperatureRow) {
+    const auto line = LineOf(record, paMode, targetDbm, uarfcn, temperatureRow, false);
+    return line ? ClampedDac(line->dac) : 0;
+}
+
+TdscdmaClosedLoopDrive TdscdmaTestModeDrive(const TdscdmaTxDacRecord& record, int paMode,
+                                            double targetDbm, std::uint32_t uarfcn,
+                                            int temperatureRow, double basebandRangeDb) {
+    const auto line = LineOf(record, paMode, targetDbm, uarfcn, temperatureRow, true);
+    if (!line) {
+        return {};
+    }
     TdscdmaClosedLoopDrive drive;
-    drive.dac = static_cast<int>(std::clamp(std::round(dac), 0.0, 65535.0));
+    drive.dac = ClampedDac(line->dac);
     // A line that rises with the DAC puts a target below DAC 0 that many dB under it.
-    const double dbPerCode = (p2 - p1) / (d2 - d1);
-    if (dac < 0.0 && dbPerCode > 0.0 && basebandRangeDb > 0.0) {
-        drive.basebandDb = -std::min(-dac * dbPerCode, basebandRangeDb);
+    if (line->dac < 0.0 && line->dbPerCode > 0.0 && basebandRangeDb > 0.0) {
+        drive.basebandDb = -std::min(-line->dac * line->dbPerCode, basebandRangeDb);
     }
     return drive;
 }

@@ -36,17 +36,22 @@ void TdscdmaTransmit(SimulatedPhone& phone, int band, std::uint32_t uarfcn, int 
 }
 
 int TdscdmaTargetDac(int handle, int band, int paMode, double targetDbm, std::uint32_t uarfcn) {
-    return TdscdmaTargetDrive(handle, band, paMode, targetDbm, uarfcn).dac;
+    // Without a Tx DAC record the phone has no table to close its loop on: DAC 0.
+    const auto record = TdscdmaPhoneState::Instance().TxDac(handle, band);
+    if (!record) {
+        return 0;
+    }
+    return TdscdmaClosedLoopDac(*record, paMode, targetDbm, uarfcn,
+                                TemperatureRowOf(handle, kTdscdmaTemperatureAdcLid));
 }
 
-TdscdmaClosedLoopDrive TdscdmaTargetDrive(int handle, int band, int paMode, double targetDbm,
-                                          std::uint32_t uarfcn) {
-    // Without a Tx DAC record the phone has no table to close its loop on: DAC 0.
+TdscdmaClosedLoopDrive TdscdmaTestModeTargetDrive(int handle, int band, int paMode,
+                                                  double targetDbm, std::uint32_t uarfcn) {
     const auto record = TdscdmaPhoneState::Instance().TxDac(handle, band);
     if (!record) {
         return {};
     }
-    return TdscdmaClosedLoopDriveOf(
+    return TdscdmaTestModeDrive(
         *record, paMode, targetDbm, uarfcn, TemperatureRowOf(handle, kTdscdmaTemperatureAdcLid),
         Bench::Instance().Rf().SharedTruth(handle)->tdscdma.basebandRangeDb);
 }

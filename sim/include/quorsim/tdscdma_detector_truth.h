@@ -7,8 +7,8 @@
 // reads the detector through by couplerErrorDb.
 //
 // Below its VGA's DAC 0 a phone reaches the bottom of its power range in the baseband: a
-// closed-loop target under what its record's line gives at DAC 0 is sent at DAC 0 with the
-// rest taken off digitally, exactly, but by no more than basebandRangeDb.
+// target of its test mode's power control under what its record's line gives at DAC 0 is sent
+// at DAC 0 with the rest taken off digitally, exactly, but by no more than basebandRangeDb.
 
 #include <map>
 
