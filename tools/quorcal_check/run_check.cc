@@ -123,7 +123,8 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
             if (!options.lte.bands.empty())
                 CheckLteTruth(texts, options.lte, tally);
             std::string reportText;
-            if ((options.gsmTest || options.wcdmaTest || options.c2kTest || options.lteTest) &&
+            if ((options.gsmTest || options.wcdmaTest || options.c2kTest || options.lteTest ||
+                 options.tdscdmaTest) &&
                 tally.Expect(ReadFile(base + ".csv", reportText),
                              "report " + base + ".csv missing")) {
                 const auto rows = ReportRows(reportText);
@@ -136,6 +137,8 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                     CheckC2kTestRows(texts, rows, bench, tally);
                 if (options.lteTest)
                     CheckLteTestRows(texts, rows, bench, tally);
+                if (options.tdscdmaTest)
+                    CheckTdscdmaTestRows(texts, rows, bench, tally);
             }
         }
     }
@@ -256,6 +259,7 @@ bool ParseCheckOptions(const std::vector<std::string>& args, CheckOptions& optio
         {"wcdma-test", flag(options.wcdmaTest)},
         {"c2k-test", flag(options.c2kTest)},
         {"lte-test", flag(options.lteTest)},
+        {"tdscdma-test", flag(options.tdscdmaTest)},
         {"expect-failed-row", text(options.expectFailedRow)},
     };
     for (const auto& arg : args) {

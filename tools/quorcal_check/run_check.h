@@ -44,9 +44,10 @@ struct CheckOptions {
     // The run tests the GSM/EDGE phones it calibrated: each DUT's report rows of the test
     // against the CFG and the bench's truth (test_rows.h).
     bool gsmTest = false;
-    bool wcdmaTest = false;  // the same of the WCDMA test
-    bool c2kTest = false;    // and of the C2K test
-    bool lteTest = false;    // and of the LTE test
+    bool wcdmaTest = false;    // the same of the WCDMA test
+    bool c2kTest = false;      // and of the C2K test
+    bool lteTest = false;      // and of the LTE test
+    bool tdscdmaTest = false;  // and of the TD-SCDMA test
     // A failed run's report holds a row with this in its name, judged FAIL.
     std::string expectFailedRow;
     // The bench file the run used (QUORSIM_BENCH_FILE of the checker's environment).
@@ -54,7 +55,7 @@ struct CheckOptions {
 
     bool WantsTruth() const {
         return !tdscdmaBands.empty() || !wcdmaBands.empty() || c2k || !lte.bands.empty() ||
-               gsmTest || wcdmaTest || c2kTest || lteTest;
+               gsmTest || wcdmaTest || c2kTest || lteTest || tdscdmaTest;
     }
     std::string RecordDir() const { return output + "/phones"; }
 };

@@ -351,6 +351,60 @@ void CheckLteRssiRow(const DutTexts& texts, const ReportRow& row, std::int64_t s
                kLteRxCalibrationMilli + kLteRssiRoundingMilli + scatter);
 }
 
+// TD-SCDMA: the tester drives the phone up to its maximum and down to its minimum on the case's
+// UARFCN, each a closed-loop target the phone runs through the Tx DAC record it holds. The
+// maximum row must read its target within the calibration's APC Delta; the minimum is a limit,
+// not a level (a single calibrated point of the low PA mode carries the phone tens of dB
+// further down, off the calibration's tolerance): its truth must lie at or below the case's
+// limit and the row read it. Each reading is judged at four sigma of the bench's scatter
+// rather than three: eight DUTs read 32 powers, and at three sigma about one run in twelve
+// would fail a sound phone by chance (a residue of the link a tenth of a dB wide still shows).
+// The BER row against the main path's sensitivity of the UARFCN.
+std::string TdscdmaCaseSection(const ReportRow& row) {
+    return "TDSCDMA NSFT Test Case_" + std::to_string(NumberAfter(row.name, "_Case").value_or(0));
+}
+
+void CheckTdscdmaPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t threeSigma,
+                          Tally& tally) {
+    const std::int64_t scatter = threeSigma * 4 / 3;
+    const auto uarfcn = NumberAfter(row.name, "_ULCh");
+    if (!uarfcn) {
+        tally.Fail(row.name + ": no UARFCN in the row's name");
+        return;
+    }
+    const std::string u = std::to_string(*uarfcn);
+    if (EndsWith(row.name, "_MaxAvgPower")) {
+        const std::int64_t delta =
+            Milli(texts.cfg.Value("TDSCDMA TPC table", "APC Delta (dB)")).value_or(0);
+        CheckPowerFigures(row, Held(texts, "TDSCDMA NSFT", "MaxTarget"),
+                          Held(texts, "TDSCDMA NSFT", "TrueMaxPower." + u), delta, scatter, tally);
+        return;
+    }
+    std::string limitText =
+        texts.cfg.Value(TdscdmaCaseSection(row), "Min Power Average High (dBm)");
+    if (limitText.empty())
+        limitText = "-50";  // the test's own default
+    const auto limit = Milli(limitText);
+    const auto truth = Held(texts, "TDSCDMA NSFT", "TrueMinPower." + u);
+    tally.Near(row.name + " measured against the true output", Milli(row.value), truth,
+               scatter + 1);
+    tally.Expect(limit && truth && *truth <= *limit,
+                 row.name + ": the true minimum at or below the case's limit " + limitText);
+}
+
+void CheckTdscdmaBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    const auto uarfcn = NumberAfter(row.name, "_ULCh");
+    std::string level = texts.cfg.Value(TdscdmaCaseSection(row), "BER Level (dBm)");
+    if (level.empty())
+        level = "-70";  // the test's own default
+    if (!uarfcn) {
+        tally.Fail(row.name + ": no UARFCN in the row's name");
+        return;
+    }
+    CheckBerVerdict(row, level,
+                    {Held(texts, "TDSCDMA NSFT", "Sensitivity." + std::to_string(*uarfcn))}, tally);
+}
+
 // What tells a RAT's test rows apart in a report, and the rules of its power and BER rows (and
 // of its Rx level rows, for a RAT that reports them).
 struct TestRules {
@@ -378,6 +432,8 @@ const TestRules kLteRules{{"LTE_Case", "LTE_Route"},
                           &CheckLteBerRow,
                           {"_PRxRSSI", "_DRxRSSI"},
                           &CheckLteRssiRow};
+const TestRules kTdscdmaRules{{"TDSCDMA_Case"},      "TD-SCDMA",         "AvgPower", "_BER[",
+                              &CheckTdscdmaPowerRow, &CheckTdscdmaBerRow};
 
 // Each row of the RAT's test must pass or be unjudged, its power and BER rows checked further;
 // a report without both kinds fails.
@@ -461,6 +517,11 @@ void CheckC2kTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
 void CheckLteTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                       const IniText& bench, Tally& tally) {
     CheckTestRows(texts, rows, bench, kLteRules, tally);
+}
+
+void CheckTdscdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                          const IniText& bench, Tally& tally) {
+    CheckTestRows(texts, rows, bench, kTdscdmaRules, tally);
 }
 
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally) {

@@ -45,6 +45,10 @@ void CheckC2kTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
 // sensitivity.
 void CheckLteTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                       const IniText& bench, Tally& tally);
+// The TD-SCDMA test of a DUT that passed: its maximum power against the tester's target, its
+// minimum against the case's limit, each BER against the main path's sensitivity.
+void CheckTdscdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                          const IniText& bench, Tally& tally);
 
 // A failed DUT's report must hold a row whose name has `name` in it, judged FAIL.
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally);

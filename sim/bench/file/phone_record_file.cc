@@ -16,6 +16,7 @@
 #include "bench/nsft/c2k_nsft_model.h"
 #include "bench/nsft/gsm_nsft_model.h"
 #include "bench/nsft/nsft_state.h"
+#include "bench/nsft/tdscdma_nsft_model.h"
 #include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/tdscdma/tdscdma_bands.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
@@ -202,6 +203,27 @@ void WriteLteNsft(int handle, std::ostream& out) {
     out << "\n";
 }
 
+// The TD-SCDMA test mode: the targets the tester drove the phone to, what it truly sent at
+// each on every measured UARFCN, and the main path's sensitivity of the UARFCN's band.
+void WriteTdscdmaNsft(int handle, std::ostream& out) {
+    const auto outputs = TdscdmaNsftPhones().Get(handle).trueMaxMinDbm;
+    if (outputs.empty()) {
+        return;
+    }
+    out << "[TDSCDMA NSFT]\n"
+        << "MaxTarget = " << kTdscdmaNsftMaxTargetDbm << "\n"
+        << "MinTarget = " << kTdscdmaNsftMinTargetDbm << "\n";
+    for (const auto& [uarfcn, dbm] : outputs) {
+        out << "TrueMaxPower." << uarfcn << " = " << dbm.first << "\n"
+            << "TrueMinPower." << uarfcn << " = " << dbm.second << "\n";
+        if (const auto band = TdscdmaBandOfUarfcn(uarfcn)) {
+            out << "Sensitivity." << uarfcn << " = "
+                << nsft::SensitivityDbm(handle, SimRat::kTdscdma, *band, 0) << "\n";
+        }
+    }
+    out << "\n";
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> StoredRecord(int handle, const char* lid) {
@@ -235,6 +257,7 @@ std::string PhoneRecordText(int handle) {
     WriteWcdmaNsft(handle, out);
     WriteC2kNsft(handle, out);
     WriteLteNsft(handle, out);
+    WriteTdscdmaNsft(handle, out);
     return out.str();
 }
 

@@ -47,11 +47,17 @@ struct Step {
     double outputDbm;
 };
 
+// A phone in its test mode runs on what its calibration wrote: the crystal record's AFC DAC
+// (the radio's last one only while it holds none) and its Tx DAC record, with the drift of
+// what it holds applied.
 std::optional<Step> SendAt(Bench& bench, int handle, int band, std::uint16_t uarfcn, int paMode,
                            double targetDbm, double cableLossDb) {
     SimulatedPhone* phone = bench.Phone(handle);
-    const int dac = TdscdmaTargetDac(handle, band, paMode, targetDbm, uarfcn);
-    TdscdmaTransmit(*phone, band, uarfcn, paMode, dac, phone->Rf().afcDac);
+    const TdscdmaClosedLoopDrive drive =
+        TdscdmaTestModeTargetDrive(handle, band, paMode, targetDbm, uarfcn);
+    TdscdmaTransmit(*phone, band, uarfcn, paMode, drive.dac,
+                    TdscdmaHeldAfcDac(handle).value_or(phone->Rf().afcDac), drive.basebandDb);
+    ApplyHeldTxShift(*phone, handle);
     const auto powers = MeasureSlotPowersDbm(bench, handle);
     if (!powers) {
         return std::nullopt;
@@ -140,6 +146,9 @@ bool MeasureTdscdmaNsftTx(Bench& bench, int handle, TdscdmaNsftResult* result) {
     if (!low || !high || !frequency) {
         return false;
     }
+    TdscdmaNsftPhones().Update(handle, [&](TdscdmaNsftPhone& phone) {
+        phone.trueMaxMinDbm[*uarfcn] = {high->outputDbm, low->outputDbm};
+    });
     const PhoneTruth truth = bench.Rf().Truth(handle);
     NsftTxConditions conditions;
     conditions.outputDbm = high->outputDbm;

@@ -5,8 +5,10 @@
 // RSCP report and the bit error counters.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "bench/model/per_handle_store.h"
 #include "platform/instrument_records.h"
@@ -21,6 +23,8 @@ struct TdscdmaNsftPhone {
     std::uint32_t bits = 0;
     std::uint32_t errors = 0;
     TdscdmaNsftFaults faults;
+    // What the phone truly sent at its maximum and its minimum, by the UARFCN measured last.
+    std::map<std::uint16_t, std::pair<double, double>> trueMaxMinDbm;
 };
 
 // The instrument's list: armed after its pre-setting, and what it measured of the phone's run.

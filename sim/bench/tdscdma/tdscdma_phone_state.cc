@@ -171,10 +171,29 @@ TdscdmaRxPathLoss TdscdmaPathLossOfRecord(int handle, const unsigned char* bytes
                         : TableOfLayout(record.threeModes);
 }
 
-int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
-                         std::uint32_t uarfcn, int temperatureRow) {
+namespace {
+
+// A mode's points of the record, (power dBm, DAC) in the order of their powers.
+std::vector<std::pair<double, double>> ModePoints(const TdscdmaTxDacRecord& record, int paMode) {
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t k = 0; k < kTdscdmaTxPoints && record.vgaDac[paMode][k] != 0; ++k) {
+        points.emplace_back(record.power[paMode][k] / 32.0, record.vgaDac[paMode][k]);
+    }
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+// The line a target is driven on: the unclamped DAC of the target (less the record's
+// compensations) on the two points of the mode that bracket it, and the line's dB per code.
+struct DriveLine {
+    double dac = 0.0;
+    double dbPerCode = 0.0;
+};
+
+std::optional<DriveLine> LineOf(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
+                                std::uint32_t uarfcn, int temperatureRow, bool sharedVga) {
     if (paMode < 0 || paMode > 2 || temperatureRow < 0 || temperatureRow > 7) {
-        return 0;
+        return std::nullopt;
     }
     double target = targetDbm - record.temperatureCompensation[paMode][temperatureRow] / 32.0;
     for (std::size_t i = 0; i < kTdscdmaSubbands && record.subbandMaxUarfcn[i] != 0; ++i) {
@@ -183,13 +202,22 @@ int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double ta
             break;
         }
     }
-    std::vector<std::pair<double, double>> points;  // (power dBm, DAC)
-    for (std::size_t k = 0; k < kTdscdmaTxPoints && record.vgaDac[paMode][k] != 0; ++k) {
-        points.emplace_back(record.power[paMode][k] / 32.0, record.vgaDac[paMode][k]);
+    std::vector<std::pair<double, double>> points = ModePoints(record, paMode);
+    if (sharedVga && points.size() == 1) {
+        // The PA modes share one VGA: a mode calibrated at one point runs on the DAC slope of
+        // the first mode that holds two.
+        for (int other = 0; other < 3; ++other) {
+            const auto line = ModePoints(record, other);
+            if (line.size() >= 2 && line[1].first != line[0].first) {
+                const double codesPerDb =
+                    (line[1].second - line[0].second) / (line[1].first - line[0].first);
+                points.emplace_back(points[0].first + 1.0, points[0].second + codesPerDb);
+                break;
+            }
+        }
     }
-    std::sort(points.begin(), points.end());
     if (points.size() < 2) {
-        return 0;
+        return std::nullopt;
     }
     std::size_t upper = 1;
     while (upper + 1 < points.size() && points[upper].first < target) {
@@ -198,10 +226,45 @@ int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double ta
     const auto& [p1, d1] = points[upper - 1];
     const auto& [p2, d2] = points[upper];
     if (p2 == p1) {
-        return static_cast<int>(d1);
+        return DriveLine{d1, 0.0};
     }
-    const double dac = d1 + (target - p1) * (d2 - d1) / (p2 - p1);
+    return DriveLine{d1 + (target - p1) * (d2 - d1) / (p2 - p1), (p2 - p1) / (d2 - d1)};
+}
+
+int ClampedDac(double dac) {
     return static_cast<int>(std::clamp(std::round(dac), 0.0, 65535.0));
+}
+
+}  // namespace
+
+int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
+                         std::uint32_t uarfcn, int temperatureRow) {
+    const auto line = LineOf(record, paMode, targetDbm, uarfcn, temperatureRow, false);
+    return line ? ClampedDac(line->dac) : 0;
+}
+
+TdscdmaClosedLoopDrive TdscdmaTestModeDrive(const TdscdmaTxDacRecord& record, int paMode,
+                                            double targetDbm, std::uint32_t uarfcn,
+                                            int temperatureRow, double basebandRangeDb) {
+    const auto line = LineOf(record, paMode, targetDbm, uarfcn, temperatureRow, true);
+    if (!line) {
+        return {};
+    }
+    TdscdmaClosedLoopDrive drive;
+    drive.dac = ClampedDac(line->dac);
+    // A line that rises with the DAC puts a target below DAC 0 that many dB under it.
+    if (line->dac < 0.0 && line->dbPerCode > 0.0 && basebandRangeDb > 0.0) {
+        drive.basebandDb = -std::min(-line->dac * line->dbPerCode, basebandRangeDb);
+    }
+    return drive;
+}
+
+std::optional<int> TdscdmaHeldAfcDac(int handle) {
+    const auto record = phone::NvramRecord(handle, "NVRAM_EF_ZEB_TL1_AFC_DATA_LID", 1);
+    if (!record || record->size() < 2 || ((*record)[0] == 0 && (*record)[1] == 0)) {
+        return std::nullopt;
+    }
+    return (*record)[0] | ((*record)[1] << 8);
 }
 
 double TdscdmaAppliedPathLossDb(const TdscdmaRxPathLoss& table, int mode, std::uint32_t uarfcn,

@@ -71,11 +71,29 @@ void LoadTdscdmaTxPdFromRecord(int handle, const char* lid, const unsigned char*
                                unsigned int length);
 
 // The VGA DAC the phone sends for a target power in a PA mode on a UARFCN at a temperature
-// row: the target less the sub-band compensation of the UARFCN's sub-band and the mode's
-// compensation of the row, on the line through the two points of the mode whose powers bracket
-// it (the nearest two beyond the ends); 0 with fewer than two points.
+// row when a calibration commands it: the target less the sub-band compensation of the
+// UARFCN's sub-band and the mode's compensation of the row, on the line through the two points
+// of the mode whose powers bracket it (the nearest two beyond the ends); 0 with fewer than two
+// points.
 int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
                          std::uint32_t uarfcn, int temperatureRow);
+
+// How the phone's power control in its test mode drives a target, over its whole range: on the
+// same line, but the PA modes share one VGA, so a mode of one point runs on the line through
+// it with the DAC slope of the first mode that holds two; and a target whose line falls below
+// DAC 0 is sent at DAC 0 with the baseband's gain (dB, at most 0) taking the rest off by the
+// line's dB per code, limited to `basebandRangeDb`. DAC 0 and no baseband without a line.
+struct TdscdmaClosedLoopDrive {
+    int dac = 0;
+    double basebandDb = 0.0;
+};
+TdscdmaClosedLoopDrive TdscdmaTestModeDrive(const TdscdmaTxDacRecord& record, int paMode,
+                                            double targetDbm, std::uint32_t uarfcn,
+                                            int temperatureRow, double basebandRangeDb);
+
+// The AFC DAC the crystal record the phone holds ("NVRAM_EF_ZEB_TL1_AFC_DATA_LID", u16 at 0)
+// starts its radio at; nothing before that record is written.
+std::optional<int> TdscdmaHeldAfcDac(int handle);
 
 // The loss in dB a phone's path-loss table adds to a report on a UARFCN in an LNA mode at a
 // temperature row: that of the first sub-band whose highest UARFCN is at or above it (none

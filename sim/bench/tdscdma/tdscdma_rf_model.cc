@@ -18,10 +18,11 @@ constexpr const char kTdscdmaTemperatureAdcLid[] = "NVRAM_EF_ZEB_TL1_TEMP_DAC_LI
 }  // namespace
 
 void TdscdmaTransmit(SimulatedPhone& phone, int band, std::uint32_t uarfcn, int paMode, int dac,
-                     int afcDac) {
+                     int afcDac, double basebandDb) {
     TxCommand command;
     command.paMode = paMode;
     command.code = dac;
+    command.digitalGainDb = basebandDb;
     PhoneRfState state;
     state.rat = SimRat::kTdscdma;
     state.band = band;
@@ -42,6 +43,17 @@ int TdscdmaTargetDac(int handle, int band, int paMode, double targetDbm, std::ui
     }
     return TdscdmaClosedLoopDac(*record, paMode, targetDbm, uarfcn,
                                 TemperatureRowOf(handle, kTdscdmaTemperatureAdcLid));
+}
+
+TdscdmaClosedLoopDrive TdscdmaTestModeTargetDrive(int handle, int band, int paMode,
+                                                  double targetDbm, std::uint32_t uarfcn) {
+    const auto record = TdscdmaPhoneState::Instance().TxDac(handle, band);
+    if (!record) {
+        return {};
+    }
+    return TdscdmaTestModeDrive(
+        *record, paMode, targetDbm, uarfcn, TemperatureRowOf(handle, kTdscdmaTemperatureAdcLid),
+        Bench::Instance().Rf().SharedTruth(handle)->tdscdma.basebandRangeDb);
 }
 
 std::optional<int> TdscdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state) {

@@ -8,15 +8,21 @@
 #include <optional>
 
 #include "bench/model/bench.h"
+#include "bench/tdscdma/tdscdma_phone_state.h"
 
 namespace quorsim {
 
+// `basebandDb` is the baseband's gain below the VGA (0 but for a test-mode drive under DAC 0).
 void TdscdmaTransmit(SimulatedPhone& phone, int band, std::uint32_t uarfcn, int paMode, int dac,
-                     int afcDac);
+                     int afcDac, double basebandDb = 0.0);
 // The VGA DAC the phone runs a closed-loop target on: its Tx DAC record's, 0 without one. The
 // record's temperature compensation is that of the row the phone's temperature-ADC table sends
 // it to (the row nearest its own temperature while it holds no table).
 int TdscdmaTargetDac(int handle, int band, int paMode, double targetDbm, std::uint32_t uarfcn);
+// The drive of a target by the test mode's power control (TdscdmaTestModeDrive), within the
+// baseband range of the phone's truth; DAC 0 without a record.
+TdscdmaClosedLoopDrive TdscdmaTestModeTargetDrive(int handle, int band, int paMode,
+                                                  double targetDbm, std::uint32_t uarfcn);
 // The detector's report of the transmission in `state`, 1/32 dB, held within its 16 bits;
 // nothing for a detected level that is no number.
 std::optional<int> TdscdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state);

@@ -18,6 +18,7 @@ enum TdscdmaQuantity : std::uint64_t {
     kCouplerError,
     kDetectorRipple,
     kRxTemperature,
+    kBasebandRange,
 };
 // Keeps TD-SCDMA's draws apart from every other RAT's.
 constexpr std::uint64_t kTdscdmaTag = 0x54ULL << 40;
@@ -31,6 +32,9 @@ std::uint64_t Key(TdscdmaQuantity quantity, int band, int index = 0) {
 constexpr double kP0Dbm = 2.0;
 constexpr double kDbPerCode = 1.0 / 32.0;
 constexpr double kSaturationDbm = 25.5;
+// The baseband takes a phone 40 dB below its VGA's DAC 0: in the low PA mode down to about
+// -58 dBm, past the -50 dBm a tester drives it to at its minimum.
+constexpr double kBasebandRangeDb = 40.0;
 
 }  // namespace
 
@@ -38,6 +42,7 @@ void SeedTdscdmaTruth(std::uint64_t seed, PhoneTruth* truth) {
     auto spread = [seed](std::uint64_t key, double halfWidth) {
         return halfWidth * SignedUnit(seed, key);
     };
+    truth->tdscdma.basebandRangeDb = kBasebandRangeDb + spread(Key(kBasebandRange, 0), 1.0);
     for (int band = 0; band < kTdscdmaBandCount; ++band) {
         TxChainTruth tx;
         tx.centreMHz = TdscdmaMidMHz(band);

@@ -8,7 +8,10 @@
 //   DAC the band's written Tx DAC record gives for its target: the target less the record's
 //   sub-band compensation (1/32 dB) of the UARFCN's sub-band, on the line through the two
 //   points of the PA mode whose powers bracket it (the nearest two beyond the ends); DAC 0
-//   without a record or with fewer than two points.
+//   without a record or with fewer than two points. The test mode's power control drives its
+//   targets over the phone's whole range (quorsim/tdscdma_nsft.h): a mode of one point on the
+//   DAC slope of the first mode that holds two (one VGA), and below DAC 0 the rest taken off in
+//   the baseband (TdscdmaTruth::basebandRangeDb at most, seeded about 40 dB).
 // - Rx: the received-power commands report the generator's level through the link and the
 //   chain of the mode (modes 0 high, 1 middle, 2 low are the first LNA states), in dB or
 //   1/8 dB, rounded; the phone's AGC gain with tracking is round(-30 - level), else the one

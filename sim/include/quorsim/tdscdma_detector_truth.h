@@ -5,6 +5,10 @@
 //                        + detectorRippleDb * sin(2 pi (f - centre) / detectorRipplePeriodMHz)))
 // (centre: the band's Tx chain's): the coupler's true loss departs from the one the phone
 // reads the detector through by couplerErrorDb.
+//
+// Below its VGA's DAC 0 a phone reaches the bottom of its power range in the baseband: a
+// target of its test mode's power control under what its record's line gives at DAC 0 is sent
+// at DAC 0 with the rest taken off digitally, exactly, but by no more than basebandRangeDb.
 
 #include <map>
 
@@ -18,6 +22,7 @@ struct TdscdmaDetectorTruth {
 
 struct TdscdmaTruth {
     std::map<int, TdscdmaDetectorTruth> detectors;  // by NV band
+    double basebandRangeDb = 0.0;
 };
 
 }  // namespace quorsim

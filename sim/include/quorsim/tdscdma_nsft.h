@@ -8,8 +8,11 @@
 // no more than 3 dB below its TD-SCDMA sensitivity (kQuorNoDownlink otherwise). In the test
 // mode it answers the tester's power control: the instrument's Tx measurement reads it at
 // its maximum (a closed-loop target of 24 dBm in PA mode 0) and its minimum (-50 dBm in PA
-// mode 2), each through the Tx DAC record it holds, through the Tx link plus the case's
-// cable loss. With P the true maximum output, s the saturation and x(b) = max(0, P - (s - b)):
+// mode 2), each through the Tx DAC record it holds (a PA mode of one point on the DAC slope
+// of the first mode that holds two; below DAC 0 the baseband takes the rest off, within the
+// truth's basebandRangeDb), through the Tx link plus the case's cable
+// loss; its crystal runs at the DAC of the crystal record it holds. With P the true maximum
+// output, s the saturation and x(b) = max(0, P - (s - b)):
 //   EVM          = 3.5 + 0.5 x(6) %   (low power: 3.5 %)
 //   PCDE         = -30 + 0.5 x(6) dB  (low power: -30 dB)
 //   ACLR +-1.6   = -38 + 0.8 x(8) dB, +-3.2 MHz 9 dB lower

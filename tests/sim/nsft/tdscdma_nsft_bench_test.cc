@@ -11,9 +11,12 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "bench/file/phone_record_file.h"
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_power.h"
 #include "quorsim/tdscdma_nsft.h"
 #include "sim/nsft/tdscdma_nsft_fixture.h"
 
@@ -45,6 +48,108 @@ TEST_F(TdscdmaNsftBenchTest, ACalibratedPhoneReachesItsTargetsAndAShiftedRecordS
     // A case that states the cable 1 dB short reads 1 dB low.
     ASSERT_EQ(Start(-70.0, kCableDb - 1.0), 0);
     EXPECT_NEAR(Measure().maxPowerDbm, Output(0, TrueDac(0, kMaxDbm - 2.0)) - 1.0, 0.01);
+}
+
+// In its test mode the phone runs its crystal at the DAC of the crystal record it holds, not at
+// the last DAC its radio was driven to; before the record is written it keeps the radio's.
+TEST_F(TdscdmaNsftBenchTest, TheTestModeRunsTheCrystalAtTheHeldAfcRecord) {
+    Calibrate();
+    constexpr int kDriven = 5000;  // the AFC calibration's last step
+    constexpr int kHeld = 4056;    // what it wrote
+    const auto ppbAt = [](int dac) { return 300.0 + 2.5 * (dac - 4096); };
+    ASSERT_EQ(platform::ZEB_CAL_afc_start_r(0, 3000, kUarfcn, kDriven, 0, 300, 0), 0);
+    ASSERT_EQ(platform::ZEB_CAL_stop_r(0, 1000), 0);
+    ASSERT_EQ(Start(), 0);
+    EXPECT_NEAR(Measure().frequencyErrorHz, ppbAt(kDriven) * kCarrierMHz / 1000.0, 1e-6)
+        << "no crystal record yet: the radio's DAC";
+    ASSERT_EQ(platform::ZEB_NSFT_Stop_r(0, 5000), 0);
+
+    WriteAfcRecord(kHeld);
+    ASSERT_EQ(platform::ZEB_CAL_afc_start_r(0, 3000, kUarfcn, kDriven, 0, 300, 0), 0);
+    ASSERT_EQ(platform::ZEB_CAL_stop_r(0, 1000), 0);
+    ASSERT_EQ(Start(), 0);
+    const TdscdmaNsftResult r = Measure();
+    EXPECT_NEAR(r.frequencyErrorHz, ppbAt(kHeld) * kCarrierMHz / 1000.0, 1e-6);
+    EXPECT_NEAR(r.lowPowerFrequencyErrorHz, ppbAt(kHeld) * kCarrierMHz / 1000.0, 1e-6);
+}
+
+// A phone whose VGA gives -18 dBm at DAC 0 in its low PA mode, calibrated as the production
+// APC item does it (two points of the high mode, one of the low): the tester's minimum of
+// -50 dBm lies below DAC 0, so the phone sends DAC 0 and the baseband takes the rest off on
+// the VGA's slope. A baseband of too short a range leaves the phone above its minimum, and the
+// on/off and power-control figures fail.
+TEST_F(TdscdmaNsftBenchTest, TheBasebandCarriesThePhoneBelowDacZeroWithinItsRange) {
+    quorsim::TxChainTruth& chain = truth_.tx[{SimRat::kTdscdma, kNvBand}];
+    chain.p0Dbm = 2.0;
+    chain.paModeGainDb[2] = -20.0;
+    const double atDacZero = 2.0 - 20.0;
+    struct Case {
+        const char* name;
+        double rangeDb;
+        double minDbm;  // by the truth: the target, or DAC 0 less the whole range
+        bool passes;
+    };
+    const Case cases[] = {
+        {"the production range", 40.0, kMinDbm, true},
+        {"just enough", 32.5, kMinDbm, true},
+        {"a baseband of 5 dB", 5.0, atDacZero - 5.0, false},
+        {"no baseband", 0.0, atDacZero, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        truth_.tdscdma.basebandRangeDb = c.rangeDb;
+        quorsim::truth::Set(0, truth_);
+        WriteTxDacRecord({{0, kMaxDbm}, {0, kMaxDbm - 12.0}, {2, -5.0}});
+        ASSERT_EQ(Start(), 0);
+        const TdscdmaNsftResult r = Measure();
+        // Each point is within 1/64 dB of the truth: the line's DAC 0 is within a few hundredths.
+        EXPECT_NEAR(r.minPowerDbm, c.minDbm, 0.05);
+        EXPECT_NEAR(r.maxPowerDbm, kMaxDbm, 0.05);
+        EXPECT_NEAR(r.offPowerDbm[0], r.minPowerDbm - 35.0, 1e-9);
+        EXPECT_EQ(r.onOffPassed, c.passes ? 1 : 0);
+        EXPECT_EQ(r.ilpcPassed, c.passes ? 1 : 0);
+        ASSERT_EQ(platform::ZEB_NSFT_Stop_r(0, 5000), 0);
+    }
+}
+
+// "<key> = <value>" of the record file's test section, as a number; NaN when absent.
+double RecordValue(const std::string& text, const std::string& key) {
+    const std::size_t at = text.find("[TDSCDMA NSFT]");
+    const std::size_t line = at == std::string::npos ? at : text.find("\n" + key + " = ", at);
+    return line == std::string::npos ? std::nan("") : std::stod(text.substr(line + key.size() + 4));
+}
+
+// What the phone holds drifted 2 dB after its calibration: every test-mode transmission goes out
+// 2 dB high, at the maximum and the minimum alike. The phone's record file holds what it truly
+// sent at each, beside the tester's targets and the main path's sensitivity.
+TEST_F(TdscdmaNsftBenchTest, AHeldTxShiftSendsTheTestModeHighAndTheRecordFileHoldsTheTruth) {
+    constexpr double kThermalDb = 0.01;
+    Calibrate();
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kTdscdma, kNvBand, 0, -107.25);
+    EXPECT_EQ(quorsim::PhoneRecordText(0).find("[TDSCDMA NSFT]"), std::string::npos)
+        << "nothing measured yet";
+    for (double shift : {0.0, 2.0}) {
+        SCOPED_TRACE(shift);
+        quorsim::nsft::TxPowerTruth power = quorsim::nsft::TxPowerTruthOf(0);
+        power.heldTxShiftDb = shift;
+        quorsim::nsft::SetTxPowerTruth(0, power);
+        ASSERT_EQ(Start(), 0);
+        const TdscdmaNsftResult r = Measure();
+        // The chain's 32 codes a dB: the shift is that many codes more, through the compression.
+        const int codes = static_cast<int>(32 * shift);
+        const double top = Output(0, TrueDac(0, kMaxDbm) + codes);
+        const double bottom = Output(2, TrueDac(2, kMinDbm) + codes);
+        EXPECT_GE(top - Output(0, TrueDac(0, kMaxDbm)), 0.9 * shift);
+        EXPECT_NEAR(r.maxPowerDbm, top, kThermalDb);
+        EXPECT_NEAR(r.minPowerDbm, bottom, kThermalDb);
+        const std::string text = quorsim::PhoneRecordText(0);
+        EXPECT_NEAR(RecordValue(text, "TrueMaxPower.10087"), top, kThermalDb);
+        EXPECT_NEAR(RecordValue(text, "TrueMinPower.10087"), bottom, kThermalDb);
+        EXPECT_EQ(RecordValue(text, "MaxTarget"), kMaxDbm);
+        EXPECT_EQ(RecordValue(text, "MinTarget"), kMinDbm);
+        EXPECT_EQ(RecordValue(text, "Sensitivity.10087"), -107.25);
+        ASSERT_EQ(platform::ZEB_NSFT_Stop_r(0, 5000), 0);
+    }
 }
 
 TEST_F(TdscdmaNsftBenchTest, TxQualityFollowsTheChainsCompressionAndTheCrystal) {

@@ -69,9 +69,13 @@ class TdscdmaNsftBench : public BenchTest {
     // The Tx DAC record a calibration that measured the truth writes: points at the test
     // mode's targets and 2 dB below them, and a sub-band compensation (dB).
     void Calibrate(double compensationDb = 0.0) {
+        WriteTxDacRecord({{0, kMaxDbm}, {0, kMaxDbm - 2.0}, {2, kMinDbm}, {2, kMinDbm - 2.0}},
+                         compensationDb);
+    }
+    // A Tx DAC record of (PA mode, power) points, each at the DAC whose true output is nearest.
+    void WriteTxDacRecord(const std::vector<std::pair<int, double>>& points,
+                          double compensationDb = 0.0) {
         TdscdmaTxDacRecord record{};
-        const std::pair<int, double> points[] = {
-            {0, kMaxDbm}, {0, kMaxDbm - 2.0}, {2, kMinDbm}, {2, kMinDbm - 2.0}};
         int slot[3] = {};
         for (const auto& [mode, dbm] : points) {
             record.vgaDac[mode][slot[mode]] = static_cast<std::uint16_t>(TrueDac(mode, dbm));
@@ -89,6 +93,16 @@ class TdscdmaNsftBench : public BenchTest {
         ASSERT_EQ(platform::QUOR_NVRAM_Compose_TD_A_TxDacData_r(0, &record, image.data(), length),
                   0);
         const NVRAM_LID_WRITE_REQ_T request{kTxDacLid, 1, length, image.data()};
+        NVRAM_LID_WRITE_CNF_T confirm{};
+        ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(0, 3000, &request, &confirm), 0);
+    }
+
+    // The crystal record a calibration writes: its AFC DAC and slope.
+    static void WriteAfcRecord(std::uint16_t dac, std::uint16_t slope = 2400) {
+        std::uint8_t bytes[4] = {
+            static_cast<std::uint8_t>(dac & 0xFF), static_cast<std::uint8_t>(dac >> 8),
+            static_cast<std::uint8_t>(slope & 0xFF), static_cast<std::uint8_t>(slope >> 8)};
+        const NVRAM_LID_WRITE_REQ_T request{"NVRAM_EF_ZEB_TL1_AFC_DATA_LID", 1, 4, bytes};
         NVRAM_LID_WRITE_CNF_T confirm{};
         ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(0, 3000, &request, &confirm), 0);
     }

@@ -370,6 +370,65 @@ TEST(CheckerTestRows, LteRowsAgainstTheirTestCaseAndWhatThePhoneSentAndHeard) {
          "0 BER rows"},
     };
     ExpectRowCases(cases, kLteReport, kLteRecord, kLteCfg, &CheckLteTestRows);
+// The tester drove the phone to 24 dBm and -50 dBm; the calibration's APC Delta is 0.5 dB and
+// the bench's readings scatter by 0.02 dB (each reading judged at four sigma, 0.08 dB). Case 1
+// has its own minimum limit and cell level, case 2 the test's default limit of -50 dBm.
+const char kTdscdmaCfg[] =
+    "[TDSCDMA TPC table]\n"
+    "APC Delta (dB) = 0.5\n"
+    "[TDSCDMA NSFT Test Case_1]\n"
+    "Channel = 9400\n"
+    "Min Power Average High (dBm) = -49.0\n"
+    "BER Level (dBm) = -105.0\n"
+    "[TDSCDMA NSFT Test Case_2]\n"
+    "Channel = 10087\n"
+    "BER Level (dBm) = -103.0\n";
+const char kTdscdmaRecord[] =
+    "[TDSCDMA NSFT]\n"
+    "MaxTarget = 24.000\n"
+    "MinTarget = -50.000\n"
+    "TrueMaxPower.9400 = 24.150\n"
+    "TrueMinPower.9400 = -50.800\n"
+    "Sensitivity.9400 = -107.500\n"
+    "TrueMaxPower.10087 = 23.780\n"
+    "TrueMinPower.10087 = -50.060\n"
+    "Sensitivity.10087 = -104.000\n";
+const char kTdscdmaReport[] =
+    "TDSCDMA_Case1_ULCh9400_MinAvgPower      -50.811 [       NAN,    -49.000]dBm        PASS\n"
+    "TDSCDMA_Case1_ULCh9400_MaxAvgPower       24.149 [    23.000,     25.000]dBm        PASS\n"
+    "TDSCDMA_Case1_ULCh9400_CLPC                   0 [         0,          0]--         PASS\n"
+    "TDSCDMA_Case1_ULCh9400_BER[-105]          0.000 [       NAN,      0.100]%          PASS\n"
+    "TDSCDMA_Case2_ULCh10087_MinAvgPower     -50.055 [       NAN,    -50.000]dBm        PASS\n"
+    "TDSCDMA_Case2_ULCh10087_MaxAvgPower      23.779 [    23.000,     25.000]dBm        PASS\n"
+    "TDSCDMA_Case2_ULCh10087_BER[-103]         0.000 [       NAN,      0.100]%          PASS\n";
+
+TEST(CheckerTestRows, TdscdmaMaximumAgainstTheTargetMinimumAgainstItsLimitAndBerPerCase) {
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"a reading 3.5 sigma off its truth", false, "24.149 [", "24.220 [", nullptr},
+        {"a reading 4.5 sigma off its truth", false, "24.149 [", "24.240 [",
+         "Case1_ULCh9400_MaxAvgPower measured against the true output"},
+        {"a drifted maximum", false, "24.149 [", "24.850 [",
+         "MaxAvgPower measured against the wanted power"},
+        {"true maximum past the APC Delta", true, "TrueMaxPower.9400 = 24.150",
+         "TrueMaxPower.9400 = 24.650", "MaxAvgPower true output against the wanted power"},
+        {"a minimum read off its truth", false, "-50.811 [", "-50.711 [",
+         "Case1_ULCh9400_MinAvgPower measured against the true output"},
+        {"a true minimum above the case's limit", true, "TrueMinPower.9400 = -50.800",
+         "TrueMinPower.9400 = -48.800", "true minimum at or below the case's limit -49.0"},
+        // Below case 1's limit, above the default that case 2 keeps.
+        {"case 2 above the default limit", true, "TrueMinPower.10087 = -50.060",
+         "TrueMinPower.10087 = -49.990", "Case2_ULCh10087_MinAvgPower: the true minimum"},
+        {"a BER pass on a deaf receiver", true, "Sensitivity.9400 = -107.500",
+         "Sensitivity.9400 = -104.000", "BER[-105] judged PASS with the cell -1.000 dB"},
+        {"case 2's BER at case 2's cell", true, "Sensitivity.10087 = -104.000",
+         "Sensitivity.10087 = -102.500", "BER[-103] judged PASS with the cell -0.500 dB"},
+        {"a failed power-control flag", false, "0 [         0,          0]--         PASS",
+         "1 [         0,          0]--         FAIL", "TDSCDMA_Case1_ULCh9400_CLPC 1 FAIL"},
+        {"no held target", true, "MaxTarget = 24.000", "Target = 24.000",
+         "MaxAvgPower measured against the wanted power"},
+    };
+    ExpectRowCases(cases, kTdscdmaReport, kTdscdmaRecord, kTdscdmaCfg, &CheckTdscdmaTestRows);
 }
 
 }  // namespace
