@@ -131,7 +131,8 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
     }
     entry.txRouteCount = txEntries;
     // Rx routes: the route group's block of eight.
-    const size_t first = static_cast<size_t>(rxRouteGroup) * kLteNsftTrxRoutes;
+    const size_t first =
+        band.rxRoutesOfGroup ? 0 : static_cast<size_t>(rxRouteGroup) * kLteNsftTrxRoutes;
     const size_t available = std::min(band.rxRoutes.size(), kLteCompensationRoutes);
     const size_t rxCount = available > first ? std::min(kLteNsftTrxRoutes, available - first) : 0;
     for (size_t i = 0; i < rxCount; ++i) {
