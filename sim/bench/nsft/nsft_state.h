@@ -82,6 +82,10 @@ struct NsftPhone {
     bool sawPath = false;
     // The LTE Rx paths the phone measures by default: bit 0 main, bit 1 diversity.
     std::uint8_t lteRxAntennaMask = 3;
+    // The car kit of each LTE route (Tx, Rx main, Rx diversity: path 0, 1, 2) and the true
+    // loss of each car kit's own cable by (direction, car kit).
+    std::map<std::pair<std::uint16_t, int>, int> lteRouteCarkits;
+    std::map<std::pair<int, int>, double> carkitCableLossDb;
 };
 
 struct NsftDownlink {
