@@ -157,6 +157,10 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                                        const LteNsftPlanTxResults& results);
     [[noreturn]] void FailList(int32_t code, const std::string& detail, const char* method);
+    // The list keys of "LTE NSFT Common Settings" over the instrument's limits.
+    void ReadListKeys();
+    // Every measured step of the Tx route entry at position `route` raised by the offset.
+    void AddTxPowerOffset(LteNsftTxResultBlock& block, size_t route, double offset);
     // The routes a test case takes into its plan entry: its band's type-1 routes.
     virtual LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase);
     // Whether test cases share a plan: asked for, and the instrument runs lists.

@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "nsft/lte/lte_nsft_base_common_config.h"
+#include "nsft/lte/lte_nsft_base_rules.h"
 #include "nsft/lte/lte_nsft_v2_list.h"
 
 namespace QUORCalibrationLibrary {
@@ -39,8 +40,7 @@ void CLteNsftV5Class::ParseNsftConfig() {
         ParseTrxCaInfo();
         parsingCases = true;
         CLteNsftClass::ParseNsftConfig();
-        ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
-        m_v2 = ReadLteNsftV2Config(reader, m_instLimits, m_timing.listModeSupport);
+        ReadListKeys();
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (...) {
@@ -110,23 +110,24 @@ LteNsftV5Excludes CLteNsftV5Class::ExcludesOf(const LteNsftBaseTestCase& testCas
     };
 }
 
+void CLteNsftV5Class::LogBypassed(const char* format, const std::vector<uint16_t>& routes,
+                                  uint16_t frequency) {
+    for (uint16_t route : routes) {
+        Log(m_handleId, format, route, frequency);
+    }
+}
+
 void CLteNsftV5Class::CheckPartialBandFreq(const LteNsftBaseTestCase& c) {
     const bool rxOnly = IsRxOnlyBand(c.bandIndex);
     const LteNsftV5RouteCheck check =
         LteNsftV5CheckRoutes(m_txRoutes.at(c.bandIndex), m_rxRoutes.at(c.bandIndex), rxOnly,
                              ExcludesOf(c));
-    for (uint16_t route : check.rxBypassed) {
-        Log(m_handleId,
-            "CLteNsftV5Class::CheckPartialBandFreq() Route:(%3u) does not support the DL "
-            "Freq:(%5u)",
-            route, c.downlinkFrequency);
-    }
-    for (uint16_t route : check.txBypassed) {
-        Log(m_handleId,
-            "CLteNsftV5Class::CheckPartialBandFreq() Route:(%3u) does not support the UL "
-            "Freq:(%5u)",
-            route, c.uplinkFrequency);
-    }
+    LogBypassed("CLteNsftV5Class::CheckPartialBandFreq() Route:(%3u) does not support the DL "
+                "Freq:(%5u)",
+                check.rxBypassed, c.downlinkFrequency);
+    LogBypassed("CLteNsftV5Class::CheckPartialBandFreq() Route:(%3u) does not support the UL "
+                "Freq:(%5u)",
+                check.txBypassed, c.uplinkFrequency);
     if (check.code == 0) {
         return;
     }
@@ -160,18 +161,12 @@ LteNsftV2BandInfo CLteNsftV5Class::BandInfo(const LteNsftBaseTestCase& c) {
     LteNsftV5Routes routes = LteNsftV5SelectRoutes(m_txRoutes.at(c.bandIndex),
                                                    m_rxRoutes.at(c.bandIndex), c.rxRouteGroup,
                                                    ExcludesOf(c));
-    for (uint16_t route : routes.txBypassed) {
-        Log(m_handleId,
-            "CLteNsftV5Class::SetupNsftArrange2FreqCmdForTxPart() Route:(%3u) does not support "
-            "the UL Freq:(%5u), bypass it",
-            route, c.uplinkFrequency);
-    }
-    for (uint16_t route : routes.rxBypassed) {
-        Log(m_handleId,
-            "CLteNsftV5Class::SetupNsftArrange2FreqCmdForRxPart() Route:(%3u) does not support "
-            "the DL Freq:(%5u), bypass it",
-            route, c.downlinkFrequency);
-    }
+    LogBypassed("CLteNsftV5Class::SetupNsftArrange2FreqCmdForTxPart() Route:(%3u) does not "
+                "support the UL Freq:(%5u), bypass it",
+                routes.txBypassed, c.uplinkFrequency);
+    LogBypassed("CLteNsftV5Class::SetupNsftArrange2FreqCmdForRxPart() Route:(%3u) does not "
+                "support the DL Freq:(%5u), bypass it",
+                routes.rxBypassed, c.downlinkFrequency);
     routes.band.centreUlFrequency = CLteNsftV3Class::BandInfo(c).centreUlFrequency;
     return routes.band;
 }
@@ -194,14 +189,7 @@ void CLteNsftV5Class::ApplyTxCableLossOffset(const LteNsftV2Plan& plan,
                     "Get Band (%d), Frequency (%d), Route (%d), Carkit (%d) NSFT TX power cable "
                     "loss offset (%f)",
                     slot.band, entry.ulFrequency, route, carkit, offset);
-                LteNsftTxResultBlock& block = LteNsftV2TxBlock(results, k, j, r);
-                for (size_t s = 0; s < block.stepCount && s < kLteNsftPlanSteps; ++s) {
-                    const double measured = block.powerDbm[s];
-                    block.powerDbm[s] = measured + offset;
-                    Log(m_handleId, "Route(%d) Step(%d) Tx power = %2.4f ( %2.4f + %2.4f)",
-                        static_cast<int>(r), static_cast<int>(s), block.powerDbm[s], measured,
-                        offset);
-                }
+                AddTxPowerOffset(LteNsftV2TxBlock(results, k, j, r), r, offset);
             }
         }
     }
@@ -260,7 +248,7 @@ std::vector<lte_nsft_v2::CheckEntry> CLteNsftV5Class::TxStepCheckRows(
     const uint16_t id = result.routes[route].route;
     const float target = testCase.tx.uplinkPower[step];
     const double translated =
-        PowerAgent().TranslateTxPower(id, LteNsftV5BandwidthMhz(bandwidth), target);
+        PowerAgent().TranslateTxPower(id, LteBandwidthIndexToMhz(bandwidth), target);
     const bool hpue = IsHpueRoute(id);
     const double expected = LteNsftV5ExpectedTxPowerDbm(translated, hpue);
     if (expected != translated) {

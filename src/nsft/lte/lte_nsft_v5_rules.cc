@@ -98,23 +98,6 @@ void LteNsftV5JudgeTxPowerAround(std::vector<lte_nsft_v2::CheckEntry>& rows, dou
     }
 }
 
-double LteNsftV5BandwidthMhz(uint8_t bandwidthIndex) {
-    switch (bandwidthIndex) {
-        case 0:
-            return 1.4;
-        case 1:
-            return 3.0;
-        case 3:
-            return 10.0;
-        case 4:
-            return 15.0;
-        case 5:
-            return 20.0;
-        default:
-            return 5.0;
-    }
-}
-
 void LteNsftV5AddRxCableLoss(LteNsftRxStepResult& step, double mainDb, double diversityDb) {
     const double offsets[2] = {mainDb, diversityDb};
     for (int path = 0; path < 2; ++path) {

@@ -66,8 +66,6 @@ double LteNsftV5ExpectedTxPowerDbm(double translatedDbm, bool hpueRoute);
 // both limits move by the difference, the tolerances stay.
 void LteNsftV5JudgeTxPowerAround(std::vector<lte_nsft_v2::CheckEntry>& rows, double targetDbm,
                                  double expectedDbm);
-// The bandwidth in MHz of a bandwidth index (0 1.4, 1 3, 3 10, 4 15, 5 20, any other 5).
-double LteNsftV5BandwidthMhz(uint8_t bandwidthIndex);
 
 // The Rx car kits' cable-loss offsets (dB) added to both RSRP and RSSI of their path, in
 // 1/128 dB, rounded and held to the field.
