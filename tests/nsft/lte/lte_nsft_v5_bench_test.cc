@@ -314,6 +314,35 @@ TEST_F(LteNsftV5BenchTest, SegmentsPartialBandsAndHpueShapeThePlan) {
     EXPECT_EQ(LinesWith("Route:(210) does not support the DL Freq:(21400), bypass it"), 1u);
 }
 
+TEST_F(LteNsftV5BenchTest, A65thTestCaseStartsASecondPlan) {
+    // 65 cases on band 3, 100 kHz apart: eight band slots of eight cases, then one more.
+    std::ostringstream cfg;
+    cfg << "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+           "RX Measurement Bandwidth(MHz)=10\nLTE_NSFT_TEST_CASE_COMBINE=1\n";
+    for (int n = 1; n <= 65; ++n) {
+        const int ul = 17200 + n;
+        cfg << "[LTE NSFT Test Case_" << n << "]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)="
+            << ul << "\nDownlink Frequency(100Khz)=" << ul + 950
+            << "\nMCS Mode=4\nUplink Power (dBm)=10\nRB Length=12\nRB offset=0\n"
+               "Downlink Power (dBm)=-60\n";
+    }
+    UseCfg(cfg.str());
+    CLteNsftV5Class test(handle_, id_);
+    ASSERT_EQ(Run(test), 0);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 2u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_Start_TrxNsftV3_r", Id()), 2u);
+    ASSERT_NE(test.LastPlan(), nullptr);
+    EXPECT_EQ(test.LastPlan()->CaseCount(), 1u);
+    EXPECT_EQ(test.LastPlan()->MapAt(0, 0).testCase, 65);
+    ASSERT_EQ(test.TxV2Results().size(), 65u);
+    for (size_t i = 0; i < 65; ++i) {
+        EXPECT_EQ(test.TxV2Results()[i].testCaseIndex, i + 1);
+        ASSERT_EQ(test.TxV2Results()[i].routeCount, 1u);
+        EXPECT_NEAR(test.TxV2Results()[i].blocks[0].powerDbm[0], ExpectedTxDbm(111, 10.0), 0.02)
+            << "case " << i + 1;
+    }
+}
+
 TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {
     const struct {
         const char* what;
