@@ -317,6 +317,9 @@ void CLteNsftV2Class::CheckTxResultByRoute(const LteNsftBaseTestCase& tc,
     for (size_t k = 0; k < result.routeCount; ++k) {
         m_owner->ReportLine(GetDisplayName(), "Tx Route, %u,Path, %u", result.routes[k].route,
                             result.routes[k].path);
+        if (TxRowsCarryRoute()) {
+            m_reportManager.SetProperty(REPORT_PROPERTY_ROUTE, result.routes[k].route);
+        }
         const LteNsftTxResultBlock& block = result.blocks[k];
         const uint8_t steps =
             std::min<uint8_t>(block.stepCount, static_cast<uint8_t>(lte_nsft_base::kMaxTxSteps));
@@ -328,6 +331,9 @@ void CLteNsftV2Class::CheckTxResultByRoute(const LteNsftBaseTestCase& tc,
             }
             m_reportManager.RemoveProperty(REPORT_PROPERTY_POWER);
             m_reportManager.RemoveProperty(REPORT_PROPERTY_POWER_STEP);
+        }
+        if (TxRowsCarryRoute()) {
+            m_reportManager.RemoveProperty(REPORT_PROPERTY_ROUTE);
         }
     }
 }

@@ -194,6 +194,8 @@ class CLteNsftV2Class : public CLteNsftClass {
         const LteNsftBaseTestCase& testCase, const LteNsftRxResult& result, size_t route,
         uint32_t step) const;
     void StartTxCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail);
+    // Whether a Tx route entry's rows carry its route (else only its "Tx Route" line names it).
+    virtual bool TxRowsCarryRoute() const { return false; }
     // The report rows of step s of Tx route entry `route` of the record.
     virtual std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
                                                                  const LteNsftTxResult& result,

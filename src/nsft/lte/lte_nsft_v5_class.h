@@ -50,6 +50,7 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     // The base's results, the Rx readings then raised by their car kits' Rx offsets.
     void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                                const LteNsftPlanTxResults& results) override;
+    bool TxRowsCarryRoute() const override { return true; }
     // The step's power judged around what the route can send.
     std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
                                                          const LteNsftTxResult& result,
