@@ -132,6 +132,27 @@ TEST_F(LteNsftV5BenchTest, TheBenchFailsTheRun) {
         EXPECT_EQ(Run(test, &text), 3000);
         EXPECT_NE(text.find("total CRC count is zero"), std::string::npos) << text;
     }
+    // A route table row naming a band the phone's band table lacks: the table cannot be read.
+    const struct {
+        const char* what;
+        size_t row;
+        const char* detail;
+    } tables[] = {
+        {"Tx route table", 100 + 24 * 4, "Get Tx test path table failed"},
+        {"Rx route table", 3700 + 58 * 14, "Get Rx test path table failed"},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.what);
+        TearDown();
+        SetUp();
+        PutU16(t.row, 7);
+        PutU16(t.row + 2, 150);
+        CLteNsftV5Class test(handle_, id_);
+        std::string text;
+        EXPECT_EQ(Run(test, &text), 4005);
+        EXPECT_NE(text.find(t.detail), std::string::npos) << text;
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+    }
     const struct {
         const char* what;
         std::vector<std::array<uint16_t, 4>> tx, rx;
