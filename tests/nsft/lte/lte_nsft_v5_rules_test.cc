@@ -219,6 +219,37 @@ TEST(LteNsftV5RulesTest, SegmentsOfABandSitInSeparateBandSlotsAndA65thCaseStarts
     EXPECT_EQ(second.Add(Case(65, 3, 17265), band3).outcome, LteNsftV2Placement::kPlaced);
 }
 
+TEST(LteNsftV5RulesTest, CasesWhoseRoutesDifferTakeBandSlotsOfTheirOwn) {
+    // Route 103 covers only the uplinks below 19400: cases at 19300 send on three routes, cases
+    // at 19500 on two. The instrument holds one route count per band slot.
+    const auto tx = Table(1, 101, 3);
+    const auto rx = Table(1, 201, 4);
+    const LteNsftV5Excludes partial = [](uint16_t route, bool isRx) {
+        return !isRx && route == 103;
+    };
+    LteNsftV2Plan plan(Roomy());
+    const uint16_t uplinks[] = {19500, 19520, 19300, 19320, 19540};
+    for (uint16_t n = 1; n <= 5; ++n) {
+        const uint16_t ul = uplinks[n - 1];
+        const LteNsftV5Excludes& excludes = ul < 19400 ? kCoversAll : partial;
+        ASSERT_EQ(plan.Add(Case(n, 1, ul), LteNsftV5SelectRoutes(tx, rx, 0, excludes).band)
+                      .outcome,
+                  LteNsftV2Placement::kPlaced)
+            << n;
+    }
+    const LteNsftPlanDutRequest& request = plan.Request();
+    ASSERT_EQ(request.bandSlotCount, 3);
+    const uint8_t entries[] = {2, 2, 1};
+    const uint16_t txRoutes[] = {2, 3, 2};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(request.slots[k].frequencyCount, entries[k]) << k;
+        EXPECT_EQ(plan.Instrument().bands[k].txRouteCount, txRoutes[k]) << k;
+        for (size_t j = 0; j < entries[k]; ++j) {
+            EXPECT_EQ(request.slots[k].frequencies[j].txRouteCount, txRoutes[k]) << k << j;
+        }
+    }
+}
+
 TEST(LteNsftV5RulesTest, ARouteWithoutHighPowerSupportIsJudgedAt23Dbm) {
     struct Row {
         double translated;
