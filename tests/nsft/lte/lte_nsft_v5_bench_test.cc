@@ -46,6 +46,42 @@ TEST_F(LteNsftV5BenchTest, SegmentsPartialBandsAndHpueShapeThePlan) {
     EXPECT_EQ(LinesWith("Route:(210) does not support the DL Freq:(21400), bypass it"), 1u);
 }
 
+TEST_F(LteNsftV5BenchTest, ACaseARouteCoversSendsOnItAndTheOthersDoNot) {
+    // Route 103 covers 1920-1940 MHz and route 210 2110-2130 MHz: case 1 (1930 MHz up, 2120
+    // down) takes both, case 2 (1950/2140 MHz) neither; each case's segments in slots of
+    // their own, every figure the route's truth.
+    std::ostringstream cfg;
+    cfg << "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+           "RX Measurement Bandwidth(MHz)=10\nLTE_NSFT_TEST_CASE_COMBINE=1\n";
+    const int uplinks[] = {19300, 19500};
+    for (int n = 1; n <= 2; ++n) {
+        cfg << "[LTE NSFT Test Case_" << n << "]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)="
+            << uplinks[n - 1] << "\nDownlink Frequency(100Khz)=" << uplinks[n - 1] + 1900
+            << "\nMCS Mode=4\nUplink Power (dBm)=10\nRB Length=12\nRB offset=0\n"
+               "Downlink Power (dBm)=-60\n";
+    }
+    UseCfg(cfg.str());
+    CLteNsftV5Class test(handle_, id_);
+    ASSERT_EQ(Run(test), 0);
+    const std::vector<std::vector<uint16_t>> tx = {
+        {101, 102, 103}, {101, 102, 103}, {101, 102}, {101, 102}};
+    const size_t rx[] = {8, 4, 8, 3};
+    ASSERT_EQ(test.TxV2Results().size(), 4u);
+    ASSERT_EQ(test.RxV2Results().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        const LteNsftTxResult& result = test.TxV2Results()[i];
+        ASSERT_EQ(result.routeCount, tx[i].size());
+        for (size_t r = 0; r < result.routeCount; ++r) {
+            EXPECT_EQ(result.routes[r].route, tx[i][r]);
+            ASSERT_EQ(result.blocks[r].stepCount, 1u);
+            EXPECT_NEAR(result.blocks[r].powerDbm[0], ExpectedTxDbm(tx[i][r], 10.0), 0.02);
+        }
+        EXPECT_EQ(test.RxV2Results()[i].frequency.rxRouteCount, rx[i]);
+    }
+    EXPECT_EQ(test.LastPlan()->Request().bandSlotCount, 4);
+}
+
 TEST_F(LteNsftV5BenchTest, A65thTestCaseStartsASecondPlan) {
     // 65 cases on band 3, 100 kHz apart: eight band slots of eight cases, then one more.
     std::ostringstream cfg;
