@@ -13,8 +13,8 @@ namespace lte_v5 {
 
 struct RouteCarkit {
     std::uint16_t route = 0;
-    std::uint16_t band = 0;  // band number
-    std::uint8_t carkit = 0;  // Tx, or Rx main
+    std::uint16_t band = 0;            // band number
+    std::uint8_t carkit = 0;           // Tx, or Rx main
     std::uint8_t diversityCarkit = 0;  // Rx only
 };
 

@@ -338,9 +338,11 @@ void CLteNsftV2Class::CheckTxResultByRoute(const LteNsftBaseTestCase& tc,
     }
 }
 
-std::vector<lte_nsft_v2::CheckEntry> CLteNsftV2Class::TxStepCheckRows(
-    const LteNsftBaseTestCase& tc, const LteNsftTxResult& result, size_t route, uint8_t bandwidth,
-    uint8_t step) const {
+std::vector<lte_nsft_v2::CheckEntry> CLteNsftV2Class::TxStepCheckRows(const LteNsftBaseTestCase& tc,
+                                                                      const LteNsftTxResult& result,
+                                                                      size_t route,
+                                                                      uint8_t bandwidth,
+                                                                      uint8_t step) const {
     return lte_nsft_v2::TxStepChecks(tc, result.blocks[route], m_common, bandwidth, step);
 }
 

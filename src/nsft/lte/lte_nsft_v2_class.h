@@ -197,10 +197,9 @@ class CLteNsftV2Class : public CLteNsftClass {
     // Whether a Tx route entry's rows carry its route (else only its "Tx Route" line names it).
     virtual bool TxRowsCarryRoute() const { return false; }
     // The report rows of step s of Tx route entry `route` of the record.
-    virtual std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
-                                                                 const LteNsftTxResult& result,
-                                                                 size_t route, uint8_t bandwidth,
-                                                                 uint8_t step) const;
+    virtual std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(
+        const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result, size_t route,
+        uint8_t bandwidth, uint8_t step) const;
     virtual void CheckTxResultByRoute(const LteNsftBaseTestCase& testCase,
                                       const LteNsftTxResult& result, uint8_t bandwidth, bool& fail);
     void ReportTxRoutePath(const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result,

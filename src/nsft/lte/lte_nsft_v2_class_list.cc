@@ -345,8 +345,7 @@ void CLteNsftV2Class::ApplyTxCableLossOffset(const LteNsftV2Plan& plan,
     }
 }
 
-void CLteNsftV2Class::AddTxPowerOffset(LteNsftTxResultBlock& block, size_t route,
-                                       double offset) {
+void CLteNsftV2Class::AddTxPowerOffset(LteNsftTxResultBlock& block, size_t route, double offset) {
     for (size_t s = 0; s < block.stepCount && s < kLteNsftPlanSteps; ++s) {
         const double measured = block.powerDbm[s];
         block.powerDbm[s] = measured + offset;

@@ -108,9 +108,9 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
     const LteNsftTrxBandSlot& current = m_request.slots[k];
     // The instrument keeps one Tx and one Rx route count per band slot: entries whose routes
     // differ (a partial band leaves a route out of one of them) need slots of their own.
-    const bool sameRoutes = current.frequencyCount == 0 ||
-                            (m_plan.bands[k].txRouteCount == txEntries &&
-                             m_plan.bands[k].rxRouteCount == rxCount);
+    const bool sameRoutes =
+        current.frequencyCount == 0 ||
+        (m_plan.bands[k].txRouteCount == txEntries && m_plan.bands[k].rxRouteCount == rxCount);
     const bool slotOpen =
         current.frequencyCount == 0 || (current.band == testCase.bandNumber && sameRoutes);
     if (!(slotOpen && n < kLteNsftTrxFrequencies && (rxRouteGroup == 0 || n == 0))) {

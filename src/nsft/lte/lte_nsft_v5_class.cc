@@ -87,14 +87,12 @@ void CLteNsftV5Class::ParseTrxCaInfoForRxRoute() {
     ReadV5Routes(1, m_rxRoutes, "Get Rx test path table failed", "ParseTrxCaInfoForRxRoute");
 }
 
-bool CLteNsftV5Class::CheckTxPartialRouteFreq(const LteNsftBaseTestCase& testCase,
-                                              uint16_t route) {
+bool CLteNsftV5Class::CheckTxPartialRouteFreq(const LteNsftBaseTestCase& testCase, uint16_t route) {
     Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteNsftV5Class::CheckTxPartialRouteFreq");
     return m_engine->Excludes(testCase.uplinkFrequency, route, false);
 }
 
-bool CLteNsftV5Class::CheckRxPartialRouteFreq(const LteNsftBaseTestCase& testCase,
-                                              uint16_t route) {
+bool CLteNsftV5Class::CheckRxPartialRouteFreq(const LteNsftBaseTestCase& testCase, uint16_t route) {
     Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteNsftV5Class::CheckRxPartialRouteFreq");
     return m_engine->Excludes(testCase.downlinkFrequency, route, true);
 }
@@ -119,15 +117,16 @@ void CLteNsftV5Class::LogBypassed(const char* format, const std::vector<uint16_t
 
 void CLteNsftV5Class::CheckPartialBandFreq(const LteNsftBaseTestCase& c) {
     const bool rxOnly = IsRxOnlyBand(c.bandIndex);
-    const LteNsftV5RouteCheck check =
-        LteNsftV5CheckRoutes(m_txRoutes.at(c.bandIndex), m_rxRoutes.at(c.bandIndex), rxOnly,
-                             ExcludesOf(c));
-    LogBypassed("CLteNsftV5Class::CheckPartialBandFreq() Route:(%3u) does not support the DL "
-                "Freq:(%5u)",
-                check.rxBypassed, c.downlinkFrequency);
-    LogBypassed("CLteNsftV5Class::CheckPartialBandFreq() Route:(%3u) does not support the UL "
-                "Freq:(%5u)",
-                check.txBypassed, c.uplinkFrequency);
+    const LteNsftV5RouteCheck check = LteNsftV5CheckRoutes(
+        m_txRoutes.at(c.bandIndex), m_rxRoutes.at(c.bandIndex), rxOnly, ExcludesOf(c));
+    LogBypassed(
+        "CLteNsftV5Class::CheckPartialBandFreq() Route:(%3u) does not support the DL "
+        "Freq:(%5u)",
+        check.rxBypassed, c.downlinkFrequency);
+    LogBypassed(
+        "CLteNsftV5Class::CheckPartialBandFreq() Route:(%3u) does not support the UL "
+        "Freq:(%5u)",
+        check.txBypassed, c.uplinkFrequency);
     if (check.code == 0) {
         return;
     }
@@ -158,15 +157,16 @@ void CLteNsftV5Class::ArrangeExtraTestcase(LteNsftBaseTestCase& testCase) {
 
 LteNsftV2BandInfo CLteNsftV5Class::BandInfo(const LteNsftBaseTestCase& c) {
     Log(m_handleId, "CLteNsftV5Class::SetupNsftArrange2FreqCmd Band(%d)", c.bandNumber);
-    LteNsftV5Routes routes = LteNsftV5SelectRoutes(m_txRoutes.at(c.bandIndex),
-                                                   m_rxRoutes.at(c.bandIndex), c.rxRouteGroup,
-                                                   ExcludesOf(c));
-    LogBypassed("CLteNsftV5Class::SetupNsftArrange2FreqCmdForTxPart() Route:(%3u) does not "
-                "support the UL Freq:(%5u), bypass it",
-                routes.txBypassed, c.uplinkFrequency);
-    LogBypassed("CLteNsftV5Class::SetupNsftArrange2FreqCmdForRxPart() Route:(%3u) does not "
-                "support the DL Freq:(%5u), bypass it",
-                routes.rxBypassed, c.downlinkFrequency);
+    LteNsftV5Routes routes = LteNsftV5SelectRoutes(
+        m_txRoutes.at(c.bandIndex), m_rxRoutes.at(c.bandIndex), c.rxRouteGroup, ExcludesOf(c));
+    LogBypassed(
+        "CLteNsftV5Class::SetupNsftArrange2FreqCmdForTxPart() Route:(%3u) does not "
+        "support the UL Freq:(%5u), bypass it",
+        routes.txBypassed, c.uplinkFrequency);
+    LogBypassed(
+        "CLteNsftV5Class::SetupNsftArrange2FreqCmdForRxPart() Route:(%3u) does not "
+        "support the DL Freq:(%5u), bypass it",
+        routes.rxBypassed, c.downlinkFrequency);
     routes.band.centreUlFrequency = CLteNsftV3Class::BandInfo(c).centreUlFrequency;
     return routes.band;
 }
@@ -227,8 +227,7 @@ void CLteNsftV5Class::FillInListModeResults(const LteNsftV2Plan& plan,
     std::vector<uint16_t> downlinks;
     const LteNsftPlanDutRequest& request = plan.Request();
     for (size_t k = 0; k < request.bandSlotCount && k < kLteNsftTrxBandSlots; ++k) {
-        for (size_t j = 0; j < request.slots[k].frequencyCount && j < kLteNsftTrxFrequencies;
-             ++j) {
+        for (size_t j = 0; j < request.slots[k].frequencyCount && j < kLteNsftTrxFrequencies; ++j) {
             downlinks.push_back(request.slots[k].frequencies[j].dlFrequency);
         }
     }

@@ -60,8 +60,7 @@ class CLteNsftV5Class : public CLteNsftV3Class {
   private:
     void CheckPartialBandFreq(const LteNsftBaseTestCase& testCase);
     // One log line per route left out (`format` takes the route and the frequency).
-    void LogBypassed(const char* format, const std::vector<uint16_t>& routes,
-                     uint16_t frequency);
+    void LogBypassed(const char* format, const std::vector<uint16_t>& routes, uint16_t frequency);
     void ReadV5Routes(uint32_t type, LteCompensationRouteTable& table, const char* failure,
                       const char* method);
     LteNsftV5Excludes ExcludesOf(const LteNsftBaseTestCase& testCase);

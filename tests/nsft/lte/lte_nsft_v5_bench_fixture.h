@@ -38,7 +38,16 @@ struct BandRow {
     std::vector<uint16_t> txRoutes, rxRoutes;
 };
 inline const BandRow kBands[] = {
-    {0, 1, true, 1920000, 1980000, 2110000, 2170000, 19500, 21400, 0.0,
+    {0,
+     1,
+     true,
+     1920000,
+     1980000,
+     2110000,
+     2170000,
+     19500,
+     21400,
+     0.0,
      {101, 102, 103},
      {201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212}},
     {2, 3, true, 1710000, 1785000, 1805000, 1880000, 17475, 18425, 0.0, {111}, {221}},
@@ -66,10 +75,11 @@ struct Bench {
     lte_nsft_bench::Link link;
     std::map<uint8_t, CarkitCable> carkits;  // Tx 2, 3; Rx 4, 5
 };
-inline const Bench kMatched{{}, {{2, {1.0, 1.0}}, {3, {2.0, 2.0}}, {4, {1.5, 1.5}}, {5, {0.5, 0.5}}}};
+inline const Bench kMatched{{},
+                            {{2, {1.0, 1.0}}, {3, {2.0, 2.0}}, {4, {1.5, 1.5}}, {5, {0.5, 0.5}}}};
 // Long cables, each compensated a little short by its own amount (within the limits).
 inline const Bench kLossy{{{6.0, 5.6}, {5.0, 4.7}, {4.0, 3.8}},
-                   {{2, {2.0, 1.7}}, {3, {3.0, 2.8}}, {4, {2.5, 2.2}}, {5, {1.6, 1.5}}}};
+                          {{2, {2.0, 1.7}}, {3, {3.0, 2.8}}, {4, {2.5, 2.2}}, {5, {1.6, 1.5}}}};
 
 inline std::string Cfg() {
     std::ostringstream s;
@@ -87,9 +97,9 @@ inline std::string Cfg() {
 }
 
 using lte_nsft_v2_bench::run::Rows;
+using lte_nsft_v2_bench::run::RunAndCheck;
 using mmrf_testing::Capable;
 using mmrf_testing::LinesWith;
-using lte_nsft_v2_bench::run::RunAndCheck;
 
 class LteNsftV5BenchTest : public lte_testing::LtePhoneTest {
   protected:

@@ -55,8 +55,9 @@ TEST_F(LteNsftV5BenchTest, ACaseARouteCoversSendsOnItAndTheOthersDoNot) {
            "RX Measurement Bandwidth(MHz)=10\nLTE_NSFT_TEST_CASE_COMBINE=1\n";
     const int uplinks[] = {19300, 19500};
     for (int n = 1; n <= 2; ++n) {
-        cfg << "[LTE NSFT Test Case_" << n << "]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)="
-            << uplinks[n - 1] << "\nDownlink Frequency(100Khz)=" << uplinks[n - 1] + 1900
+        cfg << "[LTE NSFT Test Case_" << n
+            << "]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=" << uplinks[n - 1]
+            << "\nDownlink Frequency(100Khz)=" << uplinks[n - 1] + 1900
             << "\nMCS Mode=4\nUplink Power (dBm)=10\nRB Length=12\nRB offset=0\n"
                "Downlink Power (dBm)=-60\n";
     }
@@ -89,8 +90,9 @@ TEST_F(LteNsftV5BenchTest, A65thTestCaseStartsASecondPlan) {
            "RX Measurement Bandwidth(MHz)=10\nLTE_NSFT_TEST_CASE_COMBINE=1\n";
     for (int n = 1; n <= 65; ++n) {
         const int ul = 17200 + n;
-        cfg << "[LTE NSFT Test Case_" << n << "]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)="
-            << ul << "\nDownlink Frequency(100Khz)=" << ul + 950
+        cfg << "[LTE NSFT Test Case_" << n
+            << "]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=" << ul
+            << "\nDownlink Frequency(100Khz)=" << ul + 950
             << "\nMCS Mode=4\nUplink Power (dBm)=10\nRB Length=12\nRB offset=0\n"
                "Downlink Power (dBm)=-60\n";
     }
@@ -132,8 +134,7 @@ TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {
         ExpectFiguresAreTheTruth(test, c.toleranceDb);
         EXPECT_EQ(Rows("", true), 0u);
         // Route 101 asked for 26 dBm is judged at 23; the HPUE route keeps 26.
-        EXPECT_EQ(LinesWith("Tx Route:(101) not support HPUE, Check Power become (23.000)"),
-                  2u);
+        EXPECT_EQ(LinesWith("Tx Route:(101) not support HPUE, Check Power become (23.000)"), 2u);
         EXPECT_EQ(LinesWith("Tx Route:(102) not support HPUE"), 0u);
     }
 }
@@ -151,7 +152,8 @@ TEST_F(LteNsftV5BenchTest, TheBenchFailsTheRun) {
         for (const std::string& row : lte_nsft_v2_bench::run::g_rows) {
             if (row.find("FAIL") != std::string::npos) {
                 const bool first = row.find("26.000 [    21.500,     24.500]") != std::string::npos;
-                const bool second = row.find("13.000 [     8.500,     11.500]") != std::string::npos;
+                const bool second =
+                    row.find("13.000 [     8.500,     11.500]") != std::string::npos;
                 EXPECT_TRUE(first || second) << row;
             }
         }
@@ -194,9 +196,13 @@ TEST_F(LteNsftV5BenchTest, TheBenchFailsTheRun) {
         std::vector<std::array<uint16_t, 4>> tx, rx;
         const char* detail;
     } partial[] = {
-        {"no Rx route of band 3 hears its downlink", {}, {{3, 221, 18000, 18100}},
+        {"no Rx route of band 3 hears its downlink",
+         {},
+         {{3, 221, 18000, 18100}},
          "All Rx test paths are bypassed"},
-        {"no Tx route of band 3 covers its uplink", {{3, 111, 17100, 17200}}, {},
+        {"no Tx route of band 3 covers its uplink",
+         {{3, 111, 17100, 17200}},
+         {},
          "All Tx test paths are bypassed"},
     };
     for (const auto& p : partial) {

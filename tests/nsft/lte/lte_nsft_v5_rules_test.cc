@@ -41,9 +41,9 @@ TEST(LteNsftV5RulesTest, OneExtraTestCasePerFurtherBlockOfEightVisitedRxRoutes) 
         uint8_t extra;
     };
     // Only the first 20 routes are ever visited: 40 routes still give two extra cases.
-    const Row rows[] = {{0, 21400, 0},  {8, 21400, 0},  {9, 21400, 1},  {12, 21400, 1},
-                        {16, 21400, 1}, {17, 21400, 2}, {20, 21400, 2}, {40, 21400, 2},
-                        {12, 0, 0}};
+    const Row rows[] = {{0, 21400, 0},  {8, 21400, 0},  {9, 21400, 1},
+                        {12, 21400, 1}, {16, 21400, 1}, {17, 21400, 2},
+                        {20, 21400, 2}, {40, 21400, 2}, {12, 0, 0}};
     for (const Row& r : rows) {
         EXPECT_EQ(+LteNsftV5ExtraTestCases(r.dl, r.routes), +r.extra)
             << r.routes << " routes, downlink " << r.dl;
@@ -61,32 +61,99 @@ TEST(LteNsftV5RulesTest, FrequencyCheckOfATestCase) {
         std::vector<uint16_t> rxBypassed, txBypassed;
     };
     const Row rows[] = {
-        {"all routes cover", Table(1, 101, 3), Table(1, 201, 12), false, kCoversAll, 0, nullptr,
-         {}, {}},
-        {"one Tx route left out", Table(1, 101, 3), Table(1, 201, 2), false,
-         Outside({102}, {}), 0, nullptr, {}, {102}},
-        {"no Rx route covers the downlink", Table(1, 101, 1), Table(1, 201, 2), false,
-         Outside({}, {201, 202}), 4005, "All Rx test paths are bypassed", {201, 202}, {}},
-        {"an Rx-only band fails on its Rx routes too", Table(29, 0, 0), Table(29, 229, 1), true,
-         Outside({}, {229}), 4005, "All Rx test paths are bypassed", {229}, {}},
-        {"an Rx-only band needs no Tx route", Table(29, 0, 0), Table(29, 229, 1), true,
-         kCoversAll, 0, nullptr, {}, {}},
-        {"a band that sends has no Tx route", Table(3, 0, 0), Table(3, 211, 1), false,
-         kCoversAll, 4005, "All Tx test paths are bypassed", {}, {}},
-        {"no Tx route covers the uplink", Table(3, 111, 2), Table(3, 211, 1), false,
-         Outside({111, 112}, {}), 4005, "All Tx test paths are bypassed", {}, {111, 112}},
-        // Routes 21 on are never visited: the one covering route is out of reach.
-        {"only a route past the twentieth covers", Table(1, 101, 1), Table(1, 201, 21), false,
-         Outside({}, {201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215,
-                      216, 217, 218, 219, 220}),
-         4005, "All Rx test paths are bypassed",
-         {201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217,
-          218, 219, 220},
+        {"all routes cover",
+         Table(1, 101, 3),
+         Table(1, 201, 12),
+         false,
+         kCoversAll,
+         0,
+         nullptr,
+         {},
          {}},
-        {"nine covering Tx routes do not fit an entry", Table(1, 101, 9), Table(1, 201, 1),
-         false, kCoversAll, 4005, "More Tx test paths than a plan entry holds", {}, {}},
-        {"nine Tx routes of which one is left out fit", Table(1, 101, 9), Table(1, 201, 1),
-         false, Outside({105}, {}), 0, nullptr, {}, {105}},
+        {"one Tx route left out",
+         Table(1, 101, 3),
+         Table(1, 201, 2),
+         false,
+         Outside({102}, {}),
+         0,
+         nullptr,
+         {},
+         {102}},
+        {"no Rx route covers the downlink",
+         Table(1, 101, 1),
+         Table(1, 201, 2),
+         false,
+         Outside({}, {201, 202}),
+         4005,
+         "All Rx test paths are bypassed",
+         {201, 202},
+         {}},
+        {"an Rx-only band fails on its Rx routes too",
+         Table(29, 0, 0),
+         Table(29, 229, 1),
+         true,
+         Outside({}, {229}),
+         4005,
+         "All Rx test paths are bypassed",
+         {229},
+         {}},
+        {"an Rx-only band needs no Tx route",
+         Table(29, 0, 0),
+         Table(29, 229, 1),
+         true,
+         kCoversAll,
+         0,
+         nullptr,
+         {},
+         {}},
+        {"a band that sends has no Tx route",
+         Table(3, 0, 0),
+         Table(3, 211, 1),
+         false,
+         kCoversAll,
+         4005,
+         "All Tx test paths are bypassed",
+         {},
+         {}},
+        {"no Tx route covers the uplink",
+         Table(3, 111, 2),
+         Table(3, 211, 1),
+         false,
+         Outside({111, 112}, {}),
+         4005,
+         "All Tx test paths are bypassed",
+         {},
+         {111, 112}},
+        // Routes 21 on are never visited: the one covering route is out of reach.
+        {"only a route past the twentieth covers",
+         Table(1, 101, 1),
+         Table(1, 201, 21),
+         false,
+         Outside({}, {201, 202, 203, 204, 205, 206, 207, 208, 209, 210,
+                      211, 212, 213, 214, 215, 216, 217, 218, 219, 220}),
+         4005,
+         "All Rx test paths are bypassed",
+         {201, 202, 203, 204, 205, 206, 207, 208, 209, 210,
+          211, 212, 213, 214, 215, 216, 217, 218, 219, 220},
+         {}},
+        {"nine covering Tx routes do not fit an entry",
+         Table(1, 101, 9),
+         Table(1, 201, 1),
+         false,
+         kCoversAll,
+         4005,
+         "More Tx test paths than a plan entry holds",
+         {},
+         {}},
+        {"nine Tx routes of which one is left out fit",
+         Table(1, 101, 9),
+         Table(1, 201, 1),
+         false,
+         Outside({105}, {}),
+         0,
+         nullptr,
+         {},
+         {105}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -118,15 +185,25 @@ TEST(LteNsftV5RulesTest, ACaseTakesItsSegmentsRxRoutesAndTheTxRoutesThatCoverIts
         std::vector<uint16_t> tx, rx, txBypassed, rxBypassed;
     };
     const Row rows[] = {
-        {"segment 0", 0, kCoversAll, {101, 102, 103}, {201, 202, 203, 204, 205, 206, 207, 208},
-         {}, {}},
+        {"segment 0",
+         0,
+         kCoversAll,
+         {101, 102, 103},
+         {201, 202, 203, 204, 205, 206, 207, 208},
+         {},
+         {}},
         {"segment 1", 1, kCoversAll, {101, 102, 103}, {209, 210, 211, 212}, {}, {}},
         {"segment 2 of twelve routes is empty", 2, kCoversAll, {101, 102, 103}, {}, {}, {}},
         // Route 102's partial band ends below the uplink; route 210 above the downlink.
         {"partial bands", 1, Outside({102}, {210}), {101, 103}, {209, 211, 212}, {102}, {210}},
         // A route of another segment is not this segment's to leave out.
-        {"a left-out route of segment 1 in segment 0", 0, Outside({}, {210}), {101, 102, 103},
-         {201, 202, 203, 204, 205, 206, 207, 208}, {}, {}},
+        {"a left-out route of segment 1 in segment 0",
+         0,
+         Outside({}, {210}),
+         {101, 102, 103},
+         {201, 202, 203, 204, 205, 206, 207, 208},
+         {},
+         {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -175,16 +252,15 @@ TEST(LteNsftV5RulesTest, SegmentsOfABandSitInSeparateBandSlotsAndA65thCaseStarts
     const auto rx3 = Table(3, 211, 1);
     LteNsftV2Plan plan(Roomy());
     // Band 1 with twelve Rx routes: case 1 segment 0, its copy segment 1, then band 3.
-    ASSERT_EQ(plan.Add(Case(1, 1, 19500), LteNsftV5SelectRoutes(tx1, rx1, 0, kCoversAll).band, 0)
+    ASSERT_EQ(
+        plan.Add(Case(1, 1, 19500), LteNsftV5SelectRoutes(tx1, rx1, 0, kCoversAll).band, 0).outcome,
+        LteNsftV2Placement::kPlaced);
+    ASSERT_EQ(plan.Add(Case(1, 1, 19500, 1), LteNsftV5SelectRoutes(tx1, rx1, 1, kCoversAll).band, 1)
                   .outcome,
               LteNsftV2Placement::kPlaced);
-    ASSERT_EQ(plan.Add(Case(1, 1, 19500, 1), LteNsftV5SelectRoutes(tx1, rx1, 1, kCoversAll).band,
-                       1)
-                  .outcome,
-              LteNsftV2Placement::kPlaced);
-    ASSERT_EQ(plan.Add(Case(2, 3, 17475), LteNsftV5SelectRoutes(tx3, rx3, 0, kCoversAll).band, 0)
-                  .outcome,
-              LteNsftV2Placement::kPlaced);
+    ASSERT_EQ(
+        plan.Add(Case(2, 3, 17475), LteNsftV5SelectRoutes(tx3, rx3, 0, kCoversAll).band, 0).outcome,
+        LteNsftV2Placement::kPlaced);
     const LteNsftPlanDutRequest& request = plan.Request();
     ASSERT_EQ(request.bandSlotCount, 3);
     const uint16_t bands[] = {1, 1, 3};
@@ -232,8 +308,7 @@ TEST(LteNsftV5RulesTest, CasesWhoseRoutesDifferTakeBandSlotsOfTheirOwn) {
     for (uint16_t n = 1; n <= 5; ++n) {
         const uint16_t ul = uplinks[n - 1];
         const LteNsftV5Excludes& excludes = ul < 19400 ? kCoversAll : partial;
-        ASSERT_EQ(plan.Add(Case(n, 1, ul), LteNsftV5SelectRoutes(tx, rx, 0, excludes).band)
-                      .outcome,
+        ASSERT_EQ(plan.Add(Case(n, 1, ul), LteNsftV5SelectRoutes(tx, rx, 0, excludes).band).outcome,
                   LteNsftV2Placement::kPlaced)
             << n;
     }
@@ -256,8 +331,11 @@ TEST(LteNsftV5RulesTest, ARouteWithoutHighPowerSupportIsJudgedAt23Dbm) {
         bool hpue;
         double expected;
     };
-    const Row rows[] = {{26.0, true, 26.0}, {26.0, false, 23.0}, {23.0, false, 23.0},
-                        {20.0, false, 20.0}, {-10.0, true, -10.0}};
+    const Row rows[] = {{26.0, true, 26.0},
+                        {26.0, false, 23.0},
+                        {23.0, false, 23.0},
+                        {20.0, false, 20.0},
+                        {-10.0, true, -10.0}};
     for (const Row& r : rows) {
         EXPECT_DOUBLE_EQ(LteNsftV5ExpectedTxPowerDbm(r.translated, r.hpue), r.expected)
             << r.translated << (r.hpue ? " HPUE" : "");
