@@ -14,6 +14,7 @@
 #include "bench/nsft/nsft_state.h"
 #include "quorsim/control.h"
 #include "quorsim/lte_nsft_settings.h"
+#include "quorsim/lte_v5_carkits.h"
 
 namespace quorsim {
 
@@ -120,9 +121,13 @@ Q::LteNsftRxStepResult HearRxStep(Bench& bench, int handle, int band, bool fdd,
         if ((mask & (1u << path)) == 0) {
             continue;
         }
-        const double rssi = report.count != 0 ? report.rssi[path][0] / 128.0 - perRbDb : 0.0;
+        // The route's car-kit cable lies between the instrument port and the phone.
+        const double carkitDb = lte_v5::RouteCarkitLossDb(handle, route, path + 1);
+        const double rssi =
+            report.count != 0 ? report.rssi[path][0] / 128.0 - perRbDb - carkitDb : 0.0;
         result.rssi[path] = static_cast<std::int16_t>(std::lround(128.0 * rssi));
-        result.rsrp[path] = report.rsrp[path][0];
+        result.rsrp[path] = static_cast<std::int16_t>(
+            report.count != 0 ? std::lround(report.rsrp[path][0] - 128.0 * carkitDb) : 0);
         result.rsrq[path] = report.rsrq[path][0];
     }
     result.crcOk = static_cast<std::uint16_t>(report.goodCount);
@@ -392,8 +397,11 @@ std::optional<std::string> FetchTrxPlan(Bench& bench, int handle,
                                                 k, j, r, s);
                         continue;
                     }
-                    // The instrument compensates the cable loss configured for the DUT.
-                    StoreLegacyTxStep(*fetch, steps[s], 0.0, block, s);
+                    // The instrument compensates the cable loss configured for the DUT; the
+                    // route's car-kit cable loses on top of it.
+                    const std::uint16_t route = onAir[next - 1].tone.route;
+                    StoreLegacyTxStep(*fetch, steps[s], lte_v5::RouteCarkitLossDb(handle, route, 0),
+                                      block, s);
                 }
             }
         }

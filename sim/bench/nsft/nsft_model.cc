@@ -187,6 +187,10 @@ bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest
     limits.mprDb =
         LteMprDb(step.ulBandwidth, ModulationOfMcs(step.mcs), step.rbLength).value_or(0.0);
     limits.requestedDbm = step.txPower / 256.0;
+    // A named route sends within its own maximum (26 dBm on a high-power route).
+    if (route != 0) {
+        limits.route = route;
+    }
     const double powerDbm = NsftTxPowerOf(handle, limits).expectedDbm;
     const int paMode = PaModeFor(handle, step.band, powerDbm);
     if (!StartLteTone(handle, step.band, step.ulFrequency, paMode, powerDbm, NsftTxPathOf(handle),

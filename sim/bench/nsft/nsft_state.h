@@ -98,6 +98,10 @@ struct NsftPhone {
     // instrument measured and what each path heard of each Rx step.
     std::map<LteNsftTxKey, double> lteTrueTxDbm;
     std::map<LteNsftRxKey, LteNsftRxTruth> lteRxTruth;
+    // The car kit of each LTE route (Tx, Rx main, Rx diversity: path 0, 1, 2) and the true
+    // loss of each car kit's own cable by (direction, car kit).
+    std::map<std::pair<std::uint16_t, int>, int> lteRouteCarkits;
+    std::map<std::pair<int, int>, double> carkitCableLossDb;
 };
 
 struct NsftDownlink {

@@ -1,5 +1,7 @@
 #include "foundation/ports/rf_port_rat_calls.h"
 
+#include <cmath>
+
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -51,12 +53,13 @@ int LteConfigMultiCarkitAvgCableLoss(int handleId, unsigned int band, CarkitList
                                                                 kLteAverageMode, option);
 }
 
-// The LTE call answers the loss itself and has no result of its own to check.
+// The LTE call answers the loss itself; a loss that is no number is its failure (a failed
+// call answers NaN), which would otherwise reach every corrected reading.
 int LteGetCableLossOffsetByBand(int handleId, unsigned int band, unsigned int direction,
                                 unsigned int frequency, int selector, int carkit, double* loss) {
     *loss = platform::VANTIX_LTE_GetCableLossOffsetByBand_r(handleId, band, direction, frequency,
                                                             selector, carkit);
-    return 0;
+    return std::isfinite(*loss) ? 0 : -1;
 }
 
 // Columns: RAT, legacy, routes its own ports, diversity port only in carkit mode, carkit

@@ -10,6 +10,7 @@
 #include "items/base/nsft_interface.h"
 #include "nsft/lte/lte_nsft_v3_class.h"
 #include "nsft/lte/lte_nsft_v3_multiport_class.h"
+#include "nsft/lte/lte_nsft_v5_class.h"
 #include "nsft/lte_sfft/lte_sfft_framework.h"
 
 namespace QUORCalibrationLibrary {
@@ -81,7 +82,7 @@ const LteNsftRow kListRows[] = {
      &BuildItem<CLteNsftV3MultiPortClass>, kWhole},
     {"CLteNsftV3Class", RAT_INDEX_LTE, kNoItemFlag, &Gen3, &BuildItem<CLteNsftV3Class>, kWhole},
     {"CLteNsftV5MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen4TwoPort, nullptr, kWhole},
-    {"CLteNsftV5Class", RAT_INDEX_LTE, kNoItemFlag, &Gen4, nullptr, kWhole},
+    {"CLteNsftV5Class", RAT_INDEX_LTE, kNoItemFlag, &Gen4, &BuildItem<CLteNsftV5Class>, kWhole},
     {"CLteNsftV7MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen5Or6TwoPort, nullptr, kWhole},
     {"CLteNsftV7Class", RAT_INDEX_LTE, kNoItemFlag, &Gen5Or6, nullptr, kWhole},
 };

@@ -94,6 +94,7 @@ class CLteNsftClass : public ILteNsftInterface {
     bool CheckRxPathResult(lte_nsft_base::RxPathMode mode);
     void SwitchRxPorts(const LteNsftBaseTestCase& testCase, bool main, bool diversity);
     bool TwoPortNsft() const { return m_twoPortNsft; }
+    CMmrfAdjustedTxPowerAgent& PowerAgent() const { return *m_powerAgent; }
 
     LteNsftCommonConfig m_common;
     LteNsftInstrumentTiming m_timing;

@@ -317,19 +317,33 @@ void CLteNsftV2Class::CheckTxResultByRoute(const LteNsftBaseTestCase& tc,
     for (size_t k = 0; k < result.routeCount; ++k) {
         m_owner->ReportLine(GetDisplayName(), "Tx Route, %u,Path, %u", result.routes[k].route,
                             result.routes[k].path);
+        if (TxRowsCarryRoute()) {
+            m_reportManager.SetProperty(REPORT_PROPERTY_ROUTE, result.routes[k].route);
+        }
         const LteNsftTxResultBlock& block = result.blocks[k];
         const uint8_t steps =
             std::min<uint8_t>(block.stepCount, static_cast<uint8_t>(lte_nsft_base::kMaxTxSteps));
         for (uint8_t s = 0; s < steps; ++s) {
             m_reportManager.SetProperty(REPORT_PROPERTY_POWER_STEP, s);
             m_reportManager.SetProperty(REPORT_PROPERTY_POWER, tc.tx.uplinkPower[s]);
-            if (!WriteChecks(lte_nsft_v2::TxStepChecks(tc, block, m_common, bandwidth, s))) {
+            if (!WriteChecks(TxStepCheckRows(tc, result, k, bandwidth, s))) {
                 fail = true;
             }
             m_reportManager.RemoveProperty(REPORT_PROPERTY_POWER);
             m_reportManager.RemoveProperty(REPORT_PROPERTY_POWER_STEP);
         }
+        if (TxRowsCarryRoute()) {
+            m_reportManager.RemoveProperty(REPORT_PROPERTY_ROUTE);
+        }
     }
+}
+
+std::vector<lte_nsft_v2::CheckEntry> CLteNsftV2Class::TxStepCheckRows(const LteNsftBaseTestCase& tc,
+                                                                      const LteNsftTxResult& result,
+                                                                      size_t route,
+                                                                      uint8_t bandwidth,
+                                                                      uint8_t step) const {
+    return lte_nsft_v2::TxStepChecks(tc, result.blocks[route], m_common, bandwidth, step);
 }
 
 void CLteNsftV2Class::ReportTxRoutePath(const LteNsftBaseTestCase& tc,

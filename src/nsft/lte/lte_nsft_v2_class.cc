@@ -43,8 +43,7 @@ void CLteNsftV2Class::ParseNsftConfig() {
     };
     try {
         CLteNsftClass::ParseNsftConfig();
-        ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
-        m_v2 = ReadLteNsftV2Config(reader, m_instLimits, m_timing.listModeSupport);
+        ReadListKeys();
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (...) {
@@ -126,6 +125,11 @@ void CLteNsftV2Class::SetDutRxType1CaV2RouteNum(uint16_t band, uint16_t count) {
         BandSlot(band, "CLteNsftV2Class::SetDutRxType1CaV2RouteNum() Band%u RouteNum:%u", count,
                  "SetDutRxType1CaV2RouteNum"),
         count, m_errorStatus);
+}
+
+void CLteNsftV2Class::ReadListKeys() {
+    ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
+    m_v2 = ReadLteNsftV2Config(reader, m_instLimits, m_timing.listModeSupport);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -76,7 +76,7 @@ class CLteNsftV2Class : public CLteNsftClass {
     // 4006 under `method`, the qualified name of the caller.
     [[noreturn]] void FailTrxCommand(const char* call, QUOR_RESULT result,
                                      const LteNsftPlanConfirm& confirm, const char* method);
-    void ApplyTxCableLossOffset(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results);
+    virtual void ApplyTxCableLossOffset(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results);
     void CheckExcuteNsftPlanMcsModeSettingByBand(const LteNsftV2Plan& plan);
     void ClearNsftArrangement();
     // The phone's default Rx antennas: both paths, the main path alone when the diversity
@@ -157,6 +157,12 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                                        const LteNsftPlanTxResults& results);
     [[noreturn]] void FailList(int32_t code, const std::string& detail, const char* method);
+    // The list keys of "LTE NSFT Common Settings" over the instrument's limits.
+    void ReadListKeys();
+    // Every measured step of the Tx route entry at position `route` raised by the offset.
+    void AddTxPowerOffset(LteNsftTxResultBlock& block, size_t route, double offset);
+    // The routes a test case takes into its plan entry: its band's type-1 routes.
+    virtual LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase);
     // Whether test cases share a plan: asked for, and the instrument runs lists.
     bool Combining() const;
 
@@ -188,6 +194,12 @@ class CLteNsftV2Class : public CLteNsftClass {
         const LteNsftBaseTestCase& testCase, const LteNsftRxResult& result, size_t route,
         uint32_t step) const;
     void StartTxCheckByTxBandWidth(uint8_t b, size_t& next, bool& fail);
+    // Whether a Tx route entry's rows carry its route (else only its "Tx Route" line names it).
+    virtual bool TxRowsCarryRoute() const { return false; }
+    // The report rows of step s of Tx route entry `route` of the record.
+    virtual std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(
+        const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result, size_t route,
+        uint8_t bandwidth, uint8_t step) const;
     virtual void CheckTxResultByRoute(const LteNsftBaseTestCase& testCase,
                                       const LteNsftTxResult& result, uint8_t bandwidth, bool& fail);
     void ReportTxRoutePath(const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result,
@@ -206,7 +218,6 @@ class CLteNsftV2Class : public CLteNsftClass {
     const LteNsftBaseTestCase& PlannedTestCase(uint16_t number, const char* method);
     uint16_t TxStepDownlinkOf(const LteNsftBaseTestCase& testCase);
     LteNsftV2PlanSettings PlanSettings(uint8_t bandwidthCode) const;
-    LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase);
     // Writes check entries in order; false when any failed.
     bool WriteChecks(const std::vector<lte_nsft_v2::CheckEntry>& entries);
     // Whether case tc has a result to judge at bandwidth b (not a downlink-only band, measured

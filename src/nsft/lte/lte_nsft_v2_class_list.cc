@@ -339,16 +339,18 @@ void CLteNsftV2Class::ApplyTxCableLossOffset(const LteNsftV2Plan& plan,
             Log(m_handleId, "Get Band (%d), Frequency (%d) NSFT TX power cable loss offset (%f)",
                 band.band, f, offset);
             for (size_t r = 0; r < band.txRouteCount && r < kLteNsftListRoutes; ++r) {
-                LteNsftTxResultBlock& block = LteNsftV2TxBlock(results, k, j, r);
-                for (size_t s = 0; s < block.stepCount && s < kLteNsftPlanSteps; ++s) {
-                    const double measured = block.powerDbm[s];
-                    block.powerDbm[s] = measured + offset;
-                    Log(m_handleId, "Route(%d) Step(%d) Tx power = %2.4f ( %2.4f + %2.4f)",
-                        static_cast<int>(r), static_cast<int>(s), block.powerDbm[s], measured,
-                        offset);
-                }
+                AddTxPowerOffset(LteNsftV2TxBlock(results, k, j, r), r, offset);
             }
         }
+    }
+}
+
+void CLteNsftV2Class::AddTxPowerOffset(LteNsftTxResultBlock& block, size_t route, double offset) {
+    for (size_t s = 0; s < block.stepCount && s < kLteNsftPlanSteps; ++s) {
+        const double measured = block.powerDbm[s];
+        block.powerDbm[s] = measured + offset;
+        Log(m_handleId, "Route(%d) Step(%d) Tx power = %2.4f ( %2.4f + %2.4f)",
+            static_cast<int>(route), static_cast<int>(s), block.powerDbm[s], measured, offset);
     }
 }
 

@@ -94,8 +94,25 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
                           uint8_t rxRouteGroup) {
     uint8_t k = m_slot;
     uint8_t n = m_frequencies;
+    // Tx route entries: each route on path 0, and again on path 1 when it has a second path;
+    // the entry holds eight. Rx routes: the route group's block of eight.
+    uint16_t txEntries = 0;
+    for (size_t i = 0; i < band.txRoutes.size() && i < kLteNsftTrxRoutes; ++i) {
+        txEntries = static_cast<uint16_t>(
+            std::min<size_t>(txEntries + (band.txRoutes[i].secondPath ? 2 : 1), kLteNsftTrxRoutes));
+    }
+    const size_t first =
+        band.rxRoutesOfGroup ? 0 : static_cast<size_t>(rxRouteGroup) * kLteNsftTrxRoutes;
+    const size_t available = std::min(band.rxRoutes.size(), kLteCompensationRoutes);
+    const size_t rxCount = available > first ? std::min(kLteNsftTrxRoutes, available - first) : 0;
     const LteNsftTrxBandSlot& current = m_request.slots[k];
-    const bool slotOpen = current.frequencyCount == 0 || current.band == testCase.bandNumber;
+    // The instrument keeps one Tx and one Rx route count per band slot: entries whose routes
+    // differ (a partial band leaves a route out of one of them) need slots of their own.
+    const bool sameRoutes =
+        current.frequencyCount == 0 ||
+        (m_plan.bands[k].txRouteCount == txEntries && m_plan.bands[k].rxRouteCount == rxCount);
+    const bool slotOpen =
+        current.frequencyCount == 0 || (current.band == testCase.bandNumber && sameRoutes);
     if (!(slotOpen && n < kLteNsftTrxFrequencies && (rxRouteGroup == 0 || n == 0))) {
         ++k;
         n = 0;
@@ -118,22 +135,16 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
     LteNsftTrxFrequency& entry = slot.frequencies[n];
     std::memset(&entry, 0, sizeof entry);
 
-    // Tx route entries: each route on path 0, and again on path 1 when it has a second path;
-    // the entry holds eight.
-    uint16_t txEntries = 0;
+    uint16_t placed = 0;
     for (size_t i = 0; i < band.txRoutes.size() && i < kLteNsftTrxRoutes; ++i) {
         const LteNsftV2TxRoute& route = band.txRoutes[i];
         for (uint16_t path = 0; path < (route.secondPath ? 2 : 1); ++path) {
-            if (txEntries < kLteNsftTrxRoutes) {
-                entry.txRoutes[txEntries++] = {route.route, path};
+            if (placed < kLteNsftTrxRoutes) {
+                entry.txRoutes[placed++] = {route.route, path};
             }
         }
     }
-    entry.txRouteCount = txEntries;
-    // Rx routes: the route group's block of eight.
-    const size_t first = static_cast<size_t>(rxRouteGroup) * kLteNsftTrxRoutes;
-    const size_t available = std::min(band.rxRoutes.size(), kLteCompensationRoutes);
-    const size_t rxCount = available > first ? std::min(kLteNsftTrxRoutes, available - first) : 0;
+    entry.txRouteCount = placed;
     for (size_t i = 0; i < rxCount; ++i) {
         entry.rxRoutes[i] = band.rxRoutes[first + i];
     }

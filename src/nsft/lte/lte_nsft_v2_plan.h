@@ -33,6 +33,9 @@ struct LteNsftV2BandInfo {
     std::vector<LteNsftV2TxRoute> txRoutes;
     std::vector<uint16_t> rxRoutes;
     uint16_t centreUlFrequency = 0;  // 100 kHz
+    // The Rx routes are already those of the case's route group (at most eight), not the
+    // band's whole table.
+    bool rxRoutesOfGroup = false;
 };
 
 struct LteNsftV2PlanSettings {

@@ -33,8 +33,7 @@ void CLteNsftV3Class::ParseNsftConfig() {
     }
     try {
         CLteNsftClass::ParseNsftConfig();
-        ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
-        m_v2 = ReadLteNsftV2Config(reader, m_instLimits, m_timing.listModeSupport);
+        ReadListKeys();
     } catch (...) {
         LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
         FailV3(3000, qualified.c_str(), "ParseNsftConfig");

@@ -1,0 +1,263 @@
+#include "nsft/lte/lte_nsft_v5_class.h"
+
+#include <algorithm>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "nsft/lte/lte_nsft_base_common_config.h"
+#include "nsft/lte/lte_nsft_base_rules.h"
+#include "nsft/lte/lte_nsft_v2_list.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr char kQualified[] = "QUORCalibrationLibrary::CLteNsftV5Class::";
+constexpr uint32_t kRatLte = 6;
+constexpr uint32_t kTxPath = 0, kRxMainPath = 1, kRxDiversityPath = 2;
+constexpr int8_t kOffsetSelector = -1;
+
+}  // namespace
+
+CLteNsftV5Class::CLteNsftV5Class(IItemHandle* owner, uint32_t handleId, bool twoPortNsft,
+                                 bool constructVirtualBases)
+    : CLteNsftV3Class(owner, handleId, twoPortNsft, constructVirtualBases) {
+    m_startBanner = "-------------- LTE NSFT V5 start --------------";
+    m_endBanner = "--------------- LTE NSFT V5 end ---------------";
+    m_carkits = std::make_unique<CMmrfCarkitMappingAgent>(owner, kRatLte);
+    m_routeAgent = std::make_unique<CMmrfNsftRouteAgent>(owner, static_cast<int32_t>(kRatLte));
+    m_engine =
+        std::make_unique<LteNsftV5Engine>(owner, handleId, &m_errorStatus, m_routeAgent.get());
+    m_carkits->SetNsftRouteAgent(m_routeAgent.get());
+}
+
+CLteNsftV5Class::~CLteNsftV5Class() = default;
+
+void CLteNsftV5Class::ParseNsftConfig() {
+    Log(m_handleId, "CLteNsftV5Class::ParseNsftConfig()");
+    const std::string qualified = std::string(kQualified) + "ParseNsftConfig";
+    bool parsingCases = false;
+    try {
+        ParseTrxCaInfo();
+        parsingCases = true;
+        CLteNsftClass::ParseNsftConfig();
+        ReadListKeys();
+    } catch (const CQuorErrorStatus&) {
+        throw;
+    } catch (...) {
+        if (parsingCases) {
+            LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
+        }
+        FailV3(3000, qualified.c_str(), "ParseNsftConfig");
+    }
+}
+
+void CLteNsftV5Class::ParseTrxCaInfo() {
+    Log(m_handleId, "CLteNsftV5Class::ParseTrxCaInfo()");
+    ParseTrxCaInfoForTxRoute();
+    ParseTrxCaInfoForRxRoute();
+    // A phone without HPUE information has no HPUE route: every route is held to 23 dBm. The
+    // partial bands are asked for by the engine at the first frequency check.
+    if (!m_engine->LoadHpueRoutes(m_handleId)) {
+        Log(m_handleId, "CLteNsftV5Class::ParseTrxCaInfo() no HPUE route information");
+    }
+}
+
+void CLteNsftV5Class::ReadV5Routes(uint32_t type, LteCompensationRouteTable& table,
+                                   const char* failure, const char* method) {
+    try {
+        table = LteCompensationRouteTable{};
+        if (GetCompensationRouteListV5(m_handleId, &type, &table)) {
+            return;
+        }
+        LogError(m_handleId, "CLteNsftV5Class::%s() Get %s compensation route list V5 failed.",
+                 method, type == 0 ? "TX" : "RX");
+    } catch (const CQuorErrorStatus&) {
+        throw;
+    } catch (...) {
+        // Turned into the same failure below.
+    }
+    FailV3(4005, failure, method);
+}
+
+void CLteNsftV5Class::ParseTrxCaInfoForTxRoute() {
+    ReadV5Routes(0, m_txRoutes, "Get Tx test path table failed", "ParseTrxCaInfoForTxRoute");
+}
+
+void CLteNsftV5Class::ParseTrxCaInfoForRxRoute() {
+    ReadV5Routes(1, m_rxRoutes, "Get Rx test path table failed", "ParseTrxCaInfoForRxRoute");
+}
+
+bool CLteNsftV5Class::CheckTxPartialRouteFreq(const LteNsftBaseTestCase& testCase, uint16_t route) {
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteNsftV5Class::CheckTxPartialRouteFreq");
+    return m_engine->Excludes(testCase.uplinkFrequency, route, false);
+}
+
+bool CLteNsftV5Class::CheckRxPartialRouteFreq(const LteNsftBaseTestCase& testCase, uint16_t route) {
+    Log(m_handleId, "%s()", "QUORCalibrationLibrary::CLteNsftV5Class::CheckRxPartialRouteFreq");
+    return m_engine->Excludes(testCase.downlinkFrequency, route, true);
+}
+
+bool CLteNsftV5Class::IsHpueRoute(uint16_t route) const {
+    return m_engine->IsHpueRoute(route);
+}
+
+LteNsftV5Excludes CLteNsftV5Class::ExcludesOf(const LteNsftBaseTestCase& testCase) {
+    return [this, &testCase](uint16_t route, bool rx) {
+        return rx ? CheckRxPartialRouteFreq(testCase, route)
+                  : CheckTxPartialRouteFreq(testCase, route);
+    };
+}
+
+void CLteNsftV5Class::LogBypassed(const char* format, const std::vector<uint16_t>& routes,
+                                  uint16_t frequency) {
+    for (uint16_t route : routes) {
+        Log(m_handleId, format, route, frequency);
+    }
+}
+
+void CLteNsftV5Class::CheckPartialBandFreq(const LteNsftBaseTestCase& c) {
+    const bool rxOnly = IsRxOnlyBand(c.bandIndex);
+    const LteNsftV5RouteCheck check = LteNsftV5CheckRoutes(
+        m_txRoutes.at(c.bandIndex), m_rxRoutes.at(c.bandIndex), rxOnly, ExcludesOf(c));
+    LogBypassed(
+        "CLteNsftV5Class::CheckPartialBandFreq() Route:(%3u) does not support the DL "
+        "Freq:(%5u)",
+        check.rxBypassed, c.downlinkFrequency);
+    LogBypassed(
+        "CLteNsftV5Class::CheckPartialBandFreq() Route:(%3u) does not support the UL "
+        "Freq:(%5u)",
+        check.txBypassed, c.uplinkFrequency);
+    if (check.code == 0) {
+        return;
+    }
+    if (check.rxFailed) {
+        LogError(m_handleId,
+                 "All RX routes in Band (%d) do not support DL Freq (%d) specified in Test Case "
+                 "(%d)",
+                 c.bandNumber, c.downlinkFrequency, c.number);
+    } else {
+        LogError(m_handleId,
+                 "All TX routes in Band (%d) do not support UL Freq (%d) specified in Test Case "
+                 "(%d)",
+                 c.bandNumber, c.uplinkFrequency, c.number);
+    }
+    FailV3(check.code, check.detail, "CheckPartialBandFreq");
+}
+
+void CLteNsftV5Class::ArrangeExtraTestcase(LteNsftBaseTestCase& testCase) {
+    CheckPartialBandFreq(testCase);
+    const uint8_t extra = LteNsftV5ExtraTestCases(testCase.downlinkFrequency,
+                                                  m_rxRoutes.at(testCase.bandIndex).routeCount);
+    for (uint8_t i = 0; i < extra; ++i) {
+        Log(m_handleId, "CLteNsftV5Class::ArrangeExtraTestcase() Band %d", testCase.bandNumber);
+        ++testCase.rxRouteGroup;
+        m_testCases.push_back(testCase);
+    }
+}
+
+LteNsftV2BandInfo CLteNsftV5Class::BandInfo(const LteNsftBaseTestCase& c) {
+    Log(m_handleId, "CLteNsftV5Class::SetupNsftArrange2FreqCmd Band(%d)", c.bandNumber);
+    LteNsftV5Routes routes = LteNsftV5SelectRoutes(
+        m_txRoutes.at(c.bandIndex), m_rxRoutes.at(c.bandIndex), c.rxRouteGroup, ExcludesOf(c));
+    LogBypassed(
+        "CLteNsftV5Class::SetupNsftArrange2FreqCmdForTxPart() Route:(%3u) does not "
+        "support the UL Freq:(%5u), bypass it",
+        routes.txBypassed, c.uplinkFrequency);
+    LogBypassed(
+        "CLteNsftV5Class::SetupNsftArrange2FreqCmdForRxPart() Route:(%3u) does not "
+        "support the DL Freq:(%5u), bypass it",
+        routes.rxBypassed, c.downlinkFrequency);
+    routes.band.centreUlFrequency = CLteNsftV3Class::BandInfo(c).centreUlFrequency;
+    return routes.band;
+}
+
+void CLteNsftV5Class::ApplyTxCableLossOffset(const LteNsftV2Plan& plan,
+                                             LteNsftPlanTxResults& results) {
+    const LteNsftPlanDutRequest& request = plan.Request();
+    for (size_t k = 0; k < request.bandSlotCount && k < kLteNsftTrxBandSlots; ++k) {
+        const LteNsftTrxBandSlot& slot = request.slots[k];
+        for (size_t j = 0; j < slot.frequencyCount && j < kLteNsftTrxFrequencies; ++j) {
+            const LteNsftTrxFrequency& entry = slot.frequencies[j];
+            // The entry's own route count: the band slot's field holds the last entry's.
+            const size_t routes = std::min<size_t>(entry.txRouteCount, kLteNsftListRoutes);
+            for (size_t r = 0; r < routes; ++r) {
+                const uint16_t route = entry.txRoutes[r].route;
+                const uint8_t carkit = m_carkits->GetCarkit(route, kTxPath);
+                const double offset = RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
+                    slot.band, entry.ulFrequency, static_cast<int8_t>(carkit), kOffsetSelector);
+                Log(m_handleId,
+                    "Get Band (%d), Frequency (%d), Route (%d), Carkit (%d) NSFT TX power cable "
+                    "loss offset (%f)",
+                    slot.band, entry.ulFrequency, route, carkit, offset);
+                AddTxPowerOffset(LteNsftV2TxBlock(results, k, j, r), r, offset);
+            }
+        }
+    }
+}
+
+void CLteNsftV5Class::AddRxCableLoss(LteNsftRxResult& record, uint16_t dlFrequency) {
+    LteNsftTrxFrequencyBlock& f = record.frequency;
+    for (size_t r = 0; r < f.rxRouteCount && r < kLteNsftTrxRoutes; ++r) {
+        LteNsftTrxRouteBlock& block = f.routes[r];
+        const uint8_t main = m_carkits->GetCarkit(block.route, kRxMainPath);
+        const uint8_t diversity = m_carkits->GetCarkit(block.route, kRxDiversityPath);
+        const double mainDb = RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
+            record.band, dlFrequency, static_cast<int8_t>(main), kOffsetSelector);
+        const double diversityDb = RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
+            record.band, dlFrequency, static_cast<int8_t>(diversity), kOffsetSelector);
+        for (size_t s = 0; s < block.stepCount && s < kLteNsftTrxRxSteps; ++s) {
+            LteNsftRxStepResult& step = block.steps[s];
+            Log(m_handleId, "Band:(%3d), Freq:(%6d), RX Route:(%3d), RX Step Index:(%d)",
+                record.band, dlFrequency, block.route, static_cast<int>(s));
+            LteNsftV5AddRxCableLoss(step, mainDb, diversityDb);
+            Log(m_handleId, "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
+                step.rsrp[0] / 128.0, step.rsrp[1] / 128.0, step.rsrq[0] / 128.0,
+                step.rsrq[1] / 128.0, step.rssi[0] / 128.0, step.rssi[1] / 128.0,
+                static_cast<unsigned>(step.crcOk + step.crcNg));
+        }
+    }
+}
+
+void CLteNsftV5Class::FillInListModeResults(const LteNsftV2Plan& plan,
+                                            const LteNsftPlanConfirm& confirm,
+                                            const LteNsftPlanTxResults& results) {
+    const size_t first = m_v2RxResults.size();
+    CLteNsftV3Class::FillInListModeResults(plan, confirm, results);
+    // One record per frequency entry, in plan order.
+    std::vector<uint16_t> downlinks;
+    const LteNsftPlanDutRequest& request = plan.Request();
+    for (size_t k = 0; k < request.bandSlotCount && k < kLteNsftTrxBandSlots; ++k) {
+        for (size_t j = 0; j < request.slots[k].frequencyCount && j < kLteNsftTrxFrequencies; ++j) {
+            downlinks.push_back(request.slots[k].frequencies[j].dlFrequency);
+        }
+    }
+    if (m_v2RxResults.size() - first != downlinks.size()) {
+        FailV3(3000, "Rx results out of step with the plan", "FillInRxListModeResults");
+    }
+    for (size_t i = first; i < m_v2RxResults.size(); ++i) {
+        AddRxCableLoss(m_v2RxResults[i], downlinks[i - first]);
+    }
+}
+
+std::vector<lte_nsft_v2::CheckEntry> CLteNsftV5Class::TxStepCheckRows(
+    const LteNsftBaseTestCase& testCase, const LteNsftTxResult& result, size_t route,
+    uint8_t bandwidth, uint8_t step) const {
+    std::vector<lte_nsft_v2::CheckEntry> rows =
+        CLteNsftV3Class::TxStepCheckRows(testCase, result, route, bandwidth, step);
+    const uint16_t id = result.routes[route].route;
+    const float target = testCase.tx.uplinkPower[step];
+    const double translated =
+        PowerAgent().TranslateTxPower(id, LteBandwidthIndexToMhz(bandwidth), target);
+    const bool hpue = IsHpueRoute(id);
+    const double expected = LteNsftV5ExpectedTxPowerDbm(translated, hpue);
+    if (expected != translated) {
+        Log(m_handleId,
+            "CLteNsftV5Class::CheckTxPowerWithRoute() Tx Route:(%2u) not support HPUE, Check Power "
+            "become (%2.3f) ",
+            id, expected);
+    }
+    LteNsftV5JudgeTxPowerAround(rows, target, expected);
+    return rows;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,75 @@
+#pragma once
+// CLteNsftV5Class: the LTE list-mode non-signalling test of phone-interface generation 5. The
+// generation-3 plans and phone calls, on the phone's V5 route tables: a route may cover only
+// part of its band (it is left out of a test case whose frequency it does not cover, and a
+// test case that no route covers fails before anything is sent), a band with more than eight
+// Rx routes gets one extra test case per further block of eight, Tx routes without high-power
+// support are judged at no more than 23 dBm, and each Tx and Rx reading is corrected by the
+// cable-loss offset of its route's car kit.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_v3_class.h"
+#include "nsft/lte/lte_nsft_v5_engine.h"
+#include "nsft/lte/lte_nsft_v5_rules.h"
+#include "target/mmrf_carkit_mapping_agent.h"
+#include "target/mmrf_nsft_route_agent.h"
+
+namespace QUORCalibrationLibrary {
+
+class CLteNsftV5Class : public CLteNsftV3Class {
+  public:
+    CLteNsftV5Class(IItemHandle* owner, uint32_t handleId, bool twoPortNsft = false,
+                    bool constructVirtualBases = true);
+    ~CLteNsftV5Class() override;
+
+    const char* GetClassName() const override { return "CLteNsftV5Class"; }
+
+    // The route tables, partial bands and HPUE routes first (every test case is checked
+    // against them while it is read), then the base's settings and test cases and the list
+    // keys. A status thrown on the way passes on unchanged; anything else becomes 3000.
+    void ParseNsftConfig() override;
+    void ParseTrxCaInfo() override;
+    void ParseTrxCaInfoForTxRoute() override;
+    void ParseTrxCaInfoForRxRoute() override;
+    // The frequency check of the test case (4005 when no route covers it), then its extra test
+    // cases.
+    void ArrangeExtraTestcase(LteNsftBaseTestCase& testCase) override;
+
+    // True when the route does not cover the test case's uplink (Tx) or downlink (Rx).
+    bool CheckTxPartialRouteFreq(const LteNsftBaseTestCase& testCase, uint16_t route);
+    bool CheckRxPartialRouteFreq(const LteNsftBaseTestCase& testCase, uint16_t route);
+    bool IsHpueRoute(uint16_t route) const;
+
+  protected:
+    LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase) override;
+    // Each Tx route entry's powers raised by the Tx cable-loss offset of the route's car kit.
+    void ApplyTxCableLossOffset(const LteNsftV2Plan& plan, LteNsftPlanTxResults& results) override;
+    // The base's results, the Rx readings then raised by their car kits' Rx offsets.
+    void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
+                               const LteNsftPlanTxResults& results) override;
+    bool TxRowsCarryRoute() const override { return true; }
+    // The step's power judged around what the route can send.
+    std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
+                                                         const LteNsftTxResult& result,
+                                                         size_t route, uint8_t bandwidth,
+                                                         uint8_t step) const override;
+
+  private:
+    void CheckPartialBandFreq(const LteNsftBaseTestCase& testCase);
+    // One log line per route left out (`format` takes the route and the frequency).
+    void LogBypassed(const char* format, const std::vector<uint16_t>& routes, uint16_t frequency);
+    void ReadV5Routes(uint32_t type, LteCompensationRouteTable& table, const char* failure,
+                      const char* method);
+    LteNsftV5Excludes ExcludesOf(const LteNsftBaseTestCase& testCase);
+    void AddRxCableLoss(LteNsftRxResult& record, uint16_t dlFrequency);
+
+    std::unique_ptr<CMmrfNsftRouteAgent> m_routeAgent;
+    std::unique_ptr<CMmrfCarkitMappingAgent> m_carkits;
+    // The partial bands and HPUE routes the phone reports live in the engine.
+    std::unique_ptr<LteNsftV5Engine> m_engine;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,249 @@
+// The LTE NSFT V5 list-mode test on the V5 bench (lte_nsft_v5_bench_fixture.h): the plans its
+// route tables, partial bands and HPUE routes give, every figure against the bench's truth, and
+// the ways the bench makes it fail.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_v5_bench_fixture.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_nsft_v5_bench {
+namespace {
+
+TEST_F(LteNsftV5BenchTest, SegmentsPartialBandsAndHpueShapeThePlan) {
+    CLteNsftV5Class test(handle_, id_);
+    ASSERT_EQ(Run(test), 0);
+    // Band 1's twelve Rx routes give case 1 a copy for segment 1.
+    const std::vector<LteNsftBaseTestCase>& cases = test.TestCases();
+    ASSERT_EQ(cases.size(), 4u);
+    const uint16_t numbers[] = {1, 1, 2, 3};
+    const uint8_t segments[] = {0, 1, 0, 0};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(cases[i].number, numbers[i]) << i;
+        EXPECT_EQ(cases[i].rxRouteGroup, segments[i]) << i;
+    }
+    // One plan: each segment in a band slot of its own, then band 3; route 103 and 210 out.
+    ASSERT_NE(test.LastPlan(), nullptr);
+    const LteNsftPlanDutRequest& request = test.LastPlan()->Request();
+    ASSERT_EQ(request.bandSlotCount, 3);
+    const uint16_t bands[] = {1, 1, 3};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(request.slots[k].band, bands[k]);
+        EXPECT_EQ(request.slots[k].frequencyCount, 1);
+    }
+    const LteNsftTrxFrequency& first = request.slots[0].frequencies[0];
+    ASSERT_EQ(first.txRouteCount, 2);
+    EXPECT_EQ(first.txRoutes[0].route, 101);
+    EXPECT_EQ(first.txRoutes[1].route, 102);
+    EXPECT_EQ(request.slots[1].frequencies[0].rxRouteCount, 3);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 1u);
+    EXPECT_EQ(LinesWith("Route:(103) does not support the UL Freq:(19500), bypass it"), 2u);
+    EXPECT_EQ(LinesWith("Route:(210) does not support the DL Freq:(21400), bypass it"), 1u);
+}
+
+TEST_F(LteNsftV5BenchTest, ACaseARouteCoversSendsOnItAndTheOthersDoNot) {
+    // Route 103 covers 1920-1940 MHz and route 210 2110-2130 MHz: case 1 (1930 MHz up, 2120
+    // down) takes both, case 2 (1950/2140 MHz) neither; each case's segments in slots of
+    // their own, every figure the route's truth.
+    std::ostringstream cfg;
+    cfg << "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+           "RX Measurement Bandwidth(MHz)=10\nLTE_NSFT_TEST_CASE_COMBINE=1\n";
+    const int uplinks[] = {19300, 19500};
+    for (int n = 1; n <= 2; ++n) {
+        cfg << "[LTE NSFT Test Case_" << n
+            << "]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=" << uplinks[n - 1]
+            << "\nDownlink Frequency(100Khz)=" << uplinks[n - 1] + 1900
+            << "\nMCS Mode=4\nUplink Power (dBm)=10\nRB Length=12\nRB offset=0\n"
+               "Downlink Power (dBm)=-60\n";
+    }
+    UseCfg(cfg.str());
+    CLteNsftV5Class test(handle_, id_);
+    ASSERT_EQ(Run(test), 0);
+    const std::vector<std::vector<uint16_t>> tx = {
+        {101, 102, 103}, {101, 102, 103}, {101, 102}, {101, 102}};
+    const size_t rx[] = {8, 4, 8, 3};
+    ASSERT_EQ(test.TxV2Results().size(), 4u);
+    ASSERT_EQ(test.RxV2Results().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        const LteNsftTxResult& result = test.TxV2Results()[i];
+        ASSERT_EQ(result.routeCount, tx[i].size());
+        for (size_t r = 0; r < result.routeCount; ++r) {
+            EXPECT_EQ(result.routes[r].route, tx[i][r]);
+            ASSERT_EQ(result.blocks[r].stepCount, 1u);
+            EXPECT_NEAR(result.blocks[r].powerDbm[0], ExpectedTxDbm(tx[i][r], 10.0), 0.02);
+        }
+        EXPECT_EQ(test.RxV2Results()[i].frequency.rxRouteCount, rx[i]);
+    }
+    EXPECT_EQ(test.LastPlan()->Request().bandSlotCount, 4);
+}
+
+TEST_F(LteNsftV5BenchTest, A65thTestCaseStartsASecondPlan) {
+    // 65 cases on band 3, 100 kHz apart: eight band slots of eight cases, then one more.
+    std::ostringstream cfg;
+    cfg << "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+           "RX Measurement Bandwidth(MHz)=10\nLTE_NSFT_TEST_CASE_COMBINE=1\n";
+    for (int n = 1; n <= 65; ++n) {
+        const int ul = 17200 + n;
+        cfg << "[LTE NSFT Test Case_" << n
+            << "]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=" << ul
+            << "\nDownlink Frequency(100Khz)=" << ul + 950
+            << "\nMCS Mode=4\nUplink Power (dBm)=10\nRB Length=12\nRB offset=0\n"
+               "Downlink Power (dBm)=-60\n";
+    }
+    UseCfg(cfg.str());
+    CLteNsftV5Class test(handle_, id_);
+    ASSERT_EQ(Run(test), 0);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 2u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_Start_TrxNsftV3_r", Id()), 2u);
+    ASSERT_NE(test.LastPlan(), nullptr);
+    EXPECT_EQ(test.LastPlan()->CaseCount(), 1u);
+    EXPECT_EQ(test.LastPlan()->MapAt(0, 0).testCase, 65);
+    ASSERT_EQ(test.TxV2Results().size(), 65u);
+    for (size_t i = 0; i < 65; ++i) {
+        EXPECT_EQ(test.TxV2Results()[i].testCaseIndex, i + 1);
+        ASSERT_EQ(test.TxV2Results()[i].routeCount, 1u);
+        EXPECT_NEAR(test.TxV2Results()[i].blocks[0].powerDbm[0], ExpectedTxDbm(111, 10.0), 0.02)
+            << "case " << i + 1;
+    }
+}
+
+TEST_F(LteNsftV5BenchTest, EveryFigureIsTheBenchsTruth) {
+    const struct {
+        const char* what;
+        Bench bench;
+        double noiseDb;
+        double toleranceDb;
+    } cases[] = {
+        {"noise", kMatched, 0.05, 0.2},
+        {"lossy compensated cables", kLossy, 0.0, 0.02},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetBench(c.bench);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteNsftV5Class test(handle_, id_);
+        ASSERT_EQ(RunAndCheck(test), 0);
+        ExpectFiguresAreTheTruth(test, c.toleranceDb);
+        EXPECT_EQ(Rows("", true), 0u);
+        // Route 101 asked for 26 dBm is judged at 23; the HPUE route keeps 26.
+        EXPECT_EQ(LinesWith("Tx Route:(101) not support HPUE, Check Power become (23.000)"), 2u);
+        EXPECT_EQ(LinesWith("Tx Route:(102) not support HPUE"), 0u);
+    }
+}
+
+TEST_F(LteNsftV5BenchTest, TheBenchFailsTheRun) {
+    {
+        SCOPED_TRACE("a route 3 dB strong");
+        SetTruth({{101, 3.0}});
+        CLteNsftV5Class test(handle_, id_);
+        EXPECT_EQ(RunAndCheck(test), 4000);
+        // Both steps of route 101, in case 1's two records: judged at 23 and 10 dBm within
+        // the 1.5 dB margin while the route sends 26 and 13.
+        EXPECT_EQ(Rows("", true, "TxPower"), 4u);
+        EXPECT_EQ(Rows("", true), 4u);
+        for (const std::string& row : lte_nsft_v2_bench::run::g_rows) {
+            if (row.find("FAIL") != std::string::npos) {
+                const bool first = row.find("26.000 [    21.500,     24.500]") != std::string::npos;
+                const bool second =
+                    row.find("13.000 [     8.500,     11.500]") != std::string::npos;
+                EXPECT_TRUE(first || second) << row;
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("no frame counted");
+        TearDown();
+        SetUp();
+        quorsim::NsftFaults faults;
+        faults.mixRxBlocksPerReport = 0;
+        quorsim::nsft::SetFaults(Id(), faults);
+        CLteNsftV5Class test(handle_, id_);
+        std::string text;
+        EXPECT_EQ(Run(test, &text), 3000);
+        EXPECT_NE(text.find("total CRC count is zero"), std::string::npos) << text;
+    }
+    // A route table row naming a band the phone's band table lacks: the table cannot be read.
+    const struct {
+        const char* what;
+        size_t row;
+        const char* detail;
+    } tables[] = {
+        {"Tx route table", 100 + 24 * 4, "Get Tx test path table failed"},
+        {"Rx route table", 3700 + 58 * 14, "Get Rx test path table failed"},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.what);
+        TearDown();
+        SetUp();
+        PutU16(t.row, 7);
+        PutU16(t.row + 2, 150);
+        CLteNsftV5Class test(handle_, id_);
+        std::string text;
+        EXPECT_EQ(Run(test, &text), 4005);
+        EXPECT_NE(text.find(t.detail), std::string::npos) << text;
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+    }
+    const struct {
+        const char* what;
+        std::vector<std::array<uint16_t, 4>> tx, rx;
+        const char* detail;
+    } partial[] = {
+        {"no Rx route of band 3 hears its downlink",
+         {},
+         {{3, 221, 18000, 18100}},
+         "All Rx test paths are bypassed"},
+        {"no Tx route of band 3 covers its uplink",
+         {{3, 111, 17100, 17200}},
+         {},
+         "All Tx test paths are bypassed"},
+    };
+    for (const auto& p : partial) {
+        SCOPED_TRACE(p.what);
+        TearDown();
+        SetUp();
+        EditModes([&](quorsim::lte_nr_modes::ModeProfile& m) {
+            m.partialTx = p.tx;
+            m.partialTxCount = static_cast<uint16_t>(p.tx.size());
+            m.partialRx = p.rx;
+            m.partialRxCount = static_cast<uint16_t>(p.rx.size());
+        });
+        CLteNsftV5Class test(handle_, id_);
+        std::string text;
+        EXPECT_EQ(Run(test, &text), 4005);
+        EXPECT_NE(text.find(p.detail), std::string::npos) << text;
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+    }
+}
+
+TEST_F(LteNsftV5BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
+    const auto prepare = [this] {
+        TearDown();
+        SetUp();
+    };
+    ASSERT_EQ(Run(), 0);
+    const std::vector<testing_support::JournalCall> calls =
+        testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = prepare;
+    const std::map<std::string, int32_t> codes = {
+        {"QUOR_ERf_Start_TrxNsftV3_r", 4006},
+        {"VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r", 5009},
+        {"QUOR_ERf_GetPartialBandInfo_r", 4001},
+    };
+    sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace lte_nsft_v5_bench
+}  // namespace QUORCalibrationLibrary
