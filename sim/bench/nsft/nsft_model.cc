@@ -246,7 +246,8 @@ std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const N
     const double frontEndDb =
         atBandwidth != route->bandwidthFrontEndDb.end() ? atBandwidth->second : 0.0;
     fetch.powerDbm =
-        tone->outputDbm + frontEndDb + TasPathDb(bench, handle, SimRat::kLte, step->band, 0) +
+        tone->outputDbm + frontEndDb +
+        onAir.tasPathDb.value_or(TasPathDb(bench, handle, SimRat::kLte, step->band, 0)) +
         LinkGainDb(bench, handle, SimRat::kLte, 0, ulMHz) + noise(NoiseQuantity::kPower);
     fetch.modulation.evmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
     fetch.modulation.frequencyErrorPpm =

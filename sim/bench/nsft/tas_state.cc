@@ -57,8 +57,17 @@ bool ForceTasState(int handle, std::uint16_t ratCode, bool force, int txState, i
         if (rat == SimRat::kNone || phone.faults.forceFails) {
             return;
         }
-        phone.held[rat] = force ? TasState{txState, rxState} : TasState{};
         done = true;
+        const TasState wanted = force ? TasState{txState, rxState} : TasState{};
+        const TasState now = phone.held[rat];
+        if (force && phone.faults.stuckForces != 0 &&
+            (wanted.tx != now.tx || wanted.rx != now.rx)) {
+            if (phone.faults.stuckForces > 0) {
+                --phone.faults.stuckForces;
+            }
+            return;
+        }
+        phone.held[rat] = wanted;
     });
     return done;
 }

@@ -28,6 +28,9 @@ struct TasState {
 
 struct TasFaults {
     bool forceFails = false;  // the force command fails and the phone keeps its state
+    // The antenna switch sticks on the next `stuckForces` forces into another state (-1 every
+    // one): the phone answers done, the antennas stay where they are.
+    int stuckForces = 0;
 };
 
 namespace tas {

@@ -153,8 +153,10 @@ class TasBenchTest : public mmrf_testing::MmrfPhoneTest {
     TasRunFlags Flags() const {
         TasRunFlags flags;
         flags.tx = flags.rx = true;
+        flags.traditional = !listMode;
         return flags;
     }
+    bool listMode = false;  // the run goes through the list-mode stages
     // Runs a fresh framework; the error status of a failed run into `code`.
     int Run(int32_t* code = nullptr) {
         // The last run's framework gives the phone its state back before the next one starts.

@@ -1,0 +1,255 @@
+// The LTE TAS test in list mode end to end on the bench: the phone's sequencer runs each
+// command's steps on the phone model and the instrument's list measures what went on air. What
+// each row must read comes from the bench truth (the held state's Tx path error, the Rx path
+// gain, the true and the compensated cable) and the CFG text (targets, margins, the RSSI
+// window), and the list-mode rows must be the rows the traditional flow reads on the same phone.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "nsft/tas/tas_bench_phone.h"
+#include "quorsim/nsft.h"
+
+namespace QUORCalibrationLibrary {
+namespace tas_testing {
+namespace {
+
+constexpr double kDlPowerDbm = -70.0;
+constexpr char kBroadcast[] = "Disable RX Port Broadcast=0\n";
+
+// A row by what it is of (item, band, route, power step, TAS state, car kit): its value and
+// verdict.
+using RowKey = std::tuple<std::string, uint32_t, uint16_t, uint16_t, uint8_t, std::string>;
+struct RowRead {
+    double value;
+    uint8_t result;
+};
+std::map<RowKey, RowRead> RowsByStep() {
+    std::map<RowKey, RowRead> rows;
+    for (const S_REPORT_ITEM_T& r : driver_testing::g_rows) {
+        rows[RowKey{r.item, r.band, r.route, r.powerStep, r.tasState, r.carkit}] = {r.value,
+                                                                                    r.result};
+    }
+    return rows;
+}
+
+class TasListRunBenchTest : public TasBenchTest {
+  protected:
+    void SetUp() override {
+        TasBenchTest::SetUp();
+        // Tx path errors by (band, Tx state, car kit), Rx path gains by (band, Rx state, car kit).
+        SetTxError(1, 0, 0, 0.4);
+        SetTxError(1, 1, 1, -0.3);
+        SetTxError(3, 0, 4, 0.2);
+        SetRxGain(1, 0, 2, 1.5, 0.0);
+        SetRxGain(1, 0, 3, 0.0, -1.0);
+        SetRxGain(1, 1, 2, -2.0, 0.0);
+        SetRxGain(1, 1, 3, 0.0, 2.5);
+        SetRxGain(3, 0, 5, 0.5, 0.0);
+        SetRxGain(3, 0, 6, 0.0, -0.5);
+    }
+
+    // Each Tx row: band, route, target from the CFG text, the truth's path error.
+    struct TxTruth {
+        uint16_t band, route;
+        double targetDbm, errorDb;
+    };
+    static constexpr TxTruth kTx[] = {
+        {1, 10, 20.0, 0.4}, {1, 11, 15.0, -0.3}, {3, 12, 21.0, 0.2}, {3, 12, 8.0, 0.2}};
+    struct RxTruth {
+        uint16_t band, route;
+        uint8_t rxState;
+        double mainDb, diversityDb;
+    };
+    static constexpr RxTruth kRx[] = {
+        {1, 20, 0, 1.5, -1.0}, {1, 21, 0, 1.5, -1.0}, {1, 21, 1, -2.0, 2.5}, {3, 22, 0, 0.5, -0.5}};
+
+    // Every row of the list-mode run reads the truth within `toleranceDb`, shifted by what an
+    // uncompensated cable takes (`shiftDb`, both ways).
+    void ExpectListRowsReadTheTruth(double toleranceDb, double shiftDb = 0.0) {
+        std::vector<S_REPORT_ITEM_T> tx = driver_testing::RowsNamed("TxPower");
+        ASSERT_EQ(tx.size(), std::size(kTx));
+        for (const TxTruth& e : kTx) {
+            bool found = false;
+            for (const S_REPORT_ITEM_T& r : tx) {
+                if (r.band == e.band && r.route == e.route &&
+                    std::fabs(r.value - (e.targetDbm + e.errorDb + shiftDb)) <= toleranceDb) {
+                    found = true;
+                }
+            }
+            EXPECT_TRUE(found) << e.band << "/" << e.route << "/" << e.targetDbm;
+        }
+        for (const char* item : {"PRxRSSI", "DRxRSSI"}) {
+            std::vector<S_REPORT_ITEM_T> rx = driver_testing::RowsNamed(item);
+            ASSERT_EQ(rx.size(), std::size(kRx)) << item;
+            for (const RxTruth& e : kRx) {
+                const double want =
+                    kDlPowerDbm + shiftDb +
+                    (std::string(item) == "PRxRSSI" ? e.mainDb : e.diversityDb);
+                bool found = false;
+                for (const S_REPORT_ITEM_T& r : rx) {
+                    found = found || (r.band == e.band && r.route == e.route &&
+                                      std::fabs(r.value - want) <= toleranceDb);
+                }
+                EXPECT_TRUE(found) << item << " " << e.band << "/" << e.route << "/"
+                                   << int{e.rxState};
+            }
+        }
+    }
+    // Each step's Tx report (one per step, a retried step's replaced) reads the truth.
+    void ExpectTxReportsReadTheTruth(double toleranceDb) const {
+        size_t reports = 0;
+        for (const TxTestcase& c : framework->Tx()) {
+            for (const TasTxStepReport& r : framework->StepReports().TxOf(&c)) {
+                ++reports;
+                bool found = false;
+                for (const TxTruth& e : kTx) {
+                    found = found || (e.band == c.bandNo && e.route == r.route &&
+                                      e.targetDbm == r.targetDbm &&
+                                      std::fabs(r.txPowerDbm - (e.targetDbm + e.errorDb)) <=
+                                          toleranceDb);
+                }
+                EXPECT_TRUE(found) << c.bandNo << "/" << r.route << ": " << r.txPowerDbm;
+            }
+        }
+        EXPECT_EQ(reports, std::size(kTx));
+    }
+    size_t Sent(const char* function) const {
+        size_t n = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            n += entry.function == function ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+TEST_F(TasListRunBenchTest, ListModeReadsTheTruthWithTheTraditionalFlowsVerdicts) {
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    const std::map<RowKey, RowRead> traditional = RowsByStep();
+    ASSERT_FALSE(traditional.empty());
+
+    listMode = true;
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectListRowsReadTheTruth(0.05);
+    const std::map<RowKey, RowRead> list = RowsByStep();
+    ASSERT_EQ(list.size(), traditional.size());
+    for (const auto& [key, read] : traditional) {
+        const auto found = list.find(key);
+        ASSERT_NE(found, list.end()) << std::get<0>(key) << " route " << std::get<2>(key);
+        EXPECT_EQ(found->second.result, read.result) << std::get<0>(key);
+        EXPECT_NEAR(found->second.value, read.value, 0.05) << std::get<0>(key);
+    }
+    // The list ran on the sequencer, not step by step, and gave the phone its state back.
+    EXPECT_GT(Sent("QUOR_ERf_SfftListModeStart_V8_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).tx, 0);
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).rx, 0);
+}
+
+TEST_F(TasListRunBenchTest, NoiseAndALossyCompensatedCableStillReadTheTruth) {
+    listMode = true;
+    UseCables(9.0, 9.0);
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.02;
+    noise.rxLevelDb = 0.02;
+    quorsim::rf::SetNoise(noise);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectListRowsReadTheTruth(0.1);
+}
+
+TEST_F(TasListRunBenchTest, CableLossierThanCompensatedFailsTheTxRows) {
+    listMode = true;
+    UseCables(6.0, 4.0);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+    // 2 dB lost each way that nobody compensates: every Tx row below its 1 dB margin, every
+    // RSSI 2 dB low (still inside its window).
+    ExpectListRowsReadTheTruth(0.05, -2.0);
+    for (const S_REPORT_ITEM_T& r : driver_testing::RowsNamed("TxPower")) {
+        EXPECT_EQ(r.result, 0) << r.band << "/" << r.route;
+    }
+}
+
+// A switch into state (1,x) that sticks leaves car kit 1 on state 0's path, 3 dB weak: the
+// step's row fails unless a retry measures it again once the switch moves.
+class TasListRetryBenchTest : public TasListRunBenchTest {
+  protected:
+    void SetUp() override {
+        TasListRunBenchTest::SetUp();
+        listMode = true;
+        SetTxError(1, 0, 1, -3.0);
+    }
+    void Stick(int forces) {
+        quorsim::TasFaults faults;
+        faults.stuckForces = forces;
+        quorsim::tas::SetFaults(Id(), faults);
+    }
+};
+
+TEST_F(TasListRetryBenchTest, OneStuckSwitchIsRetriedAndTheRunPasses) {
+    UseCfg(LteCfg(std::string(kBroadcast) + "TAS Retry Count By Step=1\n"));
+    Stick(1);
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    // The stuck step was measured twice; its second report, on the state asked, stands.
+    ExpectTxReportsReadTheTruth(0.05);
+    EXPECT_EQ(quorsim::tas::Faults(Id()).stuckForces, 0);
+}
+
+TEST_F(TasListRetryBenchTest, SwitchThatAlwaysSticksFailsTheRunWith4000) {
+    UseCfg(LteCfg(std::string(kBroadcast) + "TAS Retry Count By Step=1\n"));
+    Stick(-1);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+}
+
+TEST_F(TasListRetryBenchTest, WithoutRetryOneStuckSwitchFailsTheRun) {
+    UseCfg(LteCfg(kBroadcast));
+    Stick(1);
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4000);
+}
+
+class TasListEachCallTest : public TasListRunBenchTest,
+                            public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(TasListEachCallTest, EachCallOfAPassingRunFailedAloneFailsIt) {
+    listMode = true;
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    // The list's stop after the last action is the run's too: an instrument left in list
+    // mode fails it.
+    const auto calls = testing_support::JournalCalls(Id(), {});
+    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls.back().function, "VANTIX_LTE_NSFT_ListMode_Stop_r");
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.shard = {GetParam(), 4};
+    sweep.reset = [&] { framework.reset(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        int32_t failed = 0;
+        EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
+        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+INSTANTIATE_TEST_SUITE_P(Shards, TasListEachCallTest, testing_support::SweepShards(4));
+
+}  // namespace
+}  // namespace tas_testing
+}  // namespace QUORCalibrationLibrary
