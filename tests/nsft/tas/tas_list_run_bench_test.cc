@@ -182,6 +182,92 @@ TEST_F(TasListRunBenchTest, CableLossierThanCompensatedFailsTheTxRows) {
     }
 }
 
+// An instrument that holds only a few steps per list: the commands are cut to its limits from
+// its specific settings, so it refuses none of them and every step still reads the truth.
+TEST_F(TasListRunBenchTest, TightInstrumentListLimitsCutTheCommandsAndTheRunPasses) {
+    listMode = true;
+    std::string cfg = LteCfg(kBroadcast);
+    const std::string rx =
+        "Downlink Bandwidth(MHz)=10\nDownlink Power(dBm)=-70\nMax RX RSSI(dBm)=-66\n"
+        "Min RX RSSI(dBm)=-74\n";
+    for (size_t at = cfg.find(rx); at != std::string::npos; at = cfg.find(rx)) {
+        cfg.erase(at, rx.size());
+    }
+    UseCfg(cfg);
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    const size_t roomy = Sent("VANTIX_LTE_SFFT_List_Config_r");
+
+    quorsim::NsftInstrumentLimits limits;
+    limits.maxTotalSteps = 2;  // a Tx start and its stop
+    limits.maxTxSteps = 0;
+    quorsim::nsft::SetInstrumentLimits(Id(), limits);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectTxReportsReadTheTruth(0.05);
+    EXPECT_GT(Sent("VANTIX_LTE_SFFT_List_Config_r"), roomy);
+    // One phone command per instrument list.
+    EXPECT_EQ(Sent("QUOR_ERf_SfftListModeStart_V8_r"), Sent("VANTIX_LTE_SFFT_List_Config_r"));
+}
+
+// Cut that short, an Rx step opens its own sync on a dummy uplink; a phone that names no Tx
+// route to trigger it on fails the run rather than skip the step.
+TEST_F(TasListRunBenchTest, RxSyncWithoutATxTriggerRouteFailsTheRun) {
+    listMode = true;
+    quorsim::NsftInstrumentLimits limits;
+    limits.maxTotalSteps = 3;
+    limits.maxTxSteps = 1;
+    limits.maxRxSteps = 1;
+    quorsim::nsft::SetInstrumentLimits(Id(), limits);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 4005);
+    EXPECT_EQ(Sent("QUOR_ERf_SfftListModeStart_V8_r"), 0u);
+}
+
+// One Tx step on band 3, no Rx step: one command of four sequencer steps (state switch, Tx
+// start, stop, state reset). Its request is 4 units of 8 B, the switch's 8 B, the Tx start's
+// 84 B, nothing for the stop and the reset's 8 B; its time-out 5000 ms plus each step's time
+// from the CFG text, the Tx start with the OTFC offset when the phone runs OTFC.
+std::string OneTxStepCfg() {
+    return "[LTE TAS Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+           "RX Measurement Bandwidth(MHz)=10\n"
+           "TAS List Mode Timing Info Sub Action Switch Tas State=5\n"
+           "TAS List Mode Timing Info Sub Action Tx Start=20\n"
+           "TAS List Mode Timing Info Sub Action Stop=15\n"
+           "Otfc Tx Step Offset=20\n"
+           "\n[LTE TAS Test Case_0]\nBAND Indicator=BAND3\nUplink Frequency(1KHz)=1747500\n"
+           "Downlink Frequency(1KHz)=1842500\nUplink Bandwidth(MHz)=10\n"
+           "Uplink Power(dBm)=21\nUplink Carkit Index=4\n"
+           "Uplink Power Upper Margin(dB)=1\nUplink Power Lower Margin(dB)=1\n";
+}
+
+TEST_F(TasListRunBenchTest, OneTxStepIsOneCommandOfItsExactSizeAndTimeOut) {
+    listMode = true;
+    for (const bool otfc : {false, true}) {
+        Phone().lte.capability.calibrationItems[64] = otfc ? 1u : 0u;
+        UseCfg(OneTxStepCfg());
+        quorsim::journal::Clear();
+        int32_t code = -1;
+        ASSERT_EQ(Run(&code), 0) << code;
+        std::vector<std::string> calls;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "QUOR_ERf_SfftListModeStart_V8_r") {
+                calls.push_back(e.fields);
+            }
+        }
+        ASSERT_EQ(calls.size(), 1u) << otfc;
+        const std::string timeout = otfc ? "timeout=5065" : "timeout=5045";
+        EXPECT_NE(calls[0].find(timeout + " size=132 "), std::string::npos) << calls[0];
+        EXPECT_NE(calls[0].find("mode=2 count=4"), std::string::npos) << calls[0];
+        // Its one row: 21 dBm plus band 3's path error on car kit 4.
+        const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed("TxPower");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_NEAR(rows[0].value, 21.2, 0.05);
+    }
+}
+
 // A switch into state (1,x) that sticks leaves car kit 1 on state 0's path, 3 dB weak: the
 // step's row fails unless a retry measures it again once the switch moves.
 class TasListRetryBenchTest : public TasListRunBenchTest {
