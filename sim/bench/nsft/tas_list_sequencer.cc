@@ -85,19 +85,6 @@ const std::vector<SfftTypeRow>& TasRows() {
     return kRows;
 }
 
-template <typename Record>
-Record Read(const std::uint8_t* request, const Q::SfftListUnit& unit) {
-    Record record{};
-    std::memcpy(&record, request + unit.paramOffset, sizeof record);
-    return record;
-}
-
-template <typename Record>
-void Answer(const Record& record, std::vector<std::uint8_t>* out) {
-    out->resize(sizeof record);
-    std::memcpy(out->data(), &record, sizeof record);
-}
-
 // The Tx step now on air joins the steps the instrument's list will measure, with what the
 // held state adds on its path now.
 void NoteOnAir(Bench& bench, int handle) {
@@ -120,7 +107,7 @@ std::uint16_t StartTx(Bench& bench, int handle, const Q::LteTasPusch& pusch,
     const int started = StartTasLtePusch(bench, handle, request, &status);
     // The parameter: 1 on air, else the sync status or 0.
     const std::uint32_t param = started == kQuorOk ? 1u : status;
-    Answer(param, record);
+    PutSfftRecord(param, record);
     if (started != kQuorOk) {
         return kFailed;
     }
@@ -166,7 +153,7 @@ std::uint16_t StartRx(Bench& bench, int handle, const std::uint8_t* request,
     RxStartConfirm confirm{};
     confirm.result = started == kQuorOk ? 1u : 0u;
     confirm.l1Status = started == kQuorOk ? 0 : 1;
-    Answer(confirm, record);
+    PutSfftRecord(confirm, record);
     return started == kQuorOk ? kStarted : kFailed;
 }
 
@@ -201,7 +188,7 @@ std::uint16_t RxReport(Bench& bench, int handle, std::vector<std::uint8_t>* reco
         std::memmove(bytes + 2, bytes + 22, 10 * sizeof(std::int16_t));
         std::memset(bytes + 22, 0, 10 * sizeof(std::int16_t));
     }
-    Answer(report, record);
+    PutSfftRecord(report, record);
     return held ? kStarted : kFailed;
 }
 
@@ -218,20 +205,20 @@ std::uint16_t RunOne(Bench& bench, int handle, const Q::SfftListUnit& unit,
                      const std::uint8_t* request, std::vector<std::uint8_t>* record) {
     switch (unit.type) {
         case kForceTas: {
-            const auto force = Read<ForceTas>(request, unit);
+            const auto force = SfftRecordOf<ForceTas>(request, unit);
             const bool done = ForceTasState(handle, force.ratIndex, force.enable != 0,
                                             force.txState, force.rxState);
-            Answer(force.ratIndex, record);
+            PutSfftRecord(force.ratIndex, record);
             return done ? kStarted : kFailed;
         }
         case kTxStart:
-            return StartTx(bench, handle, Read<Q::LteTasPusch>(request, unit), record);
+            return StartTx(bench, handle, SfftRecordOf<Q::LteTasPusch>(request, unit), record);
         case kTxUpdate:
-            return UpdateTx(bench, handle, Read<TxUpdate>(request, unit));
+            return UpdateTx(bench, handle, SfftRecordOf<TxUpdate>(request, unit));
         case kRxRssi:
             return StartRx(bench, handle, request, unit, record);
         case kRxUpdate:
-            return UpdateRx(bench, handle, Read<RxUpdate>(request, unit));
+            return UpdateRx(bench, handle, SfftRecordOf<RxUpdate>(request, unit));
         case kResetCounter:
             NsftState::Instance().Phones().Update(handle, [](NsftPhone& phone) {
                 if (phone.mixRx) {

@@ -10,6 +10,7 @@
 #include "items/base/lte/lte_utility_class.h"
 #include "nsft/framework/action_vocabulary.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
+#include "nsft/tas/tas_command_executor.h"
 #include "nsft/tas/tas_list_confirm.h"
 #include "nsft/tas/tas_list_results.h"
 #include "platform/checked_calls.h"
@@ -430,16 +431,7 @@ int LteTasListModeCommandGenerator::StartDutList(TestSettings& settings,
     // The RSSI of the units before a failure are the phone's as well: they are kept.
     for (const TasListRxRssi& rx : check.rx) {
         const ListModeStepInfo& step = steps[rx.entryIndex];
-        TasRxStepReport report;
-        report.bandwidth = step.bandwidth;
-        report.route = static_cast<uint16_t>(step.fr1Param.route);
-        report.powerStepIndex = step.powerStepIndex;
-        report.antennaMask = step.fr1Param.antennaMask;
-        report.txCarkit = step.fr1Param.txCarkit;
-        report.rxmCarkit = step.fr1Param.rxmCarkit;
-        report.rxdCarkit = step.fr1Param.rxdCarkit;
-        report.txState = step.txState;
-        report.rxState = step.rxState;
+        TasRxStepReport report = TasRxReportOf(step);
         if (rx.hasMain) {
             report.rxmRssiDbm = WithLossOffset(settings, step, 1, rx.rxMain);
         }

@@ -138,6 +138,13 @@ class TasBenchTest : public mmrf_testing::MmrfPhoneTest {
             quorsim::rf::SetTrueLoss(Id(), w.port, w.portType, {{17000, trueDb}});
         }
     }
+    // Power and Rx-level noise of `sigmaDb` on every measurement.
+    static void UseNoise(double sigmaDb) {
+        quorsim::NoiseSigma noise;
+        noise.powerDb = sigmaDb;
+        noise.rxLevelDb = sigmaDb;
+        quorsim::rf::SetNoise(noise);
+    }
     void SetTxError(uint16_t band, int state, int carkit, double db) {
         quorsim::TasPathTruth truth;
         truth.txErrorDb = db;

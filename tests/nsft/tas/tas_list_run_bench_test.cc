@@ -40,34 +40,38 @@ std::map<RowKey, RowRead> RowsByStep() {
 
 class TasListRunBenchTest : public TasBenchTest {
   protected:
-    void SetUp() override {
-        TasBenchTest::SetUp();
-        // Tx path errors by (band, Tx state, car kit), Rx path gains by (band, Rx state, car kit).
-        SetTxError(1, 0, 0, 0.4);
-        SetTxError(1, 1, 1, -0.3);
-        SetTxError(3, 0, 4, 0.2);
-        SetRxGain(1, 0, 2, 1.5, 0.0);
-        SetRxGain(1, 0, 3, 0.0, -1.0);
-        SetRxGain(1, 1, 2, -2.0, 0.0);
-        SetRxGain(1, 1, 3, 0.0, 2.5);
-        SetRxGain(3, 0, 5, 0.5, 0.0);
-        SetRxGain(3, 0, 6, 0.0, -0.5);
-    }
-
-    // Each Tx row: band, route, target from the CFG text, the truth's path error.
+    // Each Tx row: band, route, the Tx state and car kit it runs on, its target from the CFG
+    // text, the truth's path error there.
     struct TxTruth {
         uint16_t band, route;
+        int state, carkit;
         double targetDbm, errorDb;
     };
-    static constexpr TxTruth kTx[] = {
-        {1, 10, 20.0, 0.4}, {1, 11, 15.0, -0.3}, {3, 12, 21.0, 0.2}, {3, 12, 8.0, 0.2}};
+    static constexpr TxTruth kTx[] = {{1, 10, 0, 0, 20.0, 0.4},
+                                      {1, 11, 1, 1, 15.0, -0.3},
+                                      {3, 12, 0, 4, 21.0, 0.2},
+                                      {3, 12, 0, 4, 8.0, 0.2}};
+    // Each Rx entry: the Rx state and the main and diversity car kits it listens on, their gains.
     struct RxTruth {
         uint16_t band, route;
-        uint8_t rxState;
+        int rxState, mainCarkit, diversityCarkit;
         double mainDb, diversityDb;
     };
-    static constexpr RxTruth kRx[] = {
-        {1, 20, 0, 1.5, -1.0}, {1, 21, 0, 1.5, -1.0}, {1, 21, 1, -2.0, 2.5}, {3, 22, 0, 0.5, -0.5}};
+    static constexpr RxTruth kRx[] = {{1, 20, 0, 2, 3, 1.5, -1.0},
+                                      {1, 21, 0, 2, 3, 1.5, -1.0},
+                                      {1, 21, 1, 2, 3, -2.0, 2.5},
+                                      {3, 22, 0, 5, 6, 0.5, -0.5}};
+
+    void SetUp() override {
+        TasBenchTest::SetUp();
+        for (const TxTruth& e : kTx) {
+            SetTxError(e.band, e.state, e.carkit, e.errorDb);
+        }
+        for (const RxTruth& e : kRx) {
+            SetRxGain(e.band, e.rxState, e.mainCarkit, e.mainDb, 0.0);
+            SetRxGain(e.band, e.rxState, e.diversityCarkit, 0.0, e.diversityDb);
+        }
+    }
 
     // Every row of the list-mode run reads the truth within `toleranceDb`, shifted by what an
     // uncompensated cable takes (`shiftDb`, both ways).
@@ -96,8 +100,7 @@ class TasListRunBenchTest : public TasBenchTest {
                     found = found || (r.band == e.band && r.route == e.route &&
                                       std::fabs(r.value - want) <= toleranceDb);
                 }
-                EXPECT_TRUE(found) << item << " " << e.band << "/" << e.route << "/"
-                                   << int{e.rxState};
+                EXPECT_TRUE(found) << item << " " << e.band << "/" << e.route << "/" << e.rxState;
             }
         }
     }
@@ -157,10 +160,7 @@ TEST_F(TasListRunBenchTest, ListModeReadsTheTruthWithTheTraditionalFlowsVerdicts
 TEST_F(TasListRunBenchTest, NoiseAndALossyCompensatedCableStillReadTheTruth) {
     listMode = true;
     UseCables(9.0, 9.0);
-    quorsim::NoiseSigma noise;
-    noise.powerDb = 0.02;
-    noise.rxLevelDb = 0.02;
-    quorsim::rf::SetNoise(noise);
+    UseNoise(0.02);
     UseCfg(LteCfg(kBroadcast));
     int32_t code = -1;
     ASSERT_EQ(Run(&code), 0) << code;
