@@ -247,7 +247,8 @@ std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const N
         atBandwidth != route->bandwidthFrontEndDb.end() ? atBandwidth->second : 0.0;
     fetch.powerDbm =
         tone->outputDbm + frontEndDb +
-        onAir.tasPathDb.value_or(TasPathDb(bench, handle, SimRat::kLte, step->band, 0)) +
+        (onAir.tasPathDb ? *onAir.tasPathDb
+                         : TasPathDb(bench, handle, SimRat::kLte, step->band, 0)) +
         LinkGainDb(bench, handle, SimRat::kLte, 0, ulMHz) + noise(NoiseQuantity::kPower);
     fetch.modulation.evmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
     fetch.modulation.frequencyErrorPpm =

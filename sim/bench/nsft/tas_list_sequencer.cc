@@ -93,7 +93,8 @@ void NoteOnAir(Bench& bench, int handle) {
     if (!step || !tone) {
         return;
     }
-    const double tasDb = TasPathDb(bench, handle, SimRat::kLte, step->band, 0);
+    const double tasDb = TasPathDb(bench, handle, SimRat::kLte, step->band, 0) +
+                         TakeTasTxDropoutDb(handle, SimRat::kLte);
     NsftState::Instance().Phones().Update(
         handle, [&](NsftPhone& phone) { phone.listOnAir.push_back({*step, *tone, tasDb}); });
 }

@@ -57,19 +57,27 @@ bool ForceTasState(int handle, std::uint16_t ratCode, bool force, int txState, i
         if (rat == SimRat::kNone || phone.faults.forceFails) {
             return;
         }
+        phone.held[rat] = force ? TasState{txState, rxState} : TasState{};
         done = true;
-        const TasState wanted = force ? TasState{txState, rxState} : TasState{};
-        const TasState now = phone.held[rat];
-        if (force && phone.faults.stuckForces != 0 &&
-            (wanted.tx != now.tx || wanted.rx != now.rx)) {
-            if (phone.faults.stuckForces > 0) {
-                --phone.faults.stuckForces;
-            }
-            return;
-        }
-        phone.held[rat] = wanted;
     });
     return done;
+}
+
+double TakeTasTxDropoutDb(int handle, SimRat rat) {
+    double db = 0.0;
+    TasPhones().Update(handle, [&](TasPhone& phone) {
+        TasFaults& f = phone.faults;
+        const auto held = phone.held.find(rat);
+        const int tx = held != phone.held.end() ? held->second.tx : 0;
+        if (f.txDropouts == 0 || tx != f.txDropoutState) {
+            return;
+        }
+        if (f.txDropouts > 0) {
+            --f.txDropouts;
+        }
+        db = -f.txDropoutDb;
+    });
+    return db;
 }
 
 double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction) {

@@ -28,9 +28,12 @@ struct TasState {
 
 struct TasFaults {
     bool forceFails = false;  // the force command fails and the phone keeps its state
-    // The antenna switch sticks on the next `stuckForces` forces into another state (-1 every
-    // one): the phone answers done, the antennas stay where they are.
-    int stuckForces = 0;
+    // The antenna of Tx state `txDropoutState` drops out for the next `txDropouts` Tx steps the
+    // list-mode sequencer puts on air in that state (-1 every one): each sends `txDropoutDb`
+    // less.
+    int txDropouts = 0;
+    int txDropoutState = 0;
+    double txDropoutDb = 0.0;
 };
 
 namespace tas {

@@ -71,6 +71,10 @@ class TasListRunBenchTest : public TasBenchTest {
             SetRxGain(e.band, e.rxState, e.mainCarkit, e.mainDb, 0.0);
             SetRxGain(e.band, e.rxState, e.diversityCarkit, 0.0, e.diversityDb);
         }
+        // The phone names its Tx routes and their car kits: an Rx step that opens its own
+        // sync starts its dummy uplink on its band's first one.
+        Phone().lteTables.txRoutes = {{1, 10, 0, 0, {}}, {1, 11, 0, 0, {}}, {3, 12, 0, 0, {}}};
+        Phone().carkits.lteTx = {{10, 1, 0, 0}, {11, 1, 1, 0}, {12, 3, 4, 0}};
     }
 
     // Every row of the list-mode run reads the truth within `toleranceDb`, shifted by what an
@@ -182,6 +186,16 @@ TEST_F(TasListRunBenchTest, CableLossierThanCompensatedFailsTheTxRows) {
     }
 }
 
+// Broadcast off (the CFG default): each path of an Rx entry is its own step, the diversity one
+// heard alone through its own car kit's port; each row still reads its own path's truth.
+TEST_F(TasListRunBenchTest, WithoutBroadcastEachPathIsItsOwnStepAndReadsItsTruth) {
+    listMode = true;
+    UseCfg(LteCfg());
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectListRowsReadTheTruth(0.05);
+}
+
 // An instrument that holds only a few steps per list: the commands are cut to its limits from
 // its specific settings, so it refuses none of them and every step still reads the truth.
 TEST_F(TasListRunBenchTest, TightInstrumentListLimitsCutTheCommandsAndTheRunPasses) {
@@ -214,6 +228,8 @@ TEST_F(TasListRunBenchTest, TightInstrumentListLimitsCutTheCommandsAndTheRunPass
 // route to trigger it on fails the run rather than skip the step.
 TEST_F(TasListRunBenchTest, RxSyncWithoutATxTriggerRouteFailsTheRun) {
     listMode = true;
+    Phone().lteTables.txRoutes.clear();
+    Phone().carkits.lteTx.clear();
     quorsim::NsftInstrumentLimits limits;
     limits.maxTotalSteps = 3;
     limits.maxTxSteps = 1;
@@ -268,46 +284,48 @@ TEST_F(TasListRunBenchTest, OneTxStepIsOneCommandOfItsExactSizeAndTimeOut) {
     }
 }
 
-// A switch into state (1,x) that sticks leaves car kit 1 on state 0's path, 3 dB weak: the
-// step's row fails unless a retry measures it again once the switch moves.
+// Tx state 1's antenna drops out 3 dB for a step: its row fails unless a retry measures it
+// again.
 class TasListRetryBenchTest : public TasListRunBenchTest {
   protected:
     void SetUp() override {
         TasListRunBenchTest::SetUp();
         listMode = true;
-        SetTxError(1, 0, 1, -3.0);
     }
-    void Stick(int forces) {
+    void DropOut(int steps) {
         quorsim::TasFaults faults;
-        faults.stuckForces = forces;
+        faults.txDropouts = steps;
+        faults.txDropoutState = 1;
+        faults.txDropoutDb = 3.0;
         quorsim::tas::SetFaults(Id(), faults);
     }
 };
 
-TEST_F(TasListRetryBenchTest, OneStuckSwitchIsRetriedAndTheRunPasses) {
+TEST_F(TasListRetryBenchTest, OneDropoutIsRetriedAndTheRunPasses) {
     UseCfg(LteCfg(std::string(kBroadcast) + "TAS Retry Count By Step=1\n"));
-    Stick(1);
+    DropOut(1);
     int32_t code = -1;
     ASSERT_EQ(Run(&code), 0) << code;
-    // The stuck step was measured twice; its second report, on the state asked, stands.
+    // The dropped step was measured again; its second report, at the truth, stands.
     ExpectTxReportsReadTheTruth(0.05);
-    EXPECT_EQ(quorsim::tas::Faults(Id()).stuckForces, 0);
+    EXPECT_EQ(quorsim::tas::Faults(Id()).txDropouts, 0);
 }
 
-TEST_F(TasListRetryBenchTest, SwitchThatAlwaysSticksFailsTheRunWith4000) {
+TEST_F(TasListRetryBenchTest, AntennaThatAlwaysDropsOutFailsTheRunWith4000) {
     UseCfg(LteCfg(std::string(kBroadcast) + "TAS Retry Count By Step=1\n"));
-    Stick(-1);
+    DropOut(-1);
     int32_t code = -1;
     EXPECT_EQ(Run(&code), 1);
     EXPECT_EQ(code, 4000);
 }
 
-TEST_F(TasListRetryBenchTest, WithoutRetryOneStuckSwitchFailsTheRun) {
+TEST_F(TasListRetryBenchTest, WithoutRetryOneDropoutFailsTheRun) {
     UseCfg(LteCfg(kBroadcast));
-    Stick(1);
+    DropOut(1);
     int32_t code = -1;
     EXPECT_EQ(Run(&code), 1);
     EXPECT_EQ(code, 4000);
+    EXPECT_EQ(quorsim::tas::Faults(Id()).txDropouts, 0);
 }
 
 class TasListEachCallTest : public TasListRunBenchTest,
