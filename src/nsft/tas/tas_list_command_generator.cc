@@ -1,6 +1,7 @@
 #include "nsft/tas/tas_list_command_generator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,14 @@ int LteTasListModeCommandGenerator::StartDutList(TestSettings& settings,
         status.SetError(kToolFlow, kPlanError);
         return 1;
     }
+    for (size_t i = 0; i < request.layout.units.size(); ++i) {
+        const TasListRequestUnit& u = request.layout.units[i];
+        m_logger->Log(1,
+                      "     [Req PDU Unit] Index:%d,  CmdType: %u,  CmdTime: %u,  ParamMemOffset: "
+                      "%u,  PduMemOffset: %u",
+                      static_cast<int>(i), unsigned{u.cmdType}, unsigned{u.cmdTimeMs},
+                      unsigned{u.paramOffset}, unsigned{u.pduOffset});
+    }
     SfftListHeader header{};
     header.opMode = kRequestOpMode;
     header.count = static_cast<uint16_t>(command.listModeStepInfoVec.size());
@@ -425,6 +434,15 @@ int LteTasListModeCommandGenerator::StartDutList(TestSettings& settings,
     }
     m_logger->Log(kInfo, "Execute Dut Command -- Done -- FunctionCall:(%s)", kDutCall);
     m_logger->Log(kInfo, "Save Dut Result");
+    for (size_t i = 0; i < command.listModeStepInfoVec.size(); ++i) {
+        SfftListUnit unit{};
+        std::memcpy(&unit, confirm.data() + i * sizeof unit, sizeof unit);
+        m_logger->Log(1,
+                      "     [Cnf PDU Unit] Index: %u,  Result: %u,  ParamMemOffset: %u,  "
+                      "PduMemOffset: %u",
+                      unsigned{unit.type}, unsigned{unit.value}, unsigned{unit.paramOffset},
+                      unsigned{unit.pduOffset});
+    }
     const TasListConfirmCheck check =
         CheckTasListConfirm(LteTasListRow(), command, confirm.data(), confirm.size());
     const auto& steps = command.listModeStepInfoVec;

@@ -154,8 +154,9 @@ TEST_F(TasListRunBenchTest, ListModeReadsTheTruthWithTheTraditionalFlowsVerdicts
         EXPECT_EQ(found->second.result, read.result) << std::get<0>(key);
         EXPECT_NEAR(found->second.value, read.value, 0.05) << std::get<0>(key);
     }
-    // The list ran on the sequencer, not step by step, and gave the phone its state back.
-    EXPECT_GT(Sent("QUOR_ERf_SfftListModeStart_V8_r"), 0u);
+    // The list ran on the sequencer, not step by step, one command at least per Tx car kit of
+    // the verify list (0, 1 and 4), and gave the phone its state back.
+    EXPECT_GE(Sent("QUOR_ERf_SfftListModeStart_V8_r"), 3u);
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).tx, 0);
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).rx, 0);
