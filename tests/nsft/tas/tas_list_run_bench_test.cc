@@ -197,6 +197,20 @@ TEST_F(TasListRunBenchTest, WithoutBroadcastEachPathIsItsOwnStepAndReadsItsTruth
     ExpectListRowsReadTheTruth(0.05);
 }
 
+// A list key the CFG gives without meaning ends the run before any list goes out, naming it.
+TEST_F(TasListRunBenchTest, RefusedListKeyFailsTheRunWith1002BeforeAnyCommand) {
+    listMode = true;
+    UseCfg(LteCfg(std::string(kBroadcast) + "TAS List Mode Max Tx Step In One Sync=0\n"));
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code), 1);
+    EXPECT_EQ(code, 1002);
+    const std::string detail = framework->GetErrorStatus().GetDetail();
+    EXPECT_NE(detail.find("Section:[LTE TAS Common Settings]"), std::string::npos) << detail;
+    EXPECT_NE(detail.find("TAS List Mode Max Tx Step In One Sync"), std::string::npos) << detail;
+    EXPECT_EQ(Sent("QUOR_ERf_SfftListModeStart_V8_r") + Sent("VANTIX_LTE_SFFT_List_Config_r"),
+              0u);
+}
+
 // An instrument that holds only a few steps per list: the commands are cut to its limits from
 // its specific settings, so it refuses none of them and every step still reads the truth.
 TEST_F(TasListRunBenchTest, TightInstrumentListLimitsCutTheCommandsAndTheRunPasses) {
