@@ -10,6 +10,7 @@
 #include "foundation/status/quor_status.h"
 #include "items/base/lte/lte_utility_class.h"
 #include "nsft/framework/action_vocabulary.h"
+#include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "nsft/tas/tas_command_executor.h"
 #include "nsft/tas/tas_list_confirm.h"
@@ -50,13 +51,6 @@ void SortedUnique(std::vector<uint8_t>* v) {
     v->erase(std::unique(v->begin(), v->end()), v->end());
 }
 
-CarkitList ListOf(const std::vector<uint8_t>& carkits) {
-    CarkitList list{};
-    list.enableCarkitCount =
-        static_cast<uint8_t>(std::min<size_t>(carkits.size(), kCarkitListCapacity));
-    std::copy_n(carkits.begin(), list.enableCarkitCount, list.carkit);
-    return list;
-}
 
 uint16_t PortBand(const ListModeStepInfo& step) {
     return TasInstrumentPortBand(kLteRatKind, step.testcase != nullptr ? step.testcase->bandNo : 0);
@@ -342,7 +336,7 @@ int LteTasListModeCommandGenerator::SetPortAndLoss(TestSettings& settings,
     m_logger->Log(kInfo, "Set Cable Loss");
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(ConfigMultiCarkitAvgCableLoss)");
     try {
-        port->ConfigMultiCarkitAvgCableLoss(band, ListOf(tx), ListOf(rxAll), 0);
+        port->ConfigMultiCarkitAvgCableLoss(band, CarkitListOf(tx), CarkitListOf(rxAll), 0);
     } catch (const CQuorErrorStatus& thrown) {
         status = thrown;
         m_logger->Log(kError,

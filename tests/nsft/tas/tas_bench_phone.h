@@ -187,6 +187,23 @@ class TasBenchTest : public mmrf_testing::MmrfPhoneTest {
         }
     }
 
+    // Each of `calls` failed on its own (the share `shard` of `shards`), on a fresh run: each
+    // such run must end failed, with a cause.
+    void ExpectEachCallFailsARun(const std::vector<testing_support::JournalCall>& calls,
+                                 size_t shard, size_t shards) {
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.shard = {shard, shards};
+        // The last run's framework releases the phone's state before the failure is armed.
+        sweep.reset = [&] { framework.reset(); };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+            int32_t failed = 0;
+            EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
+            EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
+
     static constexpr int kThrown = -1;
     std::unique_ptr<ReadableTasFramework> framework;
 };

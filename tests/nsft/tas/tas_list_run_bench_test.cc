@@ -356,16 +356,7 @@ TEST_P(TasListEachCallTest, EachCallOfAPassingRunFailedAloneFailsIt) {
     const auto calls = testing_support::JournalCalls(Id(), {});
     ASSERT_FALSE(calls.empty());
     ASSERT_EQ(calls.back().function, "VANTIX_LTE_NSFT_ListMode_Stop_r");
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.shard = {GetParam(), 4};
-    sweep.reset = [&] { framework.reset(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        int32_t failed = 0;
-        EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
-        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsARun(calls, GetParam(), 4);
 }
 INSTANTIATE_TEST_SUITE_P(Shards, TasListEachCallTest, testing_support::SweepShards(4));
 
