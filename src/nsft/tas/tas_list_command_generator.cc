@@ -67,19 +67,8 @@ LteTasListModeCommandGenerator::LteTasListModeCommandGenerator(uint32_t handleId
 
 int LteTasListModeCommandGenerator::InstrumentOutcome(TestSettings& settings, int result,
                                                       const char* name, int32_t code) {
-    if (result == 0) {
-        return 0;
-    }
-    CQuorErrorStatus& status = *settings.nsftErrorStatus;
-    if (CheckInstrumentCommandResult(m_handleId, result, &status) == 0) {
-        return 0;
-    }
-    m_logger->Log(kError, "Execute Inst Command -- Failed -- FunctionCall:(%s), ReturnStatus:(%d)",
-                  name, result);
-    if (status.GetCode() == 5011) {
-        status.SetError(code, name);
-    }
-    return 1;
+    return ListInstrumentOutcome(*m_logger, m_handleId, result, name, code,
+                                 "Execute Inst Command", *settings.nsftErrorStatus);
 }
 
 bool LteTasListModeCommandGenerator::EmptyCommand(TestSettings& settings,
@@ -239,14 +228,7 @@ int LteTasListModeCommandGenerator::StopInstrumentListMode(TestSettings& setting
 }
 
 int LteTasListModeCommandGenerator::PreSetting(TestSettings& settings) {
-    LteNsftListPreSetting record{};
-    record.mode = 1;
-    record.settingType = 0;
-    record.bandwidth = 2;
-    record.fddBandsInTestCases = settings.hasFddTestcase;
-    record.tddBandsInTestCases = settings.hasTddTestcase;
-    record.fddPhyCellId = 3;
-    record.tddPhyCellId = 0;
+    const LteNsftListPreSetting record = LteListPreSettingOf(settings);
     const char* name = "VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r";
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
     const int result = ReturnedCalls().VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r(
@@ -254,16 +236,7 @@ int LteTasListModeCommandGenerator::PreSetting(TestSettings& settings) {
     if (InstrumentOutcome(settings, result, name, kPreSettingFailed) != 0) {
         return 1;
     }
-    LogCommand(name,
-               "{\"_strcutSize\":7,\"mode\":1,\"setting_type\":0,"
-               "\"nsft_v2_presetting.ucBandWidth\":2,"
-               "\"nsft_v2_presetting.bLteFddBandsInTestCases\":" +
-                   std::to_string(record.fddBandsInTestCases) +
-                   ",\"nsft_v2_presetting.bLteTddBandsInTestCases\":" +
-                   std::to_string(record.tddBandsInTestCases) +
-                   ",\"nsft_v2_presetting.ucFddPhyCellId\":3,"
-                   "\"nsft_v2_presetting.ucTddPhyCellId\":0}",
-               "\"NONE\"");
+    LogCommand(name, LteListPreSettingJson(record), "\"NONE\"");
     return 0;
 }
 
