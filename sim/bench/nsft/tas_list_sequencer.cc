@@ -95,8 +95,9 @@ void NoteOnAir(Bench& bench, int handle) {
     }
     const double tasDb = TasPathDb(bench, handle, SimRat::kLte, step->band, 0) +
                          TakeTasTxDropoutDb(handle, SimRat::kLte);
-    NsftState::Instance().Phones().Update(
-        handle, [&](NsftPhone& phone) { phone.listOnAir.push_back({*step, *tone, tasDb}); });
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        phone.listOnAir.push_back({*step, *tone, tasDb});
+    });
 }
 
 std::uint16_t StartTx(Bench& bench, int handle, const Q::LteTasPusch& pusch,

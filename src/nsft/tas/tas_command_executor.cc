@@ -36,7 +36,6 @@ TasTxStepReport TxReportOf(const ListModeStepInfo& step) {
     return r;
 }
 
-
 }  // namespace
 
 TasRxStepReport TasRxReportOf(const ListModeStepInfo& step) {

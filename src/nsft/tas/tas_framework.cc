@@ -12,8 +12,8 @@
 #include "items/base/config_rows.h"
 #include "items/base/target_mode_commands.h"
 #include "nsft/framework/list_mode_timing.h"
-#include "nsft/tas/tas_command_executor.h"
 #include "nsft/tas/step_order.h"
+#include "nsft/tas/tas_command_executor.h"
 #include "nsft/tas/tas_config_rows.h"
 #include "nsft/tas/tas_list_action_generator.h"
 #include "nsft/tas/tas_list_command_generator.h"
@@ -335,8 +335,8 @@ bool LteNrFr1TasFramework::InitListModeStages() {
     list.limits.maxInstSteps = m_data.instMaxSteps;
     list.limits.maxInstTxSteps = m_data.instMaxTxSteps;
     list.limits.maxInstRxSteps = m_data.instMaxRxSteps;
-    list.limits.rxBroadcast = RxBroadcastOn(m_commonTestInfo.enableRxPortBroadcast != 0,
-                                           m_data.rxBroadcastSupported);
+    list.limits.rxBroadcast =
+        RxBroadcastOn(m_commonTestInfo.enableRxPortBroadcast != 0, m_data.rxBroadcastSupported);
     m_actionGenerator = std::make_unique<LteNrFr1TasListModeActionGenerator>(
         m_logger.get(), LteTasListRow(), list.limits, list.timing);
     TasListRunSettings run;

@@ -30,9 +30,8 @@ TestAction ActionOf(uint32_t target, uint32_t type, uint32_t command, uint16_t p
 
 }  // namespace
 
-int LteNrFr1TasListModeActionGenerator::GenerateAction(CommonTestInfo& info,
-                                                       TestSettings& settings, TxTestcases&,
-                                                       RxTestcases&, TestSteps& steps,
+int LteNrFr1TasListModeActionGenerator::GenerateAction(CommonTestInfo& info, TestSettings& settings,
+                                                       TxTestcases&, RxTestcases&, TestSteps& steps,
                                                        ListModeCommands& commands,
                                                        TestActions& actions) {
     if (steps.empty()) {
@@ -58,7 +57,8 @@ int LteNrFr1TasListModeActionGenerator::GenerateAction(CommonTestInfo& info,
         path->route = route;
         path->carkit = carkit;
         for (const RouteTableEntry& entry : settings.txRouteTable) {
-            if (std::find(entry.testPaths.begin(), entry.testPaths.end(), route) != entry.testPaths.end()) {
+            if (std::find(entry.testPaths.begin(), entry.testPaths.end(), route) !=
+                entry.testPaths.end()) {
                 path->pathBand = entry.band;
                 break;
             }
@@ -74,8 +74,8 @@ int LteNrFr1TasListModeActionGenerator::GenerateAction(CommonTestInfo& info,
         return 1;
     }
     commands = plan.commands;
-    actions.push_back(ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_PRESETTING, 0,
-                               kNoPort));
+    actions.push_back(
+        ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_PRESETTING, 0, kNoPort));
     for (uint32_t c = 0; c < commands.size(); ++c) {
         const uint16_t port = steps.front().instPortNo;
         actions.push_back(

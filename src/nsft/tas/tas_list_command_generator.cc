@@ -51,7 +51,6 @@ void SortedUnique(std::vector<uint8_t>* v) {
     v->erase(std::unique(v->begin(), v->end()), v->end());
 }
 
-
 uint16_t PortBand(const ListModeStepInfo& step) {
     return TasInstrumentPortBand(kLteRatKind, step.testcase != nullptr ? step.testcase->bandNo : 0);
 }
@@ -67,8 +66,8 @@ LteTasListModeCommandGenerator::LteTasListModeCommandGenerator(uint32_t handleId
 
 int LteTasListModeCommandGenerator::InstrumentOutcome(TestSettings& settings, int result,
                                                       const char* name, int32_t code) {
-    return ListInstrumentOutcome(*m_logger, m_handleId, result, name, code,
-                                 "Execute Inst Command", *settings.nsftErrorStatus);
+    return ListInstrumentOutcome(*m_logger, m_handleId, result, name, code, "Execute Inst Command",
+                                 *settings.nsftErrorStatus);
 }
 
 bool LteTasListModeCommandGenerator::EmptyCommand(TestSettings& settings,
@@ -95,8 +94,7 @@ TasInstCommandContext LteTasListModeCommandGenerator::InstContext(TestSettings& 
     return context;
 }
 
-TasListRequestContext LteTasListModeCommandGenerator::RequestContext(
-    TestSettings& settings) const {
+TasListRequestContext LteTasListModeCommandGenerator::RequestContext(TestSettings& settings) const {
     TasListRequestContext context;
     context.settings = m_strategy->RequestSettings();
     context.rxMeasCount = m_run.rxMeasCount;
@@ -116,7 +114,8 @@ TasListRequestContext LteTasListModeCommandGenerator::RequestContext(
     };
     context.pathBand = [&settings](uint32_t route) -> uint16_t {
         for (const RouteTableEntry& entry : settings.txRouteTable) {
-            if (std::find(entry.testPaths.begin(), entry.testPaths.end(), route) != entry.testPaths.end()) {
+            if (std::find(entry.testPaths.begin(), entry.testPaths.end(), route) !=
+                entry.testPaths.end()) {
                 return entry.band;
             }
         }
@@ -137,11 +136,11 @@ double LteTasListModeCommandGenerator::WithLossOffset(TestSettings& settings,
                                        : step.fr1Param.rxdCarkit;
     const auto index = static_cast<int8_t>(carkit);
     const double offset =
-        kind == 0 ? port->GetTxCableLossOffsetByCarkitIdx(PortBand(step), step.fr1Param.ulFrequency,
-                                                          index, index)
-                  : port->GetRxCableLossOffsetByCarkitIdx(
-                        PortBand(step), static_cast<uint32_t>(step.fr1Param.dlFrequency), index,
-                        index);
+        kind == 0
+            ? port->GetTxCableLossOffsetByCarkitIdx(PortBand(step), step.fr1Param.ulFrequency,
+                                                    index, index)
+            : port->GetRxCableLossOffsetByCarkitIdx(
+                  PortBand(step), static_cast<uint32_t>(step.fr1Param.dlFrequency), index, index);
     return value + offset;
 }
 
@@ -223,7 +222,8 @@ int LteTasListModeCommandGenerator::ExecutePostAction(CommonTestInfo&, TestSetti
 int LteTasListModeCommandGenerator::StopInstrumentListMode(TestSettings& settings) {
     const char* name = "VANTIX_LTE_NSFT_ListMode_Stop_r";
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
-    const int result = ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId));
+    const int result =
+        ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId));
     return InstrumentOutcome(settings, result, name, kToolFlow);
 }
 
@@ -312,8 +312,9 @@ int LteTasListModeCommandGenerator::SetPortAndLoss(TestSettings& settings,
         port->ConfigMultiCarkitAvgCableLoss(band, CarkitListOf(tx), CarkitListOf(rxAll), 0);
     } catch (const CQuorErrorStatus& thrown) {
         status = thrown;
-        m_logger->Log(kError,
-                      "Execute Inst Command -- Failed -- FunctionCall:(ConfigMultiCarkitAvgCableLoss)");
+        m_logger->Log(
+            kError,
+            "Execute Inst Command -- Failed -- FunctionCall:(ConfigMultiCarkitAvgCableLoss)");
         return 1;
     }
     return 0;
@@ -343,6 +344,7 @@ int LteTasListModeCommandGenerator::ConfigListMode(TestSettings& settings,
     for (uint32_t k = 0; k < list.stepCount; ++k) {
         m_logger->Log(1, "     [Step Cmd] Index: %u,  StepType: %u,  StepWidthMs: %u", k,
                       list.stepCmd[k].stepType, unsigned{list.stepCmd[k].stepWidthMs});
+        PrintInstRecords(k);
     }
     const char* config = "VANTIX_LTE_SFFT_List_Config_r";
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", config);
@@ -361,6 +363,38 @@ int LteTasListModeCommandGenerator::ConfigListMode(TestSettings& settings,
     return 0;
 }
 
+void LteTasListModeCommandGenerator::PrintInstRecords(size_t step) const {
+    if (const SfftListTxStepInfo* t = m_inst->TxOf(step)) {
+        m_logger->Log(1,
+                      "          [Tx Step] TxPowerCheck: %d,  EvmCheck: %d,  AclrCheck: %d,  "
+                      "SemCheck: %d,  ObwCheck: %d,  FlatnessCheck: %d,  GainErrorCheck: %d,  "
+                      "PhaseErrorCheck: %d",
+                      t->checks[0], t->checks[1], t->checks[2], t->checks[3], t->checks[4],
+                      t->checks[5], t->checks[6], t->checks[7]);
+        m_logger->Log(1,
+                      "          [Tx Step] Band: %u,  DuplexMode: %u,  UlFreq: %u,  DlFreq: %u,  "
+                      "Bandwidth: %u,  DlSyncPower: %f,  OffsetWidthMs: %u",
+                      unsigned{t->band}, unsigned{t->duplexMode}, t->ulFrequencyKhz,
+                      t->dlFrequencyKhz, unsigned{t->bandwidth}, t->dlSyncPowerDbm,
+                      unsigned{t->offsetWidthMs});
+        m_logger->Log(1,
+                      "          [Tx Step] TxPower: %f,  MCS: %u,  RbOffset: %d,  RbLength: %u,  "
+                      "TxCarkit: %d,  RxmCarkit: %d,  RxdCarkit: %d",
+                      t->txPowerDbm, unsigned{t->mcsMode}, t->rbOffset, unsigned{t->rbLength},
+                      t->txCarkit, t->rxmCarkit, t->rxdCarkit);
+    } else if (const SfftListRxStepInfo* r = m_inst->RxOf(step)) {
+        m_logger->Log(1,
+                      "          [Rx Step] IsRxSnr: %d,  Band: %u,  DuplexMode: %u,  UlFreq: %u,  "
+                      "DlFreq: %u,  Bandwidth: %u",
+                      r->isRxSnr, unsigned{r->band}, unsigned{r->duplexMode}, r->ulFrequencyKhz,
+                      r->dlFrequencyKhz, unsigned{r->bandwidth});
+        m_logger->Log(1,
+                      "          [Rx Step] RxPower: %f,  TxCarkit: %d,  RxmCarkit: %d,  RxdCarkit: "
+                      "%d",
+                      r->rxPowerDbm, r->txCarkit, r->rxmCarkit, r->rxdCarkit);
+    }
+}
+
 int LteTasListModeCommandGenerator::StartDutList(TestSettings& settings,
                                                  const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
@@ -370,6 +404,11 @@ int LteTasListModeCommandGenerator::StartDutList(TestSettings& settings,
     m_logger->Log(kInfo, "Generate Dut Command");
     const TasListRequest request =
         BuildTasListRequest(LteTasListRow(), m_run.timing, RequestContext(settings), command);
+    if (request.layout.requestBytes == 0) {
+        m_logger->Log(kError, "Generate Dut Command -- Collect Buffer Size Failed");
+        status.SetError(kToolFlow, kPlanError);
+        return 1;
+    }
     if (request.layout.error != 0 || request.bytes.empty()) {
         m_logger->Log(kError, "Generate Dut Command -- Failed");
         status.SetError(kToolFlow, kPlanError);
@@ -456,9 +495,9 @@ int LteTasListModeCommandGenerator::FetchTxResults(TestSettings& settings,
         return 1;
     }
     m_logger->Log(kInfo, "Execute Inst Command -- Done -- FunctionCall:(%s)", name);
-    const TasListTxResults read = ReadTasListTxResults(
-        LteTasListRow(), command, reinterpret_cast<const uint8_t*>(entries.data()),
-        result.stepCount);
+    const TasListTxResults read =
+        ReadTasListTxResults(LteTasListRow(), command,
+                             reinterpret_cast<const uint8_t*>(entries.data()), result.stepCount);
     if (read.error != 0) {
         status.SetError(static_cast<int32_t>(read.error),
                         ErrorDetailIndexOutOfRange("stepCount").c_str());

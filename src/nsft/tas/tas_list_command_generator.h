@@ -49,6 +49,8 @@ class LteTasListModeCommandGenerator : public CommandGenerator {
     int PreSetting(TestSettings& settings);
     int SetPortAndLoss(TestSettings& settings, const ListModeCommand& command);
     int ConfigListMode(TestSettings& settings, const ListModeCommand& command);
+    // The list step's Tx or Rx record, as the instrument gets it.
+    void PrintInstRecords(size_t step) const;
     int StartDutList(TestSettings& settings, const ListModeCommand& command);
     int FetchTxResults(TestSettings& settings, const ListModeCommand& command);
     // 0, or 1 with the cause in the status (an instrument's silence as `code` and the call).

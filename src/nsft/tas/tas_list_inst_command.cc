@@ -38,8 +38,7 @@ uint8_t ScsEnum(const TestcaseHead& head) {
     return head.scs == kScs30Khz ? 1 : 0;
 }
 
-void Frequencies(bool lte, const ListModeStepInfo& step, uint32_t* ul, uint32_t* dl,
-                 bool shifted) {
+void Frequencies(bool lte, const ListModeStepInfo& step, uint32_t* ul, uint32_t* dl, bool shifted) {
     const auto down = static_cast<uint32_t>(step.fr1Param.dlFrequency);
     if (lte) {
         *ul = step.fr1Param.ulFrequency * 100;
@@ -63,8 +62,8 @@ bool FillTx(const TasListRatRow& rat, const TasInstCommandContext& context,
     Frequencies(rat.lte, step, &r->ulFrequencyKhz, &r->dlFrequencyKhz, true);
     r->bandwidth = rat.lte ? LteTasBandwidthEnum(step.bandwidth) : step.bandwidth;
     r->reserved25[0] = rat.lte ? 0 : ScsEnum(head);
-    const uint16_t maxRbs = rat.lte ? step.bandwidth
-                                    : (context.maxRbCount ? context.maxRbCount(step) : 0);
+    const uint16_t maxRbs =
+        rat.lte ? step.bandwidth : (context.maxRbCount ? context.maxRbCount(step) : 0);
     if (dummy) {
         if (context.pathBand) {
             r->band = context.pathBand(step.fr1Param.route);
@@ -83,8 +82,8 @@ bool FillTx(const TasListRatRow& rat, const TasInstCommandContext& context,
         if (!dbm) {
             return false;
         }
-        const bool checks[8] = {power->txPowerCheck, power->evmCheck,      power->aclrCheck,
-                                power->semCheck,     power->obwCheck,      power->flatnessCheck,
+        const bool checks[8] = {power->txPowerCheck, power->evmCheck,     power->aclrCheck,
+                                power->semCheck,     power->obwCheck,     power->flatnessCheck,
                                 power->gainErrCheck, power->phaseErrCheck};
         for (size_t k = 0; k < 8; ++k) {
             r->checks[k] = checks[k] ? 1 : 0;
@@ -161,8 +160,9 @@ std::unique_ptr<TasInstCommand> BuildTasInstCommand(const TasListRatRow& rat,
         return fail("Plan arrangement error");
     }
     if (steps.front().actionType == DUT_LIST_MODE_ACTION_TYPE_TEST_STOP) {
-        return fail("[GenerateInstCommand] Fail to generate instrument command, invalid stop at "
-                    "first step");
+        return fail(
+            "[GenerateInstCommand] Fail to generate instrument command, invalid stop at "
+            "first step");
     }
     out->m_plan = BuildTasInstList(rat, timing, context.dlSyncPowerDbm, command);
     const size_t count = out->m_plan.size();
@@ -179,8 +179,9 @@ std::unique_ptr<TasInstCommand> BuildTasInstCommand(const TasListRatRow& rat,
             const ListModeStepInfo& source = steps[plan.recordEntry];
             if (plan.stepType == kTasInstFreqChange &&
                 source.actionType == DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ) {
-                return fail("[GenerateInstCommand] Fail to generate instrument command, change "
-                            "frequency with no next Tx sync step");
+                return fail(
+                    "[GenerateInstCommand] Fail to generate instrument command, change "
+                    "frequency with no next Tx sync step");
             }
             SfftListTxStepInfo& r = out->m_tx[k];
             if (!FillTx(rat, context, source, plan.record == TasInstRecord::kTxDummy, &r)) {

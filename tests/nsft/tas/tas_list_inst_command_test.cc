@@ -84,8 +84,9 @@ class TasInstCommandTest : public ::testing::Test {
 
 TEST_F(TasInstCommandTest, TxStartAndUpdateCarryTheirPowerStepsAndTheShiftedDownlink) {
     ListModeCommand command;
-    command.listModeStepInfoVec = {Step(kTas, &tx), Step(kSyncTx, &tx, 0), Step(kTas, &tx),
-                                   Step(kTxUpd, &tx, 1), Step(kStop, &tx), Step(kTasDefault, &tx)};
+    command.listModeStepInfoVec = {Step(kTas, &tx),  Step(kSyncTx, &tx, 0),
+                                   Step(kTas, &tx),  Step(kTxUpd, &tx, 1),
+                                   Step(kStop, &tx), Step(kTasDefault, &tx)};
     timing.otfc = true;
     timing.otfcOffset = 7;
     const auto built = BuildTasInstCommand(LteTasListRow(), timing, context, command, true);
@@ -136,9 +137,9 @@ TEST_F(TasInstCommandTest, DummyUplinkAndRxStepRecords) {
     dummy.fr1Param.route = 40;  // a trigger route on band 7
     ListModeStepInfo rssi = Step(kRssi, &rx);
     rssi.fr1Param.antennaMask = 2;  // diversity only
-    command.listModeStepInfoVec = {Step(kTasDefault, &rx), dummy, Step(kStop, &rx),
-                                   Step(kTas, &rx),        rssi,  Step(kReset, &rx),
-                                   Step(kGet, &rx),        Step(kStop, &rx)};
+    command.listModeStepInfoVec = {
+        Step(kTasDefault, &rx), dummy,           Step(kStop, &rx), Step(kTas, &rx), rssi,
+        Step(kReset, &rx),      Step(kGet, &rx), Step(kStop, &rx)};
     const auto built = BuildTasInstCommand(LteTasListRow(), timing, context, command, false);
     ASSERT_EQ(built->error, 0u) << built->errorText;
     ASSERT_EQ(built->Command().stepCount, 4u);

@@ -96,9 +96,8 @@ class TasListRunBenchTest : public TasBenchTest {
             std::vector<S_REPORT_ITEM_T> rx = driver_testing::RowsNamed(item);
             ASSERT_EQ(rx.size(), std::size(kRx)) << item;
             for (const RxTruth& e : kRx) {
-                const double want =
-                    kDlPowerDbm + shiftDb +
-                    (std::string(item) == "PRxRSSI" ? e.mainDb : e.diversityDb);
+                const double want = kDlPowerDbm + shiftDb +
+                                    (std::string(item) == "PRxRSSI" ? e.mainDb : e.diversityDb);
                 bool found = false;
                 for (const S_REPORT_ITEM_T& r : rx) {
                     found = found || (r.band == e.band && r.route == e.route &&
@@ -116,10 +115,10 @@ class TasListRunBenchTest : public TasBenchTest {
                 ++reports;
                 bool found = false;
                 for (const TxTruth& e : kTx) {
-                    found = found || (e.band == c.bandNo && e.route == r.route &&
-                                      e.targetDbm == r.targetDbm &&
-                                      std::fabs(r.txPowerDbm - (e.targetDbm + e.errorDb)) <=
-                                          toleranceDb);
+                    found =
+                        found ||
+                        (e.band == c.bandNo && e.route == r.route && e.targetDbm == r.targetDbm &&
+                         std::fabs(r.txPowerDbm - (e.targetDbm + e.errorDb)) <= toleranceDb);
                 }
                 EXPECT_TRUE(found) << c.bandNo << "/" << r.route << ": " << r.txPowerDbm;
             }
@@ -207,8 +206,7 @@ TEST_F(TasListRunBenchTest, RefusedListKeyFailsTheRunWith1002BeforeAnyCommand) {
     const std::string detail = framework->GetErrorStatus().GetDetail();
     EXPECT_NE(detail.find("Section:[LTE TAS Common Settings]"), std::string::npos) << detail;
     EXPECT_NE(detail.find("TAS List Mode Max Tx Step In One Sync"), std::string::npos) << detail;
-    EXPECT_EQ(Sent("QUOR_ERf_SfftListModeStart_V8_r") + Sent("VANTIX_LTE_SFFT_List_Config_r"),
-              0u);
+    EXPECT_EQ(Sent("QUOR_ERf_SfftListModeStart_V8_r") + Sent("VANTIX_LTE_SFFT_List_Config_r"), 0u);
 }
 
 // An instrument that holds only a few steps per list: the commands are cut to its limits from

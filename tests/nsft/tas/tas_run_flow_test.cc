@@ -126,8 +126,7 @@ TEST_F(TasRunFlowTest, ListModeNeedsTheCapabilityAndGenerationAndRunsOnTheSequen
         EXPECT_EQ(outcome.first, 0) << g << " " << outcome.second;
         EXPECT_EQ(result, 0) << g;
         EXPECT_GT(Sent("QUOR_ERf_SfftListModeStart_V8_r"), 0u) << g;
-        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r") + Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 0u)
-            << g;
+        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r") + Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 0u) << g;
     }
 
     // The NR list stages are not built: refused, nothing runs in their place.

@@ -46,8 +46,11 @@ class TasListSequencerTest : public LteNsftBenchTest {
         quorsim::tas::SetPathTruth(0, SimRat::kLte, kBand, 1, 1, {-3.0, 1.5, -2.0});
     }
     static ForceTas Force(bool force, int tx, int rx) {
-        return ForceTas{0x30, static_cast<std::uint8_t>(force ? 1 : 0),
-                        static_cast<std::uint8_t>(tx), static_cast<std::uint8_t>(rx), {}};
+        return ForceTas{0x30,
+                        static_cast<std::uint8_t>(force ? 1 : 0),
+                        static_cast<std::uint8_t>(tx),
+                        static_cast<std::uint8_t>(rx),
+                        {}};
     }
     static Q::LteTasPusch Pusch(double dbm) {
         Q::LteTasPusch p{};
