@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -253,6 +254,47 @@ TEST_F(TasListRunBenchTest, RxSyncWithoutATxTriggerRouteFailsTheRun) {
     EXPECT_EQ(Run(&code), 1);
     EXPECT_EQ(code, 4005);
     EXPECT_EQ(Sent("QUOR_ERf_SfftListModeStart_V8_r"), 0u);
+}
+
+// 19 cases of 8 power steps each, every case on its own band 3 channel, all on the band's one
+// Tx car kit: more Tx steps than one
+// synchronisation (60) and than the instrument's list (100) holds. The run is cut into syncs and
+// commands the phone and the instrument take (either refuses a request or list over its
+// limits), and every step reads its target plus the path error.
+TEST_F(TasListRunBenchTest, ManyPowerStepsAreCutIntoSyncsAndListsTheirPeersHold) {
+    listMode = true;
+    constexpr int kCases = 19;
+    const double targets[] = {5, 7, 9, 11, 13, 15, 17, 19};
+    std::string cfg =
+        "[LTE TAS Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+        "RX Measurement Bandwidth(MHz)=10\n";
+    for (int c = 0; c < kCases; ++c) {
+        cfg += "\n[LTE TAS Test Case_" + std::to_string(c) +
+               "]\nBAND Indicator=BAND3\nUplink Frequency(1KHz)=" +
+               std::to_string(1730000 + 1000 * c) +
+               "\nDownlink Frequency(1KHz)=" + std::to_string(1825000 + 1000 * c) +
+               "\nUplink Bandwidth(MHz)=10\n"
+               "Uplink Power(dBm)=5,7,9,11,13,15,17,19\nUplink Carkit Index=4,4,4,4,4,4,4,4\n"
+               "Uplink Power Upper Margin(dB)=1,1,1,1,1,1,1,1\n"
+               "Uplink Power Lower Margin(dB)=1,1,1,1,1,1,1,1\n";
+    }
+    UseCfg(cfg);
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code << " " << framework->GetErrorStatus().GetStatusText();
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed("TxPower");
+    ASSERT_EQ(rows.size(), kCases * std::size(targets));
+    std::multiset<long> read, want;
+    for (const S_REPORT_ITEM_T& r : rows) {
+        EXPECT_EQ(r.result, 1);
+        read.insert(std::lround(10 * r.value));
+    }
+    for (int c = 0; c < kCases; ++c) {
+        for (const double t : targets) {
+            want.insert(std::lround(10 * (t + 0.2)));
+        }
+    }
+    EXPECT_EQ(read, want);
+    EXPECT_GE(Sent("VANTIX_LTE_SFFT_List_Config_r"), 2u) << "100 Tx steps at most per list";
 }
 
 // One Tx step on band 3, no Rx step: one command of four sequencer steps (state switch, Tx
