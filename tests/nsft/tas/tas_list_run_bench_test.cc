@@ -210,6 +210,21 @@ TEST_F(TasListRunBenchTest, RefusedListKeyFailsTheRunWith1002BeforeAnyCommand) {
     EXPECT_EQ(Sent("QUOR_ERf_SfftListModeStart_V8_r") + Sent("VANTIX_LTE_SFFT_List_Config_r"), 0u);
 }
 
+// An instrument shared per command: each instrument action runs as one shared command, the
+// phone's list between them, and the rows still read the truth.
+TEST_F(TasListRunBenchTest, InstrumentSharedPerCommandRunsEachInstrumentActionShared) {
+    listMode = true;
+    quorsim::instrument::SetMultiDutTestMode(3);
+    UseCfg(LteCfg(kBroadcast));
+    int32_t code = -1;
+    const int result = Run(&code);
+    quorsim::instrument::SetMultiDutTestMode(0);
+    ASSERT_EQ(result, 0) << code;
+    ExpectListRowsReadTheTruth(0.05);
+    EXPECT_GT(Sent("VANTIX_Common_BeginSharedCommand_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_Common_BeginSharedCommand_r"), Sent("VANTIX_Common_EndSharedCommand_r"));
+}
+
 // An instrument that holds only a few steps per list: the commands are cut to its limits from
 // its specific settings, so it refuses none of them and every step still reads the truth.
 TEST_F(TasListRunBenchTest, TightInstrumentListLimitsCutTheCommandsAndTheRunPasses) {
