@@ -40,6 +40,10 @@ std::map<RowKey, RowRead> RowsByStep() {
 }
 
 class TasListRunBenchTest : public TasBenchTest {
+  public:
+    using TasBenchTest::listMode;
+    using TasBenchTest::Run;
+
   protected:
     // Each Tx row: band, route, the Tx state and car kit it runs on, its target from the CFG
     // text, the truth's path error there.
@@ -135,17 +139,20 @@ class TasListRunBenchTest : public TasBenchTest {
     }
 };
 
-TEST_F(TasListRunBenchTest, ListModeReadsTheTruthWithTheTraditionalFlowsVerdicts) {
-    UseCfg(LteCfg(kBroadcast));
+// The traditional flow's run, then the list mode's, on the same phone: the same rows with the
+// same verdicts and values, and the run results of each (with the failed run's code).
+void ExpectListRowsAsTraditional(TasListRunBenchTest& t, int expectedResult, int32_t expectedCode) {
     int32_t code = -1;
-    ASSERT_EQ(Run(&code), 0) << code;
+    t.listMode = false;
+    ASSERT_EQ(t.Run(&code), expectedResult) << code;
+    EXPECT_EQ(code, expectedCode);
     const std::map<RowKey, RowRead> traditional = RowsByStep();
     ASSERT_FALSE(traditional.empty());
 
-    listMode = true;
+    t.listMode = true;
     quorsim::journal::Clear();
-    ASSERT_EQ(Run(&code), 0) << code;
-    ExpectListRowsReadTheTruth(0.05);
+    ASSERT_EQ(t.Run(&code), expectedResult) << code;
+    EXPECT_EQ(code, expectedCode);
     const std::map<RowKey, RowRead> list = RowsByStep();
     ASSERT_EQ(list.size(), traditional.size());
     for (const auto& [key, read] : traditional) {
@@ -154,12 +161,35 @@ TEST_F(TasListRunBenchTest, ListModeReadsTheTruthWithTheTraditionalFlowsVerdicts
         EXPECT_EQ(found->second.result, read.result) << std::get<0>(key);
         EXPECT_NEAR(found->second.value, read.value, 0.05) << std::get<0>(key);
     }
+}
+
+TEST_F(TasListRunBenchTest, ListModeReadsTheTruthWithTheTraditionalFlowsVerdicts) {
+    UseCfg(LteCfg(kBroadcast));
+    ExpectListRowsAsTraditional(*this, 0, 0);
+    ExpectListRowsReadTheTruth(0.05);
     // The list ran on the sequencer, not step by step, one command at least per Tx car kit of
     // the verify list (0, 1 and 4), and gave the phone its state back.
     EXPECT_GE(Sent("QUOR_ERf_SfftListModeStart_V8_r"), 3u);
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).tx, 0);
     EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kLte).rx, 0);
+}
+
+// Car kit 1 in Tx state 1 three dB weak: both flows fail exactly its row and end 4000.
+TEST_F(TasListRunBenchTest, AWeakStateFailsTheSameRowInBothFlows) {
+    SetTxError(1, 1, 1, -3.0);
+    UseCfg(LteCfg(kBroadcast));
+    ExpectListRowsAsTraditional(*this, 1, 4000);
+    std::vector<S_REPORT_ITEM_T> failed;
+    for (const S_REPORT_ITEM_T& r : driver_testing::g_rows) {
+        if (r.result == 0) {
+            failed.push_back(r);
+        }
+    }
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(std::string(failed[0].item), "TxPower");
+    EXPECT_EQ(failed[0].route, 11);
+    EXPECT_NEAR(failed[0].value, 15.0 - 3.0, 0.05);
 }
 
 TEST_F(TasListRunBenchTest, NoiseAndALossyCompensatedCableStillReadTheTruth) {
