@@ -28,6 +28,23 @@ TestAction ActionOf(uint32_t target, uint32_t type, uint32_t command, uint16_t p
     return a;
 }
 
+// The instrument port of the step that opened the command.
+uint16_t PortOf(const ListModeCommand& command, const TestSteps& steps) {
+    for (const ListModeStepInfo& e : command.listModeStepInfoVec) {
+        for (const TestStep& s : steps) {
+            if (s.testcase == e.testcase && s.fr1Param.route == e.fr1Param.route &&
+                s.fr1Param.txCarkit == e.fr1Param.txCarkit &&
+                s.fr1Param.rxmCarkit == e.fr1Param.rxmCarkit &&
+                s.fr1Param.rxdCarkit == e.fr1Param.rxdCarkit &&
+                s.powerStepIndex == e.powerStepIndex && s.txState == e.txState &&
+                s.rxState == e.rxState) {
+                return s.instPortNo;
+            }
+        }
+    }
+    return steps.front().instPortNo;
+}
+
 }  // namespace
 
 int LteNrFr1TasListModeActionGenerator::GenerateAction(CommonTestInfo& info, TestSettings& settings,
@@ -77,7 +94,7 @@ int LteNrFr1TasListModeActionGenerator::GenerateAction(CommonTestInfo& info, Tes
     actions.push_back(
         ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_PRESETTING, 0, kNoPort));
     for (uint32_t c = 0; c < commands.size(); ++c) {
-        const uint16_t port = steps.front().instPortNo;
+        const uint16_t port = PortOf(commands[c], steps);
         actions.push_back(
             ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS, c, port));
         actions.push_back(ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_START, c, port));
