@@ -13,6 +13,7 @@
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_sequencer.h"
+#include "bench/nsft/tas_list_sequencer.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -237,6 +238,10 @@ QUOR_RESULT QUOR_ERf_SfftListModeStart_V8_r(int handleId, unsigned int timeoutMs
     }
     if (header == nullptr) {
         return quorsim::kQuorInvalidArgument;
+    }
+    if (quorsim::IsTasSfftList(*header)) {
+        return quorsim::RunTasLteSfftList(bench, handleId, *header, request, requestSize, confirm,
+                                          confirmSize);
     }
     return quorsim::RunLteSfftList(bench, handleId, *header, request, requestSize, confirm,
                                    confirmSize);

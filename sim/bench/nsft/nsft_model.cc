@@ -263,9 +263,11 @@ std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const N
         static_cast<std::uint32_t>(std::lround(1000.0 * conditions.bandwidthMHz)));
     const double frontEndDb =
         atBandwidth != route->bandwidthFrontEndDb.end() ? atBandwidth->second : 0.0;
-    fetch.powerDbm =
-        tone->outputDbm + frontEndDb + TasPathDb(bench, handle, SimRat::kLte, step->band, 0) +
-        LinkGainDb(bench, handle, SimRat::kLte, 0, ulMHz) + noise(NoiseQuantity::kPower);
+    fetch.powerDbm = tone->outputDbm + frontEndDb +
+                     (onAir.tasPathDb ? *onAir.tasPathDb
+                                      : TasPathDb(bench, handle, SimRat::kLte, step->band, 0)) +
+                     LinkGainDb(bench, handle, SimRat::kLte, 0, ulMHz) +
+                     noise(NoiseQuantity::kPower);
     fetch.modulation.evmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
     fetch.modulation.frequencyErrorPpm =
         CrystalToneErrorHz(bench, handle, step->afcDac, phone->CapId(truth.crystal.defaultCapId),

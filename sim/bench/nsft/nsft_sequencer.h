@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -39,6 +40,19 @@ struct SfftListPlan {
 QUORCalibrationLibrary::QUOR_RESULT PlanSfftList(const std::vector<SfftTypeRow>& rows,
                                                  std::size_t units, const std::uint8_t* request,
                                                  std::size_t requestSize, SfftListPlan* plan);
+
+// A checked unit's record in the request, and a sub-action's confirm record.
+template <typename Record>
+Record SfftRecordOf(const std::uint8_t* request, const QUORCalibrationLibrary::SfftListUnit& unit) {
+    Record record{};
+    std::memcpy(&record, request + unit.paramOffset, sizeof record);
+    return record;
+}
+template <typename Record>
+void PutSfftRecord(const Record& value, std::vector<std::uint8_t>* record) {
+    record->resize(sizeof value);
+    std::memcpy(record->data(), &value, sizeof value);
+}
 
 // Asked before each sub-action (its index and unit); answers it itself, its result and its
 // confirm record in `record`, or leaves it to the sequencer (nothing). It may move what the

@@ -32,6 +32,9 @@ struct NsftMixRxSession {
 struct NsftOnAir {
     QUORCalibrationLibrary::LteTraditionalTxNsftRequest step{};
     LteTone tone;
+    // What the TAS state held while the step was on air added on its Tx path, when a state
+    // switch inside the run may have moved it since.
+    std::optional<double> tasPathDb = std::nullopt;
 };
 
 // A Tx step by (band, UL frequency in 100 kHz, requested power in 1/256 dBm).

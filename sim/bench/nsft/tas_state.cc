@@ -63,6 +63,23 @@ bool ForceTasState(int handle, std::uint16_t ratCode, bool force, int txState, i
     return done;
 }
 
+double TakeTasTxDropoutDb(int handle, SimRat rat) {
+    double db = 0.0;
+    TasPhones().Update(handle, [&](TasPhone& phone) {
+        TasFaults& f = phone.faults;
+        const auto held = phone.held.find(rat);
+        const int tx = held != phone.held.end() ? held->second.tx : 0;
+        if (f.txDropouts == 0 || tx != f.txDropoutState) {
+            return;
+        }
+        if (f.txDropouts > 0) {
+            --f.txDropouts;
+        }
+        db = -f.txDropoutDb;
+    });
+    return db;
+}
+
 double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction) {
     const TasPhone phone = TasPhones().Get(handle);
     const auto held = phone.held.find(rat);

@@ -33,6 +33,10 @@ bool ForceTasState(int handle, std::uint16_t ratCode, bool force, int txState, i
 // bench gives that band and direction.
 double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction);
 
+// What a dropout of the held Tx state's antenna takes off the Tx step now going on air (dB,
+// 0 without one); each step on air uses one of the dropouts the faults hold.
+double TakeTasTxDropoutDb(int handle, SimRat rat);
+
 // The level at the phone's diversity antenna while the TAS LTE mixed-Rx session runs with the
 // instrument's Rx port on a cable wired to that antenna alone (a diversity-only step switches
 // the diversity car kit's port as the Rx port): the generator through that cable, compensated

@@ -28,6 +28,12 @@ struct TasState {
 
 struct TasFaults {
     bool forceFails = false;  // the force command fails and the phone keeps its state
+    // The antenna of Tx state `txDropoutState` drops out for the next `txDropouts` Tx steps the
+    // list-mode sequencer puts on air in that state (-1 every one): each sends `txDropoutDb`
+    // less.
+    int txDropouts = 0;
+    int txDropoutState = 0;
+    double txDropoutDb = 0.0;
 };
 
 namespace tas {

@@ -95,12 +95,13 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
                           row.listLine, generation);
             RefuseFlow(handle, status, row.flowName, kCapabilityNotSupported, detail);
         }
-        RefuseClassNotBuilt(
-            handle, status, row.flowName,
-            row.ratKind == 6 ? "LteTasListModeCommandGenerator" : "NrTasListModeCommandGenerator");
+        if (row.ratKind != 6) {
+            RefuseClassNotBuilt(handle, status, row.flowName, "NrTasListModeCommandGenerator");
+        }
     }
     bool olderLteClass = false;
-    if (generation < row.frameworkGeneration) {
+    // The list mode runs on the framework on every generation it supports.
+    if (traditional && generation < row.frameworkGeneration) {
         const S_LTE_UE_CAPABILITY_RECORD* lte = handle.GetLteUeCapability();
         const char* older = row.olderClass;
         if (row.ratKind == 6 && lte != nullptr) {
@@ -115,7 +116,7 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
     TasRunFlags flags;
     flags.tx = start.Flag(row.tx);
     flags.rx = start.Flag(row.rx);
-    flags.traditional = true;
+    flags.traditional = traditional;
     flags.multiPort = row.ratKind == 6 ? start.Flag(START_FLAG_LTE_TWO_PORT_NSFT)
                                        : start.Flag(START_FLAG_NR_NSFT_MULTIPORT);
     const uint32_t id = handle.GetHandleId();

@@ -74,6 +74,41 @@ int LteNrFr1CommandGenerator::ExecutePostAction(CommonTestInfo& info, TestSettin
     return StopInstrumentListMode(settings);
 }
 
+int ListInstrumentOutcome(TestFrameworkLogger& logger, uint32_t handleId, int result,
+                          const char* name, int32_t code, const char* failedPrefix,
+                          CQuorErrorStatus& status) {
+    if (result == 0 || CheckInstrumentCommandResult(handleId, result, &status) == 0) {
+        return 0;
+    }
+    logger.Log(kFailLevel, "%s -- Failed -- FunctionCall:(%s), ReturnStatus:(%d)", failedPrefix,
+               name, result);
+    if (status.GetCode() == 5011) {
+        status.SetError(code, name);
+    }
+    return 1;
+}
+
+LteNsftListPreSetting LteListPreSettingOf(const TestSettings& settings) {
+    LteNsftListPreSetting record{};
+    record.mode = 1;
+    record.settingType = 0;
+    record.bandwidth = 2;
+    record.fddBandsInTestCases = settings.hasFddTestcase;
+    record.tddBandsInTestCases = settings.hasTddTestcase;
+    record.fddPhyCellId = 3;
+    record.tddPhyCellId = 0;
+    return record;
+}
+
+std::string LteListPreSettingJson(const LteNsftListPreSetting& record) {
+    return "{\"_strcutSize\":7,\"mode\":1,\"setting_type\":0,\"nsft_v2_presetting.ucBandWidth\":2,"
+           "\"nsft_v2_presetting.bLteFddBandsInTestCases\":" +
+           std::to_string(record.fddBandsInTestCases) +
+           ",\"nsft_v2_presetting.bLteTddBandsInTestCases\":" +
+           std::to_string(record.tddBandsInTestCases) +
+           ",\"nsft_v2_presetting.ucFddPhyCellId\":3,\"nsft_v2_presetting.ucTddPhyCellId\":0}";
+}
+
 int IsAllBandsCalibrated(TestFrameworkLogger& logger, const std::vector<uint16_t>& results,
                          const std::vector<ListModeStepInfo>& steps, CQuorErrorStatus& status) {
     logger.Log(kInfo, "Collecting bands are not calibrated.");

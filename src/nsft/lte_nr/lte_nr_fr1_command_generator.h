@@ -5,11 +5,13 @@
 // command calibrated.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/status/status_tables.h"
 #include "nsft/framework/stage_bases.h"
 #include "nsft/lte_nr/lte_nr_step_reports.h"
+#include "platform/instrument_lte_sfft_list_records.h"
 #include "platform/instrument_port_records.h"
 
 class CQuorErrorStatus;
@@ -40,6 +42,18 @@ class LteNrFr1CommandGenerator : public CommandGenerator {
 
     LteNrStepReports* m_reports;
 };
+
+// The instrument failure rule of a list-mode step: 0 for a result the instrument's last error
+// lets pass; otherwise the failure line "<prefix> -- Failed -- FunctionCall:(<name>),
+// ReturnStatus:(<result>)" and, when the instrument named no cause (5011), the step's own
+// `code` with the call's name as its text; 1.
+int ListInstrumentOutcome(TestFrameworkLogger& logger, uint32_t handleId, int result,
+                          const char* name, int32_t code, const char* failedPrefix,
+                          CQuorErrorStatus& status);
+
+// The LTE list-mode presetting of a run (its duplex kinds from the settings) and its dump.
+LteNsftListPreSetting LteListPreSettingOf(const TestSettings& settings);
+std::string LteListPreSettingJson(const LteNsftListPreSetting& record);
 
 // A car-kit list as the instrument's loss call takes it (at most its capacity).
 CarkitList CarkitListOf(const std::vector<uint8_t>& carkits);

@@ -713,30 +713,12 @@ int LteNsftSfftCommandGenerator::ExecuteSwitchAction(CommonTestInfo& /*info*/,
 int LteNsftSfftCommandGenerator::InstrumentOutcome(TestSettings& settings, int result,
                                                    const char* name, int32_t code,
                                                    const char* failedPrefix) {
-    if (result == 0) {
-        return 0;
-    }
-    CQuorErrorStatus& status = *settings.nsftErrorStatus;
-    if (CheckInstrumentCommandResult(m_handleId, result, &status) == 0) {
-        return 0;
-    }
-    m_logger->Log(kFailLevel, "%s -- Failed -- FunctionCall:(%s), ReturnStatus:(%d)", failedPrefix,
-                  name, result);
-    if (status.GetCode() == 5011) {
-        status.SetError(code, name);
-    }
-    return 1;
+    return ListInstrumentOutcome(*m_logger, m_handleId, result, name, code, failedPrefix,
+                                 *settings.nsftErrorStatus);
 }
 
 int LteNsftSfftCommandGenerator::PreSetting(TestSettings& settings) {
-    LteNsftListPreSetting record{};
-    record.mode = 1;
-    record.settingType = 0;
-    record.bandwidth = 2;
-    record.fddBandsInTestCases = settings.hasFddTestcase;
-    record.tddBandsInTestCases = settings.hasTddTestcase;
-    record.fddPhyCellId = 3;
-    record.tddPhyCellId = 0;
+    const LteNsftListPreSetting record = LteListPreSettingOf(settings);
     const char* name = "VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r";
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
     const int result = ReturnedCalls().VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r(
@@ -744,14 +726,7 @@ int LteNsftSfftCommandGenerator::PreSetting(TestSettings& settings) {
     if (InstrumentOutcome(settings, result, name, 5009, "Execute Inst Command") != 0) {
         return 1;
     }
-    const std::string json =
-        "{\"_strcutSize\":7,\"mode\":1,\"setting_type\":0,\"nsft_v2_presetting.ucBandWidth\":2,"
-        "\"nsft_v2_presetting.bLteFddBandsInTestCases\":" +
-        std::to_string(record.fddBandsInTestCases) +
-        ",\"nsft_v2_presetting.bLteTddBandsInTestCases\":" +
-        std::to_string(record.tddBandsInTestCases) +
-        ",\"nsft_v2_presetting.ucFddPhyCellId\":3,\"nsft_v2_presetting.ucTddPhyCellId\":0}";
-    LogCommand(name, json, "\"NONE\"");
+    LogCommand(name, LteListPreSettingJson(record), "\"NONE\"");
     return 0;
 }
 

@@ -36,7 +36,9 @@ TasTxStepReport TxReportOf(const ListModeStepInfo& step) {
     return r;
 }
 
-TasRxStepReport RxReportOf(const ListModeStepInfo& step) {
+}  // namespace
+
+TasRxStepReport TasRxReportOf(const ListModeStepInfo& step) {
     TasRxStepReport r;
     r.bandwidth = step.bandwidth;
     r.route = static_cast<uint16_t>(step.fr1Param.route);
@@ -50,8 +52,6 @@ TasRxStepReport RxReportOf(const ListModeStepInfo& step) {
     r.rxmRssiDbm = r.rxdRssiDbm = std::numeric_limits<double>::quiet_NaN();
     return r;
 }
-
-}  // namespace
 
 bool TasTxRequestOf(const ListModeStepInfo& step, TasTxRequestStep& out) {
     const auto* testcase = static_cast<const TxTestcase*>(step.testcase);
@@ -199,7 +199,7 @@ int LteNrFr1TasCommandExecutor::Dut(CommonTestInfo&, TestSettings& settings,
         case DUT_ACTION_TYPE_MIX_RX_START: {
             m_logger->Log(kInfo, "[DUT  - RX_FETCH Index: %u]", index);
             m_logger->Log(kInfo, "antennaMask: %u", step.fr1Param.antennaMask);
-            TasRxStepReport report = RxReportOf(step);
+            TasRxStepReport report = TasRxReportOf(step);
             const uint32_t result = m_strategy->FetchRxRssi(&report.rxmRssiDbm, &report.rxdRssiDbm);
             m_reports->AddRx(step.testcase, report);
             return static_cast<int>(result);

@@ -56,5 +56,8 @@ class LteNrFr1TasCommandExecutor : public CommandGenerator {
 // test case or power step is missing.
 bool TasTxRequestOf(const ListModeStepInfo& step, TasTxRequestStep& out);
 bool TasRxRequestOf(const ListModeStepInfo& step, TasRxRequestStep& out);
+// The Rx report of a step: its route, power step, antennas, car kits and states, both RSSI
+// unmeasured (NaN) until the step's fetch fills them.
+TasRxStepReport TasRxReportOf(const ListModeStepInfo& step);
 
 }  // namespace QUORCalibrationLibrary

@@ -12,8 +12,12 @@
 #include "items/base/config_rows.h"
 #include "items/base/target_mode_commands.h"
 #include "nsft/framework/list_mode_timing.h"
+#include "nsft/tas/step_order.h"
 #include "nsft/tas/tas_command_executor.h"
 #include "nsft/tas/tas_config_rows.h"
+#include "nsft/tas/tas_list_action_generator.h"
+#include "nsft/tas/tas_list_command_generator.h"
+#include "nsft/tas/tas_list_settings.h"
 #include "nsft/tas/tas_path_bypass.h"
 #include "nsft/tas/tas_report_generator.h"
 #include "nsft/tas/tas_setting_loader.h"
@@ -44,6 +48,8 @@ constexpr uint32_t kRowsPerHeader = 50;
 constexpr size_t kMmrfDummyCarkitItem = 58;
 constexpr size_t kLteOtfcItem = 64;
 constexpr size_t kNrOtfcItem = 25;
+// The samples each path's RSSI report holds, as the traditional flow asks.
+constexpr uint8_t kTasRxMeasCount = 10;
 
 void CopyRoutes(const MmrfNsftRouteInfo& from, std::vector<RouteTableEntry>& to) {
     to.clear();
@@ -176,6 +182,11 @@ bool LteNrFr1TasFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t hand
         result = ReturnedCalls().VANTIX_LTE_NSFT_GET_SpecificSettings_r(static_cast<int>(handleId),
                                                                         &specific);
         m_data.rxBroadcastSupported = result == 0 && specific.broadcastSupported != 0;
+        if (result == 0) {
+            m_data.instMaxSteps = specific.maxTotalSteps;
+            m_data.instMaxTxSteps = specific.maxTxSteps;
+            m_data.instMaxRxSteps = specific.maxRxSteps;
+        }
     } else {
         NrNsftSpecificSettings specific{};
         result = ReturnedCalls().VANTIX_NR_NSFT_GET_SpecificSettings_r(static_cast<int>(handleId),
@@ -280,15 +291,61 @@ bool LteNrFr1TasFramework::InitMemeber() {
         m_handleId, m_logger.get(), m_reportManager.get(), m_strategy.get(), m_ratKind, &m_reports,
         &m_data);
     if (!m_flags.traditional) {
-        // The list-mode stages are not part of this library yet: a run without them must fail,
-        // never pass on nothing.
-        m_testSettings.nsftErrorStatus->SetError(kInternalError, "TAS list mode is not available");
-        m_logger->Log(kError, "[InitMemeber] %s", m_testSettings.nsftErrorStatus->GetStatusText());
-        return false;
+        return InitListModeStages();
     }
     m_actionGenerator = std::make_unique<LteNrFr1TasActionGenerator>(m_logger.get());
     m_commandGenerator = std::make_unique<LteNrFr1TasCommandExecutor>(m_handleId, m_logger.get(),
                                                                       m_strategy.get(), &m_reports);
+    return true;
+}
+
+bool LteNrFr1TasFramework::InitListModeStages() {
+    CQuorErrorStatus& status = *m_testSettings.nsftErrorStatus;
+    if (m_ratKind != kLteRatKind) {
+        // The NR sequencer's list stages are not part of this library yet: a run without them
+        // must fail, never pass on nothing.
+        status.SetError(kInternalError, "NR FR1 TAS list mode is not available");
+        m_logger->Log(kError, "[InitMemeber] %s", status.GetStatusText());
+        return false;
+    }
+    TasListSettings list;
+    try {
+        ConfigReader reader(m_handle->GetCfg(), status, kCfgError);
+        const std::string section = std::string(m_strategy->RatName()) + " TAS Common Settings";
+        ListModeTimingInfo defaults;
+        m_testSettings.timingInfoAgent->GetTimingInfo(defaults);
+        list = ReadTasListSettings(reader, section.c_str(), defaults,
+                                   m_strategy->RequestSettings().otfc);
+    } catch (const CQuorErrorStatus& thrown) {
+        status = thrown;
+        m_logger->Log(kError, "[InitMemeber] %s", status.GetStatusText());
+        return false;
+    }
+    // The list-mode presetting tells the instrument which duplex kinds its cells will carry;
+    // one naming neither prepares no cell.
+    const auto holds = [this](uint8_t duplex) {
+        const auto in = [duplex](const auto& cases) {
+            return std::any_of(cases.begin(), cases.end(),
+                               [duplex](const TestcaseHead& c) { return c.duplexMode == duplex; });
+        };
+        return in(m_txTestcases) || in(m_rxTestcases) ? 1 : 0;
+    };
+    m_testSettings.hasFddTestcase = static_cast<uint8_t>(holds(1));
+    m_testSettings.hasTddTestcase = static_cast<uint8_t>(holds(0));
+    list.limits.maxInstSteps = m_data.instMaxSteps;
+    list.limits.maxInstTxSteps = m_data.instMaxTxSteps;
+    list.limits.maxInstRxSteps = m_data.instMaxRxSteps;
+    list.limits.rxBroadcast =
+        RxBroadcastOn(m_commonTestInfo.enableRxPortBroadcast != 0, m_data.rxBroadcastSupported);
+    m_actionGenerator = std::make_unique<LteNrFr1TasListModeActionGenerator>(
+        m_logger.get(), LteTasListRow(), list.limits, list.timing);
+    TasListRunSettings run;
+    run.timing = list.timing;
+    run.dlSyncPowerDbm = static_cast<float>(m_strategy->RequestSettings().downlinkSyncPowerDbm);
+    run.rxMeasCount = kTasRxMeasCount;
+    run.rxBroadcast = list.limits.rxBroadcast;
+    m_commandGenerator = std::make_unique<LteTasListModeCommandGenerator>(
+        m_handleId, m_logger.get(), m_strategy.get(), &m_reports, run);
     return true;
 }
 

@@ -42,6 +42,9 @@ class LteNrFr1TasFramework : public GeneralTestFramework {
     // Fetches the verify list of the cases' bands; false (the cause in the status) when the
     // phone cannot give it.
     bool GetTasVerifyListInfo();
+    // The list-mode stages 4 and 5 from the common section's list keys; false (the cause in
+    // the status) when a key is refused or the RAT has no list stages.
+    bool InitListModeStages();
 
     uint32_t m_ratKind;
     TasRunFlags m_flags;

@@ -16,6 +16,8 @@ struct TasRunData {
     std::vector<MMTST_TAS_VERIFY_INFO_T> verifyList;
     std::vector<TasTxCaseExtra> txExtras;
     bool rxBroadcastSupported = false;  // the instrument's specific settings
+    // The instrument's list limits of its specific settings (0: none given).
+    uint32_t instMaxSteps = 0, instMaxTxSteps = 0, instMaxRxSteps = 0;
 };
 
 class LteNrFr1TasStepGenerator : public StepGenerator {

@@ -24,7 +24,41 @@ void SortEach(std::map<const TestcaseHead*, std::vector<Report>>& all) {
     }
 }
 
+template <class Report>
+bool SameStep(const Report& a, const Report& b) {
+    return a.route == b.route && a.powerStepIndex == b.powerStepIndex && a.txState == b.txState &&
+           a.rxState == b.rxState && a.txCarkit == b.txCarkit && a.rxmCarkit == b.rxmCarkit &&
+           a.rxdCarkit == b.rxdCarkit && a.bandwidth == b.bandwidth;
+}
+
+template <class Report>
+void Put(std::vector<Report>& reports, const Report& report,
+         bool (*same)(const Report&, const Report&)) {
+    for (Report& held : reports) {
+        if (same(held, report)) {
+            held = report;
+            return;
+        }
+    }
+    reports.push_back(report);
+}
+
+bool SameTx(const TasTxStepReport& a, const TasTxStepReport& b) {
+    return SameStep(a, b);
+}
+bool SameRx(const TasRxStepReport& a, const TasRxStepReport& b) {
+    return SameStep(a, b) && a.antennaMask == b.antennaMask;
+}
+
 }  // namespace
+
+void TasStepReports::PutTx(const TestcaseHead* testcase, const TasTxStepReport& report) {
+    Put(m_tx[testcase], report, &SameTx);
+}
+
+void TasStepReports::PutRx(const TestcaseHead* testcase, const TasRxStepReport& report) {
+    Put(m_rx[testcase], report, &SameRx);
+}
 
 const std::vector<TasTxStepReport>& TasStepReports::TxOf(const TestcaseHead* testcase) const {
     return Find(m_tx, testcase);

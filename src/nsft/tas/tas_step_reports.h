@@ -48,6 +48,10 @@ class TasStepReports {
     void AddRx(const TestcaseHead* testcase, const TasRxStepReport& report) {
         m_rx[testcase].push_back(report);
     }
+    // A report of the same step (route, power step, states, car kits; for Rx the antennas) is
+    // replaced: a retried step's report stands for the step instead of joining the failed one.
+    void PutTx(const TestcaseHead* testcase, const TasTxStepReport& report);
+    void PutRx(const TestcaseHead* testcase, const TasRxStepReport& report);
     const std::vector<TasTxStepReport>& TxOf(const TestcaseHead* testcase) const;
     const std::vector<TasRxStepReport>& RxOf(const TestcaseHead* testcase) const;
 

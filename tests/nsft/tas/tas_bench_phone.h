@@ -138,6 +138,13 @@ class TasBenchTest : public mmrf_testing::MmrfPhoneTest {
             quorsim::rf::SetTrueLoss(Id(), w.port, w.portType, {{17000, trueDb}});
         }
     }
+    // Power and Rx-level noise of `sigmaDb` on every measurement.
+    static void UseNoise(double sigmaDb) {
+        quorsim::NoiseSigma noise;
+        noise.powerDb = sigmaDb;
+        noise.rxLevelDb = sigmaDb;
+        quorsim::rf::SetNoise(noise);
+    }
     void SetTxError(uint16_t band, int state, int carkit, double db) {
         quorsim::TasPathTruth truth;
         truth.txErrorDb = db;
@@ -153,8 +160,10 @@ class TasBenchTest : public mmrf_testing::MmrfPhoneTest {
     TasRunFlags Flags() const {
         TasRunFlags flags;
         flags.tx = flags.rx = true;
+        flags.traditional = !listMode;
         return flags;
     }
+    bool listMode = false;  // the run goes through the list-mode stages
     // Runs a fresh framework; the error status of a failed run into `code`.
     int Run(int32_t* code = nullptr) {
         // The last run's framework gives the phone its state back before the next one starts.
@@ -176,6 +185,23 @@ class TasBenchTest : public mmrf_testing::MmrfPhoneTest {
             }
             return kThrown;
         }
+    }
+
+    // Each of `calls` failed on its own (the share `shard` of `shards`), on a fresh run: each
+    // such run must end failed, with a cause.
+    void ExpectEachCallFailsARun(const std::vector<testing_support::JournalCall>& calls,
+                                 size_t shard, size_t shards) {
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.shard = {shard, shards};
+        // The last run's framework releases the phone's state before the failure is armed.
+        sweep.reset = [&] { framework.reset(); };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+            int32_t failed = 0;
+            EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
+            EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
     }
 
     static constexpr int kThrown = -1;

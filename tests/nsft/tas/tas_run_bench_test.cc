@@ -316,17 +316,7 @@ class TasRunEachCallTest : public TasRunBenchTest, public ::testing::WithParamIn
         ASSERT_FALSE(calls.empty());
         ASSERT_EQ(calls.back().function, "QUOR_ERf_StopTestMode_r");
         calls.pop_back();
-        testing_support::EachCallFails sweep;
-        sweep.handle = Id();
-        sweep.shard = {GetParam(), 4};
-        // The last run's framework releases the phone's state before the failure is armed.
-        sweep.reset = [&] { framework.reset(); };
-        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-            int32_t failed = 0;
-            EXPECT_NE(Run(&failed), 0) << call.function << " #" << call.nth;
-            EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
-        };
-        testing_support::ExpectEachCallFails(calls, sweep);
+        ExpectEachCallFailsARun(calls, GetParam(), 4);
     }
 };
 

@@ -96,7 +96,7 @@ TEST_F(TasRunFlowTest, OlderTasGenerationsRunTheTraditionalLteTasTest) {
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
 }
 
-TEST_F(TasRunFlowTest, ListModeNeedsTheCapabilityAndGenerationAndIsNotBuilt) {
+TEST_F(TasRunFlowTest, ListModeNeedsTheCapabilityAndGenerationAndRunsOnTheSequencer) {
     UseCfg(LteCfg());
     Set(START_FLAG_LTE_TAS_TEST_RX);
     UseLteGeneration(8);
@@ -115,11 +115,31 @@ TEST_F(TasRunFlowTest, ListModeNeedsTheCapabilityAndGenerationAndIsNotBuilt) {
               std::string::npos)
         << generation.second;
 
-    UseLteGeneration(7);
-    const auto list = Outcome(&RunLteTasTest);
-    EXPECT_EQ(list.first, 4004);
-    EXPECT_NE(list.second.find("LteTasListModeCommandGenerator"), std::string::npos);
-    EXPECT_EQ(Sent("QUOR_MMRf_ForceTasState_V7_r"), 0u) << "nothing runs in its place";
+    // Generations 6 and 7 run the list on the phone's sequencer, never step by step.
+    Set(START_FLAG_LTE_TAS_TEST_TX);
+    UseCfg(LteCfg("Disable RX Port Broadcast=0\n"));
+    for (const uint32_t g : {6u, 7u}) {
+        quorsim::journal::Clear();
+        UseLteGeneration(g);
+        int32_t result = -1;
+        const auto outcome = Outcome(&RunLteTasTest, &result);
+        EXPECT_EQ(outcome.first, 0) << g << " " << outcome.second;
+        EXPECT_EQ(result, 0) << g;
+        EXPECT_GT(Sent("QUOR_ERf_SfftListModeStart_V8_r"), 0u) << g;
+        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r") + Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 0u) << g;
+    }
+
+    // The NR list stages are not built: refused, nothing runs in their place.
+    quorsim::journal::Clear();
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TAS_TEST_RX, 0);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TAS_TEST_TX, 0);
+    Set(START_FLAG_NR_TAS_TEST_RX);
+    Phone().nr.capability.calibrationItems[22] = 0x11;
+    Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = mmrf_testing::Capable(3);
+    const auto nr = Outcome(&RunNrTasTest);
+    EXPECT_EQ(nr.first, 4004);
+    EXPECT_NE(nr.second.find("NrTasListModeCommandGenerator"), std::string::npos) << nr.second;
+    EXPECT_EQ(Sent("QUOR_NRf_Sfft_List_Mode_Start_V8_r"), 0u);
 }
 
 TEST_F(TasRunFlowTest, FailedRunThrowsTheFrameworksStatus) {

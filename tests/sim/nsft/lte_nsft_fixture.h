@@ -191,6 +191,13 @@ class LteNsftBenchTest : public BenchTest {
     }
     // Path losses of a phone whose Rx calibration measured the route's true losses in every
     // LNA mode at the downlink, plus a shift.
+    // The phone holds the band's calibrated TPC record and path losses.
+    void StoreCalibration() const {
+        const LteTpcRecord record = CalibratedRecord();
+        ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(0, kBand, &record, 5000), 0);
+        const LtePathLossBlock loss = CalibratedPathLoss();
+        ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(0, kBand, &loss, 5000), 0);
+    }
     LtePathLossBlock CalibratedPathLoss(double shiftDb = 0.0) const {
         LtePathLossBlock block{};
         block.mainFrequency[0] = kDl;

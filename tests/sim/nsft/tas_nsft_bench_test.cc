@@ -16,10 +16,7 @@ class TasNsftBenchTest : public LteNsftBenchTest {
   protected:
     void SetUp() override {
         LteNsftBenchTest::SetUp();
-        const LteTpcRecord record = CalibratedRecord();
-        ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(0, kBand, &record, 5000), 0);
-        const LtePathLossBlock loss = CalibratedPathLoss();
-        ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(0, kBand, &loss, 5000), 0);
+        StoreCalibration();
         // The fixture's band 3 ports are on car kit 1.
         quorsim::tas::SetPathTruth(0, SimRat::kLte, kBand, 1, 1, {-3.0, 1.5, -2.0});
         quorsim::tas::SetPathTruth(0, SimRat::kLte, kBand, 2, 1, {0.8, -0.6, 0.4});

@@ -1,0 +1,105 @@
+// Stage 4 of the TAS list mode: the actions that run the planned commands, in their fixed order,
+// each command's on the instrument port of the step that opened it; a step whose mixed-Rx sync
+// finds no Tx route to start on fails the stage with its cause.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "foundation/status/quor_status.h"
+#include "nsft/framework/action_vocabulary.h"
+#include "nsft/tas/tas_list_action_generator.h"
+#include "target/test_framework_logger.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+class TasListActionGeneratorTest : public ::testing::Test {
+  protected:
+    TasListActionGeneratorTest() {
+        band3_.bandNo = 3;
+        band3_.duplexMode = 1;
+        settings_.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+        timing_.txStart = 20;
+        timing_.stop = 15;
+        timing_.switchTasState = 5;
+    }
+    TestStep Step(uint32_t testType, uint8_t carkit, uint16_t port) const {
+        TestStep s;
+        s.testType = testType;
+        s.testcase = &band3_;
+        s.bandwidth = 50;
+        s.fr1Param.ulFrequency = 17475;
+        s.fr1Param.dlFrequency = 18425;
+        s.fr1Param.route = 12;
+        s.fr1Param.antennaMask = 3;
+        s.fr1Param.txCarkit = carkit;
+        s.instPortNo = port;
+        return s;
+    }
+    int Generate(TestSteps steps) {
+        LteNrFr1TasListModeActionGenerator generator(&logger_, LteTasListRow(), TasListLimits{},
+                                                     timing_);
+        TxTestcases tx;
+        RxTestcases rx;
+        return generator.GenerateAction(info_, settings_, tx, rx, steps, commands_, actions_);
+    }
+
+    TestFrameworkLogger logger_{3, nullptr};
+    TestcaseHead band3_;
+    TasListTiming timing_;
+    CommonTestInfo info_;
+    TestSettings settings_;
+    ListModeCommands commands_;
+    TestActions actions_;
+};
+
+TEST_F(TasListActionGeneratorTest, PresettingOnceThenFourActionsPerCommandOnItsPort) {
+    // Two car kits: two commands.
+    ASSERT_EQ(Generate({Step(TEST_TYPE_PUSCH_TX, 0, 11), Step(TEST_TYPE_PUSCH_TX, 1, 12)}), 0);
+    ASSERT_EQ(commands_.size(), 2u);
+    ASSERT_EQ(actions_.size(), 9u);
+    EXPECT_EQ(actions_[0].actionTarget, ACTION_TARGET_INST);
+    EXPECT_EQ(actions_[0].actionType, INST_ACTION_TYPE_LIST_MODE_PRESETTING);
+    EXPECT_EQ(actions_[0].instPortNo, 0xFFFF);
+    const struct {
+        uint32_t target, type;
+    } order[] = {{ACTION_TARGET_INST, INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS},
+                 {ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_START},
+                 {ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD},
+                 {ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH}};
+    for (uint32_t c = 0; c < 2; ++c) {
+        for (size_t k = 0; k < 4; ++k) {
+            const TestAction& a = actions_[1 + 4 * c + k];
+            EXPECT_EQ(a.actionTarget, order[k].target) << c << "/" << k;
+            EXPECT_EQ(a.actionType, order[k].type) << c << "/" << k;
+            EXPECT_EQ(a.listModeStepInfoIndex, c);
+            EXPECT_EQ(a.instPortNo, c == 0 ? 11 : 12);
+            EXPECT_EQ(a.switchPortNo, 0xFFFF);
+        }
+    }
+}
+
+TEST_F(TasListActionGeneratorTest, MixedRxSyncWithoutATxRouteFailsWithItsCause) {
+    // No Tx route table: the dummy uplink has nowhere to start.
+    EXPECT_EQ(Generate({Step(TEST_TYPE_MIX_RX, 0, 13)}), 1);
+    EXPECT_EQ(settings_.nsftErrorStatus->GetCode(), 4005);
+    EXPECT_TRUE(actions_.empty());
+
+    // With the band's route its car kit mapping cannot name, still none.
+    settings_.txRouteTable = {{3, {12}}};
+    EXPECT_EQ(Generate({Step(TEST_TYPE_MIX_RX, 0, 13)}), 1);
+    EXPECT_EQ(settings_.nsftErrorStatus->GetCode(), 4005);
+}
+
+TEST_F(TasListActionGeneratorTest, NoStepsKeepWhatWasThere) {
+    commands_.resize(1);
+    actions_.resize(2);
+    EXPECT_EQ(Generate({}), 0);
+    EXPECT_EQ(commands_.size(), 1u);
+    EXPECT_EQ(actions_.size(), 2u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
