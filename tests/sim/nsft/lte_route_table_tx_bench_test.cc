@@ -1,12 +1,15 @@
 // An LTE phone in test mode transmits a named Tx route by the route table its calibration wrote
 // for it, and a route it holds no table for by its band's record. The phone of
 // lte_nsft_fixture.h gains a second band 3 route, 1.5 dB hotter than the first; tables reach it
-// through its own route-table write, and the Tx steps go out through the Tx and Rx plan, one
-// Tx route entry per route. Expected values come from the route truths and the written tables.
+// through its own route-table write, and the Tx steps go out through the Tx and Rx plan (one
+// Tx route entry per route) or the list-mode sequencer. Expected values come from the route
+// truths and the written tables.
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "sim/nsft/list_request.h"
 #include "sim/nsft/lte_nsft_fixture.h"
 
 namespace quorsim_test {
@@ -142,6 +145,54 @@ class LteRouteTableTxBenchTest : public LteNsftBenchTest {
         return readings;
     }
 
+    // The list-mode sequencer: a Tx step naming `route` at P dBm and the phone's own reading of
+    // it, then an update to `updated` and the reading again; each unit's result.
+    struct ListRun {
+        std::uint16_t results[4] = {};
+        double detectorDbm[2] = {};
+    };
+    static ListRun RunList(std::uint16_t route, std::uint16_t updated, double powerDbm) {
+        Q::SfftNoSyncTxParam tx{};
+        tx.ulCcNum = 1;
+        tx.afcDac = 4136;
+        tx.forceMode = 1;
+        tx.band = kBand;
+        tx.duplexMode = 1;
+        tx.ulFrequency = kUl;
+        tx.ulBandwidth = 3;
+        tx.vrbLength = 50;
+        tx.txPower = static_cast<std::int16_t>(powerDbm * 256);
+        tx.txRoute = route;
+        Q::SfftTxUpdateParam update{};
+        update.changeBitmap = 1;
+        update.txRoute = updated;
+        ListRequest list;
+        list.Add(Q::kSfftListNoSyncTx, tx)
+            .Add(Q::kSfftListTxFetch, std::uint32_t{1})
+            .Add(Q::kSfftListTxUpdate, update)
+            .Add(Q::kSfftListTxFetch, std::uint32_t{1});
+        const std::vector<std::uint8_t> request = list.Bytes();
+        std::vector<std::uint8_t> confirm(Q::kSfftListBufferBytes, 0);
+        const Q::SfftListHeader header{3, list.Count()};
+        unsigned short reserved = 0;
+        EXPECT_EQ(platform::QUOR_ERf_SfftListModeStart_V8_r(
+                      0, 30000, &header, request.data(), static_cast<unsigned>(request.size()),
+                      &reserved, confirm.data(), static_cast<unsigned>(confirm.size())),
+                  0);
+        ListRun run;
+        for (std::size_t i = 0; i < 4; ++i) {
+            Q::SfftListUnit unit{};
+            std::memcpy(&unit, confirm.data() + 8 * i, sizeof unit);
+            run.results[i] = unit.value;
+            if (i == 1 || i == 3) {
+                Q::SfftTxFetchConfirm fetch{};
+                std::memcpy(&fetch, confirm.data() + unit.paramOffset, sizeof fetch);
+                run.detectorDbm[i / 2] = fetch.txPower / 32.0;
+            }
+        }
+        return run;
+    }
+
     quorsim::MmrfTxRouteTruth hot_;
     std::unique_ptr<LteNsftPlanTxResults> results_;
     std::unique_ptr<LteNsftPlanConfirm> confirm_;
@@ -246,6 +297,34 @@ TEST_F(LteRouteTableTxBenchTest, NoiseScattersTheRouteTablesPowerAroundTheTruth)
     }
     EXPECT_NEAR(mean, 0.0, 4 * kPowerSigma / std::sqrt(kRuns) + kGainTolerance);
     EXPECT_GT(spread, 0.03);
+}
+
+// In list mode the phone reads its own power by the record it sends by: the route table's
+// coupler loss and gain on a route that has one, the band's elsewhere; a route update moves the
+// step to the other route's record.
+constexpr double kListPowerDbm = 15.0;
+constexpr double kDetectorTolerance = 1.0 / 32 + 1.0 / 64;
+
+TEST_F(LteRouteTableTxBenchTest, AListStepAndItsRouteUpdateSendByTheRecordOfTheRouteNamed) {
+    WriteBandRecord(3.0);
+    WriteRouteTables({RouteTable(hot_, kHotRoute, 2.0)});
+    const ListRun run = RunList(kHotRoute, kCalibratedRoute, kListPowerDbm);
+    EXPECT_EQ(run.results[0], Q::kSfftListResultMeasured);
+    EXPECT_EQ(run.results[1], Q::kSfftListResultMeasured);
+    EXPECT_EQ(run.results[3], Q::kSfftListResultMeasured);
+    EXPECT_NEAR(run.detectorDbm[0], kListPowerDbm - 2.0, kDetectorTolerance);
+    EXPECT_NEAR(run.detectorDbm[1], kListPowerDbm - 3.0, kDetectorTolerance);
+}
+
+// A phone calibrated through route tables alone holds no band record: a step on its route is
+// calibrated, one moved to a route without a table is not.
+TEST_F(LteRouteTableTxBenchTest, AListStepOnARouteTableAloneIsCalibratedAndOneWithoutIsNot) {
+    WriteRouteTables({RouteTable(hot_, kHotRoute, 0.0)});
+    const ListRun run = RunList(kHotRoute, kCalibratedRoute, kListPowerDbm);
+    EXPECT_EQ(run.results[0], Q::kSfftListResultMeasured);
+    EXPECT_EQ(run.results[1], Q::kSfftListResultMeasured);
+    EXPECT_NEAR(run.detectorDbm[0], kListPowerDbm, kDetectorTolerance);
+    EXPECT_EQ(run.results[3], Q::kSfftListResultNotCalibrated);
 }
 
 }  // namespace
