@@ -137,10 +137,15 @@ std::optional<LteTone> ToneOf(int handle, int band, std::uint16_t ulFrequency, i
     const LteTxPhone phone = LteTxState::Instance().Phones().Get(handle);
     const auto found = phone.bands.find(band);
     const LteTxBand bandState = found != phone.bands.end() ? found->second : LteTxBand{};
+    // A named route the phone holds a table for sends by that table; the band's run-time gains
+    // belong to the band's record, not to it.
+    const std::optional<lte_tx::StoredTpc> routeRecord =
+        LteNamedRouteRecord(handle, band, named, path);
     const std::optional<std::array<std::uint16_t, kLteTpcLevels>> runTimeGains =
-        path == lte_tx::kNormalPath ? bandState.runTimeGains : std::nullopt;
-    auto tone = ToneOnRoute(handle, *route, band, ulFrequency, paMode, powerDbm,
-                            PathRecord(bandState, path), runTimeGains, point);
+        path == lte_tx::kNormalPath && !routeRecord ? bandState.runTimeGains : std::nullopt;
+    auto tone =
+        ToneOnRoute(handle, *route, band, ulFrequency, paMode, powerDbm,
+                    routeRecord ? routeRecord : PathRecord(bandState, path), runTimeGains, point);
     if (path == lte_tx::kFilterModePath) {
         tone.outputDbm -= route->sawPathLossDb;
     }
@@ -372,6 +377,24 @@ std::optional<std::int16_t> DetectorReport(int handle, int band, std::uint16_t u
 }
 
 }  // namespace lte_tx
+
+std::optional<lte_tx::StoredTpc> LteNamedRouteRecord(int handle, int band, std::uint16_t route,
+                                                     int path) {
+    if (route == 0 || path != lte_tx::kNormalPath) {
+        return std::nullopt;
+    }
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const auto found = truth.mmrf.tx.find({0, route});
+    if (found == truth.mmrf.tx.end() || found->second.band != band) {
+        return std::nullopt;
+    }
+    const std::optional<lte_tx::StoredRouteTable> stored =
+        lte_tx::StoredTxRouteTable(handle, route, 0);
+    if (!stored) {
+        return std::nullopt;
+    }
+    return lte_tx::RouteTableAsTpc(stored->table);
+}
 
 std::optional<LteTone> LteRouteToneOf(int handle, std::uint16_t route, std::uint16_t ulFrequency,
                                       int paMode, double powerDbm) {

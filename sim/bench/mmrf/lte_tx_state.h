@@ -76,6 +76,11 @@ std::optional<LteTone> LteFhcToneOf(int handle, int band, std::uint16_t ulFreque
 // route table it holds of the route's normal path; nothing without that table or route.
 std::optional<LteTone> LteRouteToneOf(int handle, std::uint16_t route, std::uint16_t ulFrequency,
                                       int paMode, double powerDbm);
+// The record a phone sends a named Tx route's normal path by: the route table it holds of that
+// route, read as a TPC record; nothing for route 0, another path, a route of another band or
+// one without a table (the band's records then stand).
+std::optional<lte_tx::StoredTpc> LteNamedRouteRecord(int handle, int band, std::uint16_t route,
+                                                     int path);
 // What the detector reports of a tone, 1/32 dB.
 std::int16_t LteDetectorReport(const LteTone& tone);
 // Starts the single tone of a request on the phone: the tone held for the detector and the

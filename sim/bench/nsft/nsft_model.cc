@@ -83,9 +83,13 @@ double SensitivityAtDbm(int handle, int band, int path, int bandwidthIndex) {
            10.0 * std::log10(rbs / row->referenceBandwidthUnits);
 }
 
-// The PA mode of the held record's level whose PRF lies nearest the power; 0 without one.
-int PaModeFor(int handle, int band, double powerDbm) {
-    const auto held = lte_tx::StoredTpcRecord(handle, band);
+// The PA mode of the level whose PRF lies nearest the power, in the record the phone sends the
+// step by (a named route's table, else the band's record); 0 without one.
+int PaModeFor(int handle, int band, double powerDbm, int path, std::uint16_t route) {
+    auto held = LteNamedRouteRecord(handle, band, route, path);
+    if (!held) {
+        held = lte_tx::StoredTpcRecord(handle, band);
+    }
     if (!held) {
         return 0;
     }
@@ -192,9 +196,9 @@ bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest
         limits.route = route;
     }
     const double powerDbm = NsftTxPowerOf(handle, limits).expectedDbm;
-    const int paMode = PaModeFor(handle, step.band, powerDbm);
-    if (!StartLteTone(handle, step.band, step.ulFrequency, paMode, powerDbm, NsftTxPathOf(handle),
-                      route)) {
+    const int path = NsftTxPathOf(handle);
+    const int paMode = PaModeFor(handle, step.band, powerDbm, path, route);
+    if (!StartLteTone(handle, step.band, step.ulFrequency, paMode, powerDbm, path, route)) {
         return false;
     }
     // Held tables that drifted after calibration move the tone itself: the level and PA mode

@@ -11,6 +11,7 @@
 #include "bench/model/result_codes.h"
 #include "bench/model/sample_average.h"
 #include "bench/nsft/four_tone_sensitivity.h"
+#include "bench/nsft/lte_saw_path.h"
 #include "bench/nsft/nsft_instrument_list.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
@@ -59,12 +60,15 @@ struct Run {
     Bench& bench;
     int handle;
     std::optional<Q::LteTraditionalTxNsftRequest> tx;
-    int txBand = 0;  // of the last Tx sub-action, whether it could run or not
+    std::uint16_t txRoute = 0;  // the Tx route the step in force names; 0: the band's route
+    int txBand = 0;             // of the last Tx sub-action, whether it could run or not
     int rxBand = 0;
 };
 
-bool TxCalibrated(int handle, int band) {
-    return lte_tx::StoredTpcRecord(handle, band).has_value();
+// Calibrated: the phone holds a record to send the step by, its band's or the named route's.
+bool TxCalibrated(int handle, int band, std::uint16_t route) {
+    return lte_tx::StoredTpcRecord(handle, band).has_value() ||
+           LteNamedRouteRecord(handle, band, route, NsftTxPathOf(handle)).has_value();
 }
 bool RxCalibrated(int handle, int band) {
     return lte_rx::StoredPathLoss(handle, band).has_value();
@@ -76,7 +80,7 @@ std::uint32_t StartTx(Run& run, const Q::LteTraditionalTxNsftRequest& step,
     if (syncStatus && *syncStatus != 0) {
         return 0;
     }
-    if (!StartNsftTxStep(run.bench, run.handle, step)) {
+    if (!StartNsftTxStep(run.bench, run.handle, step, run.txRoute)) {
         return 0;
     }
     const auto tone = LteTxState::Instance().Phones().Get(run.handle).tone;
@@ -112,7 +116,8 @@ Q::SfftTxFetchConfirm Bift(Run& run, std::uint32_t bitmap) {
     if (!run.tx || !tone || phone == nullptr || !phone->Rf().transmitting) {
         return confirm;
     }
-    const auto route = lte_tx::TxRoute(run.handle, run.tx->band, run.tx->ulFrequency);
+    const auto route =
+        lte_tx::TxRouteOf(run.handle, run.tx->band, tone->route, run.tx->ulFrequency);
     const auto row = KpiRowOf(SimRat::kLte);
     if (!route || !row) {
         return confirm;
@@ -200,7 +205,8 @@ std::uint16_t TxSubAction(Run& run, const Param& p, int afcDac,
                           std::vector<std::uint8_t>* record) {
     Q::SfftTxConfirm confirm{};
     run.txBand = p.band;
-    const bool calibrated = TxCalibrated(run.handle, p.band);
+    run.txRoute = p.txRoute;
+    const bool calibrated = TxCalibrated(run.handle, p.band, p.txRoute);
     if (calibrated) {
         const auto step = StepOf(p.band, p.ulFrequency, p.ulBandwidth, p.vrbStart, p.vrbLength,
                                  p.mcsMode, p.txPower, afcDac);
@@ -249,6 +255,9 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
             const auto p = Read<Q::SfftTxUpdateParam>(request, unit);
             if (run.tx) {
                 Q::LteTraditionalTxNsftRequest step = *run.tx;
+                if ((p.changeBitmap & 1u) != 0) {
+                    run.txRoute = p.txRoute;
+                }
                 if ((p.changeBitmap & 2u) != 0) {
                     step.txPower = p.txPower;
                 }
@@ -265,7 +274,7 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
         }
         case Q::kSfftListTxFetch: {
             put(Q::SfftTxFetchConfirm{});
-            if (run.txBand != 0 && !TxCalibrated(run.handle, run.txBand)) {
+            if (run.txBand != 0 && !TxCalibrated(run.handle, run.txBand, run.txRoute)) {
                 return Q::kSfftListResultNotCalibrated;
             }
             put(Bift(run, Read<Q::SfftTxFetchParam>(request, unit).biftBitmap));
