@@ -370,6 +370,8 @@ TEST(CheckerTestRows, LteRowsAgainstTheirTestCaseAndWhatThePhoneSentAndHeard) {
          "0 BER rows"},
     };
     ExpectRowCases(cases, kLteReport, kLteRecord, kLteCfg, &CheckLteTestRows);
+}
+
 // The tester drove the phone to 24 dBm and -50 dBm; the calibration's APC Delta is 0.5 dB and
 // the bench's readings scatter by 0.02 dB (each reading judged at four sigma, 0.08 dB). Case 1
 // has its own minimum limit and cell level, case 2 the test's default limit of -50 dBm.
