@@ -321,7 +321,13 @@ TEST_F(MmrfEtV9SectionTest, LutFormTypesTakeTheirCountsAndDefaults) {
 TEST_F(MmrfEtV9SectionTest, NegativeVrmsOffsetsComeBackNegative) {
     std::map<std::string, std::string> control = {
         {"Version", "3"}, {"Control", "1"}, {"EtCalDoneFlag", "0"}, {"Parameter", Numbers(8, 1)}};
+    for (int prf = 0; prf < 2; ++prf) {
+        for (int c = 0; c < 17; ++c) {
+            control[et_v9_testing::Key("Prf%d_Groupdelay_case%02d", prf, c)] = Numbers(8, c);
+        }
+    }
     for (int lut = 0; lut < 4; ++lut) {
+        control[et_v9_testing::Key("VpaLUT%d_GainComp_dB", lut)] = "0.5,0,0,0,0,0,0,-1";
         control[et_v9_testing::Key("VpaLUT%d_Vrms_Offset", lut)] =
             lut == 1 ? "-0.5V,0.3V" : "0.2V,0.1V";
     }
