@@ -10,6 +10,8 @@
 #include "handle/library_handle.h"
 #include "handle/target_information.h"
 #include "nsft/tas/lte_tas_class.h"
+#include "nsft/tas/lte_tas_v3_class.h"
+#include "nsft/tas/lte_tas_v5_class.h"
 #include "nsft/tas/tas_framework.h"
 
 namespace QUORCalibrationLibrary {
@@ -60,6 +62,32 @@ const TasFlowRow kNrRow{"QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::
                         kNrItemCmdlineListMode,
                         "NR FR1 TAS List Mode"};
 
+// The LTE classes older than the framework, by the name their TAS generation gives.
+template <typename T>
+std::unique_ptr<CLteTasClass> BuildOlderLte(QUORCalibrationLibrary_HANDLE& handle,
+                                            const TasRunFlags& flags) {
+    return std::make_unique<T>(&handle, handle.GetHandleId(), flags);
+}
+struct OlderLteRow {
+    const char* itemClass;
+    std::unique_ptr<CLteTasClass> (*make)(QUORCalibrationLibrary_HANDLE&, const TasRunFlags&);
+};
+const OlderLteRow kOlderLteRows[] = {
+    {"CLteTasClass", &BuildOlderLte<CLteTasClass>},
+    {"CLteTasV3Class", &BuildOlderLte<CLteTasV3Class>},
+    {"CLteTasV5Class", &BuildOlderLte<CLteTasV5Class>},
+    {"CLteTasV7Class", nullptr},
+};
+
+const OlderLteRow* OlderLteRowOf(const char* itemClass) {
+    for (const OlderLteRow& row : kOlderLteRows) {
+        if (std::string(row.itemClass) == itemClass) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 uint32_t ListModeWord(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) {
     if (row.ratKind == 6) {
         const S_LTE_UE_CAPABILITY_RECORD* lte = handle.GetLteUeCapability();
@@ -99,7 +127,7 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
             handle, status, row.flowName,
             row.ratKind == 6 ? "LteTasListModeCommandGenerator" : "NrTasListModeCommandGenerator");
     }
-    bool olderLteClass = false;
+    const OlderLteRow* olderLte = nullptr;
     if (generation < row.frameworkGeneration) {
         const S_LTE_UE_CAPABILITY_RECORD* lte = handle.GetLteUeCapability();
         const char* older = row.olderClass;
@@ -107,8 +135,8 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
             older =
                 lte_tas::TasClassOfGeneration(lte_tas::TasCapabilityGeneration(lte->capability));
         }
-        olderLteClass = std::string(older) == "CLteTasClass";
-        if (!olderLteClass) {
+        olderLte = row.ratKind == 6 ? OlderLteRowOf(older) : nullptr;
+        if (olderLte == nullptr || olderLte->make == nullptr) {
             RefuseClassNotBuilt(handle, status, row.flowName, older);
         }
     }
@@ -122,10 +150,10 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
     Log(id, "QUORCalibrationLibrary_HANDLE::RunTas() Test Start");
     // Both tests report a failure as the run flow does: the status in the report, then thrown.
     uint32_t result = 0;
-    if (olderLteClass) {
-        CLteTasClass test(&handle, id, flags);
-        result = test.Run();
-        status = static_cast<ITasInterface&>(test).ErrorStatus();
+    if (olderLte != nullptr) {
+        const std::unique_ptr<CLteTasClass> test = olderLte->make(handle, flags);
+        result = test->Run();
+        status = static_cast<ITasInterface&>(*test).ErrorStatus();
     } else {
         auto framework = std::make_unique<LteNrFr1TasFramework>(&handle, id, row.ratKind, flags);
         result = framework->Run();
