@@ -12,6 +12,7 @@
 #include "nsft/tas/lte_tas_class.h"
 #include "nsft/tas/lte_tas_v3_class.h"
 #include "nsft/tas/lte_tas_v5_class.h"
+#include "nsft/tas/lte_tas_v7_class.h"
 #include "nsft/tas/tas_framework.h"
 
 namespace QUORCalibrationLibrary {
@@ -64,19 +65,19 @@ const TasFlowRow kNrRow{"QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::
 
 // The LTE classes older than the framework, by the name their TAS generation gives.
 template <typename T>
-std::unique_ptr<CLteTasClass> BuildOlderLte(QUORCalibrationLibrary_HANDLE& handle,
-                                            const TasRunFlags& flags) {
+std::unique_ptr<ITasInterface> BuildOlderLte(QUORCalibrationLibrary_HANDLE& handle,
+                                             const TasRunFlags& flags) {
     return std::make_unique<T>(&handle, handle.GetHandleId(), flags);
 }
 struct OlderLteRow {
     const char* itemClass;
-    std::unique_ptr<CLteTasClass> (*make)(QUORCalibrationLibrary_HANDLE&, const TasRunFlags&);
+    std::unique_ptr<ITasInterface> (*make)(QUORCalibrationLibrary_HANDLE&, const TasRunFlags&);
 };
 const OlderLteRow kOlderLteRows[] = {
     {"CLteTasClass", &BuildOlderLte<CLteTasClass>},
     {"CLteTasV3Class", &BuildOlderLte<CLteTasV3Class>},
     {"CLteTasV5Class", &BuildOlderLte<CLteTasV5Class>},
-    {"CLteTasV7Class", nullptr},
+    {"CLteTasV7Class", &BuildOlderLte<CLteTasV7Class>},
 };
 
 const OlderLteRow* OlderLteRowOf(const char* itemClass) {
@@ -151,9 +152,9 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
     // Both tests report a failure as the run flow does: the status in the report, then thrown.
     uint32_t result = 0;
     if (olderLte != nullptr) {
-        const std::unique_ptr<CLteTasClass> test = olderLte->make(handle, flags);
+        const std::unique_ptr<ITasInterface> test = olderLte->make(handle, flags);
         result = test->Run();
-        status = static_cast<ITasInterface&>(*test).ErrorStatus();
+        status = test->ErrorStatus();
     } else {
         auto framework = std::make_unique<LteNrFr1TasFramework>(&handle, id, row.ratKind, flags);
         result = framework->Run();

@@ -58,29 +58,24 @@ TEST_F(TasRunFlowTest, TraditionalFlagRunsTheFrameworkFromGenerationSeven) {
     EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 0u);
 
     // An older generation runs the class its TAS generation names (the capability word at
-    // byte 0x90 with bit 4, the generation in the word at byte 0x9c from bit 2): V3 and V5
-    // start their own test, V7 is not built.
+    // byte 0x90 with bit 4, the generation in the word at byte 0x9c from bit 2): each starts
+    // its own test.
     UseLteGeneration(6);
     const struct {
         uint32_t generationWord;
         const char* cls;
-        const char* banner;  // none: refused
+        const char* banner;
     } older[] = {{3u << 2, "CLteTasV3Class", "-------------- LTE TAS V3 Test start"},
                  {4u << 2, "CLteTasV5Class", "-------------- LTE TAS V5 Test start"},
-                 {5u << 2, "CLteTasV7Class", nullptr}};
+                 {5u << 2, "CLteTasV7Class", "-------------- LTE TAS V7 Test start"}};
     Phone().lte.capability.calibrationItems[(0x90 - 68) / 4] = 0x10;
     for (const auto& o : older) {
         SCOPED_TRACE(o.cls);
         Phone().lte.capability.calibrationItems[(0x9c - 68) / 4] = o.generationWord;
         mmrf_testing::g_lines.clear();
         const auto outcome = Outcome(&RunLteTasTest);
-        if (o.banner == nullptr) {
-            EXPECT_EQ(outcome.first, 4004);
-            EXPECT_NE(outcome.second.find(o.cls), std::string::npos) << outcome.second;
-        } else {
-            EXPECT_NE(outcome.first, 4004) << outcome.second;
-            EXPECT_EQ(mmrf_testing::LinesWith(o.banner), 1u);
-        }
+        EXPECT_NE(outcome.first, 4004) << outcome.second;
+        EXPECT_EQ(mmrf_testing::LinesWith(o.banner), 1u);
     }
 }
 
