@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "nsft/tas/lte_tas_test_support.h"
 #include "nsft/tas/lte_tas_v3_class.h"
 #include "nsft/tas/lte_tas_v5_class.h"
 #include "nsft/tas/tas_bench_phone.h"
@@ -201,14 +202,7 @@ class LteTasRouteBenchTest : public TasBenchTest, public ::testing::WithParamInt
         return result;
     }
     const LteTasCheckRow* Row(const char* name, unsigned state) const {
-        const std::string tag = ", TAS State, " + std::to_string(state);
-        for (const LteTasCheckRow& r : test->CheckRows()) {
-            if (std::strcmp(r.name, name) == 0 && r.header.size() >= tag.size() &&
-                r.header.compare(r.header.size() - tag.size(), tag.size(), tag) == 0) {
-                return &r;
-            }
-        }
-        return nullptr;
+        return FindStateRow(test->CheckRows(), name, state);
     }
     void ExpectRowsReadTheTruth(double tolerance) {
         struct Want {
@@ -344,19 +338,8 @@ TEST_P(LteTasRouteBenchTest, ARouteListThatCannotBeBuiltGives4005) {
 
 TEST_P(LteTasRouteBenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
     UseCfg(Cfg());
-    int32_t code = -1;
-    ASSERT_EQ(RunTas(&code), 0u) << code;
-    const auto calls = testing_support::JournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
-    ASSERT_FALSE(calls.empty());
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] { test.reset(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        int32_t failed = 0;
-        EXPECT_EQ(RunTas(&failed), 1u) << call.function << " #" << call.nth;
-        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsTheTest(
+        Id(), [&] { test.reset(); }, [&](int32_t* code) { return RunTas(code); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, LteTasRouteBenchTest, ::testing::Values(kV3, kV5),

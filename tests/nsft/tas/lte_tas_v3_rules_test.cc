@@ -7,11 +7,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "nsft/tas/lte_tas_test_support.h"
 #include "nsft/tas/lte_tas_v3_rules.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_tas {
 namespace {
+
+using tas_testing::I16;
+using tas_testing::U16;
+using tas_testing::U8;
 
 LteTasTestCase Case(bool fdd) {
     LteTasTestCase c;
@@ -25,20 +30,6 @@ LteTasTestCase Case(bool fdd) {
     return c;
 }
 
-template <typename T>
-uint8_t U8(const T& r, size_t at) {
-    return reinterpret_cast<const uint8_t*>(&r)[at];
-}
-template <typename T>
-uint16_t U16(const T& r, size_t at) {
-    uint16_t v = 0;
-    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&r) + at, 2);
-    return v;
-}
-template <typename T>
-int16_t I16(const T& r, size_t at) {
-    return static_cast<int16_t>(U16(r, at));
-}
 // The bytes not listed are all 0.
 template <typename T>
 void ExpectOthersZero(const T& r, std::initializer_list<std::pair<size_t, size_t>> used) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "nsft/tas/lte_tas_test_support.h"
 #include "nsft/tas/lte_tas_v7_class.h"
 #include "nsft/tas/tas_bench_phone.h"
 
@@ -230,20 +231,9 @@ TEST_F(LteTasV7BenchTest, PhoneFailuresCarryTheTestCase) {
 
 TEST_F(LteTasV7BenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
     UseCfg(V7Cfg());
-    int32_t code = -1;
-    ASSERT_EQ(RunV7(&code), 0u) << code;
-    // The RF stop and the release of the forced state when the test ends only log.
-    const auto calls = testing_support::JournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
-    ASSERT_FALSE(calls.empty());
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] { test.reset(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        int32_t failed = 0;
-        EXPECT_EQ(RunV7(&failed), 1u) << call.function << " #" << call.nth;
-        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    // The release of the forced state when the test ends only logs, as the RF stop does.
+    ExpectEachCallFailsTheTest(
+        Id(), [&] { test.reset(); }, [&](int32_t* code) { return RunV7(code); });
 }
 
 }  // namespace

@@ -7,11 +7,15 @@
 #include <cstring>
 #include <vector>
 
+#include "nsft/tas/lte_tas_test_support.h"
 #include "nsft/tas/lte_tas_v7_rules.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_tas_v7 {
 namespace {
+
+using tas_testing::U16;
+using tas_testing::U8;
 
 MMTST_TAS_VERIFY_INFO_T Entry(uint16_t band, uint16_t txRoute, uint8_t txKit, uint8_t rxState,
                               uint8_t rxmLogic = 0, uint8_t rxdLogic = 0) {
@@ -54,17 +58,6 @@ TEST(LteTasV7Rules, BandwidthTables) {
     }
     EXPECT_EQ(RbOfBandwidthIndex(9), 25u);
     EXPECT_EQ(BandwidthIndexOfRb(7), 2u);
-}
-
-template <typename T>
-uint8_t U8(const T& r, size_t at) {
-    return reinterpret_cast<const uint8_t*>(&r)[at];
-}
-template <typename T>
-uint16_t U16(const T& r, size_t at) {
-    uint16_t v = 0;
-    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&r) + at, 2);
-    return v;
 }
 
 TEST(LteTasV7Rules, RequestBytes) {
