@@ -13,6 +13,7 @@
 #include "nsft/tas/lte_tas_v3_class.h"
 #include "nsft/tas/lte_tas_v5_class.h"
 #include "nsft/tas/lte_tas_v7_class.h"
+#include "nsft/tas/nr_tas_v7_class.h"
 #include "nsft/tas/tas_framework.h"
 
 namespace QUORCalibrationLibrary {
@@ -63,25 +64,26 @@ const TasFlowRow kNrRow{"QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::
                         kNrItemCmdlineListMode,
                         "NR FR1 TAS List Mode"};
 
-// The LTE classes older than the framework, by the name their TAS generation gives.
+// The classes older than the framework, by name: the LTE ones by TAS generation, the NR one.
 template <typename T>
-std::unique_ptr<ITasInterface> BuildOlderLte(QUORCalibrationLibrary_HANDLE& handle,
-                                             const TasRunFlags& flags) {
+std::unique_ptr<ITasInterface> BuildOlder(QUORCalibrationLibrary_HANDLE& handle,
+                                          const TasRunFlags& flags) {
     return std::make_unique<T>(&handle, handle.GetHandleId(), flags);
 }
-struct OlderLteRow {
+struct OlderRow {
     const char* itemClass;
     std::unique_ptr<ITasInterface> (*make)(QUORCalibrationLibrary_HANDLE&, const TasRunFlags&);
 };
-const OlderLteRow kOlderLteRows[] = {
-    {"CLteTasClass", &BuildOlderLte<CLteTasClass>},
-    {"CLteTasV3Class", &BuildOlderLte<CLteTasV3Class>},
-    {"CLteTasV5Class", &BuildOlderLte<CLteTasV5Class>},
-    {"CLteTasV7Class", &BuildOlderLte<CLteTasV7Class>},
+const OlderRow kOlderRows[] = {
+    {"CLteTasClass", &BuildOlder<CLteTasClass>},
+    {"CLteTasV3Class", &BuildOlder<CLteTasV3Class>},
+    {"CLteTasV5Class", &BuildOlder<CLteTasV5Class>},
+    {"CLteTasV7Class", &BuildOlder<CLteTasV7Class>},
+    {"CNrTasV7Class", &BuildOlder<CNrTasV7Class>},
 };
 
-const OlderLteRow* OlderLteRowOf(const char* itemClass) {
-    for (const OlderLteRow& row : kOlderLteRows) {
+const OlderRow* OlderRowOf(const char* itemClass) {
+    for (const OlderRow& row : kOlderRows) {
         if (std::string(row.itemClass) == itemClass) {
             return &row;
         }
@@ -128,17 +130,17 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
             handle, status, row.flowName,
             row.ratKind == 6 ? "LteTasListModeCommandGenerator" : "NrTasListModeCommandGenerator");
     }
-    const OlderLteRow* olderLte = nullptr;
+    const OlderRow* older = nullptr;
     if (generation < row.frameworkGeneration) {
         const S_LTE_UE_CAPABILITY_RECORD* lte = handle.GetLteUeCapability();
-        const char* older = row.olderClass;
+        const char* olderName = row.olderClass;
         if (row.ratKind == 6 && lte != nullptr) {
-            older =
+            olderName =
                 lte_tas::TasClassOfGeneration(lte_tas::TasCapabilityGeneration(lte->capability));
         }
-        olderLte = row.ratKind == 6 ? OlderLteRowOf(older) : nullptr;
-        if (olderLte == nullptr || olderLte->make == nullptr) {
-            RefuseClassNotBuilt(handle, status, row.flowName, older);
+        older = OlderRowOf(olderName);
+        if (older == nullptr || older->make == nullptr) {
+            RefuseClassNotBuilt(handle, status, row.flowName, olderName);
         }
     }
     TasRunFlags flags;
@@ -151,8 +153,8 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
     Log(id, "QUORCalibrationLibrary_HANDLE::RunTas() Test Start");
     // Both tests report a failure as the run flow does: the status in the report, then thrown.
     uint32_t result = 0;
-    if (olderLte != nullptr) {
-        const std::unique_ptr<ITasInterface> test = olderLte->make(handle, flags);
+    if (older != nullptr) {
+        const std::unique_ptr<ITasInterface> test = older->make(handle, flags);
         result = test->Run();
         status = test->ErrorStatus();
     } else {

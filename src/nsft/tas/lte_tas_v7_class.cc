@@ -223,30 +223,27 @@ std::string CLteTasV7Class::RxHeader(uint8_t rb, const LteTasV7Case& c) const {
     return text;
 }
 
-// The row naming the tested path: its compensation route on generation 5, its front end and
-// transceiver on generation 6 (the verify index's attributes); the route when neither serves.
-std::string CLteTasV7Class::PathRow(bool tx, uint16_t route, const std::string& states) {
-    const uint32_t id = ITasInterface::m_handleId;
-    const uint8_t generation = ITasInterface::m_owner->GetModemGenerationByLteCapability();
-    const char* method = tx ? "QUORCalibrationLibrary::CLteTasV7Class::SetTxRouteOrVerifyIndex"
-                            : "QUORCalibrationLibrary::CLteTasV7Class::SetRxRouteOrVerifyIndex";
+std::string TasTestedPathRow(IItemHandle* owner, uint32_t id, const char* className,
+                             int32_t routeRat, std::unique_ptr<CMmrfNsftRouteAgent>& agent, bool tx,
+                             uint16_t route, const std::string& states) {
+    const uint8_t generation = owner->GetModemGenerationByLteCapability();
+    const std::string method = std::string("QUORCalibrationLibrary::") + className +
+                               (tx ? "::SetTxRouteOrVerifyIndex" : "::SetRxRouteOrVerifyIndex");
     char text[200];
+    std::snprintf(text, sizeof text, "%s Route, %u, %s", tx ? "Tx" : "Rx", route, states.c_str());
+    const std::string routeRow = text;
     if (generation == 5) {
-        std::snprintf(text, sizeof text, "%s Route, %u, %s", tx ? "Tx" : "Rx", route,
-                      states.c_str());
-        return text;
+        return routeRow;
     }
-    bool served = false;
-    uint16_t fe = 0, sx = 0;
     if (generation == 6) {
-        if (!m_routeAgent) {
-            m_routeAgent = std::make_unique<CMmrfNsftRouteAgent>(ITasInterface::m_owner, 6);
+        if (!agent) {
+            agent = std::make_unique<CMmrfNsftRouteAgent>(owner, routeRat);
         }
+        uint16_t fe = 0, sx = 0;
         const std::map<int32_t, uint16_t*> request{{kRouteAttributeFe, &fe},
                                                    {kRouteAttributeSx, &sx}};
-        served = tx ? m_routeAgent->GetTxTestPathAttribute(route, request)
-                    : m_routeAgent->GetRxTestPathAttribute(route, request);
-        if (served) {
+        if (tx ? agent->GetTxTestPathAttribute(route, request)
+               : agent->GetRxTestPathAttribute(route, request)) {
             std::snprintf(text, sizeof text, "%s FE, %u, SX, %u, %s", tx ? "Tx" : "Rx", fe, sx,
                           states.c_str());
             return text;
@@ -254,26 +251,27 @@ std::string CLteTasV7Class::PathRow(bool tx, uint16_t route, const std::string& 
         LogError(id,
                  tx ? "%s [Fail Cause] Illegal TX verify index cause get attribute fail"
                     : "%s [Fail Cause] Illegal RX verify index cause get attribute fail",
-                 method);
+                 method.c_str());
     } else {
         LogError(id,
                  tx ? "%s [Fail Cause] Illegal generation cause TX set check property fail"
                     : "%s [Fail Cause] Illegal generation cause RX set check property fail",
-                 method);
+                 method.c_str());
     }
     LogError(id, tx ? "[Remedy] Set TX check test unit property fail >> set TX route/verify "
                       "index property"
                     : "[Remedy] Set Rx check test unit property fail >> set RX route/verify "
                       "index property");
-    std::snprintf(text, sizeof text, "%s Route, %u, %s", tx ? "Tx" : "Rx", route, states.c_str());
-    return text;
+    return routeRow;
 }
 
 bool CLteTasV7Class::CheckTx(const LteTasV7Case& c, const LteTasV7TxResult& r) {
     char states[96];
     std::snprintf(states, sizeof states, "TX TAS State, %u, RX TAS State, %u, TX Carkit, %u",
                   r.txState, r.rxState, r.carkit);
-    const std::string path = PathRow(true, r.route, states);
+    const std::string path =
+        TasTestedPathRow(ITasInterface::m_owner, ITasInterface::m_handleId, GetClassName(), 6,
+                         m_routeAgent, true, r.route, states);
     ITasInterface::m_owner->AddReportLine(kSection, path);
     return AddCheck(TxHeader(r.rb, c) + " " + path, "TX Power", r.power, c.maxTxPower,
                     c.minTxPower);
@@ -285,7 +283,9 @@ bool CLteTasV7Class::CheckRx(const LteTasV7Case& c, const LteTasV7RxResult& r, i
     std::snprintf(states, sizeof states,
                   "TX TAS State, %u, RX TAS State, %u, RXM Carkit, %u, RXD Carkit, %u", r.txState,
                   r.rxState, r.rxmCarkit, r.rxdCarkit);
-    const std::string path = PathRow(false, r.route, states);
+    const std::string path =
+        TasTestedPathRow(ITasInterface::m_owner, ITasInterface::m_handleId, GetClassName(), 6,
+                         m_routeAgent, false, r.route, states);
     ITasInterface::m_owner->AddReportLine(kSection, path);
     const std::string header = RxHeader(r.rb, c) + " " + path;
     bool passed = true;

@@ -25,6 +25,14 @@ namespace QUORCalibrationLibrary {
 
 class CMmrfNsftRouteAgent;
 
+// The report row naming a tested path, by the modem generation the handle gives the LTE
+// capability: the route on generation 5, the front end and transceiver of the verify index
+// on generation 6 (the route agent of `routeRat` built on first use); the route row after a
+// "[Remedy]" line when neither serves. `states` ends the row.
+std::string TasTestedPathRow(IItemHandle* owner, uint32_t handleId, const char* className,
+                             int32_t routeRat, std::unique_ptr<CMmrfNsftRouteAgent>& agent, bool tx,
+                             uint16_t route, const std::string& states);
+
 struct LteTasV7TxResult {
     uint8_t rb = 0;  // the measurement bandwidth it was measured in
     uint16_t route = 0;
@@ -85,7 +93,6 @@ class CLteTasV7Class : public CMmrfBasicTasClass, public ILteInterface {
     void AddLine(const std::string& line);
     bool AddCheck(const std::string& header, const char* name, double value, double max,
                   double min);
-    std::string PathRow(bool tx, uint16_t route, const std::string& states);
     std::string EntryDetail(const LteTasV7Case& c, uint16_t route,
                             const MMTST_TAS_VERIFY_INFO_T& e) const;
     uint16_t PortBand(const LteTasV7Case& c) const;

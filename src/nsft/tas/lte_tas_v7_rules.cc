@@ -48,7 +48,7 @@ uint8_t BandwidthIndexOfRb(uint8_t rb) {
 }
 
 std::vector<size_t> TxEntriesOfCase(const std::vector<MMTST_TAS_VERIFY_INFO_T>& list,
-                                    uint16_t band) {
+                                    uint16_t band, bool pathLogic) {
     std::vector<size_t> tested;
     for (size_t i = 0; i < list.size(); ++i) {
         const MMTST_TAS_VERIFY_INFO_T& e = list[i];
@@ -56,8 +56,9 @@ std::vector<size_t> TxEntriesOfCase(const std::vector<MMTST_TAS_VERIFY_INFO_T>& 
             return list[t].band == e.band && TxRoute(list[t]) == TxRoute(e) &&
                    TxCarkit(list[t]) == TxCarkit(e);
         });
-        if (!seen && e.band == band && e.rxGroup1[0] != kRxMainNoTx &&
-            e.rxGroup2[0] != kRxDiversityNoTx) {
+        const bool carriesTx =
+            !pathLogic || (e.rxGroup1[0] != kRxMainNoTx && e.rxGroup2[0] != kRxDiversityNoTx);
+        if (!seen && e.band == band && carriesTx) {
             tested.push_back(i);
         }
     }

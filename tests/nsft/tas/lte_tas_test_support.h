@@ -1,6 +1,6 @@
 #pragma once
-// What the traditional LTE TAS tests share: the check row of a TAS state, the sweep that fails
-// each call of a passing run on its own, and the byte readers of a request's fields.
+// What the traditional LTE and NR TAS tests share: the check row of a TAS state, the sweep that
+// fails each call of a passing run on its own, and the byte readers of a request's fields.
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,13 @@ inline const LteTasCheckRow* FindStateRow(const std::vector<LteTasCheckRow>& row
 
 // Runs `run` (its result 0 for a pass, the failed run's code into its argument) once to pass,
 // then fails each phone and instrument call of that run on its own and expects the run to
-// fail with a code. The RF stop when a path test ends only logs its failure.
+// fail with a code. The RF stop when a path test ends (`stopCall`) only logs its failure.
 inline void ExpectEachCallFailsTheTest(int handle, const std::function<void()>& reset,
-                                       const std::function<uint32_t(int32_t*)>& run) {
+                                       const std::function<uint32_t(int32_t*)>& run,
+                                       const char* stopCall = "QUOR_ERf_StopTestMode_r") {
     int32_t code = -1;
     ASSERT_EQ(run(&code), 0u) << code;
-    const auto calls = testing_support::JournalCalls(handle, {"QUOR_ERf_StopTestMode_r"});
+    const auto calls = testing_support::JournalCalls(handle, {stopCall});
     ASSERT_FALSE(calls.empty());
     testing_support::EachCallFails sweep;
     sweep.handle = handle;

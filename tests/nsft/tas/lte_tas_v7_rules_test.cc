@@ -45,6 +45,8 @@ TEST(LteTasV7Rules, TxEntriesAreDedupedAndFilteredRxEntriesAreNot) {
     EXPECT_EQ(TxEntriesOfCase(list, 3), (std::vector<size_t>{6}));
     EXPECT_EQ(RxEntriesOfCase(list, 1), (std::vector<size_t>{0, 1, 2, 3, 4, 5, 7}));
     EXPECT_TRUE(TxEntriesOfCase(list, 7).empty());
+    // Without the path-logic filter (the NR test) only the dedupe remains.
+    EXPECT_EQ(TxEntriesOfCase(list, 1, false), (std::vector<size_t>{0, 1, 3, 4, 5}));
     EXPECT_TRUE(RxEntriesOfCase(list, 7).empty());
 }
 

@@ -77,6 +77,14 @@ TEST_F(TasRunFlowTest, TraditionalFlagRunsTheFrameworkFromGenerationSeven) {
         EXPECT_NE(outcome.first, 4004) << outcome.second;
         EXPECT_EQ(mmrf_testing::LinesWith(o.banner), 1u);
     }
+    // An NR phone below the framework's generation runs the NR V7 test.
+    Set(START_FLAG_NR_TAS_TEST_TX);
+    Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = mmrf_testing::Capable(2);
+    handle_->ResetTargetInfo();
+    mmrf_testing::g_lines.clear();
+    const auto nr = Outcome(&RunNrTasTest);
+    EXPECT_NE(nr.first, 4004) << nr.second;
+    EXPECT_EQ(mmrf_testing::LinesWith("-------------- NR TAS V7 Test start"), 1u);
 }
 
 // TAS generations 0-2 run the traditional LTE TAS test over its own case sections.
