@@ -148,20 +148,24 @@ void CLteTasV7Class::ParseTestCase(const char* section, int number) {
     m_cases.push_back(c);
 }
 
-void CLteTasV7Class::PrintVerifyListInfo() const {
-    const uint32_t id = ITasInterface::m_handleId;
-    Log(id, "CLteTasV7Class::PrintVerifyListInfo()");
-    for (const MMTST_TAS_VERIFY_INFO_T& e : m_verifyList) {
-        Log(id, "LTE Band:(%2u), TAS force state TX:(%u)/RX:(%u)", e.band, e.tasState[0],
+void PrintTasVerifyList(uint32_t id, const std::vector<MMTST_TAS_VERIFY_INFO_T>& list,
+                        const char* prefix) {
+    for (const MMTST_TAS_VERIFY_INFO_T& e : list) {
+        Log(id, "%sBand:(%2u), TAS force state TX:(%u)/RX:(%u)", prefix, e.band, e.tasState[0],
             e.tasState[1]);
-        Log(id, "LTE TAS TX Route:(%2u), Carkit Index:(%u), Ant Index:(%u), Path logic:(%u)",
+        Log(id, "%sTAS TX Route:(%2u), Carkit Index:(%u), Ant Index:(%u), Path logic:(%u)", prefix,
             e.txVerifyIndex, e.txGroup[2], e.txGroup[1], e.txGroup[0]);
         Log(id,
-            "LTE TAS RX Route:(%2u), RXM carkit index:(%u), RXM antenna index:(%u), RXM path "
+            "%sTAS RX Route:(%2u), RXM carkit index:(%u), RXM antenna index:(%u), RXM path "
             "logic:(%u), RXD carkit index:(%u), RXD antenna index:(%u), RXD path logic:(%u)",
-            e.rxVerifyIndex, e.rxGroup1[2], e.rxGroup1[1], e.rxGroup1[0], e.rxGroup2[2],
+            prefix, e.rxVerifyIndex, e.rxGroup1[2], e.rxGroup1[1], e.rxGroup1[0], e.rxGroup2[2],
             e.rxGroup2[1], e.rxGroup2[0]);
     }
+}
+
+void CLteTasV7Class::PrintVerifyListInfo() const {
+    Log(ITasInterface::m_handleId, "CLteTasV7Class::PrintVerifyListInfo()");
+    PrintTasVerifyList(ITasInterface::m_handleId, m_verifyList, "LTE ");
 }
 
 // ---- shared steps -------------------------------------------------------------------------

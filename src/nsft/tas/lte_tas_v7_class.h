@@ -29,6 +29,11 @@ class CMmrfNsftRouteAgent;
 // capability: the route on generation 5, the front end and transceiver of the verify index
 // on generation 6 (the route agent of `routeRat` built on first use); the route row after a
 // "[Remedy]" line when neither serves. `states` ends the row.
+// Logs each verify entry: its band and TAS states, its Tx path, its Rx paths; each line starts
+// with `prefix` ("LTE " or "").
+void PrintTasVerifyList(uint32_t handleId, const std::vector<MMTST_TAS_VERIFY_INFO_T>& list,
+                        const char* prefix);
+
 std::string TasTestedPathRow(IItemHandle* owner, uint32_t handleId, const char* className,
                              int32_t routeRat, std::unique_ptr<CMmrfNsftRouteAgent>& agent, bool tx,
                              uint16_t route, const std::string& states);

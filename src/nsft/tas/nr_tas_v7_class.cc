@@ -182,17 +182,7 @@ void CNrTasV7Class::ParseCarkitSlots(const char* section, TestCase& c) {
 
 void CNrTasV7Class::PrintVerifyListInfo() const {
     Log(m_handleId, "CNrTasV7Class::PrintVerifyListInfo()");
-    for (const MMTST_TAS_VERIFY_INFO_T& e : m_verifyList) {
-        Log(m_handleId, "Band:(%2u), TAS force state TX:(%u)/RX:(%u)", e.band, e.tasState[0],
-            e.tasState[1]);
-        Log(m_handleId, "TAS TX Route:(%2u), Carkit Index:(%u), Ant Index:(%u), Path logic:(%u)",
-            e.txVerifyIndex, e.txGroup[2], e.txGroup[1], e.txGroup[0]);
-        Log(m_handleId,
-            "TAS RX Route:(%2u), RXM carkit index:(%u), RXM antenna index:(%u), RXM path "
-            "logic:(%u), RXD carkit index:(%u), RXD antenna index:(%u), RXD path logic:(%u)",
-            e.rxVerifyIndex, e.rxGroup1[2], e.rxGroup1[1], e.rxGroup1[0], e.rxGroup2[2],
-            e.rxGroup2[1], e.rxGroup2[0]);
-    }
+    PrintTasVerifyList(m_handleId, m_verifyList, "");
 }
 
 void CNrTasV7Class::PrintPowerByCarkitInfo(const TestCase& c) const {
