@@ -111,6 +111,10 @@ TEST(LteTasRouteRules, PuschRequestsOfBothGenerations) {
     LteTasTestCase wide = Case(true);
     wide.bandNumber = 256;
     EXPECT_FALSE(PuschV2Request(wide, 0, 0, 3, 1));
+    EXPECT_FALSE(PuschV5Request(wide, 0, 3, 1));
+    wide.bandNumber = 255;  // the last band the byte holds
+    EXPECT_TRUE(PuschV2Request(wide, 0, 0, 3, 1));
+    EXPECT_TRUE(PuschV5Request(wide, 0, 3, 1));
 }
 
 TEST(LteTasRouteRules, MixedRxRequestsOfBothGenerations) {
@@ -133,6 +137,8 @@ TEST(LteTasRouteRules, MixedRxRequestsOfBothGenerations) {
     ExpectOthersZero(*v3, {{0, 1}, {3, 2}, {6, 4}, {12, 4}});
     // A route the byte cannot hold would measure another route.
     EXPECT_FALSE(MixRxCaV3Request(c, 10, 3, 256));
+    ASSERT_TRUE(MixRxCaV3Request(c, 10, 3, 255));
+    EXPECT_EQ(U8(*MixRxCaV3Request(c, 10, 3, 255), 15), 255u);
 
     const LteMixRxCaV5Request v5 = MixRxCaV5Request(c, 10, 3, 301);
     EXPECT_EQ(sizeof v5, 26u);
@@ -145,6 +151,11 @@ TEST(LteTasRouteRules, MixedRxRequestsOfBothGenerations) {
     EXPECT_EQ(U8(v5, 10), 3u);
     EXPECT_EQ(U16(v5, 12), 301u);  // the whole route in its 16-bit field
     ExpectOthersZero(v5, {{0, 1}, {3, 5}, {10, 1}, {12, 2}});
+    // TDD: duplex 0 with its configuration bytes.
+    const LteMixRxCaV5Request tdd = MixRxCaV5Request(Case(false), 10, 3, 1);
+    EXPECT_EQ(U8(tdd, 7), 0u);
+    EXPECT_EQ(U8(tdd, 8), 2u);
+    EXPECT_EQ(U8(tdd, 9), 7u);
 }
 
 TEST(LteTasRouteRules, FirstRouteOfABand) {

@@ -107,6 +107,19 @@ TEST(LteTasV7Rules, RequestBytes) {
     EXPECT_EQ(U16(rx, 12), 302u);
     s.enableSync = true;
     EXPECT_EQ(U8(MixRxRequest(tdd, s, 100, 302), 2), 0u);
+    EXPECT_EQ(U8(rx, 7), 0u);  // TDD
+
+    // FDD: duplex 1, no TDD configuration, in both requests.
+    CaseChannel fdd = tdd;
+    fdd.band = 3;
+    fdd.fdd = true;
+    const auto fddPusch = PuschRequest(fdd, s, 50, 1);
+    ASSERT_TRUE(fddPusch);
+    const LteMixRxCaV5Request fddRx = MixRxRequest(fdd, s, 50, 1);
+    for (const size_t at : {7, 8, 9}) {
+        EXPECT_EQ(U8(*fddPusch, at), at == 7 ? 1u : 0u) << "PUSCH byte " << at;
+        EXPECT_EQ(U8(fddRx, at), at == 7 ? 1u : 0u) << "mixed Rx byte " << at;
+    }
 }
 
 TEST(LteTasV7Rules, ReportLevelsAndCheckRow) {

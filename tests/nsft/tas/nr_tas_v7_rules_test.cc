@@ -15,7 +15,8 @@ TEST(NrTasV7Rules, BandOfText) {
     const struct {
         const char* text;
         uint16_t band;
-    } rows[] = {{"n78", 78}, {"n1", 1}, {"78", 8}, {"n", 0}, {"", 0}, {"nX", 0}};
+    } rows[] = {{"n78", 78}, {"n1", 1},         {"78", 8},     {"n", 0},  {"", 0},
+                {"nX", 0},   {"n65535", 65535}, {"n65536", 0}, {"n-3", 0}};
     for (const auto& r : rows) {
         EXPECT_EQ(BandOfText(r.text), r.band) << r.text;
     }
