@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ const Generation kV5{"V5",
                      "QUOR_ERf_GetMixRxReport_CaMode_V5_r",
                      nullptr,
                      {{4, 5, 6}, {7, 8, 9}}};
+
+// A generation shows as its name in the test listing.
+void PrintTo(const Generation& g, std::ostream* os) {
+    *os << g.name;
+}
 
 // Per state: Tx error, main gain and diversity gain of the state's car kits.
 struct StateTruth {
