@@ -50,6 +50,7 @@ struct Generation {
     const char* reportCall;
     // How the bench's journal names the Rx route of a mixed-Rx start (none: not journalled).
     const char* rxRouteField;
+    const char* rxStartTimeout;  // the mixed-Rx start's time-out as the journal shows it
     // The car kits of state 0 and state 2: Tx, Rx main, Rx diversity.
     int carkits[2][3];
 };
@@ -62,6 +63,7 @@ const Generation kV3{"V3",
                      "QUOR_ERf_StartMixRx_CaMode_V3_r",
                      "QUOR_ERf_GetMixRxReport_CaMode_V3_r",
                      "route=9",
+                     "timeout=5000",
                      {{4, 5, 6}, {4, 5, 6}}};
 const Generation kV5{"V5",
                      [](IItemHandle* h, uint32_t id, const TasRunFlags& f) {
@@ -71,6 +73,7 @@ const Generation kV5{"V5",
                      "QUOR_ERf_StartMixRx_CaMode_V5_r",
                      "QUOR_ERf_GetMixRxReport_CaMode_V5_r",
                      nullptr,
+                     "timeout=10000",
                      {{4, 5, 6}, {7, 8, 9}}};
 
 // A generation shows as its name in the test listing.
@@ -159,7 +162,7 @@ class LteTasRouteBenchTest : public TasBenchTest, public ::testing::WithParamInt
     }
     // Band 3's route lists in both generations' layouts of the LTE capability's CA area: the
     // generation-3 rows (all 25 name the band) and the generation-4 rows (one, then band 0).
-    void WriteRouteAreas(uint16_t band) {
+    void WriteRouteAreas(uint16_t band, uint16_t txRoute = kTxRoute) {
         uint8_t* area = Phone().lte.caConfiguration;
         const auto put16 = [area](size_t at, uint16_t v) { std::memcpy(area + at, &v, 2); };
         struct V3Layout {
@@ -167,7 +170,7 @@ class LteTasRouteBenchTest : public TasBenchTest, public ::testing::WithParamInt
             uint16_t route;
         };
         for (const V3Layout& l :
-             {V3Layout{516, 128, 100, kTxRoute}, V3Layout{804, 13028, 68, kRxRoute}}) {
+             {V3Layout{516, 128, 100, txRoute}, V3Layout{804, 13028, 68, kRxRoute}}) {
             for (size_t row = 0; row < 25; ++row) {
                 const size_t at = l.at + row * l.rowSize;
                 area[at] = 1;
@@ -176,7 +179,7 @@ class LteTasRouteBenchTest : public TasBenchTest, public ::testing::WithParamInt
             }
         }
         put16(100, band);
-        put16(102, kTxRoute);
+        put16(102, txRoute);
         put16(3700, band);
         put16(3702, kRxRoute);
     }
@@ -263,12 +266,14 @@ TEST_P(LteTasRouteBenchTest, WalksTheStatesOnTheRoutesAndReadsTheTruth) {
         EXPECT_NE(f.find("route=7"), std::string::npos) << f;
         EXPECT_NE(f.find("band=3"), std::string::npos) << f;
         EXPECT_NE(f.find("power=5120"), std::string::npos) << f;  // 20 dBm x 256
+        EXPECT_NE(f.find("timeout=5000"), std::string::npos) << f;
     }
     const std::vector<std::string> rx = FieldsOf(g.rxStartCall);
     ASSERT_EQ(rx.size(), 4u);
     for (const std::string& f : rx) {
         EXPECT_NE(f.find("band=3"), std::string::npos) << f;
         EXPECT_NE(f.find("dl=18425"), std::string::npos) << f;
+        EXPECT_NE(f.find(g.rxStartTimeout), std::string::npos) << f;
         if (g.rxRouteField != nullptr) {
             EXPECT_NE(f.find(g.rxRouteField), std::string::npos) << f;
         }
@@ -340,6 +345,49 @@ TEST_P(LteTasRouteBenchTest, ARouteListThatCannotBeBuiltGives4005) {
     EXPECT_EQ(static_cast<ITasInterface&>(*test).ErrorStatus().GetDetail(),
               std::string("Get Tx test path table failed"));
     EXPECT_EQ(Sent(GetParam().txCall), 0u);
+}
+
+// Generation 4 looks a route up in the car-kit tables, which hold routes 0 to 299, and refuses
+// one beyond them; generation 3 connects the tester by band and sends the route as it is.
+TEST_P(LteTasRouteBenchTest, ARouteBeyondTheCarkitTablesIsRefusedByGeneration4) {
+    if (std::string(GetParam().name) == "V3") {
+        WriteRouteAreas(3, 300);
+        handle_->ResetTargetInfo();
+        UseCfg(Cfg());
+        int32_t code = -1;
+        RunTas(&code);
+        EXPECT_NE(code, 3000);
+        const std::vector<std::string> tx = FieldsOf(GetParam().txCall);
+        ASSERT_FALSE(tx.empty());
+        EXPECT_NE(tx[0].find("route=300"), std::string::npos) << tx[0];
+        return;
+    }
+    // The phone maps both routes to the states' Tx car kits.
+    quorsim::mmrf_routes::RouteProfile profile = quorsim::mmrf_routes::Profile(Id());
+    for (const int s : {0, 1}) {
+        for (const uint16_t route : {299, 300}) {
+            profile.tasCarkits[static_cast<uint8_t>(s * 2)].tx.push_back(
+                {route, 3, static_cast<uint8_t>(GetParam().carkits[s][0]), 0});
+        }
+    }
+    quorsim::mmrf_routes::SetProfile(Id(), profile);
+    for (const uint16_t route : {299, 300}) {
+        SCOPED_TRACE(route);
+        WriteRouteAreas(3, route);
+        handle_->ResetTargetInfo();
+        UseCfg(Cfg());
+        quorsim::journal::Clear();
+        int32_t code = -1;
+        const uint32_t result = RunTas(&code);
+        if (route < 300) {
+            EXPECT_EQ(result, 0u) << code;
+            EXPECT_EQ(Sent(GetParam().txCall), 2u);
+        } else {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(code, 3000);
+            EXPECT_EQ(Sent(GetParam().txCall), 0u);
+        }
+    }
 }
 
 TEST_P(LteTasRouteBenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
