@@ -270,6 +270,26 @@ TEST_F(NrTasV7BenchTest, AReportEmptyFiveTimesGives4012) {
     EXPECT_NE(detail.find("Testcase:1, Band:78, TestPath:31"), std::string::npos) << detail;
 }
 
+// A case without frequencies tests at its band's centres (n78: 3300-3800 MHz both ways); a band
+// the NR tables do not know has none and is refused before anything is sent.
+TEST_F(NrTasV7BenchTest, MissingFrequenciesAreTheBandCentreAnUnknownBandIsRefused) {
+    UseCfg(
+        "[NR TAS Common Settings]\nTX Toggle Bandwidth(MHz)=20\n"
+        "[NR TAS Test Case_1]\nBAND Indicator=n78\nUplink Bandwidth(MHz)=20\n");
+    int32_t code = -1;
+    RunNr(&code, true, false);
+    ASSERT_EQ(test->TestCases().size(), 1u);
+    EXPECT_EQ(test->TestCases()[0].uplinkKhz, 3550000u);
+    EXPECT_EQ(test->TestCases()[0].downlinkKhz, 3550000u);
+    EXPECT_FALSE(test->TestCases()[0].fdd);
+
+    UseCfg("[NR TAS Test Case_1]\nBAND Indicator=n999\n");
+    quorsim::journal::Clear();
+    EXPECT_EQ(RunNr(&code), 1u);
+    EXPECT_EQ(code, 2002);
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u);
+}
+
 TEST_F(NrTasV7BenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
     UseCfg(NrCfg());
     ExpectEachCallFailsTheTest(
