@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kUplinkDbm = 20.0, kCellDbm = -70.0;
 
-// Case 1 on band 1, case 2 on band 3; Tx 18..22 dBm, RSSI -74..-66 dBm.
+// Case 1 on band 1, case 250 (the last section read) on band 3; Tx 18..22 dBm, RSSI -74..-66 dBm.
 std::string V7Cfg(const std::string& common = "") {
     const std::string limits =
         "Uplink Power(dBm)=20\nMax TX Power(dBm)=22\nMin TX Power(dBm)=18\n"
@@ -33,7 +33,7 @@ std::string V7Cfg(const std::string& common = "") {
            "\n[LTE TAS Test Case_1]\nBAND Indicator=BAND1\nUplink Frequency(100Khz)=19500\n"
            "Downlink Frequency(100Khz)=21400\n" +
            limits +
-           "\n[LTE TAS Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+           "\n[LTE TAS Test Case_250]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
            "Downlink Frequency(100Khz)=18425\n" +
            limits;
 }
@@ -135,6 +135,13 @@ TEST_F(LteTasV7BenchTest, WalksTheVerifyListWithDedupeAndPathLogic) {
     ExpectTheTruth(0.06);
     EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 3u);
     EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 2u * 5u);  // two paths per entry
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "QUOR_ERf_TxPusch_V5_r") {
+            EXPECT_NE(e.fields.find("timeout=5000"), std::string::npos) << e.fields;
+        } else if (e.function == "QUOR_ERf_StartMixRx_CaMode_V5_r") {
+            EXPECT_NE(e.fields.find("timeout=10000"), std::string::npos) << e.fields;
+        }
+    }
     // Per-case mode: each Tx row and each path's row judged once, all within the CFG limits.
     size_t tx = 0, rx = 0;
     for (const LteTasCheckRow& r : test->CheckRows()) {
@@ -210,7 +217,7 @@ TEST_F(LteTasV7BenchTest, PhoneFailuresCarryTheTestCase) {
         {"QUOR_ERf_TxPusch_V5_r", 2, 4008, "Testcase:1, Band:1, TestPath:11, Carkit:1/2/3"},
         {"QUOR_ERf_StartMixRx_CaMode_V5_r", 1, 4008, "Testcase:1, Band:1, TestPath:20"},
         {"QUOR_ERf_ResetCounter_r", 3, 4010, "Testcase:1, Band:1, TestPath:21"},
-        {"QUOR_ERf_GetMixRxReport_CaMode_V5_r", 10, 4011, "Testcase:2, Band:3, TestPath:22"},
+        {"QUOR_ERf_GetMixRxReport_CaMode_V5_r", 10, 4011, "Testcase:250, Band:3, TestPath:22"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.function);
