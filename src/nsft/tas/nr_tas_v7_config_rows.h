@@ -8,6 +8,7 @@
 // compared.
 
 #include "items/base/config_rows.h"
+#include "nsft/tas/lte_tas_v7_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace nr_tas_v7_rows {
@@ -46,15 +47,6 @@ inline constexpr ConfigRow kUplinkMcs{
     "", "Uplink MCS", K::kLowByte, "", 0, 0, "1", "the PUSCH's MCS"};
 inline constexpr ConfigRow kUplinkScs{
     "", "Uplink SCS(KHz)", K::kLowByte, "", 0, 0, "30", "the uplink subcarrier spacing"};
-inline constexpr ConfigRow kUplinkPower{
-    "", "Uplink Power(dBm)", K::kReal, "dBm", -127.0, 127.0, "22.0",
-    "the power the phone is told to send"};
-inline constexpr ConfigRow kMaxTxPower{
-    "", "Max TX Power(dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "28.0",
-    "the highest Tx power that passes"};
-inline constexpr ConfigRow kMinTxPower{
-    "", "Min TX Power(dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "18.0",
-    "the lowest Tx power that passes"};
 inline constexpr ConfigRow kEnableCarkitPower{
     "", "Enable Carkit Power", K::kFlag, "", 0, 0, "0",
     "whether the car kits have their own powers and limits"};
@@ -77,16 +69,15 @@ inline constexpr ConfigRow kDownlinkBandwidth{
     "", "Downlink Bandwidth(MHz)", K::kLowByte, "", 0, 0, "40", "the case's downlink bandwidth"};
 inline constexpr ConfigRow kDownlinkScs{
     "", "Downlink SCS(KHz)", K::kLowByte, "", 0, 0, "30", "the downlink subcarrier spacing"};
-inline constexpr ConfigRow kDownlinkPower{
-    "", "Downlink Power(dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "-70.0",
-    "the cell level the Rx paths are measured at"};
-inline constexpr ConfigRow kMaxRxRssi{
-    "", "Max RX RSSI(dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "-60.0",
-    "the highest RSSI that passes"};
-inline constexpr ConfigRow kMinRxRssi{
-    "", "Min RX RSSI(dBm)", K::kReal, "dBm", -kAnyFinite, kAnyFinite, "-110.0",
-    "the lowest RSSI that passes"};
 // clang-format on
+
+// The case keys the LTE test of the same generation reads with the same meaning and default.
+inline constexpr const ConfigRow& kUplinkPower = lte_tas_v7_rows::kUplinkPower;
+inline constexpr const ConfigRow& kMaxTxPower = lte_tas_v7_rows::kMaxTxPower;
+inline constexpr const ConfigRow& kMinTxPower = lte_tas_v7_rows::kMinTxPower;
+inline constexpr const ConfigRow& kDownlinkPower = lte_tas_v7_rows::kDownlinkPower;
+inline constexpr const ConfigRow& kMaxRxRssi = lte_tas_v7_rows::kMaxRxRssi;
+inline constexpr const ConfigRow& kMinRxRssi = lte_tas_v7_rows::kMinRxRssi;
 
 }  // namespace nr_tas_v7_rows
 }  // namespace QUORCalibrationLibrary
