@@ -20,6 +20,7 @@
 #include "bench/nsft/lte_pusch_v2.h"
 #include "bench/nsft/power_limits_tpc.h"
 #include "bench/nsft/tas_link.h"
+#include "bench/nsft/tas_trad_link.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/nr_nsft_pusch.h"
@@ -311,6 +312,9 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
+    }
+    if (request != nullptr && status != nullptr && quorsim::IsTasTradLtePusch(*request)) {
+        return quorsim::StartTasTradLtePusch(bench, handleId, *request);
     }
     if (request != nullptr && status != nullptr && quorsim::IsTasLtePusch(*request)) {
         // The TAS test's form: a step on the non-signalling tone model, or refused for its

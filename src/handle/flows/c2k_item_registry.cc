@@ -24,6 +24,7 @@
 #include "nsft/legacy/c2k/c2k_nsft_class.h"
 #include "nsft/legacy/c2k/mmc2k_list_mode_nsft_class.h"
 #include "nsft/legacy/c2k/mmc2k_nsft_class.h"
+#include "nsft/tas/tas_shells.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -77,7 +78,6 @@ const C2kDpdRow kDpdRows[] = {
      &BuildC2kItem<CC2kDpdV3Class, IC2kCalibrationInterface>, kWhole},
 };
 
-// Not built yet: the TAS test.
 const C2kNsftRow kMmNsftRows[] = {
     {"CMMC2kListModeNsftClass", RAT_INDEX_C2K, START_FLAG_C2K_NSFT_LIST_MODE, nullptr,
      &BuildC2kItem<CMMC2kListModeNsftClass, INsftInterface>, kWhole},
@@ -85,7 +85,8 @@ const C2kNsftRow kMmNsftRows[] = {
      &BuildC2kItem<CMMC2kNsftClass, INsftInterface>, kWhole},
 };
 const C2kTasRow kMmTasRows[] = {
-    {"CMMC2kTasV7Class", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CMMC2kTasV7Class", RAT_INDEX_C2K, kNoItemFlag, nullptr,
+     &BuildC2kItem<CMMC2kTasV7Class, ITasInterface>, kWhole},
 };
 
 const C2kCrystalRow kLegacyCrystalRows[] = {

@@ -10,6 +10,10 @@
 #include "handle/library_handle.h"
 #include "handle/target_information.h"
 #include "nsft/tas/lte_tas_class.h"
+#include "nsft/tas/lte_tas_v3_class.h"
+#include "nsft/tas/lte_tas_v5_class.h"
+#include "nsft/tas/lte_tas_v7_class.h"
+#include "nsft/tas/nr_tas_v7_class.h"
 #include "nsft/tas/tas_framework.h"
 
 namespace QUORCalibrationLibrary {
@@ -60,6 +64,33 @@ const TasFlowRow kNrRow{"QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::
                         kNrItemCmdlineListMode,
                         "NR FR1 TAS List Mode"};
 
+// The classes older than the framework, by name: the LTE ones by TAS generation, the NR one.
+template <typename T>
+std::unique_ptr<ITasInterface> BuildOlder(QUORCalibrationLibrary_HANDLE& handle,
+                                          const TasRunFlags& flags) {
+    return std::make_unique<T>(&handle, handle.GetHandleId(), flags);
+}
+struct OlderRow {
+    const char* itemClass;
+    std::unique_ptr<ITasInterface> (*make)(QUORCalibrationLibrary_HANDLE&, const TasRunFlags&);
+};
+const OlderRow kOlderRows[] = {
+    {"CLteTasClass", &BuildOlder<CLteTasClass>},
+    {"CLteTasV3Class", &BuildOlder<CLteTasV3Class>},
+    {"CLteTasV5Class", &BuildOlder<CLteTasV5Class>},
+    {"CLteTasV7Class", &BuildOlder<CLteTasV7Class>},
+    {"CNrTasV7Class", &BuildOlder<CNrTasV7Class>},
+};
+
+const OlderRow* OlderRowOf(const char* itemClass) {
+    for (const OlderRow& row : kOlderRows) {
+        if (std::string(row.itemClass) == itemClass) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 uint32_t ListModeWord(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) {
     if (row.ratKind == 6) {
         const S_LTE_UE_CAPABILITY_RECORD* lte = handle.GetLteUeCapability();
@@ -99,18 +130,18 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
             RefuseClassNotBuilt(handle, status, row.flowName, "NrTasListModeCommandGenerator");
         }
     }
-    bool olderLteClass = false;
+    const OlderRow* older = nullptr;
     // The list mode runs on the framework on every generation it supports.
     if (traditional && generation < row.frameworkGeneration) {
         const S_LTE_UE_CAPABILITY_RECORD* lte = handle.GetLteUeCapability();
-        const char* older = row.olderClass;
+        const char* olderName = row.olderClass;
         if (row.ratKind == 6 && lte != nullptr) {
-            older =
+            olderName =
                 lte_tas::TasClassOfGeneration(lte_tas::TasCapabilityGeneration(lte->capability));
         }
-        olderLteClass = std::string(older) == "CLteTasClass";
-        if (!olderLteClass) {
-            RefuseClassNotBuilt(handle, status, row.flowName, older);
+        older = OlderRowOf(olderName);
+        if (older == nullptr || older->make == nullptr) {
+            RefuseClassNotBuilt(handle, status, row.flowName, olderName);
         }
     }
     TasRunFlags flags;
@@ -123,10 +154,10 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
     Log(id, "QUORCalibrationLibrary_HANDLE::RunTas() Test Start");
     // Both tests report a failure as the run flow does: the status in the report, then thrown.
     uint32_t result = 0;
-    if (olderLteClass) {
-        CLteTasClass test(&handle, id, flags);
-        result = test.Run();
-        status = static_cast<ITasInterface&>(test).ErrorStatus();
+    if (older != nullptr) {
+        const std::unique_ptr<ITasInterface> test = older->make(handle, flags);
+        result = test->Run();
+        status = test->ErrorStatus();
     } else {
         auto framework = std::make_unique<LteNrFr1TasFramework>(&handle, id, row.ratKind, flags);
         result = framework->Run();

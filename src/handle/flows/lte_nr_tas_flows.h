@@ -3,7 +3,8 @@
 // without the RAT's TAS test flags; the traditional flow (the TAS traditional-mode flag) runs
 // the staged TAS framework from the RAT's framework generation on, the list mode checks the
 // phone's list-mode capability and generation first. A flow whose class this library does not
-// build refuses the run with 4004 naming it; a failed run throws the framework's status.
+// build refuses the run with 4004 naming it; a failed run throws the test's status. Below the
+// framework's generation the older class of the RAT runs (LTE: the one its TAS generation names).
 
 #include <cstdint>
 

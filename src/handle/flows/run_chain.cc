@@ -3,6 +3,7 @@
 #include "handle/flows/c2k_calibration_flows.h"
 #include "handle/flows/co_tms_flows.h"
 #include "handle/flows/gge_calibration_flows.h"
+#include "handle/flows/gge_tas_flow.h"
 #include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/lte_nr_tas_flows.h"
 #include "handle/flows/lte_nsft_flows.h"
@@ -20,11 +21,11 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 // The chain's TAS step: each RAT's TAS test in the order GSM/EDGE, WCDMA, TD-SCDMA, C2K, LTE,
-// NR, the first failure ending it. Of these this library has the WCDMA, TD-SCDMA, C2K, LTE
-// and NR tests' steps so far.
+// NR, the first failure ending it.
 int32_t RunTasTest(QUORCalibrationLibrary_HANDLE& handle) {
     for (int32_t (*step)(QUORCalibrationLibrary_HANDLE&) :
-         {&RunWcdmaTasTest, &RunTdscdmaTasTest, &RunC2kTasTest, &RunLteTasTest, &RunNrTasTest}) {
+         {&RunGgeTasTest, &RunWcdmaTasTest, &RunTdscdmaTasTest, &RunC2kTasTest, &RunLteTasTest,
+          &RunNrTasTest}) {
         if (const int32_t result = step(handle); result != 0) {
             return result;
         }

@@ -19,12 +19,18 @@ namespace {
 constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr const char* kSection = "[LTE TAS]";
 constexpr uint32_t kTxPort = 0, kRxMainPort = 1, kRxDiversityPort = 2;
-
-std::string Qualified(const char* method) {
-    return std::string("QUORCalibrationLibrary::CLteTasClass::") + method;
-}
+// The multi-mode capability item that marks a phone answering the UTAS state query.
+constexpr size_t kMmrfItemSupportQueryUtasCfg = 30;
 
 }  // namespace
+
+std::string CLteTasClass::Qualified(const char* method) const {
+    return std::string("QUORCalibrationLibrary::") + GetClassName() + "::" + method;
+}
+
+void CLteTasClass::FailCommand(const char* command, int32_t result, const char* method) {
+    Fail(4001, ErrorDetailCommand(command, result), method);
+}
 
 CLteTasClass::CLteTasClass(IItemHandle* owner, uint32_t handleId, const TasRunFlags& flags)
     : CMmrfBasicTasClass(owner), ILteInterface(owner), m_flags(flags) {
@@ -71,6 +77,19 @@ void CLteTasClass::ParseTasConfig() {
 }
 
 void CLteTasClass::GetTasStateCfgInfo() {
+    const auto indexOf = [this](uint16_t band) { return GetBandIndexByNumber(band); };
+    if (IsCapable(CMmrfBasicTasClass::MmrfItem(kMmrfItemSupportQueryUtasCfg))) {
+        auto utas = std::make_unique<MMRfUtasStateCfg>();
+        if (!GetMmrfLteUtasStateCfg(utas.get())) {
+            Fail(4001, ErrorDetailCommand("QUOR_MMRf_GetUtasStateCfg_r", -1), "GetTasStateCfgInfo");
+        }
+        lte_tas::StoreUtasStateCfg(*utas, indexOf, m_target);
+        // The car kits each state connects; a state the table cannot hold is only logged.
+        for (const uint16_t state : lte_tas::UtasCarKitQueryStates(*utas)) {
+            GetCarKitMappingInfo(static_cast<uint8_t>(std::min<uint16_t>(state, 255)));
+        }
+        return;
+    }
     Log(ITasInterface::m_handleId, "CLteTasClass::GetTasStateCfgInfo()");
     auto cfg = std::make_unique<MMRfTasStateCfg>();
     // Without the phone's answer the TAS 1.0 default would test states the band may not
@@ -78,8 +97,7 @@ void CLteTasClass::GetTasStateCfgInfo() {
     if (!GetMmrfLteTasStateCfg(cfg.get())) {
         Fail(4001, ErrorDetailCommand("QUOR_MMRf_GetTasStateCfg_r", -1), "GetTasStateCfgInfo");
     }
-    lte_tas::StoreTasStateCfg(
-        *cfg, [this](uint16_t band) { return GetBandIndexByNumber(band); }, m_target);
+    lte_tas::StoreTasStateCfg(*cfg, indexOf, m_target);
 }
 
 void CLteTasClass::ParseCommonConfig() {
@@ -260,11 +278,29 @@ void CLteTasClass::TasTxPathTest(size_t caseIndex) {
     const lte_tas::LteTasTestCase& c = m_testCases[caseIndex];
     CQUORCalLibTargetLteRfStopHelper stop(id);
     Log(id, "CLteTasClass::SetUpInstrumentTxPortSetting()");
-    SetUpInstrumentPort(c, kTxPort);
-    SetUpInstrumentPort(c, kRxMainPort);
+    SetUpInstrumentTxPortSetting(c);
     const uint16_t downlink = lte_tas::TxDownlink100Khz(c);
     const LteNsftTxMeasureConfig tester = lte_tas::TesterTxConfig(c, downlink, m_downlinkSyncPower);
     Calls().VANTIX_LTE_NSFT_ConfigTxMeasure_r(hid, &tester);
+    DutTxTestCaseSyncTest(c, downlink);
+    LteNsftTxFetch fetch{};
+    Calls().VANTIX_LTE_NSFT_FetchTxResult_r(hid, &tester, &fetch);
+    m_results[caseIndex].txPower[m_currentState] = fetch.powerDbm;
+}
+
+void CLteTasClass::SetUpInstrumentTxPortSetting(const lte_tas::LteTasTestCase& c) {
+    SetUpInstrumentPort(c, kTxPort);
+    SetUpInstrumentPort(c, kRxMainPort);
+}
+
+void CLteTasClass::SetUpInstrumentRxPortSetting(const lte_tas::LteTasTestCase& c, int path) {
+    Log(ITasInterface::m_handleId, "CLteTasClass::SetUpInstrumentRxPortSetting()");
+    SetUpInstrumentPort(c, path == 1 ? kRxMainPort : kRxDiversityPort);
+}
+
+void CLteTasClass::DutTxTestCaseSyncTest(const lte_tas::LteTasTestCase& c, uint16_t downlink) {
+    const uint32_t id = ITasInterface::m_handleId;
+    const int hid = static_cast<int>(id);
     const auto command = lte_tas::DutTxCommand(c, downlink, m_afcDac, m_txMeasBandwidth);
     if (!command) {
         Fail(1002,
@@ -301,12 +337,8 @@ void CLteTasClass::TasTxPathTest(size_t caseIndex) {
         Log(id, status != 0
                     ? "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR"
                     : "Status Code = 0, please upgrade target sw version!");
-        Fail(4001, ErrorDetailCommand("QUOR_ERf_StartTraditionalTxNSFT_r", sent),
-             "ExcuteDutTxFunction");
+        FailCommand("QUOR_ERf_StartTraditionalTxNSFT_r", sent, "ExcuteDutTxFunction");
     }
-    LteNsftTxFetch fetch{};
-    Calls().VANTIX_LTE_NSFT_FetchTxResult_r(hid, &tester, &fetch);
-    m_results[caseIndex].txPower[m_currentState] = fetch.powerDbm;
 }
 
 // ---- Rx -----------------------------------------------------------------------------------
@@ -354,8 +386,7 @@ void CLteTasClass::TasRxPathTest(size_t caseIndex, int path) {
     const uint32_t id = ITasInterface::m_handleId;
     const int hid = static_cast<int>(id);
     const lte_tas::LteTasTestCase& c = m_testCases[caseIndex];
-    Log(id, "CLteTasClass::SetUpInstrumentRxPortSetting()");
-    SetUpInstrumentPort(c, path == 1 ? kRxMainPort : kRxDiversityPort);
+    SetUpInstrumentRxPortSetting(c, path);
     Log(id, "CLteTasClass::TesterRxTestCaseSettingSyncTest()");
     LteNsftInitiateBerRequest ber{};
     ber.bandwidth = m_rxMeasBandwidth;
@@ -370,6 +401,17 @@ void CLteTasClass::TasRxPathTest(size_t caseIndex, int path) {
     CQUORCalLibTargetLteRfStopHelper stop(id);
     // The LNA-path step needs the phone's SRX capability, which this phone generation does not
     // describe; the paths are measured as the phone routes them.
+    DutRxTestCaseSyncTest(c);
+    ITasInterface::m_owner->CheckIfUserTerminate();
+    ITasInterface::m_owner->CheckIfUserTerminate();
+    Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(hid, c.downlinkPower);
+    Calls().QUOR_ERf_ResetCounter_r(hid, kCommandTimeoutMs);
+    TasRxSingleEndBerTest(caseIndex, path);
+}
+
+void CLteTasClass::DutRxTestCaseSyncTest(const lte_tas::LteTasTestCase& c) {
+    const uint32_t id = ITasInterface::m_handleId;
+    const int hid = static_cast<int>(id);
     Log(id, "CLteTasClass::DutRxTestCaseSyncTest()");
     const LteMixRxRequest request =
         lte_tas::MixRxRequest(c, m_measureCount, m_rxMeasBandwidth, m_afcDac);
@@ -394,23 +436,22 @@ void CLteTasClass::TasRxPathTest(size_t caseIndex, int path) {
     };
     LogFields(id, fields);
     Calls().QUOR_ERf_StartMixRx_r(hid, &request, kCommandTimeoutMs);
-    ITasInterface::m_owner->CheckIfUserTerminate();
-    ITasInterface::m_owner->CheckIfUserTerminate();
-    Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(hid, c.downlinkPower);
-    Calls().QUOR_ERf_ResetCounter_r(hid, kCommandTimeoutMs);
-    TasRxSingleEndBerTest(caseIndex, path);
+}
+
+void CLteTasClass::GetDutMixRxReport(LteMixRxReport* report) {
+    Log(ITasInterface::m_handleId, "CLteTasClass::DutRxTestCaseSyncTest()");
+    Calls().QUOR_ERf_GetMixRxReport_r(static_cast<int>(ITasInterface::m_handleId),
+                                      kCommandTimeoutMs, report);
 }
 
 void CLteTasClass::TasRxSingleEndBerTest(size_t caseIndex, int path) {
     const uint32_t id = ITasInterface::m_handleId;
-    const int hid = static_cast<int>(id);
     CaseResults& r = m_results[caseIndex];
     for (int trial = 0; trial < lte_tas::kMixRxTrials; ++trial) {
         ITasInterface::m_owner->CheckIfUserTerminate();
         PauseMilliseconds(100);
-        Log(id, "CLteTasClass::DutRxTestCaseSyncTest()");
         LteMixRxReport report{};
-        Calls().QUOR_ERf_GetMixRxReport_r(hid, kCommandTimeoutMs, &report);
+        GetDutMixRxReport(&report);
         const lte_tas::MixRxEvaluation e = lte_tas::EvaluateMixRxReport(report);
         if (e.main && e.diversity) {
             Log(id, "Original RSSI: %.2f, %.2f", *e.main, *e.diversity);

@@ -56,10 +56,33 @@ class CLteTasClass : public CMmrfBasicTasClass, public ILteInterface {
     virtual void StartTasRxTest();
     virtual void TasRxPathTest(size_t caseIndex, int path);
 
-  private:
+    // The steps a later phone generation sends in its own form: the tester's ports for the Tx
+    // test and for one Rx path, the phone's Tx start, its mixed Rx start and one report (in
+    // the form the evaluation reads).
+    virtual void SetUpInstrumentTxPortSetting(const lte_tas::LteTasTestCase& testCase);
+    virtual void SetUpInstrumentRxPortSetting(const lte_tas::LteTasTestCase& testCase, int path);
+    virtual void DutTxTestCaseSyncTest(const lte_tas::LteTasTestCase& testCase,
+                                       uint16_t downlink100Khz);
+    virtual void DutRxTestCaseSyncTest(const lte_tas::LteTasTestCase& testCase);
+    virtual void GetDutMixRxReport(LteMixRxReport* report);
+
     void GetTasStateCfgInfo();
     void ParseCommonConfig();
     void ParseTestCaseConfig();
+    // A failed phone command of `method`: 4001 with the command detail.
+    [[noreturn]] void FailCommand(const char* command, int32_t result, const char* method);
+    [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
+    // "QUORCalibrationLibrary::<class>::<method>".
+    std::string Qualified(const char* method) const;
+
+    const std::vector<lte_tas::LteTasTestCase>& Cases() const { return m_testCases; }
+    uint32_t CurrentState() const { return m_currentState; }
+    int16_t AfcDac() const { return m_afcDac; }
+    uint8_t MeasureCount() const { return m_measureCount; }
+    uint8_t TxMeasBandwidth() const { return m_txMeasBandwidth; }
+    uint8_t RxMeasBandwidth() const { return m_rxMeasBandwidth; }
+
+  private:
     void ParseTestCase(const char* section, int index);
     void ForceState(uint32_t value, const char* method);
     void TasTxTestByTestCase(size_t caseIndex);
@@ -72,7 +95,6 @@ class CLteTasClass : public CMmrfBasicTasClass, public ILteInterface {
     bool StartTasRxCheck();
     void AddRow(const std::string& header, const char* name, double value, double max, double min,
                 bool* failed);
-    [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
 
     TasRunFlags m_flags;
     std::unique_ptr<CLteNsftCfgCompatibilityAgent> m_cfgCompat;

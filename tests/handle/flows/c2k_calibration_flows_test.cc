@@ -166,10 +166,6 @@ class C2kFlowTest : public mmc2k_testing::MmC2kItemTest {
     }
 };
 
-std::string NotBuilt(const char* itemClass) {
-    return std::string(itemClass) + " is not built in this library";
-}
-
 // Without their flags the task functions and the NSFT and TAS steps send nothing on either
 // command set; the ListMode flag alone opens no NSFT, and the TAS flags open nothing where
 // the multi-mode RF capability lacks the V7 TAS query.
@@ -401,43 +397,34 @@ TEST_F(C2kFlowTest, TheLegacyCrystalStepOpensTheCalibrationForTheTemperatureSens
     EXPECT_EQ(Sent("QUOR_C2K_PsPower_r"), 1u);
 }
 
-// The TAS tests are not built in this library: a step that comes to one fails with 4004 naming
-// it; the TAS step asks no command set. The chain's TAS steps are these.
-TEST_F(C2kFlowTest, TheTestsNotBuiltAreRefusedByNameWithTheirBracketsClosed) {
+// The C2K TAS test is a shell: the step and the chain that come to it run it once, pass and
+// send no C2K command; its statuses are a C2K TAS test's.
+TEST_F(C2kFlowTest, TheTasShellRunsAndPassesWithoutACommand) {
     const struct {
-        const char* profile;
+        const char* name;
         Flow flow;
-        std::vector<E_START_CONFIG_FLAG> flags;
-        const char* itemClass;
-        std::vector<std::string> marks;
+        E_START_CONFIG_FLAG flag;
     } cases[] = {
-        {"C2kMultiMode", &RunC2kTasTest, {START_FLAG_C2K_TAS_TEST_RX}, "CMMC2kTasV7Class", {}},
-        {"C2kMultiMode",
-         &RunDefaultCalibrationChain,
-         {START_FLAG_C2K_TAS_TEST_TX},
-         "CMMC2kTasV7Class",
-         {}},
+        {"TAS step", &RunC2kTasTest, START_FLAG_C2K_TAS_TEST_RX},
+        {"chain", &RunDefaultCalibrationChain, START_FLAG_C2K_TAS_TEST_TX},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.itemClass);
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        UseProfile(c.profile);
+        UseProfile("C2kMultiMode");
         SetMmrf(kUtasQueryV7Item, Capable(0));
-        for (E_START_CONFIG_FLAG flag : c.flags) {
-            Set(flag);
-        }
+        Set(c.flag);
         quorsim::journal::Clear();
 
-        EXPECT_EQ(Thrown(c.flow), std::make_pair(int32_t{4004}, NotBuilt(c.itemClass)));
+        EXPECT_EQ(c.flow(H()), 0);
 
-        EXPECT_EQ(Marks(), c.marks);
-        const bool tas = c.itemClass == std::string("CMMC2kTasV7Class");
-        if (c.flow != &RunDefaultCalibrationChain) {
-            EXPECT_EQ(Sent("QUOR_C2K_GetCapabilityFormat"), tas ? 0u : 1u);
+        EXPECT_TRUE(Marks().empty());
+        EXPECT_EQ(Sent("QUOR_C2K_GetCapabilityFormat"), 0u);
+        ASSERT_EQ(g_statuses.size(), 2u);
+        for (const auto& status : g_statuses) {
+            EXPECT_EQ(status.item, "C2K TAS NSFT Traditional");
         }
-        ASSERT_EQ(g_statuses.size(), 1u);
-        EXPECT_EQ(g_statuses[0].item, tas ? "C2K TAS NSFT" : "C2K NSFT");
     }
 }
 

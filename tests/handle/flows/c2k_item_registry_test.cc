@@ -3,6 +3,7 @@
 // that builds an item builds the class it names, holding the instrument as the row says.
 
 #include "handle/flows/c2k_item_registry.h"
+#include "items/base/tas_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +74,8 @@ TEST(C2kItemRows, TheNsftRowsFollowTheListModeFlag) {
     EXPECT_EQ(Chosen(MmC2kTasRows(), 0), "CMMC2kTasV7Class");
 }
 
-// Every C2K calibration row builds its class; the rows of the NSFT and TAS tests, which are
-// not built yet, are refused by name.
-TEST(C2kItemRows, EveryRowHasAFactoryButTheTests) {
+// Every C2K row builds its class.
+TEST(C2kItemRows, EveryRowHasAFactory) {
     std::set<std::string> unbuilt;
     auto collect = [&unbuilt](const auto& rows) {
         for (const auto& row : rows) {
@@ -96,7 +96,7 @@ TEST(C2kItemRows, EveryRowHasAFactoryButTheTests) {
     collect(MmC2kNsftRows());
     collect(MmC2kTasRows());
     collect(LegacyC2kNsftRows());
-    EXPECT_EQ(unbuilt, (std::set<std::string>{"CMMC2kTasV7Class"}));
+    EXPECT_TRUE(unbuilt.empty()) << *unbuilt.begin();
 }
 
 class C2kItemRowFactoryTest : public mmc2k_testing::MmC2kItemTest {
@@ -128,6 +128,7 @@ TEST_F(C2kItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(LegacyC2kFhcRows(), static_cast<IC2kAgcInterface*>(&rx),
                                    static_cast<IC2kApcInterface*>(&tx));
     ExpectBuiltRowsBuildTheirClass(C2kDpdRows());
+    ExpectBuiltRowsBuildTheirClass(MmC2kTasRows());
     IC2kAgcInterface* noRx = nullptr;
     IC2kApcInterface* noTx = nullptr;
     ExpectBuiltRowsBuildTheirClass(MmC2kFhcRows(), noRx, noTx);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nsft/tas/lte_tas_class.h"
+#include "nsft/tas/lte_tas_test_support.h"
 #include "nsft/tas/tas_bench_phone.h"
 #include "quorsim/mmrf_routes.h"
 #include "quorsim/nsft.h"
@@ -81,14 +82,7 @@ class LteTasClassBenchTest : public TasBenchTest {
         return result;
     }
     const LteTasCheckRow* Row(const char* name, unsigned state) const {
-        const std::string tag = ", TAS State, " + std::to_string(state);
-        for (const LteTasCheckRow& r : test->CheckRows()) {
-            if (std::strcmp(r.name, name) == 0 && r.header.size() >= tag.size() &&
-                r.header.compare(r.header.size() - tag.size(), tag.size(), tag) == 0) {
-                return &r;
-            }
-        }
-        return nullptr;
+        return FindStateRow(test->CheckRows(), name, state);
     }
     // Every row of the two states against the truth; `txShiftDb` what the Tx cable adds.
     void ExpectRowsReadTheTruth(double tolerance, double txShiftDb = 0.0) {
@@ -252,20 +246,8 @@ TEST_F(LteTasClassBenchTest, ConfigurationRefusals) {
 
 TEST_F(LteTasClassBenchTest, EachCallOfAPassingRunFailedAloneFailsIt) {
     UseCfg(Cfg());
-    int32_t code = -1;
-    ASSERT_EQ(RunTas(&code), 0u) << code;
-    // The RF stop when a path test ends only logs its failure.
-    const auto calls = testing_support::JournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
-    ASSERT_FALSE(calls.empty());
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] { test.reset(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        int32_t failed = 0;
-        EXPECT_EQ(RunTas(&failed), 1u) << call.function << " #" << call.nth;
-        EXPECT_NE(failed, 0) << call.function << " #" << call.nth;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsTheTest(
+        Id(), [&] { test.reset(); }, [&](int32_t* code) { return RunTas(code); });
 }
 
 }  // namespace

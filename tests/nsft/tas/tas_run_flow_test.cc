@@ -58,21 +58,33 @@ TEST_F(TasRunFlowTest, TraditionalFlagRunsTheFrameworkFromGenerationSeven) {
     EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 0u);
 
     // An older generation runs the class its TAS generation names (the capability word at
-    // byte 0x90 with bit 4, the generation in the word at byte 0x9c from bit 2); V3, V5 and V7
-    // are not built.
+    // byte 0x90 with bit 4, the generation in the word at byte 0x9c from bit 2): each starts
+    // its own test.
     UseLteGeneration(6);
     const struct {
         uint32_t generationWord;
         const char* cls;
-    } older[] = {
-        {3u << 2, "CLteTasV3Class"}, {4u << 2, "CLteTasV5Class"}, {5u << 2, "CLteTasV7Class"}};
+        const char* banner;
+    } older[] = {{3u << 2, "CLteTasV3Class", "-------------- LTE TAS V3 Test start"},
+                 {4u << 2, "CLteTasV5Class", "-------------- LTE TAS V5 Test start"},
+                 {5u << 2, "CLteTasV7Class", "-------------- LTE TAS V7 Test start"}};
     Phone().lte.capability.calibrationItems[(0x90 - 68) / 4] = 0x10;
     for (const auto& o : older) {
+        SCOPED_TRACE(o.cls);
         Phone().lte.capability.calibrationItems[(0x9c - 68) / 4] = o.generationWord;
-        const auto refused = Outcome(&RunLteTasTest);
-        EXPECT_EQ(refused.first, 4004) << o.cls;
-        EXPECT_NE(refused.second.find(o.cls), std::string::npos) << refused.second;
+        mmrf_testing::g_lines.clear();
+        const auto outcome = Outcome(&RunLteTasTest);
+        EXPECT_NE(outcome.first, 4004) << outcome.second;
+        EXPECT_EQ(mmrf_testing::LinesWith(o.banner), 1u);
     }
+    // An NR phone below the framework's generation runs the NR V7 test.
+    Set(START_FLAG_NR_TAS_TEST_TX);
+    Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = mmrf_testing::Capable(2);
+    handle_->ResetTargetInfo();
+    mmrf_testing::g_lines.clear();
+    const auto nr = Outcome(&RunNrTasTest);
+    EXPECT_NE(nr.first, 4004) << nr.second;
+    EXPECT_EQ(mmrf_testing::LinesWith("-------------- NR TAS V7 Test start"), 1u);
 }
 
 // TAS generations 0-2 run the traditional LTE TAS test over its own case sections.
