@@ -213,4 +213,38 @@ static_assert(sizeof(NrNsftTrxBandCmd) == 2596 && sizeof(NrNsftTrxConfig) == 207
                   offsetof(NrNsftTrxConfig, bandNum) == 16 && offsetof(NrNsftTrxConfig, band) == 20,
               "the NR list-mode sequence of the instrument is 20,792 bytes");
 
+// What the instrument measured in one NR list-mode sequence: per band and frequency slot, per
+// Tx route of the slot, each Tx step's output power and the figures of a Tx step report.
+#pragma pack(push, 1)
+struct NrListTxStepResult {
+    double poutPowerDbm;
+    double modulation[5];  // EVM, frequency error, magnitude error, phase error, IQ offset
+    int8_t rippleFlags[4];
+    uint8_t reserved44[4];
+    double ripple[4];  // RP1, RP2, RP12, RP21
+    double aclr[7];
+    double sem[17];
+    double carrierLeakageDb;
+    double occupiedBandwidth;
+};
+struct NrListTxRouteResult {
+    uint8_t stepCount;
+    uint8_t reserved1[7];
+    NrListTxStepResult step[8];
+};
+struct NrListFreqResult {
+    NrListTxRouteResult route[8];
+};
+struct NrListModeInstResult {
+    NrListFreqResult slot[8][8];  // [band slot][frequency slot]
+};
+#pragma pack(pop)
+static_assert(sizeof(NrListTxStepResult) == 296 && offsetof(NrListTxStepResult, modulation) == 8 &&
+                  offsetof(NrListTxStepResult, ripple) == 56 &&
+                  offsetof(NrListTxStepResult, aclr) == 88,
+              "an NR list-mode Tx step result is 296 bytes");
+static_assert(sizeof(NrListTxRouteResult) == 2376 && sizeof(NrListFreqResult) == 19008 &&
+                  sizeof(NrListModeInstResult) == 1216512,
+              "the NR list-mode instrument result is 1,216,512 bytes");
+
 }  // namespace QUORCalibrationLibrary
