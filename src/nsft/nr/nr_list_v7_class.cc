@@ -31,12 +31,6 @@ std::vector<uint8_t> AsVector(const std::list<uint8_t>& list) {
     return {list.begin(), list.end()};
 }
 
-std::string Format(const char* format, int a, int b = 0, int c = 0, int d = 0, int e = 0) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, a, b, c, d, e);
-    return text;
-}
-
 }  // namespace
 
 std::vector<std::string> NrListTimeReportLines(const std::vector<NrListModeStageTime>& stages,
@@ -49,11 +43,11 @@ std::vector<std::string> NrListTimeReportLines(const std::vector<NrListModeStage
     for (size_t i = 0; i < stages.size(); ++i) {
         const NrListModeStageTime& s = stages[i];
         lines.push_back(
-            Format("command[%3d]     %5d                 %5d                 %5d    "
-                   "         %5d",
-                   static_cast<int>(i), static_cast<int>(s.instPortConfigTimeMs),
-                   static_cast<int>(s.instCmdTimeMs), static_cast<int>(s.dutTimeMs),
-                   static_cast<int>(s.instFetchTimeMs)));
+            NrListFormat("command[%3d]     %5d                 %5d                 %5d    "
+                         "         %5d",
+                         static_cast<int>(i), static_cast<int>(s.instPortConfigTimeMs),
+                         static_cast<int>(s.instCmdTimeMs), static_cast<int>(s.dutTimeMs),
+                         static_cast<int>(s.instFetchTimeMs)));
         port += s.instPortConfigTimeMs;
         cmd += s.instCmdTimeMs;
         dut += s.dutTimeMs;
@@ -61,15 +55,16 @@ std::vector<std::string> NrListTimeReportLines(const std::vector<NrListModeStage
     }
     const uint64_t n = stages.empty() ? 1 : stages.size();
     const auto line = [&](const char* format, uint64_t total) {
-        lines.push_back(Format(format, static_cast<int>(total), static_cast<int>(total / n)));
+        lines.push_back(NrListFormat(format, static_cast<int>(total), static_cast<int>(total / n)));
     };
     line("totalInstPortConfigTime(ms)   = %d, average = %d", port);
     line("totalInstCmdTime(ms)          = %d, average = %d", cmd);
-    lines.push_back(Format("( totalInstPortConfigTime + totalInstCmdTime(ms) = %d )",
-                           static_cast<int>(port + cmd)));
+    lines.push_back(NrListFormat("( totalInstPortConfigTime + totalInstCmdTime(ms) = %d )",
+                                 static_cast<int>(port + cmd)));
     line("totalDutTime(ms)              = %d, average = %d", dut);
     line("totalInstFetchTime(ms)        = %d, average = %d", fetch);
-    lines.push_back(Format("tradNsftTime(ms)              = %d", static_cast<int>(tradNsftTimeMs)));
+    lines.push_back(
+        NrListFormat("tradNsftTime(ms)              = %d", static_cast<int>(tradNsftTimeMs)));
     return lines;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <limits>
 
@@ -171,15 +170,6 @@ void FillInstrumentFreq(const NrListCommandSettings& settings, const NrListComma
     }
 }
 
-std::string Line(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 }  // namespace
 
 void FillNrListDutCommand(const NrListCommandSettings& settings, const NrListPlanStage& stage,
@@ -237,42 +227,42 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, const char* method,
         throw CQuorErrorStatus(3000, "Plan arrangement error");
     };
     add("S_VANTIX_NR_NSFT_TRX_CONFIG_T : ");
-    add(
-        Line("ucTxStepWidth = %d, ucRxStepWidth = %d, ucFreqSwitchTime = %d, ucRouteSwitchTime = "
-             "%d, dDownlinkSyncPowerDbm = %.3f, ucBandNum = %d",
-             c.txStepWidth, c.rxStepWidth, c.freqSwitchTime, c.routeSwitchTime, c.dlSyncPowerDbm,
-             c.bandNum));
+    add(NrListFormat(
+        "ucTxStepWidth = %d, ucRxStepWidth = %d, ucFreqSwitchTime = %d, ucRouteSwitchTime = "
+        "%d, dDownlinkSyncPowerDbm = %.3f, ucBandNum = %d",
+        c.txStepWidth, c.rxStepWidth, c.freqSwitchTime, c.routeSwitchTime, c.dlSyncPowerDbm,
+        c.bandNum));
     if (c.bandNum < 1 || c.bandNum > kSlots) {
-        refuse(Line("%s() Unexpected error: instCommand.ucBandNum = %d is not allowed.", method,
-                    c.bandNum));
+        refuse(NrListFormat("%s() Unexpected error: instCommand.ucBandNum = %d is not allowed.",
+                            method, c.bandNum));
     }
     for (int b = 0; b < c.bandNum; ++b) {
         const NrNsftTrxBandCmd& band = c.band[b];
-        add(Line("trxBandCmd[%d].ucBand = %d, ucDuplexMode = %d, ucFreqNum = %d", b, band.band,
-                 band.duplexMode, band.freqNum));
+        add(NrListFormat("trxBandCmd[%d].ucBand = %d, ucDuplexMode = %d, ucFreqNum = %d", b,
+                         band.band, band.duplexMode, band.freqNum));
         if (band.freqNum < 1 || band.freqNum > kSlots) {
-            refuse(
-                Line("%s() Unexpected error: instCommand.trxBandCmd[%d].ucFreqNum = %d is not "
-                     "allowed.",
-                     method, b, band.freqNum));
+            refuse(NrListFormat(
+                "%s() Unexpected error: instCommand.trxBandCmd[%d].ucFreqNum = %d is not "
+                "allowed.",
+                method, b, band.freqNum));
         }
         for (int f = 0; f < band.freqNum; ++f) {
             const NrNsftTrxFreqCmd& q = band.freq[f];
+            add(NrListFormat(
+                "trxBandCmd[%d].trxFreqCmd[%d].ucBandwidth = %d, ucScs = %d, usUlFrequency = "
+                "%d, usDlFrequency = %d",
+                b, f, q.bandwidthMhz, q.scs, static_cast<int>(q.ulFrequencyKhz),
+                static_cast<int>(q.dlFrequencyKhz)));
             add(
-                Line("trxBandCmd[%d].trxFreqCmd[%d].ucBandwidth = %d, ucScs = %d, usUlFrequency = "
-                     "%d, usDlFrequency = %d",
-                     b, f, q.bandwidthMhz, q.scs, static_cast<int>(q.ulFrequencyKhz),
-                     static_cast<int>(q.dlFrequencyKhz)));
-            add(
-                Line("trxBandCmd[%d].trxFreqCmd[%d].usTxRouteNum = %d, usRxRouteNum = %d, "
-                     "ucTxTestStepNum = %d, ucRxTestStepNum = %d",
-                     b, f, q.txRouteNum, q.rxRouteNum, q.txTestStepNum, q.rxTestStepNum));
+                NrListFormat("trxBandCmd[%d].trxFreqCmd[%d].usTxRouteNum = %d, usRxRouteNum = %d, "
+                             "ucTxTestStepNum = %d, ucRxTestStepNum = %d",
+                             b, f, q.txRouteNum, q.rxRouteNum, q.txTestStepNum, q.rxTestStepNum));
             const auto check = [&](const char* name, unsigned value, size_t max) {
                 if (value < 1 || value > max) {
-                    refuse(
-                        Line("%s() Unexpected error: instCommand.trxBandCmd[%d].trxFreqCmd[%d]."
-                             "%s = %d is not allowed.",
-                             method, b, f, name, static_cast<int>(value)));
+                    refuse(NrListFormat(
+                        "%s() Unexpected error: instCommand.trxBandCmd[%d].trxFreqCmd[%d]."
+                        "%s = %d is not allowed.",
+                        method, b, f, name, static_cast<int>(value)));
                 }
             };
             check("usTxRouteNum", q.txRouteNum, kRoutes);
@@ -281,19 +271,19 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, const char* method,
             for (int i = 0; i < q.txTestStepNum; ++i) {
                 const NrNsftTxStepCmd& t = q.txStepCmd[i];
                 add(
-                    Line("trxBandCmd[%d].trxFreqCmd[%d].txStepCmd[%d].fTargetPower = %.3f, "
-                         "sRbOffset = %d, usRbLength = %d, ucMcsMode = %d",
-                         b, f, i, t.targetPowerDbm, t.rbOffset, t.rbLength, t.mcsMode));
+                    NrListFormat("trxBandCmd[%d].trxFreqCmd[%d].txStepCmd[%d].fTargetPower = %.3f, "
+                                 "sRbOffset = %d, usRbLength = %d, ucMcsMode = %d",
+                                 b, f, i, t.targetPowerDbm, t.rbOffset, t.rbLength, t.mcsMode));
             }
             check("ucRxTestStepNum", q.rxTestStepNum, kRxSteps);
             for (int i = 0; i < q.rxTestStepNum; ++i) {
-                add(Line("trxBandCmd[%d].trxFreqCmd[%d].rxStepCmd[%d].fTargetPower = %.3f", b, f, i,
-                         q.rxTargetPowerDbm[i]));
+                add(NrListFormat("trxBandCmd[%d].trxFreqCmd[%d].rxStepCmd[%d].fTargetPower = %.3f",
+                                 b, f, i, q.rxTargetPowerDbm[i]));
             }
-            add(
-                Line("trxBandCmd[%d].trxFreqCmd[%d].bSwitchTxPort = %d, bSwitchRxmPort = %d, "
-                     "bSwitchRxdPort = %d",
-                     b, f, q.switchTxPort, q.switchRxmPort, q.switchRxdPort));
+            add(NrListFormat(
+                "trxBandCmd[%d].trxFreqCmd[%d].bSwitchTxPort = %d, bSwitchRxmPort = %d, "
+                "bSwitchRxdPort = %d",
+                b, f, q.switchTxPort, q.switchRxmPort, q.switchRxdPort));
             const struct {
                 uint8_t on;
                 const char* name;
@@ -304,8 +294,8 @@ void PrintNrListInstrumentCommand(const NrNsftTrxConfig& c, const char* method,
                          {q.switchRxdPort, "rxdCarkit", q.rxdCarkit, q.rxRouteNum}};
             for (const auto& port : ports) {
                 for (unsigned i = 0; port.on != 0 && i < port.count; ++i) {
-                    add(Line("trxBandCmd[%d].trxFreqCmd[%d].%s[%d] = %d ", b, f, port.name,
-                             static_cast<int>(i), port.carkits[i]));
+                    add(NrListFormat("trxBandCmd[%d].trxFreqCmd[%d].%s[%d] = %d ", b, f, port.name,
+                                     static_cast<int>(i), port.carkits[i]));
                 }
             }
         }

@@ -1,6 +1,5 @@
 #include "nsft/nr/nr_list_v7_ports.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -31,15 +30,6 @@ const NrListCommandStep& First(const std::vector<NrListCommandStep>& steps) {
 
 int8_t FirstOf(const std::vector<int8_t>& carkits) {
     return carkits.empty() ? kNrListNoCarkit : carkits.front();
-}
-
-std::string Line(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
 }
 
 }  // namespace
@@ -147,16 +137,17 @@ void AddNrListTxCableLossOffsets(const std::vector<NrListCommandStep>& steps,
         for (size_t r = 0; r < routes; ++r) {
             const int8_t carkit = r < s.detail.txCarkits.size() ? s.detail.txCarkits[r] : 0;
             const double offset = txOffset(band, f, carkit);
-            lines.push_back(
-                {false, Line("bandNo(%d) txRoutes(%d) txCarkits(%d) "
-                             "ulFrequencyIn100KHZ(%d) cableLossOffset(%f)",
-                             band, s.unit->txRoutes[r], carkit, static_cast<int>(f), offset)});
+            lines.push_back({false, NrListFormat("bandNo(%d) txRoutes(%d) txCarkits(%d) "
+                                                 "ulFrequencyIn100KHZ(%d) cableLossOffset(%f)",
+                                                 band, s.unit->txRoutes[r], carkit,
+                                                 static_cast<int>(f), offset)});
             NrListTxRouteResult& route = freq.route[r];
             for (size_t i = 0; i < std::min<size_t>(route.stepCount, 8); ++i) {
                 double& power = route.step[i].poutPowerDbm;
                 lines.push_back(
-                    {false, Line("TxStep(%d) dPoutPower + cableLossOffset = %.3f + %.3f = %.3f ",
-                                 static_cast<int>(i), power, offset, power + offset)});
+                    {false,
+                     NrListFormat("TxStep(%d) dPoutPower + cableLossOffset = %.3f + %.3f = %.3f ",
+                                  static_cast<int>(i), power, offset, power + offset)});
                 power += offset;
             }
         }
@@ -203,13 +194,14 @@ void AddNrListRxCableLossOffsets(const std::vector<NrListCommandStep>& steps,
                 }
                 const int8_t carkit = i < paths[p].carkits.size() ? paths[p].carkits[i] : 0;
                 const double offset = rxOffset(band, f, carkit);
+                lines.push_back({false, NrListFormat("bandNo(%d) rxRoutes(%d) %s(%d) "
+                                                     "dlFrequencyIn100KHZ(%d) cableLossOffset(%f)",
+                                                     band, route, paths[p].name, carkit,
+                                                     static_cast<int>(f), offset)});
                 lines.push_back(
-                    {false, Line("bandNo(%d) rxRoutes(%d) %s(%d) "
-                                 "dlFrequencyIn100KHZ(%d) cableLossOffset(%f)",
-                                 band, route, paths[p].name, carkit, static_cast<int>(f), offset)});
-                lines.push_back({false, Line("AddRxPowerCableLossOffset() antPath = %d (0:RXM, "
-                                             "1:RXD)",
-                                             static_cast<int>(p))});
+                    {false, NrListFormat("AddRxPowerCableLossOffset() antPath = %d (0:RXM, "
+                                         "1:RXD)",
+                                         static_cast<int>(p))});
                 for (const NsftNrRxTestStepInfo& info : s.unit->testInfoVec) {
                     if (info.reportSeq >= report->stepReports.size()) {
                         continue;
@@ -217,8 +209,9 @@ void AddNrListRxCableLossOffsets(const std::vector<NrListCommandStep>& steps,
                     double& rssi = report->stepReports[info.reportSeq].*paths[p].rssi;
                     lines.push_back(
                         {false,
-                         Line("RxStep(%d) Rssi + cableLossOffset = %.3f + %.3f = %.3f ",
-                              static_cast<int>(info.reportSeq), rssi, offset, rssi + offset)});
+                         NrListFormat("RxStep(%d) Rssi + cableLossOffset = %.3f + %.3f = %.3f ",
+                                      static_cast<int>(info.reportSeq), rssi, offset,
+                                      rssi + offset)});
                     rssi += offset;
                 }
             }
