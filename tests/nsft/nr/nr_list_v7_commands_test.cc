@@ -362,5 +362,55 @@ TEST_F(NrListCommandsTest, ATxStepCountBeyondTheRecordFillsEightAndIsRefusedByTh
               "= 9 is not allowed.");
 }
 
+TEST_F(NrListCommandsTest, HeaderFlagsFollowTheirSettings) {
+    struct Case {
+        uint8_t mprMode, closeLoopDisable;
+        bool ratCapability;
+        uint8_t mprDisable, closeLoop, ratFlag;
+    };
+    const Case cases[] = {{1, 0, false, 0, 0, 0}, {1, 2, true, 0, 0, 1}, {2, 1, false, 1, 1, 0}};
+    for (const Case& c : cases) {
+        settings.mprMode = c.mprMode;
+        settings.closeLoopDisable = c.closeLoopDisable;
+        settings.ratCapabilityFlag = c.ratCapability;
+        EXPECT_EQ(Bytes(Dut().get(), 12, 2), (std::vector<uint8_t>{c.mprDisable, c.closeLoop}));
+        EXPECT_EQ(At<uint8_t>(Inst().get(), 17), c.ratFlag);
+    }
+}
+
+TEST_F(NrListCommandsTest, PrinterTakesEveryCountAtItsBounds) {
+    // 8 band slots of 8 frequency slots, each 8 routes, 8 Tx steps and 5 Rx steps.
+    auto cmd = std::make_unique<NrNsftTrxConfig>();
+    std::memset(cmd.get(), 0, sizeof *cmd);
+    cmd->bandNum = 8;
+    for (NrNsftTrxBandCmd& band : cmd->band) {
+        band.freqNum = 8;
+        for (NrNsftTrxFreqCmd& f : band.freq) {
+            f.txRouteNum = 8, f.rxRouteNum = 8, f.txTestStepNum = 8, f.rxTestStepNum = 5;
+        }
+    }
+    const auto count = [](const NrListLogLines& lines, const char* what) {
+        size_t n = 0;
+        for (const NrListLogLine& line : lines) {
+            EXPECT_FALSE(line.error) << line.text;
+            n += line.text.find(what) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    };
+    NrListLogLines lines;
+    PrintNrListInstrumentCommand(*cmd, "Print", lines);
+    EXPECT_EQ(count(lines, "].txStepCmd["), 64u * 8);
+    EXPECT_EQ(count(lines, "].rxStepCmd["), 64u * 5);
+    // One band slot of one frequency slot, one of each.
+    cmd->bandNum = 1;
+    cmd->band[0].freqNum = 1;
+    NrNsftTrxFreqCmd& f = cmd->band[0].freq[0];
+    f.txRouteNum = 1, f.rxRouteNum = 1, f.txTestStepNum = 1, f.rxTestStepNum = 1;
+    NrListLogLines one;
+    PrintNrListInstrumentCommand(*cmd, "Print", one);
+    EXPECT_EQ(count(one, "].txStepCmd["), 1u);
+    EXPECT_EQ(count(one, "].rxStepCmd["), 1u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

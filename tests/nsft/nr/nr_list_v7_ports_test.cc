@@ -221,6 +221,31 @@ TEST(NrListPorts, RxReportsTakeEachPathsOffsetOncePerStepTheyFilled) {
     }
     EXPECT_DOUBLE_EQ(got[5].rssiMain, -60.0 + 0.6);
     EXPECT_DOUBLE_EQ(got[5].rssiDiv, -61.0) << "the main-path step leaves the diversity RSSI";
+
+    // A report holding fewer step reports than the descriptors name keeps what it holds.
+    stage.testCase.rxReport.front().stepReports.resize(5);
+    stage.testCase.rxReport.front().stepReports[4].rssiMain = -50.0;
+    AddNrListRxCableLossOffsets(stage.Steps(), &Offset, lines);
+    EXPECT_EQ(stage.testCase.rxReport.front().stepReports.size(), 5u);
+    EXPECT_DOUBLE_EQ(stage.testCase.rxReport.front().stepReports[4].rssiMain, -50.0 + 0.2);
+}
+
+TEST(NrListPorts, AStageWithoutStepsIsRefused) {
+    try {
+        PlanNrListStagePorts({}, 1, false, false);
+        ADD_FAILURE() << "planned";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(), "NULL pointer:step");
+    }
+    Stage stage;
+    stage.Add(kNrListTx, {1}, {2}, {});
+    std::vector<NrListCommandStep> steps = stage.Steps();
+    steps[0].detail.testCase = nullptr;
+    auto result = std::make_unique<NrListModeInstResult>();
+    NrListLogLines lines;
+    EXPECT_THROW(AddNrListTxCableLossOffsets(steps, *result, &Offset, lines), CQuorErrorStatus);
+    EXPECT_THROW(AddNrListRxCableLossOffsets(steps, &Offset, lines), CQuorErrorStatus);
 }
 
 }  // namespace
