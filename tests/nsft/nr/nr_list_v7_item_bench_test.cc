@@ -455,6 +455,11 @@ TEST_F(NrListItemBenchTest, ConfigurationRefusals) {
          "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=20\nRX Measurement "
          "Bandwidth(MHz)=20\n",
          "", nullptr, 1000, "Section:[NR NSFT Test Case_1]"},
+        {"no Rx bandwidth",
+         "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=20\nRX Measurement "
+         "Bandwidth(MHz)=\n",
+         "", nullptr, 1001,
+         "Section:[NR NSFT Common Settings], Keyword:RX Measurement Bandwidth(MHz)"},
         {"instrument refuses its list settings", "", "", "VANTIX_NR_NSFT_GET_SpecificSettings_r",
          5011, nullptr},
     };
