@@ -434,6 +434,27 @@ TEST_F(NrListItemBenchTest, ARouteThreeDecibelsLowFailsTheCheck) {
     EXPECT_EQ(failedBands, (std::set<std::string>{"n66 Tx"}));
 }
 
+TEST_F(NrListItemBenchTest, WithTxAndRxOffTheCheckJudgesNothing) {
+    CNrNsftV7ListModeClass item(Handle(), id_);
+    ASSERT_EQ(Parse(item), 0);
+    CNrTradNsftV7Class& trad = item.TradNsft();
+    EXPECT_EQ(trad.StartTest(trad.GetRunFlags(), item.TestCases()), 0);
+    handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_TX, 0);
+    handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_RX, 0);
+    // Every Tx step 3 dB low in the reports, which a Tx check would fail.
+    for (NrNsftTestCase& c : item.TestCases()) {
+        for (NrNsftTxRouteReport& r : c.txReport) {
+            for (NrNsftTxStepReport& step : r.stepReports) {
+                step.txPowerDbm -= 3.0;
+            }
+        }
+    }
+    item.CheckReports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+    item.CheckReports().SetUtReportCallback(&KeepRow);
+    EXPECT_NO_THROW(item.StartCheck());
+    EXPECT_TRUE(g_rows.empty());
+}
+
 TEST_F(NrListItemBenchTest, ConfigurationRefusals) {
     struct Case {
         const char* what;
