@@ -135,4 +135,116 @@ static_assert(sizeof(NrNsftRxInitialize) == 16 && offsetof(NrNsftRxInitialize, b
                   offsetof(NrNsftRxInitialize, snr) == 13,
               "the NR Rx initialisation is 16 bytes");
 
+// The instrument's NR list-mode sequence, slot for slot the phone's: per frequency slot its Tx
+// steps (what to measure, the expected power and its margins), its Rx steps' downlink powers,
+// the waveform, the routes, whether its ports switch, and each route's car kits.
+#pragma pack(push, 1)
+struct NrNsftTxStepCmd {
+    // Tx power, EVM, ACLR, SEM, OBW, flatness, gain error, phase error, carrier leakage.
+    uint8_t checkItems[9];
+    uint8_t reserved9;
+    int16_t rbOffset;
+    uint16_t rbLength;
+    uint8_t reserved14[2];
+    float targetPowerDbm;
+    float powerUpperMarginDb;
+    float powerLowerMarginDb;
+    uint8_t mcsMode;
+    uint8_t reserved29[3];
+};
+struct NrNsftTrxFreqCmd {
+    uint8_t txTestStepNum;
+    uint8_t rxTestStepNum;
+    uint8_t reserved2[2];
+    NrNsftTxStepCmd txStepCmd[8];
+    float rxTargetPowerDbm[5];
+    uint8_t bandwidthMhz;
+    uint8_t scs;  // 0 15 kHz, 1 30 kHz
+    uint8_t reserved282[2];
+    uint32_t ulFrequencyKhz;
+    uint32_t dlFrequencyKhz;
+    uint16_t txRouteNum;
+    uint16_t rxRouteNum;
+    uint8_t switchTxPort;
+    uint8_t switchRxmPort;
+    uint8_t switchRxdPort;
+    int8_t txCarkit[8];
+    int8_t rxmCarkit[8];
+    int8_t rxdCarkit[8];
+    uint8_t reserved323;
+};
+struct NrNsftTrxBandCmd {
+    uint8_t band;
+    uint8_t duplexMode;  // 0 TDD, 1 FDD
+    uint8_t freqNum;
+    uint8_t reserved3;
+    NrNsftTrxFreqCmd freq[8];
+};
+struct NrNsftTrxConfig {
+    uint8_t txStepWidth;  // ms, the low bytes of the sequence timing
+    uint8_t rxStepWidth;
+    uint8_t freqSwitchTime;
+    uint8_t routeSwitchTime;
+    uint16_t dlSyncTime;
+    uint8_t reserved6[2];
+    double dlSyncPowerDbm;
+    uint8_t bandNum;
+    uint8_t ratCapabilityFlag;
+    uint8_t reserved18[2];
+    NrNsftTrxBandCmd band[8];
+    uint8_t reserved20788[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(NrNsftTxStepCmd) == 32 && offsetof(NrNsftTxStepCmd, rbOffset) == 10 &&
+                  offsetof(NrNsftTxStepCmd, targetPowerDbm) == 16 &&
+                  offsetof(NrNsftTxStepCmd, mcsMode) == 28,
+              "an NR list-mode Tx step of the instrument is 32 bytes");
+static_assert(sizeof(NrNsftTrxFreqCmd) == 324 &&
+                  offsetof(NrNsftTrxFreqCmd, rxTargetPowerDbm) == 260 &&
+                  offsetof(NrNsftTrxFreqCmd, bandwidthMhz) == 280 &&
+                  offsetof(NrNsftTrxFreqCmd, ulFrequencyKhz) == 284 &&
+                  offsetof(NrNsftTrxFreqCmd, txRouteNum) == 292 &&
+                  offsetof(NrNsftTrxFreqCmd, switchTxPort) == 296 &&
+                  offsetof(NrNsftTrxFreqCmd, txCarkit) == 299 &&
+                  offsetof(NrNsftTrxFreqCmd, rxdCarkit) == 315,
+              "an NR list-mode frequency slot of the instrument is 324 bytes");
+static_assert(sizeof(NrNsftTrxBandCmd) == 2596 && sizeof(NrNsftTrxConfig) == 20792 &&
+                  offsetof(NrNsftTrxConfig, dlSyncPowerDbm) == 8 &&
+                  offsetof(NrNsftTrxConfig, bandNum) == 16 && offsetof(NrNsftTrxConfig, band) == 20,
+              "the NR list-mode sequence of the instrument is 20,792 bytes");
+
+// What the instrument measured in one NR list-mode sequence: per band and frequency slot, per
+// Tx route of the slot, each Tx step's output power and the figures of a Tx step report.
+#pragma pack(push, 1)
+struct NrListTxStepResult {
+    double poutPowerDbm;
+    double modulation[5];  // EVM, frequency error, magnitude error, phase error, IQ offset
+    int8_t rippleFlags[4];
+    uint8_t reserved44[4];
+    double ripple[4];  // RP1, RP2, RP12, RP21
+    double aclr[7];
+    double sem[17];
+    double carrierLeakageDb;
+    double occupiedBandwidth;
+};
+struct NrListTxRouteResult {
+    uint8_t stepCount;
+    uint8_t reserved1[7];
+    NrListTxStepResult step[8];
+};
+struct NrListFreqResult {
+    NrListTxRouteResult route[8];
+};
+struct NrListModeInstResult {
+    NrListFreqResult slot[8][8];  // [band slot][frequency slot]
+};
+#pragma pack(pop)
+static_assert(sizeof(NrListTxStepResult) == 296 && offsetof(NrListTxStepResult, modulation) == 8 &&
+                  offsetof(NrListTxStepResult, ripple) == 56 &&
+                  offsetof(NrListTxStepResult, aclr) == 88,
+              "an NR list-mode Tx step result is 296 bytes");
+static_assert(sizeof(NrListTxRouteResult) == 2376 && sizeof(NrListFreqResult) == 19008 &&
+                  sizeof(NrListModeInstResult) == 1216512,
+              "the NR list-mode instrument result is 1,216,512 bytes");
+
 }  // namespace QUORCalibrationLibrary

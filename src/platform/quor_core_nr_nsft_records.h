@@ -188,4 +188,62 @@ static_assert(sizeof(NrUpdateRxRequest) == 12 && offsetof(NrUpdateRxRequest, rxR
                   offsetof(NrUpdateRxRequest, pathMask) == 4,
               "the NR Rx update is 12 bytes");
 
+// The phone's NR list-mode sequence (QUOR_NRf_Start_TrxNsftV7_r): up to 8 band slots of up to
+// 8 frequency slots, each slot its Tx and Rx routes, its Rx step widths, its waveform and its
+// Tx steps (powers in 1/256 dBm).
+#pragma pack(push, 1)
+struct NrTrxNsftV7DutFreq {
+    uint16_t txRouteNum;
+    uint16_t txRoute[8];
+    uint16_t rxRouteNum;
+    uint16_t rxRoute[8];
+    uint16_t rxStepNum;
+    uint16_t rxStepWidth[5];  // ms
+    uint32_t ulFrequencyKhz;
+    uint32_t dlFrequencyKhz;
+    uint32_t rbCount;
+    uint32_t scs;  // 0 15 kHz, 1 30 kHz
+    uint8_t txStepNum;
+    uint8_t reserved65;
+    int16_t txPowerX256[8];
+    uint16_t txRbOffset[8];
+    uint16_t txRbLength[8];
+    uint16_t reserved114;
+    uint32_t txMcs[8];
+};
+struct NrTrxNsftV7DutBand {
+    uint8_t band;
+    uint8_t freqCount;
+    uint8_t reserved2[2];
+    NrTrxNsftV7DutFreq freq[8];
+};
+struct NrTrxNsftV7DutCommand {
+    uint8_t one;  // 1
+    uint8_t phyCellId;
+    uint16_t dlSyncTime;  // ms
+    uint8_t freqSwitchTime;
+    uint8_t reserved5;
+    uint16_t txStepWidth;
+    uint8_t routeSwitchTime;
+    uint8_t reserved9[3];
+    uint8_t mprDisable;
+    uint8_t closeLoopDisable;
+    uint8_t bandCount;
+    uint8_t reserved15;
+    NrTrxNsftV7DutBand band[8];
+};
+#pragma pack(pop)
+static_assert(sizeof(NrTrxNsftV7DutFreq) == 148 && offsetof(NrTrxNsftV7DutFreq, rxRouteNum) == 18 &&
+                  offsetof(NrTrxNsftV7DutFreq, rxStepNum) == 36 &&
+                  offsetof(NrTrxNsftV7DutFreq, ulFrequencyKhz) == 48 &&
+                  offsetof(NrTrxNsftV7DutFreq, txStepNum) == 64 &&
+                  offsetof(NrTrxNsftV7DutFreq, txPowerX256) == 66 &&
+                  offsetof(NrTrxNsftV7DutFreq, txRbLength) == 98 &&
+                  offsetof(NrTrxNsftV7DutFreq, txMcs) == 116,
+              "an NR list-mode frequency slot of the phone is 148 bytes");
+static_assert(sizeof(NrTrxNsftV7DutBand) == 1188 && sizeof(NrTrxNsftV7DutCommand) == 9520 &&
+                  offsetof(NrTrxNsftV7DutCommand, mprDisable) == 12 &&
+                  offsetof(NrTrxNsftV7DutCommand, band) == 16,
+              "the NR list-mode sequence of the phone is 9,520 bytes");
+
 }  // namespace QUORCalibrationLibrary

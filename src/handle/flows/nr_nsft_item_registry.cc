@@ -4,6 +4,7 @@
 
 #include "handle/library_handle.h"
 #include "nsft/nr/nr_fr1_trad_v7_class.h"
+#include "nsft/nr/nr_list_v7_class.h"
 #include "nsft/nr/nr_srs_v7_test.h"
 #include "nsft/nr_fr2/nr_fr2_trad_v8_class.h"
 
@@ -31,6 +32,11 @@ std::unique_ptr<INsftInterface> BuildNrFr2TradV8(QUORCalibrationLibrary_HANDLE& 
     return std::make_unique<CNrFr2TradNsftV8Class>(&handle, handle.GetHandleId());
 }
 
+std::unique_ptr<INsftInterface> BuildNrListModeItem(QUORCalibrationLibrary_HANDLE& handle,
+                                                    const char* /*flow*/) {
+    return std::make_unique<CNrNsftV7ListModeClass>(&handle, handle.GetHandleId());
+}
+
 const NrNsftRow kTraditionalRows[] = {
     {"CNrTradNsftV7Class", RAT_INDEX_NR, START_FLAG_NR_NSFT_TRADITIONAL, &TraditionalCapable,
      &BuildNrNsftItem<CNrTradNsftV7Class>, kWhole},
@@ -41,7 +47,7 @@ const NrNsftRow kSrsRows[] = {
 };
 
 const NrNsftRow kListModeRows[] = {
-    {"CNrNsftV7ListModeClass", RAT_INDEX_NR, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CNrNsftV7ListModeClass", RAT_INDEX_NR, kNoItemFlag, nullptr, &BuildNrListModeItem, kWhole},
 };
 const NrNsftRow kFr2TradRows[] = {
     {"CNrFr2TradNsftV8Class", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, &BuildNrFr2TradV8,

@@ -77,6 +77,15 @@ void StepLines(Lines& out, const NrListPlanStep& step, const NrListModeTestUnit&
 
 }  // namespace
 
+std::string NrListFormat(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
 NrListLogLines NrListTestUnitLines(const NrListUnits& units) {
     Lines out;
     for (size_t i = 0; i < units.size(); ++i) {

@@ -16,6 +16,9 @@ struct NrListLogLine {
 };
 using NrListLogLines = std::vector<NrListLogLine>;
 
+// printf into a string (lines up to 1,023 characters).
+std::string NrListFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 NrListLogLines NrListTestUnitLines(const NrListUnits& units);
 // The steps' car kits and test cases are those BuildNrListStepDetail finds; its failures
 // propagate.

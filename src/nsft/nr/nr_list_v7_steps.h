@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "nsft/nr/nr_list_v7_units.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
 
-// The test routes of one band after the bypass lists.
-struct NrNsftBandRouteList {
-    uint16_t band = 0;
-    std::vector<uint16_t> routes;
-};
-using NrNsftBandRouteLists = std::vector<NrNsftBandRouteList>;
+// The test routes of one band after the bypass lists, as the route agent lists them.
+using NrNsftBandRouteList = MmrfCompensationRouteEntry;
+using NrNsftBandRouteLists = MmrfCompensationRouteList;
 
 // Gives every test case its band's Rx routes and, unless the band is Rx-only, its Tx routes
 // (an Rx-only band keeps the Tx routes it has). A band missing from a list is 4005 "Band <n>

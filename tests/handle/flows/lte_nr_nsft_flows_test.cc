@@ -298,16 +298,6 @@ TEST_F(LteNrNsftFlowTest, RefusalsNameTheCapabilityOrTheClass) {
          6001,
          "NR FR1 List Mode does not handle divider flow, please enable instrument multiport "
          "setting on UI"},
-        {"NR list mode",
-         {START_FLAG_NR_NSFT_TX, START_FLAG_NR_NSFT_MULTIPORT},
-         0,
-         Capable(1),
-         0,
-         0,
-         "[NR NSFT Common Settings]\nList Mode Trigger Mode=rx\nEnable BIFT=2\n",
-         &RunNrNsft,
-         4004,
-         LteFlowTest::NotBuilt("CNrNsftV7ListModeClass")},
         {"NR BIFT with Tx and Rx",
          {START_FLAG_NR_NSFT_TX, START_FLAG_NR_NSFT_RX},
          0,
@@ -370,6 +360,21 @@ TEST_F(LteNrNsftFlowTest, RefusalsNameTheCapabilityOrTheClass) {
         EXPECT_EQ(thrown.first, c.code);
         EXPECT_EQ(thrown.second, c.detail);
     }
+}
+
+// The plain NR list mode is not refused by the flow: its item runs, and a CFG without a test
+// case fails the run instead of passing it.
+TEST_F(LteNrNsftFlowTest, NrListModeRunsItsItemAndReturnsItsResult) {
+    Set(START_FLAG_NR_NSFT_TX);
+    Set(START_FLAG_NR_NSFT_MULTIPORT);
+    SetNr(kNrItemGenerationVersion, Capable(1));
+    UseCfg("[NR NSFT Common Settings]\nList Mode Trigger Mode=rx\nEnable BIFT=2\n");
+    int32_t result = 0;
+    EXPECT_EQ(Thrown([&] { result = RunNrNsft(H()); }).first, 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(mmrf_testing::LinesWith("CNrNsftV7ListModeClass::ParseNsftConfig() CFG - Missing "
+                                      "section(Section:[NR NSFT Test Case_1])"),
+              1u);
 }
 
 // A framework form reports its Start info status before its checks, so a refused one has

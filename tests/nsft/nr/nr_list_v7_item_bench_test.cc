@@ -1,0 +1,541 @@
+// The NR list-mode test item on the bench: a Corm phone with n78 and n38 (TDD), n66 and n3
+// (FDD), n3 with nine Tx routes. What the configuration read, the units and the plan must be
+// is worked by hand from the CFG text, the phone's route tables and the limits the bench
+// instrument reports; the check judges reports the phone and instrument made on the bench
+// (through the item's traditional test), each foreseen from the bench's truth.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nsft/nr/nr_list_v7_class.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_routes.h"
+#include "quorsim/mmrf_truth.h"
+#include "quorsim/nsft.h"
+#include "target/mmrf_test_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using quorsim::SimRat;
+using U16s = std::vector<uint16_t>;
+
+struct BandPlan {
+    uint16_t band;
+    uint32_t ulKhz, dlKhz;
+    uint32_t ulLowKhz, ulHighKhz, dlLowKhz, dlHighKhz;
+    U16s txRoutes;
+    uint16_t rxRoute;
+    int txPort, rxPort;
+    int scsKhz;
+};
+// In CFG order: the check must judge them n3, n66, n38, n78.
+const BandPlan kPlans[] = {
+    {78, 3500000, 3500000, 3300000, 3800000, 3300000, 3800000, {12}, 33, 5, 6, 30},
+    {66, 1745000, 2145000, 1710000, 1780000, 2110000, 2200000, {10}, 31, 7, 8, 15},
+    {38, 2595000, 2595000, 2570000, 2620000, 2570000, 2620000, {11}, 32, 9, 10, 30},
+    {3,
+     1747500,
+     1842500,
+     1710000,
+     1785000,
+     1805000,
+     1880000,
+     {1, 2, 3, 4, 5, 6, 7, 8, 9},
+     30,
+     11,
+     12,
+     15},
+};
+constexpr uint16_t kN38 = 2;  // its place in kPlans
+constexpr float kTxPowers[2] = {10.0f, 20.0f};
+constexpr double kRxLossDb[2] = {1.5, 2.5};
+constexpr size_t kNrItemDpdOtfc = 25;  // the NR capability word of on-the-fly calibration
+
+std::vector<std::string> g_rows;
+void KeepRow(char* text) {
+    g_rows.emplace_back(text);
+}
+
+class NrListItemBenchTest : public mmrf_testing::MmrfPhoneTest {
+  protected:
+    void SetUp() override {
+        MmrfPhoneTest::SetUp();
+        UseCormPhone();
+        Phone().nr.capability.calibrationItems[kNrItemDpdOtfc] = mmrf_testing::Capable(0);
+        handle_->ResetTargetInfo();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.thermal.selfHeatingC = 0.0;
+        truth.thermal.chamberC = 25.0;
+        truth.crystal.offsetPpb = 50.0;
+        truth.crystal.ppbPerDacStep = 2.0;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        MmrfRfCapabilityTables& tables = Phone().nrTables;
+        quorsim::mmrf_routes::RouteProfile routes;
+        for (const BandPlan& p : kPlans) {
+            tables.bands.push_back({p.band, 0, 0});
+            tables.rxType1Routes.push_back({p.band, p.rxRoute});
+            for (const uint16_t route : p.txRoutes) {
+                tables.txRoutes.push_back({p.band, route, 1, 0, {20000, 0, 0, 0}});
+                tables.txRxSyncRoutes.push_back({p.band, route, p.rxRoute});
+                quorsim::MmrfTxRouteTruth tx;
+                tx.band = p.band;
+                tx.lowKhz = p.ulLowKhz;
+                tx.highKhz = p.ulHighKhz;
+                tx.bandwidthsKhz = {20000};
+                for (double& gain : tx.paGainDb) {
+                    gain = 20.0;
+                }
+                tx.nominalPaGainDb = 20.0;
+                tx.saturationDbm = 30.0;
+                truth.mmrf.tx[{1, route}] = tx;
+            }
+            // Each Rx route is triggered by its band's first Tx route.
+            routes.txRoutesByRx.push_back({p.rxRoute, {p.txRoutes.front()}});
+            quorsim::MmrfRxRouteTruth rx;
+            rx.band = p.band;
+            rx.lowKhz = p.dlLowKhz;
+            rx.highKhz = p.dlHighKhz;
+            rx.lossDb[0] = kRxLossDb[0];
+            rx.lossDb[1] = kRxLossDb[1];
+            rx.saturationDbm = 0.0;
+            truth.mmrf.rx[{1, p.rxRoute}] = rx;
+            quorsim::ports::SetPort(SimRat::kNr, p.band, 0, 0, p.txPort);
+            quorsim::ports::SetPort(SimRat::kNr, p.band, 0, 1, p.rxPort);
+        }
+        quorsim::truth::Set(Id(), truth);
+        quorsim::mmrf_routes::SetProfile(Id(), routes);
+        UseCables(4.0, 4.0);
+        limits.maxTxSteps = 60;
+        limits.maxRxSteps = 60;
+        limits.maxTotalSteps = 1000;
+        limits.maxTotalTimeMs = 2000;
+        limits.txStepWidthMs = 25;
+        limits.frequencySwitchTimeMs = 8;
+        quorsim::nsft::SetInstrumentLimits(Id(), limits);
+        handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_TX, 1);
+        handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_RX, 1);
+        UseCommon("");
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_INSTRUMENT_START_RECORD record{};
+        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        g_rows.clear();
+    }
+    void TearDown() override {
+        quorsim::rf::SetNoise({});
+        MmrfPhoneTest::TearDown();
+    }
+
+    // Every NR cable loses `trueDb`; the instrument compensates `compensatedDb`.
+    void UseCables(double trueDb, double compensatedDb) {
+        missDb_ = trueDb - compensatedDb;
+        for (const BandPlan& p : kPlans) {
+            for (int direction = 0; direction < 2; ++direction) {
+                quorsim::ports::SetBandLoss(SimRat::kNr, p.band, direction,
+                                            quorsim::ports::kEveryCarkit,
+                                            {{10000, compensatedDb}, {40000, compensatedDb}});
+            }
+            quorsim::rf::SetTrueLoss(Id(), p.txPort, 0, {{10000, trueDb}, {40000, trueDb}});
+            quorsim::rf::SetTrueLoss(Id(), p.rxPort, 1, {{10000, trueDb}, {40000, trueDb}});
+        }
+    }
+    void UseCommon(const std::string& lines) {
+        std::string text =
+            "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=20\n"
+            "RX Measurement Bandwidth(MHz)=20\n" +
+            lines;
+        int n = 1;
+        for (const BandPlan& p : kPlans) {
+            char section[640];
+            std::snprintf(section, sizeof section,
+                          "[NR NSFT Test Case_%d]\nBAND Indicator=n%u\nUplink Frequency(1KHz)=%u\n"
+                          "Downlink Frequency(1KHz)=%u\nUplink Bandwidth(MHz)=20\n"
+                          "Downlink Bandwidth(MHz)=20\nUplink SCS(KHz)=%d\nDownlink SCS(KHz)=%d\n"
+                          "Uplink Power (dBm)=%.1f, %.1f\nRB offset=0, 0\nRB Length=50, 50\n"
+                          "Downlink Power (dBm)=-60, -70\nRSSI Test Bit Map=1, 0\n"
+                          "BER Test Bit Map=0, 1\n",
+                          n++, static_cast<unsigned>(p.band), p.ulKhz, p.dlKhz, p.scsKhz, p.scsKhz,
+                          kTxPowers[0], kTxPowers[1]);
+            text += section;
+        }
+        UseCfg(text);
+    }
+    // n38's Tx route without a sync route and its Rx route without a trigger.
+    void UnlinkN38() {
+        Phone().nrTables.txRxSyncRoutes.erase(
+            std::remove_if(Phone().nrTables.txRxSyncRoutes.begin(),
+                           Phone().nrTables.txRxSyncRoutes.end(),
+                           [](const auto& r) { return r.band == kPlans[kN38].band; }),
+            Phone().nrTables.txRxSyncRoutes.end());
+        handle_->ResetTargetInfo();
+        quorsim::mmrf_routes::RouteProfile routes = quorsim::mmrf_routes::Profile(Id());
+        routes.txRoutesByRx.erase(routes.txRoutesByRx.begin() + kN38);
+        quorsim::mmrf_routes::SetProfile(Id(), routes);
+    }
+
+    // The code ParseNsftConfig fails with, 0 when it passes.
+    int32_t Parse(CNrNsftV7ListModeClass& item) {
+        try {
+            item.ParseNsftConfig();
+        } catch (const CQuorErrorStatus& status) {
+            return status.GetCode();
+        } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
+            return static_cast<int32_t>(code);
+        }
+        return 0;
+    }
+    // The bands of the check rows, in the order they were first judged.
+    static std::vector<std::string> JudgedBands() {
+        std::vector<std::string> bands;
+        for (const std::string& row : g_rows) {
+            for (const BandPlan& p : kPlans) {
+                const std::string name = "_Band" + std::to_string(p.band) + "_";
+                if (row.find(name) != std::string::npos &&
+                    (bands.empty() || bands.back() != name)) {
+                    bands.push_back(name);
+                }
+            }
+        }
+        return bands;
+    }
+    // What the instrument reads of a configured power on a route: the PA's true gain over
+    // the nominal one, through the compression, less what the compensation misses.
+    double ForeseenTxDbm(uint16_t route, uint32_t ulKhz, double powerDbm) {
+        const quorsim::MmrfTxRouteTruth tx = quorsim::truth::Of(Id()).mmrf.tx.at({1, route});
+        return quorsim::mmrf_truth::CompressedTxDbm(
+                   tx, powerDbm + quorsim::mmrf_truth::TxGainDb(tx, 0, 20000, ulKhz) -
+                           tx.nominalPaGainDb) -
+               missDb_;
+    }
+    // The item's cases measured on the bench by its traditional test, then its check: the
+    // check's status code (0 for a pass).
+    int32_t MeasureAndCheck(CNrNsftV7ListModeClass& item) {
+        item.CheckReports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+        item.CheckReports().SetUtReportCallback(&KeepRow);
+        CNrTradNsftV7Class& trad = item.TradNsft();
+        EXPECT_EQ(trad.StartTest(trad.GetRunFlags(), item.TestCases()), 0);
+        try {
+            item.StartCheck();
+        } catch (const CQuorErrorStatus& status) {
+            return status.GetCode();
+        }
+        return 0;
+    }
+    void ExpectTxTruth(CNrNsftV7ListModeClass& item, double tolerance) {
+        for (const NrNsftTestCase& c : item.TestCases()) {
+            SCOPED_TRACE("n" + std::to_string(c.bandNo));
+            ASSERT_EQ(c.txReport.size(), c.txRoutes.size());
+            for (const NrNsftTxRouteReport& r : c.txReport) {
+                ASSERT_EQ(r.stepReports.size(), 2u);
+                for (size_t s = 0; s < 2; ++s) {
+                    EXPECT_NEAR(r.stepReports[s].txPowerDbm,
+                                ForeseenTxDbm(r.route, c.tx.ulFrequencyKhz, kTxPowers[s]),
+                                tolerance)
+                        << "route " << r.route << " step " << s;
+                }
+            }
+            ASSERT_EQ(c.rxReport.size(), 1u);
+            for (const NrNsftRxStepReport& step : c.rxReport.front().stepReports) {
+                if (step.kpiType == kNrRxRssi) {
+                    EXPECT_NEAR(step.rssiMain, -60.0 - kRxLossDb[0] - missDb_, tolerance);
+                }
+            }
+        }
+    }
+
+    quorsim::NsftInstrumentLimits limits;
+    double missDb_ = 0.0;
+};
+
+TEST_F(NrListItemBenchTest, ConfigurationTakesTheSlowerOfConfiguredAndInstrumentTimes) {
+    struct Case {
+        const char* what;
+        const char* common;
+        bool otfc;
+        uint16_t txStep, freqSwitch;
+    };
+    // The configured Tx step is 20 ms and the frequency switch 5 ms unless set; the bench
+    // instrument needs 25 and 8 ms; the phone's on-the-fly calibration adds 30 ms.
+    const Case cases[] = {
+        {"defaults, OTFC phone", "", true, 25 + 30, 8},
+        {"defaults, no OTFC", "", false, 25, 8},
+        {"configured slower", "NR_NSFT_TX_STEP_WIDTH=40\nNR_NSFT_FREQ_SWITCH_TIME=12\n", false, 40,
+         12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Phone().nr.capability.calibrationItems[kNrItemDpdOtfc] =
+            c.otfc ? mmrf_testing::Capable(0) : 0;
+        handle_->ResetTargetInfo();
+        UseCommon(c.common);
+        CNrNsftV7ListModeClass item(Handle(), id_);
+        ASSERT_EQ(Parse(item), 0);
+        EXPECT_EQ(item.Timing().txStepWidth, c.txStep);
+        EXPECT_EQ(item.Timing().freqSwitchTime, c.freqSwitch);
+        EXPECT_EQ(item.Timing().dlSyncTime, 350);
+        EXPECT_EQ(item.InstrumentSettings().maxTxSteps, 60u);
+        EXPECT_EQ(item.InstrumentSettings().maxTotalTimeMs, 2000u);
+        EXPECT_EQ(item.RxToTxRouteMap().at(31), 10);
+        // Every case holds its band's routes from the phone's tables.
+        std::vector<U16s> txRoutes;
+        for (const NrNsftTestCase& tc : item.TestCases()) {
+            txRoutes.push_back(tc.txRoutes);
+        }
+        EXPECT_EQ(txRoutes, (std::vector<U16s>{{12}, {10}, {11}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}));
+    }
+}
+
+// Where each unit went: (stage, band slot, frequency slot) and its type and routes.
+struct Placement {
+    uint16_t band;
+    uint32_t type;
+    U16s tx, rx;
+    uint32_t stage, posX, posY;
+    bool operator==(const Placement& o) const {
+        return band == o.band && type == o.type && tx == o.tx && rx == o.rx && stage == o.stage &&
+               posX == o.posX && posY == o.posY;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const Placement& p) {
+    out << "n" << p.band << " " << NrListTestTypeName(p.type) << " tx(" << p.tx.size() << ") rx("
+        << p.rx.size() << ") @" << p.stage << ":" << p.posX << "," << p.posY;
+    return out;
+}
+
+std::vector<Placement> Placements(const NrListPlan& plan, const NrListUnits& units) {
+    std::vector<Placement> out;
+    for (size_t s = 0; s < plan.stages.size(); ++s) {
+        for (const NrListPlanStep& step : plan.stages[s].steps) {
+            const NrListModeTestUnit& u = units.at(step.testUnitIndex);
+            out.push_back({u.bandNo, u.testType, u.txRoutes, u.rxRoutes, static_cast<uint32_t>(s),
+                           step.posX, step.posY});
+        }
+    }
+    return out;
+}
+
+TEST_F(NrListItemBenchTest, PlanPacksTheCasesUnitsAndLeavesUnlinkedRoutesToTheTraditionalTest) {
+    UnlinkN38();
+    CNrNsftV7ListModeClass item(Handle(), id_);
+    ASSERT_EQ(Parse(item), 0);
+    // By hand: each case's Tx routes in chunks of 8, each chunk carried by its first route
+    // with a sync route; the Rx route broadcast on both paths (car kit 0 on both), triggered
+    // by the band's first Tx route, joins the chunk that route leads. n3's ninth route is a
+    // Tx unit of its own; n38 has neither a sync nor a trigger route and makes no unit.
+    // Ports do not switch within a sequence, so a stage holds units of one car-kit triple:
+    // the Tx-only unit (no diversity car kit) opens stage 1. Tx time per unit at 55 ms a step:
+    // (55 x 2 + 20) x routes, 1,300 ms for stage 0, within 2,000 ms.
+    const U16s n3First{1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<Placement> want{
+        {78, kNrListTxRxmRxd, {12}, {33}, 0, 0, 0},
+        {66, kNrListTxRxmRxd, {10}, {31}, 0, 1, 0},
+        {3, kNrListTxRxmRxd, n3First, {30}, 0, 2, 0},
+        {3, kNrListTx, {9}, {30}, 1, 0, 0},
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first plan" : "second plan: no units of the first one kept");
+        const NrListPlan plan = item.ArrangePlan();
+        EXPECT_EQ(Placements(plan, item.TestUnits()), want);
+        EXPECT_EQ(item.TestUnits().size(), want.size());
+        EXPECT_TRUE(item.CheckIfAllArranged());
+        ASSERT_EQ(plan.stages.size(), 2u);
+        EXPECT_EQ(plan.stages[0].cost.totalTime, (55u * 2 + 20) * 10);
+        EXPECT_EQ(plan.stages[0].bandCount, 3u);
+    }
+    // n38 is test case 3: its Tx route and its Rx route wait for the traditional test; every
+    // other case's Rx set is there and empty.
+    ASSERT_EQ(item.TradTxRouteSets().size(), 1u);
+    EXPECT_EQ(item.TradTxRouteSets()[0].testCaseNo, 3);
+    EXPECT_EQ(item.TradTxRouteSets()[0].routes, U16s({11}));
+    std::vector<U16s> rxSets;
+    for (const NrTradRouteSet& set : item.TradRxRouteSets()) {
+        rxSets.push_back(set.routes);
+    }
+    EXPECT_EQ(rxSets, (std::vector<U16s>{{}, {}, {32}, {}}));
+}
+
+TEST_F(NrListItemBenchTest, AUnitAloneOverTheTxLimitFailsTheArrangement) {
+    // n3's eight-route unit asks 16 Tx steps; the instrument takes 15 in a sequence.
+    limits.maxTxSteps = 15;
+    quorsim::nsft::SetInstrumentLimits(Id(), limits);
+    CNrNsftV7ListModeClass item(Handle(), id_);
+    ASSERT_EQ(Parse(item), 0);
+    try {
+        item.ArrangePlan();
+        ADD_FAILURE() << "arranged";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_STREQ(status.GetDetail(), "Plan arrangement error");
+        EXPECT_EQ(status.GetRat(), RAT_INDEX_NR);
+    }
+}
+
+TEST_F(NrListItemBenchTest, ARunWithAPlanButNoExecutionNeverPasses) {
+    CNrNsftV7ListModeClass item(Handle(), id_);
+    EXPECT_EQ(item.Run(), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4004);
+    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u) << "nothing measured in list mode yet";
+}
+
+TEST_F(NrListItemBenchTest, CheckJudgesFddBandsFirstAndEachRouteAgainstTheTruth) {
+    struct Case {
+        const char* what;
+        quorsim::NoiseSigma noise;
+        double trueDb, compensatedDb;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"4 dB compensated", {}, 4.0, 4.0, 0.05},
+        {"noise averaged", {0.15, 0.0, 0.15, 0.0}, 4.0, 4.0, 0.6},
+        {"lossy 9 dB cable compensated", {}, 9.0, 9.0, 0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quorsim::rf::SetNoise(c.noise);
+        UseCables(c.trueDb, c.compensatedDb);
+        g_rows.clear();
+        CNrNsftV7ListModeClass item(Handle(), id_);
+        ASSERT_EQ(Parse(item), 0);
+        EXPECT_EQ(MeasureAndCheck(item), 0);
+        // The Rx check, then the Tx check, each FDD first and bands ascending (the CFG lists
+        // n78, n66, n38, n3).
+        const std::vector<std::string> order{"_Band3_", "_Band66_", "_Band38_", "_Band78_"};
+        std::vector<std::string> both = order;
+        both.insert(both.end(), order.begin(), order.end());
+        EXPECT_EQ(JudgedBands(), both);
+        ExpectTxTruth(item, c.tolerance);
+    }
+}
+
+TEST_F(NrListItemBenchTest, ARouteThreeDecibelsLowFailsTheCheck) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (double& gain : truth.mmrf.tx[{1, 10}].paGainDb) {
+        gain = 17.0;  // n66's route sends 3 dB under what it is told
+    }
+    quorsim::truth::Set(Id(), truth);
+    CNrNsftV7ListModeClass item(Handle(), id_);
+    ASSERT_EQ(Parse(item), 0);
+    EXPECT_EQ(MeasureAndCheck(item), 4000);
+    ExpectTxTruth(item, 0.05);
+    std::set<std::string> failedBands;
+    for (const std::string& row : g_rows) {
+        if (row.find("FAIL") != std::string::npos) {
+            failedBands.insert(
+                row.find("_Band66_UL1745000_Route10_") != std::string::npos ? "n66 Tx" : row);
+        }
+    }
+    EXPECT_EQ(failedBands, (std::set<std::string>{"n66 Tx"}));
+}
+
+TEST_F(NrListItemBenchTest, WithTxAndRxOffTheCheckJudgesNothing) {
+    CNrNsftV7ListModeClass item(Handle(), id_);
+    ASSERT_EQ(Parse(item), 0);
+    CNrTradNsftV7Class& trad = item.TradNsft();
+    EXPECT_EQ(trad.StartTest(trad.GetRunFlags(), item.TestCases()), 0);
+    handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_TX, 0);
+    handle_->StartConfig().SetFlag(START_FLAG_NR_NSFT_RX, 0);
+    // Every Tx step 3 dB low in the reports, which a Tx check would fail.
+    for (NrNsftTestCase& c : item.TestCases()) {
+        for (NrNsftTxRouteReport& r : c.txReport) {
+            for (NrNsftTxStepReport& step : r.stepReports) {
+                step.txPowerDbm -= 3.0;
+            }
+        }
+    }
+    item.CheckReports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+    item.CheckReports().SetUtReportCallback(&KeepRow);
+    EXPECT_NO_THROW(item.StartCheck());
+    EXPECT_TRUE(g_rows.empty());
+}
+
+TEST_F(NrListItemBenchTest, ConfigurationRefusals) {
+    struct Case {
+        const char* what;
+        std::string cfg;  // replaces the whole CFG when set
+        const char* common;
+        const char* failing;  // an instrument call the bench fails
+        int32_t code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"EVM type 1", "", "EVM_Measurement_type=1\n", nullptr, 1002,
+         "Section:[NR NSFT Common Settings], Keyword:EVM_Measurement_type, value:1"},
+        {"no Tx bandwidth",
+         "[NR NSFT Common Settings]\nRX Measurement Bandwidth(MHz)=20\nTX Measurement "
+         "Bandwidth(MHz)=\n",
+         "", nullptr, 1001,
+         "Section:[NR NSFT Common Settings], Keyword:TX Measurement Bandwidth(MHz)"},
+        {"no test case",
+         "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=20\nRX Measurement "
+         "Bandwidth(MHz)=20\n",
+         "", nullptr, 1000, "Section:[NR NSFT Test Case_1]"},
+        {"no Rx bandwidth",
+         "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=20\nRX Measurement "
+         "Bandwidth(MHz)=\n",
+         "", nullptr, 1001,
+         "Section:[NR NSFT Common Settings], Keyword:RX Measurement Bandwidth(MHz)"},
+        {"instrument refuses its list settings", "", "", "VANTIX_NR_NSFT_GET_SpecificSettings_r",
+         5011, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.cfg.empty()) {
+            UseCfg(c.cfg);
+        } else {
+            UseCommon(c.common);
+        }
+        if (c.failing != nullptr) {
+            quorsim::FailureSpec spec;
+            spec.function = c.failing;
+            spec.handle = Id();
+            quorsim::failures::Inject(spec);
+        }
+        quorsim::journal::Clear();
+        CNrNsftV7ListModeClass item(Handle(), id_);
+        try {
+            item.ParseNsftConfig();
+            ADD_FAILURE() << "parsed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), c.code);
+            if (c.detail != nullptr) {
+                EXPECT_STREQ(status.GetDetail(), c.detail);
+            }
+        }
+        quorsim::failures::Clear();
+        // A refused configuration is refused before a route is asked for.
+        if (c.code == 1002 || c.code == 1001) {
+            EXPECT_EQ(
+                Sent("QUOR_NRf_GetRfCapability_r") + Sent("QUOR_NRf_GetTxRouteList_V7_DQ_cnt_r"),
+                0u);
+        }
+    }
+}
+
+TEST(NrListTimeReport, TotalsAndAveragesOverTheStagesOrOneWhenNoneRan) {
+    const std::vector<std::string> none = NrListTimeReportLines({}, 700);
+    ASSERT_EQ(none.size(), 7u);
+    EXPECT_EQ(none[1], "totalInstPortConfigTime(ms)   = 0, average = 0");
+    EXPECT_EQ(none[6], "tradNsftTime(ms)              = 700");
+    // Stage times (dut, cmd, port, fetch): (100, 10, 3, 40) and (201, 20, 4, 41).
+    const std::vector<std::string> two =
+        NrListTimeReportLines({{100, 10, 3, 40}, {201, 20, 4, 41}}, 0);
+    ASSERT_EQ(two.size(), 9u);
+    EXPECT_EQ(two[1],
+              "command[  0]         3                    10                   100             "
+              "   40");
+    EXPECT_EQ(two[3], "totalInstPortConfigTime(ms)   = 7, average = 3");
+    EXPECT_EQ(two[4], "totalInstCmdTime(ms)          = 30, average = 15");
+    EXPECT_EQ(two[5], "( totalInstPortConfigTime + totalInstCmdTime(ms) = 37 )");
+    EXPECT_EQ(two[6], "totalDutTime(ms)              = 301, average = 150");
+    EXPECT_EQ(two[7], "totalInstFetchTime(ms)        = 81, average = 40");
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
