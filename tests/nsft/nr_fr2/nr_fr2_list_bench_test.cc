@@ -16,6 +16,7 @@
 #include "nsft/framework/list_mode_timing.h"
 #include "nsft/nr_fr2/nr_fr2_list_inst.h"
 #include "nsft/nr_fr2/nr_fr2_list_plan.h"
+#include "nsft/nr_fr2/nr_fr2_list_reports.h"
 #include "nsft/nr_fr2/nr_fr2_list_request.h"
 #include "quorsim/control.h"
 #include "quorsim/fr2.h"
@@ -254,6 +255,17 @@ TEST_F(NrFr2ListBench, TheCommandMeasuresTheTruthThroughTheCompensatedLosses) {
         EXPECT_NEAR(MeanDbm(rssi.rssi[0], rssi.sampleCount), -75.0, n.tolerance);
         const Fr2SfftListConfirm& sens = ran.confirms[4];
         EXPECT_NEAR(sens.sensitivity32[0] / 32.0, kTruthV.rxSensitivityDbm, n.tolerance);
+
+        // The confirms give the RX case's report, the fetch the TX case's two.
+        Fr2ListReports reports;
+        ASSERT_EQ(CheckFr2ListConfirms(ran.reporting, ran.confirms, reports, m_status, nullptr), 0);
+        ASSERT_EQ(FileFr2TxResults(ran.txSteps, ran.results, reports, m_status), 0);
+        ASSERT_EQ(reports.Rx(&m_rx[0]).size(), 1u);
+        const Fr2RxStepReport& rx = reports.Rx(&m_rx[0])[0];
+        EXPECT_NEAR(rx.rssiV, -75.0, n.tolerance);
+        EXPECT_NEAR(rx.sensitivityV, kTruthV.rxSensitivityDbm, n.tolerance);
+        ASSERT_EQ(reports.Tx(&m_tx[0]).size(), 2u);
+        EXPECT_NEAR(reports.Tx(&m_tx[0])[1].txPower, Eirp(6, 3.0), n.tolerance);
     }
 }
 
