@@ -155,9 +155,9 @@ int Fr2InstList::Build(const ListModeCommand& command, const TestAction& action,
                 if (e.testcase == nullptr) {
                     return fail("a frequency change without its case");
                 }
-                m_steps.push_back({kFr2ListFreqChange, t.freqSwitchTime,
-                                   &m_frequencies.emplace_back(
-                                       NrFr2ListFrequency{e.testcase->frequency})});
+                m_steps.push_back(
+                    {kFr2ListFreqChange, t.freqSwitchTime,
+                     &m_frequencies.emplace_back(NrFr2ListFrequency{e.testcase->frequency})});
                 break;
             case DUT_LIST_MODE_ACTION_TYPE_TX_STOP:
                 m_steps.push_back({kFr2ListTxStop, t.nsftTxStopTime, nullptr});
@@ -167,9 +167,10 @@ int Fr2InstList::Build(const ListModeCommand& command, const TestAction& action,
                 m_steps.push_back({kFr2ListWait, 0.0f, nullptr});
                 break;
             default:
-                return fail("QUORCalibrationLibrary::NrFr2CommandGenerator::ConstructInstListParam(): "
-                            "Unknow List mode share info type(" +
-                            std::to_string(e.actionType) + ")");
+                return fail(
+                    "QUORCalibrationLibrary::NrFr2CommandGenerator::ConstructInstListParam(): "
+                    "Unknow List mode share info type(" +
+                    std::to_string(e.actionType) + ")");
         }
     }
     return 0;
@@ -177,11 +178,11 @@ int Fr2InstList::Build(const ListModeCommand& command, const TestAction& action,
 
 const char* Fr2InstStepTypeName(uint32_t type) {
     static constexpr const char* kNames[] = {
-        "E_INST_LIST_MODE_STEP_TYPE_WAIT",         "E_INST_LIST_MODE_STEP_TYPE_UPLINK_SYNC",
+        "E_INST_LIST_MODE_STEP_TYPE_WAIT",          "E_INST_LIST_MODE_STEP_TYPE_UPLINK_SYNC",
         "E_INST_LIST_MODE_STEP_TYPE_DOWNLINK_SYNC", "E_INST_LIST_MODE_STEP_TYPE_SFFT_TX",
-        "E_INST_LIST_MODE_STEP_TYPE_SFFT_RX_RSSI", "E_INST_LIST_MODE_STEP_TYPE_SFFT_RX_SENS",
-        "E_INST_LIST_MODE_STEP_TYPE_FREQ_CHANGE",  "E_INST_LIST_MODE_STEP_TYPE_SWITCH_PORT",
-        "E_INST_LIST_MODE_STEP_TYPE_TX_START",     "E_INST_LIST_MODE_STEP_TYPE_TX_STOP",
+        "E_INST_LIST_MODE_STEP_TYPE_SFFT_RX_RSSI",  "E_INST_LIST_MODE_STEP_TYPE_SFFT_RX_SENS",
+        "E_INST_LIST_MODE_STEP_TYPE_FREQ_CHANGE",   "E_INST_LIST_MODE_STEP_TYPE_SWITCH_PORT",
+        "E_INST_LIST_MODE_STEP_TYPE_TX_START",      "E_INST_LIST_MODE_STEP_TYPE_TX_STOP",
     };
     return type < sizeof kNames / sizeof kNames[0] ? kNames[type] : "UNKOWN";
 }

@@ -188,7 +188,8 @@ class Fr2ListPlanner {
         const uint16_t sw = s.switchPortNo;
         m_actions.push_back(
             ActionOf(ACTION_TARGET_SWITCH, SWITCH_ACTION_TYPE_SWITCH_PORT, 0, inst, sw, k));
-        m_actions.push_back(ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_SET_PORT, 0, inst, sw, k));
+        m_actions.push_back(
+            ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_SET_PORT, 0, inst, sw, k));
         m_actions.push_back(
             ActionOf(ACTION_TARGET_INST, INST_ACTION_TYPE_CONFIG_LOSS, 0, inst, sw, k));
         m_actions.push_back(
@@ -202,8 +203,8 @@ class Fr2ListPlanner {
         if (sync == m_rxSync.end()) {
             m_status.SetError(kToolFlow, ErrorDetailNullPointer("rxTestcase").c_str());
             Error("[CreateNewListModeCommand] " + std::string(m_status.GetStatusText()));
-            Error(Format("Fail to find Rx sync Test at instPortNo(%d), switchPortNo(%d)", inst,
-                         sw));
+            Error(
+                Format("Fail to find Rx sync Test at instPortNo(%d), switchPortNo(%d)", inst, sw));
             Error("for testStep: " + JsonText(s));
             return false;
         }
@@ -334,8 +335,8 @@ class Fr2ListPlanner {
 int GenerateFr2ListActions(const std::vector<TestStep>& steps,
                            const std::map<Fr2PortPair, Fr2ListRxCase>& rxSyncCases,
                            const Fr2ListPlanFacts& facts, CQuorErrorStatus& status,
-                           std::vector<ListModeCommand>& commands,
-                           std::vector<TestAction>& actions, std::vector<std::string>* errors) {
+                           std::vector<ListModeCommand>& commands, std::vector<TestAction>& actions,
+                           std::vector<std::string>* errors) {
     if (steps.empty()) {
         return 0;
     }

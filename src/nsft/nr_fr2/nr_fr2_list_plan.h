@@ -23,9 +23,9 @@ inline constexpr int32_t kFr2NoPolar = 2;
 inline constexpr size_t kFr2MaxEntriesPerCommand = 111;
 
 struct Fr2ListPlanFacts {
-    uint8_t aifOnlyTest = 0;        // "Enable AIF only Test"
-    uint8_t aifOnlySupported = 0;   // the phone offers the AIF-only environment
-    uint32_t fr2SfftSupport = 0;    // the phone's FR2 SFFT capability value
+    uint8_t aifOnlyTest = 0;                           // "Enable AIF only Test"
+    uint8_t aifOnlySupported = 0;                      // the phone offers the AIF-only environment
+    uint32_t fr2SfftSupport = 0;                       // the phone's FR2 SFFT capability value
     std::vector<uint32_t> txBandwidths, rxBandwidths;  // the measured bandwidths, MHz
     uint8_t enableRxSfft = 1;
 };
@@ -46,8 +46,8 @@ void OrderFr2ListSteps(std::vector<TestStep>& steps);
 int GenerateFr2ListActions(const std::vector<TestStep>& steps,
                            const std::map<Fr2PortPair, Fr2ListRxCase>& rxSyncCases,
                            const Fr2ListPlanFacts& facts, CQuorErrorStatus& status,
-                           std::vector<ListModeCommand>& commands,
-                           std::vector<TestAction>& actions, std::vector<std::string>* errors);
+                           std::vector<ListModeCommand>& commands, std::vector<TestAction>& actions,
+                           std::vector<std::string>* errors);
 
 // The commands of a run, as the JSON command log labels them.
 enum class Fr2ListCommandKind : uint8_t {

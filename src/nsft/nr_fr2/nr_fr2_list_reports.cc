@@ -116,8 +116,9 @@ int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
         Fr2RxStepReport* report = reports.FindRx(e);
         if (report == nullptr) {
             status.SetError(kToolFlow, ErrorDetailNullPointer("curReport").c_str());
-            line("QUORCalibrationLibrary::NrFr2CommandGenerator::CheckDutListModeStartConfirm(): "
-                 "NrFr2NsftFramework::FindRxReport()");
+            line(
+                "QUORCalibrationLibrary::NrFr2CommandGenerator::CheckDutListModeStartConfirm(): "
+                "NrFr2NsftFramework::FindRxReport()");
             return 1;
         }
         if (type == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX) {

@@ -81,8 +81,8 @@ class RequestBuilder {
 
   private:
     bool Pusch(const ListModeStepInfo& info, bool sync, Fr2SfftListEntry& entry) {
-        const Fr2ListTxCase* c = sync ? Sync(m_in.txSyncCases)
-                                      : static_cast<const Fr2ListTxCase*>(info.testcase);
+        const Fr2ListTxCase* c =
+            sync ? Sync(m_in.txSyncCases) : static_cast<const Fr2ListTxCase*>(info.testcase);
         const size_t stepIndex = sync ? 0 : info.powerStepIndex;
         if (c == nullptr || stepIndex >= c->txTestStepCfg.size()) {
             return Plan();
@@ -122,8 +122,8 @@ class RequestBuilder {
 
     bool MixRx(const ListModeStepInfo& info, Fr2SfftListEntry& entry) {
         const bool sync = info.actionType == DUT_LIST_MODE_ACTION_TYPE_SYNC_RX;
-        const Fr2ListRxCase* c = sync ? Sync(m_in.rxSyncCases)
-                                      : static_cast<const Fr2ListRxCase*>(info.testcase);
+        const Fr2ListRxCase* c =
+            sync ? Sync(m_in.rxSyncCases) : static_cast<const Fr2ListRxCase*>(info.testcase);
         const size_t stepIndex = sync ? 0 : info.powerStepIndex;
         if (c == nullptr || stepIndex >= c->rxTestStepCfg.size()) {
             return Plan();
@@ -160,9 +160,9 @@ class RequestBuilder {
                 continue;
             }
             const Fr2AwvSetting* awv =
-                m_in.awvs == nullptr ? nullptr
-                                     : CNrFr2NsftDelegatorClass::FindAwvByIndex(*m_in.awvs,
-                                                                                side.index);
+                m_in.awvs == nullptr
+                    ? nullptr
+                    : CNrFr2NsftDelegatorClass::FindAwvByIndex(*m_in.awvs, side.index);
             if (awv == nullptr) {
                 Error("RX testcase(" + std::to_string(c->testCaseNo) + ") " + side.name + "(" +
                       std::to_string(side.index) + ") find failed");
@@ -205,7 +205,8 @@ class RequestBuilder {
         u.vrbStart = static_cast<uint16_t>(s.rbOffset);
         u.vrbLength = s.rbLength;
         u.mcsMode = s.mcsMode;
-        u.scs = static_cast<int32_t>(CNrUtilityClass::ConvertScsToFr2EnumValue(m_in.handleId, c->scs));
+        u.scs =
+            static_cast<int32_t>(CNrUtilityClass::ConvertScsToFr2EnumValue(m_in.handleId, c->scs));
         std::memcpy(entry.info, &u, sizeof u);
         return true;
     }

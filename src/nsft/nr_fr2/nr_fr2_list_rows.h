@@ -64,9 +64,9 @@ inline constexpr ConfigRow kSenBitMap{
 // clang-format on
 
 inline constexpr const ConfigRow* kListCommonRows[] = {
-    &kDebugLogPath, &kLogLevel,    &kDownlinkSyncTime, &kUplinkSyncTime,
-    &kFreqSwitchTime, &kRouteSwitchTime, &kTxStartTime, &kTxStopTime,
-    &kTxStepWidth,  &kRxStepWidth, &kRetryCountByStep,
+    &kDebugLogPath,   &kLogLevel,        &kDownlinkSyncTime, &kUplinkSyncTime,
+    &kFreqSwitchTime, &kRouteSwitchTime, &kTxStartTime,      &kTxStopTime,
+    &kTxStepWidth,    &kRxStepWidth,     &kRetryCountByStep,
 };
 
 }  // namespace nr_fr2_list_rows

@@ -18,8 +18,8 @@ constexpr size_t kMaxRxSteps = 5;
 
 }  // namespace
 
-void ReadFr2ListCommon(TIniFile* cfg, const ListModeTimingInfo& defaults,
-                       CQuorErrorStatus& status, Fr2ListCommon& out) {
+void ReadFr2ListCommon(TIniFile* cfg, const ListModeTimingInfo& defaults, CQuorErrorStatus& status,
+                       Fr2ListCommon& out) {
     ConfigReader reader(cfg, status, kCfgRefusal);
     out.debugLogPath = reader.Text(kDebugLogPath);
     out.logLevel = reader.Integer(kLogLevel);

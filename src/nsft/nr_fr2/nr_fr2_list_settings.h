@@ -50,8 +50,8 @@ using Fr2PortLookup =
 // The framework keys of "FR2 NSFT Common Settings". The timings take `defaults` (the NR FR2
 // block of the timing agent) for a missing key; the four whole-millisecond timings are cut
 // to whole milliseconds and held within 16 bits. A refused value throws the status (1002).
-void ReadFr2ListCommon(TIniFile* cfg, const ListModeTimingInfo& defaults,
-                       CQuorErrorStatus& status, Fr2ListCommon& out);
+void ReadFr2ListCommon(TIniFile* cfg, const ListModeTimingInfo& defaults, CQuorErrorStatus& status,
+                       Fr2ListCommon& out);
 
 // The framework's record of a case the traditional reader has read: limits become deltas to
 // the step's expected power (TX) or cell power (RX). An RX case also reads its sensitivity

@@ -151,8 +151,8 @@ class NrFr2ListBench : public testing_support::OccupiedHandleTest {
         facts.fr2SfftSupport = 2;
         EXPECT_TRUE(GenerateFr2ListSteps(facts, m_tx, m_rx, Ports(), m_status, m_steps));
         OrderFr2ListSteps(m_steps);
-        EXPECT_EQ(GenerateFr2ListActions(m_steps, m_rxSync, facts, m_status, m_commands,
-                                         m_actions, nullptr),
+        EXPECT_EQ(GenerateFr2ListActions(m_steps, m_rxSync, facts, m_status, m_commands, m_actions,
+                                         nullptr),
                   0);
         EXPECT_EQ(m_commands.size(), 1u);
         if (m_commands.size() != 1) {
@@ -229,8 +229,8 @@ TEST_F(NrFr2ListBench, TheCommandMeasuresTheTruthThroughTheCompensatedLosses) {
         quorsim::NoiseSigma noise;
         double tolerance;
     };
-    for (const NoiseCase& n : {NoiseCase{"quiet", {}, 1.0 / 128},
-                               NoiseCase{"noisy", {0.2, 0.0, 0.2, 0.0}, 1.0}}) {
+    for (const NoiseCase& n :
+         {NoiseCase{"quiet", {}, 1.0 / 128}, NoiseCase{"noisy", {0.2, 0.0, 0.2, 0.0}, 1.0}}) {
         SCOPED_TRACE(n.name);
         quorsim::rf::SetNoise(n.noise);
         m_steps.clear();

@@ -101,9 +101,9 @@ TEST_F(NrFr2InstListTest, EachEntryGivesATimedStepAndTheTxStepsAreMeasuredInOrde
     for (const NrFr2ListStep& s : m_list.Steps()) {
         steps.push_back(std::to_string(s.stepType) + "@" + std::to_string(s.stepWidthMs));
     }
-    EXPECT_EQ(steps, (std::vector<std::string>{"1@18.000000", "2@30.000000", "8@15.000000",
-                                               "3@10.000000", "3@10.000000", "9@5.000000",
-                                               "0@0.000000"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"1@18.000000", "2@30.000000", "8@15.000000", "3@10.000000",
+                                        "3@10.000000", "9@5.000000", "0@0.000000"}));
     EXPECT_EQ(m_list.Steps()[5].stepInfo, nullptr);
     EXPECT_EQ(m_list.Steps()[6].stepInfo, nullptr);
     ASSERT_EQ(m_list.TxMeasurements().size(), 2u);
@@ -158,8 +158,9 @@ TEST_F(NrFr2InstListTest, AnEntryTheListCannotTimeFailsWith3000) {
         uint32_t action;
         bool dropSync;
     };
-    for (const Case& c : {Case{"an unknown action", DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, false},
-                          Case{"no sync case for the ports", DUT_LIST_MODE_ACTION_TYPE_END, true}}) {
+    for (const Case& c :
+         {Case{"an unknown action", DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, false},
+          Case{"no sync case for the ports", DUT_LIST_MODE_ACTION_TYPE_END, true}}) {
         SCOPED_TRACE(c.name);
         std::map<Fr2PortPair, Fr2ListTxCase> none;
         m_inputs.txSyncCases = c.dropSync ? &none : &m_txSync;

@@ -142,14 +142,13 @@ TEST(NrFr2ListPlan, CommandsAreSplitByPortPairEachWithItsSyncEntriesAndSixAction
     ASSERT_EQ(plan.result, 0);
     ASSERT_EQ(plan.commands.size(), 2u);
     EXPECT_EQ(Entries(plan.commands[0]),
-              (std::vector<std::string>{"SYNC_TX 1/0/V", "SYNC_RX 1/0/V",
-                                        "CHANGE_FREQ", "TX_START", "PUSCH_TX 1/0/V",
-                                        "TX_CONFIG_UPDATE 1/1/V", "TX_STOP", "CHANGE_FREQ",
-                                        "RSSI_RX 1/0/V", "SEN_RX 1/0/V", "END"}));
-    EXPECT_EQ(Entries(plan.commands[1]),
-              (std::vector<std::string>{"SYNC_TX 2/0/V", "SYNC_RX 2/0/V", "CHANGE_FREQ",
-                                        "TX_START", "PUSCH_TX 2/0/V", "TX_CONFIG_UPDATE 2/1/V",
-                                        "TX_STOP", "END"}));
+              (std::vector<std::string>{"SYNC_TX 1/0/V", "SYNC_RX 1/0/V", "CHANGE_FREQ", "TX_START",
+                                        "PUSCH_TX 1/0/V", "TX_CONFIG_UPDATE 1/1/V", "TX_STOP",
+                                        "CHANGE_FREQ", "RSSI_RX 1/0/V", "SEN_RX 1/0/V", "END"}));
+    EXPECT_EQ(
+        Entries(plan.commands[1]),
+        (std::vector<std::string>{"SYNC_TX 2/0/V", "SYNC_RX 2/0/V", "CHANGE_FREQ", "TX_START",
+                                  "PUSCH_TX 2/0/V", "TX_CONFIG_UPDATE 2/1/V", "TX_STOP", "END"}));
     std::vector<std::string> actions;
     for (const TestAction& a : plan.actions) {
         actions.push_back(ActionText(a));
@@ -241,8 +240,8 @@ TEST(NrFr2ListPlan, AJoiningStepAddsWhatTheSequencerNeedsBetweenMeasurements) {
              Case{"a TX step after an RX step at the same frequency",
                   {wider},
                   {Rx(1, 0, 0, f, {{true, false}})},
-                  {"SYNC_TX 1/0/V", "SYNC_RX 1/0/V", "RSSI_RX 1/0/V", "TX_START",
-                   "PUSCH_TX 1/0/V", "TX_STOP", "END"}},
+                  {"SYNC_TX 1/0/V", "SYNC_RX 1/0/V", "RSSI_RX 1/0/V", "TX_START", "PUSCH_TX 1/0/V",
+                   "TX_STOP", "END"}},
              Case{"an RX step after a TX step at another frequency",
                   {Tx(2, 0, 0, f, 1)},
                   {Rx(1, 0, 0, f + 100000, {{true, false}})},
@@ -281,8 +280,7 @@ TEST(NrFr2ListPlan, ACommandNeverOutgrowsThePhonesRequest) {
 }
 
 TEST(NrFr2ListPlan, StepsExistPerPowerStepPolarisationAndMeasuredKind) {
-    const std::vector<Fr2ListTxCase> tx = {Tx(1, 0, 0, 27000000, 3, true, true),
-                                           [] {
+    const std::vector<Fr2ListTxCase> tx = {Tx(1, 0, 0, 27000000, 3, true, true), [] {
                                                Fr2ListTxCase c = Tx(2, 1, 0, 27000000, 2);
                                                c.bandwidthList = {200};  // not measured
                                                return c;
@@ -313,9 +311,9 @@ TEST(NrFr2ListPlan, StepsExistPerPowerStepPolarisationAndMeasuredKind) {
                                                  "1:0@2", "1:1@2", "1:2@2"}));
 
     Plan none;
-    EXPECT_EQ(GenerateFr2ListActions({}, {}, Facts(), none.status, none.commands, none.actions,
-                                     nullptr),
-              0);
+    EXPECT_EQ(
+        GenerateFr2ListActions({}, {}, Facts(), none.status, none.commands, none.actions, nullptr),
+        0);
     EXPECT_TRUE(none.actions.empty());
 
     // A head without ports fails instead of filing its steps under made-up ports.

@@ -93,7 +93,8 @@ TEST(NrFr2ListReports, ABadConfirmFailsTheCommand) {
     Fr2SfftListConfirm empty = Confirm();  // an RSSI confirm of no sample
     for (const Case& c : {
              Case{"a sync the phone missed", DUT_LIST_MODE_ACTION_TYPE_SYNC_RX, Confirm(2), 4006},
-             Case{"an RSSI confirm without samples", DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, empty, 4006},
+             Case{"an RSSI confirm without samples", DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, empty,
+                  4006},
              Case{"an entry that reports nothing", DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, Confirm(),
                   3000},
          }) {
@@ -101,9 +102,9 @@ TEST(NrFr2ListReports, ABadConfirmFailsTheCommand) {
         Fr2ListReports reports;
         CQuorErrorStatus status;
         std::vector<std::string> log;
-        EXPECT_EQ(CheckFr2ListConfirms({Entry(c.type, &rx, 0, 0)}, {c.confirm}, reports, status,
-                                       &log),
-                  1);
+        EXPECT_EQ(
+            CheckFr2ListConfirms({Entry(c.type, &rx, 0, 0)}, {c.confirm}, reports, status, &log),
+            1);
         EXPECT_EQ(status.GetCode(), c.code);
         EXPECT_EQ(log.size(), 1u);
         EXPECT_TRUE(reports.Rx(&rx).empty());

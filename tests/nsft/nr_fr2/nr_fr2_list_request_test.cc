@@ -26,8 +26,7 @@ bool Ports(uint16_t, uint32_t, uint16_t* inst, uint16_t* sw) {
     return true;
 }
 
-TxTestStepCfg TxStep(float backoffV, float backoffH, int16_t offset, uint16_t length,
-                     uint8_t mcs) {
+TxTestStepCfg TxStep(float backoffV, float backoffH, int16_t offset, uint16_t length, uint8_t mcs) {
     TxTestStepCfg s;
     s.backoffPowerPolarV = backoffV;
     s.backoffPowerPolarH = backoffH;
@@ -93,8 +92,8 @@ class NrFr2ListRequest : public ::testing::Test {
         facts.rxBandwidths = {100};
         EXPECT_TRUE(GenerateFr2ListSteps(facts, tx, rx, Ports, m_status, m_steps));
         OrderFr2ListSteps(m_steps);
-        EXPECT_EQ(GenerateFr2ListActions(m_steps, m_rxSync, facts, m_status, m_commands,
-                                         m_actions, nullptr),
+        EXPECT_EQ(GenerateFr2ListActions(m_steps, m_rxSync, facts, m_status, m_commands, m_actions,
+                                         nullptr),
                   0);
         EXPECT_EQ(m_commands.size(), 1u);
         const TestAction* command = nullptr;
@@ -247,12 +246,10 @@ TEST_F(NrFr2ListRequest, WhatTheRequestCannotBeBuiltFromFailsTheCommandWith3000)
         const char* detail;  // of the 3000
     };
     for (const Case& c : {
-             Case{"an AWV the list lacks", 9, false, false, false,
-                  "NULL pointer:verAwvSettingPtr"},
+             Case{"an AWV the list lacks", 9, false, false, false, "NULL pointer:verAwvSettingPtr"},
              Case{"RX AWV training", 4, true, false, false, "Plan arrangement error"},
              Case{"no TX sync case", 4, false, true, false, "Plan arrangement error"},
-             Case{"a TX sync case without a step", 4, false, false, true,
-                  "Plan arrangement error"},
+             Case{"a TX sync case without a step", 4, false, false, true, "Plan arrangement error"},
          }) {
         SCOPED_TRACE(c.name);
         m_steps.clear();

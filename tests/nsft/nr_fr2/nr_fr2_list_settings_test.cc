@@ -190,8 +190,8 @@ TEST_F(NrFr2ListSettings, SyncCasesAreFiledByPortPairAndTheFirstOfAPairServesIt)
     aim.headIdx = 1;
     aim.enablePolarV = 1;
     aim.enablePolarH = 1;
-    ASSERT_TRUE(AddFr2SyncCase(rx, both, aim, "FR2 NSFT RX Sync Case_1", Ports, m_status,
-                               &skipped));
+    ASSERT_TRUE(
+        AddFr2SyncCase(rx, both, aim, "FR2 NSFT RX Sync Case_1", Ports, m_status, &skipped));
     ASSERT_EQ(rx.size(), 2u);  // under the V ports and the H ports
     EXPECT_EQ(rx.at({2, 3}).testCaseNo, 1);
     EXPECT_EQ(rx.at({2, 4}).testCaseNo, 1);
@@ -200,8 +200,8 @@ TEST_F(NrFr2ListSettings, SyncCasesAreFiledByPortPairAndTheFirstOfAPairServesIt)
     second.testCaseNo = 2;
     second.frequency = 28000000;
     aim.enablePolarH = 0;
-    ASSERT_TRUE(AddFr2SyncCase(rx, second, aim, "FR2 NSFT RX Sync Case_2", Ports, m_status,
-                               &skipped));
+    ASSERT_TRUE(
+        AddFr2SyncCase(rx, second, aim, "FR2 NSFT RX Sync Case_2", Ports, m_status, &skipped));
     EXPECT_EQ(rx.at({2, 3}).frequency, 27500000u);
     ASSERT_EQ(skipped.size(), 1u);
     EXPECT_EQ(skipped[0],
@@ -209,8 +209,8 @@ TEST_F(NrFr2ListSettings, SyncCasesAreFiledByPortPairAndTheFirstOfAPairServesIt)
               "case(2)& sync case(1), Skip sync case(2)");
 
     aim.headIdx = 2;
-    EXPECT_FALSE(AddFr2SyncCase(rx, second, aim, "FR2 NSFT RX Sync Case_3", Ports, m_status,
-                                &skipped));
+    EXPECT_FALSE(
+        AddFr2SyncCase(rx, second, aim, "FR2 NSFT RX Sync Case_3", Ports, m_status, &skipped));
     EXPECT_EQ(m_status.GetCode(), 5005);
     EXPECT_EQ(rx.size(), 2u);
 }
