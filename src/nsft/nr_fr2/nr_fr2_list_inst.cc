@@ -1,5 +1,6 @@
 #include "nsft/nr_fr2/nr_fr2_list_inst.h"
 
+#include "foundation/status/error_detail.h"
 #include "items/base/nr/nr_utility_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -172,6 +173,67 @@ int Fr2InstList::Build(const ListModeCommand& command, const TestAction& action,
                     "Unknow List mode share info type(" +
                     std::to_string(e.actionType) + ")");
         }
+    }
+    return 0;
+}
+
+int BuildFr2OtaLosses(const ListModeCommand& command, const TestAction& action,
+                      const Fr2InstListInputs& in, CQuorErrorStatus& status,
+                      std::vector<NrFr2OtaPortSetting>& losses, std::vector<std::string>* errors) {
+    losses.clear();
+    const Fr2PortPair pair{action.instPortNo, action.switchPortNo};
+    const auto missing = [&](const char* what, const char* direction) {
+        status.SetError(kToolFlow, ErrorDetailNullPointer(what).c_str());
+        if (errors != nullptr) {
+            errors->push_back(std::string("QUORCalibrationLibrary::NrFr2CommandGenerator::"
+                                          "GenerateInstConfigOTALossCommand(): can't find ") +
+                              direction + " sync case for instPortNo(" +
+                              std::to_string(action.instPortNo) + "), switchPortNo(" +
+                              std::to_string(action.switchPortNo) + ")");
+        }
+        losses.clear();
+        return 1;
+    };
+    for (const ListModeStepInfo& e : command.listModeStepInfoVec) {
+        const Fr2AimTestCfg* aim = nullptr;
+        int32_t portType = 0;
+        switch (e.actionType) {
+            case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX: {
+                const auto found = in.txSyncCases == nullptr ? decltype(in.txSyncCases->end()){}
+                                                             : in.txSyncCases->find(pair);
+                if (in.txSyncCases == nullptr || found == in.txSyncCases->end()) {
+                    return missing("txTestcase", "tx");
+                }
+                aim = &found->second.txAimCfg;
+                break;
+            }
+            case DUT_LIST_MODE_ACTION_TYPE_SYNC_RX: {
+                const auto found = in.rxSyncCases == nullptr ? decltype(in.rxSyncCases->end()){}
+                                                             : in.rxSyncCases->find(pair);
+                if (in.rxSyncCases == nullptr || found == in.rxSyncCases->end()) {
+                    return missing("rxTestcase", "rx");
+                }
+                aim = &found->second.rxAimCfg;
+                portType = 1;
+                break;
+            }
+            case DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX:
+                aim = &static_cast<const Fr2ListTxCase*>(e.testcase)->txAimCfg;
+                break;
+            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
+            case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
+                aim = &static_cast<const Fr2ListRxCase*>(e.testcase)->rxAimCfg;
+                portType = 1;
+                break;
+            default:
+                continue;
+        }
+        NrFr2OtaPortSetting loss{};
+        loss.rfBand = e.testcase != nullptr ? e.testcase->bandNo : 0;
+        loss.headIdx = aim->headIdx;
+        loss.polarIdx = static_cast<uint8_t>(e.fr2stepInfo.polar);
+        loss.portType = portType;
+        losses.push_back(loss);
     }
     return 0;
 }

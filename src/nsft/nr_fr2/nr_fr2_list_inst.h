@@ -57,6 +57,14 @@ class Fr2InstList {
     std::vector<ListModeStepInfo> m_txMeasurements;
 };
 
+// The OTA losses the instrument applies for a command: one entry per transmitting or
+// receiving entry (band, head, polarisation, direction), in entry order. 1 with 3000 and the
+// null-pointer detail of "txTestcase" or "rxTestcase" when the command's ports have no sync
+// case of that direction.
+int BuildFr2OtaLosses(const ListModeCommand& command, const TestAction& action,
+                      const Fr2InstListInputs& inputs, CQuorErrorStatus& status,
+                      std::vector<NrFr2OtaPortSetting>& losses, std::vector<std::string>* errors);
+
 // The step type's name in the command log.
 const char* Fr2InstStepTypeName(uint32_t type);
 

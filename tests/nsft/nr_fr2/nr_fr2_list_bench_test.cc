@@ -167,14 +167,16 @@ class NrFr2ListBench : public testing_support::OccupiedHandleTest {
         EXPECT_EQ(command.actionType, DUT_ACTION_TYPE_LIST_MODE_CMD);
         EXPECT_TRUE(quorsim_test::Fr2SelectSwitchPort(0, command.switchPortNo));
         EXPECT_EQ(platform::VANTIX_NRFR2_SetRfPortSetting(0, command.instPortNo, 1, 1), 0);
-        const NrFr2OtaPortSetting losses[] = {{kBand, kHead, 0, {}, 0}, {kBand, kHead, 0, {}, 1}};
-        EXPECT_EQ(platform::VANTIX_NRFR2_NSFT_ListMode_ConfigMultipleOTALoss(0, 2, losses), 0);
-
         Fr2InstListInputs inst;
         inst.timing = &m_timing;
         inst.downlinkSyncPowerDbm = -60.0;
         inst.txSyncCases = &m_txSync;
         inst.rxSyncCases = &m_rxSync;
+        std::vector<NrFr2OtaPortSetting> losses;
+        EXPECT_EQ(BuildFr2OtaLosses(m_commands[0], command, inst, m_status, losses, nullptr), 0);
+        EXPECT_EQ(platform::VANTIX_NRFR2_NSFT_ListMode_ConfigMultipleOTALoss(
+                      0, static_cast<unsigned>(losses.size()), losses.data()),
+                  0);
         Fr2InstList list;
         EXPECT_EQ(list.Build(m_commands[0], command, inst, m_status, nullptr), 0);
         const NrFr2InstList started = list.List();

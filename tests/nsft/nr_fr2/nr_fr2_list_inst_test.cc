@@ -176,5 +176,38 @@ TEST_F(NrFr2InstListTest, AnEntryTheListCannotTimeFailsWith3000) {
     }
 }
 
+// Each transmitting and receiving entry gives its band, head, polarisation and direction: the
+// syncs take their head from the port pair's sync cases.
+TEST_F(NrFr2InstListTest, TheOtaLossesNameEveryBandHeadPolarisationAndDirectionUsed) {
+    m_tx.txAimCfg.headIdx = 1;
+    m_txSync.at({1, 3}).txAimCfg.headIdx = 2;
+    ListModeCommand command = TxCommand();
+    ListModeStepInfo h = Entry(DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX, &m_tx, 0);
+    h.fr2stepInfo.polar = 1;
+    command.listModeStepInfoVec.insert(command.listModeStepInfoVec.begin() + 4, h);
+    std::vector<NrFr2OtaPortSetting> losses;
+    ASSERT_EQ(BuildFr2OtaLosses(command, m_action, m_inputs, m_status, losses, nullptr), 0);
+    std::vector<std::string> texts;
+    for (const NrFr2OtaPortSetting& l : losses) {
+        texts.push_back(std::to_string(l.rfBand) + "," + std::to_string(l.headIdx) + "," +
+                        std::to_string(l.polarIdx) + "," + std::to_string(l.portType));
+    }
+    // SYNC_TX (the sync case's head 2), SYNC_RX (its head 0), PUSCH V, PUSCH H; the update,
+    // start, stop and end send none.
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"257,2,0,0", "257,0,0,1", "257,1,0,0", "257,1,1,0"}));
+
+    std::map<Fr2PortPair, Fr2ListRxCase> none;
+    m_inputs.rxSyncCases = &none;
+    std::vector<std::string> errors;
+    EXPECT_EQ(BuildFr2OtaLosses(command, m_action, m_inputs, m_status, losses, &errors), 1);
+    EXPECT_EQ(m_status.GetCode(), 3000);
+    EXPECT_STREQ(m_status.GetDetail(), "NULL pointer:rxTestcase");
+    EXPECT_TRUE(losses.empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("can't find rx sync case for instPortNo(1), switchPortNo(3)"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
