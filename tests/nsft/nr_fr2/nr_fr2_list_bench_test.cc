@@ -52,10 +52,11 @@ void Head(Case& c, uint16_t no, uint16_t index) {
     c.duplexMode = 0;
 }
 
-TxTestStepCfg TxStep(float target, float backoffV) {
+TxTestStepCfg TxStep(float target, float backoffV, float backoffH = 0) {
     TxTestStepCfg s;
     s.targetPower = target;
     s.backoffPowerPolarV = backoffV;
+    s.backoffPowerPolarH = backoffH;
     s.rbLength = 66;
     s.txPowerCheck = true;
     return s;
@@ -142,9 +143,17 @@ class NrFr2ListBench : public testing_support::OccupiedHandleTest {
         };
     }
 
-    // Plans the cases and runs the one command on the chamber in its actions' order.
+    // Plans the cases and runs the one command on the chamber.
     Ran Run() {
-        Ran ran;
+        const std::vector<Ran> all = RunAll();
+        EXPECT_EQ(all.size(), 1u);
+        return all.empty() ? Ran{} : all.front();
+    }
+    // Plans the cases and runs each command on the chamber in the order of its actions: the
+    // switch port, the instrument port, the OTA losses, the list start, the phone's list, the
+    // fetch.
+    std::vector<Ran> RunAll() {
+        std::vector<Ran> all;
         Fr2ListPlanFacts facts;
         facts.txBandwidths = {100};
         facts.rxBandwidths = {100};
@@ -154,31 +163,36 @@ class NrFr2ListBench : public testing_support::OccupiedHandleTest {
         EXPECT_EQ(GenerateFr2ListActions(m_steps, m_rxSync, facts, m_status, m_commands, m_actions,
                                          nullptr),
                   0);
-        EXPECT_EQ(m_commands.size(), 1u);
-        if (m_commands.size() != 1) {
-            return ran;
-        }
         const NrFr2ListPreSetting preset{1, 3};
         EXPECT_EQ(platform::VANTIX_NRFR2_NSFT_ListMode_PreSetting(0, &preset), 0);
         const Fr2SfftListTiming timing{static_cast<uint32_t>(m_timing.freqSwitchTime),
                                        static_cast<uint32_t>(m_timing.txStepWidth)};
         EXPECT_EQ(platform::QUOR_NRf_FR2_SFFT_List_Mode_Set_timing_r(0, 3000, &timing), 0);
-        const TestAction& command = m_actions[m_actions.size() - 2];  // before the fetch
-        EXPECT_EQ(command.actionType, DUT_ACTION_TYPE_LIST_MODE_CMD);
-        EXPECT_TRUE(quorsim_test::Fr2SelectSwitchPort(0, command.switchPortNo));
-        EXPECT_EQ(platform::VANTIX_NRFR2_SetRfPortSetting(0, command.instPortNo, 1, 1), 0);
+        for (const TestAction& action : m_actions) {
+            if (action.actionTarget == ACTION_TARGET_DUT &&
+                action.actionType == DUT_ACTION_TYPE_LIST_MODE_CMD) {
+                all.push_back(RunCommand(m_commands.at(action.listModeStepInfoIndex), action));
+            }
+        }
+        EXPECT_EQ(all.size(), m_commands.size());
+        return all;
+    }
+    Ran RunCommand(const ListModeCommand& command, const TestAction& action) {
+        Ran ran;
+        EXPECT_TRUE(quorsim_test::Fr2SelectSwitchPort(0, action.switchPortNo));
+        EXPECT_EQ(platform::VANTIX_NRFR2_SetRfPortSetting(0, action.instPortNo, 1, 1), 0);
         Fr2InstListInputs inst;
         inst.timing = &m_timing;
         inst.downlinkSyncPowerDbm = -60.0;
         inst.txSyncCases = &m_txSync;
         inst.rxSyncCases = &m_rxSync;
         std::vector<NrFr2OtaPortSetting> losses;
-        EXPECT_EQ(BuildFr2OtaLosses(m_commands[0], command, inst, m_status, losses, nullptr), 0);
+        EXPECT_EQ(BuildFr2OtaLosses(command, action, inst, m_status, losses, nullptr), 0);
         EXPECT_EQ(platform::VANTIX_NRFR2_NSFT_ListMode_ConfigMultipleOTALoss(
                       0, static_cast<unsigned>(losses.size()), losses.data()),
                   0);
         Fr2InstList list;
-        EXPECT_EQ(list.Build(m_commands[0], command, inst, m_status, nullptr), 0);
+        EXPECT_EQ(list.Build(command, action, inst, m_status, nullptr), 0);
         const NrFr2InstList started = list.List();
         EXPECT_EQ(platform::VANTIX_NRFR2_NSFT_ListMode_Init(0, &started), 0);
 
@@ -188,8 +202,7 @@ class NrFr2ListBench : public testing_support::OccupiedHandleTest {
         request.awvs = &m_awvs;
         request.rxMeasurementCount = 10;
         Fr2ListRequest built;
-        EXPECT_EQ(BuildFr2ListRequest(m_commands[0], command, request, m_status, built, nullptr),
-                  0);
+        EXPECT_EQ(BuildFr2ListRequest(command, action, request, m_status, built, nullptr), 0);
         ran.reporting = built.reporting;
         ran.confirms.assign(built.reporting.size(), Fr2SfftListConfirm{});
         ran.phone = platform::QUOR_NRf_FR2_SFFT_List_mode_r(
@@ -283,6 +296,65 @@ TEST_F(NrFr2ListBench, AnUnderCompensatedChamberReadsTheMissOnBothDirections) {
     EXPECT_NEAR(ran.results[1].txPowerDbm, Eirp(6, 3.0) - 1.2, 1e-6);
     ASSERT_EQ(ran.confirms.size(), 5u);
     EXPECT_NEAR(MeanDbm(ran.confirms[3].rssi[0], 10), -75.0 - 1.2, 1.0 / 128);
+}
+
+// Two TX cases of two power steps, one on each polarisation of head 1, and the RX case on V,
+// with sync cases on both pairs: one command per port pair, each measuring its own truth.
+TEST_F(NrFr2ListBench, EachPortPairRunsItsOwnCommandOnTheChamber) {
+    quorsim::Fr2PolarTruth h;
+    h.bestBeam = 2;
+    h.eirpErrorDb = -0.3;
+    h.bestAwv = {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 0, 0};
+    quorsim::fr2::SetPolarTruth(0, kHead, 1, h);
+    for (int d : {quorsim::fr2::kUplink, quorsim::fr2::kDownlink}) {
+        const double loss = d == quorsim::fr2::kUplink ? 38.0 : 37.0;
+        quorsim::fr2::SetOtaLossTruth(0, kBand, kHead, 1, d, loss);
+        quorsim::fr2::SetInstrumentOtaLoss(0, kBand, kHead, 1, d, loss);
+    }
+    Fr2ListTxCase second;
+    Head(second, 2, 1);
+    second.txAimCfg = {kHead, 0, 0, 1, 0, 2};
+    second.slotConfig = 15;
+    second.txTestStepCfg = {TxStep(10, 0, 0.5f), TxStep(4, 0, 2.0f)};
+    m_tx.push_back(second);
+    // The sync cases serve the H pair too: H beam 2 and an AWV of the H truth.
+    Fr2AwvSetting awvH;
+    awvH.awvIdx = 1;
+    awvH.antMask = 0xFFFF;
+    std::copy(h.bestAwv.begin(), h.bestAwv.end(), awvH.awvPhaseShift);
+    m_awvs.push_back(awvH);
+    Fr2ListTxCase txSync = m_txSync.begin()->second;
+    txSync.txAimCfg = {kHead, 0, 1, 1, 4, 2};
+    Fr2ListRxCase rxSync = m_rxSync.begin()->second;
+    rxSync.rxAimCfg = {kHead, 0, 1, 1, 0, 1};
+    m_txSync.clear();
+    m_rxSync.clear();
+    ASSERT_TRUE(AddFr2SyncCase(m_txSync, txSync, txSync.txAimCfg, "FR2 NSFT TX Sync Case_1",
+                               Ports(), m_status, nullptr));
+    ASSERT_TRUE(AddFr2SyncCase(m_rxSync, rxSync, rxSync.rxAimCfg, "FR2 NSFT RX Sync Case_1",
+                               Ports(), m_status, nullptr));
+    ASSERT_EQ(m_rxSync.size(), 2u);
+
+    const std::vector<Ran> all = RunAll();
+    ASSERT_EQ(all.size(), 2u);
+    Fr2ListReports reports;
+    for (const Ran& ran : all) {
+        ASSERT_EQ(ran.phone, 0);
+        ASSERT_EQ(ran.fetch, 0);
+        ASSERT_EQ(CheckFr2ListConfirms(ran.reporting, ran.confirms, reports, m_status, nullptr), 0);
+        ASSERT_EQ(FileFr2TxResults(ran.txSteps, ran.results, reports, m_status), 0);
+    }
+    const std::vector<Fr2TxStepReport>& v = reports.Tx(&m_tx[0]);
+    const std::vector<Fr2TxStepReport>& hr = reports.Tx(&m_tx[1]);
+    ASSERT_EQ(v.size(), 2u);
+    ASSERT_EQ(hr.size(), 2u);
+    EXPECT_NEAR(v[0].txPower, Eirp(12, 1.0), 1.0 / 128);
+    EXPECT_NEAR(v[1].txPower, Eirp(6, 3.0), 1.0 / 128);
+    EXPECT_EQ(hr[0].polar, 1);
+    EXPECT_NEAR(hr[0].txPower, 10 - 0.5 + h.eirpErrorDb, 1.0 / 128);
+    EXPECT_NEAR(hr[1].txPower, 4 - 2.0 + h.eirpErrorDb, 1.0 / 128);
+    ASSERT_EQ(reports.Rx(&m_rx[0]).size(), 1u);
+    EXPECT_NEAR(reports.Rx(&m_rx[0])[0].rssiV, -75.0, 1.0 / 128);
 }
 
 }  // namespace
