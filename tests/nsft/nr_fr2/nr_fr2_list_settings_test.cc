@@ -169,6 +169,27 @@ TEST_F(NrFr2ListSettings, CaseLimitsBecomeDeltasToTheStepPower) {
     EXPECT_EQ(r.rxAimCfg.awvV_Idx, 3);
 }
 
+// The list mode reads "FULL RB" as the whole allocation of the case's SCS and bandwidth: 66
+// RBs of 120 kHz fill 100 MHz; an SCS that FR2 has not cannot be converted.
+TEST_F(NrFr2ListSettings, FullRbIsTheWholeAllocationOfTheCasesScsAndBandwidth) {
+    m_engine.SetFullRbAllowed(true);
+    const char* section = "FR2 NSFT TX Test Case_1";
+    const std::string head =
+        "[FR2 NSFT TX Test Case_1]\nAnt-V TX Beam Book index = 5\nUplink Bandwidth(MHz) = 100\n"
+        "Uplink Frequency(1KHz) = 28000000\nExpected Power (dBm) = 1, 2, 3, 4\n";
+    const Fr2TxTestCase full = ReadTx(head + "Uplink SCS(KHz) = 120\n", section);
+    ASSERT_EQ(full.stepCfgVec.size(), 4u);  // the other lists decide the count
+    for (const Fr2TxPowerStep& s : full.stepCfgVec) {
+        EXPECT_EQ(s.rbLength, 66);
+    }
+    try {
+        ReadTx(head + "Uplink SCS(KHz) = 30\n", section);
+        ADD_FAILURE() << "an FR1 SCS was converted";
+    } catch (const CQuorErrorStatus& thrown) {
+        EXPECT_EQ(thrown.GetCode(), 3000);
+    }
+}
+
 // The instrument's port table of the tests: head h, polarisation p is instrument port h + 1,
 // switch port 2h + p + 1; head 2 has no ports.
 bool Ports(uint16_t head, uint32_t polar, uint16_t* inst, uint16_t* sw) {
