@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "handle/handle_test_support.h"
+#include "items/base/config_row_table_test_support.h"
 #include "nsft/framework/list_mode_timing.h"
+#include "nsft/nr_fr2/nr_fr2_list_rows.h"
 #include "nsft/nr_fr2/nr_fr2_list_settings.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
 
@@ -114,6 +116,11 @@ TEST_F(NrFr2ListSettings, ValuesWithoutMeaningAreRefusedWithTheirKeyAndValue) {
                       std::string("Section:[FR2 NSFT Common Settings], Keyword:") + c.detail);
         }
     }
+}
+
+TEST(NrFr2ListRows, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
+    config_row_testing::RowTableChecker("", "", 1002)
+        .RefusesOutsideAndOtherKinds(nr_fr2_list_rows::kListCommonRows);
 }
 
 TEST_F(NrFr2ListSettings, CaseLimitsBecomeDeltasToTheStepPower) {
