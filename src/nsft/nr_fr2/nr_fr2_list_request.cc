@@ -252,4 +252,12 @@ int BuildFr2ListRequest(const ListModeCommand& command, const TestAction& action
     return 0;
 }
 
+Fr2SfftListTiming MakeFr2ListTiming(const ListModeTimingInfo& timing) {
+    // The loader keeps these within 0 to 65,535 ms; a value outside reads as 0 or the top.
+    const auto whole = [](float ms) {
+        return static_cast<uint32_t>(WholeMillisecondsWithin16Bits(static_cast<double>(ms)));
+    };
+    return {whole(timing.freqSwitchTime), whole(timing.txStepWidth)};
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -38,4 +38,7 @@ int BuildFr2ListRequest(const ListModeCommand& command, const TestAction& action
                         const Fr2ListRequestInputs& inputs, CQuorErrorStatus& status,
                         Fr2ListRequest& request, std::vector<std::string>* errors);
 
+// The phone's list timing: the frequency switch time and the TX step width, whole ms.
+Fr2SfftListTiming MakeFr2ListTiming(const ListModeTimingInfo& timing);
+
 }  // namespace QUORCalibrationLibrary

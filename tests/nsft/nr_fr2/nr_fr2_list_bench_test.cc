@@ -165,8 +165,7 @@ class NrFr2ListBench : public testing_support::OccupiedHandleTest {
                   0);
         const NrFr2ListPreSetting preset{1, 3};
         EXPECT_EQ(platform::VANTIX_NRFR2_NSFT_ListMode_PreSetting(0, &preset), 0);
-        const Fr2SfftListTiming timing{static_cast<uint32_t>(m_timing.freqSwitchTime),
-                                       static_cast<uint32_t>(m_timing.txStepWidth)};
+        const Fr2SfftListTiming timing = MakeFr2ListTiming(m_timing);
         EXPECT_EQ(platform::QUOR_NRf_FR2_SFFT_List_Mode_Set_timing_r(0, 3000, &timing), 0);
         for (const TestAction& action : m_actions) {
             if (action.actionTarget == ACTION_TARGET_DUT &&

@@ -285,5 +285,19 @@ TEST_F(NrFr2ListRequest, WhatTheRequestCannotBeBuiltFromFailsTheCommandWith3000)
     }
 }
 
+TEST(NrFr2ListTiming, ThePhoneTakesTheFrequencySwitchAndTxStepInWholeMilliseconds) {
+    ListModeTimingInfo timing;
+    timing.freqSwitchTime = 30;
+    timing.txStepWidth = 10;
+    const Fr2SfftListTiming set = MakeFr2ListTiming(timing);
+    EXPECT_EQ(set.freqTuningTimeMs, 30u);
+    EXPECT_EQ(set.txStepWidthMs, 10u);
+    timing.freqSwitchTime = 12.9f;
+    timing.txStepWidth = -1.0f;
+    const Fr2SfftListTiming cut = MakeFr2ListTiming(timing);
+    EXPECT_EQ(cut.freqTuningTimeMs, 12u);
+    EXPECT_EQ(cut.txStepWidthMs, 0u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
