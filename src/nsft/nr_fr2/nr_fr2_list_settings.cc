@@ -5,6 +5,7 @@
 
 #include "items/base/config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_list_rows.h"
+#include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -145,6 +146,91 @@ bool FailFr2PortLookup(CQuorErrorStatus& status, uint16_t head, uint32_t polar) 
                                " polar " + std::to_string(polar);
     status.SetError(kPortFailure, detail.c_str());
     return false;
+}
+
+namespace {
+
+constexpr uint16_t kMaxCases = 1000;
+constexpr uint16_t kMaxAwvs = 300;
+
+std::string Numbered(const char* format, uint16_t n) {
+    char section[64];
+    std::snprintf(section, sizeof section, format, n);
+    return section;
+}
+
+}  // namespace
+
+int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInfo& defaults,
+                        CNrFr2NsftDelegatorClass& reader, const Fr2PortLookup& ports,
+                        CQuorErrorStatus& status, Fr2ListSettings& out) {
+    try {
+        reader.ParseCommonConfig(cfg, out.common);
+        ReadFr2ListCommon(cfg, defaults, status, out.list);
+        reader.ParseAwvSettings(cfg, out.awvs, 0, kMaxAwvs);
+        for (uint16_t n = 1; n <= kMaxCases; ++n) {
+            const std::string section = Numbered("FR2 NSFT TX Sync Case_%d", n);
+            if (!cfg->SectionExists(section.c_str())) {
+                continue;
+            }
+            Fr2TxTestCase read;
+            read.testCase = n;
+            reader.ParseTxTestCase(cfg, section.c_str(), read);
+            const Fr2ListTxCase c = MakeFr2ListTxCase(read, kFr2SyncCaseIndex);
+            if (!AddFr2SyncCase(out.list.txSyncCases, c, c.txAimCfg, section.c_str(), ports, status,
+                                &out.skippedSyncCases)) {
+                return 1;
+            }
+        }
+        for (uint16_t n = 1; n <= kMaxCases; ++n) {
+            const std::string section = Numbered("FR2 NSFT RX Sync Case_%d", n);
+            if (!cfg->SectionExists(section.c_str())) {
+                continue;
+            }
+            Fr2RxTestCase read;
+            read.testCase = n;
+            reader.ParseRxTestCase(cfg, section.c_str(), read);
+            const Fr2ListRxCase c =
+                MakeFr2ListRxCase(read, kFr2SyncCaseIndex, cfg, section.c_str(), status);
+            if (!AddFr2SyncCase(out.list.rxSyncCases, c, c.rxAimCfg, section.c_str(), ports, status,
+                                &out.skippedSyncCases)) {
+                return 1;
+            }
+        }
+        if (tx) {
+            std::list<Fr2TxTestCase> read;
+            if (out.common.tonePowerUncertaintyTest != 0) {
+                for (uint16_t n = 1; n <= kMaxCases; ++n) {
+                    const std::string section = Numbered("FR2 NSFT Tone Test Case_%d", n);
+                    if (cfg->SectionExists(section.c_str())) {
+                        Fr2TxTestCase& c = read.emplace_back();
+                        c.testCase = n;
+                        reader.ParseTxTestCase(cfg, section.c_str(), c);
+                    }
+                }
+            } else {
+                reader.ParseTxTestCaseConfig(cfg, read, kMaxCases, false);
+            }
+            reader.CheckTxTestCaseAwvSetting(read);
+            for (const Fr2TxTestCase& c : read) {
+                out.tx.push_back(MakeFr2ListTxCase(c, static_cast<uint16_t>(out.tx.size())));
+            }
+        }
+        if (rx) {
+            std::list<Fr2RxTestCase> read;
+            reader.ParseRxTestCaseConfig(cfg, read, kMaxCases);
+            reader.CheckRxTestCaseAwvSetting(read, out.awvs);
+            for (const Fr2RxTestCase& c : read) {
+                const std::string section = Numbered("FR2 NSFT RX Test Case_%d", c.testCase);
+                out.rx.push_back(MakeFr2ListRxCase(c, static_cast<uint16_t>(out.rx.size()), cfg,
+                                                   section.c_str(), status));
+            }
+        }
+    } catch (const CQuorErrorStatus& refused) {
+        status = refused;
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace QUORCalibrationLibrary

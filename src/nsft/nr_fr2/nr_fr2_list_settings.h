@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <string>
 #include <utility>
@@ -68,6 +69,27 @@ template <class Case>
 bool AddFr2SyncCase(std::map<Fr2PortPair, Case>& cases, const Case& syncCase,
                     const Fr2AimTestCfg& aim, const char* section, const Fr2PortLookup& ports,
                     CQuorErrorStatus& status, std::vector<std::string>* skipped);
+
+// Everything a list run reads from the CFG.
+struct Fr2ListSettings {
+    Fr2NsftCommonConfig common;
+    Fr2ListCommon list;
+    std::list<Fr2AwvSetting> awvs;  // [RX AWV List]
+    std::vector<Fr2ListTxCase> tx;
+    std::vector<Fr2ListRxCase> rx;
+    std::vector<std::string> skippedSyncCases;  // the warnings of sync cases a pair refused
+};
+
+class CNrFr2NsftDelegatorClass;
+
+// Reads the common settings, the AWV list, the sync cases (up to 1000 of each direction, filed
+// by port pair) and, for the directions asked, the test cases with their filters (the tone
+// sections in tone mode, as configured: a list runs no tone overrides) and the AWV checks. 0,
+// or 1 with the refusal in the status (1002, or 5005 for a head without ports); a refused
+// load is not run, so what it read is of no use.
+int LoadFr2ListSettings(TIniFile* cfg, bool tx, bool rx, const ListModeTimingInfo& defaults,
+                        CNrFr2NsftDelegatorClass& reader, const Fr2PortLookup& ports,
+                        CQuorErrorStatus& status, Fr2ListSettings& out);
 
 // The warning of a sync case whose ports an earlier case holds.
 std::string Fr2SyncRedefineLine(const char* section, uint16_t instPort, uint16_t switchPort,

@@ -243,5 +243,79 @@ TEST_F(NrFr2ListSettings, SyncCasesAreFiledByPortPairAndTheFirstOfAPairServesIt)
     EXPECT_EQ(rx.size(), 2u);
 }
 
+// A whole CFG: two TX sync cases on the same head (the second is skipped), an RX sync case on
+// both polarisations, one TX and one RX case.
+std::string WholeCfg(const std::string& txHead) {
+    const std::string tx =
+        "BAND Indicator = n257\nUplink Bandwidth(MHz) = 100\n"
+        "Uplink Frequency(1KHz) = 28000000\nUplink SCS(KHz) = 120\n"
+        "RB Length = 66\nExpected Power (dBm) = 12\n";
+    return "[FR2 NSFT Common Settings]\nLIST_TX_STEP_WIDTH = 12\n"
+           "[RX AWV List]\nAWV0 = 1,2,3,4,5,6,7,0\nAWV1 = 7,6,5,4,3,2,1,0\n"
+           "[FR2 NSFT TX Sync Case_1]\nHead index = 1\nAnt-V TX Beam Book index = 4\n" +
+           tx + "[FR2 NSFT TX Sync Case_2]\nHead index = 1\nAnt-V TX Beam Book index = 6\n" + tx +
+           "[FR2 NSFT RX Sync Case_1]\nHead index = 1\nAnt-V AWV index = 0\n"
+           "Ant-H AWV index = 1\nDownlink Frequency(1KHz) = 28000000\n"
+           "Downlink Power (dBm) = -60\n"
+           "[FR2 NSFT TX Test Case_1]\n" +
+           txHead + "Ant-V TX Beam Book index = 4\n" + tx +
+           "[FR2 NSFT RX Test Case_1]\nHead index = 1\nAnt-V AWV index = 0\n"
+           "Downlink Frequency(1KHz) = 28000000\nDownlink Power (dBm) = -75\n"
+           "RSSI Test Bit Map = 1\nSEN Test Bit Map = 1\n";
+}
+
+TEST_F(NrFr2ListSettings, TheLoaderFilesSyncCasesByPortPairAndReadsTheCasesAsked) {
+    CDefaultListModeTimingInfoAgent agent;
+    agent.SetNrFr2Defaults();
+    ListModeTimingInfo defaults;
+    agent.GetTimingInfo(defaults);
+    Fr2ListSettings out;
+    ASSERT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 0\n")), true, true, defaults, m_engine,
+                                  Ports, m_status, out),
+              0);
+    EXPECT_FLOAT_EQ(out.list.timing.txStepWidth, 12.0f);
+    EXPECT_EQ(out.awvs.size(), 2u);
+    ASSERT_EQ(out.list.txSyncCases.size(), 1u);  // head 1 V: ports (2, 3)
+    EXPECT_EQ(out.list.txSyncCases.at({2, 3}).testCaseNo, 1);
+    EXPECT_EQ(out.list.txSyncCases.at({2, 3}).testCaseIndex, 0xFFFF);
+    ASSERT_EQ(out.skippedSyncCases.size(), 1u);
+    EXPECT_EQ(out.skippedSyncCases[0],
+              "[FR2 NSFT TX Sync Case_2]: Redefine Intrument Port(2) & Switch Port(3) in sync "
+              "case(2)& sync case(1), Skip sync case(2)");
+    ASSERT_EQ(out.list.rxSyncCases.size(), 2u);  // under (2, 3) and (2, 4)
+    EXPECT_FLOAT_EQ(out.list.rxSyncCases.at({2, 4}).rxTestStepCfg.at(0).dlPower, -60.0f);
+    ASSERT_EQ(out.tx.size(), 1u);
+    EXPECT_EQ(out.tx[0].txAimCfg.headIdx, 0);
+    EXPECT_EQ(out.tx[0].testCaseIndex, 0);
+    ASSERT_EQ(out.rx.size(), 1u);
+    EXPECT_TRUE(out.rx[0].rxTestStepCfg.at(0).snrCheck);
+
+    // Only the RX cases when only RX is asked.
+    Fr2ListSettings rxOnly;
+    ASSERT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 0\n")), false, true, defaults,
+                                  m_engine, Ports, m_status, rxOnly),
+              0);
+    EXPECT_TRUE(rxOnly.tx.empty());
+    EXPECT_EQ(rxOnly.rx.size(), 1u);
+
+    // A head outside the module fails the load with 1 and the refusal, not a throw.
+    Fr2ListSettings refused;
+    EXPECT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 3\n")), true, true, defaults, m_engine,
+                                  Ports, m_status, refused),
+              1);
+    EXPECT_EQ(m_status.GetCode(), 1002);
+    EXPECT_STREQ(m_status.GetDetail(),
+                 "Section:[FR2 NSFT TX Test Case_1], Keyword:Head index, value:3");
+
+    // A head the instrument has no ports for: 5005.
+    Fr2ListSettings noPorts;
+    EXPECT_EQ(LoadFr2ListSettings(Cfg(WholeCfg("Head index = 0\n") +
+                                      "[FR2 NSFT TX Sync Case_3]\nHead index = 2\n"
+                                      "Ant-V TX Beam Book index = 4\nRB Length = 66\n"),
+                                  true, true, defaults, m_engine, Ports, m_status, noPorts),
+              1);
+    EXPECT_EQ(m_status.GetCode(), 5005);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
