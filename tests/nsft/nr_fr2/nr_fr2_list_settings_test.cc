@@ -5,18 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "handle/handle_test_support.h"
 #include "items/base/config_row_table_test_support.h"
 #include "nsft/framework/list_mode_timing.h"
 #include "nsft/nr_fr2/nr_fr2_list_rows.h"
 #include "nsft/nr_fr2/nr_fr2_list_settings.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
+#include "nsft/tas/tas_cfg_text.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -24,13 +23,8 @@ namespace {
 class NrFr2ListSettings : public ::testing::Test {
   protected:
     TIniFile* Cfg(const std::string& text) {
-        const std::string path = m_folder.File("fr2_list.cfg");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        m_cfg = std::make_unique<TIniFile>(path.c_str());
-        return m_cfg.get();
+        m_file = std::make_unique<CfgFile>(text);
+        return m_file->File();
     }
     Fr2ListCommon Common(const std::string& text) {
         CDefaultListModeTimingInfoAgent agent;
@@ -54,8 +48,7 @@ class NrFr2ListSettings : public ::testing::Test {
         return c;
     }
 
-    testing_support::TemporaryFolder m_folder;
-    std::unique_ptr<TIniFile> m_cfg;
+    std::unique_ptr<CfgFile> m_file;
     CQuorErrorStatus m_status;
     CNrFr2NsftDelegatorClass m_engine{nullptr, 0, m_status};
 };
