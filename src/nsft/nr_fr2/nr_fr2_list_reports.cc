@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/status/error_detail.h"
+#include "nsft/nr_fr2/nr_fr2_check_lines.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -182,6 +183,93 @@ int FileFr2TxResults(const std::vector<ListModeStepInfo>& txMeasurements,
         }
     }
     return 0;
+}
+
+bool CheckFr2ListTxReport(const std::string& prefix, const Fr2ListTxCase& testCase,
+                          const Fr2TxStepReport& report, const Fr2TxCheckCriteria& criteria,
+                          std::vector<std::string>& lines) {
+    if (report.powerStepIndex >= testCase.txTestStepCfg.size()) {
+        return false;  // a report of a step the case does not hold judges nothing as passed
+    }
+    const TxTestStepCfg& s = testCase.txTestStepCfg[report.powerStepIndex];
+    Fr2TxPowerStep step;
+    step.targetPower = s.targetPower;
+    step.txPowerUpperBound = s.targetPower + s.powerHighDelta;
+    step.txPowerLowerBound = s.targetPower + s.powerLowDelta;
+    step.evmUpperBound = s.evmUpperBound;
+    step.txPowerCheck = s.txPowerCheck;
+    step.evmCheck = s.evmCheck;
+    step.aclrCheck = s.aclrCheck;
+    step.semCheck = s.semCheck;
+    step.flatnessCheck = s.flatnessCheck;
+    step.gainErrCheck = s.gainErrCheck;
+    step.phaseErrCheck = s.phaseErrCheck;
+    step.caLeakageCheck = s.caLeakageCheck;
+    step.iqImbalanceCheck = s.iqImbalanceCheck;
+    NrFr2TradTxResult r{};
+    r.txPowerDbm = report.txPower;
+    r.dataEvmPct = report.dataEvm;
+    r.dmrsEvmPct = report.dmrsEvm;
+    r.frequencyErrorPpm = report.frequencyError;
+    r.iqOffsetDb = report.iqOffset;
+    r.magnitudeErrorPct = report.magnitudeError;
+    r.phaseErrorDeg = report.phaseError;
+    r.iqImbalanceNotAvailable = report.iqImbalanceNotAvailable ? 1 : 0;
+    r.iqImbalanceGainDb = report.iqImbalanceGain;
+    r.iqImbalancePhaseDeg = report.iqImbalancePhase;
+    r.dcLeakageDb = report.dcLeakage;
+    r.loLeakageNotAvailable = report.loLeakageNotAvailable ? 1 : 0;
+    r.loLeakageDb = report.loLeakage;
+    for (size_t k = 0; k < 4; ++k) {
+        r.flatnessTested[k] = report.rippleTested[k] < kFr2RippleNotTested ? 1 : 0;
+        r.flatnessDb[k] = report.flatness[k];
+    }
+    r.aclrLowerDb = report.aclrLower;
+    r.aclrUpperDb = report.aclrUpper;
+    for (size_t k = 0; k < 2; ++k) {
+        r.semLowerPeakDbm[k] = report.semLowerPeak[k];
+        r.semUpperPeakDbm[k] = report.semUpperPeak[k];
+        r.semLowerDeltaDb[k] = report.semLowerDelta[k];
+        r.semUpperDeltaDb[k] = report.semUpperDelta[k];
+    }
+    Fr2LinePrinter printer(prefix, lines);
+    return Fr2TxChecks(printer, step, r, criteria);
+}
+
+bool CheckFr2ListRxReport(const std::string& prefix, const Fr2ListRxCase& testCase,
+                          const Fr2RxStepReport& report, std::vector<std::string>& lines,
+                          std::vector<uint32_t>* failedTypes) {
+    if (report.powerStepIndex >= testCase.rxTestStepCfg.size()) {
+        return false;
+    }
+    const RxTestStepCfg& s = testCase.rxTestStepCfg[report.powerStepIndex];
+    Fr2LinePrinter printer(prefix, lines);
+    const auto polar = static_cast<uint32_t>(report.polar);
+    bool pass = true;
+    if (s.snrCheck) {
+        static constexpr const char* kNames[2] = {"V-pol_Sensitivity", "H-pol_Sensitivity"};
+        const double values[2] = {report.sensitivityV, report.sensitivityH};
+        if (!Fr2JudgeByPolar(printer, polar, kNames, "dBm", values, testCase.SenUpperBound,
+                             testCase.SenLowerBound)) {
+            pass = false;
+            if (failedTypes != nullptr) {
+                failedTypes->push_back(TEST_TYPE_SENS_RX);
+            }
+        }
+    }
+    if (s.rssiCheck) {
+        static constexpr const char* kNames[2] = {"V-pol_RSSI", "H-pol_RSSI"};
+        const double values[2] = {report.rssiV, report.rssiH};
+        const double cell = s.dlPower;
+        if (!Fr2JudgeByPolar(printer, polar, kNames, "dbm", values, cell + s.rssiHighDelta,
+                             cell + s.rssiLowDelta)) {
+            pass = false;
+            if (failedTypes != nullptr) {
+                failedTypes->push_back(TEST_TYPE_MIX_RX);
+            }
+        }
+    }
+    return pass;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -11,6 +11,8 @@
 
 #include "foundation/status/quor_status.h"
 #include "nsft/framework/framework_records.h"
+#include "nsft/nr_fr2/nr_fr2_list_settings.h"
+#include "nsft/nr_fr2/nr_fr2_nsft_records.h"
 #include "platform/instrument_nr_fr2_list_records.h"
 #include "platform/quor_core_nr_fr2_list_records.h"
 
@@ -77,5 +79,18 @@ int CheckFr2ListConfirms(const std::vector<ListModeStepInfo>& reporting,
 int FileFr2TxResults(const std::vector<ListModeStepInfo>& txMeasurements,
                      const std::vector<NrFr2ListTxResult>& results, Fr2ListReports& reports,
                      CQuorErrorStatus& status);
+
+// Judges one TX report against its power step (limits the step's power plus its deltas) and
+// the common criteria, appending a line per item to `lines` after `prefix`; true when no
+// enabled item failed.
+bool CheckFr2ListTxReport(const std::string& prefix, const Fr2ListTxCase& testCase,
+                          const Fr2TxStepReport& report, const Fr2TxCheckCriteria& criteria,
+                          std::vector<std::string>& lines);
+// Judges the sensitivity (the case's bounds) and the RSSI (the cell power plus the step's
+// deltas) of the report's polarisation, printing the other side unchecked. The failed kinds
+// (TEST_TYPE_SENS_RX, then TEST_TYPE_MIX_RX) go to `failedTypes`.
+bool CheckFr2ListRxReport(const std::string& prefix, const Fr2ListRxCase& testCase,
+                          const Fr2RxStepReport& report, std::vector<std::string>& lines,
+                          std::vector<uint32_t>* failedTypes);
 
 }  // namespace QUORCalibrationLibrary

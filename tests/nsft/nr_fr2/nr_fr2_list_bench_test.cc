@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <list>
 #include <map>
 #include <vector>
@@ -280,6 +281,23 @@ TEST_F(NrFr2ListBench, TheCommandMeasuresTheTruthThroughTheCompensatedLosses) {
         EXPECT_NEAR(rx.sensitivityV, kTruthV.rxSensitivityDbm, n.tolerance);
         ASSERT_EQ(reports.Tx(&m_tx[0]).size(), 2u);
         EXPECT_NEAR(reports.Tx(&m_tx[0])[1].txPower, Eirp(6, 3.0), n.tolerance);
+        // Within +-0.5 dB of the truth (the CFG's bounds here) the rows pass.
+        m_tx[0].txTestStepCfg[1].powerHighDelta = static_cast<float>(Eirp(6, 3.0) - 6 + 0.5);
+        m_tx[0].txTestStepCfg[1].powerLowDelta = static_cast<float>(Eirp(6, 3.0) - 6 - 0.5);
+        std::vector<std::string> lines;
+        EXPECT_TRUE(CheckFr2ListTxReport("Case1_", m_tx[0], reports.Tx(&m_tx[0])[1],
+                                         Fr2TxCheckCriteria{}, lines));
+        // The RX case's bounds: RSSI -75 +-1.5 dBm, sensitivity -95 to -93 dBm.
+        m_rx[0].rxTestStepCfg[0].rssiHighDelta = 1.5f;
+        m_rx[0].rxTestStepCfg[0].rssiLowDelta = -1.5f;
+        m_rx[0].SenUpperBound = -93;
+        m_rx[0].SenLowerBound = -95;
+        EXPECT_TRUE(CheckFr2ListRxReport("Rx1_", m_rx[0], rx, lines, nullptr));
+        m_rx[0].SenUpperBound = -95;  // a phone 1 dB deafer than allowed fails its row
+        m_rx[0].SenLowerBound = -97;
+        std::vector<uint32_t> failed;
+        EXPECT_FALSE(CheckFr2ListRxReport("Rx1_", m_rx[0], rx, lines, &failed));
+        EXPECT_EQ(failed, std::vector<uint32_t>{TEST_TYPE_SENS_RX});
     }
 }
 
@@ -287,6 +305,8 @@ TEST_F(NrFr2ListBench, TheCommandMeasuresTheTruthThroughTheCompensatedLosses) {
 // much low, and the phone hears the cell that much weaker.
 TEST_F(NrFr2ListBench, AnUnderCompensatedChamberReadsTheMissOnBothDirections) {
     Compensate(1.2, 1.2);
+    m_tx[0].txTestStepCfg[0].powerHighDelta = -0.1f;  // 12 dBm, bounds 11.9 and 10.6 dBm
+    m_tx[0].txTestStepCfg[0].powerLowDelta = -1.4f;
     const Ran ran = Run();
     ASSERT_EQ(ran.phone, 0);
     ASSERT_EQ(ran.fetch, 0);
@@ -295,6 +315,18 @@ TEST_F(NrFr2ListBench, AnUnderCompensatedChamberReadsTheMissOnBothDirections) {
     EXPECT_NEAR(ran.results[1].txPowerDbm, Eirp(6, 3.0) - 1.2, 1e-6);
     ASSERT_EQ(ran.confirms.size(), 5u);
     EXPECT_NEAR(MeanDbm(ran.confirms[3].rssi[0], 10), -75.0 - 1.2, 1.0 / 128);
+
+    // Judged against the configured bounds, the power 1.2 dB short of the truth's 11.6 dBm
+    // fails.
+    Fr2ListReports reports;
+    ASSERT_EQ(FileFr2TxResults(ran.txSteps, ran.results, reports, m_status), 0);
+    std::vector<std::string> lines;
+    EXPECT_FALSE(CheckFr2ListTxReport("Case1_", m_tx[0], reports.Tx(&m_tx[0])[0],
+                                      Fr2TxCheckCriteria{}, lines));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Case1_TxPower ", 0), 0u);
+    EXPECT_NEAR(std::strtod(lines[0].c_str() + 146, nullptr), Eirp(12, 1.0) - 1.2, 0.0005);
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 4), "FAIL");
 }
 
 // Two TX cases of two power steps, one on each polarisation of head 1, and the RX case on V,

@@ -151,5 +151,102 @@ TEST(NrFr2ListReports, TheFetchGivesTheTxReportsAndTheOrderIsPolarisationFirst) 
     EXPECT_TRUE(fresh.Tx(&tx).empty());
 }
 
+// The verdict at a line's end and the item name after the prefix.
+std::string Verdict(const std::string& line) {
+    return line.substr(line.find_last_of(' ') + 1);
+}
+std::string ItemOf(const std::string& line, const std::string& prefix) {
+    return line.substr(prefix.size(), line.find(' ') - prefix.size());
+}
+
+TEST(NrFr2ListRowChecks, TxLimitsMoveWithTheStepAndOnlyTheEnabledItemsPrint) {
+    Fr2ListTxCase c;
+    TxTestStepCfg s;
+    s.targetPower = 23;
+    s.powerHighDelta = 2;
+    s.powerLowDelta = -3;
+    s.txPowerCheck = true;
+    s.evmCheck = true;  // without the gain and phase error checks
+    s.evmUpperBound = 8;
+    c.txTestStepCfg = {s};
+    Fr2TxCheckCriteria criteria;
+    criteria.modulation.maxFrequencyError = 0.1;
+    criteria.modulation.minFrequencyError = -0.1;
+    struct Case {
+        double power;
+        const char* verdict;
+    };
+    for (const Case& k :
+         {Case{25.0, "PASS"}, Case{20.0, "PASS"}, Case{25.01, "FAIL"}, Case{19.99, "FAIL"}}) {
+        SCOPED_TRACE(k.power);
+        Fr2TxStepReport r;
+        r.txPower = k.power;
+        r.dataEvm = 3;
+        r.dmrsEvm = 8;  // on its limit
+        std::vector<std::string> lines;
+        const bool pass = CheckFr2ListTxReport("P_", c, r, criteria, lines);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(ItemOf(lines[0], "P_"), "TxPower");
+        EXPECT_NE(lines[0].find("[    20.000,     25.000]dbm"), std::string::npos) << lines[0];
+        EXPECT_EQ(Verdict(lines[0]), k.verdict);
+        EXPECT_EQ(ItemOf(lines[1], "P_"), "Data_EVM");
+        EXPECT_EQ(ItemOf(lines[2], "P_"), "DMRS_EVM");
+        EXPECT_EQ(Verdict(lines[2]), "PASS");
+        EXPECT_EQ(ItemOf(lines[3], "P_"), "FrequencyError");
+        EXPECT_EQ(pass, std::string(k.verdict) == "PASS");
+    }
+}
+
+TEST(NrFr2ListRowChecks, RxItemsAreJudgedOnTheReportsPolarisation) {
+    Fr2ListRxCase c;
+    c.SenUpperBound = -98;
+    c.SenLowerBound = -100;
+    RxTestStepCfg s;
+    s.rssiCheck = true;
+    s.snrCheck = true;
+    s.dlPower = -80;
+    s.rssiHighDelta = 5;
+    s.rssiLowDelta = -5;
+    c.rxTestStepCfg = {s};
+    struct Case {
+        const char* name;
+        int32_t polar;
+        double sensitivityH, rssiH;
+        std::vector<std::string> verdicts;  // V sens, H sens, V RSSI, H RSSI
+        std::vector<uint32_t> failed;
+    };
+    for (const Case& k : {
+             Case{"H judged, passing", 1, -99, -76, {"NoCheck", "PASS", "NoCheck", "PASS"}, {}},
+             Case{"H judged, failing both",
+                  1,
+                  -97,
+                  -90,
+                  {"NoCheck", "FAIL", "NoCheck", "FAIL"},
+                  {TEST_TYPE_SENS_RX, TEST_TYPE_MIX_RX}},
+             Case{"no polarisation", 2, -97, -90, {"NoCheck", "NoCheck", "NoCheck", "NoCheck"}, {}},
+         }) {
+        SCOPED_TRACE(k.name);
+        Fr2RxStepReport r;
+        r.polar = k.polar;
+        r.sensitivityV = -50;  // V fails everything, but is not judged
+        r.rssiV = 0;
+        r.sensitivityH = k.sensitivityH;
+        r.rssiH = k.rssiH;
+        std::vector<std::string> lines;
+        std::vector<uint32_t> failed;
+        const bool pass = CheckFr2ListRxReport("R_", c, r, lines, &failed);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(ItemOf(lines[0], "R_"), "V-pol_Sensitivity");
+        EXPECT_EQ(ItemOf(lines[3], "R_"), "H-pol_RSSI");
+        std::vector<std::string> verdicts;
+        for (const std::string& line : lines) {
+            verdicts.push_back(Verdict(line));
+        }
+        EXPECT_EQ(verdicts, k.verdicts);
+        EXPECT_EQ(failed, k.failed);
+        EXPECT_EQ(pass, k.failed.empty());
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
