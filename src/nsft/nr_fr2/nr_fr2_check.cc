@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "nsft/nr_fr2/nr_fr2_check_lines.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
 
 namespace QUORCalibrationLibrary {
@@ -23,8 +24,9 @@ const char* ModulationName(uint8_t mcs) {
     return mcs < 9 ? kModulationNames[mcs] : "Unknown";
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
+}  // namespace
+
+std::string Fr2Format(const char* format, ...) {
     char buffer[kLineBuffer];
     va_list args;
     va_start(args, format);
@@ -33,42 +35,8 @@ std::string Format(const char* format, ...) {
     return n < 0 ? std::string() : std::string(buffer);
 }
 
-// The printers of one measurement's lines; a value that no comparison proves out of range
-// passes, NaN included.
-class LinePrinter {
-  public:
-    LinePrinter(const std::string& prefix, std::vector<std::string>& lines)
-        : m_prefix(prefix), m_lines(lines) {}
-
-    bool Range(const char* item, const char* unit, double value, double upper, double lower) {
-        const bool pass = !(value > upper || value < lower);
-        m_lines.push_back(Format("%-145s %10.3f [%10.3f, %10.3f]%-5s %s", Name(item).c_str(), value,
-                                 lower, upper, unit, pass ? "PASS" : "FAIL"));
-        return pass;
-    }
-    bool Upper(const char* item, const char* unit, double value, double upper) {
-        const bool pass = !(value > upper);
-        m_lines.push_back(Format("%-145s %10.3f [%10s, %10.3f]%-5s %s", Name(item).c_str(), value,
-                                 "NAN", upper, unit, pass ? "PASS" : "FAIL"));
-        return pass;
-    }
-    void Value(const char* item, const char* unit, double value) {
-        m_lines.push_back(Format("%-145s %10.3f [%10s, %10s]%-5s %s", Name(item).c_str(), value,
-                                 "NAN", "NAN", unit, "NoCheck"));
-    }
-    void Text(const char* item, const char* unit, const char* text) {
-        m_lines.push_back(Format("%-145s %s [%10s, %10s]%-5s %s", Name(item).c_str(), text, "NAN",
-                                 "NAN", unit, "NoCheck"));
-    }
-
-  private:
-    std::string Name(const char* item) const { return m_prefix + item; }
-    const std::string& m_prefix;
-    std::vector<std::string>& m_lines;
-};
-
-bool TxChecks(LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
-              const Fr2TxCheckCriteria& c) {
+bool Fr2TxChecks(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                 const Fr2TxCheckCriteria& c) {
     const Fr2ModulationCriteria& m = c.modulation;
     bool pass = true;
     if (step.txPowerCheck != 0) {
@@ -160,8 +128,8 @@ bool TxChecks(LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResul
 
 // The polarisation the switch report judges decides which side is checked; the other side,
 // or both for an unknown polarisation, is printed only.
-bool JudgeByPolar(LinePrinter& p, uint32_t switchPolar, const char* const names[2],
-                  const char* unit, const double values[2], double upper, double lower) {
+bool Fr2JudgeByPolar(Fr2LinePrinter& p, uint32_t switchPolar, const char* const names[2],
+                     const char* unit, const double values[2], double upper, double lower) {
     bool pass = true;
     for (uint32_t q = 0; q < 2; ++q) {
         if (q == switchPolar) {
@@ -173,12 +141,14 @@ bool JudgeByPolar(LinePrinter& p, uint32_t switchPolar, const char* const names[
     return pass;
 }
 
+namespace {
+
 // The case part of a line name; in the AIF name mode with the IF after the frequency.
 std::string NameHead(int caseNo, int band, const char* direction, uint32_t khz, bool aif,
                      uint32_t ifKhz) {
-    return aif ? Format("NR_FR2_Case%d_n%d_%s%u_%sIF%u_", caseNo, band, direction, khz, direction,
-                        ifKhz)
-               : Format("NR_FR2_Case%d_n%d_%s%u_", caseNo, band, direction, khz);
+    return aif ? Fr2Format("NR_FR2_Case%d_n%d_%s%u_%sIF%u_", caseNo, band, direction, khz,
+                           direction, ifKhz)
+               : Fr2Format("NR_FR2_Case%d_n%d_%s%u_", caseNo, band, direction, khz);
 }
 
 // A result of a step the case does not hold cannot be judged: it fails, never passes.
@@ -226,10 +196,11 @@ std::string CNrFr2NsftDelegatorClass::BuildTxResultName(const Fr2TxTestCase& c,
     const std::string head = NameHead(c.testCase, c.bandNo, "UL", c.ulFrequencyKhz, m_aifMode == 1,
                                       m_aifMode == 1 ? GetAifFreqFromCaseNo(c.testCase, 0) : 0);
     return head +
-           Format("H%dB%d_V%dH%d_SW%d_%s_BW%u_RB%d@%d_Power%d[%.3f]_Backoff[V:%.3f][H:%.3f]_",
-                  c.aim.headIdx, c.aim.bankIdx, c.aim.awvV_Idx, c.aim.awvH_Idx, report.switchPortNo,
-                  ModulationName(s.mcsMode), c.txBandwidthMhz, s.rbLength, s.rbOffset,
-                  m.powerStep + 1, s.targetPower, s.backoffPowerPolarV, s.backoffPowerPolarH);
+           Fr2Format("H%dB%d_V%dH%d_SW%d_%s_BW%u_RB%d@%d_Power%d[%.3f]_Backoff[V:%.3f][H:%.3f]_",
+                     c.aim.headIdx, c.aim.bankIdx, c.aim.awvV_Idx, c.aim.awvH_Idx,
+                     report.switchPortNo, ModulationName(s.mcsMode), c.txBandwidthMhz, s.rbLength,
+                     s.rbOffset, m.powerStep + 1, s.targetPower, s.backoffPowerPolarV,
+                     s.backoffPowerPolarH);
 }
 
 std::string CNrFr2NsftDelegatorClass::BuildRxResultName(const Fr2RxTestCase& c,
@@ -238,9 +209,10 @@ std::string CNrFr2NsftDelegatorClass::BuildRxResultName(const Fr2RxTestCase& c,
     const Fr2RxPowerStep& s = c.stepCfgVec.at(m.powerStep);
     const std::string head = NameHead(c.testCase, c.bandNo, "DL", c.dlFrequencyKhz, m_aifMode == 1,
                                       m_aifMode == 1 ? GetAifFreqFromCaseNo(c.testCase, 1) : 0);
-    return head + Format("H%dB%d_V%dH%d_SW%d_%s_BW%u_Power%d[%.3f]_", c.aim.headIdx, c.aim.bankIdx,
-                         c.aim.awvV_Idx, c.aim.awvH_Idx, report.switchPortNo,
-                         ModulationName(s.mcsMode), c.rxBandwidthMhz, m.powerStep + 1, s.cellPower);
+    return head + Fr2Format("H%dB%d_V%dH%d_SW%d_%s_BW%u_Power%d[%.3f]_", c.aim.headIdx,
+                            c.aim.bankIdx, c.aim.awvV_Idx, c.aim.awvH_Idx, report.switchPortNo,
+                            ModulationName(s.mcsMode), c.rxBandwidthMhz, m.powerStep + 1,
+                            s.cellPower);
 }
 
 bool CNrFr2NsftDelegatorClass::CheckTxReport(const Fr2TxTestCase& testCase,
@@ -253,9 +225,9 @@ bool CNrFr2NsftDelegatorClass::CheckTxReport(const Fr2TxTestCase& testCase,
     }
     const std::string prefix = BuildTxResultName(testCase, report, measurement);
     std::vector<std::string> lines;
-    LinePrinter printer(prefix, lines);
-    const bool pass =
-        TxChecks(printer, testCase.stepCfgVec[measurement.powerStep], measurement.result, criteria);
+    Fr2LinePrinter printer(prefix, lines);
+    const bool pass = Fr2TxChecks(printer, testCase.stepCfgVec[measurement.powerStep],
+                                  measurement.result, criteria);
     PrintReportLines(lines);
     return pass;
 }
@@ -271,7 +243,7 @@ bool CNrFr2NsftDelegatorClass::CheckRxReport(const Fr2RxTestCase& testCase,
     const Fr2RxPowerStep& step = testCase.stepCfgVec[m.powerStep];
     const std::string prefix = BuildRxResultName(testCase, report, m);
     std::vector<std::string> lines;
-    LinePrinter printer(prefix, lines);
+    Fr2LinePrinter printer(prefix, lines);
     bool pass = true;
     if (step.blerCheck != 0) {
         static constexpr const char* kNames[2] = {"V-pol_BER", "H-pol_BER"};
@@ -280,12 +252,13 @@ bool CNrFr2NsftDelegatorClass::CheckRxReport(const Fr2RxTestCase& testCase,
             const uint64_t blocks = uint64_t{m.crcOk[q]} + m.crcNg[q];
             ber[q] = blocks == 0 ? 100.0 : 100.0 * m.crcNg[q] / static_cast<double>(blocks);
         }
-        pass &= JudgeByPolar(printer, report.switchPolar, kNames, "%", ber, criteria.berLimit, 0.0);
+        pass &=
+            Fr2JudgeByPolar(printer, report.switchPolar, kNames, "%", ber, criteria.berLimit, 0.0);
     }
     if (step.rssiCheck != 0) {
         static constexpr const char* kNames[2] = {"V-pol_RSSI", "H-pol_RSSI"};
-        pass &= JudgeByPolar(printer, report.switchPolar, kNames, "dbm", m.rssi,
-                             step.rssiUpperBound, step.rssiLowerBound);
+        pass &= Fr2JudgeByPolar(printer, report.switchPolar, kNames, "dbm", m.rssi,
+                                step.rssiUpperBound, step.rssiLowerBound);
     }
     PrintReportLines(lines);
     return pass;
@@ -297,9 +270,9 @@ bool CNrFr2NsftDelegatorClass::CheckTxTestCases(const std::list<Fr2TxTestCase>& 
     for (const Fr2TxTestCase& testCase : cases) {
         char section[64];
         std::snprintf(section, sizeof section, "FR2 NSFT TX Test Case_%d", testCase.testCase);
-        PrintReportLines(
-            {Format("[%s] n%d, Head%d, Bank%d, %s", section, testCase.bandNo, testCase.aim.headIdx,
-                    testCase.aim.bankIdx, FormatBeamBookInfo(testCase).c_str())});
+        PrintReportLines({Fr2Format("[%s] n%d, Head%d, Bank%d, %s", section, testCase.bandNo,
+                                    testCase.aim.headIdx, testCase.aim.bankIdx,
+                                    FormatBeamBookInfo(testCase).c_str())});
         Log(m_handleId, "%sStartTxCheckByTestCase() testcase(%d), band(n%d)", kQualified,
             testCase.testCase, testCase.bandNo);
         if (testCase.switchReports.empty()) {
@@ -321,9 +294,9 @@ bool CNrFr2NsftDelegatorClass::CheckRxTestCases(const std::list<Fr2RxTestCase>& 
     for (const Fr2RxTestCase& testCase : cases) {
         char section[64];
         std::snprintf(section, sizeof section, "FR2 NSFT RX Test Case_%d", testCase.testCase);
-        PrintReportLines(
-            {Format("[%s] n%d, Head%d, Bank%d, %s", section, testCase.bandNo, testCase.aim.headIdx,
-                    testCase.aim.bankIdx, ConstructAwvInfoByRxTestCase(testCase, awvs).c_str())});
+        PrintReportLines({Fr2Format("[%s] n%d, Head%d, Bank%d, %s", section, testCase.bandNo,
+                                    testCase.aim.headIdx, testCase.aim.bankIdx,
+                                    ConstructAwvInfoByRxTestCase(testCase, awvs).c_str())});
         Log(m_handleId, "%sStartRxCheckByTestCase() testcase(%d), band(n%d)", kQualified,
             testCase.testCase, testCase.bandNo);
         for (const Fr2RxSwitchReport& report : testCase.switchReports) {

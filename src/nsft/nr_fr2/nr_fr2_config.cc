@@ -245,12 +245,23 @@ void CNrFr2NsftDelegatorClass::ParseTxTestCaseConfig(TIniFile* cfg, const char* 
     const std::vector<double> backoffH = reader.RealList(row(kBackoffH), nullptr, kMaxTxSteps);
     const std::vector<int32_t> mcs = reader.IntegerList(row(kUplinkMcs), nullptr, kMaxTxSteps);
     const std::vector<int32_t> offsets = reader.IntegerList(row(kRbOffset), nullptr, kMaxTxSteps);
-    if (reader.Raw(row(kRbLength), nullptr) == "FULL RB") {
+    const bool fullRb = reader.Raw(row(kRbLength), nullptr) == "FULL RB";
+    if (fullRb && !m_fullRbAllowed) {
         Log(m_handleId,
             "Tool has not yet supported FR2 Full RB conversion. Please write RB Length in number");
         Refuse(kName, kRbLength, section, "FULL RB", "the RB length is given as numbers");
     }
-    const std::vector<int32_t> lengths = reader.IntegerList(row(kRbLength), nullptr, kMaxTxSteps);
+    std::vector<int32_t> fullLengths;
+    if (fullRb) {
+        // An SCS or bandwidth outside FR2 throws its 3000 from the conversion.
+        const uint32_t scsEnum =
+            CNrUtilityClass::ConvertScsToFr2EnumValue(m_handleId, testCase.txScsKhz);
+        fullLengths.assign(
+            kMaxTxSteps, static_cast<int32_t>(CNrUtilityClass::GetFr2MaxRbByScsEnumAndBwMhz(
+                             m_handleId, scsEnum, static_cast<int32_t>(testCase.txBandwidthMhz))));
+    }
+    const std::vector<int32_t> lengths =
+        fullRb ? fullLengths : reader.IntegerList(row(kRbLength), nullptr, kMaxTxSteps);
     static constexpr const char* kBitMapKeys[9] = {
         "Tx Power Test Bit Map",    "EVM Test Bit Map",
         "ACLR Test Bit Map",        "SEM Test Bit Map",

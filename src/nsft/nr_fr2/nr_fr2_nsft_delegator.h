@@ -87,6 +87,10 @@ class CNrFr2NsftDelegatorClass {
     // whatever its section asked, only the TX power check keeps its configured value.
     void SetToneTestcaseDefaults(Fr2TxTestCase& testcase) const;
 
+    // The list mode reads an "RB Length" of "FULL RB" as the maximum RB count of the case's SCS
+    // and bandwidth in every step; the traditional test refuses it.
+    void SetFullRbAllowed(bool allowed) { m_fullRbAllowed = allowed; }
+
     // 1 once the target's phone environment gave the intermediate frequencies of the cases.
     void SetAifMode(uint32_t mode) { m_aifMode = mode; }
     uint32_t GetAifMode() const { return m_aifMode; }
@@ -112,6 +116,7 @@ class CNrFr2NsftDelegatorClass {
     uint32_t m_handleId;
     CQuorErrorStatus& m_status;
     uint32_t m_aifMode = 0;
+    bool m_fullRbAllowed = false;
     CNrUtilityClass m_nrUtility;
     std::map<uint16_t, uint32_t> m_ifKhz[2];  // uplink, downlink: case number to IF
 };

@@ -1,0 +1,55 @@
+#pragma once
+// The NR FR2 result lines both tests print: the four fixed-width printers of one
+// measurement's items, the seven TX checks of a power step and the RX items judged by the
+// polarisation a report holds. A value that no comparison proves out of range passes, NaN
+// included.
+
+#include <string>
+#include <vector>
+
+#include "nsft/nr_fr2/nr_fr2_nsft_records.h"
+
+namespace QUORCalibrationLibrary {
+
+std::string Fr2Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+class Fr2LinePrinter {
+  public:
+    Fr2LinePrinter(const std::string& prefix, std::vector<std::string>& lines)
+        : m_prefix(prefix), m_lines(lines) {}
+
+    bool Range(const char* item, const char* unit, double value, double upper, double lower) {
+        const bool pass = !(value > upper || value < lower);
+        m_lines.push_back(Fr2Format("%-145s %10.3f [%10.3f, %10.3f]%-5s %s", Name(item).c_str(),
+                                    value, lower, upper, unit, pass ? "PASS" : "FAIL"));
+        return pass;
+    }
+    bool Upper(const char* item, const char* unit, double value, double upper) {
+        const bool pass = !(value > upper);
+        m_lines.push_back(Fr2Format("%-145s %10.3f [%10s, %10.3f]%-5s %s", Name(item).c_str(),
+                                    value, "NAN", upper, unit, pass ? "PASS" : "FAIL"));
+        return pass;
+    }
+    void Value(const char* item, const char* unit, double value) {
+        m_lines.push_back(Fr2Format("%-145s %10.3f [%10s, %10s]%-5s %s", Name(item).c_str(), value,
+                                    "NAN", "NAN", unit, "NoCheck"));
+    }
+    void Text(const char* item, const char* unit, const char* text) {
+        m_lines.push_back(Fr2Format("%-145s %s [%10s, %10s]%-5s %s", Name(item).c_str(), text,
+                                    "NAN", "NAN", unit, "NoCheck"));
+    }
+
+  private:
+    std::string Name(const char* item) const { return m_prefix + item; }
+    const std::string& m_prefix;
+    std::vector<std::string>& m_lines;
+};
+
+// The enabled checks of a TX power step, each printed; true when none failed.
+bool Fr2TxChecks(Fr2LinePrinter& p, const Fr2TxPowerStep& step, const NrFr2TradTxResult& r,
+                 const Fr2TxCheckCriteria& c);
+// Judges the side `polar` names (0 V, 1 H) and prints the other, or both for another value.
+bool Fr2JudgeByPolar(Fr2LinePrinter& p, uint32_t polar, const char* const names[2],
+                     const char* unit, const double values[2], double upper, double lower);
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,252 @@
+// The NR FR2 list run's reports from hand-made confirms and fetch results: the figures are
+// the samples' own, worked out here.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "foundation/status/quor_status.h"
+#include "nsft/nr_fr2/nr_fr2_list_reports.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+ListModeStepInfo Entry(uint32_t type, const TestcaseHead* c, uint8_t step, int32_t polar,
+                       uint8_t bandwidth = 100) {
+    ListModeStepInfo e;
+    e.actionType = type;
+    e.testcase = c;
+    e.powerStepIndex = step;
+    e.fr2stepInfo.polar = polar;
+    e.bandwidth = bandwidth;
+    return e;
+}
+
+Fr2SfftListConfirm Confirm(uint32_t status = 1) {
+    Fr2SfftListConfirm c{};
+    c.status = status;
+    return c;
+}
+
+TEST(NrFr2ListReports, ConfirmsGiveTheRxReportsOfTheirPolarisationAndPowerStep) {
+    TestcaseHead rx;
+    rx.testCaseNo = 2;
+    Fr2SfftListConfirm four = Confirm();
+    four.sampleCount = 4;
+    const int16_t v[4] = {128, 256, -128, 0};  // 1, 2, -1, 0 dBm
+    std::copy(v, v + 4, four.rssi[0]);
+    four.rssi[0][4] = 32000;  // past the sample count: not read
+    four.passedBlocks = 95;
+    four.failedBlocks = 5;
+    Fr2SfftListConfirm twelve = Confirm();
+    twelve.sampleCount = 12;
+    for (int k = 0; k < 10; ++k) {
+        twelve.rssi[1][k] = static_cast<int16_t>(-128 * (70 + k));  // -70 .. -79 dBm
+    }
+    Fr2SfftListConfirm sens = Confirm();
+    sens.sensitivity32[0] = -3136;  // -98 dBm
+    sens.snr32[1] = 96;             // 3 dB
+    const std::vector<ListModeStepInfo> reporting = {
+        Entry(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &rx, 0, 0),
+        Entry(DUT_LIST_MODE_ACTION_TYPE_SYNC_RX, &rx, 0, 0),
+        Entry(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &rx, 1, 0),
+        Entry(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &rx, 0, 1),
+        Entry(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, &rx, 1, 0),
+    };
+    Fr2ListReports reports;
+    CQuorErrorStatus status;
+    ASSERT_EQ(CheckFr2ListConfirms(reporting, {Confirm(), Confirm(), four, twelve, sens}, reports,
+                                   status, nullptr),
+              0);
+    const std::vector<Fr2RxStepReport>& filed = reports.Rx(&rx);
+    ASSERT_EQ(filed.size(), 2u);  // the sensitivity step joins the RSSI report of V, step 1
+    EXPECT_EQ(filed[0].polar, 0);
+    EXPECT_EQ(filed[0].powerStepIndex, 1);
+    EXPECT_DOUBLE_EQ(filed[0].rssiV, 0.5);
+    EXPECT_EQ(filed[0].passedBlocksV, 95u);
+    EXPECT_EQ(filed[0].passedBlocksH, 95u);
+    EXPECT_EQ(filed[0].failedBlocksH, 5u);
+    EXPECT_DOUBLE_EQ(filed[0].sensitivityV, -98.0);
+    EXPECT_DOUBLE_EQ(filed[0].snrH, 3.0);
+    EXPECT_EQ(filed[1].sampleCount, 12);
+    EXPECT_DOUBLE_EQ(filed[1].rssiH, -74.5);  // the mean of the ten samples held
+
+    // A retry of the same step updates its report.
+    Fr2SfftListConfirm again = Confirm();
+    again.sampleCount = 1;
+    again.rssi[0][0] = -128 * 60;
+    ASSERT_EQ(CheckFr2ListConfirms({reporting[2]}, {again}, reports, status, nullptr), 0);
+    ASSERT_EQ(reports.Rx(&rx).size(), 2u);
+    EXPECT_DOUBLE_EQ(reports.Rx(&rx)[0].rssiV, -60.0);
+}
+
+TEST(NrFr2ListReports, ABadConfirmFailsTheCommand) {
+    TestcaseHead rx;
+    struct Case {
+        const char* name;
+        uint32_t type;
+        Fr2SfftListConfirm confirm;
+        int32_t code;
+    };
+    Fr2SfftListConfirm empty = Confirm();  // an RSSI confirm of no sample
+    for (const Case& c : {
+             Case{"a sync the phone missed", DUT_LIST_MODE_ACTION_TYPE_SYNC_RX, Confirm(2), 4006},
+             Case{"an RSSI confirm without samples", DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, empty,
+                  4006},
+             Case{"an entry that reports nothing", DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, Confirm(),
+                  3000},
+         }) {
+        SCOPED_TRACE(c.name);
+        Fr2ListReports reports;
+        CQuorErrorStatus status;
+        std::vector<std::string> log;
+        EXPECT_EQ(
+            CheckFr2ListConfirms({Entry(c.type, &rx, 0, 0)}, {c.confirm}, reports, status, &log),
+            1);
+        EXPECT_EQ(status.GetCode(), c.code);
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_TRUE(reports.Rx(&rx).empty());
+    }
+}
+
+TEST(NrFr2ListReports, TheFetchGivesTheTxReportsAndTheOrderIsPolarisationFirst) {
+    TestcaseHead tx;
+    std::vector<NrFr2ListTxResult> results(3, NrFr2ListTxResult{});
+    results[0].txPowerDbm = 11.6;
+    results[0].rippleMeasured[0] = 1;  // RP1 measured, the others not
+    results[0].aclrLowerDb = -40.5;
+    results[0].semUpperDeltaDb[1] = -2.5;
+    results[1].txPowerDbm = 3.6;
+    results[2].txPowerDbm = 9.0;
+    // Created in the order (H, step 0), (V, step 1), (V, step 0).
+    const std::vector<ListModeStepInfo> measured = {
+        Entry(DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX, &tx, 0, 1),
+        Entry(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, &tx, 1, 0),
+        Entry(DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX, &tx, 0, 0),
+    };
+    Fr2ListReports reports;
+    CQuorErrorStatus status;
+    ASSERT_EQ(FileFr2TxResults(measured, results, reports, status), 0);
+    const Fr2TxStepReport& first = reports.Tx(&tx)[0];
+    EXPECT_DOUBLE_EQ(first.txPower, 11.6);
+    EXPECT_EQ(first.rippleTested[0], 0);
+    EXPECT_EQ(first.rippleTested[2], 255);
+    EXPECT_DOUBLE_EQ(first.aclrLower, -40.5);
+    EXPECT_DOUBLE_EQ(first.semUpperDelta[1], -2.5);
+    reports.Order();
+    std::vector<std::string> order;
+    for (const Fr2TxStepReport& r : reports.Tx(&tx)) {
+        order.push_back(std::to_string(r.polar) + "/" + std::to_string(r.powerStepIndex) + "=" +
+                        std::to_string(static_cast<int>(r.txPower)));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"0/0=9", "0/1=3", "1/0=11"}));
+
+    // A fetch that returns fewer results than the list measured fails instead of filing zeros.
+    results.pop_back();
+    Fr2ListReports fresh;
+    EXPECT_EQ(FileFr2TxResults(measured, results, fresh, status), 1);
+    EXPECT_EQ(status.GetCode(), 5004);
+    EXPECT_TRUE(fresh.Tx(&tx).empty());
+}
+
+// The verdict at a line's end and the item name after the prefix.
+std::string Verdict(const std::string& line) {
+    return line.substr(line.find_last_of(' ') + 1);
+}
+std::string ItemOf(const std::string& line, const std::string& prefix) {
+    return line.substr(prefix.size(), line.find(' ') - prefix.size());
+}
+
+TEST(NrFr2ListRowChecks, TxLimitsMoveWithTheStepAndOnlyTheEnabledItemsPrint) {
+    Fr2ListTxCase c;
+    TxTestStepCfg s;
+    s.targetPower = 23;
+    s.powerHighDelta = 2;
+    s.powerLowDelta = -3;
+    s.txPowerCheck = true;
+    s.evmCheck = true;  // without the gain and phase error checks
+    s.evmUpperBound = 8;
+    c.txTestStepCfg = {s};
+    Fr2TxCheckCriteria criteria;
+    criteria.modulation.maxFrequencyError = 0.1;
+    criteria.modulation.minFrequencyError = -0.1;
+    struct Case {
+        double power;
+        const char* verdict;
+    };
+    for (const Case& k :
+         {Case{25.0, "PASS"}, Case{20.0, "PASS"}, Case{25.01, "FAIL"}, Case{19.99, "FAIL"}}) {
+        SCOPED_TRACE(k.power);
+        Fr2TxStepReport r;
+        r.txPower = k.power;
+        r.dataEvm = 3;
+        r.dmrsEvm = 8;  // on its limit
+        std::vector<std::string> lines;
+        const bool pass = CheckFr2ListTxReport("P_", c, r, criteria, lines);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(ItemOf(lines[0], "P_"), "TxPower");
+        EXPECT_NE(lines[0].find("[    20.000,     25.000]dbm"), std::string::npos) << lines[0];
+        EXPECT_EQ(Verdict(lines[0]), k.verdict);
+        EXPECT_EQ(ItemOf(lines[1], "P_"), "Data_EVM");
+        EXPECT_EQ(ItemOf(lines[2], "P_"), "DMRS_EVM");
+        EXPECT_EQ(Verdict(lines[2]), "PASS");
+        EXPECT_EQ(ItemOf(lines[3], "P_"), "FrequencyError");
+        EXPECT_EQ(pass, std::string(k.verdict) == "PASS");
+    }
+}
+
+TEST(NrFr2ListRowChecks, RxItemsAreJudgedOnTheReportsPolarisation) {
+    Fr2ListRxCase c;
+    c.SenUpperBound = -98;
+    c.SenLowerBound = -100;
+    RxTestStepCfg s;
+    s.rssiCheck = true;
+    s.snrCheck = true;
+    s.dlPower = -80;
+    s.rssiHighDelta = 5;
+    s.rssiLowDelta = -5;
+    c.rxTestStepCfg = {s};
+    struct Case {
+        const char* name;
+        int32_t polar;
+        double sensitivityH, rssiH;
+        std::vector<std::string> verdicts;  // V sens, H sens, V RSSI, H RSSI
+        std::vector<uint32_t> failed;
+    };
+    for (const Case& k : {
+             Case{"H judged, passing", 1, -99, -76, {"NoCheck", "PASS", "NoCheck", "PASS"}, {}},
+             Case{"H judged, failing both",
+                  1,
+                  -97,
+                  -90,
+                  {"NoCheck", "FAIL", "NoCheck", "FAIL"},
+                  {TEST_TYPE_SENS_RX, TEST_TYPE_MIX_RX}},
+             Case{"no polarisation", 2, -97, -90, {"NoCheck", "NoCheck", "NoCheck", "NoCheck"}, {}},
+         }) {
+        SCOPED_TRACE(k.name);
+        Fr2RxStepReport r;
+        r.polar = k.polar;
+        r.sensitivityV = -50;  // V fails everything, but is not judged
+        r.rssiV = 0;
+        r.sensitivityH = k.sensitivityH;
+        r.rssiH = k.rssiH;
+        std::vector<std::string> lines;
+        std::vector<uint32_t> failed;
+        const bool pass = CheckFr2ListRxReport("R_", c, r, lines, &failed);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(ItemOf(lines[0], "R_"), "V-pol_Sensitivity");
+        EXPECT_EQ(ItemOf(lines[3], "R_"), "H-pol_RSSI");
+        std::vector<std::string> verdicts;
+        for (const std::string& line : lines) {
+            verdicts.push_back(Verdict(line));
+        }
+        EXPECT_EQ(verdicts, k.verdicts);
+        EXPECT_EQ(failed, k.failed);
+        EXPECT_EQ(pass, k.failed.empty());
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
