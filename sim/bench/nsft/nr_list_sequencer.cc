@@ -318,6 +318,14 @@ std::vector<NrListTxSlot> NrListOnAir(int handle) {
     return OnAirStore().Get(handle);
 }
 
+void KeepNrListTxSlot(int handle, const NrListTxSlot& slot) {
+    OnAirStore().Update(handle, [&](std::vector<NrListTxSlot>& slots) { slots.push_back(slot); });
+}
+
+void ClearNrListOnAir(int handle) {
+    OnAirStore().Set(handle, {});
+}
+
 void ResetNrLists() {
     OnAirStore().Reset();
 }

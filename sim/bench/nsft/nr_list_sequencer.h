@@ -31,6 +31,9 @@ struct NrListTxSlot {
 
 // The Tx sub-actions of the sequencer's last run, in order.
 std::vector<NrListTxSlot> NrListOnAir(int handle);
+// Another sequencer of the phone (the TAS test's) keeps its Tx sub-actions here too.
+void KeepNrListTxSlot(int handle, const NrListTxSlot& slot);
+void ClearNrListOnAir(int handle);
 void ResetNrLists();
 
 }  // namespace quorsim

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "nsft/tas/tas_bench_phone.h"
 #include "sim/nsft/nr_rx_hold_support.h"
@@ -90,6 +93,7 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         TasRunFlags flags;
         flags.tx = true;
         flags.rx = rx;
+        flags.traditional = !listMode;
         framework =
             std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7, flags);
         try {
@@ -106,10 +110,14 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         int32_t code = -1;
         ASSERT_EQ(Run(&code, rx), 0) << code;
         auto calls = testing_support::JournalCalls(Id(), {});
-        // The stop after the last action only logs its failure (every figure is in by then).
+        // The traditional flow's stop after the last action only logs its failure (every figure
+        // is in by then); the list mode's stop of the instrument's list fails the run.
         ASSERT_FALSE(calls.empty());
-        ASSERT_EQ(calls.back().function, "QUOR_NRf_TestStop_V7_r");
-        calls.pop_back();
+        ASSERT_EQ(calls.back().function,
+                  listMode ? "VANTIX_NR_NSFT_ListMode_Stop_r" : "QUOR_NRf_TestStop_V7_r");
+        if (!listMode) {
+            calls.pop_back();
+        }
         testing_support::EachCallFails sweep;
         sweep.handle = Id();
         sweep.reset = [&] { framework.reset(); };
@@ -121,6 +129,7 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         testing_support::ExpectEachCallFails(calls, sweep);
     }
     std::unique_ptr<ReadableTasFramework> framework;
+    bool listMode = false;  // the phone's sequencer runs the steps, the instrument a list
 
     std::vector<std::string> FieldsOf(const char* function) const {
         std::vector<std::string> fields;
@@ -302,6 +311,126 @@ TEST_F(TasNrRxBenchTest, WeakRxStateFailsOnlyItsOwnRow) {
 }
 
 TEST_F(TasNrRxBenchTest, EachCallOfAPassingRxRunFailedAloneFailsIt) {
+    ExpectEachCallFailsTheRun(true);
+}
+
+// The list mode on the same phone: the phone's sequencer runs each command, the instrument's
+// list measures what went on air.
+class TasNrListBenchTest : public TasNrRxBenchTest {
+  protected:
+    using RowKey = std::tuple<std::string, uint32_t, uint16_t, uint8_t, uint8_t, uint8_t, double>;
+    struct RowRead {
+        double value;
+        uint8_t result;
+    };
+    static std::map<RowKey, RowRead> RowsByStep() {
+        std::map<RowKey, RowRead> rows;
+        for (const S_REPORT_ITEM_T& r : driver_testing::g_rows) {
+            rows[RowKey{r.item, r.band, r.route, r.tasState, r.powerIndex, r.carkitIndex,
+                        r.frequency}] = {r.value, r.result};
+        }
+        return rows;
+    }
+    // The traditional run, then the list run, on the same phone: the same rows with the same
+    // verdicts and values, and the same run result.
+    void ExpectListRowsAsTraditional(int expectedResult, int32_t expectedCode) {
+        int32_t code = -1;
+        listMode = false;
+        ASSERT_EQ(Run(&code, true), expectedResult) << code;
+        EXPECT_EQ(code, expectedCode);
+        const std::map<RowKey, RowRead> traditional = RowsByStep();
+        ASSERT_FALSE(traditional.empty());
+        driver_testing::g_rows.clear();
+        quorsim::journal::Clear();
+        listMode = true;
+        ASSERT_EQ(Run(&code, true), expectedResult) << code;
+        EXPECT_EQ(code, expectedCode);
+        // The steps ran on the phone's sequencer, never one by one.
+        EXPECT_GT(FieldsOf("QUOR_NRf_Sfft_List_Mode_Start_V8_r").size(), 0u);
+        EXPECT_TRUE(FieldsOf("QUOR_NRf_TxPusch_V7_r").empty());
+        EXPECT_TRUE(FieldsOf("QUOR_NRf_StartMixRx_V7_r").empty());
+        const std::map<RowKey, RowRead> list = RowsByStep();
+        ASSERT_EQ(list.size(), traditional.size());
+        for (const auto& [key, read] : traditional) {
+            const auto found = list.find(key);
+            ASSERT_NE(found, list.end()) << std::get<0>(key) << " state " << int{std::get<3>(key)};
+            EXPECT_EQ(found->second.result, read.result) << std::get<0>(key);
+            EXPECT_NEAR(found->second.value, read.value, 0.05) << std::get<0>(key);
+        }
+    }
+    // The output the phone's route makes at the case's 20 dBm.
+    double SentDbm() const {
+        const quorsim::MmrfTxRouteTruth tx = quorsim::truth::Of(Id()).mmrf.tx.at({1, kRoute});
+        return quorsim::mmrf_truth::CompressedTxDbm(
+            tx, kCaseDbm + quorsim::mmrf_truth::TxGainDb(tx, 0, 20000, kUlKhz) -
+                    tx.nominalPaGainDb);
+    }
+    // Each Tx and Rx report of the list run reads the truth within `toleranceDb`, shifted by
+    // what an uncompensated cable takes (`shiftDb`).
+    void ExpectReportsReadTheTruth(double txToleranceDb, double rxToleranceDb,
+                                   double shiftDb = 0.0) const {
+        ASSERT_EQ(framework->Tx().size(), 1u);
+        const std::vector<TasTxStepReport>& tx = framework->StepReports().TxOf(&framework->Tx()[0]);
+        ASSERT_EQ(tx.size(), 2u);
+        for (const TasTxStepReport& r : tx) {
+            EXPECT_NEAR(r.txPowerDbm, SentDbm() + (r.txState == 1 ? kStateOneDb : 0.0) + shiftDb,
+                        txToleranceDb)
+                << int{r.txState};
+        }
+        const std::vector<TasRxStepReport> rx = RxReports();
+        ASSERT_EQ(rx.size(), 3u);
+        for (const TasRxStepReport& r : rx) {
+            ASSERT_LE(r.rxState, 1);
+            EXPECT_NEAR(r.rxmRssiDbm, kDlDbm + gains[r.rxState].first + shiftDb, rxToleranceDb);
+            EXPECT_NEAR(r.rxdRssiDbm, kDlDbm + gains[r.rxState].second + shiftDb, rxToleranceDb);
+        }
+    }
+};
+
+TEST_F(TasNrListBenchTest, ListRowsAreTheTraditionalFlowsAndReadTheTruth) {
+    ExpectListRowsAsTraditional(0, 0);
+    ExpectReportsReadTheTruth(0.1, 0.1);
+    // The last command gave the phone its default state back.
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kNr).tx, 0);
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kNr).rx, 0);
+}
+
+TEST_F(TasNrListBenchTest, NoiseOnTheCompensatedCableStillReadsTheTruth) {
+    // The 5.5 dB cable is compensated as it is; noise is averaged away to within its spread.
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.05;
+    noise.rxLevelDb = 0.3;
+    quorsim::rf::SetNoise(noise);
+    listMode = true;
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code, true), 0) << code;
+    ExpectReportsReadTheTruth(0.3, 1.0);
+}
+
+TEST_F(TasNrListBenchTest, ACableLossierThanCompensatedShiftsEveryReading) {
+    // Each path (Tx, and both arms of the Rx splitter) loses 0.5 dB more than its 5.5 dB
+    // compensation says: within every margin.
+    quorsim::rf::SetTrueLoss(Id(), 5, 0, {{15000, 6.0}, {40000, 6.0}});
+    quorsim::rf::SetTrueLoss(Id(), 6, 1, {{15000, 6.0}, {40000, 6.0}});
+    quorsim::rf::SetTrueLoss(Id(), 6, 2, {{15000, 6.0}, {40000, 6.0}});
+    listMode = true;
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code, true), 0) << code;
+    ExpectReportsReadTheTruth(0.1, 0.1, -0.5);
+}
+
+TEST_F(TasNrListBenchTest, AWeakStateFailsTheSameRowInBothFlows) {
+    SetRxGain(1, -6.0, 1.0);  // main path 6 dB down in Rx state 1: under the -74 dBm floor
+    ExpectListRowsAsTraditional(1, 4000);
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("PRxRSSI");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(rows[0].value, kDlDbm - 6.0, 0.1);
+    EXPECT_TRUE(driver_testing::FailedRows("DRxRSSI").empty());
+    EXPECT_TRUE(driver_testing::FailedRows("TxPower").empty());
+}
+
+TEST_F(TasNrListBenchTest, EachCallOfAPassingListRunFailedAloneFailsIt) {
+    listMode = true;
     ExpectEachCallFailsTheRun(true);
 }
 
