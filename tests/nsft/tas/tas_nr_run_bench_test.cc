@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "handle/flows/lte_nr_tas_flows.h"
+#include "handle/target_information.h"
 #include "nsft/tas/tas_bench_phone.h"
 #include "sim/nsft/nr_rx_hold_support.h"
 
@@ -362,8 +365,8 @@ class TasNrListBenchTest : public TasNrRxBenchTest {
     double SentDbm() const {
         const quorsim::MmrfTxRouteTruth tx = quorsim::truth::Of(Id()).mmrf.tx.at({1, kRoute});
         return quorsim::mmrf_truth::CompressedTxDbm(
-            tx, kCaseDbm + quorsim::mmrf_truth::TxGainDb(tx, 0, 20000, kUlKhz) -
-                    tx.nominalPaGainDb);
+            tx,
+            kCaseDbm + quorsim::mmrf_truth::TxGainDb(tx, 0, 20000, kUlKhz) - tx.nominalPaGainDb);
     }
     // Each Tx and Rx report of the list run reads the truth within `toleranceDb`, shifted by
     // what an uncompensated cable takes (`shiftDb`).
@@ -427,6 +430,33 @@ TEST_F(TasNrListBenchTest, AWeakStateFailsTheSameRowInBothFlows) {
     EXPECT_NEAR(rows[0].value, kDlDbm - 6.0, 0.1);
     EXPECT_TRUE(driver_testing::FailedRows("DRxRSSI").empty());
     EXPECT_TRUE(driver_testing::FailedRows("TxPower").empty());
+}
+
+// The NR TAS run flow with the list option (the TAS option flag off) on a capable generation-3
+// phone builds the framework's list stages: the run passes on the phone's sequencer with the
+// rows the truth foresees.
+TEST_F(TasNrListBenchTest, TheRunFlowRunsTheListOnTheSequencer) {
+    handle_->StartConfig().SetFlag(START_FLAG_NR_TAS_TEST_TX, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_NR_TAS_TEST_RX, 1);
+    Phone().nr.capability.calibrationItems[22] = 0x11;
+    Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = mmrf_testing::Capable(3);
+    int32_t result = -1;
+    try {
+        result = RunNrTasTest(*handle_);
+    } catch (const CQuorErrorStatus& thrown) {
+        FAIL() << thrown.GetStatusText();
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(FieldsOf("QUOR_NRf_Sfft_List_Mode_Start_V8_r").size(), 0u);
+    EXPECT_TRUE(FieldsOf("QUOR_NRf_TxPusch_V7_r").empty());
+    const std::vector<S_REPORT_ITEM_T> tx = driver_testing::RowsNamed("TxPower");
+    // One row per Tx state: the state-0 one at what the route sends, the other that less what
+    // state 1 loses on its path.
+    ASSERT_EQ(tx.size(), 2u);
+    const auto [low, high] = std::minmax(tx[0].value, tx[1].value);
+    EXPECT_NEAR(high, SentDbm(), 0.1);
+    EXPECT_NEAR(low, SentDbm() + kStateOneDb, 0.1);
+    EXPECT_EQ(driver_testing::RowsNamed("PRxRSSI").size(), 3u);
 }
 
 TEST_F(TasNrListBenchTest, EachCallOfAPassingListRunFailedAloneFailsIt) {
