@@ -459,6 +459,36 @@ TEST_F(TasNrListBenchTest, TheRunFlowRunsTheListOnTheSequencer) {
     EXPECT_EQ(driver_testing::RowsNamed("PRxRSSI").size(), 3u);
 }
 
+// Tx state 1's antenna drops out 3 dB (under the 2 dB margin) for the next steps it sends:
+// its row fails unless a retry measures it again at the truth.
+TEST_F(TasNrListBenchTest, ARetriedDropoutPassesAndALastingOneFails4000) {
+    struct Case {
+        int dropouts;
+        const char* retry;
+        int result;
+        int32_t code;
+    } const cases[] = {{1, "TAS Retry Count By Step=1\n", 0, 0},
+                       {-1, "TAS Retry Count By Step=1\n", 1, 4000},
+                       {1, "", 1, 4000}};
+    listMode = true;
+    for (const Case& c : cases) {
+        UseCfg(RxCfg(std::string("Disable RX Port Broadcast=0\n") + c.retry));
+        quorsim::TasFaults faults;
+        faults.txDropouts = c.dropouts;
+        faults.txDropoutState = 1;
+        faults.txDropoutDb = 3.0;
+        quorsim::tas::SetFaults(Id(), faults);
+        int32_t code = -1;
+        EXPECT_EQ(Run(&code, true), c.result) << c.dropouts << " " << c.retry;
+        EXPECT_EQ(code, c.code) << c.dropouts << " " << c.retry;
+        if (c.result == 0) {
+            // The retried step's second report, at the truth, replaced the dropped one.
+            ExpectReportsReadTheTruth(0.1, 0.1);
+        }
+        quorsim::tas::SetFaults(Id(), {});
+    }
+}
+
 TEST_F(TasNrListBenchTest, EachCallOfAPassingListRunFailedAloneFailsIt) {
     listMode = true;
     ExpectEachCallFailsTheRun(true);
