@@ -11,6 +11,7 @@
 #include "bench/nsft/nsft_sequencer.h"
 #include "bench/nsft/nsft_state.h"
 #include "bench/nsft/tas_link.h"
+#include "bench/nsft/tas_list_sequencer.h"
 #include "bench/nsft/tas_state.h"
 #include "platform/quor_core_nr_nsft_records.h"
 #include "platform/quor_core_nr_sfft_list_records.h"
@@ -22,44 +23,24 @@ namespace Q = QUORCalibrationLibrary;
 
 namespace {
 
-constexpr std::uint16_t kForceTas = 0x8082;
-// A unit's result: done for the others, 1 for starts, state switches and reports.
+// A unit's result: done for the others, 1 for starts and reports.
 constexpr std::uint16_t kDone = 0;
 constexpr std::uint16_t kStarted = 1;
 constexpr std::uint16_t kFailed = 2;
 
-#pragma pack(push, 1)
-struct ForceTas {
-    std::uint16_t ratIndex;
-    std::uint8_t enable, txState, rxState;
-    std::uint8_t reserved5[3];
-};
-struct TxUpdate {
-    std::uint8_t opMode;
-    std::uint8_t reserved1[3];
-    std::uint8_t changeBitmap;  // 16 MCS, 8 TDD slots, 4 RBs, 2 power, 1 route
-    std::uint8_t tddSlotConfig;
-    std::uint16_t rbOffset, rbLength;
-    std::int16_t powerX256;
-    std::uint16_t route;
-    std::uint8_t reserved14[2];
-    std::uint32_t mcsMode;
-};
-#pragma pack(pop)
-static_assert(sizeof(ForceTas) == 8 && sizeof(TxUpdate) == 20 && sizeof(Q::NrTasPusch) == 96 &&
-                  sizeof(Q::NrPuschNsftRequest) == sizeof(Q::NrTasPusch) &&
+static_assert(sizeof(Q::NrPuschNsftRequest) == sizeof(Q::NrTasPusch) &&
                   sizeof(Q::NrTasMixRx) == sizeof(Q::NrMixRxV7Request) &&
                   sizeof(Q::NrSfftRxRssiReport) == 176 && sizeof(Q::NrSfftGeneralResult) == 16,
-              "the NR TAS sequencer's records");
+              "the NR TAS forms are the NR PUSCH and mixed-Rx records");
 
 const std::vector<SfftTypeRow>& TasRows() {
     static const std::vector<SfftTypeRow> kRows = {
         {Q::kNrSfftListTx, sizeof(Q::NrTasPusch), sizeof(Q::NrSfftGeneralResult)},
-        {Q::kNrSfftListTrxUpdate, sizeof(TxUpdate), 0},
+        {Q::kNrSfftListTrxUpdate, sizeof(Q::NrSfftTrxUpdateParam), 0},
         {Q::kNrSfftListRxRssi, sizeof(Q::NrTasMixRx), sizeof(Q::NrSfftRxRssiReport)},
         {Q::kNrSfftListDummy, sizeof(std::uint32_t), 0},
         {Q::kNrSfftListStop, 0, 0},
-        {kForceTas, sizeof(ForceTas), sizeof(std::uint16_t)},
+        {kTasStateSwitchType, kTasStateSwitchBytes, sizeof(std::uint16_t)},
     };
     return kRows;
 }
@@ -102,30 +83,13 @@ std::uint16_t StartTx(Run& run, const Q::SfftListUnit& unit, std::vector<std::ui
     return kStarted;
 }
 
-std::uint16_t UpdateTx(Run& run, const TxUpdate& update) {
+std::uint16_t UpdateTx(Run& run, const Q::NrSfftTrxUpdateParam& update) {
     const SimulatedPhone* phone = run.bench.Phone(run.handle);
     if (!run.tx || phone == nullptr || !phone->Rf().transmitting) {
         KeepNrListTxSlot(run.handle, {});  // nothing to update: no uplink runs
         return kFailed;
     }
-    Q::NrPuschNsftRequest step = *run.tx;
-    if ((update.changeBitmap & 1u) != 0) {
-        step.txRoute = update.route;
-    }
-    if ((update.changeBitmap & 2u) != 0) {
-        step.powerX256 = update.powerX256;
-    }
-    if ((update.changeBitmap & 4u) != 0) {
-        step.rbOffset = update.rbOffset;
-        step.rbLength = update.rbLength;
-    }
-    if ((update.changeBitmap & 8u) != 0) {
-        step.duplex = update.tddSlotConfig;
-    }
-    if ((update.changeBitmap & 16u) != 0) {
-        step.mcs = static_cast<std::uint8_t>(update.mcsMode);
-    }
-    return Send(run, step) ? kDone : kFailed;
+    return Send(run, UpdatedNrPusch(*run.tx, update)) ? kDone : kFailed;
 }
 
 // The instrument moves to its next Rx step's cell as the phone starts listening there.
@@ -158,39 +122,22 @@ std::uint16_t Rssi(Run& run, const Q::SfftListUnit& unit, std::vector<std::uint8
         return kFailed;
     }
     FollowRxStep(run, session.band, session.dlFrequencyKhz);
-    report.l1Status = static_cast<std::int32_t>(
+    report = NrListRssiReport(
+        run.bench, run.handle, session,
         NrNsftSyncStatus(run.bench, run.handle, session.band, session.dlFrequencyKhz,
                          NrMixRxRbs(session.spacing, session.bandwidthRbs)));
-    NsftState::Instance().Phones().Update(run.handle, [&](NsftPhone& phone) {
-        phone.nr.mixRx = NrNsftMixRx{session, 0, 0};
-    });
-    if (report.l1Status == 0) {
-        const Q::NrMixRxV7Report mix = NrNsftMixRxReport(run.bench, run.handle);
-        report.count = mix.count;
-        for (int path = 0; path < 2; ++path) {
-            std::memcpy(report.rssi[path], mix.rssi[path], sizeof mix.rssi[path]);
-            std::memcpy(report.rsrp[path], mix.rsrp[path], sizeof mix.rsrp[path]);
-        }
-        report.crcOk = mix.goodBlocks;
-        report.crcNg = mix.errorBlocks;
-    }
     PutSfftRecord(report, record);
     return kStarted;
 }
 
 std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, std::vector<std::uint8_t>* record) {
     switch (unit.type) {
-        case kForceTas: {
-            const auto force = SfftRecordOf<ForceTas>(run.request, unit);
-            const bool done = ForceTasState(run.handle, force.ratIndex, force.enable != 0,
-                                            force.txState, force.rxState);
-            PutSfftRecord(force.ratIndex, record);
-            return done ? kStarted : kFailed;
-        }
+        case kTasStateSwitchType:
+            return RunTasStateSwitch(run.handle, run.request, unit, record);
         case Q::kNrSfftListTx:
             return StartTx(run, unit, record);
         case Q::kNrSfftListTrxUpdate:
-            return UpdateTx(run, SfftRecordOf<TxUpdate>(run.request, unit));
+            return UpdateTx(run, SfftRecordOf<Q::NrSfftTrxUpdateParam>(run.request, unit));
         case Q::kNrSfftListRxRssi:
             return Rssi(run, unit, record);
         case Q::kNrSfftListStop:

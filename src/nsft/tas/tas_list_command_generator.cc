@@ -75,25 +75,30 @@ int LteStart(int handle) {
 int NrStart(int handle) {
     return ReturnedCalls().VANTIX_NRFR1_SFFT_List_Start_r(handle, 0, 0);
 }
-int LteFetch(int handle, const SfftListCmd* command, std::vector<uint8_t>* bytes, uint32_t* count) {
-    std::vector<LteSfftListTxResult> entries(*count);
-    LteSfftListResult result{*count, entries.data()};
-    const int answer =
-        ReturnedCalls().VANTIX_LTE_SFFT_List_FetchListMode_r(handle, command, &result);
+// The fetch into a result of the RAT's entries, handed back as the entries' bytes.
+template <typename Entry, typename Result, typename Call>
+int FetchEntries(Call call, std::vector<uint8_t>* bytes, uint32_t* count) {
+    std::vector<Entry> entries(*count);
+    Result result{*count, entries.data()};
+    const int answer = call(&result);
     const auto* first = reinterpret_cast<const uint8_t*>(entries.data());
-    bytes->assign(first, first + entries.size() * sizeof(LteSfftListTxResult));
+    bytes->assign(first, first + entries.size() * sizeof(Entry));
     *count = result.stepCount;
     return answer;
 }
+int LteFetch(int handle, const SfftListCmd* command, std::vector<uint8_t>* bytes, uint32_t* count) {
+    return FetchEntries<LteSfftListTxResult, LteSfftListResult>(
+        [&](LteSfftListResult* result) {
+            return ReturnedCalls().VANTIX_LTE_SFFT_List_FetchListMode_r(handle, command, result);
+        },
+        bytes, count);
+}
 int NrFetch(int handle, const SfftListCmd* command, std::vector<uint8_t>* bytes, uint32_t* count) {
-    std::vector<NrSfftListTxResult> entries(*count);
-    NrSfftListResult result{*count, entries.data()};
-    const int answer =
-        ReturnedCalls().VANTIX_NRFR1_SFFT_List_FetchResult_r(handle, command, &result);
-    const auto* first = reinterpret_cast<const uint8_t*>(entries.data());
-    bytes->assign(first, first + entries.size() * sizeof(NrSfftListTxResult));
-    *count = result.stepCount;
-    return answer;
+    return FetchEntries<NrSfftListTxResult, NrSfftListResult>(
+        [&](NrSfftListResult* result) {
+            return ReturnedCalls().VANTIX_NRFR1_SFFT_List_FetchResult_r(handle, command, result);
+        },
+        bytes, count);
 }
 int LteStop(int handle) {
     return ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(handle);
@@ -136,7 +141,7 @@ struct TasListCallRow {
     int (*Start)(int);
     int (*Fetch)(int, const SfftListCmd*, std::vector<uint8_t>*, uint32_t*);
     int (*Stop)(int);
-    QUOR_RESULT (*Dut)
+    QUOR_RESULT(*Dut)
     (int, unsigned int, const SfftListHeader*, const uint8_t*, unsigned int, unsigned short*,
      uint8_t*, unsigned int);
     uint8_t (*DuplexOfBand)(uint32_t, uint16_t);
