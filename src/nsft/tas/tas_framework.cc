@@ -338,6 +338,7 @@ bool LteNrFr1TasFramework::InitListModeStages() {
     run.dlSyncPowerDbm = static_cast<float>(m_strategy->RequestSettings().downlinkSyncPowerDbm);
     run.rxMeasCount = kTasRxMeasCount;
     run.rxBroadcast = list.limits.rxBroadcast;
+    run.burstMode = list.burstMode;
     if (lte) {
         m_commandGenerator = std::make_unique<LteTasListModeCommandGenerator>(
             m_handleId, m_logger.get(), m_strategy.get(), &m_reports, run);
