@@ -489,6 +489,30 @@ TEST_F(TasNrListBenchTest, ARetriedDropoutPassesAndALastingOneFails4000) {
     }
 }
 
+// A failed list call without the instrument's own text ends the run with that call's code.
+TEST_F(TasNrListBenchTest, EachListCallFailsWithItsOwnCode) {
+    listMode = true;
+    const std::map<std::string, int32_t> codes = {{"VANTIX_NR_NSFT_ListMode_PreSetting_r", 5009},
+                                                  {"VANTIX_NRFR1_SFFT_List_Config_r", 5014},
+                                                  {"VANTIX_NRFR1_SFFT_List_Start_r", 5003},
+                                                  {"VANTIX_NRFR1_SFFT_List_FetchResult_r", 5004},
+                                                  {"VANTIX_NR_NSFT_ListMode_Stop_r", 5015},
+                                                  {"QUOR_NRf_Sfft_List_Mode_Start_V8_r", 4006}};
+    std::vector<std::string> functions;
+    for (const auto& [function, code] : codes) {
+        functions.push_back(function);
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] { framework.reset(); };
+    sweep.expectFailed = testing_support::ExpectCodes(codes, [&] {
+        int32_t code = 0;
+        Run(&code, true);
+        return code;
+    });
+    testing_support::ExpectEachCallFails(testing_support::FirstCalls(functions), sweep);
+}
+
 TEST_F(TasNrListBenchTest, EachCallOfAPassingListRunFailedAloneFailsIt) {
     listMode = true;
     ExpectEachCallFailsTheRun(true);
