@@ -255,7 +255,8 @@ std::uint16_t RunTasStateSwitch(int handle, const std::uint8_t* request,
     const auto force = SfftRecordOf<ForceTas>(request, unit);
     const bool done =
         ForceTasState(handle, force.ratIndex, force.enable != 0, force.txState, force.rxState);
-    PutSfftRecord(force.ratIndex, record);
+    const std::uint16_t named = TasPhones().Get(handle).faults.switchConfirmRatCode;
+    PutSfftRecord(named != 0 ? named : force.ratIndex, record);
     return done ? kStarted : kFailed;
 }
 

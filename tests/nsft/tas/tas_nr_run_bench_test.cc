@@ -513,6 +513,19 @@ TEST_F(TasNrListBenchTest, EachListCallFailsWithItsOwnCode) {
     testing_support::ExpectEachCallFails(testing_support::FirstCalls(functions), sweep);
 }
 
+// The phone confirms a state switch naming the LTE code (48) instead of NR's: the switch is
+// not the one asked, so the run fails 4006.
+TEST_F(TasNrListBenchTest, ASwitchConfirmedForAnotherRatFails4006) {
+    quorsim::TasFaults faults;
+    faults.switchConfirmRatCode = quorsim::tas::kLteRatCode;
+    quorsim::tas::SetFaults(Id(), faults);
+    listMode = true;
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code, true), 1);
+    EXPECT_EQ(code, 4006);
+    quorsim::tas::SetFaults(Id(), {});
+}
+
 TEST_F(TasNrListBenchTest, EachCallOfAPassingListRunFailedAloneFailsIt) {
     listMode = true;
     ExpectEachCallFailsTheRun(true);
