@@ -6,6 +6,8 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/nr_list_sequencer.h"
+#include "bench/nsft/nr_tas_list_sequencer.h"
+#include "bench/nsft/tas_list_sequencer.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -35,6 +37,10 @@ QUOR_RESULT QUOR_NRf_Sfft_List_Mode_Start_V8_r(int handleId, unsigned int timeou
     }
     if (header == nullptr) {
         return quorsim::kQuorInvalidArgument;
+    }
+    if (quorsim::IsTasSfftList(*header)) {
+        return quorsim::RunTasNrSfftList(bench, handleId, *header, request, requestSize, confirm,
+                                         confirmSize);
     }
     return quorsim::RunSfftList(quorsim::NrSfftSequencer(), bench, handleId, *header, request,
                                 requestSize, confirm, confirmSize);

@@ -142,24 +142,7 @@ void UpdatePusch(Run& run, const Q::NrSfftTrxUpdateParam& p) {
         KeepTxSlot(run, {});  // no PUSCH to update: the phone stays silent
         return;
     }
-    Q::NrPuschNsftRequest step = *run.tx;
-    if ((p.changeBitmap & 1u) != 0) {
-        step.txRoute = p.txRoute;
-    }
-    if ((p.changeBitmap & 2u) != 0) {
-        step.powerX256 = p.txPower;
-    }
-    if ((p.changeBitmap & 4u) != 0) {
-        step.rbOffset = p.vrbStart;
-        step.rbLength = p.vrbLength;
-    }
-    if ((p.changeBitmap & 8u) != 0) {
-        step.duplex = p.tddSlotConfig;
-    }
-    if ((p.changeBitmap & 16u) != 0) {
-        step.mcs = static_cast<std::uint8_t>(p.mcsMode);
-    }
-    SendPusch(run, step);
+    SendPusch(run, UpdatedNrPusch(*run.tx, p));
 }
 
 // The phone's own reading of its PUSCH: the output it aims at, through its detector's view of
@@ -199,21 +182,9 @@ Q::NrSfftRxRssiReport Rssi(Run& run, const Q::NrSfftRxRssiParam& p) {
     session.band = p.band;
     session.bandwidthRbs = p.dlBandwidthRbs;
     session.rxRoute = p.rxRoute;
-    NsftState::Instance().Phones().Update(run.handle, [&](NsftPhone& phone) {
-        phone.nr.mixRx = NrNsftMixRx{session, 0, 0};
-    });
-    Q::NrSfftRxRssiReport report{};
-    report.l1Status = static_cast<std::int32_t>(
+    return NrListRssiReport(
+        run.bench, run.handle, session,
         NrNsftSyncStatus(run.bench, run.handle, p.band, p.dlFrequencyKhz, p.dlBandwidthRbs));
-    const Q::NrMixRxV7Report mix = NrNsftMixRxReport(run.bench, run.handle);
-    report.count = mix.count;
-    for (int path = 0; path < 2; ++path) {
-        std::memcpy(report.rssi[path], mix.rssi[path], sizeof mix.rssi[path]);
-        std::memcpy(report.rsrp[path], mix.rsrp[path], sizeof mix.rsrp[path]);
-    }
-    report.crcOk = mix.goodBlocks;
-    report.crcNg = mix.errorBlocks;
-    return report;
 }
 
 // Per path the SNR above what the path needs at the level it hears (the carrier, or the tone
@@ -309,6 +280,46 @@ void RunNrSfftPlan(Bench& bench, int handle, const SfftListPlan& plan, const std
 
 }  // namespace
 
+Q::NrSfftRxRssiReport NrListRssiReport(Bench& bench, int handle, const Q::NrMixRxV7Request& session,
+                                       std::uint32_t l1Status) {
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        phone.nr.mixRx = NrNsftMixRx{session, 0, 0};
+    });
+    Q::NrSfftRxRssiReport report{};
+    report.l1Status = static_cast<std::int32_t>(l1Status);
+    const Q::NrMixRxV7Report mix = NrNsftMixRxReport(bench, handle);
+    report.count = mix.count;
+    for (int path = 0; path < 2; ++path) {
+        std::memcpy(report.rssi[path], mix.rssi[path], sizeof mix.rssi[path]);
+        std::memcpy(report.rsrp[path], mix.rsrp[path], sizeof mix.rsrp[path]);
+    }
+    report.crcOk = mix.goodBlocks;
+    report.crcNg = mix.errorBlocks;
+    return report;
+}
+
+Q::NrPuschNsftRequest UpdatedNrPusch(const Q::NrPuschNsftRequest& running,
+                                     const Q::NrSfftTrxUpdateParam& p) {
+    Q::NrPuschNsftRequest step = running;
+    if ((p.changeBitmap & 1u) != 0) {
+        step.txRoute = p.txRoute;
+    }
+    if ((p.changeBitmap & 2u) != 0) {
+        step.powerX256 = p.txPower;
+    }
+    if ((p.changeBitmap & 4u) != 0) {
+        step.rbOffset = p.vrbStart;
+        step.rbLength = p.vrbLength;
+    }
+    if ((p.changeBitmap & 8u) != 0) {
+        step.duplex = p.tddSlotConfig;
+    }
+    if ((p.changeBitmap & 16u) != 0) {
+        step.mcs = static_cast<std::uint8_t>(p.mcsMode);
+    }
+    return step;
+}
+
 const SfftSequencer& NrSfftSequencer() {
     static const SfftSequencer kSequencer{NrRows, RunNrSfftPlan};
     return kSequencer;
@@ -316,6 +327,14 @@ const SfftSequencer& NrSfftSequencer() {
 
 std::vector<NrListTxSlot> NrListOnAir(int handle) {
     return OnAirStore().Get(handle);
+}
+
+void KeepNrListTxSlot(int handle, const NrListTxSlot& slot) {
+    OnAirStore().Update(handle, [&](std::vector<NrListTxSlot>& slots) { slots.push_back(slot); });
+}
+
+void ClearNrListOnAir(int handle) {
+    OnAirStore().Set(handle, {});
 }
 
 void ResetNrLists() {

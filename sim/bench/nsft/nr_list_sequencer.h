@@ -15,6 +15,7 @@
 
 #include "bench/nsft/nr_nsft_state.h"
 #include "bench/nsft/nsft_sequencer.h"
+#include "platform/quor_core_nr_sfft_list_records.h"
 
 namespace quorsim {
 
@@ -31,6 +32,19 @@ struct NrListTxSlot {
 
 // The Tx sub-actions of the sequencer's last run, in order.
 std::vector<NrListTxSlot> NrListOnAir(int handle);
+// The RSSI session `session` opened on the phone and its report at once, with the sync status
+// the phone found.
+QUORCalibrationLibrary::NrSfftRxRssiReport NrListRssiReport(
+    Bench& bench, int handle, const QUORCalibrationLibrary::NrMixRxV7Request& session,
+    std::uint32_t l1Status);
+// The running PUSCH with what an update's bitmap changes (16 MCS, 8 TDD slots, 4 RBs, 2 power,
+// 1 route).
+QUORCalibrationLibrary::NrPuschNsftRequest UpdatedNrPusch(
+    const QUORCalibrationLibrary::NrPuschNsftRequest& running,
+    const QUORCalibrationLibrary::NrSfftTrxUpdateParam& update);
+// Another sequencer of the phone (the TAS test's) keeps its Tx sub-actions here too.
+void KeepNrListTxSlot(int handle, const NrListTxSlot& slot);
+void ClearNrListOnAir(int handle);
 void ResetNrLists();
 
 }  // namespace quorsim

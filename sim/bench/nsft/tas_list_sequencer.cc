@@ -32,7 +32,6 @@ constexpr std::uint16_t kFreqChange = 149;
 constexpr std::uint16_t kResetCounter = 6;
 constexpr std::uint16_t kGetRxResult = 100;
 constexpr std::uint16_t kStop = 7;
-constexpr std::uint16_t kForceTas = 0x8082;
 // A unit's result: done for the others, 1 for starts, state switches and report reads.
 constexpr std::uint16_t kDone = 0;
 constexpr std::uint16_t kStarted = 1;
@@ -65,9 +64,9 @@ struct RxStartConfirm {
     std::uint8_t reserved5[3];
 };
 #pragma pack(pop)
-static_assert(sizeof(ForceTas) == 8 && sizeof(TxUpdate) == 12 && sizeof(RxUpdate) == 8 &&
-                  sizeof(Q::LteTasPusch) == 84 && sizeof(Q::LteTasMixRx) <= kRssiSlotBytes &&
-                  sizeof(Q::LteMixRxCaV5Report) == 252,
+static_assert(sizeof(ForceTas) == kTasStateSwitchBytes && sizeof(TxUpdate) == 12 &&
+                  sizeof(RxUpdate) == 8 && sizeof(Q::LteTasPusch) == 84 &&
+                  sizeof(Q::LteTasMixRx) <= kRssiSlotBytes && sizeof(Q::LteMixRxCaV5Report) == 252,
               "the TAS sequencer's records");
 
 const std::vector<SfftTypeRow>& TasRows() {
@@ -80,7 +79,7 @@ const std::vector<SfftTypeRow>& TasRows() {
         {kResetCounter, 0, 0},
         {kGetRxResult, 0, sizeof(Q::LteMixRxCaV5Report)},
         {kStop, 0, 0},
-        {kForceTas, sizeof(ForceTas), sizeof(std::uint16_t)},
+        {kTasStateSwitchType, sizeof(ForceTas), sizeof(std::uint16_t)},
     };
     return kRows;
 }
@@ -206,13 +205,8 @@ void Stop(Bench& bench, int handle) {
 std::uint16_t RunOne(Bench& bench, int handle, const Q::SfftListUnit& unit,
                      const std::uint8_t* request, std::vector<std::uint8_t>* record) {
     switch (unit.type) {
-        case kForceTas: {
-            const auto force = SfftRecordOf<ForceTas>(request, unit);
-            const bool done = ForceTasState(handle, force.ratIndex, force.enable != 0,
-                                            force.txState, force.rxState);
-            PutSfftRecord(force.ratIndex, record);
-            return done ? kStarted : kFailed;
-        }
+        case kTasStateSwitchType:
+            return RunTasStateSwitch(handle, request, unit, record);
         case kTxStart:
             return StartTx(bench, handle, SfftRecordOf<Q::LteTasPusch>(request, unit), record);
         case kTxUpdate:
@@ -255,6 +249,16 @@ const SfftSequencer& TasSequencer() {
 }
 
 }  // namespace
+
+std::uint16_t RunTasStateSwitch(int handle, const std::uint8_t* request,
+                                const Q::SfftListUnit& unit, std::vector<std::uint8_t>* record) {
+    const auto force = SfftRecordOf<ForceTas>(request, unit);
+    const bool done =
+        ForceTasState(handle, force.ratIndex, force.enable != 0, force.txState, force.rxState);
+    const std::uint16_t named = TasPhones().Get(handle).faults.switchConfirmRatCode;
+    PutSfftRecord(named != 0 ? named : force.ratIndex, record);
+    return done ? kStarted : kFailed;
+}
 
 bool IsTasSfftList(const Q::SfftListHeader& header) {
     return header.opMode == kTasListOpMode;

@@ -11,12 +11,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_records.h"
 
 namespace quorsim {
 
 class Bench;
+
+// The antenna-state switch both RATs' TAS sequencers run: its command type, its request and
+// confirm sizes, and the switch itself on the phone's TAS state (the unit's result: 1 done,
+// 2 refused; the confirm names the RAT switched).
+inline constexpr std::uint16_t kTasStateSwitchType = 0x8082;
+inline constexpr std::size_t kTasStateSwitchBytes = 8;
+std::uint16_t RunTasStateSwitch(int handle, const std::uint8_t* request,
+                                const QUORCalibrationLibrary::SfftListUnit& unit,
+                                std::vector<std::uint8_t>* record);
 
 // The request is the TAS test's.
 bool IsTasSfftList(const QUORCalibrationLibrary::SfftListHeader& header);

@@ -34,6 +34,9 @@ struct TasFaults {
     int txDropouts = 0;
     int txDropoutState = 0;
     double txDropoutDb = 0.0;
+    // The list-mode sequencer confirms each antenna-state switch naming this RAT code (0: the
+    // code of the RAT it switched).
+    std::uint16_t switchConfirmRatCode = 0;
 };
 
 namespace tas {

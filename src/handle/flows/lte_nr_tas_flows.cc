@@ -126,9 +126,6 @@ int32_t RunTasRow(QUORCalibrationLibrary_HANDLE& handle, const TasFlowRow& row) 
                           row.listLine, generation);
             RefuseFlow(handle, status, row.flowName, kCapabilityNotSupported, detail);
         }
-        if (row.ratKind != 6) {
-            RefuseClassNotBuilt(handle, status, row.flowName, "NrTasListModeCommandGenerator");
-        }
     }
     const OlderRow* older = nullptr;
     // The list mode runs on the framework on every generation it supports.

@@ -301,13 +301,7 @@ bool LteNrFr1TasFramework::InitMemeber() {
 
 bool LteNrFr1TasFramework::InitListModeStages() {
     CQuorErrorStatus& status = *m_testSettings.nsftErrorStatus;
-    if (m_ratKind != kLteRatKind) {
-        // The NR sequencer's list stages are not part of this library yet: a run without them
-        // must fail, never pass on nothing.
-        status.SetError(kInternalError, "NR FR1 TAS list mode is not available");
-        m_logger->Log(kError, "[InitMemeber] %s", status.GetStatusText());
-        return false;
-    }
+    const bool lte = m_ratKind == kLteRatKind;
     TasListSettings list;
     try {
         ConfigReader reader(m_handle->GetCfg(), status, kCfgError);
@@ -338,14 +332,20 @@ bool LteNrFr1TasFramework::InitListModeStages() {
     list.limits.rxBroadcast =
         RxBroadcastOn(m_commonTestInfo.enableRxPortBroadcast != 0, m_data.rxBroadcastSupported);
     m_actionGenerator = std::make_unique<LteNrFr1TasListModeActionGenerator>(
-        m_logger.get(), LteTasListRow(), list.limits, list.timing);
+        m_logger.get(), lte ? LteTasListRow() : NrTasListRow(), list.limits, list.timing);
     TasListRunSettings run;
     run.timing = list.timing;
     run.dlSyncPowerDbm = static_cast<float>(m_strategy->RequestSettings().downlinkSyncPowerDbm);
     run.rxMeasCount = kTasRxMeasCount;
     run.rxBroadcast = list.limits.rxBroadcast;
-    m_commandGenerator = std::make_unique<LteTasListModeCommandGenerator>(
-        m_handleId, m_logger.get(), m_strategy.get(), &m_reports, run);
+    run.burstMode = list.burstMode;
+    if (lte) {
+        m_commandGenerator = std::make_unique<LteTasListModeCommandGenerator>(
+            m_handleId, m_logger.get(), m_strategy.get(), &m_reports, run);
+    } else {
+        m_commandGenerator = std::make_unique<NrTasListModeCommandGenerator>(
+            m_handleId, m_logger.get(), m_strategy.get(), &m_reports, run);
+    }
     return true;
 }
 

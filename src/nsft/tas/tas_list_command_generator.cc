@@ -9,6 +9,7 @@
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "items/base/lte/lte_utility_class.h"
+#include "items/base/nr/nr_utility_class.h"
 #include "nsft/framework/action_vocabulary.h"
 #include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
@@ -16,6 +17,7 @@
 #include "nsft/tas/tas_list_confirm.h"
 #include "nsft/tas/tas_list_results.h"
 #include "platform/checked_calls.h"
+#include "platform/instrument_nr_sfft_list_records.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "target/test_framework_logger.h"
 
@@ -30,11 +32,10 @@ constexpr int32_t kPreSettingFailed = 5009;
 constexpr int32_t kListConfigFailed = 5014;
 constexpr int32_t kListStartFailed = 5003;
 constexpr int32_t kFetchFailed = 5004;
-constexpr uint32_t kLteRatKind = 6;
 constexpr uint16_t kRequestOpMode = 2;
 constexpr float kRouteMaximumMarker = 999.0f;
 constexpr char kPlanError[] = "Plan arrangement error";
-constexpr char kDutCall[] = "QUOR_ERf_SfftListModeStart_V8_r";
+constexpr int32_t kStopFailed = 5015;
 
 bool IsTx(uint32_t action) {
     return action == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX ||
@@ -51,28 +52,178 @@ void SortedUnique(std::vector<uint8_t>* v) {
     v->erase(std::unique(v->begin(), v->end()), v->end());
 }
 
-uint16_t PortBand(const ListModeStepInfo& step) {
-    return TasInstrumentPortBand(kLteRatKind, step.testcase != nullptr ? step.testcase->bandNo : 0);
+int LtePreSetting(int handle, const TestSettings& settings, std::string* json) {
+    const LteNsftListPreSetting record = LteListPreSettingOf(settings);
+    *json = LteListPreSettingJson(record);
+    return ReturnedCalls().VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r(handle, &record);
+}
+int NrPreSetting(int handle, const TestSettings&, std::string* json) {
+    // Bandwidth 0 and the trigger by the phone's uplink: the list's own steps name the rest.
+    const NrSfftListPreSetting record{};
+    *json = "{\"ucBandWidth\":0,\"triggerMode\":0,\"_strcutSize\":2}";
+    return ReturnedCalls().VANTIX_NR_NSFT_ListMode_PreSetting_r(handle, &record);
+}
+int LteConfig(int handle, const SfftListCmd* command) {
+    return ReturnedCalls().VANTIX_LTE_SFFT_List_Config_r(handle, command);
+}
+int NrConfig(int handle, const SfftListCmd* command) {
+    return ReturnedCalls().VANTIX_NRFR1_SFFT_List_Config_r(handle, command);
+}
+int LteStart(int handle) {
+    return ReturnedCalls().VANTIX_LTE_SFFT_List_Start_r(handle, 0, 0);
+}
+int NrStart(int handle) {
+    return ReturnedCalls().VANTIX_NRFR1_SFFT_List_Start_r(handle, 0, 0);
+}
+// The fetch into a result of the RAT's entries, handed back as the entries' bytes.
+template <typename Entry, typename Result, typename Call>
+int FetchEntries(Call call, std::vector<uint8_t>* bytes, uint32_t* count) {
+    std::vector<Entry> entries(*count);
+    Result result{*count, entries.data()};
+    const int answer = call(&result);
+    const auto* first = reinterpret_cast<const uint8_t*>(entries.data());
+    bytes->assign(first, first + entries.size() * sizeof(Entry));
+    *count = result.stepCount;
+    return answer;
+}
+int LteFetch(int handle, const SfftListCmd* command, std::vector<uint8_t>* bytes, uint32_t* count) {
+    return FetchEntries<LteSfftListTxResult, LteSfftListResult>(
+        [&](LteSfftListResult* result) {
+            return ReturnedCalls().VANTIX_LTE_SFFT_List_FetchListMode_r(handle, command, result);
+        },
+        bytes, count);
+}
+int NrFetch(int handle, const SfftListCmd* command, std::vector<uint8_t>* bytes, uint32_t* count) {
+    return FetchEntries<NrSfftListTxResult, NrSfftListResult>(
+        [&](NrSfftListResult* result) {
+            return ReturnedCalls().VANTIX_NRFR1_SFFT_List_FetchResult_r(handle, command, result);
+        },
+        bytes, count);
+}
+int LteStop(int handle) {
+    return ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(handle);
+}
+int NrStop(int handle) {
+    return ReturnedCalls().VANTIX_NR_NSFT_ListMode_Stop_r(handle);
+}
+QUOR_RESULT LteDut(int handle, unsigned int timeoutMs, const SfftListHeader* header,
+                   const uint8_t* request, unsigned int requestSize, unsigned short* reserved,
+                   uint8_t* confirm, unsigned int confirmSize) {
+    return ReturnedCalls().QUOR_ERf_SfftListModeStart_V8_r(
+        handle, timeoutMs, header, request, requestSize, reserved, confirm, confirmSize);
+}
+QUOR_RESULT NrDut(int handle, unsigned int timeoutMs, const SfftListHeader* header,
+                  const uint8_t* request, unsigned int requestSize, unsigned short* reserved,
+                  uint8_t* confirm, unsigned int confirmSize) {
+    return ReturnedCalls().QUOR_NRf_Sfft_List_Mode_Start_V8_r(
+        handle, timeoutMs, header, request, requestSize, reserved, confirm, confirmSize);
+}
+
+uint8_t LteDuplexOfBand(uint32_t handleId, uint16_t band) {
+    return CLteUtilityClass(handleId, nullptr).GetDuplexModeFromBand(band, false, {}) ? 1 : 0;
+}
+uint8_t NrDuplexOfBand(uint32_t, uint16_t band) {
+    return CNrUtilityClass::IsTddBand(band) ? 0 : 1;
 }
 
 }  // namespace
+
+// What one RAT's stage 5 calls and says; everything else is the same.
+struct TasListCallRow {
+    const TasListRatRow& (*rat)();
+    uint32_t ratKind;
+    const char* switchText;
+    const char* missingTxCarkit;
+    int32_t missingTxCarkitLevel;
+    const char *preSetting, *config, *start, *fetch, *stop, *dut;
+    int (*PreSet)(int, const TestSettings&, std::string*);
+    int (*Config)(int, const SfftListCmd*);
+    int (*Start)(int);
+    int (*Fetch)(int, const SfftListCmd*, std::vector<uint8_t>*, uint32_t*);
+    int (*Stop)(int);
+    QUOR_RESULT(*Dut)
+    (int, unsigned int, const SfftListHeader*, const uint8_t*, unsigned int, unsigned short*,
+     uint8_t*, unsigned int);
+    uint8_t (*DuplexOfBand)(uint32_t, uint16_t);
+};
+
+namespace {
+
+const TasListCallRow kLteCalls{&LteTasListRow,
+                               6,
+                               "Unkonwn switch action, LTE should not have switch action",
+                               "Tx Carkit is not found",
+                               kError,
+                               "VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r",
+                               "VANTIX_LTE_SFFT_List_Config_r",
+                               "VANTIX_LTE_SFFT_List_Start_r",
+                               "VANTIX_LTE_SFFT_List_FetchListMode_r",
+                               "VANTIX_LTE_NSFT_ListMode_Stop_r",
+                               "QUOR_ERf_SfftListModeStart_V8_r",
+                               &LtePreSetting,
+                               &LteConfig,
+                               &LteStart,
+                               &LteFetch,
+                               &LteStop,
+                               &LteDut,
+                               &LteDuplexOfBand};
+const TasListCallRow kNrCalls{&NrTasListRow,
+                              7,
+                              "Unkonwn switch action, NR FR1 should not have switch action",
+                              "No Tx Carkit",
+                              kInfo,
+                              "VANTIX_NR_NSFT_ListMode_PreSetting_r",
+                              "VANTIX_NRFR1_SFFT_List_Config_r",
+                              "VANTIX_NRFR1_SFFT_List_Start_r",
+                              "VANTIX_NRFR1_SFFT_List_FetchResult_r",
+                              "VANTIX_NR_NSFT_ListMode_Stop_r",
+                              "QUOR_NRf_Sfft_List_Mode_Start_V8_r",
+                              &NrPreSetting,
+                              &NrConfig,
+                              &NrStart,
+                              &NrFetch,
+                              &NrStop,
+                              &NrDut,
+                              &NrDuplexOfBand};
+
+}  // namespace
+
+TasListModeCommandGenerator::TasListModeCommandGenerator(
+    const TasListCallRow& calls, uint32_t handleId, TestFrameworkLogger* logger,
+    TasActionStrategy* strategy, TasStepReports* reports, const TasListRunSettings& run)
+    : CommandGenerator(handleId, logger),
+      m_calls(calls),
+      m_strategy(strategy),
+      m_reports(reports),
+      m_run(run) {}
 
 LteTasListModeCommandGenerator::LteTasListModeCommandGenerator(uint32_t handleId,
                                                                TestFrameworkLogger* logger,
                                                                TasActionStrategy* strategy,
                                                                TasStepReports* reports,
                                                                const TasListRunSettings& run)
-    : CommandGenerator(handleId, logger), m_strategy(strategy), m_reports(reports), m_run(run) {}
+    : TasListModeCommandGenerator(kLteCalls, handleId, logger, strategy, reports, run) {}
 
-int LteTasListModeCommandGenerator::InstrumentOutcome(TestSettings& settings, int result,
-                                                      const char* name, int32_t code) {
+NrTasListModeCommandGenerator::NrTasListModeCommandGenerator(uint32_t handleId,
+                                                             TestFrameworkLogger* logger,
+                                                             TasActionStrategy* strategy,
+                                                             TasStepReports* reports,
+                                                             const TasListRunSettings& run)
+    : TasListModeCommandGenerator(kNrCalls, handleId, logger, strategy, reports, run) {}
+
+uint16_t TasListModeCommandGenerator::PortBand(const ListModeStepInfo& step) const {
+    return TasInstrumentPortBand(m_calls.ratKind,
+                                 step.testcase != nullptr ? step.testcase->bandNo : 0);
+}
+
+int TasListModeCommandGenerator::InstrumentOutcome(TestSettings& settings, int result,
+                                                   const char* name, int32_t code) {
     return ListInstrumentOutcome(*m_logger, m_handleId, result, name, code, "Execute Inst Command",
                                  *settings.nsftErrorStatus);
 }
 
-bool LteTasListModeCommandGenerator::EmptyCommand(TestSettings& settings,
-                                                  const ListModeCommand& command,
-                                                  const char* where) {
+bool TasListModeCommandGenerator::EmptyCommand(TestSettings& settings,
+                                               const ListModeCommand& command, const char* where) {
     if (!command.listModeStepInfoVec.empty()) {
         return false;
     }
@@ -81,20 +232,25 @@ bool LteTasListModeCommandGenerator::EmptyCommand(TestSettings& settings,
     return true;
 }
 
-TasInstCommandContext LteTasListModeCommandGenerator::InstContext(TestSettings& settings) const {
+TasInstCommandContext TasListModeCommandGenerator::InstContext(TestSettings& settings) const {
     TasInstCommandContext context;
     context.dlSyncPowerDbm = m_run.dlSyncPowerDbm;
     const TasListRequestContext request = RequestContext(settings);
     context.targetDbm = request.targetDbm;
     context.pathBand = request.pathBand;
     const uint32_t handleId = m_handleId;
-    context.duplexOfBand = [handleId](uint16_t band) -> uint8_t {
-        return CLteUtilityClass(handleId, nullptr).GetDuplexModeFromBand(band, false, {}) ? 1 : 0;
+    const auto duplexOf = m_calls.DuplexOfBand;
+    context.duplexOfBand = [handleId, duplexOf](uint16_t band) { return duplexOf(handleId, band); };
+    context.burstMode = m_run.burstMode;
+    context.maxRbCount = [handleId](const ListModeStepInfo& step) -> uint16_t {
+        const auto scs = static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(
+            step.testcase != nullptr ? step.testcase->scs : 15));
+        return static_cast<uint16_t>(CNrUtilityClass::GetMaxRbCount(handleId, step.bandwidth, scs));
     };
     return context;
 }
 
-TasListRequestContext LteTasListModeCommandGenerator::RequestContext(TestSettings& settings) const {
+TasListRequestContext TasListModeCommandGenerator::RequestContext(TestSettings& settings) const {
     TasListRequestContext context;
     context.settings = m_strategy->RequestSettings();
     context.rxMeasCount = m_run.rxMeasCount;
@@ -124,9 +280,9 @@ TasListRequestContext LteTasListModeCommandGenerator::RequestContext(TestSetting
     return context;
 }
 
-double LteTasListModeCommandGenerator::WithLossOffset(TestSettings& settings,
-                                                      const ListModeStepInfo& step, uint32_t kind,
-                                                      double value) const {
+double TasListModeCommandGenerator::WithLossOffset(TestSettings& settings,
+                                                   const ListModeStepInfo& step, uint32_t kind,
+                                                   double value) const {
     CRfPortHandleClass* port = settings.rfPortHandle.get();
     if (port == nullptr) {
         return value;
@@ -144,10 +300,10 @@ double LteTasListModeCommandGenerator::WithLossOffset(TestSettings& settings,
     return value + offset;
 }
 
-int LteTasListModeCommandGenerator::ExecuteInstAction(CommonTestInfo&, TestSettings& settings,
-                                                      TxTestcases&, RxTestcases&,
-                                                      ListModeCommands& commands,
-                                                      const TestAction& action) {
+int TasListModeCommandGenerator::ExecuteInstAction(CommonTestInfo&, TestSettings& settings,
+                                                   TxTestcases&, RxTestcases&,
+                                                   ListModeCommands& commands,
+                                                   const TestAction& action) {
     const uint32_t index = action.listModeStepInfoIndex;
     static const ListModeCommand kNone;
     const ListModeCommand& command = index < commands.size() ? commands[index] : kNone;
@@ -183,10 +339,10 @@ int LteTasListModeCommandGenerator::ExecuteInstAction(CommonTestInfo&, TestSetti
     return r;
 }
 
-int LteTasListModeCommandGenerator::ExecuteDutAction(CommonTestInfo&, TestSettings& settings,
-                                                     TxTestcases&, RxTestcases&,
-                                                     ListModeCommands& commands,
-                                                     const TestAction& action) {
+int TasListModeCommandGenerator::ExecuteDutAction(CommonTestInfo&, TestSettings& settings,
+                                                  TxTestcases&, RxTestcases&,
+                                                  ListModeCommands& commands,
+                                                  const TestAction& action) {
     if (action.actionType != DUT_ACTION_TYPE_LIST_MODE_CMD) {
         settings.nsftErrorStatus->SetError(kToolFlow,
                                            ErrorDetailInvalidEnum("E_DUT_ACTION").c_str());
@@ -204,44 +360,41 @@ int LteTasListModeCommandGenerator::ExecuteDutAction(CommonTestInfo&, TestSettin
     return r;
 }
 
-int LteTasListModeCommandGenerator::ExecuteSwitchAction(CommonTestInfo&, TestSettings& settings,
-                                                        TxTestcases&, RxTestcases&,
-                                                        ListModeCommands&, const TestAction&) {
-    settings.nsftErrorStatus->SetError(kToolFlow,
-                                       "Unkonwn switch action, LTE should not have switch action");
+int TasListModeCommandGenerator::ExecuteSwitchAction(CommonTestInfo&, TestSettings& settings,
+                                                     TxTestcases&, RxTestcases&, ListModeCommands&,
+                                                     const TestAction&) {
+    settings.nsftErrorStatus->SetError(kToolFlow, m_calls.switchText);
     m_logger->Log(kError, "[ExecuteSwitchAction] %s", settings.nsftErrorStatus->GetStatusText());
     return 1;
 }
 
-int LteTasListModeCommandGenerator::ExecutePostAction(CommonTestInfo&, TestSettings& settings,
-                                                      TxTestcases&, RxTestcases&) {
+int TasListModeCommandGenerator::ExecutePostAction(CommonTestInfo&, TestSettings& settings,
+                                                   TxTestcases&, RxTestcases&) {
     m_reports->SortReports();
     return StopInstrumentListMode(settings);
 }
 
-int LteTasListModeCommandGenerator::StopInstrumentListMode(TestSettings& settings) {
-    const char* name = "VANTIX_LTE_NSFT_ListMode_Stop_r";
+int TasListModeCommandGenerator::StopInstrumentListMode(TestSettings& settings) {
+    const char* name = m_calls.stop;
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
-    const int result =
-        ReturnedCalls().VANTIX_LTE_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId));
-    return InstrumentOutcome(settings, result, name, kToolFlow);
+    const int result = m_calls.Stop(static_cast<int>(m_handleId));
+    return InstrumentOutcome(settings, result, name, kStopFailed);
 }
 
-int LteTasListModeCommandGenerator::PreSetting(TestSettings& settings) {
-    const LteNsftListPreSetting record = LteListPreSettingOf(settings);
-    const char* name = "VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r";
+int TasListModeCommandGenerator::PreSetting(TestSettings& settings) {
+    const char* name = m_calls.preSetting;
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
-    const int result = ReturnedCalls().VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r(
-        static_cast<int>(m_handleId), &record);
+    std::string json;
+    const int result = m_calls.PreSet(static_cast<int>(m_handleId), settings, &json);
     if (InstrumentOutcome(settings, result, name, kPreSettingFailed) != 0) {
         return 1;
     }
-    LogCommand(name, LteListPreSettingJson(record), "\"NONE\"");
+    LogCommand(name, json, "\"NONE\"");
     return 0;
 }
 
-int LteTasListModeCommandGenerator::SetPortAndLoss(TestSettings& settings,
-                                                   const ListModeCommand& command) {
+int TasListModeCommandGenerator::SetPortAndLoss(TestSettings& settings,
+                                                const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     if (EmptyCommand(settings, command, "ExecuteInstActionSetPortAndLoss")) {
         return 1;
@@ -279,7 +432,7 @@ int LteTasListModeCommandGenerator::SetPortAndLoss(TestSettings& settings,
     m_logger->Log(kInfo, "Switch Port");
     const uint16_t band = PortBand(steps[0]);
     if (tx.empty()) {
-        m_logger->Log(kError, "Tx Carkit is not found");
+        m_logger->Log(m_calls.missingTxCarkitLevel, "%s", m_calls.missingTxCarkit);
         status.SetError(kToolFlow, kPlanError);
         return 1;
     }
@@ -320,13 +473,13 @@ int LteTasListModeCommandGenerator::SetPortAndLoss(TestSettings& settings,
     return 0;
 }
 
-int LteTasListModeCommandGenerator::ConfigListMode(TestSettings& settings,
-                                                   const ListModeCommand& command) {
+int TasListModeCommandGenerator::ConfigListMode(TestSettings& settings,
+                                                const ListModeCommand& command) {
     if (EmptyCommand(settings, command, "ExecuteInstActionConfigListMode")) {
         return 1;
     }
     m_logger->Log(kInfo, "Generate Inst Command");
-    m_inst = BuildTasInstCommand(LteTasListRow(), m_run.timing, InstContext(settings), command,
+    m_inst = BuildTasInstCommand(m_calls.rat(), m_run.timing, InstContext(settings), command,
                                  m_run.timing.otfc);
     if (m_inst->error != 0) {
         m_logger->Log(kError, "%s", m_inst->errorText.c_str());
@@ -346,16 +499,16 @@ int LteTasListModeCommandGenerator::ConfigListMode(TestSettings& settings,
                       list.stepCmd[k].stepType, unsigned{list.stepCmd[k].stepWidthMs});
         PrintInstRecords(k);
     }
-    const char* config = "VANTIX_LTE_SFFT_List_Config_r";
+    const char* config = m_calls.config;
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", config);
-    int result = ReturnedCalls().VANTIX_LTE_SFFT_List_Config_r(static_cast<int>(m_handleId), &list);
+    int result = m_calls.Config(static_cast<int>(m_handleId), &list);
     if (InstrumentOutcome(settings, result, config, kListConfigFailed) != 0) {
         return 1;
     }
     m_logger->Log(kInfo, "Execute Inst Command -- Done -- FunctionCall:(%s)", config);
-    const char* start = "VANTIX_LTE_SFFT_List_Start_r";
+    const char* start = m_calls.start;
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", start);
-    result = ReturnedCalls().VANTIX_LTE_SFFT_List_Start_r(static_cast<int>(m_handleId), 0, 0);
+    result = m_calls.Start(static_cast<int>(m_handleId));
     if (InstrumentOutcome(settings, result, start, kListStartFailed) != 0) {
         return 1;
     }
@@ -363,7 +516,7 @@ int LteTasListModeCommandGenerator::ConfigListMode(TestSettings& settings,
     return 0;
 }
 
-void LteTasListModeCommandGenerator::PrintInstRecords(size_t step) const {
+void TasListModeCommandGenerator::PrintInstRecords(size_t step) const {
     if (const SfftListTxStepInfo* t = m_inst->TxOf(step)) {
         m_logger->Log(1,
                       "          [Tx Step] TxPowerCheck: %d,  EvmCheck: %d,  AclrCheck: %d,  "
@@ -395,15 +548,15 @@ void LteTasListModeCommandGenerator::PrintInstRecords(size_t step) const {
     }
 }
 
-int LteTasListModeCommandGenerator::StartDutList(TestSettings& settings,
-                                                 const ListModeCommand& command) {
+int TasListModeCommandGenerator::StartDutList(TestSettings& settings,
+                                              const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     if (EmptyCommand(settings, command, "ExecuteDutActionStartListMode")) {
         return 1;
     }
     m_logger->Log(kInfo, "Generate Dut Command");
     const TasListRequest request =
-        BuildTasListRequest(LteTasListRow(), m_run.timing, RequestContext(settings), command);
+        BuildTasListRequest(m_calls.rat(), m_run.timing, RequestContext(settings), command);
     if (request.layout.requestBytes == 0) {
         m_logger->Log(kError, "Generate Dut Command -- Collect Buffer Size Failed");
         status.SetError(kToolFlow, kPlanError);
@@ -427,18 +580,18 @@ int LteTasListModeCommandGenerator::StartDutList(TestSettings& settings,
     header.count = static_cast<uint16_t>(command.listModeStepInfoVec.size());
     std::vector<uint8_t> confirm(kSfftListBufferBytes, 0);
     unsigned short reserved = 0;
-    m_logger->Log(kInfo, "Execute Dut Command -- FunctionCall:(%s)", kDutCall);
-    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_SfftListModeStart_V8_r(
-        static_cast<int>(m_handleId), request.layout.timeoutMs, &header, request.bytes.data(),
-        static_cast<unsigned int>(request.bytes.size()), &reserved, confirm.data(),
-        static_cast<unsigned int>(confirm.size()));
+    m_logger->Log(kInfo, "Execute Dut Command -- FunctionCall:(%s)", m_calls.dut);
+    const QUOR_RESULT result =
+        m_calls.Dut(static_cast<int>(m_handleId), request.layout.timeoutMs, &header,
+                    request.bytes.data(), static_cast<unsigned int>(request.bytes.size()),
+                    &reserved, confirm.data(), static_cast<unsigned int>(confirm.size()));
     if (result != 0) {
         m_logger->Log(kError, "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)",
-                      kDutCall, static_cast<int>(result));
+                      m_calls.dut, static_cast<int>(result));
         status.SetError(kListModeFailed, "");
         return 1;
     }
-    m_logger->Log(kInfo, "Execute Dut Command -- Done -- FunctionCall:(%s)", kDutCall);
+    m_logger->Log(kInfo, "Execute Dut Command -- Done -- FunctionCall:(%s)", m_calls.dut);
     m_logger->Log(kInfo, "Save Dut Result");
     for (size_t i = 0; i < command.listModeStepInfoVec.size(); ++i) {
         SfftListUnit unit{};
@@ -450,7 +603,7 @@ int LteTasListModeCommandGenerator::StartDutList(TestSettings& settings,
                       unsigned{unit.pduOffset});
     }
     const TasListConfirmCheck check =
-        CheckTasListConfirm(LteTasListRow(), command, confirm.data(), confirm.size());
+        CheckTasListConfirm(m_calls.rat(), command, confirm.data(), confirm.size());
     const auto& steps = command.listModeStepInfoVec;
     // The RSSI of the units before a failure are the phone's as well: they are kept.
     for (const TasListRxRssi& rx : check.rx) {
@@ -475,8 +628,8 @@ int LteTasListModeCommandGenerator::StartDutList(TestSettings& settings,
     return 0;
 }
 
-int LteTasListModeCommandGenerator::FetchTxResults(TestSettings& settings,
-                                                   const ListModeCommand& command) {
+int TasListModeCommandGenerator::FetchTxResults(TestSettings& settings,
+                                                const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     if (m_inst == nullptr) {
         m_logger->Log(kError,
@@ -485,19 +638,18 @@ int LteTasListModeCommandGenerator::FetchTxResults(TestSettings& settings,
         status.SetError(kToolFlow, kPlanError);
         return 1;
     }
-    std::vector<LteSfftListTxResult> entries(TasListResultCount(command));
-    LteSfftListResult result{static_cast<uint32_t>(entries.size()), entries.data()};
-    const char* name = "VANTIX_LTE_SFFT_List_FetchListMode_r";
+    auto count = static_cast<uint32_t>(TasListResultCount(command));
+    std::vector<uint8_t> entries;
+    const char* name = m_calls.fetch;
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
-    const int answer = ReturnedCalls().VANTIX_LTE_SFFT_List_FetchListMode_r(
-        static_cast<int>(m_handleId), &m_inst->Command(), &result);
+    const int answer =
+        m_calls.Fetch(static_cast<int>(m_handleId), &m_inst->Command(), &entries, &count);
     if (InstrumentOutcome(settings, answer, name, kFetchFailed) != 0) {
         return 1;
     }
     m_logger->Log(kInfo, "Execute Inst Command -- Done -- FunctionCall:(%s)", name);
     const TasListTxResults read =
-        ReadTasListTxResults(LteTasListRow(), command,
-                             reinterpret_cast<const uint8_t*>(entries.data()), result.stepCount);
+        ReadTasListTxResults(m_calls.rat(), command, entries.data(), count);
     if (read.error != 0) {
         status.SetError(static_cast<int32_t>(read.error),
                         ErrorDetailIndexOutOfRange("stepCount").c_str());

@@ -1,5 +1,5 @@
 #pragma once
-// Stage 5 of the TAS test in list mode, LTE: per command the instrument's ports on the
+// Stage 5 of the TAS test in list mode, LTE and NR FR1: per command the instrument's ports on the
 // command's car kits with their averaged loss, the instrument's list configured and started,
 // the phone's sequencer request sent in one call and its confirm judged step by step (the Rx
 // RSSI of each measuring step kept), then the instrument's Tx results fetched. Before the first
@@ -18,19 +18,24 @@
 
 namespace QUORCalibrationLibrary {
 
+struct TasListCallRow;
+
 struct TasListRunSettings {
     TasListTiming timing;
     float dlSyncPowerDbm = 0;
     uint8_t rxMeasCount = 1;
     bool rxBroadcast = false;  // configured on and the instrument broadcasts
+    bool burstMode = false;    // "Enable Burst Mode": NR TDD steps in burst slots
 };
 
-class LteTasListModeCommandGenerator : public CommandGenerator {
+// The generator of one RAT: the RAT's sequencer row and its peers' calls are a row, the
+// steps are the same.
+class TasListModeCommandGenerator : public CommandGenerator {
   public:
     // Neither the strategy nor the reports are owned.
-    LteTasListModeCommandGenerator(uint32_t handleId, TestFrameworkLogger* logger,
-                                   TasActionStrategy* strategy, TasStepReports* reports,
-                                   const TasListRunSettings& run);
+    TasListModeCommandGenerator(const TasListCallRow& calls, uint32_t handleId,
+                                TestFrameworkLogger* logger, TasActionStrategy* strategy,
+                                TasStepReports* reports, const TasListRunSettings& run);
 
     int ExecutePostAction(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                           RxTestcases& rx) override;
@@ -62,11 +67,27 @@ class LteTasListModeCommandGenerator : public CommandGenerator {
     // 0 Tx, 1 Rx main, 2 Rx diversity).
     double WithLossOffset(TestSettings& settings, const ListModeStepInfo& step, uint32_t kind,
                           double value) const;
+    uint16_t PortBand(const ListModeStepInfo& step) const;
 
+    const TasListCallRow& m_calls;
     TasActionStrategy* m_strategy;
     TasStepReports* m_reports;
     TasListRunSettings m_run;
     std::unique_ptr<TasInstCommand> m_inst;
+};
+
+class LteTasListModeCommandGenerator : public TasListModeCommandGenerator {
+  public:
+    LteTasListModeCommandGenerator(uint32_t handleId, TestFrameworkLogger* logger,
+                                   TasActionStrategy* strategy, TasStepReports* reports,
+                                   const TasListRunSettings& run);
+};
+
+class NrTasListModeCommandGenerator : public TasListModeCommandGenerator {
+  public:
+    NrTasListModeCommandGenerator(uint32_t handleId, TestFrameworkLogger* logger,
+                                  TasActionStrategy* strategy, TasStepReports* reports,
+                                  const TasListRunSettings& run);
 };
 
 }  // namespace QUORCalibrationLibrary

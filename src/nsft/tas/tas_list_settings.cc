@@ -35,6 +35,10 @@ constexpr ConfigRow kSwitchTasState = Timing(
 constexpr ConfigRow kOtfcOffset{
     "", "Otfc Tx Step Offset", ConfigKind::kInteger, "ms", 0, kMaxSubActionMs, "0",
     "what an on-the-fly DPD adds to each Tx step"};
+// Why the range: a u8 flag; any value but 0 puts NR TDD steps in burst slots.
+constexpr ConfigRow kBurstMode{
+    "", "Enable Burst Mode", ConfigKind::kInteger, "", 0, 255, "0",
+    "NR TDD Tx steps in the burst slot configuration"};
 // clang-format on
 
 }  // namespace
@@ -66,6 +70,7 @@ TasListSettings ReadTasListSettings(ConfigReader& reader, const char* section,
     t.otfcOffset = static_cast<uint16_t>(
         reader.Integer(InSection(kOtfcOffset, section), nullptr, defaults.otfcTxStepTimeOffset));
     t.otfc = otfc;
+    out.burstMode = reader.Integer(InSection(kBurstMode, section)) != 0;
     if (otfc) {
         t.txStart = static_cast<float>(t.txStart + t.otfcOffset);
         t.txUpdate = static_cast<float>(t.txUpdate + t.otfcOffset);

@@ -13,6 +13,7 @@ namespace QUORCalibrationLibrary {
 struct TasListSettings {
     TasListLimits limits;  // the instrument's limits are the caller's to fill
     TasListTiming timing;
+    bool burstMode = false;  // NR TDD Tx steps in burst slots
 };
 
 // otfc: the phone's DPD runs on the fly, so every Tx start and Tx update takes the offset.

@@ -67,6 +67,7 @@ TEST(TasListSettings, CfgTextGivesLimitsTimingAndTheTimeout) {
     EXPECT_EQ(plain.settings.limits.maxSyncRxSteps, 30u);
     EXPECT_EQ(plain.settings.limits.maxSyncTimeMs, 900u);
     EXPECT_FLOAT_EQ(plain.settings.timing.txUpdate, 2.5f);
+    EXPECT_TRUE(ReadFrom(std::string(kTiming) + "Enable Burst Mode=1\n", false).settings.burstMode);
     // 5000 + switch TAS 5 + Tx start 20 + stop 15 + switch TAS 5.
     EXPECT_EQ(
         LayoutTasListRequest(LteTasListRow(), plain.settings.timing, OneTxCommand()).timeoutMs,
@@ -92,6 +93,7 @@ TEST(TasListSettings, MissingKeysKeepTheDefaults) {
     EXPECT_EQ(read.settings.limits.maxSyncTxSteps, 60u);
     EXPECT_EQ(read.settings.limits.maxSyncRxSteps, 190u);
     EXPECT_EQ(read.settings.limits.maxSyncTimeMs, 3300u);
+    EXPECT_FALSE(read.settings.burstMode);
     EXPECT_EQ(LayoutTasListRequest(LteTasListRow(), read.settings.timing, OneTxCommand()).timeoutMs,
               5000u + 7 + 11 + 3 + 7);
 }
@@ -102,6 +104,7 @@ TEST(TasListSettings, RefusesBudgetsAndTimesWithoutMeaning) {
         "TAS List Mode Total Time (ms) In One Sync=-5\n",
         "TAS List Mode Timing Info Sub Action Tx Start=-1\n",
         "TAS List Mode Timing Info Sub Action Stop=70000\n",
+        "Enable Burst Mode=256\n",
     };
     for (const char* line : texts) {
         const Read read = ReadFrom(std::string("[LTE TAS Common Settings]\n") + line, false);

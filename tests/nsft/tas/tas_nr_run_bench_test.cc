@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "handle/flows/lte_nr_tas_flows.h"
+#include "handle/target_information.h"
 #include "nsft/tas/tas_bench_phone.h"
 #include "sim/nsft/nr_rx_hold_support.h"
 
@@ -90,6 +96,7 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         TasRunFlags flags;
         flags.tx = true;
         flags.rx = rx;
+        flags.traditional = !listMode;
         framework =
             std::make_unique<ReadableTasFramework>(Handle(), static_cast<uint32_t>(Id()), 7, flags);
         try {
@@ -106,10 +113,14 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         int32_t code = -1;
         ASSERT_EQ(Run(&code, rx), 0) << code;
         auto calls = testing_support::JournalCalls(Id(), {});
-        // The stop after the last action only logs its failure (every figure is in by then).
+        // The traditional flow's stop after the last action only logs its failure (every figure
+        // is in by then); the list mode's stop of the instrument's list fails the run.
         ASSERT_FALSE(calls.empty());
-        ASSERT_EQ(calls.back().function, "QUOR_NRf_TestStop_V7_r");
-        calls.pop_back();
+        ASSERT_EQ(calls.back().function,
+                  listMode ? "VANTIX_NR_NSFT_ListMode_Stop_r" : "QUOR_NRf_TestStop_V7_r");
+        if (!listMode) {
+            calls.pop_back();
+        }
         testing_support::EachCallFails sweep;
         sweep.handle = Id();
         sweep.reset = [&] { framework.reset(); };
@@ -121,6 +132,7 @@ class TasNrRunBenchTest : public mmrf_testing::MmrfPhoneTest {
         testing_support::ExpectEachCallFails(calls, sweep);
     }
     std::unique_ptr<ReadableTasFramework> framework;
+    bool listMode = false;  // the phone's sequencer runs the steps, the instrument a list
 
     std::vector<std::string> FieldsOf(const char* function) const {
         std::vector<std::string> fields;
@@ -302,6 +314,220 @@ TEST_F(TasNrRxBenchTest, WeakRxStateFailsOnlyItsOwnRow) {
 }
 
 TEST_F(TasNrRxBenchTest, EachCallOfAPassingRxRunFailedAloneFailsIt) {
+    ExpectEachCallFailsTheRun(true);
+}
+
+// The list mode on the same phone: the phone's sequencer runs each command, the instrument's
+// list measures what went on air.
+class TasNrListBenchTest : public TasNrRxBenchTest {
+  protected:
+    using RowKey = std::tuple<std::string, uint32_t, uint16_t, uint8_t, uint8_t, uint8_t, double>;
+    struct RowRead {
+        double value;
+        uint8_t result;
+    };
+    static std::map<RowKey, RowRead> RowsByStep() {
+        std::map<RowKey, RowRead> rows;
+        for (const S_REPORT_ITEM_T& r : driver_testing::g_rows) {
+            rows[RowKey{r.item, r.band, r.route, r.tasState, r.powerIndex, r.carkitIndex,
+                        r.frequency}] = {r.value, r.result};
+        }
+        return rows;
+    }
+    // The traditional run, then the list run, on the same phone: the same rows with the same
+    // verdicts and values, and the same run result.
+    void ExpectListRowsAsTraditional(int expectedResult, int32_t expectedCode) {
+        int32_t code = -1;
+        listMode = false;
+        ASSERT_EQ(Run(&code, true), expectedResult) << code;
+        EXPECT_EQ(code, expectedCode);
+        const std::map<RowKey, RowRead> traditional = RowsByStep();
+        ASSERT_FALSE(traditional.empty());
+        driver_testing::g_rows.clear();
+        quorsim::journal::Clear();
+        listMode = true;
+        ASSERT_EQ(Run(&code, true), expectedResult) << code;
+        EXPECT_EQ(code, expectedCode);
+        // The steps ran on the phone's sequencer, never one by one.
+        EXPECT_GT(FieldsOf("QUOR_NRf_Sfft_List_Mode_Start_V8_r").size(), 0u);
+        EXPECT_TRUE(FieldsOf("QUOR_NRf_TxPusch_V7_r").empty());
+        EXPECT_TRUE(FieldsOf("QUOR_NRf_StartMixRx_V7_r").empty());
+        const std::map<RowKey, RowRead> list = RowsByStep();
+        ASSERT_EQ(list.size(), traditional.size());
+        for (const auto& [key, read] : traditional) {
+            const auto found = list.find(key);
+            ASSERT_NE(found, list.end()) << std::get<0>(key) << " state " << int{std::get<3>(key)};
+            EXPECT_EQ(found->second.result, read.result) << std::get<0>(key);
+            EXPECT_NEAR(found->second.value, read.value, 0.05) << std::get<0>(key);
+        }
+    }
+    // The output the phone's route makes at the case's 20 dBm.
+    double SentDbm() const {
+        const quorsim::MmrfTxRouteTruth tx = quorsim::truth::Of(Id()).mmrf.tx.at({1, kRoute});
+        return quorsim::mmrf_truth::CompressedTxDbm(
+            tx,
+            kCaseDbm + quorsim::mmrf_truth::TxGainDb(tx, 0, 20000, kUlKhz) - tx.nominalPaGainDb);
+    }
+    // Each Tx and Rx report of the list run reads the truth within `toleranceDb`, shifted by
+    // what an uncompensated cable takes (`shiftDb`).
+    void ExpectReportsReadTheTruth(double txToleranceDb, double rxToleranceDb,
+                                   double shiftDb = 0.0) const {
+        ASSERT_EQ(framework->Tx().size(), 1u);
+        const std::vector<TasTxStepReport>& tx = framework->StepReports().TxOf(&framework->Tx()[0]);
+        ASSERT_EQ(tx.size(), 2u);
+        for (const TasTxStepReport& r : tx) {
+            EXPECT_NEAR(r.txPowerDbm, SentDbm() + (r.txState == 1 ? kStateOneDb : 0.0) + shiftDb,
+                        txToleranceDb)
+                << int{r.txState};
+        }
+        const std::vector<TasRxStepReport> rx = RxReports();
+        ASSERT_EQ(rx.size(), 3u);
+        for (const TasRxStepReport& r : rx) {
+            ASSERT_LE(r.rxState, 1);
+            EXPECT_NEAR(r.rxmRssiDbm, kDlDbm + gains[r.rxState].first + shiftDb, rxToleranceDb);
+            EXPECT_NEAR(r.rxdRssiDbm, kDlDbm + gains[r.rxState].second + shiftDb, rxToleranceDb);
+        }
+    }
+};
+
+TEST_F(TasNrListBenchTest, ListRowsAreTheTraditionalFlowsAndReadTheTruth) {
+    ExpectListRowsAsTraditional(0, 0);
+    ExpectReportsReadTheTruth(0.1, 0.1);
+    // The last command gave the phone its default state back.
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kNr).tx, 0);
+    EXPECT_EQ(quorsim::tas::Held(Id(), SimRat::kNr).rx, 0);
+}
+
+TEST_F(TasNrListBenchTest, NoiseOnTheCompensatedCableStillReadsTheTruth) {
+    // The 5.5 dB cable is compensated as it is; noise is averaged away to within its spread.
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.05;
+    noise.rxLevelDb = 0.3;
+    quorsim::rf::SetNoise(noise);
+    listMode = true;
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code, true), 0) << code;
+    ExpectReportsReadTheTruth(0.3, 1.0);
+}
+
+TEST_F(TasNrListBenchTest, ACableLossierThanCompensatedShiftsEveryReading) {
+    // Each path (Tx, and both arms of the Rx splitter) loses 0.5 dB more than its 5.5 dB
+    // compensation says: within every margin.
+    quorsim::rf::SetTrueLoss(Id(), 5, 0, {{15000, 6.0}, {40000, 6.0}});
+    quorsim::rf::SetTrueLoss(Id(), 6, 1, {{15000, 6.0}, {40000, 6.0}});
+    quorsim::rf::SetTrueLoss(Id(), 6, 2, {{15000, 6.0}, {40000, 6.0}});
+    listMode = true;
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code, true), 0) << code;
+    ExpectReportsReadTheTruth(0.1, 0.1, -0.5);
+}
+
+TEST_F(TasNrListBenchTest, AWeakStateFailsTheSameRowInBothFlows) {
+    SetRxGain(1, -6.0, 1.0);  // main path 6 dB down in Rx state 1: under the -74 dBm floor
+    ExpectListRowsAsTraditional(1, 4000);
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("PRxRSSI");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(rows[0].value, kDlDbm - 6.0, 0.1);
+    EXPECT_TRUE(driver_testing::FailedRows("DRxRSSI").empty());
+    EXPECT_TRUE(driver_testing::FailedRows("TxPower").empty());
+}
+
+// The NR TAS run flow with the list option (the TAS option flag off) on a capable generation-3
+// phone builds the framework's list stages: the run passes on the phone's sequencer with the
+// rows the truth foresees.
+TEST_F(TasNrListBenchTest, TheRunFlowRunsTheListOnTheSequencer) {
+    handle_->StartConfig().SetFlag(START_FLAG_NR_TAS_TEST_TX, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_NR_TAS_TEST_RX, 1);
+    Phone().nr.capability.calibrationItems[22] = 0x11;
+    Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = mmrf_testing::Capable(3);
+    int32_t result = -1;
+    try {
+        result = RunNrTasTest(*handle_);
+    } catch (const CQuorErrorStatus& thrown) {
+        FAIL() << thrown.GetStatusText();
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(FieldsOf("QUOR_NRf_Sfft_List_Mode_Start_V8_r").size(), 0u);
+    EXPECT_TRUE(FieldsOf("QUOR_NRf_TxPusch_V7_r").empty());
+    const std::vector<S_REPORT_ITEM_T> tx = driver_testing::RowsNamed("TxPower");
+    // One row per Tx state: the state-0 one at what the route sends, the other that less what
+    // state 1 loses on its path.
+    ASSERT_EQ(tx.size(), 2u);
+    const auto [low, high] = std::minmax(tx[0].value, tx[1].value);
+    EXPECT_NEAR(high, SentDbm(), 0.1);
+    EXPECT_NEAR(low, SentDbm() + kStateOneDb, 0.1);
+    EXPECT_EQ(driver_testing::RowsNamed("PRxRSSI").size(), 3u);
+}
+
+// Tx state 1's antenna drops out 3 dB (under the 2 dB margin) for the next steps it sends:
+// its row fails unless a retry measures it again at the truth.
+TEST_F(TasNrListBenchTest, ARetriedDropoutPassesAndALastingOneFails4000) {
+    struct Case {
+        int dropouts;
+        const char* retry;
+        int result;
+        int32_t code;
+    } const cases[] = {{1, "TAS Retry Count By Step=1\n", 0, 0},
+                       {-1, "TAS Retry Count By Step=1\n", 1, 4000},
+                       {1, "", 1, 4000}};
+    listMode = true;
+    for (const Case& c : cases) {
+        UseCfg(RxCfg(std::string("Disable RX Port Broadcast=0\n") + c.retry));
+        quorsim::TasFaults faults;
+        faults.txDropouts = c.dropouts;
+        faults.txDropoutState = 1;
+        faults.txDropoutDb = 3.0;
+        quorsim::tas::SetFaults(Id(), faults);
+        int32_t code = -1;
+        EXPECT_EQ(Run(&code, true), c.result) << c.dropouts << " " << c.retry;
+        EXPECT_EQ(code, c.code) << c.dropouts << " " << c.retry;
+        if (c.result == 0) {
+            // The retried step's second report, at the truth, replaced the dropped one.
+            ExpectReportsReadTheTruth(0.1, 0.1);
+        }
+        quorsim::tas::SetFaults(Id(), {});
+    }
+}
+
+// A failed list call without the instrument's own text ends the run with that call's code.
+TEST_F(TasNrListBenchTest, EachListCallFailsWithItsOwnCode) {
+    listMode = true;
+    const std::map<std::string, int32_t> codes = {{"VANTIX_NR_NSFT_ListMode_PreSetting_r", 5009},
+                                                  {"VANTIX_NRFR1_SFFT_List_Config_r", 5014},
+                                                  {"VANTIX_NRFR1_SFFT_List_Start_r", 5003},
+                                                  {"VANTIX_NRFR1_SFFT_List_FetchResult_r", 5004},
+                                                  {"VANTIX_NR_NSFT_ListMode_Stop_r", 5015},
+                                                  {"QUOR_NRf_Sfft_List_Mode_Start_V8_r", 4006}};
+    std::vector<std::string> functions;
+    for (const auto& [function, code] : codes) {
+        functions.push_back(function);
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] { framework.reset(); };
+    sweep.expectFailed = testing_support::ExpectCodes(codes, [&] {
+        int32_t code = 0;
+        Run(&code, true);
+        return code;
+    });
+    testing_support::ExpectEachCallFails(testing_support::FirstCalls(functions), sweep);
+}
+
+// The phone confirms a state switch naming the LTE code (48) instead of NR's: the switch is
+// not the one asked, so the run fails 4006.
+TEST_F(TasNrListBenchTest, ASwitchConfirmedForAnotherRatFails4006) {
+    quorsim::TasFaults faults;
+    faults.switchConfirmRatCode = quorsim::tas::kLteRatCode;
+    quorsim::tas::SetFaults(Id(), faults);
+    listMode = true;
+    int32_t code = -1;
+    EXPECT_EQ(Run(&code, true), 1);
+    EXPECT_EQ(code, 4006);
+    quorsim::tas::SetFaults(Id(), {});
+}
+
+TEST_F(TasNrListBenchTest, EachCallOfAPassingListRunFailedAloneFailsIt) {
+    listMode = true;
     ExpectEachCallFailsTheRun(true);
 }
 

@@ -141,7 +141,8 @@ TEST_F(TasRunFlowTest, ListModeNeedsTheCapabilityAndGenerationAndRunsOnTheSequen
         EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r") + Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 0u) << g;
     }
 
-    // The NR list stages are not built: refused, nothing runs in their place.
+    // The NR list stages run on the framework: no refusal (this CFG holds no NR case, so no
+    // list is sent; the NR bench test runs one).
     quorsim::journal::Clear();
     handle_->StartConfig().SetFlag(START_FLAG_LTE_TAS_TEST_RX, 0);
     handle_->StartConfig().SetFlag(START_FLAG_LTE_TAS_TEST_TX, 0);
@@ -149,9 +150,7 @@ TEST_F(TasRunFlowTest, ListModeNeedsTheCapabilityAndGenerationAndRunsOnTheSequen
     Phone().nr.capability.calibrationItems[22] = 0x11;
     Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = mmrf_testing::Capable(3);
     const auto nr = Outcome(&RunNrTasTest);
-    EXPECT_EQ(nr.first, 4004);
-    EXPECT_NE(nr.second.find("NrTasListModeCommandGenerator"), std::string::npos) << nr.second;
-    EXPECT_EQ(Sent("QUOR_NRf_Sfft_List_Mode_Start_V8_r"), 0u);
+    EXPECT_EQ(nr.first, 0) << nr.second;
 }
 
 TEST_F(TasRunFlowTest, FailedRunThrowsTheFrameworksStatus) {
