@@ -6,7 +6,6 @@
 // its own Rx/Tx route write. Expected values come from the route truths and the written records.
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -269,19 +268,8 @@ TEST_F(LteRouteRecordOnlyRxBenchTest, AListRxStepReadsThroughItsNamedRoutesRecor
         rssi.rxRoute = route;
         ListRequest list;
         list.Add(Q::kSfftListRxRssi, rssi).Add(Q::kSfftListGetRxResult);
-        const std::vector<std::uint8_t> request = list.Bytes();
-        std::vector<std::uint8_t> confirm(Q::kSfftListBufferBytes, 0);
-        const Q::SfftListHeader header{3, list.Count()};
-        unsigned short reserved = 0;
-        EXPECT_EQ(platform::QUOR_ERf_SfftListModeStart_V8_r(
-                      0, 30000, &header, request.data(), static_cast<unsigned>(request.size()),
-                      &reserved, confirm.data(), static_cast<unsigned>(confirm.size())),
-                  0);
-        Q::SfftListUnit unit{};
-        std::memcpy(&unit, confirm.data() + 8, sizeof unit);
-        Q::SfftRxResultConfirm result{};
-        std::memcpy(&result, confirm.data() + unit.paramOffset, sizeof result);
-        return std::make_pair(unit.value, result);
+        const ListConfirm confirm = RunLteList(list);
+        return std::make_pair(confirm.Unit(1).value, confirm.RecordOf<Q::SfftRxResultConfirm>(1));
     };
     const auto [status, result] = run(kNamedRoute);
     ASSERT_EQ(status, Q::kSfftListResultMeasured);
