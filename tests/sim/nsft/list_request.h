@@ -82,8 +82,7 @@ inline ListConfirm RunLteList(const ListRequest& list) {
     unsigned short reserved = 0;
     EXPECT_EQ(platform::QUOR_ERf_SfftListModeStart_V8_r(
                   0, 30000, &header, request.data(), static_cast<unsigned>(request.size()),
-                  &reserved, confirm.Bytes().data(),
-                  static_cast<unsigned>(confirm.Bytes().size())),
+                  &reserved, confirm.Bytes().data(), static_cast<unsigned>(confirm.Bytes().size())),
               0);
     return confirm;
 }
