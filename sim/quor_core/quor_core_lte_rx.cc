@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
@@ -240,6 +241,12 @@ QUOR_RESULT QUOR_ERf_SetRxTxSettingV3_r(int handleId, unsigned char updateNvram,
                 routes[request->type2Route[k]] = record;
             }
         });
+    quorsim::LteRxState::Instance().CaV3Type2Routes().Update(handleId, [&](std::set<int>& type2) {
+        for (size_t k = 0; k < request->type1Count; ++k) {
+            type2.erase(request->type1Route[k]);
+        }
+        type2.insert(request->type2Route, request->type2Route + request->type2Count);
+    });
     quorsim::StoreLteTxRouteTables(handleId, request->txCount, request->txRoute, nullptr,
                                    request->tx, updateNvram != 0);
     return quorsim::kQuorOk;

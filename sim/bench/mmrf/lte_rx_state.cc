@@ -25,6 +25,7 @@ void LteRxState::Reset() {
     m_caRoutes.Reset();
     m_caV2Routes.Reset();
     m_caV3Routes.Reset();
+    m_caV3Type2Routes.Reset();
 }
 
 int LteStoredLoss(const std::optional<QUORCalibrationLibrary::LtePathLossBlock>& block, int path,
@@ -42,6 +43,38 @@ int LteStoredLoss(const std::optional<QUORCalibrationLibrary::LtePathLossBlock>&
         }
     }
     return 0;
+}
+
+std::optional<int> LteCaV3HeldLoss(int handle, int band, std::uint16_t route, int path,
+                                   std::uint16_t dlFrequency, unsigned int temperatureIndex,
+                                   int mode) {
+    namespace cal = QUORCalibrationLibrary;
+    const auto record = lte_rx::StoredCaV3Route(handle, route);
+    if (!record || record->type1.band != band || path < 0 ||
+        path >= static_cast<int>(cal::kLteCaV3Paths) || mode < 0 ||
+        mode >= static_cast<int>(cal::kLteCaV3LnaModes) ||
+        temperatureIndex >= cal::kLtePathLossTemperatures) {
+        return std::nullopt;
+    }
+    const bool type2 = LteRxState::Instance().CaV3Type2Routes().Get(handle).count(route) != 0;
+    // Both layouts list their frequencies at the same place.
+    const std::uint16_t* frequencies = record->type1.dlFrequency;
+    std::optional<std::size_t> nearest;
+    for (std::size_t f = 0; f < cal::kLtePathLossFrequencies && frequencies[f] != 0; ++f) {
+        if (!nearest || std::abs(frequencies[f] - dlFrequency) <
+                            std::abs(frequencies[*nearest] - dlFrequency)) {
+            nearest = f;
+        }
+    }
+    if (!nearest) {
+        return std::nullopt;
+    }
+    const std::size_t f = *nearest;
+    const int loss = type2 ? record->type2.path[f][path].partialOn[0][mode][cal::kLteCaV3Hpm]
+                           : record->type1.loss[f][path][mode][cal::kLteCaV3Hpm];
+    const int offset = type2 ? record->type2.temperatureOffset[temperatureIndex]
+                             : record->type1.temperatureOffset[temperatureIndex];
+    return loss + offset;
 }
 
 namespace lte_rx {

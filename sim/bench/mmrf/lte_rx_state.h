@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "bench/model/per_handle_store.h"
 #include "platform/instrument_lte_agc_records.h"
@@ -43,6 +44,8 @@ class LteRxState {
     PerHandleStore<std::map<int, QUORCalibrationLibrary::LteCaV3RouteRecord>>& CaV3Routes() {
         return m_caV3Routes;
     }
+    // The routes among them whose record is in the type-2 layout (the others are type 1).
+    PerHandleStore<std::set<int>>& CaV3Type2Routes() { return m_caV3Type2Routes; }
 
   private:
     PerHandleStore<std::map<int, QUORCalibrationLibrary::LtePathLossBlock>> m_pathLoss;
@@ -50,11 +53,21 @@ class LteRxState {
     PerHandleStore<std::map<int, QUORCalibrationLibrary::CaRouteBlock>> m_caRoutes;
     PerHandleStore<std::map<int, QUORCalibrationLibrary::LteCaV2RouteBlock>> m_caV2Routes;
     PerHandleStore<std::map<int, QUORCalibrationLibrary::LteCaV3RouteRecord>> m_caV3Routes;
+    PerHandleStore<std::set<int>> m_caV3Type2Routes;
 };
 
 // The loss the phone stores for a path (0 main, 1 diversity) at a DL frequency, temperature
 // index and LNA mode; 0 without a block or an entry of that frequency.
 int LteStoredLoss(const std::optional<QUORCalibrationLibrary::LtePathLossBlock>& block, int path,
                   std::uint16_t dlFrequency, unsigned int temperatureIndex, int mode);
+
+// The loss (1/32 dB) the phone holds for a single-carrier reading on a named Rx route in its
+// third CA generation's record: a path's loss in an LNA mode of the high power mode (a type-2
+// route's partial-on loss of its primary carrier) at the listed frequency nearest the DL
+// frequency, plus the record's offset of the temperature index. Nothing without a record of
+// the route on the band or with no frequency listed.
+std::optional<int> LteCaV3HeldLoss(int handle, int band, std::uint16_t route, int path,
+                                   std::uint16_t dlFrequency, unsigned int temperatureIndex,
+                                   int mode);
 
 }  // namespace quorsim

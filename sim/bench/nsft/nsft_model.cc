@@ -116,6 +116,22 @@ std::int16_t Q7(double value) {
     return static_cast<std::int16_t>(std::clamp(std::lround(128.0 * value), -32768L, 32767L));
 }
 
+// The truth of the Rx route a step names when the phone holds its calibration's record of that
+// route on the step's band: the phone then hears by that route and corrects by the record.
+std::optional<MmrfRxRouteTruth> RecordedRxRoute(const PhoneTruth& truth, int handle, int band,
+                                                std::uint16_t route) {
+    if (route == 0) {
+        return std::nullopt;
+    }
+    const auto found = truth.mmrf.rx.find({0, route});
+    const auto record = lte_rx::StoredCaV3Route(handle, route);
+    if (found == truth.mmrf.rx.end() || found->second.band != band || !record ||
+        record->type1.band != band) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 }  // namespace
 
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink) {
@@ -312,9 +328,11 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
     const int band = request.band;
     const std::uint16_t dl = request.dlFrequency;
     const int rbs = LteRbCount(request.bandwidth).value_or(50);
-    const auto route = lte_rx::RxRoute(handle, band, dl);
-    const auto block = lte_rx::StoredPathLoss(handle, band);
     const PhoneTruth truth = bench.Rf().Truth(handle);
+    const std::uint16_t named = held.mixRx->rxRoute;
+    const auto recorded = RecordedRxRoute(truth, handle, band, named);
+    const auto route = recorded ? recorded : lte_rx::RxRoute(handle, band, dl);
+    const auto block = lte_rx::StoredPathLoss(handle, band);
     const unsigned int temperature = static_cast<unsigned int>(lte_rx::TemperatureIndex(handle));
     const std::uint32_t samples = std::max<std::uint32_t>(1, request.measurementCount);
     const std::size_t values =
@@ -346,7 +364,9 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
             heard.levelDbm[path] = antenna;
         }
         const int mode = LnaModeOf(antenna);
-        const int stored = LteStoredLoss(block, path, dl, temperature, mode);
+        const int stored =
+            recorded ? LteCaV3HeldLoss(handle, band, named, path, dl, temperature, mode).value_or(0)
+                     : LteStoredLoss(block, path, dl, temperature, mode);
         const int slot = held.faults.mixRxPathsSwapped ? 1 - path : path;
         for (std::size_t v = 0; v < values; ++v) {
             const std::int16_t rssi32 = MmrfRxReport(

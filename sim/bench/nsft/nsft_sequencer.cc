@@ -63,6 +63,7 @@ struct Run {
     std::uint16_t txRoute = 0;  // the Tx route the step in force names; 0: the band's route
     int txBand = 0;             // of the last Tx sub-action, whether it could run or not
     int rxBand = 0;
+    std::uint16_t rxRoute = 0;  // the Rx route the last Rx step named
 };
 
 // Calibrated: the phone holds a record to send the step by, its band's or the named route's.
@@ -70,8 +71,13 @@ bool TxCalibrated(int handle, int band, std::uint16_t route) {
     return lte_tx::StoredTpcRecord(handle, band).has_value() ||
            LteNamedRouteRecord(handle, band, route, NsftTxPathOf(handle)).has_value();
 }
-bool RxCalibrated(int handle, int band) {
-    return lte_rx::StoredPathLoss(handle, band).has_value();
+// Calibrated with the band's path-loss block, or with a route record of the named Rx route.
+bool RxCalibrated(int handle, int band, std::uint16_t route = 0) {
+    if (lte_rx::StoredPathLoss(handle, band)) {
+        return true;
+    }
+    const auto record = route != 0 ? lte_rx::StoredCaV3Route(handle, route) : std::nullopt;
+    return record && record->type1.band == band;
 }
 
 std::uint32_t StartTx(Run& run, const Q::LteTraditionalTxNsftRequest& step,
@@ -284,7 +290,8 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
             const auto p = Read<Q::SfftRxRssiParam>(request, unit);
             put(Q::SfftRxRssiConfirm{});
             run.rxBand = p.band;
-            if (!RxCalibrated(run.handle, p.band)) {
+            run.rxRoute = p.rxRoute;
+            if (!RxCalibrated(run.handle, p.band, p.rxRoute)) {
                 return Q::kSfftListResultNotCalibrated;
             }
             // The cell of this step, when a Tx-triggered list has come to it.
@@ -299,7 +306,7 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
             const bool synced =
                 NsftSyncStatus(run.bench, run.handle, p.band, p.dlFrequency, p.dlBandwidth) == 0;
             NsftState::Instance().Phones().Update(run.handle, [&](NsftPhone& phone) {
-                phone.mixRx = NsftMixRxSession{session, 0, 0};
+                phone.mixRx = NsftMixRxSession{session, 0, 0, p.rxRoute};
             });
             put(Q::SfftRxRssiConfirm{synced ? 1u : 0u, 0, {}});
             return Q::kSfftListResultMeasured;
@@ -319,7 +326,7 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
             return Q::kSfftListResultControl;
         case Q::kSfftListGetRxResult:
             put(Q::SfftRxResultConfirm{});
-            if (!RxCalibrated(run.handle, run.rxBand)) {
+            if (!RxCalibrated(run.handle, run.rxBand, run.rxRoute)) {
                 return Q::kSfftListResultNotCalibrated;
             }
             put(RxResult(run));

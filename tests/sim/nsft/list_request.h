@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/quor_core_records.h"
+#include "sim/sim_test_support.h"
 
 namespace quorsim_test {
 
@@ -71,5 +72,19 @@ class ListConfirm {
   private:
     std::vector<std::uint8_t> m_bytes;
 };
+
+// The LTE list sequencer run on phone 0 with a request; the call's result checked, its confirm.
+inline ListConfirm RunLteList(const ListRequest& list) {
+    const std::vector<std::uint8_t> request = list.Bytes();
+    const QUORCalibrationLibrary::SfftListHeader header{3, list.Count()};
+    ListConfirm confirm;
+    confirm.Bytes().assign(QUORCalibrationLibrary::kSfftListBufferBytes, 0);
+    unsigned short reserved = 0;
+    EXPECT_EQ(platform::QUOR_ERf_SfftListModeStart_V8_r(
+                  0, 30000, &header, request.data(), static_cast<unsigned>(request.size()),
+                  &reserved, confirm.Bytes().data(), static_cast<unsigned>(confirm.Bytes().size())),
+              0);
+    return confirm;
+}
 
 }  // namespace quorsim_test
