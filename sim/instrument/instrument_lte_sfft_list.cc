@@ -37,6 +37,7 @@ int VANTIX_LTE_NSFT_GET_SpecificSettings_r(int handleId, LteNsftSpecificSettings
     settings->maxTotalTimeMs = limits.maxTotalTimeMs;
     settings->broadcastSupported = limits.broadcastSupported ? 1 : 0;
     settings->waveformChangeSupported = limits.waveformChangeSupported ? 1 : 0;
+    settings->waveformPreference = limits.waveformPreference;
     quorsim::FillLteNsftSettings(handleId, *settings);
     return quorsim::kInstrumentOk;
 }

@@ -33,7 +33,7 @@ struct LteNsftSpecificSettings {
     uint8_t listMode;
     uint8_t mcsCheckBypass;  // one band may mix modulations
     uint8_t combine;         // test cases may share a plan
-    uint8_t reserved43;
+    uint8_t waveformPreference;  // 1: the instrument prefers waveform type 1
     uint8_t broadcastSupported;
     uint8_t waveformChangeSupported;
     uint8_t reserved46[2];

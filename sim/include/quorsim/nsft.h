@@ -77,6 +77,8 @@ struct NsftInstrumentLimits {
     bool switchTimeStepCost = true;
     std::uint8_t txStepWidthMs = 0;
     std::uint8_t frequencySwitchTimeMs = 0;
+    // The LTE waveform type the instrument prefers (1, or 0 for the other).
+    std::uint8_t waveformPreference = 0;
 };
 
 namespace nsft {

@@ -27,6 +27,7 @@ void CLteNsftV2Class::GetInstrumentSpecificSetting() {
     static_assert(sizeof settings == sizeof record, "the instrument's record is 48 bytes");
     std::memcpy(record, &settings, sizeof record);
     m_instLimits = DecodeLteNsftV2InstSettings(record);
+    TakeSpecificSettings(settings);
 
     m_timing = m_instLimits.timing;
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);

@@ -16,6 +16,7 @@
 #include "nsft/lte/lte_nsft_v2_list.h"
 #include "nsft/lte/lte_nsft_v2_plan.h"
 #include "nsft/lte/lte_nsft_v2_results.h"
+#include "platform/instrument_lte_sfft_list_records.h"
 #include "platform/quor_core_lte_mix_rx_ca_v2_records.h"
 #include "platform/quor_core_records.h"
 
@@ -148,6 +149,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     }
 
   protected:
+    // The instrument's settings record as read, for the generations that take more of it.
+    virtual void TakeSpecificSettings(const LteNsftSpecificSettings& /*settings*/) {}
     // The Tx and Rx ports and their cable loss for the plan's first band.
     virtual void SwitchPlanPorts(LteNsftV2Plan& plan);
     // Whether the plan's Tx steps are measured and kept (a plan for another path may not be).

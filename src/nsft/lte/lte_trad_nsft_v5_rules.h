@@ -1,0 +1,82 @@
+#pragma once
+// The rules of the LTE traditional (step-by-step) NSFT of generation 5, apart from the bench:
+// the TDD configuration and cell identity the waveform type selects, which of a band's Tx
+// routes are measured, what the phone is sent at each Tx step (a PUSCH start or a
+// configuration update, and the update's change mask), when an instrument answer counts as a
+// measurement, and which Rx routes a route segment of a test case covers.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace QUORCalibrationLibrary {
+namespace lte_trad_nsft_v5 {
+
+// The instrument's waveform preference (byte 43 of its settings): 1 means waveform type 1,
+// anything else type 0.
+uint8_t WaveformOfPreference(uint8_t preference);
+// 3 for any waveform type but 0, else 2.
+uint8_t TddConfig(uint8_t waveformType);
+// 0 for waveform type 1 on a TDD band (duplex mode 0), else 3.
+uint8_t CellId(uint8_t waveformType, uint8_t duplexMode);
+
+// A result record holds eight routes: the rest of a longer Tx route table is not measured.
+inline constexpr size_t kMeasuredTxRoutes = 8;
+size_t MeasuredTxRouteCount(size_t tableRoutes);
+
+// Change-mask bits of the phone's Tx configuration update.
+inline constexpr uint8_t kUpdateRoute = 0x1, kUpdatePower = 0x2, kUpdateAllocation = 0x4;
+
+// What one Tx step sends to the phone: a PUSCH start, or an update with this mask.
+struct TxStepCommand {
+    bool startPusch = false;
+    uint8_t mask = 0;
+};
+
+// The phone's side of one test case's Tx steps. In update mode the transmission runs from the
+// first measured step to the end of the test case: the first step of a later route moves it to
+// the new route, power and allocation (mask 7), a later step of the same route only changes
+// power and allocation (mask 6). The PUSCH starts at the first step actually measured, so a
+// route skipped for its partial band never leaves a later route updating a phone that sends
+// nothing. Without update mode every step starts its own PUSCH.
+class TxStepSequencer {
+  public:
+    explicit TxStepSequencer(bool updateMode) : m_updateMode(updateMode) {}
+    TxStepCommand Next(bool firstStepOfRoute);
+    // The RF test mode was stopped: the next step starts a PUSCH again.
+    void Stopped() { m_running = false; }
+    bool Running() const { return m_running; }
+
+  private:
+    bool m_updateMode;
+    bool m_running = false;
+};
+
+// The judged figures of one fetched Tx step.
+struct TxFetchFigures {
+    double powerDbm = 0.0;
+    double firstModulation = 0.0;  // EVM
+    double aclrDb[6] = {};         // the six judged ACLR values
+};
+// A fetch is a measurement when some judged figure is not 0 and some is not 999 (an answer of
+// only zeros or only 999 means the instrument has not measured yet).
+bool IsMeasuredTxFetch(const TxFetchFigures& figures);
+// Attempts at a fetch before the step fails.
+inline constexpr int kTxFetchAttempts = 5;
+
+// The positions in the band's Rx route table that route segment `segment` of a test case
+// covers: eight a segment, none from position 20 on (the same bound the plans keep). Empty
+// when the segment lies beyond the table.
+struct RouteSpan {
+    size_t begin = 0;
+    size_t end = 0;
+};
+inline constexpr size_t kRxRoutesPerSegment = 8;
+inline constexpr size_t kRxRouteBound = 20;
+RouteSpan RxSegmentRoutes(size_t tableRoutes, uint8_t segment);
+// Extra test cases a band's Rx route table needs beyond the first segment (none without a
+// downlink), bounded as above.
+uint8_t ExtraRxSegments(uint16_t dlFrequency, size_t tableRoutes);
+
+}  // namespace lte_trad_nsft_v5
+}  // namespace QUORCalibrationLibrary
