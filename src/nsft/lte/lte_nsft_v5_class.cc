@@ -213,8 +213,8 @@ void CLteNsftV5Class::AddRouteRxCableLoss(uint16_t band, uint16_t dlFrequency,
             dlFrequency, block.route, static_cast<int>(s));
         LteNsftV5AddRxCableLoss(step, mainDb, diversityDb);
         Log(m_handleId, "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
-            step.rsrp[0] / 128.0, step.rsrp[1] / 128.0, step.rsrq[0] / 128.0,
-            step.rsrq[1] / 128.0, step.rssi[0] / 128.0, step.rssi[1] / 128.0,
+            step.rsrp[0] / 128.0, step.rsrp[1] / 128.0, step.rsrq[0] / 128.0, step.rsrq[1] / 128.0,
+            step.rssi[0] / 128.0, step.rssi[1] / 128.0,
             static_cast<unsigned>(step.crcOk + step.crcNg));
     }
 }

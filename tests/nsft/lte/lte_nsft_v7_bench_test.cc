@@ -33,9 +33,7 @@ class LteNsftV7BenchTest : public LteNsftV5BenchTest {
         cfg.insert(cfg.find(section) + section.size(), keys);
         return cfg;
     }
-    int32_t RunV7(CLteNsftV7Class& test, std::string* text = nullptr) {
-        return Run(test, text);
-    }
+    int32_t RunV7(CLteNsftV7Class& test, std::string* text = nullptr) { return Run(test, text); }
 };
 
 TEST_F(LteNsftV7BenchTest, ACapablePhoneHoldsTheConfiguredSwitchTimesAndTheRunPasses) {
@@ -45,10 +43,14 @@ TEST_F(LteNsftV7BenchTest, ACapablePhoneHoldsTheConfiguredSwitchTimesAndTheRunPa
         uint8_t fdd, tdd;
     } cases[] = {
         {"no keys", "", 10, 10},
-        {"both keys", "List Mode FDD Route Switch Time (ms)=4\n"
-                      "List Mode TDD Route Switch Time (ms)=12\n", 4, 12},
-        {"the byte's ends", "List Mode FDD Route Switch Time (ms)=0\n"
-                            "List Mode TDD Route Switch Time (ms)=255\n", 0, 255},
+        {"both keys",
+         "List Mode FDD Route Switch Time (ms)=4\n"
+         "List Mode TDD Route Switch Time (ms)=12\n",
+         4, 12},
+        {"the byte's ends",
+         "List Mode FDD Route Switch Time (ms)=0\n"
+         "List Mode TDD Route Switch Time (ms)=255\n",
+         0, 255},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
