@@ -15,6 +15,7 @@
 #include "bench/nsft/nsft_sequencer.h"
 #include "bench/nsft/tas_list_sequencer.h"
 #include "platform/sibling_exports.h"
+#include "quorsim/lte_v5_carkits.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -93,10 +94,13 @@ QUOR_RESULT CaModeMixRxReport(const char* function, int handleId, unsigned int t
     const auto perRb = static_cast<int>(std::lround(10.0 * std::log10(rbs) * 128.0));
     report->count = whole.count;
     for (int path = 0; path < 2; ++path) {
+        // The route's car-kit cable lies between the instrument port and the phone.
+        const auto carkit = static_cast<int>(std::lround(
+            128.0 * quorsim::lte_v5::RouteCarkitLossDb(handleId, session->rxRoute, path + 1)));
         for (std::size_t v = 0; v < whole.count && v < kLteMixRxValues; ++v) {
-            report->rsrp[path][v] = whole.rsrp[path][v];
+            report->rsrp[path][v] = static_cast<int16_t>(whole.rsrp[path][v] - carkit);
             report->rsrq[path][v] = whole.rsrq[path][v];
-            report->rssi[path][v] = static_cast<int16_t>(whole.rssi[path][v] - perRb);
+            report->rssi[path][v] = static_cast<int16_t>(whole.rssi[path][v] - perRb - carkit);
         }
     }
     report->crcOk = whole.goodCount;

@@ -3,6 +3,7 @@
 // its faults, the mixed Rx session it runs (request, block counters) and the traditional Tx
 // step it transmits; per DUT the instrument's NSFT downlink and Tx measurement set-up.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -105,6 +106,8 @@ struct NsftPhone {
     // loss of each car kit's own cable by (direction, car kit).
     std::map<std::pair<std::uint16_t, int>, int> lteRouteCarkits;
     std::map<std::pair<int, int>, double> carkitCableLossDb;
+    // The list-mode route switch times (ms: FDD, TDD) the phone was given, if any.
+    std::optional<std::array<std::uint8_t, 2>> lteRouteSwitchTimesMs;
 };
 
 struct NsftDownlink {

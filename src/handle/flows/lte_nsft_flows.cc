@@ -11,6 +11,7 @@
 #include "nsft/lte/lte_nsft_v3_class.h"
 #include "nsft/lte/lte_nsft_v3_multiport_class.h"
 #include "nsft/lte/lte_nsft_v5_class.h"
+#include "nsft/lte/lte_nsft_v7_class.h"
 #include "nsft/lte_sfft/lte_sfft_framework.h"
 
 namespace QUORCalibrationLibrary {
@@ -84,7 +85,7 @@ const LteNsftRow kListRows[] = {
     {"CLteNsftV5MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen4TwoPort, nullptr, kWhole},
     {"CLteNsftV5Class", RAT_INDEX_LTE, kNoItemFlag, &Gen4, &BuildItem<CLteNsftV5Class>, kWhole},
     {"CLteNsftV7MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen5Or6TwoPort, nullptr, kWhole},
-    {"CLteNsftV7Class", RAT_INDEX_LTE, kNoItemFlag, &Gen5Or6, nullptr, kWhole},
+    {"CLteNsftV7Class", RAT_INDEX_LTE, kNoItemFlag, &Gen5Or6, &BuildItem<CLteNsftV7Class>, kWhole},
 };
 const LteNsftRow kCcaRows[] = {
     {"CLteNsft2UlCCAClass", RAT_INDEX_LTE, kNoItemFlag, &NsftGeneration<2>, nullptr, kWhole},

@@ -114,6 +114,12 @@ class CLteNsftV2Class : public CLteNsftClass {
     // Step mode, Rx (lte_nsft_v2_step.cc): every Rx route of the case's band (at most the
     // eight a result holds), step by step, one record appended to the traditional Rx list.
     virtual void StartRxTraditionalTest(const LteNsftBaseTestCase& testCase);
+    // Hooks of the step-mode Rx route walk: the routes of a band it may visit at most, a route
+    // that does not hear the case's downlink (its entry keeps route and step count, nothing is
+    // sent for it), and the route's readings once its steps are measured.
+    virtual size_t RxTraditionalRouteLimit() const { return kLteCompensationRoutes; }
+    virtual bool IsRxRouteBypassed(const LteNsftBaseTestCase&, uint16_t) { return false; }
+    virtual void RxRouteMeasured(const LteNsftBaseTestCase&, LteNsftTrxRouteBlock&) {}
     // The downlink-only bands' cases, after every bandwidth.
     virtual void StartRxOnlyBandTest();
     using CLteNsftClass::DutRxTestCaseSyncTest;

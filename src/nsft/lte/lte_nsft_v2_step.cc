@@ -49,7 +49,7 @@ void CLteNsftV2Class::StartRxTraditionalTest(const LteNsftBaseTestCase& tc) {
     // The case's own block of eight routes: a route-group case measures the routes after the
     // first block, as a list plan would.
     const size_t first = static_cast<size_t>(tc.rxRouteGroup) * kLteNsftTrxRoutes;
-    const size_t listed = std::min<size_t>(entry.routeCount, kLteCompensationRoutes);
+    const size_t listed = std::min<size_t>(entry.routeCount, RxTraditionalRouteLimit());
     const size_t routes = listed > first ? std::min(listed - first, kLteNsftTrxRoutes) : 0;
     if (tc.rxRouteGroup == 0 && routes < entry.routeCount) {
         Log(m_handleId, "Band %u: the Rx routes after the %zu-th are not measured", tc.bandNumber,
@@ -63,20 +63,24 @@ void CLteNsftV2Class::StartRxTraditionalTest(const LteNsftBaseTestCase& tc) {
                 tc.bandNumber, route);
             continue;
         }
+        LteNsftTrxRouteBlock& block = record.frequency.routes[record.frequency.rxRouteCount++];
+        block.route = static_cast<uint8_t>(route);
+        block.stepCount = static_cast<uint8_t>(steps);
+        if (IsRxRouteBypassed(tc, route)) {
+            continue;
+        }
         TesterRxTestCaseSettingSyncTest(tc);
         Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(id, m_common.downlinkSyncPowerDbm);
         // Stops the phone's test mode when the route ends, by an exception too.
         CQUORCalLibTargetLteRfStopHelper stop(m_handleId);
         LogLteTemperature(m_owner, m_handleId, m_errorStatus);
-        LteNsftTrxRouteBlock& block = record.frequency.routes[record.frequency.rxRouteCount++];
-        block.route = static_cast<uint8_t>(route);
-        block.stepCount = static_cast<uint8_t>(steps);
         DutRxTestCaseSyncTest(tc, true, true, route);
         for (uint32_t s = 0; s < steps; ++s) {
             m_owner->CheckIfUserTerminate();
             RunRxTest(tc, s, block.steps[s], lte_nsft_v2::RxStepPower(tc, s), route);
             LogLteTemperature(m_owner, m_handleId, m_errorStatus);
         }
+        RxRouteMeasured(tc, block);
     }
     m_rxTraditionalResults.push_back(record);
 }

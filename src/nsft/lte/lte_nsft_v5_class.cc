@@ -195,27 +195,55 @@ void CLteNsftV5Class::ApplyTxCableLossOffset(const LteNsftV2Plan& plan,
     }
 }
 
+template <typename Measured>
+void CLteNsftV5Class::AddRouteRxCableLoss(uint16_t band, uint16_t dlFrequency,
+                                          LteNsftTrxRouteBlock& block, Measured measured) {
+    const uint8_t main = m_carkits->GetCarkit(block.route, kRxMainPath);
+    const uint8_t diversity = m_carkits->GetCarkit(block.route, kRxDiversityPath);
+    const double mainDb = RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
+        band, dlFrequency, static_cast<int8_t>(main), kOffsetSelector);
+    const double diversityDb = RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
+        band, dlFrequency, static_cast<int8_t>(diversity), kOffsetSelector);
+    for (size_t s = 0; s < block.stepCount && s < kLteNsftTrxRxSteps; ++s) {
+        if (!measured(s)) {
+            continue;
+        }
+        LteNsftRxStepResult& step = block.steps[s];
+        Log(m_handleId, "Band:(%3d), Freq:(%6d), RX Route:(%3d), RX Step Index:(%d)", band,
+            dlFrequency, block.route, static_cast<int>(s));
+        LteNsftV5AddRxCableLoss(step, mainDb, diversityDb);
+        Log(m_handleId, "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
+            step.rsrp[0] / 128.0, step.rsrp[1] / 128.0, step.rsrq[0] / 128.0, step.rsrq[1] / 128.0,
+            step.rssi[0] / 128.0, step.rssi[1] / 128.0,
+            static_cast<unsigned>(step.crcOk + step.crcNg));
+    }
+}
+
 void CLteNsftV5Class::AddRxCableLoss(LteNsftRxResult& record, uint16_t dlFrequency) {
     LteNsftTrxFrequencyBlock& f = record.frequency;
     for (size_t r = 0; r < f.rxRouteCount && r < kLteNsftTrxRoutes; ++r) {
-        LteNsftTrxRouteBlock& block = f.routes[r];
-        const uint8_t main = m_carkits->GetCarkit(block.route, kRxMainPath);
-        const uint8_t diversity = m_carkits->GetCarkit(block.route, kRxDiversityPath);
-        const double mainDb = RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
-            record.band, dlFrequency, static_cast<int8_t>(main), kOffsetSelector);
-        const double diversityDb = RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
-            record.band, dlFrequency, static_cast<int8_t>(diversity), kOffsetSelector);
-        for (size_t s = 0; s < block.stepCount && s < kLteNsftTrxRxSteps; ++s) {
-            LteNsftRxStepResult& step = block.steps[s];
-            Log(m_handleId, "Band:(%3d), Freq:(%6d), RX Route:(%3d), RX Step Index:(%d)",
-                record.band, dlFrequency, block.route, static_cast<int>(s));
-            LteNsftV5AddRxCableLoss(step, mainDb, diversityDb);
-            Log(m_handleId, "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
-                step.rsrp[0] / 128.0, step.rsrp[1] / 128.0, step.rsrq[0] / 128.0,
-                step.rsrq[1] / 128.0, step.rssi[0] / 128.0, step.rssi[1] / 128.0,
-                static_cast<unsigned>(step.crcOk + step.crcNg));
-        }
+        AddRouteRxCableLoss(record.band, dlFrequency, f.routes[r], [](size_t) { return true; });
     }
+}
+
+bool CLteNsftV5Class::IsRxRouteBypassed(const LteNsftBaseTestCase& testCase, uint16_t route) {
+    if (!CheckRxPartialRouteFreq(testCase, route)) {
+        return false;
+    }
+    Log(m_handleId,
+        "CLteNsftV5Class::TraditionalRxTestByRoute() Route:(%3u) is not supported DL "
+        "Freq:(%5u), bypass it",
+        route, testCase.downlinkFrequency);
+    return true;
+}
+
+void CLteNsftV5Class::RxRouteMeasured(const LteNsftBaseTestCase& testCase,
+                                      LteNsftTrxRouteBlock& block) {
+    // A step the checks skip was never read: it keeps its zeros.
+    AddRouteRxCableLoss(testCase.bandNumber, testCase.downlinkFrequency, block,
+                        [this, &testCase](size_t s) {
+                            return IsRxStepChecked(testCase, static_cast<uint32_t>(s));
+                        });
 }
 
 void CLteNsftV5Class::FillInListModeResults(const LteNsftV2Plan& plan,

@@ -51,6 +51,12 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     void FillInListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm,
                                const LteNsftPlanTxResults& results) override;
     bool TxRowsCarryRoute() const override { return true; }
+    // Step mode, Rx: the routes up to the 20th, a route whose partial band
+    // leaves out the case's downlink passed over, each measured route's readings raised by the
+    // offsets of its own car kits as a list plan's are.
+    size_t RxTraditionalRouteLimit() const override { return kLteNsftV5VisitedRoutes; }
+    bool IsRxRouteBypassed(const LteNsftBaseTestCase& testCase, uint16_t route) override;
+    void RxRouteMeasured(const LteNsftBaseTestCase& testCase, LteNsftTrxRouteBlock& block) override;
     // The step's power judged around what the route can send.
     std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
                                                          const LteNsftTxResult& result,
@@ -65,6 +71,10 @@ class CLteNsftV5Class : public CLteNsftV3Class {
                       const char* method);
     LteNsftV5Excludes ExcludesOf(const LteNsftBaseTestCase& testCase);
     void AddRxCableLoss(LteNsftRxResult& record, uint16_t dlFrequency);
+    // The offsets of the route's Rx main and diversity car kits onto the steps `measured` keeps.
+    template <typename Measured>
+    void AddRouteRxCableLoss(uint16_t band, uint16_t dlFrequency, LteNsftTrxRouteBlock& block,
+                             Measured measured);
 
     std::unique_ptr<CMmrfNsftRouteAgent> m_routeAgent;
     std::unique_ptr<CMmrfCarkitMappingAgent> m_carkits;

@@ -59,11 +59,11 @@ TEST(LteNsftRows, GenerationAndTwoPortChooseTheClass) {
     }
 }
 
-TEST(LteNsftRows, OnlyTheThirdGenerationAndTheOnePortV5ListClassesAreBuilt) {
+TEST(LteNsftRows, OnlyTheThirdGenerationAndTheOnePortV5AndV7ListClassesAreBuilt) {
     for (const LteNsftRow& row : LteListModeNsftRows()) {
         const std::string name = row.itemClass;
-        EXPECT_EQ(row.make != nullptr,
-                  name.find("V3") != std::string::npos || name == "CLteNsftV5Class")
+        EXPECT_EQ(row.make != nullptr, name.find("V3") != std::string::npos ||
+                                           name == "CLteNsftV5Class" || name == "CLteNsftV7Class")
             << name;
     }
 }

@@ -1,0 +1,34 @@
+#pragma once
+// CLteNsftV7Class: the LTE list-mode non-signalling test of list-mode generations 5 and 6. The
+// generation-5 test, and a phone that can take its route switch times from the tester gets the
+// configured ones before anything is planned; any other phone keeps 10 ms each.
+
+#include <cstdint>
+
+#include "nsft/lte/lte_nsft_v5_class.h"
+
+namespace QUORCalibrationLibrary {
+
+class CLteNsftV7Class : public CLteNsftV5Class {
+  public:
+    CLteNsftV7Class(IItemHandle* owner, uint32_t handleId, bool twoPortNsft = false,
+                    bool constructVirtualBases = true);
+    ~CLteNsftV7Class() override;
+
+    const char* GetClassName() const override { return "CLteNsftV7Class"; }
+
+    // The V5 configuration, then the route switch times (a phone that refuses them fails
+    // 4001 before anything is measured).
+    void ParseNsftConfig() override;
+
+    uint8_t FddRouteSwitchTimeMs() const { return m_fddRouteSwitchTimeMs; }
+    uint8_t TddRouteSwitchTimeMs() const { return m_tddRouteSwitchTimeMs; }
+
+  private:
+    bool SupportsDynamicRouteSwitchTime();
+
+    uint8_t m_fddRouteSwitchTimeMs = 10;
+    uint8_t m_tddRouteSwitchTimeMs = 10;
+};
+
+}  // namespace QUORCalibrationLibrary

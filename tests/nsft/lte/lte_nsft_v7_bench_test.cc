@@ -1,0 +1,142 @@
+// The LTE NSFT V7 test on the V5 bench (lte_nsft_v5_bench_fixture.h): the route switch times a
+// phone that can take them holds after the configuration is read, compared with the CFG text,
+// and what a phone without that ability is spared.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nsft/lte/lte_nsft_v5_bench_fixture.h"
+#include "nsft/lte/lte_nsft_v7_class.h"
+#include "quorsim/capability.h"
+#include "quorsim/lte_v7.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_nsft_v5_bench {
+namespace {
+
+constexpr size_t kDynamicRouteSwitchItem = 55;  // bit 0 of byte 288 of the LTE record
+constexpr char kSwitchCall[] = "QUOR_ERf_SetListModeRouteSwitchTime_r";
+constexpr char kRefusedLine[] =
+    "FDD/ TDD route switch time fail. DUT doesn't support dynamic route switch time!";
+
+class LteNsftV7BenchTest : public LteNsftV5BenchTest {
+  protected:
+    // The handle's copy of the capability and the phone's own answer alike.
+    void OfferDynamicRouteSwitch() {
+        SetItem(kDynamicRouteSwitchItem, Capable(0));
+        quorsim::capability::SetLteCalibrationItem(Id(), kDynamicRouteSwitchItem, Capable(0));
+    }
+    std::string CfgWith(const std::string& keys) {
+        std::string cfg = Cfg();
+        const std::string section = "[LTE NSFT Common Settings]\n";
+        cfg.insert(cfg.find(section) + section.size(), keys);
+        return cfg;
+    }
+    int32_t RunV7(CLteNsftV7Class& test, std::string* text = nullptr) { return Run(test, text); }
+};
+
+TEST_F(LteNsftV7BenchTest, ACapablePhoneHoldsTheConfiguredSwitchTimesAndTheRunPasses) {
+    const struct {
+        const char* what;
+        const char* keys;
+        uint8_t fdd, tdd;
+    } cases[] = {
+        {"no keys", "", 10, 10},
+        {"both keys",
+         "List Mode FDD Route Switch Time (ms)=4\n"
+         "List Mode TDD Route Switch Time (ms)=12\n",
+         4, 12},
+        {"the byte's ends",
+         "List Mode FDD Route Switch Time (ms)=0\n"
+         "List Mode TDD Route Switch Time (ms)=255\n",
+         0, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        OfferDynamicRouteSwitch();
+        UseCfg(CfgWith(c.keys));
+        CLteNsftV7Class test(handle_, id_);
+        ASSERT_EQ(RunV7(test), 0);
+        EXPECT_EQ(quorsim::journal::Count(kSwitchCall, Id()), 1u);
+        const auto held = quorsim::lte_v7::RouteSwitchTimesMs(Id());
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ((*held)[0], c.fdd);
+        EXPECT_EQ((*held)[1], c.tdd);
+        EXPECT_EQ(LinesWith(kRefusedLine), 0u);
+        // The V5 run itself goes on unchanged: its figures are the bench's.
+        ExpectFiguresAreTheTruth(test, 0.02);
+    }
+}
+
+TEST_F(LteNsftV7BenchTest, APhoneWithoutTheAbilityGetsNoCommandAndKeysOnlyWarn) {
+    const struct {
+        const char* what;
+        const char* keys;
+        size_t warnings;
+    } cases[] = {
+        {"no keys", "", 0},
+        {"an empty key", "List Mode FDD Route Switch Time (ms)=\n", 0},
+        {"a TDD time of 5", "List Mode TDD Route Switch Time (ms)=5\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseCfg(CfgWith(c.keys));
+        CLteNsftV7Class test(handle_, id_);
+        ASSERT_EQ(RunV7(test), 0);
+        EXPECT_EQ(quorsim::journal::Count(kSwitchCall, Id()), 0u);
+        EXPECT_FALSE(quorsim::lte_v7::RouteSwitchTimesMs(Id()).has_value());
+        EXPECT_EQ(test.FddRouteSwitchTimeMs(), 10);
+        EXPECT_EQ(test.TddRouteSwitchTimeMs(), 10);
+        EXPECT_EQ(LinesWith(kRefusedLine), c.warnings);
+    }
+}
+
+// The failures: a phone that refuses the times (its capability record and its own answer
+// disagree), the command failed on the bench, and a time that does not fit its byte.
+TEST_F(LteNsftV7BenchTest, ARefusedOrUnfitSwitchTimeFailsBeforeAnythingIsMeasured) {
+    {
+        SCOPED_TRACE("the phone refuses");
+        SetItem(kDynamicRouteSwitchItem, Capable(0));
+        CLteNsftV7Class test(handle_, id_);
+        std::string text;
+        EXPECT_EQ(RunV7(test, &text), 4001);
+        EXPECT_NE(text.find("Command:QUOR_ERf_SetListModeRouteSwitchTime_r"), std::string::npos)
+            << text;
+        EXPECT_EQ(LinesWith("Set DUT Route Switch Time Fail("), 1u);
+    }
+    {
+        SCOPED_TRACE("the command fails");
+        TearDown();
+        SetUp();
+        OfferDynamicRouteSwitch();
+        quorsim::FailureSpec spec;
+        spec.function = kSwitchCall;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        CLteNsftV7Class test(handle_, id_);
+        EXPECT_EQ(RunV7(test), 4001);
+    }
+    {
+        SCOPED_TRACE("256 ms");
+        TearDown();
+        SetUp();
+        OfferDynamicRouteSwitch();
+        UseCfg(CfgWith("List Mode FDD Route Switch Time (ms)=256\n"));
+        CLteNsftV7Class test(handle_, id_);
+        std::string text;
+        EXPECT_EQ(RunV7(test, &text), 1002);
+        EXPECT_NE(text.find("Keyword:List Mode FDD Route Switch Time (ms)"), std::string::npos)
+            << text;
+        EXPECT_EQ(quorsim::journal::Count(kSwitchCall, Id()), 0u);
+    }
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+}
+
+}  // namespace
+}  // namespace lte_nsft_v5_bench
+}  // namespace QUORCalibrationLibrary
