@@ -72,6 +72,7 @@ class WifiCalOnBench : public driver_testing::DriverTest {
         UseLink(0.0, 0.0);
         driver_testing::g_lines.clear();
         quorsim::journal::Clear();
+        reportMark_ = AllReportLines().size();
     }
     void TearDown() override {
         quorsim::failures::Clear();
@@ -102,13 +103,17 @@ class WifiCalOnBench : public driver_testing::DriverTest {
     }
     std::string Detail() const { return handle_->GetConnectivityOutcome().errorStatus.GetDetail(); }
 
-    std::vector<std::string> ReportLines(const std::string& part) {
+    std::vector<std::string> AllReportLines() {
         handle_->FlushReports(false);
+        return testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
+    }
+    // The report lines since the last Fresh() holding `part`.
+    std::vector<std::string> ReportLines(const std::string& part) {
+        const std::vector<std::string> all = AllReportLines();
         std::vector<std::string> lines;
-        for (const std::string& line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
-            if (line.find(part) != std::string::npos)
-                lines.push_back(line);
+        for (size_t i = reportMark_; i < all.size(); ++i) {
+            if (all[i].find(part) != std::string::npos)
+                lines.push_back(all[i]);
         }
         return lines;
     }
@@ -120,6 +125,7 @@ class WifiCalOnBench : public driver_testing::DriverTest {
     }
 
     std::unique_ptr<CWifiCalTestClass> item_;
+    size_t reportMark_ = 0;
 };
 
 // The work package on a plain bench, with power noise, and on a 7.5 dB cable the instrument's
