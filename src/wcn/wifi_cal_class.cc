@@ -93,7 +93,8 @@ void CWifiCalTestClass::ParseTestConfig() {
 
 void CWifiCalTestClass::ParseCalCommonConfig() {
     Log(m_handleId, "%s()", kCommonMethod);
-    const wifi_cal::WifiCalCommon common = wifi_cal::ReadCalCommon(*m_owner->GetCfg(), m_errorStatus);
+    const wifi_cal::WifiCalCommon common =
+        wifi_cal::ReadCalCommon(*m_owner->GetCfg(), m_errorStatus);
     m_autoRange = common.autoRange;
     m_rfPortNumber = common.rfPort;
     m_calDelayMs = common.calDelayMs;
@@ -194,8 +195,8 @@ void CWifiCalTestClass::CalibrateChannel(const wifi::WifiTxTestCase& c, size_t k
         Log(m_handleId, "%s", line.c_str());
         m_owner->AddReportLine(kReportSection, line);
     };
-    const std::string condition = wifi::WifiText(
-        "-----  WiFi Calibration Condition : Channel %i WF%i -----", channel, c.ANT);
+    const std::string condition =
+        wifi::WifiText("-----  WiFi Calibration Condition : Channel %i WF%i -----", channel, c.ANT);
     m_owner->AddReportLine(kReportSection, condition);
     uint8_t buffer[kWifiNvramBufferBytes] = {};
     WifiNvramRequest request{kWifiNvramKind, wifi_cal::FemNvramAddress(c.channel_type), buffer};
@@ -205,7 +206,8 @@ void CWifiCalTestClass::CalibrateChannel(const wifi::WifiTxTestCase& c, size_t k
     Log(m_handleId, "mr = %d", static_cast<int>(read));
     // A byte composed in a buffer the phone never filled would overwrite its FEM gain.
     if (read != 0)
-        Fail(kTxMethod, 4002, ErrorDetailCommand("SP_QUOR_WiFi_ReadNVRAM_r FAIL!", static_cast<int>(read)));
+        Fail(kTxMethod, 4002,
+             ErrorDetailCommand("SP_QUOR_WiFi_ReadNVRAM_r FAIL!", static_cast<int>(read)));
     const int8_t original = static_cast<int8_t>(buffer[0]);
     logAndReport(wifi::WifiText("Original FEM Gain NVRAM Read Value : %d", original));
 
@@ -235,16 +237,17 @@ void CWifiCalTestClass::CalibrateChannel(const wifi::WifiTxTestCase& c, size_t k
         const double target = c.tx_power + total;
         Log(m_handleId, "New compensated TX target Power : %f", target);
         measured = Remeasure(c, k, target);
-        logAndReport(wifi::WifiText(
-            "After %d time compensation and measure the TX Power  : %f", n, measured));
+        logAndReport(wifi::WifiText("After %d time compensation and measure the TX Power  : %f", n,
+                                    measured));
     }
     if (wifi_cal::InvalidCalReading(measured))
         failReading();
     const double d = c.tx_power - measured;
     if (wifi_cal::WithinPowerWindow(d)) {
-        logAndReport(wifi::WifiText("The difference %f of the measured tx power and the target "
-                                    "power within +/-0.5dBm ,Power Calibration PASS",
-                                    d));
+        logAndReport(
+            wifi::WifiText("The difference %f of the measured tx power and the target "
+                           "power within +/-0.5dBm ,Power Calibration PASS",
+                           d));
     } else {
         outsideWindow = true;
         Log(m_handleId,
@@ -270,7 +273,8 @@ void CWifiCalTestClass::CalibrateChannel(const wifi::WifiTxTestCase& c, size_t k
     const QUOR_RESULT written = ReturnedCalls().SP_QUOR_WiFi_WriteNVRAM_r(id, kCommandMs, &request);
     Log(m_handleId, "mr = %d", static_cast<int>(written));
     if (written != 0)
-        Fail(kTxMethod, 4003, ErrorDetailCommand("SP_QUOR_WiFi_WriteNVRAM_r FAIL!", static_cast<int>(written)));
+        Fail(kTxMethod, 4003,
+             ErrorDetailCommand("SP_QUOR_WiFi_WriteNVRAM_r FAIL!", static_cast<int>(written)));
 }
 
 void CWifiCalTestClass::SendPacketTx(const wifi::WifiTxTestCase& c, double powerDbm) {
@@ -282,7 +286,8 @@ void CWifiCalTestClass::SendPacketTx(const wifi::WifiTxTestCase& c, double power
         static_cast<int>(m_handleId), kCommandMs, &request);
     Log(m_handleId, "mr = %d", static_cast<int>(sent));
     if (sent != 0)
-        Fail(kTxMethod, 4001, ErrorDetailCommand("SP_QUOR_WiFi_setPacketTxEx_r FAIL!", static_cast<int>(sent)));
+        Fail(kTxMethod, 4001,
+             ErrorDetailCommand("SP_QUOR_WiFi_setPacketTxEx_r FAIL!", static_cast<int>(sent)));
 }
 
 double CWifiCalTestClass::Fetch(const WifiTxInstPara& parameters) {

@@ -92,8 +92,8 @@ wifi::WifiTxTestCase ReadCalCase(TIniFile& cfg, CQuorErrorStatus& status, int n)
     wifi::WifiTxTestCase c;
     c.case_index = n;
     c.test_condition = r.Code(wifi::CodeKind::Standard, wifi_rows::kCondition);
-    c.channel = wifi::ParseChannelList(wifi::WifiDialect::Older, r.Text(wifi_rows::kChannels), 0,
-                                       nullptr);
+    c.channel =
+        wifi::ParseChannelList(wifi::WifiDialect::Older, r.Text(wifi_rows::kChannels), 0, nullptr);
     if (c.channel.channels.size() > kMaxCalChannels)
         c.channel.channels.resize(kMaxCalChannels);
     r.Coded(wifi::CodedKind::Rate, wifi_rows::kRate, "MCS7", c.rate);
@@ -112,11 +112,9 @@ wifi::WifiTxTestCase ReadCalCase(TIniFile& cfg, CQuorErrorStatus& status, int n)
     c.ANT = r.Int(wifi_rows::kAnt);
     c.nss = r.Int(wifi_rows::kNss);
     c.dbw = r.Code(wifi::CodeKind::DataBandwidth, wifi_rows::kDbw);
-    c.channel_estimation =
-        r.Code(wifi::CodeKind::ChannelEstimation, wifi_rows::kChannelEstimation);
+    c.channel_estimation = r.Code(wifi::CodeKind::ChannelEstimation, wifi_rows::kChannelEstimation);
     if (!c.channel.channels.empty() && c.channel.channel_type != c.channel_type) {
-        throw CQuorErrorStatus(1002, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL,
-                               RAT_INDEX_WIFI,
+        throw CQuorErrorStatus(1002, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
                                ErrorDetailSectionKeywordValue(section.c_str(), kChannelType.key,
                                                               c.channel_type == 1 ? "5G" : "2.4G")
                                    .c_str());

@@ -258,9 +258,8 @@ TEST_F(WifiCalOnBench, FailuresEndTheCalibrationWithoutAWrongWrite) {
          "SP_QUOR_WiFi_ReadNVRAM_r FAIL!", 0},
         {"NVRAM write refused", [&] { fail("SP_QUOR_WiFi_WriteNVRAM_r", 1); }, 4003,
          "SP_QUOR_WiFi_WriteNVRAM_r FAIL!", 1},
-        {"test mode refused twice after reopening",
-         [&] { fail("SP_QUOR_WiFi_setTestMode_r", 2); }, 4001,
-         "SP_QUOR_WiFi_setTestMode_r FAIL!", 1},
+        {"test mode refused twice after reopening", [&] { fail("SP_QUOR_WiFi_setTestMode_r", 2); },
+         4001, "SP_QUOR_WiFi_setTestMode_r FAIL!", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,9 +26,8 @@ TEST(WifiCalRules, TheFlowAndWifiCotmsChooseTheCalibration) {
     };
     const Case cases[] = {
         {1, 7, CalType::TxPower},  // the power flow ignores the co-TMS mode
-        {1, 0, CalType::TxPower},  {9, 1, CalType::CoTmsRx},
-        {9, 2, CalType::CoTmsTx},  {9, 0, std::nullopt},
-        {9, 3, std::nullopt},      {9, -1, std::nullopt},
+        {1, 0, CalType::TxPower}, {9, 1, CalType::CoTmsRx}, {9, 2, CalType::CoTmsTx},
+        {9, 0, std::nullopt},     {9, 3, std::nullopt},     {9, -1, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(wifi_cal::ChooseCalType(c.wlanCalType, c.coTms), c.expected)
@@ -68,7 +67,7 @@ TEST(WifiCalRules, TheFemByteMovesByMinusTwiceTheCorrectionWithinTheSignedByte) 
         std::optional<int8_t> expected;
     };
     const Case cases[] = {
-        {10, 1.0, int8_t{8}},    {10, -1.5, int8_t{13}},  {10, 0.0, int8_t{10}},
+        {10, 1.0, int8_t{8}},      {10, -1.5, int8_t{13}},   {10, 0.0, int8_t{10}},
         {-120, 4.0, int8_t{-128}}, {120, -3.5, int8_t{127}}, {-120, 4.5, std::nullopt},
         {120, -4.0, std::nullopt},
     };
@@ -98,11 +97,11 @@ class WifiCalCasesTest : public ::testing::Test {
 };
 
 TEST_F(WifiCalCasesTest, CasesAreReadInNumberOrderWithTheirCodesAndDefaults) {
-    const std::vector<wifi::WifiTxTestCase> cases =
-        Read("[WIFI TX CAL Test Case_3]\nWIFI TEST Channel=36,40\nWIFI Channel Type=5G\n"
-             "WIFI Rate=MCS12\nWIFI CBW=BW160NC\nWIFI DBW=BW5\nWIFI TX Power=16.5\n"
-             "[WIFI TX CAL Test Case_1]\nWIFI TEST Channel=1,6,36,11\nWIFI Rate=54\n"
-             "[WIFI TX CAL Test Case_101]\nWIFI TEST Channel=11\n");
+    const std::vector<wifi::WifiTxTestCase> cases = Read(
+        "[WIFI TX CAL Test Case_3]\nWIFI TEST Channel=36,40\nWIFI Channel Type=5G\n"
+        "WIFI Rate=MCS12\nWIFI CBW=BW160NC\nWIFI DBW=BW5\nWIFI TX Power=16.5\n"
+        "[WIFI TX CAL Test Case_1]\nWIFI TEST Channel=1,6,36,11\nWIFI Rate=54\n"
+        "[WIFI TX CAL Test Case_101]\nWIFI TEST Channel=11\n");
     ASSERT_EQ(cases.size(), 2u);
     const wifi::WifiTxTestCase& first = cases[0];
     EXPECT_EQ(first.case_index, 1);
@@ -130,8 +129,9 @@ TEST_F(WifiCalCasesTest, CasesAreReadInNumberOrderWithTheirCodesAndDefaults) {
 // A 5 GHz list with the default 2.4 GHz type would rewrite the 2.4 GHz FEM byte from 5 GHz
 // measurements: refused with the section and key.
 TEST_F(WifiCalCasesTest, AChannelTypeThatDisagreesWithTheListIsRefused) {
-    for (const char* text : {"[WIFI TX CAL Test Case_2]\nWIFI TEST Channel=36\n",
-                             "[WIFI TX CAL Test Case_2]\nWIFI TEST Channel=6\nWIFI Channel Type=5G\n"}) {
+    for (const char* text :
+         {"[WIFI TX CAL Test Case_2]\nWIFI TEST Channel=36\n",
+          "[WIFI TX CAL Test Case_2]\nWIFI TEST Channel=6\nWIFI Channel Type=5G\n"}) {
         try {
             Read(text);
             ADD_FAILURE() << text;
@@ -139,8 +139,7 @@ TEST_F(WifiCalCasesTest, AChannelTypeThatDisagreesWithTheListIsRefused) {
             EXPECT_EQ(status.GetCode(), 1002);
             EXPECT_NE(std::string(status.GetDetail()).find("WIFI TX CAL Test Case_2"),
                       std::string::npos);
-            EXPECT_NE(std::string(status.GetDetail()).find("WIFI Channel Type"),
-                      std::string::npos);
+            EXPECT_NE(std::string(status.GetDetail()).find("WIFI Channel Type"), std::string::npos);
         }
     }
 }
