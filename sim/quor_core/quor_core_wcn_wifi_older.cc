@@ -3,12 +3,15 @@
 // (bench/wcn). Every command but the opening needs WiFi open; the command-failure knob fails
 // the first commands it counts.
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/wcn/wcn_bench.h"
+#include "bench/wcn/wifi_cal_nvram.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -24,7 +27,7 @@ constexpr QUOR_RESULT kWifiCommandFailed = 1;
 constexpr QUOR_RESULT kWifiClosed = quorsim::kQuorTargetNotConnected;
 // The chip versions the probe reads: the RVX chip's, and the older set's.
 constexpr unsigned int kRvxChipVersion = 0x200;
-constexpr unsigned int kOlderChipVersion = 0x6620;
+constexpr unsigned int kOlderChipVersion = 0x0100;
 // The packet request's half-dB power word.
 constexpr int kPowerWord = 6;
 // Rate codes of the older set: 0-3 CCK, 4-11 OFDM, the MCS ones carry the top bit.
@@ -378,6 +381,56 @@ QUOR_RESULT SP_QUOR_WiFi_FinishTest_r(int handleId, unsigned int timeoutMs, unsi
     quorsim::wcn::StopWifiTx(handleId);
     quorsim::wcn::StopWifiRx(handleId);
     return quorsim::kQuorOk;
+}
+
+// The NVRAM bytes the power calibration rewrites: the FEM gain byte of the band an address
+// names, in the first byte of the caller's buffer.
+constexpr std::uint32_t kWifiNvramKind = 3;
+
+// The request is the caller's; the buffer it points to is the answer.
+QUOR_RESULT SP_QUOR_WiFi_ReadNVRAM_r(int handleId, unsigned int timeoutMs,
+                                     const WifiNvramRequest* request) {
+    std::string fields = "request=null";
+    if (request != nullptr) {
+        fields = quorsim::Format("timeout=%u kind=%u address=%u", timeoutMs, request->kind,
+                                 request->address);
+        if (request->buffer != nullptr) {
+            std::fill(request->buffer, request->buffer + kWifiNvramBufferBytes, 0);
+        }
+    }
+    if (auto early = BeginOlderCommand(__func__, handleId, fields, Radio::kOpen)) {
+        return *early;
+    }
+    if (request == nullptr || request->buffer == nullptr || request->kind != kWifiNvramKind) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::optional<std::int8_t> byte =
+        quorsim::wcn::PhoneFemByte(handleId, request->address);
+    if (!byte) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    request->buffer[0] = static_cast<std::uint8_t>(*byte);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WiFi_WriteNVRAM_r(int handleId, unsigned int timeoutMs,
+                                      const WifiNvramRequest* request) {
+    std::string fields = "request=null";
+    if (request != nullptr) {
+        fields = quorsim::Format(
+            "timeout=%u kind=%u address=%u value=%d", timeoutMs, request->kind, request->address,
+            request->buffer != nullptr ? static_cast<int>(static_cast<std::int8_t>(request->buffer[0]))
+                                       : 0);
+    }
+    if (auto early = BeginOlderCommand(__func__, handleId, fields, Radio::kOpen)) {
+        return *early;
+    }
+    if (request == nullptr || request->buffer == nullptr || request->kind != kWifiNvramKind) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const bool stored = quorsim::wcn::StorePhoneFemByte(
+        handleId, request->address, static_cast<std::int8_t>(request->buffer[0]));
+    return stored ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
 }
 
 }  // extern "C"

@@ -232,6 +232,14 @@ struct WifiRxListStatus {
     } segment[40];
 };
 static_assert(sizeof(WifiRxListStatus) == 644, "WifiRxListStatus is 644 bytes");
+// The older WiFi command set's NVRAM access: a kind word (3, the WiFi NVRAM), the byte address
+// and the caller's 512-byte buffer whose first byte the phone reads or fills.
+inline constexpr std::uint32_t kWifiNvramBufferBytes = 512;
+struct WifiNvramRequest {
+    std::uint32_t kind;
+    std::uint32_t address;
+    std::uint8_t* buffer;
+};
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

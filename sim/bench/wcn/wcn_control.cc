@@ -594,6 +594,7 @@ std::optional<WifiMeasurement> MeasureWifiAtPort(int handle, double frequencyMHz
     bool marker = false;
     bool high = false;
     bool nan = false;
+    bool zero = false;
     double ppm = 0.0;
     Room().With(handle, [&](Truth& truth, Knobs& knobs, WifiState& wifi, BtState&,
                             InstrumentState& instrument) {
@@ -603,6 +604,7 @@ std::optional<WifiMeasurement> MeasureWifiAtPort(int handle, double frequencyMHz
         }
         high = wifi.measurements++ < knobs.wifiTxHighFirst;
         nan = knobs.wifiMeasureNan != 0;
+        zero = knobs.wifiZeroReading != 0;
         WifiMeasurement m;
         m.powerDbm = WifiOutputDbm(truth.wifi, wifi, *wifi.tx) + instrument.configured[0];
         m.evmDb = truth.wifi.evmDb;
@@ -622,6 +624,10 @@ std::optional<WifiMeasurement> MeasureWifiAtPort(int handle, double frequencyMHz
     if (nan) {
         const double n = std::numeric_limits<double>::quiet_NaN();
         result->powerDbm = result->evmDb = result->frequencyErrorPpm = result->loLeakageDb = n;
+        return result;
+    }
+    if (zero) {
+        result->powerDbm = 0.0;
         return result;
     }
     result->powerDbm += -TrueLossAtPortDb(handle, port, 0, frequencyMHz) +

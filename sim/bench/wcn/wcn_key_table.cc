@@ -38,6 +38,7 @@ const std::vector<KeyRow>& KeyRows() {
         Knob("WifiCapabilityFails", 0, 1, &Knobs::wifiCapabilityFails),
         Knob("WifiCommandFailures", 0, 100, &Knobs::wifiCommandFailures),
         Knob("WifiAFactorFails", 0, 1, &Knobs::wifiAFactorFails),
+        Knob("WifiZeroReading", 0, 1, &Knobs::wifiZeroReading),
         Knob("CoTmsStatus", 0, 255, &Knobs::coTmsStatus),
         Knob("CoTmsZeroC0", 0, 1, &Knobs::coTmsZeroC0),
         Knob("CoTmsEndless", 0, 1, &Knobs::coTmsEndless),

@@ -150,6 +150,7 @@ struct Knobs {
     int wifiListRxStuck = 0;      // 1: the RVX Rx list's count never comes
     int wifiListRxShort = 0;      // the RVX Rx list's count stops n segments short
     int wifiListTxStatus = 0;     // the instrument's status word of an RVX Tx list
+    int wifiZeroReading = 0;      // 1: the analyser reads 0.0 dBm, locked on no burst
 };
 
 Truth TruthOf(int handle);

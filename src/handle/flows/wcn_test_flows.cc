@@ -7,6 +7,7 @@
 #include "items/base/config_rows.h"
 #include "wcn/bt_cal_class.h"
 #include "wcn/bt_test_class.h"
+#include "wcn/wifi_cal_class.h"
 #include "wcn/gps_test_class.h"
 #include "wcn/wifi_config_rows.h"
 #include "wcn/wifi_rvx_list_nsft_class.h"
@@ -335,6 +336,27 @@ int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
     return 0;
 }
 
+// ---- WiFi power calibration ----
+
+constexpr char kWifiPowerCalFlow[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWIFI_PowerCal";
+
+using WifiCalMaker = std::unique_ptr<IWcnInterface> (*)(QUORCalibrationLibrary_HANDLE&);
+using WifiCalRow = ItemRow<WifiItemFacts, WifiCalMaker>;
+
+std::unique_ptr<IWcnInterface> MakeOlderWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle) {
+    return std::make_unique<CWifiCalTestClass>(&handle, handle.GetHandleId(),
+                                               wifi_cal::kPowerCalibrationFlow);
+}
+
+// The chip's command set chooses the item; the RVX calibration is not in this library yet.
+const WifiCalRow kWifiCalRows[] = {
+    {"CWifiCalTestClass", RAT_INDEX_WIFI, START_FLAG_WLAN_CAL,
+     [](const WifiItemFacts& f) { return !f.rvx; }, &MakeOlderWifiPowerCal, kWhole},
+    {"CWifiCalRVXClass", RAT_INDEX_WIFI, START_FLAG_WLAN_CAL,
+     [](const WifiItemFacts& f) { return f.rvx; }, nullptr, kWhole},
+};
+
 // In the flow's order.
 const WcnNsftRow kRows[] = {
     {"CWifiTestClass", RAT_INDEX_WIFI, START_FLAG_WLAN_NSFT, nullptr, &RunWifiTest, kWhole},
@@ -396,6 +418,62 @@ int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle) {
         }
         throw outcome.errorStatus;
     }
+    return 0;
+}
+
+// The WiFi power calibration: WiFi opened and probed, the item of the chip's command set run,
+// WiFi closed after it on every way out (the item reopens it after calibrating).
+int32_t RunWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle) {
+    const uint32_t id = handle.GetHandleId();
+    const int handleId = static_cast<int>(id);
+    const bool enabled = handle.GetStartConfig().Flag(START_FLAG_WLAN_CAL);
+    Log(id, "%s(): b_wcn_wlan_cal = %d", kWifiPowerCalFlow, enabled ? 1 : 0);
+    if (!enabled)
+        return 0;
+    CQuorInfoStatus info(kInfoStart, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL,
+                         RAT_INDEX_WIFI, nullptr);
+    handle.ReportErrorStatus(info);
+    CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
+                            nullptr);
+    const QUOR_RESULT opened = ReturnedCalls().SP_QUOR_WIFI_OPEN_r(handleId, kWifiOpenTimeoutMs);
+    if (opened != 0) {
+        RefuseFlow(handle, status, kWifiPowerCalFlow, 4001,
+                   ErrorDetailCommand("SP_QUOR_WIFI_OPEN_r", static_cast<int>(opened)));
+    }
+    const auto close = [&] {
+        // Only logged: what the run reports is the calibration's outcome.
+        const QUOR_RESULT closed =
+            ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(handleId, kWifiCloseTimeoutMs);
+        Log(id, "mr = SP_QUOR_WIFI_CLOSE_r() = %d", static_cast<int>(closed));
+    };
+    WifiItemFacts facts;
+    try {
+        facts.rvx = ProbeWifiChip(handle);
+    } catch (...) {
+        close();
+        throw;
+    }
+    Log(id, "WLAN_Cal_Type = %d", wifi_cal::kPowerCalibrationFlow);
+    const WifiCalRow* row = ChooseItemRow(RowsOf(kWifiCalRows), handle.GetStartConfig(), facts);
+    if (row == nullptr || row->make == nullptr) {
+        close();
+        RefuseClassNotBuilt(handle, status, kWifiPowerCalFlow,
+                            row != nullptr ? row->itemClass : "CWifiCalClass");
+    }
+    const std::unique_ptr<IWcnInterface> item = row->make(handle);
+    const uint32_t result = item->Run();
+    Log(id, "QuorCalLibRes = wifiCal->Run() = %u", result);
+    close();
+    if (result != 0) {
+        ConnectivityOutcome& outcome = handle.GetConnectivityOutcome();
+        handle.ReportErrorStatus(outcome.errorStatus);
+        if (outcome.lastStatusCode != 0)
+            throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(outcome.lastStatusCode);
+        throw outcome.errorStatus;
+    }
+    Log(id, "WIFI PowerCal PASS");
+    info.SetInfo(kInfoSuccess, nullptr);
+    handle.ReportErrorStatus(info);
     return 0;
 }
 

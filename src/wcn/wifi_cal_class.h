@@ -1,0 +1,80 @@
+#pragma once
+// The WiFi calibration items. CWifiCalClass is the frame both calibration items share: its
+// banners and status codes, the report section "[Wifi Cal TEST]", the RAT WIFI calibration
+// statuses and one RF-port object; its own steps do nothing.
+//
+// CWifiCalTestClass calibrates phones on the older WiFi command set. The power calibration
+// makes the phone transmit each case's channels at the case's power, corrects the packet
+// power up to three times in half-dB steps until the measured power lies within 0.5 dB of the
+// target, and adds the total correction (in half-dB units, opposite sign) to the phone's FEM
+// gain byte of the case's band. After the last case WiFi is closed, and reopened in test mode
+// after "Cal Delay(ms)". A channel that ends outside the window is reported and written as
+// measured; the calibration then fails with 4000 after the last case.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "foundation/ports/rf_port_handle_class.h"
+#include "items/base/wcn_interface.h"
+#include "platform/instrument_wcn_records.h"
+#include "wcn/wifi_cal_rules.h"
+
+namespace QUORCalibrationLibrary {
+
+class CWifiCalClass : public IWcnInterface {
+  public:
+    CWifiCalClass(IItemHandle* owner, uint32_t handleId);
+    ~CWifiCalClass() override;
+
+    const char* GetClassName() const override { return "CWifiCalClass"; }
+    void StartCheck() override {}
+    void StartTest() override {}
+    void ParseTestConfig() override {}
+
+  protected:
+    std::unique_ptr<CRfPortHandleClass> m_rfPort;
+    bool m_autoRange = false;
+    uint8_t m_rfPortNumber = 1;
+};
+
+class CWifiCalTestClass : public CWifiCalClass {
+  public:
+    // `wlanCalType` the handle's WLAN calibration type: 1 for the power calibration flow.
+    CWifiCalTestClass(IItemHandle* owner, uint32_t handleId, int32_t wlanCalType);
+
+    const char* GetClassName() const override { return "CWifiCalTestClass"; }
+    void StartCheck() override;
+    void StartTest() override;
+    void ParseTestConfig() override;
+
+    const std::vector<wifi::WifiTxTestCase>& Cases() const { return m_cases; }
+    wifi_cal::CalType CalType() const { return m_calType; }
+
+  private:
+    void ParseCalCommonConfig();
+    void ParseCalTestCaseConfig();
+    void StartWifiCalTxTest();
+    void CalibrateChannel(const wifi::WifiTxTestCase& c, size_t index, bool& outsideWindow);
+    // The phone's burst on the channel and the instrument's measurement of it.
+    double TxStep(const wifi::WifiTxTestCase& c, size_t index, uint32_t frequencyKHz);
+    double Remeasure(const wifi::WifiTxTestCase& c, size_t index, double targetDbm);
+    double Fetch(const WifiTxInstPara& parameters);
+    void SendPacketTx(const wifi::WifiTxTestCase& c, double powerDbm);
+    void StartInitialWiFi();
+
+    // Sends the command again when it fails; a second failure ends the calibration with 4001.
+    void SendTwice(const char* method, const char* failureText,
+                   const std::function<QUOR_RESULT()>& send);
+    [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
+
+    int32_t m_wlanCalType = 0;
+    wifi_cal::CalType m_calType = wifi_cal::CalType::TxPower;
+    int32_t m_calDelayMs = 0;
+    std::vector<wifi::WifiTxTestCase> m_cases;
+    int32_t m_antSwap = 0;
+    uint32_t m_antSwapCapability = 0;
+};
+
+}  // namespace QUORCalibrationLibrary
