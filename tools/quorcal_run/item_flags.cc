@@ -274,6 +274,7 @@ constexpr const char* kBuiltItemFlags[] = {
     "BLUETOOTH_NSFT",
     "WLAN_NSFT",
     "GPS_NSFT",
+    "WLAN_CAL",
     "BLUETOOTH_CAL",
     "BLUETOOTH_CRYSTAL_TRIM",
 };
