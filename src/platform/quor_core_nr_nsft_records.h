@@ -246,4 +246,41 @@ static_assert(sizeof(NrTrxNsftV7DutBand) == 1188 && sizeof(NrTrxNsftV7DutCommand
                   offsetof(NrTrxNsftV7DutCommand, band) == 16,
               "the NR list-mode sequence of the phone is 9,520 bytes");
 
+// The phone's confirm of its NR list-mode sequence: per band and frequency slot, per Rx route
+// of the slot, what each Rx step heard (RSSI per path in 1/128 dBm, one CRC pair per step).
+#pragma pack(push, 1)
+struct NrTrxNsftV7DutRxStep {
+    int16_t rxmRssi;
+    int16_t rxdRssi;
+    uint16_t crcOkCount;
+    uint16_t crcNgCount;
+};
+struct NrTrxNsftV7DutRxRoute {
+    uint8_t reserved0[2];
+    uint8_t stepCount;
+    uint8_t reserved3;
+    NrTrxNsftV7DutRxStep step[5];
+};
+struct NrTrxNsftV7DutResultFreq {
+    uint8_t reserved0[6];
+    NrTrxNsftV7DutRxRoute route[8];
+    uint8_t reserved358[2];
+};
+struct NrTrxNsftV7DutResultBand {
+    uint8_t reserved0[4];
+    NrTrxNsftV7DutResultFreq freq[8];
+};
+struct NrTrxNsftV7DutResult {
+    uint8_t reserved0[4];
+    NrTrxNsftV7DutResultBand band[8];
+};
+#pragma pack(pop)
+static_assert(sizeof(NrTrxNsftV7DutRxRoute) == 44 && offsetof(NrTrxNsftV7DutRxRoute, step) == 4 &&
+                  sizeof(NrTrxNsftV7DutResultFreq) == 360 &&
+                  offsetof(NrTrxNsftV7DutResultFreq, route) == 6 &&
+                  sizeof(NrTrxNsftV7DutResultBand) == 2884 &&
+                  sizeof(NrTrxNsftV7DutResult) == 23076 &&
+                  offsetof(NrTrxNsftV7DutResult, band) == 4,
+              "the NR list-mode confirm of the phone is 23,076 bytes");
+
 }  // namespace QUORCalibrationLibrary
