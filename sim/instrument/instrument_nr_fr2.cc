@@ -64,8 +64,8 @@ extern "C" {
 int VANTIX_NRFR2_TRAD_NSFT_PreSetting_r(int handleId, const NrFr2TradPreSetting* setting) {
     std::string fields;
     if (setting != nullptr) {
-        fields = quorsim::Format("tracking=%u class=%u", setting->phaseTracking,
-                                 setting->uePowerClass);
+        fields =
+            quorsim::Format("tracking=%u class=%u", setting->phaseTracking, setting->uePowerClass);
     }
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;

@@ -404,8 +404,7 @@ QUOR_RESULT SP_QUOR_WiFi_ReadNVRAM_r(int handleId, unsigned int timeoutMs,
     if (request == nullptr || request->buffer == nullptr || request->kind != kWifiNvramKind) {
         return quorsim::kQuorInvalidArgument;
     }
-    const std::optional<std::int8_t> byte =
-        quorsim::wcn::PhoneFemByte(handleId, request->address);
+    const std::optional<std::int8_t> byte = quorsim::wcn::PhoneFemByte(handleId, request->address);
     if (!byte) {
         return quorsim::kQuorInvalidArgument;
     }
@@ -419,8 +418,9 @@ QUOR_RESULT SP_QUOR_WiFi_WriteNVRAM_r(int handleId, unsigned int timeoutMs,
     if (request != nullptr) {
         fields = quorsim::Format(
             "timeout=%u kind=%u address=%u value=%d", timeoutMs, request->kind, request->address,
-            request->buffer != nullptr ? static_cast<int>(static_cast<std::int8_t>(request->buffer[0]))
-                                       : 0);
+            request->buffer != nullptr
+                ? static_cast<int>(static_cast<std::int8_t>(request->buffer[0]))
+                : 0);
     }
     if (auto early = BeginOlderCommand(__func__, handleId, fields, Radio::kOpen)) {
         return *early;

@@ -31,8 +31,8 @@ struct LteNsftSpecificSettings {
     uint16_t fddDownlinkSyncMs;
     uint16_t tddDownlinkSyncMs;
     uint8_t listMode;
-    uint8_t mcsCheckBypass;  // one band may mix modulations
-    uint8_t combine;         // test cases may share a plan
+    uint8_t mcsCheckBypass;      // one band may mix modulations
+    uint8_t combine;             // test cases may share a plan
     uint8_t waveformPreference;  // 1: the instrument prefers waveform type 1
     uint8_t broadcastSupported;
     uint8_t waveformChangeSupported;

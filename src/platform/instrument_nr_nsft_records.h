@@ -58,7 +58,8 @@ struct NrTradNsftTxMeasure {
 struct NrNsftTxStepReport {
     double txPowerDbm;
     char errorInfo[256];
-    double modulation[5];  // EVM %, frequency error ppm, magnitude error %, phase error deg, IQ offset dB
+    double modulation[5];  // EVM %, frequency error ppm, magnitude error %, phase error deg, IQ
+                           // offset dB
     int8_t rippleFlags[4];
     uint8_t reserved308[4];
     double ripple[4];

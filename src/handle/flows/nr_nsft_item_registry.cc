@@ -50,8 +50,7 @@ const NrNsftRow kListModeRows[] = {
     {"CNrNsftV7ListModeClass", RAT_INDEX_NR, kNoItemFlag, nullptr, &BuildNrListModeItem, kWhole},
 };
 const NrNsftRow kFr2TradRows[] = {
-    {"CNrFr2TradNsftV8Class", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, &BuildNrFr2TradV8,
-     kWhole},
+    {"CNrFr2TradNsftV8Class", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, &BuildNrFr2TradV8, kWhole},
 };
 const NrNsftRow kFr2ListModeRows[] = {
     {"NrFr2NsftFramework", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, nullptr, kWhole},

@@ -7,8 +7,8 @@
 #include "items/base/config_rows.h"
 #include "wcn/bt_cal_class.h"
 #include "wcn/bt_test_class.h"
-#include "wcn/wifi_cal_class.h"
 #include "wcn/gps_test_class.h"
+#include "wcn/wifi_cal_class.h"
 #include "wcn/wifi_config_rows.h"
 #include "wcn/wifi_rvx_list_nsft_class.h"
 #include "wcn/wifi_rvx_nsft_class.h"
@@ -430,8 +430,8 @@ int32_t RunWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle) {
     Log(id, "%s(): b_wcn_wlan_cal = %d", kWifiPowerCalFlow, enabled ? 1 : 0);
     if (!enabled)
         return 0;
-    CQuorInfoStatus info(kInfoStart, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL,
-                         RAT_INDEX_WIFI, nullptr);
+    CQuorInfoStatus info(kInfoStart, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
+                         nullptr);
     handle.ReportErrorStatus(info);
     CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
                             nullptr);

@@ -47,8 +47,8 @@ uint8_t BandwidthIndexOfRb(uint8_t rb) {
     return kDefaultIndex;
 }
 
-std::vector<size_t> TxEntriesOfCase(const std::vector<MMTST_TAS_VERIFY_INFO_T>& list,
-                                    uint16_t band, bool pathLogic) {
+std::vector<size_t> TxEntriesOfCase(const std::vector<MMTST_TAS_VERIFY_INFO_T>& list, uint16_t band,
+                                    bool pathLogic) {
     std::vector<size_t> tested;
     for (size_t i = 0; i < list.size(); ++i) {
         const MMTST_TAS_VERIFY_INFO_T& e = list[i];

@@ -28,8 +28,8 @@ inline constexpr uint8_t kRxDiversityNoTx = 3;
 // band, Tx route and Tx car kit were measured before in the same case is measured once; with
 // `pathLogic` (the LTE test) entries whose Rx-main path logic is 2 or Rx-diversity path logic
 // is 3 carry no Tx test.
-std::vector<size_t> TxEntriesOfCase(const std::vector<MMTST_TAS_VERIFY_INFO_T>& list,
-                                    uint16_t band, bool pathLogic = true);
+std::vector<size_t> TxEntriesOfCase(const std::vector<MMTST_TAS_VERIFY_INFO_T>& list, uint16_t band,
+                                    bool pathLogic = true);
 // The entries of `band` the Rx test measures: every one, in list order.
 std::vector<size_t> RxEntriesOfCase(const std::vector<MMTST_TAS_VERIFY_INFO_T>& list,
                                     uint16_t band);

@@ -196,8 +196,8 @@ TEST_F(LteNsftBenchTest, BlockErrorsFollowTheSensitivityCurveAndMoveWithItsTruth
         double marginDb;
         std::uint32_t errorsPerReport;  // of 50 blocks: 50 (3 - m) / 6, clamped
     };
-    const Case cases[] = {{6.0, 0}, {3.0, 0}, {1.5, 13}, {0.0, 25}, {-1.5, 38}, {-3.0, 50},
-                          {-8.0, 50}};
+    const Case cases[] = {{6.0, 0},   {3.0, 0},   {1.5, 13}, {0.0, 25},
+                          {-1.5, 38}, {-3.0, 50}, {-8.0, 50}};
     for (double moved : {0.0, 3.0}) {
         quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 0, kSensitivity + moved);
         for (const Case& c : cases) {
@@ -206,9 +206,9 @@ TEST_F(LteNsftBenchTest, BlockErrorsFollowTheSensitivityCurveAndMoveWithItsTruth
             // Sync at a strong cell, then the step's power, as a BER step does.
             Downlink(-60.0);
             ASSERT_EQ(StartRx(true, false), 0);
-            ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(
-                          0, kSensitivity + moved + c.marginDb),
-                      0);
+            ASSERT_EQ(
+                platform::VANTIX_LTE_NSFT_ChangeCellPower_r(0, kSensitivity + moved + c.marginDb),
+                0);
             ASSERT_EQ(platform::QUOR_ERf_ResetCounter_r(0, 5000), 0);
             LteMixRxReport report{};
             for (int read = 0; read < 5; ++read) {

@@ -111,8 +111,8 @@ class LteNsftBenchTest : public BenchTest {
         for (int level = 0; level < 4; ++level) {
             record.paMode[level] = 0;
             record.prf[level] = static_cast<std::int16_t>(std::lround(10 * kTestPowersDbm[level]));
-            record.paGain[level] = static_cast<std::uint16_t>(
-                std::lround(32 * (TrueGain(level) + shiftDb)));
+            record.paGain[level] =
+                static_cast<std::uint16_t>(std::lround(32 * (TrueGain(level) + shiftDb)));
         }
         record.subbandFrequency[0] = kUl;
         record.couplerLoss[0] = static_cast<std::int16_t>(
@@ -152,8 +152,7 @@ class LteNsftBenchTest : public BenchTest {
         request.enableCsr = 1;
         request.dlFrequency = kDl;
         unsigned int status = 99;
-        const int result =
-            platform::QUOR_ERf_StartTraditionalTxNSFT_r(0, &request, 5000, &status);
+        const int result = platform::QUOR_ERf_StartTraditionalTxNSFT_r(0, &request, 5000, &status);
         return {result, status};
     }
     static LteNsftTxFetch MeasureStep(double powerDbm, int mcs = 0) {
@@ -167,8 +166,8 @@ class LteNsftBenchTest : public BenchTest {
 
     static void Downlink(double powerDbm, int band = kBand, std::uint16_t dl = kDl,
                          int bandwidth = 3) {
-        const LteNsftInitiateBerRequest ber{static_cast<std::uint8_t>(bandwidth), 1,
-                                            static_cast<std::uint8_t>(band), 0, dl, {}};
+        const LteNsftInitiateBerRequest ber{
+            static_cast<std::uint8_t>(bandwidth), 1, static_cast<std::uint8_t>(band), 0, dl, {}};
         ASSERT_EQ(platform::VANTIX_LTE_NSFT_InitiateBER_r(0, &ber), 0);
         ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(0, powerDbm), 0);
     }

@@ -138,9 +138,9 @@ TEST_F(NrNsftBases, RfStopsAndTheForcedTasStateEndWithTheirScope) {
     EXPECT_EQ(modes.forceTasRequests[0],
               (std::array<uint8_t, 8>{0x40, 0x00, 0x01, 0x01, 0x02, 0x00, 0x00, 0x00}));
     EXPECT_EQ(modes.forceTasRequests[1][2], 0) << "the reset releases the state";
-    EXPECT_EQ(LinesWith("CNrForceTasSwitchClass::ForceTasSwitch() TxTasState:(1), RxTasState:(2)")
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        LinesWith("CNrForceTasSwitchClass::ForceTasSwitch() TxTasState:(1), RxTasState:(2)").size(),
+        1u);
 }
 
 TEST_F(NrNsftBases, IfFrequencyFromThePhoneAndItsFailure) {
