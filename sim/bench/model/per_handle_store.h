@@ -5,6 +5,7 @@
 // outside 0 to 31 reads the default value and changes nothing.
 
 #include <array>
+#include <memory>
 #include <mutex>
 
 #include "quorsim/control.h"
@@ -15,9 +16,12 @@ template <typename Value>
 class PerHandleStore {
   public:
     void Reset() {
+        // One fresh value, made on the heap and copied in: the optimiser loses track of a large
+        // value on the stack and warns of fields it calls uninitialised.
+        const auto fresh = std::make_unique<const Value>();
         for (std::size_t index = 0; index < m_values.size(); ++index) {
             std::lock_guard<std::mutex> lock(m_mutexes[index]);
-            m_values[index] = Value{};
+            m_values[index] = *fresh;
         }
     }
     Value Get(int handle) const {
