@@ -188,6 +188,19 @@ TEST_F(MmrfDpdV9PartsTest, ValuesLandAtTheLayoutsOffsetsBlockAfterBlock) {
     // [table 1][row 3][num 4] of u8[2][8][6]: 1.2V is level 12.
     EXPECT_EQ(Cell(table, 88 + (8 + 3) * 6 + 4, 1, false), 12);
     EXPECT_EQ(Cell(table, 88 + 3 * 6 + 4, 1, false), 9);
+
+    // Part 9: each Num's I, Q and P coefficients and gain norm side by side, 24 bytes a value,
+    // 192 bytes a Num.
+    ASSERT_TRUE(Read("DPD Comp Num2 Coef_I = " + Numbers(8, 10) + "\nDPD Comp Num2 Coef_Q = " +
+                         Numbers(8, 20) + "\nDPD Comp Num2 Coef_P = " + Numbers(8, 30) +
+                         "\nDPD Comp Num2 GainNorm = " + Numbers(8, -40) + "\n",
+                     1u << 9, 1))
+        << fault_.log;
+    const std::vector<uint8_t>& tuning = lists_[9].at(0);
+    EXPECT_EQ(Cell(tuning, 0 + 2 * 192 + 3 * 24, 4, false), 13);
+    EXPECT_EQ(Cell(tuning, 4 + 2 * 192 + 3 * 24, 4, false), 23);
+    EXPECT_EQ(Cell(tuning, 8 + 2 * 192 + 3 * 24, 4, false), 33);
+    EXPECT_EQ(Cell(tuning, 12 + 2 * 192 + 3 * 24, 2, true), -37);
 }
 
 TEST_F(MmrfDpdV9PartsTest, CountsDefaultsAndRefusals) {
