@@ -1,10 +1,9 @@
 // Instrument library stand-in: the NR list mode's sequence record, its fetch and the Tx ports
-// it switches per step. The bench's instrument does not run this sequence yet: each call
-// answers "unknown resource" with the reason in the last-error record (the fetch after a
-// cleared result), so a test that reaches it fails instead of reading unmeasured figures.
+// it switches per step (quorsim/nsft_nr_list_v7.h).
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/nr_list_v7.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
@@ -13,11 +12,9 @@ namespace sibling_exports {
 
 namespace {
 
-constexpr char kNotOnBench[] = "the NR list-mode sequence is not on the bench";
-
-int NotOnBench(int handleId) {
+int Refused(int handleId, const std::string& reason) {
     return quorsim::Bench::Instance().Instrument().Fail(
-        handleId, quorsim::kInstrumentUnknownResource, kNotOnBench);
+        handleId, quorsim::kInstrumentInvalidArgument, reason);
 }
 
 }  // namespace
@@ -32,28 +29,46 @@ int VANTIX_NR_NSFT_ListMode_Initiate_r(int handleId, const NrNsftTrxConfig* comm
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
-    return NotOnBench(handleId);
+    if (command == nullptr) {
+        return quorsim::RefuseInvalidArgument(handleId, "null NR list-mode sequence");
+    }
+    if (auto refused = quorsim::InitiateNrListV7(quorsim::Bench::Instance(), handleId, *command)) {
+        return Refused(handleId, *refused);
+    }
+    return quorsim::kInstrumentOk;
 }
 
 int VANTIX_NR_NSFT_ListMode_FetchResult_r(int handleId, const NrNsftTrxConfig* command,
                                           NrListModeInstResult* result) {
-    (void)command;
+    (void)command;  // the instrument measures by the sequence it holds
     if (result != nullptr) {
         *result = NrListModeInstResult{};
     }
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
         return *early;
     }
-    return NotOnBench(handleId);
+    if (result == nullptr) {
+        return quorsim::RefuseInvalidArgument(handleId, "null NR list-mode result");
+    }
+    if (auto refused = quorsim::FetchNrListV7(quorsim::Bench::Instance(), handleId, *result)) {
+        return Refused(handleId, *refused);
+    }
+    return quorsim::kInstrumentOk;
 }
 
+// The instrument switches the car kits' Tx ports itself as the sequence's slots say; on this
+// bench every car kit of a band is wired through the port switched last, so the call only
+// checks its list.
 int VANTIX_NR_NSFT_ConfigMultiplePort_r(int handleId, unsigned short band, CarkitList txCarkits) {
     const std::string fields =
         quorsim::Format("band=%u carkits=%u", band, txCarkits.enableCarkitCount);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
-    return NotOnBench(handleId);
+    if (txCarkits.enableCarkitCount > kCarkitListCapacity) {
+        return quorsim::RefuseInvalidArgument(handleId, "car-kit list over its capacity");
+    }
+    return quorsim::kInstrumentOk;
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include "bench/model/text_format.h"
 #include "bench/nsft/list_rx_trigger.h"
 #include "bench/nsft/nr_list_instrument.h"
+#include "bench/nsft/nr_list_v7.h"
 #include "instrument/checked_call.h"
 #include "instrument/sfft_list_calls.h"
 #include "platform/sibling_exports.h"
@@ -66,6 +67,7 @@ int VANTIX_NR_NSFT_ListMode_Stop_r(int handleId) {
         return *early;
     }
     quorsim::StopNrList(handleId);
+    quorsim::StopNrListV7(handleId);  // one stop ends either list mode
     return quorsim::kInstrumentOk;
 }
 

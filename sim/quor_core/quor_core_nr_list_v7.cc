@@ -1,9 +1,9 @@
-// QuorCore stand-in: the NR list-mode sequence of a whole stage. The bench's phones do not run
-// it yet, so the command answers "function not supported" after a cleared confirm: a test that
-// reaches it fails instead of reading figures no phone measured.
+// QuorCore stand-in: the NR list-mode sequence of a whole stage, run by the phone on the NR
+// non-signalling model (quorsim/nsft_nr_list_v7.h).
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/nr_list_v7.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -27,7 +27,10 @@ QUOR_RESULT QUOR_NRf_Start_TrxNsftV7_r(int handleId, const NrTrxNsftV7DutCommand
             Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
-    return quorsim::kQuorFunctionNotSupported;
+    if (command == nullptr || result == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::RunNrListV7Phone(Bench::Instance(), handleId, *command, *result);
 }
 
 }  // extern "C"

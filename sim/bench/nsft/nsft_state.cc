@@ -6,6 +6,7 @@
 #include "bench/nsft/lte_nsft_settings.h"
 #include "bench/nsft/nr_list_instrument.h"
 #include "bench/nsft/nr_list_sequencer.h"
+#include "bench/nsft/nr_list_v7.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/srs_verify.h"
 
@@ -22,6 +23,7 @@ void NsftState::Reset() {
     ResetRxTriggerLists();
     ResetNrLists();
     ResetNrListInstruments();
+    ResetNrListV7();
     ResetSrs();
     ResetLteNsftSettings();
 }
