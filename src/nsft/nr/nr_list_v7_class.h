@@ -6,9 +6,10 @@
 // steps' lookups and the log lines are value rules of their own files; this class holds the
 // sequence, the collaborators the rules ask and the refusals.
 //
-// Running the stages of a plan on the phone and the instrument, and the traditional fallback
-// and retry, are not part of this class yet: a StartTest that has a plan fails 4004 naming
-// the missing step, so a run never passes on routes it did not measure.
+// The plan's stages run on the phone and the instrument through the checked calls in the
+// order of nr_list_v7_execution.h (this class answers its stage calls); what list mode cannot
+// test (untriggered or unsynchronised routes, Rx-only bands) then goes to the traditional
+// item, and StartRetry retests failed steps there.
 
 #include <cstdint>
 #include <list>
@@ -20,6 +21,8 @@
 #include "items/base/nr/nr_nsft_interface.h"
 #include "nsft/lte_nr/nr_nsft_cfg_compatibility_agent.h"
 #include "nsft/nr/nr_fr1_trad_v7_class.h"
+#include "nsft/nr/nr_list_v7_commands.h"
+#include "nsft/nr/nr_list_v7_execution.h"
 #include "nsft/nr/nr_list_v7_plan.h"
 #include "nsft/nr/nr_list_v7_print.h"
 #include "nsft/nr/nr_list_v7_route_facts.h"
@@ -35,20 +38,12 @@
 
 namespace QUORCalibrationLibrary {
 
-// The time one executed stage spent in each part (ms).
-struct NrListModeStageTime {
-    uint32_t dutTimeMs = 0;
-    uint32_t instCmdTimeMs = 0;
-    uint32_t instPortConfigTimeMs = 0;
-    uint32_t instFetchTimeMs = 0;
-};
-
 // The lines of the time report: a header, one line per stage, the totals and averages (over
 // one stage when none ran) and the traditional test's time.
 std::vector<std::string> NrListTimeReportLines(const std::vector<NrListModeStageTime>& stages,
                                                uint32_t tradNsftTimeMs);
 
-class CNrNsftV7ListModeClass : public INrNsftInterface {
+class CNrNsftV7ListModeClass : public INrNsftInterface, private INrListStageCalls {
   public:
     CNrNsftV7ListModeClass(IItemHandle* owner, uint32_t handleId);
     ~CNrNsftV7ListModeClass() override;
@@ -59,6 +54,8 @@ class CNrNsftV7ListModeClass : public INrNsftInterface {
     void ParseNsftConfig() override;
     void StartTest() override;
     void StartCheck() override;
+    // Retests failed steps on the traditional item, up to the configured retry count.
+    void StartRetry() override;
 
     // The test units of this StartTest and their plan; a unit alone over a limit is 3000.
     NrListPlan ArrangePlan();
@@ -105,6 +102,34 @@ class CNrNsftV7ListModeClass : public INrNsftInterface {
     void SetTimingInformation();
     void StartTestSteps();
     void ExecutePlan(NrListPlan& plan);
+    void StartTradNsftTest();
+    void RunTradNsft(NrNsftTestCaseList& list);
+    void CheckAndRetry();
+    bool CheckForRetry(NrNsftTestCaseList& list, const char* rxTitle, const char* txTitle);
+    std::vector<NrListCommandStep> StageSteps(const NrListPlanStage& stage);
+    NrListCommandSettings CommandSettings();
+
+    // The stage calls of the plan's run.
+    void Line(bool error, const std::string& text) override;
+    uint32_t NowMs() override;
+    void CheckIfUserTerminate() override;
+    void PresetInstrument() override;
+    void StopInstrument() override;
+    void FillCommands(const NrListPlanStage& stage, NrTrxNsftV7DutCommand& dut,
+                      NrNsftTrxConfig& instrument) override;
+    void SwitchPorts(const NrListPlanStage& stage) override;
+    void Initiate(const NrNsftTrxConfig& instrument) override;
+    QUOR_RESULT StartDut(const NrTrxNsftV7DutCommand& dut, uint32_t timeoutMs,
+                         NrTrxNsftV7DutResult& result) override;
+    std::string DutErrorText(QUOR_RESULT result) override;
+    void Fetch(const NrNsftTrxConfig& instrument, NrListModeInstResult& result) override;
+    bool IsCarkitMode() override;
+    void AddTxOffsets(const NrListPlanStage& stage, NrListModeInstResult& result) override;
+    void SaveInstrumentResult(const NrListPlanStage& stage, uint32_t stageIndex,
+                              const NrListModeInstResult& result) override;
+    void SaveDutResult(const NrListPlanStage& stage, uint32_t stageIndex,
+                       const NrTrxNsftV7DutResult& result) override;
+    void AddRxOffsets(const NrListPlanStage& stage) override;
     void SortTestCaseRouteReport();
     void PrintTimeReport();
 

@@ -14,12 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "nsft/nr/nr_list_v7_class.h"
+#include "foundation/status/quor_status.h"
 #include "nsft/nr/nr_list_v7_plan.h"
 #include "platform/instrument_nr_nsft_records.h"
 #include "platform/quor_core_nr_nsft_records.h"
+#include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
+
+// The time one executed stage spent in each part (ms).
+struct NrListModeStageTime {
+    uint32_t dutTimeMs = 0;
+    uint32_t instCmdTimeMs = 0;
+    uint32_t instPortConfigTimeMs = 0;
+    uint32_t instFetchTimeMs = 0;
+};
 
 // The phone waits up to this long per band slot of a stage.
 inline constexpr uint32_t kNrListDutTimeoutPerBandMs = 50000;

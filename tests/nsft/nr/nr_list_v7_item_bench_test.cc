@@ -18,6 +18,8 @@
 #include "quorsim/mmrf_routes.h"
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_nr.h"
+#include "quorsim/nsft_nr_list_v7.h"
 #include "target/mmrf_test_phone.h"
 
 namespace QUORCalibrationLibrary {
@@ -53,6 +55,8 @@ const BandPlan kPlans[] = {
      12,
      15},
 };
+// A downlink-only band (no Tx route), not in kPlans: only the tests that add it have it.
+const BandPlan kSdl{75, 0, 1480000, 0, 0, 1432000, 1517000, {}, 34, 0, 13, 15};
 constexpr uint16_t kN38 = 2;  // its place in kPlans
 constexpr float kTxPowers[2] = {10.0f, 20.0f};
 constexpr double kRxLossDb[2] = {1.5, 2.5};
@@ -132,17 +136,37 @@ class NrListItemBenchTest : public mmrf_testing::MmrfPhoneTest {
         quorsim::rf::SetNoise({});
         MmrfPhoneTest::TearDown();
     }
+    // A new bench, phone and handle for the next case of a table.
+    void Fresh() {
+        TearDown();
+        downlinkOnly_ = false;
+        diversityCarkits_ = false;
+        limits = {};
+        SetUp();
+    }
 
     // Every NR cable loses `trueDb`; the instrument compensates `compensatedDb`.
     void UseCables(double trueDb, double compensatedDb) {
         missDb_ = trueDb - compensatedDb;
-        for (const BandPlan& p : kPlans) {
+        trueDb_ = trueDb;
+        std::vector<BandPlan> plans(std::begin(kPlans), std::end(kPlans));
+        if (downlinkOnly_) {
+            plans.push_back(kSdl);
+        }
+        for (size_t i = 0; i < plans.size(); ++i) {
+            const BandPlan& p = plans[i];
+            if (diversityCarkits_) {
+                quorsim::rf::SetTrueLoss(Id(), DiversityPort(i), 2,
+                                         {{10000, trueDb}, {40000, trueDb}});
+            }
             for (int direction = 0; direction < 2; ++direction) {
                 quorsim::ports::SetBandLoss(SimRat::kNr, p.band, direction,
                                             quorsim::ports::kEveryCarkit,
                                             {{10000, compensatedDb}, {40000, compensatedDb}});
             }
-            quorsim::rf::SetTrueLoss(Id(), p.txPort, 0, {{10000, trueDb}, {40000, trueDb}});
+            if (!p.txRoutes.empty()) {
+                quorsim::rf::SetTrueLoss(Id(), p.txPort, 0, {{10000, trueDb}, {40000, trueDb}});
+            }
             quorsim::rf::SetTrueLoss(Id(), p.rxPort, 1, {{10000, trueDb}, {40000, trueDb}});
         }
     }
@@ -165,7 +189,64 @@ class NrListItemBenchTest : public mmrf_testing::MmrfPhoneTest {
                           kTxPowers[0], kTxPowers[1]);
             text += section;
         }
+        if (downlinkOnly_) {
+            char section[512];
+            std::snprintf(section, sizeof section,
+                          "[NR NSFT Test Case_%d]\nBAND Indicator=n%u\nUplink Frequency(1KHz)=%u\n"
+                          "Downlink Frequency(1KHz)=%u\nUplink Bandwidth(MHz)=20\n"
+                          "Downlink Bandwidth(MHz)=20\nUplink SCS(KHz)=15\nDownlink SCS(KHz)=15\n"
+                          "Uplink Power (dBm)=10\nRB offset=0\nRB Length=50\n"
+                          "Downlink Power (dBm)=-60, -70\nRSSI Test Bit Map=1, 0\n"
+                          "BER Test Bit Map=0, 1\n",
+                          n++, static_cast<unsigned>(kSdl.band), kSdl.dlKhz, kSdl.dlKhz);
+            text += section;
+        }
         UseCfg(text);
+    }
+    // Every band's diversity path on car kit 1, whose cable has a port of its own wired to the
+    // diversity antenna: the multi-port connection a list-mode run and its traditional
+    // fallback use.
+    static int DiversityPort(size_t plan) { return 20 + static_cast<int>(plan); }
+    void UseDiversityCarkits() {
+        diversityCarkits_ = true;
+        std::vector<BandPlan> plans(std::begin(kPlans), std::end(kPlans));
+        if (downlinkOnly_) {
+            plans.push_back(kSdl);
+        }
+        Phone().carkits.nrTx.clear();
+        Phone().carkits.nrRx.clear();
+        for (size_t i = 0; i < plans.size(); ++i) {
+            const BandPlan& p = plans[i];
+            for (const uint16_t route : p.txRoutes) {
+                Phone().carkits.nrTx.push_back({route, p.band, 0, 0xFF});
+            }
+            Phone().carkits.nrRx.push_back({p.rxRoute, p.band, 0, 1});
+            quorsim::ports::SetPort(SimRat::kNr, p.band, 1, 1, DiversityPort(i));
+        }
+        handle_->ResetTargetInfo();
+        UseCables(trueDb_, trueDb_ - missDb_);
+    }
+    // A band the phone only receives on (its Rx route 34 on main and diversity), tested by the
+    // traditional item as a whole case.
+    void AddDownlinkOnlyBand(const std::string& common = "") {
+        downlinkOnly_ = true;
+        MmrfRfCapabilityTables& tables = Phone().nrTables;
+        tables.bands.push_back({kSdl.band, 1, 0});
+        tables.rxType1Routes.push_back({kSdl.band, kSdl.rxRoute});
+        handle_->ResetTargetInfo();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        quorsim::MmrfRxRouteTruth rx;
+        rx.band = kSdl.band;
+        rx.lowKhz = kSdl.dlLowKhz;
+        rx.highKhz = kSdl.dlHighKhz;
+        rx.lossDb[0] = kRxLossDb[0];
+        rx.lossDb[1] = kRxLossDb[1];
+        rx.saturationDbm = 0.0;
+        truth.mmrf.rx[{1, kSdl.rxRoute}] = rx;
+        quorsim::truth::Set(Id(), truth);
+        quorsim::ports::SetPort(SimRat::kNr, kSdl.band, 0, 1, kSdl.rxPort);
+        UseCables(trueDb_, trueDb_ - missDb_);
+        UseCommon(common);
     }
     // n38's Tx route without a sync route and its Rx route without a trigger.
     void UnlinkN38() {
@@ -252,6 +333,9 @@ class NrListItemBenchTest : public mmrf_testing::MmrfPhoneTest {
 
     quorsim::NsftInstrumentLimits limits;
     double missDb_ = 0.0;
+    double trueDb_ = 4.0;
+    bool downlinkOnly_ = false;
+    bool diversityCarkits_ = false;
 };
 
 TEST_F(NrListItemBenchTest, ConfigurationTakesTheSlowerOfConfiguredAndInstrumentTimes) {
@@ -377,26 +461,263 @@ TEST_F(NrListItemBenchTest, AUnitAloneOverTheTxLimitFailsTheArrangement) {
     }
 }
 
-TEST_F(NrListItemBenchTest, ARunWithAPlanButNoExecutionNeverPasses) {
+// The links every measuring test runs on: clean, with noise averaged, and a lossy cable whose
+// compensation misses 0.2 dB of it.
+struct CableCase {
+    const char* what;
+    quorsim::NoiseSigma noise;
+    double trueDb, compensatedDb;
+    double tolerance;
+};
+const CableCase kCableCases[] = {
+    {"4 dB compensated", {}, 4.0, 4.0, 0.05},
+    {"noise averaged", {0.15, 0.0, 0.15, 0.0}, 4.0, 4.0, 0.6},
+    {"lossy 9 dB cable, 8.8 dB compensated", {}, 9.0, 8.8, 0.05},
+};
+
+// What the instrument's record of a slot must say, worked from the CFG and the plan above.
+struct SlotWant {
+    uint16_t band;
+    uint16_t txRoutes;
+    std::vector<double> rxTargets;
+};
+
+std::vector<SlotWant> SlotsOf(const quorsim::NrListV7Sequence& sequence) {
+    std::vector<SlotWant> out;
+    for (const quorsim::NrListV7SlotRun& slot : sequence.slots) {
+        out.push_back({slot.band, slot.txRouteCount, slot.rxTargetsDbm});
+        const BandPlan* plan = nullptr;
+        for (const BandPlan& p : kPlans) {
+            plan = p.band == slot.band ? &p : plan;
+        }
+        EXPECT_NE(plan, nullptr);
+        if (plan != nullptr) {
+            EXPECT_EQ(slot.ulFrequencyKhz, plan->ulKhz) << "n" << slot.band;
+            EXPECT_EQ(slot.dlFrequencyKhz, plan->dlKhz) << "n" << slot.band;
+        }
+    }
+    return out;
+}
+bool operator==(const SlotWant& a, const SlotWant& b) {
+    return a.band == b.band && a.txRoutes == b.txRoutes && a.rxTargets == b.rxTargets;
+}
+std::ostream& operator<<(std::ostream& out, const SlotWant& s) {
+    out << "n" << s.band << " tx(" << s.txRoutes << ") rx(" << s.rxTargets.size() << ")";
+    return out;
+}
+
+TEST_F(NrListItemBenchTest, ARunMeasuresEveryRouteInListModeOrTraditionallyAtTheBenchTruth) {
+    for (const CableCase& c : kCableCases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        UnlinkN38();
+        UseCables(c.trueDb, c.compensatedDb);
+        AddDownlinkOnlyBand();
+        UseDiversityCarkits();
+        quorsim::rf::SetNoise(c.noise);
+        quorsim::journal::Clear();
+        CNrNsftV7ListModeClass item(Handle(), id_);
+        EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+        // The two sequences as the plan placed the units: stage 0 with three band slots (the
+        // instrument leaves the loss to the library), stage 1 with n3's ninth route alone
+        // (compensated by the instrument); a step without Rx still has its -70 dBm Rx step.
+        const auto sequences = quorsim::nsft::NrListV7Sequences(Id());
+        ASSERT_EQ(sequences.size(), 2u);
+        EXPECT_EQ(SlotsOf(sequences[0]),
+                  (std::vector<SlotWant>{
+                      {78, 1, {-60.0, -70.0}}, {66, 1, {-60.0, -70.0}}, {3, 8, {-60.0, -70.0}}}));
+        EXPECT_FALSE(sequences[0].compensatedByInstrument);
+        EXPECT_EQ(sequences[0].txStepsOnAir, 10u * 2u);
+        EXPECT_EQ(SlotsOf(sequences[1]), (std::vector<SlotWant>{{3, 1, {-70.0}}}));
+        EXPECT_TRUE(sequences[1].compensatedByInstrument);
+        EXPECT_EQ(sequences[1].txStepsOnAir, 2u);
+        EXPECT_FALSE(quorsim::nsft::NrListV7Running(Id()));
+        EXPECT_EQ(Sent("QUOR_NRf_Start_TrxNsftV7_r"), 2u);
+        // n38 (no sync, no trigger) and the downlink-only band were tested traditionally and
+        // their reports appended; every report equals the truth.
+        ExpectTxTruth(item, c.tolerance);
+        for (const NrNsftTestCase& tc : item.TestCases()) {
+            SCOPED_TRACE("n" + std::to_string(tc.bandNo));
+            if (tc.rxReport.empty()) {
+                continue;  // ExpectTxTruth has failed it
+            }
+            for (const NrNsftRxStepReport& step : tc.rxReport.front().stepReports) {
+                if (step.kpiType == kNrRxBer) {
+                    EXPECT_GT(step.crcOkMain, 0u);
+                    EXPECT_EQ(step.crcFailMain, 0u) << "-70 dBm is far above the sensitivity";
+                }
+            }
+        }
+        EXPECT_GT(Sent("QUOR_NRf_StartMixRx_V7_r"), 0u) << "the traditional item measured";
+    }
+}
+
+TEST_F(NrListItemBenchTest, InCarkitModeTheLibraryCorrectsEveryStageByItsCarkitLosses) {
+    // The instrument compensates nothing in car-kit mode, not even the one-slot stage; the
+    // library adds car kit 0's and 1's tables (0.2 dB short of the true 9 dB cables). Every route
+    // is in list mode: n38 joins stage 0 as its fourth band slot.
+    quorsim::ports::SetCarkitMode(true);
+    for (int direction = 0; direction < 2; ++direction) {
+        quorsim::ports::SetCarkitLoss(direction, 0, {{10000, 8.8}, {40000, 8.8}});
+    }
+    quorsim::ports::SetCarkitLoss(1, 1, {{10000, 8.8}, {40000, 8.8}});  // the diversity car kit
+    UseCables(9.0, 8.8);
+    UseDiversityCarkits();
     CNrNsftV7ListModeClass item(Handle(), id_);
-    EXPECT_EQ(item.Run(), 1u);
-    EXPECT_EQ(item.ErrorStatus().GetCode(), 4004);
-    EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r"), 0u) << "nothing measured in list mode yet";
+    EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+    const auto sequences = quorsim::nsft::NrListV7Sequences(Id());
+    ASSERT_EQ(sequences.size(), 2u);
+    EXPECT_FALSE(sequences[0].compensatedByInstrument);
+    EXPECT_FALSE(sequences[1].compensatedByInstrument);
+    ExpectTxTruth(item, 0.05);
+}
+
+TEST_F(NrListItemBenchTest, AFirstRunErrorIsReplacedByTheRetryAndAPersistentOneFails) {
+    struct Case {
+        const char* what;
+        unsigned int glitched;  // transmissions of n66's route 10 that leave 3 dB low
+        uint32_t status;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"first run only", 1, 0, 0},
+        {"every run", 1000, 1, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        UnlinkN38();
+        UseDiversityCarkits();
+        UseCommon("NSFT Retry Count By Step=1\n");
+        quorsim::NrNsftFaults faults;
+        faults.puschGlitch = {10, -3.0, c.glitched};
+        quorsim::nsft::SetNrFaults(Id(), faults);
+        g_rows.clear();
+        CNrNsftV7ListModeClass item(Handle(), id_);
+        item.CheckReports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+        item.CheckReports().SetUtReportCallback(&KeepRow);
+        EXPECT_EQ(item.Run(), c.status);
+        if (c.code != 0) {
+            EXPECT_EQ(item.ErrorStatus().GetCode(), c.code);
+        }
+        const NrNsftTestCase* n66 = nullptr;
+        for (const NrNsftTestCase& tc : item.TestCases()) {
+            n66 = tc.bandNo == 66 ? &tc : n66;
+        }
+        ASSERT_NE(n66, nullptr);
+        ASSERT_EQ(n66->txReport.size(), 1u);
+        const NrNsftTxRouteReport& route = n66->txReport.front();
+        ASSERT_EQ(route.stepReports.size(), 2u);
+        ASSERT_EQ(route.retryNumbers.size(), 2u);
+        const double truth = ForeseenTxDbm(10, n66->tx.ulFrequencyKhz, kTxPowers[0]);
+        if (c.code == 0) {
+            EXPECT_EQ(route.retryNumbers[0], 1) << "step 0 comes from retry 1";
+            EXPECT_NEAR(route.stepReports[0].txPowerDbm, truth, 0.05);
+        } else {
+            EXPECT_NEAR(route.stepReports[0].txPowerDbm, truth - 3.0, 0.05);
+            bool failedRow = false;
+            for (const std::string& row : g_rows) {
+                failedRow = failedRow || (row.find("FAIL") != std::string::npos &&
+                                          row.find("_Route10_") != std::string::npos);
+            }
+            EXPECT_TRUE(failedRow) << "the failure names its row";
+        }
+        // The second step is the route's second transmission: low only when every one is.
+        EXPECT_NEAR(
+            route.stepReports[1].txPowerDbm,
+            ForeseenTxDbm(10, n66->tx.ulFrequencyKhz, kTxPowers[1]) - (c.code == 0 ? 0.0 : 3.0),
+            0.05);
+    }
+}
+
+TEST_F(NrListItemBenchTest, APhoneOrInstrumentFailureEndsTheRunWithAFailureAndStopsTheList) {
+    struct Case {
+        const char* what;
+        const char* function;
+        unsigned int nth;
+        int result;
+        int32_t code;  // 0: any failure code
+    };
+    // Three stages: the time limit keeps n3's eight-route unit apart from n78 and n66.
+    const Case cases[] = {
+        {"phone fails stage 2 of 3", "QUOR_NRf_Start_TrxNsftV7_r", 2, 1, 4006},
+        {"instrument presetting", "VANTIX_NR_NSFT_PreSetting_r", 1, 1, 5011},
+        {"list presetting", "VANTIX_NR_NSFT_ListMode_PreSetting_r", 1, 1, 5011},
+        {"initiation of stage 2", "VANTIX_NR_NSFT_ListMode_Initiate_r", 2, 1, 5011},
+        {"fetch of stage 1", "VANTIX_NR_NSFT_ListMode_FetchResult_r", 1, 1, 5011},
+        {"car-kit mode query", "VANTIX_Common_IsCarkitMode_r", 1, -1, 0},
+        {"stop after the last stage", "VANTIX_NR_NSFT_ListMode_Stop_r", 1, 1, 5011},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        UnlinkN38();
+        limits.maxTotalTimeMs = 1100;
+        quorsim::nsft::SetInstrumentLimits(Id(), limits);
+        quorsim::journal::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = c.function;
+        spec.nthCall = c.nth;
+        spec.handle = Id();
+        spec.result = c.result;
+        quorsim::failures::Inject(spec);
+        CNrNsftV7ListModeClass item(Handle(), id_);
+        EXPECT_EQ(item.Run(), 1u);
+        if (c.code != 0) {
+            EXPECT_EQ(item.ErrorStatus().GetCode(), c.code);
+        } else {
+            EXPECT_NE(item.ErrorStatus().GetCode(), 0);
+        }
+        // Every failure but that of the stop itself leaves the list stopped.
+        const bool stopFailed = std::string(c.function) == "VANTIX_NR_NSFT_ListMode_Stop_r";
+        EXPECT_EQ(quorsim::nsft::NrListV7Running(Id()), stopFailed);
+        quorsim::failures::Clear();
+        if (std::string(c.function) == "QUOR_NRf_Start_TrxNsftV7_r") {
+            // Stage 2's results are fetched before the failure; stage 3 never runs; stage 1's
+            // reports stay.
+            EXPECT_EQ(quorsim::nsft::NrListV7Sequences(Id()).size(), 2u);
+            EXPECT_EQ(Sent("QUOR_NRf_Start_TrxNsftV7_r"), 2u);
+            EXPECT_EQ(Sent("VANTIX_NR_NSFT_ListMode_Stop_r"), 1u);
+            size_t kept = 0;
+            for (const NrNsftTestCase& tc : item.TestCases()) {
+                kept += tc.txReport.size();
+            }
+            EXPECT_EQ(kept, 2u) << "n78's and n66's Tx reports of stage 1";
+        }
+    }
+}
+
+TEST_F(NrListItemBenchTest, PhoneAnswersThatCannotBeJudgedFailTheRun) {
+    struct Case {
+        const char* what;
+        quorsim::NrListV7Faults faults;
+        int32_t code;
+        const char* detailStart;
+    };
+    const Case cases[] = {
+        {"zero CRC counts",
+         {true, 0},
+         3000,
+         "CNrNsftV7ListModeClass::SaveDutRxStepResult: RXM total CRC count is zero."},
+        {"one Rx step short", {false, -1}, 4005, "Rx step count mismatch: stage 0"},
+        {"one Rx step more", {false, 1}, 4005, "Rx step count mismatch: stage 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        UnlinkN38();
+        quorsim::nsft::SetNrListV7Faults(Id(), c.faults);
+        CNrNsftV7ListModeClass item(Handle(), id_);
+        EXPECT_EQ(item.Run(), 1u);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), c.code);
+        EXPECT_EQ(std::string(item.ErrorStatus().GetDetail()).rfind(c.detailStart, 0), 0u)
+            << item.ErrorStatus().GetDetail();
+        EXPECT_FALSE(quorsim::nsft::NrListV7Running(Id()));
+    }
 }
 
 TEST_F(NrListItemBenchTest, CheckJudgesFddBandsFirstAndEachRouteAgainstTheTruth) {
-    struct Case {
-        const char* what;
-        quorsim::NoiseSigma noise;
-        double trueDb, compensatedDb;
-        double tolerance;
-    };
-    const Case cases[] = {
-        {"4 dB compensated", {}, 4.0, 4.0, 0.05},
-        {"noise averaged", {0.15, 0.0, 0.15, 0.0}, 4.0, 4.0, 0.6},
-        {"lossy 9 dB cable compensated", {}, 9.0, 9.0, 0.05},
-    };
-    for (const Case& c : cases) {
+    for (const CableCase& c : kCableCases) {
         SCOPED_TRACE(c.what);
         quorsim::rf::SetNoise(c.noise);
         UseCables(c.trueDb, c.compensatedDb);
