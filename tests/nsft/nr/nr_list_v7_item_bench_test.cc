@@ -647,6 +647,10 @@ TEST_F(NrListItemBenchTest, APhoneOrInstrumentFailureEndsTheRunWithAFailureAndSt
         {"fetch of stage 1", "VANTIX_NR_NSFT_ListMode_FetchResult_r", 1, 1, 5011},
         {"car-kit mode query", "VANTIX_Common_IsCarkitMode_r", 1, -1, 0},
         {"stop after the last stage", "VANTIX_NR_NSFT_ListMode_Stop_r", 1, 1, 5011},
+        {"Tx port switch of stage 1", "VANTIX_NR_SwitchRfPort_r", 1, 1, 0},
+        {"Rx broadcast switch of stage 2", "VANTIX_NR_SwitchMultiRxPorts_r", 2, 1, 0},
+        {"averaged cable loss of stage 1", "VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r", 1, 1, 0},
+        {"cable-loss offset of stage 1", "VANTIX_NR_GetCableLossOffsetByBand_r", 1, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
