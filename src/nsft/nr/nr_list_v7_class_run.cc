@@ -73,9 +73,9 @@ NrListCommandSettings CNrNsftV7ListModeClass::CommandSettings() {
 }
 
 void CNrNsftV7ListModeClass::Line(bool error, const std::string& text) {
-    const std::string qualified = "QUORCalibrationLibrary::" + text;
     // The run's own method lines carry the qualified name like every other line of the item.
-    const std::string& shown = text.rfind("CNrNsftV7ListModeClass::", 0) == 0 ? qualified : text;
+    const bool method = text.rfind("CNrNsftV7ListModeClass::", 0) == 0;
+    const std::string shown = method ? "QUORCalibrationLibrary::" + text : text;
     if (error) {
         LogError(m_handleId, "%s", shown.c_str());
     } else {
