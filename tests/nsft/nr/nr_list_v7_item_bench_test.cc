@@ -62,6 +62,18 @@ constexpr float kTxPowers[2] = {10.0f, 20.0f};
 constexpr double kRxLossDb[2] = {1.5, 2.5};
 constexpr size_t kNrItemDpdOtfc = 25;  // the NR capability word of on-the-fly calibration
 
+// A band's Rx route: its downlink range, losing kRxLossDb on the main and diversity paths.
+quorsim::MmrfRxRouteTruth RxTruthOf(const BandPlan& p) {
+    quorsim::MmrfRxRouteTruth rx;
+    rx.band = p.band;
+    rx.lowKhz = p.dlLowKhz;
+    rx.highKhz = p.dlHighKhz;
+    rx.lossDb[0] = kRxLossDb[0];
+    rx.lossDb[1] = kRxLossDb[1];
+    rx.saturationDbm = 0.0;
+    return rx;
+}
+
 std::vector<std::string> g_rows;
 void KeepRow(char* text) {
     g_rows.emplace_back(text);
@@ -103,14 +115,7 @@ class NrListItemBenchTest : public mmrf_testing::MmrfPhoneTest {
             }
             // Each Rx route is triggered by its band's first Tx route.
             routes.txRoutesByRx.push_back({p.rxRoute, {p.txRoutes.front()}});
-            quorsim::MmrfRxRouteTruth rx;
-            rx.band = p.band;
-            rx.lowKhz = p.dlLowKhz;
-            rx.highKhz = p.dlHighKhz;
-            rx.lossDb[0] = kRxLossDb[0];
-            rx.lossDb[1] = kRxLossDb[1];
-            rx.saturationDbm = 0.0;
-            truth.mmrf.rx[{1, p.rxRoute}] = rx;
+            truth.mmrf.rx[{1, p.rxRoute}] = RxTruthOf(p);
             quorsim::ports::SetPort(SimRat::kNr, p.band, 0, 0, p.txPort);
             quorsim::ports::SetPort(SimRat::kNr, p.band, 0, 1, p.rxPort);
         }
@@ -235,14 +240,7 @@ class NrListItemBenchTest : public mmrf_testing::MmrfPhoneTest {
         tables.rxType1Routes.push_back({kSdl.band, kSdl.rxRoute});
         handle_->ResetTargetInfo();
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        quorsim::MmrfRxRouteTruth rx;
-        rx.band = kSdl.band;
-        rx.lowKhz = kSdl.dlLowKhz;
-        rx.highKhz = kSdl.dlHighKhz;
-        rx.lossDb[0] = kRxLossDb[0];
-        rx.lossDb[1] = kRxLossDb[1];
-        rx.saturationDbm = 0.0;
-        truth.mmrf.rx[{1, kSdl.rxRoute}] = rx;
+        truth.mmrf.rx[{1, kSdl.rxRoute}] = RxTruthOf(kSdl);
         quorsim::truth::Set(Id(), truth);
         quorsim::ports::SetPort(SimRat::kNr, kSdl.band, 0, 1, kSdl.rxPort);
         UseCables(trueDb_, trueDb_ - missDb_);
