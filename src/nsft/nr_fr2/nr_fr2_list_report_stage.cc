@@ -57,32 +57,31 @@ bool NrFr2ReportGenerator::IsTxReportAction(uint32_t listModeAction) {
            listModeAction == DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE;
 }
 
-const void* NrFr2ReportGenerator::GetRxStepReport(const ListModeStepInfo& entry) {
-    if (entry.testcase == nullptr) {
-        m_logger->Log(kError, "stepInfo(testcaseNo:%d) can't find coresponse testcase.",
-                      entry.testCaseNo);
+// The entry's report in its case, or null with the line that says which is missing.
+template <class Report>
+const Report* LookUpReport(TestFrameworkLogger& logger, std::vector<Report>* reports,
+                           const ListModeStepInfo& entry) {
+    if (reports == nullptr) {
+        logger.Log(kError, "stepInfo(testcaseNo:%d) can't find coresponse testcase.",
+                   entry.testCaseNo);
         return nullptr;
     }
-    const Fr2RxStepReport* found = FindReport(m_run->reports.Rx(entry.testcase), entry);
+    const Report* found = FindReport(*reports, entry);
     if (found == nullptr) {
-        m_logger->Log(kError, "cna't find polar for stepInfo(polar:%d) in testcase(No:%d).",
-                      entry.fr2stepInfo.polar, entry.testCaseNo);
+        logger.Log(kError, "cna't find polar for stepInfo(polar:%d) in testcase(No:%d).",
+                   entry.fr2stepInfo.polar, entry.testCaseNo);
     }
     return found;
 }
 
+const void* NrFr2ReportGenerator::GetRxStepReport(const ListModeStepInfo& entry) {
+    return LookUpReport(
+        *m_logger, entry.testcase != nullptr ? &m_run->reports.Rx(entry.testcase) : nullptr, entry);
+}
+
 const void* NrFr2ReportGenerator::GetTxStepReport(const ListModeStepInfo& entry) {
-    if (entry.testcase == nullptr) {
-        m_logger->Log(kError, "stepInfo(testcaseNo:%d) can't find coresponse testcase.",
-                      entry.testCaseNo);
-        return nullptr;
-    }
-    const Fr2TxStepReport* found = FindReport(m_run->reports.Tx(entry.testcase), entry);
-    if (found == nullptr) {
-        m_logger->Log(kError, "cna't find polar for stepInfo(polar:%d) in testcase(No:%d).",
-                      entry.fr2stepInfo.polar, entry.testCaseNo);
-    }
-    return found;
+    return LookUpReport(
+        *m_logger, entry.testcase != nullptr ? &m_run->reports.Tx(entry.testcase) : nullptr, entry);
 }
 
 void NrFr2ReportGenerator::PortsOf(uint16_t head, int32_t polar, uint16_t fallback, uint16_t* inst,
