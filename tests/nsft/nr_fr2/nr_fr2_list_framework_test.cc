@@ -18,6 +18,7 @@
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
 #include "quorsim/fr2.h"
+#include "quorsim/lte_nr_modes.h"
 #include "support/each_call_fails.h"
 #include "target/mmrf_test_phone.h"
 
@@ -378,6 +379,52 @@ TEST_F(NrFr2ListFramework, APortPairWithoutRxSyncFailsStageFour) {
     EXPECT_EQ(Run(), 3000);
     EXPECT_GE(mmrf_testing::LinesWith("[Stage 4 - Generate Action] Failed"), 1u);
     EXPECT_EQ(Sent("QUOR_NRf_FR2_SFFT_List_mode_r"), 0u);
+}
+
+// The SP6T switch of each command: one that selects a port only at its second set command gets
+// two per command and the run passes; one that never selects, or whose status query is
+// refused every time, gets three set commands and fails the run with 5005.
+TEST_F(NrFr2ListFramework, TheSwitchIsSetUntilItsPortIsOnAtMostThreeTimes) {
+    struct Case {
+        const char* name;
+        int commandsToSelect;
+        bool statusFails;
+        int32_t code;
+        size_t sets;
+    };
+    for (const Case& c :
+         {Case{"on at the second command", 2, false, 0, 4}, Case{"never on", 0, false, 5005, 3},
+          Case{"status refused", 1, true, 5005, 3}}) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        PrepareBench();
+        quorsim::Fr2ChamberFaults faults;
+        faults.sp6tCommandsToSelect = c.commandsToSelect;
+        faults.switchStatusFails = c.statusFails;
+        quorsim::fr2::SetChamberFaults(Id(), faults);
+        UseCfg(Cfg(Common(0)));
+        EXPECT_EQ(Run(), c.code);
+        EXPECT_EQ(Sent("VANTIX_NRFR2_SetSwitchSetting"), c.sets);
+    }
+}
+
+// In the phone's AIF-only environment the instrument listens at the phone's IF (28 GHz less
+// the 19.6 GHz oscillator): the environment is entered before the first command and left after
+// the last, and the rows name the IF.
+TEST_F(NrFr2ListFramework, InAifOnlyModeTheInstrumentListensAtThePhonesIf) {
+    constexpr std::uint32_t kLoKhz = 19600000;
+    quorsim::lte_nr_modes::ModeProfile profile = quorsim::lte_nr_modes::Profile(Id());
+    profile.nrLocalOscillators = {{kBand, 0, kLoKhz}, {kBand, 1, kLoKhz}};
+    quorsim::lte_nr_modes::SetProfile(Id(), profile);
+    Phone().mmrf.items[81] = 1;  // support_phone_env: the AIF-only environment
+    UseCfg(Cfg(Common(0) + "Enable AIF only Test = 1\n"));
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Sent("QUOR_MMRf_Set_Environment_r"), 2u);
+    const std::string row = Row("NR_FR2_Case1_n257_UL28000000_ULIF8400000_H1B0_V4H0_SW3_",
+                                "Power1[12.000]_Backoff[V:1.000][H:0.000]_V-pol_TxPower");
+    ASSERT_FALSE(row.empty());
+    EXPECT_NEAR(std::strtod(row.c_str() + 146, nullptr), Eirp(12, 1.0), 0.01) << row;
+    EXPECT_TRUE(Passed(row)) << row;
 }
 
 // Every phone and instrument call of a passing run, failed alone at its first call, ends the
