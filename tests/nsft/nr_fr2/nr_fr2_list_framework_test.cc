@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "handle/flows/nr_nsft_flows.h"
+#include "nsft/nr_fr2/nr_fr2_list_framework.h"
 #include "platform/instrument_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
@@ -21,6 +22,7 @@
 #include "quorsim/lte_nr_modes.h"
 #include "support/each_call_fails.h"
 #include "target/mmrf_test_phone.h"
+#include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -161,6 +163,7 @@ class NrFr2ListFramework : public mmrf_testing::MmrfPhoneTest {
                                            compensatedDb);
     }
     std::string LogPath() { return folder_.File("fr2_cmds.json"); }
+    CQuorErrorStatus thrown_;
     std::string Common(int retries) {
         return "Debug Log Path = " + LogPath() +
                "\nLog Level = 1\nNSFT Retry Count By Step = " + std::to_string(retries) + "\n";
@@ -170,6 +173,7 @@ class NrFr2ListFramework : public mmrf_testing::MmrfPhoneTest {
         try {
             return RunNrFr2Nsft(*handle_) == 0 ? 0 : -1;
         } catch (const CQuorErrorStatus& failed) {
+            thrown_ = failed;
             return failed.GetCode() != 0 ? failed.GetCode() : -1;
         }
     }
@@ -377,6 +381,8 @@ TEST_F(NrFr2ListFramework, TheLinkDecidesTheVerdict) {
 TEST_F(NrFr2ListFramework, APortPairWithoutRxSyncFailsStageFour) {
     UseCfg(Cfg(Common(0), "Ant-V AWV index = 0\n"));
     EXPECT_EQ(Run(), 3000);
+    EXPECT_EQ(thrown_.GetRat(), RAT_INDEX_NR_FR2);
+    EXPECT_STREQ(thrown_.GetItemText(), "NR FR2 NSFT List");
     EXPECT_GE(mmrf_testing::LinesWith("[Stage 4 - Generate Action] Failed"), 1u);
     EXPECT_EQ(Sent("QUOR_NRf_FR2_SFFT_List_mode_r"), 0u);
 }
@@ -425,6 +431,48 @@ TEST_F(NrFr2ListFramework, InAifOnlyModeTheInstrumentListensAtThePhonesIf) {
     ASSERT_FALSE(row.empty());
     EXPECT_NEAR(std::strtod(row.c_str() + 146, nullptr), Eirp(12, 1.0), 0.01) << row;
     EXPECT_TRUE(Passed(row)) << row;
+}
+
+// The executors answer an action their tables do not run with 3000 and the table's name; an
+// action the list mode does not support says so first. Nothing reaches the phone or the
+// instrument.
+TEST(NrFr2CommandGenerator, ActionsOutsideItsTablesFailWithTheTablesName) {
+    TestFrameworkLogger logger(0, nullptr);
+    Fr2ListRun run;
+    NrFr2CommandGenerator generator(0, &logger, &run);
+    CommonTestInfo info;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    TxTestcases tx;
+    RxTestcases rx;
+    ListModeCommands commands;
+    struct Case {
+        uint32_t target;
+        uint32_t type;
+        const char* detail;
+    };
+    for (const Case& c :
+         {Case{ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD,
+               "Invalid ENUM:E_DUT_ACTION"},
+          Case{ACTION_TARGET_DUT, DUT_ACTION_TYPE_STOP, "Invalid ENUM:E_DUT_ACTION"},
+          Case{ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_CONFIG, "Invalid ENUM:E_INST_ACTION"},
+          Case{ACTION_TARGET_SWITCH, SWITCH_ACTION_TYPE_INVALID, "Invalid ENUM:E_SWITCH_ACTION"}}) {
+        SCOPED_TRACE(c.detail);
+        quorsim::journal::Clear();
+        settings.nsftErrorStatus->SetError(0, nullptr);
+        TestAction action;
+        action.actionTarget = c.target;
+        action.actionType = c.type;
+        const int r = c.target == ACTION_TARGET_DUT
+                          ? generator.ExecuteDutAction(info, settings, tx, rx, commands, action)
+                      : c.target == ACTION_TARGET_INST
+                          ? generator.ExecuteInstAction(info, settings, tx, rx, commands, action)
+                          : generator.ExecuteSwitchAction(info, settings, tx, rx, commands, action);
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+        EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), c.detail);
+        EXPECT_EQ(quorsim::journal::Entries().size(), 0u);
+    }
 }
 
 // Every phone and instrument call of a passing run, failed alone at its first call, ends the
