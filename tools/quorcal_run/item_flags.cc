@@ -252,7 +252,7 @@ constexpr const char* kBuiltItemFlags[] = {
     "NR_NSFT_RX",
     "NR_NSFT_TRADITIONAL",
     "NR_NSFT_MULTIPORT",
-    "NR_FR2_NSFT_TX",  // without the traditional flag refused: the list-mode test is not built
+    "NR_FR2_NSFT_TX",  // the step-mode test with the traditional flag, the list mode without
     "NR_FR2_NSFT_RX",
     "NR_FR2_NSFT_TRADITIONAL",
     "TAS_TEST_OPTION",

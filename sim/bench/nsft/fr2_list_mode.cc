@@ -410,13 +410,22 @@ std::optional<std::string> FetchFr2List(int handle, const Q::NrFr2InstList& list
         return Format("%u results for %zu Tx steps", results->count, txSteps.size());
     }
     std::optional<std::string> missing;
+    int readsHigh = chamber.faults.listTxReadsHighCount;
     for (std::size_t k = 0; k < txSteps.size(); ++k) {
         const auto& measured = held.ran ? held.measured[txSteps[k]] : std::nullopt;
         if (measured) {
             results->results[k] = ListResultOf(*measured);
+            if (readsHigh > 0) {
+                results->results[k].txPowerDbm += chamber.faults.listTxReadsHighDb;
+                --readsHigh;
+            }
         } else if (!missing) {
             missing = Format("no NR FR2 signal at the analyser in Tx step %zu", txSteps[k]);
         }
+    }
+    if (readsHigh != chamber.faults.listTxReadsHighCount) {
+        Fr2Chambers().Update(
+            handle, [&](Fr2Chamber& kept) { kept.faults.listTxReadsHighCount = readsHigh; });
     }
     return missing;
 }

@@ -59,6 +59,10 @@ struct Fr2PhoneFaults {
 struct Fr2ChamberFaults {
     int sp6tCommandsToSelect = 1;    // set commands before the port is on; 0: never
     bool switchStatusFails = false;  // the switch status query fails
+    // The list mode's first n Tx measurements fetched read this much high (an analyser still
+    // settling); the later ones read the truth.
+    int listTxReadsHighCount = 0;
+    double listTxReadsHighDb = 0.0;
 };
 
 namespace fr2 {

@@ -204,22 +204,29 @@ int32_t RunNsftFrameworkVariant(QUORCalibrationLibrary_HANDLE& handle,
         handle.GetStartConfig().Flag(static_cast<E_START_CONFIG_FLAG>(v.conflictFlag))) {
         ThrowFlowError(handle, status, v.qualifiedName, kInvalidItem, v.conflictDetail);
     }
-    std::unique_ptr<GeneralTestFramework> framework = v.make(handle);
+    return RunNsftFramework(handle, v.make(handle), v.tag, v.flowLine, v.qualifiedName, status,
+                            info);
+}
+
+int32_t RunNsftFramework(QUORCalibrationLibrary_HANDLE& handle,
+                         std::unique_ptr<GeneralTestFramework> framework, const char* tag,
+                         const char* flowLine, const char* qualifiedName, CQuorErrorStatus& status,
+                         CQuorInfoStatus& info) {
+    const uint32_t id = handle.GetHandleId();
     if (framework == nullptr) {
-        ThrowFlowError(handle, status, v.qualifiedName, kNoFramework,
-                       ErrorDetailNullPointer("nsft"));
+        ThrowFlowError(handle, status, qualifiedName, kNoFramework, ErrorDetailNullPointer("nsft"));
     }
-    handle.WriteLogLine(std::string(v.tag) + " Start", 0, false);
-    Log(id, "%s Test Start", v.flowLine);
+    handle.WriteLogLine(std::string(tag) + " Start", 0, false);
+    Log(id, "%s Test Start", flowLine);
     if (framework->Run() == 0) {
-        handle.WriteLogLine(std::string(v.tag) + " End", 0, false);
-        Log(id, "%s Test Done, Result Pass", v.flowLine);
+        handle.WriteLogLine(std::string(tag) + " End", 0, false);
+        Log(id, "%s Test Done, Result Pass", flowLine);
         info.SetInfo(kInfoSuccess, nullptr);
         handle.ReportErrorStatus(info);
         return 0;
     }
-    handle.WriteLogLine(std::string(v.tag) + " Fail", 0, false);
-    Log(id, "%s Test Done, Result Fail", v.flowLine);
+    handle.WriteLogLine(std::string(tag) + " Fail", 0, false);
+    Log(id, "%s Test Done, Result Fail", flowLine);
     const CQuorErrorStatus& own = framework->GetErrorStatus();
     if (own.GetCode() == 0 || own.GetCode() == 999) {
         status.SetError(kNoFramework, ErrorDetailNullPointer("nsftErrorStatus").c_str());
@@ -228,7 +235,7 @@ int32_t RunNsftFrameworkVariant(QUORCalibrationLibrary_HANDLE& handle,
     }
     framework.reset();
     handle.AddErrorStatusReport(status);
-    LogError(id, "%s() %s", v.qualifiedName, status.GetStatusText());
+    LogError(id, "%s() %s", qualifiedName, status.GetStatusText());
     throw status;
 }
 

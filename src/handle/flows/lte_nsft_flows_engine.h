@@ -89,6 +89,14 @@ int32_t RunNsftFrameworkVariant(QUORCalibrationLibrary_HANDLE& handle,
                                 const NsftFrameworkVariant& v, uint32_t generationWord,
                                 uint32_t listModeWord);
 
+// Runs a made framework with its tag lines ("<tag> Start", then " End" or " Fail") and reports
+// Success; a framework not made or a failed run copies its error into `status`, which is added
+// to the summary, logged and thrown. 0 on a pass.
+int32_t RunNsftFramework(QUORCalibrationLibrary_HANDLE& handle,
+                         std::unique_ptr<GeneralTestFramework> framework, const char* tag,
+                         const char* flowLine, const char* qualifiedName, CQuorErrorStatus& status,
+                         CQuorInfoStatus& info);
+
 // Adds the error to the run summary, logs "%s() %s" with the flow's qualified name and throws
 // it; the start body reports what reaches it.
 [[noreturn]] void ThrowFlowError(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,

@@ -30,6 +30,7 @@ constexpr size_t kItemCmdlineListMode = 22;
 constexpr int32_t kCapabilityNotSupported = 4004;
 constexpr int32_t kInvalidItem = 6001;
 constexpr uint32_t kAnyGeneration = 0xFFFFFFFFu;
+constexpr uint32_t kInfoStart = 1;  // the info status a run reports before it starts
 
 constexpr char kSection[] = "NR NSFT Common Settings";
 // clang-format off
@@ -208,8 +209,18 @@ int32_t RunNrFr2Nsft(QUORCalibrationLibrary_HANDLE& handle) {
         status = FlowStatus(MODE_INDEX_TRADITIONAL, RAT_INDEX_NR_FR2);
         result = RunRow(handle, NrFr2TradNsftRows(), NrNsftChoiceFacts{}, status, kFr2TradFlowName);
     } else {
-        result =
-            RunRow(handle, NrFr2ListModeNsftRows(), NrNsftChoiceFacts{}, status, kFr2ListFlowName);
+        Log(handle.GetHandleId(), "QUORCalibrationLibrary_HANDLE::RunNrFr2ListModeNsft()");
+        const NrFr2ListRow* row = ChooseBuiltRow(handle, start, NrFr2ListModeNsftRows(),
+                                                 NrNsftChoiceFacts{}, status, kFr2ListFlowName);
+        if (row != nullptr) {
+            CQuorInfoStatus info(kInfoStart, ITEM_INDEX_NSFT, MODE_INDEX_LIST, RAT_INDEX_NR_FR2,
+                                 nullptr);
+            handle.ReportErrorStatus(info);
+            result = RunNsftFramework(handle, row->make(handle, kFr2ListFlowName),
+                                      "[NR FR2 - Sync Free List Mode]",
+                                      "QUORCalibrationLibrary_HANDLE::RunNrFr2ListModeNsft()",
+                                      kFr2ListFlowName, status, info);
+        }
     }
     return result != 0 ? 1 : 0;
 }

@@ -1,11 +1,13 @@
 #include "handle/flows/nr_nsft_item_registry.h"
 
 #include <memory>
+#include <new>
 
 #include "handle/library_handle.h"
 #include "nsft/nr/nr_fr1_trad_v7_class.h"
 #include "nsft/nr/nr_list_v7_class.h"
 #include "nsft/nr/nr_srs_v7_test.h"
+#include "nsft/nr_fr2/nr_fr2_list_framework.h"
 #include "nsft/nr_fr2/nr_fr2_trad_v8_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -37,6 +39,12 @@ std::unique_ptr<INsftInterface> BuildNrListModeItem(QUORCalibrationLibrary_HANDL
     return std::make_unique<CNrNsftV7ListModeClass>(&handle, handle.GetHandleId());
 }
 
+std::unique_ptr<GeneralTestFramework> BuildNrFr2ListFramework(QUORCalibrationLibrary_HANDLE& handle,
+                                                              const char* /*flow*/) {
+    return std::unique_ptr<GeneralTestFramework>(
+        new (std::nothrow) NrFr2NsftFramework(&handle, handle.GetHandleId()));
+}
+
 const NrNsftRow kTraditionalRows[] = {
     {"CNrTradNsftV7Class", RAT_INDEX_NR, START_FLAG_NR_NSFT_TRADITIONAL, &TraditionalCapable,
      &BuildNrNsftItem<CNrTradNsftV7Class>, kWhole},
@@ -52,8 +60,9 @@ const NrNsftRow kListModeRows[] = {
 const NrNsftRow kFr2TradRows[] = {
     {"CNrFr2TradNsftV8Class", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, &BuildNrFr2TradV8, kWhole},
 };
-const NrNsftRow kFr2ListModeRows[] = {
-    {"NrFr2NsftFramework", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, nullptr, kWhole},
+const NrFr2ListRow kFr2ListModeRows[] = {
+    {"NrFr2NsftFramework", RAT_INDEX_NR_FR2, kNoItemFlag, nullptr, &BuildNrFr2ListFramework,
+     kWhole},
 };
 
 }  // namespace
@@ -71,7 +80,7 @@ ItemRows<NrNsftRow> NrListModeNsftRows() {
 ItemRows<NrNsftRow> NrFr2TradNsftRows() {
     return RowsOf(kFr2TradRows);
 }
-ItemRows<NrNsftRow> NrFr2ListModeNsftRows() {
+ItemRows<NrFr2ListRow> NrFr2ListModeNsftRows() {
     return RowsOf(kFr2ListModeRows);
 }
 

@@ -8,6 +8,7 @@
 namespace QUORCalibrationLibrary {
 
 class INsftInterface;
+class GeneralTestFramework;
 
 // What the rows decide on.
 struct NrNsftChoiceFacts {
@@ -23,6 +24,8 @@ ItemRows<NrNsftRow> NrSrsNsftRows();
 // The plain list-mode test and the FR2 tests (step mode, list mode).
 ItemRows<NrNsftRow> NrListModeNsftRows();
 ItemRows<NrNsftRow> NrFr2TradNsftRows();
-ItemRows<NrNsftRow> NrFr2ListModeNsftRows();
+// The FR2 list mode is a staged framework, which its flow runs with the framework's tag lines.
+using NrFr2ListRow = ItemRow<NrNsftChoiceFacts, ItemBuilder<GeneralTestFramework>>;
+ItemRows<NrFr2ListRow> NrFr2ListModeNsftRows();
 
 }  // namespace QUORCalibrationLibrary

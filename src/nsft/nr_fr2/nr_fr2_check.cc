@@ -20,11 +20,11 @@ constexpr const char* kModulationNames[9] = {"DFT-s-BPSK",  "CP-QPSK",     "DFT-
                                              "CP-16QAM",    "DFT-s-16QAM", "CP-64QAM",
                                              "DFT-s-64QAM", "CP-256QAM",   "DFT-s-256QAM"};
 
-const char* ModulationName(uint8_t mcs) {
+}  // namespace
+
+const char* Fr2ModulationName(uint8_t mcs) {
     return mcs < 9 ? kModulationNames[mcs] : "Unknown";
 }
-
-}  // namespace
 
 std::string Fr2Format(const char* format, ...) {
     char buffer[kLineBuffer];
@@ -198,8 +198,8 @@ std::string CNrFr2NsftDelegatorClass::BuildTxResultName(const Fr2TxTestCase& c,
     return head +
            Fr2Format("H%dB%d_V%dH%d_SW%d_%s_BW%u_RB%d@%d_Power%d[%.3f]_Backoff[V:%.3f][H:%.3f]_",
                      c.aim.headIdx, c.aim.bankIdx, c.aim.awvV_Idx, c.aim.awvH_Idx,
-                     report.switchPortNo, ModulationName(s.mcsMode), c.txBandwidthMhz, s.rbLength,
-                     s.rbOffset, m.powerStep + 1, s.targetPower, s.backoffPowerPolarV,
+                     report.switchPortNo, Fr2ModulationName(s.mcsMode), c.txBandwidthMhz,
+                     s.rbLength, s.rbOffset, m.powerStep + 1, s.targetPower, s.backoffPowerPolarV,
                      s.backoffPowerPolarH);
 }
 
@@ -211,7 +211,7 @@ std::string CNrFr2NsftDelegatorClass::BuildRxResultName(const Fr2RxTestCase& c,
                                       m_aifMode == 1 ? GetAifFreqFromCaseNo(c.testCase, 1) : 0);
     return head + Fr2Format("H%dB%d_V%dH%d_SW%d_%s_BW%u_Power%d[%.3f]_", c.aim.headIdx,
                             c.aim.bankIdx, c.aim.awvV_Idx, c.aim.awvH_Idx, report.switchPortNo,
-                            ModulationName(s.mcsMode), c.rxBandwidthMhz, m.powerStep + 1,
+                            Fr2ModulationName(s.mcsMode), c.rxBandwidthMhz, m.powerStep + 1,
                             s.cellPower);
 }
 

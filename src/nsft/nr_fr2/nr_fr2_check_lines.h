@@ -1,9 +1,10 @@
 #pragma once
 // The NR FR2 result lines both tests print: the four fixed-width printers of one
 // measurement's items, the seven TX checks of a power step and the RX items judged by the
-// polarisation a report holds. A value that no comparison proves out of range passes, NaN
-// included.
+// polarisation a report holds. A value on its limit passes; a value that is not a number
+// (nothing measured) fails, as a reading no comparison can prove in range.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 namespace QUORCalibrationLibrary {
 
 std::string Fr2Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The modulation name of an MCS mode (0 DFT-s-BPSK to 8 DFT-s-256QAM); "Unknown" past them.
+const char* Fr2ModulationName(uint8_t mcs);
 
 class Fr2LinePrinter {
   public:
@@ -19,13 +22,13 @@ class Fr2LinePrinter {
         : m_prefix(prefix), m_lines(lines) {}
 
     bool Range(const char* item, const char* unit, double value, double upper, double lower) {
-        const bool pass = !(value > upper || value < lower);
+        const bool pass = std::isfinite(value) && !(value > upper || value < lower);
         m_lines.push_back(Fr2Format("%-145s %10.3f [%10.3f, %10.3f]%-5s %s", Name(item).c_str(),
                                     value, lower, upper, unit, pass ? "PASS" : "FAIL"));
         return pass;
     }
     bool Upper(const char* item, const char* unit, double value, double upper) {
-        const bool pass = !(value > upper);
+        const bool pass = std::isfinite(value) && !(value > upper);
         m_lines.push_back(Fr2Format("%-145s %10.3f [%10s, %10.3f]%-5s %s", Name(item).c_str(),
                                     value, "NAN", upper, unit, pass ? "PASS" : "FAIL"));
         return pass;

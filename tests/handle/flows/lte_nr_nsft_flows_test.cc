@@ -328,16 +328,6 @@ TEST_F(LteNrNsftFlowTest, RefusalsNameTheCapabilityOrTheClass) {
          &RunNrNsft,
          4004,
          "NR FR1 Sync Free List Mode, generation_version, is_capable: 1, parameter: 1"},
-        {"NR FR2 list mode",
-         {START_FLAG_NR_FR2_NSFT_TX},
-         0,
-         0,
-         0,
-         0,
-         "",
-         &RunNrFr2Nsft,
-         4004,
-         LteFlowTest::NotBuilt("NrFr2NsftFramework")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

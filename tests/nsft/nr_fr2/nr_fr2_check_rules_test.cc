@@ -1,5 +1,5 @@
 // The NR FR2 result-line rules on small hand-made measurements: which lines a step's flags
-// print, what decides a verdict (a value on its limit passes, NaN proves nothing), the
+// print, what decides a verdict (a value on its limit passes, NaN fails), the
 // polarisation a switch report judges, and the header texts.
 
 #include <gtest/gtest.h>
@@ -120,8 +120,8 @@ TEST_F(NrFr2CheckRules, TheStepFlagsChooseTheLinesAndOnlyProvenExcessFails) {
         {"NaN power",
          [](Fr2TxPowerStep& s) { s.txPowerCheck = 1; },
          [](NrFr2TradTxResult& r) { r.txPowerDbm = std::numeric_limits<double>::quiet_NaN(); },
-         {"TxPower PASS"},
-         true},
+         {"TxPower FAIL"},
+         false},
         {"EVM without gain and phase error",
          [](Fr2TxPowerStep& s) { s.evmCheck = 1; },
          [](NrFr2TradTxResult& r) {
