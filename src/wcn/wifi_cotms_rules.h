@@ -31,8 +31,9 @@ inline constexpr int32_t kRssiConnectedDbm = -65;
 inline constexpr int kRssiReadings = 5;
 inline constexpr uint32_t kRssiPauseMs = 1000;
 
-// The float fields of the phone's records take what a float holds.
-inline constexpr double kMaxFloat = 3.0e38;
+// The float fields of the phone's records: far beyond any crystal, temperature or frequency,
+// and well within what a float holds.
+inline constexpr double kMaxFloat = 1.0e9;
 // Each sample is a burst and a measurement: the bound keeps an endless phone finite.
 inline constexpr double kMaxSampleLimit = 10000.0;
 

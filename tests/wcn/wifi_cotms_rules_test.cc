@@ -13,6 +13,7 @@
 
 #include "foundation/ini/ini_test_support.h"
 #include "foundation/status/quor_status.h"
+#include "items/base/config_row_table_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -76,6 +77,13 @@ TEST_F(CoTmsSettingsTest, CentreTimeOutAndSignalTypeAsTheFileGivesThem) {
         EXPECT_EQ(refused.GetCode(), 2002);
         EXPECT_NE(std::string(refused.GetDetail()).find("MAX_SAMPLE_LIMIT"), std::string::npos);
     }
+}
+
+TEST(CoTmsRules, EveryRowReadsItsDefaultAndRangeEndsAndRefusesBeyondThem) {
+    config_row_testing::RowTableChecker checker(kCommonSection, "",
+                                                config_row_testing::RowTableChecker::kCfgCode);
+    checker.ReadsDefaultsAndRangeEnds(kCoTmsRows);
+    checker.RefusesOutsideAndOtherKinds(kCoTmsRows);
 }
 
 TEST(CoTmsRules, TheRequestTemperatureIsTheAfcsOfThisRunElseTheConfigured) {
