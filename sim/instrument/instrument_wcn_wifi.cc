@@ -164,6 +164,7 @@ int VANTIX_WCN_WIFI_RX_StartIteration_r(int handleId, const WifiRxInstPara* para
         return Bench::Instance().Instrument().Fail(handleId, 1, "no such Rx playback");
     }
     if (parameters->closing == 1) {
+        quorsim::wcn::StopWifiSignal(handleId);
         return 0;
     }
     if (!WcnBench::Instance().WaveformInstalled()) {
@@ -171,6 +172,7 @@ int VANTIX_WCN_WIFI_RX_StartIteration_r(int handleId, const WifiRxInstPara* para
     }
     const double mhz = parameters->frequencyMHz;
     if (parameters->measurementKind == kPlayFrames) {
+        quorsim::wcn::StopWifiSignal(handleId);
         // The frames' rate by the standard: 802.11b CCK, 802.11a/g OFDM, the rest MCS.
         const quorsim::wcn::WifiRate rate =
             parameters->testCondition == 0   ? quorsim::wcn::WifiRate::k1M

@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::uint32_t kOpen = 2;
 constexpr std::uint32_t kSingleOrClose = 0;
-constexpr int kAfcSamples = 3;
 constexpr int kMaxSamples = 12;
 // The bound of the phone's own sampling when the endless knob keeps asking.
 constexpr int kOwnSamplingBound = 64;
@@ -91,7 +90,7 @@ QUOR_RESULT SP_QUOR_WIFI_AFC_Calibration_r(int handleId, unsigned int timeoutMs,
     const quorsim::wcn::Knobs knobs = quorsim::wcn::KnobsOf(handleId);
     if (request->action == kOpen) {
         // The AFC samples at the present temperature: no heater steps.
-        quorsim::wcn::OpenCoTms(handleId, kAfcSamples, 0.0);
+        quorsim::wcn::OpenCoTms(handleId, truth.wifi.afcSamplePoints, 0.0);
     } else if (SeriesOpen(handleId)) {
         quorsim::wcn::CloseCoTms(handleId);
     }

@@ -15,6 +15,7 @@ constexpr char kCommonMethod[] = "QUORCalibrationLibrary::CWifiCalTestClass::Par
 constexpr char kCaseMethod[] = "QUORCalibrationLibrary::CWifiCalTestClass::ParseCalTestCaseConfig";
 constexpr char kStartMethod[] = "QUORCalibrationLibrary::CWifiCalTestClass::StartTest";
 constexpr char kTxMethod[] = "QUORCalibrationLibrary::CWifiCalTestClass::StartWifiCalTxTest";
+constexpr char kCheckMethod[] = "QUORCalibrationLibrary::CWifiCalTestClass::StartCheck";
 constexpr char kInitMethod[] = "QUORCalibrationLibrary::CWifiCalTestClass::StartInitialWiFi";
 constexpr char kParseFailed[] = "Parse WIFI Test config failed, please check the config file";
 constexpr unsigned int kCommandMs = 1200;
@@ -110,14 +111,32 @@ void CWifiCalTestClass::ParseCalCommonConfig() {
     }
     m_calType = *type;
     Log(m_handleId, "WIFI_Cal_Type = %d", static_cast<int>(m_calType));
+    m_coTms.coTmsMode = common.coTms;
+    if (m_calType != wifi_cal::CalType::TxPower)
+        ParseCoTmsConfig();
 }
 
 void CWifiCalTestClass::ParseCalTestCaseConfig() {
     Log(m_handleId, "%s()", kCaseMethod);
     m_cases.clear();
-    if (m_calType != wifi_cal::CalType::TxPower)
+    if (m_calType == wifi_cal::CalType::TxPower) {
+        m_cases = wifi_cal::ReadCalCases(*m_owner->GetCfg(), m_errorStatus);
         return;
-    m_cases = wifi_cal::ReadCalCases(*m_owner->GetCfg(), m_errorStatus);
+    }
+    if (m_calType != wifi_cal::CalType::CoTmsTx)
+        return;
+    // The Tx mode samples on this case's burst; without it a series would open and never be
+    // sampled, so the file is refused before anything is sent.
+    std::optional<wifi::WifiTxTestCase> coTmsCase =
+        wifi_cal::ReadCoTmsTxCase(*m_owner->GetCfg(), m_errorStatus);
+    if (!coTmsCase || coTmsCase->channel.channels.empty() || coTmsCase->channel.channels[0] == 0) {
+        LogError(m_handleId, "Parse WIFI TEST config failed, please check the config file");
+        Fail(kCaseMethod, 1002,
+             ErrorDetailSectionKeyword(
+                 wifi_cal::kCoTmsTxCaseSection,
+                 "Parse WIFI CAL test case config failed, please check the config file"));
+    }
+    m_cases.push_back(*coTmsCase);
 }
 
 // ---- Power calibration ----
@@ -126,10 +145,13 @@ void CWifiCalTestClass::StartTest() {
     Log(m_handleId, "CWifiCalTestClass::StartTest");
     const int id = static_cast<int>(m_handleId);
     try {
-        if (m_calType != wifi_cal::CalType::TxPower) {
-            // The co-TMS crystal calibration of this command set is not in this library yet:
-            // refused, never passed without calibrating.
-            Fail(kStartMethod, 4004, "CWifiCalTestClass co-TMS crystal calibration");
+        if (m_calType == wifi_cal::CalType::CoTmsRx) {
+            StartCoTmsRx();
+            return;
+        }
+        if (m_calType == wifi_cal::CalType::CoTmsTx) {
+            StartCoTmsTx();
+            return;
         }
         unsigned int capability = 0;
         const QUOR_RESULT queried =
@@ -157,7 +179,23 @@ void CWifiCalTestClass::StartTest() {
 }
 
 // The power calibration judges in the test: a channel outside the window already failed it.
-void CWifiCalTestClass::StartCheck() {}
+void CWifiCalTestClass::StartCheck() {
+    Log(m_handleId, "StartCheck");
+    if (m_calType == wifi_cal::CalType::TxPower)
+        return;
+    try {
+        StartCoTmsCheck();
+    } catch (const CQuorErrorStatus&) {
+        LogError(m_handleId, "StartCheck failed, please check StartCheck");
+        throw;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
+        LogError(m_handleId, "StartCheck failed, please check StartCheck");
+        throw;
+    } catch (...) {
+        LogError(m_handleId, "StartCheck failed, please check StartCheck");
+        Fail(kCheckMethod, 3000, kCheckMethod);
+    }
+}
 
 void CWifiCalTestClass::StartWifiCalTxTest() {
     const int id = static_cast<int>(m_handleId);
@@ -290,7 +328,7 @@ void CWifiCalTestClass::SendPacketTx(const wifi::WifiTxTestCase& c, double power
              ErrorDetailCommand("SP_QUOR_WiFi_setPacketTxEx_r FAIL!", static_cast<int>(sent)));
 }
 
-double CWifiCalTestClass::Fetch(const WifiTxInstPara& parameters) {
+WifiTxMeasureResult CWifiCalTestClass::Fetch(const WifiTxInstPara& parameters) {
     const int id = static_cast<int>(m_handleId);
     Calls().VANTIX_WCN_WIFI_TX_StartIteration_r(id, &parameters);
     WifiTxMeasureResult result{};
@@ -298,10 +336,15 @@ double CWifiCalTestClass::Fetch(const WifiTxInstPara& parameters) {
     Calls().VANTIX_WCN_WIFI_TX_FetchResult_r(id, m_autoRange ? 1 : 0, &result, resultArea);
     SendTwice(kTxMethod, "SP_QUOR_WiFi_setStandBy_r FAIL!",
               [&] { return ReturnedCalls().SP_QUOR_WiFi_setStandBy_r(id, kCommandMs); });
-    return result.outputPowerDbm;
+    return result;
 }
 
 double CWifiCalTestClass::TxStep(const wifi::WifiTxTestCase& c, size_t k, uint32_t frequencyKHz) {
+    return TxMeasure(c, k, frequencyKHz, 0).outputPowerDbm;
+}
+
+WifiTxMeasureResult CWifiCalTestClass::TxMeasure(const wifi::WifiTxTestCase& c, size_t k,
+                                                 uint32_t frequencyKHz, uint32_t recordMHz) {
     const int id = static_cast<int>(m_handleId);
     const auto logged = [&](const char* name, const std::function<QUOR_RESULT()>& send) {
         return [this, name, send] {
@@ -355,12 +398,15 @@ double CWifiCalTestClass::TxStep(const wifi::WifiTxTestCase& c, size_t k, uint32
     Log(m_handleId, "CWifiTestClass::ArrangeWifiTxCalInstPara");
     // The record carries the configured RF port, as the older Tx test's does: the analyser
     // measures at the port its record names.
-    return Fetch(wifi::OlderTxInstPara(c, k, m_rfPortNumber));
+    WifiTxInstPara parameters = wifi::OlderTxInstPara(c, k, m_rfPortNumber);
+    if (recordMHz != 0)
+        parameters.frequencyMHz = recordMHz;
+    return Fetch(parameters);
 }
 
 double CWifiCalTestClass::Remeasure(const wifi::WifiTxTestCase& c, size_t k, double targetDbm) {
     SendPacketTx(c, targetDbm);
-    return Fetch(wifi::OlderTxInstPara(c, k, m_rfPortNumber));
+    return Fetch(wifi::OlderTxInstPara(c, k, m_rfPortNumber)).outputPowerDbm;
 }
 
 void CWifiCalTestClass::StartInitialWiFi() {

@@ -10,6 +10,12 @@
 // gain byte of the case's band. After the last case WiFi is closed, and reopened in test mode
 // after "Cal Delay(ms)". A channel that ends outside the window is reported and written as
 // measured; the calibration then fails with 4000 after the last case.
+//
+// The crystal-trim flow runs the co-TMS crystal calibration instead ("WIFICOTMS" 1 or 2): the
+// phone calibrates its crystal's AFC (AAC, CAP ID) and its temperature coefficients C0/C1, and
+// the item judges what it answers. In the Rx mode the instrument plays a signal the phone
+// measures; in the Tx mode the phone transmits, the instrument measures each burst's frequency
+// error and the item feeds the errors to the phone one by one while it asks for more.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +26,7 @@
 #include "items/base/wcn_interface.h"
 #include "platform/instrument_wcn_records.h"
 #include "wcn/wifi_cal_rules.h"
+#include "wcn/wifi_cotms_rules.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -60,9 +67,29 @@ class CWifiCalTestClass : public CWifiCalClass {
     // The phone's burst on the channel and the instrument's measurement of it.
     double TxStep(const wifi::WifiTxTestCase& c, size_t index, uint32_t frequencyKHz);
     double Remeasure(const wifi::WifiTxTestCase& c, size_t index, double targetDbm);
-    double Fetch(const WifiTxInstPara& parameters);
+    // The burst measured whole; `recordMHz` not 0 names the frequency the record carries.
+    WifiTxMeasureResult TxMeasure(const wifi::WifiTxTestCase& c, size_t index,
+                                  uint32_t frequencyKHz, uint32_t recordMHz);
+    WifiTxMeasureResult Fetch(const WifiTxInstPara& parameters);
     void SendPacketTx(const wifi::WifiTxTestCase& c, double powerDbm);
     void StartInitialWiFi();
+
+    // The co-TMS crystal calibration.
+    void ParseCoTmsConfig();
+    void StartCoTmsRx();
+    void StartCoTmsTx();
+    void SetUpCoTmsReceiver();
+    void CheckRxConnection();
+    // Fills the AFC request of an action and logs it: every field, or the action alone.
+    void PrepareAfc(uint32_t action, bool allFields);
+    void SendAfc();
+    void SendC0C1(uint32_t action, bool checkTemperature);
+    void SampleSeries(const char* conditionFormat, const char* errorFormat);
+    void EndCoTms();
+    void StartCoTmsCheck();
+    // A phone command of the co-TMS set-up: a refusal ends the calibration with 4001.
+    void CoTmsCommand(const char* logFormat, const char* failureText,
+                      const std::function<QUOR_RESULT()>& send);
 
     // Sends the command again when it fails; a second failure ends the calibration with 4001.
     void SendTwice(const char* method, const char* failureText,
@@ -75,6 +102,25 @@ class CWifiCalTestClass : public CWifiCalClass {
     std::vector<wifi::WifiTxTestCase> m_cases;
     int32_t m_antSwap = 0;
     uint32_t m_antSwapCapability = 0;
+
+    // What the co-TMS calibration sent and what the phone answered, zeroed at construction.
+    struct CoTmsData {
+        wifi_cotms::CoTmsSettings settings;
+        WifiDataCalibrationReq dataRequest{};
+        WifiDataCalibrationCnf dataConfirm{};
+        WifiAfcCalibrationReq afcRequest{};
+        WifiAfcCalibrationCnf afcConfirm{};
+        WifiC0C1CalibrationReq c0c1Request{};
+        WifiC0C1CalibrationCnf c0c1Confirm{};
+        int32_t coTmsMode = 0;
+        // The AFC temperature: only from an accepted AFC request of this run.
+        bool afcTemperatureValid = false;
+        float afcTemperatureC = 0.0f;
+        // Whether the last request of each series was accepted.
+        bool afcAccepted = false;
+        bool c0c1Accepted = false;
+    };
+    CoTmsData m_coTms;
 };
 
 }  // namespace QUORCalibrationLibrary

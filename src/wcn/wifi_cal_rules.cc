@@ -86,8 +86,8 @@ class CalCaseReader {
     std::string section_;
 };
 
-wifi::WifiTxTestCase ReadCalCase(TIniFile& cfg, CQuorErrorStatus& status, int n) {
-    const std::string section = CalCaseSection(n);
+wifi::WifiTxTestCase ReadCalCase(TIniFile& cfg, CQuorErrorStatus& status,
+                                 const std::string& section, int n) {
     CalCaseReader r(cfg, status, section);
     wifi::WifiTxTestCase c;
     c.case_index = n;
@@ -128,9 +128,15 @@ std::vector<wifi::WifiTxTestCase> ReadCalCases(TIniFile& cfg, CQuorErrorStatus& 
     std::vector<wifi::WifiTxTestCase> cases;
     for (int n = 1; n <= kMaxCalCases; ++n) {
         if (cfg.SectionExists(CalCaseSection(n).c_str()))
-            cases.push_back(ReadCalCase(cfg, status, n));
+            cases.push_back(ReadCalCase(cfg, status, CalCaseSection(n), n));
     }
     return cases;
+}
+
+std::optional<wifi::WifiTxTestCase> ReadCoTmsTxCase(TIniFile& cfg, CQuorErrorStatus& status) {
+    if (!cfg.SectionExists(kCoTmsTxCaseSection))
+        return std::nullopt;
+    return ReadCalCase(cfg, status, kCoTmsTxCaseSection, kCoTmsTxCaseNumber);
 }
 
 double PowerCorrectionDb(double differenceDb) {

@@ -60,6 +60,12 @@ WifiCalCommon ReadCalCommon(TIniFile& cfg, CQuorErrorStatus& status);
 // byte would be rewritten from the other band's measurements.
 std::vector<wifi::WifiTxTestCase> ReadCalCases(TIniFile& cfg, CQuorErrorStatus& status);
 
+// The one case of the co-TMS Tx mode, read as a calibration case numbered 2; none when the
+// file lacks its section.
+inline constexpr char kCoTmsTxCaseSection[] = "WIFI CO-TMS TX Test Case";
+inline constexpr int kCoTmsTxCaseNumber = 2;
+std::optional<wifi::WifiTxTestCase> ReadCoTmsTxCase(TIniFile& cfg, CQuorErrorStatus& status);
+
 // The correction of a difference d (target - measured): 2d to the nearest whole number, halves
 // away from zero, in half-dB steps.
 double PowerCorrectionDb(double differenceDb);

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -313,9 +315,8 @@ TEST_F(WifiCalOnBench, TheCrystalTrimFlowNeedsACotmsModeAndIsNotPassedWithout) {
     UseCfg(Common("WIFICOTMS = 0\r\n") + CalCase(1, "6", 18.0));
     EXPECT_EQ(Run(9), 1002);
     EXPECT_NE(Detail().find("WIFICOTMS"), std::string::npos) << Detail();
-    UseCfg(Common("WIFICOTMS = 1\r\n"));
-    EXPECT_EQ(Run(9), 4004);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_WriteNVRAM_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r"), 0u);
     // The power flow ignores the co-TMS mode.
     UseCfg(Common("WIFICOTMS = 7\r\n") + CalCase(1, "6", 18.0));
     EXPECT_EQ(Run(1), 0) << Detail();
@@ -373,6 +374,423 @@ TEST_F(WifiCalOnBench, ThePowerCalibrationFlowRunsTheItemOfTheChip) {
     ChangeTruth([](wcn::WifiTruth& w) { w.commandSet = wcn::WifiCommandSet::kRvx; });
     EXPECT_EQ(flow(), 4004);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_ReadNVRAM_r"), 0u);
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+}
+
+// ---- The co-TMS crystal calibration ----
+//
+// The phone's crystal errs by C0 + C1 (T - 25) ppm at heater temperature T; in a series the
+// heater rises one step per sample from 25 degrees. In the Rx mode the phone samples its own
+// crystal on the instrument's signal; in the Tx mode the instrument measures each burst's
+// frequency error and the phone fits C0/C1 from the errors fed to it.
+
+std::string CoTms(int mode, const std::string& more = "") {
+    return Common("WIFICOTMS = " + std::to_string(mode) +
+                  "\r\nWIFICOTMS_AFCTEST = 1\r\nWIFICOTMS_C0C1TEST = 1\r\nCenterFreq = 2437\r\n"
+                  "cap_id = 5\r\naac = 7\r\nSamplePoint = 8\r\n" +
+                  more);
+}
+
+const char kCoTmsTxCase[] =
+    "[WIFI CO-TMS TX Test Case]\r\nWIFI TEST Condition = 11G\r\nWIFI TEST Channel = 6\r\n"
+    "WIFI Rate = 54M\r\nWIFI TX Power = 18.0\r\nANT = 0\r\n";
+
+class WifiCoTmsOnBench : public WifiCalOnBench {
+  protected:
+    void SetUp() override {
+        WifiCalOnBench::SetUp();
+        FreshCoTms();
+    }
+    // A fresh bench whose receiver reports the level at its antenna as it is.
+    void FreshCoTms() {
+        Fresh();
+        ChangeTruth([](wcn::WifiTruth& w) { w.rssiGainDb = {{0, 0}}; });
+    }
+    // The Rx link: the instrument's generator reaches the phone through it.
+    void UseRxLink(double trueLossDb, double configuredDb) {
+        quorsim::rf::SetTrueLoss(Id(), kPort, 1, {{0, trueLossDb}});
+        wcn::SetCableLoss(Id(), 0, 0, 1, configuredDb);
+    }
+    // The C0 and C1 of the phone's fit, as the "[COTMS]" report line gives them.
+    std::pair<double, double> ReportedFit() {
+        const std::vector<std::string> lines = ReportLines("[WIFI_C0C1_Calibration_CNF] Status:");
+        double c0 = 0.0, c1 = 0.0;
+        EXPECT_EQ(lines.size(), 1u);
+        if (!lines.empty()) {
+            const size_t at = lines[0].find("C0:");
+            EXPECT_NE(at, std::string::npos) << lines[0];
+            if (at != std::string::npos) {
+                EXPECT_EQ(std::sscanf(lines[0].c_str() + at, "C0:%lf C1:%lf", &c0, &c1), 2);
+            }
+        }
+        return {c0, c1};
+    }
+    size_t Logged(const std::string& part) { return LinesWith(part.c_str()).size(); }
+};
+
+// The work package's Rx mode on a plain bench, with noise, and on a lossy cable the
+// instrument compensates: the phone hears -55 dBm less the link's uncompensated 1 dB, the
+// AFC reports the heater's 35 degrees, the C0/C1 request carries them, and the phone's fit of
+// its own crystal is the model's.
+TEST_F(WifiCoTmsOnBench, RxModeCalibratesOnTheInstrumentsSignal) {
+    struct Bench {
+        const char* name;
+        double frequencyNoiseHz, rxNoiseDb, trueLossDb, configuredDb;
+    };
+    const Bench benches[] = {{"plain", 0.0, 0.0, 1.0, 0.0},
+                             {"noise", 20.0, 0.3, 1.0, 0.0},
+                             {"lossy cable", 0.0, 0.0, 9.0, 8.0}};
+    for (const Bench& b : benches) {
+        SCOPED_TRACE(b.name);
+        FreshCoTms();
+        quorsim::NoiseSigma noise;
+        noise.frequencyHz = b.frequencyNoiseHz;
+        noise.rxLevelDb = b.rxNoiseDb;
+        quorsim::rf::SetNoise(noise);
+        UseRxLink(b.trueLossDb, b.configuredDb);
+        wcn::SetHeaterTemperatureC(Id(), 35.0);
+        UseCfg(CoTms(1));
+        ASSERT_EQ(Run(9), 0) << Detail();
+        const wcn::WifiTruth truth = wcn::TruthOf(Id()).wifi;
+
+        EXPECT_EQ(JournalledFields("VANTIX_WCN_WIFI_RX_StartIteration_r"),
+                  (std::vector<std::string>{"level=-55.00 frequency=2437 frames=0 condition=1 "
+                                            "rate=7 kind=1 closing=0"}));
+        EXPECT_EQ(JournalledFields("SP_QUOR_WiFi_setChannel_r"),
+                  (std::vector<std::string>{"timeout=1200 kHz=2437000"}));
+        const int rssi = static_cast<int>(
+            std::lround(-55.0 - b.trueLossDb + b.configuredDb + truth.rssiGainDb[0]));
+        if (b.rxNoiseDb == 0.0) {
+            EXPECT_EQ(rssi, -56);
+            EXPECT_EQ(Logged("1after setup wifi_rssi= " + std::to_string(rssi) + ", normal"), 1u);
+        }
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_ReceivedRSSI_r"), 1u);
+        EXPECT_EQ(JournalledFields("SP_QUOR_WIFI_AFC_Calibration_r"),
+                  (std::vector<std::string>{"timeout=30000 action=0 aac=7 capId=5"}));
+        EXPECT_EQ(JournalledFields("SP_QUOR_WIFI_C0C1_Calibration_r"),
+                  (std::vector<std::string>{
+                      "timeout=30000 action=0 samples=8 centre=2437.0 temperature=35.0"}));
+        EXPECT_EQ(Sent("SP_QUOR_WIFI_FreErr_Calibration_r"), 0u);
+        EXPECT_EQ(ReportLines("[WIFI_AFC_Calibration_CNF] Status:0 AAC:7").size(), 1u);
+        EXPECT_EQ(ReportLines("temperature:35.000000 ,Check Result: PASS").size(), 1u);
+        EXPECT_EQ(ReportLines(",Check Result: PASS").size(), 2u);
+        const auto [c0, c1] = ReportedFit();
+        EXPECT_NEAR(c0, truth.c0Ppm, 0.01);
+        EXPECT_NEAR(c1, truth.c1PpmPerC, 0.01);
+        // Left in standby, the instrument released.
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_setStandBy_r"), 1u);
+        EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+    }
+}
+
+// What fails the Rx mode, and which requests reach the phone then.
+TEST_F(WifiCoTmsOnBench, RxModeFailures) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* more;
+        int32_t code;
+        const char* detail;
+        size_t afc, c0c1;
+    };
+    const auto fail = [](const char* function) {
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.times = 0;
+        quorsim::failures::Inject(spec);
+    };
+    const auto knobs = [&](const std::function<void(wcn::Knobs&)>& set) {
+        wcn::Knobs k;
+        set(k);
+        wcn::SetKnobs(Id(), k);
+    };
+    const Case cases[] = {
+        // A cable 15 dB lossier than its compensation: the phone hears -70 dBm five times.
+        {"not connected", [&] { UseRxLink(15.0, 0.0); }, "", 4013, "-70", 0, 0},
+        {"AFC at 45 degrees", [&] { wcn::SetHeaterTemperatureC(Id(), 45.0); }, "", 4000, "", 1, 0},
+        {"fit with C0 = 0", [&] { knobs([](wcn::Knobs& k) { k.coTmsZeroC0 = 1; }); }, "", 4000, "",
+         1, 1},
+        {"phone's status not 0", [&] { knobs([](wcn::Knobs& k) { k.coTmsStatus = 3; }); }, "", 4000,
+         "", 1, 1},
+        {"no confirm written", [&] { knobs([](wcn::Knobs& k) { k.coTmsNoConfirm = 1; }); }, "",
+         4000, "", 1, 0},
+        // The configured temperature stands in for the refused AFC's; the check then fails on
+        // the refused AFC.
+        {"AFC refused", [&] { fail("SP_QUOR_WIFI_AFC_Calibration_r"); }, "Temperature = 30\r\n",
+         4000, "", 1, 1},
+        {"RSSI refused", [&] { fail("SP_QUOR_WiFi_ReceivedRSSI_r"); }, "", 4013,
+         "SP_QUOR_WiFi_ReceivedRSSI_r FAIL!", 0, 0},
+        {"Rx test refused", [&] { fail("SP_QUOR_WiFi_setRxTest_r"); }, "", 4001,
+         "SP_QUOR_WiFi_setRxTest_r FAIL!", 0, 0},
+        {"standby refused", [&] { fail("SP_QUOR_WiFi_setStandBy_r"); }, "", 4001,
+         "SP_QUOR_WiFi_setStandBy_r FAIL!", 1, 1},
+        {"signal refused", [&] { fail("VANTIX_WCN_WIFI_RX_StartIteration_r"); }, "", 5011, "", 0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshCoTms();
+        UseRxLink(1.0, 0.0);
+        wcn::SetHeaterTemperatureC(Id(), 35.0);
+        UseCfg(CoTms(1, c.more));
+        c.arrange();
+        EXPECT_EQ(Run(9), c.code) << Detail();
+        EXPECT_NE(Detail().find(c.detail), std::string::npos) << Detail();
+        EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r"), c.afc);
+        EXPECT_EQ(Sent("SP_QUOR_WIFI_C0C1_Calibration_r"), c.c0c1);
+        EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+    }
+    // Five readings, four pauses of a second, before the connection is given up.
+    FreshCoTms();
+    UseRxLink(15.0, 0.0);
+    UseCfg(CoTms(1));
+    EXPECT_EQ(Run(9), 4013);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_ReceivedRSSI_r"), 5u);
+    EXPECT_EQ(Logged("retry times:5 ,wifi_rssi= -70"), 1u);
+    // The AFC refused: the C0/C1 request took the configured temperature.
+    FreshCoTms();
+    UseRxLink(1.0, 0.0);
+    wcn::SetHeaterTemperatureC(Id(), 35.0);
+    UseCfg(CoTms(1, "Temperature = 30\r\n"));
+    fail("SP_QUOR_WIFI_AFC_Calibration_r");
+    EXPECT_EQ(Run(9), 4000);
+    EXPECT_NE(JournalledFields("SP_QUOR_WIFI_C0C1_Calibration_r")[0].find("temperature=30.0"),
+              std::string::npos);
+    EXPECT_EQ(ReportLines(",Check Result: FAIL").size(), 1u);
+}
+
+// The AFC is judged on the phone's answer: a CAP ID of 0 in the file does not fail a phone
+// that found its own, and with both switches off nothing is asked of the phone.
+TEST_F(WifiCoTmsOnBench, TheVerdictsJudgeThePhonesConfirms) {
+    UseRxLink(1.0, 0.0);
+    wcn::SetHeaterTemperatureC(Id(), 30.0);
+    UseCfg(CoTms(1, "cap_id = 0\r\n"));
+    ASSERT_EQ(Run(9), 0) << Detail();
+    const wcn::WifiTruth truth = wcn::TruthOf(Id()).wifi;
+    const int best =
+        truth.c1Factory + static_cast<int>(std::lround(truth.c0Ppm / truth.c1PpmPerStep));
+    EXPECT_EQ(
+        ReportLines("CAP_ID:" + std::to_string(best) + " temperature:30.000000 ,Check Result: PASS")
+            .size(),
+        1u);
+
+    FreshCoTms();
+    UseRxLink(1.0, 0.0);
+    UseCfg(Common("WIFICOTMS = 1\r\n"));
+    ASSERT_EQ(Run(9), 0) << Detail();
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r") + Sent("SP_QUOR_WIFI_C0C1_Calibration_r"), 0u);
+    EXPECT_EQ(Logged("not test WIFICOTMS_AFCTEST"), 1u);
+    EXPECT_EQ(ReportLines("Check Result").size(), 0u);
+}
+
+// The work package's Tx mode: eight samples per series, each burst's measured error the
+// crystal's at the heater's temperature then, and the phone's fit the model's within 0.01
+// ppm; on a plain bench, with frequency noise, and on a lossy compensated cable.
+TEST_F(WifiCoTmsOnBench, TxModeFeedsTheMeasuredErrorsToThePhonesFit) {
+    struct Bench {
+        const char* name;
+        double frequencyNoiseHz, trueLossDb, configuredDb;
+    };
+    const Bench benches[] = {
+        {"plain", 0.0, 0.0, 0.0}, {"noise", 5.0, 0.0, 0.0}, {"lossy cable", 0.0, 7.5, 7.5}};
+    for (const Bench& b : benches) {
+        SCOPED_TRACE(b.name);
+        FreshCoTms();
+        ChangeTruth([](wcn::WifiTruth& w) { w.afcSamplePoints = 8; });
+        quorsim::NoiseSigma noise;
+        noise.frequencyHz = b.frequencyNoiseHz;
+        quorsim::rf::SetNoise(noise);
+        UseLink(b.trueLossDb, b.configuredDb);
+        UseCfg(CoTms(2) + kCoTmsTxCase);
+        ASSERT_EQ(Run(9), 0) << Detail();
+        const wcn::WifiTruth truth = wcn::TruthOf(Id()).wifi;
+
+        const std::vector<std::string> fed = JournalledFields("SP_QUOR_WIFI_FreErr_Calibration_r");
+        ASSERT_EQ(fed.size(), 16u);
+        // The AFC series samples at one temperature, the C0/C1 series along the heater.
+        for (size_t k = 0; k < fed.size(); ++k) {
+            SCOPED_TRACE(k);
+            double error = 0.0;
+            ASSERT_EQ(std::sscanf(fed[k].c_str(), "timeout=%*u error=%lf", &error), 1) << fed[k];
+            const double t = k < 8 ? 25.0 : 25.0 + truth.heaterStepC * static_cast<double>(k - 8);
+            EXPECT_NEAR(error, truth.c0Ppm + truth.c1PpmPerC * (t - 25.0), 0.01);
+        }
+        // Every burst at the centre frequency, the instrument's record carrying it.
+        const std::vector<std::string> channels = JournalledFields("SP_QUOR_WiFi_setChannel_r");
+        EXPECT_EQ(channels.size(), 16u);
+        EXPECT_EQ(std::count(channels.begin(), channels.end(), "timeout=1200 kHz=2437000"), 16);
+        for (const std::string& f : JournalledFields("VANTIX_WCN_WIFI_TX_StartIteration_r"))
+            EXPECT_NE(f.find("frequency=2437"), std::string::npos) << f;
+        const std::vector<std::string> afc = JournalledFields("SP_QUOR_WIFI_AFC_Calibration_r");
+        ASSERT_EQ(afc.size(), 2u);
+        EXPECT_NE(afc[0].find("action=2"), std::string::npos);
+        EXPECT_NE(afc[1].find("action=0"), std::string::npos);
+        const std::vector<std::string> c0c1 = JournalledFields("SP_QUOR_WIFI_C0C1_Calibration_r");
+        ASSERT_EQ(c0c1.size(), 2u);
+        EXPECT_NE(c0c1[0].find("action=2"), std::string::npos);
+        EXPECT_NE(c0c1[1].find("action=0"), std::string::npos);
+        // The AFC's temperature (the heater's 25 degrees after its series) in both requests.
+        for (const std::string& f : c0c1)
+            EXPECT_NE(f.find("temperature=25.0"), std::string::npos) << f;
+        const auto [c0, c1] = ReportedFit();
+        EXPECT_NEAR(c0, truth.c0Ppm, 0.01);
+        EXPECT_NEAR(c1, truth.c1PpmPerC, 0.01);
+        EXPECT_EQ(ReportLines(",Check Result: PASS").size(), 2u);
+        EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+    }
+}
+
+// "MAX_SAMPLE_LIMIT" bounds each series against a phone that asks for more; 0 samples
+// nothing but still closes both series.
+TEST_F(WifiCoTmsOnBench, TheSampleLimitBoundsEachSeries) {
+    struct Case {
+        int limit;
+        bool endless;
+        size_t perSeries;
+    };
+    for (const Case& c : {Case{3, false, 3}, Case{3, true, 3}, Case{0, false, 0}}) {
+        SCOPED_TRACE(c.limit);
+        FreshCoTms();
+        ChangeTruth([](wcn::WifiTruth& w) { w.afcSamplePoints = 8; });
+        wcn::Knobs k;
+        k.coTmsEndless = c.endless ? 1 : 0;
+        wcn::SetKnobs(Id(), k);
+        UseCfg(CoTms(2, "MAX_SAMPLE_LIMIT = " + std::to_string(c.limit) + "\r\n") + kCoTmsTxCase);
+        const int32_t code = Run(9);
+        EXPECT_EQ(Sent("SP_QUOR_WIFI_FreErr_Calibration_r"), 2 * c.perSeries);
+        EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r"), 2u);
+        EXPECT_EQ(Sent("SP_QUOR_WIFI_C0C1_Calibration_r"), 2u);
+        // Three samples still fit a line; none leave the phone no fit to give.
+        EXPECT_EQ(code, c.perSeries >= 2 ? 0 : 4000) << Detail();
+    }
+}
+
+TEST_F(WifiCoTmsOnBench, TxModeFailures) {
+    struct Case {
+        const char* name;
+        std::string cfg;
+        std::function<void()> arrange;
+        int32_t code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        // Without its case the series would open and never be sampled: refused unsent.
+        {"no Tx case", CoTms(2), [] {}, 1002, "WIFI CO-TMS TX Test Case"},
+        {"unbounded sampling", CoTms(2, "MAX_SAMPLE_LIMIT = 100000\r\n") + kCoTmsTxCase, [] {},
+         1002, "MAX_SAMPLE_LIMIT"},
+        {"nothing measured", CoTms(2) + kCoTmsTxCase,
+         [&] {
+             wcn::Knobs k;
+             k.wifiZeroReading = 1;
+             wcn::SetKnobs(Id(), k);
+         },
+         4000, "no burst measured"},
+        {"samples refused", CoTms(2) + kCoTmsTxCase,
+         [] {
+             quorsim::FailureSpec spec;
+             spec.function = "SP_QUOR_WIFI_FreErr_Calibration_r";
+             spec.times = 0;
+             quorsim::failures::Inject(spec);
+         },
+         4000, ""},
+        {"closing C0/C1 refused", CoTms(2) + kCoTmsTxCase,
+         [] {
+             quorsim::FailureSpec spec;
+             spec.function = "SP_QUOR_WIFI_C0C1_Calibration_r";
+             spec.nthCall = 2;
+             quorsim::failures::Inject(spec);
+         },
+         4000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshCoTms();
+        UseCfg(c.cfg);
+        c.arrange();
+        EXPECT_EQ(Run(9), c.code) << Detail();
+        EXPECT_NE(Detail().find(c.detail), std::string::npos) << Detail();
+        EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+    }
+    FreshCoTms();
+    UseCfg(CoTms(2));
+    EXPECT_EQ(Run(9), 1002);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r") + Sent("SP_QUOR_WiFi_setChannel_r"), 0u);
+}
+
+TEST_F(WifiCoTmsOnBench, EachCallOfThePassingRunsFailedOnItsOwnFailsTheRun) {
+    const std::set<std::string> unfailed{"VANTIX_Common_GetMultiDutTestMode_r",
+                                         "VANTIX_Common_MarkSyncPhase_r",
+                                         "SP_QUOR_WiFi_setBandwidthEx_r"};
+    struct Mode {
+        const char* name;
+        std::string cfg;
+        std::set<std::string> unfailed;
+    };
+    const Mode modes[] = {
+        {"Rx", CoTms(1), unfailed},
+        {"Tx",
+         CoTms(2) + kCoTmsTxCase,
+         {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
+          "SP_QUOR_WiFi_setBandwidthEx_r", "SP_QUOR_WiFi_setBandwidth_r"}},
+    };
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
+        FreshCoTms();
+        const auto arrange = [&] {
+            UseRxLink(1.0, 0.0);
+            wcn::SetHeaterTemperatureC(Id(), 30.0);
+            wcn::SetWifiOlderOpen(Id(), true);
+        };
+        arrange();
+        UseCfg(m.cfg);
+        ASSERT_EQ(Run(9), 0) << Detail();
+        wcn_testing::ExpectEachCallFailsTheRun(
+            Id(), m.unfailed, "",
+            [&] {
+                arrange();
+                return Run(9);
+            },
+            [&] { return handle_->GetConnectivityOutcome().failed; });
+    }
+}
+
+// The crystal-trim flow from its start flag: off runs nothing; an older chip runs the co-TMS
+// calibration and leaves WiFi closed; a failing one fails the flow; an RVX chip is refused
+// with 4004, never passed.
+TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
+    const auto flow = [&] {
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        try {
+            return RunWifiCrystalTrim(*handle_);
+        } catch (const CQuorErrorStatus& status) {
+            return status.GetCode();
+        }
+    };
+    UseRxLink(1.0, 0.0);
+    wcn::SetHeaterTemperatureC(Id(), 30.0);
+    UseCfg(CoTms(1));
+    wcn::SetWifiOlderOpen(Id(), false);
+    EXPECT_EQ(flow(), 0);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_OPEN_r"), 0u);
+
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_CRYSTAL_TRIM, 1);
+    EXPECT_EQ(flow(), 0);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_C0C1_Calibration_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_ReadNVRAM_r"), 0u);
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+
+    FreshCoTms();
+    UseRxLink(1.0, 0.0);
+    wcn::SetWifiOlderOpen(Id(), false);
+    wcn::SetHeaterTemperatureC(Id(), 45.0);
+    EXPECT_EQ(flow(), 4000);
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+
+    FreshCoTms();
+    wcn::SetWifiOlderOpen(Id(), false);
+    ChangeTruth([](wcn::WifiTruth& w) { w.commandSet = wcn::WifiCommandSet::kRvx; });
+    EXPECT_EQ(flow(), 4004);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r"), 0u);
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 }
 

@@ -277,6 +277,7 @@ constexpr const char* kBuiltItemFlags[] = {
     "WLAN_CAL",
     "BLUETOOTH_CAL",
     "BLUETOOTH_CRYSTAL_TRIM",
+    "WLAN_CRYSTAL_TRIM",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

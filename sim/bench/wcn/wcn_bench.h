@@ -116,6 +116,9 @@ class WcnBench {
         std::optional<BtGeneratorSetup> btGenerator;
         // The (group, antenna) the last cable-loss configuration selected, per direction.
         std::array<std::pair<int, int>, 2> configuredEntry{};
+        // The WiFi generator's continuous signal (level dBm, MHz): it plays on until a frame
+        // playback or a closing record replaces it, so a receiver started later hears it.
+        std::optional<std::pair<double, double>> wifiSignal;
     };
 
     // Runs `change` on the handle's states under the room's lock; false for a handle outside

@@ -56,15 +56,25 @@ bool WifiOlderOpen(int handle) {
 }
 
 void StartWifiRx(int handle, double frequencyMHz) {
-    WcnBench::Instance().With(handle,
-                              [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
-                                  wifi.tx.reset();
-                                  wifi.rxOn = true;
-                                  wifi.rxFrequencyMHz = frequencyMHz;
-                                  wifi.rxOk = 0;
-                                  wifi.rxErrors = 0;
-                                  wifi.rxLevelDbm.reset();
-                              });
+    std::optional<std::pair<double, double>> signal;
+    WcnBench::Instance().With(
+        handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState& instrument) {
+            wifi.tx.reset();
+            wifi.rxOn = true;
+            wifi.rxFrequencyMHz = frequencyMHz;
+            wifi.rxOk = 0;
+            wifi.rxErrors = 0;
+            wifi.rxLevelDbm.reset();
+            signal = instrument.wifiSignal;
+        });
+    // A signal the generator already plays reaches the new receiver.
+    if (signal) {
+        const std::optional<double> level = LevelAtReceiver(handle, signal->first, signal->second);
+        if (level) {
+            WcnBench::Instance().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&,
+                                                  InstrumentState&) { wifi.rxLevelDbm = *level; });
+        }
+    }
 }
 
 void StopWifiRx(int handle) {
@@ -98,12 +108,23 @@ void PlayWifiFramesToReceiver(int handle, double generatorDbm, double frequencyM
 }
 
 void PlayWifiSignalToReceiver(int handle, double generatorDbm, double frequencyMHz) {
+    WcnBench::Instance().With(
+        handle, [&](Truth&, Knobs&, WifiState&, BtState&, InstrumentState& instrument) {
+            instrument.wifiSignal = std::make_pair(generatorDbm, frequencyMHz);
+        });
     const std::optional<double> level = LevelAtReceiver(handle, generatorDbm, frequencyMHz);
     if (!level) {
         return;
     }
     WcnBench::Instance().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&,
                                           InstrumentState&) { wifi.rxLevelDbm = *level; });
+}
+
+void StopWifiSignal(int handle) {
+    WcnBench::Instance().With(
+        handle, [&](Truth&, Knobs&, WifiState&, BtState&, InstrumentState& instrument) {
+            instrument.wifiSignal.reset();
+        });
 }
 
 std::optional<int> WifiReceiverRssi(int handle, int antenna) {

@@ -72,6 +72,7 @@ struct WifiTruth {
     int c1Factory = 32;
     int c2Factory = 0;
     double heaterStepC = 2.0;  // the co-TMS heater's rise per sample
+    int afcSamplePoints = 3;   // the samples an AFC series of the Tx mode asks for
 };
 
 struct BtTruth {
@@ -236,8 +237,10 @@ WifiRxCounters WifiRxCountersOf(int handle);
 // receiver is off or elsewhere.
 void PlayWifiFramesToReceiver(int handle, double generatorDbm, double frequencyMHz, WifiRate rate,
                               int frames);
-// A signal at a generator level: the receiver on that frequency hears it at its antenna.
+// A continuous signal at a generator level: the receiver on that frequency hears it at its
+// antenna, now or when it starts later, until the generator stops it.
 void PlayWifiSignalToReceiver(int handle, double generatorDbm, double frequencyMHz);
+void StopWifiSignal(int handle);
 // The RSSI the receiver reports for an antenna: nothing when it heard no signal.
 std::optional<int> WifiReceiverRssi(int handle, int antenna);
 

@@ -52,6 +52,7 @@ const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::RunC2kNsft", &RunC2kNsft, true},
     {"QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration", &RunCoTmsCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunTasTest", &RunTasTest, true},
+    {"QUORCalibrationLibrary_HANDLE::RunWIFI_CrystalTrim", &RunWifiCrystalTrim, true},
     {"QUORCalibrationLibrary_HANDLE::RunWIFI_PowerCal", &RunWifiPowerCal, true},
     {"QUORCalibrationLibrary_HANDLE::RunBT_CrystalTrim", &RunBtCrystalTrim, true},
     {"QUORCalibrationLibrary_HANDLE::RunBT_PowerCal", &RunBtPowerCal, true},

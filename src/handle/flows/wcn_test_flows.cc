@@ -336,25 +336,48 @@ int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
     return 0;
 }
 
-// ---- WiFi power calibration ----
+// ---- WiFi calibrations ----
 
-constexpr char kWifiPowerCalFlow[] =
-    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWIFI_PowerCal";
+// What the crystal trim and the power calibration flows differ in; the rest is one body.
+struct WifiCalFlow {
+    const char* name;
+    E_START_CONFIG_FLAG flag;
+    const char* flagName;  // as the flag line names it
+    int32_t wlanCalType;
+    const char* passLine;
+};
 
-using WifiCalMaker = std::unique_ptr<IWcnInterface> (*)(QUORCalibrationLibrary_HANDLE&);
-using WifiCalRow = ItemRow<WifiItemFacts, WifiCalMaker>;
+constexpr WifiCalFlow kWifiCrystalTrimFlow{
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWIFI_CrystalTrim",
+    START_FLAG_WLAN_CRYSTAL_TRIM, "b_wcn_wifi_crystal_trim", 9, "WIFI CrystalTrim TEST PASS"};
+constexpr WifiCalFlow kWifiPowerCalFlow{
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWIFI_PowerCal", START_FLAG_WLAN_CAL,
+    "b_wcn_wlan_cal", wifi_cal::kPowerCalibrationFlow, "WIFI PowerCal PASS"};
 
-std::unique_ptr<IWcnInterface> MakeOlderWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle) {
-    return std::make_unique<CWifiCalTestClass>(&handle, handle.GetHandleId(),
-                                               wifi_cal::kPowerCalibrationFlow);
+struct WifiCalFacts {
+    bool rvx = false;
+    int32_t wlanCalType = 0;
+};
+using WifiCalMaker = std::unique_ptr<IWcnInterface> (*)(QUORCalibrationLibrary_HANDLE&,
+                                                        const WifiCalFacts&);
+using WifiCalRow = ItemRow<WifiCalFacts, WifiCalMaker>;
+
+std::unique_ptr<IWcnInterface> MakeOlderWifiCal(QUORCalibrationLibrary_HANDLE& handle,
+                                                const WifiCalFacts& facts) {
+    return std::make_unique<CWifiCalTestClass>(&handle, handle.GetHandleId(), facts.wlanCalType);
 }
 
 // The chip's command set chooses the item; the RVX calibration is not in this library yet.
+// One older-set item serves both flows: the handle's WLAN calibration type tells it which.
 const WifiCalRow kWifiCalRows[] = {
+    {"CWifiCalTestClass", RAT_INDEX_WIFI, START_FLAG_WLAN_CRYSTAL_TRIM,
+     [](const WifiCalFacts& f) { return !f.rvx; }, &MakeOlderWifiCal, kWhole},
+    {"CWifiCalRVXClass", RAT_INDEX_WIFI, START_FLAG_WLAN_CRYSTAL_TRIM,
+     [](const WifiCalFacts& f) { return f.rvx; }, nullptr, kWhole},
     {"CWifiCalTestClass", RAT_INDEX_WIFI, START_FLAG_WLAN_CAL,
-     [](const WifiItemFacts& f) { return !f.rvx; }, &MakeOlderWifiPowerCal, kWhole},
+     [](const WifiCalFacts& f) { return !f.rvx; }, &MakeOlderWifiCal, kWhole},
     {"CWifiCalRVXClass", RAT_INDEX_WIFI, START_FLAG_WLAN_CAL,
-     [](const WifiItemFacts& f) { return f.rvx; }, nullptr, kWhole},
+     [](const WifiCalFacts& f) { return f.rvx; }, nullptr, kWhole},
 };
 
 // In the flow's order.
@@ -421,13 +444,15 @@ int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle) {
     return 0;
 }
 
-// The WiFi power calibration: WiFi opened and probed, the item of the chip's command set run,
-// WiFi closed after it on every way out (the item reopens it after calibrating).
-int32_t RunWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle) {
+namespace {
+
+// A WiFi calibration: WiFi opened and probed, the item of the chip's command set run, WiFi
+// closed after it on every way out (the power calibration item reopens it after calibrating).
+int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalFlow& flow) {
     const uint32_t id = handle.GetHandleId();
     const int handleId = static_cast<int>(id);
-    const bool enabled = handle.GetStartConfig().Flag(START_FLAG_WLAN_CAL);
-    Log(id, "%s(): b_wcn_wlan_cal = %d", kWifiPowerCalFlow, enabled ? 1 : 0);
+    const bool enabled = handle.GetStartConfig().Flag(flow.flag);
+    Log(id, "%s(): %s = %d", flow.name, flow.flagName, enabled ? 1 : 0);
     if (!enabled)
         return 0;
     CQuorInfoStatus info(kInfoStart, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
@@ -437,7 +462,7 @@ int32_t RunWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle) {
                             nullptr);
     const QUOR_RESULT opened = ReturnedCalls().SP_QUOR_WIFI_OPEN_r(handleId, kWifiOpenTimeoutMs);
     if (opened != 0) {
-        RefuseFlow(handle, status, kWifiPowerCalFlow, 4001,
+        RefuseFlow(handle, status, flow.name, 4001,
                    ErrorDetailCommand("SP_QUOR_WIFI_OPEN_r", static_cast<int>(opened)));
     }
     const auto close = [&] {
@@ -446,21 +471,28 @@ int32_t RunWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle) {
             ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(handleId, kWifiCloseTimeoutMs);
         Log(id, "mr = SP_QUOR_WIFI_CLOSE_r() = %d", static_cast<int>(closed));
     };
-    WifiItemFacts facts;
+    WifiCalFacts facts;
+    facts.wlanCalType = flow.wlanCalType;
     try {
         facts.rvx = ProbeWifiChip(handle);
     } catch (...) {
         close();
         throw;
     }
-    Log(id, "WLAN_Cal_Type = %d", wifi_cal::kPowerCalibrationFlow);
-    const WifiCalRow* row = ChooseItemRow(RowsOf(kWifiCalRows), handle.GetStartConfig(), facts);
+    Log(id, "WLAN_Cal_Type = %d", flow.wlanCalType);
+    const WifiCalRow* row = nullptr;
+    for (const WifiCalRow& candidate : RowsOf(kWifiCalRows)) {
+        if (candidate.itemFlag == static_cast<int>(flow.flag) && candidate.applies(facts)) {
+            row = &candidate;
+            break;
+        }
+    }
     if (row == nullptr || row->make == nullptr) {
         close();
-        RefuseClassNotBuilt(handle, status, kWifiPowerCalFlow,
+        RefuseClassNotBuilt(handle, status, flow.name,
                             row != nullptr ? row->itemClass : "CWifiCalClass");
     }
-    const std::unique_ptr<IWcnInterface> item = row->make(handle);
+    const std::unique_ptr<IWcnInterface> item = row->make(handle, facts);
     const uint32_t result = item->Run();
     Log(id, "QuorCalLibRes = wifiCal->Run() = %u", result);
     close();
@@ -471,10 +503,20 @@ int32_t RunWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle) {
             throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(outcome.lastStatusCode);
         throw outcome.errorStatus;
     }
-    Log(id, "WIFI PowerCal PASS");
+    Log(id, "%s", flow.passLine);
     info.SetInfo(kInfoSuccess, nullptr);
     handle.ReportErrorStatus(info);
     return 0;
+}
+
+}  // namespace
+
+int32_t RunWifiCrystalTrim(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunWifiCalibration(handle, kWifiCrystalTrimFlow);
+}
+
+int32_t RunWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunWifiCalibration(handle, kWifiPowerCalFlow);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -28,8 +28,10 @@ ItemRows<BtCalRow> BtCalibrationRows();
 int32_t RunBtCrystalTrim(QUORCalibrationLibrary_HANDLE& handle);
 int32_t RunBtPowerCal(QUORCalibrationLibrary_HANDLE& handle);
 
-// The WiFi power calibration from its start flag: 0 when the flag is off or the calibration
-// passed; a chip whose command set has no calibration item here refuses with 4004.
+// The WiFi calibrations, each from its own start flag (crystal trim, power calibration): 0
+// when the flag is off or the calibration passed; a chip whose command set has no calibration
+// item here refuses with 4004.
+int32_t RunWifiCrystalTrim(QUORCalibrationLibrary_HANDLE& handle);
 int32_t RunWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle);
 
 }  // namespace QUORCalibrationLibrary

@@ -587,6 +587,7 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
                          "QUORCalibrationLibrary_HANDLE::RunC2kNsft",
                          "QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunTasTest",
+                         "QUORCalibrationLibrary_HANDLE::RunWIFI_CrystalTrim",
                          "QUORCalibrationLibrary_HANDLE::RunWIFI_PowerCal",
                          "QUORCalibrationLibrary_HANDLE::RunBT_CrystalTrim",
                          "QUORCalibrationLibrary_HANDLE::RunBT_PowerCal",

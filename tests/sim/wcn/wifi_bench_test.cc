@@ -53,8 +53,10 @@ TEST_F(WcnBenchTest, RvxTxPowerFollowsTheTruthThroughALossyCompensatedLink) {
         double configuredLossDb;
     };
     const Case cases[] = {
-        {0, 1, 0, 2412.0, 16.3, 0.0, 0.0},   {0, 13, 1, 2472.0, 15.0, 2.5, 2.5},
-        {1, 36, 0, 5180.0, 14.75, 3.1, 2.6}, {2, 37, 1, 6135.0, 12.0, 4.0, 0.0},
+        {0, 1, 0, 2412.0, 16.3, 0.0, 0.0},
+        {0, 13, 1, 2472.0, 15.0, 2.5, 2.5},
+        {1, 36, 0, 5180.0, 14.75, 3.1, 2.6},
+        {2, 37, 1, 6135.0, 12.0, 4.0, 0.0},
     };
     for (int handle = 0; handle < 2; ++handle) {
         quorsim::truth::SetSeed(handle, 40 + handle);
@@ -65,8 +67,8 @@ TEST_F(WcnBenchTest, RvxTxPowerFollowsTheTruthThroughALossyCompensatedLink) {
             quorsim::rf::SetTrueLoss(handle, 3 + c.antenna, 0, {{0, c.trueLossDb}});
             wcn::SetCableLoss(handle, group, c.antenna, 0, c.configuredLossDb);
             ASSERT_TRUE(wcn::ConfigureCableLoss(handle, group, c.antenna, 0));
-            wcn::StartWifiTx(handle, RvxTx(c.type, c.channel, c.antenna, c.frequencyMHz,
-                                           c.targetDbm));
+            wcn::StartWifiTx(handle,
+                             RvxTx(c.type, c.channel, c.antenna, c.frequencyMHz, c.targetDbm));
             const auto reading = wcn::MeasureWifi(handle, c.frequencyMHz, group, c.antenna, 1);
             ASSERT_TRUE(reading.has_value());
             const wcn::WifiTruth truth = wcn::TruthOf(handle).wifi;
@@ -86,8 +88,8 @@ TEST_F(WcnBenchTest, AWrittenCompensationMovesTheNextReadingByExactlyItsValue) {
     const double before = wcn::MeasureWifi(0, 5500.0, 2, 0, 1)->powerDbm;
     for (int compensation : {-300, 77, 512}) {
         wcn::StoreCompensation(0, 1, 100, 0, compensation);
-        EXPECT_NEAR(wcn::MeasureWifi(0, 5500.0, 2, 0, 1)->powerDbm - before,
-                    compensation / 256.0, kExact);
+        EXPECT_NEAR(wcn::MeasureWifi(0, 5500.0, 2, 0, 1)->powerDbm - before, compensation / 256.0,
+                    kExact);
     }
     // Another antenna and another band keep their own store.
     wcn::StoreCompensation(0, 1, 100, 1, 999);
@@ -104,8 +106,8 @@ TEST_F(WcnBenchTest, TheFirmwareInterpolatesBetweenStoredChannels) {
         int channel;
         int expected;
     };
-    for (const Case& c : {Case{36, -256}, Case{50, 0}, Case{43, -128}, Case{20, -256},
-                          Case{165, 256}}) {
+    for (const Case& c :
+         {Case{36, -256}, Case{50, 0}, Case{43, -128}, Case{20, -256}, Case{165, 256}}) {
         EXPECT_EQ(wcn::InterpolatedCompensation(0, 1, c.channel, 0), c.expected)
             << "channel " << c.channel;
     }
@@ -168,12 +170,11 @@ TEST_F(WcnBenchTest, TxNoiseAveragesDownAroundTheTruth) {
     sigma.powerDb = 0.5;
     quorsim::rf::SetNoise(sigma);
     wcn::StartWifiTx(0, RvxTx(0, 11, 1, 2462.0, 10.0));
-    const double truth =
-        10.0 + ExpectedWifiOffsetDb(wcn::TruthOf(0).wifi, 0, 11, 1);
+    const double truth = 10.0 + ExpectedWifiOffsetDb(wcn::TruthOf(0).wifi, 0, 11, 1);
     double spread = 0.0;
     for (int i = 0; i < 20; ++i) {
-        spread = std::max(spread,
-                          std::fabs(wcn::MeasureWifi(0, 2462.0, 0, 1, 1)->powerDbm - truth));
+        spread =
+            std::max(spread, std::fabs(wcn::MeasureWifi(0, 2462.0, 0, 1, 1)->powerDbm - truth));
     }
     EXPECT_GT(spread, 0.05);  // single readings are noisy
     EXPECT_NEAR(wcn::MeasureWifi(0, 2462.0, 0, 1, 4000)->powerDbm, truth, 0.05);
@@ -306,6 +307,23 @@ TEST_F(WcnBenchTest, DnlRecordsTheChannelsCalibratedBetweenStartAndEnd) {
     }
     EXPECT_EQ(wcn::EndDnl(0), (std::vector<int>{7, 192, 48}));
     EXPECT_FALSE(wcn::CalibrateDnl(0, 52));
+}
+
+// The generator's signal plays on: a receiver started after it hears it through the Rx link
+// (true loss against the configured one) until the generator stops.
+TEST_F(WcnBenchTest, AReceiverStartedAfterTheSignalHearsItUntilItStops) {
+    quorsim::rf::SetTrueLoss(0, 1, 1, {{0, 6.0}});
+    wcn::SetCableLoss(0, 0, 0, 1, 5.0);
+    ASSERT_TRUE(wcn::ConfigureCableLoss(0, 0, 0, 1));
+    wcn::PlayWifiSignalToReceiver(0, -55.0, 2437.0);
+    wcn::StartWifiRx(0, 2437.0);
+    EXPECT_EQ(wcn::WifiReceiverRssi(0, 0),
+              std::optional<int>(-55 - 6 + 5 + wcn::TruthOf(0).wifi.rssiGainDb[0]));
+    wcn::StartWifiRx(0, 2412.0);  // elsewhere: nothing heard
+    EXPECT_EQ(wcn::WifiReceiverRssi(0, 0), std::nullopt);
+    wcn::StopWifiSignal(0);
+    wcn::StartWifiRx(0, 2437.0);
+    EXPECT_EQ(wcn::WifiReceiverRssi(0, 0), std::nullopt);
 }
 
 }  // namespace
