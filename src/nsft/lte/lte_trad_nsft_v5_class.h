@@ -80,14 +80,6 @@ class CLteTradNsftV5Class : public CLteNsftV5Class {
     bool StartRxCheck() override;
     bool StartTxCheck() override;
 
-    // The PUSCH starts and configuration updates the phone was sent, in order (mask 0: a
-    // PUSCH start).
-    struct TxCommandSent {
-        uint8_t mask = 0;
-        uint16_t route = 0;
-    };
-    const std::vector<TxCommandSent>& TxCommandsSent() const { return m_txCommands; }
-
     uint8_t WaveformType() const { return m_waveformType; }
     bool TxUpdateMode() const { return m_txUpdateMode; }
     uint8_t MergedRxFlag() const { return m_mergedRx; }
@@ -117,7 +109,6 @@ class CLteTradNsftV5Class : public CLteNsftV5Class {
     uint8_t m_mergedRx = 0;
     // What the phone's transmission is doing within the test case under test.
     lte_trad_nsft_v5::TxStepSequencer m_sequencer{true};
-    std::vector<TxCommandSent> m_txCommands;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -40,7 +40,6 @@ void CLteTradNsftV5Class::StartTest() {
     m_v2TxResults.clear();
     m_v2RxResults.clear();
     m_rxTraditionalResults.clear();
-    m_txCommands.clear();
     const StartConfigImage& start = m_owner->GetStartConfig();
     if (start.LTE_NSFT_TX() != 0) {
         Log(m_handleId, "========== Traditional NSFT TX Test Start ==========");

@@ -199,7 +199,6 @@ void CLteTradNsftV5Class::MeasureTxByStep(const LteNsftBaseTestCase& c, size_t b
         }
         logLine(GetCellId(c.fdd ? 1 : 0));
         ExcuteSetTxCfgCmd(*update);
-        m_txCommands.push_back({command.mask, route});
         PauseMilliseconds(kUpdateSettleMs);
     } else {
         lte_trad_nsft_v5::TxPuschFields fields;
@@ -217,7 +216,6 @@ void CLteTradNsftV5Class::MeasureTxByStep(const LteNsftBaseTestCase& c, size_t b
             outOfField();
         }
         logLine(fields.cellId);
-        m_txCommands.push_back({0, route});
         if (ExcuteDutTxCmd(*request) != 0) {
             m_sequencer.Stopped();
             Fail(4008, detail, kMeasure);

@@ -331,6 +331,16 @@ TEST_F(LteTradNsftV5StepsTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         std::string text;
         ASSERT_EQ(RunChecked(good, &text), 0) << text;
     }
+    // With the Tx test run first the Rx test sends no presetting of its own (phase 7).
+    size_t rxPhases = 0;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        rxPhases += e.function == "VANTIX_Common_SetSyncPhase_r" &&
+                            e.fields.find("phase=7") != std::string::npos
+                        ? 1
+                        : 0;
+    }
+    EXPECT_EQ(rxPhases, 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_TxFreqStepPreSetting_r", Id()), 1u);
     const std::vector<testing_support::JournalCall> calls =
         testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
     ASSERT_TRUE(testing_support::CallsInclude(calls, kUpdate));
