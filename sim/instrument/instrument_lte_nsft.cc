@@ -11,6 +11,7 @@
 #include "bench/nsft/framework_bench.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
+#include "bench/nsft/nsft_state.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
@@ -23,22 +24,26 @@ using quorsim::NsftState;
 
 namespace {
 
-// A fetch that fails leaves no figure that could pass for a measurement.
-LteNsftTxFetch Unmeasured() {
+// Every figure of a fetch at one value.
+LteNsftTxFetch Blank(double value) {
     LteNsftTxFetch fetch{};
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    fetch.powerDbm = nan;
-    fetch.modulation = {nan, nan, nan, nan, nan};
+    fetch.powerDbm = value;
+    fetch.modulation = {value, value, value, value, value};
     for (std::size_t k = 0; k < 4; ++k) {
-        fetch.flatness.rippleDb[k] = nan;
-        fetch.sem.lowerPeakDbm[k] = fetch.sem.upperPeakDbm[k] = nan;
-        fetch.sem.lowerDeltaDb[k] = fetch.sem.upperDeltaDb[k] = nan;
+        fetch.flatness.rippleDb[k] = value;
+        fetch.sem.lowerPeakDbm[k] = fetch.sem.upperPeakDbm[k] = value;
+        fetch.sem.lowerDeltaDb[k] = fetch.sem.upperDeltaDb[k] = value;
     }
     for (double& aclr : fetch.aclr.aclrDb) {
-        aclr = nan;
+        aclr = value;
     }
-    fetch.aclr.unused = nan;
+    fetch.aclr.unused = value;
     return fetch;
+}
+
+// A fetch that fails leaves no figure that could pass for a measurement.
+LteNsftTxFetch Unmeasured() {
+    return Blank(std::numeric_limits<double>::quiet_NaN());
 }
 
 // The figures the set-up's maps ask for; the others stay unmeasured.
@@ -70,17 +75,13 @@ LteNsftTxFetch Requested(const LteNsftTxFetch& measured, const LteNsftTxMeasureC
     return fetch;
 }
 
-}  // namespace
-
-extern "C" {
-
-int VANTIX_LTE_NSFT_InitiateBER_r(int handleId, const LteNsftInitiateBerRequest* request) {
-    std::string fields;
+int InitiateBer(const char* function, int handleId, const LteNsftInitiateBerRequest* request,
+                std::string fields) {
     if (request != nullptr) {
-        fields = quorsim::Format("bw=%u band=%u mcs=%u dl=%u", request->bandwidth, request->band,
-                                 request->mcs, request->dlFrequency);
+        fields += quorsim::Format("bw=%u band=%u mcs=%u dl=%u", request->bandwidth, request->band,
+                                  request->mcs, request->dlFrequency);
     }
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
+    if (auto early = quorsim::BeginCheckedCall(function, handleId, fields)) {
         return *early;
     }
     if (request == nullptr || !quorsim::LteRbCount(request->bandwidth) ||
@@ -99,6 +100,21 @@ int VANTIX_LTE_NSFT_InitiateBER_r(int handleId, const LteNsftInitiateBerRequest*
     downlink.powerDbm = held ? held->powerDbm : quorsim::kSilentDbm;
     quorsim::SetNsftDownlink(Bench::Instance(), handleId, downlink);
     return quorsim::kInstrumentOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_LTE_NSFT_InitiateBER_r(int handleId, const LteNsftInitiateBerRequest* request) {
+    return InitiateBer(__func__, handleId, request, "");
+}
+
+// The generation-3 form: the same downlink, its waveform type logged with it.
+int VANTIX_LTE_NSFT_V3_InitiateBER_r(int handleId, unsigned char waveformType,
+                                     const LteNsftInitiateBerRequest* request) {
+    return InitiateBer(__func__, handleId, request,
+                       quorsim::Format("waveform=%u ", static_cast<unsigned>(waveformType)));
 }
 
 int VANTIX_LTE_NSFT_ChangeCellPower_r(int handleId, double powerDbm) {
@@ -162,6 +178,11 @@ int VANTIX_LTE_NSFT_FetchTxResult_r(int handleId, const LteNsftTxMeasureConfig* 
         return bench.Instrument().Fail(
             handleId, quorsim::kInstrumentNoSignal,
             quorsim::Format("no LTE NSFT step at uplink frequency %u", request->ulFrequency));
+    }
+    // An instrument that has not settled yet answers every figure at one blank value.
+    if (const auto blank = quorsim::TakeBlankTxFetch(handleId)) {
+        *result = Blank(*blank);
+        return quorsim::kInstrumentOk;
     }
     *result = Requested(*measured, *request);
     result->powerDbm += quorsim::TakeTxPowerOffset(handleId);

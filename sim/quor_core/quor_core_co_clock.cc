@@ -18,6 +18,7 @@
 #include "bench/model/text_format.h"
 #include "bench/model/thermistor_divider.h"
 #include "bench/nsft/lte_pusch_v2.h"
+#include "bench/nsft/lte_trad_v5_link.h"
 #include "bench/nsft/power_limits_tpc.h"
 #include "bench/nsft/tas_link.h"
 #include "bench/nsft/tas_trad_link.h"
@@ -312,6 +313,9 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
+    }
+    if (request != nullptr && status != nullptr && quorsim::IsLteTradV5Pusch(*request)) {
+        return quorsim::StartLteTradV5Pusch(bench, handleId, *request, *status);
     }
     if (request != nullptr && status != nullptr && quorsim::IsTasTradLtePusch(*request)) {
         return quorsim::StartTasTradLtePusch(bench, handleId, *request);

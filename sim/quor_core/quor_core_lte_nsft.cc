@@ -10,6 +10,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/lte_trad_v5_link.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_sequencer.h"
@@ -249,6 +250,25 @@ QUOR_RESULT QUOR_ERf_SfftListModeStart_V8_r(int handleId, unsigned int timeoutMs
     }
     return quorsim::RunLteSfftList(bench, handleId, *header, request, requestSize, confirm,
                                    confirmSize);
+}
+
+// A traditional step's running PUSCH re-configured in place (bench/nsft/lte_trad_v5_link.h).
+QUOR_RESULT QUOR_ERf_TxCfgUpdate_r(int handleId, const ErfTxCfgUpdateReq* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields;
+    if (request != nullptr) {
+        fields = quorsim::Format("mask=%u route=%u power=%d rb=%u/%u",
+                                 static_cast<unsigned>(request->changeMask), request->route,
+                                 request->powerX256, static_cast<unsigned>(request->rbCount),
+                                 static_cast<unsigned>(request->rbStart));
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::UpdateLteTradV5Tx(bench, handleId, *request);
 }
 
 }  // extern "C"

@@ -93,4 +93,63 @@ static_assert(sizeof(LteMixRxReport) == 132 && offsetof(LteMixRxReport, rssi) ==
                   offsetof(LteMixRxReport, errorCount) == 128,
               "the mixed Rx report is 132 bytes");
 
+// The generation-5 PUSCH of the non-signalling tests as they fill it: a header and up to two
+// uplink carrier blocks, sent in the 84 bytes of the PUSCH command's declared record.
+#pragma pack(push, 1)
+struct LteTxPuschV5CarrierBlock {
+    uint8_t band;
+    uint8_t duplexMode;  // 1 FDD, 0 TDD
+    uint8_t tddConfig;
+    uint8_t tddSfConfig;
+    uint16_t ulFrequency;  // 100 kHz
+    uint16_t cellId;
+    uint8_t bandwidth;  // bandwidth index
+    uint8_t rbCount;
+    uint8_t rbStart;
+    uint8_t mcs;
+    int16_t powerX256;  // dBm x 256
+    uint8_t byte14;
+    uint8_t closeLoopDisable;
+    uint8_t byte16;
+    uint8_t reserved17;
+    uint16_t route;
+    uint8_t bytes20[3];
+    uint8_t byte23;
+    uint16_t dlFrequency;  // 100 kHz
+};
+struct LteTxPuschV5Form {
+    uint8_t command;
+    uint8_t reserved1;
+    uint16_t headerValue;
+    uint8_t headerFlag;
+    uint8_t reserved5;
+    LteTxPuschV5CarrierBlock carriers[2];
+    uint8_t reserved58[26];
+};
+#pragma pack(pop)
+static_assert(sizeof(LteTxPuschV5CarrierBlock) == 26 &&
+                  offsetof(LteTxPuschV5CarrierBlock, rbCount) == 9 &&
+                  offsetof(LteTxPuschV5CarrierBlock, powerX256) == 12 &&
+                  offsetof(LteTxPuschV5CarrierBlock, route) == 18 &&
+                  offsetof(LteTxPuschV5CarrierBlock, dlFrequency) == 24,
+              "a PUSCH carrier block is 26 bytes");
+static_assert(sizeof(LteTxPuschV5Form) == 84 && offsetof(LteTxPuschV5Form, carriers) == 6,
+              "the generation-5 PUSCH is 84 bytes, carrier blocks from 6");
+
+// The phone's Tx configuration update of a running PUSCH: the mask names what changes (bit 0
+// the route, bit 1 the power, bit 2 the resource allocation); the rest keeps transmitting.
+#pragma pack(push, 1)
+struct ErfTxCfgUpdateReq {
+    uint8_t changeMask;
+    uint8_t reserved1;
+    uint16_t route;
+    int16_t powerX256;  // dBm x 256
+    uint8_t rbCount;
+    uint8_t rbStart;
+};
+#pragma pack(pop)
+static_assert(sizeof(ErfTxCfgUpdateReq) == 8 && offsetof(ErfTxCfgUpdateReq, route) == 2 &&
+                  offsetof(ErfTxCfgUpdateReq, powerX256) == 4,
+              "the Tx configuration update is 8 bytes");
+
 }  // namespace QUORCalibrationLibrary

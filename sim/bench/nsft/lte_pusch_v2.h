@@ -13,6 +13,11 @@ namespace quorsim {
 
 class Bench;
 
+// The sync status of a PUSCH that names its downlink: CELL_NOT_EXIST unless the instrument
+// sends its cell there, else the status of the phone hearing it (a forced status first).
+std::uint32_t LtePuschSyncStatus(Bench& bench, int handle, int band, std::uint16_t dlFrequency,
+                                 int bandwidthIndex);
+
 // The QuorCore result of the request, the sync status in `status` (0, or the status of the
 // downlink the phone could not synchronise to). A request of other than one carrier or of an
 // unknown bandwidth is refused; on a band without a Tx route nothing goes on air and the

@@ -28,7 +28,25 @@ void NsftState::Reset() {
     ResetLteNsftSettings();
 }
 
+std::optional<double> TakeBlankTxFetch(int handle) {
+    std::optional<double> blank;
+    NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& instrument) {
+        if (instrument.blankTxFetches > 0) {
+            --instrument.blankTxFetches;
+            blank = instrument.blankTxFetchValue;
+        }
+    });
+    return blank;
+}
+
 namespace nsft {
+
+void SetBlankTxFetches(int handle, std::uint32_t count, double value) {
+    NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& instrument) {
+        instrument.blankTxFetches = count;
+        instrument.blankTxFetchValue = value;
+    });
+}
 
 double SensitivityDbm(int handle, SimRat rat, int band, int path) {
     const NsftPhone phone = NsftState::Instance().Phones().Get(handle);

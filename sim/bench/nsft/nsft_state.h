@@ -130,7 +130,14 @@ struct NsftInstrument {
     // A multi-port instrument puts a list plan's downlink on one Rx port alone: 1 main, 2
     // diversity. Unset, the downlink reaches both paths.
     std::optional<int> drivenRxDirection;
+    // Traditional Tx fetches still to be answered blank, and the value they carry.
+    std::uint32_t blankTxFetches = 0;
+    double blankTxFetchValue = 0.0;
 };
+
+// One blank Tx fetch of the DUT's instrument taken: its value, or nothing once the instrument
+// measures again.
+std::optional<double> TakeBlankTxFetch(int handle);
 
 class NsftState {
   public:

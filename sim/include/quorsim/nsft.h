@@ -99,6 +99,9 @@ void SetLteRxRouteOffsetDb(int handle, std::uint16_t route, double offsetDb,
 void SetSensitivityWorseDb(int handle, SimRat rat, double db);
 
 void SetFaults(int handle, const NsftFaults& faults);
+// The DUT's instrument answers its next `count` traditional Tx fetches with every figure at
+// `value` (0: all zero; 999: not measured), then measures again.
+void SetBlankTxFetches(int handle, std::uint32_t count, double value = 0.0);
 
 // The instrument's list-mode limits and capability bytes, which its specific settings answer
 // and its list configuration keeps.

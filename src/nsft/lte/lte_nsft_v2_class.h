@@ -120,6 +120,8 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual size_t RxTraditionalRouteLimit() const { return kLteCompensationRoutes; }
     virtual bool IsRxRouteBypassed(const LteNsftBaseTestCase&, uint16_t) { return false; }
     virtual void RxRouteMeasured(const LteNsftBaseTestCase&, LteNsftTrxRouteBlock&) {}
+    // Before a route's steps are sent (a generation that switches ports per route does so).
+    virtual void PrepareRxRoute(const LteNsftBaseTestCase&, uint16_t) {}
     // The downlink-only bands' cases, after every bandwidth.
     virtual void StartRxOnlyBandTest();
     using CLteNsftClass::DutRxTestCaseSyncTest;

@@ -69,6 +69,7 @@ void CLteNsftV2Class::StartRxTraditionalTest(const LteNsftBaseTestCase& tc) {
         if (IsRxRouteBypassed(tc, route)) {
             continue;
         }
+        PrepareRxRoute(tc, route);
         TesterRxTestCaseSettingSyncTest(tc);
         Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(id, m_common.downlinkSyncPowerDbm);
         // Stops the phone's test mode when the route ends, by an exception too.

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "nsft/lte/lte_nsft_v5_class.h"
+#include "nsft/lte/lte_trad_nsft_v5_rules.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -34,18 +36,79 @@ class CLteTradNsftV5Class : public CLteNsftV5Class {
     virtual uint8_t GetCellId(uint8_t duplexMode) const;
     virtual bool IsPerCommandLockSupported() const { return false; }
 
+    // The Tx test (at every measured bandwidth, each test case route by route and step by
+    // step), then the Rx test (each test case route by route); the results of a former run
+    // are dropped first.
+    void StartTest() override;
+
+    // Tx (lte_trad_nsft_v5_tx.cc).
+    using CLteNsftClass::StartTxTest;
+    virtual void StartTxTest();
+    void TesterPreSettingTraditionalTxTest(uint8_t bandwidth) override;
+    // Test case `testCase` at measured bandwidth position `b` into the record: the band's first
+    // eight Tx routes, each step of each.
+    virtual void ExecuteTraditionalTxTest(const LteNsftBaseTestCase& testCase, size_t b,
+                                          LteNsftTxResult& record);
+    // The record's last route, step by step; a route whose partial band leaves out the uplink
+    // keeps step count 0.
+    void TraditionalTxTestByRoute(const LteNsftBaseTestCase& testCase, size_t b,
+                                  LteNsftTxResult& record);
+    void MeasureTxByStep(const LteNsftBaseTestCase& testCase, size_t b, size_t routePosition,
+                         uint16_t route, uint8_t step, double powerDbm,
+                         LteNsftTxResultBlock& block);
+    virtual void SetupTxInstSetting(const LteNsftBaseTestCase& testCase, size_t b, uint8_t step,
+                                    LteNsftTxMeasureConfig& request);
+    virtual QUOR_RESULT ExcuteDutTxCmd(const LteTxPuschV5Form& request);
+    void ExcuteSetTxCfgCmd(const ErfTxCfgUpdateReq& request);
+    // Up to five fetches of step k; false when the instrument answered -1 or only blank
+    // figures (all 0, or all 999) five times.
+    bool FetchInstResultByStep(const LteNsftTxMeasureConfig& request, uint8_t step,
+                               LteNsftTxResultBlock& block);
+
+    // Rx (lte_trad_nsft_v5_rx.cc).
+    void StartRxTest() override;
+    virtual void TesterPreSettingTraditionalRxTest();
+    void TesterRxTestCaseSettingSyncTest(const LteNsftBaseTestCase& testCase) override;
+    void StartRxTraditionalTest(const LteNsftBaseTestCase& testCase) override;
+    using CLteNsftV5Class::DutRxTestCaseSyncTest;
+    void DutRxTestCaseSyncTest(const LteNsftBaseTestCase& testCase, bool path0, bool path1,
+                               uint16_t route) override;
+    virtual QUOR_RESULT ExcuteMixRxCmd(const LteMixRxCaV2Request& request);
+
+    // Checks: the Tx results of every measured bandwidth (later route segments have none), the
+    // Rx results of every test case.
+    bool StartRxCheck() override;
+    bool StartTxCheck() override;
+
     uint8_t WaveformType() const { return m_waveformType; }
     bool TxUpdateMode() const { return m_txUpdateMode; }
     uint8_t MergedRxFlag() const { return m_mergedRx; }
 
   protected:
     void TakeSpecificSettings(const LteNsftSpecificSettings& settings) override;
+    // Before each measured Rx route: the Rx port of the route's main car kit and its loss.
+    void PrepareRxRoute(const LteNsftBaseTestCase& testCase, uint16_t route) override;
+    void StartTraditionalRxTestCheck(bool& fail) override;
+    // The record without the routes whose partial band leaves out the case's downlink.
+    LteNsftRxResult HeardRoutes(const LteNsftBaseTestCase& testCase, const LteNsftRxResult& result);
+    // Later route segments carry no Tx result.
+    bool IsTestCaseBandwidth(const LteNsftBaseTestCase& testCase, uint8_t b) const override;
+    // The step's power judged around the route's own maximum where the phone gives one per
+    // route, else around the target (at most 23 dBm off the high-power routes).
+    std::vector<lte_nsft_v2::CheckEntry> TxStepCheckRows(const LteNsftBaseTestCase& testCase,
+                                                         const LteNsftTxResult& result,
+                                                         size_t route, uint8_t bandwidth,
+                                                         uint8_t step) const override;
+    [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
+    uint16_t TxDownlink(const LteNsftBaseTestCase& testCase);
 
     [[noreturn]] void Refuse(int32_t code, const std::string& detail);
 
     uint8_t m_waveformType = 1;
     bool m_txUpdateMode = true;
     uint8_t m_mergedRx = 0;
+    // What the phone's transmission is doing within the test case under test.
+    lte_trad_nsft_v5::TxStepSequencer m_sequencer{true};
 };
 
 }  // namespace QUORCalibrationLibrary

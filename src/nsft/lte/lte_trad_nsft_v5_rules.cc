@@ -1,6 +1,12 @@
 #include "nsft/lte/lte_trad_nsft_v5_rules.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "nsft/lte/lte_nsft_base_rules.h"
+#include "nsft/lte/lte_nsft_base_tx.h"
+#include "nsft/lte/lte_nsft_rx_check_rules.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_trad_nsft_v5 {
@@ -8,6 +14,14 @@ namespace {
 
 constexpr uint8_t kTddDuplex = 0;
 constexpr double kNotMeasured = 999.0;
+constexpr uint8_t kFullAllocation = 255;
+constexpr uint8_t kTddSpecialSubframe = 7;
+constexpr uint16_t kPuschHeaderValue = 4096;
+
+uint8_t Allocated(uint8_t rbLength, uint8_t bandwidth) {
+    return rbLength == kFullAllocation ? static_cast<uint8_t>(LteBandwidthIndexToRbCount(bandwidth))
+                                       : rbLength;
+}
 
 }  // namespace
 
@@ -58,6 +72,117 @@ uint8_t ExtraRxSegments(uint16_t dlFrequency, size_t tableRoutes) {
         return 0;
     }
     return static_cast<uint8_t>((bounded - 1) / kRxRoutesPerSegment);
+}
+
+TxStepPlan TxStepOfCase(const LteNsftBaseTestCase& c, uint8_t k, uint8_t bandwidth) {
+    TxStepPlan plan;
+    const size_t at = std::min<size_t>(k, lte_nsft_base::kMaxTxSteps - 1);
+    if (c.operation == 0) {
+        plan.targetDbm = c.tx.uplinkPower[at];
+        plan.rbCount = Allocated(c.tx.rbLength[at], bandwidth);
+        plan.rbStart = c.tx.rbOffset[at];
+        return plan;
+    }
+    plan.targetDbm = c.tx.start + static_cast<float>(k) * c.tx.step;
+    const bool second = c.tx.rbChangeStep != 0 && k >= c.tx.rbChangeStep;
+    plan.rbCount = Allocated(second ? c.tx.rbLength2 : c.tx.rbLength1, bandwidth);
+    plan.rbStart = second ? c.tx.rbOffset2 : c.tx.rbOffset1;
+    return plan;
+}
+
+std::optional<int16_t> PowerX256(double dbm) {
+    const double q = std::round(dbm * 256.0);
+    if (!std::isfinite(q) || q < std::numeric_limits<int16_t>::min() ||
+        q > std::numeric_limits<int16_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int16_t>(q);
+}
+
+LteNsftTxMeasureConfig TxMeasureRequest(const LteNsftBaseTestCase& c, uint8_t k,
+                                        const TxStepPlan& plan, uint16_t downlink,
+                                        double syncPowerDbm) {
+    const uint8_t flags = c.operation == 0 ? k : 0;
+    LteNsftTxMeasureConfig r =
+        lte_nsft_base::TraditionalTesterRequest(c, flags, downlink, syncPowerDbm);
+    // This generation's instrument reads the count from byte 8 and the start from byte 9.
+    r.rbOffset = plan.rbCount;
+    r.rbLength = plan.rbStart;
+    r.ulPowerDbm = plan.targetDbm;
+    return r;
+}
+
+std::optional<LteTxPuschV5Form> TxPuschRequest(const LteNsftBaseTestCase& c,
+                                               const TxPuschFields& f) {
+    const std::optional<int16_t> power = PowerX256(f.powerDbm);
+    if (!power) {
+        return std::nullopt;
+    }
+    LteTxPuschV5Form r{};
+    r.command = 1;
+    r.headerValue = kPuschHeaderValue;
+    r.headerFlag = 1;
+    LteTxPuschV5CarrierBlock& b = r.carriers[0];
+    b.band = static_cast<uint8_t>(c.bandNumber);
+    b.duplexMode = c.fdd ? 1 : 0;
+    b.tddConfig = c.fdd ? 0 : f.tddConfig;
+    b.tddSfConfig = c.fdd ? 0 : kTddSpecialSubframe;
+    b.ulFrequency = c.uplinkFrequency;
+    b.cellId = f.cellId;
+    b.bandwidth = f.bandwidth;
+    b.rbCount = f.rbCount;
+    b.rbStart = f.rbStart;
+    b.mcs = c.mcs;
+    b.powerX256 = *power;
+    b.closeLoopDisable = f.closeLoopDisable;
+    b.route = f.route;
+    b.byte23 = 1;
+    b.dlFrequency = f.downlink;
+    return r;
+}
+
+std::optional<ErfTxCfgUpdateReq> TxCfgUpdateRequest(uint8_t mask, uint16_t route, double powerDbm,
+                                                    uint8_t rbCount, uint8_t rbStart) {
+    const std::optional<int16_t> power = PowerX256(powerDbm);
+    if (!power) {
+        return std::nullopt;
+    }
+    ErfTxCfgUpdateReq r{};
+    r.changeMask = mask;
+    r.route = route;
+    r.powerX256 = *power;
+    r.rbCount = rbCount;
+    r.rbStart = rbStart;
+    return r;
+}
+
+LteNsftInitiateBerRequest BerRequest(const LteNsftBaseTestCase& c, uint8_t bandwidth) {
+    LteNsftInitiateBerRequest r{};
+    r.bandwidth = bandwidth;
+    r.duplexMode = c.fdd ? 1 : 0;
+    r.band = static_cast<uint8_t>(c.bandNumber);
+    r.mcs = c.mcs;
+    r.dlFrequency = c.downlinkFrequency;
+    return r;
+}
+
+LteMixRxCaV2Request MixRxRequest(const LteNsftBaseTestCase& c, uint32_t measureCount,
+                                 uint8_t bandwidth, uint8_t tddConfig, uint16_t route) {
+    LteMixRxCaV2Request r{};
+    r.one = 1;
+    r.mode = 0;
+    r.measurementCount = static_cast<uint8_t>(std::min<uint32_t>(measureCount, 255));
+    r.measurementBandwidth = bandwidth;
+    r.dlFrequency = c.downlinkFrequency;
+    r.band = static_cast<uint8_t>(c.bandNumber);
+    r.duplexMode = c.fdd ? 1 : 0;
+    r.tddConfig = c.fdd ? 0 : tddConfig;
+    r.tddSpecialSubframeConfig = c.fdd ? 0 : kTddSpecialSubframe;
+    r.bandwidth = bandwidth;
+    r.rxPath0Enable = 1;
+    r.rxPath1Enable = 1;
+    r.rxRoute = static_cast<uint8_t>(route);
+    return r;
 }
 
 }  // namespace lte_trad_nsft_v5

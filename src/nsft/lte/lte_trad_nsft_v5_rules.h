@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "nsft/lte/lte_nsft_base_test_case.h"
+#include "platform/instrument_lte_nsft_records.h"
+#include "platform/quor_core_lte_mix_rx_ca_v2_records.h"
+#include "platform/quor_core_lte_nsft_records.h"
+
 namespace QUORCalibrationLibrary {
 namespace lte_trad_nsft_v5 {
 
@@ -77,6 +82,55 @@ RouteSpan RxSegmentRoutes(size_t tableRoutes, uint8_t segment);
 // Extra test cases a band's Rx route table needs beyond the first segment (none without a
 // downlink), bounded as above.
 uint8_t ExtraRxSegments(uint16_t dlFrequency, size_t tableRoutes);
+
+// One Tx step of a test case as it goes on air: the target power (dBm) and the allocation, a
+// full allocation (255) resolved to the bandwidth's resource blocks. A step list takes its own
+// step's values; a sweep its point from the start, on the first allocation before the change
+// step and on the second from there.
+struct TxStepPlan {
+    float targetDbm = 0.0f;
+    uint8_t rbCount = 0;
+    uint8_t rbStart = 0;
+};
+TxStepPlan TxStepOfCase(const LteNsftBaseTestCase& testCase, uint8_t step, uint8_t bandwidth);
+
+// A power in 1/256 dBm, rounded; none when it leaves the 16-bit field.
+std::optional<int16_t> PowerX256(double dbm);
+
+// The instrument's set-up of step k: the step's check flags, the allocation (count at byte 8,
+// start at byte 9), the expected power, band, uplink, downlink, duplex and the sync downlink's
+// power.
+LteNsftTxMeasureConfig TxMeasureRequest(const LteNsftBaseTestCase& testCase, uint8_t step,
+                                        const TxStepPlan& plan, uint16_t downlink,
+                                        double syncPowerDbm);
+
+// What the phone's first PUSCH of a test case carries beyond the test case itself.
+struct TxPuschFields {
+    uint8_t bandwidth = 0;  // index of the measured bandwidth
+    uint16_t route = 0;
+    double powerDbm = 0.0;
+    uint8_t rbCount = 0;
+    uint8_t rbStart = 0;
+    uint8_t tddConfig = 0;  // for a TDD band
+    uint8_t cellId = 0;
+    uint8_t closeLoopDisable = 0;  // "LTE_NSFT_Disable Close Loop"
+    uint16_t downlink = 0;
+};
+// One carrier: header 1 / 4096 / 1, the TDD configuration and special subframe 7 on a TDD
+// band (0 and 0 on FDD); none when the power leaves its field.
+std::optional<LteTxPuschV5Form> TxPuschRequest(const LteNsftBaseTestCase& testCase,
+                                               const TxPuschFields& fields);
+// The update of a running PUSCH with the sequencer's mask; none when the power leaves its
+// field.
+std::optional<ErfTxCfgUpdateReq> TxCfgUpdateRequest(uint8_t mask, uint16_t route, double powerDbm,
+                                                    uint8_t rbCount, uint8_t rbStart);
+
+// The instrument's BER initiation of a test case at an Rx bandwidth.
+LteNsftInitiateBerRequest BerRequest(const LteNsftBaseTestCase& testCase, uint8_t bandwidth);
+// The phone's mixed Rx start of one route: both paths, mode 0, the measurement count (at most
+// a byte), TDD configuration and special subframe 7 on a TDD band (0 and 0 on FDD).
+LteMixRxCaV2Request MixRxRequest(const LteNsftBaseTestCase& testCase, uint32_t measureCount,
+                                 uint8_t bandwidth, uint8_t tddConfig, uint16_t route);
 
 }  // namespace lte_trad_nsft_v5
 }  // namespace QUORCalibrationLibrary

@@ -137,16 +137,6 @@ TEST_F(LteNrNsftFlowTest, RefusalsNameTheCapabilityOrTheClass) {
          &RunLteNsft,
          4004,
          "LTE Traditional Mode, lte_generation_version, is_capable: 1, parameter: 3"},
-        {"traditional on generation 4",
-         {START_FLAG_LTE_NSFT_RX, START_FLAG_LTE_NSFT_OPTION},
-         Capable(4),
-         0,
-         0,
-         0,
-         "",
-         &RunLteNsft,
-         4004,
-         LteFlowTest::NotBuilt("CLteTradNsftV5Class")},
         {"traditional on generation 4, two ports",
          {START_FLAG_LTE_NSFT_RX, START_FLAG_LTE_NSFT_OPTION, START_FLAG_LTE_TWO_PORT_NSFT},
          Capable(4),
@@ -365,6 +355,20 @@ TEST_F(LteNrNsftFlowTest, NrListModeRunsItsItemAndReturnsItsResult) {
     EXPECT_EQ(mmrf_testing::LinesWith("CNrNsftV7ListModeClass::ParseNsftConfig() CFG - Missing "
                                       "section(Section:[NR NSFT Test Case_1])"),
               1u);
+}
+
+// The traditional step builds the V5 item on a generation-4 phone: it runs (its banner) and,
+// with no test case in the CFG, fails its own parse instead of passing untested.
+TEST_F(LteNrNsftFlowTest, TraditionalStepRunsTheV5ItemOnGenerationFour) {
+    Set(START_FLAG_LTE_NSFT_TX);
+    Set(START_FLAG_LTE_NSFT_OPTION);
+    SetLteItem(kLteItemGenerationVersion, Capable(4));
+    UseCfg("[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n");
+    int32_t result = 0;
+    const auto thrown = Thrown([&] { result = RunLteNsft(H()); });
+    EXPECT_NE(thrown.first, 4004);
+    EXPECT_TRUE(thrown.first != 0 || result != 0);
+    EXPECT_EQ(mmrf_testing::LinesWith("-------------- LTE Traditional NSFT V5 start"), 1u);
 }
 
 // A framework form reports its Start info status before its checks, so a refused one has

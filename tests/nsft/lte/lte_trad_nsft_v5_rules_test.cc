@@ -123,6 +123,155 @@ TEST(LteTradNsftV5Rules, RxSegmentsOfEightUpToPositionTwenty) {
     EXPECT_EQ(beyond.begin, beyond.end);
 }
 
+// A TDD band-38 test case of two listed steps, the second on every resource block.
+LteNsftBaseTestCase Band38Case() {
+    LteNsftBaseTestCase c;
+    c.number = 4;
+    c.fdd = false;
+    c.bandNumber = 38;
+    c.mcs = 2;
+    c.uplinkFrequency = 25950;
+    c.downlinkFrequency = 25950;
+    c.tx.stepCount = 2;
+    c.tx.uplinkPower = {22.5f, -10.25f};
+    c.tx.rbLength = {12, 255};
+    c.tx.rbOffset = {3, 0};
+    c.tx.maps[0] = {1, 1};
+    c.tx.maps[2] = {0, 1};
+    return c;
+}
+
+TEST(LteTradNsftV5Rules, TxStepsTakeTheListOrTheSweepWithFullAllocationsResolved) {
+    const LteNsftBaseTestCase c = Band38Case();
+    const TxStepPlan first = TxStepOfCase(c, 0, 3);  // 10 MHz: 50 RBs
+    EXPECT_FLOAT_EQ(first.targetDbm, 22.5f);
+    EXPECT_EQ(first.rbCount, 12);
+    EXPECT_EQ(first.rbStart, 3);
+    const TxStepPlan full = TxStepOfCase(c, 1, 3);
+    EXPECT_EQ(full.rbCount, 50);
+    EXPECT_EQ(full.rbStart, 0);
+    EXPECT_EQ(TxStepOfCase(c, 1, 5).rbCount, 100);  // 20 MHz
+
+    LteNsftBaseTestCase sweep = c;
+    sweep.operation = 1;
+    sweep.tx.start = 20.0f;
+    sweep.tx.step = -5.0f;
+    sweep.tx.rbLength1 = 6;
+    sweep.tx.rbOffset1 = 1;
+    sweep.tx.rbLength2 = 255;
+    sweep.tx.rbOffset2 = 0;
+    sweep.tx.rbChangeStep = 2;
+    const TxStepPlan points[] = {TxStepOfCase(sweep, 0, 3), TxStepOfCase(sweep, 1, 3),
+                                 TxStepOfCase(sweep, 2, 3)};
+    EXPECT_FLOAT_EQ(points[0].targetDbm, 20.0f);
+    EXPECT_FLOAT_EQ(points[2].targetDbm, 10.0f);
+    EXPECT_EQ(points[1].rbCount, 6);
+    EXPECT_EQ(points[1].rbStart, 1);
+    EXPECT_EQ(points[2].rbCount, 50);
+}
+
+TEST(LteTradNsftV5Rules, TheMeasureRequestCarriesCountAtByteEightAndStartAtNine) {
+    const LteNsftBaseTestCase c = Band38Case();
+    const LteNsftTxMeasureConfig r = TxMeasureRequest(c, 1, TxStepOfCase(c, 1, 3), 25950, -52.0);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&r);
+    EXPECT_EQ(bytes[0], 1);  // power check of step 1
+    EXPECT_EQ(bytes[2], 1);  // ACLR check of step 1
+    EXPECT_EQ(bytes[8], 50);
+    EXPECT_EQ(bytes[9], 0);
+    EXPECT_FLOAT_EQ(r.ulPowerDbm, -10.25f);
+    EXPECT_EQ(r.band, 38);
+    EXPECT_EQ(r.ulFrequency, 25950);
+    EXPECT_EQ(r.dlFrequency, 25950);
+    EXPECT_EQ(r.duplexMode, 0);
+    EXPECT_FLOAT_EQ(r.dlSyncPowerDbm, -52.0f);
+}
+
+TEST(LteTradNsftV5Rules, ThePuschAndTheUpdateCarryTheStepAtTheirOffsets) {
+    const LteNsftBaseTestCase c = Band38Case();
+    TxPuschFields f;
+    f.bandwidth = 3;
+    f.route = 0x0132;
+    f.powerDbm = -10.25;
+    f.rbCount = 50;
+    f.rbStart = 0;
+    f.tddConfig = 3;
+    f.cellId = 0;
+    f.closeLoopDisable = 1;
+    f.downlink = 25950;
+    const std::optional<LteTxPuschV5Form> form = TxPuschRequest(c, f);
+    ASSERT_TRUE(form.has_value());
+    const auto* b = reinterpret_cast<const uint8_t*>(&*form);
+    const auto u16 = [b](size_t at) { return static_cast<unsigned>(b[at] | (b[at + 1] << 8)); };
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(u16(2), 4096u);
+    EXPECT_EQ(b[4], 1);
+    // The carrier block from byte 6.
+    EXPECT_EQ(b[6], 38);
+    EXPECT_EQ(b[7], 0);  // TDD
+    EXPECT_EQ(b[8], 3);  // TDD configuration
+    EXPECT_EQ(b[9], 7);  // special subframe
+    EXPECT_EQ(u16(10), 25950u);
+    EXPECT_EQ(u16(12), 0u);  // cell
+    EXPECT_EQ(b[14], 3);
+    EXPECT_EQ(b[15], 50);
+    EXPECT_EQ(b[16], 0);
+    EXPECT_EQ(b[17], 2);                              // MCS
+    EXPECT_EQ(static_cast<int16_t>(u16(18)), -2624);  // -10.25 x 256
+    EXPECT_EQ(b[21], 1);                              // close loop disabled
+    EXPECT_EQ(u16(24), 0x0132u);
+    EXPECT_EQ(b[29], 1);
+    EXPECT_EQ(u16(30), 25950u);
+    for (size_t i = 32; i < 84; ++i) {
+        EXPECT_EQ(b[i], 0) << i;  // no second carrier
+    }
+    LteNsftBaseTestCase fdd = c;
+    fdd.fdd = true;
+    const std::optional<LteTxPuschV5Form> fddForm = TxPuschRequest(fdd, f);
+    ASSERT_TRUE(fddForm.has_value());
+    const auto* g = reinterpret_cast<const uint8_t*>(&*fddForm);
+    EXPECT_EQ(g[7], 1);
+    EXPECT_EQ(g[8], 0);
+    EXPECT_EQ(g[9], 0);
+    // A power the field cannot hold is refused, never wrapped.
+    f.powerDbm = 200.0;
+    EXPECT_FALSE(TxPuschRequest(c, f).has_value());
+
+    const std::optional<ErfTxCfgUpdateReq> update = TxCfgUpdateRequest(7, 102, 23.2, 12, 3);
+    ASSERT_TRUE(update.has_value());
+    EXPECT_EQ(update->changeMask, 7);
+    EXPECT_EQ(update->route, 102);
+    EXPECT_EQ(update->powerX256, 5939);  // 23.2 x 256 = 5939.2
+    EXPECT_EQ(update->rbCount, 12);
+    EXPECT_EQ(update->rbStart, 3);
+    EXPECT_FALSE(TxCfgUpdateRequest(6, 102, -200.0, 12, 3).has_value());
+}
+
+TEST(LteTradNsftV5Rules, TheRxRequestsCarryTheCaseAndTheWaveformsTddConfiguration) {
+    const LteNsftBaseTestCase c = Band38Case();
+    const LteNsftInitiateBerRequest ber = BerRequest(c, 3);
+    EXPECT_EQ(ber.bandwidth, 3);
+    EXPECT_EQ(ber.duplexMode, 0);
+    EXPECT_EQ(ber.band, 38);
+    EXPECT_EQ(ber.mcs, 2);
+    EXPECT_EQ(ber.dlFrequency, 25950);
+    EXPECT_EQ(ber.reserved[0] | ber.reserved[1], 0);
+    const LteMixRxCaV2Request tdd = MixRxRequest(c, 300, 3, 3, 205);
+    EXPECT_EQ(tdd.one, 1);
+    EXPECT_EQ(tdd.mode, 0);
+    EXPECT_EQ(tdd.measurementCount, 255);  // a byte
+    EXPECT_EQ(tdd.tddConfig, 3);
+    EXPECT_EQ(tdd.tddSpecialSubframeConfig, 7);
+    EXPECT_EQ(tdd.rxRoute, 205);
+    EXPECT_EQ(tdd.dlFrequency, 25950);
+    LteNsftBaseTestCase fdd = c;
+    fdd.fdd = true;
+    const LteMixRxCaV2Request f = MixRxRequest(fdd, 10, 3, 3, 205);
+    EXPECT_EQ(f.duplexMode, 1);
+    EXPECT_EQ(f.tddConfig, 0);
+    EXPECT_EQ(f.tddSpecialSubframeConfig, 0);
+    EXPECT_EQ(f.measurementCount, 10);
+}
+
 TEST(LteTradNsftV5Rows, WaveformRowReadsItsDefaultAndRangeEndsAndRefusesBeyond) {
     config_row_testing::RowTableChecker("", "3", 1002)
         .ReadsDefaultsAndRangeEnds(lte_trad_nsft_v5_rows::kRows);

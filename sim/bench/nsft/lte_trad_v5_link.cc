@@ -1,0 +1,94 @@
+#include "bench/nsft/lte_trad_v5_link.h"
+
+#include <cstring>
+
+#include "bench/mmrf/lte_tx_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/result_codes.h"
+#include "bench/nsft/lte_pusch_v2.h"
+#include "bench/nsft/nsft_kpi.h"
+#include "bench/nsft/nsft_model.h"
+#include "bench/nsft/nsft_state.h"
+#include "quorsim/nsft.h"
+
+namespace quorsim {
+
+namespace Q = QUORCalibrationLibrary;
+
+namespace {
+
+constexpr std::uint16_t kHeaderValue = 4096;
+constexpr std::uint8_t kRouteBit = 0x1, kPowerBit = 0x2, kAllocationBit = 0x4;
+
+Q::LteTxPuschV5Form FormOf(const Q::ErfTxPuschV5Req& request) {
+    static_assert(sizeof(Q::LteTxPuschV5Form) == sizeof(Q::ErfTxPuschV5Req),
+                  "one command, one size");
+    Q::LteTxPuschV5Form form{};
+    std::memcpy(&form, &request, sizeof form);
+    return form;
+}
+
+}  // namespace
+
+bool IsLteTradV5Pusch(const Q::ErfTxPuschV5Req& request) {
+    const Q::LteTxPuschV5Form form = FormOf(request);
+    return form.command == 1 && form.headerValue == kHeaderValue && form.headerFlag == 1 &&
+           form.carriers[0].byte23 == 1;
+}
+
+int StartLteTradV5Pusch(Bench& bench, int handle, const Q::ErfTxPuschV5Req& request,
+                        unsigned char& status) {
+    status = 0;
+    const Q::LteTxPuschV5Form form = FormOf(request);
+    const Q::LteTxPuschV5CarrierBlock& c = form.carriers[0];
+    if (!LteRbCount(c.bandwidth) || c.ulFrequency == 0 || c.dlFrequency == 0) {
+        return kQuorInvalidArgument;
+    }
+    const std::uint32_t sync =
+        LtePuschSyncStatus(bench, handle, c.band, c.dlFrequency, c.bandwidth);
+    if (sync != 0) {
+        status = static_cast<unsigned char>(sync);
+        return kQuorNoDownlink;
+    }
+    Q::LteTraditionalTxNsftRequest step{};
+    step.band = c.band;
+    step.duplexMode = c.duplexMode;
+    step.tddConfig = c.tddConfig;
+    step.tddSpecialSubframeConfig = c.tddSfConfig;
+    step.ulFrequency = c.ulFrequency;
+    step.cellId = c.cellId;
+    step.ulBandwidth = c.bandwidth;
+    step.rbOffset = c.rbStart;
+    step.rbLength = c.rbCount;
+    step.mcs = c.mcs;
+    step.txPower = c.powerX256;
+    step.dlFrequency = c.dlFrequency;
+    return StartNsftTxStep(bench, handle, step, c.route) ? kQuorOk : kQuorInvalidArgument;
+}
+
+int UpdateLteTradV5Tx(Bench& bench, int handle, const Q::ErfTxCfgUpdateReq& update) {
+    const auto held = NsftState::Instance().Phones().Get(handle).txStep;
+    const auto tone = LteTxState::Instance().Phones().Get(handle).tone;
+    const SimulatedPhone* phone = bench.Phone(handle);
+    // Nothing to re-configure unless a step is on air.
+    if (!held || !tone || phone == nullptr || !phone->Rf().transmitting ||
+        (update.changeMask & ~(kRouteBit | kPowerBit | kAllocationBit)) != 0 ||
+        update.changeMask == 0) {
+        return kQuorInvalidArgument;
+    }
+    Q::LteTraditionalTxNsftRequest step = *held;
+    std::uint16_t route = tone->route;
+    if ((update.changeMask & kRouteBit) != 0) {
+        route = update.route;
+    }
+    if ((update.changeMask & kPowerBit) != 0) {
+        step.txPower = update.powerX256;
+    }
+    if ((update.changeMask & kAllocationBit) != 0) {
+        step.rbLength = update.rbCount;
+        step.rbOffset = update.rbStart;
+    }
+    return StartNsftTxStep(bench, handle, step, route) ? kQuorOk : kQuorInvalidArgument;
+}
+
+}  // namespace quorsim

@@ -1,0 +1,370 @@
+// The LTE traditional NSFT V5 test run on the V5 bench (lte_nsft_v5_bench_fixture.h), whose
+// instrument answers its first two Tx fetches with all-zero figures: every Tx step measured on
+// the band's routes in update mode (one PUSCH a test case, then updates of route, power and
+// allocation), the Rx test route by route through each route's main car kit, and every figure
+// compared with the bench's truth: what the route can send (23 dBm, 26 on the HPUE route) plus
+// its gain error, the cell's level, less what the cables lose beyond their compensation.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_v5_bench_fixture.h"
+#include "nsft/lte/lte_trad_nsft_v5_class.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_nsft_v5_bench {
+namespace {
+
+constexpr char kPusch[] = "QUOR_ERf_TxPusch_V5_r";
+constexpr char kUpdate[] = "QUOR_ERf_TxCfgUpdate_r";
+constexpr char kFetch[] = "VANTIX_LTE_NSFT_FetchTxResult_r";
+// Band 3's further Tx routes of the ten-route phone, after the four rows the fixture fills.
+constexpr uint16_t kBand3ExtraRoutes[] = {112, 113, 114, 115, 116, 117, 118, 119, 120};
+
+// One command the phone's transmission got: a PUSCH start (mask 0) or an update.
+struct TxCommand {
+    unsigned mask;
+    unsigned route;
+    bool operator==(const TxCommand& o) const { return mask == o.mask && route == o.route; }
+};
+
+// The benches every family runs on: the noise is the instrument's power noise for Tx and the
+// receiver's level noise for Rx.
+struct BenchCase {
+    const char* what;
+    Bench bench;
+    double noiseDb;
+    double toleranceDb;
+};
+const BenchCase kBenchCases[] = {
+    {"matched cables", kMatched, 0.0, 0.02},
+    {"lossy compensated cables", kLossy, 0.0, 0.02},
+    {"noise", kMatched, 0.4, 0.6},
+};
+
+unsigned FieldOf(const std::string& fields, const std::string& name) {
+    const size_t at = fields.find(name + "=");
+    return at == std::string::npos
+               ? 9999u
+               : static_cast<unsigned>(std::stoul(fields.substr(at + name.size() + 1)));
+}
+
+class LteTradNsftV5StepsTest : public LteNsftV5BenchTest {
+  protected:
+    void SetUp() override {
+        LteNsftV5BenchTest::SetUp();
+        WireRxCarkitPorts();
+        quorsim::nsft::SetBlankTxFetches(Id(), 2);
+    }
+    void TearDown() override {
+        quorsim::instrument::SetMultiDutTestMode(0);
+        LteNsftV5BenchTest::TearDown();
+    }
+    void Fresh(const Bench& bench = kMatched) {
+        TearDown();
+        SetUp();
+        SetBench(bench);
+        WireRxCarkitPorts();
+    }
+    // The Rx car kits' connections at the main port: the list's main car kit, and car kit 0
+    // of band 29's route, which has none of its own.
+    void WireRxCarkitPorts() {
+        for (const BandRow& b : kBands) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index,
+                                    b.band == 29 ? 0 : kRxMainCarkit, 1, lte_nsft_bench::kMainPort);
+        }
+    }
+    int32_t RunChecked(CLteTradNsftV5Class& test, std::string* text = nullptr) {
+        return RunAndCheck(test, true, text);
+    }
+    void Only(int flag) {
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, flag == START_FLAG_LTE_NSFT_RX);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, flag == START_FLAG_LTE_NSFT_TX);
+    }
+    // A traditional step goes out on the port of car kit 0: only the port cable lies between.
+    double ExpectedStepDbm(uint16_t route, double requestDbm) const {
+        const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
+        const lte_nsft_bench::Cable& c = bench_.link.tx;
+        return std::min(requestDbm, maxDbm) + GainError(route) - (c.trueDb - c.compensatedDb);
+    }
+    // The instrument's port look-ups for the Rx main path (port type 1) on a car kit.
+    size_t MainPortLookups(uint8_t carkit) const {
+        const std::string wanted = "carkit=" + std::to_string(carkit) + " portType=1";
+        size_t n = 0;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            n += e.function.find("GetRfPort") != std::string::npos &&
+                         e.fields.find(wanted) != std::string::npos
+                     ? 1
+                     : 0;
+        }
+        return n;
+    }
+    std::vector<TxCommand> TxCommands() const {
+        std::vector<TxCommand> sent;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == kPusch) {
+                sent.push_back({0, FieldOf(e.fields, "route")});
+            } else if (e.function == kUpdate) {
+                sent.push_back({FieldOf(e.fields, "mask"), FieldOf(e.fields, "route")});
+            }
+        }
+        return sent;
+    }
+    void ExpectTxRecord(const LteNsftTxResult& record, uint16_t testCase,
+                        const std::vector<uint16_t>& routes, double toleranceDb) {
+        EXPECT_EQ(record.testCaseIndex, testCase);
+        ASSERT_EQ(record.routeCount, routes.size());
+        for (size_t r = 0; r < routes.size(); ++r) {
+            SCOPED_TRACE("route " + std::to_string(routes[r]));
+            EXPECT_EQ(record.routes[r].route, routes[r]);
+            if (routes[r] == kTxOutsideRoute) {
+                EXPECT_EQ(record.blocks[r].stepCount, 0u);  // its partial band ends below
+                continue;
+            }
+            ASSERT_EQ(record.blocks[r].stepCount, 2u);
+            for (size_t s = 0; s < 2; ++s) {
+                EXPECT_NEAR(record.blocks[r].powerDbm[s],
+                            ExpectedStepDbm(routes[r], kTxPowersDbm[s]), toleranceDb)
+                    << "step " << s;
+            }
+        }
+    }
+    void ExpectRxRecord(const LteNsftRxResult& record, uint16_t testCase,
+                        const std::vector<uint16_t>& routes, bool carkit, double toleranceDb) {
+        EXPECT_EQ(record.testCaseIndex, testCase);
+        ASSERT_EQ(record.frequency.rxRouteCount, routes.size());
+        for (size_t r = 0; r < routes.size(); ++r) {
+            const LteNsftTrxRouteBlock& block = record.frequency.routes[r];
+            SCOPED_TRACE("route " + std::to_string(routes[r]));
+            EXPECT_EQ(block.route, routes[r]);
+            ASSERT_EQ(block.stepCount, 2u);
+            for (size_t s = 0; s < 2; ++s) {
+                const LteNsftRxStepResult& step = block.steps[s];
+                if (routes[r] == kRxOutsideRoute) {
+                    EXPECT_EQ(step.crcOk + step.crcNg, 0);  // it does not hear the downlink
+                    continue;
+                }
+                const double level = ExpectedRxDbm(kRxPowersDbm[s], 0, carkit);
+                EXPECT_NEAR(step.rssi[0] / 128.0, level, toleranceDb) << "step " << s;
+                EXPECT_NEAR(step.rsrp[0] / 128.0, level - 10.0 * std::log10(12.0 * kRbs),
+                            toleranceDb);
+                EXPECT_GE(step.crcOk, 250u);
+                EXPECT_EQ(step.crcNg, 0u);
+            }
+        }
+    }
+};
+
+// Update mode: the PUSCH starts at the first step of a test case, the first step of a later
+// route moves it there (mask 7 with the route), later steps change power and allocation
+// (mask 6); route 103 is not sent at all. Two all-zero answers are fetched again.
+TEST_F(LteTradNsftV5StepsTest, TxRowsPassOnTheTruthWithUpdatesBetweenSteps) {
+    for (const BenchCase& c : kBenchCases) {
+        SCOPED_TRACE(c.what);
+        Fresh(c.bench);
+        Only(START_FLAG_LTE_NSFT_TX);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        CLteTradNsftV5Class test(handle_, id_);
+        std::string text;
+        const int32_t code = RunChecked(test, &text);
+        quorsim::rf::SetNoise({});
+        ASSERT_EQ(code, 0) << text;
+        ASSERT_EQ(test.TxV2Results().size(), 2u);
+        ExpectTxRecord(test.TxV2Results()[0], 1, {101, 102, kTxOutsideRoute}, c.toleranceDb);
+        ExpectTxRecord(test.TxV2Results()[1], 2, {111}, c.toleranceDb);
+        const std::vector<TxCommand> expected = {{0, 101}, {6, 101}, {7, 102},
+                                                 {6, 102}, {0, 111}, {6, 111}};
+        EXPECT_EQ(TxCommands(), expected);
+        // Six steps, the first asked three times.
+        EXPECT_EQ(quorsim::journal::Count(kFetch, Id()), 8u);
+        EXPECT_EQ(LinesWith("Fetch All Zero!! retry 2"), 1u);
+        EXPECT_EQ(Rows("", true), 0u);
+        EXPECT_GT(Rows(""), 0u);
+        // No Rx command without the Rx flag.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V3_r", Id()), 0u);
+    }
+}
+
+TEST_F(LteTradNsftV5StepsTest, OfTenTxRoutesOnlyTheFirstEightAreMeasured) {
+    size_t row = 4;  // the fixture's Tx rows: 101, 102, 103, 111
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (uint16_t route : kBand3ExtraRoutes) {
+        PutU16(100 + 24 * row, 3);
+        PutU16(100 + 24 * row++ + 2, route);
+        truth.mmrf.tx[{0, route}] = lte_nsft_bench::FlatTxRoute(kBands[1]);
+    }
+    quorsim::truth::Set(Id(), truth);
+    Only(START_FLAG_LTE_NSFT_TX);
+    CLteTradNsftV5Class test(handle_, id_);
+    std::string text;
+    ASSERT_EQ(RunChecked(test, &text), 0) << text;
+    ASSERT_EQ(test.TxV2Results().size(), 2u);
+    ExpectTxRecord(test.TxV2Results()[1], 2, {111, 112, 113, 114, 115, 116, 117, 118}, 0.02);
+    for (const TxCommand& sent : TxCommands()) {
+        EXPECT_LT(sent.route, 119u) << "mask " << sent.mask;
+    }
+}
+
+// Band 1's twelve Rx routes make two records (eight, then four with route 210 outside its
+// partial band); each route is heard through the Rx port of its own main car kit.
+TEST_F(LteTradNsftV5StepsTest, TwelveRxRoutesGiveTwoRecordsEachRouteOnItsMainCarkit) {
+    for (const BenchCase& c : kBenchCases) {
+        SCOPED_TRACE(c.what);
+        Fresh(c.bench);
+        Only(START_FLAG_LTE_NSFT_RX);
+        quorsim::NoiseSigma noise;
+        noise.rxLevelDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        quorsim::journal::Clear();
+        CLteTradNsftV5Class test(handle_, id_);
+        std::string text;
+        const int32_t code = RunChecked(test, &text);
+        quorsim::rf::SetNoise({});
+        ASSERT_EQ(code, 0) << text;
+        const std::vector<LteNsftRxResult>& records = test.RxTraditionalResults();
+        ASSERT_EQ(records.size(), 4u);
+        ExpectRxRecord(records[0], 1, {201, 202, 203, 204, 205, 206, 207, 208}, true,
+                       c.toleranceDb);
+        ExpectRxRecord(records[1], 1, {209, kRxOutsideRoute, 211, 212}, true, c.toleranceDb);
+        ExpectRxRecord(records[2], 2, {221}, true, c.toleranceDb);
+        ExpectRxRecord(records[3], 3, {229}, false, c.toleranceDb);
+        EXPECT_EQ(Rows("", true), 0u);
+        // Without the Tx test the Rx test presets the instrument itself; no Tx command.
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_TxFreqStepPreSetting_r", Id()), 1u);
+        EXPECT_EQ(quorsim::journal::Count(kPusch, Id()), 0u);
+        // Each measured route's Rx port is looked up on its main car kit (4): band 1's eleven
+        // routes that hear the downlink and band 3's one.
+        EXPECT_EQ(MainPortLookups(kRxMainCarkit), 12u);
+        // One downlink initiation a measured route, band 29's too.
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_V3_InitiateBER_r", Id()), 13u);
+    }
+}
+
+TEST_F(LteTradNsftV5StepsTest, AnInstrumentLockedPerCommandEndsTheRunWith1002BeforeAnyStep) {
+    quorsim::instrument::SetMultiDutTestMode(3);
+    CLteTradNsftV5Class test(handle_, id_);
+    std::string text;
+    EXPECT_EQ(RunChecked(test, &text), 1002);
+    EXPECT_NE(text.find("Section:[Multi Dut Setting], Keyword:TestMode, value:3"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(TxCommands().empty());
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_V3_InitiateBER_r", Id()), 0u);
+}
+
+// Blank answers are asked again up to five times: four all-zero ones and then a measurement
+// pass; five all-zero or five not-measured (999) answers, or an answer of -1, fail 5002.
+TEST_F(LteTradNsftV5StepsTest, BlankFetchesAreRetriedFiveTimesThen5002) {
+    const struct {
+        const char* what;
+        unsigned blanks;
+        double value;
+        int answer;  // of the first fetch; 0 for none injected
+        int32_t code;
+        size_t fetches;  // of the first step
+    } cases[] = {
+        {"four zero answers", 4, 0.0, 0, 0, 5},
+        {"five zero answers", 5, 0.0, 0, 5002, 5},
+        {"five 999 answers", 5, 999.0, 0, 5002, 5},
+        {"no result", 0, 0.0, -1, 5002, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Only(START_FLAG_LTE_NSFT_TX);
+        quorsim::nsft::SetBlankTxFetches(Id(), c.blanks, c.value);
+        if (c.answer != 0) {
+            quorsim::FailureSpec spec;
+            spec.function = kFetch;
+            spec.handle = Id();
+            spec.result = c.answer;
+            quorsim::failures::Inject(spec);
+        }
+        CLteTradNsftV5Class test(handle_, id_);
+        std::string text;
+        EXPECT_EQ(RunChecked(test, &text), c.code) << text;
+        if (c.code != 0) {
+            EXPECT_NE(text.find("Route101"), std::string::npos) << text;
+            EXPECT_EQ(quorsim::journal::Count(kFetch, Id()), c.fetches);
+        } else {
+            EXPECT_EQ(quorsim::journal::Count(kFetch, Id()), c.fetches + 5);
+            ExpectTxRecord(test.TxV2Results().at(0), 1, {101, 102, kTxOutsideRoute}, 0.02);
+        }
+    }
+}
+
+// What the bench gets wrong fails the run: a route 3 dB hot fails its power check against the
+// truth, and a phone that does not find the cell fails its PUSCH start with 4008.
+TEST_F(LteTradNsftV5StepsTest, TheBenchFailsTheRun) {
+    {
+        SCOPED_TRACE("a hot route");
+        Only(START_FLAG_LTE_NSFT_TX);
+        SetTruth({{102, 3.0}});
+        CLteTradNsftV5Class test(handle_, id_);
+        EXPECT_EQ(RunChecked(test), 4000);
+        EXPECT_GT(Rows("", true), 0u);
+        EXPECT_NEAR(test.TxV2Results().at(0).blocks[1].powerDbm[1], 13.0, 0.02);
+    }
+    {
+        SCOPED_TRACE("no cell");
+        Fresh();
+        quorsim::NsftFaults faults = quorsim::nsft::Faults(Id());
+        faults.txStartStatus = 2;
+        quorsim::nsft::SetFaults(Id(), faults);
+        CLteTradNsftV5Class test(handle_, id_);
+        std::string text;
+        EXPECT_EQ(RunChecked(test, &text), 4008);
+        EXPECT_NE(text.find("Route101"), std::string::npos) << text;
+    }
+}
+
+TEST_F(LteTradNsftV5StepsTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
+    {
+        CLteTradNsftV5Class good(handle_, id_);
+        std::string text;
+        ASSERT_EQ(RunChecked(good, &text), 0) << text;
+    }
+    // With the Tx test run first the Rx test sends no presetting of its own (phase 7).
+    size_t rxPhases = 0;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        rxPhases += e.function == "VANTIX_Common_SetSyncPhase_r" &&
+                            e.fields.find("phase=7") != std::string::npos
+                        ? 1
+                        : 0;
+    }
+    EXPECT_EQ(rxPhases, 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_TxFreqStepPreSetting_r", Id()), 1u);
+    const std::vector<testing_support::JournalCall> calls =
+        testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+    ASSERT_TRUE(testing_support::CallsInclude(calls, kUpdate));
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "VANTIX_LTE_NSFT_V3_InitiateBER_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] { Fresh(); };
+    const std::map<std::string, int32_t> codes = {
+        {kPusch, 4008},
+        {kUpdate, 4001},
+        {"VANTIX_LTE_NSFT_TxFreqStepPreSetting_r", 5009},
+        {"VANTIX_Common_SetSyncPhase_r", 5009},
+        {"VANTIX_LTE_NSFT_V3_InitiateBER_r", 5009},
+        {"QUOR_ERf_ResetCounter_r", 4010},
+        {"QUOR_ERf_GetMixRxReport_CaMode_V3_r", 4011},
+        {"QUOR_ERf_StartMixRx_CaMode_V3_r", 4009},
+    };
+    sweep.expectFailed = testing_support::ExpectCodes(codes, [this] {
+        CLteTradNsftV5Class test(handle_, id_);
+        return RunChecked(test);
+    });
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace lte_nsft_v5_bench
+}  // namespace QUORCalibrationLibrary
