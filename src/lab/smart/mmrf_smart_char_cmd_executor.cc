@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "foundation/log/quor_log.h"
@@ -95,6 +96,36 @@ void CMmrfSmartCharCmdExecutor::FailOwner(int32_t code) {
 void CMmrfSmartCharCmdExecutor::Pause(const char* text) const {
     if (m_pause) {
         ShowOperatorMessage(text, "Test");
+    }
+}
+
+// The PUSCH on air between the pause boxes, the measurement, and the stop on every way out.
+void CMmrfSmartCharCmdExecutor::Transmitting(const std::function<void()>& send,
+                                             const std::function<void()>& measure) {
+    const bool lte = m_ratSel == 0;
+    Pause(lte ? "Pause before LTE PUSCH TX" : "Pause before NR PUSCH TX");
+    send();
+    TestModeGuard stop(*this);
+    Pause(lte ? "Pause after LTE PUSCH TX" : "Pause after NR PUSCH TX");
+    measure();
+    stop.StopNow();
+}
+
+// -1 is a fetch that found no signal (5002); any other refusal is the instrument's, so that a
+// record the instrument did not fill is never taken for a reading.
+void CMmrfSmartCharCmdExecutor::JudgeFetch(int answer, const char* call) {
+    if (answer == kFetchNoSignal) {
+        LogError(m_handleId, "%s() fail", call);
+        FailOwner(5002);
+    }
+    CheckInstrumentResultFor(m_handleId, answer, *m_ownerStatus, call);
+}
+
+// A current never measured would pass every limit.
+void CMmrfSmartCharCmdExecutor::RequireSamples(uint8_t samples, const char* name) {
+    if (samples == 0) {
+        LogError(m_handleId, "%s() no current sample asked for", name);
+        FailOwner(3000);
     }
 }
 
@@ -375,21 +406,13 @@ void CMmrfSmartCharCmdExecutor::StartLteTxPowerMeasurement(const SmartCharTestCa
     CheckedCalls(failure).VANTIX_LTE_ET_TUNING_V7_Initiate_r(static_cast<int>(m_handleId), &setup);
     ERfTestCmd_StartPuschTxCaV5_ReqParam request{};
     SetupLtePuschTxCmd(t, subCaseIdx, txRoute, txPower, &request, 0, m_syncFree ? 1 : 0);
-    Pause("Pause before LTE PUSCH TX");
-    ExecuteLTEPuschTxCmd(request);
-    TestModeGuard stop(*this);
-    Pause("Pause after LTE PUSCH TX");
-    // Handed back: -1 is a fetch that found no signal (5002); any other refusal is the
-    // instrument's, so that a record the instrument did not fill is never taken for a reading.
-    const int answer = ReturnedCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(
-        static_cast<int>(m_handleId), &setup, result);
-    if (answer == kFetchNoSignal) {
-        LogError(m_handleId, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail");
-        FailOwner(5002);
-    }
-    CheckInstrumentResultFor(m_handleId, answer, *m_ownerStatus,
-                             "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
-    stop.StopNow();
+    Transmitting([&] { ExecuteLTEPuschTxCmd(request); },
+                 [&] {
+                     // Handed back: judged by JudgeFetch.
+                     JudgeFetch(ReturnedCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(
+                                    static_cast<int>(m_handleId), &setup, result),
+                                "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
+                 });
 }
 
 void CMmrfSmartCharCmdExecutor::StartNrTxPowerMeasurement(const SmartCharTestCase& t,
@@ -410,34 +433,34 @@ void CMmrfSmartCharCmdExecutor::StartNrTxPowerMeasurement(const SmartCharTestCas
                                                                &setup);
     NRfTestCmd_StartPuschTxCaV7 request{};
     SetupNrPuschTxCmd(t, subCaseIdx, txRoute, txPower, m_syncFree ? 1 : 0, &request);
-    Pause("Pause before NR PUSCH TX");
-    ExecuteNRPuschTxCmd(request);
-    TestModeGuard stop(*this);
-    Pause("Pause after NR PUSCH TX");
-    // Handed back: as the LTE fetch.
-    const int answer = ReturnedCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(
-        static_cast<int>(m_handleId), &setup, result);
-    if (answer == kFetchNoSignal) {
-        LogError(m_handleId, "VANTIX_NR_ET_Tuning_TxStepFetch_r() fail");
-        FailOwner(5002);
-    }
-    CheckInstrumentResultFor(m_handleId, answer, *m_ownerStatus,
-                             "VANTIX_NR_ET_Tuning_TxStepFetch_r");
-    stop.StopNow();
+    Transmitting([&] { ExecuteNRPuschTxCmd(request); },
+                 [&] {
+                     // Handed back: judged by JudgeFetch.
+                     JudgeFetch(ReturnedCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(
+                                    static_cast<int>(m_handleId), &setup, result),
+                                "VANTIX_NR_ET_Tuning_TxStepFetch_r");
+                 });
 }
 
-void CMmrfSmartCharCmdExecutor::SendSpurFetch(const SmartCharTestCase& /*t*/,
-                                              const S_EN_ET_SPUR_FETCH_REQUEST& request,
+void CMmrfSmartCharCmdExecutor::SendSpurFetch(const SmartCharTestCase& t,
+                                              const SmartCharSpurSettings& spur,
+                                              uint8_t capabilityFlag,
+                                              const smart_char::SpurWindows& windows,
                                               S_EN_ET_SPUR_RESULT* result) {
-    // Handed back: -1 is a fetch that found no signal (5002), any other refusal the instrument's.
-    const int answer = ReturnedCalls().VANTIX_EN_ET_Tuning_TxSpurFetch_r(
-        static_cast<int>(m_handleId), &request, result);
-    if (answer == kFetchNoSignal) {
-        LogError(m_handleId, "VANTIX_EN_ET_Tuning_TxSpurFetch_r() fail");
-        FailOwner(5002);
+    S_EN_ET_SPUR_FETCH_REQUEST fetch{};
+    fetch.rat = m_ratSel;
+    fetch.capabilityFlag = capabilityFlag;
+    fetch.band = t.band;
+    fetch.expectedPower = spur.expectedPower;
+    fetch.sweepTimeMs = spur.sweepTimeMs;
+    for (int i = 0; i < 2; ++i) {
+        fetch.flKhz[i] = windows.flKhz[i];
+        fetch.frKhz[i] = windows.frKhz[i];
     }
-    CheckInstrumentResultFor(m_handleId, answer, *m_ownerStatus,
-                             "VANTIX_EN_ET_Tuning_TxSpurFetch_r");
+    // Handed back: judged by JudgeFetch.
+    JudgeFetch(ReturnedCalls().VANTIX_EN_ET_Tuning_TxSpurFetch_r(static_cast<int>(m_handleId),
+                                                                 &fetch, result),
+               "VANTIX_EN_ET_Tuning_TxSpurFetch_r");
 }
 
 void CMmrfSmartCharCmdExecutor::StartLteSpurMeasurement(const SmartCharTestCase& t,
@@ -450,25 +473,11 @@ void CMmrfSmartCharCmdExecutor::StartLteSpurMeasurement(const SmartCharTestCase&
     const auto txPower = static_cast<float>(t.subCases.at(subCaseIdx).txPower);
     ERfTestCmd_StartPuschTxCaV5_ReqParam request{};
     SetupLtePuschTxCmd(t, subCaseIdx, txRoute, txPower, &request, 1, 1);
-    Pause("Pause before LTE PUSCH TX");
-    ExecuteLTEPuschTxCmd(request);
-    TestModeGuard stop(*this);
-    Pause("Pause after LTE PUSCH TX");
-    S_EN_ET_SPUR_FETCH_REQUEST fetch{};
-    fetch.rat = 0;
-    fetch.capabilityFlag = capabilityFlag;
-    fetch.band = t.band;
-    fetch.expectedPower = spur.expectedPower;
-    fetch.sweepTimeMs = spur.sweepTimeMs;
     const uint8_t b = m_util.LteBandwidthToIndex(t.ulBandwidth[0]);
     const smart_char::SpurWindows windows = smart_char::LteSpurWindows(
         t.ulFrequency[0] * 100u, spur.flOffsetMhz[b], spur.frOffsetMhz[b]);
-    for (int i = 0; i < 2; ++i) {
-        fetch.flKhz[i] = windows.flKhz[i];
-        fetch.frKhz[i] = windows.frKhz[i];
-    }
-    SendSpurFetch(t, fetch, result);
-    stop.StopNow();
+    Transmitting([&] { ExecuteLTEPuschTxCmd(request); },
+                 [&] { SendSpurFetch(t, spur, capabilityFlag, windows, result); });
 }
 
 void CMmrfSmartCharCmdExecutor::StartNrSpurMeasurement(const SmartCharTestCase& t,
@@ -481,24 +490,10 @@ void CMmrfSmartCharCmdExecutor::StartNrSpurMeasurement(const SmartCharTestCase& 
     const auto txPower = static_cast<float>(t.subCases.at(subCaseIdx).txPower);
     NRfTestCmd_StartPuschTxCaV7 request{};
     SetupNrPuschTxCmd(t, subCaseIdx, txRoute, txPower, 1, &request);
-    Pause("Pause before NR PUSCH TX");
-    ExecuteNRPuschTxCmd(request);
-    TestModeGuard stop(*this);
-    Pause("Pause after NR PUSCH TX");
-    S_EN_ET_SPUR_FETCH_REQUEST fetch{};
-    fetch.rat = 1;
-    fetch.capabilityFlag = capabilityFlag;
-    fetch.band = t.band;
-    fetch.expectedPower = spur.expectedPower;
-    fetch.sweepTimeMs = spur.sweepTimeMs;
     const smart_char::SpurWindows windows =
         smart_char::NrSpurWindows(t.ulFrequency[0], t.ulBandwidth[0], spur.flScale, spur.frScale);
-    for (int i = 0; i < 2; ++i) {
-        fetch.flKhz[i] = windows.flKhz[i];
-        fetch.frKhz[i] = windows.frKhz[i];
-    }
-    SendSpurFetch(t, fetch, result);
-    stop.StopNow();
+    Transmitting([&] { ExecuteNRPuschTxCmd(request); },
+                 [&] { SendSpurFetch(t, spur, capabilityFlag, windows, result); });
 }
 
 double CMmrfSmartCharCmdExecutor::MeasureCurrent(uint8_t samples) {
@@ -519,21 +514,14 @@ double CMmrfSmartCharCmdExecutor::StartLteCurrentMeasurement(const SmartCharTest
     Log(m_handleId, "%s() subCaseIdx = %d",
         "QUORCalibrationLibrary::CMmrfSmartCharCmdExecutor::StartLteCurrentMeasurement",
         subCaseIdx);
-    // A current never measured would pass every limit.
-    if (samples == 0) {
-        LogError(m_handleId, "%s() no current sample asked for",
-                 "QUORCalibrationLibrary::CMmrfSmartCharCmdExecutor::StartLteCurrentMeasurement");
-        FailOwner(3000);
-    }
+    RequireSamples(samples,
+                   "QUORCalibrationLibrary::CMmrfSmartCharCmdExecutor::StartLteCurrentMeasurement");
     const auto txPower = static_cast<float>(t.subCases.at(subCaseIdx).txPower);
     ERfTestCmd_StartPuschTxCaV5_ReqParam request{};
     SetupLtePuschTxCmd(t, subCaseIdx, txRoute, txPower, &request, continuousTx, 1);
-    Pause("Pause before LTE PUSCH TX");
-    ExecuteLTEPuschTxCmd(request);
-    TestModeGuard stop(*this);
-    Pause("Pause after LTE PUSCH TX");
-    const double current = MeasureCurrent(samples);
-    stop.StopNow();
+    double current = 0.0;
+    Transmitting([&] { ExecuteLTEPuschTxCmd(request); },
+                 [&] { current = MeasureCurrent(samples); });
     return current;
 }
 
@@ -542,20 +530,13 @@ double CMmrfSmartCharCmdExecutor::StartNrCurrentMeasurement(const SmartCharTestC
                                                             uint8_t samples) {
     Log(m_handleId, "%s() subCaseIdx = %d",
         "QUORCalibrationLibrary::CMmrfSmartCharCmdExecutor::StartNrCurrentMeasurement", subCaseIdx);
-    if (samples == 0) {
-        LogError(m_handleId, "%s() no current sample asked for",
-                 "QUORCalibrationLibrary::CMmrfSmartCharCmdExecutor::StartNrCurrentMeasurement");
-        FailOwner(3000);
-    }
+    RequireSamples(samples,
+                   "QUORCalibrationLibrary::CMmrfSmartCharCmdExecutor::StartNrCurrentMeasurement");
     const auto txPower = static_cast<float>(t.subCases.at(subCaseIdx).txPower);
     NRfTestCmd_StartPuschTxCaV7 request{};
     SetupNrPuschTxCmd(t, subCaseIdx, txRoute, txPower, 1, &request);
-    Pause("Pause before NR PUSCH TX");
-    ExecuteNRPuschTxCmd(request);
-    TestModeGuard stop(*this);
-    Pause("Pause after NR PUSCH TX");
-    const double current = MeasureCurrent(samples);
-    stop.StopNow();
+    double current = 0.0;
+    Transmitting([&] { ExecuteNRPuschTxCmd(request); }, [&] { current = MeasureCurrent(samples); });
     return current;
 }
 

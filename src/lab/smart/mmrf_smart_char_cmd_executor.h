@@ -11,6 +11,7 @@
 // any other instrument refusal the instrument rule of CheckInstrumentResultFor.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "foundation/status/quor_status.h"
@@ -87,7 +88,11 @@ class CMmrfSmartCharCmdExecutor {
     // Stops the RAT's test mode when it leaves its scope, unless it was stopped already; on the
     // way out of a failure the stop's own failure is only logged.
     class TestModeGuard;
-    void SendSpurFetch(const SmartCharTestCase& t, const S_EN_ET_SPUR_FETCH_REQUEST& request,
+    void Transmitting(const std::function<void()>& send, const std::function<void()>& measure);
+    void JudgeFetch(int answer, const char* call);
+    void RequireSamples(uint8_t samples, const char* name);
+    void SendSpurFetch(const SmartCharTestCase& t, const SmartCharSpurSettings& spur,
+                       uint8_t capabilityFlag, const smart_char::SpurWindows& windows,
                        S_EN_ET_SPUR_RESULT* result);
     double MeasureCurrent(uint8_t samples);
 
