@@ -183,8 +183,19 @@ TEST_F(SmartCharExecutorTest, LossyCompensatedCable) {
     auto executor = Executor();
     S_LTE_ET_TUNING_RESULT result{};
     executor->StartLteTxPowerMeasurement(testCase_, 1, kEtRoute, 1, 0, &result);
-    const double truth = TruthAt(1, kEtRoute, kUlKhz, kRbs, 10.0).txPowerDbm;
-    EXPECT_NEAR(result.txPowerDbm, truth - missed, 1e-9);
+    const quorsim::etdpd::Readings truth = TruthAt(1, kEtRoute, kUlKhz, kRbs, 10.0);
+    EXPECT_NEAR(result.txPowerDbm, truth.txPowerDbm - missed, 1e-9);
+    // The spur is an absolute level too: it moves with the link, its distance from the
+    // carrier does not.
+    SmartCharSpurSettings spur;
+    spur.flOffsetMhz[3][0] = -20;
+    spur.flOffsetMhz[3][1] = -12;
+    spur.frOffsetMhz[3][0] = 12;
+    spur.frOffsetMhz[3][1] = 20;
+    S_EN_ET_SPUR_RESULT leak{};
+    executor->StartLteSpurMeasurement(testCase_, spur, 1, kEtRoute, 0, &leak);
+    EXPECT_NEAR(leak.leftDbm, truth.txPowerDbm + truth.aclrDbc[0] - 0.5 * 12 - missed, 1e-9);
+    EXPECT_NEAR(leak.rightDbm, truth.txPowerDbm + truth.aclrDbc[1] - 0.5 * 12 - missed, 1e-9);
 }
 
 // The spur windows of an LTE carrier at 1800 MHz with FL offsets -10/-5 MHz are 1790 and
@@ -316,6 +327,87 @@ TEST_F(SmartCharExecutorTest, EachCallFailing) {
             // Whatever failed, nothing is left on the air.
             EXPECT_FALSE(OnAir());
         }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// n78 at 3500 MHz, 100 MHz at 30 kHz, 100 RBs from RB 10, CP-QPSK, slot format 2.
+constexpr const char* kNrCfg =
+    "[Test Case 1]\nBAND Indicator=n78\nDownlink Bandwidth(MHz)=100\nUplink Bandwidth(MHz)=100\n"
+    "Uplink SCS(KHz)=30\nUplink Frequency(1KHz)=3500000\nDownlink Power(dBm)=-60\n"
+    "Uplink Power(dBm)=21.5\nRB Length=100\nRB offset=10\nUplink MCS=1\nSlot Format=2\n"
+    "Tx Power Test Bit Map=1\nSEM Test Bit Map=1\n";
+
+class SmartCharNrExecutorTest : public SmartCharPhoneTest {
+  protected:
+    void SetUp() override {
+        SmartCharPhoneTest::SetUp();
+        UseNrBand78();
+        UseCfg(kNrCfg);
+    }
+};
+
+// The NR request and the instrument's set-up as the phone and the instrument read them; the
+// downlink is the phone's answer for the uplink and route.
+TEST_F(SmartCharNrExecutorTest, RequestAndSetUpBytes) {
+    CQuorErrorStatus owner;
+    CMmrfSmartCharCmdExecutor executor(*Handle(), Id(), 32, kSmartCharOpDpd, &owner);
+    ASSERT_FALSE(executor.Util().IsLte());
+    SmartCharTestCase t;
+    executor.Util().ParseTestCaseFromFile("Test Case 1", 0, false, &t);
+    for (uint8_t syncFree : {0, 1}) {
+        NRfTestCmd_StartPuschTxCaV7 request{};
+        executor.SetupNrPuschTxCmd(t, 0, 9, 21.5f, syncFree, &request);
+        uint8_t b[96];
+        std::memcpy(b, &request, sizeof b);
+        auto u16 = [&](size_t at) { return static_cast<uint32_t>(b[at] | b[at + 1] << 8); };
+        auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+        EXPECT_EQ(b[0], 1);
+        EXPECT_EQ(u16(4), 78u);
+        EXPECT_EQ(b[6], 2);
+        EXPECT_EQ(u32(8), 3500000u);
+        EXPECT_EQ(u32(16), 100000u);
+        EXPECT_EQ(u16(20), 10u);
+        EXPECT_EQ(u16(22), 100u);
+        EXPECT_EQ(u32(24), 1u);  // 30 kHz
+        EXPECT_EQ(u32(28), 1u);
+        EXPECT_EQ(static_cast<int16_t>(u16(32)), 5504);  // 21.5 x 256
+        EXPECT_EQ(u16(42), 9u);
+        EXPECT_EQ(b[44], syncFree ? 0 : 1);
+    }
+    S_NR_ET_TUNING_SETUP setup{};
+    executor.SetupNrInsCmd(t, 0, 9, 20.5f, 1, 1, &setup);
+    const auto query = Calls("QUOR_NRf_GetPuschTxDLFreq_V7_r");
+    ASSERT_EQ(query.size(), 1u);
+    EXPECT_NE(query[0].fields.find("band=78 ul=3500000 route=9"), std::string::npos);
+    EXPECT_EQ(setup.txPower, 1);
+    EXPECT_EQ(setup.sem, 1);
+    EXPECT_EQ(setup.aclr, 0);
+    EXPECT_EQ(setup.band, 78);
+    EXPECT_EQ(setup.dlFrequencyKhz, 3500000u);  // TDD: the uplink's own
+    EXPECT_FLOAT_EQ(setup.expectedPower, 20.5f);
+    EXPECT_FLOAT_EQ(setup.dlPower, -60.0f);
+    EXPECT_EQ(setup.fdd, 0);
+    EXPECT_EQ(setup.scs, 1);
+    EXPECT_EQ(setup.bandwidthMhz, 100);
+    EXPECT_EQ(setup.rbOffset, 10);
+    EXPECT_EQ(setup.rbLength, 100);
+    EXPECT_EQ(setup.slotFormat, 2);
+    EXPECT_EQ(setup.capabilityFlag, 1);
+
+    // A refused downlink query is the phone's failure, on the owner's status.
+    quorsim::failures::Inject({"QUOR_NRf_GetPuschTxDLFreq_V7_r", 1, 1, Id(), 9, "no downlink"});
+    try {
+        executor.SetupNrInsCmd(t, 0, 9, 20.5f, 1, 1, &setup);
+        ADD_FAILURE() << "the query was refused";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 4001);
+        EXPECT_EQ(owner.GetCode(), 4001);
     }
 }
 
