@@ -117,6 +117,17 @@ bool BandAfterPrefix(const std::string& text, const char* prefix, size_t minLeng
     return true;
 }
 
+// Values ReadNumbers checked to be whole and within the type's range.
+template <typename T>
+std::vector<T> WholeNumbers(const std::vector<double>& values) {
+    std::vector<T> out;
+    out.reserve(values.size());
+    for (double v : values) {
+        out.push_back(static_cast<T>(v));
+    }
+    return out;
+}
+
 std::string MakeRepeatedValueList(size_t count) {
     std::string text;
     for (size_t i = 0; i < count; ++i) {
@@ -132,11 +143,12 @@ void CMmrfSmartCharUtil::FailParse(const char* detail, const std::string& line) 
     Fail(1002, detail);
 }
 
-// A list of at least `count` numbers within [min, max]; the default is `count` zeros. Fewer
-// numbers (or none) is the list's failure; a number outside the field's range or no number at
-// all is refused too, so nothing is narrowed unchecked.
+// A list of at least `count` numbers within [min, max] (whole ones when `whole`); the default is
+// `count` zeros. Fewer numbers (or none) is the list's failure; a number outside the field's range
+// or no number at all is refused too, so nothing is narrowed unchecked.
 std::vector<double> CMmrfSmartCharUtil::ReadNumbers(const char* section, const char* key,
-                                                    size_t count, double min, double max) {
+                                                    size_t count, double min, double max,
+                                                    bool whole) {
     TIniFile* cfg = Cfg();
     const std::string fallback = MakeRepeatedValueList(count);
     const std::string text =
@@ -151,7 +163,8 @@ std::vector<double> CMmrfSmartCharUtil::ReadNumbers(const char* section, const c
     std::vector<double> values;
     for (const std::string& token : tokens) {
         double value = 0.0;
-        if (!ParseConfigReal(token, &value) || value < min || value > max) {
+        if (!ParseConfigReal(token, &value) || value < min || value > max ||
+            (whole && std::trunc(value) != value)) {
             LogError(m_handleId, "Cfg's [%s] (%s) value is invalid, need %d items", section, key,
                      static_cast<int>(count));
             Fail(1002, detail.c_str());
@@ -163,25 +176,17 @@ std::vector<double> CMmrfSmartCharUtil::ReadNumbers(const char* section, const c
 
 std::vector<uint8_t> CMmrfSmartCharUtil::ReadByteList(const char* section, const char* key,
                                                       size_t count) {
-    std::vector<uint8_t> out;
-    for (double v : ReadNumbers(section, key, count, 0, 255)) {
-        out.push_back(static_cast<uint8_t>(v));
-    }
-    return out;
+    return WholeNumbers<uint8_t>(ReadNumbers(section, key, count, 0, 255, true));
 }
 
 std::vector<uint16_t> CMmrfSmartCharUtil::ReadUShortList(const char* section, const char* key,
                                                          size_t count) {
-    std::vector<uint16_t> out;
-    for (double v : ReadNumbers(section, key, count, 0, 65535)) {
-        out.push_back(static_cast<uint16_t>(v));
-    }
-    return out;
+    return WholeNumbers<uint16_t>(ReadNumbers(section, key, count, 0, 65535, true));
 }
 
 std::vector<double> CMmrfSmartCharUtil::ReadDoubleList(const char* section, const char* key,
                                                        size_t count) {
-    return ReadNumbers(section, key, count, -kAnyFinite, kAnyFinite);
+    return ReadNumbers(section, key, count, -kAnyFinite, kAnyFinite, false);
 }
 
 uint32_t CMmrfSmartCharUtil::ReadUplinkFrequency(const char* section, const std::string& khzKey) {

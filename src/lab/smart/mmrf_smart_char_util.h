@@ -96,7 +96,7 @@ class CMmrfSmartCharUtil {
     std::vector<uint16_t> ReadUShortList(const char* section, const char* key, size_t count);
     std::vector<double> ReadDoubleList(const char* section, const char* key, size_t count);
     std::vector<double> ReadNumbers(const char* section, const char* key, size_t count, double min,
-                                    double max);
+                                    double max, bool whole);
     uint32_t ReadUplinkFrequency(const char* section, const std::string& khzKey);
     void CheckInRange(const char* section, const std::string& khzKey, uint32_t frequency,
                       const RangeMap& ranges, uint16_t band);
