@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/config_rows.h"
 #include "items/base/lte/lte_band_records.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "target/quor_get_mmrf_dynamic_md_band_info_helper.h"
@@ -18,7 +19,23 @@ constexpr uint32_t kTxVerifyQuery = 1;    // E_EN_QUERY_V9_TX_VERIFY_IDX_INFO
 constexpr uint32_t kRxVerifyQuery = 2;    // E_EN_QUERY_V9_RX_VERIFY_IDX_INFO
 constexpr size_t kCfgBandListCapacity = 200;
 
-const char* const kModeNames[] = {"APT", "DPD", "ET"};
+// The CFG keys the utility reads itself; "%s" is the RAT name.
+constexpr ConfigRow kBandListRow{"%s Common",
+                                 "%s_BAND",
+                                 ConfigKind::kIntegerList,
+                                 "",
+                                 0,
+                                 65535,
+                                 "",
+                                 "the bands the lab items may test (at most 200)"};
+constexpr ConfigRow kInitFromTargetRow{"Lab Tool Common Settings",
+                                       "Read_Initial_Tuning_Data_from_Device",
+                                       ConfigKind::kFlag,
+                                       "",
+                                       0,
+                                       1,
+                                       "1",
+                                       "whether the ET tuning starts from the phone's data"};
 
 E_MODE_INDEX_T ModeIndexOf(uint8_t opMode) {
     switch (opMode) {
@@ -352,26 +369,23 @@ bool CMmrfSmartCharUtil::IsCalTheBand(const std::vector<uint16_t>& rfBandVec) co
         Log(m_handleId, "%s() rfBandVec is empty, no need to check cfg", kName);
         return true;
     }
-    const std::string section = std::string(m_ratName) + " Common";
-    const std::string key = std::string(m_ratName) + "_BAND";
-    TIniFile* cfg = Cfg();
-    const std::string text =
-        cfg != nullptr ? cfg->ReadString(section.c_str(), key.c_str(), "") : std::string();
-    Log(m_handleId, "%s() cfg [%s] %s = %s", kName, section.c_str(), key.c_str(), text.c_str());
-    std::vector<uint16_t> bands(kCfgBandListCapacity);
-    const int count = cfg != nullptr ? cfg->StringToUShortArray(text.c_str(), bands.data(),
-                                                                static_cast<int>(bands.size()))
-                                     : 0;
-    bands.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    char section[64];
+    char key[64];
+    std::snprintf(section, sizeof section, kBandListRow.section, m_ratName);
+    std::snprintf(key, sizeof key, kBandListRow.key, m_ratName);
+    const ConfigRow row = WithKey(InSection(kBandListRow, section), key);
+    CQuorErrorStatus status = m_errorStatus;
+    ConfigReader reader(Cfg(), status);
+    Log(m_handleId, "%s() cfg [%s] %s = %s", kName, section, key, reader.Raw(row, nullptr).c_str());
+    const std::vector<int32_t> bands = reader.IntegerList(row, nullptr, kCfgBandListCapacity);
     if (bands.empty()) {
-        Log(m_handleId, "No %s band specified for test in cfg [%s] %s =", m_ratName,
-            section.c_str(), key.c_str());
+        Log(m_handleId, "No %s band specified for test in cfg [%s] %s =", m_ratName, section, key);
         return false;
     }
     for (uint16_t band : rfBandVec) {
-        if (std::find(bands.begin(), bands.end(), band) == bands.end()) {
+        if (std::find(bands.begin(), bands.end(), static_cast<int32_t>(band)) == bands.end()) {
             Log(m_handleId, "No %s band(%d) specified for test in cfg [%s] %s =", m_ratName, band,
-                section.c_str(), key.c_str());
+                section, key);
             return false;
         }
     }
@@ -392,10 +406,8 @@ bool CMmrfSmartCharUtil::IsInitDataFromTarget() const {
     if (m_opMode != kSmartCharOpEt) {
         return false;
     }
-    TIniFile* cfg = Cfg();
-    const bool fromTarget =
-        cfg == nullptr ||
-        cfg->ReadBool("Lab Tool Common Settings", "Read_Initial_Tuning_Data_from_Device", true);
+    CQuorErrorStatus status = m_errorStatus;
+    const bool fromTarget = ConfigReader(Cfg(), status).Flag(kInitFromTargetRow);
     Log(m_handleId, "%s() isInitDataFromTarget: %s",
         "QUORCalibrationLibrary::CMmrfSmartCharUtil::IsInitDataFromTarget",
         fromTarget ? "true" : "false");
