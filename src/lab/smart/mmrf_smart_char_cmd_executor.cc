@@ -89,7 +89,7 @@ CMmrfSmartCharCmdExecutor::~CMmrfSmartCharCmdExecutor() = default;
 
 // The owner reads its status after a failure; the copy thrown carries the same.
 void CMmrfSmartCharCmdExecutor::FailOwner(int32_t code) {
-    m_ownerStatus->SetError(code, nullptr);
+    m_ownerStatus->SetError(code, "");
     throw *m_ownerStatus;
 }
 

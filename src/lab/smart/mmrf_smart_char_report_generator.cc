@@ -27,7 +27,7 @@ CMmrfSmartCharReportGenerator::~CMmrfSmartCharReportGenerator() {
 }
 
 void CMmrfSmartCharReportGenerator::Fail(int32_t code) {
-    m_errorStatus->SetError(code, nullptr);
+    m_errorStatus->SetError(code, "");
     throw *m_errorStatus;
 }
 

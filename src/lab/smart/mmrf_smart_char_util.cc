@@ -81,7 +81,7 @@ CMmrfSmartCharUtil::CMmrfSmartCharUtil(IItemHandle& handle, uint32_t handleId, u
 CMmrfSmartCharUtil::~CMmrfSmartCharUtil() = default;
 
 void CMmrfSmartCharUtil::Fail(int32_t code, const char* detail) {
-    m_errorStatus.SetError(code, detail);
+    m_errorStatus.SetError(code, detail != nullptr ? detail : "");  // none: no stale detail
     throw m_errorStatus;
 }
 

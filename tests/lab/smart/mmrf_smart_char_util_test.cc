@@ -142,6 +142,14 @@ TEST_F(SmartCharUtilTest, ConfigurationChecks) {
         EXPECT_EQ(e.GetCode(), 4004);
         EXPECT_STREQ(e.GetDetail(), "route not listed. Current value: 5");
     }
+    // A later failure without a detail carries none, not the last one's.
+    try {
+        util.CalculateDownLinkFrequency(99, 100);
+        ADD_FAILURE() << "band 99 has no downlink";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 1002);
+        EXPECT_STREQ(e.GetDetail(), "");
+    }
     // Only the ET mode reads the initial data from the phone, and the CFG may turn it off.
     EXPECT_FALSE(util.IsInitDataFromTarget());
     CMmrfSmartCharUtil et(*Handle(), Id(), 16, kSmartCharOpEt);
