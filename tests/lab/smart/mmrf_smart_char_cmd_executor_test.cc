@@ -230,6 +230,20 @@ TEST_F(SmartCharExecutorTest, SpurWindowsAndReading) {
     const quorsim::etdpd::Readings truth = TruthAt(3, 2, 1800000, kRbs, 10.0);
     EXPECT_NEAR(result.leftDbm, truth.txPowerDbm + truth.aclrDbc[0] - 0.5 * 5, 1e-9);
     EXPECT_NEAR(result.rightDbm, truth.txPowerDbm + truth.aclrDbc[1] - 0.5 * 5, 1e-9);
+
+    // With noise the presetting's sixteen sweeps narrow it to a quarter.
+    quorsim::etdpd::Knobs knobs = quorsim::etdpd::KnobsOf(Id());
+    knobs.aclrNoiseDb = 0.4;
+    quorsim::etdpd::SetKnobs(Id(), knobs);
+    executor->TxSpurPreSetting(16, -10, 100, 300);
+    int exact = 0;
+    for (int run = 0; run < 4; ++run) {
+        executor->StartLteSpurMeasurement(band3, spur, 1, 2, 0, &result);
+        const double left = truth.txPowerDbm + truth.aclrDbc[0] - 0.5 * 5;
+        EXPECT_NEAR(result.leftDbm, left, 4 * 0.1);
+        exact += std::fabs(result.leftDbm - left) < 1e-9 ? 1 : 0;
+    }
+    EXPECT_EQ(exact, 0);
 }
 
 // The supply's current while the PUSCH runs: the smallest of the samples; with noise below
