@@ -23,6 +23,7 @@ set(layers
     "caldata"
     "items"
     "items/multirat"
+    "lab/smart"
     "nsft | wcn | lab"
     "caldata/operator"
     "handle/flows"

@@ -79,6 +79,8 @@ struct EtDpdPhone {
     // The band the instrument's LTE ET tuning was last preset to (none: any band).
     std::optional<std::uint16_t> ltePresetBand;
     std::uint8_t ltePresetCarriers = 1;  // 2 once preset for a two-carrier case
+    // How many sweeps the instrument's spur fetch averages, as its last spur presetting asked.
+    std::uint32_t spurAverage = 1;
     // The PA code words written to NVRAM, per (RAT, route number, sub-band, LUT).
     std::map<std::tuple<EtRat, std::uint16_t, int, int>, PaWords> paCwNvram;
     // The FR2 self-calibration: its truth, the profile data written per entry, the items' data
