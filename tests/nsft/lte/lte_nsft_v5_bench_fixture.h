@@ -175,16 +175,7 @@ class LteNsftV5BenchTest : public lte_testing::LtePhoneTest {
                 }
             }
         }
-        quorsim::lte_v5::SetRouteCarkits(Id(), tx, rx);
-        // The test's phone hands its car-kit report to the handle directly: the same map.
-        Phone().carkits.lteTx.clear();
-        Phone().carkits.lteRx.clear();
-        for (const auto& r : tx) {
-            Phone().carkits.lteTx.push_back({r.route, r.band, r.carkit, 0});
-        }
-        for (const auto& r : rx) {
-            Phone().carkits.lteRx.push_back({r.route, r.band, r.carkit, r.diversityCarkit});
-        }
+        MapCarkits(tx, rx);
         for (const auto& [carkit, cable] : bench.carkits) {
             const int direction = carkit <= 3 ? 0 : 1;
             quorsim::lte_v5::SetCarkitCableLoss(Id(), direction, carkit, cable.trueDb);
@@ -193,6 +184,20 @@ class LteNsftV5BenchTest : public lte_testing::LtePhoneTest {
                 quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, b.band, direction, carkit,
                                             {{17000, cable.offsetDb}});
             }
+        }
+    }
+    // The bench's car-kit map; the test's phone hands its car-kit report to the handle
+    // directly: the same map.
+    void MapCarkits(const std::vector<quorsim::lte_v5::RouteCarkit>& tx,
+                    const std::vector<quorsim::lte_v5::RouteCarkit>& rx) {
+        quorsim::lte_v5::SetRouteCarkits(Id(), tx, rx);
+        Phone().carkits.lteTx.clear();
+        Phone().carkits.lteRx.clear();
+        for (const auto& r : tx) {
+            Phone().carkits.lteTx.push_back({r.route, r.band, r.carkit, 0});
+        }
+        for (const auto& r : rx) {
+            Phone().carkits.lteRx.push_back({r.route, r.band, r.carkit, r.diversityCarkit});
         }
     }
     static uint16_t BandOfRoute(uint16_t route) {
