@@ -139,6 +139,15 @@ TEST_F(LteNsftMpV5BenchTest, APathWithoutACarkitFails4005BeforeAnyPlan) {
     }
 }
 
+TEST_F(LteNsftMpV5BenchTest, AStopRequestEnds6002BeforeAnyPlan) {
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    handle_->SetStopFlag(&stop);
+    CLteNsftV5MultiPortClass test(handle_, id_, true);
+    EXPECT_EQ(RunMp(test), 6002);
+    EXPECT_EQ(Initiates(), 0u);
+    handle_->SetStopFlag(nullptr);
+}
+
 TEST_F(LteNsftMpV5BenchTest, TheBenchMakesEachFamilyFail) {
     // Route 102 sends 3 dB too much: its Tx power fails; an Rx car kit's port loses 4 dB more
     // than the library compensates: every RSRP it hears fails.
