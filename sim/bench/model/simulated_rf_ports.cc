@@ -17,6 +17,7 @@ void SimulatedRfPorts::Reset() {
     m_carkitLosses.clear();
     m_sharingHandles.reset();
     m_lastSwitch.clear();
+    m_rxInForce.clear();
     m_switchedPorts.clear();
     m_lastMultiRxSwitch.clear();
     m_multiRxPorts.clear();
@@ -152,11 +153,21 @@ void SimulatedRfPorts::RecordSwitch(int handle, SimRat rat, int portType, int po
     std::lock_guard<std::mutex> lock(m_mutex);
     m_lastSwitch[{handle, rat}] = ports::PortSwitch{portType, port};
     m_switchedPorts[{handle, rat, portType}] = port;
+    if (portType != 0) {
+        m_rxInForce[{handle, rat}] = RxConnection{{port}, portType};
+    }
 }
 
 void SimulatedRfPorts::RecordMultiRxSwitch(int handle, SimRat rat, const std::vector<int>& ports) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_lastMultiRxSwitch[{handle, rat}] = ports;
+    m_rxInForce[{handle, rat}] = RxConnection{ports, 1};
+}
+
+SimulatedRfPorts::RxConnection SimulatedRfPorts::RxPortsInForce(int handle, SimRat rat) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_rxInForce.find({handle, rat});
+    return found != m_rxInForce.end() ? found->second : RxConnection{};
 }
 
 void SimulatedRfPorts::SetMultiRxPorts(int handle, SimRat rat, const std::vector<int>& ports) {

@@ -68,6 +68,14 @@ class SimulatedRfPorts {
     // the library configured (their mean when several), per band ahead of per carkit; 0 when
     // nothing is configured.
     int SwitchedPort(int handle, SimRat rat, int portType) const;
+    // The ports a DUT's downlink leaves the instrument on now: those of its latest Rx switch,
+    // single or multi-port, whichever came last; `direction` is the cable-loss direction
+    // configured with it (the port type of a single switch, 1 for a multi-port one).
+    struct RxConnection {
+        std::vector<int> ports;
+        int direction = 1;
+    };
+    RxConnection RxPortsInForce(int handle, SimRat rat) const;
     double ConfiguredLossDb(int handle, SimRat rat, int direction, std::uint32_t frequency,
                             std::size_t carkitSlot) const;
 
@@ -98,6 +106,7 @@ class SimulatedRfPorts {
     std::map<CarkitLossKey, std::vector<ports::LossPoint>> m_carkitLosses;
     std::optional<std::vector<std::uint32_t>> m_sharingHandles;
     std::map<DutRatKey, ports::PortSwitch> m_lastSwitch;
+    std::map<DutRatKey, RxConnection> m_rxInForce;
     std::map<DutRatTypeKey, int> m_switchedPorts;
     std::map<DutRatKey, std::vector<int>> m_lastMultiRxSwitch;
     std::map<DutRatKey, std::vector<int>> m_multiRxPorts;

@@ -9,6 +9,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/lte_legacy_tx_plan.h"
+#include "bench/nsft/lte_v5_carkit_link.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_state.h"
@@ -398,9 +399,12 @@ std::optional<std::string> FetchTrxPlan(Bench& bench, int handle,
                         continue;
                     }
                     // The instrument compensates the cable loss configured for the DUT; the
-                    // route's car-kit cable loses on top of it.
+                    // route's car-kit cable loses on top of it, and a car kit on a port of its
+                    // own reaches the instrument through that port alone.
                     const std::uint16_t route = onAir[next - 1].tone.route;
-                    StoreLegacyTxStep(*fetch, steps[s], lte_v5::RouteCarkitLossDb(handle, route, 0),
+                    StoreLegacyTxStep(*fetch, steps[s],
+                                      lte_v5::RouteConnectionLossDb(bench, handle, route, 0,
+                                                                    f.ulFrequency / 10.0),
                                       block, s);
                 }
             }

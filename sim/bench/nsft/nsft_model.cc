@@ -12,6 +12,7 @@
 #include "bench/model/sample_average.h"
 #include "bench/model/simulated_phone.h"
 #include "bench/nsft/lte_saw_path.h"
+#include "bench/nsft/lte_v5_carkit_link.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/power_limits_tx.h"
 #include "bench/nsft/tas_state.h"
@@ -345,8 +346,10 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
             continue;
         }
         const bool exists = path == 0 || (route->diversity && !truth.faults.noDiversityPath);
-        auto antenna =
-            exists ? NsftAntennaDbm(bench, handle, band, dl, path) : std::optional<double>{};
+        auto antenna = exists
+                           ? lte_v5::RouteAntennaDbm(bench, handle, named, path + 1, dl / 10.0,
+                                                     NsftAntennaDbm(bench, handle, band, dl, path))
+                           : std::optional<double>{};
         if (antenna) {
             *antenna += TasPathDb(bench, handle, SimRat::kLte, band, path + 1);
             const auto& offsets = held.lteRxRouteOffsetDb;

@@ -105,6 +105,8 @@ struct NsftPhone {
     // The car kit of each LTE route (Tx, Rx main, Rx diversity: path 0, 1, 2) and the true
     // loss of each car kit's own cable by (direction, car kit).
     std::map<std::pair<std::uint16_t, int>, int> lteRouteCarkits;
+    // The band number of each route path the car-kit map names.
+    std::map<std::pair<std::uint16_t, int>, int> lteRouteBands;
     std::map<std::pair<int, int>, double> carkitCableLossDb;
     // The list-mode route switch times (ms: FDD, TDD) the phone was given, if any.
     std::optional<std::array<std::uint8_t, 2>> lteRouteSwitchTimesMs;

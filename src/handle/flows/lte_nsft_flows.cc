@@ -8,6 +8,7 @@
 #include "handle/library_handle.h"
 #include "handle/target_information.h"
 #include "items/base/nsft_interface.h"
+#include "nsft/lte/lte_nsft_mp_v5_class.h"
 #include "nsft/lte/lte_nsft_v3_class.h"
 #include "nsft/lte/lte_nsft_v3_multiport_class.h"
 #include "nsft/lte/lte_nsft_v5_class.h"
@@ -84,7 +85,8 @@ const LteNsftRow kListRows[] = {
     {"CLteNsftV3MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen3TwoPort,
      &BuildItem<CLteNsftV3MultiPortClass>, kWhole},
     {"CLteNsftV3Class", RAT_INDEX_LTE, kNoItemFlag, &Gen3, &BuildItem<CLteNsftV3Class>, kWhole},
-    {"CLteNsftV5MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen4TwoPort, nullptr, kWhole},
+    {"CLteNsftV5MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen4TwoPort,
+     &BuildItem<CLteNsftV5MultiPortClass>, kWhole},
     {"CLteNsftV5Class", RAT_INDEX_LTE, kNoItemFlag, &Gen4, &BuildItem<CLteNsftV5Class>, kWhole},
     {"CLteNsftV7MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen5Or6TwoPort, nullptr, kWhole},
     {"CLteNsftV7Class", RAT_INDEX_LTE, kNoItemFlag, &Gen5Or6, &BuildItem<CLteNsftV7Class>, kWhole},

@@ -44,6 +44,7 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     bool IsHpueRoute(uint16_t route) const;
 
   protected:
+    // The car kits of the phone's routes.
     CMmrfCarkitMappingAgent& Carkits() const { return *m_carkits; }
     LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase) override;
     // Each Tx route entry's powers raised by the Tx cable-loss offset of the route's car kit.

@@ -59,11 +59,12 @@ TEST(LteNsftRows, GenerationAndTwoPortChooseTheClass) {
     }
 }
 
-TEST(LteNsftRows, OnlyTheThirdGenerationAndTheOnePortV5AndV7ListClassesAreBuilt) {
+TEST(LteNsftRows, OnlyTheThirdGenerationTheV5AndTheOnePortV7ListClassesAreBuilt) {
     for (const LteNsftRow& row : LteListModeNsftRows()) {
         const std::string name = row.itemClass;
         EXPECT_EQ(row.make != nullptr, name.find("V3") != std::string::npos ||
-                                           name == "CLteNsftV5Class" || name == "CLteNsftV7Class")
+                                           name.find("V5") != std::string::npos ||
+                                           name == "CLteNsftV7Class")
             << name;
     }
 }
@@ -177,16 +178,6 @@ TEST_F(LteNrNsftFlowTest, RefusalsNameTheCapabilityOrTheClass) {
          &RunLteNsft,
          4004,
          "LTE List Mode, lte_generation_version, is_capable: 0, parameter: 3"},
-        {"list mode on generation 4, two ports",
-         {START_FLAG_LTE_NSFT_TX, START_FLAG_LTE_TWO_PORT_NSFT},
-         Capable(4),
-         0,
-         0,
-         0,
-         "",
-         &RunLteNsft,
-         4004,
-         LteFlowTest::NotBuilt("CLteNsftV5MultiPortClass")},
         {"list mode on generation 6, two ports",
          {START_FLAG_LTE_NSFT_RX, START_FLAG_LTE_TWO_PORT_NSFT},
          Capable(6),

@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "items/base/driver_test_support.h"
 #include "items/base/lte/lte_test_support.h"
 #include "nsft/lte/lte_nsft_bench_link.h"
 #include "nsft/lte/lte_nsft_v2_list_bench_fixture.h"
 #include "nsft/lte/lte_nsft_v5_class.h"
+#include "platform/sibling_calls.h"
 #include "quorsim/control.h"
 #include "quorsim/lte_nsft_settings.h"
 #include "quorsim/lte_v5_carkits.h"
@@ -175,16 +177,7 @@ class LteNsftV5BenchTest : public lte_testing::LtePhoneTest {
                 }
             }
         }
-        quorsim::lte_v5::SetRouteCarkits(Id(), tx, rx);
-        // The test's phone hands its car-kit report to the handle directly: the same map.
-        Phone().carkits.lteTx.clear();
-        Phone().carkits.lteRx.clear();
-        for (const auto& r : tx) {
-            Phone().carkits.lteTx.push_back({r.route, r.band, r.carkit, 0});
-        }
-        for (const auto& r : rx) {
-            Phone().carkits.lteRx.push_back({r.route, r.band, r.carkit, r.diversityCarkit});
-        }
+        MapCarkits(tx, rx);
         for (const auto& [carkit, cable] : bench.carkits) {
             const int direction = carkit <= 3 ? 0 : 1;
             quorsim::lte_v5::SetCarkitCableLoss(Id(), direction, carkit, cable.trueDb);
@@ -195,11 +188,38 @@ class LteNsftV5BenchTest : public lte_testing::LtePhoneTest {
             }
         }
     }
+    // The bench's car-kit map; the test's phone hands its car-kit report to the handle
+    // directly: the same map.
+    void MapCarkits(const std::vector<quorsim::lte_v5::RouteCarkit>& tx,
+                    const std::vector<quorsim::lte_v5::RouteCarkit>& rx) {
+        quorsim::lte_v5::SetRouteCarkits(Id(), tx, rx);
+        Phone().carkits.lteTx.clear();
+        Phone().carkits.lteRx.clear();
+        for (const auto& r : tx) {
+            Phone().carkits.lteTx.push_back({r.route, r.band, r.carkit, 0});
+        }
+        for (const auto& r : rx) {
+            Phone().carkits.lteRx.push_back({r.route, r.band, r.carkit, r.diversityCarkit});
+        }
+    }
+    // For a run through the chain's flow: the report rows kept (driver_testing::g_rows), the
+    // instrument occupied and connected, the journal cleared.
+    void ConnectForFlow() {
+        driver_testing::g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_INSTRUMENT_START_RECORD record{};
+        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        quorsim::journal::Clear();
+    }
+    // The band of a Tx or Rx route of the bench (their numbers differ); 0 for none.
     static uint16_t BandOfRoute(uint16_t route) {
         for (const BandRow& b : kBands) {
-            for (uint16_t r : b.txRoutes) {
-                if (r == route) {
-                    return b.band;
+            for (const std::vector<uint16_t>* routes : {&b.txRoutes, &b.rxRoutes}) {
+                for (uint16_t r : *routes) {
+                    if (r == route) {
+                        return b.band;
+                    }
                 }
             }
         }

@@ -10,9 +10,7 @@
 
 #include "handle/flows/flow_report_rows.h"
 #include "handle/flows/lte_nsft_flows.h"
-#include "items/base/driver_test_support.h"
 #include "nsft/lte/lte_nsft_v5_bench_fixture.h"
-#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_nsft_v5_bench {
@@ -22,13 +20,7 @@ class LteNsftV5FlowBenchTest : public LteNsftV5BenchTest {
   protected:
     void SetUp() override {
         LteNsftV5BenchTest::SetUp();
-        driver_testing::g_rows.clear();
-        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
-        // The item holds the instrument while it runs: the tester is connected.
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        quorsim::journal::Clear();
+        ConnectForFlow();
     }
 };
 

@@ -1,0 +1,18 @@
+#include "nsft/lte/lte_nsft_mp_v5_rx_check.h"
+
+#include "nsft/lte/lte_nsft_delegator.h"
+
+namespace QUORCalibrationLibrary {
+
+bool JudgeLteNsftMpV5Rx(IItemHandle* owner, uint32_t handleId, CQuorErrorStatus& status,
+                        std::vector<LteNsftV5MultiPortTestCase>& cases, uint8_t bandwidth) {
+    CLteNsftDelegator delegator(owner, handleId);
+    delegator.SetErrorStatus(&status);
+    // As the item's own checks: to the report files and the caller's callback.
+    delegator.SetLogType(3);
+    LteNsftRxCheckCriteria criteria;
+    delegator.ParseRxCheckCriteria(criteria);
+    return delegator.StartRxCheck(cases, criteria, {bandwidth});
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,198 @@
+// The multi-port V5 list-mode item on its bench (lte_nsft_mp_v5_bench_fixture.h): Tx once per
+// car kit with every route merged at the truth, Rx merged or path by path with the same
+// figures, a retry, a path without a car kit, the bench making each family fail, and each
+// call failed on its own.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_mp_v5_bench_fixture.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_nsft_v5_bench {
+namespace {
+
+TEST_F(LteNsftMpV5BenchTest, RunsTxOncePerCarkitAndMergesEveryRouteAtTheTruth) {
+    const struct {
+        const char* what;
+        Wiring wiring;
+        double noiseDb;
+        double toleranceDb;
+    } cases[] = {
+        {"matched cables", kMatchedWiring, 0.0, 0.02},
+        {"lossy compensated cables", kLossyWiring, 0.0, 0.02},
+        {"noisy instrument", kMatchedWiring, 0.3, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Wire(c.wiring);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteNsftV5MultiPortClass test(handle_, id_, true);
+        const int32_t code = RunMp(test);
+        quorsim::rf::SetNoise({});
+        ASSERT_EQ(code, 0);
+        // Car kits 0, 2 and 3 serve Tx routes: one run each, in that order, on its own port.
+        EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:"), 3u);
+        EXPECT_EQ(LinesWith("TX carkit:(0)"), 1u);
+        EXPECT_EQ(LinesWith("TX carkit:(2)"), 1u);
+        EXPECT_EQ(LinesWith("TX carkit:(3)"), 1u);
+        EXPECT_EQ(Initiates(), 3u);
+        EXPECT_EQ(test.CarkitRoutes().tx[0], (std::vector<uint16_t>{101}));
+        EXPECT_EQ(test.CarkitRoutes().tx[2], (std::vector<uint16_t>{103, 111}));
+        EXPECT_EQ(test.CarkitRoutes().tx[3], (std::vector<uint16_t>{102}));
+        ExpectTxIsTheTruth(test, c.toleranceDb);
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+        EXPECT_EQ(Rows("", true), 0u);
+        ExpectRxMarks(test, {false, false, false});
+    }
+}
+
+TEST_F(LteNsftMpV5BenchTest, MergedAndSeparateRxGiveTheSameFiguresWithBothPaths) {
+    const struct {
+        const char* what;
+        bool disable;
+        bool instrumentBroadcasts;
+        size_t broadcasts;  // multi-port Rx switches
+    } cases[] = {
+        {"broadcast", false, true, 14},
+        {"broadcast disabled by the CFG", true, true, 0},
+        {"an instrument that cannot broadcast", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Wire(kLossyWiring);
+        if (c.disable) {
+            DisableBroadcast();
+        }
+        quorsim::NsftInstrumentLimits limits = quorsim::nsft::InstrumentLimits(Id());
+        limits.broadcastSupported = c.instrumentBroadcasts;
+        quorsim::nsft::SetInstrumentLimits(Id(), limits);
+        CLteNsftV5MultiPortClass test(handle_, id_, true);
+        std::string why;
+        const int32_t code = RunMp(test, true, &why);
+        ASSERT_EQ(code, 0) << why;
+        EXPECT_EQ(test.RxPortBroadcastDisabled(), c.disable);
+        EXPECT_EQ(test.MergedRxSupported(), c.instrumentBroadcasts);
+        // One phone sync a route merged, two separately (main pass, then diversity pass).
+        const size_t syncs = LinesWith("CLteNsftV2Class::DutRxTestCaseSyncTest()");
+        EXPECT_EQ(syncs, c.broadcasts != 0 ? 14u : 28u);
+        EXPECT_EQ(LinesWith("CLteNsftV5MultiPortClass::RxmRxdTestRunMerged() band"),
+                  c.broadcasts != 0 ? 14u : 0u);
+        EXPECT_EQ(LinesWith("CLteNsftV5MultiPortClass::RxmRxdTestRunSeparately() band"),
+                  c.broadcasts != 0 ? 0u : 28u);
+        ExpectRxIsTheTruth(test, 0.02);
+        EXPECT_EQ(Rows("", true), 0u);
+        ExpectRxMarks(test, {false, false, false});
+    }
+}
+
+TEST_F(LteNsftMpV5BenchTest, ARetryGivesTheSameRows) {
+    Wire(kLossyWiring);
+    CLteNsftV5MultiPortClass test(handle_, id_, true);
+    ASSERT_EQ(RunMp(test), 0);
+    const std::vector<std::string> firstTx = lte_nsft_v2_bench::run::g_rows;
+    ASSERT_FALSE(firstTx.empty());
+    // The retry runs the test and its check again on the same item.
+    ASSERT_EQ(RunMp(test), 0);
+    EXPECT_EQ(lte_nsft_v2_bench::run::g_rows, firstTx);
+    ExpectRxMarks(test, {false, false, false});
+    ExpectTxIsTheTruth(test, 0.02);
+    ExpectRxIsTheTruth(test, 0.02);
+    EXPECT_EQ(Initiates(), 6u);
+}
+
+TEST_F(LteNsftMpV5BenchTest, APathWithoutACarkitFails4005BeforeAnyPlan) {
+    const struct {
+        const char* what;
+        bool tx;
+        uint16_t route;
+        const char* detail;
+    } cases[] = {
+        {"a Tx route", true, 111, "Tx Route111"},
+        {"an Rx main path", false, 221, "Rx Route221"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.tx) {
+            Wire(kMatchedWiring, {{c.route, 255}});
+        } else {
+            for (auto& r : Phone().carkits.lteRx) {
+                if (r.route == c.route) {
+                    r.carkit1 = 255;
+                }
+            }
+        }
+        CLteNsftV5MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunMp(test, true, &text), 4005);
+        EXPECT_NE(text.find(c.detail), std::string::npos) << text;
+        EXPECT_EQ(Initiates(), 0u);
+    }
+}
+
+TEST_F(LteNsftMpV5BenchTest, AStopRequestEnds6002BeforeAnyPlan) {
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    handle_->SetStopFlag(&stop);
+    CLteNsftV5MultiPortClass test(handle_, id_, true);
+    EXPECT_EQ(RunMp(test), 6002);
+    EXPECT_EQ(Initiates(), 0u);
+    handle_->SetStopFlag(nullptr);
+}
+
+TEST_F(LteNsftMpV5BenchTest, TheBenchMakesEachFamilyFail) {
+    // Route 102 sends 3 dB too much: its Tx power fails; an Rx car kit's port loses 4 dB more
+    // than the library compensates: every RSRP it hears fails.
+    {
+        SetTruth({{102, 3.0}});
+        CLteNsftV5MultiPortClass test(handle_, id_, true);
+        EXPECT_EQ(RunMp(test), 4000);
+        EXPECT_GT(Rows("", true), 0u);
+        ExpectRxMarks(test, {false, false, false});
+    }
+    {
+        TearDown();
+        SetUp();
+        Wiring wiring = kMatchedWiring;
+        wiring.at(5).portCable.trueDb += 4.0;
+        Wire(wiring);
+        CLteNsftV5MultiPortClass test(handle_, id_, true);
+        EXPECT_EQ(RunMp(test), 4000);
+        EXPECT_EQ(Rows("", true), 0u);
+        // Band 1's routes hear their diversity path through car kit 5: each of their steps
+        // fails; bands 3 and 29 use other car kits and pass.
+        ExpectRxMarks(test, {true, false, false});
+    }
+}
+
+TEST_F(LteNsftMpV5BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
+    const auto prepare = [this] {
+        TearDown();
+        SetUp();
+    };
+    const auto run = [this] {
+        CLteNsftV5MultiPortClass test(handle_, id_, true);
+        return RunMp(test);
+    };
+    ASSERT_EQ(run(), 0);
+    const std::vector<testing_support::JournalCall> calls =
+        testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = prepare;
+    sweep.expectFailed = testing_support::ExpectCodes({}, run);
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace lte_nsft_v5_bench
+}  // namespace QUORCalibrationLibrary
