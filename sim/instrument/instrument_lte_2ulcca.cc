@@ -2,6 +2,10 @@
 // (bench/nsft/lte_2ulcca.h). The pre-setting puts the test case's sync downlink on the DUT's
 // generator and keeps both uplinks; a fetch measures the two carriers the phone sends.
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/lte_2ulcca.h"
@@ -69,6 +73,24 @@ int VANTIX_LTE_NSFT_2ULCCA_Initiate_r(int handleId, const Lte2UlCcaMeasureCmd* m
 
 int VANTIX_LTE_NSFT_2ULCCA_FetchResult_r(int handleId, const Lte2UlCcaMeasureCmd* measure,
                                          Lte2UlCcaInstResult* result) {
+    // Whatever ends the fetch, no figure is left that could pass for a measurement; the band
+    // is the caller's.
+    if (result != nullptr) {
+        const std::uint8_t band = result->band;
+        std::memset(static_cast<void*>(result), 0, sizeof *result);
+        result->band = band;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        result->txPowerDbm = nan;
+        result->modulation = {nan, nan, nan, nan, nan};
+        result->aclr.unused = nan;
+        for (double& v : result->aclr.aclrDb) {
+            v = nan;
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            result->sem.lowerPeakDbm[k] = result->sem.upperPeakDbm[k] = nan;
+            result->sem.lowerDeltaDb[k] = result->sem.upperDeltaDb[k] = nan;
+        }
+    }
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
         return *early;
     }

@@ -8,6 +8,7 @@
 #include "bench/model/result_codes.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/simulated_phone.h"
+#include "bench/nsft/lte_pusch_v2.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_state.h"
@@ -73,14 +74,8 @@ Q::QUOR_RESULT StartLte2UlCcaPusch(Bench& bench, int handle, const Q::ErfTxPusch
     }
     StopLte2UlCca(handle);
     if (pcc.dlFrequency != 0) {
-        // The phone listens where the request says; a cell elsewhere does not exist for it.
-        const auto cell = NsftState::Instance().Instruments().Get(handle).downlink;
-        const auto forced = nsft::Faults(handle).txStartStatus;
         const std::uint32_t sync =
-            forced ? *forced
-            : !cell || cell->dlFrequency != pcc.dlFrequency
-                ? Q::kLteNsftStatusCellNotExist
-                : NsftSyncStatus(bench, handle, pcc.band, pcc.dlFrequency, pcc.bandwidth);
+            LtePuschSyncStatus(bench, handle, pcc.band, pcc.dlFrequency, pcc.bandwidth);
         if (sync != 0) {
             status = sync;
             return kQuorNoDownlink;

@@ -11,6 +11,20 @@ namespace quorsim {
 
 namespace Q = QUORCalibrationLibrary;
 
+std::uint32_t LtePuschSyncStatus(Bench& bench, int handle, int band, std::uint16_t dlFrequency,
+                                 int bandwidthIndex) {
+    // The phone listens where the request says; a cell elsewhere does not exist for it.
+    const auto cell = NsftState::Instance().Instruments().Get(handle).downlink;
+    const auto forced = nsft::Faults(handle).txStartStatus;
+    if (forced) {
+        return *forced;
+    }
+    if (!cell || cell->dlFrequency != dlFrequency) {
+        return Q::kLteNsftStatusCellNotExist;
+    }
+    return NsftSyncStatus(bench, handle, band, dlFrequency, bandwidthIndex);
+}
+
 QUORCalibrationLibrary::QUOR_RESULT StartLtePuschV2(Bench& bench, int handle,
                                                     const Q::ErfTxPuschV2Req& request,
                                                     unsigned int& status) {
@@ -19,14 +33,8 @@ QUORCalibrationLibrary::QUOR_RESULT StartLtePuschV2(Bench& bench, int handle,
         return kQuorInvalidArgument;
     }
     if (request.dlFrequency != 0) {
-        // The phone listens where the request says; a cell elsewhere does not exist for it.
-        const auto cell = NsftState::Instance().Instruments().Get(handle).downlink;
-        const auto forced = nsft::Faults(handle).txStartStatus;
-        const std::uint32_t sync = forced ? *forced
-                                   : !cell || cell->dlFrequency != request.dlFrequency
-                                       ? Q::kLteNsftStatusCellNotExist
-                                       : NsftSyncStatus(bench, handle, request.band,
-                                                        request.dlFrequency, request.bandwidth);
+        const std::uint32_t sync =
+            LtePuschSyncStatus(bench, handle, request.band, request.dlFrequency, request.bandwidth);
         if (sync != 0) {
             status = sync;
             return kQuorNoDownlink;

@@ -13,6 +13,11 @@ namespace quorsim {
 
 class Bench;
 
+// The sync status of a PUSCH request naming a downlink: 0, the forced start status, or
+// CELL_NOT_EXIST when the instrument sends no cell there, else the sync of the cell heard.
+std::uint32_t LtePuschSyncStatus(Bench& bench, int handle, int band, std::uint16_t dlFrequency,
+                                 int bandwidthIndex);
+
 // The QuorCore result of the request, the sync status in `status` (0, or the status of the
 // downlink the phone could not synchronise to). A request of other than one carrier or of an
 // unknown bandwidth is refused; on a band without a Tx route nothing goes on air and the
