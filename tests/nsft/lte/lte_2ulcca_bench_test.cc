@@ -363,21 +363,26 @@ TEST_F(Lte2UlCcaBenchTest, ConfigurationErrorsRefuseTheTestCases) {
 }
 
 TEST_F(Lte2UlCcaBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
-    const auto prepare = [this] { Reprepare(Form::kFirst); };
-    ASSERT_EQ(Run(), 0);
-    const std::vector<testing_support::JournalCall> calls =
-        testing_support::DistinctJournalCalls(Id());
-    ASSERT_GE(calls.size(), 5u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = prepare;
-    const std::map<std::string, int32_t> codes = {
-        {"QUOR_ERf_TxPusch_V2_r", 4001},
-        {"QUOR_ERf_StopTestMode_r", 4001},
-        {"QUOR_MMRf_SetToolUsage_r", 4001},
-    };
-    sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
-    testing_support::ExpectEachCallFails(calls, sweep);
+    for (const Form form : {Form::kFirst, Form::kV3, Form::kV5}) {
+        SCOPED_TRACE(form == Form::kFirst ? "first" : form == Form::kV3 ? "V3" : "V5");
+        const auto prepare = [this, form] { Reprepare(form); };
+        prepare();
+        ASSERT_EQ(Run(), 0);
+        const std::vector<testing_support::JournalCall> calls =
+            testing_support::DistinctJournalCalls(Id());
+        ASSERT_GE(calls.size(), 5u);
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = prepare;
+        const std::map<std::string, int32_t> codes = {
+            {"QUOR_ERf_TxPusch_V2_r", 4001},
+            {"QUOR_ERf_TxPusch_V5_r", 4001},
+            {"QUOR_ERf_StopTestMode_r", 4001},
+            {"QUOR_MMRf_SetToolUsage_r", 4001},
+        };
+        sweep.expectFailed = testing_support::ExpectCodes(codes, [this] { return Run(); });
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
 }
 
 TEST_F(Lte2UlCcaBenchTest, TheFourthGenerationSendsBothCarrierBlocksInThe84ByteRequest) {
