@@ -78,8 +78,9 @@ LteNsftTxFetch Requested(const LteNsftTxFetch& measured, const LteNsftTxMeasureC
 int InitiateBer(const char* function, int handleId, const LteNsftInitiateBerRequest* request,
                 std::string fields) {
     if (request != nullptr) {
-        fields += quorsim::Format("bw=%u band=%u mcs=%u dl=%u", request->bandwidth, request->band,
-                                  request->mcs, request->dlFrequency);
+        fields += quorsim::Format("bw=%u band=%u mcs=%u dl=%u tone=%u snr=%u", request->bandwidth,
+                                  request->band, request->mcs, request->dlFrequency,
+                                  request->toneOffset, request->snr);
     }
     if (auto early = quorsim::BeginCheckedCall(function, handleId, fields)) {
         return *early;

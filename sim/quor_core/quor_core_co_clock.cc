@@ -17,6 +17,7 @@
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "bench/model/thermistor_divider.h"
+#include "bench/nsft/lte_2ulcca.h"
 #include "bench/nsft/lte_pusch_v2.h"
 #include "bench/nsft/lte_trad_v5_link.h"
 #include "bench/nsft/power_limits_tpc.h"
@@ -338,6 +339,9 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
             return answer;
         }
     }
+    if (request != nullptr && status != nullptr && quorsim::IsLte2UlCcaV5Pusch(*request)) {
+        return quorsim::StartLte2UlCcaV5Pusch(bench, handleId, *request);
+    }
     // Two carriers: carrier 1 on the same band, sent as well.
     const bool twoCarriers = request != nullptr && request->enable == 2;
     if (request == nullptr || status == nullptr || (request->enable != 1 && !twoCarriers) ||
@@ -378,12 +382,25 @@ QUOR_RESULT QUOR_ERf_TxPusch_V2_r(int handleId, unsigned int timeoutMs,
             static_cast<unsigned>(request->vrbStart),
             static_cast<unsigned>(request->resourceBlocks),
             static_cast<unsigned>(request->mcsMode));
+        if (request->enable == 2) {
+            const ErfTxPuschCarrierEntry scc =
+                SameBytesAs<ErfTxPusch2UlRequest>(*request).carriers[1];
+            fields += quorsim::Format(" scc=%u scc_bw=%u scc_rb=%u scc_power=%d scc_dl=%u",
+                                      scc.ulFrequency, static_cast<unsigned>(scc.bandwidth),
+                                      static_cast<unsigned>(scc.vrbLength), scc.txPowerValue,
+                                      scc.dlFrequency);
+        }
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
     if (request == nullptr || status == nullptr) {
         return quorsim::kQuorInvalidArgument;
+    }
+    // The two-uplink CA form: two carriers of one band (bench/nsft/lte_2ulcca.h).
+    if (request->enable == 2) {
+        return quorsim::StartLte2UlCcaPusch(bench, handleId,
+                                            SameBytesAs<ErfTxPusch2UlRequest>(*request), *status);
     }
     const QUOR_RESULT result = quorsim::StartLtePuschV2(bench, handleId, *request, *status);
     if (result == quorsim::kQuorOk) {

@@ -9,6 +9,7 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/co_clock_state.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/lte_2ulcca.h"
 #include "bench/nsft/lte_saw_path.h"
 #include "bench/nsft/power_limits_tpc.h"
 #include "bench/nsft/tas_state.h"
@@ -281,6 +282,7 @@ QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
     // A PA heater transmission stops with the test mode.
     quorsim::CoClockState::Instance().NoteStop(handleId, bench.Rf().Truth(handleId));
     quorsim::StopLteTpcPusch(handleId);
+    quorsim::StopLte2UlCca(handleId);
     quorsim::etdpd::NoteTestStop(handleId, quorsim::etdpd::EtRat::kLte);
     return quorsim::kQuorOk;
 }

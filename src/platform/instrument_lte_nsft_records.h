@@ -14,8 +14,10 @@ struct LteNsftInitiateBerRequest {
     uint8_t duplexMode;  // 1 FDD, 0 TDD
     uint8_t band;        // band number, low byte
     uint8_t mcs;
-    uint16_t dlFrequency;  // 100 kHz
-    uint8_t reserved[2];
+    uint16_t dlFrequency;  // 100 kHz (plus 6 when toneOffset is 1)
+    // The Rx test strategies' SNR form; zero in every other initiation.
+    uint8_t toneOffset;  // 1: the downlink sits 600 kHz up (single-tone sensitivity)
+    uint8_t snr;         // 1: the SNR measurement
 };
 #pragma pack(pop)
 static_assert(sizeof(LteNsftInitiateBerRequest) == 8 &&

@@ -131,6 +131,8 @@ const OwnedPart kOwnedParts[] = {
      sizeof(TdscdmaNsftResult)},
     // The ILPC settings at the end of the area are the caller's, read by the fetch.
     {"VANTIX_WCDMA_LIST_MODE_NSFT_FetchTestPlanResult_r", 0, kWcdmaListIlpcSettingsStart},
+    // The band in the first byte is the caller's, written before the fetch.
+    {"VANTIX_LTE_NSFT_2ULCCA_FetchResult_r", 1, sizeof(Lte2UlCcaInstResult)},
 };
 
 struct Outcome {

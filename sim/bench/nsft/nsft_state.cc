@@ -90,5 +90,9 @@ NsftFaults Faults(int handle) {
     return NsftState::Instance().Phones().Get(handle).faults;
 }
 
+std::optional<std::array<std::uint8_t, 84>> LastLte2UlV5Request(int handle) {
+    return NsftState::Instance().Phones().Get(handle).lteTwoCarrierV5Request;
+}
+
 }  // namespace nsft
 }  // namespace quorsim

@@ -81,6 +81,17 @@ struct WcdmaTpcDpch {
     double outputDbm = 0.0;
 };
 
+// The two-uplink CA transmission in force: the primary carrier is the tone on air (the
+// instrument reads its quality there); the secondary carrier's uplink and true output sit
+// beside it, silent when it has no resource blocks.
+struct LteTwoCarrierOnAir {
+    int band = 0;
+    std::uint16_t pccUlFrequency = 0;
+    std::uint16_t sccUlFrequency = 0;
+    double pccOutputDbm = 0.0;
+    std::optional<double> sccOutputDbm;
+};
+
 struct NsftPhone {
     std::map<std::tuple<SimRat, int, int>, double> sensitivityDbm;       // (RAT, band, path)
     std::map<std::pair<std::uint16_t, int>, double> lteRxRouteOffsetDb;  // (route, bandwidth)
@@ -110,6 +121,9 @@ struct NsftPhone {
     std::map<std::pair<int, int>, double> carkitCableLossDb;
     // The list-mode route switch times (ms: FDD, TDD) the phone was given, if any.
     std::optional<std::array<std::uint8_t, 2>> lteRouteSwitchTimesMs;
+    std::optional<LteTwoCarrierOnAir> lteTwoCarriers;
+    // The last two-uplink PUSCH request of generations 4 on, as the phone received it.
+    std::optional<std::array<std::uint8_t, 84>> lteTwoCarrierV5Request;
 };
 
 struct NsftDownlink {
@@ -135,6 +149,9 @@ struct NsftInstrument {
     // Traditional Tx fetches still to be answered blank, and the value they carry.
     std::uint32_t blankTxFetches = 0;
     double blankTxFetchValue = 0.0;
+    // The two-uplink CA test case and measurement set up.
+    std::optional<QUORCalibrationLibrary::Lte2UlCcaPreSetting> twoUlPreSetting;
+    std::optional<QUORCalibrationLibrary::Lte2UlCcaMeasureCmd> twoUlMeasure;
 };
 
 // One blank Tx fetch of the DUT's instrument taken: its value, or nothing once the instrument

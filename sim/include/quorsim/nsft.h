@@ -45,6 +45,7 @@
 // instrument's list, kept within its limits, measures each of its Tx steps from the steps the
 // sequencer put on air. Step and list mode therefore give the same figures.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -60,6 +61,8 @@ struct NsftFaults {
     bool mixRxPathsSwapped = false;  // the report's main and diversity values trade places
     // The blocks each mixed Rx report adds to the counters (kBlocksPerReport when unset).
     std::optional<std::uint32_t> mixRxBlocksPerReport;
+    // The two-uplink CA PUSCH puts its secondary carrier this far (100 kHz) off the request.
+    std::int32_t lteSccOffset100Khz = 0;
 };
 
 // The limits of the instrument's list mode and its capability bytes.
@@ -108,6 +111,8 @@ void SetBlankTxFetches(int handle, std::uint32_t count, double value = 0.0);
 void SetInstrumentLimits(int handle, const NsftInstrumentLimits& limits);
 NsftInstrumentLimits InstrumentLimits(int handle);
 NsftFaults Faults(int handle);
+// The bytes of the last two-uplink PUSCH request of generations 4 on the phone received.
+std::optional<std::array<std::uint8_t, 84>> LastLte2UlV5Request(int handle);
 
 }  // namespace nsft
 }  // namespace quorsim

@@ -8,6 +8,7 @@
 #include "handle/library_handle.h"
 #include "handle/target_information.h"
 #include "items/base/nsft_interface.h"
+#include "nsft/lte/lte_2ulcca_class.h"
 #include "nsft/lte/lte_nsft_mp_v5_class.h"
 #include "nsft/lte/lte_nsft_v3_class.h"
 #include "nsft/lte/lte_nsft_v3_multiport_class.h"
@@ -46,6 +47,13 @@ std::unique_ptr<INsftInterface> BuildItem(QUORCalibrationLibrary_HANDLE& handle,
                                           const char* flowName) {
     const bool twoPort = handle.GetStartConfig().Flag(START_FLAG_LTE_TWO_PORT_NSFT);
     return NewFlowItem<T>(handle, flowName, __LINE__, twoPort, true);
+}
+
+// The two-uplink test sets the phone's LTE tool usage around its test cases.
+template <typename T>
+std::unique_ptr<INsftInterface> BuildCcaItem(QUORCalibrationLibrary_HANDLE& handle,
+                                             const char* flowName) {
+    return NewFlowItem<T>(handle, flowName, __LINE__, true, true);
 }
 
 bool Gen4TwoPort(const LteNsftChoiceFacts& f) {
@@ -92,9 +100,12 @@ const LteNsftRow kListRows[] = {
     {"CLteNsftV7Class", RAT_INDEX_LTE, kNoItemFlag, &Gen5Or6, &BuildItem<CLteNsftV7Class>, kWhole},
 };
 const LteNsftRow kCcaRows[] = {
-    {"CLteNsft2UlCCAClass", RAT_INDEX_LTE, kNoItemFlag, &NsftGeneration<2>, nullptr, kWhole},
-    {"CLteNsft2UlCCAV3Class", RAT_INDEX_LTE, kNoItemFlag, &NsftGeneration<3>, nullptr, kWhole},
-    {"CLteNsft2UlCCAV5Class", RAT_INDEX_LTE, kNoItemFlag, &NsftGeneration<4>, nullptr, kWhole},
+    {"CLteNsft2UlCCAClass", RAT_INDEX_LTE, kNoItemFlag, &NsftGeneration<2>,
+     &BuildCcaItem<CLteNsft2UlCCAClass>, kWhole},
+    {"CLteNsft2UlCCAV3Class", RAT_INDEX_LTE, kNoItemFlag, &NsftGeneration<3>,
+     &BuildCcaItem<CLteNsft2UlCCAV3Class>, kWhole},
+    {"CLteNsft2UlCCAV5Class", RAT_INDEX_LTE, kNoItemFlag, &NsftGeneration<4>,
+     &BuildCcaItem<CLteNsft2UlCCAV5Class>, kWhole},
     {"CLteNsft2UlCCAV7Class", RAT_INDEX_LTE, kNoItemFlag, &NsftGeneration<5>, nullptr, kWhole},
 };
 

@@ -95,6 +95,10 @@ class CLteNsftClass : public ILteNsftInterface {
     void SwitchRxPorts(const LteNsftBaseTestCase& testCase, bool main, bool diversity);
     bool TwoPortNsft() const { return m_twoPortNsft; }
     CMmrfAdjustedTxPowerAgent& PowerAgent() const { return *m_powerAgent; }
+    CLteNsftCfgCompatibilityAgent& Compatibility() const { return *m_compatibility; }
+    // The common settings and the instrument's timing alone, for items with test cases of
+    // their own.
+    void ParseCommonConfig();
 
     LteNsftCommonConfig m_common;
     LteNsftInstrumentTiming m_timing;
@@ -109,7 +113,6 @@ class CLteNsftClass : public ILteNsftInterface {
     bool m_tddPresent = false;
 
   private:
-    void ParseCommonConfig();
     void ParseTestCaseConfig();
     void BuildRfPortBandGroups();
 

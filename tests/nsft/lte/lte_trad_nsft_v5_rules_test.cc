@@ -254,7 +254,7 @@ TEST(LteTradNsftV5Rules, TheRxRequestsCarryTheCaseAndTheWaveformsTddConfiguratio
     EXPECT_EQ(ber.band, 38);
     EXPECT_EQ(ber.mcs, 2);
     EXPECT_EQ(ber.dlFrequency, 25950);
-    EXPECT_EQ(ber.reserved[0] | ber.reserved[1], 0);
+    EXPECT_EQ(ber.toneOffset | ber.snr, 0);
     const LteMixRxCaV2Request tdd = MixRxRequest(c, 300, 3, 3, 205);
     EXPECT_EQ(tdd.one, 1);
     EXPECT_EQ(tdd.mode, 0);
