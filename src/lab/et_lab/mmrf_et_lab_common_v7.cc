@@ -248,11 +248,13 @@ void CMmrfEtLabCommonV7::ReadSettings() {
             delay.groupDelayRangeRBidxStart[i] = static_cast<int16_t>(rangeStart[i]);
             delay.groupDelayRangeRBidxEnd[i] = static_cast<int16_t>(rangeEnd[i]);
         }
-        ConfigRow fast = At(rows::kFastSearchFlag, section, key("ET_Fast_Search_Flag").c_str());
+        const std::string fastKey = key("ET_Fast_Search_Flag");
+        ConfigRow fast = At(rows::kFastSearchFlag, section, fastKey.c_str());
         fast.defaultText = r == 0 ? "0" : "1";
         delay.fastSearchFlag = reader.Flag(fast);
         const auto integer = [&](const char* rest, const char* fallback) {
-            ConfigRow row = At(rows::kDelayInteger, section, key(rest).c_str());
+            const std::string name = key(rest);
+            ConfigRow row = At(rows::kDelayInteger, section, name.c_str());
             row.defaultText = fallback;
             return reader.Integer(row);
         };
