@@ -161,10 +161,12 @@ class EtLabDelayTest : public LteItemTest {
     }
 
     // LUT1 runs the PA below 20 dBm, where the phone takes its second ET LUT.
-    void UseLteCfg(const std::string& delay, const std::string& extra = "") {
+    void UseLteCfg(const std::string& delay, const std::string& extra = "",
+                   const std::string& general = "") {
         UseCfg(
             "[LTE Common]\nLTE_BAND = 1\n[LTE ET]\nStart Cal Timeout = 5\n"
-            "[General ET Parameter]\nLUT_index = 2\n"
+            "[General ET Parameter]\nLUT_index = 2\n" +
+            general +
             "[LTE ET Lab Tuning TX power Settings]\nLTE_Target_Power_manual = 1\n"
             "LTE_ET_Tx_Power_BW_Partial_RB_LUT0 = 23,23,23\n"
             "LTE_ET_Tx_Power_BW_Partial_RB_LUT1 = 15,15,15\n"
@@ -457,7 +459,7 @@ TEST_F(EtLabDelayTest, TheRecordsCarryTheCarriersPowersAndDuplexAsSent) {
 }
 
 TEST_F(EtLabDelayTest, ANoisyBenchStillFindsTheOptimumWithinAStep) {
-    UseLteCfg(Range(-20, 20), "[General ET Parameter]\nInstrument_average = 16\n");
+    UseLteCfg(Range(-20, 20), "", "Instrument_average = 16\n");
     SetKnobs([](etdpd::Knobs& k) { k.aclrNoiseDb = 0.05; });
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     const EtLabDelayResult& result = item_->DelayResult(0, 1, 3);
