@@ -484,6 +484,13 @@ TEST_F(EtLabDelayTest, ALossyCompensatedCableMovesNoDelayAndThePowerReadsTrue) {
     // The PUSCH power of the CFG, read through the compensated loss.
     EXPECT_NEAR(result.optimalTxPower[0], 23.0, 0.05);
     EXPECT_NEAR(result.optimalTxPower[1], 15.0, 0.05);
+    // The same cable left uncompensated: the power reads the loss short, the delays stay.
+    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kLteBand, 0, quorsim::ports::kEveryCarkit,
+                                {{18000, 0.0}, {21000, 0.0}});
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const EtLabDelayResult& lossy = item_->DelayResult(0, 1, 3);
+    EXPECT_EQ(lossy.optimalDelay[0], TrueDelay(0, 3));
+    EXPECT_NEAR(lossy.optimalTxPower[0], 23.0 - 12.0, 0.05);
 }
 
 TEST_F(EtLabDelayTest, AFailedFetchStopsTheTransmissionAndEndsWith5002) {
