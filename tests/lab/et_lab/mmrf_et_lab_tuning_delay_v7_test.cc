@@ -564,6 +564,19 @@ TEST_F(EtLabDelayTest, ASuccessfulRunEndsWithTheLabToolUsage) {
     EXPECT_GT(usageAt - calls.begin(), calls.rend() - lastStop - 1);
 }
 
+TEST_F(EtLabDelayTest, ARouteThePhoneLacksAndASubBandWithoutFrequencyAreSkipped) {
+    // Route 5 has no record of the phone (band 0); sub-band 7 has no frequency (0).
+    UseLteCfg(Range(-1, 0), "",
+              "LTE_ET_Manual_Comp_Route = 1,5\nLTE_ET_Manual_Subband_Index = 1,7\n");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    // Two delays of two LUTs on route 1, sub-band 1 only.
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetEtDelayOffset_V7_r", Id()), 4u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ET_TUNING_V7_PreSetting_r", Id()), 1u);
+    EXPECT_EQ(item_->RouteInUse(1, 0).band, 0);
+    EXPECT_FALSE(item_->DelayResult(0, 7, 3).isValid[0]);
+}
+
 TEST_F(EtLabDelayTest, ARatFieldThatIsNeitherIsRefused) {
     try {
         CMmrfEtLabTuningDelayV7 item(Handle(), id_, 48);
