@@ -162,7 +162,7 @@ class EtLabDelayTest : public LteItemTest {
 
     // LUT1 runs the PA below 20 dBm, where the phone takes its second ET LUT.
     void UseLteCfg(const std::string& delay, const std::string& extra = "",
-                   const std::string& general = "") {
+                   const std::string& general = "", const char* rbCases = "3") {
         UseCfg(
             "[LTE Common]\nLTE_BAND = 1\n[LTE ET]\nStart Cal Timeout = 5\n"
             "[General ET Parameter]\nLUT_index = 2\n" +
@@ -171,8 +171,8 @@ class EtLabDelayTest : public LteItemTest {
             "LTE_ET_Tx_Power_BW_Partial_RB_LUT0 = 23,23,23\n"
             "LTE_ET_Tx_Power_BW_Partial_RB_LUT1 = 15,15,15\n"
             "[LTE ET Lab Tuning Delay Settings]\nLTE_ET_Manual_BW = 0\n"
-            "LTE_ET_Manual_Rb_Case_Index = 3\n" +
-            delay + extra);
+            "LTE_ET_Manual_Rb_Case_Index = " +
+            rbCases + "\n" + delay + extra);
     }
     static std::string Range(int start, int end) {
         std::string s = "LTE_ET_Group_Delay_Range_RBidx_Start = ";
@@ -361,6 +361,24 @@ TEST_F(EtLabDelayTest, BothAllocationsAreMeasuredAndTheWorseRightOneCounts) {
     EXPECT_NEAR(std::atof(Fields(rows[1]).back().c_str()), kFloorDbc + 1.0, 1e-4);
 }
 
+TEST_F(EtLabDelayTest, ARightOnlyLocationOnAFullRowMeasuresTheFullAllocationOnce) {
+    // Case 4: all 25 RBs of 5 MHz, the PA's 25-RB case.
+    EditTruth([](etdpd::RouteTruth& r) {
+        r.rbCaseRbs[1] = 25;
+        r.delayCaseIds[1] = 4;
+    });
+    UseLteCfg(Range(-1, 0), "LTE_Rb_Location = 1\n", "", "4");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 4u);  // 2 delays, 2 LUTs
+    const std::vector<std::string> rows = SearchRows("GrpIdx4], ");
+    ASSERT_EQ(rows.size(), 4u);
+    for (const std::string& row : rows) {
+        EXPECT_EQ(Fields(row)[2], "0") << row;
+    }
+    EXPECT_EQ(etdpd::CurrentTransmission(Id()).rbs, 0);  // stopped after the last pass
+}
+
 TEST_F(EtLabDelayTest, TheNrItemAsksTheDownlinkAndFindsTheOptimumOnItsRoute) {
     UseCfg(
         "[NR Common]\nNR_BAND = 78\n[NR ET]\nStart Cal Timeout = 5\n"
@@ -534,7 +552,7 @@ TEST_F(EtLabDelayTest, APreSearchOfOneDelayAndAnInvertedRangeAreRefusedWith1002)
 }
 
 TEST_F(EtLabDelayTest, AStopBeforeTheSecondCaseEndsWith6002) {
-    UseLteCfg(Range(-8, -6), "LTE_ET_Manual_Rb_Case_Index = 3,5\n");
+    UseLteCfg(Range(-8, -6), "", "", "3,5");
     int32_t stop = 0;
     g_stopFlag = &stop;
     g_stopAfterSummaries = 2;  // both LUTs of the first case
