@@ -215,7 +215,8 @@ int VANTIX_NR_ET_Tuning_PreSetting_r(int handleId, const S_NR_ET_TUNING_PRESETTI
 int VANTIX_NR_ET_Tuning_TxStepInitiate_r(int handleId, const S_NR_ET_TUNING_SETUP* setup) {
     std::string fields;
     if (setup != nullptr) {
-        fields = quorsim::Format("band=%u ulFrequency=%u", setup->band, setup->ulFrequencyKhz);
+        fields = quorsim::Format("band=%u ulFrequency=%u dlFrequency=%u", setup->band,
+                                 setup->ulFrequencyKhz, setup->dlFrequencyKhz);
     }
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
         return *early;

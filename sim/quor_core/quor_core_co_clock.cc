@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/etdpd/et_lab_phone.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
@@ -315,6 +316,12 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
+    // The ET lab's PUSCH drives its route's PA, and only that.
+    if (request != nullptr && status != nullptr) {
+        if (auto lab = quorsim::etdpd::TakeEtLabLtePusch(handleId, *request)) {
+            return *lab;
+        }
+    }
     if (request != nullptr && status != nullptr && quorsim::IsLteTradV5Pusch(*request)) {
         return quorsim::StartLteTradV5Pusch(bench, handleId, *request, *status);
     }
@@ -445,6 +452,17 @@ QUOR_RESULT QUOR_3Grf_TxDpchV7_r(int handleId, unsigned int timeoutMs,
 // non-signalling test's steps share the command (quor_core/nr_nsft_pusch.h).
 QUOR_RESULT QUOR_NRf_TxPusch_V7_r(int handleId, unsigned int timeoutMs,
                                   const NrTxPuschV7Req* request, unsigned int* status) {
+    if (request != nullptr && status != nullptr) {
+        *status = 0;
+        if (quorsim::etdpd::IsEtLabNrPusch(handleId, *request)) {
+            const std::string fields = quorsim::Format("timeout=%u lab", timeoutMs);
+            if (auto early = Bench::Instance().BeginTargetCommand(__func__, handleId, fields,
+                                                                  PhoneNeed::kReady)) {
+                return *early;
+            }
+            return *quorsim::etdpd::TakeEtLabNrPusch(handleId, *request);
+        }
+    }
     if (auto step = RunNrNsftPusch(__func__, handleId, timeoutMs, request, status)) {
         return *step;
     }

@@ -6,6 +6,7 @@
 
 #include "bench/etdpd/dpd_pattern_phone.h"
 #include "bench/etdpd/et_cal_result_store.h"
+#include "bench/etdpd/et_lab_phone.h"
 #include "bench/etdpd/et_v9_phone.h"
 #include "bench/etdpd/et_v9_store.h"
 #include "bench/etdpd/etdpd_state.h"
@@ -84,16 +85,43 @@ QUOR_RESULT QUOR_MMRf_SetEtDelayOffset_V7_r(int handleId, unsigned int timeoutMs
         }
         const auto& truth = phone.truth.routes[static_cast<std::size_t>(index)];
         const int subBand = etdpd::SubBandOfExact(truth, request->subbandFreqKhz);
+        const int rbCase = etdpd::DelayCaseOf(truth, request->rbCaseIdx);
         if (truth.band != request->band || subBand < 0 || request->etLut >= etdpd::kLuts ||
-            request->rbCaseIdx >= etdpd::kRbCases) {
+            rbCase < 0) {
             return;
         }
-        phone.held[static_cast<std::size_t>(index)]
-            .delay[subBand][request->etLut][request->rbCaseIdx] = request->delayOffset;
+        phone.held[static_cast<std::size_t>(index)].delay[subBand][request->etLut][rbCase] =
+            request->delayOffset;
         taken = true;
     });
     // A delay the phone cannot place is refused by the pass byte, as the phone does.
     confirm->isStartEtPathDelaySearchPass = static_cast<std::uint8_t>(taken ? passByte : 0);
+    return quorsim::kQuorOk;
+}
+
+// The lab routes come in parts of 75 records: the first request answers part 0, a request
+// after a part that was not the last answers the next.
+QUOR_RESULT QUOR_MMRf_GetEtLabTuningParameter_V7_r(int handleId, unsigned int timeoutMs,
+                                                   unsigned short rat, EtLabRouteCnf* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    const std::string fields = quorsim::Format("timeout=%u rat=%u", timeoutMs, rat);
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    int part = 0;
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) { part = phone.labRoutePart; });
+    if (!etdpd::FillEtLabRoutes(handleId, rat, part, confirm)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        phone.labRoutePart = confirm->isLastPart == 1 ? 0 : part + 1;
+    });
     return quorsim::kQuorOk;
 }
 

@@ -807,3 +807,110 @@ static_assert(sizeof(SmartCharDbV9Result) == 47500 && offsetof(SmartCharDbV9Resu
               "the shared answer is 47,500 bytes, groups at 6,700");
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The ET lab-tuning routes the phone offers: per record a band, its component route, the
+// front-end bandwidth boundary and the uplink centre of every sub-band per channel bandwidth
+// inside it (0: no such sub-band). The confirm holds up to 75 records; a phone with more
+// answers a second part.
+inline constexpr int kEtLabRouteCbws = 6;
+inline constexpr int kEtLabRouteSubBands = 32;
+inline constexpr int kEtLabRoutesPerPart = 75;
+
+#pragma pack(push, 1)
+struct EtLabRouteInfo {
+    std::uint16_t band;
+    std::uint16_t compRoute;
+    std::uint32_t bwBoundaryKhz;
+    std::uint32_t freqTblKhz[kEtLabRouteCbws][kEtLabRouteSubBands];
+};
+
+struct EtLabRouteCnf {
+    std::uint8_t reserved0;
+    std::uint8_t isLastPart;  // 1: no further part follows
+    std::uint8_t reserved1[18];
+    std::uint16_t count;
+    std::uint8_t reserved2[2];
+    EtLabRouteInfo routes[kEtLabRoutesPerPart];
+};
+
+// The lab's LTE PUSCH, as the ET lab items fill the 84 bytes of QUOR_ERf_TxPusch_V5_r: a
+// header and up to three carriers (0 primary, 1 secondary).
+struct EtLabLteCarrier {
+    std::uint8_t band;
+    std::uint8_t fdd;  // 1 FDD, 0 TDD
+    std::uint8_t tddConfig;
+    std::uint8_t tddSpecialSubframe;
+    std::uint16_t ulFrequency100Khz;
+    std::uint16_t carrierIndex;
+    std::uint8_t bandwidthIndex;
+    std::uint8_t rbStart;
+    std::uint8_t rbLength;
+    std::uint8_t reserved0;
+    std::int16_t powerX256;
+    std::uint8_t reserved1[2];
+    std::uint8_t phonePower;  // 1: the phone takes its own target power
+    std::uint8_t reserved2;
+    std::uint16_t compRoute;
+    std::uint8_t reserved3[6];
+};
+
+struct EtLabLtePuschReq {
+    std::uint8_t carrierCount;
+    std::uint8_t reserved0;
+    std::uint16_t header;  // 4096
+    std::uint8_t one;      // 1
+    std::uint8_t reserved1;
+    EtLabLteCarrier carriers[3];
+};
+
+// The lab's NR PUSCH, as the ET lab items fill the 96 bytes of QUOR_NRf_TxPusch_V7_r.
+struct EtLabNrPuschReq {
+    std::uint8_t one0;  // 1
+    std::uint8_t reserved0[3];
+    std::uint16_t band;
+    std::uint8_t one6;  // 1
+    std::uint8_t reserved1;
+    std::uint32_t ulFrequencyKhz;
+    std::uint8_t reserved2[4];
+    std::uint32_t bandwidthKhz;
+    std::uint16_t rbStart;
+    std::uint16_t rbLength;
+    std::uint32_t scs;      // 0 15 kHz, 1 30 kHz
+    std::uint32_t pattern;  // 1 or 2
+    std::int16_t powerX256;
+    std::uint8_t reserved3[2];
+    std::uint32_t zero;
+    std::uint8_t reserved4;
+    std::uint8_t manualPower;  // 1: the target power is the lab's own
+    std::uint16_t compRoute;
+    std::uint8_t one44;  // 1
+    std::uint8_t reserved5[51];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(EtLabRouteInfo) == 776, "a lab route record is 776 bytes");
+static_assert(sizeof(EtLabRouteCnf) == 58224 && offsetof(EtLabRouteCnf, count) == 20 &&
+                  offsetof(EtLabRouteCnf, routes) == 24,
+              "the lab route confirm is 58,224 bytes, count at 20, records at 24");
+static_assert(sizeof(EtLabLteCarrier) == 26 && offsetof(EtLabLteCarrier, ulFrequency100Khz) == 4 &&
+                  offsetof(EtLabLteCarrier, bandwidthIndex) == 8 &&
+                  offsetof(EtLabLteCarrier, powerX256) == 12 &&
+                  offsetof(EtLabLteCarrier, phonePower) == 16 &&
+                  offsetof(EtLabLteCarrier, compRoute) == 18,
+              "a lab LTE carrier is 26 bytes");
+static_assert(sizeof(EtLabLtePuschReq) == 84 && offsetof(EtLabLtePuschReq, carriers) == 6,
+              "the lab LTE PUSCH is 84 bytes, carriers at 6");
+static_assert(sizeof(EtLabNrPuschReq) == 96 && offsetof(EtLabNrPuschReq, ulFrequencyKhz) == 8 &&
+                  offsetof(EtLabNrPuschReq, bandwidthKhz) == 16 &&
+                  offsetof(EtLabNrPuschReq, rbStart) == 20 &&
+                  offsetof(EtLabNrPuschReq, scs) == 24 &&
+                  offsetof(EtLabNrPuschReq, pattern) == 28 &&
+                  offsetof(EtLabNrPuschReq, powerX256) == 32 &&
+                  offsetof(EtLabNrPuschReq, manualPower) == 41 &&
+                  offsetof(EtLabNrPuschReq, compRoute) == 42 &&
+                  offsetof(EtLabNrPuschReq, one44) == 44,
+              "the lab NR PUSCH is 96 bytes");
+
+}  // namespace QUORCalibrationLibrary

@@ -406,6 +406,10 @@ void NoteTestStop(int handle, EtRat rat) {
     });
 }
 
+void NoteRbStart(int handle, std::uint16_t rbStart) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.tx.rbStart = rbStart; });
+}
+
 void NoteSecondCarrier(int handle, std::uint32_t ulKhz, std::uint16_t rbs, double powerDbm) {
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
         phone.tx.carriers = 2;

@@ -70,6 +70,7 @@ struct EtDpdPhone {
     std::optional<DesenseSession> nrMixRx;
     std::map<EtV9SegmentKey, EtV9Segment> etStore;
     int paTuningRoute = -1;  // the route of the last PA-bias tuning start it took
+    int labRoutePart = 0;    // the part of the lab routes the next route request answers
     // The ET calibration results, per (RAT field, band, route, aggregate bandwidth): the
     // bandwidth entry followed by its block records, as sent.
     std::map<EtV9SegmentKey, std::vector<std::uint8_t>> etCalResults;
@@ -178,6 +179,8 @@ void NoteTransmission(int handle, EtRat rat, std::uint16_t band, std::uint16_t r
 void NoteSecondCarrier(int handle, std::uint32_t ulKhz, std::uint16_t rbs, double powerDbm);
 // The RAT's test mode stopped: a PUSCH of that RAT is off the air.
 void NoteTestStop(int handle, EtRat rat);
+// Where carrier 0 of the transmission just noted starts (its first RB).
+void NoteRbStart(int handle, std::uint16_t rbStart);
 
 }  // namespace etdpd
 }  // namespace quorsim

@@ -63,6 +63,15 @@ int RbCaseOf(const RouteTruth& truth, std::uint16_t rbs) {
     return 0;
 }
 
+int DelayCaseOf(const RouteTruth& truth, std::uint16_t caseId) {
+    for (int c = 0; c < kRbCases; ++c) {
+        if (truth.delayCaseIds[c] == caseId) {
+            return c;
+        }
+    }
+    return -1;
+}
+
 void HeldRoute::HoldEtVpa(int lut, double volts) {
     vpa[lut] = volts;
     apt.reset();
@@ -148,7 +157,8 @@ Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Tra
     r.txPowerDbm = tx.powerDbm;
     const double eutra = truth.aclrFloorDbc + truth.dbPerDelay2 * dd * dd +
                          truth.dbPerGc2 * dg * dg + truth.etmPenaltyDb[etm] +
-                         truth.clipDbPerDb * clip;
+                         truth.clipDbPerDb * clip +
+                         (tx.rbStart > 0 ? truth.upperAllocationDb : 0.0);
     r.aclrDbc[0] = eutra;
     r.aclrDbc[1] = eutra + 0.5;
     r.aclrDbc[2] = eutra - 4.0;

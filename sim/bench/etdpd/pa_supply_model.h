@@ -63,6 +63,8 @@ double SupplyVpa(const HeldRoute& held, double powerDbm);
 double PaPowerDbm(const Transmission& tx);
 // The RB case whose RB count the transmission uses; 0 when none does.
 int RbCaseOf(const RouteTruth& truth, std::uint16_t rbs);
+// The RB case a delay command's case index names (its delayCaseIds entry); -1 for none.
+int DelayCaseOf(const RouteTruth& truth, std::uint16_t caseId);
 // -1 when the route has no such sub-band frequency.
 int SubBandOfExact(const RouteTruth& truth, std::uint32_t subBandKhz);
 

@@ -115,6 +115,13 @@ struct RouteTruth {
     std::uint16_t etmRegisterAddr[3] = {};
     std::uint16_t etmRegisterValue[kEtmCandidates][3] = {};
     std::uint16_t paRegisterAddr[kLuts][5] = {};
+    // What the ET lab-tuning commands see of the route: the front-end bandwidth it belongs to
+    // (its record's boundary; every channel bandwidth of it has the route's sub-bands), the RB
+    // case index the delay command names for each RB case, and how much worse the E-UTRA ACLR
+    // reads when carrier 0's allocation does not start at RB 0 (the channel's upper edge).
+    std::uint32_t bwBoundaryKhz = 20000;
+    std::uint16_t delayCaseIds[kRbCases] = {0, 1, 2};
+    double upperAllocationDb = 0.0;
 };
 
 struct PhoneTruth {
@@ -177,6 +184,7 @@ struct Transmission {
     std::uint32_t sccUlKhz = 0;
     std::uint16_t sccRbs = 0;
     double sccPowerDbm = 0.0;
+    std::uint16_t rbStart = 0;  // carrier 0's first RB
 };
 
 // What one model evaluation gives (no noise).

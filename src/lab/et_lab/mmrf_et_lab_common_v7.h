@@ -1,0 +1,225 @@
+#pragma once
+// CMmrfEtLabCommonV7: the common base of the seventh-generation ET lab items. On top of the ET
+// factory calibration it holds the lab and delay search settings of the CFG file, the ET lab
+// routes the phone offers (filtered to the routes the engineer chose), the delay results per
+// (route, sub-band, group-delay case), and the steps every lab search shares: make the phone
+// transmit a PUSCH on one route, band, frequency, allocation and power, set the tester up to
+// measure it, and search the ET path delay with the lowest adjacent-channel leakage.
+//
+// The base calibrates nothing itself; the derived items run their own flows.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/mmrf/mmrf_et_v7_class.h"
+#include "lab/et_lab/et_lab_tables.h"
+#include "platform/instrument_records.h"
+#include "platform/quor_core_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class CRfPortHandleClass;
+
+struct ETLabDelaySetting {
+    uint8_t manualBW[3];
+    uint16_t manualBWNum;
+    uint8_t manualRBCase[34];
+    uint16_t manualRBCaseNum;
+    int16_t groupDelayRangeRBidxStart[8];
+    int16_t groupDelayRangeRBidxEnd[8];
+    uint8_t fastSearchFlag;
+    int8_t fastSearchOffsetStep;
+    int8_t groupDelayOffsetLowerBound;
+    int8_t groupDelayOffsetUpperBound;
+    uint8_t DelayRBLocation;  // 0 left allocation only, 1 right only, 2 both
+};
+
+struct ETLabCommonSetting {
+    uint8_t instrumentAverage;
+    uint8_t lutIndex;  // 0 LUT0 only, 1 LUT1 only, any other value both
+    uint16_t manualCompRoute[2][et_lab::kMostRoutes];
+    uint16_t manualCompRouteNum[2];
+    uint8_t manualSubband[2][et_lab::kSubBands];
+    uint8_t NRPatternLUT[2];
+    uint8_t targetPowerManual[2];
+    double LTETXFullLUT[2][3];
+    double LTETXPartialLUT[2][3];
+    double NRTXPower[3][2];  // [inner, outer, edge][LUT]
+    uint8_t determineMode[2];
+    double specACLR[2];
+    double specEVM[2];
+    double specSEM[2];
+    double specCurrent[2];
+    double specUTRA1[2];
+};
+
+struct EtLabDelayResult {
+    int32_t optimalDelay[2];
+    float optimalAclr[2];
+    float optimalTxPower[2];
+    int32_t subOptimalDelay[2];
+    double aclrEutraLeft[2];
+    double aclrEutraRight[2];
+    double aclrUtra1Left[2];
+    double aclrUtra1Right[2];
+    int32_t rbLocation[2];
+    uint8_t isValid[2];
+};
+
+// The context the GC and PA-bias items hand to the path-delay search; all zero for the delay
+// item.
+struct GcSettings {
+    uint8_t isGcSearch;
+    uint8_t gcIdx;
+    uint8_t routeIdx;
+    uint8_t subbandIdx;
+    uint8_t lutIdx;
+    uint8_t isPaBiasSearch;
+    uint16_t paBiasIter;
+    uint16_t paBiasIdx;
+    uint16_t vpaMaxIdx;
+    uint16_t vpaMinIdx;
+    uint16_t vabMinIdx;
+};
+
+struct DelayCandidate {
+    float aclrResult;
+    float txPwrResult;
+    int32_t delay;
+    double aclrEutraLeft;
+    double aclrEutraRight;
+    double aclrUtra1Left;
+    double aclrUtra1Right;
+    int32_t rbLocation;
+};
+
+// The order of the delay candidates: the lower ACLR first.
+bool CompareDelayCandidate(const DelayCandidate& a, const DelayCandidate& b);
+// Sorts the candidates by ACLR; equal results keep their measuring order.
+void SortDelayCandidates(std::vector<DelayCandidate>* candidates);
+
+// A voltage text of the configuration or calibration-data file: with an upper-case "V"
+// anywhere the last character is dropped, then the number is read ("1.0V" 1.0, "V3" 0.0).
+double ParseVoltageValue(const char* text);
+
+class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
+  public:
+    // The CFG sections the settings are read from, in this order.
+    enum SectionName {
+        kGeneral,
+        kLtePower,
+        kNrPower,
+        kLteDetermination,
+        kNrDetermination,
+        kLteDelay,
+        kNrDelay,
+        kSectionNames
+    };
+
+    // `ratField` 16 (LTE) or 32 (NR); 0 and 1 name the RAT select directly.
+    CMmrfEtLabCommonV7(IItemHandle* owner, uint32_t handleId, uint16_t ratField);
+    ~CMmrfEtLabCommonV7() override;
+
+    const char* GetClassName() const override { return "CMmrfEtLabCommonV7"; }
+    void StartCheck() override {}
+    void StartCalibration() override {}
+    void PopulateInitialValues() override {}
+    void WriteCalibrationData() override {}
+    void ParseCalibrationConfig() override;
+    bool IsCalTheBW(uint16_t band, uint16_t compRoute, uint32_t febwIdx) override;
+    uint16_t GetEtCalibrationType() override { return 65535; }
+    // A phone command of a lab item fails with 4001, its name, result and error text logged.
+    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+
+    // Reads the settings from other sections (an item's own names).
+    void SetSectionNames(const std::array<std::string, kSectionNames>& names);
+
+    // ---- routes, scope and storage ----
+    void GetEtLabTuningParameter();
+    void FilterEtLabTuningParameter();
+    void GrpDlySearchScope();
+    void InitialResultsStorage();
+    void InitialRouteInfoStorage();
+    uint32_t GetRealGrpIdxByFEBW(uint8_t febw, uint32_t grpIdx) const;
+    void GetDelaySearchRBSetting(bool isLeft, uint32_t grpIdx, uint16_t* pccLength,
+                                 uint16_t* pccStart, uint16_t* sccLength, uint16_t* sccStart) const;
+    void SetMmrfToolUsage(uint16_t ratField, uint16_t toolUsage);
+
+    // ---- transmission and measurement ----
+    int32_t StopTestMode();
+    void SetupLTEPuschTxCmd(EtLabLtePuschReq* request, uint16_t band, uint16_t compRoute,
+                            bool isLeftRB, uint32_t grpIdx, uint32_t ulFreq100Khz, int16_t pccPower,
+                            int16_t sccPower) const;
+    void ExecuteLTEPuschTxCmd(const EtLabLtePuschReq& request);
+    void SetupNRPuschTxCmd(uint16_t band, uint8_t bwMhz, uint16_t compRoute, int8_t lut,
+                           int8_t bwIdx, double powerDbm, uint32_t ulFreqKhz, uint16_t rbLength,
+                           uint16_t rbStart, EtLabNrPuschReq* request) const;
+    void ExecuteNRPuschTxCmd(const EtLabNrPuschReq& request);
+    uint32_t QueryDownlinkFreq(const NrPuschDlFrequencyRequest& request);
+    int32_t GetDownlinkFreq(uint16_t band, uint32_t ulFreq100Khz);
+    void LTEPresettingInstrument(uint16_t compRoute, uint16_t band, uint16_t grpIdx);
+    void NRPresettingInstrument(uint16_t compRoute, uint16_t band, uint16_t bwIdx);
+    void LTESetupInsCmd(uint16_t band, bool isLeftRB, uint32_t grpIdx, uint32_t ulFreq100Khz,
+                        double expectedPower, int32_t measureMode, S_LTE_ET_TUNING_SETUP* setup);
+    void NRSetupInsCmd(uint16_t band, uint8_t bwMhz, bool wideScs, uint16_t rbLength,
+                       uint16_t rbStart, uint32_t ulFreqKhz, uint32_t dlFreqKhz,
+                       float expectedPower, S_NR_ET_TUNING_SETUP* setup) const;
+    void GetEtLabTargetPower(uint32_t lut, uint32_t grpIdx, uint16_t band, uint16_t compRoute,
+                             double* pccPower, double* sccPower);
+    int32_t GetLabMeasureMode(int32_t caseKind) const;
+    uint32_t ConvertBwMhzToIndex(float mhz);
+
+    // ---- the path-delay search ----
+    void EtPathDelaySearch(bool isPreSearch, GcSettings settings);
+    void GetDelaySearchRange(bool isPreSearch, uint16_t routeIdx, uint32_t lut, uint32_t subband,
+                             uint32_t grpIdx, int32_t* start, int32_t* end, int32_t* step);
+    void SetEtDelayOffset(uint16_t band, uint16_t compRoute, uint16_t lut, uint16_t rbCaseIdx,
+                          int16_t delay, uint8_t febwIdx, uint32_t subbandFreqKhz);
+
+    // ---- what the run holds ----
+    const ETLabDelaySetting& DelaySetting(uint8_t ratSel) const {
+        return m_ETLabDelaySetting[ratSel];
+    }
+    const ETLabCommonSetting& CommonSetting() const { return m_ETLabCommonSetting; }
+    const EtLabDelayResult& DelayResult(uint32_t routeIdx, uint32_t subband, uint32_t grpIdx) const;
+    const std::vector<EtLabRouteInfo>& RoutesOffered() const { return m_sRouteInfoAll; }
+    const EtLabRouteInfo& RouteInUse(uint32_t routeIdx, uint32_t febw) const {
+        return m_sRouteInfoUse[routeIdx][febw];
+    }
+    bool GroupDelayTested(uint32_t grpIdx) const { return mGrpDlyTestFlag[grpIdx] != 0; }
+    uint8_t RatSel() const { return m_ratSel; }
+
+  protected:
+    [[noreturn]] void Fail(int32_t code, const std::string& detail);
+    et_lab::LabRat Rat() const {
+        return m_ratSel == 0 ? et_lab::LabRat::kLte : et_lab::LabRat::kNr;
+    }
+    const char* RatName() const { return m_ratSel == 0 ? "LTE" : "NR"; }
+    bool SearchesLut(uint32_t lut) const;
+    // The front-end bandwidth class of one of the ET base's bandwidths (by its boundary); -1
+    // for none.
+    int FrontEndBwOf(uint16_t band, uint16_t compRoute, uint32_t bwIdxInRoute) const;
+    bool IsManualRoute(uint16_t compRoute) const;
+    void SwitchPorts(uint16_t compRoute, uint16_t band);
+    EtLabDelayResult& ResultAt(uint32_t routeIdx, uint32_t subband, uint32_t grpIdx);
+    void ReadSettings();
+
+    ETLabDelaySetting m_ETLabDelaySetting[2];
+    ETLabCommonSetting m_ETLabCommonSetting;
+    std::vector<EtLabDelayResult> m_EtLabDelayResult;  // [route][sub-band][group-delay case]
+    std::vector<EtLabRouteInfo> m_sRouteInfoAll;
+    uint32_t m_RouteInfoAllNum = 0;
+    std::vector<std::array<EtLabRouteInfo, et_lab::kFrontEndBws>> m_sRouteInfoUse;
+    uint32_t m_curLutIdx = 0;
+    uint8_t mGrpDlyTestFlag[et_lab::kGroupDelayCases] = {};
+    uint8_t m_FEBWFlag[et_lab::kFrontEndBws] = {};
+    uint8_t m_ratSel = 0;
+    uint16_t m_ratIndex = 0;
+    std::array<std::string, kSectionNames> m_sections;
+    std::unique_ptr<CRfPortHandleClass> m_pRfPortHandle;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,635 @@
+// The ET lab delay tuning item run on the bench: the phone's PA has its optimal ET delay at
+// d0 = -7 + 2 LUT + (g mod 3) for group-delay case g, and its E-UTRA ACLR rises 0.02 dB per
+// step squared away from it. The item's stored optima, its report rows and summary, the
+// records it sends, and its failures are checked against that truth and the CFG text.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "items/lte/lte_item_test_support.h"
+#include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/capability.h"
+#include "quorsim/control.h"
+#include "quorsim/et_v7.h"
+#include "quorsim/etdpd.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace etdpd = quorsim::etdpd;
+using lte_testing::LteItemTest;
+
+constexpr uint16_t kLteBand = 1;
+constexpr uint16_t kLteRoute = 1;
+constexpr uint32_t kLteSubBands[4] = {1922500, 1937500, 1952500, 1967500};
+constexpr uint16_t kNrBand = 78;
+constexpr uint16_t kNrRoute = 2;
+constexpr uint32_t kNrSubBands[4] = {3430000, 3450000, 3470000, 3490000};
+constexpr double kFloorDbc = -45.0;
+constexpr double kDbPerStep2 = 0.02;
+
+// The optimum the bench's PA has for case g (the index over all front-end bandwidths).
+int TrueDelay(int lut, int g) {
+    return -7 + 2 * lut + g % 3;
+}
+
+// One single-block bandwidth's ET section of the INI file, with the initial delays of RB case
+// `rbCase` (one per sub-band) for both LUTs.
+std::string EtSection(const std::string& name, int rbCase, const std::string& lut0Delays,
+                      const std::string& lut1Delays) {
+    const auto series = [](int count, int value) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += (i > 0 ? "," : "") + std::to_string(value);
+        }
+        return text;
+    };
+    std::string s = "[" + name + "]\nPA section number = 2\nET mode threshold = 7\n";
+    s += "vpa_max = 4.5V,4.5V\nvpa_min = 1.0V,1.1V\netm_ldo_pavcc1 = 3.0,3.0\n";
+    s += "vset_max = 3.3V\nvset_min = 3.3V\nvab_max = 3.3V\nvab_min = 1.2V\n";
+    s += "Pa control prf = 23,15\nPa control pa gain = 20,18.5\n";
+    s += "Tx compensation pa gain pa 0 temperature = " + series(8, 0) + "\n";
+    s += "Tx compensation pa gain = " + series(16, 0) + "\n";
+    s += "LUT0 Tx compensation pa gain = " + series(16, 0) + "\n";
+    s += "LUT1 Tx compensation pa gain = " + series(16, 0) + "\n";
+    s += "rg_la_zero_bw = " + series(8, 1) + "\n";
+    s += "Algorithm Parameter0 = " + series(8, 0) + "\n";
+    s += "Algorithm Parameter1 = " + series(8, 0) + "\n";
+    for (int u = 0; u < 2; ++u) {
+        const std::string lut = "LUT" + std::to_string(u);
+        s += lut + "_GainComp_dB = " + series(8, 0) + "\n";
+        for (int c = 0; c < 34; ++c) {
+            const std::string delays =
+                c != rbCase ? series(8, 0) : (u == 0 ? lut0Delays : lut1Delays);
+            s += lut + "_Groupdelay_case" + std::to_string(c) + " = " + delays + "\n";
+        }
+        s += lut + "_Txrf_gain_idx = " + series(8, 40) + "\n";
+    }
+    s += "Tr Value = " + series(8, 0) + "\nTr Value Edge0 = 7,8,9\nTr Value Edge1 = -7,-8,-9\n";
+    return s;
+}
+
+// The phone's PA truth of a route: the delay optimum by LUT and RB case, with the RB case the
+// delay command names for each of the PA's cases (100, 50 and 12 RBs).
+etdpd::RouteTruth RouteOf(etdpd::EtRat rat, uint16_t band, uint16_t route,
+                          const uint32_t (&subBands)[4], uint32_t boundary,
+                          const uint16_t (&caseIds)[3]) {
+    etdpd::RouteTruth truth;
+    truth.rat = rat;
+    truth.band = band;
+    truth.compRoute = route;
+    std::copy(std::begin(subBands), std::end(subBands), truth.subBandKhz);
+    truth.rbCaseRbs[0] = 100;
+    truth.rbCaseRbs[1] = 50;
+    truth.rbCaseRbs[2] = 12;
+    std::copy(std::begin(caseIds), std::end(caseIds), truth.delayCaseIds);
+    truth.bwBoundaryKhz = boundary;
+    truth.aclrFloorDbc = kFloorDbc;
+    truth.dbPerDelay2 = kDbPerStep2;
+    truth.vpaDefault = 4.5;
+    return truth;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        const size_t first = item.find_first_not_of(' ');
+        out.push_back(first == std::string::npos ? "" : item.substr(first));
+    }
+    return out;
+}
+
+int32_t* g_stopFlag = nullptr;
+int g_stopAfterSummaries = -1;
+
+// Keeps the line as the fixture does, and raises the stop once the first case's summary ends.
+void QUORCAL_CALL StopAfterFirstCase(const char* line) {
+    mmrf_testing::KeepLine(line);
+    if (g_stopFlag != nullptr && std::strstr(line, "*** Summary End ***") != nullptr &&
+        --g_stopAfterSummaries == 0) {
+        *g_stopFlag = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    }
+}
+
+class EtLabDelayTest : public LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_INSTRUMENT_START_RECORD record{};
+        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        // Carkit 0 of each band: Tx on instrument port 1, Rx on port 2.
+        for (const auto& [rat, band] : {std::pair{quorsim::SimRat::kLte, int{kLteBand}},
+                                        std::pair{quorsim::SimRat::kNr, int{kNrBand}}}) {
+            quorsim::ports::SetPort(rat, band, 0, RF_PORT_TYPE_TX, 1);
+            quorsim::ports::SetPort(rat, band, 0, RF_PORT_TYPE_RX, 2);
+        }
+        const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
+        Phone().lte.capability.calibrationItems[48] = 0x01;  // ET V7, no route map
+        Phone().nr.capability.calibrationItems[11] = 0x01;
+        etdpd::EtV7Truth calibration;
+        calibration.routes = {{etdpd::EtRat::kLte, kLteBand, kLteRoute, {{1, 20000, true}}},
+                              {etdpd::EtRat::kNr, kNrBand, kNrRoute, {{1, 60000, true}}}};
+        etdpd::SetEtV7Truth(Id(), calibration);
+        pa_.routes = {
+            RouteOf(etdpd::EtRat::kLte, kLteBand, kLteRoute, kLteSubBands, 20000, {0, 1, 3}),
+            RouteOf(etdpd::EtRat::kNr, kNrBand, kNrRoute, kNrSubBands, 60000, {0, 8, 2})};
+        // d0 = -7 + 2 LUT + (g mod 3): case 3 (12 RBs) is g 3, case 8 of FE-BW 1 (50 RBs) g 25.
+        for (etdpd::RouteTruth& route : pa_.routes) {
+            route.delayBase = -5;
+            route.delayPerLut = 2;
+            route.delayPerCase = -1;
+        }
+        etdpd::SetTruth(Id(), pa_);
+        UseIni(EtSection("LTE BAND1 BW0 ET", 3, "4,6,8,10,0,0,0,0", "1,2,3,4,0,0,0,0") +
+               EtSection("NR n78 BW0 ET", 8, "0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0") +
+               EtSection("NR n78 BW1 ET", 8, "0,9,0,0,0,0,0,0", "0,0,0,0,0,0,0,0"));
+    }
+
+    // LUT1 runs the PA below 20 dBm, where the phone takes its second ET LUT.
+    void UseLteCfg(const std::string& delay, const std::string& extra = "",
+                   const std::string& general = "", const char* rbCases = "3") {
+        UseCfg(
+            "[LTE Common]\nLTE_BAND = 1\n[LTE ET]\nStart Cal Timeout = 5\n"
+            "[General ET Parameter]\nLUT_index = 2\n" +
+            general +
+            "[LTE ET Lab Tuning TX power Settings]\nLTE_Target_Power_manual = 1\n"
+            "LTE_ET_Tx_Power_BW_Partial_RB_LUT0 = 23,23,23\n"
+            "LTE_ET_Tx_Power_BW_Partial_RB_LUT1 = 15,15,15\n"
+            "[LTE ET Lab Tuning Delay Settings]\nLTE_ET_Manual_BW = 0\n"
+            "LTE_ET_Manual_Rb_Case_Index = " +
+            rbCases + "\n" + delay + extra);
+    }
+    static std::string Range(int start, int end) {
+        std::string s = "LTE_ET_Group_Delay_Range_RBidx_Start = ";
+        for (int i = 0; i < 8; ++i) {
+            s += (i ? "," : "") + std::to_string(start);
+        }
+        s += "\nLTE_ET_Group_Delay_Range_RBidx_End = ";
+        for (int i = 0; i < 8; ++i) {
+            s += (i ? "," : "") + std::to_string(end);
+        }
+        return s + "\n";
+    }
+
+    uint32_t Run(uint16_t rat = CMmrfEtCalibrationV7::kRatLte) {
+        item_ = std::make_unique<CMmrfEtLabTuningDelayV7>(Handle(), id_, rat);
+        const uint32_t result = item_->RunCalibration(true);
+        code_ = item_->ErrorStatus().GetCode();
+        detail_ = item_->ErrorStatus().GetDetail();
+        return result;
+    }
+
+    std::vector<std::string> ReportLines(const std::string& part) {
+        handle_->FlushReports(false);
+        std::vector<std::string> found;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+            if (line.find(part) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+    // The search's own rows (label, delay, pass, four ACLRs and power, result) holding `part`.
+    std::vector<std::string> SearchRows(const std::string& part) {
+        std::vector<std::string> rows;
+        for (const std::string& line : ReportLines(part)) {
+            if (Fields(line).size() == 10) {
+                rows.push_back(line);
+            }
+        }
+        return rows;
+    }
+    // The summary rows (12 fields) holding `part`.
+    std::vector<std::string> SummaryRows(const std::string& part) {
+        std::vector<std::string> rows;
+        for (const std::string& line : ReportLines(part)) {
+            if (Fields(line).size() == 12) {
+                rows.push_back(line);
+            }
+        }
+        return rows;
+    }
+    std::vector<std::string> JournalledFields(const std::string& function) const {
+        std::vector<std::string> fields;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                fields.push_back(entry.fields);
+            }
+        }
+        return fields;
+    }
+    std::vector<std::string> Calls() {
+        std::vector<std::string> calls;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            calls.push_back(entry.function);
+        }
+        return calls;
+    }
+    void SetKnobs(const std::function<void(etdpd::Knobs&)>& change) {
+        etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+        change(knobs);
+        etdpd::SetKnobs(Id(), knobs);
+    }
+    void EditTruth(const std::function<void(etdpd::RouteTruth&)>& change) {
+        for (etdpd::RouteTruth& route : pa_.routes) {
+            change(route);
+        }
+        etdpd::SetTruth(Id(), pa_);
+    }
+
+    etdpd::PhoneTruth pa_;
+    std::unique_ptr<CMmrfEtLabTuningDelayV7> item_;
+    int32_t code_ = 0;
+    std::string detail_;
+};
+
+TEST_F(EtLabDelayTest, TheFullSearchFindsTheBenchOptimumOfEachLut) {
+    UseLteCfg(Range(-20, 20));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const EtLabDelayResult& result = item_->DelayResult(0, 1, 3);
+    for (int lut = 0; lut < 2; ++lut) {
+        ASSERT_TRUE(result.isValid[lut]);
+        EXPECT_EQ(result.optimalDelay[lut], TrueDelay(lut, 3)) << lut;
+        EXPECT_EQ(std::abs(result.subOptimalDelay[lut] - TrueDelay(lut, 3)), 1) << lut;
+        // The worse side of the optimum: E-UTRA right is the left + 0.5 dB.
+        EXPECT_NEAR(result.optimalAclr[lut], kFloorDbc + 0.5, 1e-4);
+    }
+    // 41 delays a LUT, each one PUSCH on the left allocation only (the default).
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetEtDelayOffset_V7_r", Id()), 82u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 82u);
+    EXPECT_EQ(ReportLines("Pre-Search").size(), 0u);
+    EXPECT_EQ(ReportLines("Fine-Search").size(), 1u);
+    EXPECT_EQ(SearchRows("[Band1 Route1 Lut0 Subband1 FE_BW0 GrpIdx3], ").size(), 41u);
+    // What the phone holds at the end is the last delay tried of each LUT.
+    EXPECT_EQ(etdpd::HeldDelay(Id(), etdpd::EtRat::kLte, kLteRoute, 1, 0, 2), 20);
+}
+
+TEST_F(EtLabDelayTest, TheSummaryAddsTheIniDelayAndMarksALimitReached) {
+    UseLteCfg(Range(-20, 20));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<std::string> summary = SummaryRows("[Band1 Route1 Lut");
+    ASSERT_EQ(summary.size(), 2u);
+    const std::vector<std::string> lut0 = Fields(summary[0]);
+    EXPECT_EQ(lut0[0], "[Band1 Route1 Lut0 Subband1 FE_BW0 GrpIdx3]");
+    EXPECT_EQ(std::atoi(lut0[1].c_str()), -7);
+    EXPECT_EQ(std::atoi(lut0[2].c_str()), 6);  // "LUT0_Groupdelay_case3" of sub-band 1
+    EXPECT_EQ(std::atoi(lut0[3].c_str()), -1);
+    EXPECT_EQ(lut0[11], "");
+    const std::vector<std::string> lut1 = Fields(summary[1]);
+    EXPECT_EQ(std::atoi(lut1[1].c_str()), -5);
+    EXPECT_EQ(std::atoi(lut1[2].c_str()), 2);
+    EXPECT_EQ(std::atoi(lut1[3].c_str()), -3);
+    EXPECT_EQ(ReportLines(" , Optimal delay, Ini Delay, Final Optimal delay").size(), 2u);
+
+    // The bench's best ACLR raised to the limit itself: no longer below it.
+    EditTruth([](etdpd::RouteTruth& r) { r.aclrFloorDbc = -36.5; });
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    summary = SummaryRows("[Band1 Route1 Lut");
+    ASSERT_EQ(summary.size(), 4u);
+    EXPECT_EQ(Fields(summary[2])[11], "N");
+    EXPECT_EQ(Fields(summary[3])[11], "N");
+}
+
+TEST_F(EtLabDelayTest, TheFastSearchNarrowsTheRangeAroundTheCoarseBest) {
+    UseLteCfg(Range(-20, 20), "LTE_ET_Fast_Search_Flag = 1\n");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<int> delays;
+    for (const std::string& fields : JournalledFields("QUOR_MMRf_SetEtDelayOffset_V7_r")) {
+        delays.push_back(std::atoi(fields.substr(fields.find("delay=") + 6).c_str()));
+    }
+    // Per LUT: the coarse -20..20 in tens, then -10..0 around the midpoint of -10 and 0.
+    std::vector<int> expected;
+    for (int lut = 0; lut < 2; ++lut) {
+        for (int d = -20; d <= 20; d += 10) {
+            expected.push_back(d);
+        }
+    }
+    for (int lut = 0; lut < 2; ++lut) {
+        for (int d = -10; d <= 0; ++d) {
+            expected.push_back(d);
+        }
+    }
+    EXPECT_EQ(delays, expected);
+    const EtLabDelayResult& result = item_->DelayResult(0, 1, 3);
+    EXPECT_EQ(result.optimalDelay[0], TrueDelay(0, 3));
+    EXPECT_EQ(result.optimalDelay[1], TrueDelay(1, 3));
+    const std::vector<std::string> pre = ReportLines("Pre-Search");
+    const std::vector<std::string> fine = ReportLines("Fine-Search");
+    ASSERT_EQ(pre.size(), 1u);
+    ASSERT_EQ(fine.size(), 1u);
+    const std::vector<std::string> all = ReportLines("Search,Delay");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].rfind("Pre-Search", 0), 0u);
+    EXPECT_EQ(all[1].rfind("Fine-Search", 0), 0u);
+}
+
+TEST_F(EtLabDelayTest, BothAllocationsAreMeasuredAndTheWorseRightOneCounts) {
+    UseLteCfg(Range(-9, -5), "LTE_Rb_Location = 2\n");
+    EditTruth([](etdpd::RouteTruth& r) { r.upperAllocationDb = 0.5; });
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const EtLabDelayResult& result = item_->DelayResult(0, 1, 3);
+    EXPECT_EQ(result.optimalDelay[0], -7);
+    EXPECT_EQ(result.rbLocation[0], 1);
+    // The right allocation (12 RBs from RB 13) is 0.5 dB worse: E-UTRA right there decides.
+    EXPECT_NEAR(result.optimalAclr[0], kFloorDbc + 0.5 + 0.5, 1e-4);
+    EXPECT_NEAR(result.aclrEutraLeft[0], kFloorDbc + 0.5, 1e-4);
+    const std::vector<std::string> rows =
+        SearchRows("[Band1 Route1 Lut0 Subband1 FE_BW0 GrpIdx3], -7,");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Fields(rows[0])[2], "0");
+    EXPECT_EQ(Fields(rows[1])[2], "1");
+    // Each row's last figure is the case's result so far: the left, then the worse of both.
+    EXPECT_NEAR(std::atof(Fields(rows[0]).back().c_str()), kFloorDbc + 0.5, 1e-4);
+    EXPECT_NEAR(std::atof(Fields(rows[1]).back().c_str()), kFloorDbc + 1.0, 1e-4);
+}
+
+TEST_F(EtLabDelayTest, ARightOnlyLocationOnAFullRowMeasuresTheFullAllocationOnce) {
+    // Case 4: all 25 RBs of 5 MHz, the PA's 25-RB case.
+    EditTruth([](etdpd::RouteTruth& r) {
+        r.rbCaseRbs[1] = 25;
+        r.delayCaseIds[1] = 4;
+    });
+    UseLteCfg(Range(-1, 0), "LTE_Rb_Location = 1\n", "", "4");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 4u);  // 2 delays, 2 LUTs
+    const std::vector<std::string> rows = SearchRows("GrpIdx4], ");
+    ASSERT_EQ(rows.size(), 4u);
+    for (const std::string& row : rows) {
+        EXPECT_EQ(Fields(row)[2], "0") << row;
+    }
+    EXPECT_EQ(etdpd::CurrentTransmission(Id()).rbs, 0);  // stopped after the last pass
+}
+
+TEST_F(EtLabDelayTest, TheNrItemAsksTheDownlinkAndFindsTheOptimumOnItsRoute) {
+    UseCfg(
+        "[NR Common]\nNR_BAND = 78\n[NR ET]\nStart Cal Timeout = 5\n"
+        "[General ET Parameter]\nLUT_index = 0\nNR_ET_Manual_Comp_Route = 2\n"
+        "[NR ET Lab Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
+        "[NR ET Lab Tuning Delay Settings]\nNR_ET_Manual_BW = 1\nNR_ET_Manual_Rb_Case_Index = 8\n"
+        "NR_ET_Fast_Search_Flag = 0\n"
+        "NR_ET_Group_Delay_Range_RBidx_Start = -15,-15,-15,-15,-15,-15,-15,-15\n"
+        "NR_ET_Group_Delay_Range_RBidx_End = 5,5,5,5,5,5,5,5\n");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(CMmrfEtCalibrationV7::kRatNr), 0u) << code_ << " " << detail_;
+    const EtLabDelayResult& result = item_->DelayResult(0, 1, 25);
+    ASSERT_TRUE(result.isValid[0]);
+    EXPECT_FALSE(result.isValid[1]);
+    EXPECT_EQ(result.optimalDelay[0], TrueDelay(0, 25));
+    EXPECT_EQ(result.optimalDelay[0], -6);
+    // One downlink question for the sub-band; n78 is TDD, so every step listens on the UL.
+    EXPECT_EQ(quorsim::journal::Count("QUOR_NRf_GetPuschTxDLFreq_V7_r", Id()), 1u);
+    const auto steps = JournalledFields("VANTIX_NR_ET_Tuning_TxStepInitiate_r");
+    ASSERT_EQ(steps.size(), 21u);
+    EXPECT_NE(steps[0].find("ulFrequency=3450000 dlFrequency=3450000"), std::string::npos);
+    const std::vector<std::string> summary =
+        SummaryRows("[Band78 Route2 Lut0 Subband1 FE_BW1 GrpIdx8]");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(std::atoi(Fields(summary[0])[1].c_str()), -6);
+    EXPECT_EQ(std::atoi(Fields(summary[0])[2].c_str()), 9);  // sub-band 1 of "NR n78 BW1 ET"
+    EXPECT_EQ(std::atoi(Fields(summary[0])[3].c_str()), 3);
+}
+
+TEST_F(EtLabDelayTest, TheRecordsCarryTheCarriersPowersAndDuplexAsSent) {
+    UseLteCfg(Range(-1, -1));
+    item_ = std::make_unique<CMmrfEtLabTuningDelayV7>(Handle(), id_, CMmrfEtCalibrationV7::kRatLte);
+    item_->ParseCalibrationConfig();
+    // Case 29 (35 MHz = 20 + 15 MHz), left half: 25 RBs of the primary, none of the secondary.
+    const uint32_t f = 19000;
+    double pcc = 0.0;
+    double scc = 0.0;
+    item_->GetEtLabTargetPower(0, 29, kLteBand, kLteRoute, &pcc, &scc);
+    EXPECT_NEAR(pcc, 23.0 - 2.4304, 1e-9);  // LUT0 partial power of the CFG, FE-BW 1
+    EXPECT_NEAR(scc, 23.0 - 3.6798, 1e-9);
+    EtLabLtePuschReq pusch;
+    item_->SetupLTEPuschTxCmd(&pusch, kLteBand, kLteRoute, true, 29, f, et_lab::PowerX256(pcc),
+                              et_lab::PowerX256(scc));
+    uint8_t bytes[84];
+    std::memcpy(bytes, &pusch, sizeof bytes);
+    EXPECT_EQ(bytes[0], 2);
+    EXPECT_EQ(bytes[2] | bytes[3] << 8, 4096);
+    EXPECT_EQ(bytes[4], 1);
+    const auto u16 = [&](int at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); };
+    EXPECT_EQ(u16(6 + 4), f - 73);
+    EXPECT_EQ(u16(32 + 4), f + 98);
+    EXPECT_EQ(bytes[6 + 8], 5);
+    EXPECT_EQ(bytes[32 + 8], 4);
+    EXPECT_EQ(bytes[6 + 9], 0);
+    EXPECT_EQ(bytes[6 + 10], 25);
+    EXPECT_EQ(bytes[32 + 10], 0);
+    EXPECT_EQ(static_cast<int16_t>(u16(6 + 12)),
+              static_cast<int16_t>(std::trunc((23.0 - 2.4304) * 256)));
+    EXPECT_EQ(static_cast<int16_t>(u16(32 + 12)),
+              static_cast<int16_t>(std::trunc((23.0 - 3.6798) * 256)));
+    EXPECT_EQ(u16(32 + 6), 1);  // carrier index
+    EXPECT_EQ(u16(6 + 18), kLteRoute);
+    // The right half of the same case: the primary gets none, the secondary 25 RBs at 50.
+    item_->SetupLTEPuschTxCmd(&pusch, kLteBand, kLteRoute, false, 29, f, 0, 0);
+    EXPECT_EQ(pusch.carriers[0].rbLength, 0);
+    EXPECT_EQ(pusch.carriers[1].rbLength, 25);
+    EXPECT_EQ(pusch.carriers[1].rbStart, 50);
+
+    // Band 41 runs TDD: 0, 3 and 7 in the request, the downlink on the uplink.
+    item_->SetupLTEPuschTxCmd(&pusch, 41, kLteRoute, true, 3, 25930, 0, 0);
+    EXPECT_EQ(pusch.carriers[0].fdd, 0);
+    EXPECT_EQ(pusch.carriers[0].tddConfig, 3);
+    EXPECT_EQ(pusch.carriers[0].tddSpecialSubframe, 7);
+    S_LTE_ET_TUNING_SETUP setup;
+    item_->LTESetupInsCmd(41, true, 3, 25930, 20.0, 0, &setup);
+    EXPECT_EQ(setup.fdd, 0);
+    EXPECT_EQ(setup.dlFrequency100Khz, 25930);
+    EXPECT_EQ(setup.tddConfig, 3);
+    EXPECT_EQ(setup.tddSpecialSubframe, 7);
+    EXPECT_EQ(setup.measurementFlags, 256);
+    // Band 29 has no downlink offset: an FDD step on it is refused as a setting.
+    EXPECT_THROW(item_->LTESetupInsCmd(29, true, 3, 7200, 20.0, 0, &setup), CQuorErrorStatus);
+    EXPECT_EQ(item_->ErrorStatus().GetCode(), 1002);
+
+    // A negative power is a negative word in both PUSCH forms.
+    item_->SetupLTEPuschTxCmd(&pusch, kLteBand, kLteRoute, true, 3, f, et_lab::PowerX256(-10.7), 0);
+    std::memcpy(bytes, &pusch, sizeof bytes);
+    EXPECT_EQ(static_cast<int16_t>(u16(6 + 12)), -2739);
+    EtLabNrPuschReq nr;
+    item_->SetupNRPuschTxCmd(78, 60, kNrRoute, 0, 11, -10.7, 3450000, 12, 0, &nr);
+    int16_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const uint8_t*>(&nr) + 32, 2);
+    EXPECT_EQ(word, -2739);
+    EXPECT_EQ(nr.scs, 1u);  // 60 MHz runs 30 kHz
+    EXPECT_EQ(nr.bandwidthKhz, 60000u);
+}
+
+TEST_F(EtLabDelayTest, ANoisyBenchStillFindsTheOptimumWithinAStep) {
+    UseLteCfg(Range(-20, 20), "", "Instrument_average = 16\n");
+    SetKnobs([](etdpd::Knobs& k) { k.aclrNoiseDb = 0.05; });
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const EtLabDelayResult& result = item_->DelayResult(0, 1, 3);
+    // Averaged over 16 the noise is 0.0125 dB; a step off the optimum costs 0.02 dB, two 0.08.
+    for (int lut = 0; lut < 2; ++lut) {
+        EXPECT_LE(std::abs(result.optimalDelay[lut] - TrueDelay(lut, 3)), 1) << lut;
+    }
+}
+
+TEST_F(EtLabDelayTest, ALossyCompensatedCableMovesNoDelayAndThePowerReadsTrue) {
+    UseLteCfg(Range(-10, -4));
+    // 12 dB between the phone and Tx port 3, which the band's loss table compensates.
+    const std::vector<quorsim::LossPoint> loss{{18000, 12.0}, {21000, 12.0}};
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, kLteBand, 0, RF_PORT_TYPE_TX, 3);
+    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kLteBand, 0, quorsim::ports::kEveryCarkit,
+                                loss);
+    quorsim::rf::SetTrueLoss(Id(), 3, 0, loss);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const EtLabDelayResult& result = item_->DelayResult(0, 1, 3);
+    EXPECT_EQ(result.optimalDelay[0], TrueDelay(0, 3));
+    EXPECT_EQ(result.optimalDelay[1], TrueDelay(1, 3));
+    // The PUSCH power of the CFG, read through the compensated loss.
+    EXPECT_NEAR(result.optimalTxPower[0], 23.0, 0.05);
+    EXPECT_NEAR(result.optimalTxPower[1], 15.0, 0.05);
+    // The same cable left uncompensated: the power reads the loss short, the delays stay.
+    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kLteBand, 0, quorsim::ports::kEveryCarkit,
+                                {{18000, 0.0}, {21000, 0.0}});
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const EtLabDelayResult& lossy = item_->DelayResult(0, 1, 3);
+    EXPECT_EQ(lossy.optimalDelay[0], TrueDelay(0, 3));
+    EXPECT_NEAR(lossy.optimalTxPower[0], 23.0 - 12.0, 0.05);
+}
+
+TEST_F(EtLabDelayTest, AFailedFetchStopsTheTransmissionAndEndsWith5002) {
+    UseLteCfg(Range(-2, 2));
+    SetKnobs([](etdpd::Knobs& k) { k.fetchFails = true; });
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 5002);
+    const std::vector<std::string> calls = Calls();
+    const auto fetch =
+        std::find(calls.begin(), calls.end(), "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
+    ASSERT_NE(fetch, calls.end());
+    ASSERT_NE(fetch + 1, calls.end());
+    EXPECT_EQ(*(fetch + 1), "QUOR_ERf_StopTestMode_r");
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 0u);
+}
+
+TEST_F(EtLabDelayTest, ADelayThePhoneDoesNotTakeEndsWith4001) {
+    UseLteCfg(Range(-2, 2));
+    SetKnobs([](etdpd::Knobs& k) { k.delayPassByte = 0; });
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+}
+
+TEST_F(EtLabDelayTest, APreSearchOfOneDelayAndAnInvertedRangeAreRefusedWith1002) {
+    UseLteCfg(Range(-1, -1), "LTE_ET_Fast_Search_Flag = 1\n");
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 1002);
+    // Without fast search one delay is a whole search: it is the optimum and the sub-optimum.
+    UseLteCfg(Range(-1, -1));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(item_->DelayResult(0, 1, 3).optimalDelay[0], -1);
+    EXPECT_EQ(item_->DelayResult(0, 1, 3).subOptimalDelay[0], -1);
+    // Start above end: nothing could be measured, so nothing is stored as a result.
+    UseLteCfg(Range(3, -3));
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 1002);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetEtDelayOffset_V7_r", Id()), 0u);
+}
+
+TEST_F(EtLabDelayTest, AStopBeforeTheSecondCaseEndsWith6002) {
+    UseLteCfg(Range(-8, -6), "", "", "3,5");
+    int32_t stop = 0;
+    g_stopFlag = &stop;
+    g_stopAfterSummaries = 2;  // both LUTs of the first case
+    handle_->SetStopFlag(&stop);
+    handle_->RegisterLogCallback(&StopAfterFirstCase);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    g_stopFlag = nullptr;
+    EXPECT_EQ(code_, 6002);
+    // Case 3 was measured (three delays, two LUTs); case 5 never.
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetEtDelayOffset_V7_r", Id()), 6u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ET_TUNING_V7_PreSetting_r", Id()), 1u);
+}
+
+TEST_F(EtLabDelayTest, ASuccessfulRunEndsWithTheLabToolUsage) {
+    UseLteCfg(Range(-1, -1));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto usage = JournalledFields("QUOR_MMRf_SetToolUsage_r");
+    ASSERT_EQ(usage.size(), 1u);
+    EXPECT_NE(usage[0].find("rat=0x10 mode=9"), std::string::npos) << usage[0];
+    // After the last transmission of the run.
+    const std::vector<std::string> calls = Calls();
+    const auto usageAt = std::find(calls.begin(), calls.end(), "QUOR_MMRf_SetToolUsage_r");
+    const auto lastStop = std::find(calls.rbegin(), calls.rend(), "QUOR_ERf_StopTestMode_r");
+    ASSERT_NE(lastStop, calls.rend());
+    EXPECT_GT(usageAt - calls.begin(), calls.rend() - lastStop - 1);
+}
+
+TEST_F(EtLabDelayTest, ARouteThePhoneLacksAndASubBandWithoutFrequencyAreSkipped) {
+    // Route 5 has no record of the phone (band 0); sub-band 7 has no frequency (0).
+    UseLteCfg(Range(-1, 0), "",
+              "LTE_ET_Manual_Comp_Route = 1,5\nLTE_ET_Manual_Subband_Index = 1,7\n");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    // Two delays of two LUTs on route 1, sub-band 1 only.
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetEtDelayOffset_V7_r", Id()), 4u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ET_TUNING_V7_PreSetting_r", Id()), 1u);
+    EXPECT_EQ(item_->RouteInUse(1, 0).band, 0);
+    EXPECT_FALSE(item_->DelayResult(0, 7, 3).isValid[0]);
+}
+
+TEST_F(EtLabDelayTest, ARatFieldThatIsNeitherIsRefused) {
+    try {
+        CMmrfEtLabTuningDelayV7 item(Handle(), id_, 48);
+        FAIL() << "constructed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+    }
+}
+
+// The driver's own sync-phase mark and its unlock after the item are not the item's calls: a
+// refused mark is only logged, and the unlock comes after the result is in.
+TEST_F(EtLabDelayTest, EveryFailedCallFailsTheRun) {
+    UseLteCfg(Range(-1, 0));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto calls = testing_support::JournalCalls(
+        Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"});
+    ASSERT_GE(calls.size(), 20u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        TearDown();
+        SetUp();
+        UseLteCfg(Range(-1, 0));
+    };
+    // A fetch reports its failure as -1.
+    sweep.resultOf = [](const testing_support::JournalCall& call) {
+        return call.function.find("Fetch") != std::string::npos ? -1 : 1;
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_NE(code_, 0);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
