@@ -337,11 +337,10 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
             if (answer == quorsim::kQuorOk) {
                 quorsim::StartLteTpcPusch(bench, handleId, *request);
                 // One transmitter: the PA and supply model sees the same carrier.
-                quorsim::etdpd::NoteTransmission(handleId, quorsim::etdpd::EtRat::kLte,
-                                                 request->band, request->txRoute,
-                                                 request->ulFrequency * 100u,
-                                                 request->resourceBlocks,
-                                                 request->powerX256 / 256.0);
+                quorsim::etdpd::NoteTransmission(
+                    handleId, quorsim::etdpd::EtRat::kLte, request->band, request->txRoute,
+                    request->ulFrequency * 100u, request->resourceBlocks,
+                    request->powerX256 / 256.0);
             }
             return answer;
         }

@@ -33,7 +33,7 @@ struct LteRxStrategyTestCase {
     LteNsftRxStepCommand steps;
     bool snrEnabled = false;
     double snrPowerDbm = 0.0;
-    uint16_t dlFrequency = 0;  // 100 kHz
+    uint16_t dlFrequency = 0;          // 100 kHz
     uint8_t instrumentConfig[3] = {};  // the duplex flag (1 FDD), the band and the MCS
     // Steps assigned to a route beforehand.
     std::map<uint16_t, std::vector<LteNsftRxStep>> preassigned;
