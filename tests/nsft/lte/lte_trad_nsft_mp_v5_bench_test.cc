@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "handle/flows/flow_report_rows.h"
+#include "handle/flows/lte_nsft_flows.h"
 #include "nsft/lte/lte_nsft_mp_v5_bench_fixture.h"
 #include "nsft/lte/lte_trad_nsft_mp_v5_class.h"
 #include "support/each_call_fails.h"
@@ -221,6 +223,26 @@ TEST_F(LteTradNsftMpV5BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun)
     };
     sweep.expectFailed = testing_support::ExpectCodes(codes, run);
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The chain's LTE traditional step on a generation-4 phone with the two-port flag builds this
+// item; its Tx power rows reach the caller at the truth of each route's car-kit port.
+TEST_F(LteTradNsftMpV5BenchTest, TheTraditionalStepWithTwoPortsRunsThisItemAtTheTruth) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_NSFT, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_OPTION, 1);
+    ConnectForFlow();
+    Wire(kTradLossy);
+    EXPECT_EQ(RunLteNsft(*handle_), 0);
+    EXPECT_EQ(mmrf_testing::LinesWith("-- LTE Multi-Port Traditional NSFT V5 start --"), 1u);
+    const uint16_t routes[] = {101, 101, 102, 102, 111, 111};
+    const std::vector<S_REPORT_ITEM_T> tx = flow_testing::RowsEndingWith("TxPower");
+    ASSERT_EQ(tx.size(), std::size(routes));
+    for (size_t i = 0; i < tx.size(); ++i) {
+        EXPECT_EQ(tx[i].route, routes[i]) << "row " << i;
+        EXPECT_NEAR(tx[i].value, ExpectedMpTxDbm(routes[i], kTxPowersDbm[i % 2]), 0.02)
+            << "row " << i;
+    }
+    EXPECT_TRUE(driver_testing::FailedRows("").empty());
 }
 
 }  // namespace
