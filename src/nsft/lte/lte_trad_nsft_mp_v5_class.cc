@@ -14,8 +14,6 @@ namespace {
 
 // The Rx routes of a band a test case walks.
 constexpr size_t kVisitedRxRoutes = 40;
-// The Tx test measures bandwidths up to the sixth.
-constexpr size_t kMeasuredBandwidths = 6;
 
 }  // namespace
 
@@ -77,22 +75,8 @@ void CLteTradNsftV5MultiPortClass::StartTest() {
 
 void CLteTradNsftV5MultiPortClass::StartTxTest() {
     Log(m_handleId, "CLteTradNsftV5MultiPortClass::StartTxTest()");
-    { CQUORCalLibTargetLteRfStopHelper stop(m_handleId); }
-    const size_t bandwidths =
-        std::min(m_common.txMeasurementBandwidths.size(), kMeasuredBandwidths);
-    for (size_t b = 0; b < bandwidths; ++b) {
-        m_owner->CheckIfUserTerminate();
-        TesterPreSettingTraditionalTxTest(m_common.txMeasurementBandwidths[b]);
-        for (const LteNsftBaseTestCase& c : m_testCases) {
-            if (IsRxOnlyBand(c.bandIndex)) {
-                continue;
-            }
-            m_owner->CheckIfUserTerminate();
-            LteNsftTxResult record;
-            ExecuteTraditionalTxTest(c, b, record);
-            m_v2TxResults.push_back(record);
-        }
-    }
+    // Unlike the one-port test it loads no per-route maximum power table.
+    TxTestEveryBandwidth();
 }
 
 void CLteTradNsftV5MultiPortClass::ExecuteTraditionalTxTest(const LteNsftBaseTestCase& c, size_t b,

@@ -33,6 +33,8 @@ class CLteTradNsftV5MultiPortClass : public CLteTradNsftV5Class {
 
     using CLteTradNsftV5Class::StartTxTest;
     void StartTxTest() override;
+    // The ports follow each route's car kit instead of the test case's band.
+    void SwitchTxTestCasePorts(const LteNsftBaseTestCase&) override {}
     // The band's first eight Tx routes, each on its own car kit's ports with their cable loss.
     void ExecuteTraditionalTxTest(const LteNsftBaseTestCase& testCase, size_t b,
                                   LteNsftTxResult& record) override;

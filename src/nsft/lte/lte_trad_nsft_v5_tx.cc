@@ -68,6 +68,10 @@ uint16_t CLteTradNsftV5Class::TxDownlink(const LteNsftBaseTestCase& c) {
 void CLteTradNsftV5Class::StartTxTest() {
     Log(m_handleId, "CLteTradNsftV5Class::StartTxTest()");
     PowerAgent().QueryPerRouteMaxPrfInfo();
+    TxTestEveryBandwidth();
+}
+
+void CLteTradNsftV5Class::TxTestEveryBandwidth() {
     { CQUORCalLibTargetLteRfStopHelper stop(m_handleId); }
     const size_t bandwidths =
         std::min(m_common.txMeasurementBandwidths.size(), kMeasuredBandwidths);
@@ -79,16 +83,20 @@ void CLteTradNsftV5Class::StartTxTest() {
                 continue;
             }
             m_owner->CheckIfUserTerminate();
-            // The ports name a band by its number less one; its own car kit is the one the
-            // port configuration gives it.
-            const uint16_t band = static_cast<uint16_t>(c.bandNumber - 1);
-            RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kBandsOwnCarkit, 0, 0);
-            RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kBandsOwnCarkit, 0, 0, false);
+            SwitchTxTestCasePorts(c);
             LteNsftTxResult record;
             ExecuteTraditionalTxTest(c, b, record);
             m_v2TxResults.push_back(record);
         }
     }
+}
+
+void CLteTradNsftV5Class::SwitchTxTestCasePorts(const LteNsftBaseTestCase& c) {
+    // The ports name a band by its number less one; its own car kit is the one the port
+    // configuration gives it.
+    const uint16_t band = static_cast<uint16_t>(c.bandNumber - 1);
+    RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kBandsOwnCarkit, 0, 0);
+    RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kBandsOwnCarkit, 0, 0, false);
 }
 
 void CLteTradNsftV5Class::TesterPreSettingTraditionalTxTest(uint8_t bandwidth) {
