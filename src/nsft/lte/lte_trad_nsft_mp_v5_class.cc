@@ -86,11 +86,7 @@ void CLteTradNsftV5MultiPortClass::ExecuteTraditionalTxTest(const LteNsftBaseTes
         "CLteTradNsftV5MultiPortClass::ExecuteTraditionalTxTest(): Test Case[%d]: Band %d, "
         "UplinkFreq %d, Route Number %d",
         c.number, c.bandNumber, c.uplinkFrequency, table.routeCount);
-    record.testCaseIndex = c.number;
-    record.band = c.bandNumber;
-    record.txBandwidth = m_common.txMeasurementBandwidths.at(b);
-    record.routeCount = 0;
-    m_sequencer = lte_trad_nsft_v5::TxStepSequencer(m_txUpdateMode);
+    BeginTxRecord(c, b, record);
     // The ports name a band by its number less one.
     const auto band = static_cast<uint16_t>(c.bandNumber - 1);
     const size_t routes = lte_trad_nsft_v5::MeasuredTxRouteCount(table.routeCount);

@@ -54,6 +54,8 @@ class CLteTradNsftV5Class : public CLteNsftV5Class {
     // eight Tx routes, each step of each.
     virtual void ExecuteTraditionalTxTest(const LteNsftBaseTestCase& testCase, size_t b,
                                           LteNsftTxResult& record);
+    // The record of test case `testCase` at measured bandwidth position `b`, without routes yet.
+    void BeginTxRecord(const LteNsftBaseTestCase& testCase, size_t b, LteNsftTxResult& record);
     // The record's last route, step by step; a route whose partial band leaves out the uplink
     // keeps step count 0.
     void TraditionalTxTestByRoute(const LteNsftBaseTestCase& testCase, size_t b,

@@ -119,11 +119,7 @@ void CLteTradNsftV5Class::ExecuteTraditionalTxTest(const LteNsftBaseTestCase& c,
         "CLteTradNsftV5Class::ExecuteTraditionalTxTest(): Test Case[%d]: Band %d, UplinkFreq %d, "
         "Route Number %d",
         c.number, c.bandNumber, c.uplinkFrequency, table.routeCount);
-    record.testCaseIndex = c.number;
-    record.band = c.bandNumber;
-    record.txBandwidth = m_common.txMeasurementBandwidths.at(b);
-    record.routeCount = 0;
-    m_sequencer = lte_trad_nsft_v5::TxStepSequencer(m_txUpdateMode);
+    BeginTxRecord(c, b, record);
     const size_t routes = lte_trad_nsft_v5::MeasuredTxRouteCount(table.routeCount);
     for (size_t r = 0; r < routes; ++r) {
         record.routes[record.routeCount].route = table.routes[r];
@@ -134,6 +130,16 @@ void CLteTradNsftV5Class::ExecuteTraditionalTxTest(const LteNsftBaseTestCase& c,
         CQUORCalLibTargetLteRfStopHelper stop(m_handleId);
         m_sequencer.Stopped();
     }
+}
+
+void CLteTradNsftV5Class::BeginTxRecord(const LteNsftBaseTestCase& c, size_t b,
+                                        LteNsftTxResult& record) {
+    record.testCaseIndex = c.number;
+    record.band = c.bandNumber;
+    record.txBandwidth = m_common.txMeasurementBandwidths.at(b);
+    record.routeCount = 0;
+    // Each test case starts the phone's transmission anew.
+    m_sequencer = lte_trad_nsft_v5::TxStepSequencer(m_txUpdateMode);
 }
 
 void CLteTradNsftV5Class::TraditionalTxTestByRoute(const LteNsftBaseTestCase& c, size_t b,
