@@ -247,7 +247,14 @@ std::optional<LteNsftTxFetch> MeasureNsftTxStep(Bench& bench, int handle,
         step->band != setup.band) {
         return std::nullopt;
     }
-    return MeasureNsftOnAir(bench, handle, NsftOnAir{*step, *tone});
+    std::optional<LteNsftTxFetch> fetch = MeasureNsftOnAir(bench, handle, NsftOnAir{*step, *tone});
+    // A route whose car kit is wired to a port of its own reaches the instrument through that
+    // port alone, its car kit's cable on top, as in a list plan.
+    const double ulMHz = step->ulFrequency / 10.0;
+    if (fetch && lte_v5::CarkitPortLinkDb(bench, handle, tone->route, 0, ulMHz)) {
+        fetch->powerDbm -= lte_v5::RouteConnectionLossDb(bench, handle, tone->route, 0, ulMHz);
+    }
+    return fetch;
 }
 
 std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const NsftOnAir& onAir) {

@@ -14,6 +14,7 @@
 #include "nsft/lte/lte_nsft_v3_multiport_class.h"
 #include "nsft/lte/lte_nsft_v5_class.h"
 #include "nsft/lte/lte_nsft_v7_class.h"
+#include "nsft/lte/lte_trad_nsft_mp_v5_class.h"
 #include "nsft/lte/lte_trad_nsft_v5_class.h"
 #include "nsft/lte_sfft/lte_sfft_framework.h"
 
@@ -84,7 +85,8 @@ bool NsftGeneration(const LteNsftChoiceFacts& f) {
 
 // Generation 5 and above has no multi-port step-mode class.
 const LteNsftRow kTradRows[] = {
-    {"CLteTradNsftV5MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen4TwoPort, nullptr, kWhole},
+    {"CLteTradNsftV5MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen4TwoPort,
+     &BuildItem<CLteTradNsftV5MultiPortClass>, kWhole},
     {"CLteTradNsftV5Class", RAT_INDEX_LTE, kNoItemFlag, &Gen4, &BuildItem<CLteTradNsftV5Class>,
      kWhole},
     {"CLteTradNsftV7Class", RAT_INDEX_LTE, kNoItemFlag, &Gen5Up, nullptr, kWhole},

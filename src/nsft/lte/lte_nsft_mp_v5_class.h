@@ -13,6 +13,7 @@
 
 #include "nsft/lte/lte_nsft_delegator_v5_records.h"
 #include "nsft/lte/lte_nsft_mp_v5_rules.h"
+#include "nsft/lte/lte_nsft_mp_v5_rx_run.h"
 #include "nsft/lte/lte_nsft_v5_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -56,10 +57,10 @@ class CLteNsftV5MultiPortClass : public CLteNsftV5Class {
     const std::vector<LteNsftTxResult>& PendingTxResults() const { return m_pendingTx; }
     // The Rx route records of each test case, in test-case order.
     const std::vector<std::vector<LteNsftV5RxRouteReport>>& RxRouteRecords() const {
-        return m_rxRecords;
+        return m_rx.Records();
     }
-    bool MergedRxSupported() const { return m_mergedRxSupported; }
-    bool RxPortBroadcastDisabled() const { return m_disableRxPortBroadcast; }
+    bool MergedRxSupported() const { return m_rx.MergedRxSupported(); }
+    bool RxPortBroadcastDisabled() const { return m_rx.BroadcastDisabled(); }
 
   protected:
     // Only a test case with a Tx route on the car kit in force goes into its plans.
@@ -79,21 +80,12 @@ class CLteNsftV5MultiPortClass : public CLteNsftV5Class {
     // The car kit of the route's path; 4005 naming the route when it has none.
     uint8_t CarkitOf(uint16_t route, uint8_t path, const char* method, const char* what);
     void MergePendingTxResults();
-    LteNsftV5RxRouteReport& RecordOf(size_t caseIndex, uint16_t route);
-    size_t CaseIndexOf(const LteNsftBaseTestCase& testCase) const;
-    uint32_t CheckedRxSteps(const LteNsftBaseTestCase& testCase, uint16_t route);
-    // Step i of every step of the route, the paths of `mask`.
-    void MeasureRxSteps(const LteNsftBaseTestCase& testCase, uint16_t route, uint32_t steps,
-                        uint8_t mask, LteNsftV5RxRouteReport& record);
-    [[noreturn]] void FailMp(int32_t code, const std::string& detail, const char* method);
 
     LteNsftMpCarkitRoutes m_carkitRoutes;
     std::vector<LteNsftMpCarkitCombination> m_combinations;
     LteNsftMpCarkitCombination m_current;
     std::vector<LteNsftTxResult> m_pendingTx;
-    std::vector<std::vector<LteNsftV5RxRouteReport>> m_rxRecords;
-    bool m_mergedRxSupported = false;
-    bool m_disableRxPortBroadcast = false;
+    LteNsftMpV5RxRun m_rx;
 };
 
 }  // namespace QUORCalibrationLibrary

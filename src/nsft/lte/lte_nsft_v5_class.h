@@ -44,6 +44,8 @@ class CLteNsftV5Class : public CLteNsftV3Class {
     bool IsHpueRoute(uint16_t route) const;
 
   protected:
+    // The multi-port items' shared Rx half works on the item's routes, ports and cases.
+    friend class LteNsftMpV5RxRun;
     // The car kits of the phone's routes.
     CMmrfCarkitMappingAgent& Carkits() const { return *m_carkits; }
     LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase) override;

@@ -45,10 +45,17 @@ class CLteTradNsftV5Class : public CLteNsftV5Class {
     using CLteNsftClass::StartTxTest;
     virtual void StartTxTest();
     void TesterPreSettingTraditionalTxTest(uint8_t bandwidth) override;
+    // One RF stop, then at every measured bandwidth the presetting and each test case with a
+    // Tx band (its ports, then `ExecuteTraditionalTxTest`) into the Tx results.
+    void TxTestEveryBandwidth();
+    // The ports of a test case's Tx test: the band's own car kit.
+    virtual void SwitchTxTestCasePorts(const LteNsftBaseTestCase& testCase);
     // Test case `testCase` at measured bandwidth position `b` into the record: the band's first
     // eight Tx routes, each step of each.
     virtual void ExecuteTraditionalTxTest(const LteNsftBaseTestCase& testCase, size_t b,
                                           LteNsftTxResult& record);
+    // The record of test case `testCase` at measured bandwidth position `b`, without routes yet.
+    void BeginTxRecord(const LteNsftBaseTestCase& testCase, size_t b, LteNsftTxResult& record);
     // The record's last route, step by step; a route whose partial band leaves out the uplink
     // keeps step count 0.
     void TraditionalTxTestByRoute(const LteNsftBaseTestCase& testCase, size_t b,

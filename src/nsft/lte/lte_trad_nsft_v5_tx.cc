@@ -68,6 +68,10 @@ uint16_t CLteTradNsftV5Class::TxDownlink(const LteNsftBaseTestCase& c) {
 void CLteTradNsftV5Class::StartTxTest() {
     Log(m_handleId, "CLteTradNsftV5Class::StartTxTest()");
     PowerAgent().QueryPerRouteMaxPrfInfo();
+    TxTestEveryBandwidth();
+}
+
+void CLteTradNsftV5Class::TxTestEveryBandwidth() {
     { CQUORCalLibTargetLteRfStopHelper stop(m_handleId); }
     const size_t bandwidths =
         std::min(m_common.txMeasurementBandwidths.size(), kMeasuredBandwidths);
@@ -79,16 +83,20 @@ void CLteTradNsftV5Class::StartTxTest() {
                 continue;
             }
             m_owner->CheckIfUserTerminate();
-            // The ports name a band by its number less one; its own car kit is the one the
-            // port configuration gives it.
-            const uint16_t band = static_cast<uint16_t>(c.bandNumber - 1);
-            RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kBandsOwnCarkit, 0, 0);
-            RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kBandsOwnCarkit, 0, 0, false);
+            SwitchTxTestCasePorts(c);
             LteNsftTxResult record;
             ExecuteTraditionalTxTest(c, b, record);
             m_v2TxResults.push_back(record);
         }
     }
+}
+
+void CLteTradNsftV5Class::SwitchTxTestCasePorts(const LteNsftBaseTestCase& c) {
+    // The ports name a band by its number less one; its own car kit is the one the port
+    // configuration gives it.
+    const uint16_t band = static_cast<uint16_t>(c.bandNumber - 1);
+    RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kBandsOwnCarkit, 0, 0);
+    RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kBandsOwnCarkit, 0, 0, false);
 }
 
 void CLteTradNsftV5Class::TesterPreSettingTraditionalTxTest(uint8_t bandwidth) {
@@ -111,11 +119,7 @@ void CLteTradNsftV5Class::ExecuteTraditionalTxTest(const LteNsftBaseTestCase& c,
         "CLteTradNsftV5Class::ExecuteTraditionalTxTest(): Test Case[%d]: Band %d, UplinkFreq %d, "
         "Route Number %d",
         c.number, c.bandNumber, c.uplinkFrequency, table.routeCount);
-    record.testCaseIndex = c.number;
-    record.band = c.bandNumber;
-    record.txBandwidth = m_common.txMeasurementBandwidths.at(b);
-    record.routeCount = 0;
-    m_sequencer = lte_trad_nsft_v5::TxStepSequencer(m_txUpdateMode);
+    BeginTxRecord(c, b, record);
     const size_t routes = lte_trad_nsft_v5::MeasuredTxRouteCount(table.routeCount);
     for (size_t r = 0; r < routes; ++r) {
         record.routes[record.routeCount].route = table.routes[r];
@@ -126,6 +130,16 @@ void CLteTradNsftV5Class::ExecuteTraditionalTxTest(const LteNsftBaseTestCase& c,
         CQUORCalLibTargetLteRfStopHelper stop(m_handleId);
         m_sequencer.Stopped();
     }
+}
+
+void CLteTradNsftV5Class::BeginTxRecord(const LteNsftBaseTestCase& c, size_t b,
+                                        LteNsftTxResult& record) {
+    record.testCaseIndex = c.number;
+    record.band = c.bandNumber;
+    record.txBandwidth = m_common.txMeasurementBandwidths.at(b);
+    record.routeCount = 0;
+    // Each test case starts the phone's transmission anew.
+    m_sequencer = lte_trad_nsft_v5::TxStepSequencer(m_txUpdateMode);
 }
 
 void CLteTradNsftV5Class::TraditionalTxTestByRoute(const LteNsftBaseTestCase& c, size_t b,

@@ -29,7 +29,7 @@ class LteAgcThenNsftTest : public lte_testing::LteAgcTest {
     double ReportedDbm(uint16_t dlFrequency, double cellDbm) {
         EXPECT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), RF_PORT_TYPE_RX, 2), 0);
         EXPECT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(Id(), kBand3Index, 1, 0, 1), 0);
-        const LteNsftInitiateBerRequest ber{3, 1, 3, 0, dlFrequency, {}};
+        const LteNsftInitiateBerRequest ber{3, 1, 3, 0, dlFrequency, 0, 0};
         EXPECT_EQ(platform::VANTIX_LTE_NSFT_InitiateBER_r(Id(), &ber), 0);
         EXPECT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(Id(), cellDbm), 0);
         LteMixRxRequest request{};

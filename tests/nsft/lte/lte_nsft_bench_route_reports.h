@@ -212,8 +212,8 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
     report.rxRoute = rxRoute;
     report.bandwidth = bandwidth;
     report.carkits = {1, 2};
-    const LteNsftInitiateBerRequest ber{bandwidth, c.duplexMode,     static_cast<uint8_t>(c.band),
-                                        0,         c.rx.dlFrequency, {}};
+    const LteNsftInitiateBerRequest ber{
+        bandwidth, c.duplexMode, static_cast<uint8_t>(c.band), 0, c.rx.dlFrequency, 0, 0};
     if (platform::VANTIX_LTE_NSFT_InitiateBER_r(handle, &ber) != 0) {
         return false;
     }
@@ -308,8 +308,8 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
 // nothing.
 inline std::optional<LteNsftRxStepReport> MeasureToneSensitivityStep(
     int handle, const LteNsftTestCase& c, uint16_t rxRoute, uint8_t bandwidth, double cellDbm) {
-    const LteNsftInitiateBerRequest ber{bandwidth, c.duplexMode,     static_cast<uint8_t>(c.band),
-                                        0,         c.rx.dlFrequency, {}};
+    const LteNsftInitiateBerRequest ber{
+        bandwidth, c.duplexMode, static_cast<uint8_t>(c.band), 0, c.rx.dlFrequency, 0, 0};
     if (platform::VANTIX_LTE_NSFT_InitiateBER_r(handle, &ber) != 0 ||
         platform::VANTIX_LTE_NSFT_ChangeCellPower_r(handle, cellDbm) != 0) {
         return std::nullopt;

@@ -359,7 +359,7 @@ TEST_F(LteNsftBenchRxReportsTest, APhoneWithoutTheDownlinkGivesNoReport) {
     LteNsftTestCase c = Band3Case();
     c.rx.dlFrequency = 18725;  // 30 MHz off: the instrument sends there, the phone listens here
     LteNsftTestCase listening = Band3Case();
-    const LteNsftInitiateBerRequest ber{k10Mhz, 1, 3, 0, c.rx.dlFrequency, {}};
+    const LteNsftInitiateBerRequest ber{k10Mhz, 1, 3, 0, c.rx.dlFrequency, 0, 0};
     ASSERT_EQ(platform::VANTIX_LTE_NSFT_InitiateBER_r(Id(), &ber), 0);
     ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(Id(), -60.0), 0);
     LteMixRxRequest request{};

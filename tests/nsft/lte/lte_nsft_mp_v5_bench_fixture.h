@@ -134,8 +134,10 @@ class LteNsftMpV5BenchTest : public LteNsftV5BenchTest {
         }
     }
     // Every Rx route of every case, both paths, every step: 12 routes on band 1 (210 too: the
-    // route walk measures every route), one on band 3 and one on band 29.
-    void ExpectRxIsTheTruth(const CLteNsftV5MultiPortClass& test, double toleranceDb) {
+    // route walk measures every route), one on band 3 and one on band 29. Either multi-port
+    // item keeps such records.
+    template <typename Item>
+    void ExpectRxIsTheTruth(const Item& test, double toleranceDb) {
         ASSERT_EQ(test.RxRouteRecords().size(), 3u);
         for (size_t c = 0; c < 3; ++c) {
             const BandRow& b = kBands[c];
@@ -173,7 +175,8 @@ class LteNsftMpV5BenchTest : public LteNsftV5BenchTest {
 
     // The check's marks on every route record of each case: both steps judged, failed or not
     // as `failed` says for the case.
-    void ExpectRxMarks(const CLteNsftV5MultiPortClass& test, const std::vector<bool>& failed) {
+    template <typename Item>
+    void ExpectRxMarks(const Item& test, const std::vector<bool>& failed) {
         ASSERT_EQ(test.RxRouteRecords().size(), failed.size());
         for (size_t c = 0; c < failed.size(); ++c) {
             for (const LteNsftV5RxRouteReport& record : test.RxRouteRecords()[c]) {

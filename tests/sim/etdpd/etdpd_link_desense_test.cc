@@ -99,7 +99,7 @@ class EtDpdLinkDesenseTest : public EtDpdBenchTest {
     }
 
     static void Downlink(int handle, double powerDbm) {
-        const LteNsftInitiateBerRequest ber{3, 1, 3, 0, kDl, {}};
+        const LteNsftInitiateBerRequest ber{3, 1, 3, 0, kDl, 0, 0};
         ASSERT_EQ(platform::VANTIX_LTE_NSFT_InitiateBER_r(handle, &ber), 0);
         ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(handle, powerDbm), 0);
     }

@@ -167,7 +167,7 @@ class LteNsftBenchTest : public BenchTest {
     static void Downlink(double powerDbm, int band = kBand, std::uint16_t dl = kDl,
                          int bandwidth = 3) {
         const LteNsftInitiateBerRequest ber{
-            static_cast<std::uint8_t>(bandwidth), 1, static_cast<std::uint8_t>(band), 0, dl, {}};
+            static_cast<std::uint8_t>(bandwidth), 1, static_cast<std::uint8_t>(band), 0, dl, 0, 0};
         ASSERT_EQ(platform::VANTIX_LTE_NSFT_InitiateBER_r(0, &ber), 0);
         ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(0, powerDbm), 0);
     }
