@@ -168,6 +168,12 @@ QUOR_RESULT QUOR_ERf_StartMixRx_CaMode_V5_r(int handleId, unsigned int timeoutMs
         fields += quorsim::Format(" band=%u dl=%u ul=%u power=%d route=%u count=%u", request->band,
                                   request->dlFrequency, request->ulFrequency, request->ulPowerX256,
                                   request->compRoute, request->measCount);
+        // The whole record as the phone received it, for a caller that checks its layout.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(request);
+        fields += " bytes=";
+        for (std::size_t i = 0; i < sizeof *request; ++i) {
+            fields += quorsim::Format("%02x", bytes[i]);
+        }
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;

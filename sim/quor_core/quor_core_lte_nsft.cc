@@ -11,6 +11,7 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/lte_trad_v5_link.h"
+#include "bench/nsft/lte_v5_carkit_link.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_sequencer.h"
@@ -90,18 +91,15 @@ QUOR_RESULT CaModeMixRxReport(const char* function, int handleId, unsigned int t
     if (report == nullptr || !session) {
         return quorsim::kQuorInvalidArgument;
     }
-    const LteMixRxReport whole = quorsim::NsftMixRxReport(bench, handleId);
+    const LteMixRxReport whole = quorsim::lte_v5::RouteMixRxReport(bench, handleId);
     const int rbs = quorsim::LteRbCount(session->request.bandwidth).value_or(50);
     const auto perRb = static_cast<int>(std::lround(10.0 * std::log10(rbs) * 128.0));
     report->count = whole.count;
     for (int path = 0; path < 2; ++path) {
-        // The route's car-kit cable lies between the instrument port and the phone.
-        const auto carkit = static_cast<int>(std::lround(
-            128.0 * quorsim::lte_v5::RouteCarkitLossDb(handleId, session->rxRoute, path + 1)));
         for (std::size_t v = 0; v < whole.count && v < kLteMixRxValues; ++v) {
-            report->rsrp[path][v] = static_cast<int16_t>(whole.rsrp[path][v] - carkit);
+            report->rsrp[path][v] = whole.rsrp[path][v];
             report->rsrq[path][v] = whole.rsrq[path][v];
-            report->rssi[path][v] = static_cast<int16_t>(whole.rssi[path][v] - perRb - carkit);
+            report->rssi[path][v] = static_cast<int16_t>(whole.rssi[path][v] - perRb);
         }
     }
     report->crcOk = whole.goodCount;

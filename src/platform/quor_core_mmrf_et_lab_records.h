@@ -287,14 +287,16 @@ static_assert(sizeof(EtGcBlockDetrough) == 32, "a block de-trough is 32 bytes");
 static_assert(sizeof(EtGcTuningCnf) == 1476, "the GC answer is 1,476 bytes");
 static_assert(offsetof(EtGcTuningCnf, blocks) == 452, "block answers at 452");
 
-// The mixed receive test of the de-sense search: the phone receives the downlink while its
-// own transmitter runs at the request's uplink power, and counts good and failed CRC blocks
-// since the last counter reset.
+// The generation-5 mixed receive test. Every user fills the same head: the downlink to hear,
+// the mode (0 with the phone's own sync, 2 without, 1 for the de-sense search) and the Rx
+// route. The de-sense search adds the uplink its own transmitter runs meanwhile. The report
+// counts good and failed CRC blocks since the last counter reset and holds up to ten samples
+// of each level per path (RSSI over the channel, 1/128 dB).
 #pragma pack(push, 1)
 struct LteMixRxCaV5Request {
     std::uint8_t enable;  // 1
     std::uint8_t reserved0;
-    std::uint8_t rxPathEnable;  // 1
+    std::uint8_t mode;
     std::uint8_t measCount;
     std::uint16_t dlFrequency;  // 100 kHz
     std::uint8_t band;
@@ -303,7 +305,7 @@ struct LteMixRxCaV5Request {
     std::uint8_t specialSubframe;
     std::uint8_t bandwidthIndex;
     std::uint8_t reserved1;
-    std::uint16_t secondRoute;
+    std::uint16_t rxRoute;
     std::uint8_t reserved2[2];
     std::uint16_t ulFrequency;  // 100 kHz
     std::int16_t ulPowerX256;
@@ -314,13 +316,15 @@ struct LteMixRxCaV5Request {
     std::uint16_t compRoute;
 };
 
+constexpr std::size_t kLteMixRxCaV5Samples = 10;
+
 struct LteMixRxCaV5Report {
     std::uint8_t measRptCnt;
     std::uint8_t reserved0;
-    std::int16_t rssiPath0;  // 1/128 dBm
-    std::uint8_t reserved1[18];
-    std::int16_t rssiPath1;  // 1/128 dBm
-    std::uint8_t reserved2[220];
+    std::int16_t rssi[2][kLteMixRxCaV5Samples];  // main, diversity; 1/128 dBm
+    std::int16_t rsrp[2][kLteMixRxCaV5Samples];  // 1/128 dBm
+    std::int16_t rsrq[2][kLteMixRxCaV5Samples];  // 1/128 dB
+    std::uint8_t reserved122[122];
     std::uint32_t crcOkCount;
     std::uint32_t crcNgCount;
 };
@@ -328,12 +332,15 @@ struct LteMixRxCaV5Report {
 
 static_assert(sizeof(LteMixRxCaV5Request) == 26, "the mixed Rx request is 26 bytes");
 static_assert(offsetof(LteMixRxCaV5Request, dlFrequency) == 4, "DL at 4");
-static_assert(offsetof(LteMixRxCaV5Request, secondRoute) == 12, "second route at 12");
+static_assert(offsetof(LteMixRxCaV5Request, bandwidthIndex) == 10, "bandwidth at 10");
+static_assert(offsetof(LteMixRxCaV5Request, rxRoute) == 12, "Rx route at 12");
 static_assert(offsetof(LteMixRxCaV5Request, ulFrequency) == 16, "UL at 16");
 static_assert(offsetof(LteMixRxCaV5Request, ulPowerX256) == 18, "UL power at 18");
 static_assert(offsetof(LteMixRxCaV5Request, compRoute) == 24, "route at 24");
 static_assert(sizeof(LteMixRxCaV5Report) == 252, "the mixed Rx report is 252 bytes");
-static_assert(offsetof(LteMixRxCaV5Report, rssiPath1) == 22, "path 1 at 22");
+static_assert(offsetof(LteMixRxCaV5Report, rssi) == 2, "RSSI at 2");
+static_assert(offsetof(LteMixRxCaV5Report, rsrp) == 42, "RSRP at 42");
+static_assert(offsetof(LteMixRxCaV5Report, rsrq) == 82, "RSRQ at 82");
 static_assert(offsetof(LteMixRxCaV5Report, crcOkCount) == 244, "good blocks at 244");
 
 }  // namespace QUORCalibrationLibrary

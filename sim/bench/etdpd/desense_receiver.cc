@@ -79,8 +79,8 @@ bool DesenseReport(Bench& bench, int handle, QUORCalibrationLibrary::LteMixRxCaV
         DesenseSession& held = *phone.mixRx;
         CountPeriod(phone, phone.desense, main, held);
         report->measRptCnt = held.measCount;
-        report->rssiPath0 = In128ths(main);
-        report->rssiPath1 = phone.knobs.desenseNoPath1 ? 0 : In128ths(diversity);
+        report->rssi[0][0] = In128ths(main);
+        report->rssi[1][0] = phone.knobs.desenseNoPath1 ? 0 : In128ths(diversity);
         report->crcOkCount = held.good;
         report->crcNgCount = held.failed;
     });

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/quor_core_lte_nsft_records.h"
+
 namespace quorsim {
 
 class Bench;
@@ -24,6 +26,11 @@ inline constexpr double kCarkitSwitchIsolationDb = 60.0;
 // leak when the connection leaves the port out. Nothing when the path's car kit has no port
 // of its own (its link is the port's switched for the direction). The car kit's own cable is
 // not in it.
+// The report of the phone's mixed Rx session as the route-aware forms of the command give it:
+// the session's route hears the downlink through its car kit's own cable, so RSRP and RSSI
+// (over the channel) lose that cable's true loss on each path.
+QUORCalibrationLibrary::LteMixRxReport RouteMixRxReport(Bench& bench, int handle);
+
 std::optional<double> CarkitPortLinkDb(Bench& bench, int handle, std::uint16_t route, int path,
                                        double frequencyMHz);
 

@@ -9,6 +9,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/nsft/lte_v5_carkit_link.h"
+#include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_state.h"
 #include "quorsim/capability_records.h"
 
@@ -44,6 +45,24 @@ void SetCarkitCableLoss(int handle, int direction, int carkit, double trueDb) {
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
         phone.carkitCableLossDb[{direction, carkit}] = trueDb;
     });
+}
+
+QUORCalibrationLibrary::LteMixRxReport RouteMixRxReport(Bench& bench, int handle) {
+    QUORCalibrationLibrary::LteMixRxReport report = NsftMixRxReport(bench, handle);
+    const auto session = NsftState::Instance().Phones().Get(handle).mixRx;
+    if (!session) {
+        return report;
+    }
+    for (int path = 0; path < 2; ++path) {
+        const auto carkit = static_cast<int>(
+            std::lround(128.0 * RouteCarkitLossDb(handle, session->rxRoute, path + 1)));
+        for (std::size_t v = 0; v < report.count && v < QUORCalibrationLibrary::kLteMixRxValues;
+             ++v) {
+            report.rsrp[path][v] = static_cast<std::int16_t>(report.rsrp[path][v] - carkit);
+            report.rssi[path][v] = static_cast<std::int16_t>(report.rssi[path][v] - carkit);
+        }
+    }
+    return report;
 }
 
 double RouteCarkitLossDb(int handle, std::uint16_t route, int path) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bench/model/bench.h"
+#include "bench/nsft/lte_v5_carkit_link.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_state.h"
 #include "bench/nsft/power_limits_tx.h"
@@ -99,7 +100,7 @@ int StartTasLteMixRx(Bench& bench, int handle, const LteMixRxCaV5Request& reques
         return kQuorNoDownlink;
     }
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
-        phone.mixRx = NsftMixRxSession{session, 0, 0};
+        phone.mixRx = NsftMixRxSession{session, 0, 0, tas.rxRoute};
     });
     return kQuorOk;
 }
@@ -112,13 +113,14 @@ bool TasLteMixRxReport(Bench& bench, int handle, LteMixRxCaV5Report* report) {
     if (!TasPhones().Get(handle).lteMixRx || !NsftState::Instance().Phones().Get(handle).mixRx) {
         return false;
     }
-    const LteMixRxReport whole = NsftMixRxReport(bench, handle);
+    const LteMixRxReport whole = lte_v5::RouteMixRxReport(bench, handle);
     std::memset(report, 0, sizeof *report);
-    auto* bytes = reinterpret_cast<std::uint8_t*>(report);
-    // The count, then ten samples of each path from bytes 2 and 22 (1/128 dB).
-    bytes[0] = static_cast<std::uint8_t>(whole.count);
-    std::memcpy(bytes + 2, whole.rssi[0], 10 * sizeof(std::int16_t));
-    std::memcpy(bytes + 22, whole.rssi[1], 10 * sizeof(std::int16_t));
+    report->measRptCnt = static_cast<std::uint8_t>(whole.count);
+    // Ten samples of each level per path; RSSI over the channel, as the phone measures it.
+    static_assert(sizeof report->rssi == sizeof whole.rssi, "ten samples per path");
+    std::memcpy(report->rssi, whole.rssi, sizeof report->rssi);
+    std::memcpy(report->rsrp, whole.rsrp, sizeof report->rsrp);
+    std::memcpy(report->rsrq, whole.rsrq, sizeof report->rsrq);
     report->crcOkCount = whole.goodCount;
     report->crcNgCount = whole.errorCount;
     return true;

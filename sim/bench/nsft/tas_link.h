@@ -20,13 +20,15 @@ bool IsTasLtePusch(const QUORCalibrationLibrary::ErfTxPuschV5Req& request);
 int StartTasLtePusch(Bench& bench, int handle,
                      const QUORCalibrationLibrary::ErfTxPuschV5Req& request, unsigned char* status);
 
-// The mixed-Rx request is the TAS test's (its mode byte is 0 or 2; the de-sense test's 1).
+// The route-aware mixed-Rx request (its mode byte is 0 or 2; the de-sense test's 1), which the
+// TAS test and the traditional test send alike: the phone listens on the request's Rx route.
 bool IsTasLteMixRx(const QUORCalibrationLibrary::LteMixRxCaV5Request& request);
 int StartTasLteMixRx(Bench& bench, int handle,
                      const QUORCalibrationLibrary::LteMixRxCaV5Request& request);
 // The de-sense test took the command over again.
 void EndTasLteMixRx(int handle);
-// The report of a TAS mixed-Rx session; false when the phone runs none.
+// The report of a route-aware mixed-Rx session (the route's car-kit cable lost on RSRP and
+// RSSI); false when the phone runs none.
 bool TasLteMixRxReport(Bench& bench, int handle,
                        QUORCalibrationLibrary::LteMixRxCaV5Report* report);
 

@@ -80,7 +80,10 @@ class CLteTradNsftV5Class : public CLteNsftV5Class {
     using CLteNsftV5Class::DutRxTestCaseSyncTest;
     void DutRxTestCaseSyncTest(const LteNsftBaseTestCase& testCase, bool path0, bool path1,
                                uint16_t route) override;
-    virtual QUOR_RESULT ExcuteMixRxCmd(const LteMixRxCaV2Request& request);
+    virtual QUOR_RESULT ExcuteMixRxCmd(const LteMixRxCaV5Request& request);
+    // The generation-5 report, in the form the route's Rx steps average (RSSI per resource
+    // block of the bandwidth the last mixed Rx start asked for).
+    QUOR_RESULT GetMixRxReport(LteMixRxCaV2Report& report) override;
 
     // Checks: the Tx results of every measured bandwidth (later route segments have none), the
     // Rx results of every test case.
@@ -114,6 +117,8 @@ class CLteTradNsftV5Class : public CLteNsftV5Class {
     uint8_t m_waveformType = 1;
     bool m_txUpdateMode = true;
     uint8_t m_mergedRx = 0;
+    // The bandwidth of the last mixed Rx start: the report's RSSI is over that channel.
+    uint8_t m_mixRxBandwidth = 0;
     // What the phone's transmission is doing within the test case under test.
     lte_trad_nsft_v5::TxStepSequencer m_sequencer{true};
 };

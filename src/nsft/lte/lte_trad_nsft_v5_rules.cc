@@ -166,22 +166,37 @@ LteNsftInitiateBerRequest BerRequest(const LteNsftBaseTestCase& c, uint8_t bandw
     return r;
 }
 
-LteMixRxCaV2Request MixRxRequest(const LteNsftBaseTestCase& c, uint32_t measureCount,
+LteMixRxCaV5Request MixRxRequest(const LteNsftBaseTestCase& c, uint32_t measureCount,
                                  uint8_t bandwidth, uint8_t tddConfig, uint16_t route) {
-    LteMixRxCaV2Request r{};
-    r.one = 1;
+    LteMixRxCaV5Request r{};
+    r.enable = 1;
     r.mode = 0;
-    r.measurementCount = static_cast<uint8_t>(std::min<uint32_t>(measureCount, 255));
-    r.measurementBandwidth = bandwidth;
+    r.measCount = static_cast<uint8_t>(std::min<uint32_t>(measureCount, 255));
     r.dlFrequency = c.downlinkFrequency;
     r.band = static_cast<uint8_t>(c.bandNumber);
-    r.duplexMode = c.fdd ? 1 : 0;
+    r.fdd = c.fdd ? 1 : 0;
     r.tddConfig = c.fdd ? 0 : tddConfig;
-    r.tddSpecialSubframeConfig = c.fdd ? 0 : kTddSpecialSubframe;
-    r.bandwidth = bandwidth;
-    r.rxPath0Enable = 1;
-    r.rxPath1Enable = 1;
-    r.rxRoute = static_cast<uint8_t>(route);
+    r.specialSubframe = c.fdd ? 0 : kTddSpecialSubframe;
+    r.bandwidthIndex = bandwidth;
+    r.rxRoute = route;
+    return r;
+}
+
+LteMixRxCaV2Report FromMixRxV5Report(const LteMixRxCaV5Report& report, uint8_t bandwidth) {
+    static_assert(kLteMixRxCaV5Samples <= kLteMixRxCaV2Samples, "room for every sample");
+    LteMixRxCaV2Report r{};
+    r.count = report.measRptCnt;
+    const double perRbDb = LteRbPowerToChannelPower(0.0, bandwidth);
+    for (size_t p = 0; p < 2; ++p) {
+        for (size_t i = 0; i < kLteMixRxCaV5Samples; ++i) {
+            r.rsrp[p][i] = report.rsrp[p][i];
+            r.rsrq[p][i] = report.rsrq[p][i];
+            const long rb = std::lround(report.rssi[p][i] - perRbDb * 128.0);
+            r.rssi[p][i] = static_cast<int16_t>(std::clamp(rb, -32768L, 32767L));
+        }
+    }
+    r.crcOk = report.crcOkCount;
+    r.crcNg = report.crcNgCount;
     return r;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/instrument_lte_nsft_records.h"
 #include "platform/quor_core_lte_mix_rx_ca_v2_records.h"
 #include "platform/quor_core_lte_nsft_records.h"
+#include "platform/quor_core_mmrf_et_lab_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_trad_nsft_v5 {
@@ -125,11 +126,15 @@ std::optional<LteTxPuschV5Form> TxPuschRequest(const LteNsftBaseTestCase& testCa
 std::optional<ErfTxCfgUpdateReq> TxCfgUpdateRequest(uint8_t mask, uint16_t route, double powerDbm,
                                                     uint8_t rbCount, uint8_t rbStart);
 
+// The generation-5 report as the route-aware report the Rx steps average: the same samples
+// and counters, RSSI brought from the channel to one resource block of `bandwidth`.
+LteMixRxCaV2Report FromMixRxV5Report(const LteMixRxCaV5Report& report, uint8_t bandwidth);
+
 // The instrument's BER initiation of a test case at an Rx bandwidth.
 LteNsftInitiateBerRequest BerRequest(const LteNsftBaseTestCase& testCase, uint8_t bandwidth);
-// The phone's mixed Rx start of one route: both paths, mode 0, the measurement count (at most
-// a byte), TDD configuration and special subframe 7 on a TDD band (0 and 0 on FDD).
-LteMixRxCaV2Request MixRxRequest(const LteNsftBaseTestCase& testCase, uint32_t measureCount,
+// The phone's mixed Rx start of one route: mode 0, the measurement count (at most a byte), TDD
+// configuration and special subframe 7 on a TDD band (0 and 0 on FDD), all else zero.
+LteMixRxCaV5Request MixRxRequest(const LteNsftBaseTestCase& testCase, uint32_t measureCount,
                                  uint8_t bandwidth, uint8_t tddConfig, uint16_t route);
 
 }  // namespace lte_trad_nsft_v5

@@ -27,6 +27,7 @@ constexpr char kRxTraditional[] =
 constexpr char kRxCheck[] =
     "QUORCalibrationLibrary::CLteTradNsftV5Class::StartTraditionalRxTestCheck";
 constexpr unsigned int kStartTimeoutMs = 10000;
+constexpr unsigned int kReportTimeoutMs = 5000;
 constexpr unsigned int kRxSyncGroup = 2, kRxSyncPhase = 7;
 constexpr uint32_t kRxMainPath = 1, kRxDiversityPath = 2;
 constexpr uint8_t kCarkitNone = 255;
@@ -119,19 +120,14 @@ void CLteTradNsftV5Class::DutRxTestCaseSyncTest(const LteNsftBaseTestCase& c, bo
     Log(m_handleId,
         "CLteTradNsftV5Class::DutRxTestCaseSyncTest() Test Case:%2u, Band:%2u, Route:%2u", c.number,
         c.bandNumber, route);
-    const LteMixRxCaV2Request r = lte_trad_nsft_v5::MixRxRequest(
+    const LteMixRxCaV5Request r = lte_trad_nsft_v5::MixRxRequest(
         c, m_common.rxMeasurementCount, c.rxMeasurementBandwidth, GetTddConfig(), route);
     const LogField fields[] = {
-        {"opMode        = %6u", r.one},
-        {"mode          = %6u", r.mode},
-        {"measCnt       = %6u", r.measurementCount},
-        {"dlFrequency   = %6u", r.dlFrequency},
-        {"band          = %6u", r.band},
-        {"duplexMode    = %6u", r.duplexMode},
-        {"tddConfig     = %6u", r.tddConfig},
-        {"tddSfConfig   = %6u", r.tddSpecialSubframeConfig},
-        {"bandwidth     = %6u", r.bandwidth},
-        {"rxRoute       = %6u", r.rxRoute},
+        {"opMode        = %6u", r.enable},         {"mode          = %6u", r.mode},
+        {"measCnt       = %6u", r.measCount},      {"dlFrequency   = %6u", r.dlFrequency},
+        {"band          = %6u", r.band},           {"duplexMode    = %6u", r.fdd},
+        {"tddConfig     = %6u", r.tddConfig},      {"tddSfConfig   = %6u", r.specialSubframe},
+        {"bandwidth     = %6u", r.bandwidthIndex}, {"rxRoute       = %6u", r.rxRoute},
     };
     LogFields(m_handleId, fields);
     if (ExcuteMixRxCmd(r) != 0) {
@@ -145,9 +141,30 @@ void CLteTradNsftV5Class::DutRxTestCaseSyncTest(const LteNsftBaseTestCase& c, bo
     }
 }
 
-QUOR_RESULT CLteTradNsftV5Class::ExcuteMixRxCmd(const LteMixRxCaV2Request& request) {
+QUOR_RESULT CLteTradNsftV5Class::ExcuteMixRxCmd(const LteMixRxCaV5Request& request) {
     Log(m_handleId, "CLteTradNsftV5Class::ExcuteMixRxCmd()");
-    return StartMixRx(request);
+    m_mixRxBandwidth = request.bandwidthIndex;
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_StartMixRx_CaMode_V5_r(
+        static_cast<int>(m_handleId), kStartTimeoutMs, &request);
+    if (result != 0) {
+        LogError(m_handleId, "QUOR_ERf_StartMixRx_CaMode_V5_r error(%d) %s",
+                 static_cast<int>(result), TargetErrorText(result));
+    }
+    return result;
+}
+
+QUOR_RESULT CLteTradNsftV5Class::GetMixRxReport(LteMixRxCaV2Report& report) {
+    LteMixRxCaV5Report v5{};
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_GetMixRxReport_CaMode_V5_r(
+        static_cast<int>(m_handleId), kReportTimeoutMs, &v5);
+    if (result != 0) {
+        LogError(m_handleId, "QUOR_ERf_GetMixRxReport_CaMode_V5_r (%d) %s",
+                 static_cast<int>(result), TargetErrorText(result));
+        report = LteMixRxCaV2Report{};
+        return result;
+    }
+    report = lte_trad_nsft_v5::FromMixRxV5Report(v5, m_mixRxBandwidth);
+    return result;
 }
 
 bool CLteTradNsftV5Class::StartRxCheck() {

@@ -20,7 +20,7 @@ namespace lte_nsft_v5_bench {
 namespace {
 
 constexpr char kPusch[] = "QUOR_ERf_TxPusch_V5_r";
-constexpr char kMixRx[] = "QUOR_ERf_StartMixRx_CaMode_V3_r";
+constexpr char kMixRx[] = "QUOR_ERf_StartMixRx_CaMode_V5_r";
 
 // The step-by-step test compensates the port of each route's car kit; a car kit's own Tx cable
 // offset is the list plans' (here the car kits' Tx cables are short enough to lose nothing).

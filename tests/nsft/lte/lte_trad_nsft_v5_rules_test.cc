@@ -255,21 +255,24 @@ TEST(LteTradNsftV5Rules, TheRxRequestsCarryTheCaseAndTheWaveformsTddConfiguratio
     EXPECT_EQ(ber.mcs, 2);
     EXPECT_EQ(ber.dlFrequency, 25950);
     EXPECT_EQ(ber.toneOffset | ber.snr, 0);
-    const LteMixRxCaV2Request tdd = MixRxRequest(c, 300, 3, 3, 205);
-    EXPECT_EQ(tdd.one, 1);
+    const LteMixRxCaV5Request tdd = MixRxRequest(c, 300, 3, 3, 205);
+    EXPECT_EQ(tdd.enable, 1);
     EXPECT_EQ(tdd.mode, 0);
-    EXPECT_EQ(tdd.measurementCount, 255);  // a byte
+    EXPECT_EQ(tdd.measCount, 255);  // a byte
     EXPECT_EQ(tdd.tddConfig, 3);
-    EXPECT_EQ(tdd.tddSpecialSubframeConfig, 7);
+    EXPECT_EQ(tdd.specialSubframe, 7);
     EXPECT_EQ(tdd.rxRoute, 205);
     EXPECT_EQ(tdd.dlFrequency, 25950);
+    EXPECT_EQ(tdd.band, 38);
+    EXPECT_EQ(tdd.bandwidthIndex, 3);
+    EXPECT_EQ(tdd.ulFrequency | tdd.ulPowerX256 | tdd.compRoute, 0);
     LteNsftBaseTestCase fdd = c;
     fdd.fdd = true;
-    const LteMixRxCaV2Request f = MixRxRequest(fdd, 10, 3, 3, 205);
-    EXPECT_EQ(f.duplexMode, 1);
+    const LteMixRxCaV5Request f = MixRxRequest(fdd, 10, 3, 3, 205);
+    EXPECT_EQ(f.fdd, 1);
     EXPECT_EQ(f.tddConfig, 0);
-    EXPECT_EQ(f.tddSpecialSubframeConfig, 0);
-    EXPECT_EQ(f.measurementCount, 10);
+    EXPECT_EQ(f.specialSubframe, 0);
+    EXPECT_EQ(f.measCount, 10);
 }
 
 TEST(LteTradNsftV5Rows, WaveformRowReadsItsDefaultAndRangeEndsAndRefusesBeyond) {

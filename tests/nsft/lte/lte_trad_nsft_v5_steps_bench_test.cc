@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
@@ -23,6 +24,7 @@ namespace {
 constexpr char kPusch[] = "QUOR_ERf_TxPusch_V5_r";
 constexpr char kUpdate[] = "QUOR_ERf_TxCfgUpdate_r";
 constexpr char kFetch[] = "VANTIX_LTE_NSFT_FetchTxResult_r";
+constexpr char kMixRxStart[] = "QUOR_ERf_StartMixRx_CaMode_V5_r";
 // Band 3's further Tx routes of the ten-route phone, after the four rows the fixture fills.
 constexpr uint16_t kBand3ExtraRoutes[] = {112, 113, 114, 115, 116, 117, 118, 119, 120};
 
@@ -46,6 +48,19 @@ const BenchCase kBenchCases[] = {
     {"lossy compensated cables", kLossy, 0.0, 0.02},
     {"noise", kMatched, 0.4, 0.6},
 };
+
+// The bytes of a record the phone received, from its journal entry's "bytes=" hex.
+std::vector<uint8_t> BytesOf(const std::string& fields) {
+    std::vector<uint8_t> bytes;
+    const size_t at = fields.find("bytes=");
+    if (at == std::string::npos) {
+        return bytes;
+    }
+    for (size_t i = at + 6; i + 1 < fields.size() && std::isxdigit(fields[i]) != 0; i += 2) {
+        bytes.push_back(static_cast<uint8_t>(std::stoul(fields.substr(i, 2), nullptr, 16)));
+    }
+    return bytes;
+}
 
 unsigned FieldOf(const std::string& fields, const std::string& name) {
     const size_t at = fields.find(name + "=");
@@ -188,7 +203,7 @@ TEST_F(LteTradNsftV5StepsTest, TxRowsPassOnTheTruthWithUpdatesBetweenSteps) {
         EXPECT_EQ(Rows("", true), 0u);
         EXPECT_GT(Rows(""), 0u);
         // No Rx command without the Rx flag.
-        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V3_r", Id()), 0u);
+        EXPECT_EQ(quorsim::journal::Count(kMixRxStart, Id()), 0u);
     }
 }
 
@@ -245,6 +260,60 @@ TEST_F(LteTradNsftV5StepsTest, TwelveRxRoutesGiveTwoRecordsEachRouteOnItsMainCar
         // One downlink initiation a measured route, band 29's too.
         EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_V3_InitiateBER_r", Id()), 13u);
     }
+}
+
+// Each measured route's mixed Rx start is the 26-byte generation-5 record: opMode 1, mode 0,
+// the configured measurement count, the test case's downlink, band and duplex mode, the
+// 10 MHz bandwidth (index 3), the route at byte 12 and nothing else. On the lossy bench.
+TEST_F(LteTradNsftV5StepsTest, EachRouteIsStartedWithTheGeneration5MixedRxRecord) {
+    Fresh(kLossy);
+    std::string cfg = Cfg();
+    const std::string bandwidth = "RX Measurement Bandwidth(MHz)=10\n";
+    cfg.replace(cfg.find(bandwidth), bandwidth.size(), bandwidth + "RX Measurement Count=7\n");
+    UseCfg(cfg);
+    Only(START_FLAG_LTE_NSFT_RX);
+    quorsim::journal::Clear();
+    CLteTradNsftV5Class test(handle_, id_);
+    std::string text;
+    ASSERT_EQ(RunChecked(test, &text), 0) << text;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V3_r", Id()), 0u);
+    std::map<uint16_t, const BandRow*> bandOf;
+    for (const BandRow& b : kBands) {
+        for (uint16_t route : b.rxRoutes) {
+            bandOf[route] = &b;
+        }
+    }
+    std::vector<uint16_t> started;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function != kMixRxStart) {
+            continue;
+        }
+        const std::vector<uint8_t> b = BytesOf(e.fields);
+        ASSERT_EQ(b.size(), 26u) << e.fields;
+        const auto u16 = [&b](size_t at) { return static_cast<unsigned>(b[at] | b[at + 1] << 8); };
+        const uint16_t route = static_cast<uint16_t>(u16(12));
+        SCOPED_TRACE("route " + std::to_string(route));
+        ASSERT_EQ(bandOf.count(route), 1u);
+        const BandRow& row = *bandOf[route];
+        EXPECT_EQ(b[0], 1);  // opMode
+        EXPECT_EQ(b[2], 0);  // mode
+        EXPECT_EQ(b[3], 7);  // measCnt
+        EXPECT_EQ(u16(4), row.dl);
+        EXPECT_EQ(b[6], row.band);
+        EXPECT_EQ(b[7], 1);   // FDD
+        EXPECT_EQ(b[8], 0);   // tddConfig
+        EXPECT_EQ(b[9], 0);   // tddSfConfig
+        EXPECT_EQ(b[10], 3);  // 10 MHz
+        EXPECT_EQ(b[1] | b[11], 0);
+        for (size_t i = 14; i < b.size(); ++i) {
+            EXPECT_EQ(b[i], 0) << "byte " << i;
+        }
+        started.push_back(route);
+    }
+    // Route 210's partial band leaves out the downlink: it is not started.
+    const std::vector<uint16_t> expected = {201, 202, 203, 204, 205, 206, 207,
+                                            208, 209, 211, 212, 221, 229};
+    EXPECT_EQ(started, expected);
 }
 
 TEST_F(LteTradNsftV5StepsTest, AnInstrumentLockedPerCommandEndsTheRunWith1002BeforeAnyStep) {
@@ -355,8 +424,8 @@ TEST_F(LteTradNsftV5StepsTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         {"VANTIX_Common_SetSyncPhase_r", 5009},
         {"VANTIX_LTE_NSFT_V3_InitiateBER_r", 5009},
         {"QUOR_ERf_ResetCounter_r", 4010},
-        {"QUOR_ERf_GetMixRxReport_CaMode_V3_r", 4011},
-        {"QUOR_ERf_StartMixRx_CaMode_V3_r", 4009},
+        {"QUOR_ERf_GetMixRxReport_CaMode_V5_r", 4011},
+        {kMixRxStart, 4009},
     };
     sweep.expectFailed = testing_support::ExpectCodes(codes, [this] {
         CLteTradNsftV5Class test(handle_, id_);

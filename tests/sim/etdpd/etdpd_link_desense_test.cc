@@ -107,7 +107,7 @@ class EtDpdLinkDesenseTest : public EtDpdBenchTest {
     static LteMixRxCaV5Request Request(const RouteTruth& route, double ulDbm) {
         LteMixRxCaV5Request request{};
         request.enable = 1;
-        request.rxPathEnable = 1;
+        request.mode = 1;
         request.measCount = 10;
         request.dlFrequency = kDl;
         request.band = static_cast<std::uint8_t>(route.band);
@@ -322,8 +322,8 @@ TEST_F(EtDpdLinkDesenseTest, ReportsCountFromTheResetAndKnobsFailThem) {
 
     report = Report(0);
     EXPECT_EQ(report.measRptCnt, 10);
-    EXPECT_NEAR(report.rssiPath0 / 128.0, -70.0 - (kMainTrueDb - kMainConfiguredDb), 1.0 / 128);
-    EXPECT_NEAR(report.rssiPath1 / 128.0, -70.0 - kDiversityTrueDb, 1.0 / 128);
+    EXPECT_NEAR(report.rssi[0][0] / 128.0, -70.0 - (kMainTrueDb - kMainConfiguredDb), 1.0 / 128);
+    EXPECT_NEAR(report.rssi[1][0] / 128.0, -70.0 - kDiversityTrueDb, 1.0 / 128);
     EXPECT_EQ(report.crcOkCount + report.crcNgCount, etdpd::kDesenseBlocksPerReport);
     report = Report(0);
     EXPECT_EQ(report.crcOkCount + report.crcNgCount, 2 * etdpd::kDesenseBlocksPerReport);
@@ -346,8 +346,8 @@ TEST_F(EtDpdLinkDesenseTest, ReportsCountFromTheResetAndKnobsFailThem) {
     knobs.desenseNoPath1 = true;
     etdpd::SetKnobs(0, knobs);
     report = Report(0);
-    EXPECT_EQ(report.rssiPath1, 0);
-    EXPECT_NE(report.rssiPath0, 0);
+    EXPECT_EQ(report.rssi[1][0], 0);
+    EXPECT_NE(report.rssi[0][0], 0);
     EXPECT_GT(report.crcOkCount + report.crcNgCount, 0u);
 }
 
