@@ -52,6 +52,24 @@ class LteNsftMpV5BenchTest : public LteNsftV5BenchTest {
         LteNsftV5BenchTest::SetUp();
         Wire(kMatchedWiring);
     }
+    // A path the phone maps to no car kit (255): a Tx route's, or an Rx route's main path.
+    struct PathWithoutCarkit {
+        const char* what;
+        bool tx;
+        uint16_t route;
+        const char* detail;  // what the 4005 names
+    };
+    void WireWithoutCarkit(const Wiring& wiring, const PathWithoutCarkit& path) {
+        if (path.tx) {
+            Wire(wiring, {{path.route, 255}});
+            return;
+        }
+        for (auto& r : Phone().carkits.lteRx) {
+            if (r.route == path.route) {
+                r.carkit1 = 255;
+            }
+        }
+    }
     void Wire(const Wiring& wiring, const std::map<uint16_t, uint8_t>& txOverride = {}) {
         wiring_ = wiring;
         std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;

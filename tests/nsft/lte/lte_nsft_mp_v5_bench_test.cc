@@ -109,12 +109,7 @@ TEST_F(LteNsftMpV5BenchTest, ARetryGivesTheSameRows) {
 }
 
 TEST_F(LteNsftMpV5BenchTest, APathWithoutACarkitFails4005BeforeAnyPlan) {
-    const struct {
-        const char* what;
-        bool tx;
-        uint16_t route;
-        const char* detail;
-    } cases[] = {
+    const PathWithoutCarkit cases[] = {
         {"a Tx route", true, 111, "Tx Route111"},
         {"an Rx main path", false, 221, "Rx Route221"},
     };
@@ -122,15 +117,7 @@ TEST_F(LteNsftMpV5BenchTest, APathWithoutACarkitFails4005BeforeAnyPlan) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        if (c.tx) {
-            Wire(kMatchedWiring, {{c.route, 255}});
-        } else {
-            for (auto& r : Phone().carkits.lteRx) {
-                if (r.route == c.route) {
-                    r.carkit1 = 255;
-                }
-            }
-        }
+        WireWithoutCarkit(kMatchedWiring, c);
         CLteNsftV5MultiPortClass test(handle_, id_, true);
         std::string text;
         EXPECT_EQ(RunMp(test, true, &text), 4005);

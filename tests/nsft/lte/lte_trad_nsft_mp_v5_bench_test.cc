@@ -141,12 +141,7 @@ TEST_F(LteTradNsftMpV5BenchTest, MergedAndSeparateRxGiveTheSameFigures) {
 }
 
 TEST_F(LteTradNsftMpV5BenchTest, APathWithoutACarkitFails4005BeforeAnythingIsSent) {
-    const struct {
-        const char* what;
-        bool tx;
-        uint16_t route;
-        const char* detail;
-    } cases[] = {
+    const PathWithoutCarkit cases[] = {
         {"a Tx route", true, 102, "Tx Route102"},
         {"an Rx main path", false, 221, "Rx Route221"},
     };
@@ -154,15 +149,7 @@ TEST_F(LteTradNsftMpV5BenchTest, APathWithoutACarkitFails4005BeforeAnythingIsSen
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        if (c.tx) {
-            Wire(kTradMatched, {{c.route, 255}});
-        } else {
-            for (auto& r : Phone().carkits.lteRx) {
-                if (r.route == c.route) {
-                    r.carkit1 = 255;
-                }
-            }
-        }
+        WireWithoutCarkit(kTradMatched, c);
         CLteTradNsftV5MultiPortClass test(handle_, id_, true);
         std::string text;
         EXPECT_EQ(Run(test, &text), 4005);
