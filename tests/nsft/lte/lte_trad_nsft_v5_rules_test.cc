@@ -82,13 +82,17 @@ TEST(LteTradNsftV5Rules, AFetchOfOnlyZerosOrOnlyUnmeasuredValuesIsNoMeasurement)
     EXPECT_FALSE(IsMeasuredTxFetch(zero));
     TxFetchFigures unmeasured{999.0, 999.0, {999.0, 999.0, 999.0, 999.0, 999.0, 999.0}};
     EXPECT_FALSE(IsMeasuredTxFetch(unmeasured));
-    // Any single judged figure makes it a measurement: each on its own.
-    for (int k = 0; k < 8; ++k) {
-        TxFetchFigures one;
-        double* fields[] = {&one.powerDbm,  &one.firstModulation, &one.aclrDb[0], &one.aclrDb[1],
-                            &one.aclrDb[2], &one.aclrDb[3],       &one.aclrDb[4], &one.aclrDb[5]};
-        *fields[k] = -32.5;
-        EXPECT_TRUE(IsMeasuredTxFetch(one)) << k;
+    // Any single judged figure makes it a measurement, each on its own, among zeros or among
+    // unmeasured 999s.
+    for (const TxFetchFigures& blank : {zero, unmeasured}) {
+        for (int k = 0; k < 8; ++k) {
+            TxFetchFigures one = blank;
+            double* fields[] = {&one.powerDbm,  &one.firstModulation, &one.aclrDb[0],
+                                &one.aclrDb[1], &one.aclrDb[2],       &one.aclrDb[3],
+                                &one.aclrDb[4], &one.aclrDb[5]};
+            *fields[k] = -32.5;
+            EXPECT_TRUE(IsMeasuredTxFetch(one)) << blank.powerDbm << " " << k;
+        }
     }
     // 999 and 0 mixed: some figure is not 0 and some is not 999.
     TxFetchFigures mixed{999.0, 0.0, {}};
