@@ -57,8 +57,9 @@ inline constexpr ConfigRow kLutValue{
     "", "%s", K::kIntegerList, "", 0, 4294967295.0, "", "a LUT tap value per sub-band"};
 // clang-format on
 
-inline constexpr ConfigRow kCfgRows[] = {kSelfCalTimeout, kAifOnly,        kDpdBands,
-                                         kDpdTimeout,     kDpdCheckBitmap, kDpdCalBitmap};
+// The CFG rows; the section rows' lists are read by the item's own list reader.
+inline constexpr const ConfigRow* kCfgRows[] = {&kSelfCalTimeout, &kAifOnly,        &kDpdBands,
+                                                &kDpdTimeout,     &kDpdCheckBitmap, &kDpdCalBitmap};
 
 }  // namespace fr2_rows
 }  // namespace QUORCalibrationLibrary

@@ -305,6 +305,21 @@ TEST_F(MmrfNrFr2DpdTest, TheSlotsReadAndWriteBackInCommandsOf72WithTheLastMarkOn
     }
     EXPECT_EQ(Requests("QUOR_NRf_SetFr2DpdFacCal_V8_r"), writes);
     EXPECT_EQ(Fields("QUOR_NRf_SetFr2DpdFacCal_V8_r")[0].rfind("timeout=120000", 0), 0u);
+    // The phone reports no "Norm adj": the write gives it back the INI's initial values.
+    for (int b = 0; b < kSections; ++b) {
+        for (int s : {0, 71, 72, 149}) {
+            const auto normAdj = etdpd::Fr2DpdWrittenNormAdj(Id(), b, 0, 0, s);
+            ASSERT_TRUE(normAdj.has_value()) << b << " " << s;
+            for (int p = 0; p < 2; ++p) {
+                for (int g = 0; g < 3; ++g) {
+                    for (int r = 0; r < 5; ++r) {
+                        EXPECT_EQ((*normAdj)[p][g][r], NormAdj(b, p, g, r, s))
+                            << b << " " << s << " " << p << g << r;
+                    }
+                }
+            }
+        }
+    }
     // What the phone holds after the write reads back as the calibration left it.
     auto file = NewFile("exported.cal");
     CNrFr2DpdClass again(Handle(), id_);
