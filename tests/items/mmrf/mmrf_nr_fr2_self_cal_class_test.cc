@@ -247,6 +247,27 @@ TEST_F(MmrfNrFr2SelfCalTest,
     EXPECT_FALSE(CalibrationData().SectionExists(kFr2SelfCalSection));
 }
 
+TEST_F(MmrfNrFr2SelfCalTest, ARefusedStartIsStillFollowedByTheDebugMessages) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_NRf_StartFR2SelfCal";
+    spec.handle = Id();
+    spec.nthCall = 1;
+    spec.result = 9;
+    quorsim::failures::Inject(spec);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    quorsim::failures::Clear();
+    EXPECT_EQ(code_, 4001);
+    EXPECT_EQ(detail_, "Command:QUOR_NRf_StartFR2SelfCal, ReturnCode:9");
+    const std::vector<std::string> sequence = Sequence();
+    const std::vector<std::string> tail(sequence.end() - 3, sequence.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"QUOR_NRf_StartFR2SelfCal",
+                                              "QUOR_NRf_GetFR2SelfCalDebugInfo",
+                                              "QUOR_MMRf_Set_Environment_r(0)"}));
+    EXPECT_EQ(mmrf_testing::LinesWith("There are 0 debug messages reported by target"), 1u)
+        << "the phone never started";
+}
+
 TEST_F(MmrfNrFr2SelfCalTest, TheEnvironmentIsSetOnlyWhenAskedAndThePhoneCan) {
     struct Case {
         const char* aif;
