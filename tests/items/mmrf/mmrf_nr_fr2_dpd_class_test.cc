@@ -205,7 +205,7 @@ class MmrfNrFr2DpdTest : public LteItemTest {
         }
         return keys;
     }
-    // The key order the Part gives: the calibration's "Norm", "Param", "Norm adj" per RB, the
+    // The key order a file holds: the calibration's "Norm", "Param", "Norm adj" per RB, the
     // export's "Norm adj", "Norm", "Param".
     static std::vector<std::string> KeyOrder(bool exportOrder) {
         std::vector<std::string> keys = {"Cal done", "Subband Count", "Band", "Verno",
