@@ -78,6 +78,9 @@ QUOR_RESULT QUOR_NRf_StartFr2DpdFacCal_V8_r(int handleId, unsigned int timeoutMs
     if (request != nullptr) {
         fields += quorsim::Format(" cal=0x%x check=0x%x bands=%u", request->calBitmap,
                                   request->checkBitmap, request->bandCount);
+        for (unsigned k = 0; k < request->bandCount && k < 16; ++k) {
+            fields += quorsim::Format("%c%u", k == 0 ? ':' : ',', request->bands[k]);
+        }
     }
     if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
         return *early;

@@ -165,6 +165,27 @@ void StartFr2Dpd(int handle, Fr2DpdStartCnf* confirm) {
     });
 }
 
+std::optional<Fr2DpdNormAdj> Fr2DpdWrittenNormAdj(int handle, int bandwidth, int head, int antenna,
+                                                  int subBand) {
+    std::optional<Fr2DpdNormAdj> found;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const auto all = phone.fr2DpdAll.find(SubBandKey{bandwidth, head, antenna, subBand});
+        if (all == phone.fr2DpdAll.end()) {
+            return;
+        }
+        Fr2DpdNormAdj values{};
+        for (std::size_t p = 0; p < kFr2DpdPaths; ++p) {
+            for (std::size_t g = 0; g < kFr2DpdGains; ++g) {
+                for (std::size_t r = 0; r < kFr2DpdRbs; ++r) {
+                    values[p][g][r] = all->second.normAdj[p][g][r];
+                }
+            }
+        }
+        found = values;
+    });
+    return found;
+}
+
 void ReadFr2Dpd(int handle, const Fr2DpdReadReq& request, Fr2DpdShortCnf* confirm,
                 Fr2DpdReadBuffer* data) {
     UpdatePhone(handle, [&](EtDpdPhone& phone) {

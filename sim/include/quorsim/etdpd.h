@@ -430,6 +430,11 @@ struct Fr2DpdTruth {
 
 void SetFr2DpdTruth(int handle, const Fr2DpdTruth& truth);
 Fr2DpdTruth Fr2DpdTruthOf(int handle);
+// The "Norm adj" values [path][gain][RB] of a sub-band's last all-data write (type 1), which
+// the phone keeps but never reports; nullopt before any.
+using Fr2DpdNormAdj = std::array<std::array<std::array<std::int16_t, 5>, 3>, 2>;
+std::optional<Fr2DpdNormAdj> Fr2DpdWrittenNormAdj(int handle, int bandwidth, int head, int antenna,
+                                                  int subBand);
 
 }  // namespace etdpd
 }  // namespace quorsim

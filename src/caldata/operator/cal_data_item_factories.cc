@@ -15,6 +15,8 @@
 #include "items/gsm/gsm_edge_open_loop_apc_class.h"
 #include "items/lte/lte_afc_class.h"
 #include "items/lte/lte_mm_afc_class.h"
+#include "items/mmrf/mmrf_nr_fr2_dpd_class.h"
+#include "items/mmrf/mmrf_nr_fr2_self_cal_class.h"
 #include "items/multirat/barcode_class.h"
 #include "items/multirat/imei_class.h"
 #include "items/multirat/mmrf_temperature_sensor_class.h"
@@ -141,14 +143,23 @@ bool MultiCoupler(const CalDataCreation& c) {
     return (CapabilityWordAt(c.Mmrf(), kMmrfMultiCpl) & 0x7) == 0x7;
 }
 
+// The NR capability words of the FR2 items: fr2_rf_self_cal and fr2_dpd_support_info.
+constexpr size_t kNrFr2SelfCal = 64;
+constexpr size_t kNrFr2DpdSupport = 72;
+uint32_t NrWordAt(const CalDataCreation& c, size_t offset) {
+    S_NR_UE_CAPABILITY_RECORD record{};
+    c.Owner()->GetNrUeCapability(&record);
+    return CapabilityWordAt(record.capability, offset);
+}
+
 struct FactoryRow {
     uint32_t id;
     CalDataFactory make;
 };
 
-// Ids without a row (1, 7, 14, 20-25, 30, 35, 38, 40-45, 50, 59, 63-65, 67, 70-76) have no class of
-// their own here, or are items of the V9 ET and DPD, FR2 self-calibration and FR2 DPD classes,
-// which this library does not have: no object.
+// Ids without a row (1, 14, 20-25, 30, 35, 38, 40-45, 50, 59, 63-65, 67, 70-72, 74-76) have no
+// class of their own here, or are items of the V9 ET and DPD classes, which this table does not
+// build yet: no object.
 constexpr FactoryRow kFactories[] = {
     {0, [](const CalDataCreation& c) { return Make<CImeiClass>(c); }},
     {2, Barcode},
@@ -160,6 +171,10 @@ constexpr FactoryRow kFactories[] = {
     {5, [](const CalDataCreation& c) { return Make<CMmrfTemperatureSensorClass>(c); }},
     {6,
      [](const CalDataCreation& c) { return Make<CRfSelfCalClass>(c, uint32_t{6}, uint16_t{0}); }},
+    {7,
+     [](const CalDataCreation& c) {
+         return Capable(NrWordAt(c, kNrFr2SelfCal)) ? Make<CRfFR2SelfCalClass>(c) : nullptr;
+     }},
     {8, NoObjectUnless<NoAfcNvram>},
     {9, DcxoLowPower},
     {10, [](const CalDataCreation& c) { return Make<CGsmAgcV5Class>(c, true); }},
@@ -216,6 +231,10 @@ constexpr FactoryRow kFactories[] = {
     {66, [](const CalDataCreation& c) { return Make<CC2kMeidClass>(c); }},
     {68, [](const CalDataCreation& c) { return Fhc(c, !c.purified, 1); }},
     {69, [](const CalDataCreation& c) { return Fhc(c, !c.purified, 1); }},
+    {73,
+     [](const CalDataCreation& c) {
+         return Capable(NrWordAt(c, kNrFr2DpdSupport)) ? Make<CNrFr2DpdClass>(c) : nullptr;
+     }},
     {77, [](const CalDataCreation& c) { return Fhc(c, c.tasItems, 1); }},
     {78, [](const CalDataCreation& c) { return Fhc(c, c.tasItems, 1); }},
     {79,

@@ -27,9 +27,18 @@ constexpr VersionRow kV9Rows[kDpdPatternV9Versions] = {
     {"Elva_V3_CL20240201", {2560152, 3268104, 2658936, 3811416}},
 };
 
+// The FR2 DPD patterns exist for NR calibration only.
+constexpr VersionRow kFr2Rows[] = {
+    {"FR2_DPD", {0, 0, 515840, 0}},
+    {"FR2_DPD_SHORT", {0, 0, 131264, 0}},
+};
+
 const VersionRow* RowOf(const DpdPatternId& id) {
     if (id.generation == kDpdPatternV8Generation) {
         return &kV8Row;
+    }
+    if (id.generation == kDpdPatternFr2Generation && id.version <= kDpdPatternFr2Short) {
+        return &kFr2Rows[id.version];
     }
     if (id.generation == kDpdPatternV9Generation && id.version >= 1 &&
         id.version <= kDpdPatternV9Versions) {

@@ -18,9 +18,13 @@ inline constexpr uint32_t kDpdPatternChunkBytes = 61440;
 inline constexpr uint32_t kDpdPatternV8Generation = 8;
 inline constexpr uint32_t kDpdPatternV9Generation = 9;
 inline constexpr uint32_t kDpdPatternV9Versions = 9;
+// The NR FR2 DPD patterns: version 0 the full pattern, 1 the short one (NR calibration).
+inline constexpr uint32_t kDpdPatternFr2Generation = 2;
+inline constexpr uint32_t kDpdPatternFr2Full = 0;
+inline constexpr uint32_t kDpdPatternFr2Short = 1;
 
 struct DpdPatternId {
-    uint32_t generation = kDpdPatternV8Generation;  // 8 or 9
+    uint32_t generation = kDpdPatternV8Generation;  // 8, 9 or the FR2 patterns' 2
     uint32_t version = 0;                           // V9: 1 to 9; V8 has one pattern
     bool lte = true;                                // RAT code 16; any other code is NR
     bool characterisation = false;                  // any set other than 0

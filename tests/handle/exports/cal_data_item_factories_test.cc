@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "items/base/driver_test_support.h"
+#include "quorsim/capability_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -99,6 +101,26 @@ TEST_F(CalDataItemFactories, EachIdGetsItsClassOrNoneOrIsRefusedByTheCapability)
         handle_->ResetTargetInfo();
         EXPECT_EQ(Created(c.id), c.expected);
         quorsim::capability::SetProfile(Id(), phone);
+    }
+}
+
+TEST_F(CalDataItemFactories, TheFr2ItemsHaveTheirObjectsWhenTheNrCapabilitySaysSo) {
+    const quorsim::capability::CapabilityProfile phone = quorsim::capability::Profile(Id());
+    EXPECT_EQ(Created(7), "none");
+    EXPECT_EQ(Created(73), "none");
+    // fr2_rf_self_cal at NR record byte 64 (item 13), fr2_dpd_support_info at 72 (item 15).
+    for (const auto& [item, id, expected] :
+         {std::tuple<size_t, uint32_t, const char*>{13, 7, "CRfFR2SelfCalClass"},
+          {15, 73, "CNrFr2DpdClass"}}) {
+        SCOPED_TRACE(expected);
+        quorsim::capability::NrPhone nr;
+        nr.calibrationItems[item] = 1;
+        quorsim::capability::Describe(Id(), nr);
+        handle_->ResetTargetInfo();
+        EXPECT_EQ(Created(id), expected);
+        EXPECT_EQ(Created(id == 7 ? 73 : 7), "none");
+        quorsim::capability::SetProfile(Id(), phone);
+        handle_->ResetTargetInfo();
     }
 }
 
