@@ -13,6 +13,7 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
+#include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -28,15 +29,6 @@ constexpr int kFailed = -1;
 // SEM levels sit this far below the carrier at the model's own SEM margin.
 constexpr double kSemBelowCarrierDb = 53.0;
 
-int KpiFailWith(int handle, const char* message) {
-    S_INSTRUMENT_ERROR_STATUS_RECORD record{};
-    record.code = 5011;
-    record.kind = 2;
-    quorsim::CopyToField(record.message, sizeof record.message, message);
-    Bench::Instance().Instrument().SetLastError(handle, record);
-    return kFailed;
-}
-
 int CheckWaveform(const char* function, int handleId, std::uint8_t rat,
                   const S_CHECK_WAVEFORM_REQUEST* request) {
     std::string fields;
@@ -48,7 +40,7 @@ int CheckWaveform(const char* function, int handleId, std::uint8_t rat,
         return *early;
     }
     if (request == nullptr) {
-        return KpiFailWith(handleId, "no waveform request");
+        return quorsim::RefuseInvalidArgument(handleId, "no waveform request");
     }
     bool held = false;
     fc::FuncCheckPhones().Update(handleId, [&](fc::FuncCheckPhone& phone) {
@@ -62,7 +54,7 @@ int CheckWaveform(const char* function, int handleId, std::uint8_t rat,
                     w.bandwidthCode == request->bandwidthCode && w.scsIndex == request->scsIndex);
         }
     });
-    return held ? 0 : KpiFailWith(handleId, "waveform not loaded");
+    return held ? 0 : quorsim::RefuseInvalidArgument(handleId, "waveform not loaded");
 }
 
 }  // namespace
@@ -80,7 +72,7 @@ int VANTIX_LTE_DPD_KPI_V7_Initiate_r(int handleId, const S_LTE_DPD_KPI_CONFIG* c
         return *early;
     }
     if (config == nullptr || config->band == 0 || config->bandwidthIndex[0] > 5) {
-        return KpiFailWith(handleId, "no KPI set-up, band or bandwidth");
+        return quorsim::RefuseInvalidArgument(handleId, "no KPI set-up, band or bandwidth");
     }
     return 0;
 }
@@ -92,7 +84,7 @@ int VANTIX_LTE_DPD_KPI_V7_FetchResult_r(int handleId, const S_LTE_DPD_KPI_CONFIG
         return *early;
     }
     if (config == nullptr || result == nullptr) {
-        return KpiFailWith(handleId, "no KPI set-up or result");
+        return quorsim::RefuseInvalidArgument(handleId, "no KPI set-up or result");
     }
     const std::optional<etdpd::Readings> model = etdpd::Evaluate(handleId);
     fc::FuncCheckPhone check = fc::FuncCheckPhones().Get(handleId);
@@ -149,7 +141,7 @@ int VANTIX_TempChamber_Common_Initialize_r(int handleId, const S_TEMP_CHAMBER_ST
         return *early;
     }
     if (record == nullptr || recordSize != sizeof *record || record->enable != 1) {
-        return KpiFailWith(handleId, "no chamber start record");
+        return quorsim::RefuseInvalidArgument(handleId, "no chamber start record");
     }
     fc::FuncCheckPhones().Update(handleId,
                                  [](fc::FuncCheckPhone& phone) { phone.chamberReady = true; });
@@ -169,7 +161,7 @@ int VANTIX_TempChamber_SetTemperature_r(int handleId, float celsius) {
             phone.seen.chamberTargets.push_back(celsius);
         }
     });
-    return ready ? 0 : KpiFailWith(handleId, "chamber not initialised");
+    return ready ? 0 : quorsim::RefuseInvalidArgument(handleId, "chamber not initialised");
 }
 
 int VANTIX_TempChamber_GetTemperature_r(int handleId, float* celsius) {
@@ -180,7 +172,7 @@ int VANTIX_TempChamber_GetTemperature_r(int handleId, float* celsius) {
         return *early;
     }
     if (celsius == nullptr) {
-        return KpiFailWith(handleId, "no chamber reading");
+        return quorsim::RefuseInvalidArgument(handleId, "no chamber reading");
     }
     bool ready = false;
     float reading = 0.0f;
@@ -194,7 +186,7 @@ int VANTIX_TempChamber_GetTemperature_r(int handleId, float* celsius) {
         noiseC = phone.truth.chamberNoiseC;
     });
     if (!ready) {
-        return KpiFailWith(handleId, "chamber not initialised");
+        return quorsim::RefuseInvalidArgument(handleId, "chamber not initialised");
     }
     double noise = 0.0;
     etdpd::UpdatePhone(handleId,

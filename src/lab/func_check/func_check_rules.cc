@@ -13,17 +13,6 @@ namespace func_check {
 
 namespace {
 
-// Each piece of a row is formatted into 1,024 characters, as the report lines are.
-std::string StringFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string StringFormat(const char* format, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
 constexpr double kCbwTable[2][3][kCbwColumns] = {
     {{1.4, 3, 5, 10, 15, 20}, {25, 30, 35, 40, 50, 60}, {80, 90, 100, 0, 0, 0}},
     {{1.4, 3, 5, 10, 15, 20}, {25, 30, 35, 40, 50, 60}, {65, 70, 75, 80, 90, 100}}};
@@ -352,6 +341,15 @@ std::optional<Decision> Decide(const std::vector<FuncCheckTestCase>& testCases,
     return otfcAcceptable ? Decision::kOtfc : Decision::kDefault;
 }
 
+std::string FormatLine(const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
 const char* DecisionText(Decision decision) {
     switch (decision) {
         case Decision::kOtfc:
@@ -364,7 +362,7 @@ const char* DecisionText(Decision decision) {
 }
 
 std::string RfKpiHeader(const Limits& l) {
-    return StringFormat(
+    return FormatLine(
         "Band, Comp Route, FEBW, UL_BW(MHz), UL_Freq(1KHz), LUT, Test Case, UL_SCS(KHz), "
         "UL_Power(dBm), MPR, RB_Pattern, RB_Offset, RB_Length, MCS_Mode, Pwr(dBm), EUTRA_L(dBc), "
         "EUTRA_R(dBc), UTRA1_L(dBc), UTRA1_R(dBc), UTRA2_L(dBc), UTRA2_R(dBc), "
@@ -382,50 +380,50 @@ std::string RfKpiHeader(const Limits& l) {
 std::string RfKpiRow(const RowPlace& p, const FuncCheckTestCase& tc, uint32_t modulationOrder,
                      const KpiResult& r, const Limits& l) {
     std::string row =
-        StringFormat("%d,%d,%d,%.1f,%d,%s,%d,%d,%f,%f(%.1f),%d,%d,%d,%d, ", p.band, p.compRoute,
-                     p.febw, p.cbwMhz, static_cast<int>(p.freqKhz), r.lut == 0 ? "OTFC" : "Default",
-                     tc.testCaseNo, tc.ulScsKhz, r.power, r.expectedPower, r.mpr, r.rbPattern,
-                     r.rbOffset, r.rbLength, static_cast<int>(modulationOrder));
-    row += tc.txPowerBitMap ? StringFormat("%f,", r.measuredPower) : "NA,";
-    row += tc.aclrBitMap ? StringFormat("%f,%f,%f,%f,%f,%f,%f,%f,%f, ", r.aclr[0], r.aclr[1],
-                                        r.aclr[2], r.aclr[3], r.aclr[4], r.aclr[5], r.eutraMargin,
-                                        r.utra1Margin, r.utra2Margin)
+        FormatLine("%d,%d,%d,%.1f,%d,%s,%d,%d,%f,%f(%.1f),%d,%d,%d,%d, ", p.band, p.compRoute,
+                   p.febw, p.cbwMhz, static_cast<int>(p.freqKhz), r.lut == 0 ? "OTFC" : "Default",
+                   tc.testCaseNo, tc.ulScsKhz, r.power, r.expectedPower, r.mpr, r.rbPattern,
+                   r.rbOffset, r.rbLength, static_cast<int>(modulationOrder));
+    row += tc.txPowerBitMap ? FormatLine("%f,", r.measuredPower) : "NA,";
+    row += tc.aclrBitMap ? FormatLine("%f,%f,%f,%f,%f,%f,%f,%f,%f, ", r.aclr[0], r.aclr[1],
+                                      r.aclr[2], r.aclr[3], r.aclr[4], r.aclr[5], r.eutraMargin,
+                                      r.utra1Margin, r.utra2Margin)
                          : "NA,NA,NA,NA,NA,NA,NA,NA,NA, ";
     if (tc.semBitMap && p.cbwMhz >= 5.0) {
-        row += StringFormat("%f,%f,%f,%f,%f,%f,%f,%f,%f, ", r.semLeft[0], r.semRight[0],
-                            r.semLeft[1], r.semRight[1], r.semLeft[2], r.semRight[2], r.semLeft[3],
-                            r.semRight[3], r.semMargin);
+        row += FormatLine("%f,%f,%f,%f,%f,%f,%f,%f,%f, ", r.semLeft[0], r.semRight[0], r.semLeft[1],
+                          r.semRight[1], r.semLeft[2], r.semRight[2], r.semLeft[3], r.semRight[3],
+                          r.semMargin);
     } else if (tc.semBitMap) {
-        row += StringFormat("%f,%f,%f,%f,%f,%f,NA,NA,%f, ", r.semLeft[0], r.semRight[0],
-                            r.semLeft[1], r.semRight[1], r.semLeft[2], r.semRight[2], r.semMargin);
+        row += FormatLine("%f,%f,%f,%f,%f,%f,NA,NA,%f, ", r.semLeft[0], r.semRight[0], r.semLeft[1],
+                          r.semRight[1], r.semLeft[2], r.semRight[2], r.semMargin);
     } else {
         row += "NA,NA,NA,NA,NA,NA,NA,NA,NA, ";
     }
-    row += tc.spurBitMap ? StringFormat("%f,%f,%f, ", r.spurLeft, r.spurRight, r.spurMargin)
+    row += tc.spurBitMap ? FormatLine("%f,%f,%f, ", r.spurLeft, r.spurRight, r.spurMargin)
                          : "NA,NA,NA, ";
-    row += tc.evmBitMap ? StringFormat("%f,", r.evm) : "NA,";
-    row += tc.currentBitMap ? StringFormat("%f,", r.current) : "NA,";
+    row += tc.evmBitMap ? FormatLine("%f,", r.evm) : "NA,";
+    row += tc.currentBitMap ? FormatLine("%f,", r.current) : "NA,";
     const auto mark = [](uint8_t tested, bool pass) { return tested ? Mark(pass) : "NA,"; };
     row += mark(tc.txPowerBitMap, r.powerPass) + mark(tc.aclrBitMap, r.aclrPass) +
            mark(tc.semBitMap, r.semPass) + mark(tc.spurBitMap, r.spurPass) +
            mark(tc.evmBitMap, r.evmPass) + mark(tc.currentBitMap, r.currentPass);
-    row += StringFormat("%f,", r.meanWorstNoiseMargin) + Mark(r.meanMarginPass);
-    row += tc.txPowerBitMap ? StringFormat("%f,", r.powerVariation) : "NA,";
+    row += FormatLine("%f,", r.meanWorstNoiseMargin) + Mark(r.meanMarginPass);
+    row += tc.txPowerBitMap ? FormatLine("%f,", r.powerVariation) : "NA,";
     row += tc.aclrBitMap || tc.semBitMap
-               ? StringFormat("%f,%s,", r.worstMarginVariation,
-                              r.worstMarginFails > l.variationFailNum ? "X" : "")
+               ? FormatLine("%f,%s,", r.worstMarginVariation,
+                            r.worstMarginFails > l.variationFailNum ? "X" : "")
                : "NA,,";
     row += tc.evmBitMap
-               ? StringFormat("%f,%s,", r.evmVariation, r.evmFails > l.variationFailNum ? "X" : "")
+               ? FormatLine("%f,%s,", r.evmVariation, r.evmFails > l.variationFailNum ? "X" : "")
                : "NA,,";
     if (r.lut == 0) {
         const char* marginMark = r.meanWorstNoiseMargin >= l.bypassMeanWorstNoiseMargin ||
                                          r.marginGain >= l.meanWorstNoiseMargin
                                      ? ""
                                      : "X";
-        row += tc.evmBitMap ? StringFormat("%f,%s,%f,%s", r.marginGain, marginMark, r.evmGain,
-                                           r.evmGain >= l.meanEvm ? "" : "X")
-                            : StringFormat("%f,%s,NA,", r.marginGain, marginMark);
+        row += tc.evmBitMap ? FormatLine("%f,%s,%f,%s", r.marginGain, marginMark, r.evmGain,
+                                         r.evmGain >= l.meanEvm ? "" : "X")
+                            : FormatLine("%f,%s,NA,", r.marginGain, marginMark);
     } else {
         row += ",,,";
     }
@@ -433,24 +431,24 @@ std::string RfKpiRow(const RowPlace& p, const FuncCheckTestCase& tc, uint32_t mo
 }
 
 std::string DecisionRow(const RowPlace& p, Decision decision) {
-    return StringFormat("%d,%d,%d,%.1f,%d,%s", p.band, p.compRoute, p.febw, p.cbwMhz,
-                        static_cast<int>(p.freqKhz), DecisionText(decision));
+    return FormatLine("%d,%d,%d,%.1f,%d,%s", p.band, p.compRoute, p.febw, p.cbwMhz,
+                      static_cast<int>(p.freqKhz), DecisionText(decision));
 }
 
 std::string DefaultRow(const RowPlace& p, const std::vector<uint32_t>& freqs, bool error, int start,
                        int stop) {
     if (error) {
-        return StringFormat("%d,%d,%d,%.1f,Error,NA,NA", p.band, p.compRoute, p.febw, p.cbwMhz);
+        return FormatLine("%d,%d,%d,%.1f,Error,NA,NA", p.band, p.compRoute, p.febw, p.cbwMhz);
     }
     if ((start != -1 || stop != -1) && !freqs.empty()) {
         const int last = static_cast<int>(freqs.size()) - 1;
         start = std::clamp(start > 0 ? start - 1 : start, 0, last);
         stop = std::clamp(stop < last ? stop + 1 : stop, 0, last);
-        return StringFormat("%d,%d,%d,%.1f,%s,%d,%d", p.band, p.compRoute, p.febw, p.cbwMhz,
-                            "Default", static_cast<int>(freqs[static_cast<size_t>(start)]),
-                            static_cast<int>(freqs[static_cast<size_t>(stop)]));
+        return FormatLine("%d,%d,%d,%.1f,%s,%d,%d", p.band, p.compRoute, p.febw, p.cbwMhz,
+                          "Default", static_cast<int>(freqs[static_cast<size_t>(start)]),
+                          static_cast<int>(freqs[static_cast<size_t>(stop)]));
     }
-    return StringFormat("%d,%d,%d,%.1f,OTFC,NA,NA", p.band, p.compRoute, p.febw, p.cbwMhz);
+    return FormatLine("%d,%d,%d,%.1f,OTFC,NA,NA", p.band, p.compRoute, p.febw, p.cbwMhz);
 }
 
 std::vector<float> SweepPowers(float start, float stop, float step) {

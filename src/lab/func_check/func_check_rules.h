@@ -64,6 +64,9 @@ struct FuncCheckTestCase {
     uint8_t currentBitMap = 0;
 };
 
+// A report or log line formatted into 1,024 characters (a longer one is cut there).
+std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The channel bandwidths (MHz) of a CBW-table row (0: 20000 kHz boundary, 1: 60000, 2:
 // 100000) and column; generation 5 has its own third row.
 double CbwTableMhz(uint8_t generation, int row, int column);

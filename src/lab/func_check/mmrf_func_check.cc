@@ -42,16 +42,6 @@ constexpr uint32_t kDynamicQueryTxVerifyIdx = 1;
 constexpr size_t kTxVerifyRecordSize = 28;
 const char* const kLteCbwNames[6] = {"1M4", "3M", "5M", "10M", "15M", "20M"};
 
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
-
 ConfigRow At(ConfigRow row, const std::string& section, const std::string& key) {
     row = InSection(row, section.c_str());
     row.key = key.c_str();
@@ -137,11 +127,11 @@ void CMmrfFuncCheck::ParseGeneralSettings() {
     const uint32_t id = GetHandleId();
     TIniFile* cfg = Owner().GetCfg();
     ConfigReader reader(cfg, ErrorStatus());
-    const std::string section = Printf(m_variant.generalSection, m_ratName);
+    const std::string section = func_check::FormatLine(m_variant.generalSection, m_ratName);
     const auto logged = [&](const std::string& key, const ConfigRow& row) {
         Log(id, "[%s] %s = %s", section.c_str(), key.c_str(), reader.Raw(row, nullptr).c_str());
     };
-    const std::string bandKey = Printf("%s_BAND", m_ratName);
+    const std::string bandKey = func_check::FormatLine("%s_BAND", m_ratName);
     const ConfigRow bandRow = At(rows::kBands, section, bandKey);
     logged(bandKey, bandRow);
     m_configuredBands.clear();
@@ -149,12 +139,12 @@ void CMmrfFuncCheck::ParseGeneralSettings() {
         m_configuredBands.push_back(static_cast<uint16_t>(b));
     }
     if (m_configuredBands.empty()) {
-        CfgError(Printf("No %s band specified for test in cfg [%s] %s =", m_ratName,
-                        section.c_str(), bandKey.c_str()));
+        CfgError(func_check::FormatLine("No %s band specified for test in cfg [%s] %s =", m_ratName,
+                                        section.c_str(), bandKey.c_str()));
     }
     bool anyRoute = false;
     for (int f = 0; f < 4; ++f) {
-        const std::string key = Printf(m_variant.routeKey, f);
+        const std::string key = func_check::FormatLine(m_variant.routeKey, f);
         const ConfigRow row = At(rows::kRoutes, section, key);
         logged(key, row);
         m_routeLists[f].clear();
@@ -164,8 +154,9 @@ void CMmrfFuncCheck::ParseGeneralSettings() {
         anyRoute = anyRoute || !m_routeLists[f].empty();
     }
     if (!anyRoute) {
-        CfgError(Printf("No any route specified for test in cfg [%s] %s =", section.c_str(),
-                        Printf(m_variant.routeKey, 0).replace(2, 1, "x").c_str()));
+        CfgError(func_check::FormatLine(
+            "No any route specified for test in cfg [%s] %s =", section.c_str(),
+            func_check::FormatLine(m_variant.routeKey, 0).replace(2, 1, "x").c_str()));
     }
     const ConfigRow temperatures = InSection(rows::kTemperatures, section.c_str());
     logged("Temperature", temperatures);
@@ -220,8 +211,9 @@ void CMmrfFuncCheck::QueryParameters() {
     int entryIndex = 0;
     for (int piece = 0;; ++piece) {
         if (piece == kMostParameterPieces) {
-            CfgError(Printf("QUOR_MMRf_GetDpdSmartCharParameter_r: no last piece after %d pieces",
-                            kMostParameterPieces));
+            CfgError(func_check::FormatLine(
+                "QUOR_MMRf_GetDpdSmartCharParameter_r: no last piece after %d pieces",
+                kMostParameterPieces));
         }
         Owner().CheckIfUserTerminate();
         DpdSmartCharParamCnfHeader header{};
@@ -233,8 +225,8 @@ void CMmrfFuncCheck::QueryParameters() {
             Calls()
                 .WithFailureAction([this, id](int32_t answer) {
                     const std::string line =
-                        Printf("QUOR_MMRf_GetDpdSmartCharParameter_r(%d) %s",
-                               static_cast<int>(answer), TargetErrorText(answer));
+                        func_check::FormatLine("QUOR_MMRf_GetDpdSmartCharParameter_r(%d) %s",
+                                               static_cast<int>(answer), TargetErrorText(answer));
                     LogError(id, "%s", line.c_str());
                     Throw(1002, line);
                 })
@@ -243,7 +235,7 @@ void CMmrfFuncCheck::QueryParameters() {
             if (header.status == 0) {
                 char text[sizeof header.statusText + 1] = {};
                 std::memcpy(text, header.statusText, sizeof header.statusText);
-                CfgError(Printf("MMRF_TEST_GET_DPD_SMART_CHAR_PARAM_%s", text));
+                CfgError(func_check::FormatLine("MMRF_TEST_GET_DPD_SMART_CHAR_PARAM_%s", text));
             }
             Log(id, "is_last_cmd = %d, total_bw_num = %d", header.isLastCmd, header.totalBwNum);
         }
@@ -264,7 +256,7 @@ void CMmrfFuncCheck::TakeEntry(const DpdSmartCharParamEntry& entry, int entryInd
     for (int k = 0; k < kDpdSmartCharCbwColumns; ++k) {
         std::string values;
         for (uint32_t f : entry.freqKhz[k]) {
-            values += Printf("%u,", f);
+            values += func_check::FormatLine("%u,", f);
         }
         Log(id, "    CBW %d: %s", k, values.c_str());
     }
@@ -283,7 +275,8 @@ void CMmrfFuncCheck::TakeEntry(const DpdSmartCharParamEntry& entry, int entryInd
     }
     const std::vector<uint16_t>& routes = m_routeLists[febwOf->febwIdx];
     if (std::find(routes.begin(), routes.end(), entry.compRoute) == routes.end()) {
-        Log(id, "Not specified in %s", Printf(m_variant.routeKey, febwOf->febwIdx).c_str());
+        Log(id, "Not specified in %s",
+            func_check::FormatLine(m_variant.routeKey, febwOf->febwIdx).c_str());
         return;
     }
     FuncCheckFebw febw;
@@ -337,8 +330,8 @@ std::vector<double> CMmrfFuncCheck::LimitList(ConfigReader& reader, const std::s
         fixed != nullptr ? fixed : reader.Text(At(rows::kLimitText, section, key), nullptr);
     const std::optional<std::vector<double>> values = func_check::ParseLimitList(text, count);
     if (!values) {
-        CfgError(Printf("Cfg's [%s] (%s) value is invalid, need %d items", section.c_str(), key,
-                        static_cast<int>(count)));
+        CfgError(func_check::FormatLine("Cfg's [%s] (%s) value is invalid, need %d items",
+                                        section.c_str(), key, static_cast<int>(count)));
     }
     return *values;
 }
@@ -348,7 +341,7 @@ void CMmrfFuncCheck::ParseCommonConfig() {
     Log(id, "%s::ParseCommonConfig()", m_variant.className);
     TIniFile* cfg = Owner().GetCfg();
     ConfigReader reader(cfg, ErrorStatus());
-    const std::string section = Printf(m_variant.commonSection, m_ratName);
+    const std::string section = func_check::FormatLine(m_variant.commonSection, m_ratName);
     const auto u16 = [&](const char* key, int32_t fallback) {
         return static_cast<uint16_t>(
             reader.Integer(At(rows::kU16, section, key), nullptr, fallback));
@@ -370,8 +363,10 @@ void CMmrfFuncCheck::ParseCommonConfig() {
     std::copy(fr.begin(), fr.end(), m_spurFrScale);
     if (Lte()) {
         for (int k = 0; k < 6; ++k) {
-            const std::string flKey = Printf("Spur_Test_CBW_%s_FL_offset", kLteCbwNames[k]);
-            const std::string frKey = Printf("Spur_Test_CBW_%s_FR_offset", kLteCbwNames[k]);
+            const std::string flKey =
+                func_check::FormatLine("Spur_Test_CBW_%s_FL_offset", kLteCbwNames[k]);
+            const std::string frKey =
+                func_check::FormatLine("Spur_Test_CBW_%s_FR_offset", kLteCbwNames[k]);
             const std::vector<double> a = LimitList(reader, section, flKey.c_str(), 2);
             const std::vector<double> b = LimitList(reader, section, frKey.c_str(), 2);
             std::copy(a.begin(), a.end(), m_spurCbwFlOffset[k]);
@@ -419,7 +414,7 @@ void CMmrfFuncCheck::ParseCommonConfig() {
         }
     }
     if (absent) {
-        Throw(1002, Printf("Cfg's [%s] limits missing", section.c_str()));
+        Throw(1002, func_check::FormatLine("Cfg's [%s] limits missing", section.c_str()));
     }
     for (const Single& s : singles) {
         *s.out = reader.Real(At(rows::kSingleLimit, section, s.key));
@@ -431,12 +426,12 @@ void CMmrfFuncCheck::ParseCommonConfig() {
         static_cast<uint8_t>(reader.Integer(InSection(rows::kVariationFailNum, section.c_str())));
     if (Lte()) {
         if (m_instrDelayMeasTime % 10 > 2) {
-            CfgError(Printf("Cfg's [%s] (%s) value should be 10*N + 0/1/2", section.c_str(),
-                            "Instr Delay Meas Time(ms)"));
+            CfgError(func_check::FormatLine("Cfg's [%s] (%s) value should be 10*N + 0/1/2",
+                                            section.c_str(), "Instr Delay Meas Time(ms)"));
         }
         if (m_instrMeasInterval % 10 != 0) {
-            CfgError(Printf("Cfg's [%s] (%s) value should be 10*N", section.c_str(),
-                            "Instr Meas Interval Time(ms)"));
+            CfgError(func_check::FormatLine("Cfg's [%s] (%s) value should be 10*N", section.c_str(),
+                                            "Instr Meas Interval Time(ms)"));
         }
     }
     m_checkTimesMax = std::min(m_checkTimesMax, kMostCheckTimes);
@@ -446,8 +441,8 @@ void CMmrfFuncCheck::ParseTestCaseConfig() {
     Log(GetHandleId(), "%s::ParseTestCaseConfig()", m_variant.className);
     TIniFile* cfg = Owner().GetCfg();
     for (int n = 1; n <= kTestCaseSections && cfg != nullptr; ++n) {
-        const std::string section =
-            Printf("%s DPD Functionality RF KPI Meas NSFT Test Case_%d", m_ratName, n);
+        const std::string section = func_check::FormatLine(
+            "%s DPD Functionality RF KPI Meas NSFT Test Case_%d", m_ratName, n);
         if (cfg->SectionExists(section.c_str())) {
             ParseTestCaseSection(cfg, section, static_cast<uint16_t>(n));
         }
@@ -472,8 +467,9 @@ void CMmrfFuncCheck::ParseTestCaseSection(TIniFile* cfg, const std::string& s, u
                        indicator.size() - prefixLength <= 5;
     const long band = valid ? std::strtol(indicator.c_str() + prefixLength, nullptr, 10) : 0;
     if (!valid || band <= 0 || band > 65535) {
-        CfgError(Printf("cfg [%s] %s(%s) value invalid, should be like %s = %s1", s.c_str(),
-                        "BAND Indicator", indicator.c_str(), "BAND Indicator", prefix));
+        CfgError(func_check::FormatLine("cfg [%s] %s(%s) value invalid, should be like %s = %s1",
+                                        s.c_str(), "BAND Indicator", indicator.c_str(),
+                                        "BAND Indicator", prefix));
     }
     tc.band = static_cast<uint16_t>(band);
     if (std::none_of(m_bandPlan.begin(), m_bandPlan.end(),
@@ -501,29 +497,30 @@ void CMmrfFuncCheck::ParseTestCaseSection(TIniFile* cfg, const std::string& s, u
                 tc.mcsMode = 3;
                 break;
             default:
-                CfgError(Printf("cfg [%s] %s(%d) is invalid, should be [4, 16, 64, 256]", s.c_str(),
-                                "Uplink MCS", static_cast<int>(mcs)));
+                CfgError(
+                    func_check::FormatLine("cfg [%s] %s(%d) is invalid, should be [4, 16, 64, 256]",
+                                           s.c_str(), "Uplink MCS", static_cast<int>(mcs)));
         }
     } else {
         if (mcs < 0 || mcs > 8) {
-            CfgError(Printf("cfg [%s] %s(%d) is invalid, should be [0 - 8]", s.c_str(),
-                            "Uplink MCS", static_cast<int>(mcs)));
+            CfgError(func_check::FormatLine("cfg [%s] %s(%d) is invalid, should be [0 - 8]",
+                                            s.c_str(), "Uplink MCS", static_cast<int>(mcs)));
         }
         tc.mcsMode = static_cast<uint8_t>(mcs);
         const int32_t slot = reader.Integer(row(rows::kSlotFormat));
         if (slot < 0 || slot > 45) {
-            CfgError(Printf("cfg [%s] %s(%d) is invalid, should be [0 - 45]", s.c_str(),
-                            "Slot Format", static_cast<int>(slot)));
+            CfgError(func_check::FormatLine("cfg [%s] %s(%d) is invalid, should be [0 - 45]",
+                                            s.c_str(), "Slot Format", static_cast<int>(slot)));
         }
         tc.slotFormat = static_cast<uint8_t>(slot);
     }
-    const std::string patternKey = Printf("%s_Search_Pattern", m_ratName);
+    const std::string patternKey = func_check::FormatLine("%s_Search_Pattern", m_ratName);
     for (int32_t q : reader.IntegerList(At(rows::kSearchPattern, s, patternKey), nullptr, 8)) {
         tc.rbPatterns.push_back(static_cast<uint8_t>(q));
     }
     if (tc.rbPatterns.empty()) {
-        CfgError(Printf("Cfg's [%s] (%s) value is invalid, need %d items", s.c_str(),
-                        patternKey.c_str(), 1));
+        CfgError(func_check::FormatLine("Cfg's [%s] (%s) value is invalid, need %d items",
+                                        s.c_str(), patternKey.c_str(), 1));
     }
     const char* startKey = "Uplink Power Sweep Start(dBm)";
     const char* stopKey = "Uplink Power Sweep Stop(dBm)";
@@ -533,11 +530,12 @@ void CMmrfFuncCheck::ParseTestCaseSection(TIniFile* cfg, const std::string& s, u
     tc.sweepStopDbm = static_cast<float>(reader.Real(At(rows::kSweep, s, stopKey), nullptr, 23.0));
     tc.sweepStepDb = static_cast<float>(reader.Real(At(rows::kSweep, s, stepKey), nullptr, 1.0));
     if (tc.sweepStopDbm < tc.sweepStartDbm) {
-        CfgError(Printf("cfg [%s] %s(%f) < %s(%f)", s.c_str(), stopKey, tc.sweepStopDbm, startKey,
-                        tc.sweepStartDbm));
+        CfgError(func_check::FormatLine("cfg [%s] %s(%f) < %s(%f)", s.c_str(), stopKey,
+                                        tc.sweepStopDbm, startKey, tc.sweepStartDbm));
     }
     if (!(tc.sweepStepDb > 0.0f)) {
-        CfgError(Printf("cfg [%s] %s(%f) should > 0", s.c_str(), stepKey, tc.sweepStepDb));
+        CfgError(func_check::FormatLine("cfg [%s] %s(%f) should > 0", s.c_str(), stepKey,
+                                        tc.sweepStepDb));
     }
     const auto bits = [&](const char* key) {
         return static_cast<uint8_t>(reader.Integer(At(rows::kBitMap, s, key)));
@@ -553,7 +551,7 @@ void CMmrfFuncCheck::ParseTestCaseSection(TIniFile* cfg, const std::string& s, u
     const uint32_t p = static_cast<uint32_t>(m_testCases.size() - 1);
     if (!func_check::ScsToIndex(tc.ulScsKhz)) {
         LogError(id, "Invalid SCS(KHz) (%d)", tc.ulScsKhz);
-        Throw(3000, Printf("Invalid SCS(KHz) (%d)", tc.ulScsKhz));
+        Throw(3000, func_check::FormatLine("Invalid SCS(KHz) (%d)", tc.ulScsKhz));
     }
     for (FuncCheckBand& b : m_bandPlan) {
         if (b.band != tc.band) {
@@ -575,7 +573,8 @@ void CMmrfFuncCheck::CheckBandTestCase() {
     for (const FuncCheckBand& b : m_bandPlan) {
         if (std::none_of(m_testCases.begin(), m_testCases.end(),
                          [&](const FuncCheckTestCase& tc) { return tc.band == b.band; })) {
-            CfgError(Printf("Band(%d) has no RF KPI test case, please check cfg file", b.band));
+            CfgError(func_check::FormatLine(
+                "Band(%d) has no RF KPI test case, please check cfg file", b.band));
         }
     }
 }
@@ -589,12 +588,13 @@ void CMmrfFuncCheck::ReadWantedPowerOffsets() {
             for (FuncCheckFebw& f : r.febws) {
                 std::string key;
                 if (m_generation == 5) {
-                    key = Lte() ? Printf("BAND%d_TPC_WANTED_P_OFFSET", b.band)
-                                : Printf("n%d_BW%d_TPC_WANTED_P_OFFSET", b.band, f.febwIdx);
+                    key = Lte() ? func_check::FormatLine("BAND%d_TPC_WANTED_P_OFFSET", b.band)
+                                : func_check::FormatLine("n%d_BW%d_TPC_WANTED_P_OFFSET", b.band,
+                                                         f.febwIdx);
                 } else {
-                    key = Printf(Lte() ? "BAND%d_CID%d_BW%d_TPC_WANTED_P_OFFSET"
-                                       : "n%d_CID%d_BW%d_TPC_WANTED_P_OFFSET",
-                                 b.band, r.compRoute, f.febwIdx);
+                    key = func_check::FormatLine(Lte() ? "BAND%d_CID%d_BW%d_TPC_WANTED_P_OFFSET"
+                                                       : "n%d_CID%d_BW%d_TPC_WANTED_P_OFFSET",
+                                                 b.band, r.compRoute, f.febwIdx);
                 }
                 f.wantedPowerOffset = reader.Real(At(rows::kWantedPowerOffset, section, key));
                 Log(id, "%s = %f", key.c_str(), f.wantedPowerOffset);
@@ -641,8 +641,8 @@ uint16_t CMmrfFuncCheck::CommandRouteOf(uint16_t compRoute) {
     }
     const auto found = m_routeMap.find(compRoute);
     if (found == m_routeMap.end()) {
-        const std::string line =
-            Printf("%s: comp route %d has no Tx verify index", m_variant.className, compRoute);
+        const std::string line = func_check::FormatLine("%s: comp route %d has no Tx verify index",
+                                                        m_variant.className, compRoute);
         LogError(GetHandleId(), "%s", line.c_str());
         Throw(4005, line);
     }
@@ -760,9 +760,12 @@ void CMmrfFuncCheck::CheckFunctionality() {
         }
         for (const FuncCheckBand& b : m_bandPlan) {
             m_cursor.band = b.band;
-            m_rfKpiSection = Printf("[Functionality RF KPI Temperature %d]", temperature);
-            m_decisionSection = Printf("[Functionality Decision Temperature %d]", temperature);
-            m_defaultSection = Printf("[Functionality Default Temperature %d]", temperature);
+            m_rfKpiSection =
+                func_check::FormatLine("[Functionality RF KPI Temperature %d]", temperature);
+            m_decisionSection =
+                func_check::FormatLine("[Functionality Decision Temperature %d]", temperature);
+            m_defaultSection =
+                func_check::FormatLine("[Functionality Default Temperature %d]", temperature);
             AddLine(m_rfKpiSection, func_check::RfKpiHeader(m_limits));
             AddLine(m_decisionSection,
                     "Band, Comp Route, FEBW, UL_BW(MHz), UL_Freq(1KHz), Decision");
@@ -791,8 +794,9 @@ void CMmrfFuncCheck::SelectLut(uint8_t lut) {
                                            lut == 0 ? m_variant.otfcMode : m_variant.defaultMode};
     Calls()
         .WithFailureAction([this, id](int32_t answer) {
-            const std::string line = Printf("QUOR_MMRf_CheckDpdFunctionality_r(%d) %s",
-                                            static_cast<int>(answer), TargetErrorText(answer));
+            const std::string line =
+                func_check::FormatLine("QUOR_MMRf_CheckDpdFunctionality_r(%d) %s",
+                                       static_cast<int>(answer), TargetErrorText(answer));
             LogError(id, "%s", line.c_str());
             Throw(3000, line);
         })
@@ -873,9 +877,11 @@ void CMmrfFuncCheck::ConvertRbPattern(uint8_t scsIdx, uint8_t bwIdx, uint8_t mcs
     if (!rb) {
         if (m_variant.rbPatternRefuses) {
             const std::string line =
-                Lte() ? Printf("ConvertRbPattern() invalid parameter: cbwIdx(%d)", bwIdx)
-                      : Printf("ConvertRbPattern() invalid parameter: scsIdx(%d), cbwIdx(%d)",
-                               scsIdx, bwIdx);
+                Lte() ? func_check::FormatLine("ConvertRbPattern() invalid parameter: cbwIdx(%d)",
+                                               bwIdx)
+                      : func_check::FormatLine(
+                            "ConvertRbPattern() invalid parameter: scsIdx(%d), cbwIdx(%d)", scsIdx,
+                            bwIdx);
             LogError(GetHandleId(), "%s", line.c_str());
             Throw(3000, line);
         }

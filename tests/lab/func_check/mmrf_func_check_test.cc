@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "lab/func_check/mmrf_et_func_check_v8.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
+#include "quorsim/dynamic.h"
 #include "quorsim/etdpd.h"
 #include "quorsim/func_check.h"
 
@@ -502,6 +504,47 @@ TEST_F(FuncCheckTest, ConfigurationRefusals) {
     item_ = std::make_unique<CMmrfEtFuncCheckV8>(Handle(), id_, 0x10);
     item_->ParseCalibrationConfig();
     EXPECT_EQ(item_->CheckTimesMax(), 500);
+}
+
+// A seventh-generation phone names its routes by Tx verify index: the check sends the index
+// its query maps each comp route to (the PA's routes here carry those numbers), and a comp
+// route the phone does not map is refused rather than tested on another route.
+TEST_F(FuncCheckTest, GenerationSevenSendsTheTxVerifyIndexOfEachCompRoute) {
+    // The phone's lists are read once per handle: each case sets up a fresh one.
+    const auto useGenerationSeven = [&](bool mapBoth) {
+        UseElvaBands({1, 41});
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        const auto verifyRecord = [](uint16_t verifyIdx, uint16_t compRoute) {
+            std::array<uint8_t, 28> record{};
+            std::memcpy(record.data(), &verifyIdx, 2);
+            std::memcpy(record.data() + 14, &compRoute, 2);
+            return record;
+        };
+        profile.lists[0][1].clear();
+        quorsim::dynamic::Append(&profile.lists[0][1], verifyRecord(7, 0));
+        if (mapBoth) {
+            quorsim::dynamic::Append(&profile.lists[0][1], verifyRecord(9, 26));
+        }
+        quorsim::dynamic::SetProfile(Id(), profile);
+        pa_.routes[0].compRoute = 7;
+        pa_.routes[1].compRoute = 9;
+        etdpd::SetTruth(Id(), pa_);
+        UseCfg(General("Temperature = 25\nTemperature Chamber Enable = 0\n") + Common("") +
+               TestCase(1, "BAND1") + TestCase(2, "BAND41") +
+               "[LTE TPC table]\nBAND1_CID0_BW0_TPC_WANTED_P_OFFSET = 0.5\n"
+               "BAND41_CID26_BW0_TPC_WANTED_P_OFFSET = 0.5\n");
+    };
+    useGenerationSeven(true);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Decisions(25),
+              (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "Error"}));
+    EXPECT_DOUBLE_EQ(item_->BandPlan()[0].routes[0].febws[0].wantedPowerOffset, kWantedOffsetDb);
+
+    TearDown();
+    SetUp();
+    useGenerationSeven(false);  // comp route 26 not mapped
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4005);
 }
 
 TEST_F(FuncCheckTest, TheNrCheckIsRefusedAsNotAvailable) {
