@@ -344,6 +344,61 @@ TEST_F(FuncCheckTest, CurrentAndSpurComeFromThePaAndItsLeakage) {
     EXPECT_EQ(rows[0][43], "");  // current passes
 }
 
+// Without manual mode the expected power is the FEBW's maximum less the MPR of the allocation
+// (TS 36.101: QPSK over 50 RBs of 10 MHz, 1 dB) plus the wanted-power offset; the SEM levels
+// are judged against the 10 MHz mask (segment 4 at -25 dBm the tightest).
+TEST_F(FuncCheckTest, MprAndTheSemMaskOfTheAllocation) {
+    UseCfg(General("Temperature = 25\nTemperature Chamber Enable = 0\n") + Common("") +
+           TestCase(1, "BAND1", "SEM Test Bit Map = 1\n") + TestCase(2, "BAND41") +
+           "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\nBAND41_TPC_WANTED_P_OFFSET = 0.5\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto rows = KpiRows(25, kB1[0], "Default");
+    ASSERT_EQ(rows.size(), 1u);
+    // SEM level: 53 dB below the carrier at the PA's own SEM margin of -8 dB.
+    const double semLevel = kPowerDbm - 53.0 - 8.0;
+    EXPECT_NEAR(std::atof(rows[0][24].c_str()), semLevel, 1e-6);
+    EXPECT_NEAR(std::atof(rows[0][31].c_str()), semLevel, 1e-6);
+    EXPECT_NEAR(std::atof(rows[0][32].c_str()), -25.0 - semLevel, 1e-6);
+    EXPECT_EQ(rows[0][40], "");  // SEM passes
+}
+
+TEST_F(FuncCheckTest, WithoutManualModeTheMprLowersTheExpectedPower) {
+    std::string case1 = TestCase(1, "BAND1");
+    case1.replace(case1.find("Manual Mode = 1"), 15, "Manual Mode = 0");
+    UseCfg(General("Temperature = 25\nTemperature Chamber Enable = 0\n") + Common("") + case1 +
+           TestCase(2, "BAND41") +
+           "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\nBAND41_TPC_WANTED_P_OFFSET = 0.5\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto rows = KpiRows(25, kB1[0], "OTFC");
+    ASSERT_EQ(rows.size(), 1u);
+    // 23 dBm without a per-route maximum: min(23, 23 - 1) + 0.5.
+    EXPECT_NEAR(std::atof(rows[0][9].c_str()), 22.5, 1e-5);
+    EXPECT_NE(rows[0][9].find("(1.0)"), std::string::npos) << rows[0][9];
+    EXPECT_EQ(rows[0][12], "50");
+}
+
+// A test case without the power check leaves its power flag unset, so each of its frequencies
+// is decided "Error" (a failure reported, never a pass).
+TEST_F(FuncCheckTest, ATestCaseWithoutThePowerCheckDecidesError) {
+    std::string case1 = TestCase(1, "BAND1");
+    case1.replace(case1.find("Tx Power Test Bit Map = 1"), 25, "Tx Power Test Bit Map = 0");
+    UseCfg(General("Temperature = 25\nTemperature Chamber Enable = 0\n") + Common("") + case1 +
+           TestCase(2, "BAND41") +
+           "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\nBAND41_TPC_WANTED_P_OFFSET = 0.5\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Decisions(25), std::vector<std::string>(5, "Error"));
+    EXPECT_EQ(Decisions(25, 41), (std::vector<std::string>{"OTFC", "OTFC"}));
+}
+
+// A chamber that never reaches its target ends the run instead of holding it.
+TEST_F(FuncCheckTest, AStuckChamberFailsAfterItsBoundedWait) {
+    UseCheckCfg("Temperature = 45\n");
+    EditCheckTruth([](fc::FuncCheckTruth& t) { t.chamberStuck = true; });
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 5001);
+    EXPECT_EQ(fc::SeenBy(Id()).kpiFetches, 0);
+}
+
 TEST_F(FuncCheckTest, TheEtAndDpdChecksSelectTheirOwnLutModes) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     std::vector<uint32_t> modes = fc::SeenBy(Id()).lutModes;
