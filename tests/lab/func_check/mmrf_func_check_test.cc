@@ -273,6 +273,33 @@ TEST_F(FuncCheckTest, TheTwoPagePlanHoldsBothBandsAndTheirFrequencies) {
     EXPECT_DOUBLE_EQ(item_->Limits().evmSpec, 8.0);
 }
 
+// Of the phone's entries the plan keeps those of a configured band and route within LTE's
+// 20 MHz boundary; a repeated entry is a second FEBW, never merged.
+TEST_F(FuncCheckTest, ThePlanKeepsOnlyConfiguredEntriesAndNeverMergesFebws) {
+    EditCheckTruth([](fc::FuncCheckTruth& t) {
+        fc::ParameterEntry wide = t.entries[0];
+        wide.bwBoundaryKhz = 60000;
+        fc::ParameterEntry otherBand = t.entries[0];
+        otherBand.band = 3;
+        fc::ParameterEntry otherRoute = t.entries[0];
+        otherRoute.compRoute = 5;
+        fc::ParameterEntry again = t.entries[0];
+        again.freqKhz[3].resize(2);
+        t.entries.insert(t.entries.begin() + 1, {wide, otherBand, otherRoute, again});
+    });
+    UseCheckCfg("UnitTest = 0\n");
+    item_ = std::make_unique<CMmrfEtFuncCheckV8>(Handle(), id_, 0x10);
+    item_->ParseCalibrationConfig();
+    const auto& plan = item_->BandPlan();
+    ASSERT_EQ(plan.size(), 2u);
+    ASSERT_EQ(plan[0].routes.size(), 1u);
+    const auto& febws = plan[0].routes[0].febws;
+    ASSERT_EQ(febws.size(), 2u);
+    EXPECT_EQ(febws[0].cbws.at(0).subbandFreqsKhz.size(), 5u);
+    EXPECT_EQ(febws[1].cbws.at(0).subbandFreqsKhz, (std::vector<uint32_t>{kB1[0], kB1[1]}));
+    EXPECT_EQ(fc::SeenBy(Id()).parameterRequests, 6);  // one entry a page
+}
+
 TEST_F(FuncCheckTest, DecisionsFollowTheBenchLutsAndAnErrorMakesTheRowError) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     for (int t : {25, 45}) {
