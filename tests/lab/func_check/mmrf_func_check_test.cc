@@ -645,7 +645,9 @@ TEST_F(FuncCheckTest, EveryFailedCallFailsTheRun) {
             t.entries[0].freqKhz[3].resize(1);
             t.chamberLag = 1.0f;
         });
-        UseCfg(General("Temperature = 25\n", "1") + Common("") + TestCase(1, "BAND1"));
+        // The current and spur measurements are in the run, so their failures are swept too.
+        UseCfg(General("Temperature = 25\n", "1") + Common("") +
+               TestCase(1, "BAND1", "Current Test Bit Map = 1\nSpur Test Bit Map = 1\n"));
     };
     reset();
     quorsim::journal::Clear();
@@ -654,6 +656,9 @@ TEST_F(FuncCheckTest, EveryFailedCallFailsTheRun) {
         Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r",
                "VANTIX_TempChamber_GetTemperature_r"});
     ASSERT_GE(calls.size(), 8u);
+    EXPECT_TRUE(testing_support::CallsInclude(calls, "VANTIX_PSU_MeasureCurrent_r"));
+    EXPECT_TRUE(testing_support::CallsInclude(calls, "VANTIX_EN_ET_Tuning_TxSpurFetch_r"));
+    EXPECT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_CheckDpdFunctionality_r"));
     testing_support::EachCallFails sweep;
     sweep.handle = Id();
     sweep.reset = reset;
