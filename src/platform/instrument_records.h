@@ -12,6 +12,7 @@
 #include "platform/instrument_c2k_fhc_records.h"
 #include "platform/instrument_c2k_list_records.h"
 #include "platform/instrument_c2k_nsft_records.h"
+#include "platform/instrument_dpd_kpi_records.h"
 #include "platform/instrument_et_spur_records.h"
 #include "platform/instrument_et_tuning_records.h"
 #include "platform/instrument_fhc_records.h"

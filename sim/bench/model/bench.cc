@@ -1,5 +1,6 @@
 #include "bench/model/bench.h"
 #include "bench/etdpd/etdpd_state.h"
+#include "bench/etdpd/func_check_phone.h"
 
 #include <atomic>
 #include <cstdio>
@@ -134,6 +135,7 @@ void Bench::Reset() {
     LteCim3States().Reset();
     LteEtStates().Reset();
     etdpd::EtDpdPhones().Reset();
+    func_check::FuncCheckPhones().Reset();
     MmrfAfcState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();

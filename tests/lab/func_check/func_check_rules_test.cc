@@ -1,0 +1,245 @@
+// The functionality check's rules without a bench: the plan tables, the RB allocations, the
+// judgement's bounds and the decision between the LUTs, with expected values from the tables
+// of the standard and the limits given here.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lab/func_check/func_check_rules.h"
+
+namespace QUORCalibrationLibrary {
+namespace func_check {
+namespace {
+
+TEST(FuncCheckPlanTables, BoundariesGiveTheirRowAndFebwWithBand79OneLower) {
+    struct Case {
+        uint16_t band;
+        uint32_t boundary;
+        int row;
+        uint16_t febw;
+    };
+    const Case cases[] = {{1, 20000, 0, 0},  {78, 60000, 1, 1}, {78, 100000, 2, 2},
+                          {79, 20000, 0, 0}, {79, 60000, 1, 0}, {79, 100000, 2, 1}};
+    for (const Case& c : cases) {
+        const auto f = FebwOf(c.band, c.boundary);
+        ASSERT_TRUE(f) << c.band << " " << c.boundary;
+        EXPECT_EQ(f->row, c.row);
+        EXPECT_EQ(f->febwIdx, c.febw);
+    }
+    EXPECT_FALSE(FebwOf(1, 40000));
+    EXPECT_DOUBLE_EQ(CbwTableMhz(5, 2, 0), 80.0);
+    EXPECT_DOUBLE_EQ(CbwTableMhz(5, 2, 3), 0.0);
+    EXPECT_DOUBLE_EQ(CbwTableMhz(7, 2, 0), 65.0);
+    EXPECT_DOUBLE_EQ(CbwTableMhz(7, 0, 3), 10.0);
+}
+
+TEST(FuncCheckIndices, NrBandwidthsKeep70MhzAndRefuseTheLteOnes) {
+    EXPECT_EQ(NrBandwidthToIndex(70.0), 9);
+    EXPECT_EQ(NrBandwidthToIndex(100.0), 12);
+    // Truncated to whole MHz first: 99.9 is 99, no bandwidth.
+    for (double mhz : {1.4, 3.0, 35.0, 65.0, 75.0, 0.0, 99.9}) {
+        EXPECT_EQ(NrBandwidthToIndex(mhz), kInvalidNrBandwidth) << mhz;
+    }
+    EXPECT_EQ(ScsToIndex(240).value_or(99), 4);
+    EXPECT_FALSE(ScsToIndex(45));
+}
+
+TEST(FuncCheckRbPatterns, LteAndNrAllocationsOfEachCode) {
+    // LTE 10 MHz: 50 RBs, partial 12.
+    struct Lte {
+        uint8_t pattern;
+        uint16_t offset, length;
+    };
+    for (const Lte& c : {Lte{0, 0, 50}, Lte{1, 0, 12}, Lte{2, 38, 12}, Lte{3, 0, 1}, Lte{4, 49, 1},
+                         Lte{9, 0, 1}}) {
+        const auto rb = LteRbPattern(3, c.pattern);
+        ASSERT_TRUE(rb);
+        EXPECT_EQ(rb->offset, c.offset) << int(c.pattern);
+        EXPECT_EQ(rb->length, c.length) << int(c.pattern);
+    }
+    EXPECT_FALSE(LteRbPattern(6, 0));
+    // NR 30 kHz, 100 MHz: 273 RBs.
+    EXPECT_EQ(NrRbPattern(1, 12, 0, 1)->offset, 271);
+    EXPECT_EQ(NrRbPattern(1, 12, 1, 4)->length, 273);
+    EXPECT_EQ(NrRbPattern(1, 12, 0, 4)->length, 270);
+    EXPECT_EQ(NrRbPattern(1, 12, 1, 5)->offset, 68);
+    EXPECT_EQ(NrRbPattern(1, 12, 0, 5)->length, 135);
+    EXPECT_EQ(NrRbPattern(1, 12, 0, 7)->offset, 271);
+    // 15 kHz has no RBs at 100 MHz, 60 kHz none at 5 MHz: no allocation, not a wrapped one.
+    EXPECT_FALSE(NrRbPattern(0, 12, 0, 1));
+    EXPECT_FALSE(NrRbPattern(2, 0, 0, 3));
+}
+
+TEST(FuncCheckSweep, TheStopPointSurvivesATenthOfADbStep) {
+    const std::vector<float> powers = SweepPowers(10.0f, 23.0f, 0.1f);
+    ASSERT_EQ(powers.size(), 131u);
+    EXPECT_NEAR(powers.back(), 23.0f, 1e-4);
+    EXPECT_EQ(SweepPowers(23.0f, 23.0f, 1.0f).size(), 1u);
+}
+
+TEST(FuncCheckLimitLists, NeedTheirCountOfNumbers) {
+    EXPECT_EQ(ParseLimitList("1,2,3", 3)->back(), 3.0);
+    EXPECT_EQ(ParseLimitList("1,2,3,4", 3)->back(), 3.0);
+    EXPECT_FALSE(ParseLimitList("1,2", 3));
+    EXPECT_FALSE(ParseLimitList("1,x,3", 3));
+    EXPECT_FALSE(ParseLimitList("", 1));
+}
+
+Limits TestLimits() {
+    Limits l;
+    l.powerTolerance = 1.0;
+    l.evmSpec = 8.0;
+    l.extremeEvm = 0.5;
+    l.worstNoiseMargin = 3.0;
+    l.extremeWorstNoiseMargin = 30.0;
+    l.worstNoiseMarginVariation = 2.0;
+    l.evmVariation = 1.0;
+    l.bypassMeanWorstNoiseMargin = 20.0;
+    l.meanWorstNoiseMargin = 1.0;
+    l.meanEvm = 0.0;
+    l.variationFailNum = 1;
+    return l;
+}
+
+FuncCheckTestCase AllKpis() {
+    FuncCheckTestCase tc;
+    tc.txPowerBitMap = tc.aclrBitMap = tc.semBitMap = tc.evmBitMap = 1;
+    return tc;
+}
+
+Measurement At(double power, double eutraL, double evm, double semLevel) {
+    Measurement m;
+    m.powerDbm = power;
+    m.aclr[0] = eutraL;
+    m.aclr[1] = eutraL + 0.5;
+    m.aclr[2] = m.aclr[3] = eutraL - 10.0;
+    m.aclr[4] = m.aclr[5] = eutraL - 20.0;
+    m.evmPct = evm;
+    for (int k = 0; k < 4; ++k) {
+        m.semLeft[k] = m.semRight[k] = semLevel;
+    }
+    return m;
+}
+
+TEST(FuncCheckJudgement, MeansVariationsAndTheWorstMarginOfEachRepeat) {
+    const Limits l = TestLimits();
+    double sem[4];
+    SemLimits(true, 3, sem);  // 10 MHz: -18, -10, -13, -25
+    EXPECT_DOUBLE_EQ(sem[0], -18.0);
+    EXPECT_DOUBLE_EQ(sem[3], -25.0);
+    KpiResult r;
+    r.expectedPower = 23.0f;
+    // E-UTRA margins -30 - (L + 0.5): 14.5 and 10.5; SEM margins -25 - (-60) = 35: ACLR rules.
+    JudgeVariation(AllKpis(), true, 10.0, l, sem,
+                   {At(23.2, -45.0, 2.0, -60.0), At(22.8, -41.0, 3.5, -60.0)}, &r);
+    EXPECT_DOUBLE_EQ(r.measuredPower, 23.0);
+    EXPECT_NEAR(r.powerVariation, 0.4, 1e-9);
+    EXPECT_DOUBLE_EQ(r.evm, 2.75);
+    EXPECT_EQ(r.evmFails, 1);  // 3.5 - 2.0 > 1.0
+    EXPECT_DOUBLE_EQ(r.meanWorstNoiseMargin, 12.5);
+    EXPECT_DOUBLE_EQ(r.worstMarginVariation, 4.0);
+    EXPECT_EQ(r.worstMarginFails, 1);  // 14.5 - 10.5 > 2.0
+    EXPECT_TRUE(JudgeChecks(AllKpis(), 10.0, l, sem, &r));
+    EXPECT_DOUBLE_EQ(r.eutraMargin, -30.0 - (-43.0 + 0.5));
+}
+
+TEST(FuncCheckJudgement, EveryBoundIsStrict) {
+    const Limits l = TestLimits();
+    double sem[4];
+    SemLimits(true, 3, sem);
+    const auto judged = [&](double measuredPower, double evm, double meanMargin) {
+        KpiResult r;
+        r.expectedPower = 23.0f;
+        r.measuredPower = measuredPower;
+        r.evm = evm;
+        r.meanWorstNoiseMargin = meanMargin;
+        FuncCheckTestCase tc;
+        tc.txPowerBitMap = tc.evmBitMap = 1;
+        JudgeChecks(tc, 10.0, l, sem, &r);
+        return r;
+    };
+    EXPECT_FALSE(judged(24.0, 2.0, 10.0).powerPass);  // exactly the tolerance
+    EXPECT_TRUE(judged(23.99, 2.0, 10.0).powerPass);
+    EXPECT_FALSE(judged(23.0, 8.0, 10.0).evmPass);
+    EXPECT_FALSE(judged(23.0, 0.5, 10.0).evmPass);
+    EXPECT_FALSE(judged(23.0, 2.0, 3.0).meanMarginPass);
+    EXPECT_FALSE(judged(23.0, 2.0, 30.0).meanMarginPass);
+    EXPECT_TRUE(judged(23.0, 2.0, 3.01).meanMarginPass);
+}
+
+TEST(FuncCheckJudgement, NarrowLteLeavesSegmentFourAndUtra2Out) {
+    const Limits l = TestLimits();
+    double sem[4];
+    SemLimits(true, 1, sem);  // 3 MHz
+    EXPECT_DOUBLE_EQ(sem[2], -25.0);
+    FuncCheckTestCase tc = AllKpis();
+    KpiResult r;
+    Measurement m = At(23.0, -45.0, 2.0, -60.0);
+    m.aclr[4] = m.aclr[5] = -30.0;  // UTRA2 far beyond its limit: not in the narrow worst
+    m.semLeft[3] = 0.0;             // segment 4 beyond its limit: not judged either
+    JudgeVariation(tc, true, 3.0, l, sem, {m}, &r);
+    EXPECT_DOUBLE_EQ(r.meanWorstNoiseMargin, 14.5);
+    JudgeChecks(tc, 3.0, l, sem, &r);
+    EXPECT_TRUE(r.semPass);
+    const std::string row = RfKpiRow(RowPlace{1, 0, 0, 3.0, 1950000}, tc, 4, r, l);
+    EXPECT_NE(row.find(",NA,NA,"), std::string::npos) << row;
+}
+
+KpiResult Result(uint8_t lut, double margin, double evm, bool powerPass = true) {
+    KpiResult r;
+    r.lut = lut;
+    r.meanWorstNoiseMargin = margin;
+    r.evm = evm;
+    r.powerPass = powerPass;
+    r.meanMarginPass = true;
+    r.evmPass = true;
+    return r;
+}
+
+TEST(FuncCheckDecision, OtfcNeedsItsGainOrTheBypassAndPowerErrorsErr) {
+    const Limits l = TestLimits();
+    std::vector<FuncCheckTestCase> cases(1);
+    cases[0].txPowerBitMap = 1;
+    struct Case {
+        double otfcMargin, defaultMargin;
+        bool defaultPower;
+        Decision expected;
+    };
+    const Case table[] = {
+        {12.0, 10.0, true, Decision::kOtfc},     // gain 2 >= 1
+        {11.0, 10.0, true, Decision::kOtfc},     // gain exactly the threshold
+        {10.5, 10.0, true, Decision::kDefault},  // gain 0.5
+        {20.0, 25.0, true, Decision::kOtfc},     // the bypass itself, a loss in gain
+        {14.0, 10.0, false, Decision::kError},   // the Default LUT's power fails
+    };
+    for (const Case& c : table) {
+        std::vector<KpiResult> results = {Result(0, c.otfcMargin, 2.0),
+                                          Result(1, c.defaultMargin, 2.0, c.defaultPower)};
+        EXPECT_EQ(Decide(cases, &results, 1, l), c.expected) << c.otfcMargin;
+        EXPECT_DOUBLE_EQ(results[0].marginGain, c.otfcMargin - c.defaultMargin);
+    }
+    // A variation fail count equal to the allowed one still accepts.
+    std::vector<KpiResult> results = {Result(0, 12.0, 2.0), Result(1, 10.0, 2.0)};
+    results[0].worstMarginFails = 1;
+    EXPECT_EQ(Decide(cases, &results, 1, l), Decision::kOtfc);
+    results[0].worstMarginFails = 2;
+    EXPECT_EQ(Decide(cases, &results, 1, l), Decision::kDefault);
+    // An OTFC result without its Default pair cannot be judged.
+    std::vector<KpiResult> unpaired = {Result(0, 12.0, 2.0)};
+    EXPECT_FALSE(Decide(cases, &unpaired, 1, l));
+}
+
+TEST(FuncCheckRows, DefaultRowWidensWithinTheListAndErrorWins) {
+    const RowPlace p{1, 0, 0, 10.0, 0};
+    const std::vector<uint32_t> f = {100, 200, 300, 400, 500, 600};
+    EXPECT_EQ(DefaultRow(p, f, false, 2, 3), "1,0,0,10.0,Default,200,500");
+    EXPECT_EQ(DefaultRow(p, f, false, 0, 5), "1,0,0,10.0,Default,100,600");
+    EXPECT_EQ(DefaultRow(p, f, true, 2, 3), "1,0,0,10.0,Error,NA,NA");
+    EXPECT_EQ(DefaultRow(p, f, false, -1, -1), "1,0,0,10.0,OTFC,NA,NA");
+}
+
+}  // namespace
+}  // namespace func_check
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,676 @@
+// The functionality checks run on the bench. The phone declares LTE band 1 route 0 (five
+// sub-band frequencies in the 10 MHz column) and band 41 route 26, in two pages; its PA's
+// E-UTRA ACLR sits at the truth's floor, and each LUT moves the readings per frequency as the
+// test's KPI rows say. Decisions, rows and counts are checked against that truth and the CFG
+// text.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "items/lte/lte_item_test_support.h"
+#include "lab/func_check/mmrf_dpd_smart_char_v7.h"
+#include "lab/func_check/mmrf_et_func_check_v8.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/control.h"
+#include "quorsim/dynamic.h"
+#include "quorsim/etdpd.h"
+#include "quorsim/func_check.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace etdpd = quorsim::etdpd;
+namespace fc = quorsim::func_check;
+using lte_testing::LteItemTest;
+
+constexpr uint32_t kB1[5] = {1925000, 1937000, 1950000, 1962000, 1975000};
+constexpr uint32_t kB41[2] = {2506000, 2593000};
+constexpr double kFloorDbc = -45.0;
+constexpr double kEvmFloorPct = 2.0;
+constexpr double kWantedOffsetDb = 0.5;  // the CFG's BAND1 and BAND41 wanted-power offsets
+constexpr float kPowerDbm = 23.0f;
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        const size_t first = item.find_first_not_of(' ');
+        out.push_back(first == std::string::npos ? "" : item.substr(first));
+    }
+    return out;
+}
+
+etdpd::RouteTruth Route(uint16_t band, uint16_t route, const uint32_t* subBands) {
+    etdpd::RouteTruth truth;
+    truth.rat = etdpd::EtRat::kLte;
+    truth.band = band;
+    truth.compRoute = route;
+    for (int s = 0; s < etdpd::kSubBands; ++s) {
+        truth.subBandKhz[s] = subBands[s];
+    }
+    truth.rbCaseRbs[0] = 50;
+    truth.aclrFloorDbc = kFloorDbc;
+    truth.evmFloorPct = kEvmFloorPct;
+    truth.vpaDefault = 4.5;  // headroom at 23 dBm: no clipping
+    return truth;
+}
+
+class FuncCheckTest : public LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        truth_ = fc::FuncCheckTruth{};
+        pa_ = etdpd::PhoneTruth{};
+        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_INSTRUMENT_START_RECORD record{};
+        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        S_PSU_START_RECORD psu{};
+        psu.psuDeviceType = 1;
+        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
+        for (int band : {1, 41}) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_TX, 1);
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_RX, 2);
+        }
+        const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
+        SetGeneration(5);
+        const uint32_t b41Bands[4] = {kB41[0], kB41[1], 2650000, 2680000};
+        pa_.routes = {Route(1, 0, kB1), Route(41, 26, b41Bands)};
+        etdpd::SetTruth(Id(), pa_);
+        // Two pages: band 1 on the first, band 41 on the second.
+        truth_.entriesPerPage = 1;
+        fc::ParameterEntry b1;
+        b1.band = 1;
+        b1.compRoute = 0;
+        b1.freqKhz[3].assign(std::begin(kB1), std::end(kB1));
+        fc::ParameterEntry b41;
+        b41.band = 41;
+        b41.compRoute = 26;
+        b41.freqKhz[3].assign(std::begin(kB41), std::end(kB41));
+        truth_.entries = {b1, b41};
+        // OTFC clearly better at f0 and f1, worse at f2 and f3; the Default LUT's power off
+        // by 2 dB (beyond the 1 dB tolerance) at f4.
+        const double otfcShift[5] = {-3.0, -2.0, 2.0, 1.0, -3.0};
+        for (int k = 0; k < 5; ++k) {
+            fc::FrequencyKpi row;
+            row.band = 1;
+            row.ulKhz = kB1[k];
+            row.otfc.aclrDb = otfcShift[k];
+            row.defaultLut.powerErrorDb = k == 4 ? 2.0 : 0.0;
+            truth_.kpi.push_back(row);
+        }
+        // Band 41: the OTFC LUT clearly better at both frequencies.
+        for (uint32_t f : kB41) {
+            fc::FrequencyKpi row;
+            row.band = 41;
+            row.ulKhz = f;
+            row.otfc.aclrDb = -3.0;
+            truth_.kpi.push_back(row);
+        }
+        fc::SetTruth(Id(), truth_);
+        UseCheckCfg();
+    }
+
+    // The general section: the two bands, both temperatures with the chamber, unless `extra`
+    // names its own.
+    static std::string General(const std::string& extra, const char* bands = "1,41") {
+        std::string text = "[LTE ET Lab Tool General Settings]\nLTE_BAND = " + std::string(bands) +
+                           "\nBW0_ETK_ROUTE = 0,26\n" + extra;
+        if (extra.find("Temperature =") == std::string::npos) {
+            text += "Temperature = 25,45\n";
+        }
+        if (extra.find("Temperature Chamber Enable") == std::string::npos) {
+            text += "Temperature Chamber Enable = 1\n";
+        }
+        return text;
+    }
+    std::string Common(const std::string& extra, const char* section = "ET") const {
+        return std::string("[LTE ") + section +
+               " Lab Tool RF KPI Meas NSFT Common Settings]\n"
+               "Spur_Test_FL_Scale = 1,2\nSpur_Test_FR_Scale = 1,2\n"
+               "Spur_Test_CBW_1M4_FL_offset = -10,-5\nSpur_Test_CBW_1M4_FR_offset = 5,10\n"
+               "Spur_Test_CBW_3M_FL_offset = -10,-5\nSpur_Test_CBW_3M_FR_offset = 5,10\n"
+               "Spur_Test_CBW_5M_FL_offset = -10,-5\nSpur_Test_CBW_5M_FR_offset = 5,10\n"
+               "Spur_Test_CBW_10M_FL_offset = -20,-10\nSpur_Test_CBW_10M_FR_offset = 10,20\n"
+               "Spur_Test_CBW_15M_FL_offset = -10,-5\nSpur_Test_CBW_15M_FR_offset = 5,10\n"
+               "Spur_Test_CBW_20M_FL_offset = -10,-5\nSpur_Test_CBW_20M_FR_offset = 5,10\n"
+               "Power Tolerance(dB) = 9,9,1,1,1,1\nEVM Spec(%) = 9,9,8,8,8,8\n"
+               "Current Spec(mA) = 9,9,2000,2000,2000,2000\nSpur Spec(dBm) = 0,0,-20,-20,-20,-20\n"
+               "Worst_Noise_Margin_Spec(dB) = 3\nExtreme_Worst_Noise_Margin_Spec(dB) = 30\n"
+               "Extreme_EVM_Spec(%) = 0.5\nWorst_Noise_Margin_Variation_Spec(dB) = 3\n"
+               "EVM_Variation_Spec(%) = 2\nbypass_mean_worst_noise_margin_thr_otfc_default = 25\n"
+               "mean_worst_noise_margin_thr_otfc_default = 1\nmean_evm_thr_otfc_default = -5\n" +
+               (extra.find("Functionality_check_times_max") == std::string::npos
+                    ? "Functionality_check_times_max = 10\n"
+                    : "") +
+               extra;
+    }
+    static std::string TestCase(int n, const char* band, const std::string& extra = "",
+                                const char* mcs = "4") {
+        return "[LTE DPD Functionality RF KPI Meas NSFT Test Case_" + std::to_string(n) +
+               "]\nBAND Indicator = " + band + "\nUplink MCS = " + mcs +
+               "\nLTE_Search_Pattern = 0\nUplink Power Sweep Start(dBm) = 23\n"
+               "Uplink Power Sweep Stop(dBm) = 23\nTx Power Test Bit Map = 1\n"
+               "ACLR Test Bit Map = 1\nEVM Test Bit Map = 1\nManual Mode = 1\n" +
+               extra;
+    }
+    void UseCheckCfg(const std::string& general = "", const std::string& common = "",
+                     const std::string& cases = "") {
+        UseCfg(General(general) + Common(common) + TestCase(1, "BAND1") + TestCase(2, "BAND41") +
+               cases +
+               "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\n"
+               "BAND41_TPC_WANTED_P_OFFSET = 0.5\n");
+    }
+
+    template <class Item = CMmrfEtFuncCheckV8>
+    uint32_t Run(uint16_t rat = 0x10) {
+        item_ = std::make_unique<Item>(Handle(), id_, rat);
+        item_->SetWaitForTest([](uint32_t) {});
+        const uint32_t result = item_->RunCalibration(true);
+        code_ = item_->ErrorStatus().GetCode();
+        detail_ = item_->ErrorStatus().GetDetail();
+        return result;
+    }
+
+    // The report lines under a section, in order (the section's header first).
+    std::vector<std::string> Section(const std::string& name) {
+        handle_->FlushReports(false);
+        std::vector<std::string> lines;
+        bool inside = false;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+            if (!line.empty() && line[0] == '[') {
+                inside = line == name;
+                continue;
+            }
+            if (inside && !line.empty()) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+    std::vector<std::string> Decisions(int temperature, uint16_t band = 1) {
+        std::vector<std::string> out;
+        for (const std::string& line :
+             Section("[Functionality Decision Temperature " + std::to_string(temperature) + "]")) {
+            const std::vector<std::string> f = Fields(line);
+            if (f.size() == 6 && f[0] == std::to_string(band)) {
+                out.push_back(f[5]);
+            }
+        }
+        return out;
+    }
+    std::vector<std::string> DefaultRows(int temperature) {
+        std::vector<std::string> out;
+        for (const std::string& line :
+             Section("[Functionality Default Temperature " + std::to_string(temperature) + "]")) {
+            if (line.rfind("Band", 0) != 0) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
+    // The RF KPI rows of a LUT at a band-1 frequency.
+    std::vector<std::vector<std::string>> KpiRows(int temperature, uint32_t freqKhz,
+                                                  const char* lut) {
+        std::vector<std::vector<std::string>> out;
+        for (const std::string& line :
+             Section("[Functionality RF KPI Temperature " + std::to_string(temperature) + "]")) {
+            const std::vector<std::string> f = Fields(line);
+            if (f.size() > 14 && f[4] == std::to_string(freqKhz) && f[5] == lut) {
+                out.push_back(f);
+            }
+        }
+        return out;
+    }
+    void SetKnobs(const std::function<void(etdpd::Knobs&)>& change) {
+        etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+        change(knobs);
+        etdpd::SetKnobs(Id(), knobs);
+    }
+    void EditCheckTruth(const std::function<void(fc::FuncCheckTruth&)>& change) {
+        change(truth_);
+        fc::SetTruth(Id(), truth_);
+    }
+
+    etdpd::PhoneTruth pa_;
+    fc::FuncCheckTruth truth_;
+    std::unique_ptr<CMmrfFuncCheck> item_;
+    int32_t code_ = 0;
+    std::string detail_;
+};
+
+TEST_F(FuncCheckTest, TheTwoPagePlanHoldsBothBandsAndTheirFrequencies) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto& plan = item_->BandPlan();
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(plan[0].band, 1);
+    ASSERT_EQ(plan[0].routes.size(), 1u);
+    EXPECT_EQ(plan[0].routes[0].compRoute, 0);
+    const auto& febw = plan[0].routes[0].febws.at(0);
+    EXPECT_DOUBLE_EQ(febw.wantedPowerOffset, kWantedOffsetDb);
+    ASSERT_EQ(febw.cbws.size(), 1u);
+    EXPECT_DOUBLE_EQ(febw.cbws[0].bandwidthMhz, 10.0);
+    EXPECT_EQ(febw.cbws[0].subbandFreqsKhz, std::vector<uint32_t>(std::begin(kB1), std::end(kB1)));
+    EXPECT_EQ(plan[1].band, 41);
+    EXPECT_EQ(plan[1].routes.at(0).compRoute, 26);
+    EXPECT_EQ(fc::SeenBy(Id()).parameterRequests, 2);
+    EXPECT_EQ(item_->Temperatures(), (std::vector<int16_t>{25, 45}));
+    // The last of the three entries of each list is the one judged.
+    EXPECT_DOUBLE_EQ(item_->Limits().powerTolerance, 1.0);
+    EXPECT_DOUBLE_EQ(item_->Limits().evmSpec, 8.0);
+}
+
+// Of the phone's entries the plan keeps those of a configured band and route within LTE's
+// 20 MHz boundary; a repeated entry is a second FEBW, never merged.
+TEST_F(FuncCheckTest, ThePlanKeepsOnlyConfiguredEntriesAndNeverMergesFebws) {
+    EditCheckTruth([](fc::FuncCheckTruth& t) {
+        fc::ParameterEntry wide = t.entries[0];
+        wide.bwBoundaryKhz = 60000;
+        fc::ParameterEntry otherBand = t.entries[0];
+        otherBand.band = 3;
+        fc::ParameterEntry otherRoute = t.entries[0];
+        otherRoute.compRoute = 5;
+        fc::ParameterEntry again = t.entries[0];
+        again.freqKhz[3].resize(2);
+        t.entries.insert(t.entries.begin() + 1, {wide, otherBand, otherRoute, again});
+    });
+    UseCheckCfg("UnitTest = 0\n");
+    item_ = std::make_unique<CMmrfEtFuncCheckV8>(Handle(), id_, 0x10);
+    item_->ParseCalibrationConfig();
+    const auto& plan = item_->BandPlan();
+    ASSERT_EQ(plan.size(), 2u);
+    ASSERT_EQ(plan[0].routes.size(), 1u);
+    const auto& febws = plan[0].routes[0].febws;
+    ASSERT_EQ(febws.size(), 2u);
+    EXPECT_EQ(febws[0].cbws.at(0).subbandFreqsKhz.size(), 5u);
+    EXPECT_EQ(febws[1].cbws.at(0).subbandFreqsKhz, (std::vector<uint32_t>{kB1[0], kB1[1]}));
+    EXPECT_EQ(fc::SeenBy(Id()).parameterRequests, 6);  // one entry a page
+}
+
+TEST_F(FuncCheckTest, DecisionsFollowTheBenchLutsAndAnErrorMakesTheRowError) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    for (int t : {25, 45}) {
+        EXPECT_EQ(Decisions(t),
+                  (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "Error"}))
+            << t;
+        const std::vector<std::string> rows = DefaultRows(t);
+        ASSERT_EQ(rows.size(), 2u) << t;
+        EXPECT_EQ(rows[0], "1,0,0,10.0,Error,NA,NA");
+        EXPECT_EQ(rows[1], "41,26,0,10.0,OTFC,NA,NA");
+    }
+    // The chamber was driven to each temperature in turn.
+    EXPECT_EQ(fc::SeenBy(Id()).chamberTargets, (std::vector<float>{25.0f, 45.0f}));
+}
+
+TEST_F(FuncCheckTest, WithoutThePowerErrorTheDefaultRangeWidensToF1ToF4) {
+    EditCheckTruth([](fc::FuncCheckTruth& t) { t.kpi[4].defaultLut.powerErrorDb = 0.0; });
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Decisions(25),
+              (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "OTFC"}));
+    EXPECT_EQ(DefaultRows(25).at(0),
+              "1,0,0,10.0,Default," + std::to_string(kB1[1]) + "," + std::to_string(kB1[4]));
+}
+
+TEST_F(FuncCheckTest, RowsCarryTheBenchReadingsAgainstTheCfgLimits) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    // f0, OTFC: E-UTRA at floor - 3 dB (left) and 0.5 dB more on the right.
+    const auto otfc = KpiRows(25, kB1[0], "OTFC");
+    ASSERT_EQ(otfc.size(), 1u);
+    const std::vector<std::string>& r = otfc[0];
+    EXPECT_NEAR(std::atof(r[8].c_str()), kPowerDbm, 1e-4);                    // configured
+    EXPECT_NEAR(std::atof(r[9].c_str()), kPowerDbm + kWantedOffsetDb, 1e-4);  // expected "(0.0)"
+    EXPECT_NE(r[9].find("(0.0)"), std::string::npos);
+    EXPECT_NEAR(std::atof(r[14].c_str()), kPowerDbm, 1e-6);  // measured
+    EXPECT_NEAR(std::atof(r[15].c_str()), kFloorDbc - 3.0, 1e-6);
+    EXPECT_NEAR(std::atof(r[16].c_str()), kFloorDbc - 3.0 + 0.5, 1e-6);
+    // E-UTRA worst-case margin: -30 dBc - (floor - 3 + 0.5).
+    EXPECT_NEAR(std::atof(r[21].c_str()), -30.0 - (kFloorDbc - 2.5), 1e-6);
+    EXPECT_NEAR(std::atof(r[36].c_str()), kEvmFloorPct, 1e-6);
+    // The mean worst margin is the E-UTRA one; the gain over Default is the LUT's 3 dB.
+    EXPECT_NEAR(std::atof(r[44].c_str()), -30.0 - (kFloorDbc - 2.5), 1e-6);
+    EXPECT_NEAR(std::atof(r[51].c_str()), 3.0, 1e-6);
+    // f4, Default: the 2 dB power error fails the power check.
+    const auto error = KpiRows(25, kB1[4], "Default");
+    ASSERT_EQ(error.size(), 1u);
+    EXPECT_NEAR(std::atof(error[0][14].c_str()), kPowerDbm + 2.0, 1e-6);
+    EXPECT_EQ(error[0][38], "X");
+}
+
+TEST_F(FuncCheckTest, CurrentAndSpurComeFromThePaAndItsLeakage) {
+    UseCfg(General("Temperature = 25\nTemperature Chamber Enable = 0\n") + Common("") +
+           TestCase(1, "BAND1", "Current Test Bit Map = 1\nSpur Test Bit Map = 1\n") +
+           TestCase(2, "BAND41") +
+           "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\nBAND41_TPC_WANTED_P_OFFSET = 0.5\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto rows = KpiRows(25, kB1[0], "OTFC");
+    ASSERT_EQ(rows.size(), 1u);
+    const etdpd::RouteTruth& pa = pa_.routes[0];
+    // The supply draws the PA's quiescent current, its supply term and its output term.
+    const double currentMa =
+        pa.defaultI0mA + 1000.0 * (pa.gammaAPerV * pa.vpaDefault +
+                                   pa.deltaAPerMw * std::pow(10.0, kPowerDbm / 10.0));
+    EXPECT_NEAR(std::atof(rows[0][37].c_str()), currentMa, 1e-3);
+    // The leakage 10 MHz away from the carrier, 0.5 dB a MHz below the adjacent channel's.
+    EXPECT_NEAR(std::atof(rows[0][33].c_str()), kPowerDbm + kFloorDbc - 5.0, 1e-6);
+    EXPECT_NEAR(std::atof(rows[0][34].c_str()), kPowerDbm + kFloorDbc + 0.5 - 5.0, 1e-6);
+    EXPECT_NEAR(std::atof(rows[0][35].c_str()), -20.0 - (kPowerDbm + kFloorDbc + 0.5 - 5.0), 1e-6);
+    EXPECT_EQ(rows[0][41], "");  // spur passes
+    EXPECT_EQ(rows[0][43], "");  // current passes
+}
+
+// Without manual mode the expected power is the FEBW's maximum less the MPR of the allocation
+// (TS 36.101: QPSK over 50 RBs of 10 MHz, 1 dB) plus the wanted-power offset; the SEM levels
+// are judged against the 10 MHz mask (segment 4 at -25 dBm the tightest).
+TEST_F(FuncCheckTest, MprAndTheSemMaskOfTheAllocation) {
+    UseCfg(General("Temperature = 25\nTemperature Chamber Enable = 0\n") + Common("") +
+           TestCase(1, "BAND1", "SEM Test Bit Map = 1\n") + TestCase(2, "BAND41") +
+           "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\nBAND41_TPC_WANTED_P_OFFSET = 0.5\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto rows = KpiRows(25, kB1[0], "Default");
+    ASSERT_EQ(rows.size(), 1u);
+    // SEM level: 53 dB below the carrier at the PA's own SEM margin of -8 dB.
+    const double semLevel = kPowerDbm - 53.0 - 8.0;
+    EXPECT_NEAR(std::atof(rows[0][24].c_str()), semLevel, 1e-6);
+    EXPECT_NEAR(std::atof(rows[0][31].c_str()), semLevel, 1e-6);
+    EXPECT_NEAR(std::atof(rows[0][32].c_str()), -25.0 - semLevel, 1e-6);
+    EXPECT_EQ(rows[0][40], "");  // SEM passes
+}
+
+TEST_F(FuncCheckTest, WithoutManualModeTheMprLowersTheExpectedPower) {
+    std::string case1 = TestCase(1, "BAND1");
+    case1.replace(case1.find("Manual Mode = 1"), 15, "Manual Mode = 0");
+    UseCfg(General("Temperature = 25\nTemperature Chamber Enable = 0\n") + Common("") + case1 +
+           TestCase(2, "BAND41") +
+           "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\nBAND41_TPC_WANTED_P_OFFSET = 0.5\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto rows = KpiRows(25, kB1[0], "OTFC");
+    ASSERT_EQ(rows.size(), 1u);
+    // 23 dBm without a per-route maximum: min(23, 23 - 1) + 0.5.
+    EXPECT_NEAR(std::atof(rows[0][9].c_str()), 22.5, 1e-5);
+    EXPECT_NE(rows[0][9].find("(1.0)"), std::string::npos) << rows[0][9];
+    EXPECT_EQ(rows[0][12], "50");
+}
+
+// A test case without the power check leaves its power flag unset, so each of its frequencies
+// is decided "Error" (a failure reported, never a pass).
+TEST_F(FuncCheckTest, ATestCaseWithoutThePowerCheckDecidesError) {
+    std::string case1 = TestCase(1, "BAND1");
+    case1.replace(case1.find("Tx Power Test Bit Map = 1"), 25, "Tx Power Test Bit Map = 0");
+    UseCfg(General("Temperature = 25\nTemperature Chamber Enable = 0\n") + Common("") + case1 +
+           TestCase(2, "BAND41") +
+           "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\nBAND41_TPC_WANTED_P_OFFSET = 0.5\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Decisions(25), std::vector<std::string>(5, "Error"));
+    EXPECT_EQ(Decisions(25, 41), (std::vector<std::string>{"OTFC", "OTFC"}));
+}
+
+// A chamber that never reaches its target ends the run instead of holding it.
+TEST_F(FuncCheckTest, AStuckChamberFailsAfterItsBoundedWait) {
+    UseCheckCfg("Temperature = 45\n");
+    EditCheckTruth([](fc::FuncCheckTruth& t) { t.chamberStuck = true; });
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 5001);
+    EXPECT_EQ(fc::SeenBy(Id()).kpiFetches, 0);
+}
+
+TEST_F(FuncCheckTest, TheEtAndDpdChecksSelectTheirOwnLutModes) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<uint32_t> modes = fc::SeenBy(Id()).lutModes;
+    // 2 temperatures x (5 + 2 frequencies) x OTFC then Default.
+    ASSERT_EQ(modes.size(), 28u);
+    EXPECT_EQ(modes[0], 7u);
+    EXPECT_EQ(modes[1], 5u);
+
+    TearDown();
+    SetUp();
+    UseCfg("[LTE DPD Lab Tool General Settings]\nLTE_BAND = 1,41\nBW0_DPDK_ROUTE = 0,26\n" +
+           Common("", "DPD") + TestCase(1, "BAND1") + TestCase(2, "BAND41") +
+           "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\nBAND41_TPC_WANTED_P_OFFSET = 0.5\n");
+    ASSERT_EQ(Run<CMmrfDpdSmartCharV7>(), 0u) << code_ << " " << detail_;
+    modes = fc::SeenBy(Id()).lutModes;
+    ASSERT_EQ(modes.size(), 14u);
+    EXPECT_EQ(modes[0], 3u);
+    EXPECT_EQ(modes[1], 1u);
+    // The DPD lists hold six entries; the sixth is judged.
+    EXPECT_DOUBLE_EQ(item_->Limits().powerTolerance, 1.0);
+    EXPECT_EQ(Decisions(25),
+              (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "Error"}));
+}
+
+TEST_F(FuncCheckTest, OneWaveformCheckPerKeyAndAMissingOneFails) {
+    // A third test case of band 1 with the same downlink bandwidth and SCS adds no key.
+    UseCheckCfg("", "", TestCase(3, "BAND1"));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    // Key band << 16 | (5 MHz index 2 + 1) << 8 | SCS index 0.
+    EXPECT_EQ(fc::SeenBy(Id()).waveformKeys,
+              (std::vector<uint32_t>{1u << 16 | 3u << 8, 41u << 16 | 3u << 8}));
+
+    EditCheckTruth([](fc::FuncCheckTruth& t) {
+        t.allWaveforms = false;
+        t.waveforms = {{0, 1, 3, 0}};  // band 41's is missing
+    });
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 5001);
+    EXPECT_EQ(fc::SeenBy(Id()).lutModes.size(), 28u);  // none added: nothing ran
+}
+
+TEST_F(FuncCheckTest, UnitTestTakesTheBuiltInPlanWithoutAskingThePhone) {
+    UseCheckCfg("UnitTest = 1\nTemperature Chamber Enable = 0\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto& plan = item_->BandPlan();
+    ASSERT_EQ(plan.size(), 2u);
+    const auto& cbw = plan[0].routes.at(0).febws.at(0).cbws.at(0);
+    EXPECT_DOUBLE_EQ(cbw.bandwidthMhz, 5.0);
+    EXPECT_EQ(cbw.subbandFreqsKhz, (std::vector<uint32_t>{1920000, 1950000, 1980000}));
+    EXPECT_EQ(plan[1].routes.at(0).compRoute, 26);
+    const fc::Seen seen = fc::SeenBy(Id());
+    EXPECT_EQ(seen.parameterRequests, 0);
+    EXPECT_TRUE(seen.lutModes.empty());  // both LUT runs without the phone's selection
+    EXPECT_TRUE(seen.chamberTargets.empty());
+    EXPECT_EQ(Decisions(25).size(), 3u);
+}
+
+TEST_F(FuncCheckTest, NoisyReadingsKeepTheDecisions) {
+    SetKnobs([](etdpd::Knobs& k) {
+        k.aclrNoiseDb = 0.2;
+        k.evmNoisePct = 0.1;
+    });
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Decisions(25),
+              (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "Error"}));
+    // Ten repeats of noise: the power varies, but within a small multiple of its sigma.
+    const auto rows = KpiRows(25, kB1[0], "OTFC");
+    ASSERT_EQ(rows.size(), 1u);
+    const double variation = std::atof(rows[0][46].c_str());
+    EXPECT_GT(variation, 0.0);
+    EXPECT_LT(variation, 2.0);
+    EXPECT_NEAR(std::atof(rows[0][14].c_str()), kPowerDbm, 0.3);
+}
+
+TEST_F(FuncCheckTest, ALossyCompensatedCableReadsThePhonesPower) {
+    for (int band : {1, 41}) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_TX, 3);
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, band, 0, quorsim::ports::kEveryCarkit,
+                                    {{8000, 6.0}, {30000, 6.0}});
+    }
+    quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, 6.0}, {30000, 6.0}});
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Decisions(25),
+              (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "Error"}));
+    EXPECT_NEAR(std::atof(KpiRows(25, kB1[0], "OTFC").at(0)[14].c_str()), kPowerDbm, 1e-3);
+
+    // Uncompensated, the 6 dB loss shows as a power error at every frequency.
+    for (int band : {1, 41}) {
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, band, 0, quorsim::ports::kEveryCarkit,
+                                    {{8000, 0.0}, {30000, 0.0}});
+    }
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> both = Decisions(25);  // the first run's rows, then these
+    ASSERT_EQ(both.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(both.begin() + 5, both.end()),
+              (std::vector<std::string>(5, "Error")));
+}
+
+TEST_F(FuncCheckTest, AFetchThatFailsOnceIsRetriedIntoOneResult) {
+    UseCheckCfg("Temperature = 25\nTemperature Chamber Enable = 0\n", "Retry_Count = 1\n");
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_DPD_KPI_V7_FetchResult_r";
+    spec.handle = Id();
+    spec.result = -1;
+    quorsim::failures::Inject(spec);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(KpiRows(25, kB1[0], "OTFC").size(), 1u);
+    EXPECT_EQ(Decisions(25).size(), 5u);
+    // Without a retry the same failure ends the run with the flow's code and its cause kept.
+    UseCheckCfg("Temperature = 25\nTemperature Chamber Enable = 0\n");
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_NE(detail_.find("5002"), std::string::npos) << detail_;
+}
+
+TEST_F(FuncCheckTest, NoMeasurementIsAFetchFailure) {
+    UseCheckCfg("Temperature = 25\nTemperature Chamber Enable = 0\n");
+    EditCheckTruth([](fc::FuncCheckTruth& t) { t.fetchCountOverride = 0; });
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_NE(detail_.find("5002"), std::string::npos) << detail_;
+}
+
+TEST_F(FuncCheckTest, APhoneThatNeverEndsItsPagesFails) {
+    EditCheckTruth([](fc::FuncCheckTruth& t) { t.neverLast = true; });
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 1002);
+    EXPECT_EQ(fc::SeenBy(Id()).parameterRequests, 100);
+}
+
+TEST_F(FuncCheckTest, ConfigurationRefusals) {
+    struct Case {
+        std::string general, common, cases;
+        const char* why;
+    };
+    const Case table[] = {
+        {"", "Instr Delay Meas Time(ms) = 13\n", "", "delay not 10N + 0/1/2"},
+        {"", "Instr Meas Interval Time(ms) = 15\n", "", "interval not 10N"},
+        {"", "Retry_Count = 5000\n", "", "an unbounded retry count"},
+        {"", "", "[LTE DPD Functionality RF KPI Meas NSFT Test Case_3]\nBAND Indicator = BANDx\n",
+         "no digits after the prefix"},
+        {"", "", TestCase(3, "BAND1", "", "32"), "no modulation order"},
+        {"", "", TestCase(3, "BAND1", "Uplink Power Sweep Step(dBm) = 0\n"), "a zero step"},
+    };
+    for (const Case& c : table) {
+        UseCheckCfg(c.general, c.common, c.cases);
+        EXPECT_EQ(Run(), 1u) << c.why;
+        EXPECT_EQ(code_, 1002) << c.why;
+    }
+    UseCfg(General("") + Common("") + TestCase(1, "BAND1"));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 1002);  // band 41 has no test case
+    // A delay of 12 passes; 900 repeats are cut to 500.
+    UseCheckCfg("UnitTest = 1\n",
+                "Instr Delay Meas Time(ms) = 12\n"
+                "Functionality_check_times_max = 900\n");
+    item_ = std::make_unique<CMmrfEtFuncCheckV8>(Handle(), id_, 0x10);
+    item_->ParseCalibrationConfig();
+    EXPECT_EQ(item_->CheckTimesMax(), 500);
+}
+
+// A seventh-generation phone names its routes by Tx verify index: the check sends the index
+// its query maps each comp route to (the PA's routes here carry those numbers), and a comp
+// route the phone does not map is refused rather than tested on another route.
+TEST_F(FuncCheckTest, GenerationSevenSendsTheTxVerifyIndexOfEachCompRoute) {
+    // The phone's lists are read once per handle: each case sets up a fresh one.
+    const auto useGenerationSeven = [&](bool mapBoth) {
+        UseElvaBands({1, 41});
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        const auto verifyRecord = [](uint16_t verifyIdx, uint16_t compRoute) {
+            std::array<uint8_t, 28> record{};
+            std::memcpy(record.data(), &verifyIdx, 2);
+            std::memcpy(record.data() + 14, &compRoute, 2);
+            return record;
+        };
+        profile.lists[0][1].clear();
+        quorsim::dynamic::Append(&profile.lists[0][1], verifyRecord(7, 0));
+        if (mapBoth) {
+            quorsim::dynamic::Append(&profile.lists[0][1], verifyRecord(9, 26));
+        }
+        quorsim::dynamic::SetProfile(Id(), profile);
+        pa_.routes[0].compRoute = 7;
+        pa_.routes[1].compRoute = 9;
+        etdpd::SetTruth(Id(), pa_);
+        UseCfg(General("Temperature = 25\nTemperature Chamber Enable = 0\n") + Common("") +
+               TestCase(1, "BAND1") + TestCase(2, "BAND41") +
+               "[LTE TPC table]\nBAND1_CID0_BW0_TPC_WANTED_P_OFFSET = 0.5\n"
+               "BAND41_CID26_BW0_TPC_WANTED_P_OFFSET = 0.5\n");
+    };
+    useGenerationSeven(true);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Decisions(25),
+              (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "Error"}));
+    EXPECT_DOUBLE_EQ(item_->BandPlan()[0].routes[0].febws[0].wantedPowerOffset, kWantedOffsetDb);
+
+    TearDown();
+    SetUp();
+    useGenerationSeven(false);  // comp route 26 not mapped
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4005);
+}
+
+TEST_F(FuncCheckTest, TheNrCheckIsRefusedAsNotAvailable) {
+    EXPECT_EQ(Run(0x20), 1u);
+    EXPECT_EQ(code_, 3000);
+}
+
+// A failed chamber read counts as no reading (the wait is bounded), and a refused stop after
+// a failure is only logged: neither is the run's failure.
+TEST_F(FuncCheckTest, EveryFailedCallFailsTheRun) {
+    const auto reset = [&] {
+        TearDown();
+        SetUp();
+        EditCheckTruth([](fc::FuncCheckTruth& t) {
+            t.entries.pop_back();
+            t.entries[0].freqKhz[3].resize(1);
+            t.chamberLag = 1.0f;
+        });
+        // The current and spur measurements are in the run, so their failures are swept too.
+        UseCfg(General("Temperature = 25\n", "1") + Common("") +
+               TestCase(1, "BAND1", "Current Test Bit Map = 1\nSpur Test Bit Map = 1\n"));
+    };
+    reset();
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto calls = testing_support::DistinctJournalCalls(
+        Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r",
+               "VANTIX_TempChamber_GetTemperature_r"});
+    ASSERT_GE(calls.size(), 8u);
+    EXPECT_TRUE(testing_support::CallsInclude(calls, "VANTIX_PSU_MeasureCurrent_r"));
+    EXPECT_TRUE(testing_support::CallsInclude(calls, "VANTIX_EN_ET_Tuning_TxSpurFetch_r"));
+    EXPECT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_CheckDpdFunctionality_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = reset;
+    sweep.resultOf = [](const testing_support::JournalCall& call) {
+        return call.function.find("Fetch") != std::string::npos ? -1 : 1;
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_EQ(Run(), 1u) << call.function;
+        EXPECT_NE(code_, 0) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
