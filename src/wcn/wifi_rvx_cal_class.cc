@@ -22,9 +22,19 @@ constexpr char kStartMethod[] = "QUORCalibrationLibrary::CWifiCalRVXClass::Start
 constexpr char kTranslateMethod[] = "QUORCalibrationLibrary::CWifiCalRVXClass::TranslateToString";
 constexpr char kDumpMethod[] = "QUORCalibrationLibrary::CWifiCalRVXClass::DumpCR_Log";
 constexpr char kEfuseMethod[] = "QUORCalibrationLibrary::CWifiCalRVXClass::DumpEfuse";
+constexpr char kDnlMethod[] = "QUORCalibrationLibrary::CWifiCalRVXClass::StartWifiDNLCalTxTest";
+constexpr char kReportSection[] = "[Wifi Cal TEST]";
 constexpr char kParseFailed[] = "Parse WIFI Test config failed, please check the config file";
 constexpr char kCaseParseFailed[] = "Parse WIFI TEST config failed, please check the config file";
 constexpr unsigned int kMcr32Ms = 1200;
+constexpr unsigned int kCommandMs = 5000;
+constexpr uint32_t kDnlCalibrationId = 4;
+constexpr uint32_t kDnlStart = 0;
+constexpr uint32_t kDnlCalibrate = 1;
+constexpr uint32_t kDnlEnd = 2;
+// The firmware's DNL plan: 2.4 GHz channel 7, then these 5 GHz channels.
+constexpr uint32_t kDnlChannel24 = 7;
+constexpr uint32_t kDnlChannels5[] = {192, 48, 52, 68, 100, 116, 132, 157};
 constexpr uint32_t kCalCases = 100;
 constexpr uint32_t kSingleCaseIndex = 2;
 
@@ -169,6 +179,72 @@ void CWifiCalRVXClass::ParseCalTestCaseConfig() {
 
 void CWifiCalRVXClass::StartTest() {
     Fail(kStartMethod, 4004, "CWifiCalRVXClass::StartTest");
+}
+
+void CWifiCalRVXClass::Require(const char* method, QUOR_RESULT result, const char* failureText) {
+    if (result != 0)
+        Fail(method, 4001, ErrorDetailCommand(failureText, static_cast<int>(result)));
+}
+
+// ---- The DNL calibration ----
+
+void CWifiCalRVXClass::StartWifiDNLCalTxTest() {
+    const int id = static_cast<int>(m_handleId);
+    WifiPLCalibrationReq request{};
+    WifiPLCalibrationCnf confirm{};
+    request.calibrationId = kDnlCalibrationId;
+    request.inputParamCount = 1;
+    // Handed back: a refused command is this procedure's 4001.
+    const auto send = [&](uint32_t action) {
+        request.action = action;
+        return ReturnedCalls().SP_QUOR_WIFI_PLCalibration_r(id, kCommandMs, &request, &confirm);
+    };
+    const char* banner = "-----  WiFi DNL Calibration Start -----";
+    Log(m_handleId, "%s", banner);
+    m_owner->AddReportLine(kReportSection, banner);
+    m_owner->AddReportLine(kReportSection, "\n  WiFi DNL Calibration : 2.4G CH7  \n");
+    Log(m_handleId, "SP_QUOR_WIFI_PLCalibration_r(), req.Action = %u", kDnlStart);
+    Require(kDnlMethod, send(kDnlStart), "SP_QUOR_WIFI_PLCalibration_r() Fail");
+    Log(m_handleId, "mr = %d", 0);
+    try {
+        const auto calibrate = [&](uint32_t channel, uint32_t channelType) {
+            Log(m_handleId, "SP_QUOR_WiFi_RVX_SetTxPathv2_r()");
+            Require(kDnlMethod,
+                    ReturnedCalls().SP_QUOR_WiFi_RVX_SetTxPathv2_r(id, kCommandMs, 1, 0),
+                    "SP_QUOR_WiFi_RVX_SetTxPathv2_r() Fail");
+            Log(m_handleId, "mr = %d", 0);
+            Log(m_handleId, "SP_QUOR_WiFi_RVX_SetRxPathv2_r()");
+            Require(kDnlMethod,
+                    ReturnedCalls().SP_QUOR_WiFi_RVX_SetRxPathv2_r(id, kCommandMs, 1, 0),
+                    "SP_QUOR_WiFi_RVX_SetRxPathv2_r() Fail");
+            Log(m_handleId, "mr = %d", 0);
+            Log(m_handleId, "SP_QUOR_WiFi_RVX_DBDCSetChannel_r()");
+            Require(kDnlMethod,
+                    ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCSetChannel_r(id, kCommandMs, 0, channel, 0,
+                                                                      0, 0, 0, 0, channelType, 0),
+                    "SP_QUOR_WiFi_RVX_DBDCSetChannel_r() Fail");
+            Log(m_handleId, "SP_QUOR_WIFI_PLCalibration_r()");
+            Require(kDnlMethod, send(kDnlCalibrate), "SP_QUOR_WIFI_PLCalibration_r() Fail");
+            Log(m_handleId, "mr = %d", 0);
+        };
+        calibrate(kDnlChannel24, 0);
+        for (uint32_t channel : kDnlChannels5) {
+            m_owner->AddReportLine(kReportSection,
+                                   wifi::WifiText("\n   WiFi DNL Calibration : 5G CH%i  \n",
+                                                  static_cast<int>(channel)));
+            calibrate(channel, 1);
+        }
+    } catch (const CQuorErrorStatus&) {
+        // The firmware would stay in its DNL calibration: end it, whatever it answers.
+        const QUOR_RESULT ended = send(kDnlEnd);
+        Log(m_handleId, "SP_QUOR_WIFI_PLCalibration_r(), req.Action = %u: mr = %d", kDnlEnd,
+            static_cast<int>(ended));
+        throw;
+    }
+    Log(m_handleId, "SP_QUOR_WIFI_PLCalibration_r()");
+    Require(kDnlMethod, send(kDnlEnd), "SP_QUOR_WIFI_PLCalibration_r() Fail");
+    Log(m_handleId, "mr = %d", 0);
+    Log(m_handleId, "-----  WiFi DNL Calibration End -----");
 }
 
 // ---- Names ----

@@ -10,8 +10,8 @@
 // current Tx case's description, to "<calibration result name>_CR.log" in the result folder;
 // the eFuse dump reads the chip's eFuse through its controller registers into the log.
 //
-// The calibration procedures themselves are not part of this class yet: its test step fails
-// with 4004, so that a run never passes without having calibrated.
+// Of the calibration procedures only the DNL calibration is part of this class yet: its test
+// step fails with 4004, so that a run never passes without having calibrated.
 
 #include <cstdint>
 #include <string>
@@ -36,6 +36,11 @@ class CWifiCalRVXClass : public CWifiCalClass {
     // The dumps, as the calibration procedures call them.
     void DumpCR_Log();
     void DumpEfuse();
+
+    // The phone's DNL calibration, which the power calibration runs first when "WIFI DNL
+    // Calibration" is 1: the firmware calibrates itself on a fixed plan of nine channels. A
+    // refused command ends it with 4001 after the firmware's calibration was ended.
+    void StartWifiDNLCalTxTest();
 
     // What the test step sets for the dumps: the script side (0 the Tx script with the case's
     // description, 1 the Rx script) and whether its script opens; the chip's architecture flag
@@ -65,6 +70,8 @@ class CWifiCalRVXClass : public CWifiCalClass {
     void ReadRxCase(uint32_t caseIndex, wifi_rvx_cal::CaseReading& reading);
     void FlushReading(wifi_rvx_cal::CaseReading& reading);
     std::string DumpDescription();
+    // 4001 with the failure text and the answer when the command was refused.
+    void Require(const char* method, QUOR_RESULT result, const char* failureText);
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
 
     int32_t m_wlanCalType = 0;

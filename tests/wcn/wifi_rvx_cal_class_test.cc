@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -503,6 +504,109 @@ TEST_F(WifiRvxCalDump, ALogFileThatDoesNotOpenEndsOnlyTheDump) {
     EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CWifiCalRVXClass::DumpCR_Log() ERROR!").size(),
               1u);
     EXPECT_EQ(quorsim::journal::Count("SP_QUOR_WIFI_RVX_MacRegBulkRead_r", Id()), 0u);
+}
+
+// ---- The DNL calibration ----
+
+class WifiRvxCalDnl : public WifiRvxCalOnBench {
+  protected:
+    void SetUp() override {
+        WifiRvxCalOnBench::SetUp();
+        UseCfg(Common("WIFI DNL Calibration = 1\r\n") + PowerCases());
+        ASSERT_EQ(Parse(kPowerCalFlow), 0) << detail_;
+        OpenPhone();
+        quorsim::journal::Clear();
+    }
+    // 0 when it ran through, else the code of the status it threw.
+    int32_t Dnl() {
+        try {
+            item_->StartWifiDNLCalTxTest();
+        } catch (const CQuorErrorStatus& status) {
+            detail_ = status.GetDetail();
+            return status.GetCode();
+        }
+        return 0;
+    }
+    // The actions of the DNL requests in order (" id=4 action=<a>" of each).
+    std::vector<int> Actions() const {
+        std::vector<int> actions;
+        for (const std::string& f : JournalledFields("SP_QUOR_WIFI_PLCalibration_r")) {
+            const size_t at = f.find(" id=4 action=");
+            actions.push_back(at == std::string::npos ? -1 : std::atoi(f.c_str() + at + 13));
+        }
+        return actions;
+    }
+    std::vector<std::string> ReportLines(const std::string& part) {
+        handle_->FlushReports(false);
+        std::vector<std::string> lines;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv"))))
+            if (line.find(part) != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+};
+
+// The phone calibrates on the nine channels of the plan, in its order, between one start and
+// one end of its DNL calibration.
+TEST_F(WifiRvxCalDnl, ThePhoneCalibratesThePlanInOrder) {
+    ASSERT_EQ(Dnl(), 0) << detail_;
+    EXPECT_EQ(Actions(), (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}));
+    EXPECT_EQ(wcn::EndDnl(Id()), (std::vector<int>{7, 192, 48, 52, 68, 100, 116, 132, 157}));
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetTxPathv2_r"), 9u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetRxPathv2_r"), 9u);
+    const std::vector<std::string> report = ReportLines("WiFi DNL Calibration");
+    ASSERT_EQ(report.size(), 10u);
+    EXPECT_NE(report[0].find("-----  WiFi DNL Calibration Start -----"), std::string::npos);
+    EXPECT_NE(report[1].find("  WiFi DNL Calibration : 2.4G CH7  "), std::string::npos);
+    EXPECT_NE(report[2].find("   WiFi DNL Calibration : 5G CH192  "), std::string::npos);
+    EXPECT_NE(report[9].find("   WiFi DNL Calibration : 5G CH157  "), std::string::npos);
+    EXPECT_EQ(LinesWith("-----  WiFi DNL Calibration End -----").size(), 1u);
+}
+
+// A refused command ends the calibration with 4001 and nothing of the plan after it; the
+// firmware's calibration, once started, is ended all the same.
+TEST_F(WifiRvxCalDnl, ARefusedCommandEndsItWith4001) {
+    struct Row {
+        const char* function;
+        unsigned int nth;
+        const char* text;
+        std::vector<int> actions;
+        std::vector<int> calibrated;
+    };
+    const Row rows[] = {
+        {"SP_QUOR_WiFi_RVX_DBDCSetChannel_r",
+         6,
+         "SP_QUOR_WiFi_RVX_DBDCSetChannel_r() Fail",
+         {0, 1, 1, 1, 1, 1, 2},
+         {7, 192, 48, 52, 68}},
+        {"SP_QUOR_WiFi_RVX_SetTxPathv2_r", 1, "SP_QUOR_WiFi_RVX_SetTxPathv2_r() Fail", {0, 2}, {}},
+        {"SP_QUOR_WiFi_RVX_SetRxPathv2_r",
+         3,
+         "SP_QUOR_WiFi_RVX_SetRxPathv2_r() Fail",
+         {0, 1, 1, 2},
+         {7, 192}},
+        {"SP_QUOR_WIFI_PLCalibration_r",
+         11,
+         "SP_QUOR_WIFI_PLCalibration_r() Fail",
+         {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2},
+         {7, 192, 48, 52, 68, 100, 116, 132, 157}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.function) + " " + std::to_string(r.nth));
+        quorsim::journal::Clear();
+        quorsim::FailureSpec failure;
+        failure.function = r.function;
+        failure.nthCall = r.nth;
+        failure.handle = Id();
+        failure.result = 9;
+        quorsim::failures::Inject(failure);
+        EXPECT_EQ(Dnl(), 4001);
+        quorsim::failures::Clear();
+        EXPECT_EQ(detail_, std::string("Command:") + r.text + ", ReturnCode:9");
+        EXPECT_EQ(Actions(), r.actions);
+        EXPECT_EQ(wcn::EndDnl(Id()), r.calibrated);
+    }
 }
 
 // ---- The eFuse dump ----
