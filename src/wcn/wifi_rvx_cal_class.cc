@@ -122,7 +122,9 @@ void CWifiCalRVXClass::ReadTxCase(uint32_t caseIndex, wifi_rvx_cal::CaseReading&
     } catch (const CQuorErrorStatus&) {
         FlushReading(reading);
         LogError(m_handleId, "%s() %s",
-                 "QUORCalibrationLibrary::CWifiCalRVXClass::TX_CAL_Test_Case_Check",
+                 reading.checkRefused
+                     ? "QUORCalibrationLibrary::CWifiCalRVXClass::TX_CAL_Test_Case_Check"
+                     : kCaseMethod,
                  m_errorStatus.GetStatusText());
         throw;
     }
@@ -138,7 +140,9 @@ void CWifiCalRVXClass::ReadRxCase(uint32_t caseIndex, wifi_rvx_cal::CaseReading&
     } catch (const CQuorErrorStatus&) {
         FlushReading(reading);
         LogError(m_handleId, "%s() %s",
-                 "QUORCalibrationLibrary::CWifiCalRVXClass::RX_CAL_Test_Case_Check",
+                 reading.checkRefused
+                     ? "QUORCalibrationLibrary::CWifiCalRVXClass::RX_CAL_Test_Case_Check"
+                     : kCaseMethod,
                  m_errorStatus.GetStatusText());
         throw;
     }

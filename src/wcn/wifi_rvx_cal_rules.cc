@@ -209,6 +209,7 @@ wifi::RvxCaseFacts Facts(uint32_t caseIndex, uint32_t condition, const WifiCalCh
                           CaseReading& reading) {
     if (!verdict.message.empty())
         reading.log.errors.push_back(verdict.message);
+    reading.checkRefused = true;
     status.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL);
     status.SetError(1002, verdict.detail.c_str());
     throw status;

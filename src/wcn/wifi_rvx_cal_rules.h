@@ -215,6 +215,7 @@ struct CaseReading {
     uint32_t calType = kTxPower;
     int32_t currentPreamble = 0;  // the preamble code of the case read last
     wifi::WifiConfigLog log;
+    bool checkRefused = false;  // the last refusal was the case check's, not a key's
 };
 
 // A case of its section, checked; none when the section is missing. A key its row refuses, a

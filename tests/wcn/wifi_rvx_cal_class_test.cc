@@ -289,6 +289,11 @@ TEST_F(WifiRvxCalOnBench, InvalidCasesAreRefusedWithTheirRule) {
         EXPECT_TRUE(item_->TxCases().empty() && item_->RxCases().size() < 2);
         if (r.logged != nullptr) {
             EXPECT_EQ(LinesWith(r.logged).size(), 1u);
+            EXPECT_EQ(LinesWith("CWifiCalRVXClass::" +
+                                std::string(r.flow == kPowerCalFlow ? "TX" : "RX") +
+                                "_CAL_Test_Case_Check() ")
+                          .size(),
+                      1u);
         }
         EXPECT_EQ(LinesWith("Parse WIFI Test config failed, please check the config file").size(),
                   1u);
