@@ -4,6 +4,7 @@
 #include "wcn/wifi_rvx_cal_rules.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -502,6 +503,98 @@ std::string TranslateToString(uint32_t type, int32_t standard, int32_t value,
     const std::string text = wifi::TranslateToString(kDialect, translated, standard,
                                                      static_cast<int32_t>(type), txCaseIs24GHz);
     return text.size() >= kCodeTextSize ? std::string() : text;
+}
+
+std::optional<uint32_t> PowerCVal(double measuredDbm) {
+    // Scaled first: the whole and fractional parts shifted apart lose the sign of a negative
+    // fraction (-2.5 dBm would read as -0.5).
+    const double scaled = std::trunc(measuredDbm * 256.0);
+    if (!std::isfinite(scaled) || scaled < -2147483648.0 || scaled > 2147483647.0)
+        return std::nullopt;
+    return static_cast<uint32_t>(static_cast<int32_t>(scaled));
+}
+
+bool WithinCompensation(double deltaDb) {
+    return deltaDb >= -4.0 && deltaDb <= 3.875;
+}
+
+TxCondition TxConditionOf(const RvxCalCommon& common, int32_t ant, uint32_t channelType) {
+    const uint32_t band = channelType == 0 ? 0 : channelType == 1 ? 1 : 2;
+    TxCondition c;
+    c.antMimo = ant == 1 ? 1 : ant == 2 ? 2 : 0;
+    c.path = ant == 1 ? 1 : 0;
+    c.carkit = common.carkit[band][ant == 0 ? 0 : 1];
+    return c;
+}
+
+bool InterpolationPairs::CompletesPair(int32_t ant, uint32_t channelType) {
+    const uint32_t band = channelType == 0 ? 0 : channelType == 1 ? 1 : 2;
+    if (ant == 0 || ant == 1) {
+        m_ant[band][ant] = static_cast<int32_t>(band);
+        m_type[band][ant] = static_cast<int32_t>(band);
+    }
+    const int32_t b = static_cast<int32_t>(band);
+    const bool complete =
+        m_ant[band][0] == b && m_ant[band][1] == b && m_type[band][0] == b && m_type[band][1] == b;
+    if (complete) {
+        m_ant[band][0] = m_ant[band][1] = m_type[band][0] = m_type[band][1] = -1;
+    }
+    return complete;
+}
+
+std::vector<std::pair<const char*, int32_t>> InterpolationPairs::Markers() const {
+    return {{"inter_ant0", m_ant[0][0]},       {"inter_ant1", m_ant[0][1]},
+            {"inter_chtyp0", m_type[0][0]},    {"inter_chtyp1", m_type[0][1]},
+            {"inter_5G_ant0", m_ant[1][0]},    {"inter_5G_ant1", m_ant[1][1]},
+            {"inter_5G_chtyp0", m_type[1][0]}, {"inter_5G_chtyp1", m_type[1][1]},
+            {"inter_6G_ant0", m_ant[2][0]},    {"inter_6G_ant1", m_ant[2][1]},
+            {"inter_6G_chtyp0", m_type[2][0]}, {"inter_6G_chtyp1", m_type[2][1]}};
+}
+
+std::optional<WifiPLCalibrationReq> InterpolationRequest(const WifiTxCalTestCase& c,
+                                                         int32_t interpolationType) {
+    uint32_t n = 0;
+    while (n < kMaxCalChannels && c.channel.channels[n] != 0)
+        ++n;
+    constexpr size_t kParams = sizeof(WifiPLCalibrationReq::inputParam) / sizeof(uint32_t);
+    if (n + 2 >= kParams)
+        return std::nullopt;
+    uint32_t bandwidth = 0;
+    switch (c.bandwidth.dll_data) {
+        case 1:
+            bandwidth = 1;
+            break;
+        case 2:
+            bandwidth = 2;
+            break;
+        case 5:
+        case 6:
+            bandwidth = 3;
+            break;
+        case 12:
+            bandwidth = 4;
+            break;
+        default:
+            bandwidth = 0;
+    }
+    const uint32_t typeCode = c.channel_type == 0 ? 1 : c.channel_type == 1 ? 2 : 4;
+    const uint32_t band =
+        c.DBDC_band >= 0 && c.DBDC_band <= 2 ? static_cast<uint32_t>(c.DBDC_band) : 3;
+    WifiPLCalibrationReq r{};
+    r.calibrationId = 1;
+    r.action = 3;
+    r.inputParamCount = n + 3;
+    r.inputParam[0] = band * 65536 + bandwidth * 256 + typeCode;
+    r.inputParam[1] = c.channel_type == 0 ? 0u : static_cast<uint32_t>(interpolationType);
+    r.inputParam[2] = n;
+    for (uint32_t k = 0; k < n; ++k)
+        r.inputParam[3 + k] = c.channel.channels[k];
+    return r;
+}
+
+size_t InterpolationAnswers(uint32_t outputParamCount) {
+    constexpr size_t kParams = sizeof(WifiPLCalibrationCnf::outputParam) / sizeof(uint32_t);
+    return outputParamCount < kParams ? outputParamCount : kParams;
 }
 
 std::vector<EfuseAccess> EfuseDumpSequence() {

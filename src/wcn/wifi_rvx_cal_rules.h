@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ini/ini_file.h"
 #include "items/base/config_rows.h"
 #include "platform/instrument_wcn_records.h"
+#include "platform/quor_core_wcn_records.h"
 #include "wcn/wifi_cal_rules.h"
 #include "wcn/wifi_config_rows.h"
 #include "wcn/wifi_cotms_rules.h"
@@ -244,6 +246,48 @@ WifiRxInstPara ArrangeRxInstPara(const WifiRxCalTestCase& c, uint32_t rfPort);
 // the band of its case.
 std::string TranslateToString(uint32_t type, int32_t standard, int32_t value,
                               uint32_t caseRfPortType, bool txCaseIs24GHz);
+
+// ---- The Tx power calibration ----
+
+// The measured power as the firmware takes it: dBm in 1/256 dB, truncated toward zero, as a
+// signed 32-bit word. None for a reading that is no number or does not fit the word.
+std::optional<uint32_t> PowerCVal(double measuredDbm);
+// The firmware compensates a measured-minus-target difference from -4.0 to 3.875 dB, ends
+// included.
+bool WithinCompensation(double deltaDb);
+
+// The antenna, path and car kit of a Tx condition: ANT 0 the first core, 1 the second, 2 both
+// antennas on path 0 with the second core's car kit; the channel type picks the band's keys.
+struct TxCondition {
+    uint32_t antMimo = 0;
+    uint32_t path = 0;
+    int32_t carkit = 0;
+};
+TxCondition TxConditionOf(const RvxCalCommon& common, int32_t ant, uint32_t channelType);
+
+// The firmware interpolates a case's channels once per antenna pair of a band: the first case
+// of a pair asks for it, the case completing the pair does not, and the next one starts a new
+// pair. A case on both antennas always asks.
+class InterpolationPairs {
+  public:
+    // Whether the case completes a pair (no request for it).
+    bool CompletesPair(int32_t ant, uint32_t channelType);
+    // The twelve markers in the order they are logged, with their names.
+    std::vector<std::pair<const char*, int32_t>> Markers() const;
+
+  private:
+    // By channel type: the antenna-0 and antenna-1 markers and their channel types.
+    int32_t m_ant[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+    int32_t m_type[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+};
+
+// The interpolation request of a case: the code word (band, bandwidth, channel type), the
+// interpolation type (0 on 2.4 GHz), the number n of the case's channels and the channels.
+// None when the request cannot hold them (n + 2 of 100 parameters or more).
+std::optional<WifiPLCalibrationReq> InterpolationRequest(const WifiTxCalTestCase& c,
+                                                         int32_t interpolationType);
+// The answers of an interpolation to log: entries 1 to count - 1, never past the record.
+size_t InterpolationAnswers(uint32_t outputParamCount);
 
 // ---- The eFuse dump ----
 

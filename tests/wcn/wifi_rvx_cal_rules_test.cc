@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -117,6 +118,111 @@ TEST(WifiRvxCalFrequencies, ChannelsGiveTheirCentres) {
     EXPECT_EQ(ChannelToFrequencyKHz(234, 2), 0u);
     EXPECT_EQ(ChannelToFrequencyKHz(15, 0), 0u);
     EXPECT_EQ(ChannelToFrequencyKHz(36, 3), 0u);
+}
+
+TEST(WifiRvxCalTxPower, TheMeasuredPowerInTheFirmwaresUnits) {
+    struct Row {
+        double dbm;
+        std::optional<uint32_t> word;
+    };
+    const Row rows[] = {
+        {17.5, 0x1180u},
+        {20.25, 0x1440u},
+        {18.0, 0x1200u},
+        {17.999, 0x11FFu},  // truncated toward zero
+        // -2.5 dBm is -640/256: the sign holds for the fraction too.
+        {-2.5, 0xFFFFFD80u},
+        {-0.25, 0xFFFFFFC0u},
+        {std::nan(""), std::nullopt},
+        {1.0e9, std::nullopt},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(PowerCVal(r.dbm), r.word) << r.dbm;
+    for (const auto& [delta, within] :
+         {std::pair{-4.0, true}, {3.875, true}, {-4.001, false}, {3.876, false}, {0.0, true}})
+        EXPECT_EQ(WithinCompensation(delta), within) << delta;
+}
+
+TEST(WifiRvxCalTxPower, AnAntennasCoreAndCarkitByBand) {
+    RvxCalCommon common;
+    common.carkit[0][0] = 11;
+    common.carkit[0][1] = 12;
+    common.carkit[1][0] = 13;
+    common.carkit[1][1] = 14;
+    common.carkit[2][0] = 15;
+    common.carkit[2][1] = 16;
+    struct Row {
+        int32_t ant;
+        uint32_t type, antMimo, path;
+        int32_t carkit;
+    };
+    const Row rows[] = {{0, 0, 0, 0, 11}, {1, 0, 1, 1, 12}, {2, 0, 2, 0, 12}, {0, 1, 0, 0, 13},
+                        {1, 1, 1, 1, 14}, {1, 2, 1, 1, 16}, {0, 2, 0, 0, 15}};
+    for (const Row& r : rows) {
+        const TxCondition c = TxConditionOf(common, r.ant, r.type);
+        EXPECT_EQ(c.antMimo, r.antMimo) << r.ant << " " << r.type;
+        EXPECT_EQ(c.path, r.path) << r.ant << " " << r.type;
+        EXPECT_EQ(c.carkit, r.carkit) << r.ant << " " << r.type;
+    }
+}
+
+// A pair of one band's antennas asks once; the next case of the band starts a new pair; a case
+// on both antennas always asks.
+TEST(WifiRvxCalTxPower, InterpolationOncePerAntennaPair) {
+    InterpolationPairs pairs;
+    EXPECT_FALSE(pairs.CompletesPair(0, 0));
+    EXPECT_FALSE(pairs.CompletesPair(0, 1));  // another band's pair
+    EXPECT_TRUE(pairs.CompletesPair(1, 0));
+    EXPECT_FALSE(pairs.CompletesPair(0, 0));  // a new 2.4 GHz pair
+    EXPECT_FALSE(pairs.CompletesPair(2, 0));
+    EXPECT_FALSE(pairs.CompletesPair(2, 0));
+    EXPECT_TRUE(pairs.CompletesPair(1, 1));
+    const auto markers = pairs.Markers();
+    ASSERT_EQ(markers.size(), 12u);
+    EXPECT_STREQ(markers[0].first, "inter_ant0");
+    EXPECT_EQ(markers[0].second, 0);  // the new 2.4 GHz pair's antenna 0
+    EXPECT_EQ(markers[1].second, -1);
+    EXPECT_EQ(markers[4].second, -1);  // the 5 GHz pair completed and was reset
+    EXPECT_STREQ(markers[11].first, "inter_6G_chtyp1");
+}
+
+TEST(WifiRvxCalTxPower, TheInterpolationRequestOfACase) {
+    WifiTxCalTestCase c;
+    c.channel_type = 1;
+    c.DBDC_band = 1;
+    c.bandwidth = {1, 1};
+    const uint32_t channels[] = {36, 40, 44, 0, 48};  // a 0 ends the list
+    for (size_t i = 0; i < 5; ++i)
+        c.channel.channels[i] = channels[i];
+    std::optional<WifiPLCalibrationReq> r = InterpolationRequest(c, 3);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->calibrationId, 1u);
+    EXPECT_EQ(r->action, 3u);
+    EXPECT_EQ(r->inputParamCount, 6u);
+    EXPECT_EQ(r->inputParam[0], 1u * 65536 + 1u * 256 + 2u);
+    EXPECT_EQ(r->inputParam[1], 3u);
+    EXPECT_EQ(r->inputParam[2], 3u);
+    EXPECT_EQ(r->inputParam[3], 36u);
+    EXPECT_EQ(r->inputParam[5], 44u);
+    EXPECT_EQ(r->inputParam[6], 0u);
+    // 2.4 GHz takes no interpolation type; a band beyond 2 is sent as 3; 320 MHz is code 4.
+    c.channel_type = 0;
+    c.DBDC_band = 3;
+    c.bandwidth = {12, 12};
+    r = InterpolationRequest(c, 3);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->inputParam[0], 3u * 65536 + 4u * 256 + 1u);
+    EXPECT_EQ(r->inputParam[1], 0u);
+    // 98 channels leave no room.
+    for (uint32_t i = 0; i < 98; ++i)
+        c.channel.channels[i] = 1 + i % 14;
+    EXPECT_FALSE(InterpolationRequest(c, 0).has_value());
+    c.channel.channels[97] = 0;
+    EXPECT_TRUE(InterpolationRequest(c, 0).has_value());
+    // The answers logged never run past the record, nor wrap for a count of 0.
+    EXPECT_EQ(InterpolationAnswers(0), 0u);
+    EXPECT_EQ(InterpolationAnswers(4), 4u);
+    EXPECT_EQ(InterpolationAnswers(101), 100u);
 }
 
 // 487 accesses: the opening read and three writes, then per group a select write and 32 rows of
