@@ -10,9 +10,15 @@
 // current Tx case's description, to "<calibration result name>_CR.log" in the result folder;
 // the eFuse dump reads the chip's eFuse through its controller registers into the log.
 //
-// Of the calibration procedures only the DNL calibration is part of this class yet: its test
-// step fails with 4004, so that a run never passes without having calibrated.
+// The test step opens the RVX adapter, reads the chip's capability and band modes and runs the
+// Tx power calibration (after the DNL calibration when asked): per case and channel the phone
+// transmits at the case's power, the instrument measures it, and a measurement within what
+// the firmware can compensate is handed to it; after all cases the firmware interpolates each
+// antenna pair's channels and answers the compensations it keeps. The crystal trims and the
+// co-TMS calibrations are not part of this class yet: their test step fails with 4004, so that
+// a run never passes without having calibrated.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +26,7 @@
 #include "wcn/wifi_cal_class.h"
 #include "wcn/wifi_cotms_rules.h"
 #include "wcn/wifi_rvx_cal_rules.h"
+#include "wcn/wifi_rvx_rules.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -36,6 +43,11 @@ class CWifiCalRVXClass : public CWifiCalClass {
     // The dumps, as the calibration procedures call them.
     void DumpCR_Log();
     void DumpEfuse();
+
+    // The Tx power calibration of the Tx cases. A channel that fails every attempt ends it with
+    // 4000; any failure dumps the registers, stops the transmission, dumps the eFuse and closes
+    // the adapter and WiFi before it travels on.
+    void StartWifiCalTxTest();
 
     // The phone's DNL calibration, which the power calibration runs first when "WIFI DNL
     // Calibration" is 1: the firmware calibrates itself on a fixed plan of nine channels. A
@@ -70,6 +82,15 @@ class CWifiCalRVXClass : public CWifiCalClass {
     void ReadRxCase(uint32_t caseIndex, wifi_rvx_cal::CaseReading& reading);
     void FlushReading(wifi_rvx_cal::CaseReading& reading);
     std::string DumpDescription();
+    void ReadChip();
+    void CloseAdapter();
+    void CalibrateChannel(const wifi_rvx_cal::WifiTxCalTestCase& c, size_t index);
+    // One attempt on a channel: set-up, start, measurement; the measured power.
+    double TxAttempt(const wifi_rvx_cal::WifiTxCalTestCase& c, size_t index, uint32_t channel);
+    void SendPowerRequest(const char* failureText);
+    void StopTx();
+    void Interpolate();
+    void CleanUpTxFailure(bool statusFailure);
     // 4001 with the failure text and the answer when the command was refused.
     void Require(const char* method, QUOR_RESULT result, const char* failureText);
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
@@ -86,6 +107,23 @@ class CWifiCalRVXClass : public CWifiCalClass {
     uint32_t m_architecture = 0;
     // 0 while the current condition is a Tx one, 1 while an Rx one.
     uint32_t m_caseRfPortType = 0;
+
+    // The chip as the test step found it, and the adapter and transmission state the clean-up
+    // relies on.
+    wifi::RvxChipFacts m_chip;
+    wifi::RvxBandTable m_bandTable{};
+    bool m_adapterOpen = false;
+    bool m_txRunning = false;
+    uint32_t m_antSwapCapability = 0;
+    uint32_t m_multiDutMode = 0;
+    uint32_t m_dbdcBand = 0;
+    std::array<unsigned int, 3> m_txWords{};
+    wifi_rvx_cal::TxCondition m_condition;
+    uint32_t m_freqType = wifi::kRvxUnknownFreqType;
+    int32_t m_eRfPort = 1;
+    WifiRfPortRequest m_portRequest{};
+    WifiPLCalibrationReq m_plRequest{};
+    WifiPLCalibrationCnf m_plConfirm{};
 
     // The register dump's side, the state its callers set, and whether the script opened.
     struct CrDumpState {

@@ -15,6 +15,7 @@
 #include "foundation/status/error_detail.h"
 #include "handle/start_config.h"
 #include "wcn/wcn_instrument_lock.h"
+#include "wcn/wifi_rvx_band_modes.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -186,22 +187,8 @@ void CWifiRVXNsftClass::OpenAdapter(Direction direction) {
                        : "SP_QUOR_WiFi_RVX_SetBandMode_r() FAIL!");
         }
     }
-    m_bandTable = wifi::RvxBandTable{};
-    if (m_chip.BandTableChip()) {
-        Log(m_handleId, "band_bandwidth = 0x%08X", m_chip.bandBandwidth);
-        for (uint32_t band = 0; band < wifi::kRvxBandCount; ++band) {
-            unsigned int support = 0;
-            const QUOR_RESULT got =
-                ReturnedCalls().SP_QUOR_WiFi_RVX_GetBandModeV2_r(id, kCommandMs, band, &support);
-            m_bandTable[band] = wifi::RvxBandRow(band, support, m_chip.bandBandwidth);
-            Log(m_handleId,
-                "mr = SP_QUOR_WiFi_RVX_GetBandModeV2_r(Band%lu) = %d, SupportBand(0x%X), "
-                "SupportBW(0x%02X)",
-                static_cast<unsigned long>(band), static_cast<int>(got),
-                m_bandTable[band].supportBand, m_bandTable[band].supportBW);
-            Require(got, 4001, "SP_QUOR_WiFi_RVX_GetBandModeV2_r() FAIL!");
-        }
-    }
+    Require(wifi::ReadRvxBandModes(m_handleId, m_chip, m_bandTable), 4001,
+            "SP_QUOR_WiFi_RVX_GetBandModeV2_r() FAIL!");
     unsigned int mode = 0;
     ReturnedCalls().VANTIX_Common_GetMultiDutTestMode_r(id, &mode);
     m_multiDutMode = mode;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "wcn/wifi_rvx_rules.h"
+#include "wcn_call_sweep.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -342,12 +345,23 @@ TEST_F(WifiRvxCalOnBench, CrystalTrimByRxWithoutTheExternalCheckReadsNoCase) {
     EXPECT_EQ(detail_, "XO cal should have two RX test cases");
 }
 
-// The calibration procedures are not in the item yet: a run of it fails, it never passes.
-TEST_F(WifiRvxCalOnBench, ARunFailsInsteadOfPassingUncalibrated) {
-    UseCfg(Common() + PowerCases());
-    item_ = std::make_unique<CWifiCalRVXClass>(handle_, id_, kPowerCalFlow);
-    EXPECT_NE(item_->Run(), 0u);
-    EXPECT_EQ(handle_->GetConnectivityOutcome().errorStatus.GetCode(), 4004);
+// The crystal trims and the co-TMS calibrations are not in the item yet: a run of one fails
+// with 4004, it never passes, and the adapter it opened is closed.
+TEST_F(WifiRvxCalOnBench, ACalibrationNotBuiltFailsInsteadOfPassing) {
+    const std::string settings[] = {"WIFICOTMS = 1\r\n", "WIFICOTMS = 2\r\n", "WIFICOTMS = 3\r\n",
+                                    "Crystal Trim Type = 1\r\n", "Crystal Trim Type = 2\r\n"};
+    for (const std::string& setting : settings) {
+        SCOPED_TRACE(setting);
+        UseCfg(Common(setting) + RxPair());
+        quorsim::journal::Clear();
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        item_ = std::make_unique<CWifiCalRVXClass>(handle_, id_, kCrystalTrimFlow);
+        EXPECT_NE(item_->Run(), 0u);
+        EXPECT_EQ(handle_->GetConnectivityOutcome().errorStatus.GetCode(), 4004);
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_OpenAdapter_r"), 1u);
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 1u);
+        EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r"), 0u);
+    }
 }
 
 // ---- The control-register dump ----
@@ -612,6 +626,211 @@ TEST_F(WifiRvxCalDnl, ARefusedCommandEndsItWith4001) {
         EXPECT_EQ(Actions(), r.actions);
         EXPECT_EQ(wcn::EndDnl(Id()), r.calibrated);
     }
+}
+
+// ---- The Tx power calibration ----
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kPort = 1;
+
+// A power-calibration case on one antenna.
+std::string PowerCase(int n, const char* type, const char* channels, int ant) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "[WIFI TX CAL Test Case_%d]\r\nWIFI TEST Condition = 11AC\r\n"
+                  "WIFI TEST Channel Type = %s\r\nWIFI TEST Channel = %s\r\nWIFI CBW = BW20\r\n"
+                  "WIFI DBW = BW20\r\nWIFI TX Power = 18\r\nANT = %d\r\nLoss = 0\r\n",
+                  n, type, channels, ant);
+    return text;
+}
+
+class WifiRvxCalTxPower : public WifiRvxCalOnBench {
+  protected:
+    void SetUp() override {
+        WifiRvxCalOnBench::SetUp();
+        // The RVX chip of version 6 on the newer architecture with crystal trim, bands 0 and 1
+        // taking 2.4 and 5 GHz at 20 and 40 MHz, and its own antenna offsets.
+        wcn::Truth truth = wcn::TruthOf(Id());
+        truth.wifi.chipVersion = 6;
+        truth.wifi.features = 0xC;
+        truth.wifi.bandwidthMask = {{0x3, 0x3, 0x0}};
+        truth.wifi.supportBand = {{0x3, 0x3, 0x0, 0x0}};
+        truth.wifi.txOffsetDb = {{{{-1.2, 0.8}}, {{1.6, -2.4}}, {{0.0, 0.0}}}};
+        truth.wifi.rippleDb = 0.3;
+        wcn::SetTruth(Id(), truth);
+        ASSERT_EQ(platform::SP_QUOR_WIFI_OPEN_r(Id(), 15000), 0);
+        quorsim::journal::Clear();
+    }
+    // The link loses `trueDb` where the instrument compensates `configuredDb`.
+    void UseLink(double trueDb, double configuredDb) {
+        quorsim::rf::SetTrueLoss(Id(), kPort, 0, {{0, trueDb}});
+        for (int group : {0, 2})
+            for (int antenna : {0, 1})
+                wcn::SetCableLoss(Id(), group, antenna, 0, configuredDb);
+    }
+    void ChangeTruthOffset(int type, int antenna, double offsetDb) {
+        wcn::Truth truth = wcn::TruthOf(Id());
+        truth.wifi.txOffsetDb[type][antenna] = offsetDb;
+        wcn::SetTruth(Id(), truth);
+    }
+    // The phone's true error of a channel and antenna.
+    double TruthErrorDb(int type, int channel, int antenna) const {
+        const wcn::WifiTruth w = wcn::TruthOf(Id()).wifi;
+        return w.txOffsetDb[type][antenna] +
+               w.rippleDb * std::sin(2.0 * kPi * channel / w.ripplePeriodChannels);
+    }
+    int32_t Run() {
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        item_ = std::make_unique<CWifiCalRVXClass>(handle_, id_, kPowerCalFlow);
+        return item_->Run() == 0 ? 0 : handle_->GetConnectivityOutcome().errorStatus.GetCode();
+    }
+    std::vector<int> PowerActions() const {
+        std::vector<int> actions;
+        for (const std::string& f : JournalledFields("SP_QUOR_WIFI_PLCalibration_r")) {
+            const size_t at = f.find(" id=1 action=");
+            if (at != std::string::npos)
+                actions.push_back(std::atoi(f.c_str() + at + 13));
+        }
+        return actions;
+    }
+    std::vector<std::string> Order(const std::vector<std::string>& names) const {
+        std::vector<std::string> order;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id()))
+            if (std::find(names.begin(), names.end(), e.function) != names.end() &&
+                (order.empty() || order.back() != e.function))
+                order.push_back(e.function);
+        return order;
+    }
+};
+
+// Every channel passes within the firmware's window; the firmware keeps 256 times the
+// difference from the target, which its interpolation answers per channel.
+TEST_F(WifiRvxCalTxPower, EveryChannelCalibratedAndInterpolatedPerAntennaPair) {
+    UseLink(1.5, 1.5);
+    UseCfg(Common("Dump Efuse = 1\r\nWIFI Calibration Retry = 1\r\n") +
+           PowerCase(1, "2.4G", "1,6,11", 0) + PowerCase(2, "2.4G", "1,6,11", 1) +
+           PowerCase(3, "5G", "36", 0));
+    ASSERT_EQ(Run(), 0) << handle_->GetConnectivityOutcome().errorStatus.GetDetail();
+    EXPECT_EQ(PowerActions(), (std::vector<int>{0, 1, 1, 1, 1, 1, 1, 1, 3, 3}));
+    EXPECT_EQ(LinesWith("loop out").size(), 1u);
+    // The compensation of each channel is the truth's error, within the bench's noise.
+    const struct {
+        int type, channel, antenna;
+    } conditions[] = {{0, 1, 0}, {0, 6, 0},  {0, 11, 0}, {0, 1, 1},
+                      {0, 6, 1}, {0, 11, 1}, {1, 36, 0}};
+    for (const auto& c : conditions) {
+        const int stored = wcn::AppliedCompensation(Id(), c.type, c.channel, c.antenna);
+        EXPECT_NEAR(stored, -256.0 * TruthErrorDb(c.type, c.channel, c.antenna), 0.1 * 256)
+            << c.type << " " << c.channel << " " << c.antenna;
+    }
+    // The answers logged are the firmware's: antenna 0 in the low, antenna 1 in the high half.
+    for (int channel : {1, 6, 11}) {
+        const uint32_t word = static_cast<uint32_t>(static_cast<uint16_t>(
+                                  wcn::AppliedCompensation(Id(), 0, channel, 1)))
+                                  << 16 |
+                              static_cast<uint16_t>(wcn::AppliedCompensation(Id(), 0, channel, 0));
+        char line[64];
+        std::snprintf(line, sizeof line, "NVRAM cnf.OutputParam = %08x", word);
+        EXPECT_FALSE(LinesWith(line).empty()) << line;
+    }
+    // The eFuse dump follows the interpolation, and the adapter is closed at the end.
+    EXPECT_EQ(Order({"SP_QUOR_WIFI_PLCalibration_r", "SP_QUOR_WiFi_writeMCR32_r",
+                     "SP_QUOR_WiFi_RVX_CloseAdapter_r"}),
+              (std::vector<std::string>{"SP_QUOR_WIFI_PLCalibration_r", "SP_QUOR_WiFi_writeMCR32_r",
+                                        "SP_QUOR_WiFi_RVX_CloseAdapter_r"}));
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_CLOSE_r"), 0u);
+    EXPECT_FALSE(wcn::WifiTransmission(Id()).has_value());
+}
+
+// A channel whose error is beyond the window fails every attempt: the registers are dumped
+// while it transmits, the transmission stopped, the firmware's compensation cleared (nothing
+// of the failed measurement is handed over), 4000; then the eFuse dump and the adapter and
+// WiFi closed.
+TEST_F(WifiRvxCalTxPower, AChannelBeyondTheWindowFailsAfterItsAttempts) {
+    UseLink(2.0, 2.0);
+    ChangeTruthOffset(0, 0, 4.5);
+    const std::string script = WriteFile("tx_cr.txt", "MAC 0 0x1000\r\n");
+    UseCfg(Common("Dump Efuse = 1\r\nWIFI Calibration Retry = 1\r\nTxPowerCalClear_NV = 1\r\n"
+                  "Auto dump CR log = on\r\nTX CR Script Path = " +
+                  script + "\r\n") +
+           PowerCase(1, "2.4G", "6", 0));
+    EXPECT_EQ(Run(), 4000);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartTX_r"), 2u);
+    EXPECT_EQ(PowerActions(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(wcn::AppliedCompensation(Id(), 0, 6, 0), 0);
+    const std::string dump = testing_support::ReadFile(folder_.File("run_CR.log"));
+    EXPECT_EQ(dump.rfind("[WIFI TX CAL Test Case_1] [Fail]\n", 0), 0u) << dump;
+    EXPECT_EQ(Order({"SP_QUOR_WIFI_RVX_MacRegBulkRead_r", "SP_QUOR_WiFi_RVX_DBDCStopTX_r",
+                     "SP_QUOR_WIFI_PLCalibration_r", "SP_QUOR_WiFi_writeMCR32_r",
+                     "SP_QUOR_WiFi_RVX_CloseAdapter_r", "SP_QUOR_WIFI_CLOSE_r"})
+                  .back(),
+              "SP_QUOR_WIFI_CLOSE_r");
+    const std::vector<std::string> tail =
+        Order({"SP_QUOR_WIFI_RVX_MacRegBulkRead_r", "SP_QUOR_WiFi_writeMCR32_r",
+               "SP_QUOR_WiFi_RVX_CloseAdapter_r", "SP_QUOR_WIFI_CLOSE_r"});
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "SP_QUOR_WIFI_RVX_MacRegBulkRead_r", "SP_QUOR_WiFi_writeMCR32_r",
+                        "SP_QUOR_WiFi_RVX_CloseAdapter_r", "SP_QUOR_WIFI_CLOSE_r"}));
+    EXPECT_FALSE(wcn::WifiTransmission(Id()).has_value());
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+}
+
+// With a shared instrument the calibration holds it around the port set-up and around the
+// measurement, and gives it back on every way out.
+TEST_F(WifiRvxCalTxPower, ASharedInstrumentIsHeldPerSectionAndGivenBack) {
+    quorsim::instrument::SetMultiDutTestMode(2);
+    UseLink(1.5, 1.5);
+    UseCfg(Common() + PowerCase(1, "2.4G", "1,6", 0));
+    ASSERT_EQ(Run(), 0) << handle_->GetConnectivityOutcome().errorStatus.GetDetail();
+    EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 4u);  // two sections of two channels
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 4u);
+    EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+
+    quorsim::FailureSpec fetch;
+    fetch.function = "VANTIX_WCN_WIFI_TX_FetchResult_r";
+    fetch.handle = Id();
+    quorsim::failures::Inject(fetch);
+    wcn::SetWifiOlderOpen(Id(), true);
+    quorsim::journal::Clear();
+    EXPECT_NE(Run(), 0);
+    quorsim::failures::Clear();
+    EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStopTX_r"), 1u);
+    EXPECT_FALSE(wcn::WifiTransmission(Id()).has_value());
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_CLOSE_r"), 1u);
+
+    quorsim::FailureSpec lock;
+    lock.function = "VANTIX_Instrument_LOCK_r";
+    lock.handle = Id();
+    quorsim::failures::Inject(lock);
+    wcn::SetWifiOlderOpen(Id(), true);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 5009);
+    quorsim::failures::Clear();
+    EXPECT_STREQ(handle_->GetConnectivityOutcome().errorStatus.GetDetail(),
+                 "VANTIX_Instrument_LOCK_r FAIL");
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartTX_r"), 0u);
+    quorsim::instrument::SetMultiDutTestMode(0);
+}
+
+TEST_F(WifiRvxCalTxPower, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
+    UseLink(1.5, 1.5);
+    UseCfg(Common("WIFI DNL Calibration = 1\r\n") + PowerCase(1, "2.4G", "1,6", 0) +
+           PowerCase(2, "5G", "36", 1));
+    ASSERT_EQ(Run(), 0) << handle_->GetConnectivityOutcome().errorStatus.GetDetail();
+    wcn_testing::ExpectEachCallFailsTheRun(
+        Id(),
+        {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
+         "SP_QUOR_WiFi_readMCR32_r", "SP_QUOR_WiFi_writeMCR32_r", "SP_QUOR_WIFI_CLOSE_r",
+         "VANTIX_WCN_WIFI_GetRfPort_r", "VANTIX_Common_IsCarkitMode_r"},
+        "VANTIX_WCN_WIFI_GetRfPort_r",
+        [&] {
+            wcn::SetWifiOlderOpen(Id(), true);
+            return Run();
+        },
+        [&] { return handle_->GetConnectivityOutcome().failed; });
 }
 
 // ---- The eFuse dump ----

@@ -120,7 +120,7 @@ TEST(WifiRvxCalFrequencies, ChannelsGiveTheirCentres) {
     EXPECT_EQ(ChannelToFrequencyKHz(36, 3), 0u);
 }
 
-TEST(WifiRvxCalTxPower, TheMeasuredPowerInTheFirmwaresUnits) {
+TEST(WifiRvxCalTxPowerRules, TheMeasuredPowerInTheFirmwaresUnits) {
     struct Row {
         double dbm;
         std::optional<uint32_t> word;
@@ -143,7 +143,7 @@ TEST(WifiRvxCalTxPower, TheMeasuredPowerInTheFirmwaresUnits) {
         EXPECT_EQ(WithinCompensation(delta), within) << delta;
 }
 
-TEST(WifiRvxCalTxPower, AnAntennasCoreAndCarkitByBand) {
+TEST(WifiRvxCalTxPowerRules, AnAntennasCoreAndCarkitByBand) {
     RvxCalCommon common;
     common.carkit[0][0] = 11;
     common.carkit[0][1] = 12;
@@ -168,7 +168,7 @@ TEST(WifiRvxCalTxPower, AnAntennasCoreAndCarkitByBand) {
 
 // A pair of one band's antennas asks once; the next case of the band starts a new pair; a case
 // on both antennas always asks.
-TEST(WifiRvxCalTxPower, InterpolationOncePerAntennaPair) {
+TEST(WifiRvxCalTxPowerRules, InterpolationOncePerAntennaPair) {
     InterpolationPairs pairs;
     EXPECT_FALSE(pairs.CompletesPair(0, 0));
     EXPECT_FALSE(pairs.CompletesPair(0, 1));  // another band's pair
@@ -186,7 +186,7 @@ TEST(WifiRvxCalTxPower, InterpolationOncePerAntennaPair) {
     EXPECT_STREQ(markers[11].first, "inter_6G_chtyp1");
 }
 
-TEST(WifiRvxCalTxPower, TheInterpolationRequestOfACase) {
+TEST(WifiRvxCalTxPowerRules, TheInterpolationRequestOfACase) {
     WifiTxCalTestCase c;
     c.channel_type = 1;
     c.DBDC_band = 1;

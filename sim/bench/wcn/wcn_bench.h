@@ -36,6 +36,9 @@ class WcnBench {
 
     struct WifiState {
         std::optional<WifiTx> tx;
+        // The last transmission started, kept after its stop: what the firmware's power
+        // calibration stores a measurement against.
+        std::optional<WifiTx> lastTx;
         bool toneOn = false;
         std::array<int, 2> femNv{};
         std::map<std::tuple<int, int, int>, int> compensations;  // (band, antenna, channel)
