@@ -12,6 +12,7 @@
 #include "bench/model/text_format.h"
 #include "bench/wcn/wcn_bench.h"
 #include "bench/wcn/wifi_cal_nvram.h"
+#include "bench/wcn/wifi_efuse.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -202,7 +203,22 @@ QUOR_RESULT SP_QUOR_WiFi_readMCR32_r(int handleId, unsigned int timeoutMs, unsig
     if (value == nullptr || address % 4 != 0) {
         return quorsim::kQuorInvalidArgument;
     }
-    *value = quorsim::wcn::MacRegister(handleId, address);
+    const std::optional<std::uint32_t> efuse = quorsim::wcn::EfuseDataRead(handleId, address);
+    *value = efuse ? *efuse : quorsim::wcn::MacRegister(handleId, address);
+    return quorsim::kQuorOk;
+}
+
+// The chip takes a write at any address, also one that is not a multiple of 4 (the eFuse
+// controller's set-up has two).
+QUOR_RESULT SP_QUOR_WiFi_writeMCR32_r(int handleId, unsigned int timeoutMs, unsigned int address,
+                                      unsigned int value) {
+    if (auto early = BeginOlderCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u address=0x%X value=0x%08X", timeoutMs, address, value),
+            Radio::kOpen)) {
+        return *early;
+    }
+    quorsim::wcn::WriteMacRegister(handleId, address, value);
     return quorsim::kQuorOk;
 }
 

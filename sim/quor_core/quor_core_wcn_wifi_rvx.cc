@@ -87,7 +87,9 @@ QUOR_RESULT TxPowerCalibration(int handleId, const WifiPLCalibrationReq& request
             if (request.inputParamCount < 1) {
                 return quorsim::kQuorInvalidArgument;
             }
-            const auto tx = quorsim::wcn::WifiTransmission(handleId);
+            // The measurement of the transmission last started: the calibration stops it
+            // before it hands the measurement over.
+            const auto tx = quorsim::wcn::LastWifiTransmission(handleId);
             if (!tx) {
                 return quorsim::kQuorInvalidArgument;  // nothing transmitted to calibrate
             }

@@ -13,15 +13,16 @@ namespace QUORCalibrationLibrary {
 class WcnInstrumentLock {
   public:
     // Takes the lock when `take`; a refused lock fails with `refusedCode` (5009 unless the
-    // test names its own), logged under `method`.
+    // test names its own) and `refusedDetail`, logged under `method`.
     WcnInstrumentLock(uint32_t handleId, bool take, CQuorErrorStatus& status, const char* method,
-                      int32_t refusedCode = 5009)
+                      int32_t refusedCode = 5009,
+                      const char* refusedDetail = "VANTIX_Instrument_LOCK_r Fail")
         : m_handleId(handleId) {
         if (!take) {
             return;
         }
         if (!AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(handleId))) {
-            status.SetError(refusedCode, "VANTIX_Instrument_LOCK_r Fail");
+            status.SetError(refusedCode, refusedDetail);
             LogError(handleId, "%s() %s", method, status.GetStatusText());
             throw status;
         }

@@ -27,23 +27,9 @@ constexpr uint32_t kRxBandwidth = 0;
 
 void CWifiCalTestClass::ParseCoTmsConfig() {
     m_coTms.settings = wifi_cotms::ReadCoTmsSettings(*m_owner->GetCfg(), m_errorStatus);
-    const wifi_cotms::CoTmsSettings& s = m_coTms.settings;
-    if (wifi_cotms::IsCoTmsCenterFreq(s.configuredCenterFreqMHz)) {
-        Log(m_handleId, " s_cotms_data.s_wf_c0c1_cal_afc_control.CenterFreq= %f Mhz",
-            static_cast<double>(s.centerFreqMHz));
-    } else {
-        Log(m_handleId,
-            "  Warning :CenterFreq not in[2412.2417...2467.2472] "
-            "s_cotms_data.s_wf_c0c1_cal_afc_control.CenterFreq= %f Mhz",
-            static_cast<double>(s.configuredCenterFreqMHz));
-        Log(m_handleId,
-            " set CenterFreq default as 2412 Mhz "
-            "s_cotms_data.s_wf_c0c1_cal_afc_control.CenterFreq= %f Mhz",
-            static_cast<double>(s.centerFreqMHz));
-    }
+    for (const std::string& line : wifi_cotms::CoTmsSettingLines(m_coTms.settings, "s_cotms_data"))
+        Log(m_handleId, "%s", line.c_str());
     m_coTms.afcTemperatureValid = false;
-    Log(m_handleId, " ParseCalCommonConfig s_wifi_type= %d type:%s", s.wifiType,
-        s.wifiType == 0 ? "11B[11M 3]" : "_11AG[54M 7]");
 }
 
 void CWifiCalTestClass::CoTmsCommand(const char* logFormat, const char* failureText,

@@ -1,6 +1,7 @@
 #include "wcn/wifi_cotms_rules.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace QUORCalibrationLibrary {
 namespace wifi_cotms {
@@ -39,6 +40,31 @@ CoTmsSettings ReadCoTmsSettings(TIniFile& cfg, CQuorErrorStatus& status) {
     s.timeoutMs = CoTmsTimeoutMs(reader.Integer(kTimeout));
     s.wifiType = reader.Integer(kWifiType) != 0 ? 1 : 0;
     return s;
+}
+
+std::vector<std::string> CoTmsSettingLines(const CoTmsSettings& s, const char* record) {
+    std::vector<std::string> lines;
+    char line[300];
+    if (IsCoTmsCenterFreq(s.configuredCenterFreqMHz)) {
+        std::snprintf(line, sizeof line, " %s.s_wf_c0c1_cal_afc_control.CenterFreq= %f Mhz", record,
+                      static_cast<double>(s.centerFreqMHz));
+        lines.push_back(line);
+    } else {
+        std::snprintf(line, sizeof line,
+                      "  Warning :CenterFreq not in[2412.2417...2467.2472] "
+                      "%s.s_wf_c0c1_cal_afc_control.CenterFreq= %f Mhz",
+                      record, static_cast<double>(s.configuredCenterFreqMHz));
+        lines.push_back(line);
+        std::snprintf(line, sizeof line,
+                      " set CenterFreq default as 2412 Mhz "
+                      "%s.s_wf_c0c1_cal_afc_control.CenterFreq= %f Mhz",
+                      record, static_cast<double>(s.centerFreqMHz));
+        lines.push_back(line);
+    }
+    std::snprintf(line, sizeof line, " ParseCalCommonConfig s_wifi_type= %d type:%s", s.wifiType,
+                  s.wifiType == 0 ? "11B[11M 3]" : "_11AG[54M 7]");
+    lines.push_back(line);
+    return lines;
 }
 
 bool IsCoTmsCenterFreq(double mhz) {

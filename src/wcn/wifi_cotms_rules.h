@@ -9,6 +9,8 @@
 // and a verdict also needs the request itself to have been accepted.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "foundation/ini/ini_file.h"
 #include "items/base/config_rows.h"
@@ -88,6 +90,9 @@ struct CoTmsSettings {
 };
 
 CoTmsSettings ReadCoTmsSettings(TIniFile& cfg, CQuorErrorStatus& status);
+// The lines that tell the centre frequency taken (with the two warnings of one replaced) and
+// the Rx mode's signal type; `record` is the item's name of its co-TMS record.
+std::vector<std::string> CoTmsSettingLines(const CoTmsSettings& s, const char* record);
 
 // One of the thirteen 2.4 GHz channel centres 2412 + 5 i MHz, i = 0..12.
 bool IsCoTmsCenterFreq(double mhz);

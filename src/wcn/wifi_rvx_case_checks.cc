@@ -34,24 +34,27 @@ std::string Keyword(const char* text) {
     return std::string(text) + kFailed;
 }
 
-// The 802.11be rules for the case's preamble; passes every other standard.
-RvxCaseVerdict CheckEht(const RvxCaseFacts& f, const std::string& section) {
+// The 802.11be rules for the case's preamble; passes every other standard. The calibration's Rx
+// details name the value the rule tested where the others name the preamble.
+RvxCaseVerdict CheckEht(const RvxCaseFacts& f, const std::string& section, bool calRx) {
     const char* s = section.c_str();
     const int32_t p = f.preamble;
+    const bool calRx16 = calRx && p == kPreambleEhtTbUlOfdma;
     if (p != kPreambleEhtMuSu && p != kPreambleEhtMuDlOfdma && p != kPreambleEhtTbUlOfdma) {
         return Fail(
             Format("%s: incorrect preamble(%d) for 11BE", s, p),
             ErrorDetailSectionKeywordValue(s, Keyword("incorrect preamble for 11BE").c_str(), p));
     }
     const auto rateFails = [&] {
-        return Fail(
-            Format("%s: incorrect rate(%d) for preamble(%d)", s, f.rate, p),
-            ErrorDetailSectionKeywordValue(s, Keyword("incorrect rate for preamble").c_str(), p));
+        return Fail(Format("%s: incorrect rate(%d) for preamble(%d)", s, f.rate, p),
+                    ErrorDetailSectionKeywordValue(
+                        s, Keyword("incorrect rate for preamble").c_str(), calRx16 ? f.rate : p));
     };
     const auto nssFails = [&](int32_t rate) {
+        const int32_t value = calRx16 && rate == 14 ? f.nss : rate;
         return Fail(
             Format("%s: incorrect NSS(%d) for rate(%d)", s, f.nss, rate),
-            ErrorDetailSectionKeywordValue(s, Keyword("incorrect NSS for rate").c_str(), rate));
+            ErrorDetailSectionKeywordValue(s, Keyword("incorrect NSS for rate").c_str(), value));
     };
     if (p == kPreambleEhtMuDlOfdma) {
         const bool rateAllowed = f.rate == 0 || f.rate == 1 || f.rate == 3 || f.rate == 15;
@@ -79,8 +82,9 @@ RvxCaseVerdict CheckEht(const RvxCaseFacts& f, const std::string& section) {
     if (f.guardInterval < 0 || f.guardInterval > maxGuard) {
         return Fail(
             Format("%s: incorrect guard interval(%d) for preamble(%d)", s, f.guardInterval, p),
-            ErrorDetailSectionKeywordValue(
-                s, Keyword("incorrect guard interval for preamble").c_str(), p));
+            ErrorDetailSectionKeywordValue(s,
+                                           Keyword("incorrect guard interval for preamble").c_str(),
+                                           calRx && p != kPreambleEhtMuSu ? f.guardInterval : p));
     }
     return RvxCaseVerdict{};
 }
@@ -93,10 +97,15 @@ std::string RvxCaseSectionName(CaseDirection direction, int32_t caseIndex) {
 }
 
 RvxCaseVerdict CheckRvxCase(const RvxCaseFacts& f, CaseDirection direction, RvxItemMode mode) {
-    const std::string section = RvxCaseSectionName(direction, f.caseIndex);
+    return CheckRvxCaseIn(f, direction, mode, RvxCaseSectionName(direction, f.caseIndex));
+}
+
+RvxCaseVerdict CheckRvxCaseIn(const RvxCaseFacts& f, CaseDirection direction, RvxItemMode mode,
+                              const std::string& section) {
     const char* s = section.c_str();
     const bool tx = direction == CaseDirection::Tx;
     const bool step = mode == RvxItemMode::Step;
+    const bool cal = mode == RvxItemMode::Calibration;
 
     if (tx && f.dbdcBand == 3) {
         const char* keyword =
@@ -123,7 +132,7 @@ RvxCaseVerdict CheckRvxCase(const RvxCaseFacts& f, CaseDirection direction, RvxI
         }
     }
     if (f.testCondition == kStandard11be) {
-        RvxCaseVerdict eht = CheckEht(f, section);
+        RvxCaseVerdict eht = CheckEht(f, section, cal && !tx);
         if (!eht.passed)
             return eht;
     }
@@ -136,7 +145,12 @@ RvxCaseVerdict CheckRvxCase(const RvxCaseFacts& f, CaseDirection direction, RvxI
         // This rule's detail is the message itself and no line is logged before the status.
         return Fail(std::string(), Format("%s: incorrect DBDC band(%d)", s, f.dbdcBand));
     }
-    if (!step) {
+    if (cal && tx && (f.ant < 0 || f.ant > 2)) {
+        // Only antennas 0, 1 and 2 name a path, a car kit and a port for the calibration.
+        return Fail(Format("%s: incorrect ANT(%d)", s, f.ant),
+                    ErrorDetailSectionKeywordValue(s, Keyword("incorrect ANT").c_str(), f.ant));
+    }
+    if (mode == RvxItemMode::List) {
         // A list files one result per channel of a case: a channel listed twice would be
         // measured twice and its second measurement dropped without a trace.
         for (size_t i = 0; i < f.channels.size() && f.channels[i] > 0; ++i) {

@@ -3,7 +3,9 @@
 // joins its list, so that a case the phone would refuse stops the configuration with a CFG
 // error (1002) instead of failing on the phone. The rules run in a fixed order and the first
 // one that fails decides; nothing is corrected. The step-mode and list-mode items differ only
-// in two keyword texts of the detail.
+// in two keyword texts of the detail. The calibration item reads its cases from sections of its
+// own and names the value of some Rx details differently; it also refuses a Tx antenna it
+// cannot place (only 0, 1 and 2 name one).
 
 #include <cstdint>
 #include <string>
@@ -12,7 +14,7 @@
 namespace QUORCalibrationLibrary {
 namespace wifi {
 
-enum class RvxItemMode { Step, List };
+enum class RvxItemMode { Step, List, Calibration };
 enum class CaseDirection { Tx, Rx };
 
 // The facts of one case that the rules read (codes as the CFG readers give them).
@@ -42,6 +44,9 @@ struct RvxCaseVerdict {
 std::string RvxCaseSectionName(CaseDirection direction, int32_t caseIndex);
 
 RvxCaseVerdict CheckRvxCase(const RvxCaseFacts& facts, CaseDirection direction, RvxItemMode mode);
+// The same rules for a case read from the named section.
+RvxCaseVerdict CheckRvxCaseIn(const RvxCaseFacts& facts, CaseDirection direction, RvxItemMode mode,
+                              const std::string& section);
 
 }  // namespace wifi
 }  // namespace QUORCalibrationLibrary

@@ -15,6 +15,7 @@
 #include "foundation/status/error_detail.h"
 #include "handle/start_config.h"
 #include "wcn/wcn_instrument_lock.h"
+#include "wcn/wifi_rvx_band_modes.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -27,7 +28,6 @@ constexpr char kRxCheckMethod[] = "QUORCalibrationLibrary::CWifiRVXNsftClass::St
 constexpr char kDumpMethod[] = "QUORCalibrationLibrary::CWifiRVXNsftClass::DumpCR_Log";
 constexpr unsigned int kCommandMs = 5000;
 constexpr unsigned int kOpenMs = 15000;
-constexpr unsigned int kRegisterMs = 3000;
 constexpr unsigned int kSyncPhase = 4;
 constexpr unsigned int kSyncGroup = 0;
 constexpr uint32_t kSharedInstrumentMode = 2;
@@ -37,8 +37,6 @@ constexpr size_t kFrameContentBytes = 100;
 constexpr unsigned int kTxPayloadKind = 2;
 constexpr unsigned int kReservedWord1 = 0xFFFF;
 constexpr int32_t kBandOfSharedRssi = 3;
-constexpr size_t kMaxPathLength = 260;
-constexpr size_t kMaxScriptLine = 1024;
 constexpr int kReportDownlinkMHz = 6;
 
 int HalfDbSteps(double dbm) {
@@ -50,14 +48,6 @@ uint32_t ChannelMHz(int32_t channel, int32_t channelType) {
                ? 0u
                : wifi::ChannelToFrequencyKHz(wifi::WifiDialect::RvxStep, channel, channelType) /
                      1000u;
-}
-
-// The file name of a path without its folder and extension.
-std::wstring Stem(const std::wstring& path) {
-    const size_t slash = path.find_last_of(L"/\\");
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.find_last_of(L'.');
-    return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 }  // namespace
@@ -197,22 +187,8 @@ void CWifiRVXNsftClass::OpenAdapter(Direction direction) {
                        : "SP_QUOR_WiFi_RVX_SetBandMode_r() FAIL!");
         }
     }
-    m_bandTable = wifi::RvxBandTable{};
-    if (m_chip.BandTableChip()) {
-        Log(m_handleId, "band_bandwidth = 0x%08X", m_chip.bandBandwidth);
-        for (uint32_t band = 0; band < wifi::kRvxBandCount; ++band) {
-            unsigned int support = 0;
-            const QUOR_RESULT got =
-                ReturnedCalls().SP_QUOR_WiFi_RVX_GetBandModeV2_r(id, kCommandMs, band, &support);
-            m_bandTable[band] = wifi::RvxBandRow(band, support, m_chip.bandBandwidth);
-            Log(m_handleId,
-                "mr = SP_QUOR_WiFi_RVX_GetBandModeV2_r(Band%lu) = %d, SupportBand(0x%X), "
-                "SupportBW(0x%02X)",
-                static_cast<unsigned long>(band), static_cast<int>(got),
-                m_bandTable[band].supportBand, m_bandTable[band].supportBW);
-            Require(got, 4001, "SP_QUOR_WiFi_RVX_GetBandModeV2_r() FAIL!");
-        }
-    }
+    Require(wifi::ReadRvxBandModes(m_handleId, m_chip, m_bandTable), 4001,
+            "SP_QUOR_WiFi_RVX_GetBandModeV2_r() FAIL!");
     unsigned int mode = 0;
     ReturnedCalls().VANTIX_Common_GetMultiDutTestMode_r(id, &mode);
     m_multiDutMode = mode;
@@ -847,7 +823,7 @@ bool CWifiRVXNsftClass::StartRxCheck() {
 
 // ---- The control-register dump ----
 
-bool CWifiRVXNsftClass::DumpHeader(std::FILE* out) {
+std::string CWifiRVXNsftClass::DumpHeader() const {
     std::string header;
     const wifi::WifiDialect d = wifi::WifiDialect::RvxStep;
     const auto texts = [&](int32_t condition, int32_t dbw, int32_t rate, int32_t type) {
@@ -878,223 +854,27 @@ bool CWifiRVXNsftClass::DumpHeader(std::FILE* out) {
         header += wifi::WifiText("VSG power level = %.2f\n", c.vsg_power_level);
         header += wifi::WifiText("ANT = %d\n", c.ANT);
     }
-    header += "==================================\n";
-    header += "        Dump debug message        \n";
-    return std::fputs(header.c_str(), out) >= 0;
-}
-
-// A register line: its reads and writes on the chip, and the entry written for it.
-bool CWifiRVXNsftClass::DumpRegisters(std::FILE* out, const wifi::CrLine& line) {
-    const int id = static_cast<int>(m_handleId);
-    const bool mac = line.kind == wifi::CrKind::Mac;
-    const uint32_t step = mac ? 4u : 1u;
-    const std::string unit =
-        mac ? std::string("MAC") : std::string("RF ") + wifi::CrRfPathName(line.selector);
-    const auto where = [&](uint32_t address) {
-        return unit +
-               (mac ? wifi::WifiText(" 0x%08X", address) : wifi::WifiText(" 0x%04X", address));
-    };
-    const char* readName =
-        mac ? "SP_QUOR_WIFI_RVX_MacRegBulkRead_r" : "SP_QUOR_WIFI_RVX_RfRegReadV2_r";
-    const char* writeName =
-        mac ? "SP_QUOR_WIFI_RVX_MacRegWrite_r" : "SP_QUOR_WIFI_RVX_RfRegWriteV2_r";
-    const auto read = [&](uint32_t count, unsigned int* values) {
-        if (mac)
-            return ReturnedCalls().SP_QUOR_WIFI_RVX_MacRegBulkRead_r(id, kRegisterMs, line.address,
-                                                                     values, 4 * count);
-        if (count == 1)
-            return ReturnedCalls().SP_QUOR_WIFI_RVX_RfRegReadV2_r(id, kRegisterMs, line.selector,
-                                                                  line.address, values);
-        return ReturnedCalls().SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r(id, kRegisterMs, line.selector,
-                                                                  line.address, values, 4 * count);
-    };
-    const auto write = [&](uint32_t value) {
-        return mac ? ReturnedCalls().SP_QUOR_WIFI_RVX_MacRegWrite_r(id, kRegisterMs, line.address,
-                                                                    value)
-                   : ReturnedCalls().SP_QUOR_WIFI_RVX_RfRegWriteV2_r(id, kRegisterMs, line.selector,
-                                                                     line.address, value);
-    };
-    if (mac)
-        Log(m_handleId, "ulOffset = 0x%08X", line.address);
-    else
-        Log(m_handleId, "ulWFSel = %01X, ulOffset = 0x%04X", line.selector, line.address);
-    std::string entry;
-    const auto failed = [&](const char* what, const char* suffix) {
-        LogError(m_handleId, "%s() Fail", what);
-        entry = line.text + " Fail" + suffix + "\n";
-    };
-    const auto wrongBits = [&] {
-        LogError(m_handleId, "Wrong Bit Setting");
-        entry = line.text + " Fail: Wrong Bit Setting\n";
-    };
-    if (!line.write && line.access == wifi::CrAccess::Bulk) {
-        uint32_t count = line.count;
-        if (count > wifi::kCrBulkLimit) {
-            LogError(m_handleId, "CR_Num(%lu) over limit and reset to %d",
-                     static_cast<unsigned long>(count), static_cast<int>(wifi::kCrBulkLimit));
-            count = wifi::kCrBulkLimit;
-        }
-        std::vector<unsigned int> values(std::max<uint32_t>(count, 1), 0);
-        const QUOR_RESULT r = read(count, values.data());
-        Log(m_handleId, "CR_Num = %lu, ulLength = %lu, mr = %s() = %d",
-            static_cast<unsigned long>(count), static_cast<unsigned long>(4 * count),
-            mac ? "SP_QUOR_WIFI_RVX_MacRegBulkRead_r" : "SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r",
-            static_cast<int>(r));
-        if (r != 0 || count == 0) {
-            failed(mac ? readName : "SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r", "");
-        } else {
-            for (uint32_t i = 0; i < count; ++i)
-                entry += wifi::WifiText("R : %s = 0x%08X\n", where(line.address + step * i).c_str(),
-                                        values[i]);
-        }
-    } else if (!line.write) {
-        unsigned int value = 0;
-        const QUOR_RESULT r = read(1, &value);
-        Log(m_handleId, "mr = %s() = %d, ulpData = 0x%08X", readName, static_cast<int>(r), value);
-        if (r != 0)
-            failed(readName, "");
-        else if (line.access != wifi::CrAccess::Bits)
-            entry = wifi::WifiText("R : %s = 0x%08X\n", where(line.address).c_str(), value);
-        else if (!wifi::CrBitsValid(line))
-            wrongBits();
-        else
-            entry = wifi::WifiText("R : %s Bits %lu-%lu = 0x%08X\n", where(line.address).c_str(),
-                                   static_cast<unsigned long>(line.bitEnd),
-                                   static_cast<unsigned long>(line.bitStart),
-                                   wifi::CrExtractBits(value, line));
-    } else if (line.access == wifi::CrAccess::Bits) {
-        Log(m_handleId, "BitStart = %lu, BitEnd = %lu, CR_Val = 0x%08X, Max_Val = 0x%012llX",
-            static_cast<unsigned long>(line.bitStart), static_cast<unsigned long>(line.bitEnd),
-            line.value, static_cast<unsigned long long>(wifi::CrFieldLimit(line)));
-        unsigned int value = 0;
-        if (!wifi::CrBitsValid(line)) {
-            wrongBits();
-        } else if (const QUOR_RESULT r = read(1, &value); r != 0) {
-            Log(m_handleId, "mr = %s() = %d, ulpData = 0x%08X", readName, static_cast<int>(r),
-                value);
-            failed(readName, ": Read Error");
-        } else {
-            const uint32_t updated = wifi::CrInsertBits(value, line);
-            const QUOR_RESULT w = write(updated);
-            Log(m_handleId, "ulData = 0x%08X, mr = %s() = %d", updated, writeName,
-                static_cast<int>(w));
-            if (w != 0)
-                failed(writeName, ": Write Error");
-            else
-                entry =
-                    wifi::WifiText("W : %s To Bits %lu-%lu = 0x%08X\n", where(line.address).c_str(),
-                                   static_cast<unsigned long>(line.bitEnd),
-                                   static_cast<unsigned long>(line.bitStart), line.value);
-        }
-    } else {
-        Log(m_handleId, "ulData = 0x%08X", line.value);
-        const QUOR_RESULT w = write(line.value);
-        Log(m_handleId, "mr = %s() = %d", writeName, static_cast<int>(w));
-        if (w != 0)
-            failed(writeName, "");
-        else
-            entry = wifi::WifiText("W : %s = 0x%08X\n", where(line.address).c_str(), line.value);
-    }
-    if (entry.find(" Fail") == std::string::npos)
-        Log(m_handleId, "%s", entry.c_str());
-    return std::fputs(entry.c_str(), out) >= 0;
-}
-
-bool CWifiRVXNsftClass::DumpLine(std::FILE* out, const wifi::CrLine& line) {
-    for (size_t i = 0; i < line.tokens.size() && i < 7; ++i)
-        Log(m_handleId, "strbuf[%u] = %s", static_cast<unsigned>(i), line.tokens[i].c_str());
-    switch (line.kind) {
-        case wifi::CrKind::Mac:
-        case wifi::CrKind::Rf:
-            return DumpRegisters(out, line);
-        case wifi::CrKind::Empty:
-            return std::fputs("\n", out) >= 0;
-        case wifi::CrKind::Comment:
-            return std::fputs((line.text + "\n").c_str(), out) >= 0;
-        case wifi::CrKind::Driver: {
-            WifiDriverScriptReq request{};
-            std::snprintf(request.script, sizeof request.script, "%s", line.driverText.c_str());
-            Log(m_handleId, "buf3 = %s, strlen(buf3) = %d", line.driverText.c_str(),
-                static_cast<int>(line.driverText.size()));
-            Log(m_handleId, "req.script = %s", request.script);
-            WifiDriverScriptCnf confirm{};
-            const QUOR_RESULT r = ReturnedCalls().SP_QUOR_WiFi_SendScript_r(
-                static_cast<int>(m_handleId), kCommandMs, &request, &confirm);
-            confirm.confirm[sizeof confirm.confirm - 1] = '\0';
-            Log(m_handleId, "mr = SP_QUOR_WiFi_SendScript_r() = %d, cnf.confirm = %s",
-                static_cast<int>(r), confirm.confirm);
-            if (r != 0) {
-                LogError(m_handleId, "SP_QUOR_WiFi_SendScript_r() Fail");
-                return std::fputs((line.text + " Fail\n").c_str(), out) >= 0;
-            }
-            return std::fputs((std::string("Driver :\n") + confirm.confirm + "\n").c_str(), out) >=
-                   0;
-        }
-        case wifi::CrKind::Error:
-            if (line.error == "Wrong Prefix" || line.error == "Wrong action: not Read or Write)")
-                LogError(m_handleId, "%s", line.error.c_str());
-            Log(m_handleId, "// error message");
-            return std::fputs("// error message\n", out) >= 0;
-    }
-    return true;
+    return header;
 }
 
 // Never fails the test: whatever goes wrong ends only the dump, logged.
 void CWifiRVXNsftClass::DumpCR_Log() {
     if (!m_settings.Dump_CR_Log || !m_dump.scriptPresent)
         return;
-    Log(m_handleId, "----- %s() Start -----", kDumpMethod);
-    const std::string& chosen = m_settings.DUT_OnOffStress ? m_settings.onoff_cr_script_path
-                                : m_dump.kind == kTx       ? m_settings.tx_cr_script_path
-                                                           : m_settings.rx_cr_script_path;
-    const std::string script = chosen.substr(0, kMaxPathLength - 1);
-    Log(m_handleId, "CR_Script_Path = %s", script.c_str());
+    wifi::CrDumpPlan plan;
+    plan.method = kDumpMethod;
+    plan.scriptPath = m_settings.DUT_OnOffStress ? m_settings.onoff_cr_script_path
+                      : m_dump.kind == kTx       ? m_settings.tx_cr_script_path
+                                                 : m_settings.rx_cr_script_path;
     const StartConfigImage& start = m_owner->GetStartConfig();
-    const wchar_t* folder = start.Path(StartConfigImage::kResultFolder);
-    const wchar_t* result = start.Path(StartConfigImage::kCalResultPath);
-    std::string logPath;
-    if (folder != nullptr && result != nullptr) {
-        logPath = WideToUtf8(std::wstring(folder) + L"/" + Stem(result) + L"_CR.log");
-        if (logPath.size() >= kMaxPathLength)
-            logPath.clear();
-    }
-    Log(m_handleId, "strLogPath = %s", logPath.c_str());
-    std::FILE* in = nullptr;
-    std::FILE* out = nullptr;
-    bool ok = true;
-    const auto openFailed = [&](const char* line, const char* which) {
-        LogError(m_handleId, "%s", line);
+    plan.logPath = wifi::CrLogPath(start.Path(StartConfigImage::kResultFolder),
+                                   start.Path(StartConfigImage::kCalResultPath));
+    plan.description = DumpHeader();
+    plan.onOpenFailure = [this](const char* which) {
         m_errorStatus.SetError(3000, ErrorDetailNullPointer(which).c_str());
         LogError(m_handleId, "%s() %s.", kDumpMethod, m_errorStatus.GetStatusText());
-        ok = false;
     };
-    in = OpenSharedFile(script.c_str(), "r");
-    if (in == nullptr) {
-        openFailed("FILE of CR script open fail!", "f1");
-    } else {
-        out = logPath.empty() ? nullptr : OpenSharedFile(logPath.c_str(), "a");
-        if (out == nullptr)
-            openFailed("FILE of CR log open fail!", "f2");
-    }
-    if (ok)
-        ok = DumpHeader(out);
-    char buffer[kMaxScriptLine];
-    while (ok && std::fgets(buffer, sizeof buffer, in) != nullptr) {
-        const wifi::CrLine line = wifi::ParseCrLine(buffer);
-        Log(m_handleId, "buf4 = %s", line.text.c_str());
-        ok = DumpLine(out, line);
-    }
-    if (ok && std::ferror(in) != 0)
-        ok = false;
-    if (ok)
-        ok = std::fputs("==================================\n\n", out) >= 0;
-    if (in != nullptr)
-        std::fclose(in);
-    if (out != nullptr && std::fclose(out) != 0)
-        ok = false;
-    if (!ok)
-        LogError(m_handleId, "%s() ERROR!", kDumpMethod);
-    Log(m_handleId, "----- %s() End -----", kDumpMethod);
+    wifi::RunCrDump(m_handleId, plan);
 }
 
 }  // namespace QUORCalibrationLibrary

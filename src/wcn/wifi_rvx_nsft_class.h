@@ -20,7 +20,7 @@
 #include "platform/instrument_wcn_records.h"
 #include "wcn/wifi_nsft_class.h"
 #include "wcn/wifi_older_rules.h"
-#include "wcn/wifi_rvx_cr_script.h"
+#include "wcn/wifi_rvx_cr_dump.h"
 #include "wcn/wifi_rvx_rules.h"
 
 namespace QUORCalibrationLibrary {
@@ -65,9 +65,8 @@ class CWifiRVXNsftClass : public CWifiNSFTClass {
 
     // The control-register dump of the current case and channel.
     void DumpCR_Log();
-    bool DumpHeader(std::FILE* out);
-    bool DumpLine(std::FILE* out, const wifi::CrLine& line);
-    bool DumpRegisters(std::FILE* out, const wifi::CrLine& line);
+    // The case and condition lines written before the dump's banner.
+    std::string DumpHeader() const;
     void ScriptCheck(const std::string& path);
 
     [[noreturn]] void Fail(int32_t code, const std::string& detail);

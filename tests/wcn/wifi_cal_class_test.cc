@@ -340,8 +340,8 @@ TEST_F(WifiCalOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
 }
 
 // The power calibration flow from its start flag: off runs nothing; an older chip runs the
-// calibration and leaves WiFi closed; a failing calibration fails the flow; an RVX chip has no
-// calibration item here and is refused with 4004, never passed.
+// calibration and leaves WiFi closed; a failing calibration fails the flow; an RVX chip runs the
+// RVX item's calibration (the firmware's, no FEM byte), WiFi closed after it.
 TEST_F(WifiCalOnBench, ThePowerCalibrationFlowRunsTheItemOfTheChip) {
     const auto flow = [&] {
         handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
@@ -372,7 +372,8 @@ TEST_F(WifiCalOnBench, ThePowerCalibrationFlowRunsTheItemOfTheChip) {
     Fresh();
     wcn::SetWifiOlderOpen(Id(), false);
     ChangeTruth([](wcn::WifiTruth& w) { w.commandSet = wcn::WifiCommandSet::kRvx; });
-    EXPECT_EQ(flow(), 4004);
+    EXPECT_EQ(flow(), 0) << Detail();
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_PLCalibration_r"), 3u);  // start, channel 6, interpolation
     EXPECT_EQ(Sent("SP_QUOR_WiFi_ReadNVRAM_r"), 0u);
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 }
@@ -755,8 +756,8 @@ TEST_F(WifiCoTmsOnBench, EachCallOfThePassingRunsFailedOnItsOwnFailsTheRun) {
 }
 
 // The crystal-trim flow from its start flag: off runs nothing; an older chip runs the co-TMS
-// calibration and leaves WiFi closed; a failing one fails the flow; an RVX chip is refused
-// with 4004, never passed.
+// calibration and leaves WiFi closed; a failing one fails the flow; the RVX item has no co-TMS
+// calibration yet and refuses it with 4004, never passed.
 TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
     const auto flow = [&] {
         handle_->GetConnectivityOutcome() = ConnectivityOutcome{};

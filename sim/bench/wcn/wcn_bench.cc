@@ -284,6 +284,10 @@ double WifiChannelMHz(int channelType, int channel) {
                    : channel >= 1 && channel <= 13 ? 2407.0 + 5 * channel
                                                    : 0.0;
         case 1:
+            // The 4.9 GHz channels 184-196 count from 4000 MHz.
+            if (channel >= 183 && channel <= 196) {
+                return 4000.0 + 5 * channel;
+            }
             return channel >= 32 && channel <= 177 ? 5000.0 + 5 * channel : 0.0;
         case 2:
             return channel >= 1 && channel <= 233 ? 5950.0 + 5 * channel : 0.0;

@@ -36,6 +36,9 @@ class WcnBench {
 
     struct WifiState {
         std::optional<WifiTx> tx;
+        // The last transmission started, kept after its stop: what the firmware's power
+        // calibration stores a measurement against.
+        std::optional<WifiTx> lastTx;
         bool toneOn = false;
         std::array<int, 2> femNv{};
         std::map<std::tuple<int, int, int>, int> compensations;  // (band, antenna, channel)
@@ -166,8 +169,8 @@ class WcnBench {
 std::optional<WifiMeasurement> MeasureWifiAtPort(int handle, double frequencyMHz, int port,
                                                  int averages);
 std::optional<BtMeasurement> MeasureBtAtPort(int handle, double frequencyMHz, int port);
-// The centre frequency of a WiFi channel of a channel type (0 2.4 GHz, 1 5 GHz, 2 6 GHz);
-// 0 for a channel outside its band.
+// The centre frequency of a WiFi channel of a channel type (0 2.4 GHz, 1 5 GHz with the
+// 4.9 GHz channels 183-196, 2 6 GHz); 0 for a channel outside its band.
 double WifiChannelMHz(int channelType, int channel);
 
 // The model's formulas, on one phone's truth and state.

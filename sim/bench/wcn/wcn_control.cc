@@ -80,14 +80,24 @@ bool ApplyKnobKey(int handle, const std::string& key, const std::string& value,
 // ---- WiFi ----
 
 void StartWifiTx(int handle, const WifiTx& tx) {
-    Room().With(handle,
-                [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) { wifi.tx = tx; });
+    Room().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
+        wifi.tx = tx;
+        wifi.lastTx = tx;
+    });
 }
 
 void StopWifiTx(int handle) {
     Room().With(handle, [](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
         wifi.tx.reset();
     });
+}
+
+std::optional<WifiTx> LastWifiTransmission(int handle) {
+    std::optional<WifiTx> tx;
+    Room().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
+        tx = wifi.lastTx;
+    });
+    return tx;
 }
 
 std::optional<WifiTx> WifiTransmission(int handle) {

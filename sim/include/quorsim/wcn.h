@@ -174,6 +174,8 @@ struct WifiTx {
 void StartWifiTx(int handle, const WifiTx& tx);
 void StopWifiTx(int handle);
 std::optional<WifiTx> WifiTransmission(int handle);
+// The last transmission started, also after its stop.
+std::optional<WifiTx> LastWifiTransmission(int handle);
 // The phone's true output at its antenna, nothing when it does not transmit.
 std::optional<double> WifiOutputDbm(int handle);
 

@@ -9,6 +9,7 @@
 #include "wcn/bt_test_class.h"
 #include "wcn/gps_test_class.h"
 #include "wcn/wifi_cal_class.h"
+#include "wcn/wifi_rvx_cal_class.h"
 #include "wcn/wifi_config_rows.h"
 #include "wcn/wifi_rvx_list_nsft_class.h"
 #include "wcn/wifi_rvx_nsft_class.h"
@@ -367,17 +368,23 @@ std::unique_ptr<IWcnInterface> MakeOlderWifiCal(QUORCalibrationLibrary_HANDLE& h
     return std::make_unique<CWifiCalTestClass>(&handle, handle.GetHandleId(), facts.wlanCalType);
 }
 
-// The chip's command set chooses the item; the RVX calibration is not in this library yet.
-// One older-set item serves both flows: the handle's WLAN calibration type tells it which.
+std::unique_ptr<IWcnInterface> MakeRvxWifiCal(QUORCalibrationLibrary_HANDLE& handle,
+                                              const WifiCalFacts& facts) {
+    return std::make_unique<CWifiCalRVXClass>(&handle, handle.GetHandleId(), facts.wlanCalType);
+}
+
+// The chip's command set chooses the item; one item of each set serves both flows: the
+// handle's WLAN calibration type tells it which. The RVX item runs the Tx power calibration;
+// the calibrations of its crystal-trim flow fail 4004 in it.
 const WifiCalRow kWifiCalRows[] = {
     {"CWifiCalTestClass", RAT_INDEX_WIFI, START_FLAG_WLAN_CRYSTAL_TRIM,
      [](const WifiCalFacts& f) { return !f.rvx; }, &MakeOlderWifiCal, kWhole},
     {"CWifiCalRVXClass", RAT_INDEX_WIFI, START_FLAG_WLAN_CRYSTAL_TRIM,
-     [](const WifiCalFacts& f) { return f.rvx; }, nullptr, kWhole},
+     [](const WifiCalFacts& f) { return f.rvx; }, &MakeRvxWifiCal, kWhole},
     {"CWifiCalTestClass", RAT_INDEX_WIFI, START_FLAG_WLAN_CAL,
      [](const WifiCalFacts& f) { return !f.rvx; }, &MakeOlderWifiCal, kWhole},
     {"CWifiCalRVXClass", RAT_INDEX_WIFI, START_FLAG_WLAN_CAL,
-     [](const WifiCalFacts& f) { return f.rvx; }, nullptr, kWhole},
+     [](const WifiCalFacts& f) { return f.rvx; }, &MakeRvxWifiCal, kWhole},
 };
 
 // In the flow's order.

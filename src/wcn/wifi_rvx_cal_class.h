@@ -1,0 +1,138 @@
+#pragma once
+// CWifiCalRVXClass: the WiFi calibration of phones whose chip speaks the RVX command set. The
+// flow's WLAN calibration type and "WIFI TEST Common Settings" choose one of seven calibrations
+// for the run (Tx power with an optional DNL calibration, crystal trim by Tx or by Rx in two
+// methods, co-TMS by Rx, by Tx or by single tone); the configuration reads its settings and
+// the test cases of that calibration, each checked against what the command set can run.
+//
+// Two dumps record the chip for analysis and never fail the calibration: the control-register
+// dump runs the Tx or Rx register script against the phone and appends the results, under the
+// current Tx case's description, to "<calibration result name>_CR.log" in the result folder;
+// the eFuse dump reads the chip's eFuse through its controller registers into the log.
+//
+// The test step opens the RVX adapter, reads the chip's capability and band modes and runs the
+// Tx power calibration (after the DNL calibration when asked): per case and channel the phone
+// transmits at the case's power, the instrument measures it, and a measurement within what
+// the firmware can compensate is handed to it; after all cases the firmware interpolates each
+// antenna pair's channels and answers the compensations it keeps. The crystal trims and the
+// co-TMS calibrations are not part of this class yet: their test step fails with 4004, so that
+// a run never passes without having calibrated.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "wcn/wifi_cal_class.h"
+#include "wcn/wifi_cotms_rules.h"
+#include "wcn/wifi_rvx_cal_rules.h"
+#include "wcn/wifi_rvx_rules.h"
+
+namespace QUORCalibrationLibrary {
+
+class CWifiCalRVXClass : public CWifiCalClass {
+  public:
+    // `wlanCalType` the handle's WLAN calibration type: 1 for the power calibration flow.
+    CWifiCalRVXClass(IItemHandle* owner, uint32_t handleId, int32_t wlanCalType);
+    ~CWifiCalRVXClass() override;
+
+    const char* GetClassName() const override { return "CWifiCalRVXClass"; }
+    void ParseTestConfig() override;
+    void StartTest() override;
+
+    // The dumps, as the calibration procedures call them.
+    void DumpCR_Log();
+    void DumpEfuse();
+
+    // The Tx power calibration of the Tx cases. A channel that fails every attempt ends it with
+    // 4000; any failure dumps the registers, stops the transmission, dumps the eFuse and closes
+    // the adapter and WiFi before it travels on.
+    void StartWifiCalTxTest();
+
+    // The phone's DNL calibration, which the power calibration runs first when "WIFI DNL
+    // Calibration" is 1: the firmware calibrates itself on a fixed plan of nine channels. A
+    // refused command ends it with 4001 after the firmware's calibration was ended.
+    void StartWifiDNLCalTxTest();
+
+    // What the test step sets for the dumps: the script side (0 the Tx script with the case's
+    // description, 1 the Rx script) and whether its script opens; the chip's architecture flag
+    // of its capability (4 the newer architecture, which has the eFuse controller).
+    void PrepareCrDump(uint32_t scriptSide);
+    void SetChipArchitecture(uint32_t architectureFlag) { m_architecture = architectureFlag; }
+    // What a procedure sets before it dumps: the verdict, channel and frequency of the
+    // condition, and the Tx case it works on.
+    void SetDumpCondition(bool pass, uint32_t channel, uint32_t frequencyMHz);
+    void SelectTxCase(size_t index) { m_currentTxCase = index; }
+
+    // The name of a standard (0), bandwidth (2) or rate (5) as the dump prints it, logged.
+    std::string TranslateToString(uint32_t type, int32_t standard, int32_t value);
+
+    uint32_t CalType() const { return m_calType; }
+    const wifi_rvx_cal::RvxCalCommon& Common() const { return m_common; }
+    const wifi_cotms::CoTmsSettings& CoTms() const { return m_coTms; }
+    const wifi_rvx_cal::SingleToneSettings& SingleTone() const { return m_singleTone; }
+    const std::vector<wifi_rvx_cal::WifiTxCalTestCase>& TxCases() const { return m_txCases; }
+    const std::vector<wifi_rvx_cal::WifiRxCalTestCase>& RxCases() const { return m_rxCases; }
+
+  private:
+    void ParseCalCommonConfig();
+    void ParseCalTestCaseConfig();
+    void ParseCoTmsConfig();
+    void ReadTxCase(uint32_t caseIndex, wifi_rvx_cal::CaseReading& reading);
+    void ReadRxCase(uint32_t caseIndex, wifi_rvx_cal::CaseReading& reading);
+    void FlushReading(wifi_rvx_cal::CaseReading& reading);
+    std::string DumpDescription();
+    void ReadChip();
+    void CloseAdapter();
+    void CalibrateChannel(const wifi_rvx_cal::WifiTxCalTestCase& c, size_t index);
+    // One attempt on a channel: set-up, start, measurement; the measured power.
+    double TxAttempt(const wifi_rvx_cal::WifiTxCalTestCase& c, size_t index, uint32_t channel);
+    void SendPowerRequest(const char* failureText);
+    void StopTx();
+    void Interpolate();
+    void CleanUpTxFailure(bool statusFailure);
+    // 4001 with the failure text and the answer when the command was refused.
+    void Require(const char* method, QUOR_RESULT result, const char* failureText);
+    [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
+
+    int32_t m_wlanCalType = 0;
+    uint32_t m_calType = wifi_rvx_cal::kTxPower;
+    wifi_rvx_cal::RvxCalCommon m_common;
+    wifi_cotms::CoTmsSettings m_coTms;
+    bool m_afcTemperatureValid = false;
+    wifi_rvx_cal::SingleToneSettings m_singleTone;
+    std::vector<wifi_rvx_cal::WifiTxCalTestCase> m_txCases;
+    std::vector<wifi_rvx_cal::WifiRxCalTestCase> m_rxCases;
+    size_t m_currentTxCase = 0;
+    uint32_t m_architecture = 0;
+    // 0 while the current condition is a Tx one, 1 while an Rx one.
+    uint32_t m_caseRfPortType = 0;
+
+    // The chip as the test step found it, and the adapter and transmission state the clean-up
+    // relies on.
+    wifi::RvxChipFacts m_chip;
+    wifi::RvxBandTable m_bandTable{};
+    bool m_adapterOpen = false;
+    bool m_txRunning = false;
+    uint32_t m_antSwapCapability = 0;
+    uint32_t m_multiDutMode = 0;
+    uint32_t m_dbdcBand = 0;
+    std::array<unsigned int, 3> m_txWords{};
+    wifi_rvx_cal::TxCondition m_condition;
+    uint32_t m_freqType = wifi::kRvxUnknownFreqType;
+    int32_t m_eRfPort = 1;
+    WifiRfPortRequest m_portRequest{};
+    WifiPLCalibrationReq m_plRequest{};
+    WifiPLCalibrationCnf m_plConfirm{};
+
+    // The register dump's side, the state its callers set, and whether the script opened.
+    struct CrDumpState {
+        uint32_t scriptSide = 0;
+        bool pass = false;
+        uint32_t channel = 0;
+        uint32_t frequencyMHz = 0;
+        bool scriptExists = false;
+    } m_crDump;
+};
+
+}  // namespace QUORCalibrationLibrary
