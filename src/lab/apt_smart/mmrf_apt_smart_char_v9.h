@@ -143,7 +143,7 @@ class CMmrfAptSmartCharV9 : public CMmrfEtLabCommonV7 {
     std::vector<apt_smart::CandidateGroup>& CandidateGroups() { return m_candidateGroups; }
     size_t PaBlankCount() const { return m_paBlankCount; }
     const PaCwInfo& PaBlank(size_t i) const { return m_paBlankTable[i]; }
-    const std::map<uint16_t, MmrfTxTuningRecord>& TuningDataMap() const { return m_tuningData; }
+    std::map<uint16_t, MmrfTxTuningRecord>& TuningDataMap() { return m_tuningData; }
     uint16_t (&FinalCandidate())[apt_smart::kGears] { return m_finalCandidate; }
     void SetSearchRound(uint32_t round) { m_searchRound = round; }
 
