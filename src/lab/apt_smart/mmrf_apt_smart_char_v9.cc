@@ -75,12 +75,17 @@ ConfigRow Row(ConfigRow row, const std::string& section, const std::string& key,
     return row;
 }
 
+std::string FormatList(const char* format, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    return text;
+}
+
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    std::string text = FormatList(format, args);
     va_end(args);
     return text;
 }
@@ -146,12 +151,11 @@ CMmrfAptSmartCharV9::CMmrfAptSmartCharV9(IItemHandle* owner, uint32_t handleId, 
 CMmrfAptSmartCharV9::~CMmrfAptSmartCharV9() = default;
 
 void CMmrfAptSmartCharV9::FailWith(int32_t code, const char* format, ...) {
-    char text[512];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    const std::string text = FormatList(format, args);
     va_end(args);
-    LogError(GetHandleId(), "%s", text);
+    LogError(GetHandleId(), "%s", text.c_str());
     Fail(code, text);
 }
 

@@ -700,6 +700,10 @@ TEST_F(AptSmartCharTest, TuningDataToTheIniAndThePhone) {
     EXPECT_EQ(ini.ReadString(section, "Pa control dc2dc level", ""),
               "0.9V,1.0V,1.1V,1.2V,1.3V,1.4V,1.5V,1.6V,0.0V,0.0V");
     EXPECT_EQ(Code([&] { item.SetTpcData(2); }), 3000);
+    // The band calibration reads the setting's band from the CFG's common section.
+    EXPECT_EQ(item.UpdateCfgCommonBand(), E_INI_FILE_OK);
+    EXPECT_EQ(handle_->GetCfg()->ReadInteger("LTE Common", "LTE_BAND", 0), 1);
+    EXPECT_EQ(handle_->GetCfg()->ReadString("LTE Common", "LTE_DOMAIN_MODE", ""), "FDD");
 }
 
 TEST_F(AptSmartCharTest, StageOneRoundsSetTheGroupsVpa) {
