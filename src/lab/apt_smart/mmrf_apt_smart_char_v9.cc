@@ -11,6 +11,7 @@
 #include "foundation/ini/string_buffer_array.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/config_rows.h"
+#include "lab/apt_smart/apt_smart_config_rows.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 #include "target/target_command.h"
 
@@ -19,7 +20,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 using namespace apt_smart;
-using K = ConfigKind;
 
 constexpr unsigned int kCommandTimeoutMs = 10000;
 constexpr uint32_t kQueryTxVerifyIdx = 1;
@@ -30,40 +30,7 @@ constexpr const char* kVpaFormatError =
     "5.2V";
 constexpr const char* kLteCbw[6] = {"1M4", "3M", "5M", "10M", "15M", "20M"};
 
-// clang-format off
-constexpr ConfigRow kSettingName{
-    "", "", K::kText, "", 0, 0, "", "a test setting's name (any text)"};
-constexpr ConfigRow kDecisionRule{
-    "", "PA_Bias_Decision_Rule_Parameter", K::kInteger, "", 0, 4294967295.0, "0",
-    "the decision rule: 0 normal, 1 by priority"};
-constexpr ConfigRow kPause{"", "Pause", K::kNonZeroFlag, "", 0, 0, "0", "pause boxes"};
-constexpr ConfigRow kSyncFree{"", "SyncFree", K::kNonZeroFlag, "", 0, 0, "0", "sync-free PUSCH"};
-constexpr ConfigRow kUnitTest{"", "UnitTest", K::kNonZeroFlag, "", 0, 0, "0", "unit-test mode"};
-// The retries bound a loop of measurements.
-constexpr ConfigRow kRetryCount{
-    "", "Retry_Count", K::kInteger, "", 0, 100, "0", "the RF KPI retries"};
-constexpr ConfigRow kU16Count{
-    "", "", K::kInteger, "", 0, 65535, "1", "a 16-bit count"};
-constexpr ConfigRow kU16Value{
-    "", "", K::kInteger, "", 0, 65535, "0", "a 16-bit value"};
-constexpr ConfigRow kI16Value{
-    "", "", K::kInteger, "", -32768, 32767, "0", "a signed 16-bit value"};
-constexpr ConfigRow kByteValue{
-    "", "", K::kInteger, "", 0, 255, "0", "a byte"};
-constexpr ConfigRow kBerCriterion{
-    "", "De-sense_Test_Ber_Criterion", K::kReal, "", -kAnyFinite, kAnyFinite, "0.03",
-    "the de-sense BER criterion"};
-// Gears are indexed by the section number; 0 would leave no gear and more than ten would
-// index past the ten gears of a record.
-constexpr ConfigRow kPaSectionNumber{
-    "", "Pa section number", K::kInteger, "", 1, 10, "8", "the PA sections (gears) in use"};
-constexpr ConfigRow kIniPaSectionNumber{
-    "", "Pa section number", K::kInteger, "", 0, 255, "8", "the PA sections of a TPC record"};
-constexpr ConfigRow kIniTemperatureIndex{
-    "", "Temperature Index", K::kInteger, "", 0, 255, "3", "the room temperature index"};
-constexpr ConfigRow kIniPaModeNumber{
-    "", "Pa mode number", K::kInteger, "", 0, 255, "3", "the PA modes of a TPC record"};
-// clang-format on
+using namespace apt_smart_rows;
 
 ConfigRow Row(ConfigRow row, const std::string& section, const std::string& key,
               const char* defaultText = nullptr) {
@@ -88,6 +55,15 @@ std::string Format(const char* format, ...) {
     std::string text = FormatList(format, args);
     va_end(args);
     return text;
+}
+
+// The text of a row's key in the section (the row's default, or `fallback`, when it is missing).
+std::string RawText(TIniFile* file, CQuorErrorStatus& status, const ConfigRow& row,
+                    const std::string& section, const std::string& key = "",
+                    const char* fallback = nullptr) {
+    ConfigReader reader(file, status);
+    return reader.Raw(InSection(row, section.c_str()), key.empty() ? nullptr : key.c_str(),
+                      fallback);
 }
 
 const char* TrueFalse(bool value) {
@@ -350,7 +326,7 @@ void CMmrfAptSmartCharV9::ParseTestConfig(int stage, const std::string& setting,
 
 void CMmrfAptSmartCharV9::ReadPair(const std::string& section, const char* key, double (&pair)[2]) {
     TIniFile& cfg = *Owner().GetCfg();
-    const std::string text = cfg.ReadString(section.c_str(), key, "");
+    const std::string text = RawText(&cfg, ErrorStatus(), kNumberPair, section, key);
     double values[2] = {pair[0], pair[1]};
     if (cfg.StringToDoubleArray(text.c_str(), values, 2) < 2) {
         FailWith(1002, "Cfg's [%s] (%s) value is invalid, need %d items", section.c_str(), key, 2);
@@ -362,7 +338,7 @@ void CMmrfAptSmartCharV9::ReadPair(const std::string& section, const char* key, 
 void CMmrfAptSmartCharV9::ReadLimitTable(const std::string& section, const char* key,
                                          double (&table)[10]) {
     TIniFile& cfg = *Owner().GetCfg();
-    const std::string text = cfg.ReadString(section.c_str(), key, "");
+    const std::string text = RawText(&cfg, ErrorStatus(), kLimitTable, section, key);
     if (cfg.StringToDoubleArray(text.c_str(), table, 10) < 10) {
         LogWarning(GetHandleId(), "Cfg's [%s] (%s) value is invalid, need %d items",
                    section.c_str(), key, 10);
@@ -523,8 +499,7 @@ void CMmrfAptSmartCharV9::GetTuningInfoFromCfg(int stage, const std::string& set
     }
     Log(id, "Get Cfg File Section Name: [%s]", s.c_str());
     const char* prfKey = "Pa Control Prf";
-    const std::string prfText =
-        cfg.ReadString(s.c_str(), prfKey, "1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,0.0,0.0");
+    const std::string prfText = RawText(&cfg, ErrorStatus(), kTuningPrf, s);
     double prf[kGears] = {};
     if (cfg.StringToDoubleArray(prfText.c_str(), prf, kGears) < static_cast<int>(kGears)) {
         FailWith(1002, "%s: Number of %s is not equal to %d @ [%s]", method, prfKey,
@@ -541,7 +516,7 @@ void CMmrfAptSmartCharV9::GetTuningInfoFromCfg(int stage, const std::string& set
     }
     // Each setting has its own gear range: a wider one of an earlier setting does not carry over.
     m_maxGearIdx = 0;
-    const std::string qamText = cfg.ReadString(s.c_str(), "256QAM usage", "0,0,0,0,0,0,0,0,0,0");
+    const std::string qamText = RawText(&cfg, ErrorStatus(), kQam256Usage, s);
     uint8_t qam[kGears] = {};
     cfg.StringToByteArray(qamText.c_str(), qam, kGears);
     for (size_t g = 0; g < kGears; ++g) {
@@ -578,7 +553,7 @@ void CMmrfAptSmartCharV9::GetPaBiasSearchConfig(const std::string& setting) {
         PaBiasCandidate candidate;
         for (uint8_t g = 0; g <= m_maxGearIdx; ++g) {
             const std::string key = Format("PA_Bias_Search_Range_G%d_%d", g, c);
-            const std::string text = cfg.ReadString(s.c_str(), key.c_str(), "");
+            const std::string text = RawText(&cfg, ErrorStatus(), kSearchRange, s, key);
             std::vector<std::string> tokens;
             // A word longer than a code word is no code word: it counts as missing.
             Words(cfg, text, 2 * kCwPairs, &tokens);
@@ -602,7 +577,7 @@ void CMmrfAptSmartCharV9::GetPaBiasSearchConfig(const std::string& setting) {
                     static_cast<int>(j), words.data[j]);
             }
             const std::string vpaKey = Format("PA_Bias_Search_Range_Vpa_G%d_%d", g, c);
-            const std::string vpaText = cfg.ReadString(s.c_str(), vpaKey.c_str(), "0.9V");
+            const std::string vpaText = RawText(&cfg, ErrorStatus(), kSearchRangeVpa, s, vpaKey);
             if (c >= 2 && vpaText == "0.9V") {
                 words.vpa = m_paBiasSearchMap[static_cast<uint16_t>(c - 1)].gears[g].vpa;
             } else {
@@ -642,8 +617,9 @@ void CMmrfAptSmartCharV9::InitVpaSearchInfo(const std::string& setting, size_t b
     const std::string s = Section("%s APT Lab Tool tuning data_%s", setting);
     Log(id, "Get Section Name: [%s]", s.c_str());
     SearchItem& item = m_bandList[b].routes[r].items[i];
-    const auto read = [&](const char* key, const char* def, uint8_t(&out)[kGears]) {
-        const std::string text = cfg.ReadString(s.c_str(), key, def);
+    const auto read = [&](const ConfigRow& row, uint8_t(&out)[kGears]) {
+        const char* key = row.key;
+        const std::string text = RawText(&cfg, ErrorStatus(), row, s);
         Log(id, "%s = %s", key, text.c_str());
         const std::vector<std::string> words = VoltageWords(text, kGears);
         if (words.size() < kGears) {
@@ -662,11 +638,11 @@ void CMmrfAptSmartCharV9::InitVpaSearchInfo(const std::string& setting, size_t b
             }
         }
     };
-    read("Vpa_Search_Min", "0.6V,0.6V,0.7V,1.2V,1.6V,1.9V,2.1V,3.0V,0.0V,0.0V", item.vpaMin);
+    read(kVpaSearchMin, item.vpaMin);
     for (size_t g = 0; g < kGears; ++g) {
         Log(id, "gearIdx = %d, vpa min = %d", static_cast<int>(g), item.vpaMin[g]);
     }
-    read("Vpa_Search_Max", "1.0V,1.0V,1.2V,1.6V,1.9V,2.1V,3.0V,4.2V,0.0V,0.0V", item.vpaMax);
+    read(kVpaSearchMax, item.vpaMax);
     for (size_t g = 0; g < kGears; ++g) {
         Log(id, "gearIdx = %d, vpa max = %d", static_cast<int>(g), item.vpaMax[g]);
     }
@@ -704,7 +680,7 @@ uint16_t CMmrfAptSmartCharV9::GetMaxCandidateNum(const std::string& setting) {
         bool any = false;
         for (size_t g = 0; g < kGears && !any; ++g) {
             const std::string key = Format("PA_Bias_Search_Range_G%d_%d", static_cast<int>(g), n);
-            any = !cfg.ReadString(s.c_str(), key.c_str(), "").empty();
+            any = !RawText(&cfg, ErrorStatus(), kSearchRange, s, key).empty();
         }
         if (!any) {
             return static_cast<uint16_t>(n - 1);
@@ -781,12 +757,12 @@ void CMmrfAptSmartCharV9::InitPartialCommand(const std::string& section, size_t 
         reader.Integer(Row(kIniPaSectionNumber, section, kIniPaSectionNumber.key)));
     record.paModeNumber =
         static_cast<uint8_t>(reader.Integer(Row(kIniPaModeNumber, section, kIniPaModeNumber.key)));
-    const auto bytes = [&](const char* key, const char* def, uint8_t* out, int count) {
-        ini.StringToByteArray(ini.ReadString(s, key, def).c_str(), out, count);
+    const auto bytes = [&](const ConfigRow& row, uint8_t* out, int count) {
+        ini.StringToByteArray(RawText(&ini, ErrorStatus(), row, section).c_str(), out, count);
     };
     // Values in dB become 1/32 dB; one that does not fit its 16-bit field is refused.
     const auto q5List = [&](const std::string& key, const char* def, int16_t* out, int count) {
-        const std::string text = ini.ReadString(s, key.c_str(), def);
+        const std::string text = RawText(&ini, ErrorStatus(), kIniQ5List, section, key, def);
         std::vector<float> values(static_cast<size_t>(count), 0.0f);
         ini.StringToFloatArray(text.c_str(), values.data(), count);
         for (int n = 0; n < count; ++n) {
@@ -796,12 +772,12 @@ void CMmrfAptSmartCharV9::InitPartialCommand(const std::string& section, size_t 
         }
     };
     uint8_t paMode[kGears] = {};
-    bytes("Pa mode map", "0,0,0,0,0,0,0,0,0,0", paMode, kGears);
-    const char* dcKey = "Pa control dc2dc level";
-    const std::vector<std::string> levels = VoltageWords(
-        ini.ReadString(s, dcKey, "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V"), kGears);
+    bytes(kIniPaModeMap, paMode, kGears);
+    const char* dcKey = kIniDc2dcLevel.key;
+    const std::vector<std::string> levels =
+        VoltageWords(RawText(&ini, ErrorStatus(), kIniDc2dcLevel, section), kGears);
     uint8_t qam[kGears] = {};
-    bytes("256QAM usage", "0,0,0,0,0,0,0,0,0,0", qam, kGears);
+    bytes(kIniQam256Usage, qam, kGears);
     int16_t prf[kGears] = {};
     q5List("Pa control prf", "0,0,0,0,0,0,0,0,0,0", prf, kGears);
     int16_t paGain[kGears] = {};
@@ -824,12 +800,10 @@ void CMmrfAptSmartCharV9::InitPartialCommand(const std::string& section, size_t 
         q5List(Format("Tx compensation power detector coupler loss %d", c), "0.0",
                &record.couplerLoss[c], 1);
     }
-    ini.StringToUIntArray(ini.ReadString(s, "Tx compensation pa gain frequency(1KHz)",
-                                         "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0")
-                              .c_str(),
+    ini.StringToUIntArray(RawText(&ini, ErrorStatus(), kIniPaGainFrequencies, section).c_str(),
                           record.paGainFrequencyKhz, kPaGainFrequencies);
     uint8_t prfIdx[kPaModes] = {};
-    bytes("Pa mode prf_idx", "0,0,0", prfIdx, kPaModes);
+    bytes(kIniPaModePrfIdx, prfIdx, kPaModes);
     const char* sixteen = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
     const char* eight = "0,0,0,0,0,0,0,0";
     for (size_t m = 0; m < kPaModes; ++m) {
