@@ -88,5 +88,12 @@ inline constexpr ConfigRow kIniPaModePrfIdx{
     "", "Pa mode prf_idx", K::kText, "", 0, 0, "0,0,0", "the Prf index per PA mode"};
 // clang-format on
 
+// The rows of numbers, for the table's test.
+inline constexpr const ConfigRow* kNumberRows[] = {
+    &kDecisionRule,        &kPause,          &kSyncFree,        &kUnitTest,
+    &kRetryCount,          &kU16Count,       &kU16Value,        &kI16Value,
+    &kByteValue,           &kBerCriterion,   &kPaSectionNumber, &kIniPaSectionNumber,
+    &kIniTemperatureIndex, &kIniPaModeNumber};
+
 }  // namespace apt_smart_rows
 }  // namespace QUORCalibrationLibrary
