@@ -70,32 +70,16 @@ const char* TrueFalse(bool value) {
     return value ? "true" : "false";
 }
 
-// The alphanumeric words of a list text, at most `count`; false when one does not fit.
-bool Words(TIniFile& file, const std::string& text, size_t count, std::vector<std::string>* out) {
+// The words of a list text (letters, digits, signs and points; anything else separates), at
+// most `count`; each buffer holds the whole text, so every word fits.
+std::vector<std::string> WordsOf(TIniFile& file, const std::string& text, size_t count) {
     CStringBufferArray buffers(static_cast<uint32_t>(text.size() + 1),
                                static_cast<uint32_t>(count));
     const int n = file.StringToStringArray(text.c_str(), buffers.GetBuffers(), buffers.GetSize(),
                                            static_cast<int>(count));
-    out->clear();
-    for (int i = 0; i < n; ++i) {
-        out->emplace_back(buffers.GetBuffers()[i]);
-    }
-    return n >= 0;
-}
-
-// The dc2dc words keep their "V" and point: split at commas and blanks only.
-std::vector<std::string> VoltageWords(const std::string& text, size_t count) {
     std::vector<std::string> words;
-    std::string word;
-    for (char c : text + ",") {
-        if (c == ',' || c == ' ' || c == '\t') {
-            if (!word.empty() && words.size() < count) {
-                words.push_back(word);
-            }
-            word.clear();
-        } else {
-            word += c;
-        }
+    for (int i = 0; i < n; ++i) {
+        words.emplace_back(buffers.GetBuffers()[i]);
     }
     return words;
 }
@@ -554,9 +538,8 @@ void CMmrfAptSmartCharV9::GetPaBiasSearchConfig(const std::string& setting) {
         for (uint8_t g = 0; g <= m_maxGearIdx; ++g) {
             const std::string key = Format("PA_Bias_Search_Range_G%d_%d", g, c);
             const std::string text = RawText(&cfg, ErrorStatus(), kSearchRange, s, key);
-            std::vector<std::string> tokens;
             // A word longer than a code word is no code word: it counts as missing.
-            Words(cfg, text, 2 * kCwPairs, &tokens);
+            const std::vector<std::string> tokens = WordsOf(cfg, text, 2 * kCwPairs);
             const bool fits = std::all_of(tokens.begin(), tokens.end(), [](const std::string& t) {
                 return t.size() <= kCwTokenChars;
             });
@@ -621,7 +604,7 @@ void CMmrfAptSmartCharV9::InitVpaSearchInfo(const std::string& setting, size_t b
         const char* key = row.key;
         const std::string text = RawText(&cfg, ErrorStatus(), row, s);
         Log(id, "%s = %s", key, text.c_str());
-        const std::vector<std::string> words = VoltageWords(text, kGears);
+        const std::vector<std::string> words = WordsOf(cfg, text, kGears);
         if (words.size() < kGears) {
             LogError(id, "%s: Number of %s is not equal to %d @ [%s]", method, key,
                      static_cast<int>(kGears), s.c_str());
@@ -775,7 +758,7 @@ void CMmrfAptSmartCharV9::InitPartialCommand(const std::string& section, size_t 
     bytes(kIniPaModeMap, paMode, kGears);
     const char* dcKey = kIniDc2dcLevel.key;
     const std::vector<std::string> levels =
-        VoltageWords(RawText(&ini, ErrorStatus(), kIniDc2dcLevel, section), kGears);
+        WordsOf(ini, RawText(&ini, ErrorStatus(), kIniDc2dcLevel, section), kGears);
     uint8_t qam[kGears] = {};
     bytes(kIniQam256Usage, qam, kGears);
     int16_t prf[kGears] = {};
