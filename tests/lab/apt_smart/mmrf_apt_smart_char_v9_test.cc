@@ -609,6 +609,47 @@ TEST_F(AptSmartCharTest, CodeWordsReadAndWrittenPerBlank) {
     EXPECT_STREQ(text, "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,");
 }
 
+// The set table holds 182 blanks: the 183rd distinct one is refused before the phone is asked.
+TEST_F(AptSmartCharTest, TheBlankTableHolds182) {
+    CMmrfAptSmartCharV9& item = Prepare();
+    auto& links = item.Plan()[0].routes[0].items[0].links;
+    const apt_smart::TestCaseLink first = links.at(0);  // two sub-cases
+    links.assign(92, first);
+    item.CandidateGroups().clear();
+    for (size_t l = 0; l < links.size(); ++l) {
+        for (size_t k = 0; k < 2; ++k) {
+            CandidateGroup group;
+            group.paBiasIdx = static_cast<uint16_t>(l);
+            group.subBandIdx = static_cast<uint8_t>(k);
+            links[l].candidateGroupIdx[k] = static_cast<uint16_t>(item.CandidateGroups().size());
+            item.CandidateGroups().push_back(group);
+        }
+    }
+    quorsim::journal::Clear();
+    EXPECT_EQ(Code([&] { item.GetPaBiasCwInfo(); }), 1002);  // 184 distinct blanks
+    EXPECT_EQ(mmrf_testing::LinesWith("paBlank[] exceeds max size(182)"), 1u);
+    EXPECT_TRUE(Journalled("QUOR_MMRf_EnGetPaBiasCw_V9_r").empty());
+    // 182 of them are taken: the phone is asked (and refuses the blanks it lacks).
+    links.resize(91);
+    EXPECT_EQ(Code([&] { item.GetPaBiasCwInfo(); }), 4001);
+    EXPECT_EQ(Journalled("QUOR_MMRf_EnGetPaBiasCw_V9_r"),
+              std::vector<std::string>{"timeout=10000 rat=0 blanks=182"});
+}
+
+TEST_F(AptSmartCharTest, APhoneWithoutVerifyRowsHasNoCidToTest) {
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    MMTST_VERIFY_IDX_INFO_V9_T row{};
+    std::memcpy(&row, profile.lists[0][1].data(), sizeof row);
+    row.cidKind = 1;  // the only calibration CID becomes an RSE one
+    profile.lists[0][1].resize(sizeof row);
+    std::memcpy(profile.lists[0][1].data(), &row, sizeof row);
+    quorsim::dynamic::SetProfile(Id(), profile);
+    CMmrfAptSmartCharV9& item = Item();
+    EXPECT_EQ(Code([&] { item.ParseCalibrationConfig(); }), 1002);
+    EXPECT_TRUE(item.CidToVerifyIdx().empty());
+    EXPECT_EQ(mmrf_testing::LinesWith("Max CID: 0"), 1u);
+}
+
 // Step 6: an address the phone's blank lacks refuses the candidate before anything is sent.
 TEST_F(AptSmartCharTest, AnAddressNotInTheBlankRefusesTheCandidate) {
     // Candidate 2 of gear 3 names 0x999 in its third pair.
