@@ -350,4 +350,17 @@ static_assert(sizeof(MMTST_SPLIT_BAND_INFO_T) == 88, "split-band row");
 static_assert(offsetof(MMTST_SPLIT_BAND_INFO_T, subbandCount) == 4, "split-band count");
 static_assert(offsetof(MMTST_SPLIT_BAND_INFO_T, subbands) == 8, "split-band subbands");
 
+// The V9 Tx hardware rows (query 4): per Tx verify index its front-end bandwidth blocks, each
+// by its upper bandwidth boundary (kHz, ascending).
+#pragma pack(push, 1)
+struct MMRfTestResult_QUERY_TX_HW_INFO_V9_T {
+    uint16_t verifyIndex;
+    uint8_t feBwBlockCount;  // at most 5
+    uint8_t reserved0;
+    uint32_t feBwUpperBoundaryKhz[5];
+    uint8_t reserved1[16];
+};
+#pragma pack(pop)
+static_assert(sizeof(MMRfTestResult_QUERY_TX_HW_INFO_V9_T) == 40, "V9 Tx hardware row");
+
 }  // namespace QUORCalibrationLibrary

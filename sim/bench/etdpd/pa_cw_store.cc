@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bench/etdpd/etdpd_state.h"
+#include "bench/etdpd/pa_upper_levels.h"
 #include "bench/model/result_codes.h"
 
 namespace quorsim {
@@ -18,6 +19,7 @@ using QUORCalibrationLibrary::kPaCwSetBlanks;
 using QUORCalibrationLibrary::PaCwBlank;
 
 static_assert(kPaCwPairs == static_cast<std::size_t>(kPaRegisters), "five registers a level");
+static_assert(kPaCwLevels == static_cast<std::size_t>(kPaLevels), "eleven levels a blank");
 
 // Where a blank lies on the phone: its route (index), sub-band; nullopt for a blank it lacks.
 struct BlankPlace {
@@ -35,6 +37,9 @@ std::optional<BlankPlace> PlaceOf(const PhoneTruth& truth, EtRat rat, const PaCw
 
 // The register position of an address on a LUT of the route; -1 for none.
 int RegisterOf(const RouteTruth& truth, std::size_t level, std::uint16_t address) {
+    if (IsUpperLevel(level)) {
+        return UpperRegisterOf(truth, level, address);
+    }
     if (level >= static_cast<std::size_t>(kLuts) || address == 0) {
         return -1;
     }
@@ -70,6 +75,14 @@ int ReadPaCodeWords(int handle, const QUORCalibrationLibrary::PaCwGetReq& reques
                 const PaWords words = PaWordsAt(truth, phone.held[place.route], place.subBand, l);
                 for (int k = 0; k < kPaRegisters; ++k) {
                     entries[i].pairs[l][k] = {truth.paRegisterAddr[l][k], words[k]};
+                }
+            }
+            for (std::size_t l = kLuts; l < kPaCwLevels; ++l) {
+                const PaWords addresses = UpperAddresses(truth, l);
+                const PaWords words =
+                    UpperWordsAt(truth, phone.held[place.route], place.subBand, l);
+                for (int k = 0; k < kPaRegisters; ++k) {
+                    entries[i].pairs[l][k] = {addresses[k], words[k]};
                 }
             }
         }
@@ -130,6 +143,26 @@ int WritePaCodeWords(int handle, const QUORCalibrationLibrary::PaCwSetReq& reque
                 held.blankWritten[place.subBand][l] = true;
                 if (request.writeNvram == 1 && phone.knobs.paCwNvramErrorType == 0) {
                     phone.paCwNvram[{*rat, truth.compRoute, place.subBand, l}] = words;
+                }
+            }
+            for (std::size_t l = kLuts; l < kPaCwLevels; ++l) {
+                PaWords words = UpperWordsAt(truth, held, place.subBand, l);
+                bool written = false;
+                for (const auto& slot : table[i].slots[l]) {
+                    if (slot.update != 0) {
+                        words[static_cast<std::size_t>(RegisterOf(truth, l, slot.address))] =
+                            slot.data;
+                        written = true;
+                    }
+                }
+                if (!written) {
+                    continue;
+                }
+                held.upperWords[place.subBand][l - kLuts] = words;
+                held.upperWritten[place.subBand][l - kLuts] = true;
+                if (request.writeNvram == 1 && phone.knobs.paCwNvramErrorType == 0) {
+                    phone.paCwNvram[{*rat, truth.compRoute, place.subBand, static_cast<int>(l)}] =
+                        words;
                 }
             }
             if (request.writeNvram == 1 && phone.knobs.paCwNvramErrorType != 0 &&

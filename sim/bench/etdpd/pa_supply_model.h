@@ -35,6 +35,9 @@ struct HeldRoute {
     // route's code word there until the route's code word is set again.
     bool blankWritten[kSubBands][kLuts] = {};
     PaWords blankWords[kSubBands][kLuts] = {};
+    // The words a PA-blank write set on the levels above the ET LUTs, per (sub-band, level).
+    bool upperWritten[kSubBands][kPaLevels - kLuts] = {};
+    PaWords upperWords[kSubBands][kPaLevels - kLuts] = {};
 
     // A route-wide PA-bias setting: every sub-band and LUT runs this code word.
     void HoldCodeWord(std::uint32_t codeWord);

@@ -68,6 +68,7 @@ inline constexpr int kEtmCandidates = 3;
 inline constexpr std::uint32_t kDefaultBiasCodeWord = 0x20;
 inline constexpr int kPaRegisters = 5;  // the PA registers per ET LUT
 inline constexpr int kAptGears = 10;    // the gears of an APT tuning record
+inline constexpr int kPaLevels = 11;    // the levels of a PA blank (the ET LUTs first)
 
 // A route is known by its RAT and its number: LTE route 1 and NR route 1 are two PAs.
 enum class EtRat : std::uint8_t { kLte = 0, kNr = 1 };
@@ -122,6 +123,11 @@ struct RouteTruth {
     std::uint32_t bwBoundaryKhz = 20000;
     std::uint16_t delayCaseIds[kRbCases] = {0, 1, 2};
     double upperAllocationDb = 0.0;
+    // The PA's levels above the ET LUTs (levels kLuts to 10 of a PA blank, where the APT gears
+    // beyond the LUTs' rows sit): their five registers and the words the PA holds there until
+    // a PA-blank write sets others. A level whose addresses are all 0 has no registers.
+    std::uint16_t upperLevelAddr[kPaLevels - kLuts][kPaRegisters] = {};
+    std::uint16_t upperLevelWords[kPaLevels - kLuts][kPaRegisters] = {};
 };
 
 struct PhoneTruth {
@@ -220,9 +226,11 @@ std::optional<std::uint32_t> HeldBiasCodeWord(int handle, EtRat rat, std::uint16
 // The PA-bias code words per PA blank (EnGetPaBiasCw_V9, EnSetPaBiasCw_V9). The phone's blanks
 // are (PA-bias index = route number, bandwidth index 0, sub-band index s) of each route of the
 // request's RAT select; level L of a blank (of eleven) is ET LUT L, whose five registers are
-// paRegisterAddr[L] (the other levels have none: address and data 0). A read answers per blank
-// the registers with the words they hold at (s, L): those a write set there, else the route's
-// code word followed by the tail words of the candidate it is. A write takes each slot whose
+// paRegisterAddr[L], for L below kLuts, and above them the level's own upperLevelAddr registers
+// (a level without them answers address and data 0). A read answers per blank the registers
+// with the words they hold at (s, L): those a write set there, else on an ET LUT the route's
+// code word followed by the tail words of the candidate it is, on a level above the LUTs its
+// upperLevelWords. A write takes each slot whose
 // update flag is set: its data goes to the register of its address on that level. The PA at
 // (s, L) then runs the bias candidate whose five words ({codeWord, tailWords}) the registers
 // hold, none when they are no candidate's (I0 = defaultI0mA, no relief), until a route-wide

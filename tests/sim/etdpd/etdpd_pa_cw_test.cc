@@ -319,5 +319,54 @@ TEST_F(EtDpdPaCwTest, WritesThePhoneCannotPlaceChangeNothing) {
     }
 }
 
+// The levels above the ET LUTs (the APT gears there) have registers of their own when the truth
+// gives them: a read answers their addresses and power-up words, a write takes the flagged
+// slots (and NVRAM with them), a level without registers answers zeros and refuses a flagged
+// slot.
+TEST_F(EtDpdPaCwTest, LevelsAboveTheLutsHoldTheirOwnWords) {
+    etdpd::PhoneTruth truth = etdpd::Truth(0);
+    RouteTruth& route = truth.routes[0];
+    for (int u = 0; u < etdpd::kPaLevels - etdpd::kLuts - 1; ++u) {  // the last level has none
+        for (int k = 0; k < 5; ++k) {
+            route.upperLevelAddr[u][k] = static_cast<std::uint16_t>(0x300 + 8 * u + k);
+            route.upperLevelWords[u][k] = static_cast<std::uint16_t>(0x10 * u + k);
+        }
+    }
+    etdpd::SetTruth(0, truth);
+    const PaCwBlank blank = BlankOf(route, kSubBand);
+    const Read first = Get(0, 0, {blank});
+    ASSERT_EQ(first.result, 0);
+    for (int level = etdpd::kLuts; level < etdpd::kPaLevels; ++level) {
+        const int u = level - etdpd::kLuts;
+        const bool has = level < etdpd::kPaLevels - 1;
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(first.entries[0].pairs[level][k].address, has ? 0x300 + 8 * u + k : 0);
+            EXPECT_EQ(first.entries[0].pairs[level][k].data, has ? 0x10 * u + k : 0);
+        }
+    }
+    auto table = TableOf(blank, first.entries[0], 5, {0xA0, 0xA1, 0x32, 0xA3, 0x34});
+    PaCwSetCnf confirm{};
+    ASSERT_EQ(Set(0, 0, table.get(), 1, &confirm, 1), 0);
+    ASSERT_TRUE(NoErrors(confirm));
+    const Read after = Get(0, 0, {blank});
+    const std::uint16_t expected[5] = {0xA0, 0xA1, 0x32, 0xA3, 0x34};
+    const auto nvram = etdpd::NvramPaWords(0, route.rat, route.compRoute, kSubBand, 5);
+    ASSERT_TRUE(nvram.has_value());
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(after.entries[0].pairs[5][k].data, expected[k]) << k;
+        EXPECT_EQ((*nvram)[k], expected[k]) << k;
+        EXPECT_EQ(after.entries[0].pairs[4][k].data, 0x10 * 2 + k) << "level 4 kept";
+    }
+    EXPECT_EQ(Get(0, 0, {BlankOf(route, 0)}).entries[0].pairs[5][0].data, 0x30)
+        << "another sub-band kept";
+    // A flagged slot on the level without registers is refused and nothing is written.
+    table = TableOf(blank, after.entries[0], 4, {0xB0, 0xB1, 0xB2, 0xB3, 0xB4});
+    table[0].slots[10][0] = {0x999, 1, 1, 0};
+    confirm = PaCwSetCnf{};
+    ASSERT_EQ(Set(0, 0, table.get(), 1, &confirm), 0);
+    EXPECT_EQ(confirm.setBias[0].errorType, 2u);
+    EXPECT_EQ(Get(0, 0, {blank}).entries[0].pairs[4][0].data, 0x20);
+}
+
 }  // namespace
 }  // namespace quorsim_test
