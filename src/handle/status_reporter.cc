@@ -44,7 +44,8 @@ StatusReporter::StatusReporter(PortableCriticalSection& logLock, const CallbackR
     : m_logLock(logLock), m_callbacks(callbacks), m_logger(logger), m_lastStatus{}, m_lastError{} {}
 
 void StatusReporter::NotifyStatusText(const char* text) {
-    const QUORCalibrationLibrary_STATUS_CallBack callback = m_callbacks.SingleThreadStatusCallback();
+    const QUORCalibrationLibrary_STATUS_CallBack callback =
+        m_callbacks.SingleThreadStatusCallback();
     if (callback == nullptr) {
         return;
     }

@@ -58,7 +58,8 @@ struct ReportPoint {
 
 }  // namespace
 
-void SetEtRoutePairs(int handle, const std::vector<std::pair<std::uint16_t, std::uint16_t>>& pairs) {
+void SetEtRoutePairs(int handle,
+                     const std::vector<std::pair<std::uint16_t, std::uint16_t>>& pairs) {
     UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.delayTuning.routePairs = pairs; });
 }
 
@@ -112,7 +113,8 @@ std::uint8_t StartEtDelayTuning(int handle, const q::EtDelayTuningStartReq& requ
             }
             slots = std::max(slots, info.startOffset + info.blockNum);
             const int route = RouteIndexOf(phone.truth, rat, info.compRoute);
-            if (route < 0 || phone.truth.routes[static_cast<std::size_t>(route)].band != info.band) {
+            if (route < 0 ||
+                phone.truth.routes[static_cast<std::size_t>(route)].band != info.band) {
                 text = "ROUTE_MISSING";
                 q::EtCalStatusRecord& record = confirm->status;
                 if (record.errNum < q::kMmrfEtFacCalErrorEntries) {
@@ -167,7 +169,8 @@ bool AnswerEtDelayTuningResult(int handle, q::EtDelayTuningResultCnf* confirm,
         confirm->bwNum = static_cast<std::uint16_t>(searched.infos.size());
         for (std::size_t i = 0; i < searched.infos.size(); ++i) {
             q::EtDelayTuningBwInfo info = searched.infos[i];
-            const RouteTruth& truth = phone.truth.routes[static_cast<std::size_t>(searched.routes[i])];
+            const RouteTruth& truth =
+                phone.truth.routes[static_cast<std::size_t>(searched.routes[i])];
             for (int j = 0; j < info.blockNum && info.startOffset + j < q::kEtDelayTuningBlockSlots;
                  ++j) {
                 for (int s = 0; s < q::kEtCalSubBands; ++s) {
@@ -179,8 +182,8 @@ bool AnswerEtDelayTuningResult(int handle, q::EtDelayTuningResultCnf* confirm,
                     }
                 }
             }
-            info.blockNum = static_cast<std::uint16_t>(info.blockNum +
-                                                       phone.delayTuning.knobs.blockNumDelta);
+            info.blockNum =
+                static_cast<std::uint16_t>(info.blockNum + phone.delayTuning.knobs.blockNumDelta);
             confirm->bwInfo[i] = info;
         }
     });
@@ -197,7 +200,8 @@ bool AnswerEtDelayTuningReport(int handle, std::uint16_t packIdx, q::EtDelayTuni
         }
         std::vector<ReportPoint> points;
         for (std::size_t i = 0; i < searched.infos.size(); ++i) {
-            const RouteTruth& truth = phone.truth.routes[static_cast<std::size_t>(searched.routes[i])];
+            const RouteTruth& truth =
+                phone.truth.routes[static_cast<std::size_t>(searched.routes[i])];
             for (int j = 0; j < searched.infos[i].blockNum; ++j) {
                 for (int s = 0; s < kSubBands; ++s) {
                     for (int c = 0; c < kRbCases; ++c) {
@@ -209,14 +213,15 @@ bool AnswerEtDelayTuningReport(int handle, std::uint16_t packIdx, q::EtDelayTuni
         // A pack holds at most as many infos as its entries allow.
         const std::size_t mostPerPack = std::min<std::size_t>(
             q::kEtDelayTuningRptInfos, q::kEtDelayTuningRptEntries / (kLuts * 2 * kTried));
-        const int packs = std::max({1, phone.delayTuning.knobs.totalPacks,
-                                    static_cast<int>((points.size() + mostPerPack - 1) / mostPerPack)});
+        const int packs =
+            std::max({1, phone.delayTuning.knobs.totalPacks,
+                      static_cast<int>((points.size() + mostPerPack - 1) / mostPerPack)});
         if (packIdx >= packs) {
             return;
         }
         answered = true;
-        const std::size_t perPack = (points.size() + static_cast<std::size_t>(packs) - 1) /
-                                    static_cast<std::size_t>(packs);
+        const std::size_t perPack =
+            (points.size() + static_cast<std::size_t>(packs) - 1) / static_cast<std::size_t>(packs);
         const std::size_t first = std::min(points.size(), perPack * packIdx);
         const std::size_t last = std::min(points.size(), first + perPack);
         confirm->totalNumOfPack = static_cast<std::uint16_t>(packs);
@@ -224,9 +229,10 @@ bool AnswerEtDelayTuningReport(int handle, std::uint16_t packIdx, q::EtDelayTuni
         int entries = 0;
         for (std::size_t p = first; p < last; ++p) {
             const ReportPoint& point = points[p];
-            const q::EtDelayTuningBwInfo& bw = searched.infos[static_cast<std::size_t>(point.entry)];
-            const RouteTruth& truth =
-                phone.truth.routes[static_cast<std::size_t>(searched.routes[static_cast<std::size_t>(point.entry)])];
+            const q::EtDelayTuningBwInfo& bw =
+                searched.infos[static_cast<std::size_t>(point.entry)];
+            const RouteTruth& truth = phone.truth.routes[static_cast<std::size_t>(
+                searched.routes[static_cast<std::size_t>(point.entry)])];
             q::EtDelayTuningRptInfo& info = report->info[p - first];
             info.band = bw.band;
             info.compRoute = bw.compRoute;
@@ -239,10 +245,9 @@ bool AnswerEtDelayTuningReport(int handle, std::uint16_t packIdx, q::EtDelayTuni
                 for (int location = 0; location < 2; ++location) {
                     info.tblOffset[u][location] = kTried;
                     for (int d = optimum - kReportSpan; d <= optimum + kReportSpan; ++d) {
-                        const double aclr = truth.aclrFloorDbc +
-                                            truth.dbPerDelay2 * (d - optimum) * (d - optimum) +
-                                            kRightAllocationDb * location +
-                                            Noise(phone, phone.knobs.aclrNoiseDb);
+                        const double aclr =
+                            truth.aclrFloorDbc + truth.dbPerDelay2 * (d - optimum) * (d - optimum) +
+                            kRightAllocationDb * location + Noise(phone, phone.knobs.aclrNoiseDb);
                         const double raw = std::round(std::pow(10.0, -aclr / 10.0));
                         q::EtDelayTuningRptEntry& entry = report->entries[entries++];
                         entry.delay = static_cast<std::int16_t>(d);

@@ -14,7 +14,8 @@ namespace etdpd {
 void FillEtRoutePairs(int handle, std::uint8_t* capability);
 
 // Takes a start; fills the confirm and answers its cal_status.
-std::uint8_t StartEtDelayTuning(int handle, const QUORCalibrationLibrary::EtDelayTuningStartReq& request,
+std::uint8_t StartEtDelayTuning(int handle,
+                                const QUORCalibrationLibrary::EtDelayTuningStartReq& request,
                                 const QUORCalibrationLibrary::EtDelayTuningBlockBuffer& blocks,
                                 QUORCalibrationLibrary::EtTuningStartCnf* confirm);
 

@@ -39,7 +39,7 @@ struct EtDelayTuningKnobs {
 struct EtDelayTuningStartSeen {
     std::uint32_t ratSel = 0;
     std::uint32_t isFinal = 0;
-    std::vector<std::uint8_t> request;  // the 644 bytes as sent
+    std::vector<std::uint8_t> request;              // the 644 bytes as sent
     std::vector<std::vector<std::uint8_t>> blocks;  // 1,280 bytes per slot used, in slot order
 };
 

@@ -134,13 +134,13 @@ inline constexpr ConfigRow kEtWordList{
 // clang-format on
 
 inline constexpr const ConfigRow* kAllRows[] = {
-    &kBands,         &kRoutes,          &kByteSwitch,   &kPerformanceCheck, &kStartTimeout,
-    &kFastSearchFlag, &kFastSearchBound, &kRbIdxRange,  &kRbIdxCount,       &kEscDelta,
-    &kGcTrialNumber, &kGcValue,         &kKpiCount,     &kKpiSigned,        &kRetryCount,
-    &kKpiReal,       &kKpiPair,         &kCcaSwitch,    &kTpcOffset,        &kCaseText,
-    &kCaseReal,      &kCaseScs,         &kCaseFrequency, &kCaseInteger,     &kCasePowers,
-    &kCaseRbList,    &kCaseCodeList,    &kCaseBits,     &kCaseRealList,     &kCaseSearchCount,
-    &kEtDoneFlag,    &kEtVoltage,       &kEtGainComp,   &kEtDetrough,       &kEtSignedByteList,
+    &kBands,          &kRoutes,          &kByteSwitch,    &kPerformanceCheck, &kStartTimeout,
+    &kFastSearchFlag, &kFastSearchBound, &kRbIdxRange,    &kRbIdxCount,       &kEscDelta,
+    &kGcTrialNumber,  &kGcValue,         &kKpiCount,      &kKpiSigned,        &kRetryCount,
+    &kKpiReal,        &kKpiPair,         &kCcaSwitch,     &kTpcOffset,        &kCaseText,
+    &kCaseReal,       &kCaseScs,         &kCaseFrequency, &kCaseInteger,      &kCasePowers,
+    &kCaseRbList,     &kCaseCodeList,    &kCaseBits,      &kCaseRealList,     &kCaseSearchCount,
+    &kEtDoneFlag,     &kEtVoltage,       &kEtGainComp,    &kEtDetrough,       &kEtSignedByteList,
     &kEtWordList};
 
 }  // namespace et_tuning_rows

@@ -43,7 +43,7 @@ struct EtCalDataBlock {
     uint8_t escVpaMeanTarget[2];
     uint8_t escVabTarget[2];
     int16_t groupDelay[kEtLabSubBands][kEtLabLuts][kEtLabRbCases];
-    int8_t gainComp[kEtLabSubBands][kEtLabLuts];  // 1/16 dB
+    int8_t gainComp[kEtLabSubBands][kEtLabLuts];   // 1/16 dB
     int16_t detrough[kEtLabSubBands][kEtLabLuts];  // 1/32 dB
     uint8_t reserved1[2];
 };
@@ -157,8 +157,8 @@ struct EtLabKpiSubCase {
     uint16_t rbOffset = 0;
     uint16_t rbLength[2] = {};
     uint8_t modulation = 0;
-    uint8_t txPowerTest = 0, evmTest = 0, aclrTest = 0, semTest = 0, spurTest = 0,
-            currentTest = 0, desenseTest = 0;
+    uint8_t txPowerTest = 0, evmTest = 0, aclrTest = 0, semTest = 0, spurTest = 0, currentTest = 0,
+            desenseTest = 0;
     double desenseDlPowerInitial = 0.0;
     double desenseDlPowerStep = 0.0;
     uint16_t desenseSearchCount = 0;

@@ -31,9 +31,9 @@ constexpr size_t kNrSetResultByte = 44;
 constexpr float kDefaultMaxTxPower = 23.0F;
 constexpr int kStatusTextChars = 16;
 
-const char* const kStageSwitchNames[] = {"Initial Group Delay Search", "Pre GC Search",
-                                         "ETM Bias Search",          "PA Bias Search",
-                                         "GC Search",                "Final Group Delay Search"};
+const char* const kStageSwitchNames[] = {
+    "Initial Group Delay Search", "Pre GC Search", "ETM Bias Search", "PA Bias Search", "GC Search",
+    "Final Group Delay Search"};
 
 // A fixed-length text of the phone, which need not end inside its field.
 std::string FieldText(const char* text, size_t size) {
@@ -165,8 +165,7 @@ void CMmrfEtLabTuningV7::ParseCalibrationConfig() {
     m_unitTest = byteSwitch("UnitTest");
 
     QueryEtCapability(bands, routeLists);
-    m_performanceCheck =
-        reader.Integer(InSection(rows::kPerformanceCheck, general.c_str()));
+    m_performanceCheck = reader.Integer(InSection(rows::kPerformanceCheck, general.c_str()));
     if (m_bandInfo.empty()) {
         FailLogged(1002, ErrorDetailSectionKeywordValue(general.c_str(), bandKey.c_str(), ""),
                    "No any band or route specified for test in cfg, please check cfg \"%s_BAND "
@@ -187,8 +186,8 @@ void CMmrfEtLabTuningV7::QueryEtCapability(const std::vector<uint16_t>& bands,
     const uint32_t id = GetHandleId();
     auto answer = std::make_unique<MmrfEtV7_2Capability>();
     std::memset(answer.get(), 0, sizeof *answer);
-    Calls().QUOR_MMRf_GetEtRfCapability_V7_2_r(static_cast<int>(id), kCapabilityTimeoutMs,
-                                               m_ratSel, answer.get());
+    Calls().QUOR_MMRf_GetEtRfCapability_V7_2_r(static_cast<int>(id), kCapabilityTimeoutMs, m_ratSel,
+                                               answer.get());
     if (answer->entryCount > kEtCapabilityMostEntries) {
         FailLogged(4005, "", "ET capability entry count(%d) exceeds max size(%d)",
                    answer->entryCount, static_cast<int>(kEtCapabilityMostEntries));
@@ -204,7 +203,8 @@ void CMmrfEtLabTuningV7::QueryEtCapability(const std::vector<uint16_t>& bands,
         view.bwSegment = e.bwCount;
         for (int i = 0; i < std::min<int>(e.bwCount, 4); ++i) {
             Log(id, "    agg_bw_khz=%d, blk_num=%d, et_switch_on=%d",
-                static_cast<int>(e.bwBoundaryKhz[i]), e.blkNum[i], static_cast<int>(e.calibrate[i]));
+                static_cast<int>(e.bwBoundaryKhz[i]), e.blkNum[i],
+                static_cast<int>(e.calibrate[i]));
             view.blkNum[i] = e.blkNum[i];
             view.aggBwKhz[i] = e.bwBoundaryKhz[i];
             view.etSwitchOn[i] = e.calibrate[i];
@@ -228,11 +228,18 @@ void CMmrfEtLabTuningV7::ReadMaxTxPowers() {
     agent.QueryPerRouteMaxPrfInfo();
     for (EtLabBandInfo& band : m_bandInfo) {
         for (EtLabBandRouteInfo& route : band.routes) {
+            // The phone's table names its routes by position.
+            uint16_t path = 0;
+            const bool perRoute = agent.IsPerRouteMaxPrfQuerySupported();
+            if (perRoute && !agent.FindMaxPrfTestPath(route.compRoute, &path)) {
+                FailLogged(4005, "", "comp_route(%d) has no maximum Tx power entry",
+                           route.compRoute);
+            }
             for (EtLabBwInfo& bw : route.bwInfos) {
-                bw.maxTxPower = agent.IsPerRouteMaxPrfQuerySupported()
-                                    ? agent.TranslateTxPower(route.compRoute, bw.aggBwKhz / 1000.0,
-                                                             CMmrfAdjustedTxPowerAgent::kMaxPowerMarker)
-                                    : kDefaultMaxTxPower;
+                bw.maxTxPower =
+                    perRoute ? agent.TranslateTxPower(path, bw.aggBwKhz / 1000.0,
+                                                      CMmrfAdjustedTxPowerAgent::kMaxPowerMarker)
+                             : kDefaultMaxTxPower;
             }
         }
     }
@@ -274,7 +281,8 @@ void CMmrfEtLabTuningV7::ParseCommonConfig() {
     }
 
     const std::string gc = Section("ET Lab Tool GC Search Settings");
-    m_gcTrialNumber = static_cast<uint16_t>(reader.Integer(InSection(rows::kGcTrialNumber, gc.c_str())));
+    m_gcTrialNumber =
+        static_cast<uint16_t>(reader.Integer(InSection(rows::kGcTrialNumber, gc.c_str())));
     const auto gcValue = [&](const std::string& key, const double* fallback) {
         const ConfigRow row = InSection(WithKey(rows::kGcValue, key.c_str()), gc.c_str());
         return fallback != nullptr ? reader.Real(row, nullptr, *fallback) : reader.Real(row);
@@ -311,11 +319,11 @@ void CMmrfEtLabTuningV7::ParseCommonConfig() {
     s.spurVbw1Khz = count("Spur_Test_VBW(1KHz)", 0);
     s.desenseMeasCount = count("De-sense_Test_Meas_Count", 1);
     s.desenseReportPeriod = count("De-sense_Test_Report_Period", 1);
-    s.desenseBerCriterion =
-        reader.Real(InSection(WithKey(rows::kKpiReal, "De-sense_Test_Ber_Criterion"), k), nullptr, 0.03);
+    s.desenseBerCriterion = reader.Real(
+        InSection(WithKey(rows::kKpiReal, "De-sense_Test_Ber_Criterion"), k), nullptr, 0.03);
     s.desenseDelay = count("De-sense_Test_Delay", 500);
-    m_desenseOptimize = static_cast<uint8_t>(
-        std::min<int32_t>(count("De-sense_Test_Optimize", 1), 255));
+    m_desenseOptimize =
+        static_cast<uint8_t>(std::min<int32_t>(count("De-sense_Test_Optimize", 1), 255));
     const auto pair = [&](const char* key, double* out) {
         const std::vector<double> v = NeedPair(reader, kpi, key);
         out[0] = v[0];
@@ -359,11 +367,11 @@ void CMmrfEtLabTuningV7::ReadTpcOffsets() {
             } else {
                 std::snprintf(key, sizeof key, "n%d_BW%d_TPC_WANTED_P_OFFSET", band.band, i);
             }
-            const double value =
-                reader.Real(InSection(WithKey(rows::kTpcOffset, key), section));
+            const double value = reader.Real(InSection(WithKey(rows::kTpcOffset, key), section));
             Log(id, "%s = %f", key, value);
             if (m_ratSel == 0) {
-                std::fill(std::begin(band.tpcWantedPOffset), std::end(band.tpcWantedPOffset), value);
+                std::fill(std::begin(band.tpcWantedPOffset), std::end(band.tpcWantedPOffset),
+                          value);
                 break;
             }
             band.tpcWantedPOffset[i] = value;
@@ -372,8 +380,8 @@ void CMmrfEtLabTuningV7::ReadTpcOffsets() {
 }
 
 void CMmrfEtLabTuningV7::CheckTestCaseConfig() {
-    const bool currentNeeded = StageOn(EtTuningStage::kPreGc) ||
-                               StageOn(EtTuningStage::kPaBias) || StageOn(EtTuningStage::kGc);
+    const bool currentNeeded = StageOn(EtTuningStage::kPreGc) || StageOn(EtTuningStage::kPaBias) ||
+                               StageOn(EtTuningStage::kGc);
     for (const EtLabBandInfo& band : m_bandInfo) {
         bool kpiTest = false;
         bool currentTest = false;
@@ -447,12 +455,13 @@ void CMmrfEtLabTuningV7::OpenBandReport(uint32_t bandIndex) {
 
 void CMmrfEtLabTuningV7::RunGroupDelayStage(uint32_t bandIndex, bool initial) {
     const EtLabBandInfo& band = m_bandInfo[bandIndex];
-    Log(GetHandleId(), initial ? "==== %s%d Initial group delay search ===="
-                               : "==== %s%d Final group delay search ====",
+    Log(GetHandleId(),
+        initial ? "==== %s%d Initial group delay search ===="
+                : "==== %s%d Final group delay search ====",
         m_bandPrefix.c_str(), band.band);
-    const std::string title = "[" + m_ratName +
-                              (initial ? " ET Initial Group Delay Search]"
-                                       : " ET Final Group Delay Search]");
+    const std::string title =
+        "[" + m_ratName +
+        (initial ? " ET Initial Group Delay Search]" : " ET Final Group Delay Search]");
     Owner().AddReportLine(title, ", Delay, RBLocation, ACLR_Result");
     for (uint32_t r = 0; r < band.routes.size(); ++r) {
         Owner().CheckIfUserTerminate();

@@ -50,7 +50,8 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     // ---- configuration ----
     void ParseCommonConfig();
     void ParseTestCaseConfig();
-    void ParseTestCaseSection(TIniFile* cfg, const char* section, uint16_t testCaseNo, uint32_t cca);
+    void ParseTestCaseSection(TIniFile* cfg, const char* section, uint16_t testCaseNo,
+                              uint32_t cca);
     void CheckTestCaseConfig();
     void ParseGroupDelayConfig();
 
@@ -102,8 +103,7 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     void ReadTpcOffsets();
     void OpenBandReport(uint32_t bandIndex);
     void RunGroupDelayStage(uint32_t bandIndex, bool initial);
-    std::vector<double> NeedPair(ConfigReader& reader, const std::string& section,
-                                 const char* key);
+    std::vector<double> NeedPair(ConfigReader& reader, const std::string& section, const char* key);
     bool PowerSupplySelected() const { return m_run.psuType != 0 && m_run.psuType != -1; }
 
     EtLabTuningRunSettings m_run;

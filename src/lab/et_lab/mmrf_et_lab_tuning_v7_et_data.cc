@@ -5,10 +5,11 @@
 
 #include <cmath>
 #include <cstddef>
-#include <functional>
-#include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,8 +44,10 @@ class EtSectionValues {
     EtSectionValues(ConfigReader& reader, const char* section)
         : m_reader(reader), m_section(section) {}
 
-    ConfigRow Row(const ConfigRow& base, const std::string& key) const {
-        return InSection(WithKey(base, key.c_str()), m_section);
+    // The row keeps pointing at its key: the keys live as long as this object.
+    ConfigRow Row(const ConfigRow& base, const std::string& key) {
+        m_keys.push_back(key);
+        return InSection(WithKey(base, m_keys.back().c_str()), m_section);
     }
     std::vector<double> List(const ConfigRow& base, const std::string& key) {
         const ConfigRow row = Row(base, key);
@@ -65,6 +68,7 @@ class EtSectionValues {
   private:
     ConfigReader& m_reader;
     const char* m_section;
+    std::deque<std::string> m_keys;
 };
 
 // The key with each "%d" of the pattern replaced by the next number.
@@ -149,8 +153,8 @@ void CMmrfEtLabTuningV7::PopulateGroupDelayByBand(uint32_t bandIndex, uint32_t r
         size_t start = 0;
         while (start <= text.size() && tokens.size() < 2) {
             const size_t comma = text.find(',', start);
-            std::string token = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                               : comma - start);
+            std::string token =
+                text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
             while (!token.empty() && token.front() == ' ') {
                 token.erase(token.begin());
             }
@@ -181,10 +185,12 @@ void CMmrfEtLabTuningV7::PopulateGroupDelayByBand(uint32_t bandIndex, uint32_t r
 
     for (size_t j = 0; j < blocks; ++j) {
         EtCalDataBlock& b = bw.blocks[j];
-        b.isEtPaTempCompensateOptimized =
-            static_cast<uint8_t>(integer(v7rows::kByteSetting, "is_et_pa_temp_compensate_optimized", 0));
-        b.paSectionNumber = static_cast<uint8_t>(integer(v7rows::kByteSetting, "PA section number", 2));
-        b.etModeThreshold = static_cast<uint16_t>(integer(v7rows::kWordSetting, "ET mode threshold", 17));
+        b.isEtPaTempCompensateOptimized = static_cast<uint8_t>(
+            integer(v7rows::kByteSetting, "is_et_pa_temp_compensate_optimized", 0));
+        b.paSectionNumber =
+            static_cast<uint8_t>(integer(v7rows::kByteSetting, "PA section number", 2));
+        b.etModeThreshold =
+            static_cast<uint16_t>(integer(v7rows::kWordSetting, "ET mode threshold", 17));
         const std::vector<double> prf = need(v7rows::kCompensation, "Pa control prf", 2);
         for (int u = 0; u < 2; ++u) {
             b.paControlPrf[u] = static_cast<int16_t>(Scaled(prf[u], 32));
@@ -194,9 +200,11 @@ void CMmrfEtLabTuningV7::PopulateGroupDelayByBand(uint32_t bandIndex, uint32_t r
         for (int t = 0; t < 8; ++t) {
             b.txCompPaGainPa0Temp[t] = static_cast<int16_t>(Scaled(temperature[t], 32));
         }
-        b.algorithmControl = static_cast<uint16_t>(integer(v7rows::kWordSetting, "Algorithm control", 1));
+        b.algorithmControl =
+            static_cast<uint16_t>(integer(v7rows::kWordSetting, "Algorithm control", 1));
         for (int e = 0; e < 2; ++e) {
-            const std::vector<double> edge = need(v7rows::kShortList, Key("Tr Value Edge%d", {e}), 3);
+            const std::vector<double> edge =
+                need(v7rows::kShortList, Key("Tr Value Edge%d", {e}), 3);
             for (int v = 0; v < 3; ++v) {
                 b.trValueEdge[v][e] = static_cast<int16_t>(edge[v]);
             }
@@ -232,7 +240,8 @@ void CMmrfEtLabTuningV7::PopulateGroupDelayByBand(uint32_t bandIndex, uint32_t r
         }
     }
     for (int u = 0; u < kEtLabLuts; ++u) {
-        const std::vector<double> gc = need(rows::kEtGainComp, Key("LUT%d_GainComp_dB", {u}), perBlock);
+        const std::vector<double> gc =
+            need(rows::kEtGainComp, Key("LUT%d_GainComp_dB", {u}), perBlock);
         for (size_t j = 0; j < blocks; ++j) {
             for (size_t s = 0; s < 8; ++s) {
                 bw.blocks[j].gainComp[s][u] = static_cast<int8_t>(Scaled(gc[8 * j + s], 16));
@@ -259,8 +268,10 @@ void CMmrfEtLabTuningV7::PopulateGroupDelayByBand(uint32_t bandIndex, uint32_t r
     }
     bw.delayKTrial = static_cast<uint16_t>(integer(v7rows::kWordSetting, "Delay K trial", 0));
     bw.delayKStep = static_cast<uint16_t>(integer(v7rows::kWordSetting, "Delay K step", 0));
-    bw.delayKCbwBitmap = static_cast<uint16_t>(integer(v7rows::kWordSetting, "Delay K cbw bitmap", 0));
-    bw.algorithmControl = static_cast<uint16_t>(integer(v7rows::kWordSetting, "Algorithm control", 0));
+    bw.delayKCbwBitmap =
+        static_cast<uint16_t>(integer(v7rows::kWordSetting, "Delay K cbw bitmap", 0));
+    bw.algorithmControl =
+        static_cast<uint16_t>(integer(v7rows::kWordSetting, "Algorithm control", 0));
     bw.etCalDoneFlag = static_cast<uint32_t>(
         static_cast<uint32_t>(reader.Integer(values.Row(rows::kEtDoneFlag, "EtCalDoneFlag"))));
     bw.results.clear();
@@ -307,7 +318,8 @@ bool CMmrfEtLabTuningV7::PopulateEtCalDataRecords(const char* section, TIniFile*
     const auto prf = take(v7rows::kCompensation, "Pa control prf", 2);
     const auto gain = prf ? take(v7rows::kCompensation, "Pa control pa gain", 2) : std::nullopt;
     const auto temperature =
-        gain ? take(v7rows::kCompensation, "Tx compensation pa gain pa 0 temperature", 8) : std::nullopt;
+        gain ? take(v7rows::kCompensation, "Tx compensation pa gain pa 0 temperature", 8)
+             : std::nullopt;
     if (!temperature) {
         return false;
     }
@@ -319,13 +331,14 @@ bool CMmrfEtLabTuningV7::PopulateEtCalDataRecords(const char* section, TIniFile*
         r[0].txCompPaGainPa0Temp[t] = static_cast<int16_t>(Scaled((*temperature)[t], 32));
     }
     for (size_t j = 1; j < blocks; ++j) {
-        std::memcpy(&r[j].paControl, &r[0].paControl,
-                    offsetof(EtCalResultBlock, txrfGainIdx) - offsetof(EtCalResultBlock, paControl));
+        std::memcpy(
+            &r[j].paControl, &r[0].paControl,
+            offsetof(EtCalResultBlock, txrfGainIdx) - offsetof(EtCalResultBlock, paControl));
     }
     if (ext) {
         for (int u = 0; u < kEtLabLuts; ++u) {
-            const auto v = take(v7rows::kCompensation, Key("LUT%d Tx compensation pa gain", {u}),
-                                16 * blocks);
+            const auto v =
+                take(v7rows::kCompensation, Key("LUT%d Tx compensation pa gain", {u}), 16 * blocks);
             if (!v) {
                 return false;
             }

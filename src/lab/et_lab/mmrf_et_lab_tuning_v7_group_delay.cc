@@ -62,9 +62,9 @@ void CMmrfEtLabTuningV7::ParseGroupDelayConfig() {
     CopyEight(list(rows::kRbIdxRange, initial, "Group_Delay_Range_Comp_Route_Default_RBidx_Start",
                    lowest),
               g.rbIdxStartDefault);
-    CopyEight(list(rows::kRbIdxRange, initial, "Group_Delay_Range_Comp_Route_Default_RBidx_End",
-                   highest),
-              g.rbIdxEndDefault);
+    CopyEight(
+        list(rows::kRbIdxRange, initial, "Group_Delay_Range_Comp_Route_Default_RBidx_End", highest),
+        g.rbIdxEndDefault);
     CopyEight(list(rows::kRbIdxCount, initial, "Group_Delay_Range_RBidx_Step", steps),
               g.initialRbIdxStep);
 
@@ -76,7 +76,7 @@ void CMmrfEtLabTuningV7::ParseGroupDelayConfig() {
         for (const EtLabBandRouteInfo& route : band.routes) {
             const std::string prefix =
                 "Group_Delay_Range_Comp_Route_" + std::to_string(route.compRoute) + "_RBidx_";
-            const auto byRoute = [&](const std::string& key, const int16_t (&fallback)[8],
+            const auto byRoute = [&](const std::string& key, const int16_t(&fallback)[8],
                                      std::map<uint16_t, std::vector<int16_t>>* into) {
                 if (cfg == nullptr || !cfg->KeyExists(s, key.c_str())) {
                     return;
@@ -101,8 +101,8 @@ void CMmrfEtLabTuningV7::ParseGroupDelayConfig() {
     size_t start = 0;
     while (tokens.size() < 2 && start < deltaText.size()) {
         const size_t comma = deltaText.find(',', start);
-        std::string token = deltaText.substr(start, comma == std::string::npos ? std::string::npos
-                                                                                : comma - start);
+        std::string token =
+            deltaText.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         token.erase(0, token.find_first_not_of(' '));
         token.erase(token.find_last_not_of(' ') + 1);
         if (token.empty() || token.size() > kMostVoltageChars) {
@@ -238,7 +238,8 @@ bool CMmrfEtLabTuningV7::GroupDelaySearch(uint32_t bandIndex, uint32_t routeInde
     }
     for (size_t i = 0; i < result->bwNum; ++i) {
         const EtDelayTuningBwInfo& info = result->bwInfo[i];
-        Log(id, "Result BW[%d]: band=%d, comp_route=%d, agg_bw_khz=%d, block_num=%d, start_offset=%d",
+        Log(id,
+            "Result BW[%d]: band=%d, comp_route=%d, agg_bw_khz=%d, block_num=%d, start_offset=%d",
             static_cast<int>(i), info.band, info.compRoute, static_cast<int>(info.aggBwKhz),
             info.blockNum, info.startOffset);
         if (info.blockNum != bws[i].blkNum || info.blockNum > kMostResultBlocks ||
@@ -271,8 +272,8 @@ bool CMmrfEtLabTuningV7::GroupDelaySearch(uint32_t bandIndex, uint32_t routeInde
                 }
                 const std::string key =
                     "LUT" + std::to_string(u) + "_Groupdelay_case" + std::to_string(k);
-                if (ini == nullptr ||
-                    ini->WriteString(section.c_str(), key.c_str(), value.c_str()) != E_INI_FILE_OK) {
+                if (ini == nullptr || ini->WriteString(section.c_str(), key.c_str(),
+                                                       value.c_str()) != E_INI_FILE_OK) {
                     FailLogged(3002, ErrorDetailSection(section.c_str()),
                                "[%s] %s=%s could not be written", section.c_str(), key.c_str(),
                                value.c_str());
@@ -287,7 +288,8 @@ bool CMmrfEtLabTuningV7::GroupDelaySearch(uint32_t bandIndex, uint32_t routeInde
 
     // The phone's report, pack by pack.
     const std::string title =
-        "[" + m_ratName + (initial ? " ET Initial Group Delay Search]" : " ET Final Group Delay Search]");
+        "[" + m_ratName +
+        (initial ? " ET Initial Group Delay Search]" : " ET Final Group Delay Search]");
     auto report = std::make_unique<EtDelayTuningRptBuffer>();
     EtDelayTuningRptReq rptRequest{};
     rptRequest.ratSel = m_ratSel;
@@ -333,7 +335,8 @@ bool CMmrfEtLabTuningV7::GroupDelaySearch(uint32_t bandIndex, uint32_t routeInde
                 for (int location = 0; location < 2; ++location) {
                     const uint32_t count = info.tblOffset[lut][location];
                     if (pos + count > rpt.rptNum) {
-                        FailLogged(4005, "", "curr_tbl_pos(%d) + tbl_offset[%d][%d](%u) > rpt_num(%u)",
+                        FailLogged(4005, "",
+                                   "curr_tbl_pos(%d) + tbl_offset[%d][%d](%u) > rpt_num(%u)",
                                    static_cast<int>(pos), lut, location, count,
                                    static_cast<unsigned>(rpt.rptNum));
                     }
@@ -346,10 +349,11 @@ bool CMmrfEtLabTuningV7::GroupDelaySearch(uint32_t bandIndex, uint32_t routeInde
                             std::snprintf(aclr, sizeof aclr, "%f", -10.0 * std::log10(r.aclr));
                         }
                         char line[256];
-                        std::snprintf(line, sizeof line,
-                                      "[Band%d Route%d Lut%d Subband%d FE_BW%d GrpIdx%d], %d, %d, %s",
-                                      band.band, route.compRoute, lut, info.subbandIdx, bws[b].bwIdx,
-                                      info.rbCase, r.delay, location, aclr);
+                        std::snprintf(
+                            line, sizeof line,
+                            "[Band%d Route%d Lut%d Subband%d FE_BW%d GrpIdx%d], %d, %d, %s",
+                            band.band, route.compRoute, lut, info.subbandIdx, bws[b].bwIdx,
+                            info.rbCase, r.delay, location, aclr);
                         Owner().AddReportLine(title, line);
                     }
                     pos += count;

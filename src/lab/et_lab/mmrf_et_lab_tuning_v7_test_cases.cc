@@ -108,7 +108,8 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
         return InSection(WithKey(base, key), section);
     };
     const auto detail = [&](const char* key) {
-        return ErrorDetailSectionKeywordValue(section, key, reader.Raw(row(rows::kCaseText, key), nullptr).c_str());
+        return ErrorDetailSectionKeywordValue(
+            section, key, reader.Raw(row(rows::kCaseText, key), nullptr).c_str());
     };
     EtLabKpiTestCase tc{};
     tc.cca = isCca ? 1 : 0;
@@ -126,9 +127,8 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
                    section, bandKey, bandText.c_str(), bandKey, lte ? "BAND1" : "n1");
     }
     tc.band = static_cast<uint16_t>(bandNumber);
-    const auto bandEntry =
-        std::find_if(m_bandInfo.begin(), m_bandInfo.end(),
-                     [&](const EtLabBandInfo& b) { return b.band == tc.band; });
+    const auto bandEntry = std::find_if(m_bandInfo.begin(), m_bandInfo.end(),
+                                        [&](const EtLabBandInfo& b) { return b.band == tc.band; });
     if (bandEntry == m_bandInfo.end()) {
         Log(id, "Band(%d) skip", tc.band);
         return;
@@ -136,7 +136,8 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
 
     tc.dlPower = reader.Real(row(rows::kCaseReal, "Downlink Power(dBm)"), nullptr, -70.0);
     tc.dlScs = static_cast<uint16_t>(reader.Integer(row(rows::kCaseScs, "Downlink SCS(Khz)")));
-    tc.ulScs = static_cast<uint16_t>(reader.Integer(row(rows::kCaseScs, "Uplink SCS(KHz)"), nullptr, 15));
+    tc.ulScs =
+        static_cast<uint16_t>(reader.Integer(row(rows::kCaseScs, "Uplink SCS(KHz)"), nullptr, 15));
     tc.dlBw = reader.Real(row(rows::kCaseReal, "Downlink Bandwidth(MHz)"));
 
     const auto checkBandwidth = [&](const char* key, double mhz, bool asLte) {
@@ -204,12 +205,14 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
     const char* freqKeys[2] = {isCca ? "Uplink Frequency PCC(100KHz)"
                                      : (lte ? "Uplink Frequency(100KHz)" : "Uplink Frequency(KHz)"),
                                "Uplink Frequency SCC(100KHz)"};
-    const char* powerKeys[2] = {isCca ? "Uplink Power PCC(dBm)" : "Uplink Power with Max Power(dBm)",
-                                "Uplink Power SCC(dBm)"};
+    const char* powerKeys[2] = {
+        isCca ? "Uplink Power PCC(dBm)" : "Uplink Power with Max Power(dBm)",
+        "Uplink Power SCC(dBm)"};
     const char* rbLengthKeys[2] = {isCca ? "RB Length PCC" : "RB Length", "RB Length SCC"};
     size_t counts[2] = {};
     for (int c = 0; c < carriers; ++c) {
-        tc.ulFreq[c] = static_cast<uint32_t>(reader.Integer(row(rows::kCaseFrequency, freqKeys[c])));
+        tc.ulFreq[c] =
+            static_cast<uint32_t>(reader.Integer(row(rows::kCaseFrequency, freqKeys[c])));
         checkFrequency(freqKeys[c], tc.ulFreq[c], true);
         const std::string powerText = reader.Text(row(rows::kCasePowers, powerKeys[c]));
         std::vector<std::string> tokens = PowerTokens(powerText);
@@ -273,12 +276,14 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
         const std::vector<int32_t> mcs =
             reader.IntegerList(row(rows::kCaseCodeList, mcsKey), nullptr, kEtLabSubCases);
         if (mcs.size() < n) {
-            FailNeed(1002, "Cfg's", section, mcsKey, n, reader.Raw(row(rows::kCaseCodeList, mcsKey), nullptr));
+            FailNeed(1002, "Cfg's", section, mcsKey, n,
+                     reader.Raw(row(rows::kCaseCodeList, mcsKey), nullptr));
         }
         for (size_t j = 0; j < n; ++j) {
             if (tc.subCases[j].valid != 0 && !lteModulation(mcs[j], &tc.subCases[j].modulation)) {
-                FailLogged(1002, detail(mcsKey), "cfg [%s] %s(%d) is invalid, should be [4, 16, 64, 256]",
-                           section, mcsKey, static_cast<int>(mcs[j]));
+                FailLogged(1002, detail(mcsKey),
+                           "cfg [%s] %s(%d) is invalid, should be [4, 16, 64, 256]", section,
+                           mcsKey, static_cast<int>(mcs[j]));
             }
         }
     } else if (lte) {
@@ -286,8 +291,9 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
         const int32_t mode = reader.Integer(row(rows::kCaseInteger, modeKey));
         uint8_t modulation = 0;
         if (!lteModulation(mode, &modulation)) {
-            FailLogged(1002, detail(modeKey), "cfg [%s] %s(%d) is invalid, should be [4, 16, 64, 256]",
-                       section, modeKey, static_cast<int>(mode));
+            FailLogged(1002, detail(modeKey),
+                       "cfg [%s] %s(%d) is invalid, should be [4, 16, 64, 256]", section, modeKey,
+                       static_cast<int>(mode));
         }
         for (EtLabKpiSubCase& sub : tc.subCases) {
             sub.modulation = modulation;
@@ -296,7 +302,8 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
         const std::vector<int32_t> mcs =
             reader.IntegerList(row(rows::kCaseCodeList, mcsKey), nullptr, kEtLabSubCases);
         if (mcs.size() < n) {
-            FailNeed(1002, "Cfg's", section, mcsKey, n, reader.Raw(row(rows::kCaseCodeList, mcsKey), nullptr));
+            FailNeed(1002, "Cfg's", section, mcsKey, n,
+                     reader.Raw(row(rows::kCaseCodeList, mcsKey), nullptr));
         }
         for (size_t j = 0; j < mcs.size(); ++j) {
             if (j < n && (mcs[j] < 0 || mcs[j] > 8)) {
@@ -319,7 +326,8 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
     const std::vector<int32_t> offsets =
         reader.IntegerList(row(rows::kCaseRbList, offsetKey), nullptr, kEtLabSubCases);
     if (offsets.size() < n) {
-        FailNeed(1002, "Cfg's", section, offsetKey, n, reader.Raw(row(rows::kCaseRbList, offsetKey), nullptr));
+        FailNeed(1002, "Cfg's", section, offsetKey, n,
+                 reader.Raw(row(rows::kCaseRbList, offsetKey), nullptr));
     }
     for (size_t j = 0; j < offsets.size(); ++j) {
         tc.subCases[j].rbOffset = static_cast<uint16_t>(offsets[j]);
@@ -369,9 +377,9 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
         }
         maxRb[c] = et_tuning::NrMaxRb(*scs, et_tuning::NrBandwidthIndex(tc.ulBw[0]).value_or(0xFF));
         if (maxRb[c] == 0) {
-            FailLogged(1002, detail("Uplink Bandwidth(MHz)"), "cfg [%s] %s(%d) %s(%d) value invalid",
-                       section, "Uplink Bandwidth(MHz)", static_cast<int>(tc.ulBw[0]),
-                       "Uplink SCS(KHz)", tc.ulScs);
+            FailLogged(1002, detail("Uplink Bandwidth(MHz)"),
+                       "cfg [%s] %s(%d) %s(%d) value invalid", section, "Uplink Bandwidth(MHz)",
+                       static_cast<int>(tc.ulBw[0]), "Uplink SCS(KHz)", tc.ulScs);
         }
     }
     for (EtLabKpiSubCase& sub : tc.subCases) {
@@ -385,12 +393,14 @@ void CMmrfEtLabTuningV7::ParseTestCaseSection(TIniFile* cfg, const char* section
         }
         for (int c = 0; c < carriers; ++c) {
             if (sub.rbLength[c] < 1 || sub.rbLength[c] > maxRb[c]) {
-                FailLogged(1002, detail(rbLengthKeys[c]), "cfg [%s] (%s) value invalid, should be 1 ~ %d",
-                           section, rbLengthKeys[c], maxRb[c]);
+                FailLogged(1002, detail(rbLengthKeys[c]),
+                           "cfg [%s] (%s) value invalid, should be 1 ~ %d", section,
+                           rbLengthKeys[c], maxRb[c]);
             }
             if (sub.rbOffset + sub.rbLength[c] > maxRb[c]) {
-                FailLogged(1002, detail(offsetKey), "cfg [%s] (%s + %s) value invalid, should be 1 ~ %d",
-                           section, offsetKey, rbLengthKeys[c], maxRb[c]);
+                FailLogged(1002, detail(offsetKey),
+                           "cfg [%s] (%s + %s) value invalid, should be 1 ~ %d", section, offsetKey,
+                           rbLengthKeys[c], maxRb[c]);
             }
         }
     }
