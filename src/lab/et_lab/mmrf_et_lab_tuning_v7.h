@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/et_lab/et_lab_tuning_v7_types.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -67,6 +69,22 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     bool GroupDelaySearch(uint32_t bandIndex, uint32_t routeIndex, uint8_t initFlag);
     void ReportOptResult(uint32_t bandIndex);
 
+    // ---- PUSCH and instrument set-up of one test case and sub-case ----
+    // The channel bandwidth indices; an invalid value is logged and gives the 5 MHz index.
+    uint8_t GetLteBandwidthIndex(double mhz);
+    uint8_t GetNrBandwidthIndex(double mhz);
+    // An SCS the tables lack fails with 3000.
+    uint32_t GetScsIndex(uint16_t khz);
+    void LTESetupInsCmd(const EtLabKpiTestCase* testCase, uint16_t subCaseIdx,
+                        S_LTE_ET_TUNING_SETUP* setup);
+    void NRSetupInsCmd(const EtLabKpiTestCase* testCase, uint16_t subCaseIdx,
+                       S_NR_ET_TUNING_SETUP* setup);
+    void SetupLTEPuschTxCmd(const EtLabKpiTestCase* testCase, uint16_t subCaseIdx,
+                            EtLabLtePuschReq* request, uint8_t spurFlag);
+    void SetupNRPuschTxCmd(const EtLabKpiTestCase* testCase, uint16_t subCaseIdx,
+                           EtLabNrPuschReq* request);
+    void SetCurrentCompRoute(uint16_t compRoute) { m_currentCompRoute = compRoute; }
+
     // ---- services of the stages ----
     void NotifyStatusText(const char* text);
     void LogEtCalibrationStatus(const char* prefix, const EtCalStatusRecord* record);
@@ -92,6 +110,7 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     bool SupportsSetResultV7_3() const { return m_supportSetResultV7_3 != 0; }
 
   private:
+    bool RatCapabilityFlag();
     [[noreturn]] void FailNeed(int32_t code, const char* fileWord, const std::string& section,
                                const std::string& key, size_t need, const std::string& value);
     [[noreturn]] void FailLogged(int32_t code, const std::string& detail, const char* format, ...)
@@ -133,6 +152,7 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     uint8_t m_pause = 0;
     ILte3gppInterface m_lteBands;
     CNrUtilityClass m_nrUtility;
+    std::unique_ptr<CMmrfRfV7CapClass> m_capability;  // made on the first set-up
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -783,5 +783,119 @@ TEST_F(EtLabTuningV7Test, EveryFailedCallFailsTheRun) {
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
+// ---- the PUSCH and instrument set-up of a sub-case ----
+
+EtLabKpiTestCase LteCase(uint16_t band, uint32_t ul100Khz, double mhz, float power) {
+    EtLabKpiTestCase tc{};
+    tc.band = band;
+    tc.ulFreq[0] = ul100Khz;
+    tc.ulBw[0] = mhz;
+    tc.dlBw = mhz;
+    tc.subCases[0].valid = 1;
+    tc.subCases[0].power[0] = power;
+    tc.subCases[0].rbOffset = 3;
+    tc.subCases[0].rbLength[0] = 12;
+    tc.subCases[0].modulation = 1;
+    tc.subCases[0].evmTest = 1;
+    tc.subCases[0].aclrTest = 1;
+    return tc;
+}
+
+TEST_F(EtLabTuningV7Test, TheLtePuschAndSetUpCarryTheSubCase) {
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->SetCurrentCompRoute(1);
+    const EtLabKpiTestCase fdd = LteCase(1, 19500, 10, -10.7F);
+    EtLabLtePuschReq pusch;
+    item_->SetupLTEPuschTxCmd(&fdd, 0, &pusch, 0);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&pusch);
+    EXPECT_EQ(pusch.carrierCount, 1);
+    EXPECT_EQ(pusch.header, 4096);
+    EXPECT_EQ(pusch.one, 1);
+    EXPECT_EQ(bytes[29], 1);  // EVM
+    uint16_t dl = 0;
+    std::memcpy(&dl, bytes + 30, sizeof dl);
+    EXPECT_EQ(dl, 21400);  // band 1: 190 MHz above the uplink
+    EXPECT_EQ(pusch.carriers[0].fdd, 1);
+    EXPECT_EQ(pusch.carriers[0].ulFrequency100Khz, 19500);
+    EXPECT_EQ(pusch.carriers[0].bandwidthIndex, 3);  // 10 MHz
+    EXPECT_EQ(pusch.carriers[0].rbStart, 3);
+    EXPECT_EQ(pusch.carriers[0].rbLength, 12);
+    EXPECT_EQ(bytes[17], 1);  // 16QAM
+    EXPECT_EQ(pusch.carriers[0].powerX256, -2739);
+    EXPECT_EQ(pusch.carriers[0].phonePower, 1);
+    EXPECT_EQ(pusch.carriers[0].compRoute, 1);
+
+    S_LTE_ET_TUNING_SETUP setup;
+    item_->LTESetupInsCmd(&fdd, 0, &setup);
+    EXPECT_EQ(setup.measurementFlags, 0x100 | 0x800);
+    EXPECT_EQ(setup.fdd, 1);
+    EXPECT_EQ(setup.carriers, 1);
+    EXPECT_EQ(setup.noCa, 1);
+    EXPECT_EQ(setup.dlFrequency100Khz, 21400);
+    EXPECT_EQ(setup.bandwidthIndex[0], 3u);
+    EXPECT_EQ(setup.dlBandwidthIndexPlus1, 4);
+    EXPECT_FLOAT_EQ(setup.expectedPower, -10.7F);
+
+    // A TDD band listens on its uplink; a spur restart sends it as FDD.
+    const EtLabKpiTestCase tdd = LteCase(41, 25930, 20, 20.0F);
+    item_->SetupLTEPuschTxCmd(&tdd, 0, &pusch, 0);
+    EXPECT_EQ(pusch.carriers[0].fdd, 0);
+    EXPECT_EQ(pusch.carriers[0].tddConfig, 3);
+    EXPECT_EQ(pusch.carriers[0].tddSpecialSubframe, 7);
+    std::memcpy(&dl, bytes + 30, sizeof dl);
+    EXPECT_EQ(dl, 25930);
+    item_->SetupLTEPuschTxCmd(&tdd, 0, &pusch, 1);
+    EXPECT_EQ(pusch.carriers[0].fdd, 1);
+    EXPECT_EQ(bytes[29], 0);  // no EVM on the spur transmission
+    item_->LTESetupInsCmd(&tdd, 0, &setup);
+    EXPECT_EQ(setup.fdd, 0);
+    EXPECT_EQ(setup.tddConfig, 3);
+    EXPECT_EQ(setup.dlFrequency100Khz, 25930);
+
+    // A two-carrier case sends both carriers.
+    EtLabKpiTestCase cca = LteCase(1, 19500, 10, 20.0F);
+    cca.cca = 1;
+    cca.ulFreq[1] = 19600;
+    cca.ulBw[1] = 5;
+    cca.subCases[0].power[1] = 17.5F;
+    cca.subCases[0].rbLength[1] = 25;
+    item_->SetupLTEPuschTxCmd(&cca, 0, &pusch, 0);
+    EXPECT_EQ(pusch.carrierCount, 2);
+    EXPECT_EQ(pusch.one, 0);
+    EXPECT_EQ(pusch.carriers[1].carrierIndex, 1);
+    EXPECT_EQ(pusch.carriers[1].ulFrequency100Khz, 19600);
+    EXPECT_EQ(pusch.carriers[1].bandwidthIndex, 2);
+    EXPECT_EQ(pusch.carriers[1].powerX256, 4480);
+    EXPECT_EQ(pusch.carriers[1].rbStart, 3);
+}
+
+TEST_F(EtLabTuningV7Test, SyncFreeSendsNoEvmFlag) {
+    UseCfg(
+        "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1,3\nBW0_ETK_ROUTE = 1,4\n"
+        "SyncFree = 1\n");
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const EtLabKpiTestCase fdd = LteCase(1, 19500, 10, 20.0F);
+    EtLabLtePuschReq pusch;
+    item_->SetupLTEPuschTxCmd(&fdd, 0, &pusch, 0);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&pusch)[29], 0);
+}
+
+TEST_F(EtLabTuningV7Test, BandwidthAndScsIndicesLogWhatTheyCannotName) {
+    ASSERT_EQ(Parse(), 0) << detail_;
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(item_->GetLteBandwidthIndex(1.4000005), 0);
+    EXPECT_EQ(item_->GetLteBandwidthIndex(1.5), 2);
+    EXPECT_EQ(item_->GetNrBandwidthIndex(99.9), 0);
+    EXPECT_EQ(item_->GetNrBandwidthIndex(100.7), 11);
+    EXPECT_NE(Logged().find("LTE Invalid Bandwidth(MHz) (1.500000)"), std::string::npos);
+    EXPECT_NE(Logged().find("NR Invalid Bandwidth(MHz) (99.900000)"), std::string::npos);
+    try {
+        item_->GetScsIndex(45);
+        ADD_FAILURE() << "45 kHz named an SCS";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
