@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/etdpd/et_tuning_start.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "quorsim/et_delay_tuning.h"
 
@@ -116,13 +117,7 @@ std::uint8_t StartEtDelayTuning(int handle, const q::EtDelayTuningStartReq& requ
             if (route < 0 ||
                 phone.truth.routes[static_cast<std::size_t>(route)].band != info.band) {
                 text = "ROUTE_MISSING";
-                q::EtCalStatusRecord& record = confirm->status;
-                if (record.errNum < q::kMmrfEtFacCalErrorEntries) {
-                    q::MmrfEtFacCalErrorEntry& error = record.errors[record.errNum++];
-                    error.band = info.band;
-                    error.compRoute = info.compRoute;
-                    error.aggBwKhz = info.aggBwKhz;
-                }
+                NoteMissingRoute(info, &confirm->status);
             }
             routes.push_back(route);
         }
