@@ -85,6 +85,11 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
                            EtLabNrPuschReq* request);
     void SetCurrentCompRoute(uint16_t compRoute) { m_currentCompRoute = compRoute; }
 
+    // ---- write-back ----
+    // Sends the ET calibration data of every bandwidth entry of the band to the phone, in as
+    // many requests of whole entries (22 entries and 22 blocks at most) as it needs.
+    void SetEtCalibrationResult(uint32_t bandIndex);
+
     // ---- services of the stages ----
     void NotifyStatusText(const char* text);
     void LogEtCalibrationStatus(const char* prefix, const EtCalStatusRecord* record);

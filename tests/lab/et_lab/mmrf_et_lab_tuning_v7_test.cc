@@ -897,5 +897,87 @@ TEST_F(EtLabTuningV7Test, BandwidthAndScsIndicesLogWhatTheyCannotName) {
     }
 }
 
+// ---- the ET calibration data written back to the phone ----
+
+// Band 1 route 1 with six segments of 4, 4, 4, 4, 4 and 3 blocks over two capability entries.
+class EtLabTuningV7WriteBackTest : public EtLabTuningV7Test {
+  protected:
+    void SetUp() override {
+        EtLabTuningV7Test::SetUp();
+        etdpd::EtV7Truth calibration;
+        calibration.routes = {
+            {etdpd::EtRat::kLte,
+             1,
+             1,
+             {{4, 10000, true}, {4, 20000, true}, {4, 30000, true}, {4, 40000, true}}},
+            {etdpd::EtRat::kLte, 1, 1, {{4, 50000, true}, {3, 60000, true}}}};
+        etdpd::SetEtV7Truth(Id(), calibration);
+        UseCfg(
+            "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1\nBW0_ETK_ROUTE = 1\n"
+            "BW1_ETK_ROUTE = 1\nBW2_ETK_ROUTE = 1\nBW3_ETK_ROUTE = 1\n");
+        std::string ini;
+        for (int d = 0; d < 4; ++d) {
+            ini += EtSection("LTE BAND1 BW" + std::to_string(d) + " ET", 4);
+        }
+        ini += EtSection("LTE BAND1 CA0 BW0 ET", 4) +
+               EtSection("LTE BAND1 CA0 BW1 ET", 3, {{"vpa_max", "3.9V,3.3V"}});
+        UseIni(ini);
+    }
+    std::vector<uint8_t> Held(uint32_t aggBwKhz) {
+        return etdpd::HeldEtCalResult(Id(), 16, 1, 1, aggBwKhz).value_or(std::vector<uint8_t>{});
+    }
+};
+
+TEST_F(EtLabTuningV7WriteBackTest, WholeEntriesGoInRequestsOfAtMost22Blocks) {
+    ASSERT_EQ(Parse(), 0) << detail_;
+    quorsim::journal::Clear();
+    item_->SetEtCalibrationResult(0);
+    // 4 + 4 + 4 + 4 + 4 = 20 blocks, then the entry of 3 would pass 22.
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCalibrationResult_V7_2_r"), 2u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCalibrationResult_V7_3_r"), 0u);
+    const std::vector<uint8_t> first = Held(10000);
+    ASSERT_EQ(first.size(), 36u + 4u * 2700u);
+    EtCalResultBwInfo entry;
+    std::memcpy(&entry, first.data(), sizeof entry);
+    EXPECT_EQ(entry.blkNum, 4);
+    EXPECT_EQ(entry.vpaMax[0], 45);  // "vpa_max = 4.5V,4.0V"
+    EXPECT_EQ(entry.vsetMax, 34);    // 3.46 V
+    EXPECT_EQ(entry.paSectionNumber, 2);
+    EtCalResultBlock record;
+    std::memcpy(&record, first.data() + 36 + 3 * 2700, sizeof record);
+    EXPECT_EQ(record.gainComp[5][1], -15);    // -0.99 dB
+    EXPECT_EQ(record.txCompPaGain[15], 8);    // 0.25 dB
+    EXPECT_EQ(record.paControl[1].prf, -63);  // -1.99 dB
+    EXPECT_EQ(record.vinVpaLut[7][1][15], 20);
+    const std::vector<uint8_t> last = Held(60000);
+    ASSERT_EQ(last.size(), 36u + 3u * 2700u);
+    std::memcpy(&entry, last.data(), sizeof entry);
+    EXPECT_EQ(entry.vpaMax[1], 33);
+    // The phone's PA runs the supply of the first entry it took for its route last.
+    EXPECT_NEAR(etdpd::HeldVpa(Id(), etdpd::EtRat::kLte, 1, 0).value_or(0.0), 3.9, 1e-9);
+}
+
+TEST_F(EtLabTuningV7WriteBackTest, TheV7_3FormCarriesThePerLutCompensationsInPlace) {
+    CapabilityBytes()[260] = 0x81;
+    ASSERT_EQ(Parse(), 0) << detail_;
+    quorsim::journal::Clear();
+    item_->SetEtCalibrationResult(0);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCalibrationResult_V7_3_r"), 2u);
+    const std::vector<uint8_t> held = Held(20000);
+    ASSERT_EQ(held.size(), 36u + 4u * 2732u);
+    const uint8_t* record = held.data() + 36 + 2732;  // block 1
+    int16_t lut0 = 0;
+    int16_t lut1 = 0;
+    int16_t temperature = 0;
+    std::memcpy(&lut0, record + 2636 + 4 * 15, sizeof lut0);
+    std::memcpy(&lut1, record + 2636 + 4 * 15 + 2, sizeof lut1);
+    std::memcpy(&temperature, record + 2700, sizeof temperature);
+    EXPECT_EQ(lut0, 8);          // "LUT0 Tx compensation pa gain" 0.25 dB
+    EXPECT_EQ(lut1, -8);         // "LUT1 Tx compensation pa gain" -0.25 dB
+    EXPECT_EQ(temperature, 16);  // "Tx compensation pa gain pa 0 temperature" 0.5 dB
+    // The Tx RF gain index of sub-band 0, LUT 0 follows the temperature compensations.
+    EXPECT_EQ(record[2700 + 16], 40);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
