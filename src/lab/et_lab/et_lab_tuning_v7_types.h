@@ -109,6 +109,13 @@ static_assert(offsetof(EtCalResultBlock, txCompPaGain) == 2636, "Tx compensation
 static_assert(offsetof(EtCalResultBlock, txrfGainIdx) == 2684, "gain index at 2,684");
 static_assert(sizeof(EtCalResultExtBlock) == 64, "an extension block is 64 bytes");
 
+// One blank's test point as the tuning starts carry it, with the blank's index.
+struct EtLabKpiCase {
+    uint32_t blankIdx;
+    EtTuningKpiCase point;
+};
+static_assert(sizeof(EtLabKpiCase) == 20, "a KPI case is 20 bytes");
+
 // A reference from a bandwidth segment to an RF KPI test case; per sub-case the index of its
 // blank in the candidate query's group information (filled by that query).
 struct EtLabKpiCaseRef {

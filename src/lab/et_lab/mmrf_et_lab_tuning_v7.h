@@ -85,6 +85,17 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
                            EtLabNrPuschReq* request);
     void SetCurrentCompRoute(uint16_t compRoute) { m_currentCompRoute = compRoute; }
 
+    // ---- the candidates of the phone's smart-characterisation database ----
+    // Describes every distinct test point (blank) of the band's RF KPI test cases, asks the
+    // phone for its group information and keeps it, with the KPI cases per bandwidth entry and
+    // the candidate counts.
+    void QuerySmartCharDb(uint32_t bandIndex);
+    const std::vector<EtLabGroupInfo>& GroupInfos() const { return m_groupInfos; }
+    // Keyed by (route position << 16) | bandwidth position in the band's tree.
+    const std::map<uint32_t, std::vector<EtLabKpiCase>>& KpiCasesByBw() const {
+        return m_kpiCasesByBw;
+    }
+
     // ---- write-back ----
     // Sends the ET calibration data of every bandwidth entry of the band to the phone, in as
     // many requests of whole entries (22 entries and 22 blocks at most) as it needs.
@@ -142,6 +153,8 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     EtLabKpiLimits m_kpiLimits;
     std::vector<EtLabBandInfo> m_bandInfo;
     std::vector<EtLabKpiTestCase> m_kpiTestCases;
+    std::vector<EtLabGroupInfo> m_groupInfos;
+    std::map<uint32_t, std::vector<EtLabKpiCase>> m_kpiCasesByBw;
     uint16_t m_currentCompRoute = 0;
     uint8_t m_carkit = 0;
     uint32_t m_retryCount = 0;

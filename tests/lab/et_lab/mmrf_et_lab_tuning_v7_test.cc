@@ -979,5 +979,99 @@ TEST_F(EtLabTuningV7WriteBackTest, TheV7_3FormCarriesThePerLutCompensationsInPla
     EXPECT_EQ(record[2700 + 16], 40);
 }
 
+// ---- the candidate query ----
+
+TEST_F(EtLabTuningV7Test, EachDistinctTestPointIsOneBlankWithThePhonesGroups) {
+    UseSearchCfg(ThreeCases());
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->QuerySmartCharDb(0);
+    // Band 1: cases 1 (5 MHz) and 2 (10 MHz) of two powers each on route 1; its second entry
+    // (the same route) has the same points and makes no blank of its own.
+    const std::vector<EtLabGroupInfo>& groups = item_->GroupInfos();
+    ASSERT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups[0].lutIdx, 0);        // 23 dBm
+    EXPECT_EQ(groups[1].lutIdx, 0);        // 20 dBm
+    EXPECT_EQ(groups[0].gcSubbandIdx, 2);  // 1,950 MHz: nearest centre 1,952.5 MHz
+    const auto& cases = item_->KpiCasesByBw();
+    ASSERT_EQ(cases.size(), 1u);
+    ASSERT_EQ(cases.count(0u), 1u);
+    const std::vector<EtLabKpiCase>& points = cases.at(0u);
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[0].point.freqKhz, 1950000u);
+    EXPECT_EQ(points[0].point.bwKhz, 5000u);
+    EXPECT_EQ(points[0].point.power, 736);  // 23 dBm in 1/32 dB
+    EXPECT_EQ(points[1].point.power, 640);
+    EXPECT_EQ(points[2].point.bwKhz, 10000u);
+    EXPECT_EQ(points[3].point.scsKhz, 15);
+    const EtLabBandInfo& band = item_->BandInfo()[0];
+    EXPECT_EQ(band.routes[1].bwInfos[0].kpiCaseRefs[1].blankIdx[1], 3);
+    EXPECT_EQ(band.routes[0].bwInfos[0].etmCandidateNum, 3);
+    EXPECT_EQ(band.routes[0].bwInfos[0].paCandidateNum, 6);
+    EXPECT_EQ(band.routes[1].bwInfos[0].etmCandidateNum, 0);
+    handle_->FlushReports(false);
+    EXPECT_EQ(Lines("run.csv", "[Group Information]").size(), 1u);
+    EXPECT_EQ(Lines("run.csv", "   5000, 1950000,  15,  12, 23.0, ").size(), 1u);
+}
+
+TEST_F(EtLabTuningV7Test, TheQueryRefusesErrorsInvalidBlanksAndIndicesBeyondTheTables) {
+    struct Case {
+        std::string what;
+        std::function<void(etdpd::Knobs&)> knob;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"an ETM error", [](etdpd::Knobs& k) { k.smartCharEtmErrors = 1; },
+         "etm_err_cnt != 0 or pa_err_cnt != 0 or gc_err_cnt != 0"},
+        {"a blank invalid for the ETM search", [](etdpd::Knobs& k) { k.smartCharInvalidBlank = 2; },
+         "Test case is invalid reported by target"},
+        {"LUT 2", [](etdpd::Knobs& k) { k.smartCharBadIndex = 1; }, "lut_idx(2) or gc_subband_idx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseSearchCfg(ThreeCases());
+        etdpd::Knobs knobs{};
+        c.knob(knobs);
+        etdpd::SetKnobs(Id(), knobs);
+        ASSERT_EQ(Parse(), 0) << detail_;
+        mmrf_testing::g_lines.clear();
+        try {
+            item_->QuerySmartCharDb(0);
+            ADD_FAILURE() << "the query passed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4005);
+        }
+        EXPECT_NE(Logged().find(c.logged), std::string::npos);
+    }
+}
+
+TEST_F(EtLabTuningV7Test, The1025thDistinctTestPointFailsBeforeTheQuery) {
+    std::string sections;
+    int point = 0;
+    for (int n = 1; n <= 129; ++n) {
+        std::string powers;
+        for (int j = 0; j < 8; ++j, ++point) {
+            char p[16];
+            std::snprintf(p, sizeof p, "%.2f", -40.0 + point * 0.05);
+            powers += (j > 0 ? "," : "") + std::string(p);
+        }
+        sections += TestCase(n, "BAND1", 5, 21400, 19500,
+                             {{"Uplink Power with Max Power(dBm)", powers},
+                              {"RB Length", Series(8, "12")},
+                              {"RB offset", Series(8, "0")},
+                              {"ACLR Test Bit Map", Series(8, "1")}});
+    }
+    UseSearchCfg(sections + TestCase(200, "BAND3", 5, 18425, 17475));
+    ASSERT_EQ(Parse(), 0) << detail_;
+    quorsim::journal::Clear();
+    try {
+        item_->QuerySmartCharDb(0);
+        ADD_FAILURE() << "1,032 points were queried";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+    }
+    EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_r"), 0u);
+    EXPECT_NE(Logged().find("blank_input[] exceeds max size(1024)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
