@@ -1073,5 +1073,166 @@ TEST_F(EtLabTuningV7Test, The1025thDistinctTestPointFailsBeforeTheQuery) {
     EXPECT_NE(Logged().find("blank_input[] exceeds max size(1024)"), std::string::npos);
 }
 
+// ---- the NR item ----
+
+constexpr uint32_t kN78SubBands[4] = {3430000, 3450000, 3470000, 3490000};
+
+// NR n78 route 2 with one 20,000 kHz segment of one block.
+class EtLabTuningV7NrTest : public EtLabTuningV7Test {
+  protected:
+    void SetUp() override {
+        EtLabTuningV7Test::SetUp();
+        etdpd::EtV7Truth calibration;
+        calibration.routes = {{etdpd::EtRat::kNr, 78, 2, {{1, 20000, true}}}};
+        etdpd::SetEtV7Truth(Id(), calibration);
+        etdpd::RouteTruth n78 = Route(78, 2, kN78SubBands);
+        n78.rat = etdpd::EtRat::kNr;
+        pa_.routes = {n78};
+        etdpd::SetTruth(Id(), pa_);
+        UseIni(EtSection("NR n78 BW0 ET", 1));
+        run_ = EtLabTuningRunSettings{};
+        run_.nrSwitches[0] = 1;
+    }
+    void UseNrCfg(const std::string& extra = "") {
+        UseCfg("[NR ET Lab Tool General Settings]\nNR_BAND = 78\nBW0_ETK_ROUTE = 2\n" + extra);
+    }
+    static std::string NrCase(const std::map<std::string, std::string>& changed = {}) {
+        std::map<std::string, std::string> keys = {{"BAND Indicator", "n78"},
+                                                   {"Downlink Bandwidth(MHz)", "20"},
+                                                   {"Uplink Bandwidth(MHz)", "20"},
+                                                   {"Downlink Frequency(KHz)", "3450000"},
+                                                   {"Uplink Frequency(KHz)", "3450000"},
+                                                   {"Uplink SCS(KHz)", "30"},
+                                                   {"Uplink Power with Max Power(dBm)", "23"},
+                                                   {"RB Length", "51"},
+                                                   {"RB offset", "0"},
+                                                   {"Uplink MCS", "2"},
+                                                   {"Slot Format", "7"},
+                                                   {"ACLR Test Bit Map", "1"}};
+        for (const auto& [key, value] : changed) {
+            keys[key] = value;
+        }
+        std::string text = "[NR ET Lab Tool RF KPI Meas NSFT Test Case_1]\n";
+        for (const auto& [key, value] : keys) {
+            if (!value.empty()) {
+                text += key + " = " + value + "\n";
+            }
+        }
+        std::string common = KpiCommon();
+        common.replace(1, 3, "NR");
+        return common + text;
+    }
+    std::unique_ptr<CMmrfEtLabTuningV7> NewNrItem() {
+        auto item = std::make_unique<CMmrfEtLabTuningV7>(Handle(), id_, 32);
+        item->SetRunSettings(run_);
+        return item;
+    }
+    int32_t ParseNr() {
+        item_ = NewNrItem();
+        try {
+            item_->ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+        } catch (const CQuorErrorStatus& status) {
+            detail_ = status.GetDetail();
+            return status.GetCode();
+        }
+        return 0;
+    }
+};
+
+TEST_F(EtLabTuningV7NrTest, TheNrItemSearchesItsRouteAndWritesTheNrSections) {
+    UseNrCfg();
+    item_ = NewNrItem();
+    ASSERT_EQ(item_->RunCalibration(true), 0u) << item_->ErrorStatus().GetDetail();
+    const std::vector<etdpd::EtDelayTuningStartSeen> starts = etdpd::EtDelayTuningStarts(Id());
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].ratSel, 1u);
+    const std::string expected = [] {
+        std::string v;
+        for (int s = 0; s < 8; ++s) {
+            v += (s > 0 ? "," : "") + std::to_string(TrueGroupDelay(s, 0, 12));
+        }
+        return v;
+    }();
+    EXPECT_EQ(handle_->GetIni()->ReadString("NR n78 BW0 ET", "LUT0_Groupdelay_case12", ""),
+              expected);
+    EXPECT_EQ(Lines("unit7_NR_band_78.csv", "[NR ET Initial Group Delay Search]").size(), 1u);
+    EXPECT_FALSE(
+        Lines("unit7_NR_band_78.csv", "[Band78 Route2 Lut1 Subband3 FE_BW0 GrpIdx8], ").empty());
+}
+
+TEST_F(EtLabTuningV7NrTest, NrTestCasesReadTheirOwnKeysAndChecks) {
+    run_.nrSwitches[2] = 1;  // ETM bias: the test cases are read
+    UseNrCfg(NrCase());
+    ASSERT_EQ(ParseNr(), 0) << detail_;
+    ASSERT_EQ(item_->KpiTestCases().size(), 1u);
+    const EtLabKpiTestCase& tc = item_->KpiTestCases()[0];
+    EXPECT_EQ(tc.band, 78);
+    EXPECT_EQ(tc.ulFreq[0], 3450000u);
+    EXPECT_EQ(tc.slotFormat, 7);
+    EXPECT_EQ(tc.subCases[0].modulation, 2);
+    EXPECT_EQ(item_->BandInfo()[0].routes[0].bwInfos[0].kpiCaseRefs.size(), 1u);
+    struct Case {
+        std::map<std::string, std::string> changed;
+        int32_t code;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {{{"Uplink Bandwidth(MHz)", ""}}, 1002, "Uplink Bandwidth(MHz)(0.000000) is invalid"},
+        {{{"Uplink Bandwidth(MHz)", "100"},
+          {"Downlink Bandwidth(MHz)", "100"},
+          {"Uplink SCS(KHz)", "15"}},
+         1002,
+         "Uplink Bandwidth(MHz)(100) Uplink SCS(KHz)(15) value invalid"},
+        {{{"Uplink MCS", "9"}}, 1002, "Uplink MCS(9) is invalid, should be [0 - 8]"},
+        {{{"Slot Format", "46"}}, 1002, "Slot Format(46) is invalid, should be [0 - 45]"},
+        {{{"BAND Indicator", "78"}}, 1002, "value invalid, should be like BAND Indicator = n1"},
+        {{{"Uplink Frequency(KHz)", "1950000"}},
+         1002,
+         "Uplink Frequency(KHz)(1950000) value invalid"},
+        {{{"Uplink SCS(KHz)", "45"}}, 3000, "Invalid SCS(KHz) (45)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        UseNrCfg(NrCase(c.changed));
+        mmrf_testing::g_lines.clear();
+        EXPECT_EQ(ParseNr(), c.code);
+        EXPECT_NE(Logged().find(c.logged), std::string::npos) << Logged();
+    }
+}
+
+TEST_F(EtLabTuningV7NrTest, TheNrPuschAndSetUpCarryTheSubCase) {
+    run_.nrSwitches[2] = 1;
+    UseNrCfg(NrCase({{"Uplink Power with Max Power(dBm)", "-10.7"}}));
+    ASSERT_EQ(ParseNr(), 0) << detail_;
+    item_->SetCurrentCompRoute(2);
+    const EtLabKpiTestCase& tc = item_->KpiTestCases()[0];
+    EtLabNrPuschReq pusch;
+    item_->SetupNRPuschTxCmd(&tc, 0, &pusch);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&pusch);
+    EXPECT_EQ(pusch.one0, 1);
+    EXPECT_EQ(pusch.band, 78);
+    EXPECT_EQ(bytes[6], 7);  // slot format
+    EXPECT_EQ(pusch.ulFrequencyKhz, 3450000u);
+    EXPECT_EQ(pusch.bandwidthKhz, 20000u);
+    EXPECT_EQ(pusch.rbLength, 51);
+    EXPECT_EQ(pusch.scs, 1u);  // 30 kHz
+    EXPECT_EQ(pusch.pattern, 2u);
+    EXPECT_EQ(pusch.powerX256, -2739);
+    EXPECT_EQ(pusch.compRoute, 2);
+    EXPECT_EQ(pusch.one44, 1);
+    S_NR_ET_TUNING_SETUP setup;
+    item_->NRSetupInsCmd(&tc, 0, &setup);
+    EXPECT_EQ(setup.aclr, 1);
+    EXPECT_EQ(setup.evm, 0);
+    EXPECT_EQ(setup.band, 78);
+    EXPECT_EQ(setup.fdd, 0);  // n78 is TDD
+    EXPECT_EQ(setup.bandwidthMhz, 20);
+    EXPECT_EQ(setup.rbLength, 51);
+    EXPECT_EQ(setup.slotFormat, 7);
+    EXPECT_FLOAT_EQ(setup.dlPower, -70.0F);     // the test case's default
+    EXPECT_EQ(setup.dlFrequencyKhz, 3450000u);  // TDD: the phone answers the uplink
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
