@@ -116,6 +116,16 @@ struct EtLabKpiCase {
 };
 static_assert(sizeof(EtLabKpiCase) == 20, "a KPI case is 20 bytes");
 
+// A bandwidth entry taking part in the candidate just started: its place in the band's tree,
+// the GC codes the GC stage sent for it (1/16 dB per ET LUT) and the phone's de-trough answer
+// for its blocks.
+struct EtLabBwAssociation {
+    uint32_t routePos = 0;
+    uint32_t bwPos = 0;
+    int8_t gcCode[kEtLabLuts] = {};
+    EtGcBlockDetrough gcDetrough[4] = {};
+};
+
 // A reference from a bandwidth segment to an RF KPI test case; per sub-case the index of its
 // blank in the candidate query's group information (filled by that query).
 struct EtLabKpiCaseRef {

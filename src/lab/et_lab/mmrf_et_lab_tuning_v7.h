@@ -96,6 +96,19 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
         return m_kpiCasesByBw;
     }
 
+    // ---- the candidate starts ----
+    // The bandwidth descriptors and block records of one candidate of a stage (0 ETM bias, 1
+    // PA bias, 2 GC): the entries with test cases and more candidates than its index, their
+    // blocks with the KPI points valid for the stage; the GC codes of the trial. Answers the
+    // descriptor count.
+    uint32_t BuildTuningBwInfo(uint32_t bandIndex, uint16_t candidateIdx, uint32_t stage,
+                               EtTuningBlockInfo* blocks, EtDelayTuningBwInfo* bwInfo,
+                               int8_t (*gcLut)[kEtLabLuts], uint8_t* totalBlocks);
+    void StartEtmBiasTuning(uint32_t bandIndex, uint16_t candidateIdx, uint16_t candidateCount);
+    void StartPaBiasTuning(uint32_t bandIndex, uint16_t candidateIdx, uint16_t candidateCount);
+    void StartGcTuning(uint32_t bandIndex, uint16_t trialIdx, uint16_t trialCount);
+    const std::vector<EtLabBwAssociation>& BwAssociations() const { return m_bwAssociations; }
+
     // ---- write-back ----
     // Sends the ET calibration data of every bandwidth entry of the band to the phone, in as
     // many requests of whole entries (22 entries and 22 blocks at most) as it needs.
@@ -126,6 +139,8 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     bool SupportsSetResultV7_3() const { return m_supportSetResultV7_3 != 0; }
 
   private:
+    void StartBiasTuning(uint32_t bandIndex, uint16_t candidateIdx, uint16_t candidateCount,
+                         uint32_t stage);
     bool RatCapabilityFlag();
     [[noreturn]] void FailNeed(int32_t code, const char* fileWord, const std::string& section,
                                const std::string& key, size_t need, const std::string& value);
@@ -155,6 +170,7 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     std::vector<EtLabKpiTestCase> m_kpiTestCases;
     std::vector<EtLabGroupInfo> m_groupInfos;
     std::map<uint32_t, std::vector<EtLabKpiCase>> m_kpiCasesByBw;
+    std::vector<EtLabBwAssociation> m_bwAssociations;
     uint16_t m_currentCompRoute = 0;
     uint8_t m_carkit = 0;
     uint32_t m_retryCount = 0;

@@ -1073,6 +1073,60 @@ TEST_F(EtLabTuningV7Test, The1025thDistinctTestPointFailsBeforeTheQuery) {
     EXPECT_NE(Logged().find("blank_input[] exceeds max size(1024)"), std::string::npos);
 }
 
+// ---- the candidate starts ----
+
+TEST_F(EtLabTuningV7Test, AnEtmStartSendsTheEntriesWithMoreCandidatesAndThePhoneHoldsIt) {
+    UseSearchCfg(ThreeCases());
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->QuerySmartCharDb(0);
+    item_->StartEtmBiasTuning(0, 1, 3);
+    // Only the entry whose blanks carry candidates: the first route's 20,000 kHz segment.
+    ASSERT_EQ(item_->BwAssociations().size(), 1u);
+    EXPECT_EQ(item_->BwAssociations()[0].routePos, 0u);
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 1), 1);
+    EXPECT_NEAR(etdpd::HeldVpa(Id(), etdpd::EtRat::kLte, 1, 0).value_or(0.0), 4.5, 1e-9);
+    item_->StartPaBiasTuning(0, 4, 6);
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, 1),
+              etdpd::Truth(Id()).routes[0].bias[4].codeWord);
+
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.etmCalStatus = 0;
+    etdpd::SetKnobs(Id(), knobs);
+    mmrf_testing::g_lines.clear();
+    try {
+        item_->StartEtmBiasTuning(0, 2, 3);
+        ADD_FAILURE() << "a failed start passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4005);
+    }
+    EXPECT_NE(Logged().find("cal_status == 0"), std::string::npos);
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 1), 1);  // nothing applied
+}
+
+TEST_F(EtLabTuningV7Test, AGcTrialSendsItsRoundedCodesAndKeepsThePhonesDetrough) {
+    UseSearchCfg(ThreeCases() +
+                 "[LTE ET Lab Tool GC Search Settings]\nGC_LUT0_Comp_Route_Default_Initial = -1.0\n"
+                 "GC_LUT1_Comp_Route_Default_Initial = 0.0\n"
+                 "GC_LUT0_Comp_Route_Default_Delta = 0.25\n"
+                 "GC_LUT1_Comp_Route_Default_Delta = -0.03125\n");
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->QuerySmartCharDb(0);
+    item_->StartGcTuning(0, 3, 8);
+    // Every entry with test cases takes part in a GC trial: both entries of route 1.
+    const std::vector<EtLabBwAssociation>& entries = item_->BwAssociations();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].gcCode[0], -4);  // (-1 + 3 x 0.25) x 16
+    EXPECT_EQ(entries[0].gcCode[1], -2);  // 3 x -0.03125 x 16 = -1.5
+    EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 1, 2, 0), -4);
+    EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 1, 3, 1), -2);
+    // The phone's answer per block: 288 + 32 b + 4 s + 2 u + 2 g[u] (1/32 dB).
+    EXPECT_EQ(entries[0].gcDetrough[1].detrough[2][1], 288 + 32 + 8 + 2 - 4);
+    EXPECT_EQ(entries[1].gcDetrough[0].detrough[0][0], 288 - 8);
+    item_->StartGcTuning(0, 1, 8);
+    EXPECT_EQ(item_->BwAssociations()[0].gcCode[0], -12);
+    EXPECT_EQ(item_->BwAssociations()[0].gcCode[1], -1);  // -0.5 rounds away from zero
+}
+
 // ---- the NR item ----
 
 constexpr uint32_t kN78SubBands[4] = {3430000, 3450000, 3470000, 3490000};
