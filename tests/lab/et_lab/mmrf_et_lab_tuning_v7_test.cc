@@ -249,8 +249,9 @@ class EtLabTuningV7Test : public LteItemTest {
                TestCase(5, "BAND3", 5, 18425, 17475);
     }
 
-    std::unique_ptr<CMmrfEtLabTuningV7> NewItem() {
-        auto item = std::make_unique<CMmrfEtLabTuningV7>(Handle(), id_, 16);
+    // The LTE item (RAT field 16) unless another field is given.
+    std::unique_ptr<CMmrfEtLabTuningV7> NewItem(uint16_t rat = 16) {
+        auto item = std::make_unique<CMmrfEtLabTuningV7>(Handle(), id_, rat);
         item->SetRunSettings(run_);
         return item;
     }
@@ -262,8 +263,8 @@ class EtLabTuningV7Test : public LteItemTest {
         return result;
     }
     // The configuration read alone; the code it fails with, 0 when it passes.
-    int32_t Parse() {
-        item_ = NewItem();
+    int32_t Parse(uint16_t rat = 16) {
+        item_ = NewItem(rat);
         try {
             item_->ParseCalibrationConfig();
             item_->PopulateInitialValues();
@@ -1176,27 +1177,11 @@ class EtLabTuningV7NrTest : public EtLabTuningV7Test {
         common.replace(1, 3, "NR");
         return common + text;
     }
-    std::unique_ptr<CMmrfEtLabTuningV7> NewNrItem() {
-        auto item = std::make_unique<CMmrfEtLabTuningV7>(Handle(), id_, 32);
-        item->SetRunSettings(run_);
-        return item;
-    }
-    int32_t ParseNr() {
-        item_ = NewNrItem();
-        try {
-            item_->ParseCalibrationConfig();
-            item_->PopulateInitialValues();
-        } catch (const CQuorErrorStatus& status) {
-            detail_ = status.GetDetail();
-            return status.GetCode();
-        }
-        return 0;
-    }
 };
 
 TEST_F(EtLabTuningV7NrTest, TheNrItemSearchesItsRouteAndWritesTheNrSections) {
     UseNrCfg();
-    item_ = NewNrItem();
+    item_ = NewItem(32);
     ASSERT_EQ(item_->RunCalibration(true), 0u) << item_->ErrorStatus().GetDetail();
     const std::vector<etdpd::EtDelayTuningStartSeen> starts = etdpd::EtDelayTuningStarts(Id());
     ASSERT_EQ(starts.size(), 1u);
@@ -1218,7 +1203,7 @@ TEST_F(EtLabTuningV7NrTest, TheNrItemSearchesItsRouteAndWritesTheNrSections) {
 TEST_F(EtLabTuningV7NrTest, NrTestCasesReadTheirOwnKeysAndChecks) {
     run_.nrSwitches[2] = 1;  // ETM bias: the test cases are read
     UseNrCfg(NrCase());
-    ASSERT_EQ(ParseNr(), 0) << detail_;
+    ASSERT_EQ(Parse(32), 0) << detail_;
     ASSERT_EQ(item_->KpiTestCases().size(), 1u);
     const EtLabKpiTestCase& tc = item_->KpiTestCases()[0];
     EXPECT_EQ(tc.band, 78);
@@ -1250,7 +1235,7 @@ TEST_F(EtLabTuningV7NrTest, NrTestCasesReadTheirOwnKeysAndChecks) {
         SCOPED_TRACE(c.logged);
         UseNrCfg(NrCase(c.changed));
         mmrf_testing::g_lines.clear();
-        EXPECT_EQ(ParseNr(), c.code);
+        EXPECT_EQ(Parse(32), c.code);
         EXPECT_NE(Logged().find(c.logged), std::string::npos) << Logged();
     }
 }
@@ -1258,7 +1243,7 @@ TEST_F(EtLabTuningV7NrTest, NrTestCasesReadTheirOwnKeysAndChecks) {
 TEST_F(EtLabTuningV7NrTest, TheNrPuschAndSetUpCarryTheSubCase) {
     run_.nrSwitches[2] = 1;
     UseNrCfg(NrCase({{"Uplink Power with Max Power(dBm)", "-10.7"}}));
-    ASSERT_EQ(ParseNr(), 0) << detail_;
+    ASSERT_EQ(Parse(32), 0) << detail_;
     item_->SetCurrentCompRoute(2);
     const EtLabKpiTestCase& tc = item_->KpiTestCases()[0];
     EtLabNrPuschReq pusch;
