@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/etdpd/et_delay_tuning.h"
 #include "bench/etdpd/et_v7_phone.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
@@ -124,8 +125,13 @@ QUOR_RESULT QUOR_MMRf_GetEtRfCapability_V7_r(int handleId, unsigned int timeoutM
 QUOR_RESULT QUOR_MMRf_GetEtRfCapability_V7_2_r(int handleId, unsigned int timeoutMs,
                                                unsigned short ratIndex,
                                                MmrfEtV7_2Capability* capability) {
-    return AnswerCapability(__func__, handleId, timeoutMs, ratIndex, true, capability,
-                            kMmrfEtV7_2CapabilityEntries);
+    const QUOR_RESULT result = AnswerCapability(__func__, handleId, timeoutMs, ratIndex, true,
+                                                capability, kMmrfEtV7_2CapabilityEntries);
+    // The staged tuning's route pairs follow the entries.
+    if (result == quorsim::kQuorOk) {
+        etdpd::FillEtRoutePairs(handleId, reinterpret_cast<std::uint8_t*>(capability));
+    }
+    return result;
 }
 
 QUOR_RESULT QUOR_MMRf_StartEtCalibration_V7_r(int handleId, unsigned int timeoutMs,

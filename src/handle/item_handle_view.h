@@ -82,6 +82,15 @@ class IItemHandle {
     virtual void AddErrorStatusReport(const CQuorStatus& status) = 0;
     // The owner of the report rows of the items' report managers.
     virtual IReportOwner* GetReportOwner() = 0;
+    // A first report file per part of a run (the staged ET lab tuning writes one per band):
+    // the main part buffered so far goes into the first file open now, which is closed, and
+    // `path` becomes the first file, opened for appending; false when it cannot be opened (no
+    // first file then). Closing flushes the main part into it first.
+    virtual bool SwitchFirstReportFile(const std::wstring& path) = 0;
+    virtual void CloseFirstReportFile() = 0;
+    // A progress text for the operator: a status record of code 0 and type 0 to the status
+    // callback, when one is registered.
+    virtual void NotifyStatusText(const char* text) = 0;
 
     // The handle's connectivity outcome of the run.
     virtual ConnectivityOutcome& GetConnectivityOutcome() = 0;

@@ -332,6 +332,11 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
         m_reports.AddErrorStatusReport(status);
     }
     IReportOwner* GetReportOwner() override { return this; }
+    bool SwitchFirstReportFile(const std::wstring& path) override {
+        return m_reports.SwitchReportFile(m_handleId, path);
+    }
+    void CloseFirstReportFile() override { m_reports.FlushAndCloseReportFile(); }
+    void NotifyStatusText(const char* text) override { m_status.NotifyStatusText(text); }
     // Finished lines from the report manager.
     void AddReportLine(const std::string& section, const std::string& line) override {
         m_reports.AddReportLine(section, line);

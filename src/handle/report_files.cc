@@ -168,4 +168,23 @@ void ReportFiles::FlushReports(bool summaryPart) {
     }
 }
 
+bool ReportFiles::SwitchReportFile(uint32_t handleId, const std::wstring& path) {
+    FlushAndCloseReportFile();
+    m_reportFile = OpenFileW(path.c_str(), "at+");
+    if (m_reportFile == nullptr) {
+        LogOpenFailure(handleId, "the report file", path);
+        return false;
+    }
+    return true;
+}
+
+void ReportFiles::FlushAndCloseReportFile() {
+    if (m_reportFile == nullptr) {
+        return;
+    }
+    FlushReports(false);
+    std::fclose(m_reportFile);
+    m_reportFile = nullptr;
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -56,6 +56,14 @@ class ReportFiles {
     // generation-time header, and clears it. A file that is not open keeps its buffers.
     void FlushReports(bool summaryPart);
 
+    // A report file per part of a run (the staged ET lab tuning writes one per band): the main
+    // part buffered so far goes into the first file open now, which is closed, and `path` is
+    // opened for appending as the first file. False when it cannot be opened (logged); there is
+    // no first file then.
+    bool SwitchReportFile(uint32_t handleId, const std::wstring& path);
+    // The main part into the first file, which is then closed; nothing without one.
+    void FlushAndCloseReportFile();
+
     std::FILE* GetReportFile() const { return m_reportFile; }
     std::FILE* GetVelmarionReportFile() const { return m_velmarionReportFile; }
 

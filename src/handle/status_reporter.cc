@@ -43,6 +43,21 @@ StatusReporter::StatusReporter(PortableCriticalSection& logLock, const CallbackR
                                HandleLogger& logger)
     : m_logLock(logLock), m_callbacks(callbacks), m_logger(logger), m_lastStatus{}, m_lastError{} {}
 
+void StatusReporter::NotifyStatusText(const char* text) {
+    const QUORCalibrationLibrary_STATUS_CallBack callback =
+        m_callbacks.SingleThreadStatusCallback();
+    if (callback == nullptr) {
+        return;
+    }
+    S_STATUS_RECORD record{};
+    std::snprintf(record.statusText, sizeof record.statusText, "%s", text != nullptr ? text : "");
+    try {
+        callback(record);
+    } catch (...) {
+        m_logger.LogAt(LOG_LEVEL_ERROR, "Error in User's QUORCalibrationLibrary_STATUS_CallBack!");
+    }
+}
+
 void StatusReporter::ReportStatusCode(E_QUORCalibrationLibrary_STATUS_CODE code) {
     const StatusCodeRecord* row = LookupStatusRecord(code);
     std::memset(&m_lastStatus, 0, sizeof m_lastStatus);

@@ -27,6 +27,9 @@ class StatusReporter {
     // Makes the status the last error record and delivers it to the error-record callback and,
     // as "[dddd] item: text", to the log-integration callback.
     void ReportErrorStatus(const CQuorStatus& status);
+    // A progress text for the operator: a record of code 0 and type 0 with the text to the
+    // single-thread status callback, when one is registered; the last status stays.
+    void NotifyStatusText(const char* text);
     S_STATUS_RECORD* GetLastStatusRecord() { return &m_lastStatus; }
     // Logs the last error record and returns it.
     S_ERROR_STATUS_RECORD* GetLastQuorStatus();

@@ -86,6 +86,15 @@ void Apply(EtDpdPhone& phone, const TuningStart& start, int entry, int routeInde
 
 }  // namespace
 
+void NoteMissingRoute(const EtDelayTuningBwInfo& info, q::EtCalStatusRecord* record) {
+    if (record->errNum < q::kMmrfEtFacCalErrorEntries) {
+        q::MmrfEtFacCalErrorEntry& error = record->errors[record->errNum++];
+        error.band = info.band;
+        error.compRoute = info.compRoute;
+        error.aggBwKhz = info.aggBwKhz;
+    }
+}
+
 std::uint8_t ApplyTuningStart(int handle, const TuningStart& start, EtTuningStartCnf* confirm) {
     const char* text = "SUCCESS";
     int status = 1;
@@ -105,13 +114,7 @@ std::uint8_t ApplyTuningStart(int handle, const TuningStart& start, EtTuningStar
             routes.push_back(RouteOf(phone.truth, start.ratSel, info));
             if (routes.back() < 0) {
                 text = "ROUTE_MISSING";
-                q::EtCalStatusRecord& record = confirm->status;
-                if (record.errNum < q::kMmrfEtFacCalErrorEntries) {
-                    q::MmrfEtFacCalErrorEntry& error = record.errors[record.errNum++];
-                    error.band = info.band;
-                    error.compRoute = info.compRoute;
-                    error.aggBwKhz = info.aggBwKhz;
-                }
+                NoteMissingRoute(info, &confirm->status);
             }
         }
         if (std::strcmp(text, "SUCCESS") != 0) {

@@ -19,9 +19,14 @@ struct TuningStart {
     std::uint16_t bwNum = 0;
     const QUORCalibrationLibrary::EtDelayTuningBwInfo* bwInfo = nullptr;
     const QUORCalibrationLibrary::EtTuningBlockInfo* blocks = nullptr;
-    std::uint16_t candidate = 0;                   // ETM and PA-bias starts
-    const std::int8_t (*gcLut)[2] = nullptr;       // GC start: codes per descriptor and LUT
+    std::uint16_t candidate = 0;              // ETM and PA-bias starts
+    const std::int8_t (*gcLut)[2] = nullptr;  // GC start: codes per descriptor and LUT
 };
+
+// One error entry (band, route, bandwidth) of a descriptor that names no route of the phone,
+// while the status record has room.
+void NoteMissingRoute(const QUORCalibrationLibrary::EtDelayTuningBwInfo& info,
+                      QUORCalibrationLibrary::EtCalStatusRecord* record);
 
 // Applies the start and fills the confirm; the answer is the cal_status it reports.
 std::uint8_t ApplyTuningStart(int handle, const TuningStart& start,

@@ -18,6 +18,7 @@
 #include "quorsim/dpd_v7.h"
 #include "quorsim/dpd_v8.h"
 #include "quorsim/dpd_v9.h"
+#include "quorsim/et_delay_tuning.h"
 #include "quorsim/et_v7.h"
 #include "quorsim/et_v8.h"
 #include "quorsim/et_v9.h"
@@ -135,6 +136,9 @@ struct EtDpdPhone {
     EtV9Truth etV9;
     std::map<EtV9SegmentKey, std::vector<std::vector<std::uint8_t>>> etV9Dispersion;
     std::vector<EtV9Exchange> etV9Exchanges;
+    // The staged tuning's group-delay search: the capability's route pairs, its knobs and the
+    // starts taken (quorsim/et_delay_tuning.h).
+    EtDelayTuningPhone delayTuning;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

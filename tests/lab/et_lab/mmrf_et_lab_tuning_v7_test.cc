@@ -1,0 +1,1277 @@
+// The staged ET lab tuning item on the bench. The phone's ET capability lists LTE band 1 route 1
+// twice (a second, carrier-aggregation entry) with two segments (20,000 kHz of 2 blocks, 40,000
+// kHz of 1 block) and band 3 route 4 with one; route 1 pairs with Rx route 101. Its PA model
+// puts the group delay of sub-band s, ET LUT u and RB case k at gd = 10u + k - s. The band tree,
+// the test cases, the ET data read from the INI file, the group-delay search and the per-band
+// report files are checked against that truth and the CFG and INI texts.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "items/lte/lte_item_test_support.h"
+#include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/capability.h"
+#include "quorsim/control.h"
+#include "quorsim/et_delay_tuning.h"
+#include "quorsim/et_v7.h"
+#include "quorsim/etdpd.h"
+#include "quorsim/mmrf_power.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace etdpd = quorsim::etdpd;
+using lte_testing::LteItemTest;
+
+constexpr uint32_t kBand1SubBands[4] = {1922500, 1937500, 1952500, 1967500};
+constexpr uint32_t kBand3SubBands[4] = {1712500, 1727500, 1742500, 1757500};
+
+int TrueGroupDelay(int s, int u, int k) {
+    return 10 * u + k - s;
+}
+
+std::string Series(size_t count, const std::string& value) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += (i > 0 ? "," : "") + value;
+    }
+    return text;
+}
+
+// One ET section with every key of the data blocks and result records for `blocks` blocks;
+// `changed` replaces keys (an empty value drops the key).
+std::string EtSection(const std::string& name, size_t blocks,
+                      const std::map<std::string, std::string>& changed = {}) {
+    std::map<std::string, std::string> keys;
+    const size_t per = 8 * blocks;
+    keys["PA section number"] = "2";
+    keys["Pa control prf"] = "1.99,-1.99";
+    keys["Pa control pa gain"] = "1.5,-1.5";
+    keys["Tx compensation pa gain pa 0 temperature"] = Series(8, "0.5");
+    keys["Tx compensation pa gain"] = Series(16 * blocks, "0.25");
+    keys["LUT0 Tx compensation pa gain"] = Series(16 * blocks, "0.25");
+    keys["LUT1 Tx compensation pa gain"] = Series(16 * blocks, "-0.25");
+    keys["Tr Value Edge0"] = Series(3 * blocks, "7");
+    keys["Tr Value Edge1"] = Series(3 * blocks, "-7");
+    keys["Tr Value"] = Series(per, "3");
+    keys["Algorithm Parameter0"] = Series(per, "11");
+    keys["Algorithm Parameter1"] = Series(per, "12");
+    keys["vset_max"] = "3.46V";
+    keys["etm_ldo_pavcc1"] = "3.0V,3.0V";
+    keys["vpa_max"] = "4.5V,4.0V";
+    keys["vpa_min"] = "1.0V,1.1V";
+    keys["esc_vpa_mean_target"] = "3.0V,2.5V";
+    keys["esc_vab_target"] = "2.0V,2.0V";
+    keys["rg_la_zero_bw"] = Series(per, "1");
+    for (int u = 0; u < 2; ++u) {
+        const std::string lut = "LUT" + std::to_string(u);
+        keys[lut + "_GainComp_dB"] = Series(per, "-0.99");
+        for (int k = 0; k < 34; ++k) {
+            keys[lut + "_Groupdelay_case" + std::to_string(k)] = Series(per, "0");
+        }
+        keys[lut + "_Txrf_gain_idx"] = Series(per, "40");
+        for (int c = 0; c < 6; ++c) {
+            keys[lut + "_Cbw" + std::to_string(c) + "_PathDelay"] = Series(per, "-3");
+        }
+        for (int e = 0; e < 16; ++e) {
+            keys[lut + "_VinVpaLut_entry" + std::to_string(e)] = Series(per, "20");
+        }
+        keys[lut + "_Poutmax"] = Series(per, "736");
+        for (int d = 0; d < 3; ++d) {
+            for (int x = 0; x < 3; ++x) {
+                keys[lut + "_DPD_LUT_Depth" + std::to_string(d) + " " + std::to_string(x)] =
+                    Series(per, "5");
+                for (int e = 0; e < 2; ++e) {
+                    keys[lut + "_DPD_LUT_Edge" + std::to_string(e) + "_Depth" + std::to_string(d) +
+                         " " + std::to_string(x)] = Series(3 * blocks, "6");
+                }
+            }
+        }
+    }
+    for (const auto& [key, value] : changed) {
+        keys[key] = value;
+    }
+    std::string text = "[" + name + "]\n";
+    for (const auto& [key, value] : keys) {
+        if (!value.empty()) {
+            text += key + " = " + value + "\n";
+        }
+    }
+    return text;
+}
+
+// The pairs of the RF KPI common section, each "1,1"; `spurFl` replaces the first.
+std::string KpiCommon(const std::string& spurFl = "1,1") {
+    std::string s = "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings]\n";
+    s += "Spur_Test_FL_Scale = " + spurFl + "\n";
+    for (const char* key :
+         {"Spur_Test_FR_Scale", "Power Tolerance(dB)", "EUTRA Spec(dBc)", "UTRA1 Spec(dBc)",
+          "UTRA2 Spec(dBc)", "SEM1 Margin Spec(dB)", "SEM2 Margin Spec(dB)", "SEM3 Margin Spec(dB)",
+          "SEM4 Margin Spec(dB)", "EVM Spec(%)", "Current Spec(mA)", "Spur Spec(dBm)",
+          "De-sense Spec(dB)"}) {
+        s += std::string(key) + " = 1,1\n";
+    }
+    for (const char* cbw : {"1M4", "3M", "5M", "10M", "15M", "20M"}) {
+        s += std::string("Spur_Test_CBW_") + cbw + "_FL_offset = 1,1\n";
+        s += std::string("Spur_Test_CBW_") + cbw + "_FR_offset = 1,1\n";
+    }
+    return s;
+}
+
+// A test case of two sub-cases ("max" and 20 dBm); `changed` replaces keys or adds them.
+std::string TestCase(int n, const std::string& band, double mhz, int dl, int ul,
+                     const std::map<std::string, std::string>& changed = {}) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", mhz);
+    std::map<std::string, std::string> keys = {{"BAND Indicator", band},
+                                               {"Downlink Bandwidth(MHz)", number},
+                                               {"Downlink Frequency(100KHz)", std::to_string(dl)},
+                                               {"Uplink Frequency(100KHz)", std::to_string(ul)},
+                                               {"Uplink Power with Max Power(dBm)", "max,20"},
+                                               {"RB Length", "12,12"},
+                                               {"RB offset", "0,0"},
+                                               {"MCS Mode", "4"},
+                                               {"ACLR Test Bit Map", "1,1"}};
+    for (const auto& [key, value] : changed) {
+        keys[key] = value;
+    }
+    std::string text = "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_" + std::to_string(n) + "]\n";
+    for (const auto& [key, value] : keys) {
+        text += key + " = " + value + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> SplitFields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        const size_t first = item.find_first_not_of(' ');
+        out.push_back(first == std::string::npos ? "" : item.substr(first));
+    }
+    return out;
+}
+
+int g_statusCalls = 0;
+std::string g_lastStatusText;
+void QUORCAL_CALL KeepStatus(S_STATUS_RECORD record) {
+    ++g_statusCalls;
+    g_lastStatusText = record.statusText;
+}
+
+class EtLabTuningV7Test : public LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_INSTRUMENT_START_RECORD record{};
+        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
+        CapabilityBytes()[260] = 0;
+        etdpd::EtV7Truth calibration;
+        const std::vector<etdpd::EtV7Bandwidth> band1 = {{2, 20000, true}, {1, 40000, true}};
+        calibration.routes = {{etdpd::EtRat::kLte, 1, 1, band1},
+                              {etdpd::EtRat::kLte, 1, 1, band1},
+                              {etdpd::EtRat::kLte, 3, 4, {{1, 20000, true}}}};
+        etdpd::SetEtV7Truth(Id(), calibration);
+        pa_.routes = {Route(1, 1, kBand1SubBands), Route(3, 4, kBand3SubBands)};
+        etdpd::SetTruth(Id(), pa_);
+        etdpd::SetEtRoutePairs(Id(), {{1, 101}});
+        UseIni(EtSection("LTE BAND1 BW0 ET", 2) + EtSection("LTE BAND1 BW1 ET", 1) +
+               EtSection("LTE BAND1 CA0 BW0 ET", 2) + EtSection("LTE BAND1 CA0 BW1 ET", 1) +
+               EtSection("LTE BAND3 BW0 ET", 1));
+        UseLabCfg();
+        // The per-band files go into the test's folder, named after "unit7.cal".
+        cal_ = folder_.WideFile("unit7.cal");
+        results_ = Utf8ToWide(folder_.Path());
+        S_START_CONFIG start{};
+        start.calResultPath = cal_.c_str();
+        start.resultFolder = results_.c_str();
+        handle_->StartConfig().Assign(start);
+        run_.lteSwitches[0] = 1;  // initial group-delay search
+    }
+    void TearDown() override {
+        handle_->RegisterSingleThreadStatusCallback(nullptr);
+        LteItemTest::TearDown();
+    }
+
+    uint8_t* CapabilityBytes() { return reinterpret_cast<uint8_t*>(&Phone().lte.capability); }
+
+    static etdpd::RouteTruth Route(uint16_t band, uint16_t route, const uint32_t (&subBands)[4]) {
+        etdpd::RouteTruth truth;
+        truth.rat = etdpd::EtRat::kLte;
+        truth.band = band;
+        truth.compRoute = route;
+        std::copy(std::begin(subBands), std::end(subBands), truth.subBandKhz);
+        truth.rbCaseRbs[0] = 100;
+        truth.rbCaseRbs[1] = 50;
+        truth.rbCaseRbs[2] = 12;
+        truth.delayCaseIds[0] = 3;
+        truth.delayCaseIds[1] = 8;
+        truth.delayCaseIds[2] = 20;
+        truth.delayBase = 0;
+        truth.delayPerLut = 10;
+        truth.delayPerSubBand = -1;
+        truth.delayPerCase = 1;
+        truth.aclrFloorDbc = -45.0;
+        truth.dbPerDelay2 = 0.02;
+        return truth;
+    }
+
+    void UseLabCfg(const std::string& extra = "") {
+        UseCfg(
+            "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1,3\nBW0_ETK_ROUTE = 1,4\n"
+            "BW1_ETK_ROUTE = 1\n"
+            "[LTE ET Lab Tool Initial Delay Settings]\nStart Cal Timeout = 5\n"
+            "esc_vpa_mean_target_delta = 0.2V,-0.1V\n" +
+            extra);
+    }
+    // The search switches on with the KPI settings and test cases 1, 2 and 5.
+    void UseSearchCfg(const std::string& cases, const std::string& spurFl = "1,1") {
+        UseLabCfg(KpiCommon(spurFl) + cases);
+        run_.lteSwitches[2] = 1;  // ETM bias search
+    }
+    std::string ThreeCases() {
+        return TestCase(1, "BAND1", 5, 21400, 19500) + TestCase(2, "BAND1", 10, 21400, 19500) +
+               TestCase(5, "BAND3", 5, 18425, 17475);
+    }
+
+    // The LTE item (RAT field 16) unless another field is given.
+    std::unique_ptr<CMmrfEtLabTuningV7> NewItem(uint16_t rat = 16) {
+        auto item = std::make_unique<CMmrfEtLabTuningV7>(Handle(), id_, rat);
+        item->SetRunSettings(run_);
+        return item;
+    }
+    uint32_t Run() {
+        item_ = NewItem();
+        const uint32_t result = item_->RunCalibration(true);
+        code_ = item_->ErrorStatus().GetCode();
+        detail_ = item_->ErrorStatus().GetDetail();
+        return result;
+    }
+    // The configuration read alone; the code it fails with, 0 when it passes.
+    int32_t Parse(uint16_t rat = 16) {
+        item_ = NewItem(rat);
+        try {
+            item_->ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+        } catch (const CQuorErrorStatus& status) {
+            detail_ = status.GetDetail();
+            return status.GetCode();
+        }
+        return 0;
+    }
+    std::string Text(const std::string& name) {
+        return testing_support::ReadFile(folder_.File(name));
+    }
+    std::vector<std::string> Lines(const std::string& name, const std::string& part) {
+        std::vector<std::string> found;
+        for (const std::string& line : testing_support::SplitLines(Text(name))) {
+            if (line.find(part) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+    static std::string Logged() {
+        std::string all;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            all += line + "\n";
+        }
+        return all;
+    }
+    size_t Sent(const std::string& function) { return quorsim::journal::Count(function, Id()); }
+
+    etdpd::PhoneTruth pa_;
+    EtLabTuningRunSettings run_;
+    std::unique_ptr<CMmrfEtLabTuningV7> item_;
+    std::wstring cal_;
+    std::wstring results_;
+    int32_t code_ = 0;
+    std::string detail_;
+};
+
+// ---- 1. configuration ----
+
+TEST_F(EtLabTuningV7Test, TheBandTreeNumbersEachBandsEntriesAndLinksTestCasesByUplinkBandwidth) {
+    UseSearchCfg(ThreeCases());
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const std::vector<EtLabBandInfo>& tree = item_->BandInfo();
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree[0].band, 1);
+    ASSERT_EQ(tree[0].routes.size(), 2u);
+    EXPECT_EQ(tree[0].routes[0].routeIdx, 0);
+    EXPECT_EQ(tree[0].routes[1].routeIdx, 1);
+    for (const EtLabBandRouteInfo& route : tree[0].routes) {
+        EXPECT_EQ(route.compRoute, 1);
+        ASSERT_EQ(route.bwInfos.size(), 2u);
+        EXPECT_EQ(route.bwInfos[0].aggBwKhz, 20000u);
+        EXPECT_EQ(route.bwInfos[0].blkNum, 2);
+        EXPECT_EQ(route.bwInfos[1].prevAggBwKhz, 20000u);
+        EXPECT_EQ(route.bwInfos[1].blkNum, 1);
+        // Cases 1 (5 MHz) and 2 (10 MHz) fall into the 20,000 kHz segment of either route.
+        ASSERT_EQ(route.bwInfos[0].kpiCaseRefs.size(), 2u);
+        EXPECT_EQ(route.bwInfos[0].kpiCaseRefs[0].caseIndex, 0);
+        EXPECT_EQ(route.bwInfos[0].kpiCaseRefs[1].caseIndex, 1);
+        EXPECT_TRUE(route.bwInfos[1].kpiCaseRefs.empty());
+        // No maximum power per route on this phone: 23 dBm.
+        EXPECT_FLOAT_EQ(route.bwInfos[0].maxTxPower, 23.0F);
+    }
+    EXPECT_EQ(tree[1].band, 3);
+    ASSERT_EQ(tree[1].routes.size(), 1u);
+    EXPECT_EQ(tree[1].routes[0].compRoute, 4);
+    ASSERT_EQ(tree[1].routes[0].bwInfos[0].kpiCaseRefs.size(), 1u);
+    EXPECT_EQ(tree[1].routes[0].bwInfos[0].kpiCaseRefs[0].caseIndex, 2);
+
+    const std::vector<EtLabKpiTestCase>& cases = item_->KpiTestCases();
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_EQ(cases[0].testCaseNo, 1);
+    EXPECT_EQ(cases[1].testCaseNo, 2);
+    EXPECT_EQ(cases[2].testCaseNo, 5);
+    // "max,20": two sub-cases, the first at 23 dBm; no uplink bandwidth key: the downlink's.
+    EXPECT_FLOAT_EQ(cases[0].subCases[0].power[0], 23.0F);
+    EXPECT_FLOAT_EQ(cases[0].subCases[1].power[0], 20.0F);
+    EXPECT_EQ(cases[0].subCases[2].valid, 0);
+    EXPECT_DOUBLE_EQ(cases[1].ulBw[0], 10.0);
+    EXPECT_EQ(item_->EtRouteMap().at(1), 101);
+}
+
+TEST_F(EtLabTuningV7Test, ThePhonesMaximumPowerPerRouteGivesTheSegmentsMaxTxPower) {
+    Phone().mmrf.items[45] = 1;  // the maximum Prf per route
+    quorsim::mmrf_power::PowerProfile power;
+    quorsim::mmrf_power::MaxPrfRoute band1;
+    band1.band = 1;
+    band1.compRoute = 1;
+    band1.bwNum = 2;
+    band1.boundariesKhz = {20000, 40000, 0, 0, 0};
+    band1.maxPrf = {736, 704, 0, 0, 0};  // 23 and 22 dBm
+    quorsim::mmrf_power::MaxPrfRoute band3 = band1;
+    band3.band = 3;
+    band3.compRoute = 4;
+    band3.maxPrf = {768, 768, 0, 0, 0};
+    power.maxPrfRoutes = {band1, band3};
+    quorsim::mmrf_power::SetProfile(Id(), power);
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const EtLabBandRouteInfo& route = item_->BandInfo()[0].routes[0];
+    EXPECT_FLOAT_EQ(route.bwInfos[0].maxTxPower, 23.0F);
+    EXPECT_FLOAT_EQ(route.bwInfos[1].maxTxPower, 22.0F);
+    EXPECT_FLOAT_EQ(item_->BandInfo()[1].routes[0].bwInfos[0].maxTxPower, 24.0F);
+}
+
+TEST_F(EtLabTuningV7Test, ConfigurationErrorsNameWhatIsWrong) {
+    struct Case {
+        std::string what;
+        std::function<void()> setUp;
+        int32_t code;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"no band", [&] { UseCfg("[LTE ET Lab Tool General Settings]\nBW0_ETK_ROUTE = 1\n"); },
+         1002,
+         "No LTE band specified for test in cfg [LTE ET Lab Tool General Settings] LTE_BAND ="},
+        {"no route", [&] { UseCfg("[LTE ET Lab Tool General Settings]\nLTE_BAND = 1\n"); }, 1002,
+         "No any route specified for test in cfg"},
+        {"a band the phone lacks",
+         [&] { UseCfg("[LTE ET Lab Tool General Settings]\nLTE_BAND = 7\nBW0_ETK_ROUTE = 1\n"); },
+         1002, "No any band or route specified for test in cfg"},
+        {"RB offset and length above the 5 MHz maximum",
+         [&] {
+             UseSearchCfg(ThreeCases() +
+                          TestCase(7, "BAND1", 5, 21400, 19500, {{"RB offset", "20,20"}}));
+         },
+         1002, "(RB offset + RB Length) value invalid, should be 1 ~ 25"},
+        {"a current bit without a power supply",
+         [&] {
+             UseSearchCfg(TestCase(1, "BAND1", 5, 21400, 19500, {{"Current Test Bit Map", "1"}}));
+         },
+         1002, "cfg [Current Test Bit Map=] is set but no power supply is selected"},
+        {"one spur scale value", [&] { UseSearchCfg(ThreeCases(), "1"); }, 1002,
+         "(Spur_Test_FL_Scale) value is invalid, need 2 items"},
+        {"RB lengths fewer than the powers",
+         [&] {
+             UseSearchCfg(TestCase(1, "BAND1", 5, 21400, 19500, {{"RB Length", "50"}}));
+         },
+         1002, "(RB Length) value is invalid, need 2 items"},
+        {"an uplink frequency outside band 1",
+         [&] { UseSearchCfg(TestCase(1, "BAND1", 5, 21400, 18000)); }, 1002,
+         "Uplink Frequency(100KHz)(18000) value invalid, should be (19200 ~ 19800)"},
+        {"a band without test case", [&] { UseSearchCfg(TestCase(1, "BAND1", 5, 21400, 19500)); },
+         1002, "Band(3) has no RF KPI test case"},
+        {"an ESC correction of one value",
+         [&] {
+             UseCfg(
+                 "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1\nBW0_ETK_ROUTE = 1\n"
+                 "[LTE ET Lab Tool Initial Delay Settings]\nesc_vpa_mean_target_delta = 0.2V\n");
+         },
+         1002, "(esc_vpa_mean_target_delta) value is invalid, need 2 items"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_ = EtLabTuningRunSettings{};
+        c.setUp();
+        mmrf_testing::g_lines.clear();
+        EXPECT_EQ(Parse(), c.code);
+        EXPECT_NE(Logged().find(c.logged), std::string::npos) << Logged();
+    }
+}
+
+TEST_F(EtLabTuningV7Test, TestCasesForAnotherBandAreSkippedAndSubCasesWithoutTxKpiDropped) {
+    UseSearchCfg(ThreeCases() + TestCase(3, "BAND7", 99, 0, 0) +  // not under tuning: never checked
+                 TestCase(4, "BAND1", 1.4, 21400, 19500,
+                          {{"RB Length", "6,6"},
+                           {"ACLR Test Bit Map", "1,0"},
+                           {"De-sense Test Bit Map", "0,1"}}));
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const std::vector<EtLabKpiTestCase>& cases = item_->KpiTestCases();
+    ASSERT_EQ(cases.size(), 4u);
+    EXPECT_EQ(cases[2].testCaseNo, 4);
+    EXPECT_EQ(cases[2].subCases[0].valid, 1);
+    EXPECT_EQ(cases[2].subCases[1].valid, 0);  // only the de-sense bit
+    EXPECT_NE(Logged().find("Band(7) skip"), std::string::npos);
+}
+
+// ---- 3. ET data ----
+
+TEST_F(EtLabTuningV7Test, PopulateReadsEachSegmentsSectionWithItsConversions) {
+    CapabilityBytes()[260] = 0x81;  // the V7_3 result form
+    UseIni(EtSection("LTE BAND1 BW0 ET", 2) + EtSection("LTE BAND1 BW1 ET", 1) +
+           EtSection("LTE BAND1 CA0 BW0 ET", 2, {{"vset_max", "3.3V"}}) +
+           EtSection("LTE BAND1 CA0 BW1 ET", 1) + EtSection("LTE BAND3 BW0 ET", 1));
+    ASSERT_EQ(Parse(), 0) << detail_;
+    EXPECT_TRUE(item_->SupportsSetResultV7_3());
+    const EtLabBwInfo& bw = item_->BandInfo()[0].routes[0].bwInfos[0];
+    ASSERT_EQ(bw.blocks.size(), 2u);
+    for (const EtCalDataBlock& block : bw.blocks) {
+        EXPECT_EQ(block.paControlPrf[0], 63);
+        EXPECT_EQ(block.paControlPrf[1], -63);
+        EXPECT_EQ(block.vsetMax, 34);          // 3.46 V
+        EXPECT_EQ(block.vsetMin, 5);           // default 0.5 V
+        EXPECT_EQ(block.gainComp[3][1], -15);  // -0.99 dB
+        EXPECT_EQ(block.detrough[7][1], 288);  // default 9 dB
+        EXPECT_EQ(block.escVpaMeanTarget[0], 30);
+        EXPECT_EQ(block.trValueEdge[2][1], -7);
+    }
+    // The CA entry reads "LTE BAND1 CA0 BW0 ET".
+    EXPECT_EQ(item_->BandInfo()[0].routes[1].bwInfos[0].blocks[0].vsetMax, 33);
+    ASSERT_EQ(bw.results.size(), 2u);
+    ASSERT_EQ(bw.extResults.size(), 2u);
+    EXPECT_EQ(bw.results[1].paControl[1].paGain, -48);
+    EXPECT_EQ(bw.results[1].txCompPaGain[0], 0);  // the V7_3 form carries them per LUT
+    EXPECT_EQ(bw.extResults[1].lutTxCompPaGain[15][1], -8);
+    EXPECT_EQ(bw.results[0].dpdLutDepth[7][1][2][2], 5u);
+    EXPECT_EQ(bw.results[1].edgePoints[2].trValueEdge[1], -7);
+    EXPECT_EQ(bw.etCalDoneFlag, 1u);
+}
+
+TEST_F(EtLabTuningV7Test, AMissingOrShortKeyFailsWith2002NamingTheCountItNeeds) {
+    struct Case {
+        std::map<std::string, std::string> changed;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {{{"LUT1_GainComp_dB", ""}}, "(LUT1_GainComp_dB) value is invalid, need 16 items"},
+        {{{"Tr Value", Series(15, "3")}}, "(Tr Value) value is invalid, need 16 items"},
+        {{{"vpa_max", "4.5V"}}, "(vpa_max) value is invalid, need 2 items"},
+        {{{"LUT0_DPD_LUT_Depth0 0", Series(17, "5")}},
+         "(LUT0_DPD_LUT_Depth0 0) value is invalid, need 16 items"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        UseIni(EtSection("LTE BAND1 BW0 ET", 2, c.changed) + EtSection("LTE BAND1 BW1 ET", 1) +
+               EtSection("LTE BAND1 CA0 BW0 ET", 2) + EtSection("LTE BAND1 CA0 BW1 ET", 1) +
+               EtSection("LTE BAND3 BW0 ET", 1));
+        mmrf_testing::g_lines.clear();
+        EXPECT_EQ(Parse(), 2002);
+        EXPECT_NE(Logged().find(c.logged), std::string::npos) << Logged();
+    }
+    UseIni(EtSection("LTE BAND1 BW0 ET", 2));
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Parse(), 2002);
+    EXPECT_NE(Logged().find("Ini's [LTE BAND1 BW1 ET] section doesn't exist"), std::string::npos);
+}
+
+// ---- 4. the initial group-delay search ----
+
+TEST_F(EtLabTuningV7Test, TheInitialSearchSendsTheBlocksAndKeepsThePhonesGroupDelays) {
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<etdpd::EtDelayTuningStartSeen> starts = etdpd::EtDelayTuningStarts(Id());
+    ASSERT_EQ(starts.size(), 3u);  // band 1 routes 0 and 1, band 3
+    EtDelayTuningStartReq request;
+    std::memcpy(&request, starts[0].request.data(), sizeof request);
+    EXPECT_EQ(request.isFinal, 0u);
+    ASSERT_EQ(request.bwNum, 2);
+    EXPECT_EQ(request.bwInfo[0].startOffset, 0);
+    EXPECT_EQ(request.bwInfo[0].blockNum, 2);
+    EXPECT_EQ(request.bwInfo[1].startOffset, 2);
+    EXPECT_EQ(request.bwInfo[1].aggBwKhz, 40000u);
+    EXPECT_EQ(request.search.initial.rbIdxStep[0], 5);
+    EXPECT_EQ(request.search.initial.rbIdxStart[7], -100);
+    ASSERT_EQ(starts[0].blocks.size(), 3u);
+    for (const std::vector<uint8_t>& slot : starts[0].blocks) {
+        EtCalDataBlock sent;
+        std::memcpy(&sent, slot.data(), sizeof sent);
+        EXPECT_EQ(sent.escVpaMeanTarget[0], 32);  // 3.0 V + 0.2 V
+        EXPECT_EQ(sent.escVpaMeanTarget[1], 24);  // 2.5 V - 0.1 V
+    }
+    // The blocks keep the phone's table; the stored targets are not moved.
+    const EtLabBwInfo& bw = item_->BandInfo()[0].routes[0].bwInfos[0];
+    for (int s = 0; s < 8; ++s) {
+        for (int u = 0; u < 2; ++u) {
+            for (int k = 0; k < 34; ++k) {
+                ASSERT_EQ(bw.blocks[1].groupDelay[s][u][k], TrueGroupDelay(s, u, k));
+            }
+        }
+    }
+    EXPECT_EQ(bw.blocks[0].escVpaMeanTarget[0], 30);
+    // The INI lists: 16 values for the 2-block segment, 8 for the other, per block then
+    // sub-band.
+    std::string expected16;
+    std::string expected8;
+    for (int j = 0; j < 2; ++j) {
+        for (int s = 0; s < 8; ++s) {
+            expected16 += (expected16.empty() ? "" : ",") + std::to_string(TrueGroupDelay(s, 1, 5));
+            if (j == 0) {
+                expected8 +=
+                    (expected8.empty() ? "" : ",") + std::to_string(TrueGroupDelay(s, 1, 5));
+            }
+        }
+    }
+    TIniFile& ini = *handle_->GetIni();
+    EXPECT_EQ(ini.ReadString("LTE BAND1 BW0 ET", "LUT1_Groupdelay_case5", ""), expected16);
+    EXPECT_EQ(ini.ReadString("LTE BAND1 BW1 ET", "LUT1_Groupdelay_case5", ""), expected8);
+    EXPECT_EQ(ini.ReadString("LTE BAND1 CA0 BW1 ET", "LUT1_Groupdelay_case5", ""), expected8);
+    // The file saved holds them too.
+    EXPECT_NE(Text("initial.ini").find("LUT1_Groupdelay_case5 = " + expected16), std::string::npos);
+}
+
+TEST_F(EtLabTuningV7Test, TheReportShowsEachDelayTriedWithItsAclrAndTheOptimum) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::string band1 = "unit7_LTE_band_1.csv";
+    EXPECT_EQ(Lines(band1, "[LTE ET Initial Group Delay Search]").size(), 1u);
+    EXPECT_EQ(Lines(band1, ", Delay, RBLocation, ACLR_Result").size(), 1u);
+    // Block 1, sub-band 2 (index 10), RB case 8 of LUT 1: gd = 10 + 8 - 2 = 16.
+    const std::vector<std::string> rows =
+        Lines(band1, "[Band1 Route1 Lut1 Subband10 FE_BW0 GrpIdx8], ");
+    ASSERT_EQ(rows.size(), 2u * 14u);  // both routes, 7 delays on each RB location
+    bool sawOptimum = false;
+    for (const std::string& row : rows) {
+        const std::vector<std::string> f = SplitFields(row);
+        ASSERT_EQ(f.size(), 4u);
+        const int delta = std::atoi(f[1].c_str()) - 16;
+        const double expected = -45.0 + 0.02 * delta * delta + 0.5 * std::atoi(f[2].c_str());
+        EXPECT_NEAR(std::atof(f[3].c_str()), expected, 1e-3) << row;
+        sawOptimum = sawOptimum || delta == 0;
+    }
+    EXPECT_TRUE(sawOptimum);
+    const std::vector<std::string> optimal = Lines(band1, "[Optimal delay], ");
+    ASSERT_FALSE(optimal.empty());
+    EXPECT_EQ(optimal.size(), 2u * (3u * 4u * 3u) * 2u);  // routes x points x LUTs
+    // The band-3 file has its own search.
+    EXPECT_EQ(Lines("unit7_LTE_band_3.csv", "[Band3 Route4 Lut0 Subband0 FE_BW0 GrpIdx3], ").size(),
+              14u);
+}
+
+TEST_F(EtLabTuningV7Test, AFailedSearchWritesNothingAndFailsTheRunWith3000) {
+    etdpd::EtDelayTuningKnobs knobs;
+    knobs.calStatus = 0;
+    etdpd::SetEtDelayTuningKnobs(Id(), knobs);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtDelayTuning_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningResult_r"), 0u);
+    EXPECT_EQ(handle_->GetIni()->ReadString("LTE BAND1 BW0 ET", "LUT1_Groupdelay_case5", ""),
+              Series(16, "0"));
+    EXPECT_NE(Logged().find("cal_status != 1"), std::string::npos);
+}
+
+TEST_F(EtLabTuningV7Test, TheFinalSearchSendsTheSearchedDelaysAndItsOwnRanges) {
+    run_.lteSwitches[5] = 1;
+    UseLabCfg("[LTE ET Lab Tool Final Delay Settings]\nGroup_Delay_Range_RBidx_Trial = 7,6\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<etdpd::EtDelayTuningStartSeen> starts = etdpd::EtDelayTuningStarts(Id());
+    ASSERT_EQ(starts.size(), 6u);
+    // Band 1: the initial search of both routes, then their final search.
+    EtDelayTuningStartReq final;
+    std::memcpy(&final, starts[2].request.data(), sizeof final);
+    EXPECT_EQ(final.isFinal, 1u);
+    EXPECT_EQ(final.search.final.rbIdxTrial[0], 7);
+    EXPECT_EQ(final.search.final.rbIdxTrial[1], 6);
+    EXPECT_EQ(final.search.final.rbIdxTrial[2], 0);  // a shorter list sets its first entries
+    EtCalDataBlock sent;
+    std::memcpy(&sent, starts[2].blocks[0].data(), sizeof sent);
+    EXPECT_EQ(sent.escVpaMeanTarget[0], 30);  // no correction in the final search
+    EXPECT_EQ(sent.groupDelay[2][1][8], TrueGroupDelay(2, 1, 8));
+    EXPECT_EQ(Lines("unit7_LTE_band_1.csv", "[LTE ET Final Group Delay Search]").size(), 1u);
+}
+
+TEST_F(EtLabTuningV7Test, ARouteRangeReplacesTheDefaultForThatRouteOnly) {
+    UseLabCfg("Group_Delay_Range_Comp_Route_4_RBidx_Start = -20,-30\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<etdpd::EtDelayTuningStartSeen> starts = etdpd::EtDelayTuningStarts(Id());
+    ASSERT_EQ(starts.size(), 3u);
+    EtDelayTuningStartReq route1;
+    EtDelayTuningStartReq route4;
+    std::memcpy(&route1, starts[0].request.data(), sizeof route1);
+    std::memcpy(&route4, starts[2].request.data(), sizeof route4);
+    EXPECT_EQ(route1.search.initial.rbIdxStart[0], -100);
+    EXPECT_EQ(route4.search.initial.rbIdxStart[0], -20);
+    EXPECT_EQ(route4.search.initial.rbIdxStart[1], -30);
+    EXPECT_EQ(route4.search.initial.rbIdxStart[2], -100);  // the default's entry
+    EXPECT_EQ(route4.search.initial.rbIdxEnd[0], 100);
+}
+
+TEST_F(EtLabTuningV7Test, NoiseOnTheAclrLeavesThePhonesDelaysAndMovesOnlyTheReportedAclr) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.aclrNoiseDb = 0.3;
+    etdpd::SetKnobs(Id(), knobs);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(item_->BandInfo()[1].routes[0].bwInfos[0].blocks[0].groupDelay[3][0][20],
+              TrueGroupDelay(3, 0, 20));
+    double spread = 0.0;
+    const std::vector<std::string> rows = Lines("unit7_LTE_band_3.csv", "[Band3 Route4 Lut0 ");
+    ASSERT_FALSE(rows.empty());
+    for (const std::string& row : rows) {
+        const std::vector<std::string> f = SplitFields(row);
+        const std::string label = f[0];
+        const int k = std::atoi(label.substr(label.find("GrpIdx") + 6).c_str());
+        const int s = std::atoi(label.substr(label.find("Subband") + 7).c_str());
+        const int delta = std::atoi(f[1].c_str()) - TrueGroupDelay(s, 0, k);
+        const double truth = -45.0 + 0.02 * delta * delta + 0.5 * std::atoi(f[2].c_str());
+        const double error = std::atof(f[3].c_str()) - truth;
+        EXPECT_LT(std::fabs(error), 1.5) << row;  // five sigma
+        spread = std::max(spread, std::fabs(error));
+    }
+    EXPECT_GT(spread, 0.01);  // the noise shows
+}
+
+TEST_F(EtLabTuningV7Test, ALossyCompensatedCableIsNotInThePhonesOwnSearch) {
+    UseCompensatedTxCable(1, 6.0);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const EtLabBwInfo& bw = item_->BandInfo()[0].routes[0].bwInfos[1];
+    EXPECT_EQ(bw.blocks[0].groupDelay[7][1][33], TrueGroupDelay(7, 1, 33));
+    for (const std::string& row :
+         Lines("unit7_LTE_band_1.csv", "[Band1 Route1 Lut0 Subband0 FE_BW0 GrpIdx3], ")) {
+        const std::vector<std::string> f = SplitFields(row);
+        if (std::atoi(f[1].c_str()) == TrueGroupDelay(0, 0, 3) && f[2] == "0") {
+            EXPECT_NEAR(std::atof(f[3].c_str()), -45.0, 1e-3);
+        }
+    }
+}
+
+// ---- 5. files and switches ----
+
+TEST_F(EtLabTuningV7Test, EachBandWritesItsOwnFileAndEarlierSectionsStayInTheRegularReport) {
+    // A section an earlier item of the run buffered goes to the regular report, not band 1's.
+    handle_->AddReportLine("[LTE ET Delay Search Summay Data]", "earlier item");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Lines("run.csv", "earlier item").size(), 1u);
+    EXPECT_TRUE(Lines("unit7_LTE_band_1.csv", "earlier item").empty());
+    EXPECT_FALSE(Lines("unit7_LTE_band_1.csv", "[Band1 Route1 ").empty());
+    EXPECT_TRUE(Lines("unit7_LTE_band_1.csv", "[Band3 ").empty());
+    EXPECT_FALSE(Lines("unit7_LTE_band_3.csv", "[Band3 Route4 ").empty());
+    // No stage ran to a verdict, and no search switch asked for the candidates or the spurs.
+    EXPECT_TRUE(Lines("unit7_LTE_band_1.csv", "optimal, ").empty());
+    EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_EN_ET_Tuning_TxSpurConfig_r"), 0u);
+    EXPECT_EQ(handle_->GetReportFile(), nullptr);  // closed after the last band
+}
+
+TEST_F(EtLabTuningV7Test, ACandidateSearchSwitchFailsWith4004BeforeAnythingIsSent) {
+    UseSearchCfg(ThreeCases());
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4004);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtDelayTuning_r"), 0u);
+}
+
+TEST_F(EtLabTuningV7Test, TheNrSwitchDoesNotRunTheLteItemsStage) {
+    run_ = EtLabTuningRunSettings{};
+    run_.nrSwitches[0] = 1;
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtDelayTuning_r"), 0u);
+}
+
+TEST_F(EtLabTuningV7Test, TheOperatorSeesTheSearchStartOnTheStatusCallback) {
+    g_statusCalls = 0;
+    handle_->RegisterSingleThreadStatusCallback(KeepStatus);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_GE(g_statusCalls, 3);
+    EXPECT_EQ(g_lastStatusText,
+              "LTE band(3) comp_route(4) start ET initial group delay tuning, timeout(5 S)");
+}
+
+// ---- answers the phone should not give ----
+
+TEST_F(EtLabTuningV7Test, AnswersBeyondTheRecordsFailWith4005) {
+    etdpd::EtDelayTuningKnobs knobs;
+    knobs.blockNumDelta = 4;  // 6 blocks for a segment of 2
+    etdpd::SetEtDelayTuningKnobs(Id(), knobs);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4005);
+    // Nothing of that answer was kept.
+    EXPECT_EQ(item_->BandInfo()[0].routes[0].bwInfos[0].blocks[0].groupDelay[0][1][0], 0);
+
+    etdpd::EtV7Truth many;
+    for (int r = 0; r < 499; ++r) {
+        many.routes.push_back({etdpd::EtRat::kLte, 1, 1, {{1, 20000, true}}});
+    }
+    etdpd::SetEtV7Truth(Id(), many);
+    EXPECT_EQ(Parse(), 4005);
+}
+
+TEST_F(EtLabTuningV7Test, TheResultWriteBackNeedsThePhonesPass) {
+    ASSERT_EQ(Parse(), 0) << detail_;
+    auto header = std::make_unique<EtCalResultHeader>();
+    auto payload = std::make_unique<EtCalResultV72Payload>();
+    std::memset(header.get(), 0, sizeof *header);
+    std::memset(payload.get(), 0, sizeof *payload);
+    header->rat = 16;
+    header->bwNum = 1;
+    header->bwInfo[0].band = 1;
+    header->bwInfo[0].compRoute = 1;
+    header->bwInfo[0].blkNum = 1;
+    header->bwInfo[0].aggBwKhz = 20000;
+    item_->SendEtCalibrationResult(header.get(), payload.get(), nullptr);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCalibrationResult_V7_2_r"), 1u);
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.etResultSetPass = 0;
+    etdpd::SetKnobs(Id(), knobs);
+    try {
+        item_->SendEtCalibrationResult(header.get(), payload.get(), nullptr);
+        ADD_FAILURE() << "a refused write-back passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4001);
+    }
+    EXPECT_NE(Logged().find("is_et_set_pass != 1"), std::string::npos);
+}
+
+TEST_F(EtLabTuningV7Test, EveryFailedCallFailsTheRun) {
+    run_.lteSwitches[5] = 1;
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto calls = testing_support::DistinctJournalCalls(
+        Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"});
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_GetEtDelayTuningRpt_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        EtLabTuningRunSettings run = run_;
+        TearDown();
+        SetUp();
+        run_ = run;
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_NE(code_, 0);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// ---- the PUSCH and instrument set-up of a sub-case ----
+
+EtLabKpiTestCase LteCase(uint16_t band, uint32_t ul100Khz, double mhz, float power) {
+    EtLabKpiTestCase tc{};
+    tc.band = band;
+    tc.ulFreq[0] = ul100Khz;
+    tc.ulBw[0] = mhz;
+    tc.dlBw = mhz;
+    tc.subCases[0].valid = 1;
+    tc.subCases[0].power[0] = power;
+    tc.subCases[0].rbOffset = 3;
+    tc.subCases[0].rbLength[0] = 12;
+    tc.subCases[0].modulation = 1;
+    tc.subCases[0].evmTest = 1;
+    tc.subCases[0].aclrTest = 1;
+    return tc;
+}
+
+TEST_F(EtLabTuningV7Test, TheLtePuschAndSetUpCarryTheSubCase) {
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->SetCurrentCompRoute(1);
+    const EtLabKpiTestCase fdd = LteCase(1, 19500, 10, -10.7F);
+    EtLabLtePuschReq pusch;
+    item_->SetupLTEPuschTxCmd(&fdd, 0, &pusch, 0);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&pusch);
+    EXPECT_EQ(pusch.carrierCount, 1);
+    EXPECT_EQ(pusch.header, 4096);
+    EXPECT_EQ(pusch.one, 1);
+    EXPECT_EQ(bytes[29], 1);  // EVM
+    uint16_t dl = 0;
+    std::memcpy(&dl, bytes + 30, sizeof dl);
+    EXPECT_EQ(dl, 21400);  // band 1: 190 MHz above the uplink
+    EXPECT_EQ(pusch.carriers[0].fdd, 1);
+    EXPECT_EQ(pusch.carriers[0].ulFrequency100Khz, 19500);
+    EXPECT_EQ(pusch.carriers[0].bandwidthIndex, 3);  // 10 MHz
+    EXPECT_EQ(pusch.carriers[0].rbStart, 3);
+    EXPECT_EQ(pusch.carriers[0].rbLength, 12);
+    EXPECT_EQ(bytes[17], 1);  // 16QAM
+    EXPECT_EQ(pusch.carriers[0].powerX256, -2739);
+    EXPECT_EQ(pusch.carriers[0].phonePower, 1);
+    EXPECT_EQ(pusch.carriers[0].compRoute, 1);
+
+    S_LTE_ET_TUNING_SETUP setup;
+    item_->LTESetupInsCmd(&fdd, 0, &setup);
+    EXPECT_EQ(setup.measurementFlags, 0x100 | 0x800);
+    EXPECT_EQ(setup.fdd, 1);
+    EXPECT_EQ(setup.carriers, 1);
+    EXPECT_EQ(setup.noCa, 1);
+    EXPECT_EQ(setup.dlFrequency100Khz, 21400);
+    EXPECT_EQ(setup.bandwidthIndex[0], 3u);
+    EXPECT_EQ(setup.dlBandwidthIndexPlus1, 4);
+    EXPECT_FLOAT_EQ(setup.expectedPower, -10.7F);
+
+    // A TDD band listens on its uplink; a spur restart sends it as FDD.
+    const EtLabKpiTestCase tdd = LteCase(41, 25930, 20, 20.0F);
+    item_->SetupLTEPuschTxCmd(&tdd, 0, &pusch, 0);
+    EXPECT_EQ(pusch.carriers[0].fdd, 0);
+    EXPECT_EQ(pusch.carriers[0].tddConfig, 3);
+    EXPECT_EQ(pusch.carriers[0].tddSpecialSubframe, 7);
+    std::memcpy(&dl, bytes + 30, sizeof dl);
+    EXPECT_EQ(dl, 25930);
+    item_->SetupLTEPuschTxCmd(&tdd, 0, &pusch, 1);
+    EXPECT_EQ(pusch.carriers[0].fdd, 1);
+    EXPECT_EQ(bytes[29], 0);  // no EVM on the spur transmission
+    item_->LTESetupInsCmd(&tdd, 0, &setup);
+    EXPECT_EQ(setup.fdd, 0);
+    EXPECT_EQ(setup.tddConfig, 3);
+    EXPECT_EQ(setup.dlFrequency100Khz, 25930);
+
+    // A two-carrier case sends both carriers.
+    EtLabKpiTestCase cca = LteCase(1, 19500, 10, 20.0F);
+    cca.cca = 1;
+    cca.ulFreq[1] = 19600;
+    cca.ulBw[1] = 5;
+    cca.subCases[0].power[1] = 17.5F;
+    cca.subCases[0].rbLength[1] = 25;
+    item_->SetupLTEPuschTxCmd(&cca, 0, &pusch, 0);
+    EXPECT_EQ(pusch.carrierCount, 2);
+    EXPECT_EQ(pusch.one, 0);
+    EXPECT_EQ(pusch.carriers[1].carrierIndex, 1);
+    EXPECT_EQ(pusch.carriers[1].ulFrequency100Khz, 19600);
+    EXPECT_EQ(pusch.carriers[1].bandwidthIndex, 2);
+    EXPECT_EQ(pusch.carriers[1].powerX256, 4480);
+    EXPECT_EQ(pusch.carriers[1].rbStart, 3);
+}
+
+TEST_F(EtLabTuningV7Test, SyncFreeSendsNoEvmFlag) {
+    UseCfg(
+        "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1,3\nBW0_ETK_ROUTE = 1,4\n"
+        "SyncFree = 1\n");
+    ASSERT_EQ(Parse(), 0) << detail_;
+    const EtLabKpiTestCase fdd = LteCase(1, 19500, 10, 20.0F);
+    EtLabLtePuschReq pusch;
+    item_->SetupLTEPuschTxCmd(&fdd, 0, &pusch, 0);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&pusch)[29], 0);
+}
+
+TEST_F(EtLabTuningV7Test, BandwidthAndScsIndicesLogWhatTheyCannotName) {
+    ASSERT_EQ(Parse(), 0) << detail_;
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(item_->GetLteBandwidthIndex(1.4000005), 0);
+    EXPECT_EQ(item_->GetLteBandwidthIndex(1.5), 2);
+    EXPECT_EQ(item_->GetNrBandwidthIndex(99.9), 0);
+    EXPECT_EQ(item_->GetNrBandwidthIndex(100.7), 11);
+    EXPECT_NE(Logged().find("LTE Invalid Bandwidth(MHz) (1.500000)"), std::string::npos);
+    EXPECT_NE(Logged().find("NR Invalid Bandwidth(MHz) (99.900000)"), std::string::npos);
+    try {
+        item_->GetScsIndex(45);
+        ADD_FAILURE() << "45 kHz named an SCS";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+    }
+}
+
+// ---- the ET calibration data written back to the phone ----
+
+// Band 1 route 1 with six segments of 4, 4, 4, 4, 4 and 3 blocks over two capability entries.
+class EtLabTuningV7WriteBackTest : public EtLabTuningV7Test {
+  protected:
+    void SetUp() override {
+        EtLabTuningV7Test::SetUp();
+        etdpd::EtV7Truth calibration;
+        calibration.routes = {
+            {etdpd::EtRat::kLte,
+             1,
+             1,
+             {{4, 10000, true}, {4, 20000, true}, {4, 30000, true}, {4, 40000, true}}},
+            {etdpd::EtRat::kLte, 1, 1, {{4, 50000, true}, {3, 60000, true}}}};
+        etdpd::SetEtV7Truth(Id(), calibration);
+        UseCfg(
+            "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1\nBW0_ETK_ROUTE = 1\n"
+            "BW1_ETK_ROUTE = 1\nBW2_ETK_ROUTE = 1\nBW3_ETK_ROUTE = 1\n");
+        std::string ini;
+        for (int d = 0; d < 4; ++d) {
+            ini += EtSection("LTE BAND1 BW" + std::to_string(d) + " ET", 4);
+        }
+        ini += EtSection("LTE BAND1 CA0 BW0 ET", 4) +
+               EtSection("LTE BAND1 CA0 BW1 ET", 3, {{"vpa_max", "3.9V,3.3V"}});
+        UseIni(ini);
+    }
+    std::vector<uint8_t> Held(uint32_t aggBwKhz) {
+        return etdpd::HeldEtCalResult(Id(), 16, 1, 1, aggBwKhz).value_or(std::vector<uint8_t>{});
+    }
+};
+
+TEST_F(EtLabTuningV7WriteBackTest, WholeEntriesGoInRequestsOfAtMost22Blocks) {
+    ASSERT_EQ(Parse(), 0) << detail_;
+    quorsim::journal::Clear();
+    item_->SetEtCalibrationResult(0);
+    // 4 + 4 + 4 + 4 + 4 = 20 blocks, then the entry of 3 would pass 22.
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCalibrationResult_V7_2_r"), 2u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCalibrationResult_V7_3_r"), 0u);
+    const std::vector<uint8_t> first = Held(10000);
+    ASSERT_EQ(first.size(), 36u + 4u * 2700u);
+    EtCalResultBwInfo entry;
+    std::memcpy(&entry, first.data(), sizeof entry);
+    EXPECT_EQ(entry.blkNum, 4);
+    EXPECT_EQ(entry.vpaMax[0], 45);  // "vpa_max = 4.5V,4.0V"
+    EXPECT_EQ(entry.vsetMax, 34);    // 3.46 V
+    EXPECT_EQ(entry.paSectionNumber, 2);
+    EtCalResultBlock record;
+    std::memcpy(&record, first.data() + 36 + 3 * 2700, sizeof record);
+    EXPECT_EQ(record.gainComp[5][1], -15);    // -0.99 dB
+    EXPECT_EQ(record.txCompPaGain[15], 8);    // 0.25 dB
+    EXPECT_EQ(record.paControl[1].prf, -63);  // -1.99 dB
+    EXPECT_EQ(record.vinVpaLut[7][1][15], 20);
+    const std::vector<uint8_t> last = Held(60000);
+    ASSERT_EQ(last.size(), 36u + 3u * 2700u);
+    std::memcpy(&entry, last.data(), sizeof entry);
+    EXPECT_EQ(entry.vpaMax[1], 33);
+    // The phone's PA runs the supply of the first entry it took for its route last.
+    EXPECT_NEAR(etdpd::HeldVpa(Id(), etdpd::EtRat::kLte, 1, 0).value_or(0.0), 3.9, 1e-9);
+}
+
+TEST_F(EtLabTuningV7WriteBackTest, TheV7_3FormCarriesThePerLutCompensationsInPlace) {
+    CapabilityBytes()[260] = 0x81;
+    ASSERT_EQ(Parse(), 0) << detail_;
+    quorsim::journal::Clear();
+    item_->SetEtCalibrationResult(0);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCalibrationResult_V7_3_r"), 2u);
+    const std::vector<uint8_t> held = Held(20000);
+    ASSERT_EQ(held.size(), 36u + 4u * 2732u);
+    const uint8_t* record = held.data() + 36 + 2732;  // block 1
+    int16_t lut0 = 0;
+    int16_t lut1 = 0;
+    int16_t temperature = 0;
+    std::memcpy(&lut0, record + 2636 + 4 * 15, sizeof lut0);
+    std::memcpy(&lut1, record + 2636 + 4 * 15 + 2, sizeof lut1);
+    std::memcpy(&temperature, record + 2700, sizeof temperature);
+    EXPECT_EQ(lut0, 8);          // "LUT0 Tx compensation pa gain" 0.25 dB
+    EXPECT_EQ(lut1, -8);         // "LUT1 Tx compensation pa gain" -0.25 dB
+    EXPECT_EQ(temperature, 16);  // "Tx compensation pa gain pa 0 temperature" 0.5 dB
+    // The Tx RF gain index of sub-band 0, LUT 0 follows the temperature compensations.
+    EXPECT_EQ(record[2700 + 16], 40);
+}
+
+// ---- the candidate query ----
+
+TEST_F(EtLabTuningV7Test, EachDistinctTestPointIsOneBlankWithThePhonesGroups) {
+    UseSearchCfg(ThreeCases());
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->QuerySmartCharDb(0);
+    // Band 1: cases 1 (5 MHz) and 2 (10 MHz) of two powers each on route 1; its second entry
+    // (the same route) has the same points and makes no blank of its own.
+    const std::vector<EtLabGroupInfo>& groups = item_->GroupInfos();
+    ASSERT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups[0].lutIdx, 0);        // 23 dBm
+    EXPECT_EQ(groups[1].lutIdx, 0);        // 20 dBm
+    EXPECT_EQ(groups[0].gcSubbandIdx, 2);  // 1,950 MHz: nearest centre 1,952.5 MHz
+    const auto& cases = item_->KpiCasesByBw();
+    ASSERT_EQ(cases.size(), 1u);
+    ASSERT_EQ(cases.count(0u), 1u);
+    const std::vector<EtLabKpiCase>& points = cases.at(0u);
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[0].point.freqKhz, 1950000u);
+    EXPECT_EQ(points[0].point.bwKhz, 5000u);
+    EXPECT_EQ(points[0].point.power, 736);  // 23 dBm in 1/32 dB
+    EXPECT_EQ(points[1].point.power, 640);
+    EXPECT_EQ(points[2].point.bwKhz, 10000u);
+    EXPECT_EQ(points[3].point.scsKhz, 15);
+    const EtLabBandInfo& band = item_->BandInfo()[0];
+    EXPECT_EQ(band.routes[1].bwInfos[0].kpiCaseRefs[1].blankIdx[1], 3);
+    EXPECT_EQ(band.routes[0].bwInfos[0].etmCandidateNum, 3);
+    EXPECT_EQ(band.routes[0].bwInfos[0].paCandidateNum, 6);
+    EXPECT_EQ(band.routes[1].bwInfos[0].etmCandidateNum, 0);
+    handle_->FlushReports(false);
+    EXPECT_EQ(Lines("run.csv", "[Group Information]").size(), 1u);
+    EXPECT_EQ(Lines("run.csv", "   5000, 1950000,  15,  12, 23.0, ").size(), 1u);
+}
+
+TEST_F(EtLabTuningV7Test, TheQueryRefusesErrorsInvalidBlanksAndIndicesBeyondTheTables) {
+    struct Case {
+        std::string what;
+        std::function<void(etdpd::Knobs&)> knob;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {"an ETM error", [](etdpd::Knobs& k) { k.smartCharEtmErrors = 1; },
+         "etm_err_cnt != 0 or pa_err_cnt != 0 or gc_err_cnt != 0"},
+        {"a blank invalid for the ETM search", [](etdpd::Knobs& k) { k.smartCharInvalidBlank = 2; },
+         "Test case is invalid reported by target"},
+        {"LUT 2", [](etdpd::Knobs& k) { k.smartCharBadIndex = 1; }, "lut_idx(2) or gc_subband_idx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseSearchCfg(ThreeCases());
+        etdpd::Knobs knobs{};
+        c.knob(knobs);
+        etdpd::SetKnobs(Id(), knobs);
+        ASSERT_EQ(Parse(), 0) << detail_;
+        mmrf_testing::g_lines.clear();
+        try {
+            item_->QuerySmartCharDb(0);
+            ADD_FAILURE() << "the query passed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4005);
+        }
+        EXPECT_NE(Logged().find(c.logged), std::string::npos);
+    }
+}
+
+TEST_F(EtLabTuningV7Test, The1025thDistinctTestPointFailsBeforeTheQuery) {
+    std::string sections;
+    int point = 0;
+    for (int n = 1; n <= 129; ++n) {
+        std::string powers;
+        for (int j = 0; j < 8; ++j, ++point) {
+            char p[16];
+            std::snprintf(p, sizeof p, "%.2f", -40.0 + point * 0.05);
+            powers += (j > 0 ? "," : "") + std::string(p);
+        }
+        sections += TestCase(n, "BAND1", 5, 21400, 19500,
+                             {{"Uplink Power with Max Power(dBm)", powers},
+                              {"RB Length", Series(8, "12")},
+                              {"RB offset", Series(8, "0")},
+                              {"ACLR Test Bit Map", Series(8, "1")}});
+    }
+    UseSearchCfg(sections + TestCase(200, "BAND3", 5, 18425, 17475));
+    ASSERT_EQ(Parse(), 0) << detail_;
+    quorsim::journal::Clear();
+    try {
+        item_->QuerySmartCharDb(0);
+        ADD_FAILURE() << "1,032 points were queried";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+    }
+    EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_r"), 0u);
+    EXPECT_NE(Logged().find("blank_input[] exceeds max size(1024)"), std::string::npos);
+}
+
+// ---- the candidate starts ----
+
+TEST_F(EtLabTuningV7Test, AnEtmStartSendsTheEntriesWithMoreCandidatesAndThePhoneHoldsIt) {
+    UseSearchCfg(ThreeCases());
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->QuerySmartCharDb(0);
+    item_->StartEtmBiasTuning(0, 1, 3);
+    // Only the entry whose blanks carry candidates: the first route's 20,000 kHz segment.
+    ASSERT_EQ(item_->BwAssociations().size(), 1u);
+    EXPECT_EQ(item_->BwAssociations()[0].routePos, 0u);
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 1), 1);
+    EXPECT_NEAR(etdpd::HeldVpa(Id(), etdpd::EtRat::kLte, 1, 0).value_or(0.0), 4.5, 1e-9);
+    item_->StartPaBiasTuning(0, 4, 6);
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, 1),
+              etdpd::Truth(Id()).routes[0].bias[4].codeWord);
+
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.etmCalStatus = 0;
+    etdpd::SetKnobs(Id(), knobs);
+    mmrf_testing::g_lines.clear();
+    try {
+        item_->StartEtmBiasTuning(0, 2, 3);
+        ADD_FAILURE() << "a failed start passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4005);
+    }
+    EXPECT_NE(Logged().find("cal_status == 0"), std::string::npos);
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 1), 1);  // nothing applied
+}
+
+TEST_F(EtLabTuningV7Test, AGcTrialSendsItsRoundedCodesAndKeepsThePhonesDetrough) {
+    UseSearchCfg(ThreeCases() +
+                 "[LTE ET Lab Tool GC Search Settings]\nGC_LUT0_Comp_Route_Default_Initial = -1.0\n"
+                 "GC_LUT1_Comp_Route_Default_Initial = 0.0\n"
+                 "GC_LUT0_Comp_Route_Default_Delta = 0.25\n"
+                 "GC_LUT1_Comp_Route_Default_Delta = -0.03125\n");
+    ASSERT_EQ(Parse(), 0) << detail_;
+    item_->QuerySmartCharDb(0);
+    item_->StartGcTuning(0, 3, 8);
+    // Every entry with test cases takes part in a GC trial: both entries of route 1.
+    const std::vector<EtLabBwAssociation>& entries = item_->BwAssociations();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].gcCode[0], -4);  // (-1 + 3 x 0.25) x 16
+    EXPECT_EQ(entries[0].gcCode[1], -2);  // 3 x -0.03125 x 16 = -1.5
+    EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 1, 2, 0), -4);
+    EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 1, 3, 1), -2);
+    // The phone's answer per block: 288 + 32 b + 4 s + 2 u + 2 g[u] (1/32 dB).
+    EXPECT_EQ(entries[0].gcDetrough[1].detrough[2][1], 288 + 32 + 8 + 2 - 4);
+    EXPECT_EQ(entries[1].gcDetrough[0].detrough[0][0], 288 - 8);
+    item_->StartGcTuning(0, 1, 8);
+    EXPECT_EQ(item_->BwAssociations()[0].gcCode[0], -12);
+    EXPECT_EQ(item_->BwAssociations()[0].gcCode[1], -1);  // -0.5 rounds away from zero
+}
+
+// ---- the NR item ----
+
+constexpr uint32_t kN78SubBands[4] = {3430000, 3450000, 3470000, 3490000};
+
+// NR n78 route 2 with one 20,000 kHz segment of one block.
+class EtLabTuningV7NrTest : public EtLabTuningV7Test {
+  protected:
+    void SetUp() override {
+        EtLabTuningV7Test::SetUp();
+        etdpd::EtV7Truth calibration;
+        calibration.routes = {{etdpd::EtRat::kNr, 78, 2, {{1, 20000, true}}}};
+        etdpd::SetEtV7Truth(Id(), calibration);
+        etdpd::RouteTruth n78 = Route(78, 2, kN78SubBands);
+        n78.rat = etdpd::EtRat::kNr;
+        pa_.routes = {n78};
+        etdpd::SetTruth(Id(), pa_);
+        UseIni(EtSection("NR n78 BW0 ET", 1));
+        run_ = EtLabTuningRunSettings{};
+        run_.nrSwitches[0] = 1;
+    }
+    void UseNrCfg(const std::string& extra = "") {
+        UseCfg("[NR ET Lab Tool General Settings]\nNR_BAND = 78\nBW0_ETK_ROUTE = 2\n" + extra);
+    }
+    static std::string NrCase(const std::map<std::string, std::string>& changed = {}) {
+        std::map<std::string, std::string> keys = {{"BAND Indicator", "n78"},
+                                                   {"Downlink Bandwidth(MHz)", "20"},
+                                                   {"Uplink Bandwidth(MHz)", "20"},
+                                                   {"Downlink Frequency(KHz)", "3450000"},
+                                                   {"Uplink Frequency(KHz)", "3450000"},
+                                                   {"Uplink SCS(KHz)", "30"},
+                                                   {"Uplink Power with Max Power(dBm)", "23"},
+                                                   {"RB Length", "51"},
+                                                   {"RB offset", "0"},
+                                                   {"Uplink MCS", "2"},
+                                                   {"Slot Format", "7"},
+                                                   {"ACLR Test Bit Map", "1"}};
+        for (const auto& [key, value] : changed) {
+            keys[key] = value;
+        }
+        std::string text = "[NR ET Lab Tool RF KPI Meas NSFT Test Case_1]\n";
+        for (const auto& [key, value] : keys) {
+            if (!value.empty()) {
+                text += key + " = " + value + "\n";
+            }
+        }
+        std::string common = KpiCommon();
+        common.replace(1, 3, "NR");
+        return common + text;
+    }
+};
+
+TEST_F(EtLabTuningV7NrTest, TheNrItemSearchesItsRouteAndWritesTheNrSections) {
+    UseNrCfg();
+    item_ = NewItem(32);
+    ASSERT_EQ(item_->RunCalibration(true), 0u) << item_->ErrorStatus().GetDetail();
+    const std::vector<etdpd::EtDelayTuningStartSeen> starts = etdpd::EtDelayTuningStarts(Id());
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].ratSel, 1u);
+    const std::string expected = [] {
+        std::string v;
+        for (int s = 0; s < 8; ++s) {
+            v += (s > 0 ? "," : "") + std::to_string(TrueGroupDelay(s, 0, 12));
+        }
+        return v;
+    }();
+    EXPECT_EQ(handle_->GetIni()->ReadString("NR n78 BW0 ET", "LUT0_Groupdelay_case12", ""),
+              expected);
+    EXPECT_EQ(Lines("unit7_NR_band_78.csv", "[NR ET Initial Group Delay Search]").size(), 1u);
+    EXPECT_FALSE(
+        Lines("unit7_NR_band_78.csv", "[Band78 Route2 Lut1 Subband3 FE_BW0 GrpIdx8], ").empty());
+}
+
+TEST_F(EtLabTuningV7NrTest, NrTestCasesReadTheirOwnKeysAndChecks) {
+    run_.nrSwitches[2] = 1;  // ETM bias: the test cases are read
+    UseNrCfg(NrCase());
+    ASSERT_EQ(Parse(32), 0) << detail_;
+    ASSERT_EQ(item_->KpiTestCases().size(), 1u);
+    const EtLabKpiTestCase& tc = item_->KpiTestCases()[0];
+    EXPECT_EQ(tc.band, 78);
+    EXPECT_EQ(tc.ulFreq[0], 3450000u);
+    EXPECT_EQ(tc.slotFormat, 7);
+    EXPECT_EQ(tc.subCases[0].modulation, 2);
+    EXPECT_EQ(item_->BandInfo()[0].routes[0].bwInfos[0].kpiCaseRefs.size(), 1u);
+    struct Case {
+        std::map<std::string, std::string> changed;
+        int32_t code;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {{{"Uplink Bandwidth(MHz)", ""}}, 1002, "Uplink Bandwidth(MHz)(0.000000) is invalid"},
+        {{{"Uplink Bandwidth(MHz)", "100"},
+          {"Downlink Bandwidth(MHz)", "100"},
+          {"Uplink SCS(KHz)", "15"}},
+         1002,
+         "Uplink Bandwidth(MHz)(100) Uplink SCS(KHz)(15) value invalid"},
+        {{{"Uplink MCS", "9"}}, 1002, "Uplink MCS(9) is invalid, should be [0 - 8]"},
+        {{{"Slot Format", "46"}}, 1002, "Slot Format(46) is invalid, should be [0 - 45]"},
+        {{{"BAND Indicator", "78"}}, 1002, "value invalid, should be like BAND Indicator = n1"},
+        {{{"Uplink Frequency(KHz)", "1950000"}},
+         1002,
+         "Uplink Frequency(KHz)(1950000) value invalid"},
+        {{{"Uplink SCS(KHz)", "45"}}, 3000, "Invalid SCS(KHz) (45)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        UseNrCfg(NrCase(c.changed));
+        mmrf_testing::g_lines.clear();
+        EXPECT_EQ(Parse(32), c.code);
+        EXPECT_NE(Logged().find(c.logged), std::string::npos) << Logged();
+    }
+}
+
+TEST_F(EtLabTuningV7NrTest, TheNrPuschAndSetUpCarryTheSubCase) {
+    run_.nrSwitches[2] = 1;
+    UseNrCfg(NrCase({{"Uplink Power with Max Power(dBm)", "-10.7"}}));
+    ASSERT_EQ(Parse(32), 0) << detail_;
+    item_->SetCurrentCompRoute(2);
+    const EtLabKpiTestCase& tc = item_->KpiTestCases()[0];
+    EtLabNrPuschReq pusch;
+    item_->SetupNRPuschTxCmd(&tc, 0, &pusch);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&pusch);
+    EXPECT_EQ(pusch.one0, 1);
+    EXPECT_EQ(pusch.band, 78);
+    EXPECT_EQ(bytes[6], 7);  // slot format
+    EXPECT_EQ(pusch.ulFrequencyKhz, 3450000u);
+    EXPECT_EQ(pusch.bandwidthKhz, 20000u);
+    EXPECT_EQ(pusch.rbLength, 51);
+    EXPECT_EQ(pusch.scs, 1u);  // 30 kHz
+    EXPECT_EQ(pusch.pattern, 2u);
+    EXPECT_EQ(pusch.powerX256, -2739);
+    EXPECT_EQ(pusch.compRoute, 2);
+    EXPECT_EQ(pusch.one44, 1);
+    S_NR_ET_TUNING_SETUP setup;
+    item_->NRSetupInsCmd(&tc, 0, &setup);
+    EXPECT_EQ(setup.aclr, 1);
+    EXPECT_EQ(setup.evm, 0);
+    EXPECT_EQ(setup.band, 78);
+    EXPECT_EQ(setup.fdd, 0);  // n78 is TDD
+    EXPECT_EQ(setup.bandwidthMhz, 20);
+    EXPECT_EQ(setup.rbLength, 51);
+    EXPECT_EQ(setup.slotFormat, 7);
+    EXPECT_FLOAT_EQ(setup.dlPower, -70.0F);     // the test case's default
+    EXPECT_EQ(setup.dlFrequencyKhz, 3450000u);  // TDD: the phone answers the uplink
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
