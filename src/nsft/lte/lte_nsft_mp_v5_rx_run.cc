@@ -61,6 +61,24 @@ LteNsftV5RxRouteReport& LteNsftMpV5RxRun::RecordOf(size_t caseIndex, uint16_t ro
     return records.back();
 }
 
+LteNsftV5RxRouteReport& LteNsftMpV5RxRun::RouteRecord(const LteNsftBaseTestCase& tc,
+                                                     uint16_t route) {
+    const size_t index = CaseIndexOf(tc);
+    if (index >= m_item.m_testCases.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("test case"), "FillInRxListModeResults");
+    }
+    LteNsftV5RxRouteReport& record = RecordOf(index, route);
+    if (record.stepReports.empty()) {
+        record.bandwidth = m_item.m_common.rxMeasurementBandwidth;
+        record.rxRoute = route;
+        record.carkits = {m_item.Carkits().GetCarkit(route, kLteNsftMpPathRxm),
+                          m_item.Carkits().GetCarkit(route, kLteNsftMpPathRxd)};
+        record.stepReports.assign(kLteNsftV5RxSteps, LteNsftV5RxStepReport{});
+        record.Resize(kLteNsftV5RxSteps);
+    }
+    return record;
+}
+
 uint32_t LteNsftMpV5RxRun::CheckedRxSteps(const LteNsftBaseTestCase& tc, uint16_t route) {
     const uint32_t steps = lte_nsft_v2::RxStepCount(tc);
     if (steps > kLteNsftV5RxSteps) {

@@ -58,6 +58,9 @@ class LteNsftMpV5RxRun {
 
     // The Rx route records of each test case, in test-case order.
     const std::vector<std::vector<LteNsftV5RxRouteReport>>& Records() const { return m_records; }
+    // The route's record at the Rx bandwidth, made with five empty steps when there is none:
+    // plans that measure one route of a test case on its two paths fill one record.
+    LteNsftV5RxRouteReport& RouteRecord(const LteNsftBaseTestCase& testCase, uint16_t route);
 
   private:
     std::string Qualified(const char* method) const;
