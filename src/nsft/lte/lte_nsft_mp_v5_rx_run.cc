@@ -62,7 +62,7 @@ LteNsftV5RxRouteReport& LteNsftMpV5RxRun::RecordOf(size_t caseIndex, uint16_t ro
 }
 
 LteNsftV5RxRouteReport& LteNsftMpV5RxRun::RouteRecord(const LteNsftBaseTestCase& tc,
-                                                     uint16_t route) {
+                                                      uint16_t route) {
     const size_t index = CaseIndexOf(tc);
     if (index >= m_item.m_testCases.size()) {
         Fail(3000, ErrorDetailIndexOutOfRange("test case"), "FillInRxListModeResults");

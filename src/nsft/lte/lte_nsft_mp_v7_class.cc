@@ -76,8 +76,7 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
             // The plans and their step tables name a test case in one byte: a larger number
             // would file its results under another case.
             if (tc.number > kLteNsftMpV7MaxCaseNumber) {
-                LogError(m_handleId, "%s() testcase index out of limit 255(%d)", kParse,
-                         tc.number);
+                LogError(m_handleId, "%s() testcase index out of limit 255(%d)", kParse, tc.number);
                 const std::string section = CaseSection(tc.number);
                 m_errorStatus.SetError(
                     1002, ErrorDetailSectionKeywordValue(section.c_str(), "BAND Indicator",
@@ -107,8 +106,8 @@ void CLteNsftV7MultiPortClass::CheckListModeSupportPowerStep() {
     for (const LteNsftBaseTestCase& tc : m_testCases) {
         const std::string section = CaseSection(tc.number);
         for (const char* key : kSeparatePowerKeys) {
-            const ConfigRow row = InSection(WithKey(lte_nsft_rows::kRxPowerList, key),
-                                            section.c_str());
+            const ConfigRow row =
+                InSection(WithKey(lte_nsft_rows::kRxPowerList, key), section.c_str());
             if (cfg == nullptr || !cfg->KeyExists(section.c_str(), key) ||
                 reader.RealList(row, nullptr, lte_nsft_base::kMaxRxSteps, "").empty()) {
                 continue;
@@ -193,8 +192,8 @@ void CLteNsftV7MultiPortClass::StartTest() {
     Log(m_handleId, "m_bTestCaseCombine: %s", Combining() ? "true" : "false");
     Log(m_handleId, "m_bSupportBroadcast: %s", m_broadcast ? "true" : "false");
     const std::vector<uint8_t> rxBandwidths = {m_common.rxMeasurementBandwidth};
-    if (m_broadcast &&
-        !LteNsftMpV7BandwidthsContained(m_common.txMeasurementBandwidths, rxBandwidths)) {
+    m_rxWithTx = LteNsftMpV7BandwidthsContained(m_common.txMeasurementBandwidths, rxBandwidths);
+    if (m_broadcast && !m_rxWithTx) {
         LogWarning(m_handleId, "Disable broadcast due to tx/ rx bandwidth difference.");
         m_broadcast = false;
     }
@@ -243,7 +242,8 @@ void CLteNsftV7MultiPortClass::TrxTestByBandWidth(size_t b) {
     Log(m_handleId, "%sTrxTestByBandWidth(), m_testState(%d)", kClass,
         static_cast<int>(m_testState));
     m_owner->CheckIfUserTerminate();
-    TesterPresettngSyncTest(PhaseBandwidthCode(b));
+    m_phaseCode = PhaseBandwidthCode(b);
+    TesterPresettngSyncTest(m_phaseCode);
     m_combinations.clear();
     for (uint8_t c = 0; c < kLteNsftMpCarkits; ++c) {
         if (m_testState == kLteNsftMpV7StateTx && !m_carkitRoutes.tx[c].empty()) {
@@ -302,12 +302,15 @@ void CLteNsftV7MultiPortClass::UpdateRouteRemainders(const LteNsftBaseTestCase& 
             m_caseRxMask = kLteNsftMpMaskRxm | kLteNsftMpMaskRxd;
         }
     } else if (m_testState == kLteNsftMpV7StateTx) {
-        // The Rx main paths that share the Tx car kit's port go with the Tx routes.
-        m_caseRx = RoutesOn(band, kLteNsftMpPathRxm, m_current.tx);
+        // The Rx main paths that share the Tx car kit's port go with the Tx routes, in the
+        // plans of the Rx bandwidth.
+        if (m_phaseCode == m_common.rxMeasurementBandwidth) {
+            m_caseRx = RoutesOn(band, kLteNsftMpPathRxm, m_current.tx);
+        }
         m_caseRxMask = kLteNsftMpMaskRxm;
     } else if (m_testState == kLteNsftMpV7StateRxm) {
         // A car kit that carries Tx routes of the band had its Rx main paths in phase 0.
-        if (RoutesOn(band, kLteNsftMpPathTx, m_current.rx).empty()) {
+        if (!m_rxWithTx || RoutesOn(band, kLteNsftMpPathTx, m_current.rx).empty()) {
             m_caseRx = RoutesOn(band, kLteNsftMpPathRxm, m_current.rx);
         }
         m_caseRxMask = kLteNsftMpMaskRxm;
@@ -335,7 +338,7 @@ bool CLteNsftV7MultiPortClass::IsTestCaseTestableOnCarkit(const LteNsftBaseTestC
                                : FindRxmSyncRoute(tc.bandNumber, sync);
         case kLteNsftMpV7StateRxm:
             if (RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, m_current.rx).empty() ||
-                !RoutesOn(tc.bandNumber, kLteNsftMpPathTx, m_current.rx).empty()) {
+                (m_rxWithTx && !RoutesOn(tc.bandNumber, kLteNsftMpPathTx, m_current.rx).empty())) {
                 return false;
             }
             return FindTxSyncRoute(tc.bandNumber, sync);
@@ -355,8 +358,7 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     while (m_currentTestCase < m_testCases.size()) {
         const size_t index = m_currentTestCase;
         const LteNsftBaseTestCase& tc = m_testCases[index];
-        Log(m_handleId, "Trying to arrange test case %d segment %d...", tc.number,
-            tc.rxRouteGroup);
+        Log(m_handleId, "Trying to arrange test case %d segment %d...", tc.number, tc.rxRouteGroup);
         if (IsRxOnlyBand(tc.bandIndex)) {
             Log(m_handleId, "[Bypass] Test case:(%d) Segment:(%u) due to Band:(%d) is Rx only!",
                 tc.number, tc.rxRouteGroup, tc.bandNumber);
@@ -388,7 +390,8 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                 if (!CheckTxPartialRouteFreq(tc, route)) {
                     return true;
                 }
-                Log(m_handleId, "%sSetupNsftArrange2FreqCmdForTxPart() [Bypass] TX Route(%u) "
+                Log(m_handleId,
+                    "%sSetupNsftArrange2FreqCmdForTxPart() [Bypass] TX Route(%u) "
                     "does not support the UL Freq:(%5u)",
                     kClass, route, tc.uplinkFrequency);
                 return false;
@@ -398,7 +401,8 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
                 if (!CheckRxPartialRouteFreq(tc, route)) {
                     return true;
                 }
-                Log(m_handleId, "%sSetupNsftArrange2FreqCmdForRxPart() [Bypass] RX Route(%u) "
+                Log(m_handleId,
+                    "%sSetupNsftArrange2FreqCmdForRxPart() [Bypass] RX Route(%u) "
                     "does not support the DL Freq:(%5u)",
                     kClass, route, tc.downlinkFrequency);
                 return false;
@@ -509,18 +513,17 @@ void CLteNsftV7MultiPortClass::SwitchPlanPorts(LteNsftV2Plan& plan) {
     const uint16_t bandNumber = plan.Request().slots[0].band;
     const auto band = static_cast<uint16_t>(bandNumber - 1);
     const LteNsftTrxFrequency& first = plan.Request().slots[0].frequencies[0];
-    const uint8_t tx = m_rx.CarkitOf(first.txRoutes[0].route, kLteNsftMpPathTx, "ExecuteNsftPlan",
-                                "Tx Route");
+    const uint8_t tx =
+        m_rx.CarkitOf(first.txRoutes[0].route, kLteNsftMpPathTx, "ExecuteNsftPlan", "Tx Route");
     RfPortHandle().SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(tx), 1, 1);
     if (m_broadcast) {
         SwitchBroadcastRxPorts(band, plan);
         return;
     }
-    const uint8_t rx = m_testState == kLteNsftMpV7StateRxd
-                           ? m_rx.CarkitOf(first.rxRoutes[0], kLteNsftMpPathRxd, "ExecuteNsftPlan",
-                                      "Rx Route")
-                           : m_rx.CarkitOf(first.rxRoutes[0], kLteNsftMpPathRxm, "ExecuteNsftPlan",
-                                      "Rx Route");
+    const uint8_t rx =
+        m_testState == kLteNsftMpV7StateRxd
+            ? m_rx.CarkitOf(first.rxRoutes[0], kLteNsftMpPathRxd, "ExecuteNsftPlan", "Rx Route")
+            : m_rx.CarkitOf(first.rxRoutes[0], kLteNsftMpPathRxm, "ExecuteNsftPlan", "Rx Route");
     RfPortHandle().SwitchRxPortAndConfigCableLoss(band, static_cast<int8_t>(rx), 1, 1, false);
 }
 
@@ -656,13 +659,13 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
                 corrected.rsrp[0] = Saturated(m.rsrp);
                 corrected.rssi[1] = Saturated(d.rssi);
                 corrected.rsrp[1] = Saturated(d.rsrp);
-                Log(m_handleId, "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
-                    corrected.rsrp[0] / 128.0, corrected.rsrp[1] / 128.0,
-                    corrected.rsrq[0] / 128.0, corrected.rsrq[1] / 128.0,
-                    corrected.rssi[0] / 128.0, corrected.rssi[1] / 128.0,
+                Log(m_handleId,
+                    "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
+                    corrected.rsrp[0] / 128.0, corrected.rsrp[1] / 128.0, corrected.rsrq[0] / 128.0,
+                    corrected.rsrq[1] / 128.0, corrected.rssi[0] / 128.0, corrected.rssi[1] / 128.0,
                     static_cast<unsigned>(corrected.crcOk + corrected.crcNg));
-                LteNsftMpStoreRxStep(record.stepReports.at(i), static_cast<uint32_t>(i),
-                                     corrected, step.rxPathMask);
+                LteNsftMpStoreRxStep(record.stepReports.at(i), static_cast<uint32_t>(i), corrected,
+                                     step.rxPathMask);
             }
         }
     }
@@ -723,7 +726,8 @@ bool CLteNsftV7MultiPortClass::StartTxCheck() {
             }
             if (!judged) {
                 // A case measured nowhere would otherwise pass unjudged.
-                LogError(m_handleId, "sLteTxResult: no result for test case %d at Tx bandwidth %d RB",
+                LogError(m_handleId,
+                         "sLteTxResult: no result for test case %d at Tx bandwidth %d RB",
                          tc.number, static_cast<int>(LteBandwidthIndexToRbCount(code)));
                 Fail(3000, ErrorDetailInvalidEnum("sLteTxResult.ucTestCaseIndex"), "StartTxCheck");
             }
@@ -783,9 +787,8 @@ double CLteNsftV7MultiPortClass::RxCarkitOffsetDb(const LteNsftBaseTestCase& tc,
     if (carkit >= kLteNsftMpCarkits) {
         return 0.0;
     }
-    return RfPortHandle().GetRxCableLossOffsetByCarkitIdx(tc.bandNumber, tc.downlinkFrequency,
-                                                          static_cast<int8_t>(carkit),
-                                                          kOffsetSelector);
+    return RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
+        tc.bandNumber, tc.downlinkFrequency, static_cast<int8_t>(carkit), kOffsetSelector);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -90,6 +90,10 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
 
     uint32_t m_testState = kLteNsftMpV7StateTx;
     bool m_broadcast = false;
+    // The Rx bandwidth is one of the Tx ones: phase 0 may measure Rx beside Tx.
+    bool m_rxWithTx = false;
+    // The bandwidth code of the plans of the current phase.
+    uint8_t m_phaseCode = 0;
     uint8_t m_fddRouteSwitchTimeMs = 10;
     uint8_t m_tddRouteSwitchTimeMs = 10;
     // The bands whose Rx routes still wait for their broadcast pass at this bandwidth.

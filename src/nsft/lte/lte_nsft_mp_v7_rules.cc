@@ -7,8 +7,8 @@ namespace QUORCalibrationLibrary {
 
 bool LteNsftMpV7BandwidthsContained(const std::vector<uint8_t>& outer,
                                     const std::vector<uint8_t>& inner) {
-    const auto outerEnd = outer.begin() + static_cast<std::ptrdiff_t>(
-                                              std::min(outer.size(), kLteNsftMpV7Bandwidths));
+    const auto outerEnd =
+        outer.begin() + static_cast<std::ptrdiff_t>(std::min(outer.size(), kLteNsftMpV7Bandwidths));
     const size_t count = std::min(inner.size(), kLteNsftMpV7Bandwidths);
     for (size_t i = 0; i < count; ++i) {
         if (std::find(outer.begin(), outerEnd, inner[i]) == outerEnd) {
