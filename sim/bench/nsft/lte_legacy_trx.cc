@@ -133,6 +133,9 @@ Q::LteNsftRxStepResult HearRxStep(Bench& bench, int handle, int band, bool fdd,
     }
     result.crcOk = static_cast<std::uint16_t>(report.goodCount);
     result.crcNg = static_cast<std::uint16_t>(report.errorCount);
+    if (nsft::Faults(handle).listRxCountsNothing) {
+        result.crcOk = result.crcNg = 0;
+    }
     return result;
 }
 

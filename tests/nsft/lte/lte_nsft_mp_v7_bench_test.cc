@@ -273,6 +273,18 @@ TEST_F(LteNsftMpV7Bench, ATestCaseNumberThePlansCannotNameIsRefused) {
     EXPECT_EQ(Initiates(), 0u);
 }
 
+TEST_F(LteNsftMpV7Bench, AnRxStepThatCountedNoBlockFails3000) {
+    quorsim::NsftFaults faults;
+    faults.listRxCountsNothing = true;
+    quorsim::nsft::SetFaults(Id(), faults);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 3000);
+    EXPECT_NE(text.find("total CRC count is zero. crcOK_cnt(0), crcNG_cnt(0)!"), std::string::npos)
+        << text;
+    quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+}
+
 TEST_F(LteNsftMpV7Bench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     for (const bool broadcast : {true, false}) {
         SCOPED_TRACE(broadcast ? "broadcast" : "phases");
