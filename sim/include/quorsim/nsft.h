@@ -60,6 +60,9 @@ struct NsftFaults {
     bool mixRxCountsStuck = false;     // the block counters stop advancing
     bool mixRxPathsSwapped = false;    // the report's main and diversity values trade places
     bool listRxCountsNothing = false;  // the LTE Tx and Rx plan's Rx steps count no block
+    // The LTE Tx and Rx plan's Rx steps report the levels this much above what the phone hears
+    // (a fault of the phone's list mode: its step-by-step reports are right).
+    double listRxLevelOffsetDb = 0.0;
     // The blocks each mixed Rx report adds to the counters (kBlocksPerReport when unset).
     std::optional<std::uint32_t> mixRxBlocksPerReport;
     // The two-uplink CA PUSCH puts its secondary carrier this far (100 kHz) off the request.

@@ -49,8 +49,9 @@ class LteNsftMpV5RxRun {
     // Both Rx paths' car-kit ports in one switch, with their cable loss; 4005 naming the route
     // when either path has no car kit.
     void SwitchRxPortBroadcast(uint16_t band, uint16_t route);
-    // The delegator's multi-port check over the records; true when any value failed.
-    bool Check();
+    // The delegator's multi-port check over the records; true when any value failed. A retry's
+    // check (log type 0) reports to the log only.
+    bool Check(int logType = 3);
 
     // The car kit of the route's path; 4005 "<what><route>" when it has none.
     uint8_t CarkitOf(uint16_t route, uint8_t path, const char* method, const char* what);

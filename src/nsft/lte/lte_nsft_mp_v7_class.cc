@@ -354,7 +354,6 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
     auto plan = std::make_unique<LteNsftV2Plan>(PlanSettings(code));
     m_steps.clear();
     m_owner->CheckIfUserTerminate();
-    const LteNsftV2InstLimits& l = m_instLimits;
     while (m_currentTestCase < m_testCases.size()) {
         const size_t index = m_currentTestCase;
         const LteNsftBaseTestCase& tc = m_testCases[index];
@@ -453,41 +452,14 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             m_txNext = txNext;
             m_rxNext = rxNext;
         }
-        if (placed.outcome == LteNsftV2Placement::kNoRoom) {
-            break;
-        }
-        if (placed.outcome == LteNsftV2Placement::kDuplexChanged) {
-            Log(m_handleId, "Duplex mode has changed, run arranged test cases first.");
-            break;
-        }
-        if (placed.outcome == LteNsftV2Placement::kTxPowerTooLarge) {
-            Fail(3000,
-                 "Test case " + std::to_string(tc.number) + ": a Tx power beyond the plan's field",
-                 "TrxTestByTestCase");
-        }
-        if (placed.outcome == LteNsftV2Placement::kOverLimit) {
-            Log(m_handleId, "Exceed instrument limit, run arranged test cases first.");
-            if (wasEmpty) {
-                // Alone it never fits: arranging it again would loop for ever.
-                Fail(3000,
-                     "Test case " + std::to_string(tc.number) +
-                         ": one step alone exceeds the instrument's " + placed.limit + " limit",
-                     "TrxTestByTestCase");
-            }
+        if (ClosesPlan(placed, tc, wasEmpty)) {
             break;
         }
         const LteNsftPlanDutRequest& request = plan->Request();
         step.slot = request.bandSlotCount - 1u;
         step.entry = request.slots[step.slot].frequencyCount - 1u;
         m_steps.push_back(step);
-        const LteNsftV2Accounting& a = plan->Accounting();
-        Log(m_handleId, "Total step %llu/%u, TX %llu/%u, RX %llu/%u",
-            static_cast<unsigned long long>(a.totalSteps), l.maxTotalSteps,
-            static_cast<unsigned long long>(a.txSteps), m_v2.maxTxSteps,
-            static_cast<unsigned long long>(a.rxSteps), l.maxRxSteps);
-        Log(m_handleId, "Total time %llu/%u, TX %llu, RX %llu",
-            static_cast<unsigned long long>(a.totalTime), l.maxTotalTime,
-            static_cast<unsigned long long>(a.txTime), static_cast<unsigned long long>(a.rxTime));
+        LogPlanAccounting(*plan);
         Log(m_handleId, "<<<<< TEST CASE %2d Segment %2u Execute >>>>>", tc.number,
             tc.rxRouteGroup);
         if (moreRoutes) {
@@ -760,25 +732,79 @@ void CLteNsftV7MultiPortClass::StartTRxTradTest() {
     for (const uint16_t index : cases) {
         m_owner->CheckIfUserTerminate();
         const LteNsftBaseTestCase& tc = m_testCases.at(index);
-        StartRxTraditionalTest(tc);
+        TesterRxTestCaseSettingSyncTest(tc);
+        MeasureRxRoutesByWalk(tc, RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, kAnyCarkit));
+    }
+}
+
+void CLteNsftV7MultiPortClass::MeasureRxRoutesByWalk(const LteNsftBaseTestCase& tc,
+                                                     const std::vector<uint16_t>& routes) {
+    for (const uint16_t route : routes) {
+        RxTestByRouteAndCarkit(tc, route);
         // The route walk hears each path through its car kit's own cable: its readings take
         // the car kits' offsets as the list plans' do.
-        for (const uint16_t route : RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, kAnyCarkit)) {
-            LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, route);
-            const double mainDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxm);
-            const double divDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxd);
-            for (LteNsftV5RxStepReport& step : record.stepReports) {
-                if ((step.checkAntennaMask & kLteNsftMpMaskRxm) != 0) {
-                    step.rssiMain = Saturated(step.rssiMain + LteNsftMpV7LossQ7(mainDb));
-                    step.rsrpMain = Saturated(step.rsrpMain + LteNsftMpV7LossQ7(mainDb));
-                }
-                if ((step.checkAntennaMask & kLteNsftMpMaskRxd) != 0) {
-                    step.rssiDiv = Saturated(step.rssiDiv + LteNsftMpV7LossQ7(divDb));
-                    step.rsrpDiv = Saturated(step.rsrpDiv + LteNsftMpV7LossQ7(divDb));
-                }
+        LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, route);
+        const double mainDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxm);
+        const double divDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxd);
+        for (LteNsftV5RxStepReport& step : record.stepReports) {
+            if ((step.checkAntennaMask & kLteNsftMpMaskRxm) != 0) {
+                step.rssiMain = Saturated(step.rssiMain + LteNsftMpV7LossQ7(mainDb));
+                step.rsrpMain = Saturated(step.rsrpMain + LteNsftMpV7LossQ7(mainDb));
+            }
+            if ((step.checkAntennaMask & kLteNsftMpMaskRxd) != 0) {
+                step.rssiDiv = Saturated(step.rssiDiv + LteNsftMpV7LossQ7(divDb));
+                step.rsrpDiv = Saturated(step.rsrpDiv + LteNsftMpV7LossQ7(divDb));
             }
         }
     }
+}
+
+void CLteNsftV7MultiPortClass::StartRetry() {
+    ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
+    const auto count = static_cast<uint32_t>(reader.Integer(lte_nsft_rows::kRetryCountByStep));
+    Log(m_handleId, "%sStartRetry()", kClass);
+    Log(m_handleId, "Check result and retry by traditional NSFT when fail, retry count = %d",
+        static_cast<int>(count));
+    if (count > 0) {
+        CheckAndRetry(count);
+    }
+}
+
+void CLteNsftV7MultiPortClass::CheckAndRetry(uint32_t retryCount) {
+    if (retryCount == 0 || m_owner->GetStartConfig().LTE_NSFT_RX() == 0) {
+        return;
+    }
+    Log(m_handleId, "CLteNsftV7MultiPortClass::CheckAndRetry()");
+    constexpr int kLogOnly = 0;
+    Log(m_handleId, "=== Start RX Check For Retry ===");
+    bool failed = m_rx.Check(kLogOnly);
+    if (!failed) {
+        Log(m_handleId, "All steps pass, no further retry is needed.");
+        return;
+    }
+    for (uint32_t n = 1; n <= retryCount && failed; ++n) {
+        Log(m_handleId, "====== Check And Retry Start : retryNo(%d) ======", static_cast<int>(n));
+        m_owner->CheckIfUserTerminate();
+        for (size_t c = 0; c < m_testCases.size() && c < m_rx.Records().size(); ++c) {
+            std::vector<uint16_t> routes;
+            for (const LteNsftV5RxRouteReport& record : m_rx.Records()[c]) {
+                if (std::find(record.failedSteps.begin(), record.failedSteps.end(), true) !=
+                    record.failedSteps.end()) {
+                    routes.push_back(record.rxRoute);
+                }
+            }
+            if (routes.empty()) {
+                continue;
+            }
+            const LteNsftBaseTestCase& tc = m_testCases[c];
+            TesterRxTestCaseSettingSyncTest(tc);
+            MeasureRxRoutesByWalk(tc, routes);
+        }
+        Log(m_handleId, "=== Start RX Check For Retry ===");
+        failed = m_rx.Check(kLogOnly);
+    }
+    Log(m_handleId, failed ? "Sorry ! Failed steps stil exist after retry"
+                           : "Good ! Already no failed steps after retry");
 }
 
 double CLteNsftV7MultiPortClass::RxCarkitOffsetDb(const LteNsftBaseTestCase& tc, uint16_t route,

@@ -57,6 +57,11 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // Every Tx result record of every case and bandwidth; a case that should have one and has
     // none fails 3000.
     bool StartTxCheck() override;
+    // With "NSFT Retry Count By Step" above 0: the Rx routes whose steps failed are measured
+    // again by route walk, up to that many times, judged to the log only; the final verdict is
+    // StartCheck's on the records the retries left.
+    void StartRetry() override;
+    void CheckAndRetry(uint32_t retryCount);
 
     uint32_t TestState() const { return m_testState; }
     bool BroadcastOn() const { return m_broadcast; }
@@ -84,6 +89,9 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     void FillInTxListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanTxResults& results);
     void FillInRxListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm);
     void MergeTxResults();
+    // One case's routes measured by route walk, their readings given the car kits' offsets.
+    void MeasureRxRoutesByWalk(const LteNsftBaseTestCase& testCase,
+                               const std::vector<uint16_t>& routes);
     // The Rx cable-loss offset of the route path's car kit; 0 for a path without one.
     double RxCarkitOffsetDb(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t path);
     [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);

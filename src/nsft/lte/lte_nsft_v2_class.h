@@ -178,6 +178,12 @@ class CLteNsftV2Class : public CLteNsftClass {
     bool Combining() const;
     // The plan's limits, timing and keys for one measured bandwidth (code).
     LteNsftV2PlanSettings PlanSettings(uint8_t bandwidthCode) const;
+    // True when a placement closes the plan (no room, another duplex, over a limit); a Tx
+    // power beyond the plan's field, or a case that alone exceeds a limit, fails 3000.
+    bool ClosesPlan(const LteNsftV2PlaceResult& placed, const LteNsftBaseTestCase& testCase,
+                    bool wasEmpty);
+    // The plan's steps and time against the instrument's limits, logged.
+    void LogPlanAccounting(const LteNsftV2Plan& plan) const;
 
     LteNsftV2InstLimits m_instLimits;
     LteNsftV2Config m_v2;

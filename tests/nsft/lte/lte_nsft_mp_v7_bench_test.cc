@@ -285,6 +285,57 @@ TEST_F(LteNsftMpV7Bench, AnRxStepThatCountedNoBlockFails3000) {
     quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
 }
 
+TEST_F(LteNsftMpV7Bench, FailedRxStepsAreMeasuredAgainByRouteWalk) {
+    const struct {
+        const char* what;
+        int retries;
+        bool phoneFault;  // the phone's list reports 3.5 dB high; its step reports are right
+        bool cableFault;  // car kit 2's Rx cable loses 4 dB more than its offset
+        int32_t verdict;
+        size_t retryRuns;
+    } cases[] = {
+        {"a list fault retried to a pass", 1, true, false, 0, 1},
+        {"the same without retries", 0, true, false, 4000, 0},
+        {"a cable fault that every retry meets", 2, false, true, 4000, 2},
+        {"nothing failed", 2, false, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseCfgWith("LTE NSFT Common Settings",
+                   "NSFT Retry Count By Step=" + std::to_string(c.retries) + "\n");
+        if (c.cableFault) {
+            V7Wiring wiring = kV7Matched;
+            wiring.at(2).rxCable.trueDb += 4.0;
+            WireV7(wiring);
+        }
+        quorsim::NsftFaults faults;
+        faults.listRxLevelOffsetDb = c.phoneFault ? 3.5 : 0.0;
+        quorsim::nsft::SetFaults(Id(), faults);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        int32_t verdict = 0;
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+            test.StartRetry();
+            test.StartCheck();
+        } catch (const CQuorErrorStatus& e) {
+            verdict = e.GetCode();
+        }
+        quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+        EXPECT_EQ(verdict, c.verdict);
+        EXPECT_EQ(LinesWith("Check And Retry Start : retryNo("), c.retryRuns);
+        if (c.verdict == 0) {
+            ExpectRxIsTheTruth(test, 0.02);
+        }
+        if (c.cableFault) {
+            EXPECT_EQ(LinesWith("Sorry ! Failed steps stil exist after retry"), 1u);
+            ExpectRxFailed(test, {true, true, false});
+        }
+    }
+}
+
 TEST_F(LteNsftMpV7Bench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
     for (const bool broadcast : {true, false}) {
         SCOPED_TRACE(broadcast ? "broadcast" : "phases");
