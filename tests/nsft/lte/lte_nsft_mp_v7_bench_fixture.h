@@ -88,21 +88,10 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
             quorsim::lte_v5::SetCarkitCableLoss(Id(), 1, carkit, 0.0);
         }
         for (const auto& [carkit, w] : wiring) {
-            quorsim::lte_v5::SetCarkitCableLoss(Id(), 0, carkit, w.txCable.trueDb);
+            WireCarkit(carkit, {w.port, w.portCable, w.txCable});
+            // The car kit's own Rx cable, its offset as the library asks for it: by band number.
             quorsim::lte_v5::SetCarkitCableLoss(Id(), 1, carkit, w.rxCable.trueDb);
-            for (int direction = 0; direction < 3; ++direction) {
-                quorsim::rf::SetTrueLoss(Id(), w.port, direction, {{17000, w.portCable.trueDb}});
-                for (const BandRow& b : kBands) {
-                    quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index, carkit, direction,
-                                            w.port);
-                    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, b.index, direction, carkit,
-                                                {{17000, w.portCable.compensatedDb}});
-                }
-            }
-            // The car kits' own offsets as the library asks for them: by band number.
             for (const BandRow& b : kBands) {
-                quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, b.band, 0, carkit,
-                                            {{17000, w.txCable.compensatedDb}});
                 quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, b.band, 1, carkit,
                                             {{17000, w.rxCable.compensatedDb}});
             }
