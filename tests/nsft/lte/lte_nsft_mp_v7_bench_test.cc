@@ -159,6 +159,8 @@ TEST_F(LteNsftMpV7Bench, WithoutBroadcastThePhasesMeasureEachPathOnItsCarkit) {
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(2/0)"), 1u);
     EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(0/3)"), 1u);
     EXPECT_EQ(Initiates(), 4u);
+    // Only phase 0's two plans measure Tx: the Rx phases fetch nothing from the instrument.
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_FetchResult_r", Id()), 2u);
     EXPECT_EQ(LinesWith("carkit -> port"), 0u);
     EXPECT_EQ(Rows("", true), 0u);
 }
@@ -334,6 +336,27 @@ TEST_F(LteNsftMpV7Bench, FailedRxStepsAreMeasuredAgainByRouteWalk) {
             ExpectRxFailed(test, {true, true, false});
         }
     }
+}
+
+TEST_F(LteNsftMpV7Bench, AStopRequestEnds6002BeforeAnyPlan) {
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    handle_->SetStopFlag(&stop);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    EXPECT_EQ(RunV7(test), 6002);
+    EXPECT_EQ(Initiates(), 0u);
+    handle_->SetStopFlag(nullptr);
+}
+
+TEST_F(LteNsftMpV7Bench, APhoneWithoutDynamicSwitchTimesKeepsTenMsAndSaysSoOnce) {
+    UseCfgWith("LTE NSFT Common Settings",
+               "List Mode FDD Route Switch Time (ms)=4\nList Mode TDD Route Switch Time (ms)=12\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_EQ(test.FddRouteSwitchTimeMs(), 10);
+    EXPECT_EQ(test.TddRouteSwitchTimeMs(), 10);
+    EXPECT_EQ(LinesWith("DUT doesn't support dynamic route switch time!"), 1u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_SetListModeRouteSwitchTime_r", Id()), 0u);
 }
 
 TEST_F(LteNsftMpV7Bench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
