@@ -78,10 +78,7 @@ void CLteNsftV7MultiPortClass::ParseNsftConfig() {
             if (tc.number > kLteNsftMpV7MaxCaseNumber) {
                 LogError(m_handleId, "%s() testcase index out of limit 255(%d)", kParse, tc.number);
                 const std::string section = CaseSection(tc.number);
-                m_errorStatus.SetError(
-                    1002, ErrorDetailSectionKeywordValue(section.c_str(), "BAND Indicator",
-                                                         static_cast<int>(tc.bandNumber))
-                              .c_str());
+                m_errorStatus.SetError(1002, ErrorDetailSection(section.c_str()).c_str());
                 LogError(m_handleId, "%s() %s", kParse, m_errorStatus.GetStatusText());
                 throw m_errorStatus;
             }
