@@ -63,6 +63,10 @@ struct NsftFaults {
     // The LTE Tx and Rx plan's Rx steps report the levels this much above what the phone hears
     // (a fault of the phone's list mode: its step-by-step reports are right).
     double listRxLevelOffsetDb = 0.0;
+    // The LTE list plans' Tx steps of this route go out this much above what the phone sends
+    // step by step (a fault of the phone's list mode); 0 names no route.
+    std::uint16_t listTxRoute = 0;
+    double listTxOffsetDb = 0.0;
     // The blocks each mixed Rx report adds to the counters (kBlocksPerReport when unset).
     std::optional<std::uint32_t> mixRxBlocksPerReport;
     // The two-uplink CA PUSCH puts its secondary carrier this far (100 kHz) off the request.

@@ -768,13 +768,27 @@ void CLteNsftV7MultiPortClass::StartRetry() {
 }
 
 void CLteNsftV7MultiPortClass::CheckAndRetry(uint32_t retryCount) {
-    if (retryCount == 0 || m_owner->GetStartConfig().LTE_NSFT_RX() == 0) {
+    if (retryCount == 0) {
         return;
     }
     Log(m_handleId, "CLteNsftV7MultiPortClass::CheckAndRetry()");
-    constexpr int kLogOnly = 0;
-    Log(m_handleId, "=== Start RX Check For Retry ===");
-    bool failed = m_rx.Check(kLogOnly);
+    const StartConfigImage& start = m_owner->GetStartConfig();
+    const bool rx = start.LTE_NSFT_RX() != 0;
+    const bool tx = start.LTE_NSFT_TX() != 0;
+    const auto check = [&] {
+        constexpr int kLogOnly = 0;
+        bool failed = false;
+        if (rx) {
+            Log(m_handleId, "=== Start RX Check For Retry ===");
+            failed = m_rx.Check(kLogOnly);
+        }
+        if (tx) {
+            Log(m_handleId, "=== Start TX Check For Retry ===");
+            failed = !FailedTxRoutes().empty() || failed;
+        }
+        return failed;
+    };
+    bool failed = check();
     if (!failed) {
         Log(m_handleId, "All steps pass, no further retry is needed.");
         return;
@@ -782,7 +796,7 @@ void CLteNsftV7MultiPortClass::CheckAndRetry(uint32_t retryCount) {
     for (uint32_t n = 1; n <= retryCount && failed; ++n) {
         Log(m_handleId, "====== Check And Retry Start : retryNo(%d) ======", static_cast<int>(n));
         m_owner->CheckIfUserTerminate();
-        for (size_t c = 0; c < m_testCases.size() && c < m_rx.Records().size(); ++c) {
+        for (size_t c = 0; rx && c < m_testCases.size() && c < m_rx.Records().size(); ++c) {
             std::vector<uint16_t> routes;
             for (const LteNsftV5RxRouteReport& record : m_rx.Records()[c]) {
                 if (std::find(record.failedSteps.begin(), record.failedSteps.end(), true) !=
@@ -797,11 +811,83 @@ void CLteNsftV7MultiPortClass::CheckAndRetry(uint32_t retryCount) {
             TesterRxTestCaseSettingSyncTest(tc);
             MeasureRxRoutesByWalk(tc, routes);
         }
-        Log(m_handleId, "=== Start RX Check For Retry ===");
-        failed = m_rx.Check(kLogOnly);
+        if (tx) {
+            for (const auto& [record, position] : FailedTxRoutes()) {
+                RetryTxRoute(record, position);
+            }
+        }
+        failed = check();
     }
     Log(m_handleId, failed ? "Sorry ! Failed steps stil exist after retry"
                            : "Good ! Already no failed steps after retry");
+}
+
+const LteNsftBaseTestCase& CLteNsftV7MultiPortClass::TestCaseOf(uint16_t number) {
+    for (const LteNsftBaseTestCase& tc : m_testCases) {
+        if (tc.number == number) {
+            return tc;
+        }
+    }
+    Fail(3000, ErrorDetailNullPointer("testcasePtr"), "CheckAndRetry");
+}
+
+std::vector<std::pair<size_t, size_t>> CLteNsftV7MultiPortClass::FailedTxRoutes() {
+    std::vector<std::pair<size_t, size_t>> failed;
+    for (size_t i = 0; i < m_v2TxResults.size(); ++i) {
+        const LteNsftTxResult& result = m_v2TxResults[i];
+        const LteNsftBaseTestCase& tc = TestCaseOf(result.testCaseIndex);
+        for (size_t r = 0; r < result.routeCount && r < kLteNsftListRoutes; ++r) {
+            for (uint8_t s = 0; s < result.blocks[r].stepCount && s < kLteNsftTrxTxSteps; ++s) {
+                if (!lte_nsft_v2::CheckEntriesPass(
+                        TxStepCheckRows(tc, result, r, result.txBandwidth, s))) {
+                    failed.push_back({i, r});
+                    break;
+                }
+            }
+        }
+    }
+    return failed;
+}
+
+void CLteNsftV7MultiPortClass::RetryTxRoute(size_t record, size_t position) {
+    LteNsftTxResult& result = m_v2TxResults.at(record);
+    const LteNsftBaseTestCase& tc = TestCaseOf(result.testCaseIndex);
+    const uint16_t route = result.routes[position].route;
+    Log(m_handleId, "%sRetryTxRoute() Test case:(%d) TX Route:(%u)", kClass, tc.number, route);
+    // A plan of the one route, measured step by step on its car kit's ports.
+    LteNsftV2Plan plan(PlanSettings(result.txBandwidth));
+    LteNsftV2BandInfo info;
+    info.rxRoutesOfGroup = true;
+    info.centreUlFrequency =
+        static_cast<uint16_t>(GetBandCenterFrequency(tc.bandIndex, false) + 0.5);
+    info.txRoutes.push_back({route, false});
+    uint16_t sync = 0;
+    FindRxmSyncRoute(tc.bandNumber, sync);
+    info.rxRoutes.push_back(sync);
+    if (plan.Add(tc, info).outcome != LteNsftV2Placement::kPlaced) {
+        Fail(3000, "Test case " + std::to_string(tc.number) + ": no step for its retry",
+             "CheckAndRetry");
+    }
+    plan.SetupCommon();
+    const uint32_t state = m_testState;
+    const bool broadcast = m_broadcast;
+    m_testState = kLteNsftMpV7StateTx;
+    m_broadcast = false;
+    SwitchPlanPorts(plan);
+    m_testState = state;
+    m_broadcast = broadcast;
+    TesterPreSettingTraditionalTxTest(result.txBandwidth);
+    m_txTraditionalResults.clear();
+    StartTxTraditionalTest(plan);
+    LteNsftTxResultBlock block = m_txTraditionalResults.at(0);
+    m_txTraditionalResults.clear();
+    // The car kit's own Tx cable, as the list results take it.
+    const uint8_t carkit = Carkits().GetCarkit(route, kLteNsftMpPathTx);
+    AddTxPowerOffset(
+        block, 0,
+        RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
+            tc.bandNumber, tc.uplinkFrequency, static_cast<int8_t>(carkit), kOffsetSelector));
+    result.blocks[position] = block;
 }
 
 double CLteNsftV7MultiPortClass::RxCarkitOffsetDb(const LteNsftBaseTestCase& tc, uint16_t route,

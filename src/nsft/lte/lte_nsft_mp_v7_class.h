@@ -57,9 +57,10 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // Every Tx result record of every case and bandwidth; a case that should have one and has
     // none fails 3000.
     bool StartTxCheck() override;
-    // With "NSFT Retry Count By Step" above 0: the Rx routes whose steps failed are measured
-    // again by route walk, up to that many times, judged to the log only; the final verdict is
-    // StartCheck's on the records the retries left.
+    // With "NSFT Retry Count By Step" above 0, up to that many times: the Rx routes whose steps
+    // failed are measured again by route walk, the Tx routes step by step on their car kit's
+    // ports, judged to the log only; the final verdict is StartCheck's on the records the
+    // retries left.
     void StartRetry() override;
     void CheckAndRetry(uint32_t retryCount);
 
@@ -89,6 +90,11 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     void FillInTxListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanTxResults& results);
     void FillInRxListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm);
     void MergeTxResults();
+    // The Tx routes (result record, position) with a failed step, judged without a report.
+    std::vector<std::pair<size_t, size_t>> FailedTxRoutes();
+    // The route's steps measured again step by step into its result block.
+    void RetryTxRoute(size_t record, size_t position);
+    const LteNsftBaseTestCase& TestCaseOf(uint16_t number);
     // One case's routes measured by route walk, their readings given the car kits' offsets.
     void MeasureRxRoutesByWalk(const LteNsftBaseTestCase& testCase,
                                const std::vector<uint16_t>& routes);

@@ -287,19 +287,22 @@ TEST_F(LteNsftMpV7Bench, AnRxStepThatCountedNoBlockFails3000) {
     quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
 }
 
-TEST_F(LteNsftMpV7Bench, FailedRxStepsAreMeasuredAgainByRouteWalk) {
+TEST_F(LteNsftMpV7Bench, FailedStepsAreMeasuredAgainStepByStep) {
     const struct {
         const char* what;
         int retries;
         bool phoneFault;  // the phone's list reports 3.5 dB high; its step reports are right
+        bool txFault;     // route 102 sends 3 dB too much in list plans only
         bool cableFault;  // car kit 2's Rx cable loses 4 dB more than its offset
         int32_t verdict;
         size_t retryRuns;
     } cases[] = {
-        {"a list fault retried to a pass", 1, true, false, 0, 1},
-        {"the same without retries", 0, true, false, 4000, 0},
-        {"a cable fault that every retry meets", 2, false, true, 4000, 2},
-        {"nothing failed", 2, false, false, 0, 0},
+        {"an Rx list fault retried to a pass", 1, true, false, false, 0, 1},
+        {"the same without retries", 0, true, false, false, 4000, 0},
+        {"a Tx list fault retried to a pass", 1, false, true, false, 0, 1},
+        {"the same without retries", 0, false, true, false, 4000, 0},
+        {"a cable fault that every retry meets", 2, false, false, true, 4000, 2},
+        {"nothing failed", 2, false, false, false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -314,6 +317,8 @@ TEST_F(LteNsftMpV7Bench, FailedRxStepsAreMeasuredAgainByRouteWalk) {
         }
         quorsim::NsftFaults faults;
         faults.listRxLevelOffsetDb = c.phoneFault ? 3.5 : 0.0;
+        faults.listTxRoute = c.txFault ? kHpueRoute : 0;
+        faults.listTxOffsetDb = c.txFault ? 3.0 : 0.0;
         quorsim::nsft::SetFaults(Id(), faults);
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         int32_t verdict = 0;
@@ -328,7 +333,11 @@ TEST_F(LteNsftMpV7Bench, FailedRxStepsAreMeasuredAgainByRouteWalk) {
         quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
         EXPECT_EQ(verdict, c.verdict);
         EXPECT_EQ(LinesWith("Check And Retry Start : retryNo("), c.retryRuns);
+        // A failed Tx route is sent again step by step: route 102's two steps.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()),
+                  c.txFault && c.retries > 0 ? 2u : 0u);
         if (c.verdict == 0) {
+            ExpectTxIsTheTruth(test, 0.02);
             ExpectRxIsTheTruth(test, 0.02);
         }
         if (c.cableFault) {
