@@ -369,18 +369,37 @@ TEST_F(LteNsftMpV7Bench, APhoneWithoutDynamicSwitchTimesKeepsTenMsAndSaysSoOnce)
 }
 
 TEST_F(LteNsftMpV7Bench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
-    for (const bool broadcast : {true, false}) {
-        SCOPED_TRACE(broadcast ? "broadcast" : "phases");
-        const auto prepare = [this, broadcast] {
+    enum class Form { kBroadcast, kPhases, kRetried };
+    for (const Form form : {Form::kBroadcast, Form::kPhases, Form::kRetried}) {
+        SCOPED_TRACE(form == Form::kBroadcast ? "broadcast"
+                     : form == Form::kPhases  ? "phases"
+                                              : "a Tx and an Rx route retried");
+        const auto prepare = [this, form] {
             TearDown();
             SetUp();
-            if (!broadcast) {
+            if (form == Form::kPhases) {
                 DisableBroadcast();
+            }
+            if (form == Form::kRetried) {
+                UseCfgWith("LTE NSFT Common Settings", "NSFT Retry Count By Step=1\n");
+                quorsim::NsftFaults faults;
+                faults.listTxRoute = kHpueRoute;
+                faults.listTxOffsetDb = 3.0;
+                faults.listRxLevelOffsetDb = 3.5;
+                quorsim::nsft::SetFaults(Id(), faults);
             }
         };
         const auto run = [this] {
             CLteNsftV7MultiPortClass test(handle_, id_, true);
-            return RunV7(test);
+            try {
+                test.ParseNsftConfig();
+                test.StartTest();
+                test.StartRetry();
+                test.StartCheck();
+            } catch (const CQuorErrorStatus& e) {
+                return e.GetCode();
+            }
+            return int32_t{0};
         };
         prepare();
         ASSERT_EQ(run(), 0);
@@ -392,6 +411,7 @@ TEST_F(LteNsftMpV7Bench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         sweep.reset = prepare;
         sweep.expectFailed = testing_support::ExpectCodes({}, run);
         testing_support::ExpectEachCallFails(calls, sweep);
+        quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
     }
 }
 
