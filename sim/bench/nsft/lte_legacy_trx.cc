@@ -115,6 +115,7 @@ Q::LteNsftRxStepResult HearRxStep(Bench& bench, int handle, int band, bool fdd,
     const Q::LteMixRxReport report = NsftMixRxReport(bench, handle);
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) { phone.mixRx = before; });
     const double perRbDb = 10.0 * std::log10(static_cast<double>(*LteRbCount(f.bandwidth)));
+    const double listOffsetDb = nsft::Faults(handle).listRxLevelOffsetDb;
     const std::uint8_t mask = NsftState::Instance().Phones().Get(handle).lteRxAntennaMask;
     Q::LteNsftRxStepResult result{};
     for (int path = 0; path < 2; ++path) {
@@ -124,15 +125,21 @@ Q::LteNsftRxStepResult HearRxStep(Bench& bench, int handle, int band, bool fdd,
         }
         // The route's car-kit cable lies between the instrument port and the phone.
         const double carkitDb = lte_v5::RouteCarkitLossDb(handle, route, path + 1);
-        const double rssi =
-            report.count != 0 ? report.rssi[path][0] / 128.0 - perRbDb - carkitDb : 0.0;
+        const double rssi = report.count != 0
+                                ? report.rssi[path][0] / 128.0 - perRbDb - carkitDb + listOffsetDb
+                                : 0.0;
         result.rssi[path] = static_cast<std::int16_t>(std::lround(128.0 * rssi));
         result.rsrp[path] = static_cast<std::int16_t>(
-            report.count != 0 ? std::lround(report.rsrp[path][0] - 128.0 * carkitDb) : 0);
+            report.count != 0
+                ? std::lround(report.rsrp[path][0] - 128.0 * (carkitDb - listOffsetDb))
+                : 0);
         result.rsrq[path] = report.rsrq[path][0];
     }
     result.crcOk = static_cast<std::uint16_t>(report.goodCount);
     result.crcNg = static_cast<std::uint16_t>(report.errorCount);
+    if (nsft::Faults(handle).listRxCountsNothing) {
+        result.crcOk = result.crcNg = 0;
+    }
     return result;
 }
 

@@ -248,9 +248,13 @@ void SendLegacyTxStep(Bench& bench, int handle, const LegacyTxCarrier& carrier,
     if (!StartNsftTxStep(bench, handle, step, route)) {
         return;
     }
-    const auto tone = LteTxState::Instance().Phones().Get(handle).tone;
+    LteTone tone = *LteTxState::Instance().Phones().Get(handle).tone;
+    const NsftFaults faults = nsft::Faults(handle);
+    if (route != 0 && route == faults.listTxRoute) {
+        tone.outputDbm += faults.listTxOffsetDb;
+    }
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
-        phone.listOnAir.push_back({step, *tone});
+        phone.listOnAir.push_back({step, tone});
     });
 }
 

@@ -56,9 +56,17 @@ namespace quorsim {
 struct NsftFaults {
     // The traditional Tx test answers this status (1, 2 or 3) and fails, whatever it hears.
     std::optional<std::uint32_t> txStartStatus;
-    bool mixRxReportEmpty = false;   // the mixed Rx report carries no values (count 0)
-    bool mixRxCountsStuck = false;   // the block counters stop advancing
-    bool mixRxPathsSwapped = false;  // the report's main and diversity values trade places
+    bool mixRxReportEmpty = false;     // the mixed Rx report carries no values (count 0)
+    bool mixRxCountsStuck = false;     // the block counters stop advancing
+    bool mixRxPathsSwapped = false;    // the report's main and diversity values trade places
+    bool listRxCountsNothing = false;  // the LTE Tx and Rx plan's Rx steps count no block
+    // The LTE Tx and Rx plan's Rx steps report the levels this much above what the phone hears
+    // (a fault of the phone's list mode: its step-by-step reports are right).
+    double listRxLevelOffsetDb = 0.0;
+    // The LTE list plans' Tx steps of this route go out this much above what the phone sends
+    // step by step (a fault of the phone's list mode); 0 names no route.
+    std::uint16_t listTxRoute = 0;
+    double listTxOffsetDb = 0.0;
     // The blocks each mixed Rx report adds to the counters (kBlocksPerReport when unset).
     std::optional<std::uint32_t> mixRxBlocksPerReport;
     // The two-uplink CA PUSCH puts its secondary carrier this far (100 kHz) off the request.

@@ -10,6 +10,7 @@
 #include "items/base/nsft_interface.h"
 #include "nsft/lte/lte_2ulcca_class.h"
 #include "nsft/lte/lte_nsft_mp_v5_class.h"
+#include "nsft/lte/lte_nsft_mp_v7_class.h"
 #include "nsft/lte/lte_nsft_v3_class.h"
 #include "nsft/lte/lte_nsft_v3_multiport_class.h"
 #include "nsft/lte/lte_nsft_v5_class.h"
@@ -98,7 +99,8 @@ const LteNsftRow kListRows[] = {
     {"CLteNsftV5MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen4TwoPort,
      &BuildItem<CLteNsftV5MultiPortClass>, kWhole},
     {"CLteNsftV5Class", RAT_INDEX_LTE, kNoItemFlag, &Gen4, &BuildItem<CLteNsftV5Class>, kWhole},
-    {"CLteNsftV7MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen5Or6TwoPort, nullptr, kWhole},
+    {"CLteNsftV7MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen5Or6TwoPort,
+     &BuildItem<CLteNsftV7MultiPortClass>, kWhole},
     {"CLteNsftV7Class", RAT_INDEX_LTE, kNoItemFlag, &Gen5Or6, &BuildItem<CLteNsftV7Class>, kWhole},
 };
 const LteNsftRow kCcaRows[] = {

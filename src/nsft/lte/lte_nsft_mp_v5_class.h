@@ -73,6 +73,13 @@ class CLteNsftV5MultiPortClass : public CLteNsftV5Class {
                                const LteNsftPlanTxResults& results) override;
     void TakeSpecificSettings(const LteNsftSpecificSettings& settings) override;
 
+    // The multi-port V7 test runs its own phases over the same car-kit walk and records.
+    LteNsftMpCarkitRoutes m_carkitRoutes;
+    std::vector<LteNsftMpCarkitCombination> m_combinations;
+    LteNsftMpCarkitCombination m_current;
+    std::vector<LteNsftTxResult> m_pendingTx;
+    LteNsftMpV5RxRun m_rx;
+
   private:
     // Each route of the band's table, at most the 20 the arrangement visits.
     template <typename Visit>
@@ -80,12 +87,6 @@ class CLteNsftV5MultiPortClass : public CLteNsftV5Class {
     // The car kit of the route's path; 4005 naming the route when it has none.
     uint8_t CarkitOf(uint16_t route, uint8_t path, const char* method, const char* what);
     void MergePendingTxResults();
-
-    LteNsftMpCarkitRoutes m_carkitRoutes;
-    std::vector<LteNsftMpCarkitCombination> m_combinations;
-    LteNsftMpCarkitCombination m_current;
-    std::vector<LteNsftTxResult> m_pendingTx;
-    LteNsftMpV5RxRun m_rx;
 };
 
 }  // namespace QUORCalibrationLibrary

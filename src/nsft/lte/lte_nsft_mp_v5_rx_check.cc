@@ -5,11 +5,11 @@
 namespace QUORCalibrationLibrary {
 
 bool JudgeLteNsftMpV5Rx(IItemHandle* owner, uint32_t handleId, CQuorErrorStatus& status,
-                        std::vector<LteNsftV5MultiPortTestCase>& cases, uint8_t bandwidth) {
+                        std::vector<LteNsftV5MultiPortTestCase>& cases, uint8_t bandwidth,
+                        int logType) {
     CLteNsftDelegator delegator(owner, handleId);
     delegator.SetErrorStatus(&status);
-    // As the item's own checks: to the report files and the caller's callback.
-    delegator.SetLogType(3);
+    delegator.SetLogType(logType);
     LteNsftRxCheckCriteria criteria;
     delegator.ParseRxCheckCriteria(criteria);
     return delegator.StartRxCheck(cases, criteria, {bandwidth});

@@ -12,9 +12,11 @@
 
 namespace QUORCalibrationLibrary {
 
-// True when every judged value passed; each value is reported, and each route report's marks
-// say which of its steps were judged and which failed.
+// True when every judged value passed; each value is reported (to the delegator's outputs of
+// `logType`: 3 the report files and the caller's callback, 0 the log only), and each route
+// report's marks say which of its steps were judged and which failed.
 bool JudgeLteNsftMpV5Rx(IItemHandle* owner, uint32_t handleId, CQuorErrorStatus& status,
-                        std::vector<LteNsftV5MultiPortTestCase>& cases, uint8_t bandwidth);
+                        std::vector<LteNsftV5MultiPortTestCase>& cases, uint8_t bandwidth,
+                        int logType = 3);
 
 }  // namespace QUORCalibrationLibrary

@@ -61,6 +61,24 @@ LteNsftV5RxRouteReport& LteNsftMpV5RxRun::RecordOf(size_t caseIndex, uint16_t ro
     return records.back();
 }
 
+LteNsftV5RxRouteReport& LteNsftMpV5RxRun::RouteRecord(const LteNsftBaseTestCase& tc,
+                                                      uint16_t route) {
+    const size_t index = CaseIndexOf(tc);
+    if (index >= m_item.m_testCases.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("test case"), "FillInRxListModeResults");
+    }
+    LteNsftV5RxRouteReport& record = RecordOf(index, route);
+    if (record.stepReports.empty()) {
+        record.bandwidth = m_item.m_common.rxMeasurementBandwidth;
+        record.rxRoute = route;
+        record.carkits = {m_item.Carkits().GetCarkit(route, kLteNsftMpPathRxm),
+                          m_item.Carkits().GetCarkit(route, kLteNsftMpPathRxd)};
+        record.stepReports.assign(kLteNsftV5RxSteps, LteNsftV5RxStepReport{});
+        record.Resize(kLteNsftV5RxSteps);
+    }
+    return record;
+}
+
 uint32_t LteNsftMpV5RxRun::CheckedRxSteps(const LteNsftBaseTestCase& tc, uint16_t route) {
     const uint32_t steps = lte_nsft_v2::RxStepCount(tc);
     if (steps > kLteNsftV5RxSteps) {
@@ -168,7 +186,7 @@ void LteNsftMpV5RxRun::SwitchRxPortBroadcast(uint16_t band, uint16_t route) {
                                                                static_cast<int8_t>(diversity));
 }
 
-bool LteNsftMpV5RxRun::Check() {
+bool LteNsftMpV5RxRun::Check(int logType) {
     std::vector<LteNsftV5MultiPortTestCase> list;
     const auto& cases = m_item.m_testCases;
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -199,7 +217,7 @@ bool LteNsftMpV5RxRun::Check() {
         list.push_back(c);
     }
     const bool passed = JudgeLteNsftMpV5Rx(m_item.m_owner, m_item.m_handleId, m_item.m_errorStatus,
-                                           list, m_item.m_common.rxMeasurementBandwidth);
+                                           list, m_item.m_common.rxMeasurementBandwidth, logType);
     // The records keep the check's marks: which steps were judged and which failed.
     for (size_t i = 0; i < list.size() && i < m_records.size(); ++i) {
         for (size_t r = 0; r < list[i].rxRouteReports.size() && r < m_records[i].size(); ++r) {

@@ -49,8 +49,9 @@ class LteNsftMpV5RxRun {
     // Both Rx paths' car-kit ports in one switch, with their cable loss; 4005 naming the route
     // when either path has no car kit.
     void SwitchRxPortBroadcast(uint16_t band, uint16_t route);
-    // The delegator's multi-port check over the records; true when any value failed.
-    bool Check();
+    // The delegator's multi-port check over the records; true when any value failed. A retry's
+    // check (log type 0) reports to the log only.
+    bool Check(int logType = 3);
 
     // The car kit of the route's path; 4005 "<what><route>" when it has none.
     uint8_t CarkitOf(uint16_t route, uint8_t path, const char* method, const char* what);
@@ -58,6 +59,9 @@ class LteNsftMpV5RxRun {
 
     // The Rx route records of each test case, in test-case order.
     const std::vector<std::vector<LteNsftV5RxRouteReport>>& Records() const { return m_records; }
+    // The route's record at the Rx bandwidth, made with five empty steps when there is none:
+    // plans that measure one route of a test case on its two paths fill one record.
+    LteNsftV5RxRouteReport& RouteRecord(const LteNsftBaseTestCase& testCase, uint16_t route);
 
   private:
     std::string Qualified(const char* method) const;

@@ -26,6 +26,10 @@ struct CheckEntry {
     int8_t flag;
 };
 
+// Whether every entry passes as the report judges it (a value inside its limits and not NaN, a
+// summary flag other than 1), without reporting anything: for a retry's own judgement.
+bool CheckEntriesPass(const std::vector<CheckEntry>& entries);
+
 // The Rx steps a test case judges: its sweep points or its step list, at most the five a route
 // block holds.
 uint32_t RxStepCount(const LteNsftBaseTestCase& testCase);

@@ -1,6 +1,7 @@
 // The V2 LTE NSFT check entries of one step.
 
 #include <algorithm>
+#include <cmath>
 
 #include "nsft/lte/lte_nsft_base_rx.h"
 #include "nsft/lte/lte_nsft_rx_check_rules.h"
@@ -37,6 +38,19 @@ bool On(const std::array<uint8_t, lte_nsft_base::kMaxTxSteps>& map, uint8_t step
 enum TxMap { kPower, kEvm, kAclr, kSem, kFlatness, kGainError, kPhaseError };
 
 }  // namespace
+
+bool CheckEntriesPass(const std::vector<CheckEntry>& entries) {
+    for (const CheckEntry& e : entries) {
+        const bool nan = std::isnan(e.value);
+        if ((e.kind == CheckEntry::Kind::kRange &&
+             (nan || e.value > e.upper || e.value < e.lower)) ||
+            (e.kind == CheckEntry::Kind::kUpper && (nan || e.value > e.upper)) ||
+            (e.kind == CheckEntry::Kind::kFlag && e.flag == 1)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 uint32_t RxStepCount(const LteNsftBaseTestCase& testCase) {
     return std::min<uint32_t>(lte_nsft_base::RxStepCount(testCase),

@@ -176,6 +176,14 @@ class CLteNsftV2Class : public CLteNsftClass {
     virtual LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase);
     // Whether test cases share a plan: asked for, and the instrument runs lists.
     bool Combining() const;
+    // The plan's limits, timing and keys for one measured bandwidth (code).
+    LteNsftV2PlanSettings PlanSettings(uint8_t bandwidthCode) const;
+    // True when a placement closes the plan (no room, another duplex, over a limit); a Tx
+    // power beyond the plan's field, or a case that alone exceeds a limit, fails 3000.
+    bool ClosesPlan(const LteNsftV2PlaceResult& placed, const LteNsftBaseTestCase& testCase,
+                    bool wasEmpty);
+    // The plan's steps and time against the instrument's limits, logged.
+    void LogPlanAccounting(const LteNsftV2Plan& plan) const;
 
     LteNsftV2InstLimits m_instLimits;
     LteNsftV2Config m_v2;
@@ -228,7 +236,6 @@ class CLteNsftV2Class : public CLteNsftClass {
                                uint16_t downlink, LteNsftTxResultBlock& block);
     const LteNsftBaseTestCase& PlannedTestCase(uint16_t number, const char* method);
     uint16_t TxStepDownlinkOf(const LteNsftBaseTestCase& testCase);
-    LteNsftV2PlanSettings PlanSettings(uint8_t bandwidthCode) const;
     // Writes check entries in order; false when any failed.
     bool WriteChecks(const std::vector<lte_nsft_v2::CheckEntry>& entries);
     // Whether case tc has a result to judge at bandwidth b (not a downlink-only band, measured

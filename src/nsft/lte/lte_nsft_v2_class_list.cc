@@ -109,7 +109,6 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
     const uint8_t code = m_common.txMeasurementBandwidths[bandwidthIndex];
     auto plan = std::make_unique<LteNsftV2Plan>(PlanSettings(code));
     m_owner->CheckIfUserTerminate();
-    const LteNsftV2InstLimits& l = m_instLimits;
     while (m_currentTestCase < m_testCases.size()) {
         const LteNsftBaseTestCase& c = m_testCases[m_currentTestCase];
         Log(m_handleId, "Trying to arrange test case %d...", c.number);
@@ -134,39 +133,10 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
         SetDutRxType1CaV2RouteNum(c.bandNumber, static_cast<uint16_t>(band.rxRoutes.size()));
         const bool wasEmpty = plan->Empty();
         const LteNsftV2PlaceResult placed = plan->Add(c, band, c.rxRouteGroup);
-        if (placed.outcome == LteNsftV2Placement::kNoRoom) {
+        if (ClosesPlan(placed, c, wasEmpty)) {
             break;
         }
-        if (placed.outcome == LteNsftV2Placement::kDuplexChanged) {
-            Log(m_handleId, "Duplex has changed, run arranged test cases first.");
-            break;
-        }
-        if (placed.outcome == LteNsftV2Placement::kTxPowerTooLarge) {
-            FailList(
-                3000,
-                "Test case " + std::to_string(c.number) + ": a Tx power beyond the plan's field",
-                "TrxTestByTestCase");
-        }
-        if (placed.outcome == LteNsftV2Placement::kOverLimit) {
-            Log(m_handleId, "Exceed instrument limit, run arranged test cases first.");
-            if (wasEmpty) {
-                // Alone it never fits: arranging it again would loop for ever, skipping it
-                // would leave it unmeasured.
-                FailList(3000,
-                         "Test case " + std::to_string(c.number) +
-                             " alone exceeds the instrument's " + placed.limit + " limit",
-                         "TrxTestByTestCase");
-            }
-            break;
-        }
-        const LteNsftV2Accounting& a = plan->Accounting();
-        Log(m_handleId, "Total step %llu/%u, TX %llu/%u, RX %llu/%u",
-            static_cast<unsigned long long>(a.totalSteps), l.maxTotalSteps,
-            static_cast<unsigned long long>(a.txSteps), m_v2.maxTxSteps,
-            static_cast<unsigned long long>(a.rxSteps), l.maxRxSteps);
-        Log(m_handleId, "Total time %llu/%u, TX %llu, RX %llu",
-            static_cast<unsigned long long>(a.totalTime), l.maxTotalTime,
-            static_cast<unsigned long long>(a.txTime), static_cast<unsigned long long>(a.rxTime));
+        LogPlanAccounting(*plan);
         Log(m_handleId, "<<<<< TEST CASE %2d Execute >>>>>", c.number);
         if (!Combining()) {
             break;
@@ -195,6 +165,48 @@ void CLteNsftV2Class::TrxTestByTestCase(size_t bandwidthIndex) {
         LogLteTemperature(m_owner, m_handleId, m_errorStatus);
     }
     m_plan = std::move(plan);
+}
+
+bool CLteNsftV2Class::ClosesPlan(const LteNsftV2PlaceResult& placed, const LteNsftBaseTestCase& c,
+                                 bool wasEmpty) {
+    switch (placed.outcome) {
+        case LteNsftV2Placement::kPlaced:
+            return false;
+        case LteNsftV2Placement::kNoRoom:
+            return true;
+        case LteNsftV2Placement::kDuplexChanged:
+            Log(m_handleId, "Duplex has changed, run arranged test cases first.");
+            return true;
+        case LteNsftV2Placement::kTxPowerTooLarge:
+            FailList(
+                3000,
+                "Test case " + std::to_string(c.number) + ": a Tx power beyond the plan's field",
+                "TrxTestByTestCase");
+        case LteNsftV2Placement::kOverLimit:
+            break;
+    }
+    Log(m_handleId, "Exceed instrument limit, run arranged test cases first.");
+    if (wasEmpty) {
+        // Alone it never fits: arranging it again would loop for ever, skipping it would
+        // leave it unmeasured.
+        FailList(3000,
+                 "Test case " + std::to_string(c.number) + " alone exceeds the instrument's " +
+                     placed.limit + " limit",
+                 "TrxTestByTestCase");
+    }
+    return true;
+}
+
+void CLteNsftV2Class::LogPlanAccounting(const LteNsftV2Plan& plan) const {
+    const LteNsftV2InstLimits& l = m_instLimits;
+    const LteNsftV2Accounting& a = plan.Accounting();
+    Log(m_handleId, "Total step %llu/%u, TX %llu/%u, RX %llu/%u",
+        static_cast<unsigned long long>(a.totalSteps), l.maxTotalSteps,
+        static_cast<unsigned long long>(a.txSteps), m_v2.maxTxSteps,
+        static_cast<unsigned long long>(a.rxSteps), l.maxRxSteps);
+    Log(m_handleId, "Total time %llu/%u, TX %llu, RX %llu",
+        static_cast<unsigned long long>(a.totalTime), l.maxTotalTime,
+        static_cast<unsigned long long>(a.txTime), static_cast<unsigned long long>(a.rxTime));
 }
 
 void CLteNsftV2Class::CheckExcuteNsftPlanMcsModeSettingByBand(const LteNsftV2Plan& plan) {

@@ -28,46 +28,57 @@ CLteNsftV7Class::CLteNsftV7Class(IItemHandle* owner, uint32_t handleId, bool two
 
 CLteNsftV7Class::~CLteNsftV7Class() = default;
 
-bool CLteNsftV7Class::SupportsDynamicRouteSwitchTime() {
-    const S_LTE_UE_CAPABILITY_RECORD* record = m_owner->GetLteUeCapability();
+namespace {
+
+bool SupportsDynamicRouteSwitchTime(IItemHandle* owner) {
+    const S_LTE_UE_CAPABILITY_RECORD* record = owner->GetLteUeCapability();
     return record != nullptr &&
            (record->capability.calibrationItems[kLteItemDynamicRouteSwitchTime] & 1u) != 0;
+}
+
+}  // namespace
+
+LteNsftV7RouteSwitchTimes SetLteNsftV7RouteSwitchTimes(IItemHandle* owner, uint32_t handleId,
+                                                       CQuorErrorStatus& status,
+                                                       const char* method) {
+    LteNsftV7RouteSwitchTimes times;
+    ConfigReader reader(owner->GetCfg(), status, 1002);
+    if (!SupportsDynamicRouteSwitchTime(owner)) {
+        const bool asked =
+            !reader.Raw(lte_nsft_v7_rows::kFddRouteSwitchTime, nullptr, "").empty() ||
+            !reader.Raw(lte_nsft_v7_rows::kTddRouteSwitchTime, nullptr, "").empty();
+        if (asked) {
+            LogError(handleId,
+                     "%s(): FDD/ TDD route switch time fail. DUT doesn't support dynamic route "
+                     "switch time!",
+                     method);
+        }
+        return times;
+    }
+    times.fddMs = static_cast<uint8_t>(reader.Integer(lte_nsft_v7_rows::kFddRouteSwitchTime));
+    times.tddMs = static_cast<uint8_t>(reader.Integer(lte_nsft_v7_rows::kTddRouteSwitchTime));
+    Log(handleId, "FDD route switch time = %u ms, TDD route switch time = %u ms", times.fddMs,
+        times.tddMs);
+    const unsigned char request[2] = {times.fddMs, times.tddMs};
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_SetListModeRouteSwitchTime_r(
+        static_cast<int>(handleId), kTimeoutMs, request);
+    if (result != 0) {
+        LogError(handleId, "%s(): Set DUT Route Switch Time Fail(%d)", method,
+                 static_cast<int>(result));
+        status.SetError(4001, ErrorDetailCommand(kSwitchCall, static_cast<int>(result)).c_str());
+        LogError(handleId, "%s() %s", method, status.GetStatusText());
+        throw status;
+    }
+    return times;
 }
 
 void CLteNsftV7Class::ParseNsftConfig() {
     CLteNsftV5Class::ParseNsftConfig();
     Log(m_handleId, "CLteNsftV7Class::ParseNsftConfig()");
-    ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
-    if (!SupportsDynamicRouteSwitchTime()) {
-        m_fddRouteSwitchTimeMs = m_tddRouteSwitchTimeMs = 10;
-        const bool asked =
-            !reader.Raw(lte_nsft_v7_rows::kFddRouteSwitchTime, nullptr, "").empty() ||
-            !reader.Raw(lte_nsft_v7_rows::kTddRouteSwitchTime, nullptr, "").empty();
-        if (asked) {
-            LogError(m_handleId,
-                     "%s(): FDD/ TDD route switch time fail. DUT doesn't support dynamic route "
-                     "switch time!",
-                     kParse);
-        }
-        return;
-    }
-    m_fddRouteSwitchTimeMs =
-        static_cast<uint8_t>(reader.Integer(lte_nsft_v7_rows::kFddRouteSwitchTime));
-    m_tddRouteSwitchTimeMs =
-        static_cast<uint8_t>(reader.Integer(lte_nsft_v7_rows::kTddRouteSwitchTime));
-    Log(m_handleId, "FDD route switch time = %u ms, TDD route switch time = %u ms",
-        m_fddRouteSwitchTimeMs, m_tddRouteSwitchTimeMs);
-    const unsigned char times[2] = {m_fddRouteSwitchTimeMs, m_tddRouteSwitchTimeMs};
-    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_SetListModeRouteSwitchTime_r(
-        static_cast<int>(m_handleId), kTimeoutMs, times);
-    if (result != 0) {
-        LogError(m_handleId, "%s(): Set DUT Route Switch Time Fail(%d)", kParse,
-                 static_cast<int>(result));
-        m_errorStatus.SetError(4001,
-                               ErrorDetailCommand(kSwitchCall, static_cast<int>(result)).c_str());
-        LogError(m_handleId, "%s() %s", kParse, m_errorStatus.GetStatusText());
-        throw m_errorStatus;
-    }
+    const LteNsftV7RouteSwitchTimes times =
+        SetLteNsftV7RouteSwitchTimes(m_owner, m_handleId, m_errorStatus, kParse);
+    m_fddRouteSwitchTimeMs = times.fddMs;
+    m_tddRouteSwitchTimeMs = times.tddMs;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -9,6 +9,17 @@
 
 namespace QUORCalibrationLibrary {
 
+// The list-mode route switch times of a generation-5 or 6 phone. A phone that can take them
+// gets the configured ones (it refusing fails 4001 under `method`, the caller's qualified
+// name); any other keeps 10 ms each, and keys set for it are logged as an error.
+struct LteNsftV7RouteSwitchTimes {
+    uint8_t fddMs = 10;
+    uint8_t tddMs = 10;
+};
+LteNsftV7RouteSwitchTimes SetLteNsftV7RouteSwitchTimes(IItemHandle* owner, uint32_t handleId,
+                                                       CQuorErrorStatus& status,
+                                                       const char* method);
+
 class CLteNsftV7Class : public CLteNsftV5Class {
   public:
     CLteNsftV7Class(IItemHandle* owner, uint32_t handleId, bool twoPortNsft = false,
@@ -25,8 +36,6 @@ class CLteNsftV7Class : public CLteNsftV5Class {
     uint8_t TddRouteSwitchTimeMs() const { return m_tddRouteSwitchTimeMs; }
 
   private:
-    bool SupportsDynamicRouteSwitchTime();
-
     uint8_t m_fddRouteSwitchTimeMs = 10;
     uint8_t m_tddRouteSwitchTimeMs = 10;
 };

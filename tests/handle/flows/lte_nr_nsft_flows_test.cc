@@ -59,13 +59,9 @@ TEST(LteNsftRows, GenerationAndTwoPortChooseTheClass) {
     }
 }
 
-TEST(LteNsftRows, OnlyTheThirdGenerationTheV5AndTheOnePortV7ListClassesAreBuilt) {
+TEST(LteNsftRows, EveryListClassIsBuilt) {
     for (const LteNsftRow& row : LteListModeNsftRows()) {
-        const std::string name = row.itemClass;
-        EXPECT_EQ(row.make != nullptr, name.find("V3") != std::string::npos ||
-                                           name.find("V5") != std::string::npos ||
-                                           name == "CLteNsftV7Class")
-            << name;
+        EXPECT_NE(row.make, nullptr) << row.itemClass;
     }
 }
 
@@ -168,16 +164,6 @@ TEST_F(LteNrNsftFlowTest, RefusalsNameTheCapabilityOrTheClass) {
          &RunLteNsft,
          4004,
          "LTE List Mode, lte_generation_version, is_capable: 0, parameter: 3"},
-        {"list mode on generation 6, two ports",
-         {START_FLAG_LTE_NSFT_RX, START_FLAG_LTE_TWO_PORT_NSFT},
-         Capable(6),
-         0,
-         0,
-         0,
-         "",
-         &RunLteNsft,
-         4004,
-         LteFlowTest::NotBuilt("CLteNsftV7MultiPortClass")},
         {"BIFT with Tx and Rx",
          {START_FLAG_LTE_NSFT_TX, START_FLAG_LTE_NSFT_RX},
          Capable(7),

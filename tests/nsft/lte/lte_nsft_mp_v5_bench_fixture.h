@@ -91,20 +91,24 @@ class LteNsftMpV5BenchTest : public LteNsftV5BenchTest {
             quorsim::lte_v5::SetCarkitCableLoss(Id(), 1, carkit, 0.0);
         }
         for (const auto& [carkit, w] : wiring) {
-            quorsim::lte_v5::SetCarkitCableLoss(Id(), 0, carkit, w.txCable.trueDb);
-            for (int direction = 0; direction < 3; ++direction) {
-                quorsim::rf::SetTrueLoss(Id(), w.port, direction, {{17000, w.portCable.trueDb}});
-                for (const BandRow& b : kBands) {
-                    quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index, carkit, direction,
-                                            w.port);
-                    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, b.index, direction, carkit,
-                                                {{17000, w.portCable.compensatedDb}});
-                }
-            }
+            WireCarkit(carkit, w);
+        }
+    }
+    // The car kit's port with its cable and compensation in every direction, and its own Tx
+    // cable with the offset the instrument library holds for it.
+    void WireCarkit(uint8_t carkit, const CarkitWiring& w) {
+        quorsim::lte_v5::SetCarkitCableLoss(Id(), 0, carkit, w.txCable.trueDb);
+        for (int direction = 0; direction < 3; ++direction) {
+            quorsim::rf::SetTrueLoss(Id(), w.port, direction, {{17000, w.portCable.trueDb}});
             for (const BandRow& b : kBands) {
-                quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, b.band, 0, carkit,
-                                            {{17000, w.txCable.compensatedDb}});
+                quorsim::ports::SetPort(quorsim::SimRat::kLte, b.index, carkit, direction, w.port);
+                quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, b.index, direction, carkit,
+                                            {{17000, w.portCable.compensatedDb}});
             }
+        }
+        for (const BandRow& b : kBands) {
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, b.band, 0, carkit,
+                                        {{17000, w.txCable.compensatedDb}});
         }
     }
     static double ShortDb(const lte_nsft_bench::Cable& c) { return c.trueDb - c.compensatedDb; }

@@ -1,0 +1,903 @@
+#include "nsft/lte/lte_nsft_mp_v7_class.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
+#include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "nsft/lte/lte_nsft_base_rules.h"
+#include "nsft/lte/lte_nsft_base_temperature.h"
+#include "nsft/lte/lte_nsft_config_rows.h"
+#include "nsft/lte/lte_nsft_v2_check.h"
+#include "nsft/lte/lte_nsft_v2_list.h"
+#include "nsft/lte/lte_nsft_v7_class.h"
+#include "platform/instrument_port_records.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr char kClass[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::";
+constexpr char kParse[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::ParseNsftConfig";
+constexpr char kExecute[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::ExecuteNsftPlan";
+constexpr uint8_t kAnyCarkit = 0xFF;
+// The routes of a band's table the walks visit, as the generation-4 multi-port test does.
+constexpr size_t kVisitedTxRoutes = 20;
+constexpr size_t kVisitedRxRoutes = 40;
+constexpr int8_t kOffsetSelector = -1;
+// The test-case keys list mode cannot honour: an Rx power per path.
+constexpr const char* kSeparatePowerKeys[] = {
+    "Main Path Downlink Power (dBm)",      "Div Path Downlink Power (dBm)",
+    "Main Path Downlink RSSI Power (dBm)", "Div Path Downlink RSSI Power (dBm)",
+    "Main Path Downlink BER Power (dBm)",  "Div Path Downlink BER Power (dBm)",
+};
+
+std::string CaseSection(uint16_t number) {
+    return "LTE NSFT Test Case_" + std::to_string(number);
+}
+
+int16_t Saturated(int32_t value) {
+    return static_cast<int16_t>(std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(),
+                                                    std::numeric_limits<int16_t>::max()));
+}
+
+}  // namespace
+
+CLteNsftV7MultiPortClass::CLteNsftV7MultiPortClass(IItemHandle* owner, uint32_t handleId,
+                                                   bool twoPortNsft, bool constructVirtualBases)
+    : CLteNsftV5MultiPortClass(owner, handleId, twoPortNsft, constructVirtualBases) {
+    m_startBanner = "-------------- LTE Multi-Port NSFT V7 start --------------";
+    m_endBanner = "--------------- LTE Multi-Port NSFT V7 end ---------------";
+}
+
+void CLteNsftV7MultiPortClass::Fail(int32_t code, const std::string& detail, const char* method) {
+    m_errorStatus.SetError(code, detail.empty() ? nullptr : detail.c_str());
+    LogError(m_handleId, "%s%s() %s", kClass, method, m_errorStatus.GetStatusText());
+    throw m_errorStatus;
+}
+
+void CLteNsftV7MultiPortClass::ParseNsftConfig() {
+    CLteNsftV5MultiPortClass::ParseNsftConfig();
+    Log(m_handleId, "%s()", kParse);
+    try {
+        ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
+        const uint8_t evm = reader.LowByte(lte_nsft_rows::kEvmMeasurementType);
+        if (evm != 0) {
+            LogError(m_handleId, "%s(): EVM test mode(0x%x) error", kParse, evm);
+            reader.Refuse(lte_nsft_rows::kEvmMeasurementType, nullptr, std::to_string(evm),
+                          "list mode measures the RMS EVM only");
+        }
+        for (const LteNsftBaseTestCase& tc : m_testCases) {
+            // The plans and their step tables name a test case in one byte: a larger number
+            // would file its results under another case.
+            if (tc.number > kLteNsftMpV7MaxCaseNumber) {
+                LogError(m_handleId, "%s() testcase index out of limit 255(%d)", kParse, tc.number);
+                const std::string section = CaseSection(tc.number);
+                m_errorStatus.SetError(1002, ErrorDetailSection(section.c_str()).c_str());
+                LogError(m_handleId, "%s() %s", kParse, m_errorStatus.GetStatusText());
+                throw m_errorStatus;
+            }
+        }
+        CheckListModeSupportPowerStep();
+        const LteNsftV7RouteSwitchTimes times =
+            SetLteNsftV7RouteSwitchTimes(m_owner, m_handleId, m_errorStatus, kParse);
+        m_fddRouteSwitchTimeMs = times.fddMs;
+        m_tddRouteSwitchTimeMs = times.tddMs;
+    } catch (const CQuorErrorStatus&) {
+        throw;
+    } catch (...) {
+        LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
+        Fail(3000, kParse, "ParseNsftConfig");
+    }
+}
+
+void CLteNsftV7MultiPortClass::CheckListModeSupportPowerStep() {
+    const std::string method = std::string(kClass) + "CheckListModeSupportPowerStep";
+    TIniFile* cfg = m_owner->GetCfg();
+    ConfigReader reader(cfg, m_errorStatus, 1002);
+    for (const LteNsftBaseTestCase& tc : m_testCases) {
+        const std::string section = CaseSection(tc.number);
+        for (const char* key : kSeparatePowerKeys) {
+            const ConfigRow row =
+                InSection(WithKey(lte_nsft_rows::kRxPowerList, key), section.c_str());
+            if (cfg == nullptr || !cfg->KeyExists(section.c_str(), key) ||
+                reader.RealList(row, nullptr, lte_nsft_base::kMaxRxSteps, "").empty()) {
+                continue;
+            }
+            LogError(m_handleId,
+                     "%s [Failed Cause] TestCase:(%u) List Mode not support RxM/RxD separate "
+                     "power, please modify config file",
+                     method.c_str(), tc.number);
+            Fail(4004, "test RxM/RxD separately", "CheckListModeSupportPowerStep");
+        }
+        if (cfg == nullptr || !cfg->KeyExists(section.c_str(), lte_nsft_rows::kUplinkMcs.key)) {
+            continue;
+        }
+        const std::vector<int32_t> mcs =
+            reader.IntegerList(InSection(lte_nsft_rows::kUplinkMcs, section.c_str()), nullptr,
+                               lte_nsft_base::kMaxTxSteps);
+        for (size_t s = 0; s < mcs.size(); ++s) {
+            if (mcs[s] == tc.mcs) {
+                continue;
+            }
+            LogError(m_handleId,
+                     "%s [Failed Cause] TestCase:(%u) step(%u) List Mode not support per-cmd mcs "
+                     "mode setting, please modify config file",
+                     method.c_str(), tc.number, static_cast<unsigned>(s));
+            reader.Refuse(InSection(lte_nsft_rows::kUplinkMcs, section.c_str()), nullptr,
+                          std::to_string(mcs[s]), "a list step runs the case's MCS mode");
+        }
+    }
+}
+
+std::vector<uint16_t> CLteNsftV7MultiPortClass::RoutesOn(uint16_t band, uint8_t path,
+                                                         uint8_t carkit) const {
+    const bool tx = path == kLteNsftMpPathTx;
+    const S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry =
+        (tx ? m_txRoutes : m_rxRoutes).at(GetBandIndexByNumber(band));
+    const size_t count =
+        std::min<size_t>(entry.routeCount, tx ? kVisitedTxRoutes : kVisitedRxRoutes);
+    std::vector<uint16_t> routes;
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t route = entry.routes[i];
+        if (carkit == kAnyCarkit || Carkits().GetCarkit(route, path) == carkit) {
+            LteNsftMpAddRoute(routes, route);
+        }
+    }
+    return routes;
+}
+
+bool CLteNsftV7MultiPortClass::FindTxSyncRoute(uint16_t band, uint16_t& route) const {
+    const std::vector<uint16_t> routes = RoutesOn(band, kLteNsftMpPathTx, kAnyCarkit);
+    if (routes.empty()) {
+        return false;
+    }
+    route = routes.front();
+    return true;
+}
+
+bool CLteNsftV7MultiPortClass::FindRxmSyncRoute(uint16_t band, uint16_t& route) const {
+    const std::vector<uint16_t> routes = RoutesOn(band, kLteNsftMpPathRxm, kAnyCarkit);
+    if (routes.empty()) {
+        return false;
+    }
+    route = routes.front();
+    return true;
+}
+
+uint8_t CLteNsftV7MultiPortClass::PhaseBandwidthCode(size_t b) const {
+    if (m_testState == kLteNsftMpV7StateTx || m_broadcast) {
+        return m_common.txMeasurementBandwidths.at(b);
+    }
+    return m_common.rxMeasurementBandwidth;
+}
+
+void CLteNsftV7MultiPortClass::StartTest() {
+    Log(m_handleId, "%sStartTest()", kClass);
+    ClearNsftArrangement();
+    m_pendingTx.clear();
+    m_rx.Reset(m_testCases.size());
+    m_traditionalCases.clear();
+    m_broadcastPending.clear();
+    RemapTestRouteByCarkit();
+    m_broadcast = m_rx.MergedRxSupported() && !m_rx.BroadcastDisabled();
+    Log(m_handleId, "m_bTestCaseCombine: %s", Combining() ? "true" : "false");
+    Log(m_handleId, "m_bSupportBroadcast: %s", m_broadcast ? "true" : "false");
+    const std::vector<uint8_t> rxBandwidths = {m_common.rxMeasurementBandwidth};
+    m_rxWithTx = LteNsftMpV7BandwidthsContained(m_common.txMeasurementBandwidths, rxBandwidths);
+    if (m_broadcast && !m_rxWithTx) {
+        LogWarning(m_handleId, "Disable broadcast due to tx/ rx bandwidth difference.");
+        m_broadcast = false;
+    }
+    const size_t txCount =
+        std::min(m_common.txMeasurementBandwidths.size(), kLteNsftMpV7Bandwidths);
+    const auto rb = [this](size_t b) {
+        return static_cast<int>(LteBandwidthIndexToRbCount(m_common.txMeasurementBandwidths[b]));
+    };
+    m_testState = kLteNsftMpV7StateTx;
+    if (m_broadcast) {
+        for (size_t b = 0; b < txCount; ++b) {
+            Log(m_handleId, "<<<<< Bandwidth(RB): %2d Test TX/RX >>>>>", rb(b));
+            // Each band's Rx routes ride once on the plans of the Rx bandwidth.
+            const bool rxHere = m_common.txMeasurementBandwidths[b] == rxBandwidths.front();
+            for (const LteNsftBaseTestCase& tc : m_testCases) {
+                m_broadcastPending[tc.bandNumber] = rxHere;
+            }
+            TrxTestByBandWidth(b);
+        }
+    } else {
+        for (size_t b = 0; b < txCount; ++b) {
+            Log(m_handleId, "<<<<< Bandwidth(RB): %2d Test TX >>>>>", rb(b));
+            TrxTestByBandWidth(b);
+        }
+        if (m_owner->GetStartConfig().LTE_NSFT_RX() != 0) {
+            const int rxRb = static_cast<int>(LteBandwidthIndexToRbCount(rxBandwidths.front()));
+            m_testState = kLteNsftMpV7StateRxm;
+            Log(m_handleId, "<<<<< Bandwidth(RB): %2d Test RX >>>>>", rxRb);
+            TrxTestByBandWidth(0);
+            m_testState = kLteNsftMpV7StateRxd;
+            Log(m_handleId, "<<<<< Bandwidth(RB): %2d Test RXD >>>>>", rxRb);
+            TrxTestByBandWidth(0);
+        }
+    }
+    StopListMode();
+    MergeTxResults();
+    StartTRxTradTest();
+    m_owner->CheckIfUserTerminate();
+}
+
+void CLteNsftV7MultiPortClass::StopListMode() {
+    Calls().VANTIX_LTE_NSFT_ListMode_Stop_r(static_cast<int>(m_handleId));
+}
+
+void CLteNsftV7MultiPortClass::TrxTestByBandWidth(size_t b) {
+    Log(m_handleId, "%sTrxTestByBandWidth(), m_testState(%d)", kClass,
+        static_cast<int>(m_testState));
+    m_owner->CheckIfUserTerminate();
+    m_phaseCode = PhaseBandwidthCode(b);
+    TesterPresettngSyncTest(m_phaseCode);
+    m_combinations.clear();
+    for (uint8_t c = 0; c < kLteNsftMpCarkits; ++c) {
+        if (m_testState == kLteNsftMpV7StateTx && !m_carkitRoutes.tx[c].empty()) {
+            m_combinations.push_back({c, 0, 0});
+        } else if (m_testState == kLteNsftMpV7StateRxm && !m_carkitRoutes.rxm[c].empty()) {
+            m_combinations.push_back({0, c, 0});
+        } else if (m_testState == kLteNsftMpV7StateRxd && !m_carkitRoutes.rxd[c].empty()) {
+            m_combinations.push_back({0, 0, c});
+        }
+    }
+    for (const LteNsftMpCarkitCombination& combination : m_combinations) {
+        TrxTestByCarkit(b, combination);
+        if (!m_broadcast) {
+            continue;
+        }
+        // The bands served from this Tx car kit have had their broadcast pass.
+        for (const LteNsftBaseTestCase& tc : m_testCases) {
+            if (!RoutesOn(tc.bandNumber, kLteNsftMpPathTx, combination.tx).empty()) {
+                m_broadcastPending[tc.bandNumber] = false;
+            }
+        }
+    }
+}
+
+void CLteNsftV7MultiPortClass::TrxTestByCarkit(size_t b,
+                                               const LteNsftMpCarkitCombination& combination) {
+    Log(m_handleId, "%sTrxTestByCarkit() TX carkit:(%u), RX/RXD carkit:(%u/%u)", kClass,
+        combination.tx, combination.rx, combination.rxd);
+    m_current = combination;
+    m_currentTestCase = 0;
+    if (!m_testCases.empty()) {
+        UpdateRouteRemainders(m_testCases.front());
+    }
+    while (m_currentTestCase < m_testCases.size()) {
+        TrxTestByTestCase(b);
+    }
+}
+
+void CLteNsftV7MultiPortClass::UpdateRouteRemainders(const LteNsftBaseTestCase& tc) {
+    m_caseTx.clear();
+    m_caseRx.clear();
+    m_txNext = m_rxNext = 0;
+    m_caseRxMask = 0;
+    const StartConfigImage& start = m_owner->GetStartConfig();
+    const uint16_t band = tc.bandNumber;
+    if (start.LTE_NSFT_TX() != 0 && (m_testState == kLteNsftMpV7StateTx || m_broadcast) &&
+        tc.tx.stepCount > 0) {
+        m_caseTx = RoutesOn(band, kLteNsftMpPathTx, m_current.tx);
+    }
+    if (start.LTE_NSFT_RX() == 0 || tc.rx.stepCount == 0) {
+        return;
+    }
+    if (m_broadcast) {
+        if (m_broadcastPending[band]) {
+            m_caseRx = RoutesOn(band, kLteNsftMpPathRxm, kAnyCarkit);
+            m_caseRxMask = kLteNsftMpMaskRxm | kLteNsftMpMaskRxd;
+        }
+    } else if (m_testState == kLteNsftMpV7StateTx) {
+        // The Rx main paths that share the Tx car kit's port go with the Tx routes, in the
+        // plans of the Rx bandwidth.
+        if (m_phaseCode == m_common.rxMeasurementBandwidth) {
+            m_caseRx = RoutesOn(band, kLteNsftMpPathRxm, m_current.tx);
+        }
+        m_caseRxMask = kLteNsftMpMaskRxm;
+    } else if (m_testState == kLteNsftMpV7StateRxm) {
+        // A car kit that carries Tx routes of the band had its Rx main paths in phase 0.
+        if (!m_rxWithTx || RoutesOn(band, kLteNsftMpPathTx, m_current.rx).empty()) {
+            m_caseRx = RoutesOn(band, kLteNsftMpPathRxm, m_current.rx);
+        }
+        m_caseRxMask = kLteNsftMpMaskRxm;
+    } else {
+        m_caseRx = RoutesOn(band, kLteNsftMpPathRxd, m_current.rxd);
+        m_caseRxMask = kLteNsftMpMaskRxd;
+    }
+}
+
+void CLteNsftV7MultiPortClass::NextTestCase() {
+    ++m_currentTestCase;
+    if (m_currentTestCase < m_testCases.size()) {
+        UpdateRouteRemainders(m_testCases[m_currentTestCase]);
+    }
+}
+
+bool CLteNsftV7MultiPortClass::IsTestCaseTestableOnCarkit(const LteNsftBaseTestCase& tc) const {
+    uint16_t sync = 0;
+    switch (m_testState) {
+        case kLteNsftMpV7StateTx:
+            if (RoutesOn(tc.bandNumber, kLteNsftMpPathTx, m_current.tx).empty()) {
+                return false;
+            }
+            return m_broadcast ? !RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, kAnyCarkit).empty()
+                               : FindRxmSyncRoute(tc.bandNumber, sync);
+        case kLteNsftMpV7StateRxm:
+            if (RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, m_current.rx).empty() ||
+                (m_rxWithTx && !RoutesOn(tc.bandNumber, kLteNsftMpPathTx, m_current.rx).empty())) {
+                return false;
+            }
+            return FindTxSyncRoute(tc.bandNumber, sync);
+        default:
+            return !RoutesOn(tc.bandNumber, kLteNsftMpPathRxd, m_current.rxd).empty() &&
+                   FindTxSyncRoute(tc.bandNumber, sync);
+    }
+}
+
+void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
+    Log(m_handleId, "%sTrxTestByTestCase()", kClass);
+    const uint8_t code = PhaseBandwidthCode(b);
+    auto plan = std::make_unique<LteNsftV2Plan>(PlanSettings(code));
+    m_steps.clear();
+    m_owner->CheckIfUserTerminate();
+    while (m_currentTestCase < m_testCases.size()) {
+        const size_t index = m_currentTestCase;
+        const LteNsftBaseTestCase& tc = m_testCases[index];
+        Log(m_handleId, "Trying to arrange test case %d segment %d...", tc.number, tc.rxRouteGroup);
+        if (IsRxOnlyBand(tc.bandIndex)) {
+            Log(m_handleId, "[Bypass] Test case:(%d) Segment:(%u) due to Band:(%d) is Rx only!",
+                tc.number, tc.rxRouteGroup, tc.bandNumber);
+            m_rxOnlyBandSeen = true;
+            NextTestCase();
+            continue;
+        }
+        uint16_t sync = 0;
+        if (m_testState == kLteNsftMpV7StateTx && !FindRxmSyncRoute(tc.bandNumber, sync)) {
+            Log(m_handleId,
+                "%sTrxTestByTestCase() testCase(%d) segment(%u) Can not find RX sync route. Will "
+                "try those on traditional flow instead.",
+                kClass, tc.number, tc.rxRouteGroup);
+            LteNsftMpAddRoute(m_traditionalCases, static_cast<uint16_t>(index));
+            NextTestCase();
+            continue;
+        }
+        if (!IsTestCaseTestableOnCarkit(tc) || (m_caseTx.empty() && m_caseRx.empty())) {
+            Log(m_handleId, "Bypass test case due to carkit is bypass!");
+            NextTestCase();
+            continue;
+        }
+        Log(m_handleId, "m_txRouteRemainder = %d, m_rxRouteRemainder = %d",
+            static_cast<int>(m_caseTx.size() - m_txNext),
+            static_cast<int>(m_caseRx.size() - m_rxNext));
+        const size_t txNext = m_txNext, rxNext = m_rxNext;
+        const std::vector<uint16_t> txRoutes =
+            LteNsftMpV7NextStepRoutes(m_caseTx, m_txNext, [&](uint16_t route) {
+                if (!CheckTxPartialRouteFreq(tc, route)) {
+                    return true;
+                }
+                Log(m_handleId,
+                    "%sSetupNsftArrange2FreqCmdForTxPart() [Bypass] TX Route(%u) "
+                    "does not support the UL Freq:(%5u)",
+                    kClass, route, tc.uplinkFrequency);
+                return false;
+            });
+        const std::vector<uint16_t> rxRoutes =
+            LteNsftMpV7NextStepRoutes(m_caseRx, m_rxNext, [&](uint16_t route) {
+                if (!CheckRxPartialRouteFreq(tc, route)) {
+                    return true;
+                }
+                Log(m_handleId,
+                    "%sSetupNsftArrange2FreqCmdForRxPart() [Bypass] RX Route(%u) "
+                    "does not support the DL Freq:(%5u)",
+                    kClass, route, tc.downlinkFrequency);
+                return false;
+            });
+        const bool moreRoutes = m_txNext < m_caseTx.size() || m_rxNext < m_caseRx.size();
+        if (txRoutes.empty() && rxRoutes.empty()) {
+            Log(m_handleId,
+                "%sTrxTestByTestCase() Bypass testCase(%d) segment(%d) due to frequency is not in "
+                "partial frequency range.",
+                kClass, tc.number, tc.rxRouteGroup);
+            if (!moreRoutes) {
+                NextTestCase();
+            }
+            continue;
+        }
+        LteNsftV2BandInfo info;
+        info.rxRoutesOfGroup = true;
+        info.centreUlFrequency =
+            static_cast<uint16_t>(GetBandCenterFrequency(tc.bandIndex, false) + 0.5);
+        LteNsftMpV7Step step;
+        step.caseIndex = index;
+        step.rxPathMask = m_caseRxMask;
+        step.rxRoutes = rxRoutes;
+        step.dummyTx = txRoutes.empty();
+        step.dummyRx = rxRoutes.empty();
+        uint16_t dummy = 0;
+        if (step.dummyTx) {
+            // Another car kit's Tx route only keeps the phone transmitting and synchronised.
+            FindTxSyncRoute(tc.bandNumber, dummy);
+            Log(m_handleId, "Dummy TX Route(%u)", dummy);
+            info.txRoutes.push_back({dummy, false});
+        } else {
+            for (uint16_t route : txRoutes) {
+                info.txRoutes.push_back({route, false});
+            }
+        }
+        if (step.dummyRx) {
+            FindRxmSyncRoute(tc.bandNumber, dummy);
+            Log(m_handleId, "Dummy RX Route(%u)", dummy);
+            info.rxRoutes.push_back(dummy);
+        } else {
+            info.rxRoutes = rxRoutes;
+        }
+        const bool wasEmpty = plan->Empty();
+        const LteNsftV2PlaceResult placed = plan->Add(tc, info);
+        if (placed.outcome != LteNsftV2Placement::kPlaced) {
+            // The step waits for the next plan, from the same routes.
+            m_txNext = txNext;
+            m_rxNext = rxNext;
+        }
+        if (ClosesPlan(placed, tc, wasEmpty)) {
+            break;
+        }
+        const LteNsftPlanDutRequest& request = plan->Request();
+        step.slot = request.bandSlotCount - 1u;
+        step.entry = request.slots[step.slot].frequencyCount - 1u;
+        m_steps.push_back(step);
+        LogPlanAccounting(*plan);
+        Log(m_handleId, "<<<<< TEST CASE %2d Segment %2u Execute >>>>>", tc.number,
+            tc.rxRouteGroup);
+        if (moreRoutes) {
+            // The case's further routes take the next step.
+            continue;
+        }
+        NextTestCase();
+        if (!Combining()) {
+            break;
+        }
+    }
+    if (plan->Empty()) {
+        return;
+    }
+    CheckExcuteNsftPlanMcsModeSettingByBand(*plan);
+    LogLteTemperature(m_owner, m_handleId, m_errorStatus);
+    ExecuteNsftPlan(*plan);
+    LogLteTemperature(m_owner, m_handleId, m_errorStatus);
+    m_plan = std::move(plan);
+}
+
+void CLteNsftV7MultiPortClass::SwitchPlanPorts(LteNsftV2Plan& plan) {
+    const uint16_t bandNumber = plan.Request().slots[0].band;
+    const auto band = static_cast<uint16_t>(bandNumber - 1);
+    const LteNsftTrxFrequency& first = plan.Request().slots[0].frequencies[0];
+    const uint8_t tx =
+        m_rx.CarkitOf(first.txRoutes[0].route, kLteNsftMpPathTx, "ExecuteNsftPlan", "Tx Route");
+    RfPortHandle().SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(tx), 1, 1);
+    if (m_broadcast) {
+        SwitchBroadcastRxPorts(band, plan);
+        return;
+    }
+    const uint8_t rx =
+        m_testState == kLteNsftMpV7StateRxd
+            ? m_rx.CarkitOf(first.rxRoutes[0], kLteNsftMpPathRxd, "ExecuteNsftPlan", "Rx Route")
+            : m_rx.CarkitOf(first.rxRoutes[0], kLteNsftMpPathRxm, "ExecuteNsftPlan", "Rx Route");
+    RfPortHandle().SwitchRxPortAndConfigCableLoss(band, static_cast<int8_t>(rx), 1, 1, false);
+}
+
+void CLteNsftV7MultiPortClass::SwitchBroadcastRxPorts(uint16_t band, const LteNsftV2Plan& plan) {
+    // Each car kit of the plan's Rx routes once, with the path it was first met on.
+    std::map<uint8_t, uint8_t> paths;
+    const LteNsftPlanDutRequest& request = plan.Request();
+    for (size_t k = 0; k < request.bandSlotCount && k < kLteNsftTrxBandSlots; ++k) {
+        const LteNsftTrxBandSlot& slot = request.slots[k];
+        for (size_t j = 0; j < slot.frequencyCount && j < kLteNsftTrxFrequencies; ++j) {
+            const LteNsftTrxFrequency& f = slot.frequencies[j];
+            for (size_t r = 0; r < f.rxRouteCount && r < kLteNsftTrxRoutes; ++r) {
+                paths.emplace(Carkits().GetCarkit(f.rxRoutes[r], kLteNsftMpPathRxm),
+                              kLteNsftMpPathRxm);
+                paths.emplace(Carkits().GetCarkit(f.rxRoutes[r], kLteNsftMpPathRxd),
+                              kLteNsftMpPathRxd);
+            }
+        }
+    }
+    S_CalibrationLibraryCarkitCallBackParamArray_T callbacks{};
+    RfPortList ports{};
+    CarkitList carkits{};
+    for (const auto& [carkit, path] : paths) {
+        if (carkit >= kLteNsftMpCarkits || ports.enablePortCount >= kCarkitListCapacity) {
+            continue;
+        }
+        const uint8_t port =
+            RfPortHandle().GetRfPort(m_handleId, band, 1, static_cast<int8_t>(carkit));
+        callbacks.callBackParamArray[callbacks.callBackParamArraySize++] = {
+            static_cast<int8_t>(carkit), path, port};
+        ports.rfPort[ports.enablePortCount++] = port;
+        carkits.carkit[carkits.enableCarkitCount++] = carkit;
+        Log(m_handleId, "%s() %s carkit(%u) -> port(%u)", kExecute,
+            path == kLteNsftMpPathRxm ? "RXM" : "RXD", carkit, port);
+    }
+    Log(m_handleId, "%s() rxCarkitList/rxPort count: %u", kExecute,
+        static_cast<unsigned>(ports.enablePortCount));
+    RfPortHandle().RaiseRfSwitchMultiPortsCallback(m_handleId, &callbacks);
+    RfPortHandle().SwitchMultiRxPorts(ports);
+    // Each port keeps its own car kit's loss: one loss averaged over the ports would level
+    // every path wrong by half the difference of their cables, and an empty Tx list would
+    // drop the Tx port's compensation set for the plan.
+    RfPortHandle().ConfigRxBroadcastCableLoss(band, carkits);
+}
+
+void CLteNsftV7MultiPortClass::ExecuteNsftPlan(LteNsftV2Plan& plan) {
+    const int id = static_cast<int>(m_handleId);
+    plan.SetupCommon();
+    SwitchPlanPorts(plan);
+    Calls().VANTIX_LTE_NSFT_ListMode_Initiate_r(id, &plan.Instrument());
+    CQUORCalLibTargetLteRfStopHelper stop(m_handleId);
+    auto confirm = std::make_unique<LteNsftPlanConfirm>();
+    ExecuteNsftDutCmd(plan.Request(), *confirm);
+    if (m_testState == kLteNsftMpV7StateTx || m_broadcast) {
+        auto results = std::make_unique<LteNsftPlanTxResults>();
+        Calls().VANTIX_LTE_NSFT_ListMode_FetchResult_r(id, &plan.Instrument(), results.get());
+        ApplyTxCableLossOffset(plan, *results);
+        FillInTxListModeResults(plan, *results);
+    }
+    FillInRxListModeResults(plan, *confirm);
+}
+
+void CLteNsftV7MultiPortClass::FillInTxListModeResults(const LteNsftV2Plan& plan,
+                                                       const LteNsftPlanTxResults& results) {
+    Log(m_handleId, "%sFillInTxListModeResults()", kClass);
+    std::vector<LteNsftTxResult> filled;
+    if (auto failed = FillLteNsftV2TxResults(plan, results, filled)) {
+        FailList(failed->code, failed->detail, "FillInTxListModeResults");
+    }
+    // One record per frequency entry, in plan order; a placeholder Tx is not the case's.
+    const LteNsftPlanDutRequest& request = plan.Request();
+    size_t next = 0;
+    for (size_t k = 0; k < request.bandSlotCount && k < kLteNsftTrxBandSlots; ++k) {
+        for (size_t j = 0; j < request.slots[k].frequencyCount && j < kLteNsftTrxFrequencies;
+             ++j, ++next) {
+            const auto step = std::find_if(m_steps.begin(), m_steps.end(), [&](const auto& s) {
+                return s.slot == k && s.entry == j;
+            });
+            if (next >= filled.size() || step == m_steps.end()) {
+                Fail(3000, ErrorDetailNullPointer("testcasePtr"), "FillInTxListModeResults");
+            }
+            if (!step->dummyTx) {
+                m_pendingTx.push_back(filled[next]);
+            }
+        }
+    }
+}
+
+void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan,
+                                                       const LteNsftPlanConfirm& confirm) {
+    Log(m_handleId, "%sFillInRxListModeResults()", kClass);
+    for (const LteNsftMpV7Step& step : m_steps) {
+        if (step.dummyRx) {
+            continue;
+        }
+        const LteNsftBaseTestCase& tc = m_testCases.at(step.caseIndex);
+        const LteNsftTrxFrequency& asked = plan.Request().slots[step.slot].frequencies[step.entry];
+        const LteNsftTrxFrequencyBlock& block = confirm.bands[step.slot].frequencies[step.entry];
+        const uint8_t code = asked.bandwidth;
+        const size_t steps = std::min<size_t>(lte_nsft_v2::RxStepCount(tc), kLteNsftTrxRxSteps);
+        for (size_t r = 0; r < step.rxRoutes.size() && r < kLteNsftTrxRoutes; ++r) {
+            const uint16_t route = step.rxRoutes[r];
+            const LteNsftTrxRouteBlock& entry = block.routes[r];
+            const double mainDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxm);
+            const double divDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxd);
+            LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, route);
+            // The phone's count is a byte; a route entry holds five power steps.
+            const size_t count = std::min<size_t>(entry.stepCount, steps);
+            for (size_t i = 0; i < count; ++i) {
+                const LteNsftRxStepResult& raw = entry.steps[i];
+                Log(m_handleId, "Band:(%3d), Freq:(%6d), RX Route:(%3u), RX Step Index:(%d)",
+                    tc.bandNumber, tc.downlinkFrequency, route, static_cast<int>(i));
+                Log(m_handleId,
+                    "Original RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: "
+                    "%3u",
+                    raw.rsrp[0] / 128.0, raw.rsrp[1] / 128.0, raw.rsrq[0] / 128.0,
+                    raw.rsrq[1] / 128.0, raw.rssi[0] / 128.0, raw.rssi[1] / 128.0,
+                    static_cast<unsigned>(raw.crcOk + raw.crcNg));
+                if (raw.crcOk + raw.crcNg == 0) {
+                    char detail[151];
+                    std::snprintf(detail, sizeof detail,
+                                  "%sFillInRxListModeResults: total CRC count is zero. "
+                                  "crcOK_cnt(%d), crcNG_cnt(%d)!",
+                                  kClass, raw.crcOk, raw.crcNg);
+                    Fail(3000, detail, "FillInRxListModeResults");
+                }
+                LteNsftRxStepResult corrected = raw;
+                const LteNsftMpV7Levels m =
+                    LteNsftMpV7CorrectLevels(raw.rssi[0], raw.rsrp[0], mainDb, code);
+                const LteNsftMpV7Levels d =
+                    LteNsftMpV7CorrectLevels(raw.rssi[1], raw.rsrp[1], divDb, code);
+                corrected.rssi[0] = Saturated(m.rssi);
+                corrected.rsrp[0] = Saturated(m.rsrp);
+                corrected.rssi[1] = Saturated(d.rssi);
+                corrected.rsrp[1] = Saturated(d.rsrp);
+                Log(m_handleId,
+                    "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
+                    corrected.rsrp[0] / 128.0, corrected.rsrp[1] / 128.0, corrected.rsrq[0] / 128.0,
+                    corrected.rsrq[1] / 128.0, corrected.rssi[0] / 128.0, corrected.rssi[1] / 128.0,
+                    static_cast<unsigned>(corrected.crcOk + corrected.crcNg));
+                LteNsftMpStoreRxStep(record.stepReports.at(i), static_cast<uint32_t>(i), corrected,
+                                     step.rxPathMask);
+            }
+        }
+    }
+}
+
+void CLteNsftV7MultiPortClass::MergeTxResults() {
+    for (const uint8_t code : m_common.txMeasurementBandwidths) {
+        for (const LteNsftBaseTestCase& tc : m_testCases) {
+            // Every route result of the case at the bandwidth, eight to a record.
+            LteNsftTxResult merged;
+            merged.testCaseIndex = tc.number;
+            merged.band = tc.bandNumber;
+            merged.txBandwidth = code;
+            for (const LteNsftTxResult& part : m_pendingTx) {
+                if (part.testCaseIndex != tc.number || part.txBandwidth != code) {
+                    continue;
+                }
+                for (size_t r = 0; r < part.routeCount && r < kLteNsftListRoutes; ++r) {
+                    if (merged.routeCount == kLteNsftListRoutes) {
+                        m_v2TxResults.push_back(merged);
+                        merged.routeCount = 0;
+                    }
+                    merged.routes[merged.routeCount] = part.routes[r];
+                    merged.blocks[merged.routeCount] = part.blocks[r];
+                    ++merged.routeCount;
+                }
+            }
+            if (merged.routeCount > 0) {
+                m_v2TxResults.push_back(merged);
+            }
+        }
+    }
+}
+
+bool CLteNsftV7MultiPortClass::StartTxCheck() {
+    Log(m_handleId, "%sStartTxCheck()", kClass);
+    m_reportManager.ResetProperties();
+    m_reportManager.SetProperty(REPORT_PROPERTY_RAT, "LTE");
+    bool fail = false;
+    for (const uint8_t code : m_common.txMeasurementBandwidths) {
+        for (const LteNsftBaseTestCase& tc : m_testCases) {
+            if (IsRxOnlyBand(tc.bandIndex) || tc.tx.stepCount == 0) {
+                continue;
+            }
+            bool judged = false;
+            for (const LteNsftTxResult& result : m_v2TxResults) {
+                if (result.testCaseIndex != tc.number || result.txBandwidth != code) {
+                    continue;
+                }
+                const char* line =
+                    "[TX Test Case %u] Band: %u,  MCS: %u,  Uplink Frequency(KHz): %u,  "
+                    "Bandwidth(MHz): %g";
+                m_owner->ReportLine(GetDisplayName(), line, tc.number, tc.bandNumber, tc.mcs,
+                                    tc.uplinkFrequency * 100u, LteBandwidthIndexToMhz(code));
+                m_reportManager.SetProperty(REPORT_PROPERTY_TEST_CASE, tc.number);
+                CheckTxResultByRoute(tc, result, code, fail);
+                judged = true;
+            }
+            if (!judged) {
+                // A case measured nowhere would otherwise pass unjudged.
+                LogError(m_handleId,
+                         "sLteTxResult: no result for test case %d at Tx bandwidth %d RB",
+                         tc.number, static_cast<int>(LteBandwidthIndexToRbCount(code)));
+                Fail(3000, ErrorDetailInvalidEnum("sLteTxResult.ucTestCaseIndex"), "StartTxCheck");
+            }
+        }
+    }
+    return fail;
+}
+
+void CLteNsftV7MultiPortClass::StartTRxTradTest() {
+    m_owner->CheckIfUserTerminate();
+    Log(m_handleId, "%sStartTRxTradTest()", kClass);
+    // Each downlink-only case once, then the cases no phase-0 plan could synchronise.
+    std::vector<uint16_t> cases;
+    for (size_t i = 0; i < m_testCases.size(); ++i) {
+        if (IsRxOnlyBand(m_testCases[i].bandIndex)) {
+            LteNsftMpAddRoute(cases, static_cast<uint16_t>(i));
+        }
+    }
+    for (const uint16_t index : m_traditionalCases) {
+        LteNsftMpAddRoute(cases, index);
+    }
+    m_traditionalCases = cases;
+    if (cases.empty() || m_owner->GetStartConfig().LTE_NSFT_RX() == 0) {
+        Log(m_handleId,
+            "%sStartTRxTradTest(): no tx/ rx need to run on traitional mode. Skip Traditional "
+            "phase.",
+            kClass);
+        return;
+    }
+    for (const uint16_t index : cases) {
+        m_owner->CheckIfUserTerminate();
+        const LteNsftBaseTestCase& tc = m_testCases.at(index);
+        TesterRxTestCaseSettingSyncTest(tc);
+        MeasureRxRoutesByWalk(tc, RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, kAnyCarkit));
+    }
+}
+
+void CLteNsftV7MultiPortClass::MeasureRxRoutesByWalk(const LteNsftBaseTestCase& tc,
+                                                     const std::vector<uint16_t>& routes) {
+    for (const uint16_t route : routes) {
+        RxTestByRouteAndCarkit(tc, route);
+        // The route walk hears each path through its car kit's own cable: its readings take
+        // the car kits' offsets as the list plans' do.
+        LteNsftV5RxRouteReport& record = m_rx.RouteRecord(tc, route);
+        const double mainDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxm);
+        const double divDb = RxCarkitOffsetDb(tc, route, kLteNsftMpPathRxd);
+        for (LteNsftV5RxStepReport& step : record.stepReports) {
+            if ((step.checkAntennaMask & kLteNsftMpMaskRxm) != 0) {
+                step.rssiMain = Saturated(step.rssiMain + LteNsftMpV7LossQ7(mainDb));
+                step.rsrpMain = Saturated(step.rsrpMain + LteNsftMpV7LossQ7(mainDb));
+            }
+            if ((step.checkAntennaMask & kLteNsftMpMaskRxd) != 0) {
+                step.rssiDiv = Saturated(step.rssiDiv + LteNsftMpV7LossQ7(divDb));
+                step.rsrpDiv = Saturated(step.rsrpDiv + LteNsftMpV7LossQ7(divDb));
+            }
+        }
+    }
+}
+
+void CLteNsftV7MultiPortClass::StartRetry() {
+    ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
+    const auto count = static_cast<uint32_t>(reader.Integer(lte_nsft_rows::kRetryCountByStep));
+    Log(m_handleId, "%sStartRetry()", kClass);
+    Log(m_handleId, "Check result and retry by traditional NSFT when fail, retry count = %d",
+        static_cast<int>(count));
+    if (count > 0) {
+        CheckAndRetry(count);
+    }
+}
+
+void CLteNsftV7MultiPortClass::CheckAndRetry(uint32_t retryCount) {
+    if (retryCount == 0) {
+        return;
+    }
+    Log(m_handleId, "CLteNsftV7MultiPortClass::CheckAndRetry()");
+    const StartConfigImage& start = m_owner->GetStartConfig();
+    const bool rx = start.LTE_NSFT_RX() != 0;
+    const bool tx = start.LTE_NSFT_TX() != 0;
+    const auto check = [&] {
+        constexpr int kLogOnly = 0;
+        bool failed = false;
+        if (rx) {
+            Log(m_handleId, "=== Start RX Check For Retry ===");
+            failed = m_rx.Check(kLogOnly);
+        }
+        if (tx) {
+            Log(m_handleId, "=== Start TX Check For Retry ===");
+            failed = !FailedTxRoutes().empty() || failed;
+        }
+        return failed;
+    };
+    bool failed = check();
+    if (!failed) {
+        Log(m_handleId, "All steps pass, no further retry is needed.");
+        return;
+    }
+    for (uint32_t n = 1; n <= retryCount && failed; ++n) {
+        Log(m_handleId, "====== Check And Retry Start : retryNo(%d) ======", static_cast<int>(n));
+        m_owner->CheckIfUserTerminate();
+        for (size_t c = 0; rx && c < m_testCases.size() && c < m_rx.Records().size(); ++c) {
+            std::vector<uint16_t> routes;
+            for (const LteNsftV5RxRouteReport& record : m_rx.Records()[c]) {
+                if (std::find(record.failedSteps.begin(), record.failedSteps.end(), true) !=
+                    record.failedSteps.end()) {
+                    routes.push_back(record.rxRoute);
+                }
+            }
+            if (routes.empty()) {
+                continue;
+            }
+            const LteNsftBaseTestCase& tc = m_testCases[c];
+            TesterRxTestCaseSettingSyncTest(tc);
+            MeasureRxRoutesByWalk(tc, routes);
+        }
+        if (tx) {
+            for (const auto& [record, position] : FailedTxRoutes()) {
+                RetryTxRoute(record, position);
+            }
+        }
+        failed = check();
+    }
+    Log(m_handleId, failed ? "Sorry ! Failed steps stil exist after retry"
+                           : "Good ! Already no failed steps after retry");
+}
+
+const LteNsftBaseTestCase& CLteNsftV7MultiPortClass::TestCaseOf(uint16_t number) {
+    for (const LteNsftBaseTestCase& tc : m_testCases) {
+        if (tc.number == number) {
+            return tc;
+        }
+    }
+    Fail(3000, ErrorDetailNullPointer("testcasePtr"), "CheckAndRetry");
+}
+
+std::vector<std::pair<size_t, size_t>> CLteNsftV7MultiPortClass::FailedTxRoutes() {
+    std::vector<std::pair<size_t, size_t>> failed;
+    for (size_t i = 0; i < m_v2TxResults.size(); ++i) {
+        const LteNsftTxResult& result = m_v2TxResults[i];
+        const LteNsftBaseTestCase& tc = TestCaseOf(result.testCaseIndex);
+        for (size_t r = 0; r < result.routeCount && r < kLteNsftListRoutes; ++r) {
+            for (uint8_t s = 0; s < result.blocks[r].stepCount && s < kLteNsftTrxTxSteps; ++s) {
+                if (!lte_nsft_v2::CheckEntriesPass(
+                        TxStepCheckRows(tc, result, r, result.txBandwidth, s))) {
+                    failed.push_back({i, r});
+                    break;
+                }
+            }
+        }
+    }
+    return failed;
+}
+
+void CLteNsftV7MultiPortClass::RetryTxRoute(size_t record, size_t position) {
+    LteNsftTxResult& result = m_v2TxResults.at(record);
+    const LteNsftBaseTestCase& tc = TestCaseOf(result.testCaseIndex);
+    const uint16_t route = result.routes[position].route;
+    Log(m_handleId, "%sRetryTxRoute() Test case:(%d) TX Route:(%u)", kClass, tc.number, route);
+    // A plan of the one route, measured step by step on its car kit's ports.
+    LteNsftV2Plan plan(PlanSettings(result.txBandwidth));
+    LteNsftV2BandInfo info;
+    info.rxRoutesOfGroup = true;
+    info.centreUlFrequency =
+        static_cast<uint16_t>(GetBandCenterFrequency(tc.bandIndex, false) + 0.5);
+    info.txRoutes.push_back({route, false});
+    uint16_t sync = 0;
+    FindRxmSyncRoute(tc.bandNumber, sync);
+    info.rxRoutes.push_back(sync);
+    if (plan.Add(tc, info).outcome != LteNsftV2Placement::kPlaced) {
+        Fail(3000, "Test case " + std::to_string(tc.number) + ": no step for its retry",
+             "CheckAndRetry");
+    }
+    plan.SetupCommon();
+    const uint32_t state = m_testState;
+    const bool broadcast = m_broadcast;
+    m_testState = kLteNsftMpV7StateTx;
+    m_broadcast = false;
+    SwitchPlanPorts(plan);
+    m_testState = state;
+    m_broadcast = broadcast;
+    TesterPreSettingTraditionalTxTest(result.txBandwidth);
+    m_txTraditionalResults.clear();
+    StartTxTraditionalTest(plan);
+    LteNsftTxResultBlock block = m_txTraditionalResults.at(0);
+    m_txTraditionalResults.clear();
+    // The car kit's own Tx cable, as the list results take it.
+    const uint8_t carkit = Carkits().GetCarkit(route, kLteNsftMpPathTx);
+    AddTxPowerOffset(
+        block, 0,
+        RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
+            tc.bandNumber, tc.uplinkFrequency, static_cast<int8_t>(carkit), kOffsetSelector));
+    result.blocks[position] = block;
+}
+
+double CLteNsftV7MultiPortClass::RxCarkitOffsetDb(const LteNsftBaseTestCase& tc, uint16_t route,
+                                                  uint8_t path) {
+    const uint8_t carkit = Carkits().GetCarkit(route, path);
+    if (carkit >= kLteNsftMpCarkits) {
+        return 0.0;
+    }
+    return RfPortHandle().GetRxCableLossOffsetByCarkitIdx(
+        tc.bandNumber, tc.downlinkFrequency, static_cast<int8_t>(carkit), kOffsetSelector);
+}
+
+}  // namespace QUORCalibrationLibrary

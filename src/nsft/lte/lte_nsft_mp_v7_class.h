@@ -1,0 +1,124 @@
+#pragma once
+// CLteNsftV7MultiPortClass: the list-mode LTE test of phone generations 5 and 6 on a fixture of
+// car kits, each wired to an instrument port of its own. Unlike the generation-4 multi-port
+// test it measures Rx in the list plans too, in phases: phase 0 measures each Tx car kit's Tx
+// routes with, in the same plans, the Rx routes whose main path lies on that car kit (or,
+// when the downlink can be broadcast to several ports, every Rx route of the band on both
+// paths); phase 1 the Rx main paths of the other car kits and phase 2 the Rx diversity paths,
+// each behind a placeholder Tx route that only keeps the phone transmitting. A step holds at
+// most eight Tx and eight Rx routes of one test case, so a case with more takes several steps.
+// Test cases that list mode cannot serve (a downlink-only band, a band without an Rx route to
+// synchronise on) are measured route by route afterwards.
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_mp_v5_class.h"
+#include "nsft/lte/lte_nsft_mp_v7_rules.h"
+
+namespace QUORCalibrationLibrary {
+
+// Where one step of an executed plan came from: its place in the plan (band slot, frequency
+// entry), its test case, and the routes it measures.
+struct LteNsftMpV7Step {
+    size_t slot = 0;
+    size_t entry = 0;
+    size_t caseIndex = 0;
+    bool dummyTx = false;  // the Tx route only keeps the phone transmitting
+    bool dummyRx = false;  // the Rx route only keeps the phone synchronised
+    uint8_t rxPathMask = 0;
+    std::vector<uint16_t> rxRoutes;
+};
+
+class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
+  public:
+    CLteNsftV7MultiPortClass(IItemHandle* owner, uint32_t handleId, bool twoPortNsft = false,
+                             bool constructVirtualBases = true);
+
+    const char* GetClassName() const override { return "CLteNsftV7MultiPortClass"; }
+
+    // The V5 multi-port configuration, the phone's route switch times, then what list mode
+    // cannot run: an EVM kind other than 0, a test-case number the plans cannot name,
+    // separate Rx main and diversity powers (4004), a per-step MCS other than the case's.
+    void ParseNsftConfig() override;
+    void CheckListModeSupportPowerStep();
+
+    // The phases over every measured bandwidth, the list mode stopped, then the test cases
+    // left to step mode. The results of a former run go first.
+    void StartTest() override;
+    void TrxTestByBandWidth(size_t bandwidthIndex) override;
+    void TrxTestByCarkit(size_t bandwidthIndex, const LteNsftMpCarkitCombination& combination);
+    // Arranges one plan from the current test case on and executes it.
+    void TrxTestByTestCase(size_t bandwidthIndex) override;
+    void ExecuteNsftPlan(LteNsftV2Plan& plan) override;
+    void StartTRxTradTest();
+    void StopListMode();
+    // Every Tx result record of every case and bandwidth; a case that should have one and has
+    // none fails 3000.
+    bool StartTxCheck() override;
+    // With "NSFT Retry Count By Step" above 0, up to that many times: the Rx routes whose steps
+    // failed are measured again by route walk, the Tx routes step by step on their car kit's
+    // ports, judged to the log only; the final verdict is StartCheck's on the records the
+    // retries left.
+    void StartRetry() override;
+    void CheckAndRetry(uint32_t retryCount);
+
+    uint32_t TestState() const { return m_testState; }
+    bool BroadcastOn() const { return m_broadcast; }
+    uint8_t FddRouteSwitchTimeMs() const { return m_fddRouteSwitchTimeMs; }
+    uint8_t TddRouteSwitchTimeMs() const { return m_tddRouteSwitchTimeMs; }
+    // The test cases the last run measured route by route after the list phases.
+    const std::vector<uint16_t>& TraditionalCases() const { return m_traditionalCases; }
+
+  protected:
+    void SwitchPlanPorts(LteNsftV2Plan& plan) override;
+
+  private:
+    void ParseRouteSwitchTimes();
+    // The routes of the band's table whose path (0 Tx, 1 Rx main, 2 Rx diversity) lies on the
+    // car kit; the band's whole Rx table for `kAnyCarkit`.
+    std::vector<uint16_t> RoutesOn(uint16_t band, uint8_t path, uint8_t carkit) const;
+    uint8_t PhaseBandwidthCode(size_t bandwidthIndex) const;
+    // The current case's routes in this phase and car kit, from their first.
+    void UpdateRouteRemainders(const LteNsftBaseTestCase& testCase);
+    void NextTestCase();
+    bool FindTxSyncRoute(uint16_t band, uint16_t& route) const;
+    bool FindRxmSyncRoute(uint16_t band, uint16_t& route) const;
+    bool IsTestCaseTestableOnCarkit(const LteNsftBaseTestCase& testCase) const;
+    void SwitchBroadcastRxPorts(uint16_t band, const LteNsftV2Plan& plan);
+    void FillInTxListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanTxResults& results);
+    void FillInRxListModeResults(const LteNsftV2Plan& plan, const LteNsftPlanConfirm& confirm);
+    void MergeTxResults();
+    // The Tx routes (result record, position) with a failed step, judged without a report.
+    std::vector<std::pair<size_t, size_t>> FailedTxRoutes();
+    // The route's steps measured again step by step into its result block.
+    void RetryTxRoute(size_t record, size_t position);
+    const LteNsftBaseTestCase& TestCaseOf(uint16_t number);
+    // One case's routes measured by route walk, their readings given the car kits' offsets.
+    void MeasureRxRoutesByWalk(const LteNsftBaseTestCase& testCase,
+                               const std::vector<uint16_t>& routes);
+    // The Rx cable-loss offset of the route path's car kit; 0 for a path without one.
+    double RxCarkitOffsetDb(const LteNsftBaseTestCase& testCase, uint16_t route, uint8_t path);
+    [[noreturn]] void Fail(int32_t code, const std::string& detail, const char* method);
+
+    uint32_t m_testState = kLteNsftMpV7StateTx;
+    bool m_broadcast = false;
+    // The Rx bandwidth is one of the Tx ones: phase 0 may measure Rx beside Tx.
+    bool m_rxWithTx = false;
+    // The bandwidth code of the plans of the current phase.
+    uint8_t m_phaseCode = 0;
+    uint8_t m_fddRouteSwitchTimeMs = 10;
+    uint8_t m_tddRouteSwitchTimeMs = 10;
+    // The bands whose Rx routes still wait for their broadcast pass at this bandwidth.
+    std::map<uint16_t, bool> m_broadcastPending;
+    // The current case's routes of this phase and how far the plans have taken them.
+    std::vector<uint16_t> m_caseTx, m_caseRx;
+    size_t m_txNext = 0, m_rxNext = 0;
+    uint8_t m_caseRxMask = 0;
+    // The steps of the plan being arranged.
+    std::vector<LteNsftMpV7Step> m_steps;
+    std::vector<uint16_t> m_traditionalCases;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,134 @@
+#pragma once
+// The bench of the multi-port V7 list-mode tests: the multi-port V5 bench
+// (lte_nsft_mp_v5_bench_fixture.h) with band 1 grown to twelve Tx routes (101-103 and 121-129),
+// all on car kit 0 (103's partial band stops below the case's uplink), and the fixture reduced
+// to three car kits: band 3's Tx route 111 on car kit 2; the Rx routes of bands 1 and 3 with
+// their main path on car kit 2 and their diversity path on 3, the downlink-only band 29's on 3
+// and 0. Every car kit has its own port with its own cable and compensation, and its own Tx
+// and Rx cables whose offsets the instrument library holds. Each figure is compared with that
+// truth: what the route sends (23 dBm, 26 on the HPUE route), the cell's level, less what the
+// port and car-kit cables lose beyond their compensation.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_mp_v5_bench_fixture.h"
+#include "nsft/lte/lte_nsft_mp_v7_class.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_nsft_v5_bench {
+
+inline const std::vector<uint16_t> kExtraBand1TxRoutes = {121, 122, 123, 124, 125,
+                                                          126, 127, 128, 129};
+
+struct V7Carkit {
+    int port;
+    lte_nsft_bench::Cable portCable;  // the port's cable, both directions
+    lte_nsft_bench::Cable txCable;    // the car kit's own Tx cable and its held offset
+    lte_nsft_bench::Cable rxCable;    // the car kit's own Rx cable and its held offset
+};
+using V7Wiring = std::map<uint8_t, V7Carkit>;
+inline const V7Wiring kV7Matched = {{0, {20, {1.0, 1.0}, {0.5, 0.5}, {0.4, 0.4}}},
+                                    {2, {22, {2.0, 2.0}, {1.0, 1.0}, {0.8, 0.8}}},
+                                    {3, {23, {3.0, 3.0}, {1.5, 1.5}, {1.2, 1.2}}}};
+// Long cables, each compensated a little short by an amount of its own.
+inline const V7Wiring kV7Lossy = {{0, {20, {4.0, 3.7}, {1.0, 0.9}, {1.5, 1.3}}},
+                                  {2, {22, {5.0, 4.6}, {2.0, 1.8}, {2.5, 2.1}}},
+                                  {3, {23, {6.0, 5.8}, {3.0, 2.9}, {3.5, 3.2}}}};
+
+inline uint8_t V7TxCarkit(uint16_t route) {
+    return route == 111 ? 2 : 0;
+}
+inline RxCarkits V7RxCarkits(uint16_t band) {
+    return band == 29 ? RxCarkits{3, 0} : RxCarkits{2, 3};
+}
+
+class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
+  protected:
+    void SetUp() override {
+        LteNsftMpV5BenchTest::SetUp();
+        // Band 1's further Tx routes follow the V5 bench's four rows of the phone's table.
+        size_t row = 4;
+        for (uint16_t route : kExtraBand1TxRoutes) {
+            PutU16(100 + 24 * row, 1);
+            PutU16(100 + 24 * row++ + 2, route);
+        }
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (uint16_t route : kExtraBand1TxRoutes) {
+            truth.mmrf.tx[{0, route}] = lte_nsft_bench::FlatTxRoute(kBands[0]);
+        }
+        quorsim::truth::Set(Id(), truth);
+        WireV7(kV7Matched);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_NSFT, 1);
+    }
+    static std::vector<uint16_t> Band1TxRoutes() {
+        std::vector<uint16_t> routes = kBands[0].txRoutes;
+        routes.insert(routes.end(), kExtraBand1TxRoutes.begin(), kExtraBand1TxRoutes.end());
+        return routes;
+    }
+    void WireV7(const V7Wiring& wiring) {
+        v7Wiring_ = wiring;
+        std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
+        for (uint16_t route : Band1TxRoutes()) {
+            tx.push_back({route, 1, V7TxCarkit(route), 0});
+        }
+        tx.push_back({111, 3, V7TxCarkit(111), 0});
+        for (const BandRow& b : kBands) {
+            for (uint16_t route : b.rxRoutes) {
+                const RxCarkits kits = V7RxCarkits(b.band);
+                rx.push_back({route, b.band, kits.main, kits.diversity});
+            }
+        }
+        MapCarkits(tx, rx);
+        for (int carkit = 0; carkit < 14; ++carkit) {
+            quorsim::lte_v5::SetCarkitCableLoss(Id(), 0, carkit, 0.0);
+            quorsim::lte_v5::SetCarkitCableLoss(Id(), 1, carkit, 0.0);
+        }
+        for (const auto& [carkit, w] : wiring) {
+            WireCarkit(carkit, {w.port, w.portCable, w.txCable});
+            // The car kit's own Rx cable, its offset as the library asks for it: by band number.
+            quorsim::lte_v5::SetCarkitCableLoss(Id(), 1, carkit, w.rxCable.trueDb);
+            for (const BandRow& b : kBands) {
+                quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, b.band, 1, carkit,
+                                            {{17000, w.rxCable.compensatedDb}});
+            }
+        }
+    }
+    double ExpectedV7TxDbm(uint16_t route, double requestDbm) const {
+        const double maxDbm = route == kHpueRoute ? 26.0 : 23.0;
+        const V7Carkit& w = v7Wiring_.at(V7TxCarkit(route));
+        return std::min(requestDbm, maxDbm) - ShortDb(w.portCable) - ShortDb(w.txCable);
+    }
+    // The level the path (0 main, 1 diversity) of a band's Rx route hears, over the whole
+    // bandwidth.
+    double ExpectedV7RxDbm(uint16_t band, int path, double cellDbm) const {
+        const RxCarkits kits = V7RxCarkits(band);
+        const V7Carkit& w = v7Wiring_.at(path == 0 ? kits.main : kits.diversity);
+        return cellDbm - ShortDb(w.portCable) - ShortDb(w.rxCable);
+    }
+    int32_t RunV7(CLteNsftV7MultiPortClass& test, bool check = true, std::string* text = nullptr) {
+        return lte_nsft_v2_bench::run::RunAndCheck(test, check, text);
+    }
+    // The Tx route results of a case at the run's bandwidth, in record order.
+    static std::vector<std::pair<uint16_t, const LteNsftTxResultBlock*>> TxRoutesOf(
+        const CLteNsftV7MultiPortClass& test, uint16_t testCase) {
+        std::vector<std::pair<uint16_t, const LteNsftTxResultBlock*>> routes;
+        for (const LteNsftTxResult& r : test.TxV2Results()) {
+            if (r.testCaseIndex != testCase) {
+                continue;
+            }
+            for (size_t i = 0; i < r.routeCount; ++i) {
+                routes.push_back({r.routes[i].route, &r.blocks[i]});
+            }
+        }
+        return routes;
+    }
+
+    V7Wiring v7Wiring_;
+};
+
+}  // namespace lte_nsft_v5_bench
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,420 @@
+// The multi-port V7 list-mode LTE test on its bench (lte_nsft_mp_v7_bench_fixture.h), phase by
+// phase: the Tx routes of each car kit with the Rx routes that ride on its plans, then the
+// other Rx main paths and the diversity paths in plans of their own, eight routes to a step;
+// the downlink-only band route by route afterwards. Every figure is compared with the bench's
+// truth and the CFG text.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "items/base/driver_test_support.h"
+#include "nsft/lte/lte_nsft_mp_v7_bench_fixture.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_nsft_v5_bench {
+namespace {
+
+class LteNsftMpV7Bench : public LteNsftMpV7BenchTest {
+  protected:
+    // Case 1 (band 1): every Tx route of car kit 0 but 103, whose partial band leaves the
+    // case's uplink out, in two records of eight and three; case 2 (band 3): 111.
+    void ExpectTxIsTheTruth(const CLteNsftV7MultiPortClass& test, double toleranceDb) {
+        std::vector<uint16_t> band1;
+        for (uint16_t route : Band1TxRoutes()) {
+            if (route != kTxOutsideRoute) {
+                band1.push_back(route);
+            }
+        }
+        const std::vector<std::vector<uint16_t>> routes = {band1, {111}};
+        for (size_t c = 0; c < routes.size(); ++c) {
+            const auto measured = TxRoutesOf(test, static_cast<uint16_t>(c + 1));
+            ASSERT_EQ(measured.size(), routes[c].size()) << "case " << c + 1;
+            for (size_t r = 0; r < measured.size(); ++r) {
+                EXPECT_EQ(measured[r].first, routes[c][r]);
+                ASSERT_EQ(measured[r].second->stepCount, 2u);
+                for (size_t s = 0; s < 2; ++s) {
+                    EXPECT_NEAR(measured[r].second->powerDbm[s],
+                                ExpectedV7TxDbm(routes[c][r], kTxPowersDbm[s]), toleranceDb)
+                        << "route " << routes[c][r] << " step " << s;
+                }
+            }
+        }
+        std::vector<size_t> recordSizes;
+        for (const LteNsftTxResult& r : test.TxV2Results()) {
+            recordSizes.push_back(r.routeCount);
+        }
+        EXPECT_EQ(recordSizes, (std::vector<size_t>{8, 3, 1}));
+    }
+    // Every Rx route of every case on both paths but 210, whose partial band leaves the
+    // downlink out; the level over the whole Rx bandwidth of `rbs` resource blocks.
+    void ExpectRxIsTheTruth(const CLteNsftV7MultiPortClass& test, double toleranceDb,
+                            double rbs = kRbs) {
+        ASSERT_EQ(test.RxRouteRecords().size(), 3u);
+        for (size_t c = 0; c < 3; ++c) {
+            const BandRow& b = kBands[c];
+            std::vector<uint16_t> expected;
+            for (uint16_t route : b.rxRoutes) {
+                if (route != kRxOutsideRoute) {
+                    expected.push_back(route);
+                }
+            }
+            const std::vector<LteNsftV5RxRouteReport>& records = test.RxRouteRecords()[c];
+            ASSERT_EQ(records.size(), expected.size()) << "case " << c + 1;
+            for (size_t r = 0; r < records.size(); ++r) {
+                const LteNsftV5RxRouteReport& record = records[r];
+                SCOPED_TRACE("route " + std::to_string(record.rxRoute));
+                EXPECT_EQ(record.rxRoute, expected[r]);
+                const RxCarkits kits = V7RxCarkits(b.band);
+                EXPECT_EQ(record.carkits, (std::vector<uint8_t>{kits.main, kits.diversity}));
+                for (size_t s = 0; s < 2; ++s) {
+                    const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+                    EXPECT_EQ(step.checkAntennaMask, 3) << s;
+                    EXPECT_EQ(step.powerStep, s);
+                    const double main = ExpectedV7RxDbm(b.band, 0, kRxPowersDbm[s]);
+                    const double div = ExpectedV7RxDbm(b.band, 1, kRxPowersDbm[s]);
+                    const double perRe = 10.0 * std::log10(12.0 * rbs);
+                    EXPECT_NEAR(step.rssiMain / 128.0, main, toleranceDb) << s;
+                    EXPECT_NEAR(step.rssiDiv / 128.0, div, toleranceDb) << s;
+                    EXPECT_NEAR(step.rsrpMain / 128.0, main - perRe, toleranceDb) << s;
+                    EXPECT_NEAR(step.rsrpDiv / 128.0, div - perRe, toleranceDb) << s;
+                    EXPECT_GT(step.berOkMain, 0u);
+                    EXPECT_GT(step.berOkDiv, 0u);
+                }
+                EXPECT_EQ(record.stepReports.at(2).checkAntennaMask, 0);
+            }
+        }
+    }
+    // Whether each case's Rx route records failed their check.
+    static void ExpectRxFailed(const CLteNsftV7MultiPortClass& test,
+                               const std::vector<bool>& failed) {
+        ASSERT_EQ(test.RxRouteRecords().size(), failed.size());
+        for (size_t c = 0; c < failed.size(); ++c) {
+            for (const LteNsftV5RxRouteReport& record : test.RxRouteRecords()[c]) {
+                EXPECT_EQ(record.failedSteps, (std::vector<bool>{failed[c], failed[c]}))
+                    << "route " << record.rxRoute;
+            }
+        }
+    }
+    void UseCfgWith(const std::string& section, const std::string& keys) {
+        std::string cfg = Cfg();
+        const std::string header = "[" + section + "]\n";
+        cfg.insert(cfg.find(header) + header.size(), keys);
+        UseCfg(cfg);
+    }
+};
+
+TEST_F(LteNsftMpV7Bench, WithBroadcastEachTxCarkitsPlansCarryTxAndBothRxPaths) {
+    const struct {
+        const char* what;
+        const V7Wiring* wiring;
+        double noiseDb;
+        double toleranceDb;
+    } cases[] = {
+        {"matched cables", &kV7Matched, 0.0, 0.02},
+        {"lossy compensated cables", &kV7Lossy, 0.0, 0.02},
+        {"measurement noise", &kV7Matched, 0.05, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WireV7(*c.wiring);
+        lte_nsft_bench::SetPowerNoise(c.noiseDb);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+        lte_nsft_bench::SetPowerNoise(0.0);
+        EXPECT_TRUE(test.BroadcastOn());
+        ExpectTxIsTheTruth(test, c.toleranceDb);
+        ExpectRxIsTheTruth(test, c.toleranceDb);
+        // One plan per Tx car kit; each switches the Rx ports of its routes' two car kits once.
+        EXPECT_EQ(Initiates(), 2u);
+        EXPECT_EQ(LinesWith("RXM carkit(2) -> port(22)"), 2u);
+        EXPECT_EQ(LinesWith("RXD carkit(3) -> port(23)"), 2u);
+        EXPECT_EQ(LinesWith("rxCarkitList/rxPort count: 2"), 2u);
+        // The downlink-only band is measured route by route afterwards.
+        EXPECT_EQ(test.TraditionalCases(), (std::vector<uint16_t>{2}));
+        EXPECT_EQ(Rows("", true), 0u);
+    }
+}
+
+TEST_F(LteNsftMpV7Bench, WithoutBroadcastThePhasesMeasureEachPathOnItsCarkit) {
+    DisableBroadcast();
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_FALSE(test.BroadcastOn());
+    ExpectTxIsTheTruth(test, 0.02);
+    ExpectRxIsTheTruth(test, 0.02);
+    // Phase 0 on the Tx car kits 0 and 2 (band 3's Rx main paths share car kit 2 with 111),
+    // phase 1 on car kit 2 for band 1, phase 2 on car kit 3 for bands 1 and 3; the downlink-only
+    // band's car kits take no plan.
+    // Phase 0's car kit 0 and phase 2's car kit 0 read alike.
+    EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(0/0)"), 2u);
+    EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(2), RX/RXD carkit:(0/0)"), 1u);
+    EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(2/0)"), 1u);
+    EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(0/3)"), 1u);
+    EXPECT_EQ(Initiates(), 4u);
+    // Only phase 0's two plans measure Tx: the Rx phases fetch nothing from the instrument.
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_FetchResult_r", Id()), 2u);
+    EXPECT_EQ(LinesWith("carkit -> port"), 0u);
+    EXPECT_EQ(Rows("", true), 0u);
+}
+
+TEST_F(LteNsftMpV7Bench, AnRxBandwidthOutsideTheTxOnesSwitchesBroadcastOff) {
+    UseCfgWith("LTE NSFT Common Settings", "RX Measurement Bandwidth(MHz)=5\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_FALSE(test.BroadcastOn());
+    EXPECT_EQ(LinesWith("Disable broadcast due to tx/ rx bandwidth difference."), 1u);
+    // The Rx phases run their downlink at 5 MHz.
+    ExpectRxIsTheTruth(test, 0.02, 25.0);
+}
+
+TEST_F(LteNsftMpV7Bench, AnInstrumentStepLimitOf20SplitsThePlans) {
+    DisableBroadcast();
+    lte_nsft_bench::UseListInstrument(Id(), 20, 1000000);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    // A step of eight routes and two Tx or Rx steps takes 18 of the 20 with its placeholder:
+    // band 1's two steps go in plans of their own in each phase (2 + 2 + 2), band 3's
+    // phase-0 step in one, its diversity step beside band 1's second one.
+    EXPECT_EQ(Initiates(), 7u);
+    EXPECT_EQ(LinesWith("Exceed instrument limit, run arranged test cases first."), 3u);
+    ExpectTxIsTheTruth(test, 0.02);
+    ExpectRxIsTheTruth(test, 0.02);
+}
+
+TEST_F(LteNsftMpV7Bench, TheBenchMakesEachFamilyFail) {
+    const struct {
+        const char* what;
+        uint8_t carkit;
+        bool txCable;
+        std::vector<bool> rxFailed;
+    } cases[] = {
+        // Car kit 0 carries band 1's Tx routes and band 29's diversity paths.
+        {"car kit 0's Tx cable", 0, true, {false, false, false}},
+        {"car kit 0's Rx cable", 0, false, {false, false, true}},
+        // Car kit 2 carries the main paths of bands 1 and 3.
+        {"car kit 2's Rx cable", 2, false, {true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        V7Wiring wiring = kV7Matched;
+        (c.txCable ? wiring.at(c.carkit).txCable : wiring.at(c.carkit).rxCable).trueDb += 4.0;
+        WireV7(wiring);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        EXPECT_EQ(RunV7(test), 4000);
+        ExpectRxFailed(test, c.rxFailed);
+        // Only band 1's eleven routes fail their Tx power, two steps each.
+        EXPECT_EQ(Rows("TxPower", true), c.txCable ? 22u : 0u);
+    }
+}
+
+TEST_F(LteNsftMpV7Bench, WhatListModeCannotRunIsRefusedBeforeAnyPlan) {
+    const struct {
+        const char* what;
+        const char* section;
+        const char* keys;
+        int32_t code;
+        const char* detail;
+    } cases[] = {
+        {"a main-path Rx power", "LTE NSFT Test Case_1", "Main Path Downlink Power (dBm)=-60,-75\n",
+         4004, "test RxM/RxD separately"},
+        {"a diversity BER power", "LTE NSFT Test Case_2", "Div Path Downlink BER Power (dBm)=-70\n",
+         4004, "test RxM/RxD separately"},
+        // The cases' "MCS Mode=4" is QPSK, modulation 0 of the step list.
+        {"an MCS step other than the case's", "LTE NSFT Test Case_1", "Uplink MCS=0,1\n", 1002,
+         "Section:[LTE NSFT Test Case_1], Keyword:Uplink MCS, value:1"},
+        {"an EVM kind other than RMS", "LTE NSFT Common Settings", "EVM_measurement_type=1\n", 1002,
+         "Keyword:EVM_measurement_type, value:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseCfgWith(c.section, c.keys);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), c.code);
+        EXPECT_NE(text.find(c.detail), std::string::npos) << text;
+        EXPECT_EQ(Initiates(), 0u);
+    }
+}
+
+TEST_F(LteNsftMpV7Bench, AnMcsListOfTheCasesOwnModeRuns) {
+    // The cases' "MCS Mode=4" is QPSK, modulation 0 of the step list.
+    UseCfgWith("LTE NSFT Test Case_1", "Uplink MCS=0,0\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    ExpectTxIsTheTruth(test, 0.02);
+}
+
+TEST_F(LteNsftMpV7Bench, ATestCaseNumberThePlansCannotNameIsRefused) {
+    // Case 256 would be filed under case 0 by the plans' one-byte test-case field.
+    std::string cfg = Cfg();
+    cfg +=
+        "[LTE NSFT Test Case_256]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nMCS Mode=4\nUplink Power (dBm)=26,10\n"
+        "RB Length=12,12\nRB offset=0,0\nDownlink Power (dBm)=-60,-75\n";
+    UseCfg(cfg);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 1002);
+    EXPECT_NE(text.find("Section:[LTE NSFT Test Case_256]"), std::string::npos) << text;
+    EXPECT_EQ(LinesWith("testcase index out of limit 255(256)"), 1u);
+    EXPECT_EQ(Initiates(), 0u);
+}
+
+TEST_F(LteNsftMpV7Bench, AnRxStepThatCountedNoBlockFails3000) {
+    quorsim::NsftFaults faults;
+    faults.listRxCountsNothing = true;
+    quorsim::nsft::SetFaults(Id(), faults);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 3000);
+    EXPECT_NE(text.find("total CRC count is zero. crcOK_cnt(0), crcNG_cnt(0)!"), std::string::npos)
+        << text;
+    quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+}
+
+TEST_F(LteNsftMpV7Bench, FailedStepsAreMeasuredAgainStepByStep) {
+    const struct {
+        const char* what;
+        int retries;
+        bool phoneFault;  // the phone's list reports 3.5 dB high; its step reports are right
+        bool txFault;     // route 102 sends 3 dB too much in list plans only
+        bool cableFault;  // car kit 2's Rx cable loses 4 dB more than its offset
+        int32_t verdict;
+        size_t retryRuns;
+    } cases[] = {
+        {"an Rx list fault retried to a pass", 1, true, false, false, 0, 1},
+        {"the same without retries", 0, true, false, false, 4000, 0},
+        {"a Tx list fault retried to a pass", 1, false, true, false, 0, 1},
+        {"the same without retries", 0, false, true, false, 4000, 0},
+        {"a cable fault that every retry meets", 2, false, false, true, 4000, 2},
+        {"nothing failed", 2, false, false, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseCfgWith("LTE NSFT Common Settings",
+                   "NSFT Retry Count By Step=" + std::to_string(c.retries) + "\n");
+        if (c.cableFault) {
+            V7Wiring wiring = kV7Matched;
+            wiring.at(2).rxCable.trueDb += 4.0;
+            WireV7(wiring);
+        }
+        quorsim::NsftFaults faults;
+        faults.listRxLevelOffsetDb = c.phoneFault ? 3.5 : 0.0;
+        faults.listTxRoute = c.txFault ? kHpueRoute : 0;
+        faults.listTxOffsetDb = c.txFault ? 3.0 : 0.0;
+        quorsim::nsft::SetFaults(Id(), faults);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        int32_t verdict = 0;
+        try {
+            test.ParseNsftConfig();
+            test.StartTest();
+            test.StartRetry();
+            test.StartCheck();
+        } catch (const CQuorErrorStatus& e) {
+            verdict = e.GetCode();
+        }
+        quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+        EXPECT_EQ(verdict, c.verdict);
+        EXPECT_EQ(LinesWith("Check And Retry Start : retryNo("), c.retryRuns);
+        // A failed Tx route is sent again step by step: route 102's two steps.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()),
+                  c.txFault && c.retries > 0 ? 2u : 0u);
+        if (c.verdict == 0) {
+            ExpectTxIsTheTruth(test, 0.02);
+            ExpectRxIsTheTruth(test, 0.02);
+        }
+        if (c.cableFault) {
+            EXPECT_EQ(LinesWith("Sorry ! Failed steps stil exist after retry"), 1u);
+            ExpectRxFailed(test, {true, true, false});
+        }
+    }
+}
+
+TEST_F(LteNsftMpV7Bench, AStopRequestEnds6002BeforeAnyPlan) {
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    handle_->SetStopFlag(&stop);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    EXPECT_EQ(RunV7(test), 6002);
+    EXPECT_EQ(Initiates(), 0u);
+    handle_->SetStopFlag(nullptr);
+}
+
+TEST_F(LteNsftMpV7Bench, APhoneWithoutDynamicSwitchTimesKeepsTenMsAndSaysSoOnce) {
+    UseCfgWith("LTE NSFT Common Settings",
+               "List Mode FDD Route Switch Time (ms)=4\nList Mode TDD Route Switch Time (ms)=12\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    EXPECT_EQ(test.FddRouteSwitchTimeMs(), 10);
+    EXPECT_EQ(test.TddRouteSwitchTimeMs(), 10);
+    EXPECT_EQ(LinesWith("DUT doesn't support dynamic route switch time!"), 1u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_SetListModeRouteSwitchTime_r", Id()), 0u);
+}
+
+TEST_F(LteNsftMpV7Bench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
+    enum class Form { kBroadcast, kPhases, kRetried };
+    for (const Form form : {Form::kBroadcast, Form::kPhases, Form::kRetried}) {
+        SCOPED_TRACE(form == Form::kBroadcast ? "broadcast"
+                     : form == Form::kPhases  ? "phases"
+                                              : "a Tx and an Rx route retried");
+        const auto prepare = [this, form] {
+            TearDown();
+            SetUp();
+            if (form == Form::kPhases) {
+                DisableBroadcast();
+            }
+            if (form == Form::kRetried) {
+                UseCfgWith("LTE NSFT Common Settings", "NSFT Retry Count By Step=1\n");
+                quorsim::NsftFaults faults;
+                faults.listTxRoute = kHpueRoute;
+                faults.listTxOffsetDb = 3.0;
+                faults.listRxLevelOffsetDb = 3.5;
+                quorsim::nsft::SetFaults(Id(), faults);
+            }
+        };
+        const auto run = [this] {
+            CLteNsftV7MultiPortClass test(handle_, id_, true);
+            try {
+                test.ParseNsftConfig();
+                test.StartTest();
+                test.StartRetry();
+                test.StartCheck();
+            } catch (const CQuorErrorStatus& e) {
+                return e.GetCode();
+            }
+            return int32_t{0};
+        };
+        prepare();
+        ASSERT_EQ(run(), 0);
+        const std::vector<testing_support::JournalCall> calls =
+            testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+        ASSERT_FALSE(calls.empty());
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = prepare;
+        sweep.expectFailed = testing_support::ExpectCodes({}, run);
+        testing_support::ExpectEachCallFails(calls, sweep);
+        quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+    }
+}
+
+}  // namespace
+}  // namespace lte_nsft_v5_bench
+}  // namespace QUORCalibrationLibrary
