@@ -1,0 +1,167 @@
+#include "bench/nsft/lte_trad_v7_link.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "bench/mmrf/lte_tx_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/capability_profile.h"
+#include "bench/model/result_codes.h"
+#include "bench/nsft/lte_pusch_v2.h"
+#include "bench/nsft/nsft_kpi.h"
+#include "bench/nsft/nsft_model.h"
+#include "bench/nsft/nsft_state.h"
+#include "quorsim/nsft.h"
+
+namespace quorsim {
+
+namespace Q = QUORCalibrationLibrary;
+
+namespace {
+
+constexpr std::uint16_t kHeaderValue = 4096;
+constexpr std::size_t kLteGenerationItem = 22;
+constexpr std::uint8_t kWithSync = 1, kWithoutSync = 2;
+constexpr std::uint8_t kRouteBit = 0x1, kPowerBit = 0x2, kAllocationBit = 0x4,
+                       kModulationBit = Q::kErfTxCfgUpdateV7Bit;
+
+std::uint32_t LteGeneration(int handle) {
+    const std::uint32_t word = capability::Profile(handle)
+                                   .lte[capability::kLteFirstCalibrationItem + kLteGenerationItem];
+    return (word & 1u) != 0 ? (word >> 2) & 0xFFu : 0u;
+}
+
+}  // namespace
+
+bool IsLteTradV7Pusch(int handle, const Q::ErfTxPuschV5Req& request) {
+    Q::LteTxPuschV5Form form{};
+    std::memcpy(&form, &request, sizeof form);
+    const std::uint8_t sync = form.carriers[0].byte23;
+    return LteGeneration(handle) >= 5 && form.command == 1 && form.headerValue == kHeaderValue &&
+           form.headerFlag == 1 && (sync == kWithSync || sync == kWithoutSync);
+}
+
+int StartLteTradV7Pusch(Bench& bench, int handle, const Q::ErfTxPuschV5Req& request,
+                        unsigned char& status) {
+    status = 0;
+    Q::LteTxPuschV5Form form{};
+    std::memcpy(&form, &request, sizeof form);
+    const Q::LteTxPuschV5CarrierBlock& c = form.carriers[0];
+    if (!LteRbCount(c.bandwidth) || c.ulFrequency == 0 || c.dlFrequency == 0) {
+        return kQuorInvalidArgument;
+    }
+    if (c.byte23 == kWithSync) {
+        const std::uint32_t sync =
+            LtePuschSyncStatus(bench, handle, c.band, c.dlFrequency, c.bandwidth);
+        if (sync != 0) {
+            status = static_cast<unsigned char>(sync);
+            return kQuorNoDownlink;
+        }
+    }
+    Q::LteTraditionalTxNsftRequest step{};
+    step.band = c.band;
+    step.duplexMode = c.duplexMode;
+    step.tddConfig = c.tddConfig;
+    step.tddSpecialSubframeConfig = c.tddSfConfig;
+    step.ulFrequency = c.ulFrequency;
+    step.cellId = c.cellId;
+    step.ulBandwidth = c.bandwidth;
+    // This generation's carrier block: the first resource block at 15, the length at 16.
+    step.rbOffset = c.rbCount;
+    step.rbLength = c.rbStart;
+    step.mcs = c.mcs;
+    step.txPower = c.powerX256;
+    step.dlFrequency = c.dlFrequency;
+    return StartNsftTxStep(bench, handle, step, c.route) ? kQuorOk : kQuorInvalidArgument;
+}
+
+int StartLteSfftV7Pusch(Bench& bench, int handle, const Q::ErfTxSfftPuschV7Req& r,
+                        unsigned int& status) {
+    status = 0;
+    if (r.command != 1 || r.carrierCount != 1 || !LteRbCount(r.bandwidth) || r.ulFrequency == 0 ||
+        r.dlFrequency == 0 || r.rxAntennas < 1 || r.rxAntennas > 3) {
+        return kQuorInvalidArgument;
+    }
+    Q::LteTraditionalTxNsftRequest step{};
+    step.band = r.band;
+    step.duplexMode = r.duplexMode;
+    step.tddConfig = r.tddConfig;
+    step.tddSpecialSubframeConfig = r.tddSfConfig;
+    step.ulFrequency = r.ulFrequency;
+    step.ulBandwidth = r.bandwidth;
+    step.rbOffset = r.rbOffset;
+    step.rbLength = r.rbLength;
+    step.mcs = r.mcs;
+    step.txPower = r.powerX256;
+    step.dlFrequency = r.dlFrequency;
+    return StartNsftTxStep(bench, handle, step, r.txRoute) ? kQuorOk : kQuorInvalidArgument;
+}
+
+int UpdateLteTradV7Tx(Bench& bench, int handle, const Q::ErfTxCfgUpdateV7Req& update) {
+    const auto held = NsftState::Instance().Phones().Get(handle).txStep;
+    const auto tone = LteTxState::Instance().Phones().Get(handle).tone;
+    const SimulatedPhone* phone = bench.Phone(handle);
+    constexpr std::uint8_t kKnown = kRouteBit | kPowerBit | kAllocationBit | kModulationBit;
+    // Nothing to re-configure unless a step is on air.
+    if (!held || !tone || phone == nullptr || !phone->Rf().transmitting ||
+        (update.changeMask & ~kKnown) != 0 || update.changeMask == 0) {
+        return kQuorInvalidArgument;
+    }
+    Q::LteTraditionalTxNsftRequest step = *held;
+    std::uint16_t route = tone->route;
+    if ((update.changeMask & kRouteBit) != 0) {
+        route = update.route;
+    }
+    if ((update.changeMask & kPowerBit) != 0) {
+        step.txPower = update.powerX256;
+    }
+    if ((update.changeMask & kAllocationBit) != 0) {
+        step.rbOffset = update.rbOffset;
+        step.rbLength = update.rbLength;
+    }
+    if ((update.changeMask & kModulationBit) != 0) {
+        step.mcs = update.mcs;
+    }
+    return StartNsftTxStep(bench, handle, step, route) ? kQuorOk : kQuorInvalidArgument;
+}
+
+int ChangeLteRxPorts(int handle, const Q::RfPortList& list, bool open) {
+    if (list.enablePortCount > Q::kRfPortListCapacity) {
+        return kInstrumentInvalidArgument;
+    }
+    std::vector<int> ports(list.rfPort, list.rfPort + list.enablePortCount);
+    if (std::find(ports.begin(), ports.end(), 0) != ports.end()) {
+        return kInstrumentInvalidArgument;
+    }
+    int answer = kInstrumentOk;
+    NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& held) {
+        std::vector<int>& openPorts = held.lteOpenRxPorts;
+        if (open) {
+            for (int port : ports) {
+                if (std::find(openPorts.begin(), openPorts.end(), port) == openPorts.end()) {
+                    openPorts.push_back(port);
+                }
+            }
+            return;
+        }
+        for (int port : ports) {
+            const auto at = std::find(openPorts.begin(), openPorts.end(), port);
+            if (at == openPorts.end()) {
+                answer = kInstrumentInvalidArgument;
+                return;
+            }
+            openPorts.erase(at);
+        }
+    });
+    return answer;
+}
+
+namespace nsft {
+
+std::vector<int> OpenLteRxPorts(int handle) {
+    return NsftState::Instance().Instruments().Get(handle).lteOpenRxPorts;
+}
+
+}  // namespace nsft
+}  // namespace quorsim
