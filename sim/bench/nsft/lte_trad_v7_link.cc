@@ -27,8 +27,8 @@ constexpr std::uint8_t kRouteBit = 0x1, kPowerBit = 0x2, kAllocationBit = 0x4,
                        kModulationBit = Q::kErfTxCfgUpdateV7Bit;
 
 std::uint32_t LteGeneration(int handle) {
-    const std::uint32_t word = capability::Profile(handle)
-                                   .lte[capability::kLteFirstCalibrationItem + kLteGenerationItem];
+    const std::uint32_t word =
+        capability::Profile(handle).lte[capability::kLteFirstCalibrationItem + kLteGenerationItem];
     return (word & 1u) != 0 ? (word >> 2) & 0xFFu : 0u;
 }
 

@@ -357,8 +357,7 @@ void CLteTradNsftV7Class::RaiseDeferredError() {
 }
 
 bool CLteTradNsftV7Class::CheckList(std::vector<LteNsftTestCase>& list) {
-    return TxEnabled() &&
-           m_engine->TxCheck(list, m_txBandwidths);
+    return TxEnabled() && m_engine->TxCheck(list, m_txBandwidths);
 }
 
 void CLteTradNsftV7Class::StartCheck() {
@@ -399,8 +398,8 @@ void CLteTradNsftV7Class::CheckAndRetry() {
     }
     uint32_t retryNo = 1;
     for (; retryNo <= m_retryCountByStep; ++retryNo) {
-        Log(m_handleId, "====== Check And Retry Start : retryNo(%d) ======",
-            static_cast<int>(retryNo));
+        Log(m_handleId,
+            "====== Check And Retry Start : retryNo(%d) ======", static_cast<int>(retryNo));
         m_owner->CheckIfUserTerminate();
         std::vector<LteNsftFailTestCase> fails;
         if (m_engine->CollectFailSteps(m_testCaseList, fails) == 0) {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "nsft/lte/lte_trad_nsft_v7_engine.h"
 #include "nsft/lte/lte_trad_nsft_v5_class.h"
+#include "nsft/lte/lte_trad_nsft_v7_engine.h"
 #include "nsft/lte/lte_trad_nsft_v7_rules.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
@@ -121,6 +121,7 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
     std::string PathString(bool isRx, uint16_t route);
     std::string StepDetail(const LteNsftTestCase& c, uint16_t txRoute, uint16_t syncRoute,
                            uint32_t antenna);
+    static uint16_t PortBand(uint16_t band);
     uint8_t Carkit(uint16_t route, uint32_t pathType);
     bool IsCarkitBypassed(uint8_t carkit) const;
     bool IsRxCarkitBypassed(uint16_t band, uint16_t rxRoute, uint32_t pathType, bool log);

@@ -45,8 +45,8 @@ void LteTradNsftV7Engine::SetErrorInfoEnable(bool enable) {
 bool LteTradNsftV7Engine::ReadRouteTable(bool isRx) {
     MmrfCompensationRouteList& table = isRx ? m_rxRoutes : m_txRoutes;
     table.clear();
-    const bool read =
-        isRx ? m_delegator->GetNsftRxRouteList(table) : m_delegator->GetNsftTxRouteList(table, false);
+    const bool read = isRx ? m_delegator->GetNsftRxRouteList(table)
+                           : m_delegator->GetNsftTxRouteList(table, false);
     if (!read) {
         return false;
     }

@@ -40,10 +40,10 @@ inline constexpr ConfigRow kSfftRxDlSensitivityPower{
 constexpr const char* kForceRxUpdateOn = "Force turn on RxUpdt";
 constexpr const char* kForceRxUpdateOff = "Force turn off RxUpdt";
 
-inline constexpr const ConfigRow* kRows[] = {
-    &kDisableRxPortBroadcast, &kEnableRxDesenseTest,     &kKeepDutLastErrorStatus,
-    &kEnableSensitivityDump,  &kEnableSyncFreeTx,        &kSyncFreeDlOffThreshold,
-    &kSfftTxDlSyncPower,      &kSfftRxDlSensitivityPower};
+inline constexpr const ConfigRow* kRows[] = {&kDisableRxPortBroadcast, &kEnableRxDesenseTest,
+                                             &kKeepDutLastErrorStatus, &kEnableSensitivityDump,
+                                             &kEnableSyncFreeTx,       &kSyncFreeDlOffThreshold,
+                                             &kSfftTxDlSyncPower,      &kSfftRxDlSensitivityPower};
 
 }  // namespace lte_trad_nsft_v7_rows
 }  // namespace QUORCalibrationLibrary

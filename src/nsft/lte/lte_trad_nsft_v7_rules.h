@@ -76,8 +76,8 @@ struct TxStepContext {
 };
 
 struct InstrumentTxSettings {
-    float downlinkSyncPowerDbm = -50.0f;       // "Downlink Sync Power (dBm)"
-    float sfftDownlinkSyncPowerDbm = -76.0f;   // "SFFT TX Downlink Sync Power (dBm)"
+    float downlinkSyncPowerDbm = -50.0f;      // "Downlink Sync Power (dBm)"
+    float sfftDownlinkSyncPowerDbm = -76.0f;  // "SFFT TX Downlink Sync Power (dBm)"
     float sfftDownlinkOffThresholdDbm = -20.0f;
     uint8_t ratCapability = 0;
     uint8_t evmType = 0;

@@ -30,6 +30,7 @@ constexpr uint32_t kUpdateSettleMs = 4;
 constexpr uint32_t kPathTx = 0, kPathRxm = 1, kPathRxd = 2;
 constexpr uint8_t kPortTypeRx = 1;
 constexpr uint8_t kCarkitCount = 14;
+constexpr int8_t kBandsOwnCarkit = 14;
 constexpr uint8_t kCarkitNone = 255;
 constexpr uint8_t kMoveCarkit = 254;  // the diversity path measured through the main one
 constexpr size_t kMeasuredBandwidths = 6;
@@ -61,12 +62,18 @@ bool CLteTradNsftV7Class::IsCarkitBypassed(uint8_t carkit) const {
 
 // ---- ports ----
 
+// The ports name a band by its number less one; on a single-port station the band's own car
+// kit is the one the port configuration gives it.
+uint16_t CLteTradNsftV7Class::PortBand(uint16_t band) {
+    return static_cast<uint16_t>(band - 1);
+}
+
 void CLteTradNsftV7Class::SwitchTxPortByBand(uint16_t band) {
-    RfPortHandle().SwitchTxPortAndConfigCableLoss(band, 0, 0, 0);
+    RfPortHandle().SwitchTxPortAndConfigCableLoss(PortBand(band), kBandsOwnCarkit, 0, 0);
 }
 
 void CLteTradNsftV7Class::SwitchRxPortByBand(uint16_t band) {
-    RfPortHandle().SwitchRxPortAndConfigCableLoss(band, 0, 0, 0, false);
+    RfPortHandle().SwitchRxPortAndConfigCableLoss(PortBand(band), kBandsOwnCarkit, 0, 0, false);
 }
 
 void CLteTradNsftV7Class::ConfigAndSwitchTxPort(uint16_t band, uint16_t txRoute) {
@@ -74,7 +81,8 @@ void CLteTradNsftV7Class::ConfigAndSwitchTxPort(uint16_t band, uint16_t txRoute)
         return;
     }
     const uint8_t carkit = Carkit(txRoute, kPathTx);
-    RfPortHandle().SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(carkit), 0, 0);
+    RfPortHandle().SwitchTxPortAndConfigCableLoss(PortBand(band), static_cast<int8_t>(carkit), 0,
+                                                  0);
     Log(m_handleId, "%s Band:(%u), %s, Tx Carkit:(%u)", Qualified("ConfigAndSwitchTxPort").c_str(),
         band, PathString(false, txRoute).c_str(), carkit);
 }
@@ -97,7 +105,7 @@ void CLteTradNsftV7Class::OpenRxPortByCarkit(uint16_t band, uint16_t rxRoute, ui
             callbacks.callBackParamArray[callbacks.callBackParamArraySize++];
         entry.carkit = carkit;
         entry.antType = static_cast<uint8_t>(pathType);
-        entry.instrumentPort = RfPortHandle().GetRfPort(m_handleId, band, kPortTypeRx,
+        entry.instrumentPort = RfPortHandle().GetRfPort(m_handleId, PortBand(band), kPortTypeRx,
                                                         static_cast<int8_t>(carkit));
         Log(m_handleId, line, carkit);
     };
@@ -110,12 +118,12 @@ void CLteTradNsftV7Class::OpenRxPortByCarkit(uint16_t band, uint16_t rxRoute, ui
     RfPortList ports{};
     for (uint8_t i = 0; i < carkits.enableCarkitCount; ++i) {
         ports.rfPort[ports.enablePortCount++] = RfPortHandle().GetRfPort(
-            m_handleId, band, kPortTypeRx, static_cast<int8_t>(carkits.carkit[i]));
+            m_handleId, PortBand(band), kPortTypeRx, static_cast<int8_t>(carkits.carkit[i]));
     }
     Calls().VANTIX_LTE_OpenRxPort_r(static_cast<int>(m_handleId), ports);
     RfPortHandle().RaiseRfSwitchMultiPortsCallback(m_handleId, &callbacks);
     Log(m_handleId, "%s(): [Section] Open Port Done.", method.c_str());
-    RfPortHandle().ConfigRxBroadcastCableLoss(band, carkits);
+    RfPortHandle().ConfigRxBroadcastCableLoss(PortBand(band), carkits);
 }
 
 void CLteTradNsftV7Class::CloseRxPortByCarkit(uint16_t band, uint16_t rxRoute, uint8_t mask) {
@@ -143,8 +151,8 @@ void CLteTradNsftV7Class::CloseRxPortByCarkit(uint16_t band, uint16_t rxRoute, u
     RfPortList ports{};
     for (uint8_t carkit = 0; carkit < kCarkitCount; ++carkit) {
         if (marked[carkit]) {
-            ports.rfPort[ports.enablePortCount++] =
-                RfPortHandle().GetRfPort(m_handleId, band, kPortTypeRx, static_cast<int8_t>(carkit));
+            ports.rfPort[ports.enablePortCount++] = RfPortHandle().GetRfPort(
+                m_handleId, PortBand(band), kPortTypeRx, static_cast<int8_t>(carkit));
         }
     }
     Calls().VANTIX_LTE_CloseRxPort_r(static_cast<int>(m_handleId), ports);
@@ -199,8 +207,7 @@ uint16_t CLteTradNsftV7Class::GetTxSyncRoute(uint16_t band, uint16_t txRoute, bo
             continue;
         }
         if (entry.routes.empty()) {
-            LogError(m_handleId,
-                     "%s(): No avaliable DL sync Rx test path for Tx test path(%d).",
+            LogError(m_handleId, "%s(): No avaliable DL sync Rx test path for Tx test path(%d).",
                      Qualified(kMethod).c_str(), txRoute);
             Raise(kMethod, 4005, "Rx sync path not found");
         }
@@ -298,8 +305,8 @@ void CLteTradNsftV7Class::ExecuteTraditionalTxTest(LteNsftTestCase& c, uint8_t i
                 if (phase == 6 && !six) {
                     continue;
                 }
-                const int left = ReturnedCalls().VANTIX_Common_LeaveSyncPhase_r(id, kSyncRat,
-                                                                              phase, 0);
+                const int left =
+                    ReturnedCalls().VANTIX_Common_LeaveSyncPhase_r(id, kSyncRat, phase, 0);
                 if (left != 0) {
                     LogError(test.m_handleId, "VANTIX_Common_LeaveSyncPhase_r(%u) failed: %d",
                              phase, left);
@@ -315,6 +322,10 @@ void CLteTradNsftV7Class::ExecuteTraditionalTxTest(LteNsftTestCase& c, uint8_t i
     }
     for (size_t routePosition = 0; routePosition < c.txRouteList.size(); ++routePosition) {
         const uint16_t r = c.txRouteList[routePosition];
+        // A retry copy runs only the routes and bandwidths its selection names.
+        if (!c.txStepSelection.empty() && c.txStepSelection.count({r, b}) == 0) {
+            continue;
+        }
         const std::string txPath = PathString(false, r);
         if (IsTxCarkitBypassed(c.band, r, true)) {
             Log(m_handleId, "%s [Bypass] TX BandNo:(%d), %s", method.c_str(), c.band,
@@ -391,7 +402,12 @@ void CLteTradNsftV7Class::TraditionalTxTestByRoute(LteNsftTestCase& c, uint8_t i
     result.stepReports.assign(steps, LteNsftTxStepReport{});
     result.Resize(steps);
     const uint8_t b = result.bandwidth;
+    const auto selection = c.txStepSelection.find({r, b});
     for (uint8_t k = 0; k < steps; ++k) {
+        if (selection != c.txStepSelection.end() &&
+            (k >= selection->second.size() || !selection->second[k])) {
+            continue;
+        }
         if (!v7::IsTxStepEnabledForRoute(m_txStepEnable, r, k)) {
             Log(m_handleId,
                 "[Bypass] TestCase:(%2u), Segment:(%u), Band:(n%2u), %s, Tx Step Idx:(%u)",
@@ -400,8 +416,7 @@ void CLteTradNsftV7Class::TraditionalTxTestByRoute(LteNsftTestCase& c, uint8_t i
         }
         m_owner->CheckIfUserTerminate();
         const float request = k < c.tx.step.power.size() ? c.tx.step.power[k] : 0.0f;
-        const float power =
-            PowerAgent().TranslateTxPower(r, LteBandwidthIndexToMhz(b), request);
+        const float power = PowerAgent().TranslateTxPower(r, LteBandwidthIndexToMhz(b), request);
         const uint8_t mcs = k < c.tx.step.mcsMode.size() ? c.tx.step.mcsMode[k] : 0;
         Log(m_handleId,
             "[TX Path Test] TestCase:(%3d), Band:(%3d), Bandwidth:(%3uMHz), RB:(%3u), MCS:(%6s), "
@@ -487,8 +502,8 @@ void CLteTradNsftV7Class::MeasureTxByStep(const LteNsftTestCase& c, uint8_t i, u
     dut.cellId = GetCellId(c.duplexMode);
     dut.mprMode = m_switches.mprMode ? 1 : 0;
     const auto outOfField = [&] {
-        Raise(kMethod, 3000, "Test case " + std::to_string(c.testCaseIndex) +
-                                 ": a Tx power beyond its field");
+        Raise(kMethod, 3000,
+              "Test case " + std::to_string(c.testCaseIndex) + ": a Tx power beyond its field");
     };
     if (IsSameTxSyncTestCase(c)) {
         Log(m_handleId, "%s(): [Section] Fill DUT Tx param.", method.c_str());
