@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/lte_trad_v7_link.h"
 #include "instrument/checked_call.h"
@@ -20,7 +21,8 @@ int ChangePorts(const char* function, int handleId, const RfPortList& list, bool
     if (auto early = quorsim::BeginCheckedCall(function, handleId, fields)) {
         return *early;
     }
-    if (quorsim::ChangeLteRxPorts(handleId, list, open) != quorsim::kInstrumentOk) {
+    if (quorsim::ChangeLteRxPorts(quorsim::Bench::Instance(), handleId, list, open) !=
+        quorsim::kInstrumentOk) {
         return quorsim::RefuseInvalidArgument(
             handleId, open ? "LTE Rx port list of a port 0 or too long"
                            : "LTE Rx port list of a port 0, too long or not open");

@@ -8,6 +8,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/capability_profile.h"
 #include "bench/model/result_codes.h"
+#include "bench/model/simulated_rf_ports.h"
 #include "bench/nsft/lte_pusch_v2.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
@@ -126,7 +127,7 @@ int UpdateLteTradV7Tx(Bench& bench, int handle, const Q::ErfTxCfgUpdateV7Req& up
     return StartNsftTxStep(bench, handle, step, route) ? kQuorOk : kQuorInvalidArgument;
 }
 
-int ChangeLteRxPorts(int handle, const Q::RfPortList& list, bool open) {
+int ChangeLteRxPorts(Bench& bench, int handle, const Q::RfPortList& list, bool open) {
     if (list.enablePortCount > Q::kRfPortListCapacity) {
         return kInstrumentInvalidArgument;
     }
@@ -135,6 +136,7 @@ int ChangeLteRxPorts(int handle, const Q::RfPortList& list, bool open) {
         return kInstrumentInvalidArgument;
     }
     int answer = kInstrumentOk;
+    std::vector<int> stillOpen;
     NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& held) {
         std::vector<int>& openPorts = held.lteOpenRxPorts;
         if (open) {
@@ -154,6 +156,10 @@ int ChangeLteRxPorts(int handle, const Q::RfPortList& list, bool open) {
             openPorts.erase(at);
         }
     });
+    stillOpen = NsftState::Instance().Instruments().Get(handle).lteOpenRxPorts;
+    bench.RfPorts().SetMultiRxPorts(
+        handle, SimRat::kLte,
+        stillOpen.empty() ? std::vector<int>{} : std::vector<int>{stillOpen.front()});
     return answer;
 }
 

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "handle/target_information.h"
 #include "nsft/lte/lte_nsft_bench_link.h"
 #include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "platform/quor_core_dynamic_records.h"
@@ -102,6 +104,17 @@ unsigned FieldOf(const std::string& fields, const std::string& name) {
 
 unsigned U16At(const std::vector<uint8_t>& b, size_t at) {
     return b.size() > at + 1 ? b[at] | (b[at + 1] << 8) : 9999u;
+}
+
+// The Rx switches the caller's car-kit handler is asked for: "carkit/antenna/port".
+std::vector<std::string> g_rxSwitches;
+int32_t QUORCAL_CALL KeepRxSwitch(void*, S_CalibrationLibraryCarkitCallBackParam_T* entry) {
+    if (entry->antType != 0) {
+        g_rxSwitches.push_back(std::to_string(entry->carkit) + "/" +
+                               std::to_string(entry->antType) + "/" +
+                               std::to_string(entry->instrumentPort));
+    }
+    return 0;
 }
 
 class LteTradNsftV7BenchTest : public target_testing::DynamicPhoneTest {
@@ -453,6 +466,81 @@ TEST_F(LteTradNsftV7BenchTest, ToleratedStepErrorsDeferTheFirstAndALaterTryPasse
     UseCfg(Cfg("Error Tolerant Mode=1\n") + "[ShareLibrary Settings]\nNSFT Retry Count=1\n");
     quorsim::failures::Inject(spec);
     EXPECT_EQ(Run(), 0);
+}
+
+// A car-kit station: route 3 on Tx car kit 2 (instrument port 12, its cable 0.2 dB beyond its
+// compensation), route 5 on car kit 3 (port 13, 0.5 dB beyond); the sync route 20 listens on
+// RXM car kit 6 (port 26) and RXD car kit 7 (port 27). Each route's power follows its own
+// car kit's cable, the sync route's Rx port opens with mask 1 (RXD's port with the RXM car
+// kit bypassed) and is closed again after the route.
+TEST_F(LteTradNsftV7BenchTest, CarkitModeSwitchesEachRoutesCarkitAndTheSyncRoutesRxPort) {
+    struct Case {
+        const char* what;
+        const char* bypass;
+        unsigned rxPort;
+        unsigned antType;
+    };
+    const Case cases[] = {{"RXM car kit", "", 26, 1}, {"RXM car kit bypassed", "6", 27, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        const S_CARKIT_MAP_ROUTE_ENTRY tx[] = {{kRoute3, 1, 2, 2}, {kRoute5, 1, 3, 3}};
+        const S_CARKIT_MAP_ROUTE_ENTRY rx[] = {{20, 1, 6, 7}};
+        profile.carkitLists[4].resize(sizeof tx);
+        std::memcpy(profile.carkitLists[4].data(), tx, sizeof tx);
+        profile.carkitLists[5].resize(sizeof rx);
+        std::memcpy(profile.carkitLists[5].data(), rx, sizeof rx);
+        quorsim::capability::SetProfile(Id(), profile);
+        quorsim::capability::SetMmrfItem(Id(), 27, (3u << 2) | 1u);
+        handle_->ResetTargetInfo();
+        quorsim::ports::SetCarkitMode(true);
+        quorsim::ports::SetCarkitLossAlways(true);
+        const struct {
+            uint8_t carkit;
+            int port, direction;
+            double trueDb, compensatedDb;
+        } cables[] = {
+            {2, 12, 0, 4.0, 3.8}, {3, 13, 0, 5.0, 4.5}, {6, 26, 1, 2.0, 2.0}, {7, 27, 1, 2.0, 2.0}};
+        for (const auto& k : cables) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, 0, k.carkit, k.direction, k.port);
+            quorsim::ports::SetCarkitLoss(k.direction, k.carkit, {{17000, k.compensatedDb}});
+            quorsim::rf::SetTrueLoss(Id(), k.port, k.direction, {{17000, k.trueDb}});
+        }
+        UseCfg(Cfg() + "[Bypass Setting]\nBypassCarkitNumber=" + c.bypass + "\n");
+        g_rxSwitches.clear();
+        handle_->RegisterCarkitSwitchHandler(nullptr, &KeepRxSwitch);
+        CLteTradNsftV7Class test(handle_, id_, true);
+        ASSERT_EQ(Run(test), 0) << test.ICommonInterface::ErrorStatus().GetStatusText()
+                                << ErrorLines();
+        EXPECT_TRUE(test.IsCarkitMode());
+        const std::vector<LteNsftTxRouteReport>& reports = test.TestCaseList()[0].txRouteReports;
+        ASSERT_EQ(reports.size(), 2u);
+        const double missDb[] = {0.2, 0.5};
+        for (size_t r = 0; r < 2; ++r) {
+            EXPECT_EQ(reports[r].carkit, r == 0 ? 2 : 3);
+            for (size_t k = 0; k < 2; ++k) {
+                EXPECT_NEAR(reports[r].stepReports[k].txPower,
+                            Expected(reports[r].txRoute, k) - missDb[r], 0.01);
+            }
+        }
+        // One open and one close per route, each naming the one port.
+        const std::vector<quorsim::JournalEntry> opens = Entries({"VANTIX_LTE_OpenRxPort_r"});
+        const std::vector<quorsim::JournalEntry> closes = Entries({"VANTIX_LTE_CloseRxPort_r"});
+        ASSERT_EQ(opens.size(), 2u);
+        ASSERT_EQ(closes.size(), 2u);
+        const std::string ports = "count=1 ports=" + std::to_string(c.rxPort);
+        for (const auto* list : {&opens, &closes}) {
+            for (const quorsim::JournalEntry& e : *list) {
+                EXPECT_EQ(e.fields, ports);
+            }
+        }
+        EXPECT_TRUE(quorsim::nsft::OpenLteRxPorts(Id()).empty());
+        const std::string entry = std::to_string(c.antType == 1 ? 6 : 7) + "/" +
+                                  std::to_string(c.antType) + "/" + std::to_string(c.rxPort);
+        EXPECT_EQ(g_rxSwitches, (std::vector<std::string>{entry, entry}));
+        handle_->RegisterCarkitSwitchHandler(nullptr, nullptr);
+    }
 }
 
 TEST_F(LteTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
