@@ -315,11 +315,7 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
                                   request->powerX256, request->txRoute);
         // The V7 traditional form whole, for a caller that checks its layout.
         if (quorsim::IsLteTradV7Pusch(handleId, *request)) {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(request);
-            fields += " bytes=";
-            for (std::size_t i = 0; i < sizeof *request; ++i) {
-                fields += quorsim::Format("%02x", bytes[i]);
-            }
+            fields += quorsim::BytesField(request, sizeof *request);
         }
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {

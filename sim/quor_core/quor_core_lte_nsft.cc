@@ -262,11 +262,7 @@ QUOR_RESULT QUOR_ERf_TxCfgUpdate_r(int handleId, const ErfTxCfgUpdateReq* reques
                                  request->powerX256, static_cast<unsigned>(request->rbCount),
                                  static_cast<unsigned>(request->rbStart));
         if ((request->changeMask & kErfTxCfgUpdateV7Bit) != 0) {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(request);
-            fields += " bytes=";
-            for (std::size_t i = 0; i < sizeof(ErfTxCfgUpdateV7Req); ++i) {
-                fields += quorsim::Format("%02x", bytes[i]);
-            }
+            fields += quorsim::BytesField(request, sizeof(ErfTxCfgUpdateV7Req));
         }
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
@@ -296,12 +292,7 @@ QUOR_RESULT QUOR_ERf_TxSfftPusch_V7_r(int handleId, unsigned int timeoutMs,
         fields += quorsim::Format(" band=%u ul=%u dl=%u power=%d route=%u syncRoute=%u",
                                   request->band, request->ulFrequency, request->dlFrequency,
                                   request->powerX256, request->txRoute, request->syncRxRoute);
-        // The whole record as the phone received it, for a caller that checks its layout.
-        const auto* bytes = reinterpret_cast<const unsigned char*>(request);
-        fields += " bytes=";
-        for (std::size_t i = 0; i < sizeof *request; ++i) {
-            fields += quorsim::Format("%02x", bytes[i]);
-        }
+        fields += quorsim::BytesField(request, sizeof *request);
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;

@@ -9,7 +9,7 @@
 #include "bench/model/capability_profile.h"
 #include "bench/model/result_codes.h"
 #include "bench/model/simulated_rf_ports.h"
-#include "bench/nsft/lte_pusch_v2.h"
+#include "bench/nsft/lte_trad_v5_link.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_state.h"
@@ -45,36 +45,10 @@ bool IsLteTradV7Pusch(int handle, const Q::ErfTxPuschV5Req& request) {
 
 int StartLteTradV7Pusch(Bench& bench, int handle, const Q::ErfTxPuschV5Req& request,
                         unsigned char& status) {
-    status = 0;
     Q::LteTxPuschV5Form form{};
     std::memcpy(&form, &request, sizeof form);
     const Q::LteTxPuschV5CarrierBlock& c = form.carriers[0];
-    if (!LteRbCount(c.bandwidth) || c.ulFrequency == 0 || c.dlFrequency == 0) {
-        return kQuorInvalidArgument;
-    }
-    if (c.byte23 == kWithSync) {
-        const std::uint32_t sync =
-            LtePuschSyncStatus(bench, handle, c.band, c.dlFrequency, c.bandwidth);
-        if (sync != 0) {
-            status = static_cast<unsigned char>(sync);
-            return kQuorNoDownlink;
-        }
-    }
-    Q::LteTraditionalTxNsftRequest step{};
-    step.band = c.band;
-    step.duplexMode = c.duplexMode;
-    step.tddConfig = c.tddConfig;
-    step.tddSpecialSubframeConfig = c.tddSfConfig;
-    step.ulFrequency = c.ulFrequency;
-    step.cellId = c.cellId;
-    step.ulBandwidth = c.bandwidth;
-    // This generation's carrier block: the first resource block at 15, the length at 16.
-    step.rbOffset = c.rbCount;
-    step.rbLength = c.rbStart;
-    step.mcs = c.mcs;
-    step.txPower = c.powerX256;
-    step.dlFrequency = c.dlFrequency;
-    return StartNsftTxStep(bench, handle, step, c.route) ? kQuorOk : kQuorInvalidArgument;
+    return StartLteTradCarrier(bench, handle, c, true, c.byte23 == kWithSync, status);
 }
 
 int StartLteSfftV7Pusch(Bench& bench, int handle, const Q::ErfTxSfftPuschV7Req& r,
@@ -100,31 +74,23 @@ int StartLteSfftV7Pusch(Bench& bench, int handle, const Q::ErfTxSfftPuschV7Req& 
 }
 
 int UpdateLteTradV7Tx(Bench& bench, int handle, const Q::ErfTxCfgUpdateV7Req& update) {
-    const auto held = NsftState::Instance().Phones().Get(handle).txStep;
-    const auto tone = LteTxState::Instance().Phones().Get(handle).tone;
-    const SimulatedPhone* phone = bench.Phone(handle);
     constexpr std::uint8_t kKnown = kRouteBit | kPowerBit | kAllocationBit | kModulationBit;
-    // Nothing to re-configure unless a step is on air.
-    if (!held || !tone || phone == nullptr || !phone->Rf().transmitting ||
-        (update.changeMask & ~kKnown) != 0 || update.changeMask == 0) {
-        return kQuorInvalidArgument;
-    }
-    Q::LteTraditionalTxNsftRequest step = *held;
-    std::uint16_t route = tone->route;
-    if ((update.changeMask & kRouteBit) != 0) {
-        route = update.route;
-    }
-    if ((update.changeMask & kPowerBit) != 0) {
-        step.txPower = update.powerX256;
-    }
-    if ((update.changeMask & kAllocationBit) != 0) {
-        step.rbOffset = update.rbOffset;
-        step.rbLength = update.rbLength;
-    }
-    if ((update.changeMask & kModulationBit) != 0) {
-        step.mcs = update.mcs;
-    }
-    return StartNsftTxStep(bench, handle, step, route) ? kQuorOk : kQuorInvalidArgument;
+    return UpdateLteTradStep(bench, handle, update.changeMask, kKnown,
+                             [&](Q::LteTraditionalTxNsftRequest& step, std::uint16_t& route) {
+                                 if ((update.changeMask & kRouteBit) != 0) {
+                                     route = update.route;
+                                 }
+                                 if ((update.changeMask & kPowerBit) != 0) {
+                                     step.txPower = update.powerX256;
+                                 }
+                                 if ((update.changeMask & kAllocationBit) != 0) {
+                                     step.rbOffset = update.rbOffset;
+                                     step.rbLength = update.rbLength;
+                                 }
+                                 if ((update.changeMask & kModulationBit) != 0) {
+                                     step.mcs = update.mcs;
+                                 }
+                             });
 }
 
 int ChangeLteRxPorts(Bench& bench, int handle, const Q::RfPortList& list, bool open) {
