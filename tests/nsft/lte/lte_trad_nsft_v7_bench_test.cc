@@ -23,6 +23,7 @@
 #include "quorsim/capability.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/nsft.h"
+#include "support/carkit_switch_recorder.h"
 #include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_test_phone.h"
@@ -106,16 +107,8 @@ unsigned U16At(const std::vector<uint8_t>& b, size_t at) {
     return b.size() > at + 1 ? b[at] | (b[at + 1] << 8) : 9999u;
 }
 
-// The Rx switches the caller's car-kit handler is asked for: "carkit/antenna/port".
-std::vector<std::string> g_rxSwitches;
-int32_t QUORCAL_CALL KeepRxSwitch(void*, S_CalibrationLibraryCarkitCallBackParam_T* entry) {
-    if (entry->antType != 0) {
-        g_rxSwitches.push_back(std::to_string(entry->carkit) + "/" +
-                               std::to_string(entry->antType) + "/" +
-                               std::to_string(entry->instrumentPort));
-    }
-    return 0;
-}
+using testing_support::g_rxSwitches;
+using testing_support::KeepRxSwitch;
 
 class LteTradNsftV7BenchTest : public target_testing::DynamicPhoneTest {
   protected:
