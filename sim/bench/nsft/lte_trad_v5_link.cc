@@ -88,21 +88,26 @@ int UpdateLteTradStep(
     return StartNsftTxStep(bench, handle, step, route) ? kQuorOk : kQuorInvalidArgument;
 }
 
+void ApplyRouteAndPower(std::uint8_t mask, std::uint16_t newRoute, std::int16_t powerX256,
+                        Q::LteTraditionalTxNsftRequest& step, std::uint16_t& route) {
+    if ((mask & kRouteBit) != 0) {
+        route = newRoute;
+    }
+    if ((mask & kPowerBit) != 0) {
+        step.txPower = powerX256;
+    }
+}
+
 int UpdateLteTradV5Tx(Bench& bench, int handle, const Q::ErfTxCfgUpdateReq& update) {
-    return UpdateLteTradStep(bench, handle, update.changeMask,
-                             kRouteBit | kPowerBit | kAllocationBit,
-                             [&](Q::LteTraditionalTxNsftRequest& step, std::uint16_t& route) {
-                                 if ((update.changeMask & kRouteBit) != 0) {
-                                     route = update.route;
-                                 }
-                                 if ((update.changeMask & kPowerBit) != 0) {
-                                     step.txPower = update.powerX256;
-                                 }
-                                 if ((update.changeMask & kAllocationBit) != 0) {
-                                     step.rbLength = update.rbCount;
-                                     step.rbOffset = update.rbStart;
-                                 }
-                             });
+    return UpdateLteTradStep(
+        bench, handle, update.changeMask, kRouteBit | kPowerBit | kAllocationBit,
+        [&](Q::LteTraditionalTxNsftRequest& step, std::uint16_t& route) {
+            ApplyRouteAndPower(update.changeMask, update.route, update.powerX256, step, route);
+            if ((update.changeMask & kAllocationBit) != 0) {
+                step.rbLength = update.rbCount;
+                step.rbOffset = update.rbStart;
+            }
+        });
 }
 
 }  // namespace quorsim

@@ -30,6 +30,10 @@ int UpdateLteTradV5Tx(Bench& bench, int handle,
 int StartLteTradCarrier(Bench& bench, int handle,
                         const QUORCalibrationLibrary::LteTxPuschV5CarrierBlock& carrier,
                         bool offsetFirst, bool sync, unsigned char& status);
+// The route (mask bit 0) and power (bit 1) parts of an update, which both forms share.
+void ApplyRouteAndPower(std::uint8_t mask, std::uint16_t newRoute, std::int16_t powerX256,
+                        QUORCalibrationLibrary::LteTraditionalTxNsftRequest& step,
+                        std::uint16_t& route);
 // The running traditional step re-configured by `apply` (step and route); refused when no
 // step is on air or the mask is 0 or names a bit outside `known`.
 int UpdateLteTradStep(

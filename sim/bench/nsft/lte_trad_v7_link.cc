@@ -77,12 +77,8 @@ int UpdateLteTradV7Tx(Bench& bench, int handle, const Q::ErfTxCfgUpdateV7Req& up
     constexpr std::uint8_t kKnown = kRouteBit | kPowerBit | kAllocationBit | kModulationBit;
     return UpdateLteTradStep(bench, handle, update.changeMask, kKnown,
                              [&](Q::LteTraditionalTxNsftRequest& step, std::uint16_t& route) {
-                                 if ((update.changeMask & kRouteBit) != 0) {
-                                     route = update.route;
-                                 }
-                                 if ((update.changeMask & kPowerBit) != 0) {
-                                     step.txPower = update.powerX256;
-                                 }
+                                 ApplyRouteAndPower(update.changeMask, update.route,
+                                                    update.powerX256, step, route);
                                  if ((update.changeMask & kAllocationBit) != 0) {
                                      step.rbOffset = update.rbOffset;
                                      step.rbLength = update.rbLength;
