@@ -202,6 +202,11 @@ class LteTradNsftV7BenchTest : public target_testing::DynamicPhoneTest {
         target_testing::g_lines.clear();
         return test.Run() == 0 ? 0 : test.ICommonInterface::ErrorStatus().GetCode();
     }
+    static size_t LogLinesWith(const std::string& part) {
+        return static_cast<size_t>(std::count_if(
+            target_testing::g_lines.begin(), target_testing::g_lines.end(),
+            [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+    }
     // The log's error lines, for a failure message.
     static std::string ErrorLines() {
         std::string text;
@@ -534,6 +539,50 @@ TEST_F(LteTradNsftV7BenchTest, CarkitModeSwitchesEachRoutesCarkitAndTheSyncRoute
         EXPECT_EQ(g_rxSwitches, (std::vector<std::string>{entry, entry}));
         handle_->RegisterCarkitSwitchHandler(nullptr, nullptr);
     }
+}
+
+TEST_F(LteTradNsftV7BenchTest, ConfigurationSwitchesAndSummaryFollowTheCfgAndThePhone) {
+    // Both forcing keys present: the second wins, whatever their values. Sync-free Tx asked of
+    // a phone without the sync-free capability: left off, with one error line.
+    UseCfg(Cfg("Force turn on RxUpdt=0\nForce turn off RxUpdt=0\nEnable SyncFree Tx=1\n"));
+    {
+        CLteTradNsftV7Class test(handle_, id_);
+        target_testing::g_lines.clear();
+        ASSERT_NO_THROW(test.ParseNsftConfig());
+        EXPECT_FALSE(test.IsRxConfigUpdateEnabled());
+        EXPECT_FALSE(test.IsSyncFreeTx());
+        EXPECT_EQ(LogLinesWith("DUT doesn't support sync free test. this setting: "
+                               "'Enable SyncFree Tx', will be disabled."),
+                  1u);
+        EXPECT_TRUE(test.IsTxReuse());  // EVM type 0
+        EXPECT_EQ(test.TxMeasurementBandwidths(), (std::vector<uint8_t>{3}));
+        // The summary: the parts that run and each test case once.
+        EXPECT_EQ(LogLinesWith("   Test Mode: Tx Trad."), 1u);
+        EXPECT_EQ(LogLinesWith("   Test Case: 1"), 1u);
+        CLteTradNsftV7Class::FlowFlags flags;
+        test.GetFlowFlags(flags);
+        EXPECT_EQ(flags.isDivideFlow, 1);  // a single-port station
+        EXPECT_EQ(flags.txReuse, 1);
+        EXPECT_EQ(flags.isSyncFreeTx, 0);
+    }
+    UseCfg(Cfg("Force turn on RxUpdt=0\n"));
+    {
+        CLteTradNsftV7Class test(handle_, id_);
+        ASSERT_NO_THROW(test.ParseNsftConfig());
+        EXPECT_TRUE(test.IsRxConfigUpdateEnabled());
+    }
+    // The Rx part is not in this test: asked for, the parse refuses before anything is sent.
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+    UseCfg(Cfg());
+    CLteTradNsftV7Class test(handle_, id_);
+    quorsim::journal::Clear();
+    try {
+        test.ParseNsftConfig();
+        ADD_FAILURE() << "a run with the Rx flag parsed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 4004);
+    }
+    EXPECT_EQ(quorsim::journal::Count(kPusch, Id()), 0u);
 }
 
 TEST_F(LteTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
