@@ -190,6 +190,34 @@ class LteTradNsftV7BenchTest : public target_testing::DynamicPhoneTest {
         const lte_nsft_bench::Cable& c = bench_.link.tx;
         return std::min(kStepDbm[k], kMaxDbm) + errors_.at(route) - (c.trueDb - c.compensatedDb);
     }
+    // The car-kit station of the car-kit tests: route 3 on Tx car kit 2 (port 12), route 5 on
+    // car kit 3 (port 13); the sync route 20 on RXM car kit 6 (port 26) and RXD car kit 7
+    // (port 27).
+    void UseCarkitStation() {
+        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        const S_CARKIT_MAP_ROUTE_ENTRY tx[] = {{kRoute3, 1, 2, 2}, {kRoute5, 1, 3, 3}};
+        const S_CARKIT_MAP_ROUTE_ENTRY rx[] = {{20, 1, 6, 7}};
+        profile.carkitLists[4].resize(sizeof tx);
+        std::memcpy(profile.carkitLists[4].data(), tx, sizeof tx);
+        profile.carkitLists[5].resize(sizeof rx);
+        std::memcpy(profile.carkitLists[5].data(), rx, sizeof rx);
+        quorsim::capability::SetProfile(Id(), profile);
+        quorsim::capability::SetMmrfItem(Id(), 27, (3u << 2) | 1u);
+        handle_->ResetTargetInfo();
+        quorsim::ports::SetCarkitMode(true);
+        quorsim::ports::SetCarkitLossAlways(true);
+        const struct {
+            uint8_t carkit;
+            int port, direction;
+            double trueDb, compensatedDb;
+        } cables[] = {
+            {2, 12, 0, 4.0, 3.8}, {3, 13, 0, 5.0, 4.5}, {6, 26, 1, 2.0, 2.0}, {7, 27, 1, 2.0, 2.0}};
+        for (const auto& k : cables) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, 0, k.carkit, k.direction, k.port);
+            quorsim::ports::SetCarkitLoss(k.direction, k.carkit, {{17000, k.compensatedDb}});
+            quorsim::rf::SetTrueLoss(Id(), k.port, k.direction, {{17000, k.trueDb}});
+        }
+    }
     void SetCapability(size_t item, uint32_t word) {
         quorsim::capability::CapabilityProfile p = quorsim::capability::Profile(Id());
         p.lte[quorsim::capability::kLteFirstCalibrationItem + item] = word;
@@ -482,29 +510,7 @@ TEST_F(LteTradNsftV7BenchTest, CarkitModeSwitchesEachRoutesCarkitAndTheSyncRoute
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Fresh();
-        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
-        const S_CARKIT_MAP_ROUTE_ENTRY tx[] = {{kRoute3, 1, 2, 2}, {kRoute5, 1, 3, 3}};
-        const S_CARKIT_MAP_ROUTE_ENTRY rx[] = {{20, 1, 6, 7}};
-        profile.carkitLists[4].resize(sizeof tx);
-        std::memcpy(profile.carkitLists[4].data(), tx, sizeof tx);
-        profile.carkitLists[5].resize(sizeof rx);
-        std::memcpy(profile.carkitLists[5].data(), rx, sizeof rx);
-        quorsim::capability::SetProfile(Id(), profile);
-        quorsim::capability::SetMmrfItem(Id(), 27, (3u << 2) | 1u);
-        handle_->ResetTargetInfo();
-        quorsim::ports::SetCarkitMode(true);
-        quorsim::ports::SetCarkitLossAlways(true);
-        const struct {
-            uint8_t carkit;
-            int port, direction;
-            double trueDb, compensatedDb;
-        } cables[] = {
-            {2, 12, 0, 4.0, 3.8}, {3, 13, 0, 5.0, 4.5}, {6, 26, 1, 2.0, 2.0}, {7, 27, 1, 2.0, 2.0}};
-        for (const auto& k : cables) {
-            quorsim::ports::SetPort(quorsim::SimRat::kLte, 0, k.carkit, k.direction, k.port);
-            quorsim::ports::SetCarkitLoss(k.direction, k.carkit, {{17000, k.compensatedDb}});
-            quorsim::rf::SetTrueLoss(Id(), k.port, k.direction, {{17000, k.trueDb}});
-        }
+        UseCarkitStation();
         UseCfg(Cfg() + "[Bypass Setting]\nBypassCarkitNumber=" + c.bypass + "\n");
         g_rxSwitches.clear();
         handle_->RegisterCarkitSwitchHandler(nullptr, &KeepRxSwitch);
@@ -583,6 +589,32 @@ TEST_F(LteTradNsftV7BenchTest, ConfigurationSwitchesAndSummaryFollowTheCfgAndThe
         EXPECT_EQ(e.GetCode(), 4004);
     }
     EXPECT_EQ(quorsim::journal::Count(kPusch, Id()), 0u);
+}
+
+// A route that fails on a car-kit station leaves nothing behind: its Rx port is closed, the
+// phone's RF stopped and phases 5 and 6 left, so DUTs sharing the instrument go on.
+TEST_F(LteTradNsftV7BenchTest, AFailedRouteClosesItsPortAndLeavesItsPhases) {
+    UseCarkitStation();
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_NSFT_FetchTxResult_r";
+    spec.handle = Id();
+    spec.nthCall = 3;  // route 5's first step
+    spec.times = 0;
+    quorsim::failures::Inject(spec);
+    CLteTradNsftV7Class test(handle_, id_, true);
+    EXPECT_NE(Run(test), 0);
+    EXPECT_TRUE(quorsim::nsft::OpenLteRxPorts(Id()).empty());
+    EXPECT_EQ(Entries({"VANTIX_LTE_OpenRxPort_r"}).size(),
+              Entries({"VANTIX_LTE_CloseRxPort_r"}).size());
+    std::vector<unsigned> left;
+    for (const quorsim::JournalEntry& e : Entries({"VANTIX_Common_LeaveSyncPhase_r"})) {
+        // The callers pass the LTE group (2) first, then the phase.
+        if (FieldOf(e.fields, "phase") == 2) {
+            left.push_back(FieldOf(e.fields, "group"));
+        }
+    }
+    EXPECT_EQ(left, (std::vector<unsigned>{5, 6}));
+    quorsim::failures::Clear();
 }
 
 TEST_F(LteTradNsftV7BenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
