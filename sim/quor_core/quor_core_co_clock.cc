@@ -21,6 +21,7 @@
 #include "bench/nsft/lte_2ulcca.h"
 #include "bench/nsft/lte_pusch_v2.h"
 #include "bench/nsft/lte_trad_v5_link.h"
+#include "bench/nsft/lte_trad_v7_link.h"
 #include "bench/nsft/power_limits_tpc.h"
 #include "bench/nsft/tas_link.h"
 #include "bench/nsft/tas_trad_link.h"
@@ -312,6 +313,10 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
                                   static_cast<unsigned>(request->band),
                                   static_cast<unsigned>(request->bandIndex), request->ulFrequency,
                                   request->powerX256, request->txRoute);
+        // The V7 traditional form whole, for a caller that checks its layout.
+        if (quorsim::IsLteTradV7Pusch(handleId, *request)) {
+            fields += quorsim::BytesField(request, sizeof *request);
+        }
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
@@ -321,6 +326,9 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
         if (auto lab = quorsim::etdpd::TakeEtLabLtePusch(handleId, *request)) {
             return *lab;
         }
+    }
+    if (request != nullptr && status != nullptr && quorsim::IsLteTradV7Pusch(handleId, *request)) {
+        return quorsim::StartLteTradV7Pusch(bench, handleId, *request, *status);
     }
     if (request != nullptr && status != nullptr && quorsim::IsLteTradV5Pusch(*request)) {
         return quorsim::StartLteTradV5Pusch(bench, handleId, *request, *status);

@@ -5,12 +5,14 @@
 // The list-mode sequencer runs a whole list of such sub-actions at once.
 
 #include <cmath>
+#include <cstring>
 
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/lte_trad_v5_link.h"
+#include "bench/nsft/lte_trad_v7_link.h"
 #include "bench/nsft/lte_v5_carkit_link.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
@@ -259,6 +261,9 @@ QUOR_RESULT QUOR_ERf_TxCfgUpdate_r(int handleId, const ErfTxCfgUpdateReq* reques
                                  static_cast<unsigned>(request->changeMask), request->route,
                                  request->powerX256, static_cast<unsigned>(request->rbCount),
                                  static_cast<unsigned>(request->rbStart));
+        if ((request->changeMask & kErfTxCfgUpdateV7Bit) != 0) {
+            fields += quorsim::BytesField(request, sizeof(ErfTxCfgUpdateV7Req));
+        }
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
@@ -266,7 +271,36 @@ QUOR_RESULT QUOR_ERf_TxCfgUpdate_r(int handleId, const ErfTxCfgUpdateReq* reques
     if (request == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
+    // The V7 form marks itself by the modulation bit and carries ten bytes.
+    if ((request->changeMask & kErfTxCfgUpdateV7Bit) != 0) {
+        ErfTxCfgUpdateV7Req update{};
+        std::memcpy(&update, request, sizeof update);
+        return quorsim::UpdateLteTradV7Tx(bench, handleId, update);
+    }
     return quorsim::UpdateLteTradV5Tx(bench, handleId, *request);
+}
+
+// The V7 sync-free PUSCH (bench/nsft/lte_trad_v7_link.h).
+QUOR_RESULT QUOR_ERf_TxSfftPusch_V7_r(int handleId, unsigned int timeoutMs,
+                                      const ErfTxSfftPuschV7Req* request, unsigned int* status) {
+    if (status != nullptr) {
+        *status = 0;
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u ul=%u dl=%u power=%d route=%u syncRoute=%u",
+                                  request->band, request->ulFrequency, request->dlFrequency,
+                                  request->powerX256, request->txRoute, request->syncRxRoute);
+        fields += quorsim::BytesField(request, sizeof *request);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || status == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::StartLteSfftV7Pusch(bench, handleId, *request, *status);
 }
 
 }  // extern "C"

@@ -30,7 +30,7 @@ struct LteNsftTxMeasureConfig {
     uint8_t evmMap;
     uint8_t aclrMap;
     uint8_t semMap;
-    uint8_t reserved4;
+    uint8_t obwMap;  // the V7 traditional test's; 0 from the older tests
     uint8_t flatnessMap;
     uint8_t gainErrorMap;
     uint8_t phaseErrorMap;
@@ -42,9 +42,14 @@ struct LteNsftTxMeasureConfig {
     uint16_t ulFrequency;  // 100 kHz
     uint16_t dlFrequency;  // 100 kHz
     uint8_t duplexMode;
-    uint8_t reserved23;
+    uint8_t syncFree;  // 1: the phone transmits without syncing to the downlink
     float dlSyncPowerDbm;
-    uint8_t reserved28[8];
+    // The V7 traditional test's; 0 from the older tests.
+    float syncFreeDlOffThresholdDbm;
+    uint8_t ratCapability;
+    uint8_t mcs;
+    uint8_t evmType;
+    uint8_t reserved35;
 };
 #pragma pack(pop)
 static_assert(sizeof(LteNsftTxMeasureConfig) == 36 &&

@@ -152,4 +152,60 @@ static_assert(sizeof(ErfTxCfgUpdateReq) == 8 && offsetof(ErfTxCfgUpdateReq, rout
                   offsetof(ErfTxCfgUpdateReq, powerX256) == 4,
               "the Tx configuration update is 8 bytes");
 
+// The V7 traditional test's form of the Tx configuration update, sent under the same command:
+// mask bit 3 (the modulation) marks it, and the phone then reads all ten bytes. Bit 0 the
+// route, bit 1 the power, bit 2 the allocation.
+#pragma pack(push, 1)
+struct ErfTxCfgUpdateV7Req {
+    uint8_t changeMask;
+    uint8_t reserved1;
+    uint16_t route;
+    int16_t powerX256;  // dBm x 256
+    uint8_t rbOffset;
+    uint8_t rbLength;
+    uint8_t mcs;
+    uint8_t reserved9;
+};
+#pragma pack(pop)
+static_assert(sizeof(ErfTxCfgUpdateV7Req) == 10 && offsetof(ErfTxCfgUpdateV7Req, rbOffset) == 6 &&
+                  offsetof(ErfTxCfgUpdateV7Req, mcs) == 8,
+              "the V7 Tx configuration update is 10 bytes");
+inline constexpr uint8_t kErfTxCfgUpdateV7Bit = 0x08;
+
+// The V7 sync-free PUSCH: the phone transmits on the route without a downlink sync, its
+// downlink receivers parked on the sync route (antennas 1 main, 2 diversity, 3 both).
+#pragma pack(push, 1)
+struct ErfTxSfftPuschV7Req {
+    uint8_t command;       // 1
+    uint8_t carrierCount;  // 1
+    uint8_t band;
+    uint8_t duplexMode;  // 1 FDD, 0 TDD
+    uint8_t tddConfig;
+    uint8_t tddSfConfig;
+    uint16_t ulFrequency;  // 100 kHz
+    uint8_t bandwidth;     // bandwidth index
+    uint8_t rbOffset;
+    uint8_t rbLength;
+    uint8_t mcs;
+    int16_t powerX256;  // dBm x 256
+    uint8_t reserved14[2];
+    uint8_t mprMode;
+    uint8_t reserved17;
+    uint16_t txRoute;
+    uint8_t reserved20[4];
+    uint16_t syncRxRoute;
+    uint8_t syncRxBand;
+    uint8_t reserved27;
+    uint16_t dlFrequency;  // 100 kHz
+    uint8_t rxAntennas;
+    uint8_t reserved31[61];
+};
+#pragma pack(pop)
+static_assert(sizeof(ErfTxSfftPuschV7Req) == 92 && offsetof(ErfTxSfftPuschV7Req, powerX256) == 12 &&
+                  offsetof(ErfTxSfftPuschV7Req, txRoute) == 18 &&
+                  offsetof(ErfTxSfftPuschV7Req, syncRxRoute) == 24 &&
+                  offsetof(ErfTxSfftPuschV7Req, dlFrequency) == 28 &&
+                  offsetof(ErfTxSfftPuschV7Req, rxAntennas) == 30,
+              "the V7 sync-free PUSCH is 92 bytes");
+
 }  // namespace QUORCalibrationLibrary

@@ -34,4 +34,13 @@ void CopyToField(char* field, std::size_t fieldSize, const std::string& text) {
     std::memcpy(field, text.data(), text.size() < fieldSize ? text.size() : fieldSize - 1);
 }
 
+std::string BytesField(const void* record, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(record);
+    std::string text = " bytes=";
+    for (std::size_t i = 0; i < size; ++i) {
+        text += Format("%02x", bytes[i]);
+    }
+    return text;
+}
+
 }  // namespace quorsim

@@ -38,17 +38,22 @@ bool IsLteTradV5Pusch(const Q::ErfTxPuschV5Req& request) {
 
 int StartLteTradV5Pusch(Bench& bench, int handle, const Q::ErfTxPuschV5Req& request,
                         unsigned char& status) {
+    return StartLteTradCarrier(bench, handle, FormOf(request).carriers[0], false, true, status);
+}
+
+int StartLteTradCarrier(Bench& bench, int handle, const Q::LteTxPuschV5CarrierBlock& c,
+                        bool offsetFirst, bool sync, unsigned char& status) {
     status = 0;
-    const Q::LteTxPuschV5Form form = FormOf(request);
-    const Q::LteTxPuschV5CarrierBlock& c = form.carriers[0];
     if (!LteRbCount(c.bandwidth) || c.ulFrequency == 0 || c.dlFrequency == 0) {
         return kQuorInvalidArgument;
     }
-    const std::uint32_t sync =
-        LtePuschSyncStatus(bench, handle, c.band, c.dlFrequency, c.bandwidth);
-    if (sync != 0) {
-        status = static_cast<unsigned char>(sync);
-        return kQuorNoDownlink;
+    if (sync) {
+        const std::uint32_t heard =
+            LtePuschSyncStatus(bench, handle, c.band, c.dlFrequency, c.bandwidth);
+        if (heard != 0) {
+            status = static_cast<unsigned char>(heard);
+            return kQuorNoDownlink;
+        }
     }
     Q::LteTraditionalTxNsftRequest step{};
     step.band = c.band;
@@ -58,37 +63,51 @@ int StartLteTradV5Pusch(Bench& bench, int handle, const Q::ErfTxPuschV5Req& requ
     step.ulFrequency = c.ulFrequency;
     step.cellId = c.cellId;
     step.ulBandwidth = c.bandwidth;
-    step.rbOffset = c.rbStart;
-    step.rbLength = c.rbCount;
+    step.rbOffset = offsetFirst ? c.rbCount : c.rbStart;
+    step.rbLength = offsetFirst ? c.rbStart : c.rbCount;
     step.mcs = c.mcs;
     step.txPower = c.powerX256;
     step.dlFrequency = c.dlFrequency;
     return StartNsftTxStep(bench, handle, step, c.route) ? kQuorOk : kQuorInvalidArgument;
 }
 
-int UpdateLteTradV5Tx(Bench& bench, int handle, const Q::ErfTxCfgUpdateReq& update) {
+int UpdateLteTradStep(
+    Bench& bench, int handle, std::uint8_t mask, std::uint8_t known,
+    const std::function<void(Q::LteTraditionalTxNsftRequest& step, std::uint16_t& route)>& apply) {
     const auto held = NsftState::Instance().Phones().Get(handle).txStep;
     const auto tone = LteTxState::Instance().Phones().Get(handle).tone;
     const SimulatedPhone* phone = bench.Phone(handle);
     // Nothing to re-configure unless a step is on air.
-    if (!held || !tone || phone == nullptr || !phone->Rf().transmitting ||
-        (update.changeMask & ~(kRouteBit | kPowerBit | kAllocationBit)) != 0 ||
-        update.changeMask == 0) {
+    if (!held || !tone || phone == nullptr || !phone->Rf().transmitting || (mask & ~known) != 0 ||
+        mask == 0) {
         return kQuorInvalidArgument;
     }
     Q::LteTraditionalTxNsftRequest step = *held;
     std::uint16_t route = tone->route;
-    if ((update.changeMask & kRouteBit) != 0) {
-        route = update.route;
-    }
-    if ((update.changeMask & kPowerBit) != 0) {
-        step.txPower = update.powerX256;
-    }
-    if ((update.changeMask & kAllocationBit) != 0) {
-        step.rbLength = update.rbCount;
-        step.rbOffset = update.rbStart;
-    }
+    apply(step, route);
     return StartNsftTxStep(bench, handle, step, route) ? kQuorOk : kQuorInvalidArgument;
+}
+
+void ApplyRouteAndPower(std::uint8_t mask, std::uint16_t newRoute, std::int16_t powerX256,
+                        Q::LteTraditionalTxNsftRequest& step, std::uint16_t& route) {
+    if ((mask & kRouteBit) != 0) {
+        route = newRoute;
+    }
+    if ((mask & kPowerBit) != 0) {
+        step.txPower = powerX256;
+    }
+}
+
+int UpdateLteTradV5Tx(Bench& bench, int handle, const Q::ErfTxCfgUpdateReq& update) {
+    return UpdateLteTradStep(
+        bench, handle, update.changeMask, kRouteBit | kPowerBit | kAllocationBit,
+        [&](Q::LteTraditionalTxNsftRequest& step, std::uint16_t& route) {
+            ApplyRouteAndPower(update.changeMask, update.route, update.powerX256, step, route);
+            if ((update.changeMask & kAllocationBit) != 0) {
+                step.rbLength = update.rbCount;
+                step.rbOffset = update.rbStart;
+            }
+        });
 }
 
 }  // namespace quorsim

@@ -152,6 +152,8 @@ struct NsftInstrument {
     // The two-uplink CA test case and measurement set up.
     std::optional<QUORCalibrationLibrary::Lte2UlCcaPreSetting> twoUlPreSetting;
     std::optional<QUORCalibrationLibrary::Lte2UlCcaMeasureCmd> twoUlMeasure;
+    // The multi-port LTE Rx ports opened by list and not closed again, in opening order.
+    std::vector<int> lteOpenRxPorts;
 };
 
 // One blank Tx fetch of the DUT's instrument taken: its value, or nothing once the instrument

@@ -119,6 +119,8 @@ void SetBlankTxFetches(int handle, std::uint32_t count, double value = 0.0);
 void SetInstrumentLimits(int handle, const NsftInstrumentLimits& limits);
 NsftInstrumentLimits InstrumentLimits(int handle);
 NsftFaults Faults(int handle);
+// The multi-port LTE Rx ports the DUT's instrument holds open, in opening order.
+std::vector<int> OpenLteRxPorts(int handle);
 // The bytes of the last two-uplink PUSCH request of generations 4 on the phone received.
 std::optional<std::array<std::uint8_t, 84>> LastLte2UlV5Request(int handle);
 

@@ -17,6 +17,7 @@
 #include "nsft/lte/lte_nsft_v7_class.h"
 #include "nsft/lte/lte_trad_nsft_mp_v5_class.h"
 #include "nsft/lte/lte_trad_nsft_v5_class.h"
+#include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "nsft/lte_sfft/lte_sfft_framework.h"
 
 namespace QUORCalibrationLibrary {
@@ -90,7 +91,8 @@ const LteNsftRow kTradRows[] = {
      &BuildItem<CLteTradNsftV5MultiPortClass>, kWhole},
     {"CLteTradNsftV5Class", RAT_INDEX_LTE, kNoItemFlag, &Gen4, &BuildItem<CLteTradNsftV5Class>,
      kWhole},
-    {"CLteTradNsftV7Class", RAT_INDEX_LTE, kNoItemFlag, &Gen5Up, nullptr, kWhole},
+    {"CLteTradNsftV7Class", RAT_INDEX_LTE, kNoItemFlag, &Gen5Up, &BuildItem<CLteTradNsftV7Class>,
+     kWhole},
 };
 const LteNsftRow kListRows[] = {
     {"CLteNsftV3MultiPortClass", RAT_INDEX_LTE, kNoItemFlag, &Gen3TwoPort,

@@ -134,16 +134,6 @@ TEST_F(LteNrNsftFlowTest, RefusalsNameTheCapabilityOrTheClass) {
          &RunLteNsft,
          4004,
          "LTE Traditional Mode, lte_generation_version, is_capable: 1, parameter: 3"},
-        {"traditional on generation 7",
-         {START_FLAG_LTE_NSFT_TX, START_FLAG_LTE_NSFT_OPTION, START_FLAG_LTE_TWO_PORT_NSFT},
-         Capable(7),
-         0,
-         0,
-         0,
-         "",
-         &RunLteNsft,
-         4004,
-         LteFlowTest::NotBuilt("CLteTradNsftV7Class")},
         {"list mode on generation 7",
          {START_FLAG_LTE_NSFT_TX},
          Capable(7),
@@ -336,6 +326,28 @@ TEST_F(LteNrNsftFlowTest, TraditionalStepRunsTheV5ItemOnGenerationFour) {
     EXPECT_NE(thrown.first, 4004);
     EXPECT_TRUE(thrown.first != 0 || result != 0);
     EXPECT_EQ(mmrf_testing::LinesWith("-------------- LTE Traditional NSFT V5 start"), 1u);
+}
+
+// On generation 7 (also on a multi-port station) the traditional step builds the V7 item: it
+// runs (its banner) and, with no test case in the CFG, fails instead of passing untested.
+TEST_F(LteNrNsftFlowTest, TraditionalStepRunsTheV7ItemOnGenerationSeven) {
+    for (const bool multiPort : {false, true}) {
+        SCOPED_TRACE(multiPort ? "multi-port" : "single port");
+        TearDown();
+        SetUp();
+        Set(START_FLAG_LTE_NSFT_TX);
+        Set(START_FLAG_LTE_NSFT_OPTION);
+        if (multiPort) {
+            Set(START_FLAG_LTE_TWO_PORT_NSFT);
+        }
+        SetLteItem(kLteItemGenerationVersion, Capable(7));
+        UseCfg("[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n");
+        int32_t result = 0;
+        const auto thrown = Thrown([&] { result = RunLteNsft(H()); });
+        EXPECT_NE(thrown.first, 4004);
+        EXPECT_TRUE(thrown.first != 0 || result != 0);
+        EXPECT_EQ(mmrf_testing::LinesWith("-------------- LTE Traditional NSFT V7 start"), 1u);
+    }
 }
 
 // A framework form reports its Start info status before its checks, so a refused one has

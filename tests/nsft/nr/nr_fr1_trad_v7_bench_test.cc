@@ -25,6 +25,7 @@
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft.h"
 #include "quorsim/nsft_nr.h"
+#include "support/carkit_switch_recorder.h"
 #include "support/each_call_fails.h"
 #include "target/mmrf_test_phone.h"
 
@@ -117,16 +118,8 @@ std::map<std::string, int> FailedItems() {
     return failed;
 }
 
-// The Rx switches the caller's car-kit handler is asked for: "carkit/antenna/port".
-std::vector<std::string> g_rxSwitches;
-int32_t QUORCAL_CALL KeepRxSwitch(void*, S_CalibrationLibraryCarkitCallBackParam_T* entry) {
-    if (entry->antType != 0) {
-        g_rxSwitches.push_back(std::to_string(entry->carkit) + "/" +
-                               std::to_string(entry->antType) + "/" +
-                               std::to_string(entry->instrumentPort));
-    }
-    return 0;
-}
+using testing_support::g_rxSwitches;
+using testing_support::KeepRxSwitch;
 
 class NrTradNsftV7BenchTest : public mmrf_testing::MmrfPhoneTest {
   protected:

@@ -1,0 +1,135 @@
+#include "bench/nsft/lte_trad_v7_link.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "bench/mmrf/lte_tx_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/capability_profile.h"
+#include "bench/model/result_codes.h"
+#include "bench/model/simulated_rf_ports.h"
+#include "bench/nsft/lte_trad_v5_link.h"
+#include "bench/nsft/nsft_kpi.h"
+#include "bench/nsft/nsft_model.h"
+#include "bench/nsft/nsft_state.h"
+#include "quorsim/nsft.h"
+
+namespace quorsim {
+
+namespace Q = QUORCalibrationLibrary;
+
+namespace {
+
+constexpr std::uint16_t kHeaderValue = 4096;
+constexpr std::size_t kLteGenerationItem = 22;
+constexpr std::uint8_t kWithSync = 1, kWithoutSync = 2;
+constexpr std::uint8_t kRouteBit = 0x1, kPowerBit = 0x2, kAllocationBit = 0x4,
+                       kModulationBit = Q::kErfTxCfgUpdateV7Bit;
+
+std::uint32_t LteGeneration(int handle) {
+    const std::uint32_t word =
+        capability::Profile(handle).lte[capability::kLteFirstCalibrationItem + kLteGenerationItem];
+    return (word & 1u) != 0 ? (word >> 2) & 0xFFu : 0u;
+}
+
+}  // namespace
+
+bool IsLteTradV7Pusch(int handle, const Q::ErfTxPuschV5Req& request) {
+    Q::LteTxPuschV5Form form{};
+    std::memcpy(&form, &request, sizeof form);
+    const std::uint8_t sync = form.carriers[0].byte23;
+    return LteGeneration(handle) >= 5 && form.command == 1 && form.headerValue == kHeaderValue &&
+           form.headerFlag == 1 && (sync == kWithSync || sync == kWithoutSync);
+}
+
+int StartLteTradV7Pusch(Bench& bench, int handle, const Q::ErfTxPuschV5Req& request,
+                        unsigned char& status) {
+    Q::LteTxPuschV5Form form{};
+    std::memcpy(&form, &request, sizeof form);
+    const Q::LteTxPuschV5CarrierBlock& c = form.carriers[0];
+    return StartLteTradCarrier(bench, handle, c, true, c.byte23 == kWithSync, status);
+}
+
+int StartLteSfftV7Pusch(Bench& bench, int handle, const Q::ErfTxSfftPuschV7Req& r,
+                        unsigned int& status) {
+    status = 0;
+    if (r.command != 1 || r.carrierCount != 1 || !LteRbCount(r.bandwidth) || r.ulFrequency == 0 ||
+        r.dlFrequency == 0 || r.rxAntennas < 1 || r.rxAntennas > 3) {
+        return kQuorInvalidArgument;
+    }
+    Q::LteTraditionalTxNsftRequest step{};
+    step.band = r.band;
+    step.duplexMode = r.duplexMode;
+    step.tddConfig = r.tddConfig;
+    step.tddSpecialSubframeConfig = r.tddSfConfig;
+    step.ulFrequency = r.ulFrequency;
+    step.ulBandwidth = r.bandwidth;
+    step.rbOffset = r.rbOffset;
+    step.rbLength = r.rbLength;
+    step.mcs = r.mcs;
+    step.txPower = r.powerX256;
+    step.dlFrequency = r.dlFrequency;
+    return StartNsftTxStep(bench, handle, step, r.txRoute) ? kQuorOk : kQuorInvalidArgument;
+}
+
+int UpdateLteTradV7Tx(Bench& bench, int handle, const Q::ErfTxCfgUpdateV7Req& update) {
+    constexpr std::uint8_t kKnown = kRouteBit | kPowerBit | kAllocationBit | kModulationBit;
+    return UpdateLteTradStep(bench, handle, update.changeMask, kKnown,
+                             [&](Q::LteTraditionalTxNsftRequest& step, std::uint16_t& route) {
+                                 ApplyRouteAndPower(update.changeMask, update.route,
+                                                    update.powerX256, step, route);
+                                 if ((update.changeMask & kAllocationBit) != 0) {
+                                     step.rbOffset = update.rbOffset;
+                                     step.rbLength = update.rbLength;
+                                 }
+                                 if ((update.changeMask & kModulationBit) != 0) {
+                                     step.mcs = update.mcs;
+                                 }
+                             });
+}
+
+int ChangeLteRxPorts(Bench& bench, int handle, const Q::RfPortList& list, bool open) {
+    if (list.enablePortCount > Q::kRfPortListCapacity) {
+        return kInstrumentInvalidArgument;
+    }
+    std::vector<int> ports(list.rfPort, list.rfPort + list.enablePortCount);
+    if (std::find(ports.begin(), ports.end(), 0) != ports.end()) {
+        return kInstrumentInvalidArgument;
+    }
+    int answer = kInstrumentOk;
+    std::vector<int> stillOpen;
+    NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& held) {
+        std::vector<int>& openPorts = held.lteOpenRxPorts;
+        if (open) {
+            for (int port : ports) {
+                if (std::find(openPorts.begin(), openPorts.end(), port) == openPorts.end()) {
+                    openPorts.push_back(port);
+                }
+            }
+            return;
+        }
+        for (int port : ports) {
+            const auto at = std::find(openPorts.begin(), openPorts.end(), port);
+            if (at == openPorts.end()) {
+                answer = kInstrumentInvalidArgument;
+                return;
+            }
+            openPorts.erase(at);
+        }
+    });
+    stillOpen = NsftState::Instance().Instruments().Get(handle).lteOpenRxPorts;
+    bench.RfPorts().SetMultiRxPorts(
+        handle, SimRat::kLte,
+        stillOpen.empty() ? std::vector<int>{} : std::vector<int>{stillOpen.front()});
+    return answer;
+}
+
+namespace nsft {
+
+std::vector<int> OpenLteRxPorts(int handle) {
+    return NsftState::Instance().Instruments().Get(handle).lteOpenRxPorts;
+}
+
+}  // namespace nsft
+}  // namespace quorsim
