@@ -27,24 +27,6 @@ constexpr unsigned int kMultiDutModeSharedInstrument = 2;
 constexpr unsigned int kReleaseSharedMode = 1;
 const char kSharedInstrumentName[] = "GINST";
 
-// Each end step runs even when one before it failed; what failed is logged under the step's
-// name, and the run's result stays what the run made it.
-template <typename Step>
-void Always(uint32_t handleId, const char* stepName, Step step) {
-    try {
-        step();
-    } catch (...) {
-        LogUnexpectedException(handleId, stepName);
-    }
-}
-
-// An instrument call of the run's end, whose failure only the log can tell.
-void LogFailedEndCall(uint32_t handleId, const char* call, int result) {
-    if (result != 0) {
-        LogError(handleId, "%s() failed: %d", call, result);
-    }
-}
-
 void EndRun(uint32_t handleId, QUORCalibrationLibrary_HANDLE& handle) {
     const int id = static_cast<int>(handleId);
     Always(handleId, "VANTIX_Common_Disconnect_r", [handleId, id] {
