@@ -220,6 +220,29 @@ TEST_F(LabTuningStart, APowerSupplyThatCannotBeInitialisedFailsTheRunWith5001) {
     QUORCalibrationLibrary_RegisterCallBack(kId, nullptr);
 }
 
+// The ET lab delay row runs the built item itself on a phone of the seventh ET generation:
+// its banner opens in the ET lab tuning step, and no refusal names a class. The item's own
+// search is tested with its bench truth beside it; here its INI sections are missing, so it
+// ends with its own failure, which ends the run.
+TEST_F(LabTuningStart, ThePathDelayFlagRunsTheEtLabDelayItemOnAnEtV7Phone) {
+    constexpr size_t kEtModuleSupportItem = 6;
+    constexpr size_t kEtSpecialFunctionItem = 48;
+    quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kEtModuleSupportItem,
+                                               (4u << 2) | 1u);
+    quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kEtSpecialFunctionItem, 1u);
+    LabDut dut;
+    dut.Set(LAB_FLAG_LTE_ET_PATH_DELAY);
+    Init();
+    EXPECT_EQ(dut.Start(), 1);
+    const std::string log = dut.files.Log();
+    const size_t step = log.find("EnableEtLabTuning: 0");
+    ASSERT_NE(step, std::string::npos);
+    EXPECT_NE(log.find("MMRF ET Delay Tuning start", step), std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+    EXPECT_EQ(log.find("EnableEtSmart"), std::string::npos);
+    ExpectReleasedInOrder();
+}
+
 // The ANSI record reaches the flags after 0x4A too: the APT smart characterisation flag runs
 // its row (and is refused, its class not being built) instead of being dropped.
 TEST_F(LabTuningStart, TheAnsiStartCarriesEveryLabFlag) {
