@@ -4,6 +4,7 @@
 
 #include "foundation/common/string_conversion.h"
 #include "foundation/portable/text_conversion.h"
+#include "handle/start_config.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -68,13 +69,7 @@ bool LabStartConfigImage::AnyFlag(size_t first, size_t last) const {
 }
 
 uint32_t LabStartConfigImage::U32(size_t offset) const {
-    if (offset > kSize - sizeof(uint32_t)) {
-        return 0;
-    }
-    return static_cast<uint32_t>(m_bytes[offset]) |
-           static_cast<uint32_t>(m_bytes[offset + 1]) << 8 |
-           static_cast<uint32_t>(m_bytes[offset + 2]) << 16 |
-           static_cast<uint32_t>(m_bytes[offset + 3]) << 24;
+    return LittleEndianU32(m_bytes.data(), kSize, offset);
 }
 
 const wchar_t* LabStartConfigImage::Path(PathIndex index) const {

@@ -13,6 +13,7 @@
 #include "foundation/status/quor_status.h"
 #include "handle/exports/export_guard.h"
 #include "handle/exports/frequency_filter.h"
+#include "handle/exports/wide_record.h"
 #include "handle/flows/task_sequence.h"
 #include "handle/handle_array.h"
 #include "handle/instrument_connection.h"
@@ -69,26 +70,6 @@ void UnlockInstrument(uint32_t handleId) {
         LogFailedEndCall(handleId, "VANTIX_Instrument_UNLOCK_r",
                          ReturnedCalls().VANTIX_Instrument_UNLOCK_r(id));
     });
-}
-
-template <typename WideCall>
-int32_t WithWide(uint32_t handleId, const S_START_CONFIG_A* cfg, WideCall call) {
-    if (handleId >= QUORCalibrationLibrary_Handle_Array::kHandleCount) {
-        return 1;
-    }
-    std::unique_ptr<WideStartConfig> wide;
-    try {
-        const char* unclean = cfg != nullptr ? FirstPathNotUtf8(*cfg) : nullptr;
-        if (unclean != nullptr) {
-            LogError(handleId, "%s is not valid UTF-8, call refused", unclean);
-            return 1;
-        }
-        wide = ConvertStartConfigToWide(cfg);
-    } catch (...) {
-        LogUnexpectedException(handleId, "QUORCalibrationLibrary_TestWithFrequency");
-        return 1;
-    }
-    return call(wide != nullptr ? wide->Get() : nullptr);
 }
 
 }  // namespace
@@ -156,9 +137,12 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_InitW(
 
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_Init(
     uint32_t handleId, const S_START_CONFIG_A* cfg, int* stopFlag) {
-    return WithWide(handleId, cfg, [&](const S_START_CONFIG* wide) {
-        return QUORCalibrationLibrary_TestWithFrequency_InitW(handleId, wide, stopFlag);
-    });
+    return WithWideRecord(
+        handleId, cfg,
+        [&](const S_START_CONFIG* wide) {
+            return QUORCalibrationLibrary_TestWithFrequency_InitW(handleId, wide, stopFlag);
+        },
+        "QUORCalibrationLibrary_TestWithFrequency_Init");
 }
 
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_StartCalibrationW(
@@ -193,9 +177,12 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_StartC
 
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_StartCalibration(
     uint32_t handleId, const S_START_CONFIG_A* cfg) {
-    return WithWide(handleId, cfg, [&](const S_START_CONFIG* wide) {
-        return QUORCalibrationLibrary_TestWithFrequency_StartCalibrationW(handleId, wide);
-    });
+    return WithWideRecord(
+        handleId, cfg,
+        [&](const S_START_CONFIG* wide) {
+            return QUORCalibrationLibrary_TestWithFrequency_StartCalibrationW(handleId, wide);
+        },
+        "QUORCalibrationLibrary_TestWithFrequency_StartCalibration");
 }
 
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_StartTestW(
@@ -248,10 +235,13 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_StartT
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_StartTest(
     uint32_t handleId, const S_START_CONFIG_A* cfg, uint16_t count,
     const S_TEST_FREQUENCY* frequencies) {
-    return WithWide(handleId, cfg, [&](const S_START_CONFIG* wide) {
-        return QUORCalibrationLibrary_TestWithFrequency_StartTestW(handleId, wide, count,
-                                                                   frequencies);
-    });
+    return WithWideRecord(
+        handleId, cfg,
+        [&](const S_START_CONFIG* wide) {
+            return QUORCalibrationLibrary_TestWithFrequency_StartTestW(handleId, wide, count,
+                                                                       frequencies);
+        },
+        "QUORCalibrationLibrary_TestWithFrequency_StartTest");
 }
 
 QUORCAL_API int32_t QUORCAL_CALL

@@ -11,6 +11,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
 #include "handle/exports/export_guard.h"
+#include "handle/exports/wide_record.h"
 #include "handle/flows/run_chain.h"
 #include "handle/handle_array.h"
 #include "handle/instrument_connection.h"
@@ -156,30 +157,6 @@ int32_t StartInternalMultiThread(uint32_t handleId, const S_START_CONFIG* cfg,
     }
     EndRun(handleId, *handle);
     return result;
-}
-
-// Runs an ANSI start through its wide form; 1 for an id of 32 or more or when the record
-// cannot be converted.
-template <typename WideStart>
-int32_t WithWideRecord(uint32_t handleId, const S_START_CONFIG_A* cfg, WideStart start) {
-    if (handleId >= QUORCalibrationLibrary_Handle_Array::kHandleCount) {
-        return 1;
-    }
-    std::unique_ptr<WideStartConfig> wide;
-    try {
-        const char* unclean = cfg != nullptr ? FirstPathNotUtf8(*cfg) : nullptr;
-        if (unclean != nullptr) {
-            LogError(handleId,
-                     "QUORCalibrationLibrary_Start() %s is not valid UTF-8, start refused",
-                     unclean);
-            return 1;
-        }
-        wide = ConvertStartConfigToWide(cfg);
-    } catch (...) {
-        LogUnexpectedException(handleId, "QUORCalibrationLibrary_Start");
-        return 1;
-    }
-    return start(wide != nullptr ? wide->Get() : nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "handle/library_handle.h"
+#include "handle/start_config.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -159,18 +160,9 @@ const TaskRecord kTaskTable[] = {
 
 static_assert(sizeof kTaskTable / sizeof kTaskTable[0] == 55, "the task table holds 55 tasks");
 
-uint32_t WordAt(const uint8_t* bytes, size_t size, size_t offset) {
-    if (offset + 4 > size) {
-        return 0;
-    }
-    return static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
-           static_cast<uint32_t>(bytes[offset + 2]) << 16 |
-           static_cast<uint32_t>(bytes[offset + 3]) << 24;
-}
-
 template <size_t N>
 uint32_t Word(const std::array<uint8_t, N>& record, size_t offset) {
-    return WordAt(record.data(), N, offset);
+    return LittleEndianU32(record.data(), N, offset);
 }
 
 template <size_t N>
