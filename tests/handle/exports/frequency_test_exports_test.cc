@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,55 @@ TEST_F(FrequencyTest, ATaskListStartInFrequencyModeTestsOnTheKeptConnection) {
     const std::string csv = dut.files.Csv();
     EXPECT_NE(csv.find("ULCh10087"), std::string::npos);
     EXPECT_EQ(csv.find("ULCh9400"), std::string::npos);
+}
+
+// Each call of the initialisation failed on its own fails it; a failing calibration item is
+// reported to the error callback while its phase, which does not return its items' results,
+// still returns 0.
+TEST_F(FrequencyTest, AFailedInitialisationCallFailsItAndAFailedItemIsReported) {
+    std::optional<FrequencyDut> dut;
+    const auto reset = [&] {
+        dut.reset();
+        if (QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(kId)) {
+            QUORCalibrationLibrary_TestWithFrequency_DeInit(kId);
+        }
+        quorsim::ResetBench();
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(static_cast<int>(kId), "TdscdmaOpenLoop"));
+        dut.emplace();
+    };
+    reset();
+    ASSERT_EQ(QUORCalibrationLibrary_TestWithFrequency_InitW(kId, &dut->files.Record(), nullptr),
+              0);
+    const std::vector<testing_support::JournalCall> calls = testing_support::DistinctJournalCalls(
+        static_cast<int>(kId), {"VANTIX_GetDLLVer", "VANTIX_Common_GetInstrumentTypeName",
+                                "QUOR_QueryIfFunctionSupportedByTarget_r"});
+    ASSERT_GE(calls.size(), 2u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = static_cast<int>(kId);
+    sweep.errorText = "injected";
+    sweep.reset = reset;
+    sweep.failureMet = false;
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        EXPECT_EQ(
+            QUORCalibrationLibrary_TestWithFrequency_InitW(kId, &dut->files.Record(), nullptr), 1);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+
+    reset();
+    ASSERT_EQ(QUORCalibrationLibrary_TestWithFrequency_InitW(kId, &dut->files.Record(), nullptr),
+              0);
+    QUORCalibrationLibrary_StatusCallBackRegister(kId, 5, &OnError);
+    g_received.errors.clear();
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_TDSCDMA_AFC_PreSetting_r";
+    spec.handle = static_cast<int>(kId);
+    spec.times = 0;
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(QUORCalibrationLibrary_TestWithFrequency_StartCalibrationW(kId, &dut->files.Record()),
+              0);
+    quorsim::failures::Clear();
+    EXPECT_FALSE(Errors().empty()) << "the failing item reported itself";
+    EXPECT_EQ(dut->files.Log().find(EndBanner("TDSCDMA AFC")), std::string::npos);
 }
 
 }  // namespace
