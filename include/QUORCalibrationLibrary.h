@@ -26,6 +26,7 @@
 #endif
 
 #include "QUORCalibrationLibraryCalData.h"
+#include "QUORCalibrationLibraryRuns.h"
 #include "QUORCalibrationLibraryStart.h"
 #include "QUORCalibrationLibraryTypes.h"
 
@@ -192,3 +193,62 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_ImportCalDataFromFile(
 QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_ExportCalDataToFile(
     uint32_t handleId, const wchar_t* path, const S_CAL_DATA_OPERATION_T* request,
     uint32_t reserved, const int32_t* abortFlag);
+
+/* Task lists. A task-list start neither occupies nor releases the slot: the caller brackets it
+ * with QUORCalibrationLibrary_Init and QUORCalibrationLibrary_DeInit (or the test-with-frequency
+ * initialisation and de-initialisation). */
+
+/* Runs the options' task sequence (the default one for the target when null or empty) in order
+ * until the first failing task: 0, that task's result, or 1 when the run ended by an error. A
+ * task id the table does not know refuses the sequence before any task runs. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_StartEx(uint32_t handleId,
+                                                                const S_START_EX_OPTIONS* options,
+                                                                const S_START_CONFIG* cfg,
+                                                                int* stopFlag);
+/* The number of tasks of the target's default sequence: 0 when there is at least one. */
+QUORCAL_API uint32_t QUORCAL_CALL
+QUORCalibrationLibrary_GetDefaultTestTaskContextCount(uint32_t handleId, uint16_t* count);
+/* The tasks of the default sequence, in order, into an array of *capacity records: 0, or 1
+ * when the array is too small (nothing written) or an argument is null. */
+QUORCAL_API uint32_t QUORCAL_CALL QUORCalibrationLibrary_GetDefaultTestTaskContextArray(
+    uint32_t handleId, const uint16_t* capacity, S_TEST_TASK_CONTEXT* array);
+
+/* Test with frequency: initialise (slot, configuration, instrument), calibrate, test at the
+ * caller's frequencies (any number of times, in any order), de-initialise. Between the calls
+ * the slot stays occupied and the instrument connected. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_Init(
+    uint32_t handleId, const S_START_CONFIG_A* cfg, int* stopFlag);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_InitW(
+    uint32_t handleId, const S_START_CONFIG* cfg, int* stopFlag);
+/* Occupies the slot (1 when it is in use) and keeps a non-zero user context. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_InitQuorHandleW(
+    uint32_t handleId, const S_START_CONFIG* cfg, uint32_t userContext);
+/* Takes over the record, loads the configuration and connects the instrument; 1 on a free
+ * slot or any failure. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_InitCFGAndRCTW(
+    uint32_t handleId, const S_START_CONFIG* cfg, int* stopFlag);
+/* The calibration steps with the record's item flags; their own results are not returned: 0,
+ * or 1 when an error left a step (or the handle was not initialised). */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_StartCalibration(
+    uint32_t handleId, const S_START_CONFIG_A* cfg);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_StartCalibrationW(
+    uint32_t handleId, const S_START_CONFIG* cfg);
+/* The test steps on the CFG test cases that match the list (count 0: all); 0, or 1 as above. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_StartTest(
+    uint32_t handleId, const S_START_CONFIG_A* cfg, uint16_t count,
+    const S_TEST_FREQUENCY* frequencies);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_StartTestW(
+    uint32_t handleId, const S_START_CONFIG* cfg, uint16_t count,
+    const S_TEST_FREQUENCY* frequencies);
+/* Waits for the other DUTs, disconnects, writes the reports and releases the slot. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_TestWithFrequency_DeInit(uint32_t handleId);
+
+/* Lab tuning: needs a phone of LTE RF generation 3 or newer; connects the instrument and the
+ * power supply and runs the lab steps in their fixed order, the first failure ending the run.
+ * The slot is neither occupied nor released. 0 when every step passed, else 1. */
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_LabTuning_Start(
+    uint32_t handleId, const S_LAB_TUNING_START_CONFIG_A* cfg,
+    QUORCalibrationLibrary_STATUS_CallBack callback, int* stopFlag);
+QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_LabTuning_StartW(
+    uint32_t handleId, const S_LAB_TUNING_START_CONFIG* cfg,
+    QUORCalibrationLibrary_STATUS_CallBack callback, int* stopFlag);

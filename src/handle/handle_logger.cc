@@ -232,6 +232,32 @@ void HandleLogger::Deliver(const char* line, int level, bool stamped,
     }
 }
 
+void HandleLogger::SendLogIntegrationStartMark() noexcept {
+    CScopedLock lock(&m_logLock);
+    if (m_callbacks.LogIntegrationCallback() == nullptr) {
+        return;
+    }
+    S_LOG_INTEGRATION_RECORD record = m_logIntegrationRecord;
+    record.text = nullptr;
+    record.startMark = 1;
+    try {
+        m_callbacks.LogIntegrationCallback()(record);
+    } catch (...) {
+    }
+}
+
+void HandleLogger::SendLogIntegrationText(uint32_t kind, uint32_t severity,
+                                          const std::wstring& text) noexcept {
+    CScopedLock lock(&m_logLock);
+    if (m_callbacks.LogIntegrationCallback() == nullptr) {
+        return;
+    }
+    try {
+        DeliverLogIntegration(text, kind, severity, nullptr);
+    } catch (...) {
+    }
+}
+
 void HandleLogger::DeliverLogIntegration(const std::wstring& text, uint32_t kind, uint32_t severity,
                                          const uint16_t* time) {
     std::wstring owned(text, 0, std::min(text.size(), kMaxIntegrationChars - 1));

@@ -66,6 +66,14 @@ class HandleLogger {
     // caller holds the log lock and has checked that the callback is registered.
     void DeliverLogIntegration(const std::wstring& text, uint32_t kind, uint32_t severity,
                                const uint16_t* time);
+    // The record of a task-list start's beginning: the last record with the start mark set
+    // and no text. What the callback throws stays here; nothing without a callback.
+    void SendLogIntegrationStartMark() noexcept;
+    // One record of `kind` and `severity` with the text, start mark 0; nothing without a
+    // callback, and what the callback throws stays here.
+    void SendLogIntegrationText(uint32_t kind, uint32_t severity,
+                                const std::wstring& text) noexcept;
+
     // Formats into the format buffer (caller holds the log lock); the text length, or -1 when
     // it does not fit or the format fails.
     int FormatText(const char* fmt, va_list args);

@@ -24,6 +24,7 @@ void QUORCalibrationLibrary_HANDLE::ResetHandleState() {
     m_callbacks.ClearRunCallbacks();
 
     m_startConfig.Clear();
+    m_labConfig.Clear();
     m_stopFlag = nullptr;
     m_logger.SetLogPath(nullptr);
 

@@ -37,6 +37,7 @@
 #include "handle/handle_logger.h"
 #include "handle/instrument_connection.h"
 #include "handle/item_handle_view.h"
+#include "handle/lab_start_config.h"
 #include "handle/report_files.h"
 #include "handle/start_config.h"
 #include "handle/status_code.h"
@@ -300,6 +301,14 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     // The log path of the run (copied); null or empty clears it.
     void SetLogPath(const wchar_t* path) { m_logger.SetLogPath(path); }
     const wchar_t* GetLogPath() const { return m_logger.GetLogPath(); }
+    // The log-integration records of a task-list start: its start mark, and a text record.
+    void SendLogIntegrationStartMark() { m_logger.SendLogIntegrationStartMark(); }
+    void SendLogIntegrationText(uint32_t kind, uint32_t severity, const std::wstring& text) {
+        m_logger.SendLogIntegrationText(kind, severity, text);
+    }
+    bool HasLogIntegrationCallback() const {
+        return m_callbacks.LogIntegrationCallback() != nullptr;
+    }
     std::FILE* GetLogFile() const { return m_logger.GetLogFile(); }
 
     // Report buffers and CSV files.
@@ -448,6 +457,23 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     // The record of the test-with-frequency start, in which one instrument type serves every
     // RAT. Throws CQuorErrorStatus 5001 when the types are all negative or differ.
     S_INSTRUMENT_START_RECORD* GetInstrumentControlWithoutTestItem();
+    // The instrument start record of a lab-tuning start, from the handle's lab record: the
+    // RATs whose lab flags are set are used, with the lab record's device types.
+    S_INSTRUMENT_START_RECORD* BuildLabTuningInstrumentStartRecord();
+    // The power-supply record of a lab-tuning start: CFG path and power-supply type.
+    S_PSU_START_RECORD* BuildPsuStartRecord();
+
+    // Lab tuning.
+
+    // The handle's copy of the lab-tuning start record.
+    const LabStartConfigImage& GetLabStartConfig() const { return m_labConfig; }
+    // Copies the record, replaces the single-thread status callback by `callback` (also by
+    // null), keeps the stop flag, opens the log and report files, loads the CFG, INI and
+    // calibration-result files and logs versions, paths and the lab items. Throws
+    // CQuorErrorStatus 3000 for a null record and for files that cannot be opened or loaded.
+    void LoadLabTuningStartConfig(uint32_t handleId, const S_LAB_TUNING_START_CONFIG* cfg,
+                                  QUORCalibrationLibrary_STATUS_CallBack callback, int* stopFlag);
+
     // The log sink of the instrument start record: one "[GPIB] " line into this handle's log.
     static int InstrumentLogSink(void* handle, const char* format, va_list args);
     // The abort query of the instrument start record: IsUserTerminate of the handle.
@@ -473,6 +499,8 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     StatusReporter m_status;
     ConfigurationSet m_configuration;
     StartConfigImage m_startConfig;
+    LabStartConfigImage m_labConfig;
+    S_PSU_START_RECORD m_psuRecord = {};
     CapabilityFacade m_capabilities;
     InstrumentConnection m_instrument;
 

@@ -100,14 +100,17 @@ bool StartConfigImage::AnyFlag(E_START_CONFIG_FLAG first, E_START_CONFIG_FLAG la
     return false;
 }
 
-uint32_t StartConfigImage::U32(size_t offset) const {
-    if (offset > kSize - sizeof(uint32_t)) {
+uint32_t LittleEndianU32(const uint8_t* bytes, size_t size, size_t offset) {
+    if (size < sizeof(uint32_t) || offset > size - sizeof(uint32_t)) {
         return 0;
     }
-    return static_cast<uint32_t>(m_bytes[offset]) |
-           static_cast<uint32_t>(m_bytes[offset + 1]) << 8 |
-           static_cast<uint32_t>(m_bytes[offset + 2]) << 16 |
-           static_cast<uint32_t>(m_bytes[offset + 3]) << 24;
+    return static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
+           static_cast<uint32_t>(bytes[offset + 2]) << 16 |
+           static_cast<uint32_t>(bytes[offset + 3]) << 24;
+}
+
+uint32_t StartConfigImage::U32(size_t offset) const {
+    return LittleEndianU32(m_bytes.data(), kSize, offset);
 }
 
 void StartConfigImage::SetByte(size_t offset, uint8_t value) {

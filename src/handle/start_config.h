@@ -35,6 +35,10 @@ enum class StartDeviceType : size_t {
     kGps = 0x6C,
 };
 
+// The little-endian 32-bit value at `offset` of a byte image of `size` bytes; 0 when it does
+// not fit.
+uint32_t LittleEndianU32(const uint8_t* bytes, size_t size, size_t offset);
+
 class StartConfigImage {
   public:
     static constexpr size_t kSize = 240;

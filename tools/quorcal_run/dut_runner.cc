@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <initializer_list>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -108,6 +110,79 @@ void RunDut(const LibraryExports& exports, bool multiThread, DutJob* job, DutOut
     exports.deInit(id);
 }
 
+// The first non-zero result of the calls, else 0.
+int32_t FirstFailure(std::initializer_list<int32_t> results) {
+    for (const int32_t result : results) {
+        if (result != 0) {
+            return result;
+        }
+    }
+    return 0;
+}
+
+// A task list, the test-with-frequency life cycle or a lab-tuning run of one DUT.
+void RunOtherForm(const LibraryExports& exports, const RunOptions& options, DutJob* job,
+                  DutOutcome* outcome) {
+    const uint32_t id = job->index;
+    const std::wstring sequence = Utf8ToWide(options.taskSequence);
+    S_START_EX_OPTIONS taskOptions{};
+    taskOptions.taskSequence = sequence.c_str();
+    if (options.frequencyTest) {
+        const int32_t init = exports.frequencyInitW(id, &job->record, &job->stopFlag);
+        if (init != 0) {
+            outcome->result = init;
+            exports.frequencyDeInit(id);
+            return;
+        }
+        exports.registerErrorCallback(id, id, &ErrorStatus);
+        exports.registerLogCallback(id, &SingleThreadLogLine);
+        const int32_t calibration = exports.frequencyStartCalibrationW(id, &job->record);
+        const uint16_t count = static_cast<uint16_t>(options.frequencies.size());
+        const S_TEST_FREQUENCY* list = count > 0 ? options.frequencies.data() : nullptr;
+        int32_t test = 0;
+        if (options.taskList) {
+            taskOptions.enableByFreqTest = 1;
+            taskOptions.frequencyCount = count;
+            taskOptions.frequencies = list;
+            test = exports.startEx(id, &taskOptions, &job->record, &job->stopFlag);
+        } else {
+            test = exports.frequencyStartTestW(id, &job->record, count, list);
+        }
+        const int32_t end = exports.frequencyDeInit(id);
+        outcome->result = FirstFailure({calibration, test, end});
+        return;
+    }
+    if (exports.init(id) != 0) {
+        outcome->setupFailed = true;
+        PrintLine(stderr, "[DUT" + std::to_string(id) + "] the library refused handle " +
+                              std::to_string(id));
+        return;
+    }
+    exports.registerErrorCallback(id, id, &ErrorStatus);
+    exports.registerLogCallback(id, &SingleThreadLogLine);
+    if (options.labTuning) {
+        S_LAB_TUNING_START_CONFIG lab{};
+        lab.dutIndex = id;
+        lab.cfgPath = job->record.cfgPath;
+        lab.iniPath = job->record.iniPath;
+        lab.logPath = job->record.logPath;
+        lab.calResultPath = job->record.calResultPath;
+        lab.resultFolder = job->record.resultFolder;
+        lab.resetInstrument = job->record.resetInstrument;
+        lab.psuDeviceType = options.psuDeviceType;
+        lab.gsmDeviceType = job->record.ggeDeviceType;
+        lab.wcdmaDeviceType = job->record.wcdmaDeviceType;
+        lab.lteDeviceType = job->record.lteDeviceType;
+        for (const uint8_t offset : options.labFlags) {
+            lab.labFlags[offset - QUORCAL_LAB_FLAGS_OFFSET] = 1;
+        }
+        outcome->result = exports.labTuningStartW(id, &lab, &SingleThreadStatus, &job->stopFlag);
+    } else {
+        outcome->result = exports.startEx(id, &taskOptions, &job->record, &job->stopFlag);
+    }
+    exports.deInit(id);
+}
+
 }  // namespace
 
 std::vector<DutOutcome> RunDuts(const LibraryExports& exports, const RunOptions& options) {
@@ -144,7 +219,11 @@ std::vector<DutOutcome> RunDuts(const LibraryExports& exports, const RunOptions&
         job.record = MakeStartConfig(options, i, job.paths);
     }
 
-    if (count == 1) {
+    if (options.taskList || options.frequencyTest || options.labTuning) {
+        for (unsigned int i = 0; i < count; ++i) {
+            RunOtherForm(exports, options, &jobs[i], &outcomes[i]);
+        }
+    } else if (count == 1) {
         RunDut(exports, false, &jobs[0], &outcomes[0]);
     } else {
         std::vector<std::thread> threads;

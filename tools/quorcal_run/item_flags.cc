@@ -11,7 +11,7 @@ namespace {
 // The names are those of the record's flag enumeration without its prefix, so that the offsets
 // live in one place.
 #define QUORCAL_ITEM_FLAG(name, meaning) \
-    { #name, START_FLAG_##name, meaning }
+    { #name, START_FLAG_##name, meaning, false }
 
 constexpr ItemFlag kItemFlags[] = {
     QUORCAL_ITEM_FLAG(NR_AGC, "NR AGC"),
@@ -168,6 +168,61 @@ constexpr ItemFlag kItemFlags[] = {
 
 #undef QUORCAL_ITEM_FLAG
 
+// The lab-tuning record's flags (offsets of its 120-byte layout): --item with one of them
+// makes the run a lab-tuning run.
+constexpr ItemFlag kLabItemFlags[] = {
+    {"LAB_LTE_ET_GC_DELAY_SEARCH", 0x40, "LTE ET GC & delay search", true},
+    {"LAB_LTE_ET_BIAS", 0x41, "LTE ET bias", true},
+    {"LAB_LTE_APT_BIAS", 0x42, "LTE APT bias", true},
+    {"LAB_LTE_DPD_BIAS", 0x43, "LTE DPD bias", true},
+    {"LAB_LTE_ET_GC_SEARCH", 0x44, "LTE ET GC search", true},
+    {"LAB_LTE_ET_PATH_DELAY", 0x45, "LTE ET path delay", true},
+    {"LAB_LTE_ET_RF_GAIN_IDX", 0x46, "LTE ET RF gain index", true},
+    {"LAB_LTE_DPD_DELAY_SEARCH", 0x47, "LTE DPD delay search", true},
+    {"LAB_WCDMA_DPD_DELAY_SEARCH", 0x48, "WCDMA DPD delay search", true},
+    {"LAB_C2K_DPD_DELAY_SEARCH", 0x49, "C2K DPD delay search", true},
+    {"LAB_WCDMA_TPUT", 0x4A, "WCDMA throughput tuning", true},
+    {"LAB_GSM_CRYSTAL_AFC_SWEEP", 0x4B, "GSM crystal AFC sweep", true},
+    {"LAB_LTE_CRYSTAL_AFC_SWEEP", 0x4C, "LTE crystal AFC sweep", true},
+    {"LAB_GSM_SATURATION_NOISE_FLOOR", 0x4D, "GSM saturation and noise floor", true},
+    {"LAB_NR_ET_GC_SEARCH", 0x4E, "NR ET GC search", true},
+    {"LAB_NR_ET_PATH_DELAY", 0x4F, "NR ET path delay", true},
+    {"LAB_NR_ET_PA_BIAS", 0x50, "NR ET PA bias", true},
+    {"LAB_NR_DPD_PA_BIAS", 0x52, "NR DPD PA bias", true},
+    {"LAB_LTE_ET_TUNING_INITIAL_GROUP_DELAY", 0x53, "LTE ET tuning: initial group delay", true},
+    {"LAB_LTE_ET_TUNING_PRE_GC_SEARCH", 0x54, "LTE ET tuning: pre gc search", true},
+    {"LAB_LTE_ET_TUNING_ETM_BIAS_SEARCH", 0x55, "LTE ET tuning: etm bias search", true},
+    {"LAB_LTE_ET_TUNING_PA_BIAS_SEARCH", 0x56, "LTE ET tuning: pa bias search", true},
+    {"LAB_LTE_ET_TUNING_GC_SEARCH", 0x57, "LTE ET tuning: gc search", true},
+    {"LAB_LTE_ET_TUNING_FINAL_GROUP_DELAY", 0x58, "LTE ET tuning: final group delay", true},
+    {"LAB_LTE_ET_TUNING_VPA_LUT_TEMP_HT", 0x59, "LTE ET tuning: vpa lut temp ht", true},
+    {"LAB_LTE_ET_TUNING_VPA_LUT_TEMP_LT", 0x5A, "LTE ET tuning: vpa lut temp lt", true},
+    {"LAB_LTE_ET_TUNING_FACTORY_GC_SEARCH", 0x5B, "LTE ET tuning: factory gc search", true},
+    {"LAB_LTE_ET_TUNING_GAIN_DISPERSION", 0x5C, "LTE ET tuning: gain dispersion", true},
+    {"LAB_NR_ET_TUNING_INITIAL_GROUP_DELAY", 0x5D, "NR ET tuning: initial group delay", true},
+    {"LAB_NR_ET_TUNING_PRE_GC_SEARCH", 0x5E, "NR ET tuning: pre gc search", true},
+    {"LAB_NR_ET_TUNING_ETM_BIAS_SEARCH", 0x5F, "NR ET tuning: etm bias search", true},
+    {"LAB_NR_ET_TUNING_PA_BIAS_SEARCH", 0x60, "NR ET tuning: pa bias search", true},
+    {"LAB_NR_ET_TUNING_GC_SEARCH", 0x61, "NR ET tuning: gc search", true},
+    {"LAB_NR_ET_TUNING_FINAL_GROUP_DELAY", 0x62, "NR ET tuning: final group delay", true},
+    {"LAB_NR_ET_TUNING_VPA_LUT_TEMP_HT", 0x63, "NR ET tuning: vpa lut temp ht", true},
+    {"LAB_NR_ET_TUNING_VPA_LUT_TEMP_LT", 0x64, "NR ET tuning: vpa lut temp lt", true},
+    {"LAB_NR_ET_TUNING_FACTORY_GC_SEARCH", 0x66, "NR ET tuning: factory gc search", true},
+    {"LAB_NR_ET_TUNING_GAIN_DISPERSION", 0x67, "NR ET tuning: gain dispersion", true},
+    {"LAB_LTE_DPD_FUNC_CHECK", 0x68, "LTE DPD functionality check", true},
+    {"LAB_LTE_DPD_PA_BIAS_SEARCH", 0x69, "LTE DPD PA bias search", true},
+    {"LAB_LTE_DPD_VPA_SEARCH", 0x6A, "LTE DPD VPA search", true},
+    {"LAB_NR_DPD_FUNC_CHECK", 0x6B, "NR DPD functionality check", true},
+    {"LAB_NR_DPD_PA_BIAS_SEARCH", 0x6C, "NR DPD PA bias search", true},
+    {"LAB_NR_DPD_VPA_SEARCH", 0x6D, "NR DPD VPA search", true},
+    {"LAB_LTE_ET_FUNC_CHECK", 0x6E, "LTE ET functionality check", true},
+    {"LAB_NR_ET_FUNC_CHECK", 0x6F, "NR ET functionality check", true},
+    {"LAB_LTE_APT_PA_BIAS_SEARCH", 0x70, "LTE APT PA bias search", true},
+    {"LAB_LTE_APT_VPA_SEARCH", 0x71, "LTE APT VPA search", true},
+    {"LAB_NR_APT_PA_BIAS_SEARCH", 0x72, "NR APT PA bias search", true},
+    {"LAB_NR_APT_VPA_SEARCH", 0x73, "NR APT VPA search", true},
+};
+
 constexpr const char* kBuiltItemFlags[] = {
     "GGE_CAP_ID",
     "GGE_AFC",
@@ -278,6 +333,8 @@ constexpr const char* kBuiltItemFlags[] = {
     "BLUETOOTH_CAL",
     "BLUETOOTH_CRYSTAL_TRIM",
     "WLAN_CRYSTAL_TRIM",
+    "LAB_LTE_ET_PATH_DELAY",
+    "LAB_NR_ET_PATH_DELAY",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {
@@ -317,6 +374,11 @@ bool IsItemFlagBuilt(const ItemFlag& flag) {
 }
 
 const ItemFlag* FindItemFlag(const std::string& name) {
+    for (const ItemFlag& flag : kLabItemFlags) {
+        if (strcasecmp(flag.name, name.c_str()) == 0) {
+            return &flag;
+        }
+    }
     for (const ItemFlag& flag : kItemFlags) {
         if (strcasecmp(flag.name, name.c_str()) == 0) {
             return &flag;

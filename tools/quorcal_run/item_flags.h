@@ -15,6 +15,7 @@ struct ItemFlag {
     const char* name;  // the flag's name in E_START_CONFIG_FLAG without "START_FLAG_"
     uint8_t offset;    // E_START_CONFIG_FLAG: the byte in the 240-byte record layout
     const char* meaning;
+    bool lab;  // a flag of the lab-tuning record (its offset in that record's layout)
 };
 
 // Every named flag, lowest offset first.
@@ -22,7 +23,8 @@ const ItemFlag* ItemFlagsBegin();
 const ItemFlag* ItemFlagsEnd();
 std::size_t ItemFlagCount();
 
-// The flag of that name, compared without regard to case; null for an unknown name.
+// The flag of that name (a start-record flag or a lab flag "LAB_..."), compared without
+// regard to case; null for an unknown name.
 const ItemFlag* FindItemFlag(const std::string& name);
 
 // The flags the library acts on so far; every other flag names an item (or an option of an

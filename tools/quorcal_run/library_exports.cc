@@ -56,7 +56,18 @@ bool LoadedLibrary::Load(const std::string& directory, std::string* error) {
         Resolve(m_module, "QUORCalibrationLibrary_ImportCalDataFromFile",
                 &exports.importCalDataFromFile, error) &&
         Resolve(m_module, "QUORCalibrationLibrary_ExportCalDataToFile",
-                &exports.exportCalDataToFile, error);
+                &exports.exportCalDataToFile, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_StartEx", &exports.startEx, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_TestWithFrequency_InitW", &exports.frequencyInitW,
+                error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_TestWithFrequency_StartCalibrationW",
+                &exports.frequencyStartCalibrationW, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_TestWithFrequency_StartTestW",
+                &exports.frequencyStartTestW, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_TestWithFrequency_DeInit",
+                &exports.frequencyDeInit, error) &&
+        Resolve(m_module, "QUORCalibrationLibrary_LabTuning_StartW", &exports.labTuningStartW,
+                error);
     if (!resolved) {
         *error = m_path + ": " + *error;
         return false;

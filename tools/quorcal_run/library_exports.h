@@ -27,6 +27,13 @@ struct LibraryExports {
     decltype(&QUORCalibrationLibrary_WriteCalDataToTarget) writeCalDataToTarget = nullptr;
     decltype(&QUORCalibrationLibrary_ImportCalDataFromFile) importCalDataFromFile = nullptr;
     decltype(&QUORCalibrationLibrary_ExportCalDataToFile) exportCalDataToFile = nullptr;
+    decltype(&QUORCalibrationLibrary_StartEx) startEx = nullptr;
+    decltype(&QUORCalibrationLibrary_TestWithFrequency_InitW) frequencyInitW = nullptr;
+    decltype(&QUORCalibrationLibrary_TestWithFrequency_StartCalibrationW)
+        frequencyStartCalibrationW = nullptr;
+    decltype(&QUORCalibrationLibrary_TestWithFrequency_StartTestW) frequencyStartTestW = nullptr;
+    decltype(&QUORCalibrationLibrary_TestWithFrequency_DeInit) frequencyDeInit = nullptr;
+    decltype(&QUORCalibrationLibrary_LabTuning_StartW) labTuningStartW = nullptr;
 };
 
 // The library stays loaded until the process ends: it keeps process-wide state (its bindings

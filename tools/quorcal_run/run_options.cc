@@ -59,6 +59,13 @@ bool AddItem(const std::string& text, RunOptions* options, std::string* error) {
         *error = "item flag value of \"" + text + "\" is not a decimal number from 0 to 255";
         return false;
     }
+    if (flag->lab) {
+        options->labTuning = true;
+        if (value != 0) {
+            options->labFlags.push_back(flag->offset);
+        }
+        return true;
+    }
     options->itemFlags[flag->offset] = static_cast<uint8_t>(value);
     return true;
 }
@@ -90,6 +97,47 @@ ParsedOptions Failure(std::string error) {
     ParsedOptions parsed;
     parsed.error = std::move(error);
     return parsed;
+}
+
+}  // namespace
+
+namespace {
+
+// "0x4F" or "4F": a lab flag offset.
+bool ParseHexOffset(const std::string& text, unsigned long long* value) {
+    std::string digits = text;
+    if (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0) {
+        digits = digits.substr(2);
+    }
+    if (digits.empty() || digits.size() > 2 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        return false;
+    }
+    *value = std::stoull(digits, nullptr, 16);
+    return true;
+}
+
+// "6:1:18300,6:3:19575": RAT number, band and channel of each entry.
+bool ParseFrequencies(const std::string& text, std::vector<S_TEST_FREQUENCY>* entries) {
+    for (const std::string& item : SplitList(text)) {
+        const std::size_t first = item.find(':');
+        const std::size_t second =
+            first == std::string::npos ? std::string::npos : item.find(':', first + 1);
+        unsigned long long rat = 0;
+        unsigned long long band = 0;
+        unsigned long long channel = 0;
+        if (second == std::string::npos || !ParseUnsigned(item.substr(0, first), 11, &rat) ||
+            !ParseUnsigned(item.substr(first + 1, second - first - 1), 0xFFFF, &band) ||
+            !ParseUnsigned(item.substr(second + 1), 0xFFFFFFFFull, &channel) || rat < 2) {
+            return false;
+        }
+        S_TEST_FREQUENCY entry{};
+        entry.rat = static_cast<uint32_t>(rat);
+        entry.band = static_cast<uint16_t>(band);
+        entry.channel = static_cast<uint32_t>(channel);
+        entries->push_back(entry);
+    }
+    return !entries->empty() && entries->size() <= 0xFFFF;
 }
 
 }  // namespace
@@ -150,7 +198,8 @@ ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
         } else if (name == "--cal-data-file") {
             path = &options.calDataFile;
         } else if (name != "--item" && name != "--device-type" && name != "--duts" &&
-                   name != "--cal-data-items") {
+                   name != "--cal-data-items" && name != "--tasks" && name != "--test-frequency" &&
+                   name != "--lab-items" && name != "--psu-type") {
             return Failure("unknown option " + name);
         }
         if (!hasValue) {
@@ -190,6 +239,31 @@ ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
             if (!AddDeviceType(value, &options, &error)) {
                 return Failure(error);
             }
+        } else if (name == "--tasks") {
+            // "default" asks for the target's own sequence.
+            options.taskList = true;
+            options.taskSequence = value == "default" ? "" : value;
+        } else if (name == "--test-frequency") {
+            options.frequencyTest = true;
+            if (value != "all" && !ParseFrequencies(value, &options.frequencies)) {
+                return Failure("--test-frequency needs all or RAT:BAND:CHANNEL entries");
+            }
+        } else if (name == "--lab-items") {
+            options.labTuning = true;
+            for (const std::string& item : SplitList(value)) {
+                unsigned long long offset = 0;
+                if (!ParseHexOffset(item, &offset) || offset < QUORCAL_LAB_FLAGS_OFFSET ||
+                    offset >= QUORCAL_LAB_FLAGS_OFFSET + QUORCAL_LAB_FLAGS_COUNT) {
+                    return Failure("--lab-items needs lab flag offsets from 0x40 to 0x73");
+                }
+                options.labFlags.push_back(static_cast<uint8_t>(offset));
+            }
+        } else if (name == "--psu-type") {
+            unsigned long long type = 0;
+            if (!ParseUnsigned(value, 0xFFFFFFFFull, &type)) {
+                return Failure("--psu-type needs a decimal number");
+            }
+            options.psuDeviceType = static_cast<uint32_t>(type);
         } else {
             unsigned long long count = 0;
             if (!ParseUnsigned(value, kMaxDuts, &count) || count == 0) {
@@ -200,6 +274,12 @@ ParsedOptions ParseRunOptions(const std::vector<std::string>& args) {
         }
     }
 
+    if (static_cast<int>(options.taskList) + static_cast<int>(options.frequencyTest) +
+                static_cast<int>(options.labTuning) >
+            1 &&
+        !(options.taskList && options.frequencyTest)) {
+        return Failure("--tasks, --test-frequency and --lab-items are different run forms");
+    }
     if (!options.calDataMode.empty() && !options.help) {
         if (options.calDataMode != "list" && options.calDataMode != "read" &&
             options.calDataMode != "write") {
@@ -261,6 +341,16 @@ std::string UsageText(const std::string& programName) {
            "                        program's own folder)\n"
            "  --echo-log            print every log line of the run\n"
            "  --help                show this text\n"
+           "\n"
+           "Other run forms (one DUT at a time, each on a slot it initialises):\n"
+           "  --tasks LIST          run the task ids LIST (commas between them) instead of the\n"
+           "                        run chain; \"default\" takes the target's default list\n"
+           "  --test-frequency E    initialise, calibrate, test only the CFG test cases of the\n"
+           "                        entries E (RAT:BAND:CHANNEL, commas between them; \"all\"\n"
+           "                        for every case), de-initialise; the --item flags serve\n"
+           "                        both phases; with --tasks the test phase is that task list\n"
+           "  --lab-items LIST      a lab-tuning run with the lab flags LIST (hex offsets 0x40\n"
+           "                        to 0x73); --psu-type N is the power supply's type\n"
            "\n"
            "Calibration data of the phone at handle 0, outside a run (generation-7 phones):\n"
            "  --cal-data list       list the phone's calibration-data items\n"

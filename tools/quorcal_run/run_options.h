@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+
 #include <vector>
+#include "QUORCalibrationLibrary.h"
 
 namespace QUORCalibrationLibrary {
 namespace host {
@@ -31,6 +33,15 @@ struct RunOptions {
     std::string calDataMode;            // empty (a run), "list", "read" or "write"
     std::string calDataFile;            // read: the file written; write: the file read
     std::vector<uint8_t> calDataItems;  // item ids; empty: every item the phone lists
+    // The run form: the production start (default), a task list, the test-with-frequency life
+    // cycle or lab tuning.
+    bool taskList = false;
+    std::string taskSequence;  // empty: the target's default sequence
+    bool frequencyTest = false;
+    std::vector<S_TEST_FREQUENCY> frequencies;  // empty: every test case of the CFG
+    bool labTuning = false;
+    std::vector<uint8_t> labFlags;  // lab flag offsets 0x40 to 0x73
+    uint32_t psuDeviceType = 0;
 };
 
 struct ParsedOptions {

@@ -11,6 +11,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
 #include "handle/exports/export_guard.h"
+#include "handle/exports/wide_record.h"
 #include "handle/flows/run_chain.h"
 #include "handle/handle_array.h"
 #include "handle/instrument_connection.h"
@@ -26,24 +27,6 @@ namespace {
 constexpr unsigned int kMultiDutModeSharedInstrument = 2;
 constexpr unsigned int kReleaseSharedMode = 1;
 const char kSharedInstrumentName[] = "GINST";
-
-// Each end step runs even when one before it failed; what failed is logged under the step's
-// name, and the run's result stays what the run made it.
-template <typename Step>
-void Always(uint32_t handleId, const char* stepName, Step step) {
-    try {
-        step();
-    } catch (...) {
-        LogUnexpectedException(handleId, stepName);
-    }
-}
-
-// An instrument call of the run's end, whose failure only the log can tell.
-void LogFailedEndCall(uint32_t handleId, const char* call, int result) {
-    if (result != 0) {
-        LogError(handleId, "%s() failed: %d", call, result);
-    }
-}
 
 void EndRun(uint32_t handleId, QUORCalibrationLibrary_HANDLE& handle) {
     const int id = static_cast<int>(handleId);
@@ -174,30 +157,6 @@ int32_t StartInternalMultiThread(uint32_t handleId, const S_START_CONFIG* cfg,
     }
     EndRun(handleId, *handle);
     return result;
-}
-
-// Runs an ANSI start through its wide form; 1 for an id of 32 or more or when the record
-// cannot be converted.
-template <typename WideStart>
-int32_t WithWideRecord(uint32_t handleId, const S_START_CONFIG_A* cfg, WideStart start) {
-    if (handleId >= QUORCalibrationLibrary_Handle_Array::kHandleCount) {
-        return 1;
-    }
-    std::unique_ptr<WideStartConfig> wide;
-    try {
-        const char* unclean = cfg != nullptr ? FirstPathNotUtf8(*cfg) : nullptr;
-        if (unclean != nullptr) {
-            LogError(handleId,
-                     "QUORCalibrationLibrary_Start() %s is not valid UTF-8, start refused",
-                     unclean);
-            return 1;
-        }
-        wide = ConvertStartConfigToWide(cfg);
-    } catch (...) {
-        LogUnexpectedException(handleId, "QUORCalibrationLibrary_Start");
-        return 1;
-    }
-    return start(wide != nullptr ? wide->Get() : nullptr);
 }
 
 }  // namespace

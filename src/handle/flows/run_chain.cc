@@ -20,19 +20,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-// The chain's TAS step: each RAT's TAS test in the order GSM/EDGE, WCDMA, TD-SCDMA, C2K, LTE,
-// NR, the first failure ending it.
-int32_t RunTasTest(QUORCalibrationLibrary_HANDLE& handle) {
-    for (int32_t (*step)(QUORCalibrationLibrary_HANDLE&) :
-         {&RunGgeTasTest, &RunWcdmaTasTest, &RunTdscdmaTasTest, &RunC2kTasTest, &RunLteTasTest,
-          &RunNrTasTest}) {
-        if (const int32_t result = step(handle); result != 0) {
-            return result;
-        }
-    }
-    return 0;
-}
-
 const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::RunTemperatureSensorCalibration",
      &RunTemperatureSensorCalibration, true},
@@ -64,6 +51,17 @@ const RunChainStep kDefaultChain[] = {
 };
 
 }  // namespace
+
+int32_t RunTasTest(QUORCalibrationLibrary_HANDLE& handle) {
+    for (int32_t (*step)(QUORCalibrationLibrary_HANDLE&) :
+         {&RunGgeTasTest, &RunWcdmaTasTest, &RunTdscdmaTasTest, &RunC2kTasTest, &RunLteTasTest,
+          &RunNrTasTest}) {
+        if (const int32_t result = step(handle); result != 0) {
+            return result;
+        }
+    }
+    return 0;
+}
 
 const RunChainStep* DefaultRunChainSteps(size_t* count) {
     if (count != nullptr) {

@@ -39,4 +39,8 @@ int32_t RunChain(QUORCalibrationLibrary_HANDLE& handle, const RunChainStep* step
 
 int32_t RunDefaultCalibrationChain(QUORCalibrationLibrary_HANDLE& handle);
 
+// The chain's TAS step: each RAT's TAS test in the order GSM/EDGE, WCDMA, TD-SCDMA, C2K, LTE,
+// NR, the first failure ending it.
+int32_t RunTasTest(QUORCalibrationLibrary_HANDLE& handle);
+
 }  // namespace QUORCalibrationLibrary

@@ -1,8 +1,8 @@
 #include <dlfcn.h>
 #include <elf.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -248,7 +248,7 @@ std::vector<DynamicSymbol> DefinedDynamicSymbols(const std::string& path) {
     return symbols;
 }
 
-// Every export the library has at this stage of its building, by name.
+// The 49 exports of the interface, by name.
 const char* const kBuiltExports[] = {
     "QUORCalibrationLibrary_Init",
     "QUORCalibrationLibrary_DeInit",
@@ -285,11 +285,6 @@ const char* const kBuiltExports[] = {
     "QUORCalibrationLibrary_GetTargetCalDataItemArray",
     "QUORCalibrationLibrary_GetFileCalDataItemCount",
     "QUORCalibrationLibrary_GetFileCalDataItemArray",
-};
-
-// The rest of the library's interface, not built yet: together with the built ones, no other
-// name may ever be exported.
-const char* const kExportsToBuild[] = {
     "QUORCalibrationLibrary_GetDefaultTestTaskContextCount",
     "QUORCalibrationLibrary_GetDefaultTestTaskContextArray",
     "QUORCalibrationLibrary_TestWithFrequency_Init",
@@ -354,7 +349,6 @@ TEST(SharedLibrary, ExportsTheInterfaceFunctionsAndNothingElse) {
     const std::vector<DynamicSymbol> symbols = DefinedDynamicSymbols(path);
     ASSERT_FALSE(symbols.empty()) << "no dynamic symbols read from " << path;
     std::set<std::string> interface(std::begin(kBuiltExports), std::end(kBuiltExports));
-    interface.insert(std::begin(kExportsToBuild), std::end(kExportsToBuild));
     // The interface is 49 functions; the library's internal entries are none of them.
     EXPECT_EQ(interface.size(), 49u);
     std::set<std::string> exported;
@@ -384,8 +378,8 @@ TEST(SharedLibrary, ExportsTheInterfaceFunctionsAndNothingElse) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child) << std::strerror(errno);
     ASSERT_TRUE(WIFEXITED(status)) << "the loading child ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the loaded library failed check "
-                                      << WEXITSTATUS(status) << " (its line is above)";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "the loaded library failed check " << WEXITSTATUS(status) << " (its line is above)";
 }
 
 }  // namespace

@@ -163,6 +163,49 @@ TEST_F(LibraryRunTest, FailuresReachTheCallbacksOfTheirDutAndTheExitStatus) {
     }
 }
 
+// The other run forms of the host: a task list, the test-with-frequency life cycle and a
+// lab-tuning run, each on a DUT whose slot the host initialises and frees again.
+TEST_F(LibraryRunTest, TheTaskListFrequencyTestAndLabFormsRunThroughTheirExports) {
+    struct Case {
+        const char* form;
+        std::vector<std::string> args;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"task list",
+         {"--tasks", "21,49"},
+         "Task id 49, Task name Conectivity WIFI crystal trim, End"},
+        {"frequency test",
+         {"--test-frequency", "6:1:18300", "--item", "LTE_NSFT_TX"},
+         "QUORCalibrationLibrary_TestWithFrequency_DeInit(): Wait end"},
+        {"lab tuning",
+         {"--item", "LAB_C2K_DPD_DELAY_SEARCH", "--psu-type", "3"},
+         "CC2kDpdDelaySearchV3Class is not built in this library"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        quorsim::ResetBench();
+        std::vector<std::string> args = {"--cfg",    m_cfg,
+                                         "--log",    (m_dir / "logs" / "run.log").string(),
+                                         "--result", (m_dir / "results" / "cal.ini").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ParsedOptions parsed = ParseRunOptions(args);
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        const std::vector<DutOutcome> outcomes = RunDuts(Exports(), parsed.options);
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_FALSE(outcomes[0].setupFailed);
+        EXPECT_NE(ReadFile(outcomes[0].logPath).find(c.logged), std::string::npos);
+        EXPECT_FALSE(quorsim::instrument::Connection(0).connected);
+        fs::remove_all(m_dir / "logs");
+    }
+    EXPECT_FALSE(ParseRunOptions({"--cfg", "a", "--log", "b", "--result", "c", "--tasks", "1",
+                                  "--item", "LAB_LTE_ET_PATH_DELAY"})
+                     .ok);
+    EXPECT_FALSE(
+        ParseRunOptions({"--cfg", "a", "--log", "b", "--result", "c", "--test-frequency", "6:1"})
+            .ok);
+}
+
 }  // namespace
 }  // namespace host
 }  // namespace QUORCalibrationLibrary

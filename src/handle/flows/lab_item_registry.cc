@@ -1,0 +1,299 @@
+#include "handle/flows/lab_item_registry.h"
+
+#include <memory>
+
+#include "handle/library_handle.h"
+#include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr uint16_t kLte = 16;
+constexpr uint16_t kNr = 32;
+constexpr uint16_t kRfRatLte = 4;  // the RF RAT number of the V2 ET items
+constexpr uint16_t kAptLte = 0;
+constexpr uint16_t kAptNr = 1;
+
+template <typename T>
+int32_t RunLabCalibrationItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+    std::unique_ptr<T> item(new T(&handle, handle.GetHandleId(), ratField));
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+bool CapableWith(uint32_t word, uint32_t parameter) {
+    return Capable(word) && Parameter(word) == parameter;
+}
+bool Bits(uint32_t word, uint32_t mask) {
+    return (word & mask) == mask;
+}
+
+// Step 1 and 2: GSM/EDGE.
+bool SaturationApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_GSM_SATURATION_NOISE_FLOOR) && (f.gsmEnhanceRx & 0x1u) != 0;
+}
+bool GsmSweepApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_GSM_CRYSTAL_AFC_SWEEP) && Bits(f.gsmRxPathloss, 0x23u);
+}
+bool LteSweepApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP);
+}
+
+// Step 4: ET PA bias.
+bool EtBiasV2Applies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_ET_BIAS) && f.generation == 2 &&
+           CapableWith(f.mmrfEtPaLabCapability, 1);
+}
+bool EtBiasV5Applies(const LabChoiceFacts& f) {
+    const uint32_t w = f.ltePaBiasLabWord;
+    return f.Flag(LAB_FLAG_LTE_ET_BIAS) && Capable(w) && (w & 0x10u) != 0 && (w >> 10) == 3;
+}
+bool EtBiasV7LteApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_ET_BIAS) && Parameter(f.etModuleWord) == 4;
+}
+bool EtBiasV7NrApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_NR_ET_PA_BIAS) && Parameter(f.nrEtWord) == 1;
+}
+
+// Step 5: APT bias.
+bool AptBiasApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_APT_BIAS) && f.generation == 2 && Capable(f.mmrfAptPaSetting) &&
+           (Parameter(f.mmrfAptPaSetting) & 0x30u) != 0;
+}
+
+// Step 6: DPD PA bias.
+bool DpdBiasV2Applies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_DPD_BIAS) && f.generation == 2;
+}
+bool DpdBiasV7LteApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_DPD_BIAS) && Parameter(f.lteDpdWord) == 4;
+}
+bool DpdBiasV7NrApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_NR_DPD_PA_BIAS) && Parameter(f.nrDpdWord) == 1;
+}
+
+// Step 7: ET lab tuning.
+bool EtDelayV1Applies(const LabChoiceFacts& f) {
+    const bool ratmapLte = Capable(f.mmrfRatmapEtCal) && (Parameter(f.mmrfRatmapEtCal) & 0x30u);
+    return f.Flag(LAB_FLAG_LTE_ET_GC_AND_DELAY_SEARCH) && Parameter(f.etModuleWord) == 0 &&
+           (Capable(f.etModuleWord) || ratmapLte);
+}
+bool EtLabCalV2Applies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_ET_GC_AND_DELAY_SEARCH) && f.generation == 2;
+}
+bool RfGainIndexV5Applies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_ET_RF_GAIN_IDX) && f.generation == 4;
+}
+bool PathDelayV5Applies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_ET_PATH_DELAY) && f.generation == 4;
+}
+bool GcSearchV5Applies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_ET_GC_SEARCH) && f.generation == 4;
+}
+bool DelayV7LteApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_ET_PATH_DELAY) && Parameter(f.etModuleWord) == 4;
+}
+bool GcV7LteApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_ET_GC_SEARCH) && Parameter(f.etModuleWord) == 4;
+}
+bool DelayV7NrApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_NR_ET_PATH_DELAY) && Parameter(f.nrEtWord) == 1;
+}
+bool GcV7NrApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_NR_ET_GC_SEARCH) && Parameter(f.nrEtWord) == 1;
+}
+
+// Step 8: DPD delay search, by the LTE DPD and WCDMA DPD generations.
+template <uint32_t kVersion>
+bool LteDpdDelayApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_DPD_DELAY_SEARCH) && Parameter(f.lteDpdWord) == kVersion;
+}
+template <uint32_t kVersion>
+bool WcdmaDpdDelayApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_WCDMA_DPD_DELAY_SEARCH) &&
+           Parameter(f.wcdmaDpdGenerationWord) == kVersion;
+}
+bool WcdmaDpdDelayV2Applies(const LabChoiceFacts& f) {
+    const uint32_t version = Parameter(f.wcdmaDpdGenerationWord);
+    return f.Flag(LAB_FLAG_WCDMA_DPD_DELAY_SEARCH) && version != 2 && version != 3;
+}
+bool C2kDpdDelayApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_C2K_DPD_DELAY_SEARCH);
+}
+
+// Step 9: WCDMA throughput tuning.
+template <uint32_t kGeneration>
+bool TputApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_WCDMA_TPUT) && (f.wcdmaIqDumpWord & 1u) != 0 &&
+           CapableWith(f.wcdmaMdCalWord, kGeneration);
+}
+
+// Step 10: APT smart characterisation.
+bool AptSmartLteApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_APT_PA_BIAS_SEARCH) || f.Flag(LAB_FLAG_LTE_APT_VPA_SEARCH);
+}
+bool AptSmartNrApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_NR_APT_PA_BIAS_SEARCH) || f.Flag(LAB_FLAG_NR_APT_VPA_SEARCH);
+}
+
+// Step 11: ET smart characterisation; the first match of a RAT wins.
+bool LteEtTuningAsked(const LabChoiceFacts& f) {
+    return f.lab != nullptr &&
+           f.lab->AnyFlag(LAB_FLAG_LTE_ET_TUNING_FIRST, LAB_FLAG_LTE_ET_TUNING_LAST_SEARCH);
+}
+bool NrEtTuningAsked(const LabChoiceFacts& f) {
+    return f.lab != nullptr &&
+           (f.lab->AnyFlag(LAB_FLAG_NR_ET_TUNING_FIRST, LAB_FLAG_NR_ET_TUNING_LAST_BLOCK) ||
+            f.Flag(LAB_FLAG_NR_FACTORY_GC_SEARCH));
+}
+bool EtTuningV7LteApplies(const LabChoiceFacts& f) {
+    return LteEtTuningAsked(f) && Bits(f.lteEtSpecialWord, 0x21u) && Parameter(f.etModuleWord) == 4;
+}
+bool EtSmartV8LteApplies(const LabChoiceFacts& f) {
+    return LteEtTuningAsked(f) && !EtTuningV7LteApplies(f) && CapableWith(f.etModuleWord, 5);
+}
+bool EtSmartV9r2LteApplies(const LabChoiceFacts& f) {
+    return LteEtTuningAsked(f) && !EtTuningV7LteApplies(f) && CapableWith(f.etModuleWord, 7);
+}
+bool EtFuncCheckLteApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_ET_FUNC_CHECK);
+}
+bool EtTuningV7NrApplies(const LabChoiceFacts& f) {
+    return NrEtTuningAsked(f) && Bits(f.nrEtSpecialWord, 0x21u) && Parameter(f.nrEtWord) == 1;
+}
+bool EtSmartV8NrApplies(const LabChoiceFacts& f) {
+    return NrEtTuningAsked(f) && !EtTuningV7NrApplies(f) && CapableWith(f.nrEtWord, 2);
+}
+bool EtSmartV9r2NrApplies(const LabChoiceFacts& f) {
+    return NrEtTuningAsked(f) && !EtTuningV7NrApplies(f) && CapableWith(f.nrEtWord, 4);
+}
+bool EtFuncCheckNrApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_NR_ET_FUNC_CHECK);
+}
+
+// Step 12: DPD smart characterisation.
+bool LteDpdSmartAsked(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH) || f.Flag(LAB_FLAG_LTE_DPD_VPA_SEARCH);
+}
+bool NrDpdSmartAsked(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_NR_DPD_PA_BIAS_SEARCH) || f.Flag(LAB_FLAG_NR_DPD_VPA_SEARCH);
+}
+bool DpdSmartV9LteApplies(const LabChoiceFacts& f) {
+    const uint32_t v = Parameter(f.lteDpdWord);
+    return LteDpdSmartAsked(f) && (v == 6 || v == 7);
+}
+bool DpdSmartV8LteApplies(const LabChoiceFacts& f) {
+    return LteDpdSmartAsked(f) && !DpdSmartV9LteApplies(f);
+}
+bool DpdSmartV7LteApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_DPD_FUNC_CHECK);
+}
+bool DpdSmartV9NrApplies(const LabChoiceFacts& f) {
+    const uint32_t v = Parameter(f.nrDpdWord);
+    return NrDpdSmartAsked(f) && (v == 3 || v == 4);
+}
+bool DpdSmartV8NrApplies(const LabChoiceFacts& f) {
+    return NrDpdSmartAsked(f) && !DpdSmartV9NrApplies(f);
+}
+bool DpdSmartV7NrApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_NR_DPD_FUNC_CHECK);
+}
+
+// Step 13: both gain-dispersion flags, LTE ET V9r2 and NR ET V4.
+bool EtLabCharApplies(const LabChoiceFacts& f) {
+    return f.Flag(LAB_FLAG_LTE_GAIN_DISPERSION) && f.Flag(LAB_FLAG_NR_GAIN_DISPERSION) &&
+           CapableWith(f.etModuleWord, 7) && CapableWith(f.nrEtWord, 4);
+}
+
+const LabItemRow kSaturationRows[] = {
+    {"CGsmSaturateAndNoiseFloorClass", 0, &SaturationApplies, nullptr},
+};
+const LabItemRow kGsmSweepRows[] = {
+    {"CGsmCrystalAfcSweepClass", 0, &GsmSweepApplies, nullptr},
+};
+const LabItemRow kLteSweepRows[] = {
+    {"CLteCrystalAfcSweepClass", 0, &LteSweepApplies, nullptr},
+};
+const LabItemRow kEtPaBiasRows[] = {
+    {"CLteEtLabBiasTuningClass", kRfRatLte, &EtBiasV2Applies, nullptr},
+    {"CLteEtBiasV5Class", 0, &EtBiasV5Applies, nullptr},
+    {"CMmrfEtLabTuningPaBiasV7", kLte, &EtBiasV7LteApplies, nullptr},
+    {"CMmrfEtLabTuningPaBiasV7", kNr, &EtBiasV7NrApplies, nullptr},
+};
+const LabItemRow kAptBiasRows[] = {
+    {"CLteAptLabBiasTuningV2Class", 0, &AptBiasApplies, nullptr},
+};
+const LabItemRow kDpdPaBiasRows[] = {
+    {"CLteDpdLabBiasTuningV2Class", 0, &DpdBiasV2Applies, nullptr},
+    {"CMmrfDpdLabTuningPaBiasV7", kLte, &DpdBiasV7LteApplies, nullptr},
+    {"CMmrfDpdLabTuningPaBiasV7", kNr, &DpdBiasV7NrApplies, nullptr},
+};
+const LabItemRow kEtLabTuningRows[] = {
+    {"CLteEtDelaySearchV1Class", 0, &EtDelayV1Applies, nullptr},
+    {"CLteEtLabCalV2Class", kRfRatLte, &EtLabCalV2Applies, nullptr},
+    {"CLteEtRfGainIndexTuningV5Class", 0, &RfGainIndexV5Applies, nullptr},
+    {"CLteEtPathDelaySearchV5Class", 0, &PathDelayV5Applies, nullptr},
+    {"CLteEtGcSearchV5Class", 0, &GcSearchV5Applies, nullptr},
+    {"CMmrfEtLabTuningDelayV7", kLte, &DelayV7LteApplies,
+     &RunLabCalibrationItem<CMmrfEtLabTuningDelayV7>},
+    {"CMmrfEtLabTuningGCV7", kLte, &GcV7LteApplies, nullptr},
+    {"CMmrfEtLabTuningDelayV7", kNr, &DelayV7NrApplies,
+     &RunLabCalibrationItem<CMmrfEtLabTuningDelayV7>},
+    {"CMmrfEtLabTuningGCV7", kNr, &GcV7NrApplies, nullptr},
+};
+const LabItemRow kDpdDelayRows[] = {
+    {"CLteDpdDelaySearchV1Class", 0, &LteDpdDelayApplies<0>, nullptr},
+    {"CLteDpdDelaySearchV2Class", 0, &LteDpdDelayApplies<1>, nullptr},
+    {"CLteDpdDelaySearchV3Class", 0, &LteDpdDelayApplies<2>, nullptr},
+    {"CLteDpdDelaySearchV5Class", 0, &LteDpdDelayApplies<3>, nullptr},
+    {"CWcdmaDpdDelaySearchV3Class", 0, &WcdmaDpdDelayApplies<2>, nullptr},
+    {"CWcdmaDpdDelaySearchV5Class", 0, &WcdmaDpdDelayApplies<3>, nullptr},
+    {"CWcdmaDpdDelaySearchV2Class", 0, &WcdmaDpdDelayV2Applies, nullptr},
+    {"CC2kDpdDelaySearchV3Class", 0, &C2kDpdDelayApplies, nullptr},
+};
+const LabItemRow kTputRows[] = {
+    {"CWcdmaTPutTuningV3Class", 0, &TputApplies<1>, nullptr},
+    {"CWcdmaTPutTuningV5Class", 0, &TputApplies<2>, nullptr},
+};
+const LabItemRow kAptSmartRows[] = {
+    {"CMmrfAptSmartCharV9", kAptLte, &AptSmartLteApplies, nullptr},
+    {"CMmrfAptSmartCharV9", kAptNr, &AptSmartNrApplies, nullptr},
+};
+const LabItemRow kEtSmartRows[] = {
+    {"CMmrfEtLabTuningV7", kLte, &EtTuningV7LteApplies, nullptr},
+    {"CMmrfEtSmartCharV8", kLte, &EtSmartV8LteApplies, nullptr},
+    {"CMmrfEtSmartCharV9r2", kLte, &EtSmartV9r2LteApplies, nullptr},
+    {"CMmrfEtFuncCheckV8", kLte, &EtFuncCheckLteApplies, nullptr},
+    {"CMmrfEtLabTuningV7", kNr, &EtTuningV7NrApplies, nullptr},
+    {"CMmrfEtSmartCharV8", kNr, &EtSmartV8NrApplies, nullptr},
+    {"CMmrfEtSmartCharV9r2", kNr, &EtSmartV9r2NrApplies, nullptr},
+    {"CMmrfEtFuncCheckV8", kNr, &EtFuncCheckNrApplies, nullptr},
+};
+const LabItemRow kDpdSmartRows[] = {
+    {"CMmrfDpdSmartCharV9", kLte, &DpdSmartV9LteApplies, nullptr},
+    {"CMmrfDpdSmartCharV8", kLte, &DpdSmartV8LteApplies, nullptr},
+    {"CMmrfDpdSmartCharV7", kLte, &DpdSmartV7LteApplies, nullptr},
+    {"CMmrfDpdSmartCharV9", kNr, &DpdSmartV9NrApplies, nullptr},
+    {"CMmrfDpdSmartCharV8", kNr, &DpdSmartV8NrApplies, nullptr},
+    {"CMmrfDpdSmartCharV7", kNr, &DpdSmartV7NrApplies, nullptr},
+};
+const LabItemRow kEtLabCharRows[] = {
+    {"CMmrfEtLabCharV9", kLte, &EtLabCharApplies, nullptr},
+    {"CMmrfEtLabCharV9", kNr, &EtLabCharApplies, nullptr},
+};
+
+const ItemRows<LabItemRow> kStepRows[kLabStepCount] = {
+    RowsOf(kSaturationRows),  RowsOf(kGsmSweepRows), RowsOf(kLteSweepRows),
+    RowsOf(kEtPaBiasRows),    RowsOf(kAptBiasRows),  RowsOf(kDpdPaBiasRows),
+    RowsOf(kEtLabTuningRows), RowsOf(kDpdDelayRows), RowsOf(kTputRows),
+    RowsOf(kAptSmartRows),    RowsOf(kEtSmartRows),  RowsOf(kDpdSmartRows),
+    RowsOf(kEtLabCharRows),
+};
+
+}  // namespace
+
+ItemRows<LabItemRow> LabStepRows(size_t step) {
+    return step < kLabStepCount ? kStepRows[step] : ItemRows<LabItemRow>{nullptr, 0};
+}
+
+}  // namespace QUORCalibrationLibrary

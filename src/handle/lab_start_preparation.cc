@@ -1,0 +1,169 @@
+// Lab-tuning start preparation: taking over the lab record, opening the files, loading the
+// configuration without a golden file, logging versions, paths and the lab items; and the two
+// instrument records a lab start hands to the instrument library.
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/common/string_conversion.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/quor_status.h"
+#include "handle/library_handle.h"
+#include "handle/library_versions.h"
+#include "platform/checked_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr int32_t kToolError = 3000;
+
+std::string DeviceTypeName(uint32_t handleId, uint32_t type) {
+    const char* name =
+        ReturnedCalls().VANTIX_Common_GetInstrumentTypeName(static_cast<int>(handleId), type);
+    return name != nullptr ? name : "Unknow";
+}
+
+}  // namespace
+
+void QUORCalibrationLibrary_HANDLE::LoadLabTuningStartConfig(
+    uint32_t handleId, const S_LAB_TUNING_START_CONFIG* cfg,
+    QUORCalibrationLibrary_STATUS_CallBack callback, int* stopFlag) {
+    if (cfg == nullptr) {
+        throw CQuorErrorStatus(kToolError, ITEM_INDEX_TOOL_INITIAL, MODE_INDEX_NONE,
+                               RAT_INDEX_GENERAL,
+                               "QUORCalibrationLibrary_HANDLE::LoadLabTuningStartConfig: NULL ptr "
+                               "of lab tuning cfg");
+    }
+    m_handleId = handleId;
+    m_labConfig.Assign(*cfg);
+    m_startConfig.Assign(m_labConfig.ToStartRecord());
+    m_callbacks.RegisterSingleThreadStatusCallback(callback);
+    SetStopFlag(stopFlag);
+
+    const LabStartConfigImage& c = m_labConfig;
+    SetLogPath(c.Path(LabStartConfigImage::kLogPath));
+    OpenLogFile(c.Path(LabStartConfigImage::kLogPath));
+    OpenReportFiles(c.Path(LabStartConfigImage::kCalResultPath),
+                    c.Path(LabStartConfigImage::kResultFolder));
+    LoadConfiguration(c.Path(LabStartConfigImage::kCfgPath), c.Path(LabStartConfigImage::kIniPath),
+                      c.Path(LabStartConfigImage::kCalResultPath), nullptr);
+
+    const uint32_t id = m_handleId;
+    Log(id, "QUOR DLL version:               %s", GetQuorCoreVersionText().c_str());
+    Log(id, "QUORCalibrationLibrary version: %s", GetLibraryVersionText().c_str());
+    Log(id, "QUORInstrumentLibrary version:  %s", GetInstrumentVersionText().c_str());
+    Log(id, "Tolvane DLL version:           %s", "");
+    if (const wchar_t* md = c.Path(LabStartConfigImage::kMdDatabasePath)) {
+        Log(id, "MD database path:      %s", WideToAnsi(md).c_str());
+    }
+    if (const wchar_t* ap = c.Path(LabStartConfigImage::kApDatabasePath)) {
+        Log(id, "AP database path:      %s", WideToAnsi(ap).c_str());
+    }
+    auto path = [&c](LabStartConfigImage::PathIndex index) { return WideToAnsi(c.Path(index)); };
+    Log(id, "Configuration file (*.cfg) path:      %s",
+        path(LabStartConfigImage::kCfgPath).c_str());
+    Log(id, "Initial value file (*.ini) path:      %s",
+        path(LabStartConfigImage::kIniPath).c_str());
+    Log(id, "Calibration log file (*.log) path:    %s",
+        path(LabStartConfigImage::kLogPath).c_str());
+    Log(id, "Calibration result file (*.cal) path: %s",
+        path(LabStartConfigImage::kCalResultPath).c_str());
+    Log(id, "Calibration result folder:            %s",
+        path(LabStartConfigImage::kResultFolder).c_str());
+
+    auto f = [&c](size_t offset) { return static_cast<int>(c.Byte(offset)); };
+    const std::string lteType = DeviceTypeName(id, c.U32(LabStartConfigImage::kLteTypeOffset));
+    Log(id, "LTE Device Type: %s", lteType.c_str());
+    Log(id,
+        "LTE Calibration Items:ET GC & Delay Search(%d), ET Bias(%d), ET Path Delay(%d), ET GC "
+        "Search(%d), ET Rf Gain Idx(%d), DPD Dealy Search(%d), DPD Bias(%d),APT Bias(%d)",
+        f(0x40), f(0x41), f(0x45), f(0x44), f(0x46), f(0x47), f(0x43), f(0x42));
+    Log(id, "NR Device Type: %s", lteType.c_str());
+    Log(id,
+        "NR Calibration Items: ET Path Delay(%d), ET GC Search(%d), ET Pa Bias(%d), DPD Pa "
+        "Bias(%d)",
+        f(0x4F), f(0x4E), f(0x50), f(0x52));
+    Log(id, "LTE APT SMART CHAR Items: PA Bias Search(%d), VPA Search(%d)", f(0x70), f(0x71));
+    Log(id, "NR APT SMART CHAR Items: PA Bias Search(%d), VPA Search(%d)", f(0x72), f(0x73));
+    // The ten ET tuning flags of each RAT, with the functionality check in its place.
+    const size_t tuning[2][11] = {
+        {0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x6E, 0x59, 0x5A, 0x5B, 0x5C},
+        {0x5D, 0x5E, 0x5F, 0x60, 0x61, 0x62, 0x6F, 0x63, 0x64, 0x66, 0x67}};
+    const char* const ratName[2] = {"LTE", "NR"};
+    for (size_t r = 0; r < 2; ++r) {
+        const size_t* t = tuning[r];
+        Log(id,
+            "%s ET Tuning Items: Initial Group Delay Search(%d), Pre GC Search(%d), ETM Bias "
+            "Search(%d), PA Bias Search(%d), GC Search(%d), Final Group Delay Search(%d), "
+            "Functionality Check(%d), VPA LUT Temperature Compensation: HT(%d), VPA LUT "
+            "Temperature Compensation: LT(%d), Factory GC Search(%d), Gain Dispersion "
+            "Calculation(%d)",
+            ratName[r], f(t[0]), f(t[1]), f(t[2]), f(t[3]), f(t[4]), f(t[5]), f(t[6]), f(t[7]),
+            f(t[8]), f(t[9]), f(t[10]));
+    }
+    Log(id, "LTE DPD SMART CHAR Items: Functionality Check(%d), PA Bias Search(%d), VPA Search(%d)",
+        f(0x68), f(0x69), f(0x6A));
+    Log(id, "NR DPD SMART CHAR Items: Functionality Check(%d), PA Bias Search(%d), VPA Search(%d)",
+        f(0x6B), f(0x6C), f(0x6D));
+    Log(id, "WCDMA Device Type: %s",
+        DeviceTypeName(id, c.U32(LabStartConfigImage::kWcdmaTypeOffset)).c_str());
+    Log(id, "WCDMA Calibration Items:T-PUT(%d),DPD Dealy Search(%d)", f(0x4A), f(0x48));
+    Log(id, "C2K Calibration Items:DPD Dealy Search(%d)", f(0x49));
+}
+
+S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::BuildLabTuningInstrumentStartRecord() {
+    const LabStartConfigImage& c = m_labConfig;
+    auto any = [&c](std::initializer_list<size_t> offsets) {
+        for (const size_t offset : offsets) {
+            if (c.Byte(offset) != 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    S_INSTRUMENT_START_RECORD& record = m_instrument.Record();
+    record = S_INSTRUMENT_START_RECORD{};
+    record.cfgPath = c.Path(LabStartConfigImage::kCfgPath);
+    record.ggeDeviceType = -1;
+    record.wcdmaDeviceType = -1;
+    record.lteDeviceType = -1;
+    record.nrDeviceType = -1;
+    const int32_t lteType = static_cast<int32_t>(c.U32(LabStartConfigImage::kLteTypeOffset));
+    if (any({0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x4C, 0x54, 0x55, 0x56,
+             0x57, 0x5B, 0x68, 0x69, 0x6A, 0x6E, 0x70, 0x71, 0x72, 0x73})) {
+        record.lteUsed = 1;
+        record.lteDeviceType = lteType;
+        record.lteModemGeneration = GetModemGenerationByLteCapability();
+    }
+    if (c.Flag(LAB_FLAG_WCDMA_TPUT)) {
+        record.wcdmaUsed = 1;
+        record.wcdmaDeviceType = static_cast<int32_t>(c.U32(LabStartConfigImage::kWcdmaTypeOffset));
+    }
+    if (c.Flag(LAB_FLAG_GSM_CRYSTAL_AFC_SWEEP) || c.Flag(LAB_FLAG_GSM_SATURATION_NOISE_FLOOR)) {
+        record.ggeUsed = 1;
+        record.ggeDeviceType = static_cast<int32_t>(c.U32(LabStartConfigImage::kGsmTypeOffset));
+    }
+    if (any({0x4E, 0x4F, 0x50, 0x52, 0x5E, 0x5F, 0x60, 0x61, 0x66, 0x6B, 0x6C, 0x6D, 0x6F, 0x72,
+             0x73})) {
+        record.nrUsed = 1;
+        record.nrDeviceType = lteType;
+        record.nrModemGeneration = GetModemGenerationByNrCapability();
+    }
+    record.handle = this;
+    record.logSink = &QUORCalibrationLibrary_HANDLE::InstrumentLogSink;
+    record.abortQuery = &QUORCalibrationLibrary_HANDLE::InstrumentAbortQuery;
+    return &record;
+}
+
+S_PSU_START_RECORD* QUORCalibrationLibrary_HANDLE::BuildPsuStartRecord() {
+    m_psuRecord = S_PSU_START_RECORD{};
+    m_psuRecord.cfgPath = m_labConfig.Path(LabStartConfigImage::kCfgPath);
+    m_psuRecord.psuDeviceType = m_labConfig.U32(LabStartConfigImage::kPsuTypeOffset);
+    m_psuRecord.handle = this;
+    m_psuRecord.logSink = &QUORCalibrationLibrary_HANDLE::InstrumentLogSink;
+    m_psuRecord.abortQuery = &QUORCalibrationLibrary_HANDLE::InstrumentAbortQuery;
+    return &m_psuRecord;
+}
+
+}  // namespace QUORCalibrationLibrary

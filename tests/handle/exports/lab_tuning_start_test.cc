@@ -1,0 +1,299 @@
+// The lab-tuning start through the exported interface on the bench: the instrument and the
+// power supply connected and released around the thirteen lab steps, the steps' order and
+// their rows (a class this library does not build refuses by name and ends the run), a phone
+// too old for lab tuning, a power supply that cannot be initialised, and the ANSI start
+// reaching every lab flag.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "QUORCalibrationLibrary.h"
+#include "handle/exports/production_run_test_support.h"
+#include "handle/lab_start_config.h"
+#include "quorsim/capability.h"
+#include "target/quor_target_information.h"
+
+namespace QUORCalibrationLibrary {
+namespace start_testing {
+namespace {
+
+constexpr uint32_t kId = 7;
+constexpr uint32_t kPsuType = 3;
+// LTE item lte_generation_version: capable, generation 2 (older than lab tuning needs).
+constexpr size_t kLteGenerationItem = 22;
+constexpr uint32_t kLteGeneration2 = (2u << 2) | 1u;
+
+// The lab record over the files of a private folder, every flag off.
+struct LabDut {
+    LabDut() {
+        cfg = files.WideFile("run.cfg");
+        ini = files.WideFile("run.ini");
+        log = files.WideFile("run.log");
+        cal = files.WideFile("run.cal");
+        record.dutIndex = 0;
+        record.cfgPath = cfg.c_str();
+        record.iniPath = ini.c_str();
+        record.logPath = log.c_str();
+        record.calResultPath = cal.c_str();
+        record.psuDeviceType = kPsuType;
+        record.gsmDeviceType = 5;
+        record.wcdmaDeviceType = 5;
+        record.lteDeviceType = 5;
+        narrow = {WideToUtf8(cfg), WideToUtf8(ini), WideToUtf8(log), WideToUtf8(cal)};
+    }
+    void Set(size_t offset) { record.labFlags[offset - QUORCAL_LAB_FLAGS_OFFSET] = 1; }
+    int32_t Start() {
+        return QUORCalibrationLibrary_LabTuning_StartW(kId, &record, nullptr, nullptr);
+    }
+    // The ANSI form of the same record.
+    int32_t StartAnsi() {
+        S_LAB_TUNING_START_CONFIG_A a{};
+        a.cfgPath = narrow[0].c_str();
+        a.iniPath = narrow[1].c_str();
+        a.logPath = narrow[2].c_str();
+        a.calResultPath = narrow[3].c_str();
+        a.psuDeviceType = record.psuDeviceType;
+        a.gsmDeviceType = record.gsmDeviceType;
+        a.wcdmaDeviceType = record.wcdmaDeviceType;
+        a.lteDeviceType = record.lteDeviceType;
+        std::memcpy(a.labFlags, record.labFlags, sizeof a.labFlags);
+        return QUORCalibrationLibrary_LabTuning_Start(kId, &a, nullptr, nullptr);
+    }
+    StartFiles files;
+    std::wstring cfg, ini, log, cal;
+    std::vector<std::string> narrow;
+    S_LAB_TUNING_START_CONFIG record{};
+};
+
+class LabTuningStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quorsim::ResetBench();
+        g_received = Received{};
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(static_cast<int>(kId), "GsmEdgeGen7Lte"));
+    }
+    void TearDown() override {
+        if (QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(kId)) {
+            QUORCalibrationLibrary_DeInit(kId);
+        }
+        quorsim::ResetBench();
+    }
+    void Init() {
+        ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+        QUORCalibrationLibrary_StatusCallBackRegister(kId, 5, &OnError);
+    }
+    static std::vector<std::string> Calls() { return CallsOf(static_cast<int>(kId)); }
+    // The end of every lab run: instrument, power supply, instrument, in that order.
+    static void ExpectReleasedInOrder() {
+        const std::vector<std::string> calls = Calls();
+        const int disconnect = IndexOf(calls, "VANTIX_Common_Disconnect_r");
+        const int psu = IndexOf(calls, "VANTIX_PSU_Common_Deinitialize_r");
+        const int deinit = IndexOf(calls, "VANTIX_Common_Deinitialize_r");
+        ASSERT_NE(disconnect, -1);
+        EXPECT_LT(disconnect, psu);
+        EXPECT_LT(psu, deinit);
+    }
+    static std::string RefusedClass() {
+        const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+        if (errors.empty() || errors.back().code != 4004u) {
+            return "";
+        }
+        return errors.back().extraMessage;
+    }
+    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
+};
+
+TEST_F(LabTuningStart, ConnectsInstrumentAndPowerSupplyAndRunsEveryStepWithNothingToDo) {
+    LabDut dut;
+    Init();
+    EXPECT_EQ(dut.Start(), 0);
+    const std::vector<std::string> calls = Calls();
+    const int instrument = IndexOf(calls, "VANTIX_Common_Initialize_r");
+    const int psu = IndexOf(calls, "VANTIX_PSU_Common_Initialize_r");
+    ASSERT_NE(instrument, -1);
+    ASSERT_NE(psu, -1);
+    EXPECT_LT(instrument, psu);
+    EXPECT_NE(FieldsOf(static_cast<int>(kId), "VANTIX_PSU_Common_Initialize_r")
+                  .find("type=" + std::to_string(kPsuType)),
+              std::string::npos);
+    ExpectReleasedInOrder();
+    // The steps log in their order; the ET lab tuning step asks the target itself.
+    const std::string log = dut.files.Log();
+    const size_t items = log.find("LTE Calibration Items:ET GC & Delay Search(0)");
+    const size_t etBias = log.find("LTE EnableEtPaBiasLabTuning: 0");
+    const size_t apt = log.find("EnableAptLabTuning: 0");
+    const size_t dpdBias = log.find("LTE EnableDpdPaBiasLabTuning: 0");
+    const size_t et = log.find("EnableEtLabTuning: 0");
+    ASSERT_NE(items, std::string::npos);
+    EXPECT_LT(items, etBias);
+    EXPECT_LT(etBias, apt);
+    EXPECT_LT(apt, dpdBias);
+    EXPECT_LT(dpdBias, et);
+    EXPECT_NE(et, std::string::npos);
+    bool askedAfterConnecting = false;
+    for (size_t i = static_cast<size_t>(psu); i < calls.size(); ++i) {
+        askedAfterConnecting |= calls[i] == "QUOR_QueryIfFunctionSupportedByTarget_r";
+    }
+    EXPECT_TRUE(askedAfterConnecting);
+    // The slot stays occupied; the configuration is released.
+    EXPECT_TRUE(QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(kId));
+    EXPECT_EQ(QUORCalibrationLibrary_Handle_Array::Instance().Get(kId)->GetCfg(), nullptr);
+}
+
+TEST_F(LabTuningStart, EachStepsRowOfAClassNotBuiltRefusesByNameAndEndsTheRun) {
+    struct Case {
+        size_t flag;
+        const char* itemClass;
+        bool laterStepsRun;  // the ET lab tuning step (7) comes after the refusing step
+    };
+    const Case cases[] = {
+        {LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP, "CLteCrystalAfcSweepClass", false},
+        {LAB_FLAG_C2K_DPD_DELAY_SEARCH, "CC2kDpdDelaySearchV3Class", true},
+        {LAB_FLAG_LTE_APT_PA_BIAS_SEARCH, "CMmrfAptSmartCharV9", true},
+        {LAB_FLAG_LTE_ET_FUNC_CHECK, "CMmrfEtFuncCheckV8", true},
+        {LAB_FLAG_LTE_DPD_FUNC_CHECK, "CMmrfDpdSmartCharV7", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemClass);
+        quorsim::ResetBench();
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(static_cast<int>(kId), "GsmEdgeGen7Lte"));
+        g_received = Received{};
+        LabDut dut;
+        dut.Set(c.flag);
+        Init();
+        EXPECT_EQ(dut.Start(), 1);
+        EXPECT_NE(RefusedClass().find(std::string(c.itemClass) + " is not built in this library"),
+                  std::string::npos);
+        ExpectReleasedInOrder();
+        const std::string log = dut.files.Log();
+        EXPECT_EQ(log.find("EnableEtLabTuning") != std::string::npos, c.laterStepsRun);
+        QUORCalibrationLibrary_DeInit(kId);
+    }
+}
+
+TEST_F(LabTuningStart, AFirstStepThatFailsLeavesTheOtherTwelveUnrun) {
+    LabDut dut;
+    dut.Set(LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP);
+    dut.Set(LAB_FLAG_LTE_ET_BIAS);
+    Init();
+    EXPECT_EQ(dut.Start(), 1);
+    const std::string log = dut.files.Log();
+    EXPECT_EQ(log.find("EnableEtPaBiasLabTuning"), std::string::npos);
+    EXPECT_NE(IndexOf(Calls(), "VANTIX_PSU_Common_Deinitialize_r"), -1);
+}
+
+TEST_F(LabTuningStart, APhoneOlderThanLabTuningIsRefusedBeforeAnythingIsConnected) {
+    quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kLteGenerationItem,
+                                               kLteGeneration2);
+    LabDut dut;
+    Init();
+    EXPECT_EQ(dut.Start(), 1);
+    const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().code, 4004u);
+    EXPECT_EQ(IndexOf(Calls(), "VANTIX_Common_Initialize_r"), -1);
+    EXPECT_EQ(IndexOf(Calls(), "VANTIX_PSU_Common_Initialize_r"), -1);
+    EXPECT_NE(IndexOf(Calls(), "VANTIX_PSU_Common_Deinitialize_r"), -1) << "the end still runs";
+}
+
+TEST_F(LabTuningStart, APowerSupplyThatCannotBeInitialisedFailsTheRunWith5001) {
+    LabDut dut;
+    Init();
+    QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_PSU_Common_Initialize_r";
+    spec.handle = static_cast<int>(kId);
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(dut.Start(), 1);
+    quorsim::failures::Clear();
+    const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().code, 5001u);
+    EXPECT_TRUE(HasLine(g_received.lines, "PSU common initialize failed"));
+    EXPECT_EQ(dut.files.Log().find("EnableEtLabTuning"), std::string::npos);
+    ExpectReleasedInOrder();
+    QUORCalibrationLibrary_RegisterCallBack(kId, nullptr);
+}
+
+// The ET lab delay row runs the built item itself on a phone of the seventh ET generation:
+// its banner opens in the ET lab tuning step, and no refusal names a class. The item's own
+// search is tested with its bench truth beside it; here its INI sections are missing, so it
+// ends with its own failure, which ends the run.
+TEST_F(LabTuningStart, ThePathDelayFlagRunsTheEtLabDelayItemOnAnEtV7Phone) {
+    constexpr size_t kEtModuleSupportItem = 6;
+    constexpr size_t kEtSpecialFunctionItem = 48;
+    quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kEtModuleSupportItem,
+                                               (4u << 2) | 1u);
+    quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kEtSpecialFunctionItem, 1u);
+    LabDut dut;
+    dut.Set(LAB_FLAG_LTE_ET_PATH_DELAY);
+    Init();
+    EXPECT_EQ(dut.Start(), 1);
+    const std::string log = dut.files.Log();
+    const size_t step = log.find("EnableEtLabTuning: 0");
+    ASSERT_NE(step, std::string::npos);
+    EXPECT_NE(log.find("MMRF ET Delay Tuning start", step), std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+    EXPECT_EQ(log.find("EnableEtSmart"), std::string::npos);
+    ExpectReleasedInOrder();
+}
+
+// The ANSI record reaches the flags after 0x4A too: the APT smart characterisation flag runs
+// its row (and is refused, its class not being built) instead of being dropped.
+TEST_F(LabTuningStart, TheAnsiStartCarriesEveryLabFlag) {
+    LabDut dut;
+    dut.Set(LAB_FLAG_NR_APT_VPA_SEARCH);
+    Init();
+    EXPECT_EQ(dut.StartAnsi(), 1);
+    EXPECT_NE(RefusedClass().find("CMmrfAptSmartCharV9"), std::string::npos);
+    EXPECT_EQ(QUORCalibrationLibrary_LabTuning_Start(32, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(QUORCalibrationLibrary_LabTuning_StartW(kId, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(LabTuningStart, AStartOnAFreeSlotIsRefusedWithoutACall) {
+    LabDut dut;
+    EXPECT_EQ(dut.Start(), 1);
+    EXPECT_TRUE(Calls().empty());
+}
+
+// Every call of a passing lab run failed on its own fails the run.
+TEST_F(LabTuningStart, EachCallOfAPassingLabRunFailedOnItsOwnFailsTheRun) {
+    std::optional<LabDut> dut;
+    const auto reset = [&] {
+        dut.reset();
+        if (QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(kId)) {
+            QUORCalibrationLibrary_DeInit(kId);
+        }
+        quorsim::ResetBench();
+        g_received = Received{};
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(static_cast<int>(kId), "GsmEdgeGen7Lte"));
+        dut.emplace();
+        Init();
+    };
+    reset();
+    ASSERT_EQ(dut->Start(), 0);
+    // The end of the run only logs its failures; the instrument type names only label lines.
+    const std::set<std::string> unfailed = {"VANTIX_Common_Disconnect_r",
+                                            "VANTIX_Common_Deinitialize_r",
+                                            "VANTIX_PSU_Common_Deinitialize_r", "VANTIX_GetDLLVer",
+                                            "VANTIX_Common_GetInstrumentTypeName"};
+    const std::vector<testing_support::JournalCall> calls =
+        testing_support::DistinctJournalCalls(static_cast<int>(kId), unfailed);
+    ASSERT_GT(calls.size(), 3u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = static_cast<int>(kId);
+    sweep.errorText = "injected";
+    sweep.reset = reset;
+    sweep.failureMet = false;
+    sweep.expectFailed = [&](const testing_support::JournalCall&) { EXPECT_EQ(dut->Start(), 1); };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace start_testing
+}  // namespace QUORCalibrationLibrary
