@@ -1,0 +1,415 @@
+#include "lab/et_lab/mmrf_et_lab_tuning_v7_decision.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "lab/et_lab/et_lab_tuning_v7_rules.h"
+
+namespace QUORCalibrationLibrary {
+namespace et_tuning {
+namespace {
+
+constexpr double kLteSemRegion1[] = {-10, -13, -15, -18, -20, -21};
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+bool BelowFiveMhz(double ulBwMhz) {
+    return ulBwMhz < 5.0;
+}
+
+// The worst-case margin a passing row contributes to its ETM block. UTRA2 is not judged for
+// LTE below 5 MHz, so it does not count here either: its usually negative margin would keep a
+// passing narrow-band candidate from ever being chosen.
+double RowMargin(const EtLabKpiResult& row, const EtLabKpiSubCase& sub, bool skipUtra2) {
+    double m = kNoMargin;
+    if (sub.aclrTest != 0) {
+        m = std::min(row.eutraMargin, row.utra1Margin);
+        if (!skipUtra2)
+            m = std::min(m, row.utra2Margin);
+    }
+    if (sub.semTest != 0)
+        m = std::min(m, row.semMargin);
+    if (sub.spurTest != 0)
+        m = std::min(m, row.spurMargin);
+    return m;
+}
+
+}  // namespace
+
+uint32_t McsModeValue(bool isLte, uint8_t modulation) {
+    if (!isLte)
+        return modulation;
+    switch (modulation) {
+        case 1:
+            return 16;
+        case 2:
+            return 64;
+        case 3:
+            return 256;
+        default:
+            return 4;
+    }
+}
+
+double ExpectedPower(double power, double maxTxPower, double mpr, double offset) {
+    return std::min(power, maxTxPower - mpr) + offset;
+}
+
+void SemLimits(bool isLte, double ulBwMhz, double limits[4]) {
+    if (isLte) {
+        const uint8_t c = LteBandwidthIndex(ulBwMhz).value_or(5);
+        limits[0] = kLteSemRegion1[c];
+        limits[2] = c <= 1 ? -25.0 : -13.0;
+    } else {
+        limits[0] = ulBwMhz < 50.0 ? -13.0 : -24.0;
+        limits[2] = -13.0;
+    }
+    limits[1] = -10.0;
+    limits[3] = -25.0;
+}
+
+bool JudgeTxKpis(const EtLabKpiSubCase& subCase, const EtLabKpiLimits& limits, int lut, bool isLte,
+                 double ulBwMhz, bool hasSupply, EtLabKpiResult& row) {
+    bool verdict = true;
+    auto judge = [&verdict](bool passed, uint8_t& flag) {
+        flag = passed ? 1 : 0;
+        verdict = verdict && passed;
+    };
+    if (subCase.txPowerTest != 0) {
+        judge(std::fabs(row.txPower - row.expectedPower) < limits.powerTolerance[lut],
+              row.powerPass);
+    }
+    if (subCase.aclrTest != 0) {
+        row.eutraMargin = limits.eutraSpec[lut] - std::max(row.aclr[0], row.aclr[1]);
+        row.utra1Margin = limits.utra1Spec[lut] - std::max(row.aclr[2], row.aclr[3]);
+        row.utra2Margin = limits.utra2Spec[lut] - std::max(row.aclr[4], row.aclr[5]);
+        const bool utra2Judged = !(isLte && BelowFiveMhz(ulBwMhz));
+        judge(row.eutraMargin > 0 && row.utra1Margin > 0 && (!utra2Judged || row.utra2Margin > 0),
+              row.aclrPass);
+    }
+    if (subCase.semTest != 0) {
+        double semLimit[4];
+        SemLimits(isLte, ulBwMhz, semLimit);
+        const int regions = BelowFiveMhz(ulBwMhz) ? 3 : 4;
+        row.semMargin = std::numeric_limits<double>::max();
+        for (int r = 0; r < regions; ++r) {
+            const double margin = semLimit[r] - std::max(row.semLeft[r], row.semRight[r]) -
+                                  limits.semMarginSpec[r][lut];
+            row.semMargin = std::min(row.semMargin, margin);
+        }
+        judge(row.semMargin > 0, row.semPass);
+    }
+    if (subCase.evmTest != 0)
+        judge(row.evm < limits.evmSpec[lut], row.evmPass);
+    if (subCase.currentTest != 0 && hasSupply) {
+        judge(row.current < limits.currentSpec[lut], row.currentPass);
+    }
+    if (subCase.spurTest != 0) {
+        row.spurMargin = limits.spurSpec[lut] - std::max(row.spurLeft, row.spurRight);
+        judge(row.spurMargin > 0, row.spurPass);
+    }
+    row.pass = verdict ? 1 : 0;
+    return verdict;
+}
+
+bool KpiResultBefore(const EtLabKpiResult& a, const EtLabKpiResult& b) {
+    if (a.subGroupIdx != b.subGroupIdx)
+        return a.subGroupIdx < b.subGroupIdx;
+    if (a.groupIdx != b.groupIdx)
+        return a.groupIdx < b.groupIdx;
+    if (a.candidateIdx != b.candidateIdx)
+        return a.candidateIdx < b.candidateIdx;
+    return a.index < b.index;
+}
+
+bool ScoreGreater(const EtLabCandidateScore& a, const EtLabCandidateScore& b) {
+    return a.value > b.value;  // false for equal values and for NaN on either side
+}
+
+bool ScoreLess(const EtLabCandidateScore& a, const EtLabCandidateScore& b) {
+    return a.value < b.value;
+}
+
+EtLabOptResults DetermineResult(uint32_t stage, std::vector<EtLabKpiResult>& rows,
+                                const std::vector<EtLabKpiTestCase>& cases, bool isLte,
+                                std::vector<std::string>& lines) {
+    EtLabOptResults opt;
+    std::sort(rows.begin(), rows.end(), KpiResultBefore);
+    const bool byMargin = stage == 0;
+    const double groupStart = byMargin ? 0.0 : kNoMargin;
+
+    bool desenseMark = false;
+    // Group state.
+    double best = groupStart;
+    uint32_t optCandidate = kNoCandidate;
+    uint32_t optLast = 0;
+    uint32_t optFirst = 0;
+    std::vector<EtLabCandidateScore> listed;
+    // Block state.
+    bool blockPassed = true;
+    double blockMin = kNoMargin;
+    uint32_t blockMinIdx = 0;
+    uint32_t blockFirst = 0;
+    double currentSum = 0.0;
+    uint32_t currentCount = 0;
+
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const EtLabKpiResult& row = rows[i];
+        const uint32_t idx = static_cast<uint32_t>(i);
+        if (blockPassed) {
+            if (row.pass == 0) {
+                blockPassed = false;
+                blockMin = kNoMargin;
+            } else if (row.caseIdx < cases.size() && row.subCaseIdx < kEtLabSubCases) {
+                const EtLabKpiTestCase& tc = cases[row.caseIdx];
+                const EtLabKpiSubCase& sub = tc.subCases[row.subCaseIdx];
+                if (byMargin) {
+                    const double m = RowMargin(row, sub, isLte && BelowFiveMhz(tc.ulBw[0]));
+                    if (m < blockMin) {
+                        blockMin = m;
+                        blockMinIdx = idx;
+                    }
+                } else if (sub.currentTest != 0) {
+                    currentSum += row.current;
+                    ++currentCount;
+                }
+                if (sub.desenseTest != 0)
+                    desenseMark = true;
+            }
+        }
+        const bool last = i + 1 == rows.size();
+        const bool groupEnds = last || rows[i + 1].groupIdx != row.groupIdx;
+        const bool blockEnds = groupEnds || rows[i + 1].candidateIdx != row.candidateIdx;
+        if (blockEnds) {
+            if (byMargin) {
+                if (blockPassed && blockMin > best) {
+                    best = blockMin;
+                    optCandidate = row.candidateIdx;
+                    optLast = optFirst = blockMinIdx;
+                }
+                lines.push_back(Format(
+                    "[%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, optResultIdx=%d, "
+                    "MinWCMargin=%f",
+                    blockPassed ? "O" : "X", row.subGroupIdx, row.groupIdx, row.candidateIdx,
+                    blockMinIdx, blockMin));
+                if (blockPassed) {
+                    listed.push_back({row.candidateIdx, blockMinIdx, blockMinIdx, blockMin});
+                }
+            } else {
+                const bool counted = blockPassed && currentCount > 0;
+                double average = counted ? currentSum / currentCount : kNoMargin;
+                if (std::isnan(average))
+                    average = kNoMargin;  // a NaN current ranks last
+                if (counted && average < best) {
+                    best = average;
+                    optCandidate = row.candidateIdx;
+                    optLast = idx;
+                    optFirst = blockFirst;
+                }
+                lines.push_back(Format(
+                    "[%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, optResultIdx=%d:%d, "
+                    "AvgCurrent=%f",
+                    counted ? "O" : "X", row.subGroupIdx, row.groupIdx, row.candidateIdx,
+                    blockFirst, idx, average));
+                if (blockPassed)
+                    listed.push_back({row.candidateIdx, idx, blockFirst, average});
+                currentSum = 0.0;
+                currentCount = 0;
+            }
+            blockPassed = true;
+            blockMin = kNoMargin;
+            blockMinIdx = idx + 1;
+            blockFirst = idx + 1;
+        }
+        if (groupEnds) {
+            // Stable, so equal values keep the sorted order of their blocks.
+            std::stable_sort(listed.begin(), listed.end(), byMargin ? ScoreGreater : ScoreLess);
+            const bool chosen = optCandidate != kNoCandidate;
+            if (byMargin) {
+                lines.push_back(
+                    Format("[OPT][%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, "
+                           "OptResultIdx=%d, MaxMargin=%f",
+                           chosen ? "PASS" : "FAIL", row.subGroupIdx, row.groupIdx, optCandidate,
+                           optLast, best));
+            } else {
+                lines.push_back(
+                    Format("[OPT][%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, "
+                           "OptResultIdx=%d:%d, MinAvgCurrent=%f",
+                           chosen ? "PASS" : "FAIL", row.subGroupIdx, row.groupIdx, optCandidate,
+                           optFirst, optLast, best));
+            }
+            EtLabOptResult result;
+            result.desenseMark = desenseMark ? 1 : 0;
+            result.optCandidate = optCandidate;
+            result.groupIdx = row.groupIdx;
+            result.optResultIdxLast = optLast;
+            result.optResultIdxFirst = optFirst;
+            result.passedCandidates = std::move(listed);
+            opt[row.subGroupIdx].push_back(std::move(result));
+            listed.clear();
+            optCandidate = kNoCandidate;
+            best = groupStart;
+            optLast = optFirst = idx + 1;
+        }
+    }
+    return opt;
+}
+
+namespace {
+
+template <typename Entry, int kEntries, int kCandidates>
+EtLabUpdateTable<Entry> BuildUpdateTable(const EtLabOptResults& opt, const char* tableName) {
+    EtLabUpdateTable<Entry> table;
+    for (const auto& [subGroup, records] : opt) {
+        if (table.entries.size() == static_cast<size_t>(kEntries)) {
+            table.error = Format("%s exceeds max size(%d)", tableName, kEntries);
+            return table;
+        }
+        Entry entry{};
+        int c = 0;
+        for (const EtLabOptResult& r : records) {
+            if (r.optCandidate == kNoCandidate)
+                continue;
+            if (c == kCandidates) {
+                table.error = Format("valid_cnt exceeds max size(%d)", kCandidates);
+                return table;
+            }
+            entry.candidateIdx[c] = static_cast<uint16_t>(r.optCandidate);
+            entry.groupIdx[c] = r.groupIdx;
+            ++c;
+        }
+        if (c > 0) {
+            entry.validCnt = static_cast<uint16_t>(c);
+            table.entries.push_back(entry);
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+EtLabUpdateTable<EtmUpdateEntry> BuildEtmUpdateTable(const EtLabOptResults& opt) {
+    return BuildUpdateTable<EtmUpdateEntry, kEtmUpdateEntries, kEtmUpdateCandidates>(
+        opt, "etm_update_tbl[]");
+}
+
+EtLabUpdateTable<PaUpdateEntry> BuildPaUpdateTable(const EtLabOptResults& opt) {
+    return BuildUpdateTable<PaUpdateEntry, kPaUpdateEntries, kPaUpdateCandidates>(
+        opt, "pa_update_tbl[]");
+}
+
+EtLabGcUpdate BuildGcUpdateTable(const EtLabOptResults& opt,
+                                 const std::vector<EtLabKpiResult>& rows) {
+    EtLabGcUpdate update;
+    for (const auto& [subGroup, records] : opt) {
+        if (update.entries.size() == static_cast<size_t>(kEtGcUpdateEntries)) {
+            update.error = Format("gc_update_tbl[] exceeds max size(%d)", kEtGcUpdateEntries);
+            return update;
+        }
+        EtGcUpdateEntry entry{};
+        int v = 0;
+        bool rowsFound = true;
+        for (const EtLabOptResult& r : records) {
+            if (r.optCandidate == kNoCandidate) {
+                update.allChosen = false;
+                continue;
+            }
+            if (v == kEtGcUpdateGroups) {
+                update.error = Format("valid_cnt exceeds max size(%d)", kEtGcUpdateGroups);
+                return update;
+            }
+            entry.groupIdx[v] = r.groupIdx;
+            if (r.optResultIdxLast < rows.size()) {
+                entry.gc[v] = rows[r.optResultIdxLast].gcCode;
+                entry.detrough[v] = rows[r.optResultIdxLast].detroughCode;
+            } else {
+                // Without its result row the optimum's codes are unknown: sending zeros would
+                // make the phone take 0 dB as the optimum, so the sub-group stays unsent.
+                rowsFound = false;
+            }
+            ++v;
+        }
+        const bool complete = rowsFound && v != 0 && v == static_cast<int>(records.size());
+        if (!rowsFound)
+            update.allChosen = false;
+        if (complete) {
+            entry.gcNum = static_cast<uint16_t>(v);
+            update.entries.push_back(entry);
+        }
+        update.complete.push_back(complete);
+    }
+    return update;
+}
+
+bool ApplyGcAnswer(EtLabBandInfo& band, const EtGcUpdateResult& answer,
+                   std::vector<std::string>& lines) {
+    bool valid = true;
+    if (answer.band != band.band) {
+        lines.push_back(Format("band(%d) is invalid", answer.band));
+        valid = false;
+    }
+    if (answer.lutIdx >= kEtLabLuts) {
+        lines.push_back(Format("lut_idx(%d) is invalid", answer.lutIdx));
+        valid = false;
+    }
+    EtLabBwInfo* target = nullptr;
+    for (EtLabBandRouteInfo& route : band.routes) {
+        if (route.compRoute != answer.compRoute)
+            continue;
+        for (EtLabBwInfo& bw : route.bwInfos) {
+            if (bw.aggBwKhz == answer.aggBwKhz) {
+                target = &bw;
+                break;
+            }
+        }
+        if (target != nullptr)
+            break;
+    }
+    if (target == nullptr) {
+        lines.push_back(Format("comp_route(%d) or agg_bw_khz(%u) is invalid", answer.compRoute,
+                               answer.aggBwKhz));
+        valid = false;
+    } else if (target->blkNum != answer.blkNum || target->blocks.size() < target->blkNum) {
+        lines.push_back(Format("blk_num(%d) is invalid", answer.blkNum));
+        valid = false;
+    }
+    if (!valid) {
+        lines.push_back("this result is invalid");
+        return false;
+    }
+    const int blocks = std::min<int>(answer.blkNum, kEtGcResultBlocks);
+    for (int b = 0; b < blocks; ++b) {
+        EtCalDataBlock& block = target->blocks[b];
+        for (int s = 0; s < kEtLabSubBands; ++s) {
+            block.gainComp[s][answer.lutIdx] = answer.gc[b][s];
+            block.detrough[s][answer.lutIdx] = static_cast<int16_t>(answer.detrough[b][s]);
+        }
+    }
+    return true;
+}
+
+std::string GcIniValues(const EtLabBwInfo& bw, int lut, bool detrough) {
+    std::string text;
+    const size_t blocks = std::min<size_t>({bw.blkNum, bw.blocks.size(), kEtGcResultBlocks});
+    for (size_t b = 0; b < blocks; ++b) {
+        for (int s = 0; s < kEtLabSubBands; ++s) {
+            const double value = detrough
+                                     ? static_cast<uint16_t>(bw.blocks[b].detrough[s][lut]) / 32.0
+                                     : bw.blocks[b].gainComp[s][lut] / 16.0;
+            if (!text.empty())
+                text += ',';
+            text += Format("%.5f", value);
+        }
+    }
+    return text;
+}
+
+}  // namespace et_tuning
+}  // namespace QUORCalibrationLibrary
