@@ -413,3 +413,143 @@ std::string GcIniValues(const EtLabBwInfo& bw, int lut, bool detrough) {
 
 }  // namespace et_tuning
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace et_tuning {
+namespace {
+
+template <typename... Args>
+void Append(std::string& text, const char* format, Args... args) {
+    char piece[512];
+    std::snprintf(piece, sizeof piece, format, args...);
+    text += piece;
+}
+
+const char* PassColumn(uint8_t measured, uint8_t passed) {
+    if (measured == 0)
+        return "NA,";
+    return passed != 0 ? " ," : "X,";
+}
+
+uint32_t Truncated(double khz) {
+    return khz <= 0.0 ? 0U : static_cast<uint32_t>(khz);
+}
+
+}  // namespace
+
+std::string KpiResultRow(uint32_t stage, const EtLabKpiTestCase& tc, uint16_t subCaseIdx,
+                         const EtLabKpiResult& r, bool isLte, bool desenseOptimize) {
+    const EtLabKpiSubCase& sub = tc.subCases[subCaseIdx % kEtLabSubCases];
+    const bool wide = tc.ulBw[0] >= 5.0;
+    const uint32_t mcs = McsModeValue(isLte, sub.modulation);
+    std::string row;
+    if (stage == 2) {
+        Append(row, "%d,%f,", r.candidateIdx, r.gcCode * 0.0625);
+    } else {
+        Append(row, "%d,", r.candidateIdx);
+    }
+    Append(row, "0x%X,0x%X,%d,%d,%d,%d, ", r.groupIdx, r.subGroupIdx, tc.testCaseNo, tc.band,
+           r.compRoute, tc.febw);
+    if (tc.cca != 0) {
+        Append(row, "2,%.1f,%.1f,%d,%d,%u,%u, %f,%f,%f(%.1f),%d,%d,%d,%d,%u, ", tc.ulBw[0],
+               tc.ulBw[1], tc.ulScs, tc.ulScs, tc.ulFreq[0], tc.ulFreq[1], sub.power[0],
+               sub.power[1], r.expectedPower, r.mpr, sub.rbOffset, sub.rbLength[0], sub.rbOffset,
+               sub.rbLength[1], mcs);
+    } else {
+        Append(row, "1,%.1f,NA,%d,NA,%u,NA, %f,NA,%f(%.1f),%d,%d,NA,NA,%u, ", tc.ulBw[0], tc.ulScs,
+               tc.ulFreq[0], sub.power[0], r.expectedPower, r.mpr, sub.rbOffset, sub.rbLength[0],
+               mcs);
+    }
+    if (sub.txPowerTest != 0) {
+        Append(row, "%f,", r.txPower);
+    } else {
+        row += "NA,";
+    }
+    if (sub.aclrTest == 0) {
+        row += "NA,NA,NA,NA,NA,NA,NA,NA,NA, ";
+    } else if (wide) {
+        Append(row, "%f,%f,%f,%f,%f,%f,%f,%f,%f, ", r.aclr[0], r.aclr[1], r.aclr[2], r.aclr[3],
+               r.aclr[4], r.aclr[5], r.eutraMargin, r.utra1Margin, r.utra2Margin);
+    } else {
+        Append(row, "%f,%f,%f,%f,NA,NA,%f,%f,NA, ", r.aclr[0], r.aclr[1], r.aclr[2], r.aclr[3],
+               r.eutraMargin, r.utra1Margin);
+    }
+    if (sub.semTest == 0) {
+        row += "NA,NA,NA,NA,NA,NA,NA,NA,NA, ";
+    } else if (wide) {
+        Append(row, "%f,%f,%f,%f,%f,%f,%f,%f,%f, ", r.semLeft[0], r.semRight[0], r.semLeft[1],
+               r.semRight[1], r.semLeft[2], r.semRight[2], r.semLeft[3], r.semRight[3],
+               r.semMargin);
+    } else {
+        Append(row, "%f,%f,%f,%f,%f,%f,NA,NA,%f, ", r.semLeft[0], r.semRight[0], r.semLeft[1],
+               r.semRight[1], r.semLeft[2], r.semRight[2], r.semMargin);
+    }
+    if (sub.spurTest != 0) {
+        Append(row, "%f,%f,%f, ", r.spurLeft, r.spurRight, r.spurMargin);
+    } else {
+        row += "NA,NA,NA, ";
+    }
+    if (sub.evmTest != 0) {
+        Append(row, "%f,", r.evm);
+    } else {
+        row += "NA,";
+    }
+    if (sub.currentTest != 0) {
+        Append(row, "%f,", r.current);
+    } else {
+        row += "NA,";
+    }
+    const bool showDesense = sub.desenseTest != 0 && !desenseOptimize;
+    if (showDesense) {
+        Append(row, "%u,%f,%f,%f,%f,%f, ", tc.dlFreq, r.refSense[0], r.refSenseBer[0],
+               r.refSense[1], r.refSenseBer[1], r.desense);
+    } else {
+        Append(row, "%u,NA,NA,NA,NA,NA, ", tc.dlFreq);
+    }
+    row += PassColumn(sub.txPowerTest, r.powerPass);
+    row += PassColumn(sub.aclrTest, r.aclrPass);
+    row += PassColumn(sub.semTest, r.semPass);
+    row += PassColumn(sub.spurTest, r.spurPass);
+    row += PassColumn(sub.evmTest, r.evmPass);
+    row += PassColumn(sub.currentTest, r.currentPass);
+    row += !showDesense ? "NA" : (r.desensePass != 0 ? " " : "X");
+    return row;
+}
+
+EtLabSpurWindow SpurWindow(const EtLabKpiTestCase& tc, const EtLabKpiCommonSettings& s,
+                           bool isLte) {
+    EtLabSpurWindow w;
+    const double f = isLte ? tc.ulFreq[0] * 100.0 : static_cast<double>(tc.ulFreq[0]);
+    const double b0 = tc.ulBw[0];
+    if (isLte && tc.cca == 0) {
+        const uint8_t c = LteBandwidthIndex(b0).value_or(5);
+        w.flStart = Truncated(f + 1000.0 * s.spurCbwFlOffset[c][0]);
+        w.flStop = Truncated(f + 1000.0 * s.spurCbwFlOffset[c][1]);
+        w.frStart = Truncated(f + 1000.0 * s.spurCbwFrOffset[c][0]);
+        w.frStop = Truncated(f + 1000.0 * s.spurCbwFrOffset[c][1]);
+    } else if (isLte) {
+        const double sum = tc.ulBw[0] + tc.ulBw[1];
+        w.flStart = Truncated(f + 1000.0 * ((s.spurFlScale[0] - 1) * sum - b0 / 2 - 5));
+        w.flStop = Truncated(f + 1000.0 * ((s.spurFlScale[1] - 1) * sum - b0 / 2 - 5));
+        w.frStart = Truncated(f + 1000.0 * ((s.spurFrScale[0] + 1) * sum + b0 / 2 + 5));
+        w.frStop = Truncated(f + 1000.0 * ((s.spurFrScale[1] + 1) * sum + b0 / 2 + 5));
+    } else {
+        w.flStart = Truncated(f + 1000.0 * ((s.spurFlScale[0] - 1.5) * b0 - 5));
+        w.flStop = Truncated(f + 1000.0 * ((s.spurFlScale[1] - 1.5) * b0 - 5));
+        w.frStart = Truncated(f + 1000.0 * ((s.spurFrScale[0] + 1.5) * b0 + 5));
+        w.frStop = Truncated(f + 1000.0 * ((s.spurFrScale[1] + 1.5) * b0 + 5));
+    }
+    return w;
+}
+
+int RefSenseStep(const std::vector<EtLabDesenseStep>& steps, int pass, double criterion) {
+    for (size_t k = 0; k + 1 < steps.size(); ++k) {
+        if (steps[k].ber[pass] <= criterion && steps[k + 1].ber[pass] > criterion) {
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
+}
+
+}  // namespace et_tuning
+}  // namespace QUORCalibrationLibrary

@@ -135,5 +135,29 @@ bool ApplyGcAnswer(EtLabBandInfo& band, const EtGcUpdateResult& answer,
 // blocks (at most 4) and sub-bands, block after block, at 5 decimals joined by ",".
 std::string GcIniValues(const EtLabBwInfo& bw, int lut, bool detrough);
 
+// The report row of one RF KPI result: the candidate (and its GC at the GC stage), the test
+// point, then per KPI the measured values or "NA" where the sub-case does not measure them
+// (UTRA2 and SEM region 4 below 5 MHz), and the pass/fail columns ("X," failed, " ," passed).
+// The de-sense values are shown only when the run does not optimise for de-sense.
+std::string KpiResultRow(uint32_t stage, const EtLabKpiTestCase& testCase, uint16_t subCaseIdx,
+                         const EtLabKpiResult& row, bool isLte, bool desenseOptimize);
+
+// The two spurious-emission windows (kHz) beside the carrier-0 uplink.
+struct EtLabSpurWindow {
+    uint32_t flStart = 0, flStop = 0, frStart = 0, frStop = 0;
+};
+EtLabSpurWindow SpurWindow(const EtLabKpiTestCase& testCase, const EtLabKpiCommonSettings& s,
+                           bool isLte);
+
+// One downlink power step of the de-sense search, per pass (0: uplink 0 dBm, 1: test power).
+struct EtLabDesenseStep {
+    uint8_t valid[2] = {};
+    double dlPower[2] = {};
+    double ber[2] = {};
+};
+// The REF_SENSE step of a pass: the first step whose BER is at most the criterion while the
+// next step's is above it; -1 when the BER never crosses it.
+int RefSenseStep(const std::vector<EtLabDesenseStep>& steps, int pass, double criterion);
+
 }  // namespace et_tuning
 }  // namespace QUORCalibrationLibrary

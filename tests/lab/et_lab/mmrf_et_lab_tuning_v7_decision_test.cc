@@ -59,12 +59,13 @@ TEST(EtLabTuningV7DecisionTest, EtmChoosesTheLargestSmallestMarginAfterSortingTh
         Row(5, 0x10, 1, 2, 1, 1.5, 0), Row(0, 0x10, 1, 0, 0, 1.0, 0),
         Row(3, 0x10, 1, 1, 1, 2.5, 0), Row(2, 0x10, 1, 1, 0, 3.0, 0),
         Row(1, 0x10, 1, 0, 1, 4.0, 0), Row(4, 0x10, 1, 2, 0, 9.0, 0, false),
+        Row(6, 0x10, 1, 3, 0, 2.5, 0),  // ties with candidate 1: the earlier block wins
     };
     std::vector<std::string> lines;
     EtLabOptResults opt = DetermineResult(0, rows, Cases(10.0), true, lines);
 
     ASSERT_EQ(rows[0].index, 0u);
-    EXPECT_EQ(rows[5].index, 5u);
+    EXPECT_EQ(rows[6].index, 6u);
     ASSERT_EQ(opt.size(), 1u);
     const EtLabOptResult& g = opt.at(0x10).at(0);
     // Candidate 1's smallest margin is 2.5 dB (its EUTRA margin on sorted row 3); candidate 0
@@ -72,10 +73,11 @@ TEST(EtLabTuningV7DecisionTest, EtmChoosesTheLargestSmallestMarginAfterSortingTh
     EXPECT_EQ(g.optCandidate, 1u);
     EXPECT_EQ(g.optResultIdxLast, 3u);
     EXPECT_EQ(g.optResultIdxFirst, 3u);
-    ASSERT_EQ(g.passedCandidates.size(), 2u);
+    ASSERT_EQ(g.passedCandidates.size(), 3u);
     EXPECT_EQ(g.passedCandidates[0].candidateIdx, 1u);
     EXPECT_DOUBLE_EQ(g.passedCandidates[0].value, 2.5);
-    EXPECT_EQ(g.passedCandidates[1].candidateIdx, 0u);
+    EXPECT_EQ(g.passedCandidates[1].candidateIdx, 3u);
+    EXPECT_EQ(g.passedCandidates[2].candidateIdx, 0u);
     EXPECT_TRUE(HasLine(lines,
                         "[X] SubGroupIdx=0x10, GroupIdx=0x1, CandidateIdx=2, "
                         "optResultIdx=4, MinWCMargin=9999.000000"));
@@ -352,6 +354,130 @@ TEST(EtLabTuningV7DecisionTest, InvalidGcAnswersAreStoredNowhere) {
         EXPECT_EQ(band.routes[1].bwInfos[0].blocks[0].gainComp[0][0], 7) << c.reason;
         EXPECT_EQ(band.routes[1].bwInfos[0].blocks[0].detrough[0][0], 0) << c.reason;
     }
+}
+
+EtLabKpiTestCase NarrowCase() {
+    EtLabKpiTestCase tc;
+    tc.testCaseNo = 7;
+    tc.band = 1;
+    tc.ulBw[0] = 3.0;
+    tc.ulScs = 15;
+    tc.ulFreq[0] = 18050;
+    tc.dlFreq = 50;
+    EtLabKpiSubCase& sub = tc.subCases[0];
+    sub.power[0] = 20.0F;
+    sub.rbLength[0] = 15;
+    sub.modulation = 1;
+    sub.txPowerTest = sub.aclrTest = sub.semTest = 1;
+    return tc;
+}
+
+TEST(EtLabTuningV7DecisionTest, NarrowSingleCarrierRowShowsNaWhereNothingIsJudged) {
+    EtLabKpiResult r;
+    r.candidateIdx = 2;
+    r.gcCode = -3;
+    r.groupIdx = 0x5;
+    r.subGroupIdx = 0x1;
+    r.compRoute = 1;
+    r.expectedPower = 20.5F;
+    r.mpr = 1.0F;
+    r.txPower = 20.25;
+    const double aclr[6] = {-40, -39, -45, -44, 0, 0};
+    std::copy(aclr, aclr + 6, r.aclr);
+    r.eutraMargin = 9.0;
+    r.utra1Margin = 12.0;
+    const double semL[4] = {-20, -15, -30, 0};
+    const double semR[4] = {-21, -16, -31, 0};
+    std::copy(semL, semL + 4, r.semLeft);
+    std::copy(semR, semR + 4, r.semRight);
+    r.semMargin = 4.0;
+    r.powerPass = r.aclrPass = 1;
+    EXPECT_EQ(KpiResultRow(2, NarrowCase(), 0, r, true, false),
+              "2,-0.187500,0x5,0x1,7,1,1,0, "
+              "1,3.0,NA,15,NA,18050,NA, 20.000000,NA,20.500000(1.0),0,15,NA,NA,16, "
+              "20.250000,"
+              "-40.000000,-39.000000,-45.000000,-44.000000,NA,NA,9.000000,12.000000,NA, "
+              "-20.000000,-21.000000,-15.000000,-16.000000,-30.000000,-31.000000,NA,NA,4.000000, "
+              "NA,NA,NA, NA,NA,50,NA,NA,NA,NA,NA,  , ,X,NA,NA,NA,NA");
+}
+
+TEST(EtLabTuningV7DecisionTest, TwoCarrierRowShowsBothCarriersAndTheDesense) {
+    EtLabKpiTestCase tc = NarrowCase();
+    tc.cca = 1;
+    tc.ulBw[0] = 10.0;
+    tc.ulBw[1] = 5.0;
+    tc.ulFreq[1] = 18150;
+    tc.subCases[0].power[1] = 17.0F;
+    tc.subCases[0].rbLength[1] = 25;
+    tc.subCases[0].desenseTest = 1;
+    EtLabKpiResult r;
+    r.candidateIdx = 1;
+    r.refSense[0] = -97.0;
+    r.refSense[1] = -95.0;
+    r.refSenseBer[0] = r.refSenseBer[1] = 0.001;
+    r.desense = 2.0;
+    const std::string row = KpiResultRow(0, tc, 0, r, true, false);
+    EXPECT_EQ(row.substr(0, 2), "1,");
+    EXPECT_NE(row.find(", 2,10.0,5.0,15,15,18050,18150, 20.000000,17.000000,"), std::string::npos);
+    EXPECT_NE(row.find(",0,15,0,25,16, "), std::string::npos);
+    EXPECT_NE(row.find("50,-97.000000,0.001000,-95.000000,0.001000,2.000000, "), std::string::npos);
+    EXPECT_EQ(row.substr(row.size() - 1), "X");  // de-sense not passed
+    const std::string optimised = KpiResultRow(0, tc, 0, r, true, true);
+    EXPECT_NE(optimised.find("50,NA,NA,NA,NA,NA, "), std::string::npos);
+    EXPECT_EQ(optimised.substr(optimised.size() - 2), "NA");
+}
+
+TEST(EtLabTuningV7DecisionTest, SpurWindowsBesideTheCarrier) {
+    EtLabKpiCommonSettings s;
+    s.spurCbwFlOffset[3][0] = -20.0004;  // MHz; truncated toward zero in kHz
+    s.spurCbwFlOffset[3][1] = -10.0;
+    s.spurCbwFrOffset[3][0] = 10.0;
+    s.spurCbwFrOffset[3][1] = 20.0;
+    s.spurFlScale[0] = 0.5;
+    s.spurFlScale[1] = 1.0;
+    s.spurFrScale[0] = 0.5;
+    s.spurFrScale[1] = 1.0;
+    EtLabKpiTestCase tc;
+    tc.ulFreq[0] = 19500;  // 100 kHz
+    tc.ulBw[0] = 10.0;
+    EtLabSpurWindow w = SpurWindow(tc, s, true);
+    EXPECT_EQ(w.flStart, 1929999u);
+    EXPECT_EQ(w.flStop, 1940000u);
+    EXPECT_EQ(w.frStart, 1960000u);
+    EXPECT_EQ(w.frStop, 1970000u);
+
+    tc.cca = 1;
+    tc.ulBw[1] = 5.0;  // S = 15 MHz
+    w = SpurWindow(tc, s, true);
+    EXPECT_EQ(w.flStart, 1932500u);  // (0.5 - 1) * 15 - 5 - 5 = -17.5 MHz
+    EXPECT_EQ(w.flStop, 1940000u);
+    EXPECT_EQ(w.frStart, 1982500u);
+    EXPECT_EQ(w.frStop, 1990000u);
+
+    EtLabKpiTestCase nr;
+    nr.ulFreq[0] = 3450000;  // kHz
+    nr.ulBw[0] = 100.0;
+    w = SpurWindow(nr, s, false);
+    EXPECT_EQ(w.flStart, 3345000u);  // (0.5 - 1.5) * 100 - 5 = -105 MHz
+    EXPECT_EQ(w.flStop, 3395000u);
+    EXPECT_EQ(w.frStart, 3655000u);
+    EXPECT_EQ(w.frStop, 3705000u);
+}
+
+TEST(EtLabTuningV7DecisionTest, RefSenseIsTheLastStepBeforeTheBerCrossesTheCriterion) {
+    auto steps = [](std::vector<double> ber) {
+        std::vector<EtLabDesenseStep> v(ber.size());
+        for (size_t k = 0; k < ber.size(); ++k)
+            v[k].ber[1] = ber[k];
+        return v;
+    };
+    EXPECT_EQ(RefSenseStep(steps({0.001, 0.001, 0.5, 0.5}), 1, 0.01), 1);
+    EXPECT_EQ(RefSenseStep(steps({0.01, 0.02}), 1, 0.01), 0);  // at most the criterion
+    EXPECT_EQ(RefSenseStep(steps({0.001, 0.001, 0.001}), 1, 0.01), -1);
+    EXPECT_EQ(RefSenseStep(steps({0.5, 0.5}), 1, 0.01), -1);
+    // A report without frames ends the pass with BER 1.0 on that step.
+    EXPECT_EQ(RefSenseStep(steps({0.001, 1.0, 0.0, 0.0}), 1, 0.01), 0);
+    EXPECT_EQ(RefSenseStep(steps({0.001, 0.5}), 0, 0.01), -1);  // pass 0 holds nothing
 }
 
 }  // namespace
