@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
+#include "lab/smart/smart_char_rules.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_tuning {
@@ -42,21 +43,6 @@ double RowMargin(const EtLabKpiResult& row, const EtLabKpiSubCase& sub, bool ski
 }
 
 }  // namespace
-
-uint32_t McsModeValue(bool isLte, uint8_t modulation) {
-    if (!isLte)
-        return modulation;
-    switch (modulation) {
-        case 1:
-            return 16;
-        case 2:
-            return 64;
-        case 3:
-            return 256;
-        default:
-            return 4;
-    }
-}
 
 double ExpectedPower(double power, double maxTxPower, double mpr, double offset) {
     return std::min(power, maxTxPower - mpr) + offset;
@@ -441,7 +427,7 @@ std::string KpiResultRow(uint32_t stage, const EtLabKpiTestCase& tc, uint16_t su
                          const EtLabKpiResult& r, bool isLte, bool desenseOptimize) {
     const EtLabKpiSubCase& sub = tc.subCases[subCaseIdx % kEtLabSubCases];
     const bool wide = tc.ulBw[0] >= 5.0;
-    const uint32_t mcs = McsModeValue(isLte, sub.modulation);
+    const uint32_t mcs = smart_char::ModulationOrder(isLte, sub.modulation);
     std::string row;
     if (stage == 2) {
         Append(row, "%d,%f,", r.candidateIdx, r.gcCode * 0.0625);
@@ -523,21 +509,20 @@ EtLabSpurWindow SpurWindow(const EtLabKpiTestCase& tc, const EtLabKpiCommonSetti
     const double b0 = tc.ulBw[0];
     if (isLte && tc.cca == 0) {
         const uint8_t c = LteBandwidthIndex(b0).value_or(5);
-        w.flStart = Truncated(f + 1000.0 * s.spurCbwFlOffset[c][0]);
-        w.flStop = Truncated(f + 1000.0 * s.spurCbwFlOffset[c][1]);
-        w.frStart = Truncated(f + 1000.0 * s.spurCbwFrOffset[c][0]);
-        w.frStop = Truncated(f + 1000.0 * s.spurCbwFrOffset[c][1]);
+        const smart_char::SpurWindows lte = smart_char::LteSpurWindows(
+            static_cast<uint32_t>(f), s.spurCbwFlOffset[c], s.spurCbwFrOffset[c]);
+        w = {lte.flKhz[0], lte.flKhz[1], lte.frKhz[0], lte.frKhz[1]};
     } else if (isLte) {
+        // Two carriers: the windows scale with the sum of both bandwidths.
         const double sum = tc.ulBw[0] + tc.ulBw[1];
         w.flStart = Truncated(f + 1000.0 * ((s.spurFlScale[0] - 1) * sum - b0 / 2 - 5));
         w.flStop = Truncated(f + 1000.0 * ((s.spurFlScale[1] - 1) * sum - b0 / 2 - 5));
         w.frStart = Truncated(f + 1000.0 * ((s.spurFrScale[0] + 1) * sum + b0 / 2 + 5));
         w.frStop = Truncated(f + 1000.0 * ((s.spurFrScale[1] + 1) * sum + b0 / 2 + 5));
     } else {
-        w.flStart = Truncated(f + 1000.0 * ((s.spurFlScale[0] - 1.5) * b0 - 5));
-        w.flStop = Truncated(f + 1000.0 * ((s.spurFlScale[1] - 1.5) * b0 - 5));
-        w.frStart = Truncated(f + 1000.0 * ((s.spurFrScale[0] + 1.5) * b0 + 5));
-        w.frStop = Truncated(f + 1000.0 * ((s.spurFrScale[1] + 1.5) * b0 + 5));
+        const smart_char::SpurWindows nr =
+            smart_char::NrSpurWindows(static_cast<uint32_t>(f), b0, s.spurFlScale, s.spurFrScale);
+        w = {nr.flKhz[0], nr.flKhz[1], nr.frKhz[0], nr.frKhz[1]};
     }
     return w;
 }

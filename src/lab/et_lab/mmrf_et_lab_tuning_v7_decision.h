@@ -72,10 +72,6 @@ struct EtLabOptResult {
 // Per sub-group, the decisions of its groups in the order they were made.
 using EtLabOptResults = std::map<uint32_t, std::vector<EtLabOptResult>>;
 
-// The value the report shows for a modulation: NR shows it as it is; LTE 1, 2, 3 show 16, 64,
-// 256 (QAM) and anything else 4 (QPSK).
-uint32_t McsModeValue(bool isLte, uint8_t modulation);
-
 // min(power, maxTxPower - MPR) + the band's wanted-power offset.
 double ExpectedPower(double power, double maxTxPower, double mpr, double offset);
 
@@ -137,8 +133,9 @@ std::string GcIniValues(const EtLabBwInfo& bw, int lut, bool detrough);
 
 // The report row of one RF KPI result: the candidate (and its GC at the GC stage), the test
 // point, then per KPI the measured values or "NA" where the sub-case does not measure them
-// (UTRA2 and SEM region 4 below 5 MHz), and the pass/fail columns ("X," failed, " ," passed).
-// The de-sense values are shown only when the run does not optimise for de-sense.
+// (UTRA2 and SEM region 4 below 5 MHz), the modulation as its order, and the pass/fail columns
+// ("X," failed, " ," passed). The de-sense values are shown only when the run does not optimise for
+// de-sense.
 std::string KpiResultRow(uint32_t stage, const EtLabKpiTestCase& testCase, uint16_t subCaseIdx,
                          const EtLabKpiResult& row, bool isLte, bool desenseOptimize);
 

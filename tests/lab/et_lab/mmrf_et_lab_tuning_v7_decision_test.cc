@@ -192,7 +192,7 @@ TEST(EtLabTuningV7DecisionTest, JudgementFollowsTheLimitPairOfTheLut) {
     EXPECT_EQ(row.powerPass, 0);
 }
 
-TEST(EtLabTuningV7DecisionTest, ExpectedPowerSemLimitsAndMcsValues) {
+TEST(EtLabTuningV7DecisionTest, ExpectedPowerAndSemLimits) {
     EXPECT_DOUBLE_EQ(ExpectedPower(20.0, 23.0, 1.0, 0.5), 20.5);
     EXPECT_DOUBLE_EQ(ExpectedPower(23.0, 23.0, 2.0, 0.5), 21.5);
     struct Case {
@@ -209,10 +209,6 @@ TEST(EtLabTuningV7DecisionTest, ExpectedPowerSemLimitsAndMcsValues) {
         for (int r = 0; r < 4; ++r)
             EXPECT_EQ(limits[r], c.limits[r]) << c.bw << " region " << r;
     }
-    EXPECT_EQ(McsModeValue(true, 0), 4u);
-    EXPECT_EQ(McsModeValue(true, 3), 256u);
-    EXPECT_EQ(McsModeValue(true, 7), 4u);
-    EXPECT_EQ(McsModeValue(false, 7), 7u);
 }
 
 EtLabOptResult Opt(uint32_t candidate, uint32_t group, uint32_t last = 0) {
