@@ -60,6 +60,7 @@ TEST(EtLabTuningV7DecisionTest, EtmChoosesTheLargestSmallestMarginAfterSortingTh
         Row(3, 0x10, 1, 1, 1, 2.5, 0), Row(2, 0x10, 1, 1, 0, 3.0, 0),
         Row(1, 0x10, 1, 0, 1, 4.0, 0), Row(4, 0x10, 1, 2, 0, 9.0, 0, false),
         Row(6, 0x10, 1, 3, 0, 2.5, 0),  // ties with candidate 1: the earlier block wins
+        Row(7, 0x10, 1, 3, 1, 2.5, 0),  // ties within the block: its first row counts
     };
     std::vector<std::string> lines;
     EtLabOptResults opt = DetermineResult(0, rows, Cases(10.0), true, lines);
@@ -77,6 +78,7 @@ TEST(EtLabTuningV7DecisionTest, EtmChoosesTheLargestSmallestMarginAfterSortingTh
     EXPECT_EQ(g.passedCandidates[0].candidateIdx, 1u);
     EXPECT_DOUBLE_EQ(g.passedCandidates[0].value, 2.5);
     EXPECT_EQ(g.passedCandidates[1].candidateIdx, 3u);
+    EXPECT_EQ(g.passedCandidates[1].resultIdxLast, 6u);
     EXPECT_EQ(g.passedCandidates[2].candidateIdx, 0u);
     EXPECT_TRUE(HasLine(lines,
                         "[X] SubGroupIdx=0x10, GroupIdx=0x1, CandidateIdx=2, "
@@ -190,6 +192,13 @@ TEST(EtLabTuningV7DecisionTest, JudgementFollowsTheLimitPairOfTheLut) {
     // The LUT 0 pair is all zero: tolerance 0 fails the power.
     EXPECT_FALSE(JudgeTxKpis(sub, limits, 0, true, 3.0, false, row));
     EXPECT_EQ(row.powerPass, 0);
+    // A margin must be above 0: 0.5 dB passes, 0 dB fails.
+    row.aclr[0] = -30.5;
+    JudgeTxKpis(sub, limits, 1, true, 3.0, false, row);
+    EXPECT_EQ(row.aclrPass, 1);
+    row.aclr[0] = -30.0;
+    JudgeTxKpis(sub, limits, 1, true, 3.0, false, row);
+    EXPECT_EQ(row.aclrPass, 0);
 }
 
 TEST(EtLabTuningV7DecisionTest, ExpectedPowerAndSemLimits) {
