@@ -210,7 +210,8 @@ TEST(EtLabTuningV7DecisionTest, ExpectedPowerAndSemLimits) {
         double limits[4];
     };
     const Case cases[] = {{true, 1.4, {-10, -10, -25, -25}}, {true, 3, {-13, -10, -25, -25}},
-                          {true, 5, {-15, -10, -13, -25}},   {true, 20, {-21, -10, -13, -25}},
+                          {true, 5, {-15, -10, -13, -25}},   {true, 10, {-18, -10, -13, -25}},
+                          {true, 15, {-20, -10, -13, -25}},  {true, 20, {-21, -10, -13, -25}},
                           {false, 40, {-13, -10, -13, -25}}, {false, 50, {-24, -10, -13, -25}}};
     for (const Case& c : cases) {
         double limits[4];
