@@ -189,6 +189,9 @@ TEST(EtLabTuningV7DecisionTest, JudgementFollowsTheLimitPairOfTheLut) {
     EXPECT_EQ(row.aclrPass, 0);
     EXPECT_EQ(row.semPass, 0);
     EXPECT_EQ(row.evmPass, 1);
+    // 5 MHz is no longer narrow: UTRA2 is judged.
+    EXPECT_FALSE(JudgeTxKpis(sub, limits, 1, true, 5.0, false, row));
+    EXPECT_EQ(row.aclrPass, 0);
     // The LUT 0 pair is all zero: tolerance 0 fails the power.
     EXPECT_FALSE(JudgeTxKpis(sub, limits, 0, true, 3.0, false, row));
     EXPECT_EQ(row.powerPass, 0);
