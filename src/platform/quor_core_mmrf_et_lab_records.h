@@ -940,7 +940,7 @@ struct EtGcFullOptReq {
 
 struct EtGcUpdateEntry {
     std::uint16_t gcNum;
-    std::int8_t gc[kEtGcUpdateGroups];           // 1/16 dB
+    std::int8_t gc[kEtGcUpdateGroups];          // 1/16 dB
     std::uint16_t detrough[kEtGcUpdateGroups];  // 1/32 dB
     std::uint8_t reserved[2];
     std::uint32_t groupIdx[kEtGcUpdateGroups];
@@ -959,7 +959,7 @@ struct EtGcUpdateResult {
     std::uint32_t aggBwKhz;
     std::uint16_t lutIdx;
     std::uint16_t blkNum;
-    std::int8_t gc[kEtGcResultBlocks][kEtCalSubBands];           // 1/16 dB
+    std::int8_t gc[kEtGcResultBlocks][kEtCalSubBands];          // 1/16 dB
     std::uint16_t detrough[kEtGcResultBlocks][kEtCalSubBands];  // 1/32 dB
 };
 #pragma pack(pop)
