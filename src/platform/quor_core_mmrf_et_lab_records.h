@@ -921,3 +921,56 @@ static_assert(sizeof(EtLabNrPuschReq) == 96 && offsetof(EtLabNrPuschReq, ulFrequ
               "the lab NR PUSCH is 96 bytes");
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The GC search's winners written to the phone: per complete sub-group the GC and de-trough
+// codes of every group's optimum; the phone answers with its full GC and de-trough tables per
+// route, aggregated bandwidth and ET LUT.
+inline constexpr int kEtGcUpdateEntries = 250;
+inline constexpr int kEtGcUpdateGroups = 32;
+inline constexpr int kEtGcResultBlocks = 4;
+
+#pragma pack(push, 1)
+struct EtGcFullOptReq {
+    std::uint32_t ratSel;  // 0 LTE, 1 NR
+    std::uint16_t gcDataNum;
+    std::uint16_t reserved;
+};
+
+struct EtGcUpdateEntry {
+    std::uint16_t gcNum;
+    std::int8_t gc[kEtGcUpdateGroups];          // 1/16 dB
+    std::uint16_t detrough[kEtGcUpdateGroups];  // 1/32 dB
+    std::uint8_t reserved[2];
+    std::uint32_t groupIdx[kEtGcUpdateGroups];
+};
+
+struct EtGcFullOptCnf {
+    std::uint8_t reserved0[4];
+    std::uint8_t setStatus;  // 1 when accepted
+    std::uint8_t reserved1;
+    std::uint16_t gcDataNum;
+};
+
+struct EtGcUpdateResult {
+    std::uint16_t compRoute;
+    std::uint16_t band;
+    std::uint32_t aggBwKhz;
+    std::uint16_t lutIdx;
+    std::uint16_t blkNum;
+    std::int8_t gc[kEtGcResultBlocks][kEtCalSubBands];          // 1/16 dB
+    std::uint16_t detrough[kEtGcResultBlocks][kEtCalSubBands];  // 1/32 dB
+};
+#pragma pack(pop)
+
+static_assert(sizeof(EtGcFullOptReq) == 8, "the full GC request is 8 bytes");
+static_assert(sizeof(EtGcUpdateEntry) == 228, "a GC update entry is 228 bytes");
+static_assert(offsetof(EtGcUpdateEntry, detrough) == 34, "GC de-troughs at 34");
+static_assert(offsetof(EtGcUpdateEntry, groupIdx) == 100, "GC groups at 100");
+static_assert(sizeof(EtGcFullOptCnf) == 8, "the full GC confirm is 8 bytes");
+static_assert(offsetof(EtGcFullOptCnf, gcDataNum) == 6, "GC answer count at 6");
+static_assert(sizeof(EtGcUpdateResult) == 108, "a GC update result is 108 bytes");
+static_assert(offsetof(EtGcUpdateResult, detrough) == 44, "GC answer de-troughs at 44");
+
+}  // namespace QUORCalibrationLibrary
