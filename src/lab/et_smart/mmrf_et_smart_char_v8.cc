@@ -1020,6 +1020,13 @@ uint32_t CMmrfEtSmartCharV8::GetModulationOrder(uint8_t mcsMode) const {
     return smart_char::ModulationOrder(m_ratSel == 0, mcsMode);
 }
 
+void CMmrfEtSmartCharV8::GetWaveformAndModulation(uint8_t mcsMode, uint32_t* waveform,
+                                                  uint32_t* modulation) const {
+    const smart_char::RbAllocationType type = smart_char::AllocationTypeOf(m_ratSel == 0, mcsMode);
+    *waveform = type.waveform;
+    *modulation = type.modulation;
+}
+
 bool CMmrfEtSmartCharV8::IsValidLteBandwidth(double mhz) {
     return smart_char::LteBandwidthIndex(mhz).has_value();
 }
@@ -1204,8 +1211,8 @@ void CMmrfEtSmartCharV8::TransferEtCalibrationData(uint32_t bandIndex) {
             }
         }
     }
-    m_transferHeader =
-        MmrfEtV8CmdReq{0, static_cast<uint8_t>(m_currentCalData.info & 0xFFu), m_ratCode, bitmap, 0};
+    m_transferHeader = MmrfEtV8CmdReq{0, static_cast<uint8_t>(m_currentCalData.info & 0xFFu),
+                                      m_ratCode, bitmap, 0};
     Log(id, "m_testVec size = %d", static_cast<int>(m_testVec.size()));
     std::vector<TransferUnit> units;
     std::string fault;

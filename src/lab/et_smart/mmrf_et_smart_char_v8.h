@@ -123,6 +123,7 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     static bool IsValidLteBandwidth(double mhz);
     static bool IsValidNrBandwidth(double mhz);
     double CalculateMpr(const et_smart_v8::EtTestCase& testCase, uint16_t subCase, double power);
+    void GetWaveformAndModulation(uint8_t mcsMode, uint32_t* waveform, uint32_t* modulation) const;
 
     // ---- ET data and the phone's ET runs ----
     // Appends the segment's records of the current cal-data entry's types from its section.
