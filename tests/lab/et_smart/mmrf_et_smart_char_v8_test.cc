@@ -390,6 +390,10 @@ TEST_F(MmrfEtSmartCharV8Test, ReadsEachSegmentsSectionBlockByBlock) {
         EXPECT_EQ(supply[b][5], 10);
         EXPECT_EQ(supply[b][6], 20);
         EXPECT_EQ(supply[b][7], 0);  // 9.9V beyond the two PA sections
+        EXPECT_EQ(supply[b][8], 5);  // vpa_min 0.5V,0.6V,0.7V
+        EXPECT_EQ(supply[b][10], 7);
+        EXPECT_EQ(supply[b][2], 1);  // etm_vcc1_set_tbl 1,2,3
+        EXPECT_EQ(supply[b][4], 3);
     }
     EXPECT_EQ(item->CurrentCalData().partBitmap, 0x3Fu);
 }
@@ -409,6 +413,8 @@ TEST_F(MmrfEtSmartCharV8Test, RefusesSectionValuesTheRecordsCannotHold) {
         {"short VPA list",
          {{"vpa_min", "0.5V,0.6V"}},
          "Number of vpa_min is not equal to 3 @ [LTE BAND1 CID0 BW1 ET]"},
+        {"table value not a number", {{"etm_vcc1_set_tbl", "1,2,x"}}, "etm_vcc1_set_tbl"},
+        {"table value beyond a byte", {{"etm_vcc1_set_tbl", "1,2,300"}}, "etm_vcc1_set_tbl"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,7 +425,7 @@ TEST_F(MmrfEtSmartCharV8Test, RefusesSectionValuesTheRecordsCannotHold) {
                       item.PopulateInitialValues();
                   }),
                   2002);
-        EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u);
+        EXPECT_GE(mmrf_testing::LinesWith(c.line), 1u);
     }
     UseIni(Section("LTE BAND3 CID0 BW0 ET", FullSection({}, 1)));
     EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
@@ -504,6 +510,25 @@ TEST_F(MmrfEtSmartCharV8Test, SendsABandBeyondOneUnitInUnitsOfWholeSegments) {
     for (uint16_t r = 10; r < 15; ++r) {
         EXPECT_TRUE(etdpd::HeldEtV8(Id(), 7, r, 20000).has_value()) << r;
     }
+}
+
+TEST_F(MmrfEtSmartCharV8Test, SendsNothingForMissingRecordsOrAnotherBand) {
+    // Without the initial values the selected types have no records: the unit is refused
+    // before anything is sent, rather than sent with the places of an earlier one.
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.SelectCalData(0);
+                  item.TransferEtCalibrationData(1);
+              }),
+              4003);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEt_V8_r"), 0u);
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.TransferEtCalibrationData(2);  // two bands only
+              }),
+              3000);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEt_V8_r"), 0u);
 }
 
 TEST_F(MmrfEtSmartCharV8Test, APhoneRefusalOfTheDataOrTheStartFailsTheStep) {
