@@ -92,9 +92,10 @@ std::string KpiCommon(bool withCbwOffsets = true) {
 const char kTestCase[] =
     "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1]\nBAND Indicator = BAND1\n"
     "Downlink Bandwidth(MHz) = 10\nDownlink Frequency(100KHz) = 21400\n"
-    "Uplink Frequency(100KHz) = 19500\nUplink Power with Max Power(dBm) = max,10\n"
-    "RB Length = 12,12\nRB offset = 0,38\nUplink MCS = 16,64\n"
-    "Tx Power Test Bit Map = 1,1\nACLR Test Bit Map = 1,1\nCurrent Test Bit Map = 1,0\n"
+    "Uplink Frequency(100KHz) = 19500\nUplink Power with Max Power(dBm) = max,10,15\n"
+    "RB Length = 12,12,12\nRB offset = 0,38,0\nUplink MCS = 16,64,16\n"
+    "Tx Power Test Bit Map = 1,1,0\nACLR Test Bit Map = 1,1,0\nCurrent Test Bit Map = 1,0,1\n"
+    "De-sense Search Count = 4,5\nDe-sense Search DL Power Initial = -90,-95\n"
     "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_5]\nBAND Indicator = BAND3\n"
     "Downlink Bandwidth(MHz) = 20\nDownlink Frequency(100KHz) = 18425\n"
     "Uplink Frequency(100KHz) = 17475\nUplink Power with Max Power(dBm) = 20\n"
@@ -246,9 +247,14 @@ TEST_F(MmrfEtSmartCharV8Test, BuildsTheBandTableInThePhonesOrderWithOffsetsPower
     EXPECT_EQ(subs[1].enabled, 1);
     EXPECT_EQ(subs[1].maxPowerFlag, 0);
     EXPECT_FLOAT_EQ(subs[1].ulPower[0], 10.0f);
+    // Sub-case 2 asks only for the current: it is no RF KPI test.
     for (size_t k = 2; k < 8; ++k) {
         EXPECT_EQ(subs[k].enabled, 0) << k;
     }
+    EXPECT_EQ(subs[0].desenseCount, 4);
+    EXPECT_EQ(subs[1].desenseCount, 5);
+    EXPECT_EQ(subs[2].desenseCount, 0);
+    EXPECT_DOUBLE_EQ(subs[0].desenseInitialDlPower, -90.0);
     EXPECT_EQ(subs[0].mcsMode, 1);  // 16QAM
     EXPECT_EQ(subs[1].mcsMode, 2);  // 64QAM
     EXPECT_EQ(subs[1].rbOffset, 38);
@@ -313,15 +319,16 @@ TEST_F(MmrfEtSmartCharV8Test, RefusesConfigurationsItCannotRun) {
          "Uplink MCS(32) is invalid, should be [4, 16, 64, 256]"},
         {"band indicator", replaced("BAND Indicator = BAND1", "BAND Indicator = band1"),
          "value invalid, should be like BAND Indicator = BAND1"},
-        {"power list", replaced("max,10", ""),
+        {"power list", replaced("max,10,15", ""),
          "(Uplink Power with Max Power(dBm)) value is invalid, need 8 items"},
-        {"short RB lengths", replaced("RB Length = 12,12", "RB Length = 12"),
-         "(RB Length) value is invalid, need 2 items"},
+        {"short RB lengths", replaced("RB Length = 12,12,12", "RB Length = 12,12"),
+         "(RB Length) value is invalid, need 3 items"},
         {"bandwidth", replaced("Downlink Bandwidth(MHz) = 10", "Downlink Bandwidth(MHz) = 7"),
          "Downlink Bandwidth(MHz)(7.000000) is invalid"},
         {"uplink frequency", replaced("19500", "18000"),
          "Uplink Frequency(100KHz)(18000) value invalid, should be (19200 ~ 19800)"},
-        {"no current test", replaced("Current Test Bit Map = 1,0", ""),
+        {"current only where no RF KPI is tested",
+         replaced("Current Test Bit Map = 1,0,1", "Current Test Bit Map = 0,0,1"),
          "Band(1) PA bias search and GC search must enable [Current Test Bit Map]"},
         {"VPA delta list", replaced("0.2V,0.1V,0V", "0.2V,0.1V"),
          "(esc_vpa_mean_target_delta) value is invalid, need 3 items"},
@@ -356,6 +363,12 @@ TEST_F(MmrfEtSmartCharV8Test, ACurrentTestWithoutPowerSupplyFailsUnlessUnitTest)
     cfg.insert(cfg.find("Performance check switch"), "UnitTest = 1\n");
     UseCfg(cfg);
     EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 0);
+    // A current switch of a sub-case that tests nothing else needs no supply.
+    cfg = std::string(kGeneral) + KpiCommon() + kTestCase;
+    cfg.replace(cfg.find("Current Test Bit Map = 1,0,1"), 28, "Current Test Bit Map = 0,0,1");
+    cfg.replace(cfg.find("Current Test Bit Map = 1\n"), 25, "");
+    UseCfg(cfg);
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 0) << detail_;
 }
 
 TEST_F(MmrfEtSmartCharV8Test, ReadsEachSegmentsSectionBlockByBlock) {
