@@ -148,8 +148,8 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V8_r(int handleId, unsigned int timeoutMs,
     ZeroAnswer(confirm);
     const std::string fields =
         request != nullptr
-            ? quorsim::Format("timeout=%u rat=%u check=%u bws=%u", timeoutMs, request->rat,
-                              request->performanceCheck, request->numOfBw)
+            ? quorsim::Format("timeout=%u rat=%u type=%u check=%u bws=%u", timeoutMs, request->rat,
+                              request->calibrationType, request->performanceCheck, request->numOfBw)
             : quorsim::Format("timeout=%u", timeoutMs);
     if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
         return *early;

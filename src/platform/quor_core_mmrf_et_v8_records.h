@@ -39,7 +39,7 @@ struct MmrfEtV8Payload {
 struct MmrfEtV8StartReq {
     std::uint16_t rat;
     std::uint16_t reserved0;
-    std::uint32_t reserved1;
+    std::uint32_t calibrationType;  // 0 for the factory calibration, the stage's for tuning runs
     std::uint16_t numOfBw;
     std::uint16_t performanceCheck;
 };

@@ -1,0 +1,222 @@
+#pragma once
+// CMmrfEtSmartCharV8: the eighth-generation ET smart characterisation of LTE or NR bands. For
+// every band that both the CFG file and the phone's ET route list name it tunes the phone's
+// ET settings stage by stage. This file pair holds the item's configuration (the band table of
+// the phone's routes and the configured segments, the stage, RF KPI and group-delay settings,
+// the RF KPI test cases attached to the segments), the phone's TPC wanted-power offsets and
+// maximum Tx powers per segment, the ET calibration data of every segment read from the INI
+// file of initial values, and the ET commands that move that data to the phone and start its
+// ET calibration runs.
+//
+// Which tuning stages run is the run's choice (the lab-tuning start's items), handed in with
+// SetTuningItems before the item runs.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/mmrf/mmrf_dpdet_v8v9_common.h"
+#include "lab/et_lab/mmrf_et_lab_common_v7.h"
+#include "lab/et_smart/et_smart_v8_band_table.h"
+#include "platform/quor_core_mmrf_et_v8_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class CMmrfNsftRouteAgent;
+
+// The lab-tuning items of one RAT that concern this item, and whether the run has a power
+// supply to measure the current with.
+struct EtSmartTuningItems {
+    bool initialDelaySearch = false;
+    bool preGcSearch = false;
+    bool etmBiasSearch = false;
+    bool paBiasSearch = false;
+    bool gcSearch = false;
+    bool finalDelaySearch = false;
+    bool powerSupply = false;
+};
+
+struct EtStageSettings {
+    uint32_t startCalTimeoutMs = 360000;
+    std::array<uint16_t, et_smart_v8::kSegments> rbIdxStep{};
+    std::array<uint16_t, et_smart_v8::kSegments> rbIdxTrial{};
+};
+
+struct EtKpiCommonSettings {
+    uint32_t retryCount = 0;
+    uint16_t testAverageCount = 1;
+    uint16_t spurTestAverageCount = 1;
+    uint16_t spurTestExpectedPower = 0;
+    uint16_t spurTestMixerLevelOffset = 0;
+    uint16_t spurTestRbw = 0;
+    uint16_t spurTestVbw = 0;
+    uint16_t desenseMeasCount = 1;
+    uint16_t desenseReportPeriod = 1;
+    double desenseBerCriterion = 0.03;
+    uint16_t desenseDelay = 500;
+    uint8_t desenseOptimize = 1;
+    uint8_t currentMeasureCount = 1;
+    uint8_t gcIterationCount = 1;
+    uint8_t gcDecisionRule = 0;
+    uint8_t txIterationCount = 1;
+    std::array<double, 2> spurFlScale{};
+    std::array<double, 2> spurFrScale{};
+    std::array<std::array<double, 2>, 6> spurFlOffset{};  // LTE channel bandwidths
+    std::array<std::array<double, 2>, 6> spurFrOffset{};
+};
+
+// Per LUT: the limits the RF KPI judgement uses.
+struct EtKpiSpec {
+    std::array<double, et_smart_v8::kLuts> powerTolerance{}, eutra{}, utra1{}, utra2{}, evm{},
+        current{}, spur{}, desense{};
+    std::array<std::array<double, et_smart_v8::kLuts>, 4> semMargin{};
+};
+
+#pragma pack(push, 1)
+// Sent whole to the phone with the initial group-delay candidate.
+struct EtInitialDelaySettings {
+    uint8_t fastSearchFlag;
+    uint8_t reserved;
+    int16_t fastSearchOffsetLowerBound;
+    int16_t fastSearchOffsetUpperBound;
+    uint16_t rbIdxStep[5];
+    int16_t rbIdxStart[5];
+    int16_t rbIdxEnd[5];
+};
+struct EtFinalDelaySettings {
+    uint16_t rbIdxStep[5];
+    uint16_t rbIdxTrial[5];
+};
+#pragma pack(pop)
+static_assert(sizeof(EtInitialDelaySettings) == 36, "the initial-delay record is 36 bytes");
+static_assert(sizeof(EtFinalDelaySettings) == 20, "the final-delay record is 20 bytes");
+
+class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
+  public:
+    // `ratField` 16 LTE, any other value NR.
+    CMmrfEtSmartCharV8(IItemHandle* owner, uint32_t handleId, uint16_t ratField);
+    ~CMmrfEtSmartCharV8() override;
+
+    const char* GetClassName() const override { return "CMmrfEtSmartCharV8"; }
+    void SetTuningItems(const EtSmartTuningItems& items) { m_tuningItems = items; }
+
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override {}
+    // The staged search is not part of this build: the run fails rather than pass untuned.
+    void StartCalibration() override;
+
+    void ParseCommonConfig();
+    void ParseTestCaseConfig();
+    void ParseTestCaseSection(TIniFile* cfg, const char* section, uint16_t number, uint8_t cca);
+    void ParseGroupDelayConfig();
+    void CheckTestCaseConfig();
+
+    // ---- unit conversions ----
+    uint8_t LteBandwidthToIndex(double mhz) const;
+    uint8_t NrBandwidthToIndex(double mhz) const;
+    uint8_t ScsToIndex(uint16_t khz);
+    uint32_t GetModulationOrder(uint8_t mcsMode) const;
+    static bool IsValidLteBandwidth(double mhz);
+    static bool IsValidNrBandwidth(double mhz);
+    double CalculateMpr(const et_smart_v8::EtTestCase& testCase, uint16_t subCase, double power);
+    void GetWaveformAndModulation(uint8_t mcsMode, uint32_t* waveform, uint32_t* modulation) const;
+
+    // ---- ET data and the phone's ET runs ----
+    // Appends the segment's records of the current cal-data entry's types from its section.
+    void ReadEtCalDataSection(const char* section, TIniFile* ini, et_smart_v8::BWInfo* segment,
+                              const MmrfEtV8BwInfo& header);
+    // Sends the ET calibration data of every segment of band `bandIndex` in transfer units.
+    void TransferEtCalibrationData(uint32_t bandIndex);
+    bool SetEt(uint32_t bwCount, uint32_t firstBw, uint32_t blockCount, uint32_t firstBlock);
+    void StartEtCalibration(uint32_t stage);
+    void CheckEtCalStartConfirm(const MmrfEtV8StartCnf& confirm);
+    // The running stage, whose name and start time-out the ET runs use.
+    void SetStage(uint32_t stage);
+
+    // ---- what the item holds ----
+    const std::vector<et_smart_v8::EtBandEntry>& BandTable() const { return m_bandTable; }
+    const std::vector<et_smart_v8::EtTestCase>& TestCases() const { return m_testCases; }
+    const std::vector<MmrfEtV8CalDataInfo>& CalDataTable() const { return m_calDataTable; }
+    const MmrfEtV8CalDataInfo& CalDataType5() const { return m_calDataType5; }
+    const MmrfEtV8CalDataInfo& CurrentCalData() const { return m_currentCalData; }
+    void SelectCalData(size_t entry);
+    const std::array<EtStageSettings, 3>& StageSettings() const { return m_stageSettings; }
+    uint16_t GcTrialNumber() const { return m_gcTrialNumber; }
+    const EtKpiCommonSettings& KpiSettings() const { return m_kpi; }
+    const EtKpiSpec& KpiSpec() const { return m_spec; }
+    uint32_t GroupDelayTimeoutMs() const { return m_groupDelayTimeoutMs; }
+    const EtInitialDelaySettings& InitialDelaySettings() const { return m_initialDelay; }
+    const EtFinalDelaySettings& FinalDelaySettings() const { return m_finalDelay; }
+    const std::array<uint8_t, et_smart_v8::kLuts>& VpaMeanTargetDelta() const {
+        return m_vpaMeanTargetDelta;
+    }
+    const std::map<uint16_t, uint16_t>& TxTestPaths() const { return m_txTestPath; }
+    bool QueriesRegisterSet() const { return m_isQueryRegisterSet; }
+    bool UsesDbV8_2() const { return m_isDbV8_2; }
+    bool SetsPatternData() const { return m_setPatternData; }
+    uint32_t PerformanceCheckSwitch() const { return m_performanceCheck; }
+    bool UnitTest() const { return m_unitTest; }
+    const std::vector<MmrfEtV8BwInfo>& TuningBwList() const { return m_testVec; }
+
+  private:
+    template <typename Body>
+    void Run(const char* method, Body&& body);
+    [[noreturn]] void FailLogged(int32_t code, const std::string& line, const std::string& detail);
+    [[noreturn]] void FailShortList(const char* section, const char* key, size_t needed);
+    bool AnyKpiStage() const;
+    void ReadBandAndRouteLists(std::vector<uint16_t>* bands,
+                               std::array<std::vector<uint16_t>, et_smart_v8::kSegments>* routes);
+    void ReadCapabilityFlags();
+    void ReadWantedPowerOffsets();
+    void ReadTxTestPaths();
+    void ReadMaxTxPowers();
+    void ReadStageSettings(const std::string& section, EtStageSettings* settings);
+    void ReadRbLists(const std::string& section, std::array<uint16_t, 5>* step,
+                     std::array<uint16_t, 5>* trial);
+    std::vector<double> ReadExactReals(const std::string& section, const char* key, size_t count);
+    void ReadEtmVpaConfig(const char* section, TIniFile* ini, uint16_t blkNum,
+                          std::vector<std::vector<uint8_t>>* records);
+
+    EtSmartTuningItems m_tuningItems;
+    std::unique_ptr<CMmrfNsftRouteAgent> m_routeAgent;
+    std::unique_ptr<CMmrfEtDpdCommonV8> m_etDpdCommon;
+    uint16_t m_ratCode;
+    const char* m_ratName;
+    const char* m_bandPrefix;
+    std::vector<et_smart_v8::EtBandEntry> m_bandTable;
+    std::vector<et_smart_v8::EtTestCase> m_testCases;
+    std::vector<MmrfEtV8CalDataInfo> m_calDataTable;
+    MmrfEtV8CalDataInfo m_calDataType5{};
+    MmrfEtV8CalDataInfo m_currentCalData{};
+    std::array<EtStageSettings, 3> m_stageSettings{};
+    uint16_t m_gcTrialNumber = 1;
+    EtKpiCommonSettings m_kpi;
+    EtKpiSpec m_spec;
+    uint32_t m_groupDelayTimeoutMs = 360000;
+    EtInitialDelaySettings m_initialDelay{};
+    EtFinalDelaySettings m_finalDelay{};
+    std::array<uint8_t, et_smart_v8::kLuts> m_vpaMeanTargetDelta{};
+    std::map<uint16_t, uint16_t> m_txTestPath;  // comp_route -> Tx test path
+    uint32_t m_performanceCheck = 0;
+    bool m_pause = false;
+    bool m_syncFree = false;
+    bool m_unitTest = false;
+    bool m_isQueryRegisterSet = false;
+    bool m_isDbV8_2 = false;
+    bool m_setPatternData = false;
+    std::array<uint8_t, 4> m_stageResult{};
+    uint32_t m_stage = 0;
+    uint32_t m_stageTimeoutMs = 0;
+    // The tuning BW list of the running band: the segment headers, and the flat record lists
+    // of their blocks that the data transfers take units of.
+    std::vector<MmrfEtV8BwInfo> m_testVec;
+    EtV8KindLists m_transferLists;
+    MmrfEtV8CmdReq m_transferHeader{};
+    std::unique_ptr<MmrfEtV8Payload> m_setPayload;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,666 @@
+// The eighth-generation ET smart characterisation item on the bench's ET phone: the band
+// table it builds from the phone's ET route list and the CFG text, the TPC wanted power
+// offsets the phone holds, the test cases attached to their segments, the ET calibration data
+// read from the INI file and sent to the phone in transfer units, the start of the phone's ET
+// calibration run and its refusals, and the failure of every call. Expected values come from
+// the route truth, the CFG and INI texts written here.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../items/lte/lte_item_test_support.h"
+#include "../../items/mmrf/mmrf_et_v8_test_sections.h"
+#include "lab/et_smart/mmrf_et_smart_char_v8.h"
+#include "platform/quor_core_mmrf_caldata_tuning_records.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/capability.h"
+#include "quorsim/control.h"
+#include "quorsim/et_v8.h"
+#include "quorsim/etdpd.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace etdpd = quorsim::etdpd;
+using et_smart_v8::BWInfo;
+using et_smart_v8::EtBandEntry;
+using et_v8_testing::FullSection;
+using lte_testing::LteItemTest;
+
+// The segments of the phone's ET route list, in its order.
+struct Seg {
+    std::string section;
+    uint16_t band;
+    uint16_t route;
+    uint32_t boundary;
+    int blocks;
+};
+// Band 3 route 0 first; band 1: route 7 (configured for no segment), route 0 (5, 20 and 40 MHz
+// of 1, 2 and 1 blocks, ET off at 40 MHz) and route 3 (10 and 20 MHz, only the 20 MHz one
+// configured).
+const std::vector<Seg> kKept = {
+    {"LTE BAND3 CID0 BW0 ET", 3, 0, 20000, 1},
+    {"LTE BAND1 CID0 BW0 ET", 1, 0, 5000, 1},
+    {"LTE BAND1 CID0 BW1 ET", 1, 0, 20000, 2},
+    {"LTE BAND1 CID3 BW1 ET", 1, 3, 20000, 1},
+};
+
+std::string Section(const std::string& name, const std::map<std::string, std::string>& keys) {
+    std::string text = "[" + name + "]\n";
+    for (const auto& [key, value] : keys) {
+        text += key + " = " + value + "\n";
+    }
+    return text;
+}
+
+const char kGeneral[] =
+    "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1,3\nBW0_ETK_ROUTE = 0\n"
+    "BW1_ETK_ROUTE = 0,3\nPerformance check switch = 3\n"
+    "[LTE ET Lab Tool ETM Bias Search Settings]\nStart Cal Timeout = 30\n"
+    "Group_Delay_Range_RBidx_Step = 7,6\n"
+    "[LTE ET Lab Tool GC Search Settings]\nGC_Trial_Number = 6\n"
+    "GC_LUT0_Comp_Route_Default_Initial = 1.0\nGC_LUT0_Comp_Route_Default_Delta = 0.5\n"
+    "GC_LUT0_Comp_Route_3_Initial = 1.5\n"
+    "[LTE ET Lab Tool Initial Delay Settings]\nStart Cal Timeout = 40\n"
+    "esc_vpa_mean_target_delta = 0.2V,0.1V,0V\nGroup_Delay_Range_RBidx_Step = 2,2,2\n";
+
+std::string KpiCommon(bool withCbwOffsets = true) {
+    std::string text =
+        "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings]\nRetry_Count = 2\n"
+        "Spur_Test_FL_Scale = 1,2\nSpur_Test_FR_Scale = 3,4\n"
+        "Power Tolerance(dB) = 1,1,1\nEUTRA Spec(dBc) = -30,-30,-30\n"
+        "UTRA1 Spec(dBc) = -33,-33,-33\nUTRA2 Spec(dBc) = -36,-36,-36\n"
+        "SEM1 Margin Spec(dB) = 0,0,0\nSEM2 Margin Spec(dB) = 0,0,0\n"
+        "SEM3 Margin Spec(dB) = 0,0,0\nSEM4 Margin Spec(dB) = 0,0,0\n"
+        "EVM Spec(%) = 5,5,5\nCurrent Spec(mA) = 600,600,600\nSpur Spec(dBm) = -36,-36,-36\n"
+        "De-sense Spec(dB) = 3,3,3\n";
+    for (const char* cbw : {"1M4", "3M", "5M", "10M", "15M", "20M"}) {
+        if (!withCbwOffsets && std::string(cbw) == "15M") {
+            continue;
+        }
+        text += std::string("Spur_Test_CBW_") + cbw + "_FL_offset = -1,-2\n";
+        text += std::string("Spur_Test_CBW_") + cbw + "_FR_offset = 1,2\n";
+    }
+    return text;
+}
+
+const char kTestCase[] =
+    "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1]\nBAND Indicator = BAND1\n"
+    "Downlink Bandwidth(MHz) = 10\nDownlink Frequency(100KHz) = 21400\n"
+    "Uplink Frequency(100KHz) = 19500\nUplink Power with Max Power(dBm) = max,10,15\n"
+    "RB Length = 12,12,12\nRB offset = 0,38,0\nUplink MCS = 16,64,16\n"
+    "Tx Power Test Bit Map = 1,1,0\nACLR Test Bit Map = 1,1,0\nCurrent Test Bit Map = 1,0,1\n"
+    "De-sense Search Count = 4,5\nDe-sense Search DL Power Initial = -90,-95\n"
+    "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_5]\nBAND Indicator = BAND3\n"
+    "Downlink Bandwidth(MHz) = 20\nDownlink Frequency(100KHz) = 18425\n"
+    "Uplink Frequency(100KHz) = 17475\nUplink Power with Max Power(dBm) = 20\n"
+    "RB Length = 50\nRB offset = 0\nMCS Mode = 4\nTx Power Test Bit Map = 1\n"
+    "Current Test Bit Map = 1\n";
+
+class MmrfEtSmartCharV8Test : public LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        truth_ = etdpd::EtV8Truth();
+        truth_.routes = {
+            {etdpd::EtRat::kLte, 3, 0, {{1, 20000, true}}, {0.5}},
+            {etdpd::EtRat::kLte, 1, 7, {{1, 20000, true}}, {0.5}},
+            {etdpd::EtRat::kLte,
+             1,
+             0,
+             {{1, 5000, true}, {2, 20000, true}, {1, 40000, false}},
+             {0.25, -0.5}},
+            {etdpd::EtRat::kLte, 1, 3, {{1, 10000, true}, {1, 20000, true}}, {0.75}},
+        };
+        truth_.wantsPattern = false;  // the pattern download is the staged run's
+        UsePhone();
+        UseCfg(std::string(kGeneral) + KpiCommon() + kTestCase);
+        UseSections({});
+        items_.etmBiasSearch = true;
+        items_.powerSupply = true;
+    }
+    void UsePhone() {
+        etdpd::UseEtV8Phone(Id(), truth_);
+        const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
+        std::memcpy(&Phone().mmrf, profile.mmrf.data(), sizeof Phone().mmrf);
+        // The ET word: register-set query, V8_2 database and pattern download.
+        Phone().lte.capability.calibrationItems[62] = (1u << 2) | (1u << 4) | (1u << 5);
+        Phone().mmrf.items[65] |= 1u;  // the phone keeps the TPC wanted power offsets
+    }
+    // The phone's stored TPC wanted power offsets (1/32 dB) of two of the kept segments.
+    void StoreTpwo() {
+        MmrfTpwoRequest request{};
+        request.rat = 0;
+        request.entryCount = 2;
+        request.entries[0] = {20000, 0, 16};  // band 1 route 0 20 MHz: 0.5 dB
+        request.entries[1] = {5000, 0, -8};   // band 1 route 0 5 MHz: -0.25 dB
+        ASSERT_EQ(platform::QUOR_MMRf_EN_SetTPWO_r(Id(), 1000, &request), 0);
+    }
+    void UseSections(const std::map<std::string, std::map<std::string, std::string>>& over) {
+        std::string ini;
+        for (const Seg& seg : kKept) {
+            std::map<std::string, std::string> keys;
+            const auto it = over.find(seg.section);
+            keys = FullSection(it != over.end() ? it->second : std::map<std::string, std::string>{},
+                               seg.blocks);
+            ini += Section(seg.section, keys);
+        }
+        UseIni(ini);
+    }
+    std::unique_ptr<CMmrfEtSmartCharV8> Item() {
+        auto item =
+            std::make_unique<CMmrfEtSmartCharV8>(Handle(), id_, CMmrfEtDpdCommonV8::kRatLte);
+        item->SetTuningItems(items_);
+        return item;
+    }
+    // Runs `step` on a fresh item; 0 when it passed, else the item's error code.
+    int32_t Try(const std::function<void(CMmrfEtSmartCharV8&)>& step) {
+        detail_.clear();
+        auto item = Item();
+        try {
+            step(*item);
+        } catch (const CQuorErrorStatus& status) {
+            detail_ = status.GetDetail();
+            return status.GetCode();
+        }
+        return 0;
+    }
+    // The whole road of these steps: configuration, initial data, band 1's data and the ETM
+    // stage's start.
+    static void Road(CMmrfEtSmartCharV8& item) {
+        item.ParseCalibrationConfig();
+        item.PopulateInitialValues();
+        item.SetStage(0);
+        item.TransferEtCalibrationData(1);
+        item.StartEtCalibration(0);
+    }
+    const BWInfo& Bw(const CMmrfEtSmartCharV8& item, size_t band, size_t route, size_t bw) {
+        return item.BandTable().at(band).routes.at(route).bws.at(bw);
+    }
+
+    etdpd::EtV8Truth truth_;
+    EtSmartTuningItems items_;
+    std::string detail_;
+};
+
+TEST_F(MmrfEtSmartCharV8Test, BuildsTheBandTableInThePhonesOrderWithOffsetsPowersAndCases) {
+    StoreTpwo();
+    auto item = Item();
+    item->ParseCalibrationConfig();
+    const auto& bands = item->BandTable();
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].band, 3);
+    EXPECT_EQ(bands[1].band, 1);
+    ASSERT_EQ(bands[1].routes.size(), 2u);
+    EXPECT_EQ(bands[1].routes[0].compRoute, 0);
+    EXPECT_EQ(bands[1].routes[0].routeIndex, 1);  // route 7 took index 0
+    EXPECT_EQ(bands[1].routes[1].compRoute, 3);
+    EXPECT_EQ(bands[1].routes[1].routeIndex, 2);
+    ASSERT_EQ(bands[1].routes[0].bws.size(), 2u);  // ET is off at 40 MHz
+    ASSERT_EQ(bands[1].routes[1].bws.size(), 1u);
+    EXPECT_EQ(Bw(*item, 1, 1, 0).feBw, 1);
+    EXPECT_EQ(Bw(*item, 1, 1, 0).lowerBwKhz, 10000u);
+    // The offsets the phone holds by route and bandwidth, 16 and -8 in 1/32 dB (band 3's
+    // route 0 at 20 MHz shares band 1's key); none held reads 0.
+    EXPECT_DOUBLE_EQ(Bw(*item, 1, 0, 1).tpwo, 0.5);
+    EXPECT_DOUBLE_EQ(Bw(*item, 1, 0, 0).tpwo, -0.25);
+    EXPECT_DOUBLE_EQ(Bw(*item, 0, 0, 0).tpwo, 0.5);
+    EXPECT_DOUBLE_EQ(Bw(*item, 1, 1, 0).tpwo, 0.0);
+    EXPECT_EQ(mmrf_testing::LinesWith("BAND1_CID0_BW1_TPC_WANTED_P_OFFSET: 0.500000"), 1u);
+    for (const EtBandEntry& band : bands) {
+        for (const auto& route : band.routes) {
+            for (const BWInfo& bw : route.bws) {
+                EXPECT_FLOAT_EQ(bw.maxTxPower, 23.0f);  // no per-route maximum on this phone
+            }
+        }
+    }
+    EXPECT_TRUE(item->QueriesRegisterSet());
+    EXPECT_TRUE(item->UsesDbV8_2());
+    EXPECT_TRUE(item->SetsPatternData());
+    EXPECT_EQ(item->PerformanceCheckSwitch(), 3u);
+
+    // The 10 MHz case attaches to route 0's 20 MHz segment (5,000 < 10,000 <= 20,000) only:
+    // route 3's segment starts at its unconfigured 10 MHz segment's boundary.
+    // Sections 1 and 5 (numbers with a gap), in that order.
+    ASSERT_EQ(item->TestCases().size(), 2u);
+    EXPECT_EQ(item->TestCases()[1].number, 5);
+    EXPECT_EQ(item->TestCases()[1].feBw, 0);
+    ASSERT_EQ(Bw(*item, 0, 0, 0).testCases.size(), 1u);
+    EXPECT_EQ(Bw(*item, 0, 0, 0).testCases[0].testCaseIndex, 1);
+    ASSERT_EQ(Bw(*item, 1, 0, 1).testCases.size(), 1u);
+    EXPECT_EQ(Bw(*item, 1, 0, 1).testCases[0].testCaseIndex, 0);
+    EXPECT_TRUE(Bw(*item, 1, 0, 0).testCases.empty());
+    EXPECT_TRUE(Bw(*item, 1, 1, 0).testCases.empty());
+    const et_smart_v8::EtTestCase& testCase = item->TestCases()[0];
+    EXPECT_EQ(testCase.feBw, 1);
+    EXPECT_EQ(testCase.base.band, 1);
+    const auto& subs = testCase.base.subCases;
+    EXPECT_EQ(subs[0].enabled, 1);
+    EXPECT_EQ(subs[0].maxPowerFlag, 1);
+    EXPECT_FLOAT_EQ(subs[0].ulPower[0], 23.0f);
+    EXPECT_EQ(subs[1].enabled, 1);
+    EXPECT_EQ(subs[1].maxPowerFlag, 0);
+    EXPECT_FLOAT_EQ(subs[1].ulPower[0], 10.0f);
+    // Sub-case 2 asks only for the current: it is no RF KPI test.
+    for (size_t k = 2; k < 8; ++k) {
+        EXPECT_EQ(subs[k].enabled, 0) << k;
+    }
+    EXPECT_EQ(subs[0].desenseCount, 4);
+    EXPECT_EQ(subs[1].desenseCount, 5);
+    EXPECT_EQ(subs[2].desenseCount, 0);
+    EXPECT_DOUBLE_EQ(subs[0].desenseInitialDlPower, -90.0);
+    EXPECT_EQ(subs[0].mcsMode, 1);  // 16QAM
+    EXPECT_EQ(subs[1].mcsMode, 2);  // 64QAM
+    EXPECT_EQ(subs[1].rbOffset, 38);
+
+    // The configuration's settings, as the CFG text gives them or by default.
+    EXPECT_EQ(item->StageSettings()[0].startCalTimeoutMs, 30000u);
+    EXPECT_EQ(item->StageSettings()[0].rbIdxStep[0], 7);
+    EXPECT_EQ(item->StageSettings()[0].rbIdxStep[2], 0);  // the rest keep what they held
+    EXPECT_EQ(item->StageSettings()[1].rbIdxStep[2], 3);  // the default list
+    EXPECT_EQ(item->StageSettings()[1].startCalTimeoutMs, 360000u);
+    EXPECT_EQ(item->GcTrialNumber(), 6);
+    EXPECT_DOUBLE_EQ(bands[1].routes[0].gcInitial[0], 1.0);
+    EXPECT_DOUBLE_EQ(bands[1].routes[1].gcInitial[0], 1.5);
+    EXPECT_DOUBLE_EQ(bands[1].routes[1].gcDelta[0], 0.5);
+    EXPECT_EQ(item->KpiSettings().retryCount, 2u);
+    EXPECT_DOUBLE_EQ(item->KpiSpec().utra2[2], -36.0);
+    EXPECT_EQ(item->GroupDelayTimeoutMs(), 40000u);
+    EXPECT_EQ(item->VpaMeanTargetDelta()[0], 2);
+    EXPECT_EQ(item->VpaMeanTargetDelta()[1], 1);
+    EXPECT_EQ(item->InitialDelaySettings().rbIdxStep[2], 2);
+    EXPECT_EQ(item->InitialDelaySettings().rbIdxStep[3], 0);  // missing values are 0
+    EXPECT_EQ(item->InitialDelaySettings().fastSearchOffsetLowerBound, -2);
+    EXPECT_EQ(item->FinalDelaySettings().rbIdxTrial[4], 100);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, GroupDelayStagesAloneReadNoKpiSettingsNorCases) {
+    items_ = EtSmartTuningItems{};
+    items_.initialDelaySearch = true;
+    UseCfg(kGeneral);  // neither KPI settings nor test cases
+    auto item = Item();
+    item->ParseCalibrationConfig();
+    EXPECT_TRUE(item->TestCases().empty());
+    EXPECT_EQ(item->GroupDelayTimeoutMs(), 40000u);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, RefusesConfigurationsItCannotRun) {
+    const std::string kpi = KpiCommon();
+    const std::string general = kGeneral;
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = general + kpi + kTestCase;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::string cfg;
+        const char* line;
+    } cases[] = {
+        {"no band", replaced("LTE_BAND = 1,3", "LTE_BAND ="), "No LTE band specified for test"},
+        {"no route", replaced("BW0_ETK_ROUTE = 0\nBW1_ETK_ROUTE = 0,3", ""),
+         "No any route specified for test in cfg"},
+        {"no band of the phone", replaced("LTE_BAND = 1,3", "LTE_BAND = 41"),
+         "No any band or route specified for test in cfg"},
+        {"short spec list", replaced("EVM Spec(%) = 5,5,5", "EVM Spec(%) = 5,5"),
+         "(EVM Spec(%)) value is invalid, need 3 items"},
+        {"LTE spur offset missing", general + KpiCommon(false) + kTestCase,
+         "(Spur_Test_CBW_15M_FL_offset) value is invalid, need 2 items"},
+        {"RB beyond the bandwidth", replaced("RB offset = 0,38", "RB offset = 0,40"),
+         "(RB offset + RB Length) value invalid, should be 1 ~ 50"},
+        {"MCS order", replaced("Uplink MCS = 16,64", "Uplink MCS = 16,32"),
+         "Uplink MCS(32) is invalid, should be [4, 16, 64, 256]"},
+        {"band indicator", replaced("BAND Indicator = BAND1", "BAND Indicator = band1"),
+         "value invalid, should be like BAND Indicator = BAND1"},
+        {"power list", replaced("max,10,15", ""),
+         "(Uplink Power with Max Power(dBm)) value is invalid, need 8 items"},
+        {"short RB lengths", replaced("RB Length = 12,12,12", "RB Length = 12,12"),
+         "(RB Length) value is invalid, need 3 items"},
+        {"bandwidth", replaced("Downlink Bandwidth(MHz) = 10", "Downlink Bandwidth(MHz) = 7"),
+         "Downlink Bandwidth(MHz)(7.000000) is invalid"},
+        {"uplink frequency", replaced("19500", "18000"),
+         "Uplink Frequency(100KHz)(18000) value invalid, should be (19200 ~ 19800)"},
+        {"current only where no RF KPI is tested",
+         replaced("Current Test Bit Map = 1,0,1", "Current Test Bit Map = 0,0,1"),
+         "Band(1) PA bias search and GC search must enable [Current Test Bit Map]"},
+        {"VPA delta list", replaced("0.2V,0.1V,0V", "0.2V,0.1V"),
+         "(esc_vpa_mean_target_delta) value is invalid, need 3 items"},
+    };
+    items_.paBiasSearch = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mmrf_testing::g_lines.clear();
+        UseCfg(c.cfg);
+        EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 1002);
+        EXPECT_GE(mmrf_testing::LinesWith(c.line), 1u);
+    }
+}
+
+TEST_F(MmrfEtSmartCharV8Test, ABandWithoutItsOwnCaseFailsTheCaseCheck) {
+    // Only band 3 has a test case: band 1, second in the table, fails the check.
+    UseCfg(std::string(kGeneral) + KpiCommon() +
+           std::string(kTestCase).substr(
+               std::string(kTestCase).find("[LTE ET Lab Tool RF KPI Meas NSFT Test Case_5]")));
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 1002);
+    EXPECT_GE(mmrf_testing::LinesWith("Band(1) has no RF KPI test case, please check cfg file"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Band(3) has no RF KPI test case"), 0u);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, ACurrentTestWithoutPowerSupplyFailsUnlessUnitTest) {
+    items_.powerSupply = false;
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 1002);
+    EXPECT_EQ(mmrf_testing::LinesWith("cfg [Current Test Bit Map=] is set but no power supply"),
+              1u);
+    std::string cfg = std::string(kGeneral) + KpiCommon() + kTestCase;
+    cfg.insert(cfg.find("Performance check switch"), "UnitTest = 1\n");
+    UseCfg(cfg);
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 0);
+    // A current switch of a sub-case that tests nothing else needs no supply.
+    cfg = std::string(kGeneral) + KpiCommon() + kTestCase;
+    cfg.replace(cfg.find("Current Test Bit Map = 1,0,1"), 28, "Current Test Bit Map = 0,0,1");
+    cfg.replace(cfg.find("Current Test Bit Map = 1\n"), 25, "");
+    UseCfg(cfg);
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 0) << detail_;
+}
+
+TEST_F(MmrfEtSmartCharV8Test, ReadsEachSegmentsSectionBlockByBlock) {
+    UseSections({{"LTE BAND1 CID0 BW1 ET",
+                  {{"esc_vpa_mean_target", "1.25V,0.5V,2V"},
+                   {"LUT0_GainComp_dB", "1.99,0,0,0,0,0,0,0,-1,0,0,0,0,0,0,0"},
+                   {"vpa_max", "1.0V,2.0V,9.9V"},
+                   {"PA section number", "2"}}}});
+    auto item = Item();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    const BWInfo& bw = Bw(*item, 1, 0, 1);
+    ASSERT_EQ(bw.blkNum, 2);
+    ASSERT_EQ(bw.data[0].size(), 1u);
+    for (size_t k = 1; k < 6; ++k) {
+        EXPECT_EQ(bw.data[k].size(), 2u) << k;
+    }
+    const auto& info = bw.data[1];
+    for (size_t b = 0; b < 2; ++b) {
+        EXPECT_EQ(info[b][72], 12);  // 1.25 V in 0.1 V, truncated
+        EXPECT_EQ(info[b][73], 5);
+        EXPECT_EQ(info[b][74], 20);
+        uint32_t first = 0;
+        std::memcpy(&first, &info[b][0], 4);
+        EXPECT_EQ(first, 100u + 8 * b);  // "Algorithm Parameter0" values 8b to 8b + 7
+    }
+    EXPECT_EQ(static_cast<int8_t>(bw.data[2][0][1196]), 31);  // 1.99 dB x 16, truncated
+    EXPECT_EQ(static_cast<int8_t>(bw.data[2][1][1196]), -16);
+    const auto& supply = bw.data[3];
+    for (size_t b = 0; b < 2; ++b) {
+        EXPECT_EQ(supply[b][0], 33);  // etm_ldo_pavcc1 3.3V
+        EXPECT_EQ(supply[b][5], 10);
+        EXPECT_EQ(supply[b][6], 20);
+        EXPECT_EQ(supply[b][7], 0);  // 9.9V beyond the two PA sections
+        EXPECT_EQ(supply[b][8], 5);  // vpa_min 0.5V,0.6V,0.7V
+        EXPECT_EQ(supply[b][10], 7);
+        EXPECT_EQ(supply[b][2], 1);  // etm_vcc1_set_tbl 1,2,3
+        EXPECT_EQ(supply[b][4], 3);
+    }
+    EXPECT_EQ(item->CurrentCalData().partBitmap, 0x3Fu);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, RefusesSectionValuesTheRecordsCannotHold) {
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> keys;
+        const char* line;
+    } cases[] = {
+        {"VPA level within the PA sections",
+         {{"vpa_max", "1.0V,2.0V,9.9V"}, {"PA section number", "3"}},
+         "vpa_max value format is error (should be like 1.0V, can't be 1.0 or 1V) or not between "
+         "0.1V ~ 5.2V"},
+        {"PA VCC1 above 5.0 V", {{"etm_ldo_pavcc1", "5.1V,3.0V"}}, "not between 0.1V ~ 5.0V"},
+        {"PA VCC1 without V", {{"etm_ldo_pavcc1", "3.0,3.0V"}}, "etm_ldo_pavcc1 value format"},
+        {"short VPA list",
+         {{"vpa_min", "0.5V,0.6V"}},
+         "Number of vpa_min is not equal to 3 @ [LTE BAND1 CID0 BW1 ET]"},
+        {"table value not a number", {{"etm_vcc1_set_tbl", "1,2,x"}}, "etm_vcc1_set_tbl"},
+        {"table value beyond a byte", {{"etm_vcc1_set_tbl", "1,2,300"}}, "etm_vcc1_set_tbl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mmrf_testing::g_lines.clear();
+        UseSections({{"LTE BAND1 CID0 BW1 ET", c.keys}});
+        EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                      item.ParseCalibrationConfig();
+                      item.PopulateInitialValues();
+                  }),
+                  2002);
+        EXPECT_GE(mmrf_testing::LinesWith(c.line), 1u);
+    }
+    UseIni(Section("LTE BAND3 CID0 BW0 ET", FullSection({}, 1)));
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+              }),
+              2002);
+    EXPECT_EQ(mmrf_testing::LinesWith("ET section: [LTE BAND1 CID0 BW0 ET] doesn't exist"), 1u);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, SendsTheBandsDataAndStartsTheStagesRun) {
+    UseSections({{"LTE BAND1 CID0 BW1 ET", {{"esc_vpa_mean_target", "1.25V,0.5V,2V"}}}});
+    quorsim::journal::Clear();
+    ASSERT_EQ(Try(&Road), 0) << detail_;
+    // Band 1 (index 1) fits one unit: its three segments, the last-unit flag set.
+    const auto exchanges = etdpd::EtV8Exchanges(Id());
+    ASSERT_EQ(exchanges.size(), 2u);
+    EXPECT_EQ(exchanges[0].kind, 'S');
+    EXPECT_EQ(exchanges[0].count, 3u);
+    EXPECT_EQ(exchanges[0].last, 1u);
+    EXPECT_EQ(exchanges[0].bytes, 3 * 12 + 4 * (80 + 1280 + 11 + 128 + 2088u));
+    EXPECT_EQ(exchanges[1].kind, 'C');
+    EXPECT_EQ(exchanges[1].timeoutMs, 30000u);  // the ETM stage's time-out
+    EXPECT_EQ(mmrf_testing::LinesWith("m_testVec size = 3"), 1u);
+    // What the phone holds is what the INI gives, block by block.
+    const auto held = etdpd::HeldEtV8(Id(), 1, 0, 20000);
+    ASSERT_TRUE(held.has_value());
+    ASSERT_EQ(held->kinds[1].size(), 2u);
+    for (size_t b = 0; b < 2; ++b) {
+        EXPECT_EQ(held->kinds[1][b][72], 12);
+        uint32_t first = 0;
+        std::memcpy(&first, &held->kinds[1][b][32], 4);
+        EXPECT_EQ(first, 4000000000u - 8 * b);  // "Algorithm Parameter1" of block b
+    }
+    ASSERT_TRUE(etdpd::HeldEtV8(Id(), 1, 3, 20000).has_value());
+    EXPECT_FALSE(etdpd::HeldEtV8(Id(), 3, 0, 20000).has_value());  // another band
+    const auto calls = quorsim::journal::EntriesOf(Id());
+    size_t starts = 0;
+    for (const auto& call : calls) {
+        if (call.function == "QUOR_MMRf_StartEtFacCal_V8_r") {
+            ++starts;
+            EXPECT_EQ(call.fields, "timeout=30000 rat=16 type=2 check=3 bws=3");
+        }
+    }
+    EXPECT_EQ(starts, 1u);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, SendsABandBeyondOneUnitInUnitsOfWholeSegments) {
+    // Band 7: five routes of one four-block segment, 14,360 bytes each; four fill a unit.
+    for (uint16_t r = 10; r < 15; ++r) {
+        truth_.routes.push_back({etdpd::EtRat::kLte, 7, r, {{4, 20000, true}}, {0.0}});
+    }
+    UsePhone();
+    std::string cfg = std::string(kGeneral) + KpiCommon() + kTestCase;
+    cfg.replace(cfg.find("LTE_BAND = 1,3"), 14, "LTE_BAND = 1,3,7");
+    cfg.replace(cfg.find("BW0_ETK_ROUTE = 0"), 17, "BW0_ETK_ROUTE = 0,10,11,12,13,14");
+    UseCfg(cfg);
+    std::string ini;
+    for (const Seg& seg : kKept) {
+        ini += Section(seg.section, FullSection({}, seg.blocks));
+    }
+    for (int r = 10; r < 15; ++r) {
+        ini += Section("LTE BAND7 CID" + std::to_string(r) + " BW0 ET", FullSection({}, 4));
+    }
+    UseIni(ini);
+    items_ = EtSmartTuningItems{};
+    ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  ASSERT_EQ(item.BandTable().at(2).band, 7);
+                  item.TransferEtCalibrationData(2);
+              }),
+              0)
+        << detail_;
+    const auto exchanges = etdpd::EtV8Exchanges(Id());
+    ASSERT_EQ(exchanges.size(), 2u);
+    EXPECT_EQ(exchanges[0].count, 4u);
+    EXPECT_EQ(exchanges[0].last, 0u);
+    EXPECT_EQ(exchanges[0].bytes, 4 * 14360u);
+    EXPECT_EQ(exchanges[1].count, 1u);
+    EXPECT_EQ(exchanges[1].last, 1u);
+    for (uint16_t r = 10; r < 15; ++r) {
+        EXPECT_TRUE(etdpd::HeldEtV8(Id(), 7, r, 20000).has_value()) << r;
+    }
+}
+
+TEST_F(MmrfEtSmartCharV8Test, SendsNothingForMissingRecordsOrAnotherBand) {
+    // Without the initial values the selected types have no records: the unit is refused
+    // before anything is sent, rather than sent with the places of an earlier one.
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.SelectCalData(0);
+                  item.TransferEtCalibrationData(1);
+              }),
+              4003);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEt_V8_r"), 0u);
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.TransferEtCalibrationData(2);  // two bands only
+              }),
+              3000);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEt_V8_r"), 0u);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, APhoneRefusalOfTheDataOrTheStartFailsTheStep) {
+    etdpd::EtV8Knobs knobs;
+    knobs.setStatus = "ok";  // not "OK"
+    etdpd::SetEtV8Knobs(Id(), knobs);
+    EXPECT_EQ(Try(&Road), 4003);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetEt_V8_r() with error. status_msg: ok"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtFacCal_V8_r"), 0u);
+
+    knobs = etdpd::EtV8Knobs();
+    knobs.startStatus = "BW_NOT_SET";
+    knobs.startErrNum = 75;
+    etdpd::SetEtV8Knobs(Id(), knobs);
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Try(&Road), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "ET start command, status_msg: MMET_TEST_ET_CAL_BW_NOT_SET, err_num: 75"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("ET calibration log:"), 60u);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, ConvertsUnitsAndComputesTheMpr) {
+    auto item = Item();
+    EXPECT_EQ(item->LteBandwidthToIndex(1.4), 0);
+    EXPECT_EQ(item->LteBandwidthToIndex(20.0), 5);
+    EXPECT_EQ(item->LteBandwidthToIndex(7.0), 2);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE Invalid Bandwidth(MHz) (7.000000)"), 1u);
+    EXPECT_EQ(item->NrBandwidthToIndex(100.0), 11);
+    EXPECT_EQ(item->NrBandwidthToIndex(35.0), 0);
+    EXPECT_EQ(item->GetModulationOrder(2), 64u);
+    EXPECT_EQ(item->GetModulationOrder(7), 4u);
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& i) { i.ScsToIndex(45); }), 3000);
+
+    et_smart_v8::EtTestCase lte;
+    lte.base.ulBandwidth[0] = 10.0;
+    lte.base.subCases.assign(8, SmartCharSubCase{});
+    const struct {
+        uint8_t mode;
+        uint16_t rbs;
+        double mpr;
+    } lteCases[] = {{0, 12, 0.0}, {0, 13, 1.0}, {1, 12, 1.0}, {2, 13, 3.0}, {3, 1, 5.0}};
+    for (const auto& c : lteCases) {
+        lte.base.subCases[0].mcsMode = c.mode;
+        lte.base.subCases[0].rbLength[0] = c.rbs;
+        EXPECT_DOUBLE_EQ(item->CalculateMpr(lte, 0, 23.0), c.mpr) << int(c.mode) << " " << c.rbs;
+    }
+
+    uint32_t waveform = 9;
+    uint32_t modulation = 9;
+    item->GetWaveformAndModulation(3, &waveform, &modulation);
+    EXPECT_EQ(waveform, 1u);
+    EXPECT_EQ(modulation, 4u);  // LTE 256QAM
+    item->GetWaveformAndModulation(5, &waveform, &modulation);
+    EXPECT_EQ(modulation, 1u);
+
+    auto nr = std::make_unique<CMmrfEtSmartCharV8>(Handle(), id_, CMmrfEtDpdCommonV8::kRatNr);
+    const uint32_t nrTypes[10][2] = {{0, 0}, {1, 1}, {0, 1}, {1, 2}, {0, 2},
+                                     {1, 3}, {0, 3}, {1, 4}, {0, 4}, {1, 1}};
+    for (uint8_t mode = 0; mode < 10; ++mode) {
+        nr->GetWaveformAndModulation(mode, &waveform, &modulation);
+        EXPECT_EQ(waveform, nrTypes[mode][0]) << int(mode);
+        EXPECT_EQ(modulation, nrTypes[mode][1]) << int(mode);
+    }
+    EXPECT_EQ(nr->GetModulationOrder(7), 7u);
+    et_smart_v8::EtTestCase n78;
+    n78.base.band = 78;
+    n78.base.ulScs = 30;
+    n78.base.ulBandwidth[0] = 100.0;
+    n78.base.subCases.assign(8, SmartCharSubCase{});
+    n78.base.subCases[0].mcsMode = 2;
+    const struct {
+        uint16_t length;
+        uint16_t offset;
+        double power;
+        double mpr;
+    } nrCases[] = {{50, 100, 26.0, 0.0}, {2, 0, 26.0, 3.5}, {2, 0, 23.0, 1.0}, {150, 0, 26.0, 1.0}};
+    for (const auto& c : nrCases) {
+        n78.base.subCases[0].rbLength[0] = c.length;
+        n78.base.subCases[0].rbOffset = c.offset;
+        EXPECT_DOUBLE_EQ(nr->CalculateMpr(n78, 0, c.power), c.mpr) << c.length << " " << c.offset;
+    }
+}
+
+TEST_F(MmrfEtSmartCharV8Test, APhoneThatNeverAnswersItsRouteQueriesFailsTheConfiguration) {
+    const auto never = [](const char* call) {
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.times = 0;
+        quorsim::failures::Inject(spec);
+    };
+    // The ET route and cal-data lists.
+    never("QUOR_MMRf_EN_Dynamic_Query_V8_DQ_cnt_r");
+    never("QUOR_MMRf_EN_QueryEtDpd_V8_DQ_cnt_r");
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 1002);
+    EXPECT_EQ(mmrf_testing::LinesWith("Get ET route info failed"), 1u);
+    // The Tx route list alone (the ET lists come with the ET query): 1002 without a line.
+    quorsim::failures::Clear();
+    mmrf_testing::g_lines.clear();
+    never("QUOR_MMRf_EN_Dynamic_Query_V8_DQ_cnt_r");
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 1002);
+    EXPECT_EQ(detail_, "E_EN_QUERY_V8_TX_ROUTE_INFO");
+    EXPECT_EQ(mmrf_testing::LinesWith("Get ET route info failed"), 0u);
+    quorsim::failures::Clear();
+}
+
+TEST_F(MmrfEtSmartCharV8Test, EveryFailingCallFailsTheSteps) {
+    ExpectEachCallFailsTheRun(
+        [this] {
+            StoreTpwo();
+            return Try(&Road) == 0 ? 0u : 1u;
+        },
+        [this] { return detail_.empty() ? 0 : 1; }, 3, {},
+        // A failed load of the dynamic configuration is loaded again by the next query that
+        // needs it; a phone that never answers is the next test's.
+        {"QUOR_MMRf_EN_SetTPWO_r", "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_cnt_r",
+         "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_data_r", "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_cnt_r",
+         "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_data_r"});
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
