@@ -795,9 +795,15 @@ TEST_F(AptSmartCharTest, TuningDataInChunksOf465) {
     quorsim::failures::Clear();
 }
 
-TEST_F(AptSmartCharTest, TheRunIsNotClaimed) {
-    CMmrfAptSmartCharV9& item = Item();
-    EXPECT_EQ(Code([&] { item.StartCalibration(); }), 3000);
+// Without a stage flag of its RAT the run asks the phone and the instrument nothing.
+TEST_F(AptSmartCharTest, NoStageFlagRunsNothing) {
+    CMmrfAptSmartCharV9& item = Item({false, false});
+    ASSERT_EQ(Code([&] { item.ParseCalibrationConfig(); }), 0);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Code([&] { item.StartCalibration(); }), 0);
+    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+    EXPECT_EQ(item.PaBiasResult(), 255);
+    EXPECT_EQ(item.VpaResult(), 255);
 }
 
 // Every phone command of the configuration, code-word and tuning-data steps, failed on its own,
