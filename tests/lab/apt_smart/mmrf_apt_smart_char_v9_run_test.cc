@@ -385,6 +385,23 @@ class AptRunTest : public SmartCharPhoneTest {
 TEST_F(AptRunTest, PaBiasSearchPicksTheLowestCurrentPerGroup) {
     ASSERT_EQ(Run({true, false}), 0) << failure_;
     ExpectPaBiasStage(0);
+    // The winner's measurement row of gear 0, in the RF KPI section and again under the
+    // chosen results: candidate, level, the gear's addresses and words, the gear.
+    const int winner = Winner(0, 0);
+    std::string row = std::to_string(winner) + "," + Level(g_cfgVpa[0][winner]);
+    row.pop_back();  // "2.9V" is written "2.9"
+    row += ",";
+    char hex[16];
+    for (int j = 0; j < 5; ++j) {
+        std::snprintf(hex, sizeof hex, "0x%X,", Address(0, j));
+        row += hex;
+    }
+    for (int j = 0; j < 5; ++j) {
+        std::snprintf(hex, sizeof hex, "0x%X,", Word(winner, j));
+        row += hex;
+    }
+    row += "0,";
+    EXPECT_EQ(Lines("unit9_LTE_PABias_CID0_SetA.csv", row).size(), 2u) << row;
     // Candidate 1 fails at gear 1 and is no choice there; every candidate ran.
     EXPECT_FALSE(Passes(1, 1, g_cfgVpa[1][1]));
     EXPECT_EQ(mmrf_testing::LinesWith("Skip candidateIdx"), 0u);
