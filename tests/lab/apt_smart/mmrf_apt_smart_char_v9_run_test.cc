@@ -497,12 +497,13 @@ TEST_F(AptRunTest, NoiseAndALossyCompensatedCable) {
     ExpectPaBiasStage(0);
 }
 
-// The bench makes the database refuse: an invalid blank, PA errors.
+// The bench makes the database refuse: an invalid blank, PA errors, a gear past the ten.
 TEST_F(AptRunTest, TheDatabaseRefusesIs4005) {
-    for (int knob = 0; knob < 2; ++knob) {
+    for (int knob = 0; knob < 3; ++knob) {
         etdpd::Knobs knobs = etdpd::KnobsOf(Id());
         knobs.smartCharInvalidBlank = knob == 0 ? 1 : -1;
         knobs.smartCharPaErrors = knob == 1 ? 2 : 0;
+        knobs.smartCharBadIndex = knob == 2 ? 4 : 0;
         etdpd::SetKnobs(Id(), knobs);
         EXPECT_EQ(Run({true, false}), 4005) << knob;
         EXPECT_EQ(item_->PaBiasResult(), 255) << knob;
