@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "handle/handle_test_support.h"
+#include "lab/apt_smart/apt_smart_test_support.h"
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
-#include "lab/smart/smart_char_test_support.h"
 #include "quorsim/control.h"
 #include "quorsim/etdpd.h"
 #include "support/each_call_fails.h"
@@ -30,7 +30,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 namespace etdpd = quorsim::etdpd;
-using smart_char_testing::SmartCharPhoneTest;
 
 constexpr uint32_t kSubBandsKhz[4] = {1922500, 1937500, 1952500, 1967500};
 constexpr int kCandidates = 3;
@@ -196,10 +195,10 @@ class RecordingFhc : public IAptFhcStep {
     std::function<bool()> m_fails;
 };
 
-class AptRunTest : public SmartCharPhoneTest {
+class AptRunTest : public apt_smart_testing::AptSmartPhoneTest {
   protected:
     void SetUp() override {
-        SmartCharPhoneTest::SetUp();
+        AptSmartPhoneTest::SetUp();
         quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
         profile.lists[0][1].clear();
         MMTST_VERIFY_IDX_INFO_V9_T row{};
@@ -260,17 +259,7 @@ class AptRunTest : public SmartCharPhoneTest {
 
     void TearDown() override {
         item_.reset();
-        SmartCharPhoneTest::TearDown();
-    }
-
-    void UseIni(const std::string& text) {
-        const std::string path = folder_.File("initial.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
-        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+        AptSmartPhoneTest::TearDown();
     }
 
     // Parses and runs the item; the code it fails with, 0 when it ends.
