@@ -47,7 +47,7 @@ const std::vector<KeyRow>& Rows() {
          [](Knobs& k, double v) { k.smartCharGcErrors = static_cast<int>(v); }},
         {"SmartCharInvalidBlank", -1, 1023, true,
          [](Knobs& k, double v) { k.smartCharInvalidBlank = static_cast<int>(v); }},
-        {"SmartCharBadIndex", 0, 3, true,
+        {"SmartCharBadIndex", 0, 4, true,
          [](Knobs& k, double v) { k.smartCharBadIndex = static_cast<int>(v); }},
         {"SmartCharVpaErrors", 0, 50, true,
          [](Knobs& k, double v) { k.smartCharVpaErrors = static_cast<int>(v); }},

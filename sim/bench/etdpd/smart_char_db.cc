@@ -149,6 +149,9 @@ void AnswerSmartCharDbV9(int handle, const q::SmartCharDbV9Req& request,
                 group.paBiasSubbandIdx = group.vpaSubbandIdx = group.gcSubbandIdx = 8;
             } else if (knobs.smartCharBadIndex == 3) {
                 group.vpaBlkIdx = group.gcBlkIdx = 4;
+            } else if (knobs.smartCharBadIndex == 4) {
+                // Past the ten gears of an APT tuning record.
+                group.paBiasLutIdx = group.vpaLutIdx = group.gcLutIdx = 10;
             }
         }
     });

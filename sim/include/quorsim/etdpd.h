@@ -156,7 +156,8 @@ struct Knobs {
     int smartCharPaErrors = 0;        // SmartCharPaErrors 0..50: its pa_err_cnt
     int smartCharGcErrors = 0;        // SmartCharGcErrors 0..50: its gc_err_cnt
     int smartCharInvalidBlank = -1;   // SmartCharInvalidBlank -1..1023: that blank's valid 0
-    int smartCharBadIndex = 0;        // SmartCharBadIndex 0..3: LUT 2, sub-band 8 or block 4
+    int smartCharBadIndex = 0;        // SmartCharBadIndex 0..4: LUT 2, sub-band 8 or block 4;
+                                      // 4: the shared form's LUT (APT gear) 10
     int smartCharVpaErrors = 0;       // SmartCharVpaErrors 0..50: the shared query's vpa_err_cnt
     int smartCharAptBlank = -1;       // SmartCharAptBlank -1..599: that blank runs in APT mode
     bool setEtFails = false;          // SetEtFails 0/1: the V9 store set answers "FAIL"
@@ -290,7 +291,8 @@ inline constexpr std::uint32_t kSmartCharOnRouteKhz = 7500;
 // the CID; each valid flag 1 when its search is asked and the blank is carried. The error
 // knobs fill pa (PA), vpa (VPA) and gc (GC) texts; the invalid-blank knob clears that blank's
 // valid flags, the APT-blank knob its et_mode; the bad-index knob puts every LUT at 6 (1),
-// sub-band at 8 (2) or block at 4 (3), each past what every search accepts.
+// sub-band at 8 (2) or block at 4 (3), each past what every search accepts, or every LUT at
+// 10 (4), past the ten gears an APT search reads there.
 
 // The V9 ET store (SetEt_V9, GetEt_V9) keeps per (RAT, band, CID, bandwidth boundary) the
 // records of every kind it was sent, one per block, as sent. A set PDU must carry kind 0 (its

@@ -105,7 +105,10 @@ CMmrfAptSmartCharV9::CMmrfAptSmartCharV9(IItemHandle* owner, uint32_t handleId, 
                                                              kSmartCharOpApt, &ErrorStatus());
     m_powerAgent =
         std::make_unique<CMmrfAdjustedTxPowerAgent>(owner, handleId, ratSel, &ErrorStatus());
+    // The run asks the phone what power it will put out for each test point.
+    m_powerAgent->SetAdjustedTxPowerQueryEnable(true);
     std::fill(std::begin(m_finalCandidate), std::end(m_finalCandidate), kNoCandidate);
+    m_setCandidateOk = true;
 }
 
 CMmrfAptSmartCharV9::~CMmrfAptSmartCharV9() = default;
@@ -121,10 +124,6 @@ void CMmrfAptSmartCharV9::FailWith(int32_t code, const char* format, ...) {
 
 std::string CMmrfAptSmartCharV9::Section(const char* format, const std::string& setting) const {
     return Format(format, m_ratName, setting.c_str());
-}
-
-void CMmrfAptSmartCharV9::StartCalibration() {
-    FailWith(3000, "CMmrfAptSmartCharV9::StartCalibration(): the APT search run is not available");
 }
 
 // ---- configuration ----
@@ -673,20 +672,6 @@ uint16_t CMmrfAptSmartCharV9::GetMaxCandidateNum(const std::string& setting) {
 }
 
 // ---- tuning data ----
-
-template <typename Visit>
-void CMmrfAptSmartCharV9::ForEachItemWithTests(Visit visit) {
-    for (size_t b = 0; b < m_bandList.size(); ++b) {
-        for (size_t r = 0; r < m_bandList[b].routes.size(); ++r) {
-            for (size_t i = 0; i < m_bandList[b].routes[r].items.size(); ++i) {
-                SearchItem& item = m_bandList[b].routes[r].items[i];
-                if (!item.links.empty()) {
-                    visit(b, r, i, m_bandList[b].routes[r], item);
-                }
-            }
-        }
-    }
-}
 
 size_t CMmrfAptSmartCharV9::PopulateValues(int stage, const std::string& setting) {
     Log(GetHandleId(), "%s()", "CMmrfAptSmartCharV9::PopulateValues");

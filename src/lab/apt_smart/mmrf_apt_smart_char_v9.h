@@ -9,15 +9,19 @@
 // settings, the tuning parameters, the PA-bias candidates and the VPA ranges) and what the
 // item moves to the phone and its files: the TPC tuning records of the INI file and their
 // write-back, the V9r tuning data, the PA blanks and their code words, and the VPA a search
-// group applies. The run and its decision are not built here: StartCalibration refuses.
+// group applies. The run (mmrf_apt_smart_char_v9_run.cc) asks the phone's database which
+// group, gear and PA blank each sub-case belongs to, tries each candidate or supply level with
+// a band calibration and RF KPI measurements, and writes the chosen ones back.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "lab/apt_smart/apt_smart_decision.h"
 #include "lab/apt_smart/apt_smart_rules.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/smart/mmrf_smart_char_cmd_executor.h"
@@ -25,6 +29,7 @@
 #include "lab/smart/smart_char_test_case.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -66,6 +71,31 @@ struct AptRfKpiSettings {
     double desenseSpec[10] = {};
 };
 
+// The band calibration the search runs after each change of code words or supply levels.
+class IAptFhcStep {
+  public:
+    virtual ~IAptFhcStep() = default;
+    virtual void ParseCalibrationConfig() = 0;
+    virtual void PopulateInitialValues() = 0;
+    virtual void StartCalibration() = 0;
+    virtual void StartCheck() = 0;
+    virtual void WriteCalibrationData() = 0;
+};
+// Builds the step for the handle and RAT (`nr`); by default the multi-mode RF FHC driver with
+// its Rx and Tx items.
+using AptFhcFactory =
+    std::function<std::unique_ptr<IAptFhcStep>(IItemHandle* owner, uint32_t handleId, bool nr)>;
+
+// The per-blank powers the database query computes for the sub-cases that share the blank.
+struct AptBlankPowers {
+    double mprDb = 0.0;
+    double wtpoDb = 0.0;
+    double pcmaxOffsetDb = 0.0;
+    double adjustedTxPowerDbm = 0.0;
+    double puschTxPowerDbm = 0.0;
+    double checkPowerDbm = 0.0;
+};
+
 class CMmrfAptSmartCharV9 : public CMmrfEtLabCommonV7 {
   public:
     static constexpr uint16_t kMostCandidates = 139;
@@ -79,11 +109,45 @@ class CMmrfAptSmartCharV9 : public CMmrfEtLabCommonV7 {
 
     const char* GetClassName() const override { return "CMmrfAptSmartCharV9"; }
     void ParseCalibrationConfig() override;
-    void PopulateInitialValues() override {}
-    void WriteCalibrationData() override {}
-    // The candidate and round search is not part of this item yet: a run would measure nothing,
-    // so it fails (3000) instead of passing.
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override;
     void StartCalibration() override;
+
+    // ---- the run ----
+    void UseFhcStep(AptFhcFactory factory) { m_fhcFactory = std::move(factory); }
+    void CreateReportFile(int stage, const std::string& setting, uint16_t cid);
+    void WriteReportFile(int stage, uint16_t cid);
+    void SetInitAptTuningData(int stage, const std::string& setting, uint16_t cid);
+    bool RunAptTuning(int stage, const std::string& setting);
+    bool RunByCandidate(int stage, const std::string& setting, uint16_t candidateIdx,
+                        uint16_t candidateCount, bool measure);
+    bool StartAptTuning(int stage, uint16_t candidateIdx);
+    void StartAptCalibration();
+    void StartFhc();
+    bool IsSearchFinished(int stage, const std::string& section);
+    void PresetInstrument(const SmartCharTestCase& testCase);
+    void QuerySmartCharDb();
+    void FillSearchMap(int stage);
+    bool RfKpiTest(int stage, uint16_t caseIdx, uint8_t subCaseIdx, uint16_t candidateIdx,
+                   uint16_t groupIdx, bool measure, float maxPower);
+    void OutputKpiTestResult(int stage, const std::string& section, uint8_t subCaseIdx,
+                             const SmartCharTestCase& testCase, const apt_smart::KpiResult& r);
+    void DetermineResult(int stage);
+    void OutputOptResult(int stage, const std::string& section);
+    bool WriteResultToIni(int stage);
+    void SetPaBiasTuningResult();
+    bool SetVpaTuningResult();
+    void ReportInfo(const std::string& text);
+
+    uint8_t PaBiasResult() const { return m_paBiasResult; }
+    uint8_t VpaResult() const { return m_vpaResult; }
+    const std::vector<AptBlankPowers>& BlankPowers() const { return m_blankPowers; }
+    const std::map<uint32_t, std::vector<apt_smart::OptResult>>& OptResults() const {
+        return m_optResultMap;
+    }
+    const std::map<uint32_t, apt_smart::TestResultGroup>& TestResults() const {
+        return m_testResultMap;
+    }
 
     // ---- configuration ----
     uint32_t GetTxVerifyIdxSxInfoV9();
@@ -161,6 +225,17 @@ class CMmrfAptSmartCharV9 : public CMmrfEtLabCommonV7 {
     const SmartCharSubCase* EnabledSubCase(const apt_smart::TestCaseLink& link, size_t k) const;
     template <typename Visit>
     void ForEachItemWithTests(Visit visit);
+    template <typename Visit>
+    void ForEachEnabledSubCase(Visit visit);
+    void CheckStage(int stage);
+    bool RatCapabilityFlag();
+    std::string StageName(int stage) const { return stage == 0 ? "PABias" : "VPA"; }
+    void RunStage(int stage, const std::map<uint16_t, std::vector<std::string>>& tests,
+                  uint8_t* result);
+    void MeasureOnce(const SmartCharTestCase& testCase, uint8_t subCaseIdx,
+                     const apt_smart::KpiLimits& limits, apt_smart::KpiResult* r);
+    uint8_t StageVpa(int stage, const apt_smart::VpaSearchGroup& group,
+                     const apt_smart::SearchEntry& entry) const;
 
     AptSearchFlags m_flags;
     const char* m_ratName;
@@ -168,6 +243,7 @@ class CMmrfAptSmartCharV9 : public CMmrfEtLabCommonV7 {
     std::unique_ptr<CMmrfSmartCharUtil> m_util;
     std::unique_ptr<CMmrfSmartCharCmdExecutor> m_executor;
     std::unique_ptr<CMmrfAdjustedTxPowerAgent> m_powerAgent;
+    std::unique_ptr<CMmrfRfV7CapClass> m_capability;
 
     std::map<uint16_t, std::vector<std::string>> m_paBiasTestMap;
     std::map<uint16_t, std::vector<std::string>> m_vpaTestMap;
@@ -202,6 +278,36 @@ class CMmrfAptSmartCharV9 : public CMmrfEtLabCommonV7 {
     uint16_t m_finalCandidate[apt_smart::kGears] = {};
     uint8_t m_gearPass[apt_smart::kMostFeBwBlocks][apt_smart::kGears] = {};
     uint32_t m_searchRound = 1;
+
+    AptFhcFactory m_fhcFactory;
+    uint8_t m_paBiasResult = 255;
+    uint8_t m_vpaResult = 255;
+    uint8_t m_currRouteIdx = 0;
+    uint8_t m_currItemIdx = 0;
+    uint8_t m_currGearIdx = 0;
+    uint8_t m_currVpa = 0;
+    uint16_t m_currCid = 0;
+    uint16_t m_currVerifyIdx = 0;
+    std::vector<AptBlankPowers> m_blankPowers;
+    uint32_t m_kpiResultIndex = 0;
+    std::vector<apt_smart::KpiResult> m_roundResults;
+    std::map<uint32_t, apt_smart::TestResultGroup> m_testResultMap;
+    std::map<uint32_t, std::vector<apt_smart::OptResult>> m_optResultMap;
 };
+
+// Each search item of the plan that has test cases linked to it, with its indices.
+template <typename Visit>
+void CMmrfAptSmartCharV9::ForEachItemWithTests(Visit visit) {
+    for (size_t b = 0; b < m_bandList.size(); ++b) {
+        for (size_t r = 0; r < m_bandList[b].routes.size(); ++r) {
+            for (size_t i = 0; i < m_bandList[b].routes[r].items.size(); ++i) {
+                apt_smart::SearchItem& item = m_bandList[b].routes[r].items[i];
+                if (!item.links.empty()) {
+                    visit(b, r, i, m_bandList[b].routes[r], item);
+                }
+            }
+        }
+    }
+}
 
 }  // namespace QUORCalibrationLibrary

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "lab/apt_smart/apt_smart_test_support.h"
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
-#include "lab/smart/smart_char_test_support.h"
 #include "quorsim/etdpd.h"
 #include "quorsim/mmrf_caldata.h"
 #include "support/each_call_fails.h"
@@ -26,7 +26,6 @@ namespace {
 namespace etdpd = quorsim::etdpd;
 using apt_smart::CandidateGroup;
 using apt_smart::kGears;
-using smart_char_testing::SmartCharPhoneTest;
 
 constexpr uint32_t kSubBandsKhz[4] = {1922500, 1937500, 1952500, 1967500};
 constexpr size_t kShortGear = 7;  // the PA's gear with three registers only
@@ -154,10 +153,10 @@ std::string Ini(const char* section = kTpcSection) {
            "Pa mode prf_idx = 2,5,7\n";
 }
 
-class AptSmartCharTest : public SmartCharPhoneTest {
+class AptSmartCharTest : public apt_smart_testing::AptSmartPhoneTest {
   protected:
     void SetUp() override {
-        SmartCharPhoneTest::SetUp();
+        AptSmartPhoneTest::SetUp();
         quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
         profile.lists[0][1].clear();
         AddVerifyRow(&profile, 10, 1, 0, 0, 1920000, 1980000);
@@ -214,15 +213,6 @@ class AptSmartCharTest : public SmartCharPhoneTest {
         quorsim::dynamic::Append(&profile->lists[0][4], row);
     }
 
-    void UseIni(const std::string& text) {
-        const std::string path = folder_.File("initial.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
-        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
-    }
     void UsePurifyFlow() { Phone().mmrf.items[102] = 3; }
 
     CMmrfAptSmartCharV9& Item(AptSearchFlags flags = {true, true}) {
@@ -795,9 +785,15 @@ TEST_F(AptSmartCharTest, TuningDataInChunksOf465) {
     quorsim::failures::Clear();
 }
 
-TEST_F(AptSmartCharTest, TheRunIsNotClaimed) {
-    CMmrfAptSmartCharV9& item = Item();
-    EXPECT_EQ(Code([&] { item.StartCalibration(); }), 3000);
+// Without a stage flag of its RAT the run asks the phone and the instrument nothing.
+TEST_F(AptSmartCharTest, NoStageFlagRunsNothing) {
+    CMmrfAptSmartCharV9& item = Item({false, false});
+    ASSERT_EQ(Code([&] { item.ParseCalibrationConfig(); }), 0);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Code([&] { item.StartCalibration(); }), 0);
+    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+    EXPECT_EQ(item.PaBiasResult(), 255);
+    EXPECT_EQ(item.VpaResult(), 255);
 }
 
 // Every phone command of the configuration, code-word and tuning-data steps, failed on its own,

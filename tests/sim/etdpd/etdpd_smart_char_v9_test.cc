@@ -215,12 +215,13 @@ TEST_F(EtDpdSmartCharV9Test, EveryDatabaseKnobShows) {
         EXPECT_EQ(result_->groups[b].etMode, b == 2 ? 0 : 1) << b;
     }
 
-    // Out of range for every search: LUT 6, sub-band 8, block 4.
+    // Out of range for every search: LUT 6, sub-band 8, block 4; and LUT 10 for the APT gears.
     struct Case {
         int knob;
         int lut, subBand, block;
     };
-    for (const Case& c : {Case{1, 6, 2, 0}, Case{2, 0, 8, 0}, Case{3, 0, 2, 4}}) {
+    for (const Case& c :
+         {Case{1, 6, 2, 0}, Case{2, 0, 8, 0}, Case{3, 0, 2, 4}, Case{4, 10, 2, 0}}) {
         knobs = {};
         knobs.smartCharBadIndex = c.knob;
         etdpd::SetKnobs(0, knobs);

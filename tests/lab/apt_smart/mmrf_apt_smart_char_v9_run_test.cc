@@ -1,0 +1,541 @@
+// The APT search run on the bench: an LTE phone of the V9 queries with band 1 on CID 0 (Tx
+// verify index 0, one front-end block up to 20 MHz), whose PA in the ET room is known: the
+// supply it needs v_req(gear, candidate), its quiescent current per PA-bias candidate and the
+// registers of its two lowest gears. Two sub-cases (maximum power and 10 dBm) land on gear 0
+// and gear 1. What the run chooses, writes to the INI file and leaves on the phone is checked
+// against that truth and the CFG text; the band calibration is a recording double.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "handle/handle_test_support.h"
+#include "lab/apt_smart/apt_smart_test_support.h"
+#include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
+#include "quorsim/control.h"
+#include "quorsim/etdpd.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace etdpd = quorsim::etdpd;
+
+constexpr uint32_t kSubBandsKhz[4] = {1922500, 1937500, 1952500, 1967500};
+constexpr int kCandidates = 3;
+constexpr int kGearsUsed = 2;  // gear 0: 20 dBm and up, gear 1 below
+// The PA's truth per candidate 1..3 (index 0 unused): quiescent current and supply relief.
+constexpr double kI0mA[kCandidates + 1] = {0, 100, 110, 90};
+constexpr double kReliefV[kCandidates + 1] = {0, 0.0, 0.2, 0.4};
+constexpr double kVreqBase = 2.975;   // gear 0 (LUT 0) without relief
+constexpr double kVreqPerLut = -1.2;  // gear 1 needs 1.2 V less
+constexpr double kGammaAPerV = 0.05;
+// CFG: the E-UTRA limit and the candidates' supply level per gear (0.1 V).
+constexpr double kEutraLimit = -40.0;
+constexpr int g_cfgVpa[kGearsUsed][kCandidates + 1] = {{0, 30, 26, 29}, {0, 15, 14, 19}};
+constexpr int kVpaMin[kGearsUsed] = {20, 10};
+constexpr int kVpaMax[kGearsUsed] = {34, 20};
+
+uint16_t Address(int gear, int j) {
+    return static_cast<uint16_t>(0x100 + 0x10 * gear + j + 1);
+}
+uint16_t Word(int candidate, int j) {
+    return static_cast<uint16_t>(j == 0 ? 0x30 + candidate : 0x40 + 0x10 * j + candidate);
+}
+
+// The truth's supply need and what a level passes: the E-UTRA reading (the right side, 0.5 dB
+// above the left) is floor + 2 dB per dB of missing headroom, headroom 10 dB/V (v - v_req).
+double Vreq(int gear, int candidate) {
+    return kVreqBase + kVreqPerLut * gear - (candidate > 0 ? kReliefV[candidate] : 0.0);
+}
+bool Passes(int gear, int candidate, int level) {
+    const double headroom = 10.0 * (level / 10.0 - Vreq(gear, candidate));
+    const double right = -45.0 + 2.0 * std::max(0.0, -headroom) + 0.5;
+    return right < kEutraLimit;
+}
+// The lowest passing level of a range (-1: none).
+int LowestPassing(int gear, int candidate, int min, int max) {
+    for (int v = min; v <= max; ++v) {
+        if (Passes(gear, candidate, v)) {
+            return v;
+        }
+    }
+    return -1;
+}
+// Rule 0: the passing candidate with the lowest current at its level (the PA's output is the
+// same for all candidates of a gear); rule 1: the lowest passing index.
+int Winner(int gear, int rule) {
+    int best = -1;
+    double bestMa = 1e9;
+    for (int c = 1; c <= kCandidates; ++c) {
+        if (!Passes(gear, c, g_cfgVpa[gear][c])) {
+            continue;
+        }
+        const double ma = kI0mA[c] + 1000.0 * kGammaAPerV * g_cfgVpa[gear][c] / 10.0;
+        if (rule == 1) {
+            return c;
+        }
+        if (ma < bestMa) {
+            bestMa = ma;
+            best = c;
+        }
+    }
+    return best;
+}
+
+std::string Tens(const std::string& value) {
+    std::string s;
+    for (int i = 0; i < 10; ++i) {
+        s += (i ? "," : "") + value;
+    }
+    return s;
+}
+std::string Level(int tenths) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%dV", tenths / 10, tenths % 10);
+    return text;
+}
+
+std::string Cfg(int rule, int retries, const std::string& tuningExtra = "") {
+    std::string s = "[LTE APT Lab Tool General Settings PA Bias Search]\nCID0_1 = SetA\n";
+    s += "PA_Bias_Decision_Rule_Parameter = " + std::to_string(rule) + "\n";
+    s += "[LTE APT Lab Tool General Settings Vpa Search]\nCID0_1 = SetA\n";
+    s += "[LTE APT Lab Tool RF KPI Meas Settings_SetA]\n";
+    s += "Retry_Count = " + std::to_string(retries) + "\nTest_Average_Count = 3\n";
+    s += "Spur_Test_FL_Scale = 0,1\nSpur_Test_FR_Scale = 0,1\n";
+    for (const char* cbw : {"1M4", "3M", "5M", "10M", "15M", "20M"}) {
+        s += std::string("Spur_Test_CBW_") + cbw + "_FL_offset = -10,-5\n";
+        s += std::string("Spur_Test_CBW_") + cbw + "_FR_offset = 5,10\n";
+    }
+    s += "Power Tolerance(dB) = " + Tens("10") + "\n";
+    s += "EUTRA Spec(dBc) = " + Tens("-40") + "\nUTRA1 Spec(dBc) = " + Tens("-30") + "\n";
+    s += "UTRA2 Spec(dBc) = " + Tens("-30") + "\nCurrent Spec(mA) = " + Tens("5000") + "\n";
+    s += "[LTE APT Lab Tool RF KPI Meas NSFT Test Case_1_SetA]\nBAND Indicator = BAND1\n";
+    s += "Downlink Bandwidth(MHz) = 10\nUplink Bandwidth(MHz) = 10\n";
+    s += "Uplink Frequency(100KHz) = 19500\nUplink Power(dBm) = max,10\n";
+    s += "RB Length = 12,12\nRB offset = 0,0\nMCS Mode = 16\n";
+    s += "Tx Power Test Bit Map = 1,1\nACLR Test Bit Map = 1,1\nCurrent Test Bit Map = 1,1\n";
+    s += "[LTE APT Lab Tool tuning data_SetA]\nPa section number = 2\n";
+    s += "Pa Control Prf = 23,10,0,0,0,0,0,0,0,0\n";
+    for (int c = 1; c <= kCandidates; ++c) {
+        for (int g = 0; g < kGearsUsed; ++g) {
+            std::string words;
+            for (int j = 0; j < 5; ++j) {
+                char pair[32];
+                std::snprintf(pair, sizeof pair, "%s0x%X,0x%X", j ? "," : "", Address(g, j),
+                              Word(c, j));
+                words += pair;
+            }
+            const std::string key = std::to_string(g) + "_" + std::to_string(c);
+            s += "PA_Bias_Search_Range_G" + key + " = " + words + "\n";
+            s += "PA_Bias_Search_Range_Vpa_G" + key + " = " + Level(g_cfgVpa[g][c]) + "\n";
+        }
+    }
+    s += "Vpa_Search_Min = " + Level(kVpaMin[0]) + "," + Level(kVpaMin[1]) + tuningExtra + "\n";
+    s += "Vpa_Search_Max = " + Level(kVpaMax[0]) + "," + Level(kVpaMax[1]) + tuningExtra + "\n";
+    s += "[LTE TPC table]\nBAND1_LTE_TPC_PA_HIGH_GAIN_MAX = 1300\n";
+    return s;
+}
+
+// The TPC section of the purify flow, which sends the tuning data to the phone itself.
+constexpr const char* kTpcSection = "LTE BAND1 CID0 BW0 TPC Tuning Data";
+constexpr const char* kIniLevels = "0.9V,1.0V,1.1V,1.2V,1.3V,1.4V,1.5V,1.6V,1.7V,1.8V";
+std::string Ini() {
+    return std::string("[") + kTpcSection + "]\nPa control dc2dc level = " + kIniLevels +
+           "\nPa control prf = 23,10,3,4,5,6,7,8,9,10\nPa mode map = 0,0,1,1,1,2,2,2,0,0\n"
+           "Pa control pa gain = 20.5,18,16,14,12,10,8,6,4,2\n"
+           "Tx compensation pa gain frequency(1KHz) = 1922500,1937500,1952500,1967500\n"
+           "Pa mode prf_idx = 2,5,7\n";
+}
+
+// What the band calibration saw of the limits each time it ran.
+struct FhcSeen {
+    std::string bandHighMax;
+    std::string cidHighMax;
+};
+
+class RecordingFhc : public IAptFhcStep {
+  public:
+    RecordingFhc(TIniFile* cfg, std::vector<FhcSeen>* seen, std::function<bool()> fails)
+        : m_cfg(cfg), m_seen(seen), m_fails(std::move(fails)) {}
+    void ParseCalibrationConfig() override {}
+    void PopulateInitialValues() override {}
+    void StartCalibration() override {
+        FhcSeen s;
+        s.bandHighMax = Read("BAND1_LTE_TPC_PA_HIGH_GAIN_MAX");
+        s.cidHighMax = Read("BAND1_CID0_LTE_TPC_PA_HIGH_GAIN_MAX");
+        m_seen->push_back(s);
+        if (m_fails && m_fails()) {
+            CQuorErrorStatus status;
+            status.SetError(4000, "the band calibration failed");
+            throw status;
+        }
+    }
+    void StartCheck() override {}
+    void WriteCalibrationData() override {}
+
+  private:
+    std::string Read(const char* key) {
+        return m_cfg->KeyExists("LTE TPC table", key)
+                   ? std::to_string(m_cfg->ReadInteger("LTE TPC table", key, 0))
+                   : "absent";
+    }
+    TIniFile* m_cfg;
+    std::vector<FhcSeen>* m_seen;
+    std::function<bool()> m_fails;
+};
+
+class AptRunTest : public apt_smart_testing::AptSmartPhoneTest {
+  protected:
+    void SetUp() override {
+        AptSmartPhoneTest::SetUp();
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        profile.lists[0][1].clear();
+        MMTST_VERIFY_IDX_INFO_V9_T row{};
+        // The ET room reads a PUSCH's route as the PA's CID: the verify index is the CID's.
+        row.verifyIndex = 0;
+        row.band = 1;
+        row.cid = 0;
+        row.startFrequency = 1920000;
+        row.endFrequency = 1980000;
+        row.defaultPath = 1;
+        quorsim::dynamic::Append(&profile.lists[0][1], row);
+        profile.lists[0][4].clear();
+        MMRfTestResult_QUERY_TX_HW_INFO_V9_T hw{};
+        hw.verifyIndex = 0;
+        hw.feBwBlockCount = 1;
+        hw.feBwUpperBoundaryKhz[0] = 20000;
+        quorsim::dynamic::Append(&profile.lists[0][4], hw);
+        quorsim::dynamic::SetProfile(Id(), profile);
+
+        etdpd::PhoneTruth truth = etdpd::Truth(Id());
+        etdpd::RouteTruth route;
+        route.band = 1;
+        route.compRoute = 0;
+        std::copy(std::begin(kSubBandsKhz), std::end(kSubBandsKhz), route.subBandKhz);
+        for (int l = 0; l < kGearsUsed; ++l) {
+            for (int j = 0; j < 5; ++j) {
+                route.paRegisterAddr[l][j] = Address(l, j);
+            }
+        }
+        for (int c = 1; c <= kCandidates; ++c) {
+            etdpd::BiasCandidate& b = route.bias[c - 1];
+            b.codeWord = Word(c, 0);
+            for (int j = 1; j < 5; ++j) {
+                b.tailWords[j - 1] = Word(c, j);
+            }
+            b.i0mA = kI0mA[c];
+            b.reliefV = kReliefV[c];
+        }
+        route.vreqBase = kVreqBase;
+        route.vreqPerLut = kVreqPerLut;
+        route.vreqPerDb = 0.0;
+        route.gammaAPerV = kGammaAPerV;
+        truth.routes.push_back(route);
+        etdpd::SetTruth(Id(), truth);
+        // The tuning data goes to the phone with every change (the purify flow).
+        Phone().mmrf.items[102] = 3;
+        Phone().mmrf.items[87] = mmrf_testing::Capable(1);  // the adjusted Tx power query
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, 2);
+        UseIni(Ini());
+        UseCfg(Cfg(0, 1));
+        cal_ = folder_.WideFile("unit9.cal");
+        S_START_CONFIG start{};
+        start.calResultPath = cal_.c_str();
+        handle_->StartConfig().Assign(start);
+        quorsim::journal::Clear();
+    }
+
+    void TearDown() override {
+        item_.reset();
+        AptSmartPhoneTest::TearDown();
+    }
+
+    // Parses and runs the item; the code it fails with, 0 when it ends.
+    int32_t Run(AptSearchFlags flags) {
+        item_.reset();
+        try {
+            item_ = std::make_unique<CMmrfAptSmartCharV9>(Handle(), Id(), 0, flags);
+            item_->UseFhcStep([this](IItemHandle*, uint32_t, bool) {
+                return std::make_unique<RecordingFhc>(Handle()->GetCfg(), &fhc_, fhcFails_);
+            });
+            item_->ParseCalibrationConfig();
+            item_->StartCalibration();
+        } catch (const CQuorErrorStatus& e) {
+            failure_ = e.GetStatusText();
+            return e.GetCode();
+        } catch (...) {
+            ADD_FAILURE() << "the item threw something other than its status";
+            return -1;
+        }
+        return 0;
+    }
+
+    // The chosen candidate (stage 0) or level (stage 1) of the group of each gear.
+    std::map<int, apt_smart::OptResult> ChosenByGear() const {
+        std::map<int, apt_smart::OptResult> chosen;
+        for (const auto& [sub, results] : item_->OptResults()) {
+            (void)sub;
+            for (const apt_smart::OptResult& o : results) {
+                chosen[o.gearIdx] = o;
+            }
+        }
+        return chosen;
+    }
+
+    std::vector<std::string> IniLevels() {
+        const std::string text =
+            handle_->GetIni()->ReadString(kTpcSection, "Pa control dc2dc level", "");
+        std::vector<std::string> words;
+        std::string word;
+        for (char c : text + ",") {
+            if (c == ',') {
+                words.push_back(word);
+                word.clear();
+            } else if (c != ' ') {
+                word += c;
+            }
+        }
+        return words;
+    }
+
+    std::vector<std::string> Lines(const std::string& name, const std::string& part) {
+        std::vector<std::string> found;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File(name)))) {
+            if (line.find(part) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    // The five words the phone's NVRAM holds for the blank of gear g (the sub-band of 1950 MHz).
+    std::optional<std::array<uint16_t, 5>> HeldWords(int gear) const {
+        return etdpd::NvramPaWords(Id(), etdpd::EtRat::kLte, 0, 2, gear);
+    }
+
+    void ExpectLimitsRestoredAfterEachCalibration() {
+        ASSERT_FALSE(fhc_.empty());
+        for (const FhcSeen& s : fhc_) {
+            EXPECT_EQ(s.bandHighMax, "2000");  // relaxed for the other CIDs
+            EXPECT_EQ(s.cidHighMax, "1300");   // the band's own value for the CID tested
+        }
+        TIniFile& cfg = *Handle()->GetCfg();
+        EXPECT_EQ(cfg.ReadInteger("LTE TPC table", "BAND1_LTE_TPC_PA_HIGH_GAIN_MAX", 0), 1300);
+        EXPECT_FALSE(cfg.KeyExists("LTE TPC table", "BAND1_CID0_LTE_TPC_PA_HIGH_GAIN_MAX"));
+        EXPECT_FALSE(cfg.KeyExists("LTE TPC table", "BAND1_LTE_TPC_PA_HIGH_GAIN_MIN"));
+    }
+
+    void ExpectPaBiasStage(int rule) {
+        const auto chosen = ChosenByGear();
+        ASSERT_EQ(chosen.size(), 2u);
+        std::vector<std::string> levels = IniLevels();
+        ASSERT_EQ(levels.size(), 10u);
+        for (int g = 0; g < kGearsUsed; ++g) {
+            const int winner = Winner(g, rule);
+            ASSERT_GT(winner, 0) << g;
+            EXPECT_EQ(chosen.at(g).candidate, static_cast<uint32_t>(winner)) << "gear " << g;
+            // The chosen candidate's level is the gear's INI level; its words are on the phone.
+            EXPECT_EQ(levels[g], Level(g_cfgVpa[g][winner])) << "gear " << g;
+            const auto held = HeldWords(g);
+            ASSERT_TRUE(held.has_value());
+            for (int j = 0; j < 5; ++j) {
+                EXPECT_EQ((*held)[j], Word(winner, j)) << "gear " << g << " word " << j;
+            }
+        }
+        EXPECT_EQ(levels[2], "1.1V");  // gears without a search keep theirs
+        const std::string csv = "unit9_LTE_PABias_CID0_SetA.csv";
+        EXPECT_EQ(Lines(csv, "band_1_route_0 PA bias optimal, PASS").size(), 1u);
+        EXPECT_EQ(Lines(csv, "[LTE Opt Result]").size(), 1u);
+        EXPECT_EQ(item_->PaBiasResult(), 1);
+        ExpectLimitsRestoredAfterEachCalibration();
+    }
+
+    std::wstring cal_;
+    std::vector<FhcSeen> fhc_;
+    std::function<bool()> fhcFails_;
+    std::unique_ptr<CMmrfAptSmartCharV9> item_;
+    std::string failure_;
+};
+
+// Step 1: rule 0 picks per group the passing candidate of the lowest average current.
+TEST_F(AptRunTest, PaBiasSearchPicksTheLowestCurrentPerGroup) {
+    ASSERT_EQ(Run({true, false}), 0) << failure_;
+    ExpectPaBiasStage(0);
+    // The winner's measurement row of gear 0, in the RF KPI section and again under the
+    // chosen results: candidate, level, the gear's addresses and words, the gear.
+    const int winner = Winner(0, 0);
+    std::string row = std::to_string(winner) + "," + Level(g_cfgVpa[0][winner]);
+    row.pop_back();  // "2.9V" is written "2.9"
+    row += ",";
+    char hex[16];
+    for (int j = 0; j < 5; ++j) {
+        std::snprintf(hex, sizeof hex, "0x%X,", Address(0, j));
+        row += hex;
+    }
+    for (int j = 0; j < 5; ++j) {
+        std::snprintf(hex, sizeof hex, "0x%X,", Word(winner, j));
+        row += hex;
+    }
+    row += "0,";
+    EXPECT_EQ(Lines("unit9_LTE_PABias_CID0_SetA.csv", row).size(), 2u) << row;
+    // Candidate 1 fails at gear 1 and is no choice there; every candidate ran.
+    EXPECT_FALSE(Passes(1, 1, g_cfgVpa[1][1]));
+    EXPECT_EQ(mmrf_testing::LinesWith("Skip candidateIdx"), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("RunByCandidate() tuning data settingName:[SetA], "
+                                      "candidateIdx: 3, maxCandidate: 3"),
+              1u);
+}
+
+TEST_F(AptRunTest, RuleOnePicksTheLowestPassingIndexAndStops) {
+    UseCfg(Cfg(1, 1));
+    ASSERT_EQ(Run({true, false}), 0) << failure_;
+    ExpectPaBiasStage(1);
+    // Candidate 1 fails a group, candidate 2 passes every group: candidate 3 is skipped.
+    EXPECT_EQ(mmrf_testing::LinesWith("Skip candidateIdx = 3"), 1u);
+}
+
+// Step 2: the VPA search finds the lowest passing level of each gear on the code words the
+// phone holds (its own: no candidate's relief).
+TEST_F(AptRunTest, VpaSearchFindsTheLowestPassingLevel) {
+    ASSERT_EQ(Run({false, true}), 0) << failure_;
+    const auto chosen = ChosenByGear();
+    ASSERT_EQ(chosen.size(), 2u);
+    const std::vector<std::string> levels = IniLevels();
+    ASSERT_EQ(levels.size(), 10u);
+    for (int g = 0; g < kGearsUsed; ++g) {
+        const int lowest = LowestPassing(g, 0, kVpaMin[g], kVpaMax[g]);
+        ASSERT_GT(lowest, kVpaMin[g]);  // a real halving, not the first round
+        EXPECT_EQ(chosen.at(g).vpa, lowest) << "gear " << g;
+        EXPECT_EQ(levels[g], Level(lowest)) << "gear " << g;
+    }
+    EXPECT_EQ(Lines("unit9_LTE_VPA_CID0_SetA.csv", "band_1_route_0 VPA optimal, PASS").size(), 1u);
+    EXPECT_EQ(item_->VpaResult(), 1);
+    ExpectLimitsRestoredAfterEachCalibration();
+}
+
+// A one-level range that fails is tried twice and fails the group; a range whose minimum
+// passes finishes in the first round. The failed gear keeps the INI's levels (revert).
+TEST_F(AptRunTest, VpaEdgeRanges) {
+    // Gear 0 from 3.0 V (passes at once), gear 1 only 1.2 V (below its need).
+    std::string cfg = Cfg(0, 1);
+    const auto replace = [&cfg](const std::string& from, const std::string& to) {
+        cfg.replace(cfg.find(from), from.size(), to);
+    };
+    replace("Vpa_Search_Min = 2.0V,1.0V", "Vpa_Search_Min = 3.0V,1.2V");
+    replace("Vpa_Search_Max = 3.4V,2.0V", "Vpa_Search_Max = 3.4V,1.2V");
+    UseCfg(cfg);
+    ASSERT_TRUE(Passes(0, 0, 30));
+    ASSERT_FALSE(Passes(1, 0, 12));
+    ASSERT_EQ(Run({false, true}), 0) << failure_;
+    const auto chosen = ChosenByGear();
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen.at(0).vpa, 30);
+    EXPECT_EQ(chosen.at(1).candidate, apt_smart::kNoCandidate);
+    EXPECT_EQ(item_->VpaResult(), 0);
+    EXPECT_EQ(Lines("unit9_LTE_VPA_CID0_SetA.csv", "band_1_route_0 VPA optimal, FAIL").size(), 1u);
+    const std::vector<std::string> levels = IniLevels();
+    ASSERT_EQ(levels.size(), 10u);
+    EXPECT_EQ(levels[0], "0.9V");
+    EXPECT_EQ(levels[1], "1.0V");
+    // Gear 1 ran twice at 1.2 V, gear 0 once at 3.0 V.
+    EXPECT_EQ(mmrf_testing::LinesWith("m_currGearIdx= 1, m_currVpa = 1.2"), 2u);
+    EXPECT_EQ(mmrf_testing::LinesWith("m_currGearIdx= 0, m_currVpa = 3.0"), 1u);
+}
+
+// Both stages: the VPA search runs on the candidates the PA-bias search left on the phone.
+TEST_F(AptRunTest, BothStagesEndToEnd) {
+    ASSERT_EQ(Run({true, true}), 0) << failure_;
+    const std::vector<std::string> levels = IniLevels();
+    ASSERT_EQ(levels.size(), 10u);
+    for (int g = 0; g < kGearsUsed; ++g) {
+        const int winner = Winner(g, 0);
+        EXPECT_EQ(levels[g], Level(LowestPassing(g, winner, kVpaMin[g], kVpaMax[g])))
+            << "gear " << g;
+    }
+    EXPECT_EQ(Lines("unit9_LTE_PABias_CID0_SetA.csv", "PA bias optimal, PASS").size(), 1u);
+    EXPECT_EQ(Lines("unit9_LTE_VPA_CID0_SetA.csv", "VPA optimal, PASS").size(), 1u);
+    EXPECT_FALSE(Lines("unit9_LTE_PABias_CID0_SetA.csv", "[LTE PABias Parameter]").empty());
+    ExpectLimitsRestoredAfterEachCalibration();
+}
+
+// Noise on every reading and a lossy cable the instrument compensates a little short: the
+// power reading misses 0.4 dB, the choices stay those of the truth.
+TEST_F(AptRunTest, NoiseAndALossyCompensatedCable) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.aclrNoiseDb = 0.1;
+    knobs.currentNoiseMa = 1.0;
+    etdpd::SetKnobs(Id(), knobs);
+    quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 1, 0, 0);
+    quorsim::rf::SetTrueLoss(Id(), 0, 0, {{17000, 5.0}, {22000, 5.0}});
+    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, 0, quorsim::ports::kEveryCarkit,
+                                {{17000, 4.6}, {22000, 4.6}});
+    ASSERT_EQ(Run({true, false}), 0) << failure_;
+    ExpectPaBiasStage(0);
+}
+
+// The bench makes the database refuse: an invalid blank, PA errors, a gear past the ten.
+TEST_F(AptRunTest, TheDatabaseRefusesIs4005) {
+    for (int knob = 0; knob < 3; ++knob) {
+        etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+        knobs.smartCharInvalidBlank = knob == 0 ? 1 : -1;
+        knobs.smartCharPaErrors = knob == 1 ? 2 : 0;
+        knobs.smartCharBadIndex = knob == 2 ? 4 : 0;
+        etdpd::SetKnobs(Id(), knobs);
+        EXPECT_EQ(Run({true, false}), 4005) << knob;
+        EXPECT_EQ(item_->PaBiasResult(), 255) << knob;
+    }
+}
+
+// A band calibration that fails on a candidate skips that candidate (the phone's own words go
+// back); one that fails before the search is 3000.
+TEST_F(AptRunTest, AFailedBandCalibration) {
+    int calls = 0;
+    // The calibrations: the set-up's, then one per candidate; the second candidate's fails.
+    fhcFails_ = [&calls] { return ++calls == 3; };
+    ASSERT_EQ(Run({true, false}), 0) << failure_;
+    EXPECT_EQ(mmrf_testing::LinesWith("Set PA Bias failed!"), 1u);
+    for (const auto& [gear, o] : ChosenByGear()) {
+        EXPECT_NE(o.candidate, 2u) << gear;
+    }
+    fhcFails_ = [] { return true; };
+    EXPECT_EQ(Run({true, false}), 3000);
+    ExpectLimitsRestoredAfterEachCalibration();
+}
+
+// Each phone and instrument call of a run, failed on its own, ends the run with a failure
+// (no retry of a measurement is configured, so none is hidden).
+TEST_F(AptRunTest, EachFailedCallFailsTheRun) {
+    UseCfg(Cfg(0, 0));
+    ASSERT_EQ(Run({true, true}), 0) << failure_;
+    const auto calls = testing_support::DistinctJournalCalls(
+        Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+               "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    ASSERT_GE(calls.size(), 8u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(0, 0));
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_GT(Run({true, true}), 0) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
