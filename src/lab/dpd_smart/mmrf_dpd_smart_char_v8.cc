@@ -1,0 +1,346 @@
+#include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "caldata/cal_data_capability_items.h"
+#include "foundation/log/quor_log.h"
+#include "items/base/config_rows.h"
+#include "lab/dpd_smart/dpd_smart_config_rows.h"
+#include "lab/smart/smart_char_rules.h"
+#include "platform/quor_core_dynamic_records.h"
+#include "platform/quor_core_mmrf_caldata_tuning_records.h"
+#include "target/mmrf_adjusted_tx_power_agent.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+using namespace dpd_smart;
+using namespace dpd_smart_rows;
+
+constexpr uint32_t kQueryTxVerifyIdx = 1;
+constexpr unsigned int kTpwoTimeoutMs = 10000;
+constexpr uint32_t kQueryRegisterBit = 1u << 2;
+constexpr uint32_t kAdjustedTxPowerBit = 1u << 3;
+constexpr uint32_t kSetPatternBit = 1u << 4;
+constexpr uint32_t kV8SetBitmapBits = 0x1F;
+
+const char* TrueFalse(bool value) {
+    return value ? "true" : "false";
+}
+
+ConfigRow In(const ConfigRow& row, const std::string& section) {
+    return InSection(row, section.c_str());
+}
+
+}  // namespace
+
+CMmrfDpdSmartCharV8::CMmrfDpdSmartCharV8(IItemHandle* owner, uint32_t handleId, uint16_t ratField)
+    : CMmrfEtLabCommonV7(
+          owner, handleId,
+          ratField == CMmrfEtDpdCommonV8::kRatLte || ratField == CMmrfEtDpdCommonV8::kRatNr
+              ? ratField
+              : 2),
+      m_ratName(ratField == CMmrfEtDpdCommonV8::kRatLte ? "LTE" : "NR"),
+      m_bandPrefix(ratField == CMmrfEtDpdCommonV8::kRatLte ? "BAND" : "n"),
+      m_dpdCommon(std::make_unique<CMmrfEtDpdCommonV8>(owner, handleId, ratField, true)) {
+    const E_RAT_INDEX_T rat = m_ratSel == 0 ? RAT_INDEX_LTE : RAT_INDEX_NR;
+    ErrorStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_DPD);
+    InfoStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_DPD);
+}
+
+CMmrfDpdSmartCharV8::~CMmrfDpdSmartCharV8() = default;
+
+void CMmrfDpdSmartCharV8::FailWith(int32_t code, const std::string& line) {
+    LogError(GetHandleId(), "%s", line.c_str());
+    Fail(code, line);
+}
+
+DpdItemContext CMmrfDpdSmartCharV8::Context() {
+    return DpdItemContext{Owner().GetCfg(), &ErrorStatus(), GetHandleId(), m_ratSel == 0,
+                          m_ratName};
+}
+
+void CMmrfDpdSmartCharV8::StartCalibration() {
+    FailWith(3000, "CMmrfDpdSmartCharV8::StartCalibration(): the DPD search run is not available");
+}
+
+void CMmrfDpdSmartCharV8::ParseCalibrationConfig() {
+    Log(GetHandleId(), "CMmrfDpdSmartCharV8::ParseCalibrationConfig()");
+    m_testBands.clear();
+    ParseGeneralSettings();
+    ReadDpdConfig();
+    BuildTestTree();
+    ParseCommonConfig();
+    GetWantedPowerOffsets();
+    GetTxCalIdxToVerifyIdxMap();
+    SetMaxPrf();
+    m_routeTable.clear();
+}
+
+std::set<uint16_t> CMmrfDpdSmartCharV8::ReadList(const std::string& s, const ConfigRow& row,
+                                                 const char* name) {
+    TIniFile& cfg = *Owner().GetCfg();
+    ConfigReader reader(&cfg, ErrorStatus());
+    const std::string key = ConfigKeyName(row, name);
+    const std::string text = reader.Raw(In(row, s), name);
+    Log(GetHandleId(), "[%s] %s = %s", s.c_str(), key.c_str(), text.c_str());
+    std::vector<double> values(kMostListEntries, 0.0);
+    const int n = text.empty() ? 0
+                               : cfg.StringToDoubleArray(text.c_str(), values.data(),
+                                                         static_cast<int>(kMostListEntries));
+    std::set<uint16_t> out;
+    for (int i = 0; i < n; ++i) {
+        // A band or CID is a whole 16-bit number; anything else names none of them.
+        if (values[i] < 0 || values[i] > 65535 || values[i] != std::trunc(values[i])) {
+            FailWith(1002, Format("Section:[%s], Keyword:%s, value:%s", s.c_str(), key.c_str(),
+                                  text.c_str()));
+        }
+        out.insert(static_cast<uint16_t>(values[i]));
+    }
+    return out;
+}
+
+void CMmrfDpdSmartCharV8::ParseGeneralSettings() {
+    const std::string s = Format("%s DPD Lab Tool General Settings", m_ratName);
+    m_bands = ReadList(s, kV8Bands, m_ratName);
+    if (m_bands.empty()) {
+        FailWith(1002, Format("No %s band specified for test in cfg [%s] %s =", m_ratName,
+                              s.c_str(), ConfigKeyName(kV8Bands, m_ratName).c_str()));
+    }
+    bool any = false;
+    for (size_t j = 0; j < kSegments; ++j) {
+        m_routes[j] = ReadList(s, kV8Routes, std::to_string(j).c_str());
+        any = any || !m_routes[j].empty();
+    }
+    if (!any) {
+        FailWith(1002, Format("No any route specified for test in cfg [%s] %s =", s.c_str(),
+                              "BW%d_DPDK_ROUTE"));
+    }
+    ConfigReader reader(Owner().GetCfg(), ErrorStatus());
+    m_performanceCheckSwitch = static_cast<uint32_t>(reader.Integer(In(kPerformanceCheck, s)));
+    m_bypassVpaJointSearch = reader.Integer(In(kV8BypassVpaJointSearch, s)) != 0;
+    m_pauseFlag = reader.Flag(In(kPause, s));
+    m_syncFreeFlag = reader.Flag(In(kSyncFree, s));
+    m_unitTestFlag = reader.Flag(In(kUnitTest, s));
+}
+
+void CMmrfDpdSmartCharV8::ReadDpdConfig() {
+    const uint32_t id = GetHandleId();
+    m_routeTable.clear();
+    m_calDataInfo.clear();
+    const bool lte = m_ratSel == 0;
+    const bool routes =
+        lte ? QueryLteDynamicMdConfig(Owner(), kDynamicQueryDpdV8RouteInfo, &m_routeTable)
+            : QueryNrDynamicMdConfig(Owner(), kDynamicQueryDpdV8RouteInfo, &m_routeTable);
+    const bool infos =
+        routes &&
+        (lte ? QueryLteDynamicMdConfig(Owner(), kDynamicQueryDpdV8CalDataInfo, &m_calDataInfo)
+             : QueryNrDynamicMdConfig(Owner(), kDynamicQueryDpdV8CalDataInfo, &m_calDataInfo));
+    if (!infos) {
+        FailWith(1002, "Get DPD BW Info failed");
+    }
+    const uint32_t functions = m_dpdCommon->DpdSpecialFunctionBitmapV8();
+    m_isAdjustedTxPowerSupported = (functions & kAdjustedTxPowerBit) != 0;
+    m_isQueryRegisterSet = (functions & kQueryRegisterBit) != 0;
+    m_setPatternData = (functions & kSetPatternBit) != 0;
+    Log(id, "m_isQueryRegisterSet: %s, m_setPatternData: %s", TrueFalse(m_isQueryRegisterSet),
+        TrueFalse(m_setPatternData));
+    Log(id, "==== DPD config ====");
+    for (const MmrfDpdV8RouteInfo& r : m_routeTable) {
+        Log(id, "band=%d, comp_route=%d, bw_segment=%d", r.band, r.compRoute, r.bwCount);
+        for (size_t j = 0; j < r.bwCount && j < kSegments; ++j) {
+            Log(id, "    agg_bw_khz=%d, blk_num=%d, dpd_switch_on=%d",
+                static_cast<int>(r.bwBoundaryKhz[j]), r.blkNum[j], static_cast<int>(r.valid[j]));
+        }
+    }
+}
+
+void CMmrfDpdSmartCharV8::BuildTestTree() {
+    m_testBands = V8Tree(m_routeTable, m_bands, m_routes);
+    DpdScCmdInfos picked;
+    PickScCmdInfos(m_calDataInfo, &picked);
+    m_scCmdInfos.set = picked.set;
+    m_scCmdInfos.set.partBitmap &= kV8SetBitmapBits;
+}
+
+void CMmrfDpdSmartCharV8::ParseCommonConfig() {
+    Log(GetHandleId(), "CMmrfDpdSmartCharV8::ParseCommonConfig()");
+    ReadRfKpiSettings(
+        Context(), Format("%s DPD Lab Tool RF KPI Meas NSFT Common Settings", m_ratName),
+        Format("%s DPD Lab Tool PA Bias Search Settings", m_ratName), false, &m_rfKpi);
+}
+
+void CMmrfDpdSmartCharV8::GetWantedPowerOffsets() {
+    const uint32_t id = GetHandleId();
+    S_MMRF_UE_CAPABILITY capability{};
+    const S_MMRF_UE_CAPABILITY* answered = Owner().GetMmrfUeCapability(&capability);
+    const bool fromPhone =
+        answered != nullptr && (answered->items[kMmrfItemCalDataTpwoSetGet] & 1u) != 0;
+    if (!fromPhone) {
+        ConfigReader reader(Owner().GetCfg(), ErrorStatus());
+        const std::string s = Format("%s TPC table", m_ratName);
+        for (DpdTestBand& band : m_testBands) {
+            for (DpdTestRoute& route : band.routes) {
+                for (DpdTestBw& bw : route.bws) {
+                    const std::string key =
+                        Format("%s%d_CID%d_BW%d_TPC_WANTED_P_OFFSET", m_ratSel == 0 ? "BAND" : "n",
+                               band.band, route.cid, bw.segment);
+                    bw.wantedPowerOffset = reader.Real(In(kV8WantedPowerOffset, s), key.c_str());
+                    Log(id, "%s = %f", key.c_str(), bw.wantedPowerOffset);
+                }
+            }
+        }
+        return;
+    }
+    auto request = std::make_unique<MmrfTpwoRequest>();
+    auto confirm = std::make_unique<MmrfTpwoGetConfirm>();
+    request->rat = m_ratSel;
+    std::vector<DpdTestBw*> order;
+    for (DpdTestBand& band : m_testBands) {
+        for (DpdTestRoute& route : band.routes) {
+            for (DpdTestBw& bw : route.bws) {
+                if (order.size() >= kTpwoEntries) {
+                    FailWith(3000, Format("TPWO request holds at most %d bandwidths",
+                                          static_cast<int>(kTpwoEntries)));
+                }
+                request->entries[order.size()] = MmrfTpwoEntry{bw.aggBwKhz, route.cid, 0};
+                order.push_back(&bw);
+            }
+        }
+    }
+    request->entryCount = static_cast<uint16_t>(order.size());
+    Calls().QUOR_MMRf_EN_GetTPWO_r(static_cast<int>(id), kTpwoTimeoutMs, request.get(),
+                                   confirm.get());
+    // The answer must speak of every bandwidth asked, or offsets would be read as 0 dB.
+    if (confirm->entryCount != request->entryCount) {
+        FailWith(4005, Format("QUOR_MMRf_EN_GetTPWO_r answered %d entries for %d",
+                              confirm->entryCount, request->entryCount));
+    }
+    size_t n = 0;
+    for (DpdTestBand& band : m_testBands) {
+        for (DpdTestRoute& route : band.routes) {
+            for (DpdTestBw& bw : route.bws) {
+                bw.wantedPowerOffset = confirm->tpwo[n++] * 0.03125;
+                Log(id, "BAND%d_CID%d_BW%d_TPC_WANTED_P_OFFSET: %f", band.band, route.cid,
+                    bw.segment, bw.wantedPowerOffset);
+            }
+        }
+    }
+}
+
+void CMmrfDpdSmartCharV8::GetTxCalIdxToVerifyIdxMap() {
+    std::vector<MMTST_VERIFY_IDX_SX_INFO_V8_T> rows;
+    const bool answered = m_ratSel == 0 ? QueryLteDynamicMdConfig(Owner(), kQueryTxVerifyIdx, &rows)
+                                        : QueryNrDynamicMdConfig(Owner(), kQueryTxVerifyIdx, &rows);
+    if (!answered) {
+        Fail(4004, "");
+    }
+    m_txCalIdxToVerifyIdxMap.clear();
+    for (const MMTST_VERIFY_IDX_SX_INFO_V8_T& row : rows) {
+        if (row.cidKind == 0) {
+            m_txCalIdxToVerifyIdxMap[row.cid] = row.verifyIndex;
+        }
+    }
+    // A CID without a TX path would be sent, measured and limited on another path's index.
+    for (const DpdTestBand& band : m_testBands) {
+        for (const DpdTestRoute& route : band.routes) {
+            if (m_txCalIdxToVerifyIdxMap.count(route.cid) == 0) {
+                FailWith(4004, Format("CID(%d) has no TX verify index, please check the phone",
+                                      route.cid));
+            }
+        }
+    }
+}
+
+void CMmrfDpdSmartCharV8::SetMaxPrf() {
+    CMmrfAdjustedTxPowerAgent agent(&Owner(), GetHandleId(), m_ratSel, &ErrorStatus());
+    agent.QueryPerRouteMaxPrfInfo();
+    for (DpdTestBand& band : m_testBands) {
+        for (DpdTestRoute& route : band.routes) {
+            for (DpdTestBw& bw : route.bws) {
+                // The table is kept per Tx test path; a verify index it lacks finds no maximum.
+                const uint16_t verifyIdx = m_txCalIdxToVerifyIdxMap.at(route.cid);
+                uint16_t path = verifyIdx;
+                agent.FindMaxPrfTestPath(verifyIdx, &path);
+                bw.maxPrf = agent.IsPerRouteMaxPrfQuerySupported()
+                                ? agent.TranslateTxPower(path, bw.aggBwKhz / 1000.0,
+                                                         CMmrfAdjustedTxPowerAgent::kMaxPowerMarker)
+                                : 23.0f;
+            }
+        }
+    }
+}
+
+// ---- helpers ----
+
+uint8_t CMmrfDpdSmartCharV8::LteBandwidthToIndex(double mhz) const {
+    const std::optional<uint8_t> index = smart_char::LteBandwidthIndex(mhz);
+    if (!index) {
+        LogError(GetHandleId(), "LTE Invalid Bandwidth(MHz) (%f)", mhz);
+        return smart_char::kLteBandwidthFallback;
+    }
+    return *index;
+}
+
+uint8_t CMmrfDpdSmartCharV8::NrBandwidthToIndex(double mhz) const {
+    const std::optional<uint8_t> index = smart_char::NrBandwidthIndexTruncated(mhz);
+    if (!index) {
+        LogError(GetHandleId(), "NR Invalid Bandwidth(MHz) (%f)", mhz);
+        return 0;
+    }
+    return *index;
+}
+
+uint8_t CMmrfDpdSmartCharV8::ScsToIndex(uint16_t khz) {
+    const std::optional<uint8_t> index = smart_char::ScsIndex(khz);
+    if (!index) {
+        FailWith(3000, Format("Invalid SCS(KHz) (%d)", khz));
+    }
+    return *index;
+}
+
+uint16_t CMmrfDpdSmartCharV8::GetModulationOrder(uint8_t modulation) const {
+    return static_cast<uint16_t>(smart_char::ModulationOrder(m_ratSel == 0, modulation));
+}
+
+double CMmrfDpdSmartCharV8::LTECalculateMpr(uint8_t modulation, uint16_t bandwidthIdx,
+                                            uint16_t rbLength) const {
+    const std::optional<double> mpr = smart_char::LteMpr(modulation, bandwidthIdx, rbLength);
+    if (!mpr) {
+        LogError(GetHandleId(), "LTECalculateMpr() invalid parameter: cbwIdx(%d)", bandwidthIdx);
+        return 0.0;
+    }
+    return *mpr;
+}
+
+double CMmrfDpdSmartCharV8::NRCalculateMpr(uint8_t modulation, uint8_t scsIdx,
+                                           uint16_t bandwidthIdx, uint16_t rbLength,
+                                           uint16_t rbStart, uint8_t powerClass) const {
+    const std::optional<double> mpr =
+        smart_char::NrMpr(modulation, scsIdx, bandwidthIdx, rbLength, rbStart, powerClass);
+    if (!mpr) {
+        LogError(GetHandleId(),
+                 "NRCalculateMpr() invalid parameter: mcsMode(%d), scsIdx(%d), cbwIdx(%d)",
+                 modulation, scsIdx, bandwidthIdx);
+        return 0.0;
+    }
+    return *mpr;
+}
+
+double CMmrfDpdSmartCharV8::GetMpr(const SmartCharTestCase& testCase, size_t step, double prf) {
+    const SmartCharSubCase& s = testCase.subCases.at(step);
+    if (m_ratSel == 0) {
+        return LTECalculateMpr(s.mcsMode, LteBandwidthToIndex(testCase.ulBandwidth[0]),
+                               s.rbLength[0]);
+    }
+    const uint8_t scs = ScsToIndex(testCase.ulScs);
+    const uint8_t bw = NrBandwidthToIndex(testCase.ulBandwidth[0]);
+    return NRCalculateMpr(s.mcsMode, scs, bw, s.rbLength[0], s.rbOffset,
+                          smart_char::NrPowerClass(testCase.band, prf));
+}
+
+}  // namespace QUORCalibrationLibrary
