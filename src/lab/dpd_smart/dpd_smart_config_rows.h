@@ -77,6 +77,11 @@ inline constexpr ConfigRow kV8BypassVpaJointSearch{
 inline constexpr ConfigRow kV8WantedPowerOffset{
     "", "%s", K::kReal, "dB", -kAnyFinite, kAnyFinite, "0.0",
     "the TPC wanted power offset of a bandwidth"};
+inline constexpr ConfigRow kRealValue{
+    "", "%s", K::kReal, "", -kAnyFinite, kAnyFinite, "0", "a test case's number"};
+// Frequencies in 100 kHz (LTE) or kHz (NR); the band's range decides the rest.
+inline constexpr ConfigRow kV8Frequency{
+    "", "%s", K::kInteger, "", 0, 2147483647.0, "0", "a test case's frequency"};
 // clang-format on
 
 // The rows of numbers, for the table's test.

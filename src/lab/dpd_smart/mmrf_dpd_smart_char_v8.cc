@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "caldata/cal_data_capability_items.h"
+#include "foundation/bands/band_tables.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/config_rows.h"
+#include "items/base/nr/nr_utility_class.h"
 #include "lab/dpd_smart/dpd_smart_config_rows.h"
 #include "lab/smart/smart_char_rules.h"
 #include "platform/quor_core_dynamic_records.h"
@@ -75,6 +77,8 @@ void CMmrfDpdSmartCharV8::ParseCalibrationConfig() {
     ReadDpdConfig();
     BuildTestTree();
     ParseCommonConfig();
+    ParseTestCaseConfig();
+    CheckTestCase();
     GetWantedPowerOffsets();
     GetTxCalIdxToVerifyIdxMap();
     SetMaxPrf();
@@ -273,6 +277,322 @@ void CMmrfDpdSmartCharV8::SetMaxPrf() {
             }
         }
     }
+}
+
+// ---- test cases ----
+
+void CMmrfDpdSmartCharV8::ParseTestCaseConfig() {
+    Log(GetHandleId(), "CMmrfDpdSmartCharV8::ParseTestCaseConfig()");
+    m_testCases.clear();
+    TIniFile& cfg = *Owner().GetCfg();
+    for (uint16_t n = 1; n <= 256; ++n) {
+        const std::string section =
+            Format("%s DPD Lab Tool RF KPI Meas NSFT Test Case_%d", m_ratName, n);
+        if (cfg.SectionExists(section.c_str())) {
+            ParseTestCaseSection(section, n, false);
+        }
+    }
+    ConfigReader reader(&cfg, ErrorStatus());
+    const std::string common =
+        Format("%s DPD Lab Tool RF KPI Meas NSFT Common Settings", m_ratName);
+    if (m_ratSel == 0 && reader.Flag(In(kCcaEnable, common))) {
+        for (uint16_t n = 1; n <= 32; ++n) {
+            const std::string section =
+                Format("%s DPD Lab Tool RF KPI Meas NSFT CCA Test Case_%d", m_ratName, n);
+            if (cfg.SectionExists(section.c_str())) {
+                ParseTestCaseSection(section, n, true);
+            }
+        }
+    }
+}
+
+std::vector<double> CMmrfDpdSmartCharV8::ReadSteps(const std::string& s, const std::string& key,
+                                                   size_t count, const char* fallback) {
+    TIniFile& cfg = *Owner().GetCfg();
+    ConfigReader reader(&cfg, ErrorStatus());
+    const std::string text = reader.Raw(In(kNumberList, s), key.c_str(), fallback);
+    std::vector<double> values(8, 0.0);
+    const int n = text.empty() ? 0 : cfg.StringToDoubleArray(text.c_str(), values.data(), 8);
+    if (n < static_cast<int>(count)) {
+        FailWith(1002, Format("Cfg's [%s] (%s) value is invalid, need %d items", s.c_str(),
+                              key.c_str(), static_cast<int>(count)));
+    }
+    return values;
+}
+
+void CMmrfDpdSmartCharV8::CheckFrequency(const std::string& s, const char* key, uint16_t band,
+                                         uint32_t frequency, bool uplink) {
+    if (m_ratSel == 0) {
+        const ILte3gppInterface table;
+        double low = 0, high = 0, center = 0;
+        const bool known = uplink ? table.GetUlFreqRange(band, &low, &high, &center)
+                                  : table.GetDlFreqRange(band, &low, &high, &center);
+        const auto lo = static_cast<int64_t>(std::trunc(low * 10));
+        const auto hi = static_cast<int64_t>(std::trunc(high * 10));
+        if (!known || frequency < lo || frequency > hi) {
+            FailWith(1002, Format("cfg [%s] %s(%d) value invalid, should be (%d ~ %d)", s.c_str(),
+                                  key, static_cast<int>(frequency), static_cast<int>(lo),
+                                  static_cast<int>(hi)));
+        }
+        return;
+    }
+    const CNrUtilityClass nr;
+    const bool valid = uplink
+                           ? nr.IsUplinkFrequencyValid(GetHandleId(), band, frequency / 1000.0)
+                           : nr.IsDownlinkFrequencyValid(GetHandleId(), band, frequency / 1000.0);
+    if (!valid) {
+        FailWith(1002, Format("cfg [%s] %s(%d) value invalid", s.c_str(), key,
+                              static_cast<int>(frequency)));
+    }
+}
+
+void CMmrfDpdSmartCharV8::ParseTestCaseSection(const std::string& s, uint16_t number, bool cca) {
+    const uint32_t id = GetHandleId();
+    Log(id, "CMmrfDpdSmartCharV8::ParseTestCaseSection() Test Case: %d, CCA: %d", number,
+        cca ? 1 : 0);
+    TIniFile& cfg = *Owner().GetCfg();
+    ConfigReader reader(&cfg, ErrorStatus());
+    const bool lte = m_ratSel == 0;
+    SmartCharTestCase tc;
+    tc.caFlag = cca ? 1 : 0;
+    tc.testCaseIndex = number;
+    const char* bandKey = "BAND Indicator";
+    const std::string indicator = reader.Raw(In(kNumberList, s), bandKey);
+    const std::string prefix = m_bandPrefix;
+    const std::string digits =
+        indicator.size() > prefix.size() ? indicator.substr(prefix.size()) : "";
+    if (indicator.compare(0, prefix.size(), prefix) != 0 || digits.empty() ||
+        digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 5 ||
+        std::stoul(digits) > 65535) {
+        FailWith(1002, Format("cfg [%s] %s = %s value invalid, should be like %s = %s1", s.c_str(),
+                              bandKey, indicator.c_str(), bandKey, m_bandPrefix));
+    }
+    tc.band = static_cast<uint16_t>(std::stoul(digits));
+    if (std::none_of(m_testBands.begin(), m_testBands.end(),
+                     [&](const DpdTestBand& b) { return b.band == tc.band; })) {
+        Log(id, "Band(%d) skip", tc.band);
+        return;
+    }
+    const auto real = [&](const char* key, double fallback) {
+        return reader.Real(In(kRealValue, s), key, fallback);
+    };
+    const auto integer = [&](const char* key, int32_t fallback) {
+        return reader.Integer(In(kU16Value, s), key, fallback);
+    };
+    tc.dlPower = real("Downlink Power(dBm)", -70.0);
+    tc.dlScs = static_cast<uint16_t>(integer("Downlink SCS(Khz)", 0));
+    tc.ulScs = static_cast<uint16_t>(integer("Uplink SCS(KHz)", 15));
+    tc.dlBandwidth = real("Downlink Bandwidth(MHz)", 0.0);
+    const auto validBw = [&](double mhz) {
+        return lte ? smart_char::LteBandwidthIndex(mhz).has_value()
+                   : smart_char::IsNrBandwidth(mhz);
+    };
+    const auto checkBw = [&](const char* key, double mhz) {
+        if (!validBw(mhz)) {
+            FailWith(1002, Format("cfg [%s] %s(%f) is invalid", s.c_str(), key, mhz));
+        }
+    };
+    const size_t carriers = cca ? 2 : 1;
+    const char* ulFreqKeys[2] = {lte ? "Uplink Frequency(100KHz)" : "Uplink Frequency(KHz)", ""};
+    if (!cca) {
+        checkBw("Downlink Bandwidth(MHz)", tc.dlBandwidth);
+        const char* ulKey = "Uplink Bandwidth(MHz)";
+        if (lte) {
+            tc.ulBandwidth[0] = cfg.KeyExists(s.c_str(), ulKey) ? real(ulKey, 0.0) : tc.dlBandwidth;
+        } else {
+            tc.ulBandwidth[0] = integer(ulKey, 0);
+        }
+        checkBw(ulKey, tc.ulBandwidth[0]);
+        const char* dlKey = lte ? "Downlink Frequency(100KHz)" : "Downlink Frequency(KHz)";
+        tc.dlFrequency = static_cast<uint32_t>(reader.Integer(In(kV8Frequency, s), dlKey));
+        CheckFrequency(s, dlKey, tc.band, tc.dlFrequency, false);
+    } else {
+        const char* bwKeys[2] = {"Uplink Bandwidth PCC(MHz)", "Uplink Bandwidth SCC(MHz)"};
+        ulFreqKeys[0] = "Uplink Frequency PCC(100KHz)";
+        ulFreqKeys[1] = "Uplink Frequency SCC(100KHz)";
+        for (size_t k = 0; k < 2; ++k) {
+            tc.ulBandwidth[k] = integer(bwKeys[k], 0);
+            checkBw(bwKeys[k], tc.ulBandwidth[k]);
+        }
+    }
+    for (size_t k = 0; k < carriers; ++k) {
+        tc.ulFrequency[k] =
+            static_cast<uint32_t>(reader.Integer(In(kV8Frequency, s), ulFreqKeys[k]));
+        CheckFrequency(s, ulFreqKeys[k], tc.band, tc.ulFrequency[k], true);
+    }
+    tc.subCases.assign(8, SmartCharSubCase{});
+    size_t tokens = 0;
+    const char* powerKeys[2] = {"Uplink Power with Max Power(dBm)", ""};
+    const char* rbKeys[2] = {"RB Length", ""};
+    if (cca) {
+        powerKeys[0] = "Uplink Power PCC(dBm)";
+        powerKeys[1] = "Uplink Power SCC(dBm)";
+        rbKeys[0] = "RB Length PCC";
+        rbKeys[1] = "RB Length SCC";
+    }
+    for (size_t k = 0; k < carriers; ++k) {
+        const std::vector<std::string> words =
+            WordsOf(cfg, reader.Raw(In(kNumberList, s), powerKeys[k]), 8);
+        if (words.empty()) {
+            FailWith(1002, Format("Cfg's [%s] (%s) value is invalid, need %d items", s.c_str(),
+                                  powerKeys[k], 8));
+        }
+        tokens = words.size();
+        for (size_t i = 0; i < 8; ++i) {
+            SmartCharSubCase& step = tc.subCases[i];
+            step.enabled = i < tokens ? 1 : 0;
+            step.maxPowerFlag = 0;
+            if (i >= tokens) {
+                continue;
+            }
+            if (words[i] == "max") {
+                step.maxPowerFlag = 1;
+                step.ulPower[k] = 23.0f;
+            } else {
+                double dbm = 0;
+                if (!ParseConfigReal(words[i], &dbm)) {
+                    FailWith(1002, Format("Section:[%s], Keyword:%s, value:%s", s.c_str(),
+                                          powerKeys[k], words[i].c_str()));
+                }
+                step.ulPower[k] = static_cast<float>(dbm);
+            }
+        }
+    }
+    for (size_t k = 0; k < carriers; ++k) {
+        const std::vector<double> rbs = ReadSteps(s, rbKeys[k], tokens);
+        for (size_t i = 0; i < 8; ++i) {
+            tc.subCases[i].rbLength[k] = static_cast<uint16_t>(std::clamp(rbs[i], 0.0, 65535.0));
+        }
+    }
+    if (lte) {
+        const uint16_t orders[4] = {4, 16, 64, 256};
+        const auto modulation = [&](double order, uint8_t* out) {
+            const auto at = std::find(std::begin(orders), std::end(orders), order);
+            if (at == std::end(orders)) {
+                FailWith(1002, Format("cfg [%s] %s(%d) is invalid, should be [4, 16, 64, 256]",
+                                      s.c_str(), "Uplink MCS", static_cast<int>(order)));
+            }
+            *out = static_cast<uint8_t>(at - std::begin(orders));
+        };
+        if (cfg.KeyExists(s.c_str(), "Uplink MCS")) {
+            const std::vector<double> mcs = ReadSteps(s, "Uplink MCS", tokens);
+            for (size_t i = 0; i < tokens; ++i) {
+                modulation(mcs[i], &tc.subCases[i].mcsMode);
+            }
+        } else {
+            uint8_t mode = 0;
+            modulation(integer("MCS Mode", 0), &mode);
+            for (SmartCharSubCase& step : tc.subCases) {
+                step.mcsMode = mode;
+            }
+        }
+    } else {
+        const std::vector<double> mcs = ReadSteps(s, "Uplink MCS", tokens);
+        for (size_t i = 0; i < tokens; ++i) {
+            if (mcs[i] < 0 || mcs[i] > 8) {
+                FailWith(1002, Format("cfg [%s] %s(%d) is invalid, should be [0 - 8]", s.c_str(),
+                                      "Uplink MCS", static_cast<int>(mcs[i])));
+            }
+            tc.subCases[i].mcsMode = static_cast<uint8_t>(mcs[i]);
+        }
+        const int32_t slot = integer("Slot Format", 1);
+        if (slot > 45) {
+            FailWith(1002, Format("cfg [%s] %s(%d) is invalid, should be [0 - 45]", s.c_str(),
+                                  "Slot Format", slot));
+        }
+        tc.slotFormat = static_cast<uint8_t>(slot);
+    }
+    const std::vector<double> offsets = ReadSteps(s, "RB offset", tokens);
+    const char* bitKeys[7] = {"Tx Power Test Bit Map", "EVM Test Bit Map",  "ACLR Test Bit Map",
+                              "SEM Test Bit Map",      "Spur Test Bit Map", "Current Test Bit Map",
+                              "De-sense Test Bit Map"};
+    std::vector<double> bits[7];
+    for (size_t b = 0; b < 7; ++b) {
+        bits[b] = ReadSteps(s, bitKeys[b], 0, "0,0,0,0,0,0,0,0");
+    }
+    const std::vector<double> dsInitial =
+        ReadSteps(s, "De-sense Search DL Power Initial", 0, "0,0,0,0,0,0,0,0");
+    const std::vector<double> dsStep =
+        ReadSteps(s, "De-sense Search DL Power Step", 0, "0,0,0,0,0,0,0,0");
+    const std::vector<double> dsCount = ReadSteps(s, "De-sense Search Count", 0, "0,0,0,0,0,0,0,0");
+    for (size_t i = 0; i < 8; ++i) {
+        SmartCharSubCase& step = tc.subCases[i];
+        step.rbOffset = static_cast<uint16_t>(std::clamp(offsets[i], 0.0, 65535.0));
+        uint8_t* flags[7] = {&step.txPowerBitMap, &step.evmBitMap,  &step.aclrBitMap,
+                             &step.semBitMap,     &step.spurBitMap, &step.currentBitMap,
+                             &step.desenseBitMap};
+        for (size_t b = 0; b < 7; ++b) {
+            *flags[b] = bits[b][i] != 0 ? 1 : 0;
+        }
+        step.desenseInitialDlPower = dsInitial[i];
+        step.desenseDlPowerStep = dsStep[i];
+        step.desenseCount = static_cast<uint16_t>(std::clamp(dsCount[i], 0.0, 65535.0));
+    }
+    for (size_t k = 0; k < carriers; ++k) {
+        const char* bwKey =
+            cca ? (k == 0 ? "Uplink Bandwidth PCC(MHz)" : "Uplink Bandwidth SCC(MHz)")
+                : "Uplink Bandwidth(MHz)";
+        uint16_t most = 0;
+        if (lte) {
+            most = smart_char::LteMaxRb(*smart_char::LteBandwidthIndex(tc.ulBandwidth[k]));
+        } else {
+            const std::optional<uint8_t> scs = smart_char::ScsIndex(tc.ulScs);
+            if (!scs) {
+                FailWith(3000, Format("Invalid SCS(KHz) (%d)", tc.ulScs));
+            }
+            const std::optional<uint8_t> bw =
+                smart_char::NrBandwidthIndexTruncated(tc.ulBandwidth[k]);
+            most = bw ? smart_char::NrMaxRb(*scs, *bw) : 0;
+            if (most == 0) {
+                FailWith(1002,
+                         Format("cfg [%s] %s(%d) %s(%d) value invalid", s.c_str(), bwKey,
+                                static_cast<int>(tc.ulBandwidth[k]), "Uplink SCS(KHz)", tc.ulScs));
+            }
+        }
+        for (SmartCharSubCase& step : tc.subCases) {
+            if (step.enabled == 0) {
+                continue;
+            }
+            if (step.txPowerBitMap == 0 && step.evmBitMap == 0 && step.aclrBitMap == 0 &&
+                step.semBitMap == 0 && step.spurBitMap == 0) {
+                step.enabled = 0;
+                continue;
+            }
+            if (step.rbLength[k] < 1 || step.rbLength[k] > most) {
+                FailWith(1002, Format("cfg [%s] (%s) value invalid, should be 1 ~ %d", s.c_str(),
+                                      rbKeys[k], most));
+            }
+            if (step.rbOffset + step.rbLength[k] > most) {
+                FailWith(1002, Format("cfg [%s] (%s + %s) value invalid, should be 1 ~ %d",
+                                      s.c_str(), "RB offset", rbKeys[k], most));
+            }
+        }
+    }
+    const uint16_t index = static_cast<uint16_t>(m_testCases.size());
+    m_testCases.push_back(tc);
+    for (DpdTestBand& band : m_testBands) {
+        if (band.band != tc.band) {
+            continue;
+        }
+        std::optional<Attachment> full;
+        for (const Attachment& a : Attach(&band, index, tc.ulBandwidth[0], 8, &full)) {
+            const DpdTestRoute& route = band.routes[a.route];
+            m_testCases[index].ownerWord = route.bws[a.bw].segment;
+            Log(id, "Test Case: %d => band: %d, comp_route: %d, FEBW: %d, UL_BW(MHz): %.1f", number,
+                band.band, route.cid, route.bws[a.bw].segment, tc.ulBandwidth[0]);
+        }
+        if (full) {
+            FailWith(1002, Format("Band(%d) CID(%d) FEBW(%d) takes at most %d test cases, please "
+                                  "check cfg file",
+                                  band.band, band.routes[full->route].cid,
+                                  band.routes[full->route].bws[full->bw].segment,
+                                  static_cast<int>(kMostSlots)));
+        }
+    }
+}
+
+void CMmrfDpdSmartCharV8::CheckTestCase() {
+    CheckTestCases(Context(), m_testBands, m_testCases, true);
 }
 
 // ---- helpers ----

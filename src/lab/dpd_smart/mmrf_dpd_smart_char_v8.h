@@ -6,8 +6,8 @@
 // This part holds the configuration: the general settings, the phone's DPD route table and
 // special functions, the test tree of all configured bands, the RF KPI common settings, the
 // smart-characterisation set-command record, the wanted power offset and maximum Prf of each
-// segment and the TX verify indexes; and the item's own MPR, index and power helpers. The test
-// cases and the search run are not built here: StartCalibration refuses.
+// segment, the TX verify indexes and the test cases with eight power steps each; and the item's
+// own MPR, index and power helpers. The search run is not built here: StartCalibration refuses.
 
 #include <cstdint>
 #include <map>
@@ -46,6 +46,9 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     void ReadDpdConfig();
     void BuildTestTree();
     void ParseCommonConfig();
+    void ParseTestCaseConfig();
+    void ParseTestCaseSection(const std::string& section, uint16_t number, bool cca);
+    void CheckTestCase();
     void GetWantedPowerOffsets();
     void GetTxCalIdxToVerifyIdxMap();
     void SetMaxPrf();
@@ -65,6 +68,7 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     const std::set<uint16_t>& Routes(size_t bwIdx) const { return m_routes[bwIdx]; }
     const std::vector<dpd_smart::DpdTestBand>& TestBands() const { return m_testBands; }
     const dpd_smart::DpdRfKpiSettings& RfKpi() const { return m_rfKpi; }
+    const std::vector<SmartCharTestCase>& TestCases() const { return m_testCases; }
     const MmrfDpdV8CalDataInfo& ScSetCmdInfo() const { return m_scCmdInfos.set; }
     const std::map<uint16_t, uint16_t>& TxCalIdxToVerifyIdxMap() const {
         return m_txCalIdxToVerifyIdxMap;
@@ -77,6 +81,10 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
   private:
     [[noreturn]] void FailWith(int32_t code, const std::string& line);
     dpd_smart::DpdItemContext Context();
+    std::vector<double> ReadSteps(const std::string& section, const std::string& key, size_t count,
+                                  const char* fallback = "");
+    void CheckFrequency(const std::string& section, const char* key, uint16_t band,
+                        uint32_t frequency, bool uplink);
     std::set<uint16_t> ReadList(const std::string& section, const ConfigRow& row, const char* name);
 
     const char* m_ratName;
@@ -101,6 +109,7 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
 
     std::vector<dpd_smart::DpdTestBand> m_testBands;
     dpd_smart::DpdRfKpiSettings m_rfKpi;
+    std::vector<SmartCharTestCase> m_testCases;
 };
 
 }  // namespace QUORCalibrationLibrary

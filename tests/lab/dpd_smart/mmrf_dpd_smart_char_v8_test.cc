@@ -25,8 +25,10 @@ namespace etdpd = quorsim::etdpd;
 
 constexpr int16_t kTpwoQ5 = 16;  // the phone's offset of CID 3 at 20 MHz: 0.5 dB
 
+std::string TestCases(const std::string& band1 = "BAND1", const char* txBits = "1,1,1");
+
 std::string Cfg(const std::string& general = "LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n",
-                const std::string& more = "") {
+                const std::string& more = "", const std::string& cases = TestCases()) {
     std::string s = "[LTE DPD Lab Tool General Settings]\n" + general;
     s += "[LTE DPD Lab Tool PA Bias Search Settings]\nStart Cal Timeout = 30\n";
     s += "[LTE DPD Lab Tool RF KPI Meas NSFT Common Settings]\nSpur_Test_FL_Scale = 0,1\n";
@@ -41,7 +43,22 @@ std::string Cfg(const std::string& general = "LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n
                             "Current Spec(mA)", "Spur Spec(dBm)", "De-sense Spec(dB)"}) {
         s += std::string(key) + " = 1,2,3,4,5,6\n";
     }
-    return s + more;
+    return s + more + cases;
+}
+
+// Band 1 at 1950 MHz (20 MHz, three steps: max, 10 dBm and max) and band 3 at 1747.5 MHz.
+std::string TestCases(const std::string& band1, const char* txBits) {
+    std::string s = "[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_1]\nBAND Indicator = " + band1;
+    s += "\nDownlink Bandwidth(MHz) = 20\nDownlink Frequency(100KHz) = 21400\n";
+    s += "Uplink Frequency(100KHz) = 19500\nUplink Power with Max Power(dBm) = max,10,max\n";
+    s += "RB Length = 12,12,100\nRB offset = 0,0,0\nMCS Mode = 16\n";
+    s += std::string("Tx Power Test Bit Map = ") + txBits + "\nCurrent Test Bit Map = 1,1,1\n";
+    s += "[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_2]\nBAND Indicator = BAND3\n";
+    s += "Downlink Bandwidth(MHz) = 10\nDownlink Frequency(100KHz) = 18425\n";
+    s += "Uplink Frequency(100KHz) = 17475\nUplink Power with Max Power(dBm) = 20\n";
+    s += "RB Length = 50\nRB offset = 0\nUplink MCS = 64\nACLR Test Bit Map = 1\n";
+    s += "Current Test Bit Map = 1\n";
+    return s;
 }
 
 class DpdSmartCharV8Test : public lte_testing::LtePhoneTest {
@@ -125,24 +142,77 @@ TEST_F(DpdSmartCharV8Test, ConfiguredBandsAndRoutesWithThePhonesWantedPowerOffse
     const std::map<uint16_t, uint16_t> verify{{3, 12}, {5, 13}, {2, 14}};
     EXPECT_EQ(item.TxCalIdxToVerifyIdxMap(), verify);
     EXPECT_EQ(Sent("QUOR_MMRf_EN_GetTPWO_r"), 1u);
+    // Case 1 serves CID 3's 20 MHz segment; case 2 is band 3's, which is not tested.
+    ASSERT_EQ(route.bws[0].slots.size(), 1u);
+    ASSERT_EQ(item.TestCases().size(), 1u);
+    const SmartCharTestCase& tc = item.TestCases()[0];
+    EXPECT_EQ(tc.ulFrequency[0], 19500u);
+    EXPECT_DOUBLE_EQ(tc.ulBandwidth[0], 20.0);  // no uplink key: the downlink's
+    EXPECT_EQ(tc.subCases[0].maxPowerFlag, 1);
+    EXPECT_FLOAT_EQ(tc.subCases[0].ulPower[0], 23.0f);
+    EXPECT_EQ(tc.subCases[1].maxPowerFlag, 0);
+    EXPECT_FLOAT_EQ(tc.subCases[1].ulPower[0], 10.0f);
+    EXPECT_EQ(tc.subCases[2].maxPowerFlag, 1);
+    EXPECT_EQ(tc.subCases[2].enabled, 1);
+    EXPECT_EQ(tc.subCases[3].enabled, 0);
+    EXPECT_EQ(tc.subCases[1].mcsMode, 1);  // 16QAM
+    EXPECT_EQ(tc.subCases[2].rbLength[0], 100);
+}
+
+TEST_F(DpdSmartCharV8Test, TestCaseRefusals) {
+    struct Case {
+        const char* what;
+        std::string cases;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"an NR band on LTE", TestCases("n1"),
+         "BAND Indicator = n1 value invalid, should be like BAND Indicator = BAND1"},
+        {"a step measuring only the current", TestCases("BAND1", "0,0,0"),
+         "Band(1) has no RF KPI test case"},
+    };
+    for (const Case& c : cases) {
+        UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", c.cases));
+        EXPECT_EQ(ParseCode(), 1002) << c.what;
+        EXPECT_NE(failure_.find(c.text), std::string::npos) << c.what << ": " << failure_;
+    }
+    std::string wide = TestCases();
+    wide.replace(wide.find("RB Length = 12,12,100"), 21, "RB Length = 12,12,101");
+    UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", wide));
+    EXPECT_EQ(ParseCode(), 1002);
+    EXPECT_NE(failure_.find("(RB Length) value invalid, should be 1 ~ 100"), std::string::npos)
+        << failure_;
+    std::string far = TestCases();
+    far.replace(far.find("19500"), 5, "19900");
+    UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", far));
+    EXPECT_EQ(ParseCode(), 1002);
+    EXPECT_NE(failure_.find("Uplink Frequency(100KHz)(19900) value invalid, should be (19200 ~ "
+                            "19800)"),
+              std::string::npos)
+        << failure_;
 }
 
 TEST_F(DpdSmartCharV8Test, WithoutThePhonesOffsetsTheCfgGivesThem) {
     // Bandwidth index 3 alone is a valid route list; band 1's CID 5 has no fourth segment.
-    UseCfg(Cfg("LTE_BAND = 1,3\nBW0_DPDK_ROUTE = 2\nBW1_DPDK_ROUTE = 3,5\n",
-               "[LTE TPC table]\nBAND1_CID3_BW1_TPC_WANTED_P_OFFSET = 1.25\n"));
+    UseCfg(Cfg("LTE_BAND = 1,3\nBW0_DPDK_ROUTE = 2,3\nBW1_DPDK_ROUTE = 5\n",
+               "[LTE TPC table]\nBAND1_CID5_BW1_TPC_WANTED_P_OFFSET = 1.25\n"));
     ASSERT_EQ(ParseCode(), 0) << failure_;
     const auto& bands = item_->TestBands();
-    // Bands follow the route table: band 1 (CIDs 3 and 5 on segment 1), then band 3 (CID 2).
+    // Bands follow the route table: band 1 (CID 3 on segment 0, CID 5 on segment 1), then
+    // band 3 (CID 2).
     ASSERT_EQ(bands.size(), 2u);
     ASSERT_EQ(bands[0].routes.size(), 2u);
     EXPECT_EQ(bands[0].routes[1].cid, 5);
     EXPECT_EQ(bands[0].routes[1].position, 1);
-    EXPECT_EQ(bands[0].routes[0].bws[0].segment, 1);
-    EXPECT_EQ(bands[0].routes[0].bws[0].prevAggBwKhz, 20000u);
-    EXPECT_DOUBLE_EQ(bands[0].routes[0].bws[0].wantedPowerOffset, 1.25);
-    EXPECT_DOUBLE_EQ(bands[0].routes[1].bws[0].wantedPowerOffset, 0.0);
+    EXPECT_EQ(bands[0].routes[1].bws[0].segment, 1);
+    EXPECT_EQ(bands[0].routes[1].bws[0].prevAggBwKhz, 20000u);
+    EXPECT_DOUBLE_EQ(bands[0].routes[1].bws[0].wantedPowerOffset, 1.25);
+    EXPECT_DOUBLE_EQ(bands[0].routes[0].bws[0].wantedPowerOffset, 0.0);
     EXPECT_EQ(bands[1].band, 3);
+    ASSERT_EQ(bands[1].routes[0].bws[0].slots.size(), 1u);
+    EXPECT_EQ(
+        item_->TestCases()[bands[1].routes[0].bws[0].slots[0].testCaseIdx].subCases[0].mcsMode,
+        2);  // 64QAM
     EXPECT_EQ(Sent("QUOR_MMRf_EN_GetTPWO_r"), 0u);
 
     UseCfg(Cfg("LTE_BAND = 1\nBW3_DPDK_ROUTE = 3\n"));
