@@ -591,6 +591,38 @@ void CMmrfDpdSmartCharV8::ParseTestCaseSection(const std::string& s, uint16_t nu
     }
 }
 
+void CMmrfDpdSmartCharV8::InitVpaSearchInfo(const std::string& section, uint8_t* vpaSearchMin,
+                                            uint8_t* vpaSearchMax) {
+    TIniFile& ini = *Owner().GetIni();
+    ConfigReader reader(&ini, ErrorStatus(), 2002);
+    const auto read = [&](const char* key, uint8_t* out) {
+        const std::string text = reader.Raw(In(kNumberList, section), key);
+        Log(GetHandleId(), "%s = %s", key, text.c_str());
+        const std::vector<std::string> words = WordsOf(ini, text, kV8Luts + 1);
+        if (words.size() != kV8Luts) {
+            FailWith(2002, Format("Number of %s is not equal to %d @ [%s]", key,
+                                  static_cast<int>(kV8Luts), section.c_str()));
+        }
+        for (size_t l = 0; l < kV8Luts; ++l) {
+            const std::optional<uint8_t> level = VpaLevel(words[l]);
+            if (!level) {
+                FailWith(2002, Format("[%s] %s value format is error (should be like 1.0V, can't "
+                                      "be 1.0 or 1V) or not between 0.1V ~ 5.2V",
+                                      section.c_str(), key));
+            }
+            out[l] = *level;
+        }
+    };
+    read("Vpa_Search_Min", vpaSearchMin);
+    read("Vpa_Search_Max", vpaSearchMax);
+    for (size_t l = 0; l < kV8Luts; ++l) {
+        if (vpaSearchMin[l] >= vpaSearchMax[l]) {
+            FailWith(2002, Format("%s values should be > %s values @ [%s]", "Vpa_Search_Max",
+                                  "Vpa_Search_Min", section.c_str()));
+        }
+    }
+}
+
 void CMmrfDpdSmartCharV8::CheckTestCase() {
     CheckTestCases(Context(), m_testBands, m_testCases, true);
 }

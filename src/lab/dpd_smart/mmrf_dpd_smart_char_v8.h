@@ -49,6 +49,10 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     void ParseTestCaseConfig();
     void ParseTestCaseSection(const std::string& section, uint16_t number, bool cca);
     void CheckTestCase();
+    // The VPA search bounds of a bandwidth from its DPD section of the INI file: six levels
+    // each, the minimum below the maximum; refusals are 2002.
+    void InitVpaSearchInfo(const std::string& section, uint8_t* vpaSearchMin,
+                           uint8_t* vpaSearchMax);
     void GetWantedPowerOffsets();
     void GetTxCalIdxToVerifyIdxMap();
     void SetMaxPrf();

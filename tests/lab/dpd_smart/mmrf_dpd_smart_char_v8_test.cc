@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +97,15 @@ class DpdSmartCharV8Test : public lte_testing::LtePhoneTest {
         request->entries[0] = MmrfTpwoEntry{bandwidthKhz, cid, tpwo};
         ASSERT_EQ(platform::QUOR_MMRf_EN_SetTPWO_r(Id(), 10000, request.get()), 0);
         quorsim::journal::Clear();
+    }
+    void UseIniText(const std::string& text) {
+        const std::string path = folder_.File("initial.ini");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
+        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
     }
     CMmrfDpdSmartCharV8& Item(uint16_t rat = 16) {
         item_ = std::make_unique<CMmrfDpdSmartCharV8>(Handle(), Id(), rat);
@@ -264,6 +274,44 @@ TEST_F(DpdSmartCharV8Test, EachFailedCallFailsTheConfiguration) {
         EXPECT_NE(ParseCode(), 0) << call.function;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+TEST_F(DpdSmartCharV8Test, VpaBoundsOfABandwidthFromTheIni) {
+    const std::string section = "LTE BAND1 CID3 BW0 DPD";
+    const auto use = [&](const std::string& min, const std::string& max) {
+        UseIniText("[" + section + "]\nVpa_Search_Min = " + min + "\nVpa_Search_Max = " + max +
+                   "\n");
+    };
+    CMmrfDpdSmartCharV8& item = Item();
+    uint8_t min[6] = {};
+    uint8_t max[6] = {};
+    use("0.6V,0.7V,1.2V,1.6V,1.9V,2.1V", "1.0V,1.2V,1.6V,1.9V,2.1V,3.0V");
+    ASSERT_EQ(Code([&] { item.InitVpaSearchInfo(section, min, max); }), 0) << failure_;
+    const uint8_t wantMin[6] = {6, 7, 12, 16, 19, 21};
+    const uint8_t wantMax[6] = {10, 12, 16, 19, 21, 30};
+    for (int l = 0; l < 6; ++l) {
+        EXPECT_EQ(min[l], wantMin[l]);
+        EXPECT_EQ(max[l], wantMax[l]);
+    }
+    struct Case {
+        const char* min;
+        const char* max;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"0.6V,0.7V", "1.0V,1.2V,1.6V,1.9V,2.1V,3.0V",
+               "Number of Vpa_Search_Min is not equal to 6"},
+          Case{"0.6V,0.7V,1.2V,1.6V,1.9V,2.1V,2.2V", "1.0V,1.2V,1.6V,1.9V,2.1V,3.0V",
+               "Number of Vpa_Search_Min is not equal to 6"},
+          Case{"0.6V,0.7V,1.2V,1.6V,1.9V,2.1V", "1.0V,1.2V,1.6V,1.9V,2.1V,3.0",
+               "Vpa_Search_Max value format is error"},
+          // Equal bounds leave nothing to search: V8 refuses them.
+          Case{"0.6V,0.7V,1.2V,1.6V,1.9V,3.0V", "1.0V,1.2V,1.6V,1.9V,2.1V,3.0V",
+               "Vpa_Search_Max values should be > Vpa_Search_Min values"}}) {
+        use(c.min, c.max);
+        EXPECT_EQ(Code([&] { item.InitVpaSearchInfo(section, min, max); }), 2002) << c.text;
+        EXPECT_NE(failure_.find(c.text), std::string::npos) << failure_;
+    }
 }
 
 TEST_F(DpdSmartCharV8Test, LteMprOfTheAllocation) {
