@@ -154,28 +154,7 @@ void ReadTestCases(const DpdItemContext& item, CMmrfSmartCharUtil& util,
         }
         const uint16_t index = static_cast<uint16_t>(cases->size());
         cases->push_back(record);
-        for (DpdTestBand& band : *tree) {
-            if (band.band != record.band) {
-                continue;
-            }
-            std::optional<Attachment> full;
-            const std::vector<Attachment> done =
-                Attach(&band, index, record.ulBandwidth[0], record.subCases.size(), &full);
-            for (const Attachment& a : done) {
-                const DpdTestRoute& route = band.routes[a.route];
-                (*cases)[index].ownerWord = route.bws[a.bw].segment;
-                Log(id, "Test Case: %d => band: %d, comp_route: %d, FEBW: %d, UL_BW(MHz): %.1f",
-                    number, band.band, route.cid, route.bws[a.bw].segment, record.ulBandwidth[0]);
-            }
-            if (full) {
-                FailItem(item, 1002,
-                         Format("Band(%d) CID(%d) FEBW(%d) takes at most %d test cases, please "
-                                "check cfg file",
-                                band.band, band.routes[full->route].cid,
-                                band.routes[full->route].bws[full->bw].segment,
-                                static_cast<int>(kMostSlots)));
-            }
-        }
+        AttachTestCase(item, index, number, tree, cases);
     };
     for (uint16_t n = 1; n <= kMostCases; ++n) {
         const std::string section = prefix + "Test Case_" + std::to_string(n) + suffix;
@@ -190,6 +169,34 @@ void ReadTestCases(const DpdItemContext& item, CMmrfSmartCharUtil& util,
             if (item.cfg->SectionExists(section.c_str())) {
                 parse(section, n, true);
             }
+        }
+    }
+}
+
+void AttachTestCase(const DpdItemContext& item, uint16_t index, uint16_t number,
+                    std::vector<DpdTestBand>* tree, std::vector<SmartCharTestCase>* cases) {
+    const SmartCharTestCase& record = (*cases)[index];
+    for (DpdTestBand& band : *tree) {
+        if (band.band != record.band) {
+            continue;
+        }
+        std::optional<Attachment> full;
+        const std::vector<Attachment> done =
+            Attach(&band, index, record.ulBandwidth[0], record.subCases.size(), &full);
+        for (const Attachment& a : done) {
+            const DpdTestRoute& route = band.routes[a.route];
+            (*cases)[index].ownerWord = route.bws[a.bw].segment;
+            Log(item.handleId,
+                "Test Case: %d => band: %d, comp_route: %d, FEBW: %d, UL_BW(MHz): %.1f", number,
+                band.band, route.cid, route.bws[a.bw].segment, record.ulBandwidth[0]);
+        }
+        if (full) {
+            FailItem(item, 1002,
+                     Format("Band(%d) CID(%d) FEBW(%d) takes at most %d test cases, please "
+                            "check cfg file",
+                            band.band, band.routes[full->route].cid,
+                            band.routes[full->route].bws[full->bw].segment,
+                            static_cast<int>(kMostSlots)));
         }
     }
 }

@@ -80,6 +80,11 @@ void ReadTestCases(const DpdItemContext& item, CMmrfSmartCharUtil& util,
                    const char* sectionLogName, std::vector<DpdTestBand>* tree,
                    std::vector<SmartCharTestCase>* cases);
 
+// Attaches case `index` (numbered `number` in the CFG) to its band's segments, logs each
+// attachment and keeps the segment index in the case; a full segment fails 1002.
+void AttachTestCase(const DpdItemContext& item, uint16_t index, uint16_t number,
+                    std::vector<DpdTestBand>* tree, std::vector<SmartCharTestCase>* cases);
+
 // Every band needs an enabled power step; one with no current step is warned about (V9) or
 // refused (V8, `currentRequired`).
 void CheckTestCases(const DpdItemContext& item, const std::vector<DpdTestBand>& tree,

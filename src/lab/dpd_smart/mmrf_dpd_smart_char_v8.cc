@@ -570,25 +570,7 @@ void CMmrfDpdSmartCharV8::ParseTestCaseSection(const std::string& s, uint16_t nu
     }
     const uint16_t index = static_cast<uint16_t>(m_testCases.size());
     m_testCases.push_back(tc);
-    for (DpdTestBand& band : m_testBands) {
-        if (band.band != tc.band) {
-            continue;
-        }
-        std::optional<Attachment> full;
-        for (const Attachment& a : Attach(&band, index, tc.ulBandwidth[0], 8, &full)) {
-            const DpdTestRoute& route = band.routes[a.route];
-            m_testCases[index].ownerWord = route.bws[a.bw].segment;
-            Log(id, "Test Case: %d => band: %d, comp_route: %d, FEBW: %d, UL_BW(MHz): %.1f", number,
-                band.band, route.cid, route.bws[a.bw].segment, tc.ulBandwidth[0]);
-        }
-        if (full) {
-            FailWith(1002, Format("Band(%d) CID(%d) FEBW(%d) takes at most %d test cases, please "
-                                  "check cfg file",
-                                  band.band, band.routes[full->route].cid,
-                                  band.routes[full->route].bws[full->bw].segment,
-                                  static_cast<int>(kMostSlots)));
-        }
-    }
+    AttachTestCase(Context(), index, number, &m_testBands, &m_testCases);
 }
 
 void CMmrfDpdSmartCharV8::InitVpaSearchInfo(const std::string& section, uint8_t* vpaSearchMin,
