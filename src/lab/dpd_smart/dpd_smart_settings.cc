@@ -156,6 +156,12 @@ void ReadTestCases(const DpdItemContext& item, CMmrfSmartCharUtil& util,
         cases->push_back(record);
         AttachTestCase(item, index, number, tree, cases);
     };
+    ForEachTestCaseSection(item, commonSection, prefix, suffix, parse);
+}
+
+void ForEachTestCaseSection(const DpdItemContext& item, const std::string& commonSection,
+                            const std::string& prefix, const std::string& suffix,
+                            const std::function<void(const std::string&, uint16_t, bool)>& parse) {
     for (uint16_t n = 1; n <= kMostCases; ++n) {
         const std::string section = prefix + "Test Case_" + std::to_string(n) + suffix;
         if (item.cfg->SectionExists(section.c_str())) {

@@ -5,6 +5,7 @@
 // fails through the item's error status with the item's code.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,12 @@ void ReadTestCases(const DpdItemContext& item, CMmrfSmartCharUtil& util,
                    const std::string& suffix, const DpdRfKpiSettings& settings,
                    const char* sectionLogName, std::vector<DpdTestBand>* tree,
                    std::vector<SmartCharTestCase>* cases);
+
+// Calls `parse` (section, case number, CCA) for every test-case section that exists, as
+// ReadTestCases walks them.
+void ForEachTestCaseSection(const DpdItemContext& item, const std::string& commonSection,
+                            const std::string& prefix, const std::string& suffix,
+                            const std::function<void(const std::string&, uint16_t, bool)>& parse);
 
 // Attaches case `index` (numbered `number` in the CFG) to its band's segments, logs each
 // attachment and keeps the segment index in the case; a full segment fails 1002.

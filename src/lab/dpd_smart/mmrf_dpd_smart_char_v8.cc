@@ -284,26 +284,12 @@ void CMmrfDpdSmartCharV8::SetMaxPrf() {
 void CMmrfDpdSmartCharV8::ParseTestCaseConfig() {
     Log(GetHandleId(), "CMmrfDpdSmartCharV8::ParseTestCaseConfig()");
     m_testCases.clear();
-    TIniFile& cfg = *Owner().GetCfg();
-    for (uint16_t n = 1; n <= 256; ++n) {
-        const std::string section =
-            Format("%s DPD Lab Tool RF KPI Meas NSFT Test Case_%d", m_ratName, n);
-        if (cfg.SectionExists(section.c_str())) {
-            ParseTestCaseSection(section, n, false);
-        }
-    }
-    ConfigReader reader(&cfg, ErrorStatus());
-    const std::string common =
-        Format("%s DPD Lab Tool RF KPI Meas NSFT Common Settings", m_ratName);
-    if (m_ratSel == 0 && reader.Flag(In(kCcaEnable, common))) {
-        for (uint16_t n = 1; n <= 32; ++n) {
-            const std::string section =
-                Format("%s DPD Lab Tool RF KPI Meas NSFT CCA Test Case_%d", m_ratName, n);
-            if (cfg.SectionExists(section.c_str())) {
-                ParseTestCaseSection(section, n, true);
-            }
-        }
-    }
+    ForEachTestCaseSection(Context(),
+                           Format("%s DPD Lab Tool RF KPI Meas NSFT Common Settings", m_ratName),
+                           Format("%s DPD Lab Tool RF KPI Meas NSFT ", m_ratName), "",
+                           [this](const std::string& section, uint16_t number, bool cca) {
+                               ParseTestCaseSection(section, number, cca);
+                           });
 }
 
 std::vector<double> CMmrfDpdSmartCharV8::ReadSteps(const std::string& s, const std::string& key,
