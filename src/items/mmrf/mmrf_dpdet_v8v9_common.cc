@@ -200,6 +200,16 @@ bool CMmrfEtDpdCommonV8::ReadDpdRouteAndPatternCapability() {
     return setPattern;
 }
 
+uint32_t CMmrfEtDpdCommonV8::DpdSpecialFunctionBitmapV8() {
+    if (IsLteRat()) {
+        const S_LTE_UE_CAPABILITY_RECORD* record = Owner().GetLteUeCapability();
+        return record == nullptr ? 0 : record->capability.calibrationItems[kLtePatternItem];
+    }
+    S_NR_UE_CAPABILITY_RECORD record{};
+    Owner().GetNrUeCapability(&record);
+    return record.capability.calibrationItems[kNrPatternItem];
+}
+
 CMmrfEtDpdCommonV9::CMmrfEtDpdCommonV9(IItemHandle* owner, uint32_t handleId, uint16_t rat,
                                        bool isDpd)
     : CMmrfEtDpdCommonV8(owner, handleId, rat, isDpd) {}

@@ -50,6 +50,9 @@ class CMmrfEtDpdCommonV8 : public ICalibrationInterface {
     // by route when both route-map bits are set (then the route configuration is read), and
     // whether the phone asks for the waveform pattern (the return).
     bool ReadDpdRouteAndPatternCapability();
+    // The phone's eighth-generation DPD special functions of the item's RAT (the word whose bit
+    // 4 asks for the waveform pattern); 0 without a capability record.
+    uint32_t DpdSpecialFunctionBitmapV8();
 
     static uint16_t* SetBitValue(uint16_t* word, int bit, uint8_t value);
     // Only a key that exists changes the bit; only the value 1 sets it.

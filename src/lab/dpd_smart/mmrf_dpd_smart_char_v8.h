@@ -1,0 +1,119 @@
+#pragma once
+// CMmrfDpdSmartCharV8: the eighth-generation DPD smart characterisation of an LTE or NR phone.
+// It tests the bands and routes the CFG lists, per bandwidth index, on the segments the phone
+// runs DPD on; the candidates come from the phone.
+//
+// This part holds the configuration: the general settings, the phone's DPD route table and
+// special functions, the test tree of all configured bands, the RF KPI common settings, the
+// smart-characterisation set-command record, the wanted power offset and maximum Prf of each
+// segment, the TX verify indexes and the test cases with eight power steps each; and the item's
+// own MPR, index and power helpers. The search run is not built here: StartCalibration refuses.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "items/base/config_rows.h"
+#include "items/mmrf/mmrf_dpdet_v8v9_common.h"
+#include "lab/dpd_smart/dpd_smart_rules.h"
+#include "lab/dpd_smart/dpd_smart_settings.h"
+#include "lab/et_lab/mmrf_et_lab_common_v7.h"
+#include "lab/smart/smart_char_test_case.h"
+
+namespace QUORCalibrationLibrary {
+
+class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
+  public:
+    static constexpr size_t kMostListEntries = 200;
+
+    // `ratField` 16 (LTE) or 32 (NR); any other is refused with 3000.
+    CMmrfDpdSmartCharV8(IItemHandle* owner, uint32_t handleId, uint16_t ratField);
+    ~CMmrfDpdSmartCharV8() override;
+
+    const char* GetClassName() const override { return "CMmrfDpdSmartCharV8"; }
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override {}
+    void WriteCalibrationData() override {}
+    // The candidate search is not part of this item yet: a run would measure nothing, so it
+    // fails (3000) instead of passing.
+    void StartCalibration() override;
+
+    // ---- configuration steps ----
+    void ParseGeneralSettings();
+    void ReadDpdConfig();
+    void BuildTestTree();
+    void ParseCommonConfig();
+    void ParseTestCaseConfig();
+    void ParseTestCaseSection(const std::string& section, uint16_t number, bool cca);
+    void CheckTestCase();
+    // The VPA search bounds of a bandwidth from its DPD section of the INI file: six levels
+    // each, the minimum below the maximum; refusals are 2002.
+    void InitVpaSearchInfo(const std::string& section, uint8_t* vpaSearchMin,
+                           uint8_t* vpaSearchMax);
+    void GetWantedPowerOffsets();
+    void GetTxCalIdxToVerifyIdxMap();
+    void SetMaxPrf();
+
+    // ---- helpers ----
+    uint8_t LteBandwidthToIndex(double mhz) const;
+    uint8_t NrBandwidthToIndex(double mhz) const;
+    uint8_t ScsToIndex(uint16_t khz);
+    uint16_t GetModulationOrder(uint8_t modulation) const;
+    double LTECalculateMpr(uint8_t modulation, uint16_t bandwidthIdx, uint16_t rbLength) const;
+    double NRCalculateMpr(uint8_t modulation, uint8_t scsIdx, uint16_t bandwidthIdx,
+                          uint16_t rbLength, uint16_t rbStart, uint8_t powerClass) const;
+    double GetMpr(const SmartCharTestCase& testCase, size_t step, double prf);
+
+    // ---- what the item holds ----
+    const std::set<uint16_t>& Bands() const { return m_bands; }
+    const std::set<uint16_t>& Routes(size_t bwIdx) const { return m_routes[bwIdx]; }
+    const std::vector<dpd_smart::DpdTestBand>& TestBands() const { return m_testBands; }
+    const dpd_smart::DpdRfKpiSettings& RfKpi() const { return m_rfKpi; }
+    const std::vector<SmartCharTestCase>& TestCases() const { return m_testCases; }
+    const MmrfDpdV8CalDataInfo& ScSetCmdInfo() const { return m_scCmdInfos.set; }
+    const std::map<uint16_t, uint16_t>& TxCalIdxToVerifyIdxMap() const {
+        return m_txCalIdxToVerifyIdxMap;
+    }
+    bool IsQueryRegisterSet() const { return m_isQueryRegisterSet; }
+    bool IsAdjustedTxPowerSupported() const { return m_isAdjustedTxPowerSupported; }
+    bool SetPatternData() const { return m_setPatternData; }
+    bool BypassVpaJointSearch() const { return m_bypassVpaJointSearch; }
+
+  private:
+    [[noreturn]] void FailWith(int32_t code, const std::string& line);
+    dpd_smart::DpdItemContext Context();
+    std::vector<double> ReadSteps(const std::string& section, const std::string& key, size_t count,
+                                  const char* fallback = "");
+    void CheckFrequency(const std::string& section, const char* key, uint16_t band,
+                        uint32_t frequency, bool uplink);
+    std::set<uint16_t> ReadList(const std::string& section, const ConfigRow& row, const char* name);
+
+    const char* m_ratName;
+    const char* m_bandPrefix;
+    std::unique_ptr<CMmrfEtDpdCommonV8> m_dpdCommon;
+
+    std::set<uint16_t> m_bands;
+    std::set<uint16_t> m_routes[dpd_smart::kSegments];
+    uint32_t m_performanceCheckSwitch = 0;
+    bool m_bypassVpaJointSearch = false;
+    bool m_pauseFlag = false;
+    bool m_syncFreeFlag = false;
+    bool m_unitTestFlag = false;
+
+    std::vector<MmrfDpdV8RouteInfo> m_routeTable;  // only while parsing
+    std::vector<MmrfDpdV8CalDataInfo> m_calDataInfo;
+    dpd_smart::DpdScCmdInfos m_scCmdInfos;
+    bool m_isQueryRegisterSet = false;
+    bool m_isAdjustedTxPowerSupported = false;
+    bool m_setPatternData = false;
+    std::map<uint16_t, uint16_t> m_txCalIdxToVerifyIdxMap;
+
+    std::vector<dpd_smart::DpdTestBand> m_testBands;
+    dpd_smart::DpdRfKpiSettings m_rfKpi;
+    std::vector<SmartCharTestCase> m_testCases;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,397 @@
+// The eighth-generation DPD smart characterisation's configuration on the bench: the ET/DPD
+// room's eighth-generation DPD phone (LTE, DPD parameter 5) with its three route records
+// (band 1 CID 3: 20 and 60 MHz of four blocks and a 100 MHz segment without DPD; band 1 CID 5;
+// band 3 CID 2), the verify rows of CIDs 3, 5 and 2, and its store of TPC wanted power offsets.
+// The MPR cases are the 3GPP values written in the test.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "items/base/lte/lte_test_support.h"
+#include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
+#include "platform/quor_core_dynamic_records.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/dpd_v8.h"
+#include "quorsim/dynamic.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace etdpd = quorsim::etdpd;
+
+constexpr int16_t kTpwoQ5 = 16;  // the phone's offset of CID 3 at 20 MHz: 0.5 dB
+
+std::string TestCases(const std::string& band1 = "BAND1", const char* txBits = "1,1,1");
+
+std::string Cfg(const std::string& general = "LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n",
+                const std::string& more = "", const std::string& cases = TestCases()) {
+    std::string s = "[LTE DPD Lab Tool General Settings]\n" + general;
+    s += "[LTE DPD Lab Tool PA Bias Search Settings]\nStart Cal Timeout = 30\n";
+    s += "[LTE DPD Lab Tool RF KPI Meas NSFT Common Settings]\nSpur_Test_FL_Scale = 0,1\n";
+    s += "Spur_Test_FR_Scale = 0,1\n";
+    for (const char* cbw : {"1M4", "3M", "5M", "10M", "15M", "20M"}) {
+        s += std::string("Spur_Test_CBW_") + cbw + "_FL_offset = -10,-5\n";
+        s += std::string("Spur_Test_CBW_") + cbw + "_FR_offset = 5,10\n";
+    }
+    for (const char* key : {"Power Tolerance(dB)", "EUTRA Spec(dBc)", "UTRA1 Spec(dBc)",
+                            "UTRA2 Spec(dBc)", "SEM1 Margin Spec(dB)", "SEM2 Margin Spec(dB)",
+                            "SEM3 Margin Spec(dB)", "SEM4 Margin Spec(dB)", "EVM Spec(%)",
+                            "Current Spec(mA)", "Spur Spec(dBm)", "De-sense Spec(dB)"}) {
+        s += std::string(key) + " = 1,2,3,4,5,6\n";
+    }
+    return s + more + cases;
+}
+
+// Band 1 at 1950 MHz (20 MHz, three steps: max, 10 dBm and max) and band 3 at 1747.5 MHz.
+std::string TestCases(const std::string& band1, const char* txBits) {
+    std::string s = "[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_1]\nBAND Indicator = " + band1;
+    s += "\nDownlink Bandwidth(MHz) = 20\nDownlink Frequency(100KHz) = 21400\n";
+    s += "Uplink Frequency(100KHz) = 19500\nUplink Power with Max Power(dBm) = max,10,max\n";
+    s += "RB Length = 12,12,100\nRB offset = 0,0,0\nMCS Mode = 16\n";
+    s += std::string("Tx Power Test Bit Map = ") + txBits + "\nCurrent Test Bit Map = 1,1,1\n";
+    s += "[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_2]\nBAND Indicator = BAND3\n";
+    s += "Downlink Bandwidth(MHz) = 10\nDownlink Frequency(100KHz) = 18425\n";
+    s += "Uplink Frequency(100KHz) = 17475\nUplink Power with Max Power(dBm) = 20\n";
+    s += "RB Length = 50\nRB offset = 0\nUplink MCS = 64\nACLR Test Bit Map = 1\n";
+    s += "Current Test Bit Map = 1\n";
+    return s;
+}
+
+class DpdSmartCharV8Test : public lte_testing::LtePhoneTest {
+  protected:
+    void SetUp() override {
+        LtePhoneTest::SetUp();
+        SetGeneration(6);
+        Phone().mmrf.items[65] = mmrf_testing::Capable(1);  // the V8 dynamic queries
+        Lte().calibrationItems[14] = mmrf_testing::Capable(5);
+        Lte().calibrationItems[63] = 0x1C;  // query register, adjusted power, pattern
+        etdpd::UseDpdV8Phone(Id(), etdpd::DrawDpdV8Truth(7));
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        profile.lists[0][1].clear();
+        AddVerifyRow(&profile, 12, 1, 3, 0);
+        AddVerifyRow(&profile, 13, 1, 5, 0);
+        AddVerifyRow(&profile, 14, 3, 2, 0);
+        quorsim::dynamic::SetProfile(Id(), profile);
+        UseCfg(Cfg());
+        quorsim::journal::Clear();
+    }
+    static void AddVerifyRow(quorsim::dynamic::DynamicProfile* profile, uint16_t verify,
+                             uint16_t band, uint16_t cid, uint16_t kind) {
+        MMTST_VERIFY_IDX_SX_INFO_V8_T row{};
+        row.verifyIndex = verify;
+        row.band = band;
+        row.cid = cid;
+        row.cidKind = kind;
+        quorsim::dynamic::Append(&profile->lists[0][1], row);
+    }
+    // The phone holds the offset as if written before.
+    void StoreTpwo(uint32_t bandwidthKhz, uint16_t cid, int16_t tpwo) {
+        auto request = std::make_unique<MmrfTpwoRequest>();
+        request->rat = 0;
+        request->entryCount = 1;
+        request->entries[0] = MmrfTpwoEntry{bandwidthKhz, cid, tpwo};
+        ASSERT_EQ(platform::QUOR_MMRf_EN_SetTPWO_r(Id(), 10000, request.get()), 0);
+        quorsim::journal::Clear();
+    }
+    void UseIniText(const std::string& text) {
+        const std::string path = folder_.File("initial.ini");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
+        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+    }
+    CMmrfDpdSmartCharV8& Item(uint16_t rat = 16) {
+        item_ = std::make_unique<CMmrfDpdSmartCharV8>(Handle(), Id(), rat);
+        return *item_;
+    }
+    int32_t Code(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const CQuorErrorStatus& e) {
+            failure_ = e.GetStatusText();
+            return e.GetCode();
+        }
+        return 0;
+    }
+    int32_t ParseCode() {
+        return Code([&] { Item().ParseCalibrationConfig(); });
+    }
+    std::string failure_;
+    std::unique_ptr<CMmrfDpdSmartCharV8> item_;
+};
+
+TEST_F(DpdSmartCharV8Test, ConfiguredBandsAndRoutesWithThePhonesWantedPowerOffset) {
+    Phone().mmrf.items[68] = 1;  // the phone keeps TPWO
+    StoreTpwo(20000, 3, kTpwoQ5);
+    ASSERT_EQ(ParseCode(), 0) << failure_;
+    const CMmrfDpdSmartCharV8& item = *item_;
+    // Only CID 3 of band 1 is listed for bandwidth index 0; its 60 MHz segment is index 1.
+    ASSERT_EQ(item.TestBands().size(), 1u);
+    EXPECT_EQ(item.TestBands()[0].band, 1);
+    ASSERT_EQ(item.TestBands()[0].routes.size(), 1u);
+    const dpd_smart::DpdTestRoute& route = item.TestBands()[0].routes[0];
+    EXPECT_EQ(route.cid, 3);
+    EXPECT_EQ(route.position, 0);
+    ASSERT_EQ(route.bws.size(), 1u);
+    EXPECT_EQ(route.bws[0].aggBwKhz, 20000u);
+    EXPECT_EQ(route.bws[0].blkNum, 4);
+    EXPECT_DOUBLE_EQ(route.bws[0].wantedPowerOffset, kTpwoQ5 / 32.0);
+    EXPECT_FLOAT_EQ(route.bws[0].maxPrf, 23.0f);
+    EXPECT_TRUE(item.IsQueryRegisterSet());
+    EXPECT_TRUE(item.IsAdjustedTxPowerSupported());
+    EXPECT_TRUE(item.SetPatternData());
+    EXPECT_EQ(item.RfKpi().startCalTimeoutMs, 30000u);
+    EXPECT_DOUBLE_EQ(item.RfKpi().desenseSpec[5], 6);
+    const std::map<uint16_t, uint16_t> verify{{3, 12}, {5, 13}, {2, 14}};
+    EXPECT_EQ(item.TxCalIdxToVerifyIdxMap(), verify);
+    EXPECT_EQ(Sent("QUOR_MMRf_EN_GetTPWO_r"), 1u);
+    // Case 1 serves CID 3's 20 MHz segment; case 2 is band 3's, which is not tested.
+    ASSERT_EQ(route.bws[0].slots.size(), 1u);
+    ASSERT_EQ(item.TestCases().size(), 1u);
+    const SmartCharTestCase& tc = item.TestCases()[0];
+    EXPECT_EQ(tc.ulFrequency[0], 19500u);
+    EXPECT_DOUBLE_EQ(tc.ulBandwidth[0], 20.0);  // no uplink key: the downlink's
+    EXPECT_EQ(tc.subCases[0].maxPowerFlag, 1);
+    EXPECT_FLOAT_EQ(tc.subCases[0].ulPower[0], 23.0f);
+    EXPECT_EQ(tc.subCases[1].maxPowerFlag, 0);
+    EXPECT_FLOAT_EQ(tc.subCases[1].ulPower[0], 10.0f);
+    EXPECT_EQ(tc.subCases[2].maxPowerFlag, 1);
+    EXPECT_EQ(tc.subCases[2].enabled, 1);
+    EXPECT_EQ(tc.subCases[3].enabled, 0);
+    EXPECT_EQ(tc.subCases[1].mcsMode, 1);  // 16QAM
+    EXPECT_EQ(tc.subCases[2].rbLength[0], 100);
+}
+
+TEST_F(DpdSmartCharV8Test, TestCaseRefusals) {
+    struct Case {
+        const char* what;
+        std::string cases;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"an NR band on LTE", TestCases("n1"),
+         "BAND Indicator = n1 value invalid, should be like BAND Indicator = BAND1"},
+        {"a step measuring only the current", TestCases("BAND1", "0,0,0"),
+         "Band(1) has no RF KPI test case"},
+    };
+    for (const Case& c : cases) {
+        UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", c.cases));
+        EXPECT_EQ(ParseCode(), 1002) << c.what;
+        EXPECT_NE(failure_.find(c.text), std::string::npos) << c.what << ": " << failure_;
+    }
+    std::string wide = TestCases();
+    wide.replace(wide.find("RB Length = 12,12,100"), 21, "RB Length = 12,12,101");
+    UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", wide));
+    EXPECT_EQ(ParseCode(), 1002);
+    EXPECT_NE(failure_.find("(RB Length) value invalid, should be 1 ~ 100"), std::string::npos)
+        << failure_;
+    std::string far = TestCases();
+    far.replace(far.find("19500"), 5, "19900");
+    UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n", "", far));
+    EXPECT_EQ(ParseCode(), 1002);
+    EXPECT_NE(failure_.find("Uplink Frequency(100KHz)(19900) value invalid, should be (19200 ~ "
+                            "19800)"),
+              std::string::npos)
+        << failure_;
+}
+
+TEST_F(DpdSmartCharV8Test, WithoutThePhonesOffsetsTheCfgGivesThem) {
+    // Bandwidth index 3 alone is a valid route list; band 1's CID 5 has no fourth segment.
+    UseCfg(Cfg("LTE_BAND = 1,3\nBW0_DPDK_ROUTE = 2,3\nBW1_DPDK_ROUTE = 5\n",
+               "[LTE TPC table]\nBAND1_CID5_BW1_TPC_WANTED_P_OFFSET = 1.25\n"));
+    ASSERT_EQ(ParseCode(), 0) << failure_;
+    const auto& bands = item_->TestBands();
+    // Bands follow the route table: band 1 (CID 3 on segment 0, CID 5 on segment 1), then
+    // band 3 (CID 2).
+    ASSERT_EQ(bands.size(), 2u);
+    ASSERT_EQ(bands[0].routes.size(), 2u);
+    EXPECT_EQ(bands[0].routes[1].cid, 5);
+    EXPECT_EQ(bands[0].routes[1].position, 1);
+    EXPECT_EQ(bands[0].routes[1].bws[0].segment, 1);
+    EXPECT_EQ(bands[0].routes[1].bws[0].prevAggBwKhz, 20000u);
+    EXPECT_DOUBLE_EQ(bands[0].routes[1].bws[0].wantedPowerOffset, 1.25);
+    EXPECT_DOUBLE_EQ(bands[0].routes[0].bws[0].wantedPowerOffset, 0.0);
+    EXPECT_EQ(bands[1].band, 3);
+    ASSERT_EQ(bands[1].routes[0].bws[0].slots.size(), 1u);
+    EXPECT_EQ(
+        item_->TestCases()[bands[1].routes[0].bws[0].slots[0].testCaseIdx].subCases[0].mcsMode,
+        2);  // 64QAM
+    EXPECT_EQ(Sent("QUOR_MMRf_EN_GetTPWO_r"), 0u);
+
+    UseCfg(Cfg("LTE_BAND = 1\nBW3_DPDK_ROUTE = 3\n"));
+    EXPECT_EQ(ParseCode(), 0) << failure_;
+    EXPECT_TRUE(item_->TestBands().empty());
+}
+
+TEST_F(DpdSmartCharV8Test, GeneralSettingRefusals) {
+    UseCfg(Cfg("BW0_DPDK_ROUTE = 3\n"));
+    EXPECT_EQ(ParseCode(), 1002);
+    EXPECT_NE(failure_.find("No LTE band specified for test in cfg [LTE DPD Lab Tool General "
+                            "Settings] LTE_BAND ="),
+              std::string::npos)
+        << failure_;
+    UseCfg(Cfg("LTE_BAND = 1\n"));
+    EXPECT_EQ(ParseCode(), 1002);
+    EXPECT_NE(failure_.find("No any route specified for test in cfg [LTE DPD Lab Tool General "
+                            "Settings] BW%d_DPDK_ROUTE ="),
+              std::string::npos);
+    UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3.5\n"));
+    EXPECT_EQ(ParseCode(), 1002);
+    EXPECT_EQ(Code([&] { Item().StartCalibration(); }), 3000);
+}
+
+TEST_F(DpdSmartCharV8Test, ACidWithoutATxPathIs4004) {
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    profile.lists[0][1].clear();
+    AddVerifyRow(&profile, 12, 1, 3, 1);  // flagged: no TX path
+    quorsim::dynamic::SetProfile(Id(), profile);
+    EXPECT_EQ(ParseCode(), 4004);
+    EXPECT_NE(failure_.find("CID(3) has no TX verify index"), std::string::npos);
+}
+
+TEST_F(DpdSmartCharV8Test, EachFailedCallFailsTheConfiguration) {
+    Phone().mmrf.items[68] = 1;
+    StoreTpwo(20000, 3, kTpwoQ5);
+    ASSERT_EQ(ParseCode(), 0) << failure_;
+    const auto calls = testing_support::JournalCalls(Id(), {});
+    ASSERT_GE(calls.size(), 3u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[68] = 1;
+        StoreTpwo(20000, 3, kTpwoQ5);
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(ParseCode(), 0) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+TEST_F(DpdSmartCharV8Test, VpaBoundsOfABandwidthFromTheIni) {
+    const std::string section = "LTE BAND1 CID3 BW0 DPD";
+    const auto use = [&](const std::string& min, const std::string& max) {
+        UseIniText("[" + section + "]\nVpa_Search_Min = " + min + "\nVpa_Search_Max = " + max +
+                   "\n");
+    };
+    CMmrfDpdSmartCharV8& item = Item();
+    uint8_t min[6] = {};
+    uint8_t max[6] = {};
+    use("0.6V,0.7V,1.2V,1.6V,1.9V,2.1V", "1.0V,1.2V,1.6V,1.9V,2.1V,3.0V");
+    ASSERT_EQ(Code([&] { item.InitVpaSearchInfo(section, min, max); }), 0) << failure_;
+    const uint8_t wantMin[6] = {6, 7, 12, 16, 19, 21};
+    const uint8_t wantMax[6] = {10, 12, 16, 19, 21, 30};
+    for (int l = 0; l < 6; ++l) {
+        EXPECT_EQ(min[l], wantMin[l]);
+        EXPECT_EQ(max[l], wantMax[l]);
+    }
+    struct Case {
+        const char* min;
+        const char* max;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"0.6V,0.7V", "1.0V,1.2V,1.6V,1.9V,2.1V,3.0V",
+               "Number of Vpa_Search_Min is not equal to 6"},
+          Case{"0.6V,0.7V,1.2V,1.6V,1.9V,2.1V,2.2V", "1.0V,1.2V,1.6V,1.9V,2.1V,3.0V",
+               "Number of Vpa_Search_Min is not equal to 6"},
+          Case{"0.6V,0.7V,1.2V,1.6V,1.9V,2.1V", "1.0V,1.2V,1.6V,1.9V,2.1V,3.0",
+               "Vpa_Search_Max value format is error"},
+          // Equal bounds leave nothing to search: V8 refuses them.
+          Case{"0.6V,0.7V,1.2V,1.6V,1.9V,3.0V", "1.0V,1.2V,1.6V,1.9V,2.1V,3.0V",
+               "Vpa_Search_Max values should be > Vpa_Search_Min values"}}) {
+        use(c.min, c.max);
+        EXPECT_EQ(Code([&] { item.InitVpaSearchInfo(section, min, max); }), 2002) << c.text;
+        EXPECT_NE(failure_.find(c.text), std::string::npos) << failure_;
+    }
+}
+
+TEST_F(DpdSmartCharV8Test, LteMprOfTheAllocation) {
+    // 3GPP TS 36.101 Table 6.2.3-1: QPSK 1 dB, 16QAM 1 / 2 dB, 64QAM 2 / 3 dB, 256QAM 5 dB, the
+    // larger value above 5, 4, 8, 12, 16, 18 RBs of 1.4 to 20 MHz.
+    struct Case {
+        double mhz;
+        uint8_t modulation;
+        uint16_t rbs;
+        double mpr;
+    };
+    CMmrfDpdSmartCharV8& item = Item();
+    for (const Case& c :
+         {Case{10, 2, 12, 2.0}, Case{10, 2, 13, 3.0}, Case{1.4, 0, 5, 0.0}, Case{1.4, 0, 6, 1.0},
+          Case{20, 1, 18, 1.0}, Case{20, 1, 19, 2.0}, Case{3, 3, 1, 5.0}, Case{15, 9, 50, 0.0}}) {
+        EXPECT_DOUBLE_EQ(item.LTECalculateMpr(c.modulation, item.LteBandwidthToIndex(c.mhz), c.rbs),
+                         c.mpr)
+            << c.mhz << " MHz, " << c.rbs << " RBs";
+    }
+    EXPECT_DOUBLE_EQ(item.LTECalculateMpr(1, 6, 100), 0.0);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTECalculateMpr() invalid parameter: cbwIdx(6)"), 1u);
+    EXPECT_EQ(item.LteBandwidthToIndex(7.0), 2);
+    EXPECT_EQ(item.GetModulationOrder(3), 256);
+    EXPECT_EQ(item.GetModulationOrder(7), 4);
+}
+
+TEST_F(DpdSmartCharV8Test, NrMprOfTheAllocation) {
+    // 3GPP TS 38.101-1: 30 kHz at 100 MHz has 273 RBs; L = 100 from RB 50 is inner
+    // (RB_Start,Low 50, RB_Start,High 123), two RBs at the edge are edge, 100 RBs from 0 outer.
+    struct Case {
+        uint8_t modulation;
+        uint16_t rbs;
+        uint16_t start;
+        uint8_t powerClass;
+        double mpr;
+    };
+    CMmrfDpdSmartCharV8& item = Item(32);
+    const uint8_t scs = item.ScsToIndex(30);
+    const uint8_t bw = item.NrBandwidthToIndex(100);
+    for (const Case& c : {Case{2, 100, 50, 3, 0.0}, Case{2, 2, 0, 3, 1.0}, Case{2, 2, 0, 2, 3.5},
+                          Case{2, 100, 0, 3, 1.0}, Case{0, 100, 50, 3, 0.2},
+                          Case{1, 100, 0, 2, 3.0}, Case{7, 1, 0, 3, 6.5}, Case{4, 2, 0, 3, 2.0}}) {
+        EXPECT_DOUBLE_EQ(item.NRCalculateMpr(c.modulation, scs, bw, c.rbs, c.start, c.powerClass),
+                         c.mpr)
+            << int(c.modulation) << " " << c.rbs << " from " << c.start;
+    }
+    EXPECT_DOUBLE_EQ(item.NRCalculateMpr(9, scs, bw, 1, 0, 3), 0.0);
+    EXPECT_EQ(mmrf_testing::LinesWith("NRCalculateMpr() invalid parameter: mcsMode(9), scsIdx(1)"),
+              1u);
+    // 45.7 MHz is cut to 45, no NR bandwidth.
+    EXPECT_EQ(item.NrBandwidthToIndex(45.7), 0);
+    EXPECT_EQ(mmrf_testing::LinesWith("NR Invalid Bandwidth(MHz) (45.7"), 1u);
+    EXPECT_EQ(Code([&] { item.ScsToIndex(45); }), 3000);
+    EXPECT_EQ(item.GetModulationOrder(7), 7);
+
+    // Band 78 above 23 dBm takes power class 2; at 23 dBm power class 3.
+    SmartCharTestCase nr;
+    nr.band = 78;
+    nr.ulScs = 30;
+    nr.ulBandwidth[0] = 100;
+    SmartCharSubCase step;
+    step.mcsMode = 2;
+    step.rbLength[0] = 2;
+    step.rbOffset = 0;
+    nr.subCases.push_back(step);
+    EXPECT_DOUBLE_EQ(item.GetMpr(nr, 0, 26.0), 3.5);
+    EXPECT_DOUBLE_EQ(item.GetMpr(nr, 0, 23.0), 1.0);
+}
+
+TEST(DpdSmartRules, V8PuschAndCheckPower) {
+    // LUT 2, Prf 23, MPR 1, WTPO 0.5, no maximum-power flag: PUSCH 21.5, check 22.0.
+    const dpd_smart::V8Powers below = dpd_smart::V8PuschAndCheckPower(23, 1, 0.5, false, 2);
+    EXPECT_DOUBLE_EQ(below.pusch, 21.5);
+    EXPECT_DOUBLE_EQ(below.check, 22.0);
+    // The maximum-power flag keeps the Prf; LUT 5 checks Prf - MPR + WTPO.
+    const dpd_smart::V8Powers top = dpd_smart::V8PuschAndCheckPower(23, 1, 0.5, false, 5);
+    EXPECT_DOUBLE_EQ(top.pusch, 23.0);
+    EXPECT_DOUBLE_EQ(top.check, 22.5);
+    EXPECT_DOUBLE_EQ(dpd_smart::V8PuschAndCheckPower(23, 1, 0.5, true, 1).pusch, 23.0);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

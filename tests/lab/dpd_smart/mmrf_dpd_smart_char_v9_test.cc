@@ -1,0 +1,475 @@
+// The DPD smart characterisation's configuration on the bench: the ET/DPD room's ninth-
+// generation DPD phone (LTE, DPD parameter 6) with band 1 on CID 3 (a 20 MHz segment of one
+// block that runs DPD and a 40 MHz segment of two that does not) and band 3 on CID 5 (20 MHz);
+// its smart-characterisation set and get records carry the parts 0x1F. The verify rows give
+// CID 3 verify index 12, CID 5 index 14 and a flagged CID 7 index 99; the phone's maximum Prf
+// of verify index 12 at 20 MHz is 24 dBm. Every figure checked comes from that truth or from
+// the CFG text.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
+#include "lab/smart/smart_char_test_support.h"
+#include "quorsim/dpd_v9.h"
+#include "quorsim/mmrf_power.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace etdpd = quorsim::etdpd;
+using dpd_smart::DpdTestBw;
+using smart_char_testing::SmartCharPhoneTest;
+
+constexpr uint16_t kMaxPrfQ5 = 768;  // 24 dBm, the phone's maximum of verify index 12 at 20 MHz
+constexpr const char* kPrfText = "1.5,5.03,10,12.7,15.99,20,23.4";
+constexpr double kPrf[7] = {1.5, 5.03, 10, 12.7, 15.99, 20, 23.4};
+
+std::string Numbers(int count, const char* value) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i ? "," : "") + std::string(value);
+    }
+    return text;
+}
+
+std::string CommonSection(const std::string& setting, const std::string& extra = "") {
+    // The extra lines come first: the first of two equal keys holds.
+    std::string s = "[LTE DPD Lab Tool RF KPI Meas NSFT Common Settings_" + setting + "]\n" + extra;
+    s += "Retry_Count = 2\nTest_Average_Count = 3\nStart Cal Timeout = 40\n";
+    s += "Spur_Test_FL_Scale = 0,1\nSpur_Test_FR_Scale = 0,1\n";
+    for (const char* cbw : {"1M4", "3M", "5M", "10M", "15M", "20M"}) {
+        s += std::string("Spur_Test_CBW_") + cbw + "_FL_offset = -10,-5\n";
+        s += std::string("Spur_Test_CBW_") + cbw + "_FR_offset = 5,10\n";
+    }
+    for (const char* key : {"Power Tolerance(dB)", "EUTRA Spec(dBc)", "UTRA1 Spec(dBc)",
+                            "UTRA2 Spec(dBc)", "SEM1 Margin Spec(dB)", "SEM2 Margin Spec(dB)",
+                            "SEM3 Margin Spec(dB)", "SEM4 Margin Spec(dB)", "Spur Spec(dBm)"}) {
+        s += std::string(key) + " = " + Numbers(7, "1") + "\n";
+    }
+    s += "EVM Spec(%) = " + Numbers(7, "3.5") + "\n";
+    s += "Current Spec(mA) = 500,510,520,530,540,550,560\n";
+    return s;
+}
+
+std::string TestCase(int n, const std::string& setting, const char* band, const char* ulBw,
+                     const char* ul100Khz, const char* current = "1,1") {
+    std::string s =
+        "[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_" + std::to_string(n) + "_" + setting + "]\n";
+    s += std::string("BAND Indicator = ") + band + "\nDownlink Bandwidth(MHz) = " + ulBw + "\n";
+    s += std::string("Uplink Bandwidth(MHz) = ") + ulBw + "\n";
+    s += std::string("Uplink Frequency(100KHz) = ") + ul100Khz + "\n";
+    s += "Uplink Power(dBm) = max,10\nRB Length = 12,12\nRB offset = 0,0\nMCS Mode = 16\n";
+    s += std::string("Tx Power Test Bit Map = 1,1\nCurrent Test Bit Map = ") + current + "\n";
+    return s;
+}
+
+// Candidates 1 to 3 on every LUT; LUT 0's VPA of candidate 1 is 1.2 V, candidate 2 says
+// "0.9V" and candidate 3 says nothing; LUT 1 of candidate 3 is 1.5 V.
+std::string CandidateLine(int lut, int c) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "PA_Bias_Search_Range_Lut%d_%d = 0x%X,0x%X,0x%X,0x%X,0,0,0,0,0,0\n", lut, c,
+                  0x10 + lut, 0x30 + c, 0x11 + lut, 0x40 + c);
+    return text;
+}
+
+std::string TuningSection(const std::string& setting, const std::string& extra = "") {
+    std::string s = "[LTE DPD Lab Tool tuning data_" + setting + "]\n" + extra;
+    const auto has = [&](const char* key) { return extra.find(key) != std::string::npos; };
+    if (!has("PA section number")) {
+        s += "PA section number = 7\n";
+    }
+    if (!has("Pa control prf")) {
+        s += std::string("Pa control prf = ") + kPrfText + "\n";
+    }
+    if (!has("PA_Bias_Search_Range_Lut")) {
+        for (int c = 1; c <= 3; ++c) {
+            for (int lut = 0; lut < 7; ++lut) {
+                s += CandidateLine(lut, c);
+            }
+        }
+    }
+    if (!has("PA_Bias_Search_Range_Vpa")) {
+        s += "PA_Bias_Search_Range_Vpa_Lut0_1 = 1.2V\nPA_Bias_Search_Range_Vpa_Lut0_2 = 0.9V\n";
+        s += "PA_Bias_Search_Range_Vpa_Lut1_3 = 1.5V\n";
+    }
+    if (!has("Vpa_Search_Min")) {
+        s += "Vpa_Search_Min = 0.6V,0.7V,1.2V,1.6V,1.9V,2.1V,3.0V\n";
+    }
+    if (!has("Vpa_Search_Max")) {
+        s += "Vpa_Search_Max = 1.0V,1.2V,1.6V,1.9V,2.1V,3.0V,4.2V\n";
+    }
+    if (!has("Vpa_Result_Offset")) {
+        s += "Vpa_Result_Offset = 0.1V,0.0v,0.2V,0.0V,0.0V,0.0V,0.3V\n";
+    }
+    return s;
+}
+
+std::string Cfg(const std::string& tuningExtra = "", const std::string& more = "",
+                const std::string& commonExtra = "") {
+    std::string s = "[LTE DPD Lab Tool General Settings PA Bias Search]\nCID3_1 = SetA\n";
+    s += "CID7_1 = SetF\nPause = 1\n";
+    s += "[LTE DPD Lab Tool General Settings Vpa Search]\nCID3_1 = SetA\nCID3_0 = SetZ\n";
+    s += "CID5_0 = SetY\nSyncFree = 1\n";
+    s += CommonSection("SetA", commonExtra);
+    s += TestCase(1, "SetA", "BAND1", "10", "19500") + TestCase(2, "SetA", "BAND1", "20", "19700");
+    s += TestCase(3, "SetA", "BAND41", "10", "25000");
+    s += TuningSection("SetA", tuningExtra);
+    return s + more;
+}
+
+class DpdSmartCharV9Test : public SmartCharPhoneTest {
+  protected:
+    void SetUp() override {
+        SmartCharPhoneTest::SetUp();
+        Lte().calibrationItems[14] = mmrf_testing::Capable(6);  // the DPD parameter (V9)
+        Lte().calibrationItems[63] = 0x10;                      // the phone asks for the pattern
+        Phone().mmrf.items[45] = 1;                             // maximum Prf per route
+
+        etdpd::DpdV9Truth truth;
+        truth.routes = {etdpd::DpdV8Route{
+                            etdpd::EtRat::kLte, 1, 3, {{1, 20000, true}, {2, 40000, false}}, {0.0}},
+                        etdpd::DpdV8Route{etdpd::EtRat::kLte, 3, 5, {{1, 20000, true}}, {0.0}}};
+        truth.bitmaps[4] = setBitmap_;
+        truth.bitmaps[5] = 0x1F;
+        truth.wantsPattern = false;
+        quorsim::dynamic::DynamicProfile kept = quorsim::dynamic::Profile(Id());
+        etdpd::UseDpdV9Phone(Id(), truth);
+        quorsim::dynamic::DynamicProfile dpd = quorsim::dynamic::Profile(Id());
+        for (uint32_t list : {11u, 13u}) {
+            kept.lists[0][list] = dpd.lists[0][list];
+        }
+        kept.lists[0][1].clear();
+        AddVerifyRow(&kept, 12, 1, 3, 0, 1920000, 1980000);
+        AddVerifyRow(&kept, 14, 3, 5, 0, 1710000, 1785000);
+        AddVerifyRow(&kept, 99, 1, 7, 1, 1920000, 1980000);
+        MMTST_TX_INFO_V9_T maxPower{};
+        maxPower.band = 1;
+        maxPower.verifyIndex = 12;
+        maxPower.count = 2;
+        maxPower.bandwidthKhz[0] = 20000;
+        maxPower.maxPower[0] = kMaxPrfQ5;
+        maxPower.bandwidthKhz[1] = 40000;
+        maxPower.maxPower[1] = 704;
+        kept.lists[0][9].clear();
+        quorsim::dynamic::Append(&kept.lists[0][9], maxPower);
+        quorsim::dynamic::SetProfile(Id(), kept);
+        UseCfg(Cfg());
+        quorsim::journal::Clear();
+    }
+
+    static void AddVerifyRow(quorsim::dynamic::DynamicProfile* profile, uint16_t verify,
+                             uint16_t band, uint16_t cid, uint8_t kind, uint32_t start,
+                             uint32_t end) {
+        MMTST_VERIFY_IDX_INFO_V9_T row{};
+        row.verifyIndex = verify;
+        row.band = band;
+        row.cid = cid;
+        row.cidKind = kind;
+        row.startFrequency = start;
+        row.endFrequency = end;
+        row.defaultPath = 1;
+        quorsim::dynamic::Append(&profile->lists[0][1], row);
+    }
+
+    CMmrfDpdSmartCharV9& Item(DpdSearchFlags flags = {true, true}) {
+        item_ = std::make_unique<CMmrfDpdSmartCharV9>(Handle(), Id(), 16, flags);
+        return *item_;
+    }
+    int32_t Code(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const CQuorErrorStatus& e) {
+            failure_ = e.GetStatusText();
+            return e.GetCode();
+        }
+        return 0;
+    }
+    // The PA-bias pass's configuration steps of a setting on a CID.
+    CMmrfDpdSmartCharV9& Prepare(const char* setting = "SetA", uint16_t cid = 3) {
+        CMmrfDpdSmartCharV9& item = Item();
+        item.ParseCalibrationConfig();
+        item.ParseTestConfig(setting, cid, 3, item.RouteInfo());
+        item.ParsePaBiasSearchConfig(setting, item.GetMaxCandidateNum(setting));
+        item.ShowPaBiasSearchConfig();
+        return item;
+    }
+    int32_t PrepareCode(const char* setting = "SetA", uint16_t cid = 3) {
+        return Code([&] { Prepare(setting, cid); });
+    }
+
+    uint32_t setBitmap_ = 0x1F;
+    std::string failure_;
+    std::unique_ptr<CMmrfDpdSmartCharV9> item_;
+};
+
+TEST_F(DpdSmartCharV9Test, PhoneConfigurationAndGeneralSettings) {
+    CMmrfDpdSmartCharV9& item = Item();
+    ASSERT_EQ(Code([&] { item.ParseCalibrationConfig(); }), 0) << failure_;
+    ASSERT_EQ(item.RouteInfo().size(), 2u);
+    EXPECT_EQ(item.RouteInfo()[0].compRoute, 3);
+    EXPECT_EQ(item.RouteInfo()[1].band, 3);
+    EXPECT_EQ(item.ScSetCmdInfo().partBitmap, 0x1Fu);
+    EXPECT_EQ(item.ScGetCmdInfo().partBitmap, 0x1Fu);
+    EXPECT_FALSE(item.IsV9r());
+    EXPECT_FALSE(item.IsPurifyCalData());
+    EXPECT_TRUE(item.SetPatternData());
+    // The flagged record of CID 7 never enters the map.
+    const std::map<uint16_t, uint16_t> verify{{3, 12}, {5, 14}};
+    EXPECT_EQ(item.TxCalIdxToVerifyIdxMap(), verify);
+    // Only CIDs whose key with index 1 is set count; then index 0 is read first. CID 7 lies
+    // beyond the largest unflagged CID (5) and is never looked up.
+    const std::map<uint16_t, std::vector<std::string>> pa{{3, {"SetA"}}};
+    EXPECT_EQ(item.PaBiasTestMap(), pa);
+    const std::map<uint16_t, std::vector<std::string>> vpa{{3, {"SetZ", "SetA"}}};
+    EXPECT_EQ(item.VpaTestMap(), vpa);
+    // Pause of the PA-bias section and SyncFree of the VPA section both hold.
+    EXPECT_TRUE(item.PauseFlag());
+    EXPECT_TRUE(item.SyncFreeFlag());
+    EXPECT_EQ(item.PaBiasMaxLutConditionalPass(), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("band=1, comp_route=3, bw_segment=2"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("    agg_bw_khz=40000, blk_num=2, dpd_switch_on=0"), 1u);
+}
+
+TEST_F(DpdSmartCharV9Test, TestTreeOfACidWithItsSettings) {
+    ASSERT_EQ(PrepareCode(), 0) << failure_;
+    const CMmrfDpdSmartCharV9& item = *item_;
+    ASSERT_EQ(item.TestBands().size(), 1u);
+    EXPECT_EQ(item.TestBands()[0].band, 1);
+    ASSERT_EQ(item.TestBands()[0].routes.size(), 1u);
+    EXPECT_EQ(item.TestBands()[0].routes[0].cid, 3);
+    ASSERT_EQ(item.TestBands()[0].routes[0].bws.size(), 1u);
+    const DpdTestBw& bw = item.TestBands()[0].routes[0].bws[0];
+    EXPECT_EQ(bw.segment, 0);
+    EXPECT_EQ(bw.prevAggBwKhz, 0u);
+    EXPECT_EQ(bw.aggBwKhz, 20000u);
+    EXPECT_EQ(bw.blkNum, 1);
+    EXPECT_EQ(bw.maxCandidates, 3);
+    EXPECT_FLOAT_EQ(bw.maxPrf, kMaxPrfQ5 / 32.0f);
+    // Test cases 1 (10 MHz) and 2 (20 MHz) both fall in (0, 20000] kHz; case 3 is band 41's
+    // and stays in the list untested.
+    ASSERT_EQ(bw.slots.size(), 2u);
+    EXPECT_EQ(item.TestCases()[bw.slots[0].testCaseIdx].testCaseIndex, 1);
+    EXPECT_EQ(item.TestCases()[bw.slots[1].testCaseIdx].testCaseIndex, 2);
+    EXPECT_EQ(bw.slots[0].paBlankIdx.size(), 2u);
+    EXPECT_EQ(item.TestCases().size(), 3u);
+
+    EXPECT_EQ(item.MaxLutIdx(), 6);
+    for (int l = 0; l < 7; ++l) {
+        EXPECT_EQ(item.PaControlPrf()[l], static_cast<uint16_t>(std::trunc(kPrf[l] * 32))) << l;
+    }
+    EXPECT_EQ(item.RfKpi().retryCount, 2);
+    EXPECT_EQ(item.RfKpi().startCalTimeoutMs, 40000u);
+    EXPECT_DOUBLE_EQ(item.RfKpi().currentSpec[6], 560);
+    EXPECT_DOUBLE_EQ(item.RfKpi().desenseBerCriterion, 0.03);
+
+    // Candidates 1 to 3; LUT 0's VPA 1.2 V inherited by "0.9V" and by a missing key.
+    ASSERT_EQ(item.PaBiasSearchMap().size(), 3u);
+    for (uint32_t c = 1; c <= 3; ++c) {
+        const auto& entry = item.PaBiasSearchMap().at(c);
+        EXPECT_EQ(entry.luts[0].vpa, 12) << c;
+        EXPECT_EQ(entry.luts[2].address[1], 0x13);
+        EXPECT_EQ(entry.luts[2].data[1], 0x40 + c);
+        EXPECT_EQ(entry.luts[2].address[2], 0);
+    }
+    EXPECT_EQ(item.PaBiasSearchMap().at(1).luts[1].vpa, 9);
+    EXPECT_EQ(item.PaBiasSearchMap().at(3).luts[1].vpa, 15);
+    // The segment's VPA bounds and result offsets from the setting.
+    const uint8_t min[7] = {6, 7, 12, 16, 19, 21, 30};
+    const uint8_t max[7] = {10, 12, 16, 19, 21, 30, 42};
+    const uint8_t offset[7] = {1, 0, 2, 0, 0, 0, 3};
+    for (int l = 0; l < 7; ++l) {
+        EXPECT_EQ(bw.vpaSearchMin[l], min[l]);
+        EXPECT_EQ(bw.vpaSearchMax[l], max[l]);
+        EXPECT_EQ(bw.vpaResultOffset[l], offset[l]);
+    }
+}
+
+TEST_F(DpdSmartCharV9Test, CandidateCountEndsAtTheFirstGap) {
+    std::string ranges;
+    for (int c : {1, 2, 3, 4, 5, 7}) {
+        ranges += CandidateLine(c == 4 ? 3 : 0, c);
+    }
+    UseCfg(Cfg(ranges + "PA_Bias_Search_Range_Vpa_Lut0_1 = 1.0V\n"));
+    CMmrfDpdSmartCharV9& item = Item();
+    ASSERT_EQ(Code([&] {
+                  item.ParseCalibrationConfig();
+                  item.ParseTestConfig("SetA", 3, 3, item.RouteInfo());
+              }),
+              0)
+        << failure_;
+    EXPECT_EQ(item.GetMaxCandidateNum("SetA"), 5);
+}
+
+TEST_F(DpdSmartCharV9Test, ConfigurationRefusals) {
+    struct Case {
+        const char* what;
+        std::string tuning;
+        std::string common;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"six Prf values for seven LUTs", "Pa control prf = 1,2,3,4,5,6\n", "",
+         "Cfg's number of Pa control prf is not equal to 7"},
+        {"eight LUTs", "PA section number = 8\n", "", "is more than max lut 7"},
+        {"no LUT at all", "PA section number = 0\n", "", "Keyword:PA section number"},
+        {"a negative Prf", "Pa control prf = -1,2,3,4,5,6,7\n", "", "Keyword:Pa control prf"},
+        {"nine words", "PA_Bias_Search_Range_Lut0_1 = 1,2,3,4,5,6,7,8,9\n", "",
+         "(PA_Bias_Search_Range_Lut0_1) value is invalid, need 10 items"},
+        {"a repeated address", "PA_Bias_Search_Range_Lut0_1 = 0x10,1,0x10,2,0,0,0,0,0,0\n", "",
+         "Duplicate CW adress, please check Cfg's [PA_Bias_Search_Range_Lut0_1]"},
+        {"two decimals", "PA_Bias_Search_Range_Vpa_Lut0_1 = 0.90V\n", "",
+         "PA_Bias_Search_Range_Vpa_Lut0_1 value format is error"},
+        {"a short VPA list", "Vpa_Search_Min = 0.6V,0.7V\n", "",
+         "Number of Vpa_Search_Min is less than Pa Section Num(7)"},
+        {"a zero minimum", "Vpa_Search_Min = 0.0V,0.7V,1.2V,1.6V,1.9V,2.1V,3.0V\n", "",
+         "[LTE DPD Lab Tool tuning data_SetA] Vpa_Search_Min value format is error"},
+        {"a minimum above the maximum", "Vpa_Search_Min = 1.1V,0.7V,1.2V,1.6V,1.9V,2.1V,3.0V\n", "",
+         "Vpa_Search_Max values should be > Vpa_Search_Min values"},
+        {"a short limit list", "", "EVM Spec(%) = 1,2\n",
+         "(EVM Spec(%)) value is invalid, need 7 items"},
+        {"retries without end", "", "Retry_Count = 100000\n", "Keyword:Retry_Count"},
+    };
+    for (const Case& c : cases) {
+        UseCfg(Cfg(c.tuning, "", c.common));
+        EXPECT_EQ(PrepareCode(), 1002) << c.what;
+        EXPECT_NE(failure_.find(c.text), std::string::npos) << c.what << ": " << failure_;
+    }
+}
+
+TEST_F(DpdSmartCharV9Test, ACidOutsideTheRouteTableIs1002) {
+    EXPECT_EQ(PrepareCode("SetA", 4), 1002);
+    EXPECT_NE(failure_.find("CID(4) invalid, please check cfg file"), std::string::npos);
+}
+
+TEST_F(DpdSmartCharV9Test, ACidWithoutATxPathIs4004) {
+    // CID 7 runs DPD on a route, but its verify record is flagged: it has no TX path.
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    MmrfDpdV8RouteInfo cid7{};
+    cid7.band = 1;
+    cid7.compRoute = 7;
+    cid7.bwCount = 1;
+    cid7.blkNum[0] = 1;
+    cid7.bwBoundaryKhz[0] = 20000;
+    cid7.valid[0] = 1;
+    quorsim::dynamic::Append(&profile.lists[0][11], cid7);
+    quorsim::dynamic::SetProfile(Id(), profile);
+    EXPECT_EQ(PrepareCode("SetA", 7), 4004);
+    EXPECT_NE(failure_.find("CID(7) has no TX verify index"), std::string::npos) << failure_;
+}
+
+TEST_F(DpdSmartCharV9Test, ABandWithNothingToMeasureIs1002) {
+    // Both steps of the band's cases measure only the current: nothing is left to test.
+    std::string cfg = Cfg();
+    const std::string from = "Tx Power Test Bit Map = 1,1";
+    for (size_t at; (at = cfg.find(from)) != std::string::npos;) {
+        cfg.replace(at, from.size(), "Tx Power Test Bit Map = 0,0");
+    }
+    UseCfg(cfg);
+    EXPECT_EQ(PrepareCode(), 1002);
+    EXPECT_NE(failure_.find("Band(1) has no RF KPI test case"), std::string::npos) << failure_;
+}
+
+TEST_F(DpdSmartCharV9Test, APhoneWithoutTxPathsHasNoCidToLookUp) {
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    profile.lists[0][1].clear();
+    AddVerifyRow(&profile, 99, 1, 7, 1, 1920000, 1980000);
+    quorsim::dynamic::SetProfile(Id(), profile);
+    EXPECT_EQ(Code([&] { Item().ParseCalibrationConfig(); }), 1002);
+    EXPECT_NE(failure_.find("No any general settings specified"), std::string::npos);
+}
+
+TEST_F(DpdSmartCharV9Test, GeneralSettingRefusals) {
+    UseCfg("[LTE DPD Lab Tool General Settings PA Bias Search]\nCID3_0 = SetA\n");
+    EXPECT_EQ(Code([&] { Item().ParseCalibrationConfig(); }), 1002);
+    EXPECT_NE(failure_.find("No any general settings specified for test in cfg [LTE DPD Lab "
+                            "Tool General Settings PA Bias Search]"),
+              std::string::npos);
+    // Without the stage's flag the section is not read.
+    EXPECT_EQ(Code([&] { Item({false, false}).ParseCalibrationConfig(); }), 0);
+    EXPECT_EQ(Code([&] { Item().ParseDpdGeneralSetting(2, nullptr); }), 3000);
+    EXPECT_NE(failure_.find("Invalid parameter: stage(2), should be 0 ~ 1"), std::string::npos);
+}
+
+class DpdSmartCharV9FormTest : public DpdSmartCharV9Test {
+  protected:
+    void SetUp() override {}
+    void Start(uint32_t setBitmap, uint32_t purify) {
+        setBitmap_ = setBitmap;
+        DpdSmartCharV9Test::SetUp();
+        Phone().mmrf.items[102] = purify;
+    }
+};
+
+TEST_F(DpdSmartCharV9FormTest, TheDataFormAndThePurifySupportMustAgree) {
+    struct Case {
+        uint32_t bitmap;
+        uint32_t purify;
+        int32_t code;
+    };
+    for (const Case& c : {Case{0x1E1, 0, 4004}, Case{0x1F, 1, 4004}, Case{0x1E1, 1, 0}}) {
+        Start(c.bitmap, c.purify);
+        CMmrfDpdSmartCharV9& item = Item();
+        EXPECT_EQ(Code([&] { item.ParseCalibrationConfig(); }), c.code) << std::hex << c.bitmap;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(DpdSmartCharV9FormTest, APurifiedV9rPhoneCountsItsPrfAndTakesSixLuts) {
+    Start(0x1E1, 1);
+    UseCfg(
+        Cfg("Prf Number = 6\nPa control prf = 1,2,3,4,5,6\n"
+            "Vpa_Search_Min = 0.6V,0.7V,1.2V,1.6V,1.9V,2.1V\n"
+            "Vpa_Search_Max = 1.0V,1.2V,1.6V,1.9V,2.1V,3.0V\nVpa_Result_Offset = 0.0V\n"));
+    EXPECT_EQ(PrepareCode(), 1002);
+    EXPECT_NE(failure_.find("Number of Vpa_Result_Offset is less than Pa Section Num(6)"),
+              std::string::npos)
+        << failure_;
+    UseCfg(
+        Cfg("Prf Number = 6\nPa control prf = 1,2,3,4,5,6\n"
+            "Vpa_Search_Min = 0.6V,0.7V,1.2V,1.6V,1.9V,2.1V\n"
+            "Vpa_Search_Max = 1.0V,1.2V,1.6V,1.9V,2.1V,3.0V\n"
+            "Vpa_Result_Offset = 0.0V,0.0V,0.0V,0.0V,0.0V,0.0V\n"));
+    ASSERT_EQ(PrepareCode(), 0) << failure_;
+    EXPECT_TRUE(item_->IsV9r());
+    EXPECT_EQ(item_->MaxLutIdx(), 5);
+    UseCfg(Cfg("Prf Number = 7\n"));
+    EXPECT_EQ(PrepareCode(), 1002);
+    EXPECT_NE(failure_.find("Cfg's number of Prf Number(7) is more than max lut 6"),
+              std::string::npos);
+}
+
+TEST_F(DpdSmartCharV9Test, TheRunIsNotClaimed) {
+    EXPECT_EQ(Code([&] { Item().StartCalibration(); }), 3000);
+}
+
+TEST_F(DpdSmartCharV9Test, EachFailedCallFailsTheConfiguration) {
+    const auto run = [this]() -> int32_t { return PrepareCode(); };
+    ASSERT_EQ(run(), 0) << failure_;
+    // The band information is the utility's to do without (it falls back on the band numbers).
+    const auto calls =
+        testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+                                             "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    ASSERT_GE(calls.size(), 2u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
