@@ -305,8 +305,8 @@ TEST_F(WifiRvxXtal, EachCallOfAPassingTxTrimFailedOnItsOwnFailsTheRun) {
     ASSERT_EQ(Run(), 0) << Detail();
     wcn_testing::ExpectEachCallFailsTheRun(
         Id(),
-        {"VANTIX_Common_MarkSyncPhase_r", "SP_QUOR_WIFI_CLOSE_r", "VANTIX_WCN_WIFI_GetRfPort_r",
-         "VANTIX_Common_IsCarkitMode_r"},
+        {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
+         "SP_QUOR_WIFI_CLOSE_r", "VANTIX_WCN_WIFI_GetRfPort_r", "VANTIX_Common_IsCarkitMode_r"},
         "VANTIX_WCN_WIFI_GetRfPort_r",
         [&] {
             wcn::SetTruth(Id(), wcn::TruthOf(Id()));
@@ -459,8 +459,8 @@ TEST_F(WifiRvxXtalRx, EachCallOfAPassingRxTrimFailedOnItsOwnFailsTheRun) {
     ASSERT_EQ(Run(), 0) << Detail();
     wcn_testing::ExpectEachCallFailsTheRun(
         Id(),
-        {"VANTIX_Common_MarkSyncPhase_r", "SP_QUOR_WIFI_CLOSE_r", "VANTIX_WCN_WIFI_GetRfPort_r",
-         "VANTIX_Common_IsCarkitMode_r"},
+        {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
+         "SP_QUOR_WIFI_CLOSE_r", "VANTIX_WCN_WIFI_GetRfPort_r", "VANTIX_Common_IsCarkitMode_r"},
         "VANTIX_WCN_WIFI_GetRfPort_r",
         [&] {
             wcn::SetTruth(Id(), wcn::TruthOf(Id()));
