@@ -316,6 +316,34 @@ TEST_F(WifiRvxXtal, EachCallOfAPassingTxTrimFailedOnItsOwnFailsTheRun) {
         [&] { return handle_->GetConnectivityOutcome().failed; });
 }
 
+// The Tx start on the chip's rules: a version-5 chip of the newer architecture runs DBDC
+// without a band table and refuses band 1 for a 2.4 GHz case before any phone command; a
+// case's register writes on the PHY address the WF selection plus 0x10.
+TEST_F(WifiRvxXtal, TheTxStartFollowsTheChipsRules) {
+    ChangeTruth([](wcn::WifiTruth& w) { w.chipVersion = 5; });
+    UseCfg(Common("Crystal Trim Type = 1\r\n") + TrimCase("1.0", "10", "DBDC band = 1\r\n"));
+    EXPECT_EQ(Run(), 1002);
+    EXPECT_EQ(Detail(), "DBDC_band = 1 only support 5G channel");
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_GetBandModeV2_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_SetTxPathv2_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 1u);
+
+    ChangeTruth([](wcn::WifiTruth& w) { w.chipVersion = 6; });
+    wcn::SetWifiOlderOpen(Id(), true);
+    quorsim::journal::Clear();
+    UseCfg(Common("Crystal Trim Type = 1\r\n") +
+           TrimCase("1.0", "10",
+                    "Register Write Enable = 1\r\nRegister Write PHY = 1\r\n"
+                    "Register Write WFSel = 2\r\nRegister Write Offset = 4A0\r\n"
+                    "Register Write Value = 5\r\n"));
+    ASSERT_EQ(Run(), 0) << Detail();
+    const std::vector<std::string> writes = JournalledFields("SP_QUOR_WIFI_RVX_RfRegWriteV2_r");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NE(writes[0].find("selector=12 address=0x04A0 value=0x00000005"), std::string::npos)
+        << writes[0];
+    EXPECT_EQ(wcn::RfRegister(Id(), 0x12, 0x4A0), 5u);
+}
+
 // The crystal-trim flow of an RVX chip runs the trim by Tx: passing, and failing (never a pass)
 // when the phone cannot reach the tolerance in the loops allowed; WiFi closed after both.
 TEST_F(WifiRvxXtal, TheCrystalTrimFlowRunsTheTrimOfAnRvxChip) {
@@ -452,6 +480,20 @@ TEST_F(WifiRvxXtalRx, TheWholeTrimIsVerifiedOnTheReceiverWithThe32kCheck) {
     ASSERT_EQ(Run(), 0) << Detail();
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartRXExt_r"), 0u);
     EXPECT_EQ(Sent("SP_QUOR_WIFI_RVX_DoXOCalibration_r"), 1u);
+}
+
+// The Rx start names a band that cannot take a 2.4 GHz case by what the receiver cannot take,
+// before any receiver command; the Rx trim's clean-up closes the adapter and WiFi.
+TEST_F(WifiRvxXtalRx, TheRxStartRefusesABandWithoutTheCasesChannelType) {
+    ChangeTruth([](wcn::WifiTruth& w) { w.chipVersion = 5; });
+    std::string cases = RxCases();
+    cases.insert(cases.find("VSG power level"), "DBDC band = 1\r\n");
+    UseCfg(Common("Crystal Trim Type = 2\r\n") + cases);
+    EXPECT_EQ(Run(), 1002);
+    EXPECT_EQ(Detail(), "DBDC_band = 1 do NOT support 2.4G channel");
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartRXExt_r"), 0u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 1u);
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 }
 
 TEST_F(WifiRvxXtalRx, EachCallOfAPassingRxTrimFailedOnItsOwnFailsTheRun) {
