@@ -14,6 +14,7 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/wcn/wcn_bench.h"
+#include "bench/wcn/wifi_xtal_trim.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -29,6 +30,7 @@ constexpr QUOR_RESULT kWifiCommandFailed = 1;
 constexpr QUOR_RESULT kAdapterClosed = quorsim::kQuorTargetNotConnected;
 constexpr std::uint32_t kTxPowerCalibration = 1;
 constexpr std::uint32_t kDnlCalibration = 4;
+constexpr std::uint32_t kCrystalTrim = 9;
 constexpr std::size_t kParamCapacity = 100;
 
 enum class Adapter { kAny, kOpen };
@@ -149,6 +151,44 @@ QUOR_RESULT DnlCalibration(int handleId, const WifiPLCalibrationReq& request) {
         default:
             return quorsim::kQuorInvalidArgument;
     }
+}
+
+// Crystal trim: 0 reads the sets, 1 writes the AXM compensations (C1, C2), 2 finishes with
+// the failed and reset flags; the answers are the firmware's (bench/wcn/wifi_xtal_trim).
+QUOR_RESULT CrystalTrimCalibration(int handleId, const WifiPLCalibrationReq& request,
+                                   WifiPLCalibrationCnf* confirm) {
+    std::vector<std::uint32_t> out;
+    switch (request.action) {
+        case 0:
+            out = quorsim::wcn::XtalRead(handleId);
+            break;
+        case 1: {
+            if (request.inputParamCount != 2) {
+                return quorsim::kQuorInvalidArgument;
+            }
+            const auto written =
+                quorsim::wcn::XtalWrite(handleId, static_cast<std::int32_t>(request.inputParam[0]),
+                                        static_cast<std::int32_t>(request.inputParam[1]));
+            if (!written) {
+                return quorsim::kQuorInvalidArgument;  // a word beyond the capacitor's range
+            }
+            out = *written;
+            break;
+        }
+        case 2:
+            if (request.inputParamCount != 2 || request.inputParam[0] > 1 ||
+                request.inputParam[1] > 1) {
+                return quorsim::kQuorInvalidArgument;
+            }
+            out = quorsim::wcn::XtalFinish(handleId, request.inputParam[0] == 1,
+                                           request.inputParam[1] == 1);
+            break;
+        default:
+            return quorsim::kQuorInvalidArgument;
+    }
+    confirm->outputParamCount = static_cast<std::uint32_t>(out.size());
+    std::copy(out.begin(), out.end(), confirm->outputParam);
+    return quorsim::kQuorOk;
 }
 
 // The chain a path mask transmits on: chain 1 for mask 2 alone, else chain 0.
@@ -380,6 +420,8 @@ QUOR_RESULT SP_QUOR_WIFI_PLCalibration_r(int handleId, unsigned int timeoutMs,
         result = TxPowerCalibration(handleId, *request, confirm);
     } else if (request->calibrationId == kDnlCalibration) {
         result = DnlCalibration(handleId, *request);
+    } else if (request->calibrationId == kCrystalTrim) {
+        result = CrystalTrimCalibration(handleId, *request, confirm);
     }
     // A refused calibration answers nothing, not even the echo of what it was asked.
     if (result != quorsim::kQuorOk) {
@@ -633,6 +675,36 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_GetAXRXInfoAll_r(int handleId, unsigned int timeout
         }
         info->chain[chain].rssiDbm = rssi ? *rssi : kRssiFloorDbm;
     }
+    // The offset of what the receiver hears against its crystal; 0 while it hears nothing.
+    info->freqOffsetFromRx = quorsim::wcn::RxFrequencyOffsetHz(handleId).value_or(0);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_WIFI_RVX_DoXOCalibration_r(int handleId, unsigned int timeoutMs,
+                                               unsigned int mode, unsigned int reserved,
+                                               unsigned int caseIndex, int tolerance100,
+                                               int* axmError, int* btmError,
+                                               unsigned int* result5) {
+    quorsim::ClearOutputs(axmError, btmError);
+    if (result5 != nullptr) {
+        std::memset(result5, 0, 5 * sizeof(unsigned int));
+    }
+    if (auto early =
+            BeginWifiCommand(__func__, handleId,
+                             quorsim::Format("timeout=%u mode=%u reserved=%u case=%u tolerance=%d",
+                                             timeoutMs, mode, reserved, caseIndex, tolerance100),
+                             Adapter::kOpen)) {
+        return *early;
+    }
+    if (axmError == nullptr || btmError == nullptr || result5 == nullptr || reserved != 0) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const auto left = quorsim::wcn::XoCalibrate(handleId, mode, caseIndex);
+    if (!left) {
+        return quorsim::kQuorInvalidArgument;  // nothing received, or a set the phone lacks
+    }
+    *axmError = left->first;
+    *btmError = left->second;
     return quorsim::kQuorOk;
 }
 

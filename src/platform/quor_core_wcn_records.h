@@ -182,20 +182,24 @@ struct S_BT_NVRAM_WRITE_REQ_V2_T {
 };
 static_assert(sizeof(S_BT_NVRAM_WRITE_REQ_V2_T) == 520, "S_BT_NVRAM_WRITE_REQ_V2_T is 520 bytes");
 // The RVX step test's Rx information of the phone: the RSSI of receive chain p (dBm) at
-// 60 + 24 p, the frame-checksum error and OK-frame counts since the counters were reset.
+// 60 + 24 p, the frequency offset (Hz) of the frames received at 152, the frame-checksum error
+// and OK-frame counts since the counters were reset.
 struct WifiAxRxInfo {
     std::uint8_t reserved0[60];
     struct Chain {
         std::int32_t rssiDbm;
         std::uint8_t reserved[20];
     } chain[3];
-    std::uint8_t reserved1[312];
+    std::uint8_t reserved1[20];
+    std::int32_t freqOffsetFromRx;
+    std::uint8_t reserved1b[288];
     std::uint32_t fcsErrorValue;
     std::uint32_t rxOkValue;
     std::uint8_t reserved2[12];
 };
 static_assert(sizeof(WifiAxRxInfo) == 464, "WifiAxRxInfo is 464 bytes");
 static_assert(offsetof(WifiAxRxInfo, chain) == 60, "chain RSSI from 60");
+static_assert(offsetof(WifiAxRxInfo, freqOffsetFromRx) == 152, "frequency offset at 152");
 static_assert(offsetof(WifiAxRxInfo, fcsErrorValue) == 444, "FCS errors at 444");
 static_assert(offsetof(WifiAxRxInfo, rxOkValue) == 448, "OK frames at 448");
 

@@ -28,7 +28,6 @@ constexpr char kDumpMethod[] = "QUORCalibrationLibrary::CWifiCalRVXClass::DumpCR
 constexpr char kEfuseMethod[] = "QUORCalibrationLibrary::CWifiCalRVXClass::DumpEfuse";
 constexpr char kTxMethod[] = "QUORCalibrationLibrary::CWifiCalRVXClass::StartWifiCalTxTest";
 constexpr char kDnlMethod[] = "QUORCalibrationLibrary::CWifiCalRVXClass::StartWifiDNLCalTxTest";
-constexpr char kReportSection[] = "[Wifi Cal TEST]";
 constexpr char kParseFailed[] = "Parse WIFI Test config failed, please check the config file";
 constexpr char kCaseParseFailed[] = "Parse WIFI TEST config failed, please check the config file";
 constexpr unsigned int kMcr32Ms = 1200;
@@ -174,6 +173,10 @@ void CWifiCalRVXClass::ParseCalTestCaseConfig() {
         if (m_calType == wifi_rvx_cal::kCoTmsTx || m_calType == wifi_rvx_cal::kCrystalTrimTx) {
             ReadTxCase(kSingleCaseIndex, reading);
             Log(m_handleId, "m_sWifiTxCalTestCase.size()= %d", static_cast<int>(m_txCases.size()));
+            // A crystal trim without its case would pass without having trimmed.
+            if (m_calType == wifi_rvx_cal::kCrystalTrimTx && m_txCases.empty())
+                Fail(kCaseMethod, 1002,
+                     ErrorDetailSectionKeyword("WIFI TX Crystal Trim Test Case", ""));
         } else if (m_calType == wifi_rvx_cal::kTxPower) {
             for (uint32_t n = 1; n <= kCalCases; ++n)
                 ReadTxCase(n, reading);
@@ -220,20 +223,25 @@ void CWifiCalRVXClass::StartTest() {
     m_adapterOpen = true;
     try {
         ReadChip();
-        if (m_calType != wifi_rvx_cal::kTxPower) {
+        if (m_calType == wifi_rvx_cal::kCrystalTrimTx) {
+            RunXtalTx();
+        } else if (m_calType == wifi_rvx_cal::kCrystalTrimRxVector ||
+                   m_calType == wifi_rvx_cal::kCrystalTrimRx) {
+            RunXtalRx();
+        } else if (m_calType != wifi_rvx_cal::kTxPower) {
             Fail(kStartMethod, 4004,
                  wifi::WifiText("WIFI_Cal_Type = %d is not built", static_cast<int>(m_calType)));
         }
-        if (m_common.dnlCalibration == 1) {
+        if (m_calType == wifi_rvx_cal::kTxPower && m_common.dnlCalibration == 1) {
             Log(m_handleId, "-----  WiFi DNL Calibration-----");
             Log(m_handleId, "----- m_sWifiCalCommonSettings.dnl_calibration-----");
             StartWifiDNLCalTxTest();
         }
-        if (m_common.rssiCalibration == 1) {
+        if (m_calType == wifi_rvx_cal::kTxPower && m_common.rssiCalibration == 1) {
             Log(m_handleId, "-----  WiFi RSSI Calibration-----");
             Log(m_handleId, "----- m_sWifiCalCommonSettings.rssi_calibration-----");
         }
-        if (!m_txCases.empty()) {
+        if (m_calType == wifi_rvx_cal::kTxPower && !m_txCases.empty()) {
             Log(m_handleId, "-----  WiFi TX power Calibration-----");
             Log(m_handleId, "m_sWifiTxCalTestCase.size()= %d", static_cast<int>(m_txCases.size()));
             StartWifiCalTxTest();
@@ -262,6 +270,7 @@ void CWifiCalRVXClass::ReadChip() {
     m_chip = wifi::DeriveRvxChip(capability);
     m_architecture = m_chip.architecture;
     const uint32_t crystalTrim = capability.version >= 3 ? (capability.features & 8u) : 0u;
+    m_crystalTrimCapability = crystalTrim;
     Log(m_handleId,
         "version = 0x%04X, protocol = %u, antNum = %u, dbdc = %u, antSwap = %u, hwTX = %u",
         capability.version, capability.protocol, capability.antennaCount, capability.dbdc,
@@ -388,12 +397,7 @@ void CWifiCalRVXClass::StartWifiCalTxTest() {
 // only logged, the failure travels on as it was.
 void CWifiCalRVXClass::CleanUpTxFailure(bool statusFailure) {
     const int id = static_cast<int>(m_handleId);
-    if (m_txRunning) {
-        DumpCR_Log();
-        m_txRunning = false;
-        ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCStopTX_r(id, kCommandMs, m_dbdcBand, &m_txWords[0],
-                                                      &m_txWords[1], &m_txWords[2]);
-    }
+    DumpAndStopTx();
     DumpEfuse();
     Log(m_handleId,
         statusFailure ? "SP_QUOR_WiFi_RVX_CloseAdapter_r()," : "SP_QUOR_WiFi_RVX_CloseAdapter_r()");
@@ -405,6 +409,18 @@ void CWifiCalRVXClass::CleanUpTxFailure(bool statusFailure) {
     const QUOR_RESULT wifiClosed = ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(id, kCommandMs);
     if (wifiClosed != 0)
         Log(m_handleId, "mr = %d", static_cast<int>(wifiClosed));
+}
+
+// While the phone transmits: its registers dumped and the transmission stopped, whatever it
+// answers (a clean-up step).
+void CWifiCalRVXClass::DumpAndStopTx() {
+    if (!m_txRunning)
+        return;
+    DumpCR_Log();
+    m_txRunning = false;
+    ReturnedCalls().SP_QUOR_WiFi_RVX_DBDCStopTX_r(static_cast<int>(m_handleId), kCommandMs,
+                                                  m_dbdcBand, &m_txWords[0], &m_txWords[1],
+                                                  &m_txWords[2]);
 }
 
 void CWifiCalRVXClass::CalibrateChannel(const wifi_rvx_cal::WifiTxCalTestCase& c, size_t index) {
@@ -426,7 +442,7 @@ void CWifiCalRVXClass::CalibrateChannel(const wifi_rvx_cal::WifiTxCalTestCase& c
             Log(m_handleId, "The input c_val TX Power : %x", *cval);
         if (cval && wifi_rvx_cal::WithinCompensation(delta)) {
             m_owner->AddReportLine(
-                kReportSection,
+                m_reportSection,
                 wifi::WifiText("The delta_power %f is within FW compensation limit,TX Power "
                                "Calibration PASS ",
                                delta));
@@ -444,7 +460,7 @@ void CWifiCalRVXClass::CalibrateChannel(const wifi_rvx_cal::WifiTxCalTestCase& c
             return;
         }
         m_owner->AddReportLine(
-            kReportSection,
+            m_reportSection,
             wifi::WifiText("The delta_power %f is out of FW compensation limit,TX Power "
                            "Calibration FAIL ,Retry %d ",
                            delta, static_cast<int>(attempt)));
@@ -467,7 +483,7 @@ void CWifiCalRVXClass::CalibrateChannel(const wifi_rvx_cal::WifiTxCalTestCase& c
         Log(m_handleId, "m_sWifiCalCommonSettings.TxPowerCalClear_NV = %u", 1u);
         SendPowerRequest("SP_QUOR_WIFI_PLCalibration_r() FAIL!");
     }
-    m_owner->AddReportLine(kReportSection, "TX Power Calibration FAIL ");
+    m_owner->AddReportLine(m_reportSection, "TX Power Calibration FAIL ");
     Log(m_handleId, "TX Power Calibration FAIL");
     Fail(kTxMethod, 4000, std::string());
 }
@@ -485,57 +501,16 @@ double CWifiCalRVXClass::TxAttempt(const wifi_rvx_cal::WifiTxCalTestCase& c, siz
         AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kSyncPhase, kSyncGroup, GetClassName());
         WcnInstrumentLock lock(m_handleId, shared, m_errorStatus, kTxMethod, 5009,
                                "VANTIX_Instrument_LOCK_r FAIL");
-        m_portRequest = WifiRfPortRequest{};
-        m_portRequest.frequencyGroup = m_freqType;
-        m_portRequest.antenna = m_condition.antMimo;
-        m_portRequest.direction = 0;
-        m_portRequest.dbdcBand = static_cast<uint8_t>(m_dbdcBand);
-        // The port is an answer, not a verdict: the switch and the measurement on it judge it.
-        m_eRfPort = ReturnedCalls().VANTIX_WCN_WIFI_GetRfPort_r(id, &m_portRequest);
+        AskPort(0);
         Log(m_handleId, "carkit = %d, eRfPort = %d", m_condition.carkit, m_eRfPort);
-        m_rfPort->SwitchPortAndRaiseCallback(0, static_cast<uint8_t>(m_eRfPort),
-                                             static_cast<int8_t>(m_condition.carkit));
-        Log(m_handleId, "VANTIX_WCN_WIFI_Switch_RF_Port_Ex_V2 handle=%d", id);
-        Calls().VANTIX_WCN_WIFI_Switch_RF_Port_Ex_V2(id, &m_portRequest);
-        if (ReturnedCalls().VANTIX_Common_IsCarkitMode_r(id) > 0) {
-            m_rfPort->ConfigCableLossByCarkit(static_cast<int8_t>(m_condition.carkit), 0, false);
-        } else {
-            Log(m_handleId, "VANTIX_WCN_WIFI_Config_CableLoss_Ex");
-            Calls().VANTIX_WCN_WIFI_Config_CableLoss_Ex(id, m_freqType, m_condition.antMimo, 0);
-        }
+        SwitchPort(0);
     }
     const std::string condition =
         wifi::WifiText("-----  WiFi Calibration Condition : Channel %i WF%i -----",
                        static_cast<int>(channel), static_cast<int>(c.ANT));
     Log(m_handleId, "%s", condition.c_str());
-    m_owner->AddReportLine(kReportSection, condition);
-    if (c.register_write_enable == 1) {
-        Log(m_handleId, "Register_Write_Phy = %d , WF_Count = %d", c.register_write_phy,
-            static_cast<int>(c.wf_count));
-        for (uint32_t w = 0; w < c.wf_count && w < 16; ++w) {
-            const uint32_t sel = c.register_write_phy == 1 ? c.wf_sel[w] + 16 : c.wf_sel[w];
-            Log(m_handleId, "Register_Write_WFSel = %u (0x%X) , Register_Write_Count = %d",
-                c.wf_sel[w], sel, static_cast<int>(c.register_count));
-            std::string offsets = "Offset =";
-            std::string values = "Value =";
-            for (uint32_t k = 0; k < c.register_count; ++k) {
-                offsets += wifi::WifiText(" %X,", c.register_offset[k]);
-                values += wifi::WifiText(" %X,", c.register_value[k]);
-            }
-            Log(m_handleId, "%s", offsets.c_str());
-            Log(m_handleId, "%s", values.c_str());
-            Log(m_handleId, "SP_QUOR_WIFI_RVX_RfRegWriteV2_r");
-            for (uint32_t k = 0; k < c.register_count; ++k) {
-                const QUOR_RESULT r = ReturnedCalls().SP_QUOR_WIFI_RVX_RfRegWriteV2_r(
-                    id, kCommandMs, sel, c.register_offset[k], c.register_value[k]);
-                Log(m_handleId, "loop_i = %d, mr = %d", static_cast<int>(k), static_cast<int>(r));
-                if (r != 0)
-                    Fail(kTxMethod, 4003,
-                         ErrorDetailCommand("SP_QUOR_WIFI_RVX_RfRegWriteV2_r() Fail",
-                                            static_cast<int>(r)));
-            }
-        }
-    }
+    m_owner->AddReportLine(m_reportSection, condition);
+    WriteCaseRegisters(kTxMethod, c, "SP_QUOR_WIFI_RVX_RfRegWriteV2_r() Fail");
     const unsigned char path =
         static_cast<unsigned char>(m_antSwapCapability == 2 ? 1 : m_condition.path + 1);
     if (index == 0) {
@@ -632,15 +607,79 @@ double CWifiCalRVXClass::TxAttempt(const wifi_rvx_cal::WifiTxCalTestCase& c, siz
     const std::string measured =
         wifi::WifiText("The original measured TX Power : %f", result.outputPowerDbm);
     Log(m_handleId, "%s", measured.c_str());
-    m_owner->AddReportLine(kReportSection, measured);
+    m_owner->AddReportLine(m_reportSection, measured);
     return result.outputPowerDbm;
+}
+
+// The instrument port of the current condition in a direction (0 Tx, 1 Rx). The port is an
+// answer, not a verdict: the switch and the measurement on it judge it.
+void CWifiCalRVXClass::AskPort(uint32_t direction) {
+    m_portRequest = WifiRfPortRequest{};
+    m_portRequest.frequencyGroup = m_freqType;
+    m_portRequest.antenna = m_condition.antMimo;
+    m_portRequest.direction = direction;
+    m_portRequest.dbdcBand = static_cast<uint8_t>(m_dbdcBand);
+    m_eRfPort =
+        ReturnedCalls().VANTIX_WCN_WIFI_GetRfPort_r(static_cast<int>(m_handleId), &m_portRequest);
+}
+
+// The instrument switched to that port, the car kit raised, and its cable loss configured.
+void CWifiCalRVXClass::SwitchPort(uint32_t direction) {
+    const int id = static_cast<int>(m_handleId);
+    const bool tx = direction == 0;
+    m_rfPort->SwitchPortAndRaiseCallback(static_cast<uint8_t>(direction),
+                                         static_cast<uint8_t>(m_eRfPort),
+                                         static_cast<int8_t>(m_condition.carkit));
+    if (tx)
+        Log(m_handleId, "VANTIX_WCN_WIFI_Switch_RF_Port_Ex_V2 handle=%d", id);
+    Calls().VANTIX_WCN_WIFI_Switch_RF_Port_Ex_V2(id, &m_portRequest);
+    if (ReturnedCalls().VANTIX_Common_IsCarkitMode_r(id) > 0) {
+        m_rfPort->ConfigCableLossByCarkit(static_cast<int8_t>(m_condition.carkit),
+                                          static_cast<uint8_t>(direction), false);
+    } else {
+        if (tx)
+            Log(m_handleId, "VANTIX_WCN_WIFI_Config_CableLoss_Ex");
+        Calls().VANTIX_WCN_WIFI_Config_CableLoss_Ex(id, m_freqType, m_condition.antMimo, direction);
+    }
+}
+
+// The case's RF register writes, when it asks for them: each refused write is 4003.
+void CWifiCalRVXClass::WriteCaseRegisters(const char* method,
+                                          const wifi_rvx_cal::WifiTxCalTestCase& c,
+                                          const char* failureText) {
+    const int id = static_cast<int>(m_handleId);
+    if (c.register_write_enable == 1) {
+        Log(m_handleId, "Register_Write_Phy = %d , WF_Count = %d", c.register_write_phy,
+            static_cast<int>(c.wf_count));
+        for (uint32_t w = 0; w < c.wf_count && w < 16; ++w) {
+            const uint32_t sel = c.register_write_phy == 1 ? c.wf_sel[w] + 16 : c.wf_sel[w];
+            Log(m_handleId, "Register_Write_WFSel = %u (0x%X) , Register_Write_Count = %d",
+                c.wf_sel[w], sel, static_cast<int>(c.register_count));
+            std::string offsets = "Offset =";
+            std::string values = "Value =";
+            for (uint32_t k = 0; k < c.register_count; ++k) {
+                offsets += wifi::WifiText(" %X,", c.register_offset[k]);
+                values += wifi::WifiText(" %X,", c.register_value[k]);
+            }
+            Log(m_handleId, "%s", offsets.c_str());
+            Log(m_handleId, "%s", values.c_str());
+            Log(m_handleId, "SP_QUOR_WIFI_RVX_RfRegWriteV2_r");
+            for (uint32_t k = 0; k < c.register_count; ++k) {
+                const QUOR_RESULT r = ReturnedCalls().SP_QUOR_WIFI_RVX_RfRegWriteV2_r(
+                    id, kCommandMs, sel, c.register_offset[k], c.register_value[k]);
+                Log(m_handleId, "loop_i = %d, mr = %d", static_cast<int>(k), static_cast<int>(r));
+                if (r != 0)
+                    Fail(method, 4003, ErrorDetailCommand(failureText, static_cast<int>(r)));
+            }
+        }
+    }
 }
 
 void CWifiCalRVXClass::Interpolate() {
     Log(m_handleId, "Start Wi-Fi Tx Interpolation");
     const bool report = m_common.nvramReport == 1;
     if (report)
-        m_owner->AddReportLine(kReportSection,
+        m_owner->AddReportLine(m_reportSection,
                                "-----  WiFi Calibration NVRAM Compensation Values-----");
     wifi_rvx_cal::InterpolationPairs pairs;
     for (const wifi_rvx_cal::WifiTxCalTestCase& c : m_txCases) {
@@ -675,7 +714,7 @@ void CWifiCalRVXClass::Interpolate() {
                 wifi::WifiText("NVRAM cnf.OutputParam = %08x", m_plConfirm.outputParam[m]);
             Log(m_handleId, "%s", line.c_str());
             if (report)
-                m_owner->AddReportLine(kReportSection, line);
+                m_owner->AddReportLine(m_reportSection, line);
         }
     }
 }
@@ -700,8 +739,8 @@ void CWifiCalRVXClass::StartWifiDNLCalTxTest() {
     };
     const char* banner = "-----  WiFi DNL Calibration Start -----";
     Log(m_handleId, "%s", banner);
-    m_owner->AddReportLine(kReportSection, banner);
-    m_owner->AddReportLine(kReportSection, "\n  WiFi DNL Calibration : 2.4G CH7  \n");
+    m_owner->AddReportLine(m_reportSection, banner);
+    m_owner->AddReportLine(m_reportSection, "\n  WiFi DNL Calibration : 2.4G CH7  \n");
     Log(m_handleId, "SP_QUOR_WIFI_PLCalibration_r(), req.Action = %u", kDnlStart);
     Require(kDnlMethod, send(kDnlStart), "SP_QUOR_WIFI_PLCalibration_r() Fail");
     Log(m_handleId, "mr = %d", 0);
@@ -728,7 +767,7 @@ void CWifiCalRVXClass::StartWifiDNLCalTxTest() {
         };
         calibrate(kDnlChannel24, 0);
         for (uint32_t channel : kDnlChannels5) {
-            m_owner->AddReportLine(kReportSection,
+            m_owner->AddReportLine(m_reportSection,
                                    wifi::WifiText("\n   WiFi DNL Calibration : 5G CH%i  \n",
                                                   static_cast<int>(channel)));
             calibrate(channel, 1);

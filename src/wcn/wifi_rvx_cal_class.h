@@ -14,7 +14,14 @@
 // Tx power calibration (after the DNL calibration when asked): per case and channel the phone
 // transmits at the case's power, the instrument measures it, and a measurement within what
 // the firmware can compensate is handed to it; after all cases the firmware interpolates each
-// antenna pair's channels and answers the compensations it keeps. The crystal trims and the
+// antenna pair's channels and answers the compensations it keeps.
+//
+// The crystal trim by Tx moves the crystal's C1 (bisection) or C2 (steps) compensation until
+// the frequency error the instrument measures on the phone's transmission lies within the
+// case's tolerance; the crystal trim by Rx lets the phone's own XO calibration trim its two
+// crystal sets on the instrument's signal (or on its own reference, then verified on the
+// signal) and judges the errors it reports. Both tell the firmware the verdict and, on a pass,
+// append its result words to the calibration file; the result check judges the verdict. The
 // co-TMS calibrations are not part of this class yet: their test step fails with 4004, so that
 // a run never passes without having calibrated.
 
@@ -39,6 +46,9 @@ class CWifiCalRVXClass : public CWifiCalClass {
     const char* GetClassName() const override { return "CWifiCalRVXClass"; }
     void ParseTestConfig() override;
     void StartTest() override;
+    // Judges the crystal trim's verdict under its report section; nothing for the Tx power
+    // calibration or a trim that did not run. A failure closes WiFi before it travels on.
+    void StartCheck() override;
 
     // The dumps, as the calibration procedures call them.
     void DumpCR_Log();
@@ -53,6 +63,16 @@ class CWifiCalRVXClass : public CWifiCalClass {
     // Calibration" is 1: the firmware calibrates itself on a fixed plan of nine channels. A
     // refused command ends it with 4001 after the firmware's calibration was ended.
     void StartWifiDNLCalTxTest();
+
+    // The phone set up on the current Tx case's first channel and transmitting, the
+    // instrument routed to it; and likewise receiving on the current Rx case.
+    void WIFI_TX_Start_Proc();
+    void WIFI_RX_Start_Proc();
+    // The crystal trims by Tx and by Rx; the verdict is kept for the result check.
+    void StartWifiCrystalTrimTxTest();
+    void StartWifiCrystalTrimRxTest();
+    bool CrystalTrimRun() const { return m_crystalTrimRun; }
+    bool CrystalTrimPass() const { return m_crystalTrimPass; }
 
     // What the test step sets for the dumps: the script side (0 the Tx script with the case's
     // description, 1 the Rx script) and whether its script opens; the chip's architecture flag
@@ -91,9 +111,32 @@ class CWifiCalRVXClass : public CWifiCalClass {
     void StopTx();
     void Interpolate();
     void CleanUpTxFailure(bool statusFailure);
+    void DumpAndStopTx();
     // 4001 with the failure text and the answer when the command was refused.
     void Require(const char* method, QUOR_RESULT result, const char* failureText);
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
+    // The instrument's port of the current condition, its switch and cable loss; the case's
+    // register writes.
+    void AskPort(uint32_t direction);
+    void SwitchPort(uint32_t direction);
+    void WriteCaseRegisters(const char* method, const wifi_rvx_cal::WifiTxCalTestCase& c,
+                            const char* failureText);
+    // The crystal-trim parts: the DBDC band of a case, the firmware's requests, the result
+    // file, and the clean-up of a failed trim.
+    uint32_t CheckCaseBand(const char* method, int32_t caseBand, uint32_t channelType, uint32_t dbw,
+                           bool rx);
+    void SendXtalRequest(const char* method, const char* failureText);
+    void LogXtalAnswer();
+    void FinishXtal(const char* method, bool pass);
+    void WriteXtalFile(const char* method, const char* suffix);
+    void StopXtalTx(const char* method, const char* failureText);
+    void StopXtalRx(const char* method);
+    void CleanUpXtalFailure(bool rx);
+    void RunXtalTx();
+    void RunXtalRx();
+    // One reception of the current Rx case for the XO calibration or its verification.
+    void ReceiveXtalCase(WifiRxInstPara& signal);
+    void EndXtalReception(WifiRxInstPara& signal, const char* method);
 
     int32_t m_wlanCalType = 0;
     uint32_t m_calType = wifi_rvx_cal::kTxPower;
@@ -124,6 +167,16 @@ class CWifiCalRVXClass : public CWifiCalClass {
     WifiRfPortRequest m_portRequest{};
     WifiPLCalibrationReq m_plRequest{};
     WifiPLCalibrationCnf m_plConfirm{};
+
+    // The report section the procedures write under, and the crystal trim's state.
+    const char* m_reportSection = "[Wifi Cal TEST]";
+    uint32_t m_crystalTrimCapability = 0;
+    bool m_crystalTrimRun = false;
+    bool m_crystalTrimPass = false;
+    bool m_rxRunning = false;
+    size_t m_currentRxCase = 0;
+    uint32_t m_wifiBwBit = 0;
+    uint32_t m_frequencyMHz = 0;
 
     // The register dump's side, the state its callers set, and whether the script opened.
     struct CrDumpState {

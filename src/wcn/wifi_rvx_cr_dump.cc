@@ -207,12 +207,17 @@ bool CrDumpRun::Line(const CrLine& line) {
 
 }  // namespace
 
-std::string CrLogPath(const wchar_t* resultFolder, const wchar_t* calResultPath) {
+std::string ResultFilePath(const wchar_t* resultFolder, const wchar_t* calResultPath,
+                           const wchar_t* suffix) {
     if (resultFolder == nullptr || calResultPath == nullptr)
         return std::string();
     const std::string path =
-        WideToUtf8(std::wstring(resultFolder) + L"/" + Stem(calResultPath) + L"_CR.log");
+        WideToUtf8(std::wstring(resultFolder) + L"/" + Stem(calResultPath) + suffix);
     return path.size() >= kCrMaxPath ? std::string() : path;
+}
+
+std::string CrLogPath(const wchar_t* resultFolder, const wchar_t* calResultPath) {
+    return ResultFilePath(resultFolder, calResultPath, L"_CR.log");
 }
 
 void RunCrDump(uint32_t handleId, const CrDumpPlan& plan) {

@@ -29,6 +29,9 @@ struct CrDumpPlan {
 // The log file of a dump: the calibration result's name without folder and extension, with
 // "_CR.log", in the result folder; empty when either is missing or the path would not fit.
 std::string CrLogPath(const wchar_t* resultFolder, const wchar_t* calResultPath);
+// The same rule with another ending, as the crystal trims name their result files.
+std::string ResultFilePath(const wchar_t* resultFolder, const wchar_t* calResultPath,
+                           const wchar_t* suffix);
 
 // Runs the script: its start line and paths, the description, the banner, one entry per script
 // line (registers as read or written, "// error message" for a line that asks nothing the

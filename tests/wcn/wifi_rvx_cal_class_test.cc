@@ -345,11 +345,10 @@ TEST_F(WifiRvxCalOnBench, CrystalTrimByRxWithoutTheExternalCheckReadsNoCase) {
     EXPECT_EQ(detail_, "XO cal should have two RX test cases");
 }
 
-// The crystal trims and the co-TMS calibrations are not in the item yet: a run of one fails
-// with 4004, it never passes, and the adapter it opened is closed.
+// The co-TMS calibrations are not in the item yet: a run of one fails with 4004, it never
+// passes, and the adapter it opened is closed.
 TEST_F(WifiRvxCalOnBench, ACalibrationNotBuiltFailsInsteadOfPassing) {
-    const std::string settings[] = {"WIFICOTMS = 1\r\n", "WIFICOTMS = 2\r\n", "WIFICOTMS = 3\r\n",
-                                    "Crystal Trim Type = 1\r\n", "Crystal Trim Type = 2\r\n"};
+    const std::string settings[] = {"WIFICOTMS = 1\r\n", "WIFICOTMS = 2\r\n", "WIFICOTMS = 3\r\n"};
     for (const std::string& setting : settings) {
         SCOPED_TRACE(setting);
         UseCfg(Common(setting) + RxPair());

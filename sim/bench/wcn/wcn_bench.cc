@@ -100,6 +100,9 @@ void WcnBench::SetTruth(int handle, const Truth& truth) {
         wifi.femNv = truth.wifi.femNvInitial;
         wifi.c1 = truth.wifi.c1Factory;
         wifi.c2 = truth.wifi.c2Factory;
+        wifi.btmC1 = truth.wifi.c1Factory;
+        wifi.btmC2 = truth.wifi.c2Factory;
+        wifi.xtalFinished = wifi.xtalFinishedFailed = wifi.xtalResetAsked = false;
     });
 }
 

@@ -45,6 +45,13 @@ class WcnBench {
         double heaterC = 25.0;
         int c1 = 0;
         int c2 = 0;
+        // The crystal-trim firmware's BTM set (the AXM words are c1, c2 above), and what its
+        // last finish said.
+        int btmC1 = 0;
+        int btmC2 = 0;
+        bool xtalFinished = false;
+        bool xtalFinishedFailed = false;
+        bool xtalResetAsked = false;
         int coTmsSamplePoints = 0;
         double coTmsStepC = 0.0;
         std::vector<std::pair<double, double>> coTmsSamples;

@@ -73,6 +73,16 @@ struct WifiTruth {
     int c2Factory = 0;
     double heaterStepC = 2.0;  // the co-TMS heater's rise per sample
     int afcSamplePoints = 3;   // the samples an AFC series of the Tx mode asks for
+    // The crystal-trim firmware: the fixed frequency parts of C1 and C2 (a word is its part
+    // plus a signed compensation, 0 to 127; the phone leaves the factory at c1Factory and
+    // c2Factory), the sets it keeps (1 AXM alone, 2 AXM and BTM; the BTM set's crystal runs
+    // btmOffsetPpm off the AXM one, on its own words) and the NVRAM offset of the C1
+    // compensation.
+    std::uint32_t xtalC1Freq = 32;
+    std::uint32_t xtalC2Freq = 16;
+    int xtalSets = 1;
+    double btmOffsetPpm = 0.0;
+    std::uint32_t xtalNvramOffset = 0x1F4;
 };
 
 struct BtTruth {
@@ -202,6 +212,17 @@ double HeaterTemperatureC(int handle);
 void SetCrystalTrim(int handle, int c1, int c2);
 std::pair<int, int> CrystalTrim(int handle);
 double CrystalErrorPpm(int handle);
+// The crystal-trim sets the firmware keeps: (C1, C2) words of the AXM set (the crystal in
+// force, the one the co-TMS words set too) and of the BTM set; what a finish reported.
+struct XtalTrimState {
+    int axmC1 = 0, axmC2 = 0, btmC1 = 0, btmC2 = 0;
+    bool finished = false;
+    bool finishedFailed = false;
+    bool resetAsked = false;
+};
+XtalTrimState XtalTrimOf(int handle);
+// The error (ppm) of a set at its words: the AXM one is CrystalErrorPpm.
+double XtalSetErrorPpm(int handle, bool btm);
 
 // The co-TMS series: opened with the sample count and heater step, one sample per step
 // (heater at 25 + step * k, NextAction 1 until the last), closed with the phone's own fit.
