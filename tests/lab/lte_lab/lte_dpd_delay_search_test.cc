@@ -15,8 +15,8 @@
 
 #include "items/lte/lte_dpd_v2_class.h"
 #include "items/lte/lte_linearisation_test_support.h"
+#include "lab/lte_lab/dpd_delay_test_support.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
-#include "platform/sibling_calls.h"
 #include "quorsim/dpd_delay.h"
 #include "quorsim/lte_dpd.h"
 
@@ -24,27 +24,8 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 namespace dd = quorsim::dpd_delay;
-// The log lines holding `part`, in order.
-std::vector<std::string> LinesWith(const std::string& part) {
-    std::vector<std::string> found;
-    for (const std::string& line : mmrf_testing::g_lines) {
-        if (line.find(part) != std::string::npos) {
-            found.push_back(line);
-        }
-    }
-    return found;
-}
-
-// The journalled fields of every call of `function` on the handle, in order.
-std::vector<std::string> FieldsOn(int handle, const char* function) {
-    std::vector<std::string> fields;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(handle)) {
-        if (entry.function == function) {
-            fields.push_back(entry.fields);
-        }
-    }
-    return fields;
-}
+using dpd_delay_testing::FieldsOn;
+using dpd_delay_testing::LinesWith;
 
 // A searched route: its band, route number, position in the band's list and path.
 struct Route {
@@ -139,11 +120,7 @@ class LteDelayV2Test : public LteDelaySearchTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
-        // The driver holds the shared instrument around the search, as a lab run does.
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        quorsim::journal::Clear();
+        dpd_delay_testing::ConnectInstrument(Id());
         SetGeneration(2);
         PutU16(576 + 0, 1);
         PutU16(576 + 2, 3);
@@ -305,11 +282,7 @@ class LteDelayV3Test : public LteDelaySearchTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
-        // The driver holds the shared instrument around the search, as a lab run does.
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        quorsim::journal::Clear();
+        dpd_delay_testing::ConnectInstrument(Id());
         SetGeneration(3);
         // Route numbers are the phone's own: band i + 1 has routes 10 + 30 i to 39 + 30 i.
         for (uint16_t i = 0; i < 7; ++i) {
@@ -411,11 +384,7 @@ class LteDelayV5Test : public LteDelaySearchTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
-        // The driver holds the shared instrument around the search, as a lab run does.
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        quorsim::journal::Clear();
+        dpd_delay_testing::ConnectInstrument(Id());
         SetGeneration(3);
         PutU16(0, 1);
         PutU16(2, 3);

@@ -12,35 +12,16 @@
 #include <vector>
 
 #include "items/lte/lte_linearisation_test_support.h"
+#include "lab/lte_lab/dpd_delay_test_support.h"
 #include "lab/lte_lab/wcdma_dpd_delay_search.h"
-#include "platform/sibling_calls.h"
 #include "quorsim/dpd_delay.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
 namespace dd = quorsim::dpd_delay;
-// The log lines holding `part`, in order.
-std::vector<std::string> LinesWith(const std::string& part) {
-    std::vector<std::string> found;
-    for (const std::string& line : mmrf_testing::g_lines) {
-        if (line.find(part) != std::string::npos) {
-            found.push_back(line);
-        }
-    }
-    return found;
-}
-
-// The journalled fields of every call of `function` on the handle, in order.
-std::vector<std::string> FieldsOn(int handle, const char* function) {
-    std::vector<std::string> fields;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(handle)) {
-        if (entry.function == function) {
-            fields.push_back(entry.fields);
-        }
-    }
-    return fields;
-}
+using dpd_delay_testing::FieldsOn;
+using dpd_delay_testing::LinesWith;
 
 // The INI's starting values of band b: UARFCN 1000·b + s, TR 200 + s (outside the window).
 std::string IniOf(const std::vector<int>& bands) {
@@ -72,11 +53,7 @@ class WcdmaDelaySearchTest : public lte_testing::LteLinearisationTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
-        // The driver holds the shared instrument around the search, as a lab run does.
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        quorsim::journal::Clear();
+        dpd_delay_testing::ConnectInstrument(Id());
     }
     void Use(int bands, const std::string& extra) {
         std::vector<int> list;
