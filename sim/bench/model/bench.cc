@@ -1,4 +1,5 @@
 #include "bench/model/bench.h"
+#include "bench/etdpd/dpd_delay_phone.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/etdpd/func_check_phone.h"
 
@@ -136,6 +137,7 @@ void Bench::Reset() {
     LteEtStates().Reset();
     etdpd::EtDpdPhones().Reset();
     func_check::FuncCheckPhones().Reset();
+    dpd_delay::ResetDelayPhones();
     MmrfAfcState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();
