@@ -106,7 +106,7 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     // Check ranges.
     void ParseCheckRange();
     void SetOffsetPathlossCriteria(uint16_t unitIndex, const std::vector<uint8_t>& freqIndexes);
-    bool GetTxCheckCriteria(uint16_t unitIndex, TxCheckCriteria* out) const;
+    bool GetTxCheckCriteria(uint16_t unitIndex, FhcTxCheckCriteria* out) const;
     bool GetPaGainCriterion(uint16_t unitIndex, std::vector<uint16_t>* min,
                             std::vector<uint16_t>* max) const;
     bool GetSubbandPaGainCriterion(uint16_t unitIndex, double* min, double* max) const;
@@ -188,8 +188,8 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     uint32_t ReadCentralFreq(const ConfigRow& row, uint16_t band, uint16_t calIdx,
                              uint32_t fallback);
 
-    TxCheckCriteria TxRange(uint16_t band, uint16_t calIdx, bool tas);
-    RxCheckCriteria RxRange(uint16_t band, uint16_t calIdx, int kind, bool logIt);
+    FhcTxCheckCriteria TxRange(uint16_t band, uint16_t calIdx, bool tas);
+    FhcRxCheckCriteria RxRange(uint16_t band, uint16_t calIdx, int kind, bool logIt);
     void ReadStepLimit(uint16_t band, const char* name, int section, const char* fallbackMap);
     void ReadTxGainSteps(uint16_t band, bool tas);
     void ReadRxLossSteps(uint16_t band, bool tas);
@@ -227,8 +227,8 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     int32_t m_signalTime = 0;
     uint16_t m_triggerPowerOffset = 0;
     int32_t m_triggerPowerLevel = 0;
-    std::map<uint16_t, RxCheckCriteria> m_rxCheckCriteria;
-    std::map<uint16_t, TxCheckCriteria> m_txCheckCriteria;
+    std::map<uint16_t, FhcRxCheckCriteria> m_rxCheckCriteria;
+    std::map<uint16_t, FhcTxCheckCriteria> m_txCheckCriteria;
     bool m_enablePaGainStepCheck = false;
     bool m_enableLossStepCheck = false;
     // The ten step-limit maps by their key stem ("TX_GAIN_SUBBAND_STEP", ...).

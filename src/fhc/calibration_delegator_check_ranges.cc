@@ -86,7 +86,7 @@ void CCalibrationDelegator::ReadRxLossSteps(uint16_t band, bool tas) {
     }
 }
 
-TxCheckCriteria CCalibrationDelegator::TxRange(uint16_t band, uint16_t calIdx, bool tas) {
+FhcTxCheckCriteria CCalibrationDelegator::TxRange(uint16_t band, uint16_t calIdx, bool tas) {
     const std::string section = Section(tas ? "TAS LTE TPC table" : "LTE TPC table");
     const std::string tag = tas ? "TAS_" : "";
     const std::string bandPart = tag + BandPrefix() + std::to_string(band);
@@ -99,7 +99,7 @@ TxCheckCriteria CCalibrationDelegator::TxRange(uint16_t band, uint16_t calIdx, b
     ConfigReader reader = Reader();
     const auto in = [&](const ConfigRow& row) { return InSection(row, section.c_str()); };
 
-    TxCheckCriteria range;
+    FhcTxCheckCriteria range;
     range.band = band;
     range.calIdx = calIdx;
     for (uint32_t mode = 0; mode < kTxCheckPaModes; ++mode) {
@@ -152,8 +152,8 @@ TxCheckCriteria CCalibrationDelegator::TxRange(uint16_t band, uint16_t calIdx, b
 }
 
 // kind 0 SC, 1 GBG, 2 TAS SC.
-RxCheckCriteria CCalibrationDelegator::RxRange(uint16_t band, uint16_t calIdx, int kind,
-                                               bool logIt) {
+FhcRxCheckCriteria CCalibrationDelegator::RxRange(uint16_t band, uint16_t calIdx, int kind,
+                                                  bool logIt) {
     const bool tas = kind == 2;
     const std::string rxSection = Section("LTE RSSI/LNA table");
     const std::string section = tas ? "TAS " + rxSection : rxSection;
@@ -188,7 +188,7 @@ RxCheckCriteria CCalibrationDelegator::RxRange(uint16_t band, uint16_t calIdx, i
             lists[i].assign(kCriteriaFrequencies, lists[i][0]);
         }
     }
-    RxCheckCriteria range;
+    FhcRxCheckCriteria range;
     range.calIdx = calIdx;
     if (kind == 1) {
         range.gbgRxMaxLoss = lists[0];
@@ -249,8 +249,8 @@ void CCalibrationDelegator::ParseCheckRange() {
                     // The partial-on check compares a type-2 unit's SC gains with SC lists:
                     // the unit gets them beside its GBG lists, else every type-2 unit with
                     // frequencies would end the check as missing data.
-                    RxCheckCriteria range = RxRange(key.band, key.calIndex, 1, true);
-                    const RxCheckCriteria sc = RxRange(key.band, key.calIndex, 0, false);
+                    FhcRxCheckCriteria range = RxRange(key.band, key.calIndex, 1, true);
+                    const FhcRxCheckCriteria sc = RxRange(key.band, key.calIndex, 0, false);
                     range.rxMaxLoss = sc.rxMaxLoss;
                     range.rxMinLoss = sc.rxMinLoss;
                     range.rxdMaxLoss = sc.rxdMaxLoss;
@@ -283,8 +283,8 @@ void CCalibrationDelegator::SetOffsetPathlossCriteria(uint16_t unitIndex,
             qualified.c_str(), unitIndex);
         RaiseStatus();
     }
-    const RxCheckCriteria& old = it->second;
-    RxCheckCriteria fresh;
+    const FhcRxCheckCriteria& old = it->second;
+    FhcRxCheckCriteria fresh;
     fresh.calIdx = old.calIdx;
     const std::pair<const char*, const std::vector<float>*> lists[4] = {
         {"rxMaxLoss", &old.rxMaxLoss},
@@ -308,7 +308,7 @@ void CCalibrationDelegator::SetOffsetPathlossCriteria(uint16_t unitIndex,
     it->second = fresh;
 }
 
-bool CCalibrationDelegator::GetTxCheckCriteria(uint16_t unitIndex, TxCheckCriteria* out) const {
+bool CCalibrationDelegator::GetTxCheckCriteria(uint16_t unitIndex, FhcTxCheckCriteria* out) const {
     const auto it = m_txCheckCriteria.find(unitIndex);
     if (it == m_txCheckCriteria.end()) {
         return false;
@@ -321,8 +321,8 @@ namespace {
 
 // The two limits of one field pair of a unit's Tx range; false without a range.
 template <typename T>
-bool TxLimits(const std::map<uint16_t, TxCheckCriteria>& ranges, uint16_t unitIndex,
-              T TxCheckCriteria::*minField, T TxCheckCriteria::*maxField, T* min, T* max) {
+bool TxLimits(const std::map<uint16_t, FhcTxCheckCriteria>& ranges, uint16_t unitIndex,
+              T FhcTxCheckCriteria::*minField, T FhcTxCheckCriteria::*maxField, T* min, T* max) {
     const auto it = ranges.find(unitIndex);
     if (it == ranges.end()) {
         return false;
@@ -336,34 +336,34 @@ bool TxLimits(const std::map<uint16_t, TxCheckCriteria>& ranges, uint16_t unitIn
 
 bool CCalibrationDelegator::GetPaGainCriterion(uint16_t unitIndex, std::vector<uint16_t>* min,
                                                std::vector<uint16_t>* max) const {
-    return TxLimits(m_txCheckCriteria, unitIndex, &TxCheckCriteria::paGainMin,
-                    &TxCheckCriteria::paGainMax, min, max);
+    return TxLimits(m_txCheckCriteria, unitIndex, &FhcTxCheckCriteria::paGainMin,
+                    &FhcTxCheckCriteria::paGainMax, min, max);
 }
 
 bool CCalibrationDelegator::GetSubbandPaGainCriterion(uint16_t unitIndex, double* min,
                                                       double* max) const {
-    return TxLimits(m_txCheckCriteria, unitIndex, &TxCheckCriteria::subbandGainMin,
-                    &TxCheckCriteria::subbandGainMax, min, max);
+    return TxLimits(m_txCheckCriteria, unitIndex, &FhcTxCheckCriteria::subbandGainMin,
+                    &FhcTxCheckCriteria::subbandGainMax, min, max);
 }
 
 bool CCalibrationDelegator::GetPdCouplerLossCriterion(uint16_t unitIndex, double* min,
                                                       double* max) const {
-    return TxLimits(m_txCheckCriteria, unitIndex, &TxCheckCriteria::subbandLossMin,
-                    &TxCheckCriteria::subbandLossMax, min, max);
+    return TxLimits(m_txCheckCriteria, unitIndex, &FhcTxCheckCriteria::subbandLossMin,
+                    &FhcTxCheckCriteria::subbandLossMax, min, max);
 }
 
 bool CCalibrationDelegator::GetMidChannelCouplerLossCriterion(uint16_t unitIndex, int16_t* min,
                                                               int16_t* max) const {
-    return TxLimits(m_txCheckCriteria, unitIndex, &TxCheckCriteria::midbandLossMin,
-                    &TxCheckCriteria::midbandLossMax, min, max);
+    return TxLimits(m_txCheckCriteria, unitIndex, &FhcTxCheckCriteria::midbandLossMin,
+                    &FhcTxCheckCriteria::midbandLossMax, min, max);
 }
 
 namespace {
 
-using LossList = std::vector<float> RxCheckCriteria::*;
+using LossList = std::vector<float> FhcRxCheckCriteria::*;
 
 // The minimum and maximum list of a path (0 the main path, any other the diversity path).
-bool PathLimits(const std::map<uint16_t, RxCheckCriteria>& ranges, uint16_t unitIndex,
+bool PathLimits(const std::map<uint16_t, FhcRxCheckCriteria>& ranges, uint16_t unitIndex,
                 uint32_t path, const LossList (&fields)[4], std::vector<float>* min,
                 std::vector<float>* max) {
     const auto it = ranges.find(unitIndex);
@@ -380,8 +380,9 @@ bool PathLimits(const std::map<uint16_t, RxCheckCriteria>& ranges, uint16_t unit
 bool CCalibrationDelegator::GetScPathLossCriterion(uint16_t unitIndex, uint32_t path,
                                                    std::vector<float>* min,
                                                    std::vector<float>* max) const {
-    static const LossList kFields[4] = {&RxCheckCriteria::rxMinLoss, &RxCheckCriteria::rxMaxLoss,
-                                        &RxCheckCriteria::rxdMinLoss, &RxCheckCriteria::rxdMaxLoss};
+    static const LossList kFields[4] = {
+        &FhcRxCheckCriteria::rxMinLoss, &FhcRxCheckCriteria::rxMaxLoss,
+        &FhcRxCheckCriteria::rxdMinLoss, &FhcRxCheckCriteria::rxdMaxLoss};
     return PathLimits(m_rxCheckCriteria, unitIndex, path, kFields, min, max);
 }
 
@@ -389,8 +390,8 @@ bool CCalibrationDelegator::GetGbgPathLossCriterion(uint16_t unitIndex, uint32_t
                                                     std::vector<float>* min,
                                                     std::vector<float>* max) const {
     static const LossList kFields[4] = {
-        &RxCheckCriteria::gbgRxMinLoss, &RxCheckCriteria::gbgRxMaxLoss,
-        &RxCheckCriteria::gbgRxdMinLoss, &RxCheckCriteria::gbgRxdMaxLoss};
+        &FhcRxCheckCriteria::gbgRxMinLoss, &FhcRxCheckCriteria::gbgRxMaxLoss,
+        &FhcRxCheckCriteria::gbgRxdMinLoss, &FhcRxCheckCriteria::gbgRxdMaxLoss};
     return PathLimits(m_rxCheckCriteria, unitIndex, path, kFields, min, max);
 }
 

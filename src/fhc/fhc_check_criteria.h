@@ -11,7 +11,7 @@ namespace QUORCalibrationLibrary {
 inline constexpr uint32_t kTxCheckPaModes = 3;
 inline constexpr const char* kTxCheckPaModeNames[kTxCheckPaModes] = {"PA_HIGH", "PA_MID", "PA_LOW"};
 
-struct TxCheckCriteria {
+struct FhcTxCheckCriteria {
     uint16_t band = 0;
     uint16_t calIdx = 0;
     std::vector<uint16_t> paGainMax;  // by PA mode, 1/32 dB
@@ -27,7 +27,7 @@ struct TxCheckCriteria {
 };
 
 // Rx: the main path (path 0), Rxd: the diversity path (path 1).
-struct RxCheckCriteria {
+struct FhcRxCheckCriteria {
     uint16_t calIdx = 0;
     std::vector<float> rxMaxLoss;
     std::vector<float> rxMinLoss;

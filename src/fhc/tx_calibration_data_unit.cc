@@ -97,7 +97,7 @@ void CTxCalibrationDataUnit::PrepareResultSet() {
 
 bool CTxCalibrationDataUnit::GetPowerDiffCriterion(uint16_t unitIndex, double* min,
                                                    double* max) const {
-    TxCheckCriteria criteria;
+    FhcTxCheckCriteria criteria;
     if (m_sources == nullptr || !m_sources->GetTxCheckCriteria(unitIndex, &criteria)) {
         return false;
     }

@@ -38,7 +38,7 @@ std::vector<int8_t> TxDataUnitSources::GetTxCalFrequencyIdx(uint16_t band, uint1
     return m_delegator.GetTxCalFrequencyIdx(band, calIndex, bwIdx, carkit);
 }
 
-bool TxDataUnitSources::GetTxCheckCriteria(uint16_t unitIndex, TxCheckCriteria* out) {
+bool TxDataUnitSources::GetTxCheckCriteria(uint16_t unitIndex, FhcTxCheckCriteria* out) {
     return m_delegator.GetTxCheckCriteria(unitIndex, out);
 }
 

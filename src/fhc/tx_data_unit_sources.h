@@ -32,7 +32,7 @@ class ITxDataUnitSources {
     // Per frequency index 1 calibrated, 0 skipped (to interpolate), other values left alone.
     virtual std::vector<int8_t> GetTxCalFrequencyIdx(uint16_t band, uint16_t calIndex,
                                                      uint8_t bwIdx, uint8_t carkit) = 0;
-    virtual bool GetTxCheckCriteria(uint16_t unitIndex, TxCheckCriteria* out) = 0;
+    virtual bool GetTxCheckCriteria(uint16_t unitIndex, FhcTxCheckCriteria* out) = 0;
     // The phone applies the wanted power offset itself: the evaluation backs off nothing.
     virtual bool IsTpwoSetGetCapable() = 0;
     // The two MRX Prf boundaries (1/32 dBm) of the phone's first record; none when the phone
@@ -83,7 +83,7 @@ class TxDataUnitSources final : public ITxDataUnitSources {
           m_unit(unit) {}
     std::vector<int8_t> GetTxCalFrequencyIdx(uint16_t band, uint16_t calIndex, uint8_t bwIdx,
                                              uint8_t carkit) override;
-    bool GetTxCheckCriteria(uint16_t unitIndex, TxCheckCriteria* out) override;
+    bool GetTxCheckCriteria(uint16_t unitIndex, FhcTxCheckCriteria* out) override;
     bool IsTpwoSetGetCapable() override;
     std::optional<std::pair<int16_t, int16_t>> GetPrfUsedBoundary(uint32_t rat) override;
     bool IsPcMaxCheckEnabled() override;

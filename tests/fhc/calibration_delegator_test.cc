@@ -214,7 +214,7 @@ TEST_F(CalibrationDelegatorTest, TheConfigurationGivesTheSetsRatioAndRanges) {
     EXPECT_EQ(first, 3462500u);
     EXPECT_EQ(second, 3712500u);
     EXPECT_FALSE(delegator->GetRxCbFrequency(41, &first, &second));
-    TxCheckCriteria tx;
+    FhcTxCheckCriteria tx;
     ASSERT_TRUE(delegator->GetTxCheckCriteria(0, &tx));
     EXPECT_EQ(tx.paGainMax, (std::vector<uint16_t>{1000, 1280, 1280}));
     EXPECT_EQ(tx.paGainMin, (std::vector<uint16_t>{50, 50, 50}));

@@ -37,7 +37,7 @@ class TxTestSources final : public ITxDataUnitSources {
     std::vector<int8_t> GetTxCalFrequencyIdx(uint16_t, uint16_t, uint8_t, uint8_t) override {
         return flags;
     }
-    bool GetTxCheckCriteria(uint16_t, TxCheckCriteria* out) override {
+    bool GetTxCheckCriteria(uint16_t, FhcTxCheckCriteria* out) override {
         out->pwrDiffMin = -12.0;
         out->pwrDiffMax = 12.0;
         return hasCriteria;

@@ -187,7 +187,7 @@ bool CLteNsftDelegator::ParseRxCheckCriteria(LteNsftRxCheckCriteria& c) {
     return c.skipRxdPathCheck;
 }
 
-void CLteNsftDelegator::ParseCommonConfig(LteNsftCommonConfig& config) {
+void CLteNsftDelegator::ParseCommonConfig(LteNsftDelegatorCommonConfig& config) {
     static constexpr char kName[] = "ParseCommonConfig";
     Log(m_handleId, "%s()", Qualified(kName).c_str());
     ConfigReader reader = Reader(kName);

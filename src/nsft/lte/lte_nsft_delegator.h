@@ -84,7 +84,7 @@ struct LteNsftRxCheckCriteria {
     double maxSensitivity = 0, drxMaxSensitivity = 0, minSensitivity = 0, drxMinSensitivity = 0;
 };
 
-struct LteNsftCommonConfig {
+struct LteNsftDelegatorCommonConfig {
     bool mprMode = false;
     uint32_t bypassRouteType = 0;
     uint32_t retryCountByStep = 0;
@@ -178,7 +178,7 @@ class CLteNsftDelegator {
     // ---- limits, switches and expected power ----
     void ParseTxCheckCriteria(LteNsftTxCheckCriteria& criteria);
     bool ParseRxCheckCriteria(LteNsftRxCheckCriteria& criteria);
-    void ParseCommonConfig(LteNsftCommonConfig& config);
+    void ParseCommonConfig(LteNsftDelegatorCommonConfig& config);
     void ParseNsftBypassTxRouteList(const char* section);
     void ParseNsftBypassRxRouteList(const char* section);
     const std::vector<uint16_t>& BypassTxRoutes() const { return m_bypassTxRoutes; }
@@ -378,7 +378,7 @@ class CLteNsftDelegator {
     ILtePartialBandHandleClass m_partialBand;
     bool m_partialBandLoaded = false;
     CMmrfNsftRouteAgent* m_routeAgent = nullptr;
-    LteNsftCommonConfig m_commonConfig{};
+    LteNsftDelegatorCommonConfig m_commonConfig{};
     CLteUtilityClass m_utility;
     E_MODEM_GEN_TYPE m_mdGen = MODEM_GEN_TYPE_INVALID;
     ReportManager m_report;

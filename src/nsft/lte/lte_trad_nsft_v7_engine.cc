@@ -28,7 +28,7 @@ const char* LteTradNsftV7Engine::ReportSection() const {
 }
 
 LteTradNsftV7Switches LteTradNsftV7Engine::ParseCommonConfig() {
-    LteNsftCommonConfig config;
+    LteNsftDelegatorCommonConfig config;
     m_delegator->ParseCommonConfig(config);
     LteTradNsftV7Switches s;
     s.mprMode = config.mprMode;

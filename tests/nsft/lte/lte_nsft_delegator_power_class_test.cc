@@ -37,7 +37,7 @@ TEST_F(LteNsftDelegatorPowerClassTest, AHighPowerRouteIsCappedAt26AndOthersAt23)
     delegator.SetErrorStatus(&status);
     delegator.SetAdjustedTxPowerAgent(&agent);
     EXPECT_FALSE(agent.IsAdjustedTxPowerQueryEnabled()) << "the user switched the query off";
-    LteNsftCommonConfig common;
+    LteNsftDelegatorCommonConfig common;
     delegator.ParseCommonConfig(common);
     ASSERT_TRUE(delegator.HpueRoutes().GetHpueRouteInfo(id_));
     struct Case {

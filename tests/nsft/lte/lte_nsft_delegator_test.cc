@@ -141,7 +141,7 @@ class LteNsftDelegatorTest : public target_testing::DynamicPhoneTest {
     // the expected power of the first step.
     float Run(std::vector<LteNsftTestCase>* cases = nullptr) {
         Owner owner(*this);
-        LteNsftCommonConfig common;
+        LteNsftDelegatorCommonConfig common;
         owner.delegator.ParseCommonConfig(common);
         std::vector<LteNsftTestCase> list;
         owner.delegator.ParseTestCaseConfig(list, 300);
@@ -240,7 +240,7 @@ TEST_F(LteNsftDelegatorTest, TestCasesAreReadFilteredAndCutIntoSegments) {
 
 TEST_F(LteNsftDelegatorTest, ExpectedPowerFollowsTheRouteMaximumOrThePowerClass) {
     Owner owner(*this);
-    LteNsftCommonConfig common;
+    LteNsftDelegatorCommonConfig common;
     owner.delegator.ParseCommonConfig(common);
     ASSERT_TRUE(common.mprMode);
     owner.agent.QueryPerRouteMaxPrfInfo();
@@ -538,7 +538,7 @@ TEST_F(LteNsftDelegatorTest, LimitsAndSwitchesTakeTheirDefaults) {
     EXPECT_DOUBLE_EQ(rx.rsrqMax, -3.0);
     EXPECT_DOUBLE_EQ(rx.minSensitivity, -9999.9);
     EXPECT_TRUE(rx.berCheckEnable && rx.rsrpCheckEnable && !rx.sensitivityCheckEnable);
-    LteNsftCommonConfig common;
+    LteNsftDelegatorCommonConfig common;
     owner.delegator.ParseCommonConfig(common);
     EXPECT_TRUE(common.mprMode);
     EXPECT_EQ(common.bypassRouteType, 0u);

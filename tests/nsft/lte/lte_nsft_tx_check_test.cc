@@ -45,7 +45,7 @@ class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
     // What a V7 test does before its steps: switches, cases, routes less the bypassed ones,
     // the wanted-power offsets.
     void Configure(Owner& o, std::vector<LteNsftTestCase>& list, LteNsftTxCheckCriteria& c) {
-        LteNsftCommonConfig common;
+        LteNsftDelegatorCommonConfig common;
         o.delegator.ParseCommonConfig(common);
         o.delegator.ParseTxCheckCriteria(c);
         o.delegator.ParseTestCaseConfig(list, 300);
@@ -91,7 +91,7 @@ class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
     // true when the checks pass. A refusal thrown on the way propagates.
     bool RunPasses() {
         Owner o(*this);
-        LteNsftCommonConfig common;
+        LteNsftDelegatorCommonConfig common;
         o.delegator.ParseCommonConfig(common);
         LteNsftTxCheckCriteria c;
         o.delegator.ParseTxCheckCriteria(c);
@@ -275,7 +275,7 @@ TEST_F(LteNsftTxCheckTest, EachMeasurementWritesItsRowsAgainstItsLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Owner o(*this);
-        LteNsftCommonConfig common;
+        LteNsftDelegatorCommonConfig common;
         o.delegator.ParseCommonConfig(common);
         LteNsftTxCheckCriteria criteria;
         o.delegator.ParseTxCheckCriteria(criteria);
