@@ -4,6 +4,9 @@
 
 #include "handle/library_handle.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
+#include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
+#include "lab/lte_lab/lte_dpd_delay_search.h"
+#include "lab/lte_lab/wcdma_dpd_delay_search.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -18,6 +21,13 @@ constexpr uint16_t kAptNr = 1;
 template <typename T>
 int32_t RunLabCalibrationItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
     std::unique_ptr<T> item(new T(&handle, handle.GetHandleId(), ratField));
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The DPD delay searches take their RAT from their class, not from the row.
+template <typename T>
+int32_t RunLabDelaySearchItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
+    std::unique_ptr<T> item(new T(&handle, handle.GetHandleId()));
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
@@ -243,13 +253,20 @@ const LabItemRow kEtLabTuningRows[] = {
 };
 const LabItemRow kDpdDelayRows[] = {
     {"CLteDpdDelaySearchV1Class", 0, &LteDpdDelayApplies<0>, nullptr},
-    {"CLteDpdDelaySearchV2Class", 0, &LteDpdDelayApplies<1>, nullptr},
-    {"CLteDpdDelaySearchV3Class", 0, &LteDpdDelayApplies<2>, nullptr},
-    {"CLteDpdDelaySearchV5Class", 0, &LteDpdDelayApplies<3>, nullptr},
-    {"CWcdmaDpdDelaySearchV3Class", 0, &WcdmaDpdDelayApplies<2>, nullptr},
-    {"CWcdmaDpdDelaySearchV5Class", 0, &WcdmaDpdDelayApplies<3>, nullptr},
-    {"CWcdmaDpdDelaySearchV2Class", 0, &WcdmaDpdDelayV2Applies, nullptr},
-    {"CC2kDpdDelaySearchV3Class", 0, &C2kDpdDelayApplies, nullptr},
+    {"CLteDpdDelaySearchV2Class", 0, &LteDpdDelayApplies<1>,
+     &RunLabDelaySearchItem<CLteDpdDelaySearchV2Class>},
+    {"CLteDpdDelaySearchV3Class", 0, &LteDpdDelayApplies<2>,
+     &RunLabDelaySearchItem<CLteDpdDelaySearchV3Class>},
+    {"CLteDpdDelaySearchV5Class", 0, &LteDpdDelayApplies<3>,
+     &RunLabDelaySearchItem<CLteDpdDelaySearchV5Class>},
+    {"CWcdmaDpdDelaySearchV3Class", 0, &WcdmaDpdDelayApplies<2>,
+     &RunLabDelaySearchItem<CWcdmaDpdDelaySearchV3Class>},
+    {"CWcdmaDpdDelaySearchV5Class", 0, &WcdmaDpdDelayApplies<3>,
+     &RunLabDelaySearchItem<CWcdmaDpdDelaySearchV5Class>},
+    {"CWcdmaDpdDelaySearchV2Class", 0, &WcdmaDpdDelayV2Applies,
+     &RunLabDelaySearchItem<CWcdmaDpdDelaySearchV2Class>},
+    {"CC2kDpdDelaySearchV3Class", 0, &C2kDpdDelayApplies,
+     &RunLabDelaySearchItem<CC2kDpdDelaySearchV3Class>},
 };
 const LabItemRow kTputRows[] = {
     {"CWcdmaTPutTuningV3Class", 0, &TputApplies<1>, nullptr},

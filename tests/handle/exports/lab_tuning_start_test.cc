@@ -153,7 +153,6 @@ TEST_F(LabTuningStart, EachStepsRowOfAClassNotBuiltRefusesByNameAndEndsTheRun) {
     };
     const Case cases[] = {
         {LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP, "CLteCrystalAfcSweepClass", false},
-        {LAB_FLAG_C2K_DPD_DELAY_SEARCH, "CC2kDpdDelaySearchV3Class", true},
         {LAB_FLAG_LTE_APT_PA_BIAS_SEARCH, "CMmrfAptSmartCharV9", true},
         {LAB_FLAG_LTE_ET_FUNC_CHECK, "CMmrfEtFuncCheckV8", true},
         {LAB_FLAG_LTE_DPD_FUNC_CHECK, "CMmrfDpdSmartCharV7", true},
@@ -241,6 +240,43 @@ TEST_F(LabTuningStart, ThePathDelayFlagRunsTheEtLabDelayItemOnAnEtV7Phone) {
     EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
     EXPECT_EQ(log.find("EnableEtSmart"), std::string::npos);
     ExpectReleasedInOrder();
+}
+
+// The DPD delay search rows build their items from the flag and the phone's DPD generation:
+// each item opens its configuration in the DPD delay step, and no refusal names a class. The
+// searches themselves are tested with their bench truth beside them; here the CFG has none of
+// their sections, so each ends with its own failure, which ends the run.
+TEST_F(LabTuningStart, TheDpdDelayFlagsRunTheirDelaySearchItems) {
+    constexpr size_t kLteDpdItem = 14;
+    struct Case {
+        size_t flag;
+        uint32_t lteDpdWord;  // 0: left as the profile has it
+        const char* itemClass;
+    };
+    const Case cases[] = {
+        {LAB_FLAG_LTE_DPD_DELAY_SEARCH, (1u << 2) | 1u, "CLteDpdDelaySearchV2Class"},
+        {LAB_FLAG_C2K_DPD_DELAY_SEARCH, 0, "CC2kDpdDelaySearchV3Class"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemClass);
+        quorsim::ResetBench();
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(static_cast<int>(kId), "GsmEdgeGen7Lte"));
+        if (c.lteDpdWord != 0) {
+            quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kLteDpdItem,
+                                                       c.lteDpdWord);
+        }
+        g_received = Received{};
+        LabDut dut;
+        dut.Set(c.flag);
+        Init();
+        EXPECT_EQ(dut.Start(), 1);
+        const std::string log = dut.files.Log();
+        EXPECT_NE(log.find(std::string(c.itemClass) + "::ParseDpdDelaySearchCfg"),
+                  std::string::npos);
+        EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+        ExpectReleasedInOrder();
+        QUORCalibrationLibrary_DeInit(kId);
+    }
 }
 
 // The ANSI record reaches the flags after 0x4A too: the APT smart characterisation flag runs
