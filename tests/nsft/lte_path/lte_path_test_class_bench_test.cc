@@ -177,10 +177,13 @@ TEST_F(LtePathTestBenchTest, ALossySecondPathFailsAfterEveryBandIsJudged) {
 }
 
 TEST_F(LtePathTestBenchTest, OnlyConfiguredBandsThePhoneSupportsAreMeasuredInAscendingOrder) {
-    // Band 7 is supported but not configured; band 5 is configured but not supported.
-    UseCfg("[LTE Common]\nLTE_BAND=3,5,1,3\n[LTE TPC table]\n");
+    // Band 7 is supported but not configured; band 5 is configured but not supported; band 48
+    // is both, but past the path test's band tables.
+    SetBandMap(kLteBandMapSupport, {kBand1.index, kBand3.index, kBand7.index, 47});
+    UseCfg("[LTE Common]\nLTE_BAND=3,5,1,3,48\n[LTE TPC table]\n");
     ASSERT_EQ(Run(), 0u) << code_;
     EXPECT_EQ(item_->NeedCheckBands(), (std::vector<uint8_t>{kBand1.index, kBand3.index}));
+    EXPECT_EQ(LinesWith("band 48 not checked"), 1u);
     EXPECT_EQ(FieldsOf("VANTIX_LTE_APC_ChangeBand_r"),
               (std::vector<std::string>{"bandIndex=0", "bandIndex=2"}));
 }
