@@ -12,6 +12,7 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/lte_saw_path.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -124,8 +125,10 @@ QUOR_RESULT QUOR_ERf_ApcSingleToneTx_r(int handleId, const LteApcSingleToneReque
     if (request == nullptr || request->enable == 0) {
         return quorsim::kQuorInvalidArgument;
     }
+    // After the path flag the tone leaves on the second (filter-mode) path until the test
+    // mode stops.
     if (!quorsim::StartLteTone(handleId, request->band, request->ulFrequency, request->paMode,
-                               request->powerQ8 / 256.0)) {
+                               request->powerQ8 / 256.0, quorsim::NsftTxPathOf(handleId))) {
         return quorsim::kQuorInvalidArgument;
     }
     return quorsim::kQuorOk;

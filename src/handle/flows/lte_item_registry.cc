@@ -59,6 +59,7 @@
 #include "items/mmrf/mmrf_srs_fhc_v7_class.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/rf_self_cal_class.h"
+#include "nsft/lte_path/lte_path_test_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -361,7 +362,8 @@ const LteVariantFhcRow kFilterModeFhcRows[] = {
      &BuildLteFhcPath<CLteFhcFilterModeClass, CLteApcFilterModeClass>, kWhole},
 };
 const LteItemRow kPathTestRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLtePathTestClass", kNoItemFlag, nullptr),
+    {"CLtePathTestClass", kLte, kNoItemFlag, nullptr,
+     &BuildPlainItem<CLtePathTestClass, ICalibrationInterface>, kWhole},
 };
 
 const LteItemRow kTradCaAgcRows[] = {

@@ -267,7 +267,7 @@ TEST_F(LteFlowTest, AGeneration2PhoneRunsTheRouteListCaDriver) {
 
 // A phone without generation and CA capability runs the legacy family's fast-hopping item on
 // its Rx gain and Tx power items; with the multiport and diversity flags the two-port pass
-// follows once the first pass succeeded.
+// follows once the first pass succeeded, and the Tx path test after them.
 TEST_F(LteFlowTest, TheLegacyFamilyRunsItsFastHoppingItemThenTheTwoPortPass) {
     struct Case {
         bool multiPort;
@@ -275,9 +275,9 @@ TEST_F(LteFlowTest, TheLegacyFamilyRunsItsFastHoppingItemThenTheTwoPortPass) {
         std::vector<std::string> started;
     };
     const Case cases[] = {
-        {false, false, {"CLteFhcClass"}},
-        {true, false, {"CLteFhcClass"}},
-        {true, true, {"CLteFhcClass", "CLteFhc2PortCalClass"}},
+        {false, false, {"CLteFhcClass", "CLtePathTestClass"}},
+        {true, false, {"CLteFhcClass", "CLtePathTestClass"}},
+        {true, true, {"CLteFhcClass", "CLteFhc2PortCalClass", "CLtePathTestClass"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.multiPort << c.diversity);
@@ -290,9 +290,9 @@ TEST_F(LteFlowTest, TheLegacyFamilyRunsItsFastHoppingItemThenTheTwoPortPass) {
         Set(START_FLAG_LTE_TWO_PORT_CAL_DIVERSITY, c.diversity ? 1 : 0);
         // The items hold a shared instrument per command: no lock to take.
         quorsim::instrument::SetMultiDutTestMode(2);
-        // The passes succeed; the legacy phone's path test that follows is not built.
+        // The passes succeed, and the legacy phone's Tx path test follows them.
         EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
-                  std::make_pair(int32_t{4004}, NotBuilt("CLtePathTestClass")));
+                  std::make_pair(int32_t{0}, std::string()));
         EXPECT_EQ(ItemsStarted(), c.started);
     }
 }

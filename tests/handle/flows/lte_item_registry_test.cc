@@ -64,6 +64,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteAgcClass",
                                             "CLteAgc2PortCalClass",
                                             "CLteApcClass",
+                                            "CLtePathTestClass",
                                             "CLteFhcClass",
                                             "CLteFhc2PortCalClass",
                                             "CLteDpdV2Class",
