@@ -335,6 +335,8 @@ constexpr const char* kBuiltItemFlags[] = {
     "WLAN_CRYSTAL_TRIM",
     "LAB_LTE_ET_PATH_DELAY",
     "LAB_NR_ET_PATH_DELAY",
+    "LAB_LTE_ET_FUNC_CHECK",
+    "LAB_LTE_DPD_FUNC_CHECK",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

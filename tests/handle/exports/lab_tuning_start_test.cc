@@ -154,9 +154,7 @@ TEST_F(LabTuningStart, EachStepsRowOfAClassNotBuiltRefusesByNameAndEndsTheRun) {
     const Case cases[] = {
         {LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP, "CLteCrystalAfcSweepClass", false},
         {LAB_FLAG_C2K_DPD_DELAY_SEARCH, "CC2kDpdDelaySearchV3Class", true},
-        {LAB_FLAG_LTE_APT_PA_BIAS_SEARCH, "CMmrfAptSmartCharV9", true},
-        {LAB_FLAG_LTE_ET_FUNC_CHECK, "CMmrfEtFuncCheckV8", true},
-        {LAB_FLAG_LTE_DPD_FUNC_CHECK, "CMmrfDpdSmartCharV7", true},
+        {LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH, "CMmrfDpdSmartCharV8", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.itemClass);
@@ -243,14 +241,18 @@ TEST_F(LabTuningStart, ThePathDelayFlagRunsTheEtLabDelayItemOnAnEtV7Phone) {
     ExpectReleasedInOrder();
 }
 
-// The ANSI record reaches the flags after 0x4A too: the APT smart characterisation flag runs
-// its row (and is refused, its class not being built) instead of being dropped.
+// The ANSI record reaches the flags after 0x4A too: the last one, the NR APT VPA search, builds
+// its item (whose run then fails) instead of being dropped.
 TEST_F(LabTuningStart, TheAnsiStartCarriesEveryLabFlag) {
     LabDut dut;
     dut.Set(LAB_FLAG_NR_APT_VPA_SEARCH);
     Init();
     EXPECT_EQ(dut.StartAnsi(), 1);
-    EXPECT_NE(RefusedClass().find("CMmrfAptSmartCharV9"), std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+    const std::string log = dut.files.Log();
+    const size_t step = log.find("EnableEtLabTuning: 0");
+    ASSERT_NE(step, std::string::npos);
+    EXPECT_NE(log.find("m_ratSel 1", step), std::string::npos);
     EXPECT_EQ(QUORCalibrationLibrary_LabTuning_Start(32, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(QUORCalibrationLibrary_LabTuning_StartW(kId, nullptr, nullptr, nullptr), 1);
 }
