@@ -267,6 +267,31 @@ TEST_F(LabItemRows, AFailedCallOfTheFunctionalityCheckFailsTheRun) {
     }
 }
 
+// The NR functionality checks are built by their flags too; their NR run is not in this library,
+// so each refuses its configuration with 3000, which fails the run.
+TEST_F(LabItemRows, TheNrFunctionalityCheckFlagsBuildTheNrChecks) {
+    const struct {
+        size_t flag;
+        const char* banner;
+    } cases[] = {
+        {LAB_FLAG_NR_ET_FUNC_CHECK, "MMRF NR ET Functionality Check V8 start"},
+        {LAB_FLAG_NR_DPD_FUNC_CHECK, "MMRF NR DPD SMART CHAR V7 start"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.banner);
+        Reset();
+        LabDut dut;
+        dut.Set(c.flag);
+        Init();
+        EXPECT_EQ(dut.Start(), 1);
+        EXPECT_NE(dut.files.Log().find(c.banner), std::string::npos);
+        const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back().code, 3000u);
+        DeInit();
+    }
+}
+
 // The staged ET lab tuning is built by its row on a phone of the seventh ET generation with
 // the special-function bits, for either RAT's switch; without its configuration it fails, and
 // the failure is the run's.
