@@ -15,6 +15,7 @@
 
 #include "QUORCalibrationLibrary.h"
 #include "foundation/ports/rf_port_handle_class.h"
+#include "handle/exports/lab_start_test_support.h"
 #include "handle/exports/production_run_test_support.h"
 #include "handle/lab_start_config.h"
 #include "lab/func_check/func_check_bench_truth.h"
@@ -79,36 +80,6 @@ std::string CheckCfg(const std::string& kind) {
     return text;
 }
 
-// The lab record over the files of a private folder, every flag off.
-struct LabDut {
-    LabDut() {
-        cfg = files.WideFile("run.cfg");
-        ini = files.WideFile("run.ini");
-        log = files.WideFile("run.log");
-        cal = files.WideFile("run.cal");
-        results = files.WideFile(".");
-        record.cfgPath = cfg.c_str();
-        record.iniPath = ini.c_str();
-        record.logPath = log.c_str();
-        record.calResultPath = cal.c_str();
-        record.resultFolder = results.c_str();
-        record.psuDeviceType = 3;
-        record.gsmDeviceType = 5;
-        record.wcdmaDeviceType = 5;
-        record.lteDeviceType = 5;
-    }
-    void Set(size_t offset) { record.labFlags[offset - QUORCAL_LAB_FLAGS_OFFSET] = 1; }
-    int32_t Start() {
-        return QUORCalibrationLibrary_LabTuning_StartW(kId, &record, &OnStatus, nullptr);
-    }
-    std::string Text(const std::string& name) const {
-        return testing_support::ReadFile(files.File(name));
-    }
-    StartFiles files;
-    std::wstring cfg, ini, log, cal, results;
-    S_LAB_TUNING_START_CONFIG record{};
-};
-
 class LabItemRows : public ::testing::Test {
   protected:
     void SetUp() override { Reset(); }
@@ -140,15 +111,11 @@ class LabItemRows : public ::testing::Test {
     static void UseFuncCheckBench() {
         const int id = static_cast<int>(kId);
         quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(id);
-        const auto verifyRecord = [](uint16_t verifyIdx, uint16_t compRoute) {
-            std::array<uint8_t, 28> record{};
-            std::memcpy(record.data(), &verifyIdx, 2);
-            std::memcpy(record.data() + 14, &compRoute, 2);
-            return record;
-        };
         profile.lists[0][1].clear();
-        quorsim::dynamic::Append(&profile.lists[0][1], verifyRecord(kVerifyB1, 0));
-        quorsim::dynamic::Append(&profile.lists[0][1], verifyRecord(kVerifyB41, 26));
+        quorsim::dynamic::Append(&profile.lists[0][1],
+                                 func_check_testing::TxVerifyRecord(kVerifyB1, 0));
+        quorsim::dynamic::Append(&profile.lists[0][1],
+                                 func_check_testing::TxVerifyRecord(kVerifyB41, 26));
         quorsim::dynamic::SetProfile(id, profile);
         etdpd::PhoneTruth pa;
         pa.routes = {Route(1, kVerifyB1, kB1), Route(41, kVerifyB41, kB41SubBands)};
@@ -208,11 +175,11 @@ TEST_F(LabItemRows, TheFunctionalityCheckFlagsRunTheChecksIntoPerBandFiles) {
         SCOPED_TRACE(c.kind);
         Reset();
         UseFuncCheckBench();
-        LabDut dut;
+        LabDut dut(kId);
         dut.files.Write("run.cfg", CheckCfg(c.kind));
         dut.Set(c.flag);
         Init();
-        ASSERT_EQ(dut.Start(), 0) << RefusedClass();
+        ASSERT_EQ(dut.Start(&OnStatus), 0) << RefusedClass();
         const std::string b1 = dut.Text("run_LTE_band_1.csv");
         const std::string b41 = dut.Text("run_LTE_band_41.csv");
         EXPECT_EQ(Decisions(b1, 1),
@@ -250,7 +217,7 @@ TEST_F(LabItemRows, AFailedCallOfTheFunctionalityCheckFailsTheRun) {
         SCOPED_TRACE(call);
         Reset();
         UseFuncCheckBench();
-        LabDut dut;
+        LabDut dut(kId);
         dut.files.Write("run.cfg", CheckCfg("ET"));
         dut.Set(LAB_FLAG_LTE_ET_FUNC_CHECK);
         dut.Set(LAB_FLAG_LTE_DPD_FUNC_CHECK);
@@ -259,7 +226,7 @@ TEST_F(LabItemRows, AFailedCallOfTheFunctionalityCheckFailsTheRun) {
         spec.function = call;
         spec.handle = static_cast<int>(kId);
         quorsim::failures::Inject(spec);
-        EXPECT_EQ(dut.Start(), 1);
+        EXPECT_EQ(dut.Start(&OnStatus), 1);
         quorsim::failures::Clear();
         EXPECT_FALSE(Errors().empty());
         EXPECT_EQ(dut.files.Log().find("MMRF LTE DPD SMART CHAR V7 start"), std::string::npos);
@@ -280,10 +247,10 @@ TEST_F(LabItemRows, TheNrFunctionalityCheckFlagsBuildTheNrChecks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.banner);
         Reset();
-        LabDut dut;
+        LabDut dut(kId);
         dut.Set(c.flag);
         Init();
-        EXPECT_EQ(dut.Start(), 1);
+        EXPECT_EQ(dut.Start(&OnStatus), 1);
         EXPECT_NE(dut.files.Log().find(c.banner), std::string::npos);
         const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
         ASSERT_FALSE(errors.empty());
@@ -300,20 +267,20 @@ TEST_F(LabItemRows, TheEtTuningSwitchesBuildTheStagedEtLabTuning) {
     constexpr size_t kEtSpecialFunctionItem = 48;
     SetLteItem(kEtModuleSupportItem, (4u << 2) | 1u);
     SetLteItem(kEtSpecialFunctionItem, 0x21u);
-    LabDut dut;
+    LabDut dut(kId);
     dut.Set(LAB_FLAG_LTE_ET_TUNING_FIRST);  // the initial group-delay search
     Init();
-    EXPECT_EQ(dut.Start(), 1);
+    EXPECT_EQ(dut.Start(&OnStatus), 1);
     EXPECT_NE(dut.files.Log().find("MMRF LTE ET Lab Tuning V7 start"), std::string::npos);
     EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
 
     // Without the special-function bits the older generation's row is chosen instead.
     Reset();
     SetLteItem(kEtModuleSupportItem, (4u << 2) | 1u);
-    LabDut other;
+    LabDut other(kId);
     other.Set(LAB_FLAG_LTE_ET_TUNING_FIRST);
     Init();
-    EXPECT_EQ(other.Start(), 0);
+    EXPECT_EQ(other.Start(&OnStatus), 0);
     EXPECT_EQ(other.files.Log().find("ET Lab Tuning V7 start"), std::string::npos);
 }
 
@@ -331,10 +298,10 @@ TEST_F(LabItemRows, AnAptSearchFlagBuildsTheAptSmartCharacterisation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ratSel);
         Reset();
-        LabDut dut;
+        LabDut dut(kId);
         dut.Set(c.flag);
         Init();
-        EXPECT_EQ(dut.Start(), 1);
+        EXPECT_EQ(dut.Start(&OnStatus), 1);
         EXPECT_FALSE(Errors().empty());
         EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
         // The APT step comes after the ET lab tuning step: its item is built there.

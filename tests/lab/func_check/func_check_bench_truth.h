@@ -5,7 +5,9 @@
 // both band-41 frequencies, worse at f2 and f3, and the default LUT's power 2 dB off (beyond the
 // 1 dB tolerance) at f4.
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "quorsim/etdpd.h"
@@ -34,6 +36,14 @@ inline quorsim::etdpd::RouteTruth Route(uint16_t band, uint16_t route, const uin
     truth.evmFloorPct = kEvmFloorPct;
     truth.vpaDefault = 4.5;  // headroom at 23 dBm: no clipping
     return truth;
+}
+
+// A seventh-generation phone's Tx verify row (28 bytes) naming `compRoute` by `verifyIdx`.
+inline std::array<uint8_t, 28> TxVerifyRecord(uint16_t verifyIdx, uint16_t compRoute) {
+    std::array<uint8_t, 28> record{};
+    std::memcpy(record.data(), &verifyIdx, 2);
+    std::memcpy(record.data() + 14, &compRoute, 2);
+    return record;
 }
 
 // The phone's parameter pages and per-frequency LUT readings of the two bands.

@@ -634,16 +634,11 @@ TEST_F(FuncCheckTest, GenerationSevenSendsTheTxVerifyIndexOfEachCompRoute) {
     const auto useGenerationSeven = [&](bool mapBoth) {
         UseElvaBands({1, 41});
         quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
-        const auto verifyRecord = [](uint16_t verifyIdx, uint16_t compRoute) {
-            std::array<uint8_t, 28> record{};
-            std::memcpy(record.data(), &verifyIdx, 2);
-            std::memcpy(record.data() + 14, &compRoute, 2);
-            return record;
-        };
         profile.lists[0][1].clear();
-        quorsim::dynamic::Append(&profile.lists[0][1], verifyRecord(7, 0));
+        quorsim::dynamic::Append(&profile.lists[0][1], func_check_testing::TxVerifyRecord(7, 0));
         if (mapBoth) {
-            quorsim::dynamic::Append(&profile.lists[0][1], verifyRecord(9, 26));
+            quorsim::dynamic::Append(&profile.lists[0][1],
+                                     func_check_testing::TxVerifyRecord(9, 26));
         }
         quorsim::dynamic::SetProfile(Id(), profile);
         pa_.routes[0].compRoute = 7;
