@@ -37,6 +37,7 @@
 #include "handle/handle_logger.h"
 #include "handle/instrument_connection.h"
 #include "handle/item_handle_view.h"
+#include "handle/item_log_files.h"
 #include "handle/lab_start_config.h"
 #include "handle/report_files.h"
 #include "handle/start_config.h"
@@ -58,7 +59,8 @@ struct S_WCN_TXRX_TEST_PARAMETERS {
 class QUORCalibrationLibrary_HANDLE : public ILogTarget,
                                       public IReportOwner,
                                       public IRfPortOwner,
-                                      public IItemHandle {
+                                      public IItemHandle,
+                                      public IItemLogFiles {
   public:
     static constexpr size_t kFormatBufferSize = HandleLogger::kFormatBufferSize;
     static constexpr size_t kStampBufferSize = HandleLogger::kStampBufferSize;
@@ -346,6 +348,11 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     }
     void CloseFirstReportFile() override { m_reports.FlushAndCloseReportFile(); }
     void NotifyStatusText(const char* text) override { m_status.NotifyStatusText(text); }
+    void SwitchLogFile(const std::wstring& path) override {
+        FlushLog();
+        CloseLogFile();
+        OpenLogFile(path.c_str());
+    }
     // Finished lines from the report manager.
     void AddReportLine(const std::string& section, const std::string& line) override {
         m_reports.AddReportLine(section, line);

@@ -1,9 +1,14 @@
 #include "handle/flows/lab_item_registry.h"
 
+#include <iterator>
 #include <memory>
 
 #include "handle/library_handle.h"
+#include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
+#include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
+#include "lab/func_check/mmrf_dpd_smart_char_v7.h"
+#include "lab/func_check/mmrf_et_func_check_v8.h"
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
 #include "lab/lte_lab/wcdma_dpd_delay_search.h"
@@ -28,6 +33,42 @@ int32_t RunLabCalibrationItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t ra
 template <typename T>
 int32_t RunLabDelaySearchItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
     std::unique_ptr<T> item(new T(&handle, handle.GetHandleId()));
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The staged ET lab tuning takes its RAT's six stage switches and the power-supply type from the
+// lab record.
+constexpr size_t kLteEtSwitchesOffset = 0x53;
+constexpr size_t kNrEtSwitchesOffset = 0x5D;
+
+EtLabTuningRunSettings EtLabTuningRunSettingsOf(const LabStartConfigImage& lab) {
+    EtLabTuningRunSettings settings;
+    for (size_t s = 0; s < std::size(settings.lteSwitches); ++s) {
+        settings.lteSwitches[s] = lab.Byte(kLteEtSwitchesOffset + s);
+        settings.nrSwitches[s] = lab.Byte(kNrEtSwitchesOffset + s);
+    }
+    settings.psuType = static_cast<int32_t>(lab.U32(LabStartConfigImage::kPsuTypeOffset));
+    return settings;
+}
+
+int32_t RunEtLabTuningV7(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+    std::unique_ptr<CMmrfEtLabTuningV7> item(
+        new CMmrfEtLabTuningV7(&handle, handle.GetHandleId(), ratField));
+    item->SetRunSettings(EtLabTuningRunSettingsOf(handle.GetLabStartConfig()));
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The APT smart characterisation takes its RAT selector (0 LTE, 1 NR) and its RAT's two search
+// flags.
+int32_t RunAptSmartCharV9(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+    const LabStartConfigImage& lab = handle.GetLabStartConfig();
+    const bool nr = ratField != 0;
+    AptSearchFlags flags;
+    flags.paBiasSearch =
+        lab.Flag(nr ? LAB_FLAG_NR_APT_PA_BIAS_SEARCH : LAB_FLAG_LTE_APT_PA_BIAS_SEARCH);
+    flags.vpaSearch = lab.Flag(nr ? LAB_FLAG_NR_APT_VPA_SEARCH : LAB_FLAG_LTE_APT_VPA_SEARCH);
+    std::unique_ptr<CMmrfAptSmartCharV9> item(new CMmrfAptSmartCharV9(
+        &handle, handle.GetHandleId(), static_cast<uint8_t>(ratField), flags));
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
@@ -273,26 +314,28 @@ const LabItemRow kTputRows[] = {
     {"CWcdmaTPutTuningV5Class", 0, &TputApplies<2>, nullptr},
 };
 const LabItemRow kAptSmartRows[] = {
-    {"CMmrfAptSmartCharV9", kAptLte, &AptSmartLteApplies, nullptr},
-    {"CMmrfAptSmartCharV9", kAptNr, &AptSmartNrApplies, nullptr},
+    {"CMmrfAptSmartCharV9", kAptLte, &AptSmartLteApplies, &RunAptSmartCharV9},
+    {"CMmrfAptSmartCharV9", kAptNr, &AptSmartNrApplies, &RunAptSmartCharV9},
 };
 const LabItemRow kEtSmartRows[] = {
-    {"CMmrfEtLabTuningV7", kLte, &EtTuningV7LteApplies, nullptr},
+    {"CMmrfEtLabTuningV7", kLte, &EtTuningV7LteApplies, &RunEtLabTuningV7},
     {"CMmrfEtSmartCharV8", kLte, &EtSmartV8LteApplies, nullptr},
     {"CMmrfEtSmartCharV9r2", kLte, &EtSmartV9r2LteApplies, nullptr},
-    {"CMmrfEtFuncCheckV8", kLte, &EtFuncCheckLteApplies, nullptr},
-    {"CMmrfEtLabTuningV7", kNr, &EtTuningV7NrApplies, nullptr},
+    {"CMmrfEtFuncCheckV8", kLte, &EtFuncCheckLteApplies,
+     &RunLabCalibrationItem<CMmrfEtFuncCheckV8>},
+    {"CMmrfEtLabTuningV7", kNr, &EtTuningV7NrApplies, &RunEtLabTuningV7},
     {"CMmrfEtSmartCharV8", kNr, &EtSmartV8NrApplies, nullptr},
     {"CMmrfEtSmartCharV9r2", kNr, &EtSmartV9r2NrApplies, nullptr},
-    {"CMmrfEtFuncCheckV8", kNr, &EtFuncCheckNrApplies, nullptr},
+    {"CMmrfEtFuncCheckV8", kNr, &EtFuncCheckNrApplies, &RunLabCalibrationItem<CMmrfEtFuncCheckV8>},
 };
 const LabItemRow kDpdSmartRows[] = {
     {"CMmrfDpdSmartCharV9", kLte, &DpdSmartV9LteApplies, nullptr},
     {"CMmrfDpdSmartCharV8", kLte, &DpdSmartV8LteApplies, nullptr},
-    {"CMmrfDpdSmartCharV7", kLte, &DpdSmartV7LteApplies, nullptr},
+    {"CMmrfDpdSmartCharV7", kLte, &DpdSmartV7LteApplies,
+     &RunLabCalibrationItem<CMmrfDpdSmartCharV7>},
     {"CMmrfDpdSmartCharV9", kNr, &DpdSmartV9NrApplies, nullptr},
     {"CMmrfDpdSmartCharV8", kNr, &DpdSmartV8NrApplies, nullptr},
-    {"CMmrfDpdSmartCharV7", kNr, &DpdSmartV7NrApplies, nullptr},
+    {"CMmrfDpdSmartCharV7", kNr, &DpdSmartV7NrApplies, &RunLabCalibrationItem<CMmrfDpdSmartCharV7>},
 };
 const LabItemRow kEtLabCharRows[] = {
     {"CMmrfEtLabCharV9", kLte, &EtLabCharApplies, nullptr},

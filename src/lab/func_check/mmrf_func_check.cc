@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 
+#include "foundation/common/file_helpers.h"
 #include "foundation/log/quor_log.h"
+#include "handle/item_log_files.h"
+#include "lab/et_lab/et_lab_tuning_v7_rules.h"
 #include "lab/func_check/func_check_config_rows.h"
 #include "lab/smart/smart_char_rules.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
@@ -729,7 +733,10 @@ void CMmrfFuncCheck::WaitForChamber(int16_t target) {
                 ++inTolerance;
             }
         }
-        Log(id, "Target temperature: %d, chamber temperature: %.2f", target, reading);
+        const std::string progress = func_check::FormatLine(
+            "Target temperature: %d, chamber temperature: %.2f", target, reading);
+        Log(id, "%s", progress.c_str());
+        Owner().NotifyStatusText(progress.c_str());
         if (inTolerance >= kChamberInTolerance) {
             break;
         }
@@ -760,6 +767,7 @@ void CMmrfFuncCheck::CheckFunctionality() {
         }
         for (const FuncCheckBand& b : m_bandPlan) {
             m_cursor.band = b.band;
+            OpenBandFiles(b.band, t, temperature);
             m_rfKpiSection =
                 func_check::FormatLine("[Functionality RF KPI Temperature %d]", temperature);
             m_decisionSection =
@@ -781,7 +789,31 @@ void CMmrfFuncCheck::CheckFunctionality() {
                     CheckByCbwSubband(f);
                 }
             }
+            Owner().CloseFirstReportFile();
         }
+    }
+}
+
+// Each band reports into its own CSV file and, when several bands run, logs into its own log
+// file, both named after the calibration result and placed in the result folder.
+void CMmrfFuncCheck::OpenBandFiles(uint16_t band, size_t temperatureIndex, int16_t temperature) {
+    const StartConfigImage& start = Owner().GetStartConfig();
+    const wchar_t* folder = start.Path(StartConfigImage::kResultFolder);
+    const wchar_t* result = start.Path(StartConfigImage::kCalResultPath);
+    const std::optional<std::wstring> csv = et_tuning::BandReportPath(
+        folder != nullptr ? folder : L"", result != nullptr ? result : L"", m_ratName, band,
+        PathSeparatorChar());
+    if (!csv || !Owner().SwitchFirstReportFile(*csv)) {
+        LogError(GetHandleId(), "%s: the report file of band %d cannot be opened",
+                 m_variant.className, band);
+        Throw(3000);
+    }
+    IItemLogFiles* logs = dynamic_cast<IItemLogFiles*>(&Owner());
+    if (m_bandPlan.size() > 1 && logs != nullptr) {
+        // Same length as the CSV name: only the extension differs.
+        logs->SwitchLogFile(csv->substr(0, csv->size() - 3) + L"log");
+        Log(GetHandleId(), "Test Temperature[%d]: %d", static_cast<int>(temperatureIndex),
+            temperature);
     }
 }
 
@@ -838,12 +870,14 @@ void CMmrfFuncCheck::CheckByCbwSubband(const FuncCheckFebw& febw) {
                             Owner().CheckIfUserTerminate();
                             m_cursor.rbPattern = q;
                             ConvertRbPattern(scsIdx, bwIdx, tc.mcsMode, q);
-                            Log(id,
+                            const std::string progress = func_check::FormatLine(
                                 "%s RF KPI Band: %d, Route: %d, CBW: %.1f, Freq: %d, %s, Test "
                                 "Case: %d, Test Power: %.1f, RB: %d",
                                 m_ratName, m_cursor.band, m_cursor.compRoute, m_cursor.cbwMhz,
                                 static_cast<int>(m_cursor.freqKhz),
                                 lut == 0 ? "OTFC LUT" : "Default LUT", tc.testCaseNo, power, q);
+                            Log(id, "%s", progress.c_str());
+                            Owner().NotifyStatusText(progress.c_str());
                             RfKpiTest(j, febw.maxTxPower);
                         }
                     }

@@ -98,6 +98,7 @@ class CMmrfFuncCheck : public CMmrfEtLabCommonV7 {
     void CheckWaveform();
     void CheckFunctionality();
     void WaitForChamber(int16_t target);
+    void OpenBandFiles(uint16_t band, size_t temperatureIndex, int16_t temperature);
     void CheckByCbwSubband(const func_check::FuncCheckFebw& febw);
     void SelectLut(uint8_t lut);
     void LtePresettingInstrument(uint16_t band, uint8_t bwIdx);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QUORCalibrationLibrary.h"
+#include "handle/exports/lab_start_test_support.h"
 #include "handle/exports/production_run_test_support.h"
 #include "handle/lab_start_config.h"
 #include "quorsim/capability.h"
@@ -27,48 +28,6 @@ constexpr uint32_t kPsuType = 3;
 // LTE item lte_generation_version: capable, generation 2 (older than lab tuning needs).
 constexpr size_t kLteGenerationItem = 22;
 constexpr uint32_t kLteGeneration2 = (2u << 2) | 1u;
-
-// The lab record over the files of a private folder, every flag off.
-struct LabDut {
-    LabDut() {
-        cfg = files.WideFile("run.cfg");
-        ini = files.WideFile("run.ini");
-        log = files.WideFile("run.log");
-        cal = files.WideFile("run.cal");
-        record.dutIndex = 0;
-        record.cfgPath = cfg.c_str();
-        record.iniPath = ini.c_str();
-        record.logPath = log.c_str();
-        record.calResultPath = cal.c_str();
-        record.psuDeviceType = kPsuType;
-        record.gsmDeviceType = 5;
-        record.wcdmaDeviceType = 5;
-        record.lteDeviceType = 5;
-        narrow = {WideToUtf8(cfg), WideToUtf8(ini), WideToUtf8(log), WideToUtf8(cal)};
-    }
-    void Set(size_t offset) { record.labFlags[offset - QUORCAL_LAB_FLAGS_OFFSET] = 1; }
-    int32_t Start() {
-        return QUORCalibrationLibrary_LabTuning_StartW(kId, &record, nullptr, nullptr);
-    }
-    // The ANSI form of the same record.
-    int32_t StartAnsi() {
-        S_LAB_TUNING_START_CONFIG_A a{};
-        a.cfgPath = narrow[0].c_str();
-        a.iniPath = narrow[1].c_str();
-        a.logPath = narrow[2].c_str();
-        a.calResultPath = narrow[3].c_str();
-        a.psuDeviceType = record.psuDeviceType;
-        a.gsmDeviceType = record.gsmDeviceType;
-        a.wcdmaDeviceType = record.wcdmaDeviceType;
-        a.lteDeviceType = record.lteDeviceType;
-        std::memcpy(a.labFlags, record.labFlags, sizeof a.labFlags);
-        return QUORCalibrationLibrary_LabTuning_Start(kId, &a, nullptr, nullptr);
-    }
-    StartFiles files;
-    std::wstring cfg, ini, log, cal;
-    std::vector<std::string> narrow;
-    S_LAB_TUNING_START_CONFIG record{};
-};
 
 class LabTuningStart : public ::testing::Test {
   protected:
@@ -109,7 +68,7 @@ class LabTuningStart : public ::testing::Test {
 };
 
 TEST_F(LabTuningStart, ConnectsInstrumentAndPowerSupplyAndRunsEveryStepWithNothingToDo) {
-    LabDut dut;
+    LabDut dut(kId, kPsuType);
     Init();
     EXPECT_EQ(dut.Start(), 0);
     const std::vector<std::string> calls = Calls();
@@ -153,16 +112,14 @@ TEST_F(LabTuningStart, EachStepsRowOfAClassNotBuiltRefusesByNameAndEndsTheRun) {
     };
     const Case cases[] = {
         {LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP, "CLteCrystalAfcSweepClass", false},
-        {LAB_FLAG_LTE_APT_PA_BIAS_SEARCH, "CMmrfAptSmartCharV9", true},
-        {LAB_FLAG_LTE_ET_FUNC_CHECK, "CMmrfEtFuncCheckV8", true},
-        {LAB_FLAG_LTE_DPD_FUNC_CHECK, "CMmrfDpdSmartCharV7", true},
+        {LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH, "CMmrfDpdSmartCharV8", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.itemClass);
         quorsim::ResetBench();
         ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(static_cast<int>(kId), "GsmEdgeGen7Lte"));
         g_received = Received{};
-        LabDut dut;
+        LabDut dut(kId, kPsuType);
         dut.Set(c.flag);
         Init();
         EXPECT_EQ(dut.Start(), 1);
@@ -176,7 +133,7 @@ TEST_F(LabTuningStart, EachStepsRowOfAClassNotBuiltRefusesByNameAndEndsTheRun) {
 }
 
 TEST_F(LabTuningStart, AFirstStepThatFailsLeavesTheOtherTwelveUnrun) {
-    LabDut dut;
+    LabDut dut(kId, kPsuType);
     dut.Set(LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP);
     dut.Set(LAB_FLAG_LTE_ET_BIAS);
     Init();
@@ -189,7 +146,7 @@ TEST_F(LabTuningStart, AFirstStepThatFailsLeavesTheOtherTwelveUnrun) {
 TEST_F(LabTuningStart, APhoneOlderThanLabTuningIsRefusedBeforeAnythingIsConnected) {
     quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kLteGenerationItem,
                                                kLteGeneration2);
-    LabDut dut;
+    LabDut dut(kId, kPsuType);
     Init();
     EXPECT_EQ(dut.Start(), 1);
     const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
@@ -201,7 +158,7 @@ TEST_F(LabTuningStart, APhoneOlderThanLabTuningIsRefusedBeforeAnythingIsConnecte
 }
 
 TEST_F(LabTuningStart, APowerSupplyThatCannotBeInitialisedFailsTheRunWith5001) {
-    LabDut dut;
+    LabDut dut(kId, kPsuType);
     Init();
     QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
     quorsim::FailureSpec spec;
@@ -229,7 +186,7 @@ TEST_F(LabTuningStart, ThePathDelayFlagRunsTheEtLabDelayItemOnAnEtV7Phone) {
     quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kEtModuleSupportItem,
                                                (4u << 2) | 1u);
     quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kEtSpecialFunctionItem, 1u);
-    LabDut dut;
+    LabDut dut(kId, kPsuType);
     dut.Set(LAB_FLAG_LTE_ET_PATH_DELAY);
     Init();
     EXPECT_EQ(dut.Start(), 1);
@@ -266,7 +223,7 @@ TEST_F(LabTuningStart, TheDpdDelayFlagsRunTheirDelaySearchItems) {
                                                        c.lteDpdWord);
         }
         g_received = Received{};
-        LabDut dut;
+        LabDut dut(kId, kPsuType);
         dut.Set(c.flag);
         Init();
         EXPECT_EQ(dut.Start(), 1);
@@ -279,20 +236,24 @@ TEST_F(LabTuningStart, TheDpdDelayFlagsRunTheirDelaySearchItems) {
     }
 }
 
-// The ANSI record reaches the flags after 0x4A too: the APT smart characterisation flag runs
-// its row (and is refused, its class not being built) instead of being dropped.
+// The ANSI record reaches the flags after 0x4A too: the last one, the NR APT VPA search, builds
+// its item (whose run then fails) instead of being dropped.
 TEST_F(LabTuningStart, TheAnsiStartCarriesEveryLabFlag) {
-    LabDut dut;
+    LabDut dut(kId, kPsuType);
     dut.Set(LAB_FLAG_NR_APT_VPA_SEARCH);
     Init();
     EXPECT_EQ(dut.StartAnsi(), 1);
-    EXPECT_NE(RefusedClass().find("CMmrfAptSmartCharV9"), std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+    const std::string log = dut.files.Log();
+    const size_t step = log.find("EnableEtLabTuning: 0");
+    ASSERT_NE(step, std::string::npos);
+    EXPECT_NE(log.find("m_ratSel 1", step), std::string::npos);
     EXPECT_EQ(QUORCalibrationLibrary_LabTuning_Start(32, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(QUORCalibrationLibrary_LabTuning_StartW(kId, nullptr, nullptr, nullptr), 1);
 }
 
 TEST_F(LabTuningStart, AStartOnAFreeSlotIsRefusedWithoutACall) {
-    LabDut dut;
+    LabDut dut(kId, kPsuType);
     EXPECT_EQ(dut.Start(), 1);
     EXPECT_TRUE(Calls().empty());
 }
@@ -308,7 +269,7 @@ TEST_F(LabTuningStart, EachCallOfAPassingLabRunFailedOnItsOwnFailsTheRun) {
         quorsim::ResetBench();
         g_received = Received{};
         ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(static_cast<int>(kId), "GsmEdgeGen7Lte"));
-        dut.emplace();
+        dut.emplace(kId, kPsuType);
         Init();
     };
     reset();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "items/lte/lte_item_test_support.h"
+#include "lab/func_check/func_check_bench_truth.h"
 #include "lab/func_check/mmrf_dpd_smart_char_v7.h"
 #include "lab/func_check/mmrf_et_func_check_v8.h"
 #include "platform/sibling_calls.h"
@@ -33,10 +35,11 @@ namespace etdpd = quorsim::etdpd;
 namespace fc = quorsim::func_check;
 using lte_testing::LteItemTest;
 
-constexpr uint32_t kB1[5] = {1925000, 1937000, 1950000, 1962000, 1975000};
-constexpr uint32_t kB41[2] = {2506000, 2593000};
-constexpr double kFloorDbc = -45.0;
-constexpr double kEvmFloorPct = 2.0;
+using func_check_testing::kB1;
+using func_check_testing::kB41;
+using func_check_testing::kEvmFloorPct;
+using func_check_testing::kFloorDbc;
+using func_check_testing::Route;
 constexpr double kWantedOffsetDb = 0.5;  // the CFG's BAND1 and BAND41 wanted-power offsets
 constexpr float kPowerDbm = 23.0f;
 
@@ -51,21 +54,6 @@ std::vector<std::string> Fields(const std::string& line) {
     return out;
 }
 
-etdpd::RouteTruth Route(uint16_t band, uint16_t route, const uint32_t* subBands) {
-    etdpd::RouteTruth truth;
-    truth.rat = etdpd::EtRat::kLte;
-    truth.band = band;
-    truth.compRoute = route;
-    for (int s = 0; s < etdpd::kSubBands; ++s) {
-        truth.subBandKhz[s] = subBands[s];
-    }
-    truth.rbCaseRbs[0] = 50;
-    truth.aclrFloorDbc = kFloorDbc;
-    truth.evmFloorPct = kEvmFloorPct;
-    truth.vpaDefault = 4.5;  // headroom at 23 dBm: no clipping
-    return truth;
-}
-
 class FuncCheckTest : public LteItemTest {
   protected:
     void SetUp() override {
@@ -73,6 +61,19 @@ class FuncCheckTest : public LteItemTest {
         truth_ = fc::FuncCheckTruth{};
         pa_ = etdpd::PhoneTruth{};
         handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+        // Each band's files go into the test's folder, named after "run.cal".
+        cal_ = folder_.WideFile("run.cal");
+        results_ = Utf8ToWide(folder_.Path());
+        S_START_CONFIG start{};
+        start.calResultPath = cal_.c_str();
+        start.resultFolder = results_.c_str();
+        handle_->StartConfig().Assign(start);
+        // A test that sets up again starts without the band files of its first run.
+        for (const char* band : {"run_LTE_band_1", "run_LTE_band_41"}) {
+            for (const char* extension : {".csv", ".log"}) {
+                std::remove(folder_.File(std::string(band) + extension).c_str());
+            }
+        }
         ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
         S_INSTRUMENT_START_RECORD record{};
         ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
@@ -86,39 +87,9 @@ class FuncCheckTest : public LteItemTest {
         const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
         std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
         SetGeneration(5);
-        const uint32_t b41Bands[4] = {kB41[0], kB41[1], 2650000, 2680000};
-        pa_.routes = {Route(1, 0, kB1), Route(41, 26, b41Bands)};
+        pa_.routes = {Route(1, 0, kB1), Route(41, 26, func_check_testing::kB41SubBands)};
         etdpd::SetTruth(Id(), pa_);
-        // Two pages: band 1 on the first, band 41 on the second.
-        truth_.entriesPerPage = 1;
-        fc::ParameterEntry b1;
-        b1.band = 1;
-        b1.compRoute = 0;
-        b1.freqKhz[3].assign(std::begin(kB1), std::end(kB1));
-        fc::ParameterEntry b41;
-        b41.band = 41;
-        b41.compRoute = 26;
-        b41.freqKhz[3].assign(std::begin(kB41), std::end(kB41));
-        truth_.entries = {b1, b41};
-        // OTFC clearly better at f0 and f1, worse at f2 and f3; the Default LUT's power off
-        // by 2 dB (beyond the 1 dB tolerance) at f4.
-        const double otfcShift[5] = {-3.0, -2.0, 2.0, 1.0, -3.0};
-        for (int k = 0; k < 5; ++k) {
-            fc::FrequencyKpi row;
-            row.band = 1;
-            row.ulKhz = kB1[k];
-            row.otfc.aclrDb = otfcShift[k];
-            row.defaultLut.powerErrorDb = k == 4 ? 2.0 : 0.0;
-            truth_.kpi.push_back(row);
-        }
-        // Band 41: the OTFC LUT clearly better at both frequencies.
-        for (uint32_t f : kB41) {
-            fc::FrequencyKpi row;
-            row.band = 41;
-            row.ulKhz = f;
-            row.otfc.aclrDb = -3.0;
-            truth_.kpi.push_back(row);
-        }
+        truth_ = func_check_testing::TwoBandTruth();
         fc::SetTruth(Id(), truth_);
         UseCheckCfg();
     }
@@ -184,13 +155,21 @@ class FuncCheckTest : public LteItemTest {
         return result;
     }
 
-    // The report lines under a section, in order (the section's header first).
+    // The text of a file of the test's folder ("" when it does not exist).
+    std::string FileText(const std::string& name) {
+        return testing_support::ReadFile(folder_.File(name));
+    }
+    // The report lines under a section, in order (the section's header first), over the run's
+    // report and then each band's report file.
     std::vector<std::string> Section(const std::string& name) {
         handle_->FlushReports(false);
+        std::string text = FileText("run.csv");
+        for (const char* band : {"run_LTE_band_1.csv", "run_LTE_band_41.csv"}) {
+            text += FileText(band);
+        }
         std::vector<std::string> lines;
         bool inside = false;
-        for (const std::string& line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        for (const std::string& line : testing_support::SplitLines(text)) {
             if (!line.empty() && line[0] == '[') {
                 inside = line == name;
                 continue;
@@ -247,6 +226,7 @@ class FuncCheckTest : public LteItemTest {
 
     etdpd::PhoneTruth pa_;
     fc::FuncCheckTruth truth_;
+    std::wstring cal_, results_;
     std::unique_ptr<CMmrfFuncCheck> item_;
     int32_t code_ = 0;
     std::string detail_;
@@ -313,6 +293,64 @@ TEST_F(FuncCheckTest, DecisionsFollowTheBenchLutsAndAnErrorMakesTheRowError) {
     }
     // The chamber was driven to each temperature in turn.
     EXPECT_EQ(fc::SeenBy(Id()).chamberTargets, (std::vector<float>{25.0f, 45.0f}));
+}
+
+// Each band reports into "<result folder>/<cal stem>_LTE_band_<band>.csv" and, with two bands,
+// logs into its own "..._band_<band>.log": band 1's files hold band 1 only, at each temperature.
+TEST_F(FuncCheckTest, EachBandHasItsOwnReportAndLogFile) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    handle_->FlushReports(false);
+    handle_->FlushLog();
+    const struct {
+        const char* csv;
+        const char* log;
+        const char* row;    // the start of the band's Decision rows
+        const char* other;  // the other band's
+        const char* kpi;    // a progress text of the band
+    } bands[] = {
+        {"run_LTE_band_1.csv", "run_LTE_band_1.log", "1,0,0,10.0,", "41,26,",
+         "LTE RF KPI Band: 1, Route: 0, CBW: 10.0"},
+        {"run_LTE_band_41.csv", "run_LTE_band_41.log", "41,26,0,10.0,", "1,0,",
+         "LTE RF KPI Band: 41, Route: 26, CBW: 10.0"},
+    };
+    for (const auto& b : bands) {
+        SCOPED_TRACE(b.csv);
+        const std::string csv = FileText(b.csv);
+        for (int t : {25, 45}) {
+            const std::string section =
+                "[Functionality Decision Temperature " + std::to_string(t) + "]";
+            const size_t at = csv.find(section);
+            ASSERT_NE(at, std::string::npos) << t;
+            EXPECT_NE(csv.find(std::string("\n") + b.row, at), std::string::npos) << t;
+        }
+        EXPECT_EQ(csv.find(std::string("\n") + b.other), std::string::npos);
+        const std::string log = FileText(b.log);
+        EXPECT_NE(log.find("Test Temperature[0]: 25"), std::string::npos);
+        EXPECT_NE(log.find("Test Temperature[1]: 45"), std::string::npos);
+        EXPECT_NE(log.find(b.kpi), std::string::npos);
+    }
+    EXPECT_EQ(FileText("run_LTE_band_1.log").find("RF KPI Band: 41"), std::string::npos);
+    // The run's own report keeps no band's rows.
+    EXPECT_EQ(FileText("run.csv").find("[Functionality Decision"), std::string::npos);
+}
+
+// With one band the log file is never switched; a band file that cannot be opened is 3000.
+TEST_F(FuncCheckTest, OneBandKeepsTheLogAndAnUnopenableBandFileIs3000) {
+    UseCfg(General("Temperature = 25\n", "1") + Common("") + TestCase(1, "BAND1") +
+           "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    handle_->FlushReports(false);
+    EXPECT_NE(FileText("run_LTE_band_1.csv").find("[Functionality Decision Temperature 25]"),
+              std::string::npos);
+    EXPECT_EQ(FileText("run_LTE_band_1.log"), "");
+
+    const std::wstring missing = results_ + L"/no such folder";
+    S_START_CONFIG start{};
+    start.calResultPath = cal_.c_str();
+    start.resultFolder = missing.c_str();
+    handle_->StartConfig().Assign(start);
+    EXPECT_NE(Run(), 0u);
+    EXPECT_EQ(code_, 3000);
 }
 
 TEST_F(FuncCheckTest, WithoutThePowerErrorTheDefaultRangeWidensToF1ToF4) {
@@ -596,16 +634,11 @@ TEST_F(FuncCheckTest, GenerationSevenSendsTheTxVerifyIndexOfEachCompRoute) {
     const auto useGenerationSeven = [&](bool mapBoth) {
         UseElvaBands({1, 41});
         quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
-        const auto verifyRecord = [](uint16_t verifyIdx, uint16_t compRoute) {
-            std::array<uint8_t, 28> record{};
-            std::memcpy(record.data(), &verifyIdx, 2);
-            std::memcpy(record.data() + 14, &compRoute, 2);
-            return record;
-        };
         profile.lists[0][1].clear();
-        quorsim::dynamic::Append(&profile.lists[0][1], verifyRecord(7, 0));
+        quorsim::dynamic::Append(&profile.lists[0][1], func_check_testing::TxVerifyRecord(7, 0));
         if (mapBoth) {
-            quorsim::dynamic::Append(&profile.lists[0][1], verifyRecord(9, 26));
+            quorsim::dynamic::Append(&profile.lists[0][1],
+                                     func_check_testing::TxVerifyRecord(9, 26));
         }
         quorsim::dynamic::SetProfile(Id(), profile);
         pa_.routes[0].compRoute = 7;
