@@ -44,7 +44,7 @@ class LteNsftBenchTxReportsTest : public target_testing::DynamicPhoneTest {
     // Switches, cases, routes less the bypassed ones, the wanted-power offsets; false when a
     // phone call on the way failed.
     static bool Configure(Owner& o, std::vector<LteNsftTestCase>& list, LteNsftTxCheckCriteria& c) {
-        LteNsftCommonConfig common;
+        LteNsftDelegatorCommonConfig common;
         o.delegator.ParseCommonConfig(common);
         o.delegator.ParseTxCheckCriteria(c);
         o.delegator.ParseTestCaseConfig(list, 300);
