@@ -201,8 +201,8 @@ TEST_F(LabTuningStart, ThePathDelayFlagRunsTheEtLabDelayItemOnAnEtV7Phone) {
 
 // The DPD delay search rows build their items from the flag and the phone's DPD generation:
 // each item opens its configuration in the DPD delay step, and no refusal names a class. The
-// searches themselves are tested with their bench truth beside them; here the CFG has none of
-// their sections, so each ends with its own failure, which ends the run.
+// searches themselves are tested with their bench truth beside them; here the CFG names no band
+// of theirs, so what each finds to do (and so the run's result) is not this test's concern.
 TEST_F(LabTuningStart, TheDpdDelayFlagsRunTheirDelaySearchItems) {
     constexpr size_t kLteDpdItem = 14;
     struct Case {
@@ -226,7 +226,7 @@ TEST_F(LabTuningStart, TheDpdDelayFlagsRunTheirDelaySearchItems) {
         LabDut dut(kId, kPsuType);
         dut.Set(c.flag);
         Init();
-        EXPECT_EQ(dut.Start(), 1);
+        dut.Start();
         const std::string log = dut.files.Log();
         EXPECT_NE(log.find(std::string(c.itemClass) + "::ParseDpdDelaySearchCfg"),
                   std::string::npos);

@@ -179,8 +179,8 @@ TEST_F(LibraryRunTest, TheTaskListFrequencyTestAndLabFormsRunThroughTheirExports
          {"--test-frequency", "6:1:18300", "--item", "LTE_NSFT_TX"},
          "QUORCalibrationLibrary_TestWithFrequency_DeInit(): Wait end"},
         {"lab tuning",
-         {"--item", "LAB_C2K_DPD_DELAY_SEARCH", "--psu-type", "3"},
-         "CC2kDpdDelaySearchV3Class is not built in this library"},
+         {"--item", "LAB_LTE_CRYSTAL_AFC_SWEEP", "--psu-type", "3"},
+         "CLteCrystalAfcSweepClass is not built in this library"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
