@@ -74,4 +74,13 @@ bool CreateFolders(const std::string& path, std::string* reason) {
     return true;
 }
 
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    // A hard link fails when the name is taken, so nothing can slip in between a check and
+    // the rename.
+    if (link(from.c_str(), to.c_str()) != 0)
+        return false;
+    unlink(from.c_str());
+    return true;
+}
+
 }  // namespace QUORCalibrationLibrary

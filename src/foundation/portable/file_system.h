@@ -26,4 +26,8 @@ std::string FileIdentity(const std::string& path);
 // reason, when it cannot, or when the path names something that is not a folder.
 bool CreateFolders(const std::string& path, std::string* reason);
 
+// Gives the file `from` the name `to`, unless a file of that name exists already (it is never
+// replaced). False when the file was not renamed.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+
 }  // namespace QUORCalibrationLibrary

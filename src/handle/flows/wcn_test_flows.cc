@@ -2,6 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "handle/flows/adb_commands.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/library_handle.h"
 #include "items/base/config_rows.h"
@@ -135,6 +136,7 @@ int32_t RunBtCalibration(QUORCalibrationLibrary_HANDLE& handle, int32_t calType)
     CQuorInfoStatus info(kInfoStart, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_BT,
                          nullptr);
     handle.ReportErrorStatus(info);
+    AirplaneModeGuard airplane(handle, EnterAirplaneModeIfConfigured(handle));
     Log(id, "Bluetooth_Cal_Type = %u", static_cast<unsigned>(calType));
     const S_WCN_TXRX_TEST_PARAMETERS& switches = handle.GetWcnTxRxTestParameters();
     BtCloser closer(id);
@@ -156,6 +158,8 @@ int32_t RunBtCalibration(QUORCalibrationLibrary_HANDLE& handle, int32_t calType)
     Log(id, crystal ? "BT CrystalTrim PASS" : "BT PowerCal PASS");
     info.SetInfo(kInfoSuccess, nullptr);
     handle.ReportErrorStatus(info);
+    closer.Close();
+    airplane.Leave();
     return 0;
 }
 
@@ -346,14 +350,26 @@ struct WifiCalFlow {
     const char* flagName;  // as the flag line names it
     int32_t wlanCalType;
     const char* passLine;
+    const char* itemLine;  // after the command set's name
+    bool pullsNvramFile;
 };
 
 constexpr WifiCalFlow kWifiCrystalTrimFlow{
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWIFI_CrystalTrim",
-    START_FLAG_WLAN_CRYSTAL_TRIM, "b_wcn_wifi_crystal_trim", 9, "WIFI CrystalTrim TEST PASS"};
+    START_FLAG_WLAN_CRYSTAL_TRIM,
+    "b_wcn_wifi_crystal_trim",
+    9,
+    "WIFI CrystalTrim TEST PASS",
+    "Crystal Trim",
+    false};
 constexpr WifiCalFlow kWifiPowerCalFlow{
-    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWIFI_PowerCal", START_FLAG_WLAN_CAL,
-    "b_wcn_wlan_cal", wifi_cal::kPowerCalibrationFlow, "WIFI PowerCal PASS"};
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWIFI_PowerCal",
+    START_FLAG_WLAN_CAL,
+    "b_wcn_wifi_cal",
+    wifi_cal::kPowerCalibrationFlow,
+    "WIFI PowerCal PASS",
+    "Power Calibration",
+    true};
 
 struct WifiCalFacts {
     bool rvx = false;
@@ -427,6 +443,8 @@ int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle) {
     if (!any) {
         return 0;
     }
+    // Left on when a radio failed under a bypass as well; switched off again on every way out.
+    AirplaneModeGuard airplane(handle, EnterAirplaneModeIfConfigured(handle));
     outcome = ConnectivityOutcome{};
     for (const WcnNsftRow& row : WcnNsftRows()) {
         if (!start.Flag(static_cast<E_START_CONFIG_FLAG>(row.itemFlag))) {
@@ -448,6 +466,7 @@ int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle) {
         }
         throw outcome.errorStatus;
     }
+    airplane.Leave();
     return 0;
 }
 
@@ -465,6 +484,7 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
     CQuorInfoStatus info(kInfoStart, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
                          nullptr);
     handle.ReportErrorStatus(info);
+    AirplaneModeGuard airplane(handle, EnterAirplaneModeIfConfigured(handle));
     CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
                             nullptr);
     const QUOR_RESULT opened = ReturnedCalls().SP_QUOR_WIFI_OPEN_r(handleId, kWifiOpenTimeoutMs);
@@ -499,6 +519,7 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
         RefuseClassNotBuilt(handle, status, flow.name,
                             row != nullptr ? row->itemClass : "CWifiCalClass");
     }
+    Log(id, "Run %s %s", facts.rvx ? "WIFICORMRVX" : "WIFIBEXOQUOR", flow.itemLine);
     const std::unique_ptr<IWcnInterface> item = row->make(handle, facts);
     const uint32_t result = item->Run();
     Log(id, "QuorCalLibRes = wifiCal->Run() = %u", result);
@@ -513,6 +534,9 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
     Log(id, "%s", flow.passLine);
     info.SetInfo(kInfoSuccess, nullptr);
     handle.ReportErrorStatus(info);
+    airplane.Leave();
+    if (flow.pullsNvramFile)
+        PullWifiNvramFileIfConfigured(handle);
     return 0;
 }
 

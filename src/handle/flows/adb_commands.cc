@@ -1,0 +1,147 @@
+#include "handle/flows/adb_commands.h"
+
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/child_process.h"
+#include "foundation/portable/file_system.h"
+#include "foundation/portable/operator_message.h"
+#include "foundation/portable/platform_time.h"
+#include "foundation/portable/text_conversion.h"
+#include "foundation/status/error_detail.h"
+#include "handle/library_handle.h"
+#include "wcn/wifi_rvx_cr_dump.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr char kDisplayFlow[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::OpenOrCloseDisplay1";
+constexpr char kNotifyCaption[] = "Notify";
+constexpr char kPhoneNvramFile[] = "/mnt/vendor/nvdata/APCFG/APRDEB/WIFI";
+
+const AdbCommand kAirplaneOn{true, {"settings", "put", "global", "airplane_mode_on", "1"}};
+const AdbCommand kAirplaneOff{true, {"settings", "put", "global", "airplane_mode_on", "0"}};
+const AdbCommand kAirplaneBroadcast{
+    true, {"am", "broadcast", "-a", "android.intent.action.AIRPLANE_MODE"}};
+
+std::vector<std::string> Arguments(const AdbCommand& command) {
+    std::vector<std::string> arguments;
+    if (command.shell)
+        arguments.push_back("shell");
+    arguments.insert(arguments.end(), command.words.begin(), command.words.end());
+    return arguments;
+}
+
+bool Switched(QUORCalibrationLibrary_HANDLE& handle, const ConfigRow& row) {
+    TIniFile* cfg = handle.GetCfg();
+    if (cfg == nullptr || !cfg->SectionExists(row.section))
+        return false;
+    CQuorErrorStatus status;
+    return ConfigReader(cfg, status).Text(row).find('Y') != std::string::npos;
+}
+
+}  // namespace
+
+bool RunAdbCommand(uint32_t handleId, const AdbCommand& command) {
+    const std::string folder = HostProgramFolder();
+    if (folder.empty())
+        return false;
+    const std::string program = folder + HostProgramFileName("adb");
+    const std::vector<std::string> arguments = Arguments(command);
+    std::string line = program;
+    for (const std::string& word : arguments)
+        line += " " + word;
+    LogNoHeader(handleId, "MAXThreadnumbers = 1,ADB = %s", line.c_str());
+    const ChildProcessOutcome outcome = RunChildProcess(program, arguments, kAdbTimeoutMs);
+    if (!outcome.started) {
+        ShowOperatorMessage("Unable to open program: adb.exe!", kNotifyCaption);
+        return false;
+    }
+    PauseMilliseconds(kAdbPauseMs);
+    if (outcome.timedOut) {
+        LogError(handleId, "ADB did not end within %u ms and was stopped", kAdbTimeoutMs);
+        return false;
+    }
+    if (outcome.exitCode != 0) {
+        // Several phones on one host, a phone that is not there or a refused command: the
+        // change did not happen, so the flow must not go on as if it had.
+        LogError(handleId, "ADB ended with code %d", outcome.exitCode);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+[[noreturn]] void FailAdbCommand(QUORCalibrationLibrary_HANDLE& handle) {
+    const uint32_t id = handle.GetHandleId();
+    ShowOperatorMessage("Execute ADB Command WcnInterface Fail!", kNotifyCaption);
+    LogNoHeader(id, "Execute ADB Command WcnInterface Fail!");
+    CQuorErrorStatus status;
+    status.SetError(4001, ErrorDetailCommand(" Execute ADB Command WcnInterface Fail", 0).c_str());
+    LogError(id, "%s() %s", kDisplayFlow, status.GetStatusText());
+    handle.ReportErrorStatus(status);
+    throw status;
+}
+
+}  // namespace
+
+void OpenOrCloseDisplay1(QUORCalibrationLibrary_HANDLE& handle, const AdbCommand& command) {
+    if (!RunAdbCommand(handle.GetHandleId(), command))
+        FailAdbCommand(handle);
+    LogNoHeader(handle.GetHandleId(), "WCN Interface ADB SHELL = %s", "PASS");
+}
+
+bool EnterAirplaneModeIfConfigured(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!Switched(handle, adb_rows::kAirplaneMode))
+        return false;
+    OpenOrCloseDisplay1(handle, kAirplaneOn);
+    OpenOrCloseDisplay1(handle, kAirplaneBroadcast);
+    return true;
+}
+
+void LeaveAirplaneMode(QUORCalibrationLibrary_HANDLE& handle) {
+    OpenOrCloseDisplay1(handle, kAirplaneOff);
+    OpenOrCloseDisplay1(handle, kAirplaneBroadcast);
+}
+
+void PullWifiNvramFileIfConfigured(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!Switched(handle, adb_rows::kGenerateNvramFile))
+        return;
+    const uint32_t id = handle.GetHandleId();
+    const StartConfigImage& start = handle.GetStartConfig();
+    const wchar_t* folder = start.Path(StartConfigImage::kResultFolder);
+    const std::string target =
+        wifi::ResultFilePath(folder, start.Path(StartConfigImage::kCalResultPath), L"_WIFI");
+    OpenOrCloseDisplay1(handle, AdbCommand{false, {"root"}});
+    // No result folder, or a name too long for it: the file the operator asked for cannot be
+    // kept, which fails as a command that cannot run.
+    if (target.empty()) {
+        LogError(id, "No result folder and calibration-result name for the WiFi NVRAM file");
+        FailAdbCommand(handle);
+    }
+    const std::string destination = WideToUtf8(folder) + "/";
+    Log(id, "FilePath = pull %s %s", kPhoneNvramFile, destination.c_str());
+    OpenOrCloseDisplay1(handle, AdbCommand{false, {"pull", kPhoneNvramFile, destination}});
+    const std::string source = destination + "WIFI";
+    Log(id, "%s", source.c_str());
+    Log(id, "%s", target.c_str());
+    Log(id, RenameWithoutReplacing(source, target) ? "Rename sucess" : "Rename fail ");
+}
+
+AirplaneModeGuard::~AirplaneModeGuard() {
+    if (!m_on)
+        return;
+    // Quietly: the error the run reports is the flow's own.
+    const uint32_t id = m_handle.GetHandleId();
+    if (!RunAdbCommand(id, kAirplaneOff) || !RunAdbCommand(id, kAirplaneBroadcast))
+        LogError(id, "Airplane mode could not be switched off again");
+}
+
+void AirplaneModeGuard::Leave() {
+    if (!m_on)
+        return;
+    m_on = false;
+    LeaveAirplaneMode(m_handle);
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,89 @@
+#pragma once
+// Phone control over the Android Debug Bridge for the connectivity flows: airplane mode on
+// before a connectivity item and off after it, and the WiFi NVRAM file pulled into the result
+// folder after the WiFi power calibration. Each command starts the `adb` program that lies
+// beside the host's executable, with its words as an argument vector (no shell, no serial:
+// the one phone ADB sees), waits for it and pauses 500 ms. A program that cannot be started,
+// ends with a non-zero code or hangs past its time-out fails the command, and the flow ends
+// with 4001.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "items/base/config_rows.h"
+
+namespace QUORCalibrationLibrary {
+
+class QUORCalibrationLibrary_HANDLE;
+
+namespace adb_rows {
+inline constexpr char kConnectivitySection[] = "Connectivity Test";
+inline constexpr char kNvramSection[] = "WIFI NVRAM";
+// Both switch on with an upper-case "Y" anywhere in the value ("YES", "NY"; not "y").
+inline constexpr ConfigRow kAirplaneMode{kConnectivitySection,
+                                         "Airplane Mode",
+                                         ConfigKind::kText,
+                                         "",
+                                         0,
+                                         0,
+                                         "N",
+                                         "the airplane-mode switch of the connectivity flows"};
+inline constexpr ConfigRow kGenerateNvramFile{
+    kNvramSection,
+    "Generate WIFI NVRAM File",
+    ConfigKind::kText,
+    "",
+    0,
+    0,
+    "N",
+    "the WiFi NVRAM file pull after the power calibration"};
+inline constexpr const ConfigRow* kRows[] = {&kAirplaneMode, &kGenerateNvramFile};
+}  // namespace adb_rows
+
+struct AdbCommand {
+    bool shell = false;              // "adb shell <words>" rather than "adb <words>"
+    std::vector<std::string> words;  // the command's words, each one argument
+};
+
+// How long one command may run before it is killed, and the pause after each one.
+inline constexpr uint32_t kAdbTimeoutMs = 60000;
+inline constexpr uint32_t kAdbPauseMs = 500;
+
+// Runs one command: true when `adb` was started and ended with 0. The line it runs is logged
+// as "MAXThreadnumbers = 1,ADB = <line>"; a program that cannot be started shows the operator
+// "Unable to open program: adb.exe!".
+bool RunAdbCommand(uint32_t handleId, const AdbCommand& command);
+
+// Runs one command for a flow: on failure the operator is shown "Execute ADB Command
+// WcnInterface Fail!" and the 4001 error status is reported and thrown.
+void OpenOrCloseDisplay1(QUORCalibrationLibrary_HANDLE& handle, const AdbCommand& command);
+
+// Switches airplane mode on when the CFG asks for it: true when it did.
+bool EnterAirplaneModeIfConfigured(QUORCalibrationLibrary_HANDLE& handle);
+// Switches it off again (throws as OpenOrCloseDisplay1).
+void LeaveAirplaneMode(QUORCalibrationLibrary_HANDLE& handle);
+
+// After a passed WiFi power calibration, when the CFG asks for it: the phone's WiFi NVRAM file
+// pulled into the result folder and named "<calibration-result stem>_WIFI" there. A name that
+// is taken already is left as it is ("Rename fail ", not an error).
+void PullWifiNvramFileIfConfigured(QUORCalibrationLibrary_HANDLE& handle);
+
+// Restores airplane mode when the flow that switched it on leaves by an exception: best effort
+// and logged, so that the flow's own error is the one that stays.
+class AirplaneModeGuard {
+  public:
+    AirplaneModeGuard(QUORCalibrationLibrary_HANDLE& handle, bool switchedOn)
+        : m_handle(handle), m_on(switchedOn) {}
+    ~AirplaneModeGuard();
+    AirplaneModeGuard(const AirplaneModeGuard&) = delete;
+    AirplaneModeGuard& operator=(const AirplaneModeGuard&) = delete;
+    // The flow's own restore on its passing path.
+    void Leave();
+
+  private:
+    QUORCalibrationLibrary_HANDLE& m_handle;
+    bool m_on;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,97 @@
+// Helper programs started from an argument vector: the words reach the program as they are
+// (no shell splits or expands them), its exit code comes back, a program that hangs is killed
+// at its time-out, and one that is not there is not started.
+
+#include "foundation/portable/child_process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/portable/file_system.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ChildProcessTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("child_process_test_" + std::to_string(getpid()) + "_" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        SetHostProgramFolder("");
+        fs::remove_all(folder_);
+    }
+    fs::path folder_;
+};
+
+TEST_F(ChildProcessTest, WordsReachTheProgramAsTheyAreAndItsExitCodeComesBack) {
+    const std::string target = (folder_ / "a b; rm -rf x $(id)").string();
+    const ChildProcessOutcome touched = RunChildProcess("/usr/bin/touch", {target}, 5000);
+    EXPECT_TRUE(touched.started);
+    EXPECT_FALSE(touched.timedOut);
+    EXPECT_EQ(touched.exitCode, 0);
+    EXPECT_TRUE(fs::exists(target));  // one argument, not three commands
+
+    const ChildProcessOutcome failed = RunChildProcess("/usr/bin/false", {}, 5000);
+    EXPECT_TRUE(failed.started);
+    EXPECT_EQ(failed.exitCode, 1);
+}
+
+TEST_F(ChildProcessTest, AProgramThatDoesNotEndIsKilledAtItsTimeOut) {
+    const auto start = std::chrono::steady_clock::now();
+    const ChildProcessOutcome outcome = RunChildProcess("/usr/bin/sleep", {"30"}, 200);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(outcome.started);
+    EXPECT_TRUE(outcome.timedOut);
+    EXPECT_EQ(outcome.exitCode, -1);
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+}
+
+TEST_F(ChildProcessTest, AMissingProgramIsNotStarted) {
+    const ChildProcessOutcome outcome = RunChildProcess((folder_ / "adb").string(), {"root"}, 1000);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_FALSE(outcome.timedOut);
+}
+
+TEST_F(ChildProcessTest, TheHostFolderIsTheExecutablesUnlessNamed) {
+    const std::string own = HostProgramFolder();
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own, fs::canonical("/proc/self/exe").parent_path().string() + "/");
+    SetHostProgramFolder(folder_.string());
+    EXPECT_EQ(HostProgramFolder(), folder_.string() + "/");
+    SetHostProgramFolder("");
+    EXPECT_EQ(HostProgramFolder(), own);
+}
+
+TEST_F(ChildProcessTest, ARenameNeverReplacesAFileOfTheNewName) {
+    const fs::path from = folder_ / "WIFI";
+    const fs::path to = folder_ / "unit_WIFI";
+    std::ofstream(from) << "new";
+    std::ofstream(to) << "old";
+    EXPECT_FALSE(RenameWithoutReplacing(from.string(), to.string()));
+    std::string kept;
+    std::ifstream(to) >> kept;
+    EXPECT_EQ(kept, "old");
+    EXPECT_TRUE(fs::exists(from));
+
+    fs::remove(to);
+    EXPECT_TRUE(RenameWithoutReplacing(from.string(), to.string()));
+    std::ifstream(to) >> kept;
+    EXPECT_EQ(kept, "new");
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_FALSE(RenameWithoutReplacing(from.string(), to.string()));  // nothing to rename
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
