@@ -21,23 +21,10 @@ namespace adb_rows {
 inline constexpr char kConnectivitySection[] = "Connectivity Test";
 inline constexpr char kNvramSection[] = "WIFI NVRAM";
 // Both switch on with an upper-case "Y" anywhere in the value ("YES", "NY"; not "y").
-inline constexpr ConfigRow kAirplaneMode{kConnectivitySection,
-                                         "Airplane Mode",
-                                         ConfigKind::kText,
-                                         "",
-                                         0,
-                                         0,
-                                         "N",
-                                         "the airplane-mode switch of the connectivity flows"};
-inline constexpr ConfigRow kGenerateNvramFile{
-    kNvramSection,
-    "Generate WIFI NVRAM File",
-    ConfigKind::kText,
-    "",
-    0,
-    0,
-    "N",
-    "the WiFi NVRAM file pull after the power calibration"};
+// clang-format off
+inline constexpr ConfigRow kAirplaneMode{kConnectivitySection, "Airplane Mode", ConfigKind::kText, "", 0, 0, "N", "the airplane-mode switch of the connectivity flows"};
+inline constexpr ConfigRow kGenerateNvramFile{kNvramSection, "Generate WIFI NVRAM File", ConfigKind::kText, "", 0, 0, "N", "the WiFi NVRAM file pull after the power calibration"};
+// clang-format on
 inline constexpr const ConfigRow* kRows[] = {&kAirplaneMode, &kGenerateNvramFile};
 }  // namespace adb_rows
 
