@@ -106,8 +106,9 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
         const std::string recordPath =
             options.RecordDir() + "/phone" + std::to_string(dut) + ".ini";
         std::string recordText;
+        // A connectivity run writes no result file of its own.
         if (tally.Expect(
-                ReadFile(recordPath, recordText) && hasResult,
+                ReadFile(recordPath, recordText) && (hasResult || options.wcn),
                 "phone record " + recordPath + " or result file " + base + ".ini missing")) {
             const IniText record = IniText::Parse(recordText);
             const IniText result = IniText::Parse(resultText);
@@ -120,6 +121,13 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                 CheckWcdmaTruth(texts, options.wcdmaBands, tally);
             if (options.c2k)
                 CheckC2kTruth(texts, tally);
+            if (options.wcn) {
+                CheckWcnTruth(texts, tally);
+                tally.SetFamily("WiFi NVRAM file");
+                std::string nvram;
+                tally.Expect(ReadFile(base + "_WIFI", nvram) && !nvram.empty(),
+                             "the WiFi NVRAM file " + base + "_WIFI missing or empty");
+            }
             if (!options.lte.bands.empty())
                 CheckLteTruth(texts, options.lte, tally);
             std::string reportText;
@@ -248,6 +256,7 @@ bool ParseCheckOptions(const std::vector<std::string>& args, CheckOptions& optio
         {"tdscdma-bands", list(options.tdscdmaBands, '|')},
         {"wcdma-bands", list(options.wcdmaBands, '|')},
         {"c2k", flag(options.c2k)},
+        {"wcn", flag(options.wcn)},
         {"lte-bands", list(options.lte.bands, '|')},
         {"lte-ca", flag(options.lte.ca)},
         {"lte-ca-v3", flag(options.lte.caV3)},

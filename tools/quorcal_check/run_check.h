@@ -40,6 +40,8 @@ struct CheckOptions {
     std::vector<std::string> tdscdmaBands;  // result-section band names, NV band 0 first
     std::vector<std::string> wcdmaBands;
     bool c2k = false;
+    // The connectivity radios (truth_checks.h), and the WiFi NVRAM file the run pulled.
+    bool wcn = false;
     LteParts lte;
     // The run tests the GSM/EDGE phones it calibrated: each DUT's report rows of the test
     // against the CFG and the bench's truth (test_rows.h).
@@ -54,7 +56,7 @@ struct CheckOptions {
     std::string benchFile;
 
     bool WantsTruth() const {
-        return !tdscdmaBands.empty() || !wcdmaBands.empty() || c2k || !lte.bands.empty() ||
+        return !tdscdmaBands.empty() || !wcdmaBands.empty() || c2k || wcn || !lte.bands.empty() ||
                gsmTest || wcdmaTest || c2kTest || lteTest || tdscdmaTest;
     }
     std::string RecordDir() const { return output + "/phones"; }

@@ -39,6 +39,10 @@ void CheckWcdmaTruth(const DutTexts& texts, const std::vector<std::string>& band
 // A multi-mode C2K phone, or a legacy one of the Quassa transceiver (told by its records).
 void CheckC2kTruth(const DutTexts& texts, Tally& tally);
 
+// The connectivity radios of a phone: its WiFi crystal and Tx compensations, its Bluetooth
+// crystal and Tx power, against the truth and the CFG's cases.
+void CheckWcnTruth(const DutTexts& texts, Tally& tally);
+
 struct LteParts {
     std::vector<std::string> bands;  // 3GPP band numbers
     bool ca = false;         // first CA generation: the Rx data are route blocks

@@ -16,6 +16,7 @@
 #include "bench/model/phone_truth.h"
 #include "bench/model/simulated_rf_ports.h"
 #include "bench/nsft/nsft_bench_keys.h"
+#include "bench/wcn/wcn_bench.h"
 #include "quorsim/lte_et.h"
 #include "quorsim/wcn.h"
 
@@ -488,8 +489,26 @@ bool ApplyBenchFile(Bench& bench, const std::string& path, std::string* error) {
                 return false;
             }
         } else if (HandleOf(name, "WCN ", &handle)) {
-            // The connectivity truths and knobs, each key a row of the connectivity table.
+            // The connectivity truths and knobs, each key a row of the connectivity table,
+            // and the instrument's cable loss of the DUT's connectivity link. The phones'
+            // seeds are this bench's, which may not be the bench instance yet.
+            struct SeedsOfThisBench {
+                explicit SeedsOfThisBench(Bench& bench) {
+                    wcn::WcnBench::Instance().SetSeedSource(
+                        [&bench](int dut) { return bench.Rf().PhoneSeed(dut); });
+                }
+                ~SeedsOfThisBench() { wcn::WcnBench::Instance().SetSeedSource({}); }
+            } seeds(bench);
             for (const auto& [key, text] : section) {
+                if (key == "CableLoss.Tx" || key == "CableLoss.Rx") {
+                    double loss = 0.0;
+                    if (!ParseNumber(text, &loss) || !(loss >= 0.0 && loss <= 60.0)) {
+                        problem = "[" + name + "] " + key + " = " + text;
+                        return false;
+                    }
+                    wcn::SetEveryCableLoss(handle, key == "CableLoss.Tx" ? 0 : 1, loss);
+                    continue;
+                }
                 if (!wcn::ApplyKnobKey(handle, key, text, &problem)) {
                     problem = "[" + name + "] " + problem;
                     return false;

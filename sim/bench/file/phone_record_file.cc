@@ -21,6 +21,7 @@
 #include "bench/tdscdma/tdscdma_bands.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
 #include "bench/wcdma/wcdma_phone_record.h"
+#include "bench/wcn/wcn_phone_record.h"
 #include "platform/quor_core_tdscdma_rx_records.h"
 #include "quorsim/nsft.h"
 
@@ -258,6 +259,7 @@ std::string PhoneRecordText(int handle) {
     WriteC2kNsft(handle, out);
     WriteLteNsft(handle, out);
     WriteTdscdmaNsft(handle, out);
+    wcn::WriteWcnPhoneRecord(handle, out);
     return out.str();
 }
 

@@ -23,6 +23,7 @@
 // and the WCDMA sections of wcdma_phone_record.h.
 //   [C2K Crystal], [C2K Rx <path>.<power mode>]  of a multi-mode C2K phone: c2k_phone_record.h.
 //   [LTE Crystal], [LTE Rx <band>], [LTE Tx <band>]  of an LTE phone: lte_phone_record.h.
+//   [WCN WiFi], [WCN Bluetooth]  of the connectivity radios a run used: wcn_phone_record.h.
 //   [LTE NSFT]           of an LTE phone's test: TruePower.<band>.<UL kHz>.<power> (the
 //                        requested power in thousandths of a dBm), the phone's true output of
 //                        each Tx step the instrument measured; per Rx step, by Rx route and

@@ -44,7 +44,8 @@ Truth DrawTruth(std::uint64_t seed) {
     wifi.c0Ppm = uniform(-2.0, 2.0);
     wifi.c1PpmPerC = uniform(-0.35, -0.15);
     wifi.c1Factory = whole(24, 40);
-    wifi.c2Factory = whole(-8, 8);
+    // A word of the C2 capacitor: its fixed part and a small compensation, never below 0.
+    wifi.c2Factory = static_cast<int>(wifi.xtalC2Freq) + whole(-8, 8);
     BtTruth& bt = truth.bt;
     for (double& error : bt.antErrorDb) {
         error = uniform(-1.5, 1.0);
@@ -72,9 +73,15 @@ void WcnBench::Reset() {
     m_waveformInstalled = true;
 }
 
+void WcnBench::SetSeedSource(std::function<std::uint64_t(int)> source) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_seedSource = std::move(source);
+}
+
 WcnBench::Phone& WcnBench::PhoneLocked(int handle) {
     Phone& phone = m_phones[static_cast<std::size_t>(handle)];
-    const std::uint64_t seed = Bench::Instance().Rf().PhoneSeed(handle);
+    const std::uint64_t seed =
+        m_seedSource ? m_seedSource(handle) : Bench::Instance().Rf().PhoneSeed(handle);
     if (!phone.truthSet && phone.drawnFromSeed != seed) {
         phone.drawnFromSeed = seed;
         phone.truth = DrawTruth(seed);

@@ -6,6 +6,7 @@
 // noise and the true link losses are the RF model's too.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -153,6 +154,11 @@ class WcnBench {
     void SetWaveformInstalled(bool installed);
     bool WaveformInstalled() const;
 
+    // Where a phone's seed comes from: the bench's RF model, unless a source is set. The bench
+    // file sets one while it describes a bench that is still being built (asking the bench
+    // itself then would start building it a second time); empty returns to the bench's.
+    void SetSeedSource(std::function<std::uint64_t(int)> source);
+
   private:
     struct Phone {
         // The truth follows the phone's seed until a test or the bench file sets it.
@@ -170,6 +176,7 @@ class WcnBench {
     std::array<InstrumentState, kHandleCount> m_instrument;
     std::map<std::tuple<int, int, int>, int> m_ports;
     bool m_waveformInstalled = true;
+    std::function<std::uint64_t(int)> m_seedSource;
 };
 
 // The instrument's Tx measurement at the port the library switched to.

@@ -69,7 +69,7 @@ bool ApplyKnobKey(int handle, const std::string& key, const std::string& value,
     }
     // Only a truth key pins the truth; the others leave it following the phone's seed.
     for (const KeyRow& row : KeyRows()) {
-        if (key == row.key && row.truthField != nullptr) {
+        if (key == row.key && (row.truthField != nullptr || row.setTruth != nullptr)) {
             SetTruth(handle, truth);
         }
     }
@@ -561,6 +561,17 @@ int PortOf(int group, int antenna, int direction) {
 void SetCableLoss(int handle, int group, int antenna, int direction, double lossDb) {
     Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState&, InstrumentState& instrument) {
         instrument.cableLoss[{group, antenna, direction}] = lossDb;
+    });
+}
+
+void SetEveryCableLoss(int handle, int direction, double lossDb) {
+    // Wider than every group and antenna the instrument's port map uses.
+    constexpr int kGroups = 32;
+    constexpr int kAntennas = 4;
+    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState&, InstrumentState& instrument) {
+        for (int group = 0; group < kGroups; ++group)
+            for (int antenna = 0; antenna < kAntennas; ++antenna)
+                instrument.cableLoss[{group, antenna, direction}] = lossDb;
     });
 }
 

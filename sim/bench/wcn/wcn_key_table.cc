@@ -17,6 +17,11 @@ KeyRow TruthKey(const char* key, double minimum, double maximum, double defaultV
     return {key, minimum, maximum, defaultValue, false, field, nullptr};
 }
 
+KeyRow SetTruthKey(const char* key, double minimum, double maximum, double defaultValue,
+                   bool integer, void (*set)(Truth&, double)) {
+    return {key, minimum, maximum, defaultValue, integer, nullptr, nullptr, set};
+}
+
 }  // namespace
 
 const std::vector<KeyRow>& KeyRows() {
@@ -31,6 +36,24 @@ const std::vector<KeyRow>& KeyRows() {
                  [](Truth& t) { return &t.bt.sensitivityDbm; }),
         TruthKey("GpsNoiseFigureDb", 0.0, 30.0, 4.0, [](Truth& t) { return &t.gps.noiseFigureDb; }),
         TruthKey("GpsClockDrift", -1000.0, 1000.0, 1.2, [](Truth& t) { return &t.gps.clockDrift; }),
+        // The WiFi chip: 0 the older command set, 1 RVX; the RVX capability version and
+        // feature bits; the Bluetooth firmware's feature bits; one Tx offset for every WiFi
+        // channel type and antenna (a PA that runs hot or cold everywhere).
+        SetTruthKey("WifiCommandSet", 0, 1, 1, true,
+                    [](Truth& t, double v) {
+                        t.wifi.commandSet = v == 0 ? WifiCommandSet::kOlder : WifiCommandSet::kRvx;
+                    }),
+        SetTruthKey("WifiChipVersion", 0, 255, 3, true,
+                    [](Truth& t, double v) { t.wifi.chipVersion = static_cast<std::uint32_t>(v); }),
+        SetTruthKey("WifiFeatures", 0, 0xFFFF, 0x3, true,
+                    [](Truth& t, double v) { t.wifi.features = static_cast<std::uint32_t>(v); }),
+        SetTruthKey("BtRfFeatures", 0, 0xFF, 0x03, true,
+                    [](Truth& t, double v) { t.bt.rfFeatures = static_cast<std::uint8_t>(v); }),
+        SetTruthKey("WifiTxOffsetDb", -10.0, 10.0, 0.0, false,
+                    [](Truth& t, double v) {
+                        for (auto& type : t.wifi.txOffsetDb)
+                            type.fill(v);
+                    }),
         // Knobs.
         Knob("WifiTxHighFirst", 0, 100, &Knobs::wifiTxHighFirst),
         Knob("WifiMeasureNan", 0, 1, &Knobs::wifiMeasureNan),
@@ -88,7 +111,9 @@ bool ApplyKey(const std::string& key, const std::string& text, Truth* truth, Kno
                      std::to_string(row.maximum);
             return false;
         }
-        if (row.truthField != nullptr) {
+        if (row.setTruth != nullptr) {
+            row.setTruth(*truth, value);
+        } else if (row.truthField != nullptr) {
             *row.truthField(*truth) = value;
         } else {
             knobs->*row.knobField = static_cast<int>(value);

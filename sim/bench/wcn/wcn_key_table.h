@@ -20,6 +20,9 @@ struct KeyRow {
     // The field the key sets, in the truth or the knobs.
     double* (*truthField)(Truth&);
     int Knobs::*knobField;
+    // A truth that is not one double field (a word, an enumeration, several fields at once):
+    // set through this instead.
+    void (*setTruth)(Truth&, double) = nullptr;
 };
 
 const std::vector<KeyRow>& KeyRows();

@@ -340,6 +340,9 @@ int PortOf(int group, int antenna, int direction);
 // The cable-loss table the instrument holds for a DUT, and the selection of one entry for
 // the measurements that follow.
 void SetCableLoss(int handle, int group, int antenna, int direction, double lossDb);
+// The same loss for every frequency group and antenna of a direction (a bench file's
+// "CableLoss.Tx"/"CableLoss.Rx" of a [WCN n] section).
+void SetEveryCableLoss(int handle, int direction, double lossDb);
 bool ConfigureCableLoss(int handle, int group, int antenna, int direction);
 double ConfiguredLossDb(int handle, int direction);
 void SetWaveformInstalled(bool installed);

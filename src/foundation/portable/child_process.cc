@@ -87,6 +87,11 @@ std::string HostProgramFolder() {
         if (!g_folder.empty())
             return g_folder.back() == '/' ? g_folder : g_folder + "/";
     }
+    if (const char* named = std::getenv(kHostProgramDirVariable);
+        named != nullptr && *named != '\0') {
+        const std::string folder(named);
+        return folder.back() == '/' ? folder : folder + "/";
+    }
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
     if (length <= 0)

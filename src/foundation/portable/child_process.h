@@ -21,10 +21,12 @@ struct ChildProcessOutcome {
 ChildProcessOutcome RunChildProcess(const std::string& program,
                                     const std::vector<std::string>& arguments, uint32_t timeoutMs);
 
-// The folder of the host's executable, with its trailing separator; empty when the operating
-// system does not say. A host that keeps its helper programs elsewhere (a test, a bench run
-// from a build tree) names that folder with SetHostProgramFolder; empty returns to the
-// executable's folder.
+// The folder of the host's helper programs, with its trailing separator: the one named by
+// SetHostProgramFolder, else the one the environment variable QUORCAL_HOST_PROGRAM_DIR names (a
+// tester whose helpers do not lie beside its executable, a bench run from a build tree), else
+// the folder of the host's executable; empty when the operating system does not say.
+// SetHostProgramFolder("") drops the named folder.
+inline constexpr const char kHostProgramDirVariable[] = "QUORCAL_HOST_PROGRAM_DIR";
 std::string HostProgramFolder();
 void SetHostProgramFolder(const std::string& folder);
 

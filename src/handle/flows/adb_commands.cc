@@ -119,10 +119,11 @@ void PullWifiNvramFileIfConfigured(QUORCalibrationLibrary_HANDLE& handle) {
         LogError(id, "No result folder and calibration-result name for the WiFi NVRAM file");
         FailAdbCommand(handle);
     }
-    const std::string destination = WideToUtf8(folder) + "/";
-    Log(id, "FilePath = pull %s %s", kPhoneNvramFile, destination.c_str());
-    OpenOrCloseDisplay1(handle, AdbCommand{false, {"pull", kPhoneNvramFile, destination}});
-    const std::string source = destination + "WIFI";
+    // Pulled under a name of this DUT's own: DUTs that share a result folder would otherwise
+    // all pull to "WIFI" there and rename each other's files.
+    const std::string source = target + ".pull";
+    Log(id, "FilePath = pull %s %s", kPhoneNvramFile, source.c_str());
+    OpenOrCloseDisplay1(handle, AdbCommand{false, {"pull", kPhoneNvramFile, source}});
     Log(id, "%s", source.c_str());
     Log(id, "%s", target.c_str());
     Log(id, RenameWithoutReplacing(source, target) ? "Rename sucess" : "Rename fail ");

@@ -53,7 +53,8 @@ void LeaveAirplaneMode(QUORCalibrationLibrary_HANDLE& handle);
 
 // After a passed WiFi power calibration, when the CFG asks for it: the phone's WiFi NVRAM file
 // pulled into the result folder and named "<calibration-result stem>_WIFI" there. A name that
-// is taken already is left as it is ("Rename fail ", not an error).
+// is taken already is left as it is ("Rename fail ", not an error), and the pulled file keeps
+// its pulling name "<stem>_WIFI.pull" beside it.
 void PullWifiNvramFileIfConfigured(QUORCalibrationLibrary_HANDLE& handle);
 
 // Restores airplane mode when the flow that switched it on leaves by an exception: best effort

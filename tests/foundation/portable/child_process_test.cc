@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -64,13 +65,17 @@ TEST_F(ChildProcessTest, AMissingProgramIsNotStarted) {
     EXPECT_FALSE(outcome.timedOut);
 }
 
-TEST_F(ChildProcessTest, TheHostFolderIsTheExecutablesUnlessNamed) {
+TEST_F(ChildProcessTest, TheHostFolderIsTheNamedOneThenTheEnvironmentsThenTheExecutables) {
     const std::string own = HostProgramFolder();
     ASSERT_FALSE(own.empty());
     EXPECT_EQ(own, fs::canonical("/proc/self/exe").parent_path().string() + "/");
+    setenv(kHostProgramDirVariable, "/opt/tester/helpers", 1);
+    EXPECT_EQ(HostProgramFolder(), "/opt/tester/helpers/");
     SetHostProgramFolder(folder_.string());
     EXPECT_EQ(HostProgramFolder(), folder_.string() + "/");
     SetHostProgramFolder("");
+    EXPECT_EQ(HostProgramFolder(), "/opt/tester/helpers/");
+    unsetenv(kHostProgramDirVariable);
     EXPECT_EQ(HostProgramFolder(), own);
 }
 

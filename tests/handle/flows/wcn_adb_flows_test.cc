@@ -148,19 +148,21 @@ TEST(WcnAdbRowsTest, EveryRowReadsItsDefault) {
 }
 
 // The power calibration with both switches on: airplane mode on, the item, airplane mode off,
-// then root and the pull into the result folder; the file is named after the calibration
-// result and holds what the phone's file holds; the phone's FEM byte is the truth's.
+// then root and the pull into the result folder under a name of the DUT's own; the file is named
+// after the calibration result and holds what the phone's file holds; the phone's FEM byte is the
+// truth's.
 TEST_F(WcnAdbFlowTest, ThePowerCalibrationRunsInAirplaneModeAndKeepsTheNvramFile) {
     UseCfg(PowerCalCfg(kBothOn));
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
     ASSERT_EQ(PowerCal(), 0) << detail_;
 
-    EXPECT_EQ(AdbCalls(), (std::vector<std::string>{
-                              kAirplaneOn, kBroadcast, kAirplaneOff, kBroadcast, "root",
-                              "pull\t/mnt/vendor/nvdata/APCFG/APRDEB/WIFI\t" + results_ + "/"}));
+    EXPECT_EQ(AdbCalls(),
+              (std::vector<std::string>{
+                  kAirplaneOn, kBroadcast, kAirplaneOff, kBroadcast, "root",
+                  "pull\t/mnt/vendor/nvdata/APCFG/APRDEB/WIFI\t" + results_ + "/unit7_WIFI.pull"}));
     EXPECT_EQ(Airplane(), "0");
     EXPECT_EQ(Read(results_ + "/unit7_WIFI"), "WIFI");
-    EXPECT_FALSE(fs::exists(results_ + "/WIFI"));
+    EXPECT_FALSE(fs::exists(results_ + "/unit7_WIFI.pull"));
     EXPECT_EQ(LinesWith("Rename sucess").size(), 1u);
     EXPECT_EQ(wcn::ReadFemNv(Id(), kFem24), 8);
     EXPECT_EQ(LinesWith("MAXThreadnumbers = 1,ADB = " + adb_ +
@@ -173,14 +175,14 @@ TEST_F(WcnAdbFlowTest, ThePowerCalibrationRunsInAirplaneModeAndKeepsTheNvramFile
 }
 
 // A file of the calibration's name is never replaced: the rename fails, which is logged and
-// not an error; the pulled file stays under the phone's name.
+// not an error; the pulled file stays under its pulling name.
 TEST_F(WcnAdbFlowTest, AnNvramFileOfTheNameAlreadyStaysAndTheFlowPasses) {
     std::ofstream(results_ + "/unit7_WIFI") << "earlier";
     UseCfg(PowerCalCfg(kBothOn));
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
     ASSERT_EQ(PowerCal(), 0) << detail_;
     EXPECT_EQ(Read(results_ + "/unit7_WIFI"), "earlier");
-    EXPECT_EQ(Read(results_ + "/WIFI"), "WIFI");
+    EXPECT_EQ(Read(results_ + "/unit7_WIFI.pull"), "WIFI");
     EXPECT_EQ(LinesWith("Rename fail ").size(), 1u);
 }
 
@@ -253,7 +255,7 @@ TEST_F(WcnAdbFlowTest, AFailingItemKeepsItsErrorAndAirplaneModeIsSwitchedOff) {
     EXPECT_EQ(AdbCalls(),
               (std::vector<std::string>{kAirplaneOn, kBroadcast, kAirplaneOff, kBroadcast}));
     EXPECT_EQ(Airplane(), "0");
-    EXPECT_FALSE(fs::exists(results_ + "/WIFI"));
+    EXPECT_FALSE(fs::exists(results_ + "/unit7_WIFI.pull"));
 }
 
 // The connectivity test with no radio enabled touches nothing; a calibration that fails before

@@ -229,7 +229,8 @@ TEST_F(WcnRunChainTest, TheConnectivityStepsRunInOrderAndThePhoneHoldsItsTruth) 
 
         EXPECT_EQ(StepOrder(), (std::vector<std::string>{"WLAN_Cal_Type = 9", "WLAN_Cal_Type = 1",
                                                          "WIFI TEST PASS", "BT TEST PASS"}));
-        const std::string pull = "pull\t/mnt/vendor/nvdata/APCFG/APRDEB/WIFI\t" + results_ + "/";
+        const std::string pull =
+            "pull\t/mnt/vendor/nvdata/APCFG/APRDEB/WIFI\t" + results_ + "/unit7_WIFI.pull";
         EXPECT_EQ(AdbCalls(), (std::vector<std::string>{
                                   kAirplaneOn, kBroadcast, kAirplaneOff, kBroadcast, kAirplaneOn,
                                   kBroadcast, kAirplaneOff, kBroadcast, "root", pull, kAirplaneOn,
