@@ -22,6 +22,7 @@
 #include "items/base/driver_test_support.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
+#include "wcn_adb_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -34,9 +35,9 @@ constexpr int kPort = 1;
 constexpr uint32_t kFem24 = 732;
 constexpr uint32_t kFem5 = 862;
 
-const char kAirplaneOn[] = "shell\tsettings\tput\tglobal\tairplane_mode_on\t1";
-const char kAirplaneOff[] = "shell\tsettings\tput\tglobal\tairplane_mode_on\t0";
-const char kBroadcast[] = "shell\tam\tbroadcast\t-a\tandroid.intent.action.AIRPLANE_MODE";
+using wcn_flow_testing::kAirplaneOff;
+using wcn_flow_testing::kAirplaneOn;
+using wcn_flow_testing::kBroadcast;
 
 std::vector<std::string> g_messages;
 void KeepMessage(const std::string& text, const std::string& caption) {
@@ -55,16 +56,10 @@ std::string PowerCalCfg(const std::string& more) {
 const char kBothOn[] =
     "[Connectivity Test]\r\nAirplane Mode = Y\r\n[WIFI NVRAM]\r\nGenerate WIFI NVRAM File = Y\r\n";
 
-class WcnAdbFlowTest : public driver_testing::DriverTest {
+class WcnAdbFlowTest : public wcn_flow_testing::WcnFlowTest {
   protected:
     void SetUp() override {
-        DriverTest::SetUp();
-        adb_ = folder_.File("host");
-        results_ = folder_.File("results");
-        fs::create_directories(adb_);
-        fs::create_directories(results_);
-        fs::copy_file(QUORSIM_FAKE_ADB, adb_ + "/adb");
-        SetHostProgramFolder(adb_);
+        WcnFlowTest::SetUp();
         previousSink_ = SetOperatorMessageSink(&KeepMessage);
         g_messages.clear();
 
@@ -82,62 +77,20 @@ class WcnAdbFlowTest : public driver_testing::DriverTest {
         quorsim::rf::SetTrueLoss(Id(), kPort, 0, {{0, 0.0}});
         for (int group : {0, 2})
             wcn::SetCableLoss(Id(), group, 0, 0, 0.0);
-
-        calResult_ = Utf8ToWide(folder_.File("unit7.cal"));
-        resultFolder_ = Utf8ToWide(results_);
-        S_START_CONFIG record{};
-        record.calResultPath = calResult_.c_str();
-        record.resultFolder = resultFolder_.c_str();
-        handle_->StartConfig().Assign(record);
-        driver_testing::g_lines.clear();
-        driver_testing::g_statuses.clear();
-        quorsim::journal::Clear();
+        ClearSeen();
     }
     void TearDown() override {
         SetOperatorMessageSink(previousSink_);
-        SetHostProgramFolder("");
-        quorsim::failures::Clear();
-        DriverTest::TearDown();
+        WcnFlowTest::TearDown();
     }
 
-    void Knob(const std::string& line) { std::ofstream(adb_ + "/fake_adb.ini") << line << "\n"; }
-
-    std::vector<std::string> AdbCalls() const {
-        std::vector<std::string> calls;
-        std::ifstream log(adb_ + "/adb_calls.log");
-        for (std::string line; std::getline(log, line);)
-            calls.push_back(line);
-        return calls;
-    }
-    std::string Airplane() const {
-        std::string value = "never set";
-        std::ifstream(adb_ + "/airplane_mode") >> value;
-        return value;
-    }
     static std::string Read(const std::string& path) {
         std::string text;
         std::ifstream(path) >> text;
         return text;
     }
-
-    // 0 when the flow passed, else the code it ended with.
-    template <class Flow>
-    int32_t RunFlow(Flow flow) {
-        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
-        try {
-            return flow(*handle_);
-        } catch (const CQuorErrorStatus& status) {
-            detail_ = status.GetDetail();
-            return status.GetCode();
-        } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-            return static_cast<int32_t>(code);
-        }
-    }
     int32_t PowerCal() { return RunFlow(&RunWifiPowerCal); }
 
-    std::string adb_, results_;
-    std::wstring calResult_, resultFolder_;
-    std::string detail_;
     OperatorMessageSink previousSink_ = nullptr;
 };
 

@@ -21,6 +21,7 @@
 #include "items/base/driver_test_support.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
+#include "wcn_adb_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -39,9 +40,9 @@ constexpr int kC1CompBest = 20;
 constexpr double kPpmPerStep = 0.6;
 constexpr double kTrimTolerancePpm = 1.0;
 
-const char kAirplaneOn[] = "shell\tsettings\tput\tglobal\tairplane_mode_on\t1";
-const char kAirplaneOff[] = "shell\tsettings\tput\tglobal\tairplane_mode_on\t0";
-const char kBroadcast[] = "shell\tam\tbroadcast\t-a\tandroid.intent.action.AIRPLANE_MODE";
+using wcn_flow_testing::kAirplaneOff;
+using wcn_flow_testing::kAirplaneOn;
+using wcn_flow_testing::kBroadcast;
 
 // The crystal trim by Tx on 2.4 GHz channel 6, the power calibration on channels 1, 6 and 11
 // of antenna 0, and the test: Tx on channel 6 within 12..`minPower`+6 dBm, Rx on channel 11;
@@ -81,16 +82,10 @@ std::string ChainCfg(double minTxDbm = 12.0, const std::string& more = "") {
            more;
 }
 
-class WcnRunChainTest : public driver_testing::DriverTest {
+class WcnRunChainTest : public wcn_flow_testing::WcnFlowTest {
   protected:
     void SetUp() override {
-        DriverTest::SetUp();
-        adb_ = folder_.File("host");
-        results_ = folder_.File("results");
-        fs::create_directories(adb_);
-        fs::create_directories(results_);
-        fs::copy_file(QUORSIM_FAKE_ADB, adb_ + "/adb");
-        SetHostProgramFolder(adb_);
+        WcnFlowTest::SetUp();
 
         // A version-6 RVX chip of the newer architecture with crystal trim, 2.4 and 5 GHz at 20
         // and 40 MHz, its own antenna offsets; the crystal leaves the factory 6 ppm fast.
@@ -120,22 +115,7 @@ class WcnRunChainTest : public driver_testing::DriverTest {
             for (int direction : {0, 1})
                 wcn::SetPort(wcn::kBtGroup, antennaType, direction, kBtPort);
         UseLink(0.0, 0.0);
-
-        calResult_ = Utf8ToWide(folder_.File("unit7.cal"));
-        resultFolder_ = Utf8ToWide(results_);
-        S_START_CONFIG record{};
-        record.calResultPath = calResult_.c_str();
-        record.resultFolder = resultFolder_.c_str();
-        handle_->StartConfig().Assign(record);
-        driver_testing::g_lines.clear();
-        driver_testing::g_statuses.clear();
-        quorsim::journal::Clear();
-    }
-    void TearDown() override {
-        SetHostProgramFolder("");
-        quorsim::rf::SetNoise(quorsim::NoiseSigma{});
-        quorsim::failures::Clear();
-        DriverTest::TearDown();
+        ClearSeen();
     }
     // Both links lose `trueDb` both ways where the instrument compensates `configuredDb`.
     void UseLink(double trueDb, double configuredDb) {
@@ -153,25 +133,7 @@ class WcnRunChainTest : public driver_testing::DriverTest {
         for (E_START_CONFIG_FLAG flag : flags)
             handle_->StartConfig().SetFlag(flag, 1);
     }
-    // The chain's result, or the code it ended with.
-    int32_t RunTheChain() {
-        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
-        try {
-            return RunDefaultCalibrationChain(*handle_);
-        } catch (const CQuorErrorStatus& status) {
-            detail_ = status.GetDetail();
-            return status.GetCode();
-        } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-            return static_cast<int32_t>(code);
-        }
-    }
-    std::vector<std::string> AdbCalls() const {
-        std::vector<std::string> calls;
-        std::ifstream log(adb_ + "/adb_calls.log");
-        for (std::string line; std::getline(log, line);)
-            calls.push_back(line);
-        return calls;
-    }
+    int32_t RunTheChain() { return RunFlow(&RunDefaultCalibrationChain); }
     // The info statuses (1 start, 2 success) delivered for an item text, in order.
     static std::vector<uint32_t> InfoCodes(const std::string& item) {
         std::vector<uint32_t> codes;
@@ -196,9 +158,6 @@ class WcnRunChainTest : public driver_testing::DriverTest {
                     order.push_back(mark);
         return order;
     }
-
-    std::string adb_, results_, detail_;
-    std::wstring calResult_, resultFolder_;
 };
 
 // The chain on a plain bench, with noise and on a lossy cable the instrument compensates.
