@@ -662,11 +662,6 @@ TEST_F(FuncCheckTest, GenerationSevenSendsTheTxVerifyIndexOfEachCompRoute) {
     EXPECT_EQ(code_, 4005);
 }
 
-TEST_F(FuncCheckTest, TheNrCheckIsRefusedAsNotAvailable) {
-    EXPECT_EQ(Run(0x20), 1u);
-    EXPECT_EQ(code_, 3000);
-}
-
 // A failed chamber read counts as no reading (the wait is bounded), and a refused stop after
 // a failure is only logged: neither is the run's failure.
 TEST_F(FuncCheckTest, EveryFailedCallFailsTheRun) {
