@@ -127,6 +127,8 @@ class CMmrfFuncCheck : public CMmrfEtLabCommonV7 {
                      func_check::KpiResult* result);
     void WriteDecisionRow();
     void StopTestModeQuietly();
+    // A fetch that found no signal (or no measurement): the test mode stops, then 5002.
+    [[noreturn]] void FetchFailed(const char* line);
     void AddLine(const std::string& section, const std::string& line);
     func_check::RowPlace Place() const;
 

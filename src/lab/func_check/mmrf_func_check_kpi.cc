@@ -69,6 +69,12 @@ std::vector<func_check::Measurement> ToMeasurements(const Result& buffer, size_t
 
 }  // namespace
 
+void CMmrfFuncCheck::FetchFailed(const char* line) {
+    LogError(GetHandleId(), "%s", line);
+    StopTestModeQuietly();
+    Throw(5002, line);
+}
+
 void CMmrfFuncCheck::SetupLteKpiConfig(const FuncCheckTestCase& tc, uint8_t bwIdx,
                                        S_LTE_DPD_KPI_CONFIG* c) {
     std::memset(c, 0, sizeof *c);
@@ -177,22 +183,18 @@ void CMmrfFuncCheck::MeasureLteOnce(const FuncCheckTestCase& tc, uint8_t bwIdx,
     ExecuteLTEPuschTxCmd(request);
     auto buffer = std::make_unique<S_LTE_DPD_KPI_RESULT>();
     std::memset(buffer.get(), 0, sizeof *buffer);
-    const auto fetchFailed = [this, id]() {
-        LogError(id, "VANTIX_LTE_DPD_KPI_V7_FetchResult_r() fail");
-        StopTestModeQuietly();
-        Throw(5002, "VANTIX_LTE_DPD_KPI_V7_FetchResult_r() fail");
-    };
+    const char* fetch = "VANTIX_LTE_DPD_KPI_V7_FetchResult_r() fail";
     Calls()
-        .WithFailureAction([&fetchFailed](int32_t answer) {
+        .WithFailureAction([this, fetch](int32_t answer) {
             if (answer == -1) {
-                fetchFailed();
+                FetchFailed(fetch);
             }
         })
         .VANTIX_LTE_DPD_KPI_V7_FetchResult_r(static_cast<int>(id), &config, buffer.get());
     // No measurement is no result: judging zeros would pass or fail on nothing.
     const size_t n = std::min<size_t>(buffer->count, kDpdKpiMaxMeasurements);
     if (n == 0) {
-        fetchFailed();
+        FetchFailed(fetch);
     }
     JudgeAndFinish(tc, bwIdx, semLimit, ToMeasurements(*buffer, n), r);
 }
@@ -289,22 +291,18 @@ void CMmrfFuncCheck::MeasureNrOnce(const FuncCheckTestCase& tc, const double sem
     }
     auto buffer = std::make_unique<S_NR_DPD_KPI_RESULT>();
     std::memset(buffer.get(), 0, sizeof *buffer);
-    const auto fetchFailed = [this, id]() {
-        LogError(id, "VANTIX_NR_DPD_KPI_V7_FetchResult_r() fail");
-        StopTestModeQuietly();
-        Throw(5002, "VANTIX_NR_DPD_KPI_V7_FetchResult_r() fail");
-    };
+    const char* fetch = "VANTIX_NR_DPD_KPI_V7_FetchResult_r() fail";
     Calls()
-        .WithFailureAction([&fetchFailed](int32_t answer) {
+        .WithFailureAction([this, fetch](int32_t answer) {
             if (answer == -1) {
-                fetchFailed();
+                FetchFailed(fetch);
             }
         })
         .VANTIX_NR_DPD_KPI_V7_FetchResult_r(static_cast<int>(id), &config, buffer.get());
     // No measurement is no result, as for LTE.
     const size_t n = std::min<size_t>(buffer->count, kDpdKpiMaxMeasurements);
     if (n == 0) {
-        fetchFailed();
+        FetchFailed(fetch);
     }
     JudgeAndFinish(tc, CbwIndex(), semLimit, ToMeasurements(*buffer, n), r);
 }

@@ -16,6 +16,7 @@
 
 #include "items/lte/lte_item_test_support.h"
 #include "lab/func_check/func_check_bench_truth.h"
+#include "lab/func_check/func_check_test_support.h"
 #include "lab/func_check/mmrf_dpd_smart_char_v7.h"
 #include "lab/func_check/mmrf_et_func_check_v8.h"
 #include "platform/sibling_calls.h"
@@ -31,20 +32,8 @@ namespace fc = quorsim::func_check;
 using func_check_testing::kB1;
 using func_check_testing::kB41;
 using func_check_testing::kFloorDbc;
-using lte_testing::LteItemTest;
 constexpr float kPowerDbm = 23.0f;
 constexpr uint32_t kNrRat = 0x20;
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::stringstream in(line);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        const size_t first = item.find_first_not_of(' ');
-        out.push_back(first == std::string::npos ? "" : item.substr(first));
-    }
-    return out;
-}
 
 template <class T>
 T At(const std::vector<uint8_t>& bytes, size_t offset) {
@@ -55,35 +44,11 @@ T At(const std::vector<uint8_t>& bytes, size_t offset) {
     return value;
 }
 
-class NrFuncCheckTest : public LteItemTest {
+class NrFuncCheckTest : public func_check_testing::FuncCheckBenchTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
-        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
-        cal_ = folder_.WideFile("run.cal");
-        results_ = Utf8ToWide(folder_.Path());
-        S_START_CONFIG start{};
-        start.calResultPath = cal_.c_str();
-        start.resultFolder = results_.c_str();
-        handle_->StartConfig().Assign(start);
-        for (const char* band : {"run_NR_band_1", "run_NR_band_41"}) {
-            for (const char* extension : {".csv", ".log"}) {
-                std::remove(folder_.File(std::string(band) + extension).c_str());
-            }
-        }
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        S_PSU_START_RECORD psu{};
-        psu.psuDeviceType = 1;
-        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
-        for (int band : {1, 41}) {
-            quorsim::ports::SetPort(quorsim::SimRat::kNr, band, 0, RF_PORT_TYPE_TX, 1);
-            quorsim::ports::SetPort(quorsim::SimRat::kNr, band, 0, RF_PORT_TYPE_RX, 2);
-        }
-        const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
-        std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
-        SetGeneration(5);
+        SetUpBench(quorsim::SimRat::kNr, "NR");
         pa_.routes = {
             func_check_testing::Route(1, 0, kB1, etdpd::EtRat::kNr),
             func_check_testing::Route(41, 26, func_check_testing::kB41SubBands, etdpd::EtRat::kNr)};
@@ -136,76 +101,16 @@ class NrFuncCheckTest : public LteItemTest {
 
     template <class Item = CMmrfEtFuncCheckV8>
     uint32_t Run() {
-        item_ = std::make_unique<Item>(Handle(), id_, kNrRat);
-        item_->SetWaitForTest([](uint32_t) {});
-        const uint32_t result = item_->RunCalibration(true);
-        code_ = item_->ErrorStatus().GetCode();
-        detail_ = item_->ErrorStatus().GetDetail();
-        return result;
+        return RunItem<Item>(kNrRat);
     }
-
-    std::string FileText(const std::string& name) {
-        return testing_support::ReadFile(folder_.File(name));
-    }
-    std::vector<std::string> Section(const std::string& name) {
-        handle_->FlushReports(false);
-        std::string text;
-        for (const char* file : {"run.csv", "run_NR_band_1.csv", "run_NR_band_41.csv"}) {
-            text += FileText(file);
-        }
-        std::vector<std::string> lines;
-        bool inside = false;
-        for (const std::string& line : testing_support::SplitLines(text)) {
-            if (!line.empty() && line[0] == '[') {
-                inside = line == name;
-                continue;
-            }
-            if (inside && !line.empty()) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
+    // At the only temperature the NR tests run.
     std::vector<std::string> Decisions(uint16_t band = 1) {
-        std::vector<std::string> out;
-        for (const std::string& line : Section("[Functionality Decision Temperature 25]")) {
-            const std::vector<std::string> f = Fields(line);
-            if (f.size() == 6 && f[0] == std::to_string(band)) {
-                out.push_back(f[5]);
-            }
-        }
-        return out;
+        return FuncCheckBenchTest::Decisions(25, band);
     }
-    std::vector<std::string> DefaultRows() {
-        std::vector<std::string> out;
-        for (const std::string& line : Section("[Functionality Default Temperature 25]")) {
-            if (line.rfind("Band", 0) != 0) {
-                out.push_back(line);
-            }
-        }
-        return out;
-    }
+    std::vector<std::string> DefaultRows() { return FuncCheckBenchTest::DefaultRows(25); }
     std::vector<std::vector<std::string>> KpiRows(uint32_t freqKhz, const char* lut) {
-        std::vector<std::vector<std::string>> out;
-        for (const std::string& line : Section("[Functionality RF KPI Temperature 25]")) {
-            const std::vector<std::string> f = Fields(line);
-            if (f.size() > 14 && f[4] == std::to_string(freqKhz) && f[5] == lut) {
-                out.push_back(f);
-            }
-        }
-        return out;
+        return FuncCheckBenchTest::KpiRows(25, freqKhz, lut);
     }
-    void EditCheckTruth(const std::function<void(fc::FuncCheckTruth&)>& change) {
-        change(truth_);
-        fc::SetTruth(Id(), truth_);
-    }
-
-    etdpd::PhoneTruth pa_;
-    fc::FuncCheckTruth truth_;
-    std::wstring cal_, results_;
-    std::unique_ptr<CMmrfFuncCheck> item_;
-    int32_t code_ = 0;
-    std::string detail_;
 };
 
 const std::vector<std::string> kExpected = {"OTFC", "OTFC", "Default", "Default", "Error"};
@@ -409,30 +314,12 @@ TEST_F(NrFuncCheckTest, EveryFailedCallFailsTheNrRun) {
             Tpc());
         EditCheckTruth([](fc::FuncCheckTruth& t) { t.chamberLag = 1.0f; });
     };
-    reset();
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-    const auto calls = testing_support::DistinctJournalCalls(
-        Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r",
-               "VANTIX_TempChamber_GetTemperature_r"});
-    for (const char* call :
-         {"VANTIX_NR_DPD_KPI_V7_Initiate_r", "VANTIX_NR_DPD_KPI_V7_FetchResult_r",
-          "QUOR_NRf_TxPusch_V7_r", "QUOR_NRf_GetPuschTxDLFreq_V7_r",
-          "VANTIX_NR_NSFT_ListMode_PreSetting_r", "VANTIX_NR_CheckWaveform_r",
-          "VANTIX_PSU_MeasureCurrent_r", "VANTIX_EN_ET_Tuning_TxSpurFetch_r"}) {
-        EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
-    }
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = reset;
-    sweep.resultOf = [](const testing_support::JournalCall& call) {
-        return call.function.find("Fetch") != std::string::npos ? -1 : 1;
-    };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        EXPECT_EQ(Run(), 1u) << call.function;
-        EXPECT_NE(code_, 0) << call.function;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsTheRun(
+        reset, [&] { return Run(); },
+        {"VANTIX_NR_DPD_KPI_V7_Initiate_r", "VANTIX_NR_DPD_KPI_V7_FetchResult_r",
+         "QUOR_NRf_TxPusch_V7_r", "QUOR_NRf_GetPuschTxDLFreq_V7_r",
+         "VANTIX_NR_NSFT_ListMode_PreSetting_r", "VANTIX_NR_CheckWaveform_r",
+         "VANTIX_PSU_MeasureCurrent_r", "VANTIX_EN_ET_Tuning_TxSpurFetch_r"});
 }
 
 }  // namespace
