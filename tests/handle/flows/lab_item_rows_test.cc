@@ -160,6 +160,12 @@ class LabItemRows : public ::testing::Test {
         }
         return false;
     }
+    static std::string LastError() {
+        const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+        return errors.empty()
+                   ? ""
+                   : std::to_string(errors.back().code) + " " + errors.back().extraMessage;
+    }
     static std::string RefusedClass() {
         const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
         return errors.empty() || errors.back().code != 4004u ? "" : errors.back().extraMessage;
@@ -258,7 +264,7 @@ TEST_F(LabItemRows, TheNrFunctionalityCheckFlagsRunTheNrChecks) {
     const auto useNrBench = [&] {
         Reset();
         const int id = static_cast<int>(kId);
-        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(id, "GsmEdge"));
+        SetLteItem(kLteItemGenerationVersion, (5u << 2) | 1u);
         etdpd::PhoneTruth pa;
         pa.routes = {Route(1, 0, kB1, etdpd::EtRat::kNr),
                      Route(41, 26, kB41SubBands, etdpd::EtRat::kNr)};
@@ -276,7 +282,7 @@ TEST_F(LabItemRows, TheNrFunctionalityCheckFlagsRunTheNrChecks) {
         dut.files.Write("run.cfg", CheckCfg(c.kind, true));
         dut.Set(c.flag);
         Init();
-        ASSERT_EQ(dut.Start(&OnStatus), 0) << RefusedClass();
+        ASSERT_EQ(dut.Start(&OnStatus), 0) << LastError();
         EXPECT_NE(dut.files.Log().find(c.banner), std::string::npos);
         EXPECT_EQ(Decisions(dut.Text("run_NR_band_1.csv"), 1),
                   (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "Error"}));

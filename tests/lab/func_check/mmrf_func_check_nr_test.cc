@@ -135,6 +135,7 @@ TEST_F(NrFuncCheckTest, TheNrRunDecidesEachFrequencyFromTheBenchLuts) {
 
 TEST_F(NrFuncCheckTest, WithoutThePowerErrorTheDefaultRangeWidens) {
     EditCheckTruth([](fc::FuncCheckTruth& t) { t.kpi[4].defaultLut.powerErrorDb = 0.0; });
+    UseCfg(General("", "DPD") + Common("", "DPD") + TestCase(1, "n1") + TestCase(2, "n41") + Tpc());
     ASSERT_EQ(Run<CMmrfDpdSmartCharV7>(), 0u) << code_ << " " << detail_;
     EXPECT_EQ(Decisions(1),
               (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "OTFC"}));
