@@ -573,8 +573,8 @@ void CMmrfFuncCheck::ParseTestCaseSection(TIniFile* cfg, const std::string& s, u
     }
 }
 
-// An NR test case reaches a CBW only at a bandwidth and SCS with RB tables, that the tool
-// specification supports for the band, and never at 25 MHz on the bands where the phone does
+// An NR test case reaches a CBW only at a bandwidth and SCS with RB tables that the tool's
+// bandwidth table supports for the band, and never at 25 MHz on the bands where the phone does
 // not offer it.
 bool CMmrfFuncCheck::NrTestCaseApplies(uint16_t band, double cbwMhz, uint16_t scsKhz) const {
     const uint8_t bwIdx = func_check::NrBandwidthToIndex(cbwMhz);

@@ -212,11 +212,11 @@ TEST_F(NrFuncCheckTest, NoiseAndALossyCompensatedCableKeepTheDecisions) {
               std::vector<std::string>(5, "Error"));
 }
 
-// A test case reaches an NR CBW only where the tool specification supports the band, bandwidth
+// A test case reaches an NR CBW only where the tool's bandwidth table supports the band, bandwidth
 // and SCS, and never 25 MHz on n41: the 60000 kHz entry of n41 holds 25, 30, 40, 50 and 60 MHz
 // (35 never), of which a 30 kHz test case takes 30 to 60 and a 60 kHz one 30 to 60 as well,
 // while a 15 kHz one takes 30 to 50 only.
-TEST_F(NrFuncCheckTest, TestCasesReachOnlyTheCbwsTheToolSpecificationSupports) {
+TEST_F(NrFuncCheckTest, TestCasesReachOnlyTheCbwsTheToolTableSupports) {
     EditCheckTruth([](fc::FuncCheckTruth& t) {
         fc::ParameterEntry wide;
         wide.rat = 0x20;
