@@ -1,6 +1,6 @@
-// Instrument library stand-in: the functionality check's repeated LTE RF KPI measurement, read
-// from the phone's PA model at the state it holds with the shift of the LUT in force
-// (quorsim/func_check.h), the waveform checks and the temperature chamber.
+// Instrument library stand-in: the functionality check's repeated LTE and NR RF KPI
+// measurements, read from the phone's PA model at the state it holds with the shift of the LUT in
+// force (quorsim/func_check.h), the waveform checks and the temperature chamber.
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +57,53 @@ int CheckWaveform(const char* function, int handleId, std::uint8_t rat,
     return held ? 0 : quorsim::RefuseInvalidArgument(handleId, "waveform not loaded");
 }
 
+// One fetch of `checkTimes` repeats of the RAT's PUSCH on `band` into the RAT's records; -1 when
+// the phone transmits nothing there.
+template <class Result>
+int FetchKpi(int handleId, etdpd::EtRat rat, std::uint16_t band, int checkTimes, Result* result) {
+    const std::uint8_t select = rat == etdpd::EtRat::kLte ? 0 : 1;
+    const std::optional<etdpd::Readings> model = etdpd::Evaluate(handleId);
+    fc::FuncCheckPhone check = fc::FuncCheckPhones().Get(handleId);
+    fc::FuncCheckPhones().Update(handleId,
+                                 [](fc::FuncCheckPhone& phone) { ++phone.seen.kpiFetches; });
+    int answer = kFailed;
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        if (!model || phone.knobs.fetchFails || phone.tx.rat != rat || phone.tx.band != band) {
+            return;
+        }
+        const fc::LutShift shift = fc::ShiftAt(check, select, phone.tx.band, phone.tx.ulKhz);
+        const double link = quorsim::LinkGainDb(
+            Bench::Instance(), handleId,
+            rat == etdpd::EtRat::kLte ? quorsim::SimRat::kLte : quorsim::SimRat::kNr, 0,
+            phone.tx.ulKhz / 1000.0);
+        const double carrierDbm = model->txPowerDbm + shift.powerErrorDb + link;
+        const int asked =
+            check.truth.fetchCountOverride >= 0 ? check.truth.fetchCountOverride : checkTimes;
+        result->count = static_cast<std::uint16_t>(asked);
+        const int filled = std::min(asked, kDpdKpiMaxMeasurements);
+        for (int i = 0; i < filled; ++i) {
+            auto& m = result->measurements[i];
+            m.txPowerDbm = carrierDbm + etdpd::Noise(phone, phone.knobs.aclrNoiseDb);
+            for (int k = 0; k < 6; ++k) {
+                // The model's order is the records': E-UTRA, UTRA1, UTRA2, left and right.
+                m.aclrDbc[k] =
+                    model->aclrDbc[k] + shift.aclrDb + etdpd::Noise(phone, phone.knobs.aclrNoiseDb);
+            }
+            m.evmPercent =
+                model->evmPct + shift.evmPct + etdpd::Noise(phone, phone.knobs.evmNoisePct);
+            const double margin = model->semMarginDb + shift.aclrDb / 2.0;
+            for (int k = 0; k < 4; ++k) {
+                m.semLeftDbm[k] = carrierDbm - kSemBelowCarrierDb + margin +
+                                  etdpd::Noise(phone, phone.knobs.aclrNoiseDb);
+                m.semRightDbm[k] = carrierDbm - kSemBelowCarrierDb + margin +
+                                   etdpd::Noise(phone, phone.knobs.aclrNoiseDb);
+            }
+        }
+        answer = 0;
+    });
+    return answer;
+}
+
 }  // namespace
 
 extern "C" {
@@ -86,45 +133,40 @@ int VANTIX_LTE_DPD_KPI_V7_FetchResult_r(int handleId, const S_LTE_DPD_KPI_CONFIG
     if (config == nullptr || result == nullptr) {
         return quorsim::RefuseInvalidArgument(handleId, "no KPI set-up or result");
     }
-    const std::optional<etdpd::Readings> model = etdpd::Evaluate(handleId);
-    fc::FuncCheckPhone check = fc::FuncCheckPhones().Get(handleId);
-    fc::FuncCheckPhones().Update(handleId,
-                                 [](fc::FuncCheckPhone& phone) { ++phone.seen.kpiFetches; });
-    int answer = kFailed;
-    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
-        if (!model || phone.knobs.fetchFails || phone.tx.rat != etdpd::EtRat::kLte ||
-            phone.tx.band != config->band) {
-            return;
-        }
-        const fc::LutShift shift = fc::ShiftAt(check, 0, phone.tx.band, phone.tx.ulKhz);
-        const double link = quorsim::LinkGainDb(Bench::Instance(), handleId, quorsim::SimRat::kLte,
-                                                0, phone.tx.ulKhz / 1000.0);
-        const double carrierDbm = model->txPowerDbm + shift.powerErrorDb + link;
-        const int asked = check.truth.fetchCountOverride >= 0 ? check.truth.fetchCountOverride
-                                                              : config->checkTimes;
-        result->count = static_cast<std::uint16_t>(asked);
-        const int filled = std::min(asked, kDpdKpiMaxMeasurements);
-        for (int i = 0; i < filled; ++i) {
-            S_LTE_DPD_KPI_MEASUREMENT& m = result->measurements[i];
-            m.txPowerDbm = carrierDbm + etdpd::Noise(phone, phone.knobs.aclrNoiseDb);
-            for (int k = 0; k < 6; ++k) {
-                // The model's order is the record's: E-UTRA, UTRA1, UTRA2, left and right.
-                m.aclrDbc[k] =
-                    model->aclrDbc[k] + shift.aclrDb + etdpd::Noise(phone, phone.knobs.aclrNoiseDb);
-            }
-            m.evmPercent =
-                model->evmPct + shift.evmPct + etdpd::Noise(phone, phone.knobs.evmNoisePct);
-            const double margin = model->semMarginDb + shift.aclrDb / 2.0;
-            for (int k = 0; k < 4; ++k) {
-                m.semLeftDbm[k] = carrierDbm - kSemBelowCarrierDb + margin +
-                                  etdpd::Noise(phone, phone.knobs.aclrNoiseDb);
-                m.semRightDbm[k] = carrierDbm - kSemBelowCarrierDb + margin +
-                                   etdpd::Noise(phone, phone.knobs.aclrNoiseDb);
-            }
-        }
-        answer = 0;
+    return FetchKpi(handleId, etdpd::EtRat::kLte, config->band, config->checkTimes, result);
+}
+
+int VANTIX_NR_DPD_KPI_V7_Initiate_r(int handleId, const S_NR_DPD_KPI_CONFIG* config) {
+    std::string fields;
+    if (config != nullptr) {
+        fields = quorsim::Format("band=%u ul=%u dl=%u bw=%u times=%u", config->band,
+                                 config->ulFrequencyKhz, config->dlFrequencyKhz,
+                                 config->bandwidthMhz, config->checkTimes);
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (config == nullptr || config->band == 0 || config->bandwidthMhz < 5 ||
+        config->bandwidthMhz > 100 || config->ulFrequencyKhz == 0) {
+        return quorsim::RefuseInvalidArgument(handleId, "no NR KPI set-up, band or bandwidth");
+    }
+    fc::FuncCheckPhones().Update(handleId, [&](fc::FuncCheckPhone& phone) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(config);
+        phone.seen.lastNrKpiSetup.assign(bytes, bytes + sizeof *config);
     });
-    return answer;
+    return 0;
+}
+
+int VANTIX_NR_DPD_KPI_V7_FetchResult_r(int handleId, const S_NR_DPD_KPI_CONFIG* config,
+                                       S_NR_DPD_KPI_RESULT* result) {
+    quorsim::ClearOutputs(result);
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (config == nullptr || result == nullptr) {
+        return quorsim::RefuseInvalidArgument(handleId, "no NR KPI set-up or result");
+    }
+    return FetchKpi(handleId, etdpd::EtRat::kNr, config->band, config->checkTimes, result);
 }
 
 int VANTIX_LTE_CheckWaveform_r(int handleId, const S_CHECK_WAVEFORM_REQUEST* request) {

@@ -340,6 +340,8 @@ constexpr const char* kBuiltItemFlags[] = {
     "LAB_C2K_DPD_DELAY_SEARCH",
     "LAB_LTE_ET_FUNC_CHECK",
     "LAB_LTE_DPD_FUNC_CHECK",
+    "LAB_NR_ET_FUNC_CHECK",
+    "LAB_NR_DPD_FUNC_CHECK",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

@@ -9,7 +9,8 @@
 // selects the LUT of a RAT (0 LTE, 1 NR): modes 7 and 3 the table calibrated on the fly
 // (OTFC), 5 and 1 the default one; any other mode or RAT is an invalid argument.
 //
-// VANTIX_LTE_DPD_KPI_V7_FetchResult_r measures the phone's LTE PUSCH `checkTimes` times from
+// VANTIX_LTE_DPD_KPI_V7_FetchResult_r (VANTIX_NR_DPD_KPI_V7_FetchResult_r: the same for NR, into
+// the NR records) measures the phone's LTE PUSCH `checkTimes` times from
 // the PA model (quorsim/etdpd.h) at the state it holds, through the link: the power is the
 // PA's output plus the configured compensation minus the true loss; ACLRs, EVM and SEM move
 // with the LUT in force on the PUSCH's (band, UL frequency): the shift of that frequency's
@@ -81,6 +82,7 @@ struct Seen {
     std::vector<std::uint32_t> waveformKeys;  // band << 16 | code << 8 | SCS index
     std::vector<float> chamberTargets;
     int kpiFetches = 0;
+    std::vector<std::uint8_t> lastNrKpiSetup;  // the 56 bytes of the last NR KPI set-up
 };
 
 void SetTruth(int handle, const FuncCheckTruth& truth);

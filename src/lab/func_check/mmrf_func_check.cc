@@ -15,6 +15,7 @@
 #include "handle/item_log_files.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
 #include "lab/func_check/func_check_config_rows.h"
+#include "lab/smart/nr_tool_spec.h"
 #include "lab/smart/smart_char_rules.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
@@ -105,10 +106,6 @@ void CMmrfFuncCheck::AddLine(const std::string& section, const std::string& line
 void CMmrfFuncCheck::ParseCalibrationConfig() {
     const uint32_t id = GetHandleId();
     Log(id, "%s::ParseCalibrationConfig()", m_variant.className);
-    if (!Lte()) {
-        LogError(id, "%s: the NR functionality check is not available", m_variant.className);
-        Throw(3000, "NR functionality check not available");
-    }
     m_generation = static_cast<uint8_t>(Owner().GetModemGenerationByLteCapability() & 0xFF);
     m_bandPlan.clear();
     m_testCases.clear();
@@ -564,6 +561,9 @@ void CMmrfFuncCheck::ParseTestCaseSection(TIniFile* cfg, const std::string& s, u
         for (FuncCheckRoute& r : b.routes) {
             for (FuncCheckFebw& f : r.febws) {
                 for (FuncCheckCbw& c : f.cbws) {
+                    if (!Lte() && !NrTestCaseApplies(tc.band, c.bandwidthMhz, tc.ulScsKhz)) {
+                        continue;
+                    }
                     c.testCaseIdx.push_back(p);
                     Log(id, "Test Case: %d => band: %d, comp_route: %d, FEBW: %d, CBW(MHz): %.1f",
                         number, b.band, r.compRoute, f.febwIdx, c.bandwidthMhz);
@@ -571,6 +571,20 @@ void CMmrfFuncCheck::ParseTestCaseSection(TIniFile* cfg, const std::string& s, u
             }
         }
     }
+}
+
+// An NR test case reaches a CBW only at a bandwidth and SCS with RB tables that the tool's
+// bandwidth table supports for the band, and never at 25 MHz on the bands where the phone does
+// not offer it.
+bool CMmrfFuncCheck::NrTestCaseApplies(uint16_t band, double cbwMhz, uint16_t scsKhz) const {
+    const uint8_t bwIdx = func_check::NrBandwidthToIndex(cbwMhz);
+    const uint8_t scsIdx = func_check::ScsToIndex(scsKhz).value_or(0xFF);
+    if (bwIdx >= func_check::kNrBandwidths || scsIdx >= 3 ||
+        !smart_char::IsNrToolSpecSupported(GetHandleId(), band, bwIdx, scsIdx)) {
+        return false;
+    }
+    const bool noQuarter = band == 41 || band == 48 || band == 77 || band == 78 || band == 79;
+    return !(static_cast<int>(cbwMhz) == 25 && noQuarter);
 }
 
 void CMmrfFuncCheck::CheckBandTestCase() {
@@ -861,8 +875,13 @@ void CMmrfFuncCheck::CheckByCbwSubband(const FuncCheckFebw& febw) {
                     const FuncCheckTestCase& tc = m_testCases[j];
                     m_cursor.wantedPowerOffset = febw.wantedPowerOffset;
                     const uint8_t scsIdx = func_check::ScsToIndex(tc.ulScsKhz).value_or(0);
-                    const uint8_t bwIdx = LteBwIdx(m_cursor.cbwMhz);
-                    LtePresettingInstrument(m_cursor.band, bwIdx);
+                    const uint8_t bwIdx = CbwIndex();
+                    if (Lte()) {
+                        LtePresettingInstrument(m_cursor.band, bwIdx);
+                    } else {
+                        NrPresettingInstrument(m_cursor.band,
+                                               static_cast<uint8_t>(m_cursor.cbwMhz));
+                    }
                     for (float power : func_check::SweepPowers(tc.sweepStartDbm, tc.sweepStopDbm,
                                                                tc.sweepStepDb)) {
                         m_cursor.power = power;
@@ -901,6 +920,30 @@ void CMmrfFuncCheck::LtePresettingInstrument(uint16_t band, uint8_t bwIdx) {
     setting.enable = 1;
     Calls().VANTIX_LTE_ET_TUNING_V7_PreSetting_r(static_cast<int>(GetHandleId()), &setting);
     SwitchPorts(m_cursor.commandRoute, band);
+}
+
+uint8_t CMmrfFuncCheck::CbwIndex() const {
+    return Lte() ? LteBwIdx(m_cursor.cbwMhz) : func_check::NrBandwidthToIndex(m_cursor.cbwMhz);
+}
+
+// Any failure of the NR presetting is the instrument's initialisation failing.
+void CMmrfFuncCheck::NrPresettingInstrument(uint16_t band, uint8_t cbwMhz) {
+    const uint32_t id = GetHandleId();
+    Log(id, "%s::NRPresettingInstrument()", m_variant.className);
+    try {
+        NrSfftListPreSetting setting{};
+        setting.bandwidth = cbwMhz;
+        setting.triggerMode = 0;
+        Calls().VANTIX_NR_NSFT_ListMode_PreSetting_r(static_cast<int>(id), &setting);
+        SwitchPorts(m_cursor.commandRoute, band);
+    } catch (const CQuorErrorStatus& status) {
+        if (status.GetCode() == 6002) {
+            throw;
+        }
+        LogError(id, "%s::NRPresettingInstrument() failed: %d %s", m_variant.className,
+                 static_cast<int>(status.GetCode()), status.GetDetail());
+        Throw(5001, std::to_string(status.GetCode()) + ": " + status.GetDetail());
+    }
 }
 
 void CMmrfFuncCheck::ConvertRbPattern(uint8_t scsIdx, uint8_t bwIdx, uint8_t mcsMode,

@@ -6,10 +6,9 @@
 // temperatures. Per frequency it decides whether the OTFC LUT is acceptable ("OTFC"), the
 // default one must be used ("Default") or the frequency fails ("Error"), and reports the
 // measurements, the decisions and per channel bandwidth the sub-band range that needs the
-// default LUT. The ET and the DPD check are two rows of this class (FuncCheckVariant).
-//
-// The LTE run is built; the NR run is not yet (its RF KPI measurement is not on this bench):
-// the NR item refuses its configuration with 3000.
+// default LUT. The ET and the DPD check are two rows of this class (FuncCheckVariant); the
+// RAT (LTE or NR) is the item's, and only the instrument set-up, the PUSCH request and the
+// record layout of the measurement differ between the two.
 
 #include <cstdint>
 #include <functional>
@@ -102,6 +101,10 @@ class CMmrfFuncCheck : public CMmrfEtLabCommonV7 {
     void CheckByCbwSubband(const func_check::FuncCheckFebw& febw);
     void SelectLut(uint8_t lut);
     void LtePresettingInstrument(uint16_t band, uint8_t bwIdx);
+    void NrPresettingInstrument(uint16_t band, uint8_t cbwMhz);
+    // The bandwidth index of the CBW in progress: LTE's six or the check's own NR thirteen.
+    uint8_t CbwIndex() const;
+    bool NrTestCaseApplies(uint16_t band, double cbwMhz, uint16_t scsKhz) const;
     void ConvertRbPattern(uint8_t scsIdx, uint8_t bwIdx, uint8_t mcsMode, uint8_t pattern);
     bool RfKpiTest(uint32_t testCaseIdx, float maxTxPower);
     void MeasureLteOnce(const func_check::FuncCheckTestCase& tc, uint8_t bwIdx,
@@ -110,10 +113,22 @@ class CMmrfFuncCheck : public CMmrfEtLabCommonV7 {
                            S_LTE_DPD_KPI_CONFIG* config);
     void SetupLtePuschTxCmd(const func_check::FuncCheckTestCase& tc, uint8_t bwIdx,
                             EtLabLtePuschReq* request, bool spurMode);
+    void MeasureNrOnce(const func_check::FuncCheckTestCase& tc, const double semLimit[4],
+                       func_check::KpiResult* result);
+    void SetupNrKpiConfig(const func_check::FuncCheckTestCase& tc, S_NR_DPD_KPI_CONFIG* config);
+    void SetupNrPuschTxCmd(const func_check::FuncCheckTestCase& tc, EtLabNrPuschReq* request);
+    // The checks after the repeated measurement, the same for both RATs: the judgement of the
+    // means, then current and spur as the test case asks; stops the test mode at the end.
+    void JudgeAndFinish(const func_check::FuncCheckTestCase& tc, uint8_t bwIdx,
+                        const double semLimit[4],
+                        const std::vector<func_check::Measurement>& measurements,
+                        func_check::KpiResult* result);
     void MeasureSpur(const func_check::FuncCheckTestCase& tc, uint8_t bwIdx,
                      func_check::KpiResult* result);
     void WriteDecisionRow();
     void StopTestModeQuietly();
+    // A fetch that found no signal (or no measurement): the test mode stops, then 5002.
+    [[noreturn]] void FetchFailed(const char* line);
     void AddLine(const std::string& section, const std::string& line);
     func_check::RowPlace Place() const;
 

@@ -142,7 +142,15 @@ std::optional<double> NrMpr(uint8_t mcsMode, uint8_t scsIndex, uint16_t bandwidt
     if (mcsMode >= kNrMcsModes || scsIndex >= kNrScsWithRbs || bandwidthIndex >= kNrBandwidths) {
         return std::nullopt;
     }
-    const int32_t n = kNrMaxRb[scsIndex][bandwidthIndex];
+    return NrMprOfMaxRb(mcsMode, kNrMaxRb[scsIndex][bandwidthIndex], rbLength, rbStart, powerClass);
+}
+
+std::optional<double> NrMprOfMaxRb(uint8_t mcsMode, uint16_t maxRb, uint16_t rbLength,
+                                   uint16_t rbStart, uint8_t powerClass) {
+    if (mcsMode >= kNrMcsModes) {
+        return std::nullopt;
+    }
+    const int32_t n = maxRb;
     const int32_t length = rbLength;
     const int32_t low = std::max<int32_t>(length / 2, 1);
     const int32_t high = std::max<int32_t>(n - low - length, 0);

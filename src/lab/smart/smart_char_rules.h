@@ -48,6 +48,10 @@ std::optional<double> NrMpr(uint8_t mcsMode, uint8_t scsIndex, uint16_t bandwidt
                             uint16_t rbLength, uint16_t rbStart, uint8_t powerClass);
 // Power class 2 for bands 41, 77, 78 and 79 above 23 dBm, else 3.
 uint8_t NrPowerClass(uint16_t band, double txPowerDbm);
+// The same rule with the maximum RB count given (a table of other bandwidths); nullopt for an
+// MCS mode above 8.
+std::optional<double> NrMprOfMaxRb(uint8_t mcsMode, uint16_t maxRb, uint16_t rbLength,
+                                   uint16_t rbStart, uint8_t powerClass);
 
 // The downlink paired with an LTE uplink frequency (both 100 kHz) for a band the phone did not
 // describe; nullopt for a band outside the table.

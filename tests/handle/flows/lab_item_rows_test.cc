@@ -42,15 +42,16 @@ using func_check_testing::Route;
 constexpr uint16_t kVerifyB1 = 7;
 constexpr uint16_t kVerifyB41 = 9;
 
-// The functionality check's CFG for LTE bands 1 and 41 at 25 degC without the chamber; `kind`
-// "ET" or "DPD".
-std::string CheckCfg(const std::string& kind) {
+// The functionality check's CFG for bands 1 and 41 of LTE (or NR) at 25 degC without the
+// chamber; `kind` "ET" or "DPD".
+std::string CheckCfg(const std::string& kind, bool nr = false) {
+    const std::string rat = nr ? "NR" : "LTE";
     const std::string routeKey = kind == "ET" ? "BW0_ETK_ROUTE" : "BW0_DPDK_ROUTE";
-    std::string text = "[LTE " + kind + " Lab Tool General Settings]\nLTE_BAND = 1,41\n" +
-                       routeKey +
+    std::string text = "[" + rat + " " + kind + " Lab Tool General Settings]\n" + rat +
+                       "_BAND = 1,41\n" + routeKey +
                        " = 0,26\nTemperature = 25\nTemperature Chamber Enable = 0\n"
-                       "[LTE " +
-                       kind +
+                       "[" +
+                       rat + " " + kind +
                        " Lab Tool RF KPI Meas NSFT Common Settings]\n"
                        "Spur_Test_FL_Scale = 1,2\nSpur_Test_FR_Scale = 1,2\n"
                        "Power Tolerance(dB) = 9,9,1,1,1,1\nEVM Spec(%) = 9,9,8,8,8,8\n"
@@ -67,12 +68,19 @@ std::string CheckCfg(const std::string& kind) {
                 "_FR_offset = 5,10\n";
     }
     int n = 1;
-    for (const char* band : {"BAND1", "BAND41"}) {
-        text += "[LTE DPD Functionality RF KPI Meas NSFT Test Case_" + std::to_string(n++) +
-                "]\nBAND Indicator = " + band +
-                "\nUplink MCS = 4\nLTE_Search_Pattern = 0\nUplink Power Sweep Start(dBm) = 23\n"
+    for (const char* band : {"1", "41"}) {
+        text += "[" + rat + " DPD Functionality RF KPI Meas NSFT Test Case_" + std::to_string(n++) +
+                "]\nBAND Indicator = " + (nr ? "n" : "BAND") + band +
+                "\nUplink MCS = " + (nr ? "1" : "4") + "\n" + rat +
+                "_Search_Pattern = 0\nUplink Power Sweep Start(dBm) = 23\n"
                 "Uplink Power Sweep Stop(dBm) = 23\nTx Power Test Bit Map = 1\n"
                 "ACLR Test Bit Map = 1\nEVM Test Bit Map = 1\nManual Mode = 1\n";
+    }
+    if (nr) {
+        // A fifth-generation phone names its routes by comp route.
+        return text +
+               "[NR TPC table]\nn1_BW0_TPC_WANTED_P_OFFSET = 0.5\n"
+               "n41_BW0_TPC_WANTED_P_OFFSET = 0.5\n";
     }
     text +=
         "[LTE TPC table]\nBAND1_CID0_BW0_TPC_WANTED_P_OFFSET = 0.5\n"
@@ -151,6 +159,12 @@ class LabItemRows : public ::testing::Test {
             }
         }
         return false;
+    }
+    static std::string LastError() {
+        const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+        return errors.empty()
+                   ? ""
+                   : std::to_string(errors.back().code) + " " + errors.back().extraMessage;
     }
     static std::string RefusedClass() {
         const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
@@ -234,29 +248,69 @@ TEST_F(LabItemRows, AFailedCallOfTheFunctionalityCheckFailsTheRun) {
     }
 }
 
-// The NR functionality checks are built by their flags too; their NR run is not in this library,
-// so each refuses its configuration with 3000, which fails the run.
-TEST_F(LabItemRows, TheNrFunctionalityCheckFlagsBuildTheNrChecks) {
+// The NR functionality check flags run the NR checks on a fifth-generation phone's NR PA: each
+// passes, with n1's and n41's Decision rows in their own NR band files; a failed NR measurement
+// fails the run.
+TEST_F(LabItemRows, TheNrFunctionalityCheckFlagsRunTheNrChecks) {
     const struct {
         size_t flag;
+        const char* kind;
         const char* banner;
+        uint32_t otfcMode, defaultMode;
     } cases[] = {
-        {LAB_FLAG_NR_ET_FUNC_CHECK, "MMRF NR ET Functionality Check V8 start"},
-        {LAB_FLAG_NR_DPD_FUNC_CHECK, "MMRF NR DPD SMART CHAR V7 start"},
+        {LAB_FLAG_NR_ET_FUNC_CHECK, "ET", "MMRF NR ET Functionality Check V8 start", 7, 5},
+        {LAB_FLAG_NR_DPD_FUNC_CHECK, "DPD", "MMRF NR DPD SMART CHAR V7 start", 3, 1},
+    };
+    const auto useNrBench = [&] {
+        Reset();
+        const int id = static_cast<int>(kId);
+        SetLteItem(kLteItemGenerationVersion, (5u << 2) | 1u);
+        etdpd::PhoneTruth pa;
+        pa.routes = {Route(1, 0, kB1, etdpd::EtRat::kNr),
+                     Route(41, 26, kB41SubBands, etdpd::EtRat::kNr)};
+        etdpd::SetTruth(id, pa);
+        for (int band : {1, 41}) {
+            quorsim::ports::SetPort(quorsim::SimRat::kNr, band, 0, RF_PORT_TYPE_TX, 1);
+            quorsim::ports::SetPort(quorsim::SimRat::kNr, band, 0, RF_PORT_TYPE_RX, 2);
+        }
+        fc::SetTruth(id, func_check_testing::TwoBandTruth(true));
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.banner);
-        Reset();
+        SCOPED_TRACE(c.kind);
+        useNrBench();
         LabDut dut(kId);
+        dut.files.Write("run.cfg", CheckCfg(c.kind, true));
         dut.Set(c.flag);
         Init();
-        EXPECT_EQ(dut.Start(&OnStatus), 1);
+        ASSERT_EQ(dut.Start(&OnStatus), 0) << LastError();
         EXPECT_NE(dut.files.Log().find(c.banner), std::string::npos);
-        const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
-        ASSERT_FALSE(errors.empty());
-        EXPECT_EQ(errors.back().code, 3000u);
+        EXPECT_EQ(Decisions(dut.Text("run_NR_band_1.csv"), 1),
+                  (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "Error"}));
+        EXPECT_EQ(Decisions(dut.Text("run_NR_band_41.csv"), 41),
+                  (std::vector<std::string>{"OTFC", "OTFC"}));
+        EXPECT_TRUE(
+            StatusSent("NR RF KPI Band: 41, Route: 26, CBW: 10.0, Freq: 2593000, "
+                       "Default LUT, Test Case: 2, Test Power: 23.0, RB: 0"));
+        const std::vector<uint32_t> modes = fc::SeenBy(static_cast<int>(kId)).lutModes;
+        ASSERT_GE(modes.size(), 2u);
+        EXPECT_EQ(modes[0], c.otfcMode);
+        EXPECT_EQ(modes[1], c.defaultMode);
         DeInit();
     }
+    useNrBench();
+    LabDut dut(kId);
+    dut.files.Write("run.cfg", CheckCfg("ET", true));
+    dut.Set(LAB_FLAG_NR_ET_FUNC_CHECK);
+    Init();
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_NR_DPD_KPI_V7_FetchResult_r";
+    spec.handle = static_cast<int>(kId);
+    spec.result = -1;
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(dut.Start(&OnStatus), 1);
+    quorsim::failures::Clear();
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_EQ(Errors().back().code, 3000u);
 }
 
 // The staged ET lab tuning is built by its row on a phone of the seventh ET generation with

@@ -20,6 +20,7 @@
 
 #include "items/lte/lte_item_test_support.h"
 #include "lab/func_check/func_check_bench_truth.h"
+#include "lab/func_check/func_check_test_support.h"
 #include "lab/func_check/mmrf_dpd_smart_char_v7.h"
 #include "lab/func_check/mmrf_et_func_check_v8.h"
 #include "platform/sibling_calls.h"
@@ -33,7 +34,7 @@ namespace {
 
 namespace etdpd = quorsim::etdpd;
 namespace fc = quorsim::func_check;
-using lte_testing::LteItemTest;
+using func_check_testing::Fields;
 
 using func_check_testing::kB1;
 using func_check_testing::kB41;
@@ -43,50 +44,11 @@ using func_check_testing::Route;
 constexpr double kWantedOffsetDb = 0.5;  // the CFG's BAND1 and BAND41 wanted-power offsets
 constexpr float kPowerDbm = 23.0f;
 
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::stringstream in(line);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        const size_t first = item.find_first_not_of(' ');
-        out.push_back(first == std::string::npos ? "" : item.substr(first));
-    }
-    return out;
-}
-
-class FuncCheckTest : public LteItemTest {
+class FuncCheckTest : public func_check_testing::FuncCheckBenchTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
-        truth_ = fc::FuncCheckTruth{};
-        pa_ = etdpd::PhoneTruth{};
-        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
-        // Each band's files go into the test's folder, named after "run.cal".
-        cal_ = folder_.WideFile("run.cal");
-        results_ = Utf8ToWide(folder_.Path());
-        S_START_CONFIG start{};
-        start.calResultPath = cal_.c_str();
-        start.resultFolder = results_.c_str();
-        handle_->StartConfig().Assign(start);
-        // A test that sets up again starts without the band files of its first run.
-        for (const char* band : {"run_LTE_band_1", "run_LTE_band_41"}) {
-            for (const char* extension : {".csv", ".log"}) {
-                std::remove(folder_.File(std::string(band) + extension).c_str());
-            }
-        }
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        S_PSU_START_RECORD psu{};
-        psu.psuDeviceType = 1;
-        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
-        for (int band : {1, 41}) {
-            quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_TX, 1);
-            quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_RX, 2);
-        }
-        const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
-        std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
-        SetGeneration(5);
+        SetUpBench(quorsim::SimRat::kLte, "LTE");
         pa_.routes = {Route(1, 0, kB1), Route(41, 26, func_check_testing::kB41SubBands)};
         etdpd::SetTruth(Id(), pa_);
         truth_ = func_check_testing::TwoBandTruth();
@@ -146,90 +108,9 @@ class FuncCheckTest : public LteItemTest {
     }
 
     template <class Item = CMmrfEtFuncCheckV8>
-    uint32_t Run(uint16_t rat = 0x10) {
-        item_ = std::make_unique<Item>(Handle(), id_, rat);
-        item_->SetWaitForTest([](uint32_t) {});
-        const uint32_t result = item_->RunCalibration(true);
-        code_ = item_->ErrorStatus().GetCode();
-        detail_ = item_->ErrorStatus().GetDetail();
-        return result;
+    uint32_t Run() {
+        return RunItem<Item>(0x10);
     }
-
-    // The text of a file of the test's folder ("" when it does not exist).
-    std::string FileText(const std::string& name) {
-        return testing_support::ReadFile(folder_.File(name));
-    }
-    // The report lines under a section, in order (the section's header first), over the run's
-    // report and then each band's report file.
-    std::vector<std::string> Section(const std::string& name) {
-        handle_->FlushReports(false);
-        std::string text = FileText("run.csv");
-        for (const char* band : {"run_LTE_band_1.csv", "run_LTE_band_41.csv"}) {
-            text += FileText(band);
-        }
-        std::vector<std::string> lines;
-        bool inside = false;
-        for (const std::string& line : testing_support::SplitLines(text)) {
-            if (!line.empty() && line[0] == '[') {
-                inside = line == name;
-                continue;
-            }
-            if (inside && !line.empty()) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
-    }
-    std::vector<std::string> Decisions(int temperature, uint16_t band = 1) {
-        std::vector<std::string> out;
-        for (const std::string& line :
-             Section("[Functionality Decision Temperature " + std::to_string(temperature) + "]")) {
-            const std::vector<std::string> f = Fields(line);
-            if (f.size() == 6 && f[0] == std::to_string(band)) {
-                out.push_back(f[5]);
-            }
-        }
-        return out;
-    }
-    std::vector<std::string> DefaultRows(int temperature) {
-        std::vector<std::string> out;
-        for (const std::string& line :
-             Section("[Functionality Default Temperature " + std::to_string(temperature) + "]")) {
-            if (line.rfind("Band", 0) != 0) {
-                out.push_back(line);
-            }
-        }
-        return out;
-    }
-    // The RF KPI rows of a LUT at a band-1 frequency.
-    std::vector<std::vector<std::string>> KpiRows(int temperature, uint32_t freqKhz,
-                                                  const char* lut) {
-        std::vector<std::vector<std::string>> out;
-        for (const std::string& line :
-             Section("[Functionality RF KPI Temperature " + std::to_string(temperature) + "]")) {
-            const std::vector<std::string> f = Fields(line);
-            if (f.size() > 14 && f[4] == std::to_string(freqKhz) && f[5] == lut) {
-                out.push_back(f);
-            }
-        }
-        return out;
-    }
-    void SetKnobs(const std::function<void(etdpd::Knobs&)>& change) {
-        etdpd::Knobs knobs = etdpd::KnobsOf(Id());
-        change(knobs);
-        etdpd::SetKnobs(Id(), knobs);
-    }
-    void EditCheckTruth(const std::function<void(fc::FuncCheckTruth&)>& change) {
-        change(truth_);
-        fc::SetTruth(Id(), truth_);
-    }
-
-    etdpd::PhoneTruth pa_;
-    fc::FuncCheckTruth truth_;
-    std::wstring cal_, results_;
-    std::unique_ptr<CMmrfFuncCheck> item_;
-    int32_t code_ = 0;
-    std::string detail_;
 };
 
 TEST_F(FuncCheckTest, TheTwoPagePlanHoldsBothBandsAndTheirFrequencies) {
@@ -662,11 +543,6 @@ TEST_F(FuncCheckTest, GenerationSevenSendsTheTxVerifyIndexOfEachCompRoute) {
     EXPECT_EQ(code_, 4005);
 }
 
-TEST_F(FuncCheckTest, TheNrCheckIsRefusedAsNotAvailable) {
-    EXPECT_EQ(Run(0x20), 1u);
-    EXPECT_EQ(code_, 3000);
-}
-
 // A failed chamber read counts as no reading (the wait is bounded), and a refused stop after
 // a failure is only logged: neither is the run's failure.
 TEST_F(FuncCheckTest, EveryFailedCallFailsTheRun) {
@@ -682,27 +558,10 @@ TEST_F(FuncCheckTest, EveryFailedCallFailsTheRun) {
         UseCfg(General("Temperature = 25\n", "1") + Common("") +
                TestCase(1, "BAND1", "Current Test Bit Map = 1\nSpur Test Bit Map = 1\n"));
     };
-    reset();
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-    const auto calls = testing_support::DistinctJournalCalls(
-        Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r",
-               "VANTIX_TempChamber_GetTemperature_r"});
-    ASSERT_GE(calls.size(), 8u);
-    EXPECT_TRUE(testing_support::CallsInclude(calls, "VANTIX_PSU_MeasureCurrent_r"));
-    EXPECT_TRUE(testing_support::CallsInclude(calls, "VANTIX_EN_ET_Tuning_TxSpurFetch_r"));
-    EXPECT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_CheckDpdFunctionality_r"));
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = reset;
-    sweep.resultOf = [](const testing_support::JournalCall& call) {
-        return call.function.find("Fetch") != std::string::npos ? -1 : 1;
-    };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        EXPECT_EQ(Run(), 1u) << call.function;
-        EXPECT_NE(code_, 0) << call.function;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallFailsTheRun(
+        reset, [&] { return Run(); },
+        {"VANTIX_PSU_MeasureCurrent_r", "VANTIX_EN_ET_Tuning_TxSpurFetch_r",
+         "QUOR_MMRf_CheckDpdFunctionality_r", "VANTIX_LTE_DPD_KPI_V7_FetchResult_r"});
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "lab/smart/nr_tool_spec.h"
+
+#include <gtest/gtest.h>
+
+namespace QUORCalibrationLibrary {
+namespace smart_char {
+namespace {
+
+// Bandwidth indices 0..12: 5, 10, 15, 20, 25, 30, 40, 50, 60, 70, 80, 90, 100 MHz; SCS indices
+// 0..2: 15, 30, 60 kHz. Expected answers are those of the channel-bandwidth table of each band.
+TEST(NrToolSpec, AnswersTheBandsChannelBandwidthsPerSpacing) {
+    const struct {
+        uint16_t band;
+        uint8_t bw, scs;
+        bool supported;
+    } cases[] = {
+        {78, 12, 1, true},                      // 100 MHz at 30 kHz
+        {78, 12, 0, false},                     // 100 MHz at 15 kHz
+        {78, 0, 1, false},                      // n78 starts at 10 MHz
+        {41, 4, 2, false},                      // 25 MHz at 60 kHz
+        {41, 5, 2, true},                       // 30 MHz at 60 kHz
+        {41, 4, 1, true},                       // 25 MHz at 30 kHz
+        {1, 0, 0, true},                        // 5 MHz at 15 kHz
+        {1, 0, 1, false},                       // n1 at 30 kHz starts at 10 MHz
+        {1, 7, 2, true},                        // 50 MHz at 60 kHz
+        {1, 8, 2, false},   {46, 2, 0, false},  // n46 at 15 kHz: 10, 20 and 40 only
+        {46, 6, 0, true},   {48, 4, 0, false},  // n48 at 15 kHz: 5 to 20, 30 to 50
+        {48, 5, 0, true},   {51, 1, 1, false},  // n51 has no 30 kHz bandwidth
+        {79, 2, 0, false},                      // n79 at 15 kHz: 10, 20, 30 to 50
+        {79, 3, 0, true},   {90, 9, 1, false},  // n90 at 30 kHz: 10 to 60, 80 to 100
+        {90, 10, 1, true},  {255, 3, 0, true},  {256, 3, 1, true},  {256, 0, 1, false},
+        {104, 3, 0, true},  {104, 0, 0, false}, {257, 3, 1, false},  // not in the table
+        {4, 0, 0, false},   {78, 13, 1, false},                      // beyond the indices
+        {78, 2, 3, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsNrToolSpecSupported(0, c.band, c.bw, c.scs), c.supported)
+            << "n" << c.band << " bw " << int{c.bw} << " scs " << int{c.scs};
+    }
+}
+
+}  // namespace
+}  // namespace smart_char
+}  // namespace QUORCalibrationLibrary
