@@ -20,6 +20,7 @@
 #include "quorsim/wcn.h"
 #include "wcn/wifi_rvx_cal_class.h"
 #include "wcn_call_sweep.h"
+#include "wifi_cal_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -135,12 +136,7 @@ class WifiRvxXtal : public driver_testing::DriverTest {
         return testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
     }
     std::vector<std::string> ReportLinesWith(const std::string& part) {
-        const std::vector<std::string> all = CsvLines();
-        std::vector<std::string> lines;
-        for (size_t i = csvMark_; i < all.size(); ++i)
-            if (all[i].find(part) != std::string::npos)
-                lines.push_back(all[i]);
-        return lines;
+        return wifi_cal_testing::LinesHolding(CsvLines(), csvMark_, part);
     }
     // The crystal-trim requests to the firmware: action and first input, in order.
     std::vector<std::pair<int, long>> XtalRequests() const {
