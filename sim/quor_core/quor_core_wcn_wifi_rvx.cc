@@ -405,6 +405,8 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCTXTone_r(int handleId, unsigned int timeoutMs,
                                           unsigned int, unsigned int, unsigned int, unsigned int,
                                           unsigned int, unsigned int* pReserved0,
                                           unsigned int* pReserved1) {
+    // The reserved words carry nothing the bench reads; a refusal leaves them cleared.
+    quorsim::ClearOutputs(pReserved0, pReserved1);
     if (auto early = BeginWifiCommand(__func__, handleId,
                                       quorsim::Format("timeout=%u band=%u tone=%u on=%u path=%u",
                                                       timeoutMs, dbdcBand, toneValue, on, txPath),

@@ -772,11 +772,15 @@ TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
     EXPECT_EQ(flow(), 4000);
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 
-    FreshCoTms();
-    UseRxLink(1.0, 0.0);
-    wcn::SetWifiOlderOpen(Id(), false);
-    wcn::SetHeaterTemperatureC(Id(), 30.0);
-    ChangeTruth([](wcn::WifiTruth& w) { w.commandSet = wcn::WifiCommandSet::kRvx; });
+    // An RVX phone at 30 degrees, WiFi closed, hearing the instrument.
+    const auto rvxPhone = [&] {
+        FreshCoTms();
+        UseRxLink(1.0, 0.0);
+        wcn::SetWifiOlderOpen(Id(), false);
+        wcn::SetHeaterTemperatureC(Id(), 30.0);
+        ChangeTruth([](wcn::WifiTruth& w) { w.commandSet = wcn::WifiCommandSet::kRvx; });
+    };
+    rvxPhone();
     EXPECT_EQ(flow(), 0) << Detail();
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartRXExt_r"), 1u);
     EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r"), 1u);
@@ -785,11 +789,7 @@ TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 
     // The RVX phone's fit that fails fails the flow.
-    FreshCoTms();
-    UseRxLink(1.0, 0.0);
-    wcn::SetWifiOlderOpen(Id(), false);
-    wcn::SetHeaterTemperatureC(Id(), 30.0);
-    ChangeTruth([](wcn::WifiTruth& w) { w.commandSet = wcn::WifiCommandSet::kRvx; });
+    rvxPhone();
     wcn::Knobs k;
     k.coTmsZeroC0 = 1;
     wcn::SetKnobs(Id(), k);

@@ -5,11 +5,34 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "items/base/driver_test_support.h"
+
 namespace wifi_cal_testing {
+
+// A WiFi calibration item of the handle run once through IWcnInterface::Run, and what the run
+// left: its error's code (0 when it passed) and detail, the report's lines.
+template <typename Item>
+class WifiCalItemTest : public QUORCalibrationLibrary::driver_testing::DriverTest {
+  protected:
+    int32_t RunItem(int32_t wlanCalType) {
+        handle_->GetConnectivityOutcome() = QUORCalibrationLibrary::ConnectivityOutcome{};
+        item_ = std::make_unique<Item>(handle_, id_, wlanCalType);
+        return item_->Run() == 0 ? 0 : handle_->GetConnectivityOutcome().errorStatus.GetCode();
+    }
+    std::string Detail() const { return handle_->GetConnectivityOutcome().errorStatus.GetDetail(); }
+    std::vector<std::string> CsvLines() {
+        handle_->FlushReports(false);
+        return QUORCalibrationLibrary::testing_support::SplitLines(
+            QUORCalibrationLibrary::testing_support::ReadFile(folder_.File("run.csv")));
+    }
+
+    std::unique_ptr<Item> item_;
+};
 
 inline std::vector<std::string> LinesHolding(const std::vector<std::string>& all, size_t from,
                                              const std::string& part) {

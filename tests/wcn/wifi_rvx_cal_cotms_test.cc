@@ -53,16 +53,16 @@ struct Bench {
     double frequencyNoiseHz, rxNoiseDb, trueLossDb, configuredDb;
 };
 
-class WifiRvxCoTms : public driver_testing::DriverTest {
+class WifiRvxCoTms : public wifi_cal_testing::WifiCalItemTest<CWifiCalRVXClass> {
   protected:
     void SetUp() override {
-        DriverTest::SetUp();
+        WifiCalItemTest::SetUp();
         Fresh();
     }
     void TearDown() override {
         quorsim::rf::SetNoise(quorsim::NoiseSigma{});
         quorsim::failures::Clear();
-        DriverTest::TearDown();
+        WifiCalItemTest::TearDown();
     }
     // A version-6 RVX chip of the newer architecture whose receiver reports the level at its
     // antenna as it is, its series sampling eight points, WiFi open, the link lossless.
@@ -115,16 +115,7 @@ class WifiRvxCoTms : public driver_testing::DriverTest {
             spec.times = 0;
         quorsim::failures::Inject(spec);
     }
-    int32_t Run() {
-        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
-        item_ = std::make_unique<CWifiCalRVXClass>(handle_, id_, kCrystalTrimFlow);
-        return item_->Run() == 0 ? 0 : handle_->GetConnectivityOutcome().errorStatus.GetCode();
-    }
-    std::string Detail() const { return handle_->GetConnectivityOutcome().errorStatus.GetDetail(); }
-    std::vector<std::string> CsvLines() {
-        handle_->FlushReports(false);
-        return testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
-    }
+    int32_t Run() { return RunItem(kCrystalTrimFlow); }
     std::vector<std::string> ReportLines(const std::string& part) {
         return wifi_cal_testing::LinesHolding(CsvLines(), csvMark_, part);
     }
@@ -182,7 +173,6 @@ class WifiRvxCoTms : public driver_testing::DriverTest {
             [&] { return handle_->GetConnectivityOutcome().failed; });
     }
 
-    std::unique_ptr<CWifiCalRVXClass> item_;
     size_t csvMark_ = 0;
 };
 
