@@ -203,6 +203,42 @@ int VANTIX_WCN_WIFI_CheckWaveform_r(int handleId) {
     return 0;
 }
 
+// The single-tone analyser, once preset, reads the frequency error of the phone's tone.
+int VANTIX_WCN_SingleTone_TX_PreSetting_r(int handleId, const WifiSingleTonePreSetting* setting) {
+    std::string fields = "setting=null";
+    if (setting != nullptr) {
+        fields = quorsim::Format("frequency=%u power=%u span=%u threshold=%d", setting->frequency,
+                                 setting->enPower, setting->fSpan,
+                                 static_cast<int>(static_cast<std::int16_t>(setting->threshold)));
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (setting == nullptr || setting->frequency == 0) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "no single-tone presetting");
+    }
+    WcnBench::Instance().SetAnalyser(handleId, &WcnBench::InstrumentState::toneAnalyser,
+                                     {static_cast<double>(setting->frequency), 0});
+    return 0;
+}
+
+int VANTIX_WCN_SingleTone_TX_FetchResult(int handleId, double* frequencyErrorPpm) {
+    quorsim::ClearOutputs(frequencyErrorPpm);
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (frequencyErrorPpm == nullptr ||
+        !WcnBench::Instance().AnalyserOf(handleId, &WcnBench::InstrumentState::toneAnalyser)) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "no single-tone presetting");
+    }
+    const std::optional<double> ppm = quorsim::wcn::MeasureTonePpm(handleId, 1);
+    if (!ppm) {
+        return Bench::Instance().Instrument().Fail(handleId, kNoSignal, "no tone found");
+    }
+    *frequencyErrorPpm = *ppm;
+    return 0;
+}
+
 }  // extern "C"
 }  // namespace sibling_exports
 }  // namespace QUORCalibrationLibrary

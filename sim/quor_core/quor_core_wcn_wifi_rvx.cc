@@ -397,6 +397,36 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCStopTX_r(int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
+// The phone's single tone on or off: the bench's tone of the phone's crystal. The band must
+// have its channel set; the tone value is the firmware's.
+QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCTXTone_r(int handleId, unsigned int timeoutMs,
+                                          unsigned int dbdcBand, unsigned int toneValue,
+                                          unsigned int on, unsigned int txPath, unsigned int,
+                                          unsigned int, unsigned int, unsigned int, unsigned int,
+                                          unsigned int, unsigned int* pReserved0,
+                                          unsigned int* pReserved1) {
+    // The reserved words carry nothing the bench reads; a refusal leaves them cleared.
+    quorsim::ClearOutputs(pReserved0, pReserved1);
+    if (auto early = BeginWifiCommand(__func__, handleId,
+                                      quorsim::Format("timeout=%u band=%u tone=%u on=%u path=%u",
+                                                      timeoutMs, dbdcBand, toneValue, on, txPath),
+                                      Adapter::kOpen)) {
+        return *early;
+    }
+    if (pReserved0 == nullptr || pReserved1 == nullptr || on > 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    bool tuned = false;
+    ChangeWifi(handleId, [&](auto& wifi) {
+        tuned = wifi.setup.frequencyMHz != 0.0 && wifi.setupDbdcBand == static_cast<int>(dbdcBand);
+    });
+    if (on == 1 && !tuned) {
+        return quorsim::kQuorInvalidArgument;  // no channel set on that band
+    }
+    quorsim::wcn::SetWifiTone(handleId, on == 1);
+    return quorsim::kQuorOk;
+}
+
 QUOR_RESULT SP_QUOR_WIFI_PLCalibration_r(int handleId, unsigned int timeoutMs,
                                          const WifiPLCalibrationReq* request,
                                          WifiPLCalibrationCnf* confirm) {
@@ -617,7 +647,8 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCStartRXExt_r(int handleId, unsigned int timeout
         tuned = wifi.setup.frequencyMHz != 0.0 && wifi.setupDbdcBand == static_cast<int>(dbdcBand);
         frequency = wifi.setup.frequencyMHz;
     });
-    if (reserved100 == nullptr || path < 1 || path > 3 || !tuned) {
+    // Path 0 receives on the chains the Rx path command enabled.
+    if (reserved100 == nullptr || path > 3 || !tuned) {
         return quorsim::kQuorInvalidArgument;
     }
     // The receiver keeps the counters the last reset left.

@@ -30,6 +30,21 @@ struct WifiRfPortRequest {
 };
 static_assert(sizeof(WifiRfPortRequest) == 16, "WifiRfPortRequest is 16 bytes");
 
+// The general-purpose analyser's single-tone presetting, eight words in the library's order:
+// the frequency (MHz), the expected power, the count, the span, the FFT length, the threshold
+// (a signed dBm value in its word), the time-out and the marker search.
+struct WifiSingleTonePreSetting {
+    std::uint16_t frequency;
+    std::uint16_t enPower;
+    std::uint16_t sCount;
+    std::uint16_t fSpan;
+    std::uint16_t fftLength;
+    std::uint16_t threshold;
+    std::uint16_t tOut;
+    std::uint16_t pSearchNoaMarkers;
+};
+static_assert(sizeof(WifiSingleTonePreSetting) == 16, "WifiSingleTonePreSetting is 16 bytes");
+
 // The WiFi Tx measurement set-up; the fields not named here are the instrument library's.
 struct WifiTxInstPara {
     std::uint32_t channelType;

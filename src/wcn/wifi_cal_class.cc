@@ -52,7 +52,7 @@ CWifiCalClass::CWifiCalClass(IItemHandle* owner, uint32_t handleId)
 CWifiCalClass::~CWifiCalClass() = default;
 
 CWifiCalTestClass::CWifiCalTestClass(IItemHandle* owner, uint32_t handleId, int32_t wlanCalType)
-    : CWifiCalClass(owner, handleId), m_wlanCalType(wlanCalType) {}
+    : CWifiCalClass(owner, handleId), m_wlanCalType(wlanCalType), m_coTms(handleId) {}
 
 void CWifiCalTestClass::Fail(const char* method, int32_t code, const std::string& detail) {
     m_errorStatus.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL);

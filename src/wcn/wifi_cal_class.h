@@ -26,7 +26,7 @@
 #include "items/base/wcn_interface.h"
 #include "platform/instrument_wcn_records.h"
 #include "wcn/wifi_cal_rules.h"
-#include "wcn/wifi_cotms_rules.h"
+#include "wcn/wifi_cotms_exchange.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -80,9 +80,6 @@ class CWifiCalTestClass : public CWifiCalClass {
     void StartCoTmsTx();
     void SetUpCoTmsReceiver();
     void CheckRxConnection();
-    // Fills the AFC request of an action and logs it: every field, or the action alone.
-    void PrepareAfc(uint32_t action, bool allFields);
-    void SendAfc();
     void SendC0C1(uint32_t action, bool checkTemperature);
     void SampleSeries(const char* conditionFormat, const char* errorFormat);
     void EndCoTms();
@@ -105,20 +102,9 @@ class CWifiCalTestClass : public CWifiCalClass {
 
     // What the co-TMS calibration sent and what the phone answered, zeroed at construction.
     struct CoTmsData {
-        wifi_cotms::CoTmsSettings settings;
-        WifiDataCalibrationReq dataRequest{};
-        WifiDataCalibrationCnf dataConfirm{};
-        WifiAfcCalibrationReq afcRequest{};
-        WifiAfcCalibrationCnf afcConfirm{};
-        WifiC0C1CalibrationReq c0c1Request{};
-        WifiC0C1CalibrationCnf c0c1Confirm{};
+        explicit CoTmsData(uint32_t handleId) : exchange(handleId, "s_cotms_data") {}
+        wifi_cotms::CoTmsExchange exchange;
         int32_t coTmsMode = 0;
-        // The AFC temperature: only from an accepted AFC request of this run.
-        bool afcTemperatureValid = false;
-        float afcTemperatureC = 0.0f;
-        // Whether the last request of each series was accepted.
-        bool afcAccepted = false;
-        bool c0c1Accepted = false;
     };
     CoTmsData m_coTms;
 };

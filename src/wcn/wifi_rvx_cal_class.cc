@@ -53,7 +53,9 @@ constexpr uint32_t kSingleCaseIndex = 2;
 }  // namespace
 
 CWifiCalRVXClass::CWifiCalRVXClass(IItemHandle* owner, uint32_t handleId, int32_t wlanCalType)
-    : CWifiCalClass(owner, handleId), m_wlanCalType(wlanCalType) {}
+    : CWifiCalClass(owner, handleId),
+      m_wlanCalType(wlanCalType),
+      m_coTms(handleId, "s_rvx_cotms_data") {}
 
 CWifiCalRVXClass::~CWifiCalRVXClass() = default;
 
@@ -102,10 +104,7 @@ void CWifiCalRVXClass::ParseCalCommonConfig() {
 }
 
 void CWifiCalRVXClass::ParseCoTmsConfig() {
-    m_coTms = wifi_cotms::ReadCoTmsSettings(*m_owner->GetCfg(), m_errorStatus);
-    for (const std::string& line : wifi_cotms::CoTmsSettingLines(m_coTms, "s_rvx_cotms_data"))
-        Log(m_handleId, "%s", line.c_str());
-    m_afcTemperatureValid = false;
+    m_coTms.ReadSettings(*m_owner->GetCfg(), m_errorStatus);
     if (m_calType != wifi_rvx_cal::kCoTmsSingleTone)
         return;
     m_singleTone = wifi_rvx_cal::ReadSingleTone(*m_owner->GetCfg(), m_errorStatus);
@@ -177,6 +176,10 @@ void CWifiCalRVXClass::ParseCalTestCaseConfig() {
             if (m_calType == wifi_rvx_cal::kCrystalTrimTx && m_txCases.empty())
                 Fail(kCaseMethod, 1002,
                      ErrorDetailSectionKeyword("WIFI TX Crystal Trim Test Case", ""));
+            // Without its case, or on an antenna without a 2.4 GHz car kit, the co-TMS by Tx
+            // would be judged on series it never sampled.
+            if (m_calType == wifi_rvx_cal::kCoTmsTx)
+                CheckCoTmsTxCase(kCaseMethod);
         } else if (m_calType == wifi_rvx_cal::kTxPower) {
             for (uint32_t n = 1; n <= kCalCases; ++n)
                 ReadTxCase(n, reading);
@@ -228,9 +231,12 @@ void CWifiCalRVXClass::StartTest() {
         } else if (m_calType == wifi_rvx_cal::kCrystalTrimRxVector ||
                    m_calType == wifi_rvx_cal::kCrystalTrimRx) {
             RunXtalRx();
-        } else if (m_calType != wifi_rvx_cal::kTxPower) {
-            Fail(kStartMethod, 4004,
-                 wifi::WifiText("WIFI_Cal_Type = %d is not built", static_cast<int>(m_calType)));
+        } else if (m_calType == wifi_rvx_cal::kCoTmsRx) {
+            RunCoTmsRx();
+        } else if (m_calType == wifi_rvx_cal::kCoTmsTx) {
+            RunCoTmsTx();
+        } else if (m_calType == wifi_rvx_cal::kCoTmsSingleTone) {
+            RunCoTmsSingleTone();
         }
         if (m_calType == wifi_rvx_cal::kTxPower && m_common.dnlCalibration == 1) {
             Log(m_handleId, "-----  WiFi DNL Calibration-----");
@@ -586,7 +592,7 @@ double CWifiCalRVXClass::TxAttempt(const wifi_rvx_cal::WifiTxCalTestCase& c, siz
     m_txRunning = true;
     PauseMilliseconds(c.delay_ms > 0.0 ? static_cast<uint32_t>(c.delay_ms) : 0u);
     WifiTxInstPara parameters =
-        wifi_rvx_cal::ArrangeTxInstPara(c, index, m_calType, m_coTms.centerFreqMHz);
+        wifi_rvx_cal::ArrangeTxInstPara(c, index, m_calType, m_coTms.Settings().centerFreqMHz);
     Log(m_handleId, "CWifiCalRVXClass::ArrangeWifiTxCalInstPara");
     parameters.rfPort = static_cast<uint32_t>(m_eRfPort);
     WifiTxMeasureResult result{};

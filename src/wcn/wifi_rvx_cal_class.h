@@ -21,9 +21,11 @@
 // case's tolerance; the crystal trim by Rx lets the phone's own XO calibration trim its two
 // crystal sets on the instrument's signal (or on its own reference, then verified on the
 // signal) and judges the errors it reports. Both tell the firmware the verdict and, on a pass,
-// append its result words to the calibration file; the result check judges the verdict. The
-// co-TMS calibrations are not part of this class yet: their test step fails with 4004, so that
-// a run never passes without having calibrated.
+// append its result words to the calibration file; the result check judges the verdict.
+//
+// The co-TMS calibrations (by Rx, by Tx, by single tone) let the phone calibrate its crystal's
+// AFC and C0/C1 on what it hears or on the frequency errors the instrument measured of its
+// bursts or tone; the result check judges the phone's confirms under "[COTMS]".
 
 #include <array>
 #include <cstdint>
@@ -31,7 +33,7 @@
 #include <vector>
 
 #include "wcn/wifi_cal_class.h"
-#include "wcn/wifi_cotms_rules.h"
+#include "wcn/wifi_cotms_exchange.h"
 #include "wcn/wifi_rvx_cal_rules.h"
 #include "wcn/wifi_rvx_rules.h"
 
@@ -89,7 +91,7 @@ class CWifiCalRVXClass : public CWifiCalClass {
 
     uint32_t CalType() const { return m_calType; }
     const wifi_rvx_cal::RvxCalCommon& Common() const { return m_common; }
-    const wifi_cotms::CoTmsSettings& CoTms() const { return m_coTms; }
+    const wifi_cotms::CoTmsSettings& CoTms() const { return m_coTms.Settings(); }
     const wifi_rvx_cal::SingleToneSettings& SingleTone() const { return m_singleTone; }
     const std::vector<wifi_rvx_cal::WifiTxCalTestCase>& TxCases() const { return m_txCases; }
     const std::vector<wifi_rvx_cal::WifiRxCalTestCase>& RxCases() const { return m_rxCases; }
@@ -137,12 +139,26 @@ class CWifiCalRVXClass : public CWifiCalClass {
     // One reception of the current Rx case for the XO calibration or its verification.
     void ReceiveXtalCase(WifiRxInstPara& signal);
     void EndXtalReception(WifiRxInstPara& signal, const char* method);
+    // The co-TMS calibrations by Rx, by Tx and by single tone, and their verdicts.
+    void RunCoTmsRx();
+    void RunCoTmsTx();
+    void RunCoTmsSingleTone();
+    void CheckCoTmsTxCase(const char* method);
+    void CheckCoTmsLink();
+    void StopCoTmsRx();
+    void CoTmsTxSamples(bool c0c1Series);
+    void CoTmsTxCycle(int count, bool c0c1Series);
+    void ToneSamples(bool c0c1Series);
+    void ToneCycle(bool c0c1Series);
+    void StartCoTmsCheck();
+    // A refused phone command of a co-TMS set-up: logged, then 4001.
+    void CoTmsCommand(const char* logFormat, const char* failureText, QUOR_RESULT result);
+    wifi_cotms::CoTmsFailure CoTmsFailureOf(const char* method);
 
     int32_t m_wlanCalType = 0;
     uint32_t m_calType = wifi_rvx_cal::kTxPower;
     wifi_rvx_cal::RvxCalCommon m_common;
-    wifi_cotms::CoTmsSettings m_coTms;
-    bool m_afcTemperatureValid = false;
+    wifi_cotms::CoTmsExchange m_coTms;
     wifi_rvx_cal::SingleToneSettings m_singleTone;
     std::vector<wifi_rvx_cal::WifiTxCalTestCase> m_txCases;
     std::vector<wifi_rvx_cal::WifiRxCalTestCase> m_rxCases;
@@ -174,6 +190,7 @@ class CWifiCalRVXClass : public CWifiCalClass {
     bool m_crystalTrimRun = false;
     bool m_crystalTrimPass = false;
     bool m_rxRunning = false;
+    bool m_toneOn = false;
     size_t m_currentRxCase = 0;
     uint32_t m_wifiBwBit = 0;
     uint32_t m_frequencyMHz = 0;

@@ -389,7 +389,8 @@ void CWifiCalRVXClass::StartWifiCrystalTrimTxTest() {
         WIFI_TX_Start_Proc();
         m_txRunning = true;
         WifiTxInstPara parameters{};
-        parameters = wifi_rvx_cal::ArrangeTxInstPara(c, 0, m_calType, m_coTms.centerFreqMHz);
+        parameters =
+            wifi_rvx_cal::ArrangeTxInstPara(c, 0, m_calType, m_coTms.Settings().centerFreqMHz);
         parameters.rfPort = static_cast<uint32_t>(m_eRfPort);
         const int id = static_cast<int>(m_handleId);
         AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kSyncPhase, kSyncGroup, GetClassName());
@@ -749,6 +750,9 @@ void CWifiCalRVXClass::StartCheck() {
                 Fail(kCheckMethod, 4000, tx ? "TX Crystal Trim FAIL" : "RX Crystal Trim FAIL");
             }
         }
+        if (m_calType == wifi_rvx_cal::kCoTmsRx || m_calType == wifi_rvx_cal::kCoTmsTx ||
+            m_calType == wifi_rvx_cal::kCoTmsSingleTone)
+            StartCoTmsCheck();
     } catch (const CQuorErrorStatus&) {
         const QUOR_RESULT closed = ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(id, kCommandMs);
         Log(m_handleId, "mr = SP_QUOR_WIFI_CLOSE_r() = %d", static_cast<int>(closed));

@@ -21,6 +21,7 @@
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "wcn_call_sweep.h"
+#include "wifi_cal_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -111,13 +112,7 @@ class WifiCalOnBench : public driver_testing::DriverTest {
     }
     // The report lines since the last Fresh() holding `part`.
     std::vector<std::string> ReportLines(const std::string& part) {
-        const std::vector<std::string> all = AllReportLines();
-        std::vector<std::string> lines;
-        for (size_t i = reportMark_; i < all.size(); ++i) {
-            if (all[i].find(part) != std::string::npos)
-                lines.push_back(all[i]);
-        }
-        return lines;
+        return wifi_cal_testing::LinesHolding(AllReportLines(), reportMark_, part);
     }
     std::vector<std::string> CallOrder() const {
         std::vector<std::string> names;
@@ -414,17 +409,7 @@ class WifiCoTmsOnBench : public WifiCalOnBench {
     }
     // The C0 and C1 of the phone's fit, as the "[COTMS]" report line gives them.
     std::pair<double, double> ReportedFit() {
-        const std::vector<std::string> lines = ReportLines("[WIFI_C0C1_Calibration_CNF] Status:");
-        double c0 = 0.0, c1 = 0.0;
-        EXPECT_EQ(lines.size(), 1u);
-        if (!lines.empty()) {
-            const size_t at = lines[0].find("C0:");
-            EXPECT_NE(at, std::string::npos) << lines[0];
-            if (at != std::string::npos) {
-                EXPECT_EQ(std::sscanf(lines[0].c_str() + at, "C0:%lf C1:%lf", &c0, &c1), 2);
-            }
-        }
-        return {c0, c1};
+        return wifi_cal_testing::ReportedFit(ReportLines("[WIFI_C0C1_Calibration_CNF] Status:"));
     }
     size_t Logged(const std::string& part) { return LinesWith(part.c_str()).size(); }
 };
@@ -756,8 +741,8 @@ TEST_F(WifiCoTmsOnBench, EachCallOfThePassingRunsFailedOnItsOwnFailsTheRun) {
 }
 
 // The crystal-trim flow from its start flag: off runs nothing; an older chip runs the co-TMS
-// calibration and leaves WiFi closed; a failing one fails the flow; the RVX item has no co-TMS
-// calibration yet and refuses it with 4004, never passed.
+// calibration and leaves WiFi closed; a failing one fails the flow; an RVX chip runs it on the
+// RVX command set.
 TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
     const auto flow = [&] {
         handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
@@ -787,11 +772,28 @@ TEST_F(WifiCoTmsOnBench, TheCrystalTrimFlowRunsTheItemOfTheChip) {
     EXPECT_EQ(flow(), 4000);
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 
-    FreshCoTms();
-    wcn::SetWifiOlderOpen(Id(), false);
-    ChangeTruth([](wcn::WifiTruth& w) { w.commandSet = wcn::WifiCommandSet::kRvx; });
-    EXPECT_EQ(flow(), 4004);
-    EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r"), 0u);
+    // An RVX phone at 30 degrees, WiFi closed, hearing the instrument.
+    const auto rvxPhone = [&] {
+        FreshCoTms();
+        UseRxLink(1.0, 0.0);
+        wcn::SetWifiOlderOpen(Id(), false);
+        wcn::SetHeaterTemperatureC(Id(), 30.0);
+        ChangeTruth([](wcn::WifiTruth& w) { w.commandSet = wcn::WifiCommandSet::kRvx; });
+    };
+    rvxPhone();
+    EXPECT_EQ(flow(), 0) << Detail();
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartRXExt_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_C0C1_Calibration_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_setRxTest_r"), 0u);
+    EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
+
+    // The RVX phone's fit that fails fails the flow.
+    rvxPhone();
+    wcn::Knobs k;
+    k.coTmsZeroC0 = 1;
+    wcn::SetKnobs(Id(), k);
+    EXPECT_EQ(flow(), 4000);
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 }
 

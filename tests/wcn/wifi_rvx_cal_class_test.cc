@@ -345,22 +345,29 @@ TEST_F(WifiRvxCalOnBench, CrystalTrimByRxWithoutTheExternalCheckReadsNoCase) {
     EXPECT_EQ(detail_, "XO cal should have two RX test cases");
 }
 
-// The co-TMS calibrations are not in the item yet: a run of one fails with 4004, it never
-// passes, and the adapter it opened is closed.
-TEST_F(WifiRvxCalOnBench, ACalibrationNotBuiltFailsInsteadOfPassing) {
-    const std::string settings[] = {"WIFICOTMS = 1\r\n", "WIFICOTMS = 2\r\n", "WIFICOTMS = 3\r\n"};
+// Each co-TMS calibration runs on the item (by Rx, by Tx, by single tone): with both tests off
+// it asks nothing of the phone's calibration, and the adapter it opened is closed.
+TEST_F(WifiRvxCalOnBench, EveryCoTmsCalibrationRunsOnTheItem) {
+    const std::string settings[] = {"WIFICOTMS = 1\r\n", "WIFICOTMS = 3\r\n"};
     for (const std::string& setting : settings) {
         SCOPED_TRACE(setting);
         UseCfg(Common(setting) + RxPair());
         quorsim::journal::Clear();
         handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
         item_ = std::make_unique<CWifiCalRVXClass>(handle_, id_, kCrystalTrimFlow);
-        EXPECT_NE(item_->Run(), 0u);
-        EXPECT_EQ(handle_->GetConnectivityOutcome().errorStatus.GetCode(), 4004);
+        EXPECT_EQ(item_->Run(), 0u) << handle_->GetConnectivityOutcome().errorStatus.GetDetail();
         EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_OpenAdapter_r"), 1u);
         EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 1u);
         EXPECT_EQ(Sent("SP_QUOR_WIFI_AFC_Calibration_r"), 0u);
     }
+    // The co-TMS by Tx needs its case: refused before the adapter opens.
+    UseCfg(Common("WIFICOTMS = 2\r\n") + RxPair());
+    quorsim::journal::Clear();
+    handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+    item_ = std::make_unique<CWifiCalRVXClass>(handle_, id_, kCrystalTrimFlow);
+    EXPECT_NE(item_->Run(), 0u);
+    EXPECT_EQ(handle_->GetConnectivityOutcome().errorStatus.GetCode(), 1002);
+    EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_OpenAdapter_r"), 0u);
 }
 
 // ---- The control-register dump ----

@@ -20,6 +20,7 @@
 #include "quorsim/wcn.h"
 #include "wcn/wifi_rvx_cal_class.h"
 #include "wcn_call_sweep.h"
+#include "wifi_cal_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -69,10 +70,10 @@ std::string RxCases() {
            "WIFI Rate = 54\r\nWIFI CBW = BW20\r\nWIFI DBW = BW20\r\nLoss = 0\r\n";
 }
 
-class WifiRvxXtal : public driver_testing::DriverTest {
+class WifiRvxXtal : public wifi_cal_testing::WifiCalItemTest<CWifiCalRVXClass> {
   protected:
     void SetUp() override {
-        DriverTest::SetUp();
+        WifiCalItemTest::SetUp();
         // A version-6 chip of the newer architecture with crystal trim, bands 0 and 1 taking
         // 2.4 and 5 GHz at 20 and 40 MHz.
         wcn::Truth truth = wcn::TruthOf(Id());
@@ -108,7 +109,7 @@ class WifiRvxXtal : public driver_testing::DriverTest {
     void TearDown() override {
         quorsim::rf::SetNoise(quorsim::NoiseSigma{});
         quorsim::failures::Clear();
-        DriverTest::TearDown();
+        WifiCalItemTest::TearDown();
     }
     void ChangeTruth(void (*change)(wcn::WifiTruth&)) {
         wcn::Truth truth = wcn::TruthOf(Id());
@@ -124,23 +125,9 @@ class WifiRvxXtal : public driver_testing::DriverTest {
                     wcn::SetCableLoss(Id(), group, antenna, direction, configuredDb);
         }
     }
-    int32_t Run() {
-        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
-        item_ = std::make_unique<CWifiCalRVXClass>(handle_, id_, kCrystalTrimFlow);
-        return item_->Run() == 0 ? 0 : handle_->GetConnectivityOutcome().errorStatus.GetCode();
-    }
-    std::string Detail() const { return handle_->GetConnectivityOutcome().errorStatus.GetDetail(); }
-    std::vector<std::string> CsvLines() {
-        handle_->FlushReports(false);
-        return testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
-    }
+    int32_t Run() { return RunItem(kCrystalTrimFlow); }
     std::vector<std::string> ReportLinesWith(const std::string& part) {
-        const std::vector<std::string> all = CsvLines();
-        std::vector<std::string> lines;
-        for (size_t i = csvMark_; i < all.size(); ++i)
-            if (all[i].find(part) != std::string::npos)
-                lines.push_back(all[i]);
-        return lines;
+        return wifi_cal_testing::LinesHolding(CsvLines(), csvMark_, part);
     }
     // The crystal-trim requests to the firmware: action and first input, in order.
     std::vector<std::pair<int, long>> XtalRequests() const {
@@ -174,7 +161,6 @@ class WifiRvxXtal : public driver_testing::DriverTest {
     }
 
     std::wstring cal_, results_;
-    std::unique_ptr<CWifiCalRVXClass> item_;
     size_t csvMark_ = 0;
 };
 

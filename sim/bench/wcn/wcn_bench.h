@@ -130,6 +130,7 @@ class WcnBench {
         // The WiFi generator's continuous signal (level dBm, MHz): it plays on until a frame
         // playback or a closing record replaces it, so a receiver started later hears it.
         std::optional<std::pair<double, double>> wifiSignal;
+        std::optional<AnalyserSetup> toneAnalyser;  // the single-tone presetting
     };
 
     // Runs `change` on the handle's states under the room's lock; false for a handle outside
