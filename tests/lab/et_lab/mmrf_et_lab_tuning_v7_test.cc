@@ -1378,6 +1378,16 @@ TEST_F(EtLabTuningV7SearchTest, AFailingPreGcCheckRunsTheWholeSearchAndEachStage
     // Four GC trials in each of the two GC runs, and a full GC answer after each.
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtGcTuning_r"), 8u);
     EXPECT_EQ(Sent("QUOR_MMRf_GetEtFullGcOptResult_r"), 2u);
+    // The pre-GC check sends only LUT 0's complete sub-group; the GC search both.
+    std::vector<std::string> fullGc;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "QUOR_MMRf_GetEtFullGcOptResult_r") {
+            fullGc.push_back(e.fields);
+        }
+    }
+    ASSERT_EQ(fullGc.size(), 2u);
+    EXPECT_NE(fullGc[0].find("entries=1"), std::string::npos) << fullGc[0];
+    EXPECT_NE(fullGc[1].find("entries=2"), std::string::npos) << fullGc[1];
 
     // ETM: candidate 1 for both sub-groups (LUT 0 and 1), each with its 16 gear rows.
     EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 1), 1);
@@ -1419,6 +1429,16 @@ TEST_F(EtLabTuningV7SearchTest, AFailingPreGcCheckRunsTheWholeSearchAndEachStage
     EXPECT_EQ(detrough[search::kSubBand], "8.25000");  // (288 + 8 - 32) / 32
     // The final search sends the blocks as tuned; the phone holds the GC it was sent.
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtDelayTuning_r"), 1u);
+    const std::vector<etdpd::EtDelayTuningStartSeen> starts = etdpd::EtDelayTuningStarts(Id());
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].isFinal, 1u);
+    ASSERT_FALSE(starts[0].blocks.empty());
+    EtCalDataBlock sent;
+    ASSERT_EQ(starts[0].blocks[0].size(), sizeof sent);
+    std::memcpy(&sent, starts[0].blocks[0].data(), sizeof sent);
+    for (int u = 0; u < 2; ++u) {
+        EXPECT_EQ(sent.gainComp[search::kSubBand][u], TrialCode(0, u)) << u;
+    }
     EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 1, search::kSubBand, 0), TrialCode(0, 0));
     EXPECT_FALSE(Band1("[LTE GC RF KPI]").empty());
 }
