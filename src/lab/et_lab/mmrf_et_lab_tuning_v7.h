@@ -180,7 +180,7 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
                       int lut, uint8_t runTx, uint8_t runDesense, et_tuning::EtLabKpiResult& row);
     void MeasureTx(uint32_t stage, const EtLabKpiTestCase& testCase, uint16_t subCaseIdx,
                    et_tuning::EtLabKpiResult& row);
-    void MeasureSpur(const EtLabKpiTestCase& testCase, uint16_t subCaseIdx, int lut,
+    void MeasureSpur(const EtLabKpiTestCase& testCase, uint16_t subCaseIdx,
                      et_tuning::EtLabKpiResult& row);
     // The de-sense search; false when a step failed (the attempt then fails unless UnitTest).
     bool DesenseSearch(uint32_t stage, const EtLabKpiTestCase& testCase, uint16_t subCaseIdx,

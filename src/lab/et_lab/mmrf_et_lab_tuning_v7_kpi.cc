@@ -26,7 +26,6 @@ using et_tuning::EtLabKpiResult;
 namespace {
 
 constexpr uint32_t kMixRxTimeoutMs = 10000;
-constexpr const char* kStageNames[kEtLabStages] = {"ETM", "PA Bias", "GC"};
 
 bool IsLteTdd(uint16_t band) {
     return band >= 33 && band <= 54;
@@ -204,7 +203,7 @@ bool CMmrfEtLabTuningV7::RfKpiTest(uint32_t stage, uint16_t caseIdx, uint16_t su
         }
         row.index = static_cast<uint32_t>(m_kpiResults.size());
         m_kpiResults.push_back(row);
-        const std::string section = "[" + m_ratName + " " + kStageNames[stage] + " RF KPI]";
+        const std::string section = "[" + m_ratName + " " + kEtLabStageNames[stage] + " RF KPI]";
         FormatKpiResultRow(stage, section.c_str(), subCaseIdx, &tc, &row);
     }
     return verdict;
@@ -218,20 +217,17 @@ bool CMmrfEtLabTuningV7::RfKpiAttempt(uint32_t stage, const EtLabKpiTestCase& tc
     bool verdict = true;
     if (runTx != 0) {
         MeasureTx(stage, tc, subCaseIdx, row);
-        verdict = et_tuning::JudgeTxKpis(sub, m_kpiLimits, lut, lte, tc.ulBw[0],
-                                         PowerSupplySelected(), row);
         if (sub.currentTest != 0 && PowerSupplySelected()) {
             S_PSU_CURRENT_RECORD record{};
             Calls().VANTIX_PSU_MeasureCurrent_r(static_cast<int>(GetHandleId()), &record);
             row.current = record.currentA * 1000.0;
-            row.currentPass = row.current < m_kpiLimits.currentSpec[lut] ? 1 : 0;
-            verdict = verdict && row.currentPass != 0;
         }
         if (sub.spurTest != 0) {
-            MeasureSpur(tc, subCaseIdx, lut, row);
-            verdict = verdict && row.spurPass != 0;
+            MeasureSpur(tc, subCaseIdx, row);
         }
         StopTestMode();
+        verdict = et_tuning::JudgeTxKpis(sub, m_kpiLimits, lut, lte, tc.ulBw[0],
+                                         PowerSupplySelected(), row);
     }
     if (runDesense != 0 && sub.desenseTest != 0) {
         const bool searched = DesenseSearch(stage, tc, subCaseIdx, row.candidateIdx, runTx, row);
@@ -308,7 +304,7 @@ void CMmrfEtLabTuningV7::MeasureTx(uint32_t stage, const EtLabKpiTestCase& tc, u
         row.evm = result.evmPercent;
 }
 
-void CMmrfEtLabTuningV7::MeasureSpur(const EtLabKpiTestCase& tc, uint16_t subCaseIdx, int lut,
+void CMmrfEtLabTuningV7::MeasureSpur(const EtLabKpiTestCase& tc, uint16_t subCaseIdx,
                                      EtLabKpiResult& row) {
     const uint32_t id = GetHandleId();
     const int handle = static_cast<int>(id);
@@ -340,8 +336,6 @@ void CMmrfEtLabTuningV7::MeasureSpur(const EtLabKpiTestCase& tc, uint16_t subCas
     }
     row.spurLeft = result.leftDbm;
     row.spurRight = result.rightDbm;
-    row.spurMargin = m_kpiLimits.spurSpec[lut] - std::max(row.spurLeft, row.spurRight);
-    row.spurPass = row.spurMargin > 0.0 ? 1 : 0;
 }
 
 void CMmrfEtLabTuningV7::ChangeCellPower(double dbm) {
@@ -547,7 +541,7 @@ bool CMmrfEtLabTuningV7::DesenseSearch(uint32_t stage, const EtLabKpiTestCase& t
         row.desense = row.refSense[1] - row.refSense[0];
     }
     const int lut = m_groupInfos[row.blankIdx].lutIdx;
-    const std::string section = "[" + m_ratName + " " + kStageNames[stage] + " De-sense]";
+    const std::string section = "[" + m_ratName + " " + kEtLabStageNames[stage] + " De-sense]";
     for (size_t k = 0; k < steps.size(); ++k) {
         char line[384];
         int n = std::snprintf(line, sizeof line, "%d, %d, %d, %d, %d, %d, %d", candidateIdx,

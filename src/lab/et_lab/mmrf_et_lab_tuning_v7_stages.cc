@@ -25,7 +25,6 @@ namespace {
 
 constexpr uint32_t kResultTimeoutMs = 10000;
 constexpr uint16_t kEveryTrial = 65535;
-constexpr const char* kStageNames[kEtLabStages] = {"ETM", "PA Bias", "GC"};
 
 const char* const kKpiColumns =
     "GroupIdx, SubGroupIdx, Test Case, Band, Comp Route, FEBW, Num CC, UL_BW_CC0(MHz), "
@@ -59,7 +58,7 @@ bool CMmrfEtLabTuningV7::RunEtTuning(uint32_t bandIndex, uint32_t stage) {
                    static_cast<int>(stage), 2);
     }
     const EtLabBandInfo& band = m_bandInfo[bandIndex];
-    Log(id, "CMmrfEtLabTuningV7::RunEtTuning() band: %d, %s", band.band, kStageNames[stage]);
+    Log(id, "CMmrfEtLabTuningV7::RunEtTuning() band: %d, %s", band.band, kEtLabStageNames[stage]);
     uint16_t maxCandidate = 0;
     if (stage == 2) {
         maxCandidate = m_gcTrialNumber;
@@ -72,8 +71,8 @@ bool CMmrfEtLabTuningV7::RunEtTuning(uint32_t bandIndex, uint32_t stage) {
         }
     }
     Log(id, "maxCandidate = %d", maxCandidate);
-    const std::string kpiSection = "[" + m_ratName + " " + kStageNames[stage] + " RF KPI]";
-    const std::string desenseSection = "[" + m_ratName + " " + kStageNames[stage] + " De-sense]";
+    const std::string kpiSection = "[" + m_ratName + " " + kEtLabStageNames[stage] + " RF KPI]";
+    const std::string desenseSection = "[" + m_ratName + " " + kEtLabStageNames[stage] + " De-sense]";
     Owner().AddReportLine(kpiSection, KpiHeader(stage));
     Owner().AddReportLine(desenseSection,
                           "Candidate, Test Case, Band, Comp Route, FEBW, UL_MCS_Mode, "
@@ -166,7 +165,7 @@ bool CMmrfEtLabTuningV7::RunCandidate(uint32_t bandIndex, uint32_t stage, uint16
                 if (std::snprintf(status, sizeof status,
                                   "%s %s RF KPI Band: %d, Candidate: %d/%d, Comp Route: %d, Test "
                                   "Case: %d, SubCaseIdx: %d %s",
-                                  m_ratName.c_str(), kStageNames[stage], band.band, candidateIdx,
+                                  m_ratName.c_str(), kEtLabStageNames[stage], band.band, candidateIdx,
                                   candidateCount, m_currentCompRoute, t.testCaseNo, s,
                                   t.cca != 0 ? "CCA" : "") < 0) {
                     status[0] = '\0';
@@ -196,7 +195,7 @@ void CMmrfEtLabTuningV7::DetermineResult(uint16_t band, uint32_t stage) {
         FailLogged(3000, "", "Invalid parameter: stage(%d), should be 0 ~ %d",
                    static_cast<int>(stage), 2);
     }
-    Log(id, "CMmrfEtLabTuningV7::DetermineResult() band: %d, %s", band, kStageNames[stage]);
+    Log(id, "CMmrfEtLabTuningV7::DetermineResult() band: %d, %s", band, kEtLabStageNames[stage]);
     std::vector<std::string> lines;
     std::vector<EtLabKpiResult> sorted = m_kpiResults;
     std::sort(sorted.begin(), sorted.end(), et_tuning::KpiResultBefore);
@@ -280,7 +279,7 @@ bool CMmrfEtLabTuningV7::SetBiasTuningResult(uint32_t bandIndex, uint32_t stage)
     request.dataNum = static_cast<uint16_t>(n);
     Log(id, etm ? "setReqLocal.etm_data_num = %d" : "setReqLocal.pa_data_num = %d",
         static_cast<int>(n));
-    const std::string section = "[" + m_ratName + " " + kStageNames[stage] + " Parameter]";
+    const std::string section = "[" + m_ratName + " " + kEtLabStageNames[stage] + " Parameter]";
     const char* shortHeader = etm ? "P/F, ETM SubGroup Idx, ETM Group Idx, ETM Candidate Idx"
                                   : "P/F, PA SubGroup Idx, PA Group Idx, PA Candidate Idx";
     if (n == 0) {

@@ -1192,6 +1192,31 @@ TEST_F(EtLabTuningV7NrTest, TheNrItemSearchesItsRouteAndWritesTheNrSections) {
         Lines("unit7_NR_band_78.csv", "[Band78 Route2 Lut1 Subband3 FE_BW0 GrpIdx8], ").empty());
 }
 
+TEST_F(EtLabTuningV7NrTest, TheNrEtmSearchMeasuresTheNrPuschAndChoosesTheTruthsCandidate) {
+    pa_.routes[0].etmPenaltyDb[0] = 2.0;
+    pa_.routes[0].etmPenaltyDb[1] = 0.0;
+    pa_.routes[0].etmPenaltyDb[2] = 2.0;
+    pa_.routes[0].dbPerGc2 = 0.0;  // the INI's GC, which the result store sets, costs nothing
+    etdpd::SetTruth(Id(), pa_);
+    quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_TX, 1);
+    quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_RX, 2);
+    run_.nrSwitches[2] = 1;
+    UseNrCfg(NrCase());
+    item_ = NewItem(32);
+    ASSERT_EQ(item_->RunCalibration(true), 0u) << item_->ErrorStatus().GetDetail();
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kNr, 2), 1);
+    EXPECT_EQ(Lines("unit7_NR_band_78.csv", "band_78 ETM bias optimal, PASS").size(), 1u);
+    ASSERT_EQ(item_->KpiResults().size(), static_cast<size_t>(etdpd::kEtmCandidates));
+    for (const et_tuning::EtLabKpiResult& row : item_->KpiResults()) {
+        // E-UTRA right = the floor, the candidate's penalty and the 0.5 dB of the right side
+        // (the initial search left the delays at their optimum).
+        EXPECT_NEAR(row.aclr[1],
+                    pa_.routes[0].aclrFloorDbc + pa_.routes[0].etmPenaltyDb[row.candidateIdx] + 0.5,
+                    1e-9)
+            << row.candidateIdx;
+    }
+}
+
 TEST_F(EtLabTuningV7NrTest, NrTestCasesReadTheirOwnKeysAndChecks) {
     run_.nrSwitches[2] = 1;  // ETM bias: the test cases are read
     UseNrCfg(NrCase());
@@ -1318,7 +1343,7 @@ class EtLabTuningV7SearchTest : public EtLabTuningV7Test {
     // `eutra` is the E-UTRA limit pair; LUT 1's -43.5 dBc passes only ETM candidate 1.
     void UseStages(const std::vector<int>& switches, const std::string& eutra = "1,-43.5",
                    const std::string& caseKeys = "", const std::string& common = "",
-                   const std::string& desenseSpec = "1,1") {
+                   const std::string& desenseSpec = "1,1", const std::string& spurSpec = "1,1") {
         for (int s : switches) {
             run_.lteSwitches[s] = 1;
         }
@@ -1332,6 +1357,7 @@ class EtLabTuningV7SearchTest : public EtLabTuningV7Test {
         set("Current Spec(mA)", "2000,2000");
         set("Power Tolerance(dB)", "0.5,0.5");
         set("De-sense Spec(dB)", desenseSpec);
+        set("Spur Spec(dBm)", spurSpec);
         kpi += "Test_Average_Count = 10\n" + common;
         std::map<std::string, std::string> keys = {{"Uplink Power with Max Power(dBm)", "20,15"},
                                                    {"Current Test Bit Map", "1,1"}};
@@ -1567,15 +1593,25 @@ TEST_F(EtLabTuningV7SearchTest, ALossyCompensatedCableKeepsThePowerWithinItsTole
     quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, 0, quorsim::ports::kEveryCarkit,
                                 {{8000, 6.0}, {30000, 6.0}});
     quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, 6.0}, {30000, 6.0}});
-    UseStages({2}, "1,-43.5", "Tx Power Test Bit Map = 1,1\n");
+    UseStages({2}, "1,-43.5", "Tx Power Test Bit Map = 1,1\nSpur Test Bit Map = 1,1\n", "",
+              "1,1", "-20,-20");
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     ASSERT_FALSE(item_->KpiResults().empty());
     for (const et_tuning::EtLabKpiResult& row : item_->KpiResults()) {
         // 20 and 15 dBm as the CFG asks, below the 23 dBm maximum less any MPR.
         const double asked = item_->KpiTestCases()[0].subCases[row.subCaseIdx].power[0];
-        EXPECT_NEAR(row.txPower, asked, 0.5);
+        EXPECT_NEAR(row.txPower, asked, 1e-9);
         EXPECT_EQ(row.powerPass, 1);
+        // The spur windows start 1 MHz from the carrier (the CFG's offsets): the PA's leakage
+        // there (its E-UTRA ACLR under the candidate, 0.5 dB lower a MHz beyond the channel),
+        // at the carrier's level the cable's loss does not change once compensated.
+        const double leakage = asked + pa_.routes[0].aclrFloorDbc +
+                               pa_.routes[0].etmPenaltyDb[row.candidateIdx] - 0.5 * 1.0;
+        EXPECT_NEAR(row.spurLeft, leakage, 1e-9);
+        EXPECT_NEAR(row.spurRight, leakage + 0.5, 1e-9);
+        EXPECT_EQ(row.spurPass, 1);
     }
+    EXPECT_EQ(Sent("VANTIX_EN_ET_Tuning_TxSpurConfig_r"), 1u);
     EXPECT_EQ(Band1("band_1 ETM bias optimal, PASS").size(), 1u);
 }
 
