@@ -72,7 +72,8 @@ bool CMmrfEtLabTuningV7::RunEtTuning(uint32_t bandIndex, uint32_t stage) {
     }
     Log(id, "maxCandidate = %d", maxCandidate);
     const std::string kpiSection = "[" + m_ratName + " " + kEtLabStageNames[stage] + " RF KPI]";
-    const std::string desenseSection = "[" + m_ratName + " " + kEtLabStageNames[stage] + " De-sense]";
+    const std::string desenseSection =
+        "[" + m_ratName + " " + kEtLabStageNames[stage] + " De-sense]";
     Owner().AddReportLine(kpiSection, KpiHeader(stage));
     Owner().AddReportLine(desenseSection,
                           "Candidate, Test Case, Band, Comp Route, FEBW, UL_MCS_Mode, "
@@ -165,8 +166,8 @@ bool CMmrfEtLabTuningV7::RunCandidate(uint32_t bandIndex, uint32_t stage, uint16
                 if (std::snprintf(status, sizeof status,
                                   "%s %s RF KPI Band: %d, Candidate: %d/%d, Comp Route: %d, Test "
                                   "Case: %d, SubCaseIdx: %d %s",
-                                  m_ratName.c_str(), kEtLabStageNames[stage], band.band, candidateIdx,
-                                  candidateCount, m_currentCompRoute, t.testCaseNo, s,
+                                  m_ratName.c_str(), kEtLabStageNames[stage], band.band,
+                                  candidateIdx, candidateCount, m_currentCompRoute, t.testCaseNo, s,
                                   t.cca != 0 ? "CCA" : "") < 0) {
                     status[0] = '\0';
                 }

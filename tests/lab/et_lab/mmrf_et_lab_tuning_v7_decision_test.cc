@@ -58,8 +58,10 @@ EtLabKpiResult Row(uint32_t index, uint32_t sub, uint32_t group, uint16_t candid
 // sub-group.
 TEST(EtLabTuningV7DecisionTest, GroupsOfOneNumberInTwoSubGroupsAreDecidedApart) {
     std::vector<EtLabKpiResult> rows = {
-        Row(0, 0, 1, 0, 1, 3.0, 0), Row(1, 0, 1, 1, 1, 1.0, 0),
-        Row(2, 1, 1, 0, 1, 1.0, 0), Row(3, 1, 1, 1, 1, 2.0, 0),
+        Row(0, 0, 1, 0, 1, 3.0, 0),
+        Row(1, 0, 1, 1, 1, 1.0, 0),
+        Row(2, 1, 1, 0, 1, 1.0, 0),
+        Row(3, 1, 1, 1, 1, 2.0, 0),
     };
     std::vector<std::string> lines;
     const EtLabOptResults opt = DetermineResult(0, rows, Cases(10.0), true, lines);

@@ -1550,6 +1550,37 @@ TEST_F(EtLabTuningV7SearchTest, AFailedFetchIsRetriedAsTheRetryCountAllows) {
     }
 }
 
+// The operator's stop comes while the de-sense search of the first marked group runs: the
+// status text of that group's first sub-case is the one after every Tx run's texts (eight
+// sub-cases of each ETM candidate).
+int g_kpiTexts = 0;
+int g_stopAfterTexts = 0;
+int32_t g_stopFlag = 0;
+void QUORCAL_CALL StopDuringDesense(S_STATUS_RECORD record) {
+    if (std::strstr(record.statusText, "RF KPI") != nullptr && ++g_kpiTexts > g_stopAfterTexts) {
+        g_stopFlag = 0x9876;
+    }
+}
+
+TEST_F(EtLabTuningV7SearchTest, AStopInsideAnRfKpiTestEndsTheRunAndIsNotRetried) {
+    UseStages({2}, "1,-43.5",
+              "De-sense Test Bit Map = 1,0\nDe-sense Search DL Power Initial = -90,-90\n"
+              "De-sense Search DL Power Step = 1,1\nDe-sense Search Count = 20,20\n",
+              "Retry_Count = 3\n", "3,3");
+    g_kpiTexts = 0;
+    g_stopAfterTexts = etdpd::kEtmCandidates * kEtLabSubCases;
+    g_stopFlag = 0;
+    handle_->SetStopFlag(&g_stopFlag);
+    handle_->RegisterSingleThreadStatusCallback(StopDuringDesense);
+    EXPECT_EQ(Run(), 1u);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(code_, 6002);
+    EXPECT_EQ(g_kpiTexts, g_stopAfterTexts + 1);
+    // The stop came inside the de-sense search: the mixed receive test had started.
+    EXPECT_GT(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 0u);
+    EXPECT_EQ(Logged().find("RF KPI retry"), std::string::npos);
+}
+
 TEST_F(EtLabTuningV7SearchTest, AGcSearchWithoutAnOptimumEveryGroupFailsTheRunWith3000) {
     // ETM candidate 0 stays held, under which LUT 1's group passes no trial.
     UseStages({4});
@@ -1593,8 +1624,8 @@ TEST_F(EtLabTuningV7SearchTest, ALossyCompensatedCableKeepsThePowerWithinItsTole
     quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, 0, quorsim::ports::kEveryCarkit,
                                 {{8000, 6.0}, {30000, 6.0}});
     quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, 6.0}, {30000, 6.0}});
-    UseStages({2}, "1,-43.5", "Tx Power Test Bit Map = 1,1\nSpur Test Bit Map = 1,1\n", "",
-              "1,1", "-20,-20");
+    UseStages({2}, "1,-43.5", "Tx Power Test Bit Map = 1,1\nSpur Test Bit Map = 1,1\n", "", "1,1",
+              "-20,-20");
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     ASSERT_FALSE(item_->KpiResults().empty());
     for (const et_tuning::EtLabKpiResult& row : item_->KpiResults()) {
