@@ -405,9 +405,7 @@ bool CMmrfEtLabTuningV7::SetBiasTuningResult(uint32_t bandIndex, uint32_t stage)
         if (chosen) {
             ++r;
         }
-        if (etm) {
-            Owner().AddReportLine(section, "");
-        }
+        Owner().AddReportLine(section, "");
     }
     WriteOptimumKpiRows(stage, section.c_str());
     return pass;
