@@ -1328,6 +1328,11 @@ class EtLabTuningV7SearchTest : public EtLabTuningV7Test {
             band1.bias[b].i0mA = search::RestMa(b);
             band1.bias[b].reliefV = 0.0;
         }
+        for (int u = 0; u < etdpd::kLuts; ++u) {
+            for (int k = 0; k < etdpd::kPaRegisters; ++k) {
+                band1.paRegisterAddr[u][k] = static_cast<uint16_t>(0x100 + 0x10 * u + k);
+            }
+        }
         pa_.routes = {band1};
         etdpd::SetTruth(Id(), pa_);
         S_PSU_START_RECORD psu{};
@@ -1427,8 +1432,26 @@ TEST_F(EtLabTuningV7SearchTest, AFailingPreGcCheckRunsTheWholeSearchAndEachStage
     }
     EXPECT_EQ(passRows, 2u);
     EXPECT_EQ(Band1(", , , , , , ").size(), 2u * 15u);
-    // PA bias: the candidate of the lowest rest current, 0.
+    // PA bias: the candidate of the lowest rest current, 0, one row per sub-group with the
+    // phone's registers of the row's LUT and the candidate's code word.
     EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, 1), pa_.routes[0].bias[0].codeWord);
+    std::set<int> paLuts;
+    for (const std::string& row : Band1("PASS, 0x")) {
+        const std::vector<std::string> f = SplitFields(row);
+        if (f.size() != 17) {
+            continue;
+        }
+        const int lut = std::atoi(f[6].c_str());
+        paLuts.insert(lut);
+        EXPECT_EQ(f[2], "0x" + std::to_string(search::kSubBand) + "000" + std::to_string(lut));
+        EXPECT_EQ(f[3], "0");  // the candidate
+        EXPECT_EQ(std::strtoul(f[7].c_str(), nullptr, 16), pa_.routes[0].paRegisterAddr[lut][0]);
+        EXPECT_EQ(std::strtoul(f[12].c_str(), nullptr, 16), pa_.routes[0].bias[0].codeWord);
+    }
+    EXPECT_EQ(paLuts, (std::set<int>{0, 1}));
+    // The GC parameter rows of block 0, sub-band 2 of LUT 0, in the pre-GC check and the
+    // search: the first trial's GC and its de-trough as the phone answered them.
+    EXPECT_EQ(Band1("PASS, 0x0, 0x20000, 1, 0, 0, 0, 2, -1.000000, 8.250000").size(), 2u);
     for (const auto& [subGroup, records] : item_->OptResults()) {
         ASSERT_EQ(records.size(), 1u);
         // The last stage is GC: equal currents on every trial keep the first one.
