@@ -7,6 +7,7 @@
 
 #include "bench/etdpd/desense_receiver.h"
 #include "bench/etdpd/et_bias_result_store.h"
+#include "bench/etdpd/et_full_gc.h"
 #include "bench/etdpd/et_tuning_start.h"
 #include "bench/etdpd/smart_char_db.h"
 #include "bench/model/bench.h"
@@ -138,6 +139,7 @@ QUOR_RESULT QUOR_MMRf_StartEtGcTuning_r(int handleId, unsigned int timeoutMs,
     start.gcLut = request->gcLut;
     if (etdpd::ApplyTuningStart(handleId, start, confirm) == 1) {
         etdpd::FillGcAnswer(handleId, start, answer);
+        etdpd::NoteGcStart(handleId, start);
     }
     return quorsim::kQuorOk;
 }

@@ -92,8 +92,9 @@ bool IsEtLabNrPusch(int handle, const QUORCalibrationLibrary::NrTxPuschV7Req& ra
     EtLabNrPuschReq request;
     static_assert(sizeof request == sizeof raw, "the lab form fills the whole request");
     std::memcpy(&request, &raw, sizeof request);
-    return request.one0 == 1 && request.one6 == 1 && request.one44 == 1 &&
-           request.bandwidthKhz >= 1000 && request.bandwidthKhz % 1000 == 0 &&
+    // Byte 6 is 1 in the lab base's form and the slot format in the staged tuning's.
+    return request.one0 == 1 && request.one44 == 1 && request.bandwidthKhz >= 1000 &&
+           request.bandwidthKhz % 1000 == 0 &&
            HasRoute(handle, EtRat::kNr, request.band, request.compRoute);
 }
 

@@ -1,5 +1,6 @@
 #include "bench/model/bench.h"
 #include "bench/etdpd/dpd_delay_phone.h"
+#include "bench/etdpd/et_full_gc.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/etdpd/func_check_phone.h"
 
@@ -136,6 +137,7 @@ void Bench::Reset() {
     LteCim3States().Reset();
     LteEtStates().Reset();
     etdpd::EtDpdPhones().Reset();
+    etdpd::ResetFullGc();
     func_check::FuncCheckPhones().Reset();
     dpd_delay::ResetDelayPhones();
     MmrfAfcState::Instance().Reset();

@@ -322,6 +322,14 @@ inline constexpr std::uint32_t kEtV9DelayTableOffset = 184;
 // of range, a group or candidate it lacks, no PA-bias start yet) answers set_status 0 and
 // holds nothing; a later slot of the same route overrides an earlier one.
 //
+// The full GC optimum (GetEtFullGcOptResult) answers per update entry for the first bandwidth
+// entry of the last GC tuning start the phone took (its route, band, bandwidth and block count),
+// with LUT u = the LUT of the entry's first group: GC[b][s] = the code sent for the group of
+// block b and sub-band s, else the GC the route holds for (s, u), and the de-trough sent, else
+// 288 + 32 b + 4 s + 2 u + 2 GC; the route then holds the codes sent. set_status 1 and one
+// result per entry (ResultTableShort: one fewer counted); set_status 0 without a GC start of
+// the request's RAT or with more than 250 entries.
+//
 // The ET calibration-result store (SetEtCalibrationResult_V7_2, _V7_3) keeps per (RAT field,
 // band, route, aggregate bandwidth) the header's bandwidth entry and the entry's block records
 // as sent, and the phone's PA takes the first block: VPA of LUT u = vpaMax[u] / 10 V, GC(s, u)

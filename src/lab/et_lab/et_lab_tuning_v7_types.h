@@ -19,6 +19,8 @@ inline constexpr int kEtLabLuts = 2;
 inline constexpr int kEtLabRbCases = 34;
 inline constexpr int kEtLabSubCases = 8;
 inline constexpr int kEtLabStages = 3;  // ETM bias, PA bias, GC
+// The stages' names in their report sections and log lines.
+inline constexpr const char* kEtLabStageNames[kEtLabStages] = {"ETM", "PA Bias", "GC"};
 inline constexpr uint8_t kEtStageNotRun = 0xFF;
 
 #pragma pack(push, 1)

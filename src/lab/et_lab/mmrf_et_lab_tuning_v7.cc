@@ -418,23 +418,63 @@ void CMmrfEtLabTuningV7::StartCalibration() {
     for (size_t s = 0; s < static_cast<size_t>(EtTuningStage::kCount); ++s) {
         Log(id, "%s: %d", kStageSwitchNames[s], StageOn(static_cast<EtTuningStage>(s)) ? 1 : 0);
     }
-    if (AnySearchOn()) {
-        FailLogged(4004, "ET tuning candidate searches",
-                   "%s ET tuning: the pre-GC, ETM bias, PA bias and GC searches are not "
-                   "available in this library",
-                   m_ratName.c_str());
-    }
     for (uint32_t b = 0; b < m_bandInfo.size(); ++b) {
         std::fill(std::begin(m_stageResult), std::end(m_stageResult), kEtStageNotRun);
         OpenBandReport(b);
         if (StageOn(EtTuningStage::kInitialGroupDelay)) {
             RunGroupDelayStage(b, true);
         }
-        if (StageOn(EtTuningStage::kFinalGroupDelay)) {
+        if (RunSearchStages(b) && StageOn(EtTuningStage::kFinalGroupDelay)) {
             RunGroupDelayStage(b, false);
         }
         ReportOptResult(b);
     }
+}
+
+bool CMmrfEtLabTuningV7::RunSearchStages(uint32_t bandIndex) {
+    const uint32_t id = GetHandleId();
+    if (!AnySearchOn()) {
+        return true;
+    }
+    const uint16_t band = m_bandInfo[bandIndex].band;
+    SetEtCalibrationResult(bandIndex);
+    QuerySmartCharDb(bandIndex);
+    S_EN_ET_SPUR_PRESETTING spur{};
+    spur.averageCount = m_kpiSettings.spurAverageCount;
+    spur.mixerLevel = m_kpiSettings.spurMixerLevelOffset;
+    spur.rbwKhz = m_kpiSettings.spurRbw1Khz;
+    spur.vbwKhz = m_kpiSettings.spurVbw1Khz;
+    Calls().VANTIX_EN_ET_Tuning_TxSpurConfig_r(static_cast<int>(id), &spur);
+    if (StageOn(EtTuningStage::kPreGc)) {
+        Log(id, "==== %s%d Pre GC search ====", m_bandPrefix.c_str(), band);
+        const bool passed = RunEtTuning(bandIndex, 2);
+        m_stageResult[0] = passed ? 1 : 0;
+        if (passed) {
+            return false;  // the band is tuned: nothing after the check runs
+        }
+    }
+    if (StageOn(EtTuningStage::kEtmBias)) {
+        Log(id, "==== %s%d ETM bias search ====", m_bandPrefix.c_str(), band);
+        m_stageResult[1] = RunEtTuning(bandIndex, 0) ? 1 : 0;
+        if (m_stageResult[1] == 0) {
+            return false;
+        }
+    }
+    if (StageOn(EtTuningStage::kPaBias)) {
+        Log(id, "==== %s%d PA bias search ====", m_bandPrefix.c_str(), band);
+        m_stageResult[2] = RunEtTuning(bandIndex, 1) ? 1 : 0;
+        if (m_stageResult[2] == 0) {
+            return false;
+        }
+    }
+    if (StageOn(EtTuningStage::kGc)) {
+        Log(id, "==== %s%d GC search ====", m_bandPrefix.c_str(), band);
+        m_stageResult[3] = RunEtTuning(bandIndex, 2) ? 1 : 0;
+        if (m_stageResult[3] == 0) {
+            FailLogged(3000, "", "%s band_%d GC search failed", m_ratName.c_str(), band);
+        }
+    }
+    return true;
 }
 
 void CMmrfEtLabTuningV7::OpenBandReport(uint32_t bandIndex) {

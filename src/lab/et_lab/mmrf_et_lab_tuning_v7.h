@@ -11,8 +11,10 @@
 // INI file), and the RF KPI test cases linked to the segments their uplink bandwidth falls
 // into.
 //
-// The candidate searches (pre-GC, ETM bias, PA bias, GC) are not built yet: a run that
-// switches one on fails with 4004 before it sends anything, rather than pass untuned.
+// A candidate search (pre-GC, ETM bias, PA bias, GC) runs every candidate of its stage on the
+// phone, measures each test point under it (RF KPI test, optionally with a receiver de-sense
+// search), chooses per group the best candidate and writes the choice back to the phone, the
+// band's report file and, for GC, the INI file.
 
 #include <cstdint>
 #include <map>
@@ -24,6 +26,7 @@
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/et_lab/et_lab_tuning_v7_types.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
+#include "lab/et_lab/mmrf_et_lab_tuning_v7_decision.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -114,6 +117,36 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     // many requests of whole entries (22 entries and 22 blocks at most) as it needs.
     void SetEtCalibrationResult(uint32_t bandIndex);
 
+    // ---- the search stages ----
+    // One stage (0 ETM bias, 1 PA bias, 2 GC) of a band: every candidate run and measured, the
+    // optimum per group chosen (and, when asked, re-checked for de-sense), then written back.
+    // The write-back's verdict is the stage's.
+    bool RunEtTuning(uint32_t bandIndex, uint32_t stage);
+    // Applies one candidate on the phone and measures every test point valid for it; true when
+    // every RF KPI test passed (also when none ran).
+    bool RunCandidate(uint32_t bandIndex, uint32_t stage, uint16_t candidateIdx,
+                      uint16_t candidateCount, uint8_t runTx, uint8_t runDesense);
+    // One sub-case of a test case measured under one candidate, with its retries; the row goes
+    // to the stage's results when runTx is set.
+    bool RfKpiTest(uint32_t stage, uint16_t caseIdx, uint16_t subCaseIdx, uint16_t candidateIdx,
+                   uint16_t blankIdx, const EtLabBwAssociation* association, uint8_t runTx,
+                   uint8_t runDesense, float maxTxPower);
+    void DetermineResult(uint16_t band, uint32_t stage);
+    void FormatKpiResultRow(uint32_t stage, const char* section, uint16_t subCaseIdx,
+                            const EtLabKpiTestCase* testCase, const et_tuning::EtLabKpiResult* row);
+    void GetCandidateGroupIndex(uint32_t stage, uint16_t groupInfoIdx, uint32_t* groupIdx,
+                                uint32_t* subGroupIdx) const;
+    bool SetEtmBiasTuningResult(uint32_t bandIndex);
+    bool SetPaBiasTuningResult(uint32_t bandIndex);
+    bool SetGcTuningResult(uint32_t bandIndex);
+    void WriteOptimumKpiRows(uint32_t stage, const char* section);
+    void NRPresettingInstrument(uint16_t txCompRoute, uint32_t band, uint8_t ulBwMhz,
+                                uint8_t dlBwMhz);
+    void LTEPresettingInstrument(uint16_t txCompRoute, uint32_t band, uint16_t ulBwMhz,
+                                 uint8_t ccaFlag);
+    const std::vector<et_tuning::EtLabKpiResult>& KpiResults() const { return m_kpiResults; }
+    const et_tuning::EtLabOptResults& OptResults() const { return m_optResults; }
+
     // ---- services of the stages ----
     void NotifyStatusText(const char* text);
     void LogEtCalibrationStatus(const char* prefix, const EtCalStatusRecord* record);
@@ -141,6 +174,20 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
   private:
     void StartBiasTuning(uint32_t bandIndex, uint16_t candidateIdx, uint16_t candidateCount,
                          uint32_t stage);
+    bool SetBiasTuningResult(uint32_t bandIndex, uint32_t stage);
+    // One attempt of an RF KPI test; throws on any failure.
+    bool RfKpiAttempt(uint32_t stage, const EtLabKpiTestCase& testCase, uint16_t subCaseIdx,
+                      int lut, uint8_t runTx, uint8_t runDesense, et_tuning::EtLabKpiResult& row);
+    void MeasureTx(uint32_t stage, const EtLabKpiTestCase& testCase, uint16_t subCaseIdx,
+                   et_tuning::EtLabKpiResult& row);
+    void MeasureSpur(const EtLabKpiTestCase& testCase, uint16_t subCaseIdx,
+                     et_tuning::EtLabKpiResult& row);
+    // The de-sense search; false when a step failed (the attempt then fails unless UnitTest).
+    bool DesenseSearch(uint32_t stage, const EtLabKpiTestCase& testCase, uint16_t subCaseIdx,
+                       uint16_t candidateIdx, uint8_t runTx, et_tuning::EtLabKpiResult& row);
+    void GcRecordRows(const std::string& section, uint32_t subGroup,
+                      const std::vector<et_tuning::EtLabOptResult>& records);
+    void ChangeCellPower(double dbm);
     bool RatCapabilityFlag();
     [[noreturn]] void FailNeed(int32_t code, const char* fileWord, const std::string& section,
                                const std::string& key, size_t need, const std::string& value);
@@ -153,6 +200,9 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     void ReadTpcOffsets();
     void OpenBandReport(uint32_t bandIndex);
     void RunGroupDelayStage(uint32_t bandIndex, bool initial);
+    // The band's candidate searches as their switches ask; false when the band ends early (a
+    // passing pre-GC check, a failing ETM-bias or PA-bias search).
+    bool RunSearchStages(uint32_t bandIndex);
     std::vector<double> NeedPair(ConfigReader& reader, const std::string& section, const char* key);
     bool PowerSupplySelected() const { return m_run.psuType != 0 && m_run.psuType != -1; }
 
@@ -171,6 +221,10 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
     std::vector<EtLabGroupInfo> m_groupInfos;
     std::map<uint32_t, std::vector<EtLabKpiCase>> m_kpiCasesByBw;
     std::vector<EtLabBwAssociation> m_bwAssociations;
+    std::vector<et_tuning::EtLabKpiResult> m_kpiResults;
+    et_tuning::EtLabOptResults m_optResults;
+    uint32_t m_desenseGroupIdx = 0;
+    uint32_t m_desenseSubGroupIdx = 0;
     uint16_t m_currentCompRoute = 0;
     uint8_t m_carkit = 0;
     uint32_t m_retryCount = 0;

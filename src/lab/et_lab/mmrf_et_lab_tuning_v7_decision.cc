@@ -171,7 +171,10 @@ EtLabOptResults DetermineResult(uint32_t stage, std::vector<EtLabKpiResult>& row
             }
         }
         const bool last = i + 1 == rows.size();
-        const bool groupEnds = last || rows[i + 1].groupIdx != row.groupIdx;
+        // The phone may number its groups afresh in each sub-group, so a new sub-group ends
+        // the group too: otherwise two sub-groups' groups of one number would be judged as one.
+        const bool groupEnds = last || rows[i + 1].groupIdx != row.groupIdx ||
+                               rows[i + 1].subGroupIdx != row.subGroupIdx;
         const bool blockEnds = groupEnds || rows[i + 1].candidateIdx != row.candidateIdx;
         if (blockEnds) {
             if (byMargin) {

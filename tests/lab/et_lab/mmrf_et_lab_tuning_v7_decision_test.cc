@@ -53,6 +53,26 @@ EtLabKpiResult Row(uint32_t index, uint32_t sub, uint32_t group, uint16_t candid
     return r;
 }
 
+// A phone that numbers its groups afresh in each sub-group (the ETM group is the route in
+// every sub-group): each sub-group's group is decided on its own rows, filed under its own
+// sub-group.
+TEST(EtLabTuningV7DecisionTest, GroupsOfOneNumberInTwoSubGroupsAreDecidedApart) {
+    std::vector<EtLabKpiResult> rows = {
+        Row(0, 0, 1, 0, 1, 3.0, 0),
+        Row(1, 0, 1, 1, 1, 1.0, 0),
+        Row(2, 1, 1, 0, 1, 1.0, 0),
+        Row(3, 1, 1, 1, 1, 2.0, 0),
+    };
+    std::vector<std::string> lines;
+    const EtLabOptResults opt = DetermineResult(0, rows, Cases(10.0), true, lines);
+    ASSERT_EQ(opt.size(), 2u);
+    ASSERT_EQ(opt.at(0).size(), 1u);
+    ASSERT_EQ(opt.at(1).size(), 1u);
+    EXPECT_EQ(opt.at(0)[0].optCandidate, 0u);  // 3.0 dB against 1.0 dB
+    EXPECT_EQ(opt.at(1)[0].optCandidate, 1u);  // 2.0 dB against 1.0 dB
+    EXPECT_EQ(opt.at(1)[0].optResultIdxLast, 3u);
+}
+
 TEST(EtLabTuningV7DecisionTest, EtmChoosesTheLargestSmallestMarginAfterSortingTheRows) {
     // Recorded in run order (candidate by candidate, two sub-cases each), given shuffled.
     std::vector<EtLabKpiResult> rows = {

@@ -692,14 +692,6 @@ TEST_F(EtLabTuningV7Test, EachBandWritesItsOwnFileAndEarlierSectionsStayInTheReg
     EXPECT_EQ(handle_->GetReportFile(), nullptr);  // closed after the last band
 }
 
-TEST_F(EtLabTuningV7Test, ACandidateSearchSwitchFailsWith4004BeforeAnythingIsSent) {
-    UseSearchCfg(ThreeCases());
-    quorsim::journal::Clear();
-    EXPECT_EQ(Run(), 1u);
-    EXPECT_EQ(code_, 4004);
-    EXPECT_EQ(Sent("QUOR_MMRf_StartEtDelayTuning_r"), 0u);
-}
-
 TEST_F(EtLabTuningV7Test, TheNrSwitchDoesNotRunTheLteItemsStage) {
     run_ = EtLabTuningRunSettings{};
     run_.nrSwitches[0] = 1;
@@ -1200,6 +1192,31 @@ TEST_F(EtLabTuningV7NrTest, TheNrItemSearchesItsRouteAndWritesTheNrSections) {
         Lines("unit7_NR_band_78.csv", "[Band78 Route2 Lut1 Subband3 FE_BW0 GrpIdx8], ").empty());
 }
 
+TEST_F(EtLabTuningV7NrTest, TheNrEtmSearchMeasuresTheNrPuschAndChoosesTheTruthsCandidate) {
+    pa_.routes[0].etmPenaltyDb[0] = 2.0;
+    pa_.routes[0].etmPenaltyDb[1] = 0.0;
+    pa_.routes[0].etmPenaltyDb[2] = 2.0;
+    pa_.routes[0].dbPerGc2 = 0.0;  // the INI's GC, which the result store sets, costs nothing
+    etdpd::SetTruth(Id(), pa_);
+    quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_TX, 1);
+    quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_RX, 2);
+    run_.nrSwitches[2] = 1;
+    UseNrCfg(NrCase());
+    item_ = NewItem(32);
+    ASSERT_EQ(item_->RunCalibration(true), 0u) << item_->ErrorStatus().GetDetail();
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kNr, 2), 1);
+    EXPECT_EQ(Lines("unit7_NR_band_78.csv", "band_78 ETM bias optimal, PASS").size(), 1u);
+    ASSERT_EQ(item_->KpiResults().size(), static_cast<size_t>(etdpd::kEtmCandidates));
+    for (const et_tuning::EtLabKpiResult& row : item_->KpiResults()) {
+        // E-UTRA right = the floor, the candidate's penalty and the 0.5 dB of the right side
+        // (the initial search left the delays at their optimum).
+        EXPECT_NEAR(row.aclr[1],
+                    pa_.routes[0].aclrFloorDbc + pa_.routes[0].etmPenaltyDb[row.candidateIdx] + 0.5,
+                    1e-9)
+            << row.candidateIdx;
+    }
+}
+
 TEST_F(EtLabTuningV7NrTest, NrTestCasesReadTheirOwnKeysAndChecks) {
     run_.nrSwitches[2] = 1;  // ETM bias: the test cases are read
     UseNrCfg(NrCase());
@@ -1271,6 +1288,410 @@ TEST_F(EtLabTuningV7NrTest, TheNrPuschAndSetUpCarryTheSubCase) {
     EXPECT_EQ(setup.slotFormat, 7);
     EXPECT_FLOAT_EQ(setup.dlPower, -70.0F);     // the test case's default
     EXPECT_EQ(setup.dlFrequencyKhz, 3450000u);  // TDD: the phone answers the uplink
+}
+
+// ---- the search stages ----
+
+namespace search {
+
+// The test point: band 1 at 1,950,000 kHz (sub-band 2 of the route), 5 MHz, sub-cases at 20 dBm
+// (ET LUT 0) and 15 dBm (LUT 1).
+constexpr int kSubBand = 2;
+constexpr uint32_t kGroupOf[2] = {(kSubBand << 16) | 0, (kSubBand << 16) | 1};
+// The phone's PA-bias candidates: candidate b draws 120 + 30 b mA at rest.
+double RestMa(int b) {
+    return 120.0 + 30.0 * b;
+}
+// The GC settings of the CFG: initial and step per LUT (dB).
+constexpr double kGcInitial[2] = {-1.0, 0.0};
+constexpr double kGcDelta[2] = {0.25, -0.03125};
+
+}  // namespace search
+
+class EtLabTuningV7SearchTest : public EtLabTuningV7Test {
+  protected:
+    void SetUp() override {
+        EtLabTuningV7Test::SetUp();
+        etdpd::EtV7Truth calibration;
+        calibration.routes = {{etdpd::EtRat::kLte, 1, 1, {{2, 20000, true}}}};
+        etdpd::SetEtV7Truth(Id(), calibration);
+        etdpd::RouteTruth band1 = Route(1, 1, kBand1SubBands);
+        // The ACLR reads the floor, the ETM candidate's penalty and nothing of delay or GC:
+        // ETM candidate 1 is the best, by 2 dB.
+        band1.dbPerDelay2 = 0.0;
+        band1.dbPerGc2 = 0.0;
+        band1.etmPenaltyDb[0] = 2.0;
+        band1.etmPenaltyDb[1] = 0.0;
+        band1.etmPenaltyDb[2] = 2.0;
+        for (int b = 0; b < etdpd::kBiasCandidates; ++b) {
+            band1.bias[b].codeWord = 0x10u + 8u * static_cast<uint32_t>(b);
+            band1.bias[b].i0mA = search::RestMa(b);
+            band1.bias[b].reliefV = 0.0;
+        }
+        for (int u = 0; u < etdpd::kLuts; ++u) {
+            for (int k = 0; k < etdpd::kPaRegisters; ++k) {
+                band1.paRegisterAddr[u][k] = static_cast<uint16_t>(0x100 + 0x10 * u + k);
+            }
+        }
+        pa_.routes = {band1};
+        etdpd::SetTruth(Id(), pa_);
+        S_PSU_START_RECORD psu{};
+        psu.psuDeviceType = 1;
+        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, 2);
+        UseIni(EtSection("LTE BAND1 BW0 ET", 2));
+        run_ = EtLabTuningRunSettings{};
+        run_.psuType = 1;
+    }
+
+    // `eutra` is the E-UTRA limit pair; LUT 1's -43.5 dBc passes only ETM candidate 1.
+    void UseStages(const std::vector<int>& switches, const std::string& eutra = "1,-43.5",
+                   const std::string& caseKeys = "", const std::string& common = "",
+                   const std::string& desenseSpec = "1,1", const std::string& spurSpec = "1,1") {
+        for (int s : switches) {
+            run_.lteSwitches[s] = 1;
+        }
+        std::string kpi = KpiCommon();
+        const auto set = [&kpi](const std::string& key, const std::string& value) {
+            const size_t at = kpi.find(key + " = 1,1\n");
+            ASSERT_NE(at, std::string::npos) << key;
+            kpi.replace(at, key.size() + 7, key + " = " + value + "\n");
+        };
+        set("EUTRA Spec(dBc)", eutra);
+        set("Current Spec(mA)", "2000,2000");
+        set("Power Tolerance(dB)", "0.5,0.5");
+        set("De-sense Spec(dB)", desenseSpec);
+        set("Spur Spec(dBm)", spurSpec);
+        kpi += "Test_Average_Count = 10\n" + common;
+        std::map<std::string, std::string> keys = {{"Uplink Power with Max Power(dBm)", "20,15"},
+                                                   {"Current Test Bit Map", "1,1"}};
+        std::stringstream extra(caseKeys);
+        std::string line;
+        while (std::getline(extra, line)) {
+            const size_t eq = line.find(" = ");
+            if (eq != std::string::npos) {
+                keys[line.substr(0, eq)] = line.substr(eq + 3);
+            }
+        }
+        UseCfg(
+            "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1\nBW0_ETK_ROUTE = 1\n"
+            "[LTE ET Lab Tool Initial Delay Settings]\nStart Cal Timeout = 5\n"
+            "esc_vpa_mean_target_delta = 0.2V,-0.1V\n"
+            "[LTE ET Lab Tool GC Search Settings]\nGC_Trial_Number = 4\n"
+            "GC_LUT0_Comp_Route_Default_Initial = -1.0\nGC_LUT0_Comp_Route_Default_Delta = 0.25\n"
+            "GC_LUT1_Comp_Route_Default_Initial = 0.0\n"
+            "GC_LUT1_Comp_Route_Default_Delta = -0.03125\n" +
+            kpi + TestCase(1, "BAND1", 5, 21400, 19500, keys));
+    }
+    std::vector<std::string> Band1(const std::string& part) {
+        return Lines("unit7_LTE_band_1.csv", part);
+    }
+    // The GC code of a trial and LUT, from the CFG's figures.
+    static int TrialCode(int trial, int lut) {
+        return static_cast<int>(
+            std::round((trial * search::kGcDelta[lut] + search::kGcInitial[lut]) * 16.0));
+    }
+};
+
+TEST_F(EtLabTuningV7SearchTest, AFailingPreGcCheckRunsTheWholeSearchAndEachStageChoosesByTheTruth) {
+    UseStages({1, 2, 3, 4, 5});
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    // Pre-GC: LUT 1's group passes no trial under ETM candidate 0, so its sub-group is not sent
+    // and the check fails; the full search follows.
+    EXPECT_EQ(Band1("band_1 pre GC optimal, FAIL").size(), 1u);
+    EXPECT_EQ(Band1("band_1 ETM bias optimal, PASS").size(), 1u);
+    EXPECT_EQ(Band1("band_1 PA bias optimal, PASS").size(), 1u);
+    EXPECT_EQ(Band1("band_1 GC optimal, PASS").size(), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtmBiasTuning_r"), static_cast<size_t>(etdpd::kEtmCandidates));
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtPaBiasTuning_r"), static_cast<size_t>(etdpd::kBiasCandidates));
+    // Four GC trials in each of the two GC runs, and a full GC answer after each.
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtGcTuning_r"), 8u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtFullGcOptResult_r"), 2u);
+    // The pre-GC check sends only LUT 0's complete sub-group; the GC search both.
+    std::vector<std::string> fullGc;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+        if (e.function == "QUOR_MMRf_GetEtFullGcOptResult_r") {
+            fullGc.push_back(e.fields);
+        }
+    }
+    ASSERT_EQ(fullGc.size(), 2u);
+    EXPECT_NE(fullGc[0].find("entries=1"), std::string::npos) << fullGc[0];
+    EXPECT_NE(fullGc[1].find("entries=2"), std::string::npos) << fullGc[1];
+
+    // ETM: candidate 1 for both sub-groups (LUT 0 and 1), each with its 16 gear rows.
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 1), 1);
+    size_t passRows = 0;
+    for (const std::string& row : Band1("PASS, 0x")) {
+        const std::vector<std::string> f = SplitFields(row);
+        // The ETM rows name their registers in hexadecimal where the GC rows have a sub-band.
+        if (f.size() == 10 && f[3] == "1" && f[7].rfind("0x", 0) == 0) {
+            ++passRows;
+        }
+    }
+    EXPECT_EQ(passRows, 2u);
+    EXPECT_EQ(Band1(", , , , , , ").size(), 2u * 15u);
+    // PA bias: the candidate of the lowest rest current, 0, one row per sub-group with the
+    // phone's registers of the row's LUT and the candidate's code word.
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, 1), pa_.routes[0].bias[0].codeWord);
+    std::set<int> paLuts;
+    for (const std::string& row : Band1("PASS, 0x")) {
+        const std::vector<std::string> f = SplitFields(row);
+        if (f.size() != 17) {
+            continue;
+        }
+        const int lut = std::atoi(f[6].c_str());
+        paLuts.insert(lut);
+        EXPECT_EQ(f[2], "0x" + std::to_string(search::kSubBand) + "000" + std::to_string(lut));
+        EXPECT_EQ(f[3], "0");  // the candidate
+        EXPECT_EQ(std::strtoul(f[7].c_str(), nullptr, 16), pa_.routes[0].paRegisterAddr[lut][0]);
+        EXPECT_EQ(std::strtoul(f[12].c_str(), nullptr, 16), pa_.routes[0].bias[0].codeWord);
+    }
+    EXPECT_EQ(paLuts, (std::set<int>{0, 1}));
+    // The GC parameter rows of block 0, sub-band 2 of LUT 0, in the pre-GC check and the
+    // search: the first trial's GC and its de-trough as the phone answered them.
+    EXPECT_EQ(Band1("PASS, 0x0, 0x20000, 1, 0, 0, 0, 2, -1.000000, 8.250000").size(), 2u);
+    for (const auto& [subGroup, records] : item_->OptResults()) {
+        ASSERT_EQ(records.size(), 1u);
+        // The last stage is GC: equal currents on every trial keep the first one.
+        EXPECT_EQ(records[0].optCandidate, 0u);
+        EXPECT_EQ(records[0].groupIdx, search::kGroupOf[subGroup]);
+    }
+    // GC: the phone's full answer is stored into block 0, sub-band 2 of each LUT: the first
+    // trial's codes, and its de-trough of the GC start.
+    const EtCalDataBlock& block = item_->BandInfo()[0].routes[0].bwInfos[0].blocks[0];
+    for (int u = 0; u < 2; ++u) {
+        EXPECT_EQ(block.gainComp[search::kSubBand][u], TrialCode(0, u)) << u;
+        EXPECT_EQ(block.detrough[search::kSubBand][u],
+                  288 + 4 * search::kSubBand + 2 * u + 2 * TrialCode(0, u))
+            << u;
+    }
+    TIniFile& ini = *handle_->GetIni();
+    const std::vector<std::string> gc =
+        SplitFields(ini.ReadString("LTE BAND1 BW0 ET", "LUT0_GainComp_dB", ""));
+    ASSERT_EQ(gc.size(), 16u);  // two blocks of eight sub-bands
+    EXPECT_EQ(gc[search::kSubBand], "-1.00000");
+    const std::vector<std::string> detrough =
+        SplitFields(ini.ReadString("LTE BAND1 BW0 ET", "LUT0_Detrough_dB", ""));
+    ASSERT_EQ(detrough.size(), 16u);
+    EXPECT_EQ(detrough[search::kSubBand], "8.25000");  // (288 + 8 - 32) / 32
+    // The final search sends the blocks as tuned; the phone holds the GC it was sent.
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtDelayTuning_r"), 1u);
+    const std::vector<etdpd::EtDelayTuningStartSeen> starts = etdpd::EtDelayTuningStarts(Id());
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].isFinal, 1u);
+    ASSERT_FALSE(starts[0].blocks.empty());
+    EtCalDataBlock sent;
+    ASSERT_EQ(starts[0].blocks[0].size(), sizeof sent);
+    std::memcpy(&sent, starts[0].blocks[0].data(), sizeof sent);
+    for (int u = 0; u < 2; ++u) {
+        EXPECT_EQ(sent.gainComp[search::kSubBand][u], TrialCode(0, u)) << u;
+    }
+    EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 1, search::kSubBand, 0), TrialCode(0, 0));
+    EXPECT_FALSE(Band1("[LTE GC RF KPI]").empty());
+}
+
+TEST_F(EtLabTuningV7SearchTest, APassingPreGcCheckEndsTheBand) {
+    UseStages({1, 2, 3, 4, 5}, "1,1");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Band1("band_1 pre GC optimal, PASS").size(), 1u);
+    EXPECT_TRUE(Band1("ETM bias optimal").empty());
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtmBiasTuning_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtDelayTuning_r"), 0u);
+}
+
+TEST_F(EtLabTuningV7SearchTest, TheDesenseSearchKeepsTheOptimumOnlyWithinItsSpec) {
+    const std::string desense =
+        "De-sense Test Bit Map = 1,0\nDe-sense Search DL Power Initial = -90,-90\n"
+        "De-sense Search DL Power Step = 1,1\nDe-sense Search Count = 20,20\n";
+    etdpd::DesenseTruth truth;
+    truth.refSensDbm = -97.0;
+    truth.desenseDb = 2.0;
+    truth.ulQuietDbm = 0.0;
+    truth.ulTestDbm = 20.0;
+    truth.waterfallDb = 0.5;
+    // The REF_SENSE level of an uplink: the last 1 dB step down from -90 dBm whose BER is within
+    // the criterion (0.03) while the next one's is not.
+    const auto refSense = [&truth](double ulDbm) {
+        double p = -90.0;
+        while (etdpd::DesenseBer(truth, p - 1.0, ulDbm) <= 0.03) {
+            p -= 1.0;
+        }
+        return p;
+    };
+    const double expected = refSense(20.0) - refSense(0.0);
+    ASSERT_DOUBLE_EQ(expected, 2.0);
+    for (const char* spec : {"3,3", "1,1"}) {
+        SCOPED_TRACE(spec);
+        TearDown();
+        SetUp();
+        etdpd::SetDesenseTruth(Id(), truth);
+        UseStages({2}, "1,-43.5", desense, "", spec);
+        const bool within = std::string(spec) == "3,3";
+        Run();
+        const auto& opt = item_->OptResults();
+        ASSERT_EQ(opt.count(0), 1u) << code_ << " " << detail_;
+        EXPECT_EQ(opt.at(0)[0].optCandidate, within ? 1u : et_tuning::kNoCandidate);
+        EXPECT_EQ(Band1("RX De-sense FAIL").size(), within ? 0u : 1u);
+        EXPECT_EQ(Band1(within ? "band_1 ETM bias optimal, PASS" : "band_1 ETM bias optimal, FAIL")
+                      .size(),
+                  1u);
+        size_t marked = 0;
+        for (const std::string& row : Band1(", V, ")) {
+            const std::vector<std::string> f = SplitFields(row);
+            if (f.size() < 14 || f[12] != "V") {
+                continue;  // the uplink-quiet pass's REF_SENSE step
+            }
+            EXPECT_NEAR(std::atof(f[13].c_str()), expected, 1e-9) << row;
+            ++marked;
+        }
+        EXPECT_GT(marked, 0u);
+    }
+}
+
+TEST_F(EtLabTuningV7SearchTest, AFailedFetchIsRetriedAsTheRetryCountAllows) {
+    for (int retries : {1, 0}) {
+        SCOPED_TRACE(retries);
+        TearDown();
+        SetUp();
+        UseStages({2}, "1,-43.5", "", "Retry_Count = " + std::to_string(retries) + "\n");
+        quorsim::FailureSpec fail;
+        fail.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
+        fail.handle = Id();
+        fail.result = -1;
+        quorsim::failures::Inject(fail);
+        if (retries == 1) {
+            EXPECT_EQ(Run(), 0u) << code_ << " " << detail_;
+            EXPECT_NE(Logged().find("RF KPI retry: 1, candidate: 0"), std::string::npos);
+            EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 1), 1);
+        } else {
+            EXPECT_EQ(Run(), 1u);
+            EXPECT_EQ(code_, 3000);
+        }
+    }
+}
+
+// The operator's stop comes while the de-sense search of the first marked group runs: the
+// status text of that group's first sub-case is the one after every Tx run's texts (eight
+// sub-cases of each ETM candidate).
+int g_kpiTexts = 0;
+int g_stopAfterTexts = 0;
+int32_t g_stopFlag = 0;
+void QUORCAL_CALL StopDuringDesense(S_STATUS_RECORD record) {
+    if (std::strstr(record.statusText, "RF KPI") != nullptr && ++g_kpiTexts > g_stopAfterTexts) {
+        g_stopFlag = 0x9876;
+    }
+}
+
+TEST_F(EtLabTuningV7SearchTest, AStopInsideAnRfKpiTestEndsTheRunAndIsNotRetried) {
+    UseStages({2}, "1,-43.5",
+              "De-sense Test Bit Map = 1,0\nDe-sense Search DL Power Initial = -90,-90\n"
+              "De-sense Search DL Power Step = 1,1\nDe-sense Search Count = 20,20\n",
+              "Retry_Count = 3\n", "3,3");
+    g_kpiTexts = 0;
+    g_stopAfterTexts = etdpd::kEtmCandidates * kEtLabSubCases;
+    g_stopFlag = 0;
+    handle_->SetStopFlag(&g_stopFlag);
+    handle_->RegisterSingleThreadStatusCallback(StopDuringDesense);
+    EXPECT_EQ(Run(), 1u);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(code_, 6002);
+    EXPECT_EQ(g_kpiTexts, g_stopAfterTexts + 1);
+    // The stop came inside the de-sense search: the mixed receive test had started.
+    EXPECT_GT(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), 0u);
+    EXPECT_EQ(Logged().find("RF KPI retry"), std::string::npos);
+}
+
+TEST_F(EtLabTuningV7SearchTest, AGcSearchWithoutAnOptimumEveryGroupFailsTheRunWith3000) {
+    // ETM candidate 0 stays held, under which LUT 1's group passes no trial.
+    UseStages({4});
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000);
+    EXPECT_NE(Logged().find("band_1 GC search failed"), std::string::npos);
+}
+
+TEST_F(EtLabTuningV7SearchTest, AStageWhoseCandidatesAllFailAGroupFailsAndEndsTheBand) {
+    // No ETM candidate reaches -46 dBc on LUT 1.
+    UseStages({2, 3}, "1,-46");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Band1("band_1 ETM bias optimal, FAIL").size(), 1u);
+    EXPECT_TRUE(Band1("PA bias optimal").empty());
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtPaBiasTuning_r"), 0u);
+    // LUT 0's sub-group still goes to the phone; LUT 1's shows as FAIL.
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 1), 1);
+    EXPECT_EQ(Band1("FAIL, 0x1, 0x1, -, -, -").size(), 1u);
+}
+
+TEST_F(EtLabTuningV7SearchTest, NoiseOnTheReadingsLeavesEveryChoice) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.aclrNoiseDb = 0.3;
+    knobs.currentNoiseMa = 3.0;
+    etdpd::SetKnobs(Id(), knobs);
+    UseStages({2, 3});
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 1), 1);
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, 1), pa_.routes[0].bias[0].codeWord);
+    // The currents read are the model's within the noise, and they differ.
+    std::set<double> currents;
+    for (const et_tuning::EtLabKpiResult& row : item_->KpiResults()) {
+        currents.insert(row.current);
+    }
+    EXPECT_GT(currents.size(), 1u);
+}
+
+TEST_F(EtLabTuningV7SearchTest, ALossyCompensatedCableKeepsThePowerWithinItsTolerance) {
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, 3);
+    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, 0, quorsim::ports::kEveryCarkit,
+                                {{8000, 6.0}, {30000, 6.0}});
+    quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, 6.0}, {30000, 6.0}});
+    UseStages({2}, "1,-43.5", "Tx Power Test Bit Map = 1,1\nSpur Test Bit Map = 1,1\n", "", "1,1",
+              "-20,-20");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    ASSERT_FALSE(item_->KpiResults().empty());
+    for (const et_tuning::EtLabKpiResult& row : item_->KpiResults()) {
+        // 20 and 15 dBm as the CFG asks, below the 23 dBm maximum less any MPR.
+        const double asked = item_->KpiTestCases()[0].subCases[row.subCaseIdx].power[0];
+        EXPECT_NEAR(row.txPower, asked, 1e-9);
+        EXPECT_EQ(row.powerPass, 1);
+        // The spur windows start 1 MHz from the carrier (the CFG's offsets): the PA's leakage
+        // there (its E-UTRA ACLR under the candidate, 0.5 dB lower a MHz beyond the channel),
+        // at the carrier's level the cable's loss does not change once compensated.
+        const double leakage = asked + pa_.routes[0].aclrFloorDbc +
+                               pa_.routes[0].etmPenaltyDb[row.candidateIdx] - 0.5 * 1.0;
+        EXPECT_NEAR(row.spurLeft, leakage, 1e-9);
+        EXPECT_NEAR(row.spurRight, leakage + 0.5, 1e-9);
+        EXPECT_EQ(row.spurPass, 1);
+    }
+    EXPECT_EQ(Sent("VANTIX_EN_ET_Tuning_TxSpurConfig_r"), 1u);
+    EXPECT_EQ(Band1("band_1 ETM bias optimal, PASS").size(), 1u);
+}
+
+TEST_F(EtLabTuningV7SearchTest, EveryFailedCallOfTheSearchFailsTheRun) {
+    UseStages({1, 2, 3, 4, 5});
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto calls = testing_support::DistinctJournalCalls(
+        Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"});
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_GetEtFullGcOptResult_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        TearDown();
+        SetUp();
+        UseStages({1, 2, 3, 4, 5});
+    };
+    // An instrument fetch fails with -1; its other answers are readings.
+    sweep.resultOf = [](const testing_support::JournalCall& call) {
+        return call.function.find("Fetch") != std::string::npos ? -1 : 1;
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_EQ(Run(), 1u) << call.function << " " << call.nth;
+        EXPECT_NE(code_, 0);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace
