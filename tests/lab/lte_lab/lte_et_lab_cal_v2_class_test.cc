@@ -88,6 +88,12 @@ class EtLabCalV2Test : public lte_testing::LteEtRouteTest {
             table_.mode[p] = 1;
         }
         quorsim::lte_et::SetEtRouteTable(Id(), table_);
+        // Band 1's Tx and main Rx reach ports 3 and 4 of carkit 1.
+        for (const uint8_t direction : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+            quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 0, direction, 1);
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, 0, 1, direction, 3 + direction);
+        }
+        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
         dpd_delay_testing::ConnectInstrument(Id());
         S_PSU_START_RECORD psu{L"/bench/lab.cfg", 1, nullptr, nullptr, nullptr};
         ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
@@ -138,9 +144,12 @@ class EtLabCalV2Test : public lte_testing::LteEtRouteTest {
     }
     std::vector<std::string> ReportLines() {
         handle_->FlushReports(false);
+        // The file keeps the reports of earlier runs of the test: the last flush's part only.
+        std::string text = testing_support::ReadFile(folder_.File("run.csv"));
+        const size_t last = text.rfind("[Report Generation Time");
+        text = last == std::string::npos ? "" : text.substr(last);
         std::vector<std::string> lines;
-        for (const std::string& line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        for (const std::string& line : testing_support::SplitLines(text)) {
             if (line.rfind("[Band", 0) == 0) {
                 lines.push_back(line);
             }
@@ -313,6 +322,7 @@ TEST_F(EtLabCalV2Test, ABrokenFetchFailsTheRunAndLeavesThePhoneSilent) {
     etdpd::SetKnobs(Id(), knobs);
     EXPECT_EQ(Run(), 1u);
     EXPECT_NE(code_, 0);
+    EXPECT_EQ(Sent("VANTIX_LTE_ET_FetchResult_r"), 1u) << "the first fetch ends the run";
     EXPECT_TRUE(ReportLines().empty()) << "no result of a failed run is reported";
     EXPECT_FALSE(etdpd::CurrentTransmission(Id()).on);
 }
