@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dpd_delay_test_support.h"
@@ -134,8 +135,22 @@ class EtLabCalV2Test : public lte_testing::LteEtRouteTest {
         }
         return cfg;
     }
-    uint32_t Run(int32_t psuType = 1) {
-        CLteEtLabCalV2Class item(Handle(), Id(), 4, false);
+    // A small sweep: route 10, RB case 5, sub-band 0, GC trials from `initialGc` dB in 0.5 dB
+    // steps, delays 0 and 1, the determination mode `mode`.
+    static std::string SmallCfg(const std::string& initialGc, int mode, int trials = 1) {
+        return "[LTE ETM]\n[LTE ET Lab Tuning GC Value Settings]\nGC_Trial_Number = " +
+               std::to_string(trials) + "\nBand1_GC_Initial_LUT0 = " + initialGc +
+               "\nBand1_GC_Delta_LUT0 = 0.5\n"
+               "[LTE ET Lab Tuning ACLR Sweep Settings]\nLTE_ET_Sweep_Manual_Mode = 1\n"
+               "LTE_ET_Manual_Route = 10\nLTE_ET_Manual_Path = 0\n"
+               "LTE_ET_Manual_Subband_Index = 1\nLTE_ET_Manual_Rb_Case_Index = 5\n"
+               "LTE_ET_Group_Delay_Range_Start = 0\nLTE_ET_Group_Delay_Range_End = 1\n"
+               "[LTE ET Lab Tuning Determination Results Settings]\nDetermine_GC_Mode = " +
+               std::to_string(mode) +
+               "\n[LTE ET Lab Tuning Fixed Parameters]\nBAND1_20M_subband_center_freq = 19300\n";
+    }
+    uint32_t Run(int32_t psuType = 1, bool extendedRoutes = false) {
+        CLteEtLabCalV2Class item(Handle(), Id(), 4, extendedRoutes);
         item.SetPowerSupplyType(psuType);
         const uint32_t result = item.RunCalibration(false);
         code_ = item.ErrorStatus().GetCode();
@@ -358,19 +373,36 @@ TEST_F(EtLabCalV2Test, SettingsTheItemCannotSweepAreRefusedBeforeAnyCommand) {
     }
 }
 
+// Each GC trial reaches the phone's ET records in 1/16 dB, cut toward zero, through the ET
+// calibration of its base; the extended route table is asked for when the item is built so.
+TEST_F(EtLabCalV2Test, GcTrialsReachThePhonesEtRecordsAndTheExtendedTableIsAsked) {
+    for (const auto& [initial, trials, lastGc] :
+         {std::tuple<const char*, int, int16_t>{"1.0", 3, 32}, {"-0.9", 1, -14}}) {
+        SCOPED_TRACE(initial);
+        TearDown();
+        SetUp();
+        UseCfg(SmallCfg(initial, 0, trials));
+        ASSERT_EQ(Run(1, true), 0u) << code_ << " " << detail_;
+        EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_V2_r"), static_cast<size_t>(trials));
+        // The lab's route query (word 48) goes to the extended form; the base's ET
+        // calibration reads its own table (word 16) as before.
+        EXPECT_EQ(OnlyFields("QUOR_MMRf_GetEtPathDelayCheckResultEx_V2_r"),
+                  "timeout=20000 rat=0x30|");
+        EXPECT_EQ(OnlyFields("QUOR_MMRf_GetEtPathDelayCheckResult_V2_r").find("rat=0x30"),
+                  std::string::npos);
+        const auto held = quorsim::lte_et::HeldV2Entry(Id(), 10, 0);
+        ASSERT_TRUE(held.has_value());
+        // The last trial's value: 1.0 + 2 x 0.5 = 2.0 dB; -0.9 dB is -14.4 sixteenths.
+        EXPECT_EQ(static_cast<int16_t>(held->gainComp0[0]), lastGc);
+        EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 10, 0, 1), lastGc);
+    }
+}
+
 // A small sweep (route 10, RB case 5, sub-band 0, one trial, delays 0 and 1, mode 2) with
 // every call failed on its own at its own occurrence.
 TEST_F(EtLabCalV2Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
     const auto prepare = [this] {
-        UseCfg(
-            "[LTE ETM]\n[LTE ET Lab Tuning GC Value Settings]\nGC_Trial_Number = 1\n"
-            "Band1_GC_Initial_LUT0 = 1.0\n"
-            "[LTE ET Lab Tuning ACLR Sweep Settings]\nLTE_ET_Sweep_Manual_Mode = 1\n"
-            "LTE_ET_Manual_Route = 10\nLTE_ET_Manual_Path = 0\n"
-            "LTE_ET_Manual_Subband_Index = 1\nLTE_ET_Manual_Rb_Case_Index = 5\n"
-            "LTE_ET_Group_Delay_Range_Start = 0\nLTE_ET_Group_Delay_Range_End = 1\n"
-            "[LTE ET Lab Tuning Determination Results Settings]\nDetermine_GC_Mode = 2\n"
-            "[LTE ET Lab Tuning Fixed Parameters]\nBAND1_20M_subband_center_freq = 19300\n");
+        UseCfg(SmallCfg("1.0", 2));
         quorsim::journal::Clear();
     };
     prepare();
