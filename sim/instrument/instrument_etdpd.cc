@@ -13,6 +13,7 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
+#include "instrument/instrument_et_tx_step.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -39,16 +40,7 @@ double Averaged(double sigma, std::uint32_t count) {
     return sigma / std::sqrt(static_cast<double>(count == 0 ? 1 : (count > 1000 ? 1000 : count)));
 }
 
-constexpr int kSemSegments = 8;
-
-// One Tx step as the instrument sees it: the phone's PUSCH of that RAT on that band.
-struct TxStep {
-    double powerDbm = 0.0;
-    double aclrDbc[kEtTuningAclrValues] = {};
-    double evmPct = 0.0;
-    double semLevelDbm[kSemSegments] = {};
-    double semMarginDb[kSemSegments] = {};
-};
+constexpr int kSemSegments = kEtSemSegments;
 
 // A phone's carrier 1 inside a channel measured as carrier 0's neighbour: the leak the PA
 // makes there and the whole other carrier, in dBc.
@@ -57,11 +49,11 @@ double WithNeighbourCarrier(double aclrDbc, const etdpd::Transmission& tx) {
     return 10.0 * std::log10(std::pow(10.0, aclrDbc / 10.0) + std::pow(10.0, carrierDbc / 10.0));
 }
 
-// `carriers` is how many carriers the measurement takes as the signal: one that finds fewer on
-// air finds no signal; one that takes one of two sees the other in the adjacent channel on its
-// side, and the emission mask moves with that ACLR as it does with the PA's own.
+}  // namespace
+
+// The emission mask moves with the neighbour carrier's ACLR as it does with the PA's own.
 std::optional<TxStep> MeasureTxStep(int handle, etdpd::EtRat rat, std::uint16_t band,
-                                    std::uint32_t averageCount, std::uint8_t carriers = 1) {
+                                    std::uint32_t averageCount, std::uint8_t carriers) {
     std::optional<etdpd::Readings> model = etdpd::Evaluate(handle);
     std::optional<TxStep> step;
     etdpd::UpdatePhone(handle, [&](etdpd::EtDpdPhone& phone) {
@@ -106,7 +98,9 @@ std::optional<TxStep> MeasureTxStep(int handle, etdpd::EtRat rat, std::uint16_t 
     return step;
 }
 
-}  // namespace
+int EtMeasurementFailed(int handle, const char* message) {
+    return FailWith(handle, message);
+}
 
 extern "C" {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/etdpd/et_lab_phone.h"
+#include "bench/etdpd/et_lab_v2_phone.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
@@ -410,6 +411,11 @@ QUOR_RESULT QUOR_ERf_TxPusch_V2_r(int handleId, unsigned int timeoutMs,
     }
     if (request == nullptr || status == nullptr) {
         return quorsim::kQuorInvalidArgument;
+    }
+    // The older ET lab items' form drives its route's PA (bench/etdpd/et_lab_v2_phone.h).
+    if (auto lab = quorsim::etdpd::TakeEtLabV2Pusch(handleId,
+                                                    SameBytesAs<ErfTxPusch2UlRequest>(*request))) {
+        return *lab;
     }
     // The two-uplink CA form: two carriers of one band (bench/nsft/lte_2ulcca.h).
     if (request->enable == 2) {

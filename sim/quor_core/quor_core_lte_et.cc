@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/etdpd/et_lab_v2_phone.h"
 #include "bench/mmrf/lte_et_state.h"
 #include "bench/mmrf/lte_tx_state.h"
 #include "bench/model/bench.h"
@@ -191,6 +192,8 @@ QUOR_RESULT QUOR_MMRf_StartEtPathDelaySearch_V2_r(int handleId, unsigned int tim
     quorsim::LteEtStates().Update(handleId, [request](LteEtState& state) {
         state.pathDelays[{request->band, request->route, request->path}] = *request;
     });
+    quorsim::etdpd::HoldLabV2Delay(handleId, request->band, request->route, request->frequency,
+                                   request->delay);
     return quorsim::kQuorOk;
 }
 
@@ -237,6 +240,9 @@ QUOR_RESULT QUOR_MMRf_StartEtCal_V2_r(int handleId, unsigned int timeoutMs,
         }
         ++state.startRequests;
     });
+    for (unsigned int k = 0; k < request->entryCount; ++k) {
+        quorsim::etdpd::HoldLabV2Gc(handleId, request->entries[k]);
+    }
     return quorsim::kQuorOk;
 }
 

@@ -169,7 +169,7 @@ Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Tra
         truth.evmFloorPct + truth.evmPerGcAbove * std::max(0.0, dg) + truth.clipEvmPerDb * clip;
     const double pMw = std::pow(10.0, paDbm / 10.0);
     r.currentA = (bias ? bias->i0mA : truth.defaultI0mA) / 1000.0 + truth.gammaAPerV * vpa +
-                 truth.deltaAPerMw * pMw;
+                 truth.deltaAPerMw * pMw + truth.currentAPerGcDb * held.gc[s][l] / 16.0;
     r.semMarginDb = truth.semMarginDb + (eutra - truth.aclrFloorDbc) / 2.0;
     return r;
 }

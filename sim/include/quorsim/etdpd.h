@@ -11,7 +11,7 @@
 //                            + etmPenalty(e) + clipDbPerDb max(0, -M)
 //   right = left + 0.5, UTRA1 = E-UTRA - 4, UTRA2 = E-UTRA - 8
 //   EVM (%) = evmFloor + evmPerGcAbove max(0, GC - GC*) + clipEvmPerDb max(0, -M)
-//   current (A) = I0(b) + gamma VPA + delta P_lin(mW)
+//   current (A) = I0(b) + gamma VPA + delta P_lin(mW) + currentAPerGcDb GC / 16
 //   SEM margins (dB) = semMargin + (E-UTRA - aclrFloor) / 2, failing when one is above 0
 // with P the PA's output (on a two-carrier LTE PUSCH the sum of both carriers), VPA the
 // supply the PA runs at P (below), s the sub-band nearest the transmission's UL frequency (of
@@ -109,6 +109,8 @@ struct RouteTruth {
     double defaultI0mA = 150.0;
     double gammaAPerV = 0.05;
     double deltaAPerMw = 0.002;
+    // How the supply current moves with the GC the PA runs at (A per dB of GC; 0: it does not).
+    double currentAPerGcDb = 0.0;
     double etmPenaltyDb[kEtmCandidates] = {};
     double semMarginDb = -8.0;
     // The registers a stored tuning result sets: the route's three ETM registers with their

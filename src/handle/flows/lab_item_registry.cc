@@ -11,6 +11,7 @@
 #include "lab/func_check/mmrf_et_func_check_v8.h"
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
+#include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
 #include "lab/lte_lab/wcdma_dpd_delay_search.h"
 
 namespace QUORCalibrationLibrary {
@@ -77,6 +78,21 @@ bool CapableWith(uint32_t word, uint32_t parameter) {
 }
 bool Bits(uint32_t word, uint32_t mask) {
     return (word & mask) == mask;
+}
+
+// The ET V2 lab calibration reads the extended ET route table when the phone's ET calibration
+// capability (MMRF capability item 13) is capable with parameter 1, and measures currents only
+// when the lab run configures a power supply.
+constexpr size_t kMmrfEtCalCapabilityItem = 13;
+int32_t RunEtLabCalV2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+    S_MMRF_UE_CAPABILITY mmrf{};
+    handle.GetMmrfUeCapability(&mmrf);
+    std::unique_ptr<CLteEtLabCalV2Class> item(
+        new CLteEtLabCalV2Class(&handle, handle.GetHandleId(), static_cast<uint8_t>(ratField),
+                                CapableWith(mmrf.items[kMmrfEtCalCapabilityItem], 1)));
+    item->SetPowerSupplyType(
+        static_cast<int32_t>(handle.GetLabStartConfig().U32(LabStartConfigImage::kPsuTypeOffset)));
+    return static_cast<int32_t>(item->RunCalibration(true));
 }
 
 // Step 1 and 2: GSM/EDGE.
@@ -281,7 +297,7 @@ const LabItemRow kDpdPaBiasRows[] = {
 };
 const LabItemRow kEtLabTuningRows[] = {
     {"CLteEtDelaySearchV1Class", 0, &EtDelayV1Applies, nullptr},
-    {"CLteEtLabCalV2Class", kRfRatLte, &EtLabCalV2Applies, nullptr},
+    {"CLteEtLabCalV2Class", kRfRatLte, &EtLabCalV2Applies, &RunEtLabCalV2},
     {"CLteEtRfGainIndexTuningV5Class", 0, &RfGainIndexV5Applies, nullptr},
     {"CLteEtPathDelaySearchV5Class", 0, &PathDelayV5Applies, nullptr},
     {"CLteEtGcSearchV5Class", 0, &GcSearchV5Applies, nullptr},

@@ -1,0 +1,113 @@
+// The older LTE lab items' test points: carrier placement of the two-carrier cases, the power
+// split, the allocation edge, the duplex bytes and the instrument set-up, against the figures
+// of the RB case table and the contiguous-aggregation spacing.
+
+#include <gtest/gtest.h>
+
+#include "lab/lte_lab/lte_lab_v2_test_points.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace lte_lab_v2;
+
+TestPoint At(int rbCase, uint16_t centre, int dbm) {
+    TestPoint p;
+    p.band = 1;
+    p.route = 7;
+    p.path = IsTwoCarrierCase(rbCase) ? 2 : 0;
+    p.rbCase = rbCase;
+    p.centre = centre;
+    p.powerDbm = dbm;
+    return p;
+}
+
+TEST(LteLabV2TestPoints, TwoCarriersSitAtTheAggregationSpacingAroundTheCentre) {
+    struct Case {
+        int rbCase;
+        uint16_t pcc, scc;
+    };
+    for (const Case& c : {Case{16, 17979, 18096}, Case{22, 17925, 18075}, Case{29, 17901, 18099}}) {
+        SCOPED_TRACE(c.rbCase);
+        const ErfTxPusch2UlRequest r = PuschRequest(At(c.rbCase, 18000, 17));
+        EXPECT_EQ(r.ulCCNum, 2);
+        EXPECT_EQ(r.carriers[0].ulFrequency, c.pcc);
+        EXPECT_EQ(r.carriers[1].ulFrequency, c.scc);
+        EXPECT_EQ(r.carriers[0].cellId, 0);
+        EXPECT_EQ(r.carriers[1].cellId, 1);
+        const S_LTE_ET_LAB_MEASURE m = MeasureSetup(At(c.rbCase, 18000, 17), 19900);
+        EXPECT_EQ(m.carriers, 2);
+        EXPECT_EQ(m.ulFrequency100Khz[0], c.pcc);
+        EXPECT_EQ(m.ulFrequency100Khz[1], c.scc);
+        EXPECT_EQ(m.rbEdgeIsLeft, 0) << "two carriers start at RB 0";
+    }
+}
+
+TEST(LteLabV2TestPoints, OneCarrierSitsOnTheCentreAtTheUpperEdgeUnlessKeptLeft) {
+    const ErfTxPusch2UlRequest full = PuschRequest(At(5, 18000, 17));
+    EXPECT_EQ(full.ulCCNum, 1);
+    EXPECT_EQ(full.afcdac, 4096);
+    EXPECT_EQ(full.carriers[0].ulFrequency, 18000);
+    EXPECT_EQ(full.carriers[0].bandwidth, 5);
+    EXPECT_EQ(full.carriers[0].vrbStart, 0);
+    EXPECT_EQ(full.carriers[0].vrbLength, 100);
+    EXPECT_EQ(full.carriers[0].txPowerValue, 17 * 256);
+    EXPECT_EQ(full.carriers[0].bypassMpr, 1);
+    EXPECT_EQ(full.carriers[0].txRoute, 7);
+    EXPECT_EQ(full.carriers[1].band, 0) << "no second block for one carrier";
+
+    TestPoint partial = At(8, 18000, 17);
+    EXPECT_EQ(PuschRequest(partial).carriers[0].vrbStart, 75);
+    partial.rbEdgeIsLeft = true;
+    EXPECT_EQ(PuschRequest(partial).carriers[0].vrbStart, 0);
+    EXPECT_EQ(MeasureSetup(partial, 0).rbEdgeIsLeft, 1);
+}
+
+TEST(LteLabV2TestPoints, PowerIsSplitByTheCarriersRbsAndAnEmptyCarrierIsOff) {
+    const ErfTxPusch2UlRequest both = PuschRequest(At(29, 18000, 23));
+    EXPECT_EQ(both.carriers[0].txPowerValue, 5117);  // (23 - 3.0103) x 256
+    EXPECT_EQ(both.carriers[1].txPowerValue, 5117);
+    // The instrument expects carrier 0's share in full, not cut to whole dBm.
+    EXPECT_FLOAT_EQ(MeasureSetup(At(29, 18000, 23), 0).expectedPowerDbm, 5117 / 256.0f);
+
+    const CarrierPowers uneven = SplitCaTxPower(100, 25, 23);
+    EXPECT_EQ(uneven.pccQ8, 5639);  // (23 - 0.9691) x 256
+    EXPECT_EQ(uneven.sccQ8, 4098);  // (23 - 6.9897) x 256
+
+    const ErfTxPusch2UlRequest alone = PuschRequest(At(17, 18000, 20));
+    EXPECT_EQ(alone.carriers[0].txPowerValue, 20 * 256);
+    EXPECT_EQ(alone.carriers[1].vrbLength, 0);
+    EXPECT_EQ(alone.carriers[1].txPowerValue, -126 * 256);
+}
+
+TEST(LteLabV2TestPoints, BandwidthsAndTheirAggregatedIndex) {
+    EXPECT_EQ(AggregatedBandwidthIndex(0), 0) << "1.4 MHz matches in single precision";
+    EXPECT_EQ(AggregatedBandwidthIndex(5), 5);
+    EXPECT_EQ(AggregatedBandwidthIndex(16), 6);
+    EXPECT_EQ(AggregatedBandwidthIndex(22), 7);
+    EXPECT_EQ(AggregatedBandwidthIndex(29), 8);
+    EXPECT_EQ(BandwidthIndex(33), 2) << "an unknown RB count reads as 5 MHz";
+    EXPECT_DOUBLE_EQ(BandwidthMhz(33), 5.0);
+    EXPECT_DOUBLE_EQ(BandwidthMhz(0), 0.0);
+}
+
+TEST(LteLabV2TestPoints, DuplexBytesFollowTheBandAndTheDownlinkItsOffset) {
+    TestPoint tdd = At(5, 25950, 17);
+    tdd.band = 38;
+    tdd.fdd = false;
+    const ErfTxPuschCarrierEntry& block = PuschRequest(tdd).carriers[0];
+    EXPECT_EQ(block.duplexMode, 0);
+    EXPECT_EQ(block.tddConfig, 3);
+    EXPECT_EQ(block.tddSfConfig, 7);
+    const ErfTxPuschCarrierEntry& fdd = PuschRequest(At(5, 19500, 17)).carriers[0];
+    EXPECT_EQ(fdd.duplexMode, 1);
+    EXPECT_EQ(fdd.tddConfig, 0);
+    EXPECT_EQ(fdd.tddSfConfig, 0);
+
+    EXPECT_EQ(DownlinkFrequency(13, 7820, -310), 7510);
+    EXPECT_EQ(DownlinkFrequency(38, 25950, 0), 25950);
+    EXPECT_EQ(DownlinkFrequency(200, 7820, 0), 0) << "a band without a definition";
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
