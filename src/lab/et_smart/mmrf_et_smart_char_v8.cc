@@ -442,6 +442,23 @@ std::vector<double> CMmrfEtSmartCharV8::ReadExactReals(const std::string& sectio
     return values;
 }
 
+// The phone takes a GC code as a signed byte in 1/16 dB: a trial beyond -8 to 7.9375 dB would
+// reach it wrapped to another value, so such settings are refused before any run.
+void CMmrfEtSmartCharV8::CheckGcCodeRange(const std::string& section, const std::string& key,
+                                          double initial, double delta) {
+    const uint16_t trials = std::max<uint16_t>(m_gcTrialNumber, 1);
+    for (const uint16_t c : {uint16_t{0}, static_cast<uint16_t>(trials - 1)}) {
+        const double db = initial + delta * c;
+        const long code = std::lround(db * 16.0);
+        if (code < -128 || code > 127) {
+            FailLogged(1002,
+                       Format("[%s] %s: GC of trial %d (%.5f dB) is outside -8 ~ 7.9375 dB",
+                              section.c_str(), key.c_str(), static_cast<int>(c), db),
+                       ErrorDetailSectionKeywordValue(section.c_str(), key.c_str(), db));
+        }
+    }
+}
+
 void CMmrfEtSmartCharV8::ParseCommonConfig() {
     Log(GetHandleId(), "CMmrfEtSmartCharV8::ParseCommonConfig()");
     ConfigReader reader(Owner().GetCfg(), ErrorStatus());
@@ -479,6 +496,14 @@ void CMmrfEtSmartCharV8::ParseCommonConfig() {
                     hasInitial ? reader.Real(At(rows::kGcLutValue, gc, initialKey)) : initial[l];
                 route.gcDelta[l] =
                     hasDelta ? reader.Real(At(rows::kGcLutValue, gc, deltaKey)) : delta[l];
+                if (m_tuningItems.preGcSearch || m_tuningItems.gcSearch) {
+                    CheckGcCodeRange(gc,
+                                     hasDelta ? deltaKey
+                                     : hasInitial
+                                         ? initialKey
+                                         : Format("GC_LUT%d_Comp_Route_Default_Initial", lut),
+                                     route.gcInitial[l], route.gcDelta[l]);
+                }
             }
         }
     }
@@ -1190,30 +1215,124 @@ void CMmrfEtSmartCharV8::ReadEtmVpaConfig(const char* section, TIniFile* ini, ui
 
 // ---- the phone's ET commands ----
 
+void CMmrfEtSmartCharV8::PrepareTuningBwList(uint32_t bandIndex) {
+    if (bandIndex >= m_bandTable.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("bandIndex"));
+    }
+    m_run = PlanTuningBwList(m_bandTable[bandIndex]);
+}
+
+uint32_t CMmrfEtSmartCharV8::BuildEtCandidateBlock(uint32_t stage, uint32_t bandIndex,
+                                                   uint16_t candidate,
+                                                   MmrfEtV8CandidateBlock* block,
+                                                   uint32_t* bitmap) {
+    const uint32_t id = GetHandleId();
+    if (bandIndex >= m_bandTable.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("bandIndex"));
+    }
+    CandidateSettings settings;
+    for (size_t k = 0; k < m_stageSettings.size(); ++k) {
+        for (size_t s = 0; s < kSegments; ++s) {
+            settings.stageRb[k].rbIdxStep[s] = m_stageSettings[k].rbIdxStep[s];
+            settings.stageRb[k].rbIdxTrial[s] = m_stageSettings[k].rbIdxTrial[s];
+        }
+    }
+    settings.finalDelay = m_finalDelay;
+    settings.initialDelay = m_initialDelay;
+    settings.vpaMeanTargetDelta = m_vpaMeanTargetDelta;
+    const EtBandEntry& band = m_bandTable[bandIndex];
+    m_run = PlanCandidateRun(stage, band.band, band, candidate, settings);
+    for (const MmrfEtV8BwInfo& entry : m_run.bwEntries) {
+        Log(id, "Add tuning comp_route: %d, bw_boundary_khz: %d", entry.compRoute,
+            static_cast<int>(entry.bwBoundaryKhz));
+    }
+    const size_t counts[kMmrfEtV8CandidateLists] = {m_run.bwEntries.size(),
+                                                    m_run.paCandidates.size(),
+                                                    m_run.etmCandidates.size(),
+                                                    m_run.gcCodes.size(),
+                                                    m_run.initialDelay.size(),
+                                                    m_run.rbSettings.size(),
+                                                    0};
+    for (size_t k = 0; k < kMmrfEtV8CandidateLists; ++k) {
+        Log(id, "candidate_bitmap = %d, count = %d", static_cast<int>(k),
+            static_cast<int>(counts[k]));
+    }
+    std::string fault;
+    if (!PackCandidateBlock(m_run, block, &fault)) {
+        FailLogged(3000, fault, fault);
+    }
+    *bitmap = m_run.bitmap;
+    return m_run.bwCount;
+}
+
+void CMmrfEtSmartCharV8::SetEtCalibrationResult(uint32_t bandIndex) {
+    const uint32_t id = GetHandleId();
+    const int band = bandIndex < m_bandTable.size() ? m_bandTable[bandIndex].band : -1;
+    Log(id, "CMmrfEtSmartCharV8::SetEtCalibrationResult() band: %d", band);
+    Owner().NotifyStatusText(
+        Format("%s band(%d) set ET calibration result", m_ratName, band).c_str());
+    TransferEtCalibrationData(bandIndex);
+}
+
+void CMmrfEtSmartCharV8::StartEtTuning(uint32_t stage, uint32_t bandIndex, uint16_t candidate,
+                                       uint16_t count) {
+    const uint32_t id = GetHandleId();
+    if (bandIndex >= m_bandTable.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("bandIndex"));
+    }
+    const int band = m_bandTable[bandIndex].band;
+    const char* stageName = StageName(stage);
+    Log(id, "CMmrfEtSmartCharV8::StartEtTuning() band: %d", band);
+    auto block = std::make_unique<MmrfEtV8CandidateBlock>();
+    std::memset(block.get(), 0, sizeof *block);
+    Log(id, "Set %s BW info candidateIdx = %d", stageName, candidate);
+    MmrfEtV8CandidateReq request{};
+    request.rat = m_ratCode;
+    request.numOfBw =
+        BuildEtCandidateBlock(stage, bandIndex, candidate, block.get(), &request.candidateBitmap);
+    const auto statusText = [&](const std::string& text) {
+        Owner().NotifyStatusText(text.size() < 100 ? text.c_str() : "");
+    };
+    statusText(Format("%s band(%d) start %s tuning(%d/%d), timeout(%d S)", m_ratName, band,
+                      stageName, candidate, count, static_cast<int>(m_stageTimeoutMs / 1000)));
+    SetEtCalibrationResult(bandIndex);
+    MmrfEtV8CandidateCnf confirm{};
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_SetEtCandidate_V8_r(
+        static_cast<int>(id), kCommandTimeoutMs, &request, block.get(), &confirm);
+    if (result != 0) {
+        FailLogged(4001,
+                   Format("QUOR_MMRf_SetEtCandidate_V8_r(%d) %s", static_cast<int>(result),
+                          TargetErrorText(result)),
+                   "QUOR_MMRf_SetEtCandidate_V8_r");
+    }
+    const std::string status = Text(confirm.statusMsg);
+    Log(id, "Set %s status: %s", stageName, status.c_str());
+    if (status != "OK") {
+        Fail(4005, "QUOR_MMRf_SetEtCandidate_V8_r");
+    }
+    statusText(Format("%s band(%d) start ET calibration(%d/%d), timeout(%d S)", m_ratName, band,
+                      candidate, count, static_cast<int>(m_stageTimeoutMs / 1000)));
+    StartEtCalibration(stage);
+}
+
 void CMmrfEtSmartCharV8::TransferEtCalibrationData(uint32_t bandIndex) {
     const uint32_t id = GetHandleId();
     if (bandIndex >= m_bandTable.size()) {
         Fail(3000, ErrorDetailIndexOutOfRange("bandIndex"));
     }
     const uint32_t bitmap = m_currentCalData.partBitmap & kCalDataMask;
-    m_testVec.clear();
-    m_transferLists = EtV8KindLists();
     std::vector<uint16_t> blockCounts;
-    for (const EtRouteEntry& route : m_bandTable[bandIndex].routes) {
-        for (const BWInfo& bw : route.bws) {
-            m_testVec.push_back(
-                {m_bandTable[bandIndex].band, route.compRoute, bw.blkNum, 0, bw.aggBwKhz});
-            blockCounts.push_back(bw.blkNum);
-            for (size_t k = 0; k < kMmrfEtV8Kinds; ++k) {
-                for (const auto& record : bw.data[k]) {
-                    m_transferLists[k].push_back(record);
-                }
-            }
+    const EtBandEntry& band = m_bandTable[bandIndex];
+    for (const TuningBwRecord& record : m_run.tuningBw) {
+        if (record.routeIndex >= band.routes.size() ||
+            record.segmentIndex >= band.routes[record.routeIndex].bws.size()) {
+            Fail(3000, ErrorDetailIndexOutOfRange("m_testVec"));
         }
+        blockCounts.push_back(band.routes[record.routeIndex].bws[record.segmentIndex].blkNum);
     }
     m_transferHeader = MmrfEtV8CmdReq{0, static_cast<uint8_t>(m_currentCalData.info & 0xFFu),
                                       m_ratCode, bitmap, 0};
-    Log(id, "m_testVec size = %d", static_cast<int>(m_testVec.size()));
+    Log(id, "m_testVec size = %d", static_cast<int>(m_run.tuningBw.size()));
     std::vector<TransferUnit> units;
     std::string fault;
     if (!PlanTransferUnits(blockCounts, bitmap, &units, &fault)) {
@@ -1239,7 +1358,7 @@ bool CMmrfEtSmartCharV8::SetEt(uint32_t bwCount, uint32_t firstBw, uint32_t bloc
     std::string fault;
     // Every descriptor is written afresh for each unit: a type whose records are missing
     // fails the unit rather than send the previous unit's place again.
-    if (!PackEtV8Command(m_transferLists, m_transferHeader.partBitmap, firstBw, bwCount, firstBlock,
+    if (!PackEtV8Command(m_run.etData, m_transferHeader.partBitmap, firstBw, bwCount, firstBlock,
                          blockCount, m_setPayload.get(), &fault)) {
         LogError(id, "QUOR_MMRf_SetEt_V8_r() %s", fault.c_str());
         return false;
@@ -1263,15 +1382,16 @@ bool CMmrfEtSmartCharV8::SetEt(uint32_t bwCount, uint32_t firstBw, uint32_t bloc
 void CMmrfEtSmartCharV8::StartEtCalibration(uint32_t stage) {
     const uint32_t id = GetHandleId();
     Log(id, "%s()", (std::string(kClass) + "StartEtCalibration").c_str());
-    if (m_testVec.empty()) {
+    if (m_run.bwEntries.empty()) {
         return;
     }
     MmrfEtV8StartReq request{};
     request.rat = m_ratCode;
     request.calibrationType = CalibrationType(stage);
-    request.numOfBw = static_cast<uint16_t>(m_testVec.size());
+    request.numOfBw = static_cast<uint16_t>(m_run.bwEntries.size());
     request.performanceCheck = static_cast<uint16_t>(m_performanceCheck);
-    const MmrfEtV8BwList list{m_testVec.data(), static_cast<uint32_t>(m_testVec.size())};
+    const MmrfEtV8BwList list{m_run.bwEntries.data(),
+                              static_cast<uint32_t>(m_run.bwEntries.size())};
     MmrfEtV8StartCnf confirm{};
     Calls().QUOR_MMRf_StartEtFacCal_V8_r(static_cast<int>(id), m_stageTimeoutMs, &request, &list,
                                          &confirm);
@@ -1287,6 +1407,52 @@ void CMmrfEtSmartCharV8::CheckEtCalStartConfirm(const MmrfEtV8StartCnf& confirm)
         LogError(GetHandleId(), "%s", line.c_str());
     }
     Fail(3000, lines.front());
+}
+
+size_t CMmrfEtSmartCharV8::GetEtCalDataCount(uint32_t item) const {
+    return item < kMmrfEtV8Kinds ? m_run.etData[item].size() : 0;
+}
+
+const std::vector<uint8_t>& CMmrfEtSmartCharV8::GetEtCalDataRecord(uint32_t item, size_t index) {
+    if (item >= kMmrfEtV8Kinds) {
+        FailLogged(3000, Format("invalid ET cal data bitmap index(%d)", static_cast<int>(item)),
+                   ErrorDetailIndexOutOfRange("item"));
+    }
+    if (index >= m_run.etData[item].size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("index"));
+    }
+    return m_run.etData[item][index];
+}
+
+void CMmrfEtSmartCharV8::NRPresettingInstrument(uint16_t txTestPath, uint16_t band,
+                                                uint8_t ulBandwidthMhz, uint8_t dlBandwidthMhz) {
+    const uint32_t id = GetHandleId();
+    Log(id, "CMmrfEtSmartCharV8::NRPresettingInstrument()");
+    S_NR_ET_TUNING_PRESETTING setting{};
+    setting.tx = 1;
+    setting.rx = 1;
+    setting.ulBandwidthMhz = ulBandwidthMhz;
+    setting.dlBandwidthMhz = dlBandwidthMhz;
+    setting.averageCount = static_cast<uint8_t>(m_kpi.testAverageCount & 0xFFu);
+    Calls().VANTIX_NR_ET_Tuning_PreSetting_r(static_cast<int>(id), &setting);
+    m_rxSyncRoute = 0;
+    m_txCarkit = 0;
+    SwitchPorts(txTestPath, band);
+}
+
+void CMmrfEtSmartCharV8::LTEPresettingInstrument(uint16_t txTestPath, uint16_t band,
+                                                 uint16_t ulBandwidthMhz, uint8_t cca) {
+    const uint32_t id = GetHandleId();
+    Log(id, "CMmrfEtSmartCharV8::LTEPresettingInstrument()");
+    (void)ulBandwidthMhz;
+    S_LTE_ET_TUNING_PRESETTING setting{};
+    setting.band = band;
+    setting.cca = cca != 0 ? 1 : 0;
+    setting.enable = 1;
+    Calls().VANTIX_LTE_ET_TUNING_V7_PreSetting_r(static_cast<int>(id), &setting);
+    m_rxSyncRoute = 0;
+    m_txCarkit = 0;
+    SwitchPorts(txTestPath, band);
 }
 
 }  // namespace QUORCalibrationLibrary
