@@ -103,6 +103,11 @@ const char kTestCase[] =
     "RB Length = 50\nRB offset = 0\nMCS Mode = 4\nTx Power Test Bit Map = 1\n"
     "Current Test Bit Map = 1\n";
 
+std::vector<std::string> g_statusTexts;
+void QUORCAL_CALL KeepStatus(S_STATUS_RECORD record) {
+    g_statusTexts.push_back(record.statusText);
+}
+
 class MmrfEtSmartCharV8Test : public LteItemTest {
   protected:
     void SetUp() override {
@@ -483,7 +488,13 @@ TEST_F(MmrfEtSmartCharV8Test, RefusesSectionValuesTheRecordsCannotHold) {
 TEST_F(MmrfEtSmartCharV8Test, SendsTheBandsDataTheCandidateAndStartsTheStagesRun) {
     UseSections({{"LTE BAND1 CID0 BW1 ET", {{"esc_vpa_mean_target", "1.25V,0.5V,2V"}}}});
     quorsim::journal::Clear();
+    g_statusTexts.clear();
+    handle_->RegisterSingleThreadStatusCallback(KeepStatus);
     ASSERT_EQ(Try(&Road), 0) << detail_;
+    EXPECT_EQ(g_statusTexts,
+              (std::vector<std::string>{"LTE band(1) start GC tuning(2/6), timeout(50 S)",
+                                        "LTE band(1) set ET calibration result",
+                                        "LTE band(1) start ET calibration(2/6), timeout(50 S)"}));
     // Band 1 (index 1) fits one unit: its three segments, the last-unit flag set; then the
     // candidate, then the run of the GC stage with its time-out.
     const std::vector<std::string> order = RunOrder();
@@ -684,8 +695,8 @@ TEST_F(MmrfEtSmartCharV8Test, APhoneRefusalOfTheDataTheCandidateOrTheStartFailsT
 TEST_F(MmrfEtSmartCharV8Test, PresetsTheInstrumentAndSwitchesTheBandsPorts) {
     // Car kit 0 of each band: Tx on instrument port 1, Rx on port 2; band 1's Tx loss table
     // (100 kHz) is what the instrument must compensate once the ports are switched.
-    for (const auto& [rat, band] : {std::pair{quorsim::SimRat::kLte, 1},
-                                    std::pair{quorsim::SimRat::kNr, 78}}) {
+    for (const auto& [rat, band] :
+         {std::pair{quorsim::SimRat::kLte, 1}, std::pair{quorsim::SimRat::kNr, 78}}) {
         quorsim::ports::SetPort(rat, band, 0, RF_PORT_TYPE_TX, 1);
         quorsim::ports::SetPort(rat, band, 0, RF_PORT_TYPE_RX, 2);
     }
