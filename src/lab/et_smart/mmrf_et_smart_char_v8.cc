@@ -1455,4 +1455,87 @@ void CMmrfEtSmartCharV8::LTEPresettingInstrument(uint16_t txTestPath, uint16_t b
     SwitchPorts(txTestPath, band);
 }
 
+void CMmrfEtSmartCharV8::ReadEtResults(const std::vector<MmrfEtV8BwInfo>& segments) {
+    const uint32_t id = GetHandleId();
+    const uint32_t bitmap = m_calDataType5.partBitmap & kCalDataMask;
+    m_getHeader =
+        MmrfEtV8CmdReq{0, static_cast<uint8_t>(m_calDataType5.info & 0xFFu), m_ratCode, bitmap, 0};
+    std::vector<uint16_t> blockCounts;
+    for (const MmrfEtV8BwInfo& segment : segments) {
+        blockCounts.push_back(segment.blkNum);
+    }
+    std::vector<TransferUnit> units;
+    std::string fault;
+    if (!PlanTransferUnits(blockCounts, bitmap, &units, &fault)) {
+        FailLogged(3000, fault, fault);
+    }
+    for (size_t u = 0; u < units.size(); ++u) {
+        const TransferUnit& unit = units[u];
+        const size_t first = m_run.etData[0].size();
+        for (size_t i = unit.firstBw; i < unit.firstBw + unit.bwCount; ++i) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&segments[i]);
+            m_run.etData[0].emplace_back(bytes, bytes + sizeof segments[i]);
+        }
+        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(unit.bwCount),
+            static_cast<int>(unit.bytes));
+        m_getHeader.last = u + 1 == units.size() ? 1 : 0;
+        m_getHeader.numOfBw = static_cast<uint32_t>(unit.bwCount);
+        if (!GetEt(static_cast<uint32_t>(first))) {
+            Fail(3000, "QUOR_MMRf_GetEt_V8_r");
+        }
+    }
+}
+
+bool CMmrfEtSmartCharV8::GetEt(uint32_t firstBw) {
+    const uint32_t id = GetHandleId();
+    const uint32_t n = m_getHeader.numOfBw;
+    const auto& headers = m_run.etData[0];
+    if (headers.size() < static_cast<size_t>(firstBw) + n) {
+        return false;
+    }
+    std::vector<MmrfEtV8BwInfo> asked(n);
+    size_t blocks = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        std::memcpy(&asked[i], headers[firstBw + i].data(), sizeof asked[i]);
+        blocks += asked[i].blkNum;
+    }
+    const MmrfEtV8BwList list{asked.data(), n};
+    MmrfEtV8GetCnf confirm{};
+    std::memset(m_setPayload.get(), 0, sizeof *m_setPayload);
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEt_V8_r(
+        static_cast<int>(id), kCommandTimeoutMs, &m_getHeader, &list, &confirm, m_setPayload.get());
+    if (result != 0) {
+        LogError(id, "QUOR_MMRf_GetEt_V8_r() fail, (%d) %s", static_cast<int>(result),
+                 TargetErrorText(result));
+        return false;
+    }
+    const std::string status = Text(confirm.statusMsg);
+    if (status != "OK") {
+        LogError(id, "QUOR_MMRf_GetEt_V8_r() with error. status_msg: %s", status.c_str());
+        return false;
+    }
+    if (confirm.numOfBw != n) {
+        LogError(id,
+                 "QUOR_MMRf_GetEt_V8_r() with error. confirm of num_of_bw(%d) doesn't match "
+                 "request num_of_bw(%d)",
+                 confirm.numOfBw, static_cast<int>(n));
+        return false;
+    }
+    // The answer's places are positions in the data area; one that leaves it, or a type with
+    // fewer records than the segments' blocks, is refused whole rather than read past.
+    std::string fault;
+    EtV8KindLists answer;
+    if (!UnpackEtV8Answer(*m_setPayload, m_calDataType5.partBitmap & 0x3Eu, blocks, &answer,
+                          &fault)) {
+        LogError(id, "QUOR_MMRf_GetEt_V8_r() %s", fault.c_str());
+        return false;
+    }
+    for (size_t k = 1; k < kMmrfEtV8Kinds; ++k) {
+        for (auto& record : answer[k]) {
+            m_run.etData[k].push_back(std::move(record));
+        }
+    }
+    return true;
+}
+
 }  // namespace QUORCalibrationLibrary

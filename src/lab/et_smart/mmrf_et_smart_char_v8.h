@@ -134,6 +134,12 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
                                  uint8_t cca);
     uint16_t RxSyncRoute() const { return m_rxSyncRoute; }
     uint8_t TxCarkit() const { return m_txCarkit; }
+    // The phone's ET results of the segments, read in transfers of whole segments that fit
+    // the data area, appended to the ET result lists (the type-0 list gets the entries).
+    void ReadEtResults(const std::vector<MmrfEtV8BwInfo>& segments);
+    // Reads the header's num_of_bw segments from entry `firstBw` of the type-0 list.
+    bool GetEt(uint32_t firstBw);
+    void ClearEtResults() { m_run.etData = EtV8KindLists(); }
     // The ET data records of type `item` (0 to 5) of the current run.
     size_t GetEtCalDataCount(uint32_t item) const;
     const std::vector<uint8_t>& GetEtCalDataRecord(uint32_t item, size_t index);
@@ -223,6 +229,7 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     uint16_t m_rxSyncRoute = 0;
     uint8_t m_txCarkit = 0;
     MmrfEtV8CmdReq m_transferHeader{};
+    MmrfEtV8CmdReq m_getHeader{};
     std::unique_ptr<MmrfEtV8Payload> m_setPayload;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
+#include "quorsim/dynamic.h"
 #include "quorsim/et_v8.h"
 #include "quorsim/et_v8_smart.h"
 #include "quorsim/etdpd.h"
@@ -565,6 +566,57 @@ TEST_F(MmrfEtSmartCharV8Test, AnEtmCandidateNoSegmentHasIsSentWithoutARun) {
     std::memcpy(steps, candidate->rbSettings[0].data(), sizeof steps);
     EXPECT_EQ(steps[0], 7);  // the ETM stage's "Group_Delay_Range_RBidx_Step" = 7,6
     EXPECT_EQ(steps[1], 6);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, ReadsThePhonesResultsOfTheRunsSegments) {
+    // The phone's cal-data list also names the entry of the results it answers (type 5).
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    quorsim::dynamic::Append(&profile.lists[0][kDynamicQueryEtV8CalDataInfo],
+                             MmrfEtV8CalDataInfo{5, truth_.getBitmap, truth_.getInfo});
+    quorsim::dynamic::SetProfile(Id(), profile);
+    const auto readBack = [this](CMmrfEtSmartCharV8& item) {
+        Road(item);
+        const std::vector<MmrfEtV8BwInfo> segments = item.TuningBwEntries();
+        item.ClearEtResults();
+        item.ReadEtResults(segments);
+        EXPECT_EQ(item.GetEtCalDataCount(0), 3u);
+        for (uint32_t k = 1; k < 6; ++k) {
+            EXPECT_EQ(item.GetEtCalDataCount(k), 4u) << k;  // 1 + 2 + 1 blocks
+        }
+        // Route 0's 20 MHz segment: blocks 1 and 2 of the lists. The phone marks them
+        // calibrated and moves the Tx compensation by its gain of the block (0.25 and
+        // -0.5 dB, 1/32 dB codes) from what it was sent.
+        const auto held = etdpd::HeldEtV8(Id(), 1, 0, 20000);
+        ASSERT_TRUE(held.has_value());
+        const int16_t moved[2] = {8, -16};
+        for (size_t b = 0; b < 2; ++b) {
+            const std::vector<uint8_t>& control = item.GetEtCalDataRecord(2, 1 + b);
+            EXPECT_EQ(control[12], 1);
+            int16_t sent = 0;
+            int16_t got = 0;
+            std::memcpy(&sent, held->kinds[4][b].data() + 12, 2);
+            std::memcpy(&got, item.GetEtCalDataRecord(4, 1 + b).data() + 12, 2);
+            EXPECT_EQ(got, sent + moved[b]) << b;
+        }
+    };
+    ASSERT_EQ(Try(readBack), 0) << detail_;
+    EXPECT_EQ(mmrf_testing::LinesWith("num_of_bw: 3, currPduSize:"), 2u);  // sent, then read
+
+    // A phone answering another count, or another status, fails the read.
+    etdpd::EtV8Knobs knobs;
+    knobs.getCountOffset = -1;
+    etdpd::SetEtV8Knobs(Id(), knobs);
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Try(readBack), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("confirm of num_of_bw(2) doesn't match request "
+                                      "num_of_bw(3)"),
+              1u);
+    knobs = etdpd::EtV8Knobs();
+    knobs.getStatus = "ok";
+    etdpd::SetEtV8Knobs(Id(), knobs);
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Try(readBack), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_GetEt_V8_r() with error. status_msg: ok"), 1u);
 }
 
 TEST_F(MmrfEtSmartCharV8Test, TheRunsDataRecordsAreThoseOfItsSegments) {
