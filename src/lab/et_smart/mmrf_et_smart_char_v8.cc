@@ -1538,4 +1538,59 @@ bool CMmrfEtSmartCharV8::GetEt(uint32_t firstBw) {
     return true;
 }
 
+void CMmrfEtSmartCharV8::WriteGcAndDetrough(uint32_t bandIndex) {
+    const uint32_t id = GetHandleId();
+    if (bandIndex >= m_bandTable.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("bandIndex"));
+    }
+    TIniFile* ini = Owner().GetIni();
+    if (ini == nullptr) {
+        Fail(2002, "No INI file of initial values to write the GC and detrough values into");
+    }
+    constexpr size_t kGcAt = 1196;
+    constexpr size_t kDetroughAt = 1220;
+    const EtBandEntry& band = m_bandTable[bandIndex];
+    for (const EtRouteEntry& route : band.routes) {
+        for (const BWInfo& bw : route.bws) {
+            const std::string section = Format("%s %s%d CID%d BW%d ET", m_ratName, m_bandPrefix,
+                                               band.band, route.compRoute, bw.feBw);
+            Log(id, "Write GC and detrough: [%s]", section.c_str());
+            const auto& blocks = bw.data[2];
+            for (int kind = 0; kind < 2; ++kind) {
+                for (size_t lut = 0; lut < kLuts; ++lut) {
+                    std::string text;
+                    for (const auto& block : blocks) {
+                        for (size_t sb = 0; sb < 8; ++sb) {
+                            double db = 0.0;
+                            if (kind == 0) {
+                                int8_t code = 0;
+                                std::memcpy(&code, block.data() + kGcAt + sb * kLuts + lut, 1);
+                                db = code * 0.0625;
+                            } else {
+                                // Unsigned, as the section reader takes it back.
+                                uint16_t code = 0;
+                                std::memcpy(&code,
+                                            block.data() + kDetroughAt + 2 * (sb * kLuts + lut), 2);
+                                db = code * 0.03125;
+                            }
+                            text += (text.empty() ? "" : ",") + Format("%.5f", db);
+                        }
+                    }
+                    const std::string key =
+                        Format(kind == 0 ? "LUT%d_GainComp_dB" : "LUT%d_Detrough_dB",
+                               static_cast<int>(lut));
+                    if (ini->WriteString(section.c_str(), key.c_str(), text.c_str()) !=
+                        E_INI_FILE_OK) {
+                        Fail(2002, ErrorDetailSectionKeywordValue(section.c_str(), key.c_str(),
+                                                                  text.c_str()));
+                    }
+                }
+            }
+        }
+    }
+    if (ini->SaveFile() != E_INI_FILE_OK) {
+        Fail(2002, "The INI file of initial values was not saved");
+    }
+}
+
 }  // namespace QUORCalibrationLibrary

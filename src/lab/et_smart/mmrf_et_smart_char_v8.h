@@ -140,6 +140,9 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     // Reads the header's num_of_bw segments from entry `firstBw` of the type-0 list.
     bool GetEt(uint32_t firstBw);
     void ClearEtResults() { m_run.etData = EtV8KindLists(); }
+    // Writes the GC and de-trough values of every segment of the band (its type-2 blocks) into
+    // the segment's section of the INI file of initial values, and saves the file.
+    void WriteGcAndDetrough(uint32_t bandIndex);
     // The ET data records of type `item` (0 to 5) of the current run.
     size_t GetEtCalDataCount(uint32_t item) const;
     const std::vector<uint8_t>& GetEtCalDataRecord(uint32_t item, size_t index);

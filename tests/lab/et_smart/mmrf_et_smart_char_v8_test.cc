@@ -619,6 +619,40 @@ TEST_F(MmrfEtSmartCharV8Test, ReadsThePhonesResultsOfTheRunsSegments) {
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_GetEt_V8_r() with error. status_msg: ok"), 1u);
 }
 
+TEST_F(MmrfEtSmartCharV8Test, WritesTheGcAndDetroughOfEverySegmentAndSavesTheFile) {
+    // Route 0's 20 MHz segment (two blocks) holds 1.99 dB of GC at LUT 0 subband 0 of block 0
+    // (code 31: 1.9375 dB) and the largest de-trough code (2047.5 dB) at LUT 2 subband 7 of
+    // block 1.
+    const std::string gc = "1.99,-1,-0.5,0,0.5,1,1.5,2,-1.5,-1,-0.5,0,0.5,1,1.5,2";
+    const std::string detrough = "1.03125,1,2,3,4,5,6,7,1.03125,1,2,3,4,5,6,2047.5";
+    UseSections(
+        {{"LTE BAND1 CID0 BW1 ET", {{"LUT0_GainComp_dB", gc}, {"LUT2_Detrough_dB", detrough}}}});
+    ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.WriteGcAndDetrough(1);
+              }),
+              0)
+        << detail_;
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    const auto read = [&](const char* section, const char* key) {
+        return saved.ReadString(section, key, "");
+    };
+    const std::string block = "-1.50000,-1.00000,-0.50000,0.00000,0.50000,1.00000,1.50000,2.00000";
+    EXPECT_EQ(read("LTE BAND1 CID0 BW1 ET", "LUT0_GainComp_dB"),
+              "1.93750,-1.00000,-0.50000,0.00000,0.50000,1.00000,1.50000,2.00000," + block);
+    EXPECT_EQ(read("LTE BAND1 CID0 BW1 ET", "LUT2_Detrough_dB"),
+              "1.03125,1.00000,2.00000,3.00000,4.00000,5.00000,6.00000,7.00000,"
+              "1.03125,1.00000,2.00000,3.00000,4.00000,5.00000,6.00000,2047.50000");
+    // Every segment of the band is written, the one-block ones with their one block.
+    EXPECT_EQ(read("LTE BAND1 CID0 BW0 ET", "LUT1_GainComp_dB"), block);
+    EXPECT_EQ(read("LTE BAND1 CID3 BW1 ET", "LUT2_GainComp_dB"), block);
+    EXPECT_EQ(mmrf_testing::LinesWith("Write GC and detrough: [LTE BAND1 CID3 BW1 ET]"), 1u);
+    // Another band's section keeps its text.
+    EXPECT_EQ(read("LTE BAND3 CID0 BW0 ET", "LUT0_GainComp_dB"), "-1.5,-1,-0.5,0,0.5,1,1.5,2");
+}
+
 TEST_F(MmrfEtSmartCharV8Test, TheRunsDataRecordsAreThoseOfItsSegments) {
     ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) {
                   item.ParseCalibrationConfig();
