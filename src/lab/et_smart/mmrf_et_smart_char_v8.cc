@@ -50,6 +50,22 @@ constexpr uint8_t kMostPaVcc1Level = 50;
 
 // A Tx route record of dynamic query 1: its test path first, its kind at 8 (0 a compensation
 // route) and the compensation route at 10.
+// The answer of a data command: its result, then its status text, which must be "OK" exactly;
+// each refusal logged with its own line.
+bool DataCommandAnswered(uint32_t id, const char* command, QUOR_RESULT result,
+                         const std::string& status) {
+    if (result != 0) {
+        LogError(id, "%s() fail, (%d) %s", command, static_cast<int>(result),
+                 TargetErrorText(result));
+        return false;
+    }
+    if (status != "OK") {
+        LogError(id, "%s() with error. status_msg: %s", command, status.c_str());
+        return false;
+    }
+    return true;
+}
+
 #pragma pack(push, 1)
 struct TxRouteRow {
     uint16_t txTestPath;
@@ -1366,17 +1382,7 @@ bool CMmrfEtSmartCharV8::SetEt(uint32_t bwCount, uint32_t firstBw, uint32_t bloc
     MmrfEtV8SetCnf confirm{};
     const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_SetEt_V8_r(
         static_cast<int>(id), kCommandTimeoutMs, &m_transferHeader, m_setPayload.get(), &confirm);
-    if (result != 0) {
-        LogError(id, "QUOR_MMRf_SetEt_V8_r() fail, (%d) %s", static_cast<int>(result),
-                 TargetErrorText(result));
-        return false;
-    }
-    const std::string status = Text(confirm.statusMsg);
-    if (status != "OK") {
-        LogError(id, "QUOR_MMRf_SetEt_V8_r() with error. status_msg: %s", status.c_str());
-        return false;
-    }
-    return true;
+    return DataCommandAnswered(id, "QUOR_MMRf_SetEt_V8_r", result, Text(confirm.statusMsg));
 }
 
 void CMmrfEtSmartCharV8::StartEtCalibration(uint32_t stage) {
@@ -1504,14 +1510,7 @@ bool CMmrfEtSmartCharV8::GetEt(uint32_t firstBw) {
     std::memset(m_setPayload.get(), 0, sizeof *m_setPayload);
     const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEt_V8_r(
         static_cast<int>(id), kCommandTimeoutMs, &m_getHeader, &list, &confirm, m_setPayload.get());
-    if (result != 0) {
-        LogError(id, "QUOR_MMRf_GetEt_V8_r() fail, (%d) %s", static_cast<int>(result),
-                 TargetErrorText(result));
-        return false;
-    }
-    const std::string status = Text(confirm.statusMsg);
-    if (status != "OK") {
-        LogError(id, "QUOR_MMRf_GetEt_V8_r() with error. status_msg: %s", status.c_str());
+    if (!DataCommandAnswered(id, "QUOR_MMRf_GetEt_V8_r", result, Text(confirm.statusMsg))) {
         return false;
     }
     if (confirm.numOfBw != n) {
