@@ -198,6 +198,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_mmrf_func_check_records.h"
 #include "platform/quor_core_mmrf_et_v7_records.h"
 #include "platform/quor_core_mmrf_et_v8_records.h"
+#include "platform/quor_core_mmrf_et_v8_smart_records.h"
 #include "platform/quor_core_mmrf_et_v9_records.h"
 #include "platform/quor_core_mmrf_fhc_records.h"
 #include "platform/quor_core_mmrf_fhc_v7_records.h"

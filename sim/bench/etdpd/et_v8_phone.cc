@@ -42,20 +42,6 @@ void SetStatus(char (&to)[32], const std::string& text) {
     std::memcpy(to, text.data(), std::min(text.size(), sizeof to - 1));
 }
 
-// The route and segment of a bandwidth info, when it is a switched-on one with its blocks.
-const DpdV8Route* KnownBandwidth(const EtV8Truth& truth, const MmrfEtV8BwInfo& info) {
-    const DpdV8Route* route = FindDpdRoute(truth.routes, EtRat::kLte, info.band, info.compRoute);
-    if (route == nullptr || info.reserved != 0) {
-        return nullptr;
-    }
-    for (const DpdV8Bandwidth& bw : route->bandwidths) {
-        if (bw.valid && bw.boundaryKhz == info.bwBoundaryKhz && bw.blkNum == info.blkNum) {
-            return route;
-        }
-    }
-    return nullptr;
-}
-
 template <typename T>
 T Get(const std::vector<std::uint8_t>& element, std::size_t at) {
     T value{};
@@ -127,6 +113,19 @@ void DescribeToThePhone(int handle, const EtV8Truth& truth) {
 }
 
 }  // namespace
+
+const DpdV8Route* KnownEtV8Bandwidth(const EtV8Truth& truth, const MmrfEtV8BwInfo& info) {
+    const DpdV8Route* route = FindDpdRoute(truth.routes, EtRat::kLte, info.band, info.compRoute);
+    if (route == nullptr || info.reserved != 0) {
+        return nullptr;
+    }
+    for (const DpdV8Bandwidth& bw : route->bandwidths) {
+        if (bw.valid && bw.boundaryKhz == info.bwBoundaryKhz && bw.blkNum == info.blkNum) {
+            return route;
+        }
+    }
+    return nullptr;
+}
 
 std::uint32_t EtV8Hash(std::initializer_list<std::uint32_t> words) {
     return DpdV8Hash(words) ^ 0xE7E7E7E7u;
@@ -235,7 +234,7 @@ bool TakeEtV8(int handle, unsigned timeoutMs, const lib::MmrfEtV8CmdReq& request
                     infos.count * sizeof(MmrfEtV8BwInfo));
         std::uint32_t blocks = 0;
         for (const MmrfEtV8BwInfo& info : bandwidths) {
-            if (KnownBandwidth(truth, info) == nullptr) {
+            if (KnownEtV8Bandwidth(truth, info) == nullptr) {
                 status = "BW_MISSING";
                 return;
             }
@@ -314,7 +313,7 @@ bool StartEtV8(int handle, unsigned timeoutMs, const lib::MmrfEtV8StartReq& requ
         }
         for (std::uint32_t i = 0; i < bandwidths.count; ++i) {
             const MmrfEtV8BwInfo& info = bandwidths.entries[i];
-            const DpdV8Route* route = KnownBandwidth(phone.etV8, info);
+            const DpdV8Route* route = KnownEtV8Bandwidth(phone.etV8, info);
             if (route != nullptr) {
                 phone.etV8Results[KeyOf(info)] =
                     Calibrate(phone, *route, phone.etV8Held[KeyOf(info)]);

@@ -8,6 +8,11 @@
 namespace quorsim {
 namespace etdpd {
 
+// The route of a bandwidth info that names a switched-on segment of it with the truth's block
+// count; null for another.
+const DpdV8Route* KnownEtV8Bandwidth(const EtV8Truth& truth,
+                                     const QUORCalibrationLibrary::MmrfEtV8BwInfo& info);
+
 // False when a kind's elements pass the data area.
 bool TakeEtV8(int handle, unsigned timeoutMs, const QUORCalibrationLibrary::MmrfEtV8CmdReq& request,
               const QUORCalibrationLibrary::MmrfEtV8Payload& payload,

@@ -22,6 +22,7 @@
 #include "quorsim/et_delay_tuning.h"
 #include "quorsim/et_v7.h"
 #include "quorsim/et_v8.h"
+#include "quorsim/et_v8_smart.h"
 #include "quorsim/et_v9.h"
 
 namespace quorsim {
@@ -134,6 +135,8 @@ struct EtDpdPhone {
     std::map<EtV9SegmentKey, EtV8Elements> etV8Held;
     std::map<EtV9SegmentKey, EtV8Elements> etV8Results;
     std::vector<EtV8Exchange> etV8Exchanges;
+    // The ET smart characterisation's candidate held, its knobs and how many it took.
+    EtV8SmartPhone etV8Smart;
     // The ninth-generation ET: its truth (its records live in etStore), the expend log's
     // dispersion records per segment of the last calibration and the commands taken.
     EtV9Truth etV9;

@@ -50,6 +50,22 @@ constexpr uint8_t kMostPaVcc1Level = 50;
 
 // A Tx route record of dynamic query 1: its test path first, its kind at 8 (0 a compensation
 // route) and the compensation route at 10.
+// The answer of a data command: its result, then its status text, which must be "OK" exactly;
+// each refusal logged with its own line.
+bool DataCommandAnswered(uint32_t id, const char* command, QUOR_RESULT result,
+                         const std::string& status) {
+    if (result != 0) {
+        LogError(id, "%s() fail, (%d) %s", command, static_cast<int>(result),
+                 TargetErrorText(result));
+        return false;
+    }
+    if (status != "OK") {
+        LogError(id, "%s() with error. status_msg: %s", command, status.c_str());
+        return false;
+    }
+    return true;
+}
+
 #pragma pack(push, 1)
 struct TxRouteRow {
     uint16_t txTestPath;
@@ -442,6 +458,23 @@ std::vector<double> CMmrfEtSmartCharV8::ReadExactReals(const std::string& sectio
     return values;
 }
 
+// The phone takes a GC code as a signed byte in 1/16 dB: a trial beyond -8 to 7.9375 dB would
+// reach it wrapped to another value, so such settings are refused before any run.
+void CMmrfEtSmartCharV8::CheckGcCodeRange(const std::string& section, const std::string& key,
+                                          double initial, double delta) {
+    const uint16_t trials = std::max<uint16_t>(m_gcTrialNumber, 1);
+    for (const uint16_t c : {uint16_t{0}, static_cast<uint16_t>(trials - 1)}) {
+        const double db = initial + delta * c;
+        const long code = std::lround(db * 16.0);
+        if (code < -128 || code > 127) {
+            FailLogged(1002,
+                       Format("[%s] %s: GC of trial %d (%.5f dB) is outside -8 ~ 7.9375 dB",
+                              section.c_str(), key.c_str(), static_cast<int>(c), db),
+                       ErrorDetailSectionKeywordValue(section.c_str(), key.c_str(), db));
+        }
+    }
+}
+
 void CMmrfEtSmartCharV8::ParseCommonConfig() {
     Log(GetHandleId(), "CMmrfEtSmartCharV8::ParseCommonConfig()");
     ConfigReader reader(Owner().GetCfg(), ErrorStatus());
@@ -479,6 +512,14 @@ void CMmrfEtSmartCharV8::ParseCommonConfig() {
                     hasInitial ? reader.Real(At(rows::kGcLutValue, gc, initialKey)) : initial[l];
                 route.gcDelta[l] =
                     hasDelta ? reader.Real(At(rows::kGcLutValue, gc, deltaKey)) : delta[l];
+                if (m_tuningItems.preGcSearch || m_tuningItems.gcSearch) {
+                    CheckGcCodeRange(gc,
+                                     hasDelta ? deltaKey
+                                     : hasInitial
+                                         ? initialKey
+                                         : Format("GC_LUT%d_Comp_Route_Default_Initial", lut),
+                                     route.gcInitial[l], route.gcDelta[l]);
+                }
             }
         }
     }
@@ -1190,30 +1231,124 @@ void CMmrfEtSmartCharV8::ReadEtmVpaConfig(const char* section, TIniFile* ini, ui
 
 // ---- the phone's ET commands ----
 
+void CMmrfEtSmartCharV8::PrepareTuningBwList(uint32_t bandIndex) {
+    if (bandIndex >= m_bandTable.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("bandIndex"));
+    }
+    m_run = PlanTuningBwList(m_bandTable[bandIndex]);
+}
+
+uint32_t CMmrfEtSmartCharV8::BuildEtCandidateBlock(uint32_t stage, uint32_t bandIndex,
+                                                   uint16_t candidate,
+                                                   MmrfEtV8CandidateBlock* block,
+                                                   uint32_t* bitmap) {
+    const uint32_t id = GetHandleId();
+    if (bandIndex >= m_bandTable.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("bandIndex"));
+    }
+    CandidateSettings settings;
+    for (size_t k = 0; k < m_stageSettings.size(); ++k) {
+        for (size_t s = 0; s < kSegments; ++s) {
+            settings.stageRb[k].rbIdxStep[s] = m_stageSettings[k].rbIdxStep[s];
+            settings.stageRb[k].rbIdxTrial[s] = m_stageSettings[k].rbIdxTrial[s];
+        }
+    }
+    settings.finalDelay = m_finalDelay;
+    settings.initialDelay = m_initialDelay;
+    settings.vpaMeanTargetDelta = m_vpaMeanTargetDelta;
+    const EtBandEntry& band = m_bandTable[bandIndex];
+    m_run = PlanCandidateRun(stage, band.band, band, candidate, settings);
+    for (const MmrfEtV8BwInfo& entry : m_run.bwEntries) {
+        Log(id, "Add tuning comp_route: %d, bw_boundary_khz: %d", entry.compRoute,
+            static_cast<int>(entry.bwBoundaryKhz));
+    }
+    const size_t counts[kMmrfEtV8CandidateLists] = {m_run.bwEntries.size(),
+                                                    m_run.paCandidates.size(),
+                                                    m_run.etmCandidates.size(),
+                                                    m_run.gcCodes.size(),
+                                                    m_run.initialDelay.size(),
+                                                    m_run.rbSettings.size(),
+                                                    0};
+    for (size_t k = 0; k < kMmrfEtV8CandidateLists; ++k) {
+        Log(id, "candidate_bitmap = %d, count = %d", static_cast<int>(k),
+            static_cast<int>(counts[k]));
+    }
+    std::string fault;
+    if (!PackCandidateBlock(m_run, block, &fault)) {
+        FailLogged(3000, fault, fault);
+    }
+    *bitmap = m_run.bitmap;
+    return m_run.bwCount;
+}
+
+void CMmrfEtSmartCharV8::SetEtCalibrationResult(uint32_t bandIndex) {
+    const uint32_t id = GetHandleId();
+    const int band = bandIndex < m_bandTable.size() ? m_bandTable[bandIndex].band : -1;
+    Log(id, "CMmrfEtSmartCharV8::SetEtCalibrationResult() band: %d", band);
+    Owner().NotifyStatusText(
+        Format("%s band(%d) set ET calibration result", m_ratName, band).c_str());
+    TransferEtCalibrationData(bandIndex);
+}
+
+void CMmrfEtSmartCharV8::StartEtTuning(uint32_t stage, uint32_t bandIndex, uint16_t candidate,
+                                       uint16_t count) {
+    const uint32_t id = GetHandleId();
+    if (bandIndex >= m_bandTable.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("bandIndex"));
+    }
+    const int band = m_bandTable[bandIndex].band;
+    const char* stageName = StageName(stage);
+    Log(id, "CMmrfEtSmartCharV8::StartEtTuning() band: %d", band);
+    auto block = std::make_unique<MmrfEtV8CandidateBlock>();
+    std::memset(block.get(), 0, sizeof *block);
+    Log(id, "Set %s BW info candidateIdx = %d", stageName, candidate);
+    MmrfEtV8CandidateReq request{};
+    request.rat = m_ratCode;
+    request.numOfBw =
+        BuildEtCandidateBlock(stage, bandIndex, candidate, block.get(), &request.candidateBitmap);
+    const auto statusText = [&](const std::string& text) {
+        Owner().NotifyStatusText(text.size() < 100 ? text.c_str() : "");
+    };
+    statusText(Format("%s band(%d) start %s tuning(%d/%d), timeout(%d S)", m_ratName, band,
+                      stageName, candidate, count, static_cast<int>(m_stageTimeoutMs / 1000)));
+    SetEtCalibrationResult(bandIndex);
+    MmrfEtV8CandidateCnf confirm{};
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_SetEtCandidate_V8_r(
+        static_cast<int>(id), kCommandTimeoutMs, &request, block.get(), &confirm);
+    if (result != 0) {
+        FailLogged(4001,
+                   Format("QUOR_MMRf_SetEtCandidate_V8_r(%d) %s", static_cast<int>(result),
+                          TargetErrorText(result)),
+                   "QUOR_MMRf_SetEtCandidate_V8_r");
+    }
+    const std::string status = Text(confirm.statusMsg);
+    Log(id, "Set %s status: %s", stageName, status.c_str());
+    if (status != "OK") {
+        Fail(4005, "QUOR_MMRf_SetEtCandidate_V8_r");
+    }
+    statusText(Format("%s band(%d) start ET calibration(%d/%d), timeout(%d S)", m_ratName, band,
+                      candidate, count, static_cast<int>(m_stageTimeoutMs / 1000)));
+    StartEtCalibration(stage);
+}
+
 void CMmrfEtSmartCharV8::TransferEtCalibrationData(uint32_t bandIndex) {
     const uint32_t id = GetHandleId();
     if (bandIndex >= m_bandTable.size()) {
         Fail(3000, ErrorDetailIndexOutOfRange("bandIndex"));
     }
     const uint32_t bitmap = m_currentCalData.partBitmap & kCalDataMask;
-    m_testVec.clear();
-    m_transferLists = EtV8KindLists();
     std::vector<uint16_t> blockCounts;
-    for (const EtRouteEntry& route : m_bandTable[bandIndex].routes) {
-        for (const BWInfo& bw : route.bws) {
-            m_testVec.push_back(
-                {m_bandTable[bandIndex].band, route.compRoute, bw.blkNum, 0, bw.aggBwKhz});
-            blockCounts.push_back(bw.blkNum);
-            for (size_t k = 0; k < kMmrfEtV8Kinds; ++k) {
-                for (const auto& record : bw.data[k]) {
-                    m_transferLists[k].push_back(record);
-                }
-            }
+    const EtBandEntry& band = m_bandTable[bandIndex];
+    for (const TuningBwRecord& record : m_run.tuningBw) {
+        if (record.routeIndex >= band.routes.size() ||
+            record.segmentIndex >= band.routes[record.routeIndex].bws.size()) {
+            Fail(3000, ErrorDetailIndexOutOfRange("m_testVec"));
         }
+        blockCounts.push_back(band.routes[record.routeIndex].bws[record.segmentIndex].blkNum);
     }
     m_transferHeader = MmrfEtV8CmdReq{0, static_cast<uint8_t>(m_currentCalData.info & 0xFFu),
                                       m_ratCode, bitmap, 0};
-    Log(id, "m_testVec size = %d", static_cast<int>(m_testVec.size()));
+    Log(id, "m_testVec size = %d", static_cast<int>(m_run.tuningBw.size()));
     std::vector<TransferUnit> units;
     std::string fault;
     if (!PlanTransferUnits(blockCounts, bitmap, &units, &fault)) {
@@ -1239,7 +1374,7 @@ bool CMmrfEtSmartCharV8::SetEt(uint32_t bwCount, uint32_t firstBw, uint32_t bloc
     std::string fault;
     // Every descriptor is written afresh for each unit: a type whose records are missing
     // fails the unit rather than send the previous unit's place again.
-    if (!PackEtV8Command(m_transferLists, m_transferHeader.partBitmap, firstBw, bwCount, firstBlock,
+    if (!PackEtV8Command(m_run.etData, m_transferHeader.partBitmap, firstBw, bwCount, firstBlock,
                          blockCount, m_setPayload.get(), &fault)) {
         LogError(id, "QUOR_MMRf_SetEt_V8_r() %s", fault.c_str());
         return false;
@@ -1247,31 +1382,22 @@ bool CMmrfEtSmartCharV8::SetEt(uint32_t bwCount, uint32_t firstBw, uint32_t bloc
     MmrfEtV8SetCnf confirm{};
     const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_SetEt_V8_r(
         static_cast<int>(id), kCommandTimeoutMs, &m_transferHeader, m_setPayload.get(), &confirm);
-    if (result != 0) {
-        LogError(id, "QUOR_MMRf_SetEt_V8_r() fail, (%d) %s", static_cast<int>(result),
-                 TargetErrorText(result));
-        return false;
-    }
-    const std::string status = Text(confirm.statusMsg);
-    if (status != "OK") {
-        LogError(id, "QUOR_MMRf_SetEt_V8_r() with error. status_msg: %s", status.c_str());
-        return false;
-    }
-    return true;
+    return DataCommandAnswered(id, "QUOR_MMRf_SetEt_V8_r", result, Text(confirm.statusMsg));
 }
 
 void CMmrfEtSmartCharV8::StartEtCalibration(uint32_t stage) {
     const uint32_t id = GetHandleId();
     Log(id, "%s()", (std::string(kClass) + "StartEtCalibration").c_str());
-    if (m_testVec.empty()) {
+    if (m_run.bwEntries.empty()) {
         return;
     }
     MmrfEtV8StartReq request{};
     request.rat = m_ratCode;
     request.calibrationType = CalibrationType(stage);
-    request.numOfBw = static_cast<uint16_t>(m_testVec.size());
+    request.numOfBw = static_cast<uint16_t>(m_run.bwEntries.size());
     request.performanceCheck = static_cast<uint16_t>(m_performanceCheck);
-    const MmrfEtV8BwList list{m_testVec.data(), static_cast<uint32_t>(m_testVec.size())};
+    const MmrfEtV8BwList list{m_run.bwEntries.data(),
+                              static_cast<uint32_t>(m_run.bwEntries.size())};
     MmrfEtV8StartCnf confirm{};
     Calls().QUOR_MMRf_StartEtFacCal_V8_r(static_cast<int>(id), m_stageTimeoutMs, &request, &list,
                                          &confirm);
@@ -1287,6 +1413,183 @@ void CMmrfEtSmartCharV8::CheckEtCalStartConfirm(const MmrfEtV8StartCnf& confirm)
         LogError(GetHandleId(), "%s", line.c_str());
     }
     Fail(3000, lines.front());
+}
+
+size_t CMmrfEtSmartCharV8::GetEtCalDataCount(uint32_t item) const {
+    return item < kMmrfEtV8Kinds ? m_run.etData[item].size() : 0;
+}
+
+const std::vector<uint8_t>& CMmrfEtSmartCharV8::GetEtCalDataRecord(uint32_t item, size_t index) {
+    if (item >= kMmrfEtV8Kinds) {
+        FailLogged(3000, Format("invalid ET cal data bitmap index(%d)", static_cast<int>(item)),
+                   ErrorDetailIndexOutOfRange("item"));
+    }
+    if (index >= m_run.etData[item].size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("index"));
+    }
+    return m_run.etData[item][index];
+}
+
+void CMmrfEtSmartCharV8::NRPresettingInstrument(uint16_t txTestPath, uint16_t band,
+                                                uint8_t ulBandwidthMhz, uint8_t dlBandwidthMhz) {
+    const uint32_t id = GetHandleId();
+    Log(id, "CMmrfEtSmartCharV8::NRPresettingInstrument()");
+    S_NR_ET_TUNING_PRESETTING setting{};
+    setting.tx = 1;
+    setting.rx = 1;
+    setting.ulBandwidthMhz = ulBandwidthMhz;
+    setting.dlBandwidthMhz = dlBandwidthMhz;
+    setting.averageCount = static_cast<uint8_t>(m_kpi.testAverageCount & 0xFFu);
+    Calls().VANTIX_NR_ET_Tuning_PreSetting_r(static_cast<int>(id), &setting);
+    m_rxSyncRoute = 0;
+    m_txCarkit = 0;
+    SwitchPorts(txTestPath, band);
+}
+
+void CMmrfEtSmartCharV8::LTEPresettingInstrument(uint16_t txTestPath, uint16_t band,
+                                                 uint16_t ulBandwidthMhz, uint8_t cca) {
+    const uint32_t id = GetHandleId();
+    Log(id, "CMmrfEtSmartCharV8::LTEPresettingInstrument()");
+    (void)ulBandwidthMhz;
+    S_LTE_ET_TUNING_PRESETTING setting{};
+    setting.band = band;
+    setting.cca = cca != 0 ? 1 : 0;
+    setting.enable = 1;
+    Calls().VANTIX_LTE_ET_TUNING_V7_PreSetting_r(static_cast<int>(id), &setting);
+    m_rxSyncRoute = 0;
+    m_txCarkit = 0;
+    SwitchPorts(txTestPath, band);
+}
+
+void CMmrfEtSmartCharV8::ReadEtResults(const std::vector<MmrfEtV8BwInfo>& segments) {
+    const uint32_t id = GetHandleId();
+    const uint32_t bitmap = m_calDataType5.partBitmap & kCalDataMask;
+    m_getHeader =
+        MmrfEtV8CmdReq{0, static_cast<uint8_t>(m_calDataType5.info & 0xFFu), m_ratCode, bitmap, 0};
+    std::vector<uint16_t> blockCounts;
+    for (const MmrfEtV8BwInfo& segment : segments) {
+        blockCounts.push_back(segment.blkNum);
+    }
+    std::vector<TransferUnit> units;
+    std::string fault;
+    if (!PlanTransferUnits(blockCounts, bitmap, &units, &fault)) {
+        FailLogged(3000, fault, fault);
+    }
+    for (size_t u = 0; u < units.size(); ++u) {
+        const TransferUnit& unit = units[u];
+        const size_t first = m_run.etData[0].size();
+        for (size_t i = unit.firstBw; i < unit.firstBw + unit.bwCount; ++i) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&segments[i]);
+            m_run.etData[0].emplace_back(bytes, bytes + sizeof segments[i]);
+        }
+        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(unit.bwCount),
+            static_cast<int>(unit.bytes));
+        m_getHeader.last = u + 1 == units.size() ? 1 : 0;
+        m_getHeader.numOfBw = static_cast<uint32_t>(unit.bwCount);
+        if (!GetEt(static_cast<uint32_t>(first))) {
+            Fail(3000, "QUOR_MMRf_GetEt_V8_r");
+        }
+    }
+}
+
+bool CMmrfEtSmartCharV8::GetEt(uint32_t firstBw) {
+    const uint32_t id = GetHandleId();
+    const uint32_t n = m_getHeader.numOfBw;
+    const auto& headers = m_run.etData[0];
+    if (headers.size() < static_cast<size_t>(firstBw) + n) {
+        return false;
+    }
+    std::vector<MmrfEtV8BwInfo> asked(n);
+    size_t blocks = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        std::memcpy(&asked[i], headers[firstBw + i].data(), sizeof asked[i]);
+        blocks += asked[i].blkNum;
+    }
+    const MmrfEtV8BwList list{asked.data(), n};
+    MmrfEtV8GetCnf confirm{};
+    std::memset(m_setPayload.get(), 0, sizeof *m_setPayload);
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEt_V8_r(
+        static_cast<int>(id), kCommandTimeoutMs, &m_getHeader, &list, &confirm, m_setPayload.get());
+    if (!DataCommandAnswered(id, "QUOR_MMRf_GetEt_V8_r", result, Text(confirm.statusMsg))) {
+        return false;
+    }
+    if (confirm.numOfBw != n) {
+        LogError(id,
+                 "QUOR_MMRf_GetEt_V8_r() with error. confirm of num_of_bw(%d) doesn't match "
+                 "request num_of_bw(%d)",
+                 confirm.numOfBw, static_cast<int>(n));
+        return false;
+    }
+    // The answer's places are positions in the data area; one that leaves it, or a type with
+    // fewer records than the segments' blocks, is refused whole rather than read past.
+    std::string fault;
+    EtV8KindLists answer;
+    if (!UnpackEtV8Answer(*m_setPayload, m_calDataType5.partBitmap & 0x3Eu, blocks, &answer,
+                          &fault)) {
+        LogError(id, "QUOR_MMRf_GetEt_V8_r() %s", fault.c_str());
+        return false;
+    }
+    for (size_t k = 1; k < kMmrfEtV8Kinds; ++k) {
+        for (auto& record : answer[k]) {
+            m_run.etData[k].push_back(std::move(record));
+        }
+    }
+    return true;
+}
+
+void CMmrfEtSmartCharV8::WriteGcAndDetrough(uint32_t bandIndex) {
+    const uint32_t id = GetHandleId();
+    if (bandIndex >= m_bandTable.size()) {
+        Fail(3000, ErrorDetailIndexOutOfRange("bandIndex"));
+    }
+    TIniFile* ini = Owner().GetIni();
+    if (ini == nullptr) {
+        Fail(2002, "No INI file of initial values to write the GC and detrough values into");
+    }
+    constexpr size_t kGcAt = 1196;
+    constexpr size_t kDetroughAt = 1220;
+    const EtBandEntry& band = m_bandTable[bandIndex];
+    for (const EtRouteEntry& route : band.routes) {
+        for (const BWInfo& bw : route.bws) {
+            const std::string section = Format("%s %s%d CID%d BW%d ET", m_ratName, m_bandPrefix,
+                                               band.band, route.compRoute, bw.feBw);
+            Log(id, "Write GC and detrough: [%s]", section.c_str());
+            const auto& blocks = bw.data[2];
+            for (int kind = 0; kind < 2; ++kind) {
+                for (size_t lut = 0; lut < kLuts; ++lut) {
+                    std::string text;
+                    for (const auto& block : blocks) {
+                        for (size_t sb = 0; sb < 8; ++sb) {
+                            double db = 0.0;
+                            if (kind == 0) {
+                                int8_t code = 0;
+                                std::memcpy(&code, block.data() + kGcAt + sb * kLuts + lut, 1);
+                                db = code * 0.0625;
+                            } else {
+                                // Unsigned, as the section reader takes it back.
+                                uint16_t code = 0;
+                                std::memcpy(&code,
+                                            block.data() + kDetroughAt + 2 * (sb * kLuts + lut), 2);
+                                db = code * 0.03125;
+                            }
+                            text += (text.empty() ? "" : ",") + Format("%.5f", db);
+                        }
+                    }
+                    const std::string key =
+                        Format(kind == 0 ? "LUT%d_GainComp_dB" : "LUT%d_Detrough_dB",
+                               static_cast<int>(lut));
+                    if (ini->WriteString(section.c_str(), key.c_str(), text.c_str()) !=
+                        E_INI_FILE_OK) {
+                        Fail(2002, ErrorDetailSectionKeywordValue(section.c_str(), key.c_str(),
+                                                                  text.c_str()));
+                    }
+                }
+            }
+        }
+    }
+    if (ini->SaveFile() != E_INI_FILE_OK) {
+        Fail(2002, "The INI file of initial values was not saved");
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

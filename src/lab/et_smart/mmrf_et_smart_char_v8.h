@@ -21,6 +21,7 @@
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/et_smart/et_smart_v8_band_table.h"
+#include "lab/et_smart/et_smart_v8_candidate_block.h"
 #include "platform/quor_core_mmrf_et_v8_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -75,25 +76,6 @@ struct EtKpiSpec {
     std::array<std::array<double, et_smart_v8::kLuts>, 4> semMargin{};
 };
 
-#pragma pack(push, 1)
-// Sent whole to the phone with the initial group-delay candidate.
-struct EtInitialDelaySettings {
-    uint8_t fastSearchFlag;
-    uint8_t reserved;
-    int16_t fastSearchOffsetLowerBound;
-    int16_t fastSearchOffsetUpperBound;
-    uint16_t rbIdxStep[5];
-    int16_t rbIdxStart[5];
-    int16_t rbIdxEnd[5];
-};
-struct EtFinalDelaySettings {
-    uint16_t rbIdxStep[5];
-    uint16_t rbIdxTrial[5];
-};
-#pragma pack(pop)
-static_assert(sizeof(EtInitialDelaySettings) == 36, "the initial-delay record is 36 bytes");
-static_assert(sizeof(EtFinalDelaySettings) == 20, "the final-delay record is 20 bytes");
-
 class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
   public:
     // `ratField` 16 LTE, any other value NR.
@@ -129,11 +111,41 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     // Appends the segment's records of the current cal-data entry's types from its section.
     void ReadEtCalDataSection(const char* section, TIniFile* ini, et_smart_v8::BWInfo* segment,
                               const MmrfEtV8BwInfo& header);
-    // Sends the ET calibration data of every segment of band `bandIndex` in transfer units.
+    // The tuning records and ET data of the band's segments that carry test cases.
+    void PrepareTuningBwList(uint32_t bandIndex);
+    // Rebuilds the lists of one candidate run of `stage` over band `bandIndex` and fills the
+    // (zeroed) block; the answer is the BW count of the candidate request.
+    uint32_t BuildEtCandidateBlock(uint32_t stage, uint32_t bandIndex, uint16_t candidate,
+                                   MmrfEtV8CandidateBlock* block, uint32_t* bitmap);
+    // Sends the ET data of the taking-part segments of band `bandIndex` in transfer units.
     void TransferEtCalibrationData(uint32_t bandIndex);
+    void SetEtCalibrationResult(uint32_t bandIndex);
+    // One candidate run of a stage: the band's ET data, the candidate, the phone's run.
+    void StartEtTuning(uint32_t stage, uint32_t bandIndex, uint16_t candidate, uint16_t count);
     bool SetEt(uint32_t bwCount, uint32_t firstBw, uint32_t blockCount, uint32_t firstBlock);
     void StartEtCalibration(uint32_t stage);
     void CheckEtCalStartConfirm(const MmrfEtV8StartCnf& confirm);
+    // The instrument's ET tuning presetting for a test case and the ports of its band. The
+    // Tx test path is the route map's for the route under test; the LTE form takes no
+    // bandwidth. Without car-kit mapping both ports take car kit 0 and the Rx sync route is 0.
+    void NRPresettingInstrument(uint16_t txTestPath, uint16_t band, uint8_t ulBandwidthMhz,
+                                uint8_t dlBandwidthMhz);
+    void LTEPresettingInstrument(uint16_t txTestPath, uint16_t band, uint16_t ulBandwidthMhz,
+                                 uint8_t cca);
+    uint16_t RxSyncRoute() const { return m_rxSyncRoute; }
+    uint8_t TxCarkit() const { return m_txCarkit; }
+    // The phone's ET results of the segments, read in transfers of whole segments that fit
+    // the data area, appended to the ET result lists (the type-0 list gets the entries).
+    void ReadEtResults(const std::vector<MmrfEtV8BwInfo>& segments);
+    // Reads the header's num_of_bw segments from entry `firstBw` of the type-0 list.
+    bool GetEt(uint32_t firstBw);
+    void ClearEtResults() { m_run.etData = EtV8KindLists(); }
+    // Writes the GC and de-trough values of every segment of the band (its type-2 blocks) into
+    // the segment's section of the INI file of initial values, and saves the file.
+    void WriteGcAndDetrough(uint32_t bandIndex);
+    // The ET data records of type `item` (0 to 5) of the current run.
+    size_t GetEtCalDataCount(uint32_t item) const;
+    const std::vector<uint8_t>& GetEtCalDataRecord(uint32_t item, size_t index);
     // The running stage, whose name and start time-out the ET runs use.
     void SetStage(uint32_t stage);
 
@@ -160,7 +172,8 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     bool SetsPatternData() const { return m_setPatternData; }
     uint32_t PerformanceCheckSwitch() const { return m_performanceCheck; }
     bool UnitTest() const { return m_unitTest; }
-    const std::vector<MmrfEtV8BwInfo>& TuningBwList() const { return m_testVec; }
+    const std::vector<MmrfEtV8BwInfo>& TuningBwEntries() const { return m_run.bwEntries; }
+    const std::vector<et_smart_v8::TuningBwRecord>& TuningBwList() const { return m_run.tuningBw; }
 
   private:
     template <typename Body>
@@ -168,6 +181,8 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     [[noreturn]] void FailLogged(int32_t code, const std::string& line, const std::string& detail);
     [[noreturn]] void FailShortList(const char* section, const char* key, size_t needed);
     bool AnyKpiStage() const;
+    void CheckGcCodeRange(const std::string& section, const std::string& key, double initial,
+                          double delta);
     void ReadBandAndRouteLists(std::vector<uint16_t>* bands,
                                std::array<std::vector<uint16_t>, et_smart_v8::kSegments>* routes);
     void ReadCapabilityFlags();
@@ -211,11 +226,13 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     std::array<uint8_t, 4> m_stageResult{};
     uint32_t m_stage = 0;
     uint32_t m_stageTimeoutMs = 0;
-    // The tuning BW list of the running band: the segment headers, and the flat record lists
-    // of their blocks that the data transfers take units of.
-    std::vector<MmrfEtV8BwInfo> m_testVec;
-    EtV8KindLists m_transferLists;
+    // The lists of the current run: its bandwidth entries, candidates and settings, the
+    // tuning records of its segments and their ET data, which the transfers take units of.
+    et_smart_v8::CandidateRun m_run;
+    uint16_t m_rxSyncRoute = 0;
+    uint8_t m_txCarkit = 0;
     MmrfEtV8CmdReq m_transferHeader{};
+    MmrfEtV8CmdReq m_getHeader{};
     std::unique_ptr<MmrfEtV8Payload> m_setPayload;
 };
 

@@ -20,7 +20,9 @@
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
+#include "quorsim/dynamic.h"
 #include "quorsim/et_v8.h"
+#include "quorsim/et_v8_smart.h"
 #include "quorsim/etdpd.h"
 
 namespace QUORCalibrationLibrary {
@@ -63,7 +65,7 @@ const char kGeneral[] =
     "BW1_ETK_ROUTE = 0,3\nPerformance check switch = 3\n"
     "[LTE ET Lab Tool ETM Bias Search Settings]\nStart Cal Timeout = 30\n"
     "Group_Delay_Range_RBidx_Step = 7,6\n"
-    "[LTE ET Lab Tool GC Search Settings]\nGC_Trial_Number = 6\n"
+    "[LTE ET Lab Tool GC Search Settings]\nGC_Trial_Number = 6\nStart Cal Timeout = 50\n"
     "GC_LUT0_Comp_Route_Default_Initial = 1.0\nGC_LUT0_Comp_Route_Default_Delta = 0.5\n"
     "GC_LUT0_Comp_Route_3_Initial = 1.5\n"
     "[LTE ET Lab Tool Initial Delay Settings]\nStart Cal Timeout = 40\n"
@@ -101,6 +103,11 @@ const char kTestCase[] =
     "Uplink Frequency(100KHz) = 17475\nUplink Power with Max Power(dBm) = 20\n"
     "RB Length = 50\nRB offset = 0\nMCS Mode = 4\nTx Power Test Bit Map = 1\n"
     "Current Test Bit Map = 1\n";
+
+std::vector<std::string> g_statusTexts;
+void QUORCAL_CALL KeepStatus(S_STATUS_RECORD record) {
+    g_statusTexts.push_back(record.statusText);
+}
 
 class MmrfEtSmartCharV8Test : public LteItemTest {
   protected:
@@ -171,14 +178,25 @@ class MmrfEtSmartCharV8Test : public LteItemTest {
         }
         return 0;
     }
-    // The whole road of these steps: configuration, initial data, band 1's data and the ETM
-    // stage's start.
+    // The whole road of these steps: configuration, initial data, then band 1's GC candidate
+    // 2 of 6 (every segment takes part): its data, the candidate and the phone's run.
     static void Road(CMmrfEtSmartCharV8& item) {
         item.ParseCalibrationConfig();
         item.PopulateInitialValues();
-        item.SetStage(0);
-        item.TransferEtCalibrationData(1);
-        item.StartEtCalibration(0);
+        item.SetStage(et_smart_v8::kStageGc);
+        item.StartEtTuning(et_smart_v8::kStageGc, 1, 2, 6);
+    }
+    // The phone commands of the handle in the order taken, of the three a candidate run sends.
+    std::vector<std::string> RunOrder() {
+        std::vector<std::string> order;
+        for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+            if (call.function == "QUOR_MMRf_SetEt_V8_r" ||
+                call.function == "QUOR_MMRf_SetEtCandidate_V8_r" ||
+                call.function == "QUOR_MMRf_StartEtFacCal_V8_r") {
+                order.push_back(call.function + " " + call.fields);
+            }
+        }
+        return order;
     }
     const BWInfo& Bw(const CMmrfEtSmartCharV8& item, size_t band, size_t route, size_t bw) {
         return item.BandTable().at(band).routes.at(route).bws.at(bw);
@@ -343,6 +361,25 @@ TEST_F(MmrfEtSmartCharV8Test, RefusesConfigurationsItCannotRun) {
     }
 }
 
+TEST_F(MmrfEtSmartCharV8Test, RefusesGcTrialsBeyondTheCodesRange) {
+    // Six trials from 1.0 dB by 0.5 dB end at 3.5 dB; from 5.5 dB they end at 8.0 dB, one
+    // step past what a signed 1/16 dB code holds (it would reach the phone as -8 dB).
+    items_.gcSearch = true;
+    ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 0) << detail_;
+    std::string cfg = std::string(kGeneral) + KpiCommon() + kTestCase;
+    const std::string from = "GC_LUT0_Comp_Route_Default_Initial = 1.0";
+    cfg.replace(cfg.find(from), from.size(), "GC_LUT0_Comp_Route_Default_Initial = 5.5");
+    UseCfg(cfg);
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 1002);
+    EXPECT_NE(detail_.find("Keyword:GC_LUT0_Comp_Route_Default_Initial"), std::string::npos)
+        << detail_;
+    // Route 3 has its own initial value 1.5 dB: it ends at 4.0 dB and passes; route 0 fails.
+    EXPECT_EQ(mmrf_testing::LinesWith("GC of trial 5 (8.00000 dB) is outside"), 1u);
+    // Without a GC stage the values are never sent, and nothing is refused.
+    items_.gcSearch = false;
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 0) << detail_;
+}
+
 TEST_F(MmrfEtSmartCharV8Test, ABandWithoutItsOwnCaseFailsTheCaseCheck) {
     // Only band 3 has a test case: band 1, second in the table, fails the check.
     UseCfg(std::string(kGeneral) + KpiCommon() +
@@ -449,11 +486,23 @@ TEST_F(MmrfEtSmartCharV8Test, RefusesSectionValuesTheRecordsCannotHold) {
     EXPECT_EQ(mmrf_testing::LinesWith("ET section: [LTE BAND1 CID0 BW0 ET] doesn't exist"), 1u);
 }
 
-TEST_F(MmrfEtSmartCharV8Test, SendsTheBandsDataAndStartsTheStagesRun) {
+TEST_F(MmrfEtSmartCharV8Test, SendsTheBandsDataTheCandidateAndStartsTheStagesRun) {
     UseSections({{"LTE BAND1 CID0 BW1 ET", {{"esc_vpa_mean_target", "1.25V,0.5V,2V"}}}});
     quorsim::journal::Clear();
+    g_statusTexts.clear();
+    handle_->RegisterSingleThreadStatusCallback(KeepStatus);
     ASSERT_EQ(Try(&Road), 0) << detail_;
-    // Band 1 (index 1) fits one unit: its three segments, the last-unit flag set.
+    EXPECT_EQ(g_statusTexts,
+              (std::vector<std::string>{"LTE band(1) start GC tuning(2/6), timeout(50 S)",
+                                        "LTE band(1) set ET calibration result",
+                                        "LTE band(1) start ET calibration(2/6), timeout(50 S)"}));
+    // Band 1 (index 1) fits one unit: its three segments, the last-unit flag set; then the
+    // candidate, then the run of the GC stage with its time-out.
+    const std::vector<std::string> order = RunOrder();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0].rfind("QUOR_MMRf_SetEt_V8_r", 0), 0u);
+    EXPECT_EQ(order[1], "QUOR_MMRf_SetEtCandidate_V8_r timeout=10000 rat=16 bitmap=0x29 bws=3");
+    EXPECT_EQ(order[2], "QUOR_MMRf_StartEtFacCal_V8_r timeout=50000 rat=16 type=4 check=3 bws=3");
     const auto exchanges = etdpd::EtV8Exchanges(Id());
     ASSERT_EQ(exchanges.size(), 2u);
     EXPECT_EQ(exchanges[0].kind, 'S');
@@ -461,8 +510,9 @@ TEST_F(MmrfEtSmartCharV8Test, SendsTheBandsDataAndStartsTheStagesRun) {
     EXPECT_EQ(exchanges[0].last, 1u);
     EXPECT_EQ(exchanges[0].bytes, 3 * 12 + 4 * (80 + 1280 + 11 + 128 + 2088u));
     EXPECT_EQ(exchanges[1].kind, 'C');
-    EXPECT_EQ(exchanges[1].timeoutMs, 30000u);  // the ETM stage's time-out
+    EXPECT_EQ(exchanges[1].timeoutMs, 50000u);
     EXPECT_EQ(mmrf_testing::LinesWith("m_testVec size = 3"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Set GC status: OK"), 1u);
     // What the phone holds is what the INI gives, block by block.
     const auto held = etdpd::HeldEtV8(Id(), 1, 0, 20000);
     ASSERT_TRUE(held.has_value());
@@ -475,15 +525,151 @@ TEST_F(MmrfEtSmartCharV8Test, SendsTheBandsDataAndStartsTheStagesRun) {
     }
     ASSERT_TRUE(etdpd::HeldEtV8(Id(), 1, 3, 20000).has_value());
     EXPECT_FALSE(etdpd::HeldEtV8(Id(), 3, 0, 20000).has_value());  // another band
-    const auto calls = quorsim::journal::EntriesOf(Id());
-    size_t starts = 0;
-    for (const auto& call : calls) {
-        if (call.function == "QUOR_MMRf_StartEtFacCal_V8_r") {
-            ++starts;
-            EXPECT_EQ(call.fields, "timeout=30000 rat=16 type=2 check=3 bws=3");
-        }
+    // The candidate: the segments in band-table order and the GC codes of candidate 2 from
+    // the CFG: route 0 1.0 + 0.5 x 2 = 2.0 dB, route 3 1.5 + 0.5 x 2 = 2.5 dB (1/16 dB).
+    const auto candidate = etdpd::HeldEtV8Candidate(Id());
+    ASSERT_TRUE(candidate.has_value());
+    ASSERT_EQ(candidate->entries.size(), 3u);
+    EXPECT_EQ(candidate->entries[0].bwBoundaryKhz, 5000u);
+    EXPECT_EQ(candidate->entries[2].compRoute, 3);
+    ASSERT_EQ(candidate->gcCodes.size(), 3u);
+    for (size_t sb = 0; sb < 8; ++sb) {
+        EXPECT_EQ(candidate->gcCodes[0][sb * 3], 32) << sb;
+        EXPECT_EQ(candidate->gcCodes[2][sb * 3], 40) << sb;
     }
-    EXPECT_EQ(starts, 1u);
+    ASSERT_EQ(candidate->rbSettings.size(), 1u);
+    EXPECT_TRUE(candidate->etmCandidates.empty());
+}
+
+TEST_F(MmrfEtSmartCharV8Test, AnEtmCandidateNoSegmentHasIsSentWithoutARun) {
+    // Before the candidate database is asked, no segment has ETM candidates: the candidate
+    // command still goes out, with no entry, and nothing is sent or started.
+    quorsim::journal::Clear();
+    ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.SetStage(et_smart_v8::kStageEtm);
+                  item.StartEtTuning(et_smart_v8::kStageEtm, 1, 1, 5);
+                  EXPECT_TRUE(item.TuningBwEntries().empty());
+                  EXPECT_EQ(item.GetEtCalDataCount(1), 0u);
+              }),
+              0)
+        << detail_;
+    EXPECT_EQ(RunOrder(),
+              std::vector<std::string>{
+                  "QUOR_MMRf_SetEtCandidate_V8_r timeout=10000 rat=16 bitmap=0x25 bws=0"});
+    const auto candidate = etdpd::HeldEtV8Candidate(Id());
+    ASSERT_TRUE(candidate.has_value());
+    EXPECT_TRUE(candidate->entries.empty());
+    ASSERT_EQ(candidate->rbSettings.size(), 1u);
+    uint16_t steps[2] = {};
+    std::memcpy(steps, candidate->rbSettings[0].data(), sizeof steps);
+    EXPECT_EQ(steps[0], 7);  // the ETM stage's "Group_Delay_Range_RBidx_Step" = 7,6
+    EXPECT_EQ(steps[1], 6);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, ReadsThePhonesResultsOfTheRunsSegments) {
+    // The phone's cal-data list also names the entry of the results it answers (type 5).
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    quorsim::dynamic::Append(&profile.lists[0][kDynamicQueryEtV8CalDataInfo],
+                             MmrfEtV8CalDataInfo{5, truth_.getBitmap, truth_.getInfo});
+    quorsim::dynamic::SetProfile(Id(), profile);
+    const auto readBack = [this](CMmrfEtSmartCharV8& item) {
+        Road(item);
+        const std::vector<MmrfEtV8BwInfo> segments = item.TuningBwEntries();
+        item.ClearEtResults();
+        item.ReadEtResults(segments);
+        EXPECT_EQ(item.GetEtCalDataCount(0), 3u);
+        for (uint32_t k = 1; k < 6; ++k) {
+            EXPECT_EQ(item.GetEtCalDataCount(k), 4u) << k;  // 1 + 2 + 1 blocks
+        }
+        // Route 0's 20 MHz segment: blocks 1 and 2 of the lists. The phone marks them
+        // calibrated and moves the Tx compensation by its gain of the block (0.25 and
+        // -0.5 dB, 1/32 dB codes) from what it was sent.
+        const auto held = etdpd::HeldEtV8(Id(), 1, 0, 20000);
+        ASSERT_TRUE(held.has_value());
+        const int16_t moved[2] = {8, -16};
+        for (size_t b = 0; b < 2; ++b) {
+            const std::vector<uint8_t>& control = item.GetEtCalDataRecord(2, 1 + b);
+            EXPECT_EQ(control[12], 1);
+            int16_t sent = 0;
+            int16_t got = 0;
+            std::memcpy(&sent, held->kinds[4][b].data() + 12, 2);
+            std::memcpy(&got, item.GetEtCalDataRecord(4, 1 + b).data() + 12, 2);
+            EXPECT_EQ(got, sent + moved[b]) << b;
+        }
+    };
+    ASSERT_EQ(Try(readBack), 0) << detail_;
+    EXPECT_EQ(mmrf_testing::LinesWith("num_of_bw: 3, currPduSize:"), 2u);  // sent, then read
+
+    // A phone answering another count, or another status, fails the read.
+    etdpd::EtV8Knobs knobs;
+    knobs.getCountOffset = -1;
+    etdpd::SetEtV8Knobs(Id(), knobs);
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Try(readBack), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("confirm of num_of_bw(2) doesn't match request "
+                                      "num_of_bw(3)"),
+              1u);
+    knobs = etdpd::EtV8Knobs();
+    knobs.getStatus = "ok";
+    etdpd::SetEtV8Knobs(Id(), knobs);
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Try(readBack), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_GetEt_V8_r() with error. status_msg: ok"), 1u);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, WritesTheGcAndDetroughOfEverySegmentAndSavesTheFile) {
+    // Route 0's 20 MHz segment (two blocks) holds 1.99 dB of GC at LUT 0 subband 0 of block 0
+    // (code 31: 1.9375 dB) and the largest de-trough code (2047.5 dB) at LUT 2 subband 7 of
+    // block 1.
+    const std::string gc = "1.99,-1,-0.5,0,0.5,1,1.5,2,-1.5,-1,-0.5,0,0.5,1,1.5,2";
+    const std::string detrough = "1.03125,1,2,3,4,5,6,7,1.03125,1,2,3,4,5,6,2047.5";
+    UseSections(
+        {{"LTE BAND1 CID0 BW1 ET", {{"LUT0_GainComp_dB", gc}, {"LUT2_Detrough_dB", detrough}}}});
+    ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.WriteGcAndDetrough(1);
+              }),
+              0)
+        << detail_;
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    const auto read = [&](const char* section, const char* key) {
+        return saved.ReadString(section, key, "");
+    };
+    const std::string block = "-1.50000,-1.00000,-0.50000,0.00000,0.50000,1.00000,1.50000,2.00000";
+    EXPECT_EQ(read("LTE BAND1 CID0 BW1 ET", "LUT0_GainComp_dB"),
+              "1.93750,-1.00000,-0.50000,0.00000,0.50000,1.00000,1.50000,2.00000," + block);
+    EXPECT_EQ(read("LTE BAND1 CID0 BW1 ET", "LUT2_Detrough_dB"),
+              "1.03125,1.00000,2.00000,3.00000,4.00000,5.00000,6.00000,7.00000,"
+              "1.03125,1.00000,2.00000,3.00000,4.00000,5.00000,6.00000,2047.50000");
+    // Every segment of the band is written, the one-block ones with their one block.
+    EXPECT_EQ(read("LTE BAND1 CID0 BW0 ET", "LUT1_GainComp_dB"), block);
+    EXPECT_EQ(read("LTE BAND1 CID3 BW1 ET", "LUT2_GainComp_dB"), block);
+    EXPECT_EQ(mmrf_testing::LinesWith("Write GC and detrough: [LTE BAND1 CID3 BW1 ET]"), 1u);
+    // Another band's section keeps its text.
+    EXPECT_EQ(read("LTE BAND3 CID0 BW0 ET", "LUT0_GainComp_dB"), "-1.5,-1,-0.5,0,0.5,1,1.5,2");
+}
+
+TEST_F(MmrfEtSmartCharV8Test, TheRunsDataRecordsAreThoseOfItsSegments) {
+    ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.PrepareTuningBwList(1);
+                  // The 10 MHz case sits on route 0's 20 MHz segment of two blocks only.
+                  ASSERT_EQ(item.TuningBwList().size(), 1u);
+                  EXPECT_EQ(item.TuningBwList()[0].routeIndex, 0u);
+                  EXPECT_EQ(item.TuningBwList()[0].segmentIndex, 1u);
+                  EXPECT_EQ(item.GetEtCalDataCount(0), 1u);
+                  EXPECT_EQ(item.GetEtCalDataCount(2), 2u);
+                  EXPECT_EQ(item.GetEtCalDataCount(6), 0u);
+                  EXPECT_EQ(item.GetEtCalDataRecord(2, 1).size(), 1280u);
+                  item.GetEtCalDataRecord(6, 0);
+              }),
+              3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("invalid ET cal data bitmap index(6)"), 1u);
 }
 
 TEST_F(MmrfEtSmartCharV8Test, SendsABandBeyondOneUnitInUnitsOfWholeSegments) {
@@ -509,12 +695,14 @@ TEST_F(MmrfEtSmartCharV8Test, SendsABandBeyondOneUnitInUnitsOfWholeSegments) {
                   item.ParseCalibrationConfig();
                   item.PopulateInitialValues();
                   ASSERT_EQ(item.BandTable().at(2).band, 7);
-                  item.TransferEtCalibrationData(2);
+                  // The final group delay: every segment of the band takes part.
+                  item.StartEtTuning(et_smart_v8::kStageFinalDelay, 2, 0, 1);
               }),
               0)
         << detail_;
     const auto exchanges = etdpd::EtV8Exchanges(Id());
-    ASSERT_EQ(exchanges.size(), 2u);
+    ASSERT_EQ(exchanges.size(), 3u);
+    EXPECT_EQ(exchanges[2].kind, 'C');
     EXPECT_EQ(exchanges[0].count, 4u);
     EXPECT_EQ(exchanges[0].last, 0u);
     EXPECT_EQ(exchanges[0].bytes, 4 * 14360u);
@@ -531,10 +719,11 @@ TEST_F(MmrfEtSmartCharV8Test, SendsNothingForMissingRecordsOrAnotherBand) {
     EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
                   item.ParseCalibrationConfig();
                   item.SelectCalData(0);
-                  item.TransferEtCalibrationData(1);
+                  item.StartEtTuning(et_smart_v8::kStageGc, 1, 0, 6);
               }),
               4003);
     EXPECT_EQ(Sent("QUOR_MMRf_SetEt_V8_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 0u);
     EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
                   item.ParseCalibrationConfig();
                   item.PopulateInitialValues();
@@ -544,7 +733,7 @@ TEST_F(MmrfEtSmartCharV8Test, SendsNothingForMissingRecordsOrAnotherBand) {
     EXPECT_EQ(Sent("QUOR_MMRf_SetEt_V8_r"), 0u);
 }
 
-TEST_F(MmrfEtSmartCharV8Test, APhoneRefusalOfTheDataOrTheStartFailsTheStep) {
+TEST_F(MmrfEtSmartCharV8Test, APhoneRefusalOfTheDataTheCandidateOrTheStartFailsTheStep) {
     etdpd::EtV8Knobs knobs;
     knobs.setStatus = "ok";  // not "OK"
     etdpd::SetEtV8Knobs(Id(), knobs);
@@ -562,6 +751,81 @@ TEST_F(MmrfEtSmartCharV8Test, APhoneRefusalOfTheDataOrTheStartFailsTheStep) {
                   "ET start command, status_msg: MMET_TEST_ET_CAL_BW_NOT_SET, err_num: 75"),
               1u);
     EXPECT_EQ(mmrf_testing::LinesWith("ET calibration log:"), 60u);
+
+    // The candidate refused, or its command failing: no run starts.
+    etdpd::SetEtV8Knobs(Id(), etdpd::EtV8Knobs());
+    etdpd::EtV8SmartKnobs smart;
+    smart.candidateStatus = "ok";
+    etdpd::SetEtV8SmartKnobs(Id(), smart);
+    mmrf_testing::g_lines.clear();
+    quorsim::journal::Clear();
+    const unsigned taken = etdpd::EtV8CandidatesTaken(Id());  // the 75-error run's
+    EXPECT_EQ(Try(&Road), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("Set GC status: ok"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtFacCal_V8_r"), 0u);
+    EXPECT_EQ(etdpd::EtV8CandidatesTaken(Id()), taken);
+
+    etdpd::SetEtV8SmartKnobs(Id(), etdpd::EtV8SmartKnobs());
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_SetEtCandidate_V8_r";
+    spec.result = -7;
+    quorsim::failures::Inject(spec);
+    mmrf_testing::g_lines.clear();
+    quorsim::journal::Clear();
+    EXPECT_EQ(Try(&Road), 4001);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetEtCandidate_V8_r(-7)"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_StartEtFacCal_V8_r"), 0u);
+    quorsim::failures::Clear();
+}
+
+TEST_F(MmrfEtSmartCharV8Test, PresetsTheInstrumentAndSwitchesTheBandsPorts) {
+    // Car kit 0 of each band: Tx on instrument port 1, Rx on port 2; band 1's Tx loss table
+    // (100 kHz) is what the instrument must compensate once the ports are switched.
+    for (const auto& [rat, band] :
+         {std::pair{quorsim::SimRat::kLte, 1}, std::pair{quorsim::SimRat::kNr, 78}}) {
+        quorsim::ports::SetPort(rat, band, 0, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(rat, band, 0, RF_PORT_TYPE_RX, 2);
+    }
+    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, 0, quorsim::ports::kEveryCarkit,
+                                {{17000, 4.6}, {22000, 4.6}});
+    quorsim::journal::Clear();
+    ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.LTEPresettingInstrument(0, 1, 10, 1);
+                  EXPECT_EQ(item.RxSyncRoute(), 0);
+                  EXPECT_EQ(item.TxCarkit(), 0);
+              }),
+              0)
+        << detail_;
+    std::vector<std::string> presets;
+    for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+        if (call.function == "VANTIX_LTE_ET_TUNING_V7_PreSetting_r") {
+            presets.push_back(call.fields);
+        }
+    }
+    // The band, the two-carrier flag; the bandwidth is not the LTE form's.
+    EXPECT_EQ(presets, std::vector<std::string>{"band=1 bandwidth=0 cca=1 enable=1"});
+    for (int direction : {0, 1}) {
+        const auto applied = quorsim::ports::Applied(Id(), quorsim::SimRat::kLte, direction);
+        ASSERT_TRUE(applied.has_value()) << direction;
+        EXPECT_EQ(applied->band, 1);
+        EXPECT_EQ(applied->carkits, std::vector<int>{0});
+    }
+    EXPECT_DOUBLE_EQ(quorsim::rf::ConfiguredLossDb(Id(), quorsim::SimRat::kLte, 0, 19500), 4.6);
+
+    // The NR form: both directions, the bandwidths and "Test_Average_Count" (1 by default).
+    auto nr = std::make_unique<CMmrfEtSmartCharV8>(Handle(), id_, CMmrfEtDpdCommonV8::kRatNr);
+    quorsim::journal::Clear();
+    nr->NRPresettingInstrument(0, 78, 100, 40);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_NR_ET_Tuning_PreSetting_r", Id()), 1u);
+    for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+        if (call.function == "VANTIX_NR_ET_Tuning_PreSetting_r") {
+            EXPECT_EQ(call.fields, "tx=1 rx=1 ulBw=100 dlBw=40 average=1");
+        }
+    }
+    const auto nrTx = quorsim::ports::Applied(Id(), quorsim::SimRat::kNr, 0);
+    ASSERT_TRUE(nrTx.has_value());
+    EXPECT_EQ(nrTx->band, 78);
 }
 
 TEST_F(MmrfEtSmartCharV8Test, ConvertsUnitsAndComputesTheMpr) {

@@ -1,0 +1,106 @@
+// The ET smart characterisation's candidate over the phone's ET/DPD state and its ET routes
+// (quorsim/et_v8_smart.h).
+
+#include "bench/etdpd/et_v8_smart_phone.h"
+
+#include <cstring>
+
+#include "bench/etdpd/dpd_v7_phone.h"
+#include "bench/etdpd/et_v8_phone.h"
+#include "bench/etdpd/etdpd_state.h"
+
+namespace quorsim {
+namespace etdpd {
+
+namespace lib = QUORCalibrationLibrary;
+
+namespace {
+
+constexpr std::uint32_t kListBytes[6] = {12, 2, 2, 24, 36, 20};
+
+// The elements of list k, or false when its pair leaves the data area.
+template <typename T>
+bool ReadList(const lib::MmrfEtV8CandidateBlock& block, std::uint32_t bitmap, std::uint32_t k,
+              std::vector<T>* out) {
+    if ((bitmap & (1u << k)) == 0) {
+        return true;
+    }
+    const lib::MmrfDpdV8PartPair& pair = block.lists[k];
+    static_assert(sizeof(T) <= 36, "a list element");
+    const std::uint64_t end =
+        static_cast<std::uint64_t>(pair.offset) + std::uint64_t{pair.count} * kListBytes[k];
+    if (end > sizeof block.data) {
+        return false;
+    }
+    out->resize(pair.count);
+    if (pair.count != 0) {
+        std::memcpy(out->data(), block.data + pair.offset, std::size_t{pair.count} * sizeof(T));
+    }
+    return true;
+}
+
+void SetStatus(const std::string& text, lib::MmrfEtV8CandidateCnf* confirm) {
+    PutDpdStatus(text, confirm->statusMsg);
+}
+
+}  // namespace
+
+void TakeEtV8Candidate(int handle, const lib::MmrfEtV8CandidateReq& request,
+                       const lib::MmrfEtV8CandidateBlock& block,
+                       lib::MmrfEtV8CandidateCnf* confirm) {
+    EtV8Candidate candidate;
+    candidate.rat = request.rat;
+    candidate.bitmap = request.candidateBitmap;
+    candidate.bwCount = request.numOfBw;
+    const std::uint32_t bitmap = request.candidateBitmap;
+    const bool inside = ReadList(block, bitmap, 0, &candidate.entries) &&
+                        ReadList(block, bitmap, 1, &candidate.paCandidates) &&
+                        ReadList(block, bitmap, 2, &candidate.etmCandidates) &&
+                        ReadList(block, bitmap, 3, &candidate.gcCodes) &&
+                        ReadList(block, bitmap, 4, &candidate.initialDelay) &&
+                        ReadList(block, bitmap, 5, &candidate.rbSettings);
+    const std::size_t n = candidate.entries.size();
+    const auto perEntry = [n](std::size_t count, std::uint32_t k, std::uint32_t bits) {
+        return (bits & (1u << k)) == 0 || count == n;
+    };
+    const bool consistent = inside && (request.numOfBw == 0 || request.numOfBw == n) &&
+                            perEntry(candidate.paCandidates.size(), 1, bitmap) &&
+                            perEntry(candidate.etmCandidates.size(), 2, bitmap) &&
+                            perEntry(candidate.gcCodes.size(), 3, bitmap) && (bitmap >> 6) == 0;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        if (!consistent) {
+            SetStatus("LIST_ERROR", confirm);
+            return;
+        }
+        for (const lib::MmrfEtV8BwInfo& entry : candidate.entries) {
+            if (KnownEtV8Bandwidth(phone.etV8, entry) == nullptr) {
+                SetStatus("BW_MISSING", confirm);
+                return;
+            }
+        }
+        SetStatus(phone.etV8Smart.knobs.candidateStatus, confirm);
+        if (phone.etV8Smart.knobs.candidateStatus == "OK") {
+            phone.etV8Smart.candidate = candidate;
+            ++phone.etV8Smart.candidatesTaken;
+        }
+    });
+}
+
+void SetEtV8SmartKnobs(int handle, const EtV8SmartKnobs& knobs) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.etV8Smart.knobs = knobs; });
+}
+
+std::optional<EtV8Candidate> HeldEtV8Candidate(int handle) {
+    std::optional<EtV8Candidate> held;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { held = phone.etV8Smart.candidate; });
+    return held;
+}
+
+unsigned EtV8CandidatesTaken(int handle) {
+    unsigned taken = 0;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { taken = phone.etV8Smart.candidatesTaken; });
+    return taken;
+}
+
+}  // namespace etdpd
+}  // namespace quorsim
