@@ -40,10 +40,14 @@ uint32_t BandwidthBytes(uint32_t bitmap, uint16_t blkNum) {
     return bytes;
 }
 
-bool LayBlocks(const DpdPartialCmdBlocks& pending, uint32_t bitmap, MmrfDpdV9Payload* payload) {
+namespace {
+
+template <typename Payload, size_t N>
+bool LayTypes(const DpdPartialCmdBlocks& pending, uint32_t bitmap, const unsigned (&types)[N],
+              Payload* payload) {
     std::memset(payload, 0, sizeof *payload);
     uint32_t used = 0;
-    for (unsigned type : kSentTypes) {
+    for (unsigned type : types) {
         const auto& blocks = pending[type];
         if ((bitmap >> type & 1u) == 0 || blocks.empty()) {
             continue;
@@ -61,6 +65,18 @@ bool LayBlocks(const DpdPartialCmdBlocks& pending, uint32_t bitmap, MmrfDpdV9Pay
         }
     }
     return true;
+}
+
+constexpr unsigned kV8SentTypes[] = {0, 1, 2, 3};
+
+}  // namespace
+
+bool LayBlocks(const DpdPartialCmdBlocks& pending, uint32_t bitmap, MmrfDpdV9Payload* payload) {
+    return LayTypes(pending, bitmap, kSentTypes, payload);
+}
+
+bool LayBlocksV8(const DpdPartialCmdBlocks& pending, uint32_t bitmap, MmrfDpdV8Payload* payload) {
+    return LayTypes(pending, bitmap, kV8SentTypes, payload);
 }
 
 bool ReadLaidBlocks(const MmrfDpdV9Payload& payload, uint32_t bitmap, DpdPartialCmdBlocks* out) {

@@ -50,6 +50,10 @@ uint32_t BandwidthBytes(uint32_t bitmap, uint16_t blkNum);
 // each type's pair giving the offset of its first block and the count. False when they would
 // not fit (nothing is sent then).
 bool LayBlocks(const DpdPartialCmdBlocks& pending, uint32_t bitmap, MmrfDpdV9Payload* payload);
+// The same for the eighth generation's data area (types 0 to 3).
+bool LayBlocksV8(const DpdPartialCmdBlocks& pending, uint32_t bitmap, MmrfDpdV8Payload* payload);
+// The eighth generation's block sizes of types 0 to 3 (type 3 is never built).
+inline constexpr uint32_t kV8BlockBytes[] = {12, 124, 204, 3192};
 
 // The blocks of each type a returned data area carries, read through its pairs: every pair of
 // the bitmap must lie inside the area. False otherwise.

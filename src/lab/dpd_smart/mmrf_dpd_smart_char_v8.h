@@ -35,7 +35,8 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
 
     const char* GetClassName() const override { return "CMmrfDpdSmartCharV8"; }
     void ParseCalibrationConfig() override;
-    void PopulateInitialValues() override {}
+    // Builds the DPD data blocks of every segment of the test tree from the INI file.
+    void PopulateInitialValues() override;
     void WriteCalibrationData() override {}
     // The candidate search is not part of this item yet: a run would measure nothing, so it
     // fails (3000) instead of passing.
@@ -56,6 +57,17 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     void GetWantedPowerOffsets();
     void GetTxCalIdxToVerifyIdxMap();
     void SetMaxPrf();
+
+    // ---- DPD data of the bands ----
+    void PopulateIniByBandRouteBw(size_t band, size_t route, size_t bw);
+    void ConstructPartialCommandV8(const dpd_smart::DpdBwKey& key,
+                                   dpd_smart::DpdPartialCmdBlocks* blocks,
+                                   dpd_smart::DpdTestBw* bw);
+    void InitPartialCommandBlkInfo(const std::string& section, const dpd_smart::DpdBwKey& key,
+                                   dpd_smart::DpdPartialCmdBlocks* blocks);
+    std::string GetDpdSectionName(const dpd_smart::DpdBwKey& key) const;
+    void SetDpdData(size_t bandPos);
+    void ProcessSetPartialCommandV8();
 
     // ---- helpers ----
     uint8_t LteBandwidthToIndex(double mhz) const;
@@ -102,6 +114,11 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     bool m_pauseFlag = false;
     bool m_syncFreeFlag = false;
     bool m_unitTestFlag = false;
+
+    dpd_smart::DpdPartialCmdBlocks m_pending;
+    MmrfDpdV8CmdReq m_setReq{};
+    uint32_t m_currPduSize = 0;
+    std::unique_ptr<MmrfDpdV8Payload> m_setPdu;
 
     std::vector<MmrfDpdV8RouteInfo> m_routeTable;  // only while parsing
     std::vector<MmrfDpdV8CalDataInfo> m_calDataInfo;

@@ -91,15 +91,7 @@ std::string Words(const PaCwSlot (&slots)[kPaCwPairs], bool withFlags) {
 void CMmrfDpdSmartCharV9::ReadListInto(const std::string& section, const std::string& key,
                                        const char* fallback, size_t limit, size_t required,
                                        std::vector<double>* values) {
-    TIniFile& ini = *Owner().GetIni();
-    const std::string text = ini.ReadString(section.c_str(), key.c_str(), fallback);
-    values->assign(std::max<size_t>(limit, 1), 0.0);
-    const int kept = ini.StringToDoubleArray(text.c_str(), values->data(), static_cast<int>(limit));
-    values->resize(static_cast<size_t>(std::max(kept, 0)));
-    if (values->size() != required) {
-        FailWith(2002, Format("Number of %s is not equal to %d @ [%s]", key.c_str(),
-                              static_cast<int>(required), section.c_str()));
-    }
+    *values = ReadDataList(Context(), *Owner().GetIni(), section, key, fallback, limit, required);
 }
 
 void CMmrfDpdSmartCharV9::PutValues(unsigned type, const char* pattern, size_t outer, size_t inner,
@@ -144,26 +136,15 @@ void CMmrfDpdSmartCharV9::PutValues(unsigned type, const char* pattern, size_t o
 void CMmrfDpdSmartCharV9::ReadDc2dcInto(const std::string& section, const std::string& key,
                                         const char* fallback, size_t lut, unsigned type,
                                         bool logLine, std::vector<uint8_t>* block) {
-    TIniFile& ini = *Owner().GetIni();
-    const std::string text = ini.ReadString(section.c_str(), key.c_str(), fallback);
     uint8_t levels[kSubBands] = {};
-    switch (ReadDc2dcLevels(text, levels)) {
-        case Dc2dcRead::kTooFew:
-            FailWith(2002, Format("Number of %s is not equal to %d @ [%s]", key.c_str(),
-                                  static_cast<int>(kSubBands), section.c_str()));
-        case Dc2dcRead::kBadToken:
-            FailWith(2002, Format("[%s] %s value format is error (should be like 1.0V, can't be "
-                                  "1.0 or 1V) or not between 0.1V ~ 5.2V",
-                                  section.c_str(), key.c_str()));
-        case Dc2dcRead::kOk:
-            break;
-    }
+    ReadDataDc2dc(Context(), *Owner().GetIni(), section, key, fallback, levels);
     const DpdV9Field& field = FieldOf(type, "Pa control dc2dc level Num%d");
     for (size_t j = 0; j < kSubBands; ++j) {
         (*block)[field.offset + lut * field.outerStride + j * field.valueStride] = levels[j];
     }
     if (logLine) {
-        Log(GetHandleId(), "%s = %s", key.c_str(), text.c_str());
+        Log(GetHandleId(), "%s = %s", key.c_str(),
+            Owner().GetIni()->ReadString(section.c_str(), key.c_str(), fallback).c_str());
     }
 }
 

@@ -395,3 +395,123 @@ TEST(DpdSmartRules, V8PuschAndCheckPower) {
 
 }  // namespace
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// The DPD section of CID 3's 20 MHz segment (four blocks) for the eighth generation.
+std::string V8DpdSection(const std::string& extra = "") {
+    const auto list = [](int count, const std::function<std::string(int)>& value) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += (i ? "," : "") + value(i);
+        }
+        return text;
+    };
+    std::string s = "[LTE BAND1 CID3 BW0 DPD]\n" + extra;
+    s += "Version = 8\nControl = 2\nCal done = 1\nPA section number = 6\nDPD mode threshold = 7\n";
+    s += "DPD CBW Index = 3\nPa control prf = 1.5,5,10,12.5,16,20\n";
+    for (int l = 0; l < 6; ++l) {
+        s += "Pa control dc2dc level Num" + std::to_string(l) + " = " +
+             list(8, [l](int j) { return "1." + std::to_string(l + j < 10 ? l + j : 9) + "V"; }) +
+             "\n";
+        s += "Tx compensation pa gain Num" + std::to_string(l) + " = " +
+             list(64, [l](int i) { return std::to_string(l - 0.25 * (i % 16) + i / 16); }) + "\n";
+    }
+    s += "Tx compensation pa gain pa 0 temperature = 0.5,-0.5,1.23,0,0,0,0,2\n";
+    s +=
+        "DPD Algorithm Parameter = " + list(32, [](int i) { return std::to_string(i - 3); }) + "\n";
+    s += "DPD Algorithm Parameter Edge0 = " +
+         list(12, [](int i) { return std::to_string(10 + i); }) + "\n";
+    s += "DPD Algorithm Parameter Edge1 = " + list(12, [](int i) { return std::to_string(-i); }) +
+         "\n";
+    s += "Pa control pa gain = 1.23,-0.5,2,3,4,5\n";
+    s += "Vpa_Search_Min = 0.8V,0.8V,0.9V,1.0V,1.2V,1.5V\n";
+    s += "Vpa_Search_Max = 1.2V,1.3V,1.4V,1.5V,2.0V,3.0V\n";
+    return s;
+}
+
+class DpdSmartCharV8DataTest : public DpdSmartCharV8Test {
+  protected:
+    void SetUp() override {
+        LtePhoneTest::SetUp();
+        SetGeneration(6);
+        Phone().mmrf.items[65] = mmrf_testing::Capable(1);
+        Lte().calibrationItems[14] = mmrf_testing::Capable(5);
+        Lte().calibrationItems[63] = 0x1C;
+        etdpd::DpdV8Truth truth = etdpd::DrawDpdV8Truth(7);
+        truth.scSetInfo = 0x24;
+        truth.scSetBitmap = 0x0F;  // the type-3 block is asked for but never built
+        etdpd::UseDpdV8Phone(Id(), truth);
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        profile.lists[0][1].clear();
+        AddVerifyRow(&profile, 12, 1, 3, 0);
+        AddVerifyRow(&profile, 13, 1, 5, 0);
+        AddVerifyRow(&profile, 14, 3, 2, 0);
+        quorsim::dynamic::SetProfile(Id(), profile);
+        UseCfg(Cfg());
+        UseIniText(V8DpdSection());
+        quorsim::journal::Clear();
+    }
+};
+
+TEST_F(DpdSmartCharV8DataTest, TheSegmentsBlocksReachThePhoneOnce) {
+    ASSERT_EQ(ParseCode(), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->PopulateInitialValues(); }), 0) << failure_;
+    const dpd_smart::DpdTestBw& bw = item_->TestBands()[0].routes[0].bws[0];
+    EXPECT_EQ(bw.vpaSearchMin[2], 9);
+    EXPECT_EQ(bw.vpaSearchMax[5], 30);
+    ASSERT_EQ(Code([&] { item_->SetDpdData(0); }), 0) << failure_;
+    EXPECT_EQ(Sent("QUOR_MMRf_SetDpd_V8_r"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("num_of_bw = 1, currPduSize = " +
+                                      std::to_string(12 + 4 * (124 + 204 + 3192))),
+              1u);
+    const std::optional<etdpd::DpdV8Parts> held =
+        etdpd::HeldDpdV8(Id(), etdpd::EtRat::kLte, 1, 3, 20000);
+    ASSERT_TRUE(held.has_value());
+    ASSERT_EQ(held->control.size(), 4u);
+    ASSERT_EQ(held->paGain.size(), 4u);
+    EXPECT_TRUE(held->lut.empty());
+    const MmrfDpdV8Control& c = held->control[2];
+    EXPECT_EQ(c.version, 8u);
+    EXPECT_EQ(c.control, 2u);
+    EXPECT_EQ(c.compRoute, 3);
+    EXPECT_EQ(c.calDone, 1);
+    EXPECT_EQ(c.paSectionNumber, 6);
+    EXPECT_EQ(c.dpdCbwIndex, 3);
+    EXPECT_EQ(c.dpdModeThreshold, 7);
+    EXPECT_EQ(c.paControlPrf[3], 400);  // 12.5 dB in 1/32 dB
+    EXPECT_EQ(c.dc2dcLevel[4][1], 15);  // "1.5V"
+    EXPECT_EQ(c.txCompPa0Temperature[2], 39);
+    EXPECT_EQ(c.algorithmParameter[0], 16 - 3);  // block 2 takes values 16 to 23
+    EXPECT_EQ(c.algorithmParameterEdge[1][0], 10 + 7);
+    EXPECT_EQ(c.algorithmParameterEdge[2][1], -8);
+    const MmrfDpdV8PaGain& g = held->paGain[1];
+    EXPECT_EQ(static_cast<int16_t>(g.paGain[1]), -16);
+    // Value 16 + 5 of LUT 4: 4 - 0.25 x 5 + 1 dB in 1/32 dB.
+    EXPECT_EQ(g.txComp[5][4], static_cast<int16_t>((4 - 1.25 + 1) * 32));
+}
+
+TEST_F(DpdSmartCharV8DataTest, RefusedSectionsAndConfirms) {
+    UseIniText("[LTE BAND1 CID3 BW1 DPD]\nVersion = 1\n");
+    ASSERT_EQ(ParseCode(), 0) << failure_;
+    EXPECT_EQ(Code([&] { item_->PopulateInitialValues(); }), 2002);
+    EXPECT_EQ(mmrf_testing::LinesWith("DPD section: LTE BAND1 CID3 BW0 DPD doesn't exist"), 1u);
+    // The first of two equal keys holds: five PRF values are too few.
+    UseIniText(V8DpdSection("Pa control prf = 1,2,3,4,5\n"));
+    EXPECT_EQ(Code([&] { item_->PopulateInitialValues(); }), 2002);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "Number of Pa control prf is not equal to 6 @ [LTE BAND1 CID3 BW0 DPD]"),
+              1u);
+    UseIniText(V8DpdSection());
+    ASSERT_EQ(Code([&] { item_->PopulateInitialValues(); }), 0) << failure_;
+    etdpd::DpdV8Knobs knobs;
+    knobs.setStatus = "Ok";
+    etdpd::SetDpdV8Knobs(Id(), knobs);
+    EXPECT_EQ(Code([&] { item_->SetDpdData(0); }), 4001);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpd_V8_r with error. status_msg: Ok"), 1u);
+    EXPECT_FALSE(etdpd::HeldDpdV8(Id(), etdpd::EtRat::kLte, 1, 3, 20000).has_value());
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
