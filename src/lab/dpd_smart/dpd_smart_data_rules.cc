@@ -100,6 +100,37 @@ bool ReadLaidBlocks(const MmrfDpdV9Payload& payload, uint32_t bitmap, DpdPartial
     return true;
 }
 
+void PackSetSeries(const std::vector<SeriesBandwidth>& bandwidths, uint32_t typeMask,
+                   const std::function<void(uint32_t numOfBw, uint32_t bytes)>& added,
+                   const std::function<void(const DpdPartialCmdBlocks& pending, uint32_t numOfBw,
+                                            bool last)>& send) {
+    DpdPartialCmdBlocks pending;
+    uint32_t count = 0;
+    uint32_t bytes = 0;
+    for (const SeriesBandwidth& bw : bandwidths) {
+        if (bytes + bw.bytes > kMmrfDpdV8DataBytes && count != 0) {
+            send(pending, count, false);
+            for (auto& list : pending) {
+                list.clear();
+            }
+            count = 0;
+            bytes = 0;
+        }
+        for (size_t type = 0; type < kBlockTypes; ++type) {
+            if ((typeMask >> type & 1u) != 0) {
+                const auto& blocks = (*bw.blocks)[type];
+                pending[type].insert(pending[type].end(), blocks.begin(), blocks.end());
+            }
+        }
+        bytes += bw.bytes;
+        ++count;
+        added(count, bytes);
+    }
+    if (count != 0) {
+        send(pending, count, true);
+    }
+}
+
 Dc2dcRead ReadDc2dcLevels(const std::string& text, uint8_t (&levels)[kSubBands]) {
     const auto inToken = [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '+' || c == '-';

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,11 +41,30 @@ struct DpdBwKey {
     std::vector<uint8_t> PhoneBytes() const;
 };
 
+// The initial VPA of one DPD block (V8): the dc2dc level per sub-band and LUT, in 0.1 V.
+struct DpdVpaCandidateV8 {
+    uint8_t dc2dc[kSubBands][6] = {};
+};
+
 // Record size of a block type.
 uint32_t BlockBytes(unsigned type);
 // Bytes of one bandwidth in a request: the key when bit 0 is set, plus per sent type of the
 // bitmap the block count times the type's size.
 uint32_t BandwidthBytes(uint32_t bitmap, uint16_t blkNum);
+
+// One bandwidth of a set series: its blocks and its bytes in a request.
+struct SeriesBandwidth {
+    const DpdPartialCmdBlocks* blocks;
+    uint32_t bytes;
+};
+// Packs the bandwidths, in order, into requests of at most the data area: a request is sent
+// (`send` with its pending blocks of the types in `typeMask`, its bandwidth count and whether
+// it is the last) only when the next bandwidth no longer fits, and the last one at the end;
+// nothing is sent without bandwidths. `added` is told the count and size after each one.
+void PackSetSeries(const std::vector<SeriesBandwidth>& bandwidths, uint32_t typeMask,
+                   const std::function<void(uint32_t numOfBw, uint32_t bytes)>& added,
+                   const std::function<void(const DpdPartialCmdBlocks& pending, uint32_t numOfBw,
+                                            bool last)>& send);
 
 // Lays the pending blocks of the sent types of `bitmap` into the data area, type after type,
 // each type's pair giving the offset of its first block and the count. False when they would

@@ -19,6 +19,13 @@
 #include "platform/quor_core_mmrf_dpd_v8_records.h"
 
 namespace QUORCalibrationLibrary {
+
+// Which stages the operator asked for on the item's RAT ("PA Bias Search", "VPA Search").
+struct DpdSearchFlags {
+    bool paBiasSearch = false;
+    bool vpaSearch = false;
+};
+
 namespace dpd_smart {
 
 inline constexpr size_t kLuts = 7;  // V9; V8 uses the first six

@@ -55,6 +55,20 @@ void FailItem(const DpdItemContext& item, int32_t code, const std::string& line)
     throw *item.status;
 }
 
+void CheckDbErrorTexts(const DpdItemContext& item, int paErrCnt, int vpaErrCnt,
+                       const char (*paTexts)[70], const char (*vpaTexts)[32], int textCount) {
+    Log(item.handleId, "pa_err_cnt = %d, vpa_err_cnt = %d", paErrCnt, vpaErrCnt);
+    for (int k = 0; k < paErrCnt && k < textCount; ++k) {
+        Log(item.handleId, "pa_err_msg[%d]: %.70s", k, paTexts[k]);
+    }
+    for (int k = 0; k < vpaErrCnt && k < textCount; ++k) {
+        Log(item.handleId, "vpa_err_msg[%d]: %.32s", k, vpaTexts[k]);
+    }
+    if (paErrCnt != 0 || vpaErrCnt != 0) {
+        FailItem(item, 4005, "pa_err_cnt != 0 or vpa_err_cnt != 0");
+    }
+}
+
 std::vector<double> ReadDataList(const DpdItemContext& item, TIniFile& ini,
                                  const std::string& section, const std::string& key,
                                  const char* fallback, size_t limit, size_t required) {

@@ -65,6 +65,11 @@ struct DpdItemContext {
 [[noreturn]] void FailItem(const DpdItemContext& item, int32_t code, const std::string& line);
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Logs the database answer's error counts and texts (each bounded by its field) and fails 4005
+// "pa_err_cnt != 0 or vpa_err_cnt != 0" when either count is not 0.
+void CheckDbErrorTexts(const DpdItemContext& item, int paErrCnt, int vpaErrCnt,
+                       const char (*paTexts)[70], const char (*vpaTexts)[32], int textCount);
+
 // The values of a list key of a DPD data section: at most `limit` kept; a count other than
 // `required` fails 2002 with "Number of %s is not equal to %d @ [%s]".
 std::vector<double> ReadDataList(const DpdItemContext& item, TIniFile& ini,

@@ -7,6 +7,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
+#include "lab/smart/smart_char_rules.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -15,6 +16,7 @@ namespace {
 using namespace dpd_smart;
 
 constexpr unsigned int kSetTimeoutMs = 60000;
+constexpr unsigned int kDbTimeoutMs = 10000;
 constexpr const char* kZeros6 = "0,0,0,0,0,0";
 constexpr const char* kZeros8 = "0,0,0,0,0,0,0,0";
 constexpr const char* kDefaultDc2dc = "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V";
@@ -188,41 +190,29 @@ void CMmrfDpdSmartCharV8::SetDpdData(size_t bandPos) {
     m_setReq.info = static_cast<uint8_t>(m_scCmdInfos.set.info & 0xFF);
     m_setReq.rat = m_ratSel == 0 ? CMmrfEtDpdCommonV8::kRatLte : CMmrfEtDpdCommonV8::kRatNr;
     m_setReq.partBitmap = bitmap;
-    for (auto& list : m_pending) {
-        list.clear();
-    }
-    m_currPduSize = 0;
+    std::vector<SeriesBandwidth> series;
     for (const DpdTestRoute& route : band.routes) {
         for (const DpdTestBw& bw : route.bws) {
             uint32_t size = (bitmap & 1u) != 0 ? kV8BlockBytes[0] : 0;
             for (unsigned type = 1; type <= 3; ++type) {
                 size += (bitmap >> type & 1u) != 0 ? kV8BlockBytes[type] * bw.blkNum : 0;
             }
-            if (m_currPduSize + size > kMmrfDpdV8DataBytes && m_setReq.numOfBw != 0) {
-                m_setReq.last = 0;
-                ProcessSetPartialCommandV8();
-                m_setReq.numOfBw = 0;
-                m_currPduSize = 0;
-                for (auto& list : m_pending) {
-                    list.clear();
-                }
-            }
-            for (unsigned type = 0; type <= 2; ++type) {
-                if ((bitmap >> type & 1u) != 0) {
-                    for (const auto& block : bw.blocks[type]) {
-                        m_pending[type].push_back(block);
-                    }
-                }
-            }
-            m_currPduSize += size;
-            ++m_setReq.numOfBw;
-            Log(id, "num_of_bw = %d, currPduSize = %d", m_setReq.numOfBw, m_currPduSize);
+            series.push_back({&bw.blocks, size});
         }
     }
-    if (m_setReq.numOfBw != 0) {
-        m_setReq.last = 1;
-        ProcessSetPartialCommandV8();
-    }
+    // Only key blocks and types 1 and 2 exist: type 3 is never built.
+    PackSetSeries(
+        series, bitmap & 0x7u,
+        [&](uint32_t count, uint32_t bytes) {
+            m_currPduSize = bytes;
+            Log(id, "num_of_bw = %d, currPduSize = %d", count, bytes);
+        },
+        [&](const DpdPartialCmdBlocks& pending, uint32_t count, bool last) {
+            m_pending = pending;
+            m_setReq.numOfBw = count;
+            m_setReq.last = last ? 1 : 0;
+            ProcessSetPartialCommandV8();
+        });
 }
 
 void CMmrfDpdSmartCharV8::ProcessSetPartialCommandV8() {
@@ -239,6 +229,210 @@ void CMmrfDpdSmartCharV8::ProcessSetPartialCommandV8() {
         FailWith(4001, Format("QUOR_MMRf_SetDpd_V8_r with error. status_msg: %s", status.c_str()));
     }
     Log(id, "QUOR_MMRf_SetDpd_V8_r is OK (1)");
+}
+
+// ---- smart-characterisation database ----
+
+void CMmrfDpdSmartCharV8::QuerySmartCharDb(size_t bandIdx) {
+    const uint32_t id = GetHandleId();
+    DpdTestBand& band = m_testBands.at(bandIdx);
+    Log(id, "CMmrfDpdSmartCharV8::QuerySmartCharDb() band: %d", band.band);
+    m_dpdScGroupInfo.clear();
+    const bool lte = m_ratSel == 0;
+    const bool adjusted = m_isAdjustedTxPowerSupported;
+    Log(id, "blank, comp_route, BW(KHz), Freq(KHz), SCS(KHz), rb_length, Prf, MCS");
+    std::vector<SmartCharDbV9Blank> blanks;
+    std::vector<DpdScBlankInputLegacy> legacy;
+    std::vector<DpdTestBw*> madeBy;  // the segment of each blank
+    for (DpdTestRoute& route : band.routes) {
+        for (DpdTestBw& bw : route.bws) {
+            for (DpdTestSlot& slot : bw.slots) {
+                const SmartCharTestCase& t = m_testCases.at(slot.testCaseIdx);
+                slot.blankIdx.resize(t.subCases.size(), 0);
+                for (size_t k = 0; k < t.subCases.size(); ++k) {
+                    const SmartCharSubCase& sub = t.subCases[k];
+                    if (sub.enabled == 0) {
+                        continue;
+                    }
+                    SmartCharDbV9Blank in{};
+                    in.isMaxPower = sub.maxPowerFlag;
+                    in.band = t.band;
+                    in.compRoute = route.cid;
+                    in.ulFreqKhz = lte ? t.ulFrequency[0] * 100 : t.ulFrequency[0];
+                    in.ulBwKhz = static_cast<uint32_t>(t.ulBandwidth[0] * 1000.0);
+                    const smart_char::RbAllocationType type =
+                        smart_char::AllocationTypeOf(lte, sub.mcsMode);
+                    in.waveform = type.waveform;
+                    in.modulationOrder = type.modulation;
+                    in.scsIndex = lte ? 0 : ScsToIndex(t.ulScs);
+                    in.rbLength = sub.rbLength[0];
+                    const double prf = sub.maxPowerFlag ? bw.maxPrf : sub.ulPower[0];
+                    in.prf = ToI16Scaled(prf, 32.0).value_or(0);
+                    size_t index = 0;
+                    for (; index < blanks.size(); ++index) {
+                        const SmartCharDbV9Blank& b = blanks[index];
+                        if (b.compRoute == in.compRoute && b.ulBwKhz == in.ulBwKhz &&
+                            b.ulFreqKhz == in.ulFreqKhz && b.rbLength == in.rbLength &&
+                            b.prf == in.prf && b.waveform == in.waveform &&
+                            b.modulationOrder == in.modulationOrder &&
+                            b.isMaxPower == in.isMaxPower && (lte || b.scsIndex == in.scsIndex)) {
+                            break;
+                        }
+                    }
+                    if (index == blanks.size()) {
+                        if (blanks.size() >= static_cast<size_t>(kDpdScDbV8Blanks)) {
+                            FailWith(3000, Format("blank_input[] exceeds max size(%d)",
+                                                  kDpdScDbV8Blanks));
+                        }
+                        in.mpr = ToI16Scaled(GetMpr(t, k, bw.maxPrf), 32.0).value_or(0);
+                        in.wtpo = ToI16Scaled(bw.wantedPowerOffset, 32.0).value_or(0);
+                        blanks.push_back(in);
+                        DpdScBlankInputLegacy old{};
+                        if (!adjusted) {
+                            old.band = in.band;
+                            old.compRoute = in.compRoute;
+                            old.ulFreqKhz = in.ulFreqKhz;
+                            old.ulBwKhz = in.ulBwKhz;
+                            old.waveform = in.waveform;
+                            old.modulationOrder = in.modulationOrder;
+                            old.scsIndex = in.scsIndex;
+                            old.rbLength = in.rbLength;
+                            old.prf = in.prf;
+                        }
+                        legacy.push_back(old);
+                        madeBy.push_back(&bw);
+                        Log(id, "%3d, %3d, %6d, %7d, %3d, %3d, %4.1f, %d", static_cast<int>(index),
+                            in.compRoute, in.ulBwKhz, in.ulFreqKhz,
+                            in.scsIndex < 5 ? 15 << in.scsIndex : 0, in.rbLength, in.prf / 32.0,
+                            sub.mcsMode);
+                    }
+                    slot.blankIdx[k] = static_cast<uint16_t>(index);
+                }
+            }
+        }
+    }
+    Log(id, "==== %s%d Blank Input blank_query_num = %d ====", m_bandPrefix, band.band,
+        static_cast<int>(blanks.size()));
+    Owner().NotifyStatusText(
+        Format("%s band(%d) query smart char DB", m_ratName, band.band).c_str());
+
+    DpdScDbV8Req request{};
+    request.ratSel = m_ratSel;
+    request.blankQueryNum = static_cast<uint16_t>(blanks.size());
+    request.paQuery = m_flags.paBiasSearch ? 1 : 0;
+    request.vpaQuery = 1;
+    DpdScDbV8Cnf confirm{};
+    auto answer = std::make_unique<DpdScDbV8Result>();
+    std::memset(answer.get(), 0, sizeof *answer);
+    if (adjusted) {
+        std::vector<SmartCharDbV9Blank> body(kDpdScDbV8Blanks, SmartCharDbV9Blank{});
+        std::copy(blanks.begin(), blanks.end(), body.begin());
+        Calls().QUOR_MMRf_EnQueryDpdSmartCharDb_V8_2_r(static_cast<int>(id), kDbTimeoutMs, &request,
+                                                       body.data(), &confirm, answer.get());
+    } else {
+        std::vector<DpdScBlankInputLegacy> body(kDpdScDbV8Blanks, DpdScBlankInputLegacy{});
+        std::copy(legacy.begin(), legacy.end(), body.begin());
+        Calls().QUOR_MMRf_EnQueryDpdSmartCharDb_r(static_cast<int>(id), kDbTimeoutMs, &request,
+                                                  body.data(), &confirm, answer.get());
+    }
+    CheckDbErrorTexts(Context(), confirm.paErrCnt, confirm.vpaErrCnt, answer->paErrMsg,
+                      answer->vpaErrMsg, kEtSmartCharErrorTexts);
+    Log(id, "==== %s%d Group Information ====", m_bandPrefix, band.band);
+    const char* header =
+        "blank, comp_route, BW(KHz), Freq(KHz), SCS(KHz), rb_length, Prf, MCS, MPR, WTPO, "
+        "check_power, pa_bias_group_idx, pa_bias_sub_group_idx, pa_bias_valid, "
+        "pa_bias_candidate_num, vpa_group_idx, vpa_sub_group_idx, vpa_valid, lut_idx, "
+        "vpa_subband_idx, vpa_blk_idx";
+    Log(id, "%s", header);
+    Owner().AddReportLine("[Group Information]", header);
+    for (size_t i = 0; i < blanks.size(); ++i) {
+        DpdScGroupInfoV8 g{};
+        if (adjusted) {
+            g = answer->groups[i];
+        } else {
+            const DpdScGroupInfoLegacy& l = answer->legacyGroups[i];
+            g.paBiasCandidateNum = l.paBiasCandidateNum;
+            g.lutIdx = l.lutIdx;
+            g.vpaSubbandIdx = l.vpaSubbandIdx;
+            g.vpaBlkIdx = l.vpaBlkIdx;
+            g.paBiasValid = l.paBiasValid;
+            g.paBiasGroupIdx = l.paBiasGroupIdx;
+            g.paBiasSubGroupIdx = l.paBiasSubGroupIdx;
+            g.vpaValid = l.vpaValid;
+            g.vpaGroupIdx = l.vpaGroupIdx;
+            g.vpaSubGroupIdx = l.vpaSubGroupIdx;
+        }
+        m_dpdScGroupInfo.push_back(g);
+        const SmartCharDbV9Blank& in = blanks[i];
+        const int b = static_cast<int>(i);
+        const std::string row = Format(
+            "%3d, %3d, %6d, %7d, %3d, %3d, %4.1f, %2d, %3.1f, %3.1f, %4.1f, 0x%08X, 0x%08X, %d, "
+            "%3d, 0x%08X, 0x%08X, %d, %d, %2d, %d",
+            b, in.compRoute, in.ulBwKhz, in.ulFreqKhz, in.scsIndex < 5 ? 15 << in.scsIndex : 0,
+            in.rbLength, in.prf / 32.0,
+            smart_char::MprClassIndex(lte, static_cast<int32_t>(in.waveform),
+                                      static_cast<int32_t>(in.modulationOrder)),
+            in.mpr / 32.0, in.wtpo / 32.0, g.checkPower / 32.0, g.paBiasGroupIdx,
+            g.paBiasSubGroupIdx, g.paBiasValid, g.paBiasCandidateNum, g.vpaGroupIdx,
+            g.vpaSubGroupIdx, g.vpaValid, g.lutIdx, g.vpaSubbandIdx, g.vpaBlkIdx);
+        Log(id, "%s", row.c_str());
+        Owner().AddReportLine("[Group Information]", row);
+        if ((request.paQuery != 0 && g.paBiasValid == 0) || g.vpaValid == 0) {
+            LogError(id,
+                     "@blank(%d) => test case is invalid reported by target, please check cfg "
+                     "file",
+                     b);
+            if (adjusted && g.checkPower == 0) {
+                LogError(id, "@blank(%d) => the prf(%.1f) will be in APT mode", b, in.prf / 32.0);
+            }
+            // Both lines are logged already: the status carries the first.
+            Fail(4005, Format("@blank(%d) => test case is invalid reported by target, please "
+                              "check cfg file",
+                              b));
+        }
+        if (g.lutIdx >= kV8Luts || g.vpaSubbandIdx >= kSubBands || g.vpaBlkIdx >= kMostBlocks) {
+            FailWith(4005, Format("@blank(%d) => lut_idx(%d) or vpa_subband_idx(%d) or "
+                                  "vpa_blk_idx(%d) value is invalid",
+                                  b, g.lutIdx, g.vpaSubbandIdx, g.vpaBlkIdx));
+        }
+        madeBy[i]->maxCandidates = std::max(madeBy[i]->maxCandidates, g.paBiasCandidateNum);
+    }
+
+    m_bwInfoPdu.clear();
+    m_dpdPaCandidatePdu.clear();
+    m_dpdVpaCandidatePdu.clear();
+    for (const DpdTestRoute& route : band.routes) {
+        for (const DpdTestBw& bw : route.bws) {
+            if (bw.slots.empty()) {
+                continue;
+            }
+            // The initial VPA comes from the segment's first PA-section block: a segment
+            // without one has no VPA to start the search from.
+            if (bw.blocks[1].empty()) {
+                FailWith(4005, Format("band(%d) CID(%d) FE_BW(%d) has no DPD PA section block",
+                                      band.band, route.cid, static_cast<int>(bw.segment)));
+            }
+            DpdBwKey key;
+            key.band = band.band;
+            key.cid = route.cid;
+            key.blkNum = bw.blkNum;
+            key.aggBwKhz = bw.aggBwKhz;
+            m_bwInfoPdu.push_back(key.PhoneForm());
+            MmrfDpdV8Control first{};
+            std::memcpy(&first, bw.blocks[1][0].data(), sizeof first);
+            DpdVpaCandidateV8 vpa;
+            std::memcpy(vpa.dc2dc, first.dc2dcLevel, sizeof vpa.dc2dc);
+            for (uint16_t b = 0; b < bw.blkNum; ++b) {
+                m_dpdPaCandidatePdu.push_back(0);
+                m_dpdVpaCandidatePdu.push_back(vpa);
+            }
+        }
+    }
+    Log(id,
+        "bw_info_pdu_1 size: %d, dpd_pa_candidate_pdu_2 size: %d, dpd_vpa_candidate_pdu_3 "
+        "size: %d",
+        static_cast<int>(m_bwInfoPdu.size()), static_cast<int>(m_dpdPaCandidatePdu.size()),
+        static_cast<int>(m_dpdVpaCandidatePdu.size()));
 }
 
 }  // namespace QUORCalibrationLibrary

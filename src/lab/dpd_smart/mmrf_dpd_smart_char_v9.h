@@ -31,12 +31,6 @@
 
 namespace QUORCalibrationLibrary {
 
-// Which stages the operator asked for on the item's RAT ("PA Bias Search", "VPA Search").
-struct DpdSearchFlags {
-    bool paBiasSearch = false;
-    bool vpaSearch = false;
-};
-
 class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
   public:
     static constexpr int kMostSettingKeys = 100;

@@ -429,38 +429,26 @@ void CMmrfDpdSmartCharV9::SetDpdData() {
     m_setReq.info = static_cast<uint8_t>(m_scCmdInfos.set.info & 0xFF);
     m_setReq.rat = m_util->IsLte() ? CMmrfEtDpdCommonV8::kRatLte : CMmrfEtDpdCommonV8::kRatNr;
     m_setReq.partBitmap = bitmap;
-    ClearPartialCmdBlocks(&m_pending);
-    m_currPduSize = 0;
+    std::vector<SeriesBandwidth> series;
     for (const DpdTestRoute& route : band.routes) {
         for (const DpdTestBw& bw : route.bws) {
-            if (bw.slots.empty()) {
-                continue;
+            if (!bw.slots.empty()) {
+                series.push_back({&bw.blocks, BandwidthBytes(bitmap, bw.blkNum)});
             }
-            const uint32_t size = BandwidthBytes(bitmap, bw.blkNum);
-            if (m_currPduSize + size > kMmrfDpdV8DataBytes && m_setReq.numOfBw != 0) {
-                m_setReq.last = 0;
-                ProcessSetPartialCommand();
-                m_setReq.numOfBw = 0;
-                m_currPduSize = 0;
-                ClearPartialCmdBlocks(&m_pending);
-            }
-            for (size_t type = 0; type < kBlockTypes; ++type) {
-                if ((bitmap >> type & 1u) == 0) {
-                    continue;
-                }
-                for (const auto& block : bw.blocks[type]) {
-                    m_pending[type].push_back(block);
-                }
-            }
-            m_currPduSize += size;
-            ++m_setReq.numOfBw;
-            Log(id, "num_of_bw = %d, currPduSize = %d", m_setReq.numOfBw, m_currPduSize);
         }
     }
-    if (m_setReq.numOfBw != 0) {
-        m_setReq.last = 1;
-        ProcessSetPartialCommand();
-    }
+    PackSetSeries(
+        series, bitmap,
+        [&](uint32_t count, uint32_t bytes) {
+            m_currPduSize = bytes;
+            Log(id, "num_of_bw = %d, currPduSize = %d", count, bytes);
+        },
+        [&](const DpdPartialCmdBlocks& pending, uint32_t count, bool last) {
+            m_pending = pending;
+            m_setReq.numOfBw = count;
+            m_setReq.last = last ? 1 : 0;
+            ProcessSetPartialCommand();
+        });
 }
 
 void CMmrfDpdSmartCharV9::ProcessSetPartialCommand() {
@@ -644,16 +632,8 @@ void CMmrfDpdSmartCharV9::QuerySmartCharDb() {
     std::memset(answer.get(), 0, sizeof *answer);
     Calls().QUOR_MMRf_EnQuerySmartCharDb_V9_r(static_cast<int>(id), kDbTimeoutMs, &request,
                                               body.data(), &confirm, answer.get());
-    Log(id, "pa_err_cnt = %d, vpa_err_cnt = %d", confirm.paErrCnt, confirm.vpaErrCnt);
-    for (int k = 0; k < confirm.paErrCnt && k < kEtSmartCharErrorTexts; ++k) {
-        Log(id, "pa_err_msg[%d]: %.70s", k, answer->paErrMsg[k]);
-    }
-    for (int k = 0; k < confirm.vpaErrCnt && k < kEtSmartCharErrorTexts; ++k) {
-        Log(id, "vpa_err_msg[%d]: %.32s", k, answer->vpaErrMsg[k]);
-    }
-    if (confirm.paErrCnt != 0 || confirm.vpaErrCnt != 0) {
-        FailWith(4005, "pa_err_cnt != 0 or vpa_err_cnt != 0");
-    }
+    CheckDbErrorTexts(Context(), confirm.paErrCnt, confirm.vpaErrCnt, answer->paErrMsg,
+                      answer->vpaErrMsg, kEtSmartCharErrorTexts);
     Log(id, "==== %s%d Group Information ====", m_bandPrefix, bandNumber);
     const char* header =
         "blank, comp_route, BW(KHz), Freq(KHz), SCS(KHz), rb_length, Prf, MCS, Pcmax_offset, MPR, "

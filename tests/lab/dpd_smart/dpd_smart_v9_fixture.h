@@ -24,6 +24,18 @@ namespace dpd_smart_testing {
 namespace etdpd = quorsim::etdpd;
 using smart_char_testing::SmartCharPhoneTest;
 
+// Gives the handle a calibration-data INI file of this text.
+inline void UseIniText(QUORCalibrationLibrary_HANDLE* handle,
+                       testing_support::TemporaryFolder& folder, const std::string& text) {
+    const std::string path = folder.File("initial.ini");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    ASSERT_EQ(handle->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+}
+
 constexpr uint16_t kMaxPrfQ5 = 768;  // 24 dBm, the phone's maximum of verify index 12 at 20 MHz
 constexpr const char* kPrfText = "1.5,5.03,10,12.7,15.99,20,23.4";
 constexpr double kPrf[7] = {1.5, 5.03, 10, 12.7, 15.99, 20, 23.4};

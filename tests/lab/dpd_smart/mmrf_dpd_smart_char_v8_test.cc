@@ -12,6 +12,7 @@
 #include <string>
 
 #include "items/base/lte/lte_test_support.h"
+#include "lab/dpd_smart/dpd_smart_v9_fixture.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/sibling_calls.h"
@@ -99,13 +100,7 @@ class DpdSmartCharV8Test : public lte_testing::LtePhoneTest {
         quorsim::journal::Clear();
     }
     void UseIniText(const std::string& text) {
-        const std::string path = folder_.File("initial.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
-        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+        dpd_smart_testing::UseIniText(handle_, folder_, text);
     }
     CMmrfDpdSmartCharV8& Item(uint16_t rat = 16) {
         item_ = std::make_unique<CMmrfDpdSmartCharV8>(Handle(), Id(), rat);
@@ -511,6 +506,90 @@ TEST_F(DpdSmartCharV8DataTest, RefusedSectionsAndConfirms) {
     EXPECT_EQ(Code([&] { item_->SetDpdData(0); }), 4001);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpd_V8_r with error. status_msg: Ok"), 1u);
     EXPECT_FALSE(etdpd::HeldDpdV8(Id(), etdpd::EtRat::kLte, 1, 3, 20000).has_value());
+}
+
+// The database of the eighth generation: the ET room's LTE band 1 PA serves CID 3 (LUT 0 from
+// 20 dBm up, else LUT 1; six bias candidates).
+class DpdSmartCharV8DbTest : public DpdSmartCharV8DataTest {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV8DataTest::SetUp();
+        etdpd::PhoneTruth truth = etdpd::Truth(Id());
+        for (etdpd::RouteTruth& route : truth.routes) {
+            if (route.rat == etdpd::EtRat::kLte && route.band == 1) {
+                route.compRoute = 3;
+            }
+        }
+        etdpd::SetTruth(Id(), truth);
+    }
+    int32_t QueryCode() {
+        return Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->QuerySmartCharDb(0);
+        });
+    }
+};
+
+TEST_F(DpdSmartCharV8DbTest, BothQueryFormsGroupTheBlanksAndListTheCandidates) {
+    for (const bool adjusted : {true, false}) {
+        SCOPED_TRACE(adjusted);
+        Lte().calibrationItems[63] = adjusted ? 0x1C : 0x14;
+        quorsim::journal::Clear();
+        ASSERT_EQ(QueryCode(), 0) << failure_;
+        EXPECT_EQ(Sent("QUOR_MMRf_EnQueryDpdSmartCharDb_V8_2_r"), adjusted ? 1u : 0u);
+        EXPECT_EQ(Sent("QUOR_MMRf_EnQueryDpdSmartCharDb_r"), adjusted ? 0u : 1u);
+        // Case 1: max (23 dBm, 12 RBs), 10 dBm and max at 100 RBs: three blanks.
+        const auto& groups = item_->DpdScGroupInfo();
+        ASSERT_EQ(groups.size(), 3u);
+        const uint8_t luts[3] = {0, 1, 0};
+        for (size_t b = 0; b < 3; ++b) {
+            EXPECT_EQ(groups[b].lutIdx, luts[b]) << b;
+            EXPECT_EQ(groups[b].paBiasCandidateNum, etdpd::kBiasCandidates);
+            EXPECT_EQ(groups[b].paBiasValid, 1);
+            EXPECT_EQ(groups[b].vpaGroupIdx & 0xFF, luts[b]);
+            EXPECT_EQ(groups[b].checkPower != 0, adjusted) << b;
+        }
+        const dpd_smart::DpdTestBw& bw = item_->TestBands()[0].routes[0].bws[0];
+        EXPECT_EQ(bw.maxCandidates, etdpd::kBiasCandidates);
+        ASSERT_GE(bw.slots[0].blankIdx.size(), 3u);
+        EXPECT_EQ(
+            std::vector<uint16_t>(bw.slots[0].blankIdx.begin(), bw.slots[0].blankIdx.begin() + 3),
+            (std::vector<uint16_t>{0, 1, 2}));
+        // One key, four zeros and four copies of the first block's dc2dc table ("1.(l+j)V").
+        ASSERT_EQ(item_->BwInfoPdu().size(), 1u);
+        EXPECT_EQ(item_->BwInfoPdu()[0].blkNum, 4);
+        EXPECT_EQ(item_->DpdPaCandidatePdu(), (std::vector<uint16_t>(4, 0)));
+        ASSERT_EQ(item_->DpdVpaCandidatePdu().size(), 4u);
+        for (const dpd_smart::DpdVpaCandidateV8& vpa : item_->DpdVpaCandidatePdu()) {
+            for (int j = 0; j < 8; ++j) {
+                for (int l = 0; l < 6; ++l) {
+                    EXPECT_EQ(vpa.dc2dc[j][l], 10 + (l + j < 10 ? l + j : 9));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DpdSmartCharV8DbTest, TheDatabasesFaultsFailTheQuery) {
+    etdpd::Knobs knobs;
+    knobs.smartCharInvalidBlank = 1;
+    knobs.smartCharAptBlank = 1;
+    etdpd::SetKnobs(Id(), knobs);
+    EXPECT_EQ(QueryCode(), 4005);
+    // The failing blank's group line is written before the error.
+    EXPECT_EQ(mmrf_testing::LinesWith("  1,   3,  20000, 1950000,  15,  12, 10.0,  1, "), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("@blank(1) => the prf(10.0) will be in APT mode"), 1u);
+    knobs = etdpd::Knobs{};
+    knobs.smartCharBadIndex = 1;
+    etdpd::SetKnobs(Id(), knobs);
+    EXPECT_EQ(QueryCode(), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("@blank(0) => lut_idx(6) or vpa_subband_idx"), 1u);
+    knobs = etdpd::Knobs{};
+    knobs.smartCharVpaErrors = 2;
+    etdpd::SetKnobs(Id(), knobs);
+    EXPECT_EQ(QueryCode(), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("vpa_err_msg[1]: VPA_DB_ERROR 1"), 1u);
 }
 
 }  // namespace

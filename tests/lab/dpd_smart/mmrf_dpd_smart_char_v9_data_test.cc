@@ -132,15 +132,7 @@ class DpdSmartCharV9DataTest : public DpdSmartCharV9Test {
     }
 
     // The handle's calibration-data INI of this text.
-    void UseIni(const std::string& text) {
-        const std::string path = folder_.File("initial.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
-        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
-    }
+    void UseIni(const std::string& text) { UseIniText(handle_, folder_, text); }
 
     DpdBwKey Key(uint32_t aggBwKhz, uint16_t blkNum, uint32_t segment) const {
         DpdBwKey key;
