@@ -592,5 +592,31 @@ TEST_F(DpdSmartCharV8DbTest, TheDatabasesFaultsFailTheQuery) {
     EXPECT_EQ(mmrf_testing::LinesWith("vpa_err_msg[1]: VPA_DB_ERROR 1"), 1u);
 }
 
+TEST_F(DpdSmartCharV8DbTest, EachFailedCallFailsTheExchanges) {
+    const auto run = [this]() -> int32_t {
+        return Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->SetDpdData(0);
+            item_->QuerySmartCharDb(0);
+        });
+    };
+    ASSERT_EQ(run(), 0) << failure_;
+    const auto calls = testing_support::JournalCalls(Id(), {});
+    for (const char* wanted : {"QUOR_MMRf_SetDpd_V8_r", "QUOR_MMRf_EnQueryDpdSmartCharDb_V8_2_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
