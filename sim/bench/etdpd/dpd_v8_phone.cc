@@ -141,6 +141,10 @@ void DescribeToThePhone(int handle, const DpdV8Truth& truth) {
                         lib::MmrfDpdV8CalDataInfo{0, truth.setBitmap, truth.setInfo});
         dynamic::Append(&lists[lib::kDynamicQueryDpdV8CalDataInfo],
                         lib::MmrfDpdV8CalDataInfo{1, truth.getBitmap, truth.getInfo});
+        if (truth.scSetInfo != 0) {
+            dynamic::Append(&lists[lib::kDynamicQueryDpdV8CalDataInfo],
+                            lib::MmrfDpdV8CalDataInfo{4, truth.scSetBitmap, truth.scSetInfo});
+        }
     }
     dynamic::SetProfile(handle, profile);
 }
@@ -244,7 +248,8 @@ bool TakeDpdV8(int handle, const MmrfDpdV8CmdReq& request, const MmrfDpdV8Payloa
             PutDpdStatus(truth.knobs.setStatus, confirm->statusMsg);
             return;
         }
-        if (request.info != truth.setInfo) {
+        if (request.info != truth.setInfo &&
+            (truth.scSetInfo == 0 || request.info != truth.scSetInfo)) {
             PutDpdStatus("INFO_ERROR", confirm->statusMsg);
             return;
         }

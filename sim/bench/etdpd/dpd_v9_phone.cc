@@ -33,8 +33,9 @@ constexpr std::uint32_t kPaGainResultPart = 6;
 constexpr std::uint32_t kCheq30Part = 8;
 constexpr std::uint32_t kCompTuningPart = 9;
 constexpr std::uint32_t kFactorySetEntry = 0;
-constexpr unsigned kSetEntries[] = {0, 2, 6, 8};
-constexpr unsigned kGetEntries[] = {1, 3, 7, 9};
+// Entries 4 and 5 are the smart characterisation's set and get.
+constexpr unsigned kSetEntries[] = {0, 2, 4, 6, 8};
+constexpr unsigned kGetEntries[] = {1, 3, 5, 7, 9};
 // The capability words: LTE bytes 124 (DPD generation), 264 (special functions), 320
 // (pattern request); multi-mode RF bytes 308 (pattern version) and 408 (tuning sections).
 constexpr std::size_t kLteDpdItem = 14;

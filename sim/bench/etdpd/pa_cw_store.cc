@@ -73,8 +73,10 @@ int ReadPaCodeWords(int handle, const QUORCalibrationLibrary::PaCwGetReq& reques
             // The PA has a register row per ET LUT; the other levels hold nothing.
             for (int l = 0; l < kLuts; ++l) {
                 const PaWords words = PaWordsAt(truth, phone.held[place.route], place.subBand, l);
+                // A position without an address is no register: it answers (0, 0).
                 for (int k = 0; k < kPaRegisters; ++k) {
-                    entries[i].pairs[l][k] = {truth.paRegisterAddr[l][k], words[k]};
+                    const std::uint16_t address = truth.paRegisterAddr[l][k];
+                    entries[i].pairs[l][k] = {address, address != 0 ? words[k] : std::uint16_t{0}};
                 }
             }
             for (std::size_t l = kLuts; l < kPaCwLevels; ++l) {

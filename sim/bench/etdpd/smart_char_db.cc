@@ -157,5 +157,55 @@ void AnswerSmartCharDbV9(int handle, const q::SmartCharDbV9Req& request,
     });
 }
 
+void AnswerDpdSmartCharDbV8(int handle, const q::DpdScDbV8Req& request,
+                            const q::SmartCharDbV9Blank* blanks,
+                            const q::DpdScBlankInputLegacy* legacy, q::DpdScDbV8Cnf* confirm,
+                            q::DpdScDbV8Result* result) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const Knobs& knobs = phone.knobs;
+        confirm->paErrCnt = FillErrors(knobs.smartCharPaErrors, "PA", result->paErrMsg);
+        confirm->vpaErrCnt = FillErrors(knobs.smartCharVpaErrors, "VPA", result->vpaErrMsg);
+        for (int b = 0; b < request.blankQueryNum; ++b) {
+            const bool older = blanks == nullptr;
+            const std::uint16_t band = older ? legacy[b].band : blanks[b].band;
+            const std::uint16_t cid = older ? legacy[b].compRoute : blanks[b].compRoute;
+            const std::uint32_t khz = older ? legacy[b].ulFreqKhz : blanks[b].ulFreqKhz;
+            const std::int16_t prf = older ? legacy[b].prf : blanks[b].prf;
+            Placement at = PlaceBlank(phone.truth, request.ratSel, cid, khz, prf / 32.0);
+            at.carried = at.carried && at.route->band == band;
+            const bool valid = at.carried && b != knobs.smartCharInvalidBlank;
+            q::DpdScGroupInfoV8 g{};
+            g.paBiasCandidateNum = static_cast<std::uint16_t>(kBiasCandidates);
+            // The NSFT check power: the blank's power less its MPR; 0 when the power runs APT.
+            g.checkPower = static_cast<std::int16_t>(
+                at.carried && b != knobs.smartCharAptBlank ? prf - (older ? 0 : blanks[b].mpr) : 0);
+            g.lutIdx = static_cast<std::uint8_t>(knobs.smartCharBadIndex == 1 ? 6 : at.lut);
+            g.vpaSubbandIdx =
+                static_cast<std::uint8_t>(knobs.smartCharBadIndex == 2 ? 8 : at.subBand);
+            g.vpaBlkIdx = static_cast<std::uint8_t>(knobs.smartCharBadIndex == 3 ? 4 : 0);
+            g.paBiasValid = valid && request.paQuery != 0 ? 1 : 0;
+            g.vpaValid = valid && request.vpaQuery != 0 ? 1 : 0;
+            g.paBiasGroupIdx = g.vpaGroupIdx = at.Grouped();
+            g.paBiasSubGroupIdx = g.vpaSubGroupIdx = static_cast<std::uint32_t>(at.lut);
+            if (!older) {
+                result->groups[b] = g;
+                continue;
+            }
+            q::DpdScGroupInfoLegacy& l = result->legacyGroups[b];
+            l = q::DpdScGroupInfoLegacy{};
+            l.paBiasCandidateNum = g.paBiasCandidateNum;
+            l.lutIdx = g.lutIdx;
+            l.vpaSubbandIdx = g.vpaSubbandIdx;
+            l.vpaBlkIdx = g.vpaBlkIdx;
+            l.paBiasValid = g.paBiasValid;
+            l.paBiasGroupIdx = g.paBiasGroupIdx;
+            l.paBiasSubGroupIdx = g.paBiasSubGroupIdx;
+            l.vpaValid = g.vpaValid;
+            l.vpaGroupIdx = g.vpaGroupIdx;
+            l.vpaSubGroupIdx = g.vpaSubGroupIdx;
+        }
+    });
+}
+
 }  // namespace etdpd
 }  // namespace quorsim

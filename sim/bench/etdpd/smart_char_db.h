@@ -19,5 +19,13 @@ void AnswerSmartCharDbV9(int handle, const QUORCalibrationLibrary::SmartCharDbV9
                          QUORCalibrationLibrary::SmartCharDbV9Cnf* confirm,
                          QUORCalibrationLibrary::SmartCharDbV9Result* result);
 
+// The eighth generation's DPD form (EnQueryDpdSmartCharDb_V8_2 with `blanks`, the older
+// EnQueryDpdSmartCharDb with `legacy`), from the same rule.
+void AnswerDpdSmartCharDbV8(int handle, const QUORCalibrationLibrary::DpdScDbV8Req& request,
+                            const QUORCalibrationLibrary::SmartCharDbV9Blank* blanks,
+                            const QUORCalibrationLibrary::DpdScBlankInputLegacy* legacy,
+                            QUORCalibrationLibrary::DpdScDbV8Cnf* confirm,
+                            QUORCalibrationLibrary::DpdScDbV8Result* result);
+
 }  // namespace etdpd
 }  // namespace quorsim

@@ -16,7 +16,7 @@
 // other part of the header's bitmap whose pair has records must hold one per block (the
 // blocks of each bandwidth in turn), inside the data area. A bandwidth must be a valid one of
 // a route of the RAT with the truth's block count (its reserved field 0), and the info byte the
-// type-0 one. The phone then holds the parts of each bandwidth (holding it again drops its results)
+// type-0 one or, when the phone announces it, the smart characterisation's type-4 one. The phone then holds the parts of each bandwidth (holding it again drops its results)
 // and answers "OK"; else "BW_MISSING", "PART_COUNT_ERROR" or "INFO_ERROR" and holds nothing.
 //
 // Start: every entry must name a held bandwidth with its block count, else "BW_NOT_SET" with
@@ -79,6 +79,10 @@ struct DpdV8Truth {
     std::uint32_t getBitmap = 0x1F;  // every part
     std::uint8_t setInfo = 0x21;
     std::uint8_t getInfo = 0x42;
+    // The smart characterisation's set record (type 4); announced only when its info is not 0.
+    // SetDpd takes its info byte as well.
+    std::uint32_t scSetBitmap = 0x07;
+    std::uint8_t scSetInfo = 0;
     bool wantsPattern = true;
     DpdV8Knobs knobs;
 };

@@ -17,8 +17,9 @@
 // each data part it was given or made: its store. Record sizes per part 0-13: 12, 116, 126,
 // 1904, 1540, 200, 110, 4, 3844, 1156, 8, 200, 120, 1632 bytes.
 //
-// SetDpd: the info byte must be that of a set entry (0, 2, 6 or 8) and the bitmap that
-// entry's, else "INFO_ERROR"; part 0 holds the num_of_bw bandwidth infos, each a valid
+// SetDpd: the info byte must be that of a set entry (0, 2, 4, 6 or 8; 4 is the smart
+// characterisation's) and the bitmap that entry's, else "INFO_ERROR"; part 0 holds the
+// num_of_bw bandwidth infos, each a valid
 // bandwidth of a route of the RAT with the truth's block count, else "BW_MISSING"; every other
 // part of the bitmap holds one record per block of the bandwidths in turn, and no part outside
 // it has records, else "PART_COUNT_ERROR". The store then takes every sent part of each
@@ -43,10 +44,11 @@
 //     for k = 0-4; done byte 1152 = 1.
 // Every other byte of these records is 0.
 //
-// GetDpd: the info byte must be that of a get entry (1, 3, 7 or 9) and the bitmap that
-// entry's, else "INFO_ERROR"; every listed bandwidth's store must hold every part of the
-// bitmap, else "NOT_CALIBRATED" (nothing answered). The parts are laid out from the last one,
-// each part's records of all bandwidths in turn from its pair's offset; the confirm's bitmap
+// GetDpd: the info byte must be that of a get entry (1, 3, 5, 7 or 9; 5 is the smart
+// characterisation's) and the bitmap that entry's, else "INFO_ERROR"; every listed
+// bandwidth's store must hold every part of the bitmap, else "NOT_CALIBRATED" (nothing
+// answered). The parts are laid out from the last one, each part's records of all bandwidths
+// in turn from its pair's offset; the confirm's bitmap
 // is the request's, num_of_bw the list's count; a list whose records pass the data area is an
 // invalid argument.
 //

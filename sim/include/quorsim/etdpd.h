@@ -233,7 +233,8 @@ std::optional<std::uint32_t> HeldBiasCodeWord(int handle, EtRat rat, std::uint16
 // (a level without them answers address and data 0). A read answers per blank the registers
 // with the words they hold at (s, L): those a write set there, else on an ET LUT the route's
 // code word followed by the tail words of the candidate it is, on a level above the LUTs its
-// upperLevelWords. A write takes each slot whose
+// upperLevelWords; a register position whose address is 0 answers (0, 0). A write takes each
+// slot whose
 // update flag is set: its data goes to the register of its address on that level. The PA at
 // (s, L) then runs the bias candidate whose five words ({codeWord, tailWords}) the registers
 // hold, none when they are no candidate's (I0 = defaultI0mA, no relief), until a route-wide

@@ -15,9 +15,17 @@
 #include <vector>
 
 #include "lab/apt_smart/apt_smart_rules.h"
+#include "lab/dpd_smart/dpd_smart_data_rules.h"
 #include "platform/quor_core_mmrf_dpd_v8_records.h"
 
 namespace QUORCalibrationLibrary {
+
+// Which stages the operator asked for on the item's RAT ("PA Bias Search", "VPA Search").
+struct DpdSearchFlags {
+    bool paBiasSearch = false;
+    bool vpaSearch = false;
+};
+
 namespace dpd_smart {
 
 inline constexpr size_t kLuts = 7;  // V9; V8 uses the first six
@@ -49,6 +57,7 @@ struct DpdTestBw {
     uint8_t vpaSearchMax[kLuts] = {};
     uint8_t vpaResultOffset[kLuts] = {};
     std::vector<DpdTestSlot> slots;
+    DpdPartialCmdBlocks blocks;  // the DPD data of the segment, rebuilt per setting
 };
 
 struct DpdTestRoute {
@@ -60,6 +69,17 @@ struct DpdTestRoute {
 struct DpdTestBand {
     uint16_t band = 0;
     std::vector<DpdTestRoute> routes;
+};
+
+// The power figures of one database blank: what the adjusted-power agent answered and the
+// PUSCH and check powers of the steps that share it.
+struct DpdBlankPowers {
+    double wtpoDb = 0.0;
+    double mprDb = 0.0;
+    double pcmaxOffsetDb = 0.0;
+    double adjustedTxPowerDbm = 0.0;
+    double checkPowerDbm = 0.0;
+    double puschTxPowerDbm = 0.0;
 };
 
 // One LUT of a PA-bias candidate: five address and data pairs and the VPA (dc2dc level).

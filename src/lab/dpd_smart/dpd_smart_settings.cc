@@ -1,5 +1,6 @@
 #include "lab/dpd_smart/dpd_smart_settings.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -52,6 +53,53 @@ void FailItem(const DpdItemContext& item, int32_t code, const std::string& line)
     LogError(item.handleId, "%s", line.c_str());
     item.status->SetError(code, line.c_str());
     throw *item.status;
+}
+
+void CheckDbErrorTexts(const DpdItemContext& item, int paErrCnt, int vpaErrCnt,
+                       const char (*paTexts)[70], const char (*vpaTexts)[32], int textCount) {
+    Log(item.handleId, "pa_err_cnt = %d, vpa_err_cnt = %d", paErrCnt, vpaErrCnt);
+    for (int k = 0; k < paErrCnt && k < textCount; ++k) {
+        Log(item.handleId, "pa_err_msg[%d]: %.70s", k, paTexts[k]);
+    }
+    for (int k = 0; k < vpaErrCnt && k < textCount; ++k) {
+        Log(item.handleId, "vpa_err_msg[%d]: %.32s", k, vpaTexts[k]);
+    }
+    if (paErrCnt != 0 || vpaErrCnt != 0) {
+        FailItem(item, 4005, "pa_err_cnt != 0 or vpa_err_cnt != 0");
+    }
+}
+
+std::vector<double> ReadDataList(const DpdItemContext& item, TIniFile& ini,
+                                 const std::string& section, const std::string& key,
+                                 const char* fallback, size_t limit, size_t required) {
+    const std::string text = ini.ReadString(section.c_str(), key.c_str(), fallback);
+    std::vector<double> values(std::max<size_t>(limit, 1), 0.0);
+    const int kept = ini.StringToDoubleArray(text.c_str(), values.data(), static_cast<int>(limit));
+    values.resize(static_cast<size_t>(std::max(kept, 0)));
+    if (values.size() != required) {
+        FailItem(item, 2002,
+                 Format("Number of %s is not equal to %d @ [%s]", key.c_str(),
+                        static_cast<int>(required), section.c_str()));
+    }
+    return values;
+}
+
+void ReadDataDc2dc(const DpdItemContext& item, TIniFile& ini, const std::string& section,
+                   const std::string& key, const char* fallback, uint8_t (&levels)[kSubBands]) {
+    const std::string text = ini.ReadString(section.c_str(), key.c_str(), fallback);
+    switch (ReadDc2dcLevels(text, levels)) {
+        case Dc2dcRead::kTooFew:
+            FailItem(item, 2002,
+                     Format("Number of %s is not equal to %d @ [%s]", key.c_str(),
+                            static_cast<int>(kSubBands), section.c_str()));
+        case Dc2dcRead::kBadToken:
+            FailItem(item, 2002,
+                     Format("[%s] %s value format is error (should be like 1.0V, can't be 1.0 or "
+                            "1V) or not between 0.1V ~ 5.2V",
+                            section.c_str(), key.c_str()));
+        case Dc2dcRead::kOk:
+            break;
+    }
 }
 
 std::vector<std::string> WordsOf(TIniFile& file, const std::string& text, size_t count) {

@@ -65,6 +65,21 @@ struct DpdItemContext {
 [[noreturn]] void FailItem(const DpdItemContext& item, int32_t code, const std::string& line);
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Logs the database answer's error counts and texts (each bounded by its field) and fails 4005
+// "pa_err_cnt != 0 or vpa_err_cnt != 0" when either count is not 0.
+void CheckDbErrorTexts(const DpdItemContext& item, int paErrCnt, int vpaErrCnt,
+                       const char (*paTexts)[70], const char (*vpaTexts)[32], int textCount);
+
+// The values of a list key of a DPD data section: at most `limit` kept; a count other than
+// `required` fails 2002 with "Number of %s is not equal to %d @ [%s]".
+std::vector<double> ReadDataList(const DpdItemContext& item, TIniFile& ini,
+                                 const std::string& section, const std::string& key,
+                                 const char* fallback, size_t limit, size_t required);
+// The eight supply levels of a dc2dc key of a DPD data section; fewer than eight tokens or a
+// token that is no level text "0.1V" to "5.2V" fails 2002.
+void ReadDataDc2dc(const DpdItemContext& item, TIniFile& ini, const std::string& section,
+                   const std::string& key, const char* fallback, uint8_t (&levels)[kSubBands]);
+
 // The common settings of `section`. V9 (`v9`): seven limits per list, the spur sweep time and
 // the TDD keys, a short de-sense list only warned about; V8: six limits, every short list
 // refused. The start-calibration time-out is read from `timeoutSection`.

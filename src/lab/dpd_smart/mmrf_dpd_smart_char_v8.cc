@@ -40,12 +40,14 @@ ConfigRow In(const ConfigRow& row, const std::string& section) {
 
 }  // namespace
 
-CMmrfDpdSmartCharV8::CMmrfDpdSmartCharV8(IItemHandle* owner, uint32_t handleId, uint16_t ratField)
+CMmrfDpdSmartCharV8::CMmrfDpdSmartCharV8(IItemHandle* owner, uint32_t handleId, uint16_t ratField,
+                                         DpdSearchFlags flags)
     : CMmrfEtLabCommonV7(
           owner, handleId,
           ratField == CMmrfEtDpdCommonV8::kRatLte || ratField == CMmrfEtDpdCommonV8::kRatNr
               ? ratField
               : 2),
+      m_flags(flags),
       m_ratName(ratField == CMmrfEtDpdCommonV8::kRatLte ? "LTE" : "NR"),
       m_bandPrefix(ratField == CMmrfEtDpdCommonV8::kRatLte ? "BAND" : "n"),
       m_dpdCommon(std::make_unique<CMmrfEtDpdCommonV8>(owner, handleId, ratField, true)) {

@@ -30,12 +30,15 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     static constexpr size_t kMostListEntries = 200;
 
     // `ratField` 16 (LTE) or 32 (NR); any other is refused with 3000.
-    CMmrfDpdSmartCharV8(IItemHandle* owner, uint32_t handleId, uint16_t ratField);
+    // `flags`: the operator's stages; the PA-bias one sets the database query's PA-bias flag.
+    CMmrfDpdSmartCharV8(IItemHandle* owner, uint32_t handleId, uint16_t ratField,
+                        DpdSearchFlags flags = {true, true});
     ~CMmrfDpdSmartCharV8() override;
 
     const char* GetClassName() const override { return "CMmrfDpdSmartCharV8"; }
     void ParseCalibrationConfig() override;
-    void PopulateInitialValues() override {}
+    // Builds the DPD data blocks of every segment of the test tree from the INI file.
+    void PopulateInitialValues() override;
     void WriteCalibrationData() override {}
     // The candidate search is not part of this item yet: a run would measure nothing, so it
     // fails (3000) instead of passing.
@@ -56,6 +59,26 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     void GetWantedPowerOffsets();
     void GetTxCalIdxToVerifyIdxMap();
     void SetMaxPrf();
+
+    // ---- DPD data of the bands ----
+    void PopulateIniByBandRouteBw(size_t band, size_t route, size_t bw);
+    void ConstructPartialCommandV8(const dpd_smart::DpdBwKey& key,
+                                   dpd_smart::DpdPartialCmdBlocks* blocks,
+                                   dpd_smart::DpdTestBw* bw);
+    void InitPartialCommandBlkInfo(const std::string& section, const dpd_smart::DpdBwKey& key,
+                                   dpd_smart::DpdPartialCmdBlocks* blocks);
+    std::string GetDpdSectionName(const dpd_smart::DpdBwKey& key) const;
+    void SetDpdData(size_t bandPos);
+    void ProcessSetPartialCommandV8();
+
+    // ---- smart-characterisation database ----
+    void QuerySmartCharDb(size_t bandIdx);
+    const std::vector<DpdScGroupInfoV8>& DpdScGroupInfo() const { return m_dpdScGroupInfo; }
+    const std::vector<MmrfDpdV8BwInfo>& BwInfoPdu() const { return m_bwInfoPdu; }
+    const std::vector<uint16_t>& DpdPaCandidatePdu() const { return m_dpdPaCandidatePdu; }
+    const std::vector<dpd_smart::DpdVpaCandidateV8>& DpdVpaCandidatePdu() const {
+        return m_dpdVpaCandidatePdu;
+    }
 
     // ---- helpers ----
     uint8_t LteBandwidthToIndex(double mhz) const;
@@ -91,6 +114,7 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
                         uint32_t frequency, bool uplink);
     std::set<uint16_t> ReadList(const std::string& section, const ConfigRow& row, const char* name);
 
+    DpdSearchFlags m_flags;
     const char* m_ratName;
     const char* m_bandPrefix;
     std::unique_ptr<CMmrfEtDpdCommonV8> m_dpdCommon;
@@ -102,6 +126,15 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     bool m_pauseFlag = false;
     bool m_syncFreeFlag = false;
     bool m_unitTestFlag = false;
+
+    std::vector<DpdScGroupInfoV8> m_dpdScGroupInfo;
+    std::vector<MmrfDpdV8BwInfo> m_bwInfoPdu;
+    std::vector<uint16_t> m_dpdPaCandidatePdu;
+    std::vector<dpd_smart::DpdVpaCandidateV8> m_dpdVpaCandidatePdu;
+    dpd_smart::DpdPartialCmdBlocks m_pending;
+    MmrfDpdV8CmdReq m_setReq{};
+    uint32_t m_currPduSize = 0;
+    std::unique_ptr<MmrfDpdV8Payload> m_setPdu;
 
     std::vector<MmrfDpdV8RouteInfo> m_routeTable;  // only while parsing
     std::vector<MmrfDpdV8CalDataInfo> m_calDataInfo;

@@ -7,8 +7,11 @@
 // This part holds the configuration: the phone's DPD routes, smart-characterisation command
 // records and verify indexes, the general settings of both stages, and per setting the test
 // tree of a CID, its maximum Prf, the RF KPI settings, the tuning data, the test cases, the
-// PA-bias candidates and the VPA search bounds of each segment. The search run is not built
-// here: StartCalibration refuses.
+// PA-bias candidates and the VPA search bounds of each segment. Its phone exchanges are the
+// DPD data of the band (the partial command blocks of each segment, built from the calibration-
+// data INI, and their set and get series), the smart-characterisation database query of the
+// test tree's blanks and the PA-bias code words of the phone's PA blanks. The search run is not
+// built here: StartCalibration refuses.
 
 #include <cstdint>
 #include <map>
@@ -18,6 +21,7 @@
 
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
+#include "lab/dpd_smart/dpd_smart_data_rules.h"
 #include "lab/dpd_smart/dpd_smart_rules.h"
 #include "lab/dpd_smart/dpd_smart_settings.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
@@ -26,12 +30,6 @@
 #include "target/mmrf_adjusted_tx_power_agent.h"
 
 namespace QUORCalibrationLibrary {
-
-// Which stages the operator asked for on the item's RAT ("PA Bias Search", "VPA Search").
-struct DpdSearchFlags {
-    bool paBiasSearch = false;
-    bool vpaSearch = false;
-};
 
 class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
   public:
@@ -74,7 +72,52 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void InitVpaSearchInfo(const std::string& setting, uint8_t* vpaSearchMin, uint8_t* vpaSearchMax,
                            uint8_t* vpaResultOffset);
 
+    // ---- DPD data of the band (partial command blocks and their transfer) ----
+    void SetInitDpdTuningData(const std::string& setting);
+    void PopulateValues(const std::string& setting);
+    void PopulateIniByBandRouteBw(const std::string& setting, size_t band, size_t route, size_t bw);
+    void ConstructSetPartialCommandReq(const std::string& setting, const dpd_smart::DpdBwKey& key,
+                                       dpd_smart::DpdPartialCmdBlocks* blocks);
+    void InitPartialCommandV9(const std::string& section, const dpd_smart::DpdBwKey& key,
+                              dpd_smart::DpdPartialCmdBlocks* blocks);
+    void InitPartialCommandV9r(const std::string& dpdSection, const std::string& tuningSection,
+                               const dpd_smart::DpdBwKey& key,
+                               dpd_smart::DpdPartialCmdBlocks* blocks);
+    std::string GetDPDSectionName(const dpd_smart::DpdBwKey& key);
+    void GetPurifyDpdDataSectionName(const dpd_smart::DpdBwKey& key, std::string* dpdSection,
+                                     std::string* tuningSection);
+    static void ClearPartialCmdBlocks(dpd_smart::DpdPartialCmdBlocks* blocks);
+    void SetDpdData();
+    void ProcessSetPartialCommand();
+    // The get request's header is the write-back's to prepare; the confirm stays for it.
+    MmrfDpdV8CmdReq& GetRequestHeader() { return m_getReq; }
+    void AddPendingBwKey(const dpd_smart::DpdBwKey& key);
+    void ClearPendingBlocks() { ClearPartialCmdBlocks(&m_pending); }
+    void ProcessGetDPDCommandV9();
+    const MmrfDpdV8GetCnf& GetConfirm() const { return m_getCnf; }
+    const MmrfDpdV9Payload& GetConfirmBlocks() const { return *m_getPdu; }
+
+    // ---- smart-characterisation database ----
+    void QuerySmartCharDb();
+    void FillCandidateInfo();
+
+    // ---- PA-bias code words ----
+    void GetDpdCwInfo();
+    bool SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag);
+    void InitialCwReqPeer();
+    int GetCandidateCWString(uint32_t groupIdx, uint32_t candidateIdx, uint8_t lutIdx, char* text,
+                             uint32_t textSize);
+
     // ---- what the item holds ----
+    const std::vector<SmartCharDbV9Group>& DpdScGroupInfo() const { return m_dpdScGroupInfo; }
+    const std::vector<dpd_smart::DpdBlankPowers>& BlankPowers() const { return m_blankPowers; }
+    const std::vector<MmrfDpdV8BwInfo>& BwInfoPdu() const { return m_bwInfoPdu; }
+    uint32_t PaCwInfoNum() const { return m_paCwInfoNum; }
+    const PaCwInfo& PaCwInfoAt(size_t i) const { return m_paCwInfo[i]; }
+    // The optimum candidate per LUT that the final code-word write takes (65535: none).
+    void SetOptPaBiasCandidate(size_t lut, uint32_t candidate) {
+        m_optPaBiasCandidateByLut[lut] = candidate;
+    }
     const std::map<uint16_t, std::vector<std::string>>& PaBiasTestMap() const {
         return m_dpdPaBiasTestMap;
     }
@@ -144,6 +187,32 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     uint8_t m_maxLutIdx = 0;
     uint16_t m_paControlPrf[dpd_smart::kLuts] = {};
     std::map<uint32_t, dpd_smart::DpdPaBiasSearchEntry> m_paBiasSearchMap;
+
+    // The DPD data series: the pending blocks of the next set request and its size.
+    void ReadListInto(const std::string& section, const std::string& key, const char* fallback,
+                      size_t limit, size_t required, std::vector<double>* values);
+    void ReadDc2dcInto(const std::string& section, const std::string& key, const char* fallback,
+                       size_t lut, unsigned type, bool logLine, std::vector<uint8_t>* block);
+    void PutValues(unsigned type, const char* pattern, size_t outer, size_t inner,
+                   const std::vector<double>& values, size_t first, size_t count,
+                   const std::string& section, const std::string& key, std::vector<uint8_t>* block);
+    template <typename Visit>
+    void ForEachEnabledStep(Visit&& visit);
+    dpd_smart::DpdPartialCmdBlocks m_pending;
+    MmrfDpdV8CmdReq m_setReq{};
+    uint32_t m_currPduSize = 0;
+    std::unique_ptr<MmrfDpdV9Payload> m_setPdu;
+    MmrfDpdV8CmdReq m_getReq{};
+    MmrfDpdV8GetCnf m_getCnf{};
+    std::unique_ptr<MmrfDpdV9Payload> m_getPdu;
+
+    std::vector<SmartCharDbV9Group> m_dpdScGroupInfo;
+    std::vector<dpd_smart::DpdBlankPowers> m_blankPowers;
+    std::vector<MmrfDpdV8BwInfo> m_bwInfoPdu;
+    std::unique_ptr<PaCwInfo[]> m_paCwInfo;
+    uint32_t m_paCwInfoNum = 0;
+    uint32_t m_optPaBiasCandidateByLut[dpd_smart::kLuts] = {65535, 65535, 65535, 65535,
+                                                            65535, 65535, 65535};
 };
 
 }  // namespace QUORCalibrationLibrary

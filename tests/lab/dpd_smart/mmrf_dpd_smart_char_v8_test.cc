@@ -12,6 +12,7 @@
 #include <string>
 
 #include "items/base/lte/lte_test_support.h"
+#include "lab/dpd_smart/dpd_smart_v9_fixture.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/sibling_calls.h"
@@ -99,13 +100,7 @@ class DpdSmartCharV8Test : public lte_testing::LtePhoneTest {
         quorsim::journal::Clear();
     }
     void UseIniText(const std::string& text) {
-        const std::string path = folder_.File("initial.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
-        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+        dpd_smart_testing::UseIniText(handle_, folder_, text);
     }
     CMmrfDpdSmartCharV8& Item(uint16_t rat = 16) {
         item_ = std::make_unique<CMmrfDpdSmartCharV8>(Handle(), Id(), rat);
@@ -391,6 +386,236 @@ TEST(DpdSmartRules, V8PuschAndCheckPower) {
     EXPECT_DOUBLE_EQ(top.pusch, 23.0);
     EXPECT_DOUBLE_EQ(top.check, 22.5);
     EXPECT_DOUBLE_EQ(dpd_smart::V8PuschAndCheckPower(23, 1, 0.5, true, 1).pusch, 23.0);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// The DPD section of CID 3's 20 MHz segment (four blocks) for the eighth generation.
+std::string V8DpdSection(const std::string& extra = "") {
+    const auto list = [](int count, const std::function<std::string(int)>& value) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += (i ? "," : "") + value(i);
+        }
+        return text;
+    };
+    std::string s = "[LTE BAND1 CID3 BW0 DPD]\n" + extra;
+    s += "Version = 8\nControl = 2\nCal done = 1\nPA section number = 6\nDPD mode threshold = 7\n";
+    s += "DPD CBW Index = 3\nPa control prf = 1.5,5,10,12.5,16,20\n";
+    for (int l = 0; l < 6; ++l) {
+        s += "Pa control dc2dc level Num" + std::to_string(l) + " = " +
+             list(8, [l](int j) { return "1." + std::to_string(l + j < 10 ? l + j : 9) + "V"; }) +
+             "\n";
+        s += "Tx compensation pa gain Num" + std::to_string(l) + " = " +
+             list(64, [l](int i) { return std::to_string(l - 0.25 * (i % 16) + i / 16); }) + "\n";
+    }
+    s += "Tx compensation pa gain pa 0 temperature = 0.5,-0.5,1.23,0,0,0,0,2\n";
+    s +=
+        "DPD Algorithm Parameter = " + list(32, [](int i) { return std::to_string(i - 3); }) + "\n";
+    s += "DPD Algorithm Parameter Edge0 = " +
+         list(12, [](int i) { return std::to_string(10 + i); }) + "\n";
+    s += "DPD Algorithm Parameter Edge1 = " + list(12, [](int i) { return std::to_string(-i); }) +
+         "\n";
+    s += "Pa control pa gain = 1.23,-0.5,2,3,4,5\n";
+    s += "Vpa_Search_Min = 0.8V,0.8V,0.9V,1.0V,1.2V,1.5V\n";
+    s += "Vpa_Search_Max = 1.2V,1.3V,1.4V,1.5V,2.0V,3.0V\n";
+    return s;
+}
+
+class DpdSmartCharV8DataTest : public DpdSmartCharV8Test {
+  protected:
+    void SetUp() override {
+        LtePhoneTest::SetUp();
+        SetGeneration(6);
+        Phone().mmrf.items[65] = mmrf_testing::Capable(1);
+        Lte().calibrationItems[14] = mmrf_testing::Capable(5);
+        Lte().calibrationItems[63] = 0x1C;
+        etdpd::DpdV8Truth truth = etdpd::DrawDpdV8Truth(7);
+        truth.scSetInfo = 0x24;
+        truth.scSetBitmap = 0x0F;  // the type-3 block is asked for but never built
+        etdpd::UseDpdV8Phone(Id(), truth);
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        profile.lists[0][1].clear();
+        AddVerifyRow(&profile, 12, 1, 3, 0);
+        AddVerifyRow(&profile, 13, 1, 5, 0);
+        AddVerifyRow(&profile, 14, 3, 2, 0);
+        quorsim::dynamic::SetProfile(Id(), profile);
+        UseCfg(Cfg());
+        UseIniText(V8DpdSection());
+        quorsim::journal::Clear();
+    }
+};
+
+TEST_F(DpdSmartCharV8DataTest, TheSegmentsBlocksReachThePhoneOnce) {
+    ASSERT_EQ(ParseCode(), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->PopulateInitialValues(); }), 0) << failure_;
+    const dpd_smart::DpdTestBw& bw = item_->TestBands()[0].routes[0].bws[0];
+    EXPECT_EQ(bw.vpaSearchMin[2], 9);
+    EXPECT_EQ(bw.vpaSearchMax[5], 30);
+    ASSERT_EQ(Code([&] { item_->SetDpdData(0); }), 0) << failure_;
+    EXPECT_EQ(Sent("QUOR_MMRf_SetDpd_V8_r"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("num_of_bw = 1, currPduSize = " +
+                                      std::to_string(12 + 4 * (124 + 204 + 3192))),
+              1u);
+    const std::optional<etdpd::DpdV8Parts> held =
+        etdpd::HeldDpdV8(Id(), etdpd::EtRat::kLte, 1, 3, 20000);
+    ASSERT_TRUE(held.has_value());
+    ASSERT_EQ(held->control.size(), 4u);
+    ASSERT_EQ(held->paGain.size(), 4u);
+    EXPECT_TRUE(held->lut.empty());
+    const MmrfDpdV8Control& c = held->control[2];
+    EXPECT_EQ(c.version, 8u);
+    EXPECT_EQ(c.control, 2u);
+    EXPECT_EQ(c.compRoute, 3);
+    EXPECT_EQ(c.calDone, 1);
+    EXPECT_EQ(c.paSectionNumber, 6);
+    EXPECT_EQ(c.dpdCbwIndex, 3);
+    EXPECT_EQ(c.dpdModeThreshold, 7);
+    EXPECT_EQ(c.paControlPrf[3], 400);  // 12.5 dB in 1/32 dB
+    EXPECT_EQ(c.dc2dcLevel[4][1], 15);  // "1.5V"
+    EXPECT_EQ(c.txCompPa0Temperature[2], 39);
+    EXPECT_EQ(c.algorithmParameter[0], 16 - 3);  // block 2 takes values 16 to 23
+    EXPECT_EQ(c.algorithmParameterEdge[1][0], 10 + 7);
+    EXPECT_EQ(c.algorithmParameterEdge[2][1], -8);
+    const MmrfDpdV8PaGain& g = held->paGain[1];
+    EXPECT_EQ(static_cast<int16_t>(g.paGain[1]), -16);
+    // Value 16 + 5 of LUT 4: 4 - 0.25 x 5 + 1 dB in 1/32 dB.
+    EXPECT_EQ(g.txComp[5][4], static_cast<int16_t>((4 - 1.25 + 1) * 32));
+}
+
+TEST_F(DpdSmartCharV8DataTest, RefusedSectionsAndConfirms) {
+    UseIniText("[LTE BAND1 CID3 BW1 DPD]\nVersion = 1\n");
+    ASSERT_EQ(ParseCode(), 0) << failure_;
+    EXPECT_EQ(Code([&] { item_->PopulateInitialValues(); }), 2002);
+    EXPECT_EQ(mmrf_testing::LinesWith("DPD section: LTE BAND1 CID3 BW0 DPD doesn't exist"), 1u);
+    // The first of two equal keys holds: five PRF values are too few.
+    UseIniText(V8DpdSection("Pa control prf = 1,2,3,4,5\n"));
+    EXPECT_EQ(Code([&] { item_->PopulateInitialValues(); }), 2002);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "Number of Pa control prf is not equal to 6 @ [LTE BAND1 CID3 BW0 DPD]"),
+              1u);
+    UseIniText(V8DpdSection());
+    ASSERT_EQ(Code([&] { item_->PopulateInitialValues(); }), 0) << failure_;
+    etdpd::DpdV8Knobs knobs;
+    knobs.setStatus = "Ok";
+    etdpd::SetDpdV8Knobs(Id(), knobs);
+    EXPECT_EQ(Code([&] { item_->SetDpdData(0); }), 4001);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpd_V8_r with error. status_msg: Ok"), 1u);
+    EXPECT_FALSE(etdpd::HeldDpdV8(Id(), etdpd::EtRat::kLte, 1, 3, 20000).has_value());
+}
+
+// The database of the eighth generation: the ET room's LTE band 1 PA serves CID 3 (LUT 0 from
+// 20 dBm up, else LUT 1; six bias candidates).
+class DpdSmartCharV8DbTest : public DpdSmartCharV8DataTest {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV8DataTest::SetUp();
+        etdpd::PhoneTruth truth = etdpd::Truth(Id());
+        for (etdpd::RouteTruth& route : truth.routes) {
+            if (route.rat == etdpd::EtRat::kLte && route.band == 1) {
+                route.compRoute = 3;
+            }
+        }
+        etdpd::SetTruth(Id(), truth);
+    }
+    int32_t QueryCode() {
+        return Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->QuerySmartCharDb(0);
+        });
+    }
+};
+
+TEST_F(DpdSmartCharV8DbTest, BothQueryFormsGroupTheBlanksAndListTheCandidates) {
+    for (const bool adjusted : {true, false}) {
+        SCOPED_TRACE(adjusted);
+        Lte().calibrationItems[63] = adjusted ? 0x1C : 0x14;
+        quorsim::journal::Clear();
+        ASSERT_EQ(QueryCode(), 0) << failure_;
+        EXPECT_EQ(Sent("QUOR_MMRf_EnQueryDpdSmartCharDb_V8_2_r"), adjusted ? 1u : 0u);
+        EXPECT_EQ(Sent("QUOR_MMRf_EnQueryDpdSmartCharDb_r"), adjusted ? 0u : 1u);
+        // Case 1: max (23 dBm, 12 RBs), 10 dBm and max at 100 RBs: three blanks.
+        const auto& groups = item_->DpdScGroupInfo();
+        ASSERT_EQ(groups.size(), 3u);
+        const uint8_t luts[3] = {0, 1, 0};
+        for (size_t b = 0; b < 3; ++b) {
+            EXPECT_EQ(groups[b].lutIdx, luts[b]) << b;
+            EXPECT_EQ(groups[b].paBiasCandidateNum, etdpd::kBiasCandidates);
+            EXPECT_EQ(groups[b].paBiasValid, 1);
+            EXPECT_EQ(groups[b].vpaGroupIdx & 0xFF, luts[b]);
+            EXPECT_EQ(groups[b].checkPower != 0, adjusted) << b;
+        }
+        const dpd_smart::DpdTestBw& bw = item_->TestBands()[0].routes[0].bws[0];
+        EXPECT_EQ(bw.maxCandidates, etdpd::kBiasCandidates);
+        ASSERT_GE(bw.slots[0].blankIdx.size(), 3u);
+        EXPECT_EQ(
+            std::vector<uint16_t>(bw.slots[0].blankIdx.begin(), bw.slots[0].blankIdx.begin() + 3),
+            (std::vector<uint16_t>{0, 1, 2}));
+        // One key, four zeros and four copies of the first block's dc2dc table ("1.(l+j)V").
+        ASSERT_EQ(item_->BwInfoPdu().size(), 1u);
+        EXPECT_EQ(item_->BwInfoPdu()[0].blkNum, 4);
+        EXPECT_EQ(item_->DpdPaCandidatePdu(), (std::vector<uint16_t>(4, 0)));
+        ASSERT_EQ(item_->DpdVpaCandidatePdu().size(), 4u);
+        for (const dpd_smart::DpdVpaCandidateV8& vpa : item_->DpdVpaCandidatePdu()) {
+            for (int j = 0; j < 8; ++j) {
+                for (int l = 0; l < 6; ++l) {
+                    EXPECT_EQ(vpa.dc2dc[j][l], 10 + (l + j < 10 ? l + j : 9));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DpdSmartCharV8DbTest, TheDatabasesFaultsFailTheQuery) {
+    etdpd::Knobs knobs;
+    knobs.smartCharInvalidBlank = 1;
+    knobs.smartCharAptBlank = 1;
+    etdpd::SetKnobs(Id(), knobs);
+    EXPECT_EQ(QueryCode(), 4005);
+    // The failing blank's group line is written before the error.
+    EXPECT_EQ(mmrf_testing::LinesWith("  1,   3,  20000, 1950000,  15,  12, 10.0,  1, "), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("@blank(1) => the prf(10.0) will be in APT mode"), 1u);
+    knobs = etdpd::Knobs{};
+    knobs.smartCharBadIndex = 1;
+    etdpd::SetKnobs(Id(), knobs);
+    EXPECT_EQ(QueryCode(), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("@blank(0) => lut_idx(6) or vpa_subband_idx"), 1u);
+    knobs = etdpd::Knobs{};
+    knobs.smartCharVpaErrors = 2;
+    etdpd::SetKnobs(Id(), knobs);
+    EXPECT_EQ(QueryCode(), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("vpa_err_msg[1]: VPA_DB_ERROR 1"), 1u);
+}
+
+TEST_F(DpdSmartCharV8DbTest, EachFailedCallFailsTheExchanges) {
+    const auto run = [this]() -> int32_t {
+        return Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->SetDpdData(0);
+            item_->QuerySmartCharDb(0);
+        });
+    };
+    ASSERT_EQ(run(), 0) << failure_;
+    const auto calls = testing_support::JournalCalls(Id(), {});
+    for (const char* wanted : {"QUOR_MMRf_SetDpd_V8_r", "QUOR_MMRf_EnQueryDpdSmartCharDb_V8_2_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace

@@ -1,0 +1,223 @@
+#pragma once
+// The DPD smart characterisation V9 on the bench: the ET/DPD room's ninth-generation DPD phone
+// (LTE, DPD parameter 6) with band 1 on CID 3 (a 20 MHz segment of one block that runs DPD and
+// a 40 MHz segment of two that does not) and band 3 on CID 5 (20 MHz); its smart-
+// characterisation set and get records carry the parts 0x1F. The verify rows give CID 3 verify
+// index 12, CID 5 index 14 and a flagged CID 7 index 99; the phone's maximum Prf of verify
+// index 12 at 20 MHz is 24 dBm.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
+#include "lab/smart/smart_char_test_support.h"
+#include "quorsim/dpd_v9.h"
+#include "quorsim/mmrf_power.h"
+
+namespace QUORCalibrationLibrary {
+namespace dpd_smart_testing {
+
+namespace etdpd = quorsim::etdpd;
+using smart_char_testing::SmartCharPhoneTest;
+
+// Gives the handle a calibration-data INI file of this text.
+inline void UseIniText(QUORCalibrationLibrary_HANDLE* handle,
+                       testing_support::TemporaryFolder& folder, const std::string& text) {
+    const std::string path = folder.File("initial.ini");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    ASSERT_EQ(handle->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+}
+
+constexpr uint16_t kMaxPrfQ5 = 768;  // 24 dBm, the phone's maximum of verify index 12 at 20 MHz
+constexpr const char* kPrfText = "1.5,5.03,10,12.7,15.99,20,23.4";
+constexpr double kPrf[7] = {1.5, 5.03, 10, 12.7, 15.99, 20, 23.4};
+
+inline std::string Numbers(int count, const char* value) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i ? "," : "") + std::string(value);
+    }
+    return text;
+}
+
+inline std::string CommonSection(const std::string& setting, const std::string& extra = "") {
+    // The extra lines come first: the first of two equal keys holds.
+    std::string s = "[LTE DPD Lab Tool RF KPI Meas NSFT Common Settings_" + setting + "]\n" + extra;
+    s += "Retry_Count = 2\nTest_Average_Count = 3\nStart Cal Timeout = 40\n";
+    s += "Spur_Test_FL_Scale = 0,1\nSpur_Test_FR_Scale = 0,1\n";
+    for (const char* cbw : {"1M4", "3M", "5M", "10M", "15M", "20M"}) {
+        s += std::string("Spur_Test_CBW_") + cbw + "_FL_offset = -10,-5\n";
+        s += std::string("Spur_Test_CBW_") + cbw + "_FR_offset = 5,10\n";
+    }
+    for (const char* key : {"Power Tolerance(dB)", "EUTRA Spec(dBc)", "UTRA1 Spec(dBc)",
+                            "UTRA2 Spec(dBc)", "SEM1 Margin Spec(dB)", "SEM2 Margin Spec(dB)",
+                            "SEM3 Margin Spec(dB)", "SEM4 Margin Spec(dB)", "Spur Spec(dBm)"}) {
+        s += std::string(key) + " = " + Numbers(7, "1") + "\n";
+    }
+    s += "EVM Spec(%) = " + Numbers(7, "3.5") + "\n";
+    s += "Current Spec(mA) = 500,510,520,530,540,550,560\n";
+    return s;
+}
+
+inline std::string TestCase(int n, const std::string& setting, const char* band, const char* ulBw,
+                            const char* ul100Khz, const char* current = "1,1") {
+    std::string s =
+        "[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_" + std::to_string(n) + "_" + setting + "]\n";
+    s += std::string("BAND Indicator = ") + band + "\nDownlink Bandwidth(MHz) = " + ulBw + "\n";
+    s += std::string("Uplink Bandwidth(MHz) = ") + ulBw + "\n";
+    s += std::string("Uplink Frequency(100KHz) = ") + ul100Khz + "\n";
+    s += "Uplink Power(dBm) = max,10\nRB Length = 12,12\nRB offset = 0,0\nMCS Mode = 16\n";
+    s += std::string("Tx Power Test Bit Map = 1,1\nCurrent Test Bit Map = ") + current + "\n";
+    return s;
+}
+
+// Candidates 1 to 3 on every LUT; LUT 0's VPA of candidate 1 is 1.2 V, candidate 2 says
+// "0.9V" and candidate 3 says nothing; LUT 1 of candidate 3 is 1.5 V.
+inline std::string CandidateLine(int lut, int c) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "PA_Bias_Search_Range_Lut%d_%d = 0x%X,0x%X,0x%X,0x%X,0,0,0,0,0,0\n", lut, c,
+                  0x10 + lut, 0x30 + c, 0x11 + lut, 0x40 + c);
+    return text;
+}
+
+inline std::string TuningSection(const std::string& setting, const std::string& extra = "") {
+    std::string s = "[LTE DPD Lab Tool tuning data_" + setting + "]\n" + extra;
+    const auto has = [&](const char* key) { return extra.find(key) != std::string::npos; };
+    if (!has("PA section number")) {
+        s += "PA section number = 7\n";
+    }
+    if (!has("Pa control prf")) {
+        s += std::string("Pa control prf = ") + kPrfText + "\n";
+    }
+    if (!has("PA_Bias_Search_Range_Lut")) {
+        for (int c = 1; c <= 3; ++c) {
+            for (int lut = 0; lut < 7; ++lut) {
+                s += CandidateLine(lut, c);
+            }
+        }
+    }
+    if (!has("PA_Bias_Search_Range_Vpa")) {
+        s += "PA_Bias_Search_Range_Vpa_Lut0_1 = 1.2V\nPA_Bias_Search_Range_Vpa_Lut0_2 = 0.9V\n";
+        s += "PA_Bias_Search_Range_Vpa_Lut1_3 = 1.5V\n";
+    }
+    if (!has("Vpa_Search_Min")) {
+        s += "Vpa_Search_Min = 0.6V,0.7V,1.2V,1.6V,1.9V,2.1V,3.0V\n";
+    }
+    if (!has("Vpa_Search_Max")) {
+        s += "Vpa_Search_Max = 1.0V,1.2V,1.6V,1.9V,2.1V,3.0V,4.2V\n";
+    }
+    if (!has("Vpa_Result_Offset")) {
+        s += "Vpa_Result_Offset = 0.1V,0.0v,0.2V,0.0V,0.0V,0.0V,0.3V\n";
+    }
+    return s;
+}
+
+inline std::string Cfg(const std::string& tuningExtra = "", const std::string& more = "",
+                       const std::string& commonExtra = "") {
+    std::string s = "[LTE DPD Lab Tool General Settings PA Bias Search]\nCID3_1 = SetA\n";
+    s += "CID7_1 = SetF\nPause = 1\n";
+    s += "[LTE DPD Lab Tool General Settings Vpa Search]\nCID3_1 = SetA\nCID3_0 = SetZ\n";
+    s += "CID5_0 = SetY\nSyncFree = 1\n";
+    s += CommonSection("SetA", commonExtra);
+    s += TestCase(1, "SetA", "BAND1", "10", "19500") + TestCase(2, "SetA", "BAND1", "20", "19700");
+    s += TestCase(3, "SetA", "BAND41", "10", "25000");
+    s += TuningSection("SetA", tuningExtra);
+    return s + more;
+}
+
+class DpdSmartCharV9Test : public SmartCharPhoneTest {
+  protected:
+    void SetUp() override {
+        SmartCharPhoneTest::SetUp();
+        Lte().calibrationItems[14] = mmrf_testing::Capable(6);  // the DPD parameter (V9)
+        Lte().calibrationItems[63] = 0x10;                      // the phone asks for the pattern
+        Phone().mmrf.items[45] = 1;                             // maximum Prf per route
+
+        etdpd::DpdV9Truth truth;
+        truth.routes = {etdpd::DpdV8Route{
+                            etdpd::EtRat::kLte, 1, 3, {{1, 20000, true}, {2, 40000, false}}, {0.0}},
+                        etdpd::DpdV8Route{etdpd::EtRat::kLte, 3, 5, {{1, 20000, true}}, {0.0}}};
+        truth.bitmaps[4] = setBitmap_;
+        truth.bitmaps[5] = 0x1F;
+        truth.wantsPattern = false;
+        quorsim::dynamic::DynamicProfile kept = quorsim::dynamic::Profile(Id());
+        etdpd::UseDpdV9Phone(Id(), truth);
+        quorsim::dynamic::DynamicProfile dpd = quorsim::dynamic::Profile(Id());
+        for (uint32_t list : {11u, 13u}) {
+            kept.lists[0][list] = dpd.lists[0][list];
+        }
+        kept.lists[0][1].clear();
+        AddVerifyRow(&kept, 12, 1, 3, 0, 1920000, 1980000);
+        AddVerifyRow(&kept, 14, 3, 5, 0, 1710000, 1785000);
+        AddVerifyRow(&kept, 99, 1, 7, 1, 1920000, 1980000);
+        MMTST_TX_INFO_V9_T maxPower{};
+        maxPower.band = 1;
+        maxPower.verifyIndex = 12;
+        maxPower.count = 2;
+        maxPower.bandwidthKhz[0] = 20000;
+        maxPower.maxPower[0] = kMaxPrfQ5;
+        maxPower.bandwidthKhz[1] = 40000;
+        maxPower.maxPower[1] = 704;
+        kept.lists[0][9].clear();
+        quorsim::dynamic::Append(&kept.lists[0][9], maxPower);
+        quorsim::dynamic::SetProfile(Id(), kept);
+        UseCfg(Cfg());
+        quorsim::journal::Clear();
+    }
+
+    static void AddVerifyRow(quorsim::dynamic::DynamicProfile* profile, uint16_t verify,
+                             uint16_t band, uint16_t cid, uint8_t kind, uint32_t start,
+                             uint32_t end) {
+        MMTST_VERIFY_IDX_INFO_V9_T row{};
+        row.verifyIndex = verify;
+        row.band = band;
+        row.cid = cid;
+        row.cidKind = kind;
+        row.startFrequency = start;
+        row.endFrequency = end;
+        row.defaultPath = 1;
+        quorsim::dynamic::Append(&profile->lists[0][1], row);
+    }
+
+    CMmrfDpdSmartCharV9& Item(DpdSearchFlags flags = {true, true}) {
+        item_ = std::make_unique<CMmrfDpdSmartCharV9>(Handle(), Id(), 16, flags);
+        return *item_;
+    }
+    int32_t Code(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const CQuorErrorStatus& e) {
+            failure_ = e.GetStatusText();
+            return e.GetCode();
+        }
+        return 0;
+    }
+    // The PA-bias pass's configuration steps of a setting on a CID.
+    CMmrfDpdSmartCharV9& Prepare(const char* setting = "SetA", uint16_t cid = 3) {
+        CMmrfDpdSmartCharV9& item = Item();
+        item.ParseCalibrationConfig();
+        item.ParseTestConfig(setting, cid, 3, item.RouteInfo());
+        item.ParsePaBiasSearchConfig(setting, item.GetMaxCandidateNum(setting));
+        item.ShowPaBiasSearchConfig();
+        return item;
+    }
+    int32_t PrepareCode(const char* setting = "SetA", uint16_t cid = 3) {
+        return Code([&] { Prepare(setting, cid); });
+    }
+
+    uint32_t setBitmap_ = 0x1F;
+    std::string failure_;
+    std::unique_ptr<CMmrfDpdSmartCharV9> item_;
+};
+
+}  // namespace dpd_smart_testing
+}  // namespace QUORCalibrationLibrary

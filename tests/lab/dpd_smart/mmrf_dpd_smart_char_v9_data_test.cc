@@ -1,0 +1,660 @@
+// The DPD smart characterisation's phone exchanges on the bench: the band's DPD data built from
+// the calibration-data INI and sent to (and read back from) the phone's DPD store, the smart-
+// characterisation database query of the test tree's blanks with the phone's adjusted-power
+// answers, and the PA-bias code words of the phone's PA blanks. Expected values come from the
+// INI and CFG texts, the phone's truth (its database rule: LUT 0 from 20 dBm up, else LUT 1;
+// its PA registers) and what the phone's stores hold, read with the phone's own commands.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lab/dpd_smart/dpd_smart_v9_fixture.h"
+#include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/dpd_v9.h"
+#include "quorsim/etdpd.h"
+#include "quorsim/mmrf_power.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace dpd_smart_testing;
+using dpd_smart::DpdBwKey;
+
+constexpr int kLutsInIni = 7;
+
+template <typename T>
+T At(const std::vector<uint8_t>& record, size_t offset) {
+    T value{};
+    std::memcpy(&value, record.data() + offset, sizeof value);
+    return value;
+}
+
+std::string List(int count, const std::function<std::string(int)>& value) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += (i ? "," : "") + value(i);
+    }
+    return text;
+}
+
+// The INI figures of a segment's DPD section (block b, value k, LUT s, coefficient c, case i).
+int Dc2dcLevel(int s, int j) {
+    return 10 + 3 * s + j;
+}
+double TxComp(int s, int b, int k) {
+    return s == 0 && b == 0 && k == 0 ? 1.23 : (s - 3) * 0.5 + k * 0.0625 - b * 0.125;
+}
+int Algorithm(int b, int k) {
+    return 100 * b + k - 50;
+}
+int Norm(int s, int b, int k) {
+    return -(10 * s + k + 100 * b);
+}
+uint32_t Coef(int s, int c, int b, int k) {
+    return 4000000000u + static_cast<uint32_t>(1000 * s + 100 * c + 10 * b + k);
+}
+constexpr double kTemperature[8] = {0.5, -0.5, 1.23, 0, 0, 0, 0, 2};
+constexpr double kPaGain[7] = {1.23, -0.5, 2, 3, 4, 5, 6};
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    return text;
+}
+
+std::string DpdSection(int segment, int blocks) {
+    std::string s = "[LTE BAND1 CID3 BW" + std::to_string(segment) + " DPD]\n";
+    s += "Version = 9\nControl = 3\nCal done = 1\n";
+    for (int l = 0; l < kLutsInIni; ++l) {
+        s += "Pa control dc2dc level Num" + std::to_string(l) + " = " +
+             List(8,
+                  [&](int j) {
+                      const int v = Dc2dcLevel(l, j);
+                      return std::to_string(v / 10) + "." + std::to_string(v % 10) + "V";
+                  }) +
+             "\n";
+        s += "Tx compensation pa gain Num" + std::to_string(l) + " = " +
+             List(16 * blocks, [&](int i) { return Number(TxComp(l, i / 16, i % 16)); }) + "\n";
+        s += "DPD Norm Num" + std::to_string(l) + " = " +
+             List(8 * blocks, [&](int i) { return std::to_string(Norm(l, i / 8, i % 8)); }) + "\n";
+        for (int c = 0; c < 8; ++c) {
+            s += "DPD Comp Num" + std::to_string(l) + " Coef" + std::to_string(c) + " = " +
+                 List(8 * blocks, [&](int i) { return std::to_string(Coef(l, c, i / 8, i % 8)); }) +
+                 "\n";
+        }
+    }
+    s += "Tx compensation pa gain pa 0 temperature = " +
+         List(8, [](int k) { return Number(kTemperature[k]); }) + "\n";
+    s += "DPD Algorithm Parameter = " +
+         List(8 * blocks, [](int i) { return std::to_string(Algorithm(i / 8, i % 8)); }) + "\n";
+    s += "Pa control pa gain = " + List(7, [](int k) { return Number(kPaGain[k]); }) + "\n";
+    s += "CHEQ Cal cbw info = 5\nCHEQ Cal control = 1\nCHEQ Cal done = 1\n";
+    for (int i = 0; i < 12; ++i) {
+        s += "CHEQ Data0 Case" + std::to_string(i) + " = " +
+             List(31, [&](int t) { return std::to_string(100 * i + t); }) + "\n";
+    }
+    s += "CHEQ Data1 = " + List(12, [](int i) { return std::to_string(1000 + i); }) + "\n";
+    s += "CHEQ Data2 = " + List(12, [](int i) { return std::to_string(-i); }) + "\n";
+    return s;
+}
+
+// A test case of the setting with its own powers, all steps measured at 12 RBs.
+std::string PowerCase(int n, const char* ulBw, const char* ul100Khz, const std::string& powers,
+                      int steps) {
+    std::string s =
+        "[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_" + std::to_string(n) + "_SetA]\n";
+    s += std::string("BAND Indicator = BAND1\nDownlink Bandwidth(MHz) = ") + ulBw + "\n";
+    s += std::string("Uplink Bandwidth(MHz) = ") + ulBw + "\n";
+    s += std::string("Uplink Frequency(100KHz) = ") + ul100Khz + "\n";
+    s += "Uplink Power(dBm) = " + powers + "\n";
+    s += "RB Length = " + List(steps, [](int) { return std::string("12"); }) + "\n";
+    s += "RB offset = " + List(steps, [](int) { return std::string("0"); }) + "\n";
+    s += "MCS Mode = 16\n";
+    s += "Tx Power Test Bit Map = " + List(steps, [](int) { return std::string("1"); }) + "\n";
+    return s;
+}
+
+class DpdSmartCharV9DataTest : public DpdSmartCharV9Test {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV9Test::SetUp();
+        UseIni(DpdSection(0, 1));
+    }
+
+    // The handle's calibration-data INI of this text.
+    void UseIni(const std::string& text) { UseIniText(handle_, folder_, text); }
+
+    DpdBwKey Key(uint32_t aggBwKhz, uint16_t blkNum, uint32_t segment) const {
+        DpdBwKey key;
+        key.band = 1;
+        key.cid = 3;
+        key.blkNum = blkNum;
+        key.aggBwKhz = aggBwKhz;
+        key.segment = segment;
+        return key;
+    }
+
+    // The get request of the smart characterisation's get record for `keys` bandwidths.
+    void PrepareGet(CMmrfDpdSmartCharV9& item, uint32_t keys) {
+        MmrfDpdV8CmdReq& header = item.GetRequestHeader();
+        header = MmrfDpdV8CmdReq{};
+        header.last = 1;
+        header.info = static_cast<uint8_t>(item.ScGetCmdInfo().info & 0xFF);
+        header.rat = 16;
+        header.partBitmap = item.ScGetCmdInfo().partBitmap;
+        header.numOfBw = keys;
+        item.ClearPendingBlocks();
+    }
+};
+
+TEST_F(DpdSmartCharV9DataTest, TheSegmentsDataReachesThePhonesStoreConverted) {
+    ASSERT_EQ(PrepareCode(), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 0) << failure_;
+    const auto exchanges = etdpd::DpdV9Exchanges(Id());
+    ASSERT_EQ(exchanges.size(), 1u);
+    EXPECT_EQ(exchanges[0].kind, 'S');
+    EXPECT_EQ(exchanges[0].last, 1u);
+    EXPECT_EQ(exchanges[0].bitmap, 0x1Fu);
+    ASSERT_EQ(exchanges[0].bandwidths.size(), 1u);
+    EXPECT_EQ(exchanges[0].bandwidths[0].bwBoundaryKhz, 20000u);
+
+    const auto store = etdpd::DpdV9Store(Id(), etdpd::EtRat::kLte, 1, 3, 20000);
+    ASSERT_TRUE(store.has_value());
+    for (unsigned type = 1; type <= 4; ++type) {
+        ASSERT_EQ(store->at(type).size(), 1u) << type;
+    }
+    const std::vector<uint8_t>& section = store->at(1)[0];
+    EXPECT_EQ(At<uint32_t>(section, 0), 9u);
+    EXPECT_EQ(At<uint32_t>(section, 4), 3u);
+    EXPECT_EQ(At<uint16_t>(section, 8), 1);
+    EXPECT_EQ(At<uint16_t>(section, 10), 3);
+    EXPECT_EQ(section[12], 1);
+    EXPECT_EQ(section[13], 7);  // "PA section number" of the CFG
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(At<int16_t>(section, 14 + 2 * k), Algorithm(0, k));
+        EXPECT_EQ(At<int16_t>(section, 100 + 2 * k),
+                  static_cast<int16_t>(std::trunc(kTemperature[k] * 32)));
+    }
+    for (int l = 0; l < kLutsInIni; ++l) {
+        EXPECT_EQ(At<uint16_t>(section, 30 + 2 * l), static_cast<uint16_t>(kPrf[l] * 32)) << l;
+        for (int j = 0; j < 8; ++j) {
+            EXPECT_EQ(section[44 + 7 * j + l], Dc2dcLevel(l, j)) << l << " " << j;
+        }
+    }
+    EXPECT_EQ(section[44], 10);  // "1.0V"
+    const std::vector<uint8_t>& gain = store->at(2)[0];
+    EXPECT_EQ(At<int16_t>(gain, 0), 39);  // 1.23 dB in 1/32 dB
+    EXPECT_EQ(At<int16_t>(gain, 2), -16);
+    for (int l = 0; l < kLutsInIni; ++l) {
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_EQ(static_cast<int8_t>(gain[14 + 7 * k + l]),
+                      static_cast<int8_t>(std::trunc(TxComp(l, 0, k) * 16)));
+        }
+    }
+    EXPECT_EQ(static_cast<int8_t>(gain[14]), 19);  // 1.23 dB in 1/16 dB
+    const std::vector<uint8_t>& coef = store->at(3)[0];
+    EXPECT_EQ(At<uint32_t>(coef, 4 * (56 * 5 + 7 * 6 + 4)), Coef(4, 6, 0, 5));
+    EXPECT_EQ(At<int16_t>(coef, 1792 + 2 * (7 * 3 + 2)), Norm(2, 0, 3));
+    const std::vector<uint8_t>& cheq = store->at(4)[0];
+    EXPECT_EQ(cheq[0], 1);
+    EXPECT_EQ(At<uint16_t>(cheq, 2), 5);
+    EXPECT_EQ(At<uint32_t>(cheq, 4 + 128 * 11 + 4 * 30), 1130u);
+    EXPECT_EQ(At<uint16_t>(cheq, 128 + 128 * 7), 1007);
+    EXPECT_EQ(At<int16_t>(cheq, 130 + 128 * 7), -7);
+
+    // The phone's get answers the stored blocks unchanged.
+    PrepareGet(*item_, 1);
+    item_->AddPendingBwKey(Key(20000, 1, 0));
+    ASSERT_EQ(Code([&] { item_->ProcessGetDPDCommandV9(); }), 0) << failure_;
+    const MmrfDpdV9Payload& answer = item_->GetConfirmBlocks();
+    for (unsigned type = 1; type <= 4; ++type) {
+        const MmrfDpdV8PartPair& pair = answer.parts[type];
+        ASSERT_EQ(pair.count, 1u) << type;
+        const std::vector<uint8_t>& held = store->at(type)[0];
+        EXPECT_EQ(std::memcmp(answer.data + pair.offset, held.data(), held.size()), 0) << type;
+    }
+}
+
+TEST_F(DpdSmartCharV9DataTest, WhatTheINIGivesWrongIsRefused) {
+    struct Case {
+        const char* name;
+        std::string ini;
+        int32_t code;
+        const char* line;
+    };
+    const std::string good = DpdSection(0, 1);
+    const auto replaced = [&](const std::string& key, const std::string& value) {
+        const size_t at = good.find("\n" + key + " = ") + 1;
+        const size_t end = good.find('\n', at);
+        return good.substr(0, at) + key + " = " + value + good.substr(end);
+    };
+    const Case cases[] = {
+        {"no section", "[LTE BAND1 CID3 BW1 DPD]\nVersion = 1\n", 2000,
+         "DPD section: LTE BAND1 CID3 BW0 DPD doesn't exist"},
+        {"a level without V",
+         replaced("Pa control dc2dc level Num2", "0.9,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V"), 2002,
+         "[LTE BAND1 CID3 BW0 DPD] Pa control dc2dc level Num2 value format is error"},
+        {"level 0.0V",
+         replaced("Pa control dc2dc level Num0", "0.0V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V"), 2002,
+         "value format is error"},
+        {"level 5.3V",
+         replaced("Pa control dc2dc level Num0", "5.3V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V"), 2002,
+         "value format is error"},
+        {"seven levels",
+         replaced("Pa control dc2dc level Num1", "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V"), 2002,
+         "Number of Pa control dc2dc level Num1 is not equal to 8 @ [LTE BAND1 CID3 BW0 DPD]"},
+        {"nine algorithm values", replaced("DPD Algorithm Parameter", "1,2,3,4,5,6,7,8,9"), 2002,
+         "Number of DPD Algorithm Parameter is not equal to 8"},
+        {"a gain that wraps",
+         replaced("Tx compensation pa gain Num0",
+                  List(16, [](int k) { return std::string(k == 4 ? "10" : "0"); })),
+         2002, "Keyword:Tx compensation pa gain Num0"},
+    };
+    for (const Case& c : cases) {
+        UseIni(c.ini);
+        ASSERT_EQ(PrepareCode(), 0) << failure_;
+        EXPECT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), c.code) << c.name;
+        EXPECT_GE(mmrf_testing::LinesWith(c.line), 1u) << c.name;
+        EXPECT_TRUE(etdpd::DpdV9Exchanges(Id()).empty()) << c.name;
+        quorsim::journal::Clear();
+    }
+    // Nine values of "Pa control pa gain" keep the seven it reads; "5.2V" is a level.
+    UseIni(replaced("Pa control pa gain", "1,2,3,4,5,6,7,8,9") + "");
+    ASSERT_EQ(PrepareCode(), 0) << failure_;
+    EXPECT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 0) << failure_;
+    UseIni(replaced("Pa control dc2dc level Num0", "5.2V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V"));
+    ASSERT_EQ(PrepareCode(), 0) << failure_;
+    EXPECT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 0) << failure_;
+    const auto store = etdpd::DpdV9Store(Id(), etdpd::EtRat::kLte, 1, 3, 20000);
+    ASSERT_TRUE(store.has_value());
+    EXPECT_EQ(store->at(1)[0][44], 52);
+}
+
+TEST_F(DpdSmartCharV9DataTest, ThePhonesRefusalsOfTheDataFail) {
+    ASSERT_EQ(PrepareCode(), 0) << failure_;
+    etdpd::DpdV9Knobs knobs;
+    knobs.setStatus = "ok";
+    etdpd::SetDpdV9Knobs(Id(), knobs);
+    EXPECT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpd_V9_r with error. status_msg: ok"), 1u);
+
+    knobs.setStatus = "OK";
+    knobs.getStatus = "NOT_READY";
+    etdpd::SetDpdV9Knobs(Id(), knobs);
+    ASSERT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 0) << failure_;
+    PrepareGet(*item_, 1);
+    item_->AddPendingBwKey(Key(20000, 1, 0));
+    EXPECT_EQ(Code([&] { item_->ProcessGetDPDCommandV9(); }), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_GetDpd_V9_r with error. status_msg: NOT_READY"),
+              1u);
+    // Without a pending key nothing is asked.
+    quorsim::journal::Clear();
+    PrepareGet(*item_, 0);
+    EXPECT_EQ(Code([&] { item_->ProcessGetDPDCommandV9(); }), 0);
+    EXPECT_EQ(etdpd::DpdV9Exchanges(Id()).size(), 3u);
+}
+
+// Five segments of four blocks each (3 to 20 MHz) on CID 3, a test case in each.
+class DpdSmartCharV9FiveSegmentsTest : public DpdSmartCharV9DataTest {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV9DataTest::SetUp();
+        etdpd::DpdV9Truth truth = etdpd::DpdV9TruthOf(Id());
+        truth.routes[0].bandwidths = {
+            {4, 3000, true}, {4, 5000, true}, {4, 10000, true}, {4, 15000, true}, {4, 20000, true}};
+        quorsim::dynamic::DynamicProfile kept = quorsim::dynamic::Profile(Id());
+        etdpd::UseDpdV9Phone(Id(), truth);
+        quorsim::dynamic::DynamicProfile dpd = quorsim::dynamic::Profile(Id());
+        kept.lists[0][11] = dpd.lists[0][11];
+        quorsim::dynamic::SetProfile(Id(), kept);
+        std::string ini;
+        for (int segment = 0; segment < 5; ++segment) {
+            ini += DpdSection(segment, 4);
+        }
+        UseIni(ini);
+        UseCfg(Cfg("", TestCase(4, "SetA", "BAND1", "3", "19500") +
+                           TestCase(5, "SetA", "BAND1", "5", "19500") +
+                           TestCase(6, "SetA", "BAND1", "15", "19500")));
+        quorsim::journal::Clear();
+    }
+};
+
+TEST_F(DpdSmartCharV9FiveSegmentsTest, FourBandwidthsFillARequestAndTheFifthFollows) {
+    ASSERT_EQ(PrepareCode(), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 0) << failure_;
+    const auto exchanges = etdpd::DpdV9Exchanges(Id());
+    ASSERT_EQ(exchanges.size(), 2u);
+    EXPECT_EQ(exchanges[0].bandwidths.size(), 4u);
+    EXPECT_EQ(exchanges[0].last, 0u);
+    EXPECT_EQ(exchanges[1].bandwidths.size(), 1u);
+    EXPECT_EQ(exchanges[1].last, 1u);
+    EXPECT_EQ(exchanges[1].bandwidths[0].bwBoundaryKhz, 20000u);
+    // 12 + 4 x (116 + 126 + 1904 + 1540) bytes per bandwidth.
+    EXPECT_EQ(mmrf_testing::LinesWith("num_of_bw = 4, currPduSize = 59024"), 1u);
+    for (uint32_t khz : {3000u, 5000u, 10000u, 15000u, 20000u}) {
+        const auto store = etdpd::DpdV9Store(Id(), etdpd::EtRat::kLte, 1, 3, khz);
+        ASSERT_TRUE(store.has_value()) << khz;
+        ASSERT_EQ(store->at(1).size(), 4u);
+        // Block 3 carries the fourth eight of "DPD Algorithm Parameter".
+        EXPECT_EQ(At<int16_t>(store->at(1)[3], 14), Algorithm(3, 0));
+        EXPECT_EQ(static_cast<int8_t>(store->at(2)[2][14 + 7 * 5 + 1]),
+                  static_cast<int8_t>(std::trunc(TxComp(1, 2, 5) * 16)));
+    }
+
+    // A phone that answers three bandwidths for four keys fails after its status.
+    etdpd::DpdV9Knobs knobs;
+    knobs.getCountOffset = -1;
+    etdpd::SetDpdV9Knobs(Id(), knobs);
+    PrepareGet(*item_, 4);
+    uint32_t segment = 0;
+    for (uint32_t khz : {3000u, 5000u, 10000u, 15000u}) {
+        item_->AddPendingBwKey(Key(khz, 4, segment++));
+    }
+    EXPECT_EQ(Code([&] { item_->ProcessGetDPDCommandV9(); }), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_GetDpd_V9_r is OK (1)"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_GetDpd_V9_r confirm of num_of_bw(3) doesn't "
+                                      "match request num_of_bw(4)"),
+              1u);
+}
+
+// The database and code words: the ET room's LTE band 1 PA serves CID 3 with the PA registers
+// 0x10, 0x11 and 0x12 on both of its LUTs; the phone answers MPR 1.0, WTPO 0.5, Pcmax offset
+// 0.5 and a final offset of 0.5 dB for verify index 12.
+class DpdSmartCharV9DbTest : public DpdSmartCharV9DataTest {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV9DataTest::SetUp();
+        Phone().mmrf.items[87] = mmrf_testing::Capable(1);  // adjusted Tx power query
+        etdpd::PhoneTruth truth = etdpd::Truth(Id());
+        for (etdpd::RouteTruth& route : truth.routes) {
+            if (route.rat == etdpd::EtRat::kLte && route.band == 1) {
+                route.compRoute = 3;
+                for (auto& lut : route.paRegisterAddr) {
+                    lut[0] = 0x10;
+                    lut[1] = 0x11;
+                    lut[2] = 0x12;
+                    lut[3] = lut[4] = 0;
+                }
+                route_ = route;
+            }
+        }
+        etdpd::SetTruth(Id(), truth);
+        quorsim::mmrf_power::PowerProfile power = quorsim::mmrf_power::Profile(Id());
+        power.offsetsByVerifyIndex[12] = {128, 256, 16, 4};
+        quorsim::mmrf_power::SetProfile(Id(), power);
+        UseCfg(DbCfg());
+        quorsim::journal::Clear();
+    }
+
+    // Two LUTs (the second the Pcmax LUT); case 4 steps of 21 and 10 dBm, the second the same
+    // blank as case 1's second step.
+    static std::string DbCfg(
+        const char* sections = "PA section number = 2\nPa control prf = 5,20\n") {
+        std::string candidates;
+        for (int c = 1; c <= 3; ++c) {
+            for (int l = 0; l < 7; ++l) {
+                candidates += "PA_Bias_Search_Range_Lut" + std::to_string(l) + "_" +
+                              std::to_string(c) + " = 0x10,0x" + std::to_string(33 + c) +
+                              ",0x11,0x22,0x12,0x44,0,0,0,0\n";
+            }
+        }
+        return Cfg(sections + candidates, PowerCase(4, "10", "19500", "21,10", 2));
+    }
+
+    uint16_t SubBandOf(uint32_t khz) const {
+        uint16_t best = 0;
+        for (uint16_t s = 0; s < etdpd::kSubBands; ++s) {
+            if (std::llabs(static_cast<long long>(route_.subBandKhz[s]) - khz) <
+                std::llabs(static_cast<long long>(route_.subBandKhz[best]) - khz)) {
+                best = s;
+            }
+        }
+        return best;
+    }
+
+    // The phone's words of its PA blank (route 3, bandwidth 0, sub-band) at a LUT.
+    std::vector<PaCwPair> PhoneWords(uint16_t subBand, int lut) {
+        PaCwGetReq request{0, 1};
+        PaCwBlank blank{3, 0, static_cast<uint8_t>(subBand), 2, 0};
+        std::vector<PaCwBlank> blanks(kPaCwGetBlanks, PaCwBlank{});
+        blanks[0] = blank;
+        std::vector<PaCwGetCnfEntry> entries(kPaCwGetBlanks);
+        PaCwGetCnfHeader header{};
+        EXPECT_EQ(platform::QUOR_MMRf_EnGetPaBiasCw_V9_r(Id(), 10000, &request, blanks.data(),
+                                                         &header, entries.data()),
+                  0);
+        return std::vector<PaCwPair>(entries[0].pairs[lut], entries[0].pairs[lut] + 5);
+    }
+
+    CMmrfDpdSmartCharV9& Queried() {
+        Prepare();
+        item_->QuerySmartCharDb();
+        return *item_;
+    }
+
+    etdpd::RouteTruth route_;
+};
+
+TEST_F(DpdSmartCharV9DbTest, TheDatabaseGroupsEveryStepAndItsPowers) {
+    ASSERT_EQ(Code([&] { Queried(); }), 0) << failure_;
+    const CMmrfDpdSmartCharV9& item = *item_;
+    const dpd_smart::DpdTestBw& bw = item.TestBands()[0].routes[0].bws[0];
+    ASSERT_EQ(bw.slots.size(), 3u);  // cases 1, 2 and 4
+    // Blanks in walk order: case 1 (max, 10 dBm), case 2 (max, 10 dBm), case 4's 21 dBm; its
+    // 10 dBm step is case 1's.
+    EXPECT_EQ(bw.slots[0].blankIdx, (std::vector<uint16_t>{0, 1}));
+    EXPECT_EQ(bw.slots[1].blankIdx, (std::vector<uint16_t>{2, 3}));
+    EXPECT_EQ(bw.slots[2].blankIdx, (std::vector<uint16_t>{4, 1}));
+    ASSERT_EQ(item.DpdScGroupInfo().size(), 5u);
+    ASSERT_EQ(quorsim::mmrf_power::AdjustedPowerRequestCounts(Id()),
+              (std::vector<unsigned int>{5}));
+    struct Expect {
+        uint16_t blank;
+        uint8_t lut;
+        uint32_t khz;
+        double pusch;
+        double check;
+    };
+    // The maximum step runs at the segment's 24 dBm: PUSCH at it, check at the adjusted 24.5.
+    const Expect expects[] = {{0, 0, 1950000, 24.0, 24.5},
+                              {1, 1, 1950000, 10.5, 10.0},
+                              {3, 1, 1970000, 10.5, 10.0},
+                              {4, 0, 1950000, 19.5, 20.0}};
+    for (const Expect& e : expects) {
+        const SmartCharDbV9Group& g = item.DpdScGroupInfo()[e.blank];
+        EXPECT_EQ(g.vpaLutIdx, e.lut) << e.blank;
+        EXPECT_EQ(g.vpaSubbandIdx, SubBandOf(e.khz)) << e.blank;
+        EXPECT_EQ(g.paBiasIdx, 3) << e.blank;
+        EXPECT_EQ(g.vpaGroupIdx, static_cast<uint32_t>(SubBandOf(e.khz)) << 16 | e.lut);
+        const dpd_smart::DpdBlankPowers& p = item.BlankPowers()[e.blank];
+        EXPECT_DOUBLE_EQ(p.mprDb, 1.0);
+        EXPECT_DOUBLE_EQ(p.wtpoDb, 0.5);
+        EXPECT_DOUBLE_EQ(p.pcmaxOffsetDb, 0.5);
+        EXPECT_NEAR(p.puschTxPowerDbm, e.pusch, 1e-9) << e.blank;
+        EXPECT_NEAR(p.checkPowerDbm, e.check, 1e-9) << e.blank;
+    }
+    // The steps carry their blank's powers.
+    const SmartCharSubCase& shared = item.TestCases()[bw.slots[2].testCaseIdx].subCases[1];
+    EXPECT_NEAR(shared.txPower, 10.5, 1e-9);
+    EXPECT_NEAR(shared.checkPower, 10.0, 1e-9);
+    EXPECT_EQ(mmrf_testing::LinesWith("==== BAND1 Blank Input blank_query_num = 5 ===="), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("==== BAND1 Group Information ===="), 1u);
+
+    item_->FillCandidateInfo();
+    ASSERT_EQ(item.BwInfoPdu().size(), 1u);
+    EXPECT_EQ(item.BwInfoPdu()[0].compRoute, 3);
+    EXPECT_EQ(item.BwInfoPdu()[0].bwBoundaryKhz, 20000u);
+    EXPECT_EQ(item.BwInfoPdu()[0].blkNum, 1);
+}
+
+TEST_F(DpdSmartCharV9DbTest, TheDatabasesFaultsFailTheQuery) {
+    struct Case {
+        const char* name;
+        etdpd::Knobs knobs;
+        const char* sections;
+        const char* line;
+    };
+    std::vector<Case> cases(4);
+    cases[0] = {"error texts",
+                {},
+                "PA section number = 2\nPa control prf = 5,20\n",
+                "pa_err_cnt != 0 or vpa_err_cnt != 0"};
+    cases[0].knobs.smartCharPaErrors = 1;
+    cases[1] = {"a LUT past the largest",
+                {},
+                "PA section number = 6\nPa control prf = 1,2,3,4,5,20\n",
+                "@blank(0) => lut_idx(6) or vpa_subband_idx"};
+    cases[1].knobs.smartCharBadIndex = 1;
+    cases[2] = {"an invalid blank",
+                {},
+                "PA section number = 2\nPa control prf = 5,20\n",
+                "@blank(2) => test case is invalid reported by target"};
+    cases[2].knobs.smartCharInvalidBlank = 2;
+    cases[3] = {"an APT blank",
+                {},
+                "PA section number = 2\nPa control prf = 5,20\n",
+                "@blank(1) => the prf(10.0) will be in APT mode"};
+    cases[3].knobs.smartCharInvalidBlank = 1;
+    cases[3].knobs.smartCharAptBlank = 1;
+    for (const Case& c : cases) {
+        UseCfg(DbCfg(c.sections));
+        etdpd::SetKnobs(Id(), c.knobs);
+        EXPECT_EQ(Code([&] { Queried(); }), 4005) << c.name;
+        EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u) << c.name;
+        quorsim::journal::Clear();
+    }
+}
+
+TEST_F(DpdSmartCharV9DbTest, A601stDistinctBlankIsRefused) {
+    std::string more;
+    for (int n = 5; n < 5 + 76; ++n) {
+        more +=
+            PowerCase(n, "10", "19500",
+                      List(8, [n](int k) { return Number(-30.0 + ((n - 5) * 8 + k) * 0.1); }), 8);
+    }
+    UseCfg(Cfg("PA section number = 2\nPa control prf = 5,20\n", more));
+    EXPECT_EQ(Code([&] { Queried(); }), 1002);
+    EXPECT_EQ(mmrf_testing::LinesWith("blank_input[] exceeds max size(600)"), 1u);
+    EXPECT_TRUE(quorsim::mmrf_power::AdjustedPowerRequestCounts(Id()).empty());
+}
+
+TEST_F(DpdSmartCharV9DbTest, ACandidatesCodeWordsReachThePhonesPaBlanks) {
+    ASSERT_EQ(Code([&] { Queried(); }), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->GetDpdCwInfo(); }), 0) << failure_;
+    const uint16_t s1950 = SubBandOf(1950000);
+    const uint16_t s1970 = SubBandOf(1970000);
+    const uint32_t blanks = s1950 == s1970 ? 1 : 2;
+    ASSERT_EQ(item_->PaCwInfoNum(), blanks);
+    EXPECT_EQ(item_->PaCwInfoAt(0).blank.subBandIdx, s1950);
+    const std::vector<PaCwPair> before = PhoneWords(s1950, 0);
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(item_->PaCwInfoAt(0).slots[0][k].address, before[k].address);
+        EXPECT_EQ(item_->PaCwInfoAt(0).slots[0][k].data, before[k].data);
+    }
+    EXPECT_EQ(before[0].address, 0x10);
+    EXPECT_EQ(before[3].address, 0);
+
+    // Candidate 2: (0x10, 0x35), (0x11, 0x22), (0x12, 0x44) and two empty pairs.
+    ASSERT_TRUE(item_->SetDpdCwInfo(2, 0));
+    const uint16_t data[3] = {0x35, 0x22, 0x44};
+    for (uint16_t subBand : {s1950, s1970}) {
+        for (int lut = 0; lut < 2; ++lut) {
+            const std::vector<PaCwPair> after = PhoneWords(subBand, lut);
+            for (size_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(after[k].address, 0x10 + k);
+                EXPECT_EQ(after[k].data, data[k]) << subBand << " " << lut << " " << k;
+            }
+        }
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(item_->PaCwInfoAt(0).slots[0][k].update, before[k].data != data[k] ? 1 : 0);
+    }
+    EXPECT_EQ(item_->PaCwInfoAt(0).slots[0][3].update, 0);
+    EXPECT_EQ(mmrf_testing::LinesWith("pa_bias_input_number: " + std::to_string(blanks) +
+                                      ", is_write_nvram: 0"),
+              1u);
+    EXPECT_FALSE(etdpd::NvramPaWords(Id(), etdpd::EtRat::kLte, 3, s1950, 0).has_value());
+    // Setting the same candidate again changes no word: no slot is flagged.
+    ASSERT_TRUE(item_->SetDpdCwInfo(2, 0));
+    EXPECT_EQ(item_->PaCwInfoAt(0).slots[0][0].update, 0);
+
+    char text[1024];
+    item_->GetCandidateCWString(0x00030001, 2, 1, text, sizeof text);
+    EXPECT_STREQ(text, "0x10,0x11,0x12,0x0,0x0,0x35,0x22,0x44,0x0,0x0,");
+    item_->GetCandidateCWString(0, 9, 1, text, sizeof text);
+    EXPECT_STREQ(text, "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,");
+}
+
+TEST_F(DpdSmartCharV9DbTest, CodeWordsThePhoneCannotTakeAreNotSent) {
+    // A candidate address the PA blank lacks.
+    std::string candidates;
+    for (int c = 1; c <= 3; ++c) {
+        for (int l = 0; l < 2; ++l) {
+            candidates += "PA_Bias_Search_Range_Lut" + std::to_string(l) + "_" + std::to_string(c) +
+                          (c == 2 ? " = 0x10,0x35,0x13,0x22,0,0,0,0,0,0\n"
+                                  : " = 0x10,0x35,0x11,0x22,0x12,0x44,0,0,0,0\n");
+        }
+    }
+    UseCfg(Cfg("PA section number = 2\nPa control prf = 5,20\n" + candidates,
+               PowerCase(4, "10", "19500", "21,10", 2)));
+    ASSERT_EQ(Code([&] { Queried(); }), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->GetDpdCwInfo(); }), 0) << failure_;
+    quorsim::journal::Clear();
+    EXPECT_FALSE(item_->SetDpdCwInfo(2, 0));
+    EXPECT_EQ(mmrf_testing::LinesWith("CW adress = 19 invalid, please check Cfg's "
+                                      "[PA_Bias_Search_Range_Lut0_2] value and retry"),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EnSetPaBiasCw_V9_r"), 0u);
+    // The phone's error report in the confirm fails the set.
+    etdpd::Knobs knobs;
+    knobs.paCwSetErrorType = 3;
+    etdpd::SetKnobs(Id(), knobs);
+    EXPECT_EQ(Code([&] { item_->SetDpdCwInfo(1, 0); }), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("Set DPD cw with error. set_bias_error_report[0]"), 1u);
+}
+
+TEST_F(DpdSmartCharV9DbTest, EachFailedCallFailsTheExchanges) {
+    const auto run = [this]() -> int32_t {
+        return Code([&] {
+            Prepare();
+            item_->SetInitDpdTuningData("SetA");
+            item_->QuerySmartCharDb();
+            item_->GetDpdCwInfo();
+            if (!item_->SetDpdCwInfo(1, 0)) {
+                throw CQuorErrorStatus(3000, "not merged");
+            }
+        });
+    };
+    ASSERT_EQ(run(), 0) << failure_;
+    auto calls =
+        testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+                                             "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    for (const char* wanted : {"QUOR_MMRf_SetDpd_V9_r", "QUOR_MMRf_EnQuerySmartCharDb_V9_r",
+                               "QUOR_MMRf_EnGetPaBiasCw_V9_r", "QUOR_MMRf_EnSetPaBiasCw_V9_r",
+                               "QUOR_MMRf_QueryAdjustedTxPowerInfo_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
