@@ -351,6 +351,53 @@ TEST_F(LteTradNsftV7RxBenchTest, WithTheRxUpdateEachPathIsSwitchedOnBeforeItsSte
 
 // Through the driver: the judged run passes on the bench; a phone whose sensitivity is above
 // the cell power loses its blocks and fails the check.
+// On a car-kit station each pass opens its path's car kit port (mask 1, then mask 2) and closes
+// it; the main levels come through the main car kit's cable. A report fetch refused in the RXD
+// pass ends the run with its port closed all the same.
+TEST_F(LteTradNsftV7RxBenchTest, ACarkitStationOpensEachPassesPortAndClosesItHoweverThePassEnds) {
+    UseCarkitStation();
+    common_ += "Disable RX Port Broadcast=1\n";
+    UseCfg(RxCfg(common_));
+    const auto portCounts = [this](const char* function) {
+        std::vector<unsigned> counts;
+        for (const quorsim::JournalEntry& e : Entries({function})) {
+            counts.push_back(FieldOf(e.fields, "count"));
+        }
+        return counts;
+    };
+    {
+        CLteTradNsftV7Class test(handle_, id_, true);
+        ASSERT_EQ(Try(test), 0) << ErrorLines();
+        EXPECT_EQ(portCounts("VANTIX_LTE_OpenRxPort_r"), (std::vector<unsigned>{1, 1}));
+        EXPECT_EQ(portCounts("VANTIX_LTE_CloseRxPort_r"), (std::vector<unsigned>{1, 1}));
+        EXPECT_TRUE(quorsim::nsft::OpenLteRxPorts(Id()).empty());
+        const LteNsftRxRouteReport& report = Report(test);
+        ASSERT_EQ(report.stepReports.size(), 2u);
+        EXPECT_EQ(report.carkits, (std::vector<uint8_t>{6, 7}));
+        for (size_t k = 0; k < 2; ++k) {
+            // Car kit 6's cable loses its 2.0 dB compensation exactly.
+            EXPECT_NEAR(report.stepReports[k].rssiMain / 128.0, kCellDbm[k], 0.1);
+        }
+    }
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_ERf_GetMixRxReport_CaMode_V5_r";
+    spec.handle = Id();
+    spec.nthCall = 1;
+    spec.times = 0;
+    quorsim::journal::Clear();
+    CLteTradNsftV7Class test(handle_, id_, true);
+    // The RXD pass's first report: after the RXM pass's polls.
+    ASSERT_EQ(Try(test), 0) << ErrorLines();
+    spec.nthCall = static_cast<unsigned>(quorsim::journal::Count(spec.function, Id()) / 2 + 1);
+    quorsim::failures::Inject(spec);
+    CLteTradNsftV7Class failing(handle_, id_, true);
+    EXPECT_EQ(Try(failing), 4011);
+    quorsim::failures::Clear();
+    EXPECT_TRUE(quorsim::nsft::OpenLteRxPorts(Id()).empty());
+    EXPECT_EQ(Entries({"VANTIX_LTE_OpenRxPort_r"}).size(),
+              Entries({"VANTIX_LTE_CloseRxPort_r"}).size());
+}
+
 TEST_F(LteTradNsftV7RxBenchTest, TheDriversRunPassesAndFailsOnAPhoneThatCannotHearTheCell) {
     common_ += "SKIP_RXD_PATH_CHECK=1\n";
     Fresh();
