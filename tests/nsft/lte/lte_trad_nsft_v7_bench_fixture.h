@@ -225,9 +225,13 @@ class LteTradNsftV7BenchTest : public target_testing::DynamicPhoneTest {
         handle_->ResetTargetInfo();
     }
     // The driver's run; the item's code when it failed (0 when it passed).
-    int32_t Run(CLteTradNsftV7Class& test) {
+    // A run's journal and log start empty.
+    static void ClearRecords() {
         quorsim::journal::Clear();
         target_testing::g_lines.clear();
+    }
+    int32_t Run(CLteTradNsftV7Class& test) {
+        ClearRecords();
         return test.Run() == 0 ? 0 : test.ICommonInterface::ErrorStatus().GetCode();
     }
     static size_t LogLinesWith(const std::string& part) {

@@ -112,8 +112,7 @@ class LteTradNsftV7RxBenchTest : public LteTradNsftV7BenchTest {
     }
     // Parse and one try (no check): the code it ended with, 0 when it ran through.
     int32_t Try(CLteTradNsftV7Class& test) {
-        quorsim::journal::Clear();
-        target_testing::g_lines.clear();
+        ClearRecords();
         try {
             test.ParseNsftConfig();
             test.StartTest();

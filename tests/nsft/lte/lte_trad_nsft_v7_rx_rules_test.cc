@@ -8,18 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "nsft/lte/lte_record_bytes.h"
 #include "nsft/lte/lte_trad_nsft_v7_rx_rules.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_trad_nsft_v7 {
 namespace {
 
-template <typename Record>
-std::vector<uint8_t> Bytes(const Record& r) {
-    std::vector<uint8_t> b(sizeof r);
-    std::memcpy(b.data(), &r, sizeof r);
-    return b;
-}
+using lte_record_bytes::Bytes;
 
 int16_t I16At(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<int16_t>(b[at] | (b[at + 1] << 8));
