@@ -173,9 +173,14 @@ class LteTradNsftV7RxOwner : public ILteRxStrategyOwner {
     // A configured power past its field would reach the phone as another level.
     [[noreturn]] void RefusePower(const LteNsftTestCase& c) {
         const std::string section = "LTE NSFT Test Case_" + std::to_string(c.testCaseIndex);
-        m_test.Raise("ExecuteDutStartSens", 1002,
-                     ErrorDetailSectionKeywordValue(section.c_str(), "Desense Sensitivity Power",
-                                                    c.rx.desenseSensitivityPower));
+        const bool desense = !v7::FixedPoint(c.rx.desenseSensitivityPower, 256.0);
+        m_test.Raise(
+            "ExecuteDutStartSens", 1002,
+            desense ? ErrorDetailSectionKeywordValue(section.c_str(), "Desense Sensitivity Power",
+                                                     c.rx.desenseSensitivityPower)
+                    : ErrorDetailSectionKeywordValue(section.c_str(),
+                                                     "SFFT RX Downlink Sensitivity Power (dBm)",
+                                                     c.rx.sensitivity[4]));
     }
 
     CLteTradNsftV7Class& m_test;

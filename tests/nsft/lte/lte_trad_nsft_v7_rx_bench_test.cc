@@ -258,6 +258,21 @@ TEST_F(LteTradNsftV7RxBenchTest, SyncFreeSnrStepsGiveEachPathsSensitivityByThePh
     }
 }
 
+// A de-sense power past its 1/256 dBm field is refused with the case's key before the phone is
+// asked anything, instead of reaching it as another level.
+TEST_F(LteTradNsftV7RxBenchTest, ASensitivityPowerPastItsFieldIsRefusedBeforeTheCommand) {
+    SetRxCarkits(6, 7);
+    SetCapability(52, quorsim::capability::Capable(1));
+    SetCapability(60, RxSfftWord(1));
+    UseCfg(RxCfg("Enable SyncFree Rx=1\nForce turn off RxUpdt=0\n",
+                 "Desense Sensitivity Power=200\n[Bypass Setting]\nBypassCarkitNumber=7\n"));
+    CLteTradNsftV7Class test(handle_, id_);
+    EXPECT_EQ(Try(test), 1002);
+    EXPECT_STREQ(test.ICommonInterface::ErrorStatus().GetDetail(),
+                 "Section:[LTE NSFT Test Case_1], Keyword:Desense Sensitivity Power, value:200");
+    EXPECT_EQ(JournalCount(kSens), 0u);
+}
+
 // Step 3: a route whose main car kit is bypassed runs the RXD pass alone (antenna 2); a route
 // whose main car kit is the "move" car kit 254 takes its diversity figures from the report's
 // main path in the RXD pass.
