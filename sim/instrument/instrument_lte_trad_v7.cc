@@ -42,6 +42,14 @@ int VANTIX_LTE_CloseRxPort_r(int handleId, RfPortList list) {
     return ChangePorts(__func__, handleId, list, false);
 }
 
+// The end of a test case's traditional Rx part: nothing on the bench changes with it.
+int VANTIX_LTE_TRAD_NSFT_StartRxTest_r(int handleId) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    return quorsim::kInstrumentOk;
+}
+
 }  // extern "C"
 
 }  // namespace sibling_exports

@@ -208,4 +208,47 @@ static_assert(sizeof(ErfTxSfftPuschV7Req) == 92 && offsetof(ErfTxSfftPuschV7Req,
                   offsetof(ErfTxSfftPuschV7Req, rxAntennas) == 30,
               "the V7 sync-free PUSCH is 92 bytes");
 
+// The V7 traditional Rx side: the Rx paths of a running mixed Rx test switched by a
+// configuration update, and the phone's sensitivity measurements without a sync (the
+// four-tone form is the list mode's 48-byte record; every form answers the 96-byte
+// four-tone confirm, its first byte the status: 0 measured, 1 failed).
+#pragma pack(push, 1)
+struct ErfTrxCfgUpdateRxCfgReq {
+    uint8_t changeBitmap;
+    uint8_t rxPath0Enable;
+    uint8_t rxPath1Enable;
+    uint8_t reserved3;
+    uint16_t route;
+};
+struct LteSensRxV7Req {
+    uint8_t band;
+    uint8_t reserved1;
+    uint16_t dlFrequency;  // 100 kHz
+    uint16_t rxRoute;
+    uint8_t antenna;  // 1 RXM, 2 RXD, 3 both
+    uint8_t reserved7;
+    int16_t desensePowerX256;
+    uint8_t sensitivityDump;
+    uint8_t bandwidth;  // bandwidth index
+    uint8_t rbOffset;
+    uint8_t rbLength;
+    uint8_t mcs;
+    uint8_t reserved15;
+};
+struct LteSensRxExV7Req {
+    LteSensRxV7Req base;
+    uint8_t reserved16;
+    uint8_t mprMode;
+    int16_t dlPowerX32;  // the sync-free Rx downlink sensitivity power
+};
+#pragma pack(pop)
+static_assert(sizeof(ErfTrxCfgUpdateRxCfgReq) == 6 && offsetof(ErfTrxCfgUpdateRxCfgReq, route) == 4,
+              "the Rx configuration update is 6 bytes");
+static_assert(sizeof(LteSensRxV7Req) == 16 && offsetof(LteSensRxV7Req, desensePowerX256) == 8 &&
+                  offsetof(LteSensRxV7Req, mcs) == 14,
+              "the sensitivity request is 16 bytes");
+static_assert(sizeof(LteSensRxExV7Req) == 20 && offsetof(LteSensRxExV7Req, mprMode) == 17 &&
+                  offsetof(LteSensRxExV7Req, dlPowerX32) == 18,
+              "the sensitivity request with the downlink power is 20 bytes");
+
 }  // namespace QUORCalibrationLibrary

@@ -260,7 +260,8 @@ void LteNsftRxSnr::StartStepRxTest(const LteRxStrategyTestCase& testCase, const 
                 "Sensitivity Test Frequency: %u(MHz), Route: %hu, TX power: %hd => SNR[0] = "
                 "%hd(dB), SNR[1] = %hd(dB),SEN[0] = %hd(dBm), SEN[1] = %hd(dBm)",
                 mhz, route, txPower, static_cast<short>(result.snrDb[0]),
-                static_cast<short>(result.snrDb[1]), r.sensitivityDbm[0], r.sensitivityDbm[1]);
+                static_cast<short>(result.snrDb[1]), static_cast<short>(r.sensitivityDbm[0]),
+                static_cast<short>(r.sensitivityDbm[1]));
             Log(m_handleId, "%s(): [Section] Sensitivity Test Done.", kMethod);
         } else {
             const bool toneReports = m_owner->IsToneResultReportSupported();
@@ -284,7 +285,8 @@ void LteNsftRxSnr::StartStepRxTest(const LteRxStrategyTestCase& testCase, const 
                 "%hd/%hd/%hd/%hd, SNR[1](dB) = %hd/%hd/%hd/%hd,SEN[0] = %hd(dBm), SEN[1] = "
                 "%hd(dBm)",
                 mhz, route, txPower, snr(0, 0), snr(0, 1), snr(0, 2), snr(0, 3), snr(1, 0),
-                snr(1, 1), snr(1, 2), snr(1, 3), r.sensitivityDbm[0], r.sensitivityDbm[1]);
+                snr(1, 1), snr(1, 2), snr(1, 3), static_cast<short>(r.sensitivityDbm[0]),
+                static_cast<short>(r.sensitivityDbm[1]));
             Log(m_handleId, "%s(): [Section] Sensitivity Test Done.", kToneMethod);
         }
         result.measured = true;

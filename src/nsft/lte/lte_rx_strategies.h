@@ -42,7 +42,7 @@ struct LteRxStrategyTestCase {
 // What one step's record carries back.
 struct LteRxStepResult {
     double snrDb[2] = {};
-    int16_t sensitivityDbm[2] = {};
+    double sensitivityDbm[2] = {};
     double toneSnrDb[2][4] = {};
     int16_t toneFrequencyErrorHz[2][4] = {};
     int16_t toneRssi[2][4] = {};
@@ -52,7 +52,7 @@ struct LteRxStepResult {
 // The phone's sensitivity answer: SNR x 32 per path (and per tone), sensitivity per path.
 struct LteSensitivityReport {
     int16_t snrX32[2] = {};
-    int16_t sensitivityDbm[2] = {};
+    double sensitivityDbm[2] = {};
     int16_t toneSnrX32[2][4] = {};
     int16_t toneFrequencyErrorHz[2][4] = {};
     int16_t toneRssi[2][4] = {};

@@ -137,11 +137,6 @@ void CLteTradNsftV7Class::ParseTrxRouteTable(bool isRx) {
 void CLteTradNsftV7Class::ParseNsftConfigSteps() {
     static constexpr char kMethod[] = "ParseNsftConfig";
     const std::string method = Qualified(kMethod);
-    // The Rx half of this test (its routes, power steps, strategies and reports) is not part
-    // of this build: a run that asks for it is refused before anything is measured.
-    if (RxEnabled()) {
-        Raise(kMethod, 4004, "LTE traditional NSFT V7 Rx test");
-    }
     ParseCommonConfig();
     GetInstrumentSpecificSetting();
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
@@ -319,6 +314,11 @@ void CLteTradNsftV7Class::RunTestCaseList(std::vector<LteNsftTestCase>& list) {
     SyncPhase(7);
     Calls().VANTIX_LTE_NSFT_StartTxTest_r(static_cast<int>(m_handleId));
     SyncPhase(7);
+    if (RxEnabled()) {
+        Log(m_handleId, "========== Traditional NSFT RX Test Start ==========");
+        StartRxTest(list);
+        Log(m_handleId, "========== Traditional NSFT RX Test End ==========");
+    }
     SyncPhase(8);
 }
 
@@ -356,8 +356,21 @@ void CLteTradNsftV7Class::RaiseDeferredError() {
     throw CQuorErrorStatus(m_errorStatus);
 }
 
-bool CLteTradNsftV7Class::CheckList(std::vector<LteNsftTestCase>& list) {
-    return TxEnabled() && m_engine->TxCheck(list, m_txBandwidths);
+bool CLteTradNsftV7Class::CheckList(std::vector<LteNsftTestCase>& list, const std::string& when) {
+    bool failed = false;
+    if (RxEnabled()) {
+        if (!when.empty()) {
+            Log(m_handleId, "=== Start RX Check %s ===", when.c_str());
+        }
+        failed = m_engine->RxCheck(list, m_rxBandwidths);
+    }
+    if (TxEnabled()) {
+        if (!when.empty()) {
+            Log(m_handleId, "=== Start TX Check %s ===", when.c_str());
+        }
+        failed = m_engine->TxCheck(list, m_txBandwidths) || failed;
+    }
+    return failed;
 }
 
 void CLteTradNsftV7Class::StartCheck() {
@@ -368,7 +381,7 @@ void CLteTradNsftV7Class::StartCheck() {
     if (m_skipAllChecks) {
         return;
     }
-    if (CheckList(merged)) {
+    if (CheckList(merged, "")) {
         Raise("StartCheck", 4000, "");
     }
 }
@@ -388,10 +401,7 @@ void CLteTradNsftV7Class::CheckAndRetry() {
     Log(m_handleId, "%s()", Qualified("CheckAndRetry").c_str());
     SyncPhase(1);
     m_engine->SetLogType(0);
-    if (TxEnabled()) {
-        Log(m_handleId, "=== Start TX Check For Retry ===");
-    }
-    if (!CheckList(m_testCaseList)) {
+    if (!CheckList(m_testCaseList, "For Retry")) {
         m_engine->SetLogType(3);
         Log(m_handleId, "All steps pass, no further retry is needed.");
         return;
@@ -434,10 +444,7 @@ void CLteTradNsftV7Class::CheckAndRetry() {
             ReturnedCalls().VANTIX_Common_SetSyncReady_r(id, 0);
             StartTest(flags, retry);
         }
-        if (TxEnabled()) {
-            Log(m_handleId, "=== Start TX Check After Retry: retryNo(%u) ===", retryNo);
-        }
-        CheckList(retry);
+        CheckList(retry, "After Retry: retryNo(" + std::to_string(retryNo) + ")");
         m_engine->ReplacePassStepResult(fails, m_testCaseList, retry, retryNo);
     }
     if (retryNo >= 2) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "nsft/lte/lte_rx_strategies.h"
 #include "nsft/lte/lte_trad_nsft_v5_class.h"
 #include "nsft/lte/lte_trad_nsft_v7_engine.h"
 #include "nsft/lte/lte_trad_nsft_v7_rules.h"
@@ -24,6 +25,8 @@
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
+
+class LteTradNsftV7RxOwner;
 
 class CLteTradNsftV7Class : public CLteTradNsftV5Class {
   public:
@@ -89,7 +92,44 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
     uint16_t GetTxSyncRoute(uint16_t band, uint16_t txRoute, bool syncFreeTx);
     uint16_t GetTxTestSyncRxBand(uint16_t rxRoute);
 
+    // ---- Rx ----
+    // Every strategy (SNR first with sync-free Rx, then the mixed one) at every Rx measurement
+    // bandwidth over the test cases, route by route and power step by power step.
+    using CLteTradNsftV5Class::StartRxTest;
+    void StartRxTest(std::vector<LteNsftTestCase>& list);
+    // 5006 when the instrument refuses the level.
+    void RxChangeCellPower(uint32_t handleId, double powerDbm);
+    // The phone's mixed Rx test started on the test case's downlink and the route; the test
+    // case becomes the last synced one.
+    using CLteTradNsftV5Class::DutRxTestCaseSyncTest;
+    void DutRxTestCaseSyncTest(const LteNsftTestCase& c, uint16_t rxRoute);
+    using CLteTradNsftV5Class::ExcuteMixRxCmd;
+    virtual void ExcuteMixRxCmd(const LteNsftTestCase& c, LteMixRxCaV5Request& request);
+    // The running Rx test's paths switched; 4001 when the phone refuses.
+    void UpdateRxConfig(uint8_t changeBitmap, bool rxPath0, bool rxPath1, uint16_t route);
+    bool IsSameRxSyncTestCase(const LteNsftTestCase& c) const;
+    void SetLastRxSyncTestCase(const LteNsftTestCase& c) { m_lastRxSync.Set(c); }
+    void ResetLastRxSyncTestCase() { m_lastRxSync.Reset(); }
+    // Polls the mixed Rx report into the KPI entry until it is complete (4011, 4012).
+    using CLteTradNsftV5Class::RunSberTest;
+    void RunSberTest(const LteNsftTestCase& c, LteNsftRxStepReport& entry, uint16_t route,
+                     uint8_t antenna, const LteNsftRxStepKey& step, uint8_t moveFlag);
+    // The sensitivity commands: 4013 when the command or its confirm status 1 fails.
+    void ExecuteDutStartSensCmd(const LteNsftTestCase& c, const LteSensRxV7Req& request,
+                                SfftRxSens4ToneConfirm& confirm);
+    void ExecuteDutStartSensWithDlPowerCmd(const LteNsftTestCase& c,
+                                           const LteSensRxExV7Req& request,
+                                           SfftRxSens4ToneConfirm& confirm);
+    void ExecuteDutStartSensWith4ToneCmd(const LteNsftTestCase& c,
+                                         const SfftRxSens4ToneParam& request,
+                                         SfftRxSens4ToneConfirm& confirm);
+    void ExecuteDutStartSensWith4ToneAndFoeAndRssiCmd(const LteNsftTestCase& c,
+                                                      const SfftRxSens4ToneParam& request,
+                                                      SfftRxSens4ToneConfirm& confirm);
+    uint8_t CurrentRxBandwidth() const { return m_rxBandwidth; }
+
   private:
+    friend class LteTradNsftV7RxOwner;
     static std::string Qualified(const char* method);
     [[noreturn]] void Raise(const char* method, int32_t code, const std::string& detail);
     bool TxEnabled() const;
@@ -106,7 +146,8 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
     void ClearTestCaseResults(std::vector<LteNsftTestCase>& list);
     void RaiseDeferredError();
     void CheckAndRetry();
-    bool CheckList(std::vector<LteNsftTestCase>& list);
+    // Rx, then Tx, each of its flag; `when` names the check in its log lines.
+    bool CheckList(std::vector<LteNsftTestCase>& list, const std::string& when);
     void SyncPhase(unsigned int phase);
 
     // ---- Tx ----
@@ -125,6 +166,52 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
     uint8_t Carkit(uint16_t route, uint32_t pathType);
     bool IsCarkitBypassed(uint8_t carkit) const;
     bool IsRxCarkitBypassed(uint16_t band, uint16_t rxRoute, uint32_t pathType, bool log);
+
+    // ---- Rx ----
+    using Strategy = LteNsftRxTestStrategy;
+    void CreateRxTestStrategies(std::vector<std::unique_ptr<Strategy>>& list,
+                                ILteRxStrategyOwner* owner);
+    using CLteTradNsftV5Class::StartRxTraditionalTest;
+    void StartRxTraditionalTest(Strategy& strategy, LteNsftTestCase& c);
+    void RxTestByRoute(LteNsftTestCase& c, uint16_t route, Strategy& strategy);
+    void RxSinglePortTestDispatch(LteNsftTestCase& c, uint16_t route, bool open, bool rxmBypassed,
+                                  bool rxdBypassed, LteNsftRxRouteReport& report,
+                                  Strategy& strategy);
+    void RxmRxdTestRunMerged(LteNsftTestCase& c, uint16_t route, LteNsftRxRouteReport& report,
+                             Strategy& strategy);
+    void RxSinglePortTest(LteNsftTestCase& c, uint16_t route, bool open, bool rxmBypassed,
+                          bool rxdBypassed, LteNsftRxRouteReport& report, Strategy& strategy);
+    void RxSinglePortTestWithUpdate(LteNsftTestCase& c, uint16_t route, bool open, bool rxmBypassed,
+                                    bool rxdBypassed, LteNsftRxRouteReport& report,
+                                    Strategy& strategy);
+    // False when the step needs no check and was left as it was.
+    bool RxTestByPowerStep(LteNsftTestCase& c, uint16_t route, const LteNsftRxStepKey& step,
+                           LteNsftRxStepReport& entry, Strategy& strategy, uint8_t antenna,
+                           uint8_t moveFlag);
+    // The test case as the strategies read it, with a retry copy's steps of the route.
+    LteRxStrategyTestCase StrategyCase(const LteNsftTestCase& c, uint16_t route) const;
+    std::vector<LteNsftRxStepKey> PowerSteps(Strategy& strategy, const LteNsftTestCase& c,
+                                             LteNsftRxRouteReport& report);
+    // An error of `call` in error-tolerant mode: kept, the entry's paths invalidated, the RF
+    // stopped; false then. A user stop always passes on.
+    template <typename Call>
+    bool GuardRxStep(const char* method, LteNsftRxStepReport& entry, uint8_t pathBits, Call&& call);
+    template <typename Call>
+    void GuardRxSync(Call&& call);
+    std::string RxStepDetail(const LteNsftTestCase& c, uint16_t route, uint8_t antenna);
+    struct SensitivityCommand;
+    void ExecuteDutStartSens(const SensitivityCommand& command, const LteNsftTestCase& c,
+                             uint8_t band, uint16_t route, uint8_t antenna,
+                             SfftRxSens4ToneConfirm& confirm);
+    // The step the strategies' callbacks act on.
+    struct RxStepContext {
+        LteNsftTestCase* testCase = nullptr;
+        LteNsftRxStepReport* entry = nullptr;
+        LteNsftRxStepKey step{};
+        uint16_t route = 0;
+        uint8_t antenna = 3;
+        uint8_t moveFlag = 1;
+    };
 
     std::unique_ptr<TestFrameworkLogger> m_logger;
     std::unique_ptr<CMmrfNsftRouteAgent> m_routeAgent;
@@ -156,6 +243,8 @@ class CLteTradNsftV7Class : public CLteTradNsftV5Class {
     uint32_t m_retryCountByStep = 0;
     lte_trad_nsft_v7::SyncMarker m_lastTxSync;
     lte_trad_nsft_v7::SyncMarker m_lastRxSync;
+    uint8_t m_rxBandwidth = 0;
+    RxStepContext m_rxStep;
     // No CFG key names a step-enable list per route: every step of a route runs.
     std::map<uint16_t, std::vector<bool>> m_txStepEnable;
 };

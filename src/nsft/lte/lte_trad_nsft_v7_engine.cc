@@ -93,6 +93,11 @@ bool LteTradNsftV7Engine::TxCheck(std::vector<LteNsftTestCase>& list,
     return m_delegator->StartTxCheck(list, m_criteria->tx, bandwidths);
 }
 
+bool LteTradNsftV7Engine::RxCheck(std::vector<LteNsftTestCase>& list,
+                                  const std::vector<uint8_t>& bandwidths) {
+    return m_delegator->StartRxCheck(list, m_criteria->rx, bandwidths);
+}
+
 void LteTradNsftV7Engine::Merge(const std::vector<LteNsftTestCase>& list,
                                 std::vector<LteNsftTestCase>& merged) {
     m_delegator->MergeSegmentedTestCase(list, merged);

@@ -67,6 +67,8 @@ class LteTradNsftV7Engine {
 
     // True when a judged Tx step failed.
     bool TxCheck(std::vector<LteNsftTestCase>& list, const std::vector<uint8_t>& bandwidths);
+    // True when a judged Rx step failed.
+    bool RxCheck(std::vector<LteNsftTestCase>& list, const std::vector<uint8_t>& bandwidths);
     void Merge(const std::vector<LteNsftTestCase>& list, std::vector<LteNsftTestCase>& merged);
     void SetLogType(int type);
     uint32_t CollectFailSteps(const std::vector<LteNsftTestCase>& list,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "items/base/config_row_table_test_support.h"
+#include "nsft/lte/lte_record_bytes.h"
 #include "nsft/lte/lte_trad_nsft_v7_rows.h"
 #include "nsft/lte/lte_trad_nsft_v7_rules.h"
 
@@ -15,12 +16,7 @@ namespace QUORCalibrationLibrary {
 namespace lte_trad_nsft_v7 {
 namespace {
 
-template <typename Record>
-std::vector<uint8_t> Bytes(const Record& r) {
-    std::vector<uint8_t> b(sizeof r);
-    std::memcpy(b.data(), &r, sizeof r);
-    return b;
-}
+using lte_record_bytes::Bytes;
 unsigned U16(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8);
 }
