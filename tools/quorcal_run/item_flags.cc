@@ -338,6 +338,8 @@ constexpr const char* kBuiltItemFlags[] = {
     "LAB_LTE_DPD_DELAY_SEARCH",
     "LAB_WCDMA_DPD_DELAY_SEARCH",
     "LAB_C2K_DPD_DELAY_SEARCH",
+    "LAB_WCDMA_TPUT",
+    "LAB_GSM_SATURATION_NOISE_FLOOR",
     "LAB_LTE_ET_FUNC_CHECK",
     "LAB_LTE_DPD_FUNC_CHECK",
 };
