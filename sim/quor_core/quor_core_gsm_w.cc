@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "bench/gsm/gsm_bands.h"
+#include "bench/gsm/gsm_rx_saturation.h"
 #include "bench/gsm/gsm_w_coef_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
@@ -63,6 +64,11 @@ QUOR_RESULT MeasureV5(const char* function, int handle, unsigned int timeoutMs,
     }
     const int band = static_cast<int>(request->band);
     const auto arfcn = static_cast<std::uint32_t>(request->arfcn);
+    // The saturation sweep's form: the receiver under the gain it is told.
+    if (quorsim::IsGainSweepRequest(*request)) {
+        quorsim::ReportGainSweep(bench, handle, *request, confirm);
+        return quorsim::kQuorOk;
+    }
     GsmWCoefState::Instance().Measure(bench, handle, band, arfcn, ifFlag, kBothPaths);
     // A request naming the paths' LNA modes (a path-loss step) reports through the receive
     // chains and the phone's path-loss table.

@@ -16,6 +16,7 @@
 #include "bench/model/text_format.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "bench/wcdma/wcdma_caldata_state.h"
+#include "bench/wcdma/wcdma_rfeq_state.h"
 #include "bench/wcdma/wcdma_rx_v3_report.h"
 #include "bench/wcdma/wcdma_rx_v3_state.h"
 #include "platform/sibling_exports.h"
@@ -102,6 +103,8 @@ QUOR_RESULT MeasureBothPaths(const char* function, int handleId, unsigned int ti
     if (!paths) {
         return refused;
     }
+    // The receiver stays on this downlink for an IQ capture that follows.
+    quorsim::NoteWcdmaListening(handleId, request->uarfcn);
     if (!paths->main || !paths->diversity) {
         return quorsim::kQuorOk;  // a path the phone lacks: the report is not ok
     }

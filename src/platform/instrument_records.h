@@ -21,6 +21,7 @@
 #include "platform/instrument_gge_ad6546_records.h"
 #include "platform/instrument_gge_list_records.h"
 #include "platform/instrument_gge_nsft_records.h"
+#include "platform/instrument_gge_sweep_records.h"
 #include "platform/instrument_lte_2ulcca_records.h"
 #include "platform/instrument_lte_afc_records.h"
 #include "platform/instrument_lte_agc_records.h"

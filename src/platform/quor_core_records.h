@@ -237,6 +237,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_wcdma_records.h"
 #include "platform/quor_core_wcdma_rf_records.h"
 #include "platform/quor_core_wcdma_rx_records.h"
+#include "platform/quor_core_wcdma_rfeq_records.h"
 #include "platform/quor_core_wcdma_rx_v3_records.h"
 #include "platform/quor_core_wcdma_temperature_records.h"
 #include "platform/quor_core_wcdma_tx_records.h"

@@ -72,6 +72,7 @@
 #include "bench/wcdma/wcdma_fhc_state.h"
 #include "bench/wcdma/wcdma_instrument_state.h"
 #include "bench/wcdma/wcdma_phone_state.h"
+#include "bench/wcdma/wcdma_rfeq_state.h"
 #include "bench/wcdma/wcdma_rx_v3_state.h"
 #include "bench/wcdma/wcdma_test_mode_state.h"
 #include "bench/wcn/gps_receiver.h"
@@ -146,6 +147,7 @@ void Bench::Reset() {
     WcdmaPhoneState::Instance().Reset();
     WcdmaCalDataStates().Reset();
     WcdmaRxV3States().Reset();
+    ResetWcdmaRfEq();
     WcdmaDpdStates().Reset();
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();

@@ -13,6 +13,8 @@
 #include "lab/lte_lab/lte_dpd_delay_search.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
 #include "lab/lte_lab/wcdma_dpd_delay_search.h"
+#include "lab/sweeps/gsm_saturate_and_noise_floor_class.h"
+#include "lab/wcdma_tput/wcdma_tput_tuning_v5_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -35,6 +37,21 @@ template <typename T>
 int32_t RunLabDelaySearchItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
     std::unique_ptr<T> item(new T(&handle, handle.GetHandleId()));
     return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The GSM sweeps run through the GSM entry (the GSM common configuration first).
+template <typename T>
+int32_t RunGsmLabItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
+    std::unique_ptr<T> item(new T(&handle, handle.GetHandleId(), true));
+    return static_cast<int32_t>(item->RunCalibration());
+}
+
+// The WCDMA throughput tunings run through the WCDMA entry (the AFC DAC and the WCDMA
+// configuration first).
+template <typename T>
+int32_t RunWcdmaLabItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
+    std::unique_ptr<T> item(new T(&handle, handle.GetHandleId(), true));
+    return static_cast<int32_t>(item->RunCalibration());
 }
 
 // The staged ET lab tuning takes its RAT's six stage switches and the power-supply type from the
@@ -273,7 +290,8 @@ bool EtLabCharApplies(const LabChoiceFacts& f) {
 }
 
 const LabItemRow kSaturationRows[] = {
-    {"CGsmSaturateAndNoiseFloorClass", 0, &SaturationApplies, nullptr},
+    {"CGsmSaturateAndNoiseFloorClass", 0, &SaturationApplies,
+     &RunGsmLabItem<CGsmSaturateAndNoiseFloorClass>},
 };
 const LabItemRow kGsmSweepRows[] = {
     {"CGsmCrystalAfcSweepClass", 0, &GsmSweepApplies, nullptr},
@@ -326,8 +344,8 @@ const LabItemRow kDpdDelayRows[] = {
      &RunLabDelaySearchItem<CC2kDpdDelaySearchV3Class>},
 };
 const LabItemRow kTputRows[] = {
-    {"CWcdmaTPutTuningV3Class", 0, &TputApplies<1>, nullptr},
-    {"CWcdmaTPutTuningV5Class", 0, &TputApplies<2>, nullptr},
+    {"CWcdmaTPutTuningV3Class", 0, &TputApplies<1>, &RunWcdmaLabItem<CWcdmaTPutTuningV3Class>},
+    {"CWcdmaTPutTuningV5Class", 0, &TputApplies<2>, &RunWcdmaLabItem<CWcdmaTPutTuningV5Class>},
 };
 const LabItemRow kAptSmartRows[] = {
     {"CMmrfAptSmartCharV9", kAptLte, &AptSmartLteApplies, &RunAptSmartCharV9},
