@@ -16,8 +16,9 @@
 // other part of the header's bitmap whose pair has records must hold one per block (the
 // blocks of each bandwidth in turn), inside the data area. A bandwidth must be a valid one of
 // a route of the RAT with the truth's block count (its reserved field 0), and the info byte the
-// type-0 one or, when the phone announces it, the smart characterisation's type-4 one. The phone then holds the parts of each bandwidth (holding it again drops its results)
-// and answers "OK"; else "BW_MISSING", "PART_COUNT_ERROR" or "INFO_ERROR" and holds nothing.
+// type-0 one or, when the phone announces it, the smart characterisation's type-4 one. The phone
+// then holds the parts of each bandwidth (holding it again drops its results) and answers "OK";
+// else "BW_MISSING", "PART_COUNT_ERROR" or "INFO_ERROR" and holds nothing.
 //
 // Start: every entry must name a held bandwidth with its block count, else "BW_NOT_SET" with
 // the curr_* fields naming it; when the phone asks for the pattern it must hold the RAT's
