@@ -49,13 +49,6 @@ void PrintSummary(const std::vector<DutOutcome>& outcomes) {
 
 }  // namespace
 
-// In a sanitised build the leak checker's tracer crashed at exit in some runs while it read the
-// thread-local blocks of the unloaded library and stand-ins (the runtime's own fault, the run
-// had passed). Not scanning those blocks as roots can only report more leaks, never hide one.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
-    return "use_tls=0";
-}
-
 int main(int argc, char** argv) {
     const std::string program = argc > 0 ? argv[0] : "quorcal_run";
     const ParsedOptions parsed = ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
