@@ -172,8 +172,9 @@ int32_t RunDpdPaBiasLabTuning(QUORCalibrationLibrary_HANDLE& handle) {
 int32_t RunEtLabTuning(QUORCalibrationLibrary_HANDLE& handle) {
     const int id = static_cast<int>(handle.GetHandleId());
     S_LTE_UE_CAPABILITY lte{};
-    // Raw: "not supported" is an answer here (the record stays zero), any other non-zero one a
-    // failed query that fails the step.
+    // Raw, because this step judges the answer itself: "not supported" is an answer (the
+    // record stays zero and the step goes on), which the checked form would log as a failed
+    // call; any other non-zero result fails the step below.
     const QUOR_RESULT support = platform::QUOR_QueryIfFunctionSupportedByTarget_r(
         id, kSupportQueryTimeoutMs, "QUOR_ERf_GetRfCapability_r");
     if (support == 0) {
