@@ -23,16 +23,22 @@ std::string g_folder;  // guarded by g_folderMutex; empty: the executable's fold
 
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
-// Waits for the child without blocking for good: true when it ended (its status in `status`).
-bool Reap(pid_t pid, int* status) {
+// Waits for the child without blocking for good: true when it ended. `*known` tells whether its
+// status is in `status`: a child the process could not reap (its exit handled elsewhere, such as
+// with SIGCHLD ignored) ended with a code nobody knows, which must not read as success.
+bool Reap(pid_t pid, int* status, bool* known) {
     for (;;) {
         const pid_t done = waitpid(pid, status, WNOHANG);
-        if (done == pid)
+        if (done == pid) {
+            *known = true;
             return true;
+        }
         if (done == 0)
             return false;
-        if (errno != EINTR)
+        if (errno != EINTR) {
+            *known = false;
             return true;  // no such child any more: nothing left to wait for
+        }
     }
 }
 
@@ -64,7 +70,8 @@ ChildProcessOutcome RunChildProcess(const std::string& program,
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
-    while (!Reap(pid, &status)) {
+    bool known = false;
+    while (!Reap(pid, &status, &known)) {
         if (std::chrono::steady_clock::now() >= deadline) {
             kill(pid, SIGKILL);
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -76,7 +83,7 @@ ChildProcessOutcome RunChildProcess(const std::string& program,
         // library's own pauses follow.
         std::this_thread::sleep_for(kPollInterval);
     }
-    if (WIFEXITED(status))
+    if (known && WIFEXITED(status))
         outcome.exitCode = WEXITSTATUS(status);
     return outcome;
 }

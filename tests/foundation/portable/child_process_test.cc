@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,20 @@ TEST_F(ChildProcessTest, WordsReachTheProgramAsTheyAreAndItsExitCodeComesBack) {
     const ChildProcessOutcome failed = RunChildProcess("/usr/bin/false", {}, 5000);
     EXPECT_TRUE(failed.started);
     EXPECT_EQ(failed.exitCode, 1);
+}
+
+// With SIGCHLD ignored the system reaps the child itself: the program ended, but with a code
+// nobody knows, which never reads as a success.
+TEST_F(ChildProcessTest, AChildReapedElsewhereEndsWithAnUnknownCode) {
+    const auto previous = std::signal(SIGCHLD, SIG_IGN);
+    const auto start = std::chrono::steady_clock::now();
+    const ChildProcessOutcome outcome = RunChildProcess("/usr/bin/true", {}, 5000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    std::signal(SIGCHLD, previous);
+    EXPECT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.exitCode, -1);
+    EXPECT_LT(waited, std::chrono::seconds(4));
 }
 
 TEST_F(ChildProcessTest, AProgramThatDoesNotEndIsKilledAtItsTimeOut) {
