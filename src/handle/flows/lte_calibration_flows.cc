@@ -281,19 +281,14 @@ int32_t RunLinearisationFamily(QUORCalibrationLibrary_HANDLE& handle,
 }  // namespace
 
 int32_t RunLteAfc(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t id = handle.GetHandleId();
     const StartConfigImage& start = handle.GetStartConfig();
     const bool capId = start.Flag(START_FLAG_LTE_CAP_ID);
     if (!capId && !start.Flag(START_FLAG_LTE_AFC)) {
         return 0;
     }
     CQuorErrorStatus status = FlowStatus(ITEM_INDEX_AFC);
-    const auto refuse = [&handle, &status, id](const std::string& line, const std::string& detail) {
-        LogError(id, "%s", line.c_str());
-        status.SetError(kCapabilityNotSupported, detail.c_str());
-        handle.ReportErrorStatus(status);
-        handle.AddErrorStatusReport(status);
-        return 1;
+    const auto refuse = [&handle, &status](const std::string& line, const std::string& detail) {
+        return RefuseTarget(handle, status, line, detail);
     };
     const std::string cloadLine =
         "Calibrate cload value with LTE is not suppoted for the target. Please execute the GSM "

@@ -38,7 +38,6 @@ constexpr char kAfcFlowName[] = "QUORCalibrationLibrary::QUORCalibrationLibrary_
 constexpr uint32_t kListModeGeneration = 1;
 constexpr uint32_t kElvaGeneration = 3;
 
-constexpr int32_t kCapabilityNotSupported = 4004;
 constexpr int32_t kInvalidItem = 6001;
 
 // clang-format off
@@ -245,14 +244,9 @@ int32_t RunNrAfc(QUORCalibrationLibrary_HANDLE& handle) {
     if (!capId && !start.Flag(START_FLAG_NR_AFC)) {
         return 0;
     }
-    const uint32_t id = handle.GetHandleId();
     CQuorErrorStatus status = FlowStatus(ITEM_INDEX_AFC);
-    const auto refuse = [&handle, &status, id](const std::string& line, const std::string& detail) {
-        LogError(id, "%s", line.c_str());
-        status.SetError(kCapabilityNotSupported, detail.c_str());
-        handle.ReportErrorStatus(status);
-        handle.AddErrorStatusReport(status);
-        return 1;
+    const auto refuse = [&handle, &status](const std::string& line, const std::string& detail) {
+        return RefuseTarget(handle, status, line, detail);
     };
     const S_MMRF_UE_CAPABILITY mmrf = MmrfCapability(handle);
     const bool cload = IsCapable(mmrf.items[kMmrfItemSupport32kLess]);
