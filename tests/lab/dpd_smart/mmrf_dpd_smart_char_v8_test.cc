@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -571,6 +572,46 @@ TEST_F(DpdSmartCharV8DbTest, BothQueryFormsGroupTheBlanksAndListTheCandidates) {
             }
         }
     }
+}
+
+// The stage's groups are the database's: the bench groups a blank by the route's sub-band
+// nearest its frequency and its LUT (LUT 0 from 20 dBm, else 1); each group's bounds are the
+// INI's Vpa_Search_Min/Max of its LUT (0.8/1.2 V and 0.8/1.3 V).
+TEST_F(DpdSmartCharV8DbTest, TheSearchMapGroupsTheStepsByTheDatabasesGroups) {
+    uint32_t subBand = 0;
+    for (const etdpd::RouteTruth& r : etdpd::Truth(Id()).routes) {
+        if (r.rat == etdpd::EtRat::kLte && r.compRoute == 3) {
+            for (uint32_t s = 0; s < etdpd::kSubBands; ++s) {
+                if (std::llabs(static_cast<long long>(r.subBandKhz[s]) - 1950000) <
+                    std::llabs(static_cast<long long>(r.subBandKhz[subBand]) - 1950000)) {
+                    subBand = s;
+                }
+            }
+        }
+    }
+    for (const int stage : {0, 1}) {
+        SCOPED_TRACE(stage);
+        ASSERT_EQ(QueryCode(), 0) << failure_;
+        ASSERT_EQ(Code([&] { item_->FillSearchMap(0, stage); }), 0) << failure_;
+        const auto& groups = item_->SearchMap().Groups();
+        ASSERT_EQ(groups.size(), 2u);
+        // Case 1: max (LUT 0), 10 dBm (LUT 1) and max again (LUT 0).
+        const dpd_smart::DpdSearchGroup& lut0 = groups.at(subBand << 16 | 0);
+        ASSERT_EQ(lut0.items.size(), 2u);
+        EXPECT_EQ(lut0.items[0].step, 0);
+        EXPECT_EQ(lut0.items[1].step, 2);
+        EXPECT_EQ(lut0.items[1].subBand, subBand);
+        EXPECT_EQ(lut0.vpaMin, 8);
+        EXPECT_EQ(lut0.vpaMax, 12);
+        const dpd_smart::DpdSearchGroup& lut1 = groups.at(subBand << 16 | 1);
+        ASSERT_EQ(lut1.items.size(), 1u);
+        EXPECT_EQ(lut1.items[0].step, 1);
+        EXPECT_EQ(lut1.vpaMax, 13);
+        EXPECT_EQ(lut1.subGroupIdx, 1u);
+        // Without the bypass flag the PA-bias stage bisects the VPA as well.
+        EXPECT_TRUE(item_->SearchMap().Variant().BisectsVpa());
+    }
+    EXPECT_EQ(Code([&] { item_->FillSearchMap(0, 2); }), 3000);
 }
 
 TEST_F(DpdSmartCharV8DbTest, TheDatabasesFaultsFailTheQuery) {
