@@ -156,6 +156,19 @@ bool DpdSearchMap::IsSearchFinished(uint32_t round, std::vector<std::string>* li
     return finished;
 }
 
+std::vector<std::string> DpdSearchMap::SummaryLines() const {
+    std::vector<std::string> lines;
+    char text[96];
+    std::snprintf(text, sizeof text, "m_vpaSearchMap size: %d", static_cast<int>(m_groups.size()));
+    lines.push_back(text);
+    for (const auto& [index, group] : m_groups) {
+        std::snprintf(text, sizeof text, "subGroupIdx: 0x%08X, groupIdx: 0x%08X, size: %d",
+                      group.subGroupIdx, index, static_cast<int>(group.items.size()));
+        lines.push_back(text);
+    }
+    return lines;
+}
+
 std::string DpdSearchMap::GroupIndexLine() const {
     std::string line;
     char cell[32];

@@ -96,6 +96,9 @@ class DpdSearchMap {
     // (that group then stands at the passing VPA). True when every group finished.
     bool IsSearchFinished(uint32_t round, std::vector<std::string>* lines);
 
+    // The log's lines of the map: its size, then each group's sub-group, index and item count.
+    std::vector<std::string> SummaryLines() const;
+
     // The report's line of group indexes ("0x%08X,," each).
     std::string GroupIndexLine() const;
 

@@ -37,10 +37,8 @@ void CMmrfDpdSmartCharV9::FillSearchMap(int stage) {
         group.subBand = g.vpaSubbandIdx;
         return group;
     });
-    Log(id, "m_vpaSearchMap size: %d", static_cast<int>(m_vpaSearchMap.Groups().size()));
-    for (const auto& [index, group] : m_vpaSearchMap.Groups()) {
-        Log(id, "subGroupIdx: 0x%08X, groupIdx: 0x%08X, size: %d", group.subGroupIdx, index,
-            static_cast<int>(group.items.size()));
+    for (const std::string& line : m_vpaSearchMap.SummaryLines()) {
+        Log(id, "%s", line.c_str());
     }
 }
 
