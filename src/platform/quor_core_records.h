@@ -190,6 +190,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_mmrf_caldata_v8_records.h"
 #include "platform/quor_core_mmrf_dpd_v3_records.h"
 #include "platform/quor_core_mmrf_dpd_delay_records.h"
+#include "platform/quor_core_mmrf_candidate_register_records.h"
 #include "platform/quor_core_mmrf_dpd_smart_records.h"
 #include "platform/quor_core_mmrf_dpd_v7_records.h"
 #include "platform/quor_core_mmrf_dpd_v8_records.h"

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/etdpd/candidate_register.h"
 #include "bench/etdpd/pa_supply_model.h"
 #include "bench/model/per_handle_store.h"
 #include "platform/instrument_lte_et_lab_v2_records.h"
@@ -145,6 +146,8 @@ struct EtDpdPhone {
     // The staged tuning's group-delay search: the capability's route pairs, its knobs and the
     // starts taken (quorsim/et_delay_tuning.h).
     EtDelayTuningPhone delayTuning;
+    // The eighth generation's candidate register: its knobs and the routes last queried.
+    CandidateRegisterPhone candidateRegister;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

@@ -21,6 +21,7 @@
 
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
+#include "lab/dpd_smart/dpd_search_map.h"
 #include "lab/dpd_smart/dpd_smart_data_rules.h"
 #include "lab/dpd_smart/dpd_smart_rules.h"
 #include "lab/dpd_smart/dpd_smart_settings.h"
@@ -100,6 +101,13 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     // ---- smart-characterisation database ----
     void QuerySmartCharDb();
     void FillCandidateInfo();
+
+    // ---- search map ----
+    // Queries the database for the band under test and groups its steps for the stage
+    // (0 PA bias, 1 VPA); another stage fails 3000.
+    void DpdTuningGrouping(int stage);
+    void FillSearchMap(int stage);
+    const dpd_smart::DpdSearchMap& SearchMap() const { return m_vpaSearchMap; }
 
     // ---- PA-bias code words ----
     void GetDpdCwInfo();
@@ -207,6 +215,7 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     std::unique_ptr<MmrfDpdV9Payload> m_getPdu;
 
     std::vector<SmartCharDbV9Group> m_dpdScGroupInfo;
+    dpd_smart::DpdSearchMap m_vpaSearchMap{dpd_smart::DpdSearchVariant{}};
     std::vector<dpd_smart::DpdBlankPowers> m_blankPowers;
     std::vector<MmrfDpdV8BwInfo> m_bwInfoPdu;
     std::unique_ptr<PaCwInfo[]> m_paCwInfo;

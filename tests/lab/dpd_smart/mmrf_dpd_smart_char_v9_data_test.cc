@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lab/dpd_smart/dpd_smart_v9_fixture.h"
@@ -495,6 +497,51 @@ TEST_F(DpdSmartCharV9DbTest, TheDatabaseGroupsEveryStepAndItsPowers) {
     EXPECT_EQ(item.BwInfoPdu()[0].compRoute, 3);
     EXPECT_EQ(item.BwInfoPdu()[0].bwBoundaryKhz, 20000u);
     EXPECT_EQ(item.BwInfoPdu()[0].blkNum, 1);
+}
+
+// The stage's groups are the database's: the bench groups a blank by its sub-band and LUT
+// (LUT 0 from 20 dBm, else 1); each group's bounds are the CFG's Vpa_Search_Min/Max of its LUT.
+TEST_F(DpdSmartCharV9DbTest, TheSearchMapGroupsTheStepsByTheDatabasesGroups) {
+    ASSERT_EQ(Code([&] {
+                  Prepare();
+                  item_->DpdTuningGrouping(1);
+              }),
+              0)
+        << failure_;
+    struct Step {
+        uint8_t slot, step, lut;
+        uint32_t khz;
+    };
+    // Case 1 (max, 10 dBm) and case 2 (max, 10 dBm) at their frequencies, case 4 (21, 10 dBm).
+    const Step steps[] = {{0, 0, 0, 1950000}, {0, 1, 1, 1950000}, {1, 0, 0, 1970000},
+                          {1, 1, 1, 1970000}, {2, 0, 0, 1950000}, {2, 1, 1, 1950000}};
+    std::map<uint32_t, std::vector<std::pair<uint8_t, uint8_t>>> expected;
+    for (const Step& s : steps) {
+        expected[static_cast<uint32_t>(SubBandOf(s.khz)) << 16 | s.lut].push_back({s.slot, s.step});
+    }
+    const auto& groups = item_->SearchMap().Groups();
+    ASSERT_EQ(groups.size(), expected.size());
+    const uint8_t vpaMin[2] = {6, 7}, vpaMax[2] = {10, 12};  // 0.6/1.0 V and 0.7/1.2 V
+    for (const auto& [index, want] : expected) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(groups.count(index), 1u);
+        const dpd_smart::DpdSearchGroup& g = groups.at(index);
+        std::vector<std::pair<uint8_t, uint8_t>> got;
+        for (const dpd_smart::DpdSearchItem& item : g.items) {
+            got.push_back({item.slot, item.step});
+            EXPECT_EQ(item.lut, index & 0xFF);
+            EXPECT_EQ(item.subBand, index >> 16);
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(g.vpaMin, vpaMin[index & 0xFF]);
+        EXPECT_EQ(g.vpaMax, vpaMax[index & 0xFF]);
+        EXPECT_EQ(g.vpa, g.vpaMin);
+        EXPECT_EQ(g.subGroupIdx, index & 0xFF);
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("m_vpaSearchMap size: " + std::to_string(expected.size())),
+              1u);
+    EXPECT_EQ(Code([&] { item_->DpdTuningGrouping(2); }), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: stage(2), should be 0 ~ 1"), 1u);
 }
 
 TEST_F(DpdSmartCharV9DbTest, TheDatabasesFaultsFailTheQuery) {
