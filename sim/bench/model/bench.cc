@@ -73,6 +73,7 @@
 #include "bench/wcdma/wcdma_instrument_state.h"
 #include "bench/wcdma/wcdma_phone_state.h"
 #include "bench/wcdma/wcdma_rfeq_state.h"
+#include "bench/crystal/crystal_sweep_state.h"
 #include "bench/wcdma/wcdma_rx_v3_state.h"
 #include "bench/wcdma/wcdma_test_mode_state.h"
 #include "bench/wcn/gps_receiver.h"
@@ -148,6 +149,7 @@ void Bench::Reset() {
     WcdmaCalDataStates().Reset();
     WcdmaRxV3States().Reset();
     ResetWcdmaRfEq();
+    ResetCrystalSweeps();
     WcdmaDpdStates().Reset();
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();

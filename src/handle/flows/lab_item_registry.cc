@@ -13,7 +13,9 @@
 #include "lab/lte_lab/lte_dpd_delay_search.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
 #include "lab/lte_lab/wcdma_dpd_delay_search.h"
+#include "lab/sweeps/gsm_crystal_afc_sweep_class.h"
 #include "lab/sweeps/gsm_saturate_and_noise_floor_class.h"
+#include "lab/sweeps/lte_crystal_afc_sweep_class.h"
 #include "lab/wcdma_tput/wcdma_tput_tuning_v5_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -44,6 +46,13 @@ template <typename T>
 int32_t RunGsmLabItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
     std::unique_ptr<T> item(new T(&handle, handle.GetHandleId(), true));
     return static_cast<int32_t>(item->RunCalibration());
+}
+
+// The LTE sweep runs through the LTE entry with the instrument.
+template <typename T>
+int32_t RunLteLabItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
+    std::unique_ptr<T> item(new T(&handle, handle.GetHandleId(), true));
+    return static_cast<int32_t>(item->RunCalibration(true));
 }
 
 // The WCDMA throughput tunings run through the WCDMA entry (the AFC DAC and the WCDMA
@@ -294,10 +303,10 @@ const LabItemRow kSaturationRows[] = {
      &RunGsmLabItem<CGsmSaturateAndNoiseFloorClass>},
 };
 const LabItemRow kGsmSweepRows[] = {
-    {"CGsmCrystalAfcSweepClass", 0, &GsmSweepApplies, nullptr},
+    {"CGsmCrystalAfcSweepClass", 0, &GsmSweepApplies, &RunGsmLabItem<CGsmCrystalAfcSweepClass>},
 };
 const LabItemRow kLteSweepRows[] = {
-    {"CLteCrystalAfcSweepClass", 0, &LteSweepApplies, nullptr},
+    {"CLteCrystalAfcSweepClass", 0, &LteSweepApplies, &RunLteLabItem<CLteCrystalAfcSweepClass>},
 };
 const LabItemRow kEtPaBiasRows[] = {
     {"CLteEtLabBiasTuningClass", kRfRatLte, &EtBiasV2Applies, nullptr},

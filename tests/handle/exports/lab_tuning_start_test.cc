@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -111,7 +112,6 @@ TEST_F(LabTuningStart, EachStepsRowOfAClassNotBuiltRefusesByNameAndEndsTheRun) {
         bool laterStepsRun;  // the ET lab tuning step (7) comes after the refusing step
     };
     const Case cases[] = {
-        {LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP, "CLteCrystalAfcSweepClass", false},
         {LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH, "CMmrfDpdSmartCharV8", true},
     };
     for (const Case& c : cases) {
@@ -136,9 +136,16 @@ TEST_F(LabTuningStart, AFirstStepThatFailsLeavesTheOtherTwelveUnrun) {
     LabDut dut(kId, kPsuType);
     dut.Set(LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP);
     dut.Set(LAB_FLAG_LTE_ET_BIAS);
+    // The LTE crystal sweep's own step runs it, on a band the phone lacks.
+    std::FILE* cfg = std::fopen(dut.narrow[0].c_str(), "wb");
+    ASSERT_NE(cfg, nullptr);
+    std::fputs("[LTE Crystal AFC Sweep]\nBand = 256\n", cfg);
+    std::fclose(cfg);
     Init();
     EXPECT_EQ(dut.Start(), 1);
     const std::string log = dut.files.Log();
+    EXPECT_NE(log.find("LTE Crystal AFC Sweep start"), std::string::npos);
+    EXPECT_NE(log.find("Config target unsupported band(256)"), std::string::npos);
     EXPECT_EQ(log.find("EnableEtPaBiasLabTuning"), std::string::npos);
     EXPECT_NE(IndexOf(Calls(), "VANTIX_PSU_Common_Deinitialize_r"), -1);
 }
