@@ -1,0 +1,496 @@
+#include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/ini/ini_file.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/mmrf/mmrf_dpd_v8_rules.h"
+#include "target/qualified_failures.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+using namespace et_smart_v9r2;
+
+constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::";
+constexpr const char kSetCommand[] = "QUOR_MMRf_SetEt_V9_r";
+constexpr const char kGetCommand[] = "QUOR_MMRf_GetEt_V9_r";
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return length >= 0 && static_cast<size_t>(length) < sizeof text ? std::string(text)
+                                                                    : std::string();
+}
+
+template <size_t N>
+std::string Text(const char (&text)[N]) {
+    return std::string(text, strnlen(text, N));
+}
+
+std::string Method(const char* name) {
+    return std::string(kClass) + name;
+}
+
+uint16_t BlocksOf(const EtBwDescriptor& descriptor) {
+    return std::min(descriptor.blkNum, kMostBlocks);
+}
+
+}  // namespace
+
+CMmrfEtSmartCharV9r2::CMmrfEtSmartCharV9r2(IItemHandle* owner, uint32_t handleId, uint16_t ratField)
+    : CMmrfEtLabCommonV7(owner, handleId, ratField),
+      m_setPdu(std::make_unique<MmrfEtV9Pdu>()),
+      m_getPdu(std::make_unique<MmrfEtV9Pdu>()) {
+    const bool lte = m_ratSel == 0;
+    m_ratName = lte ? "LTE" : "NR";
+    m_bandPrefix = lte ? "BAND" : "n";
+    const E_RAT_INDEX_T rat = lte ? RAT_INDEX_LTE : RAT_INDEX_NR;
+    ErrorStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_ET);
+    InfoStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_ET);
+    std::memset(m_setPdu.get(), 0, sizeof *m_setPdu);
+    std::memset(m_getPdu.get(), 0, sizeof *m_getPdu);
+}
+
+CMmrfEtSmartCharV9r2::~CMmrfEtSmartCharV9r2() = default;
+
+template <typename Body>
+void CMmrfEtSmartCharV9r2::Run(const char* method, Body&& body) {
+    const std::string name = Method(method);
+    RunItemOperation(GetHandleId(), name.c_str(), ErrorStatus(), [&] { body(); });
+}
+
+void CMmrfEtSmartCharV9r2::FailLogged(int32_t code, const std::string& line,
+                                      const std::string& detail) {
+    LogError(GetHandleId(), "%s", line.c_str());
+    Fail(code, detail);
+}
+
+// ---- ET data of the INI file of initial values ----
+
+void CMmrfEtSmartCharV9r2::PopulateGroupDelayByBand(size_t bandIdx, size_t cidIdx, size_t bwIdx) {
+    Run("PopulateGroupDelayByBand", [&] {
+        const uint32_t id = GetHandleId();
+        if (bandIdx >= m_testBands.size() || cidIdx >= m_testBands[bandIdx].routes.size() ||
+            bwIdx >= m_testBands[bandIdx].routes[cidIdx].bandwidths.size()) {
+            Fail(3000, Method("PopulateGroupDelayByBand"));
+        }
+        const EtTestBand& band = m_testBands[bandIdx];
+        const EtTestRoute& route = band.routes[cidIdx];
+        EtTestBw& bw = m_testBands[bandIdx].routes[cidIdx].bandwidths[bwIdx];
+        const EtBwDescriptor descriptor{band.band, static_cast<uint16_t>(route.route), bw.blkNum,
+                                        bw.bwBoundaryKhz, bw.feBw};
+        Log(id, "%s() band: %d, CID: %d, FE_BW: %d, blkNum: %d",
+            Method("PopulateGroupDelayByBand").c_str(), band.band, static_cast<int>(route.route),
+            bw.feBw, bw.blkNum);
+        std::string tuning;
+        std::string cal;
+        GetETSectionName(descriptor, &tuning, &cal);
+        TIniFile* ini = Owner().GetIni();
+        if (ini == nullptr) {
+            Fail(3000, ErrorDetailNullPointer("ini"));
+        }
+        if (!ini->SectionExists(tuning.c_str())) {
+            FailLogged(
+                2002,
+                Format("Ini's [%s] section doesn't exist, please check ini file", tuning.c_str()),
+                "");
+        }
+        Log(id, "Read: %s", tuning.c_str());
+        ReadSection(tuning, m_etDataBitmap & kTuningSectionTypes, descriptor, &bw,
+                    "ReadSectionTuningDataFromFile");
+        bw.prfNumber = static_cast<uint8_t>(ini->ReadInteger(tuning.c_str(), "Prf Number", 0));
+        Log(id, "Prf Number = %d", bw.prfNumber);
+        if (!TempCompOn()) {
+            return;
+        }
+        if (!ini->SectionExists(cal.c_str())) {
+            FailLogged(
+                2002,
+                Format("Ini's [%s] section doesn't exist, please check ini file", cal.c_str()), "");
+        }
+        Log(id, "Read: %s", cal.c_str());
+        ReadSection(cal, m_etDataBitmap & kCalSectionTypes, descriptor, &bw,
+                    "ReadSectionCalDataFromFile");
+    });
+}
+
+void CMmrfEtSmartCharV9r2::ReadSection(const std::string& section, uint32_t types,
+                                       const EtBwDescriptor& descriptor, EtTestBw* bw,
+                                       const char* method) {
+    const uint32_t id = GetHandleId();
+    DpdV7IniFault fault;
+    std::vector<std::string> notes;
+    std::array<size_t, kEtV9Kinds> before{};
+    for (unsigned t = 0; t < kEtV9Kinds; ++t) {
+        before[t] = bw->etData[t].size();
+    }
+    const bool read =
+        ReadEtV9Section(Owner().GetIni(), ErrorStatus(), section.c_str(), types,
+                        AsBwInfo(descriptor), false, &bw->etData, &fault, &notes, true);
+    for (const std::string& note : notes) {
+        LogError(id, "%s", note.c_str());
+    }
+    // The shared reader copies every single value into each block; the phone takes some only
+    // in the block-0 record.
+    for (unsigned t = 1; t < kEtDataTypes; ++t) {
+        for (size_t r = before[t] + 1; r < bw->etData[t].size(); ++r) {
+            ClearFirstOnlyFields(t, &bw->etData[t][r]);
+        }
+    }
+    if (read) {
+        return;
+    }
+    if (fault.log.rfind("Number of", 0) == 0) {
+        FailLogged(fault.code, fault.log, fault.detail);
+    }
+    ErrorStatus().SetError(fault.code, fault.detail.c_str());
+    LogError(id, "%s() %s", Method(method).c_str(), ErrorStatus().GetStatusText());
+    Fail(fault.code, fault.detail);
+}
+
+// ---- ET data lists ----
+
+void CMmrfEtSmartCharV9r2::AddEtDataRecord(uint32_t type, const uint8_t* record) {
+    if (type >= kEtDataTypes || record == nullptr) {
+        return;
+    }
+    m_etDataBuffer[type].emplace_back(record, record + kEtV9RecordBytes[type]);
+}
+
+void CMmrfEtSmartCharV9r2::AddEtDataHeader(const EtBwDescriptor& descriptor) {
+    m_etDataBuffer[0].push_back(EtDataHeader(descriptor));
+}
+
+uint32_t CMmrfEtSmartCharV9r2::GetEtCalDataCount(uint32_t type) const {
+    return type < kEtDataTypes ? static_cast<uint32_t>(m_etDataBuffer[type].size()) : 0;
+}
+
+const std::vector<uint8_t>& CMmrfEtSmartCharV9r2::GetEtCalDataRecord(uint32_t type,
+                                                                     uint32_t index) {
+    if (type >= kEtDataTypes) {
+        FailLogged(4005, Format("invalid ET cal data bitmap index(%d)", static_cast<int>(type)),
+                   "");
+    }
+    if (index >= m_etDataBuffer[type].size()) {
+        Fail(3000, Method("GetEtCalDataRecord"));
+    }
+    return m_etDataBuffer[type][index];
+}
+
+void CMmrfEtSmartCharV9r2::ClearEtData() {
+    for (auto& list : m_etDataBuffer) {
+        list.clear();
+    }
+}
+
+// ---- PDUs ----
+
+bool CMmrfEtSmartCharV9r2::DataCommandFailed(const char* command, const std::string& status) {
+    const std::string text = Format("%s with error. status_msg: %s", command, status.c_str());
+    LogError(GetHandleId(), "%s", text.c_str());
+    ErrorStatus().SetError(4001, text.c_str());
+    return false;
+}
+
+bool CMmrfEtSmartCharV9r2::SetEt(uint32_t numBw, uint32_t firstBw, uint32_t numEntries,
+                                 uint32_t firstEntry) {
+    const uint32_t id = GetHandleId();
+    const uint32_t bitmap = m_currSetDataInfo.bitmap;
+    // Every descriptor starts empty, so a type left out never repeats the previous PDU's.
+    std::memset(m_setPdu.get(), 0, sizeof *m_setPdu);
+    uint32_t offset = 0;
+    for (unsigned t = 0; t < kEtV9Kinds; ++t) {
+        if ((bitmap >> t & 1u) == 0) {
+            continue;
+        }
+        const uint32_t first = t == 0 ? firstBw : firstEntry;
+        const uint32_t count = t == 0 ? numBw : numEntries;
+        const uint64_t end = uint64_t{offset} + uint64_t{count} * kEtV9RecordBytes[t];
+        // A selected type without its records would reach the phone as zeros while the write
+        // reports success.
+        if (t >= kEtDataTypes || m_etDataBuffer[t].size() < uint64_t{first} + count ||
+            end > kEtV9PduDataBytes) {
+            LogError(id, "%s() ET data type %u holds %u records, %u from %u needed",
+                     Method("SetEt").c_str(), t,
+                     static_cast<unsigned>(t < kEtDataTypes ? m_etDataBuffer[t].size() : 0), count,
+                     first);
+            ErrorStatus().SetError(3000, Method("SetEt").c_str());
+            return false;
+        }
+        m_setPdu->descriptors[t] = {offset, count};
+        for (uint32_t r = first; r < first + count; ++r) {
+            std::memcpy(m_setPdu->data + offset, m_etDataBuffer[t][r].data(), kEtV9RecordBytes[t]);
+            offset += kEtV9RecordBytes[t];
+        }
+    }
+    m_setRequest.numOfBw = numBw;
+    MmrfEtV9SetCnf confirm{};
+    const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_SetEt_V9_r(
+        static_cast<int>(id), kCommandTimeoutMs, &m_setRequest, m_setPdu.get(), &confirm);
+    if (result != 0) {
+        LogError(id, "%s", ErrorDetailCommand(kSetCommand, static_cast<int>(result)).c_str());
+        return false;
+    }
+    const std::string status = Text(confirm.statusMsg);
+    return status == "OK" || DataCommandFailed(kSetCommand, status);
+}
+
+bool CMmrfEtSmartCharV9r2::ProcessGetETCommand(uint32_t firstBw) {
+    const uint32_t id = GetHandleId();
+    const uint32_t numBw = m_getRequest.numOfBw;
+    if (m_etDataBuffer[0].size() < uint64_t{firstBw} + numBw) {
+        ErrorStatus().SetError(3000, Method("ProcessGetETCommand").c_str());
+        return false;
+    }
+    std::vector<MmrfEtBwEntryV9> bandwidths(numBw);
+    for (uint32_t k = 0; k < numBw; ++k) {
+        std::memcpy(&bandwidths[k], m_etDataBuffer[0][firstBw + k].data(), sizeof bandwidths[k]);
+    }
+    MmrfEtV9GetCnf confirm{};
+    std::memset(m_getPdu.get(), 0, sizeof *m_getPdu);
+    const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_GetEt_V9_r(
+        static_cast<int>(id), kCommandTimeoutMs, &m_getRequest, bandwidths.data(), &confirm,
+        m_getPdu.get());
+    if (result != 0) {
+        LogError(id, "%s", ErrorDetailCommand(kGetCommand, static_cast<int>(result)).c_str());
+        return false;
+    }
+    const std::string status = Text(confirm.statusMsg);
+    if (status != "OK") {
+        return DataCommandFailed(kGetCommand, status);
+    }
+    if (confirm.numOfBw != numBw) {
+        const std::string text =
+            Format("%s() with error. confirm of num_of_bw(%d) doesn't match request num_of_bw(%d)",
+                   kGetCommand, static_cast<int>(confirm.numOfBw), static_cast<int>(numBw));
+        LogError(id, "%s", text.c_str());
+        ErrorStatus().SetError(4001, text.c_str());
+        return false;
+    }
+    const uint32_t bitmap = m_currGetDataInfo.bitmap;
+    // The phone's descriptors name places in the data area; one outside it would file bytes
+    // from beyond the PDU.
+    for (unsigned t = 1; t < kEtDataTypes; ++t) {
+        const MmrfEtV9Descriptor& d = m_getPdu->descriptors[t];
+        if ((bitmap >> t & 1u) != 0 &&
+            uint64_t{d.offset} + uint64_t{d.count} * kEtV9RecordBytes[t] > kEtV9PduDataBytes) {
+            const std::string text = Format("%s() type %u: %u records from %u leave the data area",
+                                            kGetCommand, t, d.count, d.offset);
+            LogError(id, "%s", text.c_str());
+            ErrorStatus().SetError(4001, text.c_str());
+            return false;
+        }
+    }
+    for (unsigned t = 1; t < kEtDataTypes; ++t) {
+        if ((bitmap >> t & 1u) == 0) {
+            continue;
+        }
+        const MmrfEtV9Descriptor& d = m_getPdu->descriptors[t];
+        for (uint32_t r = 0; r < d.count; ++r) {
+            AddEtDataRecord(t, m_getPdu->data + d.offset + r * kEtV9RecordBytes[t]);
+        }
+    }
+    return true;
+}
+
+bool CMmrfEtSmartCharV9r2::WriteEtDataToTarget(uint32_t bandIdx, uint8_t tuningResult) {
+    const uint32_t id = GetHandleId();
+    const uint16_t bandNumber = bandIdx < m_testBands.size() ? m_testBands[bandIdx].band : 0;
+    Log(id, "%s() band: %d", Method("WriteEtDataToTarget").c_str(), bandNumber);
+    SendStatusText(Format("%s band(%d) set ET tuning data to target", m_ratName, bandNumber));
+    const uint32_t bitmap = m_currSetDataInfo.bitmap;
+    m_setRequest = MmrfEtV9Req{0, tuningResult == 1 ? uint8_t{1} : m_currSetDataInfo.kind,
+                               RatField(), bitmap, 0};
+    Log(id, "m_currTestCidBwVec size = %d", static_cast<int>(m_currTestCidBwVec.size()));
+    std::vector<uint32_t> bytes;
+    for (const EtBwDescriptor& entry : m_currTestCidBwVec) {
+        bytes.push_back(EtV9BandwidthBytes(bitmap, BlocksOf(entry)));
+    }
+    uint32_t firstEntry = 0;
+    for (const DpdV8Command& command : PlanWholeBandwidthCommands(bytes)) {
+        // One bandwidth above the data area never fits any PDU.
+        if (command.bytes > kEtV9PduDataBytes) {
+            FailLogged(
+                3000,
+                Format("%s() BW block size(%u) exceeds %u.", Method("WriteEtDataToTarget").c_str(),
+                       command.bytes, kEtV9PduDataBytes),
+                Method("WriteEtDataToTarget"));
+        }
+        uint32_t entries = 0;
+        for (size_t k = command.first; k < command.first + command.count; ++k) {
+            entries += BlocksOf(m_currTestCidBwVec[k]);
+        }
+        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
+            static_cast<int>(command.bytes));
+        m_setRequest.lastPdu = command.last ? 1 : 0;
+        if (!SetEt(static_cast<uint32_t>(command.count), static_cast<uint32_t>(command.first),
+                   entries, firstEntry)) {
+            throw CQuorErrorStatus(ErrorStatus());
+        }
+        firstEntry += entries;
+    }
+    return true;
+}
+
+void CMmrfEtSmartCharV9r2::WriteEtDataToFile(size_t bandIdx) {
+    Run("WriteEtDataToFile", [&] {
+        const uint32_t id = GetHandleId();
+        if (bandIdx >= m_testBands.size()) {
+            Fail(3000, Method("WriteEtDataToFile"));
+        }
+        const EtTestBand& band = m_testBands[bandIdx];
+        Log(id, "%s() band: %d", Method("WriteEtDataToFile").c_str(), band.band);
+        ClearEtData();
+        std::vector<EtBwDescriptor> descriptors;
+        for (const EtTestRoute& route : band.routes) {
+            for (const EtTestBw& bw : route.bandwidths) {
+                descriptors.push_back({band.band, static_cast<uint16_t>(route.route), bw.blkNum,
+                                       bw.bwBoundaryKhz, bw.feBw});
+            }
+        }
+        const uint32_t bitmap = m_currGetDataInfo.bitmap;
+        std::vector<uint32_t> bytes;
+        for (const EtBwDescriptor& descriptor : descriptors) {
+            bytes.push_back(EtV9BandwidthBytes(bitmap, BlocksOf(descriptor)));
+        }
+        m_getRequest = MmrfEtV9Req{0, m_currGetDataInfo.kind, RatField(), bitmap, 0};
+        for (const DpdV8Command& command : PlanWholeBandwidthCommands(bytes)) {
+            if (command.bytes > kEtV9PduDataBytes) {
+                FailLogged(
+                    3000,
+                    Format("%s() BW block size(%u) exceeds %u.",
+                           Method("WriteEtDataToFile").c_str(), command.bytes, kEtV9PduDataBytes),
+                    Method("WriteEtDataToFile"));
+            }
+            const uint32_t firstBw = static_cast<uint32_t>(m_etDataBuffer[0].size());
+            for (size_t k = command.first; k < command.first + command.count; ++k) {
+                AddEtDataHeader(descriptors[k]);
+            }
+            Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
+                static_cast<int>(command.bytes));
+            m_getRequest.lastPdu = command.last ? 1 : 0;
+            m_getRequest.numOfBw = static_cast<uint32_t>(command.count);
+            if (!ProcessGetETCommand(firstBw)) {
+                throw CQuorErrorStatus(ErrorStatus());
+            }
+        }
+        WriteDataToFile(Owner().GetIni(), Owner().GetCalibrationResult(), descriptors);
+        if (Owner().GetIni() != nullptr && Owner().GetIni()->SaveFile() != 0) {
+            LogError(id, "%s() the INI file of initial values was not saved",
+                     Method("WriteEtDataToFile").c_str());
+        }
+    });
+}
+
+void CMmrfEtSmartCharV9r2::WriteDataToFile(TIniFile* file1, TIniFile* file2,
+                                           const std::vector<EtBwDescriptor>& descriptors) {
+    const uint32_t id = GetHandleId();
+    const uint32_t bitmap = m_currGetDataInfo.bitmap;
+    size_t entryOffset = 0;
+    for (size_t i = 0; i < descriptors.size(); ++i) {
+        const EtBwDescriptor& descriptor = descriptors[i];
+        std::string tuning;
+        std::string cal;
+        GetETSectionName(descriptor, &tuning, &cal);
+        const size_t blocks = BlocksOf(descriptor);
+        for (unsigned t = 1; t < kEtDataTypes; ++t) {
+            if ((bitmap >> t & 1u) != 0 && entryOffset + blocks > m_etDataBuffer[t].size()) {
+                FailLogged(
+                    3000,
+                    Format("%s() BW block size(%u) exceeds %u.", Method("WriteDataToFile").c_str(),
+                           static_cast<unsigned>(entryOffset + blocks),
+                           static_cast<unsigned>(m_etDataBuffer[t].size())),
+                    Method("WriteDataToFile"));
+            }
+        }
+        Log(id, "Write: %s", tuning.c_str());
+        for (TIniFile* file : {file1, file2}) {
+            if (file != nullptr) {
+                WriteEtTuningDataSection(tuning, file, descriptors, i, entryOffset);
+            }
+        }
+        if (TempCompOn() && file2 != nullptr) {
+            Log(id, "Write: %s", cal.c_str());
+            WriteEtCalDataSection(cal, file2, descriptors, i, entryOffset);
+        }
+        entryOffset += blocks;
+    }
+}
+
+// ---- INI sections ----
+
+void CMmrfEtSmartCharV9r2::GetETSectionName(const EtBwDescriptor& descriptor, std::string* tuning,
+                                            std::string* cal) const {
+    const uint32_t id = GetHandleId();
+    Log(id, "%s()", Method("GetETSectionName").c_str());
+    const EtV9BwInfo info = AsBwInfo(descriptor);
+    *tuning = EtV9SectionName(RatField(), info, true);
+    *cal = EtV9SectionName(RatField(), info, false);
+    // The phone's section names are limited to 127 characters.
+    if (tuning->size() > 127) {
+        tuning->clear();
+    }
+    if (cal->size() > 127) {
+        cal->clear();
+    }
+    Log(id, "Tuning data: [%s]", tuning->c_str());
+    Log(id, "Cal data: [%s]", cal->c_str());
+}
+
+void CMmrfEtSmartCharV9r2::WriteSectionKeys(const std::string& section, TIniFile* file,
+                                            uint32_t types, const EtBwDescriptor& descriptor,
+                                            size_t firstRecord, bool calibrationIdx) {
+    for (const auto& [key, value] : EtV9SectionKeys(m_etDataBuffer, types, firstRecord,
+                                                    AsBwInfo(descriptor), calibrationIdx)) {
+        file->WriteString(section.c_str(), key.c_str(), value.c_str());
+    }
+}
+
+void CMmrfEtSmartCharV9r2::WriteEtTuningDataSection(const std::string& section, TIniFile* file,
+                                                    const std::vector<EtBwDescriptor>& descriptors,
+                                                    size_t index, size_t firstRecord) {
+    if (index >= descriptors.size()) {
+        return;
+    }
+    // Type 11 carries the route as "Calibration Idx"; type 14 does not.
+    const bool type11 = (m_etDataBitmap & 0x0800u) != 0;
+    WriteSectionKeys(section, file, m_etDataBitmap & 0x0800u, descriptors[index], firstRecord,
+                     type11);
+    WriteSectionKeys(section, file, m_etDataBitmap & 0x4000u, descriptors[index], firstRecord,
+                     false);
+}
+
+void CMmrfEtSmartCharV9r2::WriteEtCalDataSection(const std::string& section, TIniFile* file,
+                                                 const std::vector<EtBwDescriptor>& descriptors,
+                                                 size_t index, size_t firstRecord) {
+    if (index >= descriptors.size()) {
+        return;
+    }
+    WriteSectionKeys(section, file, m_etDataBitmap & kCalWrittenTypes, descriptors[index],
+                     firstRecord, false);
+}
+
+// ---- target helpers ----
+
+uint32_t CMmrfEtSmartCharV9r2::GetGroupDelayFlag(uint32_t stage, uint8_t reductionFlag,
+                                                 uint8_t searchMode) {
+    Log(GetHandleId(), "%s(), stage = %d, prbDelayCaseReductionFlag = %d, searchMode = %d",
+        Method("GetGroupDelayFlag").c_str(), static_cast<int>(stage), reductionFlag, searchMode);
+    return GroupDelayFlag(stage, reductionFlag, searchMode);
+}
+
+void CMmrfEtSmartCharV9r2::SendStatusText(const std::string& text) {
+    Owner().NotifyStatusText(text.c_str());
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,148 @@
+#pragma once
+// CMmrfEtSmartCharV9r2: the V9r2 ET smart characterisation of LTE or NR bands. Per band and
+// route (CID) it searches the initial group delay, the gain compression of the six VPA LUTs
+// over the candidates of the phone's smart-characterisation database and the final group
+// delay, and runs the VPA LUT temperature compensation.
+//
+// This file pair holds the item's state and the members the searches share: the ET data of
+// every bandwidth segment read from the INI file of initial values (fifteen record types in
+// two sections per segment), its transfer to and from the phone in PDUs of at most 61,440
+// data bytes, the writing of the tuned records back into both INI files, and the small target
+// helpers (group-delay flag word, record access, status text).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/mmrf/mmrf_et_v9_rules.h"
+#include "lab/et_lab/mmrf_et_lab_common_v7.h"
+#include "lab/et_smart/et_smart_v9r2_rules.h"
+#include "platform/quor_core_mmrf_et_lab_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class TIniFile;
+
+// The lab-tuning switches of the item's RAT that the members act on.
+struct EtSmartV9r2Items {
+    bool vpaLutTempCompHt = false;
+    bool vpaLutTempCompLt = false;
+};
+
+// One direction of a stage's ET data exchange: the data kind byte and the data bitmap.
+struct EtDataDirection {
+    uint8_t kind = 0;
+    uint32_t bitmap = 0;
+};
+
+class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
+  public:
+    static constexpr unsigned int kCommandTimeoutMs = 10000;
+    static constexpr uint8_t kUndecided = 0xFF;
+
+    // `ratField` 16 is LTE, 32 NR.
+    CMmrfEtSmartCharV9r2(IItemHandle* owner, uint32_t handleId, uint16_t ratField);
+    ~CMmrfEtSmartCharV9r2() override;
+
+    const char* GetClassName() const override { return "CMmrfEtSmartCharV9r2"; }
+    void WriteCalibrationData() override {}
+
+    // ---- what the run hands in ----
+    void SetTuningItems(const EtSmartV9r2Items& items) { m_tuningItems = items; }
+    void SetTestBands(std::vector<et_smart_v9r2::EtTestBand> bands) {
+        m_testBands = std::move(bands);
+    }
+    // The ET data bitmap the INI sections are read with.
+    void SetEtDataBitmap(uint32_t bitmap) { m_etDataBitmap = bitmap; }
+    // The set and get directions of the stage in use.
+    void SetStageDataInfo(const EtDataDirection& set, const EtDataDirection& get) {
+        m_currSetDataInfo = set;
+        m_currGetDataInfo = get;
+    }
+    void SetCurrentTestList(std::vector<et_smart_v9r2::EtBwDescriptor> list) {
+        m_currTestCidBwVec = std::move(list);
+    }
+
+    // ---- ET data of the INI file of initial values ----
+    // Reads the tuning section (and, with a temperature-compensation switch on, the
+    // calibration section) of one bandwidth entry into the entry's lists. Throws 2002 for a
+    // missing section or a short list, 3000 for a supply level outside the level table.
+    void PopulateGroupDelayByBand(size_t bandIdx, size_t cidIdx, size_t bwIdx);
+
+    // ---- ET data lists and their transfer ----
+    void AddEtDataRecord(uint32_t type, const uint8_t* record);
+    void AddEtDataHeader(const et_smart_v9r2::EtBwDescriptor& descriptor);
+    uint32_t GetEtCalDataCount(uint32_t type) const;
+    // Throws 4005 for a type outside 0 to 14 and 3000 for an index past the list.
+    const std::vector<uint8_t>& GetEtCalDataRecord(uint32_t type, uint32_t index);
+    void ClearEtData();
+    // One written PDU of `numBw` headers from `firstBw` and `numEntries` records of every other
+    // type of the set bitmap from `firstEntry`; false with the item's status set.
+    bool SetEt(uint32_t numBw, uint32_t firstBw, uint32_t numEntries, uint32_t firstEntry);
+    // One read PDU of the get request's bandwidths from header `firstBw`; false with the
+    // item's status set.
+    bool ProcessGetETCommand(uint32_t firstBw);
+    // Every bandwidth of the current test list to the phone, in PDUs; throws on failure.
+    bool WriteEtDataToTarget(uint32_t bandIdx, uint8_t tuningResult);
+    // The lists into the INI files: tuning keys into both, calibration keys into `file2` when
+    // a temperature-compensation switch is on. Throws 3000 when a list is too short.
+    void WriteDataToFile(TIniFile* file1, TIniFile* file2,
+                         const std::vector<et_smart_v9r2::EtBwDescriptor>& descriptors);
+    // Reads the band's ET data back from the phone and writes it into the INI file of initial
+    // values and the calibration result file.
+    void WriteEtDataToFile(size_t bandIdx);
+
+    // ---- INI sections ----
+    void GetETSectionName(const et_smart_v9r2::EtBwDescriptor& descriptor, std::string* tuning,
+                          std::string* cal) const;
+    void WriteEtTuningDataSection(const std::string& section, TIniFile* file,
+                                  const std::vector<et_smart_v9r2::EtBwDescriptor>& descriptors,
+                                  size_t index, size_t firstRecord);
+    void WriteEtCalDataSection(const std::string& section, TIniFile* file,
+                               const std::vector<et_smart_v9r2::EtBwDescriptor>& descriptors,
+                               size_t index, size_t firstRecord);
+
+    // ---- target helpers ----
+    uint32_t GetGroupDelayFlag(uint32_t stage, uint8_t reductionFlag, uint8_t searchMode);
+    void SendStatusText(const std::string& text);
+
+    // ---- state the searches read ----
+    const std::vector<et_smart_v9r2::EtTestBand>& TestBands() const { return m_testBands; }
+    const EtV9BlockLists& EtDataBuffer() const { return m_etDataBuffer; }
+    const char* RatName() const { return m_ratName; }
+
+  private:
+    template <typename Body>
+    void Run(const char* method, Body&& body);
+    [[noreturn]] void FailLogged(int32_t code, const std::string& line, const std::string& detail);
+    bool TempCompOn() const {
+        return m_tuningItems.vpaLutTempCompHt || m_tuningItems.vpaLutTempCompLt;
+    }
+    uint16_t RatField() const { return m_ratSel == 0 ? kRatLte : kRatNr; }
+    void ReadSection(const std::string& section, uint32_t types,
+                     const et_smart_v9r2::EtBwDescriptor& descriptor, et_smart_v9r2::EtTestBw* bw,
+                     const char* method);
+    void WriteSectionKeys(const std::string& section, TIniFile* file, uint32_t types,
+                          const et_smart_v9r2::EtBwDescriptor& descriptor, size_t firstRecord,
+                          bool calibrationIdx);
+    bool DataCommandFailed(const char* command, const std::string& status);
+
+    const char* m_ratName = "LTE";
+    const char* m_bandPrefix = "BAND";
+    EtSmartV9r2Items m_tuningItems;
+    std::vector<et_smart_v9r2::EtTestBand> m_testBands;
+    uint32_t m_etDataBitmap = et_smart_v9r2::kSmartCharGcBitmap;
+    EtDataDirection m_currSetDataInfo;
+    EtDataDirection m_currGetDataInfo;
+    std::vector<et_smart_v9r2::EtBwDescriptor> m_currTestCidBwVec;
+
+    EtV9BlockLists m_etDataBuffer;
+    MmrfEtV9Req m_setRequest{};
+    MmrfEtV9Req m_getRequest{};
+    std::unique_ptr<MmrfEtV9Pdu> m_setPdu;
+    std::unique_ptr<MmrfEtV9Pdu> m_getPdu;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,421 @@
+// The V9r2 ET smart characterisation's ET data on the bench's ET phone: the tuning sections of
+// the INI file of initial values read into records, the records sent to the phone's ET store
+// in PDUs of whole bandwidths, read back and written into both INI files, the phone's refusals
+// and the failure of every call. The band list is the one the run builds from the phone's
+// route records; here a fixture fills it from the route truth. Expected values come from the
+// INI text written here and from what the bench's store holds.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../items/lte/lte_item_test_support.h"
+#include "../../items/mmrf/mmrf_et_v9_test_sections.h"
+#include "../../support/each_call_fails.h"
+#include "foundation/ini/ini_file.h"
+#include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
+#include "quorsim/capability.h"
+#include "quorsim/control.h"
+#include "quorsim/et_v9.h"
+#include "quorsim/etdpd.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace etdpd = quorsim::etdpd;
+using et_smart_v9r2::EtBwDescriptor;
+using et_smart_v9r2::EtTestBand;
+using et_smart_v9r2::EtTestBw;
+using et_smart_v9r2::EtTestRoute;
+using et_v9_testing::CalSetting;
+using et_v9_testing::Numbers;
+using et_v9_testing::SectionText;
+using lte_testing::LteItemTest;
+
+constexpr uint16_t kLte = 16;
+constexpr uint8_t kSmartCharKind = 0x0B;
+
+int16_t I16(const std::vector<uint8_t>& record, size_t at) {
+    int16_t value = 0;
+    std::memcpy(&value, record.data() + at, sizeof value);
+    return value;
+}
+
+// Band 1 route 1 of the default ET phone: 20 MHz (FE_BW 0) and 100 MHz (FE_BW 1) of two blocks.
+std::vector<EtTestBand> Band1() {
+    EtTestBand band;
+    band.band = 1;
+    EtTestRoute route;
+    route.route = 1;
+    EtTestBw bw0;
+    bw0.feBw = 0;
+    bw0.blkNum = 2;
+    bw0.bwBoundaryKhz = 20000;
+    EtTestBw bw1 = bw0;
+    bw1.feBw = 1;
+    bw1.bwBoundaryKhz = 100000;
+    bw1.lowerBwKhz = 20000;
+    route.bandwidths = {bw0, bw1};
+    band.routes = {route};
+    return {band};
+}
+
+// The temperature-offset tuning keys (type 14) of a bandwidth of two blocks.
+std::map<std::string, std::string> TempOffsetSetting() {
+    std::map<std::string, std::string> keys = et_v9_testing::SettingHead(2);
+    for (int lut = 0; lut < 6; ++lut) {
+        keys[et_v9_testing::Key("HT_Pinoffset_VpaLUT%d", lut)] = Numbers(16, lut);
+        keys[et_v9_testing::Key("LT_Pinoffset_VpaLUT%d", lut)] = Numbers(16, -lut);
+    }
+    keys["HT_to_NT_Delta"] = Numbers(16, 1);
+    keys["LT_to_NT_Delta"] = Numbers(16, -1);
+    return keys;
+}
+
+// The calibration keys of types 12 and 13 of a bandwidth of two blocks.
+std::map<std::string, std::string> TempCalSection() {
+    std::map<std::string, std::string> keys = et_v9_testing::CalResult(2);
+    keys["EtDpdLutCalDoneFlag"] = "1";
+    for (int prf = 0; prf < 3; ++prf) {
+        for (const char* name : {"Coef_I", "Coef_Q", "Coef_P", "GainNorm", "AmpMax", "AmpMaxClip",
+                                 "PgaGain", "BbGain"}) {
+            keys["Prf" + std::to_string(prf) + "_DPD_Comp_" + name] = Numbers(16, prf + 1);
+        }
+    }
+    return keys;
+}
+
+const char kBw0[] = "LTE BAND1 CID1 BW0 ET Tuning Data";
+const char kBw1[] = "LTE BAND1 CID1 BW1 ET Tuning Data";
+
+class MmrfEtSmartCharV9r2Test : public LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        etdpd::UseEtV9Phone(Id(), etdpd::DefaultEtV9Truth(Id()));
+        UseSections({});
+        NewItem();
+    }
+    void NewItem() {
+        item_ = std::make_unique<CMmrfEtSmartCharV9r2>(Handle(), id_, kLte);
+        item_->SetTestBands(Band1());
+        item_->SetEtDataBitmap(0x0801);
+        item_->SetStageDataInfo({kSmartCharKind, 0x0801}, {kSmartCharKind, 0x0801});
+    }
+    // The tuning sections of both bandwidths; `over` replaces keys of the first one.
+    void UseSections(const std::map<std::string, std::string>& over) {
+        UseIni(SectionText(kBw0, CalSetting(over, 2)) + SectionText(kBw1, CalSetting({}, 2)));
+    }
+    // Reads both bandwidths; the code the read ended with (0 for none).
+    int32_t Populate() {
+        try {
+            item_->PopulateGroupDelayByBand(0, 0, 0);
+            item_->PopulateGroupDelayByBand(0, 0, 1);
+        } catch (const CQuorErrorStatus& status) {
+            detail_ = status.GetDetail();
+            return status.GetCode();
+        }
+        return 0;
+    }
+    const EtTestBw& Bw(size_t index) const {
+        return item_->TestBands()[0].routes[0].bandwidths[index];
+    }
+    std::vector<EtBwDescriptor> Descriptors() const {
+        return {{1, 1, 2, 20000, 0}, {1, 1, 2, 100000, 1}};
+    }
+    // Hands the bandwidths' records to the item's lists, as a round's candidate data does.
+    void LoadLists() {
+        item_->ClearEtData();
+        for (size_t i = 0; i < 2; ++i) {
+            item_->AddEtDataHeader(Descriptors()[i]);
+        }
+        for (size_t i = 0; i < 2; ++i) {
+            for (const auto& record : Bw(i).etData[11]) {
+                item_->AddEtDataRecord(11, record.data());
+            }
+        }
+        item_->SetCurrentTestList(Descriptors());
+    }
+    int32_t Throws(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const CQuorErrorStatus& status) {
+            detail_ = status.GetDetail();
+            return status.GetCode();
+        }
+        return 0;
+    }
+    std::vector<etdpd::EtV9Exchange> Sets() {
+        std::vector<etdpd::EtV9Exchange> sets;
+        for (const etdpd::EtV9Exchange& exchange : etdpd::EtV9Exchanges(Id())) {
+            if (exchange.kind == 'S') {
+                sets.push_back(exchange);
+            }
+        }
+        return sets;
+    }
+
+    std::unique_ptr<CMmrfEtSmartCharV9r2> item_;
+    std::string detail_;
+};
+
+TEST_F(MmrfEtSmartCharV9r2Test, TuningSectionOfTwoBlocksGivesTwoGcRecords) {
+    UseSections({{"esc_vpa_mean_target", "1.0V,1.2V,0.0V,0.0V,0.0V,0.0V"},
+                 {"vpa_max", "5.1V"},
+                 {"VpaLUT1_GainComp_dB", "1.0,-0.05,-0.07,0,0,0,0,0,0.5,0,0,0,0,0,0,2.5"}});
+    ASSERT_EQ(Populate(), 0) << detail_;
+    const EtTestBw& bw = Bw(0);
+    ASSERT_EQ(bw.etData[0].size(), 1u);
+    ASSERT_EQ(bw.etData[11].size(), 2u);
+    for (unsigned t = 1; t < 15; ++t) {
+        if (t != 11) {
+            EXPECT_TRUE(bw.etData[t].empty()) << t;
+        }
+    }
+    EXPECT_EQ(bw.prfNumber, 3);  // "Prf Number" of the section
+    // The header: band, CID, blocks, 0, boundary.
+    const std::vector<uint8_t>& header = bw.etData[0][0];
+    EXPECT_EQ(I16(header, 0), 1);
+    EXPECT_EQ(I16(header, 2), 1);
+    EXPECT_EQ(I16(header, 4), 2);
+    for (const auto& record : bw.etData[11]) {
+        EXPECT_EQ(record[11], 10);
+        EXPECT_EQ(record[12], 12);
+        EXPECT_EQ(record[13], 0);
+        EXPECT_EQ(record[61], 51);  // 5.1 V is a level of the table for the VPA
+        EXPECT_EQ(I16(record, 4), 1);
+        EXPECT_EQ(I16(record, 6), 1);
+    }
+    // GC codes of LUT 1 in 1/16 dB cut toward zero, sub-band by sub-band, block by block.
+    const auto gc = [&](size_t block, size_t subBand) {
+        return static_cast<int8_t>(bw.etData[11][block][1000 + 6 * subBand + 1]);
+    };
+    EXPECT_EQ(gc(0, 0), 16);
+    EXPECT_EQ(gc(0, 1), 0);   // -0.05 dB
+    EXPECT_EQ(gc(0, 2), -1);  // -0.07 dB
+    EXPECT_EQ(gc(1, 0), 8);
+    EXPECT_EQ(gc(1, 7), 40);
+}
+
+TEST_F(MmrfEtSmartCharV9r2Test, RefusedSectionsEndTheReadWith2002) {
+    struct Case {
+        std::map<std::string, std::string> over;
+        std::string detailPart;
+    };
+    const std::vector<Case> cases = {
+        // Two blocks need sixteen numbers.
+        {{{"Algorithm Parameter0", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"}},
+         "Section:[LTE BAND1 CID1 BW0 ET Tuning Data], Keyword:Algorithm Parameter0"},
+        // The PA VCC1 takes at most 5.0 V.
+        {{{"etm_ldo_pavcc1", "5.1V,3.3V"}}, "etm_ldo_pavcc1"},
+        // A supply level is a table text with one decimal and a "V".
+        {{{"vpa_min", "1.0"}}, "vpa_min"},
+        {{{"vpa_min", "1V"}}, "vpa_min"},
+    };
+    for (const Case& c : cases) {
+        UseSections(c.over);
+        NewItem();
+        EXPECT_EQ(Populate(), 2002) << c.detailPart;
+        EXPECT_NE(detail_.find(c.detailPart), std::string::npos) << detail_;
+    }
+    // A bandwidth without its tuning section.
+    UseIni(SectionText(kBw0, CalSetting({}, 2)));
+    NewItem();
+    EXPECT_EQ(Populate(), 2002);
+    EXPECT_EQ(Bw(0).etData[11].size(), 2u);  // what was read before stays
+}
+
+TEST_F(MmrfEtSmartCharV9r2Test, TemperatureCompensationSectionIsReadOnlyWithItsSwitch) {
+    item_->SetEtDataBitmap(0x7001);
+    // Without the switch the calibration section is neither needed nor read.
+    UseIni(SectionText(kBw0, TempOffsetSetting()));
+    NewItem();
+    item_->SetEtDataBitmap(0x7001);
+    ASSERT_EQ(Throws([&] { item_->PopulateGroupDelayByBand(0, 0, 0); }), 0) << detail_;
+    EXPECT_EQ(Bw(0).etData[14].size(), 2u);
+    EXPECT_TRUE(Bw(0).etData[12].empty());
+    // With it the calibration section must exist.
+    NewItem();
+    item_->SetEtDataBitmap(0x7001);
+    item_->SetTuningItems({true, false});
+    EXPECT_EQ(Throws([&] { item_->PopulateGroupDelayByBand(0, 0, 0); }), 2002);
+    UseIni(SectionText(kBw0, TempOffsetSetting()) +
+           SectionText("LTE BAND1 CID1 BW0 ET", TempCalSection()));
+    NewItem();
+    item_->SetEtDataBitmap(0x7001);
+    item_->SetTuningItems({true, false});
+    ASSERT_EQ(Throws([&] { item_->PopulateGroupDelayByBand(0, 0, 0); }), 0) << detail_;
+    EXPECT_EQ(Bw(0).etData[12].size(), 2u);
+    EXPECT_EQ(Bw(0).etData[13].size(), 2u);
+    // "Pa control pa gain" 1.5 dB is 48 in 1/32 dB, block 0 only.
+    EXPECT_EQ(I16(Bw(0).etData[12][0], 1074), 48);
+    EXPECT_EQ(I16(Bw(0).etData[12][1], 1074), 0);
+}
+
+TEST_F(MmrfEtSmartCharV9r2Test, RecordsReachThePhoneAndComeBackIntoBothIniFiles) {
+    UseSections({{"Initial Pa control pa gain", "2047.00000,2.0,-1.0,0,0,0"}});
+    ASSERT_EQ(Populate(), 0) << detail_;
+    // The code of -1 dB printed unsigned reads back as -32, as the signed text does.
+    EXPECT_EQ(I16(Bw(0).etData[11][0], 160), -32);
+    EXPECT_EQ(I16(Bw(0).etData[11][0], 164), -32);
+    LoadLists();
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
+    const std::vector<etdpd::EtV9Exchange> sets = Sets();
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].count, 2u);
+    EXPECT_EQ(sets[0].last, 1u);
+    EXPECT_EQ(sets[0].bitmap, 0x0801u);
+    // The phone holds each bandwidth's records as the INI text gave them.
+    for (size_t i = 0; i < 2; ++i) {
+        const auto held = etdpd::HeldEtV9(Id(), kLte, 1, 1, Descriptors()[i].bwBoundaryKhz);
+        ASSERT_TRUE(held.has_value());
+        ASSERT_EQ(held->count(11), 1u);
+        EXPECT_EQ(held->at(11), Bw(i).etData[11]) << i;
+    }
+    const std::vector<std::vector<uint8_t>> sent[2] = {Bw(0).etData[11], Bw(1).etData[11]};
+
+    // Read back and written out: both files get the tuning keys of both bandwidths.
+    UseIni("");
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToFile(0); }), 0) << detail_;
+    EXPECT_EQ(item_->GetEtCalDataCount(0), 2u);
+    EXPECT_EQ(item_->GetEtCalDataCount(11), 4u);
+    for (TIniFile* file : {handle_->GetIni(), handle_->GetCalibrationResult()}) {
+        EXPECT_EQ(file->ReadString(kBw0, "Calibration Idx", ""), "1");
+        EXPECT_EQ(file->ReadString(kBw1, "esc_vpa_mean_target", ""),
+                  "1.2V,0.8V,3.0V,0.5V,1.0V,2.2V");
+        EXPECT_EQ(file->ReadString(kBw0, "Initial Pa control pa gain", ""),
+                  "-1.00000,2.00000,-1.00000,0.00000,0.00000,0.00000");
+        EXPECT_EQ(file->ReadString("LTE BAND1 CID1 BW0 ET", "EtCalDoneFlag", "<none>"), "<none>");
+    }
+    // Read once more from what was written: byte for byte what the phone held.
+    NewItem();
+    ASSERT_EQ(Populate(), 0) << detail_;
+    EXPECT_EQ(Bw(0).etData[11], sent[0]);
+    EXPECT_EQ(Bw(1).etData[11], sent[1]);
+}
+
+TEST_F(MmrfEtSmartCharV9r2Test, BandwidthsArePackedWholeIntoPdusOfAtMost61440Bytes) {
+    // Type 14 with three blocks: 12 + 3 x 1,276 = 3,840 bytes a bandwidth, sixteen of them
+    // exactly 61,440. The phone's route 1 takes any boundary.
+    const auto run = [&](size_t bandwidths) {
+        quorsim::journal::Clear();
+        etdpd::UseEtV9Phone(Id(), etdpd::DefaultEtV9Truth(Id()));
+        NewItem();
+        item_->SetEtDataBitmap(0x4001);
+        item_->SetStageDataInfo({kSmartCharKind, 0x4001}, {kSmartCharKind, 0x4001});
+        std::vector<EtBwDescriptor> list;
+        std::vector<uint8_t> record(1276);
+        for (size_t i = 0; i < bandwidths; ++i) {
+            list.push_back({1, 1, 3, static_cast<uint32_t>(1000 * (i + 1)), 0});
+            item_->AddEtDataHeader(list.back());
+            for (uint8_t b = 0; b < 3; ++b) {
+                record[0] = static_cast<uint8_t>(i);
+                record[1275] = b;
+                item_->AddEtDataRecord(14, record.data());
+            }
+        }
+        item_->SetCurrentTestList(list);
+        EXPECT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
+        return Sets();
+    };
+    const auto exact = run(16);
+    ASSERT_EQ(exact.size(), 1u);
+    EXPECT_EQ(exact[0].count, 16u);
+    EXPECT_EQ(exact[0].last, 1u);
+    const auto more = run(17);
+    ASSERT_EQ(more.size(), 2u);
+    EXPECT_EQ(more[0].count, 16u);
+    EXPECT_EQ(more[0].last, 0u);
+    EXPECT_EQ(more[1].count, 1u);
+    EXPECT_EQ(more[1].last, 1u);
+    // The seventeenth bandwidth's blocks are its own.
+    const auto held = etdpd::HeldEtV9(Id(), kLte, 1, 1, 17000);
+    ASSERT_TRUE(held.has_value());
+    ASSERT_EQ(held->at(14).size(), 3u);
+    EXPECT_EQ(held->at(14)[2][0], 16);
+    EXPECT_EQ(held->at(14)[2][1275], 2);
+    // An empty test list sends nothing.
+    EXPECT_TRUE(run(0).empty());
+}
+
+TEST_F(MmrfEtSmartCharV9r2Test, PhoneRefusalsEndTheTransferWith4001) {
+    ASSERT_EQ(Populate(), 0) << detail_;
+    LoadLists();
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
+    // A GetEt confirm one bandwidth short, even with "OK".
+    etdpd::EtV9Knobs knobs;
+    knobs.getCountOffset = -1;
+    etdpd::SetEtV9Knobs(Id(), knobs);
+    EXPECT_EQ(Throws([&] { item_->WriteEtDataToFile(0); }), 4001);
+    EXPECT_NE(detail_.find("confirm of num_of_bw(1) doesn't match request num_of_bw(2)"),
+              std::string::npos)
+        << detail_;
+    EXPECT_EQ(handle_->GetIni()->ReadString(kBw0, "Calibration Idx", "<none>"), "<none>")
+        << "nothing is written from a failed read";
+    // A short list for the file output.
+    item_->ClearEtData();
+    item_->AddEtDataRecord(11, Bw(0).etData[11][0].data());
+    EXPECT_EQ(Throws([&] { item_->WriteDataToFile(handle_->GetIni(), nullptr, Descriptors()); }),
+              3000);
+}
+
+TEST_F(MmrfEtSmartCharV9r2Test, EachPhoneCallFailedOnItsOwnEndsTheTransfer) {
+    ASSERT_EQ(Populate(), 0) << detail_;
+    const auto run = [&] {
+        LoadLists();
+        return Throws([&] {
+            item_->WriteEtDataToTarget(0, 0);
+            item_->WriteEtDataToFile(0);
+        });
+    };
+    quorsim::journal::Clear();
+    ASSERT_EQ(run(), 0) << detail_;
+    const auto calls = testing_support::JournalCalls(Id());
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_SetEt_V9_r"));
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_GetEt_V9_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        etdpd::UseEtV9Phone(Id(), etdpd::DefaultEtV9Truth(Id()));
+        UseSections({});
+        const std::vector<EtTestBand> bands = item_->TestBands();
+        item_ = std::make_unique<CMmrfEtSmartCharV9r2>(Handle(), id_, kLte);
+        item_->SetTestBands(bands);
+        item_->SetEtDataBitmap(0x0801);
+        item_->SetStageDataInfo({kSmartCharKind, 0x0801}, {kSmartCharKind, 0x0801});
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) { EXPECT_EQ(run(), 4001); };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+TEST(EtSmartV9r2Rules, GroupDelayFlagWord) {
+    struct Case {
+        uint32_t stage;
+        uint8_t reduction;
+        uint8_t mode;
+        uint32_t word;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0x50}, {0, 1, 0, 0xD0}, {0, 0, 1, 0x41}, {0, 3, 1, 0xC1}, {0, 0, 2, 0x12},
+        {0, 1, 2, 0x92}, {2, 0, 0, 0x00}, {2, 1, 0, 0x80}, {2, 0, 1, 0x01}, {2, 1, 1, 0x81},
+        {2, 0, 2, 0},    {1, 1, 0, 0},    {0, 1, 3, 0},    {3, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(et_smart_v9r2::GroupDelayFlag(c.stage, c.reduction, c.mode), c.word)
+            << c.stage << " " << static_cast<int>(c.reduction) << " " << static_cast<int>(c.mode);
+    }
+}
+
+TEST(EtSmartV9r2Rules, ResultPathBaseCutsOnlyTheFileExtension) {
+    EXPECT_EQ(et_smart_v9r2::ResultPathBase("/out/unit1.cal"), "/out/unit1");
+    EXPECT_EQ(et_smart_v9r2::ResultPathBase("/out.v2/unit1"), "/out.v2/unit1");
+    EXPECT_EQ(et_smart_v9r2::ResultPathBase("/out/unit1"), "/out/unit1");
+    EXPECT_EQ(et_smart_v9r2::ResultFileStem("/out.v2/unit1.cal"), "unit1");
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
