@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/common/file_helpers.h"
+#include "foundation/common/string_conversion.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
+#include "foundation/portable/file_system.h"
 #include "foundation/status/error_detail.h"
 #include "items/mmrf/mmrf_dpd_v8_rules.h"
+#include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -49,6 +53,7 @@ uint16_t BlocksOf(const EtBwDescriptor& descriptor) {
 
 CMmrfEtSmartCharV9r2::CMmrfEtSmartCharV9r2(IItemHandle* owner, uint32_t handleId, uint16_t ratField)
     : CMmrfEtLabCommonV7(owner, handleId, ratField),
+      m_report(std::make_unique<CMmrfSmartCharReportGenerator>(*owner, handleId, &ErrorStatus())),
       m_setPdu(std::make_unique<MmrfEtV9Pdu>()),
       m_getPdu(std::make_unique<MmrfEtV9Pdu>()) {
     const bool lte = m_ratSel == 0;
@@ -480,7 +485,127 @@ void CMmrfEtSmartCharV9r2::WriteEtCalDataSection(const std::string& section, TIn
                      firstRecord, false);
 }
 
+// ---- reports ----
+
+namespace {
+
+constexpr const char kRecordHeader[] =
+    "CID, Band, Setting, CandidateIdx, GC, LutIdx, SubbandIdx, GroupIdx, SubGroupIdx, FEBW, Num "
+    "CC, Result, Power P/F, ACLR P/F, SEM P/F, SPUR P/F, EVM P/F, Current P/F, TxD P/F, Test "
+    "Case, EUTRA_WC_Margin(dBc), UTRA1_WC_Margin(dBc), UTRA2_WC_Margin(dBc), Worst SEM, "
+    "SEM_WC_Margin(dB), Spur_WC_Margin(dB), UL_BW_CC0(MHz), UL_BW_CC1(MHz), UL_CC0_SCS(KHz), "
+    "UL_CC1_SCS(KHz), UL_Freq_CC0(1KHz), UL_Freq_CC1(1KHz), Prf_CC0(dBm), Prf_CC1(dBm), TxPower, "
+    "CheckPower, MPR, UL_CC0_RB_Offset, UL_CC0_RB_Length, UL_CC1_RB_Offset, UL_CC1_RB_Length, "
+    "UL_MCS_Mode, Pwr(dBm), EUTRA_L(dBc), EUTRA_R(dBc), UTRA1_L(dBc), UTRA1_R(dBc), "
+    "UTRA2_L(dBc), UTRA2_R(dBc), SEM1_L(dBm), SEM1_R(dBm), SEM2_L(dBm), SEM2_R(dBm), "
+    "SEM3_L(dBm), SEM3_R(dBm), SEM4_L(dBm), SEM4_R(dBm), Spur_L(dBm), Spur_R(dBm),EVM_rms(%), "
+    "Current(mA), DL_Freq_CC0(1KHz), 0dBm SensLvl, 0dBm BER(%), Pmax SensLvl, Pmax BER(%), "
+    "De-sense(dB),";
+constexpr const char kTestCaseHeader[] =
+    "CID, Band, Setting, blank, PRF_idx, BW(KHz), Freq(KHz), SCS(KHz), rb_length,  Prf, MCS, "
+    "Pcmax_offset, MPR, WTPO, check_power, gc_valid,  gc_group_idx, gc_sub_group_idx, cal_idx, "
+    "gc_bw_idx, gc_blk_idx, gc_lut_idx, gc_subband_idx,";
+constexpr const char kTestResultHeader[] =
+    "P/F, GC SubGroup Idx, GC Group Idx, CID, FE_BW, LUT, Blk Idx, Subband Idx, GC,";
+constexpr const char kDelayResultHeader[] =
+    "Band, CID, Prf, Subband, FE_BW, Grpidx, Delay, RBLocation, ACLR_Result, Optimal delay,";
+
+}  // namespace
+
+std::string CMmrfEtSmartCharV9r2::SummaryFolder(const char* method) {
+    const wchar_t* result = Owner().GetStartConfig().Path(StartConfigImage::kCalResultPath);
+    const std::string base = ResultPathBase(WideToAnsi(result != nullptr ? result : L""));
+    const std::string folder = base + "_et_tuning_summary/";
+    std::string reason;
+    if (folder.size() >= kMaxPathLength || !CreateFolders(folder, &reason)) {
+        LogError(GetHandleId(), "[%s] Create folder: %s Fail", Method(method).c_str(),
+                 folder.c_str());
+        return std::string();
+    }
+    return folder;
+}
+
+void CMmrfEtSmartCharV9r2::CreateGcSearchReport() {
+    const std::string folder = SummaryFolder("CreateGcSearchReport");
+    if (folder.empty()) {
+        return;
+    }
+    const std::string prefix = folder + m_ratName + "_gc_search_";
+    const struct {
+        const char* name;
+        uint32_t index;
+        const char* header;
+    } files[] = {
+        {"test_case.csv", kSmartCharTestCaseReport, kTestCaseHeader},
+        {"test_record.csv", kSmartCharTestRecordReport, kRecordHeader},
+        {"extreme_case.csv", kSmartCharExtremeCaseReport, kRecordHeader},
+        {"test_result.csv", kSmartCharTestResultReport, kTestResultHeader},
+    };
+    for (const auto& file : files) {
+        m_report->CreateReport(AnsiToWide(prefix + file.name).c_str(), file.index);
+        m_report->WriteReport(file.header, file.index);
+    }
+}
+
+void CMmrfEtSmartCharV9r2::CreateGroupDelaySearchReport(bool initial) {
+    const std::string folder = SummaryFolder("CreateGroupDelaySearchReport");
+    if (folder.empty()) {
+        return;
+    }
+    const std::string name = folder + m_ratName +
+                             (initial ? "_initial_group_delay_search_result.csv"
+                                      : "_final_group_delay_search_result.csv");
+    m_report->CreateReport(AnsiToWide(name).c_str(), kSmartCharTestResultReport);
+    m_report->WriteReport(kDelayResultHeader, kSmartCharTestResultReport);
+}
+
+void CMmrfEtSmartCharV9r2::OpenStageReportFile(uint32_t stage, uint32_t bandIdx) {
+    Owner().CloseFirstReportFile();
+    const StartConfigImage& start = Owner().GetStartConfig();
+    const wchar_t* folder = start.Path(StartConfigImage::kResultFolder);
+    const wchar_t* result = start.Path(StartConfigImage::kCalResultPath);
+    static constexpr const char* kWords[] = {"initial_group_delay", "gc_search",
+                                             "final_group_delay"};
+    const uint16_t band = bandIdx < m_testBands.size() ? m_testBands[bandIdx].band : 0;
+    const std::string name =
+        Format("%s_%s_band_%d_%s.csv",
+               ResultFileStem(WideToAnsi(result != nullptr ? result : L"")).c_str(),
+               m_ratSel == 0 ? "LTE" : "NR", band, stage < 3 ? kWords[stage] : "");
+    const std::wstring path =
+        std::wstring(folder != nullptr ? folder : L"") + PathSeparatorChar() + AnsiToWide(name);
+    if (name.empty() || path.size() >= kMaxPathLength || !Owner().SwitchFirstReportFile(path)) {
+        FailLogged(3000, "Create report file failed: ", "");
+    }
+}
+
+void CMmrfEtSmartCharV9r2::WriteGcOptimalResult() {
+    if (m_bandGcResult == 0 || m_bandGcResult == 1) {
+        Owner().AddReportLine(
+            Format("[%s Optimal Result]", m_ratName),
+            m_bandGcResult == 1 ? "GC optimal result, PASS" : "GC optimal result, FAIL");
+    }
+    Owner().CloseFirstReportFile();
+}
+
+void CMmrfEtSmartCharV9r2::CloseSmartCharReports() {
+    m_report->SaveReport();
+}
+
 // ---- target helpers ----
+
+void CMmrfEtSmartCharV9r2::CheckEtCalStartConfirm(const MmrfEtFacCalV9Cnf& confirm) {
+    if (confirm.status == 1) {
+        return;
+    }
+    const uint32_t id = GetHandleId();
+    LogError(id, "ET start command, status_msg: MMET_TEST_ET_CAL_%s, err_num: %d, rat_idx: %d",
+             Text(confirm.statusMsg).c_str(), confirm.errNum, confirm.ratIdx);
+    const size_t entries = std::min<size_t>(confirm.errNum, kMmrfEtFacCalErrorEntries);
+    for (const std::string& line : EtStartErrorLines(confirm.errors, entries)) {
+        LogError(id, "%s", line.c_str());
+    }
+    Fail(4003, "");
+}
 
 uint32_t CMmrfEtSmartCharV9r2::GetGroupDelayFlag(uint32_t stage, uint8_t reductionFlag,
                                                  uint8_t searchMode) {

@@ -19,6 +19,7 @@
 #include "items/mmrf/mmrf_et_v9_rules.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/et_smart/et_smart_v9r2_rules.h"
+#include "lab/smart/mmrf_smart_char_report_generator.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -104,7 +105,25 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
                                const std::vector<et_smart_v9r2::EtBwDescriptor>& descriptors,
                                size_t index, size_t firstRecord);
 
+    // ---- reports ----
+    // The stage's search files in "<result base>_et_tuning_summary/": the GC search's four, or
+    // the group-delay search's result file. A folder that cannot be made leaves them closed.
+    void CreateGcSearchReport();
+    void CreateGroupDelaySearchReport(bool initial);
+    // The band's stage file becomes the handle's first report file; throws 3000.
+    void OpenStageReportFile(uint32_t stage, uint32_t bandIdx);
+    // The band's GC optimal-result line (none while undecided), then the stage file closed.
+    void WriteGcOptimalResult();
+    void CloseSmartCharReports();
+    void SetBandGcResult(uint8_t result) { m_bandGcResult = result; }
+    bool SearchReportOpen(uint32_t index) const { return m_report->IsOpen(index); }
+    void WriteSearchReport(const std::string& line, uint32_t index) {
+        m_report->WriteReport(line, index);
+    }
+
     // ---- target helpers ----
+    // Throws 4003 unless the ET start confirm's status is 1.
+    void CheckEtCalStartConfirm(const MmrfEtFacCalV9Cnf& confirm);
     uint32_t GetGroupDelayFlag(uint32_t stage, uint8_t reductionFlag, uint8_t searchMode);
     void SendStatusText(const std::string& text);
 
@@ -128,6 +147,7 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
                           const et_smart_v9r2::EtBwDescriptor& descriptor, size_t firstRecord,
                           bool calibrationIdx);
     bool DataCommandFailed(const char* command, const std::string& status);
+    std::string SummaryFolder(const char* method);
 
     const char* m_ratName = "LTE";
     const char* m_bandPrefix = "BAND";
@@ -137,6 +157,8 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     EtDataDirection m_currSetDataInfo;
     EtDataDirection m_currGetDataInfo;
     std::vector<et_smart_v9r2::EtBwDescriptor> m_currTestCidBwVec;
+    uint8_t m_bandGcResult = kUndecided;
+    std::unique_ptr<CMmrfSmartCharReportGenerator> m_report;
 
     EtV9BlockLists m_etDataBuffer;
     MmrfEtV9Req m_setRequest{};

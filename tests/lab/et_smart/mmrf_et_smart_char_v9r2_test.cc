@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -17,6 +19,8 @@
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
 #include "../../support/each_call_fails.h"
 #include "foundation/ini/ini_file.h"
+#include "foundation/portable/file_system.h"
+#include "foundation/portable/text_conversion.h"
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
@@ -390,6 +394,135 @@ TEST_F(MmrfEtSmartCharV9r2Test, EachPhoneCallFailedOnItsOwnEndsTheTransfer) {
     };
     sweep.expectFailed = [&](const testing_support::JournalCall&) { EXPECT_EQ(run(), 4001); };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        return lines;
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+            text.pop_back();
+        }
+        lines.push_back(text);
+    }
+    std::fclose(file);
+    return lines;
+}
+
+class MmrfEtSmartCharV9r2ReportTest : public MmrfEtSmartCharV9r2Test {
+  protected:
+    void SetUp() override {
+        MmrfEtSmartCharV9r2Test::SetUp();
+        out_ = folder_.Path() + "/out.v2";
+        cal_ = Utf8ToWide(out_ + "/unit1.cal");
+        results_ = Utf8ToWide(folder_.Path());
+        S_START_CONFIG start{};
+        start.calResultPath = cal_.c_str();
+        start.resultFolder = results_.c_str();
+        handle_->StartConfig().Assign(start);
+        NewNrItem();
+    }
+    void NewNrItem() {
+        item_ = std::make_unique<CMmrfEtSmartCharV9r2>(Handle(), id_, 32);
+        EtTestBand band;
+        band.band = 78;
+        item_->SetTestBands({band});
+    }
+    std::string out_;
+    std::wstring cal_;
+    std::wstring results_;
+};
+
+TEST_F(MmrfEtSmartCharV9r2ReportTest, SearchFilesGoIntoTheSummaryFolderWithTheirHeaders) {
+    // The folder of the result file has a dot: only the file's extension is cut.
+    ASSERT_TRUE(CreateFolders(out_, nullptr));
+    for (int run = 1; run <= 2; ++run) {
+        item_->CreateGcSearchReport();
+        item_->WriteSearchReport("a result line", kSmartCharTestResultReport);
+        item_->CloseSmartCharReports();
+    }
+    const std::string folder = out_ + "/unit1_et_tuning_summary/";
+    const std::vector<std::string> result = FileLines(folder + "NR_gc_search_test_result.csv");
+    // Each run appends its header once more.
+    ASSERT_EQ(result.size(), 4u);
+    EXPECT_EQ(result[0],
+              "P/F, GC SubGroup Idx, GC Group Idx, CID, FE_BW, LUT, Blk Idx, "
+              "Subband Idx, GC,");
+    EXPECT_EQ(result[1], "a result line");
+    EXPECT_EQ(result[2], result[0]);
+    for (const char* name : {"NR_gc_search_test_case.csv", "NR_gc_search_test_record.csv",
+                             "NR_gc_search_extreme_case.csv"}) {
+        const std::vector<std::string> lines = FileLines(folder + name);
+        ASSERT_EQ(lines.size(), 2u) << name;
+        EXPECT_EQ(lines[0].rfind("CID, Band, Setting, ", 0), 0u) << name;
+    }
+    EXPECT_EQ(FileLines(folder + "NR_gc_search_test_record.csv")[0].substr(0, 40),
+              "CID, Band, Setting, CandidateIdx, GC, Lu");
+    item_->CreateGroupDelaySearchReport(true);
+    item_->CloseSmartCharReports();
+    const std::vector<std::string> delay =
+        FileLines(folder + "NR_initial_group_delay_search_result.csv");
+    ASSERT_EQ(delay.size(), 1u);
+    EXPECT_EQ(delay[0],
+              "Band, CID, Prf, Subband, FE_BW, Grpidx, Delay, RBLocation, ACLR_Result, "
+              "Optimal delay,");
+}
+
+TEST_F(MmrfEtSmartCharV9r2ReportTest, AFolderThatCannotBeMadeLeavesTheFilesClosed) {
+    // A file where the folder's parent should be.
+    std::FILE* blocker = std::fopen(out_.c_str(), "w");
+    ASSERT_NE(blocker, nullptr);
+    std::fclose(blocker);
+    item_->CreateGcSearchReport();
+    for (uint32_t index = 0; index < kSmartCharReports; ++index) {
+        EXPECT_FALSE(item_->SearchReportOpen(index)) << index;
+    }
+}
+
+TEST_F(MmrfEtSmartCharV9r2ReportTest, StageFileTakesTheBandsLinesUntilItsOptimalResult) {
+    const std::string stage = folder_.Path() + "/unit1_NR_band_78_gc_search.csv";
+    item_->OpenStageReportFile(1, 0);
+    Handle()->AddReportLine("[NR GC RF KPI]", "a KPI line");
+    item_->SetBandGcResult(1);
+    item_->WriteGcOptimalResult();
+    std::vector<std::string> lines = FileLines(stage);
+    const auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_TRUE(has("a KPI line"));
+    EXPECT_TRUE(has("[NR Optimal Result]"));
+    EXPECT_TRUE(has("GC optimal result, PASS"));
+    // An undecided band (the group-delay stages) writes no optimal line.
+    const std::string delay = folder_.Path() + "/unit1_NR_band_78_final_group_delay.csv";
+    item_->OpenStageReportFile(2, 0);
+    item_->SetBandGcResult(CMmrfEtSmartCharV9r2::kUndecided);
+    item_->WriteGcOptimalResult();
+    lines = FileLines(delay);
+    EXPECT_FALSE(has("GC optimal result, PASS"));
+    EXPECT_FALSE(has("GC optimal result, FAIL"));
+    // A stage file that cannot be opened.
+    S_START_CONFIG start{};
+    const std::wstring missing = results_ + L"/no/such/folder";
+    start.calResultPath = cal_.c_str();
+    start.resultFolder = missing.c_str();
+    handle_->StartConfig().Assign(start);
+    EXPECT_EQ(Throws([&] { item_->OpenStageReportFile(1, 0); }), 3000);
+}
+
+TEST_F(MmrfEtSmartCharV9r2Test, EtStartConfirmOtherThanSuccessFailsWith4003) {
+    auto confirm = std::make_unique<MmrfEtFacCalV9Cnf>();
+    std::memset(confirm.get(), 0, sizeof *confirm);
+    confirm->status = 1;
+    EXPECT_EQ(Throws([&] { item_->CheckEtCalStartConfirm(*confirm); }), 0);
+    confirm->status = 0;
+    confirm->errNum = 75;  // more than the confirm holds: its 60 entries are logged
+    std::strcpy(confirm->statusMsg, "PA_GAIN_FAIL");
+    EXPECT_EQ(Throws([&] { item_->CheckEtCalStartConfirm(*confirm); }), 4003);
 }
 
 TEST(EtSmartV9r2Rules, GroupDelayFlagWord) {
