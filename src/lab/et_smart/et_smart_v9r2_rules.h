@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "items/mmrf/mmrf_et_v9_rules.h"
+#include "lab/smart/smart_char_test_case.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_smart_v9r2 {
@@ -61,6 +62,76 @@ struct EtBwDescriptor {
     uint32_t bwBoundaryKhz = 0;
     uint32_t feBw = 0;
 };
+
+inline constexpr size_t kDelaySegments = 6;
+
+// The group-delay records the phone receives with the candidate data, little-endian.
+#pragma pack(push, 1)
+struct GroupDelayNormalInitial {
+    uint8_t fastSearchFlag;
+    uint8_t reserved;
+    int16_t fastSearchLowerBound;
+    int16_t fastSearchUpperBound;
+    uint16_t dlyStep[kDelaySegments];
+    int16_t dlyStart[kDelaySegments];
+    int16_t dlyEnd[kDelaySegments];
+};
+struct GroupDelayNormalFinal {
+    uint16_t dlyStep[kDelaySegments];
+    uint16_t dlyTrial[kDelaySegments];
+};
+struct GroupDelayFactory {
+    uint16_t step[kDelaySegments];
+    uint16_t trial[kDelaySegments];
+    int16_t start[kDelaySegments];
+    int16_t end[kDelaySegments];
+    int16_t fastSearchLowerBound;
+    int16_t fastSearchUpperBound;
+    uint8_t fastSearchFlag;
+    uint8_t reserved[3];
+    uint32_t flagWord;
+};
+#pragma pack(pop)
+static_assert(sizeof(GroupDelayNormalInitial) == 42, "the normal initial record is 42 bytes");
+static_assert(sizeof(GroupDelayNormalFinal) == 24, "the normal final record is 24 bytes");
+static_assert(sizeof(GroupDelayFactory) == 60, "the factory record is 60 bytes");
+
+struct GroupDelaySettings {
+    uint32_t initialCalTimeout = 0;  // ms
+    uint32_t finalCalTimeout = 0;    // ms
+    uint8_t initialPrbReduction = 0;
+    uint8_t finalPrbReduction = 0;
+    uint8_t initialSearchMode = 0;  // 0 range, 1 factory trial, other binary
+    uint8_t finalSearchMode = 0;    // 0 range, other binary
+    GroupDelayNormalInitial normalInitial{};
+    GroupDelayNormalFinal normalFinal{};
+    GroupDelayFactory factoryInitial{};
+    GroupDelayFactory factoryFinal{};
+};
+
+struct FactoryTuningCfg {
+    double eUtraTolerance = 0.0;
+    double utra1Tolerance = 0.0;
+    double utra2Tolerance = 0.0;
+    double spurTolerance = 0.0;
+    double semMarginTolerance[4] = {};
+    double gcStepSpec = 0.0;
+    double gcMaxSpec = 0.0;
+    double gcMinSpec = 0.0;
+    int32_t gcDefaultOffsetSpec = 0;
+    int32_t gcOptimalOffsetSpec = 0;
+};
+
+// An RF KPI test case with the FE bandwidth of the segment that carries it.
+struct EtTestCase {
+    SmartCharTestCase record;
+    uint16_t feBw = 0;
+    uint16_t feBwIdx = 0;
+};
+
+// The GC codes the phone takes: a signed byte of 1/16 dB.
+inline constexpr double kGcLeastDb = -8.0;
+inline constexpr double kGcMostDb = 127.0 / 16.0;
 
 // The segment as the shared ET record rules take it (the FE bandwidth names the sections).
 EtV9BwInfo AsBwInfo(const EtBwDescriptor& descriptor);

@@ -13,6 +13,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/mmrf/mmrf_dpd_v8_rules.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
+#include "lab/et_smart/et_smart_v9r2_config_rows.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -78,6 +79,281 @@ void CMmrfEtSmartCharV9r2::FailLogged(int32_t code, const std::string& line,
                                       const std::string& detail) {
     LogError(GetHandleId(), "%s", line.c_str());
     Fail(code, detail);
+}
+
+// ---- search settings of the CFG file ----
+
+namespace {
+
+namespace rows = et_smart_v9r2_rows;
+
+std::string Joined(const int32_t* values, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += (i > 0 ? "," : "") + std::to_string(values[i]);
+    }
+    return text;
+}
+
+// A list of at most six values; a shorter one fills only its first entries.
+template <typename T>
+void ReadSix(ConfigReader& reader, const ConfigRow& row, const char* fallback, T (&into)[6],
+             uint32_t id, const char* logFormat) {
+    const std::vector<int32_t> values = reader.IntegerList(row, nullptr, kDelaySegments, fallback);
+    for (size_t i = 0; i < values.size(); ++i) {
+        into[i] = static_cast<T>(values[i]);
+    }
+    Log(id, logFormat, row.key, Joined(values.data(), values.size()).c_str());
+}
+
+constexpr const char kSteps[] = "5,4,3,3,3,3";
+constexpr const char kTrials[] = "100,100,100,100,100,100";
+constexpr const char kStarts[] = "-100,-100,-100,-100,-100,-100";
+constexpr const char kEnds[] = "100,100,100,100,100,100";
+
+}  // namespace
+
+void CMmrfEtSmartCharV9r2::ParseGroupDelayConfig() {
+    Run("ParseGroupDelayConfig", [&] {
+        const uint32_t id = GetHandleId();
+        Log(id, "%s()", Method("ParseGroupDelayConfig").c_str());
+        Log(id, "m_isGroupDelayFactoryTuning = %d", m_isGroupDelayFactoryTuning ? 1 : 0);
+        ConfigReader reader(Owner().GetCfg(), ErrorStatus());
+        const bool nr = m_ratSel != 0;
+        GroupDelaySettings& g = m_groupDelay;
+
+        const std::string initial =
+            Format("%s ET Lab Tool General Settings Initial Delay", m_ratName);
+        Log(id, "[%s]", initial.c_str());
+        g.initialCalTimeout = static_cast<uint32_t>(reader.Integer(
+                                  rows::At(rows::kStartTimeout, initial, "Start Cal Timeout"))) *
+                              1000u;
+        if (nr) {
+            const char* key = "PRB_Initial_Delay_Case_Reduction_Flag";
+            g.initialPrbReduction =
+                static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, initial, key)));
+            Log(id, "%s = %d", key, g.initialPrbReduction);
+        }
+        const char* modeKey = "Initial_Delay_Search_FOR_Factory_Tuning_Flag";
+        g.initialSearchMode =
+            static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, initial, modeKey)));
+        const auto fast = [&](const char* flag, const char* lower, const char* upper,
+                              uint8_t* flagInto, int16_t* lowerInto, int16_t* upperInto) {
+            *flagInto = static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, initial, flag)));
+            *lowerInto =
+                static_cast<int16_t>(reader.Integer(rows::At(rows::kI16, initial, lower, "-2")));
+            *upperInto =
+                static_cast<int16_t>(reader.Integer(rows::At(rows::kI16, initial, upper, "2")));
+        };
+        if (!m_isGroupDelayFactoryTuning) {
+            GroupDelayNormalInitial& n = g.normalInitial;
+            fast("Fast_Search_Flag", "Fast_Search_Offset_Lower_Bound",
+                 "Fast_Search_Offset_Upper_Bound", &n.fastSearchFlag, &n.fastSearchLowerBound,
+                 &n.fastSearchUpperBound);
+            Log(id,
+                "initialCalTimeout = %d, fast_search_flag = %d, fast_search_lower_bound = %d, "
+                "fast_search_upper_bound = %d",
+                static_cast<int>(g.initialCalTimeout), n.fastSearchFlag, n.fastSearchLowerBound,
+                n.fastSearchUpperBound);
+            ReadSix(reader,
+                    rows::At(rows::kI16List, initial,
+                             "Group_Delay_Range_Comp_Route_Default_RBidx_Start"),
+                    kStarts, n.dlyStart, id, "dly_start = %.0s%s");
+            ReadSix(
+                reader,
+                rows::At(rows::kI16List, initial, "Group_Delay_Range_Comp_Route_Default_RBidx_End"),
+                kEnds, n.dlyEnd, id, "dly_end = %.0s%s");
+            ReadSix(reader, rows::At(rows::kU16List, initial, "Group_Delay_Range_RBidx_Step"),
+                    kSteps, n.dlyStep, id, "dly_step = %.0s%s");
+        } else {
+            GroupDelayFactory& f = g.factoryInitial;
+            Log(id, "%s = %d", modeKey, g.initialSearchMode);
+            const auto fastLog = [&] {
+                Log(id,
+                    "initialGroupDelay: initialCalTimeout = %d, fast_search_flag = %d, "
+                    "fast_search_lower_bound = %d, fast_search_upper_bound = %d",
+                    static_cast<int>(g.initialCalTimeout), f.fastSearchFlag, f.fastSearchLowerBound,
+                    f.fastSearchUpperBound);
+            };
+            if (g.initialSearchMode == 0) {
+                ReadSix(reader, rows::At(rows::kU16List, initial, "Group_Delay_Range_RBidx_Step"),
+                        kSteps, f.step, id, "%s = %s");
+                ReadSix(reader,
+                        rows::At(rows::kI16List, initial,
+                                 "Group_Delay_Range_Comp_Route_Default_RBidx_Start"),
+                        kStarts, f.start, id, "%s = %s");
+                ReadSix(reader,
+                        rows::At(rows::kI16List, initial,
+                                 "Group_Delay_Range_Comp_Route_Default_RBidx_End"),
+                        kEnds, f.end, id, "%s = %s");
+                fast("Fast_Search_Flag", "Fast_Search_Offset_Lower_Bound",
+                     "Fast_Search_Offset_Upper_Bound", &f.fastSearchFlag, &f.fastSearchLowerBound,
+                     &f.fastSearchUpperBound);
+                fastLog();
+            } else if (g.initialSearchMode == 1) {
+                ReadSix(reader,
+                        rows::At(rows::kU16List, initial,
+                                 "Factory_Group_Delay_Range_Comp_Route_Default_RBidx_Trial"),
+                        kTrials, f.trial, id, "%s = %s");
+                ReadSix(reader,
+                        rows::At(rows::kU16List, initial, "Factory_Group_Delay_Range_RBidx_Step"),
+                        kSteps, f.step, id, "%s = %s");
+                fast("Factory_Fast_Search_Flag", "Factory_Fast_Search_Offset_Lower_Bound",
+                     "Factory_Fast_Search_Offset_Upper_Bound", &f.fastSearchFlag,
+                     &f.fastSearchLowerBound, &f.fastSearchUpperBound);
+                fastLog();
+            } else {
+                ReadSix(
+                    reader,
+                    rows::At(rows::kU16List, initial, "Binary_Search_Group_Delay_Range_RBidx_Step"),
+                    kSteps, f.step, id, "%s = %s");
+                ReadSix(reader,
+                        rows::At(rows::kI16List, initial,
+                                 "Binary_Search_Group_Delay_Range_Comp_Route_Default_RBidx_Start"),
+                        kStarts, f.start, id, "%s = %s");
+                ReadSix(reader,
+                        rows::At(rows::kI16List, initial,
+                                 "Binary_Search_Group_Delay_Range_Comp_Route_Default_RBidx_End"),
+                        kEnds, f.end, id, "%s = %s");
+            }
+        }
+
+        const std::string final = Format("%s ET Lab Tool General Settings Final Delay", m_ratName);
+        Log(id, "[%s]", final.c_str());
+        g.finalCalTimeout = static_cast<uint32_t>(reader.Integer(
+                                rows::At(rows::kStartTimeout, final, "Start Cal Timeout"))) *
+                            1000u;
+        if (nr) {
+            const char* key = "PRB_Final_Delay_Case_Reduction_Flag";
+            g.finalPrbReduction =
+                static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, final, key)));
+            Log(id, "%s = %d", key, g.finalPrbReduction);
+        }
+        const char* finalModeKey = "Final_Delay_Search_FOR_Factory_Tuning_Flag";
+        g.finalSearchMode =
+            static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, final, finalModeKey)));
+        if (!m_isGroupDelayFactoryTuning) {
+            ReadSix(reader, rows::At(rows::kU16List, final, "Group_Delay_Range_RBidx_Trial"),
+                    kTrials, g.normalFinal.dlyTrial, id, "dly_trial = %.0s%s");
+            ReadSix(reader, rows::At(rows::kU16List, final, "Group_Delay_Range_RBidx_Step"), kSteps,
+                    g.normalFinal.dlyStep, id, "dly_step = %.0s%s");
+        } else {
+            Log(id, "%s = %d", finalModeKey, g.finalSearchMode);
+            const bool binary = g.finalSearchMode != 0;
+            ReadSix(reader,
+                    rows::At(rows::kU16List, final,
+                             binary ? "Binary_Search_Group_Delay_Range_RBidx_Trial"
+                                    : "Group_Delay_Range_RBidx_Trial"),
+                    kTrials, g.factoryFinal.trial, id, "%s = %s");
+            ReadSix(reader,
+                    rows::At(rows::kU16List, final,
+                             binary ? "Binary_Search_Group_Delay_Range_RBidx_Step"
+                                    : "Group_Delay_Range_RBidx_Step"),
+                    kSteps, g.factoryFinal.step, id, "%s = %s");
+        }
+    });
+}
+
+void CMmrfEtSmartCharV9r2::ParseFactoryTuningConfig() {
+    Run("ParseFactoryTuningConfig", [&] {
+        const uint32_t id = GetHandleId();
+        const std::string section = "ET Factory Tuning General Settings";
+        Log(id, "%s(), secName: [%s]", Method("ParseFactoryTuningConfig").c_str(), section.c_str());
+        ConfigReader reader(Owner().GetCfg(), ErrorStatus());
+        FactoryTuningCfg& f = m_factoryTuningCfg;
+        const auto real = [&](const char* key) {
+            return reader.Real(rows::At(rows::kTolerance, section, key));
+        };
+        f.eUtraTolerance = real("ACLR_Tolerance(dB)");
+        f.utra1Tolerance = f.eUtraTolerance;
+        f.utra2Tolerance = f.eUtraTolerance;
+        f.spurTolerance = real("Spur_Tolerance(dB)");
+        static constexpr const char* kSem[] = {"SEM1_Tolerance(dB)", "SEM2_Tolerance(dB)",
+                                               "SEM3_Tolerance(dB)", "SEM4_Tolerance(dB)"};
+        for (size_t i = 0; i < 4; ++i) {
+            f.semMarginTolerance[i] = real(kSem[i]);
+        }
+        f.gcStepSpec = real("GC_Step");
+        if (!(f.gcStepSpec > 0.0)) {
+            FailLogged(1002,
+                       Format("%s should be greater than 0 @ [%s]", "GC_Step", section.c_str()),
+                       ErrorDetailSectionKeyword(section.c_str(), "GC_Step"));
+        }
+        Log(id, "m_factoryTuningCfg.eUtraTolerance: %f", f.eUtraTolerance);
+        Log(id, "m_factoryTuningCfg.spurTolerance: %f", f.spurTolerance);
+        Log(id, "m_factoryTuningCfg.semMarginTolerance[0]: %f", f.semMarginTolerance[0]);
+        Log(id, "m_factoryTuningCfg.gcStepSpec: %f", f.gcStepSpec);
+        const std::vector<double> limits =
+            reader.RealList(rows::At(rows::kGcLimit, section, "GC_Limit"), nullptr, 3);
+        if (limits.size() != 2) {
+            FailLogged(
+                1002,
+                Format("Number of %s is not equal to %d @ [%s]", "GC_Limit", 2, section.c_str()),
+                ErrorDetailSectionKeyword(section.c_str(), "GC_Limit"));
+        }
+        f.gcMinSpec = limits[0];
+        f.gcMaxSpec = limits[1];
+        if (f.gcMaxSpec < f.gcMinSpec) {
+            FailLogged(1002,
+                       Format("GC lower limit(%f) should be less than GC upper limit(%f) @ [%s]",
+                              f.gcMinSpec, f.gcMaxSpec, section.c_str()),
+                       ErrorDetailSectionKeyword(section.c_str(), "GC_Limit"));
+        }
+        // A GC beyond the phone's signed 1/16 dB code would reach it as another value.
+        if (f.gcMinSpec < kGcLeastDb || f.gcMaxSpec > kGcMostDb) {
+            FailLogged(1002,
+                       Format("GC limits (%f, %f) leave the GC code range (%f to %f) @ [%s]",
+                              f.gcMinSpec, f.gcMaxSpec, kGcLeastDb, kGcMostDb, section.c_str()),
+                       ErrorDetailSectionKeyword(section.c_str(), "GC_Limit"));
+        }
+        const auto offset = [&](const char* key) {
+            const int32_t value = reader.Integer(rows::At(rows::kGcOffset, section, key));
+            if (value < 0) {
+                FailLogged(
+                    1002, Format("%s value is not larger than 0 @ [%s]", key, section.c_str()), "");
+            }
+            return value;
+        };
+        f.gcDefaultOffsetSpec = offset("Initial_GC_Offset");
+        f.gcOptimalOffsetSpec = offset("2nd_Round_GC_Offset");
+        Log(id, "m_factoryTuningCfg.gcMinSpec: %f", f.gcMinSpec);
+        Log(id, "m_factoryTuningCfg.gcMaxSpec: %f", f.gcMaxSpec);
+        Log(id, "m_factoryTuningCfg.gcDefaultOffsetSpec: %d", f.gcDefaultOffsetSpec);
+        Log(id, "m_factoryTuningCfg.gcOptimalOffsetSpec: %d", f.gcOptimalOffsetSpec);
+    });
+}
+
+void CMmrfEtSmartCharV9r2::ParseTestCaseSection(const char* section, uint16_t testCase, bool cca,
+                                                EtTestCase* record) {
+    const uint32_t id = GetHandleId();
+    Log(id, "%s() Test Case: %d, CCA: %d", Method("ParseTestCaseSection").c_str(), testCase,
+        cca ? 1 : 0);
+    // Made on first use: it reads the phone's band ranges.
+    if (m_util == nullptr) {
+        m_util = std::make_unique<CMmrfSmartCharUtil>(Owner(), id, RatField(), kSmartCharOpEt);
+    }
+    m_util->ParseTestCaseFromFile(section, testCase, cca, &record->record);
+    const SmartCharTestCase& t = record->record;
+    const uint32_t ulKhz = static_cast<uint32_t>(t.ulBandwidth[0] * 1000.0);
+    for (const EtTestBand& band : m_testBands) {
+        if (band.band != t.band) {
+            continue;
+        }
+        for (const EtTestRoute& route : band.routes) {
+            for (size_t i = 0; i < route.bandwidths.size(); ++i) {
+                const EtTestBw& bw = route.bandwidths[i];
+                if (bw.lowerBwKhz < ulKhz && ulKhz <= bw.bwBoundaryKhz) {
+                    record->feBwIdx = static_cast<uint16_t>(i);
+                    record->feBw = bw.feBw;
+                    Log(id, "Test Case: %d => band: %d, comp_route: %d, FEBW: %d, UL_BW(MHz): %.1f",
+                        testCase, band.band, static_cast<int>(route.route), bw.feBw,
+                        t.ulBandwidth[0]);
+                    break;
+                }
+            }
+        }
+        break;
+    }
 }
 
 // ---- ET data of the INI file of initial values ----

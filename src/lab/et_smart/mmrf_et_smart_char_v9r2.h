@@ -20,6 +20,7 @@
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/et_smart/et_smart_v9r2_rules.h"
 #include "lab/smart/mmrf_smart_char_report_generator.h"
+#include "lab/smart/mmrf_smart_char_util.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -65,6 +66,23 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     void SetCurrentTestList(std::vector<et_smart_v9r2::EtBwDescriptor> list) {
         m_currTestCidBwVec = std::move(list);
     }
+
+    void SetFactoryTuning(bool groupDelay, bool gc) {
+        m_isGroupDelayFactoryTuning = groupDelay;
+        m_isGcFactoryTuning = gc;
+    }
+
+    // ---- search settings of the CFG file ----
+    // The initial and final group-delay search settings; missing keys take their defaults.
+    void ParseGroupDelayConfig();
+    // The factory-tuning tolerances and GC limits; throws 1002.
+    void ParseFactoryTuningConfig();
+    // One RF KPI test case and the FE bandwidth of the segment of its band that carries its
+    // uplink bandwidth (the last matching route's); none matching leaves the FE fields.
+    void ParseTestCaseSection(const char* section, uint16_t testCase, bool cca,
+                              et_smart_v9r2::EtTestCase* record);
+    const et_smart_v9r2::GroupDelaySettings& GroupDelay() const { return m_groupDelay; }
+    const et_smart_v9r2::FactoryTuningCfg& FactoryTuning() const { return m_factoryTuningCfg; }
 
     // ---- ET data of the INI file of initial values ----
     // Reads the tuning section (and, with a temperature-compensation switch on, the
@@ -158,6 +176,11 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     EtDataDirection m_currGetDataInfo;
     std::vector<et_smart_v9r2::EtBwDescriptor> m_currTestCidBwVec;
     uint8_t m_bandGcResult = kUndecided;
+    bool m_isGroupDelayFactoryTuning = false;
+    bool m_isGcFactoryTuning = false;
+    et_smart_v9r2::GroupDelaySettings m_groupDelay;
+    et_smart_v9r2::FactoryTuningCfg m_factoryTuningCfg;
+    std::unique_ptr<CMmrfSmartCharUtil> m_util;
     std::unique_ptr<CMmrfSmartCharReportGenerator> m_report;
 
     EtV9BlockLists m_etDataBuffer;

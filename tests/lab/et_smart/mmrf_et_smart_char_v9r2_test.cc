@@ -101,6 +101,9 @@ class MmrfEtSmartCharV9r2Test : public LteItemTest {
     void SetUp() override {
         LteItemTest::SetUp();
         etdpd::UseEtV9Phone(Id(), etdpd::DefaultEtV9Truth(Id()));
+        const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
+        std::memcpy(&Phone().mmrf, profile.mmrf.data(), sizeof Phone().mmrf);
         UseSections({});
         NewItem();
     }
@@ -523,6 +526,168 @@ TEST_F(MmrfEtSmartCharV9r2Test, EtStartConfirmOtherThanSuccessFailsWith4003) {
     confirm->errNum = 75;  // more than the confirm holds: its 60 entries are logged
     std::strcpy(confirm->statusMsg, "PA_GAIN_FAIL");
     EXPECT_EQ(Throws([&] { item_->CheckEtCalStartConfirm(*confirm); }), 4003);
+}
+
+// ---- the search settings of the CFG file ----
+
+class MmrfEtSmartCharV9r2ConfigTest : public MmrfEtSmartCharV9r2Test {
+  protected:
+    int32_t Parse(const std::string& cfg, uint16_t rat, bool factory) {
+        UseCfg(cfg);
+        item_ = std::make_unique<CMmrfEtSmartCharV9r2>(Handle(), id_, rat);
+        item_->SetFactoryTuning(factory, factory);
+        return Throws([&] {
+            item_->ParseGroupDelayConfig();
+            if (factory) {
+                item_->ParseFactoryTuningConfig();
+            }
+        });
+    }
+};
+
+constexpr const char kFactoryOk[] =
+    "[ET Factory Tuning General Settings]\nACLR_Tolerance(dB) = 0.5\nGC_Step = 0.25\n"
+    "GC_Limit = 0,3\nInitial_GC_Offset = 0\n2nd_Round_GC_Offset = 2\n";
+
+TEST_F(MmrfEtSmartCharV9r2ConfigTest, GroupDelaySettingsFollowTheirKeysAndDefaults) {
+    const std::string cfg =
+        "[NR ET Lab Tool General Settings Initial Delay]\nStart Cal Timeout = 10\n"
+        "PRB_Initial_Delay_Case_Reduction_Flag = 1\nFast_Search_Flag = 1\n"
+        "Group_Delay_Range_RBidx_Step = 7,6\n"
+        "[NR ET Lab Tool General Settings Final Delay]\nStart Cal Timeout = 10\n"
+        "PRB_Final_Delay_Case_Reduction_Flag = 1\nGroup_Delay_Range_RBidx_Trial = 9\n"
+        "[LTE ET Lab Tool General Settings Initial Delay]\n"
+        "PRB_Initial_Delay_Case_Reduction_Flag = 1\n";
+    ASSERT_EQ(Parse(cfg, 32, false), 0) << detail_;
+    const auto& nr = item_->GroupDelay();
+    EXPECT_EQ(nr.initialCalTimeout, 10000u);
+    EXPECT_EQ(nr.finalCalTimeout, 10000u);
+    EXPECT_EQ(nr.initialPrbReduction, 1);
+    EXPECT_EQ(nr.finalPrbReduction, 1);
+    EXPECT_EQ(nr.normalInitial.fastSearchFlag, 1);
+    EXPECT_EQ(nr.normalInitial.fastSearchLowerBound, -2);
+    EXPECT_EQ(nr.normalInitial.fastSearchUpperBound, 2);
+    // A short list fills its first entries; the others keep their zero.
+    const uint16_t steps[6] = {7, 6, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(nr.normalInitial.dlyStep, steps, sizeof steps), 0);
+    EXPECT_EQ(nr.normalInitial.dlyStart[5], -100);
+    EXPECT_EQ(nr.normalFinal.dlyTrial[0], 9);
+    EXPECT_EQ(nr.normalFinal.dlyTrial[1], 0);
+    EXPECT_EQ(nr.normalFinal.dlyStep[1], 4);
+    // LTE ignores the reduction keys; missing time-outs are 360 s.
+    ASSERT_EQ(Parse(cfg, kLte, false), 0) << detail_;
+    EXPECT_EQ(item_->GroupDelay().initialPrbReduction, 0);
+    EXPECT_EQ(item_->GroupDelay().initialCalTimeout, 360000u);
+    EXPECT_EQ(item_->GroupDelay().finalCalTimeout, 360000u);
+}
+
+TEST_F(MmrfEtSmartCharV9r2ConfigTest, FactorySearchModesReadTheirOwnKeys) {
+    const std::string keys =
+        "Group_Delay_Range_Comp_Route_Default_RBidx_Start = -50\n"
+        "Factory_Group_Delay_Range_Comp_Route_Default_RBidx_Trial = 11,12\n"
+        "Factory_Group_Delay_Range_RBidx_Step = 2\nFactory_Fast_Search_Flag = 1\n"
+        "Fast_Search_Flag = 0\nBinary_Search_Group_Delay_Range_RBidx_Step = 8\n"
+        "Binary_Search_Group_Delay_Range_Comp_Route_Default_RBidx_Start = -30\n";
+    const auto cfg = [&](int mode) {
+        return "[LTE ET Lab Tool General Settings Initial Delay]\n"
+               "Initial_Delay_Search_FOR_Factory_Tuning_Flag = " +
+               std::to_string(mode) + "\n" + keys + std::string(kFactoryOk);
+    };
+    ASSERT_EQ(Parse(cfg(1), kLte, true), 0) << detail_;
+    const auto& trial = item_->GroupDelay().factoryInitial;
+    EXPECT_EQ(trial.trial[0], 11);
+    EXPECT_EQ(trial.trial[1], 12);
+    EXPECT_EQ(trial.trial[2], 0);
+    EXPECT_EQ(trial.step[0], 2);
+    EXPECT_EQ(trial.fastSearchFlag, 1);
+    EXPECT_EQ(trial.start[0], 0) << "mode 1 reads no start";
+    ASSERT_EQ(Parse(cfg(2), kLte, true), 0) << detail_;
+    const auto& binary = item_->GroupDelay().factoryInitial;
+    EXPECT_EQ(binary.step[0], 8);
+    EXPECT_EQ(binary.start[0], -30);
+    EXPECT_EQ(binary.end[0], 100);
+    EXPECT_EQ(binary.trial[0], 0);
+    EXPECT_EQ(binary.fastSearchLowerBound, 0) << "mode 2 reads no fast-search key";
+    ASSERT_EQ(Parse(cfg(0), kLte, true), 0) << detail_;
+    EXPECT_EQ(item_->GroupDelay().factoryInitial.start[0], -50);
+    EXPECT_EQ(item_->GroupDelay().factoryInitial.fastSearchUpperBound, 2);
+    const auto& f = item_->FactoryTuning();
+    EXPECT_DOUBLE_EQ(f.utra2Tolerance, 0.5);
+    EXPECT_DOUBLE_EQ(f.gcStepSpec, 0.25);
+    EXPECT_DOUBLE_EQ(f.gcMaxSpec, 3.0);
+    EXPECT_EQ(f.gcOptimalOffsetSpec, 2);
+}
+
+TEST_F(MmrfEtSmartCharV9r2ConfigTest, FactoryTuningLimitsAreChecked) {
+    struct Case {
+        const char* keys;
+        int32_t code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"GC_Step = 0\nGC_Limit = 0,3\n", 1002,
+         "Section:[ET Factory Tuning General Settings], Keyword:GC_Step"},
+        {"GC_Step = 0.5\nGC_Limit = 2\n", 1002, "Keyword:GC_Limit"},
+        {"GC_Step = 0.5\nGC_Limit = 3,1\n", 1002, "Keyword:GC_Limit"},
+        {"GC_Step = 0.5\nGC_Limit = 1,1\n", 0, ""},
+        // 8 dB would reach the phone as -8 dB.
+        {"GC_Step = 0.5\nGC_Limit = 0,8\n", 1002, "Keyword:GC_Limit"},
+        {"GC_Step = 0.5\nGC_Limit = 0,3\nInitial_GC_Offset = -1\n", 1002, ""},
+        {"GC_Step = 0.5\nGC_Limit = 0,3\n2nd_Round_GC_Offset = -1\n", 1002, ""},
+        {"GC_Step = 0.5\nGC_Limit = 0,3\nInitial_GC_Offset = 0\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        detail_.clear();
+        EXPECT_EQ(Parse(std::string("[ET Factory Tuning General Settings]\n") + c.keys, kLte, true),
+                  c.code)
+            << c.keys;
+        EXPECT_NE(detail_.find(c.detail), std::string::npos) << c.keys << ": " << detail_;
+    }
+}
+
+TEST_F(MmrfEtSmartCharV9r2ConfigTest, TestCaseTakesTheSegmentOfItsUplinkBandwidth) {
+    UseCfg(
+        "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1_1]\nBAND Indicator = BAND1\n"
+        "Downlink Bandwidth(MHz) = 20\nUplink Frequency(100KHz) = 19500\n"
+        "Uplink Power(dBm) = 20\nRB Length = 100\nRB offset = 0\nMCS Mode = 16\n"
+        "Tx Power Test Bit Map = 1\n");
+    item_ = std::make_unique<CMmrfEtSmartCharV9r2>(Handle(), id_, kLte);
+    std::vector<EtTestBand> bands = Band1();
+    EtTestRoute route;
+    route.route = 2;
+    EtTestBw narrow;
+    narrow.feBw = 0;
+    narrow.bwBoundaryKhz = 15000;
+    EtTestBw wide;
+    wide.feBw = 3;
+    wide.lowerBwKhz = 15000;
+    wide.bwBoundaryKhz = 20000;
+    route.bandwidths = {narrow, wide};
+    bands[0].routes.push_back(route);
+    item_->SetTestBands(bands);
+    et_smart_v9r2::EtTestCase record;
+    ASSERT_EQ(Throws([&] {
+                  item_->ParseTestCaseSection("LTE ET Lab Tool RF KPI Meas NSFT Test Case_1_1", 1,
+                                              false, &record);
+              }),
+              0)
+        << detail_;
+    ASSERT_EQ(record.record.band, 1);
+    // Route 1's 20 MHz entry (0 < 20,000 <= 20,000) matches, then route 2's (15,000 < 20,000
+    // <= 20,000): the last stays.
+    EXPECT_EQ(record.feBw, 3);
+    EXPECT_EQ(record.feBwIdx, 1);
+    // A band the list does not hold leaves the fields.
+    item_->SetTestBands({});
+    et_smart_v9r2::EtTestCase other;
+    other.feBw = 9;
+    ASSERT_EQ(Throws([&] {
+                  item_->ParseTestCaseSection("LTE ET Lab Tool RF KPI Meas NSFT Test Case_1_1", 1,
+                                              false, &other);
+              }),
+              0)
+        << detail_;
+    EXPECT_EQ(other.feBw, 9);
 }
 
 TEST(EtSmartV9r2Rules, GroupDelayFlagWord) {
