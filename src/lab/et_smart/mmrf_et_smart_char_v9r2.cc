@@ -81,6 +81,62 @@ void CMmrfEtSmartCharV9r2::FailLogged(int32_t code, const std::string& line,
     Fail(code, detail);
 }
 
+// ---- GC search state ----
+
+void CMmrfEtSmartCharV9r2::ResetGcSearchInfo() {
+    std::array<std::array<double, kGcLuts>, kGcSubBands> stored{};
+    const uint32_t bitmap = m_currGetDataInfo.bitmap;
+    const unsigned type = (bitmap & 0x0800u) != 0 ? 11 : (bitmap & 0x4000u) != 0 ? 14 : 0;
+    if (type != 0 && m_currBandIdx < m_testBands.size() &&
+        m_currRouteIdx < m_testBands[m_currBandIdx].routes.size()) {
+        const EtTestBand& band = m_testBands[m_currBandIdx];
+        const EtTestRoute& route = band.routes[m_currRouteIdx];
+        for (const EtTestBw& bw : route.bandwidths) {
+            // Without its tuning record a bandwidth has no stored GC to start from.
+            if (bw.etData[type].empty()) {
+                FailLogged(2002,
+                           Format("band %d CID %d BW%d holds no ET tuning data of type %u",
+                                  band.band, static_cast<int>(route.route), bw.feBw, type),
+                           Format("%s band %d CID %d BW%d", m_ratName, band.band,
+                                  static_cast<int>(route.route), bw.feBw));
+            }
+            for (size_t sb = 0; sb < kGcSubBands; ++sb) {
+                for (size_t l = 0; l < kGcLuts; ++l) {
+                    stored[sb][l] = StoredGcDb(bw.etData[type].front(), sb, l);
+                }
+            }
+        }
+    }
+    ResetGcSearch(stored, &m_gcSearchInfo);
+}
+
+void CMmrfEtSmartCharV9r2::InitGcSearchInfo(const std::vector<GcCandidatePlace>& places,
+                                            const GcSweepSettings& sweep) {
+    Log(GetHandleId(), "%s() m_isGcFactoryTuning = %d", Method("InitGcSearchInfo").c_str(),
+        m_isGcFactoryTuning ? 1 : 0);
+    const std::string refusal =
+        InitGcSearch(places, m_isGcFactoryTuning, m_factoryTuningCfg, sweep, &m_gcSearchInfo);
+    if (!refusal.empty()) {
+        FailLogged(1002, refusal, "");
+    }
+}
+
+void CMmrfEtSmartCharV9r2::PrintGcSearchInfo(int32_t round) {
+    for (const std::string& line :
+         GcSearchTableLines(m_gcSearchInfo, Method("PrintGcSearchInfo").c_str(), round)) {
+        Log(GetHandleId(), "%s", line.c_str());
+    }
+}
+
+bool CMmrfEtSmartCharV9r2::IsSearchFinished() {
+    const bool finished = UpdateGcSearch(m_isGcFactoryTuning, &m_gcSearchInfo);
+    PrintGcSearchInfo(m_currRound);
+    if (finished) {
+        Log(GetHandleId(), "%s() finished!", Method("IsSearchFinished").c_str());
+    }
+    return finished;
+}
+
 // ---- search settings of the CFG file ----
 
 namespace {

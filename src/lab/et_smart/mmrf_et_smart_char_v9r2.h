@@ -18,6 +18,7 @@
 
 #include "items/mmrf/mmrf_et_v9_rules.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
+#include "lab/et_smart/et_smart_v9r2_gc_search.h"
 #include "lab/et_smart/et_smart_v9r2_rules.h"
 #include "lab/smart/mmrf_smart_char_report_generator.h"
 #include "lab/smart/mmrf_smart_char_util.h"
@@ -71,6 +72,27 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
         m_isGroupDelayFactoryTuning = groupDelay;
         m_isGcFactoryTuning = gc;
     }
+
+    void SetCurrentRoute(size_t bandIdx, size_t routeIdx) {
+        m_currBandIdx = bandIdx;
+        m_currRouteIdx = routeIdx;
+    }
+
+    // ---- GC search state of the current CID set ----
+    // Every cell cleared, its stored GC from the route's tuning records (the last bandwidth's);
+    // throws 2002 when a bandwidth holds no tuning record.
+    void ResetGcSearchInfo();
+    // The cells of the set's enabled power steps; throws 1002 for a factory start outside the
+    // limits.
+    void InitGcSearchInfo(const std::vector<et_smart_v9r2::GcCandidatePlace>& places,
+                          const et_smart_v9r2::GcSweepSettings& sweep);
+    void PrintGcSearchInfo(int32_t round);
+    // The round's start: each cell's next value becomes the one under test.
+    void StartGcRound() { et_smart_v9r2::StartGcRound(&m_gcSearchInfo); }
+    // The round's judgements applied; true when no cell searches any more.
+    bool IsSearchFinished();
+    void SetCurrentRound(int32_t round) { m_currRound = round; }
+    et_smart_v9r2::GcSearchTable& GcSearchInfo() { return m_gcSearchInfo; }
 
     // ---- search settings of the CFG file ----
     // The initial and final group-delay search settings; missing keys take their defaults.
@@ -176,6 +198,10 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     EtDataDirection m_currGetDataInfo;
     std::vector<et_smart_v9r2::EtBwDescriptor> m_currTestCidBwVec;
     uint8_t m_bandGcResult = kUndecided;
+    size_t m_currBandIdx = 0;
+    size_t m_currRouteIdx = 0;
+    int32_t m_currRound = 0;
+    et_smart_v9r2::GcSearchTable m_gcSearchInfo;
     bool m_isGroupDelayFactoryTuning = false;
     bool m_isGcFactoryTuning = false;
     et_smart_v9r2::GroupDelaySettings m_groupDelay;

@@ -93,6 +93,10 @@ std::map<std::string, std::string> TempCalSection() {
     return keys;
 }
 
+constexpr const char kFactoryOk[] =
+    "[ET Factory Tuning General Settings]\nACLR_Tolerance(dB) = 0.5\nGC_Step = 0.25\n"
+    "GC_Limit = 0,3\nInitial_GC_Offset = 0\n2nd_Round_GC_Offset = 2\n";
+
 const char kBw0[] = "LTE BAND1 CID1 BW0 ET Tuning Data";
 const char kBw1[] = "LTE BAND1 CID1 BW1 ET Tuning Data";
 
@@ -528,6 +532,40 @@ TEST_F(MmrfEtSmartCharV9r2Test, EtStartConfirmOtherThanSuccessFailsWith4003) {
     EXPECT_EQ(Throws([&] { item_->CheckEtCalStartConfirm(*confirm); }), 4003);
 }
 
+TEST_F(MmrfEtSmartCharV9r2Test, GcSearchStartsFromTheRoutesStoredCodes) {
+    UseIni(SectionText(kBw0, CalSetting({{"VpaLUT1_GainComp_dB",
+                                          "0.25,0,0,0,0,0,0,0.5,0,0,0,"
+                                          "0,0,0,0,0"}},
+                                        2)) +
+           SectionText(kBw1, CalSetting({{"VpaLUT1_GainComp_dB",
+                                          "1.0,0,0,0,0,0,0,0.5,0,0,0,0,0,"
+                                          "0,0,0"}},
+                                        2)));
+    ASSERT_EQ(Populate(), 0) << detail_;
+    item_->SetCurrentRoute(0, 0);
+    ASSERT_EQ(Throws([&] { item_->ResetGcSearchInfo(); }), 0) << detail_;
+    // The last bandwidth's block-0 code 16 is 1.0 dB.
+    EXPECT_DOUBLE_EQ(item_->GcSearchInfo()[0][1].gcInit, 1.0);
+    EXPECT_DOUBLE_EQ(item_->GcSearchInfo()[7][1].gcInit, 0.5);
+    item_->SetFactoryTuning(false, true);
+    UseCfg(kFactoryOk);
+    ASSERT_EQ(Throws([&] { item_->ParseFactoryTuningConfig(); }), 0) << detail_;
+    ASSERT_EQ(Throws([&] { item_->InitGcSearchInfo({{0, 1, 0, 0}}, {}); }), 0) << detail_;
+    EXPECT_DOUBLE_EQ(item_->GcSearchInfo()[0][1].gcNext, 1.0);
+    item_->StartGcRound();
+    item_->GcSearchInfo()[0][1].candidates[0].result = et_smart_v9r2::kGcMarginalPass;
+    EXPECT_TRUE(item_->IsSearchFinished());
+    EXPECT_EQ(item_->GcSearchInfo()[0][1].result, 3u);
+    // A start of -0.25 dB is below the limit 0.
+    item_->GcSearchInfo()[0][1].gcInit = -0.25;
+    item_->GcSearchInfo()[0][1].candidates.clear();
+    EXPECT_EQ(Throws([&] { item_->InitGcSearchInfo({{0, 1, 0, 0}}, {}); }), 1002);
+    // A bandwidth without its tuning records has no stored GC.
+    NewItem();
+    item_->SetCurrentRoute(0, 0);
+    EXPECT_EQ(Throws([&] { item_->ResetGcSearchInfo(); }), 2002);
+}
+
 // ---- the search settings of the CFG file ----
 
 class MmrfEtSmartCharV9r2ConfigTest : public MmrfEtSmartCharV9r2Test {
@@ -544,10 +582,6 @@ class MmrfEtSmartCharV9r2ConfigTest : public MmrfEtSmartCharV9r2Test {
         });
     }
 };
-
-constexpr const char kFactoryOk[] =
-    "[ET Factory Tuning General Settings]\nACLR_Tolerance(dB) = 0.5\nGC_Step = 0.25\n"
-    "GC_Limit = 0,3\nInitial_GC_Offset = 0\n2nd_Round_GC_Offset = 2\n";
 
 TEST_F(MmrfEtSmartCharV9r2ConfigTest, GroupDelaySettingsFollowTheirKeysAndDefaults) {
     const std::string cfg =
