@@ -26,17 +26,6 @@ constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::"
 constexpr const char kSetCommand[] = "QUOR_MMRf_SetEt_V9_r";
 constexpr const char kGetCommand[] = "QUOR_MMRf_GetEt_V9_r";
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return length >= 0 && static_cast<size_t>(length) < sizeof text ? std::string(text)
-                                                                    : std::string();
-}
-
 template <size_t N>
 std::string Text(const char (&text)[N]) {
     return std::string(text, strnlen(text, N));
@@ -95,9 +84,9 @@ void CMmrfEtSmartCharV9r2::ResetGcSearchInfo() {
             // Without its tuning record a bandwidth has no stored GC to start from.
             if (bw.etData[type].empty()) {
                 FailLogged(2002,
-                           Format("band %d CID %d BW%d holds no ET tuning data of type %u",
+                           EtText("band %d CID %d BW%d holds no ET tuning data of type %u",
                                   band.band, static_cast<int>(route.route), bw.feBw, type),
-                           Format("%s band %d CID %d BW%d", m_ratName, band.band,
+                           EtText("%s band %d CID %d BW%d", m_ratName, band.band,
                                   static_cast<int>(route.route), bw.feBw));
             }
             for (size_t sb = 0; sb < kGcSubBands; ++sb) {
@@ -179,20 +168,24 @@ void CMmrfEtSmartCharV9r2::ParseGroupDelayConfig() {
         GroupDelaySettings& g = m_groupDelay;
 
         const std::string initial =
-            Format("%s ET Lab Tool General Settings Initial Delay", m_ratName);
+            EtText("%s ET Lab Tool General Settings Initial Delay", m_ratName);
         Log(id, "[%s]", initial.c_str());
-        g.initialCalTimeout = static_cast<uint32_t>(reader.Integer(
-                                  rows::At(rows::kStartTimeout, initial, "Start Cal Timeout"))) *
-                              1000u;
-        if (nr) {
-            const char* key = "PRB_Initial_Delay_Case_Reduction_Flag";
-            g.initialPrbReduction =
-                static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, initial, key)));
-            Log(id, "%s = %d", key, g.initialPrbReduction);
-        }
+        // The head both searches' sections share: the time-out, the NR-only PRB reduction
+        // flag and the search mode.
+        const auto head = [&](const std::string& section, const char* prbKey, const char* modeKey,
+                              uint32_t* timeout, uint8_t* prb, uint8_t* mode) {
+            *timeout = static_cast<uint32_t>(reader.Integer(
+                           rows::At(rows::kStartTimeout, section, "Start Cal Timeout"))) *
+                       1000u;
+            if (nr) {
+                *prb = static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, section, prbKey)));
+                Log(id, "%s = %d", prbKey, *prb);
+            }
+            *mode = static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, section, modeKey)));
+        };
         const char* modeKey = "Initial_Delay_Search_FOR_Factory_Tuning_Flag";
-        g.initialSearchMode =
-            static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, initial, modeKey)));
+        head(initial, "PRB_Initial_Delay_Case_Reduction_Flag", modeKey, &g.initialCalTimeout,
+             &g.initialPrbReduction, &g.initialSearchMode);
         const auto fast = [&](const char* flag, const char* lower, const char* upper,
                               uint8_t* flagInto, int16_t* lowerInto, int16_t* upperInto) {
             *flagInto = static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, initial, flag)));
@@ -274,20 +267,11 @@ void CMmrfEtSmartCharV9r2::ParseGroupDelayConfig() {
             }
         }
 
-        const std::string final = Format("%s ET Lab Tool General Settings Final Delay", m_ratName);
+        const std::string final = EtText("%s ET Lab Tool General Settings Final Delay", m_ratName);
         Log(id, "[%s]", final.c_str());
-        g.finalCalTimeout = static_cast<uint32_t>(reader.Integer(
-                                rows::At(rows::kStartTimeout, final, "Start Cal Timeout"))) *
-                            1000u;
-        if (nr) {
-            const char* key = "PRB_Final_Delay_Case_Reduction_Flag";
-            g.finalPrbReduction =
-                static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, final, key)));
-            Log(id, "%s = %d", key, g.finalPrbReduction);
-        }
         const char* finalModeKey = "Final_Delay_Search_FOR_Factory_Tuning_Flag";
-        g.finalSearchMode =
-            static_cast<uint8_t>(reader.Integer(rows::At(rows::kU8, final, finalModeKey)));
+        head(final, "PRB_Final_Delay_Case_Reduction_Flag", finalModeKey, &g.finalCalTimeout,
+             &g.finalPrbReduction, &g.finalSearchMode);
         if (!m_isGroupDelayFactoryTuning) {
             ReadSix(reader, rows::At(rows::kU16List, final, "Group_Delay_Range_RBidx_Trial"),
                     kTrials, g.normalFinal.dlyTrial, id, "dly_trial = %.0s%s");
@@ -332,7 +316,7 @@ void CMmrfEtSmartCharV9r2::ParseFactoryTuningConfig() {
         f.gcStepSpec = real("GC_Step");
         if (!(f.gcStepSpec > 0.0)) {
             FailLogged(1002,
-                       Format("%s should be greater than 0 @ [%s]", "GC_Step", section.c_str()),
+                       EtText("%s should be greater than 0 @ [%s]", "GC_Step", section.c_str()),
                        ErrorDetailSectionKeyword(section.c_str(), "GC_Step"));
         }
         Log(id, "m_factoryTuningCfg.eUtraTolerance: %f", f.eUtraTolerance);
@@ -344,21 +328,21 @@ void CMmrfEtSmartCharV9r2::ParseFactoryTuningConfig() {
         if (limits.size() != 2) {
             FailLogged(
                 1002,
-                Format("Number of %s is not equal to %d @ [%s]", "GC_Limit", 2, section.c_str()),
+                EtText("Number of %s is not equal to %d @ [%s]", "GC_Limit", 2, section.c_str()),
                 ErrorDetailSectionKeyword(section.c_str(), "GC_Limit"));
         }
         f.gcMinSpec = limits[0];
         f.gcMaxSpec = limits[1];
         if (f.gcMaxSpec < f.gcMinSpec) {
             FailLogged(1002,
-                       Format("GC lower limit(%f) should be less than GC upper limit(%f) @ [%s]",
+                       EtText("GC lower limit(%f) should be less than GC upper limit(%f) @ [%s]",
                               f.gcMinSpec, f.gcMaxSpec, section.c_str()),
                        ErrorDetailSectionKeyword(section.c_str(), "GC_Limit"));
         }
         // A GC beyond the phone's signed 1/16 dB code would reach it as another value.
         if (f.gcMinSpec < kGcLeastDb || f.gcMaxSpec > kGcMostDb) {
             FailLogged(1002,
-                       Format("GC limits (%f, %f) leave the GC code range (%f to %f) @ [%s]",
+                       EtText("GC limits (%f, %f) leave the GC code range (%f to %f) @ [%s]",
                               f.gcMinSpec, f.gcMaxSpec, kGcLeastDb, kGcMostDb, section.c_str()),
                        ErrorDetailSectionKeyword(section.c_str(), "GC_Limit"));
         }
@@ -366,7 +350,7 @@ void CMmrfEtSmartCharV9r2::ParseFactoryTuningConfig() {
             const int32_t value = reader.Integer(rows::At(rows::kGcOffset, section, key));
             if (value < 0) {
                 FailLogged(
-                    1002, Format("%s value is not larger than 0 @ [%s]", key, section.c_str()), "");
+                    1002, EtText("%s value is not larger than 0 @ [%s]", key, section.c_str()), "");
             }
             return value;
         };
@@ -439,7 +423,7 @@ void CMmrfEtSmartCharV9r2::PopulateGroupDelayByBand(size_t bandIdx, size_t cidId
         if (!ini->SectionExists(tuning.c_str())) {
             FailLogged(
                 2002,
-                Format("Ini's [%s] section doesn't exist, please check ini file", tuning.c_str()),
+                EtText("Ini's [%s] section doesn't exist, please check ini file", tuning.c_str()),
                 "");
         }
         Log(id, "Read: %s", tuning.c_str());
@@ -453,7 +437,7 @@ void CMmrfEtSmartCharV9r2::PopulateGroupDelayByBand(size_t bandIdx, size_t cidId
         if (!ini->SectionExists(cal.c_str())) {
             FailLogged(
                 2002,
-                Format("Ini's [%s] section doesn't exist, please check ini file", cal.c_str()), "");
+                EtText("Ini's [%s] section doesn't exist, please check ini file", cal.c_str()), "");
         }
         Log(id, "Read: %s", cal.c_str());
         ReadSection(cal, m_etDataBitmap & kCalSectionTypes, descriptor, &bw,
@@ -515,7 +499,7 @@ uint32_t CMmrfEtSmartCharV9r2::GetEtCalDataCount(uint32_t type) const {
 const std::vector<uint8_t>& CMmrfEtSmartCharV9r2::GetEtCalDataRecord(uint32_t type,
                                                                      uint32_t index) {
     if (type >= kEtDataTypes) {
-        FailLogged(4005, Format("invalid ET cal data bitmap index(%d)", static_cast<int>(type)),
+        FailLogged(4005, EtText("invalid ET cal data bitmap index(%d)", static_cast<int>(type)),
                    "");
     }
     if (index >= m_etDataBuffer[type].size()) {
@@ -533,7 +517,7 @@ void CMmrfEtSmartCharV9r2::ClearEtData() {
 // ---- PDUs ----
 
 bool CMmrfEtSmartCharV9r2::DataCommandFailed(const char* command, const std::string& status) {
-    const std::string text = Format("%s with error. status_msg: %s", command, status.c_str());
+    const std::string text = EtText("%s with error. status_msg: %s", command, status.c_str());
     LogError(GetHandleId(), "%s", text.c_str());
     ErrorStatus().SetError(4001, text.c_str());
     return false;
@@ -608,7 +592,7 @@ bool CMmrfEtSmartCharV9r2::ProcessGetETCommand(uint32_t firstBw) {
     }
     if (confirm.numOfBw != numBw) {
         const std::string text =
-            Format("%s() with error. confirm of num_of_bw(%d) doesn't match request num_of_bw(%d)",
+            EtText("%s() with error. confirm of num_of_bw(%d) doesn't match request num_of_bw(%d)",
                    kGetCommand, static_cast<int>(confirm.numOfBw), static_cast<int>(numBw));
         LogError(id, "%s", text.c_str());
         ErrorStatus().SetError(4001, text.c_str());
@@ -621,7 +605,7 @@ bool CMmrfEtSmartCharV9r2::ProcessGetETCommand(uint32_t firstBw) {
         const MmrfEtV9Descriptor& d = m_getPdu->descriptors[t];
         if ((bitmap >> t & 1u) != 0 &&
             uint64_t{d.offset} + uint64_t{d.count} * kEtV9RecordBytes[t] > kEtV9PduDataBytes) {
-            const std::string text = Format("%s() type %u: %u records from %u leave the data area",
+            const std::string text = EtText("%s() type %u: %u records from %u leave the data area",
                                             kGetCommand, t, d.count, d.offset);
             LogError(id, "%s", text.c_str());
             ErrorStatus().SetError(4001, text.c_str());
@@ -644,7 +628,7 @@ bool CMmrfEtSmartCharV9r2::WriteEtDataToTarget(uint32_t bandIdx, uint8_t tuningR
     const uint32_t id = GetHandleId();
     const uint16_t bandNumber = bandIdx < m_testBands.size() ? m_testBands[bandIdx].band : 0;
     Log(id, "%s() band: %d", Method("WriteEtDataToTarget").c_str(), bandNumber);
-    SendStatusText(Format("%s band(%d) set ET tuning data to target", m_ratName, bandNumber));
+    SendStatusText(EtText("%s band(%d) set ET tuning data to target", m_ratName, bandNumber));
     const uint32_t bitmap = m_currSetDataInfo.bitmap;
     m_setRequest = MmrfEtV9Req{0, tuningResult == 1 ? uint8_t{1} : m_currSetDataInfo.kind,
                                RatField(), bitmap, 0};
@@ -659,7 +643,7 @@ bool CMmrfEtSmartCharV9r2::WriteEtDataToTarget(uint32_t bandIdx, uint8_t tuningR
         if (command.bytes > kEtV9PduDataBytes) {
             FailLogged(
                 3000,
-                Format("%s() BW block size(%u) exceeds %u.", Method("WriteEtDataToTarget").c_str(),
+                EtText("%s() BW block size(%u) exceeds %u.", Method("WriteEtDataToTarget").c_str(),
                        command.bytes, kEtV9PduDataBytes),
                 Method("WriteEtDataToTarget"));
         }
@@ -705,7 +689,7 @@ void CMmrfEtSmartCharV9r2::WriteEtDataToFile(size_t bandIdx) {
             if (command.bytes > kEtV9PduDataBytes) {
                 FailLogged(
                     3000,
-                    Format("%s() BW block size(%u) exceeds %u.",
+                    EtText("%s() BW block size(%u) exceeds %u.",
                            Method("WriteEtDataToFile").c_str(), command.bytes, kEtV9PduDataBytes),
                     Method("WriteEtDataToFile"));
             }
@@ -744,7 +728,7 @@ void CMmrfEtSmartCharV9r2::WriteDataToFile(TIniFile* file1, TIniFile* file2,
             if ((bitmap >> t & 1u) != 0 && entryOffset + blocks > m_etDataBuffer[t].size()) {
                 FailLogged(
                     3000,
-                    Format("%s() BW block size(%u) exceeds %u.", Method("WriteDataToFile").c_str(),
+                    EtText("%s() BW block size(%u) exceeds %u.", Method("WriteDataToFile").c_str(),
                            static_cast<unsigned>(entryOffset + blocks),
                            static_cast<unsigned>(m_etDataBuffer[t].size())),
                     Method("WriteDataToFile"));
@@ -899,10 +883,9 @@ void CMmrfEtSmartCharV9r2::OpenStageReportFile(uint32_t stage, uint32_t bandIdx)
     static constexpr const char* kWords[] = {"initial_group_delay", "gc_search",
                                              "final_group_delay"};
     const uint16_t band = bandIdx < m_testBands.size() ? m_testBands[bandIdx].band : 0;
-    const std::string name =
-        Format("%s_%s_band_%d_%s.csv",
-               ResultFileStem(WideToAnsi(result != nullptr ? result : L"")).c_str(),
-               m_ratSel == 0 ? "LTE" : "NR", band, stage < 3 ? kWords[stage] : "");
+    const std::string name = ResultFileStem(WideToAnsi(result != nullptr ? result : L"")) + "_" +
+                             (m_ratSel == 0 ? "LTE" : "NR") + "_band_" + std::to_string(band) +
+                             "_" + (stage < 3 ? kWords[stage] : "") + ".csv";
     const std::wstring path =
         std::wstring(folder != nullptr ? folder : L"") + PathSeparatorChar() + AnsiToWide(name);
     if (name.empty() || path.size() >= kMaxPathLength || !Owner().SwitchFirstReportFile(path)) {
@@ -913,7 +896,7 @@ void CMmrfEtSmartCharV9r2::OpenStageReportFile(uint32_t stage, uint32_t bandIdx)
 void CMmrfEtSmartCharV9r2::WriteGcOptimalResult() {
     if (m_bandGcResult == 0 || m_bandGcResult == 1) {
         Owner().AddReportLine(
-            Format("[%s Optimal Result]", m_ratName),
+            EtText("[%s Optimal Result]", m_ratName),
             m_bandGcResult == 1 ? "GC optimal result, PASS" : "GC optimal result, FAIL");
     }
     Owner().CloseFirstReportFile();
