@@ -906,6 +906,41 @@ void CMmrfEtSmartCharV9r2::CloseSmartCharReports() {
     m_report->SaveReport();
 }
 
+// ---- tuning start ----
+
+void CMmrfEtSmartCharV9r2::SetPatternData(uint32_t version) {
+    Run("SetPatternData", [&] {
+        if (m_etDpdCommon == nullptr) {
+            m_etDpdCommon =
+                std::make_unique<CMmrfEtDpdCommonV9>(&Owner(), GetHandleId(), RatField(), false);
+        }
+        m_etDpdCommon->SetPatternData(0, version);
+    });
+}
+
+void CMmrfEtSmartCharV9r2::StartEtCalibration(uint32_t stage) {
+    const uint32_t id = GetHandleId();
+    Log(id, "%s()", Method("StartEtCalibration").c_str());
+    if (m_currTestCidBwVec.empty()) {
+        return;
+    }
+    // The ET calibration type of each stage: initial delay, GC, final delay, HT, LT.
+    static constexpr uint32_t kCalTypes[] = {1, 4, 5, 7, 8};
+    std::vector<MmrfEtBwEntryV9> cids;
+    for (const EtBwDescriptor& entry : m_currTestCidBwVec) {
+        cids.push_back({entry.band, entry.cid, entry.blkNum, 0, entry.bwBoundaryKhz});
+    }
+    MmrfEtFacCalV9Req request{};
+    request.rat = RatField();
+    request.etCalType = stage < 5 ? kCalTypes[stage] : 0;
+    request.segments = static_cast<uint16_t>(cids.size());
+    request.performanceCheck = m_performanceCheckSwitch;
+    MmrfEtFacCalV9Cnf confirm{};
+    Calls().QUOR_MMRf_StartEtFacCal_V9_r(static_cast<int>(id), m_currCalTimeout, &request,
+                                         cids.data(), &confirm);
+    CheckEtCalStartConfirm(confirm);
+}
+
 // ---- target helpers ----
 
 void CMmrfEtSmartCharV9r2::CheckEtCalStartConfirm(const MmrfEtFacCalV9Cnf& confirm) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "items/mmrf/mmrf_dpdet_v8v9_common.h"
 #include "items/mmrf/mmrf_et_v9_rules.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/et_smart/et_smart_v9r2_gc_search.h"
@@ -161,6 +162,19 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
         m_report->WriteReport(line, index);
     }
 
+    // ---- tuning start ----
+    // The start time-out of the stage in use (ms) and the "Performance check switch".
+    void SetStartSettings(uint32_t calTimeoutMs, uint16_t performanceCheck) {
+        m_currCalTimeout = calTimeoutMs;
+        m_performanceCheckSwitch = performanceCheck;
+    }
+    // Downloads pattern set 0 of `version`, the calibration waveform the phone's ET tuning runs
+    // on.
+    void SetPatternData(uint32_t version);
+    // Starts the phone's ET tuning run of `stage` for the current test list's bandwidths;
+    // nothing without any. Throws 4001 for a failed command, 4003 for a refused run.
+    void StartEtCalibration(uint32_t stage);
+
     // ---- target helpers ----
     // Throws 4003 unless the ET start confirm's status is 1.
     void CheckEtCalStartConfirm(const MmrfEtFacCalV9Cnf& confirm);
@@ -198,6 +212,8 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     EtDataDirection m_currGetDataInfo;
     std::vector<et_smart_v9r2::EtBwDescriptor> m_currTestCidBwVec;
     uint8_t m_bandGcResult = kUndecided;
+    uint32_t m_currCalTimeout = 0;
+    uint16_t m_performanceCheckSwitch = 0;
     size_t m_currBandIdx = 0;
     size_t m_currRouteIdx = 0;
     int32_t m_currRound = 0;
@@ -207,6 +223,7 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     et_smart_v9r2::GroupDelaySettings m_groupDelay;
     et_smart_v9r2::FactoryTuningCfg m_factoryTuningCfg;
     std::unique_ptr<CMmrfSmartCharUtil> m_util;
+    std::unique_ptr<CMmrfEtDpdCommonV9> m_etDpdCommon;
     std::unique_ptr<CMmrfSmartCharReportGenerator> m_report;
 
     EtV9BlockLists m_etDataBuffer;

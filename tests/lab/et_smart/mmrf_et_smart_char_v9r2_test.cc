@@ -24,6 +24,7 @@
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
+#include "quorsim/dpd_v9.h"
 #include "quorsim/et_v9.h"
 #include "quorsim/etdpd.h"
 
@@ -104,12 +105,18 @@ class MmrfEtSmartCharV9r2Test : public LteItemTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
-        etdpd::UseEtV9Phone(Id(), etdpd::DefaultEtV9Truth(Id()));
+        UsePhone();
         const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
         std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
         std::memcpy(&Phone().mmrf, profile.mmrf.data(), sizeof Phone().mmrf);
         UseSections({});
         NewItem();
+    }
+    // The default ET phone; the waveform download before a tuning run is the staged run's.
+    void UsePhone() {
+        etdpd::EtV9Truth truth = etdpd::DefaultEtV9Truth(Id());
+        truth.wantsPattern = false;
+        etdpd::UseEtV9Phone(Id(), truth);
     }
     void NewItem() {
         item_ = std::make_unique<CMmrfEtSmartCharV9r2>(Handle(), id_, kLte);
@@ -314,7 +321,7 @@ TEST_F(MmrfEtSmartCharV9r2Test, BandwidthsArePackedWholeIntoPdusOfAtMost61440Byt
     // exactly 61,440. The phone's route 1 takes any boundary.
     const auto run = [&](size_t bandwidths) {
         quorsim::journal::Clear();
-        etdpd::UseEtV9Phone(Id(), etdpd::DefaultEtV9Truth(Id()));
+        UsePhone();
         NewItem();
         item_->SetEtDataBitmap(0x4001);
         item_->SetStageDataInfo({kSmartCharKind, 0x4001}, {kSmartCharKind, 0x4001});
@@ -391,7 +398,7 @@ TEST_F(MmrfEtSmartCharV9r2Test, EachPhoneCallFailedOnItsOwnEndsTheTransfer) {
     testing_support::EachCallFails sweep;
     sweep.handle = Id();
     sweep.reset = [&] {
-        etdpd::UseEtV9Phone(Id(), etdpd::DefaultEtV9Truth(Id()));
+        UsePhone();
         UseSections({});
         const std::vector<EtTestBand> bands = item_->TestBands();
         item_ = std::make_unique<CMmrfEtSmartCharV9r2>(Handle(), id_, kLte);
@@ -530,6 +537,80 @@ TEST_F(MmrfEtSmartCharV9r2Test, EtStartConfirmOtherThanSuccessFailsWith4003) {
     confirm->errNum = 75;  // more than the confirm holds: its 60 entries are logged
     std::strcpy(confirm->statusMsg, "PA_GAIN_FAIL");
     EXPECT_EQ(Throws([&] { item_->CheckEtCalStartConfirm(*confirm); }), 4003);
+}
+
+TEST_F(MmrfEtSmartCharV9r2Test, TuningRunLeavesThePhonesDelaysInBothIniFiles) {
+    ASSERT_EQ(Populate(), 0) << detail_;
+    LoadLists();
+    item_->SetStartSettings(40000, 3);
+    ASSERT_EQ(Throws([&] { item_->SetPatternData(etdpd::DpdV9Truth{}.patternVersion); }), 0)
+        << detail_;
+    ASSERT_EQ(Throws([&] {
+                  item_->WriteEtDataToTarget(0, 0);
+                  item_->StartEtCalibration(0);
+              }),
+              0)
+        << detail_;
+    std::vector<etdpd::EtV9Exchange> starts;
+    for (const etdpd::EtV9Exchange& exchange : etdpd::EtV9Exchanges(Id())) {
+        if (exchange.kind == 'C') {
+            starts.push_back(exchange);
+        }
+    }
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].type, 1u);  // the initial group-delay search
+    EXPECT_EQ(starts[0].count, 2u);
+    EXPECT_EQ(starts[0].timeoutMs, 40000u);
+    UseIni("");
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToFile(0); }), 0) << detail_;
+    // The PA model's optimal delays d*(s, p, c) where the phone searched (its sub-bands, LUTs
+    // and RB cases), the INI's values elsewhere: PRF 1, case 2 counts on from 12.
+    etdpd::RouteTruth pa;
+    for (const etdpd::RouteTruth& route : etdpd::Truth(Id()).routes) {
+        if (route.rat == etdpd::EtRat::kLte && route.compRoute == 1) {
+            pa = route;
+        }
+    }
+    std::string delays;
+    for (int b = 0; b < 2; ++b) {
+        for (int sub = 0; sub < 8; ++sub) {
+            const int d =
+                sub < etdpd::kSubBands
+                    ? pa.delayBase + pa.delayPerLut + pa.delayPerSubBand * sub + pa.delayPerCase * 2
+                    : 12 + 8 * b + sub;
+            delays += (delays.empty() ? "" : ",") + std::to_string(d);
+        }
+    }
+    for (TIniFile* file : {handle_->GetIni(), handle_->GetCalibrationResult()}) {
+        EXPECT_EQ(file->ReadString(kBw1, "Prf1_Groupdelay_case02", ""), delays);
+    }
+}
+
+TEST_F(MmrfEtSmartCharV9r2Test, TuningStartRefusalsAndEmptyRounds) {
+    ASSERT_EQ(Populate(), 0) << detail_;
+    // A round without bandwidths starts nothing.
+    EXPECT_EQ(Throws([&] { item_->StartEtCalibration(1); }), 0);
+    LoadLists();
+    ASSERT_EQ(Throws([&] { item_->SetPatternData(etdpd::DpdV9Truth{}.patternVersion); }), 0)
+        << detail_;
+    ASSERT_EQ(Throws([&] { item_->WriteEtDataToTarget(0, 0); }), 0) << detail_;
+    etdpd::EtV9Knobs knobs;
+    knobs.startStatus = "PA_GAIN_FAIL";
+    knobs.startErrNum = 3;
+    etdpd::SetEtV9Knobs(Id(), knobs);
+    EXPECT_EQ(Throws([&] { item_->StartEtCalibration(1); }), 4003);
+    etdpd::SetEtV9Knobs(Id(), {});
+    quorsim::journal::Clear();
+    ASSERT_EQ(Throws([&] { item_->StartEtCalibration(3); }), 0) << detail_;
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        EXPECT_EQ(Throws([&] { item_->StartEtCalibration(4); }), 4001);
+    };
+    testing_support::ExpectEachCallFails(testing_support::JournalCalls(Id()), sweep);
+    const std::vector<etdpd::EtV9Exchange> exchanges = etdpd::EtV9Exchanges(Id());
+    ASSERT_FALSE(exchanges.empty());
+    EXPECT_EQ(exchanges.back().type, 7u);  // the high-temperature compensation
 }
 
 TEST_F(MmrfEtSmartCharV9r2Test, GcSearchStartsFromTheRoutesStoredCodes) {
