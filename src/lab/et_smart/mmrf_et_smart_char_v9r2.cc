@@ -706,9 +706,12 @@ void CMmrfEtSmartCharV9r2::WriteEtDataToFile(size_t bandIdx) {
             }
         }
         WriteDataToFile(Owner().GetIni(), Owner().GetCalibrationResult(), descriptors);
-        if (Owner().GetIni() != nullptr && Owner().GetIni()->SaveFile() != 0) {
-            LogError(id, "%s() the INI file of initial values was not saved",
-                     Method("WriteEtDataToFile").c_str());
+        // The tuned data would be lost with the next run's initial values otherwise.
+        if (Owner().GetIni() == nullptr || Owner().GetIni()->SaveFile() != E_INI_FILE_OK) {
+            FailLogged(3002,
+                       EtText("%s() the INI file of initial values cannot be saved",
+                              Method("WriteEtDataToFile").c_str()),
+                       Method("WriteEtDataToFile"));
         }
     });
 }
