@@ -27,6 +27,9 @@ inline constexpr uint32_t kCalSectionTypes = 0x37FE;
 inline constexpr uint32_t kTuningWrittenTypes = 0x4800;
 inline constexpr uint32_t kCalWrittenTypes = 0x3000;
 inline constexpr uint16_t kMostBlocks = kEtV9MostBlocks;
+// The delay table of a type 11 or 14 record: i16 [sub-band 0-7][PRF 0-2][RB case 0-16].
+inline constexpr size_t kDelayTableOffset = 184;
+inline constexpr size_t kDelayCases = 17;
 // The GC code of sub-band s and LUT l of a type 11 or 14 record lies at 1,000 + 6 s + l.
 inline constexpr size_t kGcTableOffset = 1000;
 inline constexpr size_t kGcLuts = 6;

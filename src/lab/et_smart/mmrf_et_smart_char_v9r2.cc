@@ -1,6 +1,7 @@
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "lab/et_smart/et_smart_v9r2_config_rows.h"
 #include "target/qualified_failures.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -942,6 +944,119 @@ void CMmrfEtSmartCharV9r2::StartEtCalibration(uint32_t stage) {
     Calls().QUOR_MMRf_StartEtFacCal_V9_r(static_cast<int>(id), m_currCalTimeout, &request,
                                          cids.data(), &confirm);
     CheckEtCalStartConfirm(confirm);
+}
+
+void CMmrfEtSmartCharV9r2::GetDelayReport(uint32_t bandIdx, bool initialSearch) {
+    const uint32_t id = GetHandleId();
+    Log(id, "%s()", Method("GetDelayReport").c_str());
+    if (bandIdx >= m_testBands.size()) {
+        Fail(3000, Method("GetDelayReport"));
+    }
+    const EtTestBand& band = m_testBands[bandIdx];
+    const std::string section = EtText(
+        initialSearch ? "[%s ET Initial Group Delay Search]" : "[%s ET Final Group Delay Search]",
+        m_ratName);
+    Owner().AddReportLine(section, kDelayResultHeader);
+    const auto write = [&](const std::string& line) {
+        Owner().AddReportLine(section, line);
+        m_report->WriteReport(line, kSmartCharTestResultReport);
+    };
+    const uint32_t bitmap = m_currGetDataInfo.bitmap;
+    const unsigned tuningType = (bitmap & 0x0800u) != 0 ? 11 : (bitmap & 0x4000u) != 0 ? 14 : 0;
+    auto data = std::make_unique<EtV9r2DelayRptBuffer>();
+    uint16_t pack = 0;
+    uint16_t packs = 1;
+    // The phone names the pack count; the loop ends with it, at most 65,535 packs.
+    do {
+        std::memset(data.get(), 0, sizeof *data);
+        EtDelayTuningRptCnf confirm{};
+        const EtDelayTuningRptReq request{m_ratSel, pack, {0, 0}};
+        const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_GetEtDelayTuningRpt_V9R_r(
+            static_cast<int>(id), kCommandTimeoutMs, &request, &confirm, data.get());
+        if (result != 0) {
+            FailLogged(4005,
+                       EtText("QUOR_MMRf_GetEtDelayTuningRpt_V9R_r(%d) %s",
+                              static_cast<int>(result), TargetErrorText(result)),
+                       "");
+        }
+        Log(id, "Report total_num_of_pack=%d, pack_idx=%d, info_num=%d, rpt_num=%d",
+            confirm.totalNumOfPack, confirm.packIdx, confirm.infoNum, confirm.rptNum);
+        if (confirm.infoNum > kEtV9r2DelayRptInfos) {
+            FailLogged(4005,
+                       EtText("rptCnfParam.info_num(%d) exceeds max size(%d)", confirm.infoNum,
+                              kEtV9r2DelayRptInfos),
+                       "");
+        }
+        if (confirm.rptNum > kEtV9r2DelayRptEntries) {
+            FailLogged(4005,
+                       EtText("rptCnfParam.rpt_num(%d) exceeds max size(%d)", confirm.rptNum,
+                              kEtV9r2DelayRptEntries),
+                       "");
+        }
+        for (uint32_t i = 0; i < confirm.infoNum; ++i) {
+            const EtV9r2DelayRptInfo& info = data->info[i];
+            Log(id,
+                "info_table[%d] band=%d, cid=%d, agg_bw_khz=%d, subband_idx=%d, rb_case=%d, "
+                "tbl_start=%d",
+                static_cast<int>(i), info.band, info.cid, static_cast<int>(info.aggBwKhz),
+                info.subbandIdx, info.rbCase, info.tblStart);
+            const EtTestRoute* route = nullptr;
+            for (const EtTestRoute& r : band.routes) {
+                route = r.route == info.cid ? &r : route;
+            }
+            if (route == nullptr) {
+                FailLogged(3000, EtText("Invalid cid=%d", info.cid), "");
+            }
+            const EtTestBw* bw = nullptr;
+            for (const EtTestBw& b : route->bandwidths) {
+                bw = b.bwBoundaryKhz == info.aggBwKhz ? &b : bw;
+            }
+            if (bw == nullptr) {
+                FailLogged(3000, EtText("Invalid agg_bw_khz=%d", static_cast<int>(info.aggBwKhz)),
+                           "");
+            }
+            uint32_t position = info.tblStart;
+            for (int r = 0; r < kEtV9r2DelayRptPrfs; ++r) {
+                for (int l = 0; l < 2; ++l) {
+                    const uint32_t n = info.tblOffset[r][l];
+                    if (position + n > confirm.rptNum) {
+                        FailLogged(4005,
+                                   EtText("curr_tbl_pos(%d) + tbl_offset[%d][%d](%u) > rpt_num(%u)",
+                                          static_cast<int>(position), r, l, n,
+                                          static_cast<unsigned>(confirm.rptNum)),
+                                   "");
+                    }
+                    for (uint32_t e = position; e < position + n; ++e) {
+                        const EtV9r2DelayRptEntry& entry = data->entries[e];
+                        write(EtText("%d, %d, %d, %d, %d, %d, %d, %d, %f, N, ", info.band, info.cid,
+                                     r, info.subbandIdx, bw->feBw, info.rbCase, entry.delay, l,
+                                     -10.0 * std::log10(static_cast<double>(entry.aclr))));
+                    }
+                    position += n;
+                }
+                if (tuningType == 0) {
+                    continue;
+                }
+                // The delay the phone's record holds; a record or case it lacks has none.
+                const size_t record = info.subbandIdx / 8u;
+                if (record >= m_etDataBuffer[tuningType].size() || info.rbCase >= kDelayCases) {
+                    LogError(id, "%s() no optimal delay for subband_idx %d, rb_case %d",
+                             Method("GetDelayReport").c_str(), info.subbandIdx, info.rbCase);
+                    continue;
+                }
+                const size_t at =
+                    kDelayTableOffset +
+                    2 * (kDelayCases * (3 * (info.subbandIdx % 8u) + r) + info.rbCase);
+                int16_t optimal = 0;
+                std::memcpy(&optimal, m_etDataBuffer[tuningType][record].data() + at,
+                            sizeof optimal);
+                write(EtText("%d, %d, %d, %d, %d, %d, %d, , , Y, ", info.band, info.cid, r,
+                             info.subbandIdx, bw->feBw, info.rbCase, optimal));
+            }
+        }
+        packs = confirm.totalNumOfPack;
+        ++pack;
+    } while (pack < packs);
 }
 
 // ---- target helpers ----

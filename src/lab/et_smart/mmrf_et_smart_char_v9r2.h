@@ -175,6 +175,11 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     // nothing without any. Throws 4001 for a failed command, 4003 for a refused run.
     void StartEtCalibration(uint32_t stage);
 
+    // The phone's group-delay tuning report of band `bandIdx` as report lines: one per delay
+    // tried, and per PRF index the delay the phone's record holds. Throws 4005 for a failed
+    // command or a report out of its bounds, 3000 for a CID or bandwidth the band lacks.
+    void GetDelayReport(uint32_t bandIdx, bool initialSearch);
+
     // ---- target helpers ----
     // Throws 4003 unless the ET start confirm's status is 1.
     void CheckEtCalStartConfirm(const MmrfEtFacCalV9Cnf& confirm);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -526,6 +527,72 @@ TEST_F(MmrfEtSmartCharV9r2ReportTest, StageFileTakesTheBandsLinesUntilItsOptimal
     start.resultFolder = missing.c_str();
     handle_->StartConfig().Assign(start);
     EXPECT_EQ(Throws([&] { item_->OpenStageReportFile(1, 0); }), 3000);
+}
+
+TEST_F(MmrfEtSmartCharV9r2ReportTest, DelayReportListsTheTriedDelaysAndThePhonesChoice) {
+    NewItem();
+    ASSERT_EQ(Populate(), 0) << detail_;
+    LoadLists();
+    item_->SetStartSettings(40000, 0);
+    ASSERT_EQ(Throws([&] {
+                  item_->SetPatternData(etdpd::DpdV9Truth{}.patternVersion);
+                  item_->WriteEtDataToTarget(0, 0);
+                  item_->StartEtCalibration(0);
+                  item_->WriteEtDataToFile(0);  // the phone's delays into the lists
+                  item_->CreateGroupDelaySearchReport(true);
+                  item_->GetDelayReport(0, true);
+                  item_->CloseSmartCharReports();
+              }),
+              0)
+        << detail_;
+    const std::vector<std::string> lines =
+        FileLines(out_ + "/unit1_et_tuning_summary/LTE_initial_group_delay_search_result.csv");
+    const auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    etdpd::RouteTruth pa;
+    for (const etdpd::RouteTruth& route : etdpd::Truth(Id()).routes) {
+        if (route.rat == etdpd::EtRat::kLte && route.compRoute == 1) {
+            pa = route;
+        }
+    }
+    // Sub-band 3 of block 1 of the 100 MHz bandwidth (FE_BW 1): the fourth record of the read,
+    // so subband_idx 8 x 3 + 3. PRF 1, RB case 2.
+    const int best = pa.delayBase + pa.delayPerLut + pa.delayPerSubBand * 3 + pa.delayPerCase * 2;
+    char text[160];
+    for (int k = -2; k <= 2; ++k) {
+        const double aclr = -10.0 * std::log10(std::round(std::pow(10.0, (40.0 - k * k) / 10.0)));
+        std::snprintf(text, sizeof text, "1, 1, 1, 27, 1, 2, %d, 0, %f, N, ", best + k, aclr);
+        EXPECT_TRUE(has(text)) << text;
+    }
+    std::snprintf(text, sizeof text, "1, 1, 1, 27, 1, 2, %d, , , Y, ", best);
+    EXPECT_TRUE(has(text)) << text;
+    // Five tried delays per PRF index the phone searched (two), per sub-band (four) and RB case
+    // (three), per block (two) of both bandwidths, and one chosen delay per PRF index (three).
+    const size_t tried = 2 * 2 * 4 * 3 * 2 * 5;
+    const size_t chosen = 2 * 2 * 4 * 3 * 3;
+    EXPECT_EQ(lines.size(), 1 + tried + chosen);
+}
+
+TEST_F(MmrfEtSmartCharV9r2Test, DelayReportFailures) {
+    // Nothing tuned: the phone has no report.
+    EXPECT_EQ(Throws([&] { item_->GetDelayReport(0, false); }), 4005);
+    ASSERT_EQ(Populate(), 0) << detail_;
+    LoadLists();
+    ASSERT_EQ(Throws([&] {
+                  item_->SetPatternData(etdpd::DpdV9Truth{}.patternVersion);
+                  item_->WriteEtDataToTarget(0, 0);
+                  item_->StartEtCalibration(2);
+              }),
+              0)
+        << detail_;
+    // A band whose route list lacks the reported CID.
+    std::vector<EtTestBand> other = Band1();
+    other[0].routes[0].route = 4;
+    item_->SetTestBands(other);
+    EXPECT_EQ(Throws([&] { item_->GetDelayReport(0, false); }), 3000);
+    item_->SetTestBands(Band1());
+    EXPECT_EQ(Throws([&] { item_->GetDelayReport(0, false); }), 0) << detail_;
 }
 
 TEST_F(MmrfEtSmartCharV9r2Test, EtStartConfirmOtherThanSuccessFailsWith4003) {
