@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
@@ -53,7 +54,7 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     const char* GetClassName() const override { return "CMmrfEtSmartCharV9r2"; }
     void WriteCalibrationData() override {}
 
-    // ---- what the run hands in ----
+    // ---- what the run hands in (the staged run's configuration and stage flow fill these) ----
     void SetTuningItems(const EtSmartV9r2Items& items) { m_tuningItems = items; }
     void SetTestBands(std::vector<et_smart_v9r2::EtTestBand> bands) {
         m_testBands = std::move(bands);
