@@ -508,6 +508,16 @@ TEST_F(EtLabGcTest, ASearchBandwidthOfTheOtherRatOnlySearchesNothing) {
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ET_TUNING_V7_FetchResult_r", Id()), 0u);
 }
 
+TEST_F(EtLabGcTest, NoTrialsMeasureNothingButStillSetTheToolUsage) {
+    UseCfg(0, "LTE_GC_Trial_Number = 0\n");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartEtCalibration_V7_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 1u);
+    EXPECT_TRUE(SummaryRows().empty());
+}
+
 TEST_F(EtLabGcTest, ARatFieldThatIsNeitherIsRefused) {
     try {
         CMmrfEtLabTuningGCV7 item(Handle(), id_, 48);
