@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "items/lte/lte_item_test_support.h"
+#include "lab/et_lab/et_lab_test_support.h"
 #include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
@@ -29,6 +30,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 namespace etdpd = quorsim::etdpd;
+using et_lab_testing::Fields;
 using lte_testing::LteItemTest;
 
 constexpr uint16_t kLteBand = 1;
@@ -52,48 +54,6 @@ int TrialCode(int t) {
 double TrueAclrLeft(int t) {
     const int code = static_cast<int8_t>(TrialCode(t));
     return -45.0 + kDbPerCode2 * (code - kGcStarCode) * (code - kGcStarCode);
-}
-
-std::string EtSection(const std::string& name) {
-    const auto series = [](int count, int value) {
-        std::string text;
-        for (int i = 0; i < count; ++i) {
-            text += (i > 0 ? "," : "") + std::to_string(value);
-        }
-        return text;
-    };
-    std::string s = "[" + name + "]\nPA section number = 2\nET mode threshold = 7\n";
-    s += "vpa_max = 4.5V,4.4V\nvpa_min = 1.0V,1.1V\netm_ldo_pavcc1 = 3.0,3.3\n";
-    s += "vset_max = 3.3V\nvset_min = 3.3V\nvab_max = 3.3V\nvab_min = 1.2V\n";
-    s += "Pa control prf = 23,15\nPa control pa gain = 20,18.5\n";
-    s += "Tx compensation pa gain pa 0 temperature = " + series(8, 0) + "\n";
-    s += "Tx compensation pa gain = " + series(16, 0) + "\n";
-    s += "LUT0 Tx compensation pa gain = " + series(16, 0) + "\n";
-    s += "LUT1 Tx compensation pa gain = " + series(16, 0) + "\n";
-    s += "rg_la_zero_bw = " + series(8, 1) + "\n";
-    s += "Algorithm Parameter0 = " + series(8, 0) + "\n";
-    s += "Algorithm Parameter1 = " + series(8, 0) + "\n";
-    for (int u = 0; u < 2; ++u) {
-        const std::string lut = "LUT" + std::to_string(u);
-        s += lut + "_GainComp_dB = " + series(8, 0) + "\n";
-        for (int c = 0; c < 34; ++c) {
-            s += lut + "_Groupdelay_case" + std::to_string(c) + " = " + series(8, 0) + "\n";
-        }
-        s += lut + "_Txrf_gain_idx = " + series(8, 40) + "\n";
-    }
-    s += "Tr Value = " + series(8, 0) + "\nTr Value Edge0 = 7,8,9\nTr Value Edge1 = -7,-8,-9\n";
-    return s;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::stringstream in(line);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        const size_t first = item.find_first_not_of(' ');
-        out.push_back(first == std::string::npos ? "" : item.substr(first));
-    }
-    return out;
 }
 
 // The summary's columns.
@@ -121,26 +81,14 @@ enum Column {
     kColumns = 44
 };
 
-class EtLabGcTest : public LteItemTest {
+class EtLabGcTest : public et_lab_testing::EtLabItemTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
-        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        SetUpEtLab(kLteBand, kNrBand);
         S_PSU_START_RECORD psu{};
         psu.psuDeviceType = 1;
         ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
-        for (const auto& [rat, band] : {std::pair{quorsim::SimRat::kLte, int{kLteBand}},
-                                        std::pair{quorsim::SimRat::kNr, int{kNrBand}}}) {
-            quorsim::ports::SetPort(rat, band, 0, RF_PORT_TYPE_TX, 1);
-            quorsim::ports::SetPort(rat, band, 0, RF_PORT_TYPE_RX, 2);
-        }
-        const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
-        std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
-        Phone().lte.capability.calibrationItems[48] = 0x01;  // ET V7, no route map
-        Phone().nr.capability.calibrationItems[11] = 0x01;
         etdpd::EtV7Truth calibration;
         calibration.routes = {{etdpd::EtRat::kLte, kLteBand, kLteRoute, {{1, 20000, true}}},
                               {etdpd::EtRat::kNr, kNrBand, kNrRoute, {{1, 20000, true}}}};
@@ -160,7 +108,9 @@ class EtLabGcTest : public LteItemTest {
         pa_.routes[1].delayCaseIds[0] = 12;
         pa_.routes[1].delayCaseIds[1] = 16;
         etdpd::SetTruth(Id(), pa_);
-        UseIni(EtSection("LTE BAND1 BW0 ET") + EtSection("NR n78 BW0 ET"));
+        const std::string zeros = "0,0,0,0,0,0,0,0";
+        UseIni(et_lab_testing::EtSection("LTE BAND1 BW0 ET", 3, zeros, zeros) +
+               et_lab_testing::EtSection("NR n78 BW0 ET", 3, zeros, zeros));
     }
 
     static etdpd::RouteTruth Route(etdpd::EtRat rat, uint16_t band, uint16_t route,
