@@ -4,6 +4,7 @@
 // report row.
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
+#include "quorsim/etdpd.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_lab_testing {
@@ -37,6 +39,20 @@ class EtLabItemTest : public lte_testing::LteItemTest {
         Phone().lte.capability.calibrationItems[48] = 0x01;
         Phone().nr.capability.calibrationItems[11] = 0x01;
     }
+    void SetKnobs(const std::function<void(quorsim::etdpd::Knobs&)>& change) {
+        quorsim::etdpd::Knobs knobs = quorsim::etdpd::KnobsOf(Id());
+        change(knobs);
+        quorsim::etdpd::SetKnobs(Id(), knobs);
+    }
+    // Changes every route of the PA truth `pa_` and hands it to the bench.
+    void EditTruth(const std::function<void(quorsim::etdpd::RouteTruth&)>& change) {
+        for (quorsim::etdpd::RouteTruth& route : pa_.routes) {
+            change(route);
+        }
+        quorsim::etdpd::SetTruth(Id(), pa_);
+    }
+
+    quorsim::etdpd::PhoneTruth pa_;
 };
 
 // One single-block bandwidth's ET section of the INI file, with the initial delays of RB case

@@ -206,26 +206,6 @@ class EtLabGcTest : public et_lab_testing::EtLabItemTest {
         }
         return rows;
     }
-    size_t ReportCount(const std::string& part) {
-        handle_->FlushReports(false);
-        size_t n = 0;
-        for (const std::string& line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
-            n += line.find(part) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-    void SetKnobs(const std::function<void(etdpd::Knobs&)>& change) {
-        etdpd::Knobs knobs = etdpd::KnobsOf(Id());
-        change(knobs);
-        etdpd::SetKnobs(Id(), knobs);
-    }
-    void EditTruth(const std::function<void(etdpd::RouteTruth&)>& change) {
-        for (etdpd::RouteTruth& route : pa_.routes) {
-            change(route);
-        }
-        etdpd::SetTruth(Id(), pa_);
-    }
     // The GC of the row marked "O" for each pattern, and of those marked "V".
     static std::vector<double> Marked(const std::vector<std::vector<std::string>>& rows,
                                       Column column, const char* pattern = nullptr) {
@@ -238,7 +218,6 @@ class EtLabGcTest : public et_lab_testing::EtLabItemTest {
         return gcs;
     }
 
-    etdpd::PhoneTruth pa_;
     int rangeStart_ = -8, rangeEnd_ = -2;  // the LTE delay search range
     std::unique_ptr<CMmrfEtLabTuningGCV7> item_;
     int32_t code_ = 0;

@@ -184,19 +184,7 @@ class EtLabDelayTest : public et_lab_testing::EtLabItemTest {
         }
         return calls;
     }
-    void SetKnobs(const std::function<void(etdpd::Knobs&)>& change) {
-        etdpd::Knobs knobs = etdpd::KnobsOf(Id());
-        change(knobs);
-        etdpd::SetKnobs(Id(), knobs);
-    }
-    void EditTruth(const std::function<void(etdpd::RouteTruth&)>& change) {
-        for (etdpd::RouteTruth& route : pa_.routes) {
-            change(route);
-        }
-        etdpd::SetTruth(Id(), pa_);
-    }
 
-    etdpd::PhoneTruth pa_;
     std::unique_ptr<CMmrfEtLabTuningDelayV7> item_;
     int32_t code_ = 0;
     std::string detail_;
