@@ -27,6 +27,12 @@ double SemMargin(const uint8_t (&block)[136], int k) {
     return m;
 }
 
+// The larger (worse) of two ACLR readings; a reading that is no number makes the result none,
+// so it can never pass.
+double Worse(double a, double b) {
+    return std::isnan(a) || std::isnan(b) ? std::nan("") : std::max(a, b);
+}
+
 }  // namespace
 
 void CMmrfEtLabTuningGCV7::SetTrialGc(uint32_t trial) {
@@ -328,8 +334,8 @@ void CMmrfEtLabTuningGCV7::MeasureTestCase(const TestCase& tc, GcSettings* setti
     }
     std::memcpy(slot.sem_result, sem, sizeof slot.sem_result);
     std::memcpy(slot.tx_result, tx, sizeof slot.tx_result);
-    slot.aclr_worst = std::max(slot.tx_result[1], slot.tx_result[2]);
-    slot.utra1_worst = std::max(slot.tx_result[3], slot.tx_result[4]);
+    slot.aclr_worst = Worse(slot.tx_result[1], slot.tx_result[2]);
+    slot.utra1_worst = Worse(slot.tx_result[3], slot.tx_result[4]);
     slot.evm_rms = evm;
     const uint8_t mode = common.determineMode[m_ratSel];
     if (mode == 2 || mode == 3) {

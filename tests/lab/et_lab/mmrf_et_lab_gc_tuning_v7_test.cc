@@ -408,6 +408,24 @@ TEST_F(EtLabGcTest, ALossyCompensatedCableReadsThePowerTrue) {
     EXPECT_EQ(Marked(rows, kOpt), (std::vector<double>{1.0, 1.0}));
 }
 
+// Readings that are no number pass nothing: no trial is acceptable, so no case is marked.
+TEST_F(EtLabGcTest, ReadingsThatAreNoNumberChooseNothing) {
+    UseCfg(1);
+    SetKnobs([](etdpd::Knobs& k) { k.nanReading = true; });
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::vector<std::string>> rows = SummaryRows();
+    ASSERT_EQ(rows.size(), 2u * kTrials);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row[kPassAclr], "");
+        EXPECT_EQ(row[kPassEvm], "");
+        EXPECT_EQ(row[kCand], "");
+        EXPECT_EQ(row[kOpt], "");
+    }
+    const GCSearchResult* record = item_->Result(0, 0, 1, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->opt_final_found);
+}
+
 TEST_F(EtLabGcTest, AFailedFetchStopsTheTransmissionAndEndsWith5002) {
     UseCfg(0);
     SetKnobs([](etdpd::Knobs& k) { k.fetchFails = true; });
