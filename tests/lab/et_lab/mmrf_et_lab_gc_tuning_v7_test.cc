@@ -251,8 +251,11 @@ TEST_F(EtLabGcTest, EveryTrialIsMeasuredAtTheCodeThePhoneReceived) {
         EXPECT_EQ(row[kPassSem], "Y");
     }
     EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, kLteRoute, 1, 0), TrialCode(9));
-    EXPECT_EQ(TrialCode(0), 240);
-    EXPECT_EQ(TrialCode(9), 56);
+    // The first and last trial by their codes: 240 (-16, -1.0 dB) and 56 (3.5 dB).
+    EXPECT_NEAR(std::atof(rows[0][kAclrL].c_str()), -45.0 + kDbPerCode2 * (-16 - 19) * (-16 - 19),
+                1e-6);
+    EXPECT_NEAR(std::atof(rows[9][kAclrL].c_str()), -45.0 + kDbPerCode2 * (56 - 19) * (56 - 19),
+                1e-6);
     // One ET calibration start a trial; the delay searched once per group-delay case.
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartEtCalibration_V7_r", Id()),
               static_cast<size_t>(kTrials));
