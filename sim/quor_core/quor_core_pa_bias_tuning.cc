@@ -32,6 +32,9 @@ QUOR_RESULT QUOR_MMRf_GetPaBiasTuningFrequency_V7_r(int handleId, unsigned int t
     if (confirm != nullptr) {
         std::memset(confirm, 0, sizeof *confirm);
     }
+    if (peer != nullptr) {
+        std::memset(peer, 0, sizeof *peer);
+    }
     const std::string fields = quorsim::Format("timeout=%u rat=%u", timeoutMs, rat);
     if (auto early =
             Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
@@ -41,7 +44,6 @@ QUOR_RESULT QUOR_MMRf_GetPaBiasTuningFrequency_V7_r(int handleId, unsigned int t
     if (confirm == nullptr || peer == nullptr || !which) {
         return quorsim::kQuorInvalidArgument;
     }
-    std::memset(peer, 0, sizeof *peer);
     etdpd::AnswerPaBiasTuningFrequencies(handleId, *which, confirm, peer);
     confirm->ratIdx = static_cast<std::uint8_t>(rat);
     return quorsim::kQuorOk;
