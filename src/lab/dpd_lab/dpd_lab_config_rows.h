@@ -68,6 +68,11 @@ inline constexpr ConfigRow kVccStop{
 inline constexpr ConfigRow kVccStep{
     "%s Voltage Setting", "%s_VCC_Tuning_Step", K::kRealList, "V", -kAnyFinite, kAnyFinite,
     "0.1,0.1,0.1,0.1,0.1,0.1", "the supply step of each power level"};
+
+// The INI of initial values (its section is the band's DPD section).
+inline constexpr ConfigRow kPaControlPrf{
+    "%s", "Pa control prf", K::kRealList, "dBm", -kAnyFinite, kAnyFinite,
+    "20,20,20,20,20,20,20,20,20,20", "the PA's output power of each power level"};
 // clang-format on
 
 }  // namespace dpd_lab_rows

@@ -46,6 +46,36 @@ VccSweepFault CalculateVccSweep(double start, double stop, double step, std::vec
     return VccSweepFault::kNone;
 }
 
+namespace {
+
+constexpr uint16_t kCasesPerBandwidth[] = {1, 2, 2, 3, 4, 5, 6, 6, 5, 5, 6, 6, 7, 7, 7};
+
+}  // namespace
+
+bool GroupDelayCaseBandwidth(uint16_t groupDelayCase, uint16_t* channelBandwidthIndex) {
+    uint16_t first = 0;
+    for (uint16_t b = 0; b < sizeof kCasesPerBandwidth / sizeof kCasesPerBandwidth[0]; ++b) {
+        if (groupDelayCase < first + kCasesPerBandwidth[b]) {
+            *channelBandwidthIndex = b;
+            return true;
+        }
+        first = static_cast<uint16_t>(first + kCasesPerBandwidth[b]);
+    }
+    return false;
+}
+
+bool IsFullAllocationCase(uint16_t groupDelayCase, bool nr) {
+    uint16_t b = 0;
+    if (!GroupDelayCaseBandwidth(groupDelayCase, &b)) {
+        return false;
+    }
+    uint16_t next = 0;
+    // The next case starts another bandwidth (or there is none): this is its index's last.
+    const bool last =
+        !GroupDelayCaseBandwidth(static_cast<uint16_t>(groupDelayCase + 1), &next) || next != b;
+    return last && !(nr && (groupDelayCase == 0 || groupDelayCase == 2));
+}
+
 uint16_t BandwidthClass(uint16_t channelBandwidthIndex) {
     if (channelBandwidthIndex > 11) {
         return 2;

@@ -23,6 +23,14 @@ enum class VccSweepFault { kNone, kStopBelowStart, kTooMany };
 inline constexpr uint32_t kMostVccLevels = 52;
 VccSweepFault CalculateVccSweep(double start, double stop, double step, std::vector<double>* vcc);
 
+// The group-delay cases (0 to 71) are numbered by channel-bandwidth index (0 1.4 MHz ... 14
+// 100 MHz), 1, 2, 2, 3, 4, 5, 6, 6, 5, 5, 6, 6, 7, 7, 7 cases an index; the last case of an
+// index allocates its full bandwidth, except for NR at 1.4 and 3 MHz.
+inline constexpr uint16_t kGroupDelayCases = 72;
+// The channel-bandwidth index of a case; false for a case beyond the 72.
+bool GroupDelayCaseBandwidth(uint16_t groupDelayCase, uint16_t* channelBandwidthIndex);
+bool IsFullAllocationCase(uint16_t groupDelayCase, bool nr);
+
 // 2 for a channel-bandwidth index above 11, 1 above 5, else 0.
 uint16_t BandwidthClass(uint16_t channelBandwidthIndex);
 

@@ -334,6 +334,56 @@ void CMmrfDpdAptLabPaBiasUtilV7::CalculateVcc() {
     }
 }
 
+void CMmrfDpdAptLabPaBiasUtilV7::GetTargetTxPower(uint16_t pwrIdx, uint16_t groupDelayCase,
+                                                  uint16_t band, uint16_t route,
+                                                  const char* iniSection, double* pccPower,
+                                                  double* sccPower, double* targetPower) {
+    uint16_t b = 0;
+    if (!dpd_lab::GroupDelayCaseBandwidth(groupDelayCase, &b) || pwrIdx >= m_powerLevelCount) {
+        CQuorErrorStatus status = m_errorStatus;
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "group-delay case %d, power level %d", groupDelayCase,
+                      pwrIdx);
+        status.SetError(3000, detail);
+        throw status;
+    }
+    const uint16_t bwClass = dpd_lab::BandwidthClass(b);
+    const bool full = dpd_lab::IsFullAllocationCase(groupDelayCase, !IsLte());
+    const LabCommonSetting& s = m_labCommonSetting;
+    double power = 0.0;
+    if (s.txIsManualMode != 0) {
+        power = IsLte() ? (full ? s.lteTxFullRb[bwClass] : s.lteTxPartialRb[bwClass])
+                        : (full ? s.nrTxOuterRb[bwClass] : s.nrTxEdgeRb[bwClass]);
+    } else {
+        ConfigReader reader(m_handle->GetIni(), m_errorStatus, 2002);
+        const ConfigRow row = InSection(rows::kPaControlPrf, iniSection);
+        std::string fallback = "20";
+        for (uint16_t p = 1; p < m_powerLevelCount; ++p) {
+            fallback += ",20";
+        }
+        const std::vector<double> prf =
+            reader.RealList(row, nullptr, m_powerLevelCount, fallback.c_str());
+        // A list without this level's entry leaves no power to transmit at.
+        if (prf.size() <= pwrIdx) {
+            reader.Refuse(row, nullptr, reader.Raw(row, nullptr, fallback.c_str()),
+                          "Number of Pa control prf " + std::to_string(prf.size()) +
+                              ", power level " + std::to_string(pwrIdx) + " needs " +
+                              std::to_string(pwrIdx + 1));
+        }
+        power = prf[pwrIdx];
+    }
+    Log(m_handleId, "GetTargetTxPower band %d route %d pwrIdx %d case %d: %f", band, route, pwrIdx,
+        groupDelayCase, power);
+    *pccPower = power;
+    *targetPower = power;
+    if (IsLte()) {
+        *sccPower = power;
+        if (bwClass == 1 || bwClass == 2) {
+            SplitCaTxPower(5, static_cast<uint16_t>(b - 4), pccPower, sccPower);
+        }
+    }
+}
+
 void CMmrfDpdAptLabPaBiasUtilV7::SplitCaTxPower(uint16_t pccClass, uint16_t sccBandwidthIndex,
                                                 double* pcc, double* scc) const {
     dpd_lab::SplitCaTxPower(pccClass, sccBandwidthIndex, pcc, scc);

@@ -69,6 +69,13 @@ class CMmrfDpdAptLabPaBiasUtilV7 {
 
     void ParseCalibrationConfig();
     void CalculateVcc();
+    // The target power of power level `pwrIdx` for a group-delay case: the manual powers of the
+    // case's bandwidth class, else the level's "Pa control prf" of the INI section. LTE splits
+    // a two-carrier case's power between its carriers (the target keeps the total); NR leaves
+    // the SCC power as the caller set it.
+    void GetTargetTxPower(uint16_t pwrIdx, uint16_t groupDelayCase, uint16_t band, uint16_t route,
+                          const char* iniSection, double* pccPower, double* sccPower,
+                          double* targetPower);
     void SplitCaTxPower(uint16_t pccClass, uint16_t sccBandwidthIndex, double* pcc,
                         double* scc) const;
 

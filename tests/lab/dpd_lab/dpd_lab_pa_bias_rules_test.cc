@@ -66,6 +66,33 @@ TEST(DpdLabPaBiasRules, VccSweepsOfOnePowerLevel) {
     EXPECT_TRUE(vcc.empty());
 }
 
+TEST(DpdLabPaBiasRules, GroupDelayCasesByBandwidthAndTheirFullAllocations) {
+    // Cases per channel-bandwidth index 1.4, 3, 5, 10, 15, 20, 25, 30, 35, 40, 50, 60, 80, 90,
+    // 100 MHz.
+    const int perIndex[] = {1, 2, 2, 3, 4, 5, 6, 6, 5, 5, 6, 6, 7, 7, 7};
+    uint16_t c = 0;
+    for (uint16_t b = 0; b < 15; ++b) {
+        for (int k = 0; k < perIndex[b]; ++k, ++c) {
+            SCOPED_TRACE(c);
+            uint16_t index = 99;
+            ASSERT_TRUE(GroupDelayCaseBandwidth(c, &index));
+            EXPECT_EQ(index, b);
+            const bool last = k == perIndex[b] - 1;
+            EXPECT_EQ(IsFullAllocationCase(c, false), last);
+            EXPECT_EQ(IsFullAllocationCase(c, true), last && b >= 2);
+        }
+    }
+    EXPECT_EQ(c, kGroupDelayCases);
+    uint16_t index = 99;
+    EXPECT_FALSE(GroupDelayCaseBandwidth(72, &index));
+    EXPECT_FALSE(IsFullAllocationCase(72, false));
+    // The Part's landmarks: 20 MHz is cases 12 to 16, 100 MHz 65 to 71.
+    ASSERT_TRUE(GroupDelayCaseBandwidth(12, &index));
+    EXPECT_EQ(index, 5);
+    ASSERT_TRUE(GroupDelayCaseBandwidth(65, &index));
+    EXPECT_EQ(index, 14);
+}
+
 TEST(DpdLabPaBiasRules, BandwidthClassBoundaries) {
     const uint16_t expected[] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2};
     for (uint16_t b = 0; b < 15; ++b) {

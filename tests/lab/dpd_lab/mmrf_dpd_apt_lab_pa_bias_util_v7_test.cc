@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,17 @@ const char* const kLabCfg =
 
 class DpdLabPaBiasUtilTest : public mmrf_testing::MmrfPhoneTest {
   protected:
+    // Gives the handle an INI file of initial values of this text.
+    void UseIni(const std::string& text) {
+        const std::string path = folder_.File("initial.ini");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
+        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+    }
+
     CMmrfDpdAptLabPaBiasUtilV7& Parsed(const std::string& cfg, uint16_t rat = 16) {
         UseCfg(cfg);
         util_ = std::make_unique<CMmrfDpdAptLabPaBiasUtilV7>(Handle(), static_cast<uint32_t>(Id()),
@@ -212,6 +225,65 @@ TEST_F(DpdLabPaBiasUtilTest, SettingsThatWouldRunPastTheirTablesAreRefused) {
     }
     EXPECT_GE(LinesWith("Cannot set LTE_VCC_Tuning_Stop greater than 5.2"), 1u);
     EXPECT_GE(LinesWith("vccStop must be greater than vccStart"), 1u);
+}
+
+TEST_F(DpdLabPaBiasUtilTest, TargetPowersFromTheSettingsOrTheIni) {
+    CMmrfDpdAptLabPaBiasUtilV7& lte = Parsed(std::string(kLabCfg) +
+                                             "[LTE DPD Bias Tuning TX power Settings]\n"
+                                             "LTE_Target_Power_manual = 1\n"
+                                             "LTE_DPD_Tx_Power_BW_Full_RB = 21,23,25\n"
+                                             "LTE_DPD_Tx_Power_BW_Partial_RB = 20,22,24\n");
+    double pcc = 0, scc = 0, target = 0;
+    // 20 MHz, full allocation (case 16): class 0, one carrier.
+    lte.GetTargetTxPower(0, 16, 1, 3, "unused", &pcc, &scc, &target);
+    EXPECT_EQ(pcc, 21.0);
+    EXPECT_EQ(scc, 21.0);
+    EXPECT_EQ(target, 21.0);
+    // 25 MHz (20 + 5 MHz), full allocation (case 22) at 23 dBm.
+    lte.GetTargetTxPower(0, 22, 1, 3, "unused", &pcc, &scc, &target);
+    EXPECT_NEAR(pcc, 22.0309, 1e-9);
+    EXPECT_NEAR(scc, 16.0103, 1e-9);
+    EXPECT_EQ(target, 23.0);
+    // 40 MHz (20 + 20 MHz), a partial case (33 is 35 MHz's last, 34 40 MHz's first).
+    lte.GetTargetTxPower(0, 34, 1, 3, "unused", &pcc, &scc, &target);
+    EXPECT_NEAR(pcc, 22.0 - 3.0103, 1e-9);
+    EXPECT_NEAR(scc, 22.0 - 3.0103, 1e-9);
+    // 100 MHz is class 2.
+    lte.GetTargetTxPower(0, 71, 1, 3, "unused", &pcc, &scc, &target);
+    EXPECT_EQ(target, 25.0);
+
+    UseIni("[LTE BAND1 DPD]\nPa control prf = 24.5,21.25,18\n");
+    CMmrfDpdAptLabPaBiasUtilV7& ini = Parsed(kLabCfg);
+    ini.GetTargetTxPower(1, 16, 1, 3, "LTE BAND1 DPD", &pcc, &scc, &target);
+    EXPECT_EQ(pcc, 21.25);
+    EXPECT_EQ(target, 21.25);
+    try {
+        ini.GetTargetTxPower(3, 16, 1, 3, "LTE BAND1 DPD", &pcc, &scc, &target);
+        ADD_FAILURE() << "a level past the list was given a power";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 2002);
+        EXPECT_NE(std::string(status.GetDetail()).find("LTE BAND1 DPD"), std::string::npos);
+    }
+    EXPECT_GE(LinesWith("Number of Pa control prf 3"), 1u);
+}
+
+TEST_F(DpdLabPaBiasUtilTest, NrTargetPowersAreNeverSplit) {
+    CMmrfDpdAptLabPaBiasUtilV7& nr = Parsed(
+        "[General DPD Bias Parameter]\n"
+        "NR_Manual_Comp_Route = 5\n"
+        "[NR DPD Bias Tuning TX power Settings]\n"
+        "NR_Target_Power_manual = 1\n"
+        "NR_DPD_Tx_Power_Outer_RB = 21,22,23\n"
+        "NR_DPD_Tx_Power_Edge_RB = 18,19,20\n",
+        32);
+    double pcc = 0, scc = 0, target = 0;
+    nr.GetTargetTxPower(0, 22, 78, 5, "unused", &pcc, &scc, &target);
+    EXPECT_EQ(pcc, 22.0);
+    EXPECT_EQ(target, 22.0);
+    EXPECT_EQ(scc, 0.0);
+    // 3 MHz's last case is no full allocation for NR: the edge power.
+    nr.GetTargetTxPower(0, 2, 78, 5, "unused", &pcc, &scc, &target);
+    EXPECT_EQ(pcc, 18.0);
 }
 
 TEST_F(DpdLabPaBiasUtilTest, AStopBelowStartOnALevelNotInUseIsNotSwept) {
