@@ -20,6 +20,7 @@
 #include "quorsim/dpd_v8.h"
 #include "quorsim/dpd_v9.h"
 #include "quorsim/et_delay_tuning.h"
+#include "quorsim/pa_bias_tuning.h"
 #include "quorsim/et_v7.h"
 #include "quorsim/et_v8.h"
 #include "quorsim/et_v8_smart.h"
@@ -145,6 +146,8 @@ struct EtDpdPhone {
     // The staged tuning's group-delay search: the capability's route pairs, its knobs and the
     // starts taken (quorsim/et_delay_tuning.h).
     EtDelayTuningPhone delayTuning;
+    // The lab PA-bias tuning's frequency records, knobs and resets (quorsim/pa_bias_tuning.h).
+    PaBiasTuningPhone paBiasTuning;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.
