@@ -297,6 +297,7 @@ bool StartEtV7(int handle, const char* command, const MmrfEtV7StartLocal& local,
                 const int r = RouteIndexOf(phone.truth, *rat, b.compRoute);
                 for (int u = 0; u < kLuts; ++u) {
                     phone.held[static_cast<std::size_t>(r)].HoldEtVpa(u, b.vpaMax[u] / 10.0);
+                    phone.held[static_cast<std::size_t>(r)].vpaMin[u] = b.vpaMin[u] / 10.0;
                 }
                 // The route's LUTs run at the gain compression the start data names, value k
                 // of block n being sub-band 8 n + k (1/16 dB, signed).
