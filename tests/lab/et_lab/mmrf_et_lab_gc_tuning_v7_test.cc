@@ -262,6 +262,28 @@ TEST_F(EtLabGcTest, EveryTrialIsMeasuredAtTheCodeThePhoneReceived) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 1u);
 }
 
+// The ET start carries the ET section's VPA min (LUT 0 1.0 V) to the phone: on a PA whose
+// supply floor must reach 1.2 V the bench reads every trial 3 dB/V x 0.2 V = 0.6 dB worse; the
+// phone keeps its neutral PA bias (0x20), so the bias terms add nothing.
+TEST_F(EtLabGcTest, TheStartsSupplyFloorReachesTheReadings) {
+    EditTruth([](etdpd::RouteTruth& r) {
+        r.vpaMinKneeV = 1.2;
+        r.dbPerVBelowKnee = 3.0;
+        r.aclrDbPerBiasStep = 0.05;
+        r.currentMaPerBiasStep = 2.0;
+    });
+    UseCfg(2);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::vector<std::string>> rows = SummaryRows();
+    ASSERT_EQ(rows.size(), 2u * kTrials);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const int t = static_cast<int>(k % kTrials);
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(std::atof(rows[k][kAclrL].c_str()), TrueAclrLeft(t) + 0.6, 1e-6);
+        EXPECT_NEAR(std::atof(rows[k][kCurrent].c_str()), 720.0 - 20.0 * TrialGc(t), 1e-6);
+    }
+}
+
 struct ModeCase {
     int mode;
     double evmPerCode;  // the EVM knob: 0.125 % a code fails 3.5 dB (6.6 %) but not 3.0 dB
