@@ -21,6 +21,7 @@
 #include "quorsim/dpd_v8.h"
 #include "quorsim/dpd_v9.h"
 #include "quorsim/et_delay_tuning.h"
+#include "quorsim/pa_bias_tuning.h"
 #include "quorsim/et_v7.h"
 #include "quorsim/et_v8.h"
 #include "quorsim/et_v8_smart.h"
@@ -148,6 +149,8 @@ struct EtDpdPhone {
     EtDelayTuningPhone delayTuning;
     // The eighth generation's candidate register: its knobs and the routes last queried.
     CandidateRegisterPhone candidateRegister;
+    // The lab PA-bias tuning's frequency records, knobs and resets (quorsim/pa_bias_tuning.h).
+    PaBiasTuningPhone paBiasTuning;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

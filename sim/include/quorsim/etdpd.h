@@ -8,10 +8,10 @@
 //   supply need     V_req(l, P, b) = vreqBase + vreqPerLut l + vreqPerDb (P - 20) - relief(b)
 //   headroom margin M = alpha (VPA - V_req) + m0 (dB)
 //   E-UTRA ACLR left (dBc) = aclrFloor + dbPerDelay2 (d - d*)^2 + dbPerGc2 (GC - GC*)^2
-//                            + etmPenalty(e) + clipDbPerDb max(0, -M)
+//                            + etmPenalty(e) + clipDbPerDb max(0, -M) + floor and bias (below)
 //   right = left + 0.5, UTRA1 = E-UTRA - 4, UTRA2 = E-UTRA - 8
 //   EVM (%) = evmFloor + evmPerGcAbove max(0, GC - GC*) + clipEvmPerDb max(0, -M)
-//   current (A) = I0(b) + gamma VPA + delta P_lin(mW) + currentAPerGcDb GC / 16
+//   current (A) = I0(b) + gamma VPA + delta P_lin(mW) + currentAPerGcDb GC / 16 + bias (below)
 //   SEM margins (dB) = semMargin + (E-UTRA - aclrFloor) / 2, failing when one is above 0
 // with P the PA's output (on a two-carrier LTE PUSCH the sum of both carriers), VPA the
 // supply the PA runs at P (below), s the sub-band nearest the transmission's UL frequency (of
@@ -130,6 +130,14 @@ struct RouteTruth {
     // a PA-blank write sets others. A level whose addresses are all 0 has no registers.
     std::uint16_t upperLevelAddr[kPaLevels - kLuts][kPaRegisters] = {};
     std::uint16_t upperLevelWords[kPaLevels - kLuts][kPaRegisters] = {};
+    // How the floor of the ET supply and the PA bias move the readings (pa_bias_effect.h):
+    // E-UTRA ACLR rises dbPerVBelowKnee per volt the VPA min an ET start set sits below
+    // vpaMinKneeV, and aclrDbPerBiasStep per step the first PA-bias word sits away from 0x20,
+    // which also changes the current by currentMaPerBiasStep per step. 0: no effect.
+    double vpaMinKneeV = 1.0;
+    double dbPerVBelowKnee = 0.0;
+    double aclrDbPerBiasStep = 0.0;
+    double currentMaPerBiasStep = 0.0;
 };
 
 struct PhoneTruth {

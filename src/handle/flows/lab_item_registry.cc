@@ -5,6 +5,7 @@
 
 #include "handle/library_handle.h"
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
+#include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
 #include "lab/func_check/mmrf_dpd_smart_char_v7.h"
@@ -330,10 +331,12 @@ const LabItemRow kEtLabTuningRows[] = {
     {"CLteEtGcSearchV5Class", 0, &GcSearchV5Applies, nullptr},
     {"CMmrfEtLabTuningDelayV7", kLte, &DelayV7LteApplies,
      &RunLabCalibrationItem<CMmrfEtLabTuningDelayV7>},
-    {"CMmrfEtLabTuningGCV7", kLte, &GcV7LteApplies, nullptr},
+    {"CMmrfEtLabTuningGCV7", kLte, &GcV7LteApplies,
+     &RunLabCalibrationItem<CMmrfEtLabTuningGCV7>},
     {"CMmrfEtLabTuningDelayV7", kNr, &DelayV7NrApplies,
      &RunLabCalibrationItem<CMmrfEtLabTuningDelayV7>},
-    {"CMmrfEtLabTuningGCV7", kNr, &GcV7NrApplies, nullptr},
+    {"CMmrfEtLabTuningGCV7", kNr, &GcV7NrApplies,
+     &RunLabCalibrationItem<CMmrfEtLabTuningGCV7>},
 };
 const LabItemRow kDpdDelayRows[] = {
     {"CLteDpdDelaySearchV1Class", 0, &LteDpdDelayApplies<0>, nullptr},

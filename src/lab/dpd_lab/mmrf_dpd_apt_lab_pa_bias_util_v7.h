@@ -1,0 +1,126 @@
+#pragma once
+// CMmrfDpdAptLabPaBiasUtilV7: the configuration of the DPD (or APT) lab PA-bias tuning and the
+// PA-bias processor built from it. ParseCalibrationConfig reads the lab settings, the target
+// powers, the decision limits, the PA-bias sweep of every route and FE bandwidth and the
+// supply sweep of every power level from the CFG file, then builds the processor with its code
+// words and the supply levels of every power level in use. The processor's operations are
+// forwarded with the utility's RAT code.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/status/quor_status.h"
+#include "handle/item_handle_view.h"
+#include "lab/dpd_lab/mmrf_lab_pa_bias_processor_v7.h"
+
+namespace QUORCalibrationLibrary {
+
+inline constexpr int kLabSubBands = 20;
+inline constexpr int kLabBwCases = 6;
+inline constexpr int kLabPatternCases = 8;
+inline constexpr int kLabPowerLevels = 10;
+
+struct LabCommonSetting {
+    uint8_t instrumentAverage;
+    uint16_t biasIteration;
+    uint16_t manualCompRoute[kLabPaBiasRoutes];
+    uint16_t manualCompRouteNum;
+    uint8_t manualIsNeedSubbandIndex[kLabSubBands];
+    uint8_t nrPattern;
+    float manualBwCase[kLabFeBandwidths][kLabBwCases];
+    uint8_t manualBwCaseNum[kLabFeBandwidths];
+    uint8_t manualPatternCase[kLabPatternCases];
+    uint8_t manualPatternCaseNum;
+    uint8_t txIsManualMode;
+    double lteTxFullRb[3];
+    double lteTxPartialRb[3];
+    double nrTxOuterRb[3];
+    double nrTxEdgeRb[3];
+    int8_t determineMode;
+    double specACLR;
+    double specEVM;
+    double specSEM;
+    double specCurrent;
+    double specUTRA;
+};
+
+struct VccSetting {
+    double vccStart[kLabPowerLevels];
+    double vccStop[kLabPowerLevels];
+    double vccStep[kLabPowerLevels];
+};
+
+struct PowerSetting {
+    uint8_t flag = 0;
+    uint16_t vccCount = 0;
+    std::vector<double> vcc;
+};
+
+class CMmrfDpdAptLabPaBiasUtilV7 {
+  public:
+    // `ratCode` 16 is LTE, any other NR; `mode` 1 is DPD, any other APT.
+    CMmrfDpdAptLabPaBiasUtilV7(IItemHandle* handle, uint32_t handleId, uint16_t ratCode,
+                               uint16_t mode);
+    virtual ~CMmrfDpdAptLabPaBiasUtilV7();
+
+    CMmrfDpdAptLabPaBiasUtilV7(const CMmrfDpdAptLabPaBiasUtilV7&) = delete;
+    CMmrfDpdAptLabPaBiasUtilV7& operator=(const CMmrfDpdAptLabPaBiasUtilV7&) = delete;
+
+    void ParseCalibrationConfig();
+    void CalculateVcc();
+    // The target power of power level `pwrIdx` for a group-delay case: the manual powers of the
+    // case's bandwidth class, else the level's "Pa control prf" of the INI section. LTE splits
+    // a two-carrier case's power between its carriers (the target keeps the total); NR leaves
+    // the SCC power as the caller set it.
+    void GetTargetTxPower(uint16_t pwrIdx, uint16_t groupDelayCase, uint16_t band, uint16_t route,
+                          const char* iniSection, double* pccPower, double* sccPower,
+                          double* targetPower);
+    void SplitCaTxPower(uint16_t pccClass, uint16_t sccBandwidthIndex, double* pcc,
+                        double* scc) const;
+
+    void GetPaBiasTuningFrequency();
+    void SetPaBias(uint16_t cwIdx);
+    void ResetPaBias();
+    uint16_t GetTotalPaBiasCodeWordNum() const;
+    uint16_t GetPaBiasCodeWordNum(uint32_t routeIdx, uint32_t febwIdx) const;
+    const PaBiasFreqInfo* GetPaBiasFreqUse(uint32_t routeIdx, uint32_t febwIdx) const;
+    const PaBiasCodeWord* GetPaBiasCodeWord(uint32_t routeIdx, uint32_t febwIdx,
+                                            uint32_t cwIdx) const;
+
+    const LabCommonSetting& GetLabCommonSetting() const { return m_labCommonSetting; }
+    const PowerSetting* GetPowerSetting() const { return m_powerSetting; }
+    const uint8_t* GetFebwFlag() const { return m_febwFlag; }
+    const PaBiasSetting& GetPaBiasSetting() const { return m_paBiasSetting; }
+    uint16_t GetMaxVccCount() const { return m_maxVccCount; }
+    uint16_t GetPowerLevelCount() const { return m_powerLevelCount; }
+    bool IsLte() const { return m_ratCode == 16; }
+    const char* RatName() const { return IsLte() ? "LTE" : "NR"; }
+    const char* ModeName() const { return m_mode == 1 ? "DPD" : "APT"; }
+
+  private:
+    const CMmrfLabPaBiasProcessorV7& Processor() const;
+    void ReadGeneral();
+    void ReadTxPower();
+    void ReadDetermination();
+    void ReadBiasSetting();
+    void ReadVoltageSetting();
+
+    CQuorErrorStatus m_errorStatus;
+    CQuorInfoStatus m_infoStatus;
+    IItemHandle* m_handle;
+    uint32_t m_handleId;
+    uint16_t m_ratCode;
+    uint16_t m_ratIdx;
+    uint16_t m_mode;
+    uint16_t m_powerLevelCount;
+    uint16_t m_maxVccCount = 0;
+    LabCommonSetting m_labCommonSetting{};
+    uint8_t m_febwFlag[kLabFeBandwidths] = {};
+    VccSetting m_vccSetting{};
+    PowerSetting m_powerSetting[kLabPowerLevels];
+    PaBiasSetting m_paBiasSetting{};
+    std::unique_ptr<CMmrfLabPaBiasProcessorV7> m_processor;
+};
+
+}  // namespace QUORCalibrationLibrary
