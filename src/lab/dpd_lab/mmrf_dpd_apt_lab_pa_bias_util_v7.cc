@@ -8,6 +8,7 @@
 #include "items/base/config_rows.h"
 #include "lab/dpd_lab/dpd_lab_config_rows.h"
 #include "lab/dpd_lab/dpd_lab_pa_bias_rules.h"
+#include "lab/et_lab/et_lab_tables.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -338,8 +339,7 @@ void CMmrfDpdAptLabPaBiasUtilV7::GetTargetTxPower(uint16_t pwrIdx, uint16_t grou
                                                   uint16_t band, uint16_t route,
                                                   const char* iniSection, double* pccPower,
                                                   double* sccPower, double* targetPower) {
-    uint16_t b = 0;
-    if (!dpd_lab::GroupDelayCaseBandwidth(groupDelayCase, &b) || pwrIdx >= m_powerLevelCount) {
+    if (groupDelayCase >= et_lab::kGroupDelayCases || pwrIdx >= m_powerLevelCount) {
         CQuorErrorStatus status = m_errorStatus;
         char detail[96];
         std::snprintf(detail, sizeof detail, "group-delay case %d, power level %d", groupDelayCase,
@@ -347,8 +347,11 @@ void CMmrfDpdAptLabPaBiasUtilV7::GetTargetTxPower(uint16_t pwrIdx, uint16_t grou
         status.SetError(3000, detail);
         throw status;
     }
+    const uint16_t b = et_lab::RbEtmOf(groupDelayCase).etmIdx;
     const uint16_t bwClass = dpd_lab::BandwidthClass(b);
-    const bool full = dpd_lab::IsFullAllocationCase(groupDelayCase, !IsLte());
+    const bool full =
+        et_lab::RbRowOf(IsLte() ? et_lab::LabRat::kLte : et_lab::LabRat::kNr, groupDelayCase)
+            .isFullRb != 0;
     const LabCommonSetting& s = m_labCommonSetting;
     double power = 0.0;
     if (s.txIsManualMode != 0) {
@@ -386,7 +389,7 @@ void CMmrfDpdAptLabPaBiasUtilV7::GetTargetTxPower(uint16_t pwrIdx, uint16_t grou
 
 void CMmrfDpdAptLabPaBiasUtilV7::SplitCaTxPower(uint16_t pccClass, uint16_t sccBandwidthIndex,
                                                 double* pcc, double* scc) const {
-    dpd_lab::SplitCaTxPower(pccClass, sccBandwidthIndex, pcc, scc);
+    et_lab::SplitCaTxPower(pccClass, sccBandwidthIndex, pcc, scc);
 }
 
 const CMmrfLabPaBiasProcessorV7& CMmrfDpdAptLabPaBiasUtilV7::Processor() const {
