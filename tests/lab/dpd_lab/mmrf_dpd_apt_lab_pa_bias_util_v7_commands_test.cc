@@ -255,6 +255,23 @@ TEST_F(DpdLabCommandsTest, CommandsReachThePhone) {
     EXPECT_EQ(Sent("QUOR_ERf_StopTestMode_r"), 1u);
 }
 
+TEST_F(DpdLabCommandsTest, NrDownlinkFromThePhoneAndItsRefusal) {
+    CMmrfDpdAptLabPaBiasUtilV7& nr = Util(32);
+    NrPuschDlFrequencyRequest request{};
+    request.band = 1;
+    request.ulFrequencyKhz = 1950000;
+    request.one = 1;
+    request.txRoute = 1;
+    // n1 runs its downlink 190 MHz above the uplink.
+    EXPECT_EQ(nr.QueryDownlinkFreq(request), 2140000u);
+    request.band = 999;
+    g_lines.clear();
+    const CQuorErrorStatus refused = Thrown([&] { nr.QueryDownlinkFreq(request); });
+    EXPECT_EQ(refused.GetCode(), 4001);
+    EXPECT_STREQ(refused.GetDetail(), "");
+    EXPECT_EQ(LinesWith("getStatus:(1)"), 1u);
+}
+
 TEST_F(DpdLabCommandsTest, AFailedCommandIs4001WithoutDetailAfterItsLogLine) {
     struct Case {
         uint16_t rat;
