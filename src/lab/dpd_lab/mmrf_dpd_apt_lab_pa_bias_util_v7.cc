@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -16,6 +17,9 @@ namespace {
 namespace rows = dpd_lab_rows;
 
 constexpr double kMostVccVolts = 5.2;
+// The LTE RB table ends at 40 MHz (two carriers) and pattern 4.
+constexpr uint32_t kLastLteBwIdx = 9;
+constexpr int32_t kLteRbPatternCount = 5;
 
 std::string Format(const char* format, const char* a, const char* b = "") {
     char text[160];
@@ -130,6 +134,14 @@ void CMmrfDpdAptLabPaBiasUtilV7::ReadGeneral() {
             Log(m_handleId, "m_febwFlag[%d] = true", b);
         }
         for (size_t c = 0; c < cases.size(); ++c) {
+            // An LTE case beyond 40 MHz (or no bandwidth at all) has no RB table row to send.
+            const std::optional<uint32_t> bwIdx =
+                et_lab::BandwidthIndexOfMhz(static_cast<float>(cases[c]));
+            if (IsLte() && (!bwIdx || *bwIdx > kLastLteBwIdx)) {
+                reader.Refuse(WithKey(InSection(rows::kSearchBw, section.c_str()), key.c_str()),
+                              nullptr, ConfigNumberText(cases[c]),
+                              "not an LTE bandwidth of 1.4 to 40 MHz");
+            }
             s.manualBwCase[b][c] = static_cast<float>(cases[c]);
             Log(m_handleId, "m_labCommonSetting.manualBwCase[febwIdx:%d][bwCaseIdx:%d] = %f", b,
                 static_cast<int>(c), cases[c]);
@@ -139,7 +151,12 @@ void CMmrfDpdAptLabPaBiasUtilV7::ReadGeneral() {
         reader.IntegerList(InSection(rows::kSearchPattern, section.c_str()), RatName(),
                            IsLte() ? 5 : kLabPatternCases);
     s.manualPatternCaseNum = static_cast<uint8_t>(patterns.size());
+    const int32_t patternCount = IsLte() ? kLteRbPatternCount : kLabPatternCases;
     for (size_t k = 0; k < patterns.size(); ++k) {
+        if (patterns[k] >= patternCount) {
+            reader.Refuse(InSection(rows::kSearchPattern, section.c_str()), RatName(),
+                          std::to_string(patterns[k]), "beyond the RAT's RB patterns");
+        }
         s.manualPatternCase[k] = static_cast<uint8_t>(patterns[k]);
         Log(m_handleId, "m_labCommonSetting.manualPatternCase[%d] = %d", static_cast<int>(k),
             patterns[k]);

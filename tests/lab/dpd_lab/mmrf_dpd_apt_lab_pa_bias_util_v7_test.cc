@@ -205,6 +205,12 @@ TEST_F(DpdLabPaBiasUtilTest, SettingsThatWouldRunPastTheirTablesAreRefused) {
         {"a PA-bias group sweeping down",
          With("LTE_Comp_Route3_BW0_PA_Bias_Stop", "LTE_Comp_Route3_BW0_PA_Bias_Stop = 0x0F"),
          "route 3 FE bandwidth 0"},
+        {"an LTE bandwidth of 50 MHz", With("LTE_Search_BW0", "LTE_Search_BW0 = 10,50"),
+         "LTE_Search_BW0"},
+        {"a bandwidth without a table row", With("LTE_Search_BW0", "LTE_Search_BW0 = 12"),
+         "LTE_Search_BW0"},
+        {"LTE pattern 5", With("LTE_Search_pattern", "LTE_Search_pattern = 0,5"),
+         "LTE_Search_pattern"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
