@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/dpd_lab/dpd_lab_test_support.h"
 #include "lab/dpd_lab/mmrf_dpd_apt_lab_pa_bias_util_v7.h"
 #include "quorsim/control.h"
 #include "target/mmrf_test_phone.h"
@@ -302,12 +303,7 @@ TEST_F(DpdLabCommandsTest, AFailedCommandIs4001WithoutDetailAfterItsLogLine) {
         SCOPED_TRACE(c.command);
         CMmrfDpdAptLabPaBiasUtilV7& u = Util(c.rat);
         g_lines.clear();
-        quorsim::FailureSpec spec;
-        spec.function = c.command;
-        spec.handle = Id();
-        spec.result = 17;
-        spec.errorText = "PHONE BUSY";
-        quorsim::failures::Inject(spec);
+        dpd_lab_testing::FailNextCommand(c.command, Id());
         const CQuorErrorStatus failed = Thrown([&] { c.step(u); });
         EXPECT_EQ(failed.GetCode(), 4001);
         EXPECT_STREQ(failed.GetDetail(), "");
