@@ -46,61 +46,11 @@ VccSweepFault CalculateVccSweep(double start, double stop, double step, std::vec
     return VccSweepFault::kNone;
 }
 
-namespace {
-
-constexpr uint16_t kCasesPerBandwidth[] = {1, 2, 2, 3, 4, 5, 6, 6, 5, 5, 6, 6, 7, 7, 7};
-
-}  // namespace
-
-bool GroupDelayCaseBandwidth(uint16_t groupDelayCase, uint16_t* channelBandwidthIndex) {
-    uint16_t first = 0;
-    for (uint16_t b = 0; b < sizeof kCasesPerBandwidth / sizeof kCasesPerBandwidth[0]; ++b) {
-        if (groupDelayCase < first + kCasesPerBandwidth[b]) {
-            *channelBandwidthIndex = b;
-            return true;
-        }
-        first = static_cast<uint16_t>(first + kCasesPerBandwidth[b]);
-    }
-    return false;
-}
-
-bool IsFullAllocationCase(uint16_t groupDelayCase, bool nr) {
-    uint16_t b = 0;
-    if (!GroupDelayCaseBandwidth(groupDelayCase, &b)) {
-        return false;
-    }
-    uint16_t next = 0;
-    // The next case starts another bandwidth (or there is none): this is its index's last.
-    const bool last =
-        !GroupDelayCaseBandwidth(static_cast<uint16_t>(groupDelayCase + 1), &next) || next != b;
-    return last && !(nr && (groupDelayCase == 0 || groupDelayCase == 2));
-}
-
 uint16_t BandwidthClass(uint16_t channelBandwidthIndex) {
     if (channelBandwidthIndex > 11) {
         return 2;
     }
     return channelBandwidthIndex > 5 ? 1 : 0;
-}
-
-void SplitCaTxPower(uint16_t pccClass, uint16_t sccBandwidthIndex, double* pcc, double* scc) {
-    struct Split {
-        uint16_t pccClass, sccIndex;
-        double pccDb, sccDb;
-    };
-    // 10 log10 (total / carrier), to four decimals, of 20 + 20, 20 + 15, ... 15 + 5 MHz.
-    static constexpr Split kSplits[] = {
-        {5, 5, 3.0103, 3.0103}, {4, 4, 3.0103, 3.0103}, {5, 4, 2.4304, 3.6798},
-        {5, 3, 1.7609, 4.7712}, {5, 2, 0.9691, 6.9897}, {4, 3, 2.2185, 3.9794},
-        {4, 2, 1.2494, 6.0206},
-    };
-    for (const Split& split : kSplits) {
-        if (split.pccClass == pccClass && split.sccIndex == sccBandwidthIndex) {
-            *pcc -= split.pccDb;
-            *scc -= split.sccDb;
-            return;
-        }
-    }
 }
 
 }  // namespace dpd_lab

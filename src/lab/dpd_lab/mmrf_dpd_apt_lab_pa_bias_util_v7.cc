@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "foundation/log/quor_log.h"
 #include "items/base/config_rows.h"
 #include "lab/dpd_lab/dpd_lab_config_rows.h"
 #include "lab/dpd_lab/dpd_lab_pa_bias_rules.h"
+#include "lab/et_lab/et_lab_tables.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -15,6 +17,9 @@ namespace {
 namespace rows = dpd_lab_rows;
 
 constexpr double kMostVccVolts = 5.2;
+// The LTE RB table ends at 40 MHz (two carriers) and pattern 4.
+constexpr uint32_t kLastLteBwIdx = 9;
+constexpr int32_t kLteRbPatternCount = 5;
 
 std::string Format(const char* format, const char* a, const char* b = "") {
     char text[160];
@@ -129,6 +134,14 @@ void CMmrfDpdAptLabPaBiasUtilV7::ReadGeneral() {
             Log(m_handleId, "m_febwFlag[%d] = true", b);
         }
         for (size_t c = 0; c < cases.size(); ++c) {
+            // An LTE case beyond 40 MHz (or no bandwidth at all) has no RB table row to send.
+            const std::optional<uint32_t> bwIdx =
+                et_lab::BandwidthIndexOfMhz(static_cast<float>(cases[c]));
+            if (IsLte() && (!bwIdx || *bwIdx > kLastLteBwIdx)) {
+                reader.Refuse(WithKey(InSection(rows::kSearchBw, section.c_str()), key.c_str()),
+                              nullptr, ConfigNumberText(cases[c]),
+                              "not an LTE bandwidth of 1.4 to 40 MHz");
+            }
             s.manualBwCase[b][c] = static_cast<float>(cases[c]);
             Log(m_handleId, "m_labCommonSetting.manualBwCase[febwIdx:%d][bwCaseIdx:%d] = %f", b,
                 static_cast<int>(c), cases[c]);
@@ -138,7 +151,12 @@ void CMmrfDpdAptLabPaBiasUtilV7::ReadGeneral() {
         reader.IntegerList(InSection(rows::kSearchPattern, section.c_str()), RatName(),
                            IsLte() ? 5 : kLabPatternCases);
     s.manualPatternCaseNum = static_cast<uint8_t>(patterns.size());
+    const int32_t patternCount = IsLte() ? kLteRbPatternCount : kLabPatternCases;
     for (size_t k = 0; k < patterns.size(); ++k) {
+        if (patterns[k] >= patternCount) {
+            reader.Refuse(InSection(rows::kSearchPattern, section.c_str()), RatName(),
+                          std::to_string(patterns[k]), "beyond the RAT's RB patterns");
+        }
         s.manualPatternCase[k] = static_cast<uint8_t>(patterns[k]);
         Log(m_handleId, "m_labCommonSetting.manualPatternCase[%d] = %d", static_cast<int>(k),
             patterns[k]);
@@ -338,8 +356,7 @@ void CMmrfDpdAptLabPaBiasUtilV7::GetTargetTxPower(uint16_t pwrIdx, uint16_t grou
                                                   uint16_t band, uint16_t route,
                                                   const char* iniSection, double* pccPower,
                                                   double* sccPower, double* targetPower) {
-    uint16_t b = 0;
-    if (!dpd_lab::GroupDelayCaseBandwidth(groupDelayCase, &b) || pwrIdx >= m_powerLevelCount) {
+    if (groupDelayCase >= et_lab::kGroupDelayCases || pwrIdx >= m_powerLevelCount) {
         CQuorErrorStatus status = m_errorStatus;
         char detail[96];
         std::snprintf(detail, sizeof detail, "group-delay case %d, power level %d", groupDelayCase,
@@ -347,8 +364,11 @@ void CMmrfDpdAptLabPaBiasUtilV7::GetTargetTxPower(uint16_t pwrIdx, uint16_t grou
         status.SetError(3000, detail);
         throw status;
     }
+    const uint16_t b = et_lab::RbEtmOf(groupDelayCase).etmIdx;
     const uint16_t bwClass = dpd_lab::BandwidthClass(b);
-    const bool full = dpd_lab::IsFullAllocationCase(groupDelayCase, !IsLte());
+    const bool full =
+        et_lab::RbRowOf(IsLte() ? et_lab::LabRat::kLte : et_lab::LabRat::kNr, groupDelayCase)
+            .isFullRb != 0;
     const LabCommonSetting& s = m_labCommonSetting;
     double power = 0.0;
     if (s.txIsManualMode != 0) {
@@ -386,7 +406,7 @@ void CMmrfDpdAptLabPaBiasUtilV7::GetTargetTxPower(uint16_t pwrIdx, uint16_t grou
 
 void CMmrfDpdAptLabPaBiasUtilV7::SplitCaTxPower(uint16_t pccClass, uint16_t sccBandwidthIndex,
                                                 double* pcc, double* scc) const {
-    dpd_lab::SplitCaTxPower(pccClass, sccBandwidthIndex, pcc, scc);
+    et_lab::SplitCaTxPower(pccClass, sccBandwidthIndex, pcc, scc);
 }
 
 const CMmrfLabPaBiasProcessorV7& CMmrfDpdAptLabPaBiasUtilV7::Processor() const {

@@ -13,6 +13,9 @@
 #include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
 #include "lab/dpd_lab/mmrf_lab_pa_bias_processor_v7.h"
+#include "platform/instrument_et_tuning_records.h"
+#include "platform/quor_core_mmrf_et_lab_records.h"
+#include "platform/quor_core_nr_nsft_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -88,6 +91,38 @@ class CMmrfDpdAptLabPaBiasUtilV7 {
     const PaBiasCodeWord* GetPaBiasCodeWord(uint32_t routeIdx, uint32_t febwIdx,
                                             uint32_t cwIdx) const;
 
+    // ---- the tests' PUSCH, instrument and frequency commands ----
+    // The bandwidth index of an exact bandwidth in MHz; another value is 3000.
+    uint8_t GetBandwidthIndex(float mhz) const;
+    // The RB allocation of a bandwidth index and RB pattern (NR leaves the SCC outputs as they
+    // are); a pair outside the RAT's table is 3000.
+    void GetRbSetting(uint8_t bwIdx, uint8_t pattern, uint16_t* rbLength, uint16_t* rbStart,
+                      uint16_t* sccRbLength, uint16_t* sccRbStart, int8_t* grpdlyIdx) const;
+    int32_t GetMeasurementMode(uint8_t caseKind) const;
+    static bool IsNrTddBand(uint16_t band);
+    // The two carriers of a two-carrier case (17 or above) around `freq100Khz`; another case
+    // leaves both outputs as they are.
+    static void SplitCaFrequency(uint32_t freq100Khz, uint16_t groupDelayCase, uint16_t* pcc,
+                                 uint16_t* scc);
+    // The LTE downlink of an uplink, both in 100 kHz; a band without an offset is 3000.
+    uint16_t GetDownlinkFreq(uint16_t band, uint16_t ulFreq100Khz);
+    // The RB fields are the caller's (from GetRbSetting).
+    void LTESetupInsCmd(uint16_t band, uint16_t groupDelayCase, uint16_t pccUlFreq100Khz,
+                        double power, int32_t measureMode, S_LTE_ET_TUNING_SETUP& record);
+    void SetupPuschTxCmd(EtLabLtePuschReq& record, uint16_t band, uint16_t route,
+                         uint16_t groupDelayCase, uint16_t ulFreq100Khz, uint16_t pccPowerX256,
+                         uint16_t sccPowerX256);
+    void ExecuteLTEPuschTxCmd(const EtLabLtePuschReq& record);
+    void NRSetupInsCmd(uint16_t band, uint16_t bwMhz, uint8_t wide, uint16_t rbLength,
+                       uint16_t rbStart, uint32_t ulFreqKhz, uint32_t dlFreqKhz, float power,
+                       S_NR_ET_TUNING_SETUP& record) const;
+    void SetupNRPuschTxCmd(uint16_t band, uint16_t bwMhz, uint16_t route, uint8_t bwIdx,
+                           double power, uint32_t ulFreqKhz, uint16_t rbLength, uint16_t rbStart,
+                           EtLabNrPuschReq& record) const;
+    void ExecuteDutTxCmd(const EtLabNrPuschReq& record);
+    uint32_t QueryDownlinkFreq(const NrPuschDlFrequencyRequest& request);
+    void StopTestMode();
+
     const LabCommonSetting& GetLabCommonSetting() const { return m_labCommonSetting; }
     const PowerSetting* GetPowerSetting() const { return m_powerSetting; }
     const uint8_t* GetFebwFlag() const { return m_febwFlag; }
@@ -100,6 +135,7 @@ class CMmrfDpdAptLabPaBiasUtilV7 {
 
   private:
     const CMmrfLabPaBiasProcessorV7& Processor() const;
+    [[noreturn]] void FailUnknown(const char* detail) const;
     void ReadGeneral();
     void ReadTxPower();
     void ReadDetermination();

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 #include "lab/dpd_lab/dpd_lab_pa_bias_rules.h"
@@ -66,71 +65,10 @@ TEST(DpdLabPaBiasRules, VccSweepsOfOnePowerLevel) {
     EXPECT_TRUE(vcc.empty());
 }
 
-TEST(DpdLabPaBiasRules, GroupDelayCasesByBandwidthAndTheirFullAllocations) {
-    // Cases per channel-bandwidth index 1.4, 3, 5, 10, 15, 20, 25, 30, 35, 40, 50, 60, 80, 90,
-    // 100 MHz.
-    const int perIndex[] = {1, 2, 2, 3, 4, 5, 6, 6, 5, 5, 6, 6, 7, 7, 7};
-    uint16_t c = 0;
-    for (uint16_t b = 0; b < 15; ++b) {
-        for (int k = 0; k < perIndex[b]; ++k, ++c) {
-            SCOPED_TRACE(c);
-            uint16_t index = 99;
-            ASSERT_TRUE(GroupDelayCaseBandwidth(c, &index));
-            EXPECT_EQ(index, b);
-            const bool last = k == perIndex[b] - 1;
-            EXPECT_EQ(IsFullAllocationCase(c, false), last);
-            EXPECT_EQ(IsFullAllocationCase(c, true), last && b >= 2);
-        }
-    }
-    EXPECT_EQ(c, kGroupDelayCases);
-    uint16_t index = 99;
-    EXPECT_FALSE(GroupDelayCaseBandwidth(72, &index));
-    EXPECT_FALSE(IsFullAllocationCase(72, false));
-    // The Part's landmarks: 20 MHz is cases 12 to 16, 100 MHz 65 to 71.
-    ASSERT_TRUE(GroupDelayCaseBandwidth(12, &index));
-    EXPECT_EQ(index, 5);
-    ASSERT_TRUE(GroupDelayCaseBandwidth(65, &index));
-    EXPECT_EQ(index, 14);
-}
-
 TEST(DpdLabPaBiasRules, BandwidthClassBoundaries) {
     const uint16_t expected[] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2};
     for (uint16_t b = 0; b < 15; ++b) {
         EXPECT_EQ(BandwidthClass(b), expected[b]) << b;
-    }
-}
-
-// Each carrier's share of the total bandwidth, in dB.
-double ShareDb(double carrierMhz, double totalMhz) {
-    return 10.0 * std::log10(totalMhz / carrierMhz);
-}
-
-TEST(DpdLabPaBiasRules, TwoCarrierPowersFollowTheirBandwidthShares) {
-    const double pccMhz[] = {0, 0, 0, 0, 15, 20};   // by PCC class
-    const double sccMhz[] = {0, 0, 5, 10, 15, 20};  // by SCC index
-    for (uint16_t pccClass : {4, 5}) {
-        for (uint16_t scc = 2; scc <= 5; ++scc) {
-            if (pccClass == 4 && scc == 5) {
-                continue;  // 15 + 20 MHz is not a case
-            }
-            SCOPED_TRACE(testing::Message() << pccClass << "/" << scc);
-            double p = 23.0, s = 23.0;
-            SplitCaTxPower(pccClass, scc, &p, &s);
-            const double total = pccMhz[pccClass] + sccMhz[scc];
-            EXPECT_NEAR(p, 23.0 - ShareDb(pccMhz[pccClass], total), 5e-5);
-            EXPECT_NEAR(s, 23.0 - ShareDb(sccMhz[scc], total), 5e-5);
-        }
-    }
-    // 25 MHz as 20 + 5 MHz at 23 dBm.
-    double p = 23.0, s = 23.0;
-    SplitCaTxPower(5, 2, &p, &s);
-    EXPECT_NEAR(p, 22.0309, 1e-9);
-    EXPECT_NEAR(s, 16.0103, 1e-9);
-    for (const auto& [pccClass, scc] : {std::pair<int, int>{4, 5}, {3, 3}, {5, 1}, {5, 6}}) {
-        double a = 20.0, b = 19.0;
-        SplitCaTxPower(static_cast<uint16_t>(pccClass), static_cast<uint16_t>(scc), &a, &b);
-        EXPECT_EQ(a, 20.0);
-        EXPECT_EQ(b, 19.0);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,16 +41,7 @@ const char* const kLabCfg =
 
 class DpdLabPaBiasUtilTest : public mmrf_testing::MmrfPhoneTest {
   protected:
-    // Gives the handle an INI file of initial values of this text.
-    void UseIni(const std::string& text) {
-        const std::string path = folder_.File("initial.ini");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
-        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
-    }
+    void UseIni(const std::string& text) { mmrf_testing::UseIniText(handle_, folder_, text); }
 
     CMmrfDpdAptLabPaBiasUtilV7& Parsed(const std::string& cfg, uint16_t rat = 16) {
         UseCfg(cfg);
@@ -215,6 +205,12 @@ TEST_F(DpdLabPaBiasUtilTest, SettingsThatWouldRunPastTheirTablesAreRefused) {
         {"a PA-bias group sweeping down",
          With("LTE_Comp_Route3_BW0_PA_Bias_Stop", "LTE_Comp_Route3_BW0_PA_Bias_Stop = 0x0F"),
          "route 3 FE bandwidth 0"},
+        {"an LTE bandwidth of 50 MHz", With("LTE_Search_BW0", "LTE_Search_BW0 = 10,50"),
+         "LTE_Search_BW0"},
+        {"a bandwidth without a table row", With("LTE_Search_BW0", "LTE_Search_BW0 = 12"),
+         "LTE_Search_BW0"},
+        {"LTE pattern 5", With("LTE_Search_pattern", "LTE_Search_pattern = 0,5"),
+         "LTE_Search_pattern"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

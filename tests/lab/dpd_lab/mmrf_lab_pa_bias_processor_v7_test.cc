@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/dpd_lab/dpd_lab_test_support.h"
 #include "lab/dpd_lab/mmrf_lab_pa_bias_processor_v7.h"
 #include "quorsim/control.h"
 #include "quorsim/etdpd.h"
@@ -286,12 +287,7 @@ TEST_F(LabPaBiasProcessorTest, AFailedCommandIs4001WithItsTextLoggedAndNoDetail)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         g_lines.clear();
-        quorsim::FailureSpec spec;
-        spec.function = c.command;
-        spec.handle = Id();
-        spec.result = 17;
-        spec.errorText = "PHONE BUSY";
-        quorsim::failures::Inject(spec);
+        dpd_lab_testing::FailNextCommand(c.command, Id());
         const CQuorErrorStatus failed = Thrown([&] { c.step(p); });
         EXPECT_EQ(failed.GetCode(), 4001);
         EXPECT_STREQ(failed.GetDetail(), "");
