@@ -1,0 +1,57 @@
+#pragma once
+// The report lines of the DPD smart characterisation's RF KPI test: one CSV line per result
+// record, its measurements or "NA" where the power step does not ask for them and a pass mark
+// per test, and the de-sense search's lines, one per downlink step of the two sweeps (uplink
+// off at 0 dBm, then at the candidate's power).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lab/dpd_smart/dpd_decision.h"
+#include "lab/smart/smart_char_test_case.h"
+
+namespace QUORCalibrationLibrary {
+namespace dpd_smart {
+
+// What the KPI line takes besides the record: the generation (the eighth prints the group
+// words without padding), the LUT value of the record's blank, the candidate's code-word text
+// (ten comma-terminated values), the FE bandwidth index and the modulation order.
+struct DpdKpiLineContext {
+    bool v8 = false;
+    uint32_t blankLut = 0;
+    std::string codeWords;
+    uint16_t febwIdx = 0;
+    uint32_t modulationOrder = 0;
+};
+
+std::string KpiLine(const DpdKpiLineContext& context, const SmartCharTestCase& testCase,
+                    const SmartCharSubCase& step, const DpdRfKpiResult& result);
+
+// One downlink step of a de-sense sweep; `valid` is false past the step the sweep ended at.
+struct DpdDesensePoint {
+    bool valid = false;
+    double dlPower = 0.0;  // dBm
+    double bler = 0.0;
+};
+
+// A de-sense search: per step the two sweeps' points, the sensitivity step of each sweep (-1
+// for none) and what the line's key columns print.
+struct DpdDesenseSearch {
+    uint16_t candidate = 0;
+    uint16_t testCaseNumber = 0;
+    uint16_t band = 0;
+    uint16_t compRoute = 0;
+    uint16_t febwIdx = 0;
+    uint32_t modulationOrder = 0;
+    uint32_t dlFrequency = 0;
+    std::vector<DpdDesensePoint> sweep[2];
+    int sensePoint[2] = {-1, -1};
+    double desenseSpec = 0.0;  // dB
+};
+
+// The search's lines in step order, then the closing empty line.
+std::vector<std::string> DesenseLines(const DpdDesenseSearch& search);
+
+}  // namespace dpd_smart
+}  // namespace QUORCalibrationLibrary
