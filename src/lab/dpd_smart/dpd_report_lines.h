@@ -16,12 +16,12 @@ namespace dpd_smart {
 
 // What the KPI line takes besides the record: the generation (the eighth prints the group
 // words without padding), the LUT value of the record's blank, the candidate's code-word text
-// (ten comma-terminated values), the FE bandwidth index and the modulation order.
+// (ten comma-terminated values) and the modulation order. The record's bandwidth index is the
+// FE bandwidth index the line prints.
 struct DpdKpiLineContext {
     bool v8 = false;
     uint32_t blankLut = 0;
     std::string codeWords;
-    uint16_t febwIdx = 0;
     uint32_t modulationOrder = 0;
 };
 

@@ -41,6 +41,7 @@ DpdRfKpiResult Record() {
     r.groupIdx = 0x01020003;
     r.subGroupIdx = 3;
     r.compRoute = 41;
+    r.bwIdx = 1;
     r.prf = 23.0f;
     r.puschTxPower = 22.5f;
     r.checkPower = 22.0f;
@@ -76,7 +77,6 @@ DpdKpiLineContext Context(bool v8) {
     c.v8 = v8;
     c.blankLut = 5;
     c.codeWords = kWords;
-    c.febwIdx = 1;
     c.modulationOrder = 2;
     return c;
 }

@@ -642,6 +642,66 @@ TEST_F(DpdSmartCharV9DbTest, ACandidatesCodeWordsReachThePhonesPaBlanks) {
     EXPECT_STREQ(text, "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,");
 }
 
+// The KPI line of a record: the candidate's words from the CFG, the LUT of the blank as the
+// bench grouped it (10 dBm: LUT 1), the case's keys from the CFG, and only the power and current
+// the case asks for.
+TEST_F(DpdSmartCharV9DbTest, AKpiResultLeavesItsLineInTheReport) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    ASSERT_EQ(Code([&] { Queried(); }), 0) << failure_;
+    const SmartCharTestCase* testCase = nullptr;
+    for (const SmartCharTestCase& tc : item_->TestCases()) {
+        if (tc.testCaseIndex == 1)
+            testCase = &tc;
+    }
+    ASSERT_NE(testCase, nullptr);
+    dpd_smart::DpdRfKpiResult r;
+    r.candidate = 2;
+    r.vpa = 10;
+    r.groupIdx = 0x00030001;
+    r.subGroupIdx = 3;
+    r.blankIdx = 1;
+    r.lutIdx = 1;
+    r.compRoute = 3;
+    r.pwr = 10.25;
+    r.current = 130.0;
+    r.pwrPass = 1;
+    const char* const section = "[LTE VPA RF KPI]";
+    ASSERT_EQ(Code([&] { item_->OutputKpiTestResult(1, section, 1, *testCase, r); }), 0)
+        << failure_;
+    // A power step or blank the item does not have adds nothing.
+    for (const auto& [step, blank] : {std::pair<int, int>{2, 1}, std::pair<int, int>{1, 5}}) {
+        dpd_smart::DpdRfKpiResult bad = r;
+        bad.blankIdx = static_cast<uint16_t>(blank);
+        EXPECT_EQ(Code([&] {
+                      item_->OutputKpiTestResult(1, section, static_cast<uint16_t>(step), *testCase,
+                                                 bad);
+                  }),
+                  3000);
+    }
+    handle_->FlushReports(false);
+    std::vector<std::string> rows;
+    for (const std::string& line :
+         testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        if (line.rfind("2,1.0,", 0) == 0)
+            rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string& row = rows[0];
+    EXPECT_EQ(row.rfind("2,1.0,0x10,0x11,0x12,0x0,0x0,0x35,0x22,0x44,0x0,0x0,1,0x00030001,"
+                        "0x00000003,1,1,3,0, 1,10.0,NA,",
+                        0),
+              0u)
+        << row;
+    EXPECT_NE(row.find(", 10.250000,NA,NA,NA,NA,NA,NA,NA,NA,NA, NA,NA,NA,NA,NA,NA,NA,NA,NA, "
+                       "NA,NA,NA, NA,130.000000,"),
+              std::string::npos)
+        << row;
+    EXPECT_EQ(row.substr(row.size() - 18), " ,NA,NA,NA,NA,X,NA");
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::OutputKpiTestResult()"),
+              3u);
+}
+
 TEST_F(DpdSmartCharV9DbTest, CodeWordsThePhoneCannotTakeAreNotSent) {
     // A candidate address the PA blank lacks.
     std::string candidates;
