@@ -700,6 +700,21 @@ class DpdSmartCharV8CandidateTest : public DpdSmartCharV8DbTest {
                       v[4]);
         return text;
     }
+    // The KPI text of a candidate on a LUT from the truth: five registers, then five words.
+    std::string KpiWords(int candidate, int lut) const {
+        std::string text;
+        for (int k = 0; k < 5; ++k) {
+            char one[16];
+            std::snprintf(one, sizeof one, "0x%X,", Addresses(lut)[k]);
+            text += one;
+        }
+        for (uint16_t v : Words(candidate, lut)) {
+            char one[16];
+            std::snprintf(one, sizeof one, "0x%X,", v);
+            text += one;
+        }
+        return text;
+    }
     std::wstring results_;
     etdpd::RouteTruth route_;
     int subBands_ = 0;
@@ -740,20 +755,7 @@ TEST_F(DpdSmartCharV8CandidateTest, TheBandsFileListsTheSetsAndEveryCandidatesWo
     char text[1024];
     ASSERT_GT(item_->GetCandidateCWString(group.paBiasGroupIdx, 2, group.lutIdx, text, sizeof text),
               0);
-    std::string want;
-    for (uint16_t v : std::array<uint16_t, 5>{
-             Addresses(group.lutIdx)[0], Addresses(group.lutIdx)[1], Addresses(group.lutIdx)[2],
-             Addresses(group.lutIdx)[3], Addresses(group.lutIdx)[4]}) {
-        char one[16];
-        std::snprintf(one, sizeof one, "0x%X,", v);
-        want += one;
-    }
-    for (uint16_t v : Words(2, group.lutIdx)) {
-        char one[16];
-        std::snprintf(one, sizeof one, "0x%X,", v);
-        want += one;
-    }
-    EXPECT_EQ(std::string(text), want);
+    EXPECT_EQ(std::string(text), KpiWords(2, group.lutIdx));
     // A data index the phone has no set of, a LUT past the table, a candidate past the set.
     const std::string na = "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,";
     const struct {
@@ -771,6 +773,54 @@ TEST_F(DpdSmartCharV8CandidateTest, TheBandsFileListsTheSetsAndEveryCandidatesWo
     char small[8];
     item_->GetCandidateCWString(group.paBiasGroupIdx, 2, group.lutIdx, small, sizeof small);
     EXPECT_EQ(std::string(small), "");
+}
+
+// The KPI line of a record of blank 1 (case 1's 10 dBm step, LUT 1 on the bench): the truth's
+// words of the candidate, the group words unpadded, a power step or blank past the item's a
+// failure that adds nothing.
+TEST_F(DpdSmartCharV8CandidateTest, AKpiResultLeavesItsLineInTheReport) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    ASSERT_EQ(QueryCode(), 0) << failure_;
+    const DpdScGroupInfoV8& group = item_->DpdScGroupInfo()[1];
+    ASSERT_EQ(group.lutIdx, 1);
+    const SmartCharTestCase* testCase = nullptr;
+    for (const SmartCharTestCase& tc : item_->TestCases()) {
+        if (tc.testCaseIndex == 1)
+            testCase = &tc;
+    }
+    ASSERT_NE(testCase, nullptr);
+    dpd_smart::DpdRfKpiResult r;
+    r.candidate = 2;
+    r.vpa = 12;
+    r.groupIdx = group.paBiasGroupIdx;
+    r.subGroupIdx = 1;
+    r.blankIdx = 1;
+    r.lutIdx = 1;
+    r.compRoute = 3;
+    r.pwrPass = 1;
+    const char* const section = "[LTE PA Bias RF KPI]";
+    ASSERT_EQ(Code([&] { item_->OutputKpiTestResult(0, section, 1, *testCase, r); }), 0)
+        << failure_;
+    for (const auto& [step, blank] : {std::pair<int, int>{9, 1}, std::pair<int, int>{1, 99}}) {
+        dpd_smart::DpdRfKpiResult bad = r;
+        bad.blankIdx = static_cast<uint16_t>(blank);
+        EXPECT_EQ(Code([&] {
+                      item_->OutputKpiTestResult(0, section, static_cast<uint16_t>(step), *testCase,
+                                                 bad);
+                  }),
+                  3000);
+    }
+    handle_->FlushReports(false);
+    std::vector<std::string> rows;
+    for (const std::string& line :
+         testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        if (line.rfind("2,1.2,", 0) == 0)
+            rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    char keys[64];
+    std::snprintf(keys, sizeof keys, "1,0x%X,0x1,1,1,3,0, 1,", group.paBiasGroupIdx);
+    EXPECT_EQ(rows[0].rfind("2,1.2," + KpiWords(2, 1) + keys, 0), 0u) << rows[0];
 }
 
 TEST_F(DpdSmartCharV8CandidateTest, ABandWithoutPaSetsKeepsThePreviousWords) {
