@@ -99,6 +99,11 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     const MmrfDpdV8GetCnf& GetConfirm() const { return m_getCnf; }
     const MmrfDpdV9Payload& GetConfirmBlocks() const { return *m_getPdu; }
 
+    // ---- the phone's DPD calibration ----
+    // Starts the phone's DPD calibration of the candidate database's bandwidths; a refused
+    // command fails 4001, a status other than "OK" 4005.
+    void StartDpdCalibration();
+
     // ---- smart-characterisation database ----
     void QuerySmartCharDb();
     void FillCandidateInfo();
