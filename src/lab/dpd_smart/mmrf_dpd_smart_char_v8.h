@@ -98,6 +98,11 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
                              uint32_t textSize);
     uint16_t PaCandidateSetNum() const { return m_paCandidateSetNum; }
 
+    // ---- the phone's DPD calibration ----
+    // Starts the phone's DPD calibration of the candidate database's bandwidths; a refused
+    // command fails 4001, a status other than "OK" 4005.
+    void StartDpdCalibration();
+
     // ---- report lines ----
     // Appends the result's line to the section; a power step or blank the item does not have
     // fails 3000.

@@ -1,10 +1,6 @@
 // CMmrfDpdSmartCharV9: the start of the phone's DPD calibration with the settings it holds.
 
-#include <cstring>
-#include <string>
-
 #include "foundation/log/quor_log.h"
-#include "items/mmrf/mmrf_dpd_v8_rules.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
 
 namespace QUORCalibrationLibrary {
@@ -12,20 +8,15 @@ namespace QUORCalibrationLibrary {
 void CMmrfDpdSmartCharV9::StartDpdCalibration() {
     const uint32_t id = GetHandleId();
     Log(id, "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::StartDpdCalibration");
-    MmrfDpdV8StartReq request{};
+    const MmrfDpdV8StartReq request = dpd_smart::DpdStartRequest(
+        m_ratSel == 0 ? CMmrfEtDpdCommonV8::kRatLte : CMmrfEtDpdCommonV8::kRatNr,
+        m_bwInfoPdu.size(), m_rfKpi.performanceCheckSwitch);
     MmrfDpdV8StartCnf confirm{};
-    request.rat = m_ratSel == 0 ? CMmrfEtDpdCommonV8::kRatLte : CMmrfEtDpdCommonV8::kRatNr;
-    request.numOfBw = static_cast<uint16_t>(m_bwInfoPdu.size());
-    request.performanceCheck = static_cast<uint16_t>(m_rfKpi.performanceCheckSwitch & 0xFFFFu);
-    request.reserved1 = 1;
     const MmrfDpdV8BwList list{m_bwInfoPdu.data(), static_cast<uint32_t>(m_bwInfoPdu.size())};
     Calls().QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r(static_cast<int>(id), m_rfKpi.startCalTimeoutMs,
                                                   &request, &list, &confirm);
-    // The status must read exactly "OK".
-    const std::string status(confirm.statusMsg,
-                             strnlen(confirm.statusMsg, sizeof confirm.statusMsg));
-    if (status != "OK") {
-        FailWith(4005, DpdV8StartErrorText(confirm));
+    if (const auto refusal = dpd_smart::DpdStartRefusal(confirm)) {
+        FailWith(4005, *refusal);
     }
     Log(id, "QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r is OK (1)");
 }

@@ -532,6 +532,15 @@ class DpdSmartCharV8DbTest : public DpdSmartCharV8DataTest {
             item_->QuerySmartCharDb(0);
         });
     }
+    // The same phone, needing no calibration waveform before a start (the waveform's load is
+    // the run's, not the start's); its verify rows stay.
+    void PhoneWithoutPattern() {
+        const quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        etdpd::DpdV8Truth truth = etdpd::DpdV8TruthOf(Id());
+        truth.wantsPattern = false;
+        etdpd::UseDpdV8Phone(Id(), truth);
+        quorsim::dynamic::SetProfile(Id(), profile);
+    }
 };
 
 TEST_F(DpdSmartCharV8DbTest, BothQueryFormsGroupTheBlanksAndListTheCandidates) {
@@ -864,21 +873,56 @@ TEST_F(DpdSmartCharV8CandidateTest, IndexesPastTheTableAndAnUnopenableFileFail) 
     EXPECT_EQ(Sent("QUOR_MMRf_QueryEtCandidateResult_V8_r"), 0u);
 }
 
+// The calibration starts on the database's bandwidths once the phone holds the band's DPD
+// data; before it the phone refuses, naming the first bandwidth, and the item fails 4005.
+TEST_F(DpdSmartCharV8DbTest, TheCalibrationStartsOnceThePhoneHoldsTheBandsData) {
+    PhoneWithoutPattern();
+    const auto start = [this](bool withData) {
+        return Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            if (withData)
+                item_->SetDpdData(0);
+            item_->QuerySmartCharDb(0);
+            item_->StartDpdCalibration();
+        });
+    };
+    EXPECT_EQ(start(false), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("Start DPD with error. status_msg: BW_NOT_SET, "
+                                      "curr_band_num: 1, curr_route: 3"),
+              1u);
+    ASSERT_EQ(start(true), 0) << failure_;
+    // The refused start came first; the last start names as many bandwidths as were set.
+    unsigned setBandwidths = 0, startedBandwidths = 0;
+    for (const etdpd::DpdV8Exchange& e : etdpd::DpdV8Exchanges(Id())) {
+        if (e.kind == 'C')
+            startedBandwidths = e.bandwidths;
+        if (e.kind == 'S')
+            setBandwidths += e.bandwidths;
+    }
+    EXPECT_GT(startedBandwidths, 0u);
+    EXPECT_EQ(startedBandwidths, setBandwidths);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r is OK (1)"), 1u);
+}
+
 TEST_F(DpdSmartCharV8DbTest, EachFailedCallFailsTheExchanges) {
     const auto run = [this]() -> int32_t {
+        PhoneWithoutPattern();
         return Code([&] {
             Item().ParseCalibrationConfig();
             item_->PopulateInitialValues();
             item_->SetDpdData(0);
             item_->QuerySmartCharDb(0);
             item_->QueryCandidateDb(0);
+            item_->StartDpdCalibration();
         });
     };
     ASSERT_EQ(run(), 0) << failure_;
     const auto calls = testing_support::JournalCalls(Id(), {});
     for (const char* wanted :
          {"QUOR_MMRf_SetDpd_V8_r", "QUOR_MMRf_EnQueryDpdSmartCharDb_V8_2_r",
-          "QUOR_MMRf_QueryEtCandidateSet_V8_r", "QUOR_MMRf_QueryEtCandidateResult_V8_r"}) {
+          "QUOR_MMRf_QueryEtCandidateSet_V8_r", "QUOR_MMRf_QueryEtCandidateResult_V8_r",
+          "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r"}) {
         EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
     }
     testing_support::EachCallFails sweep;
