@@ -84,6 +84,21 @@ std::string KpiLine(const DpdKpiLineContext& context, const SmartCharTestCase& t
     return line;
 }
 
+std::optional<std::string> ItemKpiLine(const DpdKpiLineSource& source,
+                                       const SmartCharTestCase& testCase, uint16_t powerStepIdx,
+                                       const DpdRfKpiResult& result) {
+    if (powerStepIdx >= testCase.subCases.size() || result.blankIdx >= source.blanks) {
+        return std::nullopt;
+    }
+    const SmartCharSubCase& step = testCase.subCases[powerStepIdx];
+    DpdKpiLineContext context;
+    context.v8 = source.v8;
+    context.blankLut = source.blankLut(result.blankIdx);
+    context.codeWords = source.codeWords(result);
+    context.modulationOrder = source.modulationOrder(step.mcsMode);
+    return KpiLine(context, testCase, step, result);
+}
+
 std::vector<std::string> DesenseLines(const DpdDesenseSearch& s) {
     const size_t steps =
         s.sweep[0].size() > s.sweep[1].size() ? s.sweep[0].size() : s.sweep[1].size();

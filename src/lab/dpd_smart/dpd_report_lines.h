@@ -4,7 +4,10 @@
 // per test, and the de-sense search's lines, one per downlink step of the two sweeps (uplink
 // off at 0 dBm, then at the candidate's power).
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,21 @@ struct DpdKpiLineContext {
 
 std::string KpiLine(const DpdKpiLineContext& context, const SmartCharTestCase& testCase,
                     const SmartCharSubCase& step, const DpdRfKpiResult& result);
+
+// What an item gives the line of a record: its generation, its blanks' count and LUT values,
+// the candidate's code-word text and the modulation order of an MCS mode.
+struct DpdKpiLineSource {
+    bool v8 = false;
+    size_t blanks = 0;
+    std::function<uint32_t(uint16_t blank)> blankLut;
+    std::function<std::string(const DpdRfKpiResult&)> codeWords;
+    std::function<uint32_t(uint8_t mcsMode)> modulationOrder;
+};
+
+// The record's line; nothing when its power step or blank is not the item's (the item fails).
+std::optional<std::string> ItemKpiLine(const DpdKpiLineSource& source,
+                                       const SmartCharTestCase& testCase, uint16_t powerStepIdx,
+                                       const DpdRfKpiResult& result);
 
 // One downlink step of a de-sense sweep; `valid` is false past the step the sweep ended at.
 struct DpdDesensePoint {

@@ -10,22 +10,25 @@ void CMmrfDpdSmartCharV8::OutputKpiTestResult(int /*stage*/, const std::string& 
                                               uint16_t powerStepIdx,
                                               const SmartCharTestCase& testCase,
                                               const dpd_smart::DpdRfKpiResult& result) {
-    if (powerStepIdx >= testCase.subCases.size() || result.blankIdx >= m_dpdScGroupInfo.size()) {
+    dpd_smart::DpdKpiLineSource source;
+    source.v8 = true;
+    source.blanks = m_dpdScGroupInfo.size();
+    source.blankLut = [&](uint16_t blank) { return m_dpdScGroupInfo[blank].lutIdx; };
+    source.codeWords = [&](const dpd_smart::DpdRfKpiResult& r) {
+        char words[1024] = {};
+        GetCandidateCWString(r.groupIdx, r.candidate, r.lutIdx, words, sizeof(words));
+        return std::string(words);
+    };
+    source.modulationOrder = [&](uint8_t mcs) { return GetModulationOrder(mcs); };
+    const auto line = dpd_smart::ItemKpiLine(source, testCase, powerStepIdx, result);
+    if (!line) {
         FailWith(3000,
                  dpd_smart::Format("OutputKpiTestResult(): power step %d of %d or blank %d "
                                    "of %d out of range",
                                    powerStepIdx, static_cast<int>(testCase.subCases.size()),
                                    result.blankIdx, static_cast<int>(m_dpdScGroupInfo.size())));
     }
-    const SmartCharSubCase& step = testCase.subCases[powerStepIdx];
-    char words[1024] = {};
-    GetCandidateCWString(result.groupIdx, result.candidate, result.lutIdx, words, sizeof(words));
-    dpd_smart::DpdKpiLineContext context;
-    context.v8 = true;
-    context.blankLut = m_dpdScGroupInfo[result.blankIdx].lutIdx;
-    context.codeWords = words;
-    context.modulationOrder = GetModulationOrder(step.mcsMode);
-    Owner().AddReportLine(section, dpd_smart::KpiLine(context, testCase, step, result));
+    Owner().AddReportLine(section, *line);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -11,21 +11,25 @@ void CMmrfDpdSmartCharV9::OutputKpiTestResult(int /*stage*/, const std::string& 
                                               const SmartCharTestCase& testCase,
                                               const dpd_smart::DpdRfKpiResult& result) {
     Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::OutputKpiTestResult");
-    if (powerStepIdx >= testCase.subCases.size() || result.blankIdx >= m_dpdScGroupInfo.size()) {
+    dpd_smart::DpdKpiLineSource source;
+    source.v8 = false;
+    source.blanks = m_dpdScGroupInfo.size();
+    source.blankLut = [&](uint16_t blank) { return m_dpdScGroupInfo[blank].vpaLutIdx; };
+    source.codeWords = [&](const dpd_smart::DpdRfKpiResult& r) {
+        char words[1024] = {};
+        GetCandidateCWString(r.groupIdx, r.candidate, r.lutIdx, words, sizeof(words));
+        return std::string(words);
+    };
+    source.modulationOrder = [&](uint8_t mcs) { return m_util->GetModulationOrder(mcs); };
+    const auto line = dpd_smart::ItemKpiLine(source, testCase, powerStepIdx, result);
+    if (!line) {
         FailWith(3000,
                  dpd_smart::Format("OutputKpiTestResult(): power step %d of %d or blank %d "
                                    "of %d out of range",
                                    powerStepIdx, static_cast<int>(testCase.subCases.size()),
                                    result.blankIdx, static_cast<int>(m_dpdScGroupInfo.size())));
     }
-    const SmartCharSubCase& step = testCase.subCases[powerStepIdx];
-    char words[1024] = {};
-    GetCandidateCWString(result.groupIdx, result.candidate, result.lutIdx, words, sizeof(words));
-    dpd_smart::DpdKpiLineContext context;
-    context.blankLut = m_dpdScGroupInfo[result.blankIdx].vpaLutIdx;
-    context.codeWords = words;
-    context.modulationOrder = m_util->GetModulationOrder(step.mcsMode);
-    Owner().AddReportLine(section, dpd_smart::KpiLine(context, testCase, step, result));
+    Owner().AddReportLine(section, *line);
 }
 
 }  // namespace QUORCalibrationLibrary
