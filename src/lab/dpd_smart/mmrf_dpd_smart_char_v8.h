@@ -18,6 +18,7 @@
 
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
+#include "lab/dpd_smart/dpd_decision.h"
 #include "lab/dpd_smart/dpd_search_map.h"
 #include "lab/dpd_smart/dpd_smart_rules.h"
 #include "lab/dpd_smart/dpd_smart_settings.h"
@@ -96,6 +97,18 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     int GetCandidateCWString(uint32_t groupIdx, uint32_t candidate, uint8_t lutIdx, char* text,
                              uint32_t textSize);
     uint16_t PaCandidateSetNum() const { return m_paCandidateSetNum; }
+
+    // ---- the phone's DPD calibration ----
+    // Starts the phone's DPD calibration of the candidate database's bandwidths; a refused
+    // command fails 4001, a status other than "OK" 4005.
+    void StartDpdCalibration();
+
+    // ---- report lines ----
+    // Appends the result's line to the section; a power step or blank the item does not have
+    // fails 3000.
+    void OutputKpiTestResult(int stage, const std::string& section, uint16_t powerStepIdx,
+                             const SmartCharTestCase& testCase,
+                             const dpd_smart::DpdRfKpiResult& result);
 
     // ---- helpers ----
     uint8_t LteBandwidthToIndex(double mhz) const;

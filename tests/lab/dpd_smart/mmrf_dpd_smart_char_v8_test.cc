@@ -532,6 +532,15 @@ class DpdSmartCharV8DbTest : public DpdSmartCharV8DataTest {
             item_->QuerySmartCharDb(0);
         });
     }
+    // The same phone, needing no calibration waveform before a start (the waveform's load is
+    // the run's, not the start's); its verify rows stay.
+    void PhoneWithoutPattern() {
+        const quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        etdpd::DpdV8Truth truth = etdpd::DpdV8TruthOf(Id());
+        truth.wantsPattern = false;
+        etdpd::UseDpdV8Phone(Id(), truth);
+        quorsim::dynamic::SetProfile(Id(), profile);
+    }
 };
 
 TEST_F(DpdSmartCharV8DbTest, BothQueryFormsGroupTheBlanksAndListTheCandidates) {
@@ -700,6 +709,21 @@ class DpdSmartCharV8CandidateTest : public DpdSmartCharV8DbTest {
                       v[4]);
         return text;
     }
+    // The KPI text of a candidate on a LUT from the truth: five registers, then five words.
+    std::string KpiWords(int candidate, int lut) const {
+        std::string text;
+        for (int k = 0; k < 5; ++k) {
+            char one[16];
+            std::snprintf(one, sizeof one, "0x%X,", Addresses(lut)[k]);
+            text += one;
+        }
+        for (uint16_t v : Words(candidate, lut)) {
+            char one[16];
+            std::snprintf(one, sizeof one, "0x%X,", v);
+            text += one;
+        }
+        return text;
+    }
     std::wstring results_;
     etdpd::RouteTruth route_;
     int subBands_ = 0;
@@ -740,20 +764,7 @@ TEST_F(DpdSmartCharV8CandidateTest, TheBandsFileListsTheSetsAndEveryCandidatesWo
     char text[1024];
     ASSERT_GT(item_->GetCandidateCWString(group.paBiasGroupIdx, 2, group.lutIdx, text, sizeof text),
               0);
-    std::string want;
-    for (uint16_t v : std::array<uint16_t, 5>{
-             Addresses(group.lutIdx)[0], Addresses(group.lutIdx)[1], Addresses(group.lutIdx)[2],
-             Addresses(group.lutIdx)[3], Addresses(group.lutIdx)[4]}) {
-        char one[16];
-        std::snprintf(one, sizeof one, "0x%X,", v);
-        want += one;
-    }
-    for (uint16_t v : Words(2, group.lutIdx)) {
-        char one[16];
-        std::snprintf(one, sizeof one, "0x%X,", v);
-        want += one;
-    }
-    EXPECT_EQ(std::string(text), want);
+    EXPECT_EQ(std::string(text), KpiWords(2, group.lutIdx));
     // A data index the phone has no set of, a LUT past the table, a candidate past the set.
     const std::string na = "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,";
     const struct {
@@ -771,6 +782,54 @@ TEST_F(DpdSmartCharV8CandidateTest, TheBandsFileListsTheSetsAndEveryCandidatesWo
     char small[8];
     item_->GetCandidateCWString(group.paBiasGroupIdx, 2, group.lutIdx, small, sizeof small);
     EXPECT_EQ(std::string(small), "");
+}
+
+// The KPI line of a record of blank 1 (case 1's 10 dBm step, LUT 1 on the bench): the truth's
+// words of the candidate, the group words unpadded, a power step or blank past the item's a
+// failure that adds nothing.
+TEST_F(DpdSmartCharV8CandidateTest, AKpiResultLeavesItsLineInTheReport) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    ASSERT_EQ(QueryCode(), 0) << failure_;
+    const DpdScGroupInfoV8& group = item_->DpdScGroupInfo()[1];
+    ASSERT_EQ(group.lutIdx, 1);
+    const SmartCharTestCase* testCase = nullptr;
+    for (const SmartCharTestCase& tc : item_->TestCases()) {
+        if (tc.testCaseIndex == 1)
+            testCase = &tc;
+    }
+    ASSERT_NE(testCase, nullptr);
+    dpd_smart::DpdRfKpiResult r;
+    r.candidate = 2;
+    r.vpa = 12;
+    r.groupIdx = group.paBiasGroupIdx;
+    r.subGroupIdx = 1;
+    r.blankIdx = 1;
+    r.lutIdx = 1;
+    r.compRoute = 3;
+    r.pwrPass = 1;
+    const char* const section = "[LTE PA Bias RF KPI]";
+    ASSERT_EQ(Code([&] { item_->OutputKpiTestResult(0, section, 1, *testCase, r); }), 0)
+        << failure_;
+    for (const auto& [step, blank] : {std::pair<int, int>{9, 1}, std::pair<int, int>{1, 99}}) {
+        dpd_smart::DpdRfKpiResult bad = r;
+        bad.blankIdx = static_cast<uint16_t>(blank);
+        EXPECT_EQ(Code([&] {
+                      item_->OutputKpiTestResult(0, section, static_cast<uint16_t>(step), *testCase,
+                                                 bad);
+                  }),
+                  3000);
+    }
+    handle_->FlushReports(false);
+    std::vector<std::string> rows;
+    for (const std::string& line :
+         testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        if (line.rfind("2,1.2,", 0) == 0)
+            rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    char keys[64];
+    std::snprintf(keys, sizeof keys, "1,0x%X,0x1,1,1,3,0, 1,", group.paBiasGroupIdx);
+    EXPECT_EQ(rows[0].rfind("2,1.2," + KpiWords(2, 1) + keys, 0), 0u) << rows[0];
 }
 
 TEST_F(DpdSmartCharV8CandidateTest, ABandWithoutPaSetsKeepsThePreviousWords) {
@@ -814,21 +873,56 @@ TEST_F(DpdSmartCharV8CandidateTest, IndexesPastTheTableAndAnUnopenableFileFail) 
     EXPECT_EQ(Sent("QUOR_MMRf_QueryEtCandidateResult_V8_r"), 0u);
 }
 
+// The calibration starts on the database's bandwidths once the phone holds the band's DPD
+// data; before it the phone refuses, naming the first bandwidth, and the item fails 4005.
+TEST_F(DpdSmartCharV8DbTest, TheCalibrationStartsOnceThePhoneHoldsTheBandsData) {
+    PhoneWithoutPattern();
+    const auto start = [this](bool withData) {
+        return Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            if (withData)
+                item_->SetDpdData(0);
+            item_->QuerySmartCharDb(0);
+            item_->StartDpdCalibration();
+        });
+    };
+    EXPECT_EQ(start(false), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("Start DPD with error. status_msg: BW_NOT_SET, "
+                                      "curr_band_num: 1, curr_route: 3"),
+              1u);
+    ASSERT_EQ(start(true), 0) << failure_;
+    // The refused start came first; the last start names as many bandwidths as were set.
+    unsigned setBandwidths = 0, startedBandwidths = 0;
+    for (const etdpd::DpdV8Exchange& e : etdpd::DpdV8Exchanges(Id())) {
+        if (e.kind == 'C')
+            startedBandwidths = e.bandwidths;
+        if (e.kind == 'S')
+            setBandwidths += e.bandwidths;
+    }
+    EXPECT_GT(startedBandwidths, 0u);
+    EXPECT_EQ(startedBandwidths, setBandwidths);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r is OK (1)"), 1u);
+}
+
 TEST_F(DpdSmartCharV8DbTest, EachFailedCallFailsTheExchanges) {
     const auto run = [this]() -> int32_t {
+        PhoneWithoutPattern();
         return Code([&] {
             Item().ParseCalibrationConfig();
             item_->PopulateInitialValues();
             item_->SetDpdData(0);
             item_->QuerySmartCharDb(0);
             item_->QueryCandidateDb(0);
+            item_->StartDpdCalibration();
         });
     };
     ASSERT_EQ(run(), 0) << failure_;
     const auto calls = testing_support::JournalCalls(Id(), {});
     for (const char* wanted :
          {"QUOR_MMRf_SetDpd_V8_r", "QUOR_MMRf_EnQueryDpdSmartCharDb_V8_2_r",
-          "QUOR_MMRf_QueryEtCandidateSet_V8_r", "QUOR_MMRf_QueryEtCandidateResult_V8_r"}) {
+          "QUOR_MMRf_QueryEtCandidateSet_V8_r", "QUOR_MMRf_QueryEtCandidateResult_V8_r",
+          "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r"}) {
         EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
     }
     testing_support::EachCallFails sweep;
