@@ -12,6 +12,7 @@
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
+#include "lab/lte_lab/lte_et_path_delay_search_v5_class.h"
 #include "lab/lte_lab/wcdma_dpd_delay_search.h"
 #include "lab/sweeps/gsm_saturate_and_noise_floor_class.h"
 #include "lab/wcdma_tput/wcdma_tput_tuning_v5_class.h"
@@ -317,7 +318,8 @@ const LabItemRow kEtLabTuningRows[] = {
     {"CLteEtDelaySearchV1Class", 0, &EtDelayV1Applies, nullptr},
     {"CLteEtLabCalV2Class", kRfRatLte, &EtLabCalV2Applies, &RunEtLabCalV2},
     {"CLteEtRfGainIndexTuningV5Class", 0, &RfGainIndexV5Applies, nullptr},
-    {"CLteEtPathDelaySearchV5Class", 0, &PathDelayV5Applies, nullptr},
+    {"CLteEtPathDelaySearchV5Class", 0, &PathDelayV5Applies,
+     &RunLabDelaySearchItem<CLteEtPathDelaySearchV5Class>},
     {"CLteEtGcSearchV5Class", 0, &GcSearchV5Applies, nullptr},
     {"CMmrfEtLabTuningDelayV7", kLte, &DelayV7LteApplies,
      &RunLabCalibrationItem<CMmrfEtLabTuningDelayV7>},
