@@ -163,17 +163,7 @@ class EtPathDelaySearchV5Test : public lte_testing::LteEtRouteTest {
     }
     uint32_t Run() { return RunItem<CLteEtPathDelaySearchV5Class>(); }
     std::vector<std::string> ReportLines() {
-        handle_->FlushReports(false);
-        std::string text = testing_support::ReadFile(folder_.File("run.csv"));
-        const size_t last = text.rfind("[Report Generation Time");
-        text = last == std::string::npos ? "" : text.substr(last);
-        std::vector<std::string> lines;
-        for (const std::string& line : testing_support::SplitLines(text)) {
-            if (line.rfind("[Band", 0) == 0) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return dpd_delay_testing::LastReportBandLines(*handle_, folder_.File("run.csv"));
     }
     // The truth's optimum offset at a point: the model's sub-band nearest carrier 0 (the lower
     // on a tie) and the RB case of carrier 0's RBs.
