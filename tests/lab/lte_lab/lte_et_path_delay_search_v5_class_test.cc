@@ -269,6 +269,32 @@ TEST_F(EtPathDelaySearchV5Test, CcaPathsAreLeftOutUnlessTheSwitchIsExactlyY) {
               1u);
 }
 
+// Band 7's route 30: the phone proposes no frequency for it (no Tx route of the band), so every
+// point is skipped with its log line, in the search and in the report.
+TEST_F(EtPathDelaySearchV5Test, APointThePhoneGivesNoFrequencyIsNeitherSearchedNorReported) {
+    LteEtV5RfCapability capability{};
+    capability.etBandCount = 2;
+    capability.etBands[0] = {1, 1, {10}, {1}};
+    capability.etBands[1] = {7, 1, {30}, {1}};
+    quorsim::lte_et::SetV5Capability(Id(), capability);
+    UseIni(Section("LTE BAND1 ET", 10) + Section("LTE BAND7 ET", 30));
+    for (const uint8_t direction : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, 6, direction, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 6, 1, direction, 3 + direction);
+    }
+    UseCfg(Cfg({{"LTE_ET_Manual_Route", "10,30"}, {"LTE_ET_Manual_Path", "0,0"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> lines = ReportLines();
+    EXPECT_EQ(lines.size(), 8u) << "route 10's points only";
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("Band7"), std::string::npos) << line;
+    }
+    // Two RB configurations at four sub-bands of band 7, each skipped once.
+    EXPECT_EQ(
+        dpd_delay_testing::LinesWith("Frquency is invalid. By pass this case: Band(7)").size(), 8u);
+    EXPECT_EQ(OnlyFields(kDelayCall).find("band=7"), std::string::npos);
+}
+
 TEST_F(EtPathDelaySearchV5Test, SettingsTheSearchCannotWalkAreRefusedBeforeAnyPoint) {
     struct Case {
         const char* what;
