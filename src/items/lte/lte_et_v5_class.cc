@@ -397,15 +397,20 @@ void CLteEtV5Class::CheckResultConfirm(const LteEtV5ResultRequest& request, uint
     }
 }
 
-const LteEtV5RouteParameters* CLteEtV5Class::FindRouteParameters(uint16_t band, uint16_t route,
-                                                                 uint16_t path) const {
-    const auto entry = std::find_if(
-        m_routeParameters.begin(), m_routeParameters.end(),
-        [&](const auto& e) { return e.band == band && e.route == route && e.path == path; });
-    if (entry == m_routeParameters.end() || route >= kRouteTableSize) {
-        return nullptr;
+const LteEtV5RouteParameters& CLteEtV5Class::RouteParametersOf(const LteEtV5Result& result,
+                                                               int32_t failCode,
+                                                               const char* detail) {
+    const auto entry =
+        std::find_if(m_routeParameters.begin(), m_routeParameters.end(), [&](const auto& e) {
+            return e.band == result.band && e.route == result.route && e.path == result.pathSelect;
+        });
+    if (entry == m_routeParameters.end() || result.route >= kRouteTableSize) {
+        LogError(ItemHandleId(),
+                 "Can not find the comp route from target. Band: %d, Comp Route: %d, Path: %d",
+                 result.band, result.route, result.pathSelect);
+        Fail(failCode, detail);
     }
-    return &*entry;
+    return *entry;
 }
 
 void CLteEtV5Class::GetEtLabTuningRouteTestInfo(LteEtV5RouteTestInfo* destination) {
@@ -423,17 +428,11 @@ void CLteEtV5Class::WriteCalibrationDataToFile(const LteEtV5ResultConfirm& confi
     Log(id, "CLteEtV5Class::WriteCalibrationDataToFile()");
     for (uint16_t k = 0; k < confirm.resultCount; ++k) {
         const LteEtV5Result& result = confirm.results[k];
-        const LteEtV5RouteParameters* entry =
-            FindRouteParameters(result.band, result.route, result.pathSelect);
-        if (entry == nullptr) {
-            LogError(id,
-                     "Can not find the comp route from target. Band: %d, Comp Route: %d, Path: %d",
-                     result.band, result.route, result.pathSelect);
-            Fail(3000, "Can not find the comp route from target");
-        }
+        const LteEtV5RouteParameters& entry =
+            RouteParametersOf(result, 3000, "Can not find the comp route from target");
         const std::string section =
             LteEtSectionName(result.band, m_routeTable[result.route].caIndex, result.pathSelect);
-        WriteInitialValueToFile(section, *entry);
+        WriteInitialValueToFile(section, entry);
         WriteEtCalDataToFile(section, result);
     }
 }

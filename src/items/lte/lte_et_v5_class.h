@@ -65,9 +65,9 @@ class CLteEtV5Class : public ILteCalibrationInterface, public IMmrfSetCalModeInt
                                  LteEtV5ResultConfirm* confirm);
     void GetEtCalibrationResults(const LteEtV5ResultRequest& request,
                                  LteEtV5ExtendedResultConfirm* confirm);
-    // The route record started for a result entry; null when none was.
-    const LteEtV5RouteParameters* FindRouteParameters(uint16_t band, uint16_t route,
-                                                      uint16_t path) const;
+    // The route record started for a result entry; an entry of none fails with `failCode`.
+    const LteEtV5RouteParameters& RouteParametersOf(const LteEtV5Result& result, int32_t failCode,
+                                                    const char* detail);
     // The test points the phone proposes for the ET lab sweeps, into `destination`.
     void GetEtLabTuningRouteTestInfo(LteEtV5RouteTestInfo* destination);
     void WriteInitialValueToFile(const std::string& section, const LteEtV5RouteParameters& entry);

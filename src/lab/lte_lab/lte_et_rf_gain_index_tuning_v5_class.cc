@@ -36,12 +36,7 @@ void CLteEtRfGainIndexTuningV5Class::WriteExtendedCalibrationDataToFile(
     for (uint16_t k = 0; k < confirm.resultCount && k < kLteEtV5ResultPairs; ++k) {
         const LteEtV5ExtendedResult& entry = confirm.results[k];
         const LteEtV5Result& result = entry.plain;
-        if (FindRouteParameters(result.band, result.route, result.pathSelect) == nullptr) {
-            LogError(id,
-                     "Can not find the comp route from target. Band: %d, Comp Route: %d, Path: %d",
-                     result.band, result.route, result.pathSelect);
-            Fail(4005, "");
-        }
+        RouteParametersOf(result, 4005, "");
         const std::string section =
             LteEtSectionName(result.band, m_routeTable[result.route].caIndex, result.pathSelect);
         Log(id, "CLteEtRfGainIndexTuningV5Class::WriteCalibrationDataToFile() [%s]",
