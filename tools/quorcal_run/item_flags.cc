@@ -334,6 +334,7 @@ constexpr const char* kBuiltItemFlags[] = {
     "BLUETOOTH_CRYSTAL_TRIM",
     "WLAN_CRYSTAL_TRIM",
     "LAB_LTE_ET_PATH_DELAY",
+    "LAB_LTE_ET_RF_GAIN_IDX",
     "LAB_NR_ET_PATH_DELAY",
     "LAB_LTE_ET_GC_SEARCH",
     "LAB_NR_ET_GC_SEARCH",

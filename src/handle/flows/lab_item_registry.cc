@@ -13,6 +13,8 @@
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
+#include "lab/lte_lab/lte_et_path_delay_search_v5_class.h"
+#include "lab/lte_lab/lte_et_rf_gain_index_tuning_v5_class.h"
 #include "lab/lte_lab/wcdma_dpd_delay_search.h"
 #include "lab/sweeps/gsm_crystal_afc_sweep_class.h"
 #include "lab/sweeps/gsm_saturate_and_noise_floor_class.h"
@@ -35,7 +37,8 @@ int32_t RunLabCalibrationItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t ra
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
-// The DPD delay searches take their RAT from their class, not from the row.
+// The DPD delay searches and the ET V5 lab items take their RAT from their class, not from the
+// row.
 template <typename T>
 int32_t RunLabDelaySearchItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
     std::unique_ptr<T> item(new T(&handle, handle.GetHandleId()));
@@ -326,8 +329,10 @@ const LabItemRow kDpdPaBiasRows[] = {
 const LabItemRow kEtLabTuningRows[] = {
     {"CLteEtDelaySearchV1Class", 0, &EtDelayV1Applies, nullptr},
     {"CLteEtLabCalV2Class", kRfRatLte, &EtLabCalV2Applies, &RunEtLabCalV2},
-    {"CLteEtRfGainIndexTuningV5Class", 0, &RfGainIndexV5Applies, nullptr},
-    {"CLteEtPathDelaySearchV5Class", 0, &PathDelayV5Applies, nullptr},
+    {"CLteEtRfGainIndexTuningV5Class", 0, &RfGainIndexV5Applies,
+     &RunLabDelaySearchItem<CLteEtRfGainIndexTuningV5Class>},
+    {"CLteEtPathDelaySearchV5Class", 0, &PathDelayV5Applies,
+     &RunLabDelaySearchItem<CLteEtPathDelaySearchV5Class>},
     {"CLteEtGcSearchV5Class", 0, &GcSearchV5Applies, nullptr},
     {"CMmrfEtLabTuningDelayV7", kLte, &DelayV7LteApplies,
      &RunLabCalibrationItem<CMmrfEtLabTuningDelayV7>},

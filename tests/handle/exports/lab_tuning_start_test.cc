@@ -206,6 +206,43 @@ TEST_F(LabTuningStart, ThePathDelayFlagRunsTheEtLabDelayItemOnAnEtV7Phone) {
     ExpectReleasedInOrder();
 }
 
+// On a phone of the fourth LTE generation the same flag runs the ET V5 path-delay search: it
+// opens its configuration in the ET lab tuning step, and no refusal names a class. The search
+// itself is tested with its bench truth beside it.
+TEST_F(LabTuningStart, ThePathDelayFlagRunsTheEtV5DelaySearchOnAFourthGenerationPhone) {
+    quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kLteGenerationItem,
+                                               (4u << 2) | 1u);
+    LabDut dut(kId, kPsuType);
+    dut.Set(LAB_FLAG_LTE_ET_PATH_DELAY);
+    Init();
+    dut.Start();
+    const std::string log = dut.files.Log();
+    const size_t step = log.find("EnableEtLabTuning: 0");
+    ASSERT_NE(step, std::string::npos);
+    EXPECT_NE(log.find("CLteEtPathDelaySearchV5Class::ParseCalibrationConfig()", step),
+              std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+    ExpectReleasedInOrder();
+}
+
+// On a phone of the fourth LTE generation the RF gain index flag runs the ET V5 RF gain index
+// tuning in the ET lab tuning step, and no refusal names a class. The tuning itself is tested
+// with its bench truth beside it.
+TEST_F(LabTuningStart, TheRfGainIndexFlagRunsTheEtV5TuningOnAFourthGenerationPhone) {
+    quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kLteGenerationItem,
+                                               (4u << 2) | 1u);
+    LabDut dut(kId, kPsuType);
+    dut.Set(LAB_FLAG_LTE_ET_RF_GAIN_IDX);
+    Init();
+    dut.Start();
+    const std::string log = dut.files.Log();
+    const size_t step = log.find("EnableEtLabTuning: 0");
+    ASSERT_NE(step, std::string::npos);
+    EXPECT_NE(log.find("start run Class<CLteEtRfGainIndexTuningV5Class>", step), std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+    ExpectReleasedInOrder();
+}
+
 // The DPD delay search rows build their items from the flag and the phone's DPD generation:
 // each item opens its configuration in the DPD delay step, and no refusal names a class. The
 // searches themselves are tested with their bench truth beside them; here the CFG names no band
