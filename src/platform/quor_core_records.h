@@ -196,6 +196,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_mmrf_dpd_v9_records.h"
 #include "platform/quor_core_mmrf_et_delay_tuning_records.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
+#include "platform/quor_core_mmrf_apt_lab_records.h"
 #include "platform/quor_core_mmrf_func_check_records.h"
 #include "platform/quor_core_mmrf_et_v7_records.h"
 #include "platform/quor_core_mmrf_et_v8_records.h"

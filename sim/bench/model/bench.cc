@@ -1,4 +1,5 @@
 #include "bench/model/bench.h"
+#include "bench/etdpd/apt_lab_phone.h"
 #include "bench/etdpd/dpd_delay_phone.h"
 #include "bench/etdpd/et_full_gc.h"
 #include "bench/etdpd/etdpd_state.h"
@@ -139,6 +140,7 @@ void Bench::Reset() {
     LteEtStates().Reset();
     etdpd::EtDpdPhones().Reset();
     etdpd::ResetFullGc();
+    etdpd::ResetAptPaSettings();
     func_check::FuncCheckPhones().Reset();
     dpd_delay::ResetDelayPhones();
     MmrfAfcState::Instance().Reset();
