@@ -390,6 +390,17 @@ TEST_F(AptLabBiasTuningV2Test, ARefusedSettingOrABrokenFetchFailsTheRun) {
     }
 }
 
+// A compensation route beyond the route flags' table ends the run with 3000 before any path
+// of it is looked at.
+TEST_F(AptLabBiasTuningV2Test, ARouteBeyondTheFlagTableEndsTheRunWith3000) {
+    PutRow(kPlainGroupsAt, 36, 1, {300, 10});
+    UseCfg(Cfg());
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 3000) << detail_;
+    EXPECT_EQ(LinesWith("Index will exceed the range of array...").size(), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetAptPaSettingV2_r"), 0u);
+}
+
 // Settings the item cannot carry out are refused with 1002 before any phone command.
 TEST_F(AptLabBiasTuningV2Test, SettingsTheItemCannotCarryOutAreRefused) {
     std::string tooMany;
