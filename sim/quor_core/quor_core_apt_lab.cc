@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bench/etdpd/apt_lab_phone.h"
+#include "bench/etdpd/et_lab_pa_parameter.h"
 #include "bench/model/bench.h"
 #include "bench/model/result_codes.h"
 #include "bench/model/text_format.h"
@@ -38,6 +39,29 @@ QUOR_RESULT QUOR_MMRf_SetAptPaSettingV2_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     confirm->status = quorsim::etdpd::TakeAptPaSetting(handleId, *request);
+    return quorsim::kQuorOk;
+}
+
+// A record the phone's PA cannot take (a route it lacks, an unknown selector) is refused with
+// an invalid argument, as the phone answers it.
+QUOR_RESULT QUOR_MMRf_SetEtPaParameter_r(int handleId, unsigned int timeoutMs,
+                                         const EtPaParameterRecord* record) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (record != nullptr) {
+        fields += quorsim::Format(
+            " band=%u route=%u path=%u kind=%u selector=%u reg0=0x%x reg1=0x%x reg2=0x%x"
+            " vab=%u vpamax=%u vpamin=%u",
+            record->band, record->route, record->path, record->kind, record->selector,
+            record->paBiasReg[0], record->paBiasReg[1], record->paBiasReg[2], record->vabMinMv[0],
+            record->vpaMaxMv, record->vpaMinMv);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (record == nullptr || !quorsim::etdpd::TakeEtPaParameter(handleId, *record)) {
+        return quorsim::kQuorInvalidArgument;
+    }
     return quorsim::kQuorOk;
 }
 

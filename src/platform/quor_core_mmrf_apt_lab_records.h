@@ -52,4 +52,31 @@ inline const char* AptPaSettingStatusName(uint32_t status) {
     return status >= 1 && status <= 6 ? kNames[status - 1] : nullptr;
 }
 
+// The ET PA-bias lab tuning's PA setting of one route and path: selector 1 sets the three
+// PA-bias registers, selector 14 the supply voltages in millivolts (VAB min the same in all
+// eight positions). Byte-packed, little-endian.
+#pragma pack(push, 1)
+struct EtPaParameterRecord {
+    uint16_t band;
+    uint16_t route;
+    uint16_t path;
+    uint16_t kind;  // 48, as the phone's interface defines it
+    uint16_t selector;
+    uint16_t paBiasReg[3];
+    uint16_t vabMinMv[8];
+    uint16_t vpaMaxMv;
+    uint16_t vpaMinMv;
+};
+#pragma pack(pop)
+
+inline constexpr uint16_t kEtPaSelectorBias = 1;
+inline constexpr uint16_t kEtPaSelectorSupply = 14;
+
+static_assert(sizeof(EtPaParameterRecord) == 36, "the ET PA parameter record is 36 bytes");
+static_assert(offsetof(EtPaParameterRecord, selector) == 8, "selector at 8");
+static_assert(offsetof(EtPaParameterRecord, paBiasReg) == 10, "registers at 10");
+static_assert(offsetof(EtPaParameterRecord, vabMinMv) == 16, "VAB min at 16");
+static_assert(offsetof(EtPaParameterRecord, vpaMaxMv) == 32, "VPA max at 32");
+static_assert(offsetof(EtPaParameterRecord, vpaMinMv) == 34, "VPA min at 34");
+
 }  // namespace QUORCalibrationLibrary

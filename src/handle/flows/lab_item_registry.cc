@@ -12,6 +12,7 @@
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
 #include "lab/lte_lab/lte_apt_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
+#include "lab/lte_lab/lte_et_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
 #include "lab/lte_lab/wcdma_dpd_delay_search.h"
 #include "lab/sweeps/gsm_saturate_and_noise_floor_class.h"
@@ -108,6 +109,19 @@ int32_t RunEtLabCalV2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) 
     std::unique_ptr<CLteEtLabCalV2Class> item(
         new CLteEtLabCalV2Class(&handle, handle.GetHandleId(), static_cast<uint8_t>(ratField),
                                 CapableWith(mmrf.items[kMmrfEtCalCapabilityItem], 1)));
+    item->SetPowerSupplyType(
+        static_cast<int32_t>(handle.GetLabStartConfig().U32(LabStartConfigImage::kPsuTypeOffset)));
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The ET PA-bias lab tuning reads its routes as the ET V2 lab calibration does, and measures
+// currents only when the lab run configures a power supply.
+int32_t RunEtLabBiasTuningV2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+    S_MMRF_UE_CAPABILITY mmrf{};
+    handle.GetMmrfUeCapability(&mmrf);
+    std::unique_ptr<CLteEtLabBiasTuningClass> item(
+        new CLteEtLabBiasTuningClass(&handle, handle.GetHandleId(), static_cast<uint8_t>(ratField),
+                                     CapableWith(mmrf.items[kMmrfEtCalCapabilityItem], 1)));
     item->SetPowerSupplyType(
         static_cast<int32_t>(handle.GetLabStartConfig().U32(LabStartConfigImage::kPsuTypeOffset)));
     return static_cast<int32_t>(item->RunCalibration(true));
@@ -311,7 +325,7 @@ const LabItemRow kLteSweepRows[] = {
     {"CLteCrystalAfcSweepClass", 0, &LteSweepApplies, nullptr},
 };
 const LabItemRow kEtPaBiasRows[] = {
-    {"CLteEtLabBiasTuningClass", kRfRatLte, &EtBiasV2Applies, nullptr},
+    {"CLteEtLabBiasTuningClass", kRfRatLte, &EtBiasV2Applies, &RunEtLabBiasTuningV2},
     {"CLteEtBiasV5Class", 0, &EtBiasV5Applies, nullptr},
     {"CMmrfEtLabTuningPaBiasV7", kLte, &EtBiasV7LteApplies, nullptr},
     {"CMmrfEtLabTuningPaBiasV7", kNr, &EtBiasV7NrApplies, nullptr},
