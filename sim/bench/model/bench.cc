@@ -1,8 +1,8 @@
 #include "bench/model/bench.h"
 #include "bench/etdpd/apt_lab_phone.h"
-#include "bench/etdpd/et_lab_pa_parameter.h"
 #include "bench/etdpd/dpd_delay_phone.h"
 #include "bench/etdpd/et_full_gc.h"
+#include "bench/etdpd/et_lab_pa_parameter.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/etdpd/func_check_phone.h"
 
