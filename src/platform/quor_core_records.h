@@ -197,6 +197,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_mmrf_dpd_v9_records.h"
 #include "platform/quor_core_mmrf_et_delay_tuning_records.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
+#include "platform/quor_core_mmrf_apt_lab_records.h"
 #include "platform/quor_core_mmrf_et_smart_v9r2_records.h"
 #include "platform/quor_core_mmrf_pa_bias_tuning_records.h"
 #include "platform/quor_core_mmrf_func_check_records.h"

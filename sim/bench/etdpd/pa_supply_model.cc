@@ -160,7 +160,7 @@ Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Tra
     r.txPowerDbm = tx.powerDbm;
     const double eutra = truth.aclrFloorDbc + truth.dbPerDelay2 * dd * dd +
                          truth.dbPerGc2 * dg * dg + truth.etmPenaltyDb[etm] +
-                         truth.clipDbPerDb * clip +
+                         truth.clipDbPerDb * clip + (bias ? bias->aclrPenaltyDb : 0.0) +
                          (tx.rbStart > 0 ? truth.upperAllocationDb : 0.0) + floorAndBias.aclrDb;
     r.aclrDbc[0] = eutra;
     r.aclrDbc[1] = eutra + 0.5;

@@ -1,6 +1,8 @@
 #include "bench/model/bench.h"
+#include "bench/etdpd/apt_lab_phone.h"
 #include "bench/etdpd/dpd_delay_phone.h"
 #include "bench/etdpd/et_full_gc.h"
+#include "bench/etdpd/et_lab_pa_parameter.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/etdpd/func_check_phone.h"
 
@@ -140,6 +142,8 @@ void Bench::Reset() {
     LteEtStates().Reset();
     etdpd::EtDpdPhones().Reset();
     etdpd::ResetFullGc();
+    etdpd::ResetAptPaSettings();
+    etdpd::ResetEtPaParameters();
     func_check::FuncCheckPhones().Reset();
     dpd_delay::ResetDelayPhones();
     MmrfAfcState::Instance().Reset();

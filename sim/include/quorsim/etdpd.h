@@ -8,7 +8,8 @@
 //   supply need     V_req(l, P, b) = vreqBase + vreqPerLut l + vreqPerDb (P - 20) - relief(b)
 //   headroom margin M = alpha (VPA - V_req) + m0 (dB)
 //   E-UTRA ACLR left (dBc) = aclrFloor + dbPerDelay2 (d - d*)^2 + dbPerGc2 (GC - GC*)^2
-//                            + etmPenalty(e) + clipDbPerDb max(0, -M) + floor and bias (below)
+//                            + etmPenalty(e) + clipDbPerDb max(0, -M) + aclrPenalty(b)
+//                            + floor and bias (below)
 //   right = left + 0.5, UTRA1 = E-UTRA - 4, UTRA2 = E-UTRA - 8
 //   EVM (%) = evmFloor + evmPerGcAbove max(0, GC - GC*) + clipEvmPerDb max(0, -M)
 //   current (A) = I0(b) + gamma VPA + delta P_lin(mW) + currentAPerGcDb GC / 16 + bias (below)
@@ -83,6 +84,7 @@ struct BiasCandidate {
     double i0mA = 0.0;                // quiescent current of the PA at this bias
     double reliefV = 0.0;             // how much less supply the PA needs at this bias
     std::uint16_t tailWords[4] = {};  // code words 1 to 4 of its entry (word 0: codeWord)
+    double aclrPenaltyDb = 0.0;       // how much worse the E-UTRA ACLR reads at this bias
 };
 
 struct RouteTruth {
@@ -183,6 +185,8 @@ struct Knobs {
     bool fr2DataLengthShort = false;  // Fr2DataLengthShort 0/1: a data read's first length - 1
     bool fr2DpdCalFails = false;      // Fr2DpdCalFails 0/1: the FR2 DPD start's cal_status 0
     bool fr2DpdReadFails = false;     // Fr2DpdReadFails 0/1: the FR2 DPD read's status 0
+    int aptPaStatus = 0;              // AptPaStatus 0..255: the APT PA setting's confirm status
+                                      // (0: the phone's own answer)
     int patternRejectChunk = -1;      // PatternRejectChunk -1..63: that chunk of a download
                                       // answers set_status 0 "REJECTED" and the download restarts
 };

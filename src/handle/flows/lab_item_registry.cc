@@ -11,7 +11,9 @@
 #include "lab/func_check/mmrf_dpd_smart_char_v7.h"
 #include "lab/func_check/mmrf_et_func_check_v8.h"
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
+#include "lab/lte_lab/lte_apt_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
+#include "lab/lte_lab/lte_et_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
 #include "lab/lte_lab/lte_et_path_delay_search_v5_class.h"
 #include "lab/lte_lab/lte_et_rf_gain_index_tuning_v5_class.h"
@@ -120,6 +122,29 @@ int32_t RunEtLabCalV2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) 
     std::unique_ptr<CLteEtLabCalV2Class> item(
         new CLteEtLabCalV2Class(&handle, handle.GetHandleId(), static_cast<uint8_t>(ratField),
                                 CapableWith(mmrf.items[kMmrfEtCalCapabilityItem], 1)));
+    item->SetPowerSupplyType(
+        static_cast<int32_t>(handle.GetLabStartConfig().U32(LabStartConfigImage::kPsuTypeOffset)));
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The ET PA-bias lab tuning reads its routes as the ET V2 lab calibration does, and measures
+// currents only when the lab run configures a power supply.
+int32_t RunEtLabBiasTuningV2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+    S_MMRF_UE_CAPABILITY mmrf{};
+    handle.GetMmrfUeCapability(&mmrf);
+    std::unique_ptr<CLteEtLabBiasTuningClass> item(
+        new CLteEtLabBiasTuningClass(&handle, handle.GetHandleId(), static_cast<uint8_t>(ratField),
+                                     CapableWith(mmrf.items[kMmrfEtCalCapabilityItem], 1)));
+    item->SetPowerSupplyType(
+        static_cast<int32_t>(handle.GetLabStartConfig().U32(LabStartConfigImage::kPsuTypeOffset)));
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The APT and DPD PA-bias lab tunings measure currents only when the lab run configures a power
+// supply.
+template <typename T>
+int32_t RunAptLabBiasTuningV2(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
+    std::unique_ptr<T> item(new T(&handle, handle.GetHandleId()));
     item->SetPowerSupplyType(
         static_cast<int32_t>(handle.GetLabStartConfig().U32(LabStartConfigImage::kPsuTypeOffset)));
     return static_cast<int32_t>(item->RunCalibration(true));
@@ -313,16 +338,18 @@ const LabItemRow kLteSweepRows[] = {
     {"CLteCrystalAfcSweepClass", 0, &LteSweepApplies, &RunLteLabItem<CLteCrystalAfcSweepClass>},
 };
 const LabItemRow kEtPaBiasRows[] = {
-    {"CLteEtLabBiasTuningClass", kRfRatLte, &EtBiasV2Applies, nullptr},
+    {"CLteEtLabBiasTuningClass", kRfRatLte, &EtBiasV2Applies, &RunEtLabBiasTuningV2},
     {"CLteEtBiasV5Class", 0, &EtBiasV5Applies, nullptr},
     {"CMmrfEtLabTuningPaBiasV7", kLte, &EtBiasV7LteApplies, nullptr},
     {"CMmrfEtLabTuningPaBiasV7", kNr, &EtBiasV7NrApplies, nullptr},
 };
 const LabItemRow kAptBiasRows[] = {
-    {"CLteAptLabBiasTuningV2Class", 0, &AptBiasApplies, nullptr},
+    {"CLteAptLabBiasTuningV2Class", 0, &AptBiasApplies,
+     &RunAptLabBiasTuningV2<CLteAptLabBiasTuningV2Class>},
 };
 const LabItemRow kDpdPaBiasRows[] = {
-    {"CLteDpdLabBiasTuningV2Class", 0, &DpdBiasV2Applies, nullptr},
+    {"CLteDpdLabBiasTuningV2Class", 0, &DpdBiasV2Applies,
+     &RunAptLabBiasTuningV2<CLteDpdLabBiasTuningV2Class>},
     {"CMmrfDpdLabTuningPaBiasV7", kLte, &DpdBiasV7LteApplies, nullptr},
     {"CMmrfDpdLabTuningPaBiasV7", kNr, &DpdBiasV7NrApplies, nullptr},
 };
