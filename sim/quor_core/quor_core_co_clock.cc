@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/etdpd/et_lab_phone.h"
-#include "bench/etdpd/et_lab_v5_phone.h"
 #include "bench/etdpd/et_lab_v2_phone.h"
+#include "bench/etdpd/et_lab_v5_phone.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"

@@ -22,11 +22,11 @@
 #include "quorsim/dpd_v8.h"
 #include "quorsim/dpd_v9.h"
 #include "quorsim/et_delay_tuning.h"
-#include "quorsim/pa_bias_tuning.h"
 #include "quorsim/et_v7.h"
 #include "quorsim/et_v8.h"
 #include "quorsim/et_v8_smart.h"
 #include "quorsim/et_v9.h"
+#include "quorsim/pa_bias_tuning.h"
 
 namespace quorsim {
 namespace etdpd {

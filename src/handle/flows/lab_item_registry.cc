@@ -363,12 +363,10 @@ const LabItemRow kEtLabTuningRows[] = {
     {"CLteEtGcSearchV5Class", 0, &GcSearchV5Applies, nullptr},
     {"CMmrfEtLabTuningDelayV7", kLte, &DelayV7LteApplies,
      &RunLabCalibrationItem<CMmrfEtLabTuningDelayV7>},
-    {"CMmrfEtLabTuningGCV7", kLte, &GcV7LteApplies,
-     &RunLabCalibrationItem<CMmrfEtLabTuningGCV7>},
+    {"CMmrfEtLabTuningGCV7", kLte, &GcV7LteApplies, &RunLabCalibrationItem<CMmrfEtLabTuningGCV7>},
     {"CMmrfEtLabTuningDelayV7", kNr, &DelayV7NrApplies,
      &RunLabCalibrationItem<CMmrfEtLabTuningDelayV7>},
-    {"CMmrfEtLabTuningGCV7", kNr, &GcV7NrApplies,
-     &RunLabCalibrationItem<CMmrfEtLabTuningGCV7>},
+    {"CMmrfEtLabTuningGCV7", kNr, &GcV7NrApplies, &RunLabCalibrationItem<CMmrfEtLabTuningGCV7>},
 };
 const LabItemRow kDpdDelayRows[] = {
     {"CLteDpdDelaySearchV1Class", 0, &LteDpdDelayApplies<0>, nullptr},

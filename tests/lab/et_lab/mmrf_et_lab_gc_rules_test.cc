@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-
 namespace QUORCalibrationLibrary {
 namespace et_lab_gc {
 namespace {
