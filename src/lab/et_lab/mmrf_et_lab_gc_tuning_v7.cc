@@ -1,9 +1,11 @@
 #include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "foundation/log/quor_log.h"
 #include "items/base/config_rows.h"
@@ -121,9 +123,12 @@ void CMmrfEtLabTuningGCV7::ReadGcSection(uint8_t r) {
         InSection(lte ? rows::kLtePattern : rows::kNrPattern, section.c_str());
     const std::vector<int32_t> patterns =
         reader.IntegerList(patternRow, nullptr, lte ? kMostLtePatterns : kMostNrPatterns);
-    gc.gc_search_pattern_count = static_cast<uint8_t>(patterns.size());
-    for (size_t p = 0; p < patterns.size(); ++p) {
-        gc.gc_search_pattern[p] = static_cast<uint8_t>(patterns[p]);
+    // The reader refuses a longer list; the slots after the list's end are cleared, so the
+    // copy never runs past the record whatever the list holds.
+    const size_t patternCount = std::min(patterns.size(), std::size(gc.gc_search_pattern));
+    gc.gc_search_pattern_count = static_cast<uint8_t>(patternCount);
+    for (size_t p = 0; p < std::size(gc.gc_search_pattern); ++p) {
+        gc.gc_search_pattern[p] = p < patternCount ? static_cast<uint8_t>(patterns[p]) : 0;
     }
     for (int f = 0; f < et_lab::kFrontEndBws; ++f) {
         const std::string bwKey = Key("%s_ET_GC_Search_BW%d", rat, f);
