@@ -4,6 +4,7 @@
 #include <string>
 
 #include "handle/flows/crystal_support.h"
+#include "handle/flows/flow_capability.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/flows/lte_item_choice.h"
 #include "handle/flows/lte_item_registry.h"
@@ -101,18 +102,12 @@ bool Flag(QUORCalibrationLibrary_HANDLE& handle, E_START_CONFIG_FLAG flag) {
     return handle.GetStartConfig().Flag(flag);
 }
 
-S_MMRF_UE_CAPABILITY MmrfCapability(QUORCalibrationLibrary_HANDLE& handle) {
-    S_MMRF_UE_CAPABILITY block{};
-    handle.GetMmrfUeCapability(&block);
-    return block;
-}
-
 LteChoiceFacts ChoiceFacts(QUORCalibrationLibrary_HANDLE& handle) {
     S_LTE_UE_CAPABILITY lte{};
     if (const S_LTE_UE_CAPABILITY_RECORD* record = handle.GetLteUeCapability()) {
         lte = record->capability;
     }
-    return LteChoiceFactsOf(lte, MmrfCapability(handle), handle.GetStartConfig());
+    return LteChoiceFactsOf(lte, MmrfCapabilityOf(handle), handle.GetStartConfig());
 }
 
 bool ReadFlag(QUORCalibrationLibrary_HANDLE& handle, const ConfigRow& row) {
@@ -357,7 +352,7 @@ int32_t RunLteSelfCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     if (SelfCalBypassed(handle)) {
         return 0;
     }
-    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapability(handle);
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
     const uint32_t first = mmrf.items[kMmrfItemRatmapSupportRfSelfCal];
     const uint32_t second = mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2];
     if (!IsCapable(first) && !IsCapable(second)) {
@@ -379,7 +374,7 @@ int32_t RunLteSelfCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLtePostSelfCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t word = MmrfCapability(handle).items[kMmrfItemRatmapSupportRfPostSelfCal];
+    const uint32_t word = MmrfCapabilityOf(handle).items[kMmrfItemRatmapSupportRfPostSelfCal];
     const uint32_t rat = IsCapable(word) ? LteRfRat(CapabilityValue(word)) : 0;
     if (rat == 0 || SelfCalBypassed(handle) || !RxOrTx(handle)) {
         return 0;
@@ -390,7 +385,7 @@ int32_t RunLtePostSelfCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLteTasTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t tas = MmrfCapability(handle).items[kMmrfItemSupportEnTasCalibration];
+    const uint32_t tas = MmrfCapabilityOf(handle).items[kMmrfItemSupportEnTasCalibration];
     if (IsCapable(tas) && (CapabilityValue(tas) & 0x1) != 0) {
         return 0;
     }
@@ -412,7 +407,7 @@ int32_t RunLteTasTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLteSrsCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t srs = MmrfCapability(handle).items[kMmrfItemSupportEnSrsTxCal];
+    const uint32_t srs = MmrfCapabilityOf(handle).items[kMmrfItemSupportEnSrsTxCal];
     if (!Flag(handle, START_FLAG_LTE_SRS) || !IsCapable(srs) || (CapabilityValue(srs) & 0x1) == 0) {
         return 0;
     }
@@ -429,7 +424,7 @@ int32_t RunLteSrsCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLteMultiCplCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t word = MmrfCapability(handle).items[kMmrfItemSupportEnMultiCplCal];
+    const uint32_t word = MmrfCapabilityOf(handle).items[kMmrfItemSupportEnMultiCplCal];
     if (!Flag(handle, START_FLAG_LTE_MULTI_COUPLER) || !IsCapable(word) || (word & 0x2) == 0 ||
         (CapabilityValue(word) & 0x1) == 0) {
         return 0;
@@ -615,7 +610,7 @@ int32_t RunLteLinearisationSteps(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLtePreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
-    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapability(handle);
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
     if ((!IsCapable(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) &&
          !IsCapable(mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2])) ||
         !Flag(handle, START_FLAG_LTE_PRE_SELF_CAL)) {
@@ -627,7 +622,7 @@ int32_t RunLtePreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLtePostSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t word = MmrfCapability(handle).items[kMmrfItemRatmapSupportRfPostSelfCal];
+    const uint32_t word = MmrfCapabilityOf(handle).items[kMmrfItemRatmapSupportRfPostSelfCal];
     if (!IsCapable(word) || (CapabilityValue(word) & kLteRatMap) == 0 ||
         !Flag(handle, START_FLAG_LTE_POST_SELF_CAL)) {
         return 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "handle/flows/crystal_support.h"
+#include "handle/flows/flow_capability.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/flows/lte_item_choice.h"
 #include "handle/flows/multi_dut_passes.h"
@@ -55,12 +56,6 @@ CQuorErrorStatus FlowStatus(E_ITEM_INDEX_T item) {
 
 bool Flag(QUORCalibrationLibrary_HANDLE& handle, E_START_CONFIG_FLAG flag) {
     return handle.GetStartConfig().Flag(flag);
-}
-
-S_MMRF_UE_CAPABILITY MmrfCapability(QUORCalibrationLibrary_HANDLE& handle) {
-    S_MMRF_UE_CAPABILITY block{};
-    handle.GetMmrfUeCapability(&block);
-    return block;
 }
 
 NrChoiceFacts ChoiceFacts(QUORCalibrationLibrary_HANDLE& handle) {
@@ -176,7 +171,7 @@ int32_t RunNrTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunNrTasTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t tas = MmrfCapability(handle).items[kMmrfItemSupportEnTasCalibration];
+    const uint32_t tas = MmrfCapabilityOf(handle).items[kMmrfItemSupportEnTasCalibration];
     const bool targetCalibratesTas = IsCapable(tas) && (CapabilityValue(tas) & 0x1) != 0;
     if (!(Flag(handle, START_FLAG_NR_TAS_RX) && !targetCalibratesTas) &&
         !Flag(handle, START_FLAG_NR_TAS_TX)) {
@@ -184,18 +179,19 @@ int32_t RunNrTasTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     }
     const NrChoiceFacts facts = ChoiceFacts(handle);
     CQuorErrorStatus status = FlowStatus(ITEM_INDEX_FHC);
-    const NrItemRow* row = ChooseItemRow(NrTasTrxRows(), handle.GetStartConfig(), facts);
+    const NrItemRow* row = ChooseBuiltRow(handle, handle.GetStartConfig(), NrTasTrxRows(), facts,
+                                          status, kTasFlowName);
     if (row == nullptr) {
         return 0;
     }
     RequireMultiportSetting(handle, kTasFlowName,
                             "NR Tas FHC does not handle divider flow, please enable instrument "
                             "multiport setting on UI");
-    return RunChosen(handle, NrTasTrxRows(), facts, status, kTasFlowName, true);
+    return RunRow(handle, *row, kTasFlowName, true);
 }
 
 int32_t RunNrSrsCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t srs = MmrfCapability(handle).items[kMmrfItemSupportEnSrsTxCal];
+    const uint32_t srs = MmrfCapabilityOf(handle).items[kMmrfItemSupportEnSrsTxCal];
     if (!Flag(handle, START_FLAG_NR_SRS) || !IsCapable(srs)) {
         return 0;
     }
@@ -212,7 +208,7 @@ int32_t RunNrSrsCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunNrMultiCplCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t word = MmrfCapability(handle).items[kMmrfItemSupportEnMultiCplCal];
+    const uint32_t word = MmrfCapabilityOf(handle).items[kMmrfItemSupportEnMultiCplCal];
     // Bits 0, 1 and 3 of the word: capable with parameter bit 1.
     if (!Flag(handle, START_FLAG_NR_MULTI_COUPLER) || (word & 0xB) != 0xB) {
         return 0;
@@ -248,7 +244,7 @@ int32_t RunNrAfc(QUORCalibrationLibrary_HANDLE& handle) {
     const auto refuse = [&handle, &status](const std::string& line, const std::string& detail) {
         return RefuseTarget(handle, status, line, detail);
     };
-    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapability(handle);
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
     const bool cload = IsCapable(mmrf.items[kMmrfItemSupport32kLess]);
     const uint32_t afcNvram = mmrf.items[kMmrfItemSupportMmrfAfcNvram];
     const bool setGet = IsCapable(afcNvram);
