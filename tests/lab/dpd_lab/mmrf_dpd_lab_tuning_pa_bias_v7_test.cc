@@ -423,8 +423,9 @@ TEST_F(DpdLabPaBiasTest, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
     const auto prepare = [&] { UseCfg(cfg); };
     prepare();
     ExpectEachCallFailsTheRun([&] { return Run(); }, [&] { return code_; }, 8, prepare,
-                              {"QUOR_ERf_StopTestMode_r", "QUOR_MMRf_PaBiasTuningReset_V7_r",
-                               "VANTIX_Common_IsCarkitMode_r"});
+                              {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r",
+                               // the reset's refusal is only logged
+                               "QUOR_MMRf_PaBiasTuningReset_V7_r"});
 }
 
 }  // namespace
