@@ -36,9 +36,7 @@ bool Qualifies(int8_t determineMode, const CaseVerdict& verdict);
 struct OptChoice {
     uint16_t vccIdx = 0;
     uint32_t testIdx = 0;
-    bool operator==(const OptChoice& o) const {
-        return vccIdx == o.vccIdx && testIdx == o.testIdx;
-    }
+    bool operator==(const OptChoice& o) const { return vccIdx == o.vccIdx && testIdx == o.testIdx; }
 };
 inline constexpr OptChoice kNoOptChoice{9999, 9999};
 

@@ -65,8 +65,7 @@ bool CMmrfDpdLabTuningPaBiasV7::IsCalTheBW(uint16_t compRoute, uint32_t febwIdx)
     const uint32_t id = GetHandleId();
     Log(id, "CMmrfDpdLabTuningPaBiasV7::IsCalTheBW, check compRoute: %d, bwIdx: %d", compRoute,
         static_cast<int>(febwIdx));
-    if (m_labCommonSetting == nullptr || febwIdx >= kLabFeBandwidths ||
-        m_febwFlag[febwIdx] == 0) {
+    if (m_labCommonSetting == nullptr || febwIdx >= kLabFeBandwidths || m_febwFlag[febwIdx] == 0) {
         return false;
     }
     for (uint16_t i = 0; i < m_labCommonSetting->manualCompRouteNum; ++i) {
@@ -117,8 +116,8 @@ PaBiasResultSet* CMmrfDpdLabTuningPaBiasV7::Set(uint32_t r, uint32_t s, uint32_t
     return m_paBiasResults[at].get();
 }
 
-const PaBiasResult* CMmrfDpdLabTuningPaBiasV7::Cell(uint32_t r, uint32_t s, uint32_t f,
-                                                    uint32_t p, uint32_t cw, uint32_t v) const {
+const PaBiasResult* CMmrfDpdLabTuningPaBiasV7::Cell(uint32_t r, uint32_t s, uint32_t f, uint32_t p,
+                                                    uint32_t cw, uint32_t v) const {
     const PaBiasResultSet* set = Set(r, s, f);
     if (set == nullptr || p >= kPaBiasPowerLevels || cw >= set->cells[p].size() ||
         v >= set->cells[p][cw].size()) {
@@ -237,8 +236,8 @@ void CMmrfDpdLabTuningPaBiasV7::GetDc2dcLevel(double out[kPaBiasPowerLevels], ui
     const std::optional<std::vector<double>> volts = dpd_lab::ParseDc2dcLevels(text);
     if (!volts) {
         char line[200];
-        std::snprintf(line, sizeof line, "Number of Pa control dc2dc level is not equal to 6 @ [%s]",
-                      section);
+        std::snprintf(line, sizeof line,
+                      "Number of Pa control dc2dc level is not equal to 6 @ [%s]", section);
         LogError(id, "%s", line);
         reader.Refuse(row, nullptr, text, line);
     }

@@ -7,22 +7,9 @@
 
 #include "foundation/log/quor_log.h"
 #include "lab/dpd_lab/mmrf_dpd_lab_tuning_pa_bias_v7.h"
+#include "lab/et_lab/et_lab_tables.h"
 
 namespace QUORCalibrationLibrary {
-
-namespace {
-
-double At(const uint8_t (&block)[136], size_t offset) {
-    double value = 0.0;
-    std::memcpy(&value, block + offset, sizeof value);
-    return value;
-}
-
-const char* Yes(uint8_t flag) {
-    return flag != 0 ? "Y" : "";
-}
-
-}  // namespace
 
 void CMmrfDpdLabTuningPaBiasV7::DetermineOptResults() {
     const uint32_t id = GetHandleId();
@@ -112,8 +99,8 @@ void CMmrfDpdLabTuningPaBiasV7::GenerateReport(uint32_t iteration) {
     DetermineOptResults();
     const LabCommonSetting& common = *m_labCommonSetting;
     char name[96];
-    std::snprintf(name, sizeof name, "[%s DPD Pa Bias Summay Data Iteration %d]",
-                  m_util.RatName(), static_cast<int>(iteration));
+    std::snprintf(name, sizeof name, "[%s DPD Pa Bias Summay Data Iteration %d]", m_util.RatName(),
+                  static_cast<int>(iteration));
     const std::string section = name;
     Owner().AddReportLine(
         section,
@@ -171,21 +158,27 @@ void CMmrfDpdLabTuningPaBiasV7::GenerateReport(uint32_t iteration) {
                                         word != nullptr ? word->word[1] : 0,
                                         word != nullptr ? word->word[2] : 0,
                                         word != nullptr ? word->word[3] : 0,
-                                        word != nullptr ? word->word[4] : 0,
-                                        marked ? "V" : "",
+                                        word != nullptr ? word->word[4] : 0, marked ? "V" : "",
                                         m_powerSetting[p].vcc[v], static_cast<double>(bw), pattern,
                                         g, tx[0], tx[3], tx[4], tx[1], tx[2], cell.utraWorst[t],
-                                        cell.aclrWorst[t], Yes(cell.utraPass[t]),
-                                        Yes(cell.aclrPass[t]), At(sem, 72), At(sem, 104),
-                                        At(sem, 80), At(sem, 112), At(sem, 88), At(sem, 120),
-                                        At(sem, 96), At(sem, 128), Yes(cell.semPass[t]),
-                                        cell.evm[t], Yes(cell.evmPass[t]), cell.current[t],
-                                        Yes(cell.currentPass[t]));
+                                        cell.aclrWorst[t], et_lab::PassMark(cell.utraPass[t]),
+                                        et_lab::PassMark(cell.aclrPass[t]),
+                                        et_lab::SemBlockValue(sem, 72),
+                                        et_lab::SemBlockValue(sem, 104),
+                                        et_lab::SemBlockValue(sem, 80),
+                                        et_lab::SemBlockValue(sem, 112),
+                                        et_lab::SemBlockValue(sem, 88),
+                                        et_lab::SemBlockValue(sem, 120),
+                                        et_lab::SemBlockValue(sem, 96),
+                                        et_lab::SemBlockValue(sem, 128),
+                                        et_lab::PassMark(cell.semPass[t]), cell.evm[t],
+                                        et_lab::PassMark(cell.evmPass[t]), cell.current[t],
+                                        et_lab::PassMark(cell.currentPass[t]));
                                     Owner().AddReportLine(section, line);
                                 }
                             }
-                            Owner().AddReportLine(section,
-                                                  "-----------------------------------------------");
+                            Owner().AddReportLine(
+                                section, "-----------------------------------------------");
                         }
                     }
                 }

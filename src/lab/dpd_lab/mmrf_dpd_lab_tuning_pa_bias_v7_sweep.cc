@@ -22,18 +22,6 @@ constexpr size_t kLteSemBlockAt = 0;
 // The group-delay cases of FE bandwidth 1 and 2 follow those of the narrower ones.
 constexpr uint32_t kGroupDelayOffset[kLabFeBandwidths] = {0, 17, 51};
 
-double SemMargin(const uint8_t (&block)[136], int k) {
-    double m = 0.0;
-    std::memcpy(&m, block + 72 + 8 * k, sizeof m);
-    return m;
-}
-
-// The larger (worse) of two readings; a reading that is no number makes the result none, so
-// it never passes.
-double Worse(double a, double b) {
-    return std::isnan(a) || std::isnan(b) ? std::nan("") : std::max(a, b);
-}
-
 }  // namespace
 
 void CMmrfDpdLabTuningPaBiasV7::RunPaBias(uint32_t iteration) {
@@ -99,17 +87,17 @@ void CMmrfDpdLabTuningPaBiasV7::RunPaBias(uint32_t iteration) {
                                     continue;
                                 }
                                 double low = 0.0, high = 0.0, centre = 0.0;
-                                const bool known =
-                                    m_util.IsLte() ? ILte3gppInterface::GetUlFreqRange(
-                                                         tc.band, &low, &high, &centre)
-                                                   : INr3gppInterface::GetUlFreqRange(
-                                                         tc.band, &low, &high, &centre);
+                                const bool known = m_util.IsLte()
+                                                       ? ILte3gppInterface::GetUlFreqRange(
+                                                             tc.band, &low, &high, &centre)
+                                                       : INr3gppInterface::GetUlFreqRange(
+                                                             tc.band, &low, &high, &centre);
                                 if (!known) {
                                     Fail(3000, "");
                                 }
-                                const uint32_t fitted = dpd_lab::FitIntoBand(
-                                    raw, et_lab::BandwidthMhz(tc.bwIdx), low * 1000.0,
-                                    high * 1000.0);
+                                const uint32_t fitted =
+                                    dpd_lab::FitIntoBand(raw, et_lab::BandwidthMhz(tc.bwIdx),
+                                                         low * 1000.0, high * 1000.0);
                                 tc.freqKhz = ConvertPaBiasFreq(fitted, fitted);
                                 for (uint32_t k = 0; k < common.manualPatternCaseNum; ++k) {
                                     tc.patternIdx = k;
@@ -156,8 +144,7 @@ void CMmrfDpdLabTuningPaBiasV7::MeasureTestCase(const TestCase& tc) {
     m_util.GetTargetTxPower(static_cast<uint16_t>(tc.pwr), grpdlyIdxInAll, tc.band, tc.compRoute,
                             section, &pcc, &scc, &target);
 
-    PaBiasResult& cell =
-        Set(tc.routeIdx, tc.subband, tc.febw)->cells[tc.pwr][tc.cw][tc.vcc];
+    PaBiasResult& cell = Set(tc.routeIdx, tc.subband, tc.febw)->cells[tc.pwr][tc.cw][tc.vcc];
     const uint8_t* result = nullptr;
     size_t powerAt = 0, semAt = 0, evmAt = 0;
     S_NR_ET_TUNING_RESULT nrResult{};
@@ -173,8 +160,8 @@ void CMmrfDpdLabTuningPaBiasV7::MeasureTestCase(const TestCase& tc) {
             const uint32_t dl = m_util.QueryDownlinkFreq(query);
             const auto mhz = static_cast<uint16_t>(std::trunc(tc.bwMhz));
             S_NR_ET_TUNING_SETUP setup{};
-            m_util.NRSetupInsCmd(tc.band, mhz, tc.bwIdx > 10 ? 1 : 0, rbLength, rbStart,
-                                 tc.freqKhz, dl, static_cast<float>(pcc), setup);
+            m_util.NRSetupInsCmd(tc.band, mhz, tc.bwIdx > 10 ? 1 : 0, rbLength, rbStart, tc.freqKhz,
+                                 dl, static_cast<float>(pcc), setup);
             setup.evm = 1;
             setup.sem = 1;
             Calls().VANTIX_NR_ET_Tuning_TxStepInitiate_r(handle, &setup);
@@ -220,8 +207,8 @@ void CMmrfDpdLabTuningPaBiasV7::MeasureTestCase(const TestCase& tc) {
                 tc.band, tc.compRoute, 1, grpdlyIdx, static_cast<int>(tc.subband),
                 pusch.carriers[0].ulFrequency100Khz, pusch.carriers[1].ulFrequency100Khz, pcc, scc,
                 target);
-            fetched = ReturnedCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup,
-                                                                            &lteResult);
+            fetched =
+                ReturnedCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, &lteResult);
             result = reinterpret_cast<const uint8_t*>(&lteResult);
             powerAt = kLtePowerBlockAt;
             semAt = kLteSemBlockAt;
@@ -239,8 +226,8 @@ void CMmrfDpdLabTuningPaBiasV7::MeasureTestCase(const TestCase& tc) {
         std::memcpy(cell.txResult[t], result + powerAt, sizeof cell.txResult[t]);
         std::memcpy(cell.semResult[t], result + semAt, sizeof cell.semResult[t]);
         std::memcpy(&cell.evm[t], result + evmAt, sizeof cell.evm[t]);
-        cell.aclrWorst[t] = Worse(cell.txResult[t][1], cell.txResult[t][2]);
-        cell.utraWorst[t] = Worse(cell.txResult[t][3], cell.txResult[t][4]);
+        cell.aclrWorst[t] = et_lab::WorseReading(cell.txResult[t][1], cell.txResult[t][2]);
+        cell.utraWorst[t] = et_lab::WorseReading(cell.txResult[t][3], cell.txResult[t][4]);
         if (common.determineMode == 2 || common.determineMode == 3) {
             S_PSU_CURRENT_RECORD current{};
             Calls().VANTIX_PSU_MeasureCurrent_r(handle, &current);
@@ -262,7 +249,7 @@ void CMmrfDpdLabTuningPaBiasV7::MeasureTestCase(const TestCase& tc) {
     bool semPass = true;
     for (int k = 0; k < 8; ++k) {
         // A margin that is no number never passes.
-        semPass = semPass && -SemMargin(cell.semResult[t], k) >= common.specSEM;
+        semPass = semPass && -et_lab::SemMargin(cell.semResult[t], k) >= common.specSEM;
     }
     cell.semPass[t] = semPass ? 1 : 0;
     Log(id, "Test case result: SEM PASS = %d, TxPwr = %f, ACLR = %f, %f, EVM = %f",

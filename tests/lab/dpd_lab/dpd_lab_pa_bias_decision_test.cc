@@ -56,9 +56,9 @@ TEST(DpdLabPaBiasDecision, TheDetermineModeSaysWhichReadingsMustPass) {
         int8_t mode;
         bool none, aclrUtra, all, noUtra;
     } cases[] = {
-        {0, true, true, true, true},     {1, false, true, true, false},
-        {2, false, true, true, false},   {3, false, false, true, false},
-        {4, false, false, true, false},  {5, false, false, false, false},
+        {0, true, true, true, true},      {1, false, true, true, false},
+        {2, false, true, true, false},    {3, false, false, true, false},
+        {4, false, false, true, false},   {5, false, false, false, false},
         {-1, false, false, false, false},
     };
     for (const auto& c : cases) {

@@ -179,7 +179,8 @@ class DpdLabPaBiasTest : public lte_testing::LteItemTest {
         etdpd::SetTruth(Id(), pa_);
 
         std::vector<uint32_t> freqs(std::begin(kSubBands), std::end(kSubBands));
-        etdpd::SetPaBiasTuningFrequencies(Id(), etdpd::EtRat::kLte, {{kBand, kRoute, 20000, freqs}});
+        etdpd::SetPaBiasTuningFrequencies(Id(), etdpd::EtRat::kLte,
+                                          {{kBand, kRoute, 20000, freqs}});
         UseCfg(kLabCfg);
         UseIni(DpdIni());
     }
@@ -254,7 +255,8 @@ TEST_F(DpdLabPaBiasTest, TheSweepMeasuresEveryCaseAndMarksTheLastQualifyingOne) 
     // phone's own bias back at the end.
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetPaBias_V7_r", Id()), 3u);
     EXPECT_EQ(etdpd::PaBiasTuningResets(Id()), 1u);
-    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, kRoute), etdpd::kDefaultBiasCodeWord);
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, kRoute),
+              etdpd::kDefaultBiasCodeWord);
     size_t starts = 0;
     for (const auto& exchange : etdpd::DpdV7Exchanges(Id())) {
         starts += exchange.first == 'S' ? 1 : 0;
@@ -369,8 +371,9 @@ TEST_F(DpdLabPaBiasTest, DetermineModeFiveChoosesNothingAndTwoIterationsWriteTwo
 }
 
 TEST_F(DpdLabPaBiasTest, ASubBandThePhoneGaveNoFrequencyIsNeverMeasured) {
-    etdpd::SetPaBiasTuningFrequencies(Id(), etdpd::EtRat::kLte,
-                                      {{kBand, kRoute, 20000, {1920000, 0, 1950000, 1965000, 1980000}}});
+    etdpd::SetPaBiasTuningFrequencies(
+        Id(), etdpd::EtRat::kLte,
+        {{kBand, kRoute, 20000, {1920000, 0, 1950000, 1965000, 1980000}}});
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     const auto rows = SummaryRows();
     EXPECT_EQ(rows.size(), 144u);
@@ -386,7 +389,8 @@ TEST_F(DpdLabPaBiasTest, AFailedFetchStopsTheTransmissionResetsTheBiasAndEndsWit
     EXPECT_EQ(code_, 5002);
     EXPECT_GE(quorsim::journal::Count("QUOR_ERf_StopTestMode_r", Id()), 1u);
     EXPECT_EQ(etdpd::PaBiasTuningResets(Id()), 1u);
-    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, kRoute), etdpd::kDefaultBiasCodeWord);
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, kRoute),
+              etdpd::kDefaultBiasCodeWord);
 }
 
 TEST_F(DpdLabPaBiasTest, APaBiasThePhoneRefusesEndsTheRunWith4005) {
