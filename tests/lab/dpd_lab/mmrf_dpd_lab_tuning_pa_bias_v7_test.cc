@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -430,6 +431,90 @@ TEST_F(DpdLabPaBiasTest, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
                               {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r",
                                // the reset's refusal is only logged
                                "QUOR_MMRf_PaBiasTuningReset_V7_r"});
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// NR n78 (uplink 3300 to 3800 MHz) route 2: sub-band frequencies at both band edges and one
+// off the 3 kHz raster, measured at 20 MHz.
+class DpdLabPaBiasNrTest : public DpdLabPaBiasTest {
+  protected:
+    void SetUp() override {
+        DpdLabPaBiasTest::SetUp();
+        quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_RX, 2);
+        etdpd::DpdV7Truth dpd;
+        dpd.routes = {{etdpd::EtRat::kNr, 78, 2, {{1, 20000, true}}, {0.0}}};
+        etdpd::SetDpdV7Truth(Id(), dpd);
+        pa_.routes[0].rat = etdpd::EtRat::kNr;
+        pa_.routes[0].band = 78;
+        pa_.routes[0].compRoute = 2;
+        const uint32_t centres[4] = {3350000, 3450000, 3550000, 3750000};
+        std::copy(std::begin(centres), std::end(centres), pa_.routes[0].subBandKhz);
+        etdpd::SetTruth(Id(), pa_);
+        etdpd::SetPaBiasTuningFrequencies(Id(), etdpd::EtRat::kNr,
+                                          {{78, 2, 20000, {3300000, 3450010, 3799000}}});
+        std::string cfg = kLabCfg;
+        for (const char* from : {"LTE_", "LTE "}) {
+            for (size_t at = cfg.find(from); at != std::string::npos; at = cfg.find(from, at)) {
+                cfg.replace(at, 4, std::string(from)[3] == '_' ? "NR_" : "NR ");
+            }
+        }
+        cfg.replace(cfg.find("NR_BAND = 1"), 11, "NR_BAND = 78");
+        for (size_t at = cfg.find("Route3"); at != std::string::npos; at = cfg.find("Route3")) {
+            cfg.replace(at, 6, "Route2");
+        }
+        cfg.replace(cfg.find("NR_Manual_Comp_Route = 3"), 24, "NR_Manual_Comp_Route = 2");
+        cfg.replace(cfg.find("BW0_DPDK_ROUTE = 3"), 18, "BW0_DPDK_ROUTE = 2");
+        cfg.replace(cfg.find("NR_Manual_Subband_Index = 0,1,2,3,4"), 35,
+                    "NR_Manual_Subband_Index = 0,1,2");
+        cfg.replace(cfg.find("NR_Search_BW0 = 10,20"), 21, "NR_Search_BW0 = 20");
+        cfg.replace(cfg.find("NR_Search_pattern = 0,4"), 23, "NR_Search_pattern = 0");
+        UseCfg(cfg);
+        std::string ini = DpdIni();
+        ini.replace(ini.find("LTE BAND1 BW0 DPD"), 17, "NR n78 BW0 DPD");
+        ini.replace(ini.find("LTE BAND1 BW0 TPC"), 17, "NR n78 BW0 TPC");
+        ini.replace(ini.find("= 1950000"), 9, "= 3550000");
+        UseIni(ini);
+    }
+};
+
+TEST_F(DpdLabPaBiasNrTest, EdgeSubBandsAreMeasuredInsideTheBandOnTheRaster) {
+    quorsim::journal::Clear();
+    item_ = std::make_unique<CMmrfDpdLabTuningPaBiasV7>(Handle(), id_, 32);
+    ASSERT_EQ(item_->RunCalibration(true), 0u)
+        << item_->ErrorStatus().GetCode() << " " << item_->ErrorStatus().GetDetail();
+    // 3300 MHz moves up half of 20 MHz to 3310000 and down onto the raster; 3450010 kHz only
+    // onto the raster; 3799000 kHz down to 3790000 and onto the raster.
+    std::set<uint32_t> measured;
+    for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "VANTIX_NR_ET_Tuning_TxStepInitiate_r") {
+            const size_t at = entry.fields.find("ulFrequency=");
+            measured.insert(static_cast<uint32_t>(std::stoul(entry.fields.substr(at + 12))));
+        }
+    }
+    EXPECT_EQ(measured, (std::set<uint32_t>{3309990, 3450000, 3789990}));
+    handle_->FlushReports(false);
+    const std::string csv = testing_support::ReadFile(folder_.File("run.csv"));
+    EXPECT_NE(csv.find("[NR DPD Pa Bias Summay Data Iteration 0]"), std::string::npos);
+    // Three code words, three supplies, three sub-bands, one bandwidth and pattern; the
+    // summary names the phone's frequencies as they were before fitting.
+    size_t rows = 0;
+    for (const std::string& line : testing_support::SplitLines(csv)) {
+        if (line.rfind("78, 2, 1, ", 0) == 0) {
+            ++rows;
+            const std::vector<std::string> fields = Fields(line);
+            EXPECT_TRUE(fields[kFreq] == "3300000" || fields[kFreq] == "3450010" ||
+                        fields[kFreq] == "3799000")
+                << line;
+            EXPECT_NEAR(std::atof(fields[kMeasured].c_str()), 23.0, 0.05) << line;
+        }
+    }
+    EXPECT_EQ(rows, 27u);
 }
 
 }  // namespace
