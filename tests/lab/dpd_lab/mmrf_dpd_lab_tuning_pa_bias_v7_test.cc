@@ -21,6 +21,7 @@
 
 #include "items/lte/lte_item_test_support.h"
 #include "lab/dpd_lab/mmrf_dpd_lab_tuning_pa_bias_v7.h"
+#include "lab/et_lab/et_lab_test_support.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
@@ -32,6 +33,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 namespace etdpd = quorsim::etdpd;
+using et_lab_testing::Fields;
 
 constexpr uint16_t kBand = 1;
 constexpr uint16_t kRoute = 3;
@@ -122,29 +124,13 @@ enum Column {
     kPassAclr = 22,
 };
 
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::stringstream in(line);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        const size_t first = item.find_first_not_of(' ');
-        out.push_back(first == std::string::npos ? "" : item.substr(first));
-    }
-    return out;
-}
-
-class DpdLabPaBiasTest : public lte_testing::LteItemTest {
+// The lab bench of the ET lab items: report files, the instrument, ports 1 and 2 of band 1
+// and n78, the phone's capability.
+class DpdLabPaBiasTest : public et_lab_testing::EtLabItemTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
-        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand, 0, RF_PORT_TYPE_TX, 1);
-        quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand, 0, RF_PORT_TYPE_RX, 2);
-        const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
-        std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
+        SetUpEtLab(kBand, 78);
 
         etdpd::DpdV7Truth dpd;
         dpd.routes = {{etdpd::EtRat::kLte, kBand, kRoute, {{1, 20000, true}}, {0.0}}};
@@ -193,11 +179,6 @@ class DpdLabPaBiasTest : public lte_testing::LteItemTest {
         detail_ = item_->ErrorStatus().GetDetail();
         return result;
     }
-    void SetKnobs(const std::function<void(etdpd::Knobs&)>& change) {
-        etdpd::Knobs knobs = etdpd::KnobsOf(Id());
-        change(knobs);
-        etdpd::SetKnobs(Id(), knobs);
-    }
     // The report's lines of one section's rows (the header and separators left out).
     std::vector<std::vector<std::string>> SummaryRows(int iteration = 0) {
         handle_->FlushReports(false);
@@ -225,7 +206,6 @@ class DpdLabPaBiasTest : public lte_testing::LteItemTest {
         return cfg.replace(at, end - at, line);
     }
 
-    etdpd::PhoneTruth pa_;
     std::unique_ptr<CMmrfDpdLabTuningPaBiasV7> item_;
     int32_t code_ = 0;
     std::string detail_;
@@ -445,8 +425,6 @@ class DpdLabPaBiasNrTest : public DpdLabPaBiasTest {
   protected:
     void SetUp() override {
         DpdLabPaBiasTest::SetUp();
-        quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_TX, 1);
-        quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_RX, 2);
         etdpd::DpdV7Truth dpd;
         dpd.routes = {{etdpd::EtRat::kNr, 78, 2, {{1, 20000, true}}, {0.0}}};
         etdpd::SetDpdV7Truth(Id(), dpd);
