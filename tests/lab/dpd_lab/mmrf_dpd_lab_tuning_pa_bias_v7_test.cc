@@ -122,6 +122,10 @@ enum Column {
     kAclrWorst = 20,
     kPassUtra = 21,
     kPassAclr = 22,
+    kPassSem = 32,
+    kPassEvm = 35,
+    kCurrent = 37,
+    kPassCurrent = 38,
 };
 
 // The lab bench of the ET lab items: report files, the instrument, ports 1 and 2 of band 1
@@ -349,6 +353,43 @@ TEST_F(DpdLabPaBiasTest, DetermineModeFiveChoosesNothingAndTwoIterationsWriteTwo
         }
     }
     EXPECT_TRUE(SummaryRows(2).empty());
+}
+
+// Mode 3 also judges EVM and SEM and reads the supply current: the PA draws
+// I0 + 50 mA/V x VCC (150 mA at this bias), reported in mA against the CFG's 305 mA limit.
+TEST_F(DpdLabPaBiasTest, ModeThreeReadsTheCurrentInMilliamperes) {
+    S_PSU_START_RECORD psu{};
+    psu.psuDeviceType = 1;
+    ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
+    EditTruth([](etdpd::RouteTruth& r) {
+        r.gammaAPerV = 0.050;
+        r.deltaAPerMw = 0.0;
+    });
+    std::string cfg = Cfg("Determine_Mode", "Determine_Mode = 3\nLTE_Tuning_Spec_Current = 305");
+    cfg.replace(cfg.find("LTE_Manual_Subband_Index = 0,1,2,3,4"), 36,
+                "LTE_Manual_Subband_Index = 2");
+    UseCfg(cfg);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto rows = SummaryRows();
+    ASSERT_EQ(rows.size(), 36u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        const int k = static_cast<int>(i % 2);
+        const int c = static_cast<int>(i / 2 % 2);
+        const int v = static_cast<int>(i / 4 % 3);
+        const int cw = static_cast<int>(i / 12 % 3);
+        const double mA = 150.0 + 50.0 * kVcc[v];
+        EXPECT_NEAR(std::atof(row[kCurrent].c_str()), mA, 0.01) << i;
+        EXPECT_EQ(row[kPassCurrent], mA < 305.0 ? "Y" : "") << i;
+        // EVM 2 % plus 0.5 % per clipped dB, inside 6 %; the SEM margins -8 + (ACLR rise) / 2
+        // dB must stay 3 dB below 0.
+        EXPECT_EQ(row[kPassEvm], "Y") << i;
+        const double margin = -8.0 + (TrueAclrLeft(cw, kVcc[v], c, k) + 45.0) / 2.0;
+        EXPECT_NEAR(std::atof(row[kPassSem - 8].c_str()), margin, 1e-6) << i;  // L_Margin0
+        EXPECT_EQ(row[kPassSem], -margin >= 3.0 ? "Y" : "") << i;
+        // The current takes no part in the choice.
+        EXPECT_EQ(row[kOpt], cw > 0 && v == 2 && c == 1 && k == 1 ? "V" : "") << i;
+    }
 }
 
 TEST_F(DpdLabPaBiasTest, ASubBandThePhoneGaveNoFrequencyIsNeverMeasured) {
