@@ -361,6 +361,8 @@ constexpr const char* kBuiltItemFlags[] = {
     "LAB_NR_ET_TUNING_PA_BIAS_SEARCH",
     "LAB_NR_ET_TUNING_GC_SEARCH",
     "LAB_NR_ET_TUNING_FINAL_GROUP_DELAY",
+    "LAB_LTE_DPD_BIAS",
+    "LAB_NR_DPD_PA_BIAS",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

@@ -5,6 +5,7 @@
 
 #include "handle/library_handle.h"
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
+#include "lab/dpd_lab/mmrf_dpd_lab_tuning_pa_bias_v7.h"
 #include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
@@ -350,8 +351,10 @@ const LabItemRow kAptBiasRows[] = {
 const LabItemRow kDpdPaBiasRows[] = {
     {"CLteDpdLabBiasTuningV2Class", 0, &DpdBiasV2Applies,
      &RunAptLabBiasTuningV2<CLteDpdLabBiasTuningV2Class>},
-    {"CMmrfDpdLabTuningPaBiasV7", kLte, &DpdBiasV7LteApplies, nullptr},
-    {"CMmrfDpdLabTuningPaBiasV7", kNr, &DpdBiasV7NrApplies, nullptr},
+    {"CMmrfDpdLabTuningPaBiasV7", kLte, &DpdBiasV7LteApplies,
+     &RunLabCalibrationItem<CMmrfDpdLabTuningPaBiasV7>},
+    {"CMmrfDpdLabTuningPaBiasV7", kNr, &DpdBiasV7NrApplies,
+     &RunLabCalibrationItem<CMmrfDpdLabTuningPaBiasV7>},
 };
 const LabItemRow kEtLabTuningRows[] = {
     {"CLteEtDelaySearchV1Class", 0, &EtDelayV1Applies, nullptr},

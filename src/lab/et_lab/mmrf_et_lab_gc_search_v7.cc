@@ -19,20 +19,6 @@ constexpr int kCbwRows = 6;
 // Where the NR Tx step result holds its SEM block (laid out as the LTE one).
 constexpr size_t kNrSemBlockAt = 400;
 
-// A SEM block of the instrument: fail flag byte, eight levels, then the lower margins 0..3 at
-// 72 and the upper ones at 104.
-double SemMargin(const uint8_t (&block)[136], int k) {
-    double m = 0.0;
-    std::memcpy(&m, block + 72 + 8 * k, sizeof m);
-    return m;
-}
-
-// The larger (worse) of two ACLR readings; a reading that is no number makes the result none,
-// so it can never pass.
-double Worse(double a, double b) {
-    return std::isnan(a) || std::isnan(b) ? std::nan("") : std::max(a, b);
-}
-
 }  // namespace
 
 void CMmrfEtLabTuningGCV7::SetTrialGc(uint32_t trial) {
@@ -334,8 +320,8 @@ void CMmrfEtLabTuningGCV7::MeasureTestCase(const TestCase& tc, GcSettings* setti
     }
     std::memcpy(slot.sem_result, sem, sizeof slot.sem_result);
     std::memcpy(slot.tx_result, tx, sizeof slot.tx_result);
-    slot.aclr_worst = Worse(slot.tx_result[1], slot.tx_result[2]);
-    slot.utra1_worst = Worse(slot.tx_result[3], slot.tx_result[4]);
+    slot.aclr_worst = et_lab::WorseReading(slot.tx_result[1], slot.tx_result[2]);
+    slot.utra1_worst = et_lab::WorseReading(slot.tx_result[3], slot.tx_result[4]);
     slot.evm_rms = evm;
     const uint8_t mode = common.determineMode[m_ratSel];
     if (mode == 2 || mode == 3) {
@@ -356,7 +342,7 @@ void CMmrfEtLabTuningGCV7::MeasureTestCase(const TestCase& tc, GcSettings* setti
     bool semPass = true;
     for (int k = 0; k < 8; ++k) {
         // A NaN margin never passes.
-        const double m = SemMargin(slot.sem_result, k);
+        const double m = et_lab::SemMargin(slot.sem_result, k);
         semPass = semPass && -m >= common.specSEM[m_ratSel];
     }
     slot.pass_sem = semPass ? 1 : 0;

@@ -8,23 +8,10 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
+#include "lab/et_lab/et_lab_tables.h"
 #include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
 
 namespace QUORCalibrationLibrary {
-
-namespace {
-
-double At(const uint8_t (&block)[136], size_t offset) {
-    double v = 0.0;
-    std::memcpy(&v, block + offset, sizeof v);
-    return v;
-}
-
-const char* Yes(uint8_t pass) {
-    return pass != 0 ? "Y" : "";
-}
-
-}  // namespace
 
 void CMmrfEtLabTuningGCV7::DetermineOptGCResults() {
     const uint32_t id = GetHandleId();
@@ -164,11 +151,17 @@ void CMmrfEtLabTuningGCV7::AddSummaryRows(const std::string& section, uint32_t l
                     slot.vpa_min, slot.vcc1, static_cast<double>(gc.gc_search_bw[f][e]),
                     gc.gc_search_pattern[p], slot.delay, static_cast<int>(g), slot.tx_result[0],
                     slot.tx_result[3], slot.tx_result[4], slot.tx_result[1], slot.tx_result[2],
-                    slot.utra1_worst, slot.aclr_worst, Yes(slot.pass_utra1), Yes(slot.pass_aclr),
-                    At(slot.sem_result, 72), At(slot.sem_result, 104), At(slot.sem_result, 80),
-                    At(slot.sem_result, 112), At(slot.sem_result, 88), At(slot.sem_result, 120),
-                    At(slot.sem_result, 96), At(slot.sem_result, 128), Yes(slot.pass_sem),
-                    slot.evm_rms, Yes(slot.pass_evm), slot.current, Yes(slot.pass_current));
+                    slot.utra1_worst, slot.aclr_worst, et_lab::PassMark(slot.pass_utra1),
+                    et_lab::PassMark(slot.pass_aclr), et_lab::SemBlockValue(slot.sem_result, 72),
+                    et_lab::SemBlockValue(slot.sem_result, 104),
+                    et_lab::SemBlockValue(slot.sem_result, 80),
+                    et_lab::SemBlockValue(slot.sem_result, 112),
+                    et_lab::SemBlockValue(slot.sem_result, 88),
+                    et_lab::SemBlockValue(slot.sem_result, 120),
+                    et_lab::SemBlockValue(slot.sem_result, 96),
+                    et_lab::SemBlockValue(slot.sem_result, 128), et_lab::PassMark(slot.pass_sem),
+                    slot.evm_rms, et_lab::PassMark(slot.pass_evm), slot.current,
+                    et_lab::PassMark(slot.pass_current));
                 Owner().AddReportLine(section, line);
             }
         }
