@@ -11,17 +11,21 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "items/mmrf/mmrf_et_v7_class.h"
 #include "lab/et_lab/et_lab_tables.h"
+#include "lab/et_lab/mmrf_et_lab_gc_rules.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
 
 class CRfPortHandleClass;
+struct EtLabGCSetting;
+struct GCSearchSlot;
 
 struct ETLabDelaySetting {
     uint8_t manualBW[3];
@@ -210,6 +214,29 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     // A lab item's RAT field: 16 (LTE) or 32 (NR); any other is refused with 3000.
     static uint16_t CheckedLabRatField(uint16_t ratField, const char* item);
     void SwitchPorts(uint16_t compRoute, uint16_t band);
+
+    // ---- the GC search steps the GC and PA-bias items share ----
+    // One test case of a GC search: trial, where, and the frequency it is measured at.
+    struct GcTestCase {
+        uint32_t trial, routeIdx, lut, febw, subband, bwEntry, patternEntry, bwIdx;
+        uint32_t freqKhz;
+        uint16_t band, compRoute;
+        uint32_t rfGain;  // the ET calibration result byte of the route, sub-band and LUT
+    };
+    // Patches the trial's GC codes of every searched route and FE-BW into the ET start; a
+    // code the phone did not take fails with 3000.
+    void SetTrialGc(const EtLabGCSetting& gc, uint32_t trial);
+    // The frequency a bandwidth row of a sub-band is measured at; 0 for an invalid case. A row
+    // whose only frequency is under sub-band 0 is measured as sub-band 3 (`special` per row).
+    uint32_t GcCaseFrequency(uint32_t routeIdx, uint32_t febw, uint32_t subband, uint32_t cbw,
+                             bool* special);
+    void LogInvalidGcCase(const GcTestCase& tc);
+    // The RB allocation and group-delay index of a test case at the current LUT.
+    std::optional<et_lab_gc::GcRbSetting> GcRbSettingOf(uint32_t bwIdx, uint8_t pattern) const;
+    // Searches the delay of the test case's group-delay index unless `seen` already holds it,
+    // transmits, measures and judges into `slot`.
+    void MeasureGcTestCase(const EtLabGCSetting& gc, const GcTestCase& tc, GcSettings* settings,
+                           std::vector<uint32_t>* seen, GCSearchSlot* slot);
     EtLabDelayResult& ResultAt(uint32_t routeIdx, uint32_t subband, uint32_t grpIdx);
     void ReadSettings();
 

@@ -103,19 +103,12 @@ class CMmrfEtLabTuningGCV7 : public CMmrfEtLabCommonV7 {
 
   private:
     void ReadGcSection(uint8_t ratSel);
-    void SetTrialGc(uint32_t trial);
     GCSearchResult& Record(uint32_t lut, uint32_t routeIdx, uint32_t subband, uint32_t febw);
     // One test case of the search (Algorithms step 5 of the run).
-    struct TestCase {
-        uint32_t trial, routeIdx, lut, febw, subband, bwEntry, patternEntry, bwIdx;
-        uint32_t freqKhz;
-        uint16_t band, compRoute;
+    struct TestCase : GcTestCase {
         double vpaMax, vpaMin, vcc1;
     };
     void MeasureTestCase(const TestCase& tc, GcSettings* settings, std::vector<uint32_t>* seen);
-    // The frequency a bandwidth entry of a sub-band is measured at; 0 for an invalid case.
-    uint32_t CaseFrequency(uint32_t routeIdx, uint32_t febw, uint32_t subband, uint32_t cbw,
-                           bool* special);
     // The measured records in the summary's order: route, sub-band, LUT, FE-BW.
     void ForEachMeasuredRecord(
         const std::function<void(uint32_t lut, uint32_t routeIdx, uint32_t subband, uint32_t febw)>&
