@@ -1,0 +1,250 @@
+// The ET lab PA-bias tuning run on the bench. The PA's E-UTRA ACLR (left) is
+//   -45 + 0.02 (d - d*)^2 + 1.5/256 (code - 19)^2 + 3 max(0, 1.0 - VPA min) + 0.05 |b0 - 0x20| dBc
+// at GC code `code` (1/16 dB), the right side 0.5 dB worse; the supply current
+// 360 mA + 80 mA/V x VPA max - 20 mA/dB x GC + 2 mA x (b0 - 0x20). The CFG sweeps bias group 0
+// over 0x18, 0x20, 0x28 (three code words), VPA max 3.0/3.4, VPA min 0.8/1.0 and VAB min 1.2,
+// with four GC trials from 0.0 dB in steps of 0.5 dB.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "lab/dpd_lab/lab_pa_bias_setting.h"
+#include "lab/et_lab/et_lab_test_support.h"
+#include "lab/et_lab/mmrf_et_lab_pa_bias_tuning_v7.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/control.h"
+#include "quorsim/et_v7.h"
+#include "quorsim/etdpd.h"
+#include "quorsim/pa_bias_tuning.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace etdpd = quorsim::etdpd;
+using et_lab_testing::Fields;
+
+constexpr uint16_t kBand = 1;
+constexpr uint16_t kRoute = 1;
+constexpr uint32_t kSubBands[4] = {1922500, 1937500, 1952500, 1967500};
+constexpr int kGcStarCode = 19;
+constexpr double kDbPerCode2 = 1.5 / 256.0;
+constexpr int kTrials = 4;
+const uint32_t kBiasWords[3] = {0x18, 0x20, 0x28};
+
+enum Column {
+    kLut = 2,
+    kSubband = 3,
+    kGc = 6,
+    kCand = 7,
+    kPaBias = 10,
+    kOpt = 11,
+    kVpaMax = 12,
+    kVpaMin = 13,
+    kVabMin = 14,
+    kPattern = 16,
+    kAclrL = 23,
+    kCurrent = 43,
+    kColumns = 45
+};
+
+// The bench's left ACLR of a row at the delay optimum.
+double TrueAclrLeft(double gc, double vpaMin, uint32_t b0) {
+    const int code = static_cast<int>(std::lround(gc * 16.0));
+    return -45.0 + kDbPerCode2 * (code - kGcStarCode) * (code - kGcStarCode) +
+           3.0 * std::max(0.0, 1.0 - vpaMin) + 0.05 * std::abs(static_cast<int>(b0) - 0x20);
+}
+
+class EtLabPaBiasTest : public et_lab_testing::EtLabItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        SetUpEtLab(kBand, 78);
+        S_PSU_START_RECORD psu{};
+        psu.psuDeviceType = 1;
+        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
+        etdpd::EtV7Truth calibration;
+        calibration.routes = {{etdpd::EtRat::kLte, kBand, kRoute, {{1, 20000, true}}}};
+        etdpd::SetEtV7Truth(Id(), calibration);
+        etdpd::RouteTruth truth;
+        truth.rat = etdpd::EtRat::kLte;
+        truth.band = kBand;
+        truth.compRoute = kRoute;
+        std::copy(std::begin(kSubBands), std::end(kSubBands), truth.subBandKhz);
+        truth.bwBoundaryKhz = 20000;
+        truth.aclrFloorDbc = -45.0;
+        truth.dbPerDelay2 = 0.02;
+        truth.gcBase = kGcStarCode;
+        truth.dbPerGc2 = kDbPerCode2;
+        truth.evmFloorPct = 2.0;
+        truth.evmPerGcAbove = 0.5 / 16;
+        truth.defaultI0mA = 360.0;
+        truth.gammaAPerV = 0.080;
+        truth.deltaAPerMw = 0.0;
+        truth.currentAPerGcDb = -0.020;
+        truth.semMarginDb = -8.0;
+        truth.vpaDefault = 4.5;
+        // Supply need 2.18 V at 23 dBm: both VPA max values leave headroom.
+        truth.vreqBase = 2.0;
+        truth.vpaMinKneeV = 1.0;
+        truth.dbPerVBelowKnee = 3.0;
+        truth.aclrDbPerBiasStep = 0.05;
+        truth.currentMaPerBiasStep = 2.0;
+        truth.rbCaseRbs[0] = 25;
+        truth.rbCaseRbs[1] = 12;
+        truth.rbCaseRbs[2] = 8;
+        truth.delayCaseIds[0] = 4;
+        truth.delayCaseIds[1] = 3;
+        truth.delayCaseIds[2] = 3;
+        truth.delayBase = -5;
+        pa_.routes = {truth};
+        etdpd::SetTruth(Id(), pa_);
+        const std::string zeros = "0,0,0,0,0,0,0,0";
+        UseIni(et_lab_testing::EtSection("LTE BAND1 BW0 ET", 3, zeros, zeros));
+    }
+
+    // The CFG of the WP; `extra` goes first into the voltage section, `gcExtra` into the GC
+    // section, `general` into the general section (a key given twice reads as its first).
+    void UseCfg(int mode, const std::string& general = "", const std::string& voltage = "",
+                const std::string& gcExtra = "", const std::string& bias = "") {
+        const std::string m = std::to_string(mode);
+        LteItemTest::UseCfg(
+            "[LTE Common]\nLTE_BAND = 1\n[LTE ET]\nStart Cal Timeout = 5\n"
+            "[General ET Bias Parameter]\n" +
+            general +
+            "LUT_index = 0\nET_Bias_Iteration = 1\nLTE_ET_Manual_Comp_Route = 1\n"
+            "NR_ET_Manual_Comp_Route = 2\nLTE_ET_Manual_Subband_Index = 1\n"
+            "NR_ET_Manual_Subband_Index = 1\n"
+            "[LTE ET Bias Tuning TX power Settings]\nLTE_Target_Power_manual = 1\n"
+            "LTE_ET_Tx_Power_BW_Full_RB_LUT0 = 23,23,23\n"
+            "LTE_ET_Tx_Power_BW_Partial_RB_LUT0 = 23,23,23\n"
+            "LTE_ET_Tx_Power_BW_Full_RB_LUT1 = 15,15,15\n"
+            "LTE_ET_Tx_Power_BW_Partial_RB_LUT1 = 15,15,15\n"
+            "[LTE Bias Determination Results Settings]\nDetermine_Mode = " +
+            m +
+            "\n[LTE ET Bias Tuning Delay Settings]\n"
+            "LTE_ET_Group_Delay_Range_RBidx_Start = -8,-8,-8,-8,-8,-8,-8,-8\n"
+            "LTE_ET_Group_Delay_Range_RBidx_End = -2,-2,-2,-2,-2,-2,-2,-2\n"
+            "[LTE ET Bias Tuning GC Settings]\n" +
+            gcExtra +
+            "LTE_GC_Trial_Number = 4\nLTE_ET_Comp_Route1_BW0_Initial_GC = 0,0,0,0\n"
+            "LTE_ET_Comp_Route1_BW0_Delta_GC = 0.5,0.5,0.5,0.5\n"
+            "LTE_ET_GC_Search_BW0 = 5\nLTE_ET_GC_Search_Pattern = 0,1\n"
+            "[LTE ET Bias Setting]\n" +
+            bias +
+            "LTE_Comp_Route1_BW0_PA_Bias_Start = 0x18,0x00,0x00,0x00,0x00\n"
+            "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x28,0x00,0x00,0x00,0x00\n"
+            "LTE_Comp_Route1_BW0_PA_Bias_Step = 8,0,0,0,0\n"
+            "[LTE ET Voltage Setting]\n" +
+            voltage +
+            "LTE_VPA_Max_Initial = 3.0,3.0\nLTE_VPA_Max_Tuning_step = 0.4,0.4\n"
+            "LTE_VPA_Max_Count = 2,2\nLTE_VPA_Min_Initial = 0.8,0.8\n"
+            "LTE_VPA_Min_Tuning_step = 0.2,0.2\nLTE_VPA_Min_Count = 2,2\n"
+            "LTE_VAB_Min_Initial = 1.2\nLTE_VAB_Min_Count = 1\n"
+            // The usual sections say otherwise: the item must not read them.
+            "[General ET Parameter]\nLTE_ET_Manual_Subband_Index = 2\n"
+            "[LTE ET Lab Tuning GC Settings]\nLTE_GC_Trial_Number = 9\n");
+    }
+
+    uint32_t Run(uint16_t rat = CMmrfEtCalibrationV7::kRatLte) {
+        item_ = std::make_unique<CMmrfEtLabTuningPaBiasV7>(Handle(), id_, rat,
+                                                           &MakeEtLabPaBiasCodeWords);
+        const uint32_t result = item_->RunCalibration(true);
+        code_ = item_->ErrorStatus().GetCode();
+        detail_ = item_->ErrorStatus().GetDetail();
+        return result;
+    }
+
+    // The rows of a report section (45 fields each) and the section names seen.
+    std::vector<std::vector<std::string>> Rows(std::vector<std::string>* sections = nullptr) {
+        handle_->FlushReports(false);
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+            if (sections != nullptr && !line.empty() && line[0] == '[') {
+                sections->push_back(line);
+            }
+            const std::vector<std::string> fields = Fields(line);
+            if (fields.size() == kColumns && fields[0] != "Band") {
+                rows.push_back(fields);
+            }
+        }
+        return rows;
+    }
+
+    std::unique_ptr<CMmrfEtLabTuningPaBiasV7> item_;
+    int32_t code_ = 0;
+    std::string detail_;
+};
+
+// Step 4: every code word and voltage combination is searched at the voltages the CFG's grids
+// give, the phone's readings follow what it holds, and each code word's best case sits at VPA
+// min 1.0 V (0.8 V clips the troughs: 0.6 dB worse) with one "V" each; the bias is reset.
+TEST_F(EtLabPaBiasTest, EveryCodeWordsBestCaseIsAtTheFullSupplyFloor) {
+    UseCfg(0);
+    quorsim::journal::Clear();
+    const unsigned resets = etdpd::PaBiasTuningResets(Id());
+    std::vector<std::string> sections;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::vector<std::string>> rows = Rows(&sections);
+    // 3 code words x 2 VPA max x 2 VPA min x 2 patterns x 4 trials, one sub-band.
+    ASSERT_EQ(rows.size(), 3u * 2 * 2 * 2 * kTrials);
+    EXPECT_NE(
+        std::find(sections.begin(), sections.end(), "[LTE ET Pa Bias Summay Data Iteration 0]"),
+        sections.end());
+    std::map<std::string, int> marks;  // "V" per code word
+    std::set<std::tuple<double, double, double>> supplies;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[kPaBias] + " " + row[kVpaMax] + " " + row[kVpaMin] + " " + row[kGc]);
+        EXPECT_EQ(row[kSubband], "1");
+        EXPECT_EQ(row[kLut], "0");
+        const double gc = std::atof(row[kGc].c_str());
+        const double vpaMax = std::atof(row[kVpaMax].c_str());
+        const double vpaMin = std::atof(row[kVpaMin].c_str());
+        supplies.insert({vpaMax, vpaMin, std::atof(row[kVabMin].c_str())});
+        const uint32_t b0 = std::strtoul(row[kPaBias].c_str(), nullptr, 16);
+        EXPECT_NEAR(std::atof(row[kAclrL].c_str()), TrueAclrLeft(gc, vpaMin, b0), 1e-6);
+        if (row[kOpt] == "V") {
+            ++marks[row[kPaBias]];
+            EXPECT_NEAR(vpaMin, 1.0, 1e-9);
+            // Mode 0: the lowest ACLR, at GC 1.0 dB (code 16, three from the optimum 19).
+            EXPECT_NEAR(gc, 1.0, 1e-9);
+        }
+        if (row[kCand] == "O") {
+            EXPECT_NEAR(gc, 1.0, 1e-9);
+        }
+    }
+    EXPECT_EQ(supplies, (std::set<std::tuple<double, double, double>>{
+                            {3.0, 0.8, 1.2}, {3.0, 1.0, 1.2}, {3.4, 0.8, 1.2}, {3.4, 1.0, 1.2}}));
+    ASSERT_EQ(marks.size(), 3u);
+    for (const uint32_t word : kBiasWords) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%x 0 0 0 0", word);
+        EXPECT_EQ(marks[text], 1) << text;
+    }
+    // The last combination's start carried tenths 34 and 10 (LUT 0 and 1 alike) and VAB 12.
+    const std::optional<etdpd::EtV7Held> held =
+        etdpd::HeldEtV7(Id(), etdpd::EtRat::kLte, kBand, kRoute, 20000);
+    ASSERT_TRUE(held.has_value());
+    const auto* block = reinterpret_cast<const MmrfEtV7StartBlock*>(held->block.data());
+    EXPECT_EQ(block->vpaMax[0], 34);
+    EXPECT_EQ(block->vpaMax[1], 34);
+    EXPECT_EQ(block->vpaMin[0], 10);
+    EXPECT_EQ(block->vpaMin[1], 10);
+    EXPECT_EQ(block->vabMin, 12);
+    EXPECT_EQ(etdpd::PaBiasTuningResets(Id()), resets + 1);
+    // One ET calibration a trial of every combination; the tool usage once.
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartEtCalibration_V7_r", Id()),
+              static_cast<size_t>(3 * 4 * kTrials));
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 1u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
