@@ -246,5 +246,201 @@ TEST_F(EtLabPaBiasTest, EveryCodeWordsBestCaseIsAtTheFullSupplyFloor) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 1u);
 }
 
+// Mode 2 judges by the supply current: 360 + 80 x VPA max - 20 x GC + 2 x (b0 - 0x20) mA, so
+// every test case picks its highest passing GC; the best case is still the lowest ACLR.
+TEST_F(EtLabPaBiasTest, TheCurrentFollowsTheHeldSupplyAndBias) {
+    UseCfg(2);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::vector<std::string>> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u * 2 * 2 * 2 * kTrials);
+    int marks = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[kPaBias] + " " + row[kVpaMax] + " " + row[kGc]);
+        const double gc = std::atof(row[kGc].c_str());
+        const double vpaMax = std::atof(row[kVpaMax].c_str());
+        const int b0 = static_cast<int>(std::strtoul(row[kPaBias].c_str(), nullptr, 16));
+        EXPECT_NEAR(std::atof(row[kCurrent].c_str()),
+                    360.0 + 80.0 * vpaMax - 20.0 * gc + 2.0 * (b0 - 0x20), 1e-6);
+        if (row[kCand] == "O") {
+            EXPECT_NEAR(gc, 1.5, 1e-9);
+        }
+        marks += row[kOpt] == "V" ? 1 : 0;
+    }
+    EXPECT_EQ(marks, 3);
+}
+
+TEST_F(EtLabPaBiasTest, ANoisyBenchStillFindsTheBestCases) {
+    UseCfg(0);
+    SetKnobs([](etdpd::Knobs& k) { k.aclrNoiseDb = 0.02; });
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    // The supply floor costs 0.6 dB, the next GC trial 0.05 dB: far above the noise.
+    int marks = 0;
+    for (const auto& row : Rows()) {
+        if (row[kOpt] == "V") {
+            ++marks;
+            EXPECT_NEAR(std::atof(row[kVpaMin].c_str()), 1.0, 1e-9);
+            EXPECT_NEAR(std::atof(row[kGc].c_str()), 1.0, 1e-9);
+        }
+    }
+    EXPECT_EQ(marks, 3);
+}
+
+TEST_F(EtLabPaBiasTest, ALossyCompensatedCableReadsThePowerTrue) {
+    UseCfg(0);
+    const std::vector<quorsim::LossPoint> loss{{18000, 12.0}, {21000, 12.0}};
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand, 0, RF_PORT_TYPE_TX, 3);
+    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand, 0, quorsim::ports::kEveryCarkit,
+                                loss);
+    quorsim::rf::SetTrueLoss(Id(), 3, 0, loss);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::vector<std::string>> rows = Rows();
+    ASSERT_FALSE(rows.empty());
+    int marks = 0;
+    for (const auto& row : rows) {
+        EXPECT_NEAR(std::atof(row[20].c_str()), 23.0, 0.06);  // Measure_Pwp: the CFG's power
+        marks += row[kOpt] == "V" ? 1 : 0;
+    }
+    EXPECT_EQ(marks, 3);
+}
+
+// VPA max counts 3 and 1 with both LUTs searched: three VPA max steps; LUT 1 (15 dBm) runs only
+// at its single value, which the phone keeps in the start for the steps beyond it.
+TEST_F(EtLabPaBiasTest, ALutWithAShorterGridSitsOutTheStepsBeyondIt) {
+    UseCfg(0, "LUT_index = 2\n", "LTE_VPA_Max_Count = 3,1\nLTE_VPA_Min_Count = 1,1\n", "",
+           "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::multiset<std::pair<std::string, std::string>> seen;  // (LUT, VPA max) per row
+    for (const auto& row : Rows()) {
+        seen.insert({row[kLut], row[kVpaMax]});
+    }
+    const size_t perCase = 2u * kTrials;  // two patterns
+    EXPECT_EQ(seen.count({"0", "3.000000"}), perCase);
+    EXPECT_EQ(seen.count({"0", "3.400000"}), perCase);
+    EXPECT_EQ(seen.count({"0", "3.800000"}), perCase);
+    EXPECT_EQ(seen.count({"1", "3.000000"}), perCase);
+    EXPECT_EQ(seen.size(), 4 * perCase);
+    const std::optional<etdpd::EtV7Held> held =
+        etdpd::HeldEtV7(Id(), etdpd::EtRat::kLte, kBand, kRoute, 20000);
+    ASSERT_TRUE(held.has_value());
+    const auto* block = reinterpret_cast<const MmrfEtV7StartBlock*>(held->block.data());
+    EXPECT_EQ(block->vpaMax[0], 38);
+    EXPECT_EQ(block->vpaMax[1], 30);
+}
+
+// No iteration: no search and no section, the tool usage all the same. Two iterations: two
+// sections, each with only its own iteration's rows.
+TEST_F(EtLabPaBiasTest, EachIterationReportsItsOwnSearch) {
+    for (const int iterations : {0, 2}) {
+        SCOPED_TRACE(iterations);
+        TearDown();
+        SetUp();
+        UseCfg(0, "ET_Bias_Iteration = " + std::to_string(iterations) + "\n", "", "",
+               "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
+        quorsim::journal::Clear();
+        std::vector<std::string> sections;
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        const std::vector<std::vector<std::string>> rows = Rows(&sections);
+        EXPECT_EQ(rows.size(), static_cast<size_t>(iterations) * 2 * 2 * 2 * kTrials);
+        std::vector<std::string> expected;
+        for (int i = 0; i < iterations; ++i) {
+            expected.push_back("[LTE ET Pa Bias Summay Data Iteration " + std::to_string(i) + "]");
+        }
+        std::vector<std::string> ours;
+        for (const std::string& name : sections) {
+            if (name.find("Pa Bias Summay") != std::string::npos) {
+                ours.push_back(name);
+            }
+        }
+        EXPECT_EQ(ours, expected);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetPaBias_V7_r", Id()),
+                  static_cast<size_t>(iterations));
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 1u);
+    }
+}
+
+// Without a code word every iteration only resets the bias and reports a header.
+TEST_F(EtLabPaBiasTest, NoCodeWordOnlyResetsTheBias) {
+    UseCfg(0, "", "", "",
+           "LTE_Comp_Route1_BW0_PA_Bias_Start = 0x00,0x00,0x00,0x00,0x00\n"
+           "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x00,0x00,0x00,0x00,0x00\n");
+    quorsim::journal::Clear();
+    const unsigned resets = etdpd::PaBiasTuningResets(Id());
+    std::vector<std::string> sections;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_TRUE(Rows(&sections).empty());
+    EXPECT_NE(
+        std::find(sections.begin(), sections.end(), "[LTE ET Pa Bias Summay Data Iteration 0]"),
+        sections.end());
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartEtCalibration_V7_r", Id()), 0u);
+    EXPECT_EQ(etdpd::PaBiasTuningResets(Id()), resets + 1);
+}
+
+TEST_F(EtLabPaBiasTest, SettingsTheSearchCannotRunAreRefusedWith1002) {
+    struct Case {
+        std::string voltage, gc, bias;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"", "LTE_GC_Trial_Number = 17\n", "", "LTE_GC_Trial_Number"},
+        {"", "", "LTE_Comp_Route1_BW0_PA_Bias_Start = 0x1FF,0x00,0x00,0x00,0x00\n",
+         "LTE_Comp_Route1_BW0_PA_Bias_Start"},
+        {"LTE_VPA_Max_Initial = 25.0,3.0\nLTE_VPA_Max_Tuning_step = 1.0,0.4\n", "", "",
+         "LTE_VPA_Max_Initial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TearDown();
+        SetUp();
+        UseCfg(0, "", c.voltage, c.gc, c.bias);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 1002);
+        EXPECT_NE(detail_.find(std::string("Keyword:") + c.key), std::string::npos) << detail_;
+    }
+}
+
+// A failed fetch ends the run with 5002 after stopping the transmission, and the phone is not
+// left at a lab code word.
+TEST_F(EtLabPaBiasTest, AFailedFetchStillResetsTheBias) {
+    UseCfg(0);
+    SetKnobs([](etdpd::Knobs& k) { k.fetchFails = true; });
+    const unsigned resets = etdpd::PaBiasTuningResets(Id());
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 5002);
+    EXPECT_EQ(etdpd::PaBiasTuningResets(Id()), resets + 1);
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, kRoute).value_or(0x20), 0x20u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 0u);
+}
+
+// The driver's own sync-phase mark and its unlock after the item are not the item's calls.
+TEST_F(EtLabPaBiasTest, EveryFailedCallFailsTheRun) {
+    const auto cfg = [&] {
+        UseCfg(0, "", "LTE_VPA_Max_Count = 1,1\nLTE_VPA_Min_Count = 1,1\n",
+               "LTE_GC_Trial_Number = 2\nLTE_ET_GC_Search_Pattern = 0\n",
+               "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
+    };
+    cfg();
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const auto calls = testing_support::JournalCalls(
+        Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"});
+    ASSERT_GE(calls.size(), 20u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        TearDown();
+        SetUp();
+        cfg();
+    };
+    sweep.resultOf = [](const testing_support::JournalCall& call) {
+        return call.function.find("Fetch") != std::string::npos ? -1 : 1;
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_NE(code_, 0);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
