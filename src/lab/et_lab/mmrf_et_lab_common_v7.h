@@ -231,6 +231,9 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     uint32_t GcCaseFrequency(uint32_t routeIdx, uint32_t febw, uint32_t subband, uint32_t cbw,
                              bool* special);
     void LogInvalidGcCase(const GcTestCase& tc);
+    // The test case of trial `t` on route index `r`, LUT `l` and FE-BW `b` with the route the
+    // phone offers there; false (logged) when it offers none.
+    bool GcTestCaseOn(uint32_t t, uint32_t r, uint32_t l, uint32_t b, GcTestCase* tc) const;
     // The RB allocation and group-delay index of a test case at the current LUT.
     std::optional<et_lab_gc::GcRbSetting> GcRbSettingOf(uint32_t bwIdx, uint8_t pattern) const;
     // Searches the delay of the test case's group-delay index unless `seen` already holds it,

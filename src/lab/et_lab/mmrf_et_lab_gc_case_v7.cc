@@ -107,6 +107,23 @@ std::optional<et_lab_gc::GcRbSetting> CMmrfEtLabCommonV7::GcRbSettingOf(uint32_t
     return rb;
 }
 
+bool CMmrfEtLabCommonV7::GcTestCaseOn(uint32_t t, uint32_t r, uint32_t l, uint32_t b,
+                                      GcTestCase* tc) const {
+    const EtLabRouteInfo& route = m_sRouteInfoUse[r][b];
+    if (route.band == 0) {
+        Log(GetHandleId(), "No ET lab route for route index %d FE-BW %d: skipped",
+            static_cast<int>(r), static_cast<int>(b));
+        return false;
+    }
+    tc->trial = t;
+    tc->routeIdx = r;
+    tc->lut = l;
+    tc->febw = b;
+    tc->band = route.band;
+    tc->compRoute = route.compRoute;
+    return true;
+}
+
 void CMmrfEtLabCommonV7::LogInvalidGcCase(const GcTestCase& tc) {
     const uint32_t id = GetHandleId();
     const EtLabRouteInfo& route = m_sRouteInfoUse[tc.routeIdx][tc.febw];

@@ -59,20 +59,10 @@ void CMmrfEtLabTuningGCV7::StartCalibration() {
                     settings.routeIdx = static_cast<uint8_t>(i);
                     settings.lutIdx = static_cast<uint8_t>(l);
                     bool special[kCbwRows] = {};
-                    const EtLabRouteInfo& route = m_sRouteInfoUse[i][f];
-                    // The phone offers no such route at this front-end bandwidth.
-                    if (route.band == 0) {
-                        Log(id, "No ET lab route for route index %d FE-BW %d: skipped",
-                            static_cast<int>(i), static_cast<int>(f));
+                    TestCase tc{};
+                    if (!GcTestCaseOn(t, i, l, f, &tc)) {
                         continue;
                     }
-                    TestCase tc{};
-                    tc.trial = t;
-                    tc.routeIdx = i;
-                    tc.lut = l;
-                    tc.febw = f;
-                    tc.band = route.band;
-                    tc.compRoute = route.compRoute;
                     GetEtVoltageSetting(l, f, tc.band, tc.compRoute, &tc.vpaMax, &tc.vpaMin,
                                         &tc.vcc1);
                     for (uint32_t s = 0; s < et_lab::kSubBands; ++s) {

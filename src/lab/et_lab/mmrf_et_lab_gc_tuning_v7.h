@@ -52,6 +52,17 @@ struct GCSearchSlot {
     double tx_result[7] = {};  // Tx power, ACLR left, right, UTRA1 left, right, two more
 };
 
+namespace et_lab_gc {
+// The trials of test case `testCase` in a record's slots, each at the GC `gcOfTrial` gives.
+std::vector<GcTrial> SlotTrials(const GCSearchSlot* slots, uint32_t testCase, uint32_t trials,
+                                const std::function<double(uint32_t)>& gcOfTrial);
+bool AnyMeasured(const std::vector<GcTrial>& trials);
+// A slot's report columns from the measured power to the current's pass mark: "Measure_Pwp,
+// UTRA1_L, UTRA1_R, ACLR_L, ACLR_R, UTRA1_Worst, ACLR_Worst, PASS_UTRA1, PASS_ACLR, , the eight
+// SEM margins, PASS_SEM, , EVM_rms, PASS_EVM, , Current, PASS_Current".
+std::string SlotMeasurementColumns(const GCSearchSlot& slot);
+}  // namespace et_lab_gc
+
 // The search's results of one (LUT, route index, sub-band, FE-BW).
 struct GCSearchResult {
     uint8_t is_measured = 0;

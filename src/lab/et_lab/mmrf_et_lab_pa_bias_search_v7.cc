@@ -79,22 +79,12 @@ void CMmrfEtLabTuningPaBiasV7::StartGCSearch(uint16_t c, uint16_t x, uint16_t n,
                             static_cast<int>(r), static_cast<int>(b));
                         continue;
                     }
-                    const EtLabRouteInfo& route = m_sRouteInfoUse[r][b];
-                    // The phone offers no such route at this front-end bandwidth.
-                    if (route.band == 0) {
-                        Log(id, "No ET lab route for route index %d FE-BW %d: skipped",
-                            static_cast<int>(r), static_cast<int>(b));
+                    GcTestCase tc{};
+                    if (!GcTestCaseOn(t, r, l, b, &tc)) {
                         continue;
                     }
-                    Log(id, "GC running band = %d", route.band);
-                    Log(id, "GC running route = %d", route.compRoute);
-                    GcTestCase tc{};
-                    tc.trial = t;
-                    tc.routeIdx = r;
-                    tc.lut = l;
-                    tc.febw = b;
-                    tc.band = route.band;
-                    tc.compRoute = route.compRoute;
+                    Log(id, "GC running band = %d", tc.band);
+                    Log(id, "GC running route = %d", tc.compRoute);
                     for (uint32_t s = 0; s < et_lab::kSubBands; ++s) {
                         if (common.manualSubband[m_ratSel][s] == 0) {
                             continue;

@@ -11,20 +11,6 @@
 
 namespace QUORCalibrationLibrary {
 
-namespace {
-
-double At(const uint8_t (&block)[136], size_t offset) {
-    double v = 0.0;
-    std::memcpy(&v, block + offset, sizeof v);
-    return v;
-}
-
-const char* Yes(uint8_t pass) {
-    return pass != 0 ? "Y" : "";
-}
-
-}  // namespace
-
 void CMmrfEtLabTuningPaBiasV7::DetermineOptResults() {
     Log(GetHandleId(), "CMmrfEtLabTuningPaBiasV7::DetermineOptResults()");
     const ETLabCommonSetting& common = m_ETLabCommonSetting;
@@ -76,19 +62,11 @@ void CMmrfEtLabTuningPaBiasV7::DeterminePaBiasOptResults(uint16_t r, uint16_t s,
                         }
                         for (uint32_t p = 0; p < gc.gc_search_pattern_count; ++p) {
                             const uint32_t k = gc.gc_search_pattern_count * w + p;
-                            std::vector<et_lab_gc::GcTrial> trials;
-                            bool anyMeasured = false;
-                            for (uint32_t t = 0; t < gc.trial_number; ++t) {
-                                const GCSearchSlot& slot =
-                                    record->slots[t * et_lab_gc::kMostTestCases + k];
-                                anyMeasured = anyMeasured || slot.measured != 0;
-                                trials.push_back({GcOfTrial(r, b, s, t), slot.measured != 0,
-                                                  slot.aclr_worst, slot.pass_aclr != 0,
-                                                  slot.pass_utra1 != 0, slot.pass_sem != 0,
-                                                  slot.pass_evm != 0, slot.current});
-                            }
+                            const std::vector<et_lab_gc::GcTrial> trials = et_lab_gc::SlotTrials(
+                                record->slots, k, gc.trial_number,
+                                [&](uint32_t t) { return GcOfTrial(r, b, s, t); });
                             // A test case never measured (no frequency) is not judged.
-                            if (!anyMeasured) {
+                            if (!et_lab_gc::AnyMeasured(trials)) {
                                 continue;
                             }
                             // The settings reader refused any other mode.
@@ -209,12 +187,11 @@ void CMmrfEtLabTuningPaBiasV7::AddReportRows(const std::string& section, uint32_
                                 const bool cand =
                                     record->opt_found[k] && value == record->opt_gc_test_case[k];
                                 const bool opt = isBestCase && value == best.opt_gc;
-                                char line[1024];
+                                char line[512];
                                 std::snprintf(
                                     line, sizeof line,
                                     "%d, %d, %d, %d, %d, %d, %f, %s, %f, %d, %x %x %x %x %x, %s, "
-                                    "%f, %f, %f, %f, %d, %d, %d, , %f, %f, %f, %f, %f, %f, %f, %s, "
-                                    "%s, , %f, %f, %f, %f, %f, %f, %f, %f, %s, , %f, %s, , %f, %s",
+                                    "%f, %f, %f, %f, %d, %d, %d, , ",
                                     route.band, route.compRoute, static_cast<int>(l),
                                     static_cast<int>(s), static_cast<int>(f), static_cast<int>(b),
                                     value, cand ? "O" : "", slot.target_pwp,
@@ -223,17 +200,9 @@ void CMmrfEtLabTuningPaBiasV7::AddReportRows(const std::string& section, uint32_
                                     m_grids.vpaMin[l][n], m_grids.vabMin[a],
                                     static_cast<double>(gc.gc_search_bw[b][w]),
                                     gc.gc_search_pattern[p], slot.delay,
-                                    rb ? static_cast<int>(rb->grpIdx) : 0, slot.tx_result[0],
-                                    slot.tx_result[3], slot.tx_result[4], slot.tx_result[1],
-                                    slot.tx_result[2], slot.utra1_worst, slot.aclr_worst,
-                                    Yes(slot.pass_utra1), Yes(slot.pass_aclr),
-                                    At(slot.sem_result, 72), At(slot.sem_result, 104),
-                                    At(slot.sem_result, 80), At(slot.sem_result, 112),
-                                    At(slot.sem_result, 88), At(slot.sem_result, 120),
-                                    At(slot.sem_result, 96), At(slot.sem_result, 128),
-                                    Yes(slot.pass_sem), slot.evm_rms, Yes(slot.pass_evm),
-                                    slot.current, Yes(slot.pass_current));
-                                Owner().AddReportLine(section, line);
+                                    rb ? static_cast<int>(rb->grpIdx) : 0);
+                                Owner().AddReportLine(
+                                    section, line + et_lab_gc::SlotMeasurementColumns(slot));
                             }
                         }
                     }
