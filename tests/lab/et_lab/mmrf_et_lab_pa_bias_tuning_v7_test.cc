@@ -34,8 +34,8 @@ using et_lab_testing::Fields;
 constexpr uint16_t kBand = 1;
 constexpr uint16_t kRoute = 1;
 constexpr uint32_t kSubBands[4] = {1922500, 1937500, 1952500, 1967500};
-constexpr int kGcStarCode = 19;
-constexpr double kDbPerCode2 = 1.5 / 256.0;
+using et_lab_testing::kDbPerCode2;
+using et_lab_testing::kGcStarCode;
 constexpr int kTrials = 4;
 const uint32_t kBiasWords[3] = {0x18, 0x20, 0x28};
 
@@ -67,43 +67,17 @@ class EtLabPaBiasTest : public et_lab_testing::EtLabItemTest {
     void SetUp() override {
         LteItemTest::SetUp();
         SetUpEtLab(kBand, 78);
-        S_PSU_START_RECORD psu{};
-        psu.psuDeviceType = 1;
-        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
-        etdpd::EtV7Truth calibration;
-        calibration.routes = {{etdpd::EtRat::kLte, kBand, kRoute, {{1, 20000, true}}}};
-        etdpd::SetEtV7Truth(Id(), calibration);
-        etdpd::RouteTruth truth;
-        truth.rat = etdpd::EtRat::kLte;
-        truth.band = kBand;
-        truth.compRoute = kRoute;
-        std::copy(std::begin(kSubBands), std::end(kSubBands), truth.subBandKhz);
-        truth.bwBoundaryKhz = 20000;
-        truth.aclrFloorDbc = -45.0;
-        truth.dbPerDelay2 = 0.02;
-        truth.gcBase = kGcStarCode;
-        truth.dbPerGc2 = kDbPerCode2;
-        truth.evmFloorPct = 2.0;
-        truth.evmPerGcAbove = 0.5 / 16;
-        truth.defaultI0mA = 360.0;
-        truth.gammaAPerV = 0.080;
-        truth.deltaAPerMw = 0.0;
-        truth.currentAPerGcDb = -0.020;
-        truth.semMarginDb = -8.0;
-        truth.vpaDefault = 4.5;
-        // Supply need 2.18 V at 23 dBm: both VPA max values leave headroom.
+        SetUpGcBench({{etdpd::EtRat::kLte, {kBand, kRoute}}});
+        etdpd::RouteTruth truth =
+            et_lab_testing::GcSearchRoute(etdpd::EtRat::kLte, kBand, kRoute, kSubBands);
+        // Supply need 2.18 V at 23 dBm: both VPA max values leave headroom. A VPA min below
+        // 1.0 V costs 3 dB/V, a bias step from 0x20 0.05 dB and 2 mA.
         truth.vreqBase = 2.0;
         truth.vpaMinKneeV = 1.0;
         truth.dbPerVBelowKnee = 3.0;
         truth.aclrDbPerBiasStep = 0.05;
         truth.currentMaPerBiasStep = 2.0;
-        truth.rbCaseRbs[0] = 25;
-        truth.rbCaseRbs[1] = 12;
-        truth.rbCaseRbs[2] = 8;
-        truth.delayCaseIds[0] = 4;
-        truth.delayCaseIds[1] = 3;
-        truth.delayCaseIds[2] = 3;
-        truth.delayBase = -5;
+        et_lab_testing::UseLteFiveMhzDelayCases(&truth);
         pa_.routes = {truth};
         etdpd::SetTruth(Id(), pa_);
         const std::string zeros = "0,0,0,0,0,0,0,0";
