@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -231,6 +232,10 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     uint32_t GcCaseFrequency(uint32_t routeIdx, uint32_t febw, uint32_t subband, uint32_t cbw,
                              bool* special);
     void LogInvalidGcCase(const GcTestCase& tc);
+    // Every route index, sub-band the RAT enables, LUT the selection searches and FE-BW, in
+    // this nesting (outermost first): the order the GC searches judge and report in.
+    void ForEachSearchedPlace(const std::function<void(uint32_t routeIdx, uint32_t subband,
+                                                       uint32_t lut, uint32_t febw)>& visit) const;
     // The test case of trial `t` on route index `r`, LUT `l` and FE-BW `b` with the route the
     // phone offers there; false (logged) when it offers none.
     bool GcTestCaseOn(uint32_t t, uint32_t r, uint32_t l, uint32_t b, GcTestCase* tc) const;

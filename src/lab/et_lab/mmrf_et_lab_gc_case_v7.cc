@@ -124,6 +124,27 @@ bool CMmrfEtLabCommonV7::GcTestCaseOn(uint32_t t, uint32_t r, uint32_t l, uint32
     return true;
 }
 
+void CMmrfEtLabCommonV7::ForEachSearchedPlace(
+    const std::function<void(uint32_t routeIdx, uint32_t subband, uint32_t lut, uint32_t febw)>&
+        visit) const {
+    const ETLabCommonSetting& common = m_ETLabCommonSetting;
+    for (uint32_t r = 0; r < common.manualCompRouteNum[m_ratSel]; ++r) {
+        for (uint32_t s = 0; s < et_lab::kSubBands; ++s) {
+            if (common.manualSubband[m_ratSel][s] == 0) {
+                continue;
+            }
+            for (uint32_t l = 0; l < et_lab::kLuts; ++l) {
+                if (!SearchesLut(l)) {
+                    continue;
+                }
+                for (uint32_t b = 0; b < et_lab::kFrontEndBws; ++b) {
+                    visit(r, s, l, b);
+                }
+            }
+        }
+    }
+}
+
 void CMmrfEtLabCommonV7::LogInvalidGcCase(const GcTestCase& tc) {
     const uint32_t id = GetHandleId();
     const EtLabRouteInfo& route = m_sRouteInfoUse[tc.routeIdx][tc.febw];

@@ -138,25 +138,12 @@ void CMmrfEtLabTuningGCV7::WriteCalibrationData() {
 void CMmrfEtLabTuningGCV7::ForEachMeasuredRecord(
     const std::function<void(uint32_t lut, uint32_t routeIdx, uint32_t subband, uint32_t febw)>&
         visit) const {
-    const ETLabCommonSetting& common = m_ETLabCommonSetting;
-    for (uint32_t i = 0; i < common.manualCompRouteNum[m_ratSel]; ++i) {
-        for (uint32_t s = 0; s < et_lab::kSubBands; ++s) {
-            if (common.manualSubband[m_ratSel][s] == 0) {
-                continue;
-            }
-            for (uint32_t l = 0; l < et_lab::kLuts; ++l) {
-                if (!SearchesLut(l)) {
-                    continue;
-                }
-                for (uint32_t f = 0; f < et_lab::kFrontEndBws; ++f) {
-                    const GCSearchResult* record = Result(l, i, s, f);
-                    if (record != nullptr && record->is_measured != 0) {
-                        visit(l, i, s, f);
-                    }
-                }
-            }
+    ForEachSearchedPlace([&](uint32_t i, uint32_t s, uint32_t l, uint32_t f) {
+        const GCSearchResult* record = Result(l, i, s, f);
+        if (record != nullptr && record->is_measured != 0) {
+            visit(l, i, s, f);
         }
-    }
+    });
 }
 
 void CMmrfEtLabTuningGCV7::AddSummaryRows(const std::string& section, uint32_t l, uint32_t i,

@@ -13,22 +13,10 @@ namespace QUORCalibrationLibrary {
 
 void CMmrfEtLabTuningPaBiasV7::DetermineOptResults() {
     Log(GetHandleId(), "CMmrfEtLabTuningPaBiasV7::DetermineOptResults()");
-    const ETLabCommonSetting& common = m_ETLabCommonSetting;
-    for (uint16_t r = 0; r < common.manualCompRouteNum[m_ratSel]; ++r) {
-        for (uint16_t s = 0; s < et_lab::kSubBands; ++s) {
-            if (common.manualSubband[m_ratSel][s] == 0) {
-                continue;
-            }
-            for (uint16_t l = 0; l < et_lab::kLuts; ++l) {
-                if (!SearchesLut(l)) {
-                    continue;
-                }
-                for (uint16_t b = 0; b < et_lab::kFrontEndBws; ++b) {
-                    DeterminePaBiasOptResults(r, s, l, b);
-                }
-            }
-        }
-    }
+    ForEachSearchedPlace([&](uint32_t r, uint32_t s, uint32_t l, uint32_t b) {
+        DeterminePaBiasOptResults(static_cast<uint16_t>(r), static_cast<uint16_t>(s),
+                                  static_cast<uint16_t>(l), static_cast<uint16_t>(b));
+    });
 }
 
 void CMmrfEtLabTuningPaBiasV7::DeterminePaBiasOptResults(uint16_t r, uint16_t s, uint16_t l,
@@ -130,22 +118,9 @@ void CMmrfEtLabTuningPaBiasV7::GenerateReport(uint16_t iteration) {
         "Measure_Pwp, UTRA1_L, UTRA1_R, ACLR_L, ACLR_R, UTRA1_Worst, ACLR_Worst, PASS_UTRA1, "
         "PASS_ACLR, , L_Margin0, U_Margin0, L_Margin1, U_Margin1, L_Margin2, U_Margin2, "
         "L_Margin3, U_Margin3, PASS_SEM, , EVM_rms, PASS_EVM, , Current, PASS_Current");
-    const ETLabCommonSetting& common = m_ETLabCommonSetting;
-    for (uint32_t r = 0; r < common.manualCompRouteNum[m_ratSel]; ++r) {
-        for (uint32_t s = 0; s < et_lab::kSubBands; ++s) {
-            if (common.manualSubband[m_ratSel][s] == 0) {
-                continue;
-            }
-            for (uint32_t l = 0; l < et_lab::kLuts; ++l) {
-                if (!SearchesLut(l)) {
-                    continue;
-                }
-                for (uint32_t b = 0; b < et_lab::kFrontEndBws; ++b) {
-                    AddReportRows(section, r, s, l, b);
-                }
-            }
-        }
-    }
+    ForEachSearchedPlace([&](uint32_t r, uint32_t s, uint32_t l, uint32_t b) {
+        AddReportRows(section, r, s, l, b);
+    });
 }
 
 void CMmrfEtLabTuningPaBiasV7::AddReportRows(const std::string& section, uint32_t r, uint32_t s,

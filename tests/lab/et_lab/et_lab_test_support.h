@@ -18,6 +18,7 @@
 #include "quorsim/control.h"
 #include "quorsim/et_v7.h"
 #include "quorsim/etdpd.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_lab_testing {
@@ -69,6 +70,35 @@ class EtLabItemTest : public lte_testing::LteItemTest {
                                           {{1, 20000, true}}});
         }
         quorsim::etdpd::SetEtV7Truth(Id(), calibration);
+    }
+
+    // Runs the item once (`run` answers its result) to journal its calls, then once per call
+    // with that call failing (a fetch answers -1): every run must fail with a code. The
+    // driver's own sync-phase mark and its unlock after the item are not the item's calls.
+    void ExpectEveryFailedCallFailsTheRun(const std::function<void()>& configure,
+                                          const std::function<uint32_t()>& run,
+                                          const int32_t& code) {
+        configure();
+        quorsim::journal::Clear();
+        ASSERT_EQ(run(), 0u) << code;
+        const auto calls = testing_support::JournalCalls(
+            Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"});
+        ASSERT_GE(calls.size(), 20u);
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = [&] {
+            TearDown();
+            SetUp();
+            configure();
+        };
+        sweep.resultOf = [](const testing_support::JournalCall& call) {
+            return call.function.find("Fetch") != std::string::npos ? -1 : 1;
+        };
+        sweep.expectFailed = [&](const testing_support::JournalCall&) {
+            EXPECT_EQ(run(), 1u);
+            EXPECT_NE(code, 0);
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
     }
 
     quorsim::etdpd::PhoneTruth pa_;

@@ -386,34 +386,15 @@ TEST_F(EtLabPaBiasTest, AFailedFetchStillResetsTheBias) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 0u);
 }
 
-// The driver's own sync-phase mark and its unlock after the item are not the item's calls.
+// An injected failure of any one of the item's calls fails the run.
 TEST_F(EtLabPaBiasTest, EveryFailedCallFailsTheRun) {
-    const auto cfg = [&] {
-        UseCfg(0, "", "LTE_VPA_Max_Count = 1,1\nLTE_VPA_Min_Count = 1,1\n",
-               "LTE_GC_Trial_Number = 2\nLTE_ET_GC_Search_Pattern = 0\n",
-               "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
-    };
-    cfg();
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-    const auto calls = testing_support::JournalCalls(
-        Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"});
-    ASSERT_GE(calls.size(), 20u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] {
-        TearDown();
-        SetUp();
-        cfg();
-    };
-    sweep.resultOf = [](const testing_support::JournalCall& call) {
-        return call.function.find("Fetch") != std::string::npos ? -1 : 1;
-    };
-    sweep.expectFailed = [&](const testing_support::JournalCall&) {
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_NE(code_, 0);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEveryFailedCallFailsTheRun(
+        [&] {
+            UseCfg(0, "", "LTE_VPA_Max_Count = 1,1\nLTE_VPA_Min_Count = 1,1\n",
+                   "LTE_GC_Trial_Number = 2\nLTE_ET_GC_Search_Pattern = 0\n",
+                   "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
+        },
+        [&] { return Run(); }, code_);
 }
 
 }  // namespace
