@@ -301,6 +301,23 @@ TEST_F(EtLabPaBiasTest, ALutWithAShorterGridSitsOutTheStepsBeyondIt) {
     EXPECT_EQ(block->vpaMax[1], 30);
 }
 
+// A LUT without a grid leaves the start's own supplies (the ET section's 4.5 V and 1.1 V of
+// LUT 1) as they are, while LUT 0 steps its grid.
+TEST_F(EtLabPaBiasTest, ALutWithoutAGridKeepsTheStartsSupplies) {
+    UseCfg(0, "", "LTE_VPA_Max_Count = 2,0\nLTE_VPA_Min_Count = 2,0\n", "",
+           "LTE_Comp_Route1_BW0_PA_Bias_Stop = 0x18,0x00,0x00,0x00,0x00\n");
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Rows().size(), 2u * 2 * 2 * kTrials);
+    const std::optional<etdpd::EtV7Held> held =
+        etdpd::HeldEtV7(Id(), etdpd::EtRat::kLte, kBand, kRoute, 20000);
+    ASSERT_TRUE(held.has_value());
+    const auto* block = reinterpret_cast<const MmrfEtV7StartBlock*>(held->block.data());
+    EXPECT_EQ(block->vpaMax[0], 34);
+    EXPECT_EQ(block->vpaMin[0], 10);
+    EXPECT_EQ(block->vpaMax[1], 45);
+    EXPECT_EQ(block->vpaMin[1], 11);
+}
+
 // No iteration: no search and no section, the tool usage all the same. Two iterations: two
 // sections, each with only its own iteration's rows.
 TEST_F(EtLabPaBiasTest, EachIterationReportsItsOwnSearch) {
