@@ -34,6 +34,7 @@ using et_lab_testing::Fields;
 constexpr uint16_t kBand = 1;
 constexpr uint16_t kRoute = 1;
 constexpr uint32_t kSubBands[4] = {1922500, 1937500, 1952500, 1967500};
+constexpr uint32_t kNrSubBands[4] = {3430000, 3450000, 3470000, 3490000};
 using et_lab_testing::kDbPerCode2;
 using et_lab_testing::kGcStarCode;
 constexpr int kTrials = 4;
@@ -67,21 +68,26 @@ class EtLabPaBiasTest : public et_lab_testing::EtLabItemTest {
     void SetUp() override {
         LteItemTest::SetUp();
         SetUpEtLab(kBand, 78);
-        SetUpGcBench({{etdpd::EtRat::kLte, {kBand, kRoute}}});
-        etdpd::RouteTruth truth =
-            et_lab_testing::GcSearchRoute(etdpd::EtRat::kLte, kBand, kRoute, kSubBands);
-        // Supply need 2.18 V at 23 dBm: both VPA max values leave headroom. A VPA min below
-        // 1.0 V costs 3 dB/V, a bias step from 0x20 0.05 dB and 2 mA.
-        truth.vreqBase = 2.0;
-        truth.vpaMinKneeV = 1.0;
-        truth.dbPerVBelowKnee = 3.0;
-        truth.aclrDbPerBiasStep = 0.05;
-        truth.currentMaPerBiasStep = 2.0;
-        et_lab_testing::UseLteFiveMhzDelayCases(&truth);
-        pa_.routes = {truth};
+        SetUpGcBench({{etdpd::EtRat::kLte, {kBand, kRoute}}, {etdpd::EtRat::kNr, {78, 2}}});
+        pa_.routes = {et_lab_testing::GcSearchRoute(etdpd::EtRat::kLte, kBand, kRoute, kSubBands),
+                      et_lab_testing::GcSearchRoute(etdpd::EtRat::kNr, 78, 2, kNrSubBands)};
+        for (etdpd::RouteTruth& truth : pa_.routes) {
+            // Supply need 2.18 V at 23 dBm: both VPA max values leave headroom. A VPA min
+            // below 1.0 V costs 3 dB/V, a bias step from 0x20 0.05 dB and 2 mA.
+            truth.vreqBase = 2.0;
+            truth.vpaMinKneeV = 1.0;
+            truth.dbPerVBelowKnee = 3.0;
+            truth.aclrDbPerBiasStep = 0.05;
+            truth.currentMaPerBiasStep = 2.0;
+        }
+        et_lab_testing::UseLteFiveMhzDelayCases(&pa_.routes[0]);
+        // NR at 20 MHz: group-delay cases 12 (pattern 0) and 16 (pattern 4), optimum 0.
+        pa_.routes[1].delayCaseIds[0] = 12;
+        pa_.routes[1].delayCaseIds[1] = 16;
         etdpd::SetTruth(Id(), pa_);
         const std::string zeros = "0,0,0,0,0,0,0,0";
-        UseIni(et_lab_testing::EtSection("LTE BAND1 BW0 ET", 3, zeros, zeros));
+        UseIni(et_lab_testing::EtSection("LTE BAND1 BW0 ET", 3, zeros, zeros) +
+               et_lab_testing::EtSection("NR n78 BW0 ET", 3, zeros, zeros));
     }
 
     // The CFG of the WP; `extra` goes first into the voltage section, `gcExtra` into the GC
@@ -218,6 +224,57 @@ TEST_F(EtLabPaBiasTest, EveryCodeWordsBestCaseIsAtTheFullSupplyFloor) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartEtCalibration_V7_r", Id()),
               static_cast<size_t>(3 * 4 * kTrials));
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetToolUsage_r", Id()), 1u);
+}
+
+// The NR item reads its own RAT's sections and finds the same best cases at 20 MHz.
+TEST_F(EtLabPaBiasTest, TheNrItemFindsTheSameBestCases) {
+    LteItemTest::UseCfg(
+        "[NR Common]\nNR_BAND = 78\n[NR ET]\nStart Cal Timeout = 5\n"
+        "[General ET Bias Parameter]\nLUT_index = 0\nET_Bias_Iteration = 1\n"
+        "LTE_ET_Manual_Comp_Route = 1\nNR_ET_Manual_Comp_Route = 2\n"
+        "LTE_ET_Manual_Subband_Index = 1\nNR_ET_Manual_Subband_Index = 1\n"
+        "[NR ET Bias Tuning TX power Settings]\nNR_Target_Power_manual = 1\n"
+        "NR_ET_Tx_Power_Inner_RB_LUT0 = 23\nNR_ET_Tx_Power_Outer_RB_LUT0 = 23\n"
+        "NR_ET_Tx_Power_Edge_RB_LUT0 = 23\n"
+        "[NR Bias Determination Results Settings]\nDetermine_Mode = 0\n"
+        "[NR ET Bias Tuning Delay Settings]\nNR_ET_Fast_Search_Flag = 0\n"
+        "NR_ET_Group_Delay_Range_RBidx_Start = -2,-2,-2,-2,-2,-2,-2,-2\n"
+        "NR_ET_Group_Delay_Range_RBidx_End = 2,2,2,2,2,2,2,2\n"
+        "[NR ET Bias Tuning GC Settings]\nNR_GC_Trial_Number = 4\n"
+        "NR_ET_Comp_Route2_BW0_Initial_GC = 0,0,0,0\n"
+        "NR_ET_Comp_Route2_BW0_Delta_GC = 0.5,0.5,0.5,0.5\n"
+        "NR_ET_GC_Search_BW0 = 20\nNR_ET_GC_Search_Pattern = 0,4\n"
+        "[NR ET Bias Setting]\nNR_Comp_Route2_BW0_PA_Bias_Start = 0x18,0x00,0x00,0x00,0x00\n"
+        "NR_Comp_Route2_BW0_PA_Bias_Stop = 0x20,0x00,0x00,0x00,0x00\n"
+        "NR_Comp_Route2_BW0_PA_Bias_Step = 8,0,0,0,0\n"
+        "[NR ET Voltage Setting]\nNR_VPA_Max_Initial = 3.0,3.0\nNR_VPA_Max_Tuning_step = 0,0\n"
+        "NR_VPA_Max_Count = 1,1\nNR_VPA_Min_Initial = 0.8,0.8\n"
+        "NR_VPA_Min_Tuning_step = 0.2,0.2\nNR_VPA_Min_Count = 2,2\n"
+        "NR_VAB_Min_Initial = 1.2\nNR_VAB_Min_Count = 1\n");
+    EditTruth([](etdpd::RouteTruth& r) { r.delayBase = 0; });
+    std::vector<std::string> sections;
+    ASSERT_EQ(Run(CMmrfEtCalibrationV7::kRatNr), 0u) << code_ << " " << detail_;
+    const std::vector<std::vector<std::string>> rows = Rows(&sections);
+    // 2 code words x 2 VPA min x 2 patterns x 4 trials.
+    ASSERT_EQ(rows.size(), 2u * 2 * 2 * kTrials);
+    EXPECT_NE(
+        std::find(sections.begin(), sections.end(), "[NR ET Pa Bias Summay Data Iteration 0]"),
+        sections.end());
+    int marks = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[kPaBias] + " " + row[kVpaMin] + " " + row[kGc]);
+        EXPECT_EQ(row[0], "78");
+        const double gc = std::atof(row[kGc].c_str());
+        const double vpaMin = std::atof(row[kVpaMin].c_str());
+        const uint32_t b0 = std::strtoul(row[kPaBias].c_str(), nullptr, 16);
+        EXPECT_NEAR(std::atof(row[kAclrL].c_str()), TrueAclrLeft(gc, vpaMin, b0), 1e-6);
+        if (row[kOpt] == "V") {
+            ++marks;
+            EXPECT_NEAR(vpaMin, 1.0, 1e-9);
+            EXPECT_NEAR(gc, 1.0, 1e-9);
+        }
+    }
+    EXPECT_EQ(marks, 2);
 }
 
 // Mode 2 judges by the supply current: 360 + 80 x VPA max - 20 x GC + 2 x (b0 - 0x20) mA, so
