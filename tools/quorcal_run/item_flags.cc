@@ -338,6 +338,8 @@ constexpr const char* kBuiltItemFlags[] = {
     "LAB_NR_ET_PATH_DELAY",
     "LAB_LTE_ET_GC_SEARCH",
     "LAB_NR_ET_GC_SEARCH",
+    "LAB_LTE_ET_BIAS",
+    "LAB_NR_ET_PA_BIAS",
     "LAB_LTE_DPD_DELAY_SEARCH",
     "LAB_WCDMA_DPD_DELAY_SEARCH",
     "LAB_C2K_DPD_DELAY_SEARCH",
