@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -55,6 +56,10 @@ void WriteCrystal(int handle, const PhoneTruth& truth, std::ostream& out) {
         << "InitialDac = " << dac << "\n"
         << "SlopeInverse = " << setting[1] << "\n"
         << "ErrorPpb = " << FrequencyErrorPpb(truth, dac, capId, false) << "\n"
+        << "CapIdStepPpb = "
+        << FrequencyErrorPpb(truth, dac, capId + 1, false) -
+               FrequencyErrorPpb(truth, dac, capId, false)
+        << "\n"
         << "TrueSlopeInverse = " << 4096.0 / (ppbPerDac * 900.0 / 1000.0) << "\n\n";
 }
 
@@ -74,39 +79,43 @@ std::set<int> MeasuredSlots(int handle, int powerMode) {
     return slots;
 }
 
-void WriteRx(int handle, std::uint16_t id, const MmrfRxRouteTruth& route, std::ostream& out) {
+void WriteRx(int handle, std::uint16_t id, const MmrfRxRouteTruth& route, int k,
+             std::ostream& out) {
     const std::vector<std::uint32_t> frequencies =
         MmrfFhcV7State::Instance().HeldRxFrequencies(handle, kNrRat, kRxType1, id);
     if (frequencies.empty()) {
         return;
     }
-    out << "[NR Rx " << id << "]\n"
-        << "Band = " << route.band << "\n";
+    out << "[NR Rx n" << route.band << " " << k << "]\n"
+        << "Route = " << id << "\n";
+    // The phone's gain states of each power mode: up to its last measured slot, those below the
+    // first measured one derived from it.
+    std::set<int> measured[2];
     for (int powerMode = 0; powerMode < 2; ++powerMode) {
-        const std::set<int> measured = MeasuredSlots(handle, powerMode);
-        for (std::size_t slot = 0; mmrf_fhc_v7::HeldRxLoss(handle, kNrRat, kRxType1, id,
-                                                           frequencies[0], 0, powerMode, slot);
+        measured[powerMode] = MeasuredSlots(handle, powerMode);
+        for (int slot = 0; !measured[powerMode].empty() && slot <= *measured[powerMode].rbegin();
              ++slot) {
             out << "Measured." << powerMode << "." << slot << " = "
-                << (measured.count(static_cast<int>(slot)) != 0 ? 1 : 0) << "\n";
+                << (measured[powerMode].count(slot) != 0 ? 1 : 0) << "\n";
         }
     }
     for (std::size_t f = 0; f < frequencies.size(); ++f) {
         out << "Frequency." << f << " = " << frequencies[f] << "\n";
         for (int path = 0; path < 2; ++path) {
             for (int powerMode = 0; powerMode < 2; ++powerMode) {
-                for (std::size_t slot = 0;; ++slot) {
-                    const std::optional<int> held = mmrf_fhc_v7::HeldRxLoss(
-                        handle, kNrRat, kRxType1, id, frequencies[f], path, powerMode, slot);
+                const int last = measured[powerMode].empty() ? -1 : *measured[powerMode].rbegin();
+                for (int slot = 0; slot <= last; ++slot) {
+                    const std::optional<int> held =
+                        mmrf_fhc_v7::HeldRxLoss(handle, kNrRat, kRxType1, id, frequencies[f], path,
+                                                powerMode, static_cast<std::size_t>(slot));
                     if (!held) {
-                        break;
+                        continue;
                     }
                     const std::string key = std::to_string(path) + "." + std::to_string(powerMode) +
                                             "." + std::to_string(slot) + "." + std::to_string(f);
                     out << "Loss." << key << " = " << *held << "\n"
                         << "TrueLoss." << key << " = "
-                        << 32.0 * mmrf_truth::RxLossDb(route, path, powerMode,
-                                                       static_cast<int>(slot), frequencies[f])
+                        << 32.0 * mmrf_truth::RxLossDb(route, path, powerMode, slot, frequencies[f])
                         << "\n";
                 }
             }
@@ -115,7 +124,8 @@ void WriteRx(int handle, std::uint16_t id, const MmrfRxRouteTruth& route, std::o
     out << "\n";
 }
 
-void WriteTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, std::ostream& out) {
+void WriteTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
+             std::ostream& out) {
     if (route.bandwidthsKhz.empty()) {
         return;
     }
@@ -126,8 +136,8 @@ void WriteTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, std::o
         return;
     }
     const cal::MmrfTxTpcBlockV7& first = blocks.front();
-    out << "[NR Tx " << id << "]\n"
-        << "Band = " << route.band << "\n";
+    out << "[NR Tx n" << route.band << " " << k << "]\n"
+        << "Route = " << id << "\n";
     for (std::size_t l = 0; l < first.paSectionNumber && l < cal::kFhcV7PowerSteps; ++l) {
         out << "PaMode." << l << " = " << static_cast<int>(first.paStep[l].paModeMap) << "\n"
             << "Prf." << l << " = " << first.paStep[l].prf << "\n"
@@ -159,14 +169,17 @@ void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) 
         return;
     }
     WriteCrystal(handle, truth, out);
+    // Each band's routes in the order of their verify indices, numbered from 0.
+    std::map<int, int> rxRoutes;
     for (const auto& [key, route] : truth.mmrf.rx) {
         if (key.first == kNrRat) {
-            WriteRx(handle, key.second, route, out);
+            WriteRx(handle, key.second, route, rxRoutes[route.band]++, out);
         }
     }
+    std::map<int, int> txRoutes;
     for (const auto& [key, route] : truth.mmrf.tx) {
         if (key.first == kNrRat) {
-            WriteTx(handle, key.second, route, out);
+            WriteTx(handle, key.second, route, txRoutes[route.band]++, out);
         }
     }
 }
