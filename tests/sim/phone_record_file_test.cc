@@ -128,6 +128,24 @@ TEST_F(PhoneRecordFileTest, ADeinitialisedDutLeavesItsNvramBesideItsTruth) {
 
 // An LTE phone's AFC setting, path-loss block and TPC record beside what its truth's routes
 // give at the same frequencies; bands it holds nothing of leave no section.
+// Phone 0's record file as the stand-ins write it when its instrument connection is
+// de-initialised, into a folder of its own named after `what`.
+void DeinitialiseAndRead(const std::string& what, std::string* text) {
+    const std::string folder = ::testing::TempDir() + what + "_record_" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/phone0.ini";
+    std::remove(path.c_str());
+    ASSERT_EQ(setenv("QUORSIM_RECORD_DIR", folder.c_str(), 1), 0);
+    ASSERT_EQ(ConnectInstrument(0), 0);
+    platform::VANTIX_Common_Deinitialize_r(0);
+    unsetenv("QUORSIM_RECORD_DIR");
+    std::ifstream file(path);
+    ASSERT_TRUE(file.good()) << path;
+    std::stringstream read;
+    read << file.rdbuf();
+    *text = read.str();
+}
+
 TEST_F(PhoneRecordFileTest, AnLtePhoneLeavesItsAfcSettingPathLossAndTpcBesideItsTruth) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "LteCaV3"));
     const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
@@ -146,19 +164,8 @@ TEST_F(PhoneRecordFileTest, AnLtePhoneLeavesItsAfcSettingPathLossAndTpcBesideIts
     tpc.couplerLoss[1] = 50;
     ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(0, 3, &tpc, 5000), 0);
 
-    const std::string folder = ::testing::TempDir() + "lte_record_" + std::to_string(getpid());
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/phone0.ini";
-    std::remove(path.c_str());
-    ASSERT_EQ(setenv("QUORSIM_RECORD_DIR", folder.c_str(), 1), 0);
-    ASSERT_EQ(ConnectInstrument(0), 0);
-    platform::VANTIX_Common_Deinitialize_r(0);
-    unsetenv("QUORSIM_RECORD_DIR");
-    std::ifstream file(path);
-    ASSERT_TRUE(file.good()) << path;
-    std::stringstream read;
-    read << file.rdbuf();
-    const std::string text = read.str();
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("lte", &text));
 
     EXPECT_EQ(Value(text, "LTE Crystal", "CapId"), 70);
     EXPECT_EQ(Value(text, "LTE Crystal", "InitialDac"), 4200);
@@ -242,19 +249,8 @@ TEST_F(PhoneRecordFileTest, AnNrPhoneLeavesItsAfcSettingRxLossesAndTpcBesideItsT
     quorsim::MmrfFhcV7State::Instance().HoldTxBlocks(0, {1, txRoute, tx->bandwidthsKhz[0]},
                                                      {block});
 
-    const std::string folder = ::testing::TempDir() + "nr_record_" + std::to_string(getpid());
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/phone0.ini";
-    std::remove(path.c_str());
-    ASSERT_EQ(setenv("QUORSIM_RECORD_DIR", folder.c_str(), 1), 0);
-    ASSERT_EQ(ConnectInstrument(0), 0);
-    platform::VANTIX_Common_Deinitialize_r(0);
-    unsetenv("QUORSIM_RECORD_DIR");
-    std::ifstream file(path);
-    ASSERT_TRUE(file.good()) << path;
-    std::stringstream read;
-    read << file.rdbuf();
-    const std::string text = read.str();
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("nr", &text));
 
     EXPECT_EQ(Value(text, "NR Crystal", "CapId"), 66);
     EXPECT_EQ(Value(text, "NR Crystal", "InitialDac"), 4100);
