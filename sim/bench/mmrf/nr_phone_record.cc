@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "bench/mmrf/crystal_record_section.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
 #include "platform/quor_core_mmrf_fhc_v7_records.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
@@ -21,8 +22,6 @@ namespace cal = QUORCalibrationLibrary;
 
 constexpr int kNrRat = 1;
 constexpr int kRxType1 = 1;
-// The DAC span over which the crystal's slope is taken, either side of the setting's DAC.
-constexpr int kSlopeSpan = 100;
 // The V7 CA arrays of the HPM and LPM gain-step blocks.
 constexpr std::size_t kV7HpmBlock = 6;
 constexpr std::size_t kV7LpmBlock = 7;
@@ -48,19 +47,7 @@ void WriteCrystal(int handle, const PhoneTruth& truth, std::ostream& out) {
     if (dac == 0 && setting[1] == 0 && capId == 0) {
         return;  // never written
     }
-    const double ppbPerDac = (FrequencyErrorPpb(truth, dac + kSlopeSpan, capId, false) -
-                              FrequencyErrorPpb(truth, dac - kSlopeSpan, capId, false)) /
-                             (2.0 * kSlopeSpan);
-    out << "[NR Crystal]\n"
-        << "CapId = " << capId << "\n"
-        << "InitialDac = " << dac << "\n"
-        << "SlopeInverse = " << setting[1] << "\n"
-        << "ErrorPpb = " << FrequencyErrorPpb(truth, dac, capId, false) << "\n"
-        << "CapIdStepPpb = "
-        << FrequencyErrorPpb(truth, dac, capId + 1, false) -
-               FrequencyErrorPpb(truth, dac, capId, false)
-        << "\n"
-        << "TrueSlopeInverse = " << 4096.0 / (ppbPerDac * 900.0 / 1000.0) << "\n\n";
+    WriteCrystalRecordSection("NR Crystal", capId, dac, setting[1], truth, out);
 }
 
 // The gain slots the phone measures in a power mode: those of its V7 gain-step block.
