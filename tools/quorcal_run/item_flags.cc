@@ -273,6 +273,18 @@ constexpr const char* kBuiltItemFlags[] = {
     "LTE_MULTI_COUPLER",  // refused where the phone has it: its item is not built yet
     "LTE_TAS_RX",         // refused on generation 7: its item is not built yet
     "LTE_TAS_TX",         // refused on generation 7: its item is not built yet
+    "NR_AGC",
+    "NR_APC",
+    "NR_APC_SUBBAND",
+    "NR_MULTIPORT_SETTING",
+    "NR_SRS",
+    "NR_FR1_DPD",
+    "NR_ET",
+    "NR_MULTI_COUPLER",
+    "NR_TAS_RX",
+    "NR_TAS_TX",
+    "NR_AFC",
+    "NR_CAP_ID",
     "GGE_TADC",
     "TDSCDMA_TADC",
     "WCDMA_TADC",
