@@ -7,9 +7,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_fhc_state.h"
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 
@@ -33,12 +34,21 @@ int StartLteFhcIteration(const char* function, int handle, const Plan* plan, std
     if (!LteFhcRuns().Get(handle).preSet) {
         return RefuseLteFhc(handle, what + " without a pre-setting");
     }
-    auto held = std::make_shared<Plan>(*plan);
+    // What the instrument keeps of the plan: the record itself, or what the run's type keeps
+    // of it.
+    using Held = typename std::decay_t<decltype(runs.Get(handle).plan)>::element_type;
+    auto held = std::make_shared<const Held>(*plan);
     runs.Update(handle, [&](auto& run) {
         run.plan = held;
         run.result.reset();
     });
     return kInstrumentOk;
+}
+
+// A run that keeps the measured record whole hands it out as it is.
+template <typename Result>
+void CopyHeldResult(const Result& held, Result* result) {
+    *result = held;
 }
 
 template <typename Plan, typename Result, typename Store>
@@ -58,7 +68,7 @@ int FetchLteFhcIteration(const char* function, int handle, const Plan* plan, Res
     if (!run.result) {
         return RefuseLteFhc(handle, what + " fetch without a round the phone ran");
     }
-    *result = *run.result;
+    CopyHeldResult(*run.result, result);
     runs.Update(handle, [](auto& held) {
         held.plan.reset();
         held.result.reset();

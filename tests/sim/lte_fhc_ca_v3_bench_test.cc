@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "quorsim/lte_fhc_ca_v3.h"
@@ -81,6 +83,33 @@ TEST_F(LteFhcCaV3BenchTest, TheCommandRunsOnTheArmedPlanAndTheFetchHandsItOutOnc
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].txSteps, 6u);
     EXPECT_EQ(commands[0].timeoutMs, 12000u);
+}
+
+// The instrument keeps what it was started with: the caller's record may be cleared or reused
+// for the next plan before the phone runs. The fetch fills the whole result record, so band
+// slots past the plan's bands hold zeros, not what the caller's buffer held before.
+TEST_F(LteFhcCaV3BenchTest, TheRunUsesThePlanAsStartedAndTheFetchClearsTheOtherBandSlots) {
+    ASSERT_EQ(PreSet(), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_FHC_CA_V3_StartIteration_r(0, plan_.get()), 0);
+    std::memset(plan_.get(), 0xFF, sizeof *plan_);
+    ASSERT_EQ(Command(), 0);
+    EXPECT_EQ(confirm_->txCount, 2u);
+    std::memset(result_.get(), 0xAB, sizeof *result_);
+    ASSERT_EQ(Fetch(), 0);
+    uint32_t parts = 0;
+    std::memcpy(&parts, result_->band[0].bytes + kLteCaV3ResultPartCountAt, sizeof parts);
+    EXPECT_EQ(parts, 1u);
+    EXPECT_EQ(result_->band[0].bytes[kLteCaV3ResultPartsAt], 2u);
+    for (size_t b = 1; b < std::size(result_->band); ++b) {
+        const auto& slot = result_->band[b].bytes;
+        EXPECT_EQ(std::count(std::begin(slot), std::end(slot), 0),
+                  static_cast<std::ptrdiff_t>(std::size(slot)))
+            << "band " << b;
+    }
+    const auto commands = quorsim::lte_fhc_ca_v3::Commands(0);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].bandPlans, 1u);
+    EXPECT_EQ(commands[0].txSteps, 6u);
 }
 
 TEST_F(LteFhcCaV3BenchTest, PlansOutsideTheInstrumentsRoomOrSupportStepsAreRefused) {

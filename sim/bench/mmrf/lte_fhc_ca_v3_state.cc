@@ -5,9 +5,9 @@
 #include <iterator>
 #include <optional>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_fhc_ca_rx_stepper.h"
 #include "bench/mmrf/lte_fhc_ca_state.h"
+#include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
@@ -278,11 +278,11 @@ void CountSteps(const Plan& plan, std::uint32_t* txSteps, std::uint32_t* rxSteps
     }
 }
 
-void NoteHeader(const LteFhcCaV3InstrumentPlan& plan, lte_fhc_ca_v3::Command& command) {
+void NoteHeader(const HeldLteFhcCaV3Plan& plan, lte_fhc_ca_v3::Command& command) {
     command.rxOnly = plan.rxOnly;
     command.diversity = plan.diversity;
 }
-void NoteHeader(const LteFhcCaV5InstrumentPlan& plan, lte_fhc_ca_v3::Command& command) {
+void NoteHeader(const HeldLteFhcCaV5Plan& plan, lte_fhc_ca_v3::Command& command) {
     command.rxOnly = plan.specialBand;
     command.generation = 5;
 }
@@ -291,12 +291,12 @@ void NoteHeader(const LteFhcCaV5InstrumentPlan& plan, lte_fhc_ca_v3::Command& co
 template <typename Plan>
 bool Sweep(Bench& bench, int handle, unsigned int timeoutMs, const LteFhcCaV3Request& request,
            LteFhcCaV3Confirm* confirm, const LteFhcCaV3Run& run, const Plan& plan,
-           std::shared_ptr<LteFhcCaV3InstrumentResult>& results, lte_fhc_ca_v3::Command& command) {
+           std::shared_ptr<HeldLteFhcCaV3Result>& results, lte_fhc_ca_v3::Command& command) {
     if (plan.bandCount == 0 || request.bandHeaderCount > kLteCaV3BandHeaders) {
         return false;
     }
-    results = std::make_shared<LteFhcCaV3InstrumentResult>();
-    std::memset(results.get(), 0, sizeof(LteFhcCaV3InstrumentResult));
+    results = std::make_shared<HeldLteFhcCaV3Result>();
+    results->band.resize(plan.band.size());  // zeroed
     command.timeoutMs = timeoutMs;
     command.switchTime = request.switchTime;
     command.txToRxTime = request.txToRxTime;
@@ -338,11 +338,17 @@ void CountLteFhcCaSteps(const LteFhcCaV5InstrumentPlan& plan, std::uint32_t* txS
     CountSteps(plan, txSteps, rxSteps);
 }
 
+void CopyHeldResult(const HeldLteFhcCaV3Result& held, LteFhcCaV3InstrumentResult* result) {
+    std::memset(result, 0, sizeof *result);
+    std::copy_n(held.band.begin(), std::min(held.band.size(), std::size(result->band)),
+                result->band);
+}
+
 bool RunLteFhcCaV3Sweep(Bench& bench, int handle, unsigned int timeoutMs,
                         const LteFhcCaV3Request& request, LteFhcCaV3Confirm* confirm) {
     const LteFhcCaV3Run run = LteFhcCaV3Runs().Get(handle);
     const LteFhcCaV5Run v5 = LteFhcCaV5Runs().Get(handle);
-    std::shared_ptr<LteFhcCaV3InstrumentResult> results;
+    std::shared_ptr<HeldLteFhcCaV3Result> results;
     lte_fhc_ca_v3::Command command;
     if (v5.plan) {
         if (!Sweep(bench, handle, timeoutMs, request, confirm, run, *v5.plan, results, command)) {
