@@ -33,6 +33,8 @@
 
 namespace QUORCalibrationLibrary {
 
+class CMmrfRfV7CapClass;
+
 class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
   public:
     static constexpr int kMostSettingKeys = 100;
@@ -122,6 +124,33 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     int GetCandidateCWString(uint32_t groupIdx, uint32_t candidateIdx, uint8_t lutIdx, char* text,
                              uint32_t textSize);
 
+    // ---- the RF KPI test ----
+    // The run flow places the test before each call: the item, its CID and VPA, the round.
+    void SetTestPosition(const dpd_smart::DpdTestPosition& position) { m_position = position; }
+    const dpd_smart::DpdTestPosition& TestPosition() const { return m_position; }
+    // Tunes the instrument to the test case and switches both ports (car kit 0: this lab set-up
+    // maps no car kits).
+    void LTEPresettingInstrument(uint16_t verifyIdx, uint16_t band, uint16_t ulBwMhz,
+                                 uint8_t ccaFlag);
+    void NRPresettingInstrument(uint16_t verifyIdx, uint16_t band, uint8_t ulBwMhz,
+                                uint8_t dlBwMhz);
+    // The Rx route the Tx route syncs with; 0 when the phone names none.
+    uint16_t GetRxSyncRoute(uint16_t band, uint16_t txRoute);
+    // Measures one power step of one test case with the candidate loaded: the transmit KPIs
+    // (txTest) and the receive de-sense (rxTest, when the step asks for it), each judged by the
+    // current LUT's limits. A Tx result is stored and reported; the answer is whether
+    // everything passed. A failed attempt is repeated up to the retry count, then 3000; an
+    // operator stop ends it at once.
+    bool RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerStepIdx, uint16_t candidateNum,
+                   uint16_t candidate, uint16_t blankIdx, bool txTest, bool rxTest, float prf);
+    const std::vector<dpd_smart::DpdRfKpiResult>& KpiResults() const { return m_kpiResults; }
+    // Before each group of a round; the running index goes on over the stage.
+    void ClearKpiResults() { m_kpiResults.clear(); }
+    // At the start of a stage: no results, the index from 0, no conditional passes.
+    void ResetSearchResult();
+    // The group's results that may pass on condition, in recording order.
+    const std::vector<dpd_smart::DpdRfKpiResult>& ConditionalPassResults(uint32_t groupIdx) const;
+
     // ---- report lines ----
     // Appends the result's line to the section; a power step or blank the item does not have
     // fails 3000.
@@ -171,6 +200,17 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
 
   private:
     static uint16_t CheckedRatField(uint16_t ratField);
+    // One attempt of the RF KPI test; throws on any failure of a call or of the receive search.
+    void RfKpiAttempt(int stage, const SmartCharTestCase& testCase, uint16_t powerStepIdx,
+                      uint16_t candidate, bool txTest, bool rxTest, float prf,
+                      dpd_smart::DpdRfKpiResult* result);
+    void MeasureTx(const SmartCharTestCase& testCase, uint16_t powerStepIdx,
+                   dpd_smart::DpdRfKpiResult* result);
+    // The de-sense search; false when a sweep failed.
+    bool DesenseSearch(int stage, const SmartCharTestCase& testCase, uint16_t powerStepIdx,
+                       uint16_t candidate, bool txTest, float prf,
+                       dpd_smart::DpdRfKpiResult* result);
+    void ChangeCellPower(double dbm);
     [[noreturn]] void FailWith(int32_t code, const std::string& line);
     dpd_smart::DpdItemContext Context();
     std::string Section(const char* format, const std::string& setting) const;
@@ -233,6 +273,13 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     std::vector<MmrfDpdV8BwInfo> m_bwInfoPdu;
     std::unique_ptr<PaCwInfo[]> m_paCwInfo;
     uint32_t m_paCwInfoNum = 0;
+    dpd_smart::DpdTestPosition m_position;
+    std::unique_ptr<CMmrfRfV7CapClass> m_capability;
+    uint16_t m_rxSyncRoute = 0;
+    uint8_t m_txCarkit = 0;
+    std::vector<dpd_smart::DpdRfKpiResult> m_kpiResults;
+    uint32_t m_kpiResultCount = 0;
+    std::map<uint32_t, std::vector<dpd_smart::DpdRfKpiResult>> m_conditionalPass;
     uint32_t m_optPaBiasCandidateByLut[dpd_smart::kLuts] = {65535, 65535, 65535, 65535,
                                                             65535, 65535, 65535};
 };
