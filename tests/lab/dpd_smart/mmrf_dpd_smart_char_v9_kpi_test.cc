@@ -1,0 +1,430 @@
+// The RF KPI test of the DPD smart characterisation V9 on the bench: LTE band 1 on CID 3
+// (verify index 3), one power step of 10 dBm at 12 RBs of a 10 MHz channel. The PA of the
+// route needs V_req = 1.0 V (no bias relief, no LUT or power slope), its ACLR clips by 10 dB
+// per dB of headroom below it; the receiver's sensitivity is -100 dBm at the uplink off and
+// 2 dB worse at 10 dBm.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "lab/dpd_smart/dpd_smart_v9_fixture.h"
+#include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
+#include "quorsim/control.h"
+#include "quorsim/etdpd.h"
+#include "quorsim/mmrf_power.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace dpd_smart_testing;
+using dpd_smart::DpdRfKpiResult;
+
+constexpr double kVreq = 1.0;
+constexpr double kClipDbPerDb = 10.0;
+constexpr double kAlpha = 10.0;
+constexpr double kAclrFloor = -45.0;
+constexpr double kEutraSpec = -42.0;
+constexpr double kI0mA = 120.0;
+constexpr double kGammaAPerV = 0.05;
+constexpr double kDeltaAPerMw = 0.002;
+constexpr double kStepDbm = 10.0;  // the CFG's power step
+constexpr uint16_t kVerify = 3;
+constexpr int kTxPort = 1;
+constexpr int kRxPort = 2;
+
+// The measured case (5), with its de-sense search: start -95 dBm, step 1 dB, 10 steps.
+std::string KpiCase(const char* bits = "1") {
+    std::string s = "[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_4_SetA]\n";
+    s += "BAND Indicator = BAND1\nDownlink Bandwidth(MHz) = 10\nUplink Bandwidth(MHz) = 10\n";
+    s += "Uplink Frequency(100KHz) = 19500\nDownlink Frequency(100KHz) = 21400\n";
+    s += "Downlink Power(dBm) = -70\nUplink Power(dBm) = 10\nRB Length = 12\nRB offset = 0\n";
+    s += "MCS Mode = 16\nTx Power Test Bit Map = 1\nCurrent Test Bit Map = 1\n";
+    s += std::string("ACLR Test Bit Map = ") + bits + "\nDe-sense Test Bit Map = 1\n";
+    s += "De-sense Search DL Power Initial = -95\nDe-sense Search DL Power Step = 1\n";
+    s += "De-sense Search Count = 10\n";
+    return s;
+}
+
+std::string Common(int retries) {
+    std::string s = "Retry_Count = " + std::to_string(retries) + "\n";
+    s += "EUTRA Spec(dBc) = " + Numbers(7, "-42") + "\n";
+    s += "UTRA1 Spec(dBc) = " + Numbers(7, "-42") + "\n";
+    s += "UTRA2 Spec(dBc) = " + Numbers(7, "-42") + "\n";
+    s += "De-sense Spec(dB) = " + Numbers(7, "3") + "\n";
+    s += "De-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n";
+    return s;
+}
+
+class DpdSmartCharV9KpiTest : public DpdSmartCharV9Test {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV9Test::SetUp();
+        Phone().mmrf.items[87] = mmrf_testing::Capable(1);  // adjusted Tx power query
+        etdpd::PhoneTruth truth = etdpd::Truth(Id());
+        for (etdpd::RouteTruth& route : truth.routes) {
+            if (route.rat != etdpd::EtRat::kLte || route.band != 1) {
+                continue;
+            }
+            route.compRoute = 3;
+            route.vreqBase = kVreq;
+            route.vreqPerLut = 0.0;
+            route.vreqPerDb = 0.0;
+            route.alphaDbPerV = kAlpha;
+            route.m0Db = 0.0;
+            route.clipDbPerDb = kClipDbPerDb;
+            route.aclrFloorDbc = kAclrFloor;
+            route.dbPerDelay2 = 0.0;
+            route.dbPerGc2 = 0.0;
+            route.evmPerGcAbove = 0.0;
+            route.dbPerVBelowKnee = 0.0;
+            route.aclrDbPerBiasStep = 0.0;
+            route.currentMaPerBiasStep = 0.0;
+            route.currentAPerGcDb = 0.0;
+            route.defaultI0mA = kI0mA;
+            route.gammaAPerV = kGammaAPerV;
+            route.deltaAPerMw = kDeltaAPerMw;
+            for (etdpd::BiasCandidate& b : route.bias) {
+                b.i0mA = kI0mA;
+                b.reliefV = 0.0;
+                b.aclrPenaltyDb = 0.0;
+            }
+            for (double& p : route.etmPenaltyDb) {
+                p = 0.0;
+            }
+        }
+        etdpd::SetTruth(Id(), truth);
+        etdpd::DesenseTruth rx;
+        rx.refSensDbm = -100.0;
+        rx.desenseDb = 2.0;
+        rx.ulQuietDbm = 0.0;
+        rx.ulTestDbm = kStepDbm;
+        rx.waterfallDb = 1.0;
+        etdpd::SetDesenseTruth(Id(), rx);
+        // The phone of these tests names CID 3's path by verify index 3: the transmissions
+        // it is asked for reach the PA of route 3.
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        profile.lists[0][1].clear();
+        AddVerifyRow(&profile, kVerify, 1, 3, 0, 1920000, 1980000);
+        AddVerifyRow(&profile, 14, 3, 5, 0, 1710000, 1785000);
+        MMTST_TX_INFO_V9_T maxPower{};
+        maxPower.band = 1;
+        maxPower.verifyIndex = kVerify;
+        maxPower.count = 1;
+        maxPower.bandwidthKhz[0] = 20000;
+        maxPower.maxPower[0] = kMaxPrfQ5;
+        profile.lists[0][9].clear();
+        quorsim::dynamic::Append(&profile.lists[0][9], maxPower);
+        quorsim::dynamic::SetProfile(Id(), profile);
+        quorsim::mmrf_power::PowerProfile power = quorsim::mmrf_power::Profile(Id());
+        power.offsetsByVerifyIndex[kVerify] = {0, 0, 0, 0};
+        quorsim::mmrf_power::SetProfile(Id(), power);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, kTxPort);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, kRxPort);
+        UseKpiCfg(0);
+    }
+
+    void UseKpiCfg(int retries, const char* aclrBits = "1") {
+        UseCfg(Cfg("PA section number = 2\nPa control prf = 5,20\n", KpiCase(aclrBits),
+                   Common(retries)));
+        quorsim::journal::Clear();
+    }
+
+    // The configuration and database steps, then the position of case 4's step on CID 3.
+    void Ready(uint8_t vpa) {
+        ASSERT_EQ(Code([&] {
+                      Prepare();
+                      item_->QuerySmartCharDb();
+                  }),
+                  0)
+            << failure_ << LastLines();
+        caseIdx_ = -1;
+        for (size_t c = 0; c < item_->TestCases().size(); ++c) {
+            if (item_->TestCases()[c].testCaseIndex == 4) {
+                caseIdx_ = static_cast<int>(c);
+            }
+        }
+        ASSERT_GE(caseIdx_, 0);
+        blank_ = -1;
+        for (const auto& band : item_->TestBands()) {
+            for (const auto& route : band.routes) {
+                for (const auto& bw : route.bws) {
+                    for (const auto& slot : bw.slots) {
+                        if (slot.testCaseIdx == caseIdx_) {
+                            blank_ = slot.blankIdx.at(0);
+                        }
+                    }
+                }
+            }
+        }
+        ASSERT_GE(blank_, 0);
+        dpd_smart::DpdTestPosition at;
+        at.compRoute = 3;
+        at.verifyIdx = kVerify;
+        at.lutIdx = item_->DpdScGroupInfo().at(static_cast<size_t>(blank_)).vpaLutIdx;
+        at.vpa = vpa;
+        at.round = 1;
+        item_->SetTestPosition(at);
+        ASSERT_EQ(Code([&] { item_->LTEPresettingInstrument(kVerify, 1, 10, 0); }), 0) << failure_;
+        ASSERT_TRUE(etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, vpa / 10.0));
+    }
+
+    int32_t Test(bool* pass, int stage = 0, bool tx = true, bool rx = false, uint16_t candidate = 1,
+                 uint16_t candidates = 3) {
+        return Code([&] {
+            *pass = item_->RfKpiTest(stage, static_cast<uint16_t>(caseIdx_), 0, candidates,
+                                     candidate, static_cast<uint16_t>(blank_), tx, rx, 23.0f);
+        });
+    }
+
+    // The truth's worst E-UTRA ACLR (right side, 0.5 dB above the left) at a VPA.
+    static double TrueWorstEutra(double vpa) {
+        const double headroom = kAlpha * (vpa - kVreq);
+        return kAclrFloor + 0.5 + kClipDbPerDb * std::fmax(0.0, -headroom);
+    }
+    static double TrueCurrentMa(double vpa) {
+        return kI0mA + 1000.0 * (kGammaAPerV * vpa + kDeltaAPerMw * std::pow(10.0, kStepDbm / 10));
+    }
+
+    std::vector<std::string> ReportLines(const char* section) {
+        handle_->FlushReports(false);
+        std::vector<std::string> lines;
+        bool in = false;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+            if (!line.empty() && line[0] == '[') {
+                in = line == section;
+                continue;
+            }
+            if (in) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    void LossyLink(double trueDb, double compensatedDb) {
+        for (int direction : {0, 1}) {
+            quorsim::rf::SetTrueLoss(Id(), direction == 0 ? kTxPort : kRxPort, direction,
+                                     {{17000, trueDb}, {23000, trueDb}});
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, direction,
+                                        quorsim::ports::kEveryCarkit,
+                                        {{17000, compensatedDb}, {23000, compensatedDb}});
+        }
+    }
+
+    static std::string LastLines() {
+        std::string text;
+        const auto& lines = mmrf_testing::g_lines;
+        for (size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i) {
+            text += "\n" + lines[i];
+        }
+        return text;
+    }
+
+    // Whether the phone's last LTE PUSCH was stopped again.
+    bool LastTransmissionStopped() const {
+        bool stopped = true;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "QUOR_ERf_TxPusch_V5_r") {
+                stopped = false;
+            } else if (e.function == "QUOR_ERf_StopTestMode_r") {
+                stopped = true;
+            }
+        }
+        return stopped;
+    }
+
+    int caseIdx_ = -1;
+    int blank_ = -1;
+};
+
+// 1.0 V meets the truth's V_req and passes ACLR; 0.9 V starves the PA and fails it. The
+// record keeps the readings, the margins against the CFG's specs and the current the
+// truth draws; with the Tx test the result is stored and reported.
+TEST_F(DpdSmartCharV9KpiTest, TheAclrPassesFromTheVpaThePaNeeds) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    for (uint8_t vpa : {10, 9}) {
+        Ready(vpa);
+        bool pass = false;
+        ASSERT_EQ(Test(&pass), 0) << failure_;
+        ASSERT_EQ(item_->KpiResults().size(), 1u);
+        const DpdRfKpiResult& r = item_->KpiResults()[0];
+        const bool enough = vpa / 10.0 >= kVreq;
+        EXPECT_EQ(pass, enough) << int(vpa);
+        EXPECT_EQ(r.aclrPass, enough ? 1 : 0) << int(vpa);
+        EXPECT_EQ(r.isPass, enough ? 1 : 0);
+        EXPECT_EQ(r.pwrPass, 1);
+        EXPECT_EQ(r.currentPass, 1);
+        EXPECT_EQ(r.vpa, vpa);
+        EXPECT_EQ(r.candidate, 1);
+        EXPECT_NEAR(r.pwr, kStepDbm, 0.25);
+        EXPECT_NEAR(r.checkPower, kStepDbm, 1e-6);
+        EXPECT_NEAR(std::fmax(r.aclr[0], r.aclr[1]), TrueWorstEutra(vpa / 10.0), 0.05);
+        EXPECT_NEAR(r.eutraMargin, kEutraSpec - TrueWorstEutra(vpa / 10.0), 0.05);
+        EXPECT_NEAR(r.current, TrueCurrentMa(vpa / 10.0), 0.5);
+    }
+    const std::vector<std::string> rows = ReportLines("[LTE PABias RF KPI]");
+    ASSERT_EQ(rows.size(), 2u);
+    // The marks: power, ACLR, SEM (off), spur (off), EVM (off), current, de-sense (Rx off).
+    EXPECT_NE(rows[0].find(" , ,NA,NA,NA, ,"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find(" ,X,NA,NA,NA, ,"), std::string::npos) << rows[1];
+}
+
+// Noise on the readings and a lossy cable the instrument compensates: the verdicts stay the
+// truth's, the power reads true.
+TEST_F(DpdSmartCharV9KpiTest, NoiseAndALossyCompensatedCable) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.aclrNoiseDb = 0.3;
+    knobs.currentNoiseMa = 2.0;
+    etdpd::SetKnobs(Id(), knobs);
+    LossyLink(6.0, 6.0);
+    for (uint8_t vpa : {10, 9}) {
+        Ready(vpa);
+        bool pass = false;
+        ASSERT_EQ(Test(&pass), 0) << failure_;
+        const DpdRfKpiResult& r = item_->KpiResults().at(0);
+        EXPECT_EQ(pass, vpa == 10) << int(vpa);
+        EXPECT_NEAR(r.pwr, kStepDbm, 0.6);
+        EXPECT_NEAR(r.eutraMargin, kEutraSpec - TrueWorstEutra(vpa / 10.0), 1.0);
+        EXPECT_NEAR(r.current, TrueCurrentMa(vpa / 10.0), 8.0);
+    }
+}
+
+// The link compensated 1.5 dB short reads the power 1.5 dB low: past the CFG's tolerance of
+// 1 dB the power check fails (the ACLR, a ratio, still passes); 0.5 dB short passes.
+TEST_F(DpdSmartCharV9KpiTest, APowerErrorPastTheToleranceFails) {
+    for (const auto& [compensated, passes] : {std::pair<double, bool>{4.5, false}, {5.5, true}}) {
+        LossyLink(6.0, compensated);
+        Ready(10);
+        bool pass = !passes;
+        ASSERT_EQ(Test(&pass), 0) << failure_;
+        const DpdRfKpiResult& r = item_->KpiResults().at(0);
+        EXPECT_EQ(pass, passes) << compensated;
+        EXPECT_EQ(r.pwrPass, passes ? 1 : 0) << compensated;
+        EXPECT_EQ(r.aclrPass, 1) << compensated;
+        EXPECT_NEAR(r.pwr, kStepDbm - (6.0 - compensated), 0.1);
+    }
+}
+
+// The de-sense search (Rx only: nothing stored): the sensitivity point of each sweep is the
+// last step whose BLER meets 0.03 before the next one misses it. With the truth's -100 dBm
+// and 2 dB (1 dB waterfall): -98 dBm at the uplink off, -96 dBm at 10 dBm; de-sense 2 dB is
+// below the spec of 3. A lossy compensated Rx cable moves nothing.
+TEST_F(DpdSmartCharV9KpiTest, TheDesenseSearchFindsTheReceiversSensitivity) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    LossyLink(5.0, 5.0);
+    Ready(10);
+    bool pass = false;
+    ASSERT_EQ(Code([&] {
+                  pass = item_->RfKpiTest(0, static_cast<uint16_t>(caseIdx_), 0, 3, 2,
+                                          static_cast<uint16_t>(blank_), false, true, 10.0f);
+              }),
+              0)
+        << failure_ << LastLines();
+    EXPECT_TRUE(pass);
+    EXPECT_TRUE(item_->KpiResults().empty());
+    const std::vector<std::string> lines = ReportLines("[LTE PABias De-sense]");
+    ASSERT_EQ(lines.size(), 11u);  // ten steps and the closing empty line
+    EXPECT_EQ(lines[10], "");
+    // Step 3 is -98 dBm: sweep 0's point; step 1 is -96 dBm: sweep 1's, 2 dB of de-sense.
+    EXPECT_NE(lines[3].find("-98.000000"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find(", V"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[1].find("-96.000000"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(", V, 2.000000, "), std::string::npos) << lines[1];
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_V3_InitiateBER_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()), 2u);
+}
+
+// A receiver that counts no block finds no sensitivity point: the search fails and, without
+// a retry, the test is 3000.
+TEST_F(DpdSmartCharV9KpiTest, ADesenseSearchWithoutBlocksFails) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.desenseCrcZero = true;
+    etdpd::SetKnobs(Id(), knobs);
+    Ready(10);
+    bool pass = true;
+    EXPECT_EQ(Code([&] {
+                  pass = item_->RfKpiTest(0, static_cast<uint16_t>(caseIdx_), 0, 3, 2,
+                                          static_cast<uint16_t>(blank_), false, true, 10.0f);
+              }),
+              3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("0dBm optimal REF_SENSE not found"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("RfKpiTest error!"), 1u);
+}
+
+// An instrument failure ends the attempt: the retries of "Retry_Count" measure again, each
+// with its line; past them the test is 3000. Every attempt leaves the test mode stopped.
+TEST_F(DpdSmartCharV9KpiTest, AFailedAttemptIsRetried) {
+    struct Case {
+        int retries;
+        unsigned failing;  // consecutive fetch failures
+        int32_t code;
+        size_t retryLines;
+    };
+    for (const Case& c : {Case{1, 1, 0, 1}, Case{0, 1, 3000, 0}, Case{2, 3, 3000, 2}}) {
+        UseKpiCfg(c.retries);
+        Ready(10);
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
+        spec.times = c.failing;
+        spec.handle = Id();
+        spec.result = -2;
+        quorsim::failures::Inject(spec);
+        bool pass = false;
+        EXPECT_EQ(Test(&pass), c.code) << c.retries;
+        quorsim::failures::Clear();
+        EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), c.retryLines) << c.retries;
+        EXPECT_EQ(mmrf_testing::LinesWith("RfKpiTest error!"), c.code == 0 ? 0u : 1u);
+        EXPECT_EQ(item_->KpiResults().size(), c.code == 0 ? 1u : 0u);
+        if (c.code == 0) {
+            EXPECT_TRUE(pass);
+            EXPECT_EQ(item_->KpiResults()[0].aclrPass, 1);
+        }
+        EXPECT_TRUE(LastTransmissionStopped()) << c.retries;
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+    }
+}
+
+// A result that fails only its ACLR on the highest LUT with power and current passing, of
+// the last candidate, may pass on condition; the first candidate's may not.
+TEST_F(DpdSmartCharV9KpiTest, TheLastCandidatesNearMissIsKeptForTheConditionalPass) {
+    Ready(9);
+    dpd_smart::DpdTestPosition at = item_->TestPosition();
+    at.lutIdx = item_->MaxLutIdx();
+    item_->SetTestPosition(at);
+    bool pass = true;
+    ASSERT_EQ(Test(&pass, 0, true, false, 1), 0) << failure_;
+    ASSERT_EQ(Test(&pass, 0, true, false, 3), 0) << failure_;
+    EXPECT_FALSE(pass);
+    ASSERT_EQ(item_->KpiResults().size(), 2u);
+    EXPECT_EQ(item_->KpiResults()[1].index, 1u);
+    const uint32_t group = item_->KpiResults()[0].groupIdx;
+    const auto& kept = item_->ConditionalPassResults(group);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].candidate, 3);
+    EXPECT_EQ(kept[0].aclrPass, 0);
+    item_->ResetSearchResult();
+    EXPECT_TRUE(item_->ConditionalPassResults(group).empty());
+    EXPECT_TRUE(item_->KpiResults().empty());
+}
+
+// A stage above 1 or a LUT past the item's are refused before anything is sent.
+TEST_F(DpdSmartCharV9KpiTest, AStageOrLutOutOfRangeIsRefused) {
+    Ready(10);
+    bool pass = true;
+    EXPECT_EQ(Test(&pass, 2), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: stage(2), should be 0 ~ 1"), 1u);
+    dpd_smart::DpdTestPosition at = item_->TestPosition();
+    at.lutIdx = static_cast<uint8_t>(item_->MaxLutIdx() + 1);
+    item_->SetTestPosition(at);
+    quorsim::journal::Clear();
+    EXPECT_EQ(Test(&pass), 3000);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
