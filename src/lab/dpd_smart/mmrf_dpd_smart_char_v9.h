@@ -105,6 +105,14 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     // Starts the phone's DPD calibration of the candidate database's bandwidths; a refused
     // command fails 4001, a status other than "OK" 4005.
     void StartDpdCalibration();
+    // A candidate's round: the round's VPAs into the band's DPD data, the data to the phone,
+    // the stage-0 code words of the candidate and the calibration start. False only when the
+    // phone refused the code words (the calibration is then not started); another stage than
+    // 0 or 1 fails 3000.
+    bool StartDpdTuning(int stage, uint16_t candidateIdx);
+    // The round's setup of every group (the position's round) and each searched item's VPA
+    // into the dc2dc level of its sub-band and LUT in every block of its segment.
+    void SetTuningInput(uint16_t candidateIdx, int stage);
 
     // ---- smart-characterisation database ----
     void QuerySmartCharDb();
@@ -211,6 +219,8 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
                        uint16_t candidate, bool txTest, float prf,
                        dpd_smart::DpdRfKpiResult* result);
     void ChangeCellPower(double dbm);
+    // The dc2dc level of (LUT, sub-band) in every block of the segment (type 1, type 5 in V9r).
+    void WriteVpaLevel(size_t route, size_t bw, uint8_t lut, uint8_t subBand, uint8_t vpa);
     [[noreturn]] void FailWith(int32_t code, const std::string& line);
     dpd_smart::DpdItemContext Context();
     std::string Section(const char* format, const std::string& setting) const;
