@@ -15,6 +15,7 @@
 #include "quorsim/control.h"
 #include "quorsim/etdpd.h"
 #include "quorsim/mmrf_power.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -132,21 +133,17 @@ class DpdSmartCharV9KpiTest : public DpdSmartCharV9Test {
         quorsim::journal::Clear();
     }
 
-    // The configuration and database steps, then the position of case 4's step on CID 3.
-    void Ready(uint8_t vpa) {
-        ASSERT_EQ(Code([&] {
-                      Prepare();
-                      item_->QuerySmartCharDb();
-                  }),
-                  0)
-            << failure_ << LastLines();
+    // The configuration and database steps, the position of case 4's step on CID 3, the
+    // instrument's presetting and the VPA the PA runs at; throws what a step throws.
+    void Steps(uint8_t vpa) {
+        Prepare();
+        item_->QuerySmartCharDb();
         caseIdx_ = -1;
         for (size_t c = 0; c < item_->TestCases().size(); ++c) {
             if (item_->TestCases()[c].testCaseIndex == 4) {
                 caseIdx_ = static_cast<int>(c);
             }
         }
-        ASSERT_GE(caseIdx_, 0);
         blank_ = -1;
         for (const auto& band : item_->TestBands()) {
             for (const auto& route : band.routes) {
@@ -159,7 +156,9 @@ class DpdSmartCharV9KpiTest : public DpdSmartCharV9Test {
                 }
             }
         }
-        ASSERT_GE(blank_, 0);
+        if (caseIdx_ < 0 || blank_ < 0) {
+            throw CQuorErrorStatus(3000, "no step of case 4");
+        }
         dpd_smart::DpdTestPosition at;
         at.compRoute = 3;
         at.verifyIdx = kVerify;
@@ -167,8 +166,13 @@ class DpdSmartCharV9KpiTest : public DpdSmartCharV9Test {
         at.vpa = vpa;
         at.round = 1;
         item_->SetTestPosition(at);
-        ASSERT_EQ(Code([&] { item_->LTEPresettingInstrument(kVerify, 1, 10, 0); }), 0) << failure_;
-        ASSERT_TRUE(etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, vpa / 10.0));
+        item_->LTEPresettingInstrument(kVerify, 1, 10, 0);
+        if (!etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, vpa / 10.0)) {
+            throw CQuorErrorStatus(3000, "no route 3");
+        }
+    }
+    void Ready(uint8_t vpa) {
+        ASSERT_EQ(Code([&] { Steps(vpa); }), 0) << failure_ << LastLines();
     }
 
     int32_t Test(bool* pass, int stage = 0, bool tx = true, bool rx = false, uint16_t candidate = 1,
@@ -424,6 +428,44 @@ TEST_F(DpdSmartCharV9KpiTest, AStageOrLutOutOfRangeIsRefused) {
     quorsim::journal::Clear();
     EXPECT_EQ(Test(&pass), 3000);
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+}
+
+// Every phone and instrument call of the test, failed on its own without a retry, fails it:
+// the presetting, the transmit measurement and the de-sense search alike.
+TEST_F(DpdSmartCharV9KpiTest, EachFailedCallFailsTheTest) {
+    const auto run = [this]() -> int32_t {
+        return Code([&] {
+            Steps(10);
+            const auto c = static_cast<uint16_t>(caseIdx_);
+            const auto b = static_cast<uint16_t>(blank_);
+            if (!item_->RfKpiTest(0, c, 0, 3, 1, b, true, false, 10.0f) ||
+                !item_->RfKpiTest(0, c, 0, 3, 1, b, false, true, 10.0f)) {
+                throw CQuorErrorStatus(3000, "failed a limit");
+            }
+        });
+    };
+    ASSERT_EQ(run(), 0) << failure_;
+    const auto calls =
+        testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+                                             "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    for (const char* wanted :
+         {"VANTIX_LTE_ET_TUNING_V7_PreSetting_r", "QUOR_ERf_TxPusch_V5_r",
+          "VANTIX_LTE_ET_TUNING_V7_FetchResult_r", "VANTIX_PSU_MeasureCurrent_r",
+          "VANTIX_LTE_NSFT_V3_InitiateBER_r", "VANTIX_LTE_NSFT_ChangeCellPower_r",
+          "QUOR_ERf_StartMixRx_CaMode_V5_r", "QUOR_ERf_ResetCounter_r",
+          "QUOR_ERf_GetMixRxReport_CaMode_V5_r", "QUOR_ERf_StopTestMode_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function << " " << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace
