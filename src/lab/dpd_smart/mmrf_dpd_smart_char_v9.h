@@ -154,10 +154,31 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     const std::vector<dpd_smart::DpdRfKpiResult>& KpiResults() const { return m_kpiResults; }
     // Before each group of a round; the running index goes on over the stage.
     void ClearKpiResults() { m_kpiResults.clear(); }
-    // At the start of a stage: no results, the index from 0, no conditional passes.
+    // At the start of a stage: no results, the index from 0, no group results, no conditional
+    // passes.
     void ResetSearchResult();
+    // Keeps a result that failed with power and current passing on the highest LUT (stage 0:
+    // of the last candidate; stage 1: of round 2) while the stage's switch is on.
+    void CheckConditionalPass(int stage, uint16_t candidateNum,
+                              const dpd_smart::DpdRfKpiResult& result);
     // The group's results that may pass on condition, in recording order.
     const std::vector<dpd_smart::DpdRfKpiResult>& ConditionalPassResults(uint32_t groupIdx) const;
+
+    // ---- the stage's decision ----
+    // One empty result entry per group of the search map, keyed by the group index, with the
+    // route key of the group's first item.
+    void InitDpdTestResultMap();
+    // The search keeps a round's results for their group; false for a group the map lacks.
+    bool KeepGroupResults(uint32_t groupIdx, const std::vector<dpd_smart::DpdRfKpiResult>& results);
+    // Decides every group's optimum (stage 0 the candidate, stage 1 the VPA) into the optimum
+    // map, keyed by sub-group; a stage above 1 fails 3000.
+    void DetermineResult(int stage);
+    const std::map<uint32_t, dpd_smart::DpdGroupResults>& TestResultMap() const {
+        return m_dpdTestResultMap;
+    }
+    const std::map<uint32_t, std::vector<dpd_smart::DpdOptResult>>& OptResultMap() const {
+        return m_optResultMap;
+    }
 
     // ---- report lines ----
     // Appends the result's line to the section; a power step or blank the item does not have
@@ -290,6 +311,8 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     std::vector<dpd_smart::DpdRfKpiResult> m_kpiResults;
     uint32_t m_kpiResultCount = 0;
     std::map<uint32_t, std::vector<dpd_smart::DpdRfKpiResult>> m_conditionalPass;
+    std::map<uint32_t, dpd_smart::DpdGroupResults> m_dpdTestResultMap;
+    std::map<uint32_t, std::vector<dpd_smart::DpdOptResult>> m_optResultMap;
     uint32_t m_optPaBiasCandidateByLut[dpd_smart::kLuts] = {65535, 65535, 65535, 65535,
                                                             65535, 65535, 65535};
 };

@@ -114,19 +114,6 @@ uint16_t CMmrfDpdSmartCharV9::GetRxSyncRoute(uint16_t /*band*/, uint16_t txRoute
 
 // ---- the RF KPI test ----
 
-void CMmrfDpdSmartCharV9::ResetSearchResult() {
-    m_kpiResults.clear();
-    m_kpiResultCount = 0;
-    m_conditionalPass.clear();
-}
-
-const std::vector<DpdRfKpiResult>& CMmrfDpdSmartCharV9::ConditionalPassResults(
-    uint32_t groupIdx) const {
-    static const std::vector<DpdRfKpiResult> kNone;
-    const auto it = m_conditionalPass.find(groupIdx);
-    return it == m_conditionalPass.end() ? kNone : it->second;
-}
-
 bool CMmrfDpdSmartCharV9::RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerStepIdx,
                                     uint16_t candidateNum, uint16_t candidate, uint16_t blankIdx,
                                     bool txTest, bool rxTest, float prf) {
@@ -222,12 +209,7 @@ bool CMmrfDpdSmartCharV9::RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerS
     }
     r.index = m_kpiResultCount++;
     m_kpiResults.push_back(r);
-    const uint32_t enabled =
-        stage == 0 ? m_enablePaBiasMaxLutConditionalPass : m_enableVpaMaxLutConditionalPass;
-    if (dpd_smart::QualifiesForConditionalPass(stage, r, m_maxLutIdx, enabled != 0, candidateNum,
-                                               m_position.round)) {
-        m_conditionalPass[r.groupIdx].push_back(r);
-    }
+    CheckConditionalPass(stage, candidateNum, r);
     OutputKpiTestResult(stage, Format("[%s %s RF KPI]", m_ratName, StageName(stage)), powerStepIdx,
                         t, r);
     return r.isPass != 0;

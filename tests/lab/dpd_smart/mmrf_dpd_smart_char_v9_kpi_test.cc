@@ -468,5 +468,118 @@ TEST_F(DpdSmartCharV9KpiTest, EachFailedCallFailsTheTest) {
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
+// The PA-bias stage of case 4's group with three candidates at the CFG's VPAs of LUT 1. The
+// candidates' results are kept when they pass (the search keeps a passing round's results);
+// the decision then takes the lowest average current (rule 0) or the lowest candidate (rule
+// 1). With the truth's I0 of 45 mA, 50 mA per volt and 20 mA for the 10 mW output, 1.3, 1.1 and
+// 1.2 V draw 130, 120 and 125 mA.
+class DpdSmartCharV9DecisionTest : public DpdSmartCharV9KpiTest {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV9KpiTest::SetUp();
+        etdpd::PhoneTruth truth = etdpd::Truth(Id());
+        for (etdpd::RouteTruth& route : truth.routes) {
+            route.defaultI0mA = 45.0;
+            for (etdpd::BiasCandidate& b : route.bias) {
+                b.i0mA = 45.0;
+            }
+        }
+        etdpd::SetTruth(Id(), truth);
+    }
+
+    void UseStageCfg(const char* vpas[3], const char* rule) {
+        std::string tuning = "PA section number = 2\nPa control prf = 5,20\n";
+        for (int c = 1; c <= 3; ++c) {
+            tuning +=
+                "PA_Bias_Search_Range_Vpa_Lut1_" + std::to_string(c) + " = " + vpas[c - 1] + "\n";
+        }
+        std::string cfg = Cfg(tuning, KpiCase(), Common(0));
+        const std::string first = "CID3_1 = SetA\n";
+        cfg.insert(cfg.find(first) + first.size(),
+                   std::string("PA_bias_decision_rule_parameter = ") + rule + "\n");
+        UseCfg(cfg);
+    }
+
+    // Every candidate measured at its VPA (the phone runs the VPA its tuning start took: the
+    // bench holds it), the passing ones kept, then the decision; the opt result of case 4's
+    // group.
+    dpd_smart::DpdOptResult Decide(const uint8_t vpas[3]) {
+        dpd_smart::DpdOptResult opt;
+        EXPECT_EQ(Code([&] {
+                      Steps(vpas[0]);
+                      item_->DpdTuningGrouping(0);
+                      item_->ResetSearchResult();
+                      item_->InitDpdTestResultMap();
+                      for (uint16_t c = 1; c <= 3; ++c) {
+                          dpd_smart::DpdTestPosition at = item_->TestPosition();
+                          at.vpa = vpas[c - 1];
+                          item_->SetTestPosition(at);
+                          etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, vpas[c - 1] / 10.0);
+                          item_->ClearKpiResults();
+                          if (item_->RfKpiTest(0, static_cast<uint16_t>(caseIdx_), 0, 3, c,
+                                               static_cast<uint16_t>(blank_), true, false, 10.0f)) {
+                              const auto& r = item_->KpiResults();
+                              item_->KeepGroupResults(r.at(0).groupIdx, r);
+                          }
+                      }
+                      item_->DetermineResult(0);
+                  }),
+                  0)
+            << failure_;
+        if (blank_ < 0) {
+            return opt;
+        }
+        const uint32_t group =
+            item_->DpdScGroupInfo().at(static_cast<size_t>(blank_)).paBiasGroupIdx;
+        for (const auto& [sub, list] : item_->OptResultMap()) {
+            for (const dpd_smart::DpdOptResult& o : list) {
+                if (o.groupIdx == group) {
+                    opt = o;
+                }
+            }
+        }
+        return opt;
+    }
+};
+
+TEST_F(DpdSmartCharV9DecisionTest, TheLowestCurrentOrTheLowestCandidateIsTheOptimum) {
+    const char* vpas[3] = {"1.3V", "1.1V", "1.2V"};
+    const uint8_t levels[3] = {13, 11, 12};
+    for (const auto& [rule, chosen] :
+         {std::pair<const char*, uint32_t>{"0", 2}, std::pair<const char*, uint32_t>{"1", 1}}) {
+        UseStageCfg(vpas, rule);
+        const dpd_smart::DpdOptResult opt = Decide(levels);
+        EXPECT_EQ(opt.candidate, chosen) << rule;
+        EXPECT_EQ(opt.vpa, levels[chosen - 1]) << rule;
+        EXPECT_EQ(opt.isConditionalPass, 0) << rule;
+        // Each candidate's run of one result: positions 0, 1, 2 of the group's list.
+        EXPECT_EQ(opt.optResultStartIdx, chosen - 1) << rule;
+        EXPECT_EQ(opt.optResultEndIdx, chosen - 1) << rule;
+        const auto& kept = item_->TestResultMap().at(opt.groupIdx).results;
+        ASSERT_EQ(kept.size(), 3u);
+        for (int c = 0; c < 3; ++c) {
+            const double truth = 45.0 + 50.0 * levels[c] / 10.0 + 20.0;
+            EXPECT_NEAR(kept[c].current, truth, 0.5) << c;
+        }
+        EXPECT_EQ(mmrf_testing::LinesWith("[OPT][PASS] SubGroupIdx="), 1u) << rule;
+        mmrf_testing::g_lines.clear();
+    }
+}
+
+// Every candidate starves the PA (0.8, 0.7 and 0.6 V below the 1.0 V it needs) and fails; the
+// last one fails only its ACLR on the highest LUT with power and current passing: the group has
+// no optimum and passes on condition with candidate 3.
+TEST_F(DpdSmartCharV9DecisionTest, TheLastCandidatesNearMissPassesOnCondition) {
+    const char* vpas[3] = {"0.8V", "0.7V", "0.6V"};
+    const uint8_t levels[3] = {8, 7, 6};
+    UseStageCfg(vpas, "0");
+    const dpd_smart::DpdOptResult opt = Decide(levels);
+    EXPECT_EQ(opt.candidate, 3u);
+    EXPECT_EQ(opt.isConditionalPass, 1);
+    EXPECT_EQ(opt.vpa, 6);
+    EXPECT_TRUE(item_->TestResultMap().at(opt.groupIdx).results.empty());
+    EXPECT_EQ(mmrf_testing::LinesWith("[OPT][CONDITIONAL PASS] SubGroupIdx="), 1u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
