@@ -15,6 +15,7 @@
 #include "lab/apt_smart/apt_smart_decision.h"
 #include "lab/dpd_smart/dpd_report_lines.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
+#include "lab/smart/mix_rx_step.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 #include "target/target_command.h"
@@ -488,54 +489,13 @@ bool CMmrfDpdSmartCharV9::DesenseSearch(int stage, const SmartCharTestCase& t, u
             Owner().CheckIfUserTerminate();
             ChangeCellPower(level);
             PauseMilliseconds(m_rfKpi.desenseDelay);
-            const QUOR_RESULT reset =
-                lte ? ReturnedCalls().QUOR_ERf_ResetCounter_r(handle, kMixRxTimeoutMs)
-                    : ReturnedCalls().QUOR_NRf_ResetCounter_r(handle, kMixRxTimeoutMs);
-            if (reset != 0) {
-                LogError(id,
-                         lte ? "QUOR_ERf_ResetCounter_r(%d) %s" : "QUOR_NRf_ResetCounter_r(%d) %s",
-                         static_cast<int>(reset), TargetErrorText(reset));
+            MixRxCounts counts;
+            if (!ReadMixRxStep(id, lte, m_rfKpi.desenseReportPeriod, &counts)) {
                 sweepFailed = true;
                 break;
             }
-            PauseMilliseconds(m_rfKpi.desenseReportPeriod);
-            uint32_t good = 0;
-            uint32_t bad = 0;
-            int count = 0;
-            double rssi0 = 0.0;
-            double rssi1 = 0.0;
-            QUOR_RESULT reported = 0;
-            if (lte) {
-                LteMixRxCaV5Report report{};
-                reported = ReturnedCalls().QUOR_ERf_GetMixRxReport_CaMode_V5_r(
-                    handle, kMixRxTimeoutMs, &report);
-                count = report.measRptCnt;
-                rssi0 = report.rssi[0][0] / 128.0;
-                rssi1 = report.rssi[1][0] / 128.0;
-                good = report.crcOkCount;
-                bad = report.crcNgCount;
-            } else {
-                NrMixRxV7Report report{};
-                reported =
-                    ReturnedCalls().QUOR_NRf_GetMixRxReport_V7_r(handle, kMixRxTimeoutMs, &report);
-                count = report.count;
-                rssi0 = report.rssi[0][0] / 128.0;
-                rssi1 = report.rssi[1][0] / 128.0;
-                good = report.goodBlocks;
-                bad = report.errorBlocks;
-            }
-            if (reported != 0) {
-                LogError(id,
-                         lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r(%d) %s"
-                             : "QUOR_NRf_GetMixRxReport_V7_r(%d) %s",
-                         static_cast<int>(reported), TargetErrorText(reported));
-                sweepFailed = true;
-                break;
-            }
-            Log(id,
-                "BER report: measRptCnt = %d, crcOK_cnt = %d, crcNG_cnt = %d, rssiPath0 = %f, "
-                "rssiPath1 = %f",
-                count, static_cast<int>(good), static_cast<int>(bad), rssi0, rssi1);
+            const uint32_t good = counts.crcOk;
+            const uint32_t bad = counts.crcNg;
             const uint32_t blocks = good + bad;
             if (blocks == 0) {
                 LogError(id,

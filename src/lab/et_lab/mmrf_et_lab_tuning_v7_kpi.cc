@@ -15,6 +15,7 @@
 #include "lab/et_lab/et_lab_tables.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
+#include "lab/smart/mix_rx_step.h"
 #include "lab/smart/smart_char_rules.h"
 #include "target/target_command.h"
 
@@ -449,54 +450,13 @@ bool CMmrfEtLabTuningV7::DesenseSearch(uint32_t stage, const EtLabKpiTestCase& t
             Owner().CheckIfUserTerminate();
             ChangeCellPower(level);
             PauseMilliseconds(m_kpiSettings.desenseDelay);
-            const QUOR_RESULT reset =
-                lte ? ReturnedCalls().QUOR_ERf_ResetCounter_r(handle, kMixRxTimeoutMs)
-                    : ReturnedCalls().QUOR_NRf_ResetCounter_r(handle, kMixRxTimeoutMs);
-            if (reset != 0) {
-                LogError(id,
-                         lte ? "QUOR_ERf_ResetCounter_r(%d) %s" : "QUOR_NRf_ResetCounter_r(%d) %s",
-                         static_cast<int>(reset), TargetErrorText(reset));
+            MixRxCounts counts;
+            if (!ReadMixRxStep(id, lte, m_kpiSettings.desenseReportPeriod, &counts)) {
                 stepFailed = true;
                 break;
             }
-            PauseMilliseconds(m_kpiSettings.desenseReportPeriod);
-            uint32_t good = 0;
-            uint32_t bad = 0;
-            int count = 0;
-            double rssi0 = 0.0;
-            double rssi1 = 0.0;
-            QUOR_RESULT reported = 0;
-            if (lte) {
-                LteMixRxCaV5Report report{};
-                reported = ReturnedCalls().QUOR_ERf_GetMixRxReport_CaMode_V5_r(
-                    handle, kMixRxTimeoutMs, &report);
-                count = report.measRptCnt;
-                rssi0 = report.rssi[0][0] / 128.0;
-                rssi1 = report.rssi[1][0] / 128.0;
-                good = report.crcOkCount;
-                bad = report.crcNgCount;
-            } else {
-                NrMixRxV7Report report{};
-                reported =
-                    ReturnedCalls().QUOR_NRf_GetMixRxReport_V7_r(handle, kMixRxTimeoutMs, &report);
-                count = report.count;
-                rssi0 = report.rssi[0][0] / 128.0;
-                rssi1 = report.rssi[1][0] / 128.0;
-                good = report.goodBlocks;
-                bad = report.errorBlocks;
-            }
-            if (reported != 0) {
-                LogError(id,
-                         lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r(%d) %s"
-                             : "QUOR_NRf_GetMixRxReport_V7_r(%d) %s",
-                         static_cast<int>(reported), TargetErrorText(reported));
-                stepFailed = true;
-                break;
-            }
-            Log(id,
-                "BER report: measRptCnt = %d, crcOK_cnt = %d, crcNG_cnt = %d, rssiPath0 = %f, "
-                "rssiPath1 = %f",
-                count, static_cast<int>(good), static_cast<int>(bad), rssi0, rssi1);
+            const uint32_t good = counts.crcOk;
+            const uint32_t bad = counts.crcNg;
             if (good + bad == 0) {
                 Log(id,
                     lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r() BER error: cnf.crcOK_cnt = %d, "
