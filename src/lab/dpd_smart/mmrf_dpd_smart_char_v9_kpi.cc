@@ -27,13 +27,8 @@ using dpd_smart::Format;
 
 namespace {
 
-constexpr uint32_t kMixRxTimeoutMs = 10000;
 constexpr int32_t kUserStop = 6002;
 constexpr int kMaxLut = 6;
-
-int16_t In256ths(double dbm) {
-    return static_cast<int16_t>(std::trunc(dbm * 256.0));
-}
 
 const char* StageName(int stage) {
     return stage == 0 ? "PABias" : "VPA";
@@ -458,26 +453,7 @@ bool CMmrfDpdSmartCharV9::DesenseSearch(int stage, const SmartCharTestCase& t, u
         std::vector<dpd_smart::DpdDesensePoint>& points = search.sweep[sweep];
         bool sweepFailed = false;
         ChangeCellPower(t.dlPower);
-        QUOR_RESULT started = 0;
-        if (lte) {
-            lteRequest.ulPowerX256 = In256ths(ulPower);
-            started = ReturnedCalls().QUOR_ERf_StartMixRx_CaMode_V5_r(handle, kMixRxTimeoutMs,
-                                                                      &lteRequest);
-            if (started != 0) {
-                LogError(id, "QUOR_ERf_StartMixRx_CaMode_V5_r(%d) %s", static_cast<int>(started),
-                         TargetErrorText(started));
-            }
-        } else {
-            nrRequest.desenseTxPowerX256 = In256ths(ulPower);
-            unsigned int sync = 0;
-            started = ReturnedCalls().QUOR_NRf_StartMixRx_V7_r(handle, kMixRxTimeoutMs, &nrRequest,
-                                                               &sync);
-            if (started != 0) {
-                LogError(id, "QUOR_NRf_StartMixRx_V7_r(%d) %s sync_status:(%u)",
-                         static_cast<int>(started), TargetErrorText(started), sync);
-            }
-        }
-        if (started != 0) {
+        if (!StartMixRx(id, lte, ulPower, &lteRequest, &nrRequest)) {
             failed = true;
             break;
         }

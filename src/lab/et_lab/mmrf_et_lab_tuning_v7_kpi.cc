@@ -26,14 +26,8 @@ using et_tuning::EtLabKpiResult;
 
 namespace {
 
-constexpr uint32_t kMixRxTimeoutMs = 10000;
-
 bool IsLteTdd(uint16_t band) {
     return band >= 33 && band <= 54;
-}
-
-int16_t TruncatedX256(double dbm) {
-    return static_cast<int16_t>(std::trunc(dbm * 256.0));
 }
 
 }  // namespace
@@ -418,26 +412,7 @@ bool CMmrfEtLabTuningV7::DesenseSearch(uint32_t stage, const EtLabKpiTestCase& t
     for (int p = 0; p < 2 && !failed; ++p) {
         const double ulPower = p == 0 ? 0.0 : sub.power[0];
         ChangeCellPower(tc.dlPower);
-        QUOR_RESULT started = 0;
-        if (lte) {
-            lteRequest.ulPowerX256 = TruncatedX256(ulPower);
-            started = ReturnedCalls().QUOR_ERf_StartMixRx_CaMode_V5_r(handle, kMixRxTimeoutMs,
-                                                                      &lteRequest);
-            if (started != 0) {
-                LogError(id, "QUOR_ERf_StartMixRx_CaMode_V5_r(%d) %s", static_cast<int>(started),
-                         TargetErrorText(started));
-            }
-        } else {
-            nrRequest.desenseTxPowerX256 = TruncatedX256(ulPower);
-            unsigned int sync = 0;
-            started = ReturnedCalls().QUOR_NRf_StartMixRx_V7_r(handle, kMixRxTimeoutMs, &nrRequest,
-                                                               &sync);
-            if (started != 0) {
-                LogError(id, "QUOR_NRf_StartMixRx_V7_r(%d) %s sync_status:(%u)",
-                         static_cast<int>(started), TargetErrorText(started), sync);
-            }
-        }
-        if (started != 0) {
+        if (!StartMixRx(id, lte, ulPower, &lteRequest, &nrRequest)) {
             failed = true;
             break;
         }

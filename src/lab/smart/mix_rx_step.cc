@@ -1,5 +1,7 @@
 #include "lab/smart/mix_rx_step.h"
 
+#include <cmath>
+
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "platform/checked_calls.h"
@@ -12,7 +14,36 @@ namespace {
 
 constexpr uint32_t kMixRxTimeoutMs = 10000;
 
+int16_t In256ths(double dbm) {
+    return static_cast<int16_t>(std::trunc(dbm * 256.0));
+}
+
 }  // namespace
+
+bool StartMixRx(uint32_t handleId, bool lte, double ulDbm, LteMixRxCaV5Request* lteRequest,
+                NrMixRxV7Request* nrRequest) {
+    const int handle = static_cast<int>(handleId);
+    QUOR_RESULT started = 0;
+    if (lte) {
+        lteRequest->ulPowerX256 = In256ths(ulDbm);
+        started =
+            ReturnedCalls().QUOR_ERf_StartMixRx_CaMode_V5_r(handle, kMixRxTimeoutMs, lteRequest);
+        if (started != 0) {
+            LogError(handleId, "QUOR_ERf_StartMixRx_CaMode_V5_r(%d) %s", static_cast<int>(started),
+                     TargetErrorText(started));
+        }
+    } else {
+        nrRequest->desenseTxPowerX256 = In256ths(ulDbm);
+        unsigned int sync = 0;
+        started =
+            ReturnedCalls().QUOR_NRf_StartMixRx_V7_r(handle, kMixRxTimeoutMs, nrRequest, &sync);
+        if (started != 0) {
+            LogError(handleId, "QUOR_NRf_StartMixRx_V7_r(%d) %s sync_status:(%u)",
+                     static_cast<int>(started), TargetErrorText(started), sync);
+        }
+    }
+    return started == 0;
+}
 
 bool ReadMixRxStep(uint32_t handleId, bool lte, uint32_t reportPeriodMs, MixRxCounts* counts) {
     const int handle = static_cast<int>(handleId);

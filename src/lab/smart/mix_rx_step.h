@@ -5,7 +5,16 @@
 
 #include <cstdint>
 
+#include "platform/quor_core_mmrf_et_lab_records.h"
+#include "platform/quor_core_nr_nsft_records.h"
+
 namespace QUORCalibrationLibrary {
+
+// Starts the mixed receive test with the uplink at `ulDbm` (the request of the RAT that
+// `lte` names takes it, cut toward zero to 1/256 dB). False, with the command's error line
+// (NR: with its sync status), when the phone refused.
+bool StartMixRx(uint32_t handleId, bool lte, double ulDbm, LteMixRxCaV5Request* lteRequest,
+                NrMixRxV7Request* nrRequest);
 
 struct MixRxCounts {
     int reportCount = 0;
