@@ -127,6 +127,20 @@ std::string PowerCase(int n, const char* ulBw, const char* ul100Khz, const std::
     return s;
 }
 
+// Candidate 2 names address 0x13, which no PA register of the phone has.
+std::string UnplaceableCandidateCfg() {
+    std::string candidates;
+    for (int c = 1; c <= 3; ++c) {
+        for (int l = 0; l < 2; ++l) {
+            candidates += "PA_Bias_Search_Range_Lut" + std::to_string(l) + "_" + std::to_string(c) +
+                          (c == 2 ? " = 0x10,0x35,0x13,0x22,0,0,0,0,0,0\n"
+                                  : " = 0x10,0x35,0x11,0x22,0x12,0x44,0,0,0,0\n");
+        }
+    }
+    return Cfg("PA section number = 2\nPa control prf = 5,20\n" + candidates,
+               PowerCase(4, "10", "19500", "21,10", 2));
+}
+
 class DpdSmartCharV9DataTest : public DpdSmartCharV9Test {
   protected:
     void SetUp() override {
@@ -725,16 +739,7 @@ TEST_F(DpdSmartCharV9DbTest, AKpiResultLeavesItsLineInTheReport) {
 
 TEST_F(DpdSmartCharV9DbTest, CodeWordsThePhoneCannotTakeAreNotSent) {
     // A candidate address the PA blank lacks.
-    std::string candidates;
-    for (int c = 1; c <= 3; ++c) {
-        for (int l = 0; l < 2; ++l) {
-            candidates += "PA_Bias_Search_Range_Lut" + std::to_string(l) + "_" + std::to_string(c) +
-                          (c == 2 ? " = 0x10,0x35,0x13,0x22,0,0,0,0,0,0\n"
-                                  : " = 0x10,0x35,0x11,0x22,0x12,0x44,0,0,0,0\n");
-        }
-    }
-    UseCfg(Cfg("PA section number = 2\nPa control prf = 5,20\n" + candidates,
-               PowerCase(4, "10", "19500", "21,10", 2)));
+    UseCfg(UnplaceableCandidateCfg());
     ASSERT_EQ(Code([&] { Queried(); }), 0) << failure_;
     ASSERT_EQ(Code([&] { item_->GetDpdCwInfo(); }), 0) << failure_;
     quorsim::journal::Clear();
@@ -910,16 +915,7 @@ TEST_F(DpdSmartCharV9DbTest, ARoundPutsItsVpasIntoTheDataAndStartsTheCalibration
 // A stage other than 0 or 1 is refused; a candidate whose code words the phone cannot take
 // leaves its line under "[Set CW to Target Error]" and the calibration does not start.
 TEST_F(DpdSmartCharV9DbTest, ARoundWithoutTheCandidatesWordsDoesNotStart) {
-    std::string candidates;
-    for (int c = 1; c <= 3; ++c) {
-        for (int l = 0; l < 2; ++l) {
-            candidates += "PA_Bias_Search_Range_Lut" + std::to_string(l) + "_" + std::to_string(c) +
-                          (c == 2 ? " = 0x10,0x35,0x13,0x22,0,0,0,0,0,0\n"
-                                  : " = 0x10,0x35,0x11,0x22,0x12,0x44,0,0,0,0\n");
-        }
-    }
-    UseCfg(Cfg("PA section number = 2\nPa control prf = 5,20\n" + candidates,
-               PowerCase(4, "10", "19500", "21,10", 2)));
+    UseCfg(UnplaceableCandidateCfg());
     handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
     ASSERT_EQ(Code([&] {
                   Queried();
