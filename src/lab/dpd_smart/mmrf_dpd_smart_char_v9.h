@@ -173,6 +173,21 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     // Decides every group's optimum (stage 0 the candidate, stage 1 the VPA) into the optimum
     // map, keyed by sub-group; a stage above 1 fails 3000.
     void DetermineResult(int stage);
+    // ---- the stage's reports and the PA-bias result ----
+    // The KPI and de-sense sections' header lines of the stage.
+    void WriteKpiReportHeaders(int stage);
+    // Logs every kept conditional-pass result with its verdicts.
+    void LogConditionalPassResult();
+    // Under the section: the KPI header, then the lines of every optimum's results (failing
+    // groups and conditional passes add nothing).
+    void OutputOptResult(int stage, const std::string& section);
+    // Reports every group's optimum candidate with its code words (failing groups "FAIL"),
+    // records the optimum candidate of each LUT, appends the optima's KPI lines and sets the
+    // optimum words on the phone (written to NVRAM). True when every group has a candidate.
+    // The INI write-back of the tuning data is not part of it yet.
+    bool SetPaBiasTuningResult();
+    uint32_t HasConditionalPass() const { return m_hasConditionalPass; }
+    uint32_t OptPaBiasCandidate(size_t lut) const { return m_optPaBiasCandidateByLut[lut]; }
     const std::map<uint32_t, dpd_smart::DpdGroupResults>& TestResultMap() const {
         return m_dpdTestResultMap;
     }
@@ -313,6 +328,7 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     std::map<uint32_t, std::vector<dpd_smart::DpdRfKpiResult>> m_conditionalPass;
     std::map<uint32_t, dpd_smart::DpdGroupResults> m_dpdTestResultMap;
     std::map<uint32_t, std::vector<dpd_smart::DpdOptResult>> m_optResultMap;
+    uint32_t m_hasConditionalPass = 0;
     uint32_t m_optPaBiasCandidateByLut[dpd_smart::kLuts] = {65535, 65535, 65535, 65535,
                                                             65535, 65535, 65535};
 };

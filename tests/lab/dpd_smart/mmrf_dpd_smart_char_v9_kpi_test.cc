@@ -140,7 +140,7 @@ class DpdSmartCharV9KpiTest : public DpdSmartCharV9Test {
         item_->QuerySmartCharDb();
         caseIdx_ = -1;
         for (size_t c = 0; c < item_->TestCases().size(); ++c) {
-            if (item_->TestCases()[c].testCaseIndex == 4) {
+            if (item_->TestCases()[c].testCaseIndex == caseNumber_) {
                 caseIdx_ = static_cast<int>(c);
             }
         }
@@ -241,6 +241,7 @@ class DpdSmartCharV9KpiTest : public DpdSmartCharV9Test {
         return stopped;
     }
 
+    uint16_t caseNumber_ = 4;
     int caseIdx_ = -1;
     int blank_ = -1;
 };
@@ -483,11 +484,21 @@ class DpdSmartCharV9DecisionTest : public DpdSmartCharV9KpiTest {
             for (etdpd::BiasCandidate& b : route.bias) {
                 b.i0mA = 45.0;
             }
+            // The PA's registers of LUT l are the CFG candidates' addresses 0x10 + l and
+            // 0x11 + l.
+            for (int l = 0; l < etdpd::kLuts; ++l) {
+                route.paRegisterAddr[l][0] = static_cast<uint16_t>(0x10 + l);
+                route.paRegisterAddr[l][1] = static_cast<uint16_t>(0x11 + l);
+                for (int k = 2; k < 5; ++k) {
+                    route.paRegisterAddr[l][k] = 0;
+                }
+            }
+            route_ = route.rat == etdpd::EtRat::kLte && route.band == 1 ? route : route_;
         }
         etdpd::SetTruth(Id(), truth);
     }
 
-    void UseStageCfg(const char* vpas[3], const char* rule) {
+    void UseStageCfg(const char* vpas[3], const char* rule, bool alone = false) {
         std::string tuning = "PA section number = 2\nPa control prf = 5,20\n";
         for (int c = 1; c <= 3; ++c) {
             tuning +=
@@ -497,6 +508,17 @@ class DpdSmartCharV9DecisionTest : public DpdSmartCharV9KpiTest {
         const std::string first = "CID3_1 = SetA\n";
         cfg.insert(cfg.find(first) + first.size(),
                    std::string("PA_bias_decision_rule_parameter = ") + rule + "\n");
+        if (alone) {
+            // The measured case is the setting's only one: the other cases' sections go.
+            for (const char* n : {"1", "2", "3"}) {
+                const std::string header =
+                    std::string("[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_") + n + "_SetA]";
+                cfg.replace(cfg.find(header), header.size(), std::string("[Unused ") + n + "]");
+            }
+            const std::string measured = "Test Case_4_SetA]";
+            cfg.replace(cfg.find(measured), measured.size(), "Test Case_1_SetA]");
+            caseNumber_ = 1;
+        }
         UseCfg(cfg);
     }
 
@@ -508,6 +530,7 @@ class DpdSmartCharV9DecisionTest : public DpdSmartCharV9KpiTest {
         EXPECT_EQ(Code([&] {
                       Steps(vpas[0]);
                       item_->DpdTuningGrouping(0);
+                      item_->GetDpdCwInfo();
                       item_->ResetSearchResult();
                       item_->InitDpdTestResultMap();
                       for (uint16_t c = 1; c <= 3; ++c) {
@@ -540,6 +563,19 @@ class DpdSmartCharV9DecisionTest : public DpdSmartCharV9KpiTest {
         }
         return opt;
     }
+
+    uint16_t SubBandOf(uint32_t khz) const {
+        uint16_t best = 0;
+        for (uint16_t b = 0; b < etdpd::kSubBands; ++b) {
+            if (std::llabs(static_cast<long long>(route_.subBandKhz[b]) - khz) <
+                std::llabs(static_cast<long long>(route_.subBandKhz[best]) - khz)) {
+                best = b;
+            }
+        }
+        return best;
+    }
+
+    etdpd::RouteTruth route_;
 };
 
 TEST_F(DpdSmartCharV9DecisionTest, TheLowestCurrentOrTheLowestCandidateIsTheOptimum) {
@@ -579,6 +615,41 @@ TEST_F(DpdSmartCharV9DecisionTest, TheLastCandidatesNearMissPassesOnCondition) {
     EXPECT_EQ(opt.vpa, 6);
     EXPECT_TRUE(item_->TestResultMap().at(opt.groupIdx).results.empty());
     EXPECT_EQ(mmrf_testing::LinesWith("[OPT][CONDITIONAL PASS] SubGroupIdx="), 1u);
+}
+
+// The PA-bias result of the stage: the group's optimum (candidate 2, the lowest current) is
+// reported with the CFG's words of its LUT, and the final code-word write puts those words into
+// the phone's NVRAM (LUT 1 of candidate 2: 0x32 at 0x11, 0x42 at 0x12).
+TEST_F(DpdSmartCharV9DecisionTest, TheOptimumWordsReachThePhonesNvram) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    const char* vpas[3] = {"1.3V", "1.1V", "1.2V"};
+    const uint8_t levels[3] = {13, 11, 12};
+    UseStageCfg(vpas, "0", true);
+    const dpd_smart::DpdOptResult opt = Decide(levels);
+    ASSERT_EQ(opt.candidate, 2u);
+    bool result = false;
+    ASSERT_EQ(Code([&] { result = item_->SetPaBiasTuningResult(); }), 0) << failure_;
+    EXPECT_TRUE(result);
+    EXPECT_EQ(item_->OptPaBiasCandidate(1), 2u);
+    EXPECT_EQ(item_->OptPaBiasCandidate(0), dpd_smart::kNoCandidate);
+    const auto nvram = etdpd::NvramPaWords(Id(), etdpd::EtRat::kLte, 3, SubBandOf(1950000), 1);
+    ASSERT_TRUE(nvram.has_value());
+    EXPECT_EQ((*nvram)[0], 0x32);
+    EXPECT_EQ((*nvram)[1], 0x42);
+    EXPECT_EQ(mmrf_testing::LinesWith("is_write_nvram: 1"), 1u);
+    const std::vector<std::string> lines = ReportLines("[LTE PABias Parameter]");
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("P/F, PA SubGroup Idx, PA Group Idx,", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("PASS, ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(", 2, 1.1V, 1, 20.00000, "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("0x11, 0x12, 0x0, 0x0, 0x0, 0x32, 0x42, 0x0, 0x0, 0x0"),
+              std::string::npos)
+        << lines[1];
+    // The optimum's KPI line follows the KPI header: candidate 2 at 1.1 V.
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3].rfind("Candidate, VPA,", 0), 0u);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[4].rfind("2,1.1,", 0), 0u) << lines[4];
 }
 
 }  // namespace
