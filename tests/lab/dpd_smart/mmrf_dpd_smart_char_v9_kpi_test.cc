@@ -615,6 +615,11 @@ TEST_F(DpdSmartCharV9DecisionTest, TheLastCandidatesNearMissPassesOnCondition) {
     EXPECT_EQ(opt.vpa, 6);
     EXPECT_TRUE(item_->TestResultMap().at(opt.groupIdx).results.empty());
     EXPECT_EQ(mmrf_testing::LinesWith("[OPT][CONDITIONAL PASS] SubGroupIdx="), 1u);
+    // The stage's log of what was kept: the last candidate's result of case 4 at 0.6 V,
+    // failed, with power and current passing.
+    item_->LogConditionalPassResult();
+    EXPECT_EQ(mmrf_testing::LinesWith("[Conditional pass] Index, SubGroupIdx, GroupIdx,"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(", 3, 0.6, 4, X, V, V"), 1u);
 }
 
 // The PA-bias result of the stage: the group's optimum (candidate 2, the lowest current) is
@@ -627,6 +632,13 @@ TEST_F(DpdSmartCharV9DecisionTest, TheOptimumWordsReachThePhonesNvram) {
     UseStageCfg(vpas, "0", true);
     const dpd_smart::DpdOptResult opt = Decide(levels);
     ASSERT_EQ(opt.candidate, 2u);
+    item_->WriteKpiReportHeaders(0);
+    const std::vector<std::string> kpi = ReportLines("[LTE PABias RF KPI]");
+    ASSERT_FALSE(kpi.empty());
+    EXPECT_EQ(kpi.back().rfind("Candidate, VPA, Addr[0],", 0), 0u);
+    const std::vector<std::string> desense = ReportLines("[LTE PABias De-sense]");
+    ASSERT_EQ(desense.size(), 1u);
+    EXPECT_EQ(desense[0].rfind("Candidate, Test Case, Band, Comp Route,", 0), 0u);
     bool result = false;
     ASSERT_EQ(Code([&] { result = item_->SetPaBiasTuningResult(); }), 0) << failure_;
     EXPECT_TRUE(result);
