@@ -394,6 +394,26 @@ TEST_F(DpdSmartCharV9KpiTest, AFailedAttemptIsRetried) {
     }
 }
 
+// An operator stop during the de-sense search ends the test with 6002 at once: no retry
+// measures again, and the phone's test mode is stopped.
+TEST_F(DpdSmartCharV9KpiTest, AnOperatorStopIsNotRetried) {
+    UseKpiCfg(2);
+    Ready(10);
+    int32_t stop = 0x9876;
+    handle_->SetStopFlag(&stop);
+    bool pass = true;
+    EXPECT_EQ(Code([&] {
+                  pass = item_->RfKpiTest(0, static_cast<uint16_t>(caseIdx_), 0, 3, 1,
+                                          static_cast<uint16_t>(blank_), false, true, 10.0f);
+              }),
+              6002);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("RfKpiTest error!"), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()), 1u);
+    EXPECT_TRUE(LastTransmissionStopped());
+}
+
 // A result that fails only its ACLR on the highest LUT with power and current passing, of
 // the last candidate, may pass on condition; the first candidate's may not.
 TEST_F(DpdSmartCharV9KpiTest, TheLastCandidatesNearMissIsKeptForTheConditionalPass) {
