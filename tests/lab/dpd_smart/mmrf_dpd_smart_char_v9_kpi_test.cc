@@ -414,6 +414,21 @@ TEST_F(DpdSmartCharV9KpiTest, AnOperatorStopIsNotRetried) {
     EXPECT_TRUE(LastTransmissionStopped());
 }
 
+// The NR presetting's record and any failure in it: 5001, the failure's text kept.
+TEST_F(DpdSmartCharV9KpiTest, AFailedNrPresettingIs5001) {
+    Ready(10);
+    EXPECT_EQ(Code([&] { item_->NRPresettingInstrument(kVerify, 1, 10, 10); }), 0) << failure_;
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_NR_ET_Tuning_PreSetting_r";
+    spec.handle = Id();
+    spec.result = -2;
+    spec.errorText = "PRESET REFUSED";
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(Code([&] { item_->NRPresettingInstrument(kVerify, 1, 10, 10); }), 5001);
+    quorsim::failures::Clear();
+    EXPECT_NE(failure_.find("PRESET REFUSED"), std::string::npos) << failure_;
+}
+
 // A result that fails only its ACLR on the highest LUT with power and current passing, of
 // the last candidate, may pass on condition; the first candidate's may not.
 TEST_F(DpdSmartCharV9KpiTest, TheLastCandidatesNearMissIsKeptForTheConditionalPass) {
