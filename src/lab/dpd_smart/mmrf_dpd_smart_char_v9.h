@@ -170,6 +170,14 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void InitDpdTestResultMap();
     // The search keeps a round's results for their group; false for a group the map lacks.
     bool KeepGroupResults(uint32_t groupIdx, const std::vector<dpd_smart::DpdRfKpiResult>& results);
+    // A group's end of round (the position's round) with whether every measured item passed:
+    // the round's results (`KpiResults`, the group's) go to the group's results, or wait as
+    // the last passing round's until the bisection ends on a fail.
+    void EndGroupRound(uint32_t groupIdx, bool groupPass);
+    // After a round (the position's round already counted up): the round's search line, and
+    // the corrected one when a bisection ended a step below its last pass, into the section.
+    // True when every group finished.
+    bool IsSearchFinished(int stage, const std::string& section);
     // Decides every group's optimum (stage 0 the candidate, stage 1 the VPA) into the optimum
     // map, keyed by sub-group; a stage above 1 fails 3000.
     void DetermineResult(int stage);
@@ -327,6 +335,7 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     uint32_t m_kpiResultCount = 0;
     std::map<uint32_t, std::vector<dpd_smart::DpdRfKpiResult>> m_conditionalPass;
     std::map<uint32_t, dpd_smart::DpdGroupResults> m_dpdTestResultMap;
+    std::map<uint32_t, std::vector<dpd_smart::DpdRfKpiResult>> m_searchResultBackup;
     std::map<uint32_t, std::vector<dpd_smart::DpdOptResult>> m_optResultMap;
     uint32_t m_hasConditionalPass = 0;
     uint32_t m_optPaBiasCandidateByLut[dpd_smart::kLuts] = {65535, 65535, 65535, 65535,

@@ -12,6 +12,7 @@ void CMmrfDpdSmartCharV9::ResetSearchResult() {
     m_kpiResults.clear();
     m_kpiResultCount = 0;
     m_dpdTestResultMap.clear();
+    m_searchResultBackup.clear();
     m_conditionalPass.clear();
 }
 
@@ -45,6 +46,37 @@ bool CMmrfDpdSmartCharV9::KeepGroupResults(uint32_t groupIdx,
     }
     entry->second.results.insert(entry->second.results.end(), results.begin(), results.end());
     return true;
+}
+
+void CMmrfDpdSmartCharV9::EndGroupRound(uint32_t groupIdx, bool groupPass) {
+    auto group = m_vpaSearchMap.Groups().find(groupIdx);
+    if (group == m_vpaSearchMap.Groups().end()) {
+        return;
+    }
+    const dpd_smart::DpdRoundOutcome outcome =
+        m_vpaSearchMap.EndRound(group->second, m_position.round, groupPass);
+    std::vector<DpdRfKpiResult>& backup = m_searchResultBackup[groupIdx];
+    if (outcome.storeBackup) {
+        KeepGroupResults(groupIdx, backup);
+    }
+    if (outcome.clearBackup) {
+        backup.clear();
+    }
+    if (outcome.roundResults == dpd_smart::DpdRoundOutcome::Results::kStored) {
+        KeepGroupResults(groupIdx, m_kpiResults);
+    } else if (outcome.roundResults == dpd_smart::DpdRoundOutcome::Results::kBackedUp) {
+        backup.insert(backup.end(), m_kpiResults.begin(), m_kpiResults.end());
+    }
+}
+
+bool CMmrfDpdSmartCharV9::IsSearchFinished(int /*stage*/, const std::string& section) {
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::IsSearchFinished");
+    std::vector<std::string> lines;
+    const bool finished = m_vpaSearchMap.IsSearchFinished(m_position.round, &lines);
+    for (const std::string& line : lines) {
+        Owner().AddReportLine(section, line);
+    }
+    return finished;
 }
 
 void CMmrfDpdSmartCharV9::CheckConditionalPass(int stage, uint16_t candidateNum,

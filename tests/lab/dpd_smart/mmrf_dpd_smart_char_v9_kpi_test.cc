@@ -533,8 +533,9 @@ class DpdSmartCharV9DecisionTest : public DpdSmartCharV9KpiTest {
         etdpd::SetTruth(Id(), truth);
     }
 
-    void UseStageCfg(const char* vpas[3], const char* rule, bool alone = false) {
-        std::string tuning = "PA section number = 2\nPa control prf = 5,20\n";
+    void UseStageCfg(const char* vpas[3], const char* rule, bool alone = false,
+                     const std::string& bounds = "") {
+        std::string tuning = "PA section number = 2\nPa control prf = 5,20\n" + bounds;
         for (int c = 1; c <= 3; ++c) {
             tuning +=
                 "PA_Bias_Search_Range_Vpa_Lut1_" + std::to_string(c) + " = " + vpas[c - 1] + "\n";
@@ -697,6 +698,67 @@ TEST_F(DpdSmartCharV9DecisionTest, TheOptimumWordsReachThePhonesNvram) {
     EXPECT_EQ(lines[3].rfind("Candidate, VPA,", 0), 0u);
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[4].rfind("2,1.1,", 0), 0u) << lines[4];
+}
+
+// The VPA stage of the only case's group between the CFG's bounds of LUT 1 (0.8 to 1.2 V),
+// measured round by round on the PA that needs 1.0 V: 0.8 X, 1.2 V, 1.0 V, 0.9 X, then the
+// corrected line 1.0 V; the group keeps the results of round 3 (1.0 V), and the decision takes
+// that VPA.
+TEST_F(DpdSmartCharV9DecisionTest, TheVpaBisectionEndsOnTheLowestPassingLevel) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    const char* vpas[3] = {"1.3V", "1.1V", "1.2V"};
+    UseStageCfg(vpas, "0", true,
+                "Vpa_Search_Min = 0.6V,0.8V,1.2V,1.6V,1.9V,2.1V,3.0V\n"
+                "Vpa_Search_Max = 1.0V,1.2V,1.6V,1.9V,2.1V,3.0V,4.2V\n");
+    const char* const section = "[LTE VPA Search]";
+    ASSERT_EQ(Code([&] {
+                  Steps(10);
+                  item_->DpdTuningGrouping(1);
+                  item_->ResetSearchResult();
+                  item_->InitDpdTestResultMap();
+                  const uint32_t group =
+                      item_->DpdScGroupInfo().at(static_cast<size_t>(blank_)).vpaGroupIdx;
+                  bool finished = false;
+                  // The run flow's rounds: the round's VPA from the tuning input, measured at
+                  // the level the phone runs after the tuning start (the bench holds it).
+                  for (uint32_t round = 1; !finished && round <= 8; ++round) {
+                      dpd_smart::DpdTestPosition at = item_->TestPosition();
+                      at.round = round;
+                      item_->SetTestPosition(at);
+                      item_->SetTuningInput(1, 1);
+                      const uint8_t vpa = item_->SearchMap().Groups().at(group).vpa;
+                      at.vpa = vpa;
+                      item_->SetTestPosition(at);
+                      etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, vpa / 10.0);
+                      item_->ClearKpiResults();
+                      const bool pass =
+                          item_->RfKpiTest(1, static_cast<uint16_t>(caseIdx_), 0, 1, 1,
+                                           static_cast<uint16_t>(blank_), true, false, 10.0f);
+                      item_->EndGroupRound(group, pass);
+                      at.round = round + 1;
+                      item_->SetTestPosition(at);
+                      finished = item_->IsSearchFinished(1, section);
+                  }
+                  item_->DetermineResult(1);
+              }),
+              0)
+        << failure_;
+    const std::vector<std::string> lines = ReportLines(section);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "0.8,X,");
+    EXPECT_EQ(lines[1], "1.2,V,");
+    EXPECT_EQ(lines[2], "1.0,V,");
+    EXPECT_EQ(lines[3], "0.9,X,");
+    EXPECT_EQ(lines[4], "1.0,V,");
+    const auto& map = item_->TestResultMap();
+    ASSERT_EQ(map.size(), 1u);
+    const auto& kept = map.begin()->second.results;
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].vpa, 10);
+    EXPECT_EQ(kept[0].aclrPass, 1);
+    const dpd_smart::DpdOptResult& opt = item_->OptResultMap().begin()->second.at(0);
+    EXPECT_EQ(opt.candidate, 1u);
+    EXPECT_EQ(opt.vpa, 10);
 }
 
 }  // namespace
