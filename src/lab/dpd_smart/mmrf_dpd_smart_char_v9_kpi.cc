@@ -308,18 +308,7 @@ void CMmrfDpdSmartCharV9::MeasureTx(const SmartCharTestCase& t, uint16_t k, DpdR
 
     // The checks share the smart characterisation's rules: strict comparisons, narrow LTE
     // without UTRA2 and the fourth SEM segment.
-    const int lut = m_position.lutIdx;
-    apt_smart::KpiLimits limits;
-    limits.powerTolerance = m_rfKpi.powerTolerance[lut];
-    limits.eutra = m_rfKpi.eutraSpec[lut];
-    limits.utra1 = m_rfKpi.utra1Spec[lut];
-    limits.utra2 = m_rfKpi.utra2Spec[lut];
-    for (int a = 0; a < 4; ++a) {
-        limits.semMargin[a] = m_rfKpi.semMarginSpec[a][lut];
-    }
-    limits.evm = m_rfKpi.evmSpec[lut];
-    limits.current = m_rfKpi.currentSpec[lut];
-    limits.spur = m_rfKpi.spurSpec[lut];
+    const apt_smart::KpiLimits limits = apt_smart::LimitsAt(m_rfKpi, m_position.lutIdx);
     in.power = r->pwr;
     in.checkPower = sub.checkPower;
     in.eutra[0] = r->aclr[0];
