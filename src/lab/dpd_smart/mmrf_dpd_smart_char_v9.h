@@ -10,8 +10,10 @@
 // PA-bias candidates and the VPA search bounds of each segment. Its phone exchanges are the
 // DPD data of the band (the partial command blocks of each segment, built from the calibration-
 // data INI, and their set and get series), the smart-characterisation database query of the
-// test tree's blanks and the PA-bias code words of the phone's PA blanks. The search run is not
-// built here: StartCalibration refuses.
+// test tree's blanks and the PA-bias code words of the phone's PA blanks. The steps of a search
+// are here too: the instrument presetting, the RF KPI test of a power step, a candidate's
+// tuning round, each group's end of round, the stage's decision, its report sections and the
+// PA-bias result. The run that strings them together is not: StartCalibration refuses.
 
 #include <cstdint>
 #include <map>
