@@ -29,6 +29,24 @@ struct KpiLimits {
     double spur = 0.0;
 };
 
+// The limits at one gear (or LUT) of a settings record that keeps each limit as an array by
+// gear under these names.
+template <typename Settings>
+KpiLimits LimitsAt(const Settings& s, size_t at) {
+    KpiLimits limits;
+    limits.powerTolerance = s.powerTolerance[at];
+    limits.eutra = s.eutraSpec[at];
+    limits.utra1 = s.utra1Spec[at];
+    limits.utra2 = s.utra2Spec[at];
+    for (int a = 0; a < 4; ++a) {
+        limits.semMargin[a] = s.semMarginSpec[a][at];
+    }
+    limits.evm = s.evmSpec[at];
+    limits.current = s.currentSpec[at];
+    limits.spur = s.spurSpec[at];
+    return limits;
+}
+
 // Which checks a sub-case asks for.
 struct KpiTests {
     bool power = false;

@@ -915,17 +915,7 @@ bool CMmrfAptSmartCharV9::RfKpiTest(int stage, uint16_t caseIdx, uint8_t k, uint
     if (!measure) {
         return true;
     }
-    KpiLimits limits;
-    limits.powerTolerance = m_rfKpi.powerTolerance[gear];
-    limits.eutra = m_rfKpi.eutraSpec[gear];
-    limits.utra1 = m_rfKpi.utra1Spec[gear];
-    limits.utra2 = m_rfKpi.utra2Spec[gear];
-    for (int a = 0; a < 4; ++a) {
-        limits.semMargin[a] = m_rfKpi.semMarginSpec[a][gear];
-    }
-    limits.evm = m_rfKpi.evmSpec[gear];
-    limits.current = m_rfKpi.currentSpec[gear];
-    limits.spur = m_rfKpi.spurSpec[gear];
+    const KpiLimits limits = LimitsAt(m_rfKpi, gear);
     for (uint32_t attempt = 0;;) {
         try {
             r.reading = KpiReading{};

@@ -60,6 +60,18 @@ struct DpdRfKpiResult {
     uint8_t desensePass = 0;
 };
 
+// Where the run stands when it measures: the item under test (route, bandwidth and LUT index,
+// its CID and that CID's verify index), the VPA it runs at and the search round.
+struct DpdTestPosition {
+    uint8_t routeIdx = 0;
+    uint8_t bwIdx = 0;
+    uint8_t lutIdx = 0;
+    uint16_t compRoute = 0;
+    uint16_t verifyIdx = 0;
+    uint8_t vpa = 0;  // 0.1 V
+    uint32_t round = 0;
+};
+
 struct DpdOptResult {
     uint32_t candidate = kNoCandidate;
     uint32_t groupIdx = 0;

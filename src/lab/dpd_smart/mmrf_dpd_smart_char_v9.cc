@@ -10,6 +10,7 @@
 #include "lab/dpd_smart/dpd_smart_config_rows.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_mmrf_dpd_v9_records.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {

@@ -10,8 +10,10 @@
 // PA-bias candidates and the VPA search bounds of each segment. Its phone exchanges are the
 // DPD data of the band (the partial command blocks of each segment, built from the calibration-
 // data INI, and their set and get series), the smart-characterisation database query of the
-// test tree's blanks and the PA-bias code words of the phone's PA blanks. The search run is not
-// built here: StartCalibration refuses.
+// test tree's blanks and the PA-bias code words of the phone's PA blanks. The steps of a search
+// are here too: the instrument presetting, the RF KPI test of a power step, a candidate's
+// tuning round, each group's end of round, the stage's decision, its report sections and the
+// PA-bias result. The run that strings them together is not: StartCalibration refuses.
 
 #include <cstdint>
 #include <map>
@@ -32,6 +34,8 @@
 #include "target/mmrf_adjusted_tx_power_agent.h"
 
 namespace QUORCalibrationLibrary {
+
+class CMmrfRfV7CapClass;
 
 class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
   public:
@@ -103,6 +107,14 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     // Starts the phone's DPD calibration of the candidate database's bandwidths; a refused
     // command fails 4001, a status other than "OK" 4005.
     void StartDpdCalibration();
+    // A candidate's round: the round's VPAs into the band's DPD data, the data to the phone,
+    // the stage-0 code words of the candidate and the calibration start. False only when the
+    // phone refused the code words (the calibration is then not started); another stage than
+    // 0 or 1 fails 3000.
+    bool StartDpdTuning(int stage, uint16_t candidateIdx);
+    // The round's setup of every group (the position's round) and each searched item's VPA
+    // into the dc2dc level of its sub-band and LUT in every block of its segment.
+    void SetTuningInput(uint16_t candidateIdx, int stage);
 
     // ---- smart-characterisation database ----
     void QuerySmartCharDb();
@@ -121,6 +133,77 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void InitialCwReqPeer();
     int GetCandidateCWString(uint32_t groupIdx, uint32_t candidateIdx, uint8_t lutIdx, char* text,
                              uint32_t textSize);
+
+    // ---- the RF KPI test ----
+    // The run flow places the test before each call: the item, its CID and VPA, the round.
+    void SetTestPosition(const dpd_smart::DpdTestPosition& position) { m_position = position; }
+    const dpd_smart::DpdTestPosition& TestPosition() const { return m_position; }
+    // Tunes the instrument to the test case and switches both ports (car kit 0: this lab set-up
+    // maps no car kits).
+    void LTEPresettingInstrument(uint16_t verifyIdx, uint16_t band, uint16_t ulBwMhz,
+                                 uint8_t ccaFlag);
+    void NRPresettingInstrument(uint16_t verifyIdx, uint16_t band, uint8_t ulBwMhz,
+                                uint8_t dlBwMhz);
+    // The Rx route the Tx route syncs with; 0 when the phone names none.
+    uint16_t GetRxSyncRoute(uint16_t band, uint16_t txRoute);
+    // Measures one power step of one test case with the candidate loaded: the transmit KPIs
+    // (txTest) and the receive de-sense (rxTest, when the step asks for it), each judged by the
+    // current LUT's limits. A Tx result is stored and reported; the answer is whether
+    // everything passed. A failed attempt is repeated up to the retry count, then 3000; an
+    // operator stop ends it at once.
+    bool RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerStepIdx, uint16_t candidateNum,
+                   uint16_t candidate, uint16_t blankIdx, bool txTest, bool rxTest, float prf);
+    const std::vector<dpd_smart::DpdRfKpiResult>& KpiResults() const { return m_kpiResults; }
+    // Before each group of a round; the running index goes on over the stage.
+    void ClearKpiResults() { m_kpiResults.clear(); }
+    // At the start of a stage: no results, the index from 0, no group results, no conditional
+    // passes.
+    void ResetSearchResult();
+    // Keeps a result that failed with power and current passing on the highest LUT (stage 0:
+    // of the last candidate; stage 1: of round 2) while the stage's switch is on.
+    void CheckConditionalPass(int stage, uint16_t candidateNum,
+                              const dpd_smart::DpdRfKpiResult& result);
+    // The group's results that may pass on condition, in recording order.
+    const std::vector<dpd_smart::DpdRfKpiResult>& ConditionalPassResults(uint32_t groupIdx) const;
+
+    // ---- the stage's decision ----
+    // One empty result entry per group of the search map, keyed by the group index, with the
+    // route key of the group's first item.
+    void InitDpdTestResultMap();
+    // The search keeps a round's results for their group; false for a group the map lacks.
+    bool KeepGroupResults(uint32_t groupIdx, const std::vector<dpd_smart::DpdRfKpiResult>& results);
+    // A group's end of round (the position's round) with whether every measured item passed:
+    // the round's results (`KpiResults`, the group's) go to the group's results, or wait as
+    // the last passing round's until the bisection ends on a fail.
+    void EndGroupRound(uint32_t groupIdx, bool groupPass);
+    // After a round (the position's round already counted up): the round's search line, and
+    // the corrected one when a bisection ended a step below its last pass, into the section.
+    // True when every group finished.
+    bool IsSearchFinished(int stage, const std::string& section);
+    // Decides every group's optimum (stage 0 the candidate, stage 1 the VPA) into the optimum
+    // map, keyed by sub-group; a stage above 1 fails 3000.
+    void DetermineResult(int stage);
+    // ---- the stage's reports and the PA-bias result ----
+    // The KPI and de-sense sections' header lines of the stage.
+    void WriteKpiReportHeaders(int stage);
+    // Logs every kept conditional-pass result with its verdicts.
+    void LogConditionalPassResult();
+    // Under the section: the KPI header, then the lines of every optimum's results (failing
+    // groups and conditional passes add nothing).
+    void OutputOptResult(int stage, const std::string& section);
+    // Reports every group's optimum candidate with its code words (failing groups "FAIL"),
+    // records the optimum candidate of each LUT, appends the optima's KPI lines and sets the
+    // optimum words on the phone (written to NVRAM). True when every group has a candidate.
+    // The INI write-back of the tuning data is not part of it yet.
+    bool SetPaBiasTuningResult();
+    uint32_t HasConditionalPass() const { return m_hasConditionalPass; }
+    uint32_t OptPaBiasCandidate(size_t lut) const { return m_optPaBiasCandidateByLut[lut]; }
+    const std::map<uint32_t, dpd_smart::DpdGroupResults>& TestResultMap() const {
+        return m_dpdTestResultMap;
+    }
+    const std::map<uint32_t, std::vector<dpd_smart::DpdOptResult>>& OptResultMap() const {
+        return m_optResultMap;
+    }
 
     // ---- report lines ----
     // Appends the result's line to the section; a power step or blank the item does not have
@@ -171,6 +254,19 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
 
   private:
     static uint16_t CheckedRatField(uint16_t ratField);
+    // One attempt of the RF KPI test; throws on any failure of a call or of the receive search.
+    void RfKpiAttempt(int stage, const SmartCharTestCase& testCase, uint16_t powerStepIdx,
+                      uint16_t candidate, bool txTest, bool rxTest, float prf,
+                      dpd_smart::DpdRfKpiResult* result);
+    void MeasureTx(const SmartCharTestCase& testCase, uint16_t powerStepIdx,
+                   dpd_smart::DpdRfKpiResult* result);
+    // The de-sense search; false when a sweep failed.
+    bool DesenseSearch(int stage, const SmartCharTestCase& testCase, uint16_t powerStepIdx,
+                       uint16_t candidate, bool txTest, float prf,
+                       dpd_smart::DpdRfKpiResult* result);
+    void ChangeCellPower(double dbm);
+    // The dc2dc level of (LUT, sub-band) in every block of the segment (type 1, type 5 in V9r).
+    void WriteVpaLevel(size_t route, size_t bw, uint8_t lut, uint8_t subBand, uint8_t vpa);
     [[noreturn]] void FailWith(int32_t code, const std::string& line);
     dpd_smart::DpdItemContext Context();
     std::string Section(const char* format, const std::string& setting) const;
@@ -233,6 +329,17 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     std::vector<MmrfDpdV8BwInfo> m_bwInfoPdu;
     std::unique_ptr<PaCwInfo[]> m_paCwInfo;
     uint32_t m_paCwInfoNum = 0;
+    dpd_smart::DpdTestPosition m_position;
+    std::unique_ptr<CMmrfRfV7CapClass> m_capability;
+    uint16_t m_rxSyncRoute = 0;
+    uint8_t m_txCarkit = 0;
+    std::vector<dpd_smart::DpdRfKpiResult> m_kpiResults;
+    uint32_t m_kpiResultCount = 0;
+    std::map<uint32_t, std::vector<dpd_smart::DpdRfKpiResult>> m_conditionalPass;
+    std::map<uint32_t, dpd_smart::DpdGroupResults> m_dpdTestResultMap;
+    std::map<uint32_t, std::vector<dpd_smart::DpdRfKpiResult>> m_searchResultBackup;
+    std::map<uint32_t, std::vector<dpd_smart::DpdOptResult>> m_optResultMap;
+    uint32_t m_hasConditionalPass = 0;
     uint32_t m_optPaBiasCandidateByLut[dpd_smart::kLuts] = {65535, 65535, 65535, 65535,
                                                             65535, 65535, 65535};
 };

@@ -150,6 +150,22 @@ void CMmrfDpdSmartCharV9::ReadDc2dcInto(const std::string& section, const std::s
 
 // ---- partial command blocks ----
 
+void CMmrfDpdSmartCharV9::WriteVpaLevel(size_t route, size_t bw, uint8_t lut, uint8_t subBand,
+                                        uint8_t vpa) {
+    const unsigned type = m_isV9r ? 5 : 1;
+    const DpdV9Field& field = FieldOf(type, "Pa control dc2dc level Num%d");
+    if (m_testBands.empty() || lut >= field.outer || subBand >= kSubBands) {
+        return;
+    }
+    DpdTestBw& segment = m_testBands.front().routes.at(route).bws.at(bw);
+    const size_t at = field.offset + lut * field.outerStride + subBand * field.valueStride;
+    for (std::vector<uint8_t>& block : segment.blocks[type]) {
+        if (at < block.size()) {
+            block[at] = vpa;
+        }
+    }
+}
+
 void CMmrfDpdSmartCharV9::SetInitDpdTuningData(const std::string& setting) {
     Log(GetHandleId(), "%s() settingName: %s", Qualified("SetInitDpdTuningData").c_str(),
         setting.c_str());

@@ -15,6 +15,7 @@
 #include "lab/et_lab/et_lab_tables.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
+#include "lab/smart/mix_rx_step.h"
 #include "lab/smart/smart_char_rules.h"
 #include "target/target_command.h"
 
@@ -25,14 +26,8 @@ using et_tuning::EtLabKpiResult;
 
 namespace {
 
-constexpr uint32_t kMixRxTimeoutMs = 10000;
-
 bool IsLteTdd(uint16_t band) {
     return band >= 33 && band <= 54;
-}
-
-int16_t TruncatedX256(double dbm) {
-    return static_cast<int16_t>(std::trunc(dbm * 256.0));
 }
 
 }  // namespace
@@ -417,26 +412,7 @@ bool CMmrfEtLabTuningV7::DesenseSearch(uint32_t stage, const EtLabKpiTestCase& t
     for (int p = 0; p < 2 && !failed; ++p) {
         const double ulPower = p == 0 ? 0.0 : sub.power[0];
         ChangeCellPower(tc.dlPower);
-        QUOR_RESULT started = 0;
-        if (lte) {
-            lteRequest.ulPowerX256 = TruncatedX256(ulPower);
-            started = ReturnedCalls().QUOR_ERf_StartMixRx_CaMode_V5_r(handle, kMixRxTimeoutMs,
-                                                                      &lteRequest);
-            if (started != 0) {
-                LogError(id, "QUOR_ERf_StartMixRx_CaMode_V5_r(%d) %s", static_cast<int>(started),
-                         TargetErrorText(started));
-            }
-        } else {
-            nrRequest.desenseTxPowerX256 = TruncatedX256(ulPower);
-            unsigned int sync = 0;
-            started = ReturnedCalls().QUOR_NRf_StartMixRx_V7_r(handle, kMixRxTimeoutMs, &nrRequest,
-                                                               &sync);
-            if (started != 0) {
-                LogError(id, "QUOR_NRf_StartMixRx_V7_r(%d) %s sync_status:(%u)",
-                         static_cast<int>(started), TargetErrorText(started), sync);
-            }
-        }
-        if (started != 0) {
+        if (!StartMixRx(id, lte, ulPower, &lteRequest, &nrRequest)) {
             failed = true;
             break;
         }
@@ -449,54 +425,13 @@ bool CMmrfEtLabTuningV7::DesenseSearch(uint32_t stage, const EtLabKpiTestCase& t
             Owner().CheckIfUserTerminate();
             ChangeCellPower(level);
             PauseMilliseconds(m_kpiSettings.desenseDelay);
-            const QUOR_RESULT reset =
-                lte ? ReturnedCalls().QUOR_ERf_ResetCounter_r(handle, kMixRxTimeoutMs)
-                    : ReturnedCalls().QUOR_NRf_ResetCounter_r(handle, kMixRxTimeoutMs);
-            if (reset != 0) {
-                LogError(id,
-                         lte ? "QUOR_ERf_ResetCounter_r(%d) %s" : "QUOR_NRf_ResetCounter_r(%d) %s",
-                         static_cast<int>(reset), TargetErrorText(reset));
+            MixRxCounts counts;
+            if (!ReadMixRxStep(id, lte, m_kpiSettings.desenseReportPeriod, &counts)) {
                 stepFailed = true;
                 break;
             }
-            PauseMilliseconds(m_kpiSettings.desenseReportPeriod);
-            uint32_t good = 0;
-            uint32_t bad = 0;
-            int count = 0;
-            double rssi0 = 0.0;
-            double rssi1 = 0.0;
-            QUOR_RESULT reported = 0;
-            if (lte) {
-                LteMixRxCaV5Report report{};
-                reported = ReturnedCalls().QUOR_ERf_GetMixRxReport_CaMode_V5_r(
-                    handle, kMixRxTimeoutMs, &report);
-                count = report.measRptCnt;
-                rssi0 = report.rssi[0][0] / 128.0;
-                rssi1 = report.rssi[1][0] / 128.0;
-                good = report.crcOkCount;
-                bad = report.crcNgCount;
-            } else {
-                NrMixRxV7Report report{};
-                reported =
-                    ReturnedCalls().QUOR_NRf_GetMixRxReport_V7_r(handle, kMixRxTimeoutMs, &report);
-                count = report.count;
-                rssi0 = report.rssi[0][0] / 128.0;
-                rssi1 = report.rssi[1][0] / 128.0;
-                good = report.goodBlocks;
-                bad = report.errorBlocks;
-            }
-            if (reported != 0) {
-                LogError(id,
-                         lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r(%d) %s"
-                             : "QUOR_NRf_GetMixRxReport_V7_r(%d) %s",
-                         static_cast<int>(reported), TargetErrorText(reported));
-                stepFailed = true;
-                break;
-            }
-            Log(id,
-                "BER report: measRptCnt = %d, crcOK_cnt = %d, crcNG_cnt = %d, rssiPath0 = %f, "
-                "rssiPath1 = %f",
-                count, static_cast<int>(good), static_cast<int>(bad), rssi0, rssi1);
+            const uint32_t good = counts.crcOk;
+            const uint32_t bad = counts.crcNg;
             if (good + bad == 0) {
                 Log(id,
                     lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r() BER error: cnf.crcOK_cnt = %d, "

@@ -127,6 +127,20 @@ std::string PowerCase(int n, const char* ulBw, const char* ul100Khz, const std::
     return s;
 }
 
+// Candidate 2 names address 0x13, which no PA register of the phone has.
+std::string UnplaceableCandidateCfg() {
+    std::string candidates;
+    for (int c = 1; c <= 3; ++c) {
+        for (int l = 0; l < 2; ++l) {
+            candidates += "PA_Bias_Search_Range_Lut" + std::to_string(l) + "_" + std::to_string(c) +
+                          (c == 2 ? " = 0x10,0x35,0x13,0x22,0,0,0,0,0,0\n"
+                                  : " = 0x10,0x35,0x11,0x22,0x12,0x44,0,0,0,0\n");
+        }
+    }
+    return Cfg("PA section number = 2\nPa control prf = 5,20\n" + candidates,
+               PowerCase(4, "10", "19500", "21,10", 2));
+}
+
 class DpdSmartCharV9DataTest : public DpdSmartCharV9Test {
   protected:
     void SetUp() override {
@@ -725,16 +739,7 @@ TEST_F(DpdSmartCharV9DbTest, AKpiResultLeavesItsLineInTheReport) {
 
 TEST_F(DpdSmartCharV9DbTest, CodeWordsThePhoneCannotTakeAreNotSent) {
     // A candidate address the PA blank lacks.
-    std::string candidates;
-    for (int c = 1; c <= 3; ++c) {
-        for (int l = 0; l < 2; ++l) {
-            candidates += "PA_Bias_Search_Range_Lut" + std::to_string(l) + "_" + std::to_string(c) +
-                          (c == 2 ? " = 0x10,0x35,0x13,0x22,0,0,0,0,0,0\n"
-                                  : " = 0x10,0x35,0x11,0x22,0x12,0x44,0,0,0,0\n");
-        }
-    }
-    UseCfg(Cfg("PA section number = 2\nPa control prf = 5,20\n" + candidates,
-               PowerCase(4, "10", "19500", "21,10", 2)));
+    UseCfg(UnplaceableCandidateCfg());
     ASSERT_EQ(Code([&] { Queried(); }), 0) << failure_;
     ASSERT_EQ(Code([&] { item_->GetDpdCwInfo(); }), 0) << failure_;
     quorsim::journal::Clear();
@@ -842,6 +847,101 @@ TEST_F(DpdSmartCharV9DbTest, EachFailedCallFailsTheExchanges) {
         EXPECT_NE(run(), 0) << call.function;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The DPD section's dc2dc level of (sub-band, LUT) as the phone holds it (byte 44 on).
+uint8_t HeldLevel(const std::vector<uint8_t>& section, int subBand, int lut) {
+    return section.at(44 + 7 * subBand + lut);
+}
+
+// A VPA round: every searched step's VPA goes into the dc2dc level of its sub-band and LUT in
+// the segment's DPD section, the data goes to the phone and its calibration starts. Round 1 of
+// the VPA stage tries each LUT's lower bound of the CFG; the PA-bias stage the candidate's own
+// VPA of each LUT and its code words. The bench groups the steps
+// by LUT (10 dBm: 1, 21 dBm and the 24 dBm maximum: 0) and the sub-band nearest their
+// frequency; every other level keeps the INI's.
+TEST_F(DpdSmartCharV9DbTest, ARoundPutsItsVpasIntoTheDataAndStartsTheCalibration) {
+    const uint16_t s1950 = SubBandOf(1950000);
+    const uint16_t s1970 = SubBandOf(1970000);
+    const auto searched = [&](int s, int l) {
+        return (s == s1950 || s == s1970) && (l == 0 || l == 1);
+    };
+    for (int stage : {1, 0}) {
+        ASSERT_EQ(Code([&] {
+                      Queried();
+                      item_->FillCandidateInfo();
+                      item_->SetInitDpdTuningData("SetA");
+                      HoldFactoryData(item_->BwInfoPdu());
+                      item_->GetDpdCwInfo();
+                      item_->DpdTuningGrouping(stage);
+                  }),
+                  0)
+            << failure_;
+        dpd_smart::DpdTestPosition at;
+        at.round = 1;
+        item_->SetTestPosition(at);
+        const size_t before = etdpd::DpdV9Exchanges(Id()).size();
+        bool started = false;
+        ASSERT_EQ(Code([&] { started = item_->StartDpdTuning(stage, 2); }), 0) << failure_;
+        EXPECT_TRUE(started);
+        const auto exchanges = etdpd::DpdV9Exchanges(Id());
+        ASSERT_EQ(exchanges.size(), before + 2) << stage;
+        EXPECT_EQ(exchanges[before].kind, 'S');
+        EXPECT_EQ(exchanges[before + 1].kind, 'C');
+        const auto store = etdpd::DpdV9Store(Id(), etdpd::EtRat::kLte, 1, 3, 20000);
+        ASSERT_TRUE(store.has_value());
+        const std::vector<uint8_t>& section = store->at(1).at(0);
+        for (int s = 0; s < 8; ++s) {
+            for (int l = 0; l < 2; ++l) {
+                // Stage 1: "Vpa_Search_Min = 0.6V,0.7V,...". Stage 0: "0.9V" (also the
+                // key's default) on a candidate from 2 on keeps the previous candidate's VPA:
+                // candidate 2 runs LUT 0 at candidate 1's 1.2V and LUT 1 (no key for either)
+                // at 0.9V.
+                const int want = !searched(s, l) ? Dc2dcLevel(l, s)
+                                 : stage == 1    ? (l == 0 ? 6 : 7)
+                                 : l == 0        ? 12
+                                                 : 9;
+                EXPECT_EQ(HeldLevel(section, s, l), want) << stage << " " << s << " " << l;
+            }
+        }
+        EXPECT_GE(mmrf_testing::LinesWith("route[0]: 3, BW[0]: 20000, "), 2u);
+        if (stage == 0) {
+            EXPECT_EQ(PhoneWords(s1950, 0)[0].data, 0x35);  // candidate 2's first word
+        }
+        mmrf_testing::g_lines.clear();
+    }
+}
+
+// A stage other than 0 or 1 is refused; a candidate whose code words the phone cannot take
+// leaves its line under "[Set CW to Target Error]" and the calibration does not start.
+TEST_F(DpdSmartCharV9DbTest, ARoundWithoutTheCandidatesWordsDoesNotStart) {
+    UseCfg(UnplaceableCandidateCfg());
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    ASSERT_EQ(Code([&] {
+                  Queried();
+                  item_->FillCandidateInfo();
+                  item_->SetInitDpdTuningData("SetA");
+                  HoldFactoryData(item_->BwInfoPdu());
+                  item_->GetDpdCwInfo();
+                  item_->DpdTuningGrouping(0);
+              }),
+              0)
+        << failure_;
+    dpd_smart::DpdTestPosition at;
+    at.round = 1;
+    item_->SetTestPosition(at);
+    EXPECT_EQ(Code([&] { item_->StartDpdTuning(2, 1); }), 3000);
+    const size_t before = etdpd::DpdV9Exchanges(Id()).size();
+    bool started = true;
+    ASSERT_EQ(Code([&] { started = item_->StartDpdTuning(0, 2); }), 0) << failure_;
+    EXPECT_FALSE(started);
+    const auto exchanges = etdpd::DpdV9Exchanges(Id());
+    for (size_t e = before; e < exchanges.size(); ++e) {
+        EXPECT_NE(exchanges[e].kind, 'C');
+    }
+    handle_->FlushReports(false);
+    const std::string report = testing_support::ReadFile(folder_.File("run.csv"));
+    EXPECT_NE(report.find("[Set CW to Target Error]"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// CMmrfDpdSmartCharV9: the stage's report sections (their header lines, the conditional-pass
+// log, the optima's KPI lines) and the PA-bias tuning result: every group's optimum candidate
+// with its code words in the report, and the optimum code words of each LUT on the phone.
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr const char* kKpiHeader =
+    "Candidate, VPA, Addr[0], Addr[1], Addr[2], Addr[3], Addr[4], CW[0], CW[1], CW[2], CW[3], "
+    "CW[4], lutIdx, GroupIdx, SubGroupIdx, Test Case, Band, Comp Route, FEBW, Num CC, "
+    "UL_BW_CC0(MHz), UL_BW_CC1(MHz), UL_CC0_SCS(KHz), UL_CC1_SCS(KHz), UL_Freq_CC0(1KHz), "
+    "UL_Freq_CC1(1KHz), Prf_CC0(dBm), Prf_CC1(dBm), TxPower, CheckPower, MPR, "
+    "UL_CC0_RB_Offset, UL_CC0_RB_Length, UL_CC1_RB_Offset, UL_CC1_RB_Length, UL_MCS_Mode, "
+    "Pwr(dBm), EUTRA_L(dBc), EUTRA_R(dBc), UTRA1_L(dBc), UTRA1_R(dBc), UTRA2_L(dBc), "
+    "UTRA2_R(dBc), EUTRA_WC_Margin(dBc), UTRA1_WC_Margin(dBc), UTRA2_WC_Margin(dBc), "
+    "SEM1_L(dBm), SEM1_R(dBm), SEM2_L(dBm), SEM2_R(dBm), SEM3_L(dBm), SEM3_R(dBm), "
+    "SEM4_L(dBm), SEM4_R(dBm), SEM_WC_Margin(dB), Spur_L(dBm), Spur_R(dBm), "
+    "Spur_WC_Margin(dB), EVM_rms(%), Current(mA), DL_Freq_CC0(1KHz), 0dBm SensLvl, "
+    "0dBm BER(%), Pmax SensLvl, Pmax BER(%), De-sense(dB), Power P/F, ACLR P/F, SEM P/F, "
+    "SPUR P/F, EVM P/F, Current P/F, TxD P/F";
+constexpr const char* kDesenseHeader =
+    "Candidate, Test Case, Band, Comp Route, FEBW, UL_MCS_Mode, DL_Freq_CC0(KHz), "
+    "0dBm DL_Lvl(dBm), 0dBm BER(%), 0dBm REFSENS, Pmax DL_Lvl(dBm), Pmax BER(%), "
+    "Pmax REFSENS, TxD(dB)";
+constexpr const char* kPaBiasParameterHeader =
+    "P/F, PA SubGroup Idx, PA Group Idx, PA Candidate Idx, VPA, LUT, Pa control prf, "
+    "PA Block Idx, PA Data Idx, Addr0, Addr1, Addr2, Addr3, Addr4, CW0, CW1, CW2, CW3, CW4";
+
+const char* StageName(int stage) {
+    return stage == 0 ? "PABias" : "VPA";
+}
+
+const char* Mark(uint8_t flag) {
+    return flag != 0 ? "V" : "X";
+}
+
+}  // namespace
+
+void CMmrfDpdSmartCharV9::WriteKpiReportHeaders(int stage) {
+    Owner().AddReportLine(dpd_smart::Format("[%s %s RF KPI]", m_ratName, StageName(stage)),
+                          kKpiHeader);
+    Owner().AddReportLine(dpd_smart::Format("[%s %s De-sense]", m_ratName, StageName(stage)),
+                          kDesenseHeader);
+}
+
+void CMmrfDpdSmartCharV9::LogConditionalPassResult() {
+    const uint32_t id = GetHandleId();
+    LogNoHeader(id, "%s",
+                "[Conditional pass] Index, SubGroupIdx, GroupIdx, Candidate, VPA, Test Case, P/F, "
+                "Pwr P/F, Current P/F");
+    for (const auto& [groupIdx, results] : m_conditionalPass) {
+        (void)groupIdx;
+        for (const dpd_smart::DpdRfKpiResult& r : results) {
+            const uint16_t number =
+                r.testCaseIdx < m_testCases.size() ? m_testCases[r.testCaseIdx].testCaseIndex : 0;
+            LogNoHeader(id, "%d, 0x%08X, 0x%08X, %d, %.1f, %d, %s, %s, %s", r.index, r.subGroupIdx,
+                        r.groupIdx, r.candidate, r.vpa / 10.0, number, Mark(r.isPass),
+                        Mark(r.pwrPass), Mark(r.currentPass));
+        }
+    }
+}
+
+void CMmrfDpdSmartCharV9::OutputOptResult(int stage, const std::string& section) {
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::OutputOptResult");
+    Owner().AddReportLine(section, "");
+    Owner().AddReportLine(section, kKpiHeader);
+    for (const auto& [subGroup, decisions] : m_optResultMap) {
+        (void)subGroup;
+        for (const dpd_smart::DpdOptResult& o : decisions) {
+            if (o.candidate == dpd_smart::kNoCandidate || o.isConditionalPass != 0) {
+                continue;
+            }
+            const auto group = m_dpdTestResultMap.find(o.groupIdx);
+            if (group != m_dpdTestResultMap.end()) {
+                const std::vector<dpd_smart::DpdRfKpiResult>& list = group->second.results;
+                for (uint32_t p = o.optResultStartIdx; p <= o.optResultEndIdx && p < list.size();
+                     ++p) {
+                    const dpd_smart::DpdRfKpiResult& r = list[p];
+                    if (r.testCaseIdx < m_testCases.size()) {
+                        OutputKpiTestResult(stage, section, r.subCaseIdx,
+                                            m_testCases[r.testCaseIdx], r);
+                    }
+                }
+            }
+            Owner().AddReportLine(section, "");
+        }
+    }
+}
+
+bool CMmrfDpdSmartCharV9::SetPaBiasTuningResult() {
+    Log(GetHandleId(), "%s()",
+        "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetPaBiasTuningResult");
+    const std::string section = dpd_smart::Format(
+        m_paBiasByCandidate != 0 ? "[%s %s Parameter by Priority]" : "[%s %s Parameter]", m_ratName,
+        "PABias");
+    Owner().AddReportLine(section, kPaBiasParameterHeader);
+    for (uint32_t& candidate : m_optPaBiasCandidateByLut) {
+        candidate = dpd_smart::kNoCandidate;
+    }
+    bool result = true;
+    for (const auto& [subGroup, decisions] : m_optResultMap) {
+        for (const dpd_smart::DpdOptResult& o : decisions) {
+            const uint8_t lut = o.routeKey[2];
+            if (o.candidate == dpd_smart::kNoCandidate) {
+                Owner().AddReportLine(
+                    section, dpd_smart::Format("FAIL, 0x%08X, 0x%08X, -, -, %d, -, -, -, -, -, -, "
+                                               "-, -, -, -, -, -, -",
+                                               subGroup, o.groupIdx, lut));
+                result = false;
+                continue;
+            }
+            const char* verdict = "PASS";
+            if (o.isConditionalPass != 0) {
+                verdict = "CONDITIONAL PASS";
+                m_hasConditionalPass = 1;
+            }
+            // A candidate without a search entry has no words (all zero), as its entry reads.
+            dpd_smart::DpdPaBiasLutSetting words{};
+            const auto entry = m_paBiasSearchMap.find(o.candidate);
+            if (entry != m_paBiasSearchMap.end() && lut < dpd_smart::kLuts) {
+                words = entry->second.luts[lut];
+            }
+            const double prf = lut < dpd_smart::kLuts ? m_paControlPrf[lut] / 32.0 : 0.0;
+            Owner().AddReportLine(
+                section,
+                dpd_smart::Format("%s, 0x%08X, 0x%08X, %d, %.1fV, %d, %.5f, %d, %d, 0x%X, 0x%X, "
+                                  "0x%X, 0x%X, 0x%X, 0x%X, 0x%X, 0x%X, 0x%X, 0x%X",
+                                  verdict, subGroup, o.groupIdx, o.candidate, o.vpa / 10.0, lut,
+                                  prf, (o.groupIdx >> 24) & 0xFF, (o.groupIdx >> 16) & 0xFF,
+                                  words.address[0], words.address[1], words.address[2],
+                                  words.address[3], words.address[4], words.data[0], words.data[1],
+                                  words.data[2], words.data[3], words.data[4]));
+            if (lut < dpd_smart::kLuts) {
+                m_optPaBiasCandidateByLut[lut] = o.candidate;
+            }
+        }
+    }
+    OutputOptResult(0, section);
+    // The phone's words are the code-word setter's to judge; the stage's result is the
+    // decisions'.
+    SetDpdCwInfo(dpd_smart::kNoCandidate, 1);
+    return result;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,96 @@
+#include "lab/smart/mix_rx_step.h"
+
+#include <cmath>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/platform_time.h"
+#include "platform/checked_calls.h"
+#include "platform/quor_core_mmrf_et_lab_records.h"
+#include "platform/quor_core_nr_nsft_records.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr uint32_t kMixRxTimeoutMs = 10000;
+
+int16_t In256ths(double dbm) {
+    return static_cast<int16_t>(std::trunc(dbm * 256.0));
+}
+
+}  // namespace
+
+bool StartMixRx(uint32_t handleId, bool lte, double ulDbm, LteMixRxCaV5Request* lteRequest,
+                NrMixRxV7Request* nrRequest) {
+    const int handle = static_cast<int>(handleId);
+    QUOR_RESULT started = 0;
+    if (lte) {
+        lteRequest->ulPowerX256 = In256ths(ulDbm);
+        started =
+            ReturnedCalls().QUOR_ERf_StartMixRx_CaMode_V5_r(handle, kMixRxTimeoutMs, lteRequest);
+        if (started != 0) {
+            LogError(handleId, "QUOR_ERf_StartMixRx_CaMode_V5_r(%d) %s", static_cast<int>(started),
+                     TargetErrorText(started));
+        }
+    } else {
+        nrRequest->desenseTxPowerX256 = In256ths(ulDbm);
+        unsigned int sync = 0;
+        started =
+            ReturnedCalls().QUOR_NRf_StartMixRx_V7_r(handle, kMixRxTimeoutMs, nrRequest, &sync);
+        if (started != 0) {
+            LogError(handleId, "QUOR_NRf_StartMixRx_V7_r(%d) %s sync_status:(%u)",
+                     static_cast<int>(started), TargetErrorText(started), sync);
+        }
+    }
+    return started == 0;
+}
+
+bool ReadMixRxStep(uint32_t handleId, bool lte, uint32_t reportPeriodMs, MixRxCounts* counts) {
+    const int handle = static_cast<int>(handleId);
+    // A refused step is the search's to judge: the results go back to it.
+    const QUOR_RESULT reset =
+        lte ? ReturnedCalls().QUOR_ERf_ResetCounter_r(handle, kMixRxTimeoutMs)
+            : ReturnedCalls().QUOR_NRf_ResetCounter_r(handle, kMixRxTimeoutMs);
+    if (reset != 0) {
+        LogError(handleId,
+                 lte ? "QUOR_ERf_ResetCounter_r(%d) %s" : "QUOR_NRf_ResetCounter_r(%d) %s",
+                 static_cast<int>(reset), TargetErrorText(reset));
+        return false;
+    }
+    PauseMilliseconds(reportPeriodMs);
+    *counts = MixRxCounts{};
+    QUOR_RESULT reported = 0;
+    if (lte) {
+        LteMixRxCaV5Report report{};
+        reported =
+            ReturnedCalls().QUOR_ERf_GetMixRxReport_CaMode_V5_r(handle, kMixRxTimeoutMs, &report);
+        counts->reportCount = report.measRptCnt;
+        counts->rssiDbm[0] = report.rssi[0][0] / 128.0;
+        counts->rssiDbm[1] = report.rssi[1][0] / 128.0;
+        counts->crcOk = report.crcOkCount;
+        counts->crcNg = report.crcNgCount;
+    } else {
+        NrMixRxV7Report report{};
+        reported = ReturnedCalls().QUOR_NRf_GetMixRxReport_V7_r(handle, kMixRxTimeoutMs, &report);
+        counts->reportCount = report.count;
+        counts->rssiDbm[0] = report.rssi[0][0] / 128.0;
+        counts->rssiDbm[1] = report.rssi[1][0] / 128.0;
+        counts->crcOk = report.goodBlocks;
+        counts->crcNg = report.errorBlocks;
+    }
+    if (reported != 0) {
+        LogError(handleId,
+                 lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r(%d) %s"
+                     : "QUOR_NRf_GetMixRxReport_V7_r(%d) %s",
+                 static_cast<int>(reported), TargetErrorText(reported));
+        return false;
+    }
+    Log(handleId,
+        "BER report: measRptCnt = %d, crcOK_cnt = %d, crcNG_cnt = %d, rssiPath0 = %f, "
+        "rssiPath1 = %f",
+        counts->reportCount, static_cast<int>(counts->crcOk), static_cast<int>(counts->crcNg),
+        counts->rssiDbm[0], counts->rssiDbm[1]);
+    return true;
+}
+
+}  // namespace QUORCalibrationLibrary

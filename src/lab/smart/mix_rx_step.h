@@ -1,0 +1,30 @@
+#pragma once
+// One step of a receiver de-sense search on the phone's mixed receive test (LTE or NR): the
+// block counters reset, the report period waited, the report read and logged. The lab items'
+// searches share it; what a step's counts mean is theirs.
+
+#include <cstdint>
+
+#include "platform/quor_core_mmrf_et_lab_records.h"
+#include "platform/quor_core_nr_nsft_records.h"
+
+namespace QUORCalibrationLibrary {
+
+// Starts the mixed receive test with the uplink at `ulDbm` (the request of the RAT that
+// `lte` names takes it, cut toward zero to 1/256 dB). False, with the command's error line
+// (NR: with its sync status), when the phone refused.
+bool StartMixRx(uint32_t handleId, bool lte, double ulDbm, LteMixRxCaV5Request* lteRequest,
+                NrMixRxV7Request* nrRequest);
+
+struct MixRxCounts {
+    int reportCount = 0;
+    double rssiDbm[2] = {};  // main and diversity path
+    uint32_t crcOk = 0;
+    uint32_t crcNg = 0;
+};
+
+// False, with the failed command's error line, when the reset or the report read failed; the
+// counts are then not to be used.
+bool ReadMixRxStep(uint32_t handleId, bool lte, uint32_t reportPeriodMs, MixRxCounts* counts);
+
+}  // namespace QUORCalibrationLibrary
