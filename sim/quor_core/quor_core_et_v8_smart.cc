@@ -116,19 +116,24 @@ QUOR_RESULT QUOR_MMRf_QueryEtCandidateResult_V8_r(int handleId, unsigned int tim
                                                   const EtV8CandidateResultEntries* entries,
                                                   EtV8CandidateResultCnf* confirm,
                                                   EtV8CandidateResultBuffer* result) {
+    // The header asks and is answered: a refused call leaves it zeroed like the answers.
+    const EtV8CandidateResultHeader asked =
+        header != nullptr ? *header : EtV8CandidateResultHeader{};
+    ZeroAnswer(header);
     ZeroAnswer(confirm);
     ZeroAnswer(result);
     const std::string fields = header != nullptr
                                    ? quorsim::Format("timeout=%u kind=%u entries=%u", timeoutMs,
-                                                     header->kind, header->entryCount)
+                                                     asked.kind, asked.entryCount)
                                    : quorsim::Format("timeout=%u", timeoutMs);
     if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
         return *early;
     }
     if (header == nullptr || entries == nullptr || confirm == nullptr || result == nullptr ||
-        header->kind > kEtV8ResultKindPa) {
+        asked.kind > kEtV8ResultKindPa) {
         return quorsim::kQuorInvalidArgument;
     }
+    *header = asked;
     quorsim::etdpd::AnswerEtV8CandidateResults(handleId, header, *entries, result);
     return quorsim::kQuorOk;
 }
