@@ -1256,6 +1256,41 @@ TEST_F(MmrfEtSmartCharV8Test, CandidateRegistersBeyondTheTablesAreRefusedOrCut) 
     EXPECT_EQ(mmrf_testing::LinesWith("Create ETM_PA_candidate file failed"), 1u);
 }
 
+TEST_F(MmrfEtSmartCharV8Test, TheQueryFlagsFollowBothRatsTheResultQueriesOnlyItsOwn) {
+    // Only the NR item's ETM bias and PA bias searches are on.
+    items_.etmBiasSearch = false;
+    items_.gcSearch = true;
+    items_.otherEtmBiasSearch = true;
+    items_.otherPaBiasSearch = true;
+    const std::wstring folder = Utf8ToWide(folder_.Path());
+    S_START_CONFIG start{};
+    start.resultFolder = folder.c_str();
+    handle_->StartConfig().Assign(start);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.QuerySmartCharDb(1);
+                  item.QueryCandidateDb(1);
+                  EXPECT_EQ(item.EtmResultCount(), 0);
+                  EXPECT_EQ(item.EtmResults(), nullptr);
+                  EXPECT_EQ(item.PaResults(), nullptr);
+              }),
+              0)
+        << detail_;
+    std::vector<std::string> asked;
+    for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+        if (call.function.find("SmartCharDb") != std::string::npos ||
+            call.function.find("EtCandidate") != std::string::npos) {
+            asked.push_back(call.function + " " + call.fields);
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r timeout=10000 rat=0 blanks=2 "
+                         "flags=1/1/1",
+                         "QUOR_MMRf_QueryEtCandidateSet_V8_r timeout=10000 lte=2 nr=0"}));
+}
+
 TEST_F(MmrfEtSmartCharV8Test, EveryFailingCallOfTheDatabaseRoadFailsIt) {
     items_.paBiasSearch = true;
     ExpectEachCallFailsTheRun(
