@@ -1,0 +1,39 @@
+#pragma once
+// The decision of a tuning stage of the eighth-generation ET smart characterisation, apart
+// from the phone: the optimum candidate per candidate group from the stage's RF KPI results
+// (ETM by the largest worst-case margin, PA bias and GC by the lowest average current, or GC
+// by the last passing candidate when the GC decision rule asks for it), and the lines of a
+// band's summary. The result record, the slot records and their orderings are the staged ET
+// lab tuning's, so both searches hand the write-backs the same map.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lab/et_lab/mmrf_et_lab_tuning_v7_decision.h"
+#include "lab/et_smart/et_smart_v8_band_table.h"
+
+namespace QUORCalibrationLibrary {
+namespace et_smart_v8 {
+
+// A stage result of a band: not run, no optimum, optimum found.
+inline constexpr uint8_t kStageNotRun = 0xFF;
+inline constexpr uint8_t kStageFailed = 0;
+inline constexpr uint8_t kStagePassed = 1;
+
+// Sorts the results of a stage (by SubGroupIdx, GroupIdx, candidate, index) and chooses per
+// group the optimum candidate. A result's caseIdx is its position in cases, whose sub-cases'
+// switches say which margins and currents count; a result without such a sub-case counts with
+// no switch on. lines receive the per-candidate and per-group log lines.
+et_tuning::EtLabOptResults DetermineResult(uint32_t stage, uint8_t gcDecisionRule,
+                                           std::vector<et_tuning::EtLabKpiResult>& results,
+                                           const std::vector<EtTestCase>& cases,
+                                           std::vector<std::string>& lines);
+
+// The band's summary lines for the pre-GC, ETM bias, PA bias and GC results, in that order,
+// one per stage that ran.
+std::vector<std::string> BandOptResultLines(uint16_t band, const std::array<uint8_t, 4>& results);
+
+}  // namespace et_smart_v8
+}  // namespace QUORCalibrationLibrary

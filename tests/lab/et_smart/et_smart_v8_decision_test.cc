@@ -1,0 +1,290 @@
+// The choice of a stage's optimum candidates from RF KPI results laid out by hand: the
+// candidate metric of each stage, ties, failed and non-measuring sub-cases, the grouping and
+// positions in the sorted list, the de-sense mark, and the band's summary lines.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "lab/et_smart/et_smart_v8_decision.h"
+
+namespace QUORCalibrationLibrary {
+namespace et_smart_v8 {
+namespace {
+
+using et_tuning::EtLabKpiResult;
+using et_tuning::EtLabOptResults;
+
+// Sub-case 0 measures ACLR, SEM, spur and current; 1 only ACLR; 2 nothing of those; 3 the
+// current and de-sense.
+std::vector<EtTestCase> Cases() {
+    EtTestCase c;
+    c.base.subCases.resize(kSubCases);
+    SmartCharSubCase& all = c.base.subCases[0];
+    all.aclrBitMap = all.semBitMap = all.spurBitMap = all.currentBitMap = 1;
+    c.base.subCases[1].aclrBitMap = 1;
+    c.base.subCases[3].currentBitMap = 1;
+    c.base.subCases[3].desenseBitMap = 1;
+    return {c};
+}
+
+EtLabKpiResult Result(uint32_t index, uint16_t candidate, uint32_t group, uint32_t subGroup,
+                      uint16_t subCase, bool pass) {
+    EtLabKpiResult r;
+    r.index = index;
+    r.candidateIdx = candidate;
+    r.groupIdx = group;
+    r.subGroupIdx = subGroup;
+    r.subCaseIdx = subCase;
+    r.pass = pass ? 1 : 0;
+    r.eutraMargin = r.utra1Margin = r.utra2Margin = r.semMargin = r.spurMargin = 50.0;
+    return r;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    for (const std::string& l : lines) {
+        if (l == line)
+            return true;
+    }
+    return false;
+}
+
+// A line with that start and end: the positions printed for a candidate or group without a
+// result of its own are left open.
+bool HasLineLike(const std::vector<std::string>& lines, const std::string& head,
+                 const std::string& tail) {
+    for (const std::string& l : lines) {
+        if (l.size() >= head.size() + tail.size() && l.compare(0, head.size(), head) == 0 &&
+            l.compare(l.size() - tail.size(), tail.size(), tail) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The bench's ETM truth: candidate c has a worst ACLR margin of 2.0 - 0.6 |c - 2| dB, found on
+// a different ACLR side per sub-case, the SEM margin wide.
+TEST(EtSmartV8DecisionTest, EtmStageChoosesTheLargestWorstMarginAndRanksTiesInCandidateOrder) {
+    std::vector<EtLabKpiResult> results;
+    uint32_t index = 0;
+    for (uint16_t c = 4; c != 0xFFFF; --c) {  // given in reverse: the decision sorts
+        const double worst = 2.0 - 0.6 * std::abs(c - 2);
+        EtLabKpiResult a = Result(index++, c, 0x01000001, 0x10, 0, true);
+        a.utra1Margin = worst;
+        a.eutraMargin = worst + 0.3;
+        EtLabKpiResult b = Result(index++, c, 0x01000001, 0x10, 1, true);
+        b.utra2Margin = worst + 0.1;
+        results.push_back(a);
+        results.push_back(b);
+    }
+    std::vector<std::string> lines;
+    const EtLabOptResults opt = DetermineResult(kStageEtm, 0, results, Cases(), lines);
+
+    ASSERT_EQ(opt.size(), 1U);
+    const auto& slots = opt.at(0x10);
+    ASSERT_EQ(slots.size(), 1U);
+    EXPECT_EQ(slots[0].optCandidate, 2U);
+    EXPECT_EQ(slots[0].groupIdx, 0x01000001U);
+    // Sorted by candidate then index: candidate 2's results hold positions 4 and 5, its worst
+    // margin on the first.
+    EXPECT_EQ(slots[0].optResultIdxFirst, 4U);
+    EXPECT_EQ(slots[0].optResultIdxLast, 4U);
+    ASSERT_EQ(slots[0].passedCandidates.size(), 5U);
+    const uint32_t order[] = {2, 1, 3, 0, 4};
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_EQ(slots[0].passedCandidates[k].candidateIdx, order[k]) << k;
+    EXPECT_NEAR(slots[0].passedCandidates[1].value, 1.4, 1e-9);
+    EXPECT_TRUE(HasLine(lines,
+                        "[OPT][PASS] SubGroupIdx=0x10, GroupIdx=0x1000001, CandidateIdx=2, "
+                        "OptResultIdx=4:4, MaxMargin=2.000000"));
+    EXPECT_TRUE(HasLine(lines,
+                        "[O] SubGroupIdx=0x10, GroupIdx=0x1000001, CandidateIdx=0, "
+                        "optResultIdx=0, MinWCMargin=0.800000"));
+}
+
+// A margin of exactly 0 or below never wins; a failing result fails its candidate; a group with
+// no winner keeps no candidate; a sub-case measuring no margin gives 9999.
+TEST(EtSmartV8DecisionTest, EtmStageRefusesMarginsAtOrBelowZeroAndFailedResults) {
+    std::vector<EtLabKpiResult> results;
+    EtLabKpiResult zero = Result(0, 0, 0x5, 0x1, 1, true);
+    zero.eutraMargin = 0.0;
+    EtLabKpiResult negative = Result(1, 1, 0x5, 0x1, 0, true);
+    negative.semMargin = -0.2;
+    EtLabKpiResult failed = Result(2, 2, 0x5, 0x1, 1, false);
+    failed.eutraMargin = 5.0;
+    // Another group: the only candidate measures nothing the margin looks at.
+    EtLabKpiResult unmeasured = Result(3, 0, 0x6, 0x1, 2, true);
+    unmeasured.eutraMargin = -3.0;
+    results = {zero, negative, failed, unmeasured};
+    std::vector<std::string> lines;
+    const EtLabOptResults opt = DetermineResult(kStageEtm, 0, results, Cases(), lines);
+
+    const auto& slots = opt.at(0x1);
+    ASSERT_EQ(slots.size(), 2U);
+    EXPECT_EQ(slots[0].optCandidate, et_tuning::kNoCandidate);
+    ASSERT_EQ(slots[0].passedCandidates.size(), 2U);  // the failed candidate is not ranked
+    EXPECT_EQ(slots[0].passedCandidates[0].candidateIdx, 0U);
+    EXPECT_TRUE(HasLineLike(lines,
+                            "[OPT][FAIL] SubGroupIdx=0x1, GroupIdx=0x5, CandidateIdx=65535, ",
+                            ", MaxMargin=0.000000"));
+    EXPECT_TRUE(HasLineLike(lines, "[X] SubGroupIdx=0x1, GroupIdx=0x5, CandidateIdx=2, ",
+                            ", MinWCMargin=9999.000000"));
+    EXPECT_EQ(slots[1].optCandidate, 0U);
+    EXPECT_DOUBLE_EQ(slots[1].passedCandidates[0].value, 9999.0);
+}
+
+// The bench's PA truth: candidate c draws 480 + 15 |c - 1| mA; the current counts only on
+// sub-cases that measure it.
+TEST(EtSmartV8DecisionTest, PaBiasStageChoosesTheLowestAverageCurrentAndTheEarlierOnATie) {
+    std::vector<EtLabKpiResult> results;
+    uint32_t index = 0;
+    for (uint16_t c = 0; c < 3; ++c) {
+        EtLabKpiResult measured = Result(index++, c, 0x02030100, 0x20, 3, true);
+        measured.current = 480 + 15 * std::abs(c - 1);
+        EtLabKpiResult other = Result(index++, c, 0x02030100, 0x20, 1, true);
+        other.current = 10.0;  // its sub-case does not measure the current
+        results.push_back(measured);
+        results.push_back(other);
+    }
+    std::vector<std::string> lines;
+    EtLabOptResults opt = DetermineResult(kStagePaBias, 0, results, Cases(), lines);
+    const auto& slot = opt.at(0x20).at(0);
+    EXPECT_EQ(slot.optCandidate, 1U);
+    EXPECT_EQ(slot.optResultIdxFirst, 2U);
+    EXPECT_EQ(slot.optResultIdxLast, 3U);
+    ASSERT_EQ(slot.passedCandidates.size(), 3U);
+    EXPECT_EQ(slot.passedCandidates[1].candidateIdx, 0U);  // 495 mA, before candidate 2's
+    EXPECT_EQ(slot.passedCandidates[2].candidateIdx, 2U);
+    EXPECT_TRUE(HasLine(lines,
+                        "[OPT][PASS] SubGroupIdx=0x20, GroupIdx=0x2030100, CandidateIdx=1, "
+                        "OptResultIdx=2:3, MinAvgCurrent=480.000000"));
+
+    // Candidates 0 and 2 draw the same: the lower index is kept; a passing candidate with no
+    // current measured is ranked last and never chosen.
+    std::vector<EtLabKpiResult> tie;
+    for (uint16_t c = 0; c < 3; ++c) {
+        EtLabKpiResult r = Result(c, 2 - c, 0x7, 0x20, c == 1 ? 1 : 3, true);
+        r.current = c == 1 ? 1.0 : 500.0;
+        tie.push_back(r);
+    }
+    lines.clear();
+    opt = DetermineResult(kStagePaBias, 0, tie, Cases(), lines);
+    const auto& tied = opt.at(0x20).at(0);
+    EXPECT_EQ(tied.optCandidate, 0U);
+    ASSERT_EQ(tied.passedCandidates.size(), 3U);
+    EXPECT_EQ(tied.passedCandidates[2].candidateIdx, 1U);
+    EXPECT_DOUBLE_EQ(tied.passedCandidates[2].value, 9999.0);
+    EXPECT_TRUE(HasLine(lines,
+                        "[X] SubGroupIdx=0x20, GroupIdx=0x7, CandidateIdx=1, optResultIdx=1:1, "
+                        "AvgCurrent=9999.000000"));
+}
+
+// The GC truth: GC g (dB) draws 520 - 12 g mA; the trials g = 1.0 + 0.5 c; the highest two
+// fail their margin. By current (rule 0) the lowest passing draw wins; by the other rule the
+// last passing candidate wins whatever its current.
+TEST(EtSmartV8DecisionTest, GcStageFollowsItsDecisionRule) {
+    auto trials = [] {
+        std::vector<EtLabKpiResult> results;
+        for (uint16_t c = 0; c < 6; ++c) {
+            const double g = 1.0 + 0.5 * c;
+            EtLabKpiResult r = Result(c, c, 0x0, 0x30, 3, g <= 2.5);
+            r.gcCode = static_cast<int8_t>(g * 16);
+            r.current = 520 - 12 * g;
+            results.push_back(r);
+        }
+        return results;
+    };
+    std::vector<EtLabKpiResult> results = trials();
+    std::vector<std::string> lines;
+    EtLabOptResults opt = DetermineResult(kStageGc, 0, results, Cases(), lines);
+    EXPECT_EQ(opt.at(0x30).at(0).optCandidate, 3U);  // 2.5 dB, 490 mA
+    EXPECT_TRUE(HasLine(lines,
+                        "[OPT][PASS] SubGroupIdx=0x30, GroupIdx=0x0, CandidateIdx=3, "
+                        "OptResultIdx=3:3, MinAvgCurrent=490.000000"));
+
+    // Of candidates 0 to 3 only 1 and 3 pass: 3 is chosen though 1 has the higher GC here.
+    results = trials();
+    results.resize(4);
+    for (uint16_t c = 0; c < 4; ++c)
+        results[c].pass = c % 2;
+    results[1].gcCode = 60;
+    results[3].gcCode = 20;
+    results[3].current = 900.0;
+    lines.clear();
+    opt = DetermineResult(kStageGc, 1, results, Cases(), lines);
+    const auto& slot = opt.at(0x30).at(0);
+    EXPECT_EQ(slot.optCandidate, 3U);
+    ASSERT_EQ(slot.passedCandidates.size(), 2U);
+    EXPECT_EQ(slot.passedCandidates[0].candidateIdx, 1U);  // ranked by GC, highest first
+    EXPECT_DOUBLE_EQ(slot.passedCandidates[0].value, 3.75);
+    EXPECT_TRUE(HasLine(lines,
+                        "[OPT][PASS] SubGroupIdx=0x30, GroupIdx=0x0, CandidateIdx=3, "
+                        "OptResultIdx=3:3, AvgCurrent=900.000000, GC=1.250000"));
+    EXPECT_TRUE(HasLine(lines,
+                        "[X] SubGroupIdx=0x30, GroupIdx=0x0, CandidateIdx=2, optResultIdx=2:2, "
+                        "AvgCurrent=9999.000000, GC=2.000000"));
+}
+
+// Groups are stretches of one GroupIdx within one SubGroupIdx; the slots go to their
+// sub-group in the order decided; a de-sense sub-case marks its slot and every later one,
+// but not when it is examined only after its candidate failed.
+TEST(EtSmartV8DecisionTest, GroupsSlotsAndTheDesenseMark) {
+    std::vector<EtLabKpiResult> results;
+    // Sub-group 1, group 9: candidate 0 fails before its de-sense result.
+    EtLabKpiResult fail = Result(0, 0, 9, 1, 0, false);
+    EtLabKpiResult late = Result(1, 0, 9, 1, 3, true);
+    late.current = 100.0;
+    // Sub-group 1, group 4, and sub-group 2 with the same group number 4.
+    EtLabKpiResult g4 = Result(2, 0, 4, 1, 1, true);
+    EtLabKpiResult marking = Result(3, 0, 4, 2, 3, true);
+    marking.current = 300.0;
+    EtLabKpiResult after = Result(4, 1, 8, 2, 1, true);
+    results = {after, late, marking, fail, g4};
+
+    std::vector<std::string> lines;
+    const EtLabOptResults opt = DetermineResult(kStageEtm, 0, results, Cases(), lines);
+    ASSERT_EQ(opt.size(), 2U);
+    const auto& first = opt.at(1);
+    ASSERT_EQ(first.size(), 2U);
+    EXPECT_EQ(first[0].groupIdx, 4U);
+    EXPECT_EQ(first[0].desenseMark, 0);
+    EXPECT_EQ(first[1].groupIdx, 9U);
+    EXPECT_EQ(first[1].optCandidate, et_tuning::kNoCandidate);
+    EXPECT_EQ(first[1].desenseMark, 0);  // its de-sense result came after the failure
+    const auto& second = opt.at(2);
+    ASSERT_EQ(second.size(), 2U);
+    EXPECT_EQ(second[0].groupIdx, 4U);
+    EXPECT_EQ(second[0].desenseMark, 1);
+    EXPECT_EQ(second[0].optResultIdxFirst, 3U);
+    EXPECT_EQ(second[1].groupIdx, 8U);
+    EXPECT_EQ(second[1].desenseMark, 1);
+    EXPECT_EQ(second[1].optCandidate, 1U);
+    EXPECT_EQ(second[1].optResultIdxLast, 4U);
+
+    std::vector<EtLabKpiResult> none;
+    lines.clear();
+    EXPECT_TRUE(DetermineResult(kStageGc, 0, none, Cases(), lines).empty());
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(EtSmartV8DecisionTest, BandSummaryHasOneLinePerStageThatRan) {
+    struct Row {
+        std::array<uint8_t, 4> results;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {{kStagePassed, kStageNotRun, kStageNotRun, kStageNotRun}, {"band_1 pre GC optimal, PASS"}},
+        {{kStageNotRun, kStageFailed, kStageNotRun, kStageNotRun},
+         {"band_1 ETM bias optimal, FAIL"}},
+        {{kStageFailed, kStagePassed, kStagePassed, kStageFailed},
+         {"band_1 pre GC optimal, FAIL", "band_1 ETM bias optimal, PASS",
+          "band_1 PA bias optimal, PASS", "band_1 GC optimal, FAIL"}},
+        {{kStageNotRun, kStageNotRun, kStageNotRun, kStageNotRun}, {}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(BandOptResultLines(1, row.results), row.lines);
+}
+
+}  // namespace
+}  // namespace et_smart_v8
+}  // namespace QUORCalibrationLibrary
