@@ -188,6 +188,80 @@ EtLabOptResults DetermineResult(uint32_t stage, uint8_t gcDecisionRule,
     return opt;
 }
 
+std::vector<EtLabKpiResult> AverageGcResults(const std::vector<EtLabKpiResult>& results,
+                                             int iterations, const GcAverageJudgement& judgement) {
+    if (iterations <= 0)
+        return results;
+    const size_t n = static_cast<size_t>(iterations);
+    const size_t m = results.size() / n;
+    std::vector<EtLabKpiResult> averaged;
+    averaged.reserve(m);
+    for (size_t i = 0; i < m; ++i) {
+        EtLabKpiResult a = results[i];
+        auto mean = [&](auto field) {
+            double sum = 0.0;
+            for (size_t k = 0; k < n; ++k)
+                sum += field(results[i + k * m]);
+            return sum / static_cast<double>(n);
+        };
+        a.txPower = mean([](const EtLabKpiResult& r) { return r.txPower; });
+        for (size_t j = 0; j < 6; ++j)
+            a.aclr[j] = mean([j](const EtLabKpiResult& r) { return r.aclr[j]; });
+        a.eutraMargin = mean([](const EtLabKpiResult& r) { return r.eutraMargin; });
+        a.utra1Margin = mean([](const EtLabKpiResult& r) { return r.utra1Margin; });
+        a.utra2Margin = mean([](const EtLabKpiResult& r) { return r.utra2Margin; });
+        for (size_t j = 0; j < 4; ++j) {
+            a.semLeft[j] = mean([j](const EtLabKpiResult& r) { return r.semLeft[j]; });
+            a.semRight[j] = mean([j](const EtLabKpiResult& r) { return r.semRight[j]; });
+        }
+        a.semMargin = mean([](const EtLabKpiResult& r) { return r.semMargin; });
+        a.spurLeft = mean([](const EtLabKpiResult& r) { return r.spurLeft; });
+        a.spurRight = mean([](const EtLabKpiResult& r) { return r.spurRight; });
+        a.spurMargin = mean([](const EtLabKpiResult& r) { return r.spurMargin; });
+        a.evm = mean([](const EtLabKpiResult& r) { return r.evm; });
+        a.current = mean([](const EtLabKpiResult& r) { return r.current; });
+        a.desense = mean([](const EtLabKpiResult& r) { return r.desense; });
+
+        const SmartCharSubCase* sub =
+            judgement.cases != nullptr ? SubCaseOf(a, *judgement.cases) : nullptr;
+        // A blank without a LUT of its own is judged with the first LUT's limits.
+        const size_t lut =
+            a.blankIdx < judgement.blankLut.size() && judgement.blankLut[a.blankIdx] < kLuts
+                ? judgement.blankLut[a.blankIdx]
+                : 0;
+        const EtKpiSpec& spec = judgement.spec;
+        bool pass = true;
+        auto judge = [&pass](bool ok, uint8_t& flag) {
+            flag = ok ? 1 : 0;
+            pass = pass && ok;
+        };
+        if (sub != nullptr) {
+            if (sub->txPowerBitMap != 0) {
+                judge(std::fabs(a.txPower - a.expectedPower) < spec.powerTolerance[lut],
+                      a.powerPass);
+            }
+            if (sub->aclrBitMap != 0) {
+                judge(a.eutraMargin > 0 && a.utra1Margin > 0 && a.utra2Margin > 0, a.aclrPass);
+            }
+            if (sub->semBitMap != 0)
+                judge(a.semMargin > 0, a.semPass);
+            if (sub->evmBitMap != 0)
+                judge(spec.evm[lut] > a.evm, a.evmPass);
+            if (sub->currentBitMap != 0 && judgement.hasSupply) {
+                judge(judgement.gcDecisionRule != 0 || spec.current[lut] > a.current,
+                      a.currentPass);
+            }
+            if (sub->spurBitMap != 0)
+                judge(a.spurMargin > 0, a.spurPass);
+            if (sub->desenseBitMap != 0 && !judgement.desenseOptimize)
+                judge(spec.desense[lut] > a.desense, a.desensePass);
+        }
+        a.pass = pass ? 1 : 0;
+        averaged.push_back(a);
+    }
+    return averaged;
+}
+
 std::vector<std::string> BandOptResultLines(uint16_t band, const std::array<uint8_t, 4>& results) {
     static const char* const kNames[] = {"pre GC", "ETM bias", "PA bias", "GC"};
     std::vector<std::string> lines;

@@ -15,6 +15,14 @@
 #include "lab/et_smart/et_smart_v8_band_table.h"
 
 namespace QUORCalibrationLibrary {
+
+// Per LUT: the limits the RF KPI judgement uses.
+struct EtKpiSpec {
+    std::array<double, et_smart_v8::kLuts> powerTolerance{}, eutra{}, utra1{}, utra2{}, evm{},
+        current{}, spur{}, desense{};
+    std::array<std::array<double, et_smart_v8::kLuts>, 4> semMargin{};
+};
+
 namespace et_smart_v8 {
 
 // A stage result of a band: not run, no optimum, optimum found.
@@ -30,6 +38,26 @@ et_tuning::EtLabOptResults DetermineResult(uint32_t stage, uint8_t gcDecisionRul
                                            std::vector<et_tuning::EtLabKpiResult>& results,
                                            const std::vector<EtTestCase>& cases,
                                            std::vector<std::string>& lines);
+
+// What the averaged GC results are judged again with.
+struct GcAverageJudgement {
+    const std::vector<EtTestCase>* cases = nullptr;  // the results' caseIdx refer to it
+    std::vector<uint8_t> blankLut;                   // the LUT of each blank index
+    EtKpiSpec spec;
+    bool hasSupply = false;
+    uint8_t gcDecisionRule = 0;  // non-zero: the current check always passes
+    bool desenseOptimize = false;
+};
+
+// The GC stage ran its candidates `iterations` times, each repetition appending the same
+// measurements in the same order: measurement i of repetition k is results[i + k * M], with M
+// the list's size divided by the repetitions. Returns one record per measurement, a copy of its
+// first repetition holding the mean of the measured values, judged again (a KPI not judged
+// keeps its first repetition's flag). Records beyond M repetitions are dropped; no repetitions
+// leaves the list as it is.
+std::vector<et_tuning::EtLabKpiResult> AverageGcResults(
+    const std::vector<et_tuning::EtLabKpiResult>& results, int iterations,
+    const GcAverageJudgement& judgement);
 
 // The band's summary lines for the pre-GC, ETM bias, PA bias and GC results, in that order,
 // one per stage that ran.

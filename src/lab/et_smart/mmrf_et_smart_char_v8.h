@@ -24,6 +24,7 @@
 #include "lab/et_smart/et_smart_v8_band_table.h"
 #include "lab/et_smart/et_smart_v8_blanks.h"
 #include "lab/et_smart/et_smart_v8_candidate_block.h"
+#include "lab/et_smart/et_smart_v8_decision.h"
 #include "platform/quor_core_mmrf_et_v8_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -73,13 +74,6 @@ struct EtKpiCommonSettings {
     std::array<double, 2> spurFrScale{};
     std::array<std::array<double, 2>, 6> spurFlOffset{};  // LTE channel bandwidths
     std::array<std::array<double, 2>, 6> spurFrOffset{};
-};
-
-// Per LUT: the limits the RF KPI judgement uses.
-struct EtKpiSpec {
-    std::array<double, et_smart_v8::kLuts> powerTolerance{}, eutra{}, utra1{}, utra2{}, evm{},
-        current{}, spur{}, desense{};
-    std::array<std::array<double, et_smart_v8::kLuts>, 4> semMargin{};
 };
 
 class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {

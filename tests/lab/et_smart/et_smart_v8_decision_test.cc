@@ -267,6 +267,73 @@ TEST(EtSmartV8DecisionTest, GroupsSlotsAndTheDesenseMark) {
     EXPECT_TRUE(lines.empty());
 }
 
+// Two GC repetitions of three measurements: each averaged record is the mean of records i and
+// i + 3, judged again with its blank's LUT limits and its sub-case's switches.
+TEST(EtSmartV8DecisionTest, GcRepetitionsAreAveragedAndJudgedAgain) {
+    std::vector<EtTestCase> cases = Cases();
+    SmartCharSubCase& power = cases[0].base.subCases[4];
+    power.txPowerBitMap = power.currentBitMap = 1;
+    GcAverageJudgement judgement;
+    judgement.cases = &cases;
+    judgement.blankLut = {0, 2};
+    judgement.spec.current = {500.0, 0.0, 530.0};
+    judgement.spec.powerTolerance = {1.0, 0.0, 0.5};
+    judgement.hasSupply = true;
+    judgement.desenseOptimize = true;  // sub-case 3's de-sense is tested apart, not judged here
+
+    std::vector<EtLabKpiResult> results;
+    const double currents[2][3] = {{490.0, 505.0, 520.0}, {506.0, 495.0, 536.0}};
+    const double powers[2][3] = {{20.0, 20.2, 20.9}, {20.0, 20.2, 19.7}};
+    for (int k = 0; k < 2; ++k) {
+        for (uint16_t i = 0; i < 3; ++i) {
+            // Measurement 2 is on the blank of LUT 2 and measures power and current.
+            EtLabKpiResult r = Result(k * 3 + i, i, 0, 0x40, i == 2 ? 4 : 3, true);
+            r.blankIdx = i == 2 ? 1 : 0;
+            r.expectedPower = 20.0F;
+            r.current = currents[k][i];
+            r.txPower = powers[k][i];
+            r.aclr[3] = -40.0 - k;
+            r.evmPass = k == 0 ? 0 : 1;  // EVM is not judged: the first repetition's flag stays
+            results.push_back(r);
+        }
+    }
+    results.push_back(Result(6, 0, 0, 0x40, 3, true));  // a seventh record is dropped
+
+    std::vector<EtLabKpiResult> averaged = AverageGcResults(results, 2, judgement);
+    ASSERT_EQ(averaged.size(), 3U);
+    EXPECT_DOUBLE_EQ(averaged[0].current, 498.0);
+    EXPECT_EQ(averaged[0].pass, 1);  // 498 < 500 though the second repetition drew 506
+    EXPECT_DOUBLE_EQ(averaged[1].current, 500.0);
+    EXPECT_EQ(averaged[1].pass, 0);  // 500 is not below 500
+    EXPECT_EQ(averaged[1].currentPass, 0);
+    EXPECT_DOUBLE_EQ(averaged[2].current, 528.0);  // below LUT 2's 530
+    EXPECT_NEAR(averaged[2].txPower, 20.3, 1e-9);  // within LUT 2's 0.5 dB
+    EXPECT_EQ(averaged[2].pass, 1);
+    EXPECT_EQ(averaged[2].powerPass, 1);
+    EXPECT_DOUBLE_EQ(averaged[0].aclr[3], -40.5);
+    EXPECT_EQ(averaged[0].evmPass, 0);
+    EXPECT_EQ(averaged[0].index, 0U);
+
+    // The GC decision rule passes the current check whatever was drawn.
+    judgement.gcDecisionRule = 1;
+    averaged = AverageGcResults(results, 2, judgement);
+    EXPECT_EQ(averaged[1].pass, 1);
+
+    // Without the de-sense optimisation the averaged TxD is judged: (1.5 + 4.5) / 2 is not
+    // below a 3 dB spec, though the first repetition alone was.
+    judgement.desenseOptimize = false;
+    judgement.spec.desense = {3.0, 3.0, 3.0};
+    results[0].desense = 1.5;
+    results[3].desense = 4.5;
+    averaged = AverageGcResults(results, 2, judgement);
+    EXPECT_EQ(averaged[0].desensePass, 0);
+    EXPECT_EQ(averaged[0].pass, 0);
+    EXPECT_EQ(averaged[1].desensePass, 1);
+
+    // No repetitions: the list stays as it is.
+    EXPECT_EQ(AverageGcResults(results, 0, judgement).size(), results.size());
+}
+
 TEST(EtSmartV8DecisionTest, BandSummaryHasOneLinePerStageThatRan) {
     struct Row {
         std::array<uint8_t, 4> results;
