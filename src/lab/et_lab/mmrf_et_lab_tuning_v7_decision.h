@@ -6,6 +6,7 @@
 // the phone's full GC answer into the band's blocks with the INI texts it produces.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,6 +91,30 @@ bool JudgeTxKpis(const EtLabKpiSubCase& subCase, const EtLabKpiLimits& limits, i
 bool KpiResultBefore(const EtLabKpiResult& a, const EtLabKpiResult& b);
 bool ScoreGreater(const EtLabCandidateScore& a, const EtLabCandidateScore& b);
 bool ScoreLess(const EtLabCandidateScore& a, const EtLabCandidateScore& b);
+
+// What a passing row adds to its candidate: its worst-case margin (ETM stage), whether its
+// current counts (the other stages) and whether it marks the slot for a de-sense test.
+struct EtLabRowTerms {
+    double margin = kNoMargin;
+    bool current = false;
+    bool desense = false;
+};
+
+// How a search decides beyond the common rules: at the GC stage the last passing candidate of
+// a group wins (ranked by its GC, highest first), and the ETM group line names the optimum's
+// position as "first:last".
+struct EtLabDecisionForm {
+    bool lastPassingGc = false;
+    bool marginPositionPair = false;
+};
+
+// Sorts the rows of a stage (stage 0 by margin, 2 by the form's GC rule, any other by the
+// lowest average current) and chooses per group the optimum candidate; terms gives what each
+// passing row adds; lines receive the per-candidate and per-group log lines.
+EtLabOptResults DecideGroups(uint32_t stage, const EtLabDecisionForm& form,
+                             std::vector<EtLabKpiResult>& rows,
+                             const std::function<EtLabRowTerms(const EtLabKpiResult&)>& terms,
+                             std::vector<std::string>& lines);
 
 // Sorts the rows of a stage and chooses per group the optimum candidate. cases is the test-case
 // table the rows' caseIdx refers to; lines receive the decision's log lines ("[O]"/"[X]" per
