@@ -128,6 +128,20 @@ std::vector<EtLabKpiResult> AverageGcResults(const std::vector<EtLabKpiResult>& 
     return averaged;
 }
 
+uint32_t StageCandidateCount(const EtBandEntry& band, uint32_t stage, uint32_t gcTrials) {
+    if (stage == kStageGc)
+        return gcTrials;
+    uint32_t most = 0;
+    if (stage == kStageEtm || stage == kStagePaBias) {
+        for (const EtRouteEntry& route : band.routes) {
+            for (const BWInfo& bw : route.bws)
+                most = std::max<uint32_t>(most,
+                                          stage == kStageEtm ? bw.etmCandidates : bw.paCandidates);
+        }
+    }
+    return most;
+}
+
 std::vector<std::string> BandOptResultLines(uint16_t band, const std::array<uint8_t, 4>& results) {
     static const char* const kNames[] = {"pre GC", "ETM bias", "PA bias", "GC"};
     std::vector<std::string> lines;

@@ -59,6 +59,10 @@ std::vector<et_tuning::EtLabKpiResult> AverageGcResults(
     const std::vector<et_tuning::EtLabKpiResult>& results, int iterations,
     const GcAverageJudgement& judgement);
 
+// How many candidates a stage of the band runs: the most ETM (stage 0) or PA-bias (stage 1)
+// candidates of any of its segments, the GC trial number (stage 2), none for the delay stages.
+uint32_t StageCandidateCount(const EtBandEntry& band, uint32_t stage, uint32_t gcTrials);
+
 // The band's summary lines for the pre-GC, ETM bias, PA bias and GC results, in that order,
 // one per stage that ran.
 std::vector<std::string> BandOptResultLines(uint16_t band, const std::array<uint8_t, 4>& results);

@@ -334,6 +334,22 @@ TEST(EtSmartV8DecisionTest, GcRepetitionsAreAveragedAndJudgedAgain) {
     EXPECT_EQ(AverageGcResults(results, 0, judgement).size(), results.size());
 }
 
+// Two routes whose segments hold 5/2 and 3/4 ETM/PA candidates, and one with none.
+TEST(EtSmartV8DecisionTest, StageCandidateCountIsTheMostOverTheBandsSegments) {
+    EtBandEntry band;
+    band.routes.resize(2);
+    band.routes[0].bws.resize(2);
+    band.routes[0].bws[0].etmCandidates = 5;
+    band.routes[0].bws[0].paCandidates = 2;
+    band.routes[1].bws.resize(1);
+    band.routes[1].bws[0].etmCandidates = 3;
+    band.routes[1].bws[0].paCandidates = 4;
+    const uint32_t expected[] = {5, 4, 6, 0, 0, 0};
+    for (uint32_t stage = 0; stage < 6; ++stage)
+        EXPECT_EQ(StageCandidateCount(band, stage, 6), expected[stage]) << stage;
+    EXPECT_EQ(StageCandidateCount(EtBandEntry{}, kStageEtm, 6), 0U);
+}
+
 TEST(EtSmartV8DecisionTest, BandSummaryHasOneLinePerStageThatRan) {
     struct Row {
         std::array<uint8_t, 4> results;
