@@ -296,46 +296,13 @@ EtLabOptResults DetermineResult(uint32_t stage, std::vector<EtLabKpiResult>& row
     return DecideGroups(stage, EtLabDecisionForm{}, rows, terms, lines);
 }
 
-namespace {
-
-template <typename Entry, int kEntries, int kCandidates>
-EtLabUpdateTable<Entry> BuildUpdateTable(const EtLabOptResults& opt, const char* tableName) {
-    EtLabUpdateTable<Entry> table;
-    for (const auto& [subGroup, records] : opt) {
-        if (table.entries.size() == static_cast<size_t>(kEntries)) {
-            table.error = Format("%s exceeds max size(%d)", tableName, kEntries);
-            return table;
-        }
-        Entry entry{};
-        int c = 0;
-        for (const EtLabOptResult& r : records) {
-            if (r.optCandidate == kNoCandidate)
-                continue;
-            if (c == kCandidates) {
-                table.error = Format("valid_cnt exceeds max size(%d)", kCandidates);
-                return table;
-            }
-            entry.candidateIdx[c] = static_cast<uint16_t>(r.optCandidate);
-            entry.groupIdx[c] = r.groupIdx;
-            ++c;
-        }
-        if (c > 0) {
-            entry.validCnt = static_cast<uint16_t>(c);
-            table.entries.push_back(entry);
-        }
-    }
-    return table;
-}
-
-}  // namespace
-
 EtLabUpdateTable<EtmUpdateEntry> BuildEtmUpdateTable(const EtLabOptResults& opt) {
-    return BuildUpdateTable<EtmUpdateEntry, kEtmUpdateEntries, kEtmUpdateCandidates>(
+    return BuildCandidateUpdateTable<EtmUpdateEntry, kEtmUpdateEntries, kEtmUpdateCandidates>(
         opt, "etm_update_tbl[]");
 }
 
 EtLabUpdateTable<PaUpdateEntry> BuildPaUpdateTable(const EtLabOptResults& opt) {
-    return BuildUpdateTable<PaUpdateEntry, kPaUpdateEntries, kPaUpdateCandidates>(
+    return BuildCandidateUpdateTable<PaUpdateEntry, kPaUpdateEntries, kPaUpdateCandidates>(
         opt, "pa_update_tbl[]");
 }
 

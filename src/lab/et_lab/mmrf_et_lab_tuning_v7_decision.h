@@ -6,6 +6,7 @@
 // the phone's full GC answer into the band's blocks with the INI texts it produces.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -131,6 +132,41 @@ struct EtLabUpdateTable {
     std::vector<Entry> entries;
     std::string error;
 };
+// The rows of an update table: per sub-group in key order one row with its chosen
+// candidates in slot order (a sub-group without any uses no row); the error names the table
+// or the row that would overflow.
+template <typename Entry, int kEntries, int kCandidates>
+EtLabUpdateTable<Entry> BuildCandidateUpdateTable(const EtLabOptResults& opt,
+                                                  const char* tableName) {
+    EtLabUpdateTable<Entry> table;
+    char text[96];
+    for (const auto& [subGroup, records] : opt) {
+        if (table.entries.size() == static_cast<size_t>(kEntries)) {
+            std::snprintf(text, sizeof text, "%s exceeds max size(%d)", tableName, kEntries);
+            table.error = text;
+            return table;
+        }
+        Entry entry{};
+        int c = 0;
+        for (const EtLabOptResult& r : records) {
+            if (r.optCandidate == kNoCandidate)
+                continue;
+            if (c == kCandidates) {
+                std::snprintf(text, sizeof text, "valid_cnt exceeds max size(%d)", kCandidates);
+                table.error = text;
+                return table;
+            }
+            entry.candidateIdx[c] = static_cast<uint16_t>(r.optCandidate);
+            entry.groupIdx[c] = r.groupIdx;
+            ++c;
+        }
+        if (c > 0) {
+            entry.validCnt = static_cast<uint16_t>(c);
+            table.entries.push_back(entry);
+        }
+    }
+    return table;
+}
 EtLabUpdateTable<EtmUpdateEntry> BuildEtmUpdateTable(const EtLabOptResults& opt);
 EtLabUpdateTable<PaUpdateEntry> BuildPaUpdateTable(const EtLabOptResults& opt);
 

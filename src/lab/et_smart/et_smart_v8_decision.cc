@@ -142,6 +142,11 @@ uint32_t StageCandidateCount(const EtBandEntry& band, uint32_t stage, uint32_t g
     return most;
 }
 
+et_tuning::EtLabUpdateTable<EtV8PaUpdateEntry> BuildPaBiasUpdateTable(const EtLabOptResults& opt) {
+    return et_tuning::BuildCandidateUpdateTable<EtV8PaUpdateEntry, kEtV8PaUpdateEntries,
+                                                kEtV8PaUpdateCandidates>(opt, "pa_update_tbl[]");
+}
+
 std::vector<std::string> BandOptResultLines(uint16_t band, const std::array<uint8_t, 4>& results) {
     static const char* const kNames[] = {"pre GC", "ETM bias", "PA bias", "GC"};
     std::vector<std::string> lines;

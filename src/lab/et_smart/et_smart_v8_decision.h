@@ -13,6 +13,7 @@
 
 #include "lab/et_lab/mmrf_et_lab_tuning_v7_decision.h"
 #include "lab/et_smart/et_smart_v8_band_table.h"
+#include "platform/quor_core_mmrf_et_v8_smart_tuning_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -62,6 +63,12 @@ std::vector<et_tuning::EtLabKpiResult> AverageGcResults(
 // How many candidates a stage of the band runs: the most ETM (stage 0) or PA-bias (stage 1)
 // candidates of any of its segments, the GC trial number (stage 2), none for the delay stages.
 uint32_t StageCandidateCount(const EtBandEntry& band, uint32_t stage, uint32_t gcTrials);
+
+// The update table of the PA-bias write-back: per sub-group with a chosen candidate one row
+// of up to 3 LUTs, at most 500 rows. (The ETM table is the staged ET lab tuning's:
+// et_tuning::BuildEtmUpdateTable, 16 gears in 300 rows.)
+et_tuning::EtLabUpdateTable<EtV8PaUpdateEntry> BuildPaBiasUpdateTable(
+    const et_tuning::EtLabOptResults& opt);
 
 // The band's summary lines for the pre-GC, ETM bias, PA bias and GC results, in that order,
 // one per stage that ran.

@@ -350,6 +350,45 @@ TEST(EtSmartV8DecisionTest, StageCandidateCountIsTheMostOverTheBandsSegments) {
     EXPECT_EQ(StageCandidateCount(EtBandEntry{}, kStageEtm, 6), 0U);
 }
 
+EtLabOptResults Slots(uint32_t subGroups, uint32_t slotsEach, uint32_t skipped = 0xFFFFFFFF) {
+    EtLabOptResults opt;
+    for (uint32_t g = 0; g < subGroups; ++g) {
+        for (uint32_t s = 0; s < slotsEach; ++s) {
+            et_tuning::EtLabOptResult slot;
+            slot.groupIdx = (g << 24) | s;
+            slot.optCandidate = s == skipped ? et_tuning::kNoCandidate : s + 1;
+            opt[0x100 + g].push_back(slot);
+        }
+    }
+    return opt;
+}
+
+// The write-back rows: one per sub-group with a chosen candidate, its candidates in slot
+// order; the row and table limits of both stages (ETM 16 gears, 300 rows; PA bias 3 LUTs,
+// 500 rows).
+TEST(EtSmartV8DecisionTest, UpdateTablesHoldTheChosenCandidatesWithinTheirLimits) {
+    EtLabOptResults opt = Slots(2, 3, 1);
+    opt[0x900].push_back(et_tuning::EtLabOptResult{});  // a sub-group without a candidate
+    auto pa = BuildPaBiasUpdateTable(opt);
+    EXPECT_TRUE(pa.error.empty());
+    ASSERT_EQ(pa.entries.size(), 2U);
+    EXPECT_EQ(pa.entries[1].validCnt, 2);
+    EXPECT_EQ(pa.entries[1].candidateIdx[0], 1);
+    EXPECT_EQ(pa.entries[1].candidateIdx[1], 3);
+    EXPECT_EQ(pa.entries[1].groupIdx[1], 0x01000002U);
+
+    EXPECT_EQ(BuildPaBiasUpdateTable(Slots(1, 3)).entries.at(0).validCnt, 3);
+    EXPECT_EQ(BuildPaBiasUpdateTable(Slots(1, 4)).error, "valid_cnt exceeds max size(3)");
+    EXPECT_EQ(BuildPaBiasUpdateTable(Slots(500, 1)).entries.size(), 500U);
+    EXPECT_EQ(BuildPaBiasUpdateTable(Slots(501, 1)).error, "pa_update_tbl[] exceeds max size(500)");
+
+    EXPECT_EQ(et_tuning::BuildEtmUpdateTable(Slots(1, 16)).entries.at(0).validCnt, 16);
+    EXPECT_EQ(et_tuning::BuildEtmUpdateTable(Slots(1, 17)).error, "valid_cnt exceeds max size(16)");
+    EXPECT_EQ(et_tuning::BuildEtmUpdateTable(Slots(301, 1)).error,
+              "etm_update_tbl[] exceeds max size(300)");
+    EXPECT_TRUE(BuildPaBiasUpdateTable(Slots(2, 1, 0)).entries.empty());
+}
+
 TEST(EtSmartV8DecisionTest, BandSummaryHasOneLinePerStageThatRan) {
     struct Row {
         std::array<uint8_t, 4> results;
