@@ -308,45 +308,7 @@ EtLabUpdateTable<PaUpdateEntry> BuildPaUpdateTable(const EtLabOptResults& opt) {
 
 EtLabGcUpdate BuildGcUpdateTable(const EtLabOptResults& opt,
                                  const std::vector<EtLabKpiResult>& rows) {
-    EtLabGcUpdate update;
-    for (const auto& [subGroup, records] : opt) {
-        if (update.entries.size() == static_cast<size_t>(kEtGcUpdateEntries)) {
-            update.error = Format("gc_update_tbl[] exceeds max size(%d)", kEtGcUpdateEntries);
-            return update;
-        }
-        EtGcUpdateEntry entry{};
-        int v = 0;
-        bool rowsFound = true;
-        for (const EtLabOptResult& r : records) {
-            if (r.optCandidate == kNoCandidate) {
-                update.allChosen = false;
-                continue;
-            }
-            if (v == kEtGcUpdateGroups) {
-                update.error = Format("valid_cnt exceeds max size(%d)", kEtGcUpdateGroups);
-                return update;
-            }
-            entry.groupIdx[v] = r.groupIdx;
-            if (r.optResultIdxLast < rows.size()) {
-                entry.gc[v] = rows[r.optResultIdxLast].gcCode;
-                entry.detrough[v] = rows[r.optResultIdxLast].detroughCode;
-            } else {
-                // Without its result row the optimum's codes are unknown: sending zeros would
-                // make the phone take 0 dB as the optimum, so the sub-group stays unsent.
-                rowsFound = false;
-            }
-            ++v;
-        }
-        const bool complete = rowsFound && v != 0 && v == static_cast<int>(records.size());
-        if (!rowsFound)
-            update.allChosen = false;
-        if (complete) {
-            entry.gcNum = static_cast<uint16_t>(v);
-            update.entries.push_back(entry);
-        }
-        update.complete.push_back(complete);
-    }
-    return update;
+    return BuildGcUpdateRows<EtGcUpdateEntry, kEtGcUpdateEntries, kEtGcUpdateGroups>(opt, rows);
 }
 
 bool ApplyGcAnswer(EtLabBandInfo& band, const EtGcUpdateResult& answer,

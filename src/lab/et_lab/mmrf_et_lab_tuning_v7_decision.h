@@ -172,12 +172,62 @@ EtLabUpdateTable<PaUpdateEntry> BuildPaUpdateTable(const EtLabOptResults& opt);
 
 // The GC write-back's request: one entry per complete sub-group (every group has an optimum
 // whose result row exists), with the GC and de-trough codes that row applied.
-struct EtLabGcUpdate {
-    std::vector<EtGcUpdateEntry> entries;
+template <typename Entry>
+struct EtLabGcUpdateOf {
+    std::vector<Entry> entries;
     std::vector<bool> complete;  // per sub-group in key order
     bool allChosen = true;       // false when a group had no optimum or no result row
     std::string error;
 };
+using EtLabGcUpdate = EtLabGcUpdateOf<EtGcUpdateEntry>;
+
+template <typename Entry, int kEntries, int kGroups>
+EtLabGcUpdateOf<Entry> BuildGcUpdateRows(const EtLabOptResults& opt,
+                                         const std::vector<EtLabKpiResult>& rows) {
+    EtLabGcUpdateOf<Entry> update;
+    char text[64];
+    for (const auto& [subGroup, records] : opt) {
+        if (update.entries.size() == static_cast<size_t>(kEntries)) {
+            std::snprintf(text, sizeof text, "gc_update_tbl[] exceeds max size(%d)", kEntries);
+            update.error = text;
+            return update;
+        }
+        Entry entry{};
+        int v = 0;
+        bool rowsFound = true;
+        for (const EtLabOptResult& r : records) {
+            if (r.optCandidate == kNoCandidate) {
+                update.allChosen = false;
+                continue;
+            }
+            if (v == kGroups) {
+                std::snprintf(text, sizeof text, "valid_cnt exceeds max size(%d)", kGroups);
+                update.error = text;
+                return update;
+            }
+            entry.groupIdx[v] = r.groupIdx;
+            if (r.optResultIdxLast < rows.size()) {
+                entry.gc[v] = rows[r.optResultIdxLast].gcCode;
+                entry.detrough[v] = rows[r.optResultIdxLast].detroughCode;
+            } else {
+                // Without its result row the optimum's codes are unknown: sending zeros would
+                // make the phone take 0 dB as the optimum, so the sub-group stays unsent.
+                rowsFound = false;
+            }
+            ++v;
+        }
+        const bool complete = rowsFound && v != 0 && v == static_cast<int>(records.size());
+        if (!rowsFound)
+            update.allChosen = false;
+        if (complete) {
+            entry.gcNum = static_cast<uint16_t>(v);
+            update.entries.push_back(entry);
+        }
+        update.complete.push_back(complete);
+    }
+    return update;
+}
+
 EtLabGcUpdate BuildGcUpdateTable(const EtLabOptResults& opt,
                                  const std::vector<EtLabKpiResult>& rows);
 

@@ -147,6 +147,12 @@ et_tuning::EtLabUpdateTable<EtV8PaUpdateEntry> BuildPaBiasUpdateTable(const EtLa
                                                 kEtV8PaUpdateCandidates>(opt, "pa_update_tbl[]");
 }
 
+et_tuning::EtLabGcUpdateOf<EtV8GcUpdateEntry> BuildGcUpdate(
+    const EtLabOptResults& opt, const std::vector<EtLabKpiResult>& results) {
+    return et_tuning::BuildGcUpdateRows<EtV8GcUpdateEntry, kEtV8GcUpdateEntries,
+                                        kEtV8GcUpdateGroups>(opt, results);
+}
+
 std::vector<std::string> BandOptResultLines(uint16_t band, const std::array<uint8_t, 4>& results) {
     static const char* const kNames[] = {"pre GC", "ETM bias", "PA bias", "GC"};
     std::vector<std::string> lines;

@@ -70,6 +70,12 @@ uint32_t StageCandidateCount(const EtBandEntry& band, uint32_t stage, uint32_t g
 et_tuning::EtLabUpdateTable<EtV8PaUpdateEntry> BuildPaBiasUpdateTable(
     const et_tuning::EtLabOptResults& opt);
 
+// The request of the GC write-back: per sub-group whose every sub-band slot has a chosen
+// candidate with its result one row of their GC and de-trough codes (at most 8 slots, 250
+// rows); other sub-groups are not sent and make the result false.
+et_tuning::EtLabGcUpdateOf<EtV8GcUpdateEntry> BuildGcUpdate(
+    const et_tuning::EtLabOptResults& opt, const std::vector<et_tuning::EtLabKpiResult>& results);
+
 // The band's summary lines for the pre-GC, ETM bias, PA bias and GC results, in that order,
 // one per stage that ran.
 std::vector<std::string> BandOptResultLines(uint16_t band, const std::array<uint8_t, 4>& results);

@@ -389,6 +389,36 @@ TEST(EtSmartV8DecisionTest, UpdateTablesHoldTheChosenCandidatesWithinTheirLimits
     EXPECT_TRUE(BuildPaBiasUpdateTable(Slots(2, 1, 0)).entries.empty());
 }
 
+// GC rows carry the codes of each slot's chosen result; a sub-group with a slot lacking a
+// candidate or a result is not sent; 8 sub-band slots to a row, 250 rows.
+TEST(EtSmartV8DecisionTest, GcUpdateRowsCarryTheChosenResultsCodes) {
+    std::vector<EtLabKpiResult> results(3);
+    results[1].gcCode = 32;  // 2.0 dB
+    results[1].detroughCode = 48;
+    results[2].gcCode = -8;
+    EtLabOptResults opt = Slots(3, 2);
+    opt[0x100][0].optResultIdxLast = 1;
+    opt[0x100][1].optResultIdxLast = 2;
+    opt[0x101][1].optCandidate = et_tuning::kNoCandidate;
+    opt[0x102][0].optResultIdxLast = 7;  // no such result
+
+    auto update = BuildGcUpdate(opt, results);
+    EXPECT_TRUE(update.error.empty());
+    ASSERT_EQ(update.entries.size(), 1U);
+    EXPECT_EQ(update.entries[0].gcNum, 2);
+    EXPECT_EQ(update.entries[0].gc[0], 32);
+    EXPECT_EQ(update.entries[0].detrough[0], 48);
+    EXPECT_EQ(update.entries[0].gc[1], -8);
+    EXPECT_EQ(update.entries[0].groupIdx[1], 1U);
+    EXPECT_EQ(update.complete, (std::vector<bool>{true, false, false}));
+    EXPECT_FALSE(update.allChosen);
+
+    EXPECT_EQ(BuildGcUpdate(Slots(1, 8), results).entries.at(0).gcNum, 8);
+    EXPECT_TRUE(BuildGcUpdate(Slots(1, 8), results).allChosen);
+    EXPECT_EQ(BuildGcUpdate(Slots(1, 9), results).error, "valid_cnt exceeds max size(8)");
+    EXPECT_EQ(BuildGcUpdate(Slots(251, 1), results).error, "gc_update_tbl[] exceeds max size(250)");
+}
+
 TEST(EtSmartV8DecisionTest, BandSummaryHasOneLinePerStageThatRan) {
     struct Row {
         std::array<uint8_t, 4> results;
