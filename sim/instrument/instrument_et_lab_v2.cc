@@ -10,6 +10,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
+#include "instrument/instrument_et_lab_signal.h"
 #include "instrument/instrument_et_tx_step.h"
 #include "platform/sibling_exports.h"
 
@@ -19,10 +20,6 @@ namespace sibling_exports {
 using quorsim::Bench;
 namespace etdpd = quorsim::etdpd;
 
-namespace {
-
-// Whether the phone sends what the set-up names: the band, carrier 0 at its frequency and, for
-// a pair whose carrier 1 has RBs, carrier 1 at its frequency.
 bool SendsWhatIsSetUp(const etdpd::Transmission& tx, const S_LTE_ET_LAB_MEASURE& setup) {
     if (!tx.on || tx.rat != etdpd::EtRat::kLte || tx.band != setup.band ||
         tx.ulKhz != setup.ulFrequency100Khz[0] * 100u) {
@@ -31,8 +28,6 @@ bool SendsWhatIsSetUp(const etdpd::Transmission& tx, const S_LTE_ET_LAB_MEASURE&
     const bool pair = setup.carriers == 2 && setup.rbs[1] > 0;
     return !pair || (tx.carriers == 2 && tx.sccUlKhz == setup.ulFrequency100Khz[1] * 100u);
 }
-
-}  // namespace
 
 extern "C" {
 

@@ -41,6 +41,8 @@ double Averaged(double sigma, std::uint32_t count) {
 }
 
 constexpr int kSemSegments = kEtSemSegments;
+constexpr std::size_t kNrSemBlockAt = 400;
+constexpr std::size_t kNrSemMarginsAt = 472;
 
 // A phone's carrier 1 inside a channel measured as carrier 0's neighbour: the leak the PA
 // makes there and the whole other carrier, in dBc.
@@ -244,6 +246,15 @@ int VANTIX_NR_ET_Tuning_TxStepFetch_r(int handleId, const S_NR_ET_TUNING_SETUP* 
         result->semLeftDbm[k] = step->semLevelDbm[k];
         result->semRightDbm[k] = step->semLevelDbm[4 + k];
     }
+    // The SEM block from byte 400 on is laid out as the LTE one: the fail flag byte (0 pass),
+    // the eight levels above, then the eight margins from byte 472.
+    auto* raw = reinterpret_cast<std::uint8_t*>(result);
+    double worst = -std::numeric_limits<double>::infinity();
+    for (int k = 0; k < kSemSegments; ++k) {
+        std::memcpy(raw + kNrSemMarginsAt + 8 * k, &step->semMarginDb[k], sizeof(double));
+        worst = std::max(worst, step->semMarginDb[k]);
+    }
+    raw[kNrSemBlockAt] = worst > 0.0 ? 1 : 0;
     return 0;
 }
 

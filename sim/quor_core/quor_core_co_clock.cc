@@ -11,6 +11,7 @@
 
 #include "bench/etdpd/et_lab_phone.h"
 #include "bench/etdpd/et_lab_v2_phone.h"
+#include "bench/etdpd/et_lab_v5_phone.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
@@ -325,6 +326,9 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
     // The ET lab's PUSCH drives its route's PA, and only that.
     if (request != nullptr && status != nullptr) {
         if (auto lab = quorsim::etdpd::TakeEtLabLtePusch(handleId, *request)) {
+            return *lab;
+        }
+        if (auto lab = quorsim::etdpd::TakeEtLabV5Pusch(handleId, *request)) {
             return *lab;
         }
     }

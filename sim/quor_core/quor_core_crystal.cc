@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "bench/c2k/c2k_phone_state.h"
+#include "bench/crystal/crystal_sweep_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/afc_tone.h"
+#include "quorsim/crystal_sweep.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -132,7 +134,8 @@ QUOR_RESULT QUOR_ERf_GetAfcSetting_r(int handleId, unsigned int timeoutMs, ErfAf
 }
 
 // The phone transmits a single tone on the LTE uplink at the request's AFC DAC, with its
-// crystal loaded at the request's CAP ID, until its test mode is stopped.
+// crystal loaded at the request's CAP ID, until its test mode is stopped; the tone sits the
+// bench's tone offset above the carrier (quorsim/crystal_sweep.h).
 QUOR_RESULT QUOR_ERf_AfcSingleToneTx_r(int handleId, const ErfAfcSingleToneRequest* request,
                                        unsigned int timeoutMs) {
     Bench& bench = Bench::Instance();
@@ -151,7 +154,8 @@ QUOR_RESULT QUOR_ERf_AfcSingleToneTx_r(int handleId, const ErfAfcSingleToneReque
     }
     quorsim::PutAfcToneOnAir(
         bench.Phone(handleId),
-        {quorsim::SimRat::kLte, request->band, request->ulFrequency, request->ulFrequency / 10.0,
+        {quorsim::SimRat::kLte, request->band, request->ulFrequency,
+         request->ulFrequency / 10.0 + quorsim::crystal_sweep::LteToneOffsetKhz(handleId) / 1000.0,
          request->capId, request->afcDac, request->txPower / 256.0});
     return quorsim::kQuorOk;
 }

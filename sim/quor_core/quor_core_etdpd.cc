@@ -90,8 +90,13 @@ QUOR_RESULT QUOR_MMRf_SetEtDelayOffset_V7_r(int handleId, unsigned int timeoutMs
             rbCase < 0) {
             return;
         }
-        phone.held[static_cast<std::size_t>(index)].delay[subBand][request->etLut][rbCase] =
-            request->delayOffset;
+        // A group-delay case covers every allocation the PA knows under its index.
+        for (int c = rbCase; c < etdpd::kRbCases; ++c) {
+            if (truth.delayCaseIds[c] == request->rbCaseIdx) {
+                phone.held[static_cast<std::size_t>(index)].delay[subBand][request->etLut][c] =
+                    request->delayOffset;
+            }
+        }
         taken = true;
     });
     // A delay the phone cannot place is refused by the pass byte, as the phone does.

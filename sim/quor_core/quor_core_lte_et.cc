@@ -3,6 +3,7 @@
 // tone of the band (quorsim/lte_tx.h).
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "bench/etdpd/et_lab_v2_phone.h"
@@ -12,6 +13,7 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quorsim/et_v5_results.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -365,6 +367,7 @@ QUOR_RESULT QUOR_MMRf_StartEtCal_V5_r(int handleId, unsigned int timeoutMs,
         for (unsigned int k = 0; k < request->entryCount; ++k) {
             const LteEtV5RouteParameters& entry = request->entries[k];
             state.v5[{entry.route, entry.path}] = entry;
+            state.v5CalTypes[{entry.route, entry.path}] = request->calType;
         }
         confirm->status = StartStatus<uint8_t>(state, kLteEtV5StartSuccess);
         if (confirm->status != kLteEtV5StartSuccess && request->entryCount > 0) {
@@ -429,6 +432,26 @@ QUOR_RESULT QUOR_MMRf_GetEtCalResult_V5_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     const LteEtState state = quorsim::LteEtStates().Get(handleId);
+    if (request->flag == kLteEtV5ResultKindExtended) {
+        // The area is sized for the extended entries the request asks for.
+        auto extended = std::make_unique<LteEtV5ExtendedResultConfirm>();
+        *extended = LteEtV5ExtendedResultConfirm{};
+        Answer(handleId, state.v5, request->pairs, request->pairCount, extended->results,
+               [&](int handle, const LteEtV5RouteParameters& entry) {
+                   const auto type = state.v5CalTypes.find({entry.route, entry.path});
+                   return quorsim::etdpd::EtV5ExtendedAnswer(
+                       handle, entry, type == state.v5CalTypes.end() ? 0u : type->second);
+               });
+        for (unsigned int k = 0; k < request->pairCount; ++k) {
+            extended->results[k].plain.route =
+                static_cast<uint16_t>(extended->results[k].plain.route + state.faults.routeOffset);
+        }
+        extended->resultCount =
+            static_cast<uint16_t>(request->pairCount + state.faults.countOffset);
+        extended->getStatus = GetStatus<uint8_t>(state, 1);
+        std::memcpy(static_cast<void*>(confirm), extended.get(), sizeof *extended);
+        return quorsim::kQuorOk;
+    }
     auto answer = std::make_unique<LteEtV5ResultConfirm>();
     *answer = LteEtV5ResultConfirm{};
     Answer(handleId, state.v5, request->pairs, request->pairCount, answer->results,

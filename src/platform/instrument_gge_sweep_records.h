@@ -1,6 +1,6 @@
 #pragma once
-// Record of the instrument's GSM sweep set-up: the band and the frequency offset it expects
-// (0 for a received-power sweep).
+// Records of the instrument's GSM sweep set-up: the band and the frequency offset it expects
+// (0 for a received-power sweep), and the channel it measures.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,16 @@ struct GgeSweepPreSetting {
 };
 static_assert(sizeof(GgeSweepPreSetting) == 16, "GSM sweep presetting");
 static_assert(offsetof(GgeSweepPreSetting, expectedOffsetHz) == 8, "");
+
+// The channel the sweep measures the phone's burst on.
+struct GgeSweepChannel {
+    uint32_t band;  // as in GgeSweepPreSetting
+    uint32_t arfcn;
+    uint32_t pcl;
+    uint32_t tsc;
+    uint32_t reserved[4];
+};
+static_assert(sizeof(GgeSweepChannel) == 32, "GSM sweep channel");
 
 #pragma pack(pop)
 

@@ -7,6 +7,11 @@
 
 namespace QUORCalibrationLibrary {
 
+// The crystal sweep's preset carries its offset signed (its i16 bits in the field) and
+// measurement kLteAfcAgainstExpected: the error then reads against the expected frequency,
+// the carrier moved by the offset; with any other measurement it reads against the carrier.
+inline constexpr uint8_t kLteAfcAgainstExpected = 1;
+
 struct LteAfcPreset {
     uint16_t ulFrequency;      // 100 kHz
     uint16_t frequencyOffset;  // kHz from the carrier where the tone is expected

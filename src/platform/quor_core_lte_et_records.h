@@ -527,4 +527,21 @@ static_assert(sizeof(LteEtV5ResultConfirm) == 59004 &&
                   offsetof(LteEtV5ResultConfirm, results) == 8,
               "the V5 result confirm is 59,004 bytes");
 
+// The ET V5 lab path-delay search: the delay offset a route sends at one test point (no confirm).
+#pragma pack(push, 1)
+struct MmrfEtPathDelaySearchRequestV3 {
+    uint16_t rat;  // 48
+    uint16_t zero;
+    uint16_t band;
+    uint16_t route;
+    uint16_t path;       // 0 ET, 2 CCA
+    uint16_t frequency;  // uplink, 100 kHz
+    uint16_t rbConfig;   // row of the lab RB configuration table
+    int16_t delayOffset;
+};
+#pragma pack(pop)
+static_assert(sizeof(MmrfEtPathDelaySearchRequestV3) == 16 &&
+                  offsetof(MmrfEtPathDelaySearchRequestV3, delayOffset) == 14,
+              "the V3 path-delay search request is 16 bytes");
+
 }  // namespace QUORCalibrationLibrary

@@ -117,6 +117,18 @@ inline void UseCfgText(QUORCalibrationLibrary_HANDLE* handle,
     ASSERT_EQ(handle->GetCfg()->EnsureLoaded(), E_INI_FILE_OK);
 }
 
+// Gives the handle an INI file of initial values of this text.
+inline void UseIniText(QUORCalibrationLibrary_HANDLE* handle,
+                       testing_support::TemporaryFolder& folder, const std::string& text) {
+    const std::string path = folder.File("initial.ini");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    ASSERT_EQ(handle->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+}
+
 class MmrfPhoneTest : public testing_support::OccupiedHandleTest {
   protected:
     MmrfPhoneTest() : OccupiedHandleTest(9) {}

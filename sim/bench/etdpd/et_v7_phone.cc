@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "bench/etdpd/et_lab_gc_start.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "quorsim/dpd_v7.h"
 
@@ -296,7 +297,12 @@ bool StartEtV7(int handle, const char* command, const MmrfEtV7StartLocal& local,
                 const int r = RouteIndexOf(phone.truth, *rat, b.compRoute);
                 for (int u = 0; u < kLuts; ++u) {
                     phone.held[static_cast<std::size_t>(r)].HoldEtVpa(u, b.vpaMax[u] / 10.0);
+                    phone.held[static_cast<std::size_t>(r)].vpaMin[u] = b.vpaMin[u] / 10.0;
                 }
+                // The route's LUTs run at the gain compression the start data names, value k
+                // of block n being sub-band 8 n + k (1/16 dB, signed).
+                HoldStartGc(&phone.held[static_cast<std::size_t>(r)], held.entries,
+                            LayoutOf(command).gainCompensationAt);
                 if (*margin < 0.0) {
                     error.parameter[0] = static_cast<std::int16_t>(std::lround(*margin * 10.0));
                     errors.push_back(error);

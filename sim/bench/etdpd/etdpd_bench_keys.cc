@@ -60,6 +60,8 @@ const std::vector<KeyRow>& Rows() {
          [](Knobs& k, double v) { k.etmResultStatus = static_cast<int>(v); }},
         {"PaResultStatus", 0, 255, true,
          [](Knobs& k, double v) { k.paResultStatus = static_cast<int>(v); }},
+        {"AptPaStatus", 0, 255, true,
+         [](Knobs& k, double v) { k.aptPaStatus = static_cast<int>(v); }},
         {"EtResultSetPass", 0, 255, true,
          [](Knobs& k, double v) { k.etResultSetPass = static_cast<int>(v); }},
         {"PaCwSetErrorType", 0, 255, true,

@@ -12,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "bench/etdpd/candidate_register.h"
 #include "bench/etdpd/pa_supply_model.h"
 #include "bench/model/per_handle_store.h"
+#include "platform/instrument_lte_et_lab_tuning_records.h"
 #include "platform/instrument_lte_et_lab_v2_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/dpd_v7.h"
@@ -24,6 +26,7 @@
 #include "quorsim/et_v8.h"
 #include "quorsim/et_v8_smart.h"
 #include "quorsim/et_v9.h"
+#include "quorsim/pa_bias_tuning.h"
 
 namespace quorsim {
 namespace etdpd {
@@ -85,6 +88,8 @@ struct EtDpdPhone {
     std::uint8_t ltePresetCarriers = 1;  // 2 once preset for a two-carrier case
     // The test point the older ET lab measurement was last set up for.
     std::optional<QUORCalibrationLibrary::S_LTE_ET_LAB_MEASURE> labV2Setup;
+    // The test point the PA-bias lab tuning measurement was last set up for.
+    std::optional<QUORCalibrationLibrary::S_LTE_ET_LAB_TUNING_SETUP> labTuningSetup;
     // How many sweeps the instrument's spur fetch averages, as its last spur presetting asked.
     std::uint32_t spurAverage = 1;
     // The PA code words written to NVRAM, per (RAT, route number, sub-band, LUT).
@@ -145,6 +150,10 @@ struct EtDpdPhone {
     // The staged tuning's group-delay search: the capability's route pairs, its knobs and the
     // starts taken (quorsim/et_delay_tuning.h).
     EtDelayTuningPhone delayTuning;
+    // The eighth generation's candidate register: its knobs and the routes last queried.
+    CandidateRegisterPhone candidateRegister;
+    // The lab PA-bias tuning's frequency records, knobs and resets (quorsim/pa_bias_tuning.h).
+    PaBiasTuningPhone paBiasTuning;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "bench/etdpd/pa_bias_effect.h"
+
 namespace quorsim {
 namespace etdpd {
 namespace {
@@ -152,13 +154,14 @@ Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Tra
     const double dd = held.delay[s][l][c] - delayStar;
     const double dg = held.gc[s][l] - gcStar;
     const int etm = std::clamp(held.etm, 0, kEtmCandidates - 1);
+    const PaBiasEffect floorAndBias = PaBiasEffectAt(truth, held, s, l);
 
     Readings r;
     r.txPowerDbm = tx.powerDbm;
     const double eutra = truth.aclrFloorDbc + truth.dbPerDelay2 * dd * dd +
                          truth.dbPerGc2 * dg * dg + truth.etmPenaltyDb[etm] +
-                         truth.clipDbPerDb * clip +
-                         (tx.rbStart > 0 ? truth.upperAllocationDb : 0.0);
+                         truth.clipDbPerDb * clip + (bias ? bias->aclrPenaltyDb : 0.0) +
+                         (tx.rbStart > 0 ? truth.upperAllocationDb : 0.0) + floorAndBias.aclrDb;
     r.aclrDbc[0] = eutra;
     r.aclrDbc[1] = eutra + 0.5;
     r.aclrDbc[2] = eutra - 4.0;
@@ -169,7 +172,8 @@ Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Tra
         truth.evmFloorPct + truth.evmPerGcAbove * std::max(0.0, dg) + truth.clipEvmPerDb * clip;
     const double pMw = std::pow(10.0, paDbm / 10.0);
     r.currentA = (bias ? bias->i0mA : truth.defaultI0mA) / 1000.0 + truth.gammaAPerV * vpa +
-                 truth.deltaAPerMw * pMw + truth.currentAPerGcDb * held.gc[s][l] / 16.0;
+                 truth.deltaAPerMw * pMw + truth.currentAPerGcDb * held.gc[s][l] / 16.0 +
+                 floorAndBias.currentA;
     r.semMarginDb = truth.semMarginDb + (eutra - truth.aclrFloorDbc) / 2.0;
     return r;
 }

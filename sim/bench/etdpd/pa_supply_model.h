@@ -26,6 +26,8 @@ struct HeldRoute {
     int delay[kSubBands][kLuts][kRbCases] = {};
     int gc[kSubBands][kLuts] = {};
     double vpa[kLuts] = {};  // the supply of each ET LUT
+    // The floor of each ET LUT's supply, once an ET start named one.
+    std::optional<double> vpaMin[kLuts];
     // Set by the Tx tuning data: the route runs its gears' supplies instead of the ET LUTs'
     // until an ET supply is set again.
     std::optional<AptSupply> apt;

@@ -31,6 +31,7 @@ struct LteEtState {
     std::map<LteEtPair, QUORCalibrationLibrary::LteEtV2RouteEntry> v2;
     std::map<LteEtPair, QUORCalibrationLibrary::LteEtV3RouteEntry> v3;
     std::map<LteEtPair, QUORCalibrationLibrary::LteEtV5RouteParameters> v5;
+    std::map<LteEtPair, std::uint32_t> v5CalTypes;  // the start request's calibration type
     int startRequests = 0;
     lte_et::Faults faults;
 };

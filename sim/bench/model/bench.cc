@@ -1,6 +1,8 @@
 #include "bench/model/bench.h"
+#include "bench/etdpd/apt_lab_phone.h"
 #include "bench/etdpd/dpd_delay_phone.h"
 #include "bench/etdpd/et_full_gc.h"
+#include "bench/etdpd/et_lab_pa_parameter.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/etdpd/func_check_phone.h"
 
@@ -16,6 +18,7 @@
 #include "bench/c2k/c2k_phone_state.h"
 #include "bench/c2k/c2k_rx_state.h"
 #include "bench/c2k/c2k_tx_state.h"
+#include "bench/crystal/crystal_sweep_state.h"
 #include "bench/file/bench_file.h"
 #include "bench/gsm/dts_sequence.h"
 #include "bench/gsm/gge_specific_settings.h"
@@ -139,6 +142,8 @@ void Bench::Reset() {
     LteEtStates().Reset();
     etdpd::EtDpdPhones().Reset();
     etdpd::ResetFullGc();
+    etdpd::ResetAptPaSettings();
+    etdpd::ResetEtPaParameters();
     func_check::FuncCheckPhones().Reset();
     dpd_delay::ResetDelayPhones();
     MmrfAfcState::Instance().Reset();
@@ -148,6 +153,7 @@ void Bench::Reset() {
     WcdmaCalDataStates().Reset();
     WcdmaRxV3States().Reset();
     ResetWcdmaRfEq();
+    ResetCrystalSweeps();
     WcdmaDpdStates().Reset();
     WcdmaInstrumentState().Reset();
     TdscdmaPhoneState::Instance().Reset();

@@ -246,7 +246,7 @@ double PhoneDownlinkErrorHz(Bench& bench, int handle, int afcDac, double frequen
                                                         samples, CallKind::kPhoneCommand);
 }
 
-bool LteToneInAfcCapture(double toneMHz, std::uint16_t ulFrequency, std::uint16_t offsetKhz) {
+bool LteToneInAfcCapture(double toneMHz, std::uint16_t ulFrequency, int offsetKhz) {
     constexpr double kCaptureHalfSpanMHz = 0.7;
     const double expectedMHz = ulFrequency / 10.0 + offsetKhz / 1000.0;
     return std::fabs(toneMHz - expectedMHz) <= kCaptureHalfSpanMHz;
@@ -263,8 +263,13 @@ std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle) {
         return std::nullopt;
     }
     const PhoneRfState state = phone->Rf();
+    // The crystal sweep's form gives its offset signed and reads against it.
+    const bool againstExpected =
+        preset->measurement == QUORCalibrationLibrary::kLteAfcAgainstExpected;
+    const int offsetKhz = againstExpected ? static_cast<std::int16_t>(preset->frequencyOffset)
+                                          : preset->frequencyOffset;
     if (state.rat != SimRat::kLte ||
-        !LteToneInAfcCapture(state.frequencyMHz, preset->ulFrequency, preset->frequencyOffset)) {
+        !LteToneInAfcCapture(state.frequencyMHz, preset->ulFrequency, offsetKhz)) {
         return std::nullopt;
     }
     const std::optional<double> error = MeasureFrequencyErrorHz(bench, handle);
@@ -272,7 +277,7 @@ std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle) {
         return std::nullopt;
     }
     return *error + CarrierDistanceHz(state.frequencyMHz, preset->ulFrequency) +
-           CoClockErrorHz(bench, handle);
+           CoClockErrorHz(bench, handle) - (againstExpected ? 1000.0 * offsetKhz : 0.0);
 }
 
 double CrystalToneErrorHz(Bench& bench, int handle, int afcDac, int capId, double frequencyMHz) {

@@ -86,8 +86,9 @@ double PhoneDownlinkErrorHz(Bench& bench, int handle, int afcDac, double frequen
 // Whether an LTE tone at f MHz falls in the instrument's AFC capture: a 1.4 MHz span (the
 // narrowest LTE channel) centred where the set-up expects the tone, its uplink carrier (100 kHz
 // units) moved by the expected offset in kHz. The offset only places the capture: the error is
-// measured against the carrier, as the phone is told nothing of it.
-bool LteToneInAfcCapture(double toneMHz, std::uint16_t ulFrequency, std::uint16_t offsetKhz);
+// measured against the carrier, as the phone is told nothing of it (except for a preset of
+// measurement kLteAfcAgainstExpected, whose error reads against the moved carrier).
+bool LteToneInAfcCapture(double toneMHz, std::uint16_t ulFrequency, int offsetKhz);
 // How far a tone's carrier lies from the set-up's uplink carrier (100 kHz units), in Hz.
 double CarrierDistanceHz(double toneMHz, std::uint16_t ulFrequency);
 // The frequency error of the phone's LTE tone against the LTE AFC set-up's carrier; nothing

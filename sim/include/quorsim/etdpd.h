@@ -8,10 +8,11 @@
 //   supply need     V_req(l, P, b) = vreqBase + vreqPerLut l + vreqPerDb (P - 20) - relief(b)
 //   headroom margin M = alpha (VPA - V_req) + m0 (dB)
 //   E-UTRA ACLR left (dBc) = aclrFloor + dbPerDelay2 (d - d*)^2 + dbPerGc2 (GC - GC*)^2
-//                            + etmPenalty(e) + clipDbPerDb max(0, -M)
+//                            + etmPenalty(e) + clipDbPerDb max(0, -M) + aclrPenalty(b)
+//                            + floor and bias (below)
 //   right = left + 0.5, UTRA1 = E-UTRA - 4, UTRA2 = E-UTRA - 8
 //   EVM (%) = evmFloor + evmPerGcAbove max(0, GC - GC*) + clipEvmPerDb max(0, -M)
-//   current (A) = I0(b) + gamma VPA + delta P_lin(mW) + currentAPerGcDb GC / 16
+//   current (A) = I0(b) + gamma VPA + delta P_lin(mW) + currentAPerGcDb GC / 16 + bias (below)
 //   SEM margins (dB) = semMargin + (E-UTRA - aclrFloor) / 2, failing when one is above 0
 // with P the PA's output (on a two-carrier LTE PUSCH the sum of both carriers), VPA the
 // supply the PA runs at P (below), s the sub-band nearest the transmission's UL frequency (of
@@ -83,6 +84,7 @@ struct BiasCandidate {
     double i0mA = 0.0;                // quiescent current of the PA at this bias
     double reliefV = 0.0;             // how much less supply the PA needs at this bias
     std::uint16_t tailWords[4] = {};  // code words 1 to 4 of its entry (word 0: codeWord)
+    double aclrPenaltyDb = 0.0;       // how much worse the E-UTRA ACLR reads at this bias
 };
 
 struct RouteTruth {
@@ -130,6 +132,14 @@ struct RouteTruth {
     // a PA-blank write sets others. A level whose addresses are all 0 has no registers.
     std::uint16_t upperLevelAddr[kPaLevels - kLuts][kPaRegisters] = {};
     std::uint16_t upperLevelWords[kPaLevels - kLuts][kPaRegisters] = {};
+    // How the floor of the ET supply and the PA bias move the readings (pa_bias_effect.h):
+    // E-UTRA ACLR rises dbPerVBelowKnee per volt the VPA min an ET start set sits below
+    // vpaMinKneeV, and aclrDbPerBiasStep per step the first PA-bias word sits away from 0x20,
+    // which also changes the current by currentMaPerBiasStep per step. 0: no effect.
+    double vpaMinKneeV = 1.0;
+    double dbPerVBelowKnee = 0.0;
+    double aclrDbPerBiasStep = 0.0;
+    double currentMaPerBiasStep = 0.0;
 };
 
 struct PhoneTruth {
@@ -175,6 +185,8 @@ struct Knobs {
     bool fr2DataLengthShort = false;  // Fr2DataLengthShort 0/1: a data read's first length - 1
     bool fr2DpdCalFails = false;      // Fr2DpdCalFails 0/1: the FR2 DPD start's cal_status 0
     bool fr2DpdReadFails = false;     // Fr2DpdReadFails 0/1: the FR2 DPD read's status 0
+    int aptPaStatus = 0;              // AptPaStatus 0..255: the APT PA setting's confirm status
+                                      // (0: the phone's own answer)
     int patternRejectChunk = -1;      // PatternRejectChunk -1..63: that chunk of a download
                                       // answers set_status 0 "REJECTED" and the download restarts
 };

@@ -61,6 +61,7 @@ struct Faults {
     int getStatus = -1;   // -1: the phone's own answer
     int logStatus = -1;   // V5 calibration log
     int countOffset = 0;  // added to every result confirm's count
+    int routeOffset = 0;  // added to the route of every extended V5 result entry
 };
 void SetFaults(int handle, const Faults& faults);
 

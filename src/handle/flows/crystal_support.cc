@@ -1,5 +1,6 @@
 #include "handle/flows/crystal_support.h"
 
+#include "handle/flows/flow_capability.h"
 #include "handle/flows/gge_item_choice.h"
 #include "handle/library_handle.h"
 #include "target/mmrf_capability_agent.h"
@@ -8,9 +9,8 @@ namespace QUORCalibrationLibrary {
 
 CrystalSupport CrystalSupportOf(QUORCalibrationLibrary_HANDLE& handle) {
     S_GGE_UE_CAPABILITY gge{};
-    S_MMRF_UE_CAPABILITY mmrf{};
     handle.GetGgeUeCapability(&gge);
-    handle.GetMmrfUeCapability(&mmrf);
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
     CrystalSupport support;
     support.gsmCload = GgeFlowCapabilityOf(gge).remove32k;
     support.lteCload = IsCapable(mmrf.items[kMmrfItemSupport32kLess]);

@@ -16,6 +16,16 @@ void RefuseFlow(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
     throw status;
 }
 
+int32_t RefuseTarget(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                     const std::string& line, const std::string& detail) {
+    constexpr int32_t kCapabilityNotSupported = 4004;
+    LogError(handle.GetHandleId(), "%s", line.c_str());
+    status.SetError(kCapabilityNotSupported, detail.c_str());
+    handle.ReportErrorStatus(status);
+    handle.AddErrorStatusReport(status);
+    return 1;
+}
+
 void RefuseClassNotBuilt(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                          const char* flowName, const char* itemClass) {
     RefuseFlow(handle, status, flowName, kClassNotBuilt,

@@ -10,6 +10,7 @@
 #include "handle/flows/gge_item_registry.h"
 #include "handle/flows/gge_item_runner.h"
 #include "handle/flows/lte_calibration_flows.h"
+#include "handle/flows/nr_calibration_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/library_handle.h"
@@ -431,6 +432,9 @@ int32_t RunAfcCalibration(QUORCalibrationLibrary_HANDLE& handle) {
         return result;
     }
     if (const int32_t result = RunLteAfc(handle); result != 0) {
+        return result;
+    }
+    if (const int32_t result = RunNrAfc(handle); result != 0) {
         return result;
     }
     return RunC2kAfc(handle);

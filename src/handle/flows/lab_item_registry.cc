@@ -5,15 +5,22 @@
 
 #include "handle/library_handle.h"
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
+#include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
 #include "lab/func_check/mmrf_dpd_smart_char_v7.h"
 #include "lab/func_check/mmrf_et_func_check_v8.h"
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
+#include "lab/lte_lab/lte_apt_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
+#include "lab/lte_lab/lte_et_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
+#include "lab/lte_lab/lte_et_path_delay_search_v5_class.h"
+#include "lab/lte_lab/lte_et_rf_gain_index_tuning_v5_class.h"
 #include "lab/lte_lab/wcdma_dpd_delay_search.h"
+#include "lab/sweeps/gsm_crystal_afc_sweep_class.h"
 #include "lab/sweeps/gsm_saturate_and_noise_floor_class.h"
+#include "lab/sweeps/lte_crystal_afc_sweep_class.h"
 #include "lab/wcdma_tput/wcdma_tput_tuning_v5_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -32,7 +39,8 @@ int32_t RunLabCalibrationItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t ra
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
-// The DPD delay searches take their RAT from their class, not from the row.
+// The DPD delay searches and the ET V5 lab items take their RAT from their class, not from the
+// row.
 template <typename T>
 int32_t RunLabDelaySearchItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
     std::unique_ptr<T> item(new T(&handle, handle.GetHandleId()));
@@ -44,6 +52,13 @@ template <typename T>
 int32_t RunGsmLabItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
     std::unique_ptr<T> item(new T(&handle, handle.GetHandleId(), true));
     return static_cast<int32_t>(item->RunCalibration());
+}
+
+// The LTE sweep runs through the LTE entry with the instrument.
+template <typename T>
+int32_t RunLteLabItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
+    std::unique_ptr<T> item(new T(&handle, handle.GetHandleId(), true));
+    return static_cast<int32_t>(item->RunCalibration(true));
 }
 
 // The WCDMA throughput tunings run through the WCDMA entry (the AFC DAC and the WCDMA
@@ -107,6 +122,29 @@ int32_t RunEtLabCalV2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) 
     std::unique_ptr<CLteEtLabCalV2Class> item(
         new CLteEtLabCalV2Class(&handle, handle.GetHandleId(), static_cast<uint8_t>(ratField),
                                 CapableWith(mmrf.items[kMmrfEtCalCapabilityItem], 1)));
+    item->SetPowerSupplyType(
+        static_cast<int32_t>(handle.GetLabStartConfig().U32(LabStartConfigImage::kPsuTypeOffset)));
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The ET PA-bias lab tuning reads its routes as the ET V2 lab calibration does, and measures
+// currents only when the lab run configures a power supply.
+int32_t RunEtLabBiasTuningV2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+    S_MMRF_UE_CAPABILITY mmrf{};
+    handle.GetMmrfUeCapability(&mmrf);
+    std::unique_ptr<CLteEtLabBiasTuningClass> item(
+        new CLteEtLabBiasTuningClass(&handle, handle.GetHandleId(), static_cast<uint8_t>(ratField),
+                                     CapableWith(mmrf.items[kMmrfEtCalCapabilityItem], 1)));
+    item->SetPowerSupplyType(
+        static_cast<int32_t>(handle.GetLabStartConfig().U32(LabStartConfigImage::kPsuTypeOffset)));
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The APT and DPD PA-bias lab tunings measure currents only when the lab run configures a power
+// supply.
+template <typename T>
+int32_t RunAptLabBiasTuningV2(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
+    std::unique_ptr<T> item(new T(&handle, handle.GetHandleId()));
     item->SetPowerSupplyType(
         static_cast<int32_t>(handle.GetLabStartConfig().U32(LabStartConfigImage::kPsuTypeOffset)));
     return static_cast<int32_t>(item->RunCalibration(true));
@@ -294,37 +332,41 @@ const LabItemRow kSaturationRows[] = {
      &RunGsmLabItem<CGsmSaturateAndNoiseFloorClass>},
 };
 const LabItemRow kGsmSweepRows[] = {
-    {"CGsmCrystalAfcSweepClass", 0, &GsmSweepApplies, nullptr},
+    {"CGsmCrystalAfcSweepClass", 0, &GsmSweepApplies, &RunGsmLabItem<CGsmCrystalAfcSweepClass>},
 };
 const LabItemRow kLteSweepRows[] = {
-    {"CLteCrystalAfcSweepClass", 0, &LteSweepApplies, nullptr},
+    {"CLteCrystalAfcSweepClass", 0, &LteSweepApplies, &RunLteLabItem<CLteCrystalAfcSweepClass>},
 };
 const LabItemRow kEtPaBiasRows[] = {
-    {"CLteEtLabBiasTuningClass", kRfRatLte, &EtBiasV2Applies, nullptr},
+    {"CLteEtLabBiasTuningClass", kRfRatLte, &EtBiasV2Applies, &RunEtLabBiasTuningV2},
     {"CLteEtBiasV5Class", 0, &EtBiasV5Applies, nullptr},
     {"CMmrfEtLabTuningPaBiasV7", kLte, &EtBiasV7LteApplies, nullptr},
     {"CMmrfEtLabTuningPaBiasV7", kNr, &EtBiasV7NrApplies, nullptr},
 };
 const LabItemRow kAptBiasRows[] = {
-    {"CLteAptLabBiasTuningV2Class", 0, &AptBiasApplies, nullptr},
+    {"CLteAptLabBiasTuningV2Class", 0, &AptBiasApplies,
+     &RunAptLabBiasTuningV2<CLteAptLabBiasTuningV2Class>},
 };
 const LabItemRow kDpdPaBiasRows[] = {
-    {"CLteDpdLabBiasTuningV2Class", 0, &DpdBiasV2Applies, nullptr},
+    {"CLteDpdLabBiasTuningV2Class", 0, &DpdBiasV2Applies,
+     &RunAptLabBiasTuningV2<CLteDpdLabBiasTuningV2Class>},
     {"CMmrfDpdLabTuningPaBiasV7", kLte, &DpdBiasV7LteApplies, nullptr},
     {"CMmrfDpdLabTuningPaBiasV7", kNr, &DpdBiasV7NrApplies, nullptr},
 };
 const LabItemRow kEtLabTuningRows[] = {
     {"CLteEtDelaySearchV1Class", 0, &EtDelayV1Applies, nullptr},
     {"CLteEtLabCalV2Class", kRfRatLte, &EtLabCalV2Applies, &RunEtLabCalV2},
-    {"CLteEtRfGainIndexTuningV5Class", 0, &RfGainIndexV5Applies, nullptr},
-    {"CLteEtPathDelaySearchV5Class", 0, &PathDelayV5Applies, nullptr},
+    {"CLteEtRfGainIndexTuningV5Class", 0, &RfGainIndexV5Applies,
+     &RunLabDelaySearchItem<CLteEtRfGainIndexTuningV5Class>},
+    {"CLteEtPathDelaySearchV5Class", 0, &PathDelayV5Applies,
+     &RunLabDelaySearchItem<CLteEtPathDelaySearchV5Class>},
     {"CLteEtGcSearchV5Class", 0, &GcSearchV5Applies, nullptr},
     {"CMmrfEtLabTuningDelayV7", kLte, &DelayV7LteApplies,
      &RunLabCalibrationItem<CMmrfEtLabTuningDelayV7>},
-    {"CMmrfEtLabTuningGCV7", kLte, &GcV7LteApplies, nullptr},
+    {"CMmrfEtLabTuningGCV7", kLte, &GcV7LteApplies, &RunLabCalibrationItem<CMmrfEtLabTuningGCV7>},
     {"CMmrfEtLabTuningDelayV7", kNr, &DelayV7NrApplies,
      &RunLabCalibrationItem<CMmrfEtLabTuningDelayV7>},
-    {"CMmrfEtLabTuningGCV7", kNr, &GcV7NrApplies, nullptr},
+    {"CMmrfEtLabTuningGCV7", kNr, &GcV7NrApplies, &RunLabCalibrationItem<CMmrfEtLabTuningGCV7>},
 };
 const LabItemRow kDpdDelayRows[] = {
     {"CLteDpdDelaySearchV1Class", 0, &LteDpdDelayApplies<0>, nullptr},

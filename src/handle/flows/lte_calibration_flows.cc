@@ -4,9 +4,11 @@
 #include <string>
 
 #include "handle/flows/crystal_support.h"
+#include "handle/flows/flow_capability.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/flows/lte_item_choice.h"
 #include "handle/flows/lte_item_registry.h"
+#include "handle/flows/multi_dut_passes.h"
 #include "handle/library_handle.h"
 #include "items/base/call_failures.h"
 #include "items/base/common_interface.h"
@@ -62,15 +64,6 @@ constexpr uint32_t kElvaGeneration = 7;
 // two, is 5 (the capable bit is not asked).
 constexpr uint32_t kFirstGenerationWithoutTradApc = 5;
 
-// The multi-DUT test mode in which the DUTs share the instrument command by command, and the
-// sync phase and barrier of its passes.
-constexpr uint32_t kPerCommandSharing = 3;
-constexpr unsigned int kPassSyncPhase = 4;
-constexpr unsigned int kPassSyncGroup = 1;
-constexpr unsigned int kPassSyncOption = 0;
-constexpr unsigned int kPassBarrier = 1;
-
-constexpr int32_t kPassFailed = 3000;
 constexpr int32_t kCapabilityNotSupported = 4004;
 constexpr int32_t kInvalidItem = 6001;
 
@@ -109,18 +102,12 @@ bool Flag(QUORCalibrationLibrary_HANDLE& handle, E_START_CONFIG_FLAG flag) {
     return handle.GetStartConfig().Flag(flag);
 }
 
-S_MMRF_UE_CAPABILITY MmrfCapability(QUORCalibrationLibrary_HANDLE& handle) {
-    S_MMRF_UE_CAPABILITY block{};
-    handle.GetMmrfUeCapability(&block);
-    return block;
-}
-
 LteChoiceFacts ChoiceFacts(QUORCalibrationLibrary_HANDLE& handle) {
     S_LTE_UE_CAPABILITY lte{};
     if (const S_LTE_UE_CAPABILITY_RECORD* record = handle.GetLteUeCapability()) {
         lte = record->capability;
     }
-    return LteChoiceFactsOf(lte, MmrfCapability(handle), handle.GetStartConfig());
+    return LteChoiceFactsOf(lte, MmrfCapabilityOf(handle), handle.GetStartConfig());
 }
 
 bool ReadFlag(QUORCalibrationLibrary_HANDLE& handle, const ConfigRow& row) {
@@ -177,42 +164,6 @@ bool RxOrTx(QUORCalibrationLibrary_HANDLE& handle) {
     return Flag(handle, START_FLAG_LTE_AGC) || Flag(handle, START_FLAG_LTE_APC);
 }
 
-void RunSyncCall(uint32_t id, const char* name, bool answered) {
-    if (!answered) {
-        LogWarning(id, "%s failed", name);
-    }
-}
-
-// The Tx pass's closing calls; also made when the pass throws.
-void CloseTxPass(uint32_t id) {
-    const int handleId = static_cast<int>(id);
-    RunSyncCall(id, "VANTIX_Common_SetSyncReady_r",
-                AnsweredCalls().VANTIX_Common_SetSyncReady_r(handleId, 1));
-    RunSyncCall(id, "VANTIX_Common_LeaveSyncPhase_r",
-                AnsweredCalls().VANTIX_Common_LeaveSyncPhase_r(handleId, kPassSyncPhase,
-                                                               kPassSyncGroup, kPassSyncOption));
-    RunSyncCall(id, "VANTIX_Common_WaitOtherDuts_r",
-                AnsweredCalls().VANTIX_Common_WaitOtherDuts_r(handleId, kPassBarrier));
-}
-
-void CloseRxPass(uint32_t id) {
-    RunSyncCall(id, "VANTIX_Common_WaitOtherDuts_r",
-                AnsweredCalls().VANTIX_Common_WaitOtherDuts_r(static_cast<int>(id), kPassBarrier));
-}
-
-// One pass of the shared fast-hopping item; its closing calls are made on every way out.
-int32_t RunPass(ICalibrationInterface& item, uint32_t id, void (*close)(uint32_t)) {
-    uint32_t result = 0;
-    try {
-        result = item.RunCalibration(true);
-    } catch (...) {
-        close(id);
-        throw;
-    }
-    close(id);
-    return result != 0 ? 1 : 0;
-}
-
 // Generations 6 and 7: the multi-mode fast-hopping item, in multi-DUT test mode 3 in its two
 // passes. Sets `passesRan` when the passes served the step, which then ends.
 int32_t RunDornElvaFhc(QUORCalibrationLibrary_HANDLE& handle, const LteChoiceFacts& facts,
@@ -220,8 +171,7 @@ int32_t RunDornElvaFhc(QUORCalibrationLibrary_HANDLE& handle, const LteChoiceFac
     const uint32_t id = handle.GetHandleId();
     CQuorErrorStatus status = FlowStatus(ITEM_INDEX_FHC);
     if (facts.generation == kElvaGeneration) {
-        RunSyncCall(id, "VANTIX_Common_EnableMultiPortFhc_r",
-                    AnsweredCalls().VANTIX_Common_EnableMultiPortFhc_r(static_cast<int>(id)));
+        EnableMultiPortFhc(id);
     }
     if (!facts.multiPort) {
         RefuseFlow(handle, status, kTrxFlowName, kInvalidItem,
@@ -326,19 +276,14 @@ int32_t RunLinearisationFamily(QUORCalibrationLibrary_HANDLE& handle,
 }  // namespace
 
 int32_t RunLteAfc(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t id = handle.GetHandleId();
     const StartConfigImage& start = handle.GetStartConfig();
     const bool capId = start.Flag(START_FLAG_LTE_CAP_ID);
     if (!capId && !start.Flag(START_FLAG_LTE_AFC)) {
         return 0;
     }
     CQuorErrorStatus status = FlowStatus(ITEM_INDEX_AFC);
-    const auto refuse = [&handle, &status, id](const std::string& line, const std::string& detail) {
-        LogError(id, "%s", line.c_str());
-        status.SetError(kCapabilityNotSupported, detail.c_str());
-        handle.ReportErrorStatus(status);
-        handle.AddErrorStatusReport(status);
-        return 1;
+    const auto refuse = [&handle, &status](const std::string& line, const std::string& detail) {
+        return RefuseTarget(handle, status, line, detail);
     };
     const std::string cloadLine =
         "Calibrate cload value with LTE is not suppoted for the target. Please execute the GSM "
@@ -407,7 +352,7 @@ int32_t RunLteSelfCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     if (SelfCalBypassed(handle)) {
         return 0;
     }
-    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapability(handle);
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
     const uint32_t first = mmrf.items[kMmrfItemRatmapSupportRfSelfCal];
     const uint32_t second = mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2];
     if (!IsCapable(first) && !IsCapable(second)) {
@@ -429,7 +374,7 @@ int32_t RunLteSelfCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLtePostSelfCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t word = MmrfCapability(handle).items[kMmrfItemRatmapSupportRfPostSelfCal];
+    const uint32_t word = MmrfCapabilityOf(handle).items[kMmrfItemRatmapSupportRfPostSelfCal];
     const uint32_t rat = IsCapable(word) ? LteRfRat(CapabilityValue(word)) : 0;
     if (rat == 0 || SelfCalBypassed(handle) || !RxOrTx(handle)) {
         return 0;
@@ -440,7 +385,7 @@ int32_t RunLtePostSelfCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLteTasTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t tas = MmrfCapability(handle).items[kMmrfItemSupportEnTasCalibration];
+    const uint32_t tas = MmrfCapabilityOf(handle).items[kMmrfItemSupportEnTasCalibration];
     if (IsCapable(tas) && (CapabilityValue(tas) & 0x1) != 0) {
         return 0;
     }
@@ -462,7 +407,7 @@ int32_t RunLteTasTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLteSrsCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t srs = MmrfCapability(handle).items[kMmrfItemSupportEnSrsTxCal];
+    const uint32_t srs = MmrfCapabilityOf(handle).items[kMmrfItemSupportEnSrsTxCal];
     if (!Flag(handle, START_FLAG_LTE_SRS) || !IsCapable(srs) || (CapabilityValue(srs) & 0x1) == 0) {
         return 0;
     }
@@ -479,7 +424,7 @@ int32_t RunLteSrsCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLteMultiCplCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t word = MmrfCapability(handle).items[kMmrfItemSupportEnMultiCplCal];
+    const uint32_t word = MmrfCapabilityOf(handle).items[kMmrfItemSupportEnMultiCplCal];
     if (!Flag(handle, START_FLAG_LTE_MULTI_COUPLER) || !IsCapable(word) || (word & 0x2) == 0 ||
         (CapabilityValue(word) & 0x1) == 0) {
         return 0;
@@ -578,48 +523,8 @@ int32_t RunLteTradCal(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLteMultiDutPasses(QUORCalibrationLibrary_HANDLE& handle, ICalibrationInterface& item) {
-    const uint32_t id = handle.GetHandleId();
-    StartConfigImage& start = handle.StartConfig();
-    const uint8_t apc = start.Value(START_FLAG_LTE_APC);
-    const uint8_t agc = start.Value(START_FLAG_LTE_AGC);
-    const auto restore = [&start, apc, agc] {
-        start.SetFlag(START_FLAG_LTE_APC, apc);
-        start.SetFlag(START_FLAG_LTE_AGC, agc);
-    };
-    try {
-        if (apc != 0) {
-            Log(id, "[Multi DUTs mode - Tx]");
-            start.SetFlag(START_FLAG_LTE_APC, 1);
-            start.SetFlag(START_FLAG_LTE_AGC, 0);
-            const int handleId = static_cast<int>(id);
-            RunSyncCall(id, "VANTIX_Common_EnterSyncPhase_r",
-                        AnsweredCalls().VANTIX_Common_EnterSyncPhase_r(
-                            handleId, kPassSyncPhase, kPassSyncGroup, kPassSyncOption));
-            RunSyncCall(id, "VANTIX_Common_SetSyncReady_r",
-                        AnsweredCalls().VANTIX_Common_SetSyncReady_r(handleId, 0));
-            if (RunPass(item, id, &CloseTxPass) != 0) {
-                restore();
-                return 1;
-            }
-        }
-        if (agc != 0) {
-            Log(id, "[Multi DUTs mode - Rx]");
-            start.SetFlag(START_FLAG_LTE_APC, 0);
-            start.SetFlag(START_FLAG_LTE_AGC, 1);
-            if (RunPass(item, id, &CloseRxPass) != 0) {
-                restore();
-                return 1;
-            }
-        }
-    } catch (...) {
-        restore();
-        CQuorErrorStatus status = FlowStatus(ITEM_INDEX_FHC);
-        status.SetError(kPassFailed, kTrxFlowName);
-        handle.AddErrorStatusReport(status);
-        throw status;
-    }
-    restore();
-    return 0;
+    return RunMultiDutPasses(handle, item,
+                             {START_FLAG_LTE_APC, START_FLAG_LTE_AGC, RAT_INDEX_LTE, kTrxFlowName});
 }
 
 int32_t RunLteLinearisationSteps(QUORCalibrationLibrary_HANDLE& handle) {
@@ -705,7 +610,7 @@ int32_t RunLteLinearisationSteps(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLtePreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
-    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapability(handle);
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
     if ((!IsCapable(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) &&
          !IsCapable(mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2])) ||
         !Flag(handle, START_FLAG_LTE_PRE_SELF_CAL)) {
@@ -717,7 +622,7 @@ int32_t RunLtePreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunLtePostSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
-    const uint32_t word = MmrfCapability(handle).items[kMmrfItemRatmapSupportRfPostSelfCal];
+    const uint32_t word = MmrfCapabilityOf(handle).items[kMmrfItemRatmapSupportRfPostSelfCal];
     if (!IsCapable(word) || (CapabilityValue(word) & kLteRatMap) == 0 ||
         !Flag(handle, START_FLAG_LTE_POST_SELF_CAL)) {
         return 0;

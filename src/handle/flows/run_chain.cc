@@ -7,6 +7,7 @@
 #include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/lte_nr_tas_flows.h"
 #include "handle/flows/lte_nsft_flows.h"
+#include "handle/flows/nr_calibration_flows.h"
 #include "handle/flows/nr_nsft_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/temperature_sensor_flow.h"
@@ -33,6 +34,7 @@ const RunChainStep kDefaultChain[] = {
      true},
     {"QUORCalibrationLibrary_HANDLE::RunLteCalibration", &RunLteCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunLteNsft", &RunLteNsft, true},
+    {"QUORCalibrationLibrary_HANDLE::RunNrCalibration", &RunNrCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunNrNsft", &RunNrNsft, true},
     {"QUORCalibrationLibrary_HANDLE::RunNrFr2Nsft", &RunNrFr2Nsft, true},
     {"QUORCalibrationLibrary_HANDLE::RunC2kCalibration", &RunC2kCalibration, true},

@@ -9,6 +9,7 @@
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/lte_nsft_flows.h"
+#include "handle/flows/nr_calibration_flows.h"
 #include "handle/flows/nr_nsft_flows.h"
 #include "handle/flows/run_chain.h"
 #include "handle/flows/task_sequence.h"
@@ -84,14 +85,14 @@ const TaskRecord kTaskTable[] = {
          "0,4,6,8,10,12,21,22,27"),
     Runs(16, "LTE DPD calibration", QUORCAL_TASK_OP(RunLteDpdCalibration), &RunLteDpdCalibration,
          "0,4,6,8,10,12,21,22,29,47"),
-    NotBuilt(17, "NR DPD calibration", QUORCAL_TASK_OP(RunNrDpdCalibration),
-             "0,4,6,8,10,12,21,22,30,48", {START_FLAG_NR_FR1_DPD, kEnd, kEnd, kEnd}),
+    Runs(17, "NR DPD calibration", QUORCAL_TASK_OP(RunNrDpdCalibration), &RunNrDpdCalibration,
+         "0,4,6,8,10,12,21,22,30,48"),
     NotBuilt(18, "NR FR2 DPD calibration", QUORCAL_TASK_OP(RunNrFr2DpdCalibration), "2,21",
              {START_FLAG_NR_FR2_DPD, kEnd, kEnd, kEnd}),
     Runs(19, "LTE ET calibration", QUORCAL_TASK_OP(RunLteEtCalibration), &RunLteEtCalibration,
          "0,4,6,8,10,12,21,22,29"),
-    NotBuilt(20, "NR ET calibration", QUORCAL_TASK_OP(RunNrEtCalibration), "0,4,6,8,10,12,21,22,30",
-             {START_FLAG_NR_ET, kEnd, kEnd, kEnd}),
+    Runs(20, "NR ET calibration", QUORCAL_TASK_OP(RunNrEtCalibration), &RunNrEtCalibration,
+         "0,4,6,8,10,12,21,22,30"),
     Runs(21, "TADC calibration", QUORCAL_TASK_OP(RunTemperatureSensorCalibration),
          &RunTemperatureSensorCalibration, ""),
     Runs(22, "AFC calibration", QUORCAL_TASK_OP(RunAfcCalibration), &RunAfcCalibration,
@@ -112,10 +113,10 @@ const TaskRecord kTaskTable[] = {
          kAfterCrystal),
     Runs(29, "LTE calibration", QUORCAL_TASK_OP(RunLteTrxCalibration), &RunLteTrxCalibration,
          kAfterCrystal),
-    NotBuilt(30, "NR calibration", QUORCAL_TASK_OP(RunNrTrxCalibration), kAfterCrystal,
-             {START_FLAG_NR_AGC, START_FLAG_NR_APC, START_FLAG_NR_APC_SUBBAND, kEnd}),
-    NotBuilt(31, "NR SRS calibration", QUORCAL_TASK_OP(RunNrSrsCalibration),
-             "0,4,6,8,10,12,21,22,30", {START_FLAG_NR_SRS, kEnd, kEnd, kEnd}),
+    Runs(30, "NR calibration", QUORCAL_TASK_OP(RunNrTrxCalibration), &RunNrTrxCalibration,
+         kAfterCrystal),
+    Runs(31, "NR SRS calibration", QUORCAL_TASK_OP(RunNrSrsCalibration), &RunNrSrsCalibration,
+         "0,4,6,8,10,12,21,22,30"),
     Runs(32, "GGE NSFT", QUORCAL_TASK_OP(RunGgeNsft), &RunGgeNsft, "0,4,6,8,10,12,21,22,25"),
     Runs(33, "WCDMA NSFT", QUORCAL_TASK_OP(RunWcdmaTestForFrequencyTest),
          &RunWcdmaTestForFrequencyTest, "0,4,6,8,10,12,14,21,22,26"),
@@ -145,12 +146,12 @@ const TaskRecord kTaskTable[] = {
          "0,4,6,8,10,12,21,22,29"),
     Runs(45, "LTE multi coupler calibration", QUORCAL_TASK_OP(RunLteMultiCplCalibration),
          &RunLteMultiCplCalibration, "0,4,6,8,10,12,21,22,29"),
-    NotBuilt(46, "NR multi coupler calibration", QUORCAL_TASK_OP(RunNrMultiCplCalibration),
-             "0,4,6,8,10,12,21,22,30", {START_FLAG_NR_MULTI_COUPLER, kEnd, kEnd, kEnd}),
+    Runs(46, "NR multi coupler calibration", QUORCAL_TASK_OP(RunNrMultiCplCalibration),
+         &RunNrMultiCplCalibration, "0,4,6,8,10,12,21,22,30"),
     Runs(47, "LTE TAS calibration", QUORCAL_TASK_OP(RunLteTasTrxCalibration),
          &RunLteTasTrxCalibration, "0,4,6,8,10,12,21,22,29"),
-    NotBuilt(48, "NR TAS calibration", QUORCAL_TASK_OP(RunNrTasTrxCalibration),
-             "0,4,6,8,10,12,21,22,30", {START_FLAG_NR_TAS_RX, START_FLAG_NR_TAS_TX, kEnd, kEnd}),
+    Runs(48, "NR TAS calibration", QUORCAL_TASK_OP(RunNrTasTrxCalibration), &RunNrTasTrxCalibration,
+         "0,4,6,8,10,12,21,22,30"),
     NotBuilt(54, "ET/DPD calibration", QUORCAL_TASK_OP(RunEtDpdCalibration),
              "0,4,6,8,10,12,21,22,29,30,47,48",
              {START_FLAG_LTE_DPD, START_FLAG_LTE_ET, START_FLAG_NR_FR1_DPD, START_FLAG_NR_ET}),

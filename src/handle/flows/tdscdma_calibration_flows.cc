@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "handle/flows/flow_capability.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/flows/tdscdma_item_choice.h"
 #include "handle/flows/tdscdma_item_registry.h"
@@ -61,12 +62,6 @@ bool CapableForTdscdma(uint32_t ratmapWord) {
     return IsCapable(ratmapWord) && (CapabilityValue(ratmapWord) & kTdscdmaRatMap) != 0;
 }
 
-S_MMRF_UE_CAPABILITY MmrfCapability(QUORCalibrationLibrary_HANDLE& handle) {
-    S_MMRF_UE_CAPABILITY block{};
-    handle.GetMmrfUeCapability(&block);
-    return block;
-}
-
 TdscdmaChoiceFacts ChoiceFacts(QUORCalibrationLibrary_HANDLE& handle) {
     S_TDSCDMA_UE_CAPABILITY record{};
     return TdscdmaChoiceFactsOf(*handle.GetTdscdmaUeCapability(&record));
@@ -122,7 +117,7 @@ int32_t RunTdscdmaAfc(QUORCalibrationLibrary_HANDLE& handle) {
     if (!capId && !afc) {
         return 0;
     }
-    const uint32_t afcNvram = MmrfCapability(handle).items[kMmrfItemSupportMmrfAfcNvram];
+    const uint32_t afcNvram = MmrfCapabilityOf(handle).items[kMmrfItemSupportMmrfAfcNvram];
     if (IsCapable(afcNvram) && (CapabilityValue(afcNvram) & 0xFF) == kAacAfcVersion &&
         !start.Flag(START_FLAG_LTE_CAP_ID)) {
         RefuseFlow(handle, status, kAfcFlowName, kInvalidItem,
@@ -201,7 +196,7 @@ int32_t RunTdscdmaFinalTest(QUORCalibrationLibrary_HANDLE& handle) {
 int32_t RunTdscdmaCalibrationWithSelfCal(QUORCalibrationLibrary_HANDLE& handle) {
     const StartConfigImage& start = handle.GetStartConfig();
     const bool rxOrTx = start.Flag(START_FLAG_TDSCDMA_AGC) || start.Flag(START_FLAG_TDSCDMA_APC);
-    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapability(handle);
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
     if (rxOrTx &&
         (CapableForTdscdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) ||
          CapableForTdscdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2])) &&
@@ -302,7 +297,7 @@ int32_t RunTdscdmaTasTest(QUORCalibrationLibrary_HANDLE& handle) {
         !start.Flag(START_FLAG_TDSCDMA_TAS_TEST_RX)) {
         return 0;
     }
-    if (!IsCapable(MmrfCapability(handle).items[kMmrfItemSupportMmUtasQueryCfgV7])) {
+    if (!IsCapable(MmrfCapabilityOf(handle).items[kMmrfItemSupportMmUtasQueryCfgV7])) {
         return 0;
     }
     CQuorErrorStatus status(999, ITEM_INDEX_TAS_NSFT, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA, nullptr);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "handle/flows/flow_capability.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/flows/wcdma_item_choice.h"
 #include "handle/flows/wcdma_item_registry.h"
@@ -72,12 +73,6 @@ void SendToolUsage(QUORCalibrationLibrary_HANDLE& handle, int usage) {
 
 CQuorErrorStatus FlowStatus(E_ITEM_INDEX_T item) {
     return CQuorErrorStatus(999, item, MODE_INDEX_NONE, RAT_INDEX_WCDMA, nullptr);
-}
-
-S_MMRF_UE_CAPABILITY MmrfCapability(QUORCalibrationLibrary_HANDLE& handle) {
-    S_MMRF_UE_CAPABILITY block{};
-    handle.GetMmrfUeCapability(&block);
-    return block;
 }
 
 bool CapableForWcdma(uint32_t ratmapWord) {
@@ -153,7 +148,7 @@ int32_t RunWcdmaAfc(QUORCalibrationLibrary_HANDLE& handle) {
     if (!start.Flag(START_FLAG_WCDMA_DCXO_AFC) && !start.Flag(START_FLAG_WCDMA_AFC)) {
         return 0;
     }
-    const uint32_t afcNvram = MmrfCapability(handle).items[kMmrfItemSupportMmrfAfcNvram];
+    const uint32_t afcNvram = MmrfCapabilityOf(handle).items[kMmrfItemSupportMmrfAfcNvram];
     if (IsCapable(afcNvram) && (CapabilityValue(afcNvram) & 0xFF) == kAacAfcVersion &&
         !start.Flag(START_FLAG_LTE_CAP_ID)) {
         CQuorErrorStatus status = FlowStatus(ITEM_INDEX_UNDEFINED);
@@ -249,7 +244,7 @@ int32_t RunWcdmaCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunWcdmaSelfCalibration(QUORCalibrationLibrary_HANDLE& handle, bool post) {
-    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapability(handle);
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
     const bool supported = post
                                ? CapableForWcdma(mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal])
                                : CapableForWcdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) ||

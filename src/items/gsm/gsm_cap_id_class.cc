@@ -11,6 +11,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
 #include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/gsm/gsm_crystal_limits.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_afc_class.h"
 #include "platform/sibling_calls.h"
@@ -51,25 +52,6 @@ constexpr uint32_t kShareWcdmaBit = 3;
 constexpr uint32_t kShareTdscdmaBit = 4;
 constexpr uint32_t kShareLteBit = 5;
 constexpr uint32_t kShareC2kBit = 7;
-
-// The largest CAP ID of phones that cannot tell it, by GSM RF chip id.
-uint32_t MaxCapIdOfRfChip(uint32_t chipId) {
-    switch (chipId) {
-        case 0x10000008u:
-        case 0x1000000Cu:
-        case 0x10000007u:
-        case 0x00100000u:
-        case 0x10000002u:
-        case 0x00400000u:
-            return 127;
-        case 0x10000001u:
-            return 511;
-        default:
-            break;
-    }
-    const auto signedId = static_cast<int32_t>(chipId);
-    return signedId > 0 && chipId < 0x10000007u ? 63 : 255;
-}
 
 }  // namespace
 
@@ -201,9 +183,7 @@ uint32_t CGsmCapIdClass::QueryMaxCapId() {
         });
         if (logging.QUOR_Rf_QueryMSCapabilityEx3_r(static_cast<int>(id), kEx3TimeoutMs, request,
                                                    &confirm)) {
-            const uint16_t word = confirm.calibrationItems[0];
-            const uint32_t limit = word & ~3u;
-            return limit <= 1020 ? static_cast<uint32_t>(word >> 2) : 255;
+            return MaxCapIdOfCapIdField(confirm.calibrationItems[0]);
         }
     }
     return MaxCapIdOfRfChip(m_ggeCapability.rfChipId);

@@ -78,6 +78,9 @@ class CLteEtV2Class : public CMmrfEtClass, public ILteInterface {
     virtual const char* LogName() const { return "CLteEtV2Class"; }
     virtual size_t RouteEntryLimit() const { return kRouteEntryLimit; }
 
+    // Sends one ET calibration start request as it stands.
+    void StartEtCalibration(const LteEtV2StartRequest& request, int iteration);
+
     RouteBand m_routeBands[kRouteEntryLimit] = {};
     LteCompensationRouteTable m_compensationRoutes{};
     LteRouteFlags m_routeFlags{};
@@ -91,7 +94,6 @@ class CLteEtV2Class : public CMmrfEtClass, public ILteInterface {
     int16_t SendTone(const LteTpcSingleToneRequestV2& request, uint32_t durationMs,
                      const char* durationLine);
     bool CheckSwOptMode(size_t routeIndex);
-    void StartEtCalibration(const LteEtV2StartRequest& request, int iteration);
     void WriteEtCalRes0ToFile(const std::string& section, const LteEtV2Result& result);
     void WriteEtCalRes1ToFile(const std::string& section, const LteEtV2Result& result);
 };

@@ -21,6 +21,35 @@ constexpr uint32_t kEtModuleWithLog = 0x8000000C;
 constexpr uint16_t kPathEt = 0;
 constexpr uint16_t kPathCca = 2;
 
+// The tuning keys (gain compression to ET algorithm) of a route record or of an extended
+// result entry, which hold the same fields.
+template <typename Values>
+void WriteTuningValues(uint32_t id, TIniFile* file, const std::string& section,
+                       const Values& entry) {
+    namespace rows = lte_cim3_et_rows;
+    const char* s = section.c_str();
+    const auto write = [&](const std::string& key, const std::string& value) {
+        CheckCalibrationDataWritten(id, file->WriteString(s, key.c_str(), value.c_str()), s);
+    };
+    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+        write(ConfigKeyName(rows::kV5GainComp, std::to_string(sub).c_str()),
+              LteEtJoined(entry.gainCompDb[sub], 3));
+    }
+    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+        write(ConfigKeyName(rows::kV5GroupDelay, std::to_string(sub).c_str()),
+              LteEtJoined(entry.groupDelay[sub], 44));
+    }
+    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+        write(ConfigKeyName(rows::kV5TxrfGainIdx, std::to_string(sub).c_str()),
+              LteEtJoined(entry.txrfGainIdx[sub], 3));
+    }
+    write(rows::kCcaPoutgain.key, LteEtJoined(entry.ccaPoutgain, kLteEtSubbands));
+    write(rows::kV5DlySbw.key, LteEtJoined(entry.step2DefineCalDlySbw, 3));
+    write(rows::kV5DlyLbw.key, LteEtJoined(entry.step2DefineCalDlyLbw, 3));
+    write(rows::kStep2Cbw.key, LteEtJoined(entry.step2DefineCalCbw, kLteEtSubbands));
+    write(rows::kV5EtkAlgorithm.key, std::to_string(entry.etkAlgorithm));
+}
+
 }  // namespace
 
 CLteEtV5Class::CLteEtV5Class(IItemHandle* owner, uint32_t handleId)
@@ -227,20 +256,32 @@ void CLteEtV5Class::WriteCalibrationData() {
     const uint32_t id = ItemHandleId();
     GetEtCalibrationLog();
     Log(id, "CLteEtV5Class::WriteCalibrationData()");
-    auto confirm = std::make_unique<LteEtV5ResultConfirm>();
+    const uint8_t kind = GetEtCalResultKind();
+    std::unique_ptr<LteEtV5ResultConfirm> confirm;
+    std::unique_ptr<LteEtV5ExtendedResultConfirm> extended;
+    if (kind == kLteEtV5ResultKindExtended) {
+        extended = std::make_unique<LteEtV5ExtendedResultConfirm>();
+    } else {
+        confirm = std::make_unique<LteEtV5ResultConfirm>();
+    }
     for (size_t first = 0; first < m_routeParameters.size(); first += kLteEtV5ResultPairs) {
         const size_t count =
             std::min<size_t>(kLteEtV5ResultPairs, m_routeParameters.size() - first);
         LteEtV5ResultRequest request{};
-        request.flag = GetResultRequestFlag() ? 1 : 0;
+        request.flag = kind;
         request.ratMask = RatMask();
         request.pairCount = static_cast<uint16_t>(count);
         for (size_t k = 0; k < count; ++k) {
             request.pairs[k] = {m_routeParameters[first + k].route,
                                 m_routeParameters[first + k].path};
         }
-        GetEtCalibrationResults(request, confirm.get());
-        WriteCalibrationDataToFile(*confirm);
+        if (extended) {
+            GetEtCalibrationResults(request, extended.get());
+            WriteExtendedCalibrationDataToFile(*extended);
+        } else {
+            GetEtCalibrationResults(request, confirm.get());
+            WriteCalibrationDataToFile(*confirm);
+        }
     }
     if (m_startFailed) {
         ItemStatus().SetError(
@@ -322,20 +363,54 @@ void CLteEtV5Class::GetEtCalibrationResults(const LteEtV5ResultRequest& request,
     *confirm = LteEtV5ResultConfirm{};
     Calls().QUOR_MMRf_GetEtCalResult_V5_r(static_cast<int>(id), kCommandTimeoutMs, &request,
                                           confirm);
-    if (confirm->getStatus != 1) {
+    CheckResultConfirm(request, confirm->getStatus, confirm->resultCount);
+}
+
+void CLteEtV5Class::GetEtCalibrationResults(const LteEtV5ResultRequest& request,
+                                            LteEtV5ExtendedResultConfirm* confirm) {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteEtV5Class::GetEtCalibrationResults()");
+    *confirm = LteEtV5ExtendedResultConfirm{};
+    // The phone fills the area by the request's result kind; this one is sized for the
+    // extended entries and begins with the same header.
+    Calls().QUOR_MMRf_GetEtCalResult_V5_r(static_cast<int>(id), kCommandTimeoutMs, &request,
+                                          reinterpret_cast<LteEtV5ResultConfirm*>(confirm));
+    CheckResultConfirm(request, confirm->getStatus, confirm->resultCount);
+}
+
+void CLteEtV5Class::CheckResultConfirm(const LteEtV5ResultRequest& request, uint8_t status,
+                                       uint16_t count) {
+    const uint32_t id = ItemHandleId();
+    if (status != 1) {
         LogError(id, "Get ET calibration results by QUOR_MMRf_GetEtCalResult_V5_r failed.");
         Fail(4001,
              "QUOR_MMRf_GetEtCalResult_V5_r() failed, "
              "cnf.cnfParam.get_cnf_info.lte_get_cnf_info.get_status != ERF_TEST_GET_ET_OK");
     }
     // Every route asked for is answered, and no more than the confirm holds.
-    if (confirm->resultCount != request.pairCount) {
+    if (count != request.pairCount) {
         LogError(id,
                  "QUOR_MMRf_GetEtCalResult_V5_r with inconsistent number of route (confirm: %d, "
                  "request: %d)",
-                 confirm->resultCount, request.pairCount);
+                 count, request.pairCount);
         Fail(4001, "QUOR_MMRf_GetEtCalResult_V5_r() failed with inconsistent number of route");
     }
+}
+
+const LteEtV5RouteParameters& CLteEtV5Class::RouteParametersOf(const LteEtV5Result& result,
+                                                               int32_t failCode,
+                                                               const char* detail) {
+    const auto entry =
+        std::find_if(m_routeParameters.begin(), m_routeParameters.end(), [&](const auto& e) {
+            return e.band == result.band && e.route == result.route && e.path == result.pathSelect;
+        });
+    if (entry == m_routeParameters.end() || result.route >= kRouteTableSize) {
+        LogError(ItemHandleId(),
+                 "Can not find the comp route from target. Band: %d, Comp Route: %d, Path: %d",
+                 result.band, result.route, result.pathSelect);
+        Fail(failCode, detail);
+    }
+    return *entry;
 }
 
 void CLteEtV5Class::GetEtLabTuningRouteTestInfo(LteEtV5RouteTestInfo* destination) {
@@ -353,51 +428,29 @@ void CLteEtV5Class::WriteCalibrationDataToFile(const LteEtV5ResultConfirm& confi
     Log(id, "CLteEtV5Class::WriteCalibrationDataToFile()");
     for (uint16_t k = 0; k < confirm.resultCount; ++k) {
         const LteEtV5Result& result = confirm.results[k];
-        const auto entry =
-            std::find_if(m_routeParameters.begin(), m_routeParameters.end(), [&](const auto& e) {
-                return e.band == result.band && e.route == result.route &&
-                       e.path == result.pathSelect;
-            });
-        if (entry == m_routeParameters.end() || result.route >= kRouteTableSize) {
-            LogError(id,
-                     "Can not find the comp route from target. Band: %d, Comp Route: %d, Path: %d",
-                     result.band, result.route, result.pathSelect);
-            Fail(3000, "Can not find the comp route from target");
-        }
+        const LteEtV5RouteParameters& entry =
+            RouteParametersOf(result, 3000, "Can not find the comp route from target");
         const std::string section =
             LteEtSectionName(result.band, m_routeTable[result.route].caIndex, result.pathSelect);
-        WriteInitialValueToFile(section, *entry);
+        WriteInitialValueToFile(section, entry);
         WriteEtCalDataToFile(section, result);
     }
 }
 
+void CLteEtV5Class::WriteExtendedCalibrationDataToFile(const LteEtV5ExtendedResultConfirm&) {
+    Fail(3000, "extended ET calibration results are not written by this item");
+}
+
 void CLteEtV5Class::WriteInitialValueToFile(const std::string& section,
                                             const LteEtV5RouteParameters& entry) {
-    namespace rows = lte_cim3_et_rows;
     const uint32_t id = ItemHandleId();
     Log(id, "CLteEtV5Class::WriteInitialValueToFile() %s", section.c_str());
-    TIniFile* file = Owner().GetCalibrationResult();
-    const char* s = section.c_str();
-    const auto write = [&](const std::string& key, const std::string& value) {
-        CheckCalibrationDataWritten(id, file->WriteString(s, key.c_str(), value.c_str()), s);
-    };
-    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(ConfigKeyName(rows::kV5GainComp, std::to_string(sub).c_str()),
-              LteEtJoined(entry.gainCompDb[sub], 3));
-    }
-    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(ConfigKeyName(rows::kV5GroupDelay, std::to_string(sub).c_str()),
-              LteEtJoined(entry.groupDelay[sub], 44));
-    }
-    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(ConfigKeyName(rows::kV5TxrfGainIdx, std::to_string(sub).c_str()),
-              LteEtJoined(entry.txrfGainIdx[sub], 3));
-    }
-    write(rows::kCcaPoutgain.key, LteEtJoined(entry.ccaPoutgain, kLteEtSubbands));
-    write(rows::kV5DlySbw.key, LteEtJoined(entry.step2DefineCalDlySbw, 3));
-    write(rows::kV5DlyLbw.key, LteEtJoined(entry.step2DefineCalDlyLbw, 3));
-    write(rows::kStep2Cbw.key, LteEtJoined(entry.step2DefineCalCbw, kLteEtSubbands));
-    write(rows::kV5EtkAlgorithm.key, std::to_string(entry.etkAlgorithm));
+    WriteTuningValues(id, Owner().GetCalibrationResult(), section, entry);
+}
+
+void CLteEtV5Class::WriteEtTuningValuesToFile(const std::string& section,
+                                              const LteEtV5ExtendedResult& result) {
+    WriteTuningValues(ItemHandleId(), Owner().GetCalibrationResult(), section, result);
 }
 
 void CLteEtV5Class::WriteEtCalDataToFile(const std::string& section, const LteEtV5Result& result) {

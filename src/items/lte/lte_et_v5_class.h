@@ -17,6 +17,7 @@
 #include "items/base/lte/lte_calibration_interface.h"
 #include "items/base/mmrf_set_cal_mode_interface.h"
 #include "platform/quor_core_lte_et_records.h"
+#include "platform/quor_core_lte_et_v5_extended_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -40,8 +41,11 @@ class CLteEtV5Class : public ILteCalibrationInterface, public IMmrfSetCalModeInt
 
     virtual bool IsCalTheRoute(uint16_t band, uint16_t route, uint32_t path);
     virtual uint32_t GetEtCalType();
-    virtual bool GetResultRequestFlag() { return false; }
+    // Plain result entries, or the extended ones that carry the tuning values as well.
+    virtual uint8_t GetEtCalResultKind() { return kLteEtV5ResultKindPlain; }
     virtual void WriteCalibrationDataToFile(const LteEtV5ResultConfirm& confirm);
+    // Only an item that asks for extended results writes them.
+    virtual void WriteExtendedCalibrationDataToFile(const LteEtV5ExtendedResultConfirm& confirm);
 
   protected:
     struct RouteTableEntry {
@@ -59,10 +63,17 @@ class CLteEtV5Class : public ILteCalibrationInterface, public IMmrfSetCalModeInt
     void GetEtCalibrationLog();
     void GetEtCalibrationResults(const LteEtV5ResultRequest& request,
                                  LteEtV5ResultConfirm* confirm);
+    void GetEtCalibrationResults(const LteEtV5ResultRequest& request,
+                                 LteEtV5ExtendedResultConfirm* confirm);
+    // The route record started for a result entry; an entry of none fails with `failCode`.
+    const LteEtV5RouteParameters& RouteParametersOf(const LteEtV5Result& result, int32_t failCode,
+                                                    const char* detail);
     // The test points the phone proposes for the ET lab sweeps, into `destination`.
     void GetEtLabTuningRouteTestInfo(LteEtV5RouteTestInfo* destination);
     void WriteInitialValueToFile(const std::string& section, const LteEtV5RouteParameters& entry);
     void WriteEtCalDataToFile(const std::string& section, const LteEtV5Result& result);
+    // The tuning values the phone answered in an extended entry, under the INI's own keys.
+    void WriteEtTuningValuesToFile(const std::string& section, const LteEtV5ExtendedResult& result);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
 
     uint8_t m_etRatIndex = 4;
@@ -75,6 +86,7 @@ class CLteEtV5Class : public ILteCalibrationInterface, public IMmrfSetCalModeInt
     std::vector<uint8_t> m_configuredBands;
 
   private:
+    void CheckResultConfirm(const LteEtV5ResultRequest& request, uint8_t status, uint16_t count);
     uint16_t RatMask() const { return static_cast<uint16_t>(1u << m_etRatIndex); }
 };
 

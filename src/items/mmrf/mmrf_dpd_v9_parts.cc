@@ -256,6 +256,10 @@ class PartReader {
         if (field.scale == 1 && scaled != value) {
             m_reader.Refuse(row, nullptr, ConfigNumberText(value), "a whole number is needed");
         }
+        if (m_rules.db32ReadsUnsigned && field.cell == DpdV9Cell::kI16 && field.scale == 32 &&
+            scaled > most && scaled <= 65535.0) {
+            return static_cast<int64_t>(scaled) - 65536;
+        }
         if (scaled < least || scaled > most) {
             m_reader.Refuse(row, nullptr, ConfigNumberText(value),
                             "outside the field (" + ConfigNumberText(least / field.scale) + " to " +

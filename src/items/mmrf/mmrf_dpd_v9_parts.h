@@ -91,6 +91,9 @@ bool ReadDpdV9Parts(TIniFile* ini, CQuorErrorStatus& status, const char* section
 struct PartListRules {
     bool longerListsCut = false;
     bool faultNamesValue = false;
+    // A 1/32 dB code of a signed 16-bit field may come as its unsigned print (2047.00000 for
+    // the code of -1 dB, as older tuning files hold it) and reads as the same code.
+    bool db32ReadsUnsigned = false;
 };
 
 // Reads the fields of `part` from `section` into `blocks` (one record per block, each of the

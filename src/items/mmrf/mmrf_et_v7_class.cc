@@ -1033,4 +1033,18 @@ bool CMmrfEtCalibrationV7::GetEtAllDataValue(uint16_t compRoute, uint32_t bwKey,
     return true;
 }
 
+bool CMmrfEtCalibrationV7::GetETDataByRoute(uint16_t compRoute, uint32_t febwIdx, uint32_t subband,
+                                            uint32_t lut, uint8_t* out) const {
+    if (febwIdx >= 3) {
+        return false;
+    }
+    for (const EtV7BwInfo& info : m_bwInfos) {
+        if (info.compRoute == compRoute && info.bwBoundaryKhz == kFrontEndBwKhz[febwIdx]) {
+            return GetEtAllDataValue(compRoute, EtV7AllDataBwKey(info.band, info.bwIdxInRoute),
+                                     subband, lut, out);
+        }
+    }
+    return false;
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -73,6 +73,11 @@ class CMmrfEtCalibrationV7 : public ICalibrationInterface {
     bool GetETAllData();
     bool GetEtAllDataValue(uint16_t compRoute, uint32_t bwKey, uint32_t index, uint32_t lut,
                            uint8_t* out) const;
+    // The result byte GetETAllData kept for sub-band `subband` (0..31) and LUT `lut` of the
+    // bandwidth of `compRoute` at front-end bandwidth `febwIdx`; false, `out` untouched, when
+    // any of them is missing.
+    bool GetETDataByRoute(uint16_t compRoute, uint32_t febwIdx, uint32_t subband, uint32_t lut,
+                          uint8_t* out) const;
 
     // ---- what the run holds ----
     const std::vector<EtV7BwInfo>& BwInfos() const { return m_bwInfos; }

@@ -452,7 +452,7 @@ std::vector<uint8_t> EtV9BwRecord(const EtV9BwInfo& info) {
 
 bool ReadEtV9Section(TIniFile* ini, CQuorErrorStatus& status, const char* section, uint32_t bitmap,
                      const EtV9BwInfo& info, bool operatorMode, EtV9BlockLists* lists,
-                     DpdV7IniFault* fault, std::vector<std::string>* log) {
+                     DpdV7IniFault* fault, std::vector<std::string>* log, bool db32Unsigned) {
     const uint16_t blocks = std::min(info.blkNum, kEtV9MostBlocks);
     for (unsigned t = 0; t < kEtV9Kinds; ++t) {
         if ((bitmap >> t & 1u) == 0) {
@@ -467,7 +467,7 @@ bool ReadEtV9Section(TIniFile* ini, CQuorErrorStatus& status, const char* sectio
             return false;
         }
         std::vector<std::vector<uint8_t>> records(blocks, std::vector<uint8_t>(row->bytes));
-        const PartListRules rules{true, false};
+        const PartListRules rules{true, false, db32Unsigned};
         if (!ReadPartRecords(*row, ini, status, section, info.band, info.cid, info.blkNum,
                              operatorMode, rules, &records, fault)) {
             return false;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "foundation/common/dc2dc_level.h"
 #include "foundation/status/quor_status.h"
+#include "items/mmrf/mmrf_dpd_v8_rules.h"
 
 namespace QUORCalibrationLibrary {
 namespace dpd_smart {
@@ -102,6 +104,24 @@ std::vector<Attachment> Attach(DpdTestBand* band, uint16_t testCaseIdx, double u
         }
     }
     return done;
+}
+
+MmrfDpdV8StartReq DpdStartRequest(uint16_t ratField, size_t bandwidths, uint32_t performanceCheck) {
+    MmrfDpdV8StartReq request{};
+    request.rat = ratField;
+    request.numOfBw = static_cast<uint16_t>(bandwidths);
+    request.performanceCheck = static_cast<uint16_t>(performanceCheck & 0xFFFFu);
+    request.reserved1 = 1;
+    return request;
+}
+
+std::optional<std::string> DpdStartRefusal(const MmrfDpdV8StartCnf& confirm) {
+    const std::string status(confirm.statusMsg,
+                             strnlen(confirm.statusMsg, sizeof confirm.statusMsg));
+    if (status == "OK") {
+        return std::nullopt;
+    }
+    return DpdV8StartErrorText(confirm);
 }
 
 void PickScCmdInfos(const std::vector<MmrfDpdV8CalDataInfo>& list, DpdScCmdInfos* infos) {

@@ -112,6 +112,12 @@ struct Attachment {
 std::vector<Attachment> Attach(DpdTestBand* band, uint16_t testCaseIdx, double ulBwMhz,
                                size_t steps, std::optional<Attachment>* full);
 
+// The start of a candidate's DPD calibration: the request on the bandwidth entries (the low
+// half of the performance-check switch) and, when the confirm's status is not exactly "OK",
+// the phone's refusal with its position.
+MmrfDpdV8StartReq DpdStartRequest(uint16_t ratField, size_t bandwidths, uint32_t performanceCheck);
+std::optional<std::string> DpdStartRefusal(const MmrfDpdV8StartCnf& confirm);
+
 // The smart-characterisation set (type 4) and get (type 5) records; a later record of a type
 // replaces an earlier one, a missing type leaves the record as it was.
 struct DpdScCmdInfos {

@@ -18,6 +18,8 @@
 
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
+#include "lab/dpd_smart/dpd_decision.h"
+#include "lab/dpd_smart/dpd_search_map.h"
 #include "lab/dpd_smart/dpd_smart_rules.h"
 #include "lab/dpd_smart/dpd_smart_settings.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
@@ -80,6 +82,34 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
         return m_dpdVpaCandidatePdu;
     }
 
+    // ---- search map ----
+    // Groups the band's steps by the database's groups of the stage (0 PA bias, 1 VPA); another
+    // stage fails 3000.
+    void FillSearchMap(size_t bandIdx, int stage);
+    const dpd_smart::DpdSearchMap& SearchMap() const { return m_vpaSearchMap; }
+
+    // ---- the phone's candidate register ----
+    // Lists the candidate sets of the band's routes and reads the code words of its PA sets
+    // into the band's candidate file; a band without PA sets keeps the previous band's words.
+    void QueryCandidateDb(size_t bandIdx);
+    // The addresses and code words of the group's candidate on the LUT for the KPI lines
+    // (block index in the group's top byte, data index below it); the formatting's result.
+    int GetCandidateCWString(uint32_t groupIdx, uint32_t candidate, uint8_t lutIdx, char* text,
+                             uint32_t textSize);
+    uint16_t PaCandidateSetNum() const { return m_paCandidateSetNum; }
+
+    // ---- the phone's DPD calibration ----
+    // Starts the phone's DPD calibration of the candidate database's bandwidths; a refused
+    // command fails 4001, a status other than "OK" 4005.
+    void StartDpdCalibration();
+
+    // ---- report lines ----
+    // Appends the result's line to the section; a power step or blank the item does not have
+    // fails 3000.
+    void OutputKpiTestResult(int stage, const std::string& section, uint16_t powerStepIdx,
+                             const SmartCharTestCase& testCase,
+                             const dpd_smart::DpdRfKpiResult& result);
+
     // ---- helpers ----
     uint8_t LteBandwidthToIndex(double mhz) const;
     uint8_t NrBandwidthToIndex(double mhz) const;
@@ -131,6 +161,9 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     std::vector<MmrfDpdV8BwInfo> m_bwInfoPdu;
     std::vector<uint16_t> m_dpdPaCandidatePdu;
     std::vector<dpd_smart::DpdVpaCandidateV8> m_dpdVpaCandidatePdu;
+    dpd_smart::DpdSearchMap m_vpaSearchMap{dpd_smart::DpdSearchVariant{true, 0, false}};
+    std::unique_ptr<DpdCandidateResultCnfBody> m_paCandidateResult;
+    uint16_t m_paCandidateSetNum = 0;
     dpd_smart::DpdPartialCmdBlocks m_pending;
     MmrfDpdV8CmdReq m_setReq{};
     uint32_t m_currPduSize = 0;

@@ -21,6 +21,8 @@
 
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
+#include "lab/dpd_smart/dpd_decision.h"
+#include "lab/dpd_smart/dpd_search_map.h"
 #include "lab/dpd_smart/dpd_smart_data_rules.h"
 #include "lab/dpd_smart/dpd_smart_rules.h"
 #include "lab/dpd_smart/dpd_smart_settings.h"
@@ -97,9 +99,21 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     const MmrfDpdV8GetCnf& GetConfirm() const { return m_getCnf; }
     const MmrfDpdV9Payload& GetConfirmBlocks() const { return *m_getPdu; }
 
+    // ---- the phone's DPD calibration ----
+    // Starts the phone's DPD calibration of the candidate database's bandwidths; a refused
+    // command fails 4001, a status other than "OK" 4005.
+    void StartDpdCalibration();
+
     // ---- smart-characterisation database ----
     void QuerySmartCharDb();
     void FillCandidateInfo();
+
+    // ---- search map ----
+    // Queries the database for the band under test and groups its steps for the stage
+    // (0 PA bias, 1 VPA); another stage fails 3000.
+    void DpdTuningGrouping(int stage);
+    void FillSearchMap(int stage);
+    const dpd_smart::DpdSearchMap& SearchMap() const { return m_vpaSearchMap; }
 
     // ---- PA-bias code words ----
     void GetDpdCwInfo();
@@ -107,6 +121,13 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void InitialCwReqPeer();
     int GetCandidateCWString(uint32_t groupIdx, uint32_t candidateIdx, uint8_t lutIdx, char* text,
                              uint32_t textSize);
+
+    // ---- report lines ----
+    // Appends the result's line to the section; a power step or blank the item does not have
+    // fails 3000.
+    void OutputKpiTestResult(int stage, const std::string& section, uint16_t powerStepIdx,
+                             const SmartCharTestCase& testCase,
+                             const dpd_smart::DpdRfKpiResult& result);
 
     // ---- what the item holds ----
     const std::vector<SmartCharDbV9Group>& DpdScGroupInfo() const { return m_dpdScGroupInfo; }
@@ -207,6 +228,7 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     std::unique_ptr<MmrfDpdV9Payload> m_getPdu;
 
     std::vector<SmartCharDbV9Group> m_dpdScGroupInfo;
+    dpd_smart::DpdSearchMap m_vpaSearchMap{dpd_smart::DpdSearchVariant{}};
     std::vector<dpd_smart::DpdBlankPowers> m_blankPowers;
     std::vector<MmrfDpdV8BwInfo> m_bwInfoPdu;
     std::unique_ptr<PaCwInfo[]> m_paCwInfo;

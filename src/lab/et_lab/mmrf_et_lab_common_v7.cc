@@ -388,6 +388,30 @@ int CMmrfEtLabCommonV7::FrontEndBwOf(uint16_t band, uint16_t compRoute,
     return -1;
 }
 
+int CMmrfEtLabCommonV7::AdmittedFeBw(uint16_t band, uint16_t compRoute,
+                                     uint32_t bwIdxInRoute) const {
+    const int febw = FrontEndBwOf(band, compRoute, bwIdxInRoute);
+    if (febw < 0) {
+        return -1;
+    }
+    const int k = febw + (band == 79 ? 1 : 0);
+    if (k >= kFrontEndBws || m_FEBWFlag[k] == 0 || !IsManualRoute(compRoute)) {
+        return -1;
+    }
+    return k;
+}
+
+uint16_t CMmrfEtLabCommonV7::CheckedLabRatField(uint16_t ratField, const char* item) {
+    if (ratField != kRatLte && ratField != kRatNr) {
+        CQuorErrorStatus status;
+        const std::string detail =
+            std::string(item) + ": RAT field is neither LTE (16) nor NR (32)";
+        status.SetError(3000, detail.c_str());
+        throw status;
+    }
+    return ratField;
+}
+
 bool CMmrfEtLabCommonV7::IsManualRoute(uint16_t compRoute) const {
     const ETLabCommonSetting& common = m_ETLabCommonSetting;
     const uint16_t* routes = common.manualCompRoute[m_ratSel];

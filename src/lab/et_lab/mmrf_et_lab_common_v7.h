@@ -203,6 +203,12 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     // for none.
     int FrontEndBwOf(uint16_t band, uint16_t compRoute, uint32_t bwIdxInRoute) const;
     bool IsManualRoute(uint16_t compRoute) const;
+    // The front-end bandwidth flag a lab search admits one of the ET base's bandwidths by: its
+    // class, one higher on band 79, when that class is flagged and the route is a manual one;
+    // -1 otherwise (band 79's highest class has no flag above it).
+    int AdmittedFeBw(uint16_t band, uint16_t compRoute, uint32_t bwIdxInRoute) const;
+    // A lab item's RAT field: 16 (LTE) or 32 (NR); any other is refused with 3000.
+    static uint16_t CheckedLabRatField(uint16_t ratField, const char* item);
     void SwitchPorts(uint16_t compRoute, uint16_t band);
     EtLabDelayResult& ResultAt(uint32_t routeIdx, uint32_t subband, uint32_t grpIdx);
     void ReadSettings();

@@ -17,18 +17,9 @@ constexpr uint16_t kLabToolUsage = 9;
 
 }  // namespace
 
-uint16_t CMmrfEtLabTuningDelayV7::CheckedRatField(uint16_t ratField) {
-    if (ratField != kRatLte && ratField != kRatNr) {
-        CQuorErrorStatus status;
-        status.SetError(3000, "CMmrfEtLabTuningDelayV7: RAT field is neither LTE (16) nor NR (32)");
-        throw status;
-    }
-    return ratField;
-}
-
 CMmrfEtLabTuningDelayV7::CMmrfEtLabTuningDelayV7(IItemHandle* owner, uint32_t handleId,
                                                  uint16_t ratField)
-    : CMmrfEtLabCommonV7(owner, handleId, CheckedRatField(ratField)) {
+    : CMmrfEtLabCommonV7(owner, handleId, CheckedLabRatField(ratField, "CMmrfEtLabTuningDelayV7")) {
     ICommonInterface::m_startBanner = "-------------- MMRF ET Delay Tuning start --------------";
     ICommonInterface::m_endBanner = "--------------- MMRF ET Delay Tuning end ---------------";
     ErrorStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TUNING, MODE_INDEX_ET);
@@ -43,13 +34,8 @@ void CMmrfEtLabTuningDelayV7::ParseCalibrationConfig() {
 bool CMmrfEtLabTuningDelayV7::IsCalTheBW(uint16_t band, uint16_t compRoute, uint32_t bwIdxInRoute) {
     const uint32_t id = GetHandleId();
     Log(id, "CMmrfEtLabTuningDelayV7::IsCalTheBW()");
-    const int febw = FrontEndBwOf(band, compRoute, bwIdxInRoute);
-    if (febw < 0) {
-        return false;
-    }
-    const int k = febw + (band == kBandWithRaisedFeBw ? 1 : 0);
-    // Band 79's highest class has no flag above it.
-    if (k >= et_lab::kFrontEndBws || m_FEBWFlag[k] == 0 || !IsManualRoute(compRoute)) {
+    const int k = AdmittedFeBw(band, compRoute, bwIdxInRoute);
+    if (k < 0) {
         return false;
     }
     Log(id, "Delay IsCalTheBW compRoute: %d, bwIdx: %d", compRoute, k);

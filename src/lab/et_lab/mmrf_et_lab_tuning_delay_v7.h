@@ -23,9 +23,6 @@ class CMmrfEtLabTuningDelayV7 : public CMmrfEtLabCommonV7 {
     // The base rule, with band 79's front-end bandwidth one class higher.
     bool IsCalTheBW(uint16_t band, uint16_t compRoute, uint32_t bwIdxInRoute) override;
     uint16_t GetEtCalibrationType() override { return 3; }
-
-  private:
-    static uint16_t CheckedRatField(uint16_t ratField);
 };
 
 }  // namespace QUORCalibrationLibrary

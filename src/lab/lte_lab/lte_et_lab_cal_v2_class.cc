@@ -8,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "items/base/config_rows.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_config_rows.h"
+#include "lab/lte_lab/lte_lab_v2_phone_steps.h"
 #include "platform/quor_core_lte_2ulcca_records.h"
 #include "target/quor_api.h"
 #include "target/target_command.h"
@@ -22,8 +23,6 @@ using et_lab_cal_v2::kNoPreSearch;
 using et_lab_cal_v2::TrialRecord;
 
 constexpr uint16_t kRouteRequest = 48;
-constexpr unsigned int kPuschTimeoutMs = 10000;
-constexpr unsigned int kStopTimeoutMs = 5000;
 constexpr int kMaxPreSearchPoints = 64;
 constexpr int kMaxSweepPoints = 255;
 constexpr uint8_t kNoBandIndex = 255;
@@ -423,44 +422,19 @@ float CLteEtLabCalV2Class::MeasurePoint(const RouteEntry& entry, uint8_t bandInd
 }
 
 void CLteEtLabCalV2Class::ExecutePuschTxCmd(const ErfTxPusch2UlRequest& request) {
-    const uint32_t id = EtHandleId();
-    Log(id, "CLteEtLabCalV2Class::ExecutePuschTxCmd()");
-    const ErfTxPuschV2Req wire = SameBytesAs<ErfTxPuschV2Req>(request);
-    unsigned int status = 0;
-    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_TxPusch_V2_r(
-        static_cast<int>(id), kPuschTimeoutMs, &wire, &status);
-    if (result == 0) {
-        return;
+    if (!lte_lab_v2::ExecutePuschTxCmd(EtHandleId(), "CLteEtLabCalV2Class", request)) {
+        Throw(4001, "");
     }
-    LogError(id, "QUOR_ERf_TxPusch_V2_r (%d) %s", static_cast<int>(result),
-             TargetErrorText(result));
-    Log(id, "%s",
-        status != 0 ? "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR"
-                    : "Status Code = 0, please upgrade target sw version!");
-    // The phone may have begun sending: it is not left on air.
-    StopAfterFailure();
-    Throw(4001, "");
 }
 
 void CLteEtLabCalV2Class::StopTestMode() {
-    const uint32_t id = EtHandleId();
-    Log(id, "CLteEtLabCalV2Class::StopTestMode()");
-    const QUOR_RESULT result =
-        QuorApi().QUOR_ERf_StopTestMode_r(static_cast<int>(id), kStopTimeoutMs);
-    if (result != 0) {
-        Log(id, "QUOR_ERf_StopTestMode_r,QuorResult = %d", static_cast<int>(result));
+    if (!lte_lab_v2::StopTestMode(EtHandleId(), "CLteEtLabCalV2Class")) {
         Throw(4001, "");
     }
 }
 
 void CLteEtLabCalV2Class::StopAfterFailure() {
-    const uint32_t id = EtHandleId();
-    const QUOR_RESULT result =
-        QuorApi().QUOR_ERf_StopTestMode_r(static_cast<int>(id), kStopTimeoutMs);
-    if (result != 0) {
-        LogError(id, "QUOR_ERf_StopTestMode_r,QuorResult = %d after a failed point",
-                 static_cast<int>(result));
-    }
+    lte_lab_v2::StopAfterFailure(EtHandleId());
 }
 
 void CLteEtLabCalV2Class::MeasureCurrent(int trial, size_t entry, int rbCase, int subband) {

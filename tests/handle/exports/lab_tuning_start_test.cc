@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -111,7 +112,6 @@ TEST_F(LabTuningStart, EachStepsRowOfAClassNotBuiltRefusesByNameAndEndsTheRun) {
         bool laterStepsRun;  // the ET lab tuning step (7) comes after the refusing step
     };
     const Case cases[] = {
-        {LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP, "CLteCrystalAfcSweepClass", false},
         {LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH, "CMmrfDpdSmartCharV8", true},
     };
     for (const Case& c : cases) {
@@ -136,9 +136,16 @@ TEST_F(LabTuningStart, AFirstStepThatFailsLeavesTheOtherTwelveUnrun) {
     LabDut dut(kId, kPsuType);
     dut.Set(LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP);
     dut.Set(LAB_FLAG_LTE_ET_BIAS);
+    // The LTE crystal sweep's own step runs it, on a band the phone lacks.
+    std::FILE* cfg = std::fopen(dut.narrow[0].c_str(), "wb");
+    ASSERT_NE(cfg, nullptr);
+    std::fputs("[LTE Crystal AFC Sweep]\nBand = 256\n", cfg);
+    std::fclose(cfg);
     Init();
     EXPECT_EQ(dut.Start(), 1);
     const std::string log = dut.files.Log();
+    EXPECT_NE(log.find("LTE Crystal AFC Sweep start"), std::string::npos);
+    EXPECT_NE(log.find("Config target unsupported band(256)"), std::string::npos);
     EXPECT_EQ(log.find("EnableEtPaBiasLabTuning"), std::string::npos);
     EXPECT_NE(IndexOf(Calls(), "VANTIX_PSU_Common_Deinitialize_r"), -1);
 }
@@ -196,6 +203,43 @@ TEST_F(LabTuningStart, ThePathDelayFlagRunsTheEtLabDelayItemOnAnEtV7Phone) {
     EXPECT_NE(log.find("MMRF ET Delay Tuning start", step), std::string::npos);
     EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
     EXPECT_EQ(log.find("EnableEtSmart"), std::string::npos);
+    ExpectReleasedInOrder();
+}
+
+// On a phone of the fourth LTE generation the same flag runs the ET V5 path-delay search: it
+// opens its configuration in the ET lab tuning step, and no refusal names a class. The search
+// itself is tested with its bench truth beside it.
+TEST_F(LabTuningStart, ThePathDelayFlagRunsTheEtV5DelaySearchOnAFourthGenerationPhone) {
+    quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kLteGenerationItem,
+                                               (4u << 2) | 1u);
+    LabDut dut(kId, kPsuType);
+    dut.Set(LAB_FLAG_LTE_ET_PATH_DELAY);
+    Init();
+    dut.Start();
+    const std::string log = dut.files.Log();
+    const size_t step = log.find("EnableEtLabTuning: 0");
+    ASSERT_NE(step, std::string::npos);
+    EXPECT_NE(log.find("CLteEtPathDelaySearchV5Class::ParseCalibrationConfig()", step),
+              std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+    ExpectReleasedInOrder();
+}
+
+// On a phone of the fourth LTE generation the RF gain index flag runs the ET V5 RF gain index
+// tuning in the ET lab tuning step, and no refusal names a class. The tuning itself is tested
+// with its bench truth beside it.
+TEST_F(LabTuningStart, TheRfGainIndexFlagRunsTheEtV5TuningOnAFourthGenerationPhone) {
+    quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kLteGenerationItem,
+                                               (4u << 2) | 1u);
+    LabDut dut(kId, kPsuType);
+    dut.Set(LAB_FLAG_LTE_ET_RF_GAIN_IDX);
+    Init();
+    dut.Start();
+    const std::string log = dut.files.Log();
+    const size_t step = log.find("EnableEtLabTuning: 0");
+    ASSERT_NE(step, std::string::npos);
+    EXPECT_NE(log.find("start run Class<CLteEtRfGainIndexTuningV5Class>", step), std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
     ExpectReleasedInOrder();
 }
 

@@ -581,6 +581,7 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
                          "QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest",
                          "QUORCalibrationLibrary_HANDLE::RunLteCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunLteNsft",
+                         "QUORCalibrationLibrary_HANDLE::RunNrCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunNrNsft",
                          "QUORCalibrationLibrary_HANDLE::RunNrFr2Nsft",
                          "QUORCalibrationLibrary_HANDLE::RunC2kCalibration",

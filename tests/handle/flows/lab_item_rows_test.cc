@@ -338,6 +338,19 @@ TEST_F(LabItemRows, TheEtTuningSwitchesBuildTheStagedEtLabTuning) {
     EXPECT_EQ(other.files.Log().find("ET Lab Tuning V7 start"), std::string::npos);
 }
 
+// The ET GC search flag builds the lab GC search on a phone of the seventh ET generation (a
+// configuration without search bandwidths searches nothing).
+TEST_F(LabItemRows, TheEtGcSearchFlagBuildsTheLabGcSearch) {
+    constexpr size_t kEtModuleSupportItem = 6;
+    SetLteItem(kEtModuleSupportItem, (4u << 2) | 1u);
+    LabDut dut(kId);
+    dut.Set(LAB_FLAG_LTE_ET_GC_SEARCH);
+    Init();
+    EXPECT_EQ(dut.Start(&OnStatus), 0);
+    EXPECT_NE(dut.files.Log().find("MMRF ET GC Search start"), std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+}
+
 // Either APT search flag of a RAT builds the APT smart characterisation for that RAT. Its run
 // is not in this library yet, so the item fails the run rather than passing without a search.
 TEST_F(LabItemRows, AnAptSearchFlagBuildsTheAptSmartCharacterisation) {

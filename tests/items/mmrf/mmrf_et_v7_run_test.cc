@@ -389,6 +389,14 @@ TEST_F(MmrfEtV7RunTest, AllDataOfBand79StandUnderBwKeyOne) {
     EXPECT_FALSE(item.GetEtAllDataValue(kFirstRoute, 0, 0, 0, &untouched));
     EXPECT_FALSE(item.GetEtAllDataValue(99, 1, 0, 0, &untouched));
     EXPECT_EQ(untouched, 0xA5);
+    // By front-end bandwidth (20 MHz is class 0) and sub-band, as the lab items look it up.
+    uint8_t byRoute = 0;
+    ASSERT_TRUE(item.GetETDataByRoute(kFirstRoute, 0, 3, 1, &byRoute));
+    EXPECT_EQ(byRoute, 5 + 2);
+    EXPECT_FALSE(item.GetETDataByRoute(kFirstRoute, 1, 0, 0, &untouched));  // no 60 MHz class
+    EXPECT_FALSE(item.GetETDataByRoute(kFirstRoute, 0, 8, 0, &untouched));  // one block only
+    EXPECT_FALSE(item.GetETDataByRoute(kFirstRoute, 3, 0, 0, &untouched));
+    EXPECT_EQ(untouched, 0xA5);
 }
 
 TEST_F(MmrfEtV7RunTest, AFailureOfAnyOneCallEndsTheRunWithAFailure) {

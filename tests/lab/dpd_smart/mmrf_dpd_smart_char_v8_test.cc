@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/sibling_calls.h"
+#include "quorsim/candidate_register.h"
 #include "quorsim/dpd_v8.h"
 #include "quorsim/dynamic.h"
 #include "support/each_call_fails.h"
@@ -529,6 +532,15 @@ class DpdSmartCharV8DbTest : public DpdSmartCharV8DataTest {
             item_->QuerySmartCharDb(0);
         });
     }
+    // The same phone, needing no calibration waveform before a start (the waveform's load is
+    // the run's, not the start's); its verify rows stay.
+    void PhoneWithoutPattern() {
+        const quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        etdpd::DpdV8Truth truth = etdpd::DpdV8TruthOf(Id());
+        truth.wantsPattern = false;
+        etdpd::UseDpdV8Phone(Id(), truth);
+        quorsim::dynamic::SetProfile(Id(), profile);
+    }
 };
 
 TEST_F(DpdSmartCharV8DbTest, BothQueryFormsGroupTheBlanksAndListTheCandidates) {
@@ -571,6 +583,46 @@ TEST_F(DpdSmartCharV8DbTest, BothQueryFormsGroupTheBlanksAndListTheCandidates) {
     }
 }
 
+// The stage's groups are the database's: the bench groups a blank by the route's sub-band
+// nearest its frequency and its LUT (LUT 0 from 20 dBm, else 1); each group's bounds are the
+// INI's Vpa_Search_Min/Max of its LUT (0.8/1.2 V and 0.8/1.3 V).
+TEST_F(DpdSmartCharV8DbTest, TheSearchMapGroupsTheStepsByTheDatabasesGroups) {
+    uint32_t subBand = 0;
+    for (const etdpd::RouteTruth& r : etdpd::Truth(Id()).routes) {
+        if (r.rat == etdpd::EtRat::kLte && r.compRoute == 3) {
+            for (uint32_t s = 0; s < etdpd::kSubBands; ++s) {
+                if (std::llabs(static_cast<long long>(r.subBandKhz[s]) - 1950000) <
+                    std::llabs(static_cast<long long>(r.subBandKhz[subBand]) - 1950000)) {
+                    subBand = s;
+                }
+            }
+        }
+    }
+    for (const int stage : {0, 1}) {
+        SCOPED_TRACE(stage);
+        ASSERT_EQ(QueryCode(), 0) << failure_;
+        ASSERT_EQ(Code([&] { item_->FillSearchMap(0, stage); }), 0) << failure_;
+        const auto& groups = item_->SearchMap().Groups();
+        ASSERT_EQ(groups.size(), 2u);
+        // Case 1: max (LUT 0), 10 dBm (LUT 1) and max again (LUT 0).
+        const dpd_smart::DpdSearchGroup& lut0 = groups.at(subBand << 16 | 0);
+        ASSERT_EQ(lut0.items.size(), 2u);
+        EXPECT_EQ(lut0.items[0].step, 0);
+        EXPECT_EQ(lut0.items[1].step, 2);
+        EXPECT_EQ(lut0.items[1].subBand, subBand);
+        EXPECT_EQ(lut0.vpaMin, 8);
+        EXPECT_EQ(lut0.vpaMax, 12);
+        const dpd_smart::DpdSearchGroup& lut1 = groups.at(subBand << 16 | 1);
+        ASSERT_EQ(lut1.items.size(), 1u);
+        EXPECT_EQ(lut1.items[0].step, 1);
+        EXPECT_EQ(lut1.vpaMax, 13);
+        EXPECT_EQ(lut1.subGroupIdx, 1u);
+        // Without the bypass flag the PA-bias stage bisects the VPA as well.
+        EXPECT_TRUE(item_->SearchMap().Variant().BisectsVpa());
+    }
+    EXPECT_EQ(Code([&] { item_->FillSearchMap(0, 2); }), 3000);
+}
+
 TEST_F(DpdSmartCharV8DbTest, TheDatabasesFaultsFailTheQuery) {
     etdpd::Knobs knobs;
     knobs.smartCharInvalidBlank = 1;
@@ -592,18 +644,285 @@ TEST_F(DpdSmartCharV8DbTest, TheDatabasesFaultsFailTheQuery) {
     EXPECT_EQ(mmrf_testing::LinesWith("vpa_err_msg[1]: VPA_DB_ERROR 1"), 1u);
 }
 
+// The phone's candidate register, read after the band's database query into the result
+// folder's candidate file. Every figure is the bench truth's: the route's PA register
+// addresses and its bias candidates' words.
+class DpdSmartCharV8CandidateTest : public DpdSmartCharV8DbTest {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV8DbTest::SetUp();
+        results_ = Utf8ToWide(folder_.Path());
+        S_START_CONFIG start{};
+        start.resultFolder = results_.c_str();
+        handle_->StartConfig().Assign(start);
+        for (const etdpd::RouteTruth& r : etdpd::Truth(Id()).routes) {
+            if (r.rat == etdpd::EtRat::kLte && r.compRoute == 3) {
+                route_ = r;
+            }
+        }
+        ASSERT_EQ(route_.band, 1);
+        subBands_ = 0;
+        while (subBands_ < etdpd::kSubBands && route_.subBandKhz[subBands_] != 0) {
+            ++subBands_;
+        }
+        ASSERT_GT(subBands_, 1);
+    }
+    int32_t QueryCode() {
+        return Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->QuerySmartCharDb(0);
+            item_->QueryCandidateDb(0);
+        });
+    }
+    std::string Csv() const {
+        std::FILE* file = std::fopen(folder_.File("DPD_PA_candidate_LTE_band_1.csv").c_str(), "rb");
+        if (file == nullptr) {
+            return "<none>";
+        }
+        std::string text;
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            text.append(buffer, n);
+        }
+        std::fclose(file);
+        return text;
+    }
+    // The truth's registers of a level (the ET LUTs, then the levels above them).
+    const uint16_t* Addresses(int lut) const {
+        return lut < etdpd::kLuts ? route_.paRegisterAddr[lut]
+                                  : route_.upperLevelAddr[lut - etdpd::kLuts];
+    }
+    std::array<uint16_t, 5> Words(int candidate, int lut) const {
+        if (lut >= etdpd::kLuts) {
+            const uint16_t* w = route_.upperLevelWords[lut - etdpd::kLuts];
+            return {w[0], w[1], w[2], w[3], w[4]};
+        }
+        const etdpd::BiasCandidate& c = route_.bias[candidate];
+        return {static_cast<uint16_t>(c.codeWord), c.tailWords[0], c.tailWords[1], c.tailWords[2],
+                c.tailWords[3]};
+    }
+    static std::string Hex5(const uint16_t* v) {
+        char text[128];
+        std::snprintf(text, sizeof text, "0x%X, 0x%X, 0x%X, 0x%X, 0x%X", v[0], v[1], v[2], v[3],
+                      v[4]);
+        return text;
+    }
+    // The KPI text of a candidate on a LUT from the truth: five registers, then five words.
+    std::string KpiWords(int candidate, int lut) const {
+        std::string text;
+        for (int k = 0; k < 5; ++k) {
+            char one[16];
+            std::snprintf(one, sizeof one, "0x%X,", Addresses(lut)[k]);
+            text += one;
+        }
+        for (uint16_t v : Words(candidate, lut)) {
+            char one[16];
+            std::snprintf(one, sizeof one, "0x%X,", v);
+            text += one;
+        }
+        return text;
+    }
+    std::wstring results_;
+    etdpd::RouteTruth route_;
+    int subBands_ = 0;
+};
+
+TEST_F(DpdSmartCharV8CandidateTest, TheBandsFileListsTheSetsAndEveryCandidatesWords) {
+    ASSERT_EQ(QueryCode(), 0) << failure_;
+    EXPECT_EQ(Sent("QUOR_MMRf_QueryEtCandidateSet_V8_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_QueryEtCandidateResult_V8_r"), 1u);
+    // One ETM set of route 3 with the phone's three ETM candidates; one PA set per sub-band.
+    std::string expected = "etm_block_idx, etm_gear_idx, etm_candidate_num\n0, 3, 3\n\n";
+    expected += "pa_block_idx, pa_data_idx, pa_candidate_num\n";
+    for (int s = 0; s < subBands_; ++s) {
+        expected += "0, " + std::to_string(s) + ", 6\n";
+    }
+    expected += "\n";
+    for (int s = 0; s < subBands_; ++s) {
+        expected += "pa_block_idx: 0, pa_data_idx: " + std::to_string(s) +
+                    ", pa_candidate_idx, lutIdx, pa_addr[0], pa_addr[1], pa_addr[2], pa_addr[3], "
+                    "pa_addr[4]\n";
+        for (int l = 0; l < 6; ++l) {
+            expected += ",,, " + std::to_string(l) + ", " + Hex5(Addresses(l)) + "\n";
+        }
+        expected += ",,,, pa_cw[0], pa_cw[1], pa_cw[2], pa_cw[3], pa_cw[4]\n";
+        for (int c = 0; c < etdpd::kBiasCandidates; ++c) {
+            for (int l = 0; l < 6; ++l) {
+                expected += ",, " + std::to_string(c) + ", " + std::to_string(l) + ", " +
+                            Hex5(Words(c, l).data()) + "\n";
+            }
+        }
+        expected += "\n";
+    }
+    EXPECT_EQ(Csv(), expected);
+    EXPECT_EQ(item_->PaCandidateSetNum(), subBands_);
+
+    // The KPI text of a blank's group: the database's group names the set (block, data).
+    const DpdScGroupInfoV8& group = item_->DpdScGroupInfo()[1];
+    char text[1024];
+    ASSERT_GT(item_->GetCandidateCWString(group.paBiasGroupIdx, 2, group.lutIdx, text, sizeof text),
+              0);
+    EXPECT_EQ(std::string(text), KpiWords(2, group.lutIdx));
+    // A data index the phone has no set of, a LUT past the table, a candidate past the set.
+    const std::string na = "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,";
+    const struct {
+        uint32_t group;
+        uint32_t candidate;
+        uint8_t lut;
+    } absent[] = {{0x00070000u, 0, 0},
+                  {group.paBiasGroupIdx, 0, 6},
+                  {group.paBiasGroupIdx, etdpd::kBiasCandidates, 0}};
+    for (const auto& a : absent) {
+        item_->GetCandidateCWString(a.group, a.candidate, a.lut, text, sizeof text);
+        EXPECT_EQ(std::string(text), na) << a.group << " " << a.candidate;
+    }
+    // A text too small for the line is left empty.
+    char small[8];
+    item_->GetCandidateCWString(group.paBiasGroupIdx, 2, group.lutIdx, small, sizeof small);
+    EXPECT_EQ(std::string(small), "");
+}
+
+// The KPI line of a record of blank 1 (case 1's 10 dBm step, LUT 1 on the bench): the truth's
+// words of the candidate, the group words unpadded, a power step or blank past the item's a
+// failure that adds nothing.
+TEST_F(DpdSmartCharV8CandidateTest, AKpiResultLeavesItsLineInTheReport) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    ASSERT_EQ(QueryCode(), 0) << failure_;
+    const DpdScGroupInfoV8& group = item_->DpdScGroupInfo()[1];
+    ASSERT_EQ(group.lutIdx, 1);
+    const SmartCharTestCase* testCase = nullptr;
+    for (const SmartCharTestCase& tc : item_->TestCases()) {
+        if (tc.testCaseIndex == 1)
+            testCase = &tc;
+    }
+    ASSERT_NE(testCase, nullptr);
+    dpd_smart::DpdRfKpiResult r;
+    r.candidate = 2;
+    r.vpa = 12;
+    r.groupIdx = group.paBiasGroupIdx;
+    r.subGroupIdx = 1;
+    r.blankIdx = 1;
+    r.lutIdx = 1;
+    r.compRoute = 3;
+    r.pwrPass = 1;
+    const char* const section = "[LTE PA Bias RF KPI]";
+    ASSERT_EQ(Code([&] { item_->OutputKpiTestResult(0, section, 1, *testCase, r); }), 0)
+        << failure_;
+    for (const auto& [step, blank] : {std::pair<int, int>{9, 1}, std::pair<int, int>{1, 99}}) {
+        dpd_smart::DpdRfKpiResult bad = r;
+        bad.blankIdx = static_cast<uint16_t>(blank);
+        EXPECT_EQ(Code([&] {
+                      item_->OutputKpiTestResult(0, section, static_cast<uint16_t>(step), *testCase,
+                                                 bad);
+                  }),
+                  3000);
+    }
+    handle_->FlushReports(false);
+    std::vector<std::string> rows;
+    for (const std::string& line :
+         testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        if (line.rfind("2,1.2,", 0) == 0)
+            rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    char keys[64];
+    std::snprintf(keys, sizeof keys, "1,0x%X,0x1,1,1,3,0, 1,", group.paBiasGroupIdx);
+    EXPECT_EQ(rows[0].rfind("2,1.2," + KpiWords(2, 1) + keys, 0), 0u) << rows[0];
+}
+
+TEST_F(DpdSmartCharV8CandidateTest, ABandWithoutPaSetsKeepsThePreviousWords) {
+    ASSERT_EQ(QueryCode(), 0) << failure_;
+    const uint32_t group = item_->DpdScGroupInfo()[0].paBiasGroupIdx;
+    char before[1024];
+    item_->GetCandidateCWString(group, 1, 0, before, sizeof before);
+    ASSERT_NE(std::string(before).substr(0, 2), "NA");
+    etdpd::SetCandidateRegisterKnobs(Id(), {true, false});
+    quorsim::journal::Clear();
+    ASSERT_EQ(Code([&] { item_->QueryCandidateDb(0); }), 0) << failure_;
+    EXPECT_EQ(Csv(),
+              "etm_block_idx, etm_gear_idx, etm_candidate_num\n0, 3, 3\n\n"
+              "pa_block_idx, pa_data_idx, pa_candidate_num\n\n");
+    EXPECT_EQ(Sent("QUOR_MMRf_QueryEtCandidateResult_V8_r"), 0u);
+    char after[1024];
+    item_->GetCandidateCWString(group, 1, 0, after, sizeof after);
+    EXPECT_EQ(std::string(after), before);
+}
+
+TEST_F(DpdSmartCharV8CandidateTest, IndexesPastTheTableAndAnUnopenableFileFail) {
+    etdpd::SetCandidateRegisterKnobs(Id(), {false, true});
+    EXPECT_EQ(QueryCode(), 4005);
+    EXPECT_EQ(
+        mmrf_testing::LinesWith("pa_block_idx: 0, pa_data_idx: 0 ==> start_idx(200), end_idx("),
+        1u);
+    // The file keeps the first set's header lines and no candidate line.
+    const std::string csv = Csv();
+    EXPECT_NE(csv.find(",,,, pa_cw[0], pa_cw[1], pa_cw[2], pa_cw[3], pa_cw[4]\n"),
+              std::string::npos);
+    EXPECT_EQ(csv.find(",, 0, 0, "), std::string::npos);
+
+    etdpd::SetCandidateRegisterKnobs(Id(), {});
+    const std::wstring missing = results_ + L"/no such folder";
+    S_START_CONFIG start{};
+    start.resultFolder = missing.c_str();
+    handle_->StartConfig().Assign(start);
+    quorsim::journal::Clear();
+    EXPECT_EQ(QueryCode(), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Create DPD_PA_candidate file failed"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_QueryEtCandidateResult_V8_r"), 0u);
+}
+
+// The calibration starts on the database's bandwidths once the phone holds the band's DPD
+// data; before it the phone refuses, naming the first bandwidth, and the item fails 4005.
+TEST_F(DpdSmartCharV8DbTest, TheCalibrationStartsOnceThePhoneHoldsTheBandsData) {
+    PhoneWithoutPattern();
+    const auto start = [this](bool withData) {
+        return Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            if (withData)
+                item_->SetDpdData(0);
+            item_->QuerySmartCharDb(0);
+            item_->StartDpdCalibration();
+        });
+    };
+    EXPECT_EQ(start(false), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("Start DPD with error. status_msg: BW_NOT_SET, "
+                                      "curr_band_num: 1, curr_route: 3"),
+              1u);
+    ASSERT_EQ(start(true), 0) << failure_;
+    // The refused start came first; the last start names as many bandwidths as were set.
+    unsigned setBandwidths = 0, startedBandwidths = 0;
+    for (const etdpd::DpdV8Exchange& e : etdpd::DpdV8Exchanges(Id())) {
+        if (e.kind == 'C')
+            startedBandwidths = e.bandwidths;
+        if (e.kind == 'S')
+            setBandwidths += e.bandwidths;
+    }
+    EXPECT_GT(startedBandwidths, 0u);
+    EXPECT_EQ(startedBandwidths, setBandwidths);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r is OK (1)"), 1u);
+}
+
 TEST_F(DpdSmartCharV8DbTest, EachFailedCallFailsTheExchanges) {
     const auto run = [this]() -> int32_t {
+        PhoneWithoutPattern();
         return Code([&] {
             Item().ParseCalibrationConfig();
             item_->PopulateInitialValues();
             item_->SetDpdData(0);
             item_->QuerySmartCharDb(0);
+            item_->QueryCandidateDb(0);
+            item_->StartDpdCalibration();
         });
     };
     ASSERT_EQ(run(), 0) << failure_;
     const auto calls = testing_support::JournalCalls(Id(), {});
-    for (const char* wanted : {"QUOR_MMRf_SetDpd_V8_r", "QUOR_MMRf_EnQueryDpdSmartCharDb_V8_2_r"}) {
+    for (const char* wanted :
+         {"QUOR_MMRf_SetDpd_V8_r", "QUOR_MMRf_EnQueryDpdSmartCharDb_V8_2_r",
+          "QUOR_MMRf_QueryEtCandidateSet_V8_r", "QUOR_MMRf_QueryEtCandidateResult_V8_r",
+          "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r"}) {
         EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
     }
     testing_support::EachCallFails sweep;

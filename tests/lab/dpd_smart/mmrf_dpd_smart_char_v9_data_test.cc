@@ -12,8 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lab/dpd_smart/dpd_smart_v9_fixture.h"
@@ -436,6 +439,26 @@ class DpdSmartCharV9DbTest : public DpdSmartCharV9DataTest {
         return std::vector<PaCwPair>(entries[0].pairs[lut], entries[0].pairs[lut] + 5);
     }
 
+    // The phone's factory DPD data of the bandwidths (its first set entry: the bandwidth, the
+    // initial parameters and one more part), as a calibrated phone holds it before the lab
+    // tuning; without it the phone refuses to start. The result is left to the phone's state.
+    void HoldFactoryData(const std::vector<MmrfDpdV8BwInfo>& bandwidths) {
+        const etdpd::DpdV9Truth truth = etdpd::DpdV9TruthOf(Id());
+        ASSERT_EQ(truth.bitmaps[0], 0xA1u);
+        for (const MmrfDpdV8BwInfo& bw : bandwidths) {
+            auto payload = std::make_unique<MmrfDpdV9Payload>();
+            std::memset(payload.get(), 0, sizeof(MmrfDpdV9Payload));
+            std::memcpy(payload->data, &bw, sizeof bw);
+            payload->parts[0] = {0, 1};
+            const uint32_t initAt = sizeof bw;
+            payload->parts[5] = {initAt, bw.blkNum};
+            payload->parts[7] = {initAt + 200u * bw.blkNum, bw.blkNum};  // 200 and 4 B records
+            const MmrfDpdV8CmdReq request{1, truth.infos[0], 16, truth.bitmaps[0], 1};
+            MmrfDpdV8SetCnf confirm{};
+            platform::QUOR_MMRf_SetDpd_V9_r(Id(), 10000, &request, payload.get(), &confirm);
+        }
+    }
+
     CMmrfDpdSmartCharV9& Queried() {
         Prepare();
         item_->QuerySmartCharDb();
@@ -495,6 +518,51 @@ TEST_F(DpdSmartCharV9DbTest, TheDatabaseGroupsEveryStepAndItsPowers) {
     EXPECT_EQ(item.BwInfoPdu()[0].compRoute, 3);
     EXPECT_EQ(item.BwInfoPdu()[0].bwBoundaryKhz, 20000u);
     EXPECT_EQ(item.BwInfoPdu()[0].blkNum, 1);
+}
+
+// The stage's groups are the database's: the bench groups a blank by its sub-band and LUT
+// (LUT 0 from 20 dBm, else 1); each group's bounds are the CFG's Vpa_Search_Min/Max of its LUT.
+TEST_F(DpdSmartCharV9DbTest, TheSearchMapGroupsTheStepsByTheDatabasesGroups) {
+    ASSERT_EQ(Code([&] {
+                  Prepare();
+                  item_->DpdTuningGrouping(1);
+              }),
+              0)
+        << failure_;
+    struct Step {
+        uint8_t slot, step, lut;
+        uint32_t khz;
+    };
+    // Case 1 (max, 10 dBm) and case 2 (max, 10 dBm) at their frequencies, case 4 (21, 10 dBm).
+    const Step steps[] = {{0, 0, 0, 1950000}, {0, 1, 1, 1950000}, {1, 0, 0, 1970000},
+                          {1, 1, 1, 1970000}, {2, 0, 0, 1950000}, {2, 1, 1, 1950000}};
+    std::map<uint32_t, std::vector<std::pair<uint8_t, uint8_t>>> expected;
+    for (const Step& s : steps) {
+        expected[static_cast<uint32_t>(SubBandOf(s.khz)) << 16 | s.lut].push_back({s.slot, s.step});
+    }
+    const auto& groups = item_->SearchMap().Groups();
+    ASSERT_EQ(groups.size(), expected.size());
+    const uint8_t vpaMin[2] = {6, 7}, vpaMax[2] = {10, 12};  // 0.6/1.0 V and 0.7/1.2 V
+    for (const auto& [index, want] : expected) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(groups.count(index), 1u);
+        const dpd_smart::DpdSearchGroup& g = groups.at(index);
+        std::vector<std::pair<uint8_t, uint8_t>> got;
+        for (const dpd_smart::DpdSearchItem& item : g.items) {
+            got.push_back({item.slot, item.step});
+            EXPECT_EQ(item.lut, index & 0xFF);
+            EXPECT_EQ(item.subBand, index >> 16);
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(g.vpaMin, vpaMin[index & 0xFF]);
+        EXPECT_EQ(g.vpaMax, vpaMax[index & 0xFF]);
+        EXPECT_EQ(g.vpa, g.vpaMin);
+        EXPECT_EQ(g.subGroupIdx, index & 0xFF);
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("m_vpaSearchMap size: " + std::to_string(expected.size())),
+              1u);
+    EXPECT_EQ(Code([&] { item_->DpdTuningGrouping(2); }), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: stage(2), should be 0 ~ 1"), 1u);
 }
 
 TEST_F(DpdSmartCharV9DbTest, TheDatabasesFaultsFailTheQuery) {
@@ -595,6 +663,66 @@ TEST_F(DpdSmartCharV9DbTest, ACandidatesCodeWordsReachThePhonesPaBlanks) {
     EXPECT_STREQ(text, "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,");
 }
 
+// The KPI line of a record: the candidate's words from the CFG, the LUT of the blank as the
+// bench grouped it (10 dBm: LUT 1), the case's keys from the CFG, and only the power and current
+// the case asks for.
+TEST_F(DpdSmartCharV9DbTest, AKpiResultLeavesItsLineInTheReport) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    ASSERT_EQ(Code([&] { Queried(); }), 0) << failure_;
+    const SmartCharTestCase* testCase = nullptr;
+    for (const SmartCharTestCase& tc : item_->TestCases()) {
+        if (tc.testCaseIndex == 1)
+            testCase = &tc;
+    }
+    ASSERT_NE(testCase, nullptr);
+    dpd_smart::DpdRfKpiResult r;
+    r.candidate = 2;
+    r.vpa = 10;
+    r.groupIdx = 0x00030001;
+    r.subGroupIdx = 3;
+    r.blankIdx = 1;
+    r.lutIdx = 1;
+    r.compRoute = 3;
+    r.pwr = 10.25;
+    r.current = 130.0;
+    r.pwrPass = 1;
+    const char* const section = "[LTE VPA RF KPI]";
+    ASSERT_EQ(Code([&] { item_->OutputKpiTestResult(1, section, 1, *testCase, r); }), 0)
+        << failure_;
+    // A power step or blank the item does not have adds nothing.
+    for (const auto& [step, blank] : {std::pair<int, int>{2, 1}, std::pair<int, int>{1, 5}}) {
+        dpd_smart::DpdRfKpiResult bad = r;
+        bad.blankIdx = static_cast<uint16_t>(blank);
+        EXPECT_EQ(Code([&] {
+                      item_->OutputKpiTestResult(1, section, static_cast<uint16_t>(step), *testCase,
+                                                 bad);
+                  }),
+                  3000);
+    }
+    handle_->FlushReports(false);
+    std::vector<std::string> rows;
+    for (const std::string& line :
+         testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+        if (line.rfind("2,1.0,", 0) == 0)
+            rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string& row = rows[0];
+    EXPECT_EQ(row.rfind("2,1.0,0x10,0x11,0x12,0x0,0x0,0x35,0x22,0x44,0x0,0x0,1,0x00030001,"
+                        "0x00000003,1,1,3,0, 1,10.0,NA,",
+                        0),
+              0u)
+        << row;
+    EXPECT_NE(row.find(", 10.250000,NA,NA,NA,NA,NA,NA,NA,NA,NA, NA,NA,NA,NA,NA,NA,NA,NA,NA, "
+                       "NA,NA,NA, NA,130.000000,"),
+              std::string::npos)
+        << row;
+    EXPECT_EQ(row.substr(row.size() - 18), " ,NA,NA,NA,NA,X,NA");
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::OutputKpiTestResult()"),
+              3u);
+}
+
 TEST_F(DpdSmartCharV9DbTest, CodeWordsThePhoneCannotTakeAreNotSent) {
     // A candidate address the PA blank lacks.
     std::string candidates;
@@ -623,6 +751,62 @@ TEST_F(DpdSmartCharV9DbTest, CodeWordsThePhoneCannotTakeAreNotSent) {
     EXPECT_EQ(mmrf_testing::LinesWith("Set DPD cw with error. set_bias_error_report[0]"), 1u);
 }
 
+// The calibration starts on the bandwidths whose DPD data the phone took, with the CFG's
+// performance check (its low half); the phone's refusals fail 4005 with its position.
+TEST_F(DpdSmartCharV9DbTest, TheCalibrationStartsOnTheBandwidthsThePhoneHolds) {
+    std::string cfg = DbCfg();
+    const std::string common = "[LTE DPD Lab Tool RF KPI Meas NSFT Common Settings_SetA]\n";
+    ASSERT_NE(cfg.find(common), std::string::npos);
+    cfg.insert(cfg.find(common) + common.size(), "Performance check switch = 65539\n");
+    UseCfg(cfg);
+    const auto start = [this](bool withData) {
+        return Code([&] {
+            Prepare();
+            item_->QuerySmartCharDb();
+            item_->FillCandidateInfo();
+            if (withData) {
+                item_->SetInitDpdTuningData("SetA");
+                HoldFactoryData(item_->BwInfoPdu());
+            }
+            item_->StartDpdCalibration();
+        });
+    };
+    ASSERT_EQ(start(true), 0) << failure_;
+    std::set<std::pair<uint16_t, uint16_t>> set, started;
+    size_t starts = 0;
+    const uint8_t smartSet = static_cast<uint8_t>(item_->ScSetCmdInfo().info & 0xFF);
+    for (const etdpd::DpdV9Exchange& e : etdpd::DpdV9Exchanges(Id())) {
+        for (const MmrfDpdV8BwInfo& b : e.bandwidths) {
+            if (e.kind == 'C')
+                started.insert({b.band, b.compRoute});
+            if (e.kind == 'S' && e.info == smartSet)
+                set.insert({b.band, b.compRoute});
+        }
+        if (e.kind == 'C') {
+            ++starts;
+            EXPECT_EQ(e.performanceCheck, 3);
+        }
+    }
+    EXPECT_EQ(starts, 1u);
+    EXPECT_FALSE(started.empty());
+    EXPECT_EQ(started, set);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r is OK (1)"), 1u);
+
+    // A phone without the data names the first bandwidth it lacks.
+    etdpd::ClearDpdV9Stores(Id());
+    EXPECT_EQ(start(false), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("Start DPD with error. status_msg: BW_NOT_SET, "
+                                      "curr_band_num: 1, curr_route: 3, curr_blk_num: 0, "
+                                      "curr_bw_num: 0"),
+              1u);
+    // The comparison is exact: "Ok" is a refusal.
+    etdpd::DpdV9Knobs knobs;
+    knobs.startStatus = "Ok";
+    etdpd::SetDpdV9Knobs(Id(), knobs);
+    EXPECT_EQ(start(true), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("Start DPD with error. status_msg: Ok,"), 1u);
+}
+
 TEST_F(DpdSmartCharV9DbTest, EachFailedCallFailsTheExchanges) {
     const auto run = [this]() -> int32_t {
         return Code([&] {
@@ -633,15 +817,19 @@ TEST_F(DpdSmartCharV9DbTest, EachFailedCallFailsTheExchanges) {
             if (!item_->SetDpdCwInfo(1, 0)) {
                 throw CQuorErrorStatus(3000, "not merged");
             }
+            item_->FillCandidateInfo();
+            HoldFactoryData(item_->BwInfoPdu());
+            item_->StartDpdCalibration();
         });
     };
     ASSERT_EQ(run(), 0) << failure_;
     auto calls =
         testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
                                              "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
-    for (const char* wanted : {"QUOR_MMRf_SetDpd_V9_r", "QUOR_MMRf_EnQuerySmartCharDb_V9_r",
-                               "QUOR_MMRf_EnGetPaBiasCw_V9_r", "QUOR_MMRf_EnSetPaBiasCw_V9_r",
-                               "QUOR_MMRf_QueryAdjustedTxPowerInfo_r"}) {
+    for (const char* wanted :
+         {"QUOR_MMRf_SetDpd_V9_r", "QUOR_MMRf_EnQuerySmartCharDb_V9_r",
+          "QUOR_MMRf_EnGetPaBiasCw_V9_r", "QUOR_MMRf_EnSetPaBiasCw_V9_r",
+          "QUOR_MMRf_QueryAdjustedTxPowerInfo_r", "QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r"}) {
         EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
     }
     testing_support::EachCallFails sweep;

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "lab/et_lab/mmrf_et_lab_pa_bias_rules.h"
-
 namespace QUORCalibrationLibrary {
 namespace et_lab_gc {
 namespace {
@@ -144,14 +142,6 @@ TEST(EtLabGcRules, TiesKeepTheEarlierTrialAndNothingFoundIsMinusOne) {
     // pull it to -1.
     EXPECT_DOUBLE_EQ(RecordOptimumGc({found, nothing, GcChoice{true, 0.5, 0, 0, 0}}), -1.5);
     EXPECT_DOUBLE_EQ(RecordOptimumGc({nothing}), -1.0);
-}
-
-TEST(EtLabPaBiasRules, VoltageGridsSitOnTheTenthsThePhoneTakes) {
-    EXPECT_EQ(et_lab_pa_bias::VoltageGrid(0.1, 0.3, 4), (std::vector<double>{0.1, 0.4, 0.7, 1.0}));
-    EXPECT_EQ(static_cast<int>(et_lab_pa_bias::VoltageGrid(0.1, 0.3, 4)[3] * 10.0), 10);
-    EXPECT_EQ(et_lab_pa_bias::VoltageGrid(3.0, 0.4, 2), (std::vector<double>{3.0, 3.4}));
-    EXPECT_EQ(et_lab_pa_bias::VoltageGrid(0.8, 0.2, 2), (std::vector<double>{0.8, 1.0}));
-    EXPECT_TRUE(et_lab_pa_bias::VoltageGrid(1.2, 0.1, 0).empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "items/lte/lte_item_test_support.h"
+#include "lab/et_lab/et_lab_test_support.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
@@ -27,6 +28,8 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 namespace etdpd = quorsim::etdpd;
+using et_lab_testing::EtSection;
+using et_lab_testing::Fields;
 using lte_testing::LteItemTest;
 
 constexpr uint16_t kLteBand = 1;
@@ -41,42 +44,6 @@ constexpr double kDbPerStep2 = 0.02;
 // The optimum the bench's PA has for case g (the index over all front-end bandwidths).
 int TrueDelay(int lut, int g) {
     return -7 + 2 * lut + g % 3;
-}
-
-// One single-block bandwidth's ET section of the INI file, with the initial delays of RB case
-// `rbCase` (one per sub-band) for both LUTs.
-std::string EtSection(const std::string& name, int rbCase, const std::string& lut0Delays,
-                      const std::string& lut1Delays) {
-    const auto series = [](int count, int value) {
-        std::string text;
-        for (int i = 0; i < count; ++i) {
-            text += (i > 0 ? "," : "") + std::to_string(value);
-        }
-        return text;
-    };
-    std::string s = "[" + name + "]\nPA section number = 2\nET mode threshold = 7\n";
-    s += "vpa_max = 4.5V,4.5V\nvpa_min = 1.0V,1.1V\netm_ldo_pavcc1 = 3.0,3.0\n";
-    s += "vset_max = 3.3V\nvset_min = 3.3V\nvab_max = 3.3V\nvab_min = 1.2V\n";
-    s += "Pa control prf = 23,15\nPa control pa gain = 20,18.5\n";
-    s += "Tx compensation pa gain pa 0 temperature = " + series(8, 0) + "\n";
-    s += "Tx compensation pa gain = " + series(16, 0) + "\n";
-    s += "LUT0 Tx compensation pa gain = " + series(16, 0) + "\n";
-    s += "LUT1 Tx compensation pa gain = " + series(16, 0) + "\n";
-    s += "rg_la_zero_bw = " + series(8, 1) + "\n";
-    s += "Algorithm Parameter0 = " + series(8, 0) + "\n";
-    s += "Algorithm Parameter1 = " + series(8, 0) + "\n";
-    for (int u = 0; u < 2; ++u) {
-        const std::string lut = "LUT" + std::to_string(u);
-        s += lut + "_GainComp_dB = " + series(8, 0) + "\n";
-        for (int c = 0; c < 34; ++c) {
-            const std::string delays =
-                c != rbCase ? series(8, 0) : (u == 0 ? lut0Delays : lut1Delays);
-            s += lut + "_Groupdelay_case" + std::to_string(c) + " = " + delays + "\n";
-        }
-        s += lut + "_Txrf_gain_idx = " + series(8, 40) + "\n";
-    }
-    s += "Tr Value = " + series(8, 0) + "\nTr Value Edge0 = 7,8,9\nTr Value Edge1 = -7,-8,-9\n";
-    return s;
 }
 
 // The phone's PA truth of a route: the delay optimum by LUT and RB case, with the RB case the
@@ -100,17 +67,6 @@ etdpd::RouteTruth RouteOf(etdpd::EtRat rat, uint16_t band, uint16_t route,
     return truth;
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::stringstream in(line);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        const size_t first = item.find_first_not_of(' ');
-        out.push_back(first == std::string::npos ? "" : item.substr(first));
-    }
-    return out;
-}
-
 int32_t* g_stopFlag = nullptr;
 int g_stopAfterSummaries = -1;
 
@@ -123,24 +79,11 @@ void QUORCAL_CALL StopAfterFirstCase(const char* line) {
     }
 }
 
-class EtLabDelayTest : public LteItemTest {
+class EtLabDelayTest : public et_lab_testing::EtLabItemTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
-        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        // Carkit 0 of each band: Tx on instrument port 1, Rx on port 2.
-        for (const auto& [rat, band] : {std::pair{quorsim::SimRat::kLte, int{kLteBand}},
-                                        std::pair{quorsim::SimRat::kNr, int{kNrBand}}}) {
-            quorsim::ports::SetPort(rat, band, 0, RF_PORT_TYPE_TX, 1);
-            quorsim::ports::SetPort(rat, band, 0, RF_PORT_TYPE_RX, 2);
-        }
-        const quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
-        std::memcpy(&Phone().lte.capability, profile.lte.data(), sizeof Phone().lte.capability);
-        Phone().lte.capability.calibrationItems[48] = 0x01;  // ET V7, no route map
-        Phone().nr.capability.calibrationItems[11] = 0x01;
+        SetUpEtLab(kLteBand, kNrBand);
         etdpd::EtV7Truth calibration;
         calibration.routes = {{etdpd::EtRat::kLte, kLteBand, kLteRoute, {{1, 20000, true}}},
                               {etdpd::EtRat::kNr, kNrBand, kNrRoute, {{1, 60000, true}}}};
@@ -241,19 +184,7 @@ class EtLabDelayTest : public LteItemTest {
         }
         return calls;
     }
-    void SetKnobs(const std::function<void(etdpd::Knobs&)>& change) {
-        etdpd::Knobs knobs = etdpd::KnobsOf(Id());
-        change(knobs);
-        etdpd::SetKnobs(Id(), knobs);
-    }
-    void EditTruth(const std::function<void(etdpd::RouteTruth&)>& change) {
-        for (etdpd::RouteTruth& route : pa_.routes) {
-            change(route);
-        }
-        etdpd::SetTruth(Id(), pa_);
-    }
 
-    etdpd::PhoneTruth pa_;
     std::unique_ptr<CMmrfEtLabTuningDelayV7> item_;
     int32_t code_ = 0;
     std::string detail_;

@@ -38,6 +38,23 @@ inline std::vector<std::string> FieldsOn(int handle, const char* function) {
 
 // The driver holds the shared instrument around the search, as a lab run does; the journal
 // starts empty after the connection.
+// The point lines ("[Band...") of the last report the handle flushed into `csvPath`: the file
+// keeps the reports of earlier runs of a test, so only the last flush's part counts.
+inline std::vector<std::string> LastReportBandLines(QUORCalibrationLibrary_HANDLE& handle,
+                                                    const std::string& csvPath) {
+    handle.FlushReports(false);
+    std::string text = testing_support::ReadFile(csvPath);
+    const size_t last = text.rfind("[Report Generation Time");
+    text = last == std::string::npos ? "" : text.substr(last);
+    std::vector<std::string> lines;
+    for (const std::string& line : testing_support::SplitLines(text)) {
+        if (line.rfind("[Band", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 inline void ConnectInstrument(int handle) {
     ASSERT_EQ(platform::VANTIX_OccupyHandler(handle), 0);
     S_INSTRUMENT_START_RECORD record{};

@@ -158,18 +158,7 @@ class EtLabCalV2Test : public lte_testing::LteEtRouteTest {
         return result;
     }
     std::vector<std::string> ReportLines() {
-        handle_->FlushReports(false);
-        // The file keeps the reports of earlier runs of the test: the last flush's part only.
-        std::string text = testing_support::ReadFile(folder_.File("run.csv"));
-        const size_t last = text.rfind("[Report Generation Time");
-        text = last == std::string::npos ? "" : text.substr(last);
-        std::vector<std::string> lines;
-        for (const std::string& line : testing_support::SplitLines(text)) {
-            if (line.rfind("[Band", 0) == 0) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return dpd_delay_testing::LastReportBandLines(*handle_, folder_.File("run.csv"));
     }
 
     // The bench's truth for a test point of route `route` at lab sub-band `sb` (the model's

@@ -17,6 +17,7 @@
 #include "lab/sweeps/gsm_saturate_and_noise_floor_class.h"
 #include "quorsim/gsm_rx_saturation.h"
 #include "support/each_call_fails.h"
+#include "sweep_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -107,23 +108,7 @@ class GsmSaturationTest : public gsm_testing::GsmBaseTest {
     }
     // The lines under a report section, in order.
     std::vector<std::string> Section(const std::string& header) {
-        handle_->FlushReports(false);
-        std::vector<std::string> lines;
-        bool inside = false;
-        for (std::string line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
-            while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) {
-                line.pop_back();
-            }
-            if (!line.empty() && line[0] == '[') {
-                inside = line == header;
-                continue;
-            }
-            if (inside) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return sweep_testing::ReportSectionLines(handle_, folder_, header);
     }
     // What the truth gives a path for one inner sweep: the reading of each point is the cell
     // clamped to the receiver's range at that gain, in 1/8 dBm.
@@ -293,16 +278,7 @@ TEST_F(GsmSaturationTest, ThePhoneOrAnyCallMakesTheSweepFail) {
     UseCfg(Cfg(3, 1, "Min Dn Power = -20\n"));
     quorsim::journal::Clear();
     ASSERT_EQ(Run(), 0u) << code_;
-    const std::vector<testing_support::JournalCall> calls = testing_support::DistinctJournalCalls(
-        Id(), {"QUOR_GetErrorString", "VANTIX_Instrument_UNLOCK_r", "VANTIX_Common_MarkSyncPhase_r",
-               "VANTIX_Common_IsCarkitMode_r", "VANTIX_Common_GetLastErrorRecord_r",
-               "QUOR_QueryIfFunctionSupportedByTarget_r"});
-    ASSERT_GE(calls.size(), 5u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.times = 0;
-    sweep.expectFailed = [&](const testing_support::JournalCall&) { EXPECT_EQ(Run(), 1u); };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    sweep_testing::ExpectEveryCallFailsTheRun(Id(), 5, [this] { return Run(); });
 }
 
 TEST_F(GsmSaturationTest, TheLabRowBuildsTheSweep) {

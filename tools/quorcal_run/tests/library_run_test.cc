@@ -180,7 +180,7 @@ TEST_F(LibraryRunTest, TheTaskListFrequencyTestAndLabFormsRunThroughTheirExports
          "QUORCalibrationLibrary_TestWithFrequency_DeInit(): Wait end"},
         {"lab tuning",
          {"--item", "LAB_LTE_CRYSTAL_AFC_SWEEP", "--psu-type", "3"},
-         "CLteCrystalAfcSweepClass is not built in this library"},
+         "-------------- LTE Crystal AFC Sweep start --------------"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);

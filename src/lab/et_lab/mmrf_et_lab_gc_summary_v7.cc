@@ -1,0 +1,178 @@
+// The judging half of the ET lab GC search: the optimum GC of every test case and record under
+// the determine mode, and one report row per measured trial.
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/log/quor_log.h"
+#include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+double At(const uint8_t (&block)[136], size_t offset) {
+    double v = 0.0;
+    std::memcpy(&v, block + offset, sizeof v);
+    return v;
+}
+
+const char* Yes(uint8_t pass) {
+    return pass != 0 ? "Y" : "";
+}
+
+}  // namespace
+
+void CMmrfEtLabTuningGCV7::DetermineOptGCResults() {
+    const uint32_t id = GetHandleId();
+    Log(id, "CMmrfEtLabTuningGCV7::DetermineOptGCResults()");
+    const EtLabGCSetting& gc = *m_ETLabGCSetting[m_ratSel];
+    const ETLabCommonSetting& common = m_ETLabCommonSetting;
+    const int mode = static_cast<int8_t>(common.determineMode[m_ratSel]);
+    Log(id, "Rat%d GC determine mode = %d", m_ratIndex, mode);
+    ForEachMeasuredRecord([&](uint32_t l, uint32_t i, uint32_t s, uint32_t f) {
+        GCSearchResult& record = Record(l, i, s, f);
+        std::vector<et_lab_gc::GcChoice> choices;
+        for (uint32_t e = 0; e < gc.gc_search_bw_count[f]; ++e) {
+            for (uint32_t p = 0; p < gc.gc_search_pattern_count; ++p) {
+                const uint32_t x = gc.gc_search_pattern_count * e + p;
+                std::vector<et_lab_gc::GcTrial> trials;
+                bool anyMeasured = false;
+                for (uint32_t t = 0; t < gc.trial_number; ++t) {
+                    const GCSearchSlot& slot = record.slots[t * et_lab_gc::kMostTestCases + x];
+                    anyMeasured = anyMeasured || slot.measured != 0;
+                    trials.push_back({GcOfTrial(i, f, s, t), slot.measured != 0, slot.aclr_worst,
+                                      slot.pass_aclr != 0, slot.pass_utra1 != 0, slot.pass_sem != 0,
+                                      slot.pass_evm != 0, slot.current});
+                }
+                // A test case never measured (no frequency) is not judged.
+                if (!anyMeasured) {
+                    continue;
+                }
+                Log(id, "route: %d, subbandIdx: %d, lutIdx: %d, febwIdx: %d, bwIdx: %d",
+                    m_sRouteInfoUse[i][f].compRoute, static_cast<int>(s), static_cast<int>(l),
+                    static_cast<int>(f), static_cast<int>(e));
+                // The settings reader refused any other mode.
+                const et_lab_gc::GcChoice choice =
+                    et_lab_gc::ChooseTestCaseGc(mode, common.specACLR[m_ratSel], trials)
+                        .value_or(et_lab_gc::GcChoice{});
+                Log(id, "optGCTestCase = %f", choice.gc);
+                if (!choice.found) {
+                    LogError(id, "Can't Find Opt. GC in this Case");
+                }
+                if ((mode == 2 || mode == 3) && choice.found &&
+                    common.specCurrent[m_ratSel] < choice.current) {
+                    LogError(id, "Current Result does not pass the spec of current(%d)",
+                             static_cast<int>(common.specCurrent[m_ratSel]));
+                }
+                record.opt_gc_test_case[x] = choice.gc;
+                record.opt_found[x] = choice.found;
+                choices.push_back(choice);
+            }
+        }
+        record.opt_gc_final = et_lab_gc::RecordOptimumGc(choices);
+        record.opt_final_found = false;
+        for (const et_lab_gc::GcChoice& c : choices) {
+            record.opt_final_found = record.opt_final_found || c.found;
+        }
+        Log(id, "optGCFinal = %f", record.opt_gc_final);
+        Log(id, "======");
+    });
+}
+
+void CMmrfEtLabTuningGCV7::WriteCalibrationData() {
+    Log(GetHandleId(), "CMmrfEtLabTuningGCV7::WriteCalibrationData()");
+    DetermineOptGCResults();
+    char name[64];
+    std::snprintf(name, sizeof name, "[%s ET GC Search Summay Data]", RatName());
+    const std::string section = name;
+    Owner().AddReportLine(
+        section,
+        "Band, Comp_Route, Lut, Subband, Subband_Freq, FE_BW, GC, GC_Cand, GC_Opt, Target_Pwp, "
+        "RF_Gain, VPA_Max, VPA_Min, VCC1,  BW, Pattern,  Delay, GrpDlyIdx, , Measure_Pwp, "
+        "UTRA1_L, UTRA1_R, ACLR_L, ACLR_R, UTRA1_Worst, ACLR_Worst, PASS_UTRA1, PASS_ACLR, , "
+        "L_Margin0, U_Margin0, L_Margin1, U_Margin1, L_Margin2, U_Margin2, L_Margin3, "
+        "U_Margin3, PASS_SEM, , EVM_rms, PASS_EVM, , Current, PASS_Current");
+    ForEachMeasuredRecord([&](uint32_t l, uint32_t i, uint32_t s, uint32_t f) {
+        AddSummaryRows(section, l, i, s, f);
+        Owner().AddReportLine(section, "-----------------------------------------------");
+    });
+}
+
+void CMmrfEtLabTuningGCV7::ForEachMeasuredRecord(
+    const std::function<void(uint32_t lut, uint32_t routeIdx, uint32_t subband, uint32_t febw)>&
+        visit) const {
+    const ETLabCommonSetting& common = m_ETLabCommonSetting;
+    for (uint32_t i = 0; i < common.manualCompRouteNum[m_ratSel]; ++i) {
+        for (uint32_t s = 0; s < et_lab::kSubBands; ++s) {
+            if (common.manualSubband[m_ratSel][s] == 0) {
+                continue;
+            }
+            for (uint32_t l = 0; l < et_lab::kLuts; ++l) {
+                if (!SearchesLut(l)) {
+                    continue;
+                }
+                for (uint32_t f = 0; f < et_lab::kFrontEndBws; ++f) {
+                    const GCSearchResult* record = Result(l, i, s, f);
+                    if (record != nullptr && record->is_measured != 0) {
+                        visit(l, i, s, f);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void CMmrfEtLabTuningGCV7::AddSummaryRows(const std::string& section, uint32_t l, uint32_t i,
+                                          uint32_t s, uint32_t f) {
+    const EtLabGCSetting& gc = *m_ETLabGCSetting[m_ratSel];
+    const GCSearchResult& record = *Result(l, i, s, f);
+    const EtLabRouteInfo& route = m_sRouteInfoUse[i][f];
+    for (uint32_t e = 0; e < gc.gc_search_bw_count[f]; ++e) {
+        const uint32_t b = ConvertBwMhzToIndex(gc.gc_search_bw[f][e]);
+        const uint32_t freq = route.freqTblKhz[b % 6][s];
+        if (freq == 0) {
+            continue;
+        }
+        for (uint32_t p = 0; p < gc.gc_search_pattern_count; ++p) {
+            const uint32_t x = gc.gc_search_pattern_count * e + p;
+            uint32_t g = 0;
+            uint16_t length = 0, start = 0, sccLength = 0, sccStart = 0;
+            GetGCSearchRBSetting(b, gc.gc_search_pattern[p], &g, &length, &start, &sccLength,
+                                 &sccStart);
+            for (uint32_t t = 0; t < gc.trial_number; ++t) {
+                const GCSearchSlot& slot = record.slots[t * et_lab_gc::kMostTestCases + x];
+                // Slots of a trial that never ran hold no reading.
+                if (slot.measured == 0) {
+                    continue;
+                }
+                const double value = GcOfTrial(i, f, s, t);
+                const bool cand = record.opt_found[x] && value == record.opt_gc_test_case[x];
+                const bool opt = record.opt_final_found && value == record.opt_gc_final;
+                char line[1024];
+                std::snprintf(
+                    line, sizeof line,
+                    "%d, %d, %d, %d, %d, %d, %f, %s, %s, %f, %d, %f, %f, %f, %f, %d, %d, %d, , %f, "
+                    "%f, %f, %f, %f, %f, %f, %s, %s, , %f, %f, %f, %f, %f, %f, %f, %f, %s, , %f, "
+                    "%s, , %f, %s",
+                    route.band, route.compRoute, static_cast<int>(l), static_cast<int>(s),
+                    static_cast<int>(freq), static_cast<int>(f), value, cand ? "O" : "",
+                    opt ? "V" : "", slot.target_pwp, static_cast<int>(slot.rf_gain), slot.vpa_max,
+                    slot.vpa_min, slot.vcc1, static_cast<double>(gc.gc_search_bw[f][e]),
+                    gc.gc_search_pattern[p], slot.delay, static_cast<int>(g), slot.tx_result[0],
+                    slot.tx_result[3], slot.tx_result[4], slot.tx_result[1], slot.tx_result[2],
+                    slot.utra1_worst, slot.aclr_worst, Yes(slot.pass_utra1), Yes(slot.pass_aclr),
+                    At(slot.sem_result, 72), At(slot.sem_result, 104), At(slot.sem_result, 80),
+                    At(slot.sem_result, 112), At(slot.sem_result, 88), At(slot.sem_result, 120),
+                    At(slot.sem_result, 96), At(slot.sem_result, 128), Yes(slot.pass_sem),
+                    slot.evm_rms, Yes(slot.pass_evm), slot.current, Yes(slot.pass_current));
+                Owner().AddReportLine(section, line);
+            }
+        }
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

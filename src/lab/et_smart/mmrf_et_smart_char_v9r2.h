@@ -1,0 +1,242 @@
+#pragma once
+// CMmrfEtSmartCharV9r2: the V9r2 ET smart characterisation of LTE or NR bands. Per band and
+// route (CID) it searches the initial group delay, the gain compression of the six VPA LUTs
+// over the candidates of the phone's smart-characterisation database and the final group
+// delay, and runs the VPA LUT temperature compensation.
+//
+// This file pair holds the item's state and the members the searches share: the ET data of
+// every bandwidth segment read from the INI file of initial values (fifteen record types in
+// two sections per segment), its transfer to and from the phone in PDUs of at most 61,440
+// data bytes, the writing of the tuned records back into both INI files, and the small target
+// helpers (group-delay flag word, record access, status text).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "items/mmrf/mmrf_dpdet_v8v9_common.h"
+#include "items/mmrf/mmrf_et_v9_rules.h"
+#include "lab/et_lab/mmrf_et_lab_common_v7.h"
+#include "lab/et_smart/et_smart_v9r2_gc_search.h"
+#include "lab/et_smart/et_smart_v9r2_rules.h"
+#include "lab/smart/mmrf_smart_char_report_generator.h"
+#include "lab/smart/mmrf_smart_char_util.h"
+#include "platform/quor_core_mmrf_et_lab_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class TIniFile;
+
+// The lab-tuning switches of the item's RAT that the members act on.
+struct EtSmartV9r2Items {
+    bool vpaLutTempCompHt = false;
+    bool vpaLutTempCompLt = false;
+};
+
+// One direction of a stage's ET data exchange: the data kind byte and the data bitmap.
+struct EtDataDirection {
+    uint8_t kind = 0;
+    uint32_t bitmap = 0;
+};
+
+class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
+  public:
+    static constexpr unsigned int kCommandTimeoutMs = 10000;
+    static constexpr uint8_t kUndecided = 0xFF;
+
+    // `ratField` 16 is LTE, 32 NR.
+    CMmrfEtSmartCharV9r2(IItemHandle* owner, uint32_t handleId, uint16_t ratField);
+    ~CMmrfEtSmartCharV9r2() override;
+
+    const char* GetClassName() const override { return "CMmrfEtSmartCharV9r2"; }
+    void WriteCalibrationData() override {}
+
+    // ---- what the run hands in (the staged run's configuration and stage flow fill these) ----
+    void SetTuningItems(const EtSmartV9r2Items& items) { m_tuningItems = items; }
+    void SetTestBands(std::vector<et_smart_v9r2::EtTestBand> bands) {
+        m_testBands = std::move(bands);
+    }
+    // The ET data bitmap the INI sections are read with.
+    void SetEtDataBitmap(uint32_t bitmap) { m_etDataBitmap = bitmap; }
+    // The set and get directions of the stage in use.
+    void SetStageDataInfo(const EtDataDirection& set, const EtDataDirection& get) {
+        m_currSetDataInfo = set;
+        m_currGetDataInfo = get;
+    }
+    void SetCurrentTestList(std::vector<et_smart_v9r2::EtBwDescriptor> list) {
+        m_currTestCidBwVec = std::move(list);
+    }
+
+    void SetFactoryTuning(bool groupDelay, bool gc) {
+        m_isGroupDelayFactoryTuning = groupDelay;
+        m_isGcFactoryTuning = gc;
+    }
+
+    void SetCurrentRoute(size_t bandIdx, size_t routeIdx) {
+        m_currBandIdx = bandIdx;
+        m_currRouteIdx = routeIdx;
+    }
+
+    // ---- GC search state of the current CID set ----
+    // Every cell cleared, its stored GC from the route's tuning records (the last bandwidth's);
+    // throws 2002 when a bandwidth holds no tuning record.
+    void ResetGcSearchInfo();
+    // The cells of the set's enabled power steps; throws 1002 for a factory start outside the
+    // limits.
+    void InitGcSearchInfo(const std::vector<et_smart_v9r2::GcCandidatePlace>& places,
+                          const et_smart_v9r2::GcSweepSettings& sweep);
+    void PrintGcSearchInfo(int32_t round);
+    // The round's start: each cell's next value becomes the one under test.
+    void StartGcRound() { et_smart_v9r2::StartGcRound(&m_gcSearchInfo); }
+    // The round's judgements applied; true when no cell searches any more.
+    bool IsSearchFinished();
+    void SetCurrentRound(int32_t round) { m_currRound = round; }
+    et_smart_v9r2::GcSearchTable& GcSearchInfo() { return m_gcSearchInfo; }
+
+    // ---- search settings of the CFG file ----
+    // The initial and final group-delay search settings; missing keys take their defaults.
+    void ParseGroupDelayConfig();
+    // The factory-tuning tolerances and GC limits; throws 1002.
+    void ParseFactoryTuningConfig();
+    // One RF KPI test case and the FE bandwidth of the segment of its band that carries its
+    // uplink bandwidth (the last matching route's); none matching leaves the FE fields.
+    void ParseTestCaseSection(const char* section, uint16_t testCase, bool cca,
+                              et_smart_v9r2::EtTestCase* record);
+    const et_smart_v9r2::GroupDelaySettings& GroupDelay() const { return m_groupDelay; }
+    const et_smart_v9r2::FactoryTuningCfg& FactoryTuning() const { return m_factoryTuningCfg; }
+
+    // ---- ET data of the INI file of initial values ----
+    // Reads the tuning section (and, with a temperature-compensation switch on, the
+    // calibration section) of one bandwidth entry into the entry's lists. Throws 2002 for a
+    // missing section or a short list, 3000 for a supply level outside the level table.
+    void PopulateGroupDelayByBand(size_t bandIdx, size_t cidIdx, size_t bwIdx);
+
+    // ---- ET data lists and their transfer ----
+    void AddEtDataRecord(uint32_t type, const uint8_t* record);
+    void AddEtDataHeader(const et_smart_v9r2::EtBwDescriptor& descriptor);
+    uint32_t GetEtCalDataCount(uint32_t type) const;
+    // Throws 4005 for a type outside 0 to 14 and 3000 for an index past the list.
+    const std::vector<uint8_t>& GetEtCalDataRecord(uint32_t type, uint32_t index);
+    void ClearEtData();
+    // One written PDU of `numBw` headers from `firstBw` and `numEntries` records of every other
+    // type of the set bitmap from `firstEntry`; false with the item's status set.
+    bool SetEt(uint32_t numBw, uint32_t firstBw, uint32_t numEntries, uint32_t firstEntry);
+    // One read PDU of the get request's bandwidths from header `firstBw`; false with the
+    // item's status set.
+    bool ProcessGetETCommand(uint32_t firstBw);
+    // Every bandwidth of the current test list to the phone, in PDUs; throws on failure.
+    bool WriteEtDataToTarget(uint32_t bandIdx, uint8_t tuningResult);
+    // The lists into the INI files: tuning keys into both, calibration keys into `file2` when
+    // a temperature-compensation switch is on. Throws 3000 when a list is too short.
+    void WriteDataToFile(TIniFile* file1, TIniFile* file2,
+                         const std::vector<et_smart_v9r2::EtBwDescriptor>& descriptors);
+    // Reads the band's ET data back from the phone and writes it into the INI file of initial
+    // values and the calibration result file.
+    void WriteEtDataToFile(size_t bandIdx);
+
+    // ---- INI sections ----
+    void GetETSectionName(const et_smart_v9r2::EtBwDescriptor& descriptor, std::string* tuning,
+                          std::string* cal) const;
+    void WriteEtTuningDataSection(const std::string& section, TIniFile* file,
+                                  const std::vector<et_smart_v9r2::EtBwDescriptor>& descriptors,
+                                  size_t index, size_t firstRecord);
+    void WriteEtCalDataSection(const std::string& section, TIniFile* file,
+                               const std::vector<et_smart_v9r2::EtBwDescriptor>& descriptors,
+                               size_t index, size_t firstRecord);
+
+    // ---- reports ----
+    // The stage's search files in "<result base>_et_tuning_summary/": the GC search's four, or
+    // the group-delay search's result file. A folder that cannot be made leaves them closed.
+    void CreateGcSearchReport();
+    void CreateGroupDelaySearchReport(bool initial);
+    // The band's stage file becomes the handle's first report file; throws 3000.
+    void OpenStageReportFile(uint32_t stage, uint32_t bandIdx);
+    // The band's GC optimal-result line (none while undecided), then the stage file closed.
+    void WriteGcOptimalResult();
+    void CloseSmartCharReports();
+    void SetBandGcResult(uint8_t result) { m_bandGcResult = result; }
+    bool SearchReportOpen(uint32_t index) const { return m_report->IsOpen(index); }
+    void WriteSearchReport(const std::string& line, uint32_t index) {
+        m_report->WriteReport(line, index);
+    }
+
+    // ---- tuning start ----
+    // The start time-out of the stage in use (ms) and the "Performance check switch".
+    void SetStartSettings(uint32_t calTimeoutMs, uint16_t performanceCheck) {
+        m_currCalTimeout = calTimeoutMs;
+        m_performanceCheckSwitch = performanceCheck;
+    }
+    // Downloads pattern set 0 of `version`, the calibration waveform the phone's ET tuning runs
+    // on.
+    void SetPatternData(uint32_t version);
+    // Starts the phone's ET tuning run of `stage` for the current test list's bandwidths;
+    // nothing without any. Throws 4001 for a failed command, 4003 for a refused run.
+    void StartEtCalibration(uint32_t stage);
+
+    // The phone's group-delay tuning report of band `bandIdx` as report lines: one per delay
+    // tried, and per PRF index the delay the phone's record holds. Throws 4005 for a failed
+    // command or a report out of its bounds, 3000 for a CID or bandwidth the band lacks.
+    void GetDelayReport(uint32_t bandIdx, bool initialSearch);
+
+    // ---- target helpers ----
+    // Throws 4003 unless the ET start confirm's status is 1.
+    void CheckEtCalStartConfirm(const MmrfEtFacCalV9Cnf& confirm);
+    uint32_t GetGroupDelayFlag(uint32_t stage, uint8_t reductionFlag, uint8_t searchMode);
+    void SendStatusText(const std::string& text);
+
+    // ---- state the searches read ----
+    const std::vector<et_smart_v9r2::EtTestBand>& TestBands() const { return m_testBands; }
+    const EtV9BlockLists& EtDataBuffer() const { return m_etDataBuffer; }
+    const char* RatName() const { return m_ratName; }
+
+  private:
+    template <typename Body>
+    void Run(const char* method, Body&& body);
+    [[noreturn]] void FailLogged(int32_t code, const std::string& line, const std::string& detail);
+    bool TempCompOn() const {
+        return m_tuningItems.vpaLutTempCompHt || m_tuningItems.vpaLutTempCompLt;
+    }
+    uint16_t RatField() const { return m_ratSel == 0 ? kRatLte : kRatNr; }
+    void ReadSection(const std::string& section, uint32_t types,
+                     const et_smart_v9r2::EtBwDescriptor& descriptor, et_smart_v9r2::EtTestBw* bw,
+                     const char* method);
+    void WriteSectionKeys(const std::string& section, TIniFile* file, uint32_t types,
+                          const et_smart_v9r2::EtBwDescriptor& descriptor, size_t firstRecord,
+                          bool calibrationIdx);
+    bool DataCommandFailed(const char* command, const std::string& status);
+    std::string SummaryFolder(const char* method);
+
+    const char* m_ratName = "LTE";
+    const char* m_bandPrefix = "BAND";
+    EtSmartV9r2Items m_tuningItems;
+    std::vector<et_smart_v9r2::EtTestBand> m_testBands;
+    uint32_t m_etDataBitmap = et_smart_v9r2::kSmartCharGcBitmap;
+    EtDataDirection m_currSetDataInfo;
+    EtDataDirection m_currGetDataInfo;
+    std::vector<et_smart_v9r2::EtBwDescriptor> m_currTestCidBwVec;
+    uint8_t m_bandGcResult = kUndecided;
+    uint32_t m_currCalTimeout = 0;
+    uint16_t m_performanceCheckSwitch = 0;
+    size_t m_currBandIdx = 0;
+    size_t m_currRouteIdx = 0;
+    int32_t m_currRound = 0;
+    et_smart_v9r2::GcSearchTable m_gcSearchInfo;
+    bool m_isGroupDelayFactoryTuning = false;
+    bool m_isGcFactoryTuning = false;
+    et_smart_v9r2::GroupDelaySettings m_groupDelay;
+    et_smart_v9r2::FactoryTuningCfg m_factoryTuningCfg;
+    std::unique_ptr<CMmrfSmartCharUtil> m_util;
+    std::unique_ptr<CMmrfEtDpdCommonV9> m_etDpdCommon;
+    std::unique_ptr<CMmrfSmartCharReportGenerator> m_report;
+
+    EtV9BlockLists m_etDataBuffer;
+    MmrfEtV9Req m_setRequest{};
+    MmrfEtV9Req m_getRequest{};
+    std::unique_ptr<MmrfEtV9Pdu> m_setPdu;
+    std::unique_ptr<MmrfEtV9Pdu> m_getPdu;
+};
+
+}  // namespace QUORCalibrationLibrary

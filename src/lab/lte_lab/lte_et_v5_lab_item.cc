@@ -1,0 +1,102 @@
+#include "lab/lte_lab/lte_et_v5_lab_item.h"
+
+#include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
+#include "platform/quor_core_lte_2ulcca_records.h"
+#include "target/quor_api.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr unsigned int kPuschTimeoutMs = 10000;
+constexpr unsigned int kStopTimeoutMs = 5000;
+
+}  // namespace
+
+CLteEtV5LabItem::CLteEtV5LabItem(IItemHandle* owner, uint32_t handleId)
+    : CLteEtV5Class(owner, handleId) {
+    ErrorStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TUNING, MODE_INDEX_ET);
+    InfoStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TUNING, MODE_INDEX_ET);
+    m_portHandle = std::make_unique<CRfPortHandleClass>(handleId, RAT_INDEX_LTE, &ErrorStatus());
+}
+
+CLteEtV5LabItem::~CLteEtV5LabItem() = default;
+
+CLteEtV5LabItem::TestModeGuard::~TestModeGuard() {
+    if (m_on) {
+        m_item.StopAfterFailure();
+    }
+}
+
+void CLteEtV5LabItem::Throw(int32_t code, const std::string& detail) {
+    Fail(code, detail);
+}
+
+void CLteEtV5LabItem::FetchRouteTestInfo() {
+    m_routeTestInfo = LteEtV5RouteTestInfo{};
+    GetEtLabTuningRouteTestInfo(&m_routeTestInfo);
+}
+
+int CLteEtV5LabItem::BandPositionOf(uint16_t band) const {
+    return lte_et_v5::BandPosition(m_routeTestInfo, band);
+}
+
+void CLteEtV5LabItem::SwitchPorts(uint16_t band) {
+    const uint16_t index = static_cast<uint16_t>(band - 1);
+    m_portHandle->SwitchTxPortAndConfigCableLoss(index, kCarkitFromInstrument, 0, 1);
+    m_portHandle->SwitchRxPortAndConfigCableLoss(index, kCarkitFromInstrument, 0, 1, false);
+}
+
+void CLteEtV5LabItem::ExecutePuschTxCmd(const EtLabLtePuschReq& request) {
+    const uint32_t id = ItemHandleId();
+    Log(id, "%s::ExecutePuschTxCmd()", GetClassName());
+    const ErfTxPuschV5Req wire = SameBytesAs<ErfTxPuschV5Req>(request);
+    unsigned char status = 0;
+    // Handed back: the phone's status decides which text the failure logs.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_TxPusch_V5_r(
+        static_cast<int>(id), kPuschTimeoutMs, &wire, &status);
+    if (result == 0) {
+        return;
+    }
+    LogError(id, "QUOR_ERf_TxPusch_V5_r (%d) %s", static_cast<int>(result),
+             TargetErrorText(result));
+    if (status != 0) {
+        Log(id, "(%d) Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR",
+            status);
+    } else {
+        Log(id, "Status Code = 0, please upgrade target sw version!");
+    }
+    Throw(4001);
+}
+
+void CLteEtV5LabItem::StopTestMode() {
+    const uint32_t id = ItemHandleId();
+    Log(id, "%s::StopTestMode()", GetClassName());
+    const QUOR_RESULT result =
+        QuorApi().QUOR_ERf_StopTestMode_r(static_cast<int>(id), kStopTimeoutMs);
+    if (result != 0) {
+        Log(id, "QUOR_ERf_StopTestMode_r,QuorResult = %d", static_cast<int>(result));
+        Throw(4001);
+    }
+}
+
+void CLteEtV5LabItem::StopAfterFailure() {
+    const uint32_t id = ItemHandleId();
+    const QUOR_RESULT result =
+        QuorApi().QUOR_ERf_StopTestMode_r(static_cast<int>(id), kStopTimeoutMs);
+    if (result != 0) {
+        LogError(id, "QUOR_ERf_StopTestMode_r,QuorResult = %d after a failed point",
+                 static_cast<int>(result));
+    }
+}
+
+void CLteEtV5LabItem::CheckEtStarted() {
+    if (m_startFailed) {
+        LogError(ItemHandleId(), "%s: the phone refused its ET calibration start", GetClassName());
+        Throw(4001, "WriteCalibrationData failed with QUOR_MMRf_StartEtCal_V5_r() failed");
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

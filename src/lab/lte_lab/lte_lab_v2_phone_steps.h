@@ -1,0 +1,23 @@
+#pragma once
+// The phone steps every older LTE lab item takes around a test point: its PUSCH (the V2
+// request in its lab form) and the stop of the RF test mode. Each logs as the item names
+// itself and answers whether the step succeeded; the item fails with its own status.
+
+#include <cstdint>
+
+#include "platform/quor_core_lte_2ulcca_records.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_lab_v2 {
+
+// Starts the PUSCH. A refusal is logged with the phone's status hint, and the phone, which may
+// have begun sending, is stopped again (that stop's own failure only logged): false.
+bool ExecutePuschTxCmd(uint32_t handleId, const char* className,
+                       const ErfTxPusch2UlRequest& request);
+// Stops the RF test mode; false after logging the phone's result.
+bool StopTestMode(uint32_t handleId, const char* className);
+// The stop on a failure path: its own failure is only logged, the first failure stands.
+void StopAfterFailure(uint32_t handleId);
+
+}  // namespace lte_lab_v2
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,124 @@
+// The ET V5 lab test points as values: the RB configurations' carriers, their frequencies
+// around a proposed centre, the power split by allocated RBs and the PUSCH request's bytes.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <tuple>
+
+#include "lab/lte_lab/lte_et_v5_test_points.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace lte_et_v5;
+
+PuschPoint Point(uint16_t band, int rbConfig, uint16_t centre, int powerDbm, bool edgeLeft) {
+    PuschPoint point;
+    point.band = band;
+    point.route = 17;
+    point.rbConfig = rbConfig;
+    point.centre = centre;
+    point.power = SplitPower(rbConfig, powerDbm);
+    point.rbEdgeIsLeft = edgeLeft;
+    return point;
+}
+
+TEST(EtV5TestPoints, OneCarrierAllocationSitsAtTheUpperEdgeUnlessTheLeftEdgeIsAsked) {
+    struct Case {
+        int rbConfig;
+        bool edgeLeft;
+        int firstRb;
+        int rbs;
+        int bandwidthCode;
+    };
+    for (const Case& c : {Case{15, false, 0, 100, 5}, Case{4, false, 35, 15, 3},
+                          Case{4, true, 0, 15, 3}, Case{0, false, 0, 6, 0}}) {
+        SCOPED_TRACE(c.rbConfig);
+        const EtLabLtePuschReq request = PuschRequest(Point(1, c.rbConfig, 19300, 23, c.edgeLeft));
+        EXPECT_EQ(request.carrierCount, 1);
+        EXPECT_EQ(request.carriers[0].rbStart, c.firstRb);
+        EXPECT_EQ(request.carriers[0].rbLength, c.rbs);
+        EXPECT_EQ(request.carriers[0].bandwidthIndex, c.bandwidthCode);
+        EXPECT_EQ(request.carriers[0].ulFrequency100Khz, 19300);
+        EXPECT_EQ(request.carriers[0].powerX256, 23 * 256);
+        // The second block stays empty for one carrier.
+        const EtLabLteCarrier empty{};
+        EXPECT_EQ(std::memcmp(&request.carriers[1], &empty, sizeof empty), 0);
+    }
+}
+
+TEST(EtV5TestPoints, TwoCarriersArePlacedAroundTheCentreAndShareThePowerByTheirRbs) {
+    struct Case {
+        int rbConfig;
+        uint16_t pcc, scc;
+        int16_t pccPower, sccPower;
+    };
+    // 23 dBm: (23 - 3.0103) x 256 = 5117.4; (23 - 0.9691) x 256 = 5639.9 and
+    // (23 - 6.9897) x 256 = 4098.6, cut toward zero; an SCC without RBs leaves both whole.
+    for (const Case& c : {Case{43, 19401, 19599, 5117, 5117}, Case{21, 19479, 19596, 5639, 4098},
+                          Case{16, 19479, 19596, 5888, 5888}, Case{22, 19425, 19575, 5888, 5888},
+                          Case{35, 19427, 19598, 5265, 4945}}) {
+        SCOPED_TRACE(c.rbConfig);
+        const EtLabLtePuschReq request = PuschRequest(Point(1, c.rbConfig, 19500, 23, false));
+        EXPECT_EQ(request.carrierCount, 2);
+        EXPECT_EQ(request.carriers[0].ulFrequency100Khz, c.pcc);
+        EXPECT_EQ(request.carriers[1].ulFrequency100Khz, c.scc);
+        EXPECT_EQ(request.carriers[0].powerX256, c.pccPower);
+        EXPECT_EQ(request.carriers[1].powerX256, c.sccPower);
+        EXPECT_EQ(request.carriers[0].rbStart, 0) << "a pair starts at RB 0";
+        EXPECT_EQ(request.carriers[0].carrierIndex, 0);
+        EXPECT_EQ(request.carriers[1].carrierIndex, 1);
+        EXPECT_EQ(request.carriers[1].compRoute, 17);
+    }
+}
+
+TEST(EtV5TestPoints, RequestHeaderAndDuplexBytes) {
+    for (const auto& [band, fdd, config, special] :
+         {std::tuple<uint16_t, int, int, int>{38, 0, 3, 7},
+          {33, 0, 3, 7},
+          {51, 0, 3, 7},
+          {1, 1, 0, 0},
+          {52, 1, 0, 0}}) {
+        SCOPED_TRACE(band);
+        const EtLabLtePuschReq request = PuschRequest(Point(band, 43, 25950, 20, false));
+        uint8_t bytes[sizeof request];
+        std::memcpy(bytes, &request, sizeof request);
+        EXPECT_EQ(bytes[0], 2);
+        EXPECT_EQ(bytes[2] | bytes[3] << 8, 4096);
+        EXPECT_EQ(bytes[4], 0);
+        for (const size_t block : {6u, 32u}) {
+            EXPECT_EQ(bytes[block], band);
+            EXPECT_EQ(bytes[block + 1], fdd);
+            EXPECT_EQ(bytes[block + 2], config);
+            EXPECT_EQ(bytes[block + 3], special);
+            EXPECT_EQ(bytes[block + 16], 0);
+            EXPECT_EQ(bytes[block + 18] | bytes[block + 19] << 8, 17) << "the route";
+        }
+    }
+}
+
+TEST(EtV5TestPoints, TotalBandwidthOfEveryRowAndRowsOutsideTheTable) {
+    // 1.4, 3, 5, 5, 10 x 3, 15 x 4, 20 x 5; 25 x 6, 30 x 7, 35 x 7, 40 x 8.
+    const int expected[kRbConfigs] = {0, 1, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5,
+                                      5, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 8,
+                                      8, 8, 8, 8, 8, 8, 9, 9, 9, 9, 9, 9, 9, 9};
+    for (int r = 0; r < kRbConfigs; ++r) {
+        EXPECT_EQ(TotalBandwidthIndex(r), expected[r]) << r;
+    }
+    EXPECT_FALSE(RbConfigOf(44).has_value());
+    EXPECT_FALSE(RbConfigOf(-1).has_value());
+}
+
+TEST(EtV5TestPoints, BandPositionIsTheFirstMatch) {
+    LteEtV5RouteTestInfo info{};
+    info.band[2] = 3;
+    info.band[5] = 3;
+    info.band[7] = 41;
+    EXPECT_EQ(BandPosition(info, 3), 2);
+    EXPECT_EQ(BandPosition(info, 41), 7);
+    EXPECT_EQ(BandPosition(info, 7), -1);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
