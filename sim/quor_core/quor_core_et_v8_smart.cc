@@ -1,5 +1,6 @@
-// QuorCore stand-in: the eighth-generation ET smart characterisation's candidate command,
-// database queries and candidate registers (quorsim/et_v8_smart.h has the rule).
+// QuorCore stand-in: the eighth-generation ET smart characterisation's candidate command and
+// database queries (quorsim/et_v8_smart.h has the rule; the candidate register is the shared
+// one of quor_core_candidate_register.cc).
 
 #include <type_traits>
 
@@ -89,53 +90,6 @@ QUOR_RESULT QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r(int handleId, unsigned int tim
                                                   EtSmartCharQueryCnf* confirm,
                                                   EtV8ScQueryResultV2* result) {
     return QueryDb(__func__, handleId, timeoutMs, request, blanks, confirm, result);
-}
-
-QUOR_RESULT QUOR_MMRf_QueryEtCandidateSet_V8_r(int handleId, unsigned int timeoutMs,
-                                               const EtV8CandidateSetReq* request,
-                                               EtV8CandidateSetCnf* confirm,
-                                               EtV8CandidateSetData* sets) {
-    ZeroAnswer(confirm);
-    ZeroAnswer(sets);
-    const std::string fields = request != nullptr
-                                   ? quorsim::Format("timeout=%u lte=%u nr=%u", timeoutMs,
-                                                     request->lteRouteCount, request->nrRouteCount)
-                                   : quorsim::Format("timeout=%u", timeoutMs);
-    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr || sets == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    quorsim::etdpd::AnswerEtV8CandidateSets(handleId, *request, confirm, sets);
-    return quorsim::kQuorOk;
-}
-
-QUOR_RESULT QUOR_MMRf_QueryEtCandidateResult_V8_r(int handleId, unsigned int timeoutMs,
-                                                  EtV8CandidateResultHeader* header,
-                                                  const EtV8CandidateResultEntries* entries,
-                                                  EtV8CandidateResultCnf* confirm,
-                                                  EtV8CandidateResultBuffer* result) {
-    // The header asks and is answered: a refused call leaves it zeroed like the answers.
-    const EtV8CandidateResultHeader asked =
-        header != nullptr ? *header : EtV8CandidateResultHeader{};
-    ZeroAnswer(header);
-    ZeroAnswer(confirm);
-    ZeroAnswer(result);
-    const std::string fields = header != nullptr
-                                   ? quorsim::Format("timeout=%u kind=%u entries=%u", timeoutMs,
-                                                     asked.kind, asked.entryCount)
-                                   : quorsim::Format("timeout=%u", timeoutMs);
-    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (header == nullptr || entries == nullptr || confirm == nullptr || result == nullptr ||
-        asked.kind > kEtV8ResultKindPa) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    *header = asked;
-    quorsim::etdpd::AnswerEtV8CandidateResults(handleId, header, *entries, result);
-    return quorsim::kQuorOk;
 }
 
 }  // extern "C"

@@ -17,8 +17,6 @@ namespace lib = QUORCalibrationLibrary;
 
 namespace {
 
-constexpr int kGears = 3;
-
 // The phone's route of the RAT, band and comp_route with a switched-on segment holding the
 // bandwidth.
 bool Carried(const EtV8Truth& truth, std::optional<EtRat> rat, std::uint16_t band,
@@ -97,25 +95,6 @@ lib::EtLabGroupInfo FirstForm(const lib::EtV8ScGroup& g) {
     return first;
 }
 
-// The comp_routes of the request's half that the phone has ET routes for, each once.
-std::vector<std::uint16_t> KnownRoutes(const EtV8Truth& truth,
-                                       const lib::EtV8CandidateSetReq& request) {
-    std::vector<std::uint16_t> known;
-    const auto take = [&](EtRat rat, std::uint16_t count, const std::uint16_t* routes) {
-        for (std::size_t i = 0; i < std::min<std::size_t>(count, lib::kEtV8CandidateRoutes); ++i) {
-            const bool has = std::any_of(
-                truth.routes.begin(), truth.routes.end(),
-                [&](const DpdV8Route& r) { return r.rat == rat && r.compRoute == routes[i]; });
-            if (has && std::find(known.begin(), known.end(), routes[i]) == known.end()) {
-                known.push_back(routes[i]);
-            }
-        }
-    };
-    take(EtRat::kLte, request.lteRouteCount, request.lteCompRoute);
-    take(EtRat::kNr, request.nrRouteCount, request.nrCompRoute);
-    return known;
-}
-
 }  // namespace
 
 void AnswerEtV8SmartCharDb(int handle, const lib::EtSmartCharQueryReq& request,
@@ -142,89 +121,6 @@ void AnswerEtV8SmartCharDb(int handle, const lib::EtSmartCharQueryReq& request,
                     GroupOf(phone, request, n, b.band, b.compRoute, b.bwKhz, b.prf);
             }
         }
-    });
-}
-
-void AnswerEtV8CandidateSets(int handle, const lib::EtV8CandidateSetReq& request,
-                             lib::EtV8CandidateSetCnf* confirm, lib::EtV8CandidateSetData* sets) {
-    UpdatePhone(handle, [&](EtDpdPhone& phone) {
-        std::size_t etm = 0;
-        std::size_t pa = 0;
-        for (std::uint16_t route : KnownRoutes(phone.etV8, request)) {
-            for (int gear = 0; gear < kGears && etm < lib::kEtV8EtmSets; ++gear) {
-                sets->etm[etm++] = {route, static_cast<std::uint16_t>(gear),
-                                    static_cast<std::uint16_t>(kEtmCandidates)};
-            }
-            if (pa < lib::kEtV8PaSets) {
-                sets->pa[pa++] = {route, 0, static_cast<std::uint16_t>(kBiasCandidates)};
-            }
-        }
-        confirm->etmSetNum = static_cast<std::uint16_t>(etm);
-        confirm->paSetNum = static_cast<std::uint16_t>(pa);
-    });
-}
-
-void AnswerEtV8CandidateResults(int handle, lib::EtV8CandidateResultHeader* header,
-                                const lib::EtV8CandidateResultEntries& entries,
-                                lib::EtV8CandidateResultBuffer* result) {
-    UpdatePhone(handle, [&](EtDpdPhone& phone) {
-        const EtV8SmartKnobs& knobs = phone.etV8Smart.knobs;
-        const bool etm = header->kind == lib::kEtV8ResultKindEtm;
-        const std::size_t most = etm ? lib::kEtV8EtmResultHeaders : lib::kEtV8PaResultHeaders;
-        const std::size_t tableRows = etm ? lib::kEtV8EtmCodeWords : lib::kEtV8PaCodeWords;
-        const int candidates = etm ? kEtmCandidates : kBiasCandidates;
-        const std::size_t count = std::min<std::size_t>(header->entryCount, most);
-        std::size_t row = 0;
-        for (std::size_t h = 0; h < count; ++h) {
-            const lib::EtV8CandidateResultEntry& e = etm ? entries.etm[h] : entries.pa[h];
-            const int last = std::min<int>(e.lastCandidate, candidates - 1);
-            const auto start = static_cast<std::uint16_t>(row);
-            for (int c = e.firstCandidate; c <= last && row < tableRows; ++c, ++row) {
-                if (etm) {
-                    lib::EtV8EtmCodeWord& w = result->etm.words[row];
-                    w.candidateIdx = static_cast<std::uint16_t>(c);
-                    for (int k = 0; k < 5; ++k) {
-                        w.cw[k] = EtV8EtmWord(e.index, c, k);
-                    }
-                } else {
-                    lib::EtV8PaCodeWord& w = result->pa.words[row];
-                    w.candidateIdx = static_cast<std::uint16_t>(c);
-                    for (int l = 0; l < 3; ++l) {
-                        for (int k = 0; k < 5; ++k) {
-                            w.cw[l][k] = EtV8PaWord(e.index, c, l, k);
-                        }
-                    }
-                }
-            }
-            // The item asks from candidate 0, so every set has a row.
-            auto end = static_cast<std::uint16_t>(row == start ? start : row - 1);
-            if (h == 0 && knobs.wordsBeyond) {
-                end = static_cast<std::uint16_t>(tableRows);
-            }
-            if (etm) {
-                lib::EtV8EtmResult& r = result->etm.headers[h];
-                r.blockIdx = e.blockIdx;
-                r.gearIdx = e.index;
-                for (int k = 0; k < 5; ++k) {
-                    r.addr[k] = EtV8EtmRegister(e.blockIdx, k);
-                }
-                r.startIdx = start;
-                r.endIdx = end;
-            } else {
-                lib::EtV8PaResult& r = result->pa.headers[h];
-                r.blockIdx = e.blockIdx;
-                r.dataIdx = e.index;
-                for (int l = 0; l < 3; ++l) {
-                    for (int k = 0; k < 5; ++k) {
-                        r.addr[l][k] = EtV8PaRegister(e.blockIdx, l, k);
-                    }
-                }
-                r.startIdx = start;
-                r.endIdx = end;
-            }
-        }
-        header->entryCount = static_cast<std::uint16_t>(
-            knobs.resultCount >= 0 ? knobs.resultCount : static_cast<int>(count));
     });
 }
 

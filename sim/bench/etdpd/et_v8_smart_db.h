@@ -1,7 +1,6 @@
 #pragma once
-// The ET smart characterisation's database, candidate sets and candidate registers on the
-// phone's ET routes (quorsim/et_v8_smart.h has the rule). The callers have checked the
-// pointers and zeroed the answers.
+// The ET smart characterisation's database on the phone's ET routes (quorsim/et_v8_smart.h has the
+// rule). The callers have checked the pointers and zeroed the answers.
 
 #include "platform/quor_core_mmrf_et_v8_smart_db_records.h"
 
@@ -16,15 +15,6 @@ void AnswerEtV8SmartCharDb(int handle, const QUORCalibrationLibrary::EtSmartChar
                            QUORCalibrationLibrary::EtSmartCharQueryCnf* confirm,
                            QUORCalibrationLibrary::EtSmartCharQueryResult* result,
                            QUORCalibrationLibrary::EtV8ScQueryResultV2* resultV2);
-
-void AnswerEtV8CandidateSets(int handle, const QUORCalibrationLibrary::EtV8CandidateSetReq& request,
-                             QUORCalibrationLibrary::EtV8CandidateSetCnf* confirm,
-                             QUORCalibrationLibrary::EtV8CandidateSetData* sets);
-
-void AnswerEtV8CandidateResults(int handle,
-                                QUORCalibrationLibrary::EtV8CandidateResultHeader* header,
-                                const QUORCalibrationLibrary::EtV8CandidateResultEntries& entries,
-                                QUORCalibrationLibrary::EtV8CandidateResultBuffer* result);
 
 }  // namespace etdpd
 }  // namespace quorsim

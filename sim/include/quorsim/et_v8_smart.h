@@ -25,13 +25,9 @@
 // the invalid blank (every valid flag 0), the APT blank (check power 0) and the bad index
 // (1 LUT 3, 2 sub-band 8, 3 block 4).
 //
-// Candidate sets (QueryEtCandidateSet_V8): per comp_route of the request's RAT half that the
-// phone has an ET route for, in request order: ETM sets (comp_route, gear 0 to 2,
-// kEtmCandidates), one PA set (comp_route, data index 0, kBiasCandidates).
-// Candidate results (QueryEtCandidateResult_V8): per request entry of the header's kind, one
-// result header with the registers of its block, then the code words of its candidates from
-// the first to the last the entry names that the set has; the header's count becomes the
-// number of headers. Knobs: the count answered, an end index past the code-word table.
+// The candidate sets and their registers are the shared candidate register's
+// (quorsim/candidate_register.h), which answers a phone with these ET routes by the register
+// and code-word rule below.
 
 #include <array>
 #include <cstdint>
@@ -46,8 +42,6 @@ namespace etdpd {
 
 struct EtV8SmartKnobs {
     std::string candidateStatus = "OK";
-    int resultCount = -1;      // >= 0: the result query answers this header count
-    bool wordsBeyond = false;  // the first result header's end index is past the table
 };
 
 // The registers and code words of the phone's candidates. ETM register k (0 to 4) of a

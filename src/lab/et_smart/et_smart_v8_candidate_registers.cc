@@ -28,44 +28,44 @@ bool RowOf(uint16_t start, uint16_t end, uint32_t candidate, size_t rows, size_t
 
 }  // namespace
 
-std::string EtmCandidateRegisters(const EtV8CandidateResultBuffer& results, uint16_t count,
+std::string EtmCandidateRegisters(const CandidateResultCnfBody& results, uint16_t count,
                                   uint32_t groupIdx, uint32_t candidate) {
     const auto block = static_cast<uint16_t>(groupIdx >> 24);
     const auto gear = static_cast<uint16_t>(groupIdx & 0xFF);
-    const size_t headers = std::min<size_t>(count, kEtV8EtmResultHeaders);
+    const size_t headers = std::min<size_t>(count, kEtmCandidateSets);
     for (size_t h = 0; h < headers; ++h) {
-        const EtV8EtmResult& r = results.etm.headers[h];
+        const EtmCandidateSetResult& r = results.etm.sets[h];
         if (r.blockIdx != block || r.gearIdx != gear) {
             continue;
         }
         size_t row = 0;
-        if (!RowOf(r.startIdx, r.endIdx, candidate, kEtV8EtmCodeWords, &row)) {
+        if (!RowOf(r.startIdx, r.endIdx, candidate, kEtmCandidateRecords, &row)) {
             return kNoCandidateRegisters;
         }
-        return Columns(r.addr, results.etm.words[row].cw);
+        return Columns(r.addr, results.etm.candidates[row].cw);
     }
     return kNoCandidateRegisters;
 }
 
-std::string PaCandidateRegisters(const EtV8CandidateResultBuffer& results, uint16_t count,
+std::string PaCandidateRegisters(const CandidateResultCnfBody& results, uint16_t count,
                                  uint32_t groupIdx, uint32_t candidate) {
     const auto block = static_cast<uint16_t>(groupIdx >> 24);
     const auto data = static_cast<uint16_t>((groupIdx >> 16) & 0xFF);
     const uint32_t lut = groupIdx & 0xFF;
-    if (lut >= 3) {
+    if (lut >= static_cast<uint32_t>(kEtPaCandidateLuts)) {
         return kNoCandidateRegisters;
     }
-    const size_t headers = std::min<size_t>(count, kEtV8PaResultHeaders);
+    const size_t headers = std::min<size_t>(count, kPaCandidateRanges);
     for (size_t h = 0; h < headers; ++h) {
-        const EtV8PaResult& r = results.pa.headers[h];
+        const EtPaCandidateSetResult& r = results.etPa.sets[h];
         if (r.blockIdx != block || r.dataIdx != data) {
             continue;
         }
         size_t row = 0;
-        if (!RowOf(r.startIdx, r.endIdx, candidate, kEtV8PaCodeWords, &row)) {
+        if (!RowOf(r.startIdx, r.endIdx, candidate, kEtPaCandidateRecords, &row)) {
             return kNoCandidateRegisters;
         }
-        return Columns(r.addr[lut], results.pa.words[row].cw[lut]);
+        return Columns(r.addr[lut], results.etPa.candidates[row].cw[lut]);
     }
     return kNoCandidateRegisters;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/quor_core_mmrf_et_v8_smart_db_records.h"
+#include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_smart_v8 {
@@ -17,10 +17,10 @@ inline constexpr const char kNoCandidateRegisters[] = "NA,NA,NA,NA,NA,NA,NA,NA,N
 // ETM: the first of `count` headers whose block and gear are the group's (block in the top
 // byte, gear in the low byte); its addresses and its code-word row `candidate` from its start.
 // A row past the header's end or the table gives the NA columns, as does no header.
-std::string EtmCandidateRegisters(const EtV8CandidateResultBuffer& results, uint16_t count,
+std::string EtmCandidateRegisters(const CandidateResultCnfBody& results, uint16_t count,
                                   uint32_t groupIdx, uint32_t candidate);
 // PA: the same with block (top byte), data index (bits 16 to 23) and LUT (low byte, 0 to 2).
-std::string PaCandidateRegisters(const EtV8CandidateResultBuffer& results, uint16_t count,
+std::string PaCandidateRegisters(const CandidateResultCnfBody& results, uint16_t count,
                                  uint32_t groupIdx, uint32_t candidate);
 
 }  // namespace et_smart_v8

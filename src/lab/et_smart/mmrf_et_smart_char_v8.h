@@ -25,6 +25,7 @@
 #include "lab/et_smart/et_smart_v8_blanks.h"
 #include "lab/et_smart/et_smart_v8_candidate_block.h"
 #include "lab/et_smart/et_smart_v8_decision.h"
+#include "lab/smart/smart_candidate_register.h"
 #include "platform/quor_core_mmrf_et_v8_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -164,8 +165,8 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     int32_t FormatPaCandidateRegisters(uint32_t groupIdx, uint32_t candidate, char* text,
                                        size_t size) const;
     const std::vector<EtV8ScGroup>& BlankList() const { return m_blankList; }
-    const EtV8CandidateResultBuffer* EtmResults() const { return m_etmResults.get(); }
-    const EtV8CandidateResultBuffer* PaResults() const { return m_paResults.get(); }
+    const CandidateResultCnfBody* EtmResults() const { return m_etmResults.get(); }
+    const CandidateResultCnfBody* PaResults() const { return m_paResults.get(); }
     uint16_t EtmResultCount() const { return m_etmResultCount; }
     uint16_t PaResultCount() const { return m_paResultCount; }
     // The running stage, whose name and start time-out the ET runs use.
@@ -205,8 +206,7 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     void SendDbQuery(const std::vector<et_smart_v8::Blank>& blanks, bool etmQuery, bool paQuery,
                      EtSmartCharQueryCnf* confirm, std::vector<EtV8ScGroup>* groups,
                      std::vector<std::string>* errors);
-    void QueryCandidateResults(bool etm, const EtV8CandidateSetCnf& sets,
-                               const EtV8CandidateSetData& data, std::FILE* file);
+    void QueryCandidateResults(bool etm, const smart_char::CandidateSets& sets, std::FILE* file);
     [[noreturn]] void FailShortList(const char* section, const char* key, size_t needed);
     bool AnyKpiStage() const;
     void CheckGcCodeRange(const std::string& section, const std::string& key, double initial,
@@ -263,8 +263,8 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     MmrfEtV8CmdReq m_getHeader{};
     std::unique_ptr<MmrfEtV8Payload> m_setPayload;
     std::vector<EtV8ScGroup> m_blankList;
-    std::unique_ptr<EtV8CandidateResultBuffer> m_etmResults;
-    std::unique_ptr<EtV8CandidateResultBuffer> m_paResults;
+    std::unique_ptr<CandidateResultCnfBody> m_etmResults;
+    std::unique_ptr<CandidateResultCnfBody> m_paResults;
     uint16_t m_etmResultCount = 0;
     uint16_t m_paResultCount = 0;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "foundation/common/file_helpers.h"
 #include "foundation/log/quor_log.h"
@@ -15,6 +16,7 @@
 #include "lab/et_smart/et_smart_v8_candidate_registers.h"
 #include "lab/et_smart/et_smart_v8_text.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
+#include "lab/smart/smart_candidate_register.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -235,21 +237,20 @@ void CMmrfEtSmartCharV8::QueryCandidateDb(uint32_t bandIndex) {
     const EtBandEntry& band = m_bandTable[bandIndex];
     Log(id, "%s band: %d", "QUORCalibrationLibrary::CMmrfEtSmartCharV8::QueryCandidateDb",
         band.band);
-    auto request = std::make_unique<EtV8CandidateSetReq>();
-    *request = EtV8CandidateSetReq{};
-    uint16_t* routes = m_ratSel == 0 ? request->lteCompRoute : request->nrCompRoute;
-    uint16_t count = 0;
+    // The request holds 500 routes of a RAT; a band's routes past them are not asked.
+    std::vector<uint16_t> routes;
     for (const EtRouteEntry& route : band.routes) {
-        if (count < kEtV8CandidateRoutes) {
-            routes[count++] = route.compRoute;
+        if (routes.size() < static_cast<size_t>(kCandidateSetCids)) {
+            routes.push_back(route.compRoute);
         }
     }
-    (m_ratSel == 0 ? request->lteRouteCount : request->nrRouteCount) = count;
-    EtV8CandidateSetCnf sets{};
-    auto data = std::make_unique<EtV8CandidateSetData>();
-    *data = EtV8CandidateSetData{};
+    const std::optional<DpdEtCandidateSetReq> request =
+        smart_char::CandidateSetRequest(m_ratSel, routes);
+    smart_char::CandidateSets sets;
+    sets.body = std::make_unique<DpdEtCandidateSetBody>();
+    *sets.body = DpdEtCandidateSetBody{};
     const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_QueryEtCandidateSet_V8_r(
-        static_cast<int>(id), kDbTimeoutMs, request.get(), &sets, data.get());
+        static_cast<int>(id), kDbTimeoutMs, &*request, &sets.counts, sets.body.get());
     if (result != 0) {
         const char* command = "QUOR_MMRf_QueryEtCandidateSet_V8_r";
         FailLogged(4001,
@@ -270,77 +271,74 @@ void CMmrfEtSmartCharV8::QueryCandidateDb(uint32_t bandIndex) {
         FailLogged(3000, line, line);
     }
     std::FILE* out = file.get();
-    Log(id, "etm_set_num: %d, pa_set_num: %d", sets.etmSetNum, sets.paSetNum);
+    Log(id, "etm_set_num: %d, pa_set_num: %d", sets.counts.etmSetNum, sets.counts.paSetNum);
     Log(id, "etm_block_idx, etm_gear_idx, etm_candidate_num");
     std::fprintf(out, "etm_block_idx, etm_gear_idx, etm_candidate_num\n");
-    for (size_t i = 0; i < sets.etmSetNum && i < kEtV8EtmSets; ++i) {
-        const EtV8CandidateSet& set = data->etm[i];
-        Log(id, "%13d, %12d, %17d", set.blockIdx, set.index, set.candidateNum);
-        std::fprintf(out, "%d, %d, %d\n", set.blockIdx, set.index, set.candidateNum);
+    for (size_t i = 0; i < sets.EtmCount(); ++i) {
+        const DpdEtmCandidateSet& set = sets.body->etm[i];
+        Log(id, "%13d, %12d, %17d", set.etmBlockIdx, set.etmGearIdx, set.etmCandidateNum);
+        std::fprintf(out, "%d, %d, %d\n", set.etmBlockIdx, set.etmGearIdx, set.etmCandidateNum);
     }
     std::fprintf(out, "\n");
     Log(id, "pa_block_idx, pa_data_idx, pa_candidate_num");
     std::fprintf(out, "pa_block_idx, pa_data_idx, pa_candidate_num\n");
-    for (size_t i = 0; i < sets.paSetNum && i < kEtV8PaSets; ++i) {
-        const EtV8CandidateSet& set = data->pa[i];
-        Log(id, "%12d, %11d, %16d", set.blockIdx, set.index, set.candidateNum);
-        std::fprintf(out, "%d, %d, %d\n", set.blockIdx, set.index, set.candidateNum);
+    for (size_t i = 0; i < sets.PaCount(); ++i) {
+        const DpdPaCandidateSet& set = sets.body->pa[i];
+        Log(id, "%12d, %11d, %16d", set.paBlockIdx, set.paDataIdx, set.paCandidateNum);
+        std::fprintf(out, "%d, %d, %d\n", set.paBlockIdx, set.paDataIdx, set.paCandidateNum);
     }
     std::fprintf(out, "\n");
-    if (sets.etmSetNum != 0 && m_tuningItems.etmBiasSearch) {
-        QueryCandidateResults(true, sets, *data, out);
+    if (sets.counts.etmSetNum != 0 && m_tuningItems.etmBiasSearch) {
+        QueryCandidateResults(true, sets, out);
     }
-    if (sets.paSetNum != 0 && m_tuningItems.paBiasSearch) {
-        QueryCandidateResults(false, sets, *data, out);
+    if (sets.counts.paSetNum != 0 && m_tuningItems.paBiasSearch) {
+        QueryCandidateResults(false, sets, out);
     }
 }
 
-void CMmrfEtSmartCharV8::QueryCandidateResults(bool etm, const EtV8CandidateSetCnf& sets,
-                                               const EtV8CandidateSetData& data, std::FILE* out) {
+void CMmrfEtSmartCharV8::QueryCandidateResults(bool etm, const smart_char::CandidateSets& sets,
+                                               std::FILE* out) {
     const uint32_t id = GetHandleId();
-    std::unique_ptr<EtV8CandidateResultBuffer>& buffer = etm ? m_etmResults : m_paResults;
+    std::unique_ptr<CandidateResultCnfBody>& buffer = etm ? m_etmResults : m_paResults;
     if (!buffer) {
-        buffer = std::make_unique<EtV8CandidateResultBuffer>();
+        buffer = std::make_unique<CandidateResultCnfBody>();
     }
     std::fill(std::begin(buffer->bytes), std::end(buffer->bytes), uint8_t{0});
-    auto entries = std::make_unique<EtV8CandidateResultEntries>();
-    *entries = EtV8CandidateResultEntries{};
-    const size_t setCount = etm ? std::min<size_t>(sets.etmSetNum, kEtV8EtmResultHeaders)
-                                : std::min<size_t>(sets.paSetNum, kEtV8PaResultHeaders);
-    for (size_t i = 0; i < setCount; ++i) {
-        const EtV8CandidateSet& set = etm ? data.etm[i] : data.pa[i];
-        // A set names at least one candidate; an empty one asks for candidate 0 alone.
-        const auto last = static_cast<uint16_t>(std::max<uint16_t>(set.candidateNum, 1) - 1);
-        (etm ? entries->etm[i] : entries->pa[i]) = {set.blockIdx, set.index, 0, last};
+    auto ranges = std::make_unique<DpdCandidateResultReqBody>();
+    DpdCandidateResultHeader header{};
+    if (etm) {
+        smart_char::CandidateRanges(sets.body->etm, sets.EtmCount(), &header, ranges.get());
+    } else {
+        smart_char::CandidateRanges(sets.body->pa, sets.PaCount(), &header, ranges.get(),
+                                    kCandidateResultEtPaType);
     }
-    EtV8CandidateResultHeader header{};
-    header.entryCount = static_cast<uint16_t>(setCount);
-    header.kind = etm ? kEtV8ResultKindEtm : kEtV8ResultKindPa;
-    EtV8CandidateResultCnf confirm{};
+    DpdCandidateResultCnfHeader confirm{};
     const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_QueryEtCandidateResult_V8_r(
-        static_cast<int>(id), kDbTimeoutMs, &header, entries.get(), &confirm, buffer.get());
+        static_cast<int>(id), kDbTimeoutMs, &header, ranges.get(), &confirm, buffer.get());
     if (result != 0) {
         const char* command = "QUOR_MMRf_QueryEtCandidateResult_V8_r";
         FailLogged(4001,
                    Format("%s(%d) %s", command, static_cast<int>(result), TargetErrorText(result)),
                    ErrorDetailCommand(command, static_cast<int>(result)));
     }
-    // The answer's count may pass the headers the buffer holds; reading past them would take
-    // code words (or bytes past the buffer) for headers.
-    const size_t most = etm ? kEtV8EtmResultHeaders : kEtV8PaResultHeaders;
-    uint16_t count = header.entryCount;
+    // The answer's count may pass the set results the buffer holds; reading past them would
+    // take candidate records (or bytes past the buffer) for set results.
+    const size_t most = etm ? kEtmCandidateSets : kPaCandidateRanges;
+    uint16_t count = header.rangeNum;
     if (count > most) {
         LogError(id, "%s result count(%d) exceeds %d", etm ? "ETM" : "PA", count,
                  static_cast<int>(most));
         count = static_cast<uint16_t>(most);
     }
     (etm ? m_etmResultCount : m_paResultCount) = count;
-    const size_t rows = etm ? kEtV8EtmCodeWords : kEtV8PaCodeWords;
+    const size_t rows = etm ? kEtmCandidateRecords : kEtPaCandidateRecords;
     for (size_t h = 0; h < count; ++h) {
         uint16_t start = 0;
         uint16_t end = 0;
+        uint16_t block = 0;
+        uint16_t index = 0;
         if (etm) {
-            const EtV8EtmResult& r = buffer->etm.headers[h];
+            const EtmCandidateSetResult& r = buffer->etm.sets[h];
             std::fprintf(out,
                          "etm_block_idx: %d, etm_gear_idx: %d, etm_candidate_idx, etm_addr[0], "
                          "etm_addr[1], etm_addr[2], etm_addr[3], etm_addr[4]\n",
@@ -350,25 +348,25 @@ void CMmrfEtSmartCharV8::QueryCandidateResults(bool etm, const EtV8CandidateSetC
             std::fprintf(out, ",,, etm_cw[0], etm_cw[1], etm_cw[2], etm_cw[3], etm_cw[4]\n");
             start = r.startIdx;
             end = r.endIdx;
+            block = r.blockIdx;
+            index = r.gearIdx;
         } else {
-            const EtV8PaResult& r = buffer->pa.headers[h];
+            const EtPaCandidateSetResult& r = buffer->etPa.sets[h];
             std::fprintf(out,
                          "pa_block_idx: %d, pa_data_idx: %d, pa_candidate_idx, lutIdx, "
                          "pa_addr[0], pa_addr[1], pa_addr[2], pa_addr[3], pa_addr[4]\n",
                          r.blockIdx, r.dataIdx);
-            for (int l = 0; l < 3; ++l) {
+            for (int l = 0; l < kEtPaCandidateLuts; ++l) {
                 std::fprintf(out, ",,, %d, 0x%X, 0x%X, 0x%X, 0x%X, 0x%X\n", l, r.addr[l][0],
                              r.addr[l][1], r.addr[l][2], r.addr[l][3], r.addr[l][4]);
             }
             std::fprintf(out, ",,,, pa_cw[0], pa_cw[1], pa_cw[2], pa_cw[3], pa_cw[4]\n");
             start = r.startIdx;
             end = r.endIdx;
+            block = r.blockIdx;
+            index = r.dataIdx;
         }
         if (start >= rows || end >= rows) {
-            const uint16_t block =
-                etm ? buffer->etm.headers[h].blockIdx : buffer->pa.headers[h].blockIdx;
-            const uint16_t index =
-                etm ? buffer->etm.headers[h].gearIdx : buffer->pa.headers[h].dataIdx;
             const std::string line =
                 Format(etm ? "etm_block_idx: %d, etm_gear_idx: %d ==> start_idx(%d), end_idx(%d) "
                              "exceed size(%d)"
@@ -379,13 +377,13 @@ void CMmrfEtSmartCharV8::QueryCandidateResults(bool etm, const EtV8CandidateSetC
         }
         for (size_t i = start; i <= end; ++i) {
             if (etm) {
-                const EtV8EtmCodeWord& w = buffer->etm.words[i];
+                const EtmCandidateResult& w = buffer->etm.candidates[i];
                 std::fprintf(out, ",, %d, 0x%X, 0x%X, 0x%X, 0x%X, 0x%X\n", w.candidateIdx, w.cw[0],
                              w.cw[1], w.cw[2], w.cw[3], w.cw[4]);
                 continue;
             }
-            const EtV8PaCodeWord& w = buffer->pa.words[i];
-            for (int l = 0; l < 3; ++l) {
+            const EtPaCandidateResult& w = buffer->etPa.candidates[i];
+            for (int l = 0; l < kEtPaCandidateLuts; ++l) {
                 std::fprintf(out, ",, %d, %d, 0x%X, 0x%X, 0x%X, 0x%X, 0x%X\n", w.candidateIdx, l,
                              w.cw[l][0], w.cw[l][1], w.cw[l][2], w.cw[l][3], w.cw[l][4]);
             }

@@ -22,6 +22,7 @@
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "platform/quor_core_mmrf_caldata_tuning_records.h"
 #include "platform/sibling_calls.h"
+#include "quorsim/candidate_register.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
@@ -1230,13 +1231,17 @@ TEST_F(MmrfEtSmartCharV8Test, CandidateRegistersBeyondTheTablesAreRefusedOrCut) 
         item.PopulateInitialValues();
         item.QueryCandidateDb(1);
     };
-    etdpd::SetEtV8SmartKnobs(Id(), {"OK", -1, true});
+    etdpd::CandidateRegisterKnobs past;
+    past.indexPastTable = true;
+    etdpd::SetCandidateRegisterKnobs(Id(), past);
     EXPECT_EQ(Try(query), 4005);
-    EXPECT_EQ(mmrf_testing::LinesWith("etm_block_idx: 0, etm_gear_idx: 0 ==> start_idx(0), "
-                                      "end_idx(4000) exceed size(4000)"),
+    EXPECT_EQ(mmrf_testing::LinesWith("etm_block_idx: 0, etm_gear_idx: 0 ==> start_idx(4000), "
+                                      "end_idx(4002) exceed size(4000)"),
               1u);
-    // More headers than the buffer holds: the count is cut to its 420.
-    etdpd::SetEtV8SmartKnobs(Id(), {"OK", 421, false});
+    // More set results than the buffer holds: the count is cut to its 420.
+    etdpd::CandidateRegisterKnobs many;
+    many.resultCount = 421;
+    etdpd::SetCandidateRegisterKnobs(Id(), many);
     EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
                   item.ParseCalibrationConfig();
                   item.PopulateInitialValues();
@@ -1251,7 +1256,7 @@ TEST_F(MmrfEtSmartCharV8Test, CandidateRegistersBeyondTheTablesAreRefusedOrCut) 
     const std::wstring missing = Utf8ToWide(folder_.File("absent/deeper"));
     nowhere.resultFolder = missing.c_str();
     handle_->StartConfig().Assign(nowhere);
-    etdpd::SetEtV8SmartKnobs(Id(), {});
+    etdpd::SetCandidateRegisterKnobs(Id(), {});
     EXPECT_EQ(Try(query), 3000);
     EXPECT_EQ(mmrf_testing::LinesWith("Create ETM_PA_candidate file failed"), 1u);
 }

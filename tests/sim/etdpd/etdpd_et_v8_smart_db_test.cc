@@ -83,42 +83,64 @@ TEST_F(EtDpdEtV8SmartDbTest, ABlankIsCarriedOnASwitchedOnSegmentOfItsRoute) {
 }
 
 TEST_F(EtDpdEtV8SmartDbTest, AnswersTheSetsAndRegistersOfTheRoutesItHas) {
-    auto request = std::make_unique<EtV8CandidateSetReq>();
-    *request = EtV8CandidateSetReq{};
-    request->lteRouteCount = 2;
-    request->lteCompRoute[0] = 9;  // not on this phone
-    request->lteCompRoute[1] = 0;
-    EtV8CandidateSetCnf sets{};
-    auto data = std::make_unique<EtV8CandidateSetData>();
+    auto request = std::make_unique<DpdEtCandidateSetReq>();
+    *request = DpdEtCandidateSetReq{};
+    request->lteRouteNum = 2;
+    request->lteCid[0] = 9;  // not on this phone
+    request->lteCid[1] = 0;
+    DpdEtCandidateSetCnf sets{};
+    auto data = std::make_unique<DpdEtCandidateSetBody>();
     ASSERT_EQ(
         platform::QUOR_MMRf_QueryEtCandidateSet_V8_r(0, 10000, request.get(), &sets, data.get()),
         0);
     ASSERT_EQ(sets.etmSetNum, 3);
     ASSERT_EQ(sets.paSetNum, 1);
-    EXPECT_EQ(data->etm[2].index, 2);
-    EXPECT_EQ(data->pa[0].candidateNum, etdpd::kBiasCandidates);
+    EXPECT_EQ(data->etm[2].etmGearIdx, 2);
+    EXPECT_EQ(data->pa[0].paCandidateNum, etdpd::kBiasCandidates);
 
     // Gear 1 asked for candidates 0 to 9: the phone has kEtmCandidates of them.
-    auto entries = std::make_unique<EtV8CandidateResultEntries>();
-    *entries = EtV8CandidateResultEntries{};
-    entries->etm[0] = {0, 1, 0, 9};
-    EtV8CandidateResultHeader header{1, 0, kEtV8ResultKindEtm};
-    EtV8CandidateResultCnf confirm{};
-    auto result = std::make_unique<EtV8CandidateResultBuffer>();
-    ASSERT_EQ(platform::QUOR_MMRf_QueryEtCandidateResult_V8_r(0, 10000, &header, entries.get(),
+    auto ranges = std::make_unique<DpdCandidateResultReqBody>();
+    *ranges = DpdCandidateResultReqBody{};
+    ranges->etm[0] = {0, 1, 0, 9};
+    DpdCandidateResultHeader header{1, {}, kCandidateResultEtmType};
+    DpdCandidateResultCnfHeader confirm{};
+    auto result = std::make_unique<CandidateResultCnfBody>();
+    ASSERT_EQ(platform::QUOR_MMRf_QueryEtCandidateResult_V8_r(0, 10000, &header, ranges.get(),
                                                               &confirm, result.get()),
               0);
-    EXPECT_EQ(header.entryCount, 1);
-    const EtV8EtmResult& r = result->etm.headers[0];
+    EXPECT_EQ(header.rangeNum, 1);
+    const EtmCandidateSetResult& r = result->etm.sets[0];
     EXPECT_EQ(r.startIdx, 0);
     EXPECT_EQ(r.endIdx, etdpd::kEtmCandidates - 1);
     EXPECT_EQ(r.addr[4], etdpd::EtV8EtmRegister(0, 4));
-    EXPECT_EQ(result->etm.words[2].cw[3], etdpd::EtV8EtmWord(1, 2, 3));
-    // A kind the phone does not know is refused.
-    header = {1, 0, 7};
-    EXPECT_NE(platform::QUOR_MMRf_QueryEtCandidateResult_V8_r(0, 10000, &header, entries.get(),
+    EXPECT_EQ(result->etm.candidates[2].cw[3], etdpd::EtV8EtmWord(1, 2, 3));
+
+    // The PA set on the three ET LUTs, candidates 1 and 2 only.
+    *ranges = DpdCandidateResultReqBody{};
+    ranges->pa[0] = {0, 0, 1, 2};
+    header = {1, {}, kCandidateResultEtPaType};
+    ASSERT_EQ(platform::QUOR_MMRf_QueryEtCandidateResult_V8_r(0, 10000, &header, ranges.get(),
                                                               &confirm, result.get()),
               0);
+    const EtPaCandidateSetResult& p = result->etPa.sets[0];
+    EXPECT_EQ(p.startIdx, 0);
+    EXPECT_EQ(p.endIdx, 1);
+    EXPECT_EQ(p.addr[2][0], etdpd::EtV8PaRegister(0, 2, 0));
+    EXPECT_EQ(result->etPa.candidates[1].candidateIdx, 2);
+    EXPECT_EQ(result->etPa.candidates[1].cw[1][4], etdpd::EtV8PaWord(0, 2, 1, 4));
+
+    // A type the phone does not know, or more ranges than the type's part, is refused with the
+    // header zeroed.
+    for (const DpdCandidateResultHeader asked :
+         {DpdCandidateResultHeader{1, {}, 7}, DpdCandidateResultHeader{201, {}, 1},
+          DpdCandidateResultHeader{421, {}, 0}}) {
+        header = asked;
+        EXPECT_NE(platform::QUOR_MMRf_QueryEtCandidateResult_V8_r(0, 10000, &header, ranges.get(),
+                                                                  &confirm, result.get()),
+                  0)
+            << asked.type;
+        EXPECT_EQ(header.rangeNum, 0);
+    }
 }
 
 }  // namespace
