@@ -15,9 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "platform/quor_core_capability_records.h"
 #include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_lte_rx_records.h"
 #include "platform/quor_core_lte_tx_records.h"
+#include "platform/quor_core_mmrf_fhc_v7_records.h"
+#include "platform/quor_core_mmrf_rx_v7_records.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
 #include "platform/quor_core_tdscdma_rx_records.h"
 #include "quorsim/lte_rx.h"
@@ -124,6 +128,24 @@ TEST_F(PhoneRecordFileTest, ADeinitialisedDutLeavesItsNvramBesideItsTruth) {
 
 // An LTE phone's AFC setting, path-loss block and TPC record beside what its truth's routes
 // give at the same frequencies; bands it holds nothing of leave no section.
+// Phone 0's record file as the stand-ins write it when its instrument connection is
+// de-initialised, into a folder of its own named after `what`.
+void DeinitialiseAndRead(const std::string& what, std::string* text) {
+    const std::string folder = ::testing::TempDir() + what + "_record_" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/phone0.ini";
+    std::remove(path.c_str());
+    ASSERT_EQ(setenv("QUORSIM_RECORD_DIR", folder.c_str(), 1), 0);
+    ASSERT_EQ(ConnectInstrument(0), 0);
+    platform::VANTIX_Common_Deinitialize_r(0);
+    unsetenv("QUORSIM_RECORD_DIR");
+    std::ifstream file(path);
+    ASSERT_TRUE(file.good()) << path;
+    std::stringstream read;
+    read << file.rdbuf();
+    *text = read.str();
+}
+
 TEST_F(PhoneRecordFileTest, AnLtePhoneLeavesItsAfcSettingPathLossAndTpcBesideItsTruth) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "LteCaV3"));
     const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
@@ -142,19 +164,8 @@ TEST_F(PhoneRecordFileTest, AnLtePhoneLeavesItsAfcSettingPathLossAndTpcBesideIts
     tpc.couplerLoss[1] = 50;
     ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(0, 3, &tpc, 5000), 0);
 
-    const std::string folder = ::testing::TempDir() + "lte_record_" + std::to_string(getpid());
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/phone0.ini";
-    std::remove(path.c_str());
-    ASSERT_EQ(setenv("QUORSIM_RECORD_DIR", folder.c_str(), 1), 0);
-    ASSERT_EQ(ConnectInstrument(0), 0);
-    platform::VANTIX_Common_Deinitialize_r(0);
-    unsetenv("QUORSIM_RECORD_DIR");
-    std::ifstream file(path);
-    ASSERT_TRUE(file.good()) << path;
-    std::stringstream read;
-    read << file.rdbuf();
-    const std::string text = read.str();
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("lte", &text));
 
     EXPECT_EQ(Value(text, "LTE Crystal", "CapId"), 70);
     EXPECT_EQ(Value(text, "LTE Crystal", "InitialDac"), 4200);
@@ -192,6 +203,88 @@ TEST_F(PhoneRecordFileTest, AnLtePhoneLeavesItsAfcSettingPathLossAndTpcBesideIts
     EXPECT_TRUE(std::isnan(Value(text, "LTE Tx 3", "Coupler.0"))) << "PA mode 0 has no level";
     EXPECT_EQ(text.find("[LTE Rx 1]"), std::string::npos);
     EXPECT_EQ(text.find("[LTE Tx 7]"), std::string::npos);
+}
+
+// The NR phone of the first NR generation: its multi-mode AFC setting, the path losses it holds
+// of an Rx route (a measured and a derived LPM slot) and the TPC block of a Tx route, beside its
+// truth; routes it holds nothing of leave no section.
+TEST_F(PhoneRecordFileTest, AnNrPhoneLeavesItsAfcSettingRxLossesAndTpcBesideItsTruth) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "NrV7"));
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const quorsim::MmrfRxRouteTruth* rx = nullptr;
+    std::uint16_t rxRoute = 0;
+    const quorsim::MmrfTxRouteTruth* tx = nullptr;
+    std::uint16_t txRoute = 0;
+    for (const auto& [key, route] : truth.mmrf.rx) {
+        EXPECT_EQ(key.first, 1) << "every route an NR route";
+        if (route.band == 3) {
+            rx = &route;
+            rxRoute = key.second;
+        }
+    }
+    for (const auto& [key, route] : truth.mmrf.tx) {
+        EXPECT_EQ(key.first, 1) << "every route an NR route";
+        if (route.band == 3) {
+            tx = &route;
+            txRoute = key.second;
+        }
+    }
+    ASSERT_NE(rx, nullptr);
+    ASSERT_NE(tx, nullptr);
+    ASSERT_EQ(tx->bandwidthsKhz.size(), 1u);
+    const QUORCalibrationLibrary::MMRfAfcSettingV2 setting{4100, 0, 1700, 66, 0};
+    ASSERT_EQ(platform::QUOR_MMRf_SetAfcSettingV2_r(0, 5000, &setting), 0);
+    // HPM slots 0 to 7 and LPM slots 0 to 6 per antenna: each pair {LPM, HPM}.
+    std::vector<QUORCalibrationLibrary::MmrfRxLossPair> pairs(2 * 8);
+    pairs[2] = {41, 35};      // main path, slot 2
+    pairs[8 + 1] = {52, 47};  // diversity path, slot 1
+    quorsim::MmrfFhcV7State::Instance().HoldRxLosses(0, {1, 1, rxRoute, 1842500}, pairs);
+    QUORCalibrationLibrary::MmrfTxTpcBlockV7 block{};
+    block.band = 3;
+    block.paSectionNumber = 2;
+    block.paModeNumber = 1;
+    block.paStep[0] = {0, 0, 0, 0, 736, 740};
+    block.paStep[1] = {0, 0, 0, 0, 640, 720};
+    block.frequencyKhz[0] = 1747500;
+    quorsim::MmrfFhcV7State::Instance().HoldTxBlocks(0, {1, txRoute, tx->bandwidthsKhz[0]},
+                                                     {block});
+
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("nr", &text));
+
+    EXPECT_EQ(Value(text, "NR Crystal", "CapId"), 66);
+    EXPECT_EQ(Value(text, "NR Crystal", "InitialDac"), 4100);
+    EXPECT_EQ(Value(text, "NR Crystal", "SlopeInverse"), 1700);
+    EXPECT_NEAR(Value(text, "NR Crystal", "ErrorPpb"), ExpectedErrorPpb(truth, 4100, 66), 0.001);
+    EXPECT_NEAR(Value(text, "NR Crystal", "CapIdStepPpb"),
+                ExpectedErrorPpb(truth, 4100, 67) - ExpectedErrorPpb(truth, 4100, 66), 0.002);
+
+    const std::string rxSection = "NR Rx n3 0";
+    EXPECT_EQ(Value(text, rxSection, "Route"), rxRoute);
+    EXPECT_EQ(Value(text, rxSection, "Frequency.0"), 1842500);
+    EXPECT_EQ(Value(text, rxSection, "Measured.0.7"), 1);
+    EXPECT_TRUE(std::isnan(Value(text, rxSection, "Measured.0.8"))) << "past HPM's last slot";
+    EXPECT_EQ(Value(text, rxSection, "Measured.1.1"), 0) << "LPM slot 1 derived";
+    EXPECT_EQ(Value(text, rxSection, "Measured.1.2"), 1);
+    EXPECT_EQ(Value(text, rxSection, "Loss.0.0.2.0"), 35);
+    EXPECT_EQ(Value(text, rxSection, "Loss.0.1.2.0"), 41);
+    EXPECT_EQ(Value(text, rxSection, "Loss.1.1.1.0"), 52);
+    EXPECT_NEAR(Value(text, rxSection, "TrueLoss.1.1.1.0"),
+                32.0 * quorsim::mmrf_truth::RxLossDb(*rx, 1, 1, 1, 1842500), 0.001);
+
+    const std::string txSection = "NR Tx n3 0";
+    EXPECT_EQ(Value(text, txSection, "Route"), txRoute);
+    EXPECT_EQ(Value(text, txSection, "Frequency.0"), 1747500);
+    EXPECT_EQ(Value(text, txSection, "Prf.1"), 640);
+    EXPECT_EQ(Value(text, txSection, "PaGain.1"), 720);
+    EXPECT_EQ(Value(text, txSection, "PrfIndex.0"), 0);
+    // Asked for 20 dBm, the phone drives its PA 22.5 dB (720 / 32) below and adds its true gain.
+    EXPECT_NEAR(Value(text, txSection, "Output.0.1"),
+                20.0 - 22.5 + quorsim::mmrf_truth::TxGainDb(*tx, 1, tx->bandwidthsKhz[0], 1747500),
+                0.05);
+    EXPECT_EQ(text.find("[NR Rx n1 0]"), std::string::npos);
+    EXPECT_EQ(text.find("[NR Tx n7 0]"), std::string::npos);
+    EXPECT_EQ(text.find("[LTE"), std::string::npos);
 }
 
 }  // namespace

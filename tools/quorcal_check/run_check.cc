@@ -130,6 +130,8 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
             }
             if (!options.lte.bands.empty())
                 CheckLteTruth(texts, options.lte, tally);
+            if (!options.nr.bands.empty())
+                CheckNrTruth(texts, options.nr, tally);
             std::string reportText;
             if ((options.gsmTest || options.wcdmaTest || options.c2kTest || options.lteTest ||
                  options.tdscdmaTest) &&
@@ -264,6 +266,8 @@ bool ParseCheckOptions(const std::vector<std::string>& args, CheckOptions& optio
         {"lte-first-dpd", flag(options.lte.firstDpd)},
         {"lte-cim3", flag(options.lte.cim3)},
         {"lte-et", flag(options.lte.et)},
+        {"nr-bands", list(options.nr.bands, '|')},
+        {"nr-cap-id", flag(options.nr.capId)},
         {"gsm-test", flag(options.gsmTest)},
         {"wcdma-test", flag(options.wcdmaTest)},
         {"c2k-test", flag(options.c2kTest)},

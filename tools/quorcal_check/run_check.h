@@ -43,6 +43,7 @@ struct CheckOptions {
     // The connectivity radios (truth_checks.h), and the WiFi NVRAM file the run pulled.
     bool wcn = false;
     LteParts lte;
+    NrParts nr;
     // The run tests the GSM/EDGE phones it calibrated: each DUT's report rows of the test
     // against the CFG and the bench's truth (test_rows.h).
     bool gsmTest = false;
@@ -57,7 +58,7 @@ struct CheckOptions {
 
     bool WantsTruth() const {
         return !tdscdmaBands.empty() || !wcdmaBands.empty() || c2k || wcn || !lte.bands.empty() ||
-               gsmTest || wcdmaTest || c2kTest || lteTest || tdscdmaTest;
+               !nr.bands.empty() || gsmTest || wcdmaTest || c2kTest || lteTest || tdscdmaTest;
     }
     std::string RecordDir() const { return output + "/phones"; }
 };

@@ -54,4 +54,12 @@ struct LteParts {
 };
 void CheckLteTruth(const DutTexts& texts, const LteParts& parts, Tally& tally);
 
+// An NR phone of the first NR generation: its crystal, and the Rx path loss and Tx power of
+// every route of the bands.
+struct NrParts {
+    std::vector<std::string> bands;  // NR band numbers (n1: "1")
+    bool capId = false;  // the crystal's CAP ID searched (not only its AFC DAC fitted)
+};
+void CheckNrTruth(const DutTexts& texts, const NrParts& parts, Tally& tally);
+
 }  // namespace quorcal_check

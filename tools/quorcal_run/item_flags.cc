@@ -273,6 +273,18 @@ constexpr const char* kBuiltItemFlags[] = {
     "LTE_MULTI_COUPLER",  // refused where the phone has it: its item is not built yet
     "LTE_TAS_RX",         // refused on generation 7: its item is not built yet
     "LTE_TAS_TX",         // refused on generation 7: its item is not built yet
+    "NR_AGC",
+    "NR_APC",
+    "NR_APC_SUBBAND",
+    "NR_MULTIPORT_SETTING",
+    "NR_SRS",
+    "NR_FR1_DPD",
+    "NR_ET",
+    "NR_MULTI_COUPLER",
+    "NR_TAS_RX",
+    "NR_TAS_TX",
+    "NR_AFC",
+    "NR_CAP_ID",
     "GGE_TADC",
     "TDSCDMA_TADC",
     "WCDMA_TADC",
@@ -338,6 +350,8 @@ constexpr const char* kBuiltItemFlags[] = {
     "LAB_NR_ET_PATH_DELAY",
     "LAB_LTE_ET_GC_SEARCH",
     "LAB_NR_ET_GC_SEARCH",
+    "LAB_LTE_ET_BIAS",
+    "LAB_NR_ET_PA_BIAS",
     "LAB_LTE_DPD_DELAY_SEARCH",
     "LAB_WCDMA_DPD_DELAY_SEARCH",
     "LAB_C2K_DPD_DELAY_SEARCH",
@@ -361,6 +375,8 @@ constexpr const char* kBuiltItemFlags[] = {
     "LAB_NR_ET_TUNING_PA_BIAS_SEARCH",
     "LAB_NR_ET_TUNING_GC_SEARCH",
     "LAB_NR_ET_TUNING_FINAL_GROUP_DELAY",
+    "LAB_LTE_DPD_BIAS",
+    "LAB_NR_DPD_PA_BIAS",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

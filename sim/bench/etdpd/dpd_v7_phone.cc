@@ -96,6 +96,24 @@ MmrfDpdV7ResultBlock ResultOf(EtDpdPhone& phone, const DpdV7Route& route, const 
     return out;
 }
 
+// A calibrated bandwidth's PA runs the supply levels its first block names: its PA levels are
+// the gears (Prf in 1/32 dBm, DC-DC level / 10 V) of the PA model's route of that band and
+// number, as Tx tuning data sets them. A route the PA model lacks changes nothing.
+void HoldDpdSupply(EtDpdPhone& phone, EtRat rat, const DpdV7Held& held) {
+    const int index = RouteIndexOf(phone.truth, rat, held.entry.compRoute);
+    if (index < 0 || held.blocks.empty() ||
+        phone.truth.routes[static_cast<std::size_t>(index)].band != held.entry.band) {
+        return;
+    }
+    AptSupply supply;
+    supply.gears = kMmrfDpdV7PaLevels;
+    for (int n = 0; n < kMmrfDpdV7PaLevels; ++n) {
+        supply.prfDbm[n] = held.blocks[0].head.levels[n].prf / 32.0;
+        supply.vpaV[n] = held.blocks[0].head.levels[n].dc2dcLevel / 10.0;
+    }
+    phone.held[static_cast<std::size_t>(index)].apt = supply;
+}
+
 }  // namespace
 
 const DpdV7Route* FindDpdRoute(const std::vector<DpdV7Route>& routes, EtRat rat, std::uint16_t band,
@@ -279,6 +297,7 @@ bool StartDpdV7(int handle, const MmrfDpdV7StartReq& request, std::uint16_t perf
                 results.push_back(ResultOf(phone, route, held, b));
             }
             phone.dpdV7Results[done[k].first] = std::move(results);
+            HoldDpdSupply(phone, *rat, held);
         }
         PutDpdStatus("OK", confirm->statusMsg);
     });

@@ -12,6 +12,7 @@
 
 #include "bench/c2k/c2k_phone_record.h"
 #include "bench/mmrf/lte_phone_record.h"
+#include "bench/mmrf/nr_phone_record.h"
 #include "bench/model/phone_truth.h"
 #include "bench/nsft/c2k_nsft_model.h"
 #include "bench/nsft/gsm_nsft_model.h"
@@ -254,6 +255,7 @@ std::string PhoneRecordText(int handle) {
     WriteWcdmaRecordSections(handle, truth, out);
     WriteC2kPhoneRecord(handle, truth, out);
     WriteLtePhoneRecord(handle, truth, out);
+    WriteNrPhoneRecord(handle, truth, out);
     WriteGsmNsft(handle, out);
     WriteWcdmaNsft(handle, out);
     WriteC2kNsft(handle, out);

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/file/named_profile_parts.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "platform/quor_core_lte_ca_v3_capability_records.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
@@ -80,6 +80,16 @@ constexpr std::size_t kLteCoexistenceBandMapWord = 4;  // supportCoexistenceBand
 constexpr std::size_t kLteHrmBandMapWord = 10;         // supportHrmBandMap[0]
 constexpr std::uint16_t kPathBand = 7;
 constexpr std::uint32_t kLteRatMap = 0x30;
+// The NR phone of the first NR generation (the V7 list-mode family) on the same bands, n1, n3
+// and n7: NR's RAT selector of the truth and its RAT bits, and the multi-mode AFC items its
+// crystal calibration asks for.
+constexpr int kNrRat = 1;
+constexpr std::uint32_t kNrV7Generation = 1;
+constexpr std::uint32_t kNrRatMap = 0x40;
+constexpr std::size_t kMmrfItemAfcNvram = 14;  // support_mmrf_afc_nvram, the AFC version from bit 2
+constexpr std::size_t kMmrfItemMmAfc = 93;     // support_mm_afc
+constexpr std::uint32_t kNrAfcVersion = 2;
+constexpr int kNrMaxCapId = 255;
 
 // The generation-5 phone: the V7 interface, its routes in the fixed V7 CA configuration, each
 // Tx route of one 10 MHz bandwidth, every band's tester ports on carkit 0 under its band number
@@ -318,18 +328,24 @@ std::vector<std::uint8_t> V7GainSteps(int powerMode) {
 
 // The generation-5 phone: the V7 CA configuration of the truth's LTE routes (fixed record: no
 // dynamic query, the plain route size), in the profile's band order.
-void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId) {
-    capability::LtePhone phone;
-    phone.generation = kV7Generation;
-    phone.caSupport = false;
-    phone.bandMap = {0, 0};
-    phone.calibrationItems = {
-        {kLteItemTemperatureInfo, 1},
-        {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
-    };
-    capability::Describe(handle, phone);
+void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId, int rat) {
+    if (rat == kLteRat) {
+        capability::LtePhone phone;
+        phone.generation = kV7Generation;
+        phone.caSupport = false;
+        phone.bandMap = {0, 0};
+        phone.calibrationItems = {
+            {kLteItemTemperatureInfo, 1},
+            {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
+        };
+        capability::Describe(handle, phone);
+    } else {
+        capability::NrPhone phone;
+        phone.generation = kNrV7Generation;
+        capability::Describe(handle, phone);
+    }
     capability::CapabilityProfile words = capability::Profile(handle);
-    auto& arrays = words.caV7[kLteRat];
+    auto& arrays = words.caV7[static_cast<std::size_t>(rat)];
     for (auto& array : arrays) {
         array.clear();
     }
@@ -340,7 +356,7 @@ void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId) {
         Append(&arrays[kV7Bands], band.band);
         Append(&arrays[kV7Bands], std::uint16_t{0});
         for (const auto& [key, route] : mmrf.tx) {
-            if (key.first == kLteRat && route.band == band.band) {
+            if (key.first == rat && route.band == band.band) {
                 Append(&arrays[kV7TxRoutes], band.band);
                 Append(&arrays[kV7TxRoutes], key.second);
                 Append(&arrays[kV7TxRoutes], std::uint16_t{1});
@@ -350,7 +366,7 @@ void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId) {
             }
         }
         for (const auto& [key, route] : mmrf.rx) {
-            if (key.first == kLteRat && route.band == band.band) {
+            if (key.first == rat && route.band == band.band) {
                 Append(&arrays[kV7RxType1Routes], band.band);
                 Append(&arrays[kV7RxType1Routes], key.second);
             }
@@ -359,15 +375,24 @@ void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     arrays[kV7HpmBlock] = V7GainSteps(0);
     arrays[kV7LpmBlock] = V7GainSteps(1);
     capability::SetProfile(handle, words);
-    capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
+    if (rat == kLteRat) {
+        capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
+        return;
+    }
+    // The NR phone's crystal is calibrated by the multi-mode AFC: single tone and the AFC
+    // setting's read and write of the second AFC version, no 32 kHz-less crystal.
+    capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kNrRatMap));
+    capability::SetMmrfItem(handle, kMmrfItemAfcNvram, capability::Capable(kNrAfcVersion));
+    capability::SetMmrfItem(handle, kMmrfItemMmAfc, capability::Capable(1));
 }
 
 }  // namespace
 
 bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
     const bool firstCa = name == "LteCa";
-    const bool v7 = name == "LteV7" || name == "LteV7BadPa";
-    const bool badPa = name == "LteCaV3BadPa" || name == "LteV7BadPa";
+    const bool nr = name == "NrV7" || name == "NrV7BadPa";
+    const bool v7 = name == "LteV7" || name == "LteV7BadPa" || nr;
+    const bool badPa = name == "LteCaV3BadPa" || name == "LteV7BadPa" || name == "NrV7BadPa";
     if ((name != "LteCaV3" && !badPa && !firstCa && !v7) || bench.Phone(handle) == nullptr) {
         return false;
     }
@@ -377,12 +402,13 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
         badPa ? std::optional<double>(kBadPaSaturationDbm) : std::nullopt;
     truth.mmrf.rx.clear();
     truth.mmrf.tx.clear();
+    const int rat = nr ? kNrRat : kLteRat;
     for (const LteProfileBand& band : kBands) {
-        truth.mmrf.rx[{kLteRat, band.rxRoute}] = DrawRx(RouteSeed(seed, band.rxRoute), band);
-        truth.mmrf.tx[{kLteRat, band.txRoute}] =
+        truth.mmrf.rx[{rat, band.rxRoute}] = DrawRx(RouteSeed(seed, band.rxRoute), band);
+        truth.mmrf.tx[{rat, band.txRoute}] =
             DrawTx(RouteSeed(seed, band.txRoute), band, saturation);
         if (v7) {
-            truth.mmrf.tx[{kLteRat, band.txRoute}].bandwidthsKhz = {kV7BandwidthKhz};
+            truth.mmrf.tx[{rat, band.txRoute}].bandwidthsKhz = {kV7BandwidthKhz};
         }
     }
     if (firstCa) {
@@ -395,6 +421,10 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
             truth.mmrf.rx[{kLteRat, route}] = rx;
         }
     }
+    if (nr) {
+        // The NR phone's own CAP ID sweep spreads over 0 to 255: its crystal's load covers them.
+        truth.crystal.maxCapId = kNrMaxCapId;
+    }
     bench.Rf().SetTruth(handle, truth);
     // The GSM side's crystal record, from which the handle reads the AFC DAC the LTE items
     // start at.
@@ -403,17 +433,20 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
     profile.nvramRecords["NVRAM_EF_L1_AFCDATA_LID"].length = 16;
     phone->Apply(profile);
     if (v7) {
-        DescribeV7Capability(handle, truth.mmrf, truth.crystal.maxCapId);
+        DescribeV7Capability(handle, truth.mmrf, truth.crystal.maxCapId, rat);
         // The carkit map the phone reports names the carkit its ports are wired on, so that a
-        // multi-port run routes every band through the same cables as a single-port one.
+        // multi-port run routes every band through the same cables as a single-port one (LTE's
+        // Tx and Rx lists are the map's first two, NR's the next two).
         capability::CarkitPhone carkits;
+        const std::size_t list = nr ? 2 : 0;
         for (const LteProfileBand& band : kBands) {
             for (const auto& [type, port] : kPorts) {
-                WireProfilePort(bench, SimRat::kLte, band.band, kV7Carkit, type, port);
+                WireProfilePort(bench, nr ? SimRat::kNr : SimRat::kLte, band.band, kV7Carkit, type,
+                                port);
             }
             const auto carkit = static_cast<std::uint8_t>(kV7Carkit);
-            carkits.routes[0].push_back({band.txRoute, band.band, carkit, 0});
-            carkits.routes[1].push_back({band.rxRoute, band.band, carkit, carkit});
+            carkits.routes[list].push_back({band.txRoute, band.band, carkit, 0});
+            carkits.routes[list + 1].push_back({band.rxRoute, band.band, carkit, carkit});
         }
         capability::Describe(handle, carkits);
         return true;

@@ -40,6 +40,13 @@
 //                   the band numbers, the name the V7 items give them, and the carkit map
 //                   (V7 exchange) that puts every Tx and Rx route on that carkit
 //   "LteV7BadPa"    the generation-5 phone whose Tx routes give out at 20 dBm
+//   "NrV7"          the same routes as NR routes of bands n1, n3 and n7 on a phone of the first
+//                   NR generation (the V7 list-mode family): its NR generation word, the fixed
+//                   V7 CA configuration of NR and the carkit map's NR lists as above, the NR
+//                   tester ports on carkit 0 under the band numbers; its crystal's load covers
+//                   CAP IDs 0 to 255, the spread of its own CAP ID sweep, and its multi-mode
+//                   AFC items (single tone, AFC setting of version 2, no 32 kHz-less crystal)
+//   "NrV7BadPa"     that NR phone whose Tx routes give out at 20 dBm
 
 #include <string>
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "bench/mmrf/crystal_record_section.h"
 #include "bench/model/bench.h"
 #include "bench/mmrf/lte_dpd_fac_state.h"
 #include "bench/mmrf/lte_et_state.h"
@@ -24,21 +25,9 @@ namespace {
 namespace cal = QUORCalibrationLibrary;
 
 constexpr int kLteRat = 0;
-// The DAC span over which the crystal's slope is taken, either side of the setting's DAC.
-constexpr int kSlopeSpan = 100;
-
 void WriteCrystal(const cal::ErfAfcSetting& setting, const PhoneTruth& truth, std::ostream& out) {
-    const int dac = setting.initDac;
-    const int capId = setting.capId;
-    const double ppbPerDac = (FrequencyErrorPpb(truth, dac + kSlopeSpan, capId, false) -
-                              FrequencyErrorPpb(truth, dac - kSlopeSpan, capId, false)) /
-                             (2.0 * kSlopeSpan);
-    out << "[LTE Crystal]\n"
-        << "CapId = " << capId << "\n"
-        << "InitialDac = " << dac << "\n"
-        << "SlopeInverse = " << setting.slopeInv << "\n"
-        << "ErrorPpb = " << FrequencyErrorPpb(truth, dac, capId, false) << "\n"
-        << "TrueSlopeInverse = " << 4096.0 / (ppbPerDac * 900.0 / 1000.0) << "\n\n";
+    WriteCrystalRecordSection("LTE Crystal", setting.capId, setting.initDac, setting.slopeInv, truth,
+                              out);
 }
 
 void WriteRx(int handle, int band, std::ostream& out) {

@@ -2,8 +2,9 @@
 // The LTE part of a phone record file (phone_record_file.h): what an LTE phone holds after a
 // run beside its truth, for every band number of its truth's LTE Rx and Tx routes.
 // [LTE Crystal]: the CAP ID, initial AFC DAC and slope inverse of its LTE AFC setting, the
-// crystal's true error there (ErrorPpb) and its true slope inverse (4096 over the true Hz per
-// DAC step at 900 MHz, TrueSlopeInverse); nothing while the setting was never written.
+// crystal's true error there (ErrorPpb), what one CAP ID more changes it by (CapIdStepPpb) and
+// its true slope inverse (4096 over the true Hz per DAC step at 900 MHz, TrueSlopeInverse);
+// nothing while the setting was never written.
 // [LTE Rx <band>]: the phone's temperature row (Row), and per antenna path p (0 main, 1
 // diversity), listed DL frequency f (Frequency.<p>.<f>, 100 kHz) and LNA mode m the loss its
 // path-loss block holds in that row (Loss.<p>.<m>.<f>, 1/32 dB) and the loss its truth gives

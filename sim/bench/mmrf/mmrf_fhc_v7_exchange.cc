@@ -162,6 +162,22 @@ void MmrfFhcV7State::HoldRxLosses(int handle, const RxLossKey& key,
     }
 }
 
+std::vector<std::uint32_t> MmrfFhcV7State::HeldRxFrequencies(int handle, int rat, int rxType,
+                                                             std::uint16_t route) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::uint32_t> frequencies;
+    if (!Valid(handle)) {
+        return frequencies;
+    }
+    for (const auto& [key, pairs] : m_duts[handle].heldRx) {
+        if (std::get<0>(key) == rat && std::get<1>(key) == rxType && std::get<2>(key) == route &&
+            !pairs.empty()) {
+            frequencies.push_back(std::get<3>(key));
+        }
+    }
+    return frequencies;
+}
+
 bool MmrfFhcV7State::TrxSettingV8Refused(int handle) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return Valid(handle) && m_duts[handle].v8Refused;

@@ -95,6 +95,9 @@ class MmrfFhcV7State {
                                                                      const RxLossKey& key) const;
     void HoldRxLosses(int handle, const RxLossKey& key,
                       std::vector<QUORCalibrationLibrary::MmrfRxLossPair> pairs);
+    // The DL frequencies (kHz) the phone holds path losses at for a route, in ascending order.
+    std::vector<std::uint32_t> HeldRxFrequencies(int handle, int rat, int rxType,
+                                                 std::uint16_t route) const;
     void SetTrxSettingV8Refused(int handle, bool refused);
 
   private:

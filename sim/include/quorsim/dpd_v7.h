@@ -29,6 +29,10 @@
 // asked bandwidth was calibrated, else "NOT_CALIBRATED" with nothing answered; asked
 // bandwidths whose blocks pass 17 are an invalid argument.
 //
+// A calibrated bandwidth also sets the supply of the PA model's route of its band and number
+// (quorsim/etdpd.h): its first block's six PA levels become the route's APT gears, Prf / 32 dBm
+// and DC-DC level / 10 V, as Tx tuning data would.
+//
 // Knobs: the partial status "ERR" (nothing held), the result count off by a number, the results
 // in reverse order, the start status text (a text other than "OK" calibrates nothing and names
 // the first entry).

@@ -5,7 +5,10 @@
 
 #include "handle/library_handle.h"
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
+#include "lab/dpd_lab/lab_pa_bias_setting.h"
+#include "lab/dpd_lab/mmrf_dpd_lab_tuning_pa_bias_v7.h"
 #include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
+#include "lab/et_lab/mmrf_et_lab_pa_bias_tuning_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
 #include "lab/func_check/mmrf_dpd_smart_char_v7.h"
@@ -36,6 +39,13 @@ constexpr uint16_t kAptNr = 1;
 template <typename T>
 int32_t RunLabCalibrationItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
     std::unique_ptr<T> item(new T(&handle, handle.GetHandleId(), ratField));
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The ET lab PA-bias item steps through the lab PA-bias processor's code words.
+int32_t RunEtLabPaBiasV7(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+    auto item = std::make_unique<CMmrfEtLabTuningPaBiasV7>(&handle, handle.GetHandleId(), ratField,
+                                                           &MakeEtLabPaBiasCodeWords);
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
@@ -340,8 +350,8 @@ const LabItemRow kLteSweepRows[] = {
 const LabItemRow kEtPaBiasRows[] = {
     {"CLteEtLabBiasTuningClass", kRfRatLte, &EtBiasV2Applies, &RunEtLabBiasTuningV2},
     {"CLteEtBiasV5Class", 0, &EtBiasV5Applies, nullptr},
-    {"CMmrfEtLabTuningPaBiasV7", kLte, &EtBiasV7LteApplies, nullptr},
-    {"CMmrfEtLabTuningPaBiasV7", kNr, &EtBiasV7NrApplies, nullptr},
+    {"CMmrfEtLabTuningPaBiasV7", kLte, &EtBiasV7LteApplies, &RunEtLabPaBiasV7},
+    {"CMmrfEtLabTuningPaBiasV7", kNr, &EtBiasV7NrApplies, &RunEtLabPaBiasV7},
 };
 const LabItemRow kAptBiasRows[] = {
     {"CLteAptLabBiasTuningV2Class", 0, &AptBiasApplies,
@@ -350,8 +360,10 @@ const LabItemRow kAptBiasRows[] = {
 const LabItemRow kDpdPaBiasRows[] = {
     {"CLteDpdLabBiasTuningV2Class", 0, &DpdBiasV2Applies,
      &RunAptLabBiasTuningV2<CLteDpdLabBiasTuningV2Class>},
-    {"CMmrfDpdLabTuningPaBiasV7", kLte, &DpdBiasV7LteApplies, nullptr},
-    {"CMmrfDpdLabTuningPaBiasV7", kNr, &DpdBiasV7NrApplies, nullptr},
+    {"CMmrfDpdLabTuningPaBiasV7", kLte, &DpdBiasV7LteApplies,
+     &RunLabCalibrationItem<CMmrfDpdLabTuningPaBiasV7>},
+    {"CMmrfDpdLabTuningPaBiasV7", kNr, &DpdBiasV7NrApplies,
+     &RunLabCalibrationItem<CMmrfDpdLabTuningPaBiasV7>},
 };
 const LabItemRow kEtLabTuningRows[] = {
     {"CLteEtDelaySearchV1Class", 0, &EtDelayV1Applies, nullptr},

@@ -590,11 +590,14 @@ bool CMmrfEtCalibrationV7::SetEtVoltage(uint16_t compRoute, uint16_t bwIdxInRout
             return true;
         }
         MmrfEtV7StartBlock& block = m_pairs[place->pair].local.blocks[place->block];
-        block.vpaMax[0] = VoltageTenths(volts[0]);
-        block.vpaMax[1] = VoltageTenths(volts[1]);
-        block.vpaMin[0] = VoltageTenths(volts[2]);
-        block.vpaMin[1] = VoltageTenths(volts[3]);
-        block.vabMin = VoltageTenths(volts[4]);
+        uint8_t* const fields[5] = {&block.vpaMax[0], &block.vpaMax[1], &block.vpaMin[0],
+                                    &block.vpaMin[1], &block.vabMin};
+        for (int k = 0; k < 5; ++k) {
+            // A voltage that is no number leaves the start's value as it is.
+            if (std::isfinite(volts[k])) {
+                *fields[k] = VoltageTenths(volts[k]);
+            }
+        }
         return true;
     }
     return true;

@@ -63,7 +63,8 @@ class CMmrfEtCalibrationV7 : public ICalibrationInterface {
     // Sets the gain compensations of every block of the bandwidth of `compRoute` at front-end
     // bandwidth `febwIdx`; true also when no such bandwidth is kept.
     bool SetGC(uint16_t compRoute, uint32_t febwIdx, const uint8_t gc[8]);
-    // vpa_max (2), vpa_min (2) and vab_min of a bandwidth's start block; true also when none.
+    // vpa_max (2), vpa_min (2) and vab_min of a bandwidth's start block (a NaN leaves its field);
+    // true also when none.
     bool SetEtVoltage(uint16_t compRoute, uint16_t bwIdxInRoute, const double volts[5]);
     bool GetETSectionNameByRoute(uint16_t compRoute, uint32_t febwIdx, char* out);
     // The section name into `out` (kSectionNameSize bytes); empty on a formatting failure.

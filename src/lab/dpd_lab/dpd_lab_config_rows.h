@@ -73,6 +73,11 @@ inline constexpr ConfigRow kVccStep{
 inline constexpr ConfigRow kPaControlPrf{
     "%s", "Pa control prf", K::kRealList, "dBm", -kAnyFinite, kAnyFinite,
     "20,20,20,20,20,20,20,20,20,20", "the PA's output power of each power level"};
+// Six "<volts>V" tokens, one per power level; the DPD item reads them for the levels it does
+// not sweep.
+inline constexpr ConfigRow kPaControlDc2dcLevel{
+    "%s", "Pa control dc2dc level", K::kText, "", 0, 0, "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V",
+    "the supply level of each power level"};
 // clang-format on
 
 }  // namespace dpd_lab_rows

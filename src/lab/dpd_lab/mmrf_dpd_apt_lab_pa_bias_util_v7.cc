@@ -9,6 +9,7 @@
 #include "items/base/config_rows.h"
 #include "lab/dpd_lab/dpd_lab_config_rows.h"
 #include "lab/dpd_lab/dpd_lab_pa_bias_rules.h"
+#include "lab/dpd_lab/lab_pa_bias_setting.h"
 #include "lab/et_lab/et_lab_tables.h"
 
 namespace QUORCalibrationLibrary {
@@ -39,24 +40,6 @@ struct NamedRow {
     }
     NamedRow(const NamedRow&) = delete;
 };
-
-std::vector<std::string> SplitTokens(const std::string& text, size_t most) {
-    std::vector<std::string> tokens;
-    size_t at = 0;
-    while (tokens.size() < most && at <= text.size()) {
-        const size_t comma = text.find(',', at);
-        std::string token =
-            text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        const size_t first = token.find_first_not_of(" \t");
-        const size_t last = token.find_last_not_of(" \t");
-        tokens.push_back(first == std::string::npos ? "" : token.substr(first, last - first + 1));
-        if (comma == std::string::npos) {
-            break;
-        }
-        at = comma + 1;
-    }
-    return tokens;
-}
 
 }  // namespace
 
@@ -234,50 +217,9 @@ void CMmrfDpdAptLabPaBiasUtilV7::ReadDetermination() {
 
 void CMmrfDpdAptLabPaBiasUtilV7::ReadBiasSetting() {
     ConfigReader reader(m_handle->GetCfg(), m_errorStatus);
-    const std::string section = Format("%s %s Bias Setting", RatName(), ModeName());
-    const ConfigRow codes = InSection(rows::kBiasCodes, section.c_str());
-    const ConfigRow steps = InSection(rows::kBiasStep, section.c_str());
-    for (uint16_t r = 0; r < m_labCommonSetting.manualCompRouteNum; ++r) {
-        const int n = m_labCommonSetting.manualCompRoute[r];
-        for (int b = 0; b < kLabFeBandwidths; ++b) {
-            const std::string head = std::string(RatName()) + "_Comp_Route" + std::to_string(n) +
-                                     "_BW" + std::to_string(b);
-            struct Codes {
-                const char* suffix;
-                uint8_t (*field)[kLabFeBandwidths][kPaBiasGroups];
-                const char* name;
-            };
-            const Codes lists[] = {
-                {"_PA_Bias_Start", m_paBiasSetting.paBiasStart, "paBiasStart"},
-                {"_PA_Bias_Stop", m_paBiasSetting.paBiasStop, "paBiasStop"},
-            };
-            for (const Codes& list : lists) {
-                const std::string key = head + list.suffix;
-                const ConfigRow row = WithKey(codes, key.c_str());
-                const std::vector<std::string> tokens =
-                    SplitTokens(reader.Text(row), kPaBiasGroups);
-                for (size_t g = 0; g < tokens.size(); ++g) {
-                    uint8_t value = 0;
-                    if (!dpd_lab::ParseBiasToken(tokens[g], &value)) {
-                        reader.Refuse(row, nullptr, tokens[g],
-                                      "not a \"0x\" hexadecimal code of 0 to 0xFF");
-                    }
-                    list.field[r][b][g] = value;
-                    Log(m_handleId, "paBiasSetting.%s[routeIdx:%d][febwIdx:%d][biasIdx:%d] = %x",
-                        list.name, r, b, static_cast<int>(g), value);
-                }
-            }
-            const std::string stepKey = head + "_PA_Bias_Step";
-            const std::vector<int32_t> values =
-                reader.IntegerList(WithKey(steps, stepKey.c_str()), nullptr, kPaBiasGroups);
-            for (size_t g = 0; g < values.size(); ++g) {
-                m_paBiasSetting.paBiasStep[r][b][g] = static_cast<uint8_t>(values[g]);
-                Log(m_handleId,
-                    "paBiasSetting.paBiasStep[routeIdx:%d][febwIdx:%d][biasIdx:%d] = %d", r, b,
-                    static_cast<int>(g), values[g]);
-            }
-        }
-    }
+    ReadLabPaBiasSetting(reader, Format("%s %s Bias Setting", RatName(), ModeName()), RatName(),
+                         m_labCommonSetting.manualCompRouteNum, m_labCommonSetting.manualCompRoute,
+                         m_handleId, &m_paBiasSetting);
 }
 
 void CMmrfDpdAptLabPaBiasUtilV7::ReadVoltageSetting() {

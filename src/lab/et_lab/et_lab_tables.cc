@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace QUORCalibrationLibrary {
@@ -308,6 +309,24 @@ std::optional<DelayRange> DelaySearchRange(const DelaySearchSettings& settings, 
         return std::nullopt;
     }
     return range;
+}
+
+double SemBlockValue(const uint8_t (&block)[136], size_t offset) {
+    double v = 0.0;
+    std::memcpy(&v, block + offset, sizeof v);
+    return v;
+}
+
+double SemMargin(const uint8_t (&block)[136], int k) {
+    return SemBlockValue(block, 72 + 8 * static_cast<size_t>(k));
+}
+
+double WorseReading(double a, double b) {
+    return std::isnan(a) || std::isnan(b) ? std::nan("") : std::max(a, b);
+}
+
+const char* PassMark(uint8_t pass) {
+    return pass != 0 ? "Y" : "";
 }
 
 }  // namespace et_lab

@@ -4,6 +4,7 @@
 // RAT), the front-end bandwidth classes, the LTE two-carrier layout and power split, the LTE
 // duplex offsets, the power encoding of the PUSCH requests and the delay search range.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -67,6 +68,16 @@ std::optional<CarrierFrequencies> CaComponentFreqs(uint32_t centre100Khz, uint32
 // Each carrier's power lowered by its share of the summed bandwidth (indices 2 to 5 are 5,
 // 10, 15, 20 MHz); other pairs leave both powers.
 void SplitCaTxPower(int pccBwIdx, int sccBwIdx, double* pccDbm, double* sccDbm);
+
+// The readings of the lab items' instrument results. A spectrum-emission block of 136 bytes
+// holds doubles (the lower margins 0 to 3 from byte 72, the upper ones from byte 104).
+double SemBlockValue(const uint8_t (&block)[136], size_t offset);
+double SemMargin(const uint8_t (&block)[136], int k);
+// The larger (worse) of two readings; a reading that is no number makes the result none, so
+// it never passes.
+double WorseReading(double a, double b);
+// "Y" for a set pass flag, "" otherwise (the summaries' columns).
+const char* PassMark(uint8_t pass);
 
 // A power in dBm as the PUSCH requests carry it: x 256 cut toward zero, held in 16 bits with
 // its sign (a negative power is a negative word, never a wrapped one); beyond the 16-bit range

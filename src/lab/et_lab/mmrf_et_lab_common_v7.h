@@ -10,18 +10,23 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "items/mmrf/mmrf_et_v7_class.h"
 #include "lab/et_lab/et_lab_tables.h"
+#include "lab/et_lab/mmrf_et_lab_gc_rules.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
 
 class CRfPortHandleClass;
+struct EtLabGCSetting;
+struct GCSearchSlot;
 
 struct ETLabDelaySetting {
     uint8_t manualBW[3];
@@ -210,6 +215,36 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     // A lab item's RAT field: 16 (LTE) or 32 (NR); any other is refused with 3000.
     static uint16_t CheckedLabRatField(uint16_t ratField, const char* item);
     void SwitchPorts(uint16_t compRoute, uint16_t band);
+
+    // ---- the GC search steps the GC and PA-bias items share ----
+    // One test case of a GC search: trial, where, and the frequency it is measured at.
+    struct GcTestCase {
+        uint32_t trial, routeIdx, lut, febw, subband, bwEntry, patternEntry, bwIdx;
+        uint32_t freqKhz;
+        uint16_t band, compRoute;
+        uint32_t rfGain;  // the ET calibration result byte of the route, sub-band and LUT
+    };
+    // Patches the trial's GC codes of every searched route and FE-BW into the ET start; a
+    // code the phone did not take fails with 3000.
+    void SetTrialGc(const EtLabGCSetting& gc, uint32_t trial);
+    // The frequency a bandwidth row of a sub-band is measured at; 0 for an invalid case. A row
+    // whose only frequency is under sub-band 0 is measured as sub-band 3 (`special` per row).
+    uint32_t GcCaseFrequency(uint32_t routeIdx, uint32_t febw, uint32_t subband, uint32_t cbw,
+                             bool* special);
+    void LogInvalidGcCase(const GcTestCase& tc);
+    // Every route index, sub-band the RAT enables, LUT the selection searches and FE-BW, in
+    // this nesting (outermost first): the order the GC searches judge and report in.
+    void ForEachSearchedPlace(const std::function<void(uint32_t routeIdx, uint32_t subband,
+                                                       uint32_t lut, uint32_t febw)>& visit) const;
+    // The test case of trial `t` on route index `r`, LUT `l` and FE-BW `b` with the route the
+    // phone offers there; false (logged) when it offers none.
+    bool GcTestCaseOn(uint32_t t, uint32_t r, uint32_t l, uint32_t b, GcTestCase* tc) const;
+    // The RB allocation and group-delay index of a test case at the current LUT.
+    std::optional<et_lab_gc::GcRbSetting> GcRbSettingOf(uint32_t bwIdx, uint8_t pattern) const;
+    // Searches the delay of the test case's group-delay index unless `seen` already holds it,
+    // transmits, measures and judges into `slot`.
+    void MeasureGcTestCase(const EtLabGCSetting& gc, const GcTestCase& tc, GcSettings* settings,
+                           std::vector<uint32_t>* seen, GCSearchSlot* slot);
     EtLabDelayResult& ResultAt(uint32_t routeIdx, uint32_t subband, uint32_t grpIdx);
     void ReadSettings();
 

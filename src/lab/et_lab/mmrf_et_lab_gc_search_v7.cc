@@ -16,82 +16,8 @@ namespace {
 
 constexpr uint16_t kLabToolUsage = 9;
 constexpr int kCbwRows = 6;
-// Where the NR Tx step result holds its SEM block (laid out as the LTE one).
-constexpr size_t kNrSemBlockAt = 400;
-
-// A SEM block of the instrument: fail flag byte, eight levels, then the lower margins 0..3 at
-// 72 and the upper ones at 104.
-double SemMargin(const uint8_t (&block)[136], int k) {
-    double m = 0.0;
-    std::memcpy(&m, block + 72 + 8 * k, sizeof m);
-    return m;
-}
-
-// The larger (worse) of two ACLR readings; a reading that is no number makes the result none,
-// so it can never pass.
-double Worse(double a, double b) {
-    return std::isnan(a) || std::isnan(b) ? std::nan("") : std::max(a, b);
-}
 
 }  // namespace
-
-void CMmrfEtLabTuningGCV7::SetTrialGc(uint32_t trial) {
-    const uint32_t id = GetHandleId();
-    const EtLabGCSetting& gc = *m_ETLabGCSetting[m_ratSel];
-    const ETLabCommonSetting& common = m_ETLabCommonSetting;
-    for (uint32_t i = 0; i < common.manualCompRouteNum[m_ratSel]; ++i) {
-        const uint16_t route = common.manualCompRoute[m_ratSel][i];
-        for (uint32_t f = 0; f < et_lab::kFrontEndBws; ++f) {
-            if (m_FEBWFlag[f] == 0) {
-                Log(id, "SetGC by pass febwIdx = %d", static_cast<int>(f));
-                continue;
-            }
-            uint8_t codes[et_lab::kSubBands] = {};
-            const uint8_t n = gc.gc_count[i][f];
-            Log(id, "SetGC subbandNum  = %d", n);
-            for (uint32_t k = 0; k < n; ++k) {
-                // The settings reader refused every GC whose code would wrap.
-                codes[k] = et_lab_gc::GcCode(GcOfTrial(i, f, k, trial)).value_or(0);
-                Log(id, "subbandGc[%d] = %d", static_cast<int>(k), codes[k]);
-            }
-            const bool set = SetGC(route, f, codes);
-            Log(id, "SetGC route = %d, febw = %d, success = %d", route, static_cast<int>(f),
-                set ? 1 : 0);
-            // Measured on, the trial would report a GC the phone never received.
-            if (!set) {
-                Fail(3000, "Tool - Tool flow exception, please contact tool owner");
-            }
-        }
-    }
-}
-
-uint32_t CMmrfEtLabTuningGCV7::CaseFrequency(uint32_t i, uint32_t f, uint32_t s, uint32_t c,
-                                             bool* special) {
-    const uint32_t id = GetHandleId();
-    EtLabRouteInfo& route = m_sRouteInfoUse[i][f];
-    uint32_t freq = route.freqTblKhz[c][s];
-    if (s == 0 && freq != 0) {
-        bool other = false;
-        for (uint32_t k = 1; k < et_lab::kSubBands && !other; ++k) {
-            other = route.freqTblKhz[c][k] != 0;
-        }
-        special[c] = !other;
-        if (!other) {
-            Log(id,
-                "Handle special case: m_sRouteInfoUse[routeIdx: %d][febwIdx: %d].freq_tbl_khz"
-                "[cbwIdx: %d][subbandIdx: 0]",
-                static_cast<int>(i), static_cast<int>(f), static_cast<int>(c));
-            freq = 0;
-        }
-    } else if (s == 3 && special[c]) {
-        // A row with its only frequency under sub-band 0 is measured as sub-band 3.
-        freq = route.freqTblKhz[c][0];
-        route.freqTblKhz[c][3] = freq;
-        route.freqTblKhz[c][0] = 0;
-        Log(id, "Run subband3 gc with subband0 frequency: %d", static_cast<int>(freq));
-    }
-    return freq;
-}
 
 void CMmrfEtLabTuningGCV7::StartCalibration() {
     const uint32_t id = GetHandleId();
@@ -111,7 +37,7 @@ void CMmrfEtLabTuningGCV7::StartCalibration() {
     for (uint32_t t = 0; t < gc.trial_number; ++t) {
         Owner().CheckIfUserTerminate();
         settings.gcIdx = static_cast<uint8_t>(t);
-        SetTrialGc(t);
+        SetTrialGc(gc, t);
         if (!StartEtCalibration() || !GetETAllData()) {
             Fail(3000, "Tool - Tool flow exception, please contact tool owner");
         }
@@ -133,20 +59,10 @@ void CMmrfEtLabTuningGCV7::StartCalibration() {
                     settings.routeIdx = static_cast<uint8_t>(i);
                     settings.lutIdx = static_cast<uint8_t>(l);
                     bool special[kCbwRows] = {};
-                    const EtLabRouteInfo& route = m_sRouteInfoUse[i][f];
-                    // The phone offers no such route at this front-end bandwidth.
-                    if (route.band == 0) {
-                        Log(id, "No ET lab route for route index %d FE-BW %d: skipped",
-                            static_cast<int>(i), static_cast<int>(f));
+                    TestCase tc{};
+                    if (!GcTestCaseOn(t, i, l, f, &tc)) {
                         continue;
                     }
-                    TestCase tc{};
-                    tc.trial = t;
-                    tc.routeIdx = i;
-                    tc.lut = l;
-                    tc.febw = f;
-                    tc.band = route.band;
-                    tc.compRoute = route.compRoute;
                     GetEtVoltageSetting(l, f, tc.band, tc.compRoute, &tc.vpaMax, &tc.vpaMin,
                                         &tc.vcc1);
                     for (uint32_t s = 0; s < et_lab::kSubBands; ++s) {
@@ -159,27 +75,14 @@ void CMmrfEtLabTuningGCV7::StartCalibration() {
                         if (GetETDataByRoute(tc.compRoute, f, s, l, &byte)) {
                             m_etResultByte = byte;
                         }
+                        tc.rfGain = m_etResultByte;
                         for (uint32_t e = 0; e < gc.gc_search_bw_count[f]; ++e) {
                             tc.bwEntry = e;
                             tc.bwIdx = ConvertBwMhzToIndex(gc.gc_search_bw[f][e]);
                             const uint32_t c = tc.bwIdx % kCbwRows;
-                            tc.freqKhz = CaseFrequency(i, f, s, c, special);
+                            tc.freqKhz = GcCaseFrequency(i, f, s, c, special);
                             if (tc.freqKhz == 0) {
-                                Log(id,
-                                    "Frequency is invalid. By pass this case: Band(%d) route(%d) "
-                                    "lutIdx(%d) etmIdx(%d)",
-                                    tc.band, tc.compRoute, static_cast<int>(l),
-                                    static_cast<int>(tc.bwIdx));
-                                Log(id,
-                                    "Info: m_sRouteInfoUse[routeIdx: %d][febwIdx: %d].band(%d), "
-                                    "comp_route(%d), bw_boundary_khz(%d)",
-                                    static_cast<int>(i), static_cast<int>(f), tc.band, tc.compRoute,
-                                    static_cast<int>(route.bwBoundaryKhz));
-                                Log(id,
-                                    "Info: m_sRouteInfoUse[routeIdx: %d][febwIdx: %d].freq_tbl_khz"
-                                    "[cbwIdx: %d][subbandIdx: %d] = %d ----",
-                                    static_cast<int>(i), static_cast<int>(f), static_cast<int>(c),
-                                    static_cast<int>(s), 0);
+                                LogInvalidGcCase(tc);
                                 continue;
                             }
                             std::vector<uint32_t> seen;
@@ -198,177 +101,15 @@ void CMmrfEtLabTuningGCV7::StartCalibration() {
 
 void CMmrfEtLabTuningGCV7::MeasureTestCase(const TestCase& tc, GcSettings* settings,
                                            std::vector<uint32_t>* seen) {
-    const uint32_t id = GetHandleId();
-    const int handle = static_cast<int>(id);
-    Owner().CheckIfUserTerminate();
     const EtLabGCSetting& gc = *m_ETLabGCSetting[m_ratSel];
-    const ETLabCommonSetting& common = m_ETLabCommonSetting;
-    ETLabDelaySetting& delay = m_ETLabDelaySetting[m_ratSel];
-    const uint32_t x = gc.gc_search_pattern_count * tc.bwEntry + tc.patternEntry;
-    const uint32_t q = tc.trial * et_lab_gc::kMostTestCases + x;
-    const uint8_t pattern = gc.gc_search_pattern[tc.patternEntry];
-    uint32_t g = 0;
-    uint16_t rbLength = 0, rbStart = 0, sccRbLength = 0, sccRbStart = 0;
-    if (!GetGCSearchRBSetting(tc.bwIdx, pattern, &g, &rbLength, &rbStart, &sccRbLength,
-                              &sccRbStart)) {
-        // The settings reader refused such cases; one here is a flow fault.
-        Fail(3000, "Tool - Tool flow exception, please contact tool owner");
-    }
-    const uint32_t G = et_lab_gc::GroupDelayTableRow(tc.febw, g);
-    Log(id, "TestIdx = %d", static_cast<int>(x));
-    Log(id, "etmIdx = %d , patternIdx = %d", static_cast<int>(tc.bwIdx), pattern);
-    Log(id, "febwIdx = %d , grpdlyIdx = %d", static_cast<int>(tc.febw), static_cast<int>(g));
-    Log(id, "rbLength = %d , rbStart = %d", rbLength, rbStart);
-
     GCSearchResult& record = Record(tc.lut, tc.routeIdx, tc.subband, tc.febw);
-    GCSearchSlot& slot = record.slots[q];
-    const bool repeat = std::find(seen->begin(), seen->end(), g) != seen->end();
-    if (repeat) {
-        Log(id, "SKIP this round for GrpdlyIdx%d", static_cast<int>(g));
-    } else {
-        seen->push_back(g);
-    }
-    if (!repeat && slot.tx_result[0] == 0.0) {
-        delay.manualBW[0] = static_cast<uint8_t>(tc.febw);
-        delay.manualRBCase[0] = static_cast<uint8_t>(g);
-        GrpDlySearchScope();
-        if (tc.trial == 0) {
-            if (delay.fastSearchFlag != 0) {
-                EtPathDelaySearch(true, *settings);
-            }
-        } else {
-            delay.fastSearchFlag = 1;
-            EtLabDelayResult& found = ResultAt(tc.routeIdx, tc.subband, G);
-            found.subOptimalDelay[tc.lut] = found.optimalDelay[tc.lut];
-        }
-        EtPathDelaySearch(false, *settings);
-    }
-    const int32_t D = ResultAt(tc.routeIdx, tc.subband, G).optimalDelay[tc.lut];
-    SetEtDelayOffset(tc.band, tc.compRoute, static_cast<uint16_t>(tc.lut), static_cast<uint16_t>(g),
-                     static_cast<int16_t>(D), static_cast<uint8_t>(tc.febw), tc.freqKhz);
-    double p1 = 0.0, p2 = 0.0;
-    GetEtLabTargetPower(tc.lut, G, tc.band, tc.compRoute, &p1, &p2);
-
-    const uint8_t* sem = nullptr;
-    bool semFlagged = false;
-    const double* tx = nullptr;
-    double evm = 0.0;
-    S_NR_ET_TUNING_RESULT nrResult{};
-    S_LTE_ET_TUNING_RESULT lteResult{};
-    if (m_ratSel == 1) {
-        NrPuschDlFrequencyRequest query{};
-        query.band = tc.band;
-        query.ulFrequencyKhz = tc.freqKhz;
-        query.one = 1;
-        query.txRoute = tc.compRoute;
-        const uint32_t dlFreq = QueryDownlinkFreq(query);
-        const auto mhz = static_cast<uint8_t>(et_lab::BandwidthMhz(tc.bwIdx));
-        const bool wide = tc.bwIdx > 10;
-        S_NR_ET_TUNING_SETUP setup;
-        NRSetupInsCmd(tc.band, mhz, wide, rbLength, rbStart, tc.freqKhz, dlFreq,
-                      static_cast<float>(p1), &setup);
-        setup.evm = 1;
-        setup.sem = 1;
-        Calls().VANTIX_NR_ET_Tuning_TxStepInitiate_r(handle, &setup);
-        EtLabNrPuschReq pusch;
-        // The request carries the band (not the wide flag) as every other NR PUSCH does.
-        SetupNRPuschTxCmd(tc.band, mhz, tc.compRoute, static_cast<int8_t>(tc.lut),
-                          static_cast<int8_t>(et_lab::RbEtmOf(G).etmIdx), p1, tc.freqKhz, rbLength,
-                          rbStart, &pusch);
-        ExecuteNRPuschTxCmd(pusch);
-        Log(id,
-            "*** Band: %d, Route: %d, isLeftRB: %d, GrpDly Index: %d, Subband Index: %d, "
-            "Frequency: %d, Delay: %d, Power: %f) ***",
-            tc.band, tc.compRoute, 1, static_cast<int>(g), static_cast<int>(tc.subband),
-            static_cast<int>(tc.freqKhz), D, p1);
-        if (!AnsweredCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &setup, &nrResult)) {
-            LogError(id, "VANTIX_NR_ET_Tuning_TxStepFetch_r() fail");
-            StopTestMode();
-            Fail(5002, "Instrument - Fetch uplink signal failed");
-        }
-        sem = reinterpret_cast<const uint8_t*>(&nrResult) + kNrSemBlockAt;
-        semFlagged = sem[0] != 0;
-        tx = &nrResult.measuredPowerDbm;
-        evm = nrResult.evmPercent;
-    } else {
-        const uint32_t freq100 = tc.freqKhz / 100;
-        S_LTE_ET_TUNING_SETUP setup;
-        LTESetupInsCmd(tc.band, true, G, freq100, p1, GetLabMeasureMode(3), &setup);
-        setup.rbStart[0] = static_cast<uint8_t>(rbStart);
-        setup.rbStart[1] = static_cast<uint8_t>(sccRbStart);
-        setup.rbLength[0] = static_cast<uint8_t>(rbLength);
-        setup.rbLength[1] = static_cast<uint8_t>(sccRbLength);
-        Calls().VANTIX_LTE_ET_TUNING_V7_Initiate_r(handle, &setup);
-        EtLabLtePuschReq pusch;
-        SetupLTEPuschTxCmd(&pusch, tc.band, tc.compRoute, true, G, freq100, et_lab::PowerX256(p1),
-                           et_lab::PowerX256(p2));
-        pusch.carriers[0].rbStart = static_cast<uint8_t>(rbStart);
-        pusch.carriers[0].rbLength = static_cast<uint8_t>(rbLength);
-        pusch.carriers[1].rbStart = static_cast<uint8_t>(sccRbStart);
-        pusch.carriers[1].rbLength = static_cast<uint8_t>(sccRbLength);
-        if (common.determineMode[m_ratSel] >= 3) {
-            // EVM and SEM need the downlink: its flag and frequency sit at bytes 29 and 30 of
-            // the request, in the primary carrier's spare bytes.
-            const auto dl =
-                static_cast<uint16_t>(et_lab::IsLteTddBand(tc.band)
-                                          ? pusch.carriers[0].ulFrequency100Khz
-                                          : GetDownlinkFreq(tc.band, setup.ulFrequency100Khz[0]));
-            pusch.carriers[0].reserved3[3] = 1;
-            std::memcpy(&pusch.carriers[0].reserved3[4], &dl, sizeof dl);
-        }
-        ExecuteLTEPuschTxCmd(pusch);
-        Log(id,
-            "*** Band: %d, Route: %d, isLeftRB: %d, GrpDly Index: %d, Subband Index: %d, "
-            "Frequency: (PCC, SCC) = (%d, %d), Delay: %d, Power: (PCC, SCC) = (%f, %f) ***",
-            tc.band, tc.compRoute, 1, static_cast<int>(g), static_cast<int>(tc.subband),
-            pusch.carriers[0].ulFrequency100Khz, pusch.carriers[1].ulFrequency100Khz, D, p1, p2);
-        if (!AnsweredCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, &lteResult)) {
-            LogError(id, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail");
-            StopTestMode();
-            Fail(5002, "Instrument - Fetch uplink signal failed");
-        }
-        sem = reinterpret_cast<const uint8_t*>(lteResult.sem);
-        semFlagged = lteResult.sem[0] != 0.0;
-        tx = &lteResult.txPowerDbm;
-        evm = lteResult.evmPercent;
-    }
-    std::memcpy(slot.sem_result, sem, sizeof slot.sem_result);
-    std::memcpy(slot.tx_result, tx, sizeof slot.tx_result);
-    slot.aclr_worst = Worse(slot.tx_result[1], slot.tx_result[2]);
-    slot.utra1_worst = Worse(slot.tx_result[3], slot.tx_result[4]);
-    slot.evm_rms = evm;
-    const uint8_t mode = common.determineMode[m_ratSel];
-    if (mode == 2 || mode == 3) {
-        S_PSU_CURRENT_RECORD current{};
-        Calls().VANTIX_PSU_MeasureCurrent_r(handle, &current);
-        // The supply reads amperes; the current spec is in mA.
-        slot.current = current.currentA * 1000.0;
-        slot.pass_current = slot.current < common.specCurrent[m_ratSel] ? 1 : 0;
-    }
-    StopTestMode();
+    const uint32_t x = gc.gc_search_pattern_count * tc.bwEntry + tc.patternEntry;
+    GCSearchSlot& slot = record.slots[tc.trial * et_lab_gc::kMostTestCases + x];
+    MeasureGcTestCase(gc, tc, settings, seen, &slot);
     record.is_measured = 1;
-    slot.measured = 1;
-    slot.target_pwp = p1;
-    slot.delay = static_cast<int8_t>(D & 0xFF);
-    slot.pass_aclr = slot.aclr_worst < common.specACLR[m_ratSel] ? 1 : 0;
-    slot.pass_utra1 = slot.utra1_worst < common.specUTRA1[m_ratSel] ? 1 : 0;
-    slot.pass_evm = slot.evm_rms < common.specEVM[m_ratSel] ? 1 : 0;
-    bool semPass = true;
-    for (int k = 0; k < 8; ++k) {
-        // A NaN margin never passes.
-        const double m = SemMargin(slot.sem_result, k);
-        semPass = semPass && -m >= common.specSEM[m_ratSel];
-    }
-    slot.pass_sem = semPass ? 1 : 0;
-    slot.rf_gain = m_etResultByte;
     slot.vpa_max = tc.vpaMax;
     slot.vpa_min = tc.vpaMin;
     slot.vcc1 = tc.vcc1;
-    Log(id, "optimalDly = %d", slot.delay);
-    Log(id, "SEM PASS = %d", semFlagged ? 0 : 1);
-    Log(id, "TxPwr = %f", slot.tx_result[0]);
-    Log(id, "ACLR = %f, %f", slot.tx_result[1], slot.tx_result[2]);
-    Log(id, "EVM = %f", slot.evm_rms);
 }
 
 }  // namespace QUORCalibrationLibrary

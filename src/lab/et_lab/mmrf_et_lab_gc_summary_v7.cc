@@ -8,23 +8,51 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
+#include "lab/et_lab/et_lab_tables.h"
 #include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
 
 namespace QUORCalibrationLibrary {
 
-namespace {
+namespace et_lab_gc {
 
-double At(const uint8_t (&block)[136], size_t offset) {
-    double v = 0.0;
-    std::memcpy(&v, block + offset, sizeof v);
-    return v;
+std::vector<GcTrial> SlotTrials(const GCSearchSlot* slots, uint32_t testCase, uint32_t trials,
+                                const std::function<double(uint32_t)>& gcOfTrial) {
+    std::vector<GcTrial> out;
+    for (uint32_t t = 0; t < trials; ++t) {
+        const GCSearchSlot& slot = slots[t * kMostTestCases + testCase];
+        out.push_back({gcOfTrial(t), slot.measured != 0, slot.aclr_worst, slot.pass_aclr != 0,
+                       slot.pass_utra1 != 0, slot.pass_sem != 0, slot.pass_evm != 0, slot.current});
+    }
+    return out;
 }
 
-const char* Yes(uint8_t pass) {
-    return pass != 0 ? "Y" : "";
+bool AnyMeasured(const std::vector<GcTrial>& trials) {
+    for (const GcTrial& t : trials) {
+        if (t.measured) {
+            return true;
+        }
+    }
+    return false;
 }
 
-}  // namespace
+std::string SlotMeasurementColumns(const GCSearchSlot& slot) {
+    char line[640];
+    std::snprintf(
+        line, sizeof line,
+        "%f, %f, %f, %f, %f, %f, %f, %s, %s, , %f, %f, %f, %f, %f, %f, %f, %f, %s, , %f, "
+        "%s, , %f, %s",
+        slot.tx_result[0], slot.tx_result[3], slot.tx_result[4], slot.tx_result[1],
+        slot.tx_result[2], slot.utra1_worst, slot.aclr_worst, et_lab::PassMark(slot.pass_utra1),
+        et_lab::PassMark(slot.pass_aclr), et_lab::SemBlockValue(slot.sem_result, 72),
+        et_lab::SemBlockValue(slot.sem_result, 104), et_lab::SemBlockValue(slot.sem_result, 80),
+        et_lab::SemBlockValue(slot.sem_result, 112), et_lab::SemBlockValue(slot.sem_result, 88),
+        et_lab::SemBlockValue(slot.sem_result, 120), et_lab::SemBlockValue(slot.sem_result, 96),
+        et_lab::SemBlockValue(slot.sem_result, 128), et_lab::PassMark(slot.pass_sem), slot.evm_rms,
+        et_lab::PassMark(slot.pass_evm), slot.current, et_lab::PassMark(slot.pass_current));
+    return line;
+}
+
+}  // namespace et_lab_gc
 
 void CMmrfEtLabTuningGCV7::DetermineOptGCResults() {
     const uint32_t id = GetHandleId();
@@ -39,17 +67,11 @@ void CMmrfEtLabTuningGCV7::DetermineOptGCResults() {
         for (uint32_t e = 0; e < gc.gc_search_bw_count[f]; ++e) {
             for (uint32_t p = 0; p < gc.gc_search_pattern_count; ++p) {
                 const uint32_t x = gc.gc_search_pattern_count * e + p;
-                std::vector<et_lab_gc::GcTrial> trials;
-                bool anyMeasured = false;
-                for (uint32_t t = 0; t < gc.trial_number; ++t) {
-                    const GCSearchSlot& slot = record.slots[t * et_lab_gc::kMostTestCases + x];
-                    anyMeasured = anyMeasured || slot.measured != 0;
-                    trials.push_back({GcOfTrial(i, f, s, t), slot.measured != 0, slot.aclr_worst,
-                                      slot.pass_aclr != 0, slot.pass_utra1 != 0, slot.pass_sem != 0,
-                                      slot.pass_evm != 0, slot.current});
-                }
+                const std::vector<et_lab_gc::GcTrial> trials =
+                    et_lab_gc::SlotTrials(record.slots, x, gc.trial_number,
+                                          [&](uint32_t t) { return GcOfTrial(i, f, s, t); });
                 // A test case never measured (no frequency) is not judged.
-                if (!anyMeasured) {
+                if (!et_lab_gc::AnyMeasured(trials)) {
                     continue;
                 }
                 Log(id, "route: %d, subbandIdx: %d, lutIdx: %d, febwIdx: %d, bwIdx: %d",
@@ -105,25 +127,12 @@ void CMmrfEtLabTuningGCV7::WriteCalibrationData() {
 void CMmrfEtLabTuningGCV7::ForEachMeasuredRecord(
     const std::function<void(uint32_t lut, uint32_t routeIdx, uint32_t subband, uint32_t febw)>&
         visit) const {
-    const ETLabCommonSetting& common = m_ETLabCommonSetting;
-    for (uint32_t i = 0; i < common.manualCompRouteNum[m_ratSel]; ++i) {
-        for (uint32_t s = 0; s < et_lab::kSubBands; ++s) {
-            if (common.manualSubband[m_ratSel][s] == 0) {
-                continue;
-            }
-            for (uint32_t l = 0; l < et_lab::kLuts; ++l) {
-                if (!SearchesLut(l)) {
-                    continue;
-                }
-                for (uint32_t f = 0; f < et_lab::kFrontEndBws; ++f) {
-                    const GCSearchResult* record = Result(l, i, s, f);
-                    if (record != nullptr && record->is_measured != 0) {
-                        visit(l, i, s, f);
-                    }
-                }
-            }
+    ForEachSearchedPlace([&](uint32_t i, uint32_t s, uint32_t l, uint32_t f) {
+        const GCSearchResult* record = Result(l, i, s, f);
+        if (record != nullptr && record->is_measured != 0) {
+            visit(l, i, s, f);
         }
-    }
+    });
 }
 
 void CMmrfEtLabTuningGCV7::AddSummaryRows(const std::string& section, uint32_t l, uint32_t i,
@@ -152,24 +161,17 @@ void CMmrfEtLabTuningGCV7::AddSummaryRows(const std::string& section, uint32_t l
                 const double value = GcOfTrial(i, f, s, t);
                 const bool cand = record.opt_found[x] && value == record.opt_gc_test_case[x];
                 const bool opt = record.opt_final_found && value == record.opt_gc_final;
-                char line[1024];
-                std::snprintf(
-                    line, sizeof line,
-                    "%d, %d, %d, %d, %d, %d, %f, %s, %s, %f, %d, %f, %f, %f, %f, %d, %d, %d, , %f, "
-                    "%f, %f, %f, %f, %f, %f, %s, %s, , %f, %f, %f, %f, %f, %f, %f, %f, %s, , %f, "
-                    "%s, , %f, %s",
-                    route.band, route.compRoute, static_cast<int>(l), static_cast<int>(s),
-                    static_cast<int>(freq), static_cast<int>(f), value, cand ? "O" : "",
-                    opt ? "V" : "", slot.target_pwp, static_cast<int>(slot.rf_gain), slot.vpa_max,
-                    slot.vpa_min, slot.vcc1, static_cast<double>(gc.gc_search_bw[f][e]),
-                    gc.gc_search_pattern[p], slot.delay, static_cast<int>(g), slot.tx_result[0],
-                    slot.tx_result[3], slot.tx_result[4], slot.tx_result[1], slot.tx_result[2],
-                    slot.utra1_worst, slot.aclr_worst, Yes(slot.pass_utra1), Yes(slot.pass_aclr),
-                    At(slot.sem_result, 72), At(slot.sem_result, 104), At(slot.sem_result, 80),
-                    At(slot.sem_result, 112), At(slot.sem_result, 88), At(slot.sem_result, 120),
-                    At(slot.sem_result, 96), At(slot.sem_result, 128), Yes(slot.pass_sem),
-                    slot.evm_rms, Yes(slot.pass_evm), slot.current, Yes(slot.pass_current));
-                Owner().AddReportLine(section, line);
+                char line[512];
+                std::snprintf(line, sizeof line,
+                              "%d, %d, %d, %d, %d, %d, %f, %s, %s, %f, %d, %f, %f, %f, %f, %d, %d, "
+                              "%d, , ",
+                              route.band, route.compRoute, static_cast<int>(l), static_cast<int>(s),
+                              static_cast<int>(freq), static_cast<int>(f), value, cand ? "O" : "",
+                              opt ? "V" : "", slot.target_pwp, static_cast<int>(slot.rf_gain),
+                              slot.vpa_max, slot.vpa_min, slot.vcc1,
+                              static_cast<double>(gc.gc_search_bw[f][e]), gc.gc_search_pattern[p],
+                              slot.delay, static_cast<int>(g));
+                Owner().AddReportLine(section, line + et_lab_gc::SlotMeasurementColumns(slot));
             }
         }
     }

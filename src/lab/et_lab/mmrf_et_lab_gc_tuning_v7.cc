@@ -252,17 +252,14 @@ void CMmrfEtLabTuningGCV7::GetEtVoltageSetting(uint32_t lut, uint32_t febwIdx, u
 bool CMmrfEtLabTuningGCV7::GetGCSearchRBSetting(uint32_t bwIdx, uint8_t pattern, uint32_t* grpIdx,
                                                 uint16_t* rbLength, uint16_t* rbStart,
                                                 uint16_t* sccRbLength, uint16_t* sccRbStart) const {
-    const bool lte = m_ratSel == 0;
-    const bool special = !lte && m_ETLabCommonSetting.NRPatternLUT[m_curLutIdx == 1 ? 1 : 0] != 0;
-    const std::optional<et_lab_gc::GcRbSetting> rb =
-        et_lab_gc::GcSearchRbSetting(lte, bwIdx, pattern, special);
+    const std::optional<et_lab_gc::GcRbSetting> rb = GcRbSettingOf(bwIdx, pattern);
     if (!rb) {
         return false;
     }
     *grpIdx = rb->grpIdx;
     *rbLength = rb->rbLength;
     *rbStart = rb->rbStart;
-    if (lte) {
+    if (m_ratSel == 0) {
         *sccRbLength = rb->sccRbLength;
         *sccRbStart = rb->sccRbStart;
     }

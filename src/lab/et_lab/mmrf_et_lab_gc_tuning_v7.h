@@ -52,6 +52,17 @@ struct GCSearchSlot {
     double tx_result[7] = {};  // Tx power, ACLR left, right, UTRA1 left, right, two more
 };
 
+namespace et_lab_gc {
+// The trials of test case `testCase` in a record's slots, each at the GC `gcOfTrial` gives.
+std::vector<GcTrial> SlotTrials(const GCSearchSlot* slots, uint32_t testCase, uint32_t trials,
+                                const std::function<double(uint32_t)>& gcOfTrial);
+bool AnyMeasured(const std::vector<GcTrial>& trials);
+// A slot's report columns from the measured power to the current's pass mark: "Measure_Pwp,
+// UTRA1_L, UTRA1_R, ACLR_L, ACLR_R, UTRA1_Worst, ACLR_Worst, PASS_UTRA1, PASS_ACLR, , the eight
+// SEM margins, PASS_SEM, , EVM_rms, PASS_EVM, , Current, PASS_Current".
+std::string SlotMeasurementColumns(const GCSearchSlot& slot);
+}  // namespace et_lab_gc
+
 // The search's results of one (LUT, route index, sub-band, FE-BW).
 struct GCSearchResult {
     uint8_t is_measured = 0;
@@ -103,19 +114,12 @@ class CMmrfEtLabTuningGCV7 : public CMmrfEtLabCommonV7 {
 
   private:
     void ReadGcSection(uint8_t ratSel);
-    void SetTrialGc(uint32_t trial);
     GCSearchResult& Record(uint32_t lut, uint32_t routeIdx, uint32_t subband, uint32_t febw);
     // One test case of the search (Algorithms step 5 of the run).
-    struct TestCase {
-        uint32_t trial, routeIdx, lut, febw, subband, bwEntry, patternEntry, bwIdx;
-        uint32_t freqKhz;
-        uint16_t band, compRoute;
+    struct TestCase : GcTestCase {
         double vpaMax, vpaMin, vcc1;
     };
     void MeasureTestCase(const TestCase& tc, GcSettings* settings, std::vector<uint32_t>* seen);
-    // The frequency a bandwidth entry of a sub-band is measured at; 0 for an invalid case.
-    uint32_t CaseFrequency(uint32_t routeIdx, uint32_t febw, uint32_t subband, uint32_t cbw,
-                           bool* special);
     // The measured records in the summary's order: route, sub-band, LUT, FE-BW.
     void ForEachMeasuredRecord(
         const std::function<void(uint32_t lut, uint32_t routeIdx, uint32_t subband, uint32_t febw)>&

@@ -351,6 +351,32 @@ TEST_F(LabItemRows, TheEtGcSearchFlagBuildsTheLabGcSearch) {
     EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
 }
 
+// The LTE DPD bias flag builds the DPD lab PA-bias tuning on a phone of the seventh DPD
+// generation.
+TEST_F(LabItemRows, TheDpdBiasFlagBuildsTheDpdLabPaBiasTuning) {
+    constexpr size_t kLteDpdItem = 14;
+    SetLteItem(kLteDpdItem, (4u << 2) | 1u);
+    LabDut dut(kId);
+    dut.Set(LAB_FLAG_LTE_DPD_BIAS);
+    Init();
+    dut.Start(&OnStatus);
+    EXPECT_NE(dut.files.Log().find("MMRF DPD Pa Bias start"), std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+}
+
+// The ET bias flag builds the lab PA-bias tuning on a phone of the seventh ET generation (a
+// configuration without routes has no code word: the run only resets the bias).
+TEST_F(LabItemRows, TheEtBiasFlagBuildsTheLabPaBiasTuning) {
+    constexpr size_t kEtModuleSupportItem = 6;
+    SetLteItem(kEtModuleSupportItem, (4u << 2) | 1u);
+    LabDut dut(kId);
+    dut.Set(LAB_FLAG_LTE_ET_BIAS);
+    Init();
+    EXPECT_EQ(dut.Start(&OnStatus), 0) << LastError();
+    EXPECT_NE(dut.files.Log().find("MMRF ET Pa Bias start"), std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+}
+
 // Either APT search flag of a RAT builds the APT smart characterisation for that RAT. Its run
 // is not in this library yet, so the item fails the run rather than passing without a search.
 TEST_F(LabItemRows, AnAptSearchFlagBuildsTheAptSmartCharacterisation) {

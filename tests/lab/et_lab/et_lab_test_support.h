@@ -3,8 +3,10 @@
 // instrument up, the INI file's ET section of a single-block bandwidth and the fields of a
 // report row.
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -14,7 +16,9 @@
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
+#include "quorsim/et_v7.h"
 #include "quorsim/etdpd.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_lab_testing {
@@ -52,8 +56,93 @@ class EtLabItemTest : public lte_testing::LteItemTest {
         quorsim::etdpd::SetTruth(Id(), pa_);
     }
 
+    // The power supply initialised and the phone's ET V7 routes: one bandwidth of 20 MHz each.
+    void SetUpGcBench(
+        const std::vector<std::pair<quorsim::etdpd::EtRat, std::pair<int, int>>>& bandRoutes) {
+        S_PSU_START_RECORD psu{};
+        psu.psuDeviceType = 1;
+        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
+        quorsim::etdpd::EtV7Truth calibration;
+        for (const auto& [rat, at] : bandRoutes) {
+            calibration.routes.push_back({rat,
+                                          static_cast<uint16_t>(at.first),
+                                          static_cast<uint16_t>(at.second),
+                                          {{1, 20000, true}}});
+        }
+        quorsim::etdpd::SetEtV7Truth(Id(), calibration);
+    }
+
+    // Runs the item once (`run` answers its result) to journal its calls, then once per call
+    // with that call failing (a fetch answers -1): every run must fail with a code. The
+    // driver's own sync-phase mark and its unlock after the item are not the item's calls.
+    void ExpectEveryFailedCallFailsTheRun(const std::function<void()>& configure,
+                                          const std::function<uint32_t()>& run,
+                                          const int32_t& code) {
+        configure();
+        quorsim::journal::Clear();
+        ASSERT_EQ(run(), 0u) << code;
+        const auto calls = testing_support::JournalCalls(
+            Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"});
+        ASSERT_GE(calls.size(), 20u);
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = [&] {
+            TearDown();
+            SetUp();
+            configure();
+        };
+        sweep.resultOf = [](const testing_support::JournalCall& call) {
+            return call.function.find("Fetch") != std::string::npos ? -1 : 1;
+        };
+        sweep.expectFailed = [&](const testing_support::JournalCall&) {
+            EXPECT_EQ(run(), 1u);
+            EXPECT_NE(code, 0);
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
+
     quorsim::etdpd::PhoneTruth pa_;
 };
+
+// The GC searches' PA: its GC optimum at code 19 (19/16 dB), 1.5 dB/dB^2 around it, so the
+// left E-UTRA ACLR is -45 + 0.02 (d - d*)^2 + 1.5/256 (code - 19)^2 dBc; EVM 2 % + 0.5 %/dB
+// above the optimum; current 360 mA + 80 mA/V x VPA - 20 mA/dB x GC; SEM margins -8 dB.
+inline constexpr int kGcStarCode = 19;
+inline constexpr double kDbPerCode2 = 1.5 / 256.0;
+inline quorsim::etdpd::RouteTruth GcSearchRoute(quorsim::etdpd::EtRat rat, uint16_t band,
+                                                uint16_t route, const uint32_t (&subBands)[4]) {
+    quorsim::etdpd::RouteTruth truth;
+    truth.rat = rat;
+    truth.band = band;
+    truth.compRoute = route;
+    std::copy(std::begin(subBands), std::end(subBands), truth.subBandKhz);
+    truth.bwBoundaryKhz = 20000;
+    truth.aclrFloorDbc = -45.0;
+    truth.dbPerDelay2 = 0.02;
+    truth.gcBase = kGcStarCode;
+    truth.dbPerGc2 = kDbPerCode2;
+    truth.evmFloorPct = 2.0;
+    truth.evmPerGcAbove = 0.5 / 16;
+    truth.defaultI0mA = 360.0;
+    truth.gammaAPerV = 0.080;
+    truth.deltaAPerMw = 0.0;
+    truth.currentAPerGcDb = -0.020;
+    truth.semMarginDb = -8.0;
+    truth.vpaDefault = 4.5;
+    return truth;
+}
+
+// The LTE delay optimum: -5 on LUT 0. Both 5 MHz allocations of group-delay case 3 (12 RBs
+// searched, 8 measured) hold the delay the case is given.
+inline void UseLteFiveMhzDelayCases(quorsim::etdpd::RouteTruth* truth) {
+    truth->rbCaseRbs[0] = 25;
+    truth->rbCaseRbs[1] = 12;
+    truth->rbCaseRbs[2] = 8;
+    truth->delayCaseIds[0] = 4;
+    truth->delayCaseIds[1] = 3;
+    truth->delayCaseIds[2] = 3;
+    truth->delayBase = -5;
+}
 
 // One single-block bandwidth's ET section of the INI file, with the initial delays of RB case
 // `rbCase` (one per sub-band) for both LUTs.

@@ -39,8 +39,8 @@ constexpr uint32_t kLteSubBands[4] = {1922500, 1937500, 1952500, 1967500};
 constexpr uint16_t kNrBand = 78;
 constexpr uint16_t kNrRoute = 2;
 constexpr uint32_t kNrSubBands[4] = {3430000, 3450000, 3470000, 3490000};
-constexpr int kGcStarCode = 19;
-constexpr double kDbPerCode2 = 1.5 / 256.0;
+using et_lab_testing::kDbPerCode2;
+using et_lab_testing::kGcStarCode;
 constexpr int kTrials = 10;
 
 double TrialGc(int t) {
@@ -86,24 +86,12 @@ class EtLabGcTest : public et_lab_testing::EtLabItemTest {
     void SetUp() override {
         LteItemTest::SetUp();
         SetUpEtLab(kLteBand, kNrBand);
-        S_PSU_START_RECORD psu{};
-        psu.psuDeviceType = 1;
-        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
-        etdpd::EtV7Truth calibration;
-        calibration.routes = {{etdpd::EtRat::kLte, kLteBand, kLteRoute, {{1, 20000, true}}},
-                              {etdpd::EtRat::kNr, kNrBand, kNrRoute, {{1, 20000, true}}}};
-        etdpd::SetEtV7Truth(Id(), calibration);
-        pa_.routes = {Route(etdpd::EtRat::kLte, kLteBand, kLteRoute, kLteSubBands),
-                      Route(etdpd::EtRat::kNr, kNrBand, kNrRoute, kNrSubBands)};
-        // The LTE delay optimum: -5 on LUT 0. Both 5 MHz allocations of group-delay case 3
-        // (12 RBs searched, 8 measured) hold the delay the case is given.
-        pa_.routes[0].rbCaseRbs[0] = 25;
-        pa_.routes[0].rbCaseRbs[1] = 12;
-        pa_.routes[0].rbCaseRbs[2] = 8;
-        pa_.routes[0].delayCaseIds[0] = 4;
-        pa_.routes[0].delayCaseIds[1] = 3;
-        pa_.routes[0].delayCaseIds[2] = 3;
-        pa_.routes[0].delayBase = -5;
+        SetUpGcBench({{etdpd::EtRat::kLte, {kLteBand, kLteRoute}},
+                      {etdpd::EtRat::kNr, {kNrBand, kNrRoute}}});
+        pa_.routes = {
+            et_lab_testing::GcSearchRoute(etdpd::EtRat::kLte, kLteBand, kLteRoute, kLteSubBands),
+            et_lab_testing::GcSearchRoute(etdpd::EtRat::kNr, kNrBand, kNrRoute, kNrSubBands)};
+        et_lab_testing::UseLteFiveMhzDelayCases(&pa_.routes[0]);
         // NR at 20 MHz: group-delay cases 12 (pattern 0) and 16 (pattern 4), optimum 0.
         pa_.routes[1].delayCaseIds[0] = 12;
         pa_.routes[1].delayCaseIds[1] = 16;
@@ -111,29 +99,6 @@ class EtLabGcTest : public et_lab_testing::EtLabItemTest {
         const std::string zeros = "0,0,0,0,0,0,0,0";
         UseIni(et_lab_testing::EtSection("LTE BAND1 BW0 ET", 3, zeros, zeros) +
                et_lab_testing::EtSection("NR n78 BW0 ET", 3, zeros, zeros));
-    }
-
-    static etdpd::RouteTruth Route(etdpd::EtRat rat, uint16_t band, uint16_t route,
-                                   const uint32_t (&subBands)[4]) {
-        etdpd::RouteTruth truth;
-        truth.rat = rat;
-        truth.band = band;
-        truth.compRoute = route;
-        std::copy(std::begin(subBands), std::end(subBands), truth.subBandKhz);
-        truth.bwBoundaryKhz = 20000;
-        truth.aclrFloorDbc = -45.0;
-        truth.dbPerDelay2 = 0.02;
-        truth.gcBase = kGcStarCode;
-        truth.dbPerGc2 = kDbPerCode2;
-        truth.evmFloorPct = 2.0;
-        truth.evmPerGcAbove = 0.5 / 16;
-        truth.defaultI0mA = 360.0;
-        truth.gammaAPerV = 0.080;
-        truth.deltaAPerMw = 0.0;
-        truth.currentAPerGcDb = -0.020;
-        truth.semMarginDb = -8.0;
-        truth.vpaDefault = 4.5;
-        return truth;
     }
 
     // The WP of one RAT: route, FE-BW 0, sub-band 1, LUT 0, 5 MHz (LTE) or 20 MHz (NR).
@@ -499,30 +464,12 @@ TEST_F(EtLabGcTest, ARatFieldThatIsNeitherIsRefused) {
     }
 }
 
-// The driver's own sync-phase mark and its unlock after the item are not the item's calls.
+// An injected failure of any one of the item's calls fails the run.
 TEST_F(EtLabGcTest, EveryFailedCallFailsTheRun) {
     rangeStart_ = rangeEnd_ = -5;
-    UseCfg(0, "LTE_GC_Trial_Number = 2\nLTE_ET_GC_Search_Pattern = 0\n");
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-    const auto calls = testing_support::JournalCalls(
-        Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"});
-    ASSERT_GE(calls.size(), 20u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] {
-        TearDown();
-        SetUp();
-        UseCfg(0, "LTE_GC_Trial_Number = 2\nLTE_ET_GC_Search_Pattern = 0\n");
-    };
-    sweep.resultOf = [](const testing_support::JournalCall& call) {
-        return call.function.find("Fetch") != std::string::npos ? -1 : 1;
-    };
-    sweep.expectFailed = [&](const testing_support::JournalCall&) {
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_NE(code_, 0);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEveryFailedCallFailsTheRun(
+        [&] { UseCfg(0, "LTE_GC_Trial_Number = 2\nLTE_ET_GC_Search_Pattern = 0\n"); },
+        [&] { return Run(); }, code_);
 }
 
 }  // namespace

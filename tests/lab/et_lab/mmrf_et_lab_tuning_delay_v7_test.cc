@@ -538,28 +538,8 @@ TEST_F(EtLabDelayTest, ARatFieldThatIsNeitherIsRefused) {
 // The driver's own sync-phase mark and its unlock after the item are not the item's calls: a
 // refused mark is only logged, and the unlock comes after the result is in.
 TEST_F(EtLabDelayTest, EveryFailedCallFailsTheRun) {
-    UseLteCfg(Range(-1, 0));
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-    const auto calls = testing_support::JournalCalls(
-        Id(), {"VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"});
-    ASSERT_GE(calls.size(), 20u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] {
-        TearDown();
-        SetUp();
-        UseLteCfg(Range(-1, 0));
-    };
-    // A fetch reports its failure as -1.
-    sweep.resultOf = [](const testing_support::JournalCall& call) {
-        return call.function.find("Fetch") != std::string::npos ? -1 : 1;
-    };
-    sweep.expectFailed = [&](const testing_support::JournalCall&) {
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_NE(code_, 0);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEveryFailedCallFailsTheRun([&] { UseLteCfg(Range(-1, 0)); }, [&] { return Run(); },
+                                     code_);
 }
 
 }  // namespace

@@ -330,5 +330,58 @@ TEST(CheckerLte, Cim3GainsAreTheModelsExactly) {
     EXPECT_FALSE(AnyFailureHas(tally, "sub-band 2 gain 3:"));
 }
 
+// An NR phone of the first NR generation with one route of n1 each way: two Rx gain slots of HPM
+// (the second derived, not measured) at one frequency on both paths, two PA control levels at the
+// INI's three uplinks (level 0 the PA mode's sub-band level, the middle frequency 1950000).
+Texts Nr() {
+    return Texts{
+        "[NR Crystal]\nCapId = 66\nInitialDac = 4097\nErrorPpb = -30.5\nCapIdStepPpb = -150\n"
+        "[NR Rx n1 0]\nRoute = 11\nMeasured.0.0 = 1\nMeasured.0.1 = 0\nFrequency.0 = 2112000\n"
+        "Loss.0.0.0.0 = 31\nTrueLoss.0.0.0.0 = 30.2\nLoss.0.0.1.0 = 40\nTrueLoss.0.0.1.0 = "
+        "43.9\nLoss.1.0.0.0 = 45\nTrueLoss.1.0.0.0 = 45.1\nLoss.1.0.1.0 = 46\n"
+        "TrueLoss.1.0.1.0 = 46\n"
+        "[NR Tx n1 0]\nRoute = 21\nPaMode.0 = 0\nPrf.0 = 736\nPaGain.0 = 744\nPaMode.1 = 1\n"
+        "Prf.1 = 448\nPaGain.1 = 608\nPrfIndex.0 = 0\nFrequency.0 = 1922000\n"
+        "Output.0.0 = 23.1\nOutput.0.1 = 15.9\nFrequency.1 = 1950000\nOutput.1.0 = 22.9\n"
+        "Output.1.1 = 14.14\nFrequency.2 = 1978000\nOutput.2.0 = 23.05\nOutput.2.1 = 12.0\n",
+        "[MMRF AFC control]\nInitial value = 4097\ncap_id = 66\n"
+        "[NR n1 RX loss]\nComp Route = 11\nRX loss hpm G0,g0 = 0.96875\n"
+        "RX loss hpm G0,g1 = 1.25\n[NR n1 RXD loss]\nRX loss hpm G0,g0 = 1.40625\n"
+        "RX loss hpm G0,g1 = 1.4375\n"
+        "[NR n1 BW0 TPC]\nComp Route = 21\nPa control pa gain = 23.25,19.00000\n",
+        "", "[NR n1 BW0 TPC]\nTx compensation pa gain frequency(1KHz) = 1922000,1950000,1978000\n"};
+}
+
+TEST(CheckerNr, EveryGainStateAndCalibratedTxPointAgainstTheTruth) {
+    NrParts parts;
+    parts.bands = {"1"};
+    parts.capId = true;
+    ExpectCases(
+        Nr(),
+        {{"as held", nullptr, nullptr, nullptr, nullptr},
+         {"crystal past half a CAP ID step and the noise", &Texts::record, "ErrorPpb = -30.5",
+          "ErrorPpb = -85.1", "crystal error at the held DAC and CAP ID"},
+         {"measured slot past a step and the noise", &Texts::record, "TrueLoss.0.0.0.0 = 30.2",
+          "TrueLoss.0.0.0.0 = 26.4", "band n1 path 0 hpm slot 0 frequency 0 loss (1/32 dB)"},
+         {"derived slot past a step more", &Texts::record, "TrueLoss.0.0.1.0 = 43.9",
+          "TrueLoss.0.0.1.0 = 44.6", "band n1 path 0 hpm slot 1 frequency 0 loss"},
+         {"result file loss not the phone's", &Texts::result, "RX loss hpm G0,g1 = 1.4375",
+          "RX loss hpm G0,g1 = 1.5", "result file band n1 path 1 hpm slot 1 frequency 0 loss"},
+         {"sub-band level off its PRF", &Texts::record, "Output.2.0 = 23.05", "Output.2.0 = 23.15",
+          "band n1 level 0 frequency 2 true output"},
+         {"middle frequency's level off its PRF", &Texts::record, "Output.1.1 = 14.14",
+          "Output.1.1 = 14.15", "band n1 level 1 frequency 1 true output"},
+         {"an uncalibrated point is not judged", &Texts::record, "Output.2.1 = 12.0",
+          "Output.2.1 = 10.0", nullptr},
+         {"result file PA gain not the phone's", &Texts::result,
+          "Pa control pa gain = 23.25,19.00000", "Pa control pa gain = 23.25,19.1",
+          "result file PA gain of level 1"},
+         {"no Tx table", &Texts::record, "[NR Tx n1 0]", "[NR Tx n3 0]",
+          "band n1: the phone holds no Tx power table"},
+         {"no crystal", &Texts::record, "[NR Crystal]", "[NR Other]",
+          "the phone holds no multi-mode AFC setting"}},
+        [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
+}
+
 }  // namespace
 }  // namespace quorcal_check

@@ -124,7 +124,7 @@ TEST(ItemFlagsTest, TheStatusPageNamesExactlyTheBuiltFlags) {
         ASSERT_NE(flag, nullptr) << name;
         EXPECT_TRUE(IsItemFlagBuilt(*flag)) << name;
     }
-    EXPECT_FALSE(IsItemFlagBuilt(*FindItemFlag("NR_AGC")));
+    EXPECT_FALSE(IsItemFlagBuilt(*FindItemFlag("NR_FR2_DPD")));
 }
 
 }  // namespace

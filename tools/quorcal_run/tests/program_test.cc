@@ -183,9 +183,9 @@ TEST_F(ProgramTest, AFailingRunNamesTheFileAndTheReason) {
 TEST_F(ProgramTest, WarnsOfItemFlagsTheLibraryDoesNotBuildYet) {
     const ProgramRun run = RunProgram(
         m_dir, {"--cfg", m_cfg, "--log", Out("c.log"), "--result", Out("c.ini"), "--item",
-                "NR_AGC,CAL_DATA_DOWNLOAD_CHECK,NR_APC=0", "--device-type", "5"});
+                "NR_FR2_DPD,CAL_DATA_DOWNLOAD_CHECK,NR_APC=0", "--device-type", "5"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.err.find("warning: --item NR_AGC: the library does not build this item yet"),
+    EXPECT_NE(run.err.find("warning: --item NR_FR2_DPD: the library does not build this item yet"),
               std::string::npos)
         << run.err;
     // A built item and a flag set to 0 pass without a word.

@@ -1,0 +1,29 @@
+#pragma once
+// The NR part of a phone record file (phone_record_file.h): what an NR phone of the V7 list-mode
+// family holds after a run beside its truth.
+// [NR Crystal]: the CAP ID, initial AFC DAC and slope inverse of its multi-mode AFC setting, the
+// crystal's true error there (ErrorPpb), what one CAP ID more changes it by (CapIdStepPpb) and
+// its true slope inverse (4096 over the true Hz per
+// DAC step at 900 MHz, TrueSlopeInverse); nothing while the setting was never written.
+// [NR Rx n<band> <k>] per NR Rx route whose path losses the phone holds (k numbering a band's
+// routes from 0 in the order of their verify indices): its verify index (Route), per held
+// DL frequency f (Frequency.<f>, kHz), antenna path p (0 main, 1 diversity), power mode m (0
+// HPM, 1 LPM) and gain slot s the loss it holds (Loss.<p>.<m>.<s>.<f>, 1/32 dB), the loss its
+// truth gives there (TrueLoss.<p>.<m>.<s>.<f>), and whether the phone measures that slot in its
+// gain-step table or derives it from a measured one (Measured.<m>.<s>, 1 or 0).
+// [NR Tx n<band> <k>] per NR Tx route whose TPC blocks the phone holds (its one bandwidth): its
+// verify index (Route), per held uplink frequency f (Frequency.<f>, kHz), and per PA control level
+// l of the block its PA mode, PRF and PA gain (PaMode.<l>, Prf.<l>, 1/32 dBm; PaGain.<l>, 1/32 dB)
+// and the phone's true output at the antenna when it is asked for the level's PRF there
+// (Output.<f>.<l>, dBm); per PA mode q the level it is calibrated at on every frequency
+// (PrfIndex.<q>).
+
+#include <ostream>
+
+#include "bench/model/phone_truth.h"
+
+namespace quorsim {
+
+void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out);
+
+}  // namespace quorsim

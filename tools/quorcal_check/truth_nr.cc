@@ -1,0 +1,191 @@
+// NR of the first NR generation (the V7 list-mode family). The tolerances are the items' own,
+// widened by four sigmas of the sample bench's reading noise (0.02 dB of power and Rx level,
+// 5 Hz): the CAP ID sweep and its fit leave the crystal within half a CAP ID step and the
+// noise (5 Hz at 1950 MHz, 10 ppb), the AFC DAC fit within 5 ppb; an Rx loss is the level
+// the instrument sent less one report, rounded to the phone's 1/32 dB, so within one step
+// and the noise (0.08 dB, 2.56 steps) of the truth, and a slot the phone derives from a
+// measured one (its gain-step table leaves it out) one step more; a PA gain is one reading of
+// its level against the PRF, held in 1/32 dB: what the phone sends at a calibrated point lies
+// within two steps and the noise (0.08 dB) of the PRF. The result file holds what the phone
+// holds, to its five decimals.
+
+#include <cstdlib>
+
+#include "truth_checks.h"
+
+namespace quorcal_check {
+namespace {
+
+constexpr std::int64_t kRxToleranceMilli = 1000 + 2560;  // 1/32 dB, in thousandths
+constexpr std::int64_t kDerivedExtraMilli = 1000;
+constexpr std::int64_t kTxToleranceMilli = 62 + 80;  // dBm, in thousandths
+constexpr std::int64_t kCrystalToleranceMilli = 5000;
+constexpr std::int64_t kCapIdNoiseMilli = 10000;
+constexpr int kPowerModes = 2;
+constexpr int kMaxSlots = 16;
+constexpr int kMaxFrequencies = 64;
+constexpr int kMaxLevels = 10;
+const char* const kPowerModeNames[kPowerModes] = {"hpm", "lpm"};
+const char* const kResultPaths[] = {"RX loss", "RXD loss"};
+
+class NrCheck {
+  public:
+    NrCheck(const DutTexts& texts, const NrParts& parts, Tally& tally)
+        : texts_(texts), parts_(parts), tally_(tally) {}
+
+    void Run() {
+        CheckCrystal();
+        for (const auto& band : parts_.bands) {
+            band_ = band;
+            tally_.SetFamily("Rx path loss");
+            CheckRx();
+            tally_.SetFamily("Tx power");
+            CheckTx();
+        }
+    }
+
+  private:
+    std::optional<std::int64_t> HeldAt(const std::string& section, const std::string& key) const {
+        return Held(texts_, section, key);
+    }
+    std::string Band() const { return "band n" + band_; }
+
+    // The crystal on frequency at the held CAP ID and DAC, and the same values in the result
+    // file.
+    void CheckCrystal() {
+        tally_.SetFamily("crystal");
+        const std::string section = "NR Crystal";
+        if (!texts_.record.HasSection(section)) {
+            tally_.Fail("the phone holds no multi-mode AFC setting");
+            return;
+        }
+        // The CAP ID search leaves the crystal within half a CAP ID step of on frequency, the
+        // AFC DAC fit at the CAP ID within the DAC fit's tolerance.
+        const auto step = HeldAt(section, "CapIdStepPpb");
+        tally_.Near("crystal error at the held DAC and CAP ID (ppb)", HeldAt(section, "ErrorPpb"),
+                    0,
+                    parts_.capId && step ? std::llabs(*step) / 2 + kCapIdNoiseMilli
+                                         : kCrystalToleranceMilli);
+        tally_.Near("result file cap_id against the phone",
+                    Milli(texts_.result.Value("MMRF AFC control", "cap_id")),
+                    HeldAt(section, "CapId"), 0);
+        tally_.Near("result file initial AFC DAC against the phone",
+                    Milli(texts_.result.Value("MMRF AFC control", "Initial value")),
+                    HeldAt(section, "InitialDac"), 0);
+    }
+
+    // Every route of the band: each held loss of every path, power mode and gain slot at every
+    // held frequency on the truth, and the result file's the same.
+    void CheckRx() {
+        const std::string section = "NR Rx n" + band_ + " 0";
+        if (!texts_.record.HasSection(section)) {
+            tally_.Fail(Band() + ": the phone holds no Rx path loss");
+            return;
+        }
+        const std::string resultBase = "NR n" + band_ + " ";
+        tally_.Near(Band() + " result file Rx route",
+                    Milli(texts_.result.Value(resultBase + kResultPaths[0], "Comp Route")),
+                    HeldAt(section, "Route"), 0);
+        int compared = 0;
+        for (int f = 0; f < kMaxFrequencies; ++f) {
+            const std::string frequency = std::to_string(f);
+            if (!HeldAt(section, "Frequency." + frequency))
+                break;
+            for (int path = 0; path < 2; ++path) {
+                for (int mode = 0; mode < kPowerModes; ++mode) {
+                    for (int slot = 0; slot < kMaxSlots; ++slot) {
+                        const std::string key = std::to_string(path) + "." + std::to_string(mode) +
+                                                "." + std::to_string(slot) + "." + frequency;
+                        const auto loss = HeldAt(section, "Loss." + key);
+                        if (!loss)
+                            break;
+                        const auto measured = HeldAt(section, "Measured." + std::to_string(mode) +
+                                                                  "." + std::to_string(slot));
+                        const std::string what = Band() + " path " + std::to_string(path) + " " +
+                                                 kPowerModeNames[mode] + " slot " +
+                                                 std::to_string(slot) + " frequency " + frequency;
+                        tally_.Near(
+                            what + " loss (1/32 dB)", loss, HeldAt(section, "TrueLoss." + key),
+                            kRxToleranceMilli + (measured == 1000 ? 0 : kDerivedExtraMilli));
+                        const std::string resultKey =
+                            std::string("RX loss ") + kPowerModeNames[mode] + " G" +
+                            std::to_string(slot / 3) + ",g" + std::to_string(slot % 3);
+                        tally_.Near("result file " + what + " loss",
+                                    Filed(texts_, resultBase + kResultPaths[path], resultKey,
+                                          static_cast<std::size_t>(f), 32),
+                                    loss, 32);
+                        ++compared;
+                    }
+                }
+            }
+        }
+        tally_.Expect(compared > 0, Band() + ": the phone holds no Rx loss");
+    }
+
+    // Every route of the band: at each held frequency what the phone sends when asked for the
+    // PRF of each PA mode's calibrated level, and at the middle frequency of the INI's list
+    // every level's, against the PRF; the result file's PA gains those the phone holds.
+    void CheckTx() {
+        const std::string section = "NR Tx n" + band_ + " 0";
+        if (!texts_.record.HasSection(section)) {
+            tally_.Fail(Band() + ": the phone holds no Tx power table");
+            return;
+        }
+        const std::string tpc = "NR n" + band_ + " BW0 TPC";
+        tally_.Near(Band() + " result file Tx route", Milli(texts_.result.Value(tpc, "Comp Route")),
+                    HeldAt(section, "Route"), 0);
+        const auto uplinks =
+            SplitList(texts_.ini.Value(tpc, "Tx compensation pa gain frequency(1KHz)"), ',');
+        if (!tally_.Expect(!uplinks.empty(), Band() + ": the INI lists no uplink frequency"))
+            return;
+        const std::optional<std::int64_t> middle =
+            Milli(WithoutSpaces(uplinks[uplinks.size() / 2]));
+        int compared = 0;
+        for (int f = 0; f < kMaxFrequencies; ++f) {
+            const std::string frequency = std::to_string(f);
+            const auto held = HeldAt(section, "Frequency." + frequency);
+            if (!held)
+                break;
+            for (int level = 0; level < kMaxLevels; ++level) {
+                const std::string l = std::to_string(level);
+                const auto prf = HeldAt(section, "Prf." + l);
+                if (!prf)
+                    break;
+                bool calibrated = held == middle;
+                for (int mode = 0; mode < 3; ++mode) {
+                    if (HeldAt(section, "PrfIndex." + std::to_string(mode)) == level * 1000)
+                        calibrated = true;
+                }
+                if (!calibrated)
+                    continue;
+                tally_.Near(
+                    Band() + " level " + l + " frequency " + frequency + " true output (dBm)",
+                    HeldAt(section, "Output." + frequency + "." + l), *prf / 32, kTxToleranceMilli);
+                ++compared;
+            }
+        }
+        tally_.Expect(compared > 0, Band() + ": no Tx point compared");
+        for (int level = 0; level < kMaxLevels; ++level) {
+            const auto gain = HeldAt(section, "PaGain." + std::to_string(level));
+            if (!gain)
+                break;
+            tally_.Near(
+                Band() + " result file PA gain of level " + std::to_string(level),
+                Filed(texts_, tpc, "Pa control pa gain", static_cast<std::size_t>(level), 32), gain,
+                32);
+        }
+    }
+
+    const DutTexts& texts_;
+    const NrParts& parts_;
+    Tally& tally_;
+    std::string band_;
+};
+
+}  // namespace
+
+void CheckNrTruth(const DutTexts& texts, const NrParts& parts, Tally& tally) {
+    NrCheck(texts, parts, tally).Run();
+}
+
+}  // namespace quorcal_check
