@@ -39,10 +39,15 @@ QUOR_RESULT QUOR_MMRf_QueryEtCandidateSet_V8_r(int handleId, unsigned int timeou
 }
 
 QUOR_RESULT QUOR_MMRf_QueryEtCandidateResult_V8_r(int handleId, unsigned int timeoutMs,
-                                                  const DpdCandidateResultHeader* header,
+                                                  DpdCandidateResultHeader* header,
                                                   const DpdCandidateResultReqBody* ranges,
                                                   DpdCandidateResultCnfHeader* confirm,
-                                                  DpdCandidateResultCnfBody* result) {
+                                                  CandidateResultCnfBody* result) {
+    // The header asks and is answered: a refused call leaves it zeroed like the answers.
+    const DpdCandidateResultHeader asked = header != nullptr ? *header : DpdCandidateResultHeader{};
+    if (header != nullptr) {
+        std::memset(header, 0, sizeof *header);
+    }
     if (confirm != nullptr) {
         std::memset(confirm, 0, sizeof *confirm);
     }
@@ -51,7 +56,7 @@ QUOR_RESULT QUOR_MMRf_QueryEtCandidateResult_V8_r(int handleId, unsigned int tim
     }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (header != nullptr) {
-        fields += quorsim::Format(" ranges=%u type=%u", header->paRangeNum, header->type);
+        fields += quorsim::Format(" ranges=%u type=%u", asked.rangeNum, asked.type);
     }
     if (auto early = quorsim::Bench::Instance().BeginTargetCommand(__func__, handleId, fields,
                                                                    quorsim::PhoneNeed::kReady)) {
@@ -60,7 +65,12 @@ QUOR_RESULT QUOR_MMRf_QueryEtCandidateResult_V8_r(int handleId, unsigned int tim
     if (header == nullptr || ranges == nullptr || confirm == nullptr || result == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    return quorsim::etdpd::AnswerCandidateResults(handleId, *header, *ranges, result);
+    *header = asked;
+    const int answer = quorsim::etdpd::AnswerCandidateResults(handleId, header, *ranges, result);
+    if (answer != quorsim::kQuorOk) {
+        std::memset(header, 0, sizeof *header);
+    }
+    return answer;
 }
 
 }  // extern "C"

@@ -1,7 +1,9 @@
 #pragma once
 // The phone's candidate register of the eighth generation, shared by the DPD and the ET smart
 // characterisations: which ETM and PA candidate sets the phone keeps for a list of routes, and
-// the registers and code words of the PA candidates of chosen sets.
+// the registers and code words of the candidates of chosen sets. The result query's type says
+// which sets it asks for and which form the 57,000-byte answer takes: ETM sets (the ET item),
+// PA sets on the three ET LUTs (the ET item) or PA sets on six LUTs (the DPD item).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,11 @@ inline constexpr int kPaCandidateRecords = 700;  // the candidate records the an
 inline constexpr int kPaCandidateIndexes = 200;  // a set's start and end stay below this
 inline constexpr int kPaCandidateLuts = 6;
 inline constexpr int kPaCandidateWords = 5;
+inline constexpr int kEtmCandidateRecords = 4000;   // the ETM form's candidate records
+inline constexpr int kEtPaCandidateRecords = 1500;  // the ET PA form's candidate records
+inline constexpr int kEtPaCandidateLuts = 3;
+inline constexpr uint32_t kCandidateResultEtmType = 0;
+inline constexpr uint32_t kCandidateResultEtPaType = 1;
 inline constexpr uint32_t kCandidateResultPaType = 2;
 
 #pragma pack(push, 1)
@@ -48,10 +55,13 @@ struct DpdEtCandidateSetBody {
     DpdPaCandidateSet pa[kPaCandidateSets];
 };
 
+// Sent with the number of ranges of the type's part of the request body; the phone answers in
+// it the number of set results it wrote.
 struct DpdCandidateResultHeader {
-    std::uint16_t paRangeNum;
+    std::uint16_t rangeNum;
     std::uint8_t reserved[2];
-    std::uint32_t type;  // always kCandidateResultPaType
+    std::uint32_t
+        type;  // kCandidateResultEtmType, kCandidateResultEtPaType or kCandidateResultPaType
 };
 
 struct DpdCandidateRange {
@@ -62,8 +72,8 @@ struct DpdCandidateRange {
 };
 
 struct DpdCandidateResultReqBody {
-    DpdCandidateRange etm[kEtmCandidateSets];  // sent as zeros
-    DpdCandidateRange pa[kPaCandidateRanges];
+    DpdCandidateRange etm[kEtmCandidateSets];  // the ETM type's ranges (dataIdx: the gear)
+    DpdCandidateRange pa[kPaCandidateRanges];  // the PA types' ranges
 };
 
 struct DpdCandidateResultCnfHeader {
@@ -87,6 +97,54 @@ struct DpdCandidateResultCnfBody {
     DpdPaCandidateSetResult sets[kPaCandidateRanges];
     DpdPaCandidateResult candidates[kPaCandidateRecords];
 };
+
+// The ETM form: per set its five registers and its first and last candidate record.
+struct EtmCandidateSetResult {
+    std::uint16_t blockIdx;
+    std::uint16_t gearIdx;
+    std::uint16_t addr[kPaCandidateWords];
+    std::uint16_t startIdx;
+    std::uint16_t endIdx;
+};
+
+struct EtmCandidateResult {
+    std::uint16_t candidateIdx;
+    std::uint16_t cw[kPaCandidateWords];
+};
+
+struct EtmCandidateResultCnfBody {
+    EtmCandidateSetResult sets[kEtmCandidateSets];
+    EtmCandidateResult candidates[kEtmCandidateRecords];
+    std::uint8_t reserved[1440];
+};
+
+// The ET PA form: the registers and words on the three ET LUTs.
+struct EtPaCandidateSetResult {
+    std::uint16_t blockIdx;
+    std::uint16_t dataIdx;
+    std::uint16_t addr[kEtPaCandidateLuts][kPaCandidateWords];
+    std::uint16_t startIdx;
+    std::uint16_t endIdx;
+};
+
+struct EtPaCandidateResult {
+    std::uint16_t candidateIdx;
+    std::uint16_t cw[kEtPaCandidateLuts][kPaCandidateWords];
+};
+
+struct EtPaCandidateResultCnfBody {
+    EtPaCandidateSetResult sets[kPaCandidateRanges];
+    EtPaCandidateResult candidates[kEtPaCandidateRecords];
+    std::uint8_t reserved[1400];
+};
+
+// The answer of a result query, in the form of the header's type.
+union CandidateResultCnfBody {
+    std::uint8_t bytes[57000];
+    EtmCandidateResultCnfBody etm;
+    EtPaCandidateResultCnfBody etPa;
+    DpdCandidateResultCnfBody pa;
+};
 #pragma pack(pop)
 
 static_assert(sizeof(DpdEtCandidateSetReq) == 2004 &&
@@ -104,5 +162,14 @@ static_assert(sizeof(DpdPaCandidateResult) == 62, "a PA candidate result is 62 b
 static_assert(sizeof(DpdCandidateResultCnfBody) == 57000 &&
                   offsetof(DpdCandidateResultCnfBody, candidates) == 13600,
               "the result answer is 57,000 bytes, candidates at 13,600");
+static_assert(sizeof(EtmCandidateSetResult) == 18 && sizeof(EtmCandidateResult) == 12 &&
+                  offsetof(EtmCandidateResultCnfBody, candidates) == 7560 &&
+                  sizeof(EtmCandidateResultCnfBody) == 57000,
+              "the ETM form: 18-byte set results, candidates at 7,560");
+static_assert(sizeof(EtPaCandidateSetResult) == 38 && sizeof(EtPaCandidateResult) == 32 &&
+                  offsetof(EtPaCandidateResultCnfBody, candidates) == 7600 &&
+                  sizeof(EtPaCandidateResultCnfBody) == 57000,
+              "the ET PA form: 38-byte set results, candidates at 7,600");
+static_assert(sizeof(CandidateResultCnfBody) == 57000, "every form of the answer is 57,000 bytes");
 
 }  // namespace QUORCalibrationLibrary

@@ -8,6 +8,7 @@
 
 #include "platform/instrument_records.h"
 #include "platform/quor_app_records.h"
+#include "platform/quor_core_mmrf_et_v8_smart_db_records.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,6 +6,7 @@
 
 #include "platform/instrument_records.h"
 #include "platform/quor_app_records.h"
+#include "platform/quor_core_mmrf_et_v8_smart_db_records.h"
 #include "platform/quor_core_records.h"
 
 #define QUORCAL_SIBLING_EXPORT __attribute__((visibility("default")))

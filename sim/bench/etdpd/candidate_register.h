@@ -1,6 +1,6 @@
 #pragma once
 // The phone's candidate register (quorsim/candidate_register.h has the rule): the candidate sets
-// of the routes of a set query and the registers and code words of the PA candidates asked for.
+// of the routes of a set query and the registers and code words of the candidates asked for.
 
 #include <cstdint>
 #include <vector>
@@ -18,14 +18,14 @@ struct CandidateRegisterPhone {
     std::vector<int> queriedRoutes;
 };
 
-// The command's result: ok, or an invalid argument (nothing answered) as the rule says.
+// The command's result: ok, or an invalid argument (nothing answered) as the rule says. The
+// callers have checked the pointers and zeroed the answers.
 int AnswerCandidateSets(int handle, const QUORCalibrationLibrary::DpdEtCandidateSetReq& request,
                         QUORCalibrationLibrary::DpdEtCandidateSetCnf* confirm,
                         QUORCalibrationLibrary::DpdEtCandidateSetBody* sets);
-int AnswerCandidateResults(int handle,
-                           const QUORCalibrationLibrary::DpdCandidateResultHeader& header,
+int AnswerCandidateResults(int handle, QUORCalibrationLibrary::DpdCandidateResultHeader* header,
                            const QUORCalibrationLibrary::DpdCandidateResultReqBody& ranges,
-                           QUORCalibrationLibrary::DpdCandidateResultCnfBody* result);
+                           QUORCalibrationLibrary::CandidateResultCnfBody* result);
 
 }  // namespace etdpd
 }  // namespace quorsim

@@ -13,6 +13,21 @@
 //
 // Knobs: the status text it answers for a candidate it would take (the candidate is not held
 // then).
+//
+// The database (EnQueryEtSmartCharDb_V8 with 28-byte blanks, _V8_2 with 36-byte blanks): a
+// blank is carried when the phone has an ET route of the request's RAT with its band and
+// comp_route whose switched-on segment holds its bandwidth (lower boundary exclusive, upper
+// inclusive). Its group: kEtmCandidates ETM and kBiasCandidates PA candidates, LUT 0/1/2 for
+// a Prf below 10, up to 20 and above 20 dBm, sub-band blank mod 8, block 0, ETM gear = LUT,
+// check power = Prf (second form), ETM and GC groups EtV8Group(comp_route, LUT), PA group
+// EtV8Group(comp_route, 0), sub-groups the LUT; each valid flag 1 when the blank is carried
+// and its query flag is set. The database knobs of quorsim/etdpd.h apply: the error counts,
+// the invalid blank (every valid flag 0), the APT blank (check power 0) and the bad index
+// (1 LUT 3, 2 sub-band 8, 3 block 4).
+//
+// The candidate sets and their registers are the shared candidate register's
+// (quorsim/candidate_register.h), which answers a phone with these ET routes by the register
+// and code-word rule below.
 
 #include <array>
 #include <cstdint>
@@ -28,6 +43,25 @@ namespace etdpd {
 struct EtV8SmartKnobs {
     std::string candidateStatus = "OK";
 };
+
+// The registers and code words of the phone's candidates. ETM register k (0 to 4) of a
+// block; its word k for candidate c of gear g. PA register k of LUT l; its word k of LUT l for
+// candidate c of data index d.
+inline std::uint32_t EtV8Group(std::uint16_t block, std::uint32_t index) {
+    return (static_cast<std::uint32_t>(block) << 24) | index;
+}
+inline std::uint16_t EtV8EtmRegister(std::uint16_t block, int k) {
+    return static_cast<std::uint16_t>(0x400 + 0x20 * block + k);
+}
+inline std::uint16_t EtV8EtmWord(std::uint16_t gear, int c, int k) {
+    return static_cast<std::uint16_t>(0x1000 + 0x100 * gear + 0x10 * c + k);
+}
+inline std::uint16_t EtV8PaRegister(std::uint16_t block, int l, int k) {
+    return static_cast<std::uint16_t>(0x800 + 0x20 * block + 5 * l + k);
+}
+inline std::uint16_t EtV8PaWord(std::uint16_t data, int c, int l, int k) {
+    return static_cast<std::uint16_t>(0x2000 + 0x400 * data + 0x100 * c + 0x10 * l + k);
+}
 
 struct EtV8Candidate {
     std::uint16_t rat = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
@@ -123,17 +124,22 @@ bool ScoreLess(const EtLabCandidateScore& a, const EtLabCandidateScore& b) {
     return a.value < b.value;
 }
 
-EtLabOptResults DetermineResult(uint32_t stage, std::vector<EtLabKpiResult>& rows,
-                                const std::vector<EtLabKpiTestCase>& cases, bool isLte,
-                                std::vector<std::string>& lines) {
+EtLabOptResults DecideGroups(uint32_t stage, const EtLabDecisionForm& form,
+                             std::vector<EtLabKpiResult>& rows,
+                             const std::function<EtLabRowTerms(const EtLabKpiResult&)>& terms,
+                             std::vector<std::string>& lines) {
     EtLabOptResults opt;
     std::sort(rows.begin(), rows.end(), KpiResultBefore);
     const bool byMargin = stage == 0;
+    const bool byLastGc = stage == 2 && form.lastPassingGc;
     const double groupStart = byMargin ? 0.0 : kNoMargin;
 
+    // Once set it stays set for the later groups of the decision too: every marked slot is
+    // tested again for de-sense.
     bool desenseMark = false;
     // Group state.
     double best = groupStart;
+    double bestCurrent = kNoMargin;
     uint32_t optCandidate = kNoCandidate;
     uint32_t optLast = 0;
     uint32_t optFirst = 0;
@@ -153,20 +159,18 @@ EtLabOptResults DetermineResult(uint32_t stage, std::vector<EtLabKpiResult>& row
             if (row.pass == 0) {
                 blockPassed = false;
                 blockMin = kNoMargin;
-            } else if (row.caseIdx < cases.size() && row.subCaseIdx < kEtLabSubCases) {
-                const EtLabKpiTestCase& tc = cases[row.caseIdx];
-                const EtLabKpiSubCase& sub = tc.subCases[row.subCaseIdx];
+            } else {
+                const EtLabRowTerms t = terms(row);
                 if (byMargin) {
-                    const double m = RowMargin(row, sub, isLte && BelowFiveMhz(tc.ulBw[0]));
-                    if (m < blockMin) {
-                        blockMin = m;
+                    if (t.margin < blockMin) {
+                        blockMin = t.margin;
                         blockMinIdx = idx;
                     }
-                } else if (sub.currentTest != 0) {
+                } else if (t.current) {
                     currentSum += row.current;
                     ++currentCount;
                 }
-                if (sub.desenseTest != 0)
+                if (t.desense)
                     desenseMark = true;
             }
         }
@@ -192,47 +196,70 @@ EtLabOptResults DetermineResult(uint32_t stage, std::vector<EtLabKpiResult>& row
                     listed.push_back({row.candidateIdx, blockMinIdx, blockMinIdx, blockMin});
                 }
             } else {
-                const bool counted = blockPassed && currentCount > 0;
-                double average = counted ? currentSum / currentCount : kNoMargin;
+                double average = currentCount > 0 ? currentSum / currentCount : kNoMargin;
                 if (std::isnan(average))
                     average = kNoMargin;  // a NaN current ranks last
-                if (counted && average < best) {
-                    best = average;
-                    optCandidate = row.candidateIdx;
-                    optLast = idx;
-                    optFirst = blockFirst;
+                if (byLastGc) {
+                    const double gc = row.gcCode * 0.0625;
+                    if (blockPassed) {
+                        best = gc;
+                        bestCurrent = average;
+                        optCandidate = row.candidateIdx;
+                        optLast = idx;
+                        optFirst = blockFirst;
+                        listed.push_back({row.candidateIdx, idx, blockFirst, gc});
+                    }
+                    lines.push_back(
+                        Format("[%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, "
+                               "optResultIdx=%d:%d, AvgCurrent=%f, GC=%f",
+                               blockPassed ? "O" : "X", row.subGroupIdx, row.groupIdx,
+                               row.candidateIdx, blockFirst, idx, average, gc));
+                } else {
+                    const bool counted = blockPassed && currentCount > 0;
+                    if (counted && average < best) {
+                        best = average;
+                        optCandidate = row.candidateIdx;
+                        optLast = idx;
+                        optFirst = blockFirst;
+                    }
+                    lines.push_back(
+                        Format("[%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, "
+                               "optResultIdx=%d:%d, AvgCurrent=%f",
+                               counted ? "O" : "X", row.subGroupIdx, row.groupIdx, row.candidateIdx,
+                               blockFirst, idx, average));
+                    if (blockPassed)
+                        listed.push_back({row.candidateIdx, idx, blockFirst, average});
                 }
-                lines.push_back(Format(
-                    "[%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, optResultIdx=%d:%d, "
-                    "AvgCurrent=%f",
-                    counted ? "O" : "X", row.subGroupIdx, row.groupIdx, row.candidateIdx,
-                    blockFirst, idx, average));
-                if (blockPassed)
-                    listed.push_back({row.candidateIdx, idx, blockFirst, average});
-                currentSum = 0.0;
-                currentCount = 0;
             }
             blockPassed = true;
             blockMin = kNoMargin;
             blockMinIdx = idx + 1;
             blockFirst = idx + 1;
+            currentSum = 0.0;
+            currentCount = 0;
         }
         if (groupEnds) {
             // Stable, so equal values keep the sorted order of their blocks.
-            std::stable_sort(listed.begin(), listed.end(), byMargin ? ScoreGreater : ScoreLess);
+            std::stable_sort(listed.begin(), listed.end(),
+                             byMargin || byLastGc ? ScoreGreater : ScoreLess);
             const bool chosen = optCandidate != kNoCandidate;
-            if (byMargin) {
+            const char* verdict = chosen ? "PASS" : "FAIL";
+            if (byMargin && !form.marginPositionPair) {
                 lines.push_back(
                     Format("[OPT][%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, "
                            "OptResultIdx=%d, MaxMargin=%f",
-                           chosen ? "PASS" : "FAIL", row.subGroupIdx, row.groupIdx, optCandidate,
-                           optLast, best));
+                           verdict, row.subGroupIdx, row.groupIdx, optCandidate, optLast, best));
             } else {
-                lines.push_back(
-                    Format("[OPT][%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, "
-                           "OptResultIdx=%d:%d, MinAvgCurrent=%f",
-                           chosen ? "PASS" : "FAIL", row.subGroupIdx, row.groupIdx, optCandidate,
-                           optFirst, optLast, best));
+                const std::string head = Format(
+                    "[OPT][%s] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=%d, "
+                    "OptResultIdx=%d:%d, ",
+                    verdict, row.subGroupIdx, row.groupIdx, optCandidate, optFirst, optLast);
+                if (byMargin)
+                    lines.push_back(head + Format("MaxMargin=%f", best));
+                else if (byLastGc)
+                    lines.push_back(head + Format("AvgCurrent=%f, GC=%f", bestCurrent, best));
+                else
+                    lines.push_back(head + Format("MinAvgCurrent=%f", best));
             }
             EtLabOptResult result;
             result.desenseMark = desenseMark ? 1 : 0;
@@ -245,96 +272,43 @@ EtLabOptResults DetermineResult(uint32_t stage, std::vector<EtLabKpiResult>& row
             listed.clear();
             optCandidate = kNoCandidate;
             best = groupStart;
+            bestCurrent = kNoMargin;
             optLast = optFirst = idx + 1;
         }
     }
     return opt;
 }
 
-namespace {
-
-template <typename Entry, int kEntries, int kCandidates>
-EtLabUpdateTable<Entry> BuildUpdateTable(const EtLabOptResults& opt, const char* tableName) {
-    EtLabUpdateTable<Entry> table;
-    for (const auto& [subGroup, records] : opt) {
-        if (table.entries.size() == static_cast<size_t>(kEntries)) {
-            table.error = Format("%s exceeds max size(%d)", tableName, kEntries);
-            return table;
+EtLabOptResults DetermineResult(uint32_t stage, std::vector<EtLabKpiResult>& rows,
+                                const std::vector<EtLabKpiTestCase>& cases, bool isLte,
+                                std::vector<std::string>& lines) {
+    auto terms = [&cases, isLte](const EtLabKpiResult& row) {
+        EtLabRowTerms t;
+        if (row.caseIdx < cases.size() && row.subCaseIdx < kEtLabSubCases) {
+            const EtLabKpiTestCase& tc = cases[row.caseIdx];
+            const EtLabKpiSubCase& sub = tc.subCases[row.subCaseIdx];
+            t.margin = RowMargin(row, sub, isLte && BelowFiveMhz(tc.ulBw[0]));
+            t.current = sub.currentTest != 0;
+            t.desense = sub.desenseTest != 0;
         }
-        Entry entry{};
-        int c = 0;
-        for (const EtLabOptResult& r : records) {
-            if (r.optCandidate == kNoCandidate)
-                continue;
-            if (c == kCandidates) {
-                table.error = Format("valid_cnt exceeds max size(%d)", kCandidates);
-                return table;
-            }
-            entry.candidateIdx[c] = static_cast<uint16_t>(r.optCandidate);
-            entry.groupIdx[c] = r.groupIdx;
-            ++c;
-        }
-        if (c > 0) {
-            entry.validCnt = static_cast<uint16_t>(c);
-            table.entries.push_back(entry);
-        }
-    }
-    return table;
+        return t;
+    };
+    return DecideGroups(stage, EtLabDecisionForm{}, rows, terms, lines);
 }
 
-}  // namespace
-
 EtLabUpdateTable<EtmUpdateEntry> BuildEtmUpdateTable(const EtLabOptResults& opt) {
-    return BuildUpdateTable<EtmUpdateEntry, kEtmUpdateEntries, kEtmUpdateCandidates>(
+    return BuildCandidateUpdateTable<EtmUpdateEntry, kEtmUpdateEntries, kEtmUpdateCandidates>(
         opt, "etm_update_tbl[]");
 }
 
 EtLabUpdateTable<PaUpdateEntry> BuildPaUpdateTable(const EtLabOptResults& opt) {
-    return BuildUpdateTable<PaUpdateEntry, kPaUpdateEntries, kPaUpdateCandidates>(
+    return BuildCandidateUpdateTable<PaUpdateEntry, kPaUpdateEntries, kPaUpdateCandidates>(
         opt, "pa_update_tbl[]");
 }
 
 EtLabGcUpdate BuildGcUpdateTable(const EtLabOptResults& opt,
                                  const std::vector<EtLabKpiResult>& rows) {
-    EtLabGcUpdate update;
-    for (const auto& [subGroup, records] : opt) {
-        if (update.entries.size() == static_cast<size_t>(kEtGcUpdateEntries)) {
-            update.error = Format("gc_update_tbl[] exceeds max size(%d)", kEtGcUpdateEntries);
-            return update;
-        }
-        EtGcUpdateEntry entry{};
-        int v = 0;
-        bool rowsFound = true;
-        for (const EtLabOptResult& r : records) {
-            if (r.optCandidate == kNoCandidate) {
-                update.allChosen = false;
-                continue;
-            }
-            if (v == kEtGcUpdateGroups) {
-                update.error = Format("valid_cnt exceeds max size(%d)", kEtGcUpdateGroups);
-                return update;
-            }
-            entry.groupIdx[v] = r.groupIdx;
-            if (r.optResultIdxLast < rows.size()) {
-                entry.gc[v] = rows[r.optResultIdxLast].gcCode;
-                entry.detrough[v] = rows[r.optResultIdxLast].detroughCode;
-            } else {
-                // Without its result row the optimum's codes are unknown: sending zeros would
-                // make the phone take 0 dB as the optimum, so the sub-group stays unsent.
-                rowsFound = false;
-            }
-            ++v;
-        }
-        const bool complete = rowsFound && v != 0 && v == static_cast<int>(records.size());
-        if (!rowsFound)
-            update.allChosen = false;
-        if (complete) {
-            entry.gcNum = static_cast<uint16_t>(v);
-            update.entries.push_back(entry);
-        }
-        update.complete.push_back(complete);
-    }
-    return update;
+    return BuildGcUpdateRows<EtGcUpdateEntry, kEtGcUpdateEntries, kEtGcUpdateGroups>(opt, rows);
 }
 
 bool ApplyGcAnswer(EtLabBandInfo& band, const EtGcUpdateResult& answer,

@@ -6,6 +6,8 @@
 // the phone's full GC answer into the band's blocks with the INI texts it produces.
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,6 +93,30 @@ bool KpiResultBefore(const EtLabKpiResult& a, const EtLabKpiResult& b);
 bool ScoreGreater(const EtLabCandidateScore& a, const EtLabCandidateScore& b);
 bool ScoreLess(const EtLabCandidateScore& a, const EtLabCandidateScore& b);
 
+// What a passing row adds to its candidate: its worst-case margin (ETM stage), whether its
+// current counts (the other stages) and whether it marks the slot for a de-sense test.
+struct EtLabRowTerms {
+    double margin = kNoMargin;
+    bool current = false;
+    bool desense = false;
+};
+
+// How a search decides beyond the common rules: at the GC stage the last passing candidate of
+// a group wins (ranked by its GC, highest first), and the ETM group line names the optimum's
+// position as "first:last".
+struct EtLabDecisionForm {
+    bool lastPassingGc = false;
+    bool marginPositionPair = false;
+};
+
+// Sorts the rows of a stage (stage 0 by margin, 2 by the form's GC rule, any other by the
+// lowest average current) and chooses per group the optimum candidate; terms gives what each
+// passing row adds; lines receive the per-candidate and per-group log lines.
+EtLabOptResults DecideGroups(uint32_t stage, const EtLabDecisionForm& form,
+                             std::vector<EtLabKpiResult>& rows,
+                             const std::function<EtLabRowTerms(const EtLabKpiResult&)>& terms,
+                             std::vector<std::string>& lines);
+
 // Sorts the rows of a stage and chooses per group the optimum candidate. cases is the test-case
 // table the rows' caseIdx refers to; lines receive the decision's log lines ("[O]"/"[X]" per
 // block, "[OPT][PASS]"/"[OPT][FAIL]" per group).
@@ -106,17 +132,102 @@ struct EtLabUpdateTable {
     std::vector<Entry> entries;
     std::string error;
 };
+// The rows of an update table: per sub-group in key order one row with its chosen
+// candidates in slot order (a sub-group without any uses no row); the error names the table
+// or the row that would overflow.
+template <typename Entry, int kEntries, int kCandidates>
+EtLabUpdateTable<Entry> BuildCandidateUpdateTable(const EtLabOptResults& opt,
+                                                  const char* tableName) {
+    EtLabUpdateTable<Entry> table;
+    char text[96];
+    for (const auto& [subGroup, records] : opt) {
+        if (table.entries.size() == static_cast<size_t>(kEntries)) {
+            std::snprintf(text, sizeof text, "%s exceeds max size(%d)", tableName, kEntries);
+            table.error = text;
+            return table;
+        }
+        Entry entry{};
+        int c = 0;
+        for (const EtLabOptResult& r : records) {
+            if (r.optCandidate == kNoCandidate)
+                continue;
+            if (c == kCandidates) {
+                std::snprintf(text, sizeof text, "valid_cnt exceeds max size(%d)", kCandidates);
+                table.error = text;
+                return table;
+            }
+            entry.candidateIdx[c] = static_cast<uint16_t>(r.optCandidate);
+            entry.groupIdx[c] = r.groupIdx;
+            ++c;
+        }
+        if (c > 0) {
+            entry.validCnt = static_cast<uint16_t>(c);
+            table.entries.push_back(entry);
+        }
+    }
+    return table;
+}
 EtLabUpdateTable<EtmUpdateEntry> BuildEtmUpdateTable(const EtLabOptResults& opt);
 EtLabUpdateTable<PaUpdateEntry> BuildPaUpdateTable(const EtLabOptResults& opt);
 
 // The GC write-back's request: one entry per complete sub-group (every group has an optimum
 // whose result row exists), with the GC and de-trough codes that row applied.
-struct EtLabGcUpdate {
-    std::vector<EtGcUpdateEntry> entries;
+template <typename Entry>
+struct EtLabGcUpdateOf {
+    std::vector<Entry> entries;
     std::vector<bool> complete;  // per sub-group in key order
     bool allChosen = true;       // false when a group had no optimum or no result row
     std::string error;
 };
+using EtLabGcUpdate = EtLabGcUpdateOf<EtGcUpdateEntry>;
+
+template <typename Entry, int kEntries, int kGroups>
+EtLabGcUpdateOf<Entry> BuildGcUpdateRows(const EtLabOptResults& opt,
+                                         const std::vector<EtLabKpiResult>& rows) {
+    EtLabGcUpdateOf<Entry> update;
+    char text[64];
+    for (const auto& [subGroup, records] : opt) {
+        if (update.entries.size() == static_cast<size_t>(kEntries)) {
+            std::snprintf(text, sizeof text, "gc_update_tbl[] exceeds max size(%d)", kEntries);
+            update.error = text;
+            return update;
+        }
+        Entry entry{};
+        int v = 0;
+        bool rowsFound = true;
+        for (const EtLabOptResult& r : records) {
+            if (r.optCandidate == kNoCandidate) {
+                update.allChosen = false;
+                continue;
+            }
+            if (v == kGroups) {
+                std::snprintf(text, sizeof text, "valid_cnt exceeds max size(%d)", kGroups);
+                update.error = text;
+                return update;
+            }
+            entry.groupIdx[v] = r.groupIdx;
+            if (r.optResultIdxLast < rows.size()) {
+                entry.gc[v] = rows[r.optResultIdxLast].gcCode;
+                entry.detrough[v] = rows[r.optResultIdxLast].detroughCode;
+            } else {
+                // Without its result row the optimum's codes are unknown: sending zeros would
+                // make the phone take 0 dB as the optimum, so the sub-group stays unsent.
+                rowsFound = false;
+            }
+            ++v;
+        }
+        const bool complete = rowsFound && v != 0 && v == static_cast<int>(records.size());
+        if (!rowsFound)
+            update.allChosen = false;
+        if (complete) {
+            entry.gcNum = static_cast<uint16_t>(v);
+            update.entries.push_back(entry);
+        }
+        update.complete.push_back(complete);
+    }
+    return update;
+}
+
 EtLabGcUpdate BuildGcUpdateTable(const EtLabOptResults& opt,
                                  const std::vector<EtLabKpiResult>& rows);
 

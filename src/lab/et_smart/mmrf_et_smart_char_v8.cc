@@ -12,6 +12,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/et_smart/et_smart_v8_config_rows.h"
+#include "lab/et_smart/et_smart_v8_text.h"
 #include "lab/smart/smart_char_rules.h"
 #include "platform/quor_core_mmrf_caldata_tuning_records.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
@@ -76,22 +77,6 @@ struct TxRouteRow {
 };
 #pragma pack(pop)
 static_assert(sizeof(TxRouteRow) == 28, "the Tx route row is 28 bytes");
-
-template <size_t N>
-std::string Text(const char (&text)[N]) {
-    return std::string(text, strnlen(text, N));
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return length >= 0 && static_cast<size_t>(length) < sizeof text ? std::string(text)
-                                                                    : std::string();
-}
 
 std::vector<std::string> SplitTexts(const std::string& text) {
     std::vector<std::string> parts;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,7 +22,10 @@
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/et_smart/et_smart_v8_band_table.h"
+#include "lab/et_smart/et_smart_v8_blanks.h"
 #include "lab/et_smart/et_smart_v8_candidate_block.h"
+#include "lab/et_smart/et_smart_v8_decision.h"
+#include "lab/smart/smart_candidate_register.h"
 #include "platform/quor_core_mmrf_et_v8_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -38,6 +42,10 @@ struct EtSmartTuningItems {
     bool gcSearch = false;
     bool finalDelaySearch = false;
     bool powerSupply = false;
+    // The other RAT's switches, which the database query's flags follow as well.
+    bool otherEtmBiasSearch = false;
+    bool otherPaBiasSearch = false;
+    bool otherGcSearch = false;  // its pre-GC or GC search
 };
 
 struct EtStageSettings {
@@ -67,13 +75,6 @@ struct EtKpiCommonSettings {
     std::array<double, 2> spurFrScale{};
     std::array<std::array<double, 2>, 6> spurFlOffset{};  // LTE channel bandwidths
     std::array<std::array<double, 2>, 6> spurFrOffset{};
-};
-
-// Per LUT: the limits the RF KPI judgement uses.
-struct EtKpiSpec {
-    std::array<double, et_smart_v8::kLuts> powerTolerance{}, eutra{}, utra1{}, utra2{}, evm{},
-        current{}, spur{}, desense{};
-    std::array<std::array<double, et_smart_v8::kLuts>, 4> semMargin{};
 };
 
 class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
@@ -146,6 +147,28 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     // The ET data records of type `item` (0 to 5) of the current run.
     size_t GetEtCalDataCount(uint32_t item) const;
     const std::vector<uint8_t>& GetEtCalDataRecord(uint32_t item, size_t index);
+    // ---- the phone's smart-characterisation database ----
+    // The band's blanks, their group records (the blank list) and the segments' candidate
+    // numbers.
+    void QuerySmartCharDb(uint32_t bandIndex);
+    // The ETM and PA candidate sets of the band's routes and their registers, kept and written
+    // to the band's candidate file.
+    void QueryCandidateDb(uint32_t bandIndex);
+    // The setting identifiers (group, sub-group) of a blank for stage 0 (ETM), 1 (PA bias) or 2
+    // (GC); (0, 0) for another stage or a blank outside the list.
+    void GetStageSettingPair(uint32_t stage, uint16_t blank, uint32_t* first,
+                             uint32_t* second) const;
+    // The register columns of a candidate of the group, into `text`: the characters written,
+    // or -1 with an empty text when they do not fit.
+    int32_t FormatEtmCandidateRegisters(uint32_t groupIdx, uint32_t candidate, char* text,
+                                        size_t size) const;
+    int32_t FormatPaCandidateRegisters(uint32_t groupIdx, uint32_t candidate, char* text,
+                                       size_t size) const;
+    const std::vector<EtV8ScGroup>& BlankList() const { return m_blankList; }
+    const CandidateResultCnfBody* EtmResults() const { return m_etmResults.get(); }
+    const CandidateResultCnfBody* PaResults() const { return m_paResults.get(); }
+    uint16_t EtmResultCount() const { return m_etmResultCount; }
+    uint16_t PaResultCount() const { return m_paResultCount; }
     // The running stage, whose name and start time-out the ET runs use.
     void SetStage(uint32_t stage);
 
@@ -179,6 +202,11 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     template <typename Body>
     void Run(const char* method, Body&& body);
     [[noreturn]] void FailLogged(int32_t code, const std::string& line, const std::string& detail);
+    std::vector<et_smart_v8::Blank> DiscoverBlanks(uint32_t bandIndex);
+    void SendDbQuery(const std::vector<et_smart_v8::Blank>& blanks, bool etmQuery, bool paQuery,
+                     EtSmartCharQueryCnf* confirm, std::vector<EtV8ScGroup>* groups,
+                     std::vector<std::string>* errors);
+    void QueryCandidateResults(bool etm, const smart_char::CandidateSets& sets, std::FILE* file);
     [[noreturn]] void FailShortList(const char* section, const char* key, size_t needed);
     bool AnyKpiStage() const;
     void CheckGcCodeRange(const std::string& section, const std::string& key, double initial,
@@ -234,6 +262,11 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     MmrfEtV8CmdReq m_transferHeader{};
     MmrfEtV8CmdReq m_getHeader{};
     std::unique_ptr<MmrfEtV8Payload> m_setPayload;
+    std::vector<EtV8ScGroup> m_blankList;
+    std::unique_ptr<CandidateResultCnfBody> m_etmResults;
+    std::unique_ptr<CandidateResultCnfBody> m_paResults;
+    uint16_t m_etmResultCount = 0;
+    uint16_t m_paResultCount = 0;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -6,6 +6,42 @@
 
 namespace QUORCalibrationLibrary {
 namespace smart_char {
+namespace {
+
+struct SetKey {
+    uint16_t block;
+    uint16_t index;
+    uint16_t candidates;
+};
+
+SetKey KeyOf(const DpdPaCandidateSet& set) {
+    return {set.paBlockIdx, set.paDataIdx, set.paCandidateNum};
+}
+
+SetKey KeyOf(const DpdEtmCandidateSet& set) {
+    return {set.etmBlockIdx, set.etmGearIdx, set.etmCandidateNum};
+}
+
+// The ranges of the first sets (at most the part holds) into the header and the part of the
+// zeroed body: block, index, candidate 0 to the set's count - 1, or candidate 0 alone for a set
+// counting none.
+template <size_t N, typename Set>
+void FillRanges(const Set* sets, size_t count, uint32_t type, DpdCandidateResultHeader* header,
+                DpdCandidateResultReqBody* body,
+                DpdCandidateRange (DpdCandidateResultReqBody::*part)[N]) {
+    std::memset(header, 0, sizeof *header);
+    std::memset(body, 0, sizeof *body);
+    const size_t ranges = std::min(count, N);
+    for (size_t i = 0; i < ranges; ++i) {
+        const SetKey key = KeyOf(sets[i]);
+        (body->*part)[i] = {key.block, key.index, 0,
+                            static_cast<uint16_t>(std::max<uint16_t>(key.candidates, 1) - 1)};
+    }
+    header->rangeNum = static_cast<uint16_t>(ranges);
+    header->type = type;
+}
+
+}  // namespace
 
 std::optional<DpdEtCandidateSetReq> CandidateSetRequest(uint8_t ratSel,
                                                         const std::vector<uint16_t>& cids) {
@@ -28,16 +64,13 @@ size_t CandidateSets::PaCount() const {
 }
 
 void CandidateRanges(const DpdPaCandidateSet* sets, size_t count, DpdCandidateResultHeader* header,
+                     DpdCandidateResultReqBody* body, uint32_t type) {
+    FillRanges(sets, count, type, header, body, &DpdCandidateResultReqBody::pa);
+}
+
+void CandidateRanges(const DpdEtmCandidateSet* sets, size_t count, DpdCandidateResultHeader* header,
                      DpdCandidateResultReqBody* body) {
-    std::memset(header, 0, sizeof *header);
-    std::memset(body, 0, sizeof *body);
-    const size_t ranges = std::min<size_t>(count, kPaCandidateRanges);
-    for (size_t i = 0; i < ranges; ++i) {
-        body->pa[i] = {sets[i].paBlockIdx, sets[i].paDataIdx, 0,
-                       static_cast<uint16_t>(sets[i].paCandidateNum - 1)};
-    }
-    header->paRangeNum = static_cast<uint16_t>(ranges);
-    header->type = kCandidateResultPaType;
+    FillRanges(sets, count, kCandidateResultEtmType, header, body, &DpdCandidateResultReqBody::etm);
 }
 
 std::string CandidateCodeWordText(const DpdCandidateResultCnfBody& result, size_t setNum,
@@ -82,12 +115,16 @@ uint16_t QueryPaCandidateResults(const CheckedCalls& calls, uint32_t handleId,
     DpdCandidateResultHeader header{};
     auto ranges = std::make_unique<DpdCandidateResultReqBody>();
     CandidateRanges(sets, count, &header, ranges.get());
+    const uint16_t asked = header.rangeNum;
     DpdCandidateResultCnfHeader confirm{};
+    auto answer = std::make_unique<CandidateResultCnfBody>();
+    std::memset(answer.get(), 0, sizeof *answer);
     std::memset(result, 0, sizeof *result);
     calls.QUOR_MMRf_QueryEtCandidateResult_V8_r(static_cast<int>(handleId),
                                                 kCandidateQueryTimeoutMs, &header, ranges.get(),
-                                                &confirm, result);
-    return header.paRangeNum;
+                                                &confirm, answer.get());
+    *result = answer->pa;
+    return asked;
 }
 
 }  // namespace smart_char

@@ -1,8 +1,8 @@
 #pragma once
 // The phone's candidate register as the eighth-generation smart characterisations read it: the
 // candidate sets the phone keeps for the routes of a band, and the registers and code words of
-// its PA candidate sets. The requests and the code-word text are value rules; the two queries
-// go through the caller's checked calls, so their failures are the caller's.
+// its ETM and PA candidate sets. The requests and the code-word text are value rules; the two
+// queries go through the caller's checked calls, so their failures are the caller's.
 
 #include <cstdint>
 #include <memory>
@@ -31,9 +31,14 @@ struct CandidateSets {
     size_t PaCount() const;
 };
 
-// The result request of the first `count` PA sets (at most the request's ranges): each range
-// the set's block and data index from candidate 0 to its count - 1, the ETM ranges zero.
+// The result request of the first `count` PA sets (at most the request's ranges) under `type`
+// (the DPD form of six LUTs, or kCandidateResultEtPaType for the ET form of three), or of the
+// first ETM sets: each range the set's block and data index (ETM: gear) from candidate 0 to its
+// count - 1, the other type's ranges zero. A set counting no candidate asks for candidate 0
+// alone: its count - 1 would ask for 65,535 in the 16-bit field.
 void CandidateRanges(const DpdPaCandidateSet* sets, size_t count, DpdCandidateResultHeader* header,
+                     DpdCandidateResultReqBody* body, uint32_t type = kCandidateResultPaType);
+void CandidateRanges(const DpdEtmCandidateSet* sets, size_t count, DpdCandidateResultHeader* header,
                      DpdCandidateResultReqBody* body);
 
 // The PA registers and code words of a group's candidate on one LUT as the KPI lines show
@@ -44,8 +49,9 @@ void CandidateRanges(const DpdPaCandidateSet* sets, size_t count, DpdCandidateRe
 std::string CandidateCodeWordText(const DpdCandidateResultCnfBody& result, size_t setNum,
                                   uint32_t groupIdx, uint32_t candidate, uint8_t lutIdx);
 
-// The queries: the sets of the request, and the results of the first `count` PA sets (the
-// number of ranges asked for is returned). The body is the caller's, zeroed here.
+// The queries: the sets of the request, and the results of the first `count` PA sets in the
+// six-LUT form (the number of ranges asked for is returned). The body is the caller's, zeroed
+// here.
 CandidateSets QueryCandidateSets(const CheckedCalls& calls, uint32_t handleId,
                                  const DpdEtCandidateSetReq& request);
 uint16_t QueryPaCandidateResults(const CheckedCalls& calls, uint32_t handleId,

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,9 +18,11 @@
 
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v8_test_sections.h"
+#include "foundation/portable/text_conversion.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "platform/quor_core_mmrf_caldata_tuning_records.h"
 #include "platform/sibling_calls.h"
+#include "quorsim/candidate_register.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
@@ -921,6 +926,397 @@ TEST_F(MmrfEtSmartCharV8Test, EveryFailingCallFailsTheSteps) {
         [this] { return detail_.empty() ? 0 : 1; }, 3, {},
         // A failed load of the dynamic configuration is loaded again by the next query that
         // needs it; a phone that never answers is the next test's.
+        {"QUOR_MMRf_EN_SetTPWO_r", "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_cnt_r",
+         "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_data_r", "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_cnt_r",
+         "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_data_r"});
+}
+
+// ---- the smart-characterisation database ----
+
+// Band 1's test case 1 (route 0's 20 MHz segment): "max" (the segment's 23.0 dBm) and 10 dBm,
+// RB 12, MCS 16 and 64, with Tx measurements; its 15 dBm sub-case asks none and takes no
+// blank: two conditions. Their LUT on the phone: 0 below 10 dBm, 1 up to 20, 2 above.
+struct BlankTruth {
+    int16_t prf;
+    uint8_t lut;
+};
+const BlankTruth kBand1Blanks[] = {{23 * 32, 2}, {10 * 32, 1}};
+
+TEST_F(MmrfEtSmartCharV8Test, QueriesTheDatabaseThenRunsTheEtmCandidateOnTheSegmentsWithMore) {
+    quorsim::journal::Clear();
+    ASSERT_EQ(Try([this](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.QuerySmartCharDb(1);
+                  const auto& blanks = item.BlankList();
+                  ASSERT_EQ(blanks.size(), 2u);
+                  for (size_t n = 0; n < 2; ++n) {
+                      const EtV8ScGroup& g = blanks[n];
+                      EXPECT_EQ(g.etmCandidateNum, etdpd::kEtmCandidates) << n;
+                      EXPECT_EQ(g.paCandidateNum, etdpd::kBiasCandidates) << n;
+                      EXPECT_EQ(g.checkPower, kBand1Blanks[n].prf) << n;
+                      EXPECT_EQ(g.lutIdx, kBand1Blanks[n].lut) << n;
+                      EXPECT_EQ(g.etmGearIdx, kBand1Blanks[n].lut) << n;
+                      EXPECT_EQ(g.gcSubbandIdx, static_cast<uint8_t>(n % 8)) << n;
+                      EXPECT_EQ(g.etmGroupIdx, etdpd::EtV8Group(0, kBand1Blanks[n].lut)) << n;
+                      EXPECT_EQ(g.etmValid, 1);
+                      EXPECT_EQ(g.paValid, 0);  // no PA-bias search asked
+                      EXPECT_EQ(g.gcValid, 1);
+                  }
+                  const auto& ref = Bw(item, 1, 0, 1).testCases.at(0);
+                  EXPECT_EQ(ref.blankIndex[0], 0);
+                  EXPECT_EQ(ref.blankIndex[1], 1);
+                  // Only the segment with test cases has candidates.
+                  EXPECT_EQ(Bw(item, 1, 0, 1).etmCandidates, etdpd::kEtmCandidates);
+                  EXPECT_EQ(Bw(item, 1, 0, 1).paCandidates, etdpd::kBiasCandidates);
+                  EXPECT_EQ(Bw(item, 1, 0, 0).etmCandidates, 0);
+                  EXPECT_EQ(Bw(item, 1, 1, 0).etmCandidates, 0);
+                  item.SetStage(et_smart_v8::kStageEtm);
+                  item.StartEtTuning(et_smart_v8::kStageEtm, 1, 1, 5);
+              }),
+              0)
+        << detail_;
+    bool asked = false;
+    for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+        if (call.function == "QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r") {
+            EXPECT_EQ(call.fields, "timeout=10000 rat=0 blanks=2 flags=1/0/1");
+            asked = true;
+        }
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(mmrf_testing::LinesWith("==== BAND1 Blank Input blank_query_num = 2 ===="), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("@blank"), 0u);
+    // Candidate 1 of 5: route 0's 20 MHz segment alone has more than one ETM candidate.
+    const std::vector<std::string> order = RunOrder();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0].rfind("QUOR_MMRf_SetEt_V8_r", 0), 0u);
+    EXPECT_EQ(order[1], "QUOR_MMRf_SetEtCandidate_V8_r timeout=10000 rat=16 bitmap=0x25 bws=1");
+    EXPECT_EQ(order[2], "QUOR_MMRf_StartEtFacCal_V8_r timeout=30000 rat=16 type=2 check=3 bws=1");
+    const auto candidate = etdpd::HeldEtV8Candidate(Id());
+    ASSERT_TRUE(candidate.has_value());
+    ASSERT_EQ(candidate->entries.size(), 1u);
+    EXPECT_EQ(candidate->entries[0].compRoute, 0);
+    EXPECT_EQ(candidate->entries[0].bwBoundaryKhz, 20000u);
+    EXPECT_EQ(candidate->etmCandidates, std::vector<uint16_t>{1});
+}
+
+TEST_F(MmrfEtSmartCharV8Test, TheFirstDatabaseFormAnswersTheSameGroupsWithoutCheckPower) {
+    // Without the V8_2 bit of the ET word the item asks the first form.
+    Phone().lte.capability.calibrationItems[62] = (1u << 2) | (1u << 5);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  ASSERT_FALSE(item.UsesDbV8_2());
+                  item.QuerySmartCharDb(1);
+                  ASSERT_EQ(item.BlankList().size(), 2u);
+                  for (size_t n = 0; n < 2; ++n) {
+                      EXPECT_EQ(item.BlankList()[n].lutIdx, kBand1Blanks[n].lut);
+                      EXPECT_EQ(item.BlankList()[n].checkPower, 0);
+                      EXPECT_EQ(item.BlankList()[n].etmGearIdx, 0);
+                  }
+                  EXPECT_EQ(item.BandTable()[1].routes[0].bws[1].etmCandidates,
+                            etdpd::kEtmCandidates);
+              }),
+              0)
+        << detail_;
+    size_t firstForm = 0;
+    for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+        firstForm += call.function == "QUOR_MMRf_EnQueryEtSmartCharDb_V8_r" ? 1 : 0;
+        EXPECT_NE(call.function, "QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r");
+    }
+    EXPECT_EQ(firstForm, 1u);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, TheDatabasesRefusalsFailTheQuery) {
+    struct Row {
+        const char* what;
+        std::function<void(etdpd::Knobs&)> knob;
+        const char* line;
+    };
+    const std::vector<Row> rows = {
+        {"error messages", [](etdpd::Knobs& k) { k.smartCharEtmErrors = 2; },
+         "etm_err_msg[1]: ETM_DB_ERROR 1"},
+        {"GC error", [](etdpd::Knobs& k) { k.smartCharGcErrors = 1; },
+         "etm_err_cnt != 0 or pa_err_cnt != 0 or gc_err_cnt != 0"},
+        {"invalid blank", [](etdpd::Knobs& k) { k.smartCharInvalidBlank = 1; },
+         "@blank(1) => test case is invalid reported by target, please check cfg file"},
+        {"invalid APT blank",
+         [](etdpd::Knobs& k) {
+             k.smartCharInvalidBlank = 1;
+             k.smartCharAptBlank = 1;
+         },
+         "@blank(1) => the prf(10.0) will be in APT mode"},
+        {"LUT", [](etdpd::Knobs& k) { k.smartCharBadIndex = 1; },
+         "@blank(0) => lut_idx(3) or gc_subband_idx(0) or gc_blk_idx(0) value is invalid"},
+        {"sub-band", [](etdpd::Knobs& k) { k.smartCharBadIndex = 2; },
+         "@blank(0) => lut_idx(2) or gc_subband_idx(8) or gc_blk_idx(0) value is invalid"},
+        {"block", [](etdpd::Knobs& k) { k.smartCharBadIndex = 3; },
+         "@blank(0) => lut_idx(2) or gc_subband_idx(0) or gc_blk_idx(4) value is invalid"},
+    };
+    for (const Row& row : rows) {
+        etdpd::Knobs knobs;
+        row.knob(knobs);
+        etdpd::SetKnobs(Id(), knobs);
+        mmrf_testing::g_lines.clear();
+        EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                      item.ParseCalibrationConfig();
+                      item.PopulateInitialValues();
+                      item.QuerySmartCharDb(1);
+                  }),
+                  4005)
+            << row.what;
+        EXPECT_EQ(mmrf_testing::LinesWith(row.line), 1u) << row.what;
+    }
+}
+
+// The register columns of the report lines from the phone's rule: route 3's ETM gear 1 and
+// route 0's PA LUT 1; a candidate past its set, or a group the phone has none of, prints NA.
+void CheckRegisterColumns(const CMmrfEtSmartCharV8& item) {
+    const auto columns = [](const std::vector<unsigned>& values) {
+        std::string text;
+        for (unsigned v : values) {
+            char one[16];
+            std::snprintf(one, sizeof one, "0x%X,", v);
+            text += one;
+        }
+        return text;
+    };
+    std::vector<unsigned> etm;
+    std::vector<unsigned> pa;
+    for (int k = 0; k < 5; ++k) {
+        etm.push_back(etdpd::EtV8EtmRegister(3, k));
+        pa.push_back(etdpd::EtV8PaRegister(0, 1, k));
+    }
+    for (int k = 0; k < 5; ++k) {
+        etm.push_back(etdpd::EtV8EtmWord(1, 2, k));
+        pa.push_back(etdpd::EtV8PaWord(0, 5, 1, k));
+    }
+    char text[256];
+    ASSERT_GT(item.FormatEtmCandidateRegisters(etdpd::EtV8Group(3, 1), 2, text, sizeof text), 0);
+    EXPECT_EQ(std::string(text), columns(etm));
+    ASSERT_GT(item.FormatPaCandidateRegisters(etdpd::EtV8Group(0, 1), 5, text, sizeof text), 0);
+    EXPECT_EQ(std::string(text), columns(pa));
+    const std::string na = "NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,";
+    item.FormatEtmCandidateRegisters(etdpd::EtV8Group(3, 1), etdpd::kEtmCandidates, text,
+                                     sizeof text);
+    EXPECT_EQ(std::string(text), na);
+    item.FormatEtmCandidateRegisters(etdpd::EtV8Group(9, 0), 0, text, sizeof text);
+    EXPECT_EQ(std::string(text), na);
+    item.FormatPaCandidateRegisters(etdpd::EtV8Group(0, 3), 0, text, sizeof text);  // LUT 3
+    EXPECT_EQ(std::string(text), na);
+    EXPECT_EQ(item.FormatEtmCandidateRegisters(etdpd::EtV8Group(3, 1), 2, text, 20), -1);
+    EXPECT_EQ(std::string(text), "");
+    // The setting pair of a blank: its ETM, PA or GC group and sub-group.
+    uint32_t first = 1;
+    uint32_t second = 1;
+    item.GetStageSettingPair(et_smart_v8::kStageEtm, 0, &first, &second);
+    EXPECT_EQ(first, etdpd::EtV8Group(0, kBand1Blanks[0].lut));
+    EXPECT_EQ(second, uint32_t{kBand1Blanks[0].lut});
+    item.GetStageSettingPair(et_smart_v8::kStagePaBias, 1, &first, &second);
+    EXPECT_EQ(first, etdpd::EtV8Group(0, 0));
+    EXPECT_EQ(second, uint32_t{kBand1Blanks[1].lut});
+    item.GetStageSettingPair(et_smart_v8::kStageInitialDelay, 0, &first, &second);
+    EXPECT_EQ(first + second, 0u);
+    item.GetStageSettingPair(et_smart_v8::kStageGc, 2, &first, &second);
+    EXPECT_EQ(first + second, 0u);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, WritesTheCandidateSetsAndRegistersOfTheBandsRoutes) {
+    items_.paBiasSearch = true;
+    const std::wstring folder = Utf8ToWide(folder_.Path());
+    S_START_CONFIG start{};
+    start.resultFolder = folder.c_str();
+    handle_->StartConfig().Assign(start);
+    ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.QuerySmartCharDb(1);
+                  item.QueryCandidateDb(1);
+                  // Band 1's routes 0 and 3: three ETM gears each, one PA set each.
+                  EXPECT_EQ(item.EtmResultCount(), 6);
+                  EXPECT_EQ(item.PaResultCount(), 2);
+                  CheckRegisterColumns(item);
+              }),
+              0)
+        << detail_;
+    std::ifstream in(folder_.File("ETM_PA_candidate_LTE_band_1.csv"));
+    ASSERT_TRUE(in.good());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    // The expected file, from the phone's routes and its register rule.
+    std::vector<std::string> want = {"etm_block_idx, etm_gear_idx, etm_candidate_num"};
+    for (int route : {0, 3}) {
+        for (int gear = 0; gear < 3; ++gear) {
+            want.push_back(std::to_string(route) + ", " + std::to_string(gear) + ", " +
+                           std::to_string(etdpd::kEtmCandidates));
+        }
+    }
+    want.push_back("");
+    want.push_back("pa_block_idx, pa_data_idx, pa_candidate_num");
+    for (int route : {0, 3}) {
+        want.push_back(std::to_string(route) + ", 0, " + std::to_string(etdpd::kBiasCandidates));
+    }
+    want.push_back("");
+    const auto hex = [](unsigned v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%X", v);
+        return std::string(text);
+    };
+    const auto row = [&](const std::string& head, const std::vector<unsigned>& values) {
+        std::string line = head;
+        for (size_t i = 0; i < values.size(); ++i) {
+            line += (i == 0 ? "" : ", ") + hex(values[i]);
+        }
+        return line;
+    };
+    for (uint16_t route : {0, 3}) {
+        for (uint16_t gear = 0; gear < 3; ++gear) {
+            want.push_back("etm_block_idx: " + std::to_string(route) +
+                           ", etm_gear_idx: " + std::to_string(gear) +
+                           ", etm_candidate_idx, etm_addr[0], etm_addr[1], etm_addr[2], "
+                           "etm_addr[3], etm_addr[4]");
+            std::vector<unsigned> addr;
+            for (int k = 0; k < 5; ++k) {
+                addr.push_back(etdpd::EtV8EtmRegister(route, k));
+            }
+            want.push_back(row(",,, ", addr));
+            want.push_back(",,, etm_cw[0], etm_cw[1], etm_cw[2], etm_cw[3], etm_cw[4]");
+            for (int c = 0; c < etdpd::kEtmCandidates; ++c) {
+                std::vector<unsigned> words;
+                for (int k = 0; k < 5; ++k) {
+                    words.push_back(etdpd::EtV8EtmWord(gear, c, k));
+                }
+                want.push_back(row(",, " + std::to_string(c) + ", ", words));
+            }
+            want.push_back("");
+        }
+    }
+    for (uint16_t route : {0, 3}) {
+        want.push_back("pa_block_idx: " + std::to_string(route) +
+                       ", pa_data_idx: 0, pa_candidate_idx, lutIdx, pa_addr[0], pa_addr[1], "
+                       "pa_addr[2], pa_addr[3], pa_addr[4]");
+        for (int l = 0; l < 3; ++l) {
+            std::vector<unsigned> addr;
+            for (int k = 0; k < 5; ++k) {
+                addr.push_back(etdpd::EtV8PaRegister(route, l, k));
+            }
+            want.push_back(row(",,, " + std::to_string(l) + ", ", addr));
+        }
+        want.push_back(",,,, pa_cw[0], pa_cw[1], pa_cw[2], pa_cw[3], pa_cw[4]");
+        for (int c = 0; c < etdpd::kBiasCandidates; ++c) {
+            for (int l = 0; l < 3; ++l) {
+                std::vector<unsigned> words;
+                for (int k = 0; k < 5; ++k) {
+                    words.push_back(etdpd::EtV8PaWord(0, c, l, k));
+                }
+                want.push_back(
+                    row(",, " + std::to_string(c) + ", " + std::to_string(l) + ", ", words));
+            }
+        }
+        want.push_back("");
+    }
+    EXPECT_EQ(lines, want);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, CandidateRegistersBeyondTheTablesAreRefusedOrCut) {
+    const std::wstring folder = Utf8ToWide(folder_.Path());
+    S_START_CONFIG start{};
+    start.resultFolder = folder.c_str();
+    handle_->StartConfig().Assign(start);
+    const auto query = [](CMmrfEtSmartCharV8& item) {
+        item.ParseCalibrationConfig();
+        item.PopulateInitialValues();
+        item.QueryCandidateDb(1);
+    };
+    etdpd::CandidateRegisterKnobs past;
+    past.indexPastTable = true;
+    etdpd::SetCandidateRegisterKnobs(Id(), past);
+    EXPECT_EQ(Try(query), 4005);
+    EXPECT_EQ(mmrf_testing::LinesWith("etm_block_idx: 0, etm_gear_idx: 0 ==> start_idx(4000), "
+                                      "end_idx(4002) exceed size(4000)"),
+              1u);
+    // More set results than the buffer holds: the count is cut to its 420.
+    etdpd::CandidateRegisterKnobs many;
+    many.resultCount = 421;
+    etdpd::SetCandidateRegisterKnobs(Id(), many);
+    EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.QueryCandidateDb(1);
+                  EXPECT_EQ(item.EtmResultCount(), 420);
+              }),
+              0)
+        << detail_;
+    EXPECT_EQ(mmrf_testing::LinesWith("ETM result count(421) exceeds 420"), 1u);
+    // No folder to write the file into.
+    S_START_CONFIG nowhere{};
+    const std::wstring missing = Utf8ToWide(folder_.File("absent/deeper"));
+    nowhere.resultFolder = missing.c_str();
+    handle_->StartConfig().Assign(nowhere);
+    etdpd::SetCandidateRegisterKnobs(Id(), {});
+    EXPECT_EQ(Try(query), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Create ETM_PA_candidate file failed"), 1u);
+}
+
+TEST_F(MmrfEtSmartCharV8Test, TheQueryFlagsFollowBothRatsTheResultQueriesOnlyItsOwn) {
+    // Only the NR item's ETM bias and PA bias searches are on.
+    items_.etmBiasSearch = false;
+    items_.gcSearch = true;
+    items_.otherEtmBiasSearch = true;
+    items_.otherPaBiasSearch = true;
+    const std::wstring folder = Utf8ToWide(folder_.Path());
+    S_START_CONFIG start{};
+    start.resultFolder = folder.c_str();
+    handle_->StartConfig().Assign(start);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Try([](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.QuerySmartCharDb(1);
+                  item.QueryCandidateDb(1);
+                  EXPECT_EQ(item.EtmResultCount(), 0);
+                  EXPECT_EQ(item.EtmResults(), nullptr);
+                  EXPECT_EQ(item.PaResults(), nullptr);
+              }),
+              0)
+        << detail_;
+    std::vector<std::string> asked;
+    for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+        if (call.function.find("SmartCharDb") != std::string::npos ||
+            call.function.find("EtCandidate") != std::string::npos) {
+            asked.push_back(call.function + " " + call.fields);
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r timeout=10000 rat=0 blanks=2 "
+                         "flags=1/1/1",
+                         "QUOR_MMRf_QueryEtCandidateSet_V8_r timeout=10000 lte=2 nr=0"}));
+}
+
+TEST_F(MmrfEtSmartCharV8Test, EveryFailingCallOfTheDatabaseRoadFailsIt) {
+    items_.paBiasSearch = true;
+    ExpectEachCallFailsTheRun(
+        [this] {
+            StoreTpwo();
+            const std::wstring folder = Utf8ToWide(folder_.Path());
+            S_START_CONFIG start{};
+            start.resultFolder = folder.c_str();
+            handle_->StartConfig().Assign(start);
+            return Try([](CMmrfEtSmartCharV8& item) {
+                       item.ParseCalibrationConfig();
+                       item.PopulateInitialValues();
+                       item.QuerySmartCharDb(1);
+                       item.QueryCandidateDb(1);
+                       item.SetStage(et_smart_v8::kStageEtm);
+                       item.StartEtTuning(et_smart_v8::kStageEtm, 1, 1, 3);
+                   }) == 0
+                       ? 0u
+                       : 1u;
+        },
+        [this] { return detail_.empty() ? 0 : 1; }, 3, {},
         {"QUOR_MMRf_EN_SetTPWO_r", "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_cnt_r",
          "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_data_r", "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_cnt_r",
          "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_data_r"});

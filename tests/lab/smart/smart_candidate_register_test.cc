@@ -37,7 +37,7 @@ TEST(SmartCandidateRegisterTest, TheRangesAskForEveryCandidateOfAtMost200Sets) {
     DpdCandidateResultHeader header{};
     auto body = std::make_unique<DpdCandidateResultReqBody>();
     CandidateRanges(sets.data(), 2, &header, body.get());
-    EXPECT_EQ(header.paRangeNum, 2);
+    EXPECT_EQ(header.rangeNum, 2);
     EXPECT_EQ(header.type, 2u);
     EXPECT_EQ(body->pa[1].blockIdx, 1);
     EXPECT_EQ(body->pa[1].dataIdx, 1);
@@ -46,8 +46,34 @@ TEST(SmartCandidateRegisterTest, TheRangesAskForEveryCandidateOfAtMost200Sets) {
     EXPECT_EQ(body->pa[2].endIdx, 0);
     EXPECT_EQ(body->etm[0].endIdx, 0);
     CandidateRanges(sets.data(), sets.size(), &header, body.get());
-    EXPECT_EQ(header.paRangeNum, 200);
+    EXPECT_EQ(header.rangeNum, 200);
     EXPECT_EQ(body->pa[199].dataIdx, 199);
+    // The ET form of the PA sets asks the same ranges under its own type.
+    CandidateRanges(sets.data(), 1, &header, body.get(), kCandidateResultEtPaType);
+    EXPECT_EQ(header.type, 1u);
+    EXPECT_EQ(body->pa[0].endIdx, 5);
+    EXPECT_EQ(body->pa[1].endIdx, 0);
+}
+
+TEST(SmartCandidateRegisterTest, TheEtmRangesNameTheGearsOfAtMost420Sets) {
+    std::vector<DpdEtmCandidateSet> sets(430);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        sets[i] = {static_cast<uint16_t>(i % 4), static_cast<uint16_t>(i % 3), 5};
+    }
+    sets[1].etmCandidateNum = 0;  // a set without candidates asks for candidate 0, not 65,535
+    DpdCandidateResultHeader header{};
+    auto body = std::make_unique<DpdCandidateResultReqBody>();
+    CandidateRanges(sets.data(), 3, &header, body.get());
+    EXPECT_EQ(header.rangeNum, 3);
+    EXPECT_EQ(header.type, 0u);
+    EXPECT_EQ(body->etm[2].blockIdx, 2);
+    EXPECT_EQ(body->etm[2].dataIdx, 2);
+    EXPECT_EQ(body->etm[2].endIdx, 4);
+    EXPECT_EQ(body->etm[1].endIdx, 0);
+    EXPECT_EQ(body->pa[0].endIdx, 0);
+    CandidateRanges(sets.data(), sets.size(), &header, body.get());
+    EXPECT_EQ(header.rangeNum, 420);
+    EXPECT_EQ(body->etm[419].blockIdx, 419 % 4);
 }
 
 TEST(SmartCandidateRegisterTest, TheCodeWordTextNamesTheGroupsSetAndCandidate) {
