@@ -28,7 +28,9 @@ namespace {
 
 constexpr int kSingleCarrierOffsets = 3;
 
-std::string SetupFields(const S_LTE_ET_LAB_TUNING_SETUP& setup) {
+}  // namespace
+
+std::string LabTuningSetupFields(const S_LTE_ET_LAB_TUNING_SETUP& setup) {
     const S_LTE_ET_LAB_MEASURE& s = setup.point;
     return quorsim::Format(
         "kind=%u carriers=%u band=%u ul=%u,%u bw=%u,%u rb=%u,%u dl=%u edge=%u power=%.4f cca=%u",
@@ -37,13 +39,11 @@ std::string SetupFields(const S_LTE_ET_LAB_TUNING_SETUP& setup) {
         s.rbEdgeIsLeft, static_cast<double>(s.expectedPowerDbm), s.cca);
 }
 
-}  // namespace
-
 extern "C" {
 
 int VANTIX_LTE_ET_Tuning_Initiate_r(int handleId, const S_LTE_ET_LAB_TUNING_SETUP* setup) {
     if (auto early = Bench::Instance().BeginInstrumentCall(
-            __func__, handleId, setup != nullptr ? SetupFields(*setup) : "")) {
+            __func__, handleId, setup != nullptr ? LabTuningSetupFields(*setup) : "")) {
         return *early;
     }
     if (setup == nullptr || setup->point.carriers < 1 || setup->point.carriers > 2 ||

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench/etdpd/et_lab_v2_phone.h"
+#include "bench/etdpd/et_lab_v5_phone.h"
 #include "bench/mmrf/lte_et_state.h"
 #include "bench/mmrf/lte_tx_state.h"
 #include "bench/model/bench.h"
@@ -23,6 +24,9 @@ using quorsim::LteEtState;
 using quorsim::PhoneNeed;
 
 namespace {
+
+// The ET calibration type of the lab GC search, whose trials set the PA's GC.
+constexpr std::uint32_t kGcSearchCalType = 3;
 
 // The start request's status: the phone's own unless the test named this request.
 template <typename Status>
@@ -375,6 +379,11 @@ QUOR_RESULT QUOR_MMRf_StartEtCal_V5_r(int handleId, unsigned int timeoutMs,
             confirm->route = request->entries[0].route;
         }
     });
+    if (request->calType == kGcSearchCalType) {
+        for (unsigned int k = 0; k < request->entryCount; ++k) {
+            quorsim::etdpd::HoldLabV5GcSearch(handleId, request->entries[k]);
+        }
+    }
     return quorsim::kQuorOk;
 }
 

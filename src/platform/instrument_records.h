@@ -17,6 +17,7 @@
 #include "platform/instrument_et_tuning_records.h"
 #include "platform/instrument_lte_et_lab_v2_records.h"
 #include "platform/instrument_lte_et_lab_tuning_records.h"
+#include "platform/instrument_lte_et_gc_records.h"
 #include "platform/instrument_fhc_records.h"
 #include "platform/instrument_fhc_v7_records.h"
 #include "platform/instrument_gge_ad6546_records.h"

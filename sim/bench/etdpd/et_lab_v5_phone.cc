@@ -1,10 +1,12 @@
 #include "bench/etdpd/et_lab_v5_phone.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/result_codes.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
+#include "quorsim/lte_et.h"
 
 namespace quorsim {
 namespace etdpd {
@@ -74,6 +76,52 @@ int HoldLabV5DelayOffset(int handle,
         }
     });
     return kQuorOk;
+}
+
+void HoldLabV5GcSearch(int handle, const QUORCalibrationLibrary::LteEtV5RouteParameters& entry) {
+    using QUORCalibrationLibrary::kLteEtSubbands;
+    using QUORCalibrationLibrary::kLteEtV5RouteTestBands;
+    using QUORCalibrationLibrary::kLteEtV5RouteTestBandwidths;
+    const QUORCalibrationLibrary::LteEtV5RouteTestInfo info = lte_et::RouteTestInfo(handle);
+    int position = -1;
+    for (int b = 0; b < kLteEtV5RouteTestBands && position < 0; ++b) {
+        position = info.band[b] == entry.band ? b : -1;
+    }
+    if (position < 0) {
+        return;
+    }
+    // The frequency the phone proposes for each of the record's sub-bands (0: none).
+    std::uint32_t proposedKhz[kLteEtSubbands] = {};
+    for (int s = 0; s < kLteEtSubbands; ++s) {
+        for (int w = 0; w < kLteEtV5RouteTestBandwidths && proposedKhz[s] == 0; ++w) {
+            proposedKhz[s] = info.frequency[position][s][w] * 100u;
+        }
+    }
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const int index = RouteIndexOf(phone.truth, EtRat::kLte, entry.route);
+        if (index < 0 || phone.truth.routes[static_cast<std::size_t>(index)].band != entry.band) {
+            return;
+        }
+        const RouteTruth& truth = phone.truth.routes[static_cast<std::size_t>(index)];
+        HeldRoute& held = phone.held[static_cast<std::size_t>(index)];
+        for (int k = 0; k < kSubBands; ++k) {
+            int nearest = -1;
+            for (int s = 0; s < kLteEtSubbands; ++s) {
+                const long distance = std::labs(static_cast<long>(proposedKhz[s]) -
+                                                static_cast<long>(truth.subBandKhz[k]));
+                if (proposedKhz[s] != 0 &&
+                    (nearest < 0 || distance < std::labs(static_cast<long>(proposedKhz[nearest]) -
+                                                         static_cast<long>(truth.subBandKhz[k])))) {
+                    nearest = s;
+                }
+            }
+            if (nearest < 0) {
+                continue;
+            }
+            held.gc[k][0] = entry.gainCompDb[nearest][0];
+            held.gc[k][1] = entry.gainCompDb[nearest][2];
+        }
+    });
 }
 
 }  // namespace etdpd

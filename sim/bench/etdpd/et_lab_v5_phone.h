@@ -22,5 +22,11 @@ std::optional<int> TakeEtLabV5Pusch(int handle,
 int HoldLabV5DelayOffset(int handle,
                          const QUORCalibrationLibrary::MmrfEtPathDelaySearchRequestV3& request);
 
+// The ET calibration of the GC search (type 3) runs the route's PA at the GC bytes of its
+// record: each of the model's sub-bands takes the GC of the record's sub-band whose proposed
+// test frequency (the route test information's) lies nearest, its LUT 0 that of LUT 0 and its
+// lower LUT that of LUT 2. A record of a route the phone lacks on that band changes nothing.
+void HoldLabV5GcSearch(int handle, const QUORCalibrationLibrary::LteEtV5RouteParameters& entry);
+
 }  // namespace etdpd
 }  // namespace quorsim

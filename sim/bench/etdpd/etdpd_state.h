@@ -90,6 +90,8 @@ struct EtDpdPhone {
     std::optional<QUORCalibrationLibrary::S_LTE_ET_LAB_MEASURE> labV2Setup;
     // The test point the PA-bias lab tuning measurement was last set up for.
     std::optional<QUORCalibrationLibrary::S_LTE_ET_LAB_TUNING_SETUP> labTuningSetup;
+    // The step the ET V5 GC search's measurement was last set up for.
+    std::optional<QUORCalibrationLibrary::S_LTE_ET_LAB_TUNING_SETUP> gcStepSetup;
     // How many sweeps the instrument's spur fetch averages, as its last spur presetting asked.
     std::uint32_t spurAverage = 1;
     // The PA code words written to NVRAM, per (RAT, route number, sub-band, LUT).

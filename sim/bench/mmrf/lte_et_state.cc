@@ -127,6 +127,7 @@ LteEtV5RouteTestInfo RouteTestInfo(int handle) {
         ccaBands.insert(capability.ccaBands[g].band);
     }
     const MmrfTruth truth = Bench::Instance().Rf().Truth(handle).mmrf;
+    const int rbConfigFault = LteEtStates().Get(handle).faults.rbConfigIndex;
     LteEtV5RouteTestInfo info{};
     for (size_t b = 0; b < bands.size(); ++b) {
         const bool cca = ccaBands.count(bands[b]) != 0;
@@ -137,6 +138,10 @@ LteEtV5RouteTestInfo RouteTestInfo(int handle) {
             if (cca) {
                 info.rbConfig[b][1][j] = kRouteTestRbConfig[1][j];
                 info.testPowerDbm[b][1][j] = static_cast<std::uint8_t>(20 - j);
+            }
+            if (rbConfigFault >= 0) {
+                info.rbConfig[b][0][j] = static_cast<std::uint16_t>(rbConfigFault);
+                info.rbConfig[b][1][j] = static_cast<std::uint16_t>(rbConfigFault);
             }
         }
         const std::optional<MmrfTxRouteTruth> route = LteRouteAt(truth.tx, bands[b], 0);

@@ -58,10 +58,11 @@ namespace lte_et {
 struct Faults {
     int startStatusAt = -1;  // the start request with this index (0-based) answers startStatus
     int startStatus = 0;
-    int getStatus = -1;   // -1: the phone's own answer
-    int logStatus = -1;   // V5 calibration log
-    int countOffset = 0;  // added to every result confirm's count
-    int routeOffset = 0;  // added to the route of every extended V5 result entry
+    int getStatus = -1;      // -1: the phone's own answer
+    int logStatus = -1;      // V5 calibration log
+    int countOffset = 0;     // added to every result confirm's count
+    int routeOffset = 0;     // added to the route of every extended V5 result entry
+    int rbConfigIndex = -1;  // not -1: every RB configuration index of the route test information
 };
 void SetFaults(int handle, const Faults& faults);
 

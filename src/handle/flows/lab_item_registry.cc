@@ -16,6 +16,7 @@
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
 #include "lab/lte_lab/lte_apt_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
+#include "lab/lte_lab/lte_et_gc_search_v5_class.h"
 #include "lab/lte_lab/lte_et_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
 #include "lab/lte_lab/lte_et_path_delay_search_v5_class.h"
@@ -150,8 +151,8 @@ int32_t RunEtLabBiasTuningV2(QUORCalibrationLibrary_HANDLE& handle, uint16_t rat
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
-// The APT and DPD PA-bias lab tunings measure currents only when the lab run configures a power
-// supply.
+// The APT and DPD PA-bias lab tunings and the ET V5 GC search measure currents only when the lab
+// run configures a power supply.
 template <typename T>
 int32_t RunAptLabBiasTuningV2(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
     std::unique_ptr<T> item(new T(&handle, handle.GetHandleId()));
@@ -372,7 +373,7 @@ const LabItemRow kEtLabTuningRows[] = {
      &RunLabDelaySearchItem<CLteEtRfGainIndexTuningV5Class>},
     {"CLteEtPathDelaySearchV5Class", 0, &PathDelayV5Applies,
      &RunLabDelaySearchItem<CLteEtPathDelaySearchV5Class>},
-    {"CLteEtGcSearchV5Class", 0, &GcSearchV5Applies, nullptr},
+    {"CLteEtGcSearchV5Class", 0, &GcSearchV5Applies, &RunAptLabBiasTuningV2<CLteEtGcSearchV5Class>},
     {"CMmrfEtLabTuningDelayV7", kLte, &DelayV7LteApplies,
      &RunLabCalibrationItem<CMmrfEtLabTuningDelayV7>},
     {"CMmrfEtLabTuningGCV7", kLte, &GcV7LteApplies, &RunLabCalibrationItem<CMmrfEtLabTuningGCV7>},

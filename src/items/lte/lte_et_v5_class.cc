@@ -220,6 +220,11 @@ void CLteEtV5Class::StartCalibration() {
     ParseStartCmdParam();
     SetMmrfLteToolUsage(2);
     MmrfToolUsageRestore restore(id, [this] { SetMmrfLteToolUsage(0); });
+    StartEtCalibrationOfRoutes();
+    restore.Restore();
+}
+
+void CLteEtV5Class::StartEtCalibrationOfRoutes() {
     auto request = std::make_unique<LteEtV5StartRequest>();
     for (size_t first = 0; first < m_routeParameters.size(); first += kLteEtV5StartEntries) {
         const size_t count =
@@ -233,7 +238,6 @@ void CLteEtV5Class::StartCalibration() {
                     request->entries);
         StartEtCalibration(*request);
     }
-    restore.Restore();
 }
 
 void CLteEtV5Class::StartEtCalibration(const LteEtV5StartRequest& request) {
@@ -265,16 +269,7 @@ void CLteEtV5Class::WriteCalibrationData() {
         confirm = std::make_unique<LteEtV5ResultConfirm>();
     }
     for (size_t first = 0; first < m_routeParameters.size(); first += kLteEtV5ResultPairs) {
-        const size_t count =
-            std::min<size_t>(kLteEtV5ResultPairs, m_routeParameters.size() - first);
-        LteEtV5ResultRequest request{};
-        request.flag = kind;
-        request.ratMask = RatMask();
-        request.pairCount = static_cast<uint16_t>(count);
-        for (size_t k = 0; k < count; ++k) {
-            request.pairs[k] = {m_routeParameters[first + k].route,
-                                m_routeParameters[first + k].path};
-        }
+        const LteEtV5ResultRequest request = ResultRequestFrom(first, kind);
         if (extended) {
             GetEtCalibrationResults(request, extended.get());
             WriteExtendedCalibrationDataToFile(*extended);
@@ -291,6 +286,21 @@ void CLteEtV5Class::WriteCalibrationData() {
         }
         throw ItemStatus();
     }
+}
+
+LteEtV5ResultRequest CLteEtV5Class::ResultRequestFrom(size_t first, uint8_t kind) const {
+    const size_t count =
+        first < m_routeParameters.size()
+            ? std::min<size_t>(kLteEtV5ResultPairs, m_routeParameters.size() - first)
+            : 0;
+    LteEtV5ResultRequest request{};
+    request.flag = kind;
+    request.ratMask = RatMask();
+    request.pairCount = static_cast<uint16_t>(count);
+    for (size_t k = 0; k < count; ++k) {
+        request.pairs[k] = {m_routeParameters[first + k].route, m_routeParameters[first + k].path};
+    }
+    return request;
 }
 
 void CLteEtV5Class::GetEtCalibrationLog() {

@@ -60,6 +60,11 @@ class CLteEtV5Class : public ILteCalibrationInterface, public IMmrfSetCalModeInt
     void ReadStartCmdParamFromFile(const std::string& section, uint16_t band, uint16_t path,
                                    uint16_t route);
     void StartEtCalibration(const LteEtV5StartRequest& request);
+    // The start requests of every route record, 74 a request, the last one flagged; the
+    // caller holds the tool usage.
+    void StartEtCalibrationOfRoutes();
+    // The result request of the route records from `first` on (at most 43 pairs).
+    LteEtV5ResultRequest ResultRequestFrom(size_t first, uint8_t kind) const;
     void GetEtCalibrationLog();
     void GetEtCalibrationResults(const LteEtV5ResultRequest& request,
                                  LteEtV5ResultConfirm* confirm);

@@ -29,16 +29,6 @@ constexpr uint16_t kDelayRequestRat = 48;
 constexpr uint16_t kPathCca = 2;
 constexpr const char* kReportSection = "[LTE ET Path Delay Search]";
 
-void AddLine(IItemHandle& owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void AddLine(IItemHandle& owner, const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    owner.AddReportLine(kReportSection, line);
-}
-
 }  // namespace
 
 CLteEtPathDelaySearchV5Class::CLteEtPathDelaySearchV5Class(IItemHandle* owner, uint32_t handleId)
@@ -71,28 +61,9 @@ void CLteEtPathDelaySearchV5Class::ParseCalibrationConfig() {
 }
 
 void CLteEtPathDelaySearchV5Class::ReadSettings() {
-    const uint32_t id = ItemHandleId();
     ConfigReader reader(Cfg(), ItemStatus(), 1002);
     Settings s;
-    s.manualMode = reader.Flag(rows::kManualMode);
-    const std::vector<int32_t> routes =
-        reader.IntegerList(rows::kManualRoute, nullptr, kManualRoutes);
-    const std::vector<int32_t> paths =
-        reader.IntegerList(rows::kManualPath, nullptr, kManualRoutes);
-    if (s.manualMode && routes.size() != paths.size()) {
-        Log(id, "Count of Route (%d), Path (%d) are inconsistent!", static_cast<int>(routes.size()),
-            static_cast<int>(paths.size()));
-        Throw(1002);
-    }
-    for (size_t i = 0; i < routes.size() && i < paths.size(); ++i) {
-        s.manualRoutes.emplace_back(static_cast<uint16_t>(routes[i]),
-                                    static_cast<uint16_t>(paths[i]));
-    }
-    const std::vector<int32_t> subbands =
-        reader.IntegerList(rows::kManualSubband, nullptr, kLteEtSubbands);
-    for (size_t k = 0; k < subbands.size(); ++k) {
-        s.subbandEnabled[k] = subbands[k] != 0;
-    }
+    s.manual = ReadManualSelection(reader);
     for (const int32_t r :
          reader.IntegerList(v5rows::kManualRbConfig, nullptr, lte_et_v5::kRbConfigs)) {
         if (r >= 0) {
@@ -137,16 +108,7 @@ void CLteEtPathDelaySearchV5Class::ReadSettings() {
 }
 
 bool CLteEtPathDelaySearchV5Class::IsCalTheRoute(uint16_t band, uint16_t route, uint32_t path) {
-    if (m_settings.manualMode) {
-        const auto& manual = m_settings.manualRoutes;
-        if (std::find(manual.begin(), manual.end(),
-                      std::make_pair(route, static_cast<uint16_t>(path))) == manual.end()) {
-            return false;
-        }
-    }
-    Log(ItemHandleId(), "Calibrates the route (%d) path (%d) in band (%d)", route,
-        static_cast<int>(path), band);
-    return true;
+    return IsManualRoute(m_settings.manual, band, route, path);
 }
 
 void CLteEtPathDelaySearchV5Class::StartCalibration() {
@@ -166,11 +128,11 @@ std::vector<std::pair<int, int>> CLteEtPathDelaySearchV5Class::PointsOf(bool cca
     const int first = cca ? lte_et_v5::kFirstCcaRbConfig : 0;
     const int last = cca ? lte_et_v5::kRbConfigs : lte_et_v5::kFirstCcaRbConfig;
     for (int r = first; r < last; ++r) {
-        if (m_settings.manualMode && !m_settings.rbConfigEnabled[static_cast<size_t>(r)]) {
+        if (m_settings.manual.on && !m_settings.rbConfigEnabled[static_cast<size_t>(r)]) {
             continue;
         }
         for (int s = 0; s < kLteEtSubbands; ++s) {
-            if (!m_settings.manualMode || m_settings.subbandEnabled[static_cast<size_t>(s)]) {
+            if (m_settings.manual.Subband(s)) {
                 points.emplace_back(r, s);
             }
         }
@@ -379,12 +341,12 @@ void CLteEtPathDelaySearchV5Class::WriteCalibrationData() {
                     std::to_string(record.gainCompDb[s][2]) + " RB" + std::to_string(r) + "]";
                 if (found == m_results.end() || !found->second.measured) {
                     // A point no offset was measured at has no result.
-                    AddLine(Owner(), "%s, %d, -, -, -", head.c_str(), initial);
+                    AddReportLine(kReportSection, "%s, %d, -, -, -", head.c_str(), initial);
                     continue;
                 }
                 const Pick& pick = found->second;
-                AddLine(Owner(), "%s, %d, %d, %d, %f", head.c_str(), initial, pick.best,
-                        initial + pick.best, static_cast<double>(pick.aclr));
+                AddReportLine(kReportSection, "%s, %d, %d, %d, %f", head.c_str(), initial,
+                              pick.best, initial + pick.best, static_cast<double>(pick.aclr));
             }
         }
     }

@@ -21,8 +21,6 @@ namespace QUORCalibrationLibrary {
 
 class CLteEtPathDelaySearchV5Class : public CLteEtV5LabItem {
   public:
-    static constexpr size_t kManualRoutes = 100;
-
     CLteEtPathDelaySearchV5Class(IItemHandle* owner, uint32_t handleId);
     ~CLteEtPathDelaySearchV5Class() override;
 
@@ -38,9 +36,7 @@ class CLteEtPathDelaySearchV5Class : public CLteEtV5LabItem {
 
   private:
     struct Settings {
-        bool manualMode = false;
-        std::vector<std::pair<uint16_t, uint16_t>> manualRoutes;  // (route, path)
-        std::array<bool, kLteEtSubbands> subbandEnabled{};
+        ManualSelection manual;
         std::array<bool, lte_et_v5::kRbConfigs> rbConfigEnabled{};
         bool fastSearch = false;
         et_path_delay_v5::DelayRange range;

@@ -15,6 +15,19 @@ using K = ConfigKind;
 inline constexpr ConfigRow kManualRbConfig{et_lab_cal_v2_rows::kSweepSection,
     "LTE_ET_Manual_Rb_Case_Index", K::kIntegerList, "", -1, 43, "-1",
     "the RB configurations searched (-1: none)"};
+
+// The GC search's GC of trial 0 and its step per sub-band of a CCA band, and its determination.
+inline constexpr ConfigRow kCcaGcInitial =
+    WithKey(et_lab_cal_v2_rows::kGcInitial, "Band%s_CCA_GC_Initial_LUT0");
+inline constexpr ConfigRow kCcaGcDelta =
+    WithKey(et_lab_cal_v2_rows::kGcDelta, "Band%s_CCA_GC_Delta_LUT0");
+inline constexpr ConfigRow kDetermineGcMode{et_lab_cal_v2_rows::kResultSection,
+    "Determine_GC_Mode", K::kInteger, "", 0, 3, "0",
+    "0 lowest ACLR, 1 nearest the ACLR limit, 2 lowest current, 3 lowest current passing SEM and EVM"};
+inline constexpr ConfigRow kJustPassSem{et_lab_cal_v2_rows::kResultSection, "Just_Pass_Spec_SEM",
+    K::kReal, "dB", -kAnyFinite, kAnyFinite, "-10.0", "the SEM margin limit"};
+inline constexpr ConfigRow kJustPassEvm{et_lab_cal_v2_rows::kResultSection, "Just_Pass_Spec_EVM",
+    K::kReal, "%", -kAnyFinite, kAnyFinite, "10.0", "the EVM limit"};
 // clang-format on
 
 // A stage measures at most this many offsets.

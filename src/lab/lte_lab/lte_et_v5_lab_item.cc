@@ -1,6 +1,11 @@
 #include "lab/lte_lab/lte_et_v5_lab_item.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
 #include "foundation/log/quor_log.h"
+#include "lab/lte_lab/lte_et_lab_cal_v2_config_rows.h"
 #include "platform/checked_calls.h"
 #include "platform/quor_core_lte_2ulcca_records.h"
 #include "target/quor_api.h"
@@ -32,6 +37,52 @@ CLteEtV5LabItem::TestModeGuard::~TestModeGuard() {
 
 void CLteEtV5LabItem::Throw(int32_t code, const std::string& detail) {
     Fail(code, detail);
+}
+
+CLteEtV5LabItem::ManualSelection CLteEtV5LabItem::ReadManualSelection(ConfigReader& reader) {
+    namespace rows = et_lab_cal_v2_rows;
+    ManualSelection manual;
+    manual.on = reader.Flag(rows::kManualMode);
+    const std::vector<int32_t> routes =
+        reader.IntegerList(rows::kManualRoute, nullptr, ManualSelection::kRoutes);
+    const std::vector<int32_t> paths =
+        reader.IntegerList(rows::kManualPath, nullptr, ManualSelection::kRoutes);
+    if (manual.on && routes.size() != paths.size()) {
+        Log(ItemHandleId(), "Count of Route (%d), Path (%d) are inconsistent!",
+            static_cast<int>(routes.size()), static_cast<int>(paths.size()));
+        Throw(1002);
+    }
+    for (size_t i = 0; i < routes.size() && i < paths.size(); ++i) {
+        manual.routes.emplace_back(static_cast<uint16_t>(routes[i]),
+                                   static_cast<uint16_t>(paths[i]));
+    }
+    const std::vector<int32_t> subbands =
+        reader.IntegerList(rows::kManualSubband, nullptr, kLteEtSubbands);
+    for (size_t k = 0; k < subbands.size(); ++k) {
+        manual.subbands[k] = subbands[k] != 0;
+    }
+    return manual;
+}
+
+bool CLteEtV5LabItem::IsManualRoute(const ManualSelection& manual, uint16_t band, uint16_t route,
+                                    uint32_t path) {
+    if (manual.on &&
+        std::find(manual.routes.begin(), manual.routes.end(),
+                  std::make_pair(route, static_cast<uint16_t>(path))) == manual.routes.end()) {
+        return false;
+    }
+    Log(ItemHandleId(), "Calibrates the route (%d) path (%d) in band (%d)", route,
+        static_cast<int>(path), band);
+    return true;
+}
+
+void CLteEtV5LabItem::AddReportLine(const char* section, const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    Owner().AddReportLine(section, line);
 }
 
 void CLteEtV5LabItem::FetchRouteTestInfo() {

@@ -4,11 +4,15 @@
 // the PUSCH of a test point and the stop of the phone's test mode. A point whose PUSCH was
 // started is stopped on every path out of it, a failure's included.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/ports/rf_port_handle_class.h"
+#include "items/base/config_rows.h"
 #include "items/lte/lte_et_v5_class.h"
 #include "lab/lte_lab/lte_et_v5_test_points.h"
 
@@ -33,6 +37,21 @@ class CLteEtV5LabItem : public CLteEtV5Class {
         CLteEtV5LabItem& m_item;
         bool m_on = true;
     };
+
+    // The manual mode's routes and sub-bands of the sweep section: manual lists of different
+    // lengths are 1002 while the mode is on; at most 100 routes, eight sub-band flags.
+    struct ManualSelection {
+        static constexpr size_t kRoutes = 100;
+        bool on = false;
+        std::vector<std::pair<uint16_t, uint16_t>> routes;  // (route, path)
+        std::array<bool, kLteEtSubbands> subbands{};
+        bool Subband(int s) const { return !on || subbands[static_cast<size_t>(s)]; }
+    };
+    ManualSelection ReadManualSelection(ConfigReader& reader);
+    // Every route outside the manual mode, the listed (route, path) pairs in it; logged.
+    bool IsManualRoute(const ManualSelection& manual, uint16_t band, uint16_t route, uint32_t path);
+    void AddReportLine(const char* section, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
 
     void FetchRouteTestInfo();
     // The band's position in the route test information; -1 when absent.

@@ -122,6 +122,28 @@ EtLabLtePuschReq PuschRequest(const PuschPoint& point) {
     return request;
 }
 
+std::optional<uint16_t> DownlinkFrequency(uint16_t band, uint16_t uplink) {
+    if (IsTdd(band)) {
+        return uplink;
+    }
+    struct Offset {
+        uint16_t band;
+        int offset100Khz;
+    };
+    static constexpr Offset kOffsets[] = {
+        {1, 1900},  {65, 1900}, {2, 800},   {25, 800},  {3, 950},   {9, 950},   {4, 4000},
+        {10, 4000}, {66, 4000}, {5, 450},   {6, 450},   {8, 450},   {18, 450},  {19, 450},
+        {26, 450},  {27, 450},  {30, 450},  {7, 1200},  {11, 480},  {21, 480},  {74, 480},
+        {12, 300},  {17, 300},  {13, -310}, {20, -410}, {22, 1000}, {23, 1800}, {24, -1015},
+        {28, 550},  {68, 550},  {31, 100},  {72, 100},  {70, 3050}, {71, -460}};
+    for (const Offset& entry : kOffsets) {
+        if (entry.band == band) {
+            return static_cast<uint16_t>(uplink + entry.offset100Khz);
+        }
+    }
+    return std::nullopt;
+}
+
 int BandPosition(const LteEtV5RouteTestInfo& info, uint16_t band) {
     for (int b = 0; b < kLteEtV5RouteTestBands; ++b) {
         if (info.band[b] == band) {

@@ -56,6 +56,11 @@ inline bool IsTdd(uint16_t band) {
     return band >= 33 && band <= 51;
 }
 
+// The downlink frequency (100 kHz) the instrument listens on for an uplink frequency: the
+// uplink itself on a TDD band, else the uplink plus the band's duplex offset; nullopt for a
+// band without one.
+std::optional<uint16_t> DownlinkFrequency(uint16_t band, uint16_t uplink);
+
 struct PuschPoint {
     uint16_t band = 0;
     uint16_t route = 0;

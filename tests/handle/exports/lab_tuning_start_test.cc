@@ -243,6 +243,24 @@ TEST_F(LabTuningStart, TheRfGainIndexFlagRunsTheEtV5TuningOnAFourthGenerationPho
     ExpectReleasedInOrder();
 }
 
+// On a phone of the fourth LTE generation the GC search flag runs the ET V5 GC search in the
+// ET lab tuning step, and no refusal names a class. The search itself is tested with its bench
+// truth beside it.
+TEST_F(LabTuningStart, TheGcSearchFlagRunsTheEtV5GcSearchOnAFourthGenerationPhone) {
+    quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kLteGenerationItem,
+                                               (4u << 2) | 1u);
+    LabDut dut(kId, kPsuType);
+    dut.Set(LAB_FLAG_LTE_ET_GC_SEARCH);
+    Init();
+    dut.Start();
+    const std::string log = dut.files.Log();
+    const size_t step = log.find("EnableEtLabTuning: 0");
+    ASSERT_NE(step, std::string::npos);
+    EXPECT_NE(log.find("CLteEtGcSearchV5Class::ParseCalibrationConfig()", step), std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+    ExpectReleasedInOrder();
+}
+
 // The DPD delay search rows build their items from the flag and the phone's DPD generation:
 // each item opens its configuration in the DPD delay step, and no refusal names a class. The
 // searches themselves are tested with their bench truth beside them; here the CFG names no band

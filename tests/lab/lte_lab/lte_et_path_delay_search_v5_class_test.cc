@@ -11,15 +11,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "dpd_delay_test_support.h"
-#include "items/base/lte/lte_band_records.h"
-#include "items/lte/lte_et_test_support.h"
 #include "lab/lte_lab/lte_et_path_delay_search_v5_class.h"
+#include "lte_et_v5_lab_test_support.h"
 #include "quorsim/etdpd.h"
 #include "quorsim/lte_et.h"
 
@@ -27,9 +24,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 namespace etdpd = quorsim::etdpd;
-using mmrf_testing::Capable;
 
-constexpr size_t kToolUsageItem = 9;
 constexpr const char* kDelayCall = "QUOR_MMRf_StartEtPathDelaySearch_V3_r";
 constexpr const char* kPuschCall = "QUOR_ERf_TxPusch_V5_r";
 
@@ -48,71 +43,26 @@ int InitialDelay(int s, int r) {
     return 10 * s + r - 20;
 }
 
-class EtPathDelaySearchV5Test : public lte_testing::LteEtRouteTest {
+class EtPathDelaySearchV5Test : public lte_et_v5_testing::EtV5LabTest {
   protected:
     void SetUp() override {
-        LteEtRouteTest::SetUp();
-        Phone().mmrf.items[kToolUsageItem] = Capable(0x30);
-        // Band 1: route 10 on its normal and its CCA path; band 3: route 20.
-        LteEtV5RfCapability capability{};
-        capability.etBandCount = 2;
-        capability.etBands[0] = {1, 1, {10}, {1}};
-        capability.etBands[1] = {3, 1, {20}, {1}};
-        capability.ccaBandCount = 1;
-        capability.ccaBands[0] = {1, 1, {10}, {1}};
-        quorsim::lte_et::SetV5Capability(Id(), capability);
-        // The phone's Tx routes of bands 1 and 3, whose sub-bands it proposes to test.
-        quorsim::PhoneTruth phone = quorsim::truth::Of(Id());
-        for (auto it = phone.mmrf.tx.begin(); it != phone.mmrf.tx.end();) {
-            it = it->first.first == 0 ? phone.mmrf.tx.erase(it) : std::next(it);
-        }
-        phone.mmrf.tx[{0, 10}].band = 1;
-        phone.mmrf.tx[{0, 10}].lowKhz = 1920000;
-        phone.mmrf.tx[{0, 10}].highKhz = 1980000;
-        phone.mmrf.tx[{0, 20}].band = 3;
-        phone.mmrf.tx[{0, 20}].lowKhz = 1710000;
-        phone.mmrf.tx[{0, 20}].highKhz = 1785000;
-        quorsim::truth::Set(Id(), phone);
-        UseIni(Section("LTE BAND1 ET", 10) + Section("LTE BAND3 ET", 20) +
-               Section("LTE BAND1 CCA ET", 10));
-        info_ = quorsim::lte_et::RouteTestInfo(Id());
-
-        truth_ = etdpd::PhoneTruth{};
-        for (const auto& [band, route] : {std::pair<uint16_t, uint16_t>{1, 10}, {3, 20}}) {
-            const int position = Position(band);
-            ASSERT_GE(position, 0);
-            etdpd::RouteTruth r;
-            r.rat = etdpd::EtRat::kLte;
-            r.band = band;
-            r.compRoute = route;
-            // The model's four sub-bands at the phone's proposed sub-bands 0, 2, 4 and 6.
-            for (int k = 0; k < etdpd::kSubBands; ++k) {
-                r.subBandKhz[k] = info_.frequency[position][2 * k][5] * 100u;
-            }
-            r.rbCaseRbs[0] = 15;
-            r.rbCaseRbs[1] = 100;
-            r.rbCaseRbs[2] = 25;
-            r.delayBase = route == 10 ? -2 : -1;
-            r.delayPerSubBand = 1;
-            r.delayPerCase = 2;
-            r.aclrFloorDbc = -46.5;  // the worse (upper) side reads 0.5 dB above
-            r.dbPerDelay2 = 0.6;
-            truth_.routes.push_back(r);
-        }
-        etdpd::SetTruth(Id(), truth_);
+        EtV5LabTest::SetUp();
         etdpd::Knobs knobs;
         knobs.aclrNoiseDb = 0.02;
         etdpd::SetKnobs(Id(), knobs);
-        for (const uint8_t bandIndex : {0, 2}) {
-            for (const uint8_t direction : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
-                quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, bandIndex, direction, 1);
-                quorsim::ports::SetPort(quorsim::SimRat::kLte, bandIndex, 1, direction,
-                                        3 + direction);
-            }
-        }
-        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
-        dpd_delay_testing::ConnectInstrument(Id());
-        quorsim::journal::Clear();
+    }
+    std::string IniSection(const std::string& name, int route) const override {
+        return Section(name, route);
+    }
+    void Shape(etdpd::RouteTruth& r) const override {
+        r.rbCaseRbs[0] = 15;
+        r.rbCaseRbs[1] = 100;
+        r.rbCaseRbs[2] = 25;
+        r.delayBase = r.compRoute == 10 ? -2 : -1;
+        r.delayPerSubBand = 1;
+        r.delayPerCase = 2;
+        r.aclrFloorDbc = -46.5;  // the worse (upper) side reads 0.5 dB above
+        r.dbPerDelay2 = 0.6;
     }
     static std::string Section(const std::string& name, int route) {
         std::string text = "[" + name + "]\nRoute = " + std::to_string(route) + "\n";
@@ -126,14 +76,6 @@ class EtPathDelaySearchV5Test : public lte_testing::LteEtRouteTest {
             text += "\n";
         }
         return text;
-    }
-    int Position(uint16_t band) const {
-        for (int b = 0; b < kLteEtV5RouteTestBands; ++b) {
-            if (info_.band[b] == band) {
-                return b;
-            }
-        }
-        return -1;
     }
     // Routes 10 (both paths) and 20, sub-bands 0, 3, 6 and 7, RB configurations 4 and 15 (one
     // carrier) and 16 and 43 (two); `sweep` replaces or adds keys of the sweep section.
@@ -186,9 +128,6 @@ class EtPathDelaySearchV5Test : public lte_testing::LteEtRouteTest {
         }
         return t.delayBase + t.delayPerSubBand * sub + t.delayPerCase * c;
     }
-
-    LteEtV5RouteTestInfo info_{};
-    etdpd::PhoneTruth truth_;
 };
 
 TEST_F(EtPathDelaySearchV5Test, EveryPointKeepsTheTrueOffsetWithAndWithoutTheFastSearch) {

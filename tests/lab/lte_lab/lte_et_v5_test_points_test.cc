@@ -120,5 +120,22 @@ TEST(EtV5TestPoints, BandPositionIsTheFirstMatch) {
     EXPECT_EQ(BandPosition(info, 7), -1);
 }
 
+// The instrument listens 31 MHz below a band 13 uplink, on the uplink of a TDD band (33-51)
+// and nowhere for a band without a duplex offset.
+TEST(EtV5TestPoints, TheDownlinkFollowsTheBandsDuplexOffset) {
+    const struct {
+        uint16_t band;
+        uint16_t uplink;
+        int downlink;  // -1: none
+    } cases[] = {{13, 7820, 7510}, {41, 26000, 26000}, {33, 19100, 19100}, {51, 14275, 14275},
+                 {52, 33500, -1},  {1, 19500, 21400},  {66, 17450, 21450}, {70, 16950, 20000},
+                 {71, 6800, 6340}, {24, 16400, 15385}, {14, 7930, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.band);
+        const std::optional<uint16_t> dl = DownlinkFrequency(c.band, c.uplink);
+        EXPECT_EQ(dl.has_value() ? static_cast<int>(*dl) : -1, c.downlink);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
