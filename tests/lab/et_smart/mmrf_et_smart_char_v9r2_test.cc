@@ -102,6 +102,12 @@ constexpr const char kFactoryOk[] =
 const char kBw0[] = "LTE BAND1 CID1 BW0 ET Tuning Data";
 const char kBw1[] = "LTE BAND1 CID1 BW1 ET Tuning Data";
 
+EtSmartV9r2Items HighTemperature() {
+    EtSmartV9r2Items items;
+    items.vpaLutTempCompHt = true;
+    return items;
+}
+
 class MmrfEtSmartCharV9r2Test : public LteItemTest {
   protected:
     void SetUp() override {
@@ -260,13 +266,13 @@ TEST_F(MmrfEtSmartCharV9r2Test, TemperatureCompensationSectionIsReadOnlyWithItsS
     // With it the calibration section must exist.
     NewItem();
     item_->SetEtDataBitmap(0x7001);
-    item_->SetTuningItems({true, false});
+    item_->SetTuningItems(HighTemperature());
     EXPECT_EQ(Throws([&] { item_->PopulateGroupDelayByBand(0, 0, 0); }), 2002);
     UseIni(SectionText(kBw0, TempOffsetSetting()) +
            SectionText("LTE BAND1 CID1 BW0 ET", TempCalSection()));
     NewItem();
     item_->SetEtDataBitmap(0x7001);
-    item_->SetTuningItems({true, false});
+    item_->SetTuningItems(HighTemperature());
     ASSERT_EQ(Throws([&] { item_->PopulateGroupDelayByBand(0, 0, 0); }), 0) << detail_;
     EXPECT_EQ(Bw(0).etData[12].size(), 2u);
     EXPECT_EQ(Bw(0).etData[13].size(), 2u);
