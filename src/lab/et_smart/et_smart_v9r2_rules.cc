@@ -105,9 +105,8 @@ std::vector<EtTestBand> BuildTestBands(
         if (route.bandwidths.empty()) {
             continue;
         }
-        const auto band = std::find_if(tree.begin(), tree.end(), [&](const EtTestBand& b) {
-            return b.band == record.band;
-        });
+        const auto band = std::find_if(tree.begin(), tree.end(),
+                                       [&](const EtTestBand& b) { return b.band == record.band; });
         if (band != tree.end()) {
             band->routes.push_back(std::move(route));
         } else {
@@ -128,8 +127,7 @@ bool MergeReadBackRecord(const std::vector<uint8_t>& readBack, std::vector<uint8
         return false;
     }
     std::vector<uint8_t> merged = readBack;
-    std::memcpy(merged.data() + kDelayTableOffset, stored->data() + kDelayTableOffset,
-                kDelayBytes);
+    std::memcpy(merged.data() + kDelayTableOffset, stored->data() + kDelayTableOffset, kDelayBytes);
     std::memcpy(merged.data() + kGcTableOffset, stored->data() + kGcTableOffset, kGcBytes);
     *stored = std::move(merged);
     return true;

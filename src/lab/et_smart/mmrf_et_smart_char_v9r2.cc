@@ -669,11 +669,11 @@ void CMmrfEtSmartCharV9r2::ReadEtDataFromTarget(const std::vector<EtBwDescriptor
     m_getRequest = MmrfEtV9Req{0, m_currGetDataInfo.kind, RatField(), bitmap, 0};
     for (const DpdV8Command& command : PlanWholeBandwidthCommands(bytes)) {
         if (command.bytes > kEtV9PduDataBytes) {
-            FailLogged(3000,
-                       EtText("%s() BW block size(%u) exceeds %u.",
-                              Method("ReadEtDataFromTarget").c_str(), command.bytes,
-                              kEtV9PduDataBytes),
-                       Method("ReadEtDataFromTarget"));
+            FailLogged(
+                3000,
+                EtText("%s() BW block size(%u) exceeds %u.", Method("ReadEtDataFromTarget").c_str(),
+                       command.bytes, kEtV9PduDataBytes),
+                Method("ReadEtDataFromTarget"));
         }
         const uint32_t firstBw = static_cast<uint32_t>(m_etDataBuffer[0].size());
         for (size_t k = command.first; k < command.first + command.count; ++k) {
@@ -693,8 +693,8 @@ std::vector<EtBwDescriptor> CMmrfEtSmartCharV9r2::RouteDescriptors(const EtTestB
                                                                    const EtTestRoute& route) {
     std::vector<EtBwDescriptor> descriptors;
     for (const EtTestBw& bw : route.bandwidths) {
-        descriptors.push_back({band.band, static_cast<uint16_t>(route.route), bw.blkNum,
-                               bw.bwBoundaryKhz, bw.feBw});
+        descriptors.push_back(
+            {band.band, static_cast<uint16_t>(route.route), bw.blkNum, bw.bwBoundaryKhz, bw.feBw});
     }
     return descriptors;
 }

@@ -233,8 +233,8 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
   private:
     template <typename Body>
     void Run(const char* method, Body&& body) {
-        const std::string name = std::string("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::") +
-                                 method;
+        const std::string name =
+            std::string("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::") + method;
         RunItemOperation(GetHandleId(), name.c_str(), ErrorStatus(), [&] { body(); });
     }
     [[noreturn]] void FailLogged(int32_t code, const std::string& line, const std::string& detail);

@@ -56,8 +56,8 @@ const char* TrueFalse(bool value) {
 CMmrfSmartCharUtil& CMmrfEtSmartCharV9r2::Util() {
     // Made on first use: it reads the phone's band ranges.
     if (m_util == nullptr) {
-        m_util =
-            std::make_unique<CMmrfSmartCharUtil>(Owner(), GetHandleId(), RatField(), kSmartCharOpEt);
+        m_util = std::make_unique<CMmrfSmartCharUtil>(Owner(), GetHandleId(), RatField(),
+                                                      kSmartCharOpEt);
     }
     return *m_util;
 }
@@ -107,13 +107,13 @@ void CMmrfEtSmartCharV9r2::ReadBandAndRouteLists(
         anyRoute = anyRoute || !(*routes)[i].empty();
     }
     if (!anyRoute) {
-        FailLogged(1002,
-                   EtText("No any route specified for test in cfg [%s] BWx_ETK_ROUTE =",
-                          section.c_str()),
-                   ErrorDetailSectionKeyword(section.c_str(), "BWx_ETK_ROUTE"));
+        FailLogged(
+            1002,
+            EtText("No any route specified for test in cfg [%s] BWx_ETK_ROUTE =", section.c_str()),
+            ErrorDetailSectionKeyword(section.c_str(), "BWx_ETK_ROUTE"));
     }
-    m_performanceCheckSwitch = static_cast<uint16_t>(
-        reader.Integer(InSection(rows::kPerformanceCheck, section.c_str())));
+    m_performanceCheckSwitch =
+        static_cast<uint16_t>(reader.Integer(InSection(rows::kPerformanceCheck, section.c_str())));
     m_vpaLutTempCompTimeout =
         static_cast<uint32_t>(reader.Integer(InSection(rows::kVpaLutTimeout, section.c_str()))) *
         1000u;
@@ -300,8 +300,7 @@ void CMmrfEtSmartCharV9r2::ParseCommonConfig() {
                 Log(id, "Parse: [%s] %s", section.c_str(), key.c_str());
                 GcSearchCidSet set;
                 set.setNumber = static_cast<uint16_t>(n);
-                set.settingName =
-                    reader.Text(rows::At(rows::kSettingName, section, key.c_str()));
+                set.settingName = reader.Text(rows::At(rows::kSettingName, section, key.c_str()));
                 ReadCidSet(set.settingName, &set);
                 for (int t = 1; t <= kMostTestCases; ++t) {
                     const std::string caseSection =
@@ -352,10 +351,11 @@ void CMmrfEtSmartCharV9r2::ReadCidSet(const std::string& setting, GcSearchCidSet
         for (const double value : {set->gcInitial[l], last}) {
             if (!(value >= kGcLeastDb && value <= kGcMostDb)) {
                 const bool initialOut = value == set->gcInitial[l];
-                reader.Refuse(
-                    rows::At(rows::kGcValue, gc, initialOut ? initialKey.c_str() : deltaKey.c_str()),
-                    nullptr, EtText("%g", initialOut ? set->gcInitial[l] : set->gcDelta[l]),
-                    "a sweep whose GC values stay within -8 dB to 7.9375 dB");
+                reader.Refuse(rows::At(rows::kGcValue, gc,
+                                       initialOut ? initialKey.c_str() : deltaKey.c_str()),
+                              nullptr,
+                              EtText("%g", initialOut ? set->gcInitial[l] : set->gcDelta[l]),
+                              "a sweep whose GC values stay within -8 dB to 7.9375 dB");
             }
         }
     }
@@ -373,8 +373,8 @@ void CMmrfEtSmartCharV9r2::ReadCidSet(const std::string& setting, GcSearchCidSet
     six("Group_Delay_Range_RBidx_Step", "5,4,3,3,3,3",
         m_isGroupDelayFactoryTuning ? &set->gdFactoryRangeStep : &set->gdRangeStep);
 
-    require(EtText("%s ET Lab Tool RF KPI Meas NSFT Common Settings_%s", m_ratName,
-                   setting.c_str()));
+    require(
+        EtText("%s ET Lab Tool RF KPI Meas NSFT Common Settings_%s", m_ratName, setting.c_str()));
 }
 
 void CMmrfEtSmartCharV9r2::PopulateInitialValues() {
@@ -406,8 +406,7 @@ void CMmrfEtSmartCharV9r2::PopulateInitialValues() {
 void CMmrfEtSmartCharV9r2::SetPartialData(size_t bandIdx) {
     Run("SetPartialData", [&] {
         const uint32_t id = GetHandleId();
-        if (bandIdx >= m_testBands.size() ||
-            m_currRouteIdx >= m_testBands[bandIdx].routes.size()) {
+        if (bandIdx >= m_testBands.size() || m_currRouteIdx >= m_testBands[bandIdx].routes.size()) {
             Fail(3000, Method("SetPartialData"));
         }
         EtTestBand& band = m_testBands[bandIdx];
@@ -426,20 +425,20 @@ void CMmrfEtSmartCharV9r2::SetPartialData(size_t bandIdx) {
                 std::vector<std::vector<uint8_t>>& stored = bw.etData[type];
                 const size_t blocks = std::min<size_t>(bw.blkNum, kMostBlocks);
                 if (running + blocks > readBack.size()) {
-                    FailLogged(4005,
-                               EtText("%s() the phone returned %d records of type %u, need %d",
-                                      Method("SetPartialData").c_str(),
-                                      static_cast<int>(readBack.size()), type,
-                                      static_cast<int>(running + blocks)),
-                               Method("SetPartialData"));
+                    FailLogged(
+                        4005,
+                        EtText("%s() the phone returned %d records of type %u, need %d",
+                               Method("SetPartialData").c_str(), static_cast<int>(readBack.size()),
+                               type, static_cast<int>(running + blocks)),
+                        Method("SetPartialData"));
                 }
                 for (size_t b = 0; b < blocks; ++b) {
-                    if (b >= stored.size() || !MergeReadBackRecord(readBack[running + b],
-                                                                   &stored[b])) {
+                    if (b >= stored.size() ||
+                        !MergeReadBackRecord(readBack[running + b], &stored[b])) {
                         std::string tuning;
                         std::string cal;
-                        GetETSectionName({band.band, static_cast<uint16_t>(route.route),
-                                          bw.blkNum, bw.bwBoundaryKhz, bw.feBw},
+                        GetETSectionName({band.band, static_cast<uint16_t>(route.route), bw.blkNum,
+                                          bw.bwBoundaryKhz, bw.feBw},
                                          &tuning, &cal);
                         FailLogged(2002,
                                    EtText("Ini's [%s] holds %d records of type %u, need %d",

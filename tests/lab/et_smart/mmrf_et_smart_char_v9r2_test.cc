@@ -19,6 +19,7 @@
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
 #include "../../support/each_call_fails.h"
+#include "et_smart_v9r2_test_sections.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/portable/file_system.h"
 #include "foundation/portable/text_conversion.h"
@@ -37,6 +38,8 @@ using et_smart_v9r2::EtBwDescriptor;
 using et_smart_v9r2::EtTestBand;
 using et_smart_v9r2::EtTestBw;
 using et_smart_v9r2::EtTestRoute;
+using et_smart_v9r2_testing::TempCalSection;
+using et_smart_v9r2_testing::TempOffsetSetting;
 using et_v9_testing::CalSetting;
 using et_v9_testing::Numbers;
 using et_v9_testing::SectionText;
@@ -68,31 +71,6 @@ std::vector<EtTestBand> Band1() {
     route.bandwidths = {bw0, bw1};
     band.routes = {route};
     return {band};
-}
-
-// The temperature-offset tuning keys (type 14) of a bandwidth of two blocks.
-std::map<std::string, std::string> TempOffsetSetting() {
-    std::map<std::string, std::string> keys = et_v9_testing::SettingHead(2);
-    for (int lut = 0; lut < 6; ++lut) {
-        keys[et_v9_testing::Key("HT_Pinoffset_VpaLUT%d", lut)] = Numbers(16, lut);
-        keys[et_v9_testing::Key("LT_Pinoffset_VpaLUT%d", lut)] = Numbers(16, -lut);
-    }
-    keys["HT_to_NT_Delta"] = Numbers(16, 1);
-    keys["LT_to_NT_Delta"] = Numbers(16, -1);
-    return keys;
-}
-
-// The calibration keys of types 12 and 13 of a bandwidth of two blocks.
-std::map<std::string, std::string> TempCalSection() {
-    std::map<std::string, std::string> keys = et_v9_testing::CalResult(2);
-    keys["EtDpdLutCalDoneFlag"] = "1";
-    for (int prf = 0; prf < 3; ++prf) {
-        for (const char* name : {"Coef_I", "Coef_Q", "Coef_P", "GainNorm", "AmpMax", "AmpMaxClip",
-                                 "PgaGain", "BbGain"}) {
-            keys["Prf" + std::to_string(prf) + "_DPD_Comp_" + name] = Numbers(16, prf + 1);
-        }
-    }
-    return keys;
 }
 
 constexpr const char kFactoryOk[] =
