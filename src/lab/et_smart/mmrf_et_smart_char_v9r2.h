@@ -26,6 +26,7 @@
 #include "lab/smart/mmrf_smart_char_report_generator.h"
 #include "lab/smart/mmrf_smart_char_util.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
+#include "platform/quor_core_mmrf_et_smart_v9r2_records.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -88,6 +89,38 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     uint16_t PerformanceCheckSwitch() const { return m_performanceCheckSwitch; }
     EtDataDirection CurrentSetDataInfo() const { return m_currSetDataInfo; }
     EtDataDirection CurrentGetDataInfo() const { return m_currGetDataInfo; }
+
+    // ---- stages, candidate data and the phone's tuning runs ----
+    // The stage in use (0 initial delay, 1 GC, 2 final delay, 3 and 4 the high- and
+    // low-temperature compensation) and its name; throws 3000 for another.
+    void SetStage(uint32_t stage);
+    uint32_t CurrentStage() const { return m_currStage; }
+    const std::string& CurrentStageName() const { return m_currStageName; }
+    void SetCurrentSet(size_t setIdx) { m_currSetIdx = setIdx; }
+    // The round's candidate data of `stage` for band `bandIdx`: the tuning CIDs (at the GC
+    // stage the current route's only), their ET data into the lists, the GC codes of the
+    // search cells (GC stage) and the stage's group-delay record, packed into `block`. Returns
+    // the tuning CIDs the GC stage names (0 at the other stages).
+    uint32_t PrepareEtCandidateData(uint32_t stage, size_t bandIdx, uint32_t candidateIdx,
+                                    EtV9r2CandidateBlock* block, uint32_t* candidateBitmap);
+    // One round: its candidate data and ET data to the phone, the candidate command at stages
+    // 0 to 2, then the phone's tuning run. Throws 4001 for a failed command, 4005 for a
+    // refused candidate.
+    void RunEtCalibration(uint32_t candidateIdx);
+    // The phone's smart-characterisation mode on (a failure throws 4001) or off (a failure is
+    // only logged), when the phone has the mode.
+    void EtSmartCharInit();
+    void EtSmartCharDeinit();
+    // One group-delay search of the band: its round, the read-back into the INI files, at the
+    // initial search the found delays as the GC search's start data, and the delay report.
+    bool GroupDelaySearch(size_t bandIdx, bool initial);
+    // One temperature-compensation run of the band and the read-back into the INI files.
+    bool VpaLutTempComp(size_t bandIdx);
+    // The GC codes of the round (1/16 dB), by sub-band then LUT; 0 outside the GC stage.
+    const std::array<int8_t, et_smart_v9r2::kGcSubBands * et_smart_v9r2::kGcLuts>& CurrentGcCodes()
+        const {
+        return m_currGcCodes;
+    }
 
     // ---- what the run hands in (the staged run's configuration and stage flow fill these) ----
     void SetTuningItems(const EtSmartV9r2Items& items) { m_tuningItems = items; }
@@ -266,7 +299,13 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     void ReadVerifyIndexes();
     void ReadMaxTxPowers();
 
+    void ScMode(uint32_t deinit);
+
     const char* m_ratName = "LTE";
+    uint32_t m_currStage = 0;
+    std::string m_currStageName;
+    size_t m_currSetIdx = 0;
+    std::array<int8_t, et_smart_v9r2::kGcSubBands * et_smart_v9r2::kGcLuts> m_currGcCodes{};
     uint8_t m_pauseFlag = 0;
     uint8_t m_syncFreeFlag = 0;
     uint8_t m_unitTestFlag = 0;

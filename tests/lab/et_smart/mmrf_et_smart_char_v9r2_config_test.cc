@@ -17,10 +17,12 @@
 
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
+#include "../../support/each_call_fails.h"
 #include "et_smart_v9r2_test_sections.h"
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability.h"
+#include "quorsim/dpd_v9.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/et_v9.h"
 #include "quorsim/etdpd.h"
@@ -347,6 +349,203 @@ TEST_F(MmrfEtSmartCharV9r2SetupTest, RouteRecordsRefreshFromThePhoneKeepingTheSe
     stored.pop_back();
     EXPECT_EQ(Code([&] { item.SetPartialData(0); }), 2002);
     EXPECT_NE(detail_.find(kBand1), std::string::npos) << detail_;
+}
+
+// The delay settings of the initial search, and the configured run of band 1 ready for its
+// rounds: the phone's smart-characterisation commands in use.
+const char kInitialDelay[] =
+    "[LTE ET Lab Tool General Settings Initial Delay]\nStart Cal Timeout = 40\n"
+    "Fast_Search_Flag = 1\nFast_Search_Offset_Lower_Bound = -3\n"
+    "Group_Delay_Range_Comp_Route_Default_RBidx_Start = -10,-11,-12,-13,-14,-15\n";
+
+class MmrfEtSmartCharV9r2RoundTest : public MmrfEtSmartCharV9r2SetupTest {
+  protected:
+    void SetUp() override {
+        MmrfEtSmartCharV9r2SetupTest::SetUp();
+        UseCfg(GcCfg() + kInitialDelay);
+        Configure();
+    }
+    void Configure() {
+        ASSERT_EQ(Code([&] {
+                      Item(gc_).ParseCalibrationConfig();
+                      item_->PopulateInitialValues();
+                      // The phone's tuning runs on the calibration waveform.
+                      item_->SetPatternData(etdpd::DpdV9Truth{}.patternVersion);
+                  }),
+                  0)
+            << detail_;
+        item_->SetStageDataInfo(item_->CurrentSetDataInfo(), {0x40 + 12, 0x0801});
+        item_->SetStartSettings(40000, 1);
+        item_->SetCurrentRoute(0, 0);
+    }
+    std::string Kinds() {
+        std::string kinds;
+        for (const etdpd::EtV9Exchange& e : etdpd::EtV9Exchanges(Id())) {
+            kinds += e.kind;
+        }
+        return kinds;
+    }
+    etdpd::EtV9Exchange Last(char kind) {
+        etdpd::EtV9Exchange last;
+        for (const etdpd::EtV9Exchange& e : etdpd::EtV9Exchanges(Id())) {
+            if (e.kind == kind) {
+                last = e;
+            }
+        }
+        return last;
+    }
+};
+
+int16_t I16At(const std::vector<uint8_t>& record, size_t at) {
+    int16_t value = 0;
+    std::memcpy(&value, record.data() + at, sizeof value);
+    return value;
+}
+
+TEST_F(MmrfEtSmartCharV9r2RoundTest, InitialDelayRoundSendsItsRecordAndStartsFromTheFoundDelays) {
+    ASSERT_EQ(Code([&] { item_->SetStage(0); }), 0);
+    EXPECT_EQ(item_->CurrentStageName(), "Initial Delay");
+    ASSERT_EQ(Code([&] { item_->GroupDelaySearch(0, true); }), 0) << detail_;
+    // Data, candidates, start, read-back, report.
+    EXPECT_EQ(Kinds().substr(0, 4), "SKCG");
+    EXPECT_EQ(Last('K').bitmap, 0x10u);
+    EXPECT_EQ(Last('K').count, 0u);
+    EXPECT_EQ(Last('C').type, 1u);
+    EXPECT_EQ(Last('C').timeoutMs, 40000u);
+    // The normal initial record as the CFG gives it (the upper bound its default 2).
+    const auto held = etdpd::HeldEtV9r2Candidate(Id());
+    ASSERT_EQ(held.count(4), 1u);
+    ASSERT_EQ(held.at(4).size(), 1u);
+    const std::vector<uint8_t>& record = held.at(4)[0];
+    ASSERT_EQ(record.size(), 42u);
+    EXPECT_EQ(record[0], 1);
+    EXPECT_EQ(I16At(record, 2), -3);
+    EXPECT_EQ(I16At(record, 4), 2);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(I16At(record, 18 + 2 * i), -10 - i) << i;
+    }
+    // The delays the phone found are the GC search's start data: the PA model's optimum
+    // d*(s, p, c) wherever the phone searched (its sub-bands, LUTs and RB cases).
+    etdpd::RouteTruth pa;
+    for (const etdpd::RouteTruth& route : etdpd::Truth(Id()).routes) {
+        if (route.rat == etdpd::EtRat::kLte && route.compRoute == 3) {
+            pa = route;
+        }
+    }
+    ASSERT_EQ(Bw(0).etData[11].size(), 2u);
+    for (const std::vector<uint8_t>& stored : Bw(0).etData[11]) {
+        for (int sub = 0; sub < etdpd::kSubBands; ++sub) {
+            for (int prf = 0; prf < etdpd::kLuts; ++prf) {
+                for (int c = 0; c < etdpd::kRbCases; ++c) {
+                    const int d = pa.delayBase + pa.delayPerLut * prf + pa.delayPerSubBand * sub +
+                                  pa.delayPerCase * c;
+                    EXPECT_EQ(I16At(stored, 184 + 2 * ((sub * 3 + prf) * 17 + c)), d)
+                        << sub << " " << prf << " " << c;
+                }
+            }
+        }
+    }
+    // The final search keeps its own start data.
+    const std::vector<std::vector<uint8_t>> before = Bw(0).etData[11];
+    ASSERT_EQ(Code([&] {
+                  item_->SetStage(2);
+                  item_->GroupDelaySearch(0, false);
+              }),
+              0)
+        << detail_;
+    EXPECT_EQ(Last('K').bitmap, 0x20u);
+    EXPECT_EQ(Last('C').type, 5u);
+    EXPECT_EQ(Bw(0).etData[11], before);
+}
+
+TEST_F(MmrfEtSmartCharV9r2RoundTest, GcRoundSendsTheCellsCodesAndTheSetsDelayRecord) {
+    ASSERT_EQ(Code([&] { item_->SetStage(1); }), 0);
+    item_->GcSearchInfo()[2][1].gcNext = 1.5;
+    item_->GcSearchInfo()[7][5].gcNext = -0.5;
+    item_->SetCurrentSet(0);
+    ASSERT_EQ(Code([&] { item_->RunEtCalibration(0); }), 0) << detail_;
+    EXPECT_EQ(Last('K').bitmap, 0x29u);
+    EXPECT_EQ(Last('K').count, 1u);
+    EXPECT_EQ(Last('C').type, 4u);
+    const auto held = etdpd::HeldEtV9r2Candidate(Id());
+    ASSERT_EQ(held.at(0).size(), 1u);
+    // The tuning CID: band 1, CID 3, two blocks, 20,000 kHz.
+    EXPECT_EQ(I16At(held.at(0)[0], 0), 1);
+    EXPECT_EQ(I16At(held.at(0)[0], 2), 3);
+    EXPECT_EQ(I16At(held.at(0)[0], 4), 2);
+    ASSERT_EQ(held.at(3).size(), 1u);
+    const std::vector<uint8_t>& codes = held.at(3)[0];
+    for (size_t i = 0; i < 48; ++i) {
+        const int8_t want = i == 2 * 6 + 1 ? 24 : i == 7 * 6 + 5 ? -8 : 0;
+        EXPECT_EQ(static_cast<int8_t>(codes[i]), want) << i;
+    }
+    EXPECT_EQ(item_->CurrentGcCodes()[13], 24);
+    // SetA's steps (their defaults) then its trials "10,20,30,40,50,60".
+    ASSERT_EQ(held.at(5).size(), 1u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(I16At(held.at(5)[0], 2 * i), (std::array<int, 6>{5, 4, 3, 3, 3, 3})[i]) << i;
+        EXPECT_EQ(I16At(held.at(5)[0], 12 + 2 * i), 10 * (i + 1)) << i;
+    }
+}
+
+TEST_F(MmrfEtSmartCharV9r2RoundTest, TemperatureRunTakesNoCandidatesAndModeFollowsThePhone) {
+    ASSERT_EQ(Code([&] {
+                  item_->SetStage(3);
+                  item_->VpaLutTempComp(1);
+              }),
+              0)
+        << detail_;
+    EXPECT_EQ(Kinds().find('K'), std::string::npos) << Kinds();
+    EXPECT_EQ(Last('C').type, 7u);
+    // A phone without the mode is not asked.
+    ASSERT_EQ(Code([&] { item_->EtSmartCharInit(); }), 0) << detail_;
+    EXPECT_EQ(Kinds().find('M'), std::string::npos);
+    Phone().mmrf.items[76] = 1;
+    ASSERT_EQ(Code([&] { item_->EtSmartCharInit(); }), 0) << detail_;
+    EXPECT_TRUE(etdpd::EtScModeOn(Id(), 0));
+    item_->EtSmartCharDeinit();
+    EXPECT_FALSE(etdpd::EtScModeOn(Id(), 0));
+    EXPECT_EQ(Last('M').type, 1u);
+    EXPECT_EQ(Code([&] { item_->SetStage(5); }), 3000);
+}
+
+TEST_F(MmrfEtSmartCharV9r2RoundTest, RefusedCandidatesAndFailedCallsEndTheRound) {
+    etdpd::EtV9Knobs knobs;
+    knobs.candidateStatus = "BUSY";
+    etdpd::SetEtV9Knobs(Id(), knobs);
+    item_->SetStage(0);
+    EXPECT_EQ(Code([&] { item_->RunEtCalibration(0); }), 4005);
+    EXPECT_NE(detail_.find("QUOR_MMRf_SetEtCandidate_V9R_r"), std::string::npos) << detail_;
+    EXPECT_EQ(Kinds().find('C'), std::string::npos);
+    etdpd::SetEtV9Knobs(Id(), {});
+
+    // Each phone call of a round with the mode around it, failed on its own, ends it with 4001
+    // (switching the mode off only logs its failure).
+    Phone().mmrf.items[76] = 1;
+    const auto run = [&] {
+        return Code([&] {
+            item_->EtSmartCharInit();
+            item_->SetStage(0);
+            item_->GroupDelaySearch(0, true);
+        });
+    };
+    quorsim::journal::Clear();
+    ASSERT_EQ(run(), 0) << detail_;
+    const auto calls = testing_support::JournalCalls(Id());
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_SetEtCandidate_V9R_r"));
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_EtSCInitDeinit_V8_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        UsePhone(WpPhone(Id()));
+        Phone().mmrf.items[76] = 1;
+        UseIni(SectionText(kBand1, CalSetting({}, 2)) + SectionText(kBand3, CalSetting({}, 1)));
+        Configure();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 TEST(EtSmartV9r2Rules, BandListFromRouteRecords) {
