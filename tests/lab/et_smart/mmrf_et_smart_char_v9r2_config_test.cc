@@ -271,6 +271,31 @@ TEST_F(MmrfEtSmartCharV9r2SetupTest, RefusalsOfTheCfgAndThePhone) {
     }
 }
 
+TEST_F(MmrfEtSmartCharV9r2SetupTest, EachPhoneCallOfTheConfigurationFailedOnItsOwnEndsIt) {
+    const auto run = [&] {
+        return Code([&] {
+            Item(gc_).ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+        });
+    };
+    UseCfg(GcCfg());
+    quorsim::journal::Clear();
+    ASSERT_EQ(run(), 0) << detail_;
+    // The duplex-mode band query is one a phone may lack: its refusal is an answer (no
+    // duplex table), not a failure.
+    const auto calls =
+        testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+                                             "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] { UsePhone(WpPhone(Id())); };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function << " #" << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
 TEST_F(MmrfEtSmartCharV9r2SetupTest, OnlyTheEnabledStagesAreConfigured) {
     // Only the temperature compensation: the smart-characterisation bitmaps are not the run's
     // and no CID set is read, even where its section is missing.
