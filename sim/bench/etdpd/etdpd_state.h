@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/etdpd/candidate_register.h"
+#include "bench/etdpd/et_v9r2_smart_phone.h"
 #include "bench/etdpd/pa_supply_model.h"
 #include "bench/model/per_handle_store.h"
 #include "platform/instrument_lte_et_lab_tuning_records.h"
@@ -149,6 +150,8 @@ struct EtDpdPhone {
     EtV9Truth etV9;
     std::map<EtV9SegmentKey, std::vector<std::vector<std::uint8_t>>> etV9Dispersion;
     std::vector<EtV9Exchange> etV9Exchanges;
+    // The V9r2 smart characterisation: the last candidate lists taken and the mode per RAT.
+    EtV9r2SmartPhone etV9r2Smart;
     // The staged tuning's group-delay search: the capability's route pairs, its knobs and the
     // starts taken (quorsim/et_delay_tuning.h).
     EtDelayTuningPhone delayTuning;

@@ -57,6 +57,7 @@ struct EtV9Knobs {
     std::string expendStatus = "OK";
     int getCountOffset = 0;  // added to the GetEt confirm's num_of_bw
     double gainNoiseDb = 0.0;
+    std::string candidateStatus = "OK";  // the V9r2 candidate command's status text
 };
 
 struct EtV9BwSegment {
@@ -95,8 +96,10 @@ void UseEtV9Phone(int handle, const EtV9Truth& truth);
 EtV9Truth EtV9TruthOf(int handle);
 void SetEtV9Knobs(int handle, const EtV9Knobs& knobs);
 
-// One command the phone took: 'S' SetEt, 'C' start, 'L' log, 'E' expend log, 'G' GetEt; its
-// bandwidths (log: entries), last flag, bitmap and type (start: et_cal_type).
+// One command the phone took: 'S' SetEt, 'C' start, 'L' log, 'E' expend log, 'G' GetEt, 'K'
+// the V9r2 candidate data, 'M' the smart-characterisation mode; its bandwidths (log: entries;
+// candidate: tuning CIDs), last flag, bitmap (mode: the RAT selector) and type (start:
+// et_cal_type; mode: 0 on, 1 off).
 struct EtV9Exchange {
     char kind = 0;
     unsigned count = 0;
@@ -111,6 +114,12 @@ std::vector<EtV9Exchange> EtV9Exchanges(int handle);
 std::optional<std::map<int, std::vector<std::vector<std::uint8_t>>>> HeldEtV9(
     int handle, std::uint16_t ratField, std::uint16_t band, std::uint16_t cid,
     std::uint32_t boundaryKhz);
+
+// The lists of the last V9r2 candidate data the phone took, by bitmap bit, one record each
+// (empty before any).
+std::map<int, std::vector<std::vector<std::uint8_t>>> HeldEtV9r2Candidate(int handle);
+// Whether the phone's smart-characterisation mode of a RAT (0 LTE, 1 NR) is on.
+bool EtScModeOn(int handle, std::uint32_t ratSel);
 
 std::uint32_t EtV9Hash(std::initializer_list<std::uint32_t> words);
 

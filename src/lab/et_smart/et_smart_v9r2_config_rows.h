@@ -38,6 +38,39 @@ inline constexpr ConfigRow kGcLimit{
 inline constexpr ConfigRow kGcOffset{
     "ET Factory Tuning General Settings", "%s", K::kInteger, "", -2147483648.0, 2147483647.0,
     "0", "a GC offset in steps"};
+inline constexpr ConfigRow kBandList{
+    "ET Lab Tool General Settings", "%s", K::kIntegerList, "", 0, 65535, "",
+    "the bands under test (16 bits each)"};
+inline constexpr ConfigRow kSegmentRoutes{
+    "ET Lab Tool General Settings", "%s", K::kIntegerList, "", 0, 65535, "",
+    "the routes (CIDs) tested in a bandwidth segment (16 bits each)"};
+inline constexpr ConfigRow kSwitch{
+    "ET Lab Tool General Settings", "%s", K::kInteger, "", 0, 255, "0",
+    "an 8-bit switch of the run"};
+inline constexpr ConfigRow kPerformanceCheck{
+    "ET Lab Tool General Settings", "Performance check switch", K::kInteger, "", 0, 65535, "0",
+    "the performance check word every ET tuning start carries (16 bits)"};
+inline constexpr ConfigRow kVpaLutTimeout{
+    "ET Lab Tool General Settings", "Vpa Lut Temp Comp Start Cal Timeout", K::kInteger, "s", 0,
+    4294967, "360", "the temperature compensation's start time-out (kept in ms, 32 bits)"};
+inline constexpr ConfigRow kDecisionRule{
+    "ET Lab Tool General Settings GC search", "gc_decision_rule_parameter", K::kInteger, "", 0,
+    255, "1", "the GC decision rule (0 the lowest current, else the last passing candidate)"};
+inline constexpr ConfigRow kSettingName{
+    "ET Lab Tool General Settings GC search", "%s", K::kText, "", 0, 0, "",
+    "the setting name of a CID set"};
+inline constexpr ConfigRow kGcTrials{
+    "ET Lab Tool GC Search Settings", "GC_Trial_Number", K::kInteger, "", 1, 2147483647, "1",
+    "the GC values a sweep tries (its last value is checked against the GC code)"};
+inline constexpr ConfigRow kGcValue{
+    "ET Lab Tool GC Search Settings", "%s", K::kReal, "dB", -kAnyFinite, kAnyFinite, "0.0",
+    "a GC start or step of a VPA LUT (the sweep's values are checked against the GC code)"};
+inline constexpr ConfigRow kSetTimeout{
+    "ET Lab Tool GC Search Settings", "Start Cal Timeout", K::kInteger, "s", 0, 4294967, "360",
+    "a GC search's start time-out (kept in ms, 32 bits)"};
+inline constexpr ConfigRow kRangeList{
+    "ET Lab Tool GC Search Settings", "%s", K::kIntegerList, "", 0, 65535, "",
+    "group-delay range trials or steps per VPA LUT (16 bits each)", nullptr, 6};
 // clang-format on
 
 inline ConfigRow At(ConfigRow row, const std::string& section, const char* key,

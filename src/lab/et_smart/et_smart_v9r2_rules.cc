@@ -1,5 +1,6 @@
 #include "lab/et_smart/et_smart_v9r2_rules.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace QUORCalibrationLibrary {
@@ -74,6 +75,62 @@ std::string ResultPathBase(const std::string& path) {
 std::string ResultFileStem(const std::string& path) {
     const std::string base = ResultPathBase(path);
     return base.substr(LastSeparator(base));
+}
+
+std::vector<EtTestBand> BuildTestBands(
+    const std::vector<MmrfEtV9RouteInfo>& routes, const std::vector<uint16_t>& bands,
+    const std::array<std::vector<uint16_t>, kSegments>& segmentRoutes) {
+    std::vector<EtTestBand> tree;
+    for (const MmrfEtV9RouteInfo& record : routes) {
+        if (std::find(bands.begin(), bands.end(), record.band) == bands.end()) {
+            continue;
+        }
+        EtTestRoute route;
+        route.route = record.compRoute;
+        uint32_t lower = 0;
+        const size_t segments = std::min<size_t>(record.bwCount, kSegments);
+        for (size_t i = 0; i < segments; ++i) {
+            const std::vector<uint16_t>& configured = segmentRoutes[i];
+            if (record.valid[i] != 0 && std::find(configured.begin(), configured.end(),
+                                                  record.compRoute) != configured.end()) {
+                EtTestBw bw;
+                bw.feBw = static_cast<uint16_t>(i);
+                bw.blkNum = record.blkNum[i];
+                bw.bwBoundaryKhz = record.bwBoundaryKhz[i];
+                bw.lowerBwKhz = lower;
+                route.bandwidths.push_back(std::move(bw));
+            }
+            lower = record.bwBoundaryKhz[i];
+        }
+        if (route.bandwidths.empty()) {
+            continue;
+        }
+        const auto band = std::find_if(tree.begin(), tree.end(),
+                                       [&](const EtTestBand& b) { return b.band == record.band; });
+        if (band != tree.end()) {
+            band->routes.push_back(std::move(route));
+        } else {
+            EtTestBand added;
+            added.band = record.band;
+            added.routes.push_back(std::move(route));
+            tree.push_back(std::move(added));
+        }
+    }
+    return tree;
+}
+
+bool MergeReadBackRecord(const std::vector<uint8_t>& readBack, std::vector<uint8_t>* stored) {
+    constexpr size_t kDelayBytes = 816;
+    constexpr size_t kGcBytes = kGcLuts * kGcSubBands;
+    constexpr size_t kNeeded = kGcTableOffset + kGcBytes;
+    if (readBack.size() < kNeeded || stored->size() < kNeeded) {
+        return false;
+    }
+    std::vector<uint8_t> merged = readBack;
+    std::memcpy(merged.data() + kDelayTableOffset, stored->data() + kDelayTableOffset, kDelayBytes);
+    std::memcpy(merged.data() + kGcTableOffset, stored->data() + kGcTableOffset, kGcBytes);
+    *stored = std::move(merged);
+    return true;
 }
 
 }  // namespace et_smart_v9r2

@@ -11,6 +11,7 @@
 
 #include "items/mmrf/mmrf_et_v9_rules.h"
 #include "lab/smart/smart_char_test_case.h"
+#include "platform/quor_core_mmrf_et_v9_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_smart_v9r2 {
@@ -35,6 +36,31 @@ inline constexpr size_t kGcTableOffset = 1000;
 inline constexpr size_t kGcLuts = 6;
 inline constexpr size_t kGcSubBands = 8;
 
+// An RF KPI test case with the FE bandwidth of the segment that carries it.
+struct EtTestCase {
+    SmartCharTestCase record;
+    uint16_t feBw = 0;
+    uint16_t feBwIdx = 0;
+};
+
+inline constexpr size_t kSegments = 5;  // bandwidth segments of a route record
+inline constexpr size_t kLuts = 6;
+// The search settings of one CID set of a route, its setting sections named by the CFG.
+struct GcSearchCidSet {
+    uint16_t setNumber = 0;
+    std::string settingName;
+    uint32_t gcTrialNumber = 1;
+    std::array<double, kLuts> gcInitial{};
+    std::array<double, kLuts> gcDelta{};
+    uint32_t startCalTimeoutMs = 360000;
+    // Group-delay trials and steps per LUT, of the lab form and of the factory form.
+    std::array<uint16_t, kLuts> gdRangeTrial{};
+    std::array<uint16_t, kLuts> gdRangeStep{};
+    std::array<uint16_t, kLuts> gdFactoryRangeTrial{};
+    std::array<uint16_t, kLuts> gdFactoryRangeStep{};
+    std::vector<EtTestCase> testCases;
+};
+
 // One bandwidth segment of a route.
 struct EtTestBw {
     uint16_t feBw = 0;  // the segment's index in the route, 0 to 4; names the INI sections
@@ -49,6 +75,7 @@ struct EtTestBw {
 struct EtTestRoute {
     uint32_t route = 0;  // the CID
     std::vector<EtTestBw> bandwidths;
+    std::vector<GcSearchCidSet> cidSets;
 };
 
 struct EtTestBand {
@@ -125,12 +152,18 @@ struct FactoryTuningCfg {
     int32_t gcOptimalOffsetSpec = 0;
 };
 
-// An RF KPI test case with the FE bandwidth of the segment that carries it.
-struct EtTestCase {
-    SmartCharTestCase record;
-    uint16_t feBw = 0;
-    uint16_t feBwIdx = 0;
-};
+// The band list of the phone's ET route records: of a record whose band is configured, each
+// segment below both its segment count and five whose ET is on and whose route is configured
+// for that segment index; a segment's lower edge is the previous segment's upper edge, used or
+// not. A route with no such segment adds nothing; a band keeps the order of its first record.
+std::vector<EtTestBand> BuildTestBands(
+    const std::vector<MmrfEtV9RouteInfo>& routes, const std::vector<uint16_t>& bands,
+    const std::array<std::vector<uint16_t>, kSegments>& segmentRoutes);
+
+// A stored type 11 or 14 record refreshed from the phone's: everything but the tool-owned
+// delay area (816 bytes at 184) and the GC table (48 bytes at 1,000), which keep the stored
+// values. False, leaving the record, when either is too short to hold both areas.
+bool MergeReadBackRecord(const std::vector<uint8_t>& readBack, std::vector<uint8_t>* stored);
 
 // The GC codes the phone takes: a signed byte of 1/16 dB.
 inline constexpr double kGcLeastDb = -8.0;

@@ -60,12 +60,6 @@ CMmrfEtSmartCharV9r2::CMmrfEtSmartCharV9r2(IItemHandle* owner, uint32_t handleId
 
 CMmrfEtSmartCharV9r2::~CMmrfEtSmartCharV9r2() = default;
 
-template <typename Body>
-void CMmrfEtSmartCharV9r2::Run(const char* method, Body&& body) {
-    const std::string name = Method(method);
-    RunItemOperation(GetHandleId(), name.c_str(), ErrorStatus(), [&] { body(); });
-}
-
 void CMmrfEtSmartCharV9r2::FailLogged(int32_t code, const std::string& line,
                                       const std::string& detail) {
     LogError(GetHandleId(), "%s", line.c_str());
@@ -665,6 +659,46 @@ bool CMmrfEtSmartCharV9r2::WriteEtDataToTarget(uint32_t bandIdx, uint8_t tuningR
     return true;
 }
 
+void CMmrfEtSmartCharV9r2::ReadEtDataFromTarget(const std::vector<EtBwDescriptor>& descriptors) {
+    const uint32_t id = GetHandleId();
+    const uint32_t bitmap = m_currGetDataInfo.bitmap;
+    std::vector<uint32_t> bytes;
+    for (const EtBwDescriptor& descriptor : descriptors) {
+        bytes.push_back(EtV9BandwidthBytes(bitmap, BlocksOf(descriptor)));
+    }
+    m_getRequest = MmrfEtV9Req{0, m_currGetDataInfo.kind, RatField(), bitmap, 0};
+    for (const DpdV8Command& command : PlanWholeBandwidthCommands(bytes)) {
+        if (command.bytes > kEtV9PduDataBytes) {
+            FailLogged(
+                3000,
+                EtText("%s() BW block size(%u) exceeds %u.", Method("ReadEtDataFromTarget").c_str(),
+                       command.bytes, kEtV9PduDataBytes),
+                Method("ReadEtDataFromTarget"));
+        }
+        const uint32_t firstBw = static_cast<uint32_t>(m_etDataBuffer[0].size());
+        for (size_t k = command.first; k < command.first + command.count; ++k) {
+            AddEtDataHeader(descriptors[k]);
+        }
+        Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
+            static_cast<int>(command.bytes));
+        m_getRequest.lastPdu = command.last ? 1 : 0;
+        m_getRequest.numOfBw = static_cast<uint32_t>(command.count);
+        if (!ProcessGetETCommand(firstBw)) {
+            throw CQuorErrorStatus(ErrorStatus());
+        }
+    }
+}
+
+std::vector<EtBwDescriptor> CMmrfEtSmartCharV9r2::RouteDescriptors(const EtTestBand& band,
+                                                                   const EtTestRoute& route) {
+    std::vector<EtBwDescriptor> descriptors;
+    for (const EtTestBw& bw : route.bandwidths) {
+        descriptors.push_back(
+            {band.band, static_cast<uint16_t>(route.route), bw.blkNum, bw.bwBoundaryKhz, bw.feBw});
+    }
+    return descriptors;
+}
+
 void CMmrfEtSmartCharV9r2::WriteEtDataToFile(size_t bandIdx) {
     Run("WriteEtDataToFile", [&] {
         const uint32_t id = GetHandleId();
@@ -676,37 +710,11 @@ void CMmrfEtSmartCharV9r2::WriteEtDataToFile(size_t bandIdx) {
         ClearEtData();
         std::vector<EtBwDescriptor> descriptors;
         for (const EtTestRoute& route : band.routes) {
-            for (const EtTestBw& bw : route.bandwidths) {
-                descriptors.push_back({band.band, static_cast<uint16_t>(route.route), bw.blkNum,
-                                       bw.bwBoundaryKhz, bw.feBw});
+            for (const EtBwDescriptor& d : RouteDescriptors(band, route)) {
+                descriptors.push_back(d);
             }
         }
-        const uint32_t bitmap = m_currGetDataInfo.bitmap;
-        std::vector<uint32_t> bytes;
-        for (const EtBwDescriptor& descriptor : descriptors) {
-            bytes.push_back(EtV9BandwidthBytes(bitmap, BlocksOf(descriptor)));
-        }
-        m_getRequest = MmrfEtV9Req{0, m_currGetDataInfo.kind, RatField(), bitmap, 0};
-        for (const DpdV8Command& command : PlanWholeBandwidthCommands(bytes)) {
-            if (command.bytes > kEtV9PduDataBytes) {
-                FailLogged(
-                    3000,
-                    EtText("%s() BW block size(%u) exceeds %u.",
-                           Method("WriteEtDataToFile").c_str(), command.bytes, kEtV9PduDataBytes),
-                    Method("WriteEtDataToFile"));
-            }
-            const uint32_t firstBw = static_cast<uint32_t>(m_etDataBuffer[0].size());
-            for (size_t k = command.first; k < command.first + command.count; ++k) {
-                AddEtDataHeader(descriptors[k]);
-            }
-            Log(id, "num_of_bw: %d, currPduSize: %d", static_cast<int>(command.count),
-                static_cast<int>(command.bytes));
-            m_getRequest.lastPdu = command.last ? 1 : 0;
-            m_getRequest.numOfBw = static_cast<uint32_t>(command.count);
-            if (!ProcessGetETCommand(firstBw)) {
-                throw CQuorErrorStatus(ErrorStatus());
-            }
-        }
+        ReadEtDataFromTarget(descriptors);
         WriteDataToFile(Owner().GetIni(), Owner().GetCalibrationResult(), descriptors);
         // The tuned data would be lost with the next run's initial values otherwise.
         if (Owner().GetIni() == nullptr || Owner().GetIni()->SaveFile() != E_INI_FILE_OK) {

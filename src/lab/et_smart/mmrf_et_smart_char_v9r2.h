@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +26,8 @@
 #include "lab/smart/mmrf_smart_char_report_generator.h"
 #include "lab/smart/mmrf_smart_char_util.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
+#include "platform/quor_core_mmrf_et_smart_v9r2_records.h"
+#include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -32,6 +35,10 @@ class TIniFile;
 
 // The lab-tuning switches of the item's RAT that the members act on.
 struct EtSmartV9r2Items {
+    bool initialGroupDelaySearch = false;
+    bool gcSearch = false;
+    bool factoryGcSearch = false;
+    bool finalGroupDelaySearch = false;
     bool vpaLutTempCompHt = false;
     bool vpaLutTempCompLt = false;
 };
@@ -53,6 +60,67 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
 
     const char* GetClassName() const override { return "CMmrfEtSmartCharV9r2"; }
     void WriteCalibrationData() override {}
+
+    // ---- configuration ----
+    // The band list from the CFG and the phone's ET route records, the phone's ET data
+    // commands, the search settings of the enabled stages and every segment's maximum power.
+    // Throws 1000/1002 for the CFG, 4004 for a phone query or command the run cannot use.
+    void ParseCalibrationConfig() override;
+    // The GC decision rule and every route's CID sets with their test cases; throws 1000 for
+    // a missing setting section, 1002 for a value out of range.
+    void ParseCommonConfig();
+    // The SET command in use, the phone's present ET data into the INI files (when the run
+    // starts from the phone's data) and every segment's ET data from the INI file.
+    void PopulateInitialValues() override;
+    // The stored type 11 / 14 records of the current route refreshed from the phone's, keeping
+    // the delay area and the GC table; throws 4005 when the phone returns fewer records, 2002
+    // when the stored list is shorter than the segment.
+    void SetPartialData(size_t bandIdx);
+
+    const std::vector<MmrfEtV9CalDataAccess>& AllDataInfo() const { return m_allDataInfo; }
+    const std::map<uint16_t, uint16_t>& TxCalIdxToVerifyIdxMap() const {
+        return m_txCalIdxToVerifyIdxMap;
+    }
+    uint8_t GcDecisionRule() const { return m_gcDecisionRule; }
+    bool IsGcFactoryTuning() const { return m_isGcFactoryTuning; }
+    bool IsInitDataFromTarget() const { return m_isInitDataFromTarget; }
+    bool SetsPatternData() const { return m_setPatternData; }
+    uint32_t VpaLutTempCompTimeout() const { return m_vpaLutTempCompTimeout; }
+    uint16_t PerformanceCheckSwitch() const { return m_performanceCheckSwitch; }
+    EtDataDirection CurrentSetDataInfo() const { return m_currSetDataInfo; }
+    EtDataDirection CurrentGetDataInfo() const { return m_currGetDataInfo; }
+
+    // ---- stages, candidate data and the phone's tuning runs ----
+    // The stage in use (0 initial delay, 1 GC, 2 final delay, 3 and 4 the high- and
+    // low-temperature compensation) and its name; throws 3000 for another.
+    void SetStage(uint32_t stage);
+    uint32_t CurrentStage() const { return m_currStage; }
+    const std::string& CurrentStageName() const { return m_currStageName; }
+    void SetCurrentSet(size_t setIdx) { m_currSetIdx = setIdx; }
+    // The round's candidate data of `stage` for band `bandIdx`: the tuning CIDs (at the GC
+    // stage the current route's only), their ET data into the lists, the GC codes of the
+    // search cells (GC stage) and the stage's group-delay record, packed into `block`. Returns
+    // the tuning CIDs the GC stage names (0 at the other stages).
+    uint32_t PrepareEtCandidateData(uint32_t stage, size_t bandIdx, uint32_t candidateIdx,
+                                    EtV9r2CandidateBlock* block, uint32_t* candidateBitmap);
+    // One round: its candidate data and ET data to the phone, the candidate command at stages
+    // 0 to 2, then the phone's tuning run. Throws 4001 for a failed command, 4005 for a
+    // refused candidate.
+    void RunEtCalibration(uint32_t candidateIdx);
+    // The phone's smart-characterisation mode on (a failure throws 4001) or off (a failure is
+    // only logged), when the phone has the mode.
+    void EtSmartCharInit();
+    void EtSmartCharDeinit();
+    // One group-delay search of the band: its round, the read-back into the INI files, at the
+    // initial search the found delays as the GC search's start data, and the delay report.
+    bool GroupDelaySearch(size_t bandIdx, bool initial);
+    // One temperature-compensation run of the band and the read-back into the INI files.
+    bool VpaLutTempComp(size_t bandIdx);
+    // The GC codes of the round (1/16 dB), by sub-band then LUT; 0 outside the GC stage.
+    const std::array<int8_t, et_smart_v9r2::kGcSubBands * et_smart_v9r2::kGcLuts>& CurrentGcCodes()
+        const {
+        return m_currGcCodes;
+    }
 
     // ---- what the run hands in (the staged run's configuration and stage flow fill these) ----
     void SetTuningItems(const EtSmartV9r2Items& items) { m_tuningItems = items; }
@@ -133,6 +201,9 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     // a temperature-compensation switch is on. Throws 3000 when a list is too short.
     void WriteDataToFile(TIniFile* file1, TIniFile* file2,
                          const std::vector<et_smart_v9r2::EtBwDescriptor>& descriptors);
+    // Reads the segments' ET data back from the phone into the lists, in GET commands of whole
+    // bandwidths; throws 3000 for one bandwidth above a command, 4001/4005 for a failed GET.
+    void ReadEtDataFromTarget(const std::vector<et_smart_v9r2::EtBwDescriptor>& descriptors);
     // Reads the band's ET data back from the phone and writes it into the INI file of initial
     // values and the calibration result file.
     void WriteEtDataToFile(size_t bandIdx);
@@ -194,7 +265,11 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
 
   private:
     template <typename Body>
-    void Run(const char* method, Body&& body);
+    void Run(const char* method, Body&& body) {
+        const std::string name =
+            std::string("QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::") + method;
+        RunItemOperation(GetHandleId(), name.c_str(), ErrorStatus(), [&] { body(); });
+    }
     [[noreturn]] void FailLogged(int32_t code, const std::string& line, const std::string& detail);
     bool TempCompOn() const {
         return m_tuningItems.vpaLutTempCompHt || m_tuningItems.vpaLutTempCompLt;
@@ -209,7 +284,37 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     bool DataCommandFailed(const char* command, const std::string& status);
     std::string SummaryFolder(const char* method);
 
+    static std::vector<et_smart_v9r2::EtBwDescriptor> RouteDescriptors(
+        const et_smart_v9r2::EtTestBand& band, const et_smart_v9r2::EtTestRoute& route);
+    bool AnySearch() const {
+        return m_tuningItems.initialGroupDelaySearch || m_tuningItems.gcSearch ||
+               m_tuningItems.factoryGcSearch || m_tuningItems.finalGroupDelaySearch;
+    }
+    CMmrfSmartCharUtil& Util();
+    EtDataDirection DataInfo(size_t entry) const;
+    void ReadBandAndRouteLists(std::vector<uint16_t>* bands,
+                               std::array<std::vector<uint16_t>, et_smart_v9r2::kSegments>* routes);
+    void CheckBitmap(size_t entry, const std::vector<uint32_t>& allowed, const char* name);
+    void ReadCidSet(const std::string& setting, et_smart_v9r2::GcSearchCidSet* set);
+    void ReadVerifyIndexes();
+    void ReadMaxTxPowers();
+
+    void ScMode(uint32_t deinit);
+
     const char* m_ratName = "LTE";
+    uint32_t m_currStage = 0;
+    std::string m_currStageName;
+    size_t m_currSetIdx = 0;
+    std::array<int8_t, et_smart_v9r2::kGcSubBands * et_smart_v9r2::kGcLuts> m_currGcCodes{};
+    uint8_t m_pauseFlag = 0;
+    uint8_t m_syncFreeFlag = 0;
+    uint8_t m_unitTestFlag = 0;
+    uint32_t m_vpaLutTempCompTimeout = 0;
+    uint8_t m_gcDecisionRule = 0;
+    bool m_isInitDataFromTarget = false;
+    bool m_setPatternData = false;
+    std::vector<MmrfEtV9CalDataAccess> m_allDataInfo;
+    std::map<uint16_t, uint16_t> m_txCalIdxToVerifyIdxMap;
     const char* m_bandPrefix = "BAND";
     EtSmartV9r2Items m_tuningItems;
     std::vector<et_smart_v9r2::EtTestBand> m_testBands;

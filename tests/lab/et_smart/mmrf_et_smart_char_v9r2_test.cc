@@ -19,6 +19,7 @@
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
 #include "../../support/each_call_fails.h"
+#include "et_smart_v9r2_test_sections.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/portable/file_system.h"
 #include "foundation/portable/text_conversion.h"
@@ -37,6 +38,8 @@ using et_smart_v9r2::EtBwDescriptor;
 using et_smart_v9r2::EtTestBand;
 using et_smart_v9r2::EtTestBw;
 using et_smart_v9r2::EtTestRoute;
+using et_smart_v9r2_testing::TempCalSection;
+using et_smart_v9r2_testing::TempOffsetSetting;
 using et_v9_testing::CalSetting;
 using et_v9_testing::Numbers;
 using et_v9_testing::SectionText;
@@ -70,37 +73,18 @@ std::vector<EtTestBand> Band1() {
     return {band};
 }
 
-// The temperature-offset tuning keys (type 14) of a bandwidth of two blocks.
-std::map<std::string, std::string> TempOffsetSetting() {
-    std::map<std::string, std::string> keys = et_v9_testing::SettingHead(2);
-    for (int lut = 0; lut < 6; ++lut) {
-        keys[et_v9_testing::Key("HT_Pinoffset_VpaLUT%d", lut)] = Numbers(16, lut);
-        keys[et_v9_testing::Key("LT_Pinoffset_VpaLUT%d", lut)] = Numbers(16, -lut);
-    }
-    keys["HT_to_NT_Delta"] = Numbers(16, 1);
-    keys["LT_to_NT_Delta"] = Numbers(16, -1);
-    return keys;
-}
-
-// The calibration keys of types 12 and 13 of a bandwidth of two blocks.
-std::map<std::string, std::string> TempCalSection() {
-    std::map<std::string, std::string> keys = et_v9_testing::CalResult(2);
-    keys["EtDpdLutCalDoneFlag"] = "1";
-    for (int prf = 0; prf < 3; ++prf) {
-        for (const char* name : {"Coef_I", "Coef_Q", "Coef_P", "GainNorm", "AmpMax", "AmpMaxClip",
-                                 "PgaGain", "BbGain"}) {
-            keys["Prf" + std::to_string(prf) + "_DPD_Comp_" + name] = Numbers(16, prf + 1);
-        }
-    }
-    return keys;
-}
-
 constexpr const char kFactoryOk[] =
     "[ET Factory Tuning General Settings]\nACLR_Tolerance(dB) = 0.5\nGC_Step = 0.25\n"
     "GC_Limit = 0,3\nInitial_GC_Offset = 0\n2nd_Round_GC_Offset = 2\n";
 
 const char kBw0[] = "LTE BAND1 CID1 BW0 ET Tuning Data";
 const char kBw1[] = "LTE BAND1 CID1 BW1 ET Tuning Data";
+
+EtSmartV9r2Items HighTemperature() {
+    EtSmartV9r2Items items;
+    items.vpaLutTempCompHt = true;
+    return items;
+}
 
 class MmrfEtSmartCharV9r2Test : public LteItemTest {
   protected:
@@ -260,13 +244,13 @@ TEST_F(MmrfEtSmartCharV9r2Test, TemperatureCompensationSectionIsReadOnlyWithItsS
     // With it the calibration section must exist.
     NewItem();
     item_->SetEtDataBitmap(0x7001);
-    item_->SetTuningItems({true, false});
+    item_->SetTuningItems(HighTemperature());
     EXPECT_EQ(Throws([&] { item_->PopulateGroupDelayByBand(0, 0, 0); }), 2002);
     UseIni(SectionText(kBw0, TempOffsetSetting()) +
            SectionText("LTE BAND1 CID1 BW0 ET", TempCalSection()));
     NewItem();
     item_->SetEtDataBitmap(0x7001);
-    item_->SetTuningItems({true, false});
+    item_->SetTuningItems(HighTemperature());
     ASSERT_EQ(Throws([&] { item_->PopulateGroupDelayByBand(0, 0, 0); }), 0) << detail_;
     EXPECT_EQ(Bw(0).etData[12].size(), 2u);
     EXPECT_EQ(Bw(0).etData[13].size(), 2u);

@@ -1,0 +1,644 @@
+// The V9r2 ET smart characterisation's configuration on the bench's ET phone: the band list
+// from the CFG's band and route lists and the phone's ET route records, the phone's ET data
+// commands, the CID sets with their search settings, the refusals of the CFG and of the phone,
+// the start data from the INI file and the refresh of a route's records from the phone.
+// Expected values come from the CFG and INI text written here and from the bench's truth (its
+// route records, access table, verify rows and ET store).
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../items/lte/lte_item_test_support.h"
+#include "../../items/mmrf/mmrf_et_v9_test_sections.h"
+#include "../../support/each_call_fails.h"
+#include "et_smart_v9r2_test_sections.h"
+#include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
+#include "platform/quor_core_dynamic_records.h"
+#include "quorsim/capability.h"
+#include "quorsim/dpd_v9.h"
+#include "quorsim/dynamic.h"
+#include "quorsim/et_v9.h"
+#include "quorsim/etdpd.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace etdpd = quorsim::etdpd;
+using et_smart_v9r2::EtTestBand;
+using et_smart_v9r2::EtTestBw;
+using et_smart_v9r2_testing::TempCalSection;
+using et_smart_v9r2_testing::TempOffsetSetting;
+using et_v9_testing::CalSetting;
+using et_v9_testing::SectionText;
+using lte_testing::LteItemTest;
+
+constexpr uint16_t kLte = 16;
+
+// The phone: band 1 CID 3 in one 20 MHz segment of two blocks, band 3 CID 5 in one of one
+// block; access entries 11/12 the smart-characterisation bitmap, 17/18 the temperature one.
+etdpd::EtV9Truth WpPhone(int handle) {
+    // The PA model's LTE routes (band 1, band 3) as CIDs 3 and 5.
+    etdpd::PhoneTruth pa = etdpd::Truth(handle);
+    uint16_t cid = 3;
+    for (etdpd::RouteTruth& route : pa.routes) {
+        if (route.rat == etdpd::EtRat::kLte) {
+            route.compRoute = cid;
+            cid = 5;
+        }
+    }
+    etdpd::SetTruth(handle, pa);
+    etdpd::EtV9Truth truth = etdpd::DefaultEtV9Truth(handle);
+    truth.wantsPattern = false;
+    truth.routes = {{etdpd::EtRat::kLte, 1, 3, {{2, 20000, true}}, {0.25, -0.5}},
+                    {etdpd::EtRat::kLte, 3, 5, {{1, 20000, true}}, {0.75}}};
+    truth.access = {{11, 0x0801}, {12, 0x0801}, {17, 0x7001}, {18, 0x7001}};
+    return truth;
+}
+
+const char kGeneral[] =
+    "[Lab Tool Common Settings]\nRead_Initial_Tuning_Data_from_Device = 0\n"
+    "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1,3\nBW0_ETK_ROUTE = 3,5\n"
+    "Performance check switch = 1\nVpa Lut Temp Comp Start Cal Timeout = 100\n";
+
+// CID sets 1 and 3 of CID 3 (none numbered 2), each with its settings and one test case.
+std::string GcCfg(const std::string& setA = "") {
+    return std::string(kGeneral) +
+           "[LTE ET Lab Tool General Settings GC search]\ngc_decision_rule_parameter = 0\n"
+           "CID3_1 = SetA\nCID3_3 = SetB\n"
+           "[LTE ET Lab Tool GC Search Settings_SetA]\nGC_Trial_Number = 4\n"
+           "GC_VpaLUT0_Comp_Route_Default_Initial = 0.5\n"
+           "GC_VpaLUT0_Comp_Route_Default_Delta = 0.5\nStart Cal Timeout = 40\n"
+           "Group_Delay_Range_RBidx_Trial = 10,20,30,40,50,60\n" +
+           setA +
+           "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetA]\nRetry_Count = 0\n"
+           "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1_SetA]\nBAND Indicator = BAND1\n"
+           "Downlink Bandwidth(MHz) = 20\nUplink Frequency(100KHz) = 19500\n"
+           "Uplink Power(dBm) = 20\nRB Length = 100\nRB offset = 0\nMCS Mode = 16\n"
+           "Tx Power Test Bit Map = 1\n"
+           "[LTE ET Lab Tool GC Search Settings_SetB]\nGC_Trial_Number = 1\n"
+           "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetB]\nRetry_Count = 0\n";
+}
+
+const char kBand1[] = "LTE BAND1 CID3 BW0 ET Tuning Data";
+const char kBand3[] = "LTE BAND3 CID5 BW0 ET Tuning Data";
+
+class MmrfEtSmartCharV9r2SetupTest : public LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        UsePhone(WpPhone(Id()));
+        UseIni(SectionText(kBand1, CalSetting({}, 2)) + SectionText(kBand3, CalSetting({}, 1)));
+        gc_.gcSearch = true;
+    }
+    void UsePhone(const etdpd::EtV9Truth& truth) {
+        etdpd::UseEtV9Phone(Id(), truth);
+        // The TX verify rows: CIDs 3 and 5 are calibration CIDs, 7 is not.
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        profile.lists[0][1].clear();
+        for (const auto& [cid, verify, kind] :
+             {std::array<uint16_t, 3>{3, 12, 0}, {5, 14, 0}, {7, 99, 1}}) {
+            MMTST_VERIFY_IDX_INFO_V9_T row{};
+            row.verifyIndex = verify;
+            row.cid = cid;
+            row.cidKind = static_cast<uint8_t>(kind);
+            quorsim::dynamic::Append(&profile.lists[0][1], row);
+        }
+        quorsim::dynamic::SetProfile(Id(), profile);
+        // The handle reads the capability words the phone now announces.
+        const quorsim::capability::CapabilityProfile words = quorsim::capability::Profile(Id());
+        std::memcpy(&Phone().lte.capability, words.lte.data(), sizeof Phone().lte.capability);
+        std::memcpy(&Phone().mmrf, words.mmrf.data(), sizeof Phone().mmrf);
+        // Another phone: the handle asks it afresh.
+        Handle()->GetTargetHelpers().Clear();
+    }
+    CMmrfEtSmartCharV9r2& Item(const EtSmartV9r2Items& items) {
+        item_ = std::make_unique<CMmrfEtSmartCharV9r2>(Handle(), id_, kLte);
+        item_->SetTuningItems(items);
+        return *item_;
+    }
+    int32_t Code(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const CQuorErrorStatus& status) {
+            detail_ = status.GetDetail();
+            return status.GetCode();
+        }
+        return 0;
+    }
+    const EtTestBw& Bw(size_t band) const {
+        return item_->TestBands()[band].routes[0].bandwidths[0];
+    }
+
+    EtSmartV9r2Items gc_;
+    std::unique_ptr<CMmrfEtSmartCharV9r2> item_;
+    std::string detail_;
+};
+
+TEST_F(MmrfEtSmartCharV9r2SetupTest, PhoneAndCfgGiveTheBandListCommandsAndCidSets) {
+    UseCfg(GcCfg());
+    CMmrfEtSmartCharV9r2& item = Item(gc_);
+    ASSERT_EQ(Code([&] { item.ParseCalibrationConfig(); }), 0) << detail_;
+    const std::vector<EtTestBand>& bands = item.TestBands();
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].band, 1);
+    EXPECT_EQ(bands[0].gcSearchResult, -1);
+    ASSERT_EQ(bands[0].routes.size(), 1u);
+    EXPECT_EQ(bands[0].routes[0].route, 3u);
+    ASSERT_EQ(bands[0].routes[0].bandwidths.size(), 1u);
+    const EtTestBw& bw = Bw(0);
+    EXPECT_EQ(bw.feBw, 0);
+    EXPECT_EQ(bw.blkNum, 2);
+    EXPECT_EQ(bw.bwBoundaryKhz, 20000u);
+    EXPECT_EQ(bw.lowerBwKhz, 0u);
+    // The bench's phone answers no per-route maximum: the default power.
+    EXPECT_FLOAT_EQ(bw.maxTxPower, 23.0f);
+    EXPECT_EQ(bands[1].band, 3);
+    EXPECT_EQ(bands[1].routes[0].route, 5u);
+    EXPECT_EQ(Bw(1).blkNum, 1);
+
+    // 19 of the phone's access entries, the upper half of each bitmap word cleared.
+    ASSERT_EQ(item.AllDataInfo().size(), 19u);
+    for (size_t i = 0; i < 19; ++i) {
+        const uint16_t want = i == 11 || i == 12 ? 0x0801 : i == 17 || i == 18 ? 0x7001 : 0;
+        EXPECT_EQ(item.AllDataInfo()[i].bitmap, want) << i;
+        EXPECT_EQ(item.AllDataInfo()[i].reserved, 0) << i;
+    }
+    EXPECT_EQ(item.TxCalIdxToVerifyIdxMap(), (std::map<uint16_t, uint16_t>{{3, 12}, {5, 14}}));
+    EXPECT_EQ(item.PerformanceCheckSwitch(), 1);
+    EXPECT_EQ(item.VpaLutTempCompTimeout(), 100000u);
+    EXPECT_EQ(item.GcDecisionRule(), 0);
+    EXPECT_FALSE(item.IsGcFactoryTuning());
+    EXPECT_FALSE(item.IsInitDataFromTarget());
+
+    // CID sets 1 and 3 of CID 3, none of CID 5.
+    const auto& sets = bands[0].routes[0].cidSets;
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0].setNumber, 1);
+    EXPECT_EQ(sets[0].settingName, "SetA");
+    EXPECT_EQ(sets[0].gcTrialNumber, 4u);
+    EXPECT_DOUBLE_EQ(sets[0].gcInitial[0], 0.5);
+    EXPECT_DOUBLE_EQ(sets[0].gcDelta[0], 0.5);
+    EXPECT_DOUBLE_EQ(sets[0].gcInitial[1], 0.0);
+    EXPECT_EQ(sets[0].startCalTimeoutMs, 40000u);
+    EXPECT_EQ(sets[0].gdRangeTrial, (std::array<uint16_t, 6>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(sets[0].gdRangeStep, (std::array<uint16_t, 6>{5, 4, 3, 3, 3, 3}));
+    ASSERT_EQ(sets[0].testCases.size(), 1u);
+    EXPECT_EQ(sets[0].testCases[0].record.band, 1);
+    EXPECT_EQ(sets[0].testCases[0].feBw, 0);
+    EXPECT_EQ(sets[1].setNumber, 3);
+    EXPECT_EQ(sets[1].gcTrialNumber, 1u);
+    EXPECT_EQ(sets[1].startCalTimeoutMs, 360000u);
+    EXPECT_TRUE(sets[1].testCases.empty());
+    EXPECT_TRUE(bands[1].routes[0].cidSets.empty());
+
+    // The start data: the SET command of the smart characterisation, each segment's records.
+    ASSERT_EQ(Code([&] { item.PopulateInitialValues(); }), 0) << detail_;
+    EXPECT_EQ(item.CurrentSetDataInfo().bitmap, 0x0801u);
+    EXPECT_EQ(item.CurrentSetDataInfo().kind, 0x40 + 11);
+    EXPECT_EQ(Bw(0).etData[11].size(), 2u);
+    EXPECT_EQ(Bw(1).etData[11].size(), 1u);
+}
+
+TEST_F(MmrfEtSmartCharV9r2SetupTest, RefusalsOfTheCfgAndThePhone) {
+    struct Case {
+        const char* what;
+        std::string cfg;
+        EtSmartV9r2Items items;
+        std::map<size_t, uint16_t> access;  // replaces the phone's entries
+        int32_t code;
+        const char* detail;
+    };
+    EtSmartV9r2Items ht;
+    ht.vpaLutTempCompHt = true;
+    EtSmartV9r2Items factory;
+    factory.factoryGcSearch = true;
+    const std::map<size_t, uint16_t> ok = {{11, 0x0801}, {12, 0x0801}, {17, 0x7001}, {18, 0x7001}};
+    const std::string noBands = "[LTE ET Lab Tool General Settings]\nBW0_ETK_ROUTE = 3\n";
+    const std::string noRoutes = "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1\n";
+    const std::string noMatch =
+        "[LTE ET Lab Tool General Settings]\nLTE_BAND = 7\nBW0_ETK_ROUTE = 3\n";
+    const std::string wrongSegment =
+        "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1\nBW1_ETK_ROUTE = 3\n";
+    const Case cases[] = {
+        {"no band list", noBands, gc_, ok, 1002, "LTE_BAND"},
+        {"no route list", noRoutes, gc_, ok, 1002, "BWx_ETK_ROUTE"},
+        {"no band of the phone", noMatch, gc_, ok, 1002, "No any band or route"},
+        {"route in another segment", wrongSegment, gc_, ok, 1002, "No any band or route"},
+        {"set bitmap", GcCfg(), gc_, {{11, 0x0803}, {12, 0x0801}}, 4004, "0x0801, 0x4001"},
+        {"get bitmap", GcCfg(), gc_, {{11, 0x4001}, {12, 0x7001}}, 4004, "MMET_SMART_CHAR_GET"},
+        {"temperature bitmap",
+         kGeneral,
+         ht,
+         {{17, 0x7001}, {18, 0x4001}},
+         4004,
+         "MMET_VPA_LUT_TEMP_COMP_GET"},
+        {"missing setting section",
+         std::string(kGeneral) + "[LTE ET Lab Tool General Settings GC search]\nCID3_1 = Nope\n",
+         gc_, ok, 1000, "LTE ET Lab Tool GC Search Settings_Nope"},
+        // The fourth value, -1.0 + 3 x 3 = 8.0 dB, would reach the phone as -8 dB.
+        {"sweep past the GC code",
+         GcCfg("GC_VpaLUT1_Comp_Route_Default_Initial = -1.0\n"
+               "GC_VpaLUT1_Comp_Route_Default_Delta = 3\n"),
+         gc_, ok, 1002, "GC_VpaLUT1_Comp_Route_Default_Delta"},
+        {"sweep start past the GC code", GcCfg("GC_VpaLUT2_Comp_Route_Default_Initial = -8.5\n"),
+         factory, ok, 1002, "GC_VpaLUT2_Comp_Route_Default_Initial"},
+        {"CID without a verify index",
+         "[Lab Tool Common Settings]\nRead_Initial_Tuning_Data_from_Device = 0\n"
+         "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1,3\nBW0_ETK_ROUTE = 3,5\n",
+         gc_, ok, 4004, "CID(3)"},
+    };
+    for (const Case& c : cases) {
+        etdpd::EtV9Truth truth = WpPhone(Id());
+        truth.access = c.access;
+        UsePhone(truth);
+        if (std::string(c.what) == "CID without a verify index") {
+            quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+            profile.lists[0][1].clear();
+            quorsim::dynamic::SetProfile(Id(), profile);
+        }
+        UseCfg(c.cfg);
+        detail_.clear();
+        EXPECT_EQ(Code([&] { Item(c.items).ParseCalibrationConfig(); }), c.code)
+            << c.what << ": " << detail_;
+        EXPECT_NE(detail_.find(c.detail), std::string::npos) << c.what << ": " << detail_;
+    }
+}
+
+TEST_F(MmrfEtSmartCharV9r2SetupTest, EachPhoneCallOfTheConfigurationFailedOnItsOwnEndsIt) {
+    const auto run = [&] {
+        return Code([&] {
+            Item(gc_).ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+        });
+    };
+    UseCfg(GcCfg());
+    quorsim::journal::Clear();
+    ASSERT_EQ(run(), 0) << detail_;
+    // The duplex-mode band query is one a phone may lack: its refusal is an answer (no
+    // duplex table), not a failure.
+    const auto calls =
+        testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+                                             "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] { UsePhone(WpPhone(Id())); };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function << " #" << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+TEST_F(MmrfEtSmartCharV9r2SetupTest, OnlyTheEnabledStagesAreConfigured) {
+    // Only the temperature compensation: the smart-characterisation bitmaps are not the run's
+    // and no CID set is read, even where its section is missing.
+    etdpd::EtV9Truth truth = WpPhone(Id());
+    truth.access[11] = 0x0803;
+    UsePhone(truth);
+    UseCfg(std::string(kGeneral) + "[LTE ET Lab Tool General Settings GC search]\nCID3_1 = Nope\n");
+    EtSmartV9r2Items ht;
+    ht.vpaLutTempCompHt = true;
+    ht.vpaLutTempCompLt = true;
+    ASSERT_EQ(Code([&] { Item(ht).ParseCalibrationConfig(); }), 0) << detail_;
+    EXPECT_TRUE(item_->TestBands()[0].routes[0].cidSets.empty());
+    // The temperature run reads its start data with the temperature command's bitmap.
+    UseIni(SectionText(kBand1, TempOffsetSetting(2)) + SectionText(kBand3, TempOffsetSetting(1)) +
+           SectionText("LTE BAND1 CID3 BW0 ET", TempCalSection(2)) +
+           SectionText("LTE BAND3 CID5 BW0 ET", TempCalSection(1)));
+    ASSERT_EQ(Code([&] { item_->PopulateInitialValues(); }), 0) << detail_;
+    EXPECT_EQ(item_->CurrentSetDataInfo().bitmap, 0x7001u);
+    EXPECT_EQ(Bw(0).etData[12].size(), 2u);
+    EXPECT_EQ(Bw(1).etData[13].size(), 1u);
+
+    // Both GC forms on: the lab form wins and the factory settings stay unread (a GC_Limit
+    // that the factory form refuses passes).
+    UsePhone(WpPhone(Id()));
+    UseCfg(GcCfg() + "[ET Factory Tuning General Settings]\nGC_Limit = 0,9\n");
+    EtSmartV9r2Items both = gc_;
+    both.factoryGcSearch = true;
+    EXPECT_EQ(Code([&] { Item(both).ParseCalibrationConfig(); }), 0) << detail_;
+    EXPECT_FALSE(item_->IsGcFactoryTuning());
+    EtSmartV9r2Items factory;
+    factory.factoryGcSearch = true;
+    EXPECT_EQ(Code([&] { Item(factory).ParseCalibrationConfig(); }), 1002);
+    EXPECT_NE(detail_.find("ET Factory Tuning General Settings"), std::string::npos) << detail_;
+}
+
+TEST_F(MmrfEtSmartCharV9r2SetupTest, RouteRecordsRefreshFromThePhoneKeepingTheSearchAreas) {
+    UseCfg(GcCfg());
+    CMmrfEtSmartCharV9r2& item = Item(gc_);
+    ASSERT_EQ(Code([&] { item.ParseCalibrationConfig(); }), 0) << detail_;
+    ASSERT_EQ(Code([&] { item.PopulateInitialValues(); }), 0) << detail_;
+    // The band's records on the phone, as the GC stage sends them.
+    const et_smart_v9r2::EtBwDescriptor band1{1, 3, 2, 20000, 0};
+    item.ClearEtData();
+    item.AddEtDataHeader(band1);
+    for (const auto& record : Bw(0).etData[11]) {
+        item.AddEtDataRecord(11, record.data());
+    }
+    item.SetCurrentTestList({band1});
+    item.SetStageDataInfo(item.CurrentSetDataInfo(), {0x40 + 12, 0x0801});
+    ASSERT_EQ(Code([&] { item.WriteEtDataToTarget(0, 0); }), 0) << detail_;
+    const auto held = etdpd::HeldEtV9(Id(), kLte, 1, 3, 20000);
+    ASSERT_TRUE(held.has_value());
+    const std::vector<std::vector<uint8_t>> phone = held->at(11);
+
+    // The search changed its areas (delay at 184, GC at 1,000) and, wrongly, another byte.
+    auto& stored = const_cast<EtTestBw&>(Bw(0)).etData[11];
+    for (auto& record : stored) {
+        record[184] ^= 0x5A;
+        record[1000 + 2 + 6 * 3] = 0x21;
+        record[10] ^= 0xFF;
+    }
+    const std::vector<std::vector<uint8_t>> searched = stored;
+    item.SetCurrentRoute(0, 0);
+    ASSERT_EQ(Code([&] { item.SetPartialData(0); }), 0) << detail_;
+    ASSERT_EQ(Bw(0).etData[11].size(), 2u);
+    for (size_t b = 0; b < 2; ++b) {
+        const std::vector<uint8_t>& r = Bw(0).etData[11][b];
+        // The phone's bytes outside the areas, the search's inside them.
+        EXPECT_EQ(r[10], phone[b][10]) << b;
+        EXPECT_TRUE(std::equal(r.begin() + 184, r.begin() + 1048, searched[b].begin() + 184)) << b;
+        EXPECT_TRUE(std::equal(r.begin() + 1048, r.end(), phone[b].begin() + 1048)) << b;
+        EXPECT_TRUE(std::equal(r.begin(), r.begin() + 184, phone[b].begin())) << b;
+    }
+
+    // A stored list shorter than the segment names the INI section.
+    stored.pop_back();
+    EXPECT_EQ(Code([&] { item.SetPartialData(0); }), 2002);
+    EXPECT_NE(detail_.find(kBand1), std::string::npos) << detail_;
+}
+
+// The delay settings of the initial search, and the configured run of band 1 ready for its
+// rounds: the phone's smart-characterisation commands in use.
+const char kInitialDelay[] =
+    "[LTE ET Lab Tool General Settings Initial Delay]\nStart Cal Timeout = 40\n"
+    "Fast_Search_Flag = 1\nFast_Search_Offset_Lower_Bound = -3\n"
+    "Group_Delay_Range_Comp_Route_Default_RBidx_Start = -10,-11,-12,-13,-14,-15\n";
+
+class MmrfEtSmartCharV9r2RoundTest : public MmrfEtSmartCharV9r2SetupTest {
+  protected:
+    void SetUp() override {
+        MmrfEtSmartCharV9r2SetupTest::SetUp();
+        UseCfg(GcCfg() + kInitialDelay);
+        Configure();
+    }
+    void Configure() {
+        ASSERT_EQ(Code([&] {
+                      Item(gc_).ParseCalibrationConfig();
+                      item_->PopulateInitialValues();
+                      // The phone's tuning runs on the calibration waveform.
+                      item_->SetPatternData(etdpd::DpdV9Truth{}.patternVersion);
+                  }),
+                  0)
+            << detail_;
+        item_->SetStageDataInfo(item_->CurrentSetDataInfo(), {0x40 + 12, 0x0801});
+        item_->SetStartSettings(40000, 1);
+        item_->SetCurrentRoute(0, 0);
+    }
+    std::string Kinds() {
+        std::string kinds;
+        for (const etdpd::EtV9Exchange& e : etdpd::EtV9Exchanges(Id())) {
+            kinds += e.kind;
+        }
+        return kinds;
+    }
+    etdpd::EtV9Exchange Last(char kind) {
+        etdpd::EtV9Exchange last;
+        for (const etdpd::EtV9Exchange& e : etdpd::EtV9Exchanges(Id())) {
+            if (e.kind == kind) {
+                last = e;
+            }
+        }
+        return last;
+    }
+};
+
+int16_t I16At(const std::vector<uint8_t>& record, size_t at) {
+    int16_t value = 0;
+    std::memcpy(&value, record.data() + at, sizeof value);
+    return value;
+}
+
+TEST_F(MmrfEtSmartCharV9r2RoundTest, InitialDelayRoundSendsItsRecordAndStartsFromTheFoundDelays) {
+    ASSERT_EQ(Code([&] { item_->SetStage(0); }), 0);
+    EXPECT_EQ(item_->CurrentStageName(), "Initial Delay");
+    ASSERT_EQ(Code([&] { item_->GroupDelaySearch(0, true); }), 0) << detail_;
+    // Data, candidates, start, read-back, report.
+    EXPECT_EQ(Kinds().substr(0, 4), "SKCG");
+    EXPECT_EQ(Last('K').bitmap, 0x10u);
+    EXPECT_EQ(Last('K').count, 0u);
+    EXPECT_EQ(Last('C').type, 1u);
+    EXPECT_EQ(Last('C').timeoutMs, 40000u);
+    // The normal initial record as the CFG gives it (the upper bound its default 2).
+    const auto held = etdpd::HeldEtV9r2Candidate(Id());
+    ASSERT_EQ(held.count(4), 1u);
+    ASSERT_EQ(held.at(4).size(), 1u);
+    const std::vector<uint8_t>& record = held.at(4)[0];
+    ASSERT_EQ(record.size(), 42u);
+    EXPECT_EQ(record[0], 1);
+    EXPECT_EQ(I16At(record, 2), -3);
+    EXPECT_EQ(I16At(record, 4), 2);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(I16At(record, 18 + 2 * i), -10 - i) << i;
+    }
+    // The delays the phone found are the GC search's start data: the PA model's optimum
+    // d*(s, p, c) wherever the phone searched (its sub-bands, LUTs and RB cases).
+    etdpd::RouteTruth pa;
+    for (const etdpd::RouteTruth& route : etdpd::Truth(Id()).routes) {
+        if (route.rat == etdpd::EtRat::kLte && route.compRoute == 3) {
+            pa = route;
+        }
+    }
+    ASSERT_EQ(Bw(0).etData[11].size(), 2u);
+    for (const std::vector<uint8_t>& stored : Bw(0).etData[11]) {
+        for (int sub = 0; sub < etdpd::kSubBands; ++sub) {
+            for (int prf = 0; prf < etdpd::kLuts; ++prf) {
+                for (int c = 0; c < etdpd::kRbCases; ++c) {
+                    const int d = pa.delayBase + pa.delayPerLut * prf + pa.delayPerSubBand * sub +
+                                  pa.delayPerCase * c;
+                    EXPECT_EQ(I16At(stored, 184 + 2 * ((sub * 3 + prf) * 17 + c)), d)
+                        << sub << " " << prf << " " << c;
+                }
+            }
+        }
+    }
+    // The final search keeps its own start data.
+    const std::vector<std::vector<uint8_t>> before = Bw(0).etData[11];
+    ASSERT_EQ(Code([&] {
+                  item_->SetStage(2);
+                  item_->GroupDelaySearch(0, false);
+              }),
+              0)
+        << detail_;
+    EXPECT_EQ(Last('K').bitmap, 0x20u);
+    EXPECT_EQ(Last('C').type, 5u);
+    EXPECT_EQ(Bw(0).etData[11], before);
+}
+
+TEST_F(MmrfEtSmartCharV9r2RoundTest, GcRoundSendsTheCellsCodesAndTheSetsDelayRecord) {
+    ASSERT_EQ(Code([&] { item_->SetStage(1); }), 0);
+    item_->GcSearchInfo()[2][1].gcNext = 1.5;
+    item_->GcSearchInfo()[7][5].gcNext = -0.5;
+    item_->SetCurrentSet(0);
+    ASSERT_EQ(Code([&] { item_->RunEtCalibration(0); }), 0) << detail_;
+    EXPECT_EQ(Last('K').bitmap, 0x29u);
+    EXPECT_EQ(Last('K').count, 1u);
+    EXPECT_EQ(Last('C').type, 4u);
+    const auto held = etdpd::HeldEtV9r2Candidate(Id());
+    ASSERT_EQ(held.at(0).size(), 1u);
+    // The tuning CID: band 1, CID 3, two blocks, 20,000 kHz.
+    EXPECT_EQ(I16At(held.at(0)[0], 0), 1);
+    EXPECT_EQ(I16At(held.at(0)[0], 2), 3);
+    EXPECT_EQ(I16At(held.at(0)[0], 4), 2);
+    ASSERT_EQ(held.at(3).size(), 1u);
+    const std::vector<uint8_t>& codes = held.at(3)[0];
+    for (size_t i = 0; i < 48; ++i) {
+        const int8_t want = i == 2 * 6 + 1 ? 24 : i == 7 * 6 + 5 ? -8 : 0;
+        EXPECT_EQ(static_cast<int8_t>(codes[i]), want) << i;
+    }
+    EXPECT_EQ(item_->CurrentGcCodes()[13], 24);
+    // SetA's steps (their defaults) then its trials "10,20,30,40,50,60".
+    ASSERT_EQ(held.at(5).size(), 1u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(I16At(held.at(5)[0], 2 * i), (std::array<int, 6>{5, 4, 3, 3, 3, 3})[i]) << i;
+        EXPECT_EQ(I16At(held.at(5)[0], 12 + 2 * i), 10 * (i + 1)) << i;
+    }
+}
+
+TEST_F(MmrfEtSmartCharV9r2RoundTest, TemperatureRunTakesNoCandidatesAndModeFollowsThePhone) {
+    ASSERT_EQ(Code([&] {
+                  item_->SetStage(3);
+                  item_->VpaLutTempComp(1);
+              }),
+              0)
+        << detail_;
+    EXPECT_EQ(Kinds().find('K'), std::string::npos) << Kinds();
+    EXPECT_EQ(Last('C').type, 7u);
+    // A phone without the mode is not asked.
+    ASSERT_EQ(Code([&] { item_->EtSmartCharInit(); }), 0) << detail_;
+    EXPECT_EQ(Kinds().find('M'), std::string::npos);
+    Phone().mmrf.items[76] = 1;
+    ASSERT_EQ(Code([&] { item_->EtSmartCharInit(); }), 0) << detail_;
+    EXPECT_TRUE(etdpd::EtScModeOn(Id(), 0));
+    item_->EtSmartCharDeinit();
+    EXPECT_FALSE(etdpd::EtScModeOn(Id(), 0));
+    EXPECT_EQ(Last('M').type, 1u);
+    EXPECT_EQ(Code([&] { item_->SetStage(5); }), 3000);
+}
+
+TEST_F(MmrfEtSmartCharV9r2RoundTest, RefusedCandidatesAndFailedCallsEndTheRound) {
+    etdpd::EtV9Knobs knobs;
+    knobs.candidateStatus = "BUSY";
+    etdpd::SetEtV9Knobs(Id(), knobs);
+    item_->SetStage(0);
+    EXPECT_EQ(Code([&] { item_->RunEtCalibration(0); }), 4005);
+    EXPECT_NE(detail_.find("QUOR_MMRf_SetEtCandidate_V9R_r"), std::string::npos) << detail_;
+    EXPECT_EQ(Kinds().find('C'), std::string::npos);
+    etdpd::SetEtV9Knobs(Id(), {});
+
+    // Each phone call of a round with the mode around it, failed on its own, ends it with 4001
+    // (switching the mode off only logs its failure).
+    Phone().mmrf.items[76] = 1;
+    const auto run = [&] {
+        return Code([&] {
+            item_->EtSmartCharInit();
+            item_->SetStage(0);
+            item_->GroupDelaySearch(0, true);
+        });
+    };
+    quorsim::journal::Clear();
+    ASSERT_EQ(run(), 0) << detail_;
+    const auto calls = testing_support::JournalCalls(Id());
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_SetEtCandidate_V9R_r"));
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_EtSCInitDeinit_V8_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        UsePhone(WpPhone(Id()));
+        Phone().mmrf.items[76] = 1;
+        UseIni(SectionText(kBand1, CalSetting({}, 2)) + SectionText(kBand3, CalSetting({}, 1)));
+        Configure();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+TEST(EtSmartV9r2Rules, BandListFromRouteRecords) {
+    const auto record = [](uint16_t band, uint16_t cid, uint16_t count,
+                           std::vector<std::array<uint32_t, 3>> segments) {
+        MmrfEtV9RouteInfo r{};
+        r.band = band;
+        r.compRoute = cid;
+        r.bwCount = count;
+        for (size_t i = 0; i < segments.size() && i < 5; ++i) {
+            r.blkNum[i] = static_cast<uint16_t>(segments[i][0]);
+            r.bwBoundaryKhz[i] = segments[i][1];
+            r.valid[i] = segments[i][2];
+        }
+        return r;
+    };
+    std::array<std::vector<uint16_t>, 5> routes;
+    routes[0] = {3, 4};
+    routes[1] = {3, 4};
+    routes[4] = {4};
+    const std::vector<MmrfEtV9RouteInfo> records = {
+        // Only the second segment on: it spans 20,000 to 40,000 kHz.
+        record(1, 3, 2, {{1, 20000, 0}, {2, 40000, 1}}),
+        // A band that is not configured adds nothing.
+        record(7, 3, 1, {{1, 20000, 1}}),
+        // Seven segments claimed: five are used, the fifth's route is configured.
+        record(3, 4, 7,
+               {{1, 10000, 1}, {1, 20000, 0}, {1, 30000, 1}, {1, 40000, 1}, {3, 50000, 1}}),
+        // Band 1 again: its route joins the first band.
+        record(1, 4, 1, {{4, 20000, 1}}),
+        // A route configured for no switched-on segment adds nothing.
+        record(3, 9, 1, {{1, 20000, 1}}),
+    };
+    const std::vector<EtTestBand> bands = et_smart_v9r2::BuildTestBands(records, {1, 3}, routes);
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_EQ(bands[0].band, 1);
+    ASSERT_EQ(bands[0].routes.size(), 2u);
+    ASSERT_EQ(bands[0].routes[0].bandwidths.size(), 1u);
+    const EtTestBw& second = bands[0].routes[0].bandwidths[0];
+    EXPECT_EQ(second.feBw, 1);
+    EXPECT_EQ(second.lowerBwKhz, 20000u);
+    EXPECT_EQ(second.bwBoundaryKhz, 40000u);
+    EXPECT_EQ(second.blkNum, 2);
+    EXPECT_EQ(bands[0].routes[1].route, 4u);
+    EXPECT_EQ(bands[0].routes[1].bandwidths[0].blkNum, 4);
+    EXPECT_EQ(bands[1].band, 3);
+    ASSERT_EQ(bands[1].routes.size(), 1u);
+    const std::vector<EtTestBw>& band3 = bands[1].routes[0].bandwidths;
+    // Segments 0 and 1 of route 4 (segment 1 off), 2 and 3 not configured, 4 configured.
+    ASSERT_EQ(band3.size(), 2u);
+    EXPECT_EQ(band3[0].feBw, 0);
+    EXPECT_EQ(band3[1].feBw, 4);
+    EXPECT_EQ(band3[1].lowerBwKhz, 40000u);
+    EXPECT_EQ(band3[1].blkNum, 3);
+}
+
+TEST(EtSmartV9r2Rules, ReadBackMergeKeepsTheSearchAreas) {
+    std::vector<uint8_t> stored(1884, 0x11);
+    std::vector<uint8_t> phone(1884, 0x22);
+    ASSERT_TRUE(et_smart_v9r2::MergeReadBackRecord(phone, &stored));
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const bool kept = i >= 184 && i < 1048;
+        ASSERT_EQ(stored[i], kept ? 0x11 : 0x22) << i;
+    }
+    std::vector<uint8_t> shortRecord(1000, 0x33);
+    EXPECT_FALSE(et_smart_v9r2::MergeReadBackRecord(shortRecord, &stored));
+    EXPECT_EQ(stored[0], 0x22);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
