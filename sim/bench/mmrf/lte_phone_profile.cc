@@ -88,7 +88,7 @@ constexpr std::uint32_t kNrV7Generation = 1;
 constexpr std::uint32_t kNrRatMap = 0x40;
 constexpr std::size_t kMmrfItemAfcNvram = 14;  // support_mmrf_afc_nvram, the AFC version from bit 2
 constexpr std::size_t kMmrfItemMmAfc = 93;     // support_mm_afc
-constexpr std::uint32_t kNrAfcVersion = 2;
+constexpr std::uint32_t kMmAfcVersion = 2;
 constexpr int kNrMaxCapId = 255;
 
 // The generation-5 phone: the V7 interface, its routes in the fixed V7 CA configuration, each
@@ -97,6 +97,11 @@ constexpr int kNrMaxCapId = 255;
 constexpr std::uint32_t kV7Generation = 5;
 constexpr std::uint32_t kV7BandwidthKhz = 10000;
 constexpr int kV7Carkit = 0;
+// The LTE V7 phone's diversity antenna has a car kit of its own, whose Rx port reaches the
+// diversity path: the step-mode test opens each path's Rx port on that path's car kit.
+constexpr int kV7DiversityCarkit = 1;
+constexpr int kPortTypeRx = 1;
+constexpr int kPortTypeRxDiversity = 2;
 // The V7 CA arrays: bands, Tx routes, Rx type-1 routes, the HPM and LPM gain-step blocks.
 constexpr std::size_t kV7Bands = 0;
 constexpr std::size_t kV7TxRoutes = 3;
@@ -375,15 +380,35 @@ void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId, int r
     arrays[kV7HpmBlock] = V7GainSteps(0);
     arrays[kV7LpmBlock] = V7GainSteps(1);
     capability::SetProfile(handle, words);
-    if (rat == kLteRat) {
-        capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
-        return;
+    capability::SetMmrfItem(handle, kMmrfItemToolUsage,
+                            capability::Capable(rat == kLteRat ? kLteRatMap : kNrRatMap));
+    // The phone's crystal is calibrated by the multi-mode AFC through the AFC setting's read
+    // and write of the second AFC version, no 32 kHz-less crystal: the NR phone on the
+    // multi-mode single tone, the LTE phone on the LTE one.
+    capability::SetMmrfItem(handle, kMmrfItemAfcNvram, capability::Capable(kMmAfcVersion));
+    if (rat != kLteRat) {
+        capability::SetMmrfItem(handle, kMmrfItemMmAfc, capability::Capable(1));
     }
-    // The NR phone's crystal is calibrated by the multi-mode AFC: single tone and the AFC
-    // setting's read and write of the second AFC version, no 32 kHz-less crystal.
-    capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kNrRatMap));
-    capability::SetMmrfItem(handle, kMmrfItemAfcNvram, capability::Capable(kNrAfcVersion));
-    capability::SetMmrfItem(handle, kMmrfItemMmAfc, capability::Capable(1));
+}
+
+// The LTE V7 phone's ports under the two names its items give a band: the band number (the
+// calibration items) and band number - 1 (the step-mode test). Tx and Rx main stay on car kit
+// 0; the diversity path is on car kit 1, whose Rx and diversity port types both reach the
+// diversity antenna's tester port. Returns the diversity car kit.
+int WireLteV7DiversityCarkit(Bench& bench, const LteProfileBand& band) {
+    const int diversityPort = kPorts[kPortTypeRxDiversity].second;
+    for (const int name : {static_cast<int>(band.band), band.band - 1}) {
+        if (name != band.band) {
+            for (const auto& [type, port] : kPorts) {
+                WireProfilePort(bench, SimRat::kLte, name, kV7Carkit, type, port);
+            }
+        }
+        WireProfilePort(bench, SimRat::kLte, name, kV7DiversityCarkit, kPortTypeRxDiversity,
+                        diversityPort);
+        bench.RfPorts().SetPort(SimRat::kLte, name, kV7DiversityCarkit, kPortTypeRx, diversityPort,
+                                kAnyHandle);
+    }
+    return kV7DiversityCarkit;
 }
 
 }  // namespace
@@ -445,8 +470,10 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
                                 port);
             }
             const auto carkit = static_cast<std::uint8_t>(kV7Carkit);
+            const auto diversity =
+                static_cast<std::uint8_t>(nr ? kV7Carkit : WireLteV7DiversityCarkit(bench, band));
             carkits.routes[list].push_back({band.txRoute, band.band, carkit, 0});
-            carkits.routes[list + 1].push_back({band.rxRoute, band.band, carkit, carkit});
+            carkits.routes[list + 1].push_back({band.rxRoute, band.band, carkit, diversity});
         }
         capability::Describe(handle, carkits);
         return true;

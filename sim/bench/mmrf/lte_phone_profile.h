@@ -36,9 +36,13 @@
 //                   with the one 10 MHz bandwidth its truth gives it and each Rx route as a
 //                   type-1 route, and the gain steps of both power modes (HPM in gain slots 0
 //                   to 7 from -75 dBm, LPM in slots 2 to 6 from -60 dBm, 5 dB apart); the
-//                   tool-usage item; the tester ports of its bands as above on carkit 0 under
-//                   the band numbers, the name the V7 items give them, and the carkit map
-//                   (V7 exchange) that puts every Tx and Rx route on that carkit
+//                   tool-usage item; the multi-mode AFC setting of version 2 its crystal
+//                   calibration reads and writes (on the LTE single tone); the tester ports
+//                   of its bands as above on carkit 0 under the band numbers (the calibration
+//                   items' name) and band number - 1 (the step-mode test's), the diversity
+//                   antenna also on carkit 1 of its own (its Rx and Rx diversity port types both
+//                   reach port 3), and the carkit map (V7 exchange) that puts every Tx route and
+//                   Rx main path on carkit 0 and every Rx diversity path on carkit 1
 //   "LteV7BadPa"    the generation-5 phone whose Tx routes give out at 20 dBm
 //   "NrV7"          the same routes as NR routes of bands n1, n3 and n7 on a phone of the first
 //                   NR generation (the V7 list-mode family): its NR generation word, the fixed

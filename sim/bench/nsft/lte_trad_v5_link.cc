@@ -5,10 +5,12 @@
 #include "bench/mmrf/lte_tx_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/result_codes.h"
+#include "bench/model/simulated_phone.h"
 #include "bench/nsft/lte_pusch_v2.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_state.h"
+#include "quorsim/capability.h"
 #include "quorsim/nsft.h"
 
 namespace quorsim {
@@ -19,6 +21,7 @@ namespace {
 
 constexpr std::uint16_t kHeaderValue = 4096;
 constexpr std::uint8_t kRouteBit = 0x1, kPowerBit = 0x2, kAllocationBit = 0x4;
+constexpr std::size_t kMmrfItemAfcNvram = 14;  // support_mmrf_afc_nvram
 
 Q::LteTxPuschV5Form FormOf(const Q::ErfTxPuschV5Req& request) {
     static_assert(sizeof(Q::LteTxPuschV5Form) == sizeof(Q::ErfTxPuschV5Req),
@@ -26,6 +29,16 @@ Q::LteTxPuschV5Form FormOf(const Q::ErfTxPuschV5Req& request) {
     Q::LteTxPuschV5Form form{};
     std::memcpy(&form, &request, sizeof form);
     return form;
+}
+
+// The carrier names no AFC DAC: the phone drives its crystal by the AFC setting its crystal
+// calibration keeps, the multi-mode setting on a phone calibrated by the multi-mode AFC.
+int HeldCrystalDac(const SimulatedPhone& phone, int handle) {
+    const capability::CapabilityProfile profile = capability::Profile(handle);
+    if ((profile.mmrf[capability::kMmrfFirstItem + kMmrfItemAfcNvram] & 1u) != 0) {
+        return static_cast<int>(profile.afcSetting[0] & 0xFFFFu);
+    }
+    return static_cast<int>(phone.LteAfcSetting().initDac);
 }
 
 }  // namespace
@@ -68,6 +81,9 @@ int StartLteTradCarrier(Bench& bench, int handle, const Q::LteTxPuschV5CarrierBl
     step.mcs = c.mcs;
     step.txPower = c.powerX256;
     step.dlFrequency = c.dlFrequency;
+    if (const SimulatedPhone* phone = bench.Phone(handle)) {
+        step.afcDac = static_cast<std::int16_t>(HeldCrystalDac(*phone, handle));
+    }
     return StartNsftTxStep(bench, handle, step, c.route) ? kQuorOk : kQuorInvalidArgument;
 }
 

@@ -24,6 +24,7 @@ namespace {
 constexpr std::uint16_t kHeaderValue = 4096;
 constexpr std::size_t kLteGenerationItem = 22;
 constexpr std::uint8_t kWithSync = 1, kWithoutSync = 2;
+constexpr int kDiversityDirection = 2;  // the cable-loss direction of the diversity antenna
 constexpr std::uint8_t kRouteBit = 0x1, kPowerBit = 0x2, kAllocationBit = 0x4,
                        kModulationBit = Q::kErfTxCfgUpdateV7Bit;
 
@@ -119,9 +120,16 @@ int ChangeLteRxPorts(Bench& bench, int handle, const Q::RfPortList& list, bool o
         }
     });
     stillOpen = NsftState::Instance().Instruments().Get(handle).lteOpenRxPorts;
-    bench.RfPorts().SetMultiRxPorts(
-        handle, SimRat::kLte,
-        stillOpen.empty() ? std::vector<int>{} : std::vector<int>{stillOpen.front()});
+    // Each open port carries the downlink to the antenna its cable reaches (the first open
+    // port of each antenna); an antenna without an open port hears nothing through them.
+    std::vector<int> slots;
+    if (!stillOpen.empty()) {
+        slots.assign(2, 0);
+        for (auto port = stillOpen.rbegin(); port != stillOpen.rend(); ++port) {
+            slots[bench.Rf().HasTrueLoss(handle, *port, kDiversityDirection) ? 1 : 0] = *port;
+        }
+    }
+    bench.RfPorts().SetMultiRxPorts(handle, SimRat::kLte, slots);
     return answer;
 }
 

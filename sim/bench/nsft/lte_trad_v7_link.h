@@ -31,8 +31,8 @@ int UpdateLteTradV7Tx(Bench& bench, int handle,
 
 // The instrument's answer to a port list: refused for a port 0 or more than the list holds;
 // closing a port that is not open is refused too (a double close is a fault of the caller).
-// The first port still open carries the downlink to the phone's main antenna; with every
-// port closed the phone hears nothing of it through them.
+// Each antenna hears the downlink through the first port still open whose cable reaches it;
+// with every port closed the phone hears nothing of it through them.
 int ChangeLteRxPorts(Bench& bench, int handle, const QUORCalibrationLibrary::RfPortList& list,
                      bool open);
 

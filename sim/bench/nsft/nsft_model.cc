@@ -5,6 +5,7 @@
 
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
+#include "bench/mmrf/mmrf_held_rx_loss.h"
 #include "bench/mmrf/mmrf_rx_report.h"
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
@@ -18,6 +19,7 @@
 #include "bench/nsft/tas_state.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
+#include "quorsim/mmrf_fhc_v7.h"
 #include "quorsim/nsft_power.h"
 
 namespace quorsim {
@@ -28,6 +30,8 @@ using QUORCalibrationLibrary::LteNsftTxMeasureConfig;
 using QUORCalibrationLibrary::LteTraditionalTxNsftRequest;
 
 namespace {
+
+constexpr int kLteRat = 0;  // the multi-mode truth's RAT selector of LTE
 
 // Instrument ports a bench may wire; the search for a wired Rx cable stays bounded.
 constexpr int kMaxInstrumentPort = 64;
@@ -133,6 +137,20 @@ std::optional<MmrfRxRouteTruth> RecordedRxRoute(const PhoneTruth& truth, int han
     return found->second;
 }
 
+// What a phone holding the multi-mode Tx blocks of a route (the V7 Tx/Rx setting) sends for
+// a power at the step's uplink; nothing when it holds none listing that frequency.
+std::optional<double> HeldMmrfTxDbm(int handle, const LteTraditionalTxNsftRequest& step,
+                                    std::uint16_t route, double powerDbm) {
+    const auto mhz = LteBandwidthMHz(step.ulBandwidth);
+    if (route == 0 || !mhz) {
+        return std::nullopt;
+    }
+    const auto bandwidthKhz = static_cast<std::uint32_t>(std::lround(1000.0 * *mhz));
+    const auto power = static_cast<std::int16_t>(std::lround(32.0 * powerDbm));
+    return mmrf_fhc_v7::HeldTxOutputDbm(handle, kLteRat, route, bandwidthKhz,
+                                        100u * step.ulFrequency, power);
+}
+
 }  // namespace
 
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink) {
@@ -217,6 +235,15 @@ bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest
     const int paMode = PaModeFor(handle, step.band, powerDbm, path, route);
     if (!StartLteTone(handle, step.band, step.ulFrequency, paMode, powerDbm, path, route)) {
         return false;
+    }
+    // A phone that holds the multi-mode Tx blocks of the named route sends by them.
+    if (const auto held = HeldMmrfTxDbm(handle, step, route, powerDbm)) {
+        LteTxState::Instance().Phones().Update(handle, [&](LteTxPhone& phone) {
+            if (phone.tone) {
+                phone.tone->detectorDb += *held - phone.tone->outputDbm;
+                phone.tone->outputDbm = *held;
+            }
+        });
     }
     // Held tables that drifted after calibration move the tone itself: the level and PA mode
     // the phone picked stay those its tables were written for.
@@ -374,9 +401,12 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
             heard.levelDbm[path] = antenna;
         }
         const int mode = LnaModeOf(antenna);
+        // A multi-mode phone without the band's path-loss record reports through the Rx base
+        // blocks its calibration left for the route, as its Rx report does.
         const int stored =
             recorded ? LteCaV3HeldLoss(handle, band, named, path, dl, temperature, mode).value_or(0)
-                     : LteStoredLoss(block, path, dl, temperature, mode);
+            : block  ? LteStoredLoss(block, path, dl, temperature, mode)
+                     : MmrfHeldRxLoss(handle, kLteRat, *route, dl * 100u, path, 0, mode);
         const int slot = held.faults.mixRxPathsSwapped ? 1 - path : path;
         for (std::size_t v = 0; v < values; ++v) {
             const std::int16_t rssi32 = MmrfRxReport(

@@ -412,6 +412,25 @@ TEST_F(LteTradNsftV7RxBenchTest, ACarkitStationOpensEachPassesPortAndClosesItHow
               Entries({"VANTIX_LTE_CloseRxPort_r"}).size());
 }
 
+// A station whose diversity antenna has a car kit of its own: the merged pass opens both car
+// kits, and car kit 7's cable reaches the diversity antenna, so the diversity levels read the
+// cell less what that cable loses beyond its compensation, and the main levels the main car
+// kit's cable.
+TEST_F(LteTradNsftV7RxBenchTest, BothPathsHearTheCellThroughTheirOwnCarkitsCables) {
+    UseCarkitStation();
+    // Car kit 7 on the diversity antenna's cable: 3.0 dB lost, 2.0 dB compensated.
+    quorsim::rf::SetTrueLoss(Id(), 27, 2, {{17000, 3.0}});
+    CLteTradNsftV7Class test(handle_, id_, true);
+    ASSERT_EQ(Try(test), 0) << ErrorLines();
+    const LteNsftRxRouteReport& report = Report(test);
+    ASSERT_EQ(report.stepReports.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(report.stepReports[k].rssiMain / 128.0, kCellDbm[k], 0.1);
+        EXPECT_NEAR(report.stepReports[k].rssiDiv / 128.0, kCellDbm[k] - 1.0, 0.1);
+    }
+}
+
 TEST_F(LteTradNsftV7RxBenchTest, TheDriversRunPassesAndFailsOnAPhoneThatCannotHearTheCell) {
     common_ += "SKIP_RXD_PATH_CHECK=1\n";
     Fresh();

@@ -372,6 +372,42 @@ TEST(CheckerTestRows, LteRowsAgainstTheirTestCaseAndWhatThePhoneSentAndHeard) {
     ExpectRowCases(cases, kLteReport, kLteRecord, kLteCfg, &CheckLteTestRows);
 }
 
+// The same steps as the step-mode test names them: each row carries its test case, band, route
+// and car kits; the Rx rows their downlink frequency in place of the modulation.
+const char kLteStepReport[] =
+    "LTE_Case1_Band1_UL1950000_Route21_MCS-QPSK_BW10_RB12@0_Carkit0_PowerStep0_[20.000]_TxPower"
+    "  20.120 [    18.500,     21.500]dBm        PASS\n"
+    "LTE_Case1_Band1_UL1950000_Route21_MCS-QPSK_BW10_RB12@0_Carkit0_PowerStep1_[14.000]_TxPower"
+    "  13.940 [    12.500,     15.500]dBm        PASS\n"
+    "LTE_Case2_Band3_UL1747500_Route23_MCS-QPSK_BW10_RB12@0_Carkit0_PowerStep0_[23.000]_TxPower"
+    "  22.920 [    21.500,     24.500]dBm        PASS\n"
+    "LTE_Case1_Band1_DL2140000_Route11_BW10_Carkit0&1_PowerStep0_[-60.000]_PRxRSSI"
+    "  -59.938 [   -65.000,    -55.000]dBm        PASS\n"
+    "LTE_Case1_Band1_DL2140000_Route11_BW10_Carkit0&1_PowerStep0_[-60.000]_DRxRSSI"
+    "  -60.031 [   -65.000,    -55.000]dBm        PASS\n"
+    "LTE_Case1_Band1_DL2140000_Route11_BW10_Carkit0&1_PowerStep1_[-91.000]_BER"
+    "  0.000 [     0.000,      5.000]%          PASS\n";
+
+TEST(CheckerTestRows, LteStepModeRowsAreReadByTheirNames) {
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"measured past the wanted power", false, "13.940 [", "14.450 [",
+         "PowerStep1_[14.000]_TxPower measured against the wanted power"},
+        {"a row of another case", false, "LTE_Case2_Band3", "LTE_Case1_Band3",
+         "Route23_MCS-QPSK_BW10_RB12@0_Carkit0_PowerStep0_[23.000]_TxPower measured against "
+         "the wanted power"},
+        {"a diversity RSSI off what its path heard", false, "-60.031 [", "-60.200 [",
+         "Carkit0&1_PowerStep0_[-60.000]_DRxRSSI measured against the level heard"},
+        {"a diversity path that heard nothing", true, "RxLevel.11.-60000.1 = -60.004\n", "",
+         "DRxRSSI level heard against the downlink power: missing"},
+        {"a BER fail with the cell above the paths", false,
+         "0.000 [     0.000,      5.000]%          PASS",
+         "28.000 [     0.000,      5.000]%          FAIL",
+         "_BER judged FAIL with the cell 3.000 dB"},
+    };
+    ExpectRowCases(cases, kLteStepReport, kLteRecord, kLteCfg, &CheckLteTestRows);
+}
+
 // The tester drove the phone to 24 dBm and -50 dBm; the calibration's APC Delta is 0.5 dB and
 // the bench's readings scatter by 0.02 dB (each reading judged at four sigma, 0.08 dB). Case 1
 // has its own minimum limit and cell level, case 2 the test's default limit of -50 dBm.
