@@ -119,21 +119,4 @@ static_assert(sizeof(LteNsftArrangement) == 5524 && offsetof(LteNsftArrangement,
 static_assert(sizeof(LteNsftTxRequest) == 5264 && offsetof(LteNsftTxRequest, trailer) == 5258,
               "the arrangement without signal paths is 5,264 bytes");
 
-// The request without signal paths for a phone whose arrangement command lacks them: the same
-// header, parts and trailer, each entry without its signal path.
-inline void PackRequestWithoutSignalPath(const LteNsftArrangement& arrangement,
-                                         LteNsftTxRequest& request) {
-    request = LteNsftTxRequest{};
-    request.header = arrangement.header;
-    for (std::size_t p = 0; p < kLteNsftArrangeParts; ++p) {
-        request.parts[p].band = arrangement.parts[p].band;
-        request.parts[p].entryCount = arrangement.parts[p].entryCount;
-        request.parts[p].centreUlFrequency = arrangement.parts[p].centreUlFrequency;
-        for (std::size_t e = 0; e < kLteNsftArrangeEntries; ++e) {
-            request.parts[p].entries[e] = arrangement.parts[p].entries[e].entry;
-        }
-    }
-    request.trailer = arrangement.trailer;
-}
-
 }  // namespace QUORCalibrationLibrary

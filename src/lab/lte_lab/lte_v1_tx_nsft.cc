@@ -14,6 +14,8 @@ namespace {
 
 constexpr unsigned int kTxNsftTimeoutMs = 10000;
 constexpr int kTxNsftTries = 3;
+// The capability item whose bit 0 says the phone takes the Tx arrangement with signal paths.
+constexpr size_t kTxNsftSignalPathItem = 19;
 
 }  // namespace
 
@@ -31,7 +33,7 @@ void LteV1TxNsft::Fail(int32_t code, const std::string& detail) {
 }
 
 bool LteV1TxNsft::IsSignalPathSupported() const {
-    return (m_lte.LteCapability().calibrationItems[kLteItemTxNsftSignalPath] & 1u) != 0;
+    return (m_lte.LteCapability().calibrationItems[kTxNsftSignalPathItem] & 1u) != 0;
 }
 
 void LteV1TxNsft::BuildTxStepList(const lte_v1_lab::LteEtTxTestRecord& record, uint8_t rbIndex,

@@ -241,7 +241,18 @@ PackResult BuildTxStepList(const LteEtTxTestRecord& record, uint8_t rbIndex,
 }
 
 void ConvertToOlderTxNsftRequest(const LteNsftArrangement& request, LteNsftTxRequest& older) {
-    PackRequestWithoutSignalPath(request, older);
+    older = LteNsftTxRequest{};
+    older.header = request.header;
+    for (size_t g = 0; g < kLteNsftArrangeParts; ++g) {
+        const auto& list = request.parts[g];
+        older.parts[g].band = list.band;
+        older.parts[g].entryCount = list.entryCount;
+        older.parts[g].centreUlFrequency = list.centreUlFrequency;
+        for (size_t i = 0; i < kLteNsftArrangeEntries; ++i) {
+            older.parts[g].entries[i] = list.entries[i].entry;
+        }
+    }
+    older.trailer = request.trailer;
 }
 
 }  // namespace lte_v1_lab

@@ -193,6 +193,21 @@ bool FillInstrumentTxEntry(const LteNsftBaseTestCase& c, LteNsftPlanEntry& entry
     return c.requestOption == kLteNsftRequestStepList;
 }
 
+void PackRequestWithoutSignalPath(const LteNsftArrangement& arrangement,
+                                  LteNsftTxRequest& request) {
+    std::memset(&request, 0, sizeof request);
+    request.header = arrangement.header;
+    for (size_t p = 0; p < kLteNsftArrangeParts; ++p) {
+        request.parts[p].band = arrangement.parts[p].band;
+        request.parts[p].entryCount = arrangement.parts[p].entryCount;
+        request.parts[p].centreUlFrequency = arrangement.parts[p].centreUlFrequency;
+        for (size_t e = 0; e < kLteNsftArrangeEntries; ++e) {
+            request.parts[p].entries[e] = arrangement.parts[p].entries[e].entry;
+        }
+    }
+    request.trailer = arrangement.trailer;
+}
+
 std::optional<PlanPosition> FirstMixedMcs(const LteNsftTxPlan& plan) {
     for (uint8_t p = 0; p < plan.partCount && p < kLteNsftPlanParts; ++p) {
         const LteNsftPlanPart& part = plan.parts[p];

@@ -73,7 +73,7 @@ class LteNsftTxPacker {
 bool FillInstrumentTxEntry(const LteNsftBaseTestCase& testCase, LteNsftPlanEntry& entry);
 
 // The arrangement for a phone without signal paths: the same parts with 40-byte entries.
-using QUORCalibrationLibrary::PackRequestWithoutSignalPath;
+void PackRequestWithoutSignalPath(const LteNsftArrangement& arrangement, LteNsftTxRequest& request);
 
 // The first part and entry whose MCS differs from its part's first entry; none when every part
 // keeps one MCS.

@@ -23,6 +23,8 @@
 
 namespace QUORCalibrationLibrary {
 
+// The capability item whose bit 0 says the phone takes the Tx arrangement with signal paths.
+inline constexpr size_t kLteItemTxNsftSignalPath = 19;
 // The band map of the bands whose Tx test repeats on the SAW path.
 inline constexpr size_t kLteBandMapSawPath = 2;
 

@@ -20,8 +20,6 @@ namespace QUORCalibrationLibrary {
 
 // A band's routes of one route type (E_MMRF_ROUTE_TYPE), the first routeCount valid.
 inline constexpr size_t kLteCompensationRoutes = 40;
-// The capability item whose bit 0 says the phone takes the Tx arrangement with signal paths.
-inline constexpr size_t kLteItemTxNsftSignalPath = 19;
 struct S_LTE_COMPENSATION_ROUTE_ENTRY_T {
     uint16_t band = 0;
     uint8_t routeCount = 0;
