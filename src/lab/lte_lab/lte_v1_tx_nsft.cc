@@ -123,7 +123,10 @@ void LteV1TxNsft::StartTxNsft(const LteNsftArrangement& request, uint32_t& statu
                  TargetErrorText(result), status);
         Log(m_handleId, "Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR");
         Log(m_handleId, "Retry <%s>", command);
-        CQUORCalLibTargetLteRfStopHelper(m_handleId).QUOR_ERf_StopTestMode_r();
+        {
+            // The scoped stop of this try: the test mode ends before the next one.
+            CQUORCalLibTargetLteRfStopHelper stopAfterTry(m_handleId);
+        }
     }
     Fail(m_startFailureCode, ErrorDetailCommand(command, status != 0 ? static_cast<int>(status)
                                                                      : static_cast<int>(result)));

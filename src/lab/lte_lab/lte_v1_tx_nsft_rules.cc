@@ -198,6 +198,10 @@ PackResult BuildTxStepList(const LteEtTxTestRecord& record, uint8_t rbIndex,
     }
 
     LteNsftArrangeHeader& header = request.header;
+    // The one list is the FDD or the TDD list; the other mode has none (0xFF).
+    const bool fdd = place.duplexMode == 1;
+    header.firstFddPart = header.lastFddPart = fdd ? 0 : 0xFF;
+    header.firstTddPart = header.lastTddPart = fdd ? 0xFF : 0;
     header.fddStepWidthMs = widths.fdd[row->bandwidth];
     header.tddStepWidthMs = widths.tdd[row->bandwidth];
     header.partCount = 1;

@@ -171,6 +171,10 @@ TEST(LteV1TxNsftRules, APointFillsListZeroItemZeroOfTheRequestAndThePlan) {
     const LteEtTxTestRecord r = Band3Record();
     ASSERT_EQ(BuildTxStepList(r, 13, widths, {1, 18425}, *p.request, *p.plan), PackResult::kPacked);
     const LteNsftArrangement& q = *p.request;
+    EXPECT_EQ(At<uint8_t>(&q, 1), 0);  // FDD band: the FDD list is list 0
+    EXPECT_EQ(At<uint8_t>(&q, 2), 0);
+    EXPECT_EQ(At<uint8_t>(&q, 3), 0xFF);
+    EXPECT_EQ(At<uint8_t>(&q, 4), 0xFF);
     EXPECT_EQ(At<uint8_t>(&q, 14), 9);
     EXPECT_EQ(At<uint8_t>(&q, 15), 11);
     EXPECT_EQ(At<uint8_t>(&q, 16), 1);
@@ -209,6 +213,11 @@ TEST(LteV1TxNsftRules, TheOlderRequestDropsEachItemsSignalPath) {
     Packed p;
     LteEtTxTestRecord r = Band3Record();
     ASSERT_EQ(BuildTxStepList(r, 13, {}, {1, 18425}, *p.request, *p.plan), PackResult::kPacked);
+    Packed tdd;
+    ASSERT_EQ(BuildTxStepList(r, 13, {}, {0, 18425}, *tdd.request, *tdd.plan), PackResult::kPacked);
+    EXPECT_EQ(At<uint8_t>(tdd.request.get(), 1), 0xFF);
+    EXPECT_EQ(At<uint8_t>(tdd.request.get(), 3), 0);
+    EXPECT_EQ(At<uint8_t>(tdd.plan.get(), 28), 0);
     // A second list as a longer arrangement would hold it.
     p.request->parts[1] = p.request->parts[0];
     p.request->parts[1].entries[0].entry.ulFrequency = 17500;

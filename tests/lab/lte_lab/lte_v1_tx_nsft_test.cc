@@ -84,7 +84,8 @@ class LteV1TxNsftTest : public lte_testing::LtePhoneTest {
             V1Point item(handle_, id_);
             LteV1TxNsft tx(item, item, "CLteEtDelaySearchV1Class", startFailure);
             tx.SetSettings(settings_);
-            CRfPortHandleClass ports(id_, RAT_INDEX_LTE, &item.ErrorStatus());
+            CRfPortHandleClass ports(id_, RAT_INDEX_LTE,
+                                     &static_cast<ICommonInterface&>(item).ErrorStatus());
             ports.SwitchTxPortAndConfigCableLoss(b.index, kCarkit, 0, 1);
             ports.SwitchRxPortAndConfigCableLoss(b.index, kCarkit, 0, 1, false);
             const lte_v1_lab::RbIndexRow row = *lte_v1_lab::RbIndexOf(kRbIndex10Mhz);
