@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "lab/lte_lab/lte_lab_v2_test_points.h"
+
 namespace QUORCalibrationLibrary {
 namespace lte_v1_lab {
 
@@ -106,20 +108,8 @@ std::optional<RbIndexRow> RbIndexOf(uint8_t rbIndex) {
 }
 
 uint8_t ConvertRbCountToBandwidthIndex(uint16_t rbCount) {
-    switch (rbCount) {
-        case 6:
-            return 0;
-        case 15:
-            return 1;
-        case 50:
-            return 3;
-        case 75:
-            return 4;
-        case 100:
-            return 5;
-        default:
-            return 2;
-    }
+    // The same rule as the V2 lab test points' carriers.
+    return lte_lab_v2::BandwidthIndex(rbCount);
 }
 
 uint8_t ConvertModulationToCode(uint16_t order) {
