@@ -4,7 +4,10 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
+#include "items/base/lte/lte_fhc_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "items/lte/lte_temperature_sensor_class.h"
 #include "platform/checked_calls.h"
 #include "target/target_command.h"
 
@@ -151,6 +154,24 @@ void LteV1TxNsft::ApplyTxCableLossOffset(const LteNsftTxPlan& plan, LteNsftTxPla
             }
         }
     }
+}
+
+void LteV1TxNsft::LogLteTemperature() {
+    ConfigReader reader(m_item.Owner().GetCfg(), m_item.ErrorStatus());
+    if (reader.Integer(lte_fhc_rows::kTemperatureLog) != 1) {
+        return;
+    }
+    CLteTemperatureSensorClass sensor(&m_item.Owner(), m_handleId);
+    sensor.DerivedSampleTemperature();
+}
+
+bool LteV1TxNsft::IsBandwidthSupported(uint16_t bandIndex, uint8_t bandwidth) const {
+    const std::optional<bool> allowed = lte_v1_lab::IsBandwidthSupported(bandIndex, bandwidth);
+    if (!allowed) {
+        LogError(m_handleId, "Query BW support table fail...");
+        throw -1;
+    }
+    return *allowed;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -58,6 +58,11 @@ class LteV1TxNsft {
                        LteNsftTxPlanResults& results);
     void StartTxNsft(const LteNsftArrangement& request, uint32_t& status);
     void ApplyTxCableLossOffset(const LteNsftTxPlan& plan, LteNsftTxPlanResults& results);
+    // Samples and logs the phone's LTE RF temperature when [tweaks] "LTE Temperature Log" is 1.
+    void LogLteTemperature();
+    // Whether the band (number - 1) allows the bandwidth; a bandwidth index past the table is
+    // logged and thrown as the plain value -1, which the owner's sweep meets.
+    bool IsBandwidthSupported(uint16_t bandIndex, uint8_t bandwidth) const;
 
     bool IsSignalPathSupported() const;
 

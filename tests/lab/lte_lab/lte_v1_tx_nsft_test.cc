@@ -223,5 +223,38 @@ TEST_F(LteV1TxNsftTest, EachCallOfAPointFailedOnItsOwnFailsThePoint) {
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
+// The temperature log samples the phone once when the CFG switches it on, never otherwise.
+TEST_F(LteV1TxNsftTest, TheTemperatureIsSampledOnlyWhenTheCfgAsksForIt) {
+    const std::pair<const char*, size_t> rows[] = {{"", 0},
+                                                   {"[tweaks]\nLTE Temperature Log=0\n", 0},
+                                                   {"[tweaks]\nLTE Temperature Log=1\n", 1}};
+    for (const auto& [cfg, samples] : rows) {
+        SCOPED_TRACE(cfg);
+        UseCfg(cfg);
+        quorsim::journal::Clear();
+        V1Point item(handle_, id_);
+        LteV1TxNsft tx(item, item, "CLteEtDelaySearchV1Class", 4001);
+        tx.LogLteTemperature();
+        EXPECT_EQ(Sent("QUOR_ERf_GetRfTemperature_r"), samples);
+    }
+}
+
+// A bandwidth index past the table is logged and thrown as the plain -1; bands past 44 allow
+// none.
+TEST_F(LteV1TxNsftTest, ABandwidthPastTheTableIsThrownAsMinusOne) {
+    V1Point item(handle_, id_);
+    const LteV1TxNsft tx(item, item, "CLteEtDelaySearchV1Class", 4001);
+    EXPECT_TRUE(tx.IsBandwidthSupported(1, 0));    // band 2 at 1.4 MHz
+    EXPECT_FALSE(tx.IsBandwidthSupported(0, 0));   // band 1 at 1.4 MHz
+    EXPECT_FALSE(tx.IsBandwidthSupported(70, 5));  // band 71: no row
+    try {
+        tx.IsBandwidthSupported(0, 6);
+        ADD_FAILURE() << "no throw";
+    } catch (int code) {
+        EXPECT_EQ(code, -1);
+    }
+    EXPECT_EQ(Lines("Query BW support table fail..."), 1u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
