@@ -79,7 +79,8 @@ class LteV1TxNsftTest : public lte_testing::LtePhoneTest {
 
     // Measures the point of band b at the RB index as the sweep does: ports and cable loss for
     // the band, the preset, the point's lists, the measurement. The status code it ends with.
-    int32_t Measure(const BandRow& b, LteNsftTxResultRecord& result, int32_t startFailure = 4001) {
+    int32_t Measure(const BandRow& b, LteNsftTxResultRecord& result, int32_t startFailure = 4001,
+                    std::string* detail = nullptr) {
         try {
             V1Point item(handle_, id_);
             LteV1TxNsft tx(item, item, "CLteEtDelaySearchV1Class", startFailure);
@@ -101,6 +102,9 @@ class LteV1TxNsftTest : public lte_testing::LtePhoneTest {
             tx.MeasureTxNsft(*buffers.request, *buffers.plan, *buffers.results);
             result = buffers.results->records[0];
         } catch (const CQuorErrorStatus& e) {
+            if (detail != nullptr) {
+                *detail = e.GetDetail();
+            }
             return e.GetCode();
         }
         return 0;
@@ -114,6 +118,17 @@ class LteV1TxNsftTest : public lte_testing::LtePhoneTest {
             EXPECT_NEAR(r.aclr[k].aclrDb[0], -38.0, tolerance) << "step " << k;
             EXPECT_NEAR(r.aclr[k].aclrDb[1], -38.0, tolerance) << "step " << k;
         }
+    }
+
+    // The journalled fields of every call of `function`, in order.
+    std::vector<std::string> FieldsOf(const char* function) const {
+        std::vector<std::string> fields;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                fields.push_back(entry.fields);
+            }
+        }
+        return fields;
     }
 
     size_t Lines(const std::string& part) const {
@@ -143,6 +158,12 @@ TEST_F(LteV1TxNsftTest, EachBandsPointReadsThePowersThePhoneSent) {
             EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsftWithSignalPath_r"), signalPath);
             EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsft_r"), 1u - signalPath);
             EXPECT_EQ(Sent("QUOR_ERf_StopTestMode_r"), 1u);
+            // One list of one item: one cable-loss lookup; the phone given 10 s for its steps.
+            EXPECT_EQ(Sent("VANTIX_LTE_GetCableLossOffset_r"), 1u);
+            const auto starts = FieldsOf(signalPath ? "QUOR_ERf_Start_TxNsftWithSignalPath_r"
+                                                    : "QUOR_ERf_Start_TxNsft_r");
+            ASSERT_EQ(starts.size(), 1u);
+            EXPECT_NE(starts[0].find("timeout=10000 "), std::string::npos) << starts[0];
         }
     }
 }
@@ -190,7 +211,12 @@ TEST_F(LteV1TxNsftTest, APhoneThatCannotSyncEndsThePointWithItsOwnersCode) {
         quorsim::journal::Clear();
         mmrf_testing::g_lines.clear();
         LteNsftTxResultRecord r{};
-        EXPECT_EQ(Measure(kBands[0], r, code), code);
+        std::string detail;
+        EXPECT_EQ(Measure(kBands[0], r, code, &detail), code);
+        // The detail names the command and the phone's status word.
+        EXPECT_NE(detail.find("QUOR_ERf_Start_TxNsftWithSignalPath_r"), std::string::npos)
+            << detail;
+        EXPECT_NE(detail.find("ReturnCode:2"), std::string::npos) << detail;
         EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsftWithSignalPath_r"), 3u);
         EXPECT_EQ(Lines("Status Code(2)"), 3u);
         EXPECT_EQ(Lines("Retry <QUOR_ERf_Start_TxNsftWithSignalPath_r>"), 3u);
