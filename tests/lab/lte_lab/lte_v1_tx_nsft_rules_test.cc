@@ -49,40 +49,42 @@ TEST(LteV1TxNsftRules, RbCountsAndModulationOrdersConvert) {
     EXPECT_EQ(ConvertModulationToCode(32), 0);
 }
 
+// The channel bandwidths of every band 1..44 as the 3GPP table lists them (bit b: bandwidth
+// index b, 1.4 MHz = bit 0 ... 20 MHz = bit 5); bands above 44 allow none.
 TEST(LteV1TxNsftRules, BandwidthSupportFollowsTheBandsChannelTable) {
-    struct Row {
-        uint16_t band;
-        bool allowed[6];  // 1.4, 3, 5, 10, 15, 20 MHz
-    };
-    const Row rows[] = {
-        {1, {0, 0, 1, 1, 1, 1}},  {2, {1, 1, 1, 1, 1, 1}},  {5, {1, 1, 1, 1, 0, 0}},
-        {6, {0, 0, 1, 1, 0, 0}},  {13, {0, 0, 1, 1, 0, 0}}, {15, {0, 0, 0, 0, 0, 0}},
-        {16, {0, 0, 0, 0, 0, 0}}, {19, {0, 0, 1, 1, 1, 0}}, {26, {1, 1, 1, 1, 1, 0}},
-        {28, {0, 1, 1, 1, 1, 1}}, {29, {0, 1, 1, 1, 0, 0}}, {31, {1, 1, 1, 0, 0, 0}},
-        {40, {0, 0, 1, 1, 1, 1}}, {44, {0, 1, 1, 1, 1, 1}}, {45, {0, 0, 0, 0, 0, 0}},
-        {66, {0, 0, 0, 0, 0, 0}},
-    };
-    for (const Row& r : rows) {
+    constexpr uint8_t k5To20 = 0x3C, kAll = 0x3F, k14To10 = 0x0F, k5And10 = 0x0C, k5To15 = 0x1C;
+    const uint8_t bands[44] = {k5To20,  kAll,   kAll,    kAll,    k14To10, k5And10, k5To20, k14To10,
+                               k5To20,  k5To20, k5And10, k14To10, k5And10, k5And10, 0,      0,
+                               k5And10, k5To15, k5To15,  k5To20,  k5To15,  k5To20,  kAll,   k5And10,
+                               kAll,    0x1F,   k14To10, 0x3E,    0x0E,    k5And10, 0x07,   k5To20,
+                               k5To20,  k5To15, kAll,    kAll,    k5To20,  k5To20,  k5To20, k5To20,
+                               k5To20,  k5To20, k5To20,  0x3E};
+    for (uint16_t n = 1; n <= 46; ++n) {
         for (uint8_t bw = 0; bw < 6; ++bw) {
-            const auto answer = IsBandwidthSupported(static_cast<uint16_t>(r.band - 1), bw);
+            const auto answer = IsBandwidthSupported(static_cast<uint16_t>(n - 1), bw);
             ASSERT_TRUE(answer.has_value());
-            EXPECT_EQ(*answer, r.allowed[bw]) << "band " << r.band << " bandwidth " << int(bw);
+            const bool allowed = n <= 44 && ((bands[n - 1] >> bw) & 1) != 0;
+            EXPECT_EQ(*answer, allowed) << "band " << n << " bandwidth " << int(bw);
         }
     }
     EXPECT_FALSE(IsBandwidthSupported(0, 6).has_value());
 }
 
-// The 3GPP uplink edges (100 kHz) of bands whose sub-band edges move at every bandwidth the band
-// allows: the 5 MHz edges L and H become low + half the channel and high - half.
+// The 3GPP uplink edges (100 kHz) of bands whose sub-band edges move: at each bandwidth of the
+// band's mask the 5 MHz edges L and H become low + half the channel and high - half; at the
+// others (and at 5 MHz) they stay.
 TEST(LteV1TxNsftRules, EdgeSubBandsMoveSoThatTheChannelFitsTheBand) {
     struct Band {
         uint16_t band, low, high;
-        bool narrow;  // the band allows 1.4 and 3 MHz (3 MHz only for band 28)
+        uint8_t moves;      // bit b: bandwidth index b moves
+        uint8_t noFit = 0;  // bit b: no channel of bandwidth index b fits at either edge
     };
-    const Band bands[] = {{1, 19200, 19800, false}, {2, 18500, 19100, true},
-                          {3, 17100, 17850, true},  {7, 25000, 25700, false},
-                          {28, 7030, 7480, true},   {40, 23000, 24000, false},
-                          {41, 24960, 26900, false}};
+    const Band bands[] = {
+        {1, 19200, 19800, 0x38},        {2, 18500, 19100, 0x3B},        {3, 17100, 17850, 0x3B},
+        {4, 17100, 17550, 0x3B},        {5, 8240, 8490, 0x0B},          {7, 25000, 25700, 0x38},
+        {8, 8800, 9150, 0x0B},          {12, 6990, 7160, 0x0B},         {28, 7030, 7480, 0x3A},
+        {38, 25700, 26200, 0x18, 0x20}, {39, 18800, 19200, 0x08, 0x30}, {40, 23000, 24000, 0x38},
+        {41, 24960, 26900, 0x38}};
     const uint16_t halfWidth[6] = {7, 15, 25, 50, 75, 100};  // half the channel, 100 kHz
     for (const Band& b : bands) {
         const uint8_t index = static_cast<uint8_t>(b.band - 1);
@@ -90,9 +92,14 @@ TEST(LteV1TxNsftRules, EdgeSubBandsMoveSoThatTheChannelFitsTheBand) {
                        h = static_cast<uint16_t>(b.high - 25);
         for (uint8_t bw = 0; bw < 6; ++bw) {
             SCOPED_TRACE(testing::Message() << "band " << b.band << " bandwidth " << int(bw));
-            const bool moves = bw >= 2 || (b.narrow && (bw == 1 || b.band != 28));
-            EXPECT_EQ(AdjustSubbandFrequency(l, index, bw), moves ? b.low + halfWidth[bw] : l);
-            EXPECT_EQ(AdjustSubbandFrequency(h, index, bw), moves ? b.high - halfWidth[bw] : h);
+            const bool moves = ((b.moves >> bw) & 1) != 0;
+            const bool noFit = ((b.noFit >> bw) & 1) != 0;
+            EXPECT_EQ(AdjustSubbandFrequency(l, index, bw), noFit   ? 0
+                                                            : moves ? b.low + halfWidth[bw]
+                                                                    : l);
+            EXPECT_EQ(AdjustSubbandFrequency(h, index, bw), noFit   ? 0
+                                                            : moves ? b.high - halfWidth[bw]
+                                                                    : h);
             // An inner sub-band stays.
             EXPECT_EQ(AdjustSubbandFrequency(static_cast<uint16_t>(l + 100), index, bw), l + 100);
         }
@@ -106,10 +113,18 @@ TEST(LteV1TxNsftRules, EdgesWhereNoChannelFitsGiveZero) {
         uint16_t from, to;
     };
     const Row rows[] = {
-        {13, 3, 7795, 0},    {13, 3, 7820, 0},      {17, 3, 7065, 0},      {17, 3, 7100, 7100},
-        {6, 3, 8340, 0},     {19, 4, 8350, 0},      {20, 3, 8345, 8370},   {20, 4, 8380, 8395},
-        {20, 5, 8415, 8420}, {20, 5, 8560, 0},      {26, 4, 8190, 8215},   {38, 5, 25725, 0},
-        {39, 4, 19175, 0},   {39, 5, 18875, 18900}, {39, 5, 19125, 19100}, {42, 5, 34225, 34225},
+        {13, 3, 7795, 0},      {13, 3, 7820, 0},      {17, 3, 7065, 0},    {17, 3, 7135, 0},
+        {17, 3, 7100, 7100},   {6, 3, 8325, 0},       {6, 3, 8340, 0},     {6, 3, 8360, 0},
+        {6, 3, 8375, 0},       {6, 0, 8325, 8307},    {6, 1, 8375, 8385},  {19, 3, 8325, 0},
+        {19, 3, 8425, 0},      {19, 4, 8325, 0},      {19, 4, 8350, 0},    {19, 4, 8400, 0},
+        {19, 4, 8425, 0},      {20, 3, 8345, 8370},   {20, 3, 8595, 8570}, {20, 4, 8345, 0},
+        {20, 4, 8380, 8395},   {20, 4, 8560, 8545},   {20, 4, 8595, 0},    {20, 5, 8345, 0},
+        {20, 5, 8380, 0},      {20, 5, 8560, 0},      {20, 5, 8595, 0},    {20, 5, 8415, 8420},
+        {20, 5, 8525, 8520},   {26, 0, 8165, 8147},   {26, 0, 8465, 8483}, {26, 1, 8165, 8155},
+        {26, 1, 8465, 8475},   {26, 3, 8165, 0},      {26, 3, 8465, 0},    {26, 4, 8165, 0},
+        {26, 4, 8190, 8215},   {26, 4, 8440, 8415},   {26, 4, 8465, 0},    {38, 5, 25725, 0},
+        {38, 5, 26175, 0},     {39, 4, 18825, 0},     {39, 4, 19175, 0},   {39, 5, 18825, 0},
+        {39, 5, 18875, 18900}, {39, 5, 19125, 19100}, {39, 5, 19175, 0},   {42, 5, 34225, 34225},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(AdjustSubbandFrequency(r.from, static_cast<uint8_t>(r.band - 1), r.bandwidth),
