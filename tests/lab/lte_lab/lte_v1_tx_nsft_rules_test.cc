@@ -159,7 +159,7 @@ LteEtTxTestRecord Band3Record() {
     return r;
 }
 
-TEST(LteV1TxNsftRules, ATestRecordHoldsItsStepsAtThePartsOffsets) {
+TEST(LteV1TxNsftRules, ATestRecordHoldsItsStepsAtTheirFixedOffsets) {
     const LteEtTxTestRecord r = MakeTxTestRecord(7, 39, false, 23500, 3, 20.5f, 3, 23500);
     EXPECT_EQ(At<uint8_t>(&r, 0), 7);
     EXPECT_EQ(At<uint8_t>(&r, 2), 0);  // TDD
