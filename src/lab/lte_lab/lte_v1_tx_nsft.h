@@ -1,0 +1,80 @@
+#pragma once
+// The Tx test of one sweep point of the LTE V1 lab items, on the phone and the tester: the
+// tester's preset and sync, the phone's Tx sequence (with the signal-path request where the
+// phone takes it, else the older form; three tries), the tester's Tx power and ACLR results and
+// their correction by the Tx cable loss. The item that owns it hands in itself (its checked
+// calls, status and LTE tables) and its settings. The RF test mode is stopped after every
+// failed start and at the end of every measurement, also when it fails.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "items/base/common_interface.h"
+#include "items/base/lte/lte_interface.h"
+#include "lab/lte_lab/lte_v1_tx_nsft_rules.h"
+
+namespace QUORCalibrationLibrary {
+
+// The phone's and the tester's timing and sync settings of the V1 Tx test.
+struct LteV1TxNsftSettings {
+    uint8_t phyCellId = 0;
+    // FDD to TDD, FDD frequency, TDD frequency, FDD band, TDD band (ms).
+    std::array<uint8_t, 5> switchTimes{2, 2, 5, 2, 5};
+    uint16_t fddSyncMs = 350;
+    uint16_t tddSyncMs = 350;
+    lte_v1_lab::TxStepWidths stepWidths;
+    double downlinkSyncPowerDbm = -50.0;
+};
+
+// The three records of one measurement, zeroed.
+struct LteV1TxNsftBuffers {
+    std::unique_ptr<LteNsftArrangement> request = std::make_unique<LteNsftArrangement>();
+    std::unique_ptr<LteNsftTxPlan> plan = std::make_unique<LteNsftTxPlan>();
+    std::unique_ptr<LteNsftTxPlanResults> results = std::make_unique<LteNsftTxPlanResults>();
+};
+
+class LteV1TxNsft {
+  public:
+    // `className` names the owner in the log; a start that fails three times ends with
+    // `startFailureCode`.
+    LteV1TxNsft(ICommonInterface& item, const ILteInterface& lte, const char* className,
+                int32_t startFailureCode);
+
+    void SetSettings(const LteV1TxNsftSettings& settings) { m_settings = settings; }
+    const LteV1TxNsftSettings& Settings() const { return m_settings; }
+
+    // Fills list 0, item 0 of the request and the plan for the RB index; the band's duplex
+    // mode and downlink centre come from the phone's band tables. A record that cannot be
+    // packed fails with 3000.
+    void BuildTxStepList(const lte_v1_lab::LteEtTxTestRecord& record, uint8_t rbIndex,
+                         LteNsftArrangement& request, LteNsftTxPlan& plan);
+    // Presets the tester for the measurement bandwidth and the duplex modes of the sweep; any
+    // failure on the way becomes 5001.
+    void TesterPresettngSyncTest(uint8_t bandwidth, bool anyFdd, bool anyTdd);
+    // Configures the tester, starts the phone's Tx sequence, fetches the results and corrects
+    // the Tx powers; a tester failure throws the instrument's error.
+    void MeasureTxNsft(LteNsftArrangement& request, LteNsftTxPlan& plan,
+                       LteNsftTxPlanResults& results);
+    void StartTxNsft(const LteNsftArrangement& request, uint32_t& status);
+    void ApplyTxCableLossOffset(const LteNsftTxPlan& plan, LteNsftTxPlanResults& results);
+    // Samples and logs the phone's LTE RF temperature when [tweaks] "LTE Temperature Log" is 1.
+    void LogLteTemperature();
+    // Whether the band (number - 1) allows the bandwidth; a bandwidth index past the table is
+    // logged and thrown as the plain value -1, which the owner's sweep meets.
+    bool IsBandwidthSupported(uint16_t bandIndex, uint8_t bandwidth) const;
+
+    bool IsSignalPathSupported() const;
+
+  private:
+    [[noreturn]] void Fail(int32_t code, const std::string& detail);
+
+    ICommonInterface& m_item;
+    const ILteInterface& m_lte;
+    const char* m_className;
+    int32_t m_startFailureCode;
+    uint32_t m_handleId;
+    LteV1TxNsftSettings m_settings;
+};
+
+}  // namespace QUORCalibrationLibrary
