@@ -168,13 +168,6 @@ bool CMmrfEtSmartCharV8::AnyKpiStage() const {
            m_tuningItems.gcSearch;
 }
 
-void CMmrfEtSmartCharV8::StartCalibration() {
-    Run("StartCalibration", [&] {
-        FailLogged(3000, "CMmrfEtSmartCharV8::StartCalibration() the staged search is not built",
-                   std::string(kClass) + "StartCalibration");
-    });
-}
-
 void CMmrfEtSmartCharV8::SelectCalData(size_t entry) {
     m_currentCalData =
         entry < m_calDataTable.size() ? m_calDataTable[entry] : MmrfEtV8CalDataInfo{};
