@@ -42,10 +42,14 @@ struct EtSmartTuningItems {
     bool gcSearch = false;
     bool finalDelaySearch = false;
     bool powerSupply = false;
-    // The other RAT's switches, which the database query's flags follow as well.
+    // The other RAT's switches: the database query's flags follow them as well, and either
+    // RAT's switch selects a stage.
+    bool otherInitialDelaySearch = false;
+    bool otherPreGcSearch = false;
     bool otherEtmBiasSearch = false;
     bool otherPaBiasSearch = false;
-    bool otherGcSearch = false;  // its pre-GC or GC search
+    bool otherGcSearch = false;
+    bool otherFinalDelaySearch = false;
 };
 
 struct EtStageSettings {

@@ -31,6 +31,19 @@ constexpr size_t kDatabaseCalDataEntry = 0;
 constexpr size_t kMmrfEtScInitItem = 73;
 constexpr int32_t kLastStage = 4;
 
+// A stage runs when either RAT's lab run selects it, whatever the item's own RAT.
+struct SelectedStages {
+    bool initialDelay, preGc, etm, paBias, gc, finalDelay;
+};
+SelectedStages Selected(const EtSmartTuningItems& t) {
+    return {t.initialDelaySearch || t.otherInitialDelaySearch,
+            t.preGcSearch || t.otherPreGcSearch,
+            t.etmBiasSearch || t.otherEtmBiasSearch,
+            t.paBiasSearch || t.otherPaBiasSearch,
+            t.gcSearch || t.otherGcSearch,
+            t.finalDelaySearch || t.otherFinalDelaySearch};
+}
+
 }  // namespace
 
 void CMmrfEtSmartCharV8::StartCalibration() {
@@ -66,6 +79,7 @@ void CMmrfEtSmartCharV8::StartCalibration() {
 void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
     const uint32_t id = GetHandleId();
     const uint16_t band = m_bandTable[bandIndex].band;
+    const SelectedStages selected = Selected(m_tuningItems);
     m_stageResult.fill(kStageNotRun);
     OpenBandReport(bandIndex);
     const auto delaySearch = [&](bool initial) {
@@ -84,7 +98,7 @@ void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
         LogError(id, "%s", line.c_str());
         Fail(3000, line);
     };
-    if (m_tuningItems.initialDelaySearch) {
+    if (selected.initialDelay) {
         delaySearch(true);
     }
     if (AnyKpiStage()) {
@@ -107,7 +121,7 @@ void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
         PrepareStage(number);
         return RunEtTuning(bandIndex, static_cast<int32_t>(number));
     };
-    if (m_tuningItems.preGcSearch) {
+    if (selected.preGc) {
         const bool tuned = stage("==== %s%d Pre GC search ====", kStageGc);
         m_stageResult[0] = tuned ? kStagePassed : kStageFailed;
         if (tuned) {
@@ -115,7 +129,7 @@ void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
             return;
         }
     }
-    if (m_tuningItems.etmBiasSearch) {
+    if (selected.etm) {
         m_stageResult[1] =
             stage("==== %s%d ETM bias search ====", kStageEtm) ? kStagePassed : kStageFailed;
         if (m_stageResult[1] == kStageFailed) {
@@ -123,7 +137,7 @@ void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
             return;
         }
     }
-    if (m_tuningItems.paBiasSearch) {
+    if (selected.paBias) {
         m_stageResult[2] =
             stage("==== %s%d PA bias search ====", kStagePaBias) ? kStagePassed : kStageFailed;
         if (m_stageResult[2] == kStageFailed) {
@@ -131,7 +145,7 @@ void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
             return;
         }
     }
-    if (m_tuningItems.gcSearch) {
+    if (selected.gc) {
         m_stageResult[3] =
             stage("==== %s%d GC search ====", kStageGc) ? kStagePassed : kStageFailed;
         if (m_stageResult[3] == kStageFailed) {
@@ -141,7 +155,7 @@ void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
             Fail(3000, line);
         }
     }
-    if (m_tuningItems.finalDelaySearch) {
+    if (selected.finalDelay) {
         delaySearch(false);
     }
     ReportBandOptResult(bandIndex);
