@@ -1,5 +1,6 @@
 #include "handle/flows/lab_item_registry.h"
 
+#include <array>
 #include <iterator>
 #include <memory>
 
@@ -109,19 +110,20 @@ int32_t RunEtSmartCharV8(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFiel
     const bool nr = ratField != kLte;
     const uint8_t* own = nr ? run.nrSwitches : run.lteSwitches;
     const uint8_t* other = nr ? run.lteSwitches : run.nrSwitches;
+    // The six switches in the lab record's order.
+    static constexpr std::array<bool EtSmartTuningItems::*, 6> kOwn = {
+        &EtSmartTuningItems::initialDelaySearch, &EtSmartTuningItems::preGcSearch,
+        &EtSmartTuningItems::etmBiasSearch,      &EtSmartTuningItems::paBiasSearch,
+        &EtSmartTuningItems::gcSearch,           &EtSmartTuningItems::finalDelaySearch};
+    static constexpr std::array<bool EtSmartTuningItems::*, 6> kOther = {
+        &EtSmartTuningItems::otherInitialDelaySearch, &EtSmartTuningItems::otherPreGcSearch,
+        &EtSmartTuningItems::otherEtmBiasSearch,      &EtSmartTuningItems::otherPaBiasSearch,
+        &EtSmartTuningItems::otherGcSearch,           &EtSmartTuningItems::otherFinalDelaySearch};
     EtSmartTuningItems items;
-    items.initialDelaySearch = own[0] != 0;
-    items.preGcSearch = own[1] != 0;
-    items.etmBiasSearch = own[2] != 0;
-    items.paBiasSearch = own[3] != 0;
-    items.gcSearch = own[4] != 0;
-    items.finalDelaySearch = own[5] != 0;
-    items.otherInitialDelaySearch = other[0] != 0;
-    items.otherPreGcSearch = other[1] != 0;
-    items.otherEtmBiasSearch = other[2] != 0;
-    items.otherPaBiasSearch = other[3] != 0;
-    items.otherGcSearch = other[4] != 0;
-    items.otherFinalDelaySearch = other[5] != 0;
+    for (size_t s = 0; s < kOwn.size(); ++s) {
+        items.*kOwn[s] = own[s] != 0;
+        items.*kOther[s] = other[s] != 0;
+    }
     items.powerSupply = run.psuType != 0 && run.psuType != -1;
     std::unique_ptr<CMmrfEtSmartCharV8> item(
         new CMmrfEtSmartCharV8(&handle, handle.GetHandleId(), ratField));

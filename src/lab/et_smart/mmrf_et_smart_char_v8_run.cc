@@ -116,44 +116,26 @@ void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
         spur.vbwKhz = m_kpi.spurTestVbw;
         Calls().VANTIX_EN_ET_Tuning_TxSpurConfig_r(static_cast<int>(id), &spur);
     }
-    const auto stage = [&](const char* title, uint32_t number) {
+    // A stage's result into its slot: true when it found the optimum.
+    const auto stage = [&](const char* title, uint32_t number, size_t slot) {
         Log(id, title, m_bandPrefix, band);
         PrepareStage(number);
-        return RunEtTuning(bandIndex, static_cast<int32_t>(number));
+        const bool tuned = RunEtTuning(bandIndex, static_cast<int32_t>(number));
+        m_stageResult[slot] = tuned ? kStagePassed : kStageFailed;
+        return tuned;
     };
-    if (selected.preGc) {
-        const bool tuned = stage("==== %s%d Pre GC search ====", kStageGc);
-        m_stageResult[0] = tuned ? kStagePassed : kStageFailed;
-        if (tuned) {
-            ReportBandOptResult(bandIndex);
-            return;
-        }
+    // A tuned pre-GC check ends the band; a failed ETM or PA-bias search ends it too.
+    if ((selected.preGc && stage("==== %s%d Pre GC search ====", kStageGc, 0)) ||
+        (selected.etm && !stage("==== %s%d ETM bias search ====", kStageEtm, 1)) ||
+        (selected.paBias && !stage("==== %s%d PA bias search ====", kStagePaBias, 2))) {
+        ReportBandOptResult(bandIndex);
+        return;
     }
-    if (selected.etm) {
-        m_stageResult[1] =
-            stage("==== %s%d ETM bias search ====", kStageEtm) ? kStagePassed : kStageFailed;
-        if (m_stageResult[1] == kStageFailed) {
-            ReportBandOptResult(bandIndex);
-            return;
-        }
-    }
-    if (selected.paBias) {
-        m_stageResult[2] =
-            stage("==== %s%d PA bias search ====", kStagePaBias) ? kStagePassed : kStageFailed;
-        if (m_stageResult[2] == kStageFailed) {
-            ReportBandOptResult(bandIndex);
-            return;
-        }
-    }
-    if (selected.gc) {
-        m_stageResult[3] =
-            stage("==== %s%d GC search ====", kStageGc) ? kStagePassed : kStageFailed;
-        if (m_stageResult[3] == kStageFailed) {
-            const std::string line =
-                Format("%s band_%d GC search failed", m_ratName, static_cast<int>(band));
-            LogError(id, "%s", line.c_str());
-            Fail(3000, line);
-        }
+    if (selected.gc && !stage("==== %s%d GC search ====", kStageGc, 3)) {
+        const std::string line =
+            Format("%s band_%d GC search failed", m_ratName, static_cast<int>(band));
+        LogError(id, "%s", line.c_str());
+        Fail(3000, line);
     }
     if (selected.finalDelay) {
         delaySearch(false);
