@@ -1,5 +1,6 @@
 #include "handle/flows/lab_item_registry.h"
 
+#include <array>
 #include <iterator>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "lab/et_lab/mmrf_et_lab_pa_bias_tuning_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
+#include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "lab/func_check/mmrf_dpd_smart_char_v7.h"
 #include "lab/func_check/mmrf_et_func_check_v8.h"
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
@@ -99,6 +101,34 @@ int32_t RunEtLabTuningV7(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFiel
     std::unique_ptr<CMmrfEtLabTuningV7> item(
         new CMmrfEtLabTuningV7(&handle, handle.GetHandleId(), ratField));
     item->SetRunSettings(EtLabTuningRunSettingsOf(handle.GetLabStartConfig()));
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The ET smart characterisation V8 takes both RATs' six stage switches (either selects a
+// stage; the database flags follow both) and whether a power supply measures the current.
+int32_t RunEtSmartCharV8(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+    const EtLabTuningRunSettings run = EtLabTuningRunSettingsOf(handle.GetLabStartConfig());
+    const bool nr = ratField != kLte;
+    const uint8_t* own = nr ? run.nrSwitches : run.lteSwitches;
+    const uint8_t* other = nr ? run.lteSwitches : run.nrSwitches;
+    // The six switches in the lab record's order.
+    static constexpr std::array<bool EtSmartTuningItems::*, 6> kOwn = {
+        &EtSmartTuningItems::initialDelaySearch, &EtSmartTuningItems::preGcSearch,
+        &EtSmartTuningItems::etmBiasSearch,      &EtSmartTuningItems::paBiasSearch,
+        &EtSmartTuningItems::gcSearch,           &EtSmartTuningItems::finalDelaySearch};
+    static constexpr std::array<bool EtSmartTuningItems::*, 6> kOther = {
+        &EtSmartTuningItems::otherInitialDelaySearch, &EtSmartTuningItems::otherPreGcSearch,
+        &EtSmartTuningItems::otherEtmBiasSearch,      &EtSmartTuningItems::otherPaBiasSearch,
+        &EtSmartTuningItems::otherGcSearch,           &EtSmartTuningItems::otherFinalDelaySearch};
+    EtSmartTuningItems items;
+    for (size_t s = 0; s < kOwn.size(); ++s) {
+        items.*kOwn[s] = own[s] != 0;
+        items.*kOther[s] = other[s] != 0;
+    }
+    items.powerSupply = run.psuType != 0 && run.psuType != -1;
+    std::unique_ptr<CMmrfEtSmartCharV8> item(
+        new CMmrfEtSmartCharV8(&handle, handle.GetHandleId(), ratField));
+    item->SetTuningItems(items);
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
@@ -408,12 +438,12 @@ const LabItemRow kAptSmartRows[] = {
 };
 const LabItemRow kEtSmartRows[] = {
     {"CMmrfEtLabTuningV7", kLte, &EtTuningV7LteApplies, &RunEtLabTuningV7},
-    {"CMmrfEtSmartCharV8", kLte, &EtSmartV8LteApplies, nullptr},
+    {"CMmrfEtSmartCharV8", kLte, &EtSmartV8LteApplies, &RunEtSmartCharV8},
     {"CMmrfEtSmartCharV9r2", kLte, &EtSmartV9r2LteApplies, nullptr},
     {"CMmrfEtFuncCheckV8", kLte, &EtFuncCheckLteApplies,
      &RunLabCalibrationItem<CMmrfEtFuncCheckV8>},
     {"CMmrfEtLabTuningV7", kNr, &EtTuningV7NrApplies, &RunEtLabTuningV7},
-    {"CMmrfEtSmartCharV8", kNr, &EtSmartV8NrApplies, nullptr},
+    {"CMmrfEtSmartCharV8", kNr, &EtSmartV8NrApplies, &RunEtSmartCharV8},
     {"CMmrfEtSmartCharV9r2", kNr, &EtSmartV9r2NrApplies, nullptr},
     {"CMmrfEtFuncCheckV8", kNr, &EtFuncCheckNrApplies, &RunLabCalibrationItem<CMmrfEtFuncCheckV8>},
 };

@@ -164,15 +164,9 @@ void CMmrfEtSmartCharV8::FailShortList(const char* section, const char* key, siz
 }
 
 bool CMmrfEtSmartCharV8::AnyKpiStage() const {
-    return m_tuningItems.preGcSearch || m_tuningItems.etmBiasSearch || m_tuningItems.paBiasSearch ||
-           m_tuningItems.gcSearch;
-}
-
-void CMmrfEtSmartCharV8::StartCalibration() {
-    Run("StartCalibration", [&] {
-        FailLogged(3000, "CMmrfEtSmartCharV8::StartCalibration() the staged search is not built",
-                   std::string(kClass) + "StartCalibration");
-    });
+    const EtSmartTuningItems& t = m_tuningItems;
+    return t.preGcSearch || t.etmBiasSearch || t.paBiasSearch || t.gcSearch || t.otherPreGcSearch ||
+           t.otherEtmBiasSearch || t.otherPaBiasSearch || t.otherGcSearch;
 }
 
 void CMmrfEtSmartCharV8::SelectCalData(size_t entry) {
@@ -497,7 +491,8 @@ void CMmrfEtSmartCharV8::ParseCommonConfig() {
                     hasInitial ? reader.Real(At(rows::kGcLutValue, gc, initialKey)) : initial[l];
                 route.gcDelta[l] =
                     hasDelta ? reader.Real(At(rows::kGcLutValue, gc, deltaKey)) : delta[l];
-                if (m_tuningItems.preGcSearch || m_tuningItems.gcSearch) {
+                if (m_tuningItems.preGcSearch || m_tuningItems.gcSearch ||
+                    m_tuningItems.otherPreGcSearch || m_tuningItems.otherGcSearch) {
                     CheckGcCodeRange(gc,
                                      hasDelta ? deltaKey
                                      : hasInitial
@@ -970,8 +965,9 @@ void CMmrfEtSmartCharV8::ParseTestCaseSection(TIniFile* cfg, const char* section
 }
 
 void CMmrfEtSmartCharV8::CheckTestCaseConfig() {
-    const bool currentNeeded =
-        m_tuningItems.preGcSearch || m_tuningItems.paBiasSearch || m_tuningItems.gcSearch;
+    const EtSmartTuningItems& t = m_tuningItems;
+    const bool currentNeeded = t.preGcSearch || t.paBiasSearch || t.gcSearch ||
+                               t.otherPreGcSearch || t.otherPaBiasSearch || t.otherGcSearch;
     for (const EtBandEntry& band : m_bandTable) {
         bool hasCase = false;
         bool hasCurrent = false;

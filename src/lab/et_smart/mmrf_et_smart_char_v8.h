@@ -42,10 +42,14 @@ struct EtSmartTuningItems {
     bool gcSearch = false;
     bool finalDelaySearch = false;
     bool powerSupply = false;
-    // The other RAT's switches, which the database query's flags follow as well.
+    // The other RAT's switches: the database query's flags follow them as well, and either
+    // RAT's switch selects a stage.
+    bool otherInitialDelaySearch = false;
+    bool otherPreGcSearch = false;
     bool otherEtmBiasSearch = false;
     bool otherPaBiasSearch = false;
-    bool otherGcSearch = false;  // its pre-GC or GC search
+    bool otherGcSearch = false;
+    bool otherFinalDelaySearch = false;
 };
 
 struct EtStageSettings {
@@ -89,8 +93,17 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;
     void WriteCalibrationData() override {}
-    // The staged search is not part of this build: the run fails rather than pass untuned.
+    // Walks the band table and runs the selected stages of each band; throws on failure.
     void StartCalibration() override;
+    // One tuning stage (0 ETM, 1 PA bias, 2 GC) of a band over all its candidates: true when
+    // the stage's write-back reports an optimum for every slot.
+    bool RunEtTuning(uint32_t bandIndex, int32_t stage);
+    // The band's stage summary under "[<RAT> Opt Result]" and the close of its report file.
+    void ReportBandOptResult(uint32_t bandIndex);
+    // Ends the characterisation on the phone.
+    void EndEtSmartChar();
+    const std::array<uint8_t, 4>& StageResults() const { return m_stageResult; }
+    const et_tuning::EtLabOptResults& OptResults() const { return m_optResults; }
 
     void ParseCommonConfig();
     void ParseTestCaseConfig();
@@ -207,6 +220,11 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
                      EtSmartCharQueryCnf* confirm, std::vector<EtV8ScGroup>* groups,
                      std::vector<std::string>* errors);
     void QueryCandidateResults(bool etm, const smart_char::CandidateSets& sets, std::FILE* file);
+    void RunBand(uint32_t bandIndex);
+    void OpenBandReport(uint32_t bandIndex);
+    void PrepareStage(uint32_t stage);
+    bool RunCandidateRfKpiTests(uint32_t bandIndex, uint32_t stage, uint32_t candidate,
+                                uint32_t count);
     [[noreturn]] void FailShortList(const char* section, const char* key, size_t needed);
     bool AnyKpiStage() const;
     void CheckGcCodeRange(const std::string& section, const std::string& key, double initial,
@@ -252,6 +270,8 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     bool m_isDbV8_2 = false;
     bool m_setPatternData = false;
     std::array<uint8_t, 4> m_stageResult{};
+    std::vector<et_tuning::EtLabKpiResult> m_rfKpiResults;
+    et_tuning::EtLabOptResults m_optResults;
     uint32_t m_stage = 0;
     uint32_t m_stageTimeoutMs = 0;
     // The lists of the current run: its bandwidth entries, candidates and settings, the

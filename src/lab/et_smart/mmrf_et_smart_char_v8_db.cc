@@ -171,8 +171,8 @@ void CMmrfEtSmartCharV8::QuerySmartCharDb(uint32_t bandIndex) {
         FailLogged(4005, line, line);
     }
 
-    const bool gcCheck =
-        m_tuningItems.preGcSearch || m_tuningItems.gcSearch || m_tuningItems.otherGcSearch;
+    const bool gcCheck = m_tuningItems.preGcSearch || m_tuningItems.gcSearch ||
+                         m_tuningItems.otherPreGcSearch || m_tuningItems.otherGcSearch;
     Log(id, "==== %s%d Group Information ====", m_bandPrefix, band.band);
     const std::string header =
         "blank, comp_route, BW(KHz), Freq(KHz), SCS(KHz), rb_length, Prf, MPR, WTPO, "

@@ -338,6 +338,20 @@ TEST_F(LabItemRows, TheEtTuningSwitchesBuildTheStagedEtLabTuning) {
     EXPECT_EQ(other.files.Log().find("ET Lab Tuning V7 start"), std::string::npos);
 }
 
+// On a phone of the eighth ET generation the ET tuning switches build the ET smart
+// characterisation V8; without its configuration it fails, and the failure is the run's.
+TEST_F(LabItemRows, TheEtTuningSwitchesBuildTheEtSmartCharacterisationV8) {
+    constexpr size_t kEtModuleSupportItem = 6;
+    SetLteItem(kEtModuleSupportItem, (5u << 2) | 1u);
+    LabDut dut(kId);
+    dut.Set(LAB_FLAG_LTE_ET_TUNING_FIRST + 2);  // the ETM bias search
+    Init();
+    EXPECT_EQ(dut.Start(&OnStatus), 1);
+    EXPECT_FALSE(Errors().empty());
+    EXPECT_EQ(RefusedClass(), "");
+    EXPECT_NE(dut.files.Log().find("CMmrfEtSmartCharV8"), std::string::npos);
+}
+
 // The ET GC search flag builds the lab GC search on a phone of the seventh ET generation (a
 // configuration without search bandwidths searches nothing).
 TEST_F(LabItemRows, TheEtGcSearchFlagBuildsTheLabGcSearch) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -1320,6 +1321,141 @@ TEST_F(MmrfEtSmartCharV8Test, EveryFailingCallOfTheDatabaseRoadFailsIt) {
         {"QUOR_MMRf_EN_SetTPWO_r", "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_cnt_r",
          "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_data_r", "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_cnt_r",
          "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_data_r"});
+}
+
+// ---- the staged run ----
+
+class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
+  protected:
+    void SetUp() override {
+        MmrfEtSmartCharV8Test::SetUp();
+        // The phone holds its own copy of the LTE characterisation waveform (576,240 bytes),
+        // which the run downloads first.
+        etdpd::ExpectWaveform(Id(), 8, 0, CMmrfEtDpdCommonV8::kRatLte, 1, 576240);
+        // The phone's ET cal-data table of a staged run: after its two entries, one entry per
+        // stage (the databases' 0, the delays' 4 and 9, the tunings' 6 to 8), each the data
+        // the phone takes.
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        auto& rows = profile.lists[0][kDynamicQueryEtV8CalDataInfo];
+        for (uint32_t entry = 2; entry < 10; ++entry) {
+            quorsim::dynamic::Append(&rows,
+                                     MmrfEtV8CalDataInfo{0, truth_.setBitmap, truth_.setInfo});
+        }
+        quorsim::dynamic::SetProfile(Id(), profile);
+        cal_ = folder_.WideFile("unit8.cal");
+        results_ = Utf8ToWide(folder_.Path());
+        S_START_CONFIG start{};
+        start.calResultPath = cal_.c_str();
+        start.resultFolder = results_.c_str();
+        handle_->StartConfig().Assign(start);
+    }
+    void TearDown() override {
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+        MmrfEtSmartCharV8Test::TearDown();
+    }
+    int32_t RunAll() {
+        StoreTpwo();
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+        return Try([](CMmrfEtSmartCharV8& item) {
+            item.ParseCalibrationConfig();
+            item.PopulateInitialValues();
+            item.StartCalibration();
+        });
+    }
+    std::string BandFile(int band) {
+        std::ifstream in(folder_.File("unit8_LTE_band_" + std::to_string(band) + ".csv"));
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    size_t Sent(const char* function) const { return quorsim::journal::Count(function, Id()); }
+
+    std::wstring cal_;
+    std::wstring results_;
+};
+
+// The ETM stage of every band runs the phone's candidates, but no candidate's RF KPIs can be
+// measured: no band reports an optimum, and the run fails instead of passing untuned, with
+// noise on the instrument and a lossy compensated cable as without.
+TEST_F(EtSmartV8RunTest, TheEtmStageRunsEveryCandidateButNeverReportsAnUnmeasuredOptimum) {
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.3;
+    quorsim::rf::SetNoise(noise);
+    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, 0, quorsim::ports::kEveryCarkit,
+                                {{17000, 4.6}, {22000, 4.6}});
+    quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 4.9}, {22000, 4.9}});
+    EXPECT_EQ(RunAll(), 3000) << detail_;
+    // Both bands of the CFG, each with the phone's ETM candidates, each candidate one run.
+    EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r"), 2u);
+    EXPECT_EQ(Sent("VANTIX_EN_ET_Tuning_TxSpurConfig_r"), 2u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 2u * etdpd::kEtmCandidates);
+    EXPECT_EQ(mmrf_testing::LinesWith("maxCandidate = " + std::to_string(etdpd::kEtmCandidates)),
+              2u);
+    for (int band : {1, 3}) {
+        const std::string file = BandFile(band);
+        EXPECT_NE(file.find("[LTE ETM RF KPI]"), std::string::npos) << band;
+        EXPECT_NE(file.find("Candidate, Addr[0], Addr[1], Addr[2], Addr[3], Addr[4], CW[0]"),
+                  std::string::npos)
+            << band;
+        EXPECT_NE(file.find("[LTE ETM De-sense]"), std::string::npos) << band;
+        EXPECT_NE(file.find("[LTE Opt Result]"), std::string::npos) << band;
+        EXPECT_NE(file.find("band_" + std::to_string(band) + " ETM bias optimal, FAIL"),
+                  std::string::npos)
+            << band;
+        EXPECT_EQ(file.find("PASS"), std::string::npos) << band;
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("==== BAND1 ETM bias search ===="), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("RF KPI tests not measured"), 2u * etdpd::kEtmCandidates);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSmartCharEnd_V8_r is not available"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("optimal, PASS"), 0u);
+}
+
+// A failing GC search ends the run at its band: its file is complete, the next band never
+// starts. The candidate count is the CFG's GC trial number.
+TEST_F(EtSmartV8RunTest, AFailingGcSearchEndsTheRunAtItsBand) {
+    items_.etmBiasSearch = false;
+    items_.gcSearch = true;
+    EXPECT_EQ(RunAll(), 3000) << detail_;
+    EXPECT_EQ(mmrf_testing::LinesWith("maxCandidate = 6"), 1u);  // "GC_Trial_Number = 6"
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 6u);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_3 GC search failed"), 1u);
+    const std::string file = BandFile(3);
+    EXPECT_NE(file.find("Candidate, GC, lutIdx, GroupIdx"), std::string::npos);
+    EXPECT_NE(file.find("band_3 GC optimal, FAIL"), std::string::npos);
+    EXPECT_TRUE(BandFile(1).empty());
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSmartCharEnd_V8_r is not available"), 1u);
+}
+
+// What the run cannot do fails it: the phone asking for the init command, a group-delay
+// search; a phone refusing a candidate's run ends the run with the phone's failure, the band's
+// file closed without a stage result it did not reach.
+TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
+    Phone().mmrf.items[73] |= 1u;  // byte 304 bit 0: the init/de-init pair is wanted
+    EXPECT_EQ(RunAll(), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSCInitDeinit_V8_r is not available"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 0u);
+    EXPECT_TRUE(BandFile(3).empty());
+    Phone().mmrf.items[73] &= ~1u;
+
+    items_.etmBiasSearch = false;
+    items_.initialDelaySearch = true;
+    EXPECT_EQ(RunAll(), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_3 group delay search is not available"), 1u);
+    EXPECT_NE(BandFile(3).find("[LTE ET Initial Group Delay Search]"), std::string::npos);
+    EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r"), 0u);
+
+    items_.initialDelaySearch = false;
+    items_.etmBiasSearch = true;
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_SetEtCandidate_V8_r";
+    spec.result = -7;
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(RunAll(), 4001);
+    quorsim::failures::Clear();
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetEtCandidate_V8_r(-7)"), 1u);
+    const std::string file = BandFile(3);
+    EXPECT_NE(file.find("[LTE ETM RF KPI]"), std::string::npos);
+    EXPECT_EQ(file.find("optimal"), std::string::npos);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSmartCharEnd_V8_r is not available"), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,298 @@
+// The staged run of the eighth-generation ET smart characterisation: per band the report file,
+// the candidate databases, the instrument's spur set-up and the tuning stages over their
+// candidates, the stage decision and the band's summary.
+//
+// Three parts of the run cannot be done on this library's phone interface yet: the RF KPI
+// measurement of a candidate, the group-delay search, and the phone commands that store a
+// stage's result, start or end the characterisation. A stage that needs one of them fails
+// (it never reports an optimum it did not measure), and so does the run, which cannot end the
+// characterisation on the phone.
+
+#include <optional>
+#include <string>
+
+#include "foundation/common/file_helpers.h"
+#include "foundation/log/quor_log.h"
+#include "lab/et_lab/et_lab_tuning_v7_rules.h"
+#include "lab/et_smart/et_smart_v8_text.h"
+#include "lab/et_smart/mmrf_et_smart_char_v8.h"
+#include "platform/instrument_et_spur_records.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+using namespace et_smart_v8;
+
+// The ET cal-data table entry each stage runs on, and the one the databases are prepared on.
+constexpr size_t kStageCalDataEntry[kStages] = {6, 7, 8, 4, 9};
+constexpr size_t kDatabaseCalDataEntry = 0;
+// The MMRF capability record's byte 304, bit 0: the phone wants the init/de-init pair.
+constexpr size_t kMmrfEtScInitItem = 73;
+constexpr int32_t kLastStage = 4;
+
+// A stage runs when either RAT's lab run selects it, whatever the item's own RAT.
+struct SelectedStages {
+    bool initialDelay, preGc, etm, paBias, gc, finalDelay;
+};
+SelectedStages Selected(const EtSmartTuningItems& t) {
+    return {t.initialDelaySearch || t.otherInitialDelaySearch,
+            t.preGcSearch || t.otherPreGcSearch,
+            t.etmBiasSearch || t.otherEtmBiasSearch,
+            t.paBiasSearch || t.otherPaBiasSearch,
+            t.gcSearch || t.otherGcSearch,
+            t.finalDelaySearch || t.otherFinalDelaySearch};
+}
+
+}  // namespace
+
+void CMmrfEtSmartCharV8::StartCalibration() {
+    const uint32_t id = GetHandleId();
+    Log(id, "CMmrfEtSmartCharV8::StartCalibration()");
+    if (m_setPatternData) {
+        m_etDpdCommon->SetPatternData(1);
+    }
+    S_MMRF_UE_CAPABILITY capability{};
+    Owner().GetMmrfUeCapability(&capability);
+    if ((capability.items[kMmrfEtScInitItem] & 1u) != 0) {
+        // The phone asks for the characterisation's init command, which this library cannot
+        // send: running without it would tune a phone that was never prepared.
+        const std::string line =
+            "QUOR_MMRf_EtSCInitDeinit_V8_r is not available: the characterisation cannot start";
+        LogError(id, "%s", line.c_str());
+        Fail(3000, "QUOR_MMRf_EtSCInitDeinit_V8_r");
+    }
+    for (uint32_t b = 0; b < m_bandTable.size(); ++b) {
+        try {
+            RunBand(b);
+        } catch (...) {
+            ReportBandOptResult(b);
+            LogError(id,
+                     "QUOR_MMRf_EtSmartCharEnd_V8_r is not available: the characterisation "
+                     "is not ended on the phone");
+            throw;
+        }
+    }
+    EndEtSmartChar();
+}
+
+void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
+    const uint32_t id = GetHandleId();
+    const uint16_t band = m_bandTable[bandIndex].band;
+    const SelectedStages selected = Selected(m_tuningItems);
+    m_stageResult.fill(kStageNotRun);
+    OpenBandReport(bandIndex);
+    const auto delaySearch = [&](bool initial) {
+        Log(id,
+            initial ? "==== %s%d Initial group delay search ===="
+                    : "==== %s%d Final group delay search ====",
+            m_bandPrefix, band);
+        Owner().AddReportLine(Format(initial ? "[%s ET Initial Group Delay Search]"
+                                             : "[%s ET Final Group Delay Search]",
+                                     m_ratName),
+                              ", Delay, RBLocation, ACLR_Result");
+        PrepareStage(initial ? kStageInitialDelay : kStageFinalDelay);
+        Owner().CheckIfUserTerminate();
+        const std::string line = Format("%s band_%d group delay search is not available", m_ratName,
+                                        static_cast<int>(band));
+        LogError(id, "%s", line.c_str());
+        Fail(3000, line);
+    };
+    if (selected.initialDelay) {
+        delaySearch(true);
+    }
+    if (AnyKpiStage()) {
+        SelectCalData(kDatabaseCalDataEntry);
+        PrepareTuningBwList(bandIndex);
+        SetEtCalibrationResult(bandIndex);
+        QuerySmartCharDb(bandIndex);
+        if (m_isQueryRegisterSet && (m_tuningItems.etmBiasSearch || m_tuningItems.paBiasSearch)) {
+            QueryCandidateDb(bandIndex);
+        }
+        S_EN_ET_SPUR_PRESETTING spur{};
+        spur.averageCount = m_kpi.spurTestAverageCount;
+        spur.mixerLevel = static_cast<int16_t>(m_kpi.spurTestMixerLevelOffset);
+        spur.rbwKhz = m_kpi.spurTestRbw;
+        spur.vbwKhz = m_kpi.spurTestVbw;
+        Calls().VANTIX_EN_ET_Tuning_TxSpurConfig_r(static_cast<int>(id), &spur);
+    }
+    // A stage's result into its slot: true when it found the optimum.
+    const auto stage = [&](const char* title, uint32_t number, size_t slot) {
+        Log(id, title, m_bandPrefix, band);
+        PrepareStage(number);
+        const bool tuned = RunEtTuning(bandIndex, static_cast<int32_t>(number));
+        m_stageResult[slot] = tuned ? kStagePassed : kStageFailed;
+        return tuned;
+    };
+    // A tuned pre-GC check ends the band; a failed ETM or PA-bias search ends it too.
+    if ((selected.preGc && stage("==== %s%d Pre GC search ====", kStageGc, 0)) ||
+        (selected.etm && !stage("==== %s%d ETM bias search ====", kStageEtm, 1)) ||
+        (selected.paBias && !stage("==== %s%d PA bias search ====", kStagePaBias, 2))) {
+        ReportBandOptResult(bandIndex);
+        return;
+    }
+    if (selected.gc && !stage("==== %s%d GC search ====", kStageGc, 3)) {
+        const std::string line =
+            Format("%s band_%d GC search failed", m_ratName, static_cast<int>(band));
+        LogError(id, "%s", line.c_str());
+        Fail(3000, line);
+    }
+    if (selected.finalDelay) {
+        delaySearch(false);
+    }
+    ReportBandOptResult(bandIndex);
+}
+
+void CMmrfEtSmartCharV8::OpenBandReport(uint32_t bandIndex) {
+    const StartConfigImage& start = Owner().GetStartConfig();
+    const wchar_t* folder = start.Path(StartConfigImage::kResultFolder);
+    const wchar_t* result = start.Path(StartConfigImage::kCalResultPath);
+    const std::optional<std::wstring> path = et_tuning::BandReportPath(
+        folder != nullptr ? folder : L"", result != nullptr ? result : L"", m_ratName,
+        m_bandTable[bandIndex].band, PathSeparatorChar());
+    if (!path || !Owner().SwitchFirstReportFile(*path)) {
+        Fail(3000, Format("the report file of band %d cannot be opened",
+                          static_cast<int>(m_bandTable[bandIndex].band)));
+    }
+}
+
+void CMmrfEtSmartCharV8::PrepareStage(uint32_t stage) {
+    SelectCalData(kStageCalDataEntry[stage]);
+    SetStage(stage);
+}
+
+bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
+    const uint32_t id = GetHandleId();
+    if (stage < 0 || stage > kLastStage || bandIndex >= m_bandTable.size()) {
+        const std::string line =
+            Format("Invalid parameter: stage(%d), should be 0 ~ %d", stage, kLastStage);
+        LogError(id, "%s", line.c_str());
+        Fail(3000, line);
+    }
+    const uint32_t s = static_cast<uint32_t>(stage);
+    const EtBandEntry& band = m_bandTable[bandIndex];
+    Log(id, "CMmrfEtSmartCharV8::RunEtTuning() band: %d, %s", band.band, StageName(s));
+    const uint32_t count = StageCandidateCount(band, s, m_gcTrialNumber);
+    Log(id, "maxCandidate = %d", static_cast<int>(count));
+    const std::string kpiSection = Format("[%s %s RF KPI]", m_ratName, StageName(s));
+    const std::string desenseSection = Format("[%s %s De-sense]", m_ratName, StageName(s));
+    static const char kKpiColumns[] =
+        "lutIdx, GroupIdx, SubGroupIdx, Test Case, Band, Comp Route, FEBW, Num CC, "
+        "UL_BW_CC0(MHz), UL_BW_CC1(MHz), UL_CC0_SCS(KHz), UL_CC1_SCS(KHz), UL_Freq_CC0(1KHz), "
+        "UL_Freq_CC1(1KHz), Prf_CC0(dBm), Prf_CC1(dBm), TxPower, CheckPower, MPR, "
+        "UL_CC0_RB_Offset, UL_CC0_RB_Length, UL_CC1_RB_Offset, UL_CC1_RB_Length, UL_MCS_Mode, "
+        "Pwr(dBm), EUTRA_L(dBc), EUTRA_R(dBc), UTRA1_L(dBc), UTRA1_R(dBc), UTRA2_L(dBc), "
+        "UTRA2_R(dBc), EUTRA_WC_Margin(dBc), UTRA1_WC_Margin(dBc), UTRA2_WC_Margin(dBc), "
+        "SEM1_L(dBm), SEM1_R(dBm), SEM2_L(dBm), SEM2_R(dBm), SEM3_L(dBm), SEM3_R(dBm), "
+        "SEM4_L(dBm), SEM4_R(dBm), SEM_WC_Margin(dB), Spur_L(dBm), Spur_R(dBm), "
+        "Spur_WC_Margin(dB), EVM_rms(%), Current(mA), DL_Freq_CC0(1KHz), 0dBm SensLvl, "
+        "0dBm BER(%), Pmax SensLvl, Pmax BER(%), De-sense(dB), Power P/F, ACLR P/F, SEM P/F, "
+        "SPUR P/F, EVM P/F, Current P/F, TxD P/F";
+    Owner().AddReportLine(kpiSection,
+                          std::string(s == kStageGc ? "Candidate, GC, "
+                                                    : "Candidate, Addr[0], Addr[1], Addr[2], "
+                                                      "Addr[3], Addr[4], CW[0], CW[1], CW[2], "
+                                                      "CW[3], CW[4], ") +
+                              kKpiColumns);
+    Owner().AddReportLine(desenseSection,
+                          "Candidate, Test Case, Band, Comp Route, FEBW, UL_MCS_Mode, "
+                          "DL_Freq_CC0(KHz), 0dBm DL_Lvl(dBm), 0dBm BER(%), 0dBm REFSENS, "
+                          "Pmax DL_Lvl(dBm), Pmax BER(%), Pmax REFSENS, TxD(dB)");
+    m_rfKpiResults.clear();
+    const int repetitions = s == kStageGc ? m_kpi.gcIterationCount : 1;
+    bool measured = true;
+    for (int r = 0; r < repetitions; ++r) {
+        for (uint32_t c = 0; c < count; ++c) {
+            measured = RunCandidateRfKpiTests(bandIndex, s, c, count) && measured;
+        }
+        Owner().AddReportLine(kpiSection, "");
+    }
+    if (s == kStageGc) {
+        GcAverageJudgement judgement;
+        judgement.cases = &m_testCases;
+        for (const EtV8ScGroup& blank : m_blankList) {
+            judgement.blankLut.push_back(blank.lutIdx);
+        }
+        judgement.spec = m_spec;
+        judgement.hasSupply = m_tuningItems.powerSupply;
+        judgement.gcDecisionRule = m_kpi.gcDecisionRule;
+        judgement.desenseOptimize = m_kpi.desenseOptimize != 0;
+        m_rfKpiResults = AverageGcResults(m_rfKpiResults, repetitions, judgement);
+    }
+    Log(id, "CMmrfEtSmartCharV8::DetermineResult() band: %d, %s", band.band, StageName(s));
+    std::vector<std::string> lines;
+    m_optResults = DetermineResult(s, m_kpi.gcDecisionRule, m_rfKpiResults, m_testCases, lines);
+    for (const std::string& line : lines) {
+        Log(id, "%s", line.c_str());
+    }
+    if (s >= kStageInitialDelay) {
+        return true;
+    }
+    if (!measured) {
+        LogError(id, "%s band_%d %s: the candidates' RF KPIs were not measured, no optimum",
+                 m_ratName, band.band, StageName(s));
+        return false;
+    }
+    // The decision holds the optimum, but the phone command that stores it is not available.
+    static const char* const kWriteBack[] = {"QUOR_MMRf_SetEtmBiasTuningResult_V8_r",
+                                             "QUOR_MMRf_SetEtPaBiasTuningResult_V8_r",
+                                             "QUOR_MMRf_GetEtFullGcOptResult_V8_r"};
+    LogError(id, "%s is not available: the %s result is not stored", kWriteBack[s], StageName(s));
+    return false;
+}
+
+bool CMmrfEtSmartCharV8::RunCandidateRfKpiTests(uint32_t bandIndex, uint32_t stage,
+                                                uint32_t candidate, uint32_t count) {
+    StartEtTuning(stage, bandIndex, static_cast<uint16_t>(candidate), static_cast<uint16_t>(count));
+    if (stage >= kStageInitialDelay) {
+        return true;
+    }
+    // Count the sub-cases this candidate would be judged on; none of them can be measured.
+    uint32_t untested = 0;
+    for (const EtRouteEntry& route : m_bandTable[bandIndex].routes) {
+        for (const BWInfo& bw : route.bws) {
+            for (const auto& reference : bw.testCases) {
+                for (size_t k = 0; k < reference.blankIndex.size(); ++k) {
+                    const uint16_t blank = reference.blankIndex[k];
+                    if (reference.testCaseIndex >= m_testCases.size()) {
+                        continue;
+                    }
+                    const auto& subCases = m_testCases[reference.testCaseIndex].base.subCases;
+                    if (k >= subCases.size() || subCases[k].enabled == 0 ||
+                        blank >= m_blankList.size()) {
+                        continue;
+                    }
+                    const EtV8ScGroup& g = m_blankList[blank];
+                    const uint32_t limit = stage == kStageEtm      ? g.etmCandidateNum
+                                           : stage == kStagePaBias ? g.paCandidateNum
+                                                                   : 65535u;
+                    untested += candidate < limit ? 1 : 0;
+                }
+            }
+        }
+    }
+    if (untested == 0) {
+        return true;
+    }
+    LogError(GetHandleId(), "%s %s candidate %d: %d RF KPI tests not measured", m_ratName,
+             StageName(stage), static_cast<int>(candidate), static_cast<int>(untested));
+    return false;
+}
+
+void CMmrfEtSmartCharV8::ReportBandOptResult(uint32_t bandIndex) {
+    const std::string section = Format("[%s Opt Result]", m_ratName);
+    for (const std::string& line : BandOptResultLines(m_bandTable[bandIndex].band, m_stageResult)) {
+        Owner().AddReportLine(section, line);
+    }
+    Owner().CloseFirstReportFile();
+}
+
+void CMmrfEtSmartCharV8::EndEtSmartChar() {
+    const std::string line =
+        "QUOR_MMRf_EtSmartCharEnd_V8_r is not available: the characterisation is not ended on "
+        "the phone";
+    LogError(GetHandleId(), "%s", line.c_str());
+    Fail(3000, "QUOR_MMRf_EtSmartCharEnd_V8_r");
+}
+
+}  // namespace QUORCalibrationLibrary
