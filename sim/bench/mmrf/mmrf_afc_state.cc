@@ -87,9 +87,13 @@ bool MmrfAfcState::BeginShared(int handle, unsigned int group) {
         ++dut.performed[group];
     }
     m_changed.notify_all();
-    // The command runs once every DUT on the instrument has come to it (or the wait ends).
-    m_changed.wait_for(lock, std::chrono::milliseconds(m_sharedTimeoutMs),
-                       [this, &key] { return m_rounds[key].arrived.size() >= Participants(); });
+    // The command runs once every DUT on the instrument has come to it (or the wait ends). A
+    // DUT that holds the instrument for itself is the only one that can come to it: the others
+    // wait for the instrument, and come to the round (already performed) once it is theirs.
+    m_changed.wait_for(lock, std::chrono::milliseconds(m_sharedTimeoutMs), [this, &key, handle] {
+        return m_rounds[key].arrived.size() >= Participants() ||
+               Bench::Instance().Instrument().LockHolder() == handle;
+    });
     return m_rounds[key].performer == handle;
 }
 
