@@ -8,6 +8,14 @@
 #include "quorsim/mmrf_afc.h"
 
 namespace quorsim {
+namespace {
+
+// The rounds a DUT holding the instrument runs on its own are kept apart from the shared
+// ones, by DUT and group.
+constexpr unsigned int kOwnRoundGroup = 1u << 31;
+constexpr unsigned int kRoundGroupBits = 0xFFFFu;
+
+}  // namespace
 
 MmrfAfcState& MmrfAfcState::Instance() {
     static MmrfAfcState state;
@@ -77,6 +85,18 @@ bool MmrfAfcState::BeginShared(int handle, unsigned int group) {
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     Dut& dut = m_duts[static_cast<std::size_t>(handle)];
+    // A DUT that holds the instrument for itself is alone on it: the others wait for the
+    // instrument, not at the round, so the round is its own and it performs it at once.
+    if (Bench::Instance().Instrument().LockHolder() == handle) {
+        const unsigned int own = kOwnRoundGroup | (static_cast<unsigned int>(handle) << 16) | group;
+        const std::pair<unsigned int, unsigned int> key{own, dut.framesBegun[own]++};
+        dut.open = key;
+        Round& round = m_rounds[key];
+        round.arrived.insert(handle);
+        round.performer = handle;
+        ++dut.performed[group];
+        return true;
+    }
     const unsigned int round = dut.framesBegun[group]++;
     const std::pair<unsigned int, unsigned int> key{group, round};
     dut.open = key;
@@ -87,13 +107,9 @@ bool MmrfAfcState::BeginShared(int handle, unsigned int group) {
         ++dut.performed[group];
     }
     m_changed.notify_all();
-    // The command runs once every DUT on the instrument has come to it (or the wait ends). A
-    // DUT that holds the instrument for itself is the only one that can come to it: the others
-    // wait for the instrument, and come to the round (already performed) once it is theirs.
-    m_changed.wait_for(lock, std::chrono::milliseconds(m_sharedTimeoutMs), [this, &key, handle] {
-        return m_rounds[key].arrived.size() >= Participants() ||
-               Bench::Instance().Instrument().LockHolder() == handle;
-    });
+    // The command runs once every DUT on the instrument has come to it (or the wait ends).
+    m_changed.wait_for(lock, std::chrono::milliseconds(m_sharedTimeoutMs),
+                       [this, &key] { return m_rounds[key].arrived.size() >= Participants(); });
     return m_rounds[key].performer == handle;
 }
 
@@ -128,7 +144,7 @@ bool MmrfAfcState::EndShared(int handle, unsigned int group) {
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     Dut& dut = m_duts[static_cast<std::size_t>(handle)];
-    if (!dut.open || dut.open->first != group) {
+    if (!dut.open || (dut.open->first & kRoundGroupBits) != group) {
         return false;
     }
     const std::pair<unsigned int, unsigned int> key = *dut.open;
