@@ -140,9 +140,21 @@ class NrCheck {
         const std::string tpc = "NR n" + band_ + " BW0 TPC";
         tally_.Near(Band() + " result file Tx route", Milli(texts_.result.Value(tpc, "Comp Route")),
                     HeldAt(section, "Route"), 0);
-        const auto uplinks =
-            SplitList(texts_.ini.Value(tpc, "Tx compensation pa gain frequency(1KHz)"), ',');
-        if (!tally_.Expect(!uplinks.empty(), Band() + ": the INI lists no uplink frequency"))
+        CheckTxPoints(section, tpc, Band());
+    }
+
+    // What the phone sends at the calibrated points of a Tx section (each PA mode's level at
+    // every held uplink, every level at the middle of the INI's uplinks) against the PRF, and
+    // the result file's PA gains those the phone holds.
+    void CheckTxPoints(const std::string& section, const std::string& tpc,
+                       const std::string& what) {
+        std::vector<std::string> uplinks;
+        for (const std::string& uplink :
+             SplitList(texts_.ini.Value(tpc, "Tx compensation pa gain frequency(1KHz)"), ',')) {
+            if (Milli(WithoutSpaces(uplink)).value_or(0) != 0)  // unused entries are zeros
+                uplinks.push_back(uplink);
+        }
+        if (!tally_.Expect(!uplinks.empty(), what + ": the INI lists no uplink frequency"))
             return;
         const std::optional<std::int64_t> middle =
             Milli(WithoutSpaces(uplinks[uplinks.size() / 2]));
@@ -164,19 +176,19 @@ class NrCheck {
                 }
                 if (!calibrated)
                     continue;
-                tally_.Near(
-                    Band() + " level " + l + " frequency " + frequency + " true output (dBm)",
-                    HeldAt(section, "Output." + frequency + "." + l), *prf / 32, kTxToleranceMilli);
+                tally_.Near(what + " level " + l + " frequency " + frequency + " true output (dBm)",
+                            HeldAt(section, "Output." + frequency + "." + l), *prf / 32,
+                            kTxToleranceMilli);
                 ++compared;
             }
         }
-        tally_.Expect(compared > 0, Band() + ": no Tx point compared");
+        tally_.Expect(compared > 0, what + ": no Tx point compared");
         for (int level = 0; level < kMaxLevels; ++level) {
             const auto gain = HeldAt(section, "PaGain." + std::to_string(level));
             if (!gain)
                 break;
             tally_.Near(
-                Band() + " result file PA gain of level " + std::to_string(level),
+                what + " result file PA gain of level " + std::to_string(level),
                 Filed(texts_, tpc, "Pa control pa gain", static_cast<std::size_t>(level), 32), gain,
                 32);
         }
@@ -258,50 +270,7 @@ class NrCheck {
             const std::string what = Band() + " bandwidth " + std::to_string(b);
             tally_.Near(what + " result file Tx calibration index",
                         Milli(texts_.result.Value(tpc, "Calibration Idx")), calIndex, 0);
-            std::vector<std::string> uplinks;
-            for (const std::string& uplink :
-                 SplitList(texts_.ini.Value(tpc, "Tx compensation pa gain frequency(1KHz)"), ',')) {
-                if (Milli(WithoutSpaces(uplink)).value_or(0) != 0)
-                    uplinks.push_back(uplink);
-            }
-            if (!tally_.Expect(!uplinks.empty(), what + ": the INI lists no uplink frequency"))
-                continue;
-            const auto middle = Milli(WithoutSpaces(uplinks[uplinks.size() / 2]));
-            int compared = 0;
-            for (int f = 0; f < kMaxFrequencies; ++f) {
-                const std::string frequency = std::to_string(f);
-                const auto held = HeldAt(section, "Frequency." + frequency);
-                if (!held)
-                    break;
-                for (int level = 0; level < kMaxLevels; ++level) {
-                    const std::string l = std::to_string(level);
-                    const auto prf = HeldAt(section, "Prf." + l);
-                    if (!prf)
-                        break;
-                    bool calibrated = held == middle;
-                    for (int mode = 0; mode < 3; ++mode) {
-                        if (HeldAt(section, "PrfIndex." + std::to_string(mode)) == level * 1000)
-                            calibrated = true;
-                    }
-                    if (!calibrated)
-                        continue;
-                    tally_.Near(
-                        what + " level " + l + " frequency " + frequency + " true output (dBm)",
-                        HeldAt(section, "Output." + frequency + "." + l), *prf / 32,
-                        kTxToleranceMilli);
-                    ++compared;
-                }
-            }
-            tally_.Expect(compared > 0, what + ": no Tx point compared");
-            for (int level = 0; level < kMaxLevels; ++level) {
-                const auto gain = HeldAt(section, "PaGain." + std::to_string(level));
-                if (!gain)
-                    break;
-                tally_.Near(
-                    what + " result file PA gain of level " + std::to_string(level),
-                    Filed(texts_, tpc, "Pa control pa gain", static_cast<std::size_t>(level), 32),
-                    gain, 32);
-            }
+            CheckTxPoints(section, tpc, what);
         }
         tally_.Expect(bandwidths > 0, Band() + ": the phone holds no Tx power table");
     }
