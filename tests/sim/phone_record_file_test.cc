@@ -15,16 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
 #include "platform/quor_core_capability_records.h"
 #include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_lte_rx_records.h"
 #include "platform/quor_core_lte_tx_records.h"
+#include "platform/quor_core_mmrf_caldata_records.h"
 #include "platform/quor_core_mmrf_fhc_v7_records.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
 #include "platform/quor_core_tdscdma_rx_records.h"
 #include "quorsim/lte_rx.h"
+#include "quorsim/mmrf_caldata.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/gsm_test_support.h"
 
@@ -285,6 +288,72 @@ TEST_F(PhoneRecordFileTest, AnNrPhoneLeavesItsAfcSettingRxLossesAndTpcBesideItsT
     EXPECT_EQ(text.find("[NR Rx n1 0]"), std::string::npos);
     EXPECT_EQ(text.find("[NR Tx n7 0]"), std::string::npos);
     EXPECT_EQ(text.find("[LTE"), std::string::npos);
+}
+
+// The NR phone of the third NR generation (the fast-hopping CA driver): its n1 routes are NR
+// routes of its truth; the record holds, per gain step of its gain-mode table, the loss its Rx
+// base block keeps on the step's NV index beside the truth's, and per bandwidth of its Tx route
+// the PA control levels of its V9 Tx block with the true output at their PRFs.
+TEST_F(PhoneRecordFileTest, AnNrCaDriverPhoneLeavesItsStepLossesAndTxBlocksBesideItsTruth) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "NrV9"));
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    ASSERT_EQ(truth.mmrf.rx.count({1, 60}), 1u);
+    ASSERT_EQ(truth.mmrf.tx.count({1, 50}), 1u);
+    const quorsim::MmrfRxRouteTruth& rx = truth.mmrf.rx.at({1, 60});
+    const quorsim::MmrfTxRouteTruth& tx = truth.mmrf.tx.at({1, 50});
+    ASSERT_EQ(tx.bandwidthsKhz.size(), 2u);
+
+    QUORCalibrationLibrary::MmtstRxPlBsV9Block rxBlock{};
+    rxBlock.band = 1;
+    rxBlock.frequencyKhz[0] = 2122500;
+    rxBlock.slot[0].pair[0][3] = {-700, -650};  // main path, NV index 3: {LPM, HPM}
+    rxBlock.slot[0].pair[1][0] = {-900, -880};  // diversity path, NV index 0
+    const auto* rxBytes = reinterpret_cast<const std::uint8_t*>(&rxBlock);
+    quorsim::mmrf_caldata::SetStoredRxRecord(
+        0, 1, 100, rx.calIndex, std::vector<std::uint8_t>(rxBytes, rxBytes + sizeof rxBlock),
+        sizeof rxBlock);
+    QUORCalibrationLibrary::MmtstTxTpcV9Block txBlock{};
+    txBlock.band = 1;
+    txBlock.paSectionUsed = 2;
+    txBlock.paModeUsed = 1;
+    txBlock.paLevel[0] = {0, 0, 0, 0, 736, 704};
+    txBlock.paLevel[1] = {0, 0, 0, 0, 640, 672};
+    txBlock.frequencyKhz[0] = 1950000;
+    const auto* txBytes = reinterpret_cast<const std::uint8_t*>(&txBlock);
+    quorsim::MmrfCalDataStore::Instance().SetTxUnit(
+        0, 1, 100, tx.calIndex, 1, 0, std::vector<std::uint8_t>(txBytes, txBytes + sizeof txBlock),
+        sizeof txBlock);
+
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("nr-ca", &text));
+
+    const std::string rxSection = "NR Rx n1 0";
+    EXPECT_EQ(Value(text, rxSection, "Route"), 60);
+    EXPECT_EQ(Value(text, rxSection, "CalIndex"), rx.calIndex);
+    EXPECT_EQ(Value(text, rxSection, "Frequency.0"), 2122500);
+    // The phone's gain steps: step s on NV index s, mLNA s % 3, iLNA s / 3, aeLNA 0.
+    EXPECT_EQ(Value(text, rxSection, "Step.Nv.0.3"), 3);
+    EXPECT_EQ(Value(text, rxSection, "Step.MLna.0.5"), 2);
+    EXPECT_EQ(Value(text, rxSection, "Step.ILna.0.5"), 1);
+    EXPECT_EQ(Value(text, rxSection, "StepLoss.0.0.3.0"), -650);
+    EXPECT_EQ(Value(text, rxSection, "StepLoss.0.1.3.0"), -700);
+    EXPECT_EQ(Value(text, rxSection, "StepLoss.1.0.0.0"), -880);
+    EXPECT_NEAR(Value(text, rxSection, "TrueStepLoss.0.1.3.0"),
+                32.0 * quorsim::mmrf_truth::RxLossDb(rx, 0, 1, 3, 2122500), 0.001);
+    EXPECT_TRUE(std::isnan(Value(text, rxSection, "StepLoss.0.0.8.0")))
+        << "NV index 8 is past the block's";
+
+    EXPECT_EQ(text.find("[NR Tx n1 0 BW0]"), std::string::npos) << "nothing held at 10 MHz";
+    const std::string txSection = "NR Tx n1 0 BW1";
+    EXPECT_EQ(Value(text, txSection, "Route"), 50);
+    EXPECT_EQ(Value(text, txSection, "CalIndex"), tx.calIndex);
+    EXPECT_EQ(Value(text, txSection, "BandwidthKhz"), tx.bandwidthsKhz[1]);
+    EXPECT_EQ(Value(text, txSection, "Prf.1"), 640);
+    EXPECT_EQ(Value(text, txSection, "PaGain.1"), 672);
+    // Asked for 20 dBm, the phone drives its PA 21 dB (672 / 32) below and adds its true gain.
+    EXPECT_NEAR(Value(text, txSection, "Output.0.1"),
+                20.0 - 21.0 + quorsim::mmrf_truth::TxGainDb(tx, 1, tx.bandwidthsKhz[1], 1950000),
+                0.05);
 }
 
 }  // namespace

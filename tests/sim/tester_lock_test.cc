@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/portable/platform_time.h"
+#include "quorsim/mmrf_afc.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -172,5 +173,45 @@ TEST_F(TesterLockTest, HolderThatNeverLetsGoFailsTheWaiterInRealTime) {
     EXPECT_EQ(platform::VANTIX_Instrument_LOCK_r(2), 0);
 }
 
+// A shared command round waits for every DUT on the tester, but a DUT that holds the tester for
+// itself is alone on it (the others wait for the tester, not at the round): it performs each
+// round at once, on its own, and so does each DUT after it once the tester is its own.
+TEST_F(TesterLockTest, EachHolderPerformsItsSharedRoundsAloneWithoutWaiting) {
+    quorsim::mmrf_afc::SetSharedCommandTimeoutMs(20000);
+    const auto started = std::chrono::steady_clock::now();
+    for (int handle = 0; handle < 4; ++handle) {
+        SCOPED_TRACE(handle);
+        ASSERT_EQ(platform::VANTIX_Instrument_LOCK_r(handle), 0) << LastErrorText(handle);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(platform::VANTIX_Common_BeginSharedCommand_r(handle, 1), 1)
+                << "round " << round << " is the holder's own";
+            EXPECT_EQ(platform::VANTIX_Common_SharedCommandDone_r(handle), 0);
+            EXPECT_NE(platform::VANTIX_Common_EndSharedCommand_r(handle, 1), 0);
+        }
+        ASSERT_EQ(platform::VANTIX_Instrument_UNLOCK_r(handle), 0);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
+        << "no DUT waited out a round";
+}
+
+// Without the lock the DUTs meet at each round: the first to come performs it for all.
+TEST_F(TesterLockTest, DutsWithoutTheLockShareARoundThatOnePerforms) {
+    quorsim::mmrf_afc::SetSharedCommandTimeoutMs(20000);
+    std::atomic<int> performers{0};
+    std::vector<std::thread> duts;
+    for (int handle = 0; handle < 4; ++handle) {
+        duts.emplace_back([&performers, handle] {
+            if (platform::VANTIX_Common_BeginSharedCommand_r(handle, 1) != 0) {
+                ++performers;
+                platform::VANTIX_Common_SharedCommandDone_r(handle);
+            }
+            EXPECT_NE(platform::VANTIX_Common_EndSharedCommand_r(handle, 1), 0) << handle;
+        });
+    }
+    for (std::thread& dut : duts) {
+        dut.join();
+    }
+    EXPECT_EQ(performers.load(), 1);
+}
 }  // namespace
 }  // namespace quorsim_test

@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::int64_t kRxToleranceMilli = 1000 + 2560;  // 1/32 dB, in thousandths
 constexpr std::int64_t kDerivedExtraMilli = 1000;
+// The fast-hopping CA driver reads every gain state of both paths at every frequency, some 160
+// readings per phone (the first generation's band some 50): five sigmas of the noise (0.1 dB,
+// 3.2 steps) keep a sound run of eight phones from straying past, one step more the rounding.
+constexpr std::int64_t kCaDriverRxToleranceMilli = 1000 + 3200;
 constexpr std::int64_t kTxToleranceMilli = 62 + 80;  // dBm, in thousandths
 constexpr std::int64_t kCrystalToleranceMilli = 5000;
 constexpr std::int64_t kCapIdNoiseMilli = 10000;
@@ -37,10 +41,12 @@ class NrCheck {
         CheckCrystal();
         for (const auto& band : parts_.bands) {
             band_ = band;
+            // A phone of the fast-hopping CA driver names its routes' calibration indices.
+            const bool caDriver = HeldAt("NR Rx n" + band_ + " 0", "CalIndex").has_value();
             tally_.SetFamily("Rx path loss");
-            CheckRx();
+            caDriver ? CheckCaDriverRx() : CheckRx();
             tally_.SetFamily("Tx power");
-            CheckTx();
+            caDriver ? CheckCaDriverTx() : CheckTx();
         }
     }
 
@@ -134,9 +140,21 @@ class NrCheck {
         const std::string tpc = "NR n" + band_ + " BW0 TPC";
         tally_.Near(Band() + " result file Tx route", Milli(texts_.result.Value(tpc, "Comp Route")),
                     HeldAt(section, "Route"), 0);
-        const auto uplinks =
-            SplitList(texts_.ini.Value(tpc, "Tx compensation pa gain frequency(1KHz)"), ',');
-        if (!tally_.Expect(!uplinks.empty(), Band() + ": the INI lists no uplink frequency"))
+        CheckTxPoints(section, tpc, Band());
+    }
+
+    // What the phone sends at the calibrated points of a Tx section (each PA mode's level at
+    // every held uplink, every level at the middle of the INI's uplinks) against the PRF, and
+    // the result file's PA gains those the phone holds.
+    void CheckTxPoints(const std::string& section, const std::string& tpc,
+                       const std::string& what) {
+        std::vector<std::string> uplinks;
+        for (const std::string& uplink :
+             SplitList(texts_.ini.Value(tpc, "Tx compensation pa gain frequency(1KHz)"), ',')) {
+            if (Milli(WithoutSpaces(uplink)).value_or(0) != 0)  // unused entries are zeros
+                uplinks.push_back(uplink);
+        }
+        if (!tally_.Expect(!uplinks.empty(), what + ": the INI lists no uplink frequency"))
             return;
         const std::optional<std::int64_t> middle =
             Milli(WithoutSpaces(uplinks[uplinks.size() / 2]));
@@ -158,22 +176,103 @@ class NrCheck {
                 }
                 if (!calibrated)
                     continue;
-                tally_.Near(
-                    Band() + " level " + l + " frequency " + frequency + " true output (dBm)",
-                    HeldAt(section, "Output." + frequency + "." + l), *prf / 32, kTxToleranceMilli);
+                tally_.Near(what + " level " + l + " frequency " + frequency + " true output (dBm)",
+                            HeldAt(section, "Output." + frequency + "." + l), *prf / 32,
+                            kTxToleranceMilli);
                 ++compared;
             }
         }
-        tally_.Expect(compared > 0, Band() + ": no Tx point compared");
+        tally_.Expect(compared > 0, what + ": no Tx point compared");
         for (int level = 0; level < kMaxLevels; ++level) {
             const auto gain = HeldAt(section, "PaGain." + std::to_string(level));
             if (!gain)
                 break;
             tally_.Near(
-                Band() + " result file PA gain of level " + std::to_string(level),
+                what + " result file PA gain of level " + std::to_string(level),
                 Filed(texts_, tpc, "Pa control pa gain", static_cast<std::size_t>(level), 32), gain,
                 32);
         }
+    }
+
+    // The fast-hopping CA driver's Rx route: the loss each gain step of its gain-mode table
+    // holds on the step's NV index at every held frequency against the truth (every step is
+    // measured), and the result file's the same under the step's gain name.
+    void CheckCaDriverRx() {
+        const std::string section = "NR Rx n" + band_ + " 0";
+        const auto calIndex = HeldAt(section, "CalIndex");
+        const std::string resultBase =
+            "NR n" + band_ + " CID" + std::to_string(*calIndex / 1000) + " ";
+        tally_.Near(Band() + " result file Rx calibration index",
+                    Milli(texts_.result.Value(resultBase + kResultPaths[0], "Calibration Idx")),
+                    calIndex, 0);
+        int compared = 0;
+        for (int f = 0; f < kMaxFrequencies; ++f) {
+            const std::string frequency = std::to_string(f);
+            if (!HeldAt(section, "Frequency." + frequency))
+                break;
+            for (int path = 0; path < 2; ++path) {
+                for (int mode = 0; mode < kPowerModes; ++mode) {
+                    for (int step = 0; step < kMaxSlots; ++step) {
+                        const std::string stepKey =
+                            std::to_string(mode) + "." + std::to_string(step);
+                        const std::string key =
+                            std::to_string(path) + "." + stepKey + "." + frequency;
+                        const auto loss = HeldAt(section, "StepLoss." + key);
+                        if (!loss)
+                            break;
+                        const std::string what = Band() + " path " + std::to_string(path) + " " +
+                                                 kPowerModeNames[mode] + " step " +
+                                                 std::to_string(step) + " frequency " + frequency;
+                        tally_.Near(what + " loss (1/32 dB)", loss,
+                                    HeldAt(section, "TrueStepLoss." + key),
+                                    kCaDriverRxToleranceMilli);
+                        const std::string resultKey = std::string("RX Loss ") +
+                                                      (mode == 0 ? "HPM " : "LPM ") +
+                                                      GainName(section, stepKey);
+                        tally_.Near("result file " + what + " loss",
+                                    Filed(texts_, resultBase + kResultPaths[path], resultKey,
+                                          static_cast<std::size_t>(f), 32),
+                                    loss, 32);
+                        ++compared;
+                    }
+                }
+            }
+        }
+        tally_.Expect(compared > 0, Band() + ": the phone holds no Rx loss");
+    }
+
+    // The result file's name of a gain step: its aeLNA state (when it has one), mLNA and iLNA.
+    std::string GainName(const std::string& section, const std::string& stepKey) const {
+        static const char* const kAeLna[] = {"BP(-6)",   "HG(18)", "BP(-6)", "HG(16)",
+                                             "BP(-4.5)", "HG(14)", "BP(-2)", "HG(13)"};
+        const auto index = [&](const char* what) {
+            return HeldAt(section, std::string("Step.") + what + "." + stepKey).value_or(-1000) /
+                   1000;
+        };
+        const std::int64_t ae = index("AeLna");
+        std::string name = ae >= 0 && ae < 8 ? std::string(kAeLna[ae]) + "+" : "";
+        return name + "G" + std::to_string(index("MLna")) + "+g" + std::to_string(index("ILna"));
+    }
+
+    // Each bandwidth of the fast-hopping CA driver's Tx route: what the phone sends at the
+    // calibrated points (each PA mode's level at every held uplink, every level at the middle
+    // of the INI's uplinks) against the PRF, and the result file's PA gains those it holds.
+    void CheckCaDriverTx() {
+        int bandwidths = 0;
+        for (int b = 0; b < kMaxLevels; ++b) {
+            const std::string section = "NR Tx n" + band_ + " 0 BW" + std::to_string(b);
+            const auto calIndex = HeldAt(section, "CalIndex");
+            if (!calIndex)
+                break;
+            ++bandwidths;
+            const std::string tpc = "NR n" + band_ + " CID" + std::to_string(*calIndex / 1000) +
+                                    " BW" + std::to_string(b) + " TPC";
+            const std::string what = Band() + " bandwidth " + std::to_string(b);
+            tally_.Near(what + " result file Tx calibration index",
+                        Milli(texts_.result.Value(tpc, "Calibration Idx")), calIndex, 0);
+            CheckTxPoints(section, tpc, what);
+        }
+        tally_.Expect(bandwidths > 0, Band() + ": the phone holds no Tx power table");
     }
 
     const DutTexts& texts_;

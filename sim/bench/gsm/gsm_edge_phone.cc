@@ -7,6 +7,7 @@
 #include "bench/file/named_profile_parts.h"
 #include "bench/mmrf/gen7_lte_routes.h"
 #include "bench/mmrf/lte_phone_profile.h"
+#include "bench/mmrf/nr_phone_profile.h"
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/simulated_phone.h"
@@ -129,7 +130,8 @@ void ConnectPorts(Bench& bench) {
 bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
     if (ApplyWcdmaPhoneProfile(bench, handle, name) ||
         ApplyTdscdmaPhoneProfile(bench, handle, name) ||
-        ApplyC2kPhoneProfile(bench, handle, name) || ApplyLtePhoneProfile(bench, handle, name)) {
+        ApplyC2kPhoneProfile(bench, handle, name) || ApplyLtePhoneProfile(bench, handle, name) ||
+        ApplyNrPhoneProfile(bench, handle, name)) {
         return true;
     }
     const bool lteRoutes = name == "GsmEdgeGen7Lte";

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/mmrf_truth_draw.h"
+#include "bench/model/bench.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
@@ -288,6 +288,10 @@ void UseElvaPhone(Bench& bench, int handle) {
 }
 
 void UseElvaNrRoutes(int handle) {
+    UseElvaNrRoutes(Bench::Instance(), handle);
+}
+
+void UseElvaNrRoutes(Bench& bench, int handle) {
     DynamicProfile profile = Profile(handle);
     const std::map<uint32_t, Rows>& l = profile.lists[0];
     std::map<uint32_t, Rows>& n = profile.lists[1];
@@ -308,7 +312,7 @@ void UseElvaNrRoutes(int handle) {
     capability::NrPhone nr;
     nr.generation = 3;
     capability::Describe(handle, nr);
-    UseProfilePhone(Bench::Instance(), handle, 7, profile);
+    UseProfilePhone(bench, handle, 7, profile);
 }
 
 void UseDornSplitBands(int handle, const std::vector<std::pair<uint32_t, uint32_t>>& subbands) {

@@ -8,6 +8,14 @@
 #include "quorsim/mmrf_afc.h"
 
 namespace quorsim {
+namespace {
+
+// The rounds a DUT holding the instrument runs on its own are kept apart from the shared
+// ones, by DUT and group.
+constexpr unsigned int kOwnRoundGroup = 1u << 31;
+constexpr unsigned int kRoundGroupBits = 0xFFFFu;
+
+}  // namespace
 
 MmrfAfcState& MmrfAfcState::Instance() {
     static MmrfAfcState state;
@@ -77,6 +85,18 @@ bool MmrfAfcState::BeginShared(int handle, unsigned int group) {
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     Dut& dut = m_duts[static_cast<std::size_t>(handle)];
+    // A DUT that holds the instrument for itself is alone on it: the others wait for the
+    // instrument, not at the round, so the round is its own and it performs it at once.
+    if (Bench::Instance().Instrument().LockHolder() == handle) {
+        const unsigned int own = kOwnRoundGroup | (static_cast<unsigned int>(handle) << 16) | group;
+        const std::pair<unsigned int, unsigned int> key{own, dut.framesBegun[own]++};
+        dut.open = key;
+        Round& round = m_rounds[key];
+        round.arrived.insert(handle);
+        round.performer = handle;
+        ++dut.performed[group];
+        return true;
+    }
     const unsigned int round = dut.framesBegun[group]++;
     const std::pair<unsigned int, unsigned int> key{group, round};
     dut.open = key;
@@ -124,7 +144,7 @@ bool MmrfAfcState::EndShared(int handle, unsigned int group) {
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     Dut& dut = m_duts[static_cast<std::size_t>(handle)];
-    if (!dut.open || dut.open->first != group) {
+    if (!dut.open || (dut.open->first & kRoundGroupBits) != group) {
         return false;
     }
     const std::pair<unsigned int, unsigned int> key = *dut.open;

@@ -8,10 +8,15 @@
 #include <vector>
 
 #include "bench/mmrf/crystal_record_section.h"
+#include "bench/mmrf/dynamic_profile.h"
+#include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "platform/quor_core_mmrf_caldata_records.h"
 #include "platform/quor_core_mmrf_fhc_v7_records.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
 #include "quorsim/capability.h"
+#include "quorsim/dynamic.h"
+#include "quorsim/mmrf_fhc.h"
 #include "quorsim/mmrf_fhc_v7.h"
 #include "quorsim/mmrf_truth.h"
 
@@ -149,6 +154,139 @@ void WriteTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
     out << "\n";
 }
 
+// The V9 phones (the fast-hopping CA driver): the blocks they hold in their calibration data.
+constexpr std::uint32_t kRxBaseVersion = 100;
+// The gain-mode lists of HPM and LPM and where a 276-byte record keeps its base steps: their
+// count, then per array (cell power, its window twice, NV index, mLNA, iLNA, aeLNA) the
+// steps' main and diversity bytes.
+constexpr std::uint32_t kGainModeList = 17;
+constexpr std::size_t kGainModeBase = 76;
+constexpr std::size_t kGainModeRoom = 9;
+constexpr std::size_t kGainModeNvArray = 3;
+
+struct V9GainStep {
+    int nv, mLna, iLna, aeLna;
+};
+
+// The base steps of a power mode's gain-mode records (path 0's bytes).
+std::vector<V9GainStep> V9GainSteps(int handle, int powerMode) {
+    std::vector<V9GainStep> steps;
+    const dynamic::Rows rows =
+        ProfileList(dynamic::Profile(handle).lists[kNrRat], kGainModeList + powerMode);
+    for (const cal::MMTST_RX_GM_INFO_V9_T& record : RowsOf<cal::MMTST_RX_GM_INFO_V9_T>(rows)) {
+        std::uint16_t count = 0;
+        std::memcpy(&count, record.bytes + kGainModeBase, 2);
+        for (std::size_t k = 0; k < count && k < kGainModeRoom; ++k) {
+            const auto at = [&](std::size_t array) {
+                return static_cast<int>(
+                    record.bytes[kGainModeBase + 2 + 2 * kGainModeRoom * array + 2 * k]);
+            };
+            steps.push_back({at(kGainModeNvArray), at(kGainModeNvArray + 1),
+                             at(kGainModeNvArray + 2), at(kGainModeNvArray + 3)});
+        }
+    }
+    return steps;
+}
+
+void WriteV9Rx(int handle, std::uint16_t id, const MmrfRxRouteTruth& route, int k,
+               std::ostream& out) {
+    const std::optional<StoredCalUnit> unit =
+        MmrfCalDataStore::Instance().RxUnit(handle, kNrRat, kRxBaseVersion, route.calIndex);
+    const std::vector<cal::MmtstRxPlBsV9Block> blocks =
+        unit ? RowsOf<cal::MmtstRxPlBsV9Block>(unit->blocks)
+             : std::vector<cal::MmtstRxPlBsV9Block>{};
+    if (blocks.empty()) {
+        return;
+    }
+    out << "[NR Rx n" << route.band << " " << k << "]\n"
+        << "Route = " << id << "\n"
+        << "CalIndex = " << route.calIndex << "\n";
+    // The phone measures each gain step of its gain-mode table on the step's NV index.
+    std::vector<V9GainStep> steps[2];
+    for (int powerMode = 0; powerMode < 2; ++powerMode) {
+        steps[powerMode] = V9GainSteps(handle, powerMode);
+        for (std::size_t g = 0; g < steps[powerMode].size(); ++g) {
+            const V9GainStep& step = steps[powerMode][g];
+            const std::string key = std::to_string(powerMode) + "." + std::to_string(g);
+            out << "Step.Nv." << key << " = " << step.nv << "\n"
+                << "Step.MLna." << key << " = " << step.mLna << "\n"
+                << "Step.ILna." << key << " = " << step.iLna << "\n"
+                << "Step.AeLna." << key << " = " << step.aeLna << "\n";
+        }
+    }
+    std::size_t f = 0;
+    for (const cal::MmtstRxPlBsV9Block& block : blocks) {
+        for (std::size_t c = 0; c < cal::kTxBlockFrequencies && block.frequencyKhz[c] != 0;
+             ++c, ++f) {
+            const std::uint32_t khz = block.frequencyKhz[c];
+            out << "Frequency." << f << " = " << khz << "\n";
+            for (int path = 0; path < 2; ++path) {
+                for (int powerMode = 0; powerMode < 2; ++powerMode) {
+                    for (std::size_t g = 0; g < steps[powerMode].size(); ++g) {
+                        const int nv = steps[powerMode][g].nv;
+                        if (nv < 0 || nv >= static_cast<int>(cal::kRxBlockNvIndexes)) {
+                            continue;
+                        }
+                        const cal::RxPathLossPair& pair = block.slot[c].pair[path][nv];
+                        const std::string key = std::to_string(path) + "." +
+                                                std::to_string(powerMode) + "." +
+                                                std::to_string(g) + "." + std::to_string(f);
+                        out << "StepLoss." << key << " = " << (powerMode == 0 ? pair.hpm : pair.lpm)
+                            << "\n"
+                            << "TrueStepLoss." << key << " = "
+                            << 32.0 * mmrf_truth::RxLossDb(route, path, powerMode, nv, khz) << "\n";
+                    }
+                }
+            }
+        }
+    }
+    out << "\n";
+}
+
+void WriteV9Tx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
+               std::ostream& out) {
+    for (std::size_t b = 0; b < route.bandwidthsKhz.size(); ++b) {
+        const std::uint32_t bandwidth = route.bandwidthsKhz[b];
+        const std::optional<StoredCalUnit> unit = MmrfCalDataStore::Instance().TxBaseUnit(
+            handle, kNrRat, route.calIndex, static_cast<std::uint8_t>(b), bandwidth);
+        const std::vector<cal::MmtstTxTpcV9Block> blocks =
+            unit ? RowsOf<cal::MmtstTxTpcV9Block>(unit->blocks)
+                 : std::vector<cal::MmtstTxTpcV9Block>{};
+        if (blocks.empty()) {
+            continue;
+        }
+        const cal::MmtstTxTpcV9Block& first = blocks.front();
+        out << "[NR Tx n" << route.band << " " << k << " BW" << b << "]\n"
+            << "Route = " << id << "\n"
+            << "CalIndex = " << route.calIndex << "\n"
+            << "BandwidthKhz = " << bandwidth << "\n";
+        for (std::size_t l = 0; l < first.paSectionUsed && l < cal::kTxBlockPaLevels; ++l) {
+            out << "PaMode." << l << " = " << static_cast<int>(first.paLevel[l].paMode) << "\n"
+                << "Prf." << l << " = " << first.paLevel[l].prf << "\n"
+                << "PaGain." << l << " = " << first.paLevel[l].paGain << "\n";
+        }
+        for (std::size_t q = 0; q < first.paModeUsed && q < cal::kTxBlockPaModes; ++q) {
+            out << "PrfIndex." << q << " = " << static_cast<int>(first.mode[q].prfIndex) << "\n";
+        }
+        std::size_t f = 0;
+        for (const cal::MmtstTxTpcV9Block& block : blocks) {
+            for (std::size_t c = 0; c < cal::kTxBlockFrequencies && block.frequencyKhz[c] != 0;
+                 ++c, ++f) {
+                out << "Frequency." << f << " = " << block.frequencyKhz[c] << "\n";
+                for (std::size_t l = 0; l < block.paSectionUsed && l < cal::kTxBlockPaLevels; ++l) {
+                    const std::optional<double> output = mmrf_fhc::HeldToneOutputDbm(
+                        handle, kNrRat, id, bandwidth, block.frequencyKhz[c],
+                        block.paLevel[l].prf / 32.0);
+                    if (output) {
+                        out << "Output." << f << "." << l << " = " << *output << "\n";
+                    }
+                }
+            }
+        }
+        out << "\n";
+    }
+}
+
 }  // namespace
 
 void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
@@ -160,13 +298,17 @@ void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) 
     std::map<int, int> rxRoutes;
     for (const auto& [key, route] : truth.mmrf.rx) {
         if (key.first == kNrRat) {
-            WriteRx(handle, key.second, route, rxRoutes[route.band]++, out);
+            const int k = rxRoutes[route.band]++;
+            WriteRx(handle, key.second, route, k, out);
+            WriteV9Rx(handle, key.second, route, k, out);
         }
     }
     std::map<int, int> txRoutes;
     for (const auto& [key, route] : truth.mmrf.tx) {
         if (key.first == kNrRat) {
-            WriteTx(handle, key.second, route, txRoutes[route.band]++, out);
+            const int k = txRoutes[route.band]++;
+            WriteTx(handle, key.second, route, k, out);
+            WriteV9Tx(handle, key.second, route, k, out);
         }
     }
 }

@@ -17,6 +17,14 @@
 // and the phone's true output at the antenna when it is asked for the level's PRF there
 // (Output.<f>.<l>, dBm); per PA mode q the level it is calibrated at on every frequency
 // (PrfIndex.<q>).
+// A phone of the fast-hopping CA driver (V9 interface) writes the same sections from the blocks
+// of its calibration data, with the calibration index of each route (CalIndex): [NR Rx n<band>
+// <k>] per gain step g of each power mode's gain-mode table its NV index and LNA states
+// (Step.Nv.<m>.<g>, Step.MLna.<m>.<g>, Step.ILna.<m>.<g>, Step.AeLna.<m>.<g>) and per held
+// frequency the loss its Rx base block keeps on that NV index beside the truth's
+// (StepLoss.<p>.<m>.<g>.<f>, TrueStepLoss.<p>.<m>.<g>.<f>); [NR Tx n<band> <k> BW<b>] per
+// bandwidth b of the route its V9 Tx block's levels and uplinks as above (BandwidthKhz), the true
+// output by the tables it holds.
 
 #include <ostream>
 

@@ -383,5 +383,61 @@ TEST(CheckerNr, EveryGainStateAndCalibratedTxPointAgainstTheTruth) {
         [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
 }
 
+// An NR phone of the fast-hopping CA driver with one route of n1 each way: two HPM gain steps
+// (NV indices 0 and 3, named by their aeLNA, mLNA and iLNA states) at one frequency on both
+// paths, one bandwidth whose two PA control levels run at the INI's three uplinks (its zero
+// entries no uplink; level 0 the PA mode's sub-band level, the middle frequency 1950000).
+Texts NrCaDriver() {
+    return Texts{
+        "[NR Crystal]\nCapId = 66\nInitialDac = 4097\nErrorPpb = -30.5\nCapIdStepPpb = -150\n"
+        "[NR Rx n1 0]\nRoute = 60\nCalIndex = 600\nStep.Nv.0.0 = 0\nStep.MLna.0.0 = 0\n"
+        "Step.ILna.0.0 = 0\nStep.AeLna.0.0 = 0\nStep.Nv.0.1 = 3\nStep.MLna.0.1 = 0\n"
+        "Step.ILna.0.1 = 1\nStep.AeLna.0.1 = 1\nFrequency.0 = 2112500\n"
+        "StepLoss.0.0.0.0 = 31\nTrueStepLoss.0.0.0.0 = 30.2\nStepLoss.0.0.1.0 = 40\n"
+        "TrueStepLoss.0.0.1.0 = 43.9\nStepLoss.1.0.0.0 = 45\nTrueStepLoss.1.0.0.0 = 45.1\n"
+        "StepLoss.1.0.1.0 = 46\nTrueStepLoss.1.0.1.0 = 46\n"
+        "[NR Tx n1 0 BW0]\nRoute = 50\nCalIndex = 500\nPaMode.0 = 0\nPrf.0 = 736\n"
+        "PaGain.0 = 744\nPaMode.1 = 1\nPrf.1 = 448\nPaGain.1 = 608\nPrfIndex.0 = 0\n"
+        "Frequency.0 = 1922000\nOutput.0.0 = 23.1\nOutput.0.1 = 15.9\nFrequency.1 = 1950000\n"
+        "Output.1.0 = 22.9\nOutput.1.1 = 14.14\nFrequency.2 = 1978000\nOutput.2.0 = 23.05\n"
+        "Output.2.1 = 12.0\n",
+        "[MMRF AFC control]\nInitial value = 4097\ncap_id = 66\n"
+        "[NR n1 CID600 RX loss]\nCalibration Idx = 600\nRX Loss HPM BP(-6)+G0+g0 = 0.96875\n"
+        "RX Loss HPM HG(18)+G0+g1 = 1.25\n[NR n1 CID600 RXD loss]\n"
+        "RX Loss HPM BP(-6)+G0+g0 = 1.40625\nRX Loss HPM HG(18)+G0+g1 = 1.4375\n"
+        "[NR n1 CID500 BW0 TPC]\nCalibration Idx = 500\nPa control pa gain = 23.25,19.00000\n",
+        "",
+        "[NR n1 CID500 BW0 TPC]\nTx compensation pa gain frequency(1KHz) = "
+        "1922000,1950000,1978000,0,0\n"};
+}
+
+TEST(CheckerNr, TheCaDriversGainStepsAndBandwidthsAgainstTheTruth) {
+    NrParts parts;
+    parts.bands = {"1"};
+    parts.capId = true;
+    ExpectCases(
+        NrCaDriver(),
+        {{"as held", nullptr, nullptr, nullptr, nullptr},
+         {"a step past a step and five sigmas", &Texts::record, "TrueStepLoss.0.0.1.0 = 43.9",
+          "TrueStepLoss.0.0.1.0 = 44.3", "band n1 path 0 hpm step 1 frequency 0 loss (1/32 dB)"},
+         {"result file loss under the step's gain name", &Texts::result,
+          "RX Loss HPM HG(18)+G0+g1 = 1.4375", "RX Loss HPM HG(18)+G0+g1 = 1.5",
+          "result file band n1 path 1 hpm step 1 frequency 0 loss"},
+         {"result file Rx index not the phone's", &Texts::result, "Calibration Idx = 600",
+          "Calibration Idx = 601", "band n1 result file Rx calibration index"},
+         {"sub-band level off its PRF", &Texts::record, "Output.2.0 = 23.05", "Output.2.0 = 23.15",
+          "band n1 bandwidth 0 level 0 frequency 2 true output"},
+         {"middle frequency's level off its PRF", &Texts::record, "Output.1.1 = 14.14",
+          "Output.1.1 = 14.15", "band n1 bandwidth 0 level 1 frequency 1 true output"},
+         {"an uncalibrated point is not judged", &Texts::record, "Output.2.1 = 12.0",
+          "Output.2.1 = 10.0", nullptr},
+         {"result file PA gain not the phone's", &Texts::result,
+          "Pa control pa gain = 23.25,19.00000", "Pa control pa gain = 23.25,19.1",
+          "band n1 bandwidth 0 result file PA gain of level 1"},
+         {"no Tx table", &Texts::record, "[NR Tx n1 0 BW0]", "[NR Tx n3 0 BW0]",
+          "band n1: the phone holds no Tx power table"}},
+        [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
+}
+
 }  // namespace
 }  // namespace quorcal_check
