@@ -166,6 +166,19 @@ void CMmrfDpdSmartCharV9::WriteVpaLevel(size_t route, size_t bw, uint8_t lut, ui
     }
 }
 
+uint8_t CMmrfDpdSmartCharV9::DataVpa(const DpdSearchItem& item) const {
+    const unsigned type = m_isV9r ? 5 : 1;
+    const DpdV9Field& field = FieldOf(type, "Pa control dc2dc level Num%d");
+    if (m_testBands.empty() || item.lut >= field.outer || item.subBand >= kSubBands) {
+        return 0;
+    }
+    const DpdTestBw& segment = m_testBands.front().routes.at(item.route).bws.at(item.bw);
+    const size_t at =
+        field.offset + item.lut * field.outerStride + item.subBand * field.valueStride;
+    const std::vector<std::vector<uint8_t>>& blocks = segment.blocks[type];
+    return blocks.empty() || at >= blocks.front().size() ? 0 : blocks.front()[at];
+}
+
 void CMmrfDpdSmartCharV9::SetInitDpdTuningData(const std::string& setting) {
     Log(GetHandleId(), "%s() settingName: %s", Qualified("SetInitDpdTuningData").c_str(),
         setting.c_str());

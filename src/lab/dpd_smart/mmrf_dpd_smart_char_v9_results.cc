@@ -148,4 +148,23 @@ bool CMmrfDpdSmartCharV9::SetPaBiasTuningResult() {
     return result;
 }
 
+// The phone's VPA result command and the INI write-back are not part of this item yet: the
+// stage's verdict is the decision's alone, with the optima's KPI lines in the report.
+bool CMmrfDpdSmartCharV9::SetVpaTuningResult() {
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetVpaTuningResult");
+    bool result = true;
+    for (const auto& [subGroup, decisions] : m_optResultMap) {
+        (void)subGroup;
+        for (const dpd_smart::DpdOptResult& o : decisions) {
+            if (o.candidate == dpd_smart::kNoCandidate) {
+                result = false;
+            } else if (o.isConditionalPass != 0) {
+                m_hasConditionalPass = 1;
+            }
+        }
+    }
+    OutputOptResult(1, dpd_smart::Format("[%s %s Parameter]", m_ratName, "VPA"));
+    return result;
+}
+
 }  // namespace QUORCalibrationLibrary
