@@ -125,6 +125,10 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void ClearPendingBlocks() { ClearPartialCmdBlocks(&m_pending); }
     void ProcessGetDPDCommandV9();
     const MmrfDpdV8GetCnf& GetConfirm() const { return m_getCnf; }
+    // The band's tuning data read back from the phone into the calibration-data INI (the PRF,
+    // section count and version of each searched bandwidth's DPD section), then saved; the
+    // save's result. The purified (V9r) sections are not written back yet.
+    bool OutputTuningDataToIni(int stage);
     const MmrfDpdV9Payload& GetConfirmBlocks() const { return *m_getPdu; }
 
     // ---- the phone's DPD calibration ----
@@ -218,7 +222,7 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     // Reports every group's optimum candidate with its code words (failing groups "FAIL"),
     // records the optimum candidate of each LUT, appends the optima's KPI lines and sets the
     // optimum words on the phone (written to NVRAM). True when every group has a candidate.
-    // The INI write-back of the tuning data is not part of it yet.
+    // Then the tuning data goes back into the calibration-data INI; a failed save fails 3002.
     bool SetPaBiasTuningResult();
     uint32_t HasConditionalPass() const { return m_hasConditionalPass; }
     uint32_t OptPaBiasCandidate(size_t lut) const { return m_optPaBiasCandidateByLut[lut]; }
@@ -279,6 +283,8 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
   private:
     static uint16_t CheckedRatField(uint16_t ratField);
     void CheckStage(int stage);
+    void UpdateTuningDataToIni(int stage, const std::vector<dpd_smart::DpdBwKey>& keys,
+                               size_t first);
     void PrepareSearch(int stage, const std::string& setting);
     // Places and measures one search item of a group in the current round.
     bool MeasureItem(int stage, const dpd_smart::DpdTestBand& band,
@@ -357,6 +363,7 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     MmrfDpdV8CmdReq m_getReq{};
     MmrfDpdV8GetCnf m_getCnf{};
     std::unique_ptr<MmrfDpdV9Payload> m_getPdu;
+    dpd_smart::DpdPartialCmdBlocks m_returned;  // the last get confirm's blocks by type
 
     std::vector<SmartCharDbV9Group> m_dpdScGroupInfo;
     dpd_smart::DpdSearchMap m_vpaSearchMap{dpd_smart::DpdSearchVariant{}};

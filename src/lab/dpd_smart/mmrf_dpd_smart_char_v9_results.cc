@@ -145,6 +145,12 @@ bool CMmrfDpdSmartCharV9::SetPaBiasTuningResult() {
     // The phone's words are the code-word setter's to judge; the stage's result is the
     // decisions'.
     SetDpdCwInfo(dpd_smart::kNoCandidate, 1);
+    // A lost save would leave the next setting on the old data while the stage reports a pass.
+    if (!OutputTuningDataToIni(0)) {
+        LogError(GetHandleId(), "%s",
+                 "SetPaBiasTuningResult(): the calibration-data INI was not saved");
+        Fail(3002, "");
+    }
     return result;
 }
 

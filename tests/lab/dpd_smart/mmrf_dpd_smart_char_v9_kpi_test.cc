@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -677,6 +679,9 @@ TEST_F(DpdSmartCharV9DecisionTest, TheOptimumWordsReachThePhonesNvram) {
     const std::vector<std::string> desense = ReportLines("[LTE PABias De-sense]");
     ASSERT_EQ(desense.size(), 1u);
     EXPECT_EQ(desense[0].rfind("Candidate, Test Case, Band, Comp Route,", 0), 0u);
+    // The phone holds the segment's tuning data, which the result reads back into the INI.
+    UseIniText(handle_, folder_, DpdSection(0, 1));
+    ASSERT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 0) << failure_;
     bool result = false;
     ASSERT_EQ(Code([&] { result = item_->SetPaBiasTuningResult(); }), 0) << failure_;
     EXPECT_TRUE(result);
@@ -921,6 +926,27 @@ TEST_F(DpdSmartCharV9RunTest, AStarvedPaFailsOrPassesOnCondition) {
     EXPECT_EQ(FileLines(paBias, "band_1_route_3 PA bias optimal, FAIL").size(), 1u);
     EXPECT_EQ(FileLines("unit9_LTE_VPA_CID3_SetA.csv", "band_1_route_3 VPA optimal, FAIL").size(),
               1u);
+}
+
+// The PA-bias result writes the segment's tuning data back into the calibration-data INI:
+// the CFG's two PRFs (5 and 20 dBm, the other five LUTs unset), its section count and the
+// version the phone holds (the INI's 9); a save that fails ends the run with 3002.
+TEST_F(DpdSmartCharV9RunTest, ThePaBiasResultWritesTheTuningDataBack) {
+    ASSERT_EQ(Run(1.0, {true, false}), 0) << failure_;
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    const char* s = "LTE BAND1 CID3 BW0 DPD";
+    EXPECT_EQ(saved.ReadString(s, "Pa control prf", ""),
+              "5.00000,20.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
+    EXPECT_EQ(saved.ReadInteger(s, "PA section number", 0), 2);
+    EXPECT_EQ(saved.ReadInteger(s, "Version", 0), 9);
+    // The INI's path now names a folder: the save cannot write it.
+    UseIniText(handle_, folder_, DpdSection(0, 1));
+    std::remove(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(mkdir(folder_.File("initial.ini").c_str(), 0700), 0);
+    EXPECT_EQ(Run(1.0, {true, false}), 3002);
+    EXPECT_EQ(failure_.rfind("Tool - Export data failed", 0), 0u) << failure_;
+    EXPECT_EQ(mmrf_testing::LinesWith("the calibration-data INI was not saved"), 1u);
 }
 
 // The report file's name: the calibration result's path without its extension, or the whole
