@@ -377,6 +377,10 @@ constexpr const char* kBuiltItemFlags[] = {
     "LAB_NR_ET_TUNING_FINAL_GROUP_DELAY",
     "LAB_LTE_DPD_BIAS",
     "LAB_NR_DPD_PA_BIAS",
+    "LAB_LTE_DPD_PA_BIAS_SEARCH",
+    "LAB_LTE_DPD_VPA_SEARCH",
+    "LAB_NR_DPD_PA_BIAS_SEARCH",
+    "LAB_NR_DPD_VPA_SEARCH",
 };
 
 constexpr DeviceTypeField kDeviceTypeFields[] = {

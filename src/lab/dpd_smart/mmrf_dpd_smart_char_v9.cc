@@ -84,10 +84,6 @@ std::string CMmrfDpdSmartCharV9::Section(const char* format, const std::string& 
     return Format(format, m_ratName, setting.c_str());
 }
 
-void CMmrfDpdSmartCharV9::StartCalibration() {
-    FailWith(3000, Qualified("StartCalibration") + "(): the DPD search run is not available");
-}
-
 // ---- phone configuration ----
 
 void CMmrfDpdSmartCharV9::ParseCalibrationConfig() {

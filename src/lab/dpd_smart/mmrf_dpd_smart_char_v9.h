@@ -13,7 +13,7 @@
 // test tree's blanks and the PA-bias code words of the phone's PA blanks. The steps of a search
 // are here too: the instrument presetting, the RF KPI test of a power step, a candidate's
 // tuning round, each group's end of round, the stage's decision, its report sections and the
-// PA-bias result. The run that strings them together is not: StartCalibration refuses.
+// PA-bias result, and the run that strings them together per stage, CID and setting.
 
 #include <cstdint>
 #include <map>
@@ -50,9 +50,33 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override {}
     void WriteCalibrationData() override {}
-    // The candidate search is not part of this item yet: a run would measure nothing, so it
-    // fails (3000) instead of passing.
+    // The waveform pattern when the phone asks for it, then the PA-bias and the VPA search
+    // as the item's flags ask.
     void StartCalibration() override;
+
+    // ---- the run ----
+    // Per CID and setting of the stage's map: the test tree, the pass's report file, the DPD
+    // data, the search map and the spur presetting, the candidates' searches, the decision,
+    // the result and the verdict line.
+    void RunPaBiasSearch();
+    void RunVpaSearch();
+    // The stage's candidate loop; the last candidate's result (0 without candidates). A
+    // candidate whose code words the phone refused ends the PA-bias loop with 0.
+    uint8_t RunPaBiasDpdTuning(const std::string& setting, uint16_t maxCandidate);
+    uint8_t RunVpaDpdTuning(const std::string& setting);
+    // One candidate's search rounds over the groups; 1 when every measured group passed in
+    // every round.
+    uint8_t RunByCandidate(int stage, const std::string& setting, uint16_t candidateIdx,
+                           uint16_t maxCandidate, bool isTx, bool isRx);
+    // The pass's report file "<result path without extension>_<RAT>_<stage>_CID<n>_<setting>.csv"
+    // becomes the first report file (what was buffered goes into the previous one); one that
+    // cannot be opened fails 3000.
+    void CreateReportFile(int stage, const std::string& setting, uint16_t cid);
+    // The stage's verdict line, then the file is flushed and closed.
+    void WriteReportFile(int stage, uint16_t cid);
+    void SendStatusText(const std::string& text);
+    uint8_t PaBiasTuningResult() const { return m_paBiasTuningResult; }
+    uint8_t VpaTuningResult() const { return m_vpaTuningResult; }
 
     // ---- phone configuration ----
     void GetDpdDynamicConfigInfo();
@@ -101,6 +125,10 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void ClearPendingBlocks() { ClearPartialCmdBlocks(&m_pending); }
     void ProcessGetDPDCommandV9();
     const MmrfDpdV8GetCnf& GetConfirm() const { return m_getCnf; }
+    // The band's tuning data read back from the phone into the calibration-data INI (the PRF,
+    // section count and version of each searched bandwidth's DPD section), then saved; the
+    // save's result. The purified (V9r) sections are not written back yet.
+    bool OutputTuningDataToIni(int stage);
     const MmrfDpdV9Payload& GetConfirmBlocks() const { return *m_getPdu; }
 
     // ---- the phone's DPD calibration ----
@@ -194,7 +222,7 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     // Reports every group's optimum candidate with its code words (failing groups "FAIL"),
     // records the optimum candidate of each LUT, appends the optima's KPI lines and sets the
     // optimum words on the phone (written to NVRAM). True when every group has a candidate.
-    // The INI write-back of the tuning data is not part of it yet.
+    // Then the tuning data goes back into the calibration-data INI; a failed save fails 3002.
     bool SetPaBiasTuningResult();
     uint32_t HasConditionalPass() const { return m_hasConditionalPass; }
     uint32_t OptPaBiasCandidate(size_t lut) const { return m_optPaBiasCandidateByLut[lut]; }
@@ -254,6 +282,19 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
 
   private:
     static uint16_t CheckedRatField(uint16_t ratField);
+    void CheckStage(int stage);
+    void UpdateTuningDataToIni(int stage, const std::vector<dpd_smart::DpdBwKey>& keys,
+                               size_t first);
+    void PrepareSearch(int stage, const std::string& setting);
+    // Places and measures one search item of a group in the current round.
+    bool MeasureItem(int stage, const dpd_smart::DpdTestBand& band,
+                     const dpd_smart::DpdSearchGroup& group, const dpd_smart::DpdSearchItem& item,
+                     uint16_t candidateIdx, uint16_t maxCandidate, bool isTx, bool isRx);
+    // The dc2dc level of the item's sub-band and LUT in the first block of its segment (type
+    // 1, type 5 in V9r); 0 when the segment has no such block.
+    uint8_t DataVpa(const dpd_smart::DpdSearchItem& item) const;
+    // The VPA stage's verdict: every group found its VPA.
+    bool SetVpaTuningResult();
     // One attempt of the RF KPI test; throws on any failure of a call or of the receive search.
     void RfKpiAttempt(int stage, const SmartCharTestCase& testCase, uint16_t powerStepIdx,
                       uint16_t candidate, bool txTest, bool rxTest, float prf,
@@ -322,6 +363,7 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     MmrfDpdV8CmdReq m_getReq{};
     MmrfDpdV8GetCnf m_getCnf{};
     std::unique_ptr<MmrfDpdV9Payload> m_getPdu;
+    dpd_smart::DpdPartialCmdBlocks m_returned;  // the last get confirm's blocks by type
 
     std::vector<SmartCharDbV9Group> m_dpdScGroupInfo;
     dpd_smart::DpdSearchMap m_vpaSearchMap{dpd_smart::DpdSearchVariant{}};
@@ -340,6 +382,9 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     std::map<uint32_t, std::vector<dpd_smart::DpdRfKpiResult>> m_searchResultBackup;
     std::map<uint32_t, std::vector<dpd_smart::DpdOptResult>> m_optResultMap;
     uint32_t m_hasConditionalPass = 0;
+    uint8_t m_setPaBiasOk = 1;
+    uint8_t m_paBiasTuningResult = 0xFF;
+    uint8_t m_vpaTuningResult = 0xFF;
     uint32_t m_optPaBiasCandidateByLut[dpd_smart::kLuts] = {65535, 65535, 65535, 65535,
                                                             65535, 65535, 65535};
 };

@@ -166,6 +166,19 @@ void CMmrfDpdSmartCharV9::WriteVpaLevel(size_t route, size_t bw, uint8_t lut, ui
     }
 }
 
+uint8_t CMmrfDpdSmartCharV9::DataVpa(const DpdSearchItem& item) const {
+    const unsigned type = m_isV9r ? 5 : 1;
+    const DpdV9Field& field = FieldOf(type, "Pa control dc2dc level Num%d");
+    if (m_testBands.empty() || item.lut >= field.outer || item.subBand >= kSubBands) {
+        return 0;
+    }
+    const DpdTestBw& segment = m_testBands.front().routes.at(item.route).bws.at(item.bw);
+    const size_t at =
+        field.offset + item.lut * field.outerStride + item.subBand * field.valueStride;
+    const std::vector<std::vector<uint8_t>>& blocks = segment.blocks[type];
+    return blocks.empty() || at >= blocks.front().size() ? 0 : blocks.front()[at];
+}
+
 void CMmrfDpdSmartCharV9::SetInitDpdTuningData(const std::string& setting) {
     Log(GetHandleId(), "%s() settingName: %s", Qualified("SetInitDpdTuningData").c_str(),
         setting.c_str());
@@ -526,9 +539,122 @@ void CMmrfDpdSmartCharV9::ProcessGetDPDCommandV9() {
     }
     // The returned blocks are read through their offsets; a pair past the data area would
     // make the write-back read outside it.
-    DpdPartialCmdBlocks returned;
-    if (!ReadLaidBlocks(*m_getPdu, m_getCnf.partBitmap, &returned)) {
+    for (auto& list : m_returned) {
+        list.clear();
+    }
+    if (!ReadLaidBlocks(*m_getPdu, m_getCnf.partBitmap, &m_returned)) {
         FailWith(4005, "QUOR_MMRf_GetDpd_V9_r returned blocks outside its data area");
+    }
+}
+
+// ---- the tuning data back into the calibration-data INI ----
+
+bool CMmrfDpdSmartCharV9::OutputTuningDataToIni(int stage) {
+    const uint32_t id = GetHandleId();
+    Log(id, "%s()", Qualified("OutputTuningDataToIni").c_str());
+    if (m_isV9r) {
+        LogWarning(id, "%s(): the purified tuning data is not written back",
+                   Qualified("OutputTuningDataToIni").c_str());
+        return true;
+    }
+    std::vector<DpdBwKey> keys;
+    if (!m_testBands.empty()) {
+        for (const DpdTestRoute& route : m_testBands.front().routes) {
+            for (const DpdTestBw& bw : route.bws) {
+                if (!bw.slots.empty()) {
+                    keys.push_back(DpdBwKey{m_testBands.front().band, route.cid, bw.blkNum,
+                                            bw.aggBwKhz, bw.segment});
+                }
+            }
+        }
+    }
+    m_getReq = MmrfDpdV8CmdReq{};
+    m_getReq.rat = m_ratSel == 0 ? CMmrfEtDpdCommonV8::kRatLte : CMmrfEtDpdCommonV8::kRatNr;
+    // The phone reads its data back by its get record, as it names it.
+    m_getReq.info = static_cast<uint8_t>(m_scCmdInfos.get.info & 0xFF);
+    m_getReq.partBitmap = m_scCmdInfos.get.partBitmap;
+    ClearPendingBlocks();
+    uint32_t bytes = 0;
+    size_t first = 0;
+    for (size_t k = 0; k < keys.size();) {
+        const uint32_t size = BandwidthBytes(m_getReq.partBitmap, keys[k].blkNum);
+        if (bytes + size > kMmrfDpdV8DataBytes) {
+            // A bandwidth no request can carry would be asked for again and again.
+            if (m_getReq.numOfBw == 0) {
+                FailWith(3000, Format("%s() BW block size(%u) exceeds %u.",
+                                      Qualified("OutputTuningDataToIni").c_str(), size,
+                                      static_cast<unsigned>(kMmrfDpdV8DataBytes)));
+            }
+            ProcessGetDPDCommandV9();
+            UpdateTuningDataToIni(stage, keys, first);
+            bytes = 0;
+            m_getReq.numOfBw = 0;
+            ClearPendingBlocks();
+            first = k;
+            continue;
+        }
+        AddPendingBwKey(keys[k]);
+        bytes += size;
+        ++m_getReq.numOfBw;
+        ++k;
+        Log(id, "num_of_bw = %d, currPduSize = %d", m_getReq.numOfBw, bytes);
+    }
+    if (m_getReq.numOfBw != 0) {
+        m_getReq.last = 1;
+        ProcessGetDPDCommandV9();
+        UpdateTuningDataToIni(stage, keys, first);
+    }
+    return Owner().GetIni()->SaveFile() == E_INI_FILE_OK;
+}
+
+void CMmrfDpdSmartCharV9::UpdateTuningDataToIni(int /*stage*/, const std::vector<DpdBwKey>& keys,
+                                                size_t first) {
+    const uint32_t id = GetHandleId();
+    Log(id, "%s()", Qualified("UpdateTuningDataToIni").c_str());
+    TIniFile& ini = *Owner().GetIni();
+    const DpdV9Field& prf = FieldOf(1, "Pa control prf");
+    // The VPA stage's changed levels come with the phone's VPA result, which this item does
+    // not ask for yet; the PRF and section count are the stage's own.
+    for (const DpdTestRoute& route : m_testBands.front().routes) {
+        for (const DpdTestBw& bw : route.bws) {
+            if (bw.slots.empty() || bw.blocks[1].empty()) {
+                continue;
+            }
+            const std::string section = GetDPDSectionName(
+                DpdBwKey{m_testBands.front().band, route.cid, bw.blkNum, bw.aggBwKhz, bw.segment});
+            const std::vector<uint8_t>& block = bw.blocks[1].front();
+            std::string text;
+            for (size_t l = 0; l < kLuts; ++l) {
+                uint16_t q5 = 0;
+                std::memcpy(&q5, block.data() + prf.offset + l * prf.valueStride, sizeof q5);
+                text += Format(l == 0 ? "%.5f" : ",%.5f", q5 / 32.0);
+            }
+            Log(id, "Write Pa control prf: [%s]", section.c_str());
+            ini.WriteString(section.c_str(), "Pa control prf", text.c_str());
+            Log(id, "%s = %s", "Pa control prf", text.c_str());
+            Log(id, "Write PA section number: [%s]", section.c_str());
+            ini.WriteInteger(section.c_str(), "PA section number", block[13]);
+            Log(id, "%s = %d", "PA section number", block[13]);
+        }
+    }
+    if ((m_getCnf.partBitmap >> 1 & 1u) == 0) {
+        return;
+    }
+    size_t p = 0;
+    for (uint32_t i = 0; i < m_getCnf.numOfBw && first + i < keys.size(); ++i) {
+        const DpdBwKey& key = keys[first + i];
+        const std::string section = GetDPDSectionName(key);
+        Log(id, "Write calData: [%s]", section.c_str());
+        // A confirm with fewer blocks than its keys name has no version to write.
+        if (p >= m_returned[1].size() || m_returned[1][p].size() < 4) {
+            FailWith(4005, "QUOR_MMRf_GetDpd_V9_r returned fewer blocks than its bandwidths");
+        }
+        uint32_t version = 0;
+        std::memcpy(&version, m_returned[1][p].data(), sizeof version);
+        const int32_t before = ini.ReadInteger(section.c_str(), "Version", 0);
+        ini.WriteInteger(section.c_str(), "Version", static_cast<int32_t>(version));
+        Log(id, "%s = %d (before value = %d)", "Version", static_cast<int>(version), before);
+        p += key.blkNum;
     }
 }
 

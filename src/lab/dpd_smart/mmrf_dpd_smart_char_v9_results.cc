@@ -145,6 +145,31 @@ bool CMmrfDpdSmartCharV9::SetPaBiasTuningResult() {
     // The phone's words are the code-word setter's to judge; the stage's result is the
     // decisions'.
     SetDpdCwInfo(dpd_smart::kNoCandidate, 1);
+    // A lost save would leave the next setting on the old data while the stage reports a pass.
+    if (!OutputTuningDataToIni(0)) {
+        LogError(GetHandleId(), "%s",
+                 "SetPaBiasTuningResult(): the calibration-data INI was not saved");
+        Fail(3002, "");
+    }
+    return result;
+}
+
+// The phone's VPA result command and the INI write-back are not part of this item yet: the
+// stage's verdict is the decision's alone, with the optima's KPI lines in the report.
+bool CMmrfDpdSmartCharV9::SetVpaTuningResult() {
+    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetVpaTuningResult");
+    bool result = true;
+    for (const auto& [subGroup, decisions] : m_optResultMap) {
+        (void)subGroup;
+        for (const dpd_smart::DpdOptResult& o : decisions) {
+            if (o.candidate == dpd_smart::kNoCandidate) {
+                result = false;
+            } else if (o.isConditionalPass != 0) {
+                m_hasConditionalPass = 1;
+            }
+        }
+    }
+    OutputOptResult(1, dpd_smart::Format("[%s %s Parameter]", m_ratName, "VPA"));
     return result;
 }
 

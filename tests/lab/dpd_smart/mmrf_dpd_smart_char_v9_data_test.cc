@@ -33,82 +33,11 @@ namespace {
 using namespace dpd_smart_testing;
 using dpd_smart::DpdBwKey;
 
-constexpr int kLutsInIni = 7;
-
 template <typename T>
 T At(const std::vector<uint8_t>& record, size_t offset) {
     T value{};
     std::memcpy(&value, record.data() + offset, sizeof value);
     return value;
-}
-
-std::string List(int count, const std::function<std::string(int)>& value) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += (i ? "," : "") + value(i);
-    }
-    return text;
-}
-
-// The INI figures of a segment's DPD section (block b, value k, LUT s, coefficient c, case i).
-int Dc2dcLevel(int s, int j) {
-    return 10 + 3 * s + j;
-}
-double TxComp(int s, int b, int k) {
-    return s == 0 && b == 0 && k == 0 ? 1.23 : (s - 3) * 0.5 + k * 0.0625 - b * 0.125;
-}
-int Algorithm(int b, int k) {
-    return 100 * b + k - 50;
-}
-int Norm(int s, int b, int k) {
-    return -(10 * s + k + 100 * b);
-}
-uint32_t Coef(int s, int c, int b, int k) {
-    return 4000000000u + static_cast<uint32_t>(1000 * s + 100 * c + 10 * b + k);
-}
-constexpr double kTemperature[8] = {0.5, -0.5, 1.23, 0, 0, 0, 0, 2};
-constexpr double kPaGain[7] = {1.23, -0.5, 2, 3, 4, 5, 6};
-
-std::string Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", v);
-    return text;
-}
-
-std::string DpdSection(int segment, int blocks) {
-    std::string s = "[LTE BAND1 CID3 BW" + std::to_string(segment) + " DPD]\n";
-    s += "Version = 9\nControl = 3\nCal done = 1\n";
-    for (int l = 0; l < kLutsInIni; ++l) {
-        s += "Pa control dc2dc level Num" + std::to_string(l) + " = " +
-             List(8,
-                  [&](int j) {
-                      const int v = Dc2dcLevel(l, j);
-                      return std::to_string(v / 10) + "." + std::to_string(v % 10) + "V";
-                  }) +
-             "\n";
-        s += "Tx compensation pa gain Num" + std::to_string(l) + " = " +
-             List(16 * blocks, [&](int i) { return Number(TxComp(l, i / 16, i % 16)); }) + "\n";
-        s += "DPD Norm Num" + std::to_string(l) + " = " +
-             List(8 * blocks, [&](int i) { return std::to_string(Norm(l, i / 8, i % 8)); }) + "\n";
-        for (int c = 0; c < 8; ++c) {
-            s += "DPD Comp Num" + std::to_string(l) + " Coef" + std::to_string(c) + " = " +
-                 List(8 * blocks, [&](int i) { return std::to_string(Coef(l, c, i / 8, i % 8)); }) +
-                 "\n";
-        }
-    }
-    s += "Tx compensation pa gain pa 0 temperature = " +
-         List(8, [](int k) { return Number(kTemperature[k]); }) + "\n";
-    s += "DPD Algorithm Parameter = " +
-         List(8 * blocks, [](int i) { return std::to_string(Algorithm(i / 8, i % 8)); }) + "\n";
-    s += "Pa control pa gain = " + List(7, [](int k) { return Number(kPaGain[k]); }) + "\n";
-    s += "CHEQ Cal cbw info = 5\nCHEQ Cal control = 1\nCHEQ Cal done = 1\n";
-    for (int i = 0; i < 12; ++i) {
-        s += "CHEQ Data0 Case" + std::to_string(i) + " = " +
-             List(31, [&](int t) { return std::to_string(100 * i + t); }) + "\n";
-    }
-    s += "CHEQ Data1 = " + List(12, [](int i) { return std::to_string(1000 + i); }) + "\n";
-    s += "CHEQ Data2 = " + List(12, [](int i) { return std::to_string(-i); }) + "\n";
-    return s;
 }
 
 // A test case of the setting with its own powers, all steps measured at 12 RBs.
@@ -453,24 +382,8 @@ class DpdSmartCharV9DbTest : public DpdSmartCharV9DataTest {
         return std::vector<PaCwPair>(entries[0].pairs[lut], entries[0].pairs[lut] + 5);
     }
 
-    // The phone's factory DPD data of the bandwidths (its first set entry: the bandwidth, the
-    // initial parameters and one more part), as a calibrated phone holds it before the lab
-    // tuning; without it the phone refuses to start. The result is left to the phone's state.
     void HoldFactoryData(const std::vector<MmrfDpdV8BwInfo>& bandwidths) {
-        const etdpd::DpdV9Truth truth = etdpd::DpdV9TruthOf(Id());
-        ASSERT_EQ(truth.bitmaps[0], 0xA1u);
-        for (const MmrfDpdV8BwInfo& bw : bandwidths) {
-            auto payload = std::make_unique<MmrfDpdV9Payload>();
-            std::memset(payload.get(), 0, sizeof(MmrfDpdV9Payload));
-            std::memcpy(payload->data, &bw, sizeof bw);
-            payload->parts[0] = {0, 1};
-            const uint32_t initAt = sizeof bw;
-            payload->parts[5] = {initAt, bw.blkNum};
-            payload->parts[7] = {initAt + 200u * bw.blkNum, bw.blkNum};  // 200 and 4 B records
-            const MmrfDpdV8CmdReq request{1, truth.infos[0], 16, truth.bitmaps[0], 1};
-            MmrfDpdV8SetCnf confirm{};
-            platform::QUOR_MMRf_SetDpd_V9_r(Id(), 10000, &request, payload.get(), &confirm);
-        }
+        dpd_smart_testing::HoldFactoryData(Id(), bandwidths);
     }
 
     CMmrfDpdSmartCharV9& Queried() {

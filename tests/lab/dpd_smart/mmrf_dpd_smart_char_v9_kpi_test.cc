@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -675,6 +679,9 @@ TEST_F(DpdSmartCharV9DecisionTest, TheOptimumWordsReachThePhonesNvram) {
     const std::vector<std::string> desense = ReportLines("[LTE PABias De-sense]");
     ASSERT_EQ(desense.size(), 1u);
     EXPECT_EQ(desense[0].rfind("Candidate, Test Case, Band, Comp Route,", 0), 0u);
+    // The phone holds the segment's tuning data, which the result reads back into the INI.
+    UseIniText(handle_, folder_, DpdSection(0, 1));
+    ASSERT_EQ(Code([&] { item_->SetInitDpdTuningData("SetA"); }), 0) << failure_;
     bool result = false;
     ASSERT_EQ(Code([&] { result = item_->SetPaBiasTuningResult(); }), 0) << failure_;
     EXPECT_TRUE(result);
@@ -759,6 +766,247 @@ TEST_F(DpdSmartCharV9DecisionTest, TheVpaBisectionEndsOnTheLowestPassingLevel) {
     const dpd_smart::DpdOptResult& opt = item_->OptResultMap().begin()->second.at(0);
     EXPECT_EQ(opt.candidate, 1u);
     EXPECT_EQ(opt.vpa, 10);
+}
+
+// The whole run through StartCalibration: the PA-bias and the VPA search of CID 3's setting
+// SetA (its only case, one group, three candidates), each pass into its own report file next to
+// the calibration result, the phone holding its factory DPD data of the 20 MHz segment. The
+// bench's PA runs the VPA it is held at: 1.0 V gives it the 1.0 V it needs, 0.9 V starves it.
+class DpdSmartCharV9RunTest : public DpdSmartCharV9DecisionTest {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV9DecisionTest::SetUp();
+        // The phone asks for the LTE characterisation waveform of pattern version 6.
+        Phone().mmrf.items[(308 - 12) / 4] = 6u << 2;
+        etdpd::ExpectWaveform(Id(), 9, 6, 16, 1, 1045464);
+        UseIniText(handle_, folder_, DpdSection(0, 1));
+        cal_ = folder_.WideFile("unit9.cal");
+        UseRunCfg("1");
+        g_status.clear();
+        g_stopAt.clear();
+        g_stop = nullptr;
+        handle_->RegisterSingleThreadStatusCallback(&OnStatus);
+    }
+    void TearDown() override {
+        handle_->RegisterSingleThreadStatusCallback(nullptr);
+        handle_->SetStopFlag(nullptr);
+        DpdSmartCharV9DecisionTest::TearDown();
+    }
+
+    void UseRunCfg(const char* rule, const std::string& bounds = "") {
+        const char* vpas[3] = {"1.3V", "1.1V", "1.2V"};
+        UseStageCfg(vpas, rule, true, bounds);
+        std::string cfg = testing_support::ReadFile(folder_.File("run.cfg"));
+        // The VPA search runs SetA alone, and the case is transmit only: with the uplink on,
+        // the bench's cell has no LTE downlink for a de-sense search.
+        for (const std::string other : {"CID3_0 = SetZ\n", "De-sense Test Bit Map = 1\n"}) {
+            if (cfg.find(other) != std::string::npos) {
+                cfg.erase(cfg.find(other), other.size());
+            }
+        }
+        UseCfg(cfg);
+    }
+
+    void UseCalResult(const std::wstring& path) {
+        cal_ = path;
+        S_START_CONFIG start{};
+        start.calResultPath = cal_.c_str();
+        handle_->StartConfig().Assign(start);
+    }
+
+    // Parses and runs the item with the PA held at `vpa`; the code it fails with, 0 when it
+    // ends.
+    int32_t Run(double vpa, DpdSearchFlags flags = {true, true}) {
+        UseCalResult(cal_);
+        HoldFactoryData(Id(), {MmrfDpdV8BwInfo{1, 3, 1, 0, 20000}});
+        etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, vpa);
+        quorsim::journal::Clear();
+        return Code([&] {
+            Item(flags).ParseCalibrationConfig();
+            item_->StartCalibration();
+        });
+    }
+
+    std::vector<std::string> FileLines(const std::string& name, const std::string& part) {
+        std::vector<std::string> lines;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File(name)))) {
+            if (line.find(part) != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+
+    static void OnStatus(S_STATUS_RECORD record) {
+        g_status.push_back(record.statusText);
+        if (g_stop != nullptr && !g_stopAt.empty() &&
+            g_status.back().find(g_stopAt) != std::string::npos) {
+            static const int32_t kStop = 0x9876;
+            g_stop->SetStopFlag(&kStop);
+        }
+    }
+
+    static inline std::vector<std::string> g_status;
+    static inline std::string g_stopAt;
+    static inline QUORCalibrationLibrary_HANDLE* g_stop = nullptr;
+    std::wstring cal_;
+};
+
+// Both stages pass when the PA has the supply it needs: the lowest candidate (rule 1) is the
+// PA-bias optimum and its CFG words of LUT 1 (0x31 at 0x11, 0x41 at 0x12) reach the phone's
+// NVRAM; each pass's file holds its sections and verdict line.
+TEST_F(DpdSmartCharV9RunTest, BothStagesPassIntoTheirOwnReportFiles) {
+    ASSERT_EQ(Run(1.0), 0) << failure_ << LastLines();
+    EXPECT_EQ(item_->PaBiasTuningResult(), 1);
+    EXPECT_EQ(item_->VpaTuningResult(), 1);
+    const auto nvram = etdpd::NvramPaWords(Id(), etdpd::EtRat::kLte, 3, SubBandOf(1950000), 1);
+    ASSERT_TRUE(nvram.has_value());
+    EXPECT_EQ((*nvram)[0], 0x31);
+    EXPECT_EQ((*nvram)[1], 0x41);
+    const std::string paBias = "unit9_LTE_PABias_CID3_SetA.csv";
+    for (const char* part : {"[DPD Smart Char Information]", "PA_bias_decision_rule_parameter = 1",
+                             "[PABias Search Result]", "candidateIdx = 3", "[LTE PABias RF KPI]",
+                             "[LTE PABias Parameter by Priority]", "[LTE Opt Result]",
+                             "band_1_route_3 PA bias optimal, PASS"}) {
+        EXPECT_EQ(FileLines(paBias, part).size(), 1u) << part;
+    }
+    const std::string vpa = "unit9_LTE_VPA_CID3_SetA.csv";
+    for (const char* part :
+         {"[DPD Smart Char Information]", "[VPA Search Result]", "candidateIdx = 1",
+          "[LTE VPA RF KPI]", "[LTE Opt Result]", "band_1_route_3 VPA optimal, PASS"}) {
+        EXPECT_EQ(FileLines(vpa, part).size(), 1u) << part;
+    }
+    EXPECT_TRUE(FileLines(vpa, "PA bias optimal").empty());
+    // Three candidates of one round each: three tuning starts, three DPD calibrations.
+    size_t starts = 0;
+    for (const auto& e : etdpd::DpdV9Exchanges(Id())) {
+        starts += e.kind == 'C' ? 1 : 0;
+    }
+    EXPECT_GE(starts, 4u);
+    const auto has = [](const std::string& text) {
+        return std::count(g_status.begin(), g_status.end(), text);
+    };
+    EXPECT_EQ(has("LTE PABias CID3 = SetA"), 1);
+    EXPECT_EQ(has("LTE VPA CID3 = SetA"), 1);
+    EXPECT_EQ(has("LTE PABias RF KPI Band: 1, Candidate: 2/3, Comp Route: 3, Test Case: 1, "
+                  "SubCaseIdx: 0 "),
+              1);
+}
+
+// A starved PA (0.9 V held, 1.0 V needed) fails the ACLR of every candidate and every VPA
+// the bench can give, with power and current passing on the highest LUT: with the conditional
+// pass on, the PA-bias stage passes on condition with the last candidate; with it off both
+// stages fail. The run itself ends either way.
+TEST_F(DpdSmartCharV9RunTest, AStarvedPaFailsOrPassesOnCondition) {
+    const std::string bounds =
+        "Vpa_Search_Min = 0.6V,0.8V,1.2V,1.6V,1.9V,2.1V,3.0V\n"
+        "Vpa_Search_Max = 1.0V,0.9V,1.6V,1.9V,2.1V,3.0V,4.2V\n";
+    UseRunCfg("1", bounds);
+    ASSERT_EQ(Run(0.9), 0) << failure_ << LastLines();
+    EXPECT_EQ(item_->PaBiasTuningResult(), 1);
+    const std::string paBias = "unit9_LTE_PABias_CID3_SetA.csv";
+    EXPECT_EQ(FileLines(paBias, "band_1_route_3 PA bias optimal, CONDITIONAL PASS").size(), 1u);
+    const std::vector<std::string> chosen = FileLines(paBias, "CONDITIONAL PASS, ");
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_NE(chosen[0].find(", 3, 1.2V, 1, 20.00000, "), std::string::npos) << chosen[0];
+
+    UseRunCfg("1", bounds);
+    std::string cfg = testing_support::ReadFile(folder_.File("run.cfg"));
+    for (const char* first : {"CID3_1 = SetA\n"}) {
+        for (size_t at = cfg.find(first); at != std::string::npos; at = cfg.find(first, at + 1)) {
+            cfg.insert(at, "Max_lut_conditional_pass_enable = 0\n");
+            at += std::strlen("Max_lut_conditional_pass_enable = 0\n");
+        }
+    }
+    UseCfg(cfg);
+    ASSERT_EQ(Run(0.9), 0) << failure_ << LastLines();
+    EXPECT_EQ(item_->PaBiasTuningResult(), 0);
+    EXPECT_EQ(item_->VpaTuningResult(), 0);
+    EXPECT_EQ(FileLines(paBias, "band_1_route_3 PA bias optimal, FAIL").size(), 1u);
+    EXPECT_EQ(FileLines("unit9_LTE_VPA_CID3_SetA.csv", "band_1_route_3 VPA optimal, FAIL").size(),
+              1u);
+}
+
+// The PA-bias result writes the segment's tuning data back into the calibration-data INI:
+// the CFG's two PRFs (5 and 20 dBm, the other five LUTs unset), its section count and the
+// version the phone holds (the INI's 9); a save that fails ends the run with 3002.
+TEST_F(DpdSmartCharV9RunTest, ThePaBiasResultWritesTheTuningDataBack) {
+    ASSERT_EQ(Run(1.0, {true, false}), 0) << failure_;
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    const char* s = "LTE BAND1 CID3 BW0 DPD";
+    EXPECT_EQ(saved.ReadString(s, "Pa control prf", ""),
+              "5.00000,20.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
+    EXPECT_EQ(saved.ReadInteger(s, "PA section number", 0), 2);
+    EXPECT_EQ(saved.ReadInteger(s, "Version", 0), 9);
+    // The INI's path now names a folder: the save cannot write it.
+    UseIniText(handle_, folder_, DpdSection(0, 1));
+    std::remove(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(mkdir(folder_.File("initial.ini").c_str(), 0700), 0);
+    EXPECT_EQ(Run(1.0, {true, false}), 3002);
+    EXPECT_EQ(failure_.rfind("Tool - Export data failed", 0), 0u) << failure_;
+    EXPECT_EQ(mmrf_testing::LinesWith("the calibration-data INI was not saved"), 1u);
+}
+
+// The report file's name: the calibration result's path without its extension, or the whole
+// path when it has none.
+TEST_F(DpdSmartCharV9RunTest, TheReportNameFollowsTheCalibrationResultPath) {
+    cal_ = folder_.WideFile("unit9");
+    ASSERT_EQ(Run(1.0, {true, false}), 0) << failure_;
+    EXPECT_EQ(FileLines("unit9_LTE_PABias_CID3_SetA.csv", "PA bias optimal, PASS").size(), 1u);
+    cal_ = folder_.WideFile("missing/unit9.cal");
+    EXPECT_EQ(Run(1.0, {true, false}), 3000);
+}
+
+// Code words the phone cannot place end the PA-bias loop at the first candidate with one
+// "Set PA Bias failed!"; the stage is still decided (no candidate: FAIL).
+TEST_F(DpdSmartCharV9RunTest, RefusedCodeWordsEndTheCandidateLoop) {
+    std::string cfg = testing_support::ReadFile(folder_.File("run.cfg"));
+    for (int c = 1; c <= 3; ++c) {
+        const std::string key = "PA_Bias_Search_Range_Lut1_" + std::to_string(c) + " = ";
+        const size_t at = cfg.find(key);
+        ASSERT_NE(at, std::string::npos);
+        cfg.replace(at, cfg.find('\n', at) - at, key + "0x13,0x35,0x14,0x22,0,0,0,0,0,0");
+    }
+    UseCfg(cfg);
+    ASSERT_EQ(Run(1.0, {true, false}), 0) << failure_;
+    EXPECT_EQ(mmrf_testing::LinesWith("Set PA Bias failed!"), 1u);
+    EXPECT_EQ(item_->PaBiasTuningResult(), 0);
+    for (const auto& e : etdpd::DpdV9Exchanges(Id())) {
+        EXPECT_NE(e.kind, 'C');
+    }
+}
+
+// An operator stop while a candidate is measured ends the run with 6002.
+TEST_F(DpdSmartCharV9RunTest, AStopMidCandidateEndsTheRun) {
+    g_stop = handle_;
+    g_stopAt = "Candidate: 2/3";
+    EXPECT_EQ(Run(1.0), 6002);
+    EXPECT_EQ(
+        std::count_if(g_status.begin(), g_status.end(),
+                      [](const std::string& t) { return t.find("Candidate: 3/3") != t.npos; }),
+        0);
+}
+
+// Any phone or instrument call of the run that fails fails the run.
+TEST_F(DpdSmartCharV9RunTest, EachFailedCallFailsTheRun) {
+    const auto run = [this]() -> int32_t { return Run(1.0); };
+    ASSERT_EQ(run(), 0) << failure_;
+    const auto calls = testing_support::DistinctJournalCalls(
+        Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+               "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    EXPECT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function << " " << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace

@@ -267,10 +267,6 @@ TEST_F(DpdSmartCharV9FormTest, APurifiedV9rPhoneCountsItsPrfAndTakesSixLuts) {
               std::string::npos);
 }
 
-TEST_F(DpdSmartCharV9Test, TheRunIsNotClaimed) {
-    EXPECT_EQ(Code([&] { Item().StartCalibration(); }), 3000);
-}
-
 TEST_F(DpdSmartCharV9Test, EachFailedCallFailsTheConfiguration) {
     const auto run = [this]() -> int32_t { return PrepareCode(); };
     ASSERT_EQ(run(), 0) << failure_;
