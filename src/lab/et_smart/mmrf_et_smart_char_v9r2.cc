@@ -921,13 +921,13 @@ void CMmrfEtSmartCharV9r2::CloseSmartCharReports() {
 
 // ---- tuning start ----
 
-void CMmrfEtSmartCharV9r2::SetPatternData(uint32_t version) {
+void CMmrfEtSmartCharV9r2::SetPatternData(uint32_t version, uint32_t set) {
     Run("SetPatternData", [&] {
         if (m_etDpdCommon == nullptr) {
             m_etDpdCommon =
                 std::make_unique<CMmrfEtDpdCommonV9>(&Owner(), GetHandleId(), RatField(), false);
         }
-        m_etDpdCommon->SetPatternData(0, version);
+        m_etDpdCommon->SetPatternData(set, version);
     });
 }
 

@@ -53,6 +53,12 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
   public:
     static constexpr unsigned int kCommandTimeoutMs = 10000;
     static constexpr uint8_t kUndecided = 0xFF;
+    // The phone's ET data commands (data-info entries) of the searches and of the temperature
+    // compensation.
+    static constexpr size_t kSmartCharSet = 11;
+    static constexpr size_t kSmartCharGet = 12;
+    static constexpr size_t kTempCompSet = 17;
+    static constexpr size_t kTempCompGet = 18;
 
     // `ratField` 16 is LTE, 32 NR.
     CMmrfEtSmartCharV9r2(IItemHandle* owner, uint32_t handleId, uint16_t ratField);
@@ -60,6 +66,12 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
 
     const char* GetClassName() const override { return "CMmrfEtSmartCharV9r2"; }
     void WriteCalibrationData() override {}
+    // The enabled stages band by band: initial group delay, GC, final group delay (skipped
+    // for a band whose GC search failed), then the temperature compensation of one
+    // temperature (the high one when both are on). The GC stage needs the RF KPI measurement
+    // of its candidates, which this build lacks: with it on the run fails 3000 before the
+    // phone is touched. Throws 3000, 6002 for a user stop, or what a stage throws.
+    void StartCalibration() override;
 
     // ---- configuration ----
     // The band list from the CFG and the phone's ET route records, the phone's ET data
@@ -240,9 +252,9 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
         m_currCalTimeout = calTimeoutMs;
         m_performanceCheckSwitch = performanceCheck;
     }
-    // Downloads pattern set 0 of `version`, the calibration waveform the phone's ET tuning runs
-    // on.
-    void SetPatternData(uint32_t version);
+    // Downloads pattern set `set` (0 calibration, 1 characterisation) of `version`, the
+    // waveform the phone's ET tuning runs on.
+    void SetPatternData(uint32_t version, uint32_t set = 0);
     // Starts the phone's ET tuning run of `stage` for the current test list's bandwidths;
     // nothing without any. Throws 4001 for a failed command, 4003 for a refused run.
     void StartEtCalibration(uint32_t stage);
@@ -300,6 +312,12 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     void ReadMaxTxPowers();
 
     void ScMode(uint32_t deinit);
+    // The stage's band, name, data commands and start time-out; the band's GC result undecided.
+    void BeginStage(uint32_t stage, size_t bandIdx);
+    // The pattern set when the phone asks for the pattern, in the version it announces.
+    void DownloadPattern(uint32_t set);
+    void RunDelayStage(bool initial);
+    void RunTemperatureStage();
 
     const char* m_ratName = "LTE";
     uint32_t m_currStage = 0;

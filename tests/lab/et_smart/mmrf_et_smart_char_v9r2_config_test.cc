@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -19,6 +21,8 @@
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
 #include "../../support/each_call_fails.h"
 #include "et_smart_v9r2_test_sections.h"
+#include "foundation/portable/text_conversion.h"
+#include "handle/library_handle.h"
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability.h"
@@ -403,6 +407,13 @@ class MmrfEtSmartCharV9r2RoundTest : public MmrfEtSmartCharV9r2SetupTest {
         item_->SetStartSettings(40000, 1);
         item_->SetCurrentRoute(0, 0);
     }
+    // The bench's phone afresh, with the smart-characterisation mode, and the item on it.
+    void FreshPhoneWithMode() {
+        UsePhone(WpPhone(Id()));
+        Phone().mmrf.items[76] = 1;
+        UseIni(SectionText(kBand1, CalSetting({}, 2)) + SectionText(kBand3, CalSetting({}, 1)));
+        Configure();
+    }
     std::string Kinds() {
         std::string kinds;
         for (const etdpd::EtV9Exchange& e : etdpd::EtV9Exchanges(Id())) {
@@ -561,14 +572,194 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, RefusedCandidatesAndFailedCallsEndTheRound)
     ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_EtSCInitDeinit_V8_r"));
     testing_support::EachCallFails sweep;
     sweep.handle = Id();
-    sweep.reset = [&] {
-        UsePhone(WpPhone(Id()));
-        Phone().mmrf.items[76] = 1;
-        UseIni(SectionText(kBand1, CalSetting({}, 2)) + SectionText(kBand3, CalSetting({}, 1)));
-        Configure();
-    };
+    sweep.reset = [&] { FreshPhoneWithMode(); };
     sweep.expectFailed = [&](const testing_support::JournalCall& call) {
         EXPECT_NE(run(), 0) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The staged run on the bench: stage files in the start configuration's result folder, the
+// phone with the smart-characterisation mode.
+class MmrfEtSmartCharV9r2StagedRunTest : public MmrfEtSmartCharV9r2RoundTest {
+  protected:
+    void SetUp() override {
+        MmrfEtSmartCharV9r2RoundTest::SetUp();
+        cal_ = Utf8ToWide(folder_.Path() + "/unit1.cal");
+        results_ = Utf8ToWide(folder_.Path());
+        S_START_CONFIG start{};
+        start.calResultPath = cal_.c_str();
+        start.resultFolder = results_.c_str();
+        handle_->StartConfig().Assign(start);
+        UseCfg(GcCfg() + kInitialDelay + kFinalDelay);
+        Phone().mmrf.items[76] = 1;
+    }
+    // The run over band 1 alone (the bench's delay report serves one band a phone).
+    int32_t RunStages(const EtSmartV9r2Items& items) {
+        gc_ = items;
+        Configure();
+        KeepFirstBand();
+        return Start();
+    }
+    void KeepFirstBand() {
+        std::vector<EtTestBand> bands = item_->TestBands();
+        bands.resize(1);
+        item_->SetTestBands(bands);
+    }
+    int32_t Start() {
+        quorsim::journal::Clear();
+        from_ = etdpd::EtV9Exchanges(Id()).size();
+        return Code([&] { item_->StartCalibration(); });
+    }
+    // The phone's exchanges since the run started.
+    std::vector<etdpd::EtV9Exchange> RunExchanges() {
+        const std::vector<etdpd::EtV9Exchange> all = etdpd::EtV9Exchanges(Id());
+        return std::vector<etdpd::EtV9Exchange>(all.begin() + std::min(from_, all.size()),
+                                                all.end());
+    }
+    std::string RunKinds() {
+        std::string kinds;
+        for (const etdpd::EtV9Exchange& e : RunExchanges()) {
+            kinds += e.kind;
+        }
+        return kinds;
+    }
+    // A field of the run's tuning starts, in order: their calibration types or time-outs.
+    std::vector<uint32_t> Starts(uint32_t etdpd::EtV9Exchange::*field) {
+        std::vector<uint32_t> values;
+        for (const etdpd::EtV9Exchange& e : RunExchanges()) {
+            if (e.kind == 'C') {
+                values.push_back(e.*field);
+            }
+        }
+        return values;
+    }
+    std::vector<uint32_t> CalTypes() { return Starts(&etdpd::EtV9Exchange::type); }
+    std::vector<uint32_t> CalTimeouts() { return Starts(&etdpd::EtV9Exchange::timeoutMs); }
+    bool StageFile(int band, const char* stage) const {
+        const std::string path =
+            folder_.Path() + "/unit1_LTE_band_" + std::to_string(band) + "_" + stage + ".csv";
+        std::FILE* file = std::fopen(path.c_str(), "r");
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        return file != nullptr;
+    }
+    static constexpr const char* kFinalDelay =
+        "[LTE ET Lab Tool General Settings Final Delay]\nStart Cal Timeout = 50\n";
+    std::wstring cal_;
+    std::wstring results_;
+    size_t from_ = 0;
+};
+
+TEST_F(MmrfEtSmartCharV9r2StagedRunTest, DelayStagesRunBandByBandInsideTheMode) {
+    EtSmartV9r2Items delays;
+    delays.initialGroupDelaySearch = true;
+    delays.finalGroupDelaySearch = true;
+    ASSERT_EQ(RunStages(delays), 0) << detail_;
+    // The initial search, then the final search (no GC search ran).
+    EXPECT_EQ(CalTypes(), (std::vector<uint32_t>{1, 5}));
+    EXPECT_EQ(CalTimeouts(), (std::vector<uint32_t>{40000, 50000}));
+    // The mode went on once before the first search and off after the last.
+    const std::string kinds = RunKinds();
+    EXPECT_EQ(kinds.find('M'), 0u) << kinds;
+    EXPECT_EQ(kinds.rfind('M'), kinds.size() - 1) << kinds;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'M'), 2) << kinds;
+    EXPECT_FALSE(etdpd::EtScModeOn(Id(), 0));
+    EXPECT_TRUE(StageFile(1, "initial_group_delay"));
+    EXPECT_TRUE(StageFile(1, "final_group_delay"));
+    EXPECT_EQ(item_->CurrentStageName(), "Final Delay");
+    // The initial search found the delays of the PA model and the INI file has them.
+    etdpd::RouteTruth pa;
+    for (const etdpd::RouteTruth& route : etdpd::Truth(Id()).routes) {
+        if (route.rat == etdpd::EtRat::kLte && route.compRoute == 3) {
+            pa = route;
+        }
+    }
+    EXPECT_EQ(I16At(Bw(0).etData[11][0], 184), pa.delayBase);
+
+    // A band whose GC search failed skips its final search; the other (band 3) runs.
+    FreshPhoneWithMode();
+    std::vector<EtTestBand> bands = item_->TestBands();
+    bands[0].gcSearchResult = 0;
+    item_->SetTestBands(bands);
+    EtSmartV9r2Items finalOnly;
+    finalOnly.finalGroupDelaySearch = true;
+    item_->SetTuningItems(finalOnly);
+    ASSERT_EQ(Start(), 0) << detail_;
+    EXPECT_EQ(CalTypes(), (std::vector<uint32_t>{5}));
+    EXPECT_EQ(CalTimeouts(), (std::vector<uint32_t>{50000}));
+}
+
+TEST_F(MmrfEtSmartCharV9r2StagedRunTest, TemperatureRunCoversOneTemperatureInItsOwnMode) {
+    UseIni(SectionText(kBand1, TempOffsetSetting(2)) + SectionText(kBand3, TempOffsetSetting(1)) +
+           SectionText("LTE BAND1 CID3 BW0 ET", TempCalSection(2)) +
+           SectionText("LTE BAND3 CID5 BW0 ET", TempCalSection(1)));
+    struct Case {
+        bool ht;
+        bool lt;
+        uint32_t type;
+        const char* name;
+    };
+    for (const Case& c : {Case{true, true, 7, "VPA LUT Temperature Compensation (HT)"},
+                          Case{false, true, 8, "VPA LUT Temperature Compensation (LT)"}}) {
+        EtSmartV9r2Items temp;
+        temp.vpaLutTempCompHt = c.ht;
+        temp.vpaLutTempCompLt = c.lt;
+        ASSERT_EQ(RunStages(temp), 0) << detail_;
+        // One run per band, no candidate data, the temperature command's time-out.
+        EXPECT_EQ(CalTypes(), (std::vector<uint32_t>{c.type})) << c.type;
+        EXPECT_EQ(CalTimeouts(), (std::vector<uint32_t>{100000})) << c.type;
+        EXPECT_EQ(RunKinds().find('K'), std::string::npos) << RunKinds();
+        EXPECT_EQ(item_->CurrentStageName(), c.name);
+        EXPECT_EQ(item_->CurrentSetDataInfo().bitmap, 0x7001u);
+        EXPECT_FALSE(etdpd::EtScModeOn(Id(), 0));
+        EXPECT_EQ(Last('M').type, 1u);
+        EXPECT_FALSE(StageFile(1, "initial_group_delay"));
+    }
+}
+
+TEST_F(MmrfEtSmartCharV9r2StagedRunTest, GcStageAndStopsEndTheRunWithTheModeOff) {
+    // The GC stage cannot judge its candidates in this build: refused before the phone is
+    // asked anything.
+    EtSmartV9r2Items gc;
+    gc.initialGroupDelaySearch = true;
+    gc.gcSearch = true;
+    EXPECT_EQ(RunStages(gc), 3000);
+    EXPECT_EQ(RunKinds(), "");
+    EXPECT_TRUE(testing_support::JournalCalls(Id()).empty());
+    // A user stop before the first band: 6002, the mode off again.
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    handle_->SetStopFlag(&stop);
+    EtSmartV9r2Items delays;
+    delays.initialGroupDelaySearch = true;
+    EXPECT_EQ(RunStages(delays), 6002);
+    EXPECT_FALSE(etdpd::EtScModeOn(Id(), 0));
+    EXPECT_EQ(Last('M').type, 1u);
+    handle_->SetStopFlag(nullptr);
+
+    // Each phone call of the run failed on its own ends it with a failure, and the phone is
+    // never left in its smart-characterisation mode.
+    delays.finalGroupDelaySearch = true;
+    ASSERT_EQ(RunStages(delays), 0) << detail_;
+    // Switching the mode off (every second mode call) only logs its failure.
+    std::vector<testing_support::JournalCall> calls;
+    for (const testing_support::JournalCall& call : testing_support::JournalCalls(Id())) {
+        if (call.function != "QUOR_MMRf_EtSCInitDeinit_V8_r" || call.nth % 2 == 1) {
+            calls.push_back(call);
+        }
+    }
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_StartEtFacCal_V9_r"));
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_EtSCInitDeinit_V8_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        FreshPhoneWithMode();
+        KeepFirstBand();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(Start(), 0) << call.function;
+        EXPECT_FALSE(etdpd::EtScModeOn(Id(), 0)) << call.function;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
 }
