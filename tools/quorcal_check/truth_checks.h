@@ -45,12 +45,12 @@ void CheckWcnTruth(const DutTexts& texts, Tally& tally);
 
 struct LteParts {
     std::vector<std::string> bands;  // 3GPP band numbers
-    bool ca = false;         // first CA generation: the Rx data are route blocks
-    bool caV3 = false;       // third CA generation's driver: route records and Tx route tables
-    bool dpd = false;        // DPD of each band's Tx route
-    bool firstDpd = false;   // DPD of the first command generation
-    bool cim3 = false;       // CIM3 of each band
-    bool et = false;         // ET of the third command set
+    bool ca = false;                 // first CA generation: the Rx data are route blocks
+    bool caV3 = false;      // third CA generation's driver: route records and Tx route tables
+    bool dpd = false;       // DPD of each band's Tx route
+    bool firstDpd = false;  // DPD of the first command generation
+    bool cim3 = false;      // CIM3 of each band
+    bool et = false;        // ET of the third command set
 };
 void CheckLteTruth(const DutTexts& texts, const LteParts& parts, Tally& tally);
 
@@ -58,7 +58,7 @@ void CheckLteTruth(const DutTexts& texts, const LteParts& parts, Tally& tally);
 // every route of the bands.
 struct NrParts {
     std::vector<std::string> bands;  // NR band numbers (n1: "1")
-    bool capId = false;  // the crystal's CAP ID searched (not only its AFC DAC fitted)
+    bool capId = false;              // the crystal's CAP ID searched (not only its AFC DAC fitted)
 };
 void CheckNrTruth(const DutTexts& texts, const NrParts& parts, Tally& tally);
 

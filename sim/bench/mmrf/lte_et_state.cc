@@ -4,8 +4,8 @@
 #include <cmath>
 #include <set>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_route_lookup.h"
+#include "bench/model/bench.h"
 
 #include "quorsim/lte_dpd.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "bench/mmrf/crystal_record_section.h"
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_dpd_fac_state.h"
 #include "bench/mmrf/lte_et_state.h"
 #include "bench/mmrf/lte_fhc_ca_state.h"
 #include "bench/mmrf/lte_tx_state.h"
+#include "bench/model/bench.h"
 #include "quorsim/lte_cim3.h"
 #include "quorsim/lte_dpd.h"
 #include "quorsim/lte_et.h"
@@ -26,8 +26,8 @@ namespace cal = QUORCalibrationLibrary;
 
 constexpr int kLteRat = 0;
 void WriteCrystal(const cal::ErfAfcSetting& setting, const PhoneTruth& truth, std::ostream& out) {
-    WriteCrystalRecordSection("LTE Crystal", setting.capId, setting.initDac, setting.slopeInv, truth,
-                              out);
+    WriteCrystalRecordSection("LTE Crystal", setting.capId, setting.initDac, setting.slopeInv,
+                              truth, out);
 }
 
 void WriteRx(int handle, int band, std::ostream& out) {
@@ -361,10 +361,9 @@ void WriteCim3(int handle, int band, std::ostream& out) {
         << ListOfValues(held->measurementOffset, cal::kLteCim3MeasurementOffsets) << "\n";
     for (int s = 0; s < cal::kLteCim3Subbands; ++s) {
         for (int n = 0; n < cal::kLteCim3GainEntries; ++n) {
-            out << "Gain." << s << "." << n << " = "
-                << ListOf(cal::kLteCim3GainValues,
-                          [&](int v) { return lte_cim3::Gain(handle, band, s, n, v); })
-                << "\n";
+            out << "Gain." << s << "." << n << " = " << ListOf(cal::kLteCim3GainValues, [&](int v) {
+                return lte_cim3::Gain(handle, band, s, n, v);
+            }) << "\n";
         }
     }
     out << "\n";
