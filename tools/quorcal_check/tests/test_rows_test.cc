@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,10 @@ struct Case {
 
 using RowCheck = void (*)(const DutTexts&, const std::vector<ReportRow>&, const IniText&, Tally&);
 
-// Each case's report and record checked by `check` against the CFG and the noisy bench.
-void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport, const char* baseRecord,
-                    const char* cfgText, RowCheck check) {
+// Each case's report text and record checked by `check` against the CFG and the noisy bench.
+using TextCheck = std::function<void(const DutTexts&, const std::string& report, Tally&)>;
+void ExpectReportCases(const std::vector<Case>& cases, const char* baseReport,
+                       const char* baseRecord, const char* cfgText, const TextCheck& check) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string report = baseReport;
@@ -76,8 +78,7 @@ void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport, cons
         const IniText cfg = IniText::Parse(cfgText);
         const IniText none;
         Tally tally;
-        check(DutTexts{recordText, none, cfg, none}, ReportRows(report), IniText::Parse(kBench),
-              tally);
+        check(DutTexts{recordText, none, cfg, none}, report, tally);
         if (c.failure == nullptr) {
             EXPECT_TRUE(tally.Passed()) << (tally.Failures().empty() ? "" : tally.Failures()[0]);
         } else {
@@ -86,6 +87,15 @@ void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport, cons
                 << c.failure << " / " << (tally.Failures().empty() ? "" : tally.Failures()[0]);
         }
     }
+}
+
+// The same with the report's judged rows.
+void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport, const char* baseRecord,
+                    const char* cfgText, RowCheck check) {
+    ExpectReportCases(cases, baseReport, baseRecord, cfgText,
+                      [check](const DutTexts& texts, const std::string& report, Tally& tally) {
+                          check(texts, ReportRows(report), IniText::Parse(kBench), tally);
+                      });
 }
 
 TEST(CheckerTestRows, ReportRowsKeepTheirNameValueAndVerdict) {
@@ -509,27 +519,10 @@ TEST(CheckerTestRows, LteTasLinesAreJudgedCaseByCase) {
         {"a case without its lines", false, "TX Power, 19.940, MAX, 21.000, MIN, 19.000, PASS\n",
          "", "1 Tx and 4 RSSI for 2 test cases"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string report = kTasReport;
-        std::string record = kTasRecord;
-        std::string& changed = c.inRecord ? record : report;
-        if (c.from != nullptr)
-            changed = With(changed, c.from, c.to);
-        const IniText recordText = IniText::Parse(record);
-        const IniText cfg = IniText::Parse(kTasCfg);
-        const IniText none;
-        Tally tally;
-        CheckLteTasRows(DutTexts{recordText, none, cfg, none}, report, IniText::Parse(kBench),
-                        tally);
-        if (c.failure == nullptr) {
-            EXPECT_TRUE(tally.Passed()) << (tally.Failures().empty() ? "" : tally.Failures()[0]);
-        } else {
-            EXPECT_FALSE(tally.Passed());
-            EXPECT_TRUE(AnyFailureHas(tally, c.failure))
-                << c.failure << " / " << (tally.Failures().empty() ? "" : tally.Failures()[0]);
-        }
-    }
+    ExpectReportCases(cases, kTasReport, kTasRecord, kTasCfg,
+                      [](const DutTexts& texts, const std::string& report, Tally& tally) {
+                          CheckLteTasRows(texts, report, IniText::Parse(kBench), tally);
+                      });
     // A report without TAS lines is a run without the TAS test: nothing is judged.
     Tally tally;
     const IniText none;
