@@ -42,6 +42,8 @@ bool IsTasLtePusch(const ErfTxPuschV5Req& request) {
     return FormOf<LteTasPusch>(request).one == 1;
 }
 
+constexpr int kMmrfLteRat = 0;  // the multi-mode truth's RAT selector of LTE
+
 int StartTasLtePusch(Bench& bench, int handle, const ErfTxPuschV5Req& request,
                      unsigned char* status) {
     const LteTasPusch tas = FormOf<LteTasPusch>(request);
@@ -76,7 +78,7 @@ int StartTasLtePusch(Bench& bench, int handle, const ErfTxPuschV5Req& request,
     if (const auto mhz = LteBandwidthMHz(step.ulBandwidth); mhz && tas.route != 0) {
         const auto bandwidthKhz = static_cast<std::uint32_t>(std::lround(1000.0 * *mhz));
         const auto power = static_cast<std::int16_t>(std::lround(tas.powerX256 / 8.0));
-        if (mmrf_fhc_v7::HeldTxOutputDbm(handle, 0, tas.route, bandwidthKhz,
+        if (mmrf_fhc_v7::HeldTxOutputDbm(handle, kMmrfLteRat, tas.route, bandwidthKhz,
                                          100u * step.ulFrequency, power)) {
             route = tas.route;
         }
