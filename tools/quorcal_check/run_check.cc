@@ -145,8 +145,10 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                     CheckWcdmaTestRows(texts, rows, bench, tally);
                 if (options.c2kTest)
                     CheckC2kTestRows(texts, rows, bench, tally);
-                if (options.lteTest)
+                if (options.lteTest) {
                     CheckLteTestRows(texts, rows, bench, tally);
+                    CheckLteTasRows(texts, reportText, bench, tally);
+                }
                 if (options.tdscdmaTest)
                     CheckTdscdmaTestRows(texts, rows, bench, tally);
             }

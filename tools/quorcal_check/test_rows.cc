@@ -524,6 +524,80 @@ void CheckTdscdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& r
     CheckTestRows(texts, rows, bench, kTdscdmaRules, tally);
 }
 
+// The LTE TAS test's judged lines ("<what>, <value>, MAX, <high>, MIN, <low>, <status>"), in
+// the report's order, case by case. Each must pass. Each case of the CFG has the same number
+// of Tx lines (one per Tx path of its band's verify entries) and of RSSI lines: a Tx line must
+// read the case's uplink power within the calibration's tolerance and the phone's true output
+// there (the antenna states add nothing on the sample's bench); an RSSI line the case's cell
+// through the compensated cable. A report without TAS lines is a run without the TAS test.
+void CheckLteTasRows(const DutTexts& texts, const std::string& report, const IniText& bench,
+                     Tally& tally) {
+    std::vector<ReportRow> tx, rx;
+    std::size_t at = 0;
+    while (at < report.size()) {
+        std::size_t end = report.find('\n', at);
+        if (end == std::string::npos)
+            end = report.size();
+        const std::string line = report.substr(at, end - at);
+        at = end + 1;
+        auto fields = SplitList(line, ',');
+        for (auto& field : fields) {
+            const auto first = field.find_first_not_of(" \r");
+            field = first == std::string::npos
+                        ? std::string()
+                        : field.substr(first, field.find_last_not_of(" \r") - first + 1);
+        }
+        if (fields.size() != 7 || fields[2] != "MAX" || fields[4] != "MIN")
+            continue;
+        ReportRow row{fields[0], fields[1], fields[6]};
+        if (row.name == "TX Power")
+            tx.push_back(row);
+        else if (row.name == "Main RSSI(dBm/CBW)" || row.name == "Div RSSI(dBm/CBW)")
+            rx.push_back(row);
+    }
+    if (tx.empty() && rx.empty())
+        return;
+    std::vector<std::string> cases;
+    for (int n = 1; n <= 256; ++n) {
+        const std::string section = "LTE TAS Test Case_" + std::to_string(n);
+        if (!texts.cfg.Value(section, "BAND Indicator").empty())
+            cases.push_back(section);
+    }
+    if (!tally.Expect(!cases.empty() && !tx.empty() && tx.size() % cases.size() == 0 &&
+                          !rx.empty() && rx.size() % cases.size() == 0,
+                      "TAS lines: " + std::to_string(tx.size()) + " Tx and " +
+                          std::to_string(rx.size()) + " RSSI for " + std::to_string(cases.size()) +
+                          " test cases"))
+        return;
+    const std::int64_t scatter = PowerScatter(bench);
+    const std::int64_t delta =
+        Milli(texts.cfg.Value("LTE TPC table", "LTE_TPC_DELTA")).value_or(0) + 32;
+    tally.SetFamily("TAS test");
+    for (std::size_t i = 0; i < tx.size(); ++i) {
+        const std::string& section = cases[i / (tx.size() / cases.size())];
+        ReportRow row = tx[i];
+        row.name = section + " TX Power " + std::to_string(i);
+        tally.Expect(row.status == "PASS", row.name + " judged " + row.status);
+        const std::string band = texts.cfg.Value(section, "BAND Indicator");
+        const auto ul = Milli(texts.cfg.Value(section, "Uplink Frequency(100Khz)"));
+        const auto wanted = Milli(texts.cfg.Value(section, "Uplink Power(dBm)"));
+        std::optional<std::int64_t> truth;
+        if (ul && wanted && band.rfind("BAND", 0) == 0)
+            truth = Held(texts, kLteRecordSection,
+                         "TruePower." + band.substr(4) + "." + std::to_string(*ul / 10) + "." +
+                             std::to_string(*wanted));
+        CheckPowerFigures(row, wanted, truth, delta, scatter, tally);
+    }
+    for (std::size_t i = 0; i < rx.size(); ++i) {
+        const std::string& section = cases[i / (rx.size() / cases.size())];
+        const std::string name = section + " " + rx[i].name + " " + std::to_string(i);
+        tally.Expect(rx[i].status == "PASS", name + " judged " + rx[i].status);
+        tally.Near(name + " measured against the cell", Milli(rx[i].value),
+                   Milli(texts.cfg.Value(section, "Downlink Power(dBm)")),
+                   kLteRxCalibrationMilli + kLteRssiRoundingMilli + RxLevelScatter(bench));
+    }
+}
+
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally) {
     for (const auto& row : rows) {
         if (row.name.find(name) != std::string::npos && row.status == "FAIL") {

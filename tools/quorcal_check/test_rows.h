@@ -50,6 +50,11 @@ void CheckLteTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
 void CheckTdscdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                           const IniText& bench, Tally& tally);
 
+// The LTE TAS test of a DUT that passed, from its report text: each Tx line against its test
+// case's uplink power and the phone's true output, each RSSI line against the case's cell.
+void CheckLteTasRows(const DutTexts& texts, const std::string& report, const IniText& bench,
+                     Tally& tally);
+
 // A failed DUT's report must hold a row whose name has `name` in it, judged FAIL.
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally);
 

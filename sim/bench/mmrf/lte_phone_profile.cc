@@ -88,6 +88,12 @@ constexpr std::uint32_t kNrV7Generation = 1;
 constexpr std::uint32_t kNrRatMap = 0x40;
 constexpr std::size_t kMmrfItemAfcNvram = 14;  // support_mmrf_afc_nvram, the AFC version from bit 2
 constexpr std::size_t kMmrfItemMmAfc = 93;     // support_mm_afc
+constexpr std::size_t kMmrfItemQueryTasVerifyList = 43;
+// The LTE word whose bit 4 says the phone has TAS; its TAS generation is then the generation
+// word's (5: the V7 TAS test).
+constexpr std::size_t kLteItemTasSupport = 19;
+constexpr std::uint32_t kLteTasSupportBit = 0x10;
+constexpr std::size_t kLteTasVerifyList = 4;  // list 5 of the V7 verify lists: LTE's
 constexpr std::uint32_t kMmAfcVersion = 2;
 constexpr int kNrMaxCapId = 255;
 
@@ -342,6 +348,7 @@ void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId, int r
         phone.calibrationItems = {
             {kLteItemTemperatureInfo, 1},
             {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
+            {kLteItemTasSupport, kLteTasSupportBit},
         };
         capability::Describe(handle, phone);
     } else {
@@ -389,6 +396,38 @@ void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId, int r
     if (rat != kLteRat) {
         capability::SetMmrfItem(handle, kMmrfItemMmAfc, capability::Capable(1));
     }
+}
+
+// The LTE V7 phone's TAS verify list: per band the home state (0, 0) and the swapped state
+// (1, 1), both with Tx and Rx main on the band's car kit and the diversity path on its own, so
+// the TAS test forces each state in turn and measures the band's routes through it.
+void DescribeLteV7TasVerifyList(int handle) {
+    struct Entry {  // the phone's 18-byte entry
+        std::uint16_t band, txRoute, rxRoute;
+        std::uint8_t state[2];
+        std::uint8_t tx[3], rxMain[3], rxDiversity[3];  // path logic, antenna, car kit
+        std::uint8_t spare;
+    };
+    static_assert(sizeof(Entry) == 18, "the phone's entry size");
+    dynamic::DynamicProfile profile = dynamic::Profile(handle);
+    dynamic::Rows& rows = profile.tasVerifyLists[kLteTasVerifyList];
+    rows.clear();
+    capability::SetMmrfItem(handle, kMmrfItemQueryTasVerifyList, capability::Capable(0));
+    for (const LteProfileBand& band : kBands) {
+        for (const std::uint8_t state : {0, 1}) {
+            const auto carkit = static_cast<std::uint8_t>(kV7Carkit);
+            const auto diversity = static_cast<std::uint8_t>(kV7DiversityCarkit);
+            dynamic::Append(&rows, Entry{band.band,
+                                         band.txRoute,
+                                         band.rxRoute,
+                                         {state, state},
+                                         {0, 1, carkit},
+                                         {0, 1, carkit},
+                                         {0, 2, diversity},
+                                         0});
+        }
+    }
+    dynamic::SetProfile(handle, profile);
 }
 
 // The LTE V7 phone's ports under the two names its items give a band: the band number (the
@@ -476,6 +515,9 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
             carkits.routes[list + 1].push_back({band.rxRoute, band.band, carkit, diversity});
         }
         capability::Describe(handle, carkits);
+        if (!nr) {
+            DescribeLteV7TasVerifyList(handle);
+        }
         return true;
     }
     if (firstCa) {

@@ -1,14 +1,17 @@
 #include "bench/nsft/tas_link.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "bench/model/bench.h"
 #include "bench/nsft/lte_v5_carkit_link.h"
+#include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_state.h"
 #include "bench/nsft/power_limits_tx.h"
 #include "bench/nsft/tas_state.h"
 #include "platform/tas_request_records.h"
+#include "quorsim/mmrf_fhc_v7.h"
 
 namespace quorsim {
 
@@ -39,6 +42,8 @@ bool IsTasLtePusch(const ErfTxPuschV5Req& request) {
     return FormOf<LteTasPusch>(request).one == 1;
 }
 
+constexpr int kMmrfLteRat = 0;  // the multi-mode truth's RAT selector of LTE
+
 int StartTasLtePusch(Bench& bench, int handle, const ErfTxPuschV5Req& request,
                      unsigned char* status) {
     const LteTasPusch tas = FormOf<LteTasPusch>(request);
@@ -67,7 +72,18 @@ int StartTasLtePusch(Bench& bench, int handle, const ErfTxPuschV5Req& request,
     step.mcs = tas.mcsMode;
     step.txPower = tas.powerX256;
     step.dlFrequency = tas.dlFrequency;
-    return StartNsftTxStep(bench, handle, step) ? kQuorOk : kQuorInvalidArgument;
+    // A phone holding the multi-mode Tx blocks of the route the request names sends by them;
+    // any other sends on its band's route.
+    std::uint16_t route = 0;
+    if (const auto mhz = LteBandwidthMHz(step.ulBandwidth); mhz && tas.route != 0) {
+        const auto bandwidthKhz = static_cast<std::uint32_t>(std::lround(1000.0 * *mhz));
+        const auto power = static_cast<std::int16_t>(std::lround(tas.powerX256 / 8.0));
+        if (mmrf_fhc_v7::HeldTxOutputDbm(handle, kMmrfLteRat, tas.route, bandwidthKhz,
+                                         100u * step.ulFrequency, power)) {
+            route = tas.route;
+        }
+    }
+    return StartNsftTxStep(bench, handle, step, route) ? kQuorOk : kQuorInvalidArgument;
 }
 
 bool IsTasLteMixRx(const LteMixRxCaV5Request& request) {

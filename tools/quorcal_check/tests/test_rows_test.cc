@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,10 @@ struct Case {
 
 using RowCheck = void (*)(const DutTexts&, const std::vector<ReportRow>&, const IniText&, Tally&);
 
-// Each case's report and record checked by `check` against the CFG and the noisy bench.
-void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport, const char* baseRecord,
-                    const char* cfgText, RowCheck check) {
+// Each case's report text and record checked by `check` against the CFG and the noisy bench.
+using TextCheck = std::function<void(const DutTexts&, const std::string& report, Tally&)>;
+void ExpectReportCases(const std::vector<Case>& cases, const char* baseReport,
+                       const char* baseRecord, const char* cfgText, const TextCheck& check) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string report = baseReport;
@@ -76,8 +78,7 @@ void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport, cons
         const IniText cfg = IniText::Parse(cfgText);
         const IniText none;
         Tally tally;
-        check(DutTexts{recordText, none, cfg, none}, ReportRows(report), IniText::Parse(kBench),
-              tally);
+        check(DutTexts{recordText, none, cfg, none}, report, tally);
         if (c.failure == nullptr) {
             EXPECT_TRUE(tally.Passed()) << (tally.Failures().empty() ? "" : tally.Failures()[0]);
         } else {
@@ -86,6 +87,15 @@ void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport, cons
                 << c.failure << " / " << (tally.Failures().empty() ? "" : tally.Failures()[0]);
         }
     }
+}
+
+// The same with the report's judged rows.
+void ExpectRowCases(const std::vector<Case>& cases, const char* baseReport, const char* baseRecord,
+                    const char* cfgText, RowCheck check) {
+    ExpectReportCases(cases, baseReport, baseRecord, cfgText,
+                      [check](const DutTexts& texts, const std::string& report, Tally& tally) {
+                          check(texts, ReportRows(report), IniText::Parse(kBench), tally);
+                      });
 }
 
 TEST(CheckerTestRows, ReportRowsKeepTheirNameValueAndVerdict) {
@@ -467,6 +477,58 @@ TEST(CheckerTestRows, TdscdmaMaximumAgainstTheTargetMinimumAgainstItsLimitAndBer
          "MaxAvgPower measured against the wanted power"},
     };
     ExpectRowCases(cases, kTdscdmaReport, kTdscdmaRecord, kTdscdmaCfg, &CheckTdscdmaTestRows);
+}
+
+}  // namespace
+}  // namespace quorcal_check
+
+namespace quorcal_check {
+namespace {
+
+// The TAS test's lines, case by case: band 1 one Tx path and both Rx paths of two antenna
+// states, band 3 the same. The phone truly sent 20.100 dBm on band 1 and 19.950 dBm on band 3;
+// the calibration's tolerance is 0.1 dB, the cell -70 dBm.
+const char kTasCfg[] =
+    "[LTE TPC table]\nLTE_TPC_DELTA = 0.1\n"
+    "[LTE TAS Test Case_1]\nBAND Indicator = BAND1\nUplink Frequency(100Khz) = 19500\n"
+    "Uplink Power(dBm) = 20\nDownlink Power(dBm) = -70\n"
+    "[LTE TAS Test Case_2]\nBAND Indicator = BAND3\nUplink Frequency(100Khz) = 17475\n"
+    "Uplink Power(dBm) = 20\nDownlink Power(dBm) = -70\n";
+const char kTasRecord[] =
+    "[LTE NSFT]\nTruePower.1.1950000.20000 = 20.100\nTruePower.3.1747500.20000 = 19.950\n";
+const char kTasReport[] =
+    "[LTE TAS]\n"
+    "TX Power, 20.110, MAX, 21.000, MIN, 19.000, PASS\n"
+    "Main RSSI(dBm/CBW), -70.020, MAX, -68.000, MIN, -72.000, PASS\n"
+    "Div RSSI(dBm/CBW), -69.980, MAX, -68.000, MIN, -72.000, PASS\n"
+    "TX Power, 19.940, MAX, 21.000, MIN, 19.000, PASS\n"
+    "Main RSSI(dBm/CBW), -70.010, MAX, -68.000, MIN, -72.000, PASS\n"
+    "Div RSSI(dBm/CBW), -70.040, MAX, -68.000, MIN, -72.000, PASS\n";
+
+TEST(CheckerTestRows, LteTasLinesAreJudgedCaseByCase) {
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"a Tx line off the truth", false, "TX Power, 19.940", "TX Power, 20.090",
+         "Case_2 TX Power 1 measured against the true output"},
+        {"the truth past the wanted power", true, "19.950", "19.700",
+         "Case_2 TX Power 1 true output against the wanted power"},
+        {"an RSSI line off the cell", false, "Div RSSI(dBm/CBW), -70.040",
+         "Div RSSI(dBm/CBW), -70.400", "Div RSSI(dBm/CBW) 3 measured against the cell"},
+        {"a line judged FAIL", false, "-69.980, MAX, -68.000, MIN, -72.000, PASS",
+         "-69.980, MAX, -68.000, MIN, -72.000, FAIL", "judged FAIL"},
+        {"a case without its lines", false, "TX Power, 19.940, MAX, 21.000, MIN, 19.000, PASS\n",
+         "", "1 Tx and 4 RSSI for 2 test cases"},
+    };
+    ExpectReportCases(cases, kTasReport, kTasRecord, kTasCfg,
+                      [](const DutTexts& texts, const std::string& report, Tally& tally) {
+                          CheckLteTasRows(texts, report, IniText::Parse(kBench), tally);
+                      });
+    // A report without TAS lines is a run without the TAS test: nothing is judged.
+    Tally tally;
+    const IniText none;
+    const IniText cfg = IniText::Parse(kTasCfg);
+    CheckLteTasRows(DutTexts{none, none, cfg, none}, "[LTE NSFT]\n", IniText::Parse(kBench), tally);
+    EXPECT_TRUE(tally.Passed());
 }
 
 }  // namespace
