@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@
 #include "platform/quor_core_lte_tx_records.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
 #include "platform/quor_core_mmrf_fhc_v7_records.h"
+#include "platform/quor_core_mmrf_rx_record_forms.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
+#include "platform/quor_core_mmrf_tas_caldata_records.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
 #include "platform/quor_core_tdscdma_rx_records.h"
 #include "quorsim/lte_rx.h"
@@ -354,6 +357,63 @@ TEST_F(PhoneRecordFileTest, AnNrCaDriverPhoneLeavesItsStepLossesAndTxBlocksBesid
     EXPECT_NEAR(Value(text, txSection, "Output.0.1"),
                 20.0 - 21.0 + quorsim::mmrf_truth::TxGainDb(tx, 1, tx.bandwidthsKhz[1], 1950000),
                 0.05);
+}
+
+// After TAS TRX the phone holds a TAS Rx record per calibration index: its record shows each
+// path's carkit entries (free entries left out) beside the truth on the TAS step, the first
+// step of the phone's TAS gain set (HPM step 2, on NV index 2).
+TEST_F(PhoneRecordFileTest, AnNrCaDriverPhoneLeavesItsTasRxRecordBesideItsTruth) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "NrV9"));
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    ASSERT_EQ(truth.mmrf.rx.count({1, 60}), 1u);
+    const quorsim::MmrfRxRouteTruth& rx = truth.mmrf.rx.at({1, 60});
+
+    QUORCalibrationLibrary::MmtstRxPlBsV9Block rxBlock{};
+    rxBlock.band = 1;
+    rxBlock.frequencyKhz[0] = 2122500;
+    const auto* rxBytes = reinterpret_cast<const std::uint8_t*>(&rxBlock);
+    quorsim::mmrf_caldata::SetStoredRxRecord(
+        0, 1, 100, rx.calIndex, std::vector<std::uint8_t>(rxBytes, rxBytes + sizeof rxBlock),
+        sizeof rxBlock);
+    QUORCalibrationLibrary::MmtstQuorRxCarkitCalData record{};
+    record.band = 1;
+    record.dlFrequencyKhz[0] = 2122500;
+    record.dlFrequencyKhz[1] = 2142500;
+    for (auto& path : record.entry) {
+        for (auto& entry : path) {
+            entry.carkit = QUORCalibrationLibrary::kRxCarkitFreeSlot;
+        }
+    }
+    record.entry[0][0] = {10, 0, {-1040, -1030}};
+    record.entry[0][1] = {11, 0, {-1041, -1031}};
+    record.entry[1][0] = {20, 0, {-1010, -1005}};
+    auto request = std::make_unique<QUORCalibrationLibrary::SetTasSettingV9Request>();
+    request->info.rat = 1;
+    request->info.rxCount = 1;
+    request->info.rx[0].calIndex = rx.calIndex;
+    static_assert(sizeof request->rxRecords[0] == sizeof record, "one TAS Rx record");
+    std::memcpy(request->rxRecords[0], &record, sizeof record);
+    std::string reason;
+    ASSERT_TRUE(quorsim::MmrfCalDataStore::Instance().WriteTasV9(0, *request, &reason)) << reason;
+
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("nr-ca-tas", &text));
+
+    const std::string section = "NR Rx TAS n1 0";
+    EXPECT_EQ(Value(text, section, "CalIndex"), rx.calIndex);
+    EXPECT_EQ(Value(text, section, "PowerMode"), 0);
+    EXPECT_EQ(Value(text, section, "Nv"), 2);
+    EXPECT_EQ(Value(text, section, "Frequency.1"), 2142500);
+    EXPECT_TRUE(std::isnan(Value(text, section, "Frequency.2")));
+    EXPECT_EQ(Value(text, section, "Carkit.0.1"), 11);
+    EXPECT_EQ(Value(text, section, "Loss.0.1.1"), -1031);
+    EXPECT_EQ(Value(text, section, "Carkit.1.0"), 20);
+    EXPECT_EQ(Value(text, section, "Loss.1.0.0"), -1010);
+    EXPECT_TRUE(std::isnan(Value(text, section, "Carkit.1.1"))) << "a free entry is no carkit";
+    EXPECT_NEAR(Value(text, section, "TrueLoss.0.1.1"),
+                32.0 * quorsim::mmrf_truth::RxLossDb(rx, 0, 0, 2, 2142500), 0.001);
+    EXPECT_NEAR(Value(text, section, "TrueLoss.1.0.0"),
+                32.0 * quorsim::mmrf_truth::RxLossDb(rx, 1, 0, 2, 2122500), 0.001);
 }
 
 }  // namespace

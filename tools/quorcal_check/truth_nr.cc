@@ -45,6 +45,9 @@ class NrCheck {
             const bool caDriver = HeldAt("NR Rx n" + band_ + " 0", "CalIndex").has_value();
             tally_.SetFamily("Rx path loss");
             caDriver ? CheckCaDriverRx() : CheckRx();
+            if (caDriver) {
+                CheckCaDriverTasRx();
+            }
             tally_.SetFamily("Tx power");
             caDriver ? CheckCaDriverTx() : CheckTx();
         }
@@ -239,6 +242,50 @@ class NrCheck {
             }
         }
         tally_.Expect(compared > 0, Band() + ": the phone holds no Rx loss");
+    }
+
+    // The fast-hopping CA driver's TAS states of the Rx route: the loss each carkit entry of
+    // both paths holds at every frequency of the record against the truth on the TAS step, and
+    // the result file's TAS sections the same under the carkit's key. A result file with TAS
+    // sections and a phone without a TAS record fails.
+    void CheckCaDriverTasRx() {
+        const std::string section = "NR Rx TAS n" + band_ + " 0";
+        const auto calIndex = HeldAt("NR Rx n" + band_ + " 0", "CalIndex");
+        const std::string resultBase =
+            "NR n" + band_ + " CID" + std::to_string(*calIndex / 1000) + " ";
+        const bool filed = texts_.result.HasSection(resultBase + kResultPaths[0] + ", TAS");
+        if (!HeldAt(section, "CalIndex")) {
+            tally_.Expect(!filed, Band() + ": the result file has TAS Rx losses the phone lacks");
+            return;
+        }
+        tally_.Near(Band() + " TAS Rx calibration index", HeldAt(section, "CalIndex"), calIndex, 0);
+        int compared = 0;
+        for (int path = 0; path < 2; ++path) {
+            for (int slot = 0; slot < kMaxSlots; ++slot) {
+                const std::string entry = std::to_string(path) + "." + std::to_string(slot);
+                const auto carkit = HeldAt(section, "Carkit." + entry);
+                if (!carkit)
+                    break;
+                const std::string carkitKey = "carkit" + std::to_string(*carkit / 1000);
+                for (int f = 0; f < kMaxFrequencies; ++f) {
+                    const std::string frequency = std::to_string(f);
+                    const auto loss = HeldAt(section, "Loss." + entry + "." + frequency);
+                    if (!loss)
+                        break;
+                    const std::string what = Band() + " TAS path " + std::to_string(path) + " " +
+                                             carkitKey + " frequency " + frequency;
+                    tally_.Near(what + " loss (1/32 dB)", loss,
+                                HeldAt(section, "TrueLoss." + entry + "." + frequency),
+                                kCaDriverRxToleranceMilli);
+                    tally_.Near("result file " + what + " loss",
+                                Filed(texts_, resultBase + kResultPaths[path] + ", TAS", carkitKey,
+                                      static_cast<std::size_t>(f), 32),
+                                loss, 32);
+                    ++compared;
+                }
+            }
+        }
+        tally_.Expect(compared > 0, Band() + ": the phone holds no TAS Rx loss");
     }
 
     // The result file's name of a gain step: its aeLNA state (when it has one), mLNA and iLNA.

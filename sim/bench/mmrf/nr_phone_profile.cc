@@ -8,8 +8,10 @@
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/simulated_phone.h"
+#include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
+#include "quorsim/dynamic.h"
 
 namespace quorsim {
 namespace {
@@ -25,6 +27,11 @@ constexpr std::uint16_t kLteRxVerify = 20;
 constexpr std::uint8_t kTxCarkit = 0;
 constexpr std::uint8_t kRxCarkit = 1;
 constexpr std::uint8_t kRxdCarkit = 2;
+// The carkits of the phone's TAS states (states 50/51 of the Tx route, 60/61 of the Rx route):
+// Tx and Rx main on carkits 10 and 11, Rx diversity on carkits 20 and 21.
+constexpr std::uint8_t kTasCarkits[] = {10, 11};
+constexpr std::uint8_t kTasRxdCarkits[] = {20, 21};
+constexpr std::uint32_t kDynamicTasCalGainList = 24;
 // Tester ports: Tx, Rx main, Rx diversity; port types 0 Tx, 1 Rx main, 2 Rx diversity.
 constexpr int kTxPort = 1;
 constexpr int kRxPort = 2;
@@ -48,6 +55,27 @@ void WireNrPorts(Bench& bench) {
     WireProfilePort(bench, SimRat::kNr, kNrBand, kTxCarkit, 0, kTxPort);
     WireProfilePort(bench, SimRat::kNr, kNrBand, kTxCarkit, 1, kRxPort);
     WireProfilePort(bench, SimRat::kNr, kNrBand, kRxCarkit, 1, kRxPort);
+    // The TAS states switch the phone's antennas, not the tester's cables: each TAS carkit
+    // reaches the port of the path it stands in for.
+    for (const std::uint8_t carkit : kTasRxdCarkits) {
+        WireProfilePort(bench, SimRat::kNr, kNrBand, carkit, 2, kRxdPort);
+        WireProfilePort(bench, SimRat::kNr, kNrBand, carkit, 1, kRxdPort);
+    }
+    for (const std::uint8_t carkit : kTasCarkits) {
+        WireProfilePort(bench, SimRat::kNr, kNrBand, carkit, 0, kTxPort);
+        WireProfilePort(bench, SimRat::kNr, kNrBand, carkit, 1, kRxPort);
+    }
+}
+
+// The TAS gain set of the n1 Rx route's eLNA pair (3, 4): the HPM gain steps its TAS states
+// are calibrated on, the first two of the set the phone's LTE band 1 route uses.
+void DescribeNrTasGains(int handle) {
+    dynamic::DynamicProfile profile = dynamic::Profile(handle);
+    dynamic::Rows& rows = profile.lists[1][kDynamicTasCalGainList];
+    rows.clear();
+    dynamic::Append(
+        &rows, QUORCalibrationLibrary::MMTST_RX_TAS_CAL_GAIN_INFO_V9_T{{3, 4, 0}, 2, {2, 5, 0, 0}});
+    dynamic::SetProfile(handle, profile);
 }
 
 }  // namespace
@@ -59,6 +87,7 @@ bool ApplyNrPhoneProfile(Bench& bench, int handle, const std::string& name) {
     }
     DescribeGen7LteRoutes(bench, handle);
     dynamic::UseElvaNrRoutes(bench, handle);
+    DescribeNrTasGains(handle);
     capability::CarkitPhone carkits;
     carkits.routes[0].push_back({kLteTxVerify, 1, kTxCarkit, 0});
     carkits.routes[1].push_back({kLteRxVerify, 1, kRxCarkit, kRxdCarkit});

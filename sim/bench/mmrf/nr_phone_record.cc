@@ -11,8 +11,10 @@
 #include "bench/mmrf/dynamic_profile.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
 #include "platform/quor_core_mmrf_fhc_v7_records.h"
+#include "platform/quor_core_mmrf_rx_record_forms.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
 #include "quorsim/capability.h"
 #include "quorsim/dynamic.h"
@@ -243,6 +245,79 @@ void WriteV9Rx(int handle, std::uint16_t id, const MmrfRxRouteTruth& route, int 
     out << "\n";
 }
 
+// The power mode and NV index the phone's TAS states are calibrated on for a calibration index: the
+// first step of the TAS gain set (query 24) of the index's eLNA pair (query 16), as the HPM
+// gain-mode table names it. None when the phone describes no TAS gain set for it.
+constexpr std::uint32_t kElnaPairList = 16;
+constexpr std::uint32_t kTasGainList = 24;
+
+struct TasStep {
+    int powerMode, nv;
+};
+
+std::optional<TasStep> TasStepOf(int handle, std::uint16_t calIndex) {
+    const dynamic::DynamicProfile profile = dynamic::Profile(handle);
+    const auto& lists = profile.lists[kNrRat];
+    for (const auto& pair :
+         RowsOf<cal::MMTST_RX_ELNA_INFO_V9_T>(ProfileList(lists, kElnaPairList))) {
+        if (pair.cid != calIndex) {
+            continue;
+        }
+        for (const auto& set :
+             RowsOf<cal::MMTST_RX_TAS_CAL_GAIN_INFO_V9_T>(ProfileList(lists, kTasGainList))) {
+            if (set.head[0] != pair.first || set.head[1] != pair.second || set.count == 0) {
+                continue;
+            }
+            const std::vector<V9GainStep> steps = V9GainSteps(handle, set.head[2]);
+            if (set.values[0] < steps.size()) {
+                return TasStep{set.head[2], steps[set.values[0]].nv};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The TAS Rx record of a route: per path the carkit of each entry it holds and its loss at each
+// of the record's frequencies, beside the truth's loss on the TAS step's NV index (the TAS
+// states switch the phone's antennas; the route's loss is the same physics on each).
+void WriteV9TasRx(int handle, const MmrfRxRouteTruth& route, int k, std::ostream& out) {
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        MmrfCalDataStore::Instance().TasRxRecord(handle, kNrRat, route.calIndex, false);
+    const std::optional<TasStep> step = TasStepOf(handle, route.calIndex);
+    if (!bytes || bytes->size() != sizeof(cal::MmtstQuorRxCarkitCalData) || !step) {
+        return;
+    }
+    cal::MmtstQuorRxCarkitCalData record{};
+    std::memcpy(&record, bytes->data(), sizeof record);
+    out << "[NR Rx TAS n" << route.band << " " << k << "]\n"
+        << "CalIndex = " << route.calIndex << "\n"
+        << "PowerMode = " << step->powerMode << "\n"
+        << "Nv = " << step->nv << "\n";
+    for (std::size_t f = 0; f < cal::kRxCarkitFrequencies && record.dlFrequencyKhz[f] != 0; ++f) {
+        out << "Frequency." << f << " = " << record.dlFrequencyKhz[f] << "\n";
+    }
+    for (int path = 0; path < 2; ++path) {
+        int held = 0;
+        for (const cal::MmtstRxCarkitEntry& entry : record.entry[path]) {
+            if (entry.carkit == cal::kRxCarkitFreeSlot) {
+                continue;
+            }
+            const std::string slot = std::to_string(path) + "." + std::to_string(held++);
+            out << "Carkit." << slot << " = " << static_cast<int>(entry.carkit) << "\n";
+            for (std::size_t f = 0; f < cal::kRxCarkitFrequencies && record.dlFrequencyKhz[f] != 0;
+                 ++f) {
+                const std::string key = slot + "." + std::to_string(f);
+                out << "Loss." << key << " = " << entry.pathLoss[f] << "\n"
+                    << "TrueLoss." << key << " = "
+                    << 32.0 * mmrf_truth::RxLossDb(route, path, step->powerMode, step->nv,
+                                                   record.dlFrequencyKhz[f])
+                    << "\n";
+            }
+        }
+    }
+    out << "\n";
+}
+
 void WriteV9Tx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
                std::ostream& out) {
     for (std::size_t b = 0; b < route.bandwidthsKhz.size(); ++b) {
@@ -301,6 +376,7 @@ void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) 
             const int k = rxRoutes[route.band]++;
             WriteRx(handle, key.second, route, k, out);
             WriteV9Rx(handle, key.second, route, k, out);
+            WriteV9TasRx(handle, route, k, out);
         }
     }
     std::map<int, int> txRoutes;

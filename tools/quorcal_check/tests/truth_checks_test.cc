@@ -439,5 +439,47 @@ TEST(CheckerNr, TheCaDriversGainStepsAndBandwidthsAgainstTheTruth) {
         [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
 }
 
+// The CA driver's phone after TAS TRX: one TAS carkit entry a path, at two frequencies.
+Texts NrCaDriverWithTas() {
+    Texts texts = NrCaDriver();
+    texts.record +=
+        "[NR Rx TAS n1 0]\nCalIndex = 600\nPowerMode = 0\nNv = 0\nFrequency.0 = 2112500\n"
+        "Frequency.1 = 2122500\nCarkit.0.0 = 10\nLoss.0.0.0 = -1055\nTrueLoss.0.0.0 = -1054.3\n"
+        "Loss.0.0.1 = -1043\nTrueLoss.0.0.1 = -1046.5\nCarkit.1.0 = 20\nLoss.1.0.0 = -1024\n"
+        "TrueLoss.1.0.0 = -1020.0\nLoss.1.0.1 = -1016\nTrueLoss.1.0.1 = -1016.2\n";
+    texts.result +=
+        "[NR n1 CID600 RX loss, TAS]\nDL Frequency(1KHz) = 2112500,2122500,0\n"
+        "carkit10 = -32.96875,-32.59375,0.00000\n"
+        "[NR n1 CID600 RXD loss, TAS]\ncarkit20 = -32.00000,-31.75000,0.00000\n";
+    return texts;
+}
+
+TEST(CheckerNr, TheCaDriversTasStatesAgainstTheTruth) {
+    NrParts parts;
+    parts.bands = {"1"};
+    parts.capId = true;
+    const auto check = [&](const DutTexts& texts, Tally& tally) {
+        CheckNrTruth(texts, parts, tally);
+    };
+    ExpectCases(
+        NrCaDriverWithTas(),
+        {{"as held, up to a step and five sigmas off", nullptr, nullptr, nullptr, nullptr},
+         {"main path past its tolerance", &Texts::record, "TrueLoss.0.0.1 = -1046.5",
+          "TrueLoss.0.0.1 = -1047.3", "band n1 TAS path 0 carkit10 frequency 1 loss (1/32 dB)"},
+         {"diversity path past its tolerance", &Texts::record, "TrueLoss.1.0.0 = -1020.0",
+          "TrueLoss.1.0.0 = -1019.7", "band n1 TAS path 1 carkit20 frequency 0 loss (1/32 dB)"},
+         {"result file loss not the phone's", &Texts::result, "carkit20 = -32.00000,-31.75000",
+          "carkit20 = -32.00000,-31.71875",
+          "result file band n1 TAS path 1 carkit20 frequency 1 loss"},
+         {"result file loss under another carkit", &Texts::result,
+          "carkit10 =", "carkit11 =", "result file band n1 TAS path 0 carkit10 frequency 0 loss"},
+         {"TAS record of another calibration index", &Texts::record,
+          "[NR Rx TAS n1 0]\nCalIndex = 600", "[NR Rx TAS n1 0]\nCalIndex = 601",
+          "band n1 TAS Rx calibration index"},
+         {"no TAS record", &Texts::record, "[NR Rx TAS n1 0]", "[NR Rx TAS n3 0]",
+          "band n1: the result file has TAS Rx losses the phone lacks"}},
+        check);
+}
+
 }  // namespace
 }  // namespace quorcal_check
