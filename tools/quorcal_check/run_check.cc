@@ -148,6 +148,7 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                 if (options.lteTest) {
                     CheckLteTestRows(texts, rows, bench, tally);
                     CheckLteTasRows(texts, reportText, bench, tally);
+                    CheckLteTransceiverRows(texts, rows, tally);
                 }
                 if (options.tdscdmaTest)
                     CheckTdscdmaTestRows(texts, rows, bench, tally);

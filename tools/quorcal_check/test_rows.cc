@@ -7,6 +7,7 @@
 
 #include "test_rows.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <sstream>
 
@@ -596,6 +597,86 @@ void CheckLteTasRows(const DutTexts& texts, const std::string& report, const Ini
                    Milli(texts.cfg.Value(section, "Downlink Power(dBm)")),
                    kLteRxCalibrationMilli + kLteRssiRoundingMilli + RxLevelScatter(bench));
     }
+}
+
+void CheckLteTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                             Tally& tally) {
+    // The phone reports in 1/32 dB, truncated: a reading lies within 1/32 dB below what it
+    // sent, the transceiver output (the antenna output plus its front end, each truncated)
+    // within 2/32 dB.
+    constexpr std::int64_t kReadingMilli = 32;
+    constexpr std::int64_t kTransceiverReadingMilli = 63;
+    const std::int64_t delta =
+        Milli(texts.cfg.Value("LTE TPC table", "LTE_TPC_DELTA")).value_or(0) + 32;
+    const struct {
+        const char* suffix;
+        const char* upperKey;  // the case's upper range of the row's verdict; none unjudged
+    } kinds[] = {
+        {"_target_power", nullptr},
+        {"_antenna_output_power", nullptr},
+        // Before the transceiver output, whose name ends its name.
+        {"_max_transceiver_output_power", "Max Tpc Power High Range (dBm)"},
+        {"_transceiver_output_power", "Tpc Power High Range (dBm)"},
+        {"_transceiver_output_power_limitation_NT", "Tpc Power High Range (dBm)"},
+        {"_transceiver_output_power_limitation_HT", "Tpc Power High Range (dBm)"},
+        {"_transceiver_output_power_limitation_LT", "Tpc Power High Range (dBm)"},
+    };
+    int antennas = 0;
+    int transceivers = 0;
+    tally.SetFamily("transceiver power test");
+    for (const auto& row : rows) {
+        const auto kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) {
+            return StartsWith(row.name, "LTE_Case") && EndsWith(row.name, k.suffix);
+        });
+        if (kind == std::end(kinds))
+            continue;
+        const auto number = NumberAfter(row.name, "_Case");
+        const auto band = NumberAfter(row.name, "_Band");
+        const auto ulKhz = NumberAfter(row.name, "_UL");
+        const auto route = NumberAfter(row.name, "_Route");
+        const auto step = NumberAfter(row.name, "_PowerStep");
+        const std::string section =
+            "LTE Transceiver Power Test Case_" + std::to_string(number.value_or(0));
+        const auto wanted = MilliElement(texts.cfg.Value(section, "Uplink Power (dBm)"),
+                                         static_cast<std::size_t>(step.value_or(0)));
+        const auto paths = SplitList(texts.cfg.Value(section, "Path"), ',');
+        const auto path = std::find_if(paths.begin(), paths.end(), [&](const std::string& p) {
+            return Milli(p) == 1000 * static_cast<std::int64_t>(route.value_or(-1));
+        });
+        if (!band || !ulKhz || !step || !wanted || path == paths.end()) {
+            tally.Fail(row.name + ": no case, band, uplink, step or path of the CFG's cases");
+            continue;
+        }
+        const std::string at =
+            std::to_string(*band) + "." + std::to_string(*ulKhz) + "." + std::to_string(*wanted);
+        const auto value = Milli(row.value);
+        const std::string suffix = kind->suffix;
+        if (suffix == "_target_power") {
+            tally.Near(row.name + " against the case's uplink power", value, wanted, kReadingMilli);
+        } else if (suffix == "_antenna_output_power") {
+            ++antennas;
+            const auto truth = Held(texts, kLteRecordSection, "TpcTruePower." + at);
+            tally.Near(row.name + " against the true output", value, truth, kReadingMilli);
+            tally.Near(row.name + " true output against the wanted power", truth, wanted, delta);
+        } else if (suffix == "_transceiver_output_power") {
+            ++transceivers;
+            tally.Near(row.name + " against the true transceiver output", value,
+                       Held(texts, kLteRecordSection, "TpcTrueTransceiver." + at),
+                       kTransceiverReadingMilli);
+        }
+        if (kind->upperKey != nullptr) {
+            const auto upper = MilliElement(texts.cfg.Value(section, kind->upperKey),
+                                            static_cast<std::size_t>(path - paths.begin()));
+            const bool within = value && upper && *value <= *upper;
+            tally.Expect(row.status == (within ? "PASS" : "FAIL"),
+                         row.name + " " + row.value + " judged " + row.status + " against " +
+                             texts.cfg.Value(section, kind->upperKey));
+        }
+    }
+    if (antennas + transceivers > 0)
+        tally.Expect(antennas == transceivers, std::to_string(antennas) + " antenna and " +
+                                                   std::to_string(transceivers) +
+                                                   " transceiver output rows");
 }
 
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally) {

@@ -55,6 +55,13 @@ void CheckTdscdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& r
 void CheckLteTasRows(const DutTexts& texts, const std::string& report, const IniText& bench,
                      Tally& tally);
 
+// The LTE transceiver power test of a DUT that passed: each step's target the case's uplink
+// power, its antenna and transceiver outputs the phone's truth (the antenna output within the
+// calibration's tolerance of the target), each verdict the case's upper range. A report
+// without its rows is not judged.
+void CheckLteTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                             Tally& tally);
+
 // A failed DUT's report must hold a row whose name has `name` in it, judged FAIL.
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally);
 

@@ -181,15 +181,22 @@ void WriteC2kNsft(int handle, std::ostream& out) {
 // and downlink power (thousandths of a dBm), what each path heard and its sensitivity.
 void WriteLteNsft(int handle, std::ostream& out) {
     const NsftPhone phone = NsftState::Instance().Phones().Get(handle);
-    if (phone.lteTrueTxDbm.empty() && phone.lteRxTruth.empty()) {
+    if (phone.lteTrueTxDbm.empty() && phone.lteRxTruth.empty() &&
+        phone.lteTpcTrueAntennaDbm.empty()) {
         return;
     }
     out << "[LTE NSFT]\n";
-    for (const auto& [step, dbm] : phone.lteTrueTxDbm) {
-        const auto& [band, ulFrequency, powerQ8] = step;
-        out << "TruePower." << band << "." << 100 * ulFrequency << "."
-            << std::lround(1000.0 * powerQ8 / 256.0) << " = " << dbm << "\n";
-    }
+    const auto powers = [&out](const char* key, const std::map<LteNsftTxKey, double>& steps) {
+        for (const auto& [step, dbm] : steps) {
+            const auto& [band, ulFrequency, powerQ8] = step;
+            out << key << "." << band << "." << 100 * ulFrequency << "."
+                << std::lround(1000.0 * powerQ8 / 256.0) << " = " << dbm << "\n";
+        }
+    };
+    powers("TruePower", phone.lteTrueTxDbm);
+    // The transceiver power test's steps: what the phone truly sent and drove its transceiver to.
+    powers("TpcTruePower", phone.lteTpcTrueAntennaDbm);
+    powers("TpcTrueTransceiver", phone.lteTpcTrueTransceiverDbm);
     for (const auto& [step, heard] : phone.lteRxTruth) {
         const std::string at = std::to_string(step.first) + "." + std::to_string(step.second);
         for (int path = 0; path < 2; ++path) {

@@ -89,6 +89,10 @@ constexpr std::uint32_t kNrRatMap = 0x40;
 constexpr std::size_t kMmrfItemAfcNvram = 14;  // support_mmrf_afc_nvram, the AFC version from bit 2
 constexpr std::size_t kMmrfItemMmAfc = 93;     // support_mm_afc
 constexpr std::size_t kMmrfItemQueryTasVerifyList = 43;
+// support_fetch_tpc_info, capable with the TPC information that carries the operating mode
+// (bit 24 of the word): the LTE V7 phone answers the transceiver power test.
+constexpr std::size_t kMmrfItemFetchTpcInfo = 67;
+constexpr std::uint32_t kTpcInfoWithOperatingMode = 1u << 22;
 // The LTE word whose bit 4 says the phone has TAS; its TAS generation is then the generation
 // word's (5: the V7 TAS test).
 constexpr std::size_t kLteItemTasSupport = 19;
@@ -517,6 +521,8 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
         capability::Describe(handle, carkits);
         if (!nr) {
             DescribeLteV7TasVerifyList(handle);
+            capability::SetMmrfItem(handle, kMmrfItemFetchTpcInfo,
+                                    capability::Capable(kTpcInfoWithOperatingMode));
         }
         return true;
     }

@@ -69,6 +69,7 @@ struct NsftInstrumentList {
 // the antenna (dBm) on the route.
 struct LteTpcPusch {
     std::uint16_t route = 0;
+    LteNsftTxKey step{};  // its band, UL frequency (100 kHz) and power asked (1/256 dBm)
     double requestedDbm = 0.0;
     double outputDbm = 0.0;
 };
@@ -112,6 +113,10 @@ struct NsftPhone {
     // What the LTE test's figures are judged against: the true output of each Tx step the
     // instrument measured and what each path heard of each Rx step.
     std::map<LteNsftTxKey, double> lteTrueTxDbm;
+    // The transceiver power test's true output at the antenna and at the transceiver of each
+    // step the phone reported, by the same key.
+    std::map<LteNsftTxKey, double> lteTpcTrueAntennaDbm;
+    std::map<LteNsftTxKey, double> lteTpcTrueTransceiverDbm;
     std::map<LteNsftRxKey, LteNsftRxTruth> lteRxTruth;
     // The car kit of each LTE route (Tx, Rx main, Rx diversity: path 0, 1, 2) and the true
     // loss of each car kit's own cable by (direction, car kit).

@@ -12,6 +12,7 @@
 #include "bench/nsft/tas_state.h"
 #include "bench/wcdma/wcdma_tx_model.h"
 #include "quorsim/lte_rx.h"
+#include "quorsim/mmrf_fhc_v7.h"
 
 namespace quorsim {
 
@@ -54,9 +55,16 @@ void StartLteTpcPusch(Bench& bench, int handle, const ErfTxPuschV5Req& request) 
     const double sent = NsftTxPowerOf(handle, step).expectedDbm;
     LteTpcPusch pusch;
     pusch.route = request.txRoute;
+    pusch.step = {request.band, request.ulFrequency, request.powerX256};
     pusch.requestedDbm = step.requestedDbm;
+    // A phone holding the multi-mode Tx blocks of the route (the V7 setting) sends by them;
+    // any other by the fast-hopping tone it holds.
+    const auto power = static_cast<std::int16_t>(std::lround(32.0 * sent));
+    const std::optional<double> v7 =
+        mmrf_fhc_v7::HeldTxOutputDbm(handle, 0, request.txRoute, step.bandwidthKhz, ulKhz, power);
     pusch.outputDbm =
-        MmrfHeldToneOf(handle, 0, route->second, step.bandwidthKhz, ulKhz, sent).outputDbm;
+        v7 ? *v7
+           : MmrfHeldToneOf(handle, 0, route->second, step.bandwidthKhz, ulKhz, sent).outputDbm;
     NsftState::Instance().Phones().Update(handle,
                                           [&](NsftPhone& phone) { phone.lteTpcPusch = pusch; });
 }
@@ -114,6 +122,12 @@ std::optional<TpcInfoV2Cnf> TpcInfoOf(Bench& bench, int handle, std::uint16_t ra
     const auto state = tas.find(rat);
     const double frontEndDb = (own != truth.frontEndDb.end() ? own->second : kFrontEndDb) +
                               kFrontEndPerTasStateDb * (state != tas.end() ? state->second.tx : 0);
+    if (rat == SimRat::kLte) {
+        NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+            phone.lteTpcTrueAntennaDbm[held.lteTpcPusch->step] = outputDbm;
+            phone.lteTpcTrueTransceiverDbm[held.lteTpcPusch->step] = outputDbm + frontEndDb;
+        });
+    }
     TpcInfoV2Cnf info{};
     info.opMode = truth.opMode;
     info.temperatureIndex = static_cast<std::uint8_t>(lte_rx::TemperatureIndex(handle));

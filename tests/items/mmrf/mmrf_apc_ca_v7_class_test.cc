@@ -17,6 +17,7 @@
 #include "items/mmrf/mmrf_fhc_ca_v7_class.h"
 #include "items/mmrf/mmrf_tx_tpc_nvram_request.h"
 #include "items/mmrf/mmrf_tx_tpc_setting_file.h"
+#include "platform/sibling_calls.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_fhc_v7.h"
 #include "support/each_call_fails.h"
@@ -235,6 +236,32 @@ TEST_F(MmrfApcCaV7ClassTest, AfterTheWriteThePhoneHoldsTheBlocksAndTransmitsWhat
                 EXPECT_NEAR(*output, kPrfDbm[k] + kBackoffDb, 2.0 / 32) << f << " " << k;
             }
         }
+    }
+}
+
+// The transceiver power test's PUSCH goes out by the blocks the calibration left: band 1's
+// middle channel at each PA step reports the power asked for plus the route's backoff, within
+// the truncations of the stored gain and of the report (1/32 dB).
+TEST_F(MmrfApcCaV7ClassTest, TheTransceiverPowerPuschSendsByTheHeldBlocks) {
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    for (const double asked : {kPrfDbm[0], kPrfDbm[1]}) {
+        SCOPED_TRACE(asked);
+        ErfTxPuschV5Req request{};
+        request.enable = 1;
+        request.band = 1;
+        request.ulFrequency = static_cast<uint16_t>(kFrequencies1[kMiddle1] / 100);
+        request.bandwidth = 3;  // 10 MHz
+        request.resourceBlocks = 12;
+        request.powerX256 = static_cast<int16_t>(std::lround(asked * 256));
+        request.on = 1;
+        request.txRoute = kRoute1;
+        unsigned char status = 99;
+        ASSERT_EQ(platform::QUOR_ERf_TxPusch_V5_r(Id(), 10000, &request, &status), 0);
+        const TpcInfoReq query{5};  // LTE
+        TpcInfoV2Cnf info{};
+        ASSERT_EQ(platform::QUOR_MMRf_GetTpcInfo_2_r(Id(), 10000, &query, &info), 0);
+        EXPECT_NEAR(info.antennaOutputPower / 32.0, asked + kBackoffDb, 3.0 / 32);
     }
 }
 

@@ -531,5 +531,74 @@ TEST(CheckerTestRows, LteTasLinesAreJudgedCaseByCase) {
     EXPECT_TRUE(tally.Passed());
 }
 
+// The transceiver power test's rows of band 1's route 21 at 20 and 23 dBm: the phone truly sent
+// 20.050 and 23.040 dBm and drove its transceiver 2.5 dB above; it reports both truncated to
+// 1/32 dB. The case's ranges are 28 dBm and 27 dBm for the maximum.
+const char kTpcCfg[] =
+    "[LTE TPC table]\nLTE_TPC_DELTA = 0.1\n"
+    "[LTE Transceiver Power Test Case_1]\nBAND Indicator = BAND1\n"
+    "Uplink Power (dBm) = 20,23\nPath = 21\nTpc Power High Range (dBm) = 28\n"
+    "Max Tpc Power High Range (dBm) = 27\nUplink Frequency(1Khz) = 1950000\n";
+const char kTpcRecord[] =
+    "[LTE NSFT]\nTpcTruePower.1.1950000.20000 = 20.050\nTpcTruePower.1.1950000.23000 = 23.040\n"
+    "TpcTrueTransceiver.1.1950000.20000 = 22.550\n"
+    "TpcTrueTransceiver.1.1950000.23000 = 25.540\n";
+// clang-format off
+#define QUORCAL_TPC_ROW(step, item, value, high, status)                                        \
+    "LTE_Case1_Band1_UL1950000_Route21_BW50_Carkit0_PowerStep" step "_" item " " value           \
+    " [       NAN,     " high "]dBm        " status "\n"
+const char kTpcReport[] =
+    "[LTE Transceiver Power Test]\n"
+    QUORCAL_TPC_ROW("0_[20.000]", "target_power", "20.000", "NAN", "NoCheck")
+    QUORCAL_TPC_ROW("0_[20.000]", "antenna_output_power", "20.031", "NAN", "NoCheck")
+    QUORCAL_TPC_ROW("0_[20.000]", "transceiver_output_power", "22.531", "28.000", "PASS")
+    QUORCAL_TPC_ROW("0_[20.000]", "max_transceiver_output_power", "26.000", "27.000", "PASS")
+    QUORCAL_TPC_ROW("1_[23.000]", "target_power", "23.000", "NAN", "NoCheck")
+    QUORCAL_TPC_ROW("1_[23.000]", "antenna_output_power", "23.031", "NAN", "NoCheck")
+    QUORCAL_TPC_ROW("1_[23.000]", "transceiver_output_power", "25.531", "28.000", "PASS")
+    QUORCAL_TPC_ROW("1_[23.000]", "max_transceiver_output_power", "26.500", "27.000", "PASS")
+    QUORCAL_TPC_ROW("1_[23.000]", "transceiver_output_power_limitation_NT", "27.500", "28.000",
+                    "PASS");
+#undef QUORCAL_TPC_ROW
+// clang-format on
+
+TEST(CheckerTestRows, LteTransceiverPowerRowsAgainstTheCaseAndTheTruth) {
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"a target off the case's step", false, "20.000 [", "19.000 [",
+         "target_power against the case's uplink power"},
+        {"an antenna output off the truth", false, "23.031", "22.960",
+         "PowerStep1_[23.000]_antenna_output_power against the true output"},
+        {"the truth past the wanted power", true, "= 23.040", "= 23.200",
+         "antenna_output_power true output against the wanted power"},
+        {"a transceiver output off the truth", false, "25.531", "25.400",
+         "against the true transceiver output"},
+        {"a maximum within its range judged FAIL", false,
+         "26.500 [       NAN,     27.000]dBm        PASS",
+         "26.500 [       NAN,     27.000]dBm        FAIL", "judged FAIL against 27"},
+        {"a limit past its range judged PASS", false, "27.500", "28.500",
+         "limitation_NT 28.500 judged PASS against 28"},
+        {"a step the case does not have", false, "PowerStep1_[23.000]_target",
+         "PowerStep5_[23.000]_target", "no case, band, uplink, step or path"},
+        {"a route the case does not test", false, "Route21_BW50_Carkit0_PowerStep1_[23.000]_max",
+         "Route22_BW50_Carkit0_PowerStep1_[23.000]_max", "no case, band, uplink, step or path"},
+        {"a step without its transceiver output", false,
+         "LTE_Case1_Band1_UL1950000_Route21_BW50_Carkit0_PowerStep1_[23.000]_transceiver_output_"
+         "power 25.531",
+         "LTE_Case1_Band1_UL1950000_Route21_BW50_Carkit0_PowerStep1_[23.000]_temp_index 25.531",
+         "2 antenna and 1 transceiver output rows"},
+    };
+    ExpectReportCases(cases, kTpcReport, kTpcRecord, kTpcCfg,
+                      [](const DutTexts& texts, const std::string& report, Tally& tally) {
+                          CheckLteTransceiverRows(texts, ReportRows(report), tally);
+                      });
+    // A report without the rows is a run without the transceiver power test: nothing is judged.
+    Tally tally;
+    const IniText none;
+    CheckLteTransceiverRows(DutTexts{none, none, IniText::Parse(kTpcCfg), none},
+                            ReportRows(kReport), tally);
+    EXPECT_TRUE(tally.Passed());
+}
+
 }  // namespace
 }  // namespace quorcal_check
