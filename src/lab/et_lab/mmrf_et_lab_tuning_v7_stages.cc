@@ -14,6 +14,7 @@
 #include "foundation/status/error_detail.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
+#include "lab/smart/smart_char_report_columns.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -75,10 +76,7 @@ bool CMmrfEtLabTuningV7::RunEtTuning(uint32_t bandIndex, uint32_t stage) {
     const std::string desenseSection =
         "[" + m_ratName + " " + kEtLabStageNames[stage] + " De-sense]";
     Owner().AddReportLine(kpiSection, KpiHeader(stage));
-    Owner().AddReportLine(desenseSection,
-                          "Candidate, Test Case, Band, Comp Route, FEBW, UL_MCS_Mode, "
-                          "DL_Freq_CC0(KHz), 0dBm DL_Lvl(dBm), 0dBm BER(%), 0dBm REFSENS, Pmax "
-                          "DL_Lvl(dBm), Pmax BER(%), Pmax REFSENS, TxD(dB)");
+    Owner().AddReportLine(desenseSection, kSmartDesenseHeader);
     m_kpiResults.clear();
     for (uint16_t c = 0; c < maxCandidate; ++c) {
         // A failing candidate is sorted out by the decision.

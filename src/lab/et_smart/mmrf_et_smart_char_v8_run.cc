@@ -16,6 +16,7 @@
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
 #include "lab/et_smart/et_smart_v8_text.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
+#include "lab/smart/smart_char_report_columns.h"
 #include "platform/instrument_et_spur_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -176,28 +177,10 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
     Log(id, "maxCandidate = %d", static_cast<int>(count));
     const std::string kpiSection = Format("[%s %s RF KPI]", m_ratName, StageName(s));
     const std::string desenseSection = Format("[%s %s De-sense]", m_ratName, StageName(s));
-    static const char kKpiColumns[] =
-        "lutIdx, GroupIdx, SubGroupIdx, Test Case, Band, Comp Route, FEBW, Num CC, "
-        "UL_BW_CC0(MHz), UL_BW_CC1(MHz), UL_CC0_SCS(KHz), UL_CC1_SCS(KHz), UL_Freq_CC0(1KHz), "
-        "UL_Freq_CC1(1KHz), Prf_CC0(dBm), Prf_CC1(dBm), TxPower, CheckPower, MPR, "
-        "UL_CC0_RB_Offset, UL_CC0_RB_Length, UL_CC1_RB_Offset, UL_CC1_RB_Length, UL_MCS_Mode, "
-        "Pwr(dBm), EUTRA_L(dBc), EUTRA_R(dBc), UTRA1_L(dBc), UTRA1_R(dBc), UTRA2_L(dBc), "
-        "UTRA2_R(dBc), EUTRA_WC_Margin(dBc), UTRA1_WC_Margin(dBc), UTRA2_WC_Margin(dBc), "
-        "SEM1_L(dBm), SEM1_R(dBm), SEM2_L(dBm), SEM2_R(dBm), SEM3_L(dBm), SEM3_R(dBm), "
-        "SEM4_L(dBm), SEM4_R(dBm), SEM_WC_Margin(dB), Spur_L(dBm), Spur_R(dBm), "
-        "Spur_WC_Margin(dB), EVM_rms(%), Current(mA), DL_Freq_CC0(1KHz), 0dBm SensLvl, "
-        "0dBm BER(%), Pmax SensLvl, Pmax BER(%), De-sense(dB), Power P/F, ACLR P/F, SEM P/F, "
-        "SPUR P/F, EVM P/F, Current P/F, TxD P/F";
-    Owner().AddReportLine(kpiSection,
-                          std::string(s == kStageGc ? "Candidate, GC, "
-                                                    : "Candidate, Addr[0], Addr[1], Addr[2], "
-                                                      "Addr[3], Addr[4], CW[0], CW[1], CW[2], "
-                                                      "CW[3], CW[4], ") +
-                              kKpiColumns);
-    Owner().AddReportLine(desenseSection,
-                          "Candidate, Test Case, Band, Comp Route, FEBW, UL_MCS_Mode, "
-                          "DL_Freq_CC0(KHz), 0dBm DL_Lvl(dBm), 0dBm BER(%), 0dBm REFSENS, "
-                          "Pmax DL_Lvl(dBm), Pmax BER(%), Pmax REFSENS, TxD(dB)");
+    Owner().AddReportLine(kpiSection, std::string("Candidate, ") +
+                                          (s == kStageGc ? "GC, " : kSmartCodeWordColumns) +
+                                          "lutIdx, " + kSmartRfKpiColumns);
+    Owner().AddReportLine(desenseSection, kSmartDesenseHeader);
     m_rfKpiResults.clear();
     const int repetitions = s == kStageGc ? m_kpi.gcIterationCount : 1;
     bool measured = true;
