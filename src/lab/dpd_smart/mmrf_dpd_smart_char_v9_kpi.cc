@@ -401,40 +401,23 @@ bool CMmrfDpdSmartCharV9::DesenseSearch(int stage, const SmartCharTestCase& t, u
     search.sweep[0].assign(sub.desenseCount, dpd_smart::DpdDesensePoint{});
     search.sweep[1].assign(sub.desenseCount, dpd_smart::DpdDesensePoint{});
 
+    MixRxPoint point;
+    point.measCount = m_rfKpi.desenseMeasCount;
+    point.dlFrequency = t.dlFrequency;
+    point.band = t.band;
+    point.tdd = tdd;
+    point.lteBandwidthIndex = dlBwIdx;
+    point.nrSpacing = dlScs;
+    point.dlBandwidthMhz = static_cast<uint32_t>(t.dlBandwidth);
+    point.rxRoute = m_rxSyncRoute;
+    point.ulFrequency = t.ulFrequency[0];
+    point.rbOffset = sub.rbOffset;
+    point.rbLength = sub.rbLength[0];
+    point.modulation = sub.mcsMode;
+    point.txRoute = m_position.verifyIdx;
     LteMixRxCaV5Request lteRequest{};
     NrMixRxV7Request nrRequest{};
-    if (lte) {
-        lteRequest.enable = 1;
-        lteRequest.mode = 1;
-        lteRequest.measCount = static_cast<uint8_t>(m_rfKpi.desenseMeasCount & 0xFF);
-        lteRequest.dlFrequency = static_cast<uint16_t>(t.dlFrequency);
-        lteRequest.band = static_cast<uint8_t>(t.band);
-        lteRequest.fdd = tdd ? 0 : 1;
-        lteRequest.tddConfig = tdd ? 3 : 0;
-        lteRequest.specialSubframe = tdd ? 7 : 0;
-        lteRequest.bandwidthIndex = dlBwIdx;
-        lteRequest.rxRoute = m_rxSyncRoute;
-        lteRequest.ulFrequency = static_cast<uint16_t>(t.ulFrequency[0]);
-        lteRequest.rbOffset = static_cast<uint8_t>(sub.rbOffset);
-        lteRequest.rbLength = static_cast<uint8_t>(sub.rbLength[0]);
-        lteRequest.modulation = sub.mcsMode;
-        lteRequest.compRoute = m_position.verifyIdx;
-    } else {
-        nrRequest.mode = 1;
-        nrRequest.reportCount = static_cast<uint8_t>(m_rfKpi.desenseMeasCount & 0xFF);
-        nrRequest.dlFrequencyKhz = t.dlFrequency;
-        nrRequest.spacing = dlScs;
-        nrRequest.band = t.band;
-        nrRequest.desenseFilled = 1;
-        nrRequest.bandwidthRbs =
-            dlScs <= 2 ? static_cast<uint32_t>(t.dlBandwidth) * 1000U : (tdd ? 100U : 5U);
-        nrRequest.desenseOn = 1;
-        nrRequest.desenseRbOffset = sub.rbOffset;
-        nrRequest.desenseRbLength = sub.rbLength[0];
-        nrRequest.desenseMcs = sub.mcsMode;
-        nrRequest.rxRoute = m_rxSyncRoute;
-        nrRequest.desenseTxRoute = m_position.verifyIdx;
-    }
+    FillMixRxRequest(lte, point, &lteRequest, &nrRequest);
 
     bool failed = false;
     for (int sweep = 0; sweep < 2; ++sweep) {

@@ -372,42 +372,23 @@ bool CMmrfEtLabTuningV7::DesenseSearch(uint32_t stage, const EtLabKpiTestCase& t
         Calls().VANTIX_LTE_NSFT_V3_InitiateBER_r(handle, 1, &ber);
     }
     const uint16_t rxRoute = m_etRouteMap[m_currentCompRoute];
+    MixRxPoint point;
+    point.measCount = m_kpiSettings.desenseMeasCount;
+    point.dlFrequency = tc.dlFreq;
+    point.band = tc.band;
+    point.tdd = lte ? IsLteTdd(tc.band) : et_lab::IsNrTddBand(tc.band);
+    point.lteBandwidthIndex = GetLteBandwidthIndex(tc.dlBw);
+    point.nrSpacing = scsIndex;
+    point.dlBandwidthMhz = static_cast<uint32_t>(tc.dlBw);
+    point.rxRoute = rxRoute;
+    point.ulFrequency = tc.ulFreq[0];
+    point.rbOffset = sub.rbOffset;
+    point.rbLength = sub.rbLength[0];
+    point.modulation = sub.modulation;
+    point.txRoute = m_currentCompRoute;
     LteMixRxCaV5Request lteRequest{};
     NrMixRxV7Request nrRequest{};
-    if (lte) {
-        const bool tdd = IsLteTdd(tc.band);
-        lteRequest.enable = 1;
-        lteRequest.mode = 1;
-        lteRequest.measCount = static_cast<uint8_t>(m_kpiSettings.desenseMeasCount & 0xFF);
-        lteRequest.dlFrequency = static_cast<uint16_t>(tc.dlFreq);
-        lteRequest.band = static_cast<uint8_t>(tc.band);
-        lteRequest.fdd = tdd ? 0 : 1;
-        lteRequest.tddConfig = tdd ? 3 : 0;
-        lteRequest.specialSubframe = tdd ? 7 : 0;
-        lteRequest.bandwidthIndex = GetLteBandwidthIndex(tc.dlBw);
-        lteRequest.rxRoute = rxRoute;
-        lteRequest.ulFrequency = static_cast<uint16_t>(tc.ulFreq[0]);
-        lteRequest.rbOffset = static_cast<uint8_t>(sub.rbOffset);
-        lteRequest.rbLength = static_cast<uint8_t>(sub.rbLength[0]);
-        lteRequest.modulation = sub.modulation;
-        lteRequest.compRoute = m_currentCompRoute;
-    } else {
-        const bool tdd = et_lab::IsNrTddBand(tc.band);
-        nrRequest.mode = 1;
-        nrRequest.reportCount = static_cast<uint8_t>(m_kpiSettings.desenseMeasCount & 0xFF);
-        nrRequest.dlFrequencyKhz = tc.dlFreq;
-        nrRequest.spacing = scsIndex;
-        nrRequest.band = tc.band;
-        nrRequest.desenseFilled = 1;
-        nrRequest.bandwidthRbs =
-            scsIndex <= 2 ? static_cast<uint32_t>(tc.dlBw) * 1000U : (tdd ? 100U : 5U);
-        nrRequest.desenseOn = 1;
-        nrRequest.desenseRbOffset = sub.rbOffset;
-        nrRequest.desenseRbLength = sub.rbLength[0];
-        nrRequest.desenseMcs = sub.modulation;
-        nrRequest.rxRoute = rxRoute;
-        nrRequest.desenseTxRoute = m_currentCompRoute;
-    }
+    FillMixRxRequest(lte, point, &lteRequest, &nrRequest);
     int refStep[2] = {-1, -1};
     for (int p = 0; p < 2 && !failed; ++p) {
         const double ulPower = p == 0 ? 0.0 : sub.power[0];

@@ -20,6 +20,44 @@ int16_t In256ths(double dbm) {
 
 }  // namespace
 
+void FillMixRxRequest(bool lte, const MixRxPoint& point, LteMixRxCaV5Request* lteRequest,
+                      NrMixRxV7Request* nrRequest) {
+    const auto reports = static_cast<uint8_t>(point.measCount & 0xFF);
+    if (lte) {
+        LteMixRxCaV5Request& r = *lteRequest;
+        r.enable = 1;
+        r.mode = 1;
+        r.measCount = reports;
+        r.dlFrequency = static_cast<uint16_t>(point.dlFrequency);
+        r.band = static_cast<uint8_t>(point.band);
+        r.fdd = point.tdd ? 0 : 1;
+        r.tddConfig = point.tdd ? 3 : 0;
+        r.specialSubframe = point.tdd ? 7 : 0;
+        r.bandwidthIndex = point.lteBandwidthIndex;
+        r.rxRoute = point.rxRoute;
+        r.ulFrequency = static_cast<uint16_t>(point.ulFrequency);
+        r.rbOffset = static_cast<uint8_t>(point.rbOffset);
+        r.rbLength = static_cast<uint8_t>(point.rbLength);
+        r.modulation = point.modulation;
+        r.compRoute = point.txRoute;
+        return;
+    }
+    NrMixRxV7Request& r = *nrRequest;
+    r.mode = 1;
+    r.reportCount = reports;
+    r.dlFrequencyKhz = point.dlFrequency;
+    r.spacing = point.nrSpacing;
+    r.band = point.band;
+    r.desenseFilled = 1;
+    r.bandwidthRbs = point.nrSpacing <= 2 ? point.dlBandwidthMhz * 1000U : (point.tdd ? 100U : 5U);
+    r.desenseOn = 1;
+    r.desenseRbOffset = point.rbOffset;
+    r.desenseRbLength = point.rbLength;
+    r.desenseMcs = point.modulation;
+    r.rxRoute = point.rxRoute;
+    r.desenseTxRoute = point.txRoute;
+}
+
 bool StartMixRx(uint32_t handleId, bool lte, double ulDbm, LteMixRxCaV5Request* lteRequest,
                 NrMixRxV7Request* nrRequest) {
     const int handle = static_cast<int>(handleId);

@@ -10,6 +10,27 @@
 
 namespace QUORCalibrationLibrary {
 
+// The downlink and uplink of one de-sense point as the mixed receive test takes them.
+struct MixRxPoint {
+    uint32_t measCount = 0;    // reports per step; the request holds its low byte
+    uint32_t dlFrequency = 0;  // LTE: 100 kHz; NR: kHz
+    uint16_t band = 0;
+    bool tdd = false;
+    uint8_t lteBandwidthIndex = 0;
+    uint32_t nrSpacing = 0;  // subcarrier-spacing enumeration
+    uint32_t dlBandwidthMhz = 0;
+    uint16_t rxRoute = 0;
+    uint32_t ulFrequency = 0;  // LTE, 100 kHz
+    uint16_t rbOffset = 0;
+    uint16_t rbLength = 0;
+    uint8_t modulation = 0;
+    uint16_t txRoute = 0;
+};
+
+// Fills the request of the RAT that `lte` names for `point` (the other is left as it is).
+void FillMixRxRequest(bool lte, const MixRxPoint& point, LteMixRxCaV5Request* lteRequest,
+                      NrMixRxV7Request* nrRequest);
+
 // Starts the mixed receive test with the uplink at `ulDbm` (the request of the RAT that
 // `lte` names takes it, cut toward zero to 1/256 dB). False, with the command's error line
 // (NR: with its sync status), when the phone refused.
