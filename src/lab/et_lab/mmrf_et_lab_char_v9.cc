@@ -1,0 +1,374 @@
+#include "lab/et_lab/mmrf_et_lab_char_v9.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
+#include "items/mmrf/mmrf_et_v9_log_lines.h"
+#include "lab/et_lab/mmrf_et_lab_char_v9_rules.h"
+#include "lab/smart/mmrf_smart_char_report_generator.h"
+#include "lab/smart/mmrf_smart_char_util.h"
+#include "target/qualified_failures.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtLabCharV9::";
+constexpr const char* kStartCommand = "QUOR_MMRf_StartEtFacCal_V9_r";
+// Capability words: calibration by route at LTE byte 260 / NR byte 44, the pattern word at
+// LTE byte 316 / NR byte 104.
+constexpr size_t kLteRouteItem = 48;
+constexpr size_t kNrRouteItem = 8;
+constexpr size_t kLtePatternItem = 62;
+constexpr size_t kNrPatternItem = 23;
+constexpr uint32_t kRouteBits = 1u | (1u << 3);
+constexpr uint32_t kPatternBit = 1u << 5;
+// Multi-mode RF capability items: the pattern version, the ET calibration log and the V9
+// expanded log (the same words the production ET item reads).
+constexpr size_t kMmrfPatternVersionItem = (308 - 12) / 4;
+constexpr size_t kMmrfEtCalLogItem = (320 - 12) / 4;
+constexpr size_t kMmrfExpendLogItem = (452 - 12) / 4;
+// The calibration-data operations the item uses, and how many of them the phone must list.
+constexpr size_t kFactorySet = 0;
+constexpr size_t kFactoryGet = 1;
+constexpr size_t kSmartCharSet = 11;
+constexpr size_t kSmartCharGet = 12;
+constexpr size_t kNeededDataInfos = kSmartCharGet + 1;
+
+}  // namespace
+
+CMmrfEtLabCharV9::CMmrfEtLabCharV9(IItemHandle* owner, uint32_t handleId, uint8_t ratCode)
+    : CMmrfEtDpdCommonV9(owner, handleId, ratCode, false),
+      m_pdu(std::make_unique<MmrfEtV9Pdu>()),
+      m_report(std::make_unique<CMmrfSmartCharReportGenerator>(*owner, handleId, &ErrorStatus())) {
+    ICommonInterface::m_startBanner = "-------------- MMRF ET lab char start V9 --------------";
+    ICommonInterface::m_endBanner = "--------------- MMRF ET lab char end V9 ---------------";
+    const bool nr = ratCode == kRatNr;
+    ICommonInterface::m_startStatusCode =
+        static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(nr ? 7500 : 3232);
+    ICommonInterface::m_endStatusCode =
+        static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(nr ? 7501 : 3233);
+    ICommonInterface::m_displayName = "[MMRF ET]";
+    const E_RAT_INDEX_T rat = nr ? RAT_INDEX_NR : RAT_INDEX_LTE;
+    ErrorStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_ET);
+    InfoStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_ET);
+    std::memset(m_pdu.get(), 0, sizeof *m_pdu);
+    m_enableByRoute = false;
+}
+
+CMmrfEtLabCharV9::~CMmrfEtLabCharV9() = default;
+
+template <typename Body>
+void CMmrfEtLabCharV9::Run(const char* method, Body&& body) {
+    const std::string name = std::string(kClass) + method;
+    Log(GetHandleId(), "%s()", name.c_str());
+    RunItemOperation(GetHandleId(), name.c_str(), ErrorStatus(), [&] { body(); });
+}
+
+void CMmrfEtLabCharV9::Fail(int32_t code, const std::string& detail) {
+    CMmrfEtDpdCommonV8::Fail(code, detail.c_str());
+}
+
+CMmrfSmartCharUtil& CMmrfEtLabCharV9::Util() {
+    if (m_util == nullptr) {
+        m_util = std::make_unique<CMmrfSmartCharUtil>(Owner(), GetHandleId(),
+                                                      static_cast<uint8_t>(m_rat), kSmartCharOpEt);
+    }
+    return *m_util;
+}
+
+uint32_t CMmrfEtLabCharV9::MmrfItem(size_t index) const {
+    S_MMRF_UE_CAPABILITY capability{};
+    const_cast<CMmrfEtLabCharV9*>(this)->Owner().GetMmrfUeCapability(&capability);
+    return capability.items[index];
+}
+
+void CMmrfEtLabCharV9::OpenGainDispersionReport(const std::wstring& path) {
+    m_report->CreateReport(path.c_str(), 0);
+    if (!m_report->IsOpen(0)) {
+        Fail(3002, "");
+    }
+}
+
+// ---- configuration and the segments ----
+
+void CMmrfEtLabCharV9::ParseCalibrationConfig() {
+    Run("ParseCalibrationConfig", [&] {
+        const uint32_t id = GetHandleId();
+        const bool lte = IsLteRat();
+        // One header per report: the NR item writes it only when no LTE item ran before it.
+        if (lte || (!m_run.lteGainDispersion && m_run.nrGainDispersion)) {
+            m_report->WriteReport(kEtLabGainDispersionHeader, 0);
+        }
+        m_generalSection = EtLabCharGeneralSection(lte);
+        const char* section = m_generalSection.c_str();
+        ConfigReader reader(Owner().GetCfg(), ErrorStatus());
+        const ConfigRow bandsRow = EtLabCharBandsRow(lte);
+        const std::string bandText = reader.Raw(bandsRow, nullptr);
+        m_startCalTimeoutMs =
+            static_cast<uint32_t>(reader.Integer(InSection(kEtLabCharStartTimeoutRow, section))) *
+            1000u;
+        m_performanceCheckSwitch = static_cast<uint16_t>(
+            reader.Integer(InSection(kEtLabCharPerformanceCheckRow, section)));
+        m_dispersionCheckSwitch = GainDispersionFlag(lte)
+                                      ? 1
+                                      : static_cast<uint16_t>(reader.Integer(
+                                            InSection(kEtLabCharDispersionCheckRow, section)));
+        SetBitFromConfig(&m_performanceCheckSwitch, 2, Owner().GetCfg(),
+                         kEtLabCharWaterfallShareRow.section, kEtLabCharWaterfallShareRow.key);
+        Log(id, "User configure band: %s", bandText.c_str());
+        m_bands.clear();
+        for (int32_t band : reader.IntegerList(bandsRow, nullptr, kMostBands)) {
+            m_bands.push_back(static_cast<uint16_t>(band));
+        }
+        if (m_bands.empty()) {
+            LogError(id, "No %s band specified for test in cfg [%s] %s =", lte ? "LTE" : "NR",
+                     section, bandsRow.key);
+            Fail(1002, "");
+        }
+        CheckEtSpecialFunctions();
+        GetBWInfo();
+        m_readSelector = m_allDataInfo[kSmartCharSet];
+        m_writeSelector = m_allDataInfo[kFactoryGet];
+        Owner().CheckIfUserTerminate();
+    });
+}
+
+void CMmrfEtLabCharV9::CheckEtSpecialFunctions() {
+    const uint32_t id = GetHandleId();
+    m_getCalLogSupported = (MmrfItem(kMmrfEtCalLogItem) & 1u) != 0;
+    const uint32_t expendWord = MmrfItem(kMmrfExpendLogItem);
+    m_expendLogType = 0;
+    if ((expendWord & 1u) != 0) {
+        GetExpendLogInfo();
+        m_expendLogType = 1;
+        if (m_dispersionCheckSwitch != 0 && (expendWord & (1u << 2)) != 0) {
+            m_expendLogType |= 2;
+        } else {
+            Log(id,
+                "Gain dispersion check is close(%d) or support_et_cal_expend_log_v9.param (%d) "
+                "is not equal to 0x01",
+                m_dispersionCheckSwitch, static_cast<int>(expendWord >> 2));
+        }
+    } else {
+        Log(id, "[Warning] Get Et Cal Expend Log Fail! ( not support_et_cal_expend_log_v9)");
+    }
+    uint32_t routeWord = 0;
+    uint32_t patternWord = 0;
+    if (IsLteRat()) {
+        const S_LTE_UE_CAPABILITY_RECORD* record = Owner().GetLteUeCapability();
+        if (record != nullptr) {
+            routeWord = record->capability.calibrationItems[kLteRouteItem];
+            patternWord = record->capability.calibrationItems[kLtePatternItem];
+        }
+    } else {
+        S_NR_UE_CAPABILITY_RECORD record{};
+        Owner().GetNrUeCapability(&record);
+        routeWord = record.capability.calibrationItems[kNrRouteItem];
+        patternWord = record.capability.calibrationItems[kNrPatternItem];
+    }
+    if ((routeWord & kRouteBits) == kRouteBits) {
+        m_enableByRoute = true;
+    }
+    m_setPatternData = (patternWord & kPatternBit) != 0;
+    Log(id, "m_setPatternData: %s", m_setPatternData ? "true" : "false");
+    if (!m_getCalLogSupported) {
+        Log(id,
+            "Get ET cal log in calibrationItems in et_special_function_bitmap does not support");
+    }
+    if (!m_enableByRoute) {
+        Log(id,
+            "Enable by route in calibrationItems in et_special_function_bitmap does not support");
+        return;
+    }
+    ParseEnabledRoutes();
+}
+
+void CMmrfEtLabCharV9::ParseEnabledRoutes() {
+    Log(GetHandleId(), "%sParseEnabledRoutes()", kClass);
+    ParseRouteConfig(m_generalSection.c_str());
+}
+
+void CMmrfEtLabCharV9::GetExpendLogInfo() {
+    const uint32_t id = GetHandleId();
+    Log(id, "%sGetExpendLogInfo()", kClass);
+    std::vector<MmrfEtV9ExpendLogInfo> infos;
+    const bool answered =
+        IsLteRat() ? QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9ExpendLogInfo, &infos)
+                   : QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9ExpendLogInfo, &infos);
+    if (!answered) {
+        LogWarning(id, "GetExpendLogInfo() failed (E_EN_QUERY_V9_ET_CAL_EXPEND_LOG_INFO)");
+        infos.clear();
+    }
+    if (!infos.empty()) {
+        m_expendLogInfo = infos.front();
+    }
+    if (m_expendLogInfo.bitmap != 0 && IsEtV9ElvaR(GetEtCapabilityParameter())) {
+        LogBitmapCheckSeq();
+    }
+}
+
+void CMmrfEtLabCharV9::LogBitmapCheckSeq() {
+    const uint32_t id = GetHandleId();
+    Log(id, "%sLogBitmapCheckSeq()", kClass);
+    std::string refusal;
+    m_expendLogBitmapOk = EtV9ExpendLogBitmapOk(m_expendLogInfo.bitmap, &refusal);
+    if (!m_expendLogBitmapOk) {
+        LogError(id, "%s", refusal.c_str());
+    }
+}
+
+void CMmrfEtLabCharV9::GetBWInfo() {
+    const uint32_t id = GetHandleId();
+    Log(id, "%sGetBWInfo()", kClass);
+    m_bwInfos.clear();
+    m_readSelector = MmrfEtV9CalDataAccess{};
+    m_writeSelector = MmrfEtV9CalDataAccess{};
+    m_allDataInfo = EtV9AccessTable{};
+    std::vector<MmrfEtV9RouteInfo> routes;
+    std::vector<MmrfEtV9CalDataAccess> infos;
+    const bool answered =
+        IsLteRat() ? QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9RouteInfo, &routes) &&
+                         QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9CalDataInfo, &infos)
+                   : QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9RouteInfo, &routes) &&
+                         QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9CalDataInfo, &infos);
+    if (!answered) {
+        LogError(id, "GetBWInfo() failed");
+        Fail(4004, "E_EN_QUERY_V9_ET_ROUTE_INFO or E_EN_QUERY_V9_ET_CAL_DATA_INFO");
+    }
+    m_allDataInfo = EtV9AccessTableOf(infos);
+    // The selectors are entries 1, 11 and 12: a shorter list would leave them empty, and the
+    // item would load and read nothing while reporting success.
+    if (infos.size() < kNeededDataInfos) {
+        const std::string text = EtText(
+            "E_EN_QUERY_V9_ET_CAL_DATA_INFO lists %d entries; MMET_SMART_CHAR_GET is entry %d",
+            static_cast<int>(infos.size()), static_cast<int>(kSmartCharGet));
+        LogError(id, "%s", text.c_str());
+        Fail(4004, text);
+    }
+    if (IsEtV9ElvaR(GetEtCapabilityParameter())) {
+        try {
+            Util().CheckValueInList(m_allDataInfo[kFactorySet].bitmap, {0x801, 0x001, 0x4001},
+                                    "ET ElvaR MMET_FACTORY_K_SET bitmap need equal to {0x801, "
+                                    "0x001, 0x4001}.");
+            Util().CheckValueInList(m_allDataInfo[kFactoryGet].bitmap, {0x1001, 0x3001, 0x7001},
+                                    "ET ElvaR MMET_FACTORY_K_GET bitmap need equal to {0x1001, "
+                                    "0x3001, 0x7001}.");
+        } catch (const CQuorErrorStatus& refused) {
+            LogError(id, "%s", refused.GetDetail());
+            Fail(refused.GetCode(), refused.GetDetail());
+        }
+    }
+    // A route record names at most five segments; a larger count would read past it.
+    for (const MmrfEtV9RouteInfo& route : routes) {
+        if (route.bwCount > CMmrfEtDpdCommonV8::kRouteBandwidths) {
+            const std::string text =
+                EtText("CID: %d, band: %d, bw_segment: %d exceeds %d", route.compRoute, route.band,
+                       route.bwCount, static_cast<int>(CMmrfEtDpdCommonV8::kRouteBandwidths));
+            LogError(id, "%s", text.c_str());
+            Fail(4005, text);
+        }
+    }
+    const EtV9Selection selection =
+        SelectEtV9Bandwidths(routes, m_bands, false,
+                             [&](uint16_t cid, uint32_t bwIdx) { return IsCalTheBW(cid, bwIdx); });
+    for (const std::string& line : selection.log) {
+        Log(id, "%s", line.c_str());
+    }
+    if (!selection.refusals.empty()) {
+        // The file sections and the phone's store hold at most four blocks of a segment.
+        LogError(id, "%s", selection.refusals.front().c_str());
+        Fail(4005, selection.refusals.front());
+    }
+    m_bwInfos = selection.bwInfos;
+    if (m_bwInfos.empty()) {
+        LogError(id, "No any route is specified to be calibrated.");
+        Fail(4005, "No any route is specified to be calibrated.");
+    }
+}
+
+// ---- initial data and the calibration ----
+
+void CMmrfEtLabCharV9::PopulateInitialValues() {
+    Run("PopulateInitialValues", [&] {
+        m_useTuningDataSection = true;
+        if (m_setPatternData) {
+            SetPatternData(0, MmrfItem(kMmrfPatternVersionItem) >> 2 & 0x7FFFu);
+        }
+        if (Util().IsInitDataFromTarget()) {
+            m_writeSelector = m_allDataInfo[kSmartCharGet];
+            ClearBlockStores();
+            GetEtDataFromTarget();
+            WriteToFile(Owner().GetIni());
+            if (Owner().GetIni()->SaveFile() != E_INI_FILE_OK) {
+                LogError(GetHandleId(), "Save the ET data read from the phone failed");
+                Fail(3000, "QUORCalibrationLibrary::CMmrfEtLabCharV9::PopulateInitialValues");
+            }
+            m_writeSelector = m_allDataInfo[kFactoryGet];
+        }
+        ClearBlockStores();
+        ReadEtSectionsFromFile(Owner().GetIni());
+        SetEtDataToTarget();
+    });
+}
+
+void CMmrfEtLabCharV9::StartCalibration() {
+    Run("StartCalibration", [&] {
+        const uint32_t id = GetHandleId();
+        if (m_bwInfos.empty()) {
+            return;
+        }
+        m_calWithLog = m_expendLogBitmapOk && m_expendLogType > 1;
+        Log(id, "et_cal_type: [%s]", m_calWithLog ? "MMET_FACTORY_CAL_WITH_LOG" : "MMET_FACTORY_K");
+        MmrfEtFacCalV9Req request{};
+        request.rat = m_rat;
+        request.etCalType = m_calWithLog ? 11 : 0;
+        request.segments = static_cast<uint16_t>(m_bwInfos.size());
+        request.performanceCheck = m_performanceCheckSwitch;
+        std::vector<MmrfEtBwEntryV9> entries;
+        for (const EtV9BwInfo& info : m_bwInfos) {
+            entries.push_back({info.band, info.cid, info.blkNum, 0, info.bwBoundaryKhz});
+        }
+        MmrfEtFacCalV9Cnf confirm{};
+        const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_StartEtFacCal_V9_r(
+            static_cast<int>(id), m_startCalTimeoutMs, &request, entries.data(), &confirm);
+        m_facCalOk = result == 0;
+        // A failed command leaves the confirm zeroed; the command's own detail stays the error.
+        if (m_facCalOk) {
+            HandleStartFacCalCnf(confirm);
+        }
+        if (m_getCalLogSupported) {
+            GetEtCalibrationLog();
+        }
+        GetEtExpendCalLog();
+        if (!m_facCalOk) {
+            throw CQuorErrorStatus(ErrorStatus());
+        }
+    });
+}
+
+void CMmrfEtLabCharV9::HandleStartFacCalCnf(const MmrfEtFacCalV9Cnf& confirm) {
+    if (confirm.status == 1) {
+        return;
+    }
+    const uint32_t id = GetHandleId();
+    const std::string text =
+        std::string(kStartCommand) + "(), status_msg: MMET_TEST_ET_CAL_" +
+        std::string(confirm.statusMsg, strnlen(confirm.statusMsg, sizeof confirm.statusMsg)) +
+        ", err_num: " + std::to_string(confirm.errNum) +
+        ", rat_idx: " + std::to_string(confirm.ratIdx);
+    ErrorStatus().SetError(4001, text.c_str());
+    LogError(id, "%s() %s", (std::string(kClass) + "HandleStartFacCalCnf").c_str(),
+             ErrorStatus().GetStatusText());
+    const size_t errors = std::min<size_t>(confirm.errNum, kMmrfEtFacCalErrorEntries);
+    for (const std::string& line : EtStartErrorLines(confirm.errors, errors)) {
+        LogError(id, "%s", line.c_str());
+    }
+    m_facCalOk = false;
+}
+
+}  // namespace QUORCalibrationLibrary
