@@ -8,6 +8,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
+#include "items/mmrf/mmrf_et_v9_steps.h"
 #include "target/qualified_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
@@ -20,27 +21,16 @@ constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr const char* kSetCommand = "QUOR_MMRf_SetEt_V9_r";
 constexpr const char* kGetCommand = "QUOR_MMRf_GetEt_V9_r";
 constexpr const char* kStartCommand = "QUOR_MMRf_StartEtFacCal_V9_r";
-constexpr const char* kLogCommand = "QUOR_MMRf_GetEtCalibrationLog_V9_r";
 constexpr const char* kExpendCommand = "QUOR_MMRf_GetEtExpendLog_V9_r";
 constexpr const char* kDispersionSection = "[ET Gain Dispersion and Gain Peaking]";
 constexpr const char* kCalDataSection = "[ET Calibration Data]";
 constexpr int kReportItemKey = 27;
 constexpr int kReportUnitKey = 28;
 constexpr int kReportValueKey = 31;
-// Capability words: calibration by route at LTE byte 260 / NR byte 44, the pattern word at
-// LTE byte 316 / NR byte 104.
-constexpr size_t kLteRouteItem = 48;
-constexpr size_t kNrRouteItem = 8;
-constexpr size_t kLtePatternItem = 62;
-constexpr size_t kNrPatternItem = 23;
-constexpr uint32_t kRouteBits = 1u | (1u << 3);
-constexpr uint32_t kPatternBit = 1u << 5;
-// Multi-mode RF capability items (word at byte 12 + 4 index): the pattern version, the V9 ET
-// calibration log, the purified tuning data and the V9 expend log.
+// Multi-mode RF capability items (word at byte 12 + 4 index): the pattern version and the
+// purified tuning data.
 constexpr size_t kMmrfPatternVersionItem = (308 - 12) / 4;
-constexpr size_t kMmrfEtCalLogItem = (320 - 12) / 4;
 constexpr size_t kMmrfPurifyTuningItem = (408 - 12) / 4;
-constexpr size_t kMmrfExpendLogItem = (452 - 12) / 4;
 
 using K = ConfigKind;
 // clang-format off
@@ -156,41 +146,14 @@ void CMmrfEtCalibrationV9::ParseCalibrationConfig() {
 
 void CMmrfEtCalibrationV9::ReadEtFeatureSupport(bool allRoutes) {
     const uint32_t id = GetHandleId();
-    m_getCalLog = (MmrfItem(kMmrfEtCalLogItem) & 1u) != 0;
-    const uint32_t expendWord = MmrfItem(kMmrfExpendLogItem);
-    if ((expendWord & 1u) != 0) {
-        GetExpendLogInfo();
-        m_expendLogSupport = 1;
-        if (m_dispersionCheck != 0 && (expendWord & (1u << 2)) != 0) {
-            m_expendLogSupport |= 2;
-        } else {
-            Log(id,
-                "Gain dispersion check is close(%d) or support_et_cal_expend_log_v9.param (%d) "
-                "is not equal to 0x01",
-                m_dispersionCheck, static_cast<int>(expendWord >> 2));
-        }
-    } else {
-        Log(id, "[Warning] Get Et Cal Expend Log Fail! ( not support_et_cal_expend_log_v9)");
-    }
-    uint32_t routeWord = 0;
-    uint32_t patternWord = 0;
-    if (IsLteRat()) {
-        const S_LTE_UE_CAPABILITY_RECORD* record = Owner().GetLteUeCapability();
-        if (record != nullptr) {
-            routeWord = record->capability.calibrationItems[kLteRouteItem];
-            patternWord = record->capability.calibrationItems[kLtePatternItem];
-        }
-    } else {
-        S_NR_UE_CAPABILITY_RECORD record{};
-        Owner().GetNrUeCapability(&record);
-        routeWord = record.capability.calibrationItems[kNrRouteItem];
-        patternWord = record.capability.calibrationItems[kNrPatternItem];
-    }
-    if ((routeWord & kRouteBits) == kRouteBits) {
+    const EtV9Features features =
+        ReadEtV9Features(Owner(), id, IsLteRat(), m_dispersionCheck, [&] { GetExpendLogInfo(); });
+    m_getCalLog = features.calLog;
+    m_expendLogSupport = features.expendLogType;
+    if (features.enableByRoute) {
         m_enableByRoute = true;
     }
-    m_setPatternData = (patternWord & kPatternBit) != 0;
-    Log(id, "m_setPatternData: %s", m_setPatternData ? "true" : "false");
+    m_setPatternData = features.setPattern;
     if (allRoutes) {
         m_enableByRoute = false;
     }
@@ -259,16 +222,9 @@ void CMmrfEtCalibrationV9::GetBWInfo(bool allRoutes) {
 void CMmrfEtCalibrationV9::GetExpendLogInfo() {
     const uint32_t id = GetHandleId();
     Log(id, "%sGetExpendLogInfo()", kClass);
-    std::vector<MmrfEtV9ExpendLogInfo> infos;
-    const bool answered =
-        IsLteRat() ? QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9ExpendLogInfo, &infos)
-                   : QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9ExpendLogInfo, &infos);
-    if (!answered) {
-        LogWarning(id, "GetExpendLogInfo() failed (E_EN_QUERY_V9_ET_CAL_EXPEND_LOG_INFO)");
-        infos.clear();
-    }
-    if (!infos.empty()) {
-        m_expendLogInfo = infos.front();
+    const MmrfEtV9ExpendLogInfo info = QueryEtV9ExpendLogInfo(Owner(), id, IsLteRat());
+    if (info.bitmap != 0 || info.word0 != 0) {
+        m_expendLogInfo = info;
     }
     if (m_expendLogInfo.bitmap != 0 && IsEtV9ElvaR(GetEtCapabilityParameter())) {
         Log(id, "%sLogBitmapCheckSeq()", kClass);
@@ -519,37 +475,8 @@ void CMmrfEtCalibrationV9::HandleStartFacCalCnf(const MmrfEtFacCalV9Cnf& confirm
 }
 
 void CMmrfEtCalibrationV9::GetEtCalibrationLog() {
-    const uint32_t id = GetHandleId();
-    Log(id, "%sGetEtCalibrationLog()", kClass);
-    auto log = std::make_unique<MmrfEtV9LogBuffer>();
-    const auto requests = PlanEtV9LogRequests(m_bwInfoList);
-    for (size_t q = 0; q < requests.size(); ++q) {
-        const std::vector<EtV8LogBlock>& blocks = requests[q];
-        MmrfEtV9LogReq request{};
-        request.last = q + 1 == requests.size() ? 1 : 0;
-        request.rat = m_rat;
-        request.totalBlkNum = static_cast<uint16_t>(blocks.size());
-        for (size_t e = 0; e < blocks.size(); ++e) {
-            const EtV9BwInfo& info = m_bwInfoList[blocks[e].bandwidth];
-            request.entries[e].band = info.band;
-            request.entries[e].compRoute = info.cid;
-            request.entries[e].blockIdx = blocks[e].block;
-            request.entries[e].bwKhz = info.bwBoundaryKhz;
-            Log(id, "index = %d, total_blk_num = %d, currBlkNum = %d",
-                static_cast<int>(blocks[e].bandwidth), info.blkNum, static_cast<int>(e + 1));
-        }
-        MmrfEtV8LogCnf confirm{};
-        std::memset(log.get(), 0, sizeof *log);
-        // The log only prints: a failure ends the printing and never the calibration.
-        const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationLog_V9_r(
-            static_cast<int>(id), kCommandTimeoutMs, &request, &confirm, log.get());
-        const char* text = result != 0 ? ReturnedCalls().QUOR_GetErrorString(result) : nullptr;
-        if (!EtLogAnswered(id, kLogCommand, result, text, request.rat, request.totalBlkNum,
-                           confirm)) {
-            return;
-        }
-        LogEtLines(id, EtCalibrationLogLines(IsLteRat(), confirm, log->records, true));
-    }
+    Log(GetHandleId(), "%sGetEtCalibrationLog()", kClass);
+    PrintEtV9CalibrationLog(GetHandleId(), m_rat, m_bwInfoList);
 }
 
 void CMmrfEtCalibrationV9::GetEtExpendCalLog() {

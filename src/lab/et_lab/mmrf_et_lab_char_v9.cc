@@ -7,6 +7,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
+#include "items/mmrf/mmrf_et_v9_steps.h"
 #include "lab/et_lab/mmrf_et_lab_char_v9_rules.h"
 #include "lab/smart/mmrf_smart_char_report_generator.h"
 #include "lab/smart/mmrf_smart_char_util.h"
@@ -19,19 +20,9 @@ namespace {
 
 constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtLabCharV9::";
 constexpr const char* kStartCommand = "QUOR_MMRf_StartEtFacCal_V9_r";
-// Capability words: calibration by route at LTE byte 260 / NR byte 44, the pattern word at
-// LTE byte 316 / NR byte 104.
-constexpr size_t kLteRouteItem = 48;
-constexpr size_t kNrRouteItem = 8;
-constexpr size_t kLtePatternItem = 62;
-constexpr size_t kNrPatternItem = 23;
-constexpr uint32_t kRouteBits = 1u | (1u << 3);
-constexpr uint32_t kPatternBit = 1u << 5;
-// Multi-mode RF capability items: the pattern version, the ET calibration log and the V9
-// expanded log (the same words the production ET item reads).
+// The multi-mode RF capability item of the pattern version (the word the production ET item
+// reads).
 constexpr size_t kMmrfPatternVersionItem = (308 - 12) / 4;
-constexpr size_t kMmrfEtCalLogItem = (320 - 12) / 4;
-constexpr size_t kMmrfExpendLogItem = (452 - 12) / 4;
 // The calibration-data operations the item uses, and how many of them the phone must list.
 constexpr size_t kFactorySet = 0;
 constexpr size_t kFactoryGet = 1;
@@ -139,43 +130,15 @@ void CMmrfEtLabCharV9::ParseCalibrationConfig() {
 }
 
 void CMmrfEtLabCharV9::CheckEtSpecialFunctions() {
-    const uint32_t id = GetHandleId();
-    m_getCalLogSupported = (MmrfItem(kMmrfEtCalLogItem) & 1u) != 0;
-    const uint32_t expendWord = MmrfItem(kMmrfExpendLogItem);
-    m_expendLogType = 0;
-    if ((expendWord & 1u) != 0) {
-        GetExpendLogInfo();
-        m_expendLogType = 1;
-        if (m_dispersionCheckSwitch != 0 && (expendWord & (1u << 2)) != 0) {
-            m_expendLogType |= 2;
-        } else {
-            Log(id,
-                "Gain dispersion check is close(%d) or support_et_cal_expend_log_v9.param (%d) "
-                "is not equal to 0x01",
-                m_dispersionCheckSwitch, static_cast<int>(expendWord >> 2));
-        }
-    } else {
-        Log(id, "[Warning] Get Et Cal Expend Log Fail! ( not support_et_cal_expend_log_v9)");
-    }
-    uint32_t routeWord = 0;
-    uint32_t patternWord = 0;
-    if (IsLteRat()) {
-        const S_LTE_UE_CAPABILITY_RECORD* record = Owner().GetLteUeCapability();
-        if (record != nullptr) {
-            routeWord = record->capability.calibrationItems[kLteRouteItem];
-            patternWord = record->capability.calibrationItems[kLtePatternItem];
-        }
-    } else {
-        S_NR_UE_CAPABILITY_RECORD record{};
-        Owner().GetNrUeCapability(&record);
-        routeWord = record.capability.calibrationItems[kNrRouteItem];
-        patternWord = record.capability.calibrationItems[kNrPatternItem];
-    }
-    if ((routeWord & kRouteBits) == kRouteBits) {
+    const EtV9Features features = ReadEtV9Features(
+        Owner(), GetHandleId(), IsLteRat(), m_dispersionCheckSwitch, [&] { GetExpendLogInfo(); });
+    m_getCalLogSupported = features.calLog;
+    m_expendLogType = features.expendLogType;
+    if (features.enableByRoute) {
         m_enableByRoute = true;
     }
-    m_setPatternData = (patternWord & kPatternBit) != 0;
-    Log(id, "m_setPatternData: %s", m_setPatternData ? "true" : "false");
+    m_setPatternData = features.setPattern;
+    const uint32_t id = GetHandleId();
     if (!m_getCalLogSupported) {
         Log(id,
             "Get ET cal log in calibrationItems in et_special_function_bitmap does not support");
@@ -196,16 +159,9 @@ void CMmrfEtLabCharV9::ParseEnabledRoutes() {
 void CMmrfEtLabCharV9::GetExpendLogInfo() {
     const uint32_t id = GetHandleId();
     Log(id, "%sGetExpendLogInfo()", kClass);
-    std::vector<MmrfEtV9ExpendLogInfo> infos;
-    const bool answered =
-        IsLteRat() ? QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9ExpendLogInfo, &infos)
-                   : QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9ExpendLogInfo, &infos);
-    if (!answered) {
-        LogWarning(id, "GetExpendLogInfo() failed (E_EN_QUERY_V9_ET_CAL_EXPEND_LOG_INFO)");
-        infos.clear();
-    }
-    if (!infos.empty()) {
-        m_expendLogInfo = infos.front();
+    const MmrfEtV9ExpendLogInfo info = QueryEtV9ExpendLogInfo(Owner(), id, IsLteRat());
+    if (info.bitmap != 0 || info.word0 != 0) {
+        m_expendLogInfo = info;
     }
     if (m_expendLogInfo.bitmap != 0 && IsEtV9ElvaR(GetEtCapabilityParameter())) {
         LogBitmapCheckSeq();

@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
+#include "items/mmrf/mmrf_et_v9_steps.h"
 #include "lab/et_lab/mmrf_et_lab_char_v9.h"
 #include "lab/et_lab/mmrf_et_lab_char_v9_rules.h"
 #include "lab/smart/mmrf_smart_char_report_generator.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtLabCharV9::";
 constexpr unsigned int kCommandTimeoutMs = 5000;
-constexpr const char* kLogCommand = "QUOR_MMRf_GetEtCalibrationLog_V9_r";
 constexpr const char* kExpendCommand = "QUOR_MMRf_GetEtExpendLog_V9_r";
 
 }  // namespace
@@ -31,37 +31,8 @@ const std::vector<uint8_t>* CMmrfEtLabCharV9::GetExpendLogBlockData(uint32_t kin
 }
 
 void CMmrfEtLabCharV9::GetEtCalibrationLog() {
-    const uint32_t id = GetHandleId();
-    Log(id, "%sGetEtCalibrationLog()", kClass);
-    auto log = std::make_unique<MmrfEtV9LogBuffer>();
-    const auto requests = PlanEtV9LogRequests(m_bwInfos);
-    for (size_t q = 0; q < requests.size(); ++q) {
-        const std::vector<EtV8LogBlock>& blocks = requests[q];
-        MmrfEtV9LogReq request{};
-        request.last = q + 1 == requests.size() ? 1 : 0;
-        request.rat = m_rat;
-        request.totalBlkNum = static_cast<uint16_t>(blocks.size());
-        for (size_t e = 0; e < blocks.size(); ++e) {
-            const EtV9BwInfo& info = m_bwInfos[blocks[e].bandwidth];
-            request.entries[e].band = info.band;
-            request.entries[e].compRoute = info.cid;
-            request.entries[e].blockIdx = blocks[e].block;
-            request.entries[e].bwKhz = info.bwBoundaryKhz;
-            Log(id, "index = %d, total_blk_num = %d, currBlkNum = %d",
-                static_cast<int>(blocks[e].bandwidth), info.blkNum, static_cast<int>(e + 1));
-        }
-        MmrfEtV8LogCnf confirm{};
-        std::memset(log.get(), 0, sizeof *log);
-        // The log only prints: a failure ends the printing and never the item.
-        const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationLog_V9_r(
-            static_cast<int>(id), kCommandTimeoutMs, &request, &confirm, log.get());
-        const char* text = result != 0 ? ReturnedCalls().QUOR_GetErrorString(result) : nullptr;
-        if (!EtLogAnswered(id, kLogCommand, result, text, request.rat, request.totalBlkNum,
-                           confirm)) {
-            return;
-        }
-        LogEtLines(id, EtCalibrationLogLines(IsLteRat(), confirm, log->records, true));
-    }
+    Log(GetHandleId(), "%sGetEtCalibrationLog()", kClass);
+    PrintEtV9CalibrationLog(GetHandleId(), m_rat, m_bwInfos);
 }
 
 void CMmrfEtLabCharV9::GetEtExpendCalLog() {

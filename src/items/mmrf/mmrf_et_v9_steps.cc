@@ -1,0 +1,119 @@
+#include "items/mmrf/mmrf_et_v9_steps.h"
+
+#include <cstring>
+#include <memory>
+
+#include "foundation/log/quor_log.h"
+#include "items/mmrf/mmrf_et_v9_log_lines.h"
+#include "platform/checked_calls.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr unsigned int kCommandTimeoutMs = 5000;
+constexpr const char* kLogCommand = "QUOR_MMRf_GetEtCalibrationLog_V9_r";
+// Capability words: calibration by route at LTE byte 260 / NR byte 44, the pattern word at
+// LTE byte 316 / NR byte 104.
+constexpr size_t kLteRouteItem = 48;
+constexpr size_t kNrRouteItem = 8;
+constexpr size_t kLtePatternItem = 62;
+constexpr size_t kNrPatternItem = 23;
+constexpr uint32_t kRouteBits = 1u | (1u << 3);
+constexpr uint32_t kPatternBit = 1u << 5;
+// Multi-mode RF capability items (word at byte 12 + 4 index): the V9 ET calibration log and the
+// V9 expanded log.
+constexpr size_t kMmrfEtCalLogItem = (320 - 12) / 4;
+constexpr size_t kMmrfExpendLogItem = (452 - 12) / 4;
+
+}  // namespace
+
+EtV9Features ReadEtV9Features(IItemHandle& owner, uint32_t handleId, bool lte,
+                              uint16_t dispersionSwitch,
+                              const std::function<void()>& readExpendLogInfo) {
+    EtV9Features features;
+    S_MMRF_UE_CAPABILITY mmrf{};
+    owner.GetMmrfUeCapability(&mmrf);
+    features.calLog = (mmrf.items[kMmrfEtCalLogItem] & 1u) != 0;
+    const uint32_t expendWord = mmrf.items[kMmrfExpendLogItem];
+    if ((expendWord & 1u) != 0) {
+        readExpendLogInfo();
+        features.expendLogType = 1;
+        if (dispersionSwitch != 0 && (expendWord & (1u << 2)) != 0) {
+            features.expendLogType |= 2;
+        } else {
+            Log(handleId,
+                "Gain dispersion check is close(%d) or support_et_cal_expend_log_v9.param (%d) "
+                "is not equal to 0x01",
+                dispersionSwitch, static_cast<int>(expendWord >> 2));
+        }
+    } else {
+        Log(handleId, "[Warning] Get Et Cal Expend Log Fail! ( not support_et_cal_expend_log_v9)");
+    }
+    uint32_t routeWord = 0;
+    uint32_t patternWord = 0;
+    if (lte) {
+        const S_LTE_UE_CAPABILITY_RECORD* record = owner.GetLteUeCapability();
+        if (record != nullptr) {
+            routeWord = record->capability.calibrationItems[kLteRouteItem];
+            patternWord = record->capability.calibrationItems[kLtePatternItem];
+        }
+    } else {
+        S_NR_UE_CAPABILITY_RECORD record{};
+        owner.GetNrUeCapability(&record);
+        routeWord = record.capability.calibrationItems[kNrRouteItem];
+        patternWord = record.capability.calibrationItems[kNrPatternItem];
+    }
+    features.enableByRoute = (routeWord & kRouteBits) == kRouteBits;
+    features.setPattern = (patternWord & kPatternBit) != 0;
+    Log(handleId, "m_setPatternData: %s", features.setPattern ? "true" : "false");
+    return features;
+}
+
+MmrfEtV9ExpendLogInfo QueryEtV9ExpendLogInfo(IItemHandle& owner, uint32_t handleId, bool lte) {
+    std::vector<MmrfEtV9ExpendLogInfo> infos;
+    const bool answered =
+        lte ? QueryLteDynamicMdConfig(owner, kDynamicQueryEtV9ExpendLogInfo, &infos)
+            : QueryNrDynamicMdConfig(owner, kDynamicQueryEtV9ExpendLogInfo, &infos);
+    if (!answered) {
+        LogWarning(handleId, "GetExpendLogInfo() failed (E_EN_QUERY_V9_ET_CAL_EXPEND_LOG_INFO)");
+        return MmrfEtV9ExpendLogInfo{};
+    }
+    return infos.empty() ? MmrfEtV9ExpendLogInfo{} : infos.front();
+}
+
+void PrintEtV9CalibrationLog(uint32_t handleId, uint16_t rat,
+                             const std::vector<EtV9BwInfo>& bwInfos) {
+    auto log = std::make_unique<MmrfEtV9LogBuffer>();
+    const auto requests = PlanEtV9LogRequests(bwInfos);
+    for (size_t q = 0; q < requests.size(); ++q) {
+        const std::vector<EtV8LogBlock>& blocks = requests[q];
+        MmrfEtV9LogReq request{};
+        request.last = q + 1 == requests.size() ? 1 : 0;
+        request.rat = rat;
+        request.totalBlkNum = static_cast<uint16_t>(blocks.size());
+        for (size_t e = 0; e < blocks.size(); ++e) {
+            const EtV9BwInfo& info = bwInfos[blocks[e].bandwidth];
+            request.entries[e].band = info.band;
+            request.entries[e].compRoute = info.cid;
+            request.entries[e].blockIdx = blocks[e].block;
+            request.entries[e].bwKhz = info.bwBoundaryKhz;
+            Log(handleId, "index = %d, total_blk_num = %d, currBlkNum = %d",
+                static_cast<int>(blocks[e].bandwidth), info.blkNum, static_cast<int>(e + 1));
+        }
+        MmrfEtV8LogCnf confirm{};
+        std::memset(log.get(), 0, sizeof *log);
+        // The log only prints: a failure ends the printing and never the calibration.
+        const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationLog_V9_r(
+            static_cast<int>(handleId), kCommandTimeoutMs, &request, &confirm, log.get());
+        const char* text = result != 0 ? ReturnedCalls().QUOR_GetErrorString(result) : nullptr;
+        if (!EtLogAnswered(handleId, kLogCommand, result, text, request.rat, request.totalBlkNum,
+                           confirm)) {
+            return;
+        }
+        LogEtLines(handleId, EtCalibrationLogLines(rat == 16, confirm, log->records, true));
+    }
+}
+
+}  // namespace QUORCalibrationLibrary

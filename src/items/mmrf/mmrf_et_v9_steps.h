@@ -1,0 +1,38 @@
+#pragma once
+// Phone steps both ninth-generation ET items take alike (the production ET calibration and the
+// lab characterisation): reading the phone's V9 ET features, its expanded-log information and
+// printing its calibration log. Each logs as the items do and throws nothing.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "handle/item_handle_view.h"
+#include "items/mmrf/mmrf_et_v9_rules.h"
+
+namespace QUORCalibrationLibrary {
+
+struct EtV9Features {
+    bool calLog = false;         // the phone keeps the ET calibration log
+    uint32_t expendLogType = 0;  // bit 0 bandwidth entries, bit 1 gain-dispersion records
+    bool enableByRoute = false;  // the phone calibrates by route
+    bool setPattern = false;     // the phone asks for the waveform pattern
+};
+
+// The features of the RAT's capability words. When the phone keeps the expanded log,
+// `readExpendLogInfo` runs and the gain-dispersion records are asked for only with a
+// dispersion switch that is not 0 and the phone's dispersion parameter.
+EtV9Features ReadEtV9Features(IItemHandle& owner, uint32_t handleId, bool lte,
+                              uint16_t dispersionSwitch,
+                              const std::function<void()>& readExpendLogInfo);
+
+// The first expanded-log information record of the RAT (zeros when the phone gives none; a
+// failed query is a warning).
+MmrfEtV9ExpendLogInfo QueryEtV9ExpendLogInfo(IItemHandle& owner, uint32_t handleId, bool lte);
+
+// Requests and prints the calibration log of the bandwidths' blocks, at most three a request;
+// a failed request or status ends the printing.
+void PrintEtV9CalibrationLog(uint32_t handleId, uint16_t rat,
+                             const std::vector<EtV9BwInfo>& bwInfos);
+
+}  // namespace QUORCalibrationLibrary
