@@ -20,7 +20,6 @@ constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtCalibrationV9::"
 constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr const char* kSetCommand = "QUOR_MMRf_SetEt_V9_r";
 constexpr const char* kGetCommand = "QUOR_MMRf_GetEt_V9_r";
-constexpr const char* kStartCommand = "QUOR_MMRf_StartEtFacCal_V9_r";
 constexpr const char* kExpendCommand = "QUOR_MMRf_GetEtExpendLog_V9_r";
 constexpr const char* kDispersionSection = "[ET Gain Dispersion and Gain Peaking]";
 constexpr const char* kCalDataSection = "[ET Calibration Data]";
@@ -422,56 +421,23 @@ void CMmrfEtCalibrationV9::SetEtPdu(size_t firstBw, size_t numBw, size_t firstBl
 
 void CMmrfEtCalibrationV9::StartCalibration() {
     Run("StartCalibration", [&] {
-        const uint32_t id = GetHandleId();
         if (m_bwInfoList.empty()) {
             return;
         }
         m_calWithLog = m_expendLogBitmapOk && m_expendLogSupport >= 2;
-        Log(id, "et_cal_type: [%s]", m_calWithLog ? "MMET_FACTORY_CAL_WITH_LOG" : "MMET_FACTORY_K");
-        MmrfEtFacCalV9Req request{};
-        request.rat = m_rat;
-        request.etCalType = m_calWithLog ? 11 : 0;
-        request.segments = static_cast<uint16_t>(m_bwInfoList.size());
-        request.performanceCheck = m_etControl;
-        std::vector<MmrfEtBwEntryV9> entries;
-        for (const EtV9BwInfo& info : m_bwInfoList) {
-            entries.push_back({info.band, info.cid, info.blkNum, 0, info.bwBoundaryKhz});
-        }
-        MmrfEtFacCalV9Cnf confirm{};
-        const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_StartEtFacCal_V9_r(
-            static_cast<int>(id), m_startCalTimeout, &request, entries.data(), &confirm);
-        m_facCalOk = result == 0;
-        // A failed command leaves a zeroed confirm: its own detail stays the item's error.
-        if (m_facCalOk) {
-            HandleStartFacCalCnf(confirm);
-        }
-        if (m_getCalLog) {
-            GetEtCalibrationLog();
-        }
-        GetEtExpendCalLog();
+        m_facCalOk = RunEtV9FactoryCalibration(
+            RecordingCalls(), ICommonInterface::m_errorStatus, GetHandleId(),
+            (std::string(kClass) + "HandleStartFacCalCnf").c_str(), m_startCalTimeout, m_rat,
+            m_etControl, m_calWithLog, m_bwInfoList, [&] {
+                if (m_getCalLog) {
+                    GetEtCalibrationLog();
+                }
+                GetEtExpendCalLog();
+            });
         if (!m_facCalOk) {
             throw CQuorErrorStatus(ICommonInterface::m_errorStatus);
         }
     });
-}
-
-void CMmrfEtCalibrationV9::HandleStartFacCalCnf(const MmrfEtFacCalV9Cnf& confirm) {
-    if (confirm.status == 1) {
-        return;
-    }
-    const uint32_t id = GetHandleId();
-    const std::string text = std::string(kStartCommand) + "(), status_msg: MMET_TEST_ET_CAL_" +
-                             Text(confirm.statusMsg) +
-                             ", err_num: " + std::to_string(confirm.errNum) +
-                             ", rat_idx: " + std::to_string(confirm.ratIdx);
-    ICommonInterface::m_errorStatus.SetError(4001, text.c_str());
-    LogError(id, "%s() %s", (std::string(kClass) + "HandleStartFacCalCnf").c_str(),
-             ICommonInterface::m_errorStatus.GetStatusText());
-    const size_t errors = std::min<size_t>(confirm.errNum, kMmrfEtFacCalErrorEntries);
-    for (const std::string& line : EtStartErrorLines(confirm.errors, errors)) {
-        LogError(id, "%s", line.c_str());
-    }
-    m_facCalOk = false;
 }
 
 void CMmrfEtCalibrationV9::GetEtCalibrationLog() {

@@ -1,7 +1,9 @@
 #include "items/mmrf/mmrf_et_v9_steps.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "foundation/log/quor_log.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr const char* kLogCommand = "QUOR_MMRf_GetEtCalibrationLog_V9_r";
+constexpr const char* kStartCommand = "QUOR_MMRf_StartEtFacCal_V9_r";
 // Capability words: calibration by route at LTE byte 260 / NR byte 44, the pattern word at
 // LTE byte 316 / NR byte 104.
 constexpr size_t kLteRouteItem = 48;
@@ -114,6 +117,44 @@ void PrintEtV9CalibrationLog(uint32_t handleId, uint16_t rat,
         }
         LogEtLines(handleId, EtCalibrationLogLines(rat == 16, confirm, log->records, true));
     }
+}
+
+bool RunEtV9FactoryCalibration(CheckedCalls calls, CQuorErrorStatus& status, uint32_t handleId,
+                               const char* handler, uint32_t timeoutMs, uint16_t rat,
+                               uint16_t control, bool withLog,
+                               const std::vector<EtV9BwInfo>& bwInfos,
+                               const std::function<void()>& readBack) {
+    Log(handleId, "et_cal_type: [%s]", withLog ? "MMET_FACTORY_CAL_WITH_LOG" : "MMET_FACTORY_K");
+    MmrfEtFacCalV9Req request{};
+    request.rat = rat;
+    request.etCalType = withLog ? 11 : 0;
+    request.segments = static_cast<uint16_t>(bwInfos.size());
+    request.performanceCheck = control;
+    std::vector<MmrfEtBwEntryV9> entries;
+    for (const EtV9BwInfo& info : bwInfos) {
+        entries.push_back({info.band, info.cid, info.blkNum, 0, info.bwBoundaryKhz});
+    }
+    MmrfEtFacCalV9Cnf confirm{};
+    const QUOR_RESULT result = calls.QUOR_MMRf_StartEtFacCal_V9_r(
+        static_cast<int>(handleId), timeoutMs, &request, entries.data(), &confirm);
+    bool started = result == 0;
+    // A failed command leaves a zeroed confirm: its own detail stays the item's error.
+    if (started && confirm.status != 1) {
+        const std::string text =
+            std::string(kStartCommand) + "(), status_msg: MMET_TEST_ET_CAL_" +
+            std::string(confirm.statusMsg, strnlen(confirm.statusMsg, sizeof confirm.statusMsg)) +
+            ", err_num: " + std::to_string(confirm.errNum) +
+            ", rat_idx: " + std::to_string(confirm.ratIdx);
+        status.SetError(4001, text.c_str());
+        LogError(handleId, "%s() %s", handler, status.GetStatusText());
+        const size_t errors = std::min<size_t>(confirm.errNum, kMmrfEtFacCalErrorEntries);
+        for (const std::string& line : EtStartErrorLines(confirm.errors, errors)) {
+            LogError(handleId, "%s", line.c_str());
+        }
+        started = false;
+    }
+    readBack();
+    return started;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -7,8 +7,10 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
 #include "items/mmrf/mmrf_et_v9_rules.h"
+#include "platform/checked_calls.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -34,5 +36,16 @@ MmrfEtV9ExpendLogInfo QueryEtV9ExpendLogInfo(IItemHandle& owner, uint32_t handle
 // a failed request or status ends the printing.
 void PrintEtV9CalibrationLog(uint32_t handleId, uint16_t rat,
                              const std::vector<EtV9BwInfo>& bwInfos);
+
+// The phone's factory calibration of the bandwidths, with the expanded log when `withLog`:
+// logs the calibration type and starts it through `calls` (whose item records a failed
+// command); a confirm whose status is not 1 sets 4001 on `status` with the confirm's text and
+// logs it (as `handler`) with its error entries. `readBack` runs next in every case (the logs
+// are read after a failed start too). True when the start succeeded.
+bool RunEtV9FactoryCalibration(CheckedCalls calls, CQuorErrorStatus& status, uint32_t handleId,
+                               const char* handler, uint32_t timeoutMs, uint16_t rat,
+                               uint16_t control, bool withLog,
+                               const std::vector<EtV9BwInfo>& bwInfos,
+                               const std::function<void()>& readBack);
 
 }  // namespace QUORCalibrationLibrary

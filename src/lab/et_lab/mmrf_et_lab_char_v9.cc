@@ -19,7 +19,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtLabCharV9::";
-constexpr const char* kStartCommand = "QUOR_MMRf_StartEtFacCal_V9_r";
 // The multi-mode RF capability item of the pattern version (the word the production ET item
 // reads).
 constexpr size_t kMmrfPatternVersionItem = (308 - 12) / 4;
@@ -274,57 +273,23 @@ void CMmrfEtLabCharV9::PopulateInitialValues() {
 
 void CMmrfEtLabCharV9::StartCalibration() {
     Run("StartCalibration", [&] {
-        const uint32_t id = GetHandleId();
         if (m_bwInfos.empty()) {
             return;
         }
         m_calWithLog = m_expendLogBitmapOk && m_expendLogType > 1;
-        Log(id, "et_cal_type: [%s]", m_calWithLog ? "MMET_FACTORY_CAL_WITH_LOG" : "MMET_FACTORY_K");
-        MmrfEtFacCalV9Req request{};
-        request.rat = m_rat;
-        request.etCalType = m_calWithLog ? 11 : 0;
-        request.segments = static_cast<uint16_t>(m_bwInfos.size());
-        request.performanceCheck = m_performanceCheckSwitch;
-        std::vector<MmrfEtBwEntryV9> entries;
-        for (const EtV9BwInfo& info : m_bwInfos) {
-            entries.push_back({info.band, info.cid, info.blkNum, 0, info.bwBoundaryKhz});
-        }
-        MmrfEtFacCalV9Cnf confirm{};
-        const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_StartEtFacCal_V9_r(
-            static_cast<int>(id), m_startCalTimeoutMs, &request, entries.data(), &confirm);
-        m_facCalOk = result == 0;
-        // A failed command leaves the confirm zeroed; the command's own detail stays the error.
-        if (m_facCalOk) {
-            HandleStartFacCalCnf(confirm);
-        }
-        if (m_getCalLogSupported) {
-            GetEtCalibrationLog();
-        }
-        GetEtExpendCalLog();
+        m_facCalOk = RunEtV9FactoryCalibration(
+            RecordingCalls(), ErrorStatus(), GetHandleId(),
+            (std::string(kClass) + "HandleStartFacCalCnf").c_str(), m_startCalTimeoutMs, m_rat,
+            m_performanceCheckSwitch, m_calWithLog, m_bwInfos, [&] {
+                if (m_getCalLogSupported) {
+                    GetEtCalibrationLog();
+                }
+                GetEtExpendCalLog();
+            });
         if (!m_facCalOk) {
             throw CQuorErrorStatus(ErrorStatus());
         }
     });
-}
-
-void CMmrfEtLabCharV9::HandleStartFacCalCnf(const MmrfEtFacCalV9Cnf& confirm) {
-    if (confirm.status == 1) {
-        return;
-    }
-    const uint32_t id = GetHandleId();
-    const std::string text =
-        std::string(kStartCommand) + "(), status_msg: MMET_TEST_ET_CAL_" +
-        std::string(confirm.statusMsg, strnlen(confirm.statusMsg, sizeof confirm.statusMsg)) +
-        ", err_num: " + std::to_string(confirm.errNum) +
-        ", rat_idx: " + std::to_string(confirm.ratIdx);
-    ErrorStatus().SetError(4001, text.c_str());
-    LogError(id, "%s() %s", (std::string(kClass) + "HandleStartFacCalCnf").c_str(),
-             ErrorStatus().GetStatusText());
-    const size_t errors = std::min<size_t>(confirm.errNum, kMmrfEtFacCalErrorEntries);
-    for (const std::string& line : EtStartErrorLines(confirm.errors, errors)) {
-        LogError(id, "%s", line.c_str());
-    }
-    m_facCalOk = false;
 }
 
 }  // namespace QUORCalibrationLibrary

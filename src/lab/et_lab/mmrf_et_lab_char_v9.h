@@ -78,7 +78,6 @@ class CMmrfEtLabCharV9 : public CMmrfEtDpdCommonV9 {
     void GetBWInfo();
     void GetExpendLogInfo();
     void LogBitmapCheckSeq();
-    void HandleStartFacCalCnf(const MmrfEtFacCalV9Cnf& confirm);
 
     // The blocks, the transfers and the file sections (mmrf_et_lab_char_v9_blocks.cc).
     void ClearBlockStores();
