@@ -339,6 +339,24 @@ TEST_F(MmrfEtLabCharV9Test, ThePhonesRefusalsAndBadSettingsEndTheRun) {
     }
 }
 
+// A route record names at most five segments: a phone that counts six is refused before any
+// segment is read past the record.
+TEST_F(MmrfEtLabCharV9Test, ARouteRecordOfSixSegmentsIsRefused) {
+    UsePhone();
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    auto& routes = profile.lists[0][kDynamicQueryEtV9RouteInfo];
+    MmrfEtV9RouteInfo record{};
+    ASSERT_GE(routes.size(), sizeof record);
+    std::memcpy(&record, routes.data(), sizeof record);
+    record.bwCount = 6;
+    std::memcpy(routes.data(), &record, sizeof record);
+    quorsim::dynamic::SetProfile(Id(), profile);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4005u);
+    EXPECT_NE(detail_.find("bw_segment: 6"), std::string::npos) << detail_;
+    EXPECT_TRUE(Exchanges('G').empty());
+}
+
 TEST_F(MmrfEtLabCharV9Test, AFailedStartStillReportsItsLogsAndRowsBeforeFailing) {
     truth_.knobs.startStatus = "PA_GAIN_FAIL";
     truth_.knobs.startErrNum = 2;
