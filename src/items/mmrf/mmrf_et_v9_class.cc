@@ -381,26 +381,12 @@ void CMmrfEtCalibrationV9::SetEtPdu(size_t firstBw, size_t numBw, size_t firstBl
                                     size_t numBlocks, bool last) {
     const uint32_t id = GetHandleId();
     const uint32_t bitmap = m_setAccess.bitmap;
-    std::memset(m_setPdu.get(), 0, sizeof *m_setPdu);
-    uint32_t at = 0;
-    for (unsigned t = 0; t < kEtV9Kinds; ++t) {
-        if ((bitmap >> t & 1u) == 0) {
-            continue;
-        }
-        const size_t first = t == 0 ? firstBw : firstBlock;
-        const size_t count = t == 0 ? numBw : numBlocks;
-        // A type announced in the bitmap must carry its records: the phone would take the
-        // missing ones as zeros.
-        if (m_blocks[t].size() < first + count ||
-            at + count * kEtV9RecordBytes[t] > kEtV9PduDataBytes) {
-            LogError(id, "GetBlockData(%d, %d) fail", static_cast<int>(t), static_cast<int>(first));
-            Fail(3000, ErrorDetailNullPointer("blkData"));
-        }
-        m_setPdu->descriptors[t] = {at, static_cast<uint32_t>(count)};
-        for (size_t r = first; r < first + count; ++r) {
-            std::memcpy(m_setPdu->data + at, m_blocks[t][r].data(), kEtV9RecordBytes[t]);
-            at += kEtV9RecordBytes[t];
-        }
+    const int missing =
+        FillEtV9Pdu(m_blocks, bitmap, firstBw, numBw, firstBlock, numBlocks, m_setPdu.get());
+    if (missing >= 0) {
+        const size_t first = missing == 0 ? firstBw : firstBlock;
+        LogError(id, "GetBlockData(%d, %d) fail", missing, static_cast<int>(first));
+        Fail(3000, ErrorDetailNullPointer("blkData"));
     }
     const MmrfEtV9Req request{static_cast<uint8_t>(last ? 1 : 0),
                               static_cast<uint8_t>(m_setAccess.word2 & 0xFFu), m_rat, bitmap,
@@ -621,32 +607,13 @@ void CMmrfEtCalibrationV9::ProcessGetETCommand(size_t firstBw, size_t numBw, boo
         LogError(id, "%s", text.c_str());
         Fail(4001, text);
     }
-    // Every type asked must come back with the request's blocks inside the data area; filing
-    // records from elsewhere would write another bandwidth's data.
-    for (unsigned t = 1; t < kEtV9Kinds; ++t) {
-        const MmrfEtV9Descriptor& d = m_getPdu->descriptors[t];
-        if ((bitmap >> t & 1u) != 0 &&
-            (d.count != blocks ||
-             uint64_t{d.offset} + uint64_t{d.count} * kEtV9RecordBytes[t] > kEtV9PduDataBytes)) {
-            const std::string fault = std::string(kGetCommand) + "() type " + std::to_string(t) +
-                                      " holds " + std::to_string(d.count) + " records for " +
-                                      std::to_string(blocks) + " blocks";
-            LogError(id, "%s", fault.c_str());
-            Fail(4005, fault);
-        }
+    const std::string fault = TakeEtV9PduRecords(*m_getPdu, bitmap, blocks, &m_blocks);
+    if (!fault.empty()) {
+        LogError(id, "%s", fault.c_str());
+        Fail(4005, fault);
     }
     for (size_t i = firstBw; i < firstBw + numBw; ++i) {
         m_bwInfoList[i].hasData = true;
-    }
-    for (unsigned t = 1; t < kEtV9Kinds; ++t) {
-        if ((bitmap >> t & 1u) == 0) {
-            continue;
-        }
-        const MmrfEtV9Descriptor& d = m_getPdu->descriptors[t];
-        for (size_t r = 0; r < d.count; ++r) {
-            const uint8_t* from = m_getPdu->data + d.offset + r * kEtV9RecordBytes[t];
-            m_blocks[t].emplace_back(from, from + kEtV9RecordBytes[t]);
-        }
     }
 }
 

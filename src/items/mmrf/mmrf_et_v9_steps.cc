@@ -119,6 +119,53 @@ void PrintEtV9CalibrationLog(uint32_t handleId, uint16_t rat,
     }
 }
 
+int FillEtV9Pdu(const EtV9BlockLists& lists, uint32_t bitmap, size_t firstBw, size_t numBw,
+                size_t firstBlock, size_t numBlocks, MmrfEtV9Pdu* pdu) {
+    std::memset(pdu, 0, sizeof *pdu);
+    uint32_t at = 0;
+    for (unsigned t = 0; t < static_cast<unsigned>(kEtV9Kinds); ++t) {
+        if ((bitmap >> t & 1u) == 0) {
+            continue;
+        }
+        const size_t first = t == 0 ? firstBw : firstBlock;
+        const size_t count = t == 0 ? numBw : numBlocks;
+        if (lists[t].size() < first + count ||
+            at + count * kEtV9RecordBytes[t] > kEtV9PduDataBytes) {
+            return static_cast<int>(t);
+        }
+        pdu->descriptors[t] = {at, static_cast<uint32_t>(count)};
+        for (size_t r = first; r < first + count; ++r) {
+            std::memcpy(pdu->data + at, lists[t][r].data(), kEtV9RecordBytes[t]);
+            at += kEtV9RecordBytes[t];
+        }
+    }
+    return -1;
+}
+
+std::string TakeEtV9PduRecords(const MmrfEtV9Pdu& pdu, uint32_t bitmap, size_t blocks,
+                               EtV9BlockLists* lists) {
+    for (unsigned t = 1; t < static_cast<unsigned>(kEtV9Kinds); ++t) {
+        const MmrfEtV9Descriptor& d = pdu.descriptors[t];
+        if ((bitmap >> t & 1u) != 0 &&
+            (d.count != blocks ||
+             uint64_t{d.offset} + uint64_t{d.count} * kEtV9RecordBytes[t] > kEtV9PduDataBytes)) {
+            return "QUOR_MMRf_GetEt_V9_r() type " + std::to_string(t) + " holds " +
+                   std::to_string(d.count) + " records for " + std::to_string(blocks) + " blocks";
+        }
+    }
+    for (unsigned t = 1; t < static_cast<unsigned>(kEtV9Kinds); ++t) {
+        if ((bitmap >> t & 1u) == 0) {
+            continue;
+        }
+        const MmrfEtV9Descriptor& d = pdu.descriptors[t];
+        for (size_t r = 0; r < d.count; ++r) {
+            const uint8_t* from = pdu.data + d.offset + r * kEtV9RecordBytes[t];
+            (*lists)[t].emplace_back(from, from + kEtV9RecordBytes[t]);
+        }
+    }
+    return "";
+}
+
 bool RunEtV9FactoryCalibration(CheckedCalls calls, CQuorErrorStatus& status, uint32_t handleId,
                                const char* handler, uint32_t timeoutMs, uint16_t rat,
                                uint16_t control, bool withLog,

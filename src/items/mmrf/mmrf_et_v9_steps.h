@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/status/quor_status.h"
@@ -36,6 +37,20 @@ MmrfEtV9ExpendLogInfo QueryEtV9ExpendLogInfo(IItemHandle& owner, uint32_t handle
 // a failed request or status ends the printing.
 void PrintEtV9CalibrationLog(uint32_t handleId, uint16_t rat,
                              const std::vector<EtV9BwInfo>& bwInfos);
+
+// Fills `pdu` (zeroed first) for the kinds of `bitmap`: bandwidth records firstBw.. of kind 0,
+// block records firstBlock.. of the others, with their descriptors. -1 when every kind had its
+// records and they fit the data area; else the first kind that did not (a kind the bitmap
+// announces must carry its records: the phone would take missing ones as zeros).
+int FillEtV9Pdu(const EtV9BlockLists& lists, uint32_t bitmap, size_t firstBw, size_t numBw,
+                size_t firstBlock, size_t numBlocks, MmrfEtV9Pdu* pdu);
+
+// Files an answered GetEt PDU's block records into `lists` for the kinds 1 to 15 of `bitmap`.
+// Every kind must hold exactly `blocks` records inside the data area (records from elsewhere
+// would be filed under another bandwidth); else nothing is filed and the return names the
+// first kind that does not. Empty on success.
+std::string TakeEtV9PduRecords(const MmrfEtV9Pdu& pdu, uint32_t bitmap, size_t blocks,
+                               EtV9BlockLists* lists);
 
 // The phone's factory calibration of the bandwidths, with the expanded log when `withLog`:
 // logs the calibration type and starts it through `calls` (whose item records a failed

@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
+#include "items/mmrf/mmrf_et_v9_steps.h"
 #include "lab/et_lab/mmrf_et_lab_char_v9.h"
 
 namespace QUORCalibrationLibrary {
@@ -206,26 +207,12 @@ void CMmrfEtLabCharV9::ProcessSetETCommand(uint32_t segments, uint32_t firstSegm
                                            uint32_t records, uint32_t firstRecord, bool last) {
     const uint32_t id = GetHandleId();
     const uint32_t bitmap = m_readSelector.bitmap;
-    std::memset(m_pdu.get(), 0, sizeof *m_pdu);
-    uint32_t offset = 0;
-    for (unsigned k = 0; k < kEtV9Kinds; ++k) {
-        if (!Selected(bitmap, k)) {
-            continue;
-        }
-        const uint32_t first = k == 0 ? firstSegment : firstRecord;
-        const uint32_t count = k == 0 ? segments : records;
-        // A kind the bitmap announces must carry its records: the phone would take the missing
-        // ones as zeros.
-        if (m_etBlocks[k].size() < size_t{first} + count ||
-            offset + count * kEtV9RecordBytes[k] > kEtV9PduDataBytes) {
-            LogError(id, "GetBlockData(%d, %d) fail", static_cast<int>(k), static_cast<int>(first));
-            Fail(3000, ErrorDetailNullPointer("blkData"));
-        }
-        m_pdu->descriptors[k] = {offset, count};
-        for (uint32_t r = first; r < first + count; ++r) {
-            std::memcpy(m_pdu->data + offset, GetBlockData(k, r)->data(), kEtV9RecordBytes[k]);
-            offset += kEtV9RecordBytes[k];
-        }
+    const int missing =
+        FillEtV9Pdu(m_etBlocks, bitmap, firstSegment, segments, firstRecord, records, m_pdu.get());
+    if (missing >= 0) {
+        LogError(id, "GetBlockData(%d, %d) fail", missing,
+                 static_cast<int>(missing == 0 ? firstSegment : firstRecord));
+        Fail(3000, ErrorDetailNullPointer("blkData"));
     }
     const MmrfEtV9Req request{static_cast<uint8_t>(last ? 1 : 0),
                               static_cast<uint8_t>(m_readSelector.word2 & 0xFFu), m_rat, bitmap,
@@ -292,33 +279,13 @@ void CMmrfEtLabCharV9::ProcessGetETCommand(uint32_t firstSegment, uint32_t segme
         LogError(id, "%s", text.c_str());
         Fail(4001, Cut(text, 119));
     }
-    // Every kind asked must come back with the request's blocks inside the data area: records
-    // from elsewhere would be filed under another segment.
-    for (unsigned k = 1; k < kEtV9Kinds; ++k) {
-        const MmrfEtV9Descriptor& d = m_pdu->descriptors[k];
-        if (Selected(bitmap, k) &&
-            (d.count != blocks ||
-             uint64_t{d.offset} + uint64_t{d.count} * kEtV9RecordBytes[k] > kEtV9PduDataBytes)) {
-            const std::string fault =
-                EtText("%s() kind %u holds %u records at %u for %u blocks", kGetCommand, k,
-                       static_cast<unsigned>(d.count), static_cast<unsigned>(d.offset),
-                       static_cast<unsigned>(blocks));
-            LogError(id, "%s", fault.c_str());
-            Fail(4005, fault);
-        }
+    const std::string fault = TakeEtV9PduRecords(*m_pdu, bitmap, blocks, &m_etBlocks);
+    if (!fault.empty()) {
+        LogError(id, "%s", fault.c_str());
+        Fail(4005, fault);
     }
     for (uint32_t i = firstSegment; i < firstSegment + segments; ++i) {
         m_bwInfos[i].hasData = true;
-    }
-    for (unsigned k = 1; k < kEtV9Kinds; ++k) {
-        if (!Selected(bitmap, k)) {
-            continue;
-        }
-        const MmrfEtV9Descriptor& d = m_pdu->descriptors[k];
-        for (uint32_t r = 0; r < d.count; ++r) {
-            const uint8_t* from = m_pdu->data + d.offset + r * kEtV9RecordBytes[k];
-            m_etBlocks[k].emplace_back(from, from + kEtV9RecordBytes[k]);
-        }
     }
 }
 
