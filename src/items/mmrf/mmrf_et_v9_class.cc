@@ -177,11 +177,7 @@ void CMmrfEtCalibrationV9::GetBWInfo(bool allRoutes) {
     m_calDataAccess = EtV9AccessTable{};
     std::vector<MmrfEtV9RouteInfo> routes;
     std::vector<MmrfEtV9CalDataAccess> access;
-    const bool answered =
-        IsLteRat() ? QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9RouteInfo, &routes) &&
-                         QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9CalDataInfo, &access)
-                   : QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9RouteInfo, &routes) &&
-                         QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9CalDataInfo, &access);
+    const bool answered = QueryEtV9RoutesAndAccess(Owner(), IsLteRat(), &routes, &access);
     if (!answered) {
         LogError(id, "GetBWInfo() failed");
         Fail(4004, "E_EN_QUERY_V9_ET_ROUTE_INFO or E_EN_QUERY_V9_ET_CAL_DATA_INFO");

@@ -74,6 +74,14 @@ EtV9Features ReadEtV9Features(IItemHandle& owner, uint32_t handleId, bool lte,
     return features;
 }
 
+bool QueryEtV9RoutesAndAccess(IItemHandle& owner, bool lte, std::vector<MmrfEtV9RouteInfo>* routes,
+                              std::vector<MmrfEtV9CalDataAccess>* access) {
+    return lte ? QueryLteDynamicMdConfig(owner, kDynamicQueryEtV9RouteInfo, routes) &&
+                     QueryLteDynamicMdConfig(owner, kDynamicQueryEtV9CalDataInfo, access)
+               : QueryNrDynamicMdConfig(owner, kDynamicQueryEtV9RouteInfo, routes) &&
+                     QueryNrDynamicMdConfig(owner, kDynamicQueryEtV9CalDataInfo, access);
+}
+
 MmrfEtV9ExpendLogInfo QueryEtV9ExpendLogInfo(IItemHandle& owner, uint32_t handleId, bool lte) {
     std::vector<MmrfEtV9ExpendLogInfo> infos;
     const bool answered =

@@ -29,6 +29,11 @@ EtV9Features ReadEtV9Features(IItemHandle& owner, uint32_t handleId, bool lte,
                               uint16_t dispersionSwitch,
                               const std::function<void()>& readExpendLogInfo);
 
+// The RAT's ET route records (dynamic query 12) and calibration-data information (query 14);
+// false when the phone does not offer either.
+bool QueryEtV9RoutesAndAccess(IItemHandle& owner, bool lte, std::vector<MmrfEtV9RouteInfo>* routes,
+                              std::vector<MmrfEtV9CalDataAccess>* access);
+
 // The first expanded-log information record of the RAT (zeros when the phone gives none; a
 // failed query is a warning).
 MmrfEtV9ExpendLogInfo QueryEtV9ExpendLogInfo(IItemHandle& owner, uint32_t handleId, bool lte);

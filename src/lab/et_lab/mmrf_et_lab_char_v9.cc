@@ -186,11 +186,7 @@ void CMmrfEtLabCharV9::GetBWInfo() {
     m_allDataInfo = EtV9AccessTable{};
     std::vector<MmrfEtV9RouteInfo> routes;
     std::vector<MmrfEtV9CalDataAccess> infos;
-    const bool answered =
-        IsLteRat() ? QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9RouteInfo, &routes) &&
-                         QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9CalDataInfo, &infos)
-                   : QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9RouteInfo, &routes) &&
-                         QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9CalDataInfo, &infos);
+    const bool answered = QueryEtV9RoutesAndAccess(Owner(), IsLteRat(), &routes, &infos);
     if (!answered) {
         LogError(id, "GetBWInfo() failed");
         Fail(4004, "E_EN_QUERY_V9_ET_ROUTE_INFO or E_EN_QUERY_V9_ET_CAL_DATA_INFO");
