@@ -92,9 +92,11 @@ std::vector<std::uint8_t> CanonicalEtV9Record(std::uint16_t band, std::uint16_t 
                     Put(r, 184 + 2 * ((s * 3 + p) * 17), i16(3 * s + p));
                 }
             }
-            // The segment's threshold and version, the same in every block.
-            Put<std::uint16_t>(r, 172, static_cast<std::uint16_t>(1000 + (h(0, 0) & 0xFF)));
-            Put<std::uint32_t>(r, kind == 11 ? 1880 : 1272, 9);
+            // The first-block keys live in the segment's first block only.
+            if (block == 0) {
+                Put<std::uint16_t>(r, 172, static_cast<std::uint16_t>(1000 + (h(0, 0) & 0xFF)));
+                Put<std::uint32_t>(r, kind == 11 ? 1880 : 1272, 9);
+            }
             break;
         case 12:
             for (int i = 0; i < kRecordSubBands * 3; ++i) {

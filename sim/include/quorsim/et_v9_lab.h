@@ -18,9 +18,8 @@
 //     "_AmpMaxClip" (kind 15: i16 at 24 i + 14 and 24 i + 16);
 //   segment integers h(b = 0) & 0x3F: "PA section number" (kind 4 at 76), "Prf Number"
 //     (kind 9 at 92);
-//   segment values of the first-block keys, alike in every block (the file keeps them once):
-//     "ET mode threshold" (kinds 11, 14: u16 at 172) 1000 + (h(b = 0) & 0xFF) and "Version"
-//     (kind 11 at 1,880, kind 14 at 1,272) 9.
+//   block 0 only (the first-block keys): "ET mode threshold" (kinds 11, 14: u16 at 172)
+//     1000 + (h(b = 0) & 0xFF) and "Version" (kind 11 at 1,880, kind 14 at 1,272) 9.
 
 #include <cstdint>
 #include <vector>

@@ -2,6 +2,7 @@
 // calibration-data file and the PDU transfers to and from the phone.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
@@ -9,6 +10,7 @@
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "items/mmrf/mmrf_et_v9_steps.h"
 #include "lab/et_lab/mmrf_et_lab_char_v9.h"
+#include "lab/et_lab/mmrf_et_lab_char_v9_rules.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -100,6 +102,10 @@ void CMmrfEtLabCharV9::ReadSectionCalDataFromFile(const std::string& section, TI
     EtV9BwInfo& info = m_bwInfos[segment];
     DpdV7IniFault fault;
     std::vector<std::string> notes;
+    std::array<size_t, kEtV9Kinds> before{};
+    for (unsigned k = 0; k < kEtV9Kinds; ++k) {
+        before[k] = m_etBlocks[k].size();
+    }
     if (!ReadEtV9Section(file, ErrorStatus(), section.c_str(), m_readSelector.bitmap, info, false,
                          &m_etBlocks, &fault, &notes)) {
         if (fault.log.rfind("Number of", 0) == 0) {
@@ -113,6 +119,9 @@ void CMmrfEtLabCharV9::ReadSectionCalDataFromFile(const std::string& section, TI
     }
     for (const std::string& note : notes) {
         LogError(id, "%s", note.c_str());
+    }
+    for (unsigned k = 1; k < kEtV9Kinds; ++k) {
+        KeepFirstBlockOnlyKeys(k, &m_etBlocks[k], before[k], m_etBlocks[k].size() - before[k]);
     }
     info.hasData = true;
 }

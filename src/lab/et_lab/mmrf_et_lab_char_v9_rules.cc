@@ -1,6 +1,7 @@
 #include "lab/et_lab/mmrf_et_lab_char_v9_rules.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace QUORCalibrationLibrary {
 
@@ -11,6 +12,51 @@ const char* EtLabCharGeneralSection(bool lte) {
 ConfigRow EtLabCharBandsRow(bool lte) {
     return InSection(WithKey(kEtLabCharBandsRow, lte ? "LTE_BAND" : "NR_BAND"),
                      EtLabCharGeneralSection(lte));
+}
+
+namespace {
+
+size_t CellBytes(DpdV9Cell cell) {
+    switch (cell) {
+        case DpdV9Cell::kU8:
+        case DpdV9Cell::kI8:
+            return 1;
+        case DpdV9Cell::kU16:
+        case DpdV9Cell::kI16:
+            return 2;
+        case DpdV9Cell::kU32:
+            return 4;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void KeepFirstBlockOnlyKeys(unsigned kind, std::vector<std::vector<uint8_t>>* records,
+                            size_t firstOfSegment, size_t blocks) {
+    static const char* const kFirstBlockKeys[] = {"Initial Pa control pa gain", "ET mode threshold",
+                                                  "Pa control prf", "Prf Number", "Version"};
+    const DpdV9PartRow* row = EtV9BlockType(kind);
+    if ((kind != 11 && kind != 14) || row == nullptr) {
+        return;
+    }
+    for (size_t f = 0; f < row->fieldCount; ++f) {
+        const DpdV9Field& field = row->fields[f];
+        bool first = false;
+        for (const char* key : kFirstBlockKeys) {
+            first = first || std::strcmp(field.key, key) == 0;
+        }
+        if (!first) {
+            continue;
+        }
+        for (size_t b = firstOfSegment + 1; b < firstOfSegment + blocks && b < records->size();
+             ++b) {
+            for (size_t v = 0; v < field.values; ++v) {
+                const size_t at = field.offset + v * field.valueStride;
+                std::memset((*records)[b].data() + at, 0, CellBytes(field.cell));
+            }
+        }
+    }
 }
 
 std::vector<std::string> EtLabGainDispersionRows(bool lte, const EtV9BwInfo& info,

@@ -36,6 +36,13 @@ inline constexpr ConfigRow kEtLabCharWaterfallShareRow{
     "bit 2 of the start's bit word, when the key exists"};
 // clang-format on
 
+// The lab reads the tuning-data kinds' first-block keys ("Initial Pa control pa gain", "ET mode
+// threshold", "Pa control prf", "Prf Number", "Version" of kinds 11 and 14) into the segment's
+// first block record only: clears them in `records` past the first (the shared codec fills
+// every block, as the production item reads them).
+void KeepFirstBlockOnlyKeys(unsigned kind, std::vector<std::vector<uint8_t>>* records,
+                            size_t firstOfSegment, size_t blocks);
+
 // The band row of the RAT ("LTE_BAND" or "NR_BAND").
 ConfigRow EtLabCharBandsRow(bool lte);
 
