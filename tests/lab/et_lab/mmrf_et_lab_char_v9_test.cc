@@ -53,9 +53,12 @@ struct Taken {
 const std::vector<Taken> kTaken = {{20000, 2, 0}, {60000, 1, 1}};
 const std::vector<double> kGainDb = {0.25, -0.5};
 
-std::string CfgText(const std::string& bands = "1", const char* refresh = "1") {
+// `general` adds keys to the LTE general section.
+std::string CfgText(const std::string& bands = "1", const char* refresh = "1",
+                    const std::string& general = "") {
     return "[LTE ET Lab Tool General Settings]\nLTE_BAND = " + bands +
-           "\nStart Cal Timeout = 45\n[NR ET Lab Tool General Settings]\nNR_BAND = 78\n"
+           "\nStart Cal Timeout = 45\n" + general +
+           "[NR ET Lab Tool General Settings]\nNR_BAND = 78\n"
            "[Lab Tool Common Settings]\nRead_Initial_Tuning_Data_from_Device = " +
            refresh + "\n";
 }
@@ -337,6 +340,26 @@ TEST_F(MmrfEtLabCharV9Test, ThePhonesRefusalsAndBadSettingsEndTheRun) {
         // Nothing was calibrated.
         EXPECT_TRUE(Exchanges('C').empty());
     }
+}
+
+// A phone that calibrates by route takes only the segments whose index lists the CID; a
+// refused switched-on segment still counts (BW0 refused, the 60 MHz segment stays BW1).
+TEST_F(MmrfEtLabCharV9Test, ByRouteOnlyTheListedSegmentsAreTaken) {
+    UsePhone();
+    Phone().lte.capability.calibrationItems[48] = 1u | (1u << 3);  // calibration by route
+    UseCfg(CfgText("1", "1", "BW0_ETK_ROUTE = 2,3\nBW1_ETK_ROUTE = 0,1\n"));
+    auto item = Item();
+    item->ParseCalibrationConfig();
+    ASSERT_EQ(item->BwInfos().size(), 1u);
+    EXPECT_EQ(item->BwInfos()[0].bwBoundaryKhz, 60000u);
+    EXPECT_EQ(item->BwInfos()[0].bwIdxInCid, 1u);
+    EXPECT_EQ(item->BwInfos()[0].blkNum, 1u);
+
+    // No list names CID 1: nothing to calibrate.
+    UseCfg(CfgText("1", "1", "BW0_ETK_ROUTE = 2\n"));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4005u);
+    EXPECT_EQ(detail_, "No any route is specified to be calibrated.");
 }
 
 // A route record names at most five segments: a phone that counts six is refused before any
