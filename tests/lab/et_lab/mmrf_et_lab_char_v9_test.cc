@@ -342,6 +342,36 @@ TEST_F(MmrfEtLabCharV9Test, ThePhonesRefusalsAndBadSettingsEndTheRun) {
     }
 }
 
+// Without the phone's tuning-data bit the sections have their plain names and carry
+// "Calibration Idx"; a read bitmap of bandwidth entries only needs no section at all.
+TEST_F(MmrfEtLabCharV9Test, PlainSectionNamesAndABandwidthOnlyLoad) {
+    truth_.purifyTuning = false;
+    UsePhone();
+    {
+        auto item = Item();
+        item->ParseCalibrationConfig();
+        item->PopulateInitialValues();
+    }
+    EXPECT_EQ(Ini("LTE BAND1 CID1 BW0 ET", "Calibration Idx"), "1");
+    EXPECT_EQ(Ini("LTE BAND1 CID1 BW1 ET", "vpa_max"), "4.5V");
+    EXPECT_EQ(Ini("LTE BAND1 CID1 BW0 ET Tuning Data", "vpa_max"), "<none>");
+    ExpectThePhoneHoldsItsOwnData(bitmap_);
+
+    TearDown();
+    SetUp();
+    truth_.access[11] = 0x1;
+    UsePhone();
+    UseCfg(CfgText("1", "0"));
+    auto item = Item();
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    const auto sets = Exchanges('S');
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].bitmap, 0x1u);
+    EXPECT_EQ(sets[0].count, 2u);  // both segments, marked as holding data
+    EXPECT_TRUE(item->BwInfos()[0].hasData && item->BwInfos()[1].hasData);
+}
+
 // A phone that calibrates by route takes only the segments whose index lists the CID; a
 // refused switched-on segment still counts (BW0 refused, the 60 MHz segment stays BW1).
 TEST_F(MmrfEtLabCharV9Test, ByRouteOnlyTheListedSegmentsAreTaken) {
