@@ -32,6 +32,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 namespace etdpd = quorsim::etdpd;
+using lte_et_v5_testing::Cells;
 namespace eb = et_bias_v5;
 
 constexpr const char* kPaBiasCall = "QUOR_ERf_SetEtPaParameterV5_r";
@@ -263,16 +264,6 @@ class EtBiasV5Test : public lte_testing::LteEtRouteTest {
             }
         }
         return lines;
-    }
-    static std::vector<std::string> Cells(const std::string& line) {
-        std::vector<std::string> cells;
-        std::stringstream in(line);
-        std::string cell;
-        while (std::getline(in, cell, ',')) {
-            const size_t first = cell.find_first_not_of(' ');
-            cells.push_back(first == std::string::npos ? "" : cell.substr(first));
-        }
-        return cells;
     }
     // The sub-bands the phone proposes a frequency for, for a band, mode and LUT.
     int TestableSubbands(uint16_t band, int mode, int lut) const {

@@ -29,6 +29,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 namespace etdpd = quorsim::etdpd;
+using lte_et_v5_testing::Cells;
 
 constexpr int kTrials = 4;
 constexpr const char* kPuschCall = "QUOR_ERf_TxPusch_V5_r";
@@ -162,17 +163,6 @@ class EtGcSearchV5Test : public lte_et_v5_testing::EtV5LabTest {
         const size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? text : text.replace(at, from.size(), to);
-    }
-    static std::vector<std::string> Cells(const std::string& line) {
-        std::vector<std::string> cells;
-        std::stringstream in(line);
-        std::string cell;
-        while (std::getline(in, cell, ',')) {
-            cells.push_back(cell.substr(cell.find_first_not_of(' ') == std::string::npos
-                                            ? 0
-                                            : cell.find_first_not_of(' ')));
-        }
-        return cells;
     }
 
     // The truth of a point: route `route` (path `path`) at lab sub-band `s`, LUT `lut`, trial t.
