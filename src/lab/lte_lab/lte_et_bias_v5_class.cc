@@ -396,6 +396,15 @@ void CLteEtBiasV5Class::MeasureSubband(uint16_t band, uint16_t compRoute, uint8_
     if (!cca) {
         pusch.power.scc = 0;
     }
+    // The instrument listens on the downlink of carrier 0; a band without a duplex offset has
+    // none to give it.
+    if (!lte_et_v5::DownlinkFrequency(band, carriers.pcc)) {
+        LogError(id,
+                 "CLteEtBiasV5Class::GetDownlinkFreq, for Band%d, UL frequency to DL frequency "
+                 "failed",
+                 band);
+        Throw(3000);
+    }
     bias::BiasTestRecord record;
     record.subband = static_cast<uint32_t>(subband);
     record.frequency = {carriers.pcc, carriers.scc};
@@ -420,8 +429,9 @@ void CLteEtBiasV5Class::MeasureSubband(uint16_t band, uint16_t compRoute, uint8_
             band, compRoute, mode, k, subband, lut, carriers.pcc, carriers.scc,
             static_cast<double>(record.powerDbm[0]), static_cast<double>(record.powerDbm[1]));
         Log(id, "CLteEtBiasV5Class::SetupInsCmd()");
-        const S_LTE_ET_LAB_TUNING_SETUP setup = SetupPoint(
-            band, k, frequency, m, pusch.power.pcc, m_settings.rbEdgeIsLeft, m_settings.ccaInUse);
+        // Byte 24 of a one-carrier set-up says it is one carrier.
+        const S_LTE_ET_LAB_TUNING_SETUP setup =
+            SetupPoint(band, k, frequency, m, pusch.power.pcc, 1, m_settings.ccaInUse);
         Calls().VANTIX_LTE_ET_GC_Initiate_r(static_cast<int>(id), &setup);
         if (transmits) {
             if (!onAir) {
