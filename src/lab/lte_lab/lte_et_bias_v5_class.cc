@@ -20,6 +20,8 @@ namespace rows = et_bias_v5_rows;
 namespace bias = et_bias_v5;
 
 constexpr uint32_t kGcSearchCalType = 3;
+constexpr unsigned int kBandInfoTimeoutMs = 40000;
+constexpr unsigned int kPaBiasTimeoutMs = 10000;
 constexpr uint8_t kMeasuredLuts[] = {0, 2};
 constexpr int kCcaKind = 1;
 

@@ -330,8 +330,13 @@ TEST_F(EtBiasV5Test, EveryModeChoosesTheSettingsTheTruthMakesBest) {
                     1u);
             }
             EXPECT_TRUE(dpd_delay_testing::LinesWith("Skip from this setting").empty());
+            // Settings 1-3: route 10 normal, route 10 CCA, route 11; settings 4-5: route 11.
             EXPECT_EQ(OnlyFields(kPaBiasCall),
-                      "entries=3|entries=3|entries=3|entries=1|entries=1|");
+                      "timeout=10000 entries=3 feRoute=10 mode=0|"
+                      "timeout=10000 entries=3 feRoute=10 mode=0|"
+                      "timeout=10000 entries=3 feRoute=10 mode=0|"
+                      "timeout=10000 entries=1 feRoute=11 mode=0|"
+                      "timeout=10000 entries=1 feRoute=11 mode=0|");
             EXPECT_EQ(Sent(kBandInfoCall), 1u);
             // ET K of the five comp-route records in one chunk per setting, the last flagged.
             EXPECT_EQ(Occurrences(OnlyFields(kEtStartCall), "rat=0x10 entries=5 last=1 calType=3|"),
