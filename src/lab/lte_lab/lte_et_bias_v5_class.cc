@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -475,6 +476,26 @@ void CLteEtBiasV5Class::MeasureSubband(uint16_t band, uint16_t compRoute, uint8_
         }
     }
     result->records.push_back(record);
+}
+
+// ---- The phone's PA-bias commands ----
+
+std::vector<uint8_t> CLteEtBiasV5Class::GetPaBiasBandInfo() {
+    auto confirm = std::make_unique<LteEtV5PaBiasBandInfo>();
+    Calls().QUOR_ERf_GetPaBiasBandInfo_r(static_cast<int>(ItemHandleId()), kBandInfoTimeoutMs,
+                                         confirm.get());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(confirm.get());
+    return std::vector<uint8_t>(bytes, bytes + sizeof *confirm);
+}
+
+void CLteEtBiasV5Class::SendPaBiasRequest(const std::vector<uint8_t>& request) {
+    // The rules encode the request byte for byte as the record lays it out.
+    static_assert(sizeof(LteEtV5PaParameterReq) == bias::kPaBiasRequestBytes,
+                  "the programming request is the record");
+    auto wire = std::make_unique<LteEtV5PaParameterReq>();
+    std::memcpy(wire.get(), request.data(), std::min(request.size(), sizeof *wire));
+    Calls().QUOR_ERf_SetEtPaParameterV5_r(static_cast<int>(ItemHandleId()), kPaBiasTimeoutMs,
+                                          wire.get());
 }
 
 // ---- Determination and report ----
