@@ -249,10 +249,7 @@ class EtBiasV5Test : public lte_testing::LteEtRouteTest {
     }
     std::vector<std::string> SectionLines(const std::string& section) {
         if (report_.empty()) {
-            handle_->FlushReports(false);
-            report_ = testing_support::ReadFile(folder_.File("run.csv"));
-            const size_t last = report_.rfind("[Report Generation Time");
-            report_ = last == std::string::npos ? " " : report_.substr(last);
+            report_ = lte_et_v5_testing::LastRunReport(handle_, folder_);
         }
         std::vector<std::string> lines;
         std::string current;

@@ -140,10 +140,7 @@ class EtGcSearchV5Test : public lte_et_v5_testing::EtV5LabTest {
     // The lines of a report section of the last run's report.
     std::vector<std::string> SectionLines(const std::string& section) {
         if (report_.empty()) {
-            handle_->FlushReports(false);
-            report_ = testing_support::ReadFile(folder_.File("run.csv"));
-            const size_t last = report_.rfind("[Report Generation Time");
-            report_ = last == std::string::npos ? " " : report_.substr(last);
+            report_ = lte_et_v5_testing::LastRunReport(handle_, folder_);
         }
         std::vector<std::string> lines;
         std::string current;

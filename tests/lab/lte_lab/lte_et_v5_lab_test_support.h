@@ -22,6 +22,15 @@
 namespace QUORCalibrationLibrary {
 namespace lte_et_v5_testing {
 
+// The last run's part of the handle's first report file (a blank when it wrote none).
+template <typename Handle, typename Folder>
+std::string LastRunReport(Handle& handle, const Folder& folder) {
+    handle->FlushReports(false);
+    const std::string report = testing_support::ReadFile(folder.File("run.csv"));
+    const size_t last = report.rfind("[Report Generation Time");
+    return last == std::string::npos ? " " : report.substr(last);
+}
+
 // The comma-separated cells of a report line, each without its leading blanks.
 inline std::vector<std::string> Cells(const std::string& line) {
     std::vector<std::string> cells;
