@@ -20,6 +20,7 @@
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
 #include "lab/lte_lab/lte_apt_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
+#include "lab/lte_lab/lte_et_bias_v5_class.h"
 #include "lab/lte_lab/lte_et_gc_search_v5_class.h"
 #include "lab/lte_lab/lte_et_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
@@ -420,7 +421,7 @@ const LabItemRow kLteSweepRows[] = {
 };
 const LabItemRow kEtPaBiasRows[] = {
     {"CLteEtLabBiasTuningClass", kRfRatLte, &EtBiasV2Applies, &RunEtLabBiasTuningV2},
-    {"CLteEtBiasV5Class", 0, &EtBiasV5Applies, nullptr},
+    {"CLteEtBiasV5Class", 0, &EtBiasV5Applies, &RunAptLabBiasTuningV2<CLteEtBiasV5Class>},
     {"CMmrfEtLabTuningPaBiasV7", kLte, &EtBiasV7LteApplies, &RunEtLabPaBiasV7},
     {"CMmrfEtLabTuningPaBiasV7", kNr, &EtBiasV7NrApplies, &RunEtLabPaBiasV7},
 };
