@@ -594,7 +594,7 @@ class MmrfEtSmartCharV9r2StagedRunTest : public MmrfEtSmartCharV9r2RoundTest {
         UseCfg(GcCfg() + kInitialDelay + kFinalDelay);
         Phone().mmrf.items[76] = 1;
     }
-    // The run over band 1 alone (the bench's delay report serves one band a phone).
+    // The run over band 1 alone.
     int32_t RunStages(const EtSmartV9r2Items& items) {
         gc_ = items;
         Configure();
@@ -689,6 +689,32 @@ TEST_F(MmrfEtSmartCharV9r2StagedRunTest, DelayStagesRunBandByBandInsideTheMode) 
     ASSERT_EQ(Start(), 0) << detail_;
     EXPECT_EQ(CalTypes(), (std::vector<uint32_t>{5}));
     EXPECT_EQ(CalTimeouts(), (std::vector<uint32_t>{50000}));
+}
+
+// Both bands in one run: each band's delay report holds only the segments its own tuning run
+// calibrated, so band 3 is not judged against band 1's CID, and each band stores the delays
+// of its own route's PA.
+TEST_F(MmrfEtSmartCharV9r2StagedRunTest, EachBandsDelayReportHoldsItsOwnRun) {
+    EtSmartV9r2Items delays;
+    delays.initialGroupDelaySearch = true;
+    gc_ = delays;
+    Configure();
+    ASSERT_EQ(item_->TestBands().size(), 2u);
+    ASSERT_EQ(Start(), 0) << detail_;
+    EXPECT_EQ(CalTypes(), (std::vector<uint32_t>{1, 1}));
+    const auto optimum = [&](uint16_t compRoute) {
+        for (const etdpd::RouteTruth& route : etdpd::Truth(Id()).routes) {
+            if (route.rat == etdpd::EtRat::kLte && route.compRoute == compRoute) {
+                return route.delayBase;
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(I16At(Bw(0).etData[11][0], 184), optimum(3));
+    EXPECT_EQ(I16At(Bw(1).etData[11][0], 184), optimum(5));
+    EXPECT_NE(optimum(3), optimum(5));
+    EXPECT_TRUE(StageFile(1, "initial_group_delay"));
+    EXPECT_TRUE(StageFile(3, "initial_group_delay"));
 }
 
 TEST_F(MmrfEtSmartCharV9r2StagedRunTest, TemperatureRunCoversOneTemperatureInItsOwnMode) {
