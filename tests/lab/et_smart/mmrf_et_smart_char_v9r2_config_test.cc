@@ -71,6 +71,31 @@ const char kGeneral[] =
     "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1,3\nBW0_ETK_ROUTE = 3,5\n"
     "Performance check switch = 1\nVpa Lut Temp Comp Start Cal Timeout = 100\n";
 
+// The spur settings and the six-LUT limits every RF KPI settings section needs; `limits`
+// gives a limit's values by key (all six the same), the others read 0.
+std::string KpiBlock(const std::vector<std::pair<const char*, const char*>>& limits = {}) {
+    std::string s = "Spur_Test_FL_Scale = 1,1\nSpur_Test_FR_Scale = 1,1\n";
+    for (const char* cbw : {"1M4", "3M", "5M", "10M", "15M", "20M"}) {
+        s += std::string("Spur_Test_CBW_") + cbw + "_FL_offset = 0,0\n";
+        s += std::string("Spur_Test_CBW_") + cbw + "_FR_offset = 0,0\n";
+    }
+    for (const char* key : {"Power Tolerance(dB)", "EUTRA Spec(dBc)", "UTRA1 Spec(dBc)",
+                            "UTRA2 Spec(dBc)", "SEM1 Margin Spec(dB)", "SEM2 Margin Spec(dB)",
+                            "SEM3 Margin Spec(dB)", "SEM4 Margin Spec(dB)", "EVM Spec(%)",
+                            "Current Spec(mA)", "Spur Spec(dBm)", "De-sense Spec(dB)"}) {
+        std::string value = "0";
+        for (const auto& [name, given] : limits) {
+            value = std::string(name) == key ? given : value;
+        }
+        s += std::string(key) + " = ";
+        for (int l = 0; l < 6; ++l) {
+            s += (l == 0 ? "" : ",") + value;
+        }
+        s += "\n";
+    }
+    return s;
+}
+
 // CID sets 1 and 3 of CID 3 (none numbered 2), each with its settings and one test case.
 std::string GcCfg(const std::string& setA = "") {
     return std::string(kGeneral) +
@@ -81,13 +106,15 @@ std::string GcCfg(const std::string& setA = "") {
            "GC_VpaLUT0_Comp_Route_Default_Delta = 0.5\nStart Cal Timeout = 40\n"
            "Group_Delay_Range_RBidx_Trial = 10,20,30,40,50,60\n" +
            setA +
-           "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetA]\nRetry_Count = 0\n"
+           "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetA]\nRetry_Count = 0\n" +
+           KpiBlock() +
            "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1_SetA]\nBAND Indicator = BAND1\n"
            "Downlink Bandwidth(MHz) = 20\nUplink Frequency(100KHz) = 19500\n"
            "Uplink Power(dBm) = 20\nRB Length = 100\nRB offset = 0\nMCS Mode = 16\n"
            "Tx Power Test Bit Map = 1\n"
            "[LTE ET Lab Tool GC Search Settings_SetB]\nGC_Trial_Number = 1\n"
-           "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetB]\nRetry_Count = 0\n";
+           "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetB]\nRetry_Count = 0\n" +
+           KpiBlock();
 }
 
 const char kBand1[] = "LTE BAND1 CID3 BW0 ET Tuning Data";
