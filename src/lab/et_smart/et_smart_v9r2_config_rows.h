@@ -75,8 +75,8 @@ inline constexpr ConfigRow kKpiU32{
     "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 100, "0",
     "the retries of a failed RF KPI measurement (each one a whole measurement)"};
 inline constexpr ConfigRow kKpiCount{
-    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 1, 65535, "1",
-    "a count or period of the RF KPI measurement (16 bits, at least 1)"};
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 65535, "1",
+    "a count or period of the RF KPI measurement (16 bits)"};
 inline constexpr ConfigRow kKpiU16{
     "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 65535, "0",
     "a 16-bit setting of the RF KPI measurement"};

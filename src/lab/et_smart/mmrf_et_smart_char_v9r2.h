@@ -274,17 +274,15 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     void NRPresettingInstrument(uint16_t txVerifyIdx, uint16_t band, uint8_t ulBwMhz,
                                 uint8_t dlBwMhz);
     // What the GC search round hands the RF KPI test: the blanks of the CID set's database
-    // query, the test case and power step under test, the step's MPR and WTPO, whether a
-    // power supply reads the current.
+    // query, the test case and power step under test (of the current CID set), and what the
+    // query gives the step: its MPR and WTPO (dB), the power the instrument expects and the
+    // PUSCH power the phone is asked for (dBm). Throws 3000 for a step the set lacks.
     void SetBlanks(std::vector<et_smart_v9r2::KpiBlank> blanks) { m_blanks = std::move(blanks); }
     void SetCurrentTest(uint16_t caseIdx, uint16_t subCaseIdx) {
         m_currCaseIdx = caseIdx;
         m_currSubCaseIdx = subCaseIdx;
     }
-    void SetPowerStepLevels(double mprDb, double wtpoDb) {
-        m_currMpr = mprDb;
-        m_currWtpo = wtpoDb;
-    }
+    void FillPowerStep(double mprDb, double wtpoDb, double checkPower, double puschTxPower);
     void SetPowerSupply(bool present) { m_hasPowerSupply = present; }
     // The RF KPI test of the current power step with the candidate loaded: the Tx KPIs
     // (`measureTx`, one record and one report line) and the de-sense search

@@ -95,6 +95,21 @@ const GcSearchCidSet& CMmrfEtSmartCharV9r2::CurrentCidSet() const {
     return m_testBands[m_currBandIdx].routes[m_currRouteIdx].cidSets[m_currSetIdx];
 }
 
+void CMmrfEtSmartCharV9r2::FillPowerStep(double mprDb, double wtpoDb, double checkPower,
+                                         double puschTxPower) {
+    CurrentCidSet();
+    auto& cases = m_testBands[m_currBandIdx].routes[m_currRouteIdx].cidSets[m_currSetIdx].testCases;
+    if (m_currCaseIdx >= cases.size() ||
+        m_currSubCaseIdx >= cases[m_currCaseIdx].record.subCases.size()) {
+        Fail(3000, "FillPowerStep(): no such test case or power step");
+    }
+    SmartCharSubCase& step = cases[m_currCaseIdx].record.subCases[m_currSubCaseIdx];
+    step.checkPower = checkPower;
+    step.txPower = puschTxPower;
+    m_currMpr = mprDb;
+    m_currWtpo = wtpoDb;
+}
+
 bool CMmrfEtSmartCharV9r2::RfKpiTest(uint16_t blankIdx, bool measureTx, bool measureDesense,
                                      float candidatePrf) {
     const uint32_t id = GetHandleId();
