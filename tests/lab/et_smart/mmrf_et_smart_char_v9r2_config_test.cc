@@ -99,7 +99,7 @@ std::string KpiBlock(const std::vector<std::pair<const char*, const char*>>& lim
 }
 
 // CID sets 1 and 3 of CID 3 (none numbered 2), each with its settings and one test case.
-std::string GcCfg(const std::string& setA = "") {
+std::string GcCfg(const std::string& setA = "", const std::string& kpiA = "") {
     return std::string(kGeneral) +
            "[LTE ET Lab Tool General Settings GC search]\ngc_decision_rule_parameter = 0\n"
            "CID3_1 = SetA\nCID3_3 = SetB\n"
@@ -108,7 +108,7 @@ std::string GcCfg(const std::string& setA = "") {
            "GC_VpaLUT0_Comp_Route_Default_Delta = 0.5\nStart Cal Timeout = 40\n"
            "Group_Delay_Range_RBidx_Trial = 10,20,30,40,50,60\n" +
            setA + "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetA]\nRetry_Count = 0\n" +
-           KpiBlock() +
+           (kpiA.empty() ? KpiBlock() : kpiA) +
            "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1_SetA]\nBAND Indicator = BAND1\n"
            "Downlink Bandwidth(MHz) = 20\nUplink Frequency(100KHz) = 19500\n"
            "Uplink Power(dBm) = 20\nRB Length = 100\nRB offset = 0\nMCS Mode = 16\n"
@@ -301,6 +301,48 @@ TEST_F(MmrfEtSmartCharV9r2SetupTest, RefusalsOfTheCfgAndThePhone) {
             << c.what << ": " << detail_;
         EXPECT_NE(detail_.find(c.detail), std::string::npos) << c.what << ": " << detail_;
     }
+}
+
+// A CID set's RF KPI settings: the values of the CFG per LUT, the table's defaults for the
+// keys left out; a limit list short of six values is 1002 with its line, a short de-sense
+// spec only a warning, its missing values 0.
+TEST_F(MmrfEtSmartCharV9r2SetupTest, KpiSettingsOfACidSet) {
+    std::string kpi = KpiBlock({{"EUTRA Spec(dBc)", "-41.5"}, {"De-sense Spec(dB)", "3"}});
+    kpi += "Test_Average_Count = 4\ntx_iteration_count = 3\nTDD Config = 2\n";
+    UseCfg(GcCfg("", kpi));
+    ASSERT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 0) << detail_;
+    const et_smart_v9r2::KpiSettings& k = item_->TestBands()[0].routes[0].cidSets[0].kpi;
+    EXPECT_EQ(k.testAverageCount, 4);
+    EXPECT_EQ(k.txIterationCount, 3);
+    EXPECT_EQ(k.tddConfig, 2);
+    EXPECT_EQ(k.tddSfConfig, 7);
+    EXPECT_EQ(k.desenseDelay, 500);
+    EXPECT_DOUBLE_EQ(k.desenseBerCriterion, 0.03);
+    EXPECT_EQ(k.currentMeasureCount, 1);
+    for (size_t l = 0; l < 6; ++l) {
+        EXPECT_DOUBLE_EQ(k.eutraSpec[l], -41.5);
+        EXPECT_DOUBLE_EQ(k.desenseSpec[l], 3.0);
+    }
+
+    const auto shortened = [](const char* key, const char* values) {
+        std::string text = KpiBlock();
+        const size_t at = text.find(std::string(key) + " = ");
+        const size_t end = text.find('\n', at);
+        return text.replace(at, end - at, std::string(key) + " = " + values);
+    };
+    UseCfg(GcCfg("", shortened("UTRA2 Spec(dBc)", "-40,-40,-40,-40,-40")));
+    EXPECT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 1002);
+    EXPECT_NE(detail_.find("Keyword:UTRA2 Spec(dBc)"), std::string::npos) << detail_;
+    EXPECT_EQ(mmrf_testing::LinesWith("Cfg's [LTE ET Lab Tool RF KPI Meas NSFT Common "
+                                      "Settings_SetA] (UTRA2 Spec(dBc)) value is invalid, need "
+                                      "6 items"),
+              1u);
+    UseCfg(GcCfg("", shortened("De-sense Spec(dB)", "3,2")));
+    ASSERT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 0) << detail_;
+    const et_smart_v9r2::KpiSettings& partial = item_->TestBands()[0].routes[0].cidSets[0].kpi;
+    EXPECT_DOUBLE_EQ(partial.desenseSpec[0], 3.0);
+    EXPECT_DOUBLE_EQ(partial.desenseSpec[1], 2.0);
+    EXPECT_DOUBLE_EQ(partial.desenseSpec[5], 0.0);
 }
 
 TEST_F(MmrfEtSmartCharV9r2SetupTest, EachPhoneCallOfTheConfigurationFailedOnItsOwnEndsIt) {
@@ -1131,6 +1173,13 @@ TEST_F(MmrfEtSmartCharV9r2KpiTest, FailedSearchesAndOutOfRangeBlanksAre3000) {
     EXPECT_EQ(Test(&pass), 3000);
     EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: lutIdx(6), should be 0 ~ 5"), 1u);
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+}
+
+// The retries are a bounded loop: more than the test may spend are refused at configuration.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, RetriesAreBounded) {
+    UseCfg(KpiCfg(1000, false));
+    EXPECT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 1002);
+    EXPECT_NE(detail_.find("Keyword:Retry_Count, value:1000"), std::string::npos) << detail_;
 }
 
 // Each phone or instrument call of the Tx test and of the de-sense search failed on its own:
