@@ -188,7 +188,7 @@ bool CompareKpiResult(const KpiResult& a, const KpiResult& b) {
                            static_cast<uint32_t>(b.index));
 }
 
-int RefSenseRow(const std::vector<DesensePoint>& rows, double berCriterion) {
+int RefSenseRow(const std::vector<SmartDesenseRow>& rows, double berCriterion) {
     for (size_t k = 0; k + 1 < rows.size(); ++k) {
         if (rows[k].valid && rows[k].ber <= berCriterion && rows[k + 1].ber > berCriterion) {
             return static_cast<int>(k);
@@ -207,7 +207,7 @@ std::vector<std::string> DesenseLines(const DesenseRecord& d) {
                   static_cast<int>(d.dlFrequency));
         const bool has0 = i < d.passes[0].size() && d.passes[0][i].valid;
         if (has0) {
-            const DesensePoint& p = d.passes[0][i];
+            const SmartDesenseRow& p = d.passes[0][i];
             line +=
                 Piece(", %f, %f, %s", p.level, p.ber, d.sense[0] == static_cast<int>(i) ? "V" : "");
         } else {
@@ -215,7 +215,7 @@ std::vector<std::string> DesenseLines(const DesenseRecord& d) {
         }
         const bool has1 = i < d.passes[1].size() && d.passes[1][i].valid;
         if (has1 && d.sense[1] == static_cast<int>(i)) {
-            const DesensePoint& p = d.passes[1][i];
+            const SmartDesenseRow& p = d.passes[1][i];
             line += Piece(", %f, %f, V, %f, %s", p.level, p.ber, d.txd,
                           d.txd < d.desenseSpec ? "" : "X");
         } else if (has1) {

@@ -13,6 +13,7 @@
 #include "lab/apt_smart/apt_smart_decision.h"
 #include "lab/et_smart/et_smart_v9r2_rules.h"
 #include "lab/smart/smart_char_test_case.h"
+#include "lab/smart/smart_kpi_steps.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_smart_v9r2 {
@@ -91,13 +92,6 @@ bool CompareKpiResult(const KpiResult& a, const KpiResult& b);
 
 // ---- the de-sense search ----
 
-// One downlink step of a de-sense pass.
-struct DesensePoint {
-    bool valid = false;
-    double level = 0.0;  // dBm
-    double ber = 0.0;    // a fraction
-};
-
 // The two passes of a de-sense search (0: uplink at 0 dBm, 1: at the candidate's power) and
 // what its report rows name.
 struct DesenseRecord {
@@ -110,14 +104,14 @@ struct DesenseRecord {
     uint32_t modulationOrder = 0;
     uint32_t dlFrequency = 0;
     double desenseSpec = 0.0;
-    std::vector<DesensePoint> passes[2];
+    std::vector<SmartDesenseRow> passes[2];
     int sense[2] = {-1, -1};  // the REF_SENSE row of each pass, -1 for none
     double txd = 0.0;
 };
 
 // The REF_SENSE row: the first valid row that meets the criterion while the next row misses
 // it; -1 when none does.
-int RefSenseRow(const std::vector<DesensePoint>& rows, double berCriterion);
+int RefSenseRow(const std::vector<SmartDesenseRow>& rows, double berCriterion);
 
 // The report rows of the search, one per step, then an empty line.
 std::vector<std::string> DesenseLines(const DesenseRecord& search);

@@ -17,6 +17,7 @@
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
 #include "lab/smart/mix_rx_step.h"
 #include "lab/smart/mmrf_smart_char_cmd_executor.h"
+#include "lab/smart/smart_kpi_steps.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 #include "target/target_command.h"
 
@@ -27,7 +28,6 @@ using namespace et_smart_v9r2;
 namespace {
 
 constexpr uint32_t kMostStage = 4;
-constexpr int32_t kUserStop = 6002;
 constexpr uint32_t kGcStage = 1;
 
 // A new attempt measures from scratch: what a failed one left must not reach the record.
@@ -187,33 +187,21 @@ bool CMmrfEtSmartCharV9r2::RfKpiTest(uint16_t blankIdx, bool measureTx, bool mea
             Owner(), id, static_cast<uint8_t>(RatField()), kSmartCharOpEt, &ErrorStatus());
     }
 
-    for (uint32_t retry = 0;;) {
-        try {
-            ClearMeasurement(&r);
-            KpiAttempt(testCase, blankIdx, lut, measureTx, measureDesense, candidatePrf, &r);
-            break;
-        } catch (const CQuorErrorStatus& e) {
-            // The stop's own failure must not hide the attempt's.
-            try {
-                StopTestMode();
-            } catch (const CQuorErrorStatus&) {
-                LogError(id, "RfKpiTest(): the test mode could not be stopped");
-            }
-            // An operator stop is no measurement failure: it ends the test, never retried.
-            if (e.GetCode() == kUserStop) {
-                throw;
-            }
-            Owner().CheckIfUserTerminate();
-            ++retry;
-            if (retry > kpi.retryCount) {
-                LogError(id, "RfKpiTest error!");
-                Fail(3000, e.GetStatusText());
-            }
-            LogError(id, "RF KPI retry: %d, candidate: %d, blank: %d, test case: %d, subCase: %d",
-                     static_cast<int>(retry), static_cast<int>(m_currRound), blankIdx,
-                     t.testCaseIndex, m_currSubCaseIdx);
-        }
-    }
+    SmartKpiRetry retry;
+    retry.handleId = id;
+    retry.retries = kpi.retryCount;
+    retry.stopTestMode = [&] { StopTestMode(); };
+    retry.checkStop = [&] { Owner().CheckIfUserTerminate(); };
+    retry.retrying = [&](uint32_t count) {
+        LogError(id, "RF KPI retry: %d, candidate: %d, blank: %d, test case: %d, subCase: %d",
+                 static_cast<int>(count), static_cast<int>(m_currRound), blankIdx, t.testCaseIndex,
+                 m_currSubCaseIdx);
+    };
+    retry.exhausted = [&](const CQuorErrorStatus& e) { Fail(3000, e.GetStatusText()); };
+    RunKpiAttempts(retry, [&] {
+        ClearMeasurement(&r);
+        KpiAttempt(testCase, blankIdx, lut, measureTx, measureDesense, candidatePrf, &r);
+    });
     m_marginal = r.marginal != 0;
     if (!measureTx) {
         return r.pass != 0;
@@ -273,33 +261,13 @@ void CMmrfEtSmartCharV9r2::MeasureTx(const EtTestCase& testCase, size_t lut, Kpi
         m_capability = std::make_unique<CMmrfRfV7CapClass>(&Owner(), m_ratSel);
     }
     const uint8_t capabilityFlag = m_capability->GetRatCapabilityFlag() ? 1 : 0;
-    if (lte) {
-        S_LTE_ET_TUNING_RESULT tx{};
-        m_executor->StartLteTxPowerMeasurement(t, k, txRoute, kpi.testAverageCount, capabilityFlag,
-                                               &tx);
-        r->txPower = step.txPowerBitMap ? tx.txPowerDbm : 0.0;
-        for (int a = 0; a < 6 && step.aclrBitMap; ++a) {
-            r->aclr[a] = tx.aclrDbc[a];
-        }
-        for (int a = 0; a < 4 && step.semBitMap; ++a) {
-            r->semL[a] = tx.sem[1 + a];
-            r->semR[a] = tx.sem[5 + a];
-        }
-        r->evm = step.evmBitMap ? tx.evmPercent : 0.0;
-    } else {
-        S_NR_ET_TUNING_RESULT tx{};
-        m_executor->StartNrTxPowerMeasurement(t, k, txRoute, kpi.testAverageCount, capabilityFlag,
-                                              &tx);
-        r->txPower = step.txPowerBitMap ? tx.txPowerDbm : 0.0;
-        for (int a = 0; a < 6 && step.aclrBitMap; ++a) {
-            r->aclr[a] = tx.aclrDbc[a];
-        }
-        for (int a = 0; a < 4 && step.semBitMap; ++a) {
-            r->semL[a] = tx.semLeftDbm[a];
-            r->semR[a] = tx.semRightDbm[a];
-        }
-        r->evm = step.evmBitMap ? tx.evmPercent : 0.0;
-    }
+    const SmartTxReading tx =
+        MeasureSmartTx(*m_executor, lte, t, k, txRoute, kpi.testAverageCount, capabilityFlag);
+    r->txPower = tx.power;
+    std::copy(tx.aclr, tx.aclr + 6, r->aclr);
+    std::copy(tx.semLeft, tx.semLeft + 4, r->semL);
+    std::copy(tx.semRight, tx.semRight + 4, r->semR);
+    r->evm = tx.evm;
     const bool current = step.currentBitMap != 0 && m_hasPowerSupply;
     const auto measureCurrent = [&] {
         return lte ? m_executor->StartLteCurrentMeasurement(t, k, txRoute, kpi.currentMeasureCount,
@@ -405,8 +373,8 @@ bool CMmrfEtSmartCharV9r2::DesenseSearch(const EtTestCase& testCase, bool measur
     search.modulationOrder = Util().GetModulationOrder(step.mcsMode);
     search.dlFrequency = t.dlFrequency;
     search.desenseSpec = kpi.desenseSpec[m_blanks.at(r->blankIdx).lutIdx];
-    search.passes[0].assign(step.desenseCount, DesensePoint{});
-    search.passes[1].assign(step.desenseCount, DesensePoint{});
+    search.passes[0].assign(step.desenseCount, SmartDesenseRow{});
+    search.passes[1].assign(step.desenseCount, SmartDesenseRow{});
 
     MixRxPoint point;
     point.measCount = kpi.desenseMeasCount;
@@ -428,7 +396,7 @@ bool CMmrfEtSmartCharV9r2::DesenseSearch(const EtTestCase& testCase, bool measur
 
     bool failed = false;
     for (int pass = 0; pass < 2; ++pass) {
-        std::vector<DesensePoint>& rows = search.passes[pass];
+        std::vector<SmartDesenseRow>& rows = search.passes[pass];
         bool passFailed = false;
         ChangeCellPower(t.dlPower);
         if (!StartMixRx(id, lte, pass == 0 ? 0.0 : candidatePrf, &lteRequest, &nrRequest)) {
@@ -438,32 +406,14 @@ bool CMmrfEtSmartCharV9r2::DesenseSearch(const EtTestCase& testCase, bool measur
         if (m_pauseFlag != 0) {
             ShowOperatorMessage("Pause after start MIX RX", "Test");
         }
-        double level = step.desenseInitialDlPower;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            Owner().CheckIfUserTerminate();
-            ChangeCellPower(level);
-            PauseMilliseconds(kpi.desenseDelay);
-            MixRxCounts counts;
-            if (!ReadMixRxStep(id, lte, kpi.desenseReportPeriod, &counts)) {
-                passFailed = true;
-                break;
-            }
-            const uint32_t blocks = counts.crcOk + counts.crcNg;
-            if (blocks == 0) {
-                LogError(id,
-                         lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r() BER error: cnf.crcOK_cnt = "
-                               "%d, cnf.crcNG_cnt = %d"
-                             : "QUOR_NRf_GetMixRxReport_V7_r() BER error: cnf.crcOK_cnt = %d, "
-                               "cnf.crcNG_cnt = %d",
-                         static_cast<int>(counts.crcOk), static_cast<int>(counts.crcNg));
-                rows[i].ber = 1.0;
-                break;
-            }
-            rows[i].ber = static_cast<double>(counts.crcNg) / static_cast<double>(blocks);
-            rows[i].level = level;
-            rows[i].valid = true;
-            level -= step.desenseDlPowerStep;
-        }
+        SmartDesensePass plan;
+        plan.initialDbm = step.desenseInitialDlPower;
+        plan.stepDb = step.desenseDlPowerStep;
+        plan.delayMs = kpi.desenseDelay;
+        plan.reportPeriodMs = kpi.desenseReportPeriod;
+        passFailed = !RunDesenseRows(
+            id, lte, plan, [&](double dbm) { ChangeCellPower(dbm); },
+            [&] { Owner().CheckIfUserTerminate(); }, &rows);
         StopTestMode();
         if (!passFailed) {
             search.sense[pass] = RefSenseRow(rows, kpi.desenseBerCriterion);

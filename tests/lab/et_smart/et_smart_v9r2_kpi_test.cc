@@ -221,7 +221,7 @@ TEST(EtSmartV9r2Kpi, DecisionOrderAndDesenseRows) {
 
     // The REF_SENSE row: the first valid row meeting 0.03 whose next misses it, also when the
     // next is the row of an empty report (BER 1.0, not valid).
-    std::vector<DesensePoint> rows = {
+    std::vector<SmartDesenseRow> rows = {
         {true, -95, 0.0}, {true, -96, 0.01}, {true, -97, 0.2}, {false, 0, 0.0}};
     EXPECT_EQ(RefSenseRow(rows, 0.03), 1);
     rows[2] = {false, 0, 1.0};
