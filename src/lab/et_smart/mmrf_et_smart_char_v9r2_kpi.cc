@@ -278,27 +278,7 @@ void CMmrfEtSmartCharV9r2::MeasureTx(const EtTestCase& testCase, size_t lut, Kpi
         r->current = measureCurrent();
     }
     if (step.spurBitMap) {
-        SmartCharSpurSettings spur;
-        spur.expectedPower = static_cast<uint16_t>(kpi.spurExpectedPower);
-        spur.sweepTimeMs = kpi.spurSweepTimeMs;
-        for (int e = 0; e < 2; ++e) {
-            spur.flScale[e] = kpi.spurFlScale[e];
-            spur.frScale[e] = kpi.spurFrScale[e];
-        }
-        for (size_t b = 0; b < smart_char::kLteBandwidths && b < 6; ++b) {
-            for (int e = 0; e < 2; ++e) {
-                spur.flOffsetMhz[b][e] = kpi.spurFlOffset[b][e];
-                spur.frOffsetMhz[b][e] = kpi.spurFrOffset[b][e];
-            }
-        }
-        S_EN_ET_SPUR_RESULT result{};
-        if (lte) {
-            m_executor->StartLteSpurMeasurement(t, spur, k, txRoute, m_txCarkit, &result);
-        } else {
-            m_executor->StartNrSpurMeasurement(t, spur, k, txRoute, m_txCarkit, &result);
-        }
-        r->spur[0] = result.leftDbm;
-        r->spur[1] = result.rightDbm;
+        MeasureSmartSpur(*m_executor, lte, t, SpurSettingsOf(kpi), k, txRoute, m_txCarkit, r->spur);
     }
     // The GC search keeps the lowest current of its repeated readings; the verdict stays the
     // first reading's.

@@ -55,6 +55,19 @@ SmartTxReading MeasureSmartTx(CMmrfSmartCharCmdExecutor& executor, bool lte,
     return asked;
 }
 
+void MeasureSmartSpur(CMmrfSmartCharCmdExecutor& executor, bool lte, const SmartCharTestCase& t,
+                      const SmartCharSpurSettings& spur, uint16_t k, uint16_t txRoute,
+                      uint8_t carkit, double (&dbm)[2]) {
+    S_EN_ET_SPUR_RESULT result{};
+    if (lte) {
+        executor.StartLteSpurMeasurement(t, spur, k, txRoute, carkit, &result);
+    } else {
+        executor.StartNrSpurMeasurement(t, spur, k, txRoute, carkit, &result);
+    }
+    dbm[0] = result.leftDbm;
+    dbm[1] = result.rightDbm;
+}
+
 bool RunDesenseRows(uint32_t handleId, bool lte, const SmartDesensePass& pass,
                     const std::function<void(double)>& cellPower,
                     const std::function<void()>& checkStop, std::vector<SmartDesenseRow>* rows) {

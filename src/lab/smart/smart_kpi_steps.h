@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "foundation/status/quor_status.h"
+#include "lab/smart/mmrf_smart_char_cmd_executor.h"
 #include "lab/smart/smart_char_test_case.h"
 
 namespace QUORCalibrationLibrary {
-
-class CMmrfSmartCharCmdExecutor;
 
 // The transmit readings a power step asks for; those it does not ask for stay 0.
 struct SmartTxReading {
@@ -27,6 +26,29 @@ struct SmartTxReading {
 SmartTxReading MeasureSmartTx(CMmrfSmartCharCmdExecutor& executor, bool lte,
                               const SmartCharTestCase& t, uint16_t k, uint16_t txRoute,
                               uint16_t averageCount, uint8_t capabilityFlag);
+
+// The spur measurement's settings from an item's RF KPI settings that keep them under these
+// names (the offsets per LTE channel bandwidth, six of them).
+template <typename Settings>
+SmartCharSpurSettings SpurSettingsOf(const Settings& k) {
+    SmartCharSpurSettings spur;
+    spur.expectedPower = static_cast<uint16_t>(k.spurExpectedPower);
+    spur.sweepTimeMs = k.spurSweepTimeMs;
+    for (int e = 0; e < 2; ++e) {
+        spur.flScale[e] = k.spurFlScale[e];
+        spur.frScale[e] = k.spurFrScale[e];
+        for (size_t b = 0; b < smart_char::kLteBandwidths && b < 6; ++b) {
+            spur.flOffsetMhz[b][e] = k.spurFlOffset[b][e];
+            spur.frOffsetMhz[b][e] = k.spurFrOffset[b][e];
+        }
+    }
+    return spur;
+}
+
+// The spur readings (left, right; dBm) of power step `k` (LTE or NR form).
+void MeasureSmartSpur(CMmrfSmartCharCmdExecutor& executor, bool lte, const SmartCharTestCase& t,
+                      const SmartCharSpurSettings& spur, uint16_t k, uint16_t txRoute,
+                      uint8_t carkit, double (&dbm)[2]);
 
 // One downlink step of a de-sense pass.
 struct SmartDesenseRow {

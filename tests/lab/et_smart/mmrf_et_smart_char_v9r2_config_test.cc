@@ -882,12 +882,14 @@ std::string KpiCfg(int retries, bool desense) {
                    {"UTRA1 Spec(dBc)", "-40"},
                    {"UTRA2 Spec(dBc)", "-40"},
                    {"EVM Spec(%)", "5"},
+                   {"Spur Spec(dBm)", "-20"},
                    {"De-sense Spec(dB)", "3"}});
     s += "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1_SetA]\nBAND Indicator = BAND1\n"
          "Downlink Bandwidth(MHz) = 10\nUplink Bandwidth(MHz) = 10\n"
          "Uplink Frequency(100KHz) = 19500\nDownlink Frequency(100KHz) = 21400\n"
          "Downlink Power(dBm) = -70\nUplink Power(dBm) = 20\nRB Length = 12\nRB offset = 0\n"
-         "MCS Mode = 16\nTx Power Test Bit Map = 1\nACLR Test Bit Map = 1\nEVM Test Bit Map = 1\n";
+         "MCS Mode = 16\nTx Power Test Bit Map = 1\nACLR Test Bit Map = 1\nEVM Test Bit Map = 1\n"
+         "Spur Test Bit Map = 1\n";
     if (desense) {
         s += "De-sense Test Bit Map = 1\nDe-sense Search DL Power Initial = -95\n"
              "De-sense Search DL Power Step = 1\nDe-sense Search Count = 10\n";
@@ -1018,9 +1020,9 @@ class MmrfEtSmartCharV9r2KpiTest : public MmrfEtSmartCharV9r2SetupTest {
     }
 };
 
-// At g* the ACLR passes by 4.5 dB (spec -40 dBc); 20 codes away the PA reads 8 dB worse and
-// fails. The record holds the readings, the margins against the CFG's spec and the blank's
-// bitmaps; each test leaves its "[LTE GC RF KPI]" line.
+// At g* the ACLR passes by 4.5 dB (spec -40 dBc) and the spur by 4.5 dB (spec -20 dBm); 20
+// codes away the PA reads 8 dB worse and both fail. The record holds the readings, the margins
+// against the CFG's spec and the blank's bitmaps; each test leaves its "[LTE GC RF KPI]" line.
 TEST_F(MmrfEtSmartCharV9r2KpiTest, TheAclrFollowsTheGcThePaRunsAt) {
     for (const int offset : {0, 20}) {
         Ready(KpiCfg(0, false), offset);
@@ -1039,6 +1041,9 @@ TEST_F(MmrfEtSmartCharV9r2KpiTest, TheAclrFollowsTheGcThePaRunsAt) {
         EXPECT_NEAR(std::max(r.aclr[0], r.aclr[1]), TrueWorstEutra(offset), 0.05);
         EXPECT_NEAR(r.eutraMargin, -40.0 - TrueWorstEutra(offset), 0.05);
         EXPECT_NEAR(r.utra1Margin, -40.0 - (TrueWorstEutra(offset) - 4.0), 0.05);
+        // The spur window at the carrier's edge sees the PA's leakage at the carrier's level.
+        EXPECT_NEAR(r.spurMargin, -20.0 - (kKpiDbm + TrueWorstEutra(offset)), 0.1);
+        EXPECT_EQ(r.spurPass, passes ? 1 : 0);
         EXPECT_EQ(r.groupBitmap, 0x01000002u);
         EXPECT_EQ(r.subGroupBitmap, 0x10u);
         EXPECT_EQ(r.cid, 3);
@@ -1049,7 +1054,7 @@ TEST_F(MmrfEtSmartCharV9r2KpiTest, TheAclrFollowsTheGcThePaRunsAt) {
         // CID, band, set 1, candidate 0; the marks: power, ACLR, SEM off, spur off, EVM,
         // current off, de-sense off.
         EXPECT_EQ(rows.back().rfind("3, 1, 1, 0,", 0), 0u) << rows.back();
-        EXPECT_NE(rows.back().find(passes ? "pass, , ,NA,NA, ,NA,NA," : "fail, ,X,NA,NA, ,NA,NA,"),
+        EXPECT_NE(rows.back().find(passes ? "pass, , ,NA, , ,NA,NA," : "fail, ,X,NA,X, ,NA,NA,"),
                   std::string::npos)
             << rows.back();
     }
