@@ -26,6 +26,7 @@
 #include "handle/library_handle.h"
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
 #include "platform/quor_core_dynamic_records.h"
+#include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dpd_v9.h"
@@ -592,6 +593,59 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, GcRoundSendsTheCellsCodesAndTheSetsDelayRec
         EXPECT_EQ(I16At(held.at(5)[0], 2 * i), (std::array<int, 6>{5, 4, 3, 3, 3, 3})[i]) << i;
         EXPECT_EQ(I16At(held.at(5)[0], 12 + 2 * i), 10 * (i + 1)) << i;
     }
+}
+
+// The phone's full GC answer after a GC round: one row per sub-group sent, naming the segment
+// the round calibrated (band 1, CID 3, 20,000 kHz, two blocks) and the LUT of its first group,
+// with the sent codes at their block and sub-band; the PA then holds them, so a later answer
+// gives them where nothing new is sent. Without a tuning run of the RAT the phone refuses.
+TEST_F(MmrfEtSmartCharV9r2RoundTest, FullGcAnswerNamesTheRoundsSegmentWithTheSentCodes) {
+    EtGcFullOptReq request{0, 1, 0};
+    std::vector<EtV8GcUpdateEntry> updates(kEtV8GcUpdateEntries);
+    std::vector<EtV8GcUpdateResult> results(kEtV8GcUpdateEntries);
+    EtGcFullOptCnf confirm{};
+    const auto ask = [&] {
+        return platform::QUOR_MMRf_GetEtFullGcOptResult_V8_r(
+            static_cast<int>(Id()), 10000, &request, updates.data(), &confirm, results.data());
+    };
+    updates[0].gcNum = 2;
+    updates[0].gc[0] = 20;
+    updates[0].groupIdx[0] = (0u << 24) | (2u << 16) | 1u;
+    updates[0].gc[1] = -16;
+    updates[0].groupIdx[1] = (1u << 24) | (0u << 16) | 1u;
+    ASSERT_EQ(ask(), 0);
+    EXPECT_EQ(confirm.setStatus, 0);  // no tuning run yet
+    EXPECT_EQ(confirm.gcDataNum, 0);
+
+    ASSERT_EQ(Code([&] {
+                  item_->SetStage(1);
+                  item_->SetCurrentSet(0);
+                  item_->RunEtCalibration(0);
+              }),
+              0)
+        << detail_;
+    ASSERT_EQ(ask(), 0);
+    ASSERT_EQ(confirm.setStatus, 1);
+    ASSERT_EQ(confirm.gcDataNum, 1);
+    const EtV8GcUpdateResult& r = results[0];
+    EXPECT_EQ(r.compRoute, 3);
+    EXPECT_EQ(r.band, 1);
+    EXPECT_EQ(r.aggBwKhz, 20000u);
+    EXPECT_EQ(r.blkNum, 2);
+    EXPECT_EQ(r.lutIdx, 1);
+    EXPECT_EQ(r.gcByBlock[0][2], 20);
+    EXPECT_EQ(r.gcByBlock[1][0], -16);
+    // Another sub-group of LUT 1: block 0 sub-band 2 now reads what the PA holds.
+    updates[0].gcNum = 1;
+    updates[0].gc[0] = 4;
+    updates[0].groupIdx[0] = (0u << 24) | (3u << 16) | 1u;
+    ASSERT_EQ(ask(), 0);
+    EXPECT_EQ(results[0].gcByBlock[0][3], 4);
+    EXPECT_EQ(results[0].gcByBlock[0][2], 20);
+    // Nine groups in a row are refused.
+    updates[0].gcNum = 9;
+    ASSERT_EQ(ask(), 0);
+    EXPECT_EQ(confirm.setStatus, 0);
 }
 
 TEST_F(MmrfEtSmartCharV9r2RoundTest, TemperatureRunTakesNoCandidatesAndModeFollowsThePhone) {
