@@ -11,14 +11,14 @@ namespace {
 
 constexpr double kWideMhz = 5.0;
 
-std::string Piece(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Piece(const char* format, ...) {
+std::string Fragment(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Fragment(const char* format, ...) {
     char buffer[512];
     va_list args;
     va_start(args, format);
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    // A piece that cannot be formatted contributes nothing.
+    // A fragment that cannot be formatted contributes nothing.
     return n < 0 ? std::string() : std::string(buffer);
 }
 
@@ -109,9 +109,9 @@ std::string FormatGcSearchRecordLine(const SmartCharTestCase& t, size_t step,
     const double bw = t.ulBandwidth[0];
     const bool wide = bw >= kWideMhz;
     std::string line;
-    line += Piece("%d, %d, %d, %d,", r.cid, t.band, static_cast<int>(c.setting), r.candidateIdx);
-    line += Piece("%f, %d, %d, 0x%X, 0x%X, %d,", r.gcCode * 0.0625, static_cast<int>(c.lutIdx),
-                  static_cast<int>(c.subbandIdx), r.groupBitmap, r.subGroupBitmap, c.feBw);
+    line += Fragment("%d, %d, %d, %d,", r.cid, t.band, static_cast<int>(c.setting), r.candidateIdx);
+    line += Fragment("%f, %d, %d, 0x%X, 0x%X, %d,", r.gcCode * 0.0625, static_cast<int>(c.lutIdx),
+                     static_cast<int>(c.subbandIdx), r.groupBitmap, r.subGroupBitmap, c.feBw);
     line += t.caFlag != 0 ? "2," : "1,";
     line += r.pass == 1 ? (r.marginal != 0 ? "bypass," : "pass,") : "fail,";
     line += PassFail(s.txPowerBitMap, r.powerPass);
@@ -121,13 +121,13 @@ std::string FormatGcSearchRecordLine(const SmartCharTestCase& t, size_t step,
     line += PassFail(s.evmBitMap, r.evmPass);
     line += PassFail(s.currentBitMap, r.currentPass);
     line += PassFail(s.desenseBitMap, r.txdPass);
-    line += Piece("%d,", t.testCaseIndex);
+    line += Fragment("%d,", t.testCaseIndex);
     if (s.aclrBitMap == 0) {
         line += "NA,NA,NA,";
     } else if (wide) {
-        line += Piece("%f,%f,%f,", r.eutraMargin, r.utra1Margin, r.utra2Margin);
+        line += Fragment("%f,%f,%f,", r.eutraMargin, r.utra1Margin, r.utra2Margin);
     } else {
-        line += Piece("%f,%f,NA,", r.eutraMargin, r.utra1Margin);
+        line += Fragment("%f,%f,NA,", r.eutraMargin, r.utra1Margin);
     }
     if (s.semBitMap != 0) {
         const double values[8] = {r.semL[0], r.semR[0], r.semL[1], r.semR[1],
@@ -136,47 +136,47 @@ std::string FormatGcSearchRecordLine(const SmartCharTestCase& t, size_t step,
         for (int i = 1; i < (wide ? 8 : 6); ++i) {
             worst = values[i] > values[worst] ? i : worst;
         }
-        line += Piece("%d, %f, ", worst / 2 + 1, r.semMargin);
+        line += Fragment("%d, %f, ", worst / 2 + 1, r.semMargin);
     } else {
         line += "NA, NA, ";
     }
-    line += s.spurBitMap != 0 ? Piece("%f,", r.spurMargin) : "NA,";
+    line += s.spurBitMap != 0 ? Fragment("%f,", r.spurMargin) : "NA,";
     const uint32_t order = c.modulationOrder;
     if (t.caFlag == 0) {
-        line += Piece("%.1f,NA,%d,NA,%d,NA, %f,NA,%f,%f,%.1f,%d,%d,NA,NA,%d, ", bw, t.ulScs,
-                      static_cast<int>(t.ulFrequency[0]), r.prf, r.puschTxPower, r.checkPower,
-                      r.mpr, s.rbOffset, s.rbLength[0], static_cast<int>(order));
+        line += Fragment("%.1f,NA,%d,NA,%d,NA, %f,NA,%f,%f,%.1f,%d,%d,NA,NA,%d, ", bw, t.ulScs,
+                         static_cast<int>(t.ulFrequency[0]), r.prf, r.puschTxPower, r.checkPower,
+                         r.mpr, s.rbOffset, s.rbLength[0], static_cast<int>(order));
     } else {
-        line += Piece("%.1f,%.1f,%d,%d,%d,%d, %f,%f,%f,%f,%.1f,%d,%d,%d,%d,%d, ", bw,
-                      t.ulBandwidth[1], t.ulScs, t.ulScs, static_cast<int>(t.ulFrequency[0]),
-                      static_cast<int>(t.ulFrequency[1]), r.prf, s.ulPower[1], r.puschTxPower,
-                      r.checkPower, r.mpr, s.rbOffset, s.rbLength[0], s.rbOffset, s.rbLength[1],
-                      static_cast<int>(order));
+        line += Fragment("%.1f,%.1f,%d,%d,%d,%d, %f,%f,%f,%f,%.1f,%d,%d,%d,%d,%d, ", bw,
+                         t.ulBandwidth[1], t.ulScs, t.ulScs, static_cast<int>(t.ulFrequency[0]),
+                         static_cast<int>(t.ulFrequency[1]), r.prf, s.ulPower[1], r.puschTxPower,
+                         r.checkPower, r.mpr, s.rbOffset, s.rbLength[0], s.rbOffset, s.rbLength[1],
+                         static_cast<int>(order));
     }
-    line += s.txPowerBitMap != 0 ? Piece("%f,", r.txPower) : "NA,";
+    line += s.txPowerBitMap != 0 ? Fragment("%f,", r.txPower) : "NA,";
     if (s.aclrBitMap == 0) {
         line += "NA,NA,NA,NA,NA,NA,";
     } else if (wide) {
-        line += Piece("%f,%f,%f,%f,%f,%f,", r.aclr[0], r.aclr[1], r.aclr[2], r.aclr[3], r.aclr[4],
-                      r.aclr[5]);
+        line += Fragment("%f,%f,%f,%f,%f,%f,", r.aclr[0], r.aclr[1], r.aclr[2], r.aclr[3],
+                         r.aclr[4], r.aclr[5]);
     } else {
-        line += Piece("%f,%f,%f,%f,NA,NA,", r.aclr[0], r.aclr[1], r.aclr[2], r.aclr[3]);
+        line += Fragment("%f,%f,%f,%f,NA,NA,", r.aclr[0], r.aclr[1], r.aclr[2], r.aclr[3]);
     }
     if (s.semBitMap == 0) {
         line += "NA,NA,NA,NA,NA,NA,NA,NA,";
     } else {
-        line += Piece("%f,%f,%f,%f,%f,%f,", r.semL[0], r.semR[0], r.semL[1], r.semR[1], r.semL[2],
-                      r.semR[2]);
-        line += wide ? Piece("%f,%f,", r.semL[3], r.semR[3]) : "NA,NA,";
+        line += Fragment("%f,%f,%f,%f,%f,%f,", r.semL[0], r.semR[0], r.semL[1], r.semR[1],
+                         r.semL[2], r.semR[2]);
+        line += wide ? Fragment("%f,%f,", r.semL[3], r.semR[3]) : "NA,NA,";
     }
-    line += s.spurBitMap != 0 ? Piece("%f,%f,", r.spur[0], r.spur[1]) : "NA,NA,";
-    line += s.evmBitMap != 0 ? Piece("%f,", r.evm) : "NA,";
-    line += s.currentBitMap != 0 ? Piece("%f,", r.current) : "NA,";
+    line += s.spurBitMap != 0 ? Fragment("%f,%f,", r.spur[0], r.spur[1]) : "NA,NA,";
+    line += s.evmBitMap != 0 ? Fragment("%f,", r.evm) : "NA,";
+    line += s.currentBitMap != 0 ? Fragment("%f,", r.current) : "NA,";
     if (s.desenseBitMap != 0) {
-        line += Piece("%d,%f,%f,%f,%f,%f, ", static_cast<int>(t.dlFrequency), r.refSense[0],
-                      r.refSenseBer[0], r.refSense[1], r.refSenseBer[1], r.txd);
+        line += Fragment("%d,%f,%f,%f,%f,%f, ", static_cast<int>(t.dlFrequency), r.refSense[0],
+                         r.refSenseBer[0], r.refSense[1], r.refSenseBer[1], r.txd);
     } else {
-        line += Piece("%d,NA,NA,NA,NA,NA, ", static_cast<int>(t.dlFrequency));
+        line += Fragment("%d,NA,NA,NA,NA,NA, ", static_cast<int>(t.dlFrequency));
     }
     return line;
 }
@@ -202,24 +202,24 @@ std::vector<std::string> DesenseLines(const DesenseRecord& d) {
     const size_t count = std::max(d.passes[0].size(), d.passes[1].size());
     for (size_t i = 0; i < count; ++i) {
         std::string line =
-            Piece("%d, %d, %d, %d, %d, %d, %d, %d", static_cast<int>(d.setting), d.candidate,
-                  d.testCase, d.band, d.cid, d.feBw, static_cast<int>(d.modulationOrder),
-                  static_cast<int>(d.dlFrequency));
+            Fragment("%d, %d, %d, %d, %d, %d, %d, %d", static_cast<int>(d.setting), d.candidate,
+                     d.testCase, d.band, d.cid, d.feBw, static_cast<int>(d.modulationOrder),
+                     static_cast<int>(d.dlFrequency));
         const bool has0 = i < d.passes[0].size() && d.passes[0][i].valid;
         if (has0) {
             const SmartDesenseRow& p = d.passes[0][i];
-            line +=
-                Piece(", %f, %f, %s", p.level, p.ber, d.sense[0] == static_cast<int>(i) ? "V" : "");
+            line += Fragment(", %f, %f, %s", p.level, p.ber,
+                             d.sense[0] == static_cast<int>(i) ? "V" : "");
         } else {
             line += ", -, -, -";
         }
         const bool has1 = i < d.passes[1].size() && d.passes[1][i].valid;
         if (has1 && d.sense[1] == static_cast<int>(i)) {
             const SmartDesenseRow& p = d.passes[1][i];
-            line += Piece(", %f, %f, V, %f, %s", p.level, p.ber, d.txd,
-                          d.txd < d.desenseSpec ? "" : "X");
+            line += Fragment(", %f, %f, V, %f, %s", p.level, p.ber, d.txd,
+                             d.txd < d.desenseSpec ? "" : "X");
         } else if (has1) {
-            line += Piece(", %f, %f, , ", d.passes[1][i].level, d.passes[1][i].ber);
+            line += Fragment(", %f, %f, , ", d.passes[1][i].level, d.passes[1][i].ber);
         } else {
             line += ", -, -, -, -";
         }
