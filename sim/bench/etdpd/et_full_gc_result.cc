@@ -18,6 +18,9 @@ void AnswerEtFullGcOpt(int handle, const q::EtGcFullOptReq& request,
     }
     const std::uint16_t ratField = request.ratSel == 0 ? 16 : 32;
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        if (phone.etV9.knobs.fullGcRefused) {
+            return;
+        }
         const auto segment =
             std::find_if(phone.etLastRun.begin(), phone.etLastRun.end(),
                          [&](const EtV9SegmentKey& key) { return std::get<0>(key) == ratField; });

@@ -10,8 +10,8 @@
 // The PA then holds the codes sent (its sub-bands and LUTs that the PA model has).
 //
 // Refused (set_status 0, no rows) for a row count above the table, a valid count above eight,
-// a RAT other than 0 (LTE) or 1 (NR), or when no ET tuning start of that RAT calibrated a
-// segment.
+// a RAT other than 0 (LTE) or 1 (NR), when no ET tuning start of that RAT calibrated a
+// segment, or with the V9 knob `fullGcRefused`.
 
 #include "platform/quor_core_mmrf_et_lab_records.h"
 #include "platform/quor_core_mmrf_et_smart_v8_results_records.h"

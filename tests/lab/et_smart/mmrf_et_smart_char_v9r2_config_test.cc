@@ -642,10 +642,17 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, FullGcAnswerNamesTheRoundsSegmentWithTheSen
     ASSERT_EQ(ask(), 0);
     EXPECT_EQ(results[0].gcByBlock[0][3], 4);
     EXPECT_EQ(results[0].gcByBlock[0][2], 20);
-    // Nine groups in a row are refused.
+    // Nine groups in a row are refused, and so is every row with the knob.
     updates[0].gcNum = 9;
     ASSERT_EQ(ask(), 0);
     EXPECT_EQ(confirm.setStatus, 0);
+    updates[0].gcNum = 1;
+    etdpd::EtV9Knobs knobs = etdpd::EtV9TruthOf(Id()).knobs;
+    knobs.fullGcRefused = true;
+    etdpd::SetEtV9Knobs(Id(), knobs);
+    ASSERT_EQ(ask(), 0);
+    EXPECT_EQ(confirm.setStatus, 0);
+    EXPECT_EQ(confirm.gcDataNum, 0);
 }
 
 TEST_F(MmrfEtSmartCharV9r2RoundTest, TemperatureRunTakesNoCandidatesAndModeFollowsThePhone) {
