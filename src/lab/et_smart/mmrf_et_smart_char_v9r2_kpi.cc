@@ -314,7 +314,6 @@ void CMmrfEtSmartCharV9r2::ChangeCellPower(double dbm) {
 bool CMmrfEtSmartCharV9r2::DesenseSearch(const EtTestCase& testCase, bool measureTx,
                                          float candidatePrf, KpiResult* r) {
     const uint32_t id = GetHandleId();
-    const int handle = static_cast<int>(id);
     const bool lte = m_ratSel == 0;
     const SmartCharTestCase& t = testCase.record;
     const SmartCharSubCase& step = t.subCases[m_currSubCaseIdx];
@@ -323,23 +322,7 @@ bool CMmrfEtSmartCharV9r2::DesenseSearch(const EtTestCase& testCase, bool measur
     const bool tdd = Util().IsDuplexTddMode(t.band);
     const uint32_t dlScs = CNrUtilityClass::ConvertScsKhzToEnum(t.dlScs);
     const uint8_t dlBwIdx = Util().LteBandwidthToIndex(t.dlBandwidth);
-    if (lte && !measureTx) {
-        LteNsftInitiateBerRequest ber{};
-        ber.bandwidth = dlBwIdx;
-        ber.duplexMode = tdd ? 0 : 1;
-        ber.band = static_cast<uint8_t>(t.band);
-        ber.mcs = step.mcsMode;
-        ber.dlFrequency = static_cast<uint16_t>(t.dlFrequency);
-        Calls().VANTIX_LTE_NSFT_V3_InitiateBER_r(handle, 1, &ber);
-    } else if (!lte) {
-        NrNsftRxInitialize init{};
-        init.band = static_cast<uint8_t>(t.band);
-        init.fdd = tdd ? 1 : 0;  // the record's TDD flag
-        init.dlSpacing = static_cast<uint8_t>(dlScs);
-        init.bandwidthMHz = static_cast<uint32_t>(t.dlBandwidth);
-        init.dlFrequencyKhz = t.dlFrequency;
-        Calls().VANTIX_NR_NSFT_RxInitialize_r(handle, &init);
-    }
+    PrepareDesenseReceiver(Calls(), id, lte, measureTx, t, step, tdd, dlScs, dlBwIdx);
 
     const uint16_t cid =
         static_cast<uint16_t>(m_testBands[m_currBandIdx].routes[m_currRouteIdx].route);

@@ -68,6 +68,29 @@ void MeasureSmartSpur(CMmrfSmartCharCmdExecutor& executor, bool lte, const Smart
     dbm[1] = result.rightDbm;
 }
 
+void PrepareDesenseReceiver(const CheckedCalls& calls, uint32_t handleId, bool lte, bool afterTx,
+                            const SmartCharTestCase& t, const SmartCharSubCase& step, bool tdd,
+                            uint32_t dlScsEnum, uint8_t lteDlBandwidthIndex) {
+    const int handle = static_cast<int>(handleId);
+    if (lte && !afterTx) {
+        LteNsftInitiateBerRequest ber{};
+        ber.bandwidth = lteDlBandwidthIndex;
+        ber.duplexMode = tdd ? 0 : 1;
+        ber.band = static_cast<uint8_t>(t.band);
+        ber.mcs = step.mcsMode;
+        ber.dlFrequency = static_cast<uint16_t>(t.dlFrequency);
+        calls.VANTIX_LTE_NSFT_V3_InitiateBER_r(handle, 1, &ber);
+    } else if (!lte) {
+        NrNsftRxInitialize init{};
+        init.band = static_cast<uint8_t>(t.band);
+        init.fdd = tdd ? 1 : 0;  // the record's TDD flag
+        init.dlSpacing = static_cast<uint8_t>(dlScsEnum);
+        init.bandwidthMHz = static_cast<uint32_t>(t.dlBandwidth);
+        init.dlFrequencyKhz = t.dlFrequency;
+        calls.VANTIX_NR_NSFT_RxInitialize_r(handle, &init);
+    }
+}
+
 bool RunDesenseRows(uint32_t handleId, bool lte, const SmartDesensePass& pass,
                     const std::function<void(double)>& cellPower,
                     const std::function<void()>& checkStop, std::vector<SmartDesenseRow>* rows) {

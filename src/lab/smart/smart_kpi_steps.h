@@ -10,6 +10,7 @@
 #include "foundation/status/quor_status.h"
 #include "lab/smart/mmrf_smart_char_cmd_executor.h"
 #include "lab/smart/smart_char_test_case.h"
+#include "platform/checked_calls.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -49,6 +50,12 @@ SmartCharSpurSettings SpurSettingsOf(const Settings& k) {
 void MeasureSmartSpur(CMmrfSmartCharCmdExecutor& executor, bool lte, const SmartCharTestCase& t,
                       const SmartCharSpurSettings& spur, uint16_t k, uint16_t txRoute,
                       uint8_t carkit, double (&dbm)[2]);
+
+// The instrument's receiver for the de-sense search of power step `step` of `t`: NR always (its
+// Rx initialisation), LTE only when no Tx measurement came before (its BER set-up).
+void PrepareDesenseReceiver(const CheckedCalls& calls, uint32_t handleId, bool lte, bool afterTx,
+                            const SmartCharTestCase& t, const SmartCharSubCase& step, bool tdd,
+                            uint32_t dlScsEnum, uint8_t lteDlBandwidthIndex);
 
 // One downlink step of a de-sense pass.
 struct SmartDesenseRow {
