@@ -1,10 +1,12 @@
 // QuorCore stand-in: the eighth-generation ET smart characterisation's end, its delay tuning
 // report and its ETM, PA-bias and GC write-backs. The bench's phones do not run this
 // characterisation yet: each call is journalled with its request fields and answers
-// "function not supported", its outputs cleared.
+// "function not supported", its outputs cleared; the full GC optimisation, which the V9r2
+// characterisation shares, answers from the phone's ET routes (bench/etdpd/et_full_gc_result.h).
 
 #include <string>
 
+#include "bench/etdpd/et_full_gc_result.h"
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -55,13 +57,20 @@ QUOR_RESULT QUOR_MMRf_SetEtPaBiasTuningResult_V8_r(int handleId, unsigned int ti
 
 QUOR_RESULT QUOR_MMRf_GetEtFullGcOptResult_V8_r(int handleId, unsigned int timeoutMs,
                                                 const EtGcFullOptReq* request,
-                                                const EtV8GcUpdateEntry* /*updates*/,
+                                                const EtV8GcUpdateEntry* updates,
                                                 EtGcFullOptCnf* confirm,
                                                 EtV8GcUpdateResult* results) {
     quorsim::ClearOutputs(confirm);
     quorsim::ClearOutputRows(results, kEtV8GcUpdateEntries);
-    return quorsim::AnswerUnsupportedCommand(__func__, handleId,
-                                             quorsim::FullOptFields(timeoutMs, request));
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
+                                                quorsim::FullOptFields(timeoutMs, request))) {
+        return *early;
+    }
+    if (request == nullptr || updates == nullptr || confirm == nullptr || results == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::etdpd::AnswerEtFullGcOpt(handleId, *request, updates, confirm, results);
+    return quorsim::kQuorOk;
 }
 
 }  // extern "C"

@@ -77,6 +77,8 @@ struct EtDpdPhone {
     std::optional<DesenseSession> mixRx;
     std::optional<DesenseSession> nrMixRx;
     std::map<EtV9SegmentKey, EtV9Segment> etStore;
+    // The segments the last ET tuning start calibrated.
+    std::vector<EtV9SegmentKey> etLastRun;
     int paTuningRoute = -1;  // the route of the last PA-bias tuning start it took
     int labRoutePart = 0;    // the part of the lab routes the next route request answers
     // The ET calibration results, per (RAT field, band, route, aggregate bandwidth): the
