@@ -416,5 +416,68 @@ TEST_F(PhoneRecordFileTest, AnNrCaDriverPhoneLeavesItsTasRxRecordBesideItsTruth)
                 32.0 * quorsim::mmrf_truth::RxLossDb(rx, 1, 0, 2, 2122500), 0.001);
 }
 
+// After TAS TRX the phone holds a TAS Tx carkit record per carkit and bandwidth: its record
+// shows, on the base block's levels and uplinks, the carkit record's PA gains and what the
+// phone sends in that TAS state (the record's gain and sub-band compensation, in 1/16 dB, in
+// place of the base block's); a carkit or bandwidth it holds no record of shows none.
+TEST_F(PhoneRecordFileTest, AnNrCaDriverPhoneLeavesItsTasTxRecordBesideItsTruth) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "NrV9"));
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    ASSERT_EQ(truth.mmrf.tx.count({1, 50}), 1u);
+    const quorsim::MmrfTxRouteTruth& tx = truth.mmrf.tx.at({1, 50});
+    ASSERT_EQ(tx.bandwidthsKhz.size(), 2u);
+
+    QUORCalibrationLibrary::MmtstTxTpcV9Block txBlock{};
+    txBlock.band = 1;
+    txBlock.paSectionUsed = 2;
+    txBlock.paModeUsed = 1;
+    txBlock.paLevel[0] = {0, 0, 0, 0, 736, 704};
+    txBlock.paLevel[1] = {0, 0, 0, 0, 640, 672};
+    txBlock.frequencyKhz[0] = 1930000;
+    txBlock.frequencyKhz[1] = 1960000;
+    txBlock.mode[0].paGain[1] = 16;  // the base route's sub-band: 0.5 dB, not the TAS state's
+    const auto* txBytes = reinterpret_cast<const std::uint8_t*>(&txBlock);
+    for (std::uint8_t b = 0; b < 2; ++b) {
+        quorsim::MmrfCalDataStore::Instance().SetTxUnit(
+            0, 1, 100, tx.calIndex, b, 0,
+            std::vector<std::uint8_t>(txBytes, txBytes + sizeof txBlock), sizeof txBlock);
+    }
+    QUORCalibrationLibrary::MmtstEnTxSrsLossCompensationCarkitParam record{};
+    record.band = 1;
+    record.calibrated = 1;
+    record.paGain[0] = 680;
+    record.paGain[1] = 608;
+    record.paSubband[0][1] = -8;  // -0.5 dB at 1960 MHz
+    auto request = std::make_unique<QUORCalibrationLibrary::SetTasSettingV9Request>();
+    request->info.rat = 1;
+    request->info.txCount = 1;
+    request->info.tx[0] = {10, 0, tx.calIndex};
+    std::memcpy(request->txRecords[0], &record, sizeof request->txRecords[0]);
+    std::string reason;
+    ASSERT_TRUE(quorsim::MmrfCalDataStore::Instance().WriteTasV9(0, *request, &reason)) << reason;
+
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("nr-ca-tas-tx", &text));
+
+    const std::string section = "NR Tx TAS n1 0 BW0 0";
+    EXPECT_EQ(Value(text, section, "Route"), 50);
+    EXPECT_EQ(Value(text, section, "CalIndex"), tx.calIndex);
+    EXPECT_EQ(Value(text, section, "BandwidthKhz"), tx.bandwidthsKhz[0]);
+    EXPECT_EQ(Value(text, section, "Carkit"), 10);
+    EXPECT_EQ(Value(text, section, "Prf.1"), 640);
+    EXPECT_EQ(Value(text, section, "PaGain.0"), 680);
+    EXPECT_EQ(Value(text, section, "PaGain.1"), 608);
+    EXPECT_EQ(Value(text, section, "Frequency.1"), 1960000);
+    const double bandwidth = tx.bandwidthsKhz[0];
+    // Asked for 23 dBm at 1930 MHz: 21.25 dB (680 / 32) below, no sub-band there.
+    EXPECT_NEAR(Value(text, section, "Output.0.0"),
+                23.0 - 21.25 + quorsim::mmrf_truth::TxGainDb(tx, 0, bandwidth, 1930000), 0.05);
+    // Asked for 20 dBm at 1960 MHz: 19 dB (608 / 32) below and the state's -0.5 dB sub-band.
+    EXPECT_NEAR(Value(text, section, "Output.1.1"),
+                20.0 - 19.0 + 0.5 + quorsim::mmrf_truth::TxGainDb(tx, 1, bandwidth, 1960000), 0.05);
+    EXPECT_EQ(text.find("[NR Tx TAS n1 0 BW0 1]"), std::string::npos) << "one carkit held";
+    EXPECT_EQ(text.find("[NR Tx TAS n1 0 BW1"), std::string::npos) << "nothing held at 20 MHz";
+}
+
 }  // namespace
 }  // namespace quorsim_test

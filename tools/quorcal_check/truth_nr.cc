@@ -10,6 +10,7 @@
 // holds, to its five decimals.
 
 #include <cstdlib>
+#include <set>
 
 #include "truth_checks.h"
 
@@ -29,6 +30,8 @@ constexpr int kPowerModes = 2;
 constexpr int kMaxSlots = 16;
 constexpr int kMaxFrequencies = 64;
 constexpr int kMaxLevels = 10;
+constexpr int kMaxTasCarkits = 16;
+constexpr int kMaxCarkitNumber = 256;
 const char* const kPowerModeNames[kPowerModes] = {"hpm", "lpm"};
 const char* const kResultPaths[] = {"RX loss", "RXD loss"};
 
@@ -149,11 +152,14 @@ class NrCheck {
     // What the phone sends at the calibrated points of a Tx section (each PA mode's level at
     // every held uplink, every level at the middle of the INI's uplinks) against the PRF, and
     // the result file's PA gains those the phone holds.
-    void CheckTxPoints(const std::string& section, const std::string& tpc,
-                       const std::string& what) {
+    // `iniTpc`: the INI's section of the uplinks when it is not the result file's.
+    void CheckTxPoints(const std::string& section, const std::string& tpc, const std::string& what,
+                       const std::string& iniTpc = "") {
         std::vector<std::string> uplinks;
         for (const std::string& uplink :
-             SplitList(texts_.ini.Value(tpc, "Tx compensation pa gain frequency(1KHz)"), ',')) {
+             SplitList(texts_.ini.Value(iniTpc.empty() ? tpc : iniTpc,
+                                        "Tx compensation pa gain frequency(1KHz)"),
+                       ',')) {
             if (Milli(WithoutSpaces(uplink)).value_or(0) != 0)  // unused entries are zeros
                 uplinks.push_back(uplink);
         }
@@ -318,8 +324,36 @@ class NrCheck {
             tally_.Near(what + " result file Tx calibration index",
                         Milli(texts_.result.Value(tpc, "Calibration Idx")), calIndex, 0);
             CheckTxPoints(section, tpc, what);
+            CheckCaDriverTasTx(b, *calIndex, tpc, what);
         }
         tally_.Expect(bandwidths > 0, Band() + ": the phone holds no Tx power table");
+    }
+
+    // A bandwidth's TAS states of the Tx route: each carkit record the phone holds sends the
+    // PRF at the calibrated points in its TAS state (the base route's points), and the result
+    // file's carkit section holds its PA gains. A result file with a TAS carkit section the
+    // phone holds no record of, or a record of another calibration index, fails.
+    void CheckCaDriverTasTx(int b, std::int64_t calIndex, const std::string& tpc,
+                            const std::string& what) {
+        std::set<std::string> held;
+        for (int j = 0; j < kMaxTasCarkits; ++j) {
+            const std::string section =
+                "NR Tx TAS n" + band_ + " 0 BW" + std::to_string(b) + " " + std::to_string(j);
+            const auto carkit = HeldAt(section, "Carkit");
+            if (!carkit)
+                break;
+            const std::string carkitKey = "carkit" + std::to_string(*carkit / 1000);
+            held.insert(carkitKey);
+            tally_.Near(what + " TAS " + carkitKey + " calibration index",
+                        HeldAt(section, "CalIndex"), calIndex, 0);
+            CheckTxPoints(section, tpc + ", " + carkitKey, what + " TAS " + carkitKey, tpc);
+        }
+        for (int carkit = 0; carkit < kMaxCarkitNumber; ++carkit) {
+            const std::string carkitKey = "carkit" + std::to_string(carkit);
+            if (texts_.result.HasSection(tpc + ", " + carkitKey))
+                tally_.Expect(held.count(carkitKey) != 0, what + ": the result file has TAS Tx " +
+                                                              carkitKey + " gains the phone lacks");
+        }
     }
 
     const DutTexts& texts_;

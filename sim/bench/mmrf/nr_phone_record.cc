@@ -362,6 +362,65 @@ void WriteV9Tx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int 
     }
 }
 
+// What the phone holds of each TAS state of a Tx route: per bandwidth the carkit record of each
+// carkit it holds one of (numbered j from 0 in carkit order), on the base block's PA levels and
+// uplinks (a TAS state keeps the route's PA modes and PRFs), with the true output by that
+// record in the TAS state.
+void WriteV9TasTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
+                  std::ostream& out) {
+    constexpr int kCarkits = 256;
+    for (std::size_t b = 0; b < route.bandwidthsKhz.size(); ++b) {
+        const std::uint32_t bandwidth = route.bandwidthsKhz[b];
+        const auto index = static_cast<std::uint8_t>(b);
+        const std::optional<StoredCalUnit> unit = MmrfCalDataStore::Instance().TxBaseUnit(
+            handle, kNrRat, route.calIndex, index, bandwidth);
+        const std::vector<cal::MmtstTxTpcV9Block> blocks =
+            unit ? RowsOf<cal::MmtstTxTpcV9Block>(unit->blocks)
+                 : std::vector<cal::MmtstTxTpcV9Block>{};
+        if (blocks.empty()) {
+            continue;
+        }
+        const cal::MmtstTxTpcV9Block& base = blocks.front();
+        int j = 0;
+        for (int carkit = 0; carkit < kCarkits; ++carkit) {
+            const std::optional<std::vector<std::uint8_t>> bytes =
+                MmrfCalDataStore::Instance().TasTxRecord(handle, kNrRat, route.calIndex, index,
+                                                         static_cast<std::uint8_t>(carkit), false);
+            cal::MmtstEnTxSrsLossCompensationCarkitParam record{};
+            if (!bytes || bytes->size() > sizeof record) {
+                continue;
+            }
+            std::memcpy(&record, bytes->data(), bytes->size());
+            out << "[NR Tx TAS n" << route.band << " " << k << " BW" << b << " " << j++ << "]\n"
+                << "Route = " << id << "\n"
+                << "CalIndex = " << route.calIndex << "\n"
+                << "BandwidthKhz = " << bandwidth << "\n"
+                << "Carkit = " << carkit << "\n";
+            for (std::size_t l = 0; l < base.paSectionUsed && l < cal::kTxBlockPaLevels; ++l) {
+                out << "PaMode." << l << " = " << static_cast<int>(base.paLevel[l].paMode) << "\n"
+                    << "Prf." << l << " = " << base.paLevel[l].prf << "\n"
+                    << "PaGain." << l << " = " << record.paGain[l] << "\n";
+            }
+            for (std::size_t q = 0; q < base.paModeUsed && q < cal::kTxBlockPaModes; ++q) {
+                out << "PrfIndex." << q << " = " << static_cast<int>(base.mode[q].prfIndex) << "\n";
+            }
+            for (std::size_t f = 0; f < cal::kTxBlockFrequencies && base.frequencyKhz[f] != 0;
+                 ++f) {
+                out << "Frequency." << f << " = " << base.frequencyKhz[f] << "\n";
+                for (std::size_t l = 0; l < base.paSectionUsed && l < cal::kTxBlockPaLevels; ++l) {
+                    const std::optional<double> output = mmrf_fhc::HeldTasToneOutputDbm(
+                        handle, kNrRat, id, bandwidth, static_cast<std::uint8_t>(carkit),
+                        base.frequencyKhz[f], base.paLevel[l].prf / 32.0);
+                    if (output) {
+                        out << "Output." << f << "." << l << " = " << *output << "\n";
+                    }
+                }
+            }
+            out << "\n";
+        }
+    }
+}
+
 }  // namespace
 
 void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
@@ -385,6 +444,7 @@ void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) 
             const int k = txRoutes[route.band]++;
             WriteTx(handle, key.second, route, k, out);
             WriteV9Tx(handle, key.second, route, k, out);
+            WriteV9TasTx(handle, key.second, route, k, out);
         }
     }
 }

@@ -24,7 +24,10 @@
 // frequency the loss its Rx base block keeps on that NV index beside the truth's
 // (StepLoss.<p>.<m>.<g>.<f>, TrueStepLoss.<p>.<m>.<g>.<f>); [NR Tx n<band> <k> BW<b>] per
 // bandwidth b of the route its V9 Tx block's levels and uplinks as above (BandwidthKhz), the true
-// output by the tables it holds.
+// output by the tables it holds; [NR Tx TAS n<band> <k> BW<b> <j>] per bandwidth and TAS Tx
+// carkit record it holds (j from 0 in carkit order) the carkit (Carkit), the base block's PA
+// modes, PRFs, PRF indices and uplinks, the record's PA gains (PaGain.<l>) and the true output
+// in that TAS state (Output.<f>.<l>).
 
 #include <ostream>
 
