@@ -293,6 +293,18 @@ TEST_F(PhoneRecordFileTest, AnNrPhoneLeavesItsAfcSettingRxLossesAndTpcBesideItsT
     EXPECT_EQ(text.find("[LTE"), std::string::npos);
 }
 
+// A V9 Tx block of n1 with two PA control levels in one PA mode: 23 dBm on a 22 dB PA gain
+// (704 / 32) and 20 dBm on 21 dB (672 / 32).
+QUORCalibrationLibrary::MmtstTxTpcV9Block TwoLevelV9TxBlock() {
+    QUORCalibrationLibrary::MmtstTxTpcV9Block block{};
+    block.band = 1;
+    block.paSectionUsed = 2;
+    block.paModeUsed = 1;
+    block.paLevel[0] = {0, 0, 0, 0, 736, 704};
+    block.paLevel[1] = {0, 0, 0, 0, 640, 672};
+    return block;
+}
+
 // The NR phone of the third NR generation (the fast-hopping CA driver): its n1 routes are NR
 // routes of its truth; the record holds, per gain step of its gain-mode table, the loss its Rx
 // base block keeps on the step's NV index beside the truth's, and per bandwidth of its Tx route
@@ -315,12 +327,7 @@ TEST_F(PhoneRecordFileTest, AnNrCaDriverPhoneLeavesItsStepLossesAndTxBlocksBesid
     quorsim::mmrf_caldata::SetStoredRxRecord(
         0, 1, 100, rx.calIndex, std::vector<std::uint8_t>(rxBytes, rxBytes + sizeof rxBlock),
         sizeof rxBlock);
-    QUORCalibrationLibrary::MmtstTxTpcV9Block txBlock{};
-    txBlock.band = 1;
-    txBlock.paSectionUsed = 2;
-    txBlock.paModeUsed = 1;
-    txBlock.paLevel[0] = {0, 0, 0, 0, 736, 704};
-    txBlock.paLevel[1] = {0, 0, 0, 0, 640, 672};
+    QUORCalibrationLibrary::MmtstTxTpcV9Block txBlock = TwoLevelV9TxBlock();
     txBlock.frequencyKhz[0] = 1950000;
     const auto* txBytes = reinterpret_cast<const std::uint8_t*>(&txBlock);
     quorsim::MmrfCalDataStore::Instance().SetTxUnit(
@@ -427,12 +434,7 @@ TEST_F(PhoneRecordFileTest, AnNrCaDriverPhoneLeavesItsTasTxRecordBesideItsTruth)
     const quorsim::MmrfTxRouteTruth& tx = truth.mmrf.tx.at({1, 50});
     ASSERT_EQ(tx.bandwidthsKhz.size(), 2u);
 
-    QUORCalibrationLibrary::MmtstTxTpcV9Block txBlock{};
-    txBlock.band = 1;
-    txBlock.paSectionUsed = 2;
-    txBlock.paModeUsed = 1;
-    txBlock.paLevel[0] = {0, 0, 0, 0, 736, 704};
-    txBlock.paLevel[1] = {0, 0, 0, 0, 640, 672};
+    QUORCalibrationLibrary::MmtstTxTpcV9Block txBlock = TwoLevelV9TxBlock();
     txBlock.frequencyKhz[0] = 1930000;
     txBlock.frequencyKhz[1] = 1960000;
     txBlock.mode[0].paGain[1] = 16;  // the base route's sub-band: 0.5 dB, not the TAS state's

@@ -318,15 +318,20 @@ void WriteV9TasRx(int handle, const MmrfRxRouteTruth& route, int k, std::ostream
     out << "\n";
 }
 
+// The V9 Tx base blocks the phone holds of a route's bandwidth (its index b).
+std::vector<cal::MmtstTxTpcV9Block> HeldV9TxBlocks(int handle, const MmrfTxRouteTruth& route,
+                                                   std::size_t b) {
+    const std::optional<StoredCalUnit> unit = MmrfCalDataStore::Instance().TxBaseUnit(
+        handle, kNrRat, route.calIndex, static_cast<std::uint8_t>(b), route.bandwidthsKhz[b]);
+    return unit ? RowsOf<cal::MmtstTxTpcV9Block>(unit->blocks)
+                : std::vector<cal::MmtstTxTpcV9Block>{};
+}
+
 void WriteV9Tx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
                std::ostream& out) {
     for (std::size_t b = 0; b < route.bandwidthsKhz.size(); ++b) {
         const std::uint32_t bandwidth = route.bandwidthsKhz[b];
-        const std::optional<StoredCalUnit> unit = MmrfCalDataStore::Instance().TxBaseUnit(
-            handle, kNrRat, route.calIndex, static_cast<std::uint8_t>(b), bandwidth);
-        const std::vector<cal::MmtstTxTpcV9Block> blocks =
-            unit ? RowsOf<cal::MmtstTxTpcV9Block>(unit->blocks)
-                 : std::vector<cal::MmtstTxTpcV9Block>{};
+        const std::vector<cal::MmtstTxTpcV9Block> blocks = HeldV9TxBlocks(handle, route, b);
         if (blocks.empty()) {
             continue;
         }
@@ -372,11 +377,7 @@ void WriteV9TasTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, i
     for (std::size_t b = 0; b < route.bandwidthsKhz.size(); ++b) {
         const std::uint32_t bandwidth = route.bandwidthsKhz[b];
         const auto index = static_cast<std::uint8_t>(b);
-        const std::optional<StoredCalUnit> unit = MmrfCalDataStore::Instance().TxBaseUnit(
-            handle, kNrRat, route.calIndex, index, bandwidth);
-        const std::vector<cal::MmtstTxTpcV9Block> blocks =
-            unit ? RowsOf<cal::MmtstTxTpcV9Block>(unit->blocks)
-                 : std::vector<cal::MmtstTxTpcV9Block>{};
+        const std::vector<cal::MmtstTxTpcV9Block> blocks = HeldV9TxBlocks(handle, route, b);
         if (blocks.empty()) {
             continue;
         }
