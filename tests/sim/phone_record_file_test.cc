@@ -18,6 +18,7 @@
 
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "bench/mmrf/mmrf_srs_v7_exchange.h"
 #include "platform/quor_core_capability_records.h"
 #include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_lte_rx_records.h"
@@ -291,6 +292,48 @@ TEST_F(PhoneRecordFileTest, AnNrPhoneLeavesItsAfcSettingRxLossesAndTpcBesideItsT
     EXPECT_EQ(text.find("[NR Rx n1 0]"), std::string::npos);
     EXPECT_EQ(text.find("[NR Tx n7 0]"), std::string::npos);
     EXPECT_EQ(text.find("[LTE"), std::string::npos);
+}
+
+// The first-generation NR phone sounds its SRS on its Tx carkit and on carkits 5 and 6: after
+// the SRS write its record lists, per record frequency and carkit, the compensation it holds
+// and what it sends through the carkit for a 0 dBm SRS (the truth's offset of the carkit plus
+// the compensation held); a route without a held record shows none.
+TEST_F(PhoneRecordFileTest, AnNrPhoneLeavesItsSrsCompensationsBesideItsTruth) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "NrV7"));
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    ASSERT_EQ(truth.mmrf.tx.count({1, 21}), 1u);
+    const quorsim::MmrfTxRouteTruth& tx = truth.mmrf.tx.at({1, 21});
+    ASSERT_EQ(tx.srsCarkits.size(), 3u);
+    EXPECT_EQ(tx.srsCarkits[0].carkit, 0) << "the Tx carkit first";
+    EXPECT_EQ(tx.srsCarkits[1].carkit, 5);
+    EXPECT_LT(tx.srsCarkits[1].offsetDb, -0.9) << "an SRS antenna lies below the Tx carkit";
+
+    QUORCalibrationLibrary::SrsTxCompRecord record{};
+    record.route = 21;
+    record.band = 1;
+    record.maxPower = 23 * 32;
+    record.frequency[0] = 1922000;
+    record.frequency[1] = 1978000;
+    record.compensation[5][1] = 64;  // 2 dB on carkit 5 at 1978 MHz
+    quorsim::MmrfSrsV7State::Instance().Hold(0, 1, {record});
+
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("nr-srs", &text));
+
+    const std::string section = "NR SRS n1 0";
+    EXPECT_EQ(Value(text, section, "Route"), 21);
+    EXPECT_EQ(Value(text, section, "Reference"), 0);
+    EXPECT_EQ(Value(text, section, "Frequency.1"), 1978000);
+    EXPECT_TRUE(std::isnan(Value(text, section, "Frequency.2"))) << "the list ends at its 0";
+    EXPECT_EQ(Value(text, section, "Carkit.1"), 5);
+    EXPECT_EQ(Value(text, section, "Compensation.1.1"), 64);
+    EXPECT_EQ(Value(text, section, "Compensation.1.0"), 0);
+    EXPECT_NEAR(Value(text, section, "Output.0.1"), 0.0, 0.001) << "the Tx carkit's own";
+    EXPECT_NEAR(Value(text, section, "Output.1.1"),
+                2.0 + quorsim::mmrf_truth::SrsOffsetDb(tx, 5, 1978000), 0.001);
+    EXPECT_NEAR(Value(text, section, "Output.2.0"),
+                quorsim::mmrf_truth::SrsOffsetDb(tx, 6, 1922000), 0.001);
+    EXPECT_EQ(text.find("[NR SRS n3"), std::string::npos) << "nothing held for band 3";
 }
 
 // A V9 Tx block of n1 with two PA control levels in one PA mode: 23 dBm on a 22 dB PA gain

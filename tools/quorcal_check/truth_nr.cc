@@ -31,6 +31,14 @@ constexpr int kMaxSlots = 16;
 constexpr int kMaxFrequencies = 64;
 constexpr int kMaxLevels = 10;
 constexpr int kMaxTasCarkits = 16;
+// An SRS compensation is the difference of two readings (the carkit's and the reference's),
+// held truncated to 1/32 dB: one step and four sigmas of that difference (0.113 dB).
+constexpr std::int64_t kSrsToleranceMilli = 31 + 113;
+constexpr int kMaxSrsCarkits = 12;
+constexpr int kSrsChannels = 3;
+const char* const kSrsChannelKeys[kSrsChannels] = {"SRS_compensation_low_channel",
+                                                   "SRS_compensation_mid_channel",
+                                                   "SRS_compensation_high_channel"};
 constexpr int kMaxCarkitNumber = 256;
 const char* const kPowerModeNames[kPowerModes] = {"hpm", "lpm"};
 const char* const kResultPaths[] = {"RX loss", "RXD loss"};
@@ -53,6 +61,7 @@ class NrCheck {
             }
             tally_.SetFamily("Tx power");
             caDriver ? CheckCaDriverTx() : CheckTx();
+            CheckSrs();
         }
     }
 
@@ -201,6 +210,54 @@ class NrCheck {
                 Filed(texts_, tpc, "Pa control pa gain", static_cast<std::size_t>(level), 32), gain,
                 32);
         }
+    }
+
+    // The band's SRS compensation record: what the phone sends through each SRS carkit at each
+    // record frequency against what it sends through the reference (Tx) carkit there, and the
+    // result file's compensations of each channel those the phone holds. A result file with
+    // the band's SRS section from a phone without the record fails.
+    void CheckSrs() {
+        const std::string section = "NR SRS n" + band_ + " 0";
+        const std::string result = "NR n" + band_ + " SRS";
+        if (!HeldAt(section, "Route")) {
+            tally_.Expect(!texts_.result.HasSection(result),
+                          Band() + ": the result file has SRS compensations the phone lacks");
+            return;
+        }
+        tally_.SetFamily("SRS");
+        const auto reference = HeldAt(section, "Reference");
+        std::optional<std::string> referenceSlot;
+        for (int j = 0; j < kMaxSrsCarkits && !referenceSlot; ++j) {
+            if (HeldAt(section, "Carkit." + std::to_string(j)) == reference)
+                referenceSlot = std::to_string(j);
+        }
+        if (!tally_.Expect(reference && referenceSlot,
+                           Band() + ": the SRS record lists no reference carkit"))
+            return;
+        int compared = 0;
+        for (int j = 0; j < kMaxSrsCarkits; ++j) {
+            const auto carkit = HeldAt(section, "Carkit." + std::to_string(j));
+            if (!carkit)
+                break;
+            const std::string carkitName = "carkit " + std::to_string(*carkit / 1000);
+            for (int f = 0; f < kSrsChannels; ++f) {
+                const std::string frequency = std::to_string(f);
+                if (!HeldAt(section, "Frequency." + frequency))
+                    break;
+                const std::string key = std::to_string(j) + "." + frequency;
+                const std::string what = Band() + " SRS " + carkitName + " frequency " + frequency;
+                tally_.Near(what + " output against the reference carkit's (dBm)",
+                            HeldAt(section, "Output." + key),
+                            HeldAt(section, "Output." + *referenceSlot + "." + frequency),
+                            kSrsToleranceMilli);
+                tally_.Near("result file " + what + " compensation",
+                            Filed(texts_, result, kSrsChannelKeys[f],
+                                  static_cast<std::size_t>(*carkit / 1000), 32),
+                            HeldAt(section, "Compensation." + key), 32);
+                ++compared;
+            }
+        }
+        tally_.Expect(compared > 0, Band() + ": the phone holds no SRS compensation");
     }
 
     // The fast-hopping CA driver's Rx route: the loss each gain step of its gain-mode table

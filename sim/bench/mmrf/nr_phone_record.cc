@@ -20,6 +20,7 @@
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc.h"
 #include "quorsim/mmrf_fhc_v7.h"
+#include "quorsim/mmrf_srs_v7.h"
 #include "quorsim/mmrf_truth.h"
 
 namespace quorsim {
@@ -150,6 +151,41 @@ void WriteTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
                 if (output) {
                     out << "Output." << f << "." << l << " = " << *output << "\n";
                 }
+            }
+        }
+    }
+    out << "\n";
+}
+
+// The SRS compensation record a Tx route holds (the V7 SRS write): per frequency of the record
+// and SRS carkit of the route's truth its held compensation and what the phone sends through
+// that carkit when asked for a 0 dBm SRS there. The truth lists the route's Tx carkit first:
+// the carkit every other one is compensated to.
+void WriteSrs(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
+              std::ostream& out) {
+    const std::optional<mmrf_srs_v7::HeldRecord> held = mmrf_srs_v7::Held(handle, kNrRat, id);
+    if (!held || route.srsCarkits.empty()) {
+        return;
+    }
+    out << "[NR SRS n" << route.band << " " << k << "]\n"
+        << "Route = " << id << "\n"
+        << "Reference = " << static_cast<int>(route.srsCarkits.front().carkit) << "\n";
+    for (std::size_t f = 0; f < held->frequencyKhz.size() && held->frequencyKhz[f] != 0; ++f) {
+        out << "Frequency." << f << " = " << held->frequencyKhz[f] << "\n";
+    }
+    for (std::size_t j = 0; j < route.srsCarkits.size(); ++j) {
+        const std::uint8_t carkit = route.srsCarkits[j].carkit;
+        if (carkit >= held->compensation.size()) {
+            continue;
+        }
+        out << "Carkit." << j << " = " << static_cast<int>(carkit) << "\n";
+        for (std::size_t f = 0; f < held->frequencyKhz.size() && held->frequencyKhz[f] != 0; ++f) {
+            const std::string key = std::to_string(j) + "." + std::to_string(f);
+            out << "Compensation." << key << " = " << held->compensation[carkit][f] << "\n";
+            const std::optional<double> output = mmrf_srs_v7::HeldSrsOutputDbm(
+                handle, kNrRat, id, carkit, held->frequencyKhz[f], 0.0);
+            if (output) {
+                out << "Output." << key << " = " << *output << "\n";
             }
         }
     }
@@ -444,6 +480,7 @@ void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) 
         if (key.first == kNrRat) {
             const int k = txRoutes[route.band]++;
             WriteTx(handle, key.second, route, k, out);
+            WriteSrs(handle, key.second, route, k, out);
             WriteV9Tx(handle, key.second, route, k, out);
             WriteV9TasTx(handle, key.second, route, k, out);
         }

@@ -17,6 +17,11 @@
 // and the phone's true output at the antenna when it is asked for the level's PRF there
 // (Output.<f>.<l>, dBm); per PA mode q the level it is calibrated at on every frequency
 // (PrfIndex.<q>).
+// [NR SRS n<band> <k>] per NR Tx route whose SRS compensation record the phone holds: its verify
+// index (Route), the carkit the others are compensated to (Reference: the route's Tx carkit, the
+// first of its SRS truth), per record frequency f (Frequency.<f>) and SRS carkit j of its truth
+// (Carkit.<j>) the compensation held (Compensation.<j>.<f>, 1/32 dB) and what the phone sends
+// through that carkit when asked for a 0 dBm SRS there (Output.<j>.<f>, dBm).
 // A phone of the fast-hopping CA driver (V9 interface) writes the same sections from the blocks
 // of its calibration data, with the calibration index of each route (CalIndex): [NR Rx n<band>
 // <k>] per gain step g of each power mode's gain-mode table its NV index and LNA states

@@ -383,6 +383,48 @@ TEST(CheckerNr, EveryGainStateAndCalibratedTxPointAgainstTheTruth) {
         [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
 }
 
+// The first-generation phone after its SRS step: the Tx carkit 0 and SRS carkit 5 of n1's Tx
+// route at two frequencies, carkit 5 compensated to carkit 0.
+Texts NrWithSrs() {
+    Texts texts = Nr();
+    texts.record +=
+        "[NR SRS n1 0]\nRoute = 21\nReference = 0\nFrequency.0 = 1922000\n"
+        "Frequency.1 = 1978000\nCarkit.0 = 0\nCompensation.0.0 = 0\nOutput.0.0 = 0.420\n"
+        "Compensation.0.1 = 0\nOutput.0.1 = 0.380\nCarkit.1 = 5\nCompensation.1.0 = 64\n"
+        "Output.1.0 = 0.290\nCompensation.1.1 = 72\nOutput.1.1 = 0.510\n";
+    texts.result +=
+        "[NR n1 SRS]\nSRS_compensation_low_channel = 0,0,0,0,0,2.00000,0,0,0,0,0,0\n"
+        "SRS_compensation_mid_channel = 0,0,0,0,0,2.25000,0,0,0,0,0,0\n";
+    return texts;
+}
+
+TEST(CheckerNr, EverySrsCarkitSendsAsItsReferenceCarkit) {
+    NrParts parts;
+    parts.bands = {"1"};
+    parts.capId = true;
+    ExpectCases(NrWithSrs(),
+                {{"as held, up to a step and four sigmas off", nullptr, nullptr, nullptr, nullptr},
+                 {"a carkit below its reference", &Texts::record, "Output.1.0 = 0.290",
+                  "Output.1.0 = 0.270", "band n1 SRS carkit 5 frequency 0 output"},
+                 {"a carkit above its reference", &Texts::record, "Output.1.1 = 0.510",
+                  "Output.1.1 = 0.530", "band n1 SRS carkit 5 frequency 1 output"},
+                 {"no output of a carkit", &Texts::record, "Output.1.1 = 0.510",
+                  "Output.9.1 = 0.510", "band n1 SRS carkit 5 frequency 1 output"},
+                 {"result file compensation not the phone's", &Texts::result,
+                  "SRS_compensation_mid_channel = 0,0,0,0,0,2.25000",
+                  "SRS_compensation_mid_channel = 0,0,0,0,0,2.21875",
+                  "result file band n1 SRS carkit 5 frequency 1 compensation"},
+                 {"result file compensation of another carkit", &Texts::result,
+                  "SRS_compensation_low_channel = 0,0,0,0,0,2.00000,0",
+                  "SRS_compensation_low_channel = 0,0,0,0,2.00000,0,0",
+                  "result file band n1 SRS carkit 5 frequency 0 compensation"},
+                 {"no reference carkit listed", &Texts::record, "Reference = 0", "Reference = 7",
+                  "band n1: the SRS record lists no reference carkit"},
+                 {"no SRS record", &Texts::record, "[NR SRS n1 0]", "[NR SRS n3 0]",
+                  "band n1: the result file has SRS compensations the phone lacks"}},
+                [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
+}
+
 // An NR phone of the fast-hopping CA driver with one route of n1 each way: two HPM gain steps
 // (NV indices 0 and 3, named by their aeLNA, mLNA and iLNA states) at one frequency on both
 // paths, one bandwidth whose two PA control levels run at the INI's three uplinks (its zero
