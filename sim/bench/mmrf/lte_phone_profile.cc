@@ -108,6 +108,9 @@ constexpr std::uint8_t kNrSrsCarkits[] = {5, 6};
 constexpr double kNrSrsOffsetDb = -2.0;
 constexpr double kNrSrsOffsetSpreadDb = 1.0;
 constexpr double kNrSrsSlopeSpreadDbPerMHz = 0.01;
+// A phone whose last SRS antenna of n1 lies 5 dB lower still (a damaged antenna feed).
+constexpr std::uint16_t kWeakSrsBand = 1;
+constexpr double kWeakSrsLossDb = 5.0;
 
 // The generation-5 phone: the V7 interface, its routes in the fixed V7 CA configuration, each
 // Tx route of one 10 MHz bandwidth, every band's tester ports on carkit 0 under its band number
@@ -468,7 +471,8 @@ int WireLteV7DiversityCarkit(Bench& bench, const LteProfileBand& band) {
 
 bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
     const bool firstCa = name == "LteCa";
-    const bool nr = name == "NrV7" || name == "NrV7BadPa";
+    const bool weakSrs = name == "NrV7WeakSrs";
+    const bool nr = name == "NrV7" || name == "NrV7BadPa" || weakSrs;
     const bool v7 = name == "LteV7" || name == "LteV7BadPa" || nr;
     const bool badPa = name == "LteCaV3BadPa" || name == "LteV7BadPa" || name == "NrV7BadPa";
     if ((name != "LteCaV3" && !badPa && !firstCa && !v7) || bench.Phone(handle) == nullptr) {
@@ -511,6 +515,9 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
                     {kNrSrsCarkits[k], static_cast<std::uint8_t>(k + 1),
                      kNrSrsOffsetDb + kNrSrsOffsetSpreadDb * SignedUnit(routeSeed, kSrsOffset + k),
                      kNrSrsSlopeSpreadDbPerMHz * SignedUnit(routeSeed, kSrsSlope + k)});
+            }
+            if (weakSrs && band.band == kWeakSrsBand) {
+                route.srsCarkits.back().offsetDb -= kWeakSrsLossDb;
             }
         }
     }
