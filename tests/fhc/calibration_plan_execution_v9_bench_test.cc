@@ -502,8 +502,11 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
 
     // The Tx report against the phone's truth: per row the output of every step through the
     // compensated link and its detector reading; the twenty-value forms report the used steps.
+    // A phone without tables sends on its design gain and no coupler loss; a plain TAS unit's
+    // steps run on the carkit record its request carries (`tasSent`: the PA gains and coupler
+    // losses of the TPC block the unit was given).
     static void ExpectFormTxTruth(const BenchDut& dut, const CTxCalibrationUnit& unit, TxForm form,
-                                  double txDb) {
+                                  double txDb, const MmtstTxTpcV9Block* tasSent = nullptr) {
         const RouteReportV9* report = ReportOf(*dut.plan, unit.RouteKey().unitNumber);
         ASSERT_NE(report, nullptr);
         const std::vector<uint32_t>& frequencies = unit.RouteKey().frequencies;
@@ -526,13 +529,17 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
             }
             for (size_t p = 0; p < rows[r].size(); ++p) {
                 const TxStepAsked& step = rows[r][p];
+                const int mode = step.entry * 3 / 10;
+                const double paGainDb =
+                    tasSent ? tasSent->paLevel[step.entry].paGain / 32.0 : dut.tx.nominalPaGainDb;
+                const double couplerLossDb = tasSent ? tasSent->couplerLoss[mode] / 32.0 : 0.0;
                 const double output = std::min(
                     step.prf / 32.0 + mmrf_truth::TxGainDb(dut.tx, step.entry, kBandwidthKhz, f) -
-                        dut.tx.nominalPaGainDb + step.tableGainDb,
+                        paGainDb + step.tableGainDb,
                     dut.tx.saturationDbm);
                 EXPECT_NEAR(tx.instMeasuredPwr[r][p], output, txDb) << p;
                 const double detector =
-                    output + mmrf_truth::CouplerDb(dut.tx, step.entry * 3 / 10, f);
+                    output + mmrf_truth::CouplerDb(dut.tx, mode, f) - couplerLossDb;
                 EXPECT_NEAR(static_cast<int16_t>(tx.pd[r][p]) / 32.0, detector, kLsb) << p;
             }
         }
@@ -675,7 +682,8 @@ class TxAndTasTxV9BenchTest : public TxFormV9BenchTest {
 };
 
 // Each unit is answered in its own element list (WEXA1 phones answer TAS units in the plain
-// form): both reports are the phone's truth, none takes the other's readings.
+// form): both reports are the phone's truth, none takes the other's readings. The phone sweeps
+// a plain TAS unit in its TAS state, on the carkit record the request carries for it.
 TEST_P(TxAndTasTxV9BenchTest, EachUnitIsMatchedInItsOwnElementList) {
     BenchDut& dut = AloneInForm();
     const CTxCalibrationUnit* tas = AddTasUnit(dut);
@@ -683,7 +691,9 @@ TEST_P(TxAndTasTxV9BenchTest, EachUnitIsMatchedInItsOwnElementList) {
     ASSERT_EQ(dut.plan->routeReportsV9.size(), 4u);
     const Tolerance tol{0.01, 2 * kLsb};
     ExpectFormTxTruth(dut, *dut.txUnit, GetParam(), tol.txDb);
-    ExpectFormTxTruth(dut, *tas, TasForm(GetParam()), tol.txDb);
+    const MmtstTxTpcV9Block sent = dut.sources.Block(tas->RouteKey().band, 0);
+    ExpectFormTxTruth(dut, *tas, TasForm(GetParam()), tol.txDb,
+                      TasForm(GetParam()) == TxForm::kPlain ? &sent : nullptr);
     ExpectRxTruth(dut, *dut.rxUnit, tol);
     ExpectRxTruth(dut, *dut.rxUnit2, tol);
 }

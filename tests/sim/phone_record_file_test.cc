@@ -18,6 +18,7 @@
 
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "bench/mmrf/mmrf_srs_v7_exchange.h"
 #include "platform/quor_core_capability_records.h"
 #include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_lte_rx_records.h"
@@ -293,6 +294,60 @@ TEST_F(PhoneRecordFileTest, AnNrPhoneLeavesItsAfcSettingRxLossesAndTpcBesideItsT
     EXPECT_EQ(text.find("[LTE"), std::string::npos);
 }
 
+// The first-generation NR phone sounds its SRS on its Tx carkit and on carkits 5 and 6: after
+// the SRS write its record lists, per record frequency and carkit, the compensation it holds
+// and what it sends through the carkit for a 0 dBm SRS (the truth's offset of the carkit plus
+// the compensation held); a route without a held record shows none.
+TEST_F(PhoneRecordFileTest, AnNrPhoneLeavesItsSrsCompensationsBesideItsTruth) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "NrV7"));
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    ASSERT_EQ(truth.mmrf.tx.count({1, 21}), 1u);
+    const quorsim::MmrfTxRouteTruth& tx = truth.mmrf.tx.at({1, 21});
+    ASSERT_EQ(tx.srsCarkits.size(), 3u);
+    EXPECT_EQ(tx.srsCarkits[0].carkit, 0) << "the Tx carkit first";
+    EXPECT_EQ(tx.srsCarkits[1].carkit, 5);
+    EXPECT_LT(tx.srsCarkits[1].offsetDb, -0.9) << "an SRS antenna lies below the Tx carkit";
+
+    QUORCalibrationLibrary::SrsTxCompRecord record{};
+    record.route = 21;
+    record.band = 1;
+    record.maxPower = 23 * 32;
+    record.frequency[0] = 1922000;
+    record.frequency[1] = 1978000;
+    record.compensation[5][1] = 64;  // 2 dB on carkit 5 at 1978 MHz
+    quorsim::MmrfSrsV7State::Instance().Hold(0, 1, {record});
+
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("nr-srs", &text));
+
+    const std::string section = "NR SRS n1 0";
+    EXPECT_EQ(Value(text, section, "Route"), 21);
+    EXPECT_EQ(Value(text, section, "Reference"), 0);
+    EXPECT_EQ(Value(text, section, "Frequency.1"), 1978000);
+    EXPECT_TRUE(std::isnan(Value(text, section, "Frequency.2"))) << "the list ends at its 0";
+    EXPECT_EQ(Value(text, section, "Carkit.1"), 5);
+    EXPECT_EQ(Value(text, section, "Compensation.1.1"), 64);
+    EXPECT_EQ(Value(text, section, "Compensation.1.0"), 0);
+    EXPECT_NEAR(Value(text, section, "Output.0.1"), 0.0, 0.001) << "the Tx carkit's own";
+    EXPECT_NEAR(Value(text, section, "Output.1.1"),
+                2.0 + quorsim::mmrf_truth::SrsOffsetDb(tx, 5, 1978000), 0.001);
+    EXPECT_NEAR(Value(text, section, "Output.2.0"),
+                quorsim::mmrf_truth::SrsOffsetDb(tx, 6, 1922000), 0.001);
+    EXPECT_EQ(text.find("[NR SRS n3"), std::string::npos) << "nothing held for band 3";
+}
+
+// A V9 Tx block of n1 with two PA control levels in one PA mode: 23 dBm on a 22 dB PA gain
+// (704 / 32) and 20 dBm on 21 dB (672 / 32).
+QUORCalibrationLibrary::MmtstTxTpcV9Block TwoLevelV9TxBlock() {
+    QUORCalibrationLibrary::MmtstTxTpcV9Block block{};
+    block.band = 1;
+    block.paSectionUsed = 2;
+    block.paModeUsed = 1;
+    block.paLevel[0] = {0, 0, 0, 0, 736, 704};
+    block.paLevel[1] = {0, 0, 0, 0, 640, 672};
+    return block;
+}
+
 // The NR phone of the third NR generation (the fast-hopping CA driver): its n1 routes are NR
 // routes of its truth; the record holds, per gain step of its gain-mode table, the loss its Rx
 // base block keeps on the step's NV index beside the truth's, and per bandwidth of its Tx route
@@ -315,12 +370,7 @@ TEST_F(PhoneRecordFileTest, AnNrCaDriverPhoneLeavesItsStepLossesAndTxBlocksBesid
     quorsim::mmrf_caldata::SetStoredRxRecord(
         0, 1, 100, rx.calIndex, std::vector<std::uint8_t>(rxBytes, rxBytes + sizeof rxBlock),
         sizeof rxBlock);
-    QUORCalibrationLibrary::MmtstTxTpcV9Block txBlock{};
-    txBlock.band = 1;
-    txBlock.paSectionUsed = 2;
-    txBlock.paModeUsed = 1;
-    txBlock.paLevel[0] = {0, 0, 0, 0, 736, 704};
-    txBlock.paLevel[1] = {0, 0, 0, 0, 640, 672};
+    QUORCalibrationLibrary::MmtstTxTpcV9Block txBlock = TwoLevelV9TxBlock();
     txBlock.frequencyKhz[0] = 1950000;
     const auto* txBytes = reinterpret_cast<const std::uint8_t*>(&txBlock);
     quorsim::MmrfCalDataStore::Instance().SetTxUnit(
@@ -414,6 +464,64 @@ TEST_F(PhoneRecordFileTest, AnNrCaDriverPhoneLeavesItsTasRxRecordBesideItsTruth)
                 32.0 * quorsim::mmrf_truth::RxLossDb(rx, 0, 0, 2, 2142500), 0.001);
     EXPECT_NEAR(Value(text, section, "TrueLoss.1.0.0"),
                 32.0 * quorsim::mmrf_truth::RxLossDb(rx, 1, 0, 2, 2122500), 0.001);
+}
+
+// After TAS TRX the phone holds a TAS Tx carkit record per carkit and bandwidth: its record
+// shows, on the base block's levels and uplinks, the carkit record's PA gains and what the
+// phone sends in that TAS state (the record's gain and sub-band compensation, in 1/16 dB, in
+// place of the base block's); a carkit or bandwidth it holds no record of shows none.
+TEST_F(PhoneRecordFileTest, AnNrCaDriverPhoneLeavesItsTasTxRecordBesideItsTruth) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "NrV9"));
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    ASSERT_EQ(truth.mmrf.tx.count({1, 50}), 1u);
+    const quorsim::MmrfTxRouteTruth& tx = truth.mmrf.tx.at({1, 50});
+    ASSERT_EQ(tx.bandwidthsKhz.size(), 2u);
+
+    QUORCalibrationLibrary::MmtstTxTpcV9Block txBlock = TwoLevelV9TxBlock();
+    txBlock.frequencyKhz[0] = 1930000;
+    txBlock.frequencyKhz[1] = 1960000;
+    txBlock.mode[0].paGain[1] = 16;  // the base route's sub-band: 0.5 dB, not the TAS state's
+    const auto* txBytes = reinterpret_cast<const std::uint8_t*>(&txBlock);
+    for (std::uint8_t b = 0; b < 2; ++b) {
+        quorsim::MmrfCalDataStore::Instance().SetTxUnit(
+            0, 1, 100, tx.calIndex, b, 0,
+            std::vector<std::uint8_t>(txBytes, txBytes + sizeof txBlock), sizeof txBlock);
+    }
+    QUORCalibrationLibrary::MmtstEnTxSrsLossCompensationCarkitParam record{};
+    record.band = 1;
+    record.calibrated = 1;
+    record.paGain[0] = 680;
+    record.paGain[1] = 608;
+    record.paSubband[0][1] = -8;  // -0.5 dB at 1960 MHz
+    auto request = std::make_unique<QUORCalibrationLibrary::SetTasSettingV9Request>();
+    request->info.rat = 1;
+    request->info.txCount = 1;
+    request->info.tx[0] = {10, 0, tx.calIndex};
+    std::memcpy(request->txRecords[0], &record, sizeof request->txRecords[0]);
+    std::string reason;
+    ASSERT_TRUE(quorsim::MmrfCalDataStore::Instance().WriteTasV9(0, *request, &reason)) << reason;
+
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("nr-ca-tas-tx", &text));
+
+    const std::string section = "NR Tx TAS n1 0 BW0 0";
+    EXPECT_EQ(Value(text, section, "Route"), 50);
+    EXPECT_EQ(Value(text, section, "CalIndex"), tx.calIndex);
+    EXPECT_EQ(Value(text, section, "BandwidthKhz"), tx.bandwidthsKhz[0]);
+    EXPECT_EQ(Value(text, section, "Carkit"), 10);
+    EXPECT_EQ(Value(text, section, "Prf.1"), 640);
+    EXPECT_EQ(Value(text, section, "PaGain.0"), 680);
+    EXPECT_EQ(Value(text, section, "PaGain.1"), 608);
+    EXPECT_EQ(Value(text, section, "Frequency.1"), 1960000);
+    const double bandwidth = tx.bandwidthsKhz[0];
+    // Asked for 23 dBm at 1930 MHz: 21.25 dB (680 / 32) below, no sub-band there.
+    EXPECT_NEAR(Value(text, section, "Output.0.0"),
+                23.0 - 21.25 + quorsim::mmrf_truth::TxGainDb(tx, 0, bandwidth, 1930000), 0.05);
+    // Asked for 20 dBm at 1960 MHz: 19 dB (608 / 32) below and the state's -0.5 dB sub-band.
+    EXPECT_NEAR(Value(text, section, "Output.1.1"),
+                20.0 - 19.0 + 0.5 + quorsim::mmrf_truth::TxGainDb(tx, 1, bandwidth, 1960000), 0.05);
+    EXPECT_EQ(text.find("[NR Tx TAS n1 0 BW0 1]"), std::string::npos) << "one carkit held";
+    EXPECT_EQ(text.find("[NR Tx TAS n1 0 BW1"), std::string::npos) << "nothing held at 20 MHz";
 }
 
 }  // namespace

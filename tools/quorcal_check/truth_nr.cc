@@ -10,6 +10,7 @@
 // holds, to its five decimals.
 
 #include <cstdlib>
+#include <set>
 
 #include "truth_checks.h"
 
@@ -29,6 +30,16 @@ constexpr int kPowerModes = 2;
 constexpr int kMaxSlots = 16;
 constexpr int kMaxFrequencies = 64;
 constexpr int kMaxLevels = 10;
+constexpr int kMaxTasCarkits = 16;
+// An SRS compensation is the difference of two readings (the carkit's and the reference's),
+// held truncated to 1/32 dB: one step and four sigmas of that difference (0.113 dB).
+constexpr std::int64_t kSrsToleranceMilli = 31 + 113;
+constexpr int kMaxSrsCarkits = 12;
+constexpr int kSrsChannels = 3;
+const char* const kSrsChannelKeys[kSrsChannels] = {"SRS_compensation_low_channel",
+                                                   "SRS_compensation_mid_channel",
+                                                   "SRS_compensation_high_channel"};
+constexpr int kMaxCarkitNumber = 256;
 const char* const kPowerModeNames[kPowerModes] = {"hpm", "lpm"};
 const char* const kResultPaths[] = {"RX loss", "RXD loss"};
 
@@ -50,6 +61,7 @@ class NrCheck {
             }
             tally_.SetFamily("Tx power");
             caDriver ? CheckCaDriverTx() : CheckTx();
+            CheckSrs();
         }
     }
 
@@ -149,11 +161,14 @@ class NrCheck {
     // What the phone sends at the calibrated points of a Tx section (each PA mode's level at
     // every held uplink, every level at the middle of the INI's uplinks) against the PRF, and
     // the result file's PA gains those the phone holds.
-    void CheckTxPoints(const std::string& section, const std::string& tpc,
-                       const std::string& what) {
+    // `iniTpc`: the INI's section of the uplinks when it is not the result file's.
+    void CheckTxPoints(const std::string& section, const std::string& tpc, const std::string& what,
+                       const std::string& iniTpc = "") {
         std::vector<std::string> uplinks;
         for (const std::string& uplink :
-             SplitList(texts_.ini.Value(tpc, "Tx compensation pa gain frequency(1KHz)"), ',')) {
+             SplitList(texts_.ini.Value(iniTpc.empty() ? tpc : iniTpc,
+                                        "Tx compensation pa gain frequency(1KHz)"),
+                       ',')) {
             if (Milli(WithoutSpaces(uplink)).value_or(0) != 0)  // unused entries are zeros
                 uplinks.push_back(uplink);
         }
@@ -195,6 +210,54 @@ class NrCheck {
                 Filed(texts_, tpc, "Pa control pa gain", static_cast<std::size_t>(level), 32), gain,
                 32);
         }
+    }
+
+    // The band's SRS compensation record: what the phone sends through each SRS carkit at each
+    // record frequency against what it sends through the reference (Tx) carkit there, and the
+    // result file's compensations of each channel those the phone holds. A result file with
+    // the band's SRS section from a phone without the record fails.
+    void CheckSrs() {
+        const std::string section = "NR SRS n" + band_ + " 0";
+        const std::string result = "NR n" + band_ + " SRS";
+        if (!HeldAt(section, "Route")) {
+            tally_.Expect(!texts_.result.HasSection(result),
+                          Band() + ": the result file has SRS compensations the phone lacks");
+            return;
+        }
+        tally_.SetFamily("SRS");
+        const auto reference = HeldAt(section, "Reference");
+        std::optional<std::string> referenceSlot;
+        for (int j = 0; j < kMaxSrsCarkits && !referenceSlot; ++j) {
+            if (HeldAt(section, "Carkit." + std::to_string(j)) == reference)
+                referenceSlot = std::to_string(j);
+        }
+        if (!tally_.Expect(reference && referenceSlot,
+                           Band() + ": the SRS record lists no reference carkit"))
+            return;
+        int compared = 0;
+        for (int j = 0; j < kMaxSrsCarkits; ++j) {
+            const auto carkit = HeldAt(section, "Carkit." + std::to_string(j));
+            if (!carkit)
+                break;
+            const std::string carkitName = "carkit " + std::to_string(*carkit / 1000);
+            for (int f = 0; f < kSrsChannels; ++f) {
+                const std::string frequency = std::to_string(f);
+                if (!HeldAt(section, "Frequency." + frequency))
+                    break;
+                const std::string key = std::to_string(j) + "." + frequency;
+                const std::string what = Band() + " SRS " + carkitName + " frequency " + frequency;
+                tally_.Near(what + " output against the reference carkit's (dBm)",
+                            HeldAt(section, "Output." + key),
+                            HeldAt(section, "Output." + *referenceSlot + "." + frequency),
+                            kSrsToleranceMilli);
+                tally_.Near("result file " + what + " compensation",
+                            Filed(texts_, result, kSrsChannelKeys[f],
+                                  static_cast<std::size_t>(*carkit / 1000), 32),
+                            HeldAt(section, "Compensation." + key), 32);
+                ++compared;
+            }
+        }
+        tally_.Expect(compared > 0, Band() + ": the phone holds no SRS compensation");
     }
 
     // The fast-hopping CA driver's Rx route: the loss each gain step of its gain-mode table
@@ -318,8 +381,36 @@ class NrCheck {
             tally_.Near(what + " result file Tx calibration index",
                         Milli(texts_.result.Value(tpc, "Calibration Idx")), calIndex, 0);
             CheckTxPoints(section, tpc, what);
+            CheckCaDriverTasTx(b, *calIndex, tpc, what);
         }
         tally_.Expect(bandwidths > 0, Band() + ": the phone holds no Tx power table");
+    }
+
+    // A bandwidth's TAS states of the Tx route: each carkit record the phone holds sends the
+    // PRF at the calibrated points in its TAS state (the base route's points), and the result
+    // file's carkit section holds its PA gains. A result file with a TAS carkit section the
+    // phone holds no record of, or a record of another calibration index, fails.
+    void CheckCaDriverTasTx(int b, std::int64_t calIndex, const std::string& tpc,
+                            const std::string& what) {
+        std::set<std::string> held;
+        for (int j = 0; j < kMaxTasCarkits; ++j) {
+            const std::string section =
+                "NR Tx TAS n" + band_ + " 0 BW" + std::to_string(b) + " " + std::to_string(j);
+            const auto carkit = HeldAt(section, "Carkit");
+            if (!carkit)
+                break;
+            const std::string carkitKey = "carkit" + std::to_string(*carkit / 1000);
+            held.insert(carkitKey);
+            tally_.Near(what + " TAS " + carkitKey + " calibration index",
+                        HeldAt(section, "CalIndex"), calIndex, 0);
+            CheckTxPoints(section, tpc + ", " + carkitKey, what + " TAS " + carkitKey, tpc);
+        }
+        for (int carkit = 0; carkit < kMaxCarkitNumber; ++carkit) {
+            const std::string carkitKey = "carkit" + std::to_string(carkit);
+            if (texts_.result.HasSection(tpc + ", " + carkitKey))
+                tally_.Expect(held.count(carkitKey) != 0, what + ": the result file has TAS Tx " +
+                                                              carkitKey + " gains the phone lacks");
+        }
     }
 
     const DutTexts& texts_;

@@ -100,6 +100,17 @@ constexpr std::uint32_t kLteTasSupportBit = 0x10;
 constexpr std::size_t kLteTasVerifyList = 4;  // list 5 of the V7 verify lists: LTE's
 constexpr std::uint32_t kMmAfcVersion = 2;
 constexpr int kNrMaxCapId = 255;
+// The NR V7 phone's SRS antennas: beside the Tx carkit, two carkits each NR Tx route sounds
+// on, wired to the Tx port; each lies its own 1 to 3 dB below the Tx carkit, with a slope over
+// the band (support_en_srs_tx_cal capable).
+constexpr std::size_t kMmrfItemSupportEnSrsTxCal = 35;
+constexpr std::uint8_t kNrSrsCarkits[] = {5, 6};
+constexpr double kNrSrsOffsetDb = -2.0;
+constexpr double kNrSrsOffsetSpreadDb = 1.0;
+constexpr double kNrSrsSlopeSpreadDbPerMHz = 0.01;
+// A phone whose last SRS antenna of n1 lies 5 dB lower still (a damaged antenna feed).
+constexpr std::uint16_t kWeakSrsBand = 1;
+constexpr double kWeakSrsLossDb = 5.0;
 
 // The generation-5 phone: the V7 interface, its routes in the fixed V7 CA configuration, each
 // Tx route of one 10 MHz bandwidth, every band's tester ports on carkit 0 under its band number
@@ -151,6 +162,8 @@ enum LteRouteQuantity : std::uint64_t {
     kTxGain = 30,
     kTxSlope = 45,
     kTxCoupler = 50,
+    kSrsOffset = 60,
+    kSrsSlope = 70,
 };
 
 std::uint64_t RouteSeed(std::uint64_t seed, std::uint16_t route) {
@@ -458,7 +471,8 @@ int WireLteV7DiversityCarkit(Bench& bench, const LteProfileBand& band) {
 
 bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
     const bool firstCa = name == "LteCa";
-    const bool nr = name == "NrV7" || name == "NrV7BadPa";
+    const bool weakSrs = name == "NrV7WeakSrs";
+    const bool nr = name == "NrV7" || name == "NrV7BadPa" || weakSrs;
     const bool v7 = name == "LteV7" || name == "LteV7BadPa" || nr;
     const bool badPa = name == "LteCaV3BadPa" || name == "LteV7BadPa" || name == "NrV7BadPa";
     if ((name != "LteCaV3" && !badPa && !firstCa && !v7) || bench.Phone(handle) == nullptr) {
@@ -492,6 +506,20 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
     if (nr) {
         // The NR phone's own CAP ID sweep spreads over 0 to 255: its crystal's load covers them.
         truth.crystal.maxCapId = kNrMaxCapId;
+        for (const LteProfileBand& band : kBands) {
+            const std::uint64_t routeSeed = RouteSeed(seed, band.txRoute);
+            MmrfTxRouteTruth& route = truth.mmrf.tx[{rat, band.txRoute}];
+            route.srsCarkits = {{static_cast<std::uint8_t>(kV7Carkit), 0, 0.0, 0.0}};
+            for (std::uint8_t k = 0; k < std::size(kNrSrsCarkits); ++k) {
+                route.srsCarkits.push_back(
+                    {kNrSrsCarkits[k], static_cast<std::uint8_t>(k + 1),
+                     kNrSrsOffsetDb + kNrSrsOffsetSpreadDb * SignedUnit(routeSeed, kSrsOffset + k),
+                     kNrSrsSlopeSpreadDbPerMHz * SignedUnit(routeSeed, kSrsSlope + k)});
+            }
+            if (weakSrs && band.band == kWeakSrsBand) {
+                route.srsCarkits.back().offsetDb -= kWeakSrsLossDb;
+            }
+        }
     }
     bench.Rf().SetTruth(handle, truth);
     // The GSM side's crystal record, from which the handle reads the AFC DAC the LTE items
@@ -519,6 +547,15 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
             carkits.routes[list + 1].push_back({band.rxRoute, band.band, carkit, diversity});
         }
         capability::Describe(handle, carkits);
+        if (nr) {
+            for (const LteProfileBand& band : kBands) {
+                for (const std::uint8_t carkit : kNrSrsCarkits) {
+                    WireProfilePort(bench, SimRat::kNr, band.band, carkit, kPorts[0].first,
+                                    kPorts[0].second);
+                }
+            }
+            capability::SetMmrfItem(handle, kMmrfItemSupportEnSrsTxCal, capability::Capable(0));
+        }
         if (!nr) {
             DescribeLteV7TasVerifyList(handle);
             capability::SetMmrfItem(handle, kMmrfItemFetchTpcInfo,

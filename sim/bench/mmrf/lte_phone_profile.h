@@ -49,8 +49,12 @@
 //                   V7 CA configuration of NR and the carkit map's NR lists as above, the NR
 //                   tester ports on carkit 0 under the band numbers; its crystal's load covers
 //                   CAP IDs 0 to 255, the spread of its own CAP ID sweep, and its multi-mode
-//                   AFC items (single tone, AFC setting of version 2, no 32 kHz-less crystal)
+//                   AFC items (single tone, AFC setting of version 2, no 32 kHz-less crystal);
+//                   each NR Tx route sounds its SRS on carkit 0 and on SRS carkits 5 and 6
+//                   (each 1 to 3 dB below carkit 0, with a slope), wired to the Tx port, the
+//                   SRS calibration item capable
 //   "NrV7BadPa"     that NR phone whose Tx routes give out at 20 dBm
+//   "NrV7WeakSrs"   that NR phone whose SRS carkit 6 of n1 lies 5 dB lower still
 
 #include <string>
 

@@ -139,12 +139,13 @@ struct RequestBlocks {
     std::size_t verifyAndBlockBytes = 0;
 };
 
-// The first block of an Rx element's verify entry (of its type, verify index and TAS state),
-// found as the phone walks the request: the blocks follow the verify entries type by type in
-// the stream's order, each type's in the order of its entries. Nothing when the request
-// holds none, or a block past the request's blocks.
-template <typename Block>
-std::optional<Block> BlockOf(const RequestBlocks& request, const MmrfFhcV9RxElement& element) {
+// A block of an element's verify entry (of its type, verify index and TAS state), the first
+// or the one the element names, found as the phone walks the request: the blocks follow the
+// verify entries type by type in the stream's order, each type's in the order of its entries.
+// Nothing when the request holds none, or a block past the request's blocks.
+template <typename Block, typename Element>
+std::optional<Block> BlockOf(const RequestBlocks& request, const Element& element,
+                             std::size_t blockIndex = 0) {
     constexpr std::uint32_t kStreamOrder[] = {0, 10, 1, 11, 6, 7, 2, 3, 4, 5, 8, 9};
     std::size_t at = request.verifyCount * sizeof(MmrfFhcV9VerifyEntry);
     for (const std::uint32_t type : kStreamOrder) {
@@ -155,7 +156,8 @@ std::optional<Block> BlockOf(const RequestBlocks& request, const MmrfFhcV9RxElem
                 continue;
             }
             if (type == element.trxType && entry.verifyIndex == element.verifyIndex &&
-                entry.tasState == element.tasState && entry.blockCount > 0) {
+                entry.tasState == element.tasState && blockIndex < entry.blockCount) {
+                at += blockIndex * BlockBytes(type);
                 if (sizeof(Block) != BlockBytes(type) ||
                     at + sizeof(Block) > request.verifyAndBlockBytes) {
                     return std::nullopt;
@@ -248,6 +250,7 @@ struct TxTables {
     std::int16_t couplerLoss[kTxBlockPaModes] = {};
     SubBand paGain[kTxBlockPaModes];
     SubBand detector[kTxBlockPaModes];
+    std::uint32_t frequencyKhz[kTxBlockFrequencies] = {};  // the first block's
 };
 
 int DefaultPaMode(int entry) {
@@ -281,6 +284,7 @@ TxTables TxTablesOfBlocks(const std::vector<Block>& blocks) {
     TakePaLevels(blocks.front(), &tables);
     tables.paSectionUsed = blocks.front().paSectionUsed;
     std::memcpy(tables.couplerLoss, blocks.front().couplerLoss, sizeof tables.couplerLoss);
+    std::memcpy(tables.frequencyKhz, blocks.front().frequencyKhz, sizeof tables.frequencyKhz);
     for (const Block& block : blocks) {
         for (std::size_t pos = 0; pos < kTxBlockFrequencies; ++pos) {
             if (block.frequencyKhz[pos] == 0) {
@@ -329,6 +333,76 @@ TxTables V8TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
     std::vector<MmtstTxTpcV9Block> blocks(held.size());
     std::memcpy(blocks.data(), held.data(), held.size() * sizeof(MmtstTxTpcV9Block));
     return TxTablesOfBlocks(blocks);
+}
+
+// What a TAS state's carkit record changes of a route's Tx tables: each PA level's gain and
+// each PA mode's coupler loss (1/32 dB), and the sub-band compensations (1/16 dB) of the first
+// block's frequencies. The PA modes and PRFs stay the route's.
+struct TasTxRecord {
+    std::uint16_t paGain[kTxBlockPaLevels] = {};
+    std::int16_t couplerLoss[kTxBlockPaModes] = {};
+    bool subBands = false;
+    std::int8_t paSubband[kTxBlockPaModes][kTxBlockFrequencies] = {};
+    std::int8_t couplerSubband[kTxBlockPaModes][kTxBlockFrequencies] = {};
+};
+
+// The record the request carries for a TAS element: the phone sweeps the state on it (its
+// sub-band bytes do not matter, a fast-hopping step ignores sub-bands).
+TasTxRecord TasTxRecordOf(const MmrfFhcV9TxTasBlock& block) {
+    TasTxRecord record;
+    std::memcpy(record.paGain, block.paGain, sizeof record.paGain);
+    std::memcpy(record.couplerLoss, block.couplerLoss, sizeof record.couplerLoss);
+    return record;
+}
+
+// The carkit record the phone holds (the per-command TAS write's 126 bytes).
+std::optional<TasTxRecord> HeldTasTxRecord(int handle, int rat, std::uint16_t calIndex,
+                                           std::uint8_t bandwidthIndex, std::uint8_t carkit) {
+    const std::optional<std::vector<std::uint8_t>> bytes = MmrfCalDataStore::Instance().TasTxRecord(
+        handle, rat, calIndex, bandwidthIndex, carkit, false);
+    MmtstEnTxSrsLossCompensationCarkitParam held{};
+    if (!bytes || bytes->size() > sizeof held) {
+        return std::nullopt;
+    }
+    std::memcpy(&held, bytes->data(), bytes->size());
+    TasTxRecord record;
+    std::memcpy(record.paGain, held.paGain, sizeof record.paGain);
+    std::memcpy(record.couplerLoss, held.couplerLoss, sizeof record.couplerLoss);
+    record.subBands = true;
+    std::memcpy(record.paSubband, held.paSubband, sizeof record.paSubband);
+    std::memcpy(record.couplerSubband, held.couplerSubband, sizeof record.couplerSubband);
+    return record;
+}
+
+// A route's tables in a TAS state: the base tables with the state's record in place. Without
+// base tables the PA levels keep their default modes.
+TxTables WithTasRecord(TxTables tables, const TasTxRecord& record) {
+    if (!tables.stored) {
+        tables.stored = true;
+        tables.paSectionUsed = kTxBlockPaLevels;
+        for (std::size_t e = 0; e < kTxBlockPaLevels; ++e) {
+            tables.paLevel[e].paMode =
+                static_cast<std::uint8_t>(DefaultPaMode(static_cast<int>(e)));
+        }
+    }
+    for (std::size_t e = 0; e < kTxBlockPaLevels; ++e) {
+        tables.paLevel[e].paGain = record.paGain[e];
+        tables.table1Gain[e] = record.paGain[e];
+    }
+    std::memcpy(tables.couplerLoss, record.couplerLoss, sizeof tables.couplerLoss);
+    for (std::size_t mode = 0; mode < kTxBlockPaModes; ++mode) {
+        tables.paGain[mode] = SubBand{};
+        tables.detector[mode] = SubBand{};
+        for (std::size_t pos = 0; record.subBands && pos < kTxBlockFrequencies; ++pos) {
+            if (tables.frequencyKhz[pos] != 0) {
+                tables.paGain[mode].Add(tables.frequencyKhz[pos],
+                                        2.0 * record.paSubband[mode][pos]);
+                tables.detector[mode].Add(tables.frequencyKhz[pos],
+                                          2.0 * record.couplerSubband[mode][pos]);
+            }
+        }
+    }
+    return tables;
 }
 
 // The tables as a fast-hopping step runs on them.
@@ -448,15 +522,26 @@ class PhoneRun {
 
     // A Tx element of any form (its steps, the report's arrays as long as the form's); an
     // element on `table` 1 runs on the second PA table.
+    // A TAS element (`tas` given) runs on the carkit record its verify entry carries for its
+    // block: the phone switches to the TAS state and loads that record for the sweep; an
+    // element without one fails the round.
     template <typename Element, typename Report>
-    void RunTx(unsigned int k, const Element& element, int table, bool dropped, Report* report) {
+    void RunTx(unsigned int k, const Element& element, int table, bool dropped, Report* report,
+               const std::optional<MmrfFhcV9TxTasBlock>* tas = nullptr) {
         report->bandwidthKhz = element.bandwidthKhz;
         const auto route = Route(k, element, m_truth.mmrf.tx, report);
         if (route == m_truth.mmrf.tx.end()) {
             return;
         }
-        const TxTables tables =
-            CalibrationMode(TxTablesOf(m_handle, m_round.rat, route->second, element.bandwidthKhz));
+        TxTables base = TxTablesOf(m_handle, m_round.rat, route->second, element.bandwidthKhz);
+        if (tas != nullptr) {
+            if (!*tas) {
+                Fail(Format("element %u: no TAS Tx block of its verify entry", k));
+            } else {
+                base = WithTasRecord(base, TasTxRecordOf(**tas));
+            }
+        }
+        const TxTables tables = CalibrationMode(base);
         constexpr std::size_t kCapacity = sizeof element.prf / sizeof element.prf[0];
         constexpr std::size_t kReported = sizeof report->detector / sizeof report->detector[0];
         const unsigned int steps = std::min<unsigned int>(element.paStepCount, kCapacity);
@@ -1063,9 +1148,16 @@ QUOR_RESULT RunV9Elements(Bench& bench, int handle, FhcRound* round, const Reque
         const std::uint8_t* element = data + at;
         switch (type) {
             case kFhcTxBase:
-            case kFhcTxTas:
                 answerWith(MmrfFhcV9TxReport{}, [&](MmrfFhcV9TxReport* report) {
                     run.RunTx(k, RecordAt<MmrfFhcV9TxElement>(element), 0, drop, report);
+                });
+                break;
+            case kFhcTxTas:
+                answerWith(MmrfFhcV9TxReport{}, [&](MmrfFhcV9TxReport* report) {
+                    const auto tx = RecordAt<MmrfFhcV9TxElement>(element);
+                    const std::optional<MmrfFhcV9TxTasBlock> tas =
+                        BlockOf<MmrfFhcV9TxTasBlock>(blocks, tx, tx.block);
+                    run.RunTx(k, tx, 0, drop, report, &tas);
                 });
                 break;
             case kFhcTxApt2Base:
@@ -1497,6 +1589,31 @@ std::optional<double> HeldToneOutputDbm(int handle, int rat, std::uint16_t route
     // per-command write when it holds one.
     const TxTables tables =
         V8TxTablesOf(handle, rat, found->second, TonesTablesKhz(found->second, bandwidthKhz));
+    return HeldToneOn(tables, handle, found->second, bandwidthKhz, frequencyKhz, powerDbm)
+        .outputDbm;
+}
+
+std::optional<double> HeldTasToneOutputDbm(int handle, int rat, std::uint16_t route,
+                                           std::uint32_t bandwidthKhz, std::uint8_t carkit,
+                                           std::uint32_t frequencyKhz, double powerDbm) {
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const auto found = truth.mmrf.tx.find({rat, route});
+    if (found == truth.mmrf.tx.end()) {
+        return std::nullopt;
+    }
+    const std::vector<std::uint32_t>& bandwidths = found->second.bandwidthsKhz;
+    const auto bandwidth = std::find(bandwidths.begin(), bandwidths.end(), bandwidthKhz);
+    if (bandwidth == bandwidths.end()) {
+        return std::nullopt;
+    }
+    const std::optional<TasTxRecord> record =
+        HeldTasTxRecord(handle, rat, found->second.calIndex,
+                        static_cast<std::uint8_t>(bandwidth - bandwidths.begin()), carkit);
+    if (!record) {
+        return std::nullopt;
+    }
+    const TxTables tables =
+        WithTasRecord(TxTablesOf(handle, rat, found->second, bandwidthKhz), *record);
     return HeldToneOn(tables, handle, found->second, bandwidthKhz, frequencyKhz, powerDbm)
         .outputDbm;
 }

@@ -20,6 +20,7 @@
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc.h"
 #include "quorsim/mmrf_fhc_v7.h"
+#include "quorsim/mmrf_srs_v7.h"
 #include "quorsim/mmrf_truth.h"
 
 namespace quorsim {
@@ -150,6 +151,41 @@ void WriteTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
                 if (output) {
                     out << "Output." << f << "." << l << " = " << *output << "\n";
                 }
+            }
+        }
+    }
+    out << "\n";
+}
+
+// The SRS compensation record a Tx route holds (the V7 SRS write): per frequency of the record
+// and SRS carkit of the route's truth its held compensation and what the phone sends through
+// that carkit when asked for a 0 dBm SRS there. The truth lists the route's Tx carkit first:
+// the carkit every other one is compensated to.
+void WriteSrs(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
+              std::ostream& out) {
+    const std::optional<mmrf_srs_v7::HeldRecord> held = mmrf_srs_v7::Held(handle, kNrRat, id);
+    if (!held || route.srsCarkits.empty()) {
+        return;
+    }
+    out << "[NR SRS n" << route.band << " " << k << "]\n"
+        << "Route = " << id << "\n"
+        << "Reference = " << static_cast<int>(route.srsCarkits.front().carkit) << "\n";
+    for (std::size_t f = 0; f < held->frequencyKhz.size() && held->frequencyKhz[f] != 0; ++f) {
+        out << "Frequency." << f << " = " << held->frequencyKhz[f] << "\n";
+    }
+    for (std::size_t j = 0; j < route.srsCarkits.size(); ++j) {
+        const std::uint8_t carkit = route.srsCarkits[j].carkit;
+        if (carkit >= held->compensation.size()) {
+            continue;
+        }
+        out << "Carkit." << j << " = " << static_cast<int>(carkit) << "\n";
+        for (std::size_t f = 0; f < held->frequencyKhz.size() && held->frequencyKhz[f] != 0; ++f) {
+            const std::string key = std::to_string(j) + "." + std::to_string(f);
+            out << "Compensation." << key << " = " << held->compensation[carkit][f] << "\n";
+            const std::optional<double> output = mmrf_srs_v7::HeldSrsOutputDbm(
+                handle, kNrRat, id, carkit, held->frequencyKhz[f], 0.0);
+            if (output) {
+                out << "Output." << key << " = " << *output << "\n";
             }
         }
     }
@@ -318,15 +354,20 @@ void WriteV9TasRx(int handle, const MmrfRxRouteTruth& route, int k, std::ostream
     out << "\n";
 }
 
+// The V9 Tx base blocks the phone holds of a route's bandwidth (its index b).
+std::vector<cal::MmtstTxTpcV9Block> HeldV9TxBlocks(int handle, const MmrfTxRouteTruth& route,
+                                                   std::size_t b) {
+    const std::optional<StoredCalUnit> unit = MmrfCalDataStore::Instance().TxBaseUnit(
+        handle, kNrRat, route.calIndex, static_cast<std::uint8_t>(b), route.bandwidthsKhz[b]);
+    return unit ? RowsOf<cal::MmtstTxTpcV9Block>(unit->blocks)
+                : std::vector<cal::MmtstTxTpcV9Block>{};
+}
+
 void WriteV9Tx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
                std::ostream& out) {
     for (std::size_t b = 0; b < route.bandwidthsKhz.size(); ++b) {
         const std::uint32_t bandwidth = route.bandwidthsKhz[b];
-        const std::optional<StoredCalUnit> unit = MmrfCalDataStore::Instance().TxBaseUnit(
-            handle, kNrRat, route.calIndex, static_cast<std::uint8_t>(b), bandwidth);
-        const std::vector<cal::MmtstTxTpcV9Block> blocks =
-            unit ? RowsOf<cal::MmtstTxTpcV9Block>(unit->blocks)
-                 : std::vector<cal::MmtstTxTpcV9Block>{};
+        const std::vector<cal::MmtstTxTpcV9Block> blocks = HeldV9TxBlocks(handle, route, b);
         if (blocks.empty()) {
             continue;
         }
@@ -362,6 +403,61 @@ void WriteV9Tx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int 
     }
 }
 
+// What the phone holds of each TAS state of a Tx route: per bandwidth the carkit record of each
+// carkit it holds one of (numbered j from 0 in carkit order), on the base block's PA levels and
+// uplinks (a TAS state keeps the route's PA modes and PRFs), with the true output by that
+// record in the TAS state.
+void WriteV9TasTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
+                  std::ostream& out) {
+    constexpr int kCarkits = 256;
+    for (std::size_t b = 0; b < route.bandwidthsKhz.size(); ++b) {
+        const std::uint32_t bandwidth = route.bandwidthsKhz[b];
+        const auto index = static_cast<std::uint8_t>(b);
+        const std::vector<cal::MmtstTxTpcV9Block> blocks = HeldV9TxBlocks(handle, route, b);
+        if (blocks.empty()) {
+            continue;
+        }
+        const cal::MmtstTxTpcV9Block& base = blocks.front();
+        int j = 0;
+        for (int carkit = 0; carkit < kCarkits; ++carkit) {
+            const std::optional<std::vector<std::uint8_t>> bytes =
+                MmrfCalDataStore::Instance().TasTxRecord(handle, kNrRat, route.calIndex, index,
+                                                         static_cast<std::uint8_t>(carkit), false);
+            cal::MmtstEnTxSrsLossCompensationCarkitParam record{};
+            if (!bytes || bytes->size() > sizeof record) {
+                continue;
+            }
+            std::memcpy(&record, bytes->data(), bytes->size());
+            out << "[NR Tx TAS n" << route.band << " " << k << " BW" << b << " " << j++ << "]\n"
+                << "Route = " << id << "\n"
+                << "CalIndex = " << route.calIndex << "\n"
+                << "BandwidthKhz = " << bandwidth << "\n"
+                << "Carkit = " << carkit << "\n";
+            for (std::size_t l = 0; l < base.paSectionUsed && l < cal::kTxBlockPaLevels; ++l) {
+                out << "PaMode." << l << " = " << static_cast<int>(base.paLevel[l].paMode) << "\n"
+                    << "Prf." << l << " = " << base.paLevel[l].prf << "\n"
+                    << "PaGain." << l << " = " << record.paGain[l] << "\n";
+            }
+            for (std::size_t q = 0; q < base.paModeUsed && q < cal::kTxBlockPaModes; ++q) {
+                out << "PrfIndex." << q << " = " << static_cast<int>(base.mode[q].prfIndex) << "\n";
+            }
+            for (std::size_t f = 0; f < cal::kTxBlockFrequencies && base.frequencyKhz[f] != 0;
+                 ++f) {
+                out << "Frequency." << f << " = " << base.frequencyKhz[f] << "\n";
+                for (std::size_t l = 0; l < base.paSectionUsed && l < cal::kTxBlockPaLevels; ++l) {
+                    const std::optional<double> output = mmrf_fhc::HeldTasToneOutputDbm(
+                        handle, kNrRat, id, bandwidth, static_cast<std::uint8_t>(carkit),
+                        base.frequencyKhz[f], base.paLevel[l].prf / 32.0);
+                    if (output) {
+                        out << "Output." << f << "." << l << " = " << *output << "\n";
+                    }
+                }
+            }
+            out << "\n";
+        }
+    }
+}
+
 }  // namespace
 
 void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
@@ -384,7 +480,9 @@ void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) 
         if (key.first == kNrRat) {
             const int k = txRoutes[route.band]++;
             WriteTx(handle, key.second, route, k, out);
+            WriteSrs(handle, key.second, route, k, out);
             WriteV9Tx(handle, key.second, route, k, out);
+            WriteV9TasTx(handle, key.second, route, k, out);
         }
     }
 }

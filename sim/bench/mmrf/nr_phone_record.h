@@ -17,6 +17,11 @@
 // and the phone's true output at the antenna when it is asked for the level's PRF there
 // (Output.<f>.<l>, dBm); per PA mode q the level it is calibrated at on every frequency
 // (PrfIndex.<q>).
+// [NR SRS n<band> <k>] per NR Tx route whose SRS compensation record the phone holds: its verify
+// index (Route), the carkit the others are compensated to (Reference: the route's Tx carkit, the
+// first of its SRS truth), per record frequency f (Frequency.<f>) and SRS carkit j of its truth
+// (Carkit.<j>) the compensation held (Compensation.<j>.<f>, 1/32 dB) and what the phone sends
+// through that carkit when asked for a 0 dBm SRS there (Output.<j>.<f>, dBm).
 // A phone of the fast-hopping CA driver (V9 interface) writes the same sections from the blocks
 // of its calibration data, with the calibration index of each route (CalIndex): [NR Rx n<band>
 // <k>] per gain step g of each power mode's gain-mode table its NV index and LNA states
@@ -24,7 +29,10 @@
 // frequency the loss its Rx base block keeps on that NV index beside the truth's
 // (StepLoss.<p>.<m>.<g>.<f>, TrueStepLoss.<p>.<m>.<g>.<f>); [NR Tx n<band> <k> BW<b>] per
 // bandwidth b of the route its V9 Tx block's levels and uplinks as above (BandwidthKhz), the true
-// output by the tables it holds.
+// output by the tables it holds; [NR Tx TAS n<band> <k> BW<b> <j>] per bandwidth and TAS Tx
+// carkit record it holds (j from 0 in carkit order) the carkit (Carkit), the base block's PA
+// modes, PRFs, PRF indices and uplinks, the record's PA gains (PaGain.<l>) and the true output
+// in that TAS state (Output.<f>.<l>).
 
 #include <ostream>
 

@@ -8,7 +8,9 @@
 // form runs so, each step on the PA control entry its PA level names: the plain and APT2 forms
 // (up to 10 steps; an APT2 element on table 1 transmits on the second PA table) and the
 // PD-extension and WEXA1 forms (up to 21 steps, the first 20 reported); the WEXA1 Rx element
-// runs as the Rx base element. The LMHB, CB and TAS Rx elements are not run. A step
+// runs as the Rx base element; a plain TAS Tx element runs in its TAS state, on the route's
+// tables with the PA gains and coupler losses of the carkit record its verify entry carries
+// for its block in place (one without that record fails the round). A step
 // is on the element's carrier when its frequency lies within 200 kHz of the element's. The
 // instrument then returns, per Tx step, the phone's output through the DUT's link at the
 // step's port. A step of another kind or on another carrier, an element the phone drops, an
@@ -79,6 +81,14 @@ unsigned int LastCalDataMarks(int handle, int rat);
 std::optional<double> HeldToneOutputDbm(int handle, int rat, std::uint16_t route,
                                         std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
                                         double powerDbm);
+
+// The same tone sent in a TAS state: on the route's tables with the carkit record the phone
+// holds for the carkit and bandwidth in place (its PA gains, coupler losses and sub-band
+// compensations; the PA modes and PRFs stay the route's). Nothing for a route the phone lacks
+// or a carkit record it does not hold.
+std::optional<double> HeldTasToneOutputDbm(int handle, int rat, std::uint16_t route,
+                                           std::uint32_t bandwidthKhz, std::uint8_t carkit,
+                                           std::uint32_t frequencyKhz, double powerDbm);
 
 }  // namespace mmrf_fhc
 }  // namespace quorsim

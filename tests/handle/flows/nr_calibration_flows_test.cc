@@ -208,25 +208,30 @@ TEST_F(NrFlowTest, SrsAndMultiCouplerFollowTheirFlagAndCapability) {
         {"multi-coupler, bits 0 and 1", START_FLAG_NR_MULTI_COUPLER, kMmrfItemSupportEnMultiCplCal,
          0x3, nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        SetMmrf(c.item, c.word);
-        quorsim::instrument::SetMultiDutTestMode(2);
-        const auto run = [this, &c] {
-            return c.flag == START_FLAG_NR_SRS ? RunNrSrsCalibration(H())
-                                               : RunNrMultiCplCalibration(H());
-        };
-        EXPECT_EQ(run(), 0);  // without the flag
-        EXPECT_TRUE(ItemsStarted().empty());
-        Set(c.flag);
-        Thrown(run);
-        if (c.started == nullptr) {
+    // Each flag's rows name one item for every NR generation: the phone's capability alone
+    // gates it.
+    for (const uint32_t generation : {1u, 2u, 3u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", generation " + std::to_string(generation));
+            TearDown();
+            SetUp();
+            SetNrGeneration(generation);
+            SetMmrf(c.item, c.word);
+            quorsim::instrument::SetMultiDutTestMode(2);
+            const auto run = [this, &c] {
+                return c.flag == START_FLAG_NR_SRS ? RunNrSrsCalibration(H())
+                                                   : RunNrMultiCplCalibration(H());
+            };
+            EXPECT_EQ(run(), 0);  // without the flag
             EXPECT_TRUE(ItemsStarted().empty());
-        } else {
-            ASSERT_FALSE(ItemsStarted().empty());
-            EXPECT_EQ(ItemsStarted().back(), c.started);
+            Set(c.flag);
+            Thrown(run);
+            if (c.started == nullptr) {
+                EXPECT_TRUE(ItemsStarted().empty());
+            } else {
+                ASSERT_FALSE(ItemsStarted().empty());
+                EXPECT_EQ(ItemsStarted().back(), c.started);
+            }
         }
     }
 }

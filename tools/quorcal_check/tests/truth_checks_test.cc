@@ -383,6 +383,48 @@ TEST(CheckerNr, EveryGainStateAndCalibratedTxPointAgainstTheTruth) {
         [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
 }
 
+// The first-generation phone after its SRS step: the Tx carkit 0 and SRS carkit 5 of n1's Tx
+// route at two frequencies, carkit 5 compensated to carkit 0.
+Texts NrWithSrs() {
+    Texts texts = Nr();
+    texts.record +=
+        "[NR SRS n1 0]\nRoute = 21\nReference = 0\nFrequency.0 = 1922000\n"
+        "Frequency.1 = 1978000\nCarkit.0 = 0\nCompensation.0.0 = 0\nOutput.0.0 = 0.420\n"
+        "Compensation.0.1 = 0\nOutput.0.1 = 0.380\nCarkit.1 = 5\nCompensation.1.0 = 64\n"
+        "Output.1.0 = 0.290\nCompensation.1.1 = 72\nOutput.1.1 = 0.510\n";
+    texts.result +=
+        "[NR n1 SRS]\nSRS_compensation_low_channel = 0,0,0,0,0,2.00000,0,0,0,0,0,0\n"
+        "SRS_compensation_mid_channel = 0,0,0,0,0,2.25000,0,0,0,0,0,0\n";
+    return texts;
+}
+
+TEST(CheckerNr, EverySrsCarkitSendsAsItsReferenceCarkit) {
+    NrParts parts;
+    parts.bands = {"1"};
+    parts.capId = true;
+    ExpectCases(NrWithSrs(),
+                {{"as held, up to a step and four sigmas off", nullptr, nullptr, nullptr, nullptr},
+                 {"a carkit below its reference", &Texts::record, "Output.1.0 = 0.290",
+                  "Output.1.0 = 0.270", "band n1 SRS carkit 5 frequency 0 output"},
+                 {"a carkit above its reference", &Texts::record, "Output.1.1 = 0.510",
+                  "Output.1.1 = 0.530", "band n1 SRS carkit 5 frequency 1 output"},
+                 {"no output of a carkit", &Texts::record, "Output.1.1 = 0.510",
+                  "Output.9.1 = 0.510", "band n1 SRS carkit 5 frequency 1 output"},
+                 {"result file compensation not the phone's", &Texts::result,
+                  "SRS_compensation_mid_channel = 0,0,0,0,0,2.25000",
+                  "SRS_compensation_mid_channel = 0,0,0,0,0,2.21875",
+                  "result file band n1 SRS carkit 5 frequency 1 compensation"},
+                 {"result file compensation of another carkit", &Texts::result,
+                  "SRS_compensation_low_channel = 0,0,0,0,0,2.00000,0",
+                  "SRS_compensation_low_channel = 0,0,0,0,2.00000,0,0",
+                  "result file band n1 SRS carkit 5 frequency 0 compensation"},
+                 {"no reference carkit listed", &Texts::record, "Reference = 0", "Reference = 7",
+                  "band n1: the SRS record lists no reference carkit"},
+                 {"no SRS record", &Texts::record, "[NR SRS n1 0]", "[NR SRS n3 0]",
+                  "band n1: the result file has SRS compensations the phone lacks"}},
+                [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
+}
+
 // An NR phone of the fast-hopping CA driver with one route of n1 each way: two HPM gain steps
 // (NV indices 0 and 3, named by their aeLNA, mLNA and iLNA states) at one frequency on both
 // paths, one bandwidth whose two PA control levels run at the INI's three uplinks (its zero
@@ -479,6 +521,50 @@ TEST(CheckerNr, TheCaDriversTasStatesAgainstTheTruth) {
          {"no TAS record", &Texts::record, "[NR Rx TAS n1 0]", "[NR Rx TAS n3 0]",
           "band n1: the result file has TAS Rx losses the phone lacks"}},
         check);
+}
+
+// The CA driver's phone after TAS TRX with the Tx route's TAS state on carkit 10: the base
+// route's levels and uplinks, its own PA gains and the output it sends in that state.
+Texts NrCaDriverWithTasTx() {
+    Texts texts = NrCaDriver();
+    texts.record +=
+        "[NR Tx TAS n1 0 BW0 0]\nRoute = 50\nCalIndex = 500\nCarkit = 10\nPaMode.0 = 0\n"
+        "Prf.0 = 736\nPaGain.0 = 712\nPaMode.1 = 1\nPrf.1 = 448\nPaGain.1 = 640\nPrfIndex.0 = 0\n"
+        "Frequency.0 = 1922000\nOutput.0.0 = 22.9\nOutput.0.1 = 12.0\nFrequency.1 = 1950000\n"
+        "Output.1.0 = 23.1\nOutput.1.1 = 13.86\nFrequency.2 = 1978000\nOutput.2.0 = 22.95\n"
+        "Output.2.1 = 15.0\n";
+    texts.result += "[NR n1 CID500 BW0 TPC, carkit10]\nPa control pa gain = 22.25,20.00000\n";
+    return texts;
+}
+
+TEST(CheckerNr, TheCaDriversTasTxStatesAgainstTheTruth) {
+    NrParts parts;
+    parts.bands = {"1"};
+    parts.capId = true;
+    ExpectCases(
+        NrCaDriverWithTasTx(),
+        {{"as held, up to two steps and four sigmas off", nullptr, nullptr, nullptr, nullptr},
+         {"sub-band level off its PRF", &Texts::record, "Output.2.0 = 22.95", "Output.2.0 = 22.85",
+          "band n1 bandwidth 0 TAS carkit10 level 0 frequency 2 true output"},
+         {"middle frequency's level off its PRF", &Texts::record, "Output.1.1 = 13.86",
+          "Output.1.1 = 13.85", "band n1 bandwidth 0 TAS carkit10 level 1 frequency 1 true output"},
+         {"an uncalibrated point is not judged", &Texts::record, "Output.2.1 = 15.0",
+          "Output.2.1 = 10.0", nullptr},
+         {"no output in the TAS state", &Texts::record, "Output.1.1 = 13.86", "Output.9.1 = 13.86",
+          "band n1 bandwidth 0 TAS carkit10 level 1 frequency 1 true output"},
+         {"result file PA gain not the phone's", &Texts::result,
+          "Pa control pa gain = 22.25,20.00000", "Pa control pa gain = 22.25,20.03125",
+          "band n1 bandwidth 0 TAS carkit10 result file PA gain of level 1"},
+         {"TAS record of another calibration index", &Texts::record,
+          "[NR Tx TAS n1 0 BW0 0]\nRoute = 50\nCalIndex = 500",
+          "[NR Tx TAS n1 0 BW0 0]\nRoute = 50\nCalIndex = 501",
+          "band n1 bandwidth 0 TAS carkit10 calibration index"},
+         {"result file gains of a carkit the phone holds none of", &Texts::result, "TPC, carkit10]",
+          "TPC, carkit11]",
+          "band n1 bandwidth 0: the result file has TAS Tx carkit11 gains the phone lacks"},
+         {"no TAS record", &Texts::record, "[NR Tx TAS n1 0 BW0 0]", "[NR Tx TAS n3 0 BW0 0]",
+          "band n1 bandwidth 0: the result file has TAS Tx carkit10 gains the phone lacks"}},
+        [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
 }
 
 }  // namespace
