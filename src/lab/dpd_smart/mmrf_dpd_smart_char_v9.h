@@ -125,10 +125,13 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void ClearPendingBlocks() { ClearPartialCmdBlocks(&m_pending); }
     void ProcessGetDPDCommandV9();
     const MmrfDpdV8GetCnf& GetConfirm() const { return m_getCnf; }
-    // The band's tuning data read back from the phone into the calibration-data INI (the PRF,
-    // section count and version of each searched bandwidth's DPD section), then saved; the
-    // save's result. The purified (V9r) sections are not written back yet.
+    // The band's tuning data read back from the phone into the calibration-data INI, then
+    // saved; the save's result. The plain form writes the PRF, section count and version of
+    // each searched bandwidth's DPD section, the purified (V9r) form the returned blocks into
+    // its tuning-data section; the VPA stage adds the levels of the LUTs its result changed.
     bool OutputTuningDataToIni(int stage);
+    // The LUTs whose levels the VPA result changed, per bandwidth position of the route.
+    void MarkVpaResultUpdated(size_t bwPos, size_t lut) { m_vpaResultUpdated[bwPos][lut] = 1; }
     const MmrfDpdV9Payload& GetConfirmBlocks() const { return *m_getPdu; }
 
     // ---- the phone's DPD calibration ----
@@ -285,6 +288,11 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void CheckStage(int stage);
     void UpdateTuningDataToIni(int stage, const std::vector<dpd_smart::DpdBwKey>& keys,
                                size_t first);
+    void OverwritePurifyDataToIni(const std::vector<dpd_smart::DpdBwKey>& keys, size_t first);
+    void UpdateDc2dcToIniV9r(int stage);
+    // The flagged LUTs' dc2dc keys of one segment's first block (type 1, or 5 in V9r).
+    void WriteFlaggedLevels(const std::string& section, const std::vector<uint8_t>& block,
+                            unsigned type, size_t row);
     void PrepareSearch(int stage, const std::string& setting);
     // Places and measures one search item of a group in the current round.
     bool MeasureItem(int stage, const dpd_smart::DpdTestBand& band,
@@ -385,6 +393,7 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     uint8_t m_setPaBiasOk = 1;
     uint8_t m_paBiasTuningResult = 0xFF;
     uint8_t m_vpaTuningResult = 0xFF;
+    uint8_t m_vpaResultUpdated[dpd_smart::kSegments][dpd_smart::kLuts] = {};
     uint32_t m_optPaBiasCandidateByLut[dpd_smart::kLuts] = {65535, 65535, 65535, 65535,
                                                             65535, 65535, 65535};
 };
