@@ -71,6 +71,9 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
                                    dpd_smart::DpdPartialCmdBlocks* blocks);
     std::string GetDpdSectionName(const dpd_smart::DpdBwKey& key) const;
     void SetDpdData(size_t bandPos);
+    // The supply levels of every bandwidth's first block in the band into its DPD section
+    // (all six LUTs), then the INI is saved; the save's result.
+    bool WriteVpaToIni(size_t bandPos);
     void ProcessSetPartialCommandV8();
 
     // ---- smart-characterisation database ----

@@ -5,6 +5,7 @@
 // The MPR cases are the 3GPP values written in the test.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -509,6 +510,35 @@ TEST_F(DpdSmartCharV8DataTest, RefusedSectionsAndConfirms) {
     EXPECT_EQ(Code([&] { item_->SetDpdData(0); }), 4001);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetDpd_V8_r with error. status_msg: Ok"), 1u);
     EXPECT_FALSE(etdpd::HeldDpdV8(Id(), etdpd::EtRat::kLte, 1, 3, 20000).has_value());
+}
+
+// The band's supply levels go back into each bandwidth's DPD section, all six LUTs, and the
+// INI is saved; the keys of the INI's other sections are kept.
+TEST_F(DpdSmartCharV8DataTest, TheBandsSupplyLevelsGoBackIntoTheIni) {
+    ASSERT_EQ(ParseCode(), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->PopulateInitialValues(); }), 0) << failure_;
+    // The INI in memory loses its levels; the blocks still hold the CFG's.
+    TIniFile& ini = *handle_->GetIni();
+    for (int l = 0; l < 6; ++l) {
+        ini.WriteString("LTE BAND1 CID3 BW0 DPD",
+                        ("Pa control dc2dc level Num" + std::to_string(l)).c_str(), "0.1V");
+    }
+    bool saved = false;
+    ASSERT_EQ(Code([&] { saved = item_->WriteVpaToIni(0); }), 0) << failure_;
+    EXPECT_TRUE(saved);
+    TIniFile file(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+    // "Num<l>" of V8DpdSection: level j is 1.(l + j) V, up to 1.9 V.
+    EXPECT_EQ(file.ReadString("LTE BAND1 CID3 BW0 DPD", "Pa control dc2dc level Num0", ""),
+              "1.0V,1.1V,1.2V,1.3V,1.4V,1.5V,1.6V,1.7V");
+    EXPECT_EQ(file.ReadString("LTE BAND1 CID3 BW0 DPD", "Pa control dc2dc level Num5", ""),
+              "1.5V,1.6V,1.7V,1.8V,1.9V,1.9V,1.9V,1.9V");
+    EXPECT_EQ(file.ReadInteger("LTE BAND1 CID3 BW0 DPD", "Version", 0), 8);
+    EXPECT_GE(mmrf_testing::LinesWith("Write VPA: [LTE BAND1 CID3 BW0 DPD]"), 1u);
+    // A save that cannot write the file is the caller's to fail.
+    std::remove(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(mkdir(folder_.File("initial.ini").c_str(), 0700), 0);
+    EXPECT_FALSE(item_->WriteVpaToIni(0));
 }
 
 // The database of the eighth generation: the ET room's LTE band 1 PA serves CID 3 (LUT 0 from
