@@ -18,6 +18,7 @@
 
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
+#include "lab/dpd_smart/dpd_candidate_pdu.h"
 #include "lab/dpd_smart/dpd_decision.h"
 #include "lab/dpd_smart/dpd_search_map.h"
 #include "lab/dpd_smart/dpd_smart_rules.h"
@@ -101,6 +102,15 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
                              uint32_t textSize);
     uint16_t PaCandidateSetNum() const { return m_paCandidateSetNum; }
 
+    // ---- a candidate's tuning round ----
+    // The search round of the candidate the run is in (1 for its first).
+    void SetRound(uint32_t round) { m_round = round; }
+    // The round's setup of every group of the search map, the candidate in the table of every
+    // block whose segment has it and the round's VPAs in the VPA table, all laid into `pdu`;
+    // the number of bandwidth entries. Parts past the payload fail 3000.
+    uint16_t SetTuningInput(size_t bandIdx, uint16_t candidateIdx, int stage,
+                            dpd_smart::DpdCandidatePdu* pdu);
+
     // ---- the phone's DPD calibration ----
     // Starts the phone's DPD calibration of the candidate database's bandwidths; a refused
     // command fails 4001, a status other than "OK" 4005.
@@ -164,6 +174,7 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     std::vector<MmrfDpdV8BwInfo> m_bwInfoPdu;
     std::vector<uint16_t> m_dpdPaCandidatePdu;
     std::vector<dpd_smart::DpdVpaCandidateV8> m_dpdVpaCandidatePdu;
+    uint32_t m_round = 1;
     dpd_smart::DpdSearchMap m_vpaSearchMap{dpd_smart::DpdSearchVariant{true, 0, false}};
     std::unique_ptr<DpdCandidateResultCnfBody> m_paCandidateResult;
     uint16_t m_paCandidateSetNum = 0;

@@ -1,9 +1,76 @@
-// CMmrfDpdSmartCharV8: the start of the phone's DPD calibration with the settings it holds.
+// CMmrfDpdSmartCharV8: a candidate's tuning round (the candidate and the round's VPAs per DPD
+// block of the band) and the start of the phone's DPD calibration with the settings it holds.
+
+#include <map>
+#include <utility>
 
 #include "foundation/log/quor_log.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
 
 namespace QUORCalibrationLibrary {
+
+uint16_t CMmrfDpdSmartCharV8::SetTuningInput(size_t bandIdx, uint16_t candidateIdx, int stage,
+                                             dpd_smart::DpdCandidatePdu* pdu) {
+    const uint32_t id = GetHandleId();
+    const dpd_smart::DpdTestBand& band = m_testBands.at(bandIdx);
+    // The blocks are numbered over the band's routes and their segments with slots; the
+    // first block of each such segment, by its position in the route.
+    std::map<std::pair<size_t, size_t>, size_t> firstBlock;
+    size_t block = 0;
+    for (size_t r = 0; r < band.routes.size(); ++r) {
+        for (size_t w = 0; w < band.routes[r].bws.size(); ++w) {
+            const dpd_smart::DpdTestBw& bw = band.routes[r].bws[w];
+            if (bw.slots.empty()) {
+                continue;
+            }
+            firstBlock[{r, w}] = block;
+            for (uint16_t b = 0; b < bw.blkNum && block < m_dpdPaCandidatePdu.size(); ++b) {
+                if (bw.maxCandidates > candidateIdx) {
+                    m_dpdPaCandidatePdu[block] = candidateIdx;
+                }
+                ++block;
+            }
+        }
+    }
+    const auto bwOf = [&](const dpd_smart::DpdSearchItem& item) -> const dpd_smart::DpdTestBw& {
+        return band.routes.at(item.route).bws.at(item.bw);
+    };
+    m_vpaSearchMap.SetupRound(
+        m_round,
+        [&](const dpd_smart::DpdSearchGroup& g) {
+            return candidateIdx >= bwOf(g.items.front()).maxCandidates;
+        },
+        [](const dpd_smart::DpdSearchItem&) -> uint8_t { return 0; });
+    const bool setsVpa = stage == 1 || !m_bypassVpaJointSearch;
+    for (const auto& [groupIdx, group] : m_vpaSearchMap.Groups()) {
+        (void)groupIdx;
+        if (!setsVpa || group.state != dpd_smart::DpdGroupState::kSearching) {
+            continue;
+        }
+        for (const dpd_smart::DpdSearchItem& item : group.items) {
+            const auto first = firstBlock.find({item.route, item.bw});
+            if (first == firstBlock.end() || item.lut >= 6 ||
+                item.subBand >= dpd_smart::kSubBands) {
+                continue;
+            }
+            const dpd_smart::DpdTestBw& bw = bwOf(item);
+            Log(id,
+                "currBlkIdx: %d, route[%d]: %d, BW[%d]: %d, lutIdx: %d, subbandIdx: %d, VPA: %.1fV",
+                static_cast<int>(first->second), item.route, band.routes[item.route].cid, item.bw,
+                static_cast<int>(bw.aggBwKhz), item.lut, item.subBand, group.vpa / 10.0);
+            for (size_t b = first->second;
+                 b < first->second + bw.blkNum && b < m_dpdVpaCandidatePdu.size(); ++b) {
+                m_dpdVpaCandidatePdu[b].dc2dc[item.subBand][item.lut] = group.vpa;
+            }
+        }
+    }
+    if (const auto failure =
+            dpd_smart::PackCandidatePdu(m_bwInfoPdu, m_dpdPaCandidatePdu, m_dpdVpaCandidatePdu,
+                                        stage, m_bypassVpaJointSearch, pdu)) {
+        FailWith(failure->code, failure->text);
+    }
+    return static_cast<uint16_t>(m_bwInfoPdu.size());
+}
 
 void CMmrfDpdSmartCharV8::StartDpdCalibration() {
     const uint32_t id = GetHandleId();

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -611,6 +612,57 @@ TEST_F(DpdSmartCharV8DbTest, BothQueryFormsGroupTheBlanksAndListTheCandidates) {
             }
         }
     }
+}
+
+// A tuning round's candidate data: the candidate in every block of the segment (four blocks,
+// six candidates from the database), each group's VPA of the round (round 1 the INI's
+// Vpa_Search_Min of its LUT, round 2 its maximum) at its sub-band and LUT in every block's VPA
+// table, the other levels the INI's.
+TEST_F(DpdSmartCharV8DbTest, ARoundsCandidateAndVpasFillTheCandidateData) {
+    ASSERT_EQ(QueryCode(), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->FillSearchMap(0, 0); }), 0) << failure_;
+    const dpd_smart::DpdSearchItem item = item_->SearchMap().Groups().begin()->second.items[0];
+    const uint8_t sb = item.subBand;
+    const auto vpaAt = [](const dpd_smart::DpdCandidatePdu& pdu, size_t block, size_t subBand,
+                          size_t lut) {
+        return pdu.payload[pdu.vpas.offset + 48 * block + 6 * subBand + lut];
+    };
+    dpd_smart::DpdCandidatePdu pdu;
+    uint16_t entries = 0;
+    item_->SetRound(1);
+    ASSERT_EQ(Code([&] { entries = item_->SetTuningInput(0, 2, 0, &pdu); }), 0) << failure_;
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(pdu.content, 7u);
+    ASSERT_EQ(pdu.candidates.count, 4u);
+    ASSERT_EQ(pdu.vpas.count, 4u);
+    for (size_t b = 0; b < 4; ++b) {
+        uint16_t candidate = 0;
+        std::memcpy(&candidate, pdu.payload.data() + pdu.candidates.offset + 2 * b, 2);
+        EXPECT_EQ(candidate, 2);
+        EXPECT_EQ(vpaAt(pdu, b, sb, 0), 8);  // LUT 0: 0.8V
+        EXPECT_EQ(vpaAt(pdu, b, sb, 1), 8);  // LUT 1: 0.8V
+        // Num2 of the INI at this sub-band: 1.(2 + sb) V.
+        EXPECT_EQ(vpaAt(pdu, b, sb, 2), 10 + (2 + sb < 10 ? 2 + sb : 9));
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("currBlkIdx: 0, route[0]: 3, BW[0]: 20000, lutIdx: 0"), 2u);
+    item_->SetRound(2);
+    ASSERT_EQ(Code([&] { item_->SetTuningInput(0, 2, 0, &pdu); }), 0) << failure_;
+    EXPECT_EQ(vpaAt(pdu, 3, sb, 0), 12);
+    EXPECT_EQ(vpaAt(pdu, 3, sb, 1), 13);
+    // Candidate 6 is past the segment's six (counted from 0): the table keeps candidate 2 and
+    // the excluded groups get no VPA.
+    item_->SetRound(1);
+    ASSERT_EQ(Code([&] { item_->SetTuningInput(0, 6, 0, &pdu); }), 0) << failure_;
+    uint16_t kept = 0;
+    std::memcpy(&kept, pdu.payload.data() + pdu.candidates.offset, 2);
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(vpaAt(pdu, 0, sb, 0), 12);
+    // The VPA stage sends no candidate table.
+    ASSERT_EQ(Code([&] { item_->FillSearchMap(0, 1); }), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->SetTuningInput(0, 0, 1, &pdu); }), 0) << failure_;
+    EXPECT_EQ(pdu.content, 5u);
+    EXPECT_EQ(pdu.candidates.count, 0u);
+    EXPECT_EQ(vpaAt(pdu, 0, sb, 0), 8);
 }
 
 // The stage's groups are the database's: the bench groups a blank by the route's sub-band
