@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/etdpd/candidate_register.h"
+#include "bench/etdpd/dpd_smart_phone.h"
 #include "bench/etdpd/et_v9r2_smart_phone.h"
 #include "bench/etdpd/pa_supply_model.h"
 #include "bench/model/per_handle_store.h"
@@ -159,6 +160,8 @@ struct EtDpdPhone {
     CandidateRegisterPhone candidateRegister;
     // The lab PA-bias tuning's frequency records, knobs and resets (quorsim/pa_bias_tuning.h).
     PaBiasTuningPhone paBiasTuning;
+    // The DPD smart characterisation's mode, candidate data and knobs (quorsim/dpd_smart.h).
+    DpdSmartPhone dpdSmart;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

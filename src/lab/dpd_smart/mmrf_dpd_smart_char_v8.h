@@ -110,6 +110,9 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     // the number of bandwidth entries. Parts past the payload fail 3000.
     uint16_t SetTuningInput(size_t bandIdx, uint16_t candidateIdx, int stage,
                             dpd_smart::DpdCandidatePdu* pdu);
+    // A candidate's round on the phone: its candidate data (a refused command fails 4001, a
+    // status other than "OK" 4005), then the calibration start.
+    void StartDpdTuning(int stage, size_t bandIdx, uint16_t candidateIdx, uint16_t maxCandidate);
 
     // ---- the phone's DPD calibration ----
     // Starts the phone's DPD calibration of the candidate database's bandwidths; a refused

@@ -1,7 +1,11 @@
 // CMmrfDpdSmartCharV8: a candidate's tuning round (the candidate and the round's VPAs per DPD
 // block of the band) and the start of the phone's DPD calibration with the settings it holds.
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "foundation/log/quor_log.h"
@@ -70,6 +74,42 @@ uint16_t CMmrfDpdSmartCharV8::SetTuningInput(size_t bandIdx, uint16_t candidateI
         FailWith(failure->code, failure->text);
     }
     return static_cast<uint16_t>(m_bwInfoPdu.size());
+}
+
+void CMmrfDpdSmartCharV8::StartDpdTuning(int stage, size_t bandIdx, uint16_t candidateIdx,
+                                         uint16_t maxCandidate) {
+    const uint32_t id = GetHandleId();
+    const uint16_t bandNumber = m_testBands.at(bandIdx).band;
+    Log(id, "CMmrfDpdSmartCharV8::StartDpdTuning()");
+    const char* stageName = stage == 0 ? "PA Bias" : "VPA";
+    Log(id, "Set %s BW info candidateIdx = %d", stageName, candidateIdx);
+    dpd_smart::DpdCandidatePdu packed;
+    const uint16_t entries = SetTuningInput(bandIdx, candidateIdx, stage, &packed);
+    auto pdu = std::make_unique<DpdV8CandidatePdu>();
+    std::memset(pdu.get(), 0, sizeof *pdu);
+    std::memcpy(pdu->data, packed.payload.data(),
+                std::min(sizeof pdu->data, packed.payload.size()));
+    pdu->parts[0] = MmrfDpdV8PartPair{packed.bandwidths.offset, packed.bandwidths.count};
+    pdu->parts[1] = MmrfDpdV8PartPair{packed.candidates.offset, packed.candidates.count};
+    pdu->parts[2] = MmrfDpdV8PartPair{packed.vpas.offset, packed.vpas.count};
+    EtV9r2CandidateReq request{};
+    request.rat = m_ratSel == 0 ? CMmrfEtDpdCommonV8::kRatLte : CMmrfEtDpdCommonV8::kRatNr;
+    request.candidateBitmap = packed.content;
+    request.tuningCidNum = entries;
+    Owner().NotifyStatusText(dpd_smart::Format("%s band(%d) start %s tuning(%d/%d)", m_ratName,
+                                               bandNumber, stageName, candidateIdx, maxCandidate)
+                                 .c_str());
+    MmrfDpdV8SetCnf confirm{};
+    Calls().QUOR_MMRf_SetDpdCandidate_V8_r(static_cast<int>(id), 10000, &request, pdu.get(),
+                                           &confirm);
+    const std::string status(confirm.statusMsg,
+                             strnlen(confirm.statusMsg, sizeof confirm.statusMsg));
+    Log(id, "Set %s status: %s", stageName, status.c_str());
+    if (status != "OK") {
+        FailWith(4005, dpd_smart::Format("QUOR_MMRf_SetDpdCandidate_V8_r status_msg: %s",
+                                         status.c_str()));
+    }
+    StartDpdCalibration();
 }
 
 void CMmrfDpdSmartCharV8::StartDpdCalibration() {

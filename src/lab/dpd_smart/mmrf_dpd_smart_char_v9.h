@@ -75,6 +75,9 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     // The stage's verdict line, then the file is flushed and closed.
     void WriteReportFile(int stage, uint16_t cid);
     void SendStatusText(const std::string& text);
+    // The phone's smart-characterisation mode: 0 on, 1 off, when the phone takes the switch; a
+    // refused switch fails 4001.
+    void InitDeinitDpdSc(uint32_t initType);
     uint8_t PaBiasTuningResult() const { return m_paBiasTuningResult; }
     uint8_t VpaTuningResult() const { return m_vpaTuningResult; }
 
@@ -301,7 +304,10 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     // The dc2dc level of the item's sub-band and LUT in the first block of its segment (type
     // 1, type 5 in V9r); 0 when the segment has no such block.
     uint8_t DataVpa(const dpd_smart::DpdSearchItem& item) const;
-    // The VPA stage's verdict: every group found its VPA.
+    // Sends every complete sub-group's VPAs (plus the result offset of the LUT) to the phone,
+    // reports its answer under the VPA parameter section, keeps the answered levels as the
+    // segment's dc2dc levels and writes them back into the INI. True when every sub-group was
+    // complete and answered; a failed save fails 3002.
     bool SetVpaTuningResult();
     // One attempt of the RF KPI test; throws on any failure of a call or of the receive search.
     void RfKpiAttempt(int stage, const SmartCharTestCase& testCase, uint16_t powerStepIdx,
@@ -314,8 +320,10 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
                        uint16_t candidate, bool txTest, float prf,
                        dpd_smart::DpdRfKpiResult* result);
     void ChangeCellPower(double dbm);
-    // The dc2dc level of (LUT, sub-band) in every block of the segment (type 1, type 5 in V9r).
-    void WriteVpaLevel(size_t route, size_t bw, uint8_t lut, uint8_t subBand, uint8_t vpa);
+    // The dc2dc level of (LUT, sub-band) in every block of the segment (type 1, type 5 in V9r),
+    // or (`firstOnly`) in its first block alone.
+    void WriteVpaLevel(size_t route, size_t bw, uint8_t lut, uint8_t subBand, uint8_t vpa,
+                       bool firstOnly = false);
     [[noreturn]] void FailWith(int32_t code, const std::string& line);
     dpd_smart::DpdItemContext Context();
     std::string Section(const char* format, const std::string& setting) const;

@@ -183,7 +183,7 @@ void CMmrfDpdSmartCharV9::ReadDc2dcInto(const std::string& section, const std::s
 // ---- partial command blocks ----
 
 void CMmrfDpdSmartCharV9::WriteVpaLevel(size_t route, size_t bw, uint8_t lut, uint8_t subBand,
-                                        uint8_t vpa) {
+                                        uint8_t vpa, bool firstOnly) {
     const unsigned type = m_isV9r ? 5 : 1;
     const DpdV9Field& field = FieldOf(type, "Pa control dc2dc level Num%d");
     if (m_testBands.empty() || lut >= field.outer || subBand >= kSubBands) {
@@ -194,6 +194,9 @@ void CMmrfDpdSmartCharV9::WriteVpaLevel(size_t route, size_t bw, uint8_t lut, ui
     for (std::vector<uint8_t>& block : segment.blocks[type]) {
         if (at < block.size()) {
             block[at] = vpa;
+        }
+        if (firstOnly) {
+            break;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/candidate_register.h"
+#include "quorsim/dpd_smart.h"
 #include "quorsim/dpd_v8.h"
 #include "quorsim/dynamic.h"
 #include "support/each_call_fails.h"
@@ -1017,6 +1019,52 @@ TEST_F(DpdSmartCharV8DbTest, EachFailedCallFailsTheExchanges) {
         EXPECT_NE(run(), 0) << call.function;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// A candidate's round on the phone: the candidate data the phone holds is the round's (four
+// blocks at candidate 2, the group's Vpa_Search_Min at its sub-band), then the calibration
+// starts; a refused status fails 4005 before any start, a refused command 4001.
+TEST_F(DpdSmartCharV8DbTest, ACandidatesRoundReachesThePhoneBeforeItsStart) {
+    PhoneWithoutPattern();
+    const auto round = [this](uint16_t candidate) {
+        return Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->SetDpdData(0);
+            item_->QuerySmartCharDb(0);
+            item_->FillSearchMap(0, 0);
+            item_->SetRound(1);
+            item_->StartDpdTuning(0, 0, candidate, 6);
+        });
+    };
+    ASSERT_EQ(round(2), 0) << failure_;
+    const etdpd::DpdSmartCandidate held = etdpd::HeldDpdCandidate(Id());
+    EXPECT_EQ(held.content, 7u);
+    ASSERT_EQ(held.bandwidths.size(), 1u);
+    EXPECT_EQ(held.bandwidths[0].compRoute, 3);
+    ASSERT_EQ(held.candidates.size(), 4u);
+    EXPECT_EQ(held.candidates[3], 2);
+    ASSERT_EQ(held.vpas.size(), 4u);
+    const uint8_t sb = item_->SearchMap().Groups().begin()->second.items[0].subBand;
+    EXPECT_EQ(held.vpas[2][6 * sb + 0], 8);  // LUT 0's 0.8V
+    EXPECT_EQ(mmrf_testing::LinesWith("Set PA Bias status: OK"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r is OK (1)"), 1u);
+    const auto entries = quorsim::journal::EntriesOf(Id());
+    const auto at = [&](const char* f) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const quorsim::JournalEntry& e) { return e.function == f; }) -
+               entries.begin();
+    };
+    EXPECT_LT(at("QUOR_MMRf_SetDpdCandidate_V8_r"), at("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r"));
+
+    quorsim::FailureSpec refused;
+    refused.function = "QUOR_MMRf_SetDpdCandidate_V8_r";
+    refused.handle = Id();
+    quorsim::journal::Clear();
+    quorsim::failures::Inject(refused);
+    EXPECT_EQ(round(2), 4001);
+    quorsim::failures::Clear();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r", Id()), 0u);
 }
 
 }  // namespace
