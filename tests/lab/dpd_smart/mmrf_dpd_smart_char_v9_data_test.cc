@@ -923,5 +923,32 @@ TEST_F(DpdSmartCharV9PurifyTest, TheReturnedTuningDataGoesIntoTheTuningSection) 
     EXPECT_FALSE(file.SectionExists("LTE BAND1 CID3 BW0 DPD"));
 }
 
+// The VPA stage of a purified phone writes the supply levels of the LUTs its result changed,
+// from the bandwidth's first purified block, into the tuning-data section; no other LUT's.
+TEST_F(DpdSmartCharV9PurifyTest, TheVpaStageWritesTheChangedLutsLevels) {
+    ASSERT_EQ(Code([&] {
+                  Prepare();
+                  item_->SetInitDpdTuningData("SetA");
+                  item_->MarkVpaResultUpdated(0, 2);
+                  item_->OutputTuningDataToIni(1);
+              }),
+              0)
+        << failure_;
+    std::vector<std::string> written;
+    const std::vector<std::string>& lines = mmrf_testing::g_lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("Write VPA: [LTE BAND1 CID3 BW0 DPD Tuning Data]") == std::string::npos) {
+            continue;
+        }
+        for (size_t k = i + 1;
+             k < lines.size() && lines[k].find("dc2dc level Num") != lines[k].npos; ++k) {
+            written.push_back(lines[k].substr(lines[k].find("Pa control")));
+        }
+    }
+    ASSERT_EQ(written.size(), 1u);
+    // Num2 of the INI text: 1.(2 + j) V.
+    EXPECT_EQ(written[0], "Pa control dc2dc level Num2 = 1.2V,1.3V,1.4V,1.5V,1.6V,1.7V,1.8V,1.9V");
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
