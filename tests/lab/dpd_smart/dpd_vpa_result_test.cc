@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace QUORCalibrationLibrary {
 namespace dpd_smart {
 namespace {
@@ -108,6 +110,19 @@ TEST(DpdVpaResult, AnIncompleteSubGroupIsReportedButNotSent) {
     EXPECT_EQ(out.lines[4],
               "PASS, 0x00000003, 0x00000003, 3, 20000, 3, 12.50000, 1, 1.2V, 0.0V, 1.2V");
 
+    // A not-sent sub-group's line adds its LUT's offset (0.3 V on LUT 2).
+    opt[2] = {Decision(0x02, 20, 2, 0), Decision(0x12, 0, 2, 1, kNoCandidate)};
+    ASSERT_FALSE(PlanVpaRequest(DpdVpaResultRule{}, opt, OneSegment(), &request));
+    EXPECT_EQ(request.sent, (std::vector<uint8_t>{0, 0, 1}));
+    ASSERT_FALSE(ReadVpaAnswer(DpdVpaResultRule{}, opt, request,
+                               {Answer(request.entries[0], 3, 1, subBands)}, 1, kPrf, OneSegment(),
+                               &out));
+    EXPECT_EQ(
+        std::count(out.lines.begin(), out.lines.end(),
+                   "PASS, 0x00000002, 0x00000002, 3, 20000, 2, 10.00000, 1, 2.0V, 0.3V, 2.3V"),
+        1);
+    opt.erase(2);
+
     // Nothing complete: nothing to send, every decision reported.
     DpdOptMap none;
     none[1] = {Decision(0x01, 0, 1, 0, kNoCandidate)};
@@ -208,6 +223,19 @@ TEST(DpdVpaResult, RefusedRequestsAndAnswers) {
         EXPECT_EQ(failure->code, c.code) << c.what;
         EXPECT_TRUE(out.levels.empty()) << c.what;
     }
+    // The table's ends, 0.1 V and 5.2 V, are levels (LUT 1 has no offset).
+    DpdOptMap lut1;
+    lut1[1] = {Decision(0x01, 10, 1, 0)};
+    ASSERT_FALSE(PlanVpaRequest(DpdVpaResultRule{}, lut1, OneSegment(), &request));
+    DpdVpaAnswerEntry ends = Answer(request.entries[0], 1, 1, subBands);
+    ends.vpa[1] = 1;
+    ends.vpa[2] = 52;
+    DpdVpaOutcome kept;
+    EXPECT_FALSE(
+        ReadVpaAnswer(DpdVpaResultRule{}, lut1, request, {ends}, 1, kPrf, OneSegment(), &kept));
+    EXPECT_EQ(kept.levels.size(), 8u);
+    ASSERT_FALSE(PlanVpaRequest(DpdVpaResultRule{}, opt, OneSegment(), &request));
+
     // The eighth generation names a missing answer 4005, and its LUTs end at 5.
     const DpdVpaResultRule v8{true, false, 5};
     DpdVpaOutcome out;
