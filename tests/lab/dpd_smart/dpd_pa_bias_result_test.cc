@@ -110,13 +110,21 @@ TEST(DpdPaBiasResult, TooManyGroupsEntriesOrTooFewAnswers) {
     // The phone returned one entry for two: the second is never read.
     failure = ReadPaBiasAnswer(two, request, {Answer(), Answer()}, 1, false, &out);
     ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, 3000);
     EXPECT_EQ(failure->text, "pa_update_output[] exceeds setCnfLocal.pa_data_num(1)");
     EXPECT_EQ(out.lines.size(), 1u);
     // A LUT past the answer's six.
     DpdOptMap lut6;
     lut6[1] = {Decision(0x01, 1, 6, 10)};
     ASSERT_FALSE(PlanPaBiasRequest(lut6, &request));
-    EXPECT_TRUE(ReadPaBiasAnswer(lut6, request, {Answer()}, 1, false, &out));
+    failure = ReadPaBiasAnswer(lut6, request, {Answer()}, 1, false, &out);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, 3000);
+    // The phone said it returned none: its table is not read.
+    ASSERT_FALSE(PlanPaBiasRequest(two, &request));
+    failure = ReadPaBiasAnswer(two, request, {Answer()}, 0, false, &out);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(out.lines.empty());
 }
 
 }  // namespace
