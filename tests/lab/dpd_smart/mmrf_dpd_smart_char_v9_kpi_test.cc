@@ -1126,6 +1126,20 @@ TEST_F(DpdSmartCharV9RunTest, TheModeIsSwitchedOnOnceAndOffOnEveryWayOut) {
               6002);
     EXPECT_GE(mmrf_testing::LinesWith("QUOR_MMRf_DpdSCInitDeinit_V8_r(1) deinit failed"), 1u);
     quorsim::failures::Clear();
+    // A refused switch-off at the end of a run that passed fails it.
+    g_stop = nullptr;
+    g_stopAt.clear();
+    handle_->SetStopFlag(nullptr);
+    UseCalResult(cal_);
+    HoldFactoryData(Id(), {MmrfDpdV8BwInfo{1, 3, 1, 0, 20000}});
+    quorsim::journal::Clear();
+    quorsim::failures::Inject(off);
+    EXPECT_EQ(Code([&] {
+                  Item().ParseCalibrationConfig();
+                  item_->StartCalibration();
+              }),
+              4001);
+    quorsim::failures::Clear();
     // A refused switch-on fails the run before any stage.
     g_stop = nullptr;
     g_stopAt.clear();
