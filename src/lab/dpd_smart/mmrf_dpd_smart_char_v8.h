@@ -7,7 +7,9 @@
 // special functions, the test tree of all configured bands, the RF KPI common settings, the
 // smart-characterisation set-command record, the wanted power offset and maximum Prf of each
 // segment, the TX verify indexes and the test cases with eight power steps each; and the item's
-// own MPR, index and power helpers. The search run is not built here: StartCalibration refuses.
+// own MPR, index and power helpers; a round's candidate data and its start on the phone, and
+// the band's supply levels back into the INI. The search run is not built here:
+// StartCalibration refuses.
 
 #include <cstdint>
 #include <map>

@@ -13,7 +13,8 @@
 // test tree's blanks and the PA-bias code words of the phone's PA blanks. The steps of a search
 // are here too: the instrument presetting, the RF KPI test of a power step, a candidate's
 // tuning round, each group's end of round, the stage's decision, its report sections and the
-// PA-bias result, and the run that strings them together per stage, CID and setting.
+// PA-bias and VPA results (to the phone and the INI), and the run that strings them together
+// per stage, CID and setting inside the phone's smart-characterisation mode.
 
 #include <cstdint>
 #include <map>
