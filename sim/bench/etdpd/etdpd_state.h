@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/etdpd/candidate_register.h"
+#include "bench/etdpd/dpd_smart_phone.h"
 #include "bench/etdpd/et_bias_v5_phone.h"
 #include "bench/etdpd/et_v9r2_smart_phone.h"
 #include "bench/etdpd/pa_supply_model.h"
@@ -164,6 +165,8 @@ struct EtDpdPhone {
     PaBiasTuningPhone paBiasTuning;
     // The ET V5 PA-bias band info and programmed settings (quorsim/et_bias_v5.h).
     EtBiasV5Phone etBiasV5;
+    // The DPD smart characterisation's mode, candidate data and knobs (quorsim/dpd_smart.h).
+    DpdSmartPhone dpdSmart;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

@@ -7,7 +7,9 @@
 // special functions, the test tree of all configured bands, the RF KPI common settings, the
 // smart-characterisation set-command record, the wanted power offset and maximum Prf of each
 // segment, the TX verify indexes and the test cases with eight power steps each; and the item's
-// own MPR, index and power helpers. The search run is not built here: StartCalibration refuses.
+// own MPR, index and power helpers; a round's candidate data and its start on the phone, and
+// the band's supply levels back into the INI. The search run is not built here:
+// StartCalibration refuses.
 
 #include <cstdint>
 #include <map>
@@ -18,6 +20,7 @@
 
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
+#include "lab/dpd_smart/dpd_candidate_pdu.h"
 #include "lab/dpd_smart/dpd_decision.h"
 #include "lab/dpd_smart/dpd_search_map.h"
 #include "lab/dpd_smart/dpd_smart_rules.h"
@@ -71,6 +74,9 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
                                    dpd_smart::DpdPartialCmdBlocks* blocks);
     std::string GetDpdSectionName(const dpd_smart::DpdBwKey& key) const;
     void SetDpdData(size_t bandPos);
+    // The supply levels of every bandwidth's first block in the band into its DPD section
+    // (all six LUTs), then the INI is saved; the save's result.
+    bool WriteVpaToIni(size_t bandPos);
     void ProcessSetPartialCommandV8();
 
     // ---- smart-characterisation database ----
@@ -97,6 +103,18 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     int GetCandidateCWString(uint32_t groupIdx, uint32_t candidate, uint8_t lutIdx, char* text,
                              uint32_t textSize);
     uint16_t PaCandidateSetNum() const { return m_paCandidateSetNum; }
+
+    // ---- a candidate's tuning round ----
+    // The search round of the candidate the run is in (1 for its first).
+    void SetRound(uint32_t round) { m_round = round; }
+    // The round's setup of every group of the search map, the candidate in the table of every
+    // block whose segment has it and the round's VPAs in the VPA table, all laid into `pdu`;
+    // the number of bandwidth entries. Parts past the payload fail 3000.
+    uint16_t SetTuningInput(size_t bandIdx, uint16_t candidateIdx, int stage,
+                            dpd_smart::DpdCandidatePdu* pdu);
+    // A candidate's round on the phone: its candidate data (a refused command fails 4001, a
+    // status other than "OK" 4005), then the calibration start.
+    void StartDpdTuning(int stage, size_t bandIdx, uint16_t candidateIdx, uint16_t maxCandidate);
 
     // ---- the phone's DPD calibration ----
     // Starts the phone's DPD calibration of the candidate database's bandwidths; a refused
@@ -161,6 +179,7 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     std::vector<MmrfDpdV8BwInfo> m_bwInfoPdu;
     std::vector<uint16_t> m_dpdPaCandidatePdu;
     std::vector<dpd_smart::DpdVpaCandidateV8> m_dpdVpaCandidatePdu;
+    uint32_t m_round = 1;
     dpd_smart::DpdSearchMap m_vpaSearchMap{dpd_smart::DpdSearchVariant{true, 0, false}};
     std::unique_ptr<DpdCandidateResultCnfBody> m_paCandidateResult;
     uint16_t m_paCandidateSetNum = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
+#include "lab/dpd_smart/dpd_vpa_result.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
 #include "lab/smart/smart_char_rules.h"
 
@@ -65,6 +66,36 @@ std::string CMmrfDpdSmartCharV8::GetDpdSectionName(const DpdBwKey& key) const {
                ? Format("LTE BAND%d CID%d BW%d DPD", key.band, key.cid,
                         static_cast<int>(key.segment))
                : Format("NR n%d CID%d BW%d DPD", key.band, key.cid, static_cast<int>(key.segment));
+}
+
+bool CMmrfDpdSmartCharV8::WriteVpaToIni(size_t bandPos) {
+    const uint32_t id = GetHandleId();
+    TIniFile& ini = *Owner().GetIni();
+    const DpdTestBand& band = m_testBands.at(bandPos);
+    for (const DpdTestRoute& route : band.routes) {
+        for (const DpdTestBw& bw : route.bws) {
+            const std::string section = GetDpdSectionName(
+                DpdBwKey{band.band, route.cid, bw.blkNum, bw.aggBwKhz, bw.segment});
+            Log(id, "Write VPA: [%s]", section.c_str());
+            // A bandwidth the item built no blocks for has no levels of its own to write.
+            if (bw.blocks[1].empty()) {
+                continue;
+            }
+            MmrfDpdV8Control first{};
+            std::memcpy(&first, bw.blocks[1][0].data(),
+                        std::min(sizeof first, bw.blocks[1][0].size()));
+            for (size_t l = 0; l < kV8Luts; ++l) {
+                uint8_t levels[kSubBands] = {};
+                for (size_t j = 0; j < kSubBands; ++j) {
+                    levels[j] = first.dc2dcLevel[j][l];
+                }
+                ini.WriteString(section.c_str(),
+                                Format("Pa control dc2dc level Num%d", static_cast<int>(l)).c_str(),
+                                Dc2dcLevelText(levels).c_str());
+            }
+        }
+    }
+    return ini.SaveFile() == E_INI_FILE_OK;
 }
 
 void CMmrfDpdSmartCharV8::ConstructPartialCommandV8(const DpdBwKey& key,

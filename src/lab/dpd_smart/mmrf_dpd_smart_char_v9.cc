@@ -1,4 +1,5 @@
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
+#include "lab/dpd_smart/dpd_vpa_result.h"
 
 #include <algorithm>
 #include <cmath>
@@ -477,6 +478,14 @@ void CMmrfDpdSmartCharV9::InitVpaSearchInfo(const std::string& setting, uint8_t*
     ReadVpaList(s, kVpaResultOffset,
                 m_isV9r ? "0.0V,0.0V,0.0V,0.0V,0.0V,0.0V" : "0.0V,0.0V,0.0V,0.0V,0.0V,0.0V,0.0V",
                 true, vpaResultOffset);
+    // The VPA result is the found level plus its offset: past the table's top it would reach
+    // the phone and the INI as a level no later read of the INI accepts.
+    for (int l = 0; l <= m_maxLutIdx; ++l) {
+        if (vpaSearchMax[l] + vpaResultOffset[l] > dpd_smart::kMostDc2dcLevel) {
+            FailWith(1002, Format("Section:[%s], Keyword:%s, value:%.1fV", s.c_str(),
+                                  kVpaResultOffset.key, vpaResultOffset[l] / 10.0));
+        }
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -13,7 +13,8 @@
 // test tree's blanks and the PA-bias code words of the phone's PA blanks. The steps of a search
 // are here too: the instrument presetting, the RF KPI test of a power step, a candidate's
 // tuning round, each group's end of round, the stage's decision, its report sections and the
-// PA-bias result, and the run that strings them together per stage, CID and setting.
+// PA-bias and VPA results (to the phone and the INI), and the run that strings them together
+// per stage, CID and setting inside the phone's smart-characterisation mode.
 
 #include <cstdint>
 #include <map>
@@ -75,6 +76,9 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     // The stage's verdict line, then the file is flushed and closed.
     void WriteReportFile(int stage, uint16_t cid);
     void SendStatusText(const std::string& text);
+    // The phone's smart-characterisation mode: 0 on, 1 off, when the phone takes the switch; a
+    // refused switch fails 4001.
+    void InitDeinitDpdSc(uint32_t initType);
     uint8_t PaBiasTuningResult() const { return m_paBiasTuningResult; }
     uint8_t VpaTuningResult() const { return m_vpaTuningResult; }
 
@@ -125,10 +129,13 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void ClearPendingBlocks() { ClearPartialCmdBlocks(&m_pending); }
     void ProcessGetDPDCommandV9();
     const MmrfDpdV8GetCnf& GetConfirm() const { return m_getCnf; }
-    // The band's tuning data read back from the phone into the calibration-data INI (the PRF,
-    // section count and version of each searched bandwidth's DPD section), then saved; the
-    // save's result. The purified (V9r) sections are not written back yet.
+    // The band's tuning data read back from the phone into the calibration-data INI, then
+    // saved; the save's result. The plain form writes the PRF, section count and version of
+    // each searched bandwidth's DPD section, the purified (V9r) form the returned blocks into
+    // its tuning-data section; the VPA stage adds the levels of the LUTs its result changed.
     bool OutputTuningDataToIni(int stage);
+    // The LUTs whose levels the VPA result changed, per bandwidth position of the route.
+    void MarkVpaResultUpdated(size_t bwPos, size_t lut) { m_vpaResultUpdated[bwPos][lut] = 1; }
     const MmrfDpdV9Payload& GetConfirmBlocks() const { return *m_getPdu; }
 
     // ---- the phone's DPD calibration ----
@@ -285,6 +292,11 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void CheckStage(int stage);
     void UpdateTuningDataToIni(int stage, const std::vector<dpd_smart::DpdBwKey>& keys,
                                size_t first);
+    void OverwritePurifyDataToIni(const std::vector<dpd_smart::DpdBwKey>& keys, size_t first);
+    void UpdateDc2dcToIniV9r(int stage);
+    // The flagged LUTs' dc2dc keys of one segment's first block (type 1, or 5 in V9r).
+    void WriteFlaggedLevels(const std::string& section, const std::vector<uint8_t>& block,
+                            unsigned type, size_t row);
     void PrepareSearch(int stage, const std::string& setting);
     // Places and measures one search item of a group in the current round.
     bool MeasureItem(int stage, const dpd_smart::DpdTestBand& band,
@@ -293,7 +305,10 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     // The dc2dc level of the item's sub-band and LUT in the first block of its segment (type
     // 1, type 5 in V9r); 0 when the segment has no such block.
     uint8_t DataVpa(const dpd_smart::DpdSearchItem& item) const;
-    // The VPA stage's verdict: every group found its VPA.
+    // Sends every complete sub-group's VPAs (plus the result offset of the LUT) to the phone,
+    // reports its answer under the VPA parameter section, keeps the answered levels as the
+    // segment's dc2dc levels and writes them back into the INI. True when every sub-group was
+    // complete and answered; a failed save fails 3002.
     bool SetVpaTuningResult();
     // One attempt of the RF KPI test; throws on any failure of a call or of the receive search.
     void RfKpiAttempt(int stage, const SmartCharTestCase& testCase, uint16_t powerStepIdx,
@@ -306,8 +321,10 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
                        uint16_t candidate, bool txTest, float prf,
                        dpd_smart::DpdRfKpiResult* result);
     void ChangeCellPower(double dbm);
-    // The dc2dc level of (LUT, sub-band) in every block of the segment (type 1, type 5 in V9r).
-    void WriteVpaLevel(size_t route, size_t bw, uint8_t lut, uint8_t subBand, uint8_t vpa);
+    // The dc2dc level of (LUT, sub-band) in every block of the segment (type 1, type 5 in V9r),
+    // or (`firstOnly`) in its first block alone.
+    void WriteVpaLevel(size_t route, size_t bw, uint8_t lut, uint8_t subBand, uint8_t vpa,
+                       bool firstOnly = false);
     [[noreturn]] void FailWith(int32_t code, const std::string& line);
     dpd_smart::DpdItemContext Context();
     std::string Section(const char* format, const std::string& setting) const;
@@ -385,6 +402,7 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     uint8_t m_setPaBiasOk = 1;
     uint8_t m_paBiasTuningResult = 0xFF;
     uint8_t m_vpaTuningResult = 0xFF;
+    uint8_t m_vpaResultUpdated[dpd_smart::kSegments][dpd_smart::kLuts] = {};
     uint32_t m_optPaBiasCandidateByLut[dpd_smart::kLuts] = {65535, 65535, 65535, 65535,
                                                             65535, 65535, 65535};
 };

@@ -8,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/mmrf/mmrf_dpd_v9_parts.h"
+#include "lab/dpd_smart/dpd_vpa_result.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
 
 namespace QUORCalibrationLibrary {
@@ -71,6 +72,37 @@ size_t CellBytes(DpdV9Cell cell) {
 template <typename T>
 void Put(std::vector<uint8_t>* block, size_t at, T value) {
     std::memcpy(block->data() + at, &value, sizeof value);
+}
+
+// A field's value k (of outer index `outer`) as its cell reads; 0 past the block.
+int64_t CellAt(const std::vector<uint8_t>& block, const DpdV9Field& field, size_t outer, size_t k) {
+    const size_t at = field.offset + outer * field.outerStride + k * field.valueStride;
+    if (at + CellBytes(field.cell) > block.size()) {
+        return 0;
+    }
+    const uint8_t* p = block.data() + at;
+    switch (field.cell) {
+        case DpdV9Cell::kU8:
+            return p[0];
+        case DpdV9Cell::kI8:
+            return static_cast<int8_t>(p[0]);
+        case DpdV9Cell::kU16: {
+            uint16_t v = 0;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        }
+        case DpdV9Cell::kI16: {
+            int16_t v = 0;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        }
+        case DpdV9Cell::kU32: {
+            uint32_t v = 0;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        }
+    }
+    return 0;
 }
 
 std::string Words(const PaCwSlot (&slots)[kPaCwPairs], bool withFlags) {
@@ -151,7 +183,7 @@ void CMmrfDpdSmartCharV9::ReadDc2dcInto(const std::string& section, const std::s
 // ---- partial command blocks ----
 
 void CMmrfDpdSmartCharV9::WriteVpaLevel(size_t route, size_t bw, uint8_t lut, uint8_t subBand,
-                                        uint8_t vpa) {
+                                        uint8_t vpa, bool firstOnly) {
     const unsigned type = m_isV9r ? 5 : 1;
     const DpdV9Field& field = FieldOf(type, "Pa control dc2dc level Num%d");
     if (m_testBands.empty() || lut >= field.outer || subBand >= kSubBands) {
@@ -162,6 +194,9 @@ void CMmrfDpdSmartCharV9::WriteVpaLevel(size_t route, size_t bw, uint8_t lut, ui
     for (std::vector<uint8_t>& block : segment.blocks[type]) {
         if (at < block.size()) {
             block[at] = vpa;
+        }
+        if (firstOnly) {
+            break;
         }
     }
 }
@@ -552,11 +587,6 @@ void CMmrfDpdSmartCharV9::ProcessGetDPDCommandV9() {
 bool CMmrfDpdSmartCharV9::OutputTuningDataToIni(int stage) {
     const uint32_t id = GetHandleId();
     Log(id, "%s()", Qualified("OutputTuningDataToIni").c_str());
-    if (m_isV9r) {
-        LogWarning(id, "%s(): the purified tuning data is not written back",
-                   Qualified("OutputTuningDataToIni").c_str());
-        return true;
-    }
     std::vector<DpdBwKey> keys;
     if (!m_testBands.empty()) {
         for (const DpdTestRoute& route : m_testBands.front().routes) {
@@ -576,6 +606,14 @@ bool CMmrfDpdSmartCharV9::OutputTuningDataToIni(int stage) {
     ClearPendingBlocks();
     uint32_t bytes = 0;
     size_t first = 0;
+    const auto writeBack = [&] {
+        if (m_isV9r) {
+            OverwritePurifyDataToIni(keys, first);
+            UpdateDc2dcToIniV9r(stage);
+        } else {
+            UpdateTuningDataToIni(stage, keys, first);
+        }
+    };
     for (size_t k = 0; k < keys.size();) {
         const uint32_t size = BandwidthBytes(m_getReq.partBitmap, keys[k].blkNum);
         if (bytes + size > kMmrfDpdV8DataBytes) {
@@ -586,7 +624,7 @@ bool CMmrfDpdSmartCharV9::OutputTuningDataToIni(int stage) {
                                       static_cast<unsigned>(kMmrfDpdV8DataBytes)));
             }
             ProcessGetDPDCommandV9();
-            UpdateTuningDataToIni(stage, keys, first);
+            writeBack();
             bytes = 0;
             m_getReq.numOfBw = 0;
             ClearPendingBlocks();
@@ -602,27 +640,54 @@ bool CMmrfDpdSmartCharV9::OutputTuningDataToIni(int stage) {
     if (m_getReq.numOfBw != 0) {
         m_getReq.last = 1;
         ProcessGetDPDCommandV9();
-        UpdateTuningDataToIni(stage, keys, first);
+        writeBack();
     }
     return Owner().GetIni()->SaveFile() == E_INI_FILE_OK;
 }
 
-void CMmrfDpdSmartCharV9::UpdateTuningDataToIni(int /*stage*/, const std::vector<DpdBwKey>& keys,
+void CMmrfDpdSmartCharV9::WriteFlaggedLevels(const std::string& section,
+                                             const std::vector<uint8_t>& block, unsigned type,
+                                             size_t row) {
+    const uint32_t id = GetHandleId();
+    TIniFile& ini = *Owner().GetIni();
+    const DpdV9Field& field = FieldOf(type, "Pa control dc2dc level Num%d");
+    Log(id, "Write VPA: [%s]", section.c_str());
+    for (size_t l = 0; l < field.outer && l < kLuts; ++l) {
+        if (row >= kSegments || m_vpaResultUpdated[row][l] == 0) {
+            continue;
+        }
+        uint8_t levels[kSubBands] = {};
+        for (size_t j = 0; j < kSubBands; ++j) {
+            const size_t at = field.offset + l * field.outerStride + j * field.valueStride;
+            levels[j] = at < block.size() ? block[at] : 0;
+        }
+        const std::string key = Format("Pa control dc2dc level Num%d", static_cast<int>(l));
+        const std::string text = Dc2dcLevelText(levels);
+        ini.WriteString(section.c_str(), key.c_str(), text.c_str());
+        Log(id, "%s = %s", key.c_str(), text.c_str());
+    }
+}
+
+void CMmrfDpdSmartCharV9::UpdateTuningDataToIni(int stage, const std::vector<DpdBwKey>& keys,
                                                 size_t first) {
     const uint32_t id = GetHandleId();
     Log(id, "%s()", Qualified("UpdateTuningDataToIni").c_str());
     TIniFile& ini = *Owner().GetIni();
     const DpdV9Field& prf = FieldOf(1, "Pa control prf");
-    // The VPA stage's changed levels come with the phone's VPA result, which this item does
-    // not ask for yet; the PRF and section count are the stage's own.
     for (const DpdTestRoute& route : m_testBands.front().routes) {
-        for (const DpdTestBw& bw : route.bws) {
+        // The row is the segment's position in the route, as the VPA result marks it, so
+        // segments without slots still take theirs.
+        for (size_t row = 0; row < route.bws.size(); ++row) {
+            const DpdTestBw& bw = route.bws[row];
             if (bw.slots.empty() || bw.blocks[1].empty()) {
                 continue;
             }
             const std::string section = GetDPDSectionName(
                 DpdBwKey{m_testBands.front().band, route.cid, bw.blkNum, bw.aggBwKhz, bw.segment});
             const std::vector<uint8_t>& block = bw.blocks[1].front();
+            if (stage == 1) {
+                WriteFlaggedLevels(section, block, 1, row);
+            }
             std::string text;
             for (size_t l = 0; l < kLuts; ++l) {
                 uint16_t q5 = 0;
@@ -655,6 +720,114 @@ void CMmrfDpdSmartCharV9::UpdateTuningDataToIni(int /*stage*/, const std::vector
         ini.WriteInteger(section.c_str(), "Version", static_cast<int32_t>(version));
         Log(id, "%s = %d (before value = %d)", "Version", static_cast<int>(version), before);
         p += key.blkNum;
+    }
+}
+
+void CMmrfDpdSmartCharV9::OverwritePurifyDataToIni(const std::vector<DpdBwKey>& keys,
+                                                   size_t first) {
+    const uint32_t id = GetHandleId();
+    Log(id, "%s()", Qualified("OverwritePurifyDataToIni").c_str());
+    TIniFile& ini = *Owner().GetIni();
+    const size_t sections = static_cast<size_t>(m_maxLutIdx) + 1;
+    const bool purified = (m_getCnf.partBitmap >> 5 & 1u) != 0;
+    const bool cheq = (m_getCnf.partBitmap >> 7 & 1u) != 0;
+    const auto field = [](const char* key) -> const DpdV9Field& { return FieldOf(5, key); };
+    const auto q5 = [](int64_t v) { return v / 32.0; };
+    size_t p = 0;
+    for (uint32_t i = 0; i < m_getCnf.numOfBw && first + i < keys.size(); ++i) {
+        const DpdBwKey& key = keys[first + i];
+        std::string dpdSection;
+        std::string section;
+        GetPurifyDpdDataSectionName(key, &dpdSection, &section);
+        const size_t blocks = std::min<size_t>(key.blkNum, kMostBlocks);
+        // A confirm with fewer blocks than its keys name has nothing to write for them.
+        if (i >= m_returned[0].size() || (purified && p + blocks > m_returned[5].size()) ||
+            (cheq && p >= m_returned[7].size())) {
+            FailWith(4005, "QUOR_MMRf_GetDpd_V9_r returned fewer blocks than its bandwidths");
+        }
+        MmrfDpdV8BwInfo returnedKey{};
+        std::memcpy(&returnedKey, m_returned[0][i].data(),
+                    std::min(sizeof returnedKey, m_returned[0][i].size()));
+        ini.WriteInteger(section.c_str(), "Calibration Idx", returnedKey.compRoute);
+        if (purified) {
+            const std::vector<uint8_t>& head = m_returned[5][p];
+            ini.WriteInteger(section.c_str(), "Control",
+                             static_cast<int32_t>(CellAt(head, field("Control"), 0, 0)));
+            std::string text;
+            const DpdV9Field& alg = field("DPD Algorithm Parameter");
+            for (size_t b = 0; b < blocks; ++b) {
+                for (size_t k = 0; k < alg.values; ++k) {
+                    text += Format(text.empty() ? "%d" : ",%d",
+                                   static_cast<int>(CellAt(m_returned[5][p + b], alg, 0, k)));
+                }
+            }
+            ini.WriteString(section.c_str(), "DPD Algorithm Parameter", text.c_str());
+            ini.WriteInteger(section.c_str(), "DPD mode threshold",
+                             static_cast<int32_t>(CellAt(head, field("DPD mode threshold"), 0, 0)));
+            ini.WriteInteger(section.c_str(), "Prf Number",
+                             static_cast<int32_t>(CellAt(head, field("Prf Number"), 0, 0)));
+            const DpdV9Field& prf = field("Pa control prf");
+            text.clear();
+            for (size_t s = 0; s < prf.values; ++s) {
+                const double value = s < sections ? q5(CellAt(head, prf, 0, s)) : 0.0;
+                text += Format(s == 0 ? "%.5f" : ",%.5f", value);
+            }
+            ini.WriteString(section.c_str(), "Pa control prf", text.c_str());
+            // The gain is signed: a negative gain read as unsigned would be written as a
+            // value no later read fits back into its field.
+            const DpdV9Field& gain = field("Initial Pa control pa gain");
+            text.clear();
+            for (size_t s = 0; s < gain.values; ++s) {
+                const int64_t raw = CellAt(head, gain, 0, s);
+                text += Format(s == 0 ? "%.5f" : ",%.5f", q5(static_cast<int16_t>(raw)));
+            }
+            ini.WriteString(section.c_str(), "Initial Pa control pa gain", text.c_str());
+            const DpdV9Field& comp = field("Initial Tx compensation pa gain Num%d");
+            for (size_t s = 0; s < sections && s < comp.outer; ++s) {
+                text.clear();
+                for (size_t b = 0; b < blocks; ++b) {
+                    for (size_t k = 0; k < comp.values; ++k) {
+                        text += Format(text.empty() ? "%.5f" : ",%.5f",
+                                       CellAt(m_returned[5][p + b], comp, s, k) / 16.0);
+                    }
+                }
+                const std::string name =
+                    Format("Initial Tx compensation pa gain Num%d", static_cast<int>(s));
+                ini.WriteString(section.c_str(), name.c_str(), text.c_str());
+            }
+            ini.WriteInteger(section.c_str(), "Version",
+                             static_cast<int32_t>(CellAt(head, field("Version"), 0, 0)));
+        }
+        if (cheq) {
+            const std::vector<uint8_t>& control = m_returned[7][p];
+            ini.WriteInteger(
+                section.c_str(), "CHEQ Cal cbw info",
+                static_cast<int32_t>(CellAt(control, FieldOf(7, "CHEQ Cal cbw info"), 0, 0)));
+            ini.WriteInteger(
+                section.c_str(), "CHEQ Cal control",
+                static_cast<int32_t>(CellAt(control, FieldOf(7, "CHEQ Cal control"), 0, 0)));
+        }
+        p += key.blkNum;
+    }
+}
+
+void CMmrfDpdSmartCharV9::UpdateDc2dcToIniV9r(int stage) {
+    if (stage != 1) {
+        return;
+    }
+    for (const DpdTestRoute& route : m_testBands.front().routes) {
+        for (size_t row = 0; row < route.bws.size(); ++row) {
+            const DpdTestBw& bw = route.bws[row];
+            if (bw.slots.empty() || bw.blocks[5].empty()) {
+                continue;
+            }
+            std::string dpdSection;
+            std::string section;
+            GetPurifyDpdDataSectionName(
+                DpdBwKey{m_testBands.front().band, route.cid, bw.blkNum, bw.aggBwKhz, bw.segment},
+                &dpdSection, &section);
+            WriteFlaggedLevels(section, bw.blocks[5].front(), 5, row);
+        }
     }
 }
 

@@ -2,10 +2,14 @@
 // log, the optima's KPI lines) and the PA-bias tuning result: every group's optimum candidate
 // with its code words in the report, and the optimum code words of each LUT on the phone.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "lab/dpd_smart/dpd_result_exchange.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
 #include "lab/smart/smart_char_report_columns.h"
 
@@ -140,23 +144,72 @@ bool CMmrfDpdSmartCharV9::SetPaBiasTuningResult() {
     return result;
 }
 
-// The phone's VPA result command and the INI write-back are not part of this item yet: the
-// stage's verdict is the decision's alone, with the optima's KPI lines in the report.
 bool CMmrfDpdSmartCharV9::SetVpaTuningResult() {
-    Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetVpaTuningResult");
-    bool result = true;
-    for (const auto& [subGroup, decisions] : m_optResultMap) {
-        (void)subGroup;
-        for (const dpd_smart::DpdOptResult& o : decisions) {
-            if (o.candidate == dpd_smart::kNoCandidate) {
-                result = false;
-            } else if (o.isConditionalPass != 0) {
-                m_hasConditionalPass = 1;
-            }
+    const uint32_t id = GetHandleId();
+    Log(id, "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::SetVpaTuningResult");
+    std::memset(m_vpaResultUpdated, 0, sizeof m_vpaResultUpdated);
+    const dpd_smart::DpdVpaResultRule rule{false, m_isV9r, m_maxLutIdx};
+    const auto segmentOf =
+        [&](const dpd_smart::DpdOptResult& o) -> std::optional<dpd_smart::DpdVpaSegment> {
+        if (m_testBands.empty() || o.routeKey[0] >= m_testBands.front().routes.size()) {
+            return std::nullopt;
         }
+        const dpd_smart::DpdTestRoute& route = m_testBands.front().routes[o.routeKey[0]];
+        if (o.routeKey[1] >= route.bws.size()) {
+            return std::nullopt;
+        }
+        const dpd_smart::DpdTestBw& bw = route.bws[o.routeKey[1]];
+        dpd_smart::DpdVpaSegment segment;
+        segment.cid = route.cid;
+        segment.aggBwKhz = bw.aggBwKhz;
+        segment.blkNum = bw.blkNum;
+        std::copy(std::begin(bw.vpaResultOffset), std::end(bw.vpaResultOffset), segment.offset);
+        return segment;
+    };
+    const auto fail = [this](int32_t code, const std::string& line) { FailWith(code, line); };
+    dpd_smart::DpdVpaRequest request;
+    if (const auto failure = PlanVpaRequest(rule, m_optResultMap, segmentOf, &request)) {
+        FailWith(failure->code, failure->text);
     }
-    OutputOptResult(1, dpd_smart::Format("[%s %s Parameter]", m_ratName, "VPA"));
-    return result;
+    for (const std::string& line : request.logs) {
+        Log(id, "%s", line.c_str());
+    }
+    std::vector<dpd_smart::DpdVpaAnswerEntry> answers;
+    uint16_t answered = 0;
+    dpd_smart::ExchangeVpaResult(Calls(), id, m_ratSel, request, fail, &answers, &answered);
+    if (!request.entries.empty()) {
+        Log(id, "setCnfLocal.vpa_data_num = %d", answered);
+    }
+    const std::string section = dpd_smart::Format("[%s %s Parameter]", m_ratName, "VPA");
+    dpd_smart::DpdVpaOutcome outcome;
+    const auto failure = ReadVpaAnswer(rule, m_optResultMap, request, answers, answered,
+                                       m_paControlPrf, segmentOf, &outcome);
+    for (const std::string& line : outcome.logs) {
+        Log(id, "%s", line.c_str());
+    }
+    // The lines reported before a refused answer stay in the report.
+    Owner().AddReportLine(section, outcome.header);
+    for (const std::string& line : outcome.lines) {
+        Owner().AddReportLine(section, line);
+    }
+    if (failure) {
+        FailWith(failure->code, failure->text);
+    }
+    for (const dpd_smart::DpdVpaLevel& level : outcome.levels) {
+        WriteVpaLevel(level.routePos, level.bwPos, level.lut, level.subBand, level.level, true);
+        m_vpaResultUpdated[level.bwPos][level.lut] = 1;
+    }
+    if (outcome.conditionalPass) {
+        m_hasConditionalPass = 1;
+    }
+    OutputOptResult(1, section);
+    // A lost save would leave the next setting on the old levels while the stage reports a
+    // pass.
+    if (!OutputTuningDataToIni(1)) {
+        LogError(id, "%s", "SetVpaTuningResult(): the calibration-data INI was not saved");
+        Fail(3002, "");
+    }
+    return outcome.result;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -19,6 +19,9 @@ constexpr const char* kNs = "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::";
 constexpr size_t kMostPathChars = 260;
 // The MMRF capability word that carries the waveform pattern version the phone asks for.
 constexpr size_t kMmrfPatternVersionItem = (308 - 12) / 4;
+// The MMRF capability word `support_etdpd_sc_init_deinit`, the one before the pattern version.
+constexpr size_t kMmrfScInitDeinitItem = kMmrfPatternVersionItem - 1;
+constexpr unsigned int kScModeTimeoutMs = 10000;
 
 std::string Qualified(const char* method) {
     return std::string(kNs) + method;
@@ -45,12 +48,44 @@ void CMmrfDpdSmartCharV9::StartCalibration() {
         m_dpdCommon->SetPatternData(1,
                                     DpdV9PatternVersion(capability.items[kMmrfPatternVersionItem]));
     }
-    if (m_flags.paBiasSearch) {
-        RunPaBiasSearch();
+    InitDeinitDpdSc(0);
+    try {
+        if (m_flags.paBiasSearch) {
+            RunPaBiasSearch();
+        }
+        if (m_flags.vpaSearch) {
+            RunVpaSearch();
+        }
+    } catch (...) {
+        // The mode goes off on the way out too; a refused switch then must not replace the
+        // failure that ended the stages.
+        S_MMRF_UE_CAPABILITY capability{};
+        Owner().GetMmrfUeCapability(&capability);
+        if ((capability.items[kMmrfScInitDeinitItem] & 1u) != 0) {
+            const EtScInitDeinitReq request{m_ratSel, 1};
+            const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_DpdSCInitDeinit_V8_r(
+                static_cast<int>(id), kScModeTimeoutMs, &request);
+            if (result != 0) {
+                LogWarning(id, "QUOR_MMRf_DpdSCInitDeinit_V8_r(%d) deinit failed",
+                           static_cast<int>(result));
+            }
+        }
+        throw;
     }
-    if (m_flags.vpaSearch) {
-        RunVpaSearch();
+    InitDeinitDpdSc(1);
+}
+
+void CMmrfDpdSmartCharV9::InitDeinitDpdSc(uint32_t initType) {
+    const uint32_t id = GetHandleId();
+    Log(id, "%s(), Init Type: %d", Qualified("InitDeinitDpdSc").c_str(),
+        static_cast<int>(initType));
+    S_MMRF_UE_CAPABILITY capability{};
+    Owner().GetMmrfUeCapability(&capability);
+    if ((capability.items[kMmrfScInitDeinitItem] & 1u) == 0) {
+        return;
     }
+    const EtScInitDeinitReq request{m_ratSel, initType};
+    Calls().QUOR_MMRf_DpdSCInitDeinit_V8_r(static_cast<int>(id), kScModeTimeoutMs, &request);
 }
 
 void CMmrfDpdSmartCharV9::PrepareSearch(int stage, const std::string& setting) {

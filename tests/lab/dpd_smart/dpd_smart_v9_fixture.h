@@ -241,7 +241,7 @@ class DpdSmartCharV9Test : public SmartCharPhoneTest {
                             etdpd::EtRat::kLte, 1, 3, {{1, 20000, true}, {2, 40000, false}}, {0.0}},
                         etdpd::DpdV8Route{etdpd::EtRat::kLte, 3, 5, {{1, 20000, true}}, {0.0}}};
         truth.bitmaps[4] = setBitmap_;
-        truth.bitmaps[5] = 0x1F;
+        truth.bitmaps[5] = getBitmap_;
         truth.wantsPattern = false;
         quorsim::dynamic::DynamicProfile kept = quorsim::dynamic::Profile(Id());
         etdpd::UseDpdV9Phone(Id(), truth);
@@ -309,6 +309,7 @@ class DpdSmartCharV9Test : public SmartCharPhoneTest {
     }
 
     uint32_t setBitmap_ = 0x1F;
+    uint32_t getBitmap_ = 0x1F;
     std::string failure_;
     std::unique_ptr<CMmrfDpdSmartCharV9> item_;
 };

@@ -5,10 +5,13 @@
 // The MPR cases are the 3GPP values written in the test.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/candidate_register.h"
+#include "quorsim/dpd_smart.h"
 #include "quorsim/dpd_v8.h"
 #include "quorsim/dynamic.h"
 #include "support/each_call_fails.h"
@@ -511,6 +515,35 @@ TEST_F(DpdSmartCharV8DataTest, RefusedSectionsAndConfirms) {
     EXPECT_FALSE(etdpd::HeldDpdV8(Id(), etdpd::EtRat::kLte, 1, 3, 20000).has_value());
 }
 
+// The band's supply levels go back into each bandwidth's DPD section, all six LUTs, and the
+// INI is saved; the keys of the INI's other sections are kept.
+TEST_F(DpdSmartCharV8DataTest, TheBandsSupplyLevelsGoBackIntoTheIni) {
+    ASSERT_EQ(ParseCode(), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->PopulateInitialValues(); }), 0) << failure_;
+    // The INI in memory loses its levels; the blocks still hold the CFG's.
+    TIniFile& ini = *handle_->GetIni();
+    for (int l = 0; l < 6; ++l) {
+        ini.WriteString("LTE BAND1 CID3 BW0 DPD",
+                        ("Pa control dc2dc level Num" + std::to_string(l)).c_str(), "0.1V");
+    }
+    bool saved = false;
+    ASSERT_EQ(Code([&] { saved = item_->WriteVpaToIni(0); }), 0) << failure_;
+    EXPECT_TRUE(saved);
+    TIniFile file(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+    // "Num<l>" of V8DpdSection: level j is 1.(l + j) V, up to 1.9 V.
+    EXPECT_EQ(file.ReadString("LTE BAND1 CID3 BW0 DPD", "Pa control dc2dc level Num0", ""),
+              "1.0V,1.1V,1.2V,1.3V,1.4V,1.5V,1.6V,1.7V");
+    EXPECT_EQ(file.ReadString("LTE BAND1 CID3 BW0 DPD", "Pa control dc2dc level Num5", ""),
+              "1.5V,1.6V,1.7V,1.8V,1.9V,1.9V,1.9V,1.9V");
+    EXPECT_EQ(file.ReadInteger("LTE BAND1 CID3 BW0 DPD", "Version", 0), 8);
+    EXPECT_GE(mmrf_testing::LinesWith("Write VPA: [LTE BAND1 CID3 BW0 DPD]"), 1u);
+    // A save that cannot write the file is the caller's to fail.
+    std::remove(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(mkdir(folder_.File("initial.ini").c_str(), 0700), 0);
+    EXPECT_FALSE(item_->WriteVpaToIni(0));
+}
+
 // The database of the eighth generation: the ET room's LTE band 1 PA serves CID 3 (LUT 0 from
 // 20 dBm up, else LUT 1; six bias candidates).
 class DpdSmartCharV8DbTest : public DpdSmartCharV8DataTest {
@@ -581,6 +614,57 @@ TEST_F(DpdSmartCharV8DbTest, BothQueryFormsGroupTheBlanksAndListTheCandidates) {
             }
         }
     }
+}
+
+// A tuning round's candidate data: the candidate in every block of the segment (four blocks,
+// six candidates from the database), each group's VPA of the round (round 1 the INI's
+// Vpa_Search_Min of its LUT, round 2 its maximum) at its sub-band and LUT in every block's VPA
+// table, the other levels the INI's.
+TEST_F(DpdSmartCharV8DbTest, ARoundsCandidateAndVpasFillTheCandidateData) {
+    ASSERT_EQ(QueryCode(), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->FillSearchMap(0, 0); }), 0) << failure_;
+    const dpd_smart::DpdSearchItem item = item_->SearchMap().Groups().begin()->second.items[0];
+    const uint8_t sb = item.subBand;
+    const auto vpaAt = [](const dpd_smart::DpdCandidatePdu& pdu, size_t block, size_t subBand,
+                          size_t lut) {
+        return pdu.payload[pdu.vpas.offset + 48 * block + 6 * subBand + lut];
+    };
+    dpd_smart::DpdCandidatePdu pdu;
+    uint16_t entries = 0;
+    item_->SetRound(1);
+    ASSERT_EQ(Code([&] { entries = item_->SetTuningInput(0, 2, 0, &pdu); }), 0) << failure_;
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(pdu.content, 7u);
+    ASSERT_EQ(pdu.candidates.count, 4u);
+    ASSERT_EQ(pdu.vpas.count, 4u);
+    for (size_t b = 0; b < 4; ++b) {
+        uint16_t candidate = 0;
+        std::memcpy(&candidate, pdu.payload.data() + pdu.candidates.offset + 2 * b, 2);
+        EXPECT_EQ(candidate, 2);
+        EXPECT_EQ(vpaAt(pdu, b, sb, 0), 8);  // LUT 0: 0.8V
+        EXPECT_EQ(vpaAt(pdu, b, sb, 1), 8);  // LUT 1: 0.8V
+        // Num2 of the INI at this sub-band: 1.(2 + sb) V.
+        EXPECT_EQ(vpaAt(pdu, b, sb, 2), 10 + (2 + sb < 10 ? 2 + sb : 9));
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("currBlkIdx: 0, route[0]: 3, BW[0]: 20000, lutIdx: 0"), 2u);
+    item_->SetRound(2);
+    ASSERT_EQ(Code([&] { item_->SetTuningInput(0, 2, 0, &pdu); }), 0) << failure_;
+    EXPECT_EQ(vpaAt(pdu, 3, sb, 0), 12);
+    EXPECT_EQ(vpaAt(pdu, 3, sb, 1), 13);
+    // Candidate 6 is past the segment's six (counted from 0): the table keeps candidate 2 and
+    // the excluded groups get no VPA.
+    item_->SetRound(1);
+    ASSERT_EQ(Code([&] { item_->SetTuningInput(0, 6, 0, &pdu); }), 0) << failure_;
+    uint16_t kept = 0;
+    std::memcpy(&kept, pdu.payload.data() + pdu.candidates.offset, 2);
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(vpaAt(pdu, 0, sb, 0), 12);
+    // The VPA stage sends no candidate table.
+    ASSERT_EQ(Code([&] { item_->FillSearchMap(0, 1); }), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->SetTuningInput(0, 0, 1, &pdu); }), 0) << failure_;
+    EXPECT_EQ(pdu.content, 5u);
+    EXPECT_EQ(pdu.candidates.count, 0u);
+    EXPECT_EQ(vpaAt(pdu, 0, sb, 0), 8);
 }
 
 // The stage's groups are the database's: the bench groups a blank by the route's sub-band
@@ -935,6 +1019,52 @@ TEST_F(DpdSmartCharV8DbTest, EachFailedCallFailsTheExchanges) {
         EXPECT_NE(run(), 0) << call.function;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// A candidate's round on the phone: the candidate data the phone holds is the round's (four
+// blocks at candidate 2, the group's Vpa_Search_Min at its sub-band), then the calibration
+// starts; a refused status fails 4005 before any start, a refused command 4001.
+TEST_F(DpdSmartCharV8DbTest, ACandidatesRoundReachesThePhoneBeforeItsStart) {
+    PhoneWithoutPattern();
+    const auto round = [this](uint16_t candidate) {
+        return Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->SetDpdData(0);
+            item_->QuerySmartCharDb(0);
+            item_->FillSearchMap(0, 0);
+            item_->SetRound(1);
+            item_->StartDpdTuning(0, 0, candidate, 6);
+        });
+    };
+    ASSERT_EQ(round(2), 0) << failure_;
+    const etdpd::DpdSmartCandidate held = etdpd::HeldDpdCandidate(Id());
+    EXPECT_EQ(held.content, 7u);
+    ASSERT_EQ(held.bandwidths.size(), 1u);
+    EXPECT_EQ(held.bandwidths[0].compRoute, 3);
+    ASSERT_EQ(held.candidates.size(), 4u);
+    EXPECT_EQ(held.candidates[3], 2);
+    ASSERT_EQ(held.vpas.size(), 4u);
+    const uint8_t sb = item_->SearchMap().Groups().begin()->second.items[0].subBand;
+    EXPECT_EQ(held.vpas[2][6 * sb + 0], 8);  // LUT 0's 0.8V
+    EXPECT_EQ(mmrf_testing::LinesWith("Set PA Bias status: OK"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r is OK (1)"), 1u);
+    const auto entries = quorsim::journal::EntriesOf(Id());
+    const auto at = [&](const char* f) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const quorsim::JournalEntry& e) { return e.function == f; }) -
+               entries.begin();
+    };
+    EXPECT_LT(at("QUOR_MMRf_SetDpdCandidate_V8_r"), at("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r"));
+
+    quorsim::FailureSpec refused;
+    refused.function = "QUOR_MMRf_SetDpdCandidate_V8_r";
+    refused.handle = Id();
+    quorsim::journal::Clear();
+    quorsim::failures::Inject(refused);
+    EXPECT_EQ(round(2), 4001);
+    quorsim::failures::Clear();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r", Id()), 0u);
 }
 
 }  // namespace

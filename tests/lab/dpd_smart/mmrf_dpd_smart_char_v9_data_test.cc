@@ -857,5 +857,98 @@ TEST_F(DpdSmartCharV9DbTest, ARoundWithoutTheCandidatesWordsDoesNotStart) {
     EXPECT_NE(report.find("[Set CW to Target Error]"), std::string::npos);
 }
 
+// A purified (V9r) phone: the tuning data it returns goes into the bandwidth's tuning-data
+// section, signed gains as signed values; the DPD section is not written.
+class DpdSmartCharV9PurifyTest : public DpdSmartCharV9DataTest {
+  protected:
+    void SetUp() override {
+        // The key, the purified block and the CHEQ control, both ways.
+        setBitmap_ = 0xA1;
+        getBitmap_ = 0xA1;
+        DpdSmartCharV9DataTest::SetUp();
+        Phone().mmrf.items[102] = 1;
+        UseCfg(
+            Cfg("Prf Number = 6\nPa control prf = 1,2,3,4,5,6\n"
+                "Vpa_Search_Min = 0.6V,0.7V,1.2V,1.6V,1.9V,2.1V\n"
+                "Vpa_Search_Max = 1.0V,1.2V,1.6V,1.9V,2.1V,3.0V\n"
+                "Vpa_Result_Offset = 0.0V,0.0V,0.0V,0.0V,0.0V,0.0V\n"));
+        std::string t = "[LTE BAND1 CID3 BW0 DPD Tuning Data]\nControl = 3\n";
+        t += "DPD mode threshold = 7\nVersion = 11\n";
+        t += "Initial Pa control pa gain = -2,1.5,0.25,0,0,0\n";
+        for (int l = 0; l < 6; ++l) {
+            t += "Initial Tx compensation pa gain Num" + std::to_string(l) + " = " +
+                 List(16, [l](int i) { return std::to_string((l - 3 - i) / 16.0); }) + "\n";
+            t += "Pa control dc2dc level Num" + std::to_string(l) + " = " +
+                 List(8, [l](int j) { return "1." + std::to_string((l + j) % 10) + "V"; }) + "\n";
+        }
+        t += "DPD Algorithm Parameter = 4,-5,6,7,8,9,10,-11\n";
+        t += "CHEQ Cal cbw info = 5\nCHEQ Cal control = 1\n";
+        UseIni(t);
+    }
+};
+
+TEST_F(DpdSmartCharV9PurifyTest, TheReturnedTuningDataGoesIntoTheTuningSection) {
+    bool saved = false;
+    ASSERT_EQ(Code([&] {
+                  Prepare();
+                  item_->SetInitDpdTuningData("SetA");
+                  saved = item_->OutputTuningDataToIni(0);
+              }),
+              0)
+        << failure_;
+    ASSERT_TRUE(item_->IsV9r());
+    EXPECT_TRUE(saved);
+    TIniFile file(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+    const char* s = "LTE BAND1 CID3 BW0 DPD Tuning Data";
+    EXPECT_EQ(file.ReadInteger(s, "Calibration Idx", 0), 3);
+    EXPECT_EQ(file.ReadInteger(s, "Control", 0), 3);
+    EXPECT_EQ(file.ReadString(s, "DPD Algorithm Parameter", ""), "4,-5,6,7,8,9,10,-11");
+    EXPECT_EQ(file.ReadInteger(s, "DPD mode threshold", 0), 7);
+    EXPECT_EQ(file.ReadInteger(s, "Prf Number", 0), 6);
+    EXPECT_EQ(file.ReadString(s, "Pa control prf", ""),
+              "1.00000,2.00000,3.00000,4.00000,5.00000,6.00000");
+    // -2 dB stays -2 dB.
+    EXPECT_EQ(file.ReadString(s, "Initial Pa control pa gain", ""),
+              "-2.00000,1.50000,0.25000,0.00000,0.00000,0.00000");
+    // LUT 0's first value is -3/16 dB.
+    EXPECT_EQ(file.ReadString(s, "Initial Tx compensation pa gain Num0", "").substr(0, 18),
+              "-0.18750,-0.25000,");
+    EXPECT_EQ(file.ReadInteger(s, "Version", 0), 11);
+    EXPECT_EQ(file.ReadInteger(s, "CHEQ Cal cbw info", 0), 5);
+    EXPECT_EQ(file.ReadInteger(s, "CHEQ Cal control", 0), 1);
+    // The PA-bias stage writes no supply level; the INI's own stay.
+    EXPECT_EQ(file.ReadString(s, "Pa control dc2dc level Num2", ""),
+              "1.2V,1.3V,1.4V,1.5V,1.6V,1.7V,1.8V,1.9V");
+    EXPECT_FALSE(file.SectionExists("LTE BAND1 CID3 BW0 DPD"));
+}
+
+// The VPA stage of a purified phone writes the supply levels of the LUTs its result changed,
+// from the bandwidth's first purified block, into the tuning-data section; no other LUT's.
+TEST_F(DpdSmartCharV9PurifyTest, TheVpaStageWritesTheChangedLutsLevels) {
+    ASSERT_EQ(Code([&] {
+                  Prepare();
+                  item_->SetInitDpdTuningData("SetA");
+                  item_->MarkVpaResultUpdated(0, 2);
+                  item_->OutputTuningDataToIni(1);
+              }),
+              0)
+        << failure_;
+    std::vector<std::string> written;
+    const std::vector<std::string>& lines = mmrf_testing::g_lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("Write VPA: [LTE BAND1 CID3 BW0 DPD Tuning Data]") == std::string::npos) {
+            continue;
+        }
+        for (size_t k = i + 1;
+             k < lines.size() && lines[k].find("dc2dc level Num") != lines[k].npos; ++k) {
+            written.push_back(lines[k].substr(lines[k].find("Pa control")));
+        }
+    }
+    ASSERT_EQ(written.size(), 1u);
+    // Num2 of the INI text: 1.(2 + j) V.
+    EXPECT_EQ(written[0], "Pa control dc2dc level Num2 = 1.2V,1.3V,1.4V,1.5V,1.6V,1.7V,1.8V,1.9V");
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -17,6 +17,7 @@
 #include "lab/dpd_smart/dpd_smart_v9_fixture.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
 #include "quorsim/control.h"
+#include "quorsim/dpd_smart.h"
 #include "quorsim/etdpd.h"
 #include "quorsim/mmrf_power.h"
 #include "support/each_call_fails.h"
@@ -1007,6 +1008,155 @@ TEST_F(DpdSmartCharV9RunTest, EachFailedCallFailsTheRun) {
         EXPECT_NE(run(), 0) << call.function << " " << call.nth;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The VPA stage's result on the bench: the found level of the group (the PA held at its need,
+// every level passes, so the CFG's Vpa_Search_Min of LUT 1, 0.7 V) goes to the phone with the
+// LUT's Vpa_Result_Offset (0.2 V), the phone answers it at the group's sub-band and its held
+// levels elsewhere; the answered levels become LUT 1's key of the DPD section, and no other
+// LUT's key is written.
+TEST_F(DpdSmartCharV9RunTest, TheVpaResultReachesThePhoneAndTheIni) {
+    UseRunCfg("1", "Vpa_Result_Offset = 0.1V,0.2V,0.2V,0.0V,0.0V,0.0V,0.3V\n");
+    ASSERT_EQ(Run(1.0), 0) << failure_ << LastLines();
+    EXPECT_EQ(item_->VpaTuningResult(), 1);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetDpdFullVpaResult_V8_r", Id()), 1u);
+    const int sb = static_cast<int>(SubBandOf(1950000));
+    EXPECT_EQ(mmrf_testing::LinesWith("VPA=0.7, VPA Result Offset=0.2, VPA Result=0.9"), 1u);
+    const auto held = etdpd::DpdV9Store(Id(), etdpd::EtRat::kLte, 1, 3, 20000);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->at(1).front()[44 + 1 + 7 * sb], 9);
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    const char* s = "LTE BAND1 CID3 BW0 DPD";
+    std::string num1;
+    for (int j = 0; j < 8; ++j) {
+        const int v = j == sb ? 9 : Dc2dcLevel(1, j);
+        num1 += (j ? "," : "") + std::to_string(v / 10) + "." + std::to_string(v % 10) + "V";
+    }
+    EXPECT_EQ(saved.ReadString(s, "Pa control dc2dc level Num1", ""), num1);
+    std::string num0;
+    for (int j = 0; j < 8; ++j) {
+        const int v = Dc2dcLevel(0, j);
+        num0 += (j ? "," : "") + std::to_string(v / 10) + "." + std::to_string(v % 10) + "V";
+    }
+    EXPECT_EQ(saved.ReadString(s, "Pa control dc2dc level Num0", ""), num0);
+    // The write-back's lines under "Write VPA: [...]": LUT 1's key alone.
+    std::vector<std::string> written;
+    const std::vector<std::string>& lines = mmrf_testing::g_lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find("Write VPA: [LTE BAND1 CID3 BW0 DPD]") == std::string::npos) {
+            continue;
+        }
+        for (size_t k = i + 1;
+             k < lines.size() && lines[k].find("dc2dc level Num") != lines[k].npos; ++k) {
+            written.push_back(lines[k].substr(lines[k].find("Pa control")));
+        }
+    }
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], "Pa control dc2dc level Num1 = " + num1);
+    EXPECT_EQ(FileLines("unit9_LTE_VPA_CID3_SetA.csv", ", 0.7V, 0.2V, 0.9V").size(), 1u);
+    EXPECT_EQ(FileLines("unit9_LTE_VPA_CID3_SetA.csv", "VPA optimal, PASS").size(), 1u);
+}
+
+// The phone's answers that the VPA result refuses: a set status of 0, fewer rows than sent, a
+// row naming another route; each fails the run, and the verdict is never a pass.
+TEST_F(DpdSmartCharV9RunTest, ARefusedVpaResultFailsTheRun) {
+    struct Case {
+        const char* what;
+        etdpd::DpdSmartKnobs knobs;
+        int32_t code;
+    };
+    etdpd::DpdSmartKnobs status;
+    status.resultSetStatus = 0;
+    etdpd::DpdSmartKnobs shortRows;
+    shortRows.rowsShort = 1;
+    etdpd::DpdSmartKnobs route;
+    route.routeShift = 2;
+    for (const Case& c : {Case{"set status 0", status, 4005}, Case{"no row", shortRows, 3000},
+                          Case{"another route", route, 4005}}) {
+        etdpd::SetDpdSmartKnobs(Id(), c.knobs);
+        EXPECT_EQ(Run(1.0), c.code) << c.what << ": " << failure_;
+        EXPECT_NE(item_->VpaTuningResult(), 1) << c.what;
+    }
+}
+
+// With the phone taking the mode switch, the run switches the characterisation mode on once
+// and off once; a stop mid-candidate ends the run with 6002 and the mode still goes off; a
+// refused switch-off after a failure leaves the failure's code.
+TEST_F(DpdSmartCharV9RunTest, TheModeIsSwitchedOnOnceAndOffOnEveryWayOut) {
+    Phone().mmrf.items[(308 - 12) / 4 - 1] = mmrf_testing::Capable(1);
+    const auto switches = [this](const char* deinit) {
+        size_t n = 0;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "QUOR_MMRf_DpdSCInitDeinit_V8_r" &&
+                e.fields.find(std::string("rat=0 deinit=") + deinit) != std::string::npos) {
+                ++n;
+            }
+        }
+        return n;
+    };
+    ASSERT_EQ(Run(1.0), 0) << failure_;
+    EXPECT_EQ(switches("0"), 1u);
+    EXPECT_EQ(switches("1"), 1u);
+    EXPECT_FALSE(etdpd::DpdScModeOn(Id(), etdpd::EtRat::kLte));
+
+    g_stop = handle_;
+    g_stopAt = "Candidate: 2/3";
+    EXPECT_EQ(Run(1.0), 6002);
+    EXPECT_EQ(switches("0"), 1u);
+    EXPECT_EQ(switches("1"), 1u);
+    EXPECT_FALSE(etdpd::DpdScModeOn(Id(), etdpd::EtRat::kLte));
+
+    // The stop again, with the switch-off refused: still 6002.
+    quorsim::FailureSpec off;
+    off.function = "QUOR_MMRf_DpdSCInitDeinit_V8_r";
+    off.nthCall = 2;
+    off.handle = Id();
+    g_stop = handle_;
+    g_stopAt = "Candidate: 2/3";
+    handle_->SetStopFlag(nullptr);
+    UseCalResult(cal_);
+    HoldFactoryData(Id(), {MmrfDpdV8BwInfo{1, 3, 1, 0, 20000}});
+    quorsim::journal::Clear();
+    quorsim::failures::Inject(off);
+    EXPECT_EQ(Code([&] {
+                  Item().ParseCalibrationConfig();
+                  item_->StartCalibration();
+              }),
+              6002);
+    EXPECT_GE(mmrf_testing::LinesWith("QUOR_MMRf_DpdSCInitDeinit_V8_r(1) deinit failed"), 1u);
+    quorsim::failures::Clear();
+    // A refused switch-off at the end of a run that passed fails it.
+    g_stop = nullptr;
+    g_stopAt.clear();
+    handle_->SetStopFlag(nullptr);
+    UseCalResult(cal_);
+    HoldFactoryData(Id(), {MmrfDpdV8BwInfo{1, 3, 1, 0, 20000}});
+    quorsim::journal::Clear();
+    quorsim::failures::Inject(off);
+    EXPECT_EQ(Code([&] {
+                  Item().ParseCalibrationConfig();
+                  item_->StartCalibration();
+              }),
+              4001);
+    quorsim::failures::Clear();
+    // A refused switch-on fails the run before any stage.
+    g_stop = nullptr;
+    g_stopAt.clear();
+    handle_->SetStopFlag(nullptr);
+    quorsim::FailureSpec on;
+    on.function = "QUOR_MMRf_DpdSCInitDeinit_V8_r";
+    on.handle = Id();
+    UseCalResult(cal_);
+    quorsim::journal::Clear();
+    quorsim::failures::Inject(on);
+    EXPECT_EQ(Code([&] {
+                  Item().ParseCalibrationConfig();
+                  item_->StartCalibration();
+              }),
+              4001);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r", Id()), 0u);
+    quorsim::failures::Clear();
 }
 
 }  // namespace

@@ -153,6 +153,8 @@ TEST_F(DpdSmartCharV9Test, ConfigurationRefusals) {
          "[LTE DPD Lab Tool tuning data_SetA] Vpa_Search_Min value format is error"},
         {"a minimum above the maximum", "Vpa_Search_Min = 1.1V,0.7V,1.2V,1.6V,1.9V,2.1V,3.0V\n", "",
          "Vpa_Search_Max values should be > Vpa_Search_Min values"},
+        {"a VPA result past 5.2 V", "Vpa_Search_Max = 1.0V,1.2V,1.6V,1.9V,2.1V,3.0V,5.0V\n", "",
+         "Keyword:Vpa_Result_Offset, value:0.3V"},
         {"a short limit list", "", "EVM Spec(%) = 1,2\n",
          "(EVM Spec(%)) value is invalid, need 7 items"},
         {"retries without end", "", "Retry_Count = 100000\n", "Keyword:Retry_Count"},

@@ -1,0 +1,195 @@
+// The phone's DPD smart characterisation: the mode per RAT, the eighth generation's candidate
+// data and the VPA result answer onto the ninth-generation DPD store.
+
+#include "bench/etdpd/dpd_smart_phone.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bench/etdpd/dpd_v7_phone.h"
+#include "bench/etdpd/dpd_v8_phone.h"
+#include "bench/etdpd/etdpd_state.h"
+#include "quorsim/dpd_v9.h"
+
+namespace quorsim {
+namespace etdpd {
+
+namespace lib = QUORCalibrationLibrary;
+
+namespace {
+
+// The phone's section-block layouts: part 1 holds the levels of 7 LUTs per sub-band from byte
+// 44, part 5 those of 6 LUTs from byte 148.
+constexpr unsigned kSectionPart = 1;
+constexpr unsigned kPurifyPart = 5;
+constexpr std::size_t kSubBandsPerBlock = 8;
+
+struct LevelCell {
+    std::vector<std::uint8_t>* record = nullptr;
+    std::size_t at = 0;
+};
+
+LevelCell LevelOf(DpdV9Records& store, std::size_t subBand, std::size_t lut) {
+    const auto section = store.find(kSectionPart);
+    if (section != store.end() && !section->second.empty() && lut < 7) {
+        return {&section->second.front(), 44 + lut + 7 * subBand};
+    }
+    const auto purify = store.find(kPurifyPart);
+    if (purify != store.end() && !purify->second.empty() && lut < 6) {
+        return {&purify->second.front(), 148 + lut + 6 * subBand};
+    }
+    return {};
+}
+
+template <typename T>
+bool PartInside(const lib::MmrfDpdV8PartPair& pair, std::size_t bytes) {
+    return std::uint64_t{pair.offset} + std::uint64_t{pair.count} * sizeof(T) <= bytes;
+}
+
+}  // namespace
+
+bool SwitchDpdScMode(int handle, const lib::EtScInitDeinitReq& request) {
+    if (request.ratSel > 1 || request.deinit > 1) {
+        return false;
+    }
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        phone.dpdSmart.modeOn[request.ratSel] = request.deinit == 0;
+    });
+    return true;
+}
+
+bool TakeDpdCandidateV8(int handle, const lib::EtV9r2CandidateReq& request,
+                        const lib::DpdV8CandidatePdu& pdu, lib::MmrfDpdV8SetCnf* confirm) {
+    const lib::MmrfDpdV8PartPair& bws = pdu.parts[0];
+    const lib::MmrfDpdV8PartPair& candidates = pdu.parts[1];
+    const lib::MmrfDpdV8PartPair& vpas = pdu.parts[2];
+    constexpr std::size_t kArea = sizeof pdu.data;
+    if (!PartInside<lib::MmrfDpdV8BwInfo>(bws, kArea) ||
+        !PartInside<std::uint16_t>(candidates, kArea) ||
+        !PartInside<std::array<std::uint8_t, 48>>(vpas, kArea) ||
+        bws.count != request.tuningCidNum) {
+        return false;
+    }
+    const std::optional<EtRat> rat = RatOfField(request.rat);
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        DpdSmartCandidate taken;
+        taken.content = request.candidateBitmap;
+        for (std::uint32_t k = 0; k < bws.count && (request.candidateBitmap & 1u) != 0; ++k) {
+            lib::MmrfDpdV8BwInfo info{};
+            std::memcpy(&info, pdu.data + bws.offset + k * sizeof info, sizeof info);
+            if (!KnownDpdV8Bandwidth(phone.dpdV8.routes, rat, info)) {
+                PutDpdStatus("BW_MISSING", confirm->statusMsg);
+                return;
+            }
+            taken.bandwidths.push_back(info);
+        }
+        for (std::uint32_t k = 0; k < candidates.count && (request.candidateBitmap & 2u) != 0;
+             ++k) {
+            std::uint16_t candidate = 0;
+            std::memcpy(&candidate, pdu.data + candidates.offset + 2 * k, 2);
+            taken.candidates.push_back(candidate);
+        }
+        for (std::uint32_t k = 0; k < vpas.count && (request.candidateBitmap & 4u) != 0; ++k) {
+            const std::uint8_t* at = pdu.data + vpas.offset + 48 * k;
+            taken.vpas.emplace_back(at, at + 48);
+        }
+        phone.dpdSmart.candidate = taken;
+        PutDpdStatus("OK", confirm->statusMsg);
+    });
+    return true;
+}
+
+bool AnswerDpdFullVpa(int handle, const lib::EtGcFullOptReq& request,
+                      const lib::DpdV8VpaUpdateInput* updates, lib::EtGcFullOptCnf* confirm,
+                      lib::DpdV8VpaUpdateOutput* results) {
+    if (request.gcDataNum > lib::kDpdV8VpaUpdateEntries) {
+        return false;
+    }
+    const std::optional<EtRat> rat = RatOfSelect(request.ratSel);
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const DpdSmartKnobs& knobs = phone.dpdSmart.knobs;
+        confirm->setStatus = knobs.resultSetStatus;
+        if (knobs.resultSetStatus == 0 || !rat) {
+            return;
+        }
+        std::vector<lib::MmrfDpdV8BwInfo> started;
+        for (auto e = phone.dpdV9Exchanges.rbegin(); e != phone.dpdV9Exchanges.rend(); ++e) {
+            if (e->kind == 'C') {
+                started = e->bandwidths;
+                break;
+            }
+        }
+        const std::uint16_t ratField = *rat == EtRat::kLte ? 16 : 32;
+        const std::uint16_t rows = static_cast<std::uint16_t>(
+            request.gcDataNum - std::min(request.gcDataNum, knobs.rowsShort));
+        for (std::uint16_t n = 0; n < rows; ++n) {
+            const lib::DpdV8VpaUpdateInput& in = updates[n];
+            if (in.validCnt == 0 || in.validCnt > lib::kDpdV8VpaUpdateGroups) {
+                continue;
+            }
+            const std::uint32_t first = in.groupIdx[0];
+            const auto bw = std::find_if(started.begin(), started.end(),
+                                         [&](const auto& b) { return b.blkNum > (first >> 24); });
+            if (bw == started.end()) {
+                continue;
+            }
+            lib::DpdV8VpaUpdateOutput& out = results[n];
+            out.compRoute = static_cast<std::uint16_t>(bw->compRoute + knobs.routeShift);
+            out.aggBwKhz = bw->bwBoundaryKhz;
+            out.lutIdx = static_cast<std::uint16_t>(first & 0xFF);
+            out.blkNum = bw->blkNum;
+            auto held =
+                phone.dpdV9Store.find({ratField, bw->band, bw->compRoute, bw->bwBoundaryKhz});
+            const std::size_t positions =
+                std::min<std::size_t>(bw->blkNum * kSubBandsPerBlock, lib::kDpdV8VpaPositions);
+            for (std::size_t j = 0; j < positions; ++j) {
+                const std::size_t subBand = j % kSubBandsPerBlock;
+                std::uint8_t level = 0;
+                bool sent = false;
+                for (std::uint16_t g = 0; g < in.validCnt; ++g) {
+                    const std::uint32_t group = in.groupIdx[g];
+                    if ((group >> 24) == j / kSubBandsPerBlock &&
+                        ((group >> 16) & 0xFF) == subBand) {
+                        level = in.vpa[g];
+                        sent = true;
+                        break;
+                    }
+                }
+                LevelCell cell;
+                if (held != phone.dpdV9Store.end()) {
+                    cell = LevelOf(held->second, subBand, out.lutIdx);
+                }
+                const bool holds = cell.record != nullptr && cell.at < cell.record->size();
+                if (!sent && holds) {
+                    level = (*cell.record)[cell.at];
+                }
+                out.vpa[j] = level;
+                if (j < kSubBandsPerBlock && holds) {
+                    (*cell.record)[cell.at] = level;
+                }
+            }
+        }
+        confirm->gcDataNum = rows;
+    });
+    return true;
+}
+
+void SetDpdSmartKnobs(int handle, const DpdSmartKnobs& knobs) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.dpdSmart.knobs = knobs; });
+}
+
+DpdSmartCandidate HeldDpdCandidate(int handle) {
+    DpdSmartCandidate held;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { held = phone.dpdSmart.candidate; });
+    return held;
+}
+
+bool DpdScModeOn(int handle, EtRat rat) {
+    bool on = false;
+    UpdatePhone(handle,
+                [&](EtDpdPhone& phone) { on = phone.dpdSmart.modeOn[rat == EtRat::kLte ? 0 : 1]; });
+    return on;
+}
+
+}  // namespace etdpd
+}  // namespace quorsim

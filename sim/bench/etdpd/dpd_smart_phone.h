@@ -1,0 +1,35 @@
+#pragma once
+// The phone's DPD smart characterisation (quorsim/dpd_smart.h has the rule): its mode per RAT,
+// the eighth generation's candidate data of a tuning round and the VPA result answer. The
+// callers have checked the pointers and zeroed the outputs.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/quor_core_records.h"
+#include "quorsim/dpd_smart.h"
+
+namespace quorsim {
+namespace etdpd {
+
+struct DpdSmartPhone {
+    bool modeOn[2] = {false, false};
+    DpdSmartKnobs knobs;
+    DpdSmartCandidate candidate;  // the last candidate data taken
+};
+
+// False for a RAT or switch the request does not name.
+bool SwitchDpdScMode(int handle, const QUORCalibrationLibrary::EtScInitDeinitReq& request);
+// False when a part reaches past the data area or its count does not fit the request.
+bool TakeDpdCandidateV8(int handle, const QUORCalibrationLibrary::EtV9r2CandidateReq& request,
+                        const QUORCalibrationLibrary::DpdV8CandidatePdu& pdu,
+                        QUORCalibrationLibrary::MmrfDpdV8SetCnf* confirm);
+// False when the request names more rows than its table has.
+bool AnswerDpdFullVpa(int handle, const QUORCalibrationLibrary::EtGcFullOptReq& request,
+                      const QUORCalibrationLibrary::DpdV8VpaUpdateInput* updates,
+                      QUORCalibrationLibrary::EtGcFullOptCnf* confirm,
+                      QUORCalibrationLibrary::DpdV8VpaUpdateOutput* results);
+
+}  // namespace etdpd
+}  // namespace quorsim

@@ -1,0 +1,49 @@
+#pragma once
+// The DPD smart characterisation of a simulated phone (the ET/DPD phone of quorsim/etdpd.h,
+// one per handle).
+//
+// Mode (DpdSCInitDeinit): the request's RAT (0 LTE, 1 NR) goes into or out of the mode.
+//
+// Candidate data (SetDpdCandidate, eighth generation): the content bits (1 bandwidth entries,
+// 2 candidate table, 4 VPA table) name the parts the phone takes; each part's {offset, count}
+// must lie inside the data area (12, 2 and 48 bytes a record) and the bandwidth count be the
+// request's, else the call fails. Each bandwidth must be one of the eighth-generation phone's,
+// else "BW_MISSING". The phone keeps the parts as its candidate data and answers "OK".
+//
+// VPA result (GetDpdFullVpaResult): row n answers update row n with the bandwidth of the
+// phone's last ninth-generation DPD start that holds the row's first group's block (group
+// index bits 24-31; bits 16-23 the sub-band, the low byte the LUT): its comp_route, boundary
+// and block count, the LUT, and per position j below blocks x 8 (at most 32) the VPA the row
+// sent for the group of block j / 8 and sub-band j % 8, or else the level the phone holds for
+// sub-band j % 8 and the LUT in the bandwidth's first section block (part 1, or part 5 when
+// it holds no part 1). The first eight positions become the levels it holds. Knobs: the set
+// status it answers (0 refuses), rows it answers fewer than sent, a comp_route other than the
+// bandwidth's.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/quor_core_mmrf_dpd_v8_records.h"
+#include "quorsim/etdpd.h"
+
+namespace quorsim {
+namespace etdpd {
+
+struct DpdSmartKnobs {
+    std::uint8_t resultSetStatus = 1;
+    std::uint16_t rowsShort = 0;
+    std::uint16_t routeShift = 0;
+};
+void SetDpdSmartKnobs(int handle, const DpdSmartKnobs& knobs);
+
+struct DpdSmartCandidate {
+    std::uint32_t content = 0;
+    std::vector<QUORCalibrationLibrary::MmrfDpdV8BwInfo> bandwidths;
+    std::vector<std::uint16_t> candidates;
+    std::vector<std::vector<std::uint8_t>> vpas;  // 48 bytes a block: sub-band x 6 + LUT
+};
+DpdSmartCandidate HeldDpdCandidate(int handle);
+bool DpdScModeOn(int handle, EtRat rat);
+
+}  // namespace etdpd
+}  // namespace quorsim
