@@ -72,9 +72,9 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     void WriteCalibrationData() override {}
     // The enabled stages band by band: initial group delay, GC, final group delay (skipped
     // for a band whose GC search failed), then the temperature compensation of one
-    // temperature (the high one when both are on). The GC stage needs the RF KPI measurement
-    // of its candidates, which this build lacks: with it on the run fails 3000 before the
-    // phone is touched. Throws 3000, 6002 for a user stop, or what a stage throws.
+    // temperature (the high one when both are on). The GC stage needs the candidate database
+    // query, which this build lacks: with it on the run fails 3000 before the phone is
+    // touched. Throws 3000, 6002 for a user stop, or what a stage throws.
     void StartCalibration() override;
 
     // ---- configuration ----
