@@ -21,6 +21,7 @@
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
 #include "items/mmrf/mmrf_et_v9_rules.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
+#include "lab/et_smart/et_smart_v9r2_gc_result.h"
 #include "lab/et_smart/et_smart_v9r2_gc_search.h"
 #include "lab/et_smart/et_smart_v9r2_kpi.h"
 #include "lab/et_smart/et_smart_v9r2_rules.h"
@@ -71,9 +72,9 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     void WriteCalibrationData() override {}
     // The enabled stages band by band: initial group delay, GC, final group delay (skipped
     // for a band whose GC search failed), then the temperature compensation of one
-    // temperature (the high one when both are on). The GC stage needs the RF KPI measurement
-    // of its candidates, which this build lacks: with it on the run fails 3000 before the
-    // phone is touched. Throws 3000, 6002 for a user stop, or what a stage throws.
+    // temperature (the high one when both are on). The GC stage needs the candidate database
+    // query, which this build lacks: with it on the run fails 3000 before the phone is
+    // touched. Throws 3000, 6002 for a user stop, or what a stage throws.
     void StartCalibration() override;
 
     // ---- configuration ----
@@ -293,6 +294,23 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     const std::vector<et_smart_v9r2::KpiResult>& KpiResults() const { return m_kpiResults; }
     bool Marginal() const { return m_marginal; }
 
+    // ---- the GC decision and the phone's full GC table ----
+    // The optimum per GC group from the CID set's RF KPI records (the decision rule of the
+    // CFG); throws 3000 for a stage out of range. Outside the GC stage nothing is decided.
+    void DetermineResult(uint32_t stage);
+    const et_smart_v9r2::GcDecision& Decision() const { return m_gcDecision; }
+    // Hands in the RF KPI records the decision reads (the GC rounds' RF KPI tests append them).
+    void SetKpiResults(std::vector<et_smart_v9r2::KpiResult> results) {
+        m_kpiResults = std::move(results);
+    }
+    // Sends the optima of every complete sub-group and stores the phone's full GC answer into
+    // the band's ET data (the GC table of its type 11 / 14 records), with the band's
+    // "[<RAT> GC Parameter]" lines. True when every group had an optimum and every answer entry
+    // was valid; false without any complete sub-group (nothing is sent). Throws 3000 for more
+    // than 250 sub-groups, 4005 for more than 8 groups in one or an answer short of the
+    // request, 4001 for a failed or refused command.
+    bool GetGcSearchResult(size_t bandIdx);
+
     // ---- target helpers ----
     // Throws 4003 unless the ET start confirm's status is 1.
     void CheckEtCalStartConfirm(const MmrfEtFacCalV9Cnf& confirm);
@@ -406,6 +424,7 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     uint8_t m_txCarkit = 0;
     bool m_marginal = false;
     std::vector<et_smart_v9r2::KpiResult> m_kpiResults;
+    et_smart_v9r2::GcDecision m_gcDecision;
     std::unique_ptr<CMmrfSmartCharCmdExecutor> m_executor;
     std::unique_ptr<CMmrfRfV7CapClass> m_capability;
 

@@ -115,11 +115,13 @@ void CMmrfEtSmartCharV9r2::StartCalibration() {
     Run("StartCalibration", [&] {
         Log(GetHandleId(), "%s()", Method("StartCalibration").c_str());
         if (m_tuningItems.gcSearch || m_tuningItems.factoryGcSearch) {
-            // The GC stage decides on the RF KPIs the instrument measures per candidate; this
-            // build has no such measurement, and a search without it would pass untuned.
-            FailLogged(3000,
-                       EtText("%s GC search is not available: no RF KPI measurement", m_ratName),
-                       Method("StartCalibration"));
+            // The GC stage places its candidates by the groups of the phone's
+            // smart-characterisation database, which this build does not query yet; a search
+            // without them would pass untuned.
+            FailLogged(
+                3000,
+                EtText("%s GC search is not available: no candidate database query", m_ratName),
+                Method("StartCalibration"));
         }
         if (AnySearch()) {
             EtSmartCharInit();

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../../handle/handle_test_support.h"
@@ -653,6 +654,135 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, FullGcAnswerNamesTheRoundsSegmentWithTheSen
     ASSERT_EQ(ask(), 0);
     EXPECT_EQ(confirm.setStatus, 0);
     EXPECT_EQ(confirm.gcDataNum, 0);
+}
+
+// The GC stage's end on the bench: after a GC round of band 1, CID 3 (two blocks up to
+// 20,000 kHz), the decision's optima go to the phone and its full GC answer lands in the GC
+// table of the segment's type 11 records (the GET bitmap 0x0801): the optimum's codes at their
+// block and sub-band of LUT 1, the codes the PA holds at the other sub-bands, LUT 0 and the
+// type 14 records untouched. With rule 1 the last passing candidate is the optimum.
+class MmrfEtSmartCharV9r2GcResultTest : public MmrfEtSmartCharV9r2RoundTest {
+  protected:
+    static constexpr uint32_t kBlock0Sb2 = (0u << 24) | (2u << 16) | 1u;
+    static constexpr uint32_t kBlock1Sb0 = (1u << 24) | (0u << 16) | 1u;
+    void Round(int rule) {
+        std::string cfg = GcCfg() + kInitialDelay;
+        const std::string key = "gc_decision_rule_parameter = 0";
+        cfg.replace(cfg.find(key), key.size(),
+                    "gc_decision_rule_parameter = " + std::to_string(rule));
+        UseCfg(cfg);
+        Configure();
+        ASSERT_EQ(Code([&] {
+                      item_->SetStage(1);
+                      item_->SetCurrentSet(0);
+                      item_->RunEtCalibration(0);
+                  }),
+                  0)
+            << detail_;
+        // Group 1: candidate 0 fails at 12, candidate 1 passes at 20 (1.25 dB); group 2:
+        // candidate 0 passes at -16.
+        std::vector<et_smart_v9r2::KpiResult> records;
+        for (const auto& [candidate, group, code, pass] :
+             {std::tuple<int, uint32_t, int, bool>{0, kBlock0Sb2, 12, false},
+              {1, kBlock0Sb2, 20, true},
+              {0, kBlock1Sb0, -16, true}}) {
+            et_smart_v9r2::KpiResult r;
+            r.index = static_cast<int32_t>(records.size());
+            r.candidateIdx = static_cast<uint16_t>(candidate);
+            r.groupBitmap = group;
+            r.subGroupBitmap = 0x10;
+            r.gcCode = static_cast<int8_t>(code);
+            r.pass = pass ? 1 : 0;
+            r.cid = 3;
+            records.push_back(r);
+        }
+        item_->SetKpiResults(records);
+    }
+    int32_t Decide(bool* result) {
+        return Code([&] {
+            item_->DetermineResult(1);
+            *result = item_->GetGcSearchResult(0);
+        });
+    }
+    const std::vector<std::vector<uint8_t>>& Stored(unsigned type) {
+        return item_->TestBands().at(0).routes.at(0).bandwidths.at(0).etData[type];
+    }
+};
+
+TEST_F(MmrfEtSmartCharV9r2GcResultTest, OptimaReachThePhoneAndItsFullTableIsStored) {
+    Round(1);
+    const auto before11 = Stored(11);
+    const auto before14 = Stored(14);
+    ASSERT_EQ(before11.size(), 2u);
+    // The PA's GC codes of LUT 1 before the answer; it models four sub-bands and answers 0 for
+    // the others.
+    std::array<int, 8> held{};
+    for (int k = 0; k < etdpd::kSubBands; ++k) {
+        ASSERT_TRUE(etdpd::HoldGc(Id(), etdpd::EtRat::kLte, 3, k, 1, 5 + k));
+    }
+    for (int k = 0; k < 8; ++k) {
+        held[k] = etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 3, k, 1).value_or(0);
+    }
+    bool result = false;
+    ASSERT_EQ(Decide(&result), 0) << detail_;
+    EXPECT_TRUE(result);
+    // The phone took the optima.
+    EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 3, 2, 1), 20);
+    EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 3, 0, 1), -16);
+    const auto& after = Stored(11);
+    for (size_t b = 0; b < 2; ++b) {
+        for (int k = 0; k < 8; ++k) {
+            const int8_t code = static_cast<int8_t>(after[b][1000 + 1 + 6 * k]);
+            if (b == 0 && k == 2) {
+                EXPECT_EQ(code, 20);
+            } else if (b == 1 && k == 0) {
+                EXPECT_EQ(code, -16);
+            } else if (k != 0 && k != 2) {
+                EXPECT_EQ(code, held[k]) << b << " " << k;
+            }
+            EXPECT_EQ(after[b][1000 + 6 * k], before11[b][1000 + 6 * k]) << "LUT 0 " << b << k;
+        }
+        // Outside the GC table nothing moved.
+        EXPECT_TRUE(std::equal(after[b].begin(), after[b].begin() + 1000, before11[b].begin()));
+    }
+    EXPECT_EQ(Stored(14), before14);
+}
+
+// Rule 0 needs a measured current: SetA's step measures none, so no group has an optimum; the
+// band fails without a command and the stored table stays. The phone refusing the table
+// (set_status 0) and a failed command end the run with 4001, storing nothing.
+TEST_F(MmrfEtSmartCharV9r2GcResultTest, NoOptimumARefusalAndAFailedCommand) {
+    Round(0);
+    const auto before = Stored(11);
+    quorsim::journal::Clear();
+    bool result = true;
+    ASSERT_EQ(Decide(&result), 0) << detail_;
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(testing_support::CallsInclude(testing_support::JournalCalls(Id()),
+                                               "QUOR_MMRf_GetEtFullGcOptResult_V8_r"));
+    EXPECT_EQ(Stored(11), before);
+
+    Round(1);
+    etdpd::EtV9Knobs knobs = etdpd::EtV9TruthOf(Id()).knobs;
+    knobs.fullGcRefused = true;
+    etdpd::SetEtV9Knobs(Id(), knobs);
+    EXPECT_EQ(Decide(&result), 4001);
+    EXPECT_EQ(Stored(11), before);
+    knobs.fullGcRefused = false;
+    etdpd::SetEtV9Knobs(Id(), knobs);
+
+    Round(1);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Decide(&result), 0) << detail_;
+    const auto calls = testing_support::JournalCalls(Id());
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_GetEtFullGcOptResult_V8_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] { Round(1); };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        EXPECT_EQ(Decide(&result), 4001);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 TEST_F(MmrfEtSmartCharV9r2RoundTest, TemperatureRunTakesNoCandidatesAndModeFollowsThePhone) {

@@ -1,0 +1,220 @@
+// The GC decision of the V9r2 ET smart characterisation and the storing of the phone's full GC
+// answer, without the phone.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lab/et_smart/et_smart_v9r2_gc_result.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace et_smart_v9r2;
+
+constexpr uint32_t kNone = 0xFFFF;
+
+// One test case of two power steps: step 0 measures the current, step 1 does not.
+std::vector<EtTestCase> Cases() {
+    EtTestCase t;
+    t.record.subCases.resize(2);
+    t.record.subCases[0].currentBitMap = 1;
+    return {t};
+}
+
+KpiResult Record(int32_t index, uint16_t candidate, uint16_t step, bool pass, double currentMa,
+                 int8_t gc = 16, uint32_t group = 0x01000002, uint32_t subGroup = 0x10) {
+    KpiResult r;
+    r.index = index;
+    r.candidateIdx = candidate;
+    r.subCaseIdx = step;
+    r.pass = pass ? 1 : 0;
+    r.current = currentMa;
+    r.gcCode = gc;
+    r.groupBitmap = group;
+    r.subGroupBitmap = subGroup;
+    r.cid = 3;
+    return r;
+}
+
+uint32_t OptimumOf(const GcDecision& d, uint32_t subGroup = 0x10, size_t group = 0) {
+    const auto it = d.opt.find(subGroup);
+    if (it == d.opt.end() || group >= it->second.size()) {
+        return 0xDEAD;
+    }
+    return it->second[group].optCandidate;
+}
+
+// The optimum per rule: the lowest average current of the candidates passing every record
+// (rule 0; the earlier one of equal averages; none without a measured current), or the last
+// passing candidate (any other rule). One failing record fails its candidate, in any order.
+TEST(EtSmartV9r2GcDecisionTest, OptimumPerRule) {
+    struct Case {
+        const char* name;
+        uint8_t rule;
+        std::vector<KpiResult> records;
+        uint32_t optimum;
+    };
+    const std::vector<Case> cases = {
+        {"equal averages keep the lower candidate",
+         0,
+         {Record(0, 2, 0, true, 120.0), Record(1, 4, 0, true, 120.0)},
+         2},
+        {"lowest average wins",
+         0,
+         {Record(0, 2, 0, true, 130.0), Record(1, 4, 0, true, 110.0), Record(2, 6, 0, true, 125.0)},
+         4},
+        {"a passing candidate without a current step is never chosen by rule 0",
+         0,
+         {Record(0, 5, 1, true, 90.0)},
+         kNone},
+        {"rule 1 takes it", 1, {Record(0, 5, 1, true, 90.0)}, 5},
+        {"rule 1 takes the last passing candidate",
+         1,
+         {Record(0, 3, 0, true, 100.0), Record(1, 5, 0, true, 200.0), Record(2, 7, 0, true, 300.0),
+          Record(3, 9, 0, false, 50.0)},
+         7},
+        {"one failing record fails the candidate, whatever its order",
+         0,
+         {Record(0, 2, 0, false, 80.0), Record(1, 2, 0, true, 80.0), Record(2, 3, 0, true, 150.0),
+          Record(3, 3, 0, true, 150.0), Record(4, 4, 0, true, 60.0), Record(5, 4, 0, false, 60.0)},
+         3},
+        {"no candidate passing", 0, {Record(0, 1, 0, false, 10.0)}, kNone},
+    };
+    for (const Case& c : cases) {
+        const GcDecision d = DecideGc(c.rule, c.records, Cases());
+        EXPECT_EQ(OptimumOf(d), c.optimum) << c.name;
+        // The optimum's last record is one of its own.
+        if (c.optimum != kNone) {
+            const auto& best = d.opt.at(0x10)[0];
+            ASSERT_LT(best.optResultIdxLast, d.rows.size()) << c.name;
+            EXPECT_EQ(d.rows[best.optResultIdxLast].candidateIdx, c.optimum) << c.name;
+        }
+    }
+}
+
+// Groups of two sub-groups: the request carries only the sub-group whose every group has an
+// optimum, with the optimum's GC codes and group indexes; no records decide nothing.
+TEST(EtSmartV9r2GcDecisionTest, RequestHoldsTheCompleteSubGroupsOnly) {
+    const std::vector<KpiResult> records = {
+        Record(0, 0, 0, true, 100.0, 20, 0x01000002, 0x10),
+        Record(1, 0, 0, true, 100.0, -16, 0x00010001, 0x10),
+        Record(2, 0, 0, true, 100.0, 8, 0x00020001, 0x20),
+        Record(3, 0, 0, false, 100.0, 8, 0x00030001, 0x20),
+    };
+    const GcDecision d = DecideGc(0, records, Cases());
+    const auto request = BuildGcRequest(d);
+    EXPECT_TRUE(request.error.empty());
+    EXPECT_FALSE(request.allChosen);
+    ASSERT_EQ(request.entries.size(), 1u);
+    EXPECT_EQ(request.complete, (std::vector<bool>{true, false}));
+    const EtV8GcUpdateEntry& e = request.entries[0];
+    EXPECT_EQ(e.gcNum, 2);
+    // The groups in ascending order with their optimum's codes.
+    EXPECT_EQ(e.groupIdx[0], 0x00010001u);
+    EXPECT_EQ(e.gc[0], -16);
+    EXPECT_EQ(e.groupIdx[1], 0x01000002u);
+    EXPECT_EQ(e.gc[1], 20);
+
+    const GcDecision none = DecideGc(0, {}, Cases());
+    EXPECT_TRUE(none.opt.empty());
+    EXPECT_TRUE(BuildGcRequest(none).entries.empty());
+
+    // Nine groups in one sub-group do not fit an entry.
+    std::vector<KpiResult> nine;
+    for (int g = 0; g < 9; ++g) {
+        nine.push_back(Record(g, 0, 0, true, 100.0, 4, static_cast<uint32_t>(g + 1), 0x10));
+    }
+    EXPECT_EQ(BuildGcRequest(DecideGc(0, nine, Cases())).error, "valid_cnt exceeds max size(8)");
+    nine.pop_back();
+    EXPECT_TRUE(BuildGcRequest(DecideGc(0, nine, Cases())).error.empty());
+}
+
+// Band 1, CID 3, one segment up to 20,000 kHz of two blocks with type 11 and 14 records.
+EtTestBand Band() {
+    EtTestBand band;
+    band.band = 1;
+    EtTestRoute route;
+    route.route = 3;
+    EtTestBw bw;
+    bw.blkNum = 2;
+    bw.bwBoundaryKhz = 20000;
+    for (const unsigned type : {11u, 14u}) {
+        bw.etData[type].assign(2, std::vector<uint8_t>(1100, 0x55));
+    }
+    route.bandwidths.push_back(bw);
+    band.routes.push_back(route);
+    return band;
+}
+
+EtV8GcUpdateResult Answer() {
+    EtV8GcUpdateResult a{};
+    a.compRoute = 3;
+    a.band = 1;
+    a.aggBwKhz = 20000;
+    a.lutIdx = 1;
+    a.blkNum = 2;
+    for (int b = 0; b < kEtV8GcBlocks; ++b) {
+        for (int k = 0; k < 8; ++k) {
+            a.gcByBlock[b][k] = static_cast<int8_t>(10 * b + k - 4);
+        }
+    }
+    return a;
+}
+
+// The answer's codes land at 1,000 + LUT + 6 x sub-band of each block's record of the GET
+// bitmap's type, and nowhere else.
+TEST(EtSmartV9r2GcDecisionTest, AnswerCodesGoIntoTheGcTableOfTheGetType) {
+    for (const uint32_t bitmap : {0x0801u, 0x4001u}) {
+        EtTestBand band = Band();
+        std::vector<std::string> lines;
+        ASSERT_TRUE(StoreGcAnswer(Answer(), bitmap, &band, &lines)) << bitmap;
+        const EtTestBw& bw = band.routes[0].bandwidths[0];
+        const unsigned changed = bitmap == 0x0801u ? 11 : 14;
+        const unsigned kept = bitmap == 0x0801u ? 14 : 11;
+        for (int b = 0; b < 2; ++b) {
+            for (size_t at = 0; at < 1100; ++at) {
+                EXPECT_EQ(bw.etData[kept][b][at], 0x55) << bitmap << " " << at;
+                const bool cell = at >= 1000 && at < 1048 && (at - 1000) % 6 == 1;
+                const int k = static_cast<int>(at - 1000) / 6;
+                const uint8_t want = cell
+                                         ? static_cast<uint8_t>(static_cast<int8_t>(10 * b + k - 4))
+                                         : uint8_t{0x55};
+                ASSERT_EQ(bw.etData[changed][b][at], want) << bitmap << " " << b << " " << at;
+            }
+        }
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
+// An answer for another band, a LUT of 6, an unknown CID or bandwidth or another block count
+// stores nothing and says why.
+TEST(EtSmartV9r2GcDecisionTest, InvalidAnswersStoreNothing) {
+    struct Case {
+        const char* reason;
+        void (*change)(EtV8GcUpdateResult*);
+    };
+    const Case cases[] = {
+        {"band(3) is invalid", [](EtV8GcUpdateResult* a) { a->band = 3; }},
+        {"lut_idx(6) is invalid", [](EtV8GcUpdateResult* a) { a->lutIdx = 6; }},
+        {"CID(5) or agg_bw_khz(20000) is invalid", [](EtV8GcUpdateResult* a) { a->compRoute = 5; }},
+        {"CID(3) or agg_bw_khz(10000) is invalid",
+         [](EtV8GcUpdateResult* a) { a->aggBwKhz = 10000; }},
+        {"blk_num(3) is invalid", [](EtV8GcUpdateResult* a) { a->blkNum = 3; }},
+    };
+    for (const Case& c : cases) {
+        EtTestBand band = Band();
+        EtV8GcUpdateResult a = Answer();
+        c.change(&a);
+        std::vector<std::string> lines;
+        EXPECT_FALSE(StoreGcAnswer(a, 0x0801, &band, &lines)) << c.reason;
+        EXPECT_EQ(lines, (std::vector<std::string>{c.reason, "this result is invalid"}));
+        EXPECT_EQ(band.routes[0].bandwidths[0].etData[11],
+                  Band().routes[0].bandwidths[0].etData[11])
+            << c.reason;
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
