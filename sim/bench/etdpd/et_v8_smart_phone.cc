@@ -4,6 +4,7 @@
 #include "bench/etdpd/et_v8_smart_phone.h"
 
 #include <cstring>
+#include <optional>
 
 #include "bench/etdpd/dpd_v7_phone.h"
 #include "bench/etdpd/et_v8_phone.h"
@@ -100,6 +101,46 @@ unsigned EtV8CandidatesTaken(int handle) {
     unsigned taken = 0;
     UpdatePhone(handle, [&](EtDpdPhone& phone) { taken = phone.etV8Smart.candidatesTaken; });
     return taken;
+}
+
+void RunEtV8Candidate(int handle, std::uint32_t calibrationType) {
+    constexpr std::uint32_t kEtmType = 2;
+    constexpr std::uint32_t kPaBiasType = 3;
+    constexpr std::uint32_t kGcType = 4;
+    constexpr int kCandidateLuts = 3;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        if (!phone.etV8Smart.candidate) {
+            return;
+        }
+        const EtV8Candidate& c = *phone.etV8Smart.candidate;
+        std::optional<EtRat> rat = RatOfField(c.rat);
+        if (!rat) {
+            rat = RatOfSelect(c.rat);
+        }
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            for (std::size_t r = 0; r < phone.truth.routes.size() && r < phone.held.size(); ++r) {
+                const RouteTruth& truth = phone.truth.routes[r];
+                if (truth.band != c.entries[i].band || (rat && truth.rat != *rat)) {
+                    continue;
+                }
+                HeldRoute& held = phone.held[r];
+                if (calibrationType == kEtmType && i < c.etmCandidates.size() &&
+                    c.etmCandidates[i] < kEtmCandidates) {
+                    held.etm = c.etmCandidates[i];
+                } else if (calibrationType == kPaBiasType && i < c.paCandidates.size() &&
+                           c.paCandidates[i] < kBiasCandidates) {
+                    held.HoldCodeWord(truth.bias[c.paCandidates[i]].codeWord);
+                } else if (calibrationType == kGcType && i < c.gcCodes.size()) {
+                    for (int s = 0; s < kSubBands; ++s) {
+                        for (int l = 0; l < kLuts; ++l) {
+                            const int lut = l == 0 ? 2 : 1;
+                            held.gc[s][l] = c.gcCodes[i][s * kCandidateLuts + lut];
+                        }
+                    }
+                }
+            }
+        }
+    });
 }
 
 }  // namespace etdpd

@@ -86,5 +86,15 @@ void SetEtV8SmartKnobs(int handle, const EtV8SmartKnobs& knobs);
 std::optional<EtV8Candidate> HeldEtV8Candidate(int handle);
 unsigned EtV8CandidatesTaken(int handle);
 
+// What a successful ET factory calibration run (StartEtFacCal_V8) of a tuning stage does with
+// the candidate the phone holds: every PA route of the phone's truth (quorsim/etdpd.h) on the
+// band of one of the candidate's bandwidth entries, of the request's RAT, runs that entry's
+// candidate from then on. Type 2 (ETM) holds ETM candidate etmCandidates[i]; type 3 (PA bias)
+// the code word of bias candidate paCandidates[i]; type 4 (GC) the GC codes gcCodes[i] on
+// sub-bands 0 to 3, the PA's LUT 0 (20 dBm and above) taking the candidate's LUT 2, its LUT 1
+// the candidate's LUT 1. Another type, no candidate held or a candidate index past the truth's
+// changes nothing.
+void RunEtV8Candidate(int handle, std::uint32_t calibrationType);
+
 }  // namespace etdpd
 }  // namespace quorsim

@@ -102,6 +102,23 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     void ReportBandOptResult(uint32_t bandIndex);
     // Ends the characterisation on the phone.
     void EndEtSmartChar();
+    // One RF KPI test of a sub-case with the candidate loaded: the transmitter's KPIs (with
+    // `withTx`, appending a result record), the receiver's de-sense (with `withRx`); true when
+    // every KPI judged passed. `item` is the tuning record of the segment under test.
+    bool RfKpiTest(uint32_t stage, uint16_t caseIdx, uint16_t subCaseIdx, uint16_t candidate,
+                   uint16_t blank, const et_smart_v8::TuningBwRecord& item, bool withTx,
+                   bool withRx, float maxTxPower);
+    // The phone's PUSCH and the tester's measurement request of a sub-case, at the target power
+    // of the test in progress; the spur flag sends a TDD band's PUSCH without gaps.
+    void SetupLTEPuschTxCmd(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                            EtLabLtePuschReq* request, uint8_t spurFlag);
+    void SetupNRPuschTxCmd(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                           EtLabNrPuschReq* request);
+    void SetupLteEtTuningMeasRequest(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                                     S_LTE_ET_TUNING_SETUP* request);
+    void SetupNrEtTuningMeasRequest(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                                    S_NR_ET_TUNING_SETUP* request);
+    const std::vector<et_tuning::EtLabKpiResult>& RfKpiResults() const { return m_rfKpiResults; }
     const std::array<uint8_t, 4>& StageResults() const { return m_stageResult; }
     const et_tuning::EtLabOptResults& OptResults() const { return m_optResults; }
 
@@ -224,7 +241,24 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     void OpenBandReport(uint32_t bandIndex);
     void PrepareStage(uint32_t stage);
     bool RunCandidateRfKpiTests(uint32_t bandIndex, uint32_t stage, uint32_t candidate,
-                                uint32_t count);
+                                uint32_t count, bool withTx, bool withRx);
+    bool RfKpiAttempt(uint32_t stage, const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                      const EtV8ScGroup& group, bool withTx, bool withRx, float maxTxPower,
+                      et_tuning::EtLabKpiResult* row);
+    void MeasureTx(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                   et_tuning::EtLabKpiResult* row);
+    void MeasureSpur(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                     et_tuning::EtLabKpiResult* row);
+    double MeasureCurrent();
+    // Restarts the measurement and the PUSCH as the transmitter part did, without a fetch.
+    void RetransmitForCurrent(const et_smart_v8::EtTestCase& testCase, uint16_t subCase);
+    void DesenseSearch(uint32_t stage, const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                       uint16_t candidate, bool withTx, float maxTxPower, uint8_t lut,
+                       et_tuning::EtLabKpiResult* row);
+    void ChangeCellPower(double dbm);
+    void WriteRfKpiReportLine(uint32_t stage, const std::string& section, uint16_t subCase,
+                              const et_smart_v8::EtTestCase& testCase,
+                              const et_tuning::EtLabKpiResult& row);
     [[noreturn]] void FailShortList(const char* section, const char* key, size_t needed);
     bool AnyKpiStage() const;
     void CheckGcCodeRange(const std::string& section, const std::string& key, double initial,
@@ -277,6 +311,12 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     // The lists of the current run: its bandwidth entries, candidates and settings, the
     // tuning records of its segments and their ET data, which the transfers take units of.
     et_smart_v8::CandidateRun m_run;
+    // The test in progress: its route, the route's Tx test path, the segment's WTPO and the
+    // PUSCH's target power (dBm).
+    uint16_t m_compRouteUnderTest = 0;
+    uint16_t m_routeBand = 0;
+    double m_wtpo = 0.0;
+    float m_targetPower = 0.0f;
     uint16_t m_rxSyncRoute = 0;
     uint8_t m_txCarkit = 0;
     MmrfEtV8CmdReq m_transferHeader{};

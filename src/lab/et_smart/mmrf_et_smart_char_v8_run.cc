@@ -183,10 +183,11 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
     Owner().AddReportLine(desenseSection, kSmartDesenseHeader);
     m_rfKpiResults.clear();
     const int repetitions = s == kStageGc ? m_kpi.gcIterationCount : 1;
-    bool measured = true;
+    const bool withRx = m_kpi.desenseOptimize == 0;
     for (int r = 0; r < repetitions; ++r) {
         for (uint32_t c = 0; c < count; ++c) {
-            measured = RunCandidateRfKpiTests(bandIndex, s, c, count) && measured;
+            // A candidate that fails is a result like any other: the decision judges it.
+            RunCandidateRfKpiTests(bandIndex, s, c, count, true, withRx);
         }
         Owner().AddReportLine(kpiSection, "");
     }
@@ -211,54 +212,11 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
     if (s >= kStageInitialDelay) {
         return true;
     }
-    if (!measured) {
-        LogError(id, "%s band_%d %s: the candidates' RF KPIs were not measured, no optimum",
-                 m_ratName, band.band, StageName(s));
-        return false;
-    }
     // The decision holds the optimum, but the phone command that stores it is not available.
     static const char* const kWriteBack[] = {"QUOR_MMRf_SetEtmBiasTuningResult_V8_r",
                                              "QUOR_MMRf_SetEtPaBiasTuningResult_V8_r",
                                              "QUOR_MMRf_GetEtFullGcOptResult_V8_r"};
     LogError(id, "%s is not available: the %s result is not stored", kWriteBack[s], StageName(s));
-    return false;
-}
-
-bool CMmrfEtSmartCharV8::RunCandidateRfKpiTests(uint32_t bandIndex, uint32_t stage,
-                                                uint32_t candidate, uint32_t count) {
-    StartEtTuning(stage, bandIndex, static_cast<uint16_t>(candidate), static_cast<uint16_t>(count));
-    if (stage >= kStageInitialDelay) {
-        return true;
-    }
-    // Count the sub-cases this candidate would be judged on; none of them can be measured.
-    uint32_t untested = 0;
-    for (const EtRouteEntry& route : m_bandTable[bandIndex].routes) {
-        for (const BWInfo& bw : route.bws) {
-            for (const auto& reference : bw.testCases) {
-                for (size_t k = 0; k < reference.blankIndex.size(); ++k) {
-                    const uint16_t blank = reference.blankIndex[k];
-                    if (reference.testCaseIndex >= m_testCases.size()) {
-                        continue;
-                    }
-                    const auto& subCases = m_testCases[reference.testCaseIndex].base.subCases;
-                    if (k >= subCases.size() || subCases[k].enabled == 0 ||
-                        blank >= m_blankList.size()) {
-                        continue;
-                    }
-                    const EtV8ScGroup& g = m_blankList[blank];
-                    const uint32_t limit = stage == kStageEtm      ? g.etmCandidateNum
-                                           : stage == kStagePaBias ? g.paCandidateNum
-                                                                   : 65535u;
-                    untested += candidate < limit ? 1 : 0;
-                }
-            }
-        }
-    }
-    if (untested == 0) {
-        return true;
-    }
-    LogError(GetHandleId(), "%s %s candidate %d: %d RF KPI tests not measured", m_ratName,
-             StageName(stage), static_cast<int>(candidate), static_cast<int>(untested));
     return false;
 }
 

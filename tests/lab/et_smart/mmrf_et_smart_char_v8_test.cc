@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -1325,6 +1326,27 @@ TEST_F(MmrfEtSmartCharV8Test, EveryFailingCallOfTheDatabaseRoadFailsIt) {
 
 // ---- the staged run ----
 
+// The run's RF KPI test case on band 1 at the segment's maximum power (the database's check
+// power), power, ACLR and the supply current judged.
+const char kRunTestCase[] =
+    "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1]\nBAND Indicator = BAND1\n"
+    "Downlink Bandwidth(MHz) = 10\nDownlink Frequency(100KHz) = 21400\n"
+    "Uplink Frequency(100KHz) = 19500\nUplink Power with Max Power(dBm) = max\n"
+    "RB Length = 12\nRB offset = 0\nUplink MCS = 16\n"
+    "Tx Power Test Bit Map = 1\nACLR Test Bit Map = 1\nCurrent Test Bit Map = 1\n";
+
+// The log lines holding both texts.
+size_t LinesWithBoth(const std::string& a, const std::string& b) {
+    size_t count = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        count += line.find(a) != std::string::npos && line.find(b) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// ETM penalties (dB on the E-UTRA ACLR) of the bench's PA per ETM candidate: candidate 1 is
+// best.
+constexpr double kEtmPenalty[etdpd::kEtmCandidates] = {2.0, 0.0, 1.0};
 class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
   protected:
     void SetUp() override {
@@ -1348,6 +1370,31 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
         start.calResultPath = cal_.c_str();
         start.resultFolder = results_.c_str();
         handle_->StartConfig().Assign(start);
+        // The PA behind the phone's Tx test path 0 (its Tx route list maps no ET route to
+        // another path) on band 1: the ACLR floor -45 dBc and the ETM candidates' penalties.
+        etdpd::PhoneTruth pa;
+        etdpd::RouteTruth route;
+        route.rat = etdpd::EtRat::kLte;
+        route.band = 1;
+        route.compRoute = 0;
+        std::copy(std::begin(kEtmPenalty), std::end(kEtmPenalty), route.etmPenaltyDb);
+        // 150 mA quiescent, 200 mA at the 4.0 V supply, 1 mA per mW: 550 mA at 23 dBm.
+        route.deltaAPerMw = 0.001;
+        pa.routes.push_back(route);
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_PSU_START_RECORD psu{};
+        psu.psuDeviceType = 1;
+        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
+        etdpd::SetTruth(Id(), pa);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, 2);
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, 0, quorsim::ports::kEveryCarkit,
+                                    {{17000, 1.0}, {22000, 1.0}});
+        quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 1.0}, {22000, 1.0}});
+        // Band 1 alone: the bench's PA truth knows its routes by number, not by band.
+        std::string general = kGeneral;
+        general.replace(general.find("LTE_BAND = 1,3"), 14, "LTE_BAND = 1");
+        UseCfg(general + KpiCommon() + kRunTestCase);
     }
     void TearDown() override {
         quorsim::rf::SetNoise(quorsim::NoiseSigma{});
@@ -1373,55 +1420,85 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
     std::wstring results_;
 };
 
-// The ETM stage of every band runs the phone's candidates, but no candidate's RF KPIs can be
-// measured: no band reports an optimum, and the run fails instead of passing untuned, with
-// noise on the instrument and a lossy compensated cable as without.
-TEST_F(EtSmartV8RunTest, TheEtmStageRunsEveryCandidateButNeverReportsAnUnmeasuredOptimum) {
+// The ETM stage measures every candidate on the bench and the decision takes the candidate
+// whose worst ACLR margin is largest, with noise on the instrument and a lossy compensated
+// cable (true 1.3 dB against a configured 1.0 dB) as without.
+TEST_F(EtSmartV8RunTest, TheEtmStageMeasuresEveryCandidateAndChoosesTheWidestAclrMargin) {
     quorsim::NoiseSigma noise;
-    noise.powerDb = 0.3;
+    noise.powerDb = 0.1;
     quorsim::rf::SetNoise(noise);
-    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, 0, quorsim::ports::kEveryCarkit,
-                                {{17000, 4.6}, {22000, 4.6}});
-    quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 4.9}, {22000, 4.9}});
-    EXPECT_EQ(RunAll(), 3000) << detail_;
-    // Both bands of the CFG, each with the phone's ETM candidates, each candidate one run.
-    EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r"), 2u);
-    EXPECT_EQ(Sent("VANTIX_EN_ET_Tuning_TxSpurConfig_r"), 2u);
-    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 2u * etdpd::kEtmCandidates);
-    EXPECT_EQ(mmrf_testing::LinesWith("maxCandidate = " + std::to_string(etdpd::kEtmCandidates)),
-              2u);
-    for (int band : {1, 3}) {
-        const std::string file = BandFile(band);
-        EXPECT_NE(file.find("[LTE ETM RF KPI]"), std::string::npos) << band;
-        EXPECT_NE(file.find("Candidate, Addr[0], Addr[1], Addr[2], Addr[3], Addr[4], CW[0]"),
-                  std::string::npos)
-            << band;
-        EXPECT_NE(file.find("[LTE ETM De-sense]"), std::string::npos) << band;
-        EXPECT_NE(file.find("[LTE Opt Result]"), std::string::npos) << band;
-        EXPECT_NE(file.find("band_" + std::to_string(band) + " ETM bias optimal, FAIL"),
-                  std::string::npos)
-            << band;
-        EXPECT_EQ(file.find("PASS"), std::string::npos) << band;
-    }
-    EXPECT_EQ(mmrf_testing::LinesWith("==== BAND1 ETM bias search ===="), 1u);
-    EXPECT_EQ(mmrf_testing::LinesWith("RF KPI tests not measured"), 2u * etdpd::kEtmCandidates);
-    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSmartCharEnd_V8_r is not available"), 1u);
-    EXPECT_EQ(mmrf_testing::LinesWith("optimal, PASS"), 0u);
+    quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 1.3}, {22000, 1.3}});
+    etdpd::Knobs knobs;
+    knobs.aclrNoiseDb = 0.05;
+    etdpd::SetKnobs(Id(), knobs);
+    RunAll();
+    // The phone's ETM candidates, each one run and one measurement of the one sub-case.
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), size_t{etdpd::kEtmCandidates});
+    EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), size_t{etdpd::kEtmCandidates});
+    // The power reads the segment's 23.0 dBm within the tolerance through the lossy cable,
+    // and the margins keep the truth's order: the lowest penalty is chosen.
+    EXPECT_EQ(mmrf_testing::LinesWith("[OPT][PASS]"), 1u);
+    EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=1,"), 1u);
+    const std::string file = BandFile(1);
+    EXPECT_NE(file.find("[LTE ETM RF KPI]"), std::string::npos);
+    EXPECT_NE(file.find("Candidate, Addr[0], Addr[1], Addr[2], Addr[3], Addr[4], CW[0]"),
+              std::string::npos);
+    EXPECT_NE(file.find("[LTE Opt Result]"), std::string::npos);
 }
 
-// A failing GC search ends the run at its band: its file is complete, the next band never
-// starts. The candidate count is the CFG's GC trial number.
+// Every candidate failing its ACLR (the bench's ETM penalties beyond the spec) leaves the slot
+// without an optimum: the band reports its ETM search failed.
+TEST_F(EtSmartV8RunTest, CandidatesThatAllFailTheirAclrGiveNoOptimum) {
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    std::fill(std::begin(pa.routes[0].etmPenaltyDb), std::end(pa.routes[0].etmPenaltyDb), 16.0);
+    etdpd::SetTruth(Id(), pa);
+    EXPECT_EQ(RunAll(), 3000);
+    EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), size_t{etdpd::kEtmCandidates});
+    EXPECT_EQ(mmrf_testing::LinesWith("[OPT][FAIL]"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[OPT][PASS]"), 0u);
+    EXPECT_NE(BandFile(1).find("band_1 ETM bias optimal, FAIL"), std::string::npos);
+}
+
+// A failing fetch is retried: once, and the candidate is measured on the next attempt; every
+// time, and after "Retry_Count" (2) retries the run ends with 3000, never judging a zeroed
+// record as a reading.
+TEST_F(EtSmartV8RunTest, AFailingFetchIsRetriedUpToTheRetryCount) {
+    const struct {
+        unsigned times;  // 0: every call
+        size_t retries;
+        size_t fetches;
+        size_t decisions;
+    } cases[] = {{1, 1, etdpd::kEtmCandidates + 1u, 1}, {0, 2, 3, 0}};
+    for (const auto& c : cases) {
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
+        spec.result = -1;
+        spec.times = c.times;
+        quorsim::failures::Inject(spec);
+        const int32_t code = RunAll();
+        quorsim::failures::Clear();
+        if (c.times == 0) {
+            EXPECT_EQ(code, 3000);
+        }
+        EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), c.retries) << c.times;
+        EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), c.fetches) << c.times;
+        EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=1,"), c.decisions) << c.times;
+        EXPECT_NE(BandFile(1).find("[LTE Opt Result]"), std::string::npos) << c.times;
+    }
+}
+
+// A failing GC search ends the run with its band's file complete. The candidate count is the
+// CFG's GC trial number.
 TEST_F(EtSmartV8RunTest, AFailingGcSearchEndsTheRunAtItsBand) {
     items_.etmBiasSearch = false;
     items_.gcSearch = true;
     EXPECT_EQ(RunAll(), 3000) << detail_;
     EXPECT_EQ(mmrf_testing::LinesWith("maxCandidate = 6"), 1u);  // "GC_Trial_Number = 6"
     EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 6u);
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_3 GC search failed"), 1u);
-    const std::string file = BandFile(3);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC search failed"), 1u);
+    const std::string file = BandFile(1);
     EXPECT_NE(file.find("Candidate, GC, lutIdx, GroupIdx"), std::string::npos);
-    EXPECT_NE(file.find("band_3 GC optimal, FAIL"), std::string::npos);
-    EXPECT_TRUE(BandFile(1).empty());
+    EXPECT_NE(file.find("band_1 GC optimal, FAIL"), std::string::npos);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSmartCharEnd_V8_r is not available"), 1u);
 }
 
@@ -1433,14 +1510,13 @@ TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
     EXPECT_EQ(RunAll(), 3000);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSCInitDeinit_V8_r is not available"), 1u);
     EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 0u);
-    EXPECT_TRUE(BandFile(3).empty());
     Phone().mmrf.items[73] &= ~1u;
 
     items_.etmBiasSearch = false;
     items_.initialDelaySearch = true;
     EXPECT_EQ(RunAll(), 3000);
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_3 group delay search is not available"), 1u);
-    EXPECT_NE(BandFile(3).find("[LTE ET Initial Group Delay Search]"), std::string::npos);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 group delay search is not available"), 1u);
+    EXPECT_NE(BandFile(1).find("[LTE ET Initial Group Delay Search]"), std::string::npos);
     EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r"), 0u);
 
     items_.initialDelaySearch = false;
@@ -1452,7 +1528,7 @@ TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
     EXPECT_EQ(RunAll(), 4001);
     quorsim::failures::Clear();
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetEtCandidate_V8_r(-7)"), 1u);
-    const std::string file = BandFile(3);
+    const std::string file = BandFile(1);
     EXPECT_NE(file.find("[LTE ETM RF KPI]"), std::string::npos);
     EXPECT_EQ(file.find("optimal"), std::string::npos);
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSmartCharEnd_V8_r is not available"), 1u);
