@@ -202,6 +202,12 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
         judgement.gcDecisionRule = m_kpi.gcDecisionRule;
         judgement.desenseOptimize = m_kpi.desenseOptimize != 0;
         m_rfKpiResults = AverageGcResults(m_rfKpiResults, repetitions, judgement);
+        const std::string average = Format("[%s GC RF KPI Average]", m_ratName);
+        for (const et_tuning::EtLabKpiResult& r : m_rfKpiResults) {
+            if (r.caseIdx < m_testCases.size()) {
+                WriteRfKpiReportLine(kStageGc, average, r.subCaseIdx, m_testCases[r.caseIdx], r);
+            }
+        }
     }
     Log(id, "CMmrfEtSmartCharV8::DetermineResult() band: %d, %s", band.band, StageName(s));
     std::vector<std::string> lines;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1344,6 +1346,22 @@ size_t LinesWithBoth(const std::string& a, const std::string& b) {
     return count;
 }
 
+// The non-empty lines of a report section, up to the next section.
+size_t SectionRows(const std::string& file, const std::string& section) {
+    std::istringstream in(file);
+    std::string line;
+    bool inside = false;
+    size_t rows = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') {
+            inside = line == section;
+        } else if (inside && !line.empty()) {
+            ++rows;
+        }
+    }
+    return rows;
+}
+
 // ETM penalties (dB on the E-UTRA ACLR) of the bench's PA per ETM candidate: candidate 1 is
 // best.
 constexpr double kEtmPenalty[etdpd::kEtmCandidates] = {2.0, 0.0, 1.0};
@@ -1392,9 +1410,13 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
                                     {{17000, 1.0}, {22000, 1.0}});
         quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 1.0}, {22000, 1.0}});
         // Band 1 alone: the bench's PA truth knows its routes by number, not by band.
-        std::string general = kGeneral;
-        general.replace(general.find("LTE_BAND = 1,3"), 14, "LTE_BAND = 1");
-        UseCfg(general + KpiCommon() + kRunTestCase);
+        // The GC trials of LUT 2 (the blank's): 1.0 dB and 0.5 dB steps, codes 16, 24, ..., 56.
+        general_ = kGeneral;
+        general_.replace(general_.find("LTE_BAND = 1,3"), 14, "LTE_BAND = 1");
+        general_.replace(general_.find("GC_Trial_Number = 6\n"), 20,
+                         "GC_Trial_Number = 6\nGC_LUT2_Comp_Route_Default_Initial = 1.0\n"
+                         "GC_LUT2_Comp_Route_Default_Delta = 0.5\n");
+        UseCfg(general_ + KpiCommon() + kRunTestCase);
     }
     void TearDown() override {
         quorsim::rf::SetNoise(quorsim::NoiseSigma{});
@@ -1418,6 +1440,7 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
 
     std::wstring cal_;
     std::wstring results_;
+    std::string general_;
 };
 
 // The ETM stage measures every candidate on the bench and the decision takes the candidate
@@ -1457,6 +1480,52 @@ TEST_F(EtSmartV8RunTest, CandidatesThatAllFailTheirAclrGiveNoOptimum) {
     EXPECT_EQ(mmrf_testing::LinesWith("[OPT][FAIL]"), 1u);
     EXPECT_EQ(mmrf_testing::LinesWith("[OPT][PASS]"), 0u);
     EXPECT_NE(BandFile(1).find("band_1 ETM bias optimal, FAIL"), std::string::npos);
+}
+
+// The PA-bias stage takes the candidate whose supply current is lowest while every KPI
+// passes: the bench's bias candidates draw 480 + 15 |c - 1| mA of quiescent current.
+TEST_F(EtSmartV8RunTest, ThePaBiasStageChoosesTheLowestCurrentThatPasses) {
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    for (int c = 0; c < etdpd::kBiasCandidates; ++c) {
+        pa.routes[0].bias[c].codeWord = 0x40u + static_cast<uint32_t>(c);
+        pa.routes[0].bias[c].i0mA = 480.0 + 15.0 * std::abs(c - 1) - 400.0;
+    }
+    etdpd::SetTruth(Id(), pa);
+    items_.etmBiasSearch = false;
+    items_.paBiasSearch = true;
+    RunAll();
+    EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), size_t{etdpd::kBiasCandidates});
+    EXPECT_EQ(Sent("VANTIX_PSU_MeasureCurrent_r"), size_t{etdpd::kBiasCandidates});
+    EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=1,"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("MinAvgCurrent="), 1u);
+    EXPECT_NE(BandFile(1).find("[LTE PA Bias RF KPI]"), std::string::npos);
+}
+
+// The GC stage on the bench: a GC away from the PA's optimum (2.0 dB, code 32) costs ACLR
+// (0.25 dB per code squared), so only trial 2 passes and is chosen; with "GC_Iteration_Count"
+// 2 every trial is measured twice and the pairs are averaged into one record each.
+TEST_F(EtSmartV8RunTest, TheGcStageChoosesThePassingTrialAndAveragesItsRepetitions) {
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    pa.routes[0].gcBase = 32;
+    pa.routes[0].dbPerGc2 = 0.25;
+    pa.routes[0].currentAPerGcDb = -0.012;
+    etdpd::SetTruth(Id(), pa);
+    items_.etmBiasSearch = false;
+    items_.gcSearch = true;
+    for (int iterations : {1, 2}) {
+        std::string kpi = KpiCommon();
+        kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
+                    "Retry_Count = 2\nGC_Iteration_Count = " + std::to_string(iterations) + "\n");
+        UseCfg(general_ + kpi + kRunTestCase);
+        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());  // the file is appended to
+        RunAll();
+        EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), 6u * iterations) << iterations;
+        EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=2,"), 1u) << iterations;
+        // The trials' rows (after the column header), and one averaged row per trial.
+        const std::string file = BandFile(1);
+        EXPECT_EQ(SectionRows(file, "[LTE GC RF KPI]"), 1u + 6u * iterations) << iterations;
+        EXPECT_EQ(SectionRows(file, "[LTE GC RF KPI Average]"), 6u) << iterations;
+    }
 }
 
 // A failing fetch is retried: once, and the candidate is measured on the next attempt; every
