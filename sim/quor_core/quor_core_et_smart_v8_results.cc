@@ -1,7 +1,8 @@
 // QuorCore stand-in: the eighth-generation ET smart characterisation's end, its delay tuning
-// report and its ETM, PA-bias and GC write-backs. The bench's phones do not run this
-// characterisation yet: each call is journalled with its request fields and answers
-// "function not supported", its outputs cleared.
+// report and its ETM, PA-bias and GC write-backs. The end and the ETM and PA-bias stores are
+// the ET phone's (quorsim/et_v8_smart.h); the delay report and the GC write-back are not run
+// by the bench's phones yet: journalled with their request fields, they answer "function not
+// supported", their outputs cleared.
 
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/unsupported_command.h"
+#include "quorsim/et_v8_smart.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -16,7 +18,12 @@ namespace sibling_exports {
 extern "C" {
 
 QUOR_RESULT QUOR_MMRf_EtSmartCharEnd_V8_r(int handleId, unsigned int timeoutMs) {
-    return quorsim::AnswerUnsupportedCommand(__func__, handleId, quorsim::TimeoutFields(timeoutMs));
+    if (auto early =
+            quorsim::BeginReadyCommand(__func__, handleId, quorsim::TimeoutFields(timeoutMs))) {
+        return *early;
+    }
+    quorsim::etdpd::EndEtV8SmartChar(handleId);
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_MMRf_GetEtDelayTuningRpt_V8_r(int handleId, unsigned int timeoutMs,
@@ -33,24 +40,42 @@ QUOR_RESULT QUOR_MMRf_GetEtDelayTuningRpt_V8_r(int handleId, unsigned int timeou
 
 QUOR_RESULT QUOR_MMRf_SetEtmBiasTuningResult_V8_r(int handleId, unsigned int timeoutMs,
                                                   const EtBiasTuningResultReq* request,
-                                                  const EtmUpdateEntry* /*updates*/,
+                                                  const EtmUpdateEntry* updates,
                                                   EtBiasTuningResultCnf* confirm,
                                                   EtV8EtmUpdateResult* results) {
     quorsim::ClearOutputs(confirm);
     quorsim::ClearOutputRows(results, kEtmUpdateEntries);
-    return quorsim::AnswerUnsupportedCommand(__func__, handleId,
-                                             quorsim::BiasResultFields(timeoutMs, request));
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
+                                                quorsim::BiasResultFields(timeoutMs, request))) {
+        return *early;
+    }
+    if (request == nullptr || updates == nullptr || confirm == nullptr || results == nullptr ||
+        !quorsim::etdpd::StoreEtV8EtmResult(handleId, *request, updates, confirm, results)) {
+        quorsim::ClearOutputs(confirm);
+        quorsim::ClearOutputRows(results, kEtmUpdateEntries);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_MMRf_SetEtPaBiasTuningResult_V8_r(int handleId, unsigned int timeoutMs,
                                                    const EtBiasTuningResultReq* request,
-                                                   const EtV8PaUpdateEntry* /*updates*/,
+                                                   const EtV8PaUpdateEntry* updates,
                                                    EtBiasTuningResultCnf* confirm,
                                                    EtV8PaUpdateResult* results) {
     quorsim::ClearOutputs(confirm);
     quorsim::ClearOutputRows(results, kEtV8PaUpdateEntries);
-    return quorsim::AnswerUnsupportedCommand(__func__, handleId,
-                                             quorsim::BiasResultFields(timeoutMs, request));
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
+                                                quorsim::BiasResultFields(timeoutMs, request))) {
+        return *early;
+    }
+    if (request == nullptr || updates == nullptr || confirm == nullptr || results == nullptr ||
+        !quorsim::etdpd::StoreEtV8PaResult(handleId, *request, updates, confirm, results)) {
+        quorsim::ClearOutputs(confirm);
+        quorsim::ClearOutputRows(results, kEtV8PaUpdateEntries);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_MMRf_GetEtFullGcOptResult_V8_r(int handleId, unsigned int timeoutMs,

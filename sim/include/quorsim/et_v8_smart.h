@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/quor_core_mmrf_et_smart_v8_results_records.h"
 #include "platform/quor_core_mmrf_et_v8_smart_records.h"
 
 namespace quorsim {
@@ -95,6 +96,30 @@ unsigned EtV8CandidatesTaken(int handle);
 // the candidate's LUT 1. Another type, no candidate held or a candidate index past the truth's
 // changes nothing.
 void RunEtV8Candidate(int handle, std::uint32_t calibrationType);
+
+// The end of the characterisation (EtSmartCharEnd_V8): the phone drops the candidate it held.
+void EndEtV8SmartChar(int handle);
+
+// The stores of the chosen candidates (SetEtmBiasTuningResult_V8, SetEtPaBiasTuningResult_V8),
+// for the RAT of the request's select. Update row i (below the request's count) holds 1 to 16
+// ETM (1 to 3 PA-bias) entries, each a candidate and the group the database gave it: ETM
+// EtV8Group(comp_route, gear), PA EtV8Group(comp_route, 0). Every PA route of the phone's truth
+// of that RAT whose number is the comp_route then runs the candidate: ETM candidate c (below
+// kEtmCandidates), or the code word of bias candidate c (below kBiasCandidates). Row i answers
+// block = comp_route, data index i and the registers: ETM addr[k] = EtV8EtmRegister(block, k),
+// value[e][k] = EtV8EtmWord(gear of entry e, candidate of entry e, k); PA addr[e][k] =
+// EtV8PaRegister(block, e, k), cw[e][k] = EtV8PaWord(0, candidate of entry e, e, k). The
+// confirm answers set_status 1 and the count; a row the phone cannot place (a count out of
+// range, a group on no ET route of the RAT, a candidate it lacks) answers set_status 0 and
+// holds nothing.
+bool StoreEtV8EtmResult(int handle, const QUORCalibrationLibrary::EtBiasTuningResultReq& request,
+                        const QUORCalibrationLibrary::EtmUpdateEntry* updates,
+                        QUORCalibrationLibrary::EtBiasTuningResultCnf* confirm,
+                        QUORCalibrationLibrary::EtV8EtmUpdateResult* results);
+bool StoreEtV8PaResult(int handle, const QUORCalibrationLibrary::EtBiasTuningResultReq& request,
+                       const QUORCalibrationLibrary::EtV8PaUpdateEntry* updates,
+                       QUORCalibrationLibrary::EtBiasTuningResultCnf* confirm,
+                       QUORCalibrationLibrary::EtV8PaUpdateResult* results);
 
 }  // namespace etdpd
 }  // namespace quorsim

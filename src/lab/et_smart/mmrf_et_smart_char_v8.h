@@ -102,6 +102,10 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     void ReportBandOptResult(uint32_t bandIndex);
     // Ends the characterisation on the phone.
     void EndEtSmartChar();
+    // The stage's chosen ETM or PA-bias candidates to the phone, its answer reported: true
+    // when every slot of every sub-group had a candidate.
+    bool SetEtmBiasTuningResult(uint32_t bandIndex);
+    bool SetPaBiasTuningResult(uint32_t bandIndex);
     // One RF KPI test of a sub-case with the candidate loaded: the transmitter's KPIs (with
     // `withTx`, appending a result record), the receiver's de-sense (with `withRx`); true when
     // every KPI judged passed. `item` is the tuning record of the segment under test.
@@ -256,6 +260,9 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
                        uint16_t candidate, bool withTx, float maxTxPower, uint8_t lut,
                        et_tuning::EtLabKpiResult* row);
     void ChangeCellPower(double dbm);
+    bool SetBiasTuningResult(uint32_t bandIndex, uint32_t stage);
+    // The RF KPI rows of every chosen candidate, under the stage's parameter section.
+    void WriteOptimalRfKpiRows(uint32_t stage, const std::string& section);
     void WriteRfKpiReportLine(uint32_t stage, const std::string& section, uint16_t subCase,
                               const et_smart_v8::EtTestCase& testCase,
                               const et_tuning::EtLabKpiResult& row);

@@ -2,11 +2,9 @@
 // the candidate databases, the instrument's spur set-up and the tuning stages over their
 // candidates, the stage decision and the band's summary.
 //
-// Three parts of the run cannot be done on this library's phone interface yet: the RF KPI
-// measurement of a candidate, the group-delay search, and the phone commands that store a
-// stage's result, start or end the characterisation. A stage that needs one of them fails
-// (it never reports an optimum it did not measure), and so does the run, which cannot end the
-// characterisation on the phone.
+// Two parts are not done yet: the group-delay searches and the GC stage's write-back (the
+// phone's full GC optimum stored into the band's ET data). A stage that needs one fails: it
+// never reports an optimum it did not store.
 
 #include <optional>
 #include <string>
@@ -18,6 +16,7 @@
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "lab/smart/smart_char_report_columns.h"
 #include "platform/instrument_et_spur_records.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -31,6 +30,7 @@ constexpr size_t kDatabaseCalDataEntry = 0;
 // The MMRF capability record's byte 304, bit 0: the phone wants the init/de-init pair.
 constexpr size_t kMmrfEtScInitItem = 73;
 constexpr int32_t kLastStage = 4;
+constexpr unsigned int kScTimeoutMs = 10000;
 
 // A stage runs when either RAT's lab run selects it, whatever the item's own RAT.
 struct SelectedStages {
@@ -55,22 +55,19 @@ void CMmrfEtSmartCharV8::StartCalibration() {
     }
     S_MMRF_UE_CAPABILITY capability{};
     Owner().GetMmrfUeCapability(&capability);
-    if ((capability.items[kMmrfEtScInitItem] & 1u) != 0) {
-        // The phone asks for the characterisation's init command, which this library cannot
-        // send: running without it would tune a phone that was never prepared.
-        const std::string line =
-            "QUOR_MMRf_EtSCInitDeinit_V8_r is not available: the characterisation cannot start";
-        LogError(id, "%s", line.c_str());
-        Fail(3000, "QUOR_MMRf_EtSCInitDeinit_V8_r");
+    const bool initDeinit = (capability.items[kMmrfEtScInitItem] & 1u) != 0;
+    if (initDeinit) {
+        EtScInitDeinitReq init{};
+        init.ratSel = m_ratSel;
+        init.deinit = 0;
+        Calls().QUOR_MMRf_EtSCInitDeinit_V8_r(static_cast<int>(id), kScTimeoutMs, &init);
     }
     for (uint32_t b = 0; b < m_bandTable.size(); ++b) {
         try {
             RunBand(b);
         } catch (...) {
             ReportBandOptResult(b);
-            LogError(id,
-                     "QUOR_MMRf_EtSmartCharEnd_V8_r is not available: the characterisation "
-                     "is not ended on the phone");
+            EndEtSmartChar();
             throw;
         }
     }
@@ -218,11 +215,14 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
     if (s >= kStageInitialDelay) {
         return true;
     }
-    // The decision holds the optimum, but the phone command that stores it is not available.
-    static const char* const kWriteBack[] = {"QUOR_MMRf_SetEtmBiasTuningResult_V8_r",
-                                             "QUOR_MMRf_SetEtPaBiasTuningResult_V8_r",
-                                             "QUOR_MMRf_GetEtFullGcOptResult_V8_r"};
-    LogError(id, "%s is not available: the %s result is not stored", kWriteBack[s], StageName(s));
+    if (s == kStageEtm) {
+        return SetEtmBiasTuningResult(bandIndex);
+    }
+    if (s == kStagePaBias) {
+        return SetPaBiasTuningResult(bandIndex);
+    }
+    // The GC write-back reads the phone's full GC optimum, which this run does not yet store.
+    LogError(id, "%s band_%d: the GC result is not written back", m_ratName, band.band);
     return false;
 }
 
@@ -235,11 +235,29 @@ void CMmrfEtSmartCharV8::ReportBandOptResult(uint32_t bandIndex) {
 }
 
 void CMmrfEtSmartCharV8::EndEtSmartChar() {
-    const std::string line =
-        "QUOR_MMRf_EtSmartCharEnd_V8_r is not available: the characterisation is not ended on "
-        "the phone";
-    LogError(GetHandleId(), "%s", line.c_str());
-    Fail(3000, "QUOR_MMRf_EtSmartCharEnd_V8_r");
+    const uint32_t id = GetHandleId();
+    const int handle = static_cast<int>(id);
+    Log(id, "CMmrfEtSmartCharV8::EndEtSmartChar()");
+    S_MMRF_UE_CAPABILITY capability{};
+    Owner().GetMmrfUeCapability(&capability);
+    // Raw calls: the end is sent on every path, also after a failure, and a refusal of it
+    // only warns (the run's own verdict stands).
+    if ((capability.items[kMmrfEtScInitItem] & 1u) != 0) {
+        EtScInitDeinitReq deinit{};
+        deinit.ratSel = m_ratSel;
+        deinit.deinit = 1;
+        const QUOR_RESULT result =
+            ReturnedCalls().QUOR_MMRf_EtSCInitDeinit_V8_r(handle, kScTimeoutMs, &deinit);
+        if (result != 0) {
+            LogWarning(id, "QUOR_MMRf_EtSCInitDeinit_V8_r(%d) %s", static_cast<int>(result),
+                       TargetErrorText(result));
+        }
+    }
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_EtSmartCharEnd_V8_r(handle, kScTimeoutMs);
+    if (result != 0) {
+        LogWarning(id, "QUOR_MMRf_EtSmartCharEnd_V8_r(%d) %s", static_cast<int>(result),
+                   TargetErrorText(result));
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -1466,20 +1466,39 @@ TEST_F(EtSmartV8RunTest, TheEtmStageMeasuresEveryCandidateAndChoosesTheWidestAcl
     EXPECT_NE(file.find("[LTE ETM RF KPI]"), std::string::npos);
     EXPECT_NE(file.find("Candidate, Addr[0], Addr[1], Addr[2], Addr[3], Addr[4], CW[0]"),
               std::string::npos);
-    EXPECT_NE(file.find("[LTE Opt Result]"), std::string::npos);
+    // The chosen candidate goes to the phone, which runs it and answers its gear's registers
+    // (the database's gear 2, block 0 = comp_route 0); the run ends the characterisation.
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 0), 1);
+    std::string registers;
+    for (int k = 0; k < 5; ++k) {
+        char word[16];
+        std::snprintf(word, sizeof word, ", 0x%X", etdpd::EtV8EtmWord(2, 1, k));
+        registers += word;
+    }
+    EXPECT_NE(file.find("[LTE ETM Parameter]"), std::string::npos);
+    EXPECT_NE(file.find("PASS, 0x2, 0x2, 1, 0, 0, 0" + registers), std::string::npos) << file;
+    EXPECT_NE(file.find("band_1 ETM bias optimal, PASS"), std::string::npos);
+    EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
+    EXPECT_FALSE(etdpd::HeldEtV8Candidate(Id()).has_value());
 }
 
 // Every candidate failing its ACLR (the bench's ETM penalties beyond the spec) leaves the slot
-// without an optimum: the band reports its ETM search failed.
+// without an optimum: nothing is written back and the band reports its ETM search failed.
 TEST_F(EtSmartV8RunTest, CandidatesThatAllFailTheirAclrGiveNoOptimum) {
     etdpd::PhoneTruth pa = etdpd::Truth(Id());
     std::fill(std::begin(pa.routes[0].etmPenaltyDb), std::end(pa.routes[0].etmPenaltyDb), 16.0);
     etdpd::SetTruth(Id(), pa);
-    EXPECT_EQ(RunAll(), 3000);
+    EXPECT_EQ(RunAll(), 0) << detail_;  // a failing ETM search ends its band, not the run
     EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), size_t{etdpd::kEtmCandidates});
     EXPECT_EQ(mmrf_testing::LinesWith("[OPT][FAIL]"), 1u);
     EXPECT_EQ(mmrf_testing::LinesWith("[OPT][PASS]"), 0u);
-    EXPECT_NE(BandFile(1).find("band_1 ETM bias optimal, FAIL"), std::string::npos);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 ETM optimal not found"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtmBiasTuningResult_V8_r"), 0u);
+    // Nothing stored: the phone still runs the last candidate it was tried with.
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 0), etdpd::kEtmCandidates - 1);
+    const std::string file = BandFile(1);
+    EXPECT_NE(file.find("FAIL, 0x2, 0x2, -"), std::string::npos);
+    EXPECT_NE(file.find("band_1 ETM bias optimal, FAIL"), std::string::npos);
 }
 
 // The PA-bias stage takes the candidate whose supply current is lowest while every KPI
@@ -1498,6 +1517,8 @@ TEST_F(EtSmartV8RunTest, ThePaBiasStageChoosesTheLowestCurrentThatPasses) {
     EXPECT_EQ(Sent("VANTIX_PSU_MeasureCurrent_r"), size_t{etdpd::kBiasCandidates});
     EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=1,"), 1u);
     EXPECT_EQ(mmrf_testing::LinesWith("MinAvgCurrent="), 1u);
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, 0), 0x41u);
+    EXPECT_NE(BandFile(1).find("band_1 PA bias optimal, PASS"), std::string::npos);
     EXPECT_NE(BandFile(1).find("[LTE PA Bias RF KPI]"), std::string::npos);
 }
 
@@ -1568,18 +1589,28 @@ TEST_F(EtSmartV8RunTest, AFailingGcSearchEndsTheRunAtItsBand) {
     const std::string file = BandFile(1);
     EXPECT_NE(file.find("Candidate, GC, lutIdx, GroupIdx"), std::string::npos);
     EXPECT_NE(file.find("band_1 GC optimal, FAIL"), std::string::npos);
-    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSmartCharEnd_V8_r is not available"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
 }
 
-// What the run cannot do fails it: the phone asking for the init command, a group-delay
-// search; a phone refusing a candidate's run ends the run with the phone's failure, the band's
-// file closed without a stage result it did not reach.
+// The phone asking for the init/de-init pair gets it around the run; a group-delay search,
+// not done yet, fails the run; a phone refusing a candidate's run ends the run with the phone's
+// failure, the band's file closed without a stage result it did not reach and the
+// characterisation ended.
 TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
     Phone().mmrf.items[73] |= 1u;  // byte 304 bit 0: the init/de-init pair is wanted
-    EXPECT_EQ(RunAll(), 3000);
-    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSCInitDeinit_V8_r is not available"), 1u);
-    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 0u);
+    EXPECT_EQ(RunAll(), 0) << detail_;
+    std::vector<std::string> pair;
+    for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+        if (call.function == "QUOR_MMRf_EtSCInitDeinit_V8_r" ||
+            call.function == "QUOR_MMRf_EtSmartCharEnd_V8_r") {
+            pair.push_back(call.function);
+        }
+    }
+    EXPECT_EQ(pair, (std::vector<std::string>{"QUOR_MMRf_EtSCInitDeinit_V8_r",
+                                              "QUOR_MMRf_EtSCInitDeinit_V8_r",
+                                              "QUOR_MMRf_EtSmartCharEnd_V8_r"}));
     Phone().mmrf.items[73] &= ~1u;
+    std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
 
     items_.etmBiasSearch = false;
     items_.initialDelaySearch = true;
@@ -1587,6 +1618,7 @@ TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
     EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 group delay search is not available"), 1u);
     EXPECT_NE(BandFile(1).find("[LTE ET Initial Group Delay Search]"), std::string::npos);
     EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r"), 0u);
+    std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
 
     items_.initialDelaySearch = false;
     items_.etmBiasSearch = true;
@@ -1600,7 +1632,7 @@ TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
     const std::string file = BandFile(1);
     EXPECT_NE(file.find("[LTE ETM RF KPI]"), std::string::npos);
     EXPECT_EQ(file.find("optimal"), std::string::npos);
-    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSmartCharEnd_V8_r is not available"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);  // ended on the failure's way out
 }
 
 }  // namespace
