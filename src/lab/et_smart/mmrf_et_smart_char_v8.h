@@ -254,8 +254,10 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     void MeasureSpur(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
                      et_tuning::EtLabKpiResult* row);
     double MeasureCurrent();
-    // Restarts the measurement and the PUSCH as the transmitter part did, without a fetch.
-    void RetransmitForCurrent(const et_smart_v8::EtTestCase& testCase, uint16_t subCase);
+    // The tester's measurement set up and the phone's PUSCH started for a sub-case (the
+    // set-up of the item's RAT filled, for its fetch).
+    void Transmit(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                  S_LTE_ET_TUNING_SETUP* lteSetup, S_NR_ET_TUNING_SETUP* nrSetup);
     void DesenseSearch(uint32_t stage, const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
                        uint16_t candidate, bool withTx, float maxTxPower, uint8_t lut,
                        et_tuning::EtLabKpiResult* row);

@@ -455,7 +455,9 @@ bool CMmrfEtSmartCharV8::RfKpiAttempt(uint32_t stage, const EtTestCase& testCase
         if (stage == kStageGc && m_kpi.txIterationCount > 1 && s.currentBitMap != 0 && supply) {
             // The recorded current is the lowest of the repetitions; the verdict keeps the first.
             for (uint8_t i = 1; i < m_kpi.txIterationCount; ++i) {
-                RetransmitForCurrent(testCase, subCase);
+                S_LTE_ET_TUNING_SETUP lteSetup;
+                S_NR_ET_TUNING_SETUP nrSetup;
+                Transmit(testCase, subCase, &lteSetup, &nrSetup);
                 row->current = std::min(row->current, MeasureCurrent());
                 StopTestMode();
             }
@@ -469,15 +471,12 @@ bool CMmrfEtSmartCharV8::RfKpiAttempt(uint32_t stage, const EtTestCase& testCase
     return pass;
 }
 
-void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
-                                   EtLabKpiResult* row) {
-    const uint32_t id = GetHandleId();
-    const int handle = static_cast<int>(id);
-    const SmartCharSubCase& s = testCase.base.subCases[subCase];
+void CMmrfEtSmartCharV8::Transmit(const EtTestCase& testCase, uint16_t subCase,
+                                  S_LTE_ET_TUNING_SETUP* lteSetup, S_NR_ET_TUNING_SETUP* nrSetup) {
+    const int handle = static_cast<int>(GetHandleId());
     if (m_ratSel != 0) {
-        S_NR_ET_TUNING_SETUP setup;
-        SetupNrEtTuningMeasRequest(testCase, subCase, &setup);
-        Calls().VANTIX_NR_ET_Tuning_TxStepInitiate_r(handle, &setup);
+        SetupNrEtTuningMeasRequest(testCase, subCase, nrSetup);
+        Calls().VANTIX_NR_ET_Tuning_TxStepInitiate_r(handle, nrSetup);
         EtLabNrPuschReq pusch;
         SetupNRPuschTxCmd(testCase, subCase, &pusch);
         if (m_pause) {
@@ -487,9 +486,27 @@ void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
         if (m_pause) {
             ShowOperatorMessage("Pause after NR PUSCH TX", "Test");
         }
+        return;
+    }
+    SetupLteEtTuningMeasRequest(testCase, subCase, lteSetup);
+    Calls().VANTIX_LTE_ET_TUNING_V7_Initiate_r(handle, lteSetup);
+    EtLabLtePuschReq pusch;
+    SetupLTEPuschTxCmd(testCase, subCase, &pusch, 0);
+    ExecuteLTEPuschTxCmd(pusch);
+}
+
+void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
+                                   EtLabKpiResult* row) {
+    const uint32_t id = GetHandleId();
+    const int handle = static_cast<int>(id);
+    const SmartCharSubCase& s = testCase.base.subCases[subCase];
+    S_LTE_ET_TUNING_SETUP lteSetup;
+    S_NR_ET_TUNING_SETUP nrSetup;
+    Transmit(testCase, subCase, &lteSetup, &nrSetup);
+    if (m_ratSel != 0) {
         S_NR_ET_TUNING_RESULT result{};
         // Any refusal is no reading: a zeroed record must never be judged as one.
-        if (!AnsweredCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &setup, &result)) {
+        if (!AnsweredCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &nrSetup, &result)) {
             LogError(id, "VANTIX_NR_ET_Tuning_TxStepFetch_r() fail");
             StopTestMode();
             Fail(5002, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
@@ -509,14 +526,8 @@ void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
         }
         return;
     }
-    S_LTE_ET_TUNING_SETUP setup;
-    SetupLteEtTuningMeasRequest(testCase, subCase, &setup);
-    Calls().VANTIX_LTE_ET_TUNING_V7_Initiate_r(handle, &setup);
-    EtLabLtePuschReq pusch;
-    SetupLTEPuschTxCmd(testCase, subCase, &pusch, 0);
-    ExecuteLTEPuschTxCmd(pusch);
     S_LTE_ET_TUNING_RESULT result{};
-    if (!AnsweredCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, &result)) {
+    if (!AnsweredCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &lteSetup, &result)) {
         LogError(id, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail");
         StopTestMode();
         Fail(5002, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
@@ -536,25 +547,6 @@ void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
     if (s.evmBitMap != 0) {
         row->evm = result.evmPercent;
     }
-}
-
-void CMmrfEtSmartCharV8::RetransmitForCurrent(const EtTestCase& testCase, uint16_t subCase) {
-    const int handle = static_cast<int>(GetHandleId());
-    if (m_ratSel != 0) {
-        S_NR_ET_TUNING_SETUP setup;
-        SetupNrEtTuningMeasRequest(testCase, subCase, &setup);
-        Calls().VANTIX_NR_ET_Tuning_TxStepInitiate_r(handle, &setup);
-        EtLabNrPuschReq pusch;
-        SetupNRPuschTxCmd(testCase, subCase, &pusch);
-        ExecuteNRPuschTxCmd(pusch);
-        return;
-    }
-    S_LTE_ET_TUNING_SETUP setup;
-    SetupLteEtTuningMeasRequest(testCase, subCase, &setup);
-    Calls().VANTIX_LTE_ET_TUNING_V7_Initiate_r(handle, &setup);
-    EtLabLtePuschReq pusch;
-    SetupLTEPuschTxCmd(testCase, subCase, &pusch, 0);
-    ExecuteLTEPuschTxCmd(pusch);
 }
 
 double CMmrfEtSmartCharV8::MeasureCurrent() {
