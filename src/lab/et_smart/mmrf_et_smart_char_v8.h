@@ -322,6 +322,9 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     et_smart_v8::CandidateRun m_run;
     // The test in progress: its route, the route's Tx test path, the segment's WTPO and the
     // PUSCH's target power (dBm).
+    // The slot whose receiver the de-sense optimisation searches: its group and sub-group.
+    uint32_t m_selectedGroup = 0;
+    uint32_t m_selectedSubGroup = 0;
     uint16_t m_compRouteUnderTest = 0;
     uint16_t m_routeBand = 0;
     double m_wtpo = 0.0;

@@ -236,6 +236,10 @@ bool CMmrfEtSmartCharV8::RunCandidateRfKpiTests(uint32_t bandIndex, uint32_t sta
                 uint32_t first = 0;
                 uint32_t second = 0;
                 GetStageSettingPair(stage, blank, &first, &second);
+                if (m_kpi.desenseOptimize != 0 && withRx &&
+                    (first != m_selectedGroup || second != m_selectedSubGroup)) {
+                    continue;
+                }
                 const std::string progress = Format(
                     "%s %s RF KPI Band: %d, Candidate: %d/%d, Comp Route: %d, Test Case: "
                     "%d, SubCaseIdx: %d %s",

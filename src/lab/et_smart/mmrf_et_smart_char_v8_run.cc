@@ -212,6 +212,37 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
     for (const std::string& line : lines) {
         Log(id, "%s", line.c_str());
     }
+    if (m_kpi.desenseOptimize != 0 && s <= kStageGc) {
+        // Only the chosen candidates' receivers are searched: per marked slot the ranked
+        // candidates in turn, the first whose de-sense passes keeping the slot.
+        Log(id, "==== RX desense optimize search ====");
+        for (auto& [subGroup, records] : m_optResults) {
+            for (et_tuning::EtLabOptResult& record : records) {
+                if (record.desenseMark == 0) {
+                    continue;
+                }
+                m_selectedGroup = record.groupIdx;
+                m_selectedSubGroup = subGroup;
+                Owner().AddReportLine(desenseSection, Format("GroupIdx, 0x%X, SubGroupIdx, 0x%X",
+                                                             record.groupIdx, subGroup));
+                bool found = false;
+                for (const et_tuning::EtLabCandidateScore& score : record.passedCandidates) {
+                    if (RunCandidateRfKpiTests(bandIndex, s, score.candidateIdx, count, false,
+                                               true)) {
+                        record.optCandidate = score.candidateIdx;
+                        record.optResultIdxLast = score.resultIdxLast;
+                        record.optResultIdxFirst = score.resultIdxFirst;
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found) {
+                    record.optCandidate = et_tuning::kNoCandidate;
+                    Owner().AddReportLine(desenseSection, "RX De-sense FAIL");
+                }
+            }
+        }
+    }
     if (s >= kStageInitialDelay) {
         return true;
     }

@@ -1549,6 +1549,59 @@ TEST_F(EtSmartV8RunTest, TheGcStageChoosesThePassingTrialAndAveragesItsRepetitio
     }
 }
 
+// With the de-sense optimisation (the default) the candidates are judged on their
+// transmitters, then only the chosen slot's receiver is searched, the uplink quiet and at the
+// test power: the bench's receiver losing 1.5 dB keeps the ETM choice (3 dB spec); losing
+// 4 dB every ranked candidate is tried and fails, and the slot has no optimum.
+TEST_F(EtSmartV8RunTest, TheDesenseOptimisationSearchesTheChosenSlotsReceiver) {
+    for (double desenseDb : {1.5, 4.0}) {
+        etdpd::DesenseTruth rx;
+        rx.refSensDbm = -100.0;
+        rx.desenseDb = desenseDb;
+        rx.ulQuietDbm = 0.0;
+        rx.ulTestDbm = 23.0;
+        rx.waterfallDb = 1.0;
+        etdpd::SetDesenseTruth(Id(), rx);
+        std::string kpi = KpiCommon();
+        kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
+                    "Retry_Count = 0\nDe-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n");
+        UseCfg(general_ + kpi + kRunTestCase +
+               "De-sense Test Bit Map = 1\nDe-sense Search DL Power Initial = -90\n"
+               "De-sense Search DL Power Step = 1\nDe-sense Search Count = 10\n");
+        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+        RunAll();
+        // The reference levels of the bench's waterfall on the search's grid (-90, -91, ...):
+        // the last level at or below the BER criterion 0.03 before one above it.
+        double ref[2] = {0.0, 0.0};
+        for (int p = 0; p < 2; ++p) {
+            for (int j = 0; j + 1 < 10; ++j) {
+                const double ul = p == 0 ? 0.0 : 23.0;
+                if (etdpd::DesenseBer(rx, -90.0 - j, ul) <= 0.03 &&
+                    etdpd::DesenseBer(rx, -91.0 - j, ul) > 0.03) {
+                    ref[p] = -90.0 - j;
+                    break;
+                }
+            }
+        }
+        const double txd = ref[1] - ref[0];
+        const bool passes = txd < 3.0;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, ", V, %f, %s", txd, passes ? "" : "X");
+        const std::string file = BandFile(1);
+        EXPECT_NE(file.find(expected), std::string::npos) << desenseDb << " " << expected;
+        // One search (two passes) for the kept candidate, else one per ranked candidate.
+        EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), passes ? 2u : 2u * etdpd::kEtmCandidates)
+            << desenseDb;
+        EXPECT_EQ(mmrf_testing::LinesWith("==== RX desense optimize search ===="), 1u);
+        EXPECT_EQ(file.find("RX De-sense FAIL") == std::string::npos, passes) << desenseDb;
+        // Kept: candidate 1 stored. Failing: the ranked candidates were tried in the order of
+        // their margins (penalties 0, 1, 2 dB: candidates 1, 2, 0), the last left running.
+        EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 0), passes ? 1 : 0) << desenseDb;
+        EXPECT_EQ(file.find("band_1 ETM bias optimal, PASS") != std::string::npos, passes)
+            << desenseDb;
+    }
+}
+
 // A failing fetch is retried: once, and the candidate is measured on the next attempt; every
 // time, and after "Retry_Count" (2) retries the run ends with 3000, never judging a zeroed
 // record as a reading.
