@@ -1,10 +1,10 @@
 // Instrument library stand-in: the LTE ET gain-compression measurement of the ET V5 GC search
 // (band presetting, the set-up of one step, the EVM step's Tx setting, the step's result),
 // read from the phone's PA model as every ET measurement is (instrument_et_tx_step.h). The ACLR
-// step gives the two adjacent-channel E-UTRA ACLRs, the SEM step the margins to the mask of
-// areas 0-3 (measured level less mask, dB: above 0 is over the mask; lower area i is the left
-// segment i, upper area i the right one), the EVM step the RMS EVM of carrier 0, which the EVM
-// step's PUSCH sends alone. A set-up on another band than the presetting's, a fetch of another
+// step gives the Tx power and the E-UTRA, UTRA1 and UTRA2 ACLRs, the SEM step the margins to
+// the mask of areas 0-3 (measured level less mask, dB: above 0 is over the mask; lower area i is
+// the left segment i, upper area i the right one), the EVM step the RMS EVM of carrier 0, which the
+// EVM step's PUSCH sends alone. A set-up on another band than the presetting's, a fetch of another
 // kind than the set-up's, or carriers the phone does not send where the set-up names them find
 // no signal.
 
@@ -130,8 +130,14 @@ int VANTIX_LTE_ET_GC_FetchResult_r(int handleId, const S_LTE_ET_LAB_TUNING_SETUP
         return EtMeasurementFailed(handleId, "LTE ET GC fetch: no signal");
     }
     if (held->kind == kLteEtGcKindAclr) {
+        // The whole ACLR set as doubles [0] to [6]: the Tx power, then the E-UTRA, UTRA1 and
+        // UTRA2 pairs (lower, upper).
+        result->evmRmsPct = step->powerDbm;
         result->aclrDbc[0] = step->aclrDbc[0];
         result->aclrDbc[1] = step->aclrDbc[1];
+        for (int k = 0; k < 4; ++k) {
+            result->reserved[k] = step->aclrDbc[2 + k];
+        }
     } else if (held->kind == kLteEtGcKindSem) {
         for (int area = 0; area < kLteEtGcSemAreas; ++area) {
             result->semLowerMarginDb[area] = step->semMarginDb[area];

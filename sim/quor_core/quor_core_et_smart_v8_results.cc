@@ -1,11 +1,13 @@
 // QuorCore stand-in: the eighth-generation ET smart characterisation's end, its delay tuning
 // report and its ETM, PA-bias and GC write-backs. The end and the ETM and PA-bias stores are
-// the ET phone's (quorsim/et_v8_smart.h); the delay report and the GC write-back are not run
-// by the bench's phones yet: journalled with their request fields, they answer "function not
-// supported", their outputs cleared.
+// the ET phone's (quorsim/et_v8_smart.h); the full GC optimisation, which the V9r2
+// characterisation shares, answers from the phone's ET routes (bench/etdpd/et_full_gc_result.h);
+// the delay report is not run by the bench's phones yet: journalled with its request fields, it
+// answers "function not supported", its outputs cleared.
 
 #include <string>
 
+#include "bench/etdpd/et_full_gc_result.h"
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -80,13 +82,20 @@ QUOR_RESULT QUOR_MMRf_SetEtPaBiasTuningResult_V8_r(int handleId, unsigned int ti
 
 QUOR_RESULT QUOR_MMRf_GetEtFullGcOptResult_V8_r(int handleId, unsigned int timeoutMs,
                                                 const EtGcFullOptReq* request,
-                                                const EtV8GcUpdateEntry* /*updates*/,
+                                                const EtV8GcUpdateEntry* updates,
                                                 EtGcFullOptCnf* confirm,
                                                 EtV8GcUpdateResult* results) {
     quorsim::ClearOutputs(confirm);
     quorsim::ClearOutputRows(results, kEtV8GcUpdateEntries);
-    return quorsim::AnswerUnsupportedCommand(__func__, handleId,
-                                             quorsim::FullOptFields(timeoutMs, request));
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
+                                                quorsim::FullOptFields(timeoutMs, request))) {
+        return *early;
+    }
+    if (request == nullptr || updates == nullptr || confirm == nullptr || results == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::etdpd::AnswerEtFullGcOpt(handleId, *request, updates, confirm, results);
+    return quorsim::kQuorOk;
 }
 
 }  // extern "C"

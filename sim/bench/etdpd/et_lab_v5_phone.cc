@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/etdpd/et_bias_v5_phone.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/result_codes.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
@@ -50,6 +51,7 @@ std::optional<int> TakeEtLabV5Pusch(int handle,
     NoteTransmission(handle, EtRat::kLte, pcc.band, pcc.compRoute, pcc.ulFrequency100Khz * 100u,
                      pcc.rbLength, pcc.powerX256 / 256.0);
     NoteRbStart(handle, pcc.rbStart);
+    RunHeldPaBias(handle, pcc.compRoute, request.carrierCount == 2 ? 2 : 0);
     if (request.carrierCount == 2 && scc.rbLength > 0) {
         NoteSecondCarrier(handle, scc.ulFrequency100Khz * 100u, scc.rbLength,
                           scc.powerX256 / 256.0);

@@ -296,6 +296,7 @@ void FinishEtV9Start(EtDpdPhone& phone, const lib::MmrfEtFacCalV9Req& request,
         }
     }
     const auto rat = RatOfField(request.rat);
+    phone.etLastRun.clear();
     if (confirm->status != 1) {
         // The calibration stopped: the expend log keeps each block's record, none valid.
         for (unsigned k = 0; k < request.segments && !phone.etV9.routes.empty(); ++k) {
@@ -313,6 +314,7 @@ void FinishEtV9Start(EtDpdPhone& phone, const lib::MmrfEtFacCalV9Req& request,
     for (unsigned k = 0; k < request.segments; ++k) {
         const lib::MmrfEtBwEntryV9& entry = bandwidths[k];
         NoteEtCalibrated(phone, request.rat, entry);
+        phone.etLastRun.push_back(KeyOf(request.rat, entry));
         if (phone.etV9.routes.empty()) {
             continue;  // a phone not described as a V9 ET phone only applies its delays
         }

@@ -1,5 +1,6 @@
 #include "bench/etdpd/et_v9r2_delay_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -28,7 +29,9 @@ bool AnswerEtV9r2DelayReport(int handle, std::uint32_t ratSel, std::uint16_t pac
         std::size_t entries = 0;
         std::uint32_t firstRecord = 0;  // the segment's first block among all reported
         for (const auto& [key, segment] : phone.etStore) {
-            if (std::get<0>(key) != ratField || !segment.calibrated) {
+            const bool ranLast = std::find(phone.etLastRun.begin(), phone.etLastRun.end(), key) !=
+                                 phone.etLastRun.end();
+            if (std::get<0>(key) != ratField || !ranLast) {
                 continue;
             }
             const int index = RouteIndexOf(phone.truth, RatOfField(ratField), std::get<2>(key));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/etdpd/candidate_register.h"
+#include "bench/etdpd/et_bias_v5_phone.h"
 #include "bench/etdpd/et_v9r2_smart_phone.h"
 #include "bench/etdpd/pa_supply_model.h"
 #include "bench/model/per_handle_store.h"
@@ -76,6 +77,8 @@ struct EtDpdPhone {
     std::optional<DesenseSession> mixRx;
     std::optional<DesenseSession> nrMixRx;
     std::map<EtV9SegmentKey, EtV9Segment> etStore;
+    // The segments the last ET tuning start calibrated.
+    std::vector<EtV9SegmentKey> etLastRun;
     int paTuningRoute = -1;  // the route of the last PA-bias tuning start it took
     int labRoutePart = 0;    // the part of the lab routes the next route request answers
     // The ET calibration results, per (RAT field, band, route, aggregate bandwidth): the
@@ -159,6 +162,8 @@ struct EtDpdPhone {
     CandidateRegisterPhone candidateRegister;
     // The lab PA-bias tuning's frequency records, knobs and resets (quorsim/pa_bias_tuning.h).
     PaBiasTuningPhone paBiasTuning;
+    // The ET V5 PA-bias band info and programmed settings (quorsim/et_bias_v5.h).
+    EtBiasV5Phone etBiasV5;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

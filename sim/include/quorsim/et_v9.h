@@ -58,6 +58,7 @@ struct EtV9Knobs {
     int getCountOffset = 0;  // added to the GetEt confirm's num_of_bw
     double gainNoiseDb = 0.0;
     std::string candidateStatus = "OK";  // the V9r2 candidate command's status text
+    bool fullGcRefused = false;          // the full GC optimisation answers set_status 0, no rows
 };
 
 struct EtV9BwSegment {

@@ -9,6 +9,7 @@
 #include "lab/dpd_lab/lab_pa_bias_setting.h"
 #include "lab/dpd_lab/mmrf_dpd_lab_tuning_pa_bias_v7.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
+#include "lab/et_lab/mmrf_et_lab_char_v9.h"
 #include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
 #include "lab/et_lab/mmrf_et_lab_pa_bias_tuning_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
@@ -19,6 +20,7 @@
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
 #include "lab/lte_lab/lte_apt_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
+#include "lab/lte_lab/lte_et_bias_v5_class.h"
 #include "lab/lte_lab/lte_et_gc_search_v5_class.h"
 #include "lab/lte_lab/lte_et_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
@@ -158,6 +160,30 @@ int32_t RunDpdSmartCharV9(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFie
     flags.vpaSearch = lab.Flag(nr ? LAB_FLAG_NR_DPD_VPA_SEARCH : LAB_FLAG_LTE_DPD_VPA_SEARCH);
     auto item =
         std::make_unique<CMmrfDpdSmartCharV9>(&handle, handle.GetHandleId(), ratField, flags);
+    return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The ET lab characterisation V9 of a RAT (16 LTE, 32 NR) takes the run's two gain-dispersion
+// flags and appends its rows to the run's gain-dispersion report, named after the
+// calibration-result path without its extension; a report that cannot be opened fails 3002.
+int32_t RunEtLabCharV9(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+    const LabStartConfigImage& lab = handle.GetLabStartConfig();
+    const wchar_t* result = lab.Path(LabStartConfigImage::kCalResultPath);
+    std::wstring path = result != nullptr ? result : L"";
+    const size_t dot = path.find_last_of(L'.');
+    if (dot != std::wstring::npos) {
+        path.erase(dot);
+    }
+    path += L"_gain_dispersion_calculation.csv";
+    auto item = std::make_unique<CMmrfEtLabCharV9>(&handle, handle.GetHandleId(),
+                                                   static_cast<uint8_t>(ratField));
+    item->SetRunSettings(
+        {lab.Flag(LAB_FLAG_LTE_GAIN_DISPERSION), lab.Flag(LAB_FLAG_NR_GAIN_DISPERSION)});
+    constexpr size_t kMostPathChars = 260;
+    if (path.size() >= kMostPathChars) {
+        throw CQuorErrorStatus(3002, "the gain-dispersion report path is too long");
+    }
+    item->OpenGainDispersionReport(path);
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
@@ -395,7 +421,7 @@ const LabItemRow kLteSweepRows[] = {
 };
 const LabItemRow kEtPaBiasRows[] = {
     {"CLteEtLabBiasTuningClass", kRfRatLte, &EtBiasV2Applies, &RunEtLabBiasTuningV2},
-    {"CLteEtBiasV5Class", 0, &EtBiasV5Applies, nullptr},
+    {"CLteEtBiasV5Class", 0, &EtBiasV5Applies, &RunAptLabBiasTuningV2<CLteEtBiasV5Class>},
     {"CMmrfEtLabTuningPaBiasV7", kLte, &EtBiasV7LteApplies, &RunEtLabPaBiasV7},
     {"CMmrfEtLabTuningPaBiasV7", kNr, &EtBiasV7NrApplies, &RunEtLabPaBiasV7},
 };
@@ -472,8 +498,8 @@ const LabItemRow kDpdSmartRows[] = {
     {"CMmrfDpdSmartCharV7", kNr, &DpdSmartV7NrApplies, &RunLabCalibrationItem<CMmrfDpdSmartCharV7>},
 };
 const LabItemRow kEtLabCharRows[] = {
-    {"CMmrfEtLabCharV9", kLte, &EtLabCharApplies, nullptr},
-    {"CMmrfEtLabCharV9", kNr, &EtLabCharApplies, nullptr},
+    {"CMmrfEtLabCharV9", kLte, &EtLabCharApplies, &RunEtLabCharV9},
+    {"CMmrfEtLabCharV9", kNr, &EtLabCharApplies, &RunEtLabCharV9},
 };
 
 const ItemRows<LabItemRow> kStepRows[kLabStepCount] = {

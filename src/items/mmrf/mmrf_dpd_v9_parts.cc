@@ -17,6 +17,9 @@ using F = DpdV9Form;
 using C = DpdV9Cell;
 using N = DpdV9Count;
 
+// The scale from which a value's five-decimal print no longer holds its code exactly.
+constexpr uint16_t kFineScale = 16384;
+
 // Fields: key, form, cell, offset, scale, outer count and stride, inner count and stride,
 // values per block and their stride, count rule, zero default.
 // clang-format off
@@ -249,7 +252,11 @@ class PartReader {
 
     // The field's cell of a value read, refused when it does not fit.
     int64_t CellValue(const DpdV9Field& field, const ConfigRow& row, double value) {
-        const double scaled = std::trunc(value * field.scale);
+        // Codes of 1/16384 are written with five decimals, which cannot hold them exactly:
+        // reading them back cut toward zero would lose one from about half of all codes on
+        // every round trip, so they are rounded. The coarser scales print exactly and cut.
+        const double product = value * field.scale;
+        const double scaled = field.scale >= kFineScale ? std::round(product) : std::trunc(product);
         double least = 0;
         double most = 0;
         CellRange(field.cell, &least, &most);

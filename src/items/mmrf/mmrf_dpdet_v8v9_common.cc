@@ -65,9 +65,11 @@ void CMmrfEtDpdCommonV8::Fail(int32_t code, const char* detail) {
     throw CQuorErrorStatus(ICommonInterface::m_errorStatus);
 }
 
-void CMmrfEtDpdCommonV8::ParseRouteConfig() {
+void CMmrfEtDpdCommonV8::ParseRouteConfig(const char* routeSection) {
     const uint32_t id = GetHandleId();
-    const std::string section = std::string(IsLteRat() ? "LTE " : "NR ") + m_itemName + " Route";
+    const std::string section =
+        routeSection != nullptr ? std::string(routeSection)
+                                : std::string(IsLteRat() ? "LTE " : "NR ") + m_itemName + " Route";
     TIniFile* cfg = Owner().GetCfg();
     if (cfg == nullptr || !cfg->SectionExists(section.c_str())) {
         LogError(id, "Can't find [%s] in cfg.", section.c_str());

@@ -38,9 +38,9 @@ class CMmrfEtDpdCommonV8 : public ICalibrationInterface {
     void WriteCalibrationData() override {}
 
     // Reads "BW0_<item>K_ROUTE" to "BW4_<item>K_ROUTE" of "LTE DPD Route" (or the NR and ET
-    // forms) into the route map, starting from an empty one; a missing section fails 2000 and
-    // keeps the map as it was.
-    void ParseRouteConfig();
+    // forms, or `section` when given) into the route map, starting from an empty one; a
+    // missing section fails 2000 and keeps the map as it was.
+    void ParseRouteConfig(const char* section = nullptr);
     // Whether `compRoute` is calibrated at bandwidth index `bwIndex`.
     bool IsCalTheBW(uint16_t compRoute, uint32_t bwIndex);
     // Downloads the V8 pattern of the item's RAT and `set` (0 calibration, else

@@ -8,6 +8,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
+#include "items/mmrf/mmrf_et_v9_steps.h"
 #include "target/qualified_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
@@ -19,28 +20,16 @@ constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtCalibrationV9::"
 constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr const char* kSetCommand = "QUOR_MMRf_SetEt_V9_r";
 constexpr const char* kGetCommand = "QUOR_MMRf_GetEt_V9_r";
-constexpr const char* kStartCommand = "QUOR_MMRf_StartEtFacCal_V9_r";
-constexpr const char* kLogCommand = "QUOR_MMRf_GetEtCalibrationLog_V9_r";
 constexpr const char* kExpendCommand = "QUOR_MMRf_GetEtExpendLog_V9_r";
 constexpr const char* kDispersionSection = "[ET Gain Dispersion and Gain Peaking]";
 constexpr const char* kCalDataSection = "[ET Calibration Data]";
 constexpr int kReportItemKey = 27;
 constexpr int kReportUnitKey = 28;
 constexpr int kReportValueKey = 31;
-// Capability words: calibration by route at LTE byte 260 / NR byte 44, the pattern word at
-// LTE byte 316 / NR byte 104.
-constexpr size_t kLteRouteItem = 48;
-constexpr size_t kNrRouteItem = 8;
-constexpr size_t kLtePatternItem = 62;
-constexpr size_t kNrPatternItem = 23;
-constexpr uint32_t kRouteBits = 1u | (1u << 3);
-constexpr uint32_t kPatternBit = 1u << 5;
-// Multi-mode RF capability items (word at byte 12 + 4 index): the pattern version, the V9 ET
-// calibration log, the purified tuning data and the V9 expend log.
+// Multi-mode RF capability items (word at byte 12 + 4 index): the pattern version and the
+// purified tuning data.
 constexpr size_t kMmrfPatternVersionItem = (308 - 12) / 4;
-constexpr size_t kMmrfEtCalLogItem = (320 - 12) / 4;
 constexpr size_t kMmrfPurifyTuningItem = (408 - 12) / 4;
-constexpr size_t kMmrfExpendLogItem = (452 - 12) / 4;
 
 using K = ConfigKind;
 // clang-format off
@@ -156,41 +145,14 @@ void CMmrfEtCalibrationV9::ParseCalibrationConfig() {
 
 void CMmrfEtCalibrationV9::ReadEtFeatureSupport(bool allRoutes) {
     const uint32_t id = GetHandleId();
-    m_getCalLog = (MmrfItem(kMmrfEtCalLogItem) & 1u) != 0;
-    const uint32_t expendWord = MmrfItem(kMmrfExpendLogItem);
-    if ((expendWord & 1u) != 0) {
-        GetExpendLogInfo();
-        m_expendLogSupport = 1;
-        if (m_dispersionCheck != 0 && (expendWord & (1u << 2)) != 0) {
-            m_expendLogSupport |= 2;
-        } else {
-            Log(id,
-                "Gain dispersion check is close(%d) or support_et_cal_expend_log_v9.param (%d) "
-                "is not equal to 0x01",
-                m_dispersionCheck, static_cast<int>(expendWord >> 2));
-        }
-    } else {
-        Log(id, "[Warning] Get Et Cal Expend Log Fail! ( not support_et_cal_expend_log_v9)");
-    }
-    uint32_t routeWord = 0;
-    uint32_t patternWord = 0;
-    if (IsLteRat()) {
-        const S_LTE_UE_CAPABILITY_RECORD* record = Owner().GetLteUeCapability();
-        if (record != nullptr) {
-            routeWord = record->capability.calibrationItems[kLteRouteItem];
-            patternWord = record->capability.calibrationItems[kLtePatternItem];
-        }
-    } else {
-        S_NR_UE_CAPABILITY_RECORD record{};
-        Owner().GetNrUeCapability(&record);
-        routeWord = record.capability.calibrationItems[kNrRouteItem];
-        patternWord = record.capability.calibrationItems[kNrPatternItem];
-    }
-    if ((routeWord & kRouteBits) == kRouteBits) {
+    const EtV9Features features =
+        ReadEtV9Features(Owner(), id, IsLteRat(), m_dispersionCheck, [&] { GetExpendLogInfo(); });
+    m_getCalLog = features.calLog;
+    m_expendLogSupport = features.expendLogType;
+    if (features.enableByRoute) {
         m_enableByRoute = true;
     }
-    m_setPatternData = (patternWord & kPatternBit) != 0;
-    Log(id, "m_setPatternData: %s", m_setPatternData ? "true" : "false");
+    m_setPatternData = features.setPattern;
     if (allRoutes) {
         m_enableByRoute = false;
     }
@@ -215,11 +177,7 @@ void CMmrfEtCalibrationV9::GetBWInfo(bool allRoutes) {
     m_calDataAccess = EtV9AccessTable{};
     std::vector<MmrfEtV9RouteInfo> routes;
     std::vector<MmrfEtV9CalDataAccess> access;
-    const bool answered =
-        IsLteRat() ? QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9RouteInfo, &routes) &&
-                         QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9CalDataInfo, &access)
-                   : QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9RouteInfo, &routes) &&
-                         QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9CalDataInfo, &access);
+    const bool answered = QueryEtV9RoutesAndAccess(Owner(), IsLteRat(), &routes, &access);
     if (!answered) {
         LogError(id, "GetBWInfo() failed");
         Fail(4004, "E_EN_QUERY_V9_ET_ROUTE_INFO or E_EN_QUERY_V9_ET_CAL_DATA_INFO");
@@ -259,16 +217,9 @@ void CMmrfEtCalibrationV9::GetBWInfo(bool allRoutes) {
 void CMmrfEtCalibrationV9::GetExpendLogInfo() {
     const uint32_t id = GetHandleId();
     Log(id, "%sGetExpendLogInfo()", kClass);
-    std::vector<MmrfEtV9ExpendLogInfo> infos;
-    const bool answered =
-        IsLteRat() ? QueryLteDynamicMdConfig(Owner(), kDynamicQueryEtV9ExpendLogInfo, &infos)
-                   : QueryNrDynamicMdConfig(Owner(), kDynamicQueryEtV9ExpendLogInfo, &infos);
-    if (!answered) {
-        LogWarning(id, "GetExpendLogInfo() failed (E_EN_QUERY_V9_ET_CAL_EXPEND_LOG_INFO)");
-        infos.clear();
-    }
-    if (!infos.empty()) {
-        m_expendLogInfo = infos.front();
+    const MmrfEtV9ExpendLogInfo info = QueryEtV9ExpendLogInfo(Owner(), id, IsLteRat());
+    if (info.bitmap != 0 || info.word0 != 0) {
+        m_expendLogInfo = info;
     }
     if (m_expendLogInfo.bitmap != 0 && IsEtV9ElvaR(GetEtCapabilityParameter())) {
         Log(id, "%sLogBitmapCheckSeq()", kClass);
@@ -426,26 +377,12 @@ void CMmrfEtCalibrationV9::SetEtPdu(size_t firstBw, size_t numBw, size_t firstBl
                                     size_t numBlocks, bool last) {
     const uint32_t id = GetHandleId();
     const uint32_t bitmap = m_setAccess.bitmap;
-    std::memset(m_setPdu.get(), 0, sizeof *m_setPdu);
-    uint32_t at = 0;
-    for (unsigned t = 0; t < kEtV9Kinds; ++t) {
-        if ((bitmap >> t & 1u) == 0) {
-            continue;
-        }
-        const size_t first = t == 0 ? firstBw : firstBlock;
-        const size_t count = t == 0 ? numBw : numBlocks;
-        // A type announced in the bitmap must carry its records: the phone would take the
-        // missing ones as zeros.
-        if (m_blocks[t].size() < first + count ||
-            at + count * kEtV9RecordBytes[t] > kEtV9PduDataBytes) {
-            LogError(id, "GetBlockData(%d, %d) fail", static_cast<int>(t), static_cast<int>(first));
-            Fail(3000, ErrorDetailNullPointer("blkData"));
-        }
-        m_setPdu->descriptors[t] = {at, static_cast<uint32_t>(count)};
-        for (size_t r = first; r < first + count; ++r) {
-            std::memcpy(m_setPdu->data + at, m_blocks[t][r].data(), kEtV9RecordBytes[t]);
-            at += kEtV9RecordBytes[t];
-        }
+    const int missing =
+        FillEtV9Pdu(m_blocks, bitmap, firstBw, numBw, firstBlock, numBlocks, m_setPdu.get());
+    if (missing >= 0) {
+        const size_t first = missing == 0 ? firstBw : firstBlock;
+        LogError(id, "GetBlockData(%d, %d) fail", missing, static_cast<int>(first));
+        Fail(3000, ErrorDetailNullPointer("blkData"));
     }
     const MmrfEtV9Req request{static_cast<uint8_t>(last ? 1 : 0),
                               static_cast<uint8_t>(m_setAccess.word2 & 0xFFu), m_rat, bitmap,
@@ -466,90 +403,28 @@ void CMmrfEtCalibrationV9::SetEtPdu(size_t firstBw, size_t numBw, size_t firstBl
 
 void CMmrfEtCalibrationV9::StartCalibration() {
     Run("StartCalibration", [&] {
-        const uint32_t id = GetHandleId();
         if (m_bwInfoList.empty()) {
             return;
         }
         m_calWithLog = m_expendLogBitmapOk && m_expendLogSupport >= 2;
-        Log(id, "et_cal_type: [%s]", m_calWithLog ? "MMET_FACTORY_CAL_WITH_LOG" : "MMET_FACTORY_K");
-        MmrfEtFacCalV9Req request{};
-        request.rat = m_rat;
-        request.etCalType = m_calWithLog ? 11 : 0;
-        request.segments = static_cast<uint16_t>(m_bwInfoList.size());
-        request.performanceCheck = m_etControl;
-        std::vector<MmrfEtBwEntryV9> entries;
-        for (const EtV9BwInfo& info : m_bwInfoList) {
-            entries.push_back({info.band, info.cid, info.blkNum, 0, info.bwBoundaryKhz});
-        }
-        MmrfEtFacCalV9Cnf confirm{};
-        const QUOR_RESULT result = RecordingCalls().QUOR_MMRf_StartEtFacCal_V9_r(
-            static_cast<int>(id), m_startCalTimeout, &request, entries.data(), &confirm);
-        m_facCalOk = result == 0;
-        // A failed command leaves a zeroed confirm: its own detail stays the item's error.
-        if (m_facCalOk) {
-            HandleStartFacCalCnf(confirm);
-        }
-        if (m_getCalLog) {
-            GetEtCalibrationLog();
-        }
-        GetEtExpendCalLog();
+        m_facCalOk = RunEtV9FactoryCalibration(
+            RecordingCalls(), ICommonInterface::m_errorStatus, GetHandleId(),
+            (std::string(kClass) + "HandleStartFacCalCnf").c_str(), m_startCalTimeout, m_rat,
+            m_etControl, m_calWithLog, m_bwInfoList, [&] {
+                if (m_getCalLog) {
+                    GetEtCalibrationLog();
+                }
+                GetEtExpendCalLog();
+            });
         if (!m_facCalOk) {
             throw CQuorErrorStatus(ICommonInterface::m_errorStatus);
         }
     });
 }
 
-void CMmrfEtCalibrationV9::HandleStartFacCalCnf(const MmrfEtFacCalV9Cnf& confirm) {
-    if (confirm.status == 1) {
-        return;
-    }
-    const uint32_t id = GetHandleId();
-    const std::string text = std::string(kStartCommand) + "(), status_msg: MMET_TEST_ET_CAL_" +
-                             Text(confirm.statusMsg) +
-                             ", err_num: " + std::to_string(confirm.errNum) +
-                             ", rat_idx: " + std::to_string(confirm.ratIdx);
-    ICommonInterface::m_errorStatus.SetError(4001, text.c_str());
-    LogError(id, "%s() %s", (std::string(kClass) + "HandleStartFacCalCnf").c_str(),
-             ICommonInterface::m_errorStatus.GetStatusText());
-    const size_t errors = std::min<size_t>(confirm.errNum, kMmrfEtFacCalErrorEntries);
-    for (const std::string& line : EtStartErrorLines(confirm.errors, errors)) {
-        LogError(id, "%s", line.c_str());
-    }
-    m_facCalOk = false;
-}
-
 void CMmrfEtCalibrationV9::GetEtCalibrationLog() {
-    const uint32_t id = GetHandleId();
-    Log(id, "%sGetEtCalibrationLog()", kClass);
-    auto log = std::make_unique<MmrfEtV9LogBuffer>();
-    const auto requests = PlanEtV9LogRequests(m_bwInfoList);
-    for (size_t q = 0; q < requests.size(); ++q) {
-        const std::vector<EtV8LogBlock>& blocks = requests[q];
-        MmrfEtV9LogReq request{};
-        request.last = q + 1 == requests.size() ? 1 : 0;
-        request.rat = m_rat;
-        request.totalBlkNum = static_cast<uint16_t>(blocks.size());
-        for (size_t e = 0; e < blocks.size(); ++e) {
-            const EtV9BwInfo& info = m_bwInfoList[blocks[e].bandwidth];
-            request.entries[e].band = info.band;
-            request.entries[e].compRoute = info.cid;
-            request.entries[e].blockIdx = blocks[e].block;
-            request.entries[e].bwKhz = info.bwBoundaryKhz;
-            Log(id, "index = %d, total_blk_num = %d, currBlkNum = %d",
-                static_cast<int>(blocks[e].bandwidth), info.blkNum, static_cast<int>(e + 1));
-        }
-        MmrfEtV8LogCnf confirm{};
-        std::memset(log.get(), 0, sizeof *log);
-        // The log only prints: a failure ends the printing and never the calibration.
-        const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetEtCalibrationLog_V9_r(
-            static_cast<int>(id), kCommandTimeoutMs, &request, &confirm, log.get());
-        const char* text = result != 0 ? ReturnedCalls().QUOR_GetErrorString(result) : nullptr;
-        if (!EtLogAnswered(id, kLogCommand, result, text, request.rat, request.totalBlkNum,
-                           confirm)) {
-            return;
-        }
-        LogEtLines(id, EtCalibrationLogLines(IsLteRat(), confirm, log->records, true));
-    }
+    Log(GetHandleId(), "%sGetEtCalibrationLog()", kClass);
+    PrintEtV9CalibrationLog(GetHandleId(), m_rat, m_bwInfoList);
 }
 
 void CMmrfEtCalibrationV9::GetEtExpendCalLog() {
@@ -728,32 +603,13 @@ void CMmrfEtCalibrationV9::ProcessGetETCommand(size_t firstBw, size_t numBw, boo
         LogError(id, "%s", text.c_str());
         Fail(4001, text);
     }
-    // Every type asked must come back with the request's blocks inside the data area; filing
-    // records from elsewhere would write another bandwidth's data.
-    for (unsigned t = 1; t < kEtV9Kinds; ++t) {
-        const MmrfEtV9Descriptor& d = m_getPdu->descriptors[t];
-        if ((bitmap >> t & 1u) != 0 &&
-            (d.count != blocks ||
-             uint64_t{d.offset} + uint64_t{d.count} * kEtV9RecordBytes[t] > kEtV9PduDataBytes)) {
-            const std::string fault = std::string(kGetCommand) + "() type " + std::to_string(t) +
-                                      " holds " + std::to_string(d.count) + " records for " +
-                                      std::to_string(blocks) + " blocks";
-            LogError(id, "%s", fault.c_str());
-            Fail(4005, fault);
-        }
+    const std::string fault = TakeEtV9PduRecords(*m_getPdu, bitmap, blocks, &m_blocks);
+    if (!fault.empty()) {
+        LogError(id, "%s", fault.c_str());
+        Fail(4005, fault);
     }
     for (size_t i = firstBw; i < firstBw + numBw; ++i) {
         m_bwInfoList[i].hasData = true;
-    }
-    for (unsigned t = 1; t < kEtV9Kinds; ++t) {
-        if ((bitmap >> t & 1u) == 0) {
-            continue;
-        }
-        const MmrfEtV9Descriptor& d = m_getPdu->descriptors[t];
-        for (size_t r = 0; r < d.count; ++r) {
-            const uint8_t* from = m_getPdu->data + d.offset + r * kEtV9RecordBytes[t];
-            m_blocks[t].emplace_back(from, from + kEtV9RecordBytes[t]);
-        }
     }
 }
 

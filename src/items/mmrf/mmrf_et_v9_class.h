@@ -70,7 +70,6 @@ class CMmrfEtCalibrationV9 : public CMmrfEtDpdCommonV9 {
     void SetEtPdu(size_t firstBw, size_t numBw, size_t firstBlock, size_t numBlocks, bool last);
     void GetAllEtData();
     void ProcessGetETCommand(size_t firstBw, size_t numBw, bool last);
-    void HandleStartFacCalCnf(const MmrfEtFacCalV9Cnf& confirm);
     void GetEtCalibrationLog();
     void GetEtExpendCalLog();
     void GetEtExpendCalLogCommand(size_t firstBw, size_t numBw, bool last);

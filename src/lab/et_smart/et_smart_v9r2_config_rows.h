@@ -71,6 +71,30 @@ inline constexpr ConfigRow kSetTimeout{
 inline constexpr ConfigRow kRangeList{
     "ET Lab Tool GC Search Settings", "%s", K::kIntegerList, "", 0, 65535, "",
     "group-delay range trials or steps per VPA LUT (16 bits each)", nullptr, 6};
+inline constexpr ConfigRow kKpiU32{
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 100, "0",
+    "the retries of a failed RF KPI measurement (each one a whole measurement)"};
+inline constexpr ConfigRow kKpiCount{
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 65535, "1",
+    "a count or period of the RF KPI measurement (16 bits)"};
+inline constexpr ConfigRow kKpiU16{
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 65535, "0",
+    "a 16-bit setting of the RF KPI measurement"};
+inline constexpr ConfigRow kKpiI16{
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", -32768, 32767, "0",
+    "a signed 16-bit setting of the spur measurement"};
+inline constexpr ConfigRow kKpiU8{
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 0, 255, "0",
+    "an 8-bit setting of the RF KPI measurement"};
+inline constexpr ConfigRow kKpiRepeat{
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kInteger, "", 1, 255, "1",
+    "a repetition count of the current measurement (8 bits, at least 1)"};
+inline constexpr ConfigRow kBerCriterion{
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "De-sense_Test_Ber_Criterion", K::kReal, "",
+    0.0, 1.0, "0.03", "the BER fraction a de-sense step must meet"};
+inline constexpr ConfigRow kKpiList{
+    "ET Lab Tool RF KPI Meas NSFT Common Settings", "%s", K::kRealList, "", -kAnyFinite,
+    kAnyFinite, "", "a KPI limit per VPA LUT, or a pair of spur settings"};
 // clang-format on
 
 inline ConfigRow At(ConfigRow row, const std::string& section, const char* key,

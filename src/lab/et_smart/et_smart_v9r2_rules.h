@@ -46,6 +46,40 @@ struct EtTestCase {
 inline constexpr size_t kSegments = 5;  // bandwidth segments of a route record
 inline constexpr size_t kLuts = 6;
 // The search settings of one CID set of a route, its setting sections named by the CFG.
+// A CID set's "<RAT> ET Lab Tool RF KPI Meas NSFT Common Settings_<setting>".
+struct KpiSettings {
+    uint32_t retryCount = 0;
+    uint16_t testAverageCount = 1;
+    uint16_t spurAverageCount = 1;
+    int16_t spurExpectedPower = 0;
+    uint16_t spurMixerLevelOffset = 0;
+    uint16_t spurRbwKhz = 0;
+    uint16_t spurVbwKhz = 0;
+    uint16_t spurSweepTimeMs = 0;
+    double spurFlScale[2] = {};
+    double spurFrScale[2] = {};
+    double spurFlOffset[6][2] = {};  // LTE channel bandwidths 1.4 to 20 MHz
+    double spurFrOffset[6][2] = {};
+    uint16_t desenseMeasCount = 1;
+    uint16_t desenseReportPeriod = 1;  // ms
+    double desenseBerCriterion = 0.03;
+    uint16_t desenseDelay = 500;  // ms
+    uint8_t tddCurrentMeasMode = 0;
+    uint8_t tddConfig = 3;
+    uint8_t tddSfConfig = 7;
+    uint8_t currentMeasureCount = 1;
+    uint8_t txIterationCount = 1;
+    double powerTolerance[kLuts] = {};
+    double eutraSpec[kLuts] = {};
+    double utra1Spec[kLuts] = {};
+    double utra2Spec[kLuts] = {};
+    double semMarginSpec[4][kLuts] = {};
+    double evmSpec[kLuts] = {};
+    double currentSpec[kLuts] = {};
+    double spurSpec[kLuts] = {};
+    double desenseSpec[kLuts] = {};
+};
+
 struct GcSearchCidSet {
     uint16_t setNumber = 0;
     std::string settingName;
@@ -58,6 +92,7 @@ struct GcSearchCidSet {
     std::array<uint16_t, kLuts> gdRangeStep{};
     std::array<uint16_t, kLuts> gdFactoryRangeTrial{};
     std::array<uint16_t, kLuts> gdFactoryRangeStep{};
+    KpiSettings kpi;
     std::vector<EtTestCase> testCases;
 };
 

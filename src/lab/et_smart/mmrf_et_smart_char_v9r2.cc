@@ -15,6 +15,8 @@
 #include "items/mmrf/mmrf_dpd_v8_rules.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "lab/et_smart/et_smart_v9r2_config_rows.h"
+#include "lab/smart/mmrf_smart_char_cmd_executor.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 

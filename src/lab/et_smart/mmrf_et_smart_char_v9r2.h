@@ -22,6 +22,7 @@
 #include "items/mmrf/mmrf_et_v9_rules.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/et_smart/et_smart_v9r2_gc_search.h"
+#include "lab/et_smart/et_smart_v9r2_kpi.h"
 #include "lab/et_smart/et_smart_v9r2_rules.h"
 #include "lab/smart/mmrf_smart_char_report_generator.h"
 #include "lab/smart/mmrf_smart_char_util.h"
@@ -32,6 +33,8 @@
 namespace QUORCalibrationLibrary {
 
 class TIniFile;
+class CMmrfRfV7CapClass;
+class CMmrfSmartCharCmdExecutor;
 
 // The lab-tuning switches of the item's RAT that the members act on.
 struct EtSmartV9r2Items {
@@ -264,6 +267,32 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     // command or a report out of its bounds, 3000 for a CID or bandwidth the band lacks.
     void GetDelayReport(uint32_t bandIdx, bool initialSearch);
 
+    // ---- the instrument's presetting and the RF KPI test ----
+    // Presets the instrument for a test case of the GC search and switches both ports with
+    // their cable loss; the Rx sync route and car kit stay 0 (no car-kit route mapping).
+    void LTEPresettingInstrument(uint16_t txVerifyIdx, uint16_t band, uint8_t cca);
+    void NRPresettingInstrument(uint16_t txVerifyIdx, uint16_t band, uint8_t ulBwMhz,
+                                uint8_t dlBwMhz);
+    // What the GC search round hands the RF KPI test: the blanks of the CID set's database
+    // query, the test case and power step under test (of the current CID set), and what the
+    // query gives the step: its MPR and WTPO (dB), the power the instrument expects and the
+    // PUSCH power the phone is asked for (dBm). Throws 3000 for a step the set lacks.
+    void SetBlanks(std::vector<et_smart_v9r2::KpiBlank> blanks) { m_blanks = std::move(blanks); }
+    void SetCurrentTest(uint16_t caseIdx, uint16_t subCaseIdx) {
+        m_currCaseIdx = caseIdx;
+        m_currSubCaseIdx = subCaseIdx;
+    }
+    void FillPowerStep(double mprDb, double wtpoDb, double checkPower, double puschTxPower);
+    void SetPowerSupply(bool present) { m_hasPowerSupply = present; }
+    // The RF KPI test of the current power step with the candidate loaded: the Tx KPIs
+    // (`measureTx`, one record and one report line) and the de-sense search
+    // (`measureDesense`, when the step asks for it), retried "Retry_Count" times on a failed
+    // measurement. True when every judged KPI passed. Throws 3000 for a stage or LUT out of
+    // range and when the retries are spent.
+    bool RfKpiTest(uint16_t blankIdx, bool measureTx, bool measureDesense, float candidatePrf);
+    const std::vector<et_smart_v9r2::KpiResult>& KpiResults() const { return m_kpiResults; }
+    bool Marginal() const { return m_marginal; }
+
     // ---- target helpers ----
     // Throws 4003 unless the ET start confirm's status is 1.
     void CheckEtCalStartConfirm(const MmrfEtFacCalV9Cnf& confirm);
@@ -308,9 +337,21 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
                                std::array<std::vector<uint16_t>, et_smart_v9r2::kSegments>* routes);
     void CheckBitmap(size_t entry, const std::vector<uint32_t>& allowed, const char* name);
     void ReadCidSet(const std::string& setting, et_smart_v9r2::GcSearchCidSet* set);
+    void ReadKpiSettings(const std::string& section, et_smart_v9r2::KpiSettings* settings);
     void ReadVerifyIndexes();
     void ReadMaxTxPowers();
 
+    const et_smart_v9r2::GcSearchCidSet& CurrentCidSet() const;
+    void PresetPorts(uint16_t txVerifyIdx, uint16_t band);
+    void KpiAttempt(const et_smart_v9r2::EtTestCase& t, uint16_t blankIdx, size_t lut,
+                    bool measureTx, bool measureDesense, float candidatePrf,
+                    et_smart_v9r2::KpiResult* r);
+    void MeasureTx(const et_smart_v9r2::EtTestCase& t, size_t lut, et_smart_v9r2::KpiResult* r,
+                   bool* pass, bool* marginal);
+    void ChangeCellPower(double dbm);
+    // False when a step failed or a pass found no REF_SENSE (the report rows are written).
+    bool DesenseSearch(const et_smart_v9r2::EtTestCase& t, bool measureTx, float candidatePrf,
+                       et_smart_v9r2::KpiResult* r);
     void ScMode(uint32_t deinit);
     // The stage's band, name, data commands and start time-out; the band's GC result undecided.
     void BeginStage(uint32_t stage, size_t bandIdx);
@@ -354,6 +395,19 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     std::unique_ptr<CMmrfSmartCharUtil> m_util;
     std::unique_ptr<CMmrfEtDpdCommonV9> m_etDpdCommon;
     std::unique_ptr<CMmrfSmartCharReportGenerator> m_report;
+
+    std::vector<et_smart_v9r2::KpiBlank> m_blanks;
+    uint16_t m_currCaseIdx = 0;
+    uint16_t m_currSubCaseIdx = 0;
+    double m_currMpr = 0.0;
+    double m_currWtpo = 0.0;
+    bool m_hasPowerSupply = false;
+    uint16_t m_rxSyncRoute = 0;
+    uint8_t m_txCarkit = 0;
+    bool m_marginal = false;
+    std::vector<et_smart_v9r2::KpiResult> m_kpiResults;
+    std::unique_ptr<CMmrfSmartCharCmdExecutor> m_executor;
+    std::unique_ptr<CMmrfRfV7CapClass> m_capability;
 
     EtV9BlockLists m_etDataBuffer;
     MmrfEtV9Req m_setRequest{};

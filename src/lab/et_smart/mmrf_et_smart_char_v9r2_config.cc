@@ -369,8 +369,80 @@ void CMmrfEtSmartCharV9r2::ReadCidSet(const std::string& setting, GcSearchCidSet
     six("Group_Delay_Range_RBidx_Step", "5,4,3,3,3,3",
         m_isGroupDelayFactoryTuning ? &set->gdFactoryRangeStep : &set->gdRangeStep);
 
-    require(
-        EtText("%s ET Lab Tool RF KPI Meas NSFT Common Settings_%s", m_ratName, setting.c_str()));
+    const std::string kpi =
+        EtText("%s ET Lab Tool RF KPI Meas NSFT Common Settings_%s", m_ratName, setting.c_str());
+    require(kpi);
+    ReadKpiSettings(kpi, &set->kpi);
+}
+
+void CMmrfEtSmartCharV9r2::ReadKpiSettings(const std::string& s, KpiSettings* k) {
+    ConfigReader reader(Owner().GetCfg(), ErrorStatus());
+    const auto integer = [&](const ConfigRow& row, const char* key,
+                             const char* fallback = nullptr) {
+        return reader.Integer(rows::At(row, s, key, fallback));
+    };
+    k->retryCount = static_cast<uint32_t>(integer(rows::kKpiU32, "Retry_Count"));
+    k->testAverageCount = static_cast<uint16_t>(integer(rows::kKpiCount, "Test_Average_Count"));
+    k->spurAverageCount =
+        static_cast<uint16_t>(integer(rows::kKpiCount, "Spur_Test_Average_Count"));
+    k->spurExpectedPower = static_cast<int16_t>(integer(rows::kKpiI16, "Spur_Test_Expected_Power"));
+    k->spurMixerLevelOffset =
+        static_cast<uint16_t>(integer(rows::kKpiU16, "Spur_Test_Mixer_Level_offset"));
+    k->spurRbwKhz = static_cast<uint16_t>(integer(rows::kKpiU16, "Spur_Test_RBW(1KHz)"));
+    k->spurVbwKhz = static_cast<uint16_t>(integer(rows::kKpiU16, "Spur_Test_VBW(1KHz)"));
+    k->spurSweepTimeMs = static_cast<uint16_t>(integer(rows::kKpiU16, "Spur_Sweep_Time(ms)"));
+    k->desenseMeasCount =
+        static_cast<uint16_t>(integer(rows::kKpiCount, "De-sense_Test_Meas_Count"));
+    k->desenseReportPeriod =
+        static_cast<uint16_t>(integer(rows::kKpiCount, "De-sense_Test_Report_Period"));
+    k->desenseBerCriterion = reader.Real(InSection(rows::kBerCriterion, s.c_str()));
+    k->desenseDelay = static_cast<uint16_t>(integer(rows::kKpiU16, "De-sense_Test_Delay", "500"));
+    k->tddCurrentMeasMode =
+        static_cast<uint8_t>(integer(rows::kKpiU8, "TDD Band Current Meas Mode"));
+    k->tddConfig = static_cast<uint8_t>(integer(rows::kKpiU8, "TDD Config", "3"));
+    k->tddSfConfig = static_cast<uint8_t>(integer(rows::kKpiU8, "TDD SF Config", "7"));
+    k->currentMeasureCount =
+        static_cast<uint8_t>(integer(rows::kKpiRepeat, "Current_Measure_Count"));
+    k->txIterationCount = static_cast<uint8_t>(integer(rows::kKpiRepeat, "tx_iteration_count"));
+
+    // A short list leaves limits unset: refused, except the de-sense spec, which is only
+    // warned about and reads its missing values as 0.
+    const auto list = [&](const std::string& key, double* out, size_t count, bool warnOnly) {
+        std::fill(out, out + count, 0.0);
+        const std::vector<double> values =
+            reader.RealList(rows::At(rows::kKpiList, s, key.c_str()), nullptr, count);
+        std::copy(values.begin(), values.end(), out);
+        if (values.size() >= count) {
+            return;
+        }
+        const std::string line = EtText("Cfg's [%s] (%s) value is invalid, need %d items",
+                                        s.c_str(), key.c_str(), static_cast<int>(count));
+        if (warnOnly) {
+            LogWarning(GetHandleId(), "%s", line.c_str());
+            return;
+        }
+        FailLogged(1002, line, ErrorDetailSectionKeyword(s.c_str(), key.c_str()));
+    };
+    list("Spur_Test_FL_Scale", k->spurFlScale, 2, false);
+    list("Spur_Test_FR_Scale", k->spurFrScale, 2, false);
+    if (m_ratSel == 0) {
+        static const char* const kCbw[] = {"1M4", "3M", "5M", "10M", "15M", "20M"};
+        for (size_t b = 0; b < 6; ++b) {
+            list(EtText("Spur_Test_CBW_%s_FL_offset", kCbw[b]), k->spurFlOffset[b], 2, false);
+            list(EtText("Spur_Test_CBW_%s_FR_offset", kCbw[b]), k->spurFrOffset[b], 2, false);
+        }
+    }
+    list("Power Tolerance(dB)", k->powerTolerance, kLuts, false);
+    list("EUTRA Spec(dBc)", k->eutraSpec, kLuts, false);
+    list("UTRA1 Spec(dBc)", k->utra1Spec, kLuts, false);
+    list("UTRA2 Spec(dBc)", k->utra2Spec, kLuts, false);
+    for (int m = 0; m < 4; ++m) {
+        list(EtText("SEM%d Margin Spec(dB)", m + 1), k->semMarginSpec[m], kLuts, false);
+    }
+    list("EVM Spec(%)", k->evmSpec, kLuts, false);
+    list("Current Spec(mA)", k->currentSpec, kLuts, false);
+    list("Spur Spec(dBm)", k->spurSpec, kLuts, false);
+    list("De-sense Spec(dB)", k->desenseSpec, kLuts, true);
 }
 
 void CMmrfEtSmartCharV9r2::PopulateInitialValues() {

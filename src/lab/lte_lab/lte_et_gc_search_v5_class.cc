@@ -288,29 +288,9 @@ S_LTE_ET_LAB_TUNING_SETUP CLteEtGcSearchV5Class::SetupInsCmd(const LteEtV5RouteP
                                                              const Point& point, int step,
                                                              int16_t pccPower) {
     Log(ItemHandleId(), "CLteEtGcSearchV5Class::SetupInsCmd()");
-    static constexpr uint16_t kKinds[] = {kLteEtGcKindAclr, kLteEtGcKindSem, kLteEtGcKindEvm};
-    const lte_et_v5::RbConfig row = *lte_et_v5::RbConfigOf(point.rbConfig);
-    const bool pair = lte_et_v5::CarrierCount(point.rbConfig) == 2;
-    const lte_et_v5::CarrierFrequencies frequencies =
-        lte_et_v5::CarrierFrequenciesOf(point.rbConfig, point.frequency);
-    S_LTE_ET_LAB_TUNING_SETUP setup{};
-    setup.kind = kKinds[step];
-    S_LTE_ET_LAB_MEASURE& m = setup.point;
-    m.carriers = pair ? 2 : 1;
-    m.band = record.band;
-    m.ulFrequency100Khz[0] = frequencies.pcc;
-    m.bandwidthIndex[0] = lte_lab_v2::BandwidthIndex(row.pccRbs);
-    m.rbs[0] = row.pccAllocated;
-    if (pair) {
-        m.ulFrequency100Khz[1] = frequencies.scc;
-        m.bandwidthIndex[1] = lte_lab_v2::BandwidthIndex(row.sccRbs);
-        m.rbs[1] = row.sccAllocated;
-    } else {
-        m.rbEdgeIsLeft = m_settings.rbEdgeIsLeft ? 1 : 0;
-    }
-    m.dlFrequency100Khz = lte_et_v5::DownlinkFrequency(record.band, frequencies.pcc).value_or(0);
-    m.expectedPowerDbm = static_cast<float>(pccPower / 256.0);
-    m.cca = m_settings.ccaEnabled ? 1 : 0;
+    const S_LTE_ET_LAB_TUNING_SETUP setup =
+        SetupPoint(record.band, point.rbConfig, point.frequency, step, pccPower,
+                   m_settings.rbEdgeIsLeft ? 1 : 0, m_settings.ccaEnabled);
     Calls().VANTIX_LTE_ET_GC_Initiate_r(static_cast<int>(ItemHandleId()), &setup);
     return setup;
 }
@@ -336,20 +316,7 @@ void CLteEtGcSearchV5Class::MeasurePoint(size_t record, int subband, int lut, in
     for (const int m : steps) {
         EtLabLtePuschReq request = lte_et_v5::PuschRequest(pusch);
         if (m == 2) {
-            const lte_et_v5::RbConfig row = *lte_et_v5::RbConfigOf(point.rbConfig);
-            S_LTE_ET_GC_TX_SETTING setting{};
-            setting.band = r.band;
-            setting.bandwidthCode = lte_lab_v2::BandwidthIndex(row.pccRbs);
-            unsigned char carrierId = 0;
-            Calls().VANTIX_LTE_ET_GC_TxSetting_r(static_cast<int>(id), &setting, &carrierId);
-            EtLabLteCarrier& pcc = request.carriers[0];
-            pcc.carrierIndex = carrierId;
-            // The EVM step's downlink: its flag and frequency in the PCC block's spare bytes.
-            const uint16_t dl =
-                lte_et_v5::DownlinkFrequency(r.band, pcc.ulFrequency100Khz).value_or(0);
-            pcc.reserved3[3] = 1;
-            std::memcpy(&pcc.reserved3[4], &dl, sizeof dl);
-            request.carriers[1].rbLength = 0;
+            ApplyEvmTxSetting(r.band, point.rbConfig, &request);
         }
         Log(id,
             "*** Band: %d, Route: %d, Path: %d, RB Index: %d, Subband Index: %d, LUT: %d, "

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/log/quor_log.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_config_rows.h"
+#include "lab/lte_lab/lte_lab_v2_test_points.h"
 #include "platform/checked_calls.h"
+#include "platform/instrument_lte_et_gc_records.h"
 #include "platform/quor_core_lte_2ulcca_records.h"
 #include "target/quor_api.h"
 #include "target/target_command.h"
@@ -120,6 +123,50 @@ void CLteEtV5LabItem::ExecutePuschTxCmd(const EtLabLtePuschReq& request) {
         Log(id, "Status Code = 0, please upgrade target sw version!");
     }
     Throw(4001);
+}
+
+S_LTE_ET_LAB_TUNING_SETUP CLteEtV5LabItem::SetupPoint(uint16_t band, int rbConfig, uint16_t centre,
+                                                      int step, int16_t pccPower,
+                                                      uint8_t singleCarrierByte, bool cca) {
+    static constexpr uint16_t kKinds[] = {kLteEtGcKindAclr, kLteEtGcKindSem, kLteEtGcKindEvm};
+    const lte_et_v5::RbConfig row = *lte_et_v5::RbConfigOf(rbConfig);
+    const bool pair = lte_et_v5::CarrierCount(rbConfig) == 2;
+    const lte_et_v5::CarrierFrequencies frequencies =
+        lte_et_v5::CarrierFrequenciesOf(rbConfig, centre);
+    S_LTE_ET_LAB_TUNING_SETUP setup{};
+    setup.kind = kKinds[step];
+    S_LTE_ET_LAB_MEASURE& m = setup.point;
+    m.carriers = pair ? 2 : 1;
+    m.band = band;
+    m.ulFrequency100Khz[0] = frequencies.pcc;
+    m.bandwidthIndex[0] = lte_lab_v2::BandwidthIndex(row.pccRbs);
+    m.rbs[0] = row.pccAllocated;
+    if (pair) {
+        m.ulFrequency100Khz[1] = frequencies.scc;
+        m.bandwidthIndex[1] = lte_lab_v2::BandwidthIndex(row.sccRbs);
+        m.rbs[1] = row.sccAllocated;
+    } else {
+        m.rbEdgeIsLeft = singleCarrierByte;
+    }
+    m.dlFrequency100Khz = lte_et_v5::DownlinkFrequency(band, frequencies.pcc).value_or(0);
+    m.expectedPowerDbm = static_cast<float>(pccPower / 256.0);
+    m.cca = cca ? 1 : 0;
+    return setup;
+}
+
+void CLteEtV5LabItem::ApplyEvmTxSetting(uint16_t band, int rbConfig, EtLabLtePuschReq* request) {
+    const lte_et_v5::RbConfig row = *lte_et_v5::RbConfigOf(rbConfig);
+    S_LTE_ET_GC_TX_SETTING setting{};
+    setting.band = band;
+    setting.bandwidthCode = lte_lab_v2::BandwidthIndex(row.pccRbs);
+    unsigned char carrierId = 0;
+    Calls().VANTIX_LTE_ET_GC_TxSetting_r(static_cast<int>(ItemHandleId()), &setting, &carrierId);
+    EtLabLteCarrier& pcc = request->carriers[0];
+    pcc.carrierIndex = carrierId;
+    const uint16_t dl = lte_et_v5::DownlinkFrequency(band, pcc.ulFrequency100Khz).value_or(0);
+    pcc.reserved3[3] = 1;
+    std::memcpy(&pcc.reserved3[4], &dl, sizeof dl);
+    request->carriers[1].rbLength = 0;
 }
 
 void CLteEtV5LabItem::StopTestMode() {

@@ -15,6 +15,7 @@
 #include "items/base/config_rows.h"
 #include "items/lte/lte_et_v5_class.h"
 #include "lab/lte_lab/lte_et_v5_test_points.h"
+#include "platform/instrument_lte_et_lab_tuning_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -58,6 +59,15 @@ class CLteEtV5LabItem : public CLteEtV5Class {
     int BandPositionOf(uint16_t band) const;
     void SwitchPorts(uint16_t band);
     void ExecutePuschTxCmd(const EtLabLtePuschReq& request);
+    // The instrument's set-up of step `step` (0 ACLR, 1 SEM, 2 EVM) of a test point: RB
+    // configuration `rbConfig` around `centre` (100 kHz), carrier 0 at `pccPower` (1/256 dBm).
+    // `singleCarrierByte` is byte 24 of a one-carrier set-up, which the items fill differently.
+    static S_LTE_ET_LAB_TUNING_SETUP SetupPoint(uint16_t band, int rbConfig, uint16_t centre,
+                                                int step, int16_t pccPower,
+                                                uint8_t singleCarrierByte, bool cca);
+    // The EVM step's PUSCH: the carrier identifier the instrument listens on for the PCC, its
+    // downlink flag and frequency in the PCC block's spare bytes, and no SCC allocation.
+    void ApplyEvmTxSetting(uint16_t band, int rbConfig, EtLabLtePuschReq* request);
     void StopTestMode();
     // An ET start the phone refused fails the lab item before it measures on that calibration.
     void CheckEtStarted();

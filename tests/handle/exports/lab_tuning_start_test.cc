@@ -261,6 +261,25 @@ TEST_F(LabTuningStart, TheGcSearchFlagRunsTheEtV5GcSearchOnAFourthGenerationPhon
     ExpectReleasedInOrder();
 }
 
+// On a phone whose PA-bias lab word names the V5 interface the ET bias flag runs the ET V5
+// PA-bias lab tuning in the ET PA-bias step, and no refusal names a class. The tuning itself
+// is tested with its bench truth beside it.
+TEST_F(LabTuningStart, TheEtBiasFlagRunsTheEtV5PaBiasTuningOnAV5Phone) {
+    constexpr size_t kLtePaBiasLabItem = 41;
+    quorsim::capability::SetLteCalibrationItem(static_cast<int>(kId), kLtePaBiasLabItem,
+                                               (3u << 10) | 0x10u | 1u);
+    LabDut dut(kId, kPsuType);
+    dut.Set(LAB_FLAG_LTE_ET_BIAS);
+    Init();
+    dut.Start();
+    const std::string log = dut.files.Log();
+    const size_t step = log.find("EnableEtPaBiasLabTuning: 0");
+    ASSERT_NE(step, std::string::npos);
+    EXPECT_NE(log.find("CLteEtBiasV5Class::ParseCalibrationConfig()", step), std::string::npos);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+    ExpectReleasedInOrder();
+}
+
 // The DPD delay search rows build their items from the flag and the phone's DPD generation:
 // each item opens its configuration in the DPD delay step, and no refusal names a class. The
 // searches themselves are tested with their bench truth beside them; here the CFG names no band

@@ -20,6 +20,7 @@
 #include "handle/lab_start_config.h"
 #include "lab/func_check/func_check_bench_truth.h"
 #include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/etdpd.h"
@@ -389,6 +390,28 @@ TEST_F(LabItemRows, TheEtBiasFlagBuildsTheLabPaBiasTuning) {
     EXPECT_EQ(dut.Start(&OnStatus), 0) << LastError();
     EXPECT_NE(dut.files.Log().find("MMRF ET Pa Bias start"), std::string::npos);
     EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+}
+
+// Both gain-dispersion flags build the ET lab characterisation V9 for LTE and then NR on a
+// phone of the ninth ET generation (LTE ET parameter 7, NR ET parameter 4). The phone tells no
+// V9 ET routes, so the LTE item fails the run (4004) before any calibration.
+TEST_F(LabItemRows, TheGainDispersionFlagsBuildTheEtLabCharacterisation) {
+    constexpr size_t kEtModuleSupportItem = 6;
+    constexpr size_t kNrEtItem = 6;
+    SetLteItem(kEtModuleSupportItem, (7u << 2) | 1u);
+    quorsim::capability::NrPhone nr;
+    nr.generation = 3;
+    nr.calibrationItems[kNrEtItem] = (4u << 2) | 1u;
+    quorsim::capability::Describe(static_cast<int>(kId), nr);
+    LabDut dut(kId);
+    dut.Set(LAB_FLAG_LTE_GAIN_DISPERSION);
+    dut.Set(LAB_FLAG_NR_GAIN_DISPERSION);
+    Init();
+    EXPECT_EQ(dut.Start(&OnStatus), 1);
+    EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+    const std::string log = dut.files.Log();
+    EXPECT_NE(log.find("MMRF ET lab char start V9"), std::string::npos);
+    EXPECT_NE(log.find("CMmrfEtLabCharV9::ParseCalibrationConfig"), std::string::npos);
 }
 
 // Either APT search flag of a RAT builds the APT smart characterisation for that RAT. Its run

@@ -283,6 +283,30 @@ TEST_F(MmrfEtV9SectionTest, ResultAndDpdTypesPerBlock) {
     EXPECT_NE(fault_.detail.find("Prf0_DPD_Comp_Coef_I"), std::string::npos);
 }
 
+// The 1/16384 amplitude codes of the DPD LUT tuning type are printed with five decimals, which
+// do not hold them exactly: every code must still come back from its own print (3 prints as
+// "0.00018", which cut toward zero would read as 2).
+TEST_F(MmrfEtV9SectionTest, FineAmplitudeCodesSurviveTheirFivePlacePrint) {
+    const std::vector<int16_t> codes = {3, -3, 1, 16383, -16383, 32767, -32768, 8191};
+    std::vector<uint8_t> record(EtV9BlockBytes(15));
+    for (size_t i = 0; i < 24; ++i) {
+        const int16_t amp = codes[i % codes.size()];
+        const auto clip = static_cast<int16_t>(2 * i + 1);  // odd codes only
+        std::memcpy(record.data() + 24 * i + 14, &amp, sizeof amp);
+        std::memcpy(record.data() + 24 * i + 16, &clip, sizeof clip);
+    }
+    lists_ = EtV9BlockLists();
+    lists_[15].push_back(record);
+    const std::map<std::string, std::string> written = Written(1u << 15, 1);
+    EXPECT_EQ(written.at("VpaLUT0_DPD_Comp_AmpMax").substr(0, 8), "0.00018,");
+    ASSERT_TRUE(Read(written, 1u << 15, 1)) << fault_.detail;
+    ASSERT_EQ(lists_[15].size(), 1u);
+    for (size_t i = 0; i < 24; ++i) {
+        EXPECT_EQ(At<int16_t>(lists_[15][0], 24 * i + 14), codes[i % codes.size()]) << i;
+        EXPECT_EQ(At<int16_t>(lists_[15][0], 24 * i + 16), static_cast<int16_t>(2 * i + 1)) << i;
+    }
+}
+
 TEST_F(MmrfEtV9SectionTest, LutFormTypesTakeTheirCountsAndDefaults) {
     std::map<std::string, std::string> control = {{"Version", "3"},
                                                   {"Control", "1"},

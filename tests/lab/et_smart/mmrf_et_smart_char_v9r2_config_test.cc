@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../../handle/handle_test_support.h"
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
 #include "../../support/each_call_fails.h"
@@ -25,7 +26,9 @@
 #include "handle/library_handle.h"
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
 #include "platform/quor_core_dynamic_records.h"
+#include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
+#include "quorsim/control.h"
 #include "quorsim/dpd_v9.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/et_v9.h"
@@ -71,8 +74,33 @@ const char kGeneral[] =
     "[LTE ET Lab Tool General Settings]\nLTE_BAND = 1,3\nBW0_ETK_ROUTE = 3,5\n"
     "Performance check switch = 1\nVpa Lut Temp Comp Start Cal Timeout = 100\n";
 
+// The spur settings and the six-LUT limits every RF KPI settings section needs; `limits`
+// gives a limit's values by key (all six the same), the others read 0.
+std::string KpiBlock(const std::vector<std::pair<const char*, const char*>>& limits = {}) {
+    std::string s = "Spur_Test_FL_Scale = 1,1\nSpur_Test_FR_Scale = 1,1\n";
+    for (const char* cbw : {"1M4", "3M", "5M", "10M", "15M", "20M"}) {
+        s += std::string("Spur_Test_CBW_") + cbw + "_FL_offset = 0,0\n";
+        s += std::string("Spur_Test_CBW_") + cbw + "_FR_offset = 0,0\n";
+    }
+    for (const char* key : {"Power Tolerance(dB)", "EUTRA Spec(dBc)", "UTRA1 Spec(dBc)",
+                            "UTRA2 Spec(dBc)", "SEM1 Margin Spec(dB)", "SEM2 Margin Spec(dB)",
+                            "SEM3 Margin Spec(dB)", "SEM4 Margin Spec(dB)", "EVM Spec(%)",
+                            "Current Spec(mA)", "Spur Spec(dBm)", "De-sense Spec(dB)"}) {
+        std::string value = "0";
+        for (const auto& [name, given] : limits) {
+            value = std::string(name) == key ? given : value;
+        }
+        s += std::string(key) + " = ";
+        for (int l = 0; l < 6; ++l) {
+            s += (l == 0 ? "" : ",") + value;
+        }
+        s += "\n";
+    }
+    return s;
+}
+
 // CID sets 1 and 3 of CID 3 (none numbered 2), each with its settings and one test case.
-std::string GcCfg(const std::string& setA = "") {
+std::string GcCfg(const std::string& setA = "", const std::string& kpiA = "") {
     return std::string(kGeneral) +
            "[LTE ET Lab Tool General Settings GC search]\ngc_decision_rule_parameter = 0\n"
            "CID3_1 = SetA\nCID3_3 = SetB\n"
@@ -80,14 +108,15 @@ std::string GcCfg(const std::string& setA = "") {
            "GC_VpaLUT0_Comp_Route_Default_Initial = 0.5\n"
            "GC_VpaLUT0_Comp_Route_Default_Delta = 0.5\nStart Cal Timeout = 40\n"
            "Group_Delay_Range_RBidx_Trial = 10,20,30,40,50,60\n" +
-           setA +
-           "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetA]\nRetry_Count = 0\n"
+           setA + "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetA]\nRetry_Count = 0\n" +
+           (kpiA.empty() ? KpiBlock() : kpiA) +
            "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1_SetA]\nBAND Indicator = BAND1\n"
            "Downlink Bandwidth(MHz) = 20\nUplink Frequency(100KHz) = 19500\n"
            "Uplink Power(dBm) = 20\nRB Length = 100\nRB offset = 0\nMCS Mode = 16\n"
            "Tx Power Test Bit Map = 1\n"
            "[LTE ET Lab Tool GC Search Settings_SetB]\nGC_Trial_Number = 1\n"
-           "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetB]\nRetry_Count = 0\n";
+           "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetB]\nRetry_Count = 0\n" +
+           KpiBlock();
 }
 
 const char kBand1[] = "LTE BAND1 CID3 BW0 ET Tuning Data";
@@ -273,6 +302,48 @@ TEST_F(MmrfEtSmartCharV9r2SetupTest, RefusalsOfTheCfgAndThePhone) {
             << c.what << ": " << detail_;
         EXPECT_NE(detail_.find(c.detail), std::string::npos) << c.what << ": " << detail_;
     }
+}
+
+// A CID set's RF KPI settings: the values of the CFG per LUT, the table's defaults for the
+// keys left out; a limit list short of six values is 1002 with its line, a short de-sense
+// spec only a warning, its missing values 0.
+TEST_F(MmrfEtSmartCharV9r2SetupTest, KpiSettingsOfACidSet) {
+    std::string kpi = KpiBlock({{"EUTRA Spec(dBc)", "-41.5"}, {"De-sense Spec(dB)", "3"}});
+    kpi += "Test_Average_Count = 4\ntx_iteration_count = 3\nTDD Config = 2\n";
+    UseCfg(GcCfg("", kpi));
+    ASSERT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 0) << detail_;
+    const et_smart_v9r2::KpiSettings& k = item_->TestBands()[0].routes[0].cidSets[0].kpi;
+    EXPECT_EQ(k.testAverageCount, 4);
+    EXPECT_EQ(k.txIterationCount, 3);
+    EXPECT_EQ(k.tddConfig, 2);
+    EXPECT_EQ(k.tddSfConfig, 7);
+    EXPECT_EQ(k.desenseDelay, 500);
+    EXPECT_DOUBLE_EQ(k.desenseBerCriterion, 0.03);
+    EXPECT_EQ(k.currentMeasureCount, 1);
+    for (size_t l = 0; l < 6; ++l) {
+        EXPECT_DOUBLE_EQ(k.eutraSpec[l], -41.5);
+        EXPECT_DOUBLE_EQ(k.desenseSpec[l], 3.0);
+    }
+
+    const auto shortened = [](const char* key, const char* values) {
+        std::string text = KpiBlock();
+        const size_t at = text.find(std::string(key) + " = ");
+        const size_t end = text.find('\n', at);
+        return text.replace(at, end - at, std::string(key) + " = " + values);
+    };
+    UseCfg(GcCfg("", shortened("UTRA2 Spec(dBc)", "-40,-40,-40,-40,-40")));
+    EXPECT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 1002);
+    EXPECT_NE(detail_.find("Keyword:UTRA2 Spec(dBc)"), std::string::npos) << detail_;
+    EXPECT_EQ(mmrf_testing::LinesWith("Cfg's [LTE ET Lab Tool RF KPI Meas NSFT Common "
+                                      "Settings_SetA] (UTRA2 Spec(dBc)) value is invalid, need "
+                                      "6 items"),
+              1u);
+    UseCfg(GcCfg("", shortened("De-sense Spec(dB)", "3,2")));
+    ASSERT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 0) << detail_;
+    const et_smart_v9r2::KpiSettings& partial = item_->TestBands()[0].routes[0].cidSets[0].kpi;
+    EXPECT_DOUBLE_EQ(partial.desenseSpec[0], 3.0);
+    EXPECT_DOUBLE_EQ(partial.desenseSpec[1], 2.0);
+    EXPECT_DOUBLE_EQ(partial.desenseSpec[5], 0.0);
 }
 
 TEST_F(MmrfEtSmartCharV9r2SetupTest, EachPhoneCallOfTheConfigurationFailedOnItsOwnEndsIt) {
@@ -524,6 +595,66 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, GcRoundSendsTheCellsCodesAndTheSetsDelayRec
     }
 }
 
+// The phone's full GC answer after a GC round: one row per sub-group sent, naming the segment
+// the round calibrated (band 1, CID 3, 20,000 kHz, two blocks) and the LUT of its first group,
+// with the sent codes at their block and sub-band; the PA then holds them, so a later answer
+// gives them where nothing new is sent. Without a tuning run of the RAT the phone refuses.
+TEST_F(MmrfEtSmartCharV9r2RoundTest, FullGcAnswerNamesTheRoundsSegmentWithTheSentCodes) {
+    EtGcFullOptReq request{0, 1, 0};
+    std::vector<EtV8GcUpdateEntry> updates(kEtV8GcUpdateEntries);
+    std::vector<EtV8GcUpdateResult> results(kEtV8GcUpdateEntries);
+    EtGcFullOptCnf confirm{};
+    const auto ask = [&] {
+        return platform::QUOR_MMRf_GetEtFullGcOptResult_V8_r(
+            static_cast<int>(Id()), 10000, &request, updates.data(), &confirm, results.data());
+    };
+    updates[0].gcNum = 2;
+    updates[0].gc[0] = 20;
+    updates[0].groupIdx[0] = (0u << 24) | (2u << 16) | 1u;
+    updates[0].gc[1] = -16;
+    updates[0].groupIdx[1] = (1u << 24) | (0u << 16) | 1u;
+    ASSERT_EQ(ask(), 0);
+    EXPECT_EQ(confirm.setStatus, 0);  // no tuning run yet
+    EXPECT_EQ(confirm.gcDataNum, 0);
+
+    ASSERT_EQ(Code([&] {
+                  item_->SetStage(1);
+                  item_->SetCurrentSet(0);
+                  item_->RunEtCalibration(0);
+              }),
+              0)
+        << detail_;
+    ASSERT_EQ(ask(), 0);
+    ASSERT_EQ(confirm.setStatus, 1);
+    ASSERT_EQ(confirm.gcDataNum, 1);
+    const EtV8GcUpdateResult& r = results[0];
+    EXPECT_EQ(r.compRoute, 3);
+    EXPECT_EQ(r.band, 1);
+    EXPECT_EQ(r.aggBwKhz, 20000u);
+    EXPECT_EQ(r.blkNum, 2);
+    EXPECT_EQ(r.lutIdx, 1);
+    EXPECT_EQ(r.gcByBlock[0][2], 20);
+    EXPECT_EQ(r.gcByBlock[1][0], -16);
+    // Another sub-group of LUT 1: block 0 sub-band 2 now reads what the PA holds.
+    updates[0].gcNum = 1;
+    updates[0].gc[0] = 4;
+    updates[0].groupIdx[0] = (0u << 24) | (3u << 16) | 1u;
+    ASSERT_EQ(ask(), 0);
+    EXPECT_EQ(results[0].gcByBlock[0][3], 4);
+    EXPECT_EQ(results[0].gcByBlock[0][2], 20);
+    // Nine groups in a row are refused, and so is every row with the knob.
+    updates[0].gcNum = 9;
+    ASSERT_EQ(ask(), 0);
+    EXPECT_EQ(confirm.setStatus, 0);
+    updates[0].gcNum = 1;
+    etdpd::EtV9Knobs knobs = etdpd::EtV9TruthOf(Id()).knobs;
+    knobs.fullGcRefused = true;
+    etdpd::SetEtV9Knobs(Id(), knobs);
+    ASSERT_EQ(ask(), 0);
+    EXPECT_EQ(confirm.setStatus, 0);
+    EXPECT_EQ(confirm.gcDataNum, 0);
+}
+
 TEST_F(MmrfEtSmartCharV9r2RoundTest, TemperatureRunTakesNoCandidatesAndModeFollowsThePhone) {
     ASSERT_EQ(Code([&] {
                   item_->SetStage(3);
@@ -594,7 +725,7 @@ class MmrfEtSmartCharV9r2StagedRunTest : public MmrfEtSmartCharV9r2RoundTest {
         UseCfg(GcCfg() + kInitialDelay + kFinalDelay);
         Phone().mmrf.items[76] = 1;
     }
-    // The run over band 1 alone (the bench's delay report serves one band a phone).
+    // The run over band 1 alone.
     int32_t RunStages(const EtSmartV9r2Items& items) {
         gc_ = items;
         Configure();
@@ -691,6 +822,32 @@ TEST_F(MmrfEtSmartCharV9r2StagedRunTest, DelayStagesRunBandByBandInsideTheMode) 
     EXPECT_EQ(CalTimeouts(), (std::vector<uint32_t>{50000}));
 }
 
+// Both bands in one run: each band's delay report holds only the segments its own tuning run
+// calibrated, so band 3 is not judged against band 1's CID, and each band stores the delays
+// of its own route's PA.
+TEST_F(MmrfEtSmartCharV9r2StagedRunTest, EachBandsDelayReportHoldsItsOwnRun) {
+    EtSmartV9r2Items delays;
+    delays.initialGroupDelaySearch = true;
+    gc_ = delays;
+    Configure();
+    ASSERT_EQ(item_->TestBands().size(), 2u);
+    ASSERT_EQ(Start(), 0) << detail_;
+    EXPECT_EQ(CalTypes(), (std::vector<uint32_t>{1, 1}));
+    const auto optimum = [&](uint16_t compRoute) {
+        for (const etdpd::RouteTruth& route : etdpd::Truth(Id()).routes) {
+            if (route.rat == etdpd::EtRat::kLte && route.compRoute == compRoute) {
+                return route.delayBase;
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(I16At(Bw(0).etData[11][0], 184), optimum(3));
+    EXPECT_EQ(I16At(Bw(1).etData[11][0], 184), optimum(5));
+    EXPECT_NE(optimum(3), optimum(5));
+    EXPECT_TRUE(StageFile(1, "initial_group_delay"));
+    EXPECT_TRUE(StageFile(3, "initial_group_delay"));
+}
+
 TEST_F(MmrfEtSmartCharV9r2StagedRunTest, TemperatureRunCoversOneTemperatureInItsOwnMode) {
     UseIni(SectionText(kBand1, TempOffsetSetting(2)) + SectionText(kBand3, TempOffsetSetting(1)) +
            SectionText("LTE BAND1 CID3 BW0 ET", TempCalSection(2)) +
@@ -762,6 +919,373 @@ TEST_F(MmrfEtSmartCharV9r2StagedRunTest, GcStageAndStopsEndTheRunWithTheModeOff)
         EXPECT_FALSE(etdpd::EtScModeOn(Id(), 0)) << call.function;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The RF KPI test on the bench: CID 3's PA (band 1) at 20 dBm with an E-UTRA ACLR of
+// -45 dBc at its optimal GC g* and 0.02 dB more per squared 1/16 dB away from it, no supply
+// clipping and no delay error; its receiver's sensitivity -100 dBm at the uplink off and
+// 1.5 dB worse at 20 dBm. The phone names CID 3's path by verify index 3.
+constexpr int kGcStar = 28;  // 1.75 dB
+constexpr double kFloorDbc = -45.0;
+constexpr double kDbPerCode2 = 0.02;
+constexpr double kKpiDbm = 20.0;
+constexpr int kTxPort = 1;
+constexpr int kRxPort = 2;
+
+std::string KpiCfg(int retries, bool desense) {
+    std::string s = kGeneral;
+    s += "[LTE ET Lab Tool General Settings GC search]\ngc_decision_rule_parameter = 0\n"
+         "CID3_1 = SetA\n[LTE ET Lab Tool GC Search Settings_SetA]\nGC_Trial_Number = 1\n";
+    s += "[LTE ET Lab Tool RF KPI Meas NSFT Common Settings_SetA]\nRetry_Count = " +
+         std::to_string(retries) + "\nDe-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n";
+    s += KpiBlock({{"Power Tolerance(dB)", "1"},
+                   {"EUTRA Spec(dBc)", "-40"},
+                   {"UTRA1 Spec(dBc)", "-40"},
+                   {"UTRA2 Spec(dBc)", "-40"},
+                   {"EVM Spec(%)", "5"},
+                   {"Spur Spec(dBm)", "-20"},
+                   {"De-sense Spec(dB)", "3"}});
+    s += "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1_SetA]\nBAND Indicator = BAND1\n"
+         "Downlink Bandwidth(MHz) = 10\nUplink Bandwidth(MHz) = 10\n"
+         "Uplink Frequency(100KHz) = 19500\nDownlink Frequency(100KHz) = 21400\n"
+         "Downlink Power(dBm) = -70\nUplink Power(dBm) = 20\nRB Length = 12\nRB offset = 0\n"
+         "MCS Mode = 16\nTx Power Test Bit Map = 1\nACLR Test Bit Map = 1\nEVM Test Bit Map = 1\n"
+         "Spur Test Bit Map = 1\n";
+    if (desense) {
+        s += "De-sense Test Bit Map = 1\nDe-sense Search DL Power Initial = -95\n"
+             "De-sense Search DL Power Step = 1\nDe-sense Search Count = 10\n";
+    }
+    s += "[ET Factory Tuning General Settings]\nACLR_Tolerance(dB) = 1\nGC_Step = 0.25\n"
+         "GC_Limit = 0,3\nInitial_GC_Offset = 0\n2nd_Round_GC_Offset = 2\n";
+    return s;
+}
+
+class MmrfEtSmartCharV9r2KpiTest : public MmrfEtSmartCharV9r2SetupTest {
+  protected:
+    void SetUp() override {
+        MmrfEtSmartCharV9r2SetupTest::SetUp();
+        etdpd::PhoneTruth truth = etdpd::Truth(Id());
+        for (etdpd::RouteTruth& route : truth.routes) {
+            if (route.rat != etdpd::EtRat::kLte || route.compRoute != 3) {
+                continue;
+            }
+            route.delayBase = route.delayPerLut = route.delayPerSubBand = route.delayPerCase = 0;
+            route.gcBase = kGcStar;
+            route.gcPerLut = route.gcPerSubBand = 0;
+            route.dbPerGc2 = kDbPerCode2;
+            route.aclrFloorDbc = kFloorDbc;
+            route.vreqBase = route.vreqPerLut = route.vreqPerDb = 0.0;
+            route.evmPerGcAbove = 0.0;
+            route.dbPerVBelowKnee = 0.0;
+            route.aclrDbPerBiasStep = 0.0;
+            route.currentMaPerBiasStep = 0.0;
+            route.upperAllocationDb = 0.0;
+            for (double& p : route.etmPenaltyDb) {
+                p = 0.0;
+            }
+            for (etdpd::BiasCandidate& b : route.bias) {
+                b.aclrPenaltyDb = 0.0;
+                b.reliefV = 0.0;
+            }
+        }
+        etdpd::SetTruth(Id(), truth);
+        etdpd::DesenseTruth rx;
+        rx.refSensDbm = -100.0;
+        rx.desenseDb = 1.5;
+        rx.ulQuietDbm = 0.0;
+        rx.ulTestDbm = kKpiDbm;
+        rx.waterfallDb = 1.0;
+        etdpd::SetDesenseTruth(Id(), rx);
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        profile.lists[0][1].clear();
+        for (const auto& [verify, band, cid, start, end] :
+             {std::array<uint32_t, 5>{3, 1, 3, 1920000, 1980000}, {14, 3, 5, 1710000, 1785000}}) {
+            MMTST_VERIFY_IDX_INFO_V9_T row{};
+            row.verifyIndex = static_cast<uint16_t>(verify);
+            row.band = static_cast<uint16_t>(band);
+            row.cid = static_cast<uint16_t>(cid);
+            row.startFrequency = start;
+            row.endFrequency = end;
+            row.defaultPath = 1;
+            quorsim::dynamic::Append(&profile.lists[0][1], row);
+        }
+        quorsim::dynamic::SetProfile(Id(), profile);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, kTxPort);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, kRxPort);
+        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    }
+    // The item configured from `cfg`, at the GC stage on CID 3's set with its one power step,
+    // the instrument preset, and the PA at GC g* + `gcOffset` (1/16 dB).
+    void Ready(const std::string& cfg, int gcOffset, bool factory = false) {
+        UseCfg(cfg);
+        EtSmartV9r2Items items;
+        items.gcSearch = !factory;
+        items.factoryGcSearch = factory;
+        ASSERT_EQ(Code([&] {
+                      Item(items).ParseCalibrationConfig();
+                      item_->SetStage(1);
+                      item_->SetCurrentRoute(0, 0);
+                      item_->SetCurrentSet(0);
+                      item_->SetCurrentTest(0, 0);
+                      item_->SetBlanks({{2, 1, 0x01000002, 0x00000010}});
+                      item_->FillPowerStep(1.0, 0.5, kKpiDbm, kKpiDbm);
+                      item_->LTEPresettingInstrument(3, 1, 0);
+                  }),
+                  0)
+            << detail_;
+        for (int s = 0; s < etdpd::kSubBands; ++s) {
+            for (int l = 0; l < etdpd::kLuts; ++l) {
+                ASSERT_TRUE(etdpd::HoldGc(Id(), etdpd::EtRat::kLte, 3, s, l, kGcStar + gcOffset));
+            }
+        }
+    }
+    int32_t Test(bool* pass, bool tx = true, bool rx = false) {
+        return Code([&] { *pass = item_->RfKpiTest(0, tx, rx, static_cast<float>(kKpiDbm)); });
+    }
+    // The truth's worst E-UTRA ACLR (right side, 0.5 dB above the left) at a GC offset.
+    static double TrueWorstEutra(int gcOffset) {
+        return kFloorDbc + 0.5 + kDbPerCode2 * gcOffset * gcOffset;
+    }
+    void LossyLink(double trueDb, double compensatedDb) {
+        for (int direction : {0, 1}) {
+            quorsim::rf::SetTrueLoss(Id(), direction == 0 ? kTxPort : kRxPort, direction,
+                                     {{17000, trueDb}, {23000, trueDb}});
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, direction,
+                                        quorsim::ports::kEveryCarkit,
+                                        {{17000, compensatedDb}, {23000, compensatedDb}});
+        }
+    }
+    static std::string LastLines() {
+        std::string text;
+        const auto& lines = mmrf_testing::g_lines;
+        for (size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) {
+            text += "\n" + lines[i];
+        }
+        return text;
+    }
+    std::vector<std::string> ReportLines(const char* section) {
+        handle_->FlushReports(false);
+        std::vector<std::string> lines;
+        bool in = false;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+            if (!line.empty() && line[0] == '[') {
+                in = line == section;
+                continue;
+            }
+            if (in) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+};
+
+// At g* the ACLR passes by 4.5 dB (spec -40 dBc) and the spur by 4.5 dB (spec -20 dBm); 20
+// codes away the PA reads 8 dB worse and both fail. The record holds the readings, the margins
+// against the CFG's spec and the blank's bitmaps; each test leaves its "[LTE GC RF KPI]" line.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, TheAclrFollowsTheGcThePaRunsAt) {
+    for (const int offset : {0, 20}) {
+        Ready(KpiCfg(0, false), offset);
+        bool pass = offset != 0;
+        ASSERT_EQ(Test(&pass), 0) << detail_;
+        ASSERT_EQ(item_->KpiResults().size(), 1u);
+        const et_smart_v9r2::KpiResult& r = item_->KpiResults()[0];
+        const bool passes = -40.0 - TrueWorstEutra(offset) > 0.0;
+        EXPECT_EQ(pass, passes) << offset;
+        EXPECT_EQ(r.pass, passes ? 1 : 0);
+        EXPECT_EQ(r.aclrPass, passes ? 1 : 0);
+        EXPECT_EQ(r.powerPass, 1);
+        EXPECT_EQ(r.evmPass, 1);
+        EXPECT_EQ(r.marginal, 0);
+        EXPECT_NEAR(r.txPower, kKpiDbm, 0.25);
+        EXPECT_NEAR(std::max(r.aclr[0], r.aclr[1]), TrueWorstEutra(offset), 0.05);
+        EXPECT_NEAR(r.eutraMargin, -40.0 - TrueWorstEutra(offset), 0.05);
+        EXPECT_NEAR(r.utra1Margin, -40.0 - (TrueWorstEutra(offset) - 4.0), 0.05);
+        // The spur window at the carrier's edge sees the PA's leakage at the carrier's level.
+        EXPECT_NEAR(r.spurMargin, -20.0 - (kKpiDbm + TrueWorstEutra(offset)), 0.1);
+        EXPECT_EQ(r.spurPass, passes ? 1 : 0);
+        EXPECT_EQ(r.groupBitmap, 0x01000002u);
+        EXPECT_EQ(r.subGroupBitmap, 0x10u);
+        EXPECT_EQ(r.cid, 3);
+        EXPECT_FLOAT_EQ(r.checkPower, static_cast<float>(kKpiDbm));
+        EXPECT_FLOAT_EQ(r.mpr, 1.0f);
+        const std::vector<std::string> rows = ReportLines("[LTE GC RF KPI]");
+        ASSERT_EQ(rows.size(), offset == 0 ? 1u : 2u);
+        // CID, band, set 1, candidate 0; the marks: power, ACLR, SEM off, spur off, EVM,
+        // current off, de-sense off.
+        EXPECT_EQ(rows.back().rfind("3, 1, 1, 0,", 0), 0u) << rows.back();
+        EXPECT_NE(rows.back().find(passes ? "pass, , ,NA, , ,NA,NA," : "fail, ,X,NA,X, ,NA,NA,"),
+                  std::string::npos)
+            << rows.back();
+    }
+}
+
+// With the factory tuning's 1 dB ACLR tolerance, 14 codes away the ACLR still passes (by
+// 0.58 dB) but not by the tolerance: a marginal pass, reported "bypass". Without the factory
+// tuning the same reading is a plain pass.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, APassWithinTheToleranceIsMarginal) {
+    for (const bool factory : {true, false}) {
+        Ready(KpiCfg(0, false), 14, factory);
+        bool pass = false;
+        ASSERT_EQ(Test(&pass), 0) << detail_;
+        const et_smart_v9r2::KpiResult& r = item_->KpiResults().at(0);
+        EXPECT_TRUE(pass);
+        EXPECT_EQ(item_->Marginal(), factory);
+        EXPECT_EQ(r.marginal, factory ? 1 : 0);
+        if (factory) {
+            EXPECT_NEAR(r.eutraMarginalMargin, -41.0 - TrueWorstEutra(14), 0.05);
+        }
+        EXPECT_NE(ReportLines("[LTE GC RF KPI]").back().find(factory ? "bypass," : "pass,"),
+                  std::string::npos);
+    }
+}
+
+// Noise on the readings and a lossy cable the instrument compensates: the verdicts stay the
+// truth's and the power reads true. A compensation 1.5 dB short reads the power 1.5 dB low:
+// past the tolerance of 1 dB the power fails while the ACLR, a ratio, still passes.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, NoiseALossyCompensatedCableAndAShortCompensation) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.aclrNoiseDb = 0.3;
+    etdpd::SetKnobs(Id(), knobs);
+    LossyLink(6.0, 6.0);
+    for (const int offset : {0, 20}) {
+        Ready(KpiCfg(0, false), offset);
+        bool pass = offset != 0;
+        ASSERT_EQ(Test(&pass), 0) << detail_;
+        const et_smart_v9r2::KpiResult& r = item_->KpiResults().at(0);
+        EXPECT_EQ(pass, offset == 0) << offset;
+        EXPECT_NEAR(r.txPower, kKpiDbm, 0.6);
+        EXPECT_NEAR(r.eutraMargin, -40.0 - TrueWorstEutra(offset), 1.0);
+    }
+    knobs.aclrNoiseDb = 0.0;
+    etdpd::SetKnobs(Id(), knobs);
+    LossyLink(6.0, 4.5);
+    Ready(KpiCfg(0, false), 0);
+    bool pass = true;
+    ASSERT_EQ(Test(&pass), 0) << detail_;
+    const et_smart_v9r2::KpiResult& r = item_->KpiResults().at(0);
+    EXPECT_FALSE(pass);
+    EXPECT_EQ(r.powerPass, 0);
+    EXPECT_EQ(r.aclrPass, 1);
+    EXPECT_NEAR(r.txPower, kKpiDbm - 1.5, 0.1);
+}
+
+// The de-sense search alone (no record): with the truth's -100 dBm and 1.5 dB (1 dB
+// waterfall) the reference rows fall on the search grid's last level that meets 0.03 before
+// the next misses it; the TxD is their difference and passes the spec of 3 dB. A lossy
+// compensated Rx cable moves nothing.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, TheDesenseSearchFindsTheReceiversSensitivity) {
+    LossyLink(5.0, 5.0);
+    Ready(KpiCfg(0, true), 0);
+    bool pass = false;
+    ASSERT_EQ(Test(&pass, false, true), 0) << detail_;
+    EXPECT_TRUE(pass);
+    EXPECT_TRUE(item_->KpiResults().empty());
+    const std::vector<std::string> lines = ReportLines("[LTE GC De-sense]");
+    ASSERT_EQ(lines.size(), 11u);  // ten steps and the closing empty line
+    EXPECT_EQ(lines[10], "");
+    // The truth's reference rows: the grid's first level meeting 0.03 whose next misses it.
+    const etdpd::DesenseTruth rx = etdpd::DesenseTruthOf(Id());
+    int reference[2] = {-1, -1};
+    for (int pass = 0; pass < 2; ++pass) {
+        const double ul = pass == 0 ? 0.0 : kKpiDbm;
+        for (int i = 0; i + 1 < 10 && reference[pass] < 0; ++i) {
+            if (etdpd::DesenseBer(rx, -95.0 - i, ul) <= 0.03 &&
+                etdpd::DesenseBer(rx, -96.0 - i, ul) > 0.03) {
+                reference[pass] = i;
+            }
+        }
+    }
+    ASSERT_GE(reference[0], 0);
+    ASSERT_GT(reference[0], reference[1]);
+    const double txd = (-95.0 - reference[1]) - (-95.0 - reference[0]);
+    for (size_t i = 0; i < 10; ++i) {
+        // Set 1, candidate 0, test case 1, band 1, CID 3.
+        EXPECT_EQ(lines[i].rfind("1, 0, 1, 1, 3, ", 0), 0u) << lines[i];
+    }
+    const std::string quiet = lines[static_cast<size_t>(reference[0])];
+    const auto fixed = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%f", value);
+        return std::string(text);
+    };
+    // Pass 0's reference row: its level, its BER and the mark.
+    EXPECT_NE(quiet.find(", " + fixed(-95.0 - reference[0]) + ", "), std::string::npos) << quiet;
+    EXPECT_NE(quiet.find(", V, "), std::string::npos) << quiet;
+    const std::string loud = lines[static_cast<size_t>(reference[1])];
+    // Pass 1's reference row carries the TxD, below the spec of 3 dB: no "X".
+    EXPECT_NE(loud.find(", V, " + fixed(txd) + ", "), std::string::npos) << loud;
+    EXPECT_EQ(loud.find("X"), std::string::npos) << loud;
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_V3_InitiateBER_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()), 2u);
+}
+
+// A receiver that counts no block finds no reference: the search fails and, without a retry,
+// the test is 3000; a stage or LUT out of range is refused before any measurement.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, FailedSearchesAndOutOfRangeBlanksAre3000) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.desenseCrcZero = true;
+    etdpd::SetKnobs(Id(), knobs);
+    Ready(KpiCfg(0, true), 0);
+    bool pass = true;
+    EXPECT_EQ(Test(&pass, false, true), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("0dBm optimal REF_SENSE not found"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("RfKpiTest error!"), 1u);
+
+    Ready(KpiCfg(0, false), 0);
+    item_->SetBlanks({{2, 6, 0, 0}});
+    quorsim::journal::Clear();
+    EXPECT_EQ(Test(&pass), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: lutIdx(6), should be 0 ~ 5"), 1u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+}
+
+// The retries are a bounded loop: more than the test may spend are refused at configuration.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, RetriesAreBounded) {
+    UseCfg(KpiCfg(1000, false));
+    EXPECT_EQ(Code([&] { Item(gc_).ParseCalibrationConfig(); }), 1002);
+    EXPECT_NE(detail_.find("Keyword:Retry_Count, value:1000"), std::string::npos) << detail_;
+}
+
+// Each phone or instrument call of the Tx test and of the de-sense search failed on its own:
+// retried once ("Retry_Count" 1) the test measures again and passes; without a retry it
+// ends with 3000, never a pass.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, EachFailedCallIsRetriedOrFailsTheTest) {
+    for (const int retries : {1, 0}) {
+        const auto run = [&](bool* passed) {
+            bool tx = false;
+            bool rx = false;
+            int32_t code = Test(&tx, true, false);
+            if (code == 0) {
+                code = Test(&rx, false, true);
+            }
+            *passed = tx && rx;
+            return code;
+        };
+        Ready(KpiCfg(retries, true), 0);
+        quorsim::journal::Clear();
+        bool pass = false;
+        ASSERT_EQ(run(&pass), 0) << detail_ << LastLines();
+        ASSERT_TRUE(pass);
+        const auto calls = testing_support::JournalCalls(Id());
+        ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_ERf_TxPusch_V5_r"));
+        ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_ERf_StartMixRx_CaMode_V5_r"));
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = [&] { Ready(KpiCfg(retries, true), 0); };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+            bool passed = false;
+            const int32_t code = run(&passed);
+            if (retries == 1) {
+                EXPECT_EQ(code, 0) << call.function;
+                EXPECT_TRUE(passed) << call.function;
+            } else {
+                EXPECT_EQ(code, 3000) << call.function;
+            }
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
 }
 
 TEST(EtSmartV9r2Rules, BandListFromRouteRecords) {

@@ -29,6 +29,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 namespace etdpd = quorsim::etdpd;
+using lte_et_v5_testing::Cells;
 
 constexpr int kTrials = 4;
 constexpr const char* kPuschCall = "QUOR_ERf_TxPusch_V5_r";
@@ -139,10 +140,7 @@ class EtGcSearchV5Test : public lte_et_v5_testing::EtV5LabTest {
     // The lines of a report section of the last run's report.
     std::vector<std::string> SectionLines(const std::string& section) {
         if (report_.empty()) {
-            handle_->FlushReports(false);
-            report_ = testing_support::ReadFile(folder_.File("run.csv"));
-            const size_t last = report_.rfind("[Report Generation Time");
-            report_ = last == std::string::npos ? " " : report_.substr(last);
+            report_ = lte_et_v5_testing::LastRunReport(handle_, folder_);
         }
         std::vector<std::string> lines;
         std::string current;
@@ -162,17 +160,6 @@ class EtGcSearchV5Test : public lte_et_v5_testing::EtV5LabTest {
         const size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? text : text.replace(at, from.size(), to);
-    }
-    static std::vector<std::string> Cells(const std::string& line) {
-        std::vector<std::string> cells;
-        std::stringstream in(line);
-        std::string cell;
-        while (std::getline(in, cell, ',')) {
-            cells.push_back(cell.substr(cell.find_first_not_of(' ') == std::string::npos
-                                            ? 0
-                                            : cell.find_first_not_of(' ')));
-        }
-        return cells;
     }
 
     // The truth of a point: route `route` (path `path`) at lab sub-band `s`, LUT `lut`, trial t.

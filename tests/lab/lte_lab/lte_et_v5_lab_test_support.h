@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "dpd_delay_test_support.h"
 #include "items/base/lte/lte_band_records.h"
@@ -19,6 +21,27 @@
 
 namespace QUORCalibrationLibrary {
 namespace lte_et_v5_testing {
+
+// The last run's part of the handle's first report file (a blank when it wrote none).
+template <typename Handle, typename Folder>
+std::string LastRunReport(Handle& handle, const Folder& folder) {
+    handle->FlushReports(false);
+    const std::string report = testing_support::ReadFile(folder.File("run.csv"));
+    const size_t last = report.rfind("[Report Generation Time");
+    return last == std::string::npos ? " " : report.substr(last);
+}
+
+// The comma-separated cells of a report line, each without its leading blanks.
+inline std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream in(line);
+    std::string cell;
+    while (std::getline(in, cell, ',')) {
+        const size_t first = cell.find_first_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : cell.substr(first));
+    }
+    return cells;
+}
 
 class EtV5LabTest : public lte_testing::LteEtRouteTest {
   protected:
