@@ -117,6 +117,15 @@ void RunEtV8Candidate(int handle, std::uint32_t calibrationType) {
         if (!rat) {
             rat = RatOfSelect(c.rat);
         }
+        if (calibrationType == kGcType) {
+            // The segments this GC run calibrated, which the full GC answer names.
+            phone.etLastRun.clear();
+            const std::uint16_t field = rat && *rat == EtRat::kNr ? 32 : 16;
+            for (const lib::MmrfEtV8BwInfo& entry : c.entries) {
+                phone.etLastRun.emplace_back(field, entry.band, entry.compRoute,
+                                             entry.bwBoundaryKhz);
+            }
+        }
         for (std::size_t i = 0; i < c.entries.size(); ++i) {
             for (std::size_t r = 0; r < phone.truth.routes.size() && r < phone.held.size(); ++r) {
                 const RouteTruth& truth = phone.truth.routes[r];

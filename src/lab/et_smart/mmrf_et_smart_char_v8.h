@@ -106,6 +106,9 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     // when every slot of every sub-group had a candidate.
     bool SetEtmBiasTuningResult(uint32_t bandIndex);
     bool SetPaBiasTuningResult(uint32_t bandIndex);
+    // The chosen GC codes to the phone; its full GC optimum stored into the segments' type-2
+    // blocks and written into the INI file of initial values.
+    bool SetGcTuningResult(uint32_t bandIndex);
     // One RF KPI test of a sub-case with the candidate loaded: the transmitter's KPIs (with
     // `withTx`, appending a result record), the receiver's de-sense (with `withRx`); true when
     // every KPI judged passed. `item` is the tuning record of the segment under test.

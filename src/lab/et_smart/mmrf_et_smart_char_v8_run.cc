@@ -252,9 +252,7 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
     if (s == kStagePaBias) {
         return SetPaBiasTuningResult(bandIndex);
     }
-    // The GC write-back reads the phone's full GC optimum, which this run does not yet store.
-    LogError(id, "%s band_%d: the GC result is not written back", m_ratName, band.band);
-    return false;
+    return SetGcTuningResult(bandIndex);
 }
 
 void CMmrfEtSmartCharV8::ReportBandOptResult(uint32_t bandIndex) {

@@ -4,6 +4,7 @@
 // section with the RF KPI rows of the chosen candidates.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,171 @@ void CMmrfEtSmartCharV8::WriteOptimalRfKpiRows(uint32_t stage, const std::string
         }
     }
     Owner().AddReportLine(section, "");
+}
+
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+bool CMmrfEtSmartCharV8::SetGcTuningResult(uint32_t bandIndex) {
+    const uint32_t id = GetHandleId();
+    const int handle = static_cast<int>(id);
+    EtBandEntry& band = m_bandTable.at(bandIndex);
+    Log(id, "CMmrfEtSmartCharV8::SetGcTuningResult() band: %d", band.band);
+    et_tuning::EtLabGcUpdateOf<EtV8GcUpdateEntry> update =
+        BuildGcUpdate(m_optResults, m_rfKpiResults);
+    if (!update.error.empty()) {
+        FailLogged(3000, update.error, update.error);
+    }
+    bool pass = update.allChosen;
+    EtGcFullOptReq request{};
+    request.ratSel = m_ratSel;
+    request.gcDataNum = static_cast<uint16_t>(update.entries.size());
+    Log(id, "setReqLocal.gc_data_num = %d", request.gcDataNum);
+    const std::string section = Format("[%s %s Parameter]", m_ratName, StageName(kStageGc));
+    Owner().AddReportLine(section,
+                          "P/F, GC SubGroup Idx, GC Group Idx, Comp Route, FE_BW, LUT, "
+                          "Blk Idx, Subband Idx, GC, Detrough");
+    // The measured values of a sub-group's slots, from the result of each one's optimum.
+    const auto measuredLines = [&](uint32_t subGroup, const std::vector<EtLabOptResult>& records) {
+        for (const EtLabOptResult& r : records) {
+            if (r.optResultIdxLast >= m_rfKpiResults.size()) {
+                Owner().AddReportLine(
+                    section, Format("FAIL, 0x%X, 0x%X, -, -, -, -, -, -, -", subGroup, r.groupIdx));
+                continue;
+            }
+            const et_tuning::EtLabKpiResult& row = m_rfKpiResults[r.optResultIdxLast];
+            const EtV8ScGroup g =
+                row.blankIdx < m_blankList.size() ? m_blankList[row.blankIdx] : EtV8ScGroup{};
+            const int feBw = row.caseIdx < m_testCases.size() ? m_testCases[row.caseIdx].feBw : 0;
+            const std::string head =
+                Format("%s, 0x%X, 0x%X, %d, %d, %d, %d, %d",
+                       r.optCandidate != et_tuning::kNoCandidate ? "PASS" : "FAIL", subGroup,
+                       r.groupIdx, row.compRoute, feBw, g.lutIdx, g.gcBlkIdx, g.gcSubbandIdx);
+            Owner().AddReportLine(section, r.optCandidate != et_tuning::kNoCandidate
+                                               ? head + Format(", %f, %f", row.gcCode * 0.0625,
+                                                               row.detroughCode * 0.03125)
+                                               : head + ", -, -");
+        }
+    };
+    if (update.entries.empty()) {
+        LogError(id, "%s band_%d GC optimal not found", m_ratName, band.band);
+        for (const auto& [subGroup, records] : m_optResults) {
+            measuredLines(subGroup, records);
+        }
+        return false;
+    }
+    const size_t rows = update.entries.size();
+    update.entries.resize(kEtV8GcUpdateEntries);
+    std::vector<EtV8GcUpdateResult> results(kEtV8GcUpdateEntries, EtV8GcUpdateResult{});
+    EtGcFullOptCnf confirm{};
+    Calls().QUOR_MMRf_GetEtFullGcOptResult_V8_r(handle, kResultTimeoutMs, &request,
+                                                update.entries.data(), &confirm, results.data());
+    if (confirm.setStatus == 0) {
+        const std::string line =
+            Format("QUOR_MMRf_GetEtFullGcOptResult_V8_r() set_status=%d", confirm.setStatus);
+        FailLogged(4005, line, line);
+    }
+    Log(id, "setCnfLocal.gc_data_num = %d", confirm.gcDataNum);
+    constexpr size_t kGcAt = 1196;
+    constexpr size_t kDetroughAt = 1220;
+    size_t num = 0;
+    size_t subGroupIndex = 0;
+    for (const auto& [subGroup, records] : m_optResults) {
+        const bool sent = subGroupIndex < update.complete.size() && update.complete[subGroupIndex];
+        ++subGroupIndex;
+        if (!sent) {
+            measuredLines(subGroup, records);
+            Owner().AddReportLine(section, "");
+            continue;
+        }
+        if (num >= confirm.gcDataNum || num >= rows) {
+            const std::string line = Format("num(%d) >= setCnfLocal.gc_data_num(%d)",
+                                            static_cast<int>(num), confirm.gcDataNum);
+            FailLogged(3000, line, line);
+        }
+        const EtV8GcUpdateResult& e = results[num++];
+        Log(id,
+            "gc_update_result_tbl[%d] band=%d, comp_route=%d, agg_bw_khz=%d, blk_num=%d, "
+            "lut_idx=%d",
+            static_cast<int>(num - 1), e.band, e.compRoute, static_cast<int>(e.aggBwKhz), e.blkNum,
+            e.lutIdx);
+        bool valid = true;
+        if (e.band != band.band) {
+            LogError(id, "band(%d) is invalid", e.band);
+            valid = false;
+        }
+        // A LUT past the three columns would write into the next sub-band's codes.
+        if (e.lutIdx >= kLuts) {
+            LogError(id, "lut_idx(%d) is invalid", e.lutIdx);
+            valid = false;
+        }
+        BWInfo* segment = nullptr;
+        for (EtRouteEntry& route : band.routes) {
+            for (BWInfo& bw : route.bws) {
+                if (route.compRoute == e.compRoute && bw.aggBwKhz == e.aggBwKhz) {
+                    segment = &bw;
+                }
+            }
+        }
+        if (segment == nullptr) {
+            LogError(id, "comp_route(%d) or agg_bw_khz(%u) is invalid", e.compRoute, e.aggBwKhz);
+            valid = false;
+        } else if (segment->blkNum != e.blkNum) {
+            LogError(id, "blk_num(%d) is invalid", e.blkNum);
+            valid = false;
+        }
+        if (segment != nullptr && e.lutIdx < kLuts && !segment->data[2].empty()) {
+            std::vector<uint8_t>& block = segment->data[2].front();
+            for (size_t sb = 0; sb < 8 && block.size() >= kDetroughAt + 48; ++sb) {
+                std::memcpy(block.data() + kGcAt + sb * kLuts + e.lutIdx, &e.codes.gc[sb], 1);
+                std::memcpy(block.data() + kDetroughAt + 2 * (sb * kLuts + e.lutIdx),
+                            &e.codes.detrough[sb], 2);
+            }
+        }
+        if (!valid) {
+            LogError(id, "this result is invalid");
+            pass = false;
+        }
+        const int blocks = std::min<int>(e.blkNum, kMostBlocks);
+        for (int b = 0; b < blocks; ++b) {
+            for (int s = 0; s < 8; ++s) {
+                const EtLabOptResult* slot = nullptr;
+                int feBw = 0;
+                for (const EtLabOptResult& r : records) {
+                    if (r.optResultIdxLast >= m_rfKpiResults.size()) {
+                        continue;
+                    }
+                    const et_tuning::EtLabKpiResult& row = m_rfKpiResults[r.optResultIdxLast];
+                    if (row.caseIdx < m_testCases.size()) {
+                        feBw = m_testCases[row.caseIdx].feBw;
+                    }
+                    if (row.blankIdx < m_blankList.size() &&
+                        m_blankList[row.blankIdx].gcBlkIdx == b &&
+                        m_blankList[row.blankIdx].gcSubbandIdx == s) {
+                        slot = &r;
+                        break;
+                    }
+                }
+                const std::string values =
+                    Format("%d, %d, %d, %d, %d, %f, %f", e.compRoute, feBw, e.lutIdx, b, s,
+                           e.codes.gc[s] * 0.0625, e.codes.detrough[s] * 0.03125);
+                if (slot != nullptr) {
+                    Owner().AddReportLine(
+                        section,
+                        Format("%s, 0x%X, 0x%X, %s",
+                               slot->optCandidate != et_tuning::kNoCandidate ? "PASS" : "FAIL",
+                               subGroup, slot->groupIdx, values.c_str()));
+                } else {
+                    Owner().AddReportLine(section, ", , , " + values);
+                }
+            }
+        }
+        Owner().AddReportLine(section, "");
+    }
+    WriteOptimalRfKpiRows(kStageGc, section);
+    WriteGcAndDetrough(bandIndex);
+    return pass;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -1524,7 +1524,8 @@ TEST_F(EtSmartV8RunTest, ThePaBiasStageChoosesTheLowestCurrentThatPasses) {
 
 // The GC stage on the bench: a GC away from the PA's optimum (2.0 dB, code 32) costs ACLR
 // (0.25 dB per code squared), so only trial 2 passes and is chosen; with "GC_Iteration_Count"
-// 2 every trial is measured twice and the pairs are averaged into one record each.
+// 2 every trial is measured twice and the pairs are averaged into one record each. The choice
+// goes to the phone and its full GC answer into the INI file of initial values.
 TEST_F(EtSmartV8RunTest, TheGcStageChoosesThePassingTrialAndAveragesItsRepetitions) {
     etdpd::PhoneTruth pa = etdpd::Truth(Id());
     pa.routes[0].gcBase = 32;
@@ -1546,7 +1547,17 @@ TEST_F(EtSmartV8RunTest, TheGcStageChoosesThePassingTrialAndAveragesItsRepetitio
         const std::string file = BandFile(1);
         EXPECT_EQ(SectionRows(file, "[LTE GC RF KPI]"), 1u + 6u * iterations) << iterations;
         EXPECT_EQ(SectionRows(file, "[LTE GC RF KPI Average]"), 6u) << iterations;
+        EXPECT_NE(file.find("band_1 GC optimal, PASS"), std::string::npos) << iterations;
     }
+    // The chosen GC (trial 2: 1.0 + 2 x 0.5 = 2.0 dB) goes to the phone, whose full GC answer
+    // names the first segment its GC run calibrated (route 0's 5 MHz segment) and holds the
+    // code for the slot's sub-band 0 and LUT 2: the report line and that segment's INI value.
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtFullGcOptResult_V8_r"), 1u);
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    const std::string lut2 = saved.ReadString("LTE BAND1 CID0 BW0 ET", "LUT2_GainComp_dB", "");
+    EXPECT_EQ(lut2.substr(0, 8), "2.00000,") << lut2;
+    EXPECT_NE(BandFile(1).find("PASS, 0x2, 0x2, 0, 1, 2, 0, 0, 2.000000, "), std::string::npos);
 }
 
 // With the de-sense optimisation (the default) the candidates are judged on their
@@ -1633,6 +1644,11 @@ TEST_F(EtSmartV8RunTest, AFailingFetchIsRetriedUpToTheRetryCount) {
 // A failing GC search ends the run with its band's file complete. The candidate count is the
 // CFG's GC trial number.
 TEST_F(EtSmartV8RunTest, AFailingGcSearchEndsTheRunAtItsBand) {
+    // The PA's GC optimum far above every trial (code 100, 1 dB per code squared): all fail.
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    pa.routes[0].gcBase = 100;
+    pa.routes[0].dbPerGc2 = 1.0;
+    etdpd::SetTruth(Id(), pa);
     items_.etmBiasSearch = false;
     items_.gcSearch = true;
     EXPECT_EQ(RunAll(), 3000) << detail_;
@@ -1642,6 +1658,8 @@ TEST_F(EtSmartV8RunTest, AFailingGcSearchEndsTheRunAtItsBand) {
     const std::string file = BandFile(1);
     EXPECT_NE(file.find("Candidate, GC, lutIdx, GroupIdx"), std::string::npos);
     EXPECT_NE(file.find("band_1 GC optimal, FAIL"), std::string::npos);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC optimal not found"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtFullGcOptResult_V8_r"), 0u);
     EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
 }
 
