@@ -93,8 +93,9 @@ unsigned EtV8CandidatesTaken(int handle);
 // candidate from then on. Type 2 (ETM) holds ETM candidate etmCandidates[i]; type 3 (PA bias)
 // the code word of bias candidate paCandidates[i]; type 4 (GC) the GC codes gcCodes[i] on
 // sub-bands 0 to 3, the PA's LUT 0 (20 dBm and above) taking the candidate's LUT 2, its LUT 1
-// the candidate's LUT 1. Another type, no candidate held or a candidate index past the truth's
-// changes nothing.
+// the candidate's LUT 1; a GC run also names the candidate's bandwidth entries as the phone's
+// last ET tuning run (the segments the full GC answer of et_full_gc_result.h reads). Another
+// type, no candidate held or a candidate index past the truth's changes nothing.
 void RunEtV8Candidate(int handle, std::uint32_t calibrationType);
 
 // The end of the characterisation (EtSmartCharEnd_V8): the phone drops the candidate it held.
