@@ -1482,8 +1482,8 @@ TEST_F(EtSmartV8RunTest, TheEtmStageMeasuresEveryCandidateAndChoosesTheWidestAcl
     EXPECT_FALSE(etdpd::HeldEtV8Candidate(Id()).has_value());
 }
 
-// Every candidate failing its ACLR (the bench's ETM penalties beyond the spec) leaves the slot
-// without an optimum: nothing is written back and the band reports its ETM search failed.
+// Every candidate failing its ACLR (the bench's ETM penalties beyond the CFG's limit) leaves the
+// slot without an optimum: nothing is written back and the band reports its ETM search failed.
 TEST_F(EtSmartV8RunTest, CandidatesThatAllFailTheirAclrGiveNoOptimum) {
     etdpd::PhoneTruth pa = etdpd::Truth(Id());
     std::fill(std::begin(pa.routes[0].etmPenaltyDb), std::end(pa.routes[0].etmPenaltyDb), 16.0);
