@@ -9,6 +9,7 @@
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/test_mode_command.h"
+#include "quorsim/et_v8_smart.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -158,6 +159,9 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V8_r(int handleId, unsigned int timeoutMs,
         !etdpd::StartEtV8(handleId, timeoutMs, *request, *bandwidths, confirm)) {
         ZeroAnswer(confirm);
         return quorsim::kQuorInvalidArgument;
+    }
+    if (confirm->status == 1) {
+        etdpd::RunEtV8Candidate(handleId, request->calibrationType);
     }
     return quorsim::kQuorOk;
 }

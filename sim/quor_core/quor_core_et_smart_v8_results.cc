@@ -1,8 +1,9 @@
 // QuorCore stand-in: the eighth-generation ET smart characterisation's end, its delay tuning
-// report and its ETM, PA-bias and GC write-backs. The bench's phones do not run this
-// characterisation yet: each call is journalled with its request fields and answers
-// "function not supported", its outputs cleared; the full GC optimisation, which the V9r2
-// characterisation shares, answers from the phone's ET routes (bench/etdpd/et_full_gc_result.h).
+// report and its ETM, PA-bias and GC write-backs. The end and the ETM and PA-bias stores are
+// the ET phone's (quorsim/et_v8_smart.h); the full GC optimisation, which the V9r2
+// characterisation shares, answers from the phone's ET routes (bench/etdpd/et_full_gc_result.h);
+// the delay report is not run by the bench's phones yet: journalled with its request fields, it
+// answers "function not supported", its outputs cleared.
 
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/unsupported_command.h"
+#include "quorsim/et_v8_smart.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -18,7 +20,12 @@ namespace sibling_exports {
 extern "C" {
 
 QUOR_RESULT QUOR_MMRf_EtSmartCharEnd_V8_r(int handleId, unsigned int timeoutMs) {
-    return quorsim::AnswerUnsupportedCommand(__func__, handleId, quorsim::TimeoutFields(timeoutMs));
+    if (auto early =
+            quorsim::BeginReadyCommand(__func__, handleId, quorsim::TimeoutFields(timeoutMs))) {
+        return *early;
+    }
+    quorsim::etdpd::EndEtV8SmartChar(handleId);
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_MMRf_GetEtDelayTuningRpt_V8_r(int handleId, unsigned int timeoutMs,
@@ -35,24 +42,42 @@ QUOR_RESULT QUOR_MMRf_GetEtDelayTuningRpt_V8_r(int handleId, unsigned int timeou
 
 QUOR_RESULT QUOR_MMRf_SetEtmBiasTuningResult_V8_r(int handleId, unsigned int timeoutMs,
                                                   const EtBiasTuningResultReq* request,
-                                                  const EtmUpdateEntry* /*updates*/,
+                                                  const EtmUpdateEntry* updates,
                                                   EtBiasTuningResultCnf* confirm,
                                                   EtV8EtmUpdateResult* results) {
     quorsim::ClearOutputs(confirm);
     quorsim::ClearOutputRows(results, kEtmUpdateEntries);
-    return quorsim::AnswerUnsupportedCommand(__func__, handleId,
-                                             quorsim::BiasResultFields(timeoutMs, request));
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
+                                                quorsim::BiasResultFields(timeoutMs, request))) {
+        return *early;
+    }
+    if (request == nullptr || updates == nullptr || confirm == nullptr || results == nullptr ||
+        !quorsim::etdpd::StoreEtV8EtmResult(handleId, *request, updates, confirm, results)) {
+        quorsim::ClearOutputs(confirm);
+        quorsim::ClearOutputRows(results, kEtmUpdateEntries);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_MMRf_SetEtPaBiasTuningResult_V8_r(int handleId, unsigned int timeoutMs,
                                                    const EtBiasTuningResultReq* request,
-                                                   const EtV8PaUpdateEntry* /*updates*/,
+                                                   const EtV8PaUpdateEntry* updates,
                                                    EtBiasTuningResultCnf* confirm,
                                                    EtV8PaUpdateResult* results) {
     quorsim::ClearOutputs(confirm);
     quorsim::ClearOutputRows(results, kEtV8PaUpdateEntries);
-    return quorsim::AnswerUnsupportedCommand(__func__, handleId,
-                                             quorsim::BiasResultFields(timeoutMs, request));
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
+                                                quorsim::BiasResultFields(timeoutMs, request))) {
+        return *early;
+    }
+    if (request == nullptr || updates == nullptr || confirm == nullptr || results == nullptr ||
+        !quorsim::etdpd::StoreEtV8PaResult(handleId, *request, updates, confirm, results)) {
+        quorsim::ClearOutputs(confirm);
+        quorsim::ClearOutputRows(results, kEtV8PaUpdateEntries);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_MMRf_GetEtFullGcOptResult_V8_r(int handleId, unsigned int timeoutMs,

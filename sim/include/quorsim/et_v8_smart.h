@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/quor_core_mmrf_et_smart_v8_results_records.h"
 #include "platform/quor_core_mmrf_et_v8_smart_records.h"
 
 namespace quorsim {
@@ -85,6 +86,41 @@ void SetEtV8SmartKnobs(int handle, const EtV8SmartKnobs& knobs);
 // The candidate the phone holds, and how many it took.
 std::optional<EtV8Candidate> HeldEtV8Candidate(int handle);
 unsigned EtV8CandidatesTaken(int handle);
+
+// What a successful ET factory calibration run (StartEtFacCal_V8) of a tuning stage does with
+// the candidate the phone holds: every PA route of the phone's truth (quorsim/etdpd.h) on the
+// band of one of the candidate's bandwidth entries, of the request's RAT, runs that entry's
+// candidate from then on. Type 2 (ETM) holds ETM candidate etmCandidates[i]; type 3 (PA bias)
+// the code word of bias candidate paCandidates[i]; type 4 (GC) the GC codes gcCodes[i] on
+// sub-bands 0 to 3, the PA's LUT 0 (20 dBm and above) taking the candidate's LUT 2, its LUT 1
+// the candidate's LUT 1; a GC run also names the candidate's bandwidth entries as the phone's
+// last ET tuning run (the segments the full GC answer of et_full_gc_result.h reads). Another
+// type, no candidate held or a candidate index past the truth's changes nothing.
+void RunEtV8Candidate(int handle, std::uint32_t calibrationType);
+
+// The end of the characterisation (EtSmartCharEnd_V8): the phone drops the candidate it held.
+void EndEtV8SmartChar(int handle);
+
+// The stores of the chosen candidates (SetEtmBiasTuningResult_V8, SetEtPaBiasTuningResult_V8),
+// for the RAT of the request's select. Update row i (below the request's count) holds 1 to 16
+// ETM (1 to 3 PA-bias) entries, each a candidate and the group the database gave it: ETM
+// EtV8Group(comp_route, gear), PA EtV8Group(comp_route, 0). Every PA route of the phone's truth
+// of that RAT whose number is the comp_route then runs the candidate: ETM candidate c (below
+// kEtmCandidates), or the code word of bias candidate c (below kBiasCandidates). Row i answers
+// block = comp_route, data index i and the registers: ETM addr[k] = EtV8EtmRegister(block, k),
+// value[e][k] = EtV8EtmWord(gear of entry e, candidate of entry e, k); PA addr[e][k] =
+// EtV8PaRegister(block, e, k), cw[e][k] = EtV8PaWord(0, candidate of entry e, e, k). The
+// confirm answers set_status 1 and the count; a row the phone cannot place (a count out of
+// range, a group on no ET route of the RAT, a candidate it lacks) answers set_status 0 and
+// holds nothing.
+bool StoreEtV8EtmResult(int handle, const QUORCalibrationLibrary::EtBiasTuningResultReq& request,
+                        const QUORCalibrationLibrary::EtmUpdateEntry* updates,
+                        QUORCalibrationLibrary::EtBiasTuningResultCnf* confirm,
+                        QUORCalibrationLibrary::EtV8EtmUpdateResult* results);
+bool StoreEtV8PaResult(int handle, const QUORCalibrationLibrary::EtBiasTuningResultReq& request,
+                       const QUORCalibrationLibrary::EtV8PaUpdateEntry* updates,
+                       QUORCalibrationLibrary::EtBiasTuningResultCnf* confirm,
+                       QUORCalibrationLibrary::EtV8PaUpdateResult* results);
 
 }  // namespace etdpd
 }  // namespace quorsim

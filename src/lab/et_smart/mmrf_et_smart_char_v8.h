@@ -102,6 +102,30 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     void ReportBandOptResult(uint32_t bandIndex);
     // Ends the characterisation on the phone.
     void EndEtSmartChar();
+    // The stage's chosen ETM or PA-bias candidates to the phone, its answer reported: true
+    // when every slot of every sub-group had a candidate.
+    bool SetEtmBiasTuningResult(uint32_t bandIndex);
+    bool SetPaBiasTuningResult(uint32_t bandIndex);
+    // The chosen GC codes to the phone; its full GC optimum stored into the segments' type-2
+    // blocks and written into the INI file of initial values.
+    bool SetGcTuningResult(uint32_t bandIndex);
+    // One RF KPI test of a sub-case with the candidate loaded: the transmitter's KPIs (with
+    // `withTx`, appending a result record), the receiver's de-sense (with `withRx`); true when
+    // every KPI judged passed. `item` is the tuning record of the segment under test.
+    bool RfKpiTest(uint32_t stage, uint16_t caseIdx, uint16_t subCaseIdx, uint16_t candidate,
+                   uint16_t blank, const et_smart_v8::TuningBwRecord& item, bool withTx,
+                   bool withRx, float maxTxPower);
+    // The phone's PUSCH and the tester's measurement request of a sub-case, at the target power
+    // of the test in progress; the spur flag sends a TDD band's PUSCH without gaps.
+    void SetupLTEPuschTxCmd(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                            EtLabLtePuschReq* request, uint8_t spurFlag);
+    void SetupNRPuschTxCmd(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                           EtLabNrPuschReq* request);
+    void SetupLteEtTuningMeasRequest(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                                     S_LTE_ET_TUNING_SETUP* request);
+    void SetupNrEtTuningMeasRequest(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                                    S_NR_ET_TUNING_SETUP* request);
+    const std::vector<et_tuning::EtLabKpiResult>& RfKpiResults() const { return m_rfKpiResults; }
     const std::array<uint8_t, 4>& StageResults() const { return m_stageResult; }
     const et_tuning::EtLabOptResults& OptResults() const { return m_optResults; }
 
@@ -224,7 +248,29 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     void OpenBandReport(uint32_t bandIndex);
     void PrepareStage(uint32_t stage);
     bool RunCandidateRfKpiTests(uint32_t bandIndex, uint32_t stage, uint32_t candidate,
-                                uint32_t count);
+                                uint32_t count, bool withTx, bool withRx);
+    bool RfKpiAttempt(uint32_t stage, const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                      const EtV8ScGroup& group, bool withTx, bool withRx, float maxTxPower,
+                      et_tuning::EtLabKpiResult* row);
+    void MeasureTx(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                   et_tuning::EtLabKpiResult* row);
+    void MeasureSpur(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                     et_tuning::EtLabKpiResult* row);
+    double MeasureCurrent();
+    // The tester's measurement set up and the phone's PUSCH started for a sub-case (the
+    // set-up of the item's RAT filled, for its fetch).
+    void Transmit(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                  S_LTE_ET_TUNING_SETUP* lteSetup, S_NR_ET_TUNING_SETUP* nrSetup);
+    void DesenseSearch(uint32_t stage, const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                       uint16_t candidate, bool withTx, float maxTxPower, uint8_t lut,
+                       et_tuning::EtLabKpiResult* row);
+    void ChangeCellPower(double dbm);
+    bool SetBiasTuningResult(uint32_t bandIndex, uint32_t stage);
+    // The RF KPI rows of every chosen candidate, under the stage's parameter section.
+    void WriteOptimalRfKpiRows(uint32_t stage, const std::string& section);
+    void WriteRfKpiReportLine(uint32_t stage, const std::string& section, uint16_t subCase,
+                              const et_smart_v8::EtTestCase& testCase,
+                              const et_tuning::EtLabKpiResult& row);
     [[noreturn]] void FailShortList(const char* section, const char* key, size_t needed);
     bool AnyKpiStage() const;
     void CheckGcCodeRange(const std::string& section, const std::string& key, double initial,
@@ -277,6 +323,15 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     // The lists of the current run: its bandwidth entries, candidates and settings, the
     // tuning records of its segments and their ET data, which the transfers take units of.
     et_smart_v8::CandidateRun m_run;
+    // The test in progress: its route, the route's Tx test path, the segment's WTPO and the
+    // PUSCH's target power (dBm).
+    // The slot whose receiver the de-sense optimisation searches: its group and sub-group.
+    uint32_t m_selectedGroup = 0;
+    uint32_t m_selectedSubGroup = 0;
+    uint16_t m_compRouteUnderTest = 0;
+    uint16_t m_routeBand = 0;
+    double m_wtpo = 0.0;
+    float m_targetPower = 0.0f;
     uint16_t m_rxSyncRoute = 0;
     uint8_t m_txCarkit = 0;
     MmrfEtV8CmdReq m_transferHeader{};

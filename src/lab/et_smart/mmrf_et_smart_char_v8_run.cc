@@ -2,11 +2,9 @@
 // the candidate databases, the instrument's spur set-up and the tuning stages over their
 // candidates, the stage decision and the band's summary.
 //
-// Three parts of the run cannot be done on this library's phone interface yet: the RF KPI
-// measurement of a candidate, the group-delay search, and the phone commands that store a
-// stage's result, start or end the characterisation. A stage that needs one of them fails
-// (it never reports an optimum it did not measure), and so does the run, which cannot end the
-// characterisation on the phone.
+// Two parts are not done yet: the group-delay searches and the GC stage's write-back (the
+// phone's full GC optimum stored into the band's ET data). A stage that needs one fails: it
+// never reports an optimum it did not store.
 
 #include <optional>
 #include <string>
@@ -18,6 +16,7 @@
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "lab/smart/smart_char_report_columns.h"
 #include "platform/instrument_et_spur_records.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -31,6 +30,7 @@ constexpr size_t kDatabaseCalDataEntry = 0;
 // The MMRF capability record's byte 304, bit 0: the phone wants the init/de-init pair.
 constexpr size_t kMmrfEtScInitItem = 73;
 constexpr int32_t kLastStage = 4;
+constexpr unsigned int kScTimeoutMs = 10000;
 
 // A stage runs when either RAT's lab run selects it, whatever the item's own RAT.
 struct SelectedStages {
@@ -55,22 +55,19 @@ void CMmrfEtSmartCharV8::StartCalibration() {
     }
     S_MMRF_UE_CAPABILITY capability{};
     Owner().GetMmrfUeCapability(&capability);
-    if ((capability.items[kMmrfEtScInitItem] & 1u) != 0) {
-        // The phone asks for the characterisation's init command, which this library cannot
-        // send: running without it would tune a phone that was never prepared.
-        const std::string line =
-            "QUOR_MMRf_EtSCInitDeinit_V8_r is not available: the characterisation cannot start";
-        LogError(id, "%s", line.c_str());
-        Fail(3000, "QUOR_MMRf_EtSCInitDeinit_V8_r");
+    const bool initDeinit = (capability.items[kMmrfEtScInitItem] & 1u) != 0;
+    if (initDeinit) {
+        EtScInitDeinitReq init{};
+        init.ratSel = m_ratSel;
+        init.deinit = 0;
+        Calls().QUOR_MMRf_EtSCInitDeinit_V8_r(static_cast<int>(id), kScTimeoutMs, &init);
     }
     for (uint32_t b = 0; b < m_bandTable.size(); ++b) {
         try {
             RunBand(b);
         } catch (...) {
             ReportBandOptResult(b);
-            LogError(id,
-                     "QUOR_MMRf_EtSmartCharEnd_V8_r is not available: the characterisation "
-                     "is not ended on the phone");
+            EndEtSmartChar();
             throw;
         }
     }
@@ -183,10 +180,11 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
     Owner().AddReportLine(desenseSection, kSmartDesenseHeader);
     m_rfKpiResults.clear();
     const int repetitions = s == kStageGc ? m_kpi.gcIterationCount : 1;
-    bool measured = true;
+    const bool withRx = m_kpi.desenseOptimize == 0;
     for (int r = 0; r < repetitions; ++r) {
         for (uint32_t c = 0; c < count; ++c) {
-            measured = RunCandidateRfKpiTests(bandIndex, s, c, count) && measured;
+            // A candidate that fails is a result like any other: the decision judges it.
+            RunCandidateRfKpiTests(bandIndex, s, c, count, true, withRx);
         }
         Owner().AddReportLine(kpiSection, "");
     }
@@ -201,6 +199,12 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
         judgement.gcDecisionRule = m_kpi.gcDecisionRule;
         judgement.desenseOptimize = m_kpi.desenseOptimize != 0;
         m_rfKpiResults = AverageGcResults(m_rfKpiResults, repetitions, judgement);
+        const std::string average = Format("[%s GC RF KPI Average]", m_ratName);
+        for (const et_tuning::EtLabKpiResult& r : m_rfKpiResults) {
+            if (r.caseIdx < m_testCases.size()) {
+                WriteRfKpiReportLine(kStageGc, average, r.subCaseIdx, m_testCases[r.caseIdx], r);
+            }
+        }
     }
     Log(id, "CMmrfEtSmartCharV8::DetermineResult() band: %d, %s", band.band, StageName(s));
     std::vector<std::string> lines;
@@ -208,58 +212,47 @@ bool CMmrfEtSmartCharV8::RunEtTuning(uint32_t bandIndex, int32_t stage) {
     for (const std::string& line : lines) {
         Log(id, "%s", line.c_str());
     }
-    if (s >= kStageInitialDelay) {
-        return true;
-    }
-    if (!measured) {
-        LogError(id, "%s band_%d %s: the candidates' RF KPIs were not measured, no optimum",
-                 m_ratName, band.band, StageName(s));
-        return false;
-    }
-    // The decision holds the optimum, but the phone command that stores it is not available.
-    static const char* const kWriteBack[] = {"QUOR_MMRf_SetEtmBiasTuningResult_V8_r",
-                                             "QUOR_MMRf_SetEtPaBiasTuningResult_V8_r",
-                                             "QUOR_MMRf_GetEtFullGcOptResult_V8_r"};
-    LogError(id, "%s is not available: the %s result is not stored", kWriteBack[s], StageName(s));
-    return false;
-}
-
-bool CMmrfEtSmartCharV8::RunCandidateRfKpiTests(uint32_t bandIndex, uint32_t stage,
-                                                uint32_t candidate, uint32_t count) {
-    StartEtTuning(stage, bandIndex, static_cast<uint16_t>(candidate), static_cast<uint16_t>(count));
-    if (stage >= kStageInitialDelay) {
-        return true;
-    }
-    // Count the sub-cases this candidate would be judged on; none of them can be measured.
-    uint32_t untested = 0;
-    for (const EtRouteEntry& route : m_bandTable[bandIndex].routes) {
-        for (const BWInfo& bw : route.bws) {
-            for (const auto& reference : bw.testCases) {
-                for (size_t k = 0; k < reference.blankIndex.size(); ++k) {
-                    const uint16_t blank = reference.blankIndex[k];
-                    if (reference.testCaseIndex >= m_testCases.size()) {
-                        continue;
+    if (m_kpi.desenseOptimize != 0 && s <= kStageGc) {
+        // Only the chosen candidates' receivers are searched: per marked slot the ranked
+        // candidates in turn, the first whose de-sense passes keeping the slot.
+        Log(id, "==== RX desense optimize search ====");
+        for (auto& [subGroup, records] : m_optResults) {
+            for (et_tuning::EtLabOptResult& record : records) {
+                if (record.desenseMark == 0) {
+                    continue;
+                }
+                m_selectedGroup = record.groupIdx;
+                m_selectedSubGroup = subGroup;
+                Owner().AddReportLine(desenseSection, Format("GroupIdx, 0x%X, SubGroupIdx, 0x%X",
+                                                             record.groupIdx, subGroup));
+                bool found = false;
+                for (const et_tuning::EtLabCandidateScore& score : record.passedCandidates) {
+                    if (RunCandidateRfKpiTests(bandIndex, s, score.candidateIdx, count, false,
+                                               true)) {
+                        record.optCandidate = score.candidateIdx;
+                        record.optResultIdxLast = score.resultIdxLast;
+                        record.optResultIdxFirst = score.resultIdxFirst;
+                        found = true;
+                        break;
                     }
-                    const auto& subCases = m_testCases[reference.testCaseIndex].base.subCases;
-                    if (k >= subCases.size() || subCases[k].enabled == 0 ||
-                        blank >= m_blankList.size()) {
-                        continue;
-                    }
-                    const EtV8ScGroup& g = m_blankList[blank];
-                    const uint32_t limit = stage == kStageEtm      ? g.etmCandidateNum
-                                           : stage == kStagePaBias ? g.paCandidateNum
-                                                                   : 65535u;
-                    untested += candidate < limit ? 1 : 0;
+                }
+                if (!found) {
+                    record.optCandidate = et_tuning::kNoCandidate;
+                    Owner().AddReportLine(desenseSection, "RX De-sense FAIL");
                 }
             }
         }
     }
-    if (untested == 0) {
+    if (s >= kStageInitialDelay) {
         return true;
     }
-    LogError(GetHandleId(), "%s %s candidate %d: %d RF KPI tests not measured", m_ratName,
-             StageName(stage), static_cast<int>(candidate), static_cast<int>(untested));
-    return false;
+    if (s == kStageEtm) {
+        return SetEtmBiasTuningResult(bandIndex);
+    }
+    if (s == kStagePaBias) {
+        return SetPaBiasTuningResult(bandIndex);
+    }
+    return SetGcTuningResult(bandIndex);
 }
 
 void CMmrfEtSmartCharV8::ReportBandOptResult(uint32_t bandIndex) {
@@ -271,11 +264,29 @@ void CMmrfEtSmartCharV8::ReportBandOptResult(uint32_t bandIndex) {
 }
 
 void CMmrfEtSmartCharV8::EndEtSmartChar() {
-    const std::string line =
-        "QUOR_MMRf_EtSmartCharEnd_V8_r is not available: the characterisation is not ended on "
-        "the phone";
-    LogError(GetHandleId(), "%s", line.c_str());
-    Fail(3000, "QUOR_MMRf_EtSmartCharEnd_V8_r");
+    const uint32_t id = GetHandleId();
+    const int handle = static_cast<int>(id);
+    Log(id, "CMmrfEtSmartCharV8::EndEtSmartChar()");
+    S_MMRF_UE_CAPABILITY capability{};
+    Owner().GetMmrfUeCapability(&capability);
+    // Raw calls: the end is sent on every path, also after a failure, and a refusal of it
+    // only warns (the run's own verdict stands).
+    if ((capability.items[kMmrfEtScInitItem] & 1u) != 0) {
+        EtScInitDeinitReq deinit{};
+        deinit.ratSel = m_ratSel;
+        deinit.deinit = 1;
+        const QUOR_RESULT result =
+            ReturnedCalls().QUOR_MMRf_EtSCInitDeinit_V8_r(handle, kScTimeoutMs, &deinit);
+        if (result != 0) {
+            LogWarning(id, "QUOR_MMRf_EtSCInitDeinit_V8_r(%d) %s", static_cast<int>(result),
+                       TargetErrorText(result));
+        }
+    }
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_EtSmartCharEnd_V8_r(handle, kScTimeoutMs);
+    if (result != 0) {
+        LogWarning(id, "QUOR_MMRf_EtSmartCharEnd_V8_r(%d) %s", static_cast<int>(result),
+                   TargetErrorText(result));
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1325,6 +1328,43 @@ TEST_F(MmrfEtSmartCharV8Test, EveryFailingCallOfTheDatabaseRoadFailsIt) {
 
 // ---- the staged run ----
 
+// The run's RF KPI test case on band 1 at the segment's maximum power (the database's check
+// power), power, ACLR and the supply current judged.
+const char kRunTestCase[] =
+    "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1]\nBAND Indicator = BAND1\n"
+    "Downlink Bandwidth(MHz) = 10\nDownlink Frequency(100KHz) = 21400\n"
+    "Uplink Frequency(100KHz) = 19500\nUplink Power with Max Power(dBm) = max\n"
+    "RB Length = 12\nRB offset = 0\nUplink MCS = 16\n"
+    "Tx Power Test Bit Map = 1\nACLR Test Bit Map = 1\nCurrent Test Bit Map = 1\n";
+
+// The log lines holding both texts.
+size_t LinesWithBoth(const std::string& a, const std::string& b) {
+    size_t count = 0;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        count += line.find(a) != std::string::npos && line.find(b) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// The non-empty lines of a report section, up to the next section.
+size_t SectionRows(const std::string& file, const std::string& section) {
+    std::istringstream in(file);
+    std::string line;
+    bool inside = false;
+    size_t rows = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') {
+            inside = line == section;
+        } else if (inside && !line.empty()) {
+            ++rows;
+        }
+    }
+    return rows;
+}
+
+// ETM penalties (dB on the E-UTRA ACLR) of the bench's PA per ETM candidate: candidate 1 is
+// best.
+constexpr double kEtmPenalty[etdpd::kEtmCandidates] = {2.0, 0.0, 1.0};
 class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
   protected:
     void SetUp() override {
@@ -1348,6 +1388,35 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
         start.calResultPath = cal_.c_str();
         start.resultFolder = results_.c_str();
         handle_->StartConfig().Assign(start);
+        // The PA behind the phone's Tx test path 0 (its Tx route list maps no ET route to
+        // another path) on band 1: the ACLR floor -45 dBc and the ETM candidates' penalties.
+        etdpd::PhoneTruth pa;
+        etdpd::RouteTruth route;
+        route.rat = etdpd::EtRat::kLte;
+        route.band = 1;
+        route.compRoute = 0;
+        std::copy(std::begin(kEtmPenalty), std::end(kEtmPenalty), route.etmPenaltyDb);
+        // 150 mA quiescent, 200 mA at the 4.0 V supply, 1 mA per mW: 550 mA at 23 dBm.
+        route.deltaAPerMw = 0.001;
+        pa.routes.push_back(route);
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_PSU_START_RECORD psu{};
+        psu.psuDeviceType = 1;
+        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
+        etdpd::SetTruth(Id(), pa);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, 2);
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, 0, quorsim::ports::kEveryCarkit,
+                                    {{17000, 1.0}, {22000, 1.0}});
+        quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 1.0}, {22000, 1.0}});
+        // Band 1 alone: the bench's PA truth knows its routes by number, not by band.
+        // The GC trials of LUT 2 (the blank's): 1.0 dB and 0.5 dB steps, codes 16, 24, ..., 56.
+        general_ = kGeneral;
+        general_.replace(general_.find("LTE_BAND = 1,3"), 14, "LTE_BAND = 1");
+        general_.replace(general_.find("GC_Trial_Number = 6\n"), 20,
+                         "GC_Trial_Number = 6\nGC_LUT2_Comp_Route_Default_Initial = 1.0\n"
+                         "GC_LUT2_Comp_Route_Default_Delta = 0.5\n");
+        UseCfg(general_ + KpiCommon() + kRunTestCase);
     }
     void TearDown() override {
         quorsim::rf::SetNoise(quorsim::NoiseSigma{});
@@ -1371,77 +1440,256 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
 
     std::wstring cal_;
     std::wstring results_;
+    std::string general_;
 };
 
-// The ETM stage of every band runs the phone's candidates, but no candidate's RF KPIs can be
-// measured: no band reports an optimum, and the run fails instead of passing untuned, with
-// noise on the instrument and a lossy compensated cable as without.
-TEST_F(EtSmartV8RunTest, TheEtmStageRunsEveryCandidateButNeverReportsAnUnmeasuredOptimum) {
+// The ETM stage measures every candidate on the bench and the decision takes the candidate
+// whose worst ACLR margin is largest, with noise on the instrument and a lossy compensated
+// cable (true 1.3 dB against a configured 1.0 dB) as without.
+TEST_F(EtSmartV8RunTest, TheEtmStageMeasuresEveryCandidateAndChoosesTheWidestAclrMargin) {
     quorsim::NoiseSigma noise;
-    noise.powerDb = 0.3;
+    noise.powerDb = 0.1;
     quorsim::rf::SetNoise(noise);
-    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, 0, quorsim::ports::kEveryCarkit,
-                                {{17000, 4.6}, {22000, 4.6}});
-    quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 4.9}, {22000, 4.9}});
-    EXPECT_EQ(RunAll(), 3000) << detail_;
-    // Both bands of the CFG, each with the phone's ETM candidates, each candidate one run.
-    EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r"), 2u);
-    EXPECT_EQ(Sent("VANTIX_EN_ET_Tuning_TxSpurConfig_r"), 2u);
-    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 2u * etdpd::kEtmCandidates);
-    EXPECT_EQ(mmrf_testing::LinesWith("maxCandidate = " + std::to_string(etdpd::kEtmCandidates)),
-              2u);
-    for (int band : {1, 3}) {
-        const std::string file = BandFile(band);
-        EXPECT_NE(file.find("[LTE ETM RF KPI]"), std::string::npos) << band;
-        EXPECT_NE(file.find("Candidate, Addr[0], Addr[1], Addr[2], Addr[3], Addr[4], CW[0]"),
-                  std::string::npos)
-            << band;
-        EXPECT_NE(file.find("[LTE ETM De-sense]"), std::string::npos) << band;
-        EXPECT_NE(file.find("[LTE Opt Result]"), std::string::npos) << band;
-        EXPECT_NE(file.find("band_" + std::to_string(band) + " ETM bias optimal, FAIL"),
-                  std::string::npos)
-            << band;
-        EXPECT_EQ(file.find("PASS"), std::string::npos) << band;
+    quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 1.3}, {22000, 1.3}});
+    etdpd::Knobs knobs;
+    knobs.aclrNoiseDb = 0.05;
+    etdpd::SetKnobs(Id(), knobs);
+    RunAll();
+    // The phone's ETM candidates, each one run and one measurement of the one sub-case.
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), size_t{etdpd::kEtmCandidates});
+    EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), size_t{etdpd::kEtmCandidates});
+    // The power reads the segment's 23.0 dBm within the tolerance through the lossy cable,
+    // and the margins keep the truth's order: the lowest penalty is chosen.
+    EXPECT_EQ(mmrf_testing::LinesWith("[OPT][PASS]"), 1u);
+    EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=1,"), 1u);
+    const std::string file = BandFile(1);
+    EXPECT_NE(file.find("[LTE ETM RF KPI]"), std::string::npos);
+    EXPECT_NE(file.find("Candidate, Addr[0], Addr[1], Addr[2], Addr[3], Addr[4], CW[0]"),
+              std::string::npos);
+    // The chosen candidate goes to the phone, which runs it and answers its gear's registers
+    // (the database's gear 2, block 0 = comp_route 0); the run ends the characterisation.
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 0), 1);
+    std::string registers;
+    for (int k = 0; k < 5; ++k) {
+        char word[16];
+        std::snprintf(word, sizeof word, ", 0x%X", etdpd::EtV8EtmWord(2, 1, k));
+        registers += word;
     }
-    EXPECT_EQ(mmrf_testing::LinesWith("==== BAND1 ETM bias search ===="), 1u);
-    EXPECT_EQ(mmrf_testing::LinesWith("RF KPI tests not measured"), 2u * etdpd::kEtmCandidates);
-    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSmartCharEnd_V8_r is not available"), 1u);
-    EXPECT_EQ(mmrf_testing::LinesWith("optimal, PASS"), 0u);
+    EXPECT_NE(file.find("[LTE ETM Parameter]"), std::string::npos);
+    EXPECT_NE(file.find("PASS, 0x2, 0x2, 1, 0, 0, 0" + registers), std::string::npos) << file;
+    EXPECT_NE(file.find("band_1 ETM bias optimal, PASS"), std::string::npos);
+    EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
+    EXPECT_FALSE(etdpd::HeldEtV8Candidate(Id()).has_value());
 }
 
-// A failing GC search ends the run at its band: its file is complete, the next band never
-// starts. The candidate count is the CFG's GC trial number.
+// Every candidate failing its ACLR (the bench's ETM penalties beyond the CFG's limit) leaves the
+// slot without an optimum: nothing is written back and the band reports its ETM search failed.
+TEST_F(EtSmartV8RunTest, CandidatesThatAllFailTheirAclrGiveNoOptimum) {
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    std::fill(std::begin(pa.routes[0].etmPenaltyDb), std::end(pa.routes[0].etmPenaltyDb), 16.0);
+    etdpd::SetTruth(Id(), pa);
+    EXPECT_EQ(RunAll(), 0) << detail_;  // a failing ETM search ends its band, not the run
+    EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), size_t{etdpd::kEtmCandidates});
+    EXPECT_EQ(mmrf_testing::LinesWith("[OPT][FAIL]"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[OPT][PASS]"), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 ETM optimal not found"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtmBiasTuningResult_V8_r"), 0u);
+    // Nothing stored: the phone still runs the last candidate it was tried with.
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 0), etdpd::kEtmCandidates - 1);
+    const std::string file = BandFile(1);
+    EXPECT_NE(file.find("FAIL, 0x2, 0x2, -"), std::string::npos);
+    EXPECT_NE(file.find("band_1 ETM bias optimal, FAIL"), std::string::npos);
+}
+
+// The PA-bias stage takes the candidate whose supply current is lowest while every KPI
+// passes: the bench's bias candidates draw 480 + 15 |c - 1| mA of quiescent current.
+TEST_F(EtSmartV8RunTest, ThePaBiasStageChoosesTheLowestCurrentThatPasses) {
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    for (int c = 0; c < etdpd::kBiasCandidates; ++c) {
+        pa.routes[0].bias[c].codeWord = 0x40u + static_cast<uint32_t>(c);
+        pa.routes[0].bias[c].i0mA = 480.0 + 15.0 * std::abs(c - 1) - 400.0;
+    }
+    etdpd::SetTruth(Id(), pa);
+    items_.etmBiasSearch = false;
+    items_.paBiasSearch = true;
+    RunAll();
+    EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), size_t{etdpd::kBiasCandidates});
+    EXPECT_EQ(Sent("VANTIX_PSU_MeasureCurrent_r"), size_t{etdpd::kBiasCandidates});
+    EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=1,"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("MinAvgCurrent="), 1u);
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, 0), 0x41u);
+    EXPECT_NE(BandFile(1).find("band_1 PA bias optimal, PASS"), std::string::npos);
+    EXPECT_NE(BandFile(1).find("[LTE PA Bias RF KPI]"), std::string::npos);
+}
+
+// The GC stage on the bench: a GC away from the PA's optimum (2.0 dB, code 32) costs ACLR
+// (0.25 dB per code squared), so only trial 2 passes and is chosen; with "GC_Iteration_Count"
+// 2 every trial is measured twice and the pairs are averaged into one record each. The choice
+// goes to the phone and its full GC answer into the INI file of initial values.
+TEST_F(EtSmartV8RunTest, TheGcStageChoosesThePassingTrialAndAveragesItsRepetitions) {
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    pa.routes[0].gcBase = 32;
+    pa.routes[0].dbPerGc2 = 0.25;
+    pa.routes[0].currentAPerGcDb = -0.012;
+    etdpd::SetTruth(Id(), pa);
+    items_.etmBiasSearch = false;
+    items_.gcSearch = true;
+    for (int iterations : {1, 2}) {
+        std::string kpi = KpiCommon();
+        kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
+                    "Retry_Count = 2\nGC_Iteration_Count = " + std::to_string(iterations) + "\n");
+        UseCfg(general_ + kpi + kRunTestCase);
+        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());  // the file is appended to
+        RunAll();
+        EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), 6u * iterations) << iterations;
+        EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=2,"), 1u) << iterations;
+        // The trials' rows (after the column header), and one averaged row per trial.
+        const std::string file = BandFile(1);
+        EXPECT_EQ(SectionRows(file, "[LTE GC RF KPI]"), 1u + 6u * iterations) << iterations;
+        EXPECT_EQ(SectionRows(file, "[LTE GC RF KPI Average]"), 6u) << iterations;
+        EXPECT_NE(file.find("band_1 GC optimal, PASS"), std::string::npos) << iterations;
+    }
+    // The chosen GC (trial 2: 1.0 + 2 x 0.5 = 2.0 dB) goes to the phone, whose full GC answer
+    // names the first segment its GC run calibrated (route 0's 5 MHz segment) and holds the
+    // code for the slot's sub-band 0 and LUT 2: the report line and that segment's INI value.
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtFullGcOptResult_V8_r"), 1u);
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    const std::string lut2 = saved.ReadString("LTE BAND1 CID0 BW0 ET", "LUT2_GainComp_dB", "");
+    EXPECT_EQ(lut2.substr(0, 8), "2.00000,") << lut2;
+    EXPECT_NE(BandFile(1).find("PASS, 0x2, 0x2, 0, 1, 2, 0, 0, 2.000000, "), std::string::npos);
+}
+
+// With the de-sense optimisation (the default) the candidates are judged on their
+// transmitters, then only the chosen slot's receiver is searched, the uplink quiet and at the
+// test power: the bench's receiver losing 1.5 dB keeps the ETM choice (3 dB spec); losing
+// 4 dB every ranked candidate is tried and fails, and the slot has no optimum.
+TEST_F(EtSmartV8RunTest, TheDesenseOptimisationSearchesTheChosenSlotsReceiver) {
+    for (double desenseDb : {1.5, 4.0}) {
+        etdpd::DesenseTruth rx;
+        rx.refSensDbm = -100.0;
+        rx.desenseDb = desenseDb;
+        rx.ulQuietDbm = 0.0;
+        rx.ulTestDbm = 23.0;
+        rx.waterfallDb = 1.0;
+        etdpd::SetDesenseTruth(Id(), rx);
+        std::string kpi = KpiCommon();
+        kpi.replace(kpi.find("Retry_Count = 2\n"), 16,
+                    "Retry_Count = 0\nDe-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n");
+        UseCfg(general_ + kpi + kRunTestCase +
+               "De-sense Test Bit Map = 1\nDe-sense Search DL Power Initial = -90\n"
+               "De-sense Search DL Power Step = 1\nDe-sense Search Count = 10\n");
+        std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
+        RunAll();
+        // The reference levels of the bench's waterfall on the search's grid (-90, -91, ...):
+        // the last level at or below the BER criterion 0.03 before one above it.
+        double ref[2] = {0.0, 0.0};
+        for (int p = 0; p < 2; ++p) {
+            for (int j = 0; j + 1 < 10; ++j) {
+                const double ul = p == 0 ? 0.0 : 23.0;
+                if (etdpd::DesenseBer(rx, -90.0 - j, ul) <= 0.03 &&
+                    etdpd::DesenseBer(rx, -91.0 - j, ul) > 0.03) {
+                    ref[p] = -90.0 - j;
+                    break;
+                }
+            }
+        }
+        const double txd = ref[1] - ref[0];
+        const bool passes = txd < 3.0;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, ", V, %f, %s", txd, passes ? "" : "X");
+        const std::string file = BandFile(1);
+        EXPECT_NE(file.find(expected), std::string::npos) << desenseDb << " " << expected;
+        // One search (two passes) for the kept candidate, else one per ranked candidate.
+        EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_CaMode_V5_r"), passes ? 2u : 2u * etdpd::kEtmCandidates)
+            << desenseDb;
+        EXPECT_EQ(mmrf_testing::LinesWith("==== RX desense optimize search ===="), 1u);
+        EXPECT_EQ(file.find("RX De-sense FAIL") == std::string::npos, passes) << desenseDb;
+        // Kept: candidate 1 stored. Failing: the ranked candidates were tried in the order of
+        // their margins (penalties 0, 1, 2 dB: candidates 1, 2, 0), the last left running.
+        EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 0), passes ? 1 : 0) << desenseDb;
+        EXPECT_EQ(file.find("band_1 ETM bias optimal, PASS") != std::string::npos, passes)
+            << desenseDb;
+    }
+}
+
+// A failing fetch is retried: once, and the candidate is measured on the next attempt; every
+// time, and after "Retry_Count" (2) retries the run ends with 3000, never judging a zeroed
+// record as a reading.
+TEST_F(EtSmartV8RunTest, AFailingFetchIsRetriedUpToTheRetryCount) {
+    const struct {
+        unsigned times;  // 0: every call
+        size_t retries;
+        size_t fetches;
+        size_t decisions;
+    } cases[] = {{1, 1, etdpd::kEtmCandidates + 1u, 1}, {0, 2, 3, 0}};
+    for (const auto& c : cases) {
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
+        spec.result = -1;
+        spec.times = c.times;
+        quorsim::failures::Inject(spec);
+        const int32_t code = RunAll();
+        quorsim::failures::Clear();
+        if (c.times == 0) {
+            EXPECT_EQ(code, 3000);
+        }
+        EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), c.retries) << c.times;
+        EXPECT_EQ(Sent("VANTIX_LTE_ET_TUNING_V7_FetchResult_r"), c.fetches) << c.times;
+        EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=1,"), c.decisions) << c.times;
+        EXPECT_NE(BandFile(1).find("[LTE Opt Result]"), std::string::npos) << c.times;
+    }
+}
+
+// A failing GC search ends the run with its band's file complete. The candidate count is the
+// CFG's GC trial number.
 TEST_F(EtSmartV8RunTest, AFailingGcSearchEndsTheRunAtItsBand) {
+    // The PA's GC optimum far above every trial (code 100, 1 dB per code squared): all fail.
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    pa.routes[0].gcBase = 100;
+    pa.routes[0].dbPerGc2 = 1.0;
+    etdpd::SetTruth(Id(), pa);
     items_.etmBiasSearch = false;
     items_.gcSearch = true;
     EXPECT_EQ(RunAll(), 3000) << detail_;
     EXPECT_EQ(mmrf_testing::LinesWith("maxCandidate = 6"), 1u);  // "GC_Trial_Number = 6"
     EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 6u);
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_3 GC search failed"), 1u);
-    const std::string file = BandFile(3);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC search failed"), 1u);
+    const std::string file = BandFile(1);
     EXPECT_NE(file.find("Candidate, GC, lutIdx, GroupIdx"), std::string::npos);
-    EXPECT_NE(file.find("band_3 GC optimal, FAIL"), std::string::npos);
-    EXPECT_TRUE(BandFile(1).empty());
-    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSmartCharEnd_V8_r is not available"), 1u);
+    EXPECT_NE(file.find("band_1 GC optimal, FAIL"), std::string::npos);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC optimal not found"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtFullGcOptResult_V8_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
 }
 
-// What the run cannot do fails it: the phone asking for the init command, a group-delay
-// search; a phone refusing a candidate's run ends the run with the phone's failure, the band's
-// file closed without a stage result it did not reach.
+// The phone asking for the init/de-init pair gets it around the run; a group-delay search,
+// not done yet, fails the run; a phone refusing a candidate's run ends the run with the phone's
+// failure, the band's file closed without a stage result it did not reach and the
+// characterisation ended.
 TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
     Phone().mmrf.items[73] |= 1u;  // byte 304 bit 0: the init/de-init pair is wanted
-    EXPECT_EQ(RunAll(), 3000);
-    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSCInitDeinit_V8_r is not available"), 1u);
-    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), 0u);
-    EXPECT_TRUE(BandFile(3).empty());
+    EXPECT_EQ(RunAll(), 0) << detail_;
+    std::vector<std::string> pair;
+    for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+        if (call.function == "QUOR_MMRf_EtSCInitDeinit_V8_r" ||
+            call.function == "QUOR_MMRf_EtSmartCharEnd_V8_r") {
+            pair.push_back(call.function);
+        }
+    }
+    EXPECT_EQ(pair, (std::vector<std::string>{"QUOR_MMRf_EtSCInitDeinit_V8_r",
+                                              "QUOR_MMRf_EtSCInitDeinit_V8_r",
+                                              "QUOR_MMRf_EtSmartCharEnd_V8_r"}));
     Phone().mmrf.items[73] &= ~1u;
+    std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
 
     items_.etmBiasSearch = false;
     items_.initialDelaySearch = true;
     EXPECT_EQ(RunAll(), 3000);
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_3 group delay search is not available"), 1u);
-    EXPECT_NE(BandFile(3).find("[LTE ET Initial Group Delay Search]"), std::string::npos);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 group delay search is not available"), 1u);
+    EXPECT_NE(BandFile(1).find("[LTE ET Initial Group Delay Search]"), std::string::npos);
     EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r"), 0u);
+    std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
 
     items_.initialDelaySearch = false;
     items_.etmBiasSearch = true;
@@ -1452,10 +1700,10 @@ TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
     EXPECT_EQ(RunAll(), 4001);
     quorsim::failures::Clear();
     EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_SetEtCandidate_V8_r(-7)"), 1u);
-    const std::string file = BandFile(3);
+    const std::string file = BandFile(1);
     EXPECT_NE(file.find("[LTE ETM RF KPI]"), std::string::npos);
     EXPECT_EQ(file.find("optimal"), std::string::npos);
-    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EtSmartCharEnd_V8_r is not available"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);  // ended on the failure's way out
 }
 
 }  // namespace

@@ -1,0 +1,821 @@
+// The RF KPI test of the eighth-generation ET smart characterisation: with a candidate loaded
+// and calibrated on the phone, each enabled sub-case of the band's test cases is transmitted
+// and measured (power, ACLR, SEM, EVM, spur, supply current, optionally the receiver's
+// de-sense), judged against the limits of its blank's LUT and kept for the stage decision.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/operator_message.h"
+#include "foundation/portable/platform_time.h"
+#include "items/base/nr/nr_utility_class.h"
+#include "lab/apt_smart/apt_smart_decision.h"
+#include "lab/et_lab/et_lab_tables.h"
+#include "lab/et_smart/et_smart_v8_text.h"
+#include "lab/et_smart/mmrf_et_smart_char_v8.h"
+#include "lab/smart/mix_rx_step.h"
+#include "lab/smart/smart_char_rules.h"
+#include "platform/instrument_et_spur_records.h"
+#include "target/mmrf_rf_v7_cap_class.h"
+
+namespace QUORCalibrationLibrary {
+
+using et_tuning::EtLabKpiResult;
+using namespace et_smart_v8;
+
+namespace {
+
+constexpr int32_t kUserStop = 6002;
+constexpr uint32_t kLastStage = 4;
+constexpr uint8_t kLastLut = 2;
+constexpr uint16_t kLtePuschHeader = 0x1000;
+constexpr int kLteCarrierBytes = 26;
+constexpr int kLteCarriersAt = 6;
+
+bool IsLteTdd(uint16_t band) {
+    return band >= 33 && band <= 54;
+}
+
+// The record of a new attempt keeps what the test set before the measurement.
+void ClearMeasurement(EtLabKpiResult* r) {
+    EtLabKpiResult fresh;
+    fresh.index = r->index;
+    fresh.caseIdx = r->caseIdx;
+    fresh.subCaseIdx = r->subCaseIdx;
+    fresh.blankIdx = r->blankIdx;
+    fresh.candidateIdx = r->candidateIdx;
+    fresh.groupIdx = r->groupIdx;
+    fresh.subGroupIdx = r->subGroupIdx;
+    fresh.compRoute = r->compRoute;
+    fresh.expectedPower = r->expectedPower;
+    fresh.mpr = r->mpr;
+    *r = fresh;
+}
+
+}  // namespace
+
+// ---- the requests ----
+
+void CMmrfEtSmartCharV8::SetupLTEPuschTxCmd(const EtTestCase& testCase, uint16_t subCase,
+                                            EtLabLtePuschReq* request, uint8_t spurFlag) {
+    Log(GetHandleId(), "CMmrfEtSmartCharV8::SetupLTEPuschTxCmd()");
+    const SmartCharTestCase& t = testCase.base;
+    const SmartCharSubCase& s = t.subCases.at(subCase);
+    const bool two = t.caFlag != 0;
+    const bool tdd = IsLteTdd(t.band);
+    std::memset(request, 0, sizeof *request);
+    auto* bytes = reinterpret_cast<uint8_t*>(request);
+    request->carrierCount = two ? 2 : 1;
+    request->header = kLtePuschHeader;
+    request->one = two ? 0 : 1;
+    for (int k = 0; k < (two ? 2 : 1); ++k) {
+        EtLabLteCarrier& c = request->carriers[k];
+        c.band = static_cast<uint8_t>(t.band);
+        if (tdd && spurFlag == 0) {
+            c.tddConfig = 3;
+            c.tddSpecialSubframe = 7;
+        } else {
+            c.fdd = 1;
+        }
+        c.ulFrequency100Khz = static_cast<uint16_t>(t.ulFrequency[k]);
+        c.carrierIndex = static_cast<uint16_t>(k);
+        c.bandwidthIndex = LteBandwidthToIndex(t.ulBandwidth[k]);
+        c.rbStart = static_cast<uint8_t>(s.rbOffset);
+        c.rbLength = static_cast<uint8_t>(s.rbLength[k]);
+        bytes[kLteCarriersAt + kLteCarrierBytes * k + 11] = s.mcsMode;
+        c.powerX256 = smart_char::PowerX256(k == 0 ? m_targetPower : s.ulPower[1]);
+        c.phonePower = t.bypassAmprFlag == 0 ? 1 : 0;
+        c.compRoute = m_routeBand;
+    }
+    bytes[29] = s.evmBitMap != 0 && spurFlag == 0 && !m_syncFree ? 1 : 0;
+    const uint16_t dl = static_cast<uint16_t>(
+        tdd ? t.ulFrequency[0] : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
+    std::memcpy(bytes + 30, &dl, sizeof dl);
+}
+
+void CMmrfEtSmartCharV8::SetupNRPuschTxCmd(const EtTestCase& testCase, uint16_t subCase,
+                                           EtLabNrPuschReq* request) {
+    Log(GetHandleId(), "CMmrfEtSmartCharV8::SetupNRPuschTxCmd()");
+    const SmartCharTestCase& t = testCase.base;
+    const SmartCharSubCase& s = t.subCases.at(subCase);
+    std::memset(request, 0, sizeof *request);
+    auto* bytes = reinterpret_cast<uint8_t*>(request);
+    request->one0 = 1;
+    request->band = t.band;
+    bytes[6] = t.slotFormat;
+    request->ulFrequencyKhz = t.ulFrequency[0];
+    request->bandwidthKhz = static_cast<uint32_t>(t.ulBandwidth[0]) * 1000u;
+    request->rbStart = s.rbOffset;
+    request->rbLength = s.rbLength[0];
+    request->scs = CNrUtilityClass::ConvertScsKhzToEnum(t.ulScs);
+    request->pattern = s.mcsMode;
+    request->powerX256 = smart_char::PowerX256(m_targetPower);
+    bytes[41] = t.bypassAmprFlag;
+    request->compRoute = m_routeBand;
+    request->one44 = m_syncFree ? 0 : 1;
+}
+
+void CMmrfEtSmartCharV8::SetupLteEtTuningMeasRequest(const EtTestCase& testCase, uint16_t subCase,
+                                                     S_LTE_ET_TUNING_SETUP* r) {
+    const SmartCharTestCase& t = testCase.base;
+    const SmartCharSubCase& s = t.subCases.at(subCase);
+    const bool two = t.caFlag != 0;
+    const bool tdd = IsLteTdd(t.band);
+    std::memset(r, 0, sizeof *r);
+    if (s.txPowerBitMap != 0 || s.aclrBitMap != 0) {
+        r->measurementFlags |= 0x100;
+    }
+    if (s.semBitMap != 0) {
+        r->measurementFlags |= 0x200;
+    }
+    if (s.evmBitMap != 0 || s.desenseBitMap != 0) {
+        r->measurementFlags |= 0x800;
+    }
+    r->fdd = tdd ? 0 : 1;
+    r->rbStart[0] = static_cast<uint8_t>(s.rbOffset);
+    r->averageCount = m_kpi.testAverageCount;
+    r->capabilityFlag = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
+    if (tdd) {
+        r->tddConfig = 3;
+        r->tddSpecialSubframe = 7;
+    }
+    r->carriers = two ? 2 : 1;
+    r->band = t.band;
+    r->ulFrequency100Khz[0] = static_cast<uint16_t>(t.ulFrequency[0]);
+    r->bandwidthIndex[0] = LteBandwidthToIndex(t.ulBandwidth[0]);
+    r->rbLength[0] = static_cast<uint8_t>(s.rbLength[0]);
+    if (two) {
+        r->rbStart[1] = static_cast<uint8_t>(s.rbOffset);
+        r->ulFrequency100Khz[1] = static_cast<uint16_t>(t.ulFrequency[1]);
+        r->bandwidthIndex[1] = LteBandwidthToIndex(t.ulBandwidth[1]);
+        r->rbLength[1] = static_cast<uint8_t>(s.rbLength[1]);
+    } else {
+        r->noCa = 1;
+    }
+    r->dlFrequency100Khz = static_cast<uint16_t>(
+        tdd ? t.ulFrequency[0] : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
+    r->expectedPower = m_targetPower;
+    r->caFlag = two ? 1 : 0;
+    r->dlBandwidthIndexPlus1 = static_cast<uint8_t>(LteBandwidthToIndex(t.dlBandwidth) + 1);
+    r->mcsMode = s.mcsMode;
+}
+
+void CMmrfEtSmartCharV8::SetupNrEtTuningMeasRequest(const EtTestCase& testCase, uint16_t subCase,
+                                                    S_NR_ET_TUNING_SETUP* r) {
+    const SmartCharTestCase& t = testCase.base;
+    const SmartCharSubCase& s = t.subCases.at(subCase);
+    std::memset(r, 0, sizeof *r);
+    r->txPower = s.txPowerBitMap != 0 ? 1 : 0;
+    r->evm = s.evmBitMap != 0 ? 1 : 0;
+    r->aclr = s.aclrBitMap != 0 ? 1 : 0;
+    r->sem = s.semBitMap != 0 ? 1 : 0;
+    r->band = t.band;
+    r->ulFrequencyKhz = t.ulFrequency[0];
+    r->expectedPower = m_targetPower;
+    NrPuschDlFrequencyRequest dl{};
+    dl.band = t.band;
+    dl.ulFrequencyKhz = t.ulFrequency[0];
+    dl.one = 1;
+    dl.txRoute = m_routeBand;
+    r->dlFrequencyKhz = QueryDownlinkFreq(dl);
+    r->dlPower = static_cast<float>(t.dlPower);
+    r->fdd = et_lab::IsNrTddBand(t.band) ? 0 : 1;
+    r->scs = static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(t.ulScs));
+    r->mcs = s.mcsMode;
+    r->bandwidthMhz = static_cast<uint16_t>(t.ulBandwidth[0]);
+    r->rbOffset = s.rbOffset;
+    r->rbLength = s.rbLength[0];
+    r->slotFormat = t.slotFormat;
+    r->capabilityFlag = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
+}
+
+// ---- the per-candidate run ----
+
+bool CMmrfEtSmartCharV8::RunCandidateRfKpiTests(uint32_t bandIndex, uint32_t stage,
+                                                uint32_t candidate, uint32_t count, bool withTx,
+                                                bool withRx) {
+    const uint32_t id = GetHandleId();
+    if (stage > kLastStage) {
+        const std::string line = Format("Invalid parameter: stage(%d), should be 0 ~ %d",
+                                        static_cast<int>(stage), static_cast<int>(kLastStage));
+        LogError(id, "%s", line.c_str());
+        Fail(3000, line);
+    }
+    StartEtTuning(stage, bandIndex, static_cast<uint16_t>(candidate), static_cast<uint16_t>(count));
+    const EtBandEntry& band = m_bandTable[bandIndex];
+    bool result = true;
+    // The run's tuning records are rebuilt by the next candidate: walk a copy.
+    const std::vector<TuningBwRecord> items = m_run.tuningBw;
+    for (const TuningBwRecord& item : items) {
+        const EtRouteEntry& route = band.routes.at(item.routeIndex);
+        const BWInfo& bw = route.bws.at(item.segmentIndex);
+        m_compRouteUnderTest = route.compRoute;
+        const auto path = m_txTestPath.find(route.compRoute);
+        m_routeBand = path != m_txTestPath.end() ? path->second : 0;
+        m_wtpo = bw.tpwo;
+        for (const TestCaseRef& reference : bw.testCases) {
+            if (reference.testCaseIndex >= m_testCases.size()) {
+                continue;
+            }
+            const SmartCharTestCase& t = m_testCases[reference.testCaseIndex].base;
+            if (m_ratSel != 0) {
+                NRPresettingInstrument(m_routeBand, t.band, static_cast<uint8_t>(t.ulBandwidth[0]),
+                                       static_cast<uint8_t>(t.dlBandwidth));
+            } else {
+                LTEPresettingInstrument(m_routeBand, t.band,
+                                        static_cast<uint16_t>(t.ulBandwidth[0]), t.caFlag);
+            }
+            for (uint16_t k = 0; k < kSubCases; ++k) {
+                Owner().CheckIfUserTerminate();
+                const uint16_t blank = reference.blankIndex[k];
+                uint32_t first = 0;
+                uint32_t second = 0;
+                GetStageSettingPair(stage, blank, &first, &second);
+                if (m_kpi.desenseOptimize != 0 && withRx &&
+                    (first != m_selectedGroup || second != m_selectedSubGroup)) {
+                    continue;
+                }
+                const std::string progress = Format(
+                    "%s %s RF KPI Band: %d, Candidate: %d/%d, Comp Route: %d, Test Case: "
+                    "%d, SubCaseIdx: %d %s",
+                    m_ratName, StageName(stage), band.band, static_cast<int>(candidate),
+                    static_cast<int>(count), route.compRoute,
+                    m_testCases[reference.testCaseIndex].number, k, t.caFlag != 0 ? "CCA" : "");
+                Owner().NotifyStatusText(progress.c_str());
+                if (k >= t.subCases.size() || t.subCases[k].enabled == 0 || stage > kStageGc ||
+                    blank >= m_blankList.size()) {
+                    continue;
+                }
+                const EtV8ScGroup& g = m_blankList[blank];
+                const uint32_t limit = stage == kStageEtm      ? g.etmCandidateNum
+                                       : stage == kStagePaBias ? g.paCandidateNum
+                                                               : 65535u;
+                if (candidate < limit &&
+                    !RfKpiTest(stage, reference.testCaseIndex, k, static_cast<uint16_t>(candidate),
+                               blank, item, withTx, withRx, bw.maxTxPower)) {
+                    result = false;
+                }
+            }
+        }
+    }
+    return result;
+}
+
+// ---- the RF KPI test ----
+
+bool CMmrfEtSmartCharV8::RfKpiTest(uint32_t stage, uint16_t caseIdx, uint16_t subCaseIdx,
+                                   uint16_t candidate, uint16_t blank, const TuningBwRecord& item,
+                                   bool withTx, bool withRx, float maxTxPower) {
+    const uint32_t id = GetHandleId();
+    if (stage > kLastStage) {
+        const std::string line = Format("Invalid parameter: stage(%d), should be 0 ~ %d",
+                                        static_cast<int>(stage), static_cast<int>(kLastStage));
+        LogError(id, "%s", line.c_str());
+        Fail(3000, line);
+    }
+    if (caseIdx >= m_testCases.size() || subCaseIdx >= m_testCases[caseIdx].base.subCases.size() ||
+        blank >= m_blankList.size()) {
+        const std::string line =
+            Format("Invalid parameter: caseIdx(%d), subCaseIdx(%d), blankIdx(%d)", caseIdx,
+                   subCaseIdx, blank);
+        LogError(id, "%s", line.c_str());
+        Fail(3000, line);
+    }
+    const EtV8ScGroup& group = m_blankList[blank];
+    if (group.lutIdx > kLastLut) {
+        const std::string line =
+            Format("Invalid parameter: lutIdx(%d), should be 0 ~ %d", group.lutIdx, kLastLut);
+        LogError(id, "%s", line.c_str());
+        Fail(3000, line);
+    }
+    const EtTestCase& testCase = m_testCases[caseIdx];
+    const SmartCharTestCase& t = testCase.base;
+    const SmartCharSubCase& s = t.subCases[subCaseIdx];
+    const float prf = s.maxPowerFlag != 0 ? maxTxPower : s.ulPower[0];
+    Log(id,
+        "CMmrfEtSmartCharV8::RfKpiTest() Test Case: %d, caseIdx: %d, subCaseIdx: %d, blankIdx: "
+        "%d %s",
+        testCase.number, caseIdx, subCaseIdx, blank, t.caFlag != 0 ? "CCA" : "");
+    const int modulation = static_cast<int>(GetModulationOrder(s.mcsMode));
+    if (t.caFlag == 0) {
+        Log(id,
+            "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW: %.1f, Frequency: %d, SCS: %d, "
+            "Prf: %f, RB Offset: %d, RB Length: %d, MCS: %d ***",
+            blank, t.band, m_compRouteUnderTest, testCase.feBw, t.ulBandwidth[0],
+            static_cast<int>(t.ulFrequency[0]), t.ulScs, prf, s.rbOffset, s.rbLength[0],
+            modulation);
+    } else {
+        Log(id,
+            "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW PCC: %.1f, UL BW SCC: %.1f, "
+            "Frequency PCC: %d, Frequency SCC: %d, SCS: %d, Prf PCC: %f, Prf SCC: %f, RB Offset: "
+            "%d, RB Length PCC: %d, RB Length SCC: %d, MCS: %d ***",
+            blank, t.band, m_compRouteUnderTest, testCase.feBw, t.ulBandwidth[0], t.ulBandwidth[1],
+            static_cast<int>(t.ulFrequency[0]), static_cast<int>(t.ulFrequency[1]), t.ulScs,
+            s.ulPower[0], s.ulPower[1], s.rbOffset, s.rbLength[0], s.rbLength[1], modulation);
+    }
+    if (stage <= kStageGc) {
+        const uint8_t valid = stage == kStageEtm      ? group.etmValid
+                              : stage == kStagePaBias ? group.paValid
+                                                      : group.gcValid;
+        if (valid == 0) {
+            Log(id, "Test case is invalid reported by target");
+            return true;
+        }
+    }
+    EtLabKpiResult row;
+    row.caseIdx = caseIdx;
+    row.subCaseIdx = subCaseIdx;
+    row.candidateIdx = candidate;
+    row.blankIdx = blank;
+    row.compRoute = m_compRouteUnderTest;
+    GetStageSettingPair(stage, blank, &row.groupIdx, &row.subGroupIdx);
+    const double mpr = CalculateMpr(testCase, subCaseIdx, prf);
+    const bool ownPrf = s.maxPowerFlag == 0;
+    m_targetPower = static_cast<float>(ownPrf && group.lutIdx < 2 ? prf - mpr - m_wtpo : prf);
+    double checkPower = group.lutIdx < 2 ? m_targetPower + m_wtpo : m_targetPower - mpr + m_wtpo;
+    if (m_isDbV8_2) {
+        // The phone's database gives the power it expects back.
+        checkPower = group.checkPower / 32.0;
+    }
+    row.expectedPower = static_cast<float>(checkPower);
+    row.mpr = static_cast<float>(mpr);
+
+    bool pass = true;
+    for (uint32_t retry = 0;;) {
+        try {
+            ClearMeasurement(&row);
+            pass =
+                RfKpiAttempt(stage, testCase, subCaseIdx, group, withTx, withRx, maxTxPower, &row);
+            break;
+        } catch (const CQuorErrorStatus& e) {
+            // An operator stop ends the run as asked; it is no measurement to repeat.
+            if (e.GetCode() == kUserStop) {
+                throw;
+            }
+            Owner().CheckIfUserTerminate();
+            ++retry;
+            if (retry > m_kpi.retryCount) {
+                LogError(id, "RF KPI test failed after %d attempts: %s", static_cast<int>(retry),
+                         e.GetStatusText());
+                Fail(3000, "");
+            }
+            LogError(id, "RF KPI retry: %d, candidate: %d, blank: %d, test case: %d, subCase: %d",
+                     static_cast<int>(retry), candidate, blank, testCase.number, subCaseIdx);
+        }
+    }
+    row.pass = pass ? 1 : 0;
+    if (withTx) {
+        if (stage == kStageGc) {
+            row.gcCode = item.gcCode[group.lutIdx];
+            const size_t block = std::min<size_t>(group.gcBlkIdx, kMostBlocks - 1);
+            const size_t subBand = group.gcSubbandIdx % 8u;
+            row.detroughCode = item.detrough[block][subBand][group.lutIdx];
+            Log(id, "candidateIdx = %d, gc = %f (%d), detrough = %f (%d)", candidate,
+                row.gcCode * 0.0625, row.gcCode, row.detroughCode * 0.03125, row.detroughCode);
+        }
+        row.index = static_cast<uint32_t>(m_rfKpiResults.size());
+        m_rfKpiResults.push_back(row);
+        WriteRfKpiReportLine(stage, Format("[%s %s RF KPI]", m_ratName, StageName(stage)),
+                             subCaseIdx, testCase, row);
+    }
+    return pass;
+}
+
+bool CMmrfEtSmartCharV8::RfKpiAttempt(uint32_t stage, const EtTestCase& testCase, uint16_t subCase,
+                                      const EtV8ScGroup& group, bool withTx, bool withRx,
+                                      float maxTxPower, EtLabKpiResult* row) {
+    const SmartCharTestCase& t = testCase.base;
+    const SmartCharSubCase& s = t.subCases[subCase];
+    const bool lte = m_ratSel == 0;
+    const uint8_t lut = group.lutIdx;
+    const bool supply = m_tuningItems.powerSupply;
+    bool pass = true;
+    if (withTx) {
+        MeasureTx(testCase, subCase, row);
+        if (s.currentBitMap != 0 && supply) {
+            row->current = MeasureCurrent();
+        }
+        if (s.spurBitMap != 0) {
+            MeasureSpur(testCase, subCase, row);
+        }
+        StopTestMode();
+        apt_smart::KpiLimits limits;
+        limits.powerTolerance = m_spec.powerTolerance[lut];
+        limits.eutra = m_spec.eutra[lut];
+        limits.utra1 = m_spec.utra1[lut];
+        limits.utra2 = m_spec.utra2[lut];
+        for (int a = 0; a < 4; ++a) {
+            limits.semMargin[a] = m_spec.semMargin[static_cast<size_t>(a)][lut];
+        }
+        limits.evm = m_spec.evm[lut];
+        limits.current = m_spec.current[lut];
+        limits.spur = m_spec.spur[lut];
+        apt_smart::KpiReading in;
+        in.power = row->txPower;
+        in.checkPower = row->expectedPower;
+        for (int side = 0; side < 2; ++side) {
+            in.eutra[side] = row->aclr[side];
+            in.utra1[side] = row->aclr[2 + side];
+            in.utra2[side] = row->aclr[4 + side];
+        }
+        for (int a = 0; a < 4; ++a) {
+            in.sem[a][0] = row->semLeft[a];
+            in.sem[a][1] = row->semRight[a];
+        }
+        in.evm = row->evm;
+        in.current = row->current;
+        in.spur[0] = row->spurLeft;
+        in.spur[1] = row->spurRight;
+        apt_smart::KpiTests tests;
+        tests.power = s.txPowerBitMap != 0;
+        tests.aclr = s.aclrBitMap != 0;
+        tests.sem = s.semBitMap != 0;
+        tests.evm = s.evmBitMap != 0;
+        tests.current = s.currentBitMap != 0 && supply;
+        tests.spur = s.spurBitMap != 0;
+        apt_smart::KpiShape shape;
+        shape.nr = !lte;
+        shape.ulBwMhz = t.ulBandwidth[0];
+        shape.bwIndex =
+            lte ? LteBandwidthToIndex(t.ulBandwidth[0]) : NrBandwidthToIndex(t.ulBandwidth[0]);
+        const apt_smart::KpiVerdict v = apt_smart::JudgeKpi(shape, tests, limits, in);
+        row->powerPass = v.power ? 1 : 0;
+        row->aclrPass = v.aclr ? 1 : 0;
+        row->semPass = v.sem ? 1 : 0;
+        row->spurPass = v.spur ? 1 : 0;
+        row->evmPass = v.evm ? 1 : 0;
+        row->currentPass = v.current ? 1 : 0;
+        row->eutraMargin = v.eutraMargin;
+        row->utra1Margin = v.utra1Margin;
+        row->utra2Margin = v.utra2Margin;
+        row->semMargin = v.semMargin;
+        row->spurMargin = v.spurMargin;
+        pass = v.pass;
+        if (stage == kStageGc && m_kpi.txIterationCount > 1 && s.currentBitMap != 0 && supply) {
+            // The recorded current is the lowest of the repetitions; the verdict keeps the first.
+            for (uint8_t i = 1; i < m_kpi.txIterationCount; ++i) {
+                S_LTE_ET_TUNING_SETUP lteSetup;
+                S_NR_ET_TUNING_SETUP nrSetup;
+                Transmit(testCase, subCase, &lteSetup, &nrSetup);
+                row->current = std::min(row->current, MeasureCurrent());
+                StopTestMode();
+            }
+        }
+    }
+    if (withRx && s.desenseBitMap != 0) {
+        DesenseSearch(stage, testCase, subCase, row->candidateIdx, withTx, maxTxPower, lut, row);
+        row->desensePass = m_spec.desense[lut] > row->desense ? 1 : 0;
+        pass = pass && row->desensePass != 0;
+    }
+    return pass;
+}
+
+void CMmrfEtSmartCharV8::Transmit(const EtTestCase& testCase, uint16_t subCase,
+                                  S_LTE_ET_TUNING_SETUP* lteSetup, S_NR_ET_TUNING_SETUP* nrSetup) {
+    const int handle = static_cast<int>(GetHandleId());
+    if (m_ratSel != 0) {
+        SetupNrEtTuningMeasRequest(testCase, subCase, nrSetup);
+        Calls().VANTIX_NR_ET_Tuning_TxStepInitiate_r(handle, nrSetup);
+        EtLabNrPuschReq pusch;
+        SetupNRPuschTxCmd(testCase, subCase, &pusch);
+        if (m_pause) {
+            ShowOperatorMessage("Pause before NR PUSCH TX", "Test");
+        }
+        ExecuteNRPuschTxCmd(pusch);
+        if (m_pause) {
+            ShowOperatorMessage("Pause after NR PUSCH TX", "Test");
+        }
+        return;
+    }
+    SetupLteEtTuningMeasRequest(testCase, subCase, lteSetup);
+    Calls().VANTIX_LTE_ET_TUNING_V7_Initiate_r(handle, lteSetup);
+    EtLabLtePuschReq pusch;
+    SetupLTEPuschTxCmd(testCase, subCase, &pusch, 0);
+    ExecuteLTEPuschTxCmd(pusch);
+}
+
+void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
+                                   EtLabKpiResult* row) {
+    const uint32_t id = GetHandleId();
+    const int handle = static_cast<int>(id);
+    const SmartCharSubCase& s = testCase.base.subCases[subCase];
+    S_LTE_ET_TUNING_SETUP lteSetup;
+    S_NR_ET_TUNING_SETUP nrSetup;
+    Transmit(testCase, subCase, &lteSetup, &nrSetup);
+    if (m_ratSel != 0) {
+        S_NR_ET_TUNING_RESULT result{};
+        // Any refusal is no reading: a zeroed record must never be judged as one.
+        if (!AnsweredCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &nrSetup, &result)) {
+            LogError(id, "VANTIX_NR_ET_Tuning_TxStepFetch_r() fail");
+            StopTestMode();
+            Fail(5002, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
+        }
+        if (s.txPowerBitMap != 0) {
+            row->txPower = result.txPowerDbm;
+        }
+        if (s.aclrBitMap != 0) {
+            std::memcpy(row->aclr, result.aclrDbc, sizeof row->aclr);
+        }
+        if (s.semBitMap != 0) {
+            std::memcpy(row->semLeft, result.semLeftDbm, sizeof row->semLeft);
+            std::memcpy(row->semRight, result.semRightDbm, sizeof row->semRight);
+        }
+        if (s.evmBitMap != 0) {
+            row->evm = result.evmPercent;
+        }
+        return;
+    }
+    S_LTE_ET_TUNING_RESULT result{};
+    if (!AnsweredCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &lteSetup, &result)) {
+        LogError(id, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail");
+        StopTestMode();
+        Fail(5002, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
+    }
+    if (s.txPowerBitMap != 0) {
+        row->txPower = result.txPowerDbm;
+    }
+    if (s.aclrBitMap != 0) {
+        std::memcpy(row->aclr, result.aclrDbc, sizeof row->aclr);
+    }
+    if (s.semBitMap != 0) {
+        for (int a = 0; a < 4; ++a) {
+            row->semLeft[a] = result.sem[1 + a];
+            row->semRight[a] = result.sem[5 + a];
+        }
+    }
+    if (s.evmBitMap != 0) {
+        row->evm = result.evmPercent;
+    }
+}
+
+double CMmrfEtSmartCharV8::MeasureCurrent() {
+    // At least one sample: a current never measured must not pass its limit.
+    const int samples = std::max<int>(1, m_kpi.currentMeasureCount);
+    double lowest = 0.0;
+    for (int i = 0; i < samples; ++i) {
+        S_PSU_CURRENT_RECORD record{};
+        Calls().VANTIX_PSU_MeasureCurrent_r(static_cast<int>(GetHandleId()), &record);
+        const double ma = record.currentA * 1000.0;
+        lowest = i == 0 ? ma : std::min(lowest, ma);
+    }
+    return lowest;
+}
+
+void CMmrfEtSmartCharV8::MeasureSpur(const EtTestCase& testCase, uint16_t subCase,
+                                     EtLabKpiResult* row) {
+    const uint32_t id = GetHandleId();
+    const int handle = static_cast<int>(id);
+    const SmartCharTestCase& t = testCase.base;
+    const bool lte = m_ratSel == 0;
+    if (lte && IsLteTdd(t.band)) {
+        // A TDD band's spur sweep needs the PUSCH on without gaps.
+        StopTestMode();
+        EtLabLtePuschReq pusch;
+        SetupLTEPuschTxCmd(testCase, subCase, &pusch, 1);
+        ExecuteLTEPuschTxCmd(pusch);
+    }
+    smart_char::SpurWindows w{};
+    if (!lte) {
+        w = smart_char::NrSpurWindows(t.ulFrequency[0], t.ulBandwidth[0], m_kpi.spurFlScale.data(),
+                                      m_kpi.spurFrScale.data());
+    } else if (t.caFlag == 0) {
+        const size_t bw =
+            std::min<size_t>(LteBandwidthToIndex(t.ulBandwidth[0]), m_kpi.spurFlOffset.size() - 1);
+        w = smart_char::LteSpurWindows(t.ulFrequency[0] * 100u, m_kpi.spurFlOffset[bw].data(),
+                                       m_kpi.spurFrOffset[bw].data());
+    } else {
+        const double f = t.ulFrequency[0] * 100.0;
+        const double width = t.ulBandwidth[0] + t.ulBandwidth[1];
+        const double half = t.ulBandwidth[0] * 0.5;
+        for (int e = 0; e < 2; ++e) {
+            w.flKhz[e] = static_cast<uint32_t>(
+                ((m_kpi.spurFlScale[e] - 1.0) * width - half - 5.0) * 1000.0 + f);
+            w.frKhz[e] = static_cast<uint32_t>(
+                ((m_kpi.spurFrScale[e] + 1.0) * width + half + 5.0) * 1000.0 + f);
+        }
+    }
+    S_EN_ET_SPUR_FETCH_REQUEST request{};
+    request.rat = lte ? 0 : 1;
+    request.capabilityFlag = m_txCarkit;
+    request.band = t.band;
+    request.expectedPower = m_kpi.spurTestExpectedPower;
+    request.flKhz[0] = w.flKhz[0];
+    request.flKhz[1] = w.flKhz[1];
+    request.frKhz[0] = w.frKhz[0];
+    request.frKhz[1] = w.frKhz[1];
+    Log(id, "SPUR FL_start=%u, FL_stop=%u, FR_start=%u, FR_stop=%u", w.flKhz[0], w.flKhz[1],
+        w.frKhz[0], w.frKhz[1]);
+    S_EN_ET_SPUR_RESULT result{};
+    if (!AnsweredCalls().VANTIX_EN_ET_Tuning_TxSpurFetch_r(handle, &request, &result)) {
+        LogError(id, "VANTIX_EN_ET_Tuning_TxSpurFetch_r() fail");
+        StopTestMode();
+        Fail(5002, "VANTIX_EN_ET_Tuning_TxSpurFetch_r");
+    }
+    row->spurLeft = result.leftDbm;
+    row->spurRight = result.rightDbm;
+}
+
+void CMmrfEtSmartCharV8::ChangeCellPower(double dbm) {
+    const int handle = static_cast<int>(GetHandleId());
+    if (m_ratSel == 0) {
+        Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(handle, dbm);
+    } else {
+        Calls().VANTIX_NR_NSFT_ChangeCellPower_r(handle, dbm);
+    }
+}
+
+// ---- the receiver's de-sense search ----
+
+void CMmrfEtSmartCharV8::DesenseSearch(uint32_t stage, const EtTestCase& testCase, uint16_t subCase,
+                                       uint16_t candidate, bool withTx, float maxTxPower,
+                                       uint8_t lut, EtLabKpiResult* row) {
+    const uint32_t id = GetHandleId();
+    const int handle = static_cast<int>(id);
+    const bool lte = m_ratSel == 0;
+    const SmartCharTestCase& t = testCase.base;
+    const SmartCharSubCase& s = t.subCases[subCase];
+    const uint32_t scsIndex = CNrUtilityClass::ConvertScsKhzToEnum(t.dlScs);
+    const bool tdd = lte ? IsLteTdd(t.band) : et_lab::IsNrTddBand(t.band);
+    if (!lte) {
+        NrNsftRxInitialize init{};
+        init.band = static_cast<uint8_t>(t.band);
+        init.fdd = tdd ? 1 : 0;  // the record's TDD flag
+        init.dlSpacing = static_cast<uint8_t>(scsIndex);
+        init.bandwidthMHz = static_cast<uint32_t>(t.dlBandwidth);
+        init.dlFrequencyKhz = t.dlFrequency;
+        Calls().VANTIX_NR_NSFT_RxInitialize_r(handle, &init);
+    } else if (!withTx) {
+        LteNsftInitiateBerRequest ber{};
+        ber.bandwidth = LteBandwidthToIndex(t.dlBandwidth);
+        ber.duplexMode = tdd ? 0 : 1;
+        ber.band = static_cast<uint8_t>(t.band);
+        ber.mcs = s.mcsMode;
+        ber.dlFrequency = static_cast<uint16_t>(t.dlFrequency);
+        Calls().VANTIX_LTE_NSFT_V3_InitiateBER_r(handle, 1, &ber);
+    }
+    MixRxPoint point;
+    point.measCount = m_kpi.desenseMeasCount;
+    point.dlFrequency = t.dlFrequency;
+    point.band = t.band;
+    point.tdd = tdd;
+    point.lteBandwidthIndex = LteBandwidthToIndex(t.dlBandwidth);
+    point.nrSpacing = scsIndex;
+    point.dlBandwidthMhz = static_cast<uint32_t>(t.dlBandwidth);
+    point.rxRoute = m_rxSyncRoute;
+    point.ulFrequency = t.ulFrequency[0];
+    point.rbOffset = s.rbOffset;
+    point.rbLength = s.rbLength[0];
+    point.modulation = s.mcsMode;
+    point.txRoute = m_routeBand;
+    LteMixRxCaV5Request lteRequest{};
+    NrMixRxV7Request nrRequest{};
+    FillMixRxRequest(lte, point, &lteRequest, &nrRequest);
+
+    std::vector<et_tuning::EtLabDesenseStep> steps(s.desenseCount);
+    int ref[2] = {-1, -1};
+    bool failed = false;
+    for (int p = 0; p < 2; ++p) {
+        const double ulPower = p == 0 ? 0.0 : maxTxPower;
+        ChangeCellPower(t.dlPower);
+        if (!StartMixRx(id, lte, ulPower, &lteRequest, &nrRequest)) {
+            failed = true;
+            break;
+        }
+        if (m_pause) {
+            ShowOperatorMessage("Pause after start MIX RX", "Test");
+        }
+        double level = s.desenseInitialDlPower;
+        bool passFailed = false;
+        for (size_t j = 0; j < steps.size(); ++j) {
+            ChangeCellPower(level);
+            PauseMilliseconds(m_kpi.desenseDelay);
+            MixRxCounts counts;
+            if (!ReadMixRxStep(id, lte, m_kpi.desenseReportPeriod, &counts)) {
+                passFailed = true;
+                break;
+            }
+            const uint32_t blocks = counts.crcOk + counts.crcNg;
+            if (blocks == 0) {
+                LogError(id,
+                         lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r() BER error: cnf.crcOK_cnt = "
+                               "%d, cnf.crcNG_cnt = %d"
+                             : "QUOR_NRf_GetMixRxReport_V7_r() BER error: cnf.crcOK_cnt = %d, "
+                               "cnf.crcNG_cnt = %d",
+                         static_cast<int>(counts.crcOk), static_cast<int>(counts.crcNg));
+                steps[j].ber[p] = 1.0;
+                break;
+            }
+            steps[j].ber[p] = static_cast<double>(counts.crcNg) / blocks;
+            steps[j].dlPower[p] = level;
+            steps[j].valid[p] = 1;
+            level -= s.desenseDlPowerStep;
+        }
+        StopTestMode();
+        if (!passFailed) {
+            ref[p] = et_tuning::RefSenseStep(steps, p, m_kpi.desenseBerCriterion);
+            if (ref[p] < 0) {
+                LogError(id,
+                         "%s optimal REF_SENSE not found, please check [De-sense Search DL Power "
+                         "Initial] value and retry",
+                         p == 0 ? "0dBm" : "Pmax");
+                passFailed = true;
+            } else {
+                row->refSense[p] = steps[static_cast<size_t>(ref[p])].dlPower[p];
+                row->refSenseBer[p] = steps[static_cast<size_t>(ref[p])].ber[p];
+            }
+        }
+        if (passFailed) {
+            failed = true;
+            if (!m_unitTest) {
+                break;
+            }
+        }
+    }
+    row->desense = ref[0] >= 0 && ref[1] >= 0 ? row->refSense[1] - row->refSense[0] : 0.0;
+    const std::string section = Format("[%s %s De-sense]", m_ratName, StageName(stage));
+    for (size_t j = 0; j < steps.size(); ++j) {
+        std::string line = Format("%d, %d, %d, %d, %d, %d, %d", candidate, testCase.number, t.band,
+                                  m_compRouteUnderTest, testCase.feBw,
+                                  static_cast<int>(GetModulationOrder(s.mcsMode)),
+                                  static_cast<int>(t.dlFrequency));
+        const bool at0 = static_cast<int>(j) == ref[0];
+        const bool at1 = static_cast<int>(j) == ref[1];
+        line += steps[j].valid[0] != 0
+                    ? Format(", %f, %f, %s", steps[j].dlPower[0], steps[j].ber[0], at0 ? "V" : "")
+                    : std::string(", -, -, -");
+        if (steps[j].valid[1] == 0) {
+            line += ", -, -, -, -";
+        } else if (at1) {
+            line += Format(", %f, %f, V, %f, %s", steps[j].dlPower[1], steps[j].ber[1],
+                           row->desense, row->desense >= m_spec.desense[lut] ? "X" : "");
+        } else {
+            line += Format(", %f, %f, , ", steps[j].dlPower[1], steps[j].ber[1]);
+        }
+        Owner().AddReportLine(section, line);
+    }
+    Owner().AddReportLine(section, "");
+    if (failed && !m_unitTest) {
+        Fail(3000, "de-sense search failed");
+    }
+}
+
+// ---- the report line ----
+
+void CMmrfEtSmartCharV8::WriteRfKpiReportLine(uint32_t stage, const std::string& section,
+                                              uint16_t subCase, const EtTestCase& testCase,
+                                              const EtLabKpiResult& r) {
+    const SmartCharTestCase& t = testCase.base;
+    const SmartCharSubCase& s = t.subCases.at(subCase);
+    const bool two = t.caFlag != 0;
+    const uint8_t lut = r.blankIdx < m_blankList.size() ? m_blankList[r.blankIdx].lutIdx : 0;
+    std::string line = Format("%d, ", r.candidateIdx);
+    if (stage == kStageGc) {
+        line += Format("%f, ", r.gcCode * 0.0625);
+    } else {
+        char registers[256];
+        const int32_t n = stage == kStageEtm
+                              ? FormatEtmCandidateRegisters(r.groupIdx, r.candidateIdx, registers,
+                                                            sizeof registers)
+                              : FormatPaCandidateRegisters(r.groupIdx, r.candidateIdx, registers,
+                                                           sizeof registers);
+        line += n >= 0 ? std::string(registers) : std::string("NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,");
+        line += " ";
+    }
+    const auto pf = [](uint8_t flag) { return flag != 0 ? "P" : "F"; };
+    const double ulKhz = m_ratSel == 0 ? t.ulFrequency[0] * 100.0 : t.ulFrequency[0];
+    const double ulKhz1 = m_ratSel == 0 ? t.ulFrequency[1] * 100.0 : t.ulFrequency[1];
+    line += Format("%d, 0x%X, 0x%X, %d, %d, %d, %d, %d, ", lut, r.groupIdx, r.subGroupIdx,
+                   testCase.number, t.band, r.compRoute, testCase.feBw, two ? 2 : 1);
+    line +=
+        two ? Format("%.1f, %.1f, %d, %d, %.0f, %.0f, %.1f, %.1f, ", t.ulBandwidth[0],
+                     t.ulBandwidth[1], t.ulScs, t.ulScs, ulKhz, ulKhz1, s.ulPower[0], s.ulPower[1])
+            : Format("%.1f, NA, %d, NA, %.0f, NA, %.1f, NA, ", t.ulBandwidth[0], t.ulScs, ulKhz,
+                     s.ulPower[0]);
+    line += Format("%.2f, %.2f, %.2f, %d, %d, ", m_targetPower, r.expectedPower, r.mpr, s.rbOffset,
+                   s.rbLength[0]);
+    line += two ? Format("%d, %d, ", s.rbOffset, s.rbLength[1]) : std::string("NA, NA, ");
+    line += Format("%d, %.2f, ", static_cast<int>(GetModulationOrder(s.mcsMode)), r.txPower);
+    for (double a : r.aclr) {
+        line += Format("%.2f, ", a);
+    }
+    line += Format("%.2f, %.2f, ", r.eutraMargin, r.utra1Margin);
+    line += m_ratSel == 0 && t.ulBandwidth[0] < 5.0 ? std::string("NA, ")
+                                                    : Format("%.2f, ", r.utra2Margin);
+    for (int a = 0; a < 4; ++a) {
+        line += Format("%.2f, %.2f, ", r.semLeft[a], r.semRight[a]);
+    }
+    line += Format("%.2f, %.2f, %.2f, %.2f, %.2f, %.2f, %d, ", r.semMargin, r.spurLeft, r.spurRight,
+                   r.spurMargin, r.evm, r.current, static_cast<int>(t.dlFrequency));
+    line += Format("%.1f, %.4f, %.1f, %.4f, %.2f, ", r.refSense[0], r.refSenseBer[0] * 100.0,
+                   r.refSense[1], r.refSenseBer[1] * 100.0, r.desense);
+    line += Format("%s, %s, %s, %s, %s, %s, %s", pf(r.powerPass), pf(r.aclrPass), pf(r.semPass),
+                   pf(r.spurPass), pf(r.evmPass), pf(r.currentPass), pf(r.desensePass));
+    Owner().AddReportLine(section, line);
+}
+
+}  // namespace QUORCalibrationLibrary
