@@ -4,8 +4,10 @@
 // Rx downlink.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
@@ -33,6 +35,9 @@ struct NrNsftPhone {
     std::optional<NrNsftMixRx> mixRx;
     std::uint8_t rxAntennaMask = 3;
     NrNsftFaults faults;
+    // What the phone truly sent at the antenna for each Tx step it was asked, by band, UL
+    // frequency (kHz) and requested power (thousandths of a dBm): the phone record's truth.
+    std::map<std::tuple<int, std::uint32_t, std::int32_t>, double> trueTxDbm;
 };
 
 struct NrNsftDownlink {
