@@ -352,6 +352,93 @@ void CheckLteRssiRow(const DutTexts& texts, const ReportRow& row, std::int64_t s
                kLteRxCalibrationMilli + kLteRssiRoundingMilli + scatter);
 }
 
+// NR: every figure of a row is looked up by what its name says, as for LTE. A Tx row
+// ("NR_Case<n>_Band<b>_UL<kHz>_Route<r>_..._PowerStep<k>_[..]_TxPower") wants element k of its
+// test case's uplink powers, within the NR Tx power item's tolerance: what the phone sends at
+// a calibrated PA control level lies within two 1/32 dB steps of its PRF, and a step between
+// two levels within as much of the line between them. An Rx row
+// ("NR_Case<n>_Band<b>_DL<kHz>_Route<r>_..._[<dBm>]_<what>") is of a downlink power its case
+// lists; its RSSI must read what the path truly heard through the Rx gain item's held loss
+// (the item's own step and the noise, as for LTE), its BER verdict agree with the paths'
+// sensitivity truth.
+constexpr std::int64_t kNrTxCalibrationMilli = 62;
+const char kNrRecordSection[] = "NR NSFT";
+
+std::string NrCaseSection(int number) {
+    return "NR NSFT Test Case_" + std::to_string(number);
+}
+
+void CheckNrPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                     Tally& tally) {
+    const auto number = NumberAfter(row.name, "_Case");
+    const auto band = NumberAfter(row.name, "_Band");
+    const auto ulKhz = NumberAfter(row.name, "_UL");
+    const auto step = NumberAfter(row.name, "_PowerStep");
+    if (!number || !band || !ulKhz || !step) {
+        tally.Fail(row.name + ": no case, band, uplink or power step in the row's name");
+        return;
+    }
+    const auto wanted = MilliElement(texts.cfg.Value(NrCaseSection(*number), "Uplink Power (dBm)"),
+                                     static_cast<std::size_t>(*step));
+    if (!wanted) {
+        tally.Fail(row.name + ": the CFG's test case has no uplink power of step " +
+                   std::to_string(*step));
+        return;
+    }
+    const auto truth = Held(texts, kNrRecordSection,
+                            "TruePower." + std::to_string(*band) + "." + std::to_string(*ulKhz) +
+                                "." + std::to_string(*wanted));
+    CheckPowerFigures(row, wanted, truth, kNrTxCalibrationMilli, scatter, tally);
+}
+
+// The route and downlink power of an Rx row ("<route>.<milli-dBm>", the record's key), checked
+// to be a downlink power of the row's test case; nothing when not.
+std::optional<std::string> NrRxLevel(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    const auto number = NumberAfter(row.name, "_Case");
+    const auto route = NumberAfter(row.name, "_Route");
+    const std::string level = BracketOf(row.name);
+    const auto milli = Milli(level);
+    if (!number || !route || !milli) {
+        tally.Fail(row.name + ": no case, route or downlink power in the row's name");
+        return std::nullopt;
+    }
+    const std::string listed = texts.cfg.Value(NrCaseSection(*number), "Downlink Power (dBm)");
+    for (std::size_t i = 0;; ++i) {
+        const auto power = MilliElement(listed, i);
+        if (!power)
+            break;
+        if (*power == *milli)
+            return std::to_string(*route) + "." + std::to_string(*milli);
+    }
+    tally.Fail(row.name + ": its test case lists no downlink power " + level);
+    return std::nullopt;
+}
+
+void CheckNrBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    const auto at = NrRxLevel(texts, row, tally);
+    if (!at)
+        return;
+    std::vector<std::optional<std::int64_t>> sensitivities;
+    for (int path = 0; path < 2; ++path) {
+        sensitivities.push_back(
+            Held(texts, kNrRecordSection, "Sensitivity." + *at + "." + std::to_string(path)));
+    }
+    CheckBerVerdict(row, BracketOf(row.name), sensitivities, tally);
+}
+
+void CheckNrRssiRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                    Tally& tally) {
+    const auto at = NrRxLevel(texts, row, tally);
+    if (!at)
+        return;
+    const bool main = row.name.find("_PRxRSSI") != std::string::npos;
+    const auto heard = Held(texts, kNrRecordSection, "RxLevel." + *at + (main ? ".0" : ".1"));
+    tally.Near(row.name + " level heard against the downlink power", heard,
+               Milli(BracketOf(row.name)), kLteLinkResidueMilli);
+    tally.Near(row.name + " measured against the level heard", Milli(row.value), heard,
+               kLteRxCalibrationMilli + kLteRssiRoundingMilli + scatter);
+}
+
 // TD-SCDMA: the tester drives the phone up to its maximum and down to its minimum on the case's
 // UARFCN, each a closed-loop target the phone runs through the Tx DAC record it holds. The
 // maximum row must read its target within the calibration's APC Delta; the minimum is a limit,
@@ -433,6 +520,14 @@ const TestRules kLteRules{{"LTE_Case", "LTE_Route"},
                           &CheckLteBerRow,
                           {"_PRxRSSI", "_DRxRSSI"},
                           &CheckLteRssiRow};
+const TestRules kNrRules{{"NR_Case"},
+                         "NR",
+                         "_TxPower",
+                         "_BER",
+                         &CheckNrPowerRow,
+                         &CheckNrBerRow,
+                         {"_PRxRSSI", "_DRxRSSI"},
+                         &CheckNrRssiRow};
 const TestRules kTdscdmaRules{{"TDSCDMA_Case"},      "TD-SCDMA",         "AvgPower", "_BER[",
                               &CheckTdscdmaPowerRow, &CheckTdscdmaBerRow};
 
@@ -518,6 +613,11 @@ void CheckC2kTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
 void CheckLteTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                       const IniText& bench, Tally& tally) {
     CheckTestRows(texts, rows, bench, kLteRules, tally);
+}
+
+void CheckNrTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                     const IniText& bench, Tally& tally) {
+    CheckTestRows(texts, rows, bench, kNrRules, tally);
 }
 
 void CheckTdscdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,

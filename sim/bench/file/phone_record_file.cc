@@ -212,6 +212,34 @@ void WriteLteNsft(int handle, std::ostream& out) {
     out << "\n";
 }
 
+// The NR non-signalling test: what the phone truly sent at each Tx step, by band, UL
+// frequency (kHz) and requested power (thousandths of a dBm), and of each Rx step, by Rx route
+// and downlink power (thousandths of a dBm), what each path heard and its sensitivity.
+void WriteNrNsft(int handle, std::ostream& out) {
+    const NrNsftPhone phone = NsftState::Instance().Phones().Get(handle).nr;
+    if (phone.trueTxDbm.empty() && phone.rxTruth.empty()) {
+        return;
+    }
+    out << "[NR NSFT]\n";
+    for (const auto& [step, dbm] : phone.trueTxDbm) {
+        const auto& [band, ulKhz, milliDbm] = step;
+        out << "TruePower." << band << "." << ulKhz << "." << milliDbm << " = " << dbm << "\n";
+    }
+    for (const auto& [step, heard] : phone.rxTruth) {
+        const std::string at = std::to_string(step.first) + "." + std::to_string(step.second);
+        for (int path = 0; path < 2; ++path) {
+            if (heard.levelDbm[path]) {
+                out << "RxLevel." << at << "." << path << " = " << *heard.levelDbm[path] << "\n";
+            }
+            if (heard.sensitivityDbm[path]) {
+                out << "Sensitivity." << at << "." << path << " = " << *heard.sensitivityDbm[path]
+                    << "\n";
+            }
+        }
+    }
+    out << "\n";
+}
+
 // The TD-SCDMA test mode: the targets the tester drove the phone to, what it truly sent at
 // each on every measured UARFCN, and the main path's sensitivity of the UARFCN's band.
 void WriteTdscdmaNsft(int handle, std::ostream& out) {
@@ -267,6 +295,7 @@ std::string PhoneRecordText(int handle) {
     WriteWcdmaNsft(handle, out);
     WriteC2kNsft(handle, out);
     WriteLteNsft(handle, out);
+    WriteNrNsft(handle, out);
     WriteTdscdmaNsft(handle, out);
     wcn::WriteWcnPhoneRecord(handle, out);
     return out.str();

@@ -351,6 +351,7 @@ NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle) {
         std::max<std::uint32_t>(1, NrMixRxRbs(request.spacing, request.bandwidthRbs));
     double margin[2] = {kNoSignalMarginDb, kNoSignalMarginDb};
     bool enabled[2] = {false, false};
+    NrNsftRxTruth heard;
     for (int path = 0; path < 2; ++path) {
         enabled[path] = (held.nr.rxAntennaMask & (1u << path)) != 0;
         if (!enabled[path] || !route) {
@@ -364,7 +365,9 @@ NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle) {
             *antenna += TasPathDb(bench, handle, SimRat::kNr, request.band, path + 1);
         }
         if (antenna) {
-            margin[path] = *antenna - NrNsftSensitivityDbm(handle, request.band, path, rbs);
+            heard.levelDbm[path] = *antenna;
+            heard.sensitivityDbm[path] = NrNsftSensitivityDbm(handle, request.band, path, rbs);
+            margin[path] = *antenna - *heard.sensitivityDbm[path];
         }
         // The phone reports through its route in high-power mode at the LNA NV index of the
         // level it hears, adding the path loss it holds for that index.
@@ -393,7 +396,12 @@ NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle) {
                                                   CallKind::kPhoneCommand);
     const auto errors = static_cast<std::uint32_t>(
         std::lround(nsft::kBlocksPerReport * BlockErrorFraction(*KpiRowOf(SimRat::kNr), noisy)));
+    const auto downlink = NsftState::Instance().Instruments().Get(handle).nr.downlink;
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        if (downlink) {
+            const auto cell = static_cast<std::int32_t>(std::lround(1000.0 * downlink->powerDbm));
+            phone.nr.rxTruth[{request.rxRoute, cell}] = heard;
+        }
         if (phone.nr.mixRx && !phone.nr.faults.mixRxCountsStuck) {
             phone.nr.mixRx->goodBlocks += nsft::kBlocksPerReport - errors;
             phone.nr.mixRx->errorBlocks += errors;
