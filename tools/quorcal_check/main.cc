@@ -9,7 +9,7 @@
 //                 [--wcdma-bands=<number|...>] [--c2k]
 //                 [--lte-bands=<number|...> [--lte-dpd] [--lte-ca | --lte-ca-v3]
 //                  [--lte-first-dpd] [--lte-cim3] [--lte-et]] [--gsm-test] [--wcdma-test]
-//                 [--c2k-test] [--tdscdma-test]
+//                 [--c2k-test] [--lte-test] [--nr-test] [--tdscdma-test]
 //                 [--expect-exit=<status> [--expect-log=<text>] [--expect-report=<text>]
 //                  [--expect-failed-row=<name>]]
 //

@@ -134,7 +134,7 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                 CheckNrTruth(texts, options.nr, tally);
             std::string reportText;
             if ((options.gsmTest || options.wcdmaTest || options.c2kTest || options.lteTest ||
-                 options.tdscdmaTest) &&
+                 options.nrTest || options.tdscdmaTest) &&
                 tally.Expect(ReadFile(base + ".csv", reportText),
                              "report " + base + ".csv missing")) {
                 const auto rows = ReportRows(reportText);
@@ -150,6 +150,8 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                     CheckLteTasRows(texts, reportText, bench, tally);
                     CheckLteTransceiverRows(texts, rows, tally);
                 }
+                if (options.nrTest)
+                    CheckNrTestRows(texts, rows, bench, tally);
                 if (options.tdscdmaTest)
                     CheckTdscdmaTestRows(texts, rows, bench, tally);
             }
@@ -275,6 +277,7 @@ bool ParseCheckOptions(const std::vector<std::string>& args, CheckOptions& optio
         {"wcdma-test", flag(options.wcdmaTest)},
         {"c2k-test", flag(options.c2kTest)},
         {"lte-test", flag(options.lteTest)},
+        {"nr-test", flag(options.nrTest)},
         {"tdscdma-test", flag(options.tdscdmaTest)},
         {"expect-failed-row", text(options.expectFailedRow)},
     };

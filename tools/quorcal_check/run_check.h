@@ -50,6 +50,7 @@ struct CheckOptions {
     bool wcdmaTest = false;    // the same of the WCDMA test
     bool c2kTest = false;      // and of the C2K test
     bool lteTest = false;      // and of the LTE test
+    bool nrTest = false;       // and of the NR test
     bool tdscdmaTest = false;  // and of the TD-SCDMA test
     // A failed run's report holds a row with this in its name, judged FAIL.
     std::string expectFailedRow;
@@ -58,7 +59,8 @@ struct CheckOptions {
 
     bool WantsTruth() const {
         return !tdscdmaBands.empty() || !wcdmaBands.empty() || c2k || wcn || !lte.bands.empty() ||
-               !nr.bands.empty() || gsmTest || wcdmaTest || c2kTest || lteTest || tdscdmaTest;
+               !nr.bands.empty() || gsmTest || wcdmaTest || c2kTest || lteTest || nrTest ||
+               tdscdmaTest;
     }
     std::string RecordDir() const { return output + "/phones"; }
 };

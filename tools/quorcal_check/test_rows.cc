@@ -281,8 +281,11 @@ std::string BracketOf(const std::string& name) {
     return name.substr(open + 1, close - open - 1);
 }
 
-void CheckLtePowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
-                      Tally& tally) {
+// A Tx row named "<RAT>_Case<n>_Band<b>_UL<kHz>_..._PowerStep<k>_[..]_TxPower": element k of
+// its case's uplink powers, within `calTolerance`, and the record's true output of the step.
+void CheckCaseStepPowerRow(const DutTexts& texts, const ReportRow& row,
+                           const std::string& caseSection, const char* record,
+                           std::int64_t calTolerance, std::int64_t scatter, Tally& tally) {
     const auto number = NumberAfter(row.name, "_Case");
     const auto band = NumberAfter(row.name, "_Band");
     const auto ulKhz = NumberAfter(row.name, "_UL");
@@ -291,19 +294,26 @@ void CheckLtePowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t 
         tally.Fail(row.name + ": no case, band, uplink or power step in the row's name");
         return;
     }
-    const auto wanted = MilliElement(texts.cfg.Value(LteCaseSection(*number), "Uplink Power (dBm)"),
-                                     static_cast<std::size_t>(*step));
+    const auto wanted =
+        MilliElement(texts.cfg.Value(caseSection + std::to_string(*number), "Uplink Power (dBm)"),
+                     static_cast<std::size_t>(*step));
     if (!wanted) {
         tally.Fail(row.name + ": the CFG's test case has no uplink power of step " +
                    std::to_string(*step));
         return;
     }
-    const std::int64_t delta =
-        Milli(texts.cfg.Value("LTE TPC table", "LTE_TPC_DELTA")).value_or(0) + 32;
-    const auto truth = Held(texts, kLteRecordSection,
+    const auto truth = Held(texts, record,
                             "TruePower." + std::to_string(*band) + "." + std::to_string(*ulKhz) +
                                 "." + std::to_string(*wanted));
-    CheckPowerFigures(row, wanted, truth, delta, scatter, tally);
+    CheckPowerFigures(row, wanted, truth, calTolerance, scatter, tally);
+}
+
+void CheckLtePowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                      Tally& tally) {
+    const std::int64_t delta =
+        Milli(texts.cfg.Value("LTE TPC table", "LTE_TPC_DELTA")).value_or(0) + 32;
+    CheckCaseStepPowerRow(texts, row, "LTE NSFT Test Case_", kLteRecordSection, delta, scatter,
+                          tally);
 }
 
 // The downlink power of an Rx row, checked to be the CFG's for its step; nothing when not.
@@ -327,29 +337,94 @@ std::optional<std::string> LteRxLevel(const DutTexts& texts, const ReportRow& ro
     return std::nullopt;
 }
 
-void CheckLteBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
-    const auto at = LteRxLevel(texts, row, tally);
-    if (!at)
-        return;
+// An Rx row's BER verdict against the sensitivity truth both paths have at `at` (the record's
+// "<route>.<milli-dBm>").
+void CheckBerAt(const DutTexts& texts, const ReportRow& row, const char* record,
+                const std::string& at, Tally& tally) {
     std::vector<std::optional<std::int64_t>> sensitivities;
     for (int path = 0; path < 2; ++path) {
         sensitivities.push_back(
-            Held(texts, kLteRecordSection, "Sensitivity." + *at + "." + std::to_string(path)));
+            Held(texts, record, "Sensitivity." + at + "." + std::to_string(path)));
     }
     CheckBerVerdict(row, BracketOf(row.name), sensitivities, tally);
 }
 
-void CheckLteRssiRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
-                     Tally& tally) {
-    const auto at = LteRxLevel(texts, row, tally);
-    if (!at)
-        return;
+// An RSSI row against what its path heard at `at`, that level against the row's downlink power.
+void CheckRssiAt(const DutTexts& texts, const ReportRow& row, const char* record,
+                 const std::string& at, std::int64_t scatter, Tally& tally) {
     const bool main = row.name.find("_PRxRSSI") != std::string::npos;
-    const auto heard = Held(texts, kLteRecordSection, "RxLevel." + *at + (main ? ".0" : ".1"));
+    const auto heard = Held(texts, record, "RxLevel." + at + (main ? ".0" : ".1"));
     tally.Near(row.name + " level heard against the downlink power", heard,
                Milli(BracketOf(row.name)), kLteLinkResidueMilli);
     tally.Near(row.name + " measured against the level heard", Milli(row.value), heard,
                kLteRxCalibrationMilli + kLteRssiRoundingMilli + scatter);
+}
+
+void CheckLteBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    if (const auto at = LteRxLevel(texts, row, tally))
+        CheckBerAt(texts, row, kLteRecordSection, *at, tally);
+}
+
+void CheckLteRssiRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                     Tally& tally) {
+    if (const auto at = LteRxLevel(texts, row, tally))
+        CheckRssiAt(texts, row, kLteRecordSection, *at, scatter, tally);
+}
+
+// NR: every figure of a row is looked up by what its name says, as for LTE. A Tx row
+// ("NR_Case<n>_Band<b>_UL<kHz>_Route<r>_..._PowerStep<k>_[..]_TxPower") wants element k of its
+// test case's uplink powers, within the NR Tx power item's tolerance: what the phone sends at
+// a calibrated PA control level lies within two 1/32 dB steps of its PRF, and a step between
+// two levels within as much of the line between them. An Rx row
+// ("NR_Case<n>_Band<b>_DL<kHz>_Route<r>_..._[<dBm>]_<what>") is of a downlink power its case
+// lists; its RSSI must read what the path truly heard through the Rx gain item's held loss
+// (the item's own step and the noise, as for LTE), its BER verdict agree with the paths'
+// sensitivity truth.
+constexpr std::int64_t kNrTxCalibrationMilli = 62;
+const char kNrRecordSection[] = "NR NSFT";
+
+std::string NrCaseSection(int number) {
+    return "NR NSFT Test Case_" + std::to_string(number);
+}
+
+void CheckNrPowerRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                     Tally& tally) {
+    CheckCaseStepPowerRow(texts, row, "NR NSFT Test Case_", kNrRecordSection, kNrTxCalibrationMilli,
+                          scatter, tally);
+}
+
+// The route and downlink power of an Rx row ("<route>.<milli-dBm>", the record's key), checked
+// to be a downlink power of the row's test case; nothing when not.
+std::optional<std::string> NrRxLevel(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    const auto number = NumberAfter(row.name, "_Case");
+    const auto route = NumberAfter(row.name, "_Route");
+    const std::string level = BracketOf(row.name);
+    const auto milli = Milli(level);
+    if (!number || !route || !milli) {
+        tally.Fail(row.name + ": no case, route or downlink power in the row's name");
+        return std::nullopt;
+    }
+    const std::string listed = texts.cfg.Value(NrCaseSection(*number), "Downlink Power (dBm)");
+    for (std::size_t i = 0;; ++i) {
+        const auto power = MilliElement(listed, i);
+        if (!power)
+            break;
+        if (*power == *milli)
+            return std::to_string(*route) + "." + std::to_string(*milli);
+    }
+    tally.Fail(row.name + ": its test case lists no downlink power " + level);
+    return std::nullopt;
+}
+
+void CheckNrBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
+    if (const auto at = NrRxLevel(texts, row, tally))
+        CheckBerAt(texts, row, kNrRecordSection, *at, tally);
+}
+
+void CheckNrRssiRow(const DutTexts& texts, const ReportRow& row, std::int64_t scatter,
+                    Tally& tally) {
+    if (const auto at = NrRxLevel(texts, row, tally))
+        CheckRssiAt(texts, row, kNrRecordSection, *at, scatter, tally);
 }
 
 // TD-SCDMA: the tester drives the phone up to its maximum and down to its minimum on the case's
@@ -433,6 +508,14 @@ const TestRules kLteRules{{"LTE_Case", "LTE_Route"},
                           &CheckLteBerRow,
                           {"_PRxRSSI", "_DRxRSSI"},
                           &CheckLteRssiRow};
+const TestRules kNrRules{{"NR_Case"},
+                         "NR",
+                         "_TxPower",
+                         "_BER",
+                         &CheckNrPowerRow,
+                         &CheckNrBerRow,
+                         {"_PRxRSSI", "_DRxRSSI"},
+                         &CheckNrRssiRow};
 const TestRules kTdscdmaRules{{"TDSCDMA_Case"},      "TD-SCDMA",         "AvgPower", "_BER[",
                               &CheckTdscdmaPowerRow, &CheckTdscdmaBerRow};
 
@@ -518,6 +601,11 @@ void CheckC2kTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
 void CheckLteTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                       const IniText& bench, Tally& tally) {
     CheckTestRows(texts, rows, bench, kLteRules, tally);
+}
+
+void CheckNrTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                     const IniText& bench, Tally& tally) {
+    CheckTestRows(texts, rows, bench, kNrRules, tally);
 }
 
 void CheckTdscdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,

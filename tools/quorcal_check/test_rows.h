@@ -45,6 +45,11 @@ void CheckC2kTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
 // sensitivity.
 void CheckLteTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                       const IniText& bench, Tally& tally);
+// The NR test of a DUT that passed: each Tx step's power against its test case's uplink
+// power, each Rx step's RSSI against what its path heard and its BER against the paths'
+// sensitivity.
+void CheckNrTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                     const IniText& bench, Tally& tally);
 // The TD-SCDMA test of a DUT that passed: its maximum power against the tester's target, its
 // minimum against the case's limit, each BER against the main path's sensitivity.
 void CheckTdscdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& rows,

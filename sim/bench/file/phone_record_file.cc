@@ -176,6 +176,24 @@ void WriteC2kNsft(int handle, std::ostream& out) {
     out << "\n";
 }
 
+// Of each Rx step, keyed by Rx route and downlink power (thousandths of a dBm), what each path
+// heard and its sensitivity.
+template <typename Steps>
+void WriteRxTruth(const Steps& steps, std::ostream& out) {
+    for (const auto& [step, heard] : steps) {
+        const std::string at = std::to_string(step.first) + "." + std::to_string(step.second);
+        for (int path = 0; path < 2; ++path) {
+            if (heard.levelDbm[path]) {
+                out << "RxLevel." << at << "." << path << " = " << *heard.levelDbm[path] << "\n";
+            }
+            if (heard.sensitivityDbm[path]) {
+                out << "Sensitivity." << at << "." << path << " = " << *heard.sensitivityDbm[path]
+                    << "\n";
+            }
+        }
+    }
+}
+
 // The LTE test mode: the true output of each Tx step the instrument measured, by band, UL
 // frequency (kHz) and requested power (thousandths of a dBm), and of each Rx step, by Rx route
 // and downlink power (thousandths of a dBm), what each path heard and its sensitivity.
@@ -197,18 +215,24 @@ void WriteLteNsft(int handle, std::ostream& out) {
     // The transceiver power test's steps: what the phone truly sent and drove its transceiver to.
     powers("TpcTruePower", phone.lteTpcTrueAntennaDbm);
     powers("TpcTrueTransceiver", phone.lteTpcTrueTransceiverDbm);
-    for (const auto& [step, heard] : phone.lteRxTruth) {
-        const std::string at = std::to_string(step.first) + "." + std::to_string(step.second);
-        for (int path = 0; path < 2; ++path) {
-            if (heard.levelDbm[path]) {
-                out << "RxLevel." << at << "." << path << " = " << *heard.levelDbm[path] << "\n";
-            }
-            if (heard.sensitivityDbm[path]) {
-                out << "Sensitivity." << at << "." << path << " = " << *heard.sensitivityDbm[path]
-                    << "\n";
-            }
-        }
+    WriteRxTruth(phone.lteRxTruth, out);
+    out << "\n";
+}
+
+// The NR non-signalling test: what the phone truly sent at each Tx step, by band, UL
+// frequency (kHz) and requested power (thousandths of a dBm), and of each Rx step, by Rx route
+// and downlink power (thousandths of a dBm), what each path heard and its sensitivity.
+void WriteNrNsft(int handle, std::ostream& out) {
+    const NrNsftPhone phone = NsftState::Instance().Phones().Get(handle).nr;
+    if (phone.trueTxDbm.empty() && phone.rxTruth.empty()) {
+        return;
     }
+    out << "[NR NSFT]\n";
+    for (const auto& [step, dbm] : phone.trueTxDbm) {
+        const auto& [band, ulKhz, milliDbm] = step;
+        out << "TruePower." << band << "." << ulKhz << "." << milliDbm << " = " << dbm << "\n";
+    }
+    WriteRxTruth(phone.rxTruth, out);
     out << "\n";
 }
 
@@ -267,6 +291,7 @@ std::string PhoneRecordText(int handle) {
     WriteWcdmaNsft(handle, out);
     WriteC2kNsft(handle, out);
     WriteLteNsft(handle, out);
+    WriteNrNsft(handle, out);
     WriteTdscdmaNsft(handle, out);
     wcn::WriteWcnPhoneRecord(handle, out);
     return out.str();

@@ -451,19 +451,29 @@ void DescribeLteV7TasVerifyList(int handle) {
 // calibration items) and band number - 1 (the step-mode test). Tx and Rx main stay on car kit
 // 0; the diversity path is on car kit 1, whose Rx and diversity port types both reach the
 // diversity antenna's tester port. Returns the diversity car kit.
-int WireLteV7DiversityCarkit(Bench& bench, const LteProfileBand& band) {
+void WireV7DiversityCarkit(Bench& bench, SimRat rat, int name) {
     const int diversityPort = kPorts[kPortTypeRxDiversity].second;
+    WireProfilePort(bench, rat, name, kV7DiversityCarkit, kPortTypeRxDiversity, diversityPort);
+    bench.RfPorts().SetPort(rat, name, kV7DiversityCarkit, kPortTypeRx, diversityPort, kAnyHandle);
+}
+
+int WireLteV7DiversityCarkit(Bench& bench, const LteProfileBand& band) {
     for (const int name : {static_cast<int>(band.band), band.band - 1}) {
         if (name != band.band) {
             for (const auto& [type, port] : kPorts) {
                 WireProfilePort(bench, SimRat::kLte, name, kV7Carkit, type, port);
             }
         }
-        WireProfilePort(bench, SimRat::kLte, name, kV7DiversityCarkit, kPortTypeRxDiversity,
-                        diversityPort);
-        bench.RfPorts().SetPort(SimRat::kLte, name, kV7DiversityCarkit, kPortTypeRx, diversityPort,
-                                kAnyHandle);
+        WireV7DiversityCarkit(bench, SimRat::kLte, name);
     }
+    return kV7DiversityCarkit;
+}
+
+// The NR V7 phone's diversity path on a car kit of its own, under the band number its items
+// name the ports by, so that a test opening each path's car kit hears both antennas. Returns
+// the diversity car kit.
+int WireNrV7DiversityCarkit(Bench& bench, const LteProfileBand& band) {
+    WireV7DiversityCarkit(bench, SimRat::kNr, band.band);
     return kV7DiversityCarkit;
 }
 
@@ -541,8 +551,8 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
                                 port);
             }
             const auto carkit = static_cast<std::uint8_t>(kV7Carkit);
-            const auto diversity =
-                static_cast<std::uint8_t>(nr ? kV7Carkit : WireLteV7DiversityCarkit(bench, band));
+            const auto diversity = static_cast<std::uint8_t>(
+                nr ? WireNrV7DiversityCarkit(bench, band) : WireLteV7DiversityCarkit(bench, band));
             carkits.routes[list].push_back({band.txRoute, band.band, carkit, 0});
             carkits.routes[list + 1].push_back({band.rxRoute, band.band, carkit, diversity});
         }

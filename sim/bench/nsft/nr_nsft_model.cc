@@ -16,6 +16,8 @@
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/power_limits_tx.h"
 #include "bench/nsft/tas_state.h"
+#include "quorsim/mmrf_fhc_v7.h"
+#include "quorsim/nsft_power.h"
 
 namespace quorsim {
 
@@ -185,6 +187,14 @@ bool StartNrNsftPusch(Bench& bench, int handle, const NrPuschNsftRequest& reques
     const double powerDbm = NsftTxPowerOf(handle, limits).expectedDbm;
     MmrfHeldTone tone = MmrfHeldToneOf(handle, kNrRat, *route, limits.bandwidthKhz,
                                        request.ulFrequencyKhz, powerDbm);
+    // A phone holding the multi-mode Tx blocks of the named route (the V7 Tx setting) sends
+    // by them; held tables that drifted after calibration move what it sends.
+    if (const auto held = mmrf_fhc_v7::HeldTxOutputDbm(
+            handle, kNrRat, request.txRoute, limits.bandwidthKhz, request.ulFrequencyKhz,
+            static_cast<std::int16_t>(std::lround(32.0 * powerDbm)))) {
+        tone.outputDbm = *held;
+    }
+    tone.outputDbm += nsft::TxPowerTruthOf(handle).heldTxShiftDb;
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& held) {
         NrNsftFaults::PuschGlitch& glitch = held.nr.faults.puschGlitch;
         if (glitch.transmissions > 0 && glitch.txRoute == request.txRoute) {
@@ -211,7 +221,12 @@ bool StartNrNsftPusch(Bench& bench, int handle, const NrPuschNsftRequest& reques
     onAir.rippleDb = route->rippleDb;
     onAir.ripplePeriodMHz = route->ripplePeriodMHz;
     onAir.afcDac = static_cast<std::int16_t>(state.afcDac);
-    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& held) { held.nr.tx = onAir; });
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& held) {
+        held.nr.tx = onAir;
+        held.nr.trueTxDbm[{request.band, request.ulFrequencyKhz,
+                           static_cast<std::int32_t>(std::lround(1000.0 * limits.requestedDbm))}] =
+            onAir.outputDbm;
+    });
     return true;
 }
 
@@ -336,6 +351,7 @@ NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle) {
         std::max<std::uint32_t>(1, NrMixRxRbs(request.spacing, request.bandwidthRbs));
     double margin[2] = {kNoSignalMarginDb, kNoSignalMarginDb};
     bool enabled[2] = {false, false};
+    NrNsftRxTruth heard;
     for (int path = 0; path < 2; ++path) {
         enabled[path] = (held.nr.rxAntennaMask & (1u << path)) != 0;
         if (!enabled[path] || !route) {
@@ -349,7 +365,9 @@ NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle) {
             *antenna += TasPathDb(bench, handle, SimRat::kNr, request.band, path + 1);
         }
         if (antenna) {
-            margin[path] = *antenna - NrNsftSensitivityDbm(handle, request.band, path, rbs);
+            heard.levelDbm[path] = *antenna;
+            heard.sensitivityDbm[path] = NrNsftSensitivityDbm(handle, request.band, path, rbs);
+            margin[path] = *antenna - *heard.sensitivityDbm[path];
         }
         // The phone reports through its route in high-power mode at the LNA NV index of the
         // level it hears, adding the path loss it holds for that index.
@@ -378,7 +396,12 @@ NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle) {
                                                   CallKind::kPhoneCommand);
     const auto errors = static_cast<std::uint32_t>(
         std::lround(nsft::kBlocksPerReport * BlockErrorFraction(*KpiRowOf(SimRat::kNr), noisy)));
+    const auto downlink = NsftState::Instance().Instruments().Get(handle).nr.downlink;
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        if (downlink) {
+            const auto cell = static_cast<std::int32_t>(std::lround(1000.0 * downlink->powerDbm));
+            phone.nr.rxTruth[{request.rxRoute, cell}] = heard;
+        }
         if (phone.nr.mixRx && !phone.nr.faults.mixRxCountsStuck) {
             phone.nr.mixRx->goodBlocks += nsft::kBlocksPerReport - errors;
             phone.nr.mixRx->errorBlocks += errors;

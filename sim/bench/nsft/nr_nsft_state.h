@@ -4,8 +4,10 @@
 // Rx downlink.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
@@ -28,11 +30,23 @@ struct NrNsftMixRx {
     std::uint32_t errorBlocks = 0;
 };
 
+// What each Rx path of a route heard of a cell and its sensitivity there, as the phone record
+// keeps them for the test's check.
+struct NrNsftRxTruth {
+    std::optional<double> levelDbm[2];
+    std::optional<double> sensitivityDbm[2];
+};
+
 struct NrNsftPhone {
     std::optional<NrNsftOnAir> tx;
     std::optional<NrNsftMixRx> mixRx;
     std::uint8_t rxAntennaMask = 3;
     NrNsftFaults faults;
+    // What the phone truly sent at the antenna for each Tx step it was asked, by band, UL
+    // frequency (kHz) and requested power (thousandths of a dBm): the phone record's truth.
+    std::map<std::tuple<int, std::uint32_t, std::int32_t>, double> trueTxDbm;
+    // By Rx route and the cell's downlink power (thousandths of a dBm).
+    std::map<std::pair<std::uint16_t, std::int32_t>, NrNsftRxTruth> rxTruth;
 };
 
 struct NrNsftDownlink {

@@ -265,6 +265,84 @@ TEST_F(MmrfApcCaV7ClassTest, TheTransceiverPowerPuschSendsByTheHeldBlocks) {
     }
 }
 
+// The same item on NR's band n1 route, then the NR non-signalling PUSCH the test step sends:
+// it goes out by the blocks the calibration left, so the instrument reads each power asked for
+// (no backoff on NR here) within the truncations of the stored gain and of the reading.
+class MmrfApcCaV7NrTest : public MmrfApcCaV7ClassTest {
+  protected:
+    void SetUp() override {
+        MmrfApcCaV7ClassTest::SetUp();
+        Phone().nrTables.bands = {{1, 0, 0}};
+        Phone().nrTables.txRoutes = {{1, kRoute1, 1, 0, {kBandwidth, 0, 0, 0}}};
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_APC, 0);
+        handle_->StartConfig().SetFlag(START_FLAG_NR_APC, 1);
+        for (const int type : {RF_PORT_TYPE_TX, RF_PORT_TYPE_RX}) {
+            quorsim::ports::SetPort(quorsim::SimRat::kNr, 1, 0, type,
+                                    type == RF_PORT_TYPE_TX ? 1 : 2);
+        }
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.mmrf.tx[{1, kRoute1}] = Route(1, 1920000, 1980000, 0.8);
+        quorsim::truth::Set(Id(), truth);
+        UseCfg("[NR Common]\nNR_BAND=1\n");
+        UseInitialValues(Section("NR n1 BW0 TPC", kFrequencies1, 5));
+    }
+    uint32_t RunNr(CMmrfApcCaV7Class& item) {
+        CMmrfFhcCaV7Class driver(Handle(), Id(), 1, nullptr, &item);
+        const uint32_t result = driver.RunCalibration(false);
+        status_ = driver.ErrorStatus();
+        return result;
+    }
+    // The NR Tx test step on band n1's route at the middle channel: the measured power.
+    double MeasureNrPusch(double powerDbm) {
+        const uint32_t ulKhz = kFrequencies1[kMiddle1];
+        EXPECT_EQ(platform::VANTIX_NR_SwitchRfPort_r(Id(), RF_PORT_TYPE_TX, 1), 0);
+        EXPECT_EQ(platform::VANTIX_NR_ConfigCableLoss_r(Id(), 1, RF_PORT_TYPE_TX, 0, 1), 0);
+        const NrTradNsftPreSetting preset{1, 0, 10, 0, 0, 0};
+        EXPECT_EQ(platform::VANTIX_NR_TRAD_NSFT_PreSetting_r(Id(), &preset), 0);
+        NrTradNsftTxMeasure setup{};
+        setup.powerTest = 1;
+        setup.band = 1;
+        setup.ulFrequencyKhz = ulKhz;
+        setup.expectedPowerDbm = static_cast<float>(powerDbm);
+        setup.dlSyncFrequencyKhz = ulKhz + 190000;
+        setup.dlSyncPowerDbm = -60.0f;
+        setup.bandwidthMHz = 10;
+        setup.rbLength = 10;
+        setup.duplex = 1;
+        EXPECT_EQ(platform::VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r(Id(), &setup), 0);
+        NrPuschNsftRequest request{};
+        request.form = 1;
+        request.band = 1;
+        request.duplex = 1;
+        request.ulFrequencyKhz = ulKhz;
+        request.bandwidthRbs = 52;  // 10 MHz at 15 kHz
+        request.rbOffset = 20;
+        request.rbLength = 10;
+        request.mcs = 2;
+        request.powerX256 = static_cast<int32_t>(std::lround(powerDbm * 256));
+        request.txRoute = kRoute1;
+        NrTxPuschV7Req raw{};
+        std::memcpy(&raw, &request, sizeof raw);
+        unsigned int status = 99;
+        EXPECT_EQ(platform::QUOR_NRf_TxPusch_V7_r(Id(), 10000, &raw, &status), 0);
+        EXPECT_EQ(status, 0u);
+        NrNsftTxStepReport report{};
+        EXPECT_EQ(platform::VANTIX_NR_TRAD_NSFT_FetchTxResult_r(Id(), &setup, &report), 0);
+        EXPECT_EQ(platform::QUOR_NRf_TestStop_V7_r(Id(), 5000), 0);
+        return report.txPowerDbm;
+    }
+};
+
+TEST_F(MmrfApcCaV7NrTest, TheNrTestPuschSendsByTheHeldBlocks) {
+    CMmrfApcCaV7Class item(Handle(), Id(), 1);
+    ASSERT_EQ(RunNr(item), 0u) << status_.GetDetail();
+    ASSERT_EQ(quorsim::mmrf_fhc_v7::HeldTxBlocks(Id(), 1, kRoute1, kBandwidth).size(), 1u);
+    for (const double asked : {kPrfDbm[0], kPrfDbm[2], 14.0}) {
+        SCOPED_TRACE(asked);
+        EXPECT_NEAR(MeasureNrPusch(asked), asked, 3.0 / 32);
+    }
+}
+
 TEST_F(MmrfApcCaV7ClassTest, TheDumpReadBackGivesTheSameSettings) {
     CMmrfApcCaV7Class item(Handle(), Id(), 0);
     ASSERT_EQ(Run(item), 0u) << status_.GetDetail();

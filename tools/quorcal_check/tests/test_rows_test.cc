@@ -418,6 +418,82 @@ TEST(CheckerTestRows, LteStepModeRowsAreReadByTheirNames) {
     ExpectRowCases(cases, kLteStepReport, kLteRecord, kLteCfg, &CheckLteTestRows);
 }
 
+// The NR test: the Tx power item's own tolerance (two 1/32 dB steps, 0.062 dB) and the bench's
+// 0.02 dB scatter; each Rx row names its test case, whose downlink powers it must be one of.
+// Route 11's paths sit 3 and 2 dB below the weakest cell.
+const char kNrCfg[] =
+    "[NR NSFT Test Case_1]\n"
+    "Uplink Power (dBm) = 20.0, 14.0\n"
+    "Downlink Power (dBm) = -60.0, -91.0\n"
+    "[NR NSFT Test Case_2]\n"
+    "Uplink Power (dBm) = 23.0\n"
+    "Downlink Power (dBm) = -70.0\n";
+const char kNrRecord[] =
+    "[NR NSFT]\n"
+    "TruePower.1.1950000.20000 = 20.040\n"
+    "TruePower.1.1950000.14000 = 13.980\n"
+    "TruePower.3.1747500.23000 = 22.950\n"
+    "RxLevel.11.-60000.0 = -60.000\n"
+    "RxLevel.11.-60000.1 = -60.004\n"
+    "Sensitivity.11.-91000.0 = -94.000\n"
+    "Sensitivity.11.-91000.1 = -93.000\n";
+const char kNrReport[] =
+    "NR_Case1_Band1_UL1950000_Route21_MCS-CP-QPSK_BW10_RB24@0_Carkit0_PowerStep0_[20.000]_TxPower"
+    "  20.050 [    19.000,     21.000]dBm        PASS\n"
+    "NR_Case1_Band1_UL1950000_Route21_MCS-CP-QPSK_BW10_RB24@0_Carkit0_PowerStep1_[14.000]_TxPower"
+    "  13.990 [    13.000,     15.000]dBm        PASS\n"
+    "NR_Case2_Band3_UL1747500_Route23_MCS-CP-QPSK_BW10_RB24@0_Carkit0_PowerStep0_[23.000]_TxPower"
+    "  22.940 [    22.000,     24.000]dBm        PASS\n"
+    "NR_Case1_Band1_UL1950000_Route21_MCS-CP-QPSK_BW10_RB24@0_Carkit0_PowerStep0_[20.000]_EVM"
+    "  1.200 [     0.000,     17.500]%          PASS\n"
+    "NR_Case1_Band1_DL2140000_Route11_BW10_Carkit0&1_PowerStep0_[-60.000]_PRxRSSI"
+    "  -59.969 [   -63.000,    -57.000]dBm        PASS\n"
+    "NR_Case1_Band1_DL2140000_Route11_BW10_Carkit0&1_PowerStep0_[-60.000]_DRxRSSI"
+    "  -60.031 [   -63.000,    -57.000]dBm        PASS\n"
+    "NR_Case1_Band1_DL2140000_Route11_BW10_Carkit0&1_PowerStep0_[-91.000]_BER"
+    "  0.000 [     0.000,      5.000]%          PASS\n";
+
+TEST(CheckerTestRows, NrRowsAgainstTheirTestCaseAndWhatThePhoneSentAndHeard) {
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"measured past the wanted power", false, "13.990 [", "14.230 [",
+         "PowerStep1_[14.000]_TxPower measured against the wanted power"},
+        {"measured off the true output", false, "20.050 [", "20.120 [",
+         "PowerStep0_[20.000]_TxPower measured against the true output"},
+        {"true output past the wanted power", true, "TruePower.1.1950000.14000 = 13.980",
+         "TruePower.1.1950000.14000 = 13.850",
+         "PowerStep1_[14.000]_TxPower true output against the wanted power"},
+        // Band 3's row read against the first case's 20 dBm would be 2.9 dB off.
+        {"a row of another case", false, "NR_Case2_Band3", "NR_Case1_Band3",
+         "NR_Case1_Band3_UL1747500_Route23_MCS-CP-QPSK_BW10_RB24@0_Carkit0_PowerStep0_[23.000]_"
+         "TxPower measured against the wanted power"},
+        {"no true output of the step", true, "TruePower.3.1747500.23000 = 22.950\n", "",
+         "PowerStep0_[23.000]_TxPower true output against the wanted power: missing"},
+        {"a diversity RSSI off what its path heard", false, "-60.031 [", "-60.200 [",
+         "DRxRSSI measured against the level heard"},
+        {"a diversity path that heard nothing", true, "RxLevel.11.-60000.1 = -60.004\n", "",
+         "DRxRSSI level heard against the downlink power: missing"},
+        {"a cable the instrument did not compensate", true, "RxLevel.11.-60000.0 = -60.000",
+         "RxLevel.11.-60000.0 = -61.700", "PRxRSSI level heard against the downlink power"},
+        {"a cell its test case does not list", false, "PowerStep0_[-91.000]_BER",
+         "PowerStep0_[-70.000]_BER", "its test case lists no downlink power -70.000"},
+        // The better path counts: the diversity path, 0.2 dB short of the cell.
+        {"a BER pass with both paths deaf to the cell", true,
+         "-91000.0 = -94.000\nSensitivity.11.-91000.1 = -93.000",
+         "-91000.0 = -90.500\nSensitivity.11.-91000.1 = -90.800",
+         "_BER judged PASS with the cell -0.200 dB"},
+        {"a BER fail with the cell above the paths", false,
+         "0.000 [     0.000,      5.000]%          PASS",
+         "28.000 [     0.000,      5.000]%          FAIL",
+         "_BER judged FAIL with the cell 3.000 dB"},
+        {"a failed quality row", false, "17.500]%          PASS", "17.500]%          FAIL",
+         "_EVM 1.200 FAIL"},
+        {"no BER row", false, "PowerStep0_[-91.000]_BER", "PowerStep0_[-91.000]_Other",
+         "0 BER rows"},
+    };
+    ExpectRowCases(cases, kNrReport, kNrRecord, kNrCfg, &CheckNrTestRows);
+}
+
 // The tester drove the phone to 24 dBm and -50 dBm; the calibration's APC Delta is 0.5 dB and
 // the bench's readings scatter by 0.02 dB (each reading judged at four sigma, 0.08 dB). Case 1
 // has its own minimum limit and cell level, case 2 the test's default limit of -50 dBm.
