@@ -27,6 +27,16 @@ struct LteV1TxNsftSettings {
     double downlinkSyncPowerDbm = -50.0;
 };
 
+// What both V1 items read of "LTE NSFT Common Settings": the Tx test's timing (from the section
+// when USE_USER_INSTRUMENT_CONFIG is set, else from the tester), the bandwidth of the tester's
+// downlink and, from the tester, its list mode.
+struct LteV1CommonSettings {
+    LteV1TxNsftSettings tx;
+    uint8_t rxMeasurementBandwidth = 2;
+    bool userInstrumentConfig = false;
+    bool instrumentListMode = false;
+};
+
 // The three records of one measurement, zeroed.
 struct LteV1TxNsftBuffers {
     std::unique_ptr<LteNsftArrangement> request = std::make_unique<LteNsftArrangement>();
@@ -42,6 +52,9 @@ class LteV1TxNsft {
                 int32_t startFailureCode);
 
     void SetSettings(const LteV1TxNsftSettings& settings) { m_settings = settings; }
+    // Reads the owner's CFG file; a refused key fails with 1002, a tester that cannot give its
+    // settings with the tester's error (5009 when it names none).
+    LteV1CommonSettings ReadCommonSettings();
     const LteV1TxNsftSettings& Settings() const { return m_settings; }
 
     // Fills list 0, item 0 of the request and the plan for the RB index; the band's duplex
