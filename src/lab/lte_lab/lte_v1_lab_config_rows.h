@@ -133,8 +133,8 @@ inline constexpr ConfigRow kDpdListModeSupport{
 // The INI file of initial values: the TR values of a slot's section, per path pass and
 // sub-band, one per bandwidth 1.4 .. 20 MHz.
 inline constexpr ConfigRow kDpdTrValues{
-    "", "Tr Val path %s", K::kIntegerList, "", 0, 65535, "41,42,44,49,55,55",
-    "the six TR values of a path pass and sub-band (16 bits)"};
+    "", "Tr Val path %s", K::kIntegerList, "", 0, 255, "41,42,44,49,55,55",
+    "the six TR values of a path pass and sub-band (written back as bytes)"};
 
 // clang-format on
 
