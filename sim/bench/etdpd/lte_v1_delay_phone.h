@@ -33,9 +33,28 @@ DpdSlotTruth DpdSlot(int handle, int slot);
 bool TakeDpdStart(int handle, const HeldDpdDelay& start);
 
 // The worse E-UTRA ACLR of a transmission on (band, uplink frequency, bandwidth) under the held
-// delay; nullopt when the phone holds none for it.
+// ET delay (band and the RB index's bandwidth) or DPD delay (band, frequency and bandwidth);
+// nullopt when the phone holds none for it.
 std::optional<double> HeldWorseAclrDb(int handle, int band, std::uint16_t ulFrequency,
                                       int bandwidth);
+
+struct EtSlotTruth {
+    bool set = false;
+    bool calibrated = false;
+    std::uint16_t band = 0;
+    std::array<std::uint16_t, kEtSubBands> subBandFrequencies{};
+};
+EtSlotTruth EtSlot(int handle, int slot);
+
+struct HeldEtDelay {
+    std::uint16_t band = 0;
+    std::uint16_t frequency = 0;  // the nominal sub-band frequency of the request
+    int rbIndex = 0;
+    int delay = 0;
+    std::uint16_t signalPath = 0;
+};
+// Holds the start; false (nothing held) for an RB index past the sixteen.
+bool TakeEtStart(int handle, const HeldEtDelay& start);
 
 }  // namespace lte_v1_delay
 }  // namespace quorsim

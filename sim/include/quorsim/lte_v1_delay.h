@@ -12,6 +12,7 @@
 // better), measured by the tester's Tx NSFT fetch with its usual noise. A start for a point the
 // phone has no TR for holds nothing: the transmission keeps the non-signalling room's ACLR.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -42,6 +43,22 @@ struct HeldDpdDelay {
 };
 // The last start the phone took, if any.
 std::optional<HeldDpdDelay> HeldDpd(int handle);
+
+// ---- ET delay search V1 ----
+// Per band slot the phone reports whether its ET path-delay calibration was done, the band and
+// up to 8 sub-band uplink frequencies (100 kHz; 0 = none). An ET path-delay start makes the
+// phone hold (band, nominal frequency, RB index, delay, signal path); while it holds one, its
+// transmissions on that band at the RB index's bandwidth have the worse E-UTRA ACLR
+// -48 + 0.5 * (delay - delta*)^2 dBc, capped at -5 (the upper side; the lower side 0.3 dB
+// better). delta* is per (band, nominal frequency, RB index): drawn inside -4..4 until a test
+// sets it.
+inline constexpr int kEtSubBands = 8;
+void SetEtSlot(int handle, int slot, bool calibrated, std::uint16_t band,
+               const std::array<std::uint16_t, kEtSubBands>& subBandFrequencies);
+int EtTrueDelay(int handle, std::uint16_t band, std::uint16_t frequency, int rbIndex);
+void SetEtTrueDelay(int handle, std::uint16_t band, std::uint16_t frequency, int rbIndex,
+                    int delay);
+double EtWorseAclrDb(int delay, int trueDelay);
 
 }  // namespace lte_v1_delay
 }  // namespace quorsim

@@ -20,6 +20,8 @@ using K = ConfigKind;
 
 inline constexpr char kCommonSection[] = "LTE NSFT Common Settings";
 inline constexpr char kDpdSection[] = "LTE DPD ACLR Sweep Settings";
+inline constexpr char kEtSection[] = "LTE ET ACLR Sweep Settings";
+inline constexpr char kGcSection[] = "LTE GC Value Settings";
 
 // clang-format off
 
@@ -129,6 +131,80 @@ inline constexpr ConfigRow kDpdAclrCriterion{
 inline constexpr ConfigRow kDpdListModeSupport{
     kDpdSection, "LTE_NSFT_LIST_MODE_SUPPORT", K::kFlag, "", 0, 1, "0",
     "the tester's list mode (kept, not used)"};
+
+// ---- LTE ET ACLR Sweep Settings ----
+// The ET search keeps 16 RB indexes, 31 band slots, 8 sub-bands and 101 delays per sweep; the
+// delays travel as signed bytes. Start indexes are 1-based. A sub-band start above its end, a
+// window of more than 101 delays and a fast search without a positive step are refused by the
+// item.
+inline constexpr ConfigRow kEtSecondLut{
+    kEtSection, "LTE_ET_2nd_LUT_Search", K::kText, "", 0, 0, "N",
+    "search the second GC tables (the text holds a Y)"};
+inline constexpr ConfigRow kEtRbIndexStart{
+    kEtSection, "LTE_ET_Bandwidth_Start_Index", K::kInteger, "", 1, 255, "1",
+    "the first RB index swept, 1-based"};
+inline constexpr ConfigRow kEtRbIndexEnd{
+    kEtSection, "LTE_ET_Bandwidth_End_Index", K::kInteger, "", 0, 255, "16",
+    "the last RB index swept, 1-based"};
+inline constexpr ConfigRow kEtBandStart{
+    kEtSection, "LTE_ET_Band_Start_Index", K::kInteger, "", 1, 255, "1",
+    "the first band slot swept, 1-based"};
+inline constexpr ConfigRow kEtBandEnd{
+    kEtSection, "LTE_ET_Band_End_Index", K::kInteger, "", 0, 255, "1",
+    "the last band slot swept, 1-based (above 31 reads 31)"};
+inline constexpr ConfigRow kEtSubBandStart{
+    kEtSection, "LTE_ET_SubBand_Start_Index", K::kInteger, "", 1, 255, "1",
+    "the first sub-band swept, 1-based"};
+inline constexpr ConfigRow kEtSubBandEnd{
+    kEtSection, "LTE_ET_SubBand_End_Index", K::kInteger, "", 1, 255, "8",
+    "the last sub-band swept, 1-based (above 8 reads 8)"};
+inline constexpr ConfigRow kEtDelayStart{
+    kEtSection, "LTE_ET_Group_Delay_Offset_Start", K::kInteger, "", -128, 127, "-5",
+    "the first group delay of the window (a signed byte)"};
+inline constexpr ConfigRow kEtDelayEnd{
+    kEtSection, "LTE_ET_Group_Delay_Offset_End", K::kInteger, "", -128, 127, "5",
+    "the last group delay of the window (a signed byte; default minus the start)"};
+inline constexpr ConfigRow kEtTxSteps{
+    kEtSection, "LTE_ET_Test_Step", K::kInteger, "", -2147483648.0, 2147483647.0, "3",
+    "the Tx steps per measurement (limited to 3..8)"};
+inline constexpr ConfigRow kEtNotSupportedBands{
+    kEtSection, "LTE_ET_Band_NOT_SUPPORT", K::kIntegerList, "", 0, 255, "0, 0, 0, 0, 0",
+    "the band numbers excluded from the sweep (a byte each)"};
+inline constexpr ConfigRow kEtTxPower{
+    kEtSection, "LTE_ET_Tx_Power", K::kReal, "dBm", -127.0, 127.0, "23.0",
+    "the power of every Tx step (1/256 dB in 16 bits)"};
+inline constexpr ConfigRow kEtMaxPowerReduction{
+    kEtSection, "LTE_ET_Max_Power_Reduction", K::kNonZeroFlag, "", 0, 0, "1",
+    "1 dB less at 23 dBm for the MPR RB indexes"};
+inline constexpr ConfigRow kEtOffsetSearchStep{
+    kEtSection, "LTE_ET_Offset_Search_Step", K::kInteger, "", -128, 127, "1",
+    "the coarse step of the fast search (a signed byte)"};
+inline constexpr ConfigRow kEtFastSearch{
+    kEtSection, "LTE_ET_Fast_Search_Flag", K::kInteger, "", -128, 127, "0",
+    "the fast search, on above 0 (a signed byte)"};
+inline constexpr ConfigRow kEtUseUserInstrumentConfig{
+    kEtSection, "USE_USER_INSTRUMENT_CONFIG", K::kNonZeroFlag, "", 0, 0, "0",
+    "take the tester's timing from the common section instead of the tester"};
+inline constexpr ConfigRow kEtGroupDelayRange{
+    kEtSection, "LTE_ET_GrpDelay_Range", K::kInteger, "", 0, 50, "2",
+    "the half-width of the second run's window (101 delays at the most)"};
+
+// ---- LTE GC Value Settings ----
+inline constexpr ConfigRow kGcFirstRunDone{
+    kGcSection, "LTE_GC_First_Run_Done", K::kFlag, "", 0, 1, "0",
+    "search around the first run's delays (only 1)"};
+inline constexpr ConfigRow kGcTwoStepSearch{
+    kGcSection, "LTE_GC_Two_Step_Search", K::kFlag, "", 0, 1, "0",
+    "measure per sub-band only the widest and the last fitting RB index (only 1)"};
+inline constexpr ConfigRow kGcIndex{
+    kGcSection, "LTE_GC_Index", K::kInteger, "", -1000000, 1000000, "1",
+    "the GC step of the LUT values (initial + (index - 1) x delta)"};
+inline constexpr ConfigRow kGcTable{
+    kGcSection, "%s", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "0,0,0,0,0,0,0,0",
+    "the eight GC values of a band's LUT"};
+inline constexpr ConfigRow kGcDelaySequence{
+    kGcSection, "Delay_Sequence_Band%s", K::kIntegerList, "", -128, 127, "",
+    "the first run's optimal delays of a band in sweep order (signed bytes)"};
 
 // The INI file of initial values: the TR values of a slot's section, per path pass and
 // sub-band, one per bandwidth 1.4 .. 20 MHz.

@@ -37,7 +37,7 @@ void LteV1TxNsft::Fail(int32_t code, const std::string& detail) {
     throw m_item.ErrorStatus();
 }
 
-LteV1CommonSettings LteV1TxNsft::ReadCommonSettings() {
+LteV1CommonSettings LteV1TxNsft::ReadCommonSettings(const ConfigRow* useUserConfig) {
     namespace rows = lte_v1_rows;
     ConfigReader cfg(m_item.Owner().GetCfg(), m_item.ErrorStatus());
     LteV1CommonSettings common;
@@ -46,7 +46,8 @@ LteV1CommonSettings LteV1TxNsft::ReadCommonSettings() {
     LteV1TxNsftSettings& tx = common.tx;
     tx.phyCellId = static_cast<uint8_t>(cfg.Integer(rows::kPhyCellId));
     tx.downlinkSyncPowerDbm = cfg.Real(rows::kDownlinkSyncPower);
-    common.userInstrumentConfig = cfg.Flag(rows::kUseUserInstrumentConfig);
+    common.userInstrumentConfig =
+        cfg.Flag(useUserConfig != nullptr ? *useUserConfig : rows::kUseUserInstrumentConfig);
     if (common.userInstrumentConfig) {
         const ConfigRow* switches[] = {&rows::kFddToTddSwitch, &rows::kFddFrequencySwitch,
                                        &rows::kTddFrequencySwitch, &rows::kFddBandSwitch,

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "items/base/common_interface.h"
+#include "items/base/config_rows.h"
 #include "items/base/lte/lte_interface.h"
 #include "lab/lte_lab/lte_v1_tx_nsft_rules.h"
 
@@ -53,8 +54,10 @@ class LteV1TxNsft {
 
     void SetSettings(const LteV1TxNsftSettings& settings) { m_settings = settings; }
     // Reads the owner's CFG file; a refused key fails with 1002, a tester that cannot give its
-    // settings with the tester's error (5009 when it names none).
-    LteV1CommonSettings ReadCommonSettings();
+    // settings with the tester's error (5009 when it names none). `useUserConfig` is the row of
+    // the switch that takes the timing from the CFG (each item has its own; the common
+    // section's by default).
+    LteV1CommonSettings ReadCommonSettings(const ConfigRow* useUserConfig = nullptr);
     const LteV1TxNsftSettings& Settings() const { return m_settings; }
 
     // Fills list 0, item 0 of the request and the plan for the RB index; the band's duplex
