@@ -28,6 +28,14 @@ void ClearOutputs(Outputs*... outputs) {
     (ClearOutput(outputs), ...);
 }
 
+// A table the caller hands by its first row: every row of the `rows` the call answers into.
+template <typename Row>
+void ClearOutputRows(Row* table, std::size_t rows) {
+    if (table != nullptr) {
+        std::memset(static_cast<void*>(table), 0, sizeof(Row) * rows);
+    }
+}
+
 // A call that writes a part of the caller's image owns that part only: the `size` bytes at
 // `offset`, as far as the image's `length` reaches. The rest of the image is the caller's and
 // stays as it was.
