@@ -34,15 +34,6 @@ constexpr double kBandwidthMHz[kBandwidths] = {1.4, 3.0, 5.0, 10.0, 15.0, 20.0};
 constexpr uint8_t kFullRbs[kBandwidths] = {6, 15, 25, 50, 75, 100};
 constexpr const char* kIndexExceeds = "Index will exceed the range of array...";
 
-__attribute__((format(printf, 1, 2))) std::string Formatted(const char* fmt, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buffer, sizeof(buffer), fmt, args);
-    va_end(args);
-    return buffer;
-}
-
 std::string JoinBandList(const std::array<int8_t, kDpdSlots>& list) {
     std::string text;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -129,15 +120,10 @@ void CLteDpdDelaySearchV1Class::AddLine(const std::string& line) {
 // ---- configuration ----
 
 void CLteDpdDelaySearchV1Class::ParseNsftConfig() {
-    Log(m_handleId, "%s::ParseNsftConfig()", kLogName);
-    try {
+    m_tx.ParseNsftConfig([this] {
         ParseCommonConfig();
         ParseTestCaseConfig();
-    } catch (const CQuorErrorStatus& e) {
-        LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
-        // A refused key keeps its own detail; any other failure reads as the configuration's.
-        Fail(1002, e.GetDetail());
-    }
+    });
 }
 
 void CLteDpdDelaySearchV1Class::ParseCommonConfig() {
@@ -251,10 +237,7 @@ void CLteDpdDelaySearchV1Class::StartTest() {
     if (m_settings.writeResultsToIni) {
         WriteTrValToIniFile();
     }
-    const double seconds = static_cast<double>(QueryPerformanceCount() - start) / 1e9;
-    const int minutes = static_cast<int>(seconds) / 60;
-    const std::string line =
-        Formatted("====DPD Test time : %dm %.2fs=====", minutes, seconds - minutes * 60.0);
+    const std::string line = V1TestTimeLine("DPD", start);
     Log(m_handleId, "%s", line.c_str());
     AddLine(line);
 }
@@ -526,7 +509,7 @@ void CLteDpdDelaySearchV1Class::ReportSummary() {
                 for (int u = 0; u < kDpdSubBands; ++u) {
                     v[u] = m_average[AverageIndex(slot, u, b, pass)];
                 }
-                AddLine(Formatted(
+                AddLine(FormatV1Line(
                     pass == 0 ? "BW = %.1f, %d, %d, %d, %d, %d" : "BW%.1f, %d, %d, %d, %d, %d",
                     kBandwidthMHz[b], v[0], v[1], v[2], v[3], v[4]));
             }
@@ -564,8 +547,8 @@ void CLteDpdDelaySearchV1Class::ReportRawData() {
                     if (!power) {
                         AddLine("========================================================");
                     }
-                    AddLine(Formatted("%s, BW = %.1f, %s", name.c_str(), kBandwidthMHz[b],
-                                      power ? "TxPwr" : "ACLR"));
+                    AddLine(FormatV1Line("%s, BW = %.1f, %s", name.c_str(), kBandwidthMHz[b],
+                                         power ? "TxPwr" : "ACLR"));
                     AddLine(subBands);
                     AddLine(trRow);
                     AddLine("Test");
@@ -574,7 +557,7 @@ void CLteDpdDelaySearchV1Class::ReportRawData() {
                         for (int u = 0; u < kDpdSubBands; ++u) {
                             for (int j = 0; j < kDpdOffsets; ++j) {
                                 const size_t at = PointIndex(slot, u, b, pass, t, j);
-                                row += Formatted(", %.2f", power ? m_txPower[at] : m_aclr[at]);
+                                row += FormatV1Line(", %.2f", power ? m_txPower[at] : m_aclr[at]);
                             }
                             row += u + 1 < kDpdSubBands ? ", " : "";
                         }

@@ -28,15 +28,6 @@ constexpr const char* kIndexExceeds = "Unexpected Error: index exceed the range 
 constexpr const char* kIndexWillExceed =
     "Unexpected Error: index will exceed the range of array...";
 
-__attribute__((format(printf, 1, 2))) std::string Formatted(const char* fmt, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buffer, sizeof(buffer), fmt, args);
-    va_end(args);
-    return buffer;
-}
-
 }  // namespace
 
 CLteEtDelaySearchV1Class::CLteEtDelaySearchV1Class(IItemHandle* owner, uint32_t handleId,
@@ -84,15 +75,10 @@ void CLteEtDelaySearchV1Class::AddLine(const std::string& line) {
 // ---- configuration ----
 
 void CLteEtDelaySearchV1Class::ParseNsftConfig() {
-    Log(m_handleId, "%s::ParseNsftConfig()", kName);
-    try {
+    m_tx.ParseNsftConfig([this] {
         ParseCommonConfig();
         ParseTestCaseConfig();
-    } catch (const CQuorErrorStatus& e) {
-        LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
-        // A refused key keeps its own detail; any other failure reads as the configuration's.
-        Fail(1002, e.GetDetail());
-    }
+    });
 }
 
 void CLteEtDelaySearchV1Class::ParseCommonConfig() {
@@ -258,10 +244,7 @@ void CLteEtDelaySearchV1Class::StartTest() {
     const uint64_t start = QueryPerformanceCount();
     StartTxTest();
     ReportSweepResult();
-    const double seconds = static_cast<double>(QueryPerformanceCount() - start) / 1e9;
-    const int minutes = static_cast<int>(seconds) / 60;
-    const std::string line =
-        Formatted("====ET Test time : %dm %.2fs=====", minutes, seconds - minutes * 60.0);
+    const std::string line = V1TestTimeLine("ET", start);
     Log(m_handleId, "%s", line.c_str());
     AddLine(line);
 }
@@ -517,11 +500,11 @@ void CLteEtDelaySearchV1Class::ReportSweepResult() {
         for (size_t s = 0; s < m_subbandFreq[static_cast<size_t>(b)].size(); ++s) {
             std::string delays = std::to_string(m_subbandFreq[static_cast<size_t>(b)][s]);
             // Each swept sub-band keeps the GC of its own LUT position.
-            std::string aclr = Formatted(
+            std::string aclr = FormatV1Line(
                 "%.2f", m_gcValue[static_cast<size_t>(b)][m_subbandLut[static_cast<size_t>(b)][s]]);
             for (int r = 0; r < kRbIndexes; ++r) {
                 delays += "," + std::to_string(m_optimalDelay[Index(b, static_cast<int>(s), r)]);
-                aclr += Formatted(",%.2f", m_bestAclr[Index(b, static_cast<int>(s), r)]);
+                aclr += FormatV1Line(",%.2f", m_bestAclr[Index(b, static_cast<int>(s), r)]);
             }
             AddLine(delays);
             AddLine(aclr);
@@ -530,13 +513,13 @@ void CLteEtDelaySearchV1Class::ReportSweepResult() {
     for (int b = 0; b < m_bandCount; ++b) {
         const uint16_t band = m_bandNumber[static_cast<size_t>(b)];
         const uint8_t path = m_pathType[static_cast<size_t>(b)];
-        AddLine(Formatted("*********************Band %d%s********************", band,
-                          path == 2   ? " FILTER"
-                          : path == 1 ? " HRM"
-                                      : ""));
+        AddLine(FormatV1Line("*********************Band %d%s********************", band,
+                             path == 2   ? " FILTER"
+                             : path == 1 ? " HRM"
+                                         : ""));
         for (size_t s = 0; s < m_subbandFreq[static_cast<size_t>(b)].size(); ++s) {
             const uint16_t f = m_subbandFreq[static_cast<size_t>(b)][s];
-            AddLine(Formatted("=============Subband %d============", f));
+            AddLine(FormatV1Line("=============Subband %d============", f));
             for (int r = cfg.rbIndexStart - 1; r < cfg.rbIndexEnd; ++r) {
                 if (r >= kRbIndexes) {
                     IndexExceeds(3000, kIndexWillExceed);
@@ -548,19 +531,19 @@ void CLteEtDelaySearchV1Class::ReportSweepResult() {
                 // Printed whenever a delay was measured: in a second run the first slot may lie
                 // outside the first run's window.
                 if (supported && AnyMeasured(b, static_cast<int>(s), r)) {
-                    AddLine(Formatted("Band, %d, Subband, %d, RBIndex, %d", band, f, r + 1));
+                    AddLine(FormatV1Line("Band, %d, Subband, %d, RBIndex, %d", band, f, r + 1));
                     AddLine("Group Delay, Tx_Power, EUTRA_High, EUTRA_Low, Worse_EUTRA");
                     for (int j = 0; j < window; ++j) {
                         const size_t at = point * kEtDelaySlots + static_cast<size_t>(j);
-                        AddLine(Formatted(
+                        AddLine(FormatV1Line(
                             "%d, %f, %f, %f, %f", m_firstRunCentre[point] + cfg.delayStart + j,
                             m_txPowerResult[at], m_eutraHigh[at], m_eutraLow[at], m_worseAclr[at]));
                     }
                     AddLine("-------------------------");
-                    AddLine(Formatted("Opt. Group Delay, %d, Best ACLR, %f", m_optimalDelay[point],
-                                      m_bestAclr[point]));
+                    AddLine(FormatV1Line("Opt. Group Delay, %d, Best ACLR, %f",
+                                         m_optimalDelay[point], m_bestAclr[point]));
                 } else if (!cfg.twoStepSearch) {
-                    AddLine(Formatted("BW %d is not defined in this band", r + 1));
+                    AddLine(FormatV1Line("BW %d is not defined in this band", r + 1));
                 }
             }
         }

@@ -1,8 +1,11 @@
 #include "lab/lte_lab/lte_v1_tx_nsft.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_fhc_config_rows.h"
@@ -23,6 +26,22 @@ constexpr int kTxNsftTries = 3;
 constexpr size_t kTxNsftSignalPathItem = 19;
 
 }  // namespace
+
+std::string FormatV1Line(const char* fmt, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof(buffer), fmt, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string V1TestTimeLine(const char* kind, uint64_t startCount) {
+    const double seconds = static_cast<double>(QueryPerformanceCount() - startCount) / 1e9;
+    const int minutes = static_cast<int>(seconds) / 60;
+    return FormatV1Line("====%s Test time : %dm %.2fs=====", kind, minutes,
+                        seconds - minutes * 60.0);
+}
 
 LteV1TxNsft::LteV1TxNsft(ICommonInterface& item, const ILteInterface& lte, const char* className,
                          int32_t startFailureCode)
@@ -83,6 +102,16 @@ LteV1CommonSettings LteV1TxNsft::ReadCommonSettings(const ConfigRow* useUserConf
     tx.tddSyncMs = settings.nsftTddDownlinkSyncMs;
     common.instrumentListMode = settings.nsftListMode != 0;
     return common;
+}
+
+void LteV1TxNsft::ParseNsftConfig(const std::function<void()>& parse) {
+    Log(m_handleId, "%s::ParseNsftConfig()", m_className);
+    try {
+        parse();
+    } catch (const CQuorErrorStatus& e) {
+        LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
+        Fail(1002, e.GetDetail());
+    }
 }
 
 bool LteV1TxNsft::IsSignalPathSupported() const {

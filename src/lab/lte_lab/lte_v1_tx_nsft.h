@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "items/base/common_interface.h"
 #include "items/base/config_rows.h"
@@ -45,6 +47,12 @@ struct LteV1TxNsftBuffers {
     std::unique_ptr<LteNsftTxPlanResults> results = std::make_unique<LteNsftTxPlanResults>();
 };
 
+// printf-style text of a report or log line.
+__attribute__((format(printf, 1, 2))) std::string FormatV1Line(const char* fmt, ...);
+// "====<kind> Test time : %dm %.2fs=====" for the time since `startCount`
+// (QueryPerformanceCount).
+std::string V1TestTimeLine(const char* kind, uint64_t startCount);
+
 class LteV1TxNsft {
   public:
     // `className` names the owner in the log; a start that fails three times ends with
@@ -53,6 +61,9 @@ class LteV1TxNsft {
                 int32_t startFailureCode);
 
     void SetSettings(const LteV1TxNsftSettings& settings) { m_settings = settings; }
+    // The owner's configuration step: any failure of `parse` is logged as the configuration's
+    // and thrown with 1002 (a refused key keeps its own detail).
+    void ParseNsftConfig(const std::function<void()>& parse);
     // Reads the owner's CFG file; a refused key fails with 1002, a tester that cannot give its
     // settings with the tester's error (5009 when it names none). `useUserConfig` is the row of
     // the switch that takes the timing from the CFG (each item has its own; the common
