@@ -2,12 +2,14 @@
 // phone holds of them and the route's PA; the V2 single tone goes on air as the LTE single
 // tone of the band (quorsim/lte_tx.h).
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "bench/etdpd/et_lab_v2_phone.h"
 #include "bench/etdpd/et_lab_v5_phone.h"
+#include "bench/etdpd/lte_v1_delay_phone.h"
 #include "bench/mmrf/lte_et_state.h"
 #include "bench/mmrf/lte_tx_state.h"
 #include "bench/model/bench.h"
@@ -137,6 +139,16 @@ QUOR_RESULT QUOR_MMRf_GetEtPathDelayCheckResult_r(int handleId, unsigned int tim
     const LteEtState state = quorsim::LteEtStates().Get(handleId);
     for (size_t i = 0; i < state.pathDelayBands.size() && i < kLteEtmBands; ++i) {
         confirm->band[i] = state.pathDelayBands[i];
+    }
+    // The slots the V1 ET delay search's phone reports, where a test set them.
+    for (int i = 0; i < kLteEtmBands; ++i) {
+        const quorsim::lte_v1_delay::EtSlotTruth slot = quorsim::lte_v1_delay::EtSlot(handleId, i);
+        if (slot.set) {
+            confirm->calibrated[i] = slot.calibrated ? 1u : 0u;
+            confirm->band[i] = slot.band;
+            std::copy(slot.subBandFrequencies.begin(), slot.subBandFrequencies.end(),
+                      confirm->subbandFrequency[i]);
+        }
     }
     return quorsim::kQuorOk;
 }

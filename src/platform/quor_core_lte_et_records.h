@@ -71,9 +71,10 @@ struct LteEtmCalSettingConfirm {
 
 // The request is a single u16 of value 16.
 struct LteEtmPathDelayCheckConfirm {
-    uint8_t head[124];
-    uint16_t band[kLteEtmBands];  // band numbers, 0 for none
-    uint8_t tail[498];
+    uint32_t calibrated[kLteEtmBands];  // 1: the slot's ET path-delay calibration is done
+    uint16_t band[kLteEtmBands];        // band numbers, 0 for none
+    uint16_t subbandFrequency[kLteEtmBands][kLteEtSubbands];  // uplink, 100 kHz; 0 for none
+    uint8_t reserved[2];
 };
 
 // ---- multi-mode RF ET PA gain adjustment ----
@@ -430,7 +431,8 @@ static_assert(sizeof(LteEtmLutTables) == 1696 && sizeof(LteEtmLut0Block) == 2760
                   sizeof(LteEtmLut1Block) == 1952 && sizeof(LteEtmCalSettingConfirm) == 4712,
               "the ETM setting confirm is 4,712 bytes");
 static_assert(sizeof(LteEtmPathDelayCheckConfirm) == 684 &&
-                  offsetof(LteEtmPathDelayCheckConfirm, band) == 124,
+                  offsetof(LteEtmPathDelayCheckConfirm, band) == 124 &&
+                  offsetof(LteEtmPathDelayCheckConfirm, subbandFrequency) == 186,
               "the ETM path-delay confirm is 684 bytes");
 static_assert(sizeof(MmrfEtPaGainAdjustRequest) == 12 &&
                   offsetof(MmrfEtPaGainAdjustRequest, on) == 8,

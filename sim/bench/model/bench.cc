@@ -5,6 +5,7 @@
 #include "bench/etdpd/et_lab_pa_parameter.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/etdpd/func_check_phone.h"
+#include "bench/etdpd/lte_v1_delay_phone.h"
 
 #include <atomic>
 #include <cstdio>
@@ -146,6 +147,7 @@ void Bench::Reset() {
     etdpd::ResetEtPaParameters();
     func_check::FuncCheckPhones().Reset();
     dpd_delay::ResetDelayPhones();
+    lte_v1_delay::ResetLteV1DelayPhones();
     MmrfAfcState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bench/etdpd/lte_v1_delay_phone.h"
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
 #include "bench/mmrf/mmrf_held_rx_loss.h"
@@ -340,6 +341,12 @@ std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const N
     }
     for (std::size_t k = 0; k < 6; ++k) {
         fetch.aclr.aclrDb[k] = quality.aclrDb[k] + noise(NoiseQuantity::kPower);
+    }
+    // The DPD path delay a V1 lab search set leaks into the adjacent E-UTRA channels.
+    if (const auto worse = lte_v1_delay::HeldWorseAclrDb(handle, step->band, step->ulFrequency,
+                                                         step->ulBandwidth)) {
+        fetch.aclr.aclrDb[0] = *worse - 0.3 + noise(NoiseQuantity::kPower);
+        fetch.aclr.aclrDb[1] = *worse + noise(NoiseQuantity::kPower);
     }
     fetch.sem.failed = quality.semFailed ? 1 : 0;
     for (std::size_t k = 0; k < 4; ++k) {

@@ -20,7 +20,9 @@
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
 #include "lab/lte_lab/lte_apt_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_dpd_delay_search.h"
+#include "lab/lte_lab/lte_dpd_delay_search_v1_class.h"
 #include "lab/lte_lab/lte_et_bias_v5_class.h"
+#include "lab/lte_lab/lte_et_delay_search_v1_class.h"
 #include "lab/lte_lab/lte_et_gc_search_v5_class.h"
 #include "lab/lte_lab/lte_et_lab_bias_tuning_v2_class.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
@@ -61,6 +63,13 @@ template <typename T>
 int32_t RunLabDelaySearchItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
     std::unique_ptr<T> item(new T(&handle, handle.GetHandleId()));
     return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The V1 LTE lab searches are non-signalling tests: the AFC DAC, then the test driver.
+template <typename T>
+int32_t RunLabNsftItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratField*/) {
+    std::unique_ptr<T> item(new T(&handle, handle.GetHandleId()));
+    return static_cast<int32_t>(item->Run());
 }
 
 // The GSM sweeps run through the GSM entry (the GSM common configuration first).
@@ -438,7 +447,7 @@ const LabItemRow kDpdPaBiasRows[] = {
      &RunLabCalibrationItem<CMmrfDpdLabTuningPaBiasV7>},
 };
 const LabItemRow kEtLabTuningRows[] = {
-    {"CLteEtDelaySearchV1Class", 0, &EtDelayV1Applies, nullptr},
+    {"CLteEtDelaySearchV1Class", 0, &EtDelayV1Applies, &RunLabNsftItem<CLteEtDelaySearchV1Class>},
     {"CLteEtLabCalV2Class", kRfRatLte, &EtLabCalV2Applies, &RunEtLabCalV2},
     {"CLteEtRfGainIndexTuningV5Class", 0, &RfGainIndexV5Applies,
      &RunLabDelaySearchItem<CLteEtRfGainIndexTuningV5Class>},
@@ -453,7 +462,8 @@ const LabItemRow kEtLabTuningRows[] = {
     {"CMmrfEtLabTuningGCV7", kNr, &GcV7NrApplies, &RunLabCalibrationItem<CMmrfEtLabTuningGCV7>},
 };
 const LabItemRow kDpdDelayRows[] = {
-    {"CLteDpdDelaySearchV1Class", 0, &LteDpdDelayApplies<0>, nullptr},
+    {"CLteDpdDelaySearchV1Class", 0, &LteDpdDelayApplies<0>,
+     &RunLabNsftItem<CLteDpdDelaySearchV1Class>},
     {"CLteDpdDelaySearchV2Class", 0, &LteDpdDelayApplies<1>,
      &RunLabDelaySearchItem<CLteDpdDelaySearchV2Class>},
     {"CLteDpdDelaySearchV3Class", 0, &LteDpdDelayApplies<2>,

@@ -1,14 +1,19 @@
 #include "lab/lte_lab/lte_v1_tx_nsft.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_fhc_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/lte/lte_temperature_sensor_class.h"
+#include "lab/lte_lab/lte_v1_lab_config_rows.h"
 #include "platform/checked_calls.h"
+#include "platform/instrument_lte_fhc_records.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -22,6 +27,22 @@ constexpr size_t kTxNsftSignalPathItem = 19;
 
 }  // namespace
 
+std::string FormatV1Line(const char* fmt, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof(buffer), fmt, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string V1TestTimeLine(const char* kind, uint64_t startCount) {
+    const double seconds = static_cast<double>(QueryPerformanceCount() - startCount) / 1e9;
+    const int minutes = static_cast<int>(seconds) / 60;
+    return FormatV1Line("====%s Test time : %dm %.2fs=====", kind, minutes,
+                        seconds - minutes * 60.0);
+}
+
 LteV1TxNsft::LteV1TxNsft(ICommonInterface& item, const ILteInterface& lte, const char* className,
                          int32_t startFailureCode)
     : m_item(item),
@@ -33,6 +54,64 @@ LteV1TxNsft::LteV1TxNsft(ICommonInterface& item, const ILteInterface& lte, const
 void LteV1TxNsft::Fail(int32_t code, const std::string& detail) {
     m_item.ErrorStatus().SetError(code, detail.c_str());
     throw m_item.ErrorStatus();
+}
+
+LteV1CommonSettings LteV1TxNsft::ReadCommonSettings(const ConfigRow* useUserConfig) {
+    namespace rows = lte_v1_rows;
+    ConfigReader cfg(m_item.Owner().GetCfg(), m_item.ErrorStatus());
+    LteV1CommonSettings common;
+    common.rxMeasurementBandwidth = lte_v1_lab::ConvertRbCountToBandwidthIndex(
+        static_cast<uint16_t>(cfg.Integer(rows::kRxMeasurementRbs)));
+    LteV1TxNsftSettings& tx = common.tx;
+    tx.phyCellId = static_cast<uint8_t>(cfg.Integer(rows::kPhyCellId));
+    tx.downlinkSyncPowerDbm = cfg.Real(rows::kDownlinkSyncPower);
+    common.userInstrumentConfig =
+        cfg.Flag(useUserConfig != nullptr ? *useUserConfig : rows::kUseUserInstrumentConfig);
+    if (common.userInstrumentConfig) {
+        const ConfigRow* switches[] = {&rows::kFddToTddSwitch, &rows::kFddFrequencySwitch,
+                                       &rows::kTddFrequencySwitch, &rows::kFddBandSwitch,
+                                       &rows::kTddBandSwitch};
+        for (size_t i = 0; i < tx.switchTimes.size(); ++i) {
+            tx.switchTimes[i] = static_cast<uint8_t>(cfg.Integer(*switches[i]));
+        }
+        tx.fddSyncMs = static_cast<uint16_t>(cfg.Integer(rows::kFddSync));
+        tx.tddSyncMs = static_cast<uint16_t>(cfg.Integer(rows::kTddSync));
+        const int32_t fdd = cfg.Integer(rows::kFddStepWidth);
+        const int32_t tdd = cfg.Integer(rows::kTddStepWidth);
+        for (size_t b = 0; b < lte_v1_lab::kBandwidths; ++b) {
+            tx.stepWidths.fdd[b] = static_cast<uint8_t>(cfg.Integer(
+                WithKey(rows::kFddStepWidth, rows::kFddStepWidthKeys[b]), nullptr, fdd));
+            tx.stepWidths.tdd[b] = static_cast<uint8_t>(cfg.Integer(
+                WithKey(rows::kTddStepWidth, rows::kTddStepWidthKeys[b]), nullptr, tdd));
+        }
+        return common;
+    }
+    LteFhcSpecificSettings settings{};
+    // Checked: a tester that gives no settings would leave zero switch and sync times.
+    m_item.Calls(InstrumentFallback{RAT_INDEX_LTE, ITEM_INDEX_TUNING, 5009})
+        .VANTIX_LTE_GET_SpecificSettings_r(static_cast<int>(m_handleId), &settings);
+    // The tester gives one width for 3 and 5 MHz.
+    const uint8_t* fdd = settings.nsftFddStepWidthMs;
+    const uint8_t* tdd = settings.nsftTddStepWidthMs;
+    tx.stepWidths.fdd = {fdd[0], fdd[1], fdd[1], fdd[2], fdd[3], fdd[4]};
+    tx.stepWidths.tdd = {tdd[0], tdd[1], tdd[1], tdd[2], tdd[3], tdd[4]};
+    tx.switchTimes = {settings.nsftFddToTddSwitchMs, settings.nsftFddFrequencySwitchMs,
+                      settings.nsftTddFrequencySwitchMs, settings.nsftFddBandSwitchMs,
+                      settings.nsftTddBandSwitchMs};
+    tx.fddSyncMs = settings.nsftFddDownlinkSyncMs;
+    tx.tddSyncMs = settings.nsftTddDownlinkSyncMs;
+    common.instrumentListMode = settings.nsftListMode != 0;
+    return common;
+}
+
+void LteV1TxNsft::ParseNsftConfig(const std::function<void()>& parse) {
+    Log(m_handleId, "%s::ParseNsftConfig()", m_className);
+    try {
+        parse();
+    } catch (const CQuorErrorStatus& e) {
+        LogError(m_handleId, "Parse LTE NSFT config failed, please check the config file");
+        Fail(1002, e.GetDetail());
+    }
 }
 
 bool LteV1TxNsft::IsSignalPathSupported() const {

@@ -8,9 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "items/base/common_interface.h"
+#include "items/base/config_rows.h"
 #include "items/base/lte/lte_interface.h"
 #include "lab/lte_lab/lte_v1_tx_nsft_rules.h"
 
@@ -27,12 +30,28 @@ struct LteV1TxNsftSettings {
     double downlinkSyncPowerDbm = -50.0;
 };
 
+// What both V1 items read of "LTE NSFT Common Settings": the Tx test's timing (from the section
+// when USE_USER_INSTRUMENT_CONFIG is set, else from the tester), the bandwidth of the tester's
+// downlink and, from the tester, its list mode.
+struct LteV1CommonSettings {
+    LteV1TxNsftSettings tx;
+    uint8_t rxMeasurementBandwidth = 2;
+    bool userInstrumentConfig = false;
+    bool instrumentListMode = false;
+};
+
 // The three records of one measurement, zeroed.
 struct LteV1TxNsftBuffers {
     std::unique_ptr<LteNsftArrangement> request = std::make_unique<LteNsftArrangement>();
     std::unique_ptr<LteNsftTxPlan> plan = std::make_unique<LteNsftTxPlan>();
     std::unique_ptr<LteNsftTxPlanResults> results = std::make_unique<LteNsftTxPlanResults>();
 };
+
+// printf-style text of a report or log line.
+__attribute__((format(printf, 1, 2))) std::string FormatV1Line(const char* fmt, ...);
+// "====<kind> Test time : %dm %.2fs=====" for the time since `startCount`
+// (QueryPerformanceCount).
+std::string V1TestTimeLine(const char* kind, uint64_t startCount);
 
 class LteV1TxNsft {
   public:
@@ -42,6 +61,14 @@ class LteV1TxNsft {
                 int32_t startFailureCode);
 
     void SetSettings(const LteV1TxNsftSettings& settings) { m_settings = settings; }
+    // The owner's configuration step: any failure of `parse` is logged as the configuration's
+    // and thrown with 1002 (a refused key keeps its own detail).
+    void ParseNsftConfig(const std::function<void()>& parse);
+    // Reads the owner's CFG file; a refused key fails with 1002, a tester that cannot give its
+    // settings with the tester's error (5009 when it names none). `useUserConfig` is the row of
+    // the switch that takes the timing from the CFG (each item has its own; the common
+    // section's by default).
+    LteV1CommonSettings ReadCommonSettings(const ConfigRow* useUserConfig = nullptr);
     const LteV1TxNsftSettings& Settings() const { return m_settings; }
 
     // Fills list 0, item 0 of the request and the plan for the RB index; the band's duplex

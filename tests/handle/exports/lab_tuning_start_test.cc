@@ -290,10 +290,15 @@ TEST_F(LabTuningStart, TheDpdDelayFlagsRunTheirDelaySearchItems) {
         size_t flag;
         uint32_t lteDpdWord;  // 0: left as the profile has it
         const char* itemClass;
+        const char* parseLine;  // the item's configuration step in the log
     };
     const Case cases[] = {
-        {LAB_FLAG_LTE_DPD_DELAY_SEARCH, (1u << 2) | 1u, "CLteDpdDelaySearchV2Class"},
-        {LAB_FLAG_C2K_DPD_DELAY_SEARCH, 0, "CC2kDpdDelaySearchV3Class"},
+        {LAB_FLAG_LTE_DPD_DELAY_SEARCH, 1u, "CLteDpdDelaySearchV1Class",
+         "CLteNsftDpdClass::ParseNsftConfig()"},
+        {LAB_FLAG_LTE_DPD_DELAY_SEARCH, (1u << 2) | 1u, "CLteDpdDelaySearchV2Class",
+         "CLteDpdDelaySearchV2Class::ParseDpdDelaySearchCfg"},
+        {LAB_FLAG_C2K_DPD_DELAY_SEARCH, 0, "CC2kDpdDelaySearchV3Class",
+         "CC2kDpdDelaySearchV3Class::ParseDpdDelaySearchCfg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.itemClass);
@@ -309,8 +314,7 @@ TEST_F(LabTuningStart, TheDpdDelayFlagsRunTheirDelaySearchItems) {
         Init();
         dut.Start();
         const std::string log = dut.files.Log();
-        EXPECT_NE(log.find(std::string(c.itemClass) + "::ParseDpdDelaySearchCfg"),
-                  std::string::npos);
+        EXPECT_NE(log.find(c.parseLine), std::string::npos);
         EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
         ExpectReleasedInOrder();
         QUORCalibrationLibrary_DeInit(kId);

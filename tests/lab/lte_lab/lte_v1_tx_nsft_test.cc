@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "lab/lte_lab/lte_v1_tx_nsft.h"
 #include "nsft/lte/lte_nsft_bench_link.h"
 #include "quorsim/control.h"
+#include "quorsim/lte_nsft_settings.h"
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
@@ -280,6 +282,75 @@ TEST_F(LteV1TxNsftTest, ABandwidthPastTheTableIsThrownAsMinusOne) {
         EXPECT_EQ(code, -1);
     }
     EXPECT_EQ(Lines("Query BW support table fail..."), 1u);
+}
+
+// The timing of the Tx test: from the tester's specific settings unless the CFG asks for its
+// own (its per-bandwidth widths defaulting to its duplex mode's width); the tester's list mode
+// only from the tester. A tester that cannot give its settings fails the read.
+TEST_F(LteV1TxNsftTest, TheTxTimingComesFromTheTesterUnlessTheCfgGivesItsOwn) {
+    quorsim::LteNsftInstrumentSettings tester;
+    tester.fddStepWidthMs[0] = 7;
+    tester.fddStepWidthMs[1] = 8;
+    tester.fddStepWidthMs[4] = 9;
+    tester.tddStepWidthMs[2] = 11;
+    tester.fddToTddSwitchMs = 21;
+    tester.tddBandSwitchMs = 25;
+    tester.fddDownlinkSyncMs = 300;
+    tester.tddDownlinkSyncMs = 400;
+    tester.listMode = 0;
+    quorsim::nsft::SetLteInstrumentSettings(Id(), tester);
+    UseCfg(
+        "[LTE NSFT Common Settings]\nRX Measurement BandWidth(RB)=50\nLTE_FHC_PHY_CELL_ID=7\n"
+        "Downlink Sync Power (dBm)=-60.5\n");
+    {
+        V1Point item(handle_, id_);
+        LteV1TxNsft tx(item, item, "CLteNsftDpdClass", 4005);
+        const LteV1CommonSettings common = tx.ReadCommonSettings();
+        EXPECT_EQ(common.rxMeasurementBandwidth, 3);  // 50 RBs: 10 MHz
+        EXPECT_FALSE(common.userInstrumentConfig);
+        EXPECT_FALSE(common.instrumentListMode);
+        EXPECT_EQ(common.tx.phyCellId, 7);
+        EXPECT_DOUBLE_EQ(common.tx.downlinkSyncPowerDbm, -60.5);
+        EXPECT_EQ(common.tx.stepWidths.fdd, (std::array<uint8_t, 6>{7, 8, 8, 2, 2, 9}));
+        EXPECT_EQ(common.tx.stepWidths.tdd, (std::array<uint8_t, 6>{10, 10, 10, 11, 10, 10}));
+        EXPECT_EQ(common.tx.switchTimes, (std::array<uint8_t, 5>{21, 2, 5, 10, 25}));
+        EXPECT_EQ(common.tx.fddSyncMs, 300);
+        EXPECT_EQ(common.tx.tddSyncMs, 400);
+    }
+    UseCfg(
+        "[LTE NSFT Common Settings]\nUSE_USER_INSTRUMENT_CONFIG=1\n"
+        "LTE_NSFT_FDD_TX_STEP_WIDTH=4\nLTE_NSFT_FDD_TX_STEP_WIDTH_20MB=6\n"
+        "LTE_NSFT_TDD_TX_STEP_WIDTH_1.4MB=12\nLTE_NSFT_TDD_BAND_SWITCH_TIME=33\n"
+        "LTE_NSFT_FDD_DOWNLINK_SYNC_TIME=123\n");
+    {
+        quorsim::journal::Clear();
+        V1Point item(handle_, id_);
+        LteV1TxNsft tx(item, item, "CLteNsftDpdClass", 4005);
+        const LteV1CommonSettings common = tx.ReadCommonSettings();
+        EXPECT_TRUE(common.userInstrumentConfig);
+        EXPECT_EQ(common.rxMeasurementBandwidth, 2);  // the default 25 RBs
+        EXPECT_EQ(common.tx.stepWidths.fdd, (std::array<uint8_t, 6>{4, 4, 4, 4, 4, 6}));
+        EXPECT_EQ(common.tx.stepWidths.tdd, (std::array<uint8_t, 6>{12, 5, 5, 5, 5, 5}));
+        EXPECT_EQ(common.tx.switchTimes, (std::array<uint8_t, 5>{2, 2, 5, 2, 33}));
+        EXPECT_EQ(common.tx.fddSyncMs, 123);
+        EXPECT_EQ(common.tx.tddSyncMs, 350);
+        EXPECT_EQ(Sent("VANTIX_LTE_GET_SpecificSettings_r"), 0u);
+    }
+    UseCfg("");
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_GET_SpecificSettings_r";
+    quorsim::failures::Inject(spec);
+    V1Point item(handle_, id_);
+    LteV1TxNsft tx(item, item, "CLteNsftDpdClass", 4005);
+    try {
+        tx.ReadCommonSettings();
+        ADD_FAILURE() << "no throw";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_NE(e.GetCode(), 0);
+        EXPECT_NE(std::string(e.GetDetail()).find("VANTIX_LTE_GET_SpecificSettings_r"),
+                  std::string::npos)
+            << e.GetDetail();
+    }
 }
 
 }  // namespace
