@@ -202,6 +202,7 @@ unsigned RunDuts(std::vector<std::unique_ptr<Dut>>& duts, std::vector<double>* c
     std::vector<std::thread> threads;
     for (const std::unique_ptr<Dut>& dut : duts) {
         dut->RemoveLog();
+        dut->RemoveResult();
     }
     for (std::size_t id = 0; id < duts.size(); ++id) {
         threads.emplace_back([&duts, &results, cpuMs, id, multiThread] {

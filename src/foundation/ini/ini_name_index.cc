@@ -3,7 +3,9 @@
 namespace QUORCalibrationLibrary {
 
 void IniNameIndex::Insert(uint64_t hash, void* record) {
-    if ((m_count + 1) * 2 > m_slots.size()) {
+    // At most three quarters full: a key's slots then cost 21 to 43 bytes (at half, 32 to 64),
+    // and a result file's thousands of keys stay indexed all run long.
+    if ((m_count + 1) * 4 > m_slots.size() * 3) {
         Rehash(m_slots.empty() ? 64 : m_slots.size() * 2);
     }
     const uint32_t tag = Tag(hash);

@@ -770,5 +770,37 @@ TEST(IniEngine, ContentGrowingPastEachBlockSizeKeepsEveryText) {
     EXPECT_LT(meter.PeakBytes(), textBytes + textBytes / 2);
 }
 
+TEST(IniEngine, AResultFileOfManySmallKeysCostsLittleBeyondItsText) {
+    // A calibration result: thousands of short keys of numbers, section after section, all
+    // held for reads until the run ends. Each key costs its text, its record of pointers and
+    // lengths, and its share of the name index; beyond its text that stays under 80 bytes a
+    // key, besides the storage the records' last block keeps for later keys (a block is at
+    // most 256 KB).
+    testing_ini::AllocationMeter meter;
+    size_t textBytes = 0;
+    size_t keys = 0;
+    {
+        CSimpleIniTempl engine;
+        for (int band = 0; band < 100; ++band) {
+            const std::string section = "LTE_BAND_" + std::to_string(band) + "_RESULT";
+            for (int step = 0; step < 50; ++step) {
+                const std::string key = "Route" + std::to_string(step % 4) + "_GainStep" +
+                                        std::to_string(step) + "_Offset";
+                const std::string value = std::to_string(-1200 + band * 7 + step) + "," +
+                                          std::to_string(band * 100 + step * 3) + ",0";
+                ASSERT_EQ(engine.SetValue(section.c_str(), key.c_str(), value.c_str()),
+                          INI_ENGINE_INSERTED);
+                textBytes += key.size() + value.size();
+                ++keys;
+            }
+        }
+        EXPECT_STREQ(engine.GetValue("lte_band_42_result", "Route1_GainStep9_Offset", nullptr),
+                     "-897,4227,0");
+        EXPECT_EQ(engine.GetValue("LTE_BAND_42_RESULT", "Route1_GainStep9_Offse", nullptr),
+                  nullptr);
+    }
+    EXPECT_LT(meter.PeakBytes(), textBytes + keys * 80 + 256 * 1024);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
