@@ -1111,19 +1111,9 @@ class DpdSmartCharV8PaBiasResultTest : public DpdSmartCharV8CandidateTest {
                                   Decision(kFailedGroup, dpd_smart::kNoCandidate, 2, 0)}}});
     }
     std::vector<std::string> ReportLines(const std::string& section) {
-        handle_->FlushReports(false);
-        std::vector<std::string> lines;
-        bool in = false;
-        for (const std::string& line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
-            if (!line.empty() && line[0] == '[') {
-                in = line == section;
-                continue;
-            }
-            if (in && !line.empty()) {
-                lines.push_back(line);
-            }
-        }
+        std::vector<std::string> lines =
+            dpd_smart_testing::ReportSection(handle_, folder_, section);
+        lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
         return lines;
     }
     std::string PassLine(uint32_t groupIdx, int candidate, const char* vpa, int lut) const {
