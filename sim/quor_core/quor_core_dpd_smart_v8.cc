@@ -1,8 +1,6 @@
 // QuorCore stand-in: the eighth-generation DPD smart characterisation's mode switch, candidate
 // data and PA-bias and VPA write-backs, each journalled with its request fields. The mode, the
-// candidate data and the VPA result are the ET/DPD phone's (bench/etdpd/dpd_smart_phone.h); the
-// PA-bias result is not modelled yet: it answers "function not supported", its outputs
-// cleared.
+// candidate data and both results are the ET/DPD phone's (bench/etdpd/dpd_smart_phone.h).
 
 #include <string>
 
@@ -54,13 +52,20 @@ QUOR_RESULT QUOR_MMRf_SetDpdCandidate_V8_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_MMRf_SetDpdPaBiasResult_V8_r(int handleId, unsigned int timeoutMs,
                                               const EtBiasTuningResultReq* request,
-                                              const DpdV8PaUpdateInput* /*updates*/,
+                                              const DpdV8PaUpdateInput* updates,
                                               EtBiasTuningResultCnf* confirm,
                                               DpdV8PaUpdateOutput* results) {
     quorsim::ClearOutputs(confirm);
     quorsim::ClearOutputRows(results, kDpdV8PaUpdateEntries);
-    return quorsim::AnswerUnsupportedCommand(__func__, handleId,
-                                             quorsim::BiasResultFields(timeoutMs, request));
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
+                                                quorsim::BiasResultFields(timeoutMs, request))) {
+        return *early;
+    }
+    if (request == nullptr || updates == nullptr || confirm == nullptr || results == nullptr ||
+        !quorsim::etdpd::AnswerDpdPaBiasResult(handleId, *request, updates, confirm, results)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_MMRf_GetDpdFullVpaResult_V8_r(int handleId, unsigned int timeoutMs,

@@ -101,18 +101,10 @@ void RouteSets(EtDpdPhone& phone, const q::DpdEtCandidateSetReq& request,
 // lacks or more records than the answer holds.
 bool PaResults(const EtDpdPhone& phone, std::uint16_t count,
                const q::DpdCandidateResultReqBody& ranges, q::DpdCandidateResultCnfBody* result) {
-    const CandidateRegisterPhone& reg = phone.candidateRegister;
     int next = 0;  // the next candidate record
     for (std::uint16_t i = 0; i < count; ++i) {
         const q::DpdCandidateRange& range = ranges.pa[i];
-        const RouteTruth* route = nullptr;
-        for (int r : reg.queriedRoutes) {
-            const RouteTruth& candidate = phone.truth.routes[r];
-            if (range.blockIdx == 0 && range.dataIdx < SubBandCount(candidate)) {
-                route = &candidate;
-                break;
-            }
-        }
+        const RouteTruth* route = PaSetRoute(phone, range.blockIdx, range.dataIdx);
         if (route == nullptr || range.startIdx > range.endIdx) {
             return false;
         }
@@ -126,11 +118,10 @@ bool PaResults(const EtDpdPhone& phone, std::uint16_t count,
         set.paDataIdx = range.dataIdx;
         for (int l = 0; l < q::kPaCandidateLuts; ++l) {
             for (int k = 0; k < q::kPaCandidateWords; ++k) {
-                set.paAddr[l][k] =
-                    l < kLuts ? route->paRegisterAddr[l][k] : route->upperLevelAddr[l - kLuts][k];
+                set.paAddr[l][k] = PaSetAddress(*route, l, k);
             }
         }
-        const int shift = reg.knobs.indexPastTable ? q::kPaCandidateIndexes : 0;
+        const int shift = phone.candidateRegister.knobs.indexPastTable ? q::kPaCandidateIndexes : 0;
         set.startIdx = static_cast<std::uint16_t>(next + shift);
         set.endIdx = static_cast<std::uint16_t>(next + taken - 1 + shift);
         for (int c = range.startIdx; c <= last; ++c) {
@@ -138,8 +129,7 @@ bool PaResults(const EtDpdPhone& phone, std::uint16_t count,
             record.paCandidateIdx = static_cast<std::uint16_t>(c);
             for (int l = 0; l < q::kPaCandidateLuts; ++l) {
                 for (int k = 0; k < q::kPaCandidateWords; ++k) {
-                    record.paCw[l][k] = l < kLuts ? WordOf(route->bias[c], k)
-                                                  : route->upperLevelWords[l - kLuts][k];
+                    record.paCw[l][k] = PaSetWord(*route, c, l, k);
                 }
             }
         }
@@ -203,6 +193,24 @@ void EtResults(const EtDpdPhone& phone, bool etm, std::uint16_t count,
 }
 
 }  // namespace
+
+const RouteTruth* PaSetRoute(const EtDpdPhone& phone, unsigned blockIdx, unsigned dataIdx) {
+    for (int r : phone.candidateRegister.queriedRoutes) {
+        const RouteTruth& route = phone.truth.routes[r];
+        if (blockIdx == 0 && static_cast<int>(dataIdx) < SubBandCount(route)) {
+            return &route;
+        }
+    }
+    return nullptr;
+}
+
+std::uint16_t PaSetAddress(const RouteTruth& route, int lut, int k) {
+    return lut < kLuts ? route.paRegisterAddr[lut][k] : route.upperLevelAddr[lut - kLuts][k];
+}
+
+std::uint16_t PaSetWord(const RouteTruth& route, int candidate, int lut, int k) {
+    return lut < kLuts ? WordOf(route.bias[candidate], k) : route.upperLevelWords[lut - kLuts][k];
+}
 
 void SetCandidateRegisterKnobs(int handle, const CandidateRegisterKnobs& knobs) {
     UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.candidateRegister.knobs = knobs; });

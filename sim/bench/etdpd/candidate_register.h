@@ -18,6 +18,15 @@ struct CandidateRegisterPhone {
     std::vector<int> queriedRoutes;
 };
 
+struct EtDpdPhone;
+struct RouteTruth;
+
+// The route whose PA set {block, data} the last set query listed (the first that has it), or
+// none; the address `k` of a LUT of its six, and word `k` of a candidate (< kBiasCandidates) on it.
+const RouteTruth* PaSetRoute(const EtDpdPhone& phone, unsigned blockIdx, unsigned dataIdx);
+std::uint16_t PaSetAddress(const RouteTruth& route, int lut, int k);
+std::uint16_t PaSetWord(const RouteTruth& route, int candidate, int lut, int k);
+
 // The command's result: ok, or an invalid argument (nothing answered) as the rule says. The
 // callers have checked the pointers and zeroed the answers.
 int AnswerCandidateSets(int handle, const QUORCalibrationLibrary::DpdEtCandidateSetReq& request,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bench/etdpd/candidate_register.h"
 #include "bench/etdpd/dpd_v7_phone.h"
 #include "bench/etdpd/dpd_v8_phone.h"
 #include "bench/etdpd/etdpd_state.h"
@@ -172,6 +173,78 @@ bool AnswerDpdFullVpa(int handle, const lib::EtGcFullOptReq& request,
         confirm->gcDataNum = rows;
     });
     return true;
+}
+
+bool AnswerDpdPaBiasResult(int handle, const lib::EtBiasTuningResultReq& request,
+                           const lib::DpdV8PaUpdateInput* updates,
+                           lib::EtBiasTuningResultCnf* confirm, lib::DpdV8PaUpdateOutput* results) {
+    if (request.dataNum > lib::kDpdV8PaUpdateEntries) {
+        return false;
+    }
+    bool ok = true;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const DpdSmartKnobs& knobs = phone.dpdSmart.knobs;
+        confirm->setStatus = knobs.resultSetStatus;
+        if (knobs.resultSetStatus == 0) {
+            return;
+        }
+        std::vector<DpdSmartPaChoice> chosen;
+        const std::uint16_t rows = static_cast<std::uint16_t>(
+            request.dataNum - std::min(request.dataNum, knobs.rowsShort));
+        for (std::uint16_t n = 0; n < request.dataNum && ok; ++n) {
+            const lib::DpdV8PaUpdateInput& in = updates[n];
+            if (in.validCnt == 0 || in.validCnt > lib::kDpdV8PaUpdateGroups) {
+                ok = false;
+                break;
+            }
+            const unsigned block = in.groupIdx[0] >> 24;
+            const unsigned data = (in.groupIdx[0] >> 16) & 0xFF;
+            const RouteTruth* route = PaSetRoute(phone, block, data);
+            if (route == nullptr) {
+                ok = false;
+                break;
+            }
+            lib::DpdV8PaUpdateOutput out{};
+            out.blockIdx = static_cast<std::uint16_t>(block);
+            out.dataIdx = static_cast<std::uint16_t>(data);
+            for (int l = 0; l < lib::kDpdV8PaLuts; ++l) {
+                for (int k = 0; k < lib::kDpdV8PaRegisters; ++k) {
+                    out.addr[l][k] = PaSetAddress(*route, l, k);
+                }
+            }
+            for (std::uint16_t g = 0; g < in.validCnt; ++g) {
+                const unsigned lut = in.groupIdx[g] & 0xFF;
+                const std::uint16_t candidate = in.candidateIdx[g];
+                if (lut >= static_cast<unsigned>(lib::kDpdV8PaLuts) ||
+                    candidate >= kBiasCandidates) {
+                    ok = false;
+                    break;
+                }
+                for (int k = 0; k < lib::kDpdV8PaRegisters; ++k) {
+                    out.cw[lut][k] = PaSetWord(*route, candidate, static_cast<int>(lut), k);
+                }
+                chosen.push_back(
+                    {out.blockIdx, out.dataIdx, static_cast<std::uint8_t>(lut), candidate});
+            }
+            if (n < rows) {
+                results[n] = out;
+            }
+        }
+        if (!ok) {
+            std::memset(results, 0, sizeof *results * lib::kDpdV8PaUpdateEntries);
+            confirm->setStatus = 0;
+            return;
+        }
+        phone.dpdSmart.paChoices = chosen;
+        confirm->dataNum = rows;
+    });
+    return ok;
+}
+
+std::vector<DpdSmartPaChoice> HeldDpdPaChoices(int handle) {
+    std::vector<DpdSmartPaChoice> held;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { held = phone.dpdSmart.paChoices; });
+    return held;
 }
 
 void SetDpdSmartKnobs(int handle, const DpdSmartKnobs& knobs) {

@@ -17,6 +17,7 @@ struct DpdSmartPhone {
     bool modeOn[2] = {false, false};
     DpdSmartKnobs knobs;
     DpdSmartCandidate candidate;  // the last candidate data taken
+    std::vector<DpdSmartPaChoice> paChoices;
 };
 
 // False for a RAT or switch the request does not name.
@@ -30,6 +31,13 @@ bool AnswerDpdFullVpa(int handle, const QUORCalibrationLibrary::EtGcFullOptReq& 
                       const QUORCalibrationLibrary::DpdV8VpaUpdateInput* updates,
                       QUORCalibrationLibrary::EtGcFullOptCnf* confirm,
                       QUORCalibrationLibrary::DpdV8VpaUpdateOutput* results);
+
+// False when a row names no group or more than six, a PA set the register lacks or a
+// candidate past the set.
+bool AnswerDpdPaBiasResult(int handle, const QUORCalibrationLibrary::EtBiasTuningResultReq& request,
+                           const QUORCalibrationLibrary::DpdV8PaUpdateInput* updates,
+                           QUORCalibrationLibrary::EtBiasTuningResultCnf* confirm,
+                           QUORCalibrationLibrary::DpdV8PaUpdateOutput* results);
 
 }  // namespace etdpd
 }  // namespace quorsim

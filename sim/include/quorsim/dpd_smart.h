@@ -19,6 +19,14 @@
 // it holds no part 1). The first eight positions become the levels it holds. Knobs: the set
 // status it answers (0 refuses), rows it answers fewer than sent, a comp_route other than the
 // bandwidth's.
+//
+// PA-bias result (SetDpdPaBiasResult, eighth generation): row n answers update row n from the
+// candidate register (quorsim/candidate_register.h): the PA set {block, data} of the row's
+// first group (bits 24-31 and 16-23) on the last set query's routes, its addresses on all six
+// LUTs, and on the LUT of each group (its low byte) the code words of that group's candidate;
+// a LUT no group names answers no words. The phone keeps each chosen {data, LUT, candidate}.
+// A row of no group, more than six, a set the register lacks or a candidate past the set
+// fails the call. Knobs: the set status (0 refuses, nothing kept), rows answered fewer.
 
 #include <cstdint>
 #include <vector>
@@ -43,6 +51,14 @@ struct DpdSmartCandidate {
     std::vector<std::vector<std::uint8_t>> vpas;  // 48 bytes a block: sub-band x 6 + LUT
 };
 DpdSmartCandidate HeldDpdCandidate(int handle);
+
+struct DpdSmartPaChoice {
+    std::uint16_t blockIdx = 0;
+    std::uint16_t dataIdx = 0;
+    std::uint8_t lut = 0;
+    std::uint16_t candidate = 0;
+};
+std::vector<DpdSmartPaChoice> HeldDpdPaChoices(int handle);
 bool DpdScModeOn(int handle, EtRat rat);
 
 }  // namespace etdpd

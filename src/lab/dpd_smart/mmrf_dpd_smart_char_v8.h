@@ -25,6 +25,7 @@
 #include "lab/dpd_smart/dpd_search_map.h"
 #include "lab/dpd_smart/dpd_smart_rules.h"
 #include "lab/dpd_smart/dpd_smart_settings.h"
+#include "lab/dpd_smart/dpd_vpa_result.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/smart/smart_char_test_case.h"
 
@@ -121,6 +122,17 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     // command fails 4001, a status other than "OK" 4005.
     void StartDpdCalibration();
 
+    // ---- the PA-bias stage's result ----
+    // The decisions of the stage, one list per sub-group in ascending order (a candidate of
+    // 65535: the group found none).
+    void SetOptResultMap(const dpd_smart::DpdOptMap& decisions) { m_optResultMap = decisions; }
+    // Every sub-group's chosen candidates to the phone, the answer's code words under
+    // "[<RAT> PA Bias Parameter]", the chosen VPAs into the band's tuning data (not with the
+    // joint VPA search bypassed), then the band's levels into the INI (a lost save: 3002).
+    // Whether every group found a candidate. The limits of the request and a short answer are
+    // 3000, a refused command 4001, a set status of 0 4005.
+    bool SetPaBiasTuningResult(size_t bandIdx);
+
     // ---- report lines ----
     // Appends the result's line to the section; a power step or blank the item does not have
     // fails 3000.
@@ -155,6 +167,9 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
 
   private:
     [[noreturn]] void FailWith(int32_t code, const std::string& line);
+    // The level of the LUT on all sub-bands of the first PA-section block of every bandwidth
+    // the group's search items test.
+    void WriteGroupVpa(size_t bandIdx, uint32_t groupIdx, uint8_t lut, uint8_t vpa);
     dpd_smart::DpdItemContext Context();
     std::vector<double> ReadSteps(const std::string& section, const std::string& key, size_t count,
                                   const char* fallback = "");
@@ -180,6 +195,7 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     std::vector<uint16_t> m_dpdPaCandidatePdu;
     std::vector<dpd_smart::DpdVpaCandidateV8> m_dpdVpaCandidatePdu;
     uint32_t m_round = 1;
+    dpd_smart::DpdOptMap m_optResultMap;
     dpd_smart::DpdSearchMap m_vpaSearchMap{dpd_smart::DpdSearchVariant{true, 0, false}};
     std::unique_ptr<DpdCandidateResultCnfBody> m_paCandidateResult;
     uint16_t m_paCandidateSetNum = 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/driver_test_support.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
 #include "lab/smart/smart_char_test_support.h"
 #include "platform/sibling_calls.h"
@@ -37,6 +38,27 @@ inline void UseIniText(QUORCalibrationLibrary_HANDLE* handle,
     std::fclose(file);
     handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
     ASSERT_EQ(handle->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+}
+
+// The lines of a section of the report file "run.csv" in the folder, after the reports are
+// flushed.
+inline std::vector<std::string> ReportSection(QUORCalibrationLibrary_HANDLE* handle,
+                                              testing_support::TemporaryFolder& folder,
+                                              const std::string& section) {
+    handle->FlushReports(false);
+    std::vector<std::string> lines;
+    bool in = false;
+    for (const std::string& line :
+         testing_support::SplitLines(testing_support::ReadFile(folder.File("run.csv")))) {
+        if (!line.empty() && line[0] == '[') {
+            in = line == section;
+            continue;
+        }
+        if (in) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 constexpr uint16_t kMaxPrfQ5 = 768;  // 24 dBm, the phone's maximum of verify index 12 at 20 MHz

@@ -1067,5 +1067,169 @@ TEST_F(DpdSmartCharV8DbTest, ACandidatesRoundReachesThePhoneBeforeItsStart) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r", Id()), 0u);
 }
 
+// The PA-bias stage's result on the phone of the candidate tests: the decisions of band 1's two
+// groups (LUT 0 and LUT 1 at the sub-band of 1950 MHz) and a group that found no candidate.
+class DpdSmartCharV8PaBiasResultTest : public DpdSmartCharV8CandidateTest {
+  protected:
+    int32_t Prepare(bool queryCandidates = true) {
+        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+        return Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->QuerySmartCharDb(0);
+            if (queryCandidates) {
+                item_->QueryCandidateDb(0);
+            }
+            item_->FillSearchMap(0, 0);
+        });
+    }
+    uint32_t GroupOfLut(uint8_t lut) const {
+        for (const auto& [groupIdx, group] : item_->SearchMap().Groups()) {
+            if ((groupIdx & 0xFF) == lut) {
+                return groupIdx;
+            }
+        }
+        ADD_FAILURE() << "no group of LUT " << static_cast<int>(lut);
+        return 0;
+    }
+    static dpd_smart::DpdOptResult Decision(uint32_t groupIdx, uint32_t candidate, uint8_t lut,
+                                            uint8_t vpa) {
+        dpd_smart::DpdOptResult o;
+        o.groupIdx = groupIdx;
+        o.candidate = candidate;
+        o.routeKey[2] = lut;
+        o.vpa = vpa;
+        return o;
+    }
+    // One sub-group: LUT 0 at candidate 2 and 1.1 V, LUT 1 at candidate 4 and 0.9 V, and a
+    // group on LUT 2 that found none.
+    void DecideOneSubGroup() {
+        lut0_ = GroupOfLut(0);
+        lut1_ = GroupOfLut(1);
+        item_->SetOptResultMap({{0u,
+                                 {Decision(lut0_, 2, 0, 11), Decision(lut1_, 4, 1, 9),
+                                  Decision(kFailedGroup, dpd_smart::kNoCandidate, 2, 0)}}});
+    }
+    std::vector<std::string> ReportLines(const std::string& section) {
+        std::vector<std::string> lines =
+            dpd_smart_testing::ReportSection(handle_, folder_, section);
+        lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
+        return lines;
+    }
+    std::string PassLine(uint32_t groupIdx, int candidate, const char* vpa, int lut) const {
+        char head[128];
+        std::snprintf(head, sizeof head, "PASS, 0x0, 0x%X, %d, %s, %d, 0, %u, ", groupIdx,
+                      candidate, vpa, lut, (groupIdx >> 16) & 0xFF);
+        return head + Hex5(Addresses(lut)) + ", " + Hex5(Words(candidate, lut).data());
+    }
+    std::string SavedLevels(int lut) const {
+        TIniFile file(folder_.File("initial.ini").c_str());
+        if (file.EnsureLoaded() != E_INI_FILE_OK) {
+            return "<unreadable>";
+        }
+        return file.ReadString("LTE BAND1 CID3 BW0 DPD",
+                               ("Pa control dc2dc level Num" + std::to_string(lut)).c_str(), "");
+    }
+    static constexpr uint32_t kFailedGroup = 0x00070002u;
+    uint32_t lut0_ = 0;
+    uint32_t lut1_ = 0;
+};
+
+// One request entry for the sub-group's two chosen groups; the phone answers the code words of
+// each group's candidate on its LUT, holds the choices, and the chosen supply levels reach the
+// band's section of the INI on all eight sub-bands of their LUTs.
+TEST_F(DpdSmartCharV8PaBiasResultTest, TheChosenCandidatesWordsComeBackFromThePhone) {
+    ASSERT_EQ(Prepare(), 0) << failure_;
+    DecideOneSubGroup();
+    quorsim::journal::Clear();
+    bool result = true;
+    ASSERT_EQ(Code([&] { result = item_->SetPaBiasTuningResult(0); }), 0) << failure_;
+    EXPECT_FALSE(result);  // the LUT 2 group found no candidate
+    EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaBiasResult_V8_r"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("setReqLocal.pa_data_num = 1"), 1u);
+    const std::vector<etdpd::DpdSmartPaChoice> held = etdpd::HeldDpdPaChoices(Id());
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0].dataIdx, (lut0_ >> 16) & 0xFF);
+    EXPECT_EQ(held[0].lut, 0);
+    EXPECT_EQ(held[0].candidate, 2);
+    EXPECT_EQ(held[1].lut, 1);
+    EXPECT_EQ(held[1].candidate, 4);
+
+    const std::vector<std::string> lines = ReportLines("[LTE PA Bias Parameter]");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0],
+              "P/F, PA SubGroup Idx, PA Group Idx, PA Candidate Idx, VPA, LUT, PA Block Idx, "
+              "PA Data Idx, Addr0, Addr1, Addr2, Addr3, Addr4, CW0, CW1, CW2, CW3, CW4");
+    EXPECT_EQ(lines[1], PassLine(lut0_, 2, "1.1V", 0));
+    EXPECT_EQ(lines[2], PassLine(lut1_, 4, "0.9V", 1));
+    EXPECT_EQ(lines[3], "FAIL, 0x0, 0x70002, -, -, 2, -, -, -, -, -, -, -, -, -, -, -, -");
+
+    EXPECT_EQ(SavedLevels(0), "1.1V,1.1V,1.1V,1.1V,1.1V,1.1V,1.1V,1.1V");
+    EXPECT_EQ(SavedLevels(1), "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V");
+    // "Num2" of the INI text: level j is 1.(2 + j) V, up to 1.9 V.
+    EXPECT_EQ(SavedLevels(2), "1.2V,1.3V,1.4V,1.5V,1.6V,1.7V,1.8V,1.9V");
+}
+
+// With the joint VPA search bypassed the VPA column says "NA" and the levels stay the INI's.
+TEST_F(DpdSmartCharV8PaBiasResultTest, ABypassedVpaSearchKeepsTheLevels) {
+    UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3\nBypass_Vpa_Joint_Search = 1\n"));
+    ASSERT_EQ(Prepare(), 0) << failure_;
+    ASSERT_TRUE(item_->BypassVpaJointSearch());
+    DecideOneSubGroup();
+    ASSERT_EQ(Code([&] { item_->SetPaBiasTuningResult(0); }), 0) << failure_;
+    const std::vector<std::string> lines = ReportLines("[LTE PA Bias Parameter]");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], PassLine(lut0_, 2, "NA", 0));
+    EXPECT_EQ(lines[2], PassLine(lut1_, 4, "NA", 1));
+    EXPECT_EQ(SavedLevels(0), "1.0V,1.1V,1.2V,1.3V,1.4V,1.5V,1.6V,1.7V");
+    EXPECT_EQ(SavedLevels(1), "1.1V,1.2V,1.3V,1.4V,1.5V,1.6V,1.7V,1.8V");
+}
+
+// Nothing chosen sends nothing; the bench's refusals and a lost save fail the step.
+TEST_F(DpdSmartCharV8PaBiasResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
+    ASSERT_EQ(Prepare(), 0) << failure_;
+    item_->SetOptResultMap({{0u, {Decision(GroupOfLut(0), dpd_smart::kNoCandidate, 0, 0)}},
+                            {1u, {Decision(GroupOfLut(1), dpd_smart::kNoCandidate, 1, 0)}}});
+    quorsim::journal::Clear();
+    bool result = true;
+    ASSERT_EQ(Code([&] { result = item_->SetPaBiasTuningResult(0); }), 0) << failure_;
+    EXPECT_FALSE(result);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaBiasResult_V8_r"), 0u);
+    EXPECT_EQ(ReportLines("[LTE PA Bias Parameter]").size(), 3u);
+
+    struct Case {
+        const char* what;
+        etdpd::DpdSmartKnobs knobs;
+        bool queryCandidates;
+        int32_t code;
+        bool held;  // the phone took the choices before its short answer
+    };
+    etdpd::DpdSmartKnobs refused;
+    refused.resultSetStatus = 0;
+    etdpd::DpdSmartKnobs shortRows;
+    shortRows.rowsShort = 1;
+    const Case cases[] = {{"set status 0", refused, true, 4005, false},
+                          {"a row not answered", shortRows, true, 3000, true},
+                          {"no candidate sets listed", {}, false, 4001, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(Prepare(c.queryCandidates), 0) << failure_;
+        etdpd::SetDpdSmartKnobs(Id(), c.knobs);
+        DecideOneSubGroup();
+        EXPECT_EQ(Code([&] { item_->SetPaBiasTuningResult(0); }), c.code);
+        EXPECT_EQ(etdpd::HeldDpdPaChoices(Id()).empty(), !c.held);
+    }
+
+    TearDown();
+    SetUp();
+    ASSERT_EQ(Prepare(), 0) << failure_;
+    DecideOneSubGroup();
+    std::remove(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(mkdir(folder_.File("initial.ini").c_str(), 0700), 0);
+    EXPECT_EQ(Code([&] { item_->SetPaBiasTuningResult(0); }), 3002);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -198,20 +198,7 @@ class DpdSmartCharV9KpiTest : public DpdSmartCharV9Test {
     }
 
     std::vector<std::string> ReportLines(const char* section) {
-        handle_->FlushReports(false);
-        std::vector<std::string> lines;
-        bool in = false;
-        for (const std::string& line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
-            if (!line.empty() && line[0] == '[') {
-                in = line == section;
-                continue;
-            }
-            if (in) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return dpd_smart_testing::ReportSection(handle_, folder_, section);
     }
 
     void LossyLink(double trueDb, double compensatedDb) {

@@ -1,0 +1,83 @@
+// CMmrfDpdSmartCharV8: the PA-bias stage's result: every sub-group's chosen candidates to the
+// phone, its code words into the report and the chosen supply levels into the band's tuning
+// data, then back into the calibration-data INI.
+
+#include <cstring>
+
+#include "foundation/log/quor_log.h"
+#include "lab/dpd_smart/dpd_pa_bias_result.h"
+#include "lab/dpd_smart/dpd_result_exchange.h"
+#include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
+
+namespace QUORCalibrationLibrary {
+
+using dpd_smart::Format;
+
+void CMmrfDpdSmartCharV8::WriteGroupVpa(size_t bandIdx, uint32_t groupIdx, uint8_t lut,
+                                        uint8_t vpa) {
+    const auto group = m_vpaSearchMap.Groups().find(groupIdx);
+    if (group == m_vpaSearchMap.Groups().end() || lut >= dpd_smart::kV8Luts) {
+        return;
+    }
+    dpd_smart::DpdTestBand& band = m_testBands.at(bandIdx);
+    for (const dpd_smart::DpdSearchItem& item : group->second.items) {
+        if (item.route >= band.routes.size() || item.bw >= band.routes[item.route].bws.size()) {
+            continue;
+        }
+        std::vector<std::vector<uint8_t>>& section = band.routes[item.route].bws[item.bw].blocks[1];
+        if (section.empty()) {
+            continue;
+        }
+        MmrfDpdV8Control first{};
+        std::memcpy(&first, section[0].data(), std::min(sizeof first, section[0].size()));
+        for (size_t j = 0; j < dpd_smart::kSubBands; ++j) {
+            first.dc2dcLevel[j][lut] = vpa;
+        }
+        std::memcpy(section[0].data(), &first, std::min(sizeof first, section[0].size()));
+    }
+}
+
+bool CMmrfDpdSmartCharV8::SetPaBiasTuningResult(size_t bandIdx) {
+    const uint32_t id = GetHandleId();
+    if (bandIdx >= m_testBands.size()) {
+        FailWith(3000, Format("Invalid parameter: bandIdx(%d)", static_cast<int>(bandIdx)));
+    }
+    Log(id, "CMmrfDpdSmartCharV8::SetPaBiasTuningResult() band: %d", m_testBands[bandIdx].band);
+    dpd_smart::DpdPaBiasRequest request;
+    if (const auto failure = dpd_smart::PlanPaBiasRequest(m_optResultMap, &request)) {
+        FailWith(failure->code, failure->text);
+    }
+    for (const std::string& line : request.logs) {
+        Log(id, "%s", line.c_str());
+    }
+    const auto fail = [this](int32_t code, const std::string& line) { FailWith(code, line); };
+    std::vector<dpd_smart::DpdPaBiasAnswerEntry> answers;
+    uint16_t answered = 0;
+    dpd_smart::ExchangePaBiasResult(Calls(), id, m_ratSel, request, fail, &answers, &answered);
+    if (!request.entries.empty()) {
+        Log(id, "setCnfLocal.pa_data_num = %d", answered);
+    }
+    const std::string section = Format("[%s %s Parameter]", m_ratName, "PA Bias");
+    Owner().AddReportLine(section, dpd_smart::kPaBiasResultHeaderV8);
+    dpd_smart::DpdPaBiasOutcome outcome;
+    const auto failure = dpd_smart::ReadPaBiasAnswer(m_optResultMap, request, answers, answered,
+                                                     m_bypassVpaJointSearch, &outcome);
+    // The lines reported before a refused answer stay in the report.
+    for (const std::string& line : outcome.lines) {
+        Owner().AddReportLine(section, line);
+    }
+    if (failure) {
+        FailWith(failure->code, failure->text);
+    }
+    for (const dpd_smart::DpdGroupVpa& v : outcome.vpas) {
+        WriteGroupVpa(bandIdx, v.groupIdx, v.lut, v.vpa);
+    }
+    // A lost save would leave the next band on the old levels while the stage reports a pass.
+    if (!WriteVpaToIni(bandIdx)) {
+        LogError(id, "%s", "SetPaBiasTuningResult(): the calibration-data INI was not saved");
+        FailWith(3002, "SetPaBiasTuningResult(): the calibration-data INI was not saved");
+    }
+    return outcome.result;
+}
+
+}  // namespace QUORCalibrationLibrary
