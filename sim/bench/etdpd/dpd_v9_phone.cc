@@ -41,8 +41,8 @@ constexpr unsigned kGetEntries[] = {1, 3, 5, 7, 9};
 constexpr std::size_t kLteDpdItem = 14;
 constexpr std::size_t kLteSpecialFunctionItem = 49;
 constexpr std::size_t kLtePatternItem = 63;
-constexpr std::size_t kMmrfPatternVersionItem = 74;
-constexpr std::size_t kMmrfTuningItem = 99;
+constexpr std::size_t kMmrfPatternVersionItem = 77;  // support_query_dpd_download_pattern_ver
+constexpr std::size_t kMmrfTuningItem = 102;         // support_purify_rf_tuning_data
 constexpr std::uint16_t kLteRatField = 16;
 constexpr std::uint16_t kNrRatField = 32;
 

@@ -24,10 +24,10 @@ namespace {
 constexpr std::size_t kLteEtItem = 6;        // ET capability: capable, parameter in bits 2 up
 constexpr std::size_t kLteRouteItem = 48;    // byte 260: calibration by route
 constexpr std::size_t kLtePatternItem = 62;  // byte 316: bit 5 asks for the pattern
-constexpr std::size_t kMmrfPatternVersionItem = 74;
-constexpr std::size_t kMmrfEtCalLogItem = 77;
-constexpr std::size_t kMmrfPurifyTuningItem = 99;
-constexpr std::size_t kMmrfExpendLogItem = 110;
+constexpr std::size_t kMmrfPatternVersionItem = 77;  // support_query_dpd_download_pattern_ver
+constexpr std::size_t kMmrfEtCalLogItem = 80;        // support_et_cal_log_v9
+constexpr std::size_t kMmrfPurifyTuningItem = 102;   // support_purify_rf_tuning_data
+constexpr std::size_t kMmrfExpendLogItem = 113;      // support_et_cal_expend_log_v9
 constexpr std::size_t kAccessEntries = 19;
 constexpr int kCalSettingKind = 11;
 constexpr int kTempOffsetKind = 14;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "caldata/cal_data_capability_items.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_property.h"
@@ -13,6 +14,7 @@
 #include "items/mmrf/mmrf_dpd_v8_rules.h"
 #include "items/mmrf/mmrf_dpd_v9_report.h"
 #include "items/mmrf/mmrf_dpd_v9_rules.h"
+#include "target/mmrf_etdpd_capability_items.h"
 #include "target/qualified_failures.h"
 #include "target/quor_api.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
@@ -34,10 +36,10 @@ constexpr uint32_t kFactoryGetEntry = 1;
 // The report record's value and name properties.
 constexpr int kReportValueKey = 31;
 constexpr int kReportNameKey = 27;
-// The multi-mode RF capability words at bytes 308 (the pattern version) and 408 (bit 0: the
-// initial values come from the tuning-data sections), counted after the three header words.
-constexpr size_t kMmrfPatternVersionItem = (308 - 12) / 4;
-constexpr size_t kMmrfTuningItem = (408 - 12) / 4;
+// The multi-mode RF capability items of the pattern version and of the tuning-data sections
+// (bit 0: the initial values come from them).
+constexpr size_t kMmrfPatternVersionItem = kMmrfItemDpdDownloadPatternVersion;
+constexpr size_t kMmrfTuningItem = kMmrfItemCalDataPurifyRfTuningData;
 
 using K = ConfigKind;
 // clang-format off

@@ -39,7 +39,8 @@ bool DpdV9UsesTuningSection(bool tuningDataMode, bool calDataMode, bool populati
 // whose capability byte 408 has bit 0 clear.
 bool DpdV9WritesCalibrationIdx(bool tuningDataMode, uint8_t capabilityByte408);
 
-// The pattern version the phone asks for: bits 2 to 16 of its capability word at byte 308.
+// The pattern version the phone asks for: bits 2 to 16 of its multi-mode RF capability
+// item support_query_dpd_download_pattern_ver.
 uint16_t DpdV9PatternVersion(uint32_t capabilityWord308);
 
 // "LTE BAND%d CID%d BW%d DPD" or "NR n%d ...", with " Tuning Data" after it for the tuning data.

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "caldata/cal_data_capability_items.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_property.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "items/mmrf/mmrf_et_v9_steps.h"
+#include "target/mmrf_etdpd_capability_items.h"
 #include "target/qualified_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
@@ -26,10 +28,9 @@ constexpr const char* kCalDataSection = "[ET Calibration Data]";
 constexpr int kReportItemKey = 27;
 constexpr int kReportUnitKey = 28;
 constexpr int kReportValueKey = 31;
-// Multi-mode RF capability items (word at byte 12 + 4 index): the pattern version and the
-// purified tuning data.
-constexpr size_t kMmrfPatternVersionItem = (308 - 12) / 4;
-constexpr size_t kMmrfPurifyTuningItem = (408 - 12) / 4;
+// Multi-mode RF capability items: the pattern version and the purified tuning data.
+constexpr size_t kMmrfPatternVersionItem = kMmrfItemDpdDownloadPatternVersion;
+constexpr size_t kMmrfPurifyTuningItem = kMmrfItemCalDataPurifyRfTuningData;
 
 using K = ConfigKind;
 // clang-format off

@@ -8,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "platform/checked_calls.h"
+#include "target/mmrf_etdpd_capability_items.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
@@ -25,10 +26,9 @@ constexpr size_t kLtePatternItem = 62;
 constexpr size_t kNrPatternItem = 23;
 constexpr uint32_t kRouteBits = 1u | (1u << 3);
 constexpr uint32_t kPatternBit = 1u << 5;
-// Multi-mode RF capability items (word at byte 12 + 4 index): the V9 ET calibration log and the
-// V9 expanded log.
-constexpr size_t kMmrfEtCalLogItem = (320 - 12) / 4;
-constexpr size_t kMmrfExpendLogItem = (452 - 12) / 4;
+// Multi-mode RF capability items: the V9 ET calibration log and the V9 expanded log.
+constexpr size_t kMmrfEtCalLogItem = kMmrfItemEtCalLogV9;
+constexpr size_t kMmrfExpendLogItem = kMmrfItemEtCalExpendLogV9;
 
 }  // namespace
 

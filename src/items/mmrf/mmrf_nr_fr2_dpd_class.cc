@@ -11,14 +11,15 @@
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpd_pattern.h"
 #include "items/mmrf/mmrf_nr_fr2_config_rows.h"
+#include "target/mmrf_etdpd_capability_items.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
-// Bit 17 of support_query_dpd_download_pattern_ver (multi-mode RF record byte 308): the
+// Bit 17 of support_query_dpd_download_pattern_ver (the multi-mode RF item): the
 // phone takes the short FR2 DPD pattern.
-constexpr size_t kMmrfPatternVersionItem = 308 / 4;
+constexpr size_t kMmrfPatternVersionItem = kMmrfItemDpdDownloadPatternVersion;
 constexpr uint32_t kShortFr2PatternBit = 1u << 17;
 
 constexpr unsigned int kCapabilityTimeoutMs = 5000;

@@ -8,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "items/mmrf/mmrf_dpd_v9_rules.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
+#include "target/mmrf_etdpd_capability_items.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -18,9 +19,9 @@ using dpd_smart::Format;
 constexpr const char* kNs = "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::";
 constexpr size_t kMostPathChars = 260;
 // The MMRF capability word that carries the waveform pattern version the phone asks for.
-constexpr size_t kMmrfPatternVersionItem = (308 - 12) / 4;
-// The MMRF capability word `support_etdpd_sc_init_deinit`, the one before the pattern version.
-constexpr size_t kMmrfScInitDeinitItem = kMmrfPatternVersionItem - 1;
+constexpr size_t kMmrfPatternVersionItem = kMmrfItemDpdDownloadPatternVersion;
+// The MMRF capability word `support_etdpd_sc_init_deinit`.
+constexpr size_t kMmrfScInitDeinitItem = kMmrfItemEtdpdScInitDeinit;
 constexpr unsigned int kScModeTimeoutMs = 10000;
 
 std::string Qualified(const char* method) {

@@ -11,6 +11,7 @@
 #include "lab/et_lab/mmrf_et_lab_char_v9_rules.h"
 #include "lab/smart/mmrf_smart_char_report_generator.h"
 #include "lab/smart/mmrf_smart_char_util.h"
+#include "target/mmrf_etdpd_capability_items.h"
 #include "target/qualified_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
@@ -19,9 +20,8 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtLabCharV9::";
-// The multi-mode RF capability item of the pattern version (the word the production ET item
-// reads).
-constexpr size_t kMmrfPatternVersionItem = (308 - 12) / 4;
+// The multi-mode RF capability item of the pattern version.
+constexpr size_t kMmrfPatternVersionItem = kMmrfItemDpdDownloadPatternVersion;
 // The calibration-data operations the item uses, and how many of them the phone must list.
 constexpr size_t kFactorySet = 0;
 constexpr size_t kFactoryGet = 1;

@@ -5,12 +5,14 @@
 #include <array>
 #include <cstring>
 
+#include "caldata/cal_data_capability_items.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "items/mmrf/mmrf_et_v9_steps.h"
 #include "lab/et_lab/mmrf_et_lab_char_v9.h"
 #include "lab/et_lab/mmrf_et_lab_char_v9_rules.h"
+#include "target/mmrf_etdpd_capability_items.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -21,7 +23,7 @@ constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr const char* kSetCommand = "QUOR_MMRf_SetEt_V9_r";
 constexpr const char* kGetCommand = "QUOR_MMRf_GetEt_V9_r";
 // The multi-mode RF capability item whose bit 0 selects the " ET Tuning Data" sections.
-constexpr size_t kMmrfTuningSectionItem = (408 - 12) / 4;
+constexpr size_t kMmrfTuningSectionItem = kMmrfItemCalDataPurifyRfTuningData;
 
 std::string StatusText(const char* text, size_t size) {
     return std::string(text, strnlen(text, size));

@@ -16,6 +16,7 @@
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "lab/smart/smart_char_report_columns.h"
 #include "platform/instrument_et_spur_records.h"
+#include "target/mmrf_etdpd_capability_items.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -27,8 +28,8 @@ using namespace et_smart_v8;
 // The ET cal-data table entry each stage runs on, and the one the databases are prepared on.
 constexpr size_t kStageCalDataEntry[kStages] = {6, 7, 8, 4, 9};
 constexpr size_t kDatabaseCalDataEntry = 0;
-// The MMRF capability record's byte 304, bit 0: the phone wants the init/de-init pair.
-constexpr size_t kMmrfEtScInitItem = 73;
+// The MMRF capability item whose bit 0 says the phone wants the init/de-init pair.
+constexpr size_t kMmrfEtScInitItem = kMmrfItemEtdpdScInitDeinit;
 constexpr int32_t kLastStage = 4;
 constexpr unsigned int kScTimeoutMs = 10000;
 

@@ -11,6 +11,7 @@
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
 #include "platform/quor_core_mmrf_et_smart_v9r2_records.h"
+#include "target/mmrf_etdpd_capability_items.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -30,7 +31,7 @@ constexpr uint32_t kInitialDelayBit = 4;
 constexpr uint32_t kDelayBit = 5;
 constexpr uint32_t kFactoryBit = 6;
 // The multi-mode RF word that says the phone has the smart-characterisation mode.
-constexpr size_t kMmrfScInitDeinitItem = 76;
+constexpr size_t kMmrfScInitDeinitItem = kMmrfItemEtdpdScInitDeinit;
 
 std::string Method(const char* name) {
     return std::string(kClass) + name;

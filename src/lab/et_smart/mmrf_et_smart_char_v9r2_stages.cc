@@ -11,6 +11,7 @@
 #include "items/mmrf/mmrf_dpd_v9_rules.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
+#include "target/mmrf_etdpd_capability_items.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -21,8 +22,8 @@ constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::"
 // temperature run.
 constexpr uint32_t kCalibrationPatternSet = 0;
 constexpr uint32_t kCharacterisationPatternSet = 1;
-// The multi-mode RF word of support_query_dpd_download_pattern_ver (record byte 308).
-constexpr size_t kMmrfPatternVersionItem = (308 - 12) / 4;
+// The multi-mode RF word of support_query_dpd_download_pattern_ver.
+constexpr size_t kMmrfPatternVersionItem = kMmrfItemDpdDownloadPatternVersion;
 
 std::string Method(const char* name) {
     return std::string(kClass) + name;

@@ -21,6 +21,7 @@
 #include "items/mmrf/mmrf_nr_fr2_dpd_class.h"
 #include "quorsim/control.h"
 #include "quorsim/etdpd.h"
+#include "target/mmrf_etdpd_capability_items.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -274,7 +275,7 @@ TEST_F(MmrfNrFr2DpdTest, ARunSendsTheIniValuesAndPatternStartsAndFilesThePhonesC
 }
 
 TEST_F(MmrfNrFr2DpdTest, TheShortPatternAndTheConfiguredStartGoToAPhoneThatAsksForThem) {
-    Phone().mmrf.items[77] = (1u << 17) | 1u;
+    Phone().mmrf.items[kMmrfItemDpdDownloadPatternVersion] = (1u << 17) | 1u;
     truth_.patternBytes = 131264;
     UseTruth();
     UseCfg(

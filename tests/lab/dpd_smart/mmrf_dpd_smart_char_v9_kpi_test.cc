@@ -21,6 +21,7 @@
 #include "quorsim/etdpd.h"
 #include "quorsim/mmrf_power.h"
 #include "support/each_call_fails.h"
+#include "target/mmrf_etdpd_capability_items.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -765,7 +766,7 @@ class DpdSmartCharV9RunTest : public DpdSmartCharV9DecisionTest {
     void SetUp() override {
         DpdSmartCharV9DecisionTest::SetUp();
         // The phone asks for the LTE characterisation waveform of pattern version 6.
-        Phone().mmrf.items[(308 - 12) / 4] = 6u << 2;
+        Phone().mmrf.items[kMmrfItemDpdDownloadPatternVersion] = 6u << 2;
         etdpd::ExpectWaveform(Id(), 9, 6, 16, 1, 1045464);
         UseIniText(handle_, folder_, DpdSection(0, 1));
         cal_ = folder_.WideFile("unit9.cal");
@@ -1071,7 +1072,7 @@ TEST_F(DpdSmartCharV9RunTest, ARefusedVpaResultFailsTheRun) {
 // and off once; a stop mid-candidate ends the run with 6002 and the mode still goes off; a
 // refused switch-off after a failure leaves the failure's code.
 TEST_F(DpdSmartCharV9RunTest, TheModeIsSwitchedOnOnceAndOffOnEveryWayOut) {
-    Phone().mmrf.items[(308 - 12) / 4 - 1] = mmrf_testing::Capable(1);
+    Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] = mmrf_testing::Capable(1);
     const auto switches = [this](const char* deinit) {
         size_t n = 0;
         for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {

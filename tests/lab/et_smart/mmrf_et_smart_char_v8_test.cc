@@ -33,6 +33,7 @@
 #include "quorsim/et_v8.h"
 #include "quorsim/et_v8_smart.h"
 #include "quorsim/etdpd.h"
+#include "target/mmrf_etdpd_capability_items.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -1668,7 +1669,7 @@ TEST_F(EtSmartV8RunTest, AFailingGcSearchEndsTheRunAtItsBand) {
 // failure, the band's file closed without a stage result it did not reach and the
 // characterisation ended.
 TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
-    Phone().mmrf.items[73] |= 1u;  // byte 304 bit 0: the init/de-init pair is wanted
+    Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] |= 1u;  // the init/de-init pair is wanted
     EXPECT_EQ(RunAll(), 0) << detail_;
     std::vector<std::string> pair;
     for (const auto& call : quorsim::journal::EntriesOf(Id())) {
@@ -1680,7 +1681,7 @@ TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
     EXPECT_EQ(pair, (std::vector<std::string>{"QUOR_MMRf_EtSCInitDeinit_V8_r",
                                               "QUOR_MMRf_EtSCInitDeinit_V8_r",
                                               "QUOR_MMRf_EtSmartCharEnd_V8_r"}));
-    Phone().mmrf.items[73] &= ~1u;
+    Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] &= ~1u;
     std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
 
     items_.etmBiasSearch = false;

@@ -34,6 +34,7 @@
 #include "quorsim/dynamic.h"
 #include "quorsim/et_v9.h"
 #include "quorsim/etdpd.h"
+#include "target/mmrf_etdpd_capability_items.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -482,7 +483,7 @@ class MmrfEtSmartCharV9r2RoundTest : public MmrfEtSmartCharV9r2SetupTest {
     // The bench's phone afresh, with the smart-characterisation mode, and the item on it.
     void FreshPhoneWithMode() {
         UsePhone(WpPhone(Id()));
-        Phone().mmrf.items[76] = 1;
+        Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] = 1;
         UseIni(SectionText(kBand1, CalSetting({}, 2)) + SectionText(kBand3, CalSetting({}, 1)));
         Configure();
     }
@@ -797,7 +798,7 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, TemperatureRunTakesNoCandidatesAndModeFollo
     // A phone without the mode is not asked.
     ASSERT_EQ(Code([&] { item_->EtSmartCharInit(); }), 0) << detail_;
     EXPECT_EQ(Kinds().find('M'), std::string::npos);
-    Phone().mmrf.items[76] = 1;
+    Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] = 1;
     ASSERT_EQ(Code([&] { item_->EtSmartCharInit(); }), 0) << detail_;
     EXPECT_TRUE(etdpd::EtScModeOn(Id(), 0));
     item_->EtSmartCharDeinit();
@@ -818,7 +819,7 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, RefusedCandidatesAndFailedCallsEndTheRound)
 
     // Each phone call of a round with the mode around it, failed on its own, ends it with 4001
     // (switching the mode off only logs its failure).
-    Phone().mmrf.items[76] = 1;
+    Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] = 1;
     const auto run = [&] {
         return Code([&] {
             item_->EtSmartCharInit();
@@ -853,7 +854,7 @@ class MmrfEtSmartCharV9r2StagedRunTest : public MmrfEtSmartCharV9r2RoundTest {
         start.resultFolder = results_.c_str();
         handle_->StartConfig().Assign(start);
         UseCfg(GcCfg() + kInitialDelay + kFinalDelay);
-        Phone().mmrf.items[76] = 1;
+        Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] = 1;
     }
     // The run over band 1 alone.
     int32_t RunStages(const EtSmartV9r2Items& items) {
