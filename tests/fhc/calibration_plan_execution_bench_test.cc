@@ -241,7 +241,7 @@ TEST_P(BothFormsTest, ASeparateDiversityIterationRunsEachRoundTwice) {
 TEST_F(PlanExecutionBenchTest, TheMultiPortSwitchAfterASingleSwitchFeedsBothPaths) {
     SelectForm(Form::kBand);
     BenchDut& dut = *duts[0];
-    ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(dut.id, 1, kRxPort), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(dut.id, 1, execution_testing::kRxPort), 0);
     dut.ArrangeTwoRounds();
     quorsim::journal::Clear();
     ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
