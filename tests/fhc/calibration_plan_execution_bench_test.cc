@@ -20,6 +20,7 @@
 #include "fhc/calibration_cmd_executor.h"
 #include "fhc/calibration_data_unit.h"
 #include "plan_execution_bench_support.h"
+#include "platform/sibling_calls.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
 
@@ -231,6 +232,20 @@ TEST_P(BothFormsTest, ASeparateDiversityIterationRunsEachRoundTwice) {
     ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r", dut.id), 4u);
     EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SwitchMultiRxPorts_r", dut.id), 0u);
+    ExpectDutTruth(dut, {0.01, 2 * kLsb});
+}
+
+// An earlier item left the main Rx port switched on its own (a single switch); the band form's
+// multi-port switch then sends on both ports, so the diversity path hears its own port and
+// both paths' reports are the truth.
+TEST_F(PlanExecutionBenchTest, TheMultiPortSwitchAfterASingleSwitchFeedsBothPaths) {
+    SelectForm(Form::kBand);
+    BenchDut& dut = *duts[0];
+    ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(dut.id, 1, execution_testing::kRxPort), 0);
+    dut.ArrangeTwoRounds();
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    EXPECT_GE(quorsim::journal::Count("VANTIX_LTE_SwitchMultiRxPorts_r", dut.id), 1u);
     ExpectDutTruth(dut, {0.01, 2 * kLsb});
 }
 

@@ -409,6 +409,62 @@ TEST_F(PhoneRecordFileTest, AnNrCaDriverPhoneLeavesItsStepLossesAndTxBlocksBesid
                 0.05);
 }
 
+// The NR phone of the second NR generation (the fast-hopping CA driver on the V8 interface)
+// keeps its losses per gain slot and its Tx tables per bandwidth as the list-mode phone does,
+// keyed by calibration index: its record names the index and each bandwidth it holds tables of,
+// every slot of its gain record measured.
+TEST_F(PhoneRecordFileTest, AnNrV8PhoneLeavesItsSlotLossesAndEachBandwidthBesideItsTruth) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "NrV8"));
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    ASSERT_EQ(truth.mmrf.rx.count({1, 140}), 1u);
+    ASSERT_EQ(truth.mmrf.tx.count({1, 130}), 1u);
+    const quorsim::MmrfRxRouteTruth& rx = truth.mmrf.rx.at({1, 140});
+    const quorsim::MmrfTxRouteTruth& tx = truth.mmrf.tx.at({1, 130});
+    ASSERT_EQ(tx.bandwidthsKhz.size(), 2u);
+    // Each pair {LPM, HPM}, eight slots per antenna.
+    std::vector<QUORCalibrationLibrary::MmrfRxLossPair> pairs(2 * 8);
+    pairs[2] = {41, 35};      // main path, slot 2
+    pairs[8 + 1] = {52, 47};  // diversity path, slot 1
+    quorsim::MmrfFhcV7State::Instance().HoldRxLosses(0, {1, 1, 140, 2122500}, pairs);
+    QUORCalibrationLibrary::MmrfTxTpcBlockV7 block{};
+    block.band = 1;
+    block.paSectionNumber = 2;
+    block.paModeNumber = 1;
+    block.paStep[0] = {0, 0, 0, 0, 736, 740};
+    block.paStep[1] = {0, 0, 0, 0, 640, 720};
+    block.frequencyKhz[0] = 1950000;
+    quorsim::MmrfFhcV7State::Instance().HoldTxBlocks(0, {1, 130, tx.bandwidthsKhz[1]}, {block});
+
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("nr-v8", &text));
+
+    const std::string rxSection = "NR Rx n1 0";
+    EXPECT_EQ(Value(text, rxSection, "Route"), 140);
+    EXPECT_EQ(Value(text, rxSection, "CalIndex"), 140);
+    EXPECT_EQ(Value(text, rxSection, "Frequency.0"), 2122500);
+    for (int slot = 0; slot < 8; ++slot) {
+        EXPECT_EQ(Value(text, rxSection, "Measured.0." + std::to_string(slot)), 1) << slot;
+        EXPECT_EQ(Value(text, rxSection, "Measured.1." + std::to_string(slot)), 1) << slot;
+    }
+    EXPECT_EQ(Value(text, rxSection, "Loss.0.0.2.0"), 35);
+    EXPECT_EQ(Value(text, rxSection, "Loss.0.1.2.0"), 41);
+    EXPECT_EQ(Value(text, rxSection, "Loss.1.1.1.0"), 52);
+    EXPECT_NEAR(Value(text, rxSection, "TrueLoss.1.1.1.0"),
+                32.0 * quorsim::mmrf_truth::RxLossDb(rx, 1, 1, 1, 2122500), 0.001);
+
+    EXPECT_EQ(text.find("[NR Tx n1 0 BW0]"), std::string::npos) << "nothing held at 5 MHz";
+    EXPECT_EQ(text.find("[NR Tx n1 0]"), std::string::npos);
+    const std::string txSection = "NR Tx n1 0 BW1";
+    EXPECT_EQ(Value(text, txSection, "Route"), 130);
+    EXPECT_EQ(Value(text, txSection, "CalIndex"), 130);
+    EXPECT_EQ(Value(text, txSection, "BandwidthKhz"), tx.bandwidthsKhz[1]);
+    EXPECT_EQ(Value(text, txSection, "PaGain.1"), 720);
+    // Asked for 20 dBm, the phone drives its PA 22.5 dB (720 / 32) below and adds its true gain.
+    EXPECT_NEAR(Value(text, txSection, "Output.0.1"),
+                20.0 - 22.5 + quorsim::mmrf_truth::TxGainDb(tx, 1, tx.bandwidthsKhz[1], 1950000),
+                0.05);
+}
+
 // After TAS TRX the phone holds a TAS Rx record per calibration index: its record shows each
 // path's carkit entries (free entries left out) beside the truth on the TAS step, the first
 // step of the phone's TAS gain set (HPM step 2, on NV index 2).

@@ -53,9 +53,12 @@ class NrCheck {
         for (const auto& band : parts_.bands) {
             band_ = band;
             // A phone of the fast-hopping CA driver names its routes' calibration indices.
-            const bool caDriver = HeldAt("NR Rx n" + band_ + " 0", "CalIndex").has_value();
+            const std::string rx = "NR Rx n" + band_ + " 0";
+            const bool caDriver = HeldAt(rx, "CalIndex").has_value();
+            // The driver's V8 phone keeps its losses per gain slot, as the list-mode phone does.
+            const bool slotForm = HeldAt(rx, "Measured.0.0").has_value();
             tally_.SetFamily("Rx path loss");
-            caDriver ? CheckCaDriverRx() : CheckRx();
+            caDriver && !slotForm ? CheckCaDriverRx() : CheckRx();
             if (caDriver) {
                 CheckCaDriverTasRx();
             }
@@ -103,10 +106,21 @@ class NrCheck {
             tally_.Fail(Band() + ": the phone holds no Rx path loss");
             return;
         }
-        const std::string resultBase = "NR n" + band_ + " ";
-        tally_.Near(Band() + " result file Rx route",
-                    Milli(texts_.result.Value(resultBase + kResultPaths[0], "Comp Route")),
-                    HeldAt(section, "Route"), 0);
+        // A phone of the CA driver files its route under its calibration index, and reads every
+        // gain slot of both paths at every frequency.
+        const auto calIndex = HeldAt(section, "CalIndex");
+        const std::string resultBase =
+            "NR n" + band_ + " " + (calIndex ? "CID" + std::to_string(*calIndex / 1000) + " " : "");
+        if (calIndex) {
+            tally_.Near(Band() + " result file Rx calibration index",
+                        Milli(texts_.result.Value(resultBase + kResultPaths[0], "Calibration Idx")),
+                        calIndex, 0);
+        } else {
+            tally_.Near(Band() + " result file Rx route",
+                        Milli(texts_.result.Value(resultBase + kResultPaths[0], "Comp Route")),
+                        HeldAt(section, "Route"), 0);
+        }
+        const std::int64_t tolerance = calIndex ? kCaDriverRxToleranceMilli : kRxToleranceMilli;
         int compared = 0;
         for (int f = 0; f < kMaxFrequencies; ++f) {
             const std::string frequency = std::to_string(f);
@@ -125,9 +139,9 @@ class NrCheck {
                         const std::string what = Band() + " path " + std::to_string(path) + " " +
                                                  kPowerModeNames[mode] + " slot " +
                                                  std::to_string(slot) + " frequency " + frequency;
-                        tally_.Near(
-                            what + " loss (1/32 dB)", loss, HeldAt(section, "TrueLoss." + key),
-                            kRxToleranceMilli + (measured == 1000 ? 0 : kDerivedExtraMilli));
+                        tally_.Near(what + " loss (1/32 dB)", loss,
+                                    HeldAt(section, "TrueLoss." + key),
+                                    tolerance + (measured == 1000 ? 0 : kDerivedExtraMilli));
                         const std::string resultKey =
                             std::string("RX loss ") + kPowerModeNames[mode] + " G" +
                             std::to_string(slot / 3) + ",g" + std::to_string(slot % 3);

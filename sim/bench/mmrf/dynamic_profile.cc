@@ -274,8 +274,12 @@ void UseProfilePhone(Bench& bench, int handle, int generation, const DynamicProf
 }  // namespace
 
 void UseDornPhone(int handle) {
+    UseDornPhone(Bench::Instance(), handle);
+}
+
+void UseDornPhone(Bench& bench, int handle) {
     SetPhoneCapability(handle, 6, kMmrfDynamicQueryV8);
-    UseProfilePhone(Bench::Instance(), handle, 6, DornProfile());
+    UseProfilePhone(bench, handle, 6, DornProfile());
 }
 
 void UseElvaPhone(int handle) {

@@ -31,6 +31,8 @@ class DynamicProfiles {
 namespace dynamic {
 // dynamic::UseElvaPhone on the bench being built (a named profile of the bench file).
 void UseElvaPhone(Bench& bench, int handle);
+// dynamic::UseDornPhone on the bench being built.
+void UseDornPhone(Bench& bench, int handle);
 // dynamic::UseElvaNrRoutes on the bench being built.
 void UseElvaNrRoutes(Bench& bench, int handle);
 }  // namespace dynamic

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/mmrf_fhc_exchange.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/rf_model.h"
 #include "bench/model/text_format.h"
@@ -33,10 +33,20 @@ struct LivePort {
     std::size_t lossSlot = 0;
 };
 
-// The ports of the last single switches when there are any, else those of the last multi-port
-// switch in its order.
+// The ports of the last multi-port switch in its order when it is the Rx connection in force
+// (an earlier item's single switch stays recorded but no longer sends), else those of the last
+// single switches, else those of the last multi-port switch.
 std::vector<LivePort> LiveRxPorts(Bench& bench, int handle, SimRat rat) {
     std::vector<LivePort> live;
+    const std::vector<int> multi = bench.RfPorts().LastMultiRxSwitch(handle, rat);
+    const bool multiInForce =
+        multi.size() > 1 && bench.RfPorts().RxPortsInForce(handle, rat).ports == multi;
+    if (multiInForce) {
+        for (std::size_t slot = 0; slot < multi.size() && slot < 2; ++slot) {
+            live.push_back({multi[slot], 1, slot});
+        }
+        return live;
+    }
     for (int direction = 1; direction <= 2; ++direction) {
         const int port = bench.RfPorts().SwitchedPort(handle, rat, direction);
         if (port != 0) {
@@ -46,7 +56,6 @@ std::vector<LivePort> LiveRxPorts(Bench& bench, int handle, SimRat rat) {
     if (!live.empty()) {
         return live;
     }
-    const std::vector<int> multi = bench.RfPorts().LastMultiRxSwitch(handle, rat);
     for (std::size_t slot = 0; slot < multi.size() && slot < 2; ++slot) {
         live.push_back({multi[slot], 1, slot});
     }

@@ -9,6 +9,14 @@
 //                3); its crystal's load covers CAP IDs 0 to 255 and its multi-mode AFC items are
 //                those of the V7 NR phone (single tone, AFC setting of version 2)
 //   "NrV9BadPa"  that phone whose Tx routes give out at 20 dBm
+//   "NrV8"       the bench's V8-interface phone (quorsim::dynamic::UseDornPhone) on NR
+//                generation 2, its NR lists band n1's alone as its LTE band 1 rows stand: Tx
+//                calibration index 130 (two bandwidths from 5 MHz, one SX entry on front end 2),
+//                Rx type-1 calibration index 140 (one entry on front end 3) and no type-2
+//                route, nine gain slots per power mode each its own gain mode (slot s on eLNA
+//                s / 3, iLNA s % 3); its carkit map by band and front end puts the routes on the
+//                carkits and ports of the NrV9 phone; crystal and AFC items as that phone's
+//   "NrV8BadPa"  that phone whose Tx routes give out at 20 dBm
 
 #include <string>
 

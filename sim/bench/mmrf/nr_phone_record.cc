@@ -1,5 +1,6 @@
 #include "bench/mmrf/nr_phone_record.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -48,6 +49,22 @@ bool HasNrRoutes(const PhoneTruth& truth) {
     return false;
 }
 
+// A phone of the second NR generation: the fast-hopping CA driver on the V8 interface, which
+// keeps its tables as the V7 list-mode phone does, keyed by calibration index.
+constexpr std::uint32_t kV8NrGeneration = 2;
+constexpr std::size_t kNrGenerationWord = 3;
+
+bool IsV8Phone(int handle) {
+    const auto& records = capability::Profile(handle).records;
+    const auto found = records.find("QUOR_NRf_GetRfCapability_r");
+    std::uint32_t word = 0;
+    if (found == records.end() || found->second.size() < 4 * (kNrGenerationWord + 1)) {
+        return false;
+    }
+    std::memcpy(&word, found->second.data() + 4 * kNrGenerationWord, sizeof word);
+    return word == capability::Capable(kV8NrGeneration);
+}
+
 void WriteCrystal(int handle, const PhoneTruth& truth, std::ostream& out) {
     const std::array<std::uint32_t, 5> setting = capability::Profile(handle).afcSetting;
     const int dac = static_cast<int>(setting[0]);
@@ -59,10 +76,23 @@ void WriteCrystal(int handle, const PhoneTruth& truth, std::ostream& out) {
 }
 
 // The gain slots the phone measures in a power mode: those of its V7 gain-step block.
-std::set<int> MeasuredSlots(int handle, int powerMode) {
+// A V8 phone measures every gain step of its gain record, each on its own slot: those it holds
+// a loss of at its first held frequency.
+std::set<int> MeasuredSlots(int handle, std::uint16_t id, int powerMode) {
+    std::set<int> slots;
+    if (IsV8Phone(handle)) {
+        const std::vector<std::uint32_t> frequencies =
+            MmrfFhcV7State::Instance().HeldRxFrequencies(handle, kNrRat, kRxType1, id);
+        for (int slot = 0; slot < kMmrfGainSteps && !frequencies.empty(); ++slot) {
+            if (mmrf_fhc_v7::HeldRxLoss(handle, kNrRat, kRxType1, id, frequencies.front(), 0,
+                                        powerMode, static_cast<std::size_t>(slot))) {
+                slots.insert(slot);
+            }
+        }
+        return slots;
+    }
     const std::vector<std::uint8_t> bytes =
         capability::Profile(handle).caV7[kNrRat][powerMode == 0 ? kV7HpmBlock : kV7LpmBlock];
-    std::set<int> slots;
     cal::MmrfRxGainStepTable table{};
     if (bytes.size() < sizeof table) {
         return slots;
@@ -83,11 +113,14 @@ void WriteRx(int handle, std::uint16_t id, const MmrfRxRouteTruth& route, int k,
     }
     out << "[NR Rx n" << route.band << " " << k << "]\n"
         << "Route = " << id << "\n";
+    if (IsV8Phone(handle)) {
+        out << "CalIndex = " << id << "\n";
+    }
     // The phone's gain states of each power mode: up to its last measured slot, those below the
     // first measured one derived from it.
     std::set<int> measured[2];
     for (int powerMode = 0; powerMode < 2; ++powerMode) {
-        measured[powerMode] = MeasuredSlots(handle, powerMode);
+        measured[powerMode] = MeasuredSlots(handle, id, powerMode);
         for (int slot = 0; !measured[powerMode].empty() && slot <= *measured[powerMode].rbegin();
              ++slot) {
             out << "Measured." << powerMode << "." << slot << " = "
@@ -119,20 +152,27 @@ void WriteRx(int handle, std::uint16_t id, const MmrfRxRouteTruth& route, int k,
     out << "\n";
 }
 
-void WriteTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
-             std::ostream& out) {
-    if (route.bandwidthsKhz.empty()) {
-        return;
-    }
-    const std::uint32_t bandwidth = route.bandwidthsKhz.front();
+// The Tx tables a route holds of one bandwidth; a V8 phone's section names its bandwidth and
+// calibration index, one section per bandwidth.
+void WriteTxBandwidth(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
+                      std::size_t b, bool v8, std::ostream& out) {
+    const std::uint32_t bandwidth = route.bandwidthsKhz[b];
     const std::vector<cal::MmrfTxTpcBlockV7> blocks =
         MmrfFhcV7State::Instance().HeldTxBlocks(handle, {kNrRat, id, bandwidth});
     if (blocks.empty()) {
         return;
     }
     const cal::MmrfTxTpcBlockV7& first = blocks.front();
-    out << "[NR Tx n" << route.band << " " << k << "]\n"
+    out << "[NR Tx n" << route.band << " " << k;
+    if (v8) {
+        out << " BW" << b;
+    }
+    out << "]\n"
         << "Route = " << id << "\n";
+    if (v8) {
+        out << "CalIndex = " << id << "\n"
+            << "BandwidthKhz = " << bandwidth << "\n";
+    }
     for (std::size_t l = 0; l < first.paSectionNumber && l < cal::kFhcV7PowerSteps; ++l) {
         out << "PaMode." << l << " = " << static_cast<int>(first.paStep[l].paModeMap) << "\n"
             << "Prf." << l << " = " << first.paStep[l].prf << "\n"
@@ -155,6 +195,17 @@ void WriteTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
         }
     }
     out << "\n";
+}
+
+// The V7 list-mode phone calibrates its first bandwidth, the V8 phone each of them.
+void WriteTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
+             std::ostream& out) {
+    const bool v8 = IsV8Phone(handle);
+    const std::size_t count =
+        v8 ? route.bandwidthsKhz.size() : std::min<std::size_t>(1, route.bandwidthsKhz.size());
+    for (std::size_t b = 0; b < count; ++b) {
+        WriteTxBandwidth(handle, id, route, k, b, v8, out);
+    }
 }
 
 // The SRS compensation record a Tx route holds (the V7 SRS write): per frequency of the record

@@ -481,6 +481,50 @@ TEST(CheckerNr, TheCaDriversGainStepsAndBandwidthsAgainstTheTruth) {
         [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
 }
 
+// An NR phone of the CA driver on the V8 interface: the first generation's texts with its
+// routes under their calibration indices (Rx 140, Tx 130) and its Tx table under its bandwidth.
+Texts NrV8() {
+    Texts texts = Nr();
+    texts.record = With(texts.record, "Route = 11\n", "Route = 140\nCalIndex = 140\n");
+    texts.record = With(texts.record, "[NR Tx n1 0]\nRoute = 21\n",
+                        "[NR Tx n1 0 BW0]\nRoute = 130\nCalIndex = 130\n");
+    texts.result = With(texts.result, "[NR n1 RX loss]\nComp Route = 11\n",
+                        "[NR n1 CID140 RX loss]\nCalibration Idx = 140\n");
+    texts.result = With(texts.result, "[NR n1 RXD loss]", "[NR n1 CID140 RXD loss]");
+    texts.result = With(texts.result, "[NR n1 BW0 TPC]\nComp Route = 21\n",
+                        "[NR n1 CID130 BW0 TPC]\nCalibration Idx = 130\n");
+    texts.ini = With(texts.ini, "[NR n1 BW0 TPC]", "[NR n1 CID130 BW0 TPC]");
+    return texts;
+}
+
+TEST(CheckerNr, TheV8PhonesGainSlotsAndBandwidthsAgainstTheTruth) {
+    NrParts parts;
+    parts.bands = {"1"};
+    parts.capId = true;
+    ExpectCases(
+        NrV8(),
+        {{"as held", nullptr, nullptr, nullptr, nullptr},
+         {"a slot within a step and five sigmas", &Texts::record, "TrueLoss.0.0.0.0 = 30.2",
+          "TrueLoss.0.0.0.0 = 26.9", nullptr},
+         {"a slot past a step and five sigmas", &Texts::record, "TrueLoss.0.0.0.0 = 30.2",
+          "TrueLoss.0.0.0.0 = 26.7", "band n1 path 0 hpm slot 0 frequency 0 loss (1/32 dB)"},
+         {"result file loss under its calibration index not the phone's", &Texts::result,
+          "RX loss hpm G0,g1 = 1.4375", "RX loss hpm G0,g1 = 1.5",
+          "result file band n1 path 1 hpm slot 1 frequency 0 loss"},
+         {"result file Rx index not the phone's", &Texts::result, "Calibration Idx = 140",
+          "Calibration Idx = 141", "band n1 result file Rx calibration index"},
+         {"result file Tx index not the phone's", &Texts::result, "Calibration Idx = 130",
+          "Calibration Idx = 131", "band n1 bandwidth 0 result file Tx calibration index"},
+         {"middle frequency's level off its PRF", &Texts::record, "Output.1.1 = 14.14",
+          "Output.1.1 = 14.15", "band n1 bandwidth 0 level 1 frequency 1 true output"},
+         {"result file PA gain not the phone's", &Texts::result,
+          "Pa control pa gain = 23.25,19.00000", "Pa control pa gain = 23.25,19.1",
+          "band n1 bandwidth 0 result file PA gain of level 1"},
+         {"no Tx table of a bandwidth", &Texts::record, "[NR Tx n1 0 BW0]", "[NR Tx n1 0]",
+          "band n1: the phone holds no Tx power table"}},
+        [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
+}
+
 // The CA driver's phone after TAS TRX: one TAS carkit entry a path, at two frequencies.
 Texts NrCaDriverWithTas() {
     Texts texts = NrCaDriver();
