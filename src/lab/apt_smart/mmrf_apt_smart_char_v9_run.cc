@@ -582,18 +582,8 @@ void CMmrfAptSmartCharV9::QuerySmartCharDb() {
         [&](size_t, size_t, RouteEntry& route, SearchItem& item, TestCaseLink& link, size_t k) {
             const SmartCharTestCase& t = m_testCases[link.testCaseIdx];
             const SmartCharSubCase& sub = t.subCases[k];
-            smart_char::DbBlankStep step;
-            step.maxPower = sub.maxPowerFlag != 0;
-            step.band = t.band;
-            step.cid = route.cid;
-            step.verifyIndex = m_cidToVerifyIdx[route.cid];
-            step.ulFreqKhz = m_ratSel == 0 ? t.ulFrequency[0] * 100 : t.ulFrequency[0];
-            step.ulBwMhz = t.ulBandwidth[0];
-            step.ulScsKhz = t.ulScs;
-            step.mcsMode = sub.mcsMode;
-            step.rbOffset = sub.rbOffset;
-            step.rbLength = sub.rbLength[0];
-            step.prfDbm = sub.maxPowerFlag ? item.maxPowerDbm : sub.ulPower[0];
+            const smart_char::DbBlankStep step = smart_char::DbBlankStepOf(
+                t, k, m_ratSel != 0, route.cid, m_cidToVerifyIdx[route.cid], item.maxPowerDbm);
             size_t index = 0;
             const auto placed = list.Place(step, &index);
             if (placed == smart_char::SmartDbBlankList::Placed::kFull) {
@@ -643,15 +633,7 @@ void CMmrfAptSmartCharV9::QuerySmartCharDb() {
     Calls().QUOR_MMRf_EnQuerySmartCharDb_V9_r(static_cast<int>(id), kDbTimeoutMs, &request,
                                               body.data(), &confirm, answer.get());
     Log(id, "pa_err_cnt = %d, vpa_err_cnt = %d", confirm.paErrCnt, confirm.vpaErrCnt);
-    const auto bounded = [](const char* text, size_t width) {
-        return std::string(text, strnlen(text, width));
-    };
-    for (int k = 0; k < confirm.paErrCnt && k < kEtSmartCharErrorTexts; ++k) {
-        Log(id, "pa_err_msg[%d]: %s", k, bounded(answer->paErrMsg[k], 70).c_str());
-    }
-    for (int k = 0; k < confirm.vpaErrCnt && k < kEtSmartCharErrorTexts; ++k) {
-        Log(id, "vpa_err_msg[%d]: %s", k, bounded(answer->vpaErrMsg[k], 32).c_str());
-    }
+    smart_char::LogDbErrorTexts(id, confirm, *answer, false);
     if (confirm.paErrCnt != 0 || confirm.vpaErrCnt != 0) {
         FailWith(4005, "pa_err_cnt != 0 or vpa_err_cnt != 0");
     }

@@ -24,10 +24,6 @@ namespace {
 constexpr unsigned int kDbTimeoutMs = 10000;
 constexpr size_t kFeBandwidths = 5;
 
-std::string Bounded(const char* text, size_t width) {
-    return std::string(text, strnlen(text, width));
-}
-
 }  // namespace
 
 void CMmrfEtSmartCharV9r2::QuerySmartCharDb(size_t bandIdx) {
@@ -70,18 +66,9 @@ void CMmrfEtSmartCharV9r2::QuerySmartCharDb(size_t bandIdx) {
             if (sub.enabled == 0) {
                 continue;
             }
-            smart_char::DbBlankStep step;
-            step.maxPower = sub.maxPowerFlag != 0;
-            step.band = c.band;
-            step.cid = static_cast<uint16_t>(route.route);
-            step.verifyIndex = verify == m_txCalIdxToVerifyIdxMap.end() ? 0 : verify->second;
-            step.ulFreqKhz = m_ratSel == 0 ? c.ulFrequency[0] * 100 : c.ulFrequency[0];
-            step.ulBwMhz = c.ulBandwidth[0];
-            step.ulScsKhz = c.ulScs;
-            step.mcsMode = sub.mcsMode;
-            step.rbOffset = sub.rbOffset;
-            step.rbLength = sub.rbLength[0];
-            step.prfDbm = sub.maxPowerFlag ? maxPower : sub.ulPower[0];
+            const smart_char::DbBlankStep step = smart_char::DbBlankStepOf(
+                c, k, m_ratSel != 0, static_cast<uint16_t>(route.route),
+                verify == m_txCalIdxToVerifyIdxMap.end() ? 0 : verify->second, maxPower);
             size_t index = 0;
             const auto placed = list.Place(step, &index);
             if (placed == smart_char::SmartDbBlankList::Placed::kFull) {
@@ -135,15 +122,7 @@ void CMmrfEtSmartCharV9r2::QuerySmartCharDb(size_t bandIdx) {
                                               body.data(), &confirm, answer.get());
     Log(id, "pa_err_cnt = %d, vpa_err_cnt = %d, gc_err_cnt = %d", confirm.paErrCnt,
         confirm.vpaErrCnt, confirm.gcErrCnt);
-    for (int k = 0; k < confirm.paErrCnt && k < kEtSmartCharErrorTexts; ++k) {
-        Log(id, "pa_err_msg[%d]: %s", k, Bounded(answer->paErrMsg[k], 70).c_str());
-    }
-    for (int k = 0; k < confirm.vpaErrCnt && k < kEtSmartCharErrorTexts; ++k) {
-        Log(id, "vpa_err_msg[%d]: %s", k, Bounded(answer->vpaErrMsg[k], 32).c_str());
-    }
-    for (int k = 0; k < confirm.gcErrCnt && k < kEtSmartCharErrorTexts; ++k) {
-        Log(id, "gc_err_msg[%d]: %s", k, Bounded(answer->gcErrMsg[k], 32).c_str());
-    }
+    smart_char::LogDbErrorTexts(id, confirm, *answer, true);
     if (confirm.paErrCnt != 0 || confirm.vpaErrCnt != 0 || confirm.gcErrCnt != 0) {
         FailLogged(4005, "pa_err_cnt != 0 or vpa_err_cnt != 0 or gc_err_cnt != 0", "");
     }

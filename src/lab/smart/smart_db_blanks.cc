@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cstring>
+#include <string>
+
+#include "foundation/log/quor_log.h"
 #include "lab/smart/mmrf_smart_char_util.h"
+#include "lab/smart/smart_char_test_case.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -26,6 +31,40 @@ bool SameCondition(const SmartCharDbV9Blank& a, const SmartCharDbV9Blank& b, boo
 }
 
 }  // namespace
+
+DbBlankStep DbBlankStepOf(const SmartCharTestCase& t, size_t k, bool nr, uint16_t cid,
+                          uint16_t verifyIndex, double maxPowerDbm) {
+    const SmartCharSubCase& sub = t.subCases[k];
+    DbBlankStep step;
+    step.maxPower = sub.maxPowerFlag != 0;
+    step.band = t.band;
+    step.cid = cid;
+    step.verifyIndex = verifyIndex;
+    step.ulFreqKhz = nr ? t.ulFrequency[0] : t.ulFrequency[0] * 100;
+    step.ulBwMhz = t.ulBandwidth[0];
+    step.ulScsKhz = t.ulScs;
+    step.mcsMode = sub.mcsMode;
+    step.rbOffset = sub.rbOffset;
+    step.rbLength = sub.rbLength[0];
+    step.prfDbm = sub.maxPowerFlag ? maxPowerDbm : sub.ulPower[0];
+    return step;
+}
+
+void LogDbErrorTexts(uint32_t handleId, const SmartCharDbV9Cnf& confirm,
+                     const SmartCharDbV9Result& answer, bool withGc) {
+    const auto bounded = [](const char* text, size_t width) {
+        return std::string(text, strnlen(text, width));
+    };
+    for (int k = 0; k < confirm.paErrCnt && k < kEtSmartCharErrorTexts; ++k) {
+        Log(handleId, "pa_err_msg[%d]: %s", k, bounded(answer.paErrMsg[k], 70).c_str());
+    }
+    for (int k = 0; k < confirm.vpaErrCnt && k < kEtSmartCharErrorTexts; ++k) {
+        Log(handleId, "vpa_err_msg[%d]: %s", k, bounded(answer.vpaErrMsg[k], 32).c_str());
+    }
+    for (int k = 0; withGc && k < confirm.gcErrCnt && k < kEtSmartCharErrorTexts; ++k) {
+        Log(handleId, "gc_err_msg[%d]: %s", k, bounded(answer.gcErrMsg[k], 32).c_str());
+    }
+}
 
 int ScsKhzOfIndex(uint32_t index) {
     return 15 << std::min<uint32_t>(index, 4);

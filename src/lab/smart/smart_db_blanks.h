@@ -15,6 +15,7 @@ namespace QUORCalibrationLibrary {
 
 class CMmrfSmartCharUtil;
 class CMmrfAdjustedTxPowerAgent;
+struct SmartCharTestCase;
 
 namespace smart_char {
 
@@ -40,6 +41,16 @@ struct DbBlankPowers {
     double pcmaxOffsetDb = 0.0;
     double adjustedTxPowerDbm = 0.0;
 };
+
+// Power step `k` of test case `t` on route `cid`: LTE frequencies are in 100 kHz, NR in kHz;
+// a step that follows the maximum power takes `maxPowerDbm`.
+DbBlankStep DbBlankStepOf(const SmartCharTestCase& t, size_t k, bool nr, uint16_t cid,
+                          uint16_t verifyIndex, double maxPowerDbm);
+
+// The database's error texts of each count the query's form answers (`withGc` for the GC
+// count), at most the 50 each the answer holds.
+void LogDbErrorTexts(uint32_t handleId, const SmartCharDbV9Cnf& confirm,
+                     const SmartCharDbV9Result& answer, bool withGc);
 
 // 15 kHz << index, the index capped at 4 (240 kHz).
 int ScsKhzOfIndex(uint32_t index);
