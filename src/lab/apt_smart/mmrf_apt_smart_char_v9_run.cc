@@ -16,6 +16,7 @@
 #include "items/mmrf/mmrf_fhc_ca_v7_with_items.h"
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
 #include "lab/smart/smart_char_report_columns.h"
+#include "lab/smart/smart_db_blanks.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -69,10 +70,6 @@ void CopyAclr(const double (&aclr)[kEtTuningAclrValues], KpiReading* in) {
         in->utra1[side] = aclr[2 + side];
         in->utra2[side] = aclr[4 + side];
     }
-}
-
-int ScsKhzOfIndex(uint32_t index) {
-    return 15 << std::min<uint32_t>(index, 4);
 }
 
 // The driver with its two items behind the item's narrow view of a band calibration.
@@ -580,83 +577,45 @@ void CMmrfAptSmartCharV9::QuerySmartCharDb() {
     m_candidateGroups.clear();
     m_blankPowers.clear();
     Log(id, "blank, CID, BW(KHz), Freq(KHz), SCS(KHz), rb_length, MCS, Prf, is_max_power");
-    std::vector<SmartCharDbV9Blank> blanks;
-    std::vector<AdjustedTxPowerRequest> requests;
-    ForEachEnabledSubCase([&](size_t, size_t, RouteEntry& route, SearchItem& item,
-                              TestCaseLink& link, size_t k) {
-        const SmartCharTestCase& t = m_testCases[link.testCaseIdx];
-        const SmartCharSubCase& sub = t.subCases[k];
-        SmartCharDbV9Blank in{};
-        in.isMaxPower = sub.maxPowerFlag;
-        in.band = t.band;
-        in.compRoute = route.cid;
-        in.ulFreqKhz = m_ratSel == 0 ? t.ulFrequency[0] * 100 : t.ulFrequency[0];
-        in.ulBwKhz = static_cast<uint32_t>(t.ulBandwidth[0] * 1000.0);
-        m_util->GetRbAllocationType(sub.mcsMode, &in.waveform, &in.modulationOrder);
-        in.scsIndex = m_ratSel == 0 ? 0 : m_util->ScsToIndex(t.ulScs);
-        in.rbLength = sub.rbLength[0];
-        const double prf = sub.maxPowerFlag ? item.maxPowerDbm : sub.ulPower[0];
-        int16_t prfQ5 = 0;
-        ToQ5(prf, &prfQ5);
-        in.prf = prfQ5;
-        size_t index = 0;
-        for (; index < blanks.size(); ++index) {
-            const SmartCharDbV9Blank& b = blanks[index];
-            if (b.compRoute == in.compRoute && b.ulBwKhz == in.ulBwKhz &&
-                b.ulFreqKhz == in.ulFreqKhz && b.rbLength == in.rbLength && b.prf == in.prf &&
-                b.waveform == in.waveform && b.modulationOrder == in.modulationOrder &&
-                (m_ratSel == 0 || b.scsIndex == in.scsIndex)) {
-                break;
-            }
-        }
-        if (index == blanks.size()) {
-            if (blanks.size() >= kMostBlanks) {
+    smart_char::SmartDbBlankList list(*m_util, m_ratSel != 0, kMostBlanks);
+    ForEachEnabledSubCase(
+        [&](size_t, size_t, RouteEntry& route, SearchItem& item, TestCaseLink& link, size_t k) {
+            const SmartCharTestCase& t = m_testCases[link.testCaseIdx];
+            const SmartCharSubCase& sub = t.subCases[k];
+            const smart_char::DbBlankStep step = smart_char::DbBlankStepOf(
+                t, k, m_ratSel != 0, route.cid, m_cidToVerifyIdx[route.cid], item.maxPowerDbm);
+            size_t index = 0;
+            const auto placed = list.Place(step, &index);
+            if (placed == smart_char::SmartDbBlankList::Placed::kFull) {
                 FailWith(1002, "%s: blank_input[] exceeds max size(%d)", method,
                          static_cast<int>(kMostBlanks));
             }
-            blanks.push_back(in);
-            AdjustedTxPowerRequest request{};
-            request.rat = m_ratSel;
-            request.verifyIndex = m_cidToVerifyIdx[route.cid];
-            request.band = t.band;
-            request.frequency = in.ulFreqKhz;
-            // LTE names the bandwidth by index, NR by its RB count at 30 kHz or else 15 kHz.
-            request.bandwidth = m_ratSel == 0
-                                    ? m_util->LteBandwidthToIndex(t.ulBandwidth[0])
-                                    : m_util->GetNrMaxRb(t.ulScs == 30 ? 30 : 15, t.ulBandwidth[0]);
-            request.rbStart = sub.rbOffset;
-            request.rbLength = sub.rbLength[0];
-            request.scs = in.scsIndex;
-            request.mcs = sub.mcsMode;
-            request.txPower = static_cast<int16_t>(prfQ5 / 32.0 * 256.0);
-            requests.push_back(request);
-            if (!m_powerAgent->IsAdjustedTxPowerQueryEnabled()) {
-                FailWith(4004, "%s: the adjusted Tx power query is not enabled", method);
+            if (placed == smart_char::SmartDbBlankList::Placed::kNew) {
+                if (!m_powerAgent->IsAdjustedTxPowerQueryEnabled()) {
+                    FailWith(4004, "%s: the adjusted Tx power query is not enabled", method);
+                }
+                const SmartCharDbV9Blank& in = list.Blanks()[index];
+                Log(id, "%3d, %3d, %6d, %7d, %3d, %3d, %d, %4.1f, %d", static_cast<int>(index),
+                    in.compRoute, in.ulBwKhz, in.ulFreqKhz, smart_char::ScsKhzOfIndex(in.scsIndex),
+                    in.rbLength, sub.mcsMode, in.prf / 32.0, in.isMaxPower);
             }
-            Log(id, "%3d, %3d, %6d, %7d, %3d, %3d, %d, %4.1f, %d", static_cast<int>(index),
-                in.compRoute, in.ulBwKhz, in.ulFreqKhz, ScsKhzOfIndex(in.scsIndex), in.rbLength,
-                sub.mcsMode, in.prf / 32.0, in.isMaxPower);
-        }
-        link.candidateGroupIdx[k] = static_cast<uint16_t>(index);
-    });
-    m_blankPowers.assign(blanks.size(), AptBlankPowers{});
-    // The query is on (checked per blank above), so a false answer is a failed command: its
+            link.candidateGroupIdx[k] = static_cast<uint16_t>(index);
+        });
+    // The query is on (checked per blank above), so a failed query is a failed command: its
     // powers would be taken as 0 dB of MPR and offset.
-    if (!m_powerAgent->QueryAdjustedTxPowerInfo(requests)) {
-        FailWith(4001, "%s: the adjusted Tx power query failed", method);
-    }
-    {
-        for (size_t i = 0; i < blanks.size(); ++i) {
-            float adjusted = 0, mpr = 0, wtpo = 0, pcmax = 0;
-            if (!m_powerAgent->GetAdjustedTxPower(requests[i], &adjusted, &mpr, &wtpo, &pcmax)) {
-                FailWith(4004, "%s: no adjusted Tx power for blank %d", method,
-                         static_cast<int>(i));
-            }
-            ToQ5(wtpo, &blanks[i].wtpo);
-            ToQ5(mpr, &blanks[i].mpr);
-            m_blankPowers[i].pcmaxOffsetDb = pcmax;
-            m_blankPowers[i].adjustedTxPowerDbm = adjusted;
+    std::vector<smart_char::DbBlankPowers> powers;
+    size_t failedAt = 0;
+    if (!list.TakeAdjustedPowers(*m_powerAgent, &powers, &failedAt)) {
+        if (failedAt == list.size()) {
+            FailWith(4001, "%s: the adjusted Tx power query failed", method);
         }
+        FailWith(4004, "%s: no adjusted Tx power for blank %d", method, static_cast<int>(failedAt));
+    }
+    const std::vector<SmartCharDbV9Blank>& blanks = list.Blanks();
+    m_blankPowers.assign(blanks.size(), AptBlankPowers{});
+    for (size_t i = 0; i < blanks.size(); ++i) {
+        m_blankPowers[i].pcmaxOffsetDb = powers[i].pcmaxOffsetDb;
+        m_blankPowers[i].adjustedTxPowerDbm = powers[i].adjustedTxPowerDbm;
     }
     Log(id, "==== %s%d Blank Input blank_query_num = %d ====", m_bandWord, band,
         static_cast<int>(blanks.size()));
@@ -674,15 +633,7 @@ void CMmrfAptSmartCharV9::QuerySmartCharDb() {
     Calls().QUOR_MMRf_EnQuerySmartCharDb_V9_r(static_cast<int>(id), kDbTimeoutMs, &request,
                                               body.data(), &confirm, answer.get());
     Log(id, "pa_err_cnt = %d, vpa_err_cnt = %d", confirm.paErrCnt, confirm.vpaErrCnt);
-    const auto bounded = [](const char* text, size_t width) {
-        return std::string(text, strnlen(text, width));
-    };
-    for (int k = 0; k < confirm.paErrCnt && k < kEtSmartCharErrorTexts; ++k) {
-        Log(id, "pa_err_msg[%d]: %s", k, bounded(answer->paErrMsg[k], 70).c_str());
-    }
-    for (int k = 0; k < confirm.vpaErrCnt && k < kEtSmartCharErrorTexts; ++k) {
-        Log(id, "vpa_err_msg[%d]: %s", k, bounded(answer->vpaErrMsg[k], 32).c_str());
-    }
+    smart_char::LogDbErrorTexts(id, confirm, *answer, false);
     if (confirm.paErrCnt != 0 || confirm.vpaErrCnt != 0) {
         FailWith(4005, "pa_err_cnt != 0 or vpa_err_cnt != 0");
     }
@@ -738,8 +689,8 @@ void CMmrfAptSmartCharV9::QuerySmartCharDb() {
         const std::string row = Text(
             "%3d, %3d, %6d, %7d, %3d, %3d, %4.1f, %2d, %4.1f, %3.1f, %3.1f, %4.1f, 0x%08X, 0x%08X, "
             "%d, %d, %d, %d, %d",
-            static_cast<int>(i), in.compRoute, in.ulBwKhz, in.ulFreqKhz, ScsKhzOfIndex(in.scsIndex),
-            in.rbLength, in.prf / 32.0,
+            static_cast<int>(i), in.compRoute, in.ulBwKhz, in.ulFreqKhz,
+            smart_char::ScsKhzOfIndex(in.scsIndex), in.rbLength, in.prf / 32.0,
             m_util->GetMprClassIndex(static_cast<int32_t>(in.waveform),
                                      static_cast<int32_t>(in.modulationOrder)),
             p.pcmaxOffsetDb, p.mprDb, p.wtpoDb, p.checkPowerDbm, group.groupIdx, group.subGroupIdx,

@@ -41,6 +41,7 @@ struct EtTestCase {
     SmartCharTestCase record;
     uint16_t feBw = 0;
     uint16_t feBwIdx = 0;
+    std::vector<uint16_t> blankIdx;  // per power step, its blank of the database query
 };
 
 inline constexpr size_t kSegments = 5;  // bandwidth segments of a route record

@@ -1,4 +1,5 @@
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
+#include "target/mmrf_adjusted_tx_power_agent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -36,6 +36,7 @@ namespace QUORCalibrationLibrary {
 class TIniFile;
 class CMmrfRfV7CapClass;
 class CMmrfSmartCharCmdExecutor;
+class CMmrfAdjustedTxPowerAgent;
 
 // The lab-tuning switches of the item's RAT that the members act on.
 struct EtSmartV9r2Items {
@@ -268,6 +269,26 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     // command or a report out of its bounds, 3000 for a CID or bandwidth the band lacks.
     void GetDelayReport(uint32_t bandIdx, bool initialSearch);
 
+    // ---- the candidate database query ----
+    // What the phone's adjusted-power answer and the database give one blank.
+    struct BlankPowers {
+        double mprDb = 0.0;
+        double wtpoDb = 0.0;
+        double pcmaxOffsetDb = 0.0;
+        double checkPowerDbm = 0.0;
+        double puschTxPowerDbm = 0.0;
+    };
+    // The current CID set's enabled power steps as de-duplicated blanks, the phone's adjusted
+    // power of each and the database's GC group of each: every power step gets its blank
+    // index, check power and PUSCH power, the RF KPI test its blanks. Throws 1002 for no or
+    // more than 600 blanks, 4004 without the adjusted powers, 4001 for a failed query, 4005 for
+    // database errors or indices out of range, 3000 for a blank the phone calls invalid at the
+    // GC stage (unless "UnitTest").
+    void QuerySmartCharDb(size_t bandIdx);
+    const std::vector<BlankPowers>& BlankPowerList() const { return m_blankPowers; }
+    const std::vector<SmartCharDbV9Group>& GroupInfo() const { return m_groupInfo; }
+    const std::vector<et_smart_v9r2::KpiBlank>& Blanks() const { return m_blanks; }
+
     // ---- the instrument's presetting and the RF KPI test ----
     // Presets the instrument for a test case of the GC search and switches both ports with
     // their cable loss; the Rx sync route and car kit stay 0 (no car-kit route mapping).
@@ -415,6 +436,9 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     std::unique_ptr<CMmrfSmartCharReportGenerator> m_report;
 
     std::vector<et_smart_v9r2::KpiBlank> m_blanks;
+    std::vector<BlankPowers> m_blankPowers;
+    std::vector<SmartCharDbV9Group> m_groupInfo;
+    std::unique_ptr<CMmrfAdjustedTxPowerAgent> m_powerAgent;
     uint16_t m_currCaseIdx = 0;
     uint16_t m_currSubCaseIdx = 0;
     double m_currMpr = 0.0;

@@ -1486,5 +1486,79 @@ TEST(EtSmartV9r2Rules, ReadBackMergeKeepsTheSearchAreas) {
     EXPECT_EQ(stored[0], 0x22);
 }
 
+// The multi-mode RF capability item that announces the adjusted Tx power query.
+constexpr size_t kAdjustedTxPowerQueryItem = 87;
+
+// The GC stage's database query of CID 3's set: its one power step is one blank, which the
+// phone carries on route 3 (gc_valid only because the query asks for GC groups), and the
+// powers the query gives the step are the ones the RF KPI test then measures the PA against:
+// at g* the test passes on the bench's truth.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, TheDatabaseQueryGivesTheStepItsBlankAndPowers) {
+    Ready(KpiCfg(0, false), 0);
+    Phone().mmrf.items[kAdjustedTxPowerQueryItem] = mmrf_testing::Capable(1);
+    // Three PRF indices: LUTs 0 to 4 lie below the highest, where the phone is asked for the
+    // power less its MPR and WTPO and the instrument expects the power less the MPR.
+    std::vector<et_smart_v9r2::EtTestBand> bands = item_->TestBands();
+    for (et_smart_v9r2::EtTestBw& bw : bands.at(0).routes.at(0).bandwidths) {
+        bw.prfNumber = 3;
+    }
+    item_->SetTestBands(bands);
+    ASSERT_EQ(Code([&] { item_->QuerySmartCharDb(0); }), 0) << detail_ << LastLines();
+    ASSERT_EQ(item_->Blanks().size(), 1u);
+    ASSERT_EQ(item_->GroupInfo().size(), 1u);
+    const SmartCharDbV9Group& g = item_->GroupInfo()[0];
+    EXPECT_EQ(g.gcValid, 1);
+    EXPECT_EQ(g.calIdx, 3);
+    EXPECT_EQ(item_->Blanks()[0].lutIdx, g.gcLutIdx);
+    EXPECT_EQ(item_->Blanks()[0].subbandIdx, g.gcSubbandIdx);
+    EXPECT_EQ(item_->Blanks()[0].groupBitmap, g.gcGroupIdx);
+    ASSERT_EQ(item_->BlankPowerList().size(), 1u);
+    const auto& p = item_->BlankPowerList()[0];
+    ASSERT_LT(g.gcLutIdx, 4);
+    EXPECT_DOUBLE_EQ(p.puschTxPowerDbm, kKpiDbm - p.mprDb - p.wtpoDb);
+    EXPECT_DOUBLE_EQ(p.checkPowerDbm, kKpiDbm - p.mprDb);
+    item_->FillPowerStep(p.mprDb, p.wtpoDb, p.checkPowerDbm, p.puschTxPowerDbm);
+    bool pass = false;
+    ASSERT_EQ(Test(&pass), 0) << detail_;
+    EXPECT_TRUE(pass) << LastLines();
+    EXPECT_EQ(item_->KpiResults().at(0).powerPass, 1);
+    EXPECT_EQ(ReportLines("[Group Information]").size(), 2u);
+}
+
+// What the database answers decides: error texts and indices out of range stop the query
+// (4005); a blank the phone calls invalid stops it (3000) unless the CFG's "UnitTest" is on.
+TEST_F(MmrfEtSmartCharV9r2KpiTest, TheDatabaseAnswerCanStopTheQuery) {
+    struct Case {
+        const char* what;
+        void (*knob)(etdpd::Knobs*);
+        bool unitTest;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"GC error texts", [](etdpd::Knobs* k) { k->smartCharGcErrors = 2; }, false, 4005},
+        {"VPA error texts", [](etdpd::Knobs* k) { k->smartCharVpaErrors = 1; }, false, 4005},
+        {"LUT 6", [](etdpd::Knobs* k) { k->smartCharBadIndex = 1; }, false, 4005},
+        {"sub-band 8", [](etdpd::Knobs* k) { k->smartCharBadIndex = 2; }, false, 4005},
+        {"block 4", [](etdpd::Knobs* k) { k->smartCharBadIndex = 3; }, false, 4005},
+        {"invalid blank", [](etdpd::Knobs* k) { k->smartCharInvalidBlank = 0; }, false, 3000},
+        {"invalid blank, UnitTest", [](etdpd::Knobs* k) { k->smartCharInvalidBlank = 0; }, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string cfg = KpiCfg(0, false);
+        if (c.unitTest) {
+            cfg.replace(cfg.find("Performance check switch"), 0, "UnitTest = 1\n");
+        }
+        Ready(cfg, 0);
+        Phone().mmrf.items[kAdjustedTxPowerQueryItem] = mmrf_testing::Capable(1);
+        etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+        const etdpd::Knobs saved = knobs;
+        c.knob(&knobs);
+        etdpd::SetKnobs(Id(), knobs);
+        EXPECT_EQ(Code([&] { item_->QuerySmartCharDb(0); }), c.code) << detail_;
+        etdpd::SetKnobs(Id(), saved);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
