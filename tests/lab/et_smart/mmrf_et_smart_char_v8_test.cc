@@ -1774,6 +1774,43 @@ TEST_F(EtSmartV8RunTest, TheGroupDelaySearchesWriteThePhonesOptimumAndReportItsS
     EXPECT_NE(file.find("band_1 ETM bias optimal, PASS"), std::string::npos);
 }
 
+// A second PA route (comp_route 3, its own delay law) adds its segment's block: 4 blocks of
+// 8 x 24 infos are more than one pack holds (672), so the report comes in packs 0 and 1, and
+// each route's section holds its own PA's optimum.
+TEST_F(EtSmartV8RunTest, AReportBeyondOnePackIsReadPackByPack) {
+    UseDelayPhone(Id(), truth_, 10, 2, 1, -1);
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    etdpd::RouteTruth second = pa.routes[0];
+    second.compRoute = 3;
+    second.delayBase = -4;
+    second.delayPerLut = 0;
+    second.delayPerSubBand = 0;
+    second.delayPerCase = 1;
+    pa.routes.push_back(second);
+    etdpd::SetTruth(Id(), pa);
+    items_.etmBiasSearch = false;
+    items_.initialDelaySearch = true;
+    EXPECT_EQ(RunAll(), 0) << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_V8_r"), 2u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Report total_num_of_pack=2, pack_idx=1, info_num=96"), 1u);
+    const std::string file = BandFile(1);
+    size_t sweeps = 0;
+    for (size_t at = file.find("\n[Band1 Route"); at != std::string::npos;
+         at = file.find("\n[Band1 Route", at + 1)) {
+        ++sweeps;
+    }
+    EXPECT_EQ(sweeps, 4u * 8u * 24u * 3u * 5u);
+    // comp_route 3, sub-band 24 (its block), case 6: d* = -4 + 6 = 2 in every LUT.
+    EXPECT_NE(file.find("[Band1 Route3 Lut2 Subband24 FE_BW1 GrpIdx6], 2, 0, -40.000000"),
+              std::string::npos);
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    EXPECT_EQ(saved.ReadString("LTE BAND1 CID3 BW1 ET", "LUT1_Groupdelay_case06", ""),
+              "2,2,2,2,2,2,2,2");
+    EXPECT_EQ(saved.ReadString("LTE BAND1 CID0 BW0 ET", "LUT1_Groupdelay_case06", ""),
+              "6,7,8,9,10,11,12,13");  // 10 + 2 + s - 6
+}
+
 // The delay report the phone refuses (4001) or answers past its own table ends the run after
 // the delay tables are already in the INI file of initial values.
 TEST_F(EtSmartV8RunTest, ARefusedDelayReportFailsTheRunAfterTheTablesAreWritten) {
