@@ -209,14 +209,14 @@ bool CMmrfEtSmartCharV8::GroupDelaySearch(uint32_t bandIndex, uint32_t initial) 
                 FailLogged(3000, Format("Invalid agg_bw_khz=%d", static_cast<int>(info.aggBwKhz)),
                            "QUOR_MMRf_GetEtDelayTuningRpt_V8_r");
             }
-            // The optimum is read from the result block the sub-band lies in; one the phone
-            // did not return, or a case past the table, is refused rather than read past.
+            // The optimum is read from the result block the sub-band lies in; one the phone did
+            // not return, or a case past the table, gives no optimum line rather than a read
+            // past the blocks.
             const size_t resultBlock = info.subbandIdx / kTableSubBands;
-            if (resultBlock >= blocks.size() || info.rbCase >= kTableCases) {
-                FailLogged(
-                    3000,
-                    Format("Invalid subband_idx=%d, rb_case=%d", info.subbandIdx, info.rbCase),
-                    "QUOR_MMRf_GetEtDelayTuningRpt_V8_r");
+            const bool hasOptimum = resultBlock < blocks.size() && info.rbCase < kTableCases;
+            if (!hasOptimum) {
+                LogError(id, "No optimal delay for subband_idx=%d, rb_case=%d", info.subbandIdx,
+                         info.rbCase);
             }
             uint32_t position = info.tblStart;
             for (size_t l = 0; l < kLuts; ++l) {
@@ -240,6 +240,9 @@ bool CMmrfEtSmartCharV8::GroupDelaySearch(uint32_t bandIndex, uint32_t initial) 
                                    -10.0 * std::log10(static_cast<double>(entry.aclr))));
                     }
                     position += n;
+                }
+                if (!hasOptimum) {
+                    continue;
                 }
                 Owner().AddReportLine(
                     reportSection,
