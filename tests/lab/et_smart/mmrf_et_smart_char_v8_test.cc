@@ -1811,6 +1811,40 @@ TEST_F(EtSmartV8RunTest, AReportBeyondOnePackIsReadPackByPack) {
               "6,7,8,9,10,11,12,13");  // 10 + 2 + s - 6
 }
 
+// The initial search keeps the phone's tables in the band table as well; a final search after
+// the PA's delay moved rewrites the INI file but leaves the band table with the initial result.
+TEST_F(EtSmartV8RunTest, OnlyTheInitialSearchKeepsItsTablesInTheBandTable) {
+    UseDelayPhone(Id(), truth_, 10, 0, 0, 0);
+    items_.etmBiasSearch = false;
+    items_.initialDelaySearch = true;
+    items_.finalDelaySearch = true;
+    StoreTpwo();
+    const auto delayAt = [](const CMmrfEtSmartCharV8& item, size_t block) {
+        int16_t d = 0;
+        const auto& blocks = item.BandTable()[0].routes[0].bws[1].data[2];
+        std::memcpy(&d, blocks.at(block).data() + 44 + 2 * (3 * 24 + 5),
+                    sizeof d);  // s 1, LUT 0, case 5
+        return d;
+    };
+    ASSERT_EQ(Try([&](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.SetStage(et_smart_v8::kStageInitialDelay);
+                  item.GroupDelaySearch(0, 1);
+                  EXPECT_EQ(delayAt(item, 1), 10);
+                  UseDelayPhone(Id(), truth_, 20, 0, 0, 0);
+                  item.SetStage(et_smart_v8::kStageFinalDelay);
+                  item.GroupDelaySearch(0, 0);
+                  EXPECT_EQ(delayAt(item, 1), 10);
+              }),
+              0)
+        << detail_;
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    EXPECT_EQ(saved.ReadString("LTE BAND1 CID0 BW1 ET", "LUT0_Groupdelay_case05", ""),
+              "20,20,20,20,20,20,20,20,20,20,20,20,20,20,20,20");
+}
+
 // The delay report the phone refuses (4001) or answers past its own table ends the run after
 // the delay tables are already in the INI file of initial values.
 TEST_F(EtSmartV8RunTest, ARefusedDelayReportFailsTheRunAfterTheTablesAreWritten) {
