@@ -4,6 +4,7 @@
 
 #include "bench/etdpd/dpd_v8_phone.h"
 #include "bench/etdpd/dpd_v9_phone.h"
+#include "bench/etdpd/et_v8_delay_search.h"
 #include "bench/etdpd/et_v8_phone.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
@@ -162,6 +163,7 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V8_r(int handleId, unsigned int timeoutMs,
     }
     if (confirm->status == 1) {
         etdpd::RunEtV8Candidate(handleId, request->calibrationType);
+        etdpd::RunEtV8DelaySearch(handleId, request->calibrationType, *bandwidths);
     }
     return quorsim::kQuorOk;
 }

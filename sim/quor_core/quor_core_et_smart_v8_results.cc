@@ -2,12 +2,12 @@
 // report and its ETM, PA-bias and GC write-backs. The end and the ETM and PA-bias stores are
 // the ET phone's (quorsim/et_v8_smart.h); the full GC optimisation, which the V9r2
 // characterisation shares, answers from the phone's ET routes (bench/etdpd/et_full_gc_result.h);
-// the delay report is not run by the bench's phones yet: journalled with its request fields, it
-// answers "function not supported", its outputs cleared.
+// the delay report answers from the phone's last delay search (bench/etdpd/et_v8_delay_search.h).
 
 #include <string>
 
 #include "bench/etdpd/et_full_gc_result.h"
+#include "bench/etdpd/et_v8_delay_search.h"
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -37,7 +37,16 @@ QUOR_RESULT QUOR_MMRf_GetEtDelayTuningRpt_V8_r(int handleId, unsigned int timeou
     if (request != nullptr) {
         fields += quorsim::Format(" rat=%u pack=%u", request->ratSel, request->packIdx);
     }
-    return quorsim::AnswerUnsupportedCommand(__func__, handleId, fields);
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
+        return *early;
+    }
+    // The phone's ET routes are LTE ones; an NR request finds nothing to report.
+    if (request == nullptr || confirm == nullptr || report == nullptr || request->ratSel != 0 ||
+        !quorsim::etdpd::AnswerEtV8DelayReport(handleId, request->packIdx, confirm, report)) {
+        quorsim::ClearOutputs(confirm, report);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_MMRf_SetEtmBiasTuningResult_V8_r(int handleId, unsigned int timeoutMs,

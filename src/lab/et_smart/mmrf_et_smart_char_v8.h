@@ -109,6 +109,10 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     // The chosen GC codes to the phone; its full GC optimum stored into the segments' type-2
     // blocks and written into the INI file of initial values.
     bool SetGcTuningResult(uint32_t bandIndex);
+    // The phone's initial (`initial` non-zero) or final group-delay search of the band: its
+    // delay tables into the segments' sections of the INI file of initial values (after the
+    // initial search also into the band table) and its delay tuning report as report lines.
+    bool GroupDelaySearch(uint32_t bandIndex, uint32_t initial);
     // One RF KPI test of a sub-case with the candidate loaded: the transmitter's KPIs (with
     // `withTx`, appending a result record), the receiver's de-sense (with `withRx`); true when
     // every KPI judged passed. `item` is the tuning record of the segment under test.

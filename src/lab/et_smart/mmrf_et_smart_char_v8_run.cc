@@ -92,10 +92,7 @@ void CMmrfEtSmartCharV8::RunBand(uint32_t bandIndex) {
                               ", Delay, RBLocation, ACLR_Result");
         PrepareStage(initial ? kStageInitialDelay : kStageFinalDelay);
         Owner().CheckIfUserTerminate();
-        const std::string line = Format("%s band_%d group delay search is not available", m_ratName,
-                                        static_cast<int>(band));
-        LogError(id, "%s", line.c_str());
-        Fail(3000, line);
+        GroupDelaySearch(bandIndex, initial ? 1 : 0);
     };
     if (selected.initialDelay) {
         delaySearch(true);

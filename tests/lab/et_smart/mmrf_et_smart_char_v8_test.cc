@@ -1664,10 +1664,9 @@ TEST_F(EtSmartV8RunTest, AFailingGcSearchEndsTheRunAtItsBand) {
     EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
 }
 
-// The phone asking for the init/de-init pair gets it around the run; a group-delay search,
-// not done yet, fails the run; a phone refusing a candidate's run ends the run with the phone's
-// failure, the band's file closed without a stage result it did not reach and the
-// characterisation ended.
+// The phone asking for the init/de-init pair gets it around the run; a phone refusing a
+// candidate's run ends the run with the phone's failure, the band's file closed without a stage
+// result it did not reach and the characterisation ended.
 TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
     Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] |= 1u;  // the init/de-init pair is wanted
     EXPECT_EQ(RunAll(), 0) << detail_;
@@ -1684,16 +1683,6 @@ TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
     Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] &= ~1u;
     std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
 
-    items_.etmBiasSearch = false;
-    items_.initialDelaySearch = true;
-    EXPECT_EQ(RunAll(), 3000);
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 group delay search is not available"), 1u);
-    EXPECT_NE(BandFile(1).find("[LTE ET Initial Group Delay Search]"), std::string::npos);
-    EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r"), 0u);
-    std::remove(folder_.File("unit8_LTE_band_1.csv").c_str());
-
-    items_.initialDelaySearch = false;
-    items_.etmBiasSearch = true;
     quorsim::FailureSpec spec;
     spec.function = "QUOR_MMRf_SetEtCandidate_V8_r";
     spec.result = -7;
@@ -1705,6 +1694,177 @@ TEST_F(EtSmartV8RunTest, StepsThatCannotRunOrThePhoneRefusesFailTheRun) {
     EXPECT_NE(file.find("[LTE ETM RF KPI]"), std::string::npos);
     EXPECT_EQ(file.find("optimal"), std::string::npos);
     EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);  // ended on the failure's way out
+}
+
+// The PA's delay optimum on the bench: d*(s, l, c) = 10 + 2 l + s - c.
+int DelayOptimum(int subBand, int lut, int rbCase) {
+    return 10 + 2 * lut + subBand - rbCase;
+}
+
+// The phone's ET/DPD state with that delay law on route 0, and its cal-data list naming the
+// entry of the results it answers (type 5), which the delay search reads back.
+void UseDelayPhone(int id, const etdpd::EtV8Truth& truth, int base, int perLut, int perSubBand,
+                   int perCase) {
+    etdpd::PhoneTruth pa = etdpd::Truth(id);
+    pa.routes[0].delayBase = base;
+    pa.routes[0].delayPerLut = perLut;
+    pa.routes[0].delayPerSubBand = perSubBand;
+    pa.routes[0].delayPerCase = perCase;
+    etdpd::SetTruth(id, pa);
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(id);
+    quorsim::dynamic::Append(&profile.lists[0][kDynamicQueryEtV8CalDataInfo],
+                             MmrfEtV8CalDataInfo{5, truth.getBitmap, truth.getInfo});
+    quorsim::dynamic::SetProfile(id, profile);
+}
+
+// The initial and final group-delay searches around the ETM stage, with noise on the instrument
+// and a lossy compensated cable: the phone's delay tables (the PA's optimum) go into each
+// segment's section of the INI file of initial values (band 1: BW0 of one block, BW1 of two) and
+// its sweep of d* - 2 .. d* + 2 into the report lines, the optimum after each LUT.
+TEST_F(EtSmartV8RunTest, TheGroupDelaySearchesWriteThePhonesOptimumAndReportItsSweep) {
+    UseDelayPhone(Id(), truth_, 10, 2, 1, -1);
+    quorsim::NoiseSigma noise;
+    noise.powerDb = 0.1;
+    quorsim::rf::SetNoise(noise);
+    quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 1.3}, {22000, 1.3}});
+    items_.initialDelaySearch = true;
+    items_.finalDelaySearch = true;
+    EXPECT_EQ(RunAll(), 0) << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_V8_r"), 2u);  // one pack per search
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    for (const auto& [section, blocks] : std::vector<std::pair<std::string, int>>{
+             {"LTE BAND1 CID0 BW0 ET", 1}, {"LTE BAND1 CID0 BW1 ET", 2}}) {
+        for (int l = 0; l < 3; ++l) {
+            for (int c : {0, 5, 23}) {
+                std::string expected;
+                for (int g = 0; g < blocks; ++g) {
+                    for (int v = 0; v < 8; ++v) {
+                        expected +=
+                            (expected.empty() ? "" : ",") + std::to_string(DelayOptimum(v, l, c));
+                    }
+                }
+                char key[32];
+                std::snprintf(key, sizeof key, "LUT%d_Groupdelay_case%02d", l, c);
+                EXPECT_EQ(saved.ReadString(section.c_str(), key, ""), expected)
+                    << section << " " << key;
+            }
+        }
+    }
+    const std::string file = BandFile(1);
+    const auto count = [&file](const std::string& head) {
+        size_t n = 0;
+        for (size_t at = file.find(head); at != std::string::npos; at = file.find(head, at + 1)) {
+            n += at == 0 || file[at - 1] == '\n' ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("[LTE ET Initial Group Delay Search]\n"), 1u);
+    EXPECT_EQ(count("[LTE ET Final Group Delay Search]\n"), 1u);
+    // Per search 3 blocks x 8 sub-bands x 24 cases, each 3 LUTs of 5 tried delays and an optimum.
+    EXPECT_EQ(count("[Band1 Route0 Lut"), 2u * 3u * 8u * 24u * 3u * 5u);
+    EXPECT_EQ(count("[Optimal delay], "), 2u * 3u * 8u * 24u * 3u);
+    // d* = 7 where 2 l + s - c = -3: 8 (s, c) pairs per LUT and block.
+    EXPECT_EQ(count("[Optimal delay], 7\n"), 2u * 3u * 3u * 8u);
+    // Block 1 (BW1's first) sub-band 0, case 5, LUT 1: d* = 7 at 40 dB, its neighbours lower.
+    EXPECT_NE(file.find("[Band1 Route0 Lut1 Subband8 FE_BW1 GrpIdx5], 7, 0, -40.000000\n"
+                        "[Band1 Route0 Lut1 Subband8 FE_BW1 GrpIdx5], 8, 0, -38.99"),
+              std::string::npos);
+    EXPECT_NE(file.find("[Band1 Route0 Lut1 Subband8 FE_BW1 GrpIdx5], 9, 0, -35.99"),
+              std::string::npos);
+    EXPECT_NE(file.find("band_1 ETM bias optimal, PASS"), std::string::npos);
+}
+
+// A second PA route (comp_route 3, its own delay law) adds its segment's block: 4 blocks of
+// 8 x 24 infos are more than one pack holds (672), so the report comes in packs 0 and 1, and
+// each route's section holds its own PA's optimum.
+TEST_F(EtSmartV8RunTest, AReportBeyondOnePackIsReadPackByPack) {
+    UseDelayPhone(Id(), truth_, 10, 2, 1, -1);
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    etdpd::RouteTruth second = pa.routes[0];
+    second.compRoute = 3;
+    second.delayBase = -4;
+    second.delayPerLut = 0;
+    second.delayPerSubBand = 0;
+    second.delayPerCase = 1;
+    pa.routes.push_back(second);
+    etdpd::SetTruth(Id(), pa);
+    items_.etmBiasSearch = false;
+    items_.initialDelaySearch = true;
+    EXPECT_EQ(RunAll(), 0) << detail_;
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_V8_r"), 2u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Report total_num_of_pack=2, pack_idx=1, info_num=96"), 1u);
+    const std::string file = BandFile(1);
+    size_t sweeps = 0;
+    for (size_t at = file.find("\n[Band1 Route"); at != std::string::npos;
+         at = file.find("\n[Band1 Route", at + 1)) {
+        ++sweeps;
+    }
+    EXPECT_EQ(sweeps, 4u * 8u * 24u * 3u * 5u);
+    // comp_route 3, sub-band 24 (its block), case 6: d* = -4 + 6 = 2 in every LUT.
+    EXPECT_NE(file.find("[Band1 Route3 Lut2 Subband24 FE_BW1 GrpIdx6], 2, 0, -40.000000"),
+              std::string::npos);
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    EXPECT_EQ(saved.ReadString("LTE BAND1 CID3 BW1 ET", "LUT1_Groupdelay_case06", ""),
+              "2,2,2,2,2,2,2,2");
+    EXPECT_EQ(saved.ReadString("LTE BAND1 CID0 BW0 ET", "LUT1_Groupdelay_case06", ""),
+              "6,7,8,9,10,11,12,13");  // 10 + 2 + s - 6
+}
+
+// The initial search keeps the phone's tables in the band table as well; a final search after
+// the PA's delay moved rewrites the INI file but leaves the band table with the initial result.
+TEST_F(EtSmartV8RunTest, OnlyTheInitialSearchKeepsItsTablesInTheBandTable) {
+    UseDelayPhone(Id(), truth_, 10, 0, 0, 0);
+    items_.etmBiasSearch = false;
+    items_.initialDelaySearch = true;
+    items_.finalDelaySearch = true;
+    StoreTpwo();
+    const auto delayAt = [](const CMmrfEtSmartCharV8& item, size_t block) {
+        int16_t d = 0;
+        const auto& blocks = item.BandTable()[0].routes[0].bws[1].data[2];
+        std::memcpy(&d, blocks.at(block).data() + 44 + 2 * (3 * 24 + 5),
+                    sizeof d);  // s 1, LUT 0, case 5
+        return d;
+    };
+    ASSERT_EQ(Try([&](CMmrfEtSmartCharV8& item) {
+                  item.ParseCalibrationConfig();
+                  item.PopulateInitialValues();
+                  item.SetStage(et_smart_v8::kStageInitialDelay);
+                  item.GroupDelaySearch(0, 1);
+                  EXPECT_EQ(delayAt(item, 1), 10);
+                  UseDelayPhone(Id(), truth_, 20, 0, 0, 0);
+                  item.SetStage(et_smart_v8::kStageFinalDelay);
+                  item.GroupDelaySearch(0, 0);
+                  EXPECT_EQ(delayAt(item, 1), 10);
+              }),
+              0)
+        << detail_;
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    EXPECT_EQ(saved.ReadString("LTE BAND1 CID0 BW1 ET", "LUT0_Groupdelay_case05", ""),
+              "20,20,20,20,20,20,20,20,20,20,20,20,20,20,20,20");
+}
+
+// The delay report the phone refuses (4001) or answers past its own table ends the run after
+// the delay tables are already in the INI file of initial values.
+TEST_F(EtSmartV8RunTest, ARefusedDelayReportFailsTheRunAfterTheTablesAreWritten) {
+    UseDelayPhone(Id(), truth_, 10, 0, 0, 0);
+    items_.etmBiasSearch = false;
+    items_.initialDelaySearch = true;
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_GetEtDelayTuningRpt_V8_r";
+    spec.result = -9;
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(RunAll(), 4001) << detail_;
+    quorsim::failures::Clear();
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_GetEtDelayTuningRpt_V8_r(-9)"), 1u);
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    EXPECT_EQ(saved.ReadString("LTE BAND1 CID0 BW0 ET", "LUT0_Groupdelay_case00", ""),
+              "10,10,10,10,10,10,10,10");
+    EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
 }
 
 }  // namespace
