@@ -150,8 +150,10 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                     CheckLteTasRows(texts, reportText, bench, tally);
                     CheckLteTransceiverRows(texts, rows, tally);
                 }
-                if (options.nrTest)
+                if (options.nrTest) {
                     CheckNrTestRows(texts, rows, bench, tally);
+                    CheckNrTransceiverRows(texts, rows, tally);
+                }
                 if (options.tdscdmaTest)
                     CheckTdscdmaTestRows(texts, rows, bench, tally);
             }

@@ -687,15 +687,28 @@ void CheckLteTasRows(const DutTexts& texts, const std::string& report, const Ini
     }
 }
 
-void CheckLteTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
-                             Tally& tally) {
+namespace {
+
+// What tells one RAT's transceiver power rows from another's: the rows' name prefix, the CFG's
+// case sections, the phone record's section and the calibration's tolerance of a step's true
+// output.
+struct TransceiverRules {
+    const char* rowPrefix;
+    const char* caseSection;
+    const char* recordSection;
+    std::int64_t toleranceMilli;
+    // The transceiver output's truth is kept per Tx TAS state, which the row's name carries.
+    bool transceiverByTasState;
+};
+
+void CheckTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                          const TransceiverRules& rules, Tally& tally) {
     // The phone reports in 1/32 dB, truncated: a reading lies within 1/32 dB below what it
     // sent, the transceiver output (the antenna output plus its front end, each truncated)
     // within 2/32 dB.
     constexpr std::int64_t kReadingMilli = 32;
     constexpr std::int64_t kTransceiverReadingMilli = 63;
-    const std::int64_t delta =
-        Milli(texts.cfg.Value("LTE TPC table", "LTE_TPC_DELTA")).value_or(0) + 32;
+    const std::int64_t delta = rules.toleranceMilli;
     const struct {
         const char* suffix;
         const char* upperKey;  // the case's upper range of the row's verdict; none unjudged
@@ -714,7 +727,7 @@ void CheckLteTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>
     tally.SetFamily("transceiver power test");
     for (const auto& row : rows) {
         const auto kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) {
-            return StartsWith(row.name, "LTE_Case") && EndsWith(row.name, k.suffix);
+            return StartsWith(row.name, rules.rowPrefix) && EndsWith(row.name, k.suffix);
         });
         if (kind == std::end(kinds))
             continue;
@@ -723,8 +736,7 @@ void CheckLteTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>
         const auto ulKhz = NumberAfter(row.name, "_UL");
         const auto route = NumberAfter(row.name, "_Route");
         const auto step = NumberAfter(row.name, "_PowerStep");
-        const std::string section =
-            "LTE Transceiver Power Test Case_" + std::to_string(number.value_or(0));
+        const std::string section = rules.caseSection + std::to_string(number.value_or(0));
         const auto wanted = MilliElement(texts.cfg.Value(section, "Uplink Power (dBm)"),
                                          static_cast<std::size_t>(step.value_or(0)));
         const auto paths = SplitList(texts.cfg.Value(section, "Path"), ',');
@@ -737,19 +749,26 @@ void CheckLteTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>
         }
         const std::string at =
             std::to_string(*band) + "." + std::to_string(*ulKhz) + "." + std::to_string(*wanted);
+        const auto tasState = NumberAfter(row.name, "_TxTasState");
+        if (rules.transceiverByTasState && !tasState) {
+            tally.Fail(row.name + ": no Tx TAS state in the row's name");
+            continue;
+        }
+        const std::string transceiverAt =
+            rules.transceiverByTasState ? at + "." + std::to_string(*tasState) : at;
         const auto value = Milli(row.value);
         const std::string suffix = kind->suffix;
         if (suffix == "_target_power") {
             tally.Near(row.name + " against the case's uplink power", value, wanted, kReadingMilli);
         } else if (suffix == "_antenna_output_power") {
             ++antennas;
-            const auto truth = Held(texts, kLteRecordSection, "TpcTruePower." + at);
+            const auto truth = Held(texts, rules.recordSection, "TpcTruePower." + at);
             tally.Near(row.name + " against the true output", value, truth, kReadingMilli);
             tally.Near(row.name + " true output against the wanted power", truth, wanted, delta);
         } else if (suffix == "_transceiver_output_power") {
             ++transceivers;
             tally.Near(row.name + " against the true transceiver output", value,
-                       Held(texts, kLteRecordSection, "TpcTrueTransceiver." + at),
+                       Held(texts, rules.recordSection, "TpcTrueTransceiver." + transceiverAt),
                        kTransceiverReadingMilli);
         }
         if (kind->upperKey != nullptr) {
@@ -765,6 +784,25 @@ void CheckLteTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>
         tally.Expect(antennas == transceivers, std::to_string(antennas) + " antenna and " +
                                                    std::to_string(transceivers) +
                                                    " transceiver output rows");
+}
+
+}  // namespace
+
+void CheckLteTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                             Tally& tally) {
+    const std::int64_t delta =
+        Milli(texts.cfg.Value("LTE TPC table", "LTE_TPC_DELTA")).value_or(0) + 32;
+    CheckTransceiverRows(
+        texts, rows,
+        {"LTE_Case", "LTE Transceiver Power Test Case_", kLteRecordSection, delta, false}, tally);
+}
+
+void CheckNrTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                            Tally& tally) {
+    CheckTransceiverRows(texts, rows,
+                         {"NR_Case", "NR Transceiver Power Test Case_", kNrRecordSection,
+                          kNrTxCalibrationMilli, true},
+                         tally);
 }
 
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally) {

@@ -66,6 +66,9 @@ void CheckLteTasRows(const DutTexts& texts, const std::string& report, const Ini
 // without its rows is not judged.
 void CheckLteTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
                              Tally& tally);
+// The NR transceiver power test alike, within the NR Tx power item's tolerance.
+void CheckNrTransceiverRows(const DutTexts& texts, const std::vector<ReportRow>& rows,
+                            Tally& tally);
 
 // A failed DUT's report must hold a row whose name has `name` in it, judged FAIL.
 void CheckFailedRow(const std::vector<ReportRow>& rows, const std::string& name, Tally& tally);

@@ -224,13 +224,24 @@ void WriteLteNsft(int handle, std::ostream& out) {
 // and downlink power (thousandths of a dBm), what each path heard and its sensitivity.
 void WriteNrNsft(int handle, std::ostream& out) {
     const NrNsftPhone phone = NsftState::Instance().Phones().Get(handle).nr;
-    if (phone.trueTxDbm.empty() && phone.rxTruth.empty()) {
+    if (phone.trueTxDbm.empty() && phone.rxTruth.empty() && phone.tpcTrueAntennaDbm.empty()) {
         return;
     }
     out << "[NR NSFT]\n";
-    for (const auto& [step, dbm] : phone.trueTxDbm) {
-        const auto& [band, ulKhz, milliDbm] = step;
-        out << "TruePower." << band << "." << ulKhz << "." << milliDbm << " = " << dbm << "\n";
+    const auto powers = [&out](const char* key, const auto& steps) {
+        for (const auto& [step, dbm] : steps) {
+            const auto& [band, ulKhz, milliDbm] = step;
+            out << key << "." << band << "." << ulKhz << "." << milliDbm << " = " << dbm << "\n";
+        }
+    };
+    powers("TruePower", phone.trueTxDbm);
+    // The transceiver power test's steps: what the phone truly sent and drove its transceiver to
+    // in the Tx TAS state of the step.
+    powers("TpcTruePower", phone.tpcTrueAntennaDbm);
+    for (const auto& [step, dbm] : phone.tpcTrueTransceiverDbm) {
+        const auto& [band, ulKhz, milliDbm, txTasState] = step;
+        out << "TpcTrueTransceiver." << band << "." << ulKhz << "." << milliDbm << "." << txTasState
+            << " = " << dbm << "\n";
     }
     WriteRxTruth(phone.rxTruth, out);
     out << "\n";

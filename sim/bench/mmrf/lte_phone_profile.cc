@@ -90,7 +90,7 @@ constexpr std::size_t kMmrfItemAfcNvram = 14;  // support_mmrf_afc_nvram, the AF
 constexpr std::size_t kMmrfItemMmAfc = 93;     // support_mm_afc
 constexpr std::size_t kMmrfItemQueryTasVerifyList = 43;
 // support_fetch_tpc_info, capable with the TPC information that carries the operating mode
-// (bit 24 of the word): the LTE V7 phone answers the transceiver power test.
+// (bit 24 of the word): the LTE and NR V7 phones answer the transceiver power test.
 constexpr std::size_t kMmrfItemFetchTpcInfo = 67;
 constexpr std::uint32_t kTpcInfoWithOperatingMode = 1u << 22;
 // The LTE word whose bit 4 says the phone has TAS; its TAS generation is then the generation
@@ -568,9 +568,9 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
         }
         if (!nr) {
             DescribeLteV7TasVerifyList(handle);
-            capability::SetMmrfItem(handle, kMmrfItemFetchTpcInfo,
-                                    capability::Capable(kTpcInfoWithOperatingMode));
         }
+        capability::SetMmrfItem(handle, kMmrfItemFetchTpcInfo,
+                                capability::Capable(kTpcInfoWithOperatingMode));
         return true;
     }
     if (firstCa) {

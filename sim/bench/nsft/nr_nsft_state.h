@@ -45,6 +45,11 @@ struct NrNsftPhone {
     // What the phone truly sent at the antenna for each Tx step it was asked, by band, UL
     // frequency (kHz) and requested power (thousandths of a dBm): the phone record's truth.
     std::map<std::tuple<int, std::uint32_t, std::int32_t>, double> trueTxDbm;
+    // The transceiver power test's true output at the antenna of each step the phone reported,
+    // by the same key, and at the transceiver, whose front end differs by the Tx TAS state in
+    // force, by that key and the state.
+    std::map<std::tuple<int, std::uint32_t, std::int32_t>, double> tpcTrueAntennaDbm;
+    std::map<std::tuple<int, std::uint32_t, std::int32_t, int>, double> tpcTrueTransceiverDbm;
     // By Rx route and the cell's downlink power (thousandths of a dBm).
     std::map<std::pair<std::uint16_t, std::int32_t>, NrNsftRxTruth> rxTruth;
 };

@@ -120,12 +120,23 @@ std::optional<TpcInfoV2Cnf> TpcInfoOf(Bench& bench, int handle, std::uint16_t ra
     const auto own = truth.frontEndDb.find({rat, route});
     const auto tas = TasPhones().Get(handle).held;
     const auto state = tas.find(rat);
+    const int txTasState = state != tas.end() ? state->second.tx : 0;
     const double frontEndDb = (own != truth.frontEndDb.end() ? own->second : kFrontEndDb) +
-                              kFrontEndPerTasStateDb * (state != tas.end() ? state->second.tx : 0);
+                              kFrontEndPerTasStateDb * txTasState;
     if (rat == SimRat::kLte) {
         NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
             phone.lteTpcTrueAntennaDbm[held.lteTpcPusch->step] = outputDbm;
             phone.lteTpcTrueTransceiverDbm[held.lteTpcPusch->step] = outputDbm + frontEndDb;
+        });
+    } else if (rat == SimRat::kNr) {
+        const auto& request = held.nr.tx->request;
+        const std::tuple<int, std::uint32_t, std::int32_t> step{
+            request.band, request.ulFrequencyKhz,
+            static_cast<std::int32_t>(std::lround(1000.0 * requestedDbm))};
+        NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+            phone.nr.tpcTrueAntennaDbm[step] = outputDbm;
+            phone.nr.tpcTrueTransceiverDbm[std::tuple_cat(step, std::make_tuple(txTasState))] =
+                outputDbm + frontEndDb;
         });
     }
     TpcInfoV2Cnf info{};

@@ -676,5 +676,49 @@ TEST(CheckerTestRows, LteTransceiverPowerRowsAgainstTheCaseAndTheTruth) {
     EXPECT_TRUE(tally.Passed());
 }
 
+// The NR rows name the Tx TAS state of each step, whose front end the transceiver output
+// carries: each state's row is judged against that state's truth.
+const char kNrTpcCfg[] =
+    "[NR Transceiver Power Test Case_1]\nBAND Indicator = n1\n"
+    "Uplink Power (dBm) = 20\nPath = 21\nTpc Power High Range (dBm) = 28\n"
+    "Max Tpc Power High Range (dBm) = 27\nUplink Frequency(1Khz) = 1950000\n";
+const char kNrTpcRecord[] =
+    "[NR NSFT]\nTpcTruePower.1.1950000.20000 = 20.040\n"
+    "TpcTrueTransceiver.1.1950000.20000.0 = 22.540\n"
+    "TpcTrueTransceiver.1.1950000.20000.1 = 23.040\n";
+// clang-format off
+#define QUORCAL_NR_TPC_ROW(state, item, value, high, status)                                    \
+    "NR_Case1_Band1_UL1950000_Route21_BW10_Carkit0_TxTasState" state "_RxTasState0_PowerStep0_" \
+    "[20.000]_" item " " value " [       NAN,     " high "]dBm        " status "\n"
+const char kNrTpcReport[] =
+    "[NR Transceiver Power Test]\n"
+    QUORCAL_NR_TPC_ROW("0", "target_power", "20.000", "NAN", "NoCheck")
+    QUORCAL_NR_TPC_ROW("0", "antenna_output_power", "20.031", "NAN", "NoCheck")
+    QUORCAL_NR_TPC_ROW("0", "transceiver_output_power", "22.531", "28.000", "PASS")
+    QUORCAL_NR_TPC_ROW("1", "antenna_output_power", "20.031", "NAN", "NoCheck")
+    QUORCAL_NR_TPC_ROW("1", "transceiver_output_power", "23.031", "28.000", "PASS")
+    QUORCAL_NR_TPC_ROW("1", "max_transceiver_output_power", "26.000", "27.000", "PASS");
+#undef QUORCAL_NR_TPC_ROW
+// clang-format on
+
+TEST(CheckerTestRows, NrTransceiverPowerRowsByTheirTasState) {
+    const std::vector<Case> cases{
+        {"all within", false, nullptr, nullptr, nullptr},
+        {"a TAS state's row reading the other state's transceiver output", false, "23.031 [",
+         "22.531 [",
+         "TxTasState1_RxTasState0_PowerStep0_[20.000]_transceiver_output_power against"},
+        {"the truth past the wanted power by more than two steps", true, "= 20.040", "= 20.080",
+         "true output against the wanted power"},
+        {"a state without its truth", true, "20000.1 = 23.040", "20000.2 = 23.040",
+         "against the true transceiver output"},
+        {"a row without its TAS state", false, "TxTasState1_RxTasState0_PowerStep0_[20.000]_max",
+         "PowerStep0_[20.000]_max", "no Tx TAS state"},
+    };
+    ExpectReportCases(cases, kNrTpcReport, kNrTpcRecord, kNrTpcCfg,
+                      [](const DutTexts& texts, const std::string& report, Tally& tally) {
+                          CheckNrTransceiverRows(texts, ReportRows(report), tally);
+                      });
+}
+
 }  // namespace
 }  // namespace quorcal_check
