@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -72,11 +73,14 @@ void ExpectTxTruth(const BenchDut& dut, const CTxCalibrationUnit& unit, const To
         EXPECT_EQ(tx.usedPwrStepNum[f], kPrf.size());
         ASSERT_EQ(tx.instMeasuredPwr[f].size(), kPrf.size());
         ASSERT_EQ(tx.pd[f].size(), kPrf.size());
-        // A multi-coupler block runs PA entry p at power p on every channel.
+        // A multi-coupler block runs step p at power p on every channel, in PA mode p (the
+        // last mode beyond): without stored tables on the mode's first entry, 0, 4 or 7.
         const bool multiCoupler = unit.RouteKey().type == CAL_DATA_TX_MULTI_COUPLER;
         const bool middle = !multiCoupler && f == unit.m_midChannelIdx;
+        constexpr int kModeFirstEntry[] = {0, 4, 7};
         for (size_t p = 0; p < kPrf.size(); ++p) {
-            const int entry = multiCoupler ? static_cast<int>(p) : TxEntry(middle, p);
+            const int entry =
+                multiCoupler ? kModeFirstEntry[std::min<size_t>(p, 2)] : TxEntry(middle, p);
             const int16_t prf = multiCoupler ? kPrf[p] : TxPrf(middle, p);
             const double output = std::min(
                 prf / 32.0 + mmrf_truth::TxGainDb(dut.tx, entry, kBandwidthKhz, frequencies[f]) -
@@ -475,8 +479,8 @@ TEST_F(MultiCouplerRoundTest, TheReportIsThePhonesOutput) {
 // The second-coupler unit evaluating the round's report, noise off and on, through the lossy
 // compensated cable: its coupler loss per PA mode is the second coupler's truth at the middle
 // channel and its sub-band offsets that coupler's change across the band, in 1/32 dB; the
-// main coupler's truth (more than 4 dB apart) would miss by far. Step m runs PA entry m, in PA
-// mode m * 3 / 10 without stored tables.
+// main coupler's truth (more than 4 dB apart) would miss by far. Step m runs in PA mode m,
+// whatever PA level bytes the request carries: the unit files step m under mode m.
 TEST_F(MultiCouplerRoundTest, TheSecondCouplerCalibratesToItsOwnTruth) {
     const std::vector<uint32_t>& frequencies = cal->RouteKey().frequencies;
     const uint32_t mid = frequencies[cal->m_midChannelIdx];
@@ -508,7 +512,7 @@ TEST_F(MultiCouplerRoundTest, TheSecondCouplerCalibratesToItsOwnTruth) {
         const double tolerance = 1.5 * kLsb + 5 * sigma;
         for (int m = 0; m < 3; ++m) {
             SCOPED_TRACE(m);
-            const int mode = m * 3 / 10;
+            const int mode = m;
             const double truth = mmrf_truth::MrxCouplerDb(duts[0]->tx, mode, mid);
             EXPECT_NEAR(result.m_couplerLoss[m] * kLsb, truth, tolerance);
             EXPECT_GT(std::abs(truth - mmrf_truth::CouplerDb(duts[0]->tx, mode, mid)), 4.0);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/mmrf/mmrf_caldata_store.h"
+#include "bench/mmrf/mmrf_caldata_v8_state.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
 #include "bench/mmrf/mmrf_srs_v7_exchange.h"
 #include "platform/quor_core_capability_records.h"
@@ -24,6 +25,7 @@
 #include "platform/quor_core_lte_rx_records.h"
 #include "platform/quor_core_lte_tx_records.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
+#include "platform/quor_core_mmrf_caldata_v8_records.h"
 #include "platform/quor_core_mmrf_fhc_v7_records.h"
 #include "platform/quor_core_mmrf_rx_record_forms.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
@@ -463,6 +465,46 @@ TEST_F(PhoneRecordFileTest, AnNrV8PhoneLeavesItsSlotLossesAndEachBandwidthBeside
     EXPECT_NEAR(Value(text, txSection, "Output.0.1"),
                 20.0 - 22.5 + quorsim::mmrf_truth::TxGainDb(tx, 1, tx.bandwidthsKhz[1], 1950000),
                 0.05);
+}
+
+// The V8 phone flags its Tx route's second coupler (MRX path 1); after the multi-coupler write
+// its record shows, per held bandwidth, what it subtracts from an MRX reading of each PA mode
+// at each frequency (the mode's loss plus the frequency's offset) beside that coupler's truth;
+// a bandwidth or MRX path it holds nothing of has no section.
+TEST_F(PhoneRecordFileTest, AnNrV8PhoneLeavesItsSecondCouplerBesideItsTruth) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "NrV8"));
+    const quorsim::MmrfTxRouteTruth tx = quorsim::truth::Of(0).mmrf.tx.at({1, 130});
+    auto request = std::make_unique<QUORCalibrationLibrary::SetMultiCplRequest>();
+    request->rat = 3;
+    request->count = 2;
+    request->entry[0] = {tx.bandwidthsKhz[0], 1, 130, 1, {}};
+    request->entry[1] = {tx.bandwidthsKhz[1], 1, 130, 2, {}};  // a path the phone does not flag
+    QUORCalibrationLibrary::MmtstTxMultiCplBlock& block = request->blocks[0];
+    block.band = 1;
+    block.couplerLoss[0] = -204;
+    block.couplerLoss[2] = -263;
+    block.frequencyKhz[0] = 1922500;
+    block.frequencyKhz[1] = 1930000;
+    block.mode[0].detector[1] = -12;
+    block.mode[2].detector[0] = -15;
+    request->blocks[1] = block;
+    ASSERT_TRUE(quorsim::MmrfCalDataV8State::Instance().HoldMultiCpl(0, *request));
+
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(DeinitialiseAndRead("nr-v8-second-coupler", &text));
+
+    const std::string section = "NR Tx 2nd coupler n1 0 BW0";
+    EXPECT_EQ(Value(text, section, "CalIndex"), 130);
+    EXPECT_EQ(Value(text, section, "BandwidthKhz"), tx.bandwidthsKhz[0]);
+    EXPECT_EQ(Value(text, section, "Mrx"), 1);
+    EXPECT_EQ(Value(text, section, "Frequency.1"), 1930000);
+    EXPECT_EQ(Value(text, section, "Loss.0.1"), -216);
+    EXPECT_EQ(Value(text, section, "Loss.2.0"), -278);
+    EXPECT_EQ(Value(text, section, "Loss.1.0"), 0);
+    EXPECT_NEAR(Value(text, section, "TrueLoss.2.1"),
+                32.0 * quorsim::mmrf_truth::MrxCouplerDb(tx, 2, 1930000), 0.001);
+    EXPECT_EQ(text.find("[NR Tx 2nd coupler n1 0 BW1]"), std::string::npos);
+    EXPECT_EQ(text.find("Frequency.2 = 0"), std::string::npos);
 }
 
 // After TAS TRX the phone holds a TAS Rx record per calibration index: its record shows each

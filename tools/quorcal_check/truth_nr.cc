@@ -39,6 +39,14 @@ constexpr int kSrsChannels = 3;
 const char* const kSrsChannelKeys[kSrsChannels] = {"SRS_compensation_low_channel",
                                                    "SRS_compensation_mid_channel",
                                                    "SRS_compensation_high_channel"};
+// What the phone subtracts from a second-coupler reading is two values held truncated to
+// 1/32 dB (the middle channel's loss and the frequency's offset) from one reading of the
+// output: two steps and five sigmas of that reading (0.1 dB, 3.2 steps).
+constexpr std::int64_t kMultiCplToleranceMilli = 2000 + 3200;
+// The result file's two values of a second-coupler loss, each read to a thousandth of a dB.
+constexpr std::int64_t kMultiCplFiledToleranceMilli = 2 * 32;
+constexpr int kPaModes = 3;
+constexpr int kMaxBandwidths = 8;
 constexpr int kMaxCarkitNumber = 256;
 const char* const kPowerModeNames[kPowerModes] = {"hpm", "lpm"};
 const char* const kResultPaths[] = {"RX loss", "RXD loss"};
@@ -65,6 +73,7 @@ class NrCheck {
             tally_.SetFamily("Tx power");
             caDriver ? CheckCaDriverTx() : CheckTx();
             CheckSrs();
+            CheckMultiCpl();
         }
     }
 
@@ -272,6 +281,49 @@ class NrCheck {
             }
         }
         tally_.Expect(compared > 0, Band() + ": the phone holds no SRS compensation");
+    }
+
+    // Each bandwidth's second-coupler tables of the band's Tx route: what the phone subtracts
+    // from an MRX reading of each PA mode at each held frequency against that coupler's truth,
+    // and the result file's coupler loss plus the frequency's offset the same.
+    void CheckMultiCpl() {
+        for (int b = 0; b < kMaxBandwidths; ++b) {
+            const std::string section = "NR Tx 2nd coupler n" + band_ + " 0 BW" + std::to_string(b);
+            const auto calIndex = HeldAt(section, "CalIndex");
+            const std::string result = "NR n" + band_ + " CID" +
+                                       std::to_string(calIndex ? *calIndex / 1000 : 0) + " BW" +
+                                       std::to_string(b) + " TPC 2nd coupler";
+            if (!calIndex) {
+                continue;
+            }
+            tally_.SetFamily("Tx second coupler");
+            int compared = 0;
+            for (int f = 0; f < kMaxFrequencies; ++f) {
+                const std::string frequency = std::to_string(f);
+                if (!HeldAt(section, "Frequency." + frequency))
+                    break;
+                for (int m = 0; m < kPaModes; ++m) {
+                    const std::string key = std::to_string(m) + "." + frequency;
+                    const std::string what = Band() + " BW" + std::to_string(b) + " PA mode " +
+                                             std::to_string(m) + " frequency " + frequency;
+                    const auto held = HeldAt(section, "Loss." + key);
+                    tally_.Near(what + " second-coupler loss (1/32 dB)", held,
+                                HeldAt(section, "TrueLoss." + key), kMultiCplToleranceMilli);
+                    const auto loss = Filed(
+                        texts_, result,
+                        "Tx compensation power detector coupler loss " + std::to_string(m), 0, 32);
+                    const auto offset = Filed(
+                        texts_, result, "Tx compensation power detector pa " + std::to_string(m),
+                        static_cast<std::size_t>(f), 32);
+                    tally_.Near("result file " + what + " second-coupler loss",
+                                loss && offset ? std::optional<std::int64_t>(*loss + *offset)
+                                               : std::nullopt,
+                                held, kMultiCplFiledToleranceMilli);
+                    ++compared;
+                }
+            }
+            tally_.Expect(compared > 0, Band() + ": the phone holds no second-coupler loss");
+        }
     }
 
     // The fast-hopping CA driver's Rx route: the loss each gain step of its gain-mode table

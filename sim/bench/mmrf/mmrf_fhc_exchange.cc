@@ -423,6 +423,27 @@ int StepPaMode(const TxTables& tables, int entry) {
                          kMmrfPaModes - 1);
 }
 
+// The PA control entry a multi-coupler step runs: the phone runs step s in PA mode s (the
+// second coupler is calibrated per PA mode, and the PA level bytes of the request are the
+// entries' 256QAM usage, no entry index), on the entry of that mode whose PRF lies nearest the
+// step's power; without stored tables the first entry of the mode by default.
+int MultiCplStepEntry(const TxTables& tables, std::size_t step, std::int16_t prf) {
+    const int mode = std::min<int>(static_cast<int>(step), kMmrfPaModes - 1);
+    const int used =
+        tables.stored ? std::min<int>(tables.paSectionUsed, kMmrfPaEntries) : kMmrfPaEntries;
+    int entry = -1;
+    for (int e = 0; e < used; ++e) {
+        if (StepPaMode(tables, e) != mode) {
+            continue;
+        }
+        if (entry < 0 || (tables.stored && std::abs(tables.paLevel[e].prf - prf) <
+                                               std::abs(tables.paLevel[entry].prf - prf))) {
+            entry = e;
+        }
+    }
+    return entry < 0 ? 0 : entry;
+}
+
 // A multi-coupler step's detector: the output read through the route's second (MRX) coupler,
 // less the coupler loss and sub-band compensation of the block's second-coupler setting.
 static_assert(sizeof(MmtstTxMultiCplBlock) == kFhcV8MultiCplSettingBytes,
@@ -687,8 +708,8 @@ class PhoneRun {
 
     // Generation 6: one Tx block's steps at position j, on the route of its band and
     // calibration index; the PA level of a step names the PA control entry it runs.
-    // A multi-coupler block's steps are those of a normal block on the same route, read
-    // through the route's second coupler. A dropped position takes its instrument steps and
+    // A multi-coupler block's steps run on the same route, one per PA mode, read through the
+    // route's second coupler. A dropped position takes its instrument steps and
     // neither transmits nor reports.
     template <typename Block>
     void RunV8Tx(std::size_t b, const Block& block, std::size_t j, bool dropped,
@@ -720,7 +741,10 @@ class PhoneRun {
             if (dropped) {
                 continue;
             }
-            const int entry = std::min<int>(block.paLevel[j][s], kMmrfPaEntries - 1);
+            int entry = std::min<int>(block.paLevel[j][s], kMmrfPaEntries - 1);
+            if constexpr (std::is_same_v<Block, MmrfFhcMultiCplTxBlock>) {
+                entry = MultiCplStepEntry(tables, s, block.prf[j][s]);
+            }
             TxStepOutput output =
                 TxStep(route->second, tables, entry, block.prf[j][s], bandwidthKhz,
                        block.frequencyKhz[j], PhoneTemperatureC(m_truth));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "bench/file/named_profile_parts.h"
 #include "bench/mmrf/dynamic_profile.h"
@@ -10,6 +11,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/simulated_phone.h"
+#include "platform/quor_core_capability_records.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
@@ -47,6 +49,13 @@ constexpr std::uint32_t kNrAfcVersion = 2;
 constexpr std::uint32_t kNrRatMap = 0x40;
 // The production phone has no PD gear extension: its Tx tables are the plain V9 ones.
 constexpr std::size_t kMmrfItemPdGearExtension = 85;
+// support_en_multi_cpl_cal: capable (bit 0), calibrated (bit 1), on NR (bit 3).
+constexpr std::size_t kMmrfItemMultiCpl = 74;
+constexpr std::uint32_t kNrMultiCplWord = 0xB;
+// The second coupler of the V8 phone's Tx route: read through the Tx carkit, in antenna
+// state 2, on MRX path 1.
+constexpr std::uint8_t kNrV8MultiCplState = 2;
+constexpr std::uint8_t kNrV8MultiCplMrx = 1;
 
 void WireNrPorts(Bench& bench, bool tas) {
     // The diversity carkit answers for both Rx port types (the driver asks it for the main type
@@ -180,6 +189,18 @@ void UseDornNrRoutes(Bench& bench, int handle) {
     rf.SetTruth(handle, truth);
 }
 
+// The V8 phone flags its Tx route for the second-coupler calibration.
+void FlagNrV8MultiCplRoute(int handle) {
+    capability::CapabilityProfile caps = capability::Profile(handle);
+    caps.mmrf[capability::kMmrfFirstItem + kMmrfItemMultiCpl] = kNrMultiCplWord;
+    const QUORCalibrationLibrary::MMRfMultiCplRouteEntry route{
+        kNrV8TxCalIndex, kNrBand, {kTxCarkit, kNrV8MultiCplState, kNrV8MultiCplMrx}, 0};
+    std::vector<std::uint8_t>& rows = caps.multiCplRoutes[kNrRat];
+    rows.resize(sizeof route);
+    std::memcpy(rows.data(), &route, sizeof route);
+    capability::SetProfile(handle, caps);
+}
+
 }  // namespace
 
 bool ApplyNrPhoneProfile(Bench& bench, int handle, const std::string& name) {
@@ -226,6 +247,9 @@ bool ApplyNrPhoneProfile(Bench& bench, int handle, const std::string& name) {
     capability::SetMmrfItem(handle, kMmrfItemAfcNvram, capability::Capable(kNrAfcVersion));
     capability::SetMmrfItem(handle, kMmrfItemMmAfc, capability::Capable(1));
     capability::SetMmrfItem(handle, kMmrfItemPdGearExtension, 0);
+    if (v8) {
+        FlagNrV8MultiCplRoute(handle);
+    }
     return true;
 }
 

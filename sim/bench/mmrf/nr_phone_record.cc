@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -11,9 +12,12 @@
 #include "bench/mmrf/crystal_record_section.h"
 #include "bench/mmrf/dynamic_profile.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
+#include "bench/mmrf/mmrf_caldata_v8_state.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "platform/quor_core_capability_records.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
+#include "platform/quor_core_mmrf_caldata_v8_records.h"
 #include "platform/quor_core_mmrf_fhc_v7_records.h"
 #include "platform/quor_core_mmrf_rx_record_forms.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
@@ -509,6 +513,67 @@ void WriteV9TasTx(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, i
     }
 }
 
+// The MRX paths the phone flags a Tx route's second coupler on.
+std::vector<std::uint8_t> MultiCplMrxPaths(int handle, std::uint16_t calIndex) {
+    const capability::CapabilityProfile profile = capability::Profile(handle);
+    const std::vector<std::uint8_t>& rows = profile.multiCplRoutes[kNrRat];
+    std::vector<std::uint8_t> paths;
+    for (std::size_t at = 0; at + sizeof(cal::MMRfMultiCplRouteEntry) <= rows.size();
+         at += sizeof(cal::MMRfMultiCplRouteEntry)) {
+        cal::MMRfMultiCplRouteEntry entry;
+        std::memcpy(&entry, rows.data() + at, sizeof entry);
+        if (entry.calibrationIndex == calIndex) {
+            paths.push_back(entry.attributes[2]);
+        }
+    }
+    return paths;
+}
+
+// The second-coupler tables a flagged Tx route holds, per bandwidth and MRX path: what the
+// phone subtracts from its MRX reading at each frequency of a PA mode (the mode's coupler loss
+// at the middle channel plus that frequency's offset), beside that coupler's truth.
+void WriteTxMultiCpl(int handle, std::uint16_t id, const MmrfTxRouteTruth& route, int k,
+                     std::ostream& out) {
+    constexpr std::uint32_t kNrMultiCplRat = 3;
+    for (const std::uint8_t mrx : MultiCplMrxPaths(handle, id)) {
+        for (std::size_t b = 0; b < route.bandwidthsKhz.size(); ++b) {
+            cal::GetMultiCplRequest request{};
+            request.rat = kNrMultiCplRat;
+            request.count = 1;
+            request.entry[0].blockCount = static_cast<std::uint16_t>(cal::kMultiCplEntries);
+            request.entry[0].calIndex = id;
+            request.entry[0].aggregatedBandwidthKhz = route.bandwidthsKhz[b];
+            request.entry[0].mrxIdx = mrx;
+            auto confirm = std::make_unique<cal::GetMultiCplConfirm>();
+            if (!MmrfCalDataV8State::Instance().AnswerMultiCpl(handle, request, confirm.get()) ||
+                confirm->entry[0].blockCount == 0) {
+                continue;
+            }
+            out << "[NR Tx 2nd coupler n" << route.band << " " << k << " BW" << b << "]\n"
+                << "CalIndex = " << id << "\n"
+                << "BandwidthKhz = " << route.bandwidthsKhz[b] << "\n"
+                << "Mrx = " << static_cast<int>(mrx) << "\n";
+            std::size_t f = 0;
+            for (std::size_t n = 0; n < confirm->entry[0].blockCount; ++n) {
+                const cal::MmtstTxMultiCplBlock& block = confirm->blocks[n];
+                for (std::size_t c = 0; c < cal::kTxBlockFrequencies && block.frequencyKhz[c] != 0;
+                     ++c, ++f) {
+                    out << "Frequency." << f << " = " << block.frequencyKhz[c] << "\n";
+                    for (std::size_t m = 0; m < cal::kTxBlockPaModes; ++m) {
+                        out << "Loss." << m << "." << f << " = "
+                            << block.couplerLoss[m] + block.mode[m].detector[c] << "\n"
+                            << "TrueLoss." << m << "." << f << " = "
+                            << 32.0 * mmrf_truth::MrxCouplerDb(route, static_cast<int>(m),
+                                                               block.frequencyKhz[c])
+                            << "\n";
+                    }
+                }
+            }
+            out << "\n";
+        }
+    }
+}
+
 }  // namespace
 
 void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
@@ -531,6 +596,7 @@ void WriteNrPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) 
         if (key.first == kNrRat) {
             const int k = txRoutes[route.band]++;
             WriteTx(handle, key.second, route, k, out);
+            WriteTxMultiCpl(handle, key.second, route, k, out);
             WriteSrs(handle, key.second, route, k, out);
             WriteV9Tx(handle, key.second, route, k, out);
             WriteV9TasTx(handle, key.second, route, k, out);

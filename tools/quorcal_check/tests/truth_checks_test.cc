@@ -525,6 +525,45 @@ TEST(CheckerNr, TheV8PhonesGainSlotsAndBandwidthsAgainstTheTruth) {
         [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
 }
 
+// The V8 phone after the second-coupler calibration of bandwidth 0: two frequencies, three PA
+// modes; the result file's coupler loss of mode 0 at the middle and each frequency's offset.
+Texts NrV8WithSecondCoupler() {
+    Texts texts = NrV8();
+    texts.record +=
+        "[NR Tx 2nd coupler n1 0 BW0]\nCalIndex = 130\nBandwidthKhz = 5000\nMrx = 1\n"
+        "Frequency.0 = 1922500\nLoss.0.0 = -221\nTrueLoss.0.0 = -220.1\nLoss.1.0 = -243\n"
+        "TrueLoss.1.0 = -244.9\nLoss.2.0 = -278\nTrueLoss.2.0 = -278.3\n"
+        "Frequency.1 = 1930000\nLoss.0.1 = -216\nTrueLoss.0.1 = -216.0\nLoss.1.1 = -240\n"
+        "TrueLoss.1.1 = -240.2\nLoss.2.1 = -274\nTrueLoss.2.1 = -273.6\n";
+    texts.result +=
+        "[NR n1 CID130 BW0 TPC 2nd coupler]\n"
+        "Tx compensation power detector coupler loss 0 = -6.375000\n"
+        "Tx compensation power detector coupler loss 1 = -7.125000\n"
+        "Tx compensation power detector coupler loss 2 = -8.218750\n"
+        "Tx compensation power detector pa 0 = -0.53125,-0.37500\n"
+        "Tx compensation power detector pa 1 = -0.46875,-0.37500\n"
+        "Tx compensation power detector pa 2 = -0.46875,-0.34375\n";
+    return texts;
+}
+
+TEST(CheckerNr, TheV8PhonesSecondCouplerAgainstTheTruth) {
+    NrParts parts;
+    parts.bands = {"1"};
+    parts.capId = true;
+    ExpectCases(NrV8WithSecondCoupler(),
+                {{"as held, within two steps and five sigmas", nullptr, nullptr, nullptr, nullptr},
+                 {"a mode's loss past its tolerance", &Texts::record, "TrueLoss.1.0 = -244.9",
+                  "TrueLoss.1.0 = -248.3", "band n1 BW0 PA mode 1 frequency 0 second-coupler loss"},
+                 {"the loss of another mode", &Texts::record, "Loss.2.1 = -274", "Loss.2.1 = -240",
+                  "band n1 BW0 PA mode 2 frequency 1 second-coupler loss (1/32 dB)"},
+                 {"result file offset not the phone's", &Texts::result, "pa 2 = -0.46875,-0.34375",
+                  "pa 2 = -0.46875,-0.40625",
+                  "result file band n1 BW0 PA mode 2 frequency 1 second-coupler loss"},
+                 {"result file without the section", &Texts::result, "TPC 2nd coupler]", "TPC x]",
+                  "result file band n1 BW0 PA mode 0 frequency 0 second-coupler loss"}},
+                [&](const DutTexts& texts, Tally& tally) { CheckNrTruth(texts, parts, tally); });
+}
+
 // The CA driver's phone after TAS TRX: one TAS carkit entry a path, at two frequencies.
 Texts NrCaDriverWithTas() {
     Texts texts = NrCaDriver();
