@@ -1438,6 +1438,17 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     size_t Sent(const char* function) const { return quorsim::journal::Count(function, Id()); }
+    // Power and ACLR noise on the instrument and a lossy compensated cable: true 1.3 dB against
+    // the configured 1.0 dB.
+    void UseNoiseAndLossyCable() {
+        quorsim::NoiseSigma noise;
+        noise.powerDb = 0.1;
+        quorsim::rf::SetNoise(noise);
+        quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 1.3}, {22000, 1.3}});
+        etdpd::Knobs knobs;
+        knobs.aclrNoiseDb = 0.05;
+        etdpd::SetKnobs(Id(), knobs);
+    }
 
     std::wstring cal_;
     std::wstring results_;
@@ -1448,13 +1459,7 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
 // whose worst ACLR margin is largest, with noise on the instrument and a lossy compensated
 // cable (true 1.3 dB against a configured 1.0 dB) as without.
 TEST_F(EtSmartV8RunTest, TheEtmStageMeasuresEveryCandidateAndChoosesTheWidestAclrMargin) {
-    quorsim::NoiseSigma noise;
-    noise.powerDb = 0.1;
-    quorsim::rf::SetNoise(noise);
-    quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 1.3}, {22000, 1.3}});
-    etdpd::Knobs knobs;
-    knobs.aclrNoiseDb = 0.05;
-    etdpd::SetKnobs(Id(), knobs);
+    UseNoiseAndLossyCable();
     RunAll();
     // The phone's ETM candidates, each one run and one measurement of the one sub-case.
     EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), size_t{etdpd::kEtmCandidates});
@@ -1717,6 +1722,29 @@ void UseDelayPhone(int id, const etdpd::EtV8Truth& truth, int base, int perLut, 
     quorsim::dynamic::SetProfile(id, profile);
 }
 
+// The INI keys of band 1 route 0's segments (BW0 of one block, BW1 of two) hold the PA's delay
+// optimum of every sub-band for the LUTs and the RB cases given.
+void ExpectDelayOptimum(TIniFile& saved, std::initializer_list<int> cases) {
+    for (const auto& [section, blocks] : std::vector<std::pair<std::string, int>>{
+             {"LTE BAND1 CID0 BW0 ET", 1}, {"LTE BAND1 CID0 BW1 ET", 2}}) {
+        for (int l = 0; l < 3; ++l) {
+            for (int c : cases) {
+                std::string expected;
+                for (int g = 0; g < blocks; ++g) {
+                    for (int v = 0; v < 8; ++v) {
+                        expected +=
+                            (expected.empty() ? "" : ",") + std::to_string(DelayOptimum(v, l, c));
+                    }
+                }
+                char key[32];
+                std::snprintf(key, sizeof key, "LUT%d_Groupdelay_case%02d", l, c);
+                EXPECT_EQ(saved.ReadString(section.c_str(), key, ""), expected)
+                    << section << " " << key;
+            }
+        }
+    }
+}
+
 // The initial and final group-delay searches around the ETM stage, with noise on the instrument
 // and a lossy compensated cable: the phone's delay tables (the PA's optimum) go into each
 // segment's section of the INI file of initial values (band 1: BW0 of one block, BW1 of two) and
@@ -1733,24 +1761,7 @@ TEST_F(EtSmartV8RunTest, TheGroupDelaySearchesWriteThePhonesOptimumAndReportItsS
     EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_V8_r"), 2u);  // one pack per search
     TIniFile saved(folder_.File("initial.ini").c_str());
     ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
-    for (const auto& [section, blocks] : std::vector<std::pair<std::string, int>>{
-             {"LTE BAND1 CID0 BW0 ET", 1}, {"LTE BAND1 CID0 BW1 ET", 2}}) {
-        for (int l = 0; l < 3; ++l) {
-            for (int c : {0, 5, 23}) {
-                std::string expected;
-                for (int g = 0; g < blocks; ++g) {
-                    for (int v = 0; v < 8; ++v) {
-                        expected +=
-                            (expected.empty() ? "" : ",") + std::to_string(DelayOptimum(v, l, c));
-                    }
-                }
-                char key[32];
-                std::snprintf(key, sizeof key, "LUT%d_Groupdelay_case%02d", l, c);
-                EXPECT_EQ(saved.ReadString(section.c_str(), key, ""), expected)
-                    << section << " " << key;
-            }
-        }
-    }
+    ExpectDelayOptimum(saved, {0, 5, 23});
     const std::string file = BandFile(1);
     const auto count = [&file](const std::string& head) {
         size_t n = 0;
@@ -1889,13 +1900,7 @@ class EtSmartV8WholeRunTest : public EtSmartV8RunTest {
         // PA-bias stages to pass, not the optimum itself.
         pa.routes[0].gcDefault = 30;
         etdpd::SetTruth(Id(), pa);
-        quorsim::NoiseSigma noise;
-        noise.powerDb = 0.1;
-        quorsim::rf::SetNoise(noise);
-        quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 1.3}, {22000, 1.3}});
-        etdpd::Knobs knobs;
-        knobs.aclrNoiseDb = 0.05;
-        etdpd::SetKnobs(Id(), knobs);
+        UseNoiseAndLossyCable();
         items_.etmBiasSearch = true;
         items_.paBiasSearch = true;
         items_.gcSearch = true;
@@ -1933,24 +1938,7 @@ TEST_F(EtSmartV8WholeRunTest, OneCalibrationRunsEveryStageAndWritesItsChoicesBac
     EXPECT_EQ(lut2.substr(0, 8), "2.00000,") << lut2;
     // Both delay searches ran; the INI keys hold the PA's optimum in every segment and LUT.
     EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_V8_r"), 2u);
-    for (const auto& [section, blocks] : std::vector<std::pair<std::string, int>>{
-             {"LTE BAND1 CID0 BW0 ET", 1}, {"LTE BAND1 CID0 BW1 ET", 2}}) {
-        for (int l = 0; l < 3; ++l) {
-            for (int c : {0, 11, 23}) {
-                std::string expected;
-                for (int g = 0; g < blocks; ++g) {
-                    for (int v = 0; v < 8; ++v) {
-                        expected +=
-                            (expected.empty() ? "" : ",") + std::to_string(DelayOptimum(v, l, c));
-                    }
-                }
-                char key[32];
-                std::snprintf(key, sizeof key, "LUT%d_Groupdelay_case%02d", l, c);
-                EXPECT_EQ(saved.ReadString(section.c_str(), key, ""), expected)
-                    << section << " " << key;
-            }
-        }
-    }
+    ExpectDelayOptimum(saved, {0, 11, 23});
     // The band file holds every stage's sections and the three PASS results.
     const std::string file = BandFile(1);
     for (const char* section :
