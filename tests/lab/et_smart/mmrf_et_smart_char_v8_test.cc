@@ -1968,6 +1968,12 @@ TEST_F(EtSmartV8WholeRunTest, EveryGcTrialFailingEndsTheRunWithTheBandFileComple
     EXPECT_EQ(RunAll(), 3000) << detail_;
     EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC search failed"), 1u);
     EXPECT_EQ(Sent("QUOR_MMRf_GetEtFullGcOptResult_V8_r"), 0u);
+    // No GC written back: the INI file of initial values keeps its own value.
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    const std::string lut2 = saved.ReadString("LTE BAND1 CID0 BW0 ET", "LUT2_GainComp_dB", "");
+    EXPECT_FALSE(lut2.empty());
+    EXPECT_NE(lut2.substr(0, 8), "2.00000,") << lut2;
     EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 0), 1);
     EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, 0), 0x41u);
     EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_V8_r"), 1u);  // the initial search only
