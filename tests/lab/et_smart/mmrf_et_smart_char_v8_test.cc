@@ -1438,6 +1438,17 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     size_t Sent(const char* function) const { return quorsim::journal::Count(function, Id()); }
+    // Power and ACLR noise on the instrument and a lossy compensated cable: true 1.3 dB against
+    // the configured 1.0 dB.
+    void UseNoiseAndLossyCable() {
+        quorsim::NoiseSigma noise;
+        noise.powerDb = 0.1;
+        quorsim::rf::SetNoise(noise);
+        quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 1.3}, {22000, 1.3}});
+        etdpd::Knobs knobs;
+        knobs.aclrNoiseDb = 0.05;
+        etdpd::SetKnobs(Id(), knobs);
+    }
 
     std::wstring cal_;
     std::wstring results_;
@@ -1448,13 +1459,7 @@ class EtSmartV8RunTest : public MmrfEtSmartCharV8Test {
 // whose worst ACLR margin is largest, with noise on the instrument and a lossy compensated
 // cable (true 1.3 dB against a configured 1.0 dB) as without.
 TEST_F(EtSmartV8RunTest, TheEtmStageMeasuresEveryCandidateAndChoosesTheWidestAclrMargin) {
-    quorsim::NoiseSigma noise;
-    noise.powerDb = 0.1;
-    quorsim::rf::SetNoise(noise);
-    quorsim::rf::SetTrueLoss(Id(), 1, 0, {{17000, 1.3}, {22000, 1.3}});
-    etdpd::Knobs knobs;
-    knobs.aclrNoiseDb = 0.05;
-    etdpd::SetKnobs(Id(), knobs);
+    UseNoiseAndLossyCable();
     RunAll();
     // The phone's ETM candidates, each one run and one measurement of the one sub-case.
     EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"), size_t{etdpd::kEtmCandidates});
@@ -1717,6 +1722,29 @@ void UseDelayPhone(int id, const etdpd::EtV8Truth& truth, int base, int perLut, 
     quorsim::dynamic::SetProfile(id, profile);
 }
 
+// The INI keys of band 1 route 0's segments (BW0 of one block, BW1 of two) hold the PA's delay
+// optimum of every sub-band for the LUTs and the RB cases given.
+void ExpectDelayOptimum(TIniFile& saved, std::initializer_list<int> cases) {
+    for (const auto& [section, blocks] : std::vector<std::pair<std::string, int>>{
+             {"LTE BAND1 CID0 BW0 ET", 1}, {"LTE BAND1 CID0 BW1 ET", 2}}) {
+        for (int l = 0; l < 3; ++l) {
+            for (int c : cases) {
+                std::string expected;
+                for (int g = 0; g < blocks; ++g) {
+                    for (int v = 0; v < 8; ++v) {
+                        expected +=
+                            (expected.empty() ? "" : ",") + std::to_string(DelayOptimum(v, l, c));
+                    }
+                }
+                char key[32];
+                std::snprintf(key, sizeof key, "LUT%d_Groupdelay_case%02d", l, c);
+                EXPECT_EQ(saved.ReadString(section.c_str(), key, ""), expected)
+                    << section << " " << key;
+            }
+        }
+    }
+}
+
 // The initial and final group-delay searches around the ETM stage, with noise on the instrument
 // and a lossy compensated cable: the phone's delay tables (the PA's optimum) go into each
 // segment's section of the INI file of initial values (band 1: BW0 of one block, BW1 of two) and
@@ -1733,24 +1761,7 @@ TEST_F(EtSmartV8RunTest, TheGroupDelaySearchesWriteThePhonesOptimumAndReportItsS
     EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_V8_r"), 2u);  // one pack per search
     TIniFile saved(folder_.File("initial.ini").c_str());
     ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
-    for (const auto& [section, blocks] : std::vector<std::pair<std::string, int>>{
-             {"LTE BAND1 CID0 BW0 ET", 1}, {"LTE BAND1 CID0 BW1 ET", 2}}) {
-        for (int l = 0; l < 3; ++l) {
-            for (int c : {0, 5, 23}) {
-                std::string expected;
-                for (int g = 0; g < blocks; ++g) {
-                    for (int v = 0; v < 8; ++v) {
-                        expected +=
-                            (expected.empty() ? "" : ",") + std::to_string(DelayOptimum(v, l, c));
-                    }
-                }
-                char key[32];
-                std::snprintf(key, sizeof key, "LUT%d_Groupdelay_case%02d", l, c);
-                EXPECT_EQ(saved.ReadString(section.c_str(), key, ""), expected)
-                    << section << " " << key;
-            }
-        }
-    }
+    ExpectDelayOptimum(saved, {0, 5, 23});
     const std::string file = BandFile(1);
     const auto count = [&file](const std::string& head) {
         size_t n = 0;
@@ -1864,6 +1875,117 @@ TEST_F(EtSmartV8RunTest, ARefusedDelayReportFailsTheRunAfterTheTablesAreWritten)
     EXPECT_EQ(saved.ReadString("LTE BAND1 CID0 BW0 ET", "LUT0_Groupdelay_case00", ""),
               "10,10,10,10,10,10,10,10");
     EXPECT_EQ(Sent("QUOR_MMRf_EnQueryEtSmartCharDb_V8_2_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
+}
+
+// The whole staged run on band 1 in one calibration: the initial delay search, the ETM, PA-bias
+// and GC stages, then the final delay search, with noise on the instrument and a lossy
+// compensated cable (true 1.3 dB against a configured 1.0 dB). The PA's truth: ETM candidate 1
+// has the lowest ACLR penalty, bias candidate c draws 480 + 15 |c - 1| mA, the GC optimum is
+// code 32 (the CFG's trial 2: 1.0 + 2 x 0.5 dB) and its delay optimum d*(s, l, c) above.
+class EtSmartV8WholeRunTest : public EtSmartV8RunTest {
+  protected:
+    void SetUp() override {
+        EtSmartV8RunTest::SetUp();
+        UseDelayPhone(Id(), truth_, 10, 2, 1, -1);
+        etdpd::PhoneTruth pa = etdpd::Truth(Id());
+        for (int c = 0; c < etdpd::kBiasCandidates; ++c) {
+            pa.routes[0].bias[c].codeWord = 0x40u + static_cast<uint32_t>(c);
+            pa.routes[0].bias[c].i0mA = 480.0 + 15.0 * std::abs(c - 1) - 400.0;
+        }
+        pa.routes[0].gcBase = 32;
+        pa.routes[0].dbPerGc2 = 0.25;
+        pa.routes[0].currentAPerGcDb = -0.012;
+        // Until its GC stage the phone runs code 30: near enough to the optimum for the ETM and
+        // PA-bias stages to pass, not the optimum itself.
+        pa.routes[0].gcDefault = 30;
+        etdpd::SetTruth(Id(), pa);
+        UseNoiseAndLossyCable();
+        items_.etmBiasSearch = true;
+        items_.paBiasSearch = true;
+        items_.gcSearch = true;
+        items_.initialDelaySearch = true;
+        items_.finalDelaySearch = true;
+    }
+    // The section's line that starts with the text.
+    static bool HasLine(const std::string& file, const std::string& start) {
+        return file.rfind(start, 0) == 0 || file.find("\n" + start) != std::string::npos;
+    }
+};
+
+TEST_F(EtSmartV8WholeRunTest, OneCalibrationRunsEveryStageAndWritesItsChoicesBack) {
+    EXPECT_EQ(RunAll(), 0) << detail_;
+    // The ETM stage tries every candidate and keeps the truth's best one; the PA-bias stage the
+    // lowest current (candidate 1); the GC stage the one passing trial (2).
+    EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=1,"), 2u);
+    EXPECT_EQ(LinesWithBoth("[OPT][PASS]", "CandidateIdx=2,"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[OPT][PASS]"), 3u);
+    EXPECT_EQ(mmrf_testing::LinesWith("MaxMargin="), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("MinAvgCurrent="), 2u);  // PA bias and GC choose by current
+    // One candidate per ETM, bias and GC trial, and one for each delay search.
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtCandidate_V8_r"),
+              size_t{etdpd::kEtmCandidates} + size_t{etdpd::kBiasCandidates} + 6u + 2u);
+    // The update tables reached the phone: it holds the ETM candidate and the bias code word.
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtmBiasTuningResult_V8_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetEtPaBiasTuningResult_V8_r"), 1u);
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 0), 1);
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, 0), 0x41u);
+    // The GC write-back: the phone's full GC answer, 2.0 dB in LUT 2 of the first segment.
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtFullGcOptResult_V8_r"), 1u);
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    const std::string lut2 = saved.ReadString("LTE BAND1 CID0 BW0 ET", "LUT2_GainComp_dB", "");
+    EXPECT_EQ(lut2.substr(0, 8), "2.00000,") << lut2;
+    // Both delay searches ran; the INI keys hold the PA's optimum in every segment and LUT.
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_V8_r"), 2u);
+    ExpectDelayOptimum(saved, {0, 11, 23});
+    // The band file holds every stage's sections and the three PASS results.
+    const std::string file = BandFile(1);
+    for (const char* section :
+         {"[LTE ET Initial Group Delay Search]", "[LTE ETM RF KPI]", "[LTE ETM Parameter]",
+          "[LTE PA Bias RF KPI]", "[LTE PA Bias Parameter]", "[LTE GC RF KPI]",
+          "[LTE GC RF KPI Average]", "[LTE ET Final Group Delay Search]", "[LTE Opt Result]"}) {
+        EXPECT_TRUE(HasLine(file, section)) << section;
+    }
+    for (const char* result : {"band_1 ETM bias optimal, PASS", "band_1 PA bias optimal, PASS",
+                               "band_1 GC optimal, PASS"}) {
+        EXPECT_TRUE(HasLine(file, result)) << result;
+    }
+    EXPECT_EQ(file.find("optimal, FAIL"), std::string::npos);
+    EXPECT_NE(file.find("PASS, 0x2, 0x2, 0, 1, 2, 0, 0, 2.000000, "), std::string::npos);
+    EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
+}
+
+// The same run with the PA's GC optimum far above every trial: the earlier stages still pass
+// and are written back, GC fails, the band's file is complete, the characterisation is ended and
+// the run fails with 3000 before its final delay search.
+TEST_F(EtSmartV8WholeRunTest, EveryGcTrialFailingEndsTheRunWithTheBandFileComplete) {
+    etdpd::PhoneTruth pa = etdpd::Truth(Id());
+    pa.routes[0].gcBase = 100;
+    pa.routes[0].dbPerGc2 = 1.0;
+    pa.routes[0].gcDefault = 100;  // the ETM and PA-bias stages still at the optimum
+    etdpd::SetTruth(Id(), pa);
+    EXPECT_EQ(RunAll(), 3000) << detail_;
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band_1 GC search failed"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtFullGcOptResult_V8_r"), 0u);
+    // No GC written back: the INI file of initial values keeps its own value.
+    TIniFile saved(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(saved.EnsureLoaded(), E_INI_FILE_OK);
+    const std::string lut2 = saved.ReadString("LTE BAND1 CID0 BW0 ET", "LUT2_GainComp_dB", "");
+    EXPECT_FALSE(lut2.empty());
+    EXPECT_NE(lut2.substr(0, 8), "2.00000,") << lut2;
+    EXPECT_EQ(etdpd::HeldEtm(Id(), etdpd::EtRat::kLte, 0), 1);
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(Id(), etdpd::EtRat::kLte, 0), 0x41u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetEtDelayTuningRpt_V8_r"), 1u);  // the initial search only
+    const std::string file = BandFile(1);
+    for (const char* section : {"[LTE ET Initial Group Delay Search]", "[LTE ETM Parameter]",
+                                "[LTE PA Bias Parameter]", "[LTE GC RF KPI]", "[LTE Opt Result]"}) {
+        EXPECT_TRUE(HasLine(file, section)) << section;
+    }
+    for (const char* result : {"band_1 ETM bias optimal, PASS", "band_1 PA bias optimal, PASS",
+                               "band_1 GC optimal, FAIL"}) {
+        EXPECT_TRUE(HasLine(file, result)) << result;
+    }
     EXPECT_EQ(Sent("QUOR_MMRf_EtSmartCharEnd_V8_r"), 1u);
 }
 
