@@ -90,6 +90,14 @@ TEST(EtBiasV5Determination, ChoosesPerModeWithTiesAndLimitsStrict) {
          2,
          {{Rec(0, -45, 0.6)}, {Rec(0, -45, 0.59)}},
          {2}},
+        {"mode 2 current equal to the limit fails alone",
+         2,
+         {{Rec(0, -45, 0.6)}, {Rec(0, -45, 0.65)}},
+         {}},
+        {"mode 2 ACLR equal to the limit fails despite the lower current",
+         2,
+         {{Rec(0, -40.0, 0.30)}, {Rec(0, -41.0, 0.50)}},
+         {2}},
         {"mode 3 SEM equal to the limit passes",
          3,
          {{Rec(0, -45, 0.40, 2.0, -10.0)}, {Rec(0, -45, 0.50, 2.0, -20.0)}},
@@ -249,6 +257,12 @@ TEST(EtBiasV5Report, LineFormsOfModesTwoAndThree) {
     ASSERT_FALSE(eb::ReportLines(store, {}, Tables(), 2, Limits(), &lines));
     EXPECT_NE(Section(lines, false).at(0).find(", Y,-, -, -, -, -, -, -, -,-, -, -,0.550000, Y"),
               std::string::npos);
+    // Mode 1 judges the ACLR alone: its line ends as mode 0's does, after the ACLR verdict.
+    lines.clear();
+    ASSERT_FALSE(eb::ReportLines(store, {}, Tables(), 1, Limits(), &lines));
+    const std::string modeOne = Section(lines, false).at(0);
+    EXPECT_NE(modeOne.find("-45.000000, Y,-, -, -, -, -, -, -, -,-, -, -,-, -"), std::string::npos)
+        << modeOne;
 }
 
 TEST(EtBiasV5Report, FaultsStopTheLinesThere) {
