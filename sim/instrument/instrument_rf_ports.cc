@@ -12,6 +12,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/nr_list_v7.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
@@ -298,7 +299,11 @@ OffsetAnswer QueryBandLossOffset(const char* function, SimRat rat, int handle, u
     // Under a loss averaged over several carkits the offset is what the carkit's own loss
     // adds to the average the instrument compensates already.
     const auto applied = Ports().Applied(handle, rat, static_cast<int>(direction));
-    if (applied && applied->averaged && applied->band == static_cast<int>(band)) {
+    if (rat == SimRat::kNr && quorsim::NrListV7CompensatesBand(handle, static_cast<int>(band))) {
+        // An NR list sequence compensates each band slot by its band's own configured loss:
+        // nothing of the car kit's loss is left to add.
+        answer.lossDb = 0.0;
+    } else if (applied && applied->averaged && applied->band == static_cast<int>(band)) {
         answer.lossDb -=
             Ports().ConfiguredLossDb(handle, rat, static_cast<int>(direction), frequency, 0);
     }

@@ -67,6 +67,28 @@ double LeftToLibraryDb(Bench& bench, int handle, bool compensated, int band, int
     return bench.RfPorts().ConfiguredLossDb(handle, SimRat::kNr, direction, In100Khz(khz), 0);
 }
 
+// Whether the instrument compensates each band slot of the sequence by that band's own
+// configured loss: a sequence of several bands outside car-kit mode. The loss in force on the
+// port is the one band's configured last; the other slots would be heard off by their
+// cables' difference.
+bool PerSlotCompensation(const Held& held) {
+    return held.compensated && held.sequence && held.sequence->bandNum > 1;
+}
+
+// What the instrument adds to a slot's level over the loss in force on its port so that the
+// slot is compensated by its band's own configured loss (of the band's car kit).
+double SlotCompensationDb(Bench& bench, int handle, const Held& held, int band, int direction,
+                          std::uint32_t khz) {
+    if (!PerSlotCompensation(held)) {
+        return 0.0;
+    }
+    const std::uint32_t frequency = In100Khz(khz);
+    const SimulatedRfPorts& ports = bench.RfPorts();
+    const int carkit = ports.BandCarkit(SimRat::kNr, band, direction);
+    return ports.BandLossDb(SimRat::kNr, band, direction, carkit, frequency, handle) -
+           ports.ConfiguredLossDb(handle, SimRat::kNr, direction, frequency, 0);
+}
+
 Q::NrTradNsftTxMeasure SetupOf(const Q::NrNsftTrxBandCmd& band, const Q::NrNsftTrxFreqCmd& freq,
                                const Q::NrNsftTxStepCmd& step) {
     Q::NrTradNsftTxMeasure setup{};
@@ -159,7 +181,7 @@ std::optional<std::string> InitiateNrListV7(Bench& bench, int handle,
             return std::string("NR list-mode frequency count outside 1..8");
         }
     }
-    const bool compensated = command.bandNum == 1 && !bench.RfPorts().CarkitMode();
+    const bool compensated = !bench.RfPorts().CarkitMode();
     Store().Update(handle, [&](Held& held) {
         held.sequence = command;
         held.fetched = false;
@@ -201,7 +223,9 @@ QUOR_RESULT RunNrListV7Phone(Bench& bench, int handle, const Q::NrTrxNsftV7DutCo
             const Q::NrNsftTrxFreqCmd& instFreq = inst.band[x].freq[y];
             const double lossDb =
                 LeftToLibraryDb(bench, handle, held.compensated, inst.band[x].band, kRxDirection,
-                                instFreq.dlFrequencyKhz);
+                                instFreq.dlFrequencyKhz) -
+                SlotCompensationDb(bench, handle, held, inst.band[x].band, kRxDirection,
+                                   instFreq.dlFrequencyKhz);
             Q::NrTrxNsftV7DutResultFreq& out = result.band[x].freq[y];
             const std::size_t rxRoutes = std::min<std::size_t>(freq.rxRouteNum, kRoutes);
             const std::size_t rxSteps = std::min<std::size_t>(freq.rxStepNum, kRxSteps);
@@ -265,7 +289,9 @@ std::optional<std::string> FetchNrListV7(Bench& bench, int handle,
             }
             run.slots.push_back(slot);
             const double lossDb = LeftToLibraryDb(bench, handle, held.compensated, band.band,
-                                                  kTxDirection, freq.ulFrequencyKhz);
+                                                  kTxDirection, freq.ulFrequencyKhz) -
+                                  SlotCompensationDb(bench, handle, held, band.band, kTxDirection,
+                                                     freq.ulFrequencyKhz);
             const std::size_t routes = std::min<std::size_t>(freq.txRouteNum, kRoutes);
             const std::size_t steps = std::min<std::size_t>(freq.txTestStepNum, kTxSteps);
             for (std::size_t k = 0; k < routes; ++k) {
@@ -304,6 +330,19 @@ void StopNrListV7(int handle) {
         held.inListMode = false;
         held.onAir.clear();
     });
+}
+
+bool NrListV7CompensatesBand(int handle, int band) {
+    const Held held = Store().Get(handle);
+    if (!PerSlotCompensation(held)) {
+        return false;
+    }
+    for (std::size_t x = 0; x < held.sequence->bandNum && x < kSlots; ++x) {
+        if (held.sequence->band[x].band == band) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ResetNrListV7() {

@@ -29,6 +29,9 @@ QUOR_RESULT RunNrListV7Phone(Bench& bench, int handle,
 std::optional<std::string> FetchNrListV7(Bench& bench, int handle,
                                          QUORCalibrationLibrary::NrListModeInstResult& result);
 void StopNrListV7(int handle);
+// Whether the sequence the instrument holds compensates a band's slots by the band's own
+// configured loss, leaving no offset of that band's car kit to the library.
+bool NrListV7CompensatesBand(int handle, int band);
 void ResetNrListV7();
 
 }  // namespace quorsim

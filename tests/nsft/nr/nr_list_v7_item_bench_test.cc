@@ -159,21 +159,24 @@ class NrListItemBenchTest : public mmrf_testing::MmrfPhoneTest {
             plans.push_back(kSdl);
         }
         for (size_t i = 0; i < plans.size(); ++i) {
-            const BandPlan& p = plans[i];
-            if (diversityCarkits_) {
-                quorsim::rf::SetTrueLoss(Id(), DiversityPort(i), 2,
-                                         {{10000, trueDb}, {40000, trueDb}});
-            }
-            for (int direction = 0; direction < 2; ++direction) {
-                quorsim::ports::SetBandLoss(SimRat::kNr, p.band, direction,
-                                            quorsim::ports::kEveryCarkit,
-                                            {{10000, compensatedDb}, {40000, compensatedDb}});
-            }
-            if (!p.txRoutes.empty()) {
-                quorsim::rf::SetTrueLoss(Id(), p.txPort, 0, {{10000, trueDb}, {40000, trueDb}});
-            }
-            quorsim::rf::SetTrueLoss(Id(), p.rxPort, 1, {{10000, trueDb}, {40000, trueDb}});
+            UseCable(i, plans[i], trueDb, compensatedDb);
         }
+    }
+    // The cables of the band at `plan` in the plans lose `trueDb`, compensated by `compensatedDb`.
+    void UseCable(size_t plan, const BandPlan& p, double trueDb, double compensatedDb) {
+        if (diversityCarkits_) {
+            quorsim::rf::SetTrueLoss(Id(), DiversityPort(plan), 2,
+                                     {{10000, trueDb}, {40000, trueDb}});
+        }
+        for (int direction = 0; direction < 2; ++direction) {
+            quorsim::ports::SetBandLoss(SimRat::kNr, p.band, direction,
+                                        quorsim::ports::kEveryCarkit,
+                                        {{10000, compensatedDb}, {40000, compensatedDb}});
+        }
+        if (!p.txRoutes.empty()) {
+            quorsim::rf::SetTrueLoss(Id(), p.txPort, 0, {{10000, trueDb}, {40000, trueDb}});
+        }
+        quorsim::rf::SetTrueLoss(Id(), p.rxPort, 1, {{10000, trueDb}, {40000, trueDb}});
     }
     void UseCommon(const std::string& lines) {
         std::string text =
@@ -516,15 +519,15 @@ TEST_F(NrListItemBenchTest, ARunMeasuresEveryRouteInListModeOrTraditionallyAtThe
         quorsim::journal::Clear();
         CNrNsftV7ListModeClass item(Handle(), id_);
         EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
-        // The two sequences as the plan placed the units: stage 0 with three band slots (the
-        // instrument leaves the loss to the library), stage 1 with n3's ninth route alone
-        // (compensated by the instrument); a step without Rx still has its -70 dBm Rx step.
+        // The two sequences as the plan placed the units: stage 0 with three band slots, stage 1
+        // with n3's ninth route alone, each compensated by the instrument; a step without Rx
+        // still has its -70 dBm Rx step.
         const auto sequences = quorsim::nsft::NrListV7Sequences(Id());
         ASSERT_EQ(sequences.size(), 2u);
         EXPECT_EQ(SlotsOf(sequences[0]),
                   (std::vector<SlotWant>{
                       {78, 1, {-60.0, -70.0}}, {66, 1, {-60.0, -70.0}}, {3, 8, {-60.0, -70.0}}}));
-        EXPECT_FALSE(sequences[0].compensatedByInstrument);
+        EXPECT_TRUE(sequences[0].compensatedByInstrument);
         EXPECT_EQ(sequences[0].txStepsOnAir, 10u * 2u);
         EXPECT_EQ(SlotsOf(sequences[1]), (std::vector<SlotWant>{{3, 1, {-70.0}}}));
         EXPECT_TRUE(sequences[1].compensatedByInstrument);
@@ -547,6 +550,50 @@ TEST_F(NrListItemBenchTest, ARunMeasuresEveryRouteInListModeOrTraditionallyAtThe
             }
         }
         EXPECT_GT(Sent("QUOR_NRf_StartMixRx_V7_r"), 0u) << "the traditional item measured";
+    }
+}
+
+TEST_F(NrListItemBenchTest, EachBandSlotOfASequenceIsCompensatedByItsOwnCableLoss) {
+    // Every cable loses 2 dB at 1 GHz rising to 8 dB at 4 GHz; each band's configured loss is
+    // that truth over the band's own uplink and downlink ranges only. n78, n66 and n3 share
+    // stage 0: the phone hears each slot's -70 dBm cell at -70 dBm, 4 dB above its -74 dBm
+    // sensitivity, so no block errs. A slot compensated by another band's table would be
+    // heard some 3.5 dB off (n3 and n66 low, below the sensitivity).
+    Fresh();
+    UnlinkN38();
+    UseDiversityCarkits();
+    const auto truthDb = [](uint32_t f100k) { return 2.0 + 6.0 * (f100k - 10000.0) / 30000.0; };
+    const std::vector<quorsim::LossPoint> cable{{10000, 2.0}, {40000, 8.0}};
+    for (size_t i = 0; i < std::size(kPlans); ++i) {
+        const BandPlan& p = kPlans[i];
+        const uint32_t ul[2] = {p.ulLowKhz / 100, p.ulHighKhz / 100};
+        const uint32_t dl[2] = {p.dlLowKhz / 100, p.dlHighKhz / 100};
+        quorsim::ports::SetBandLoss(SimRat::kNr, p.band, 0, quorsim::ports::kEveryCarkit,
+                                    {{ul[0], truthDb(ul[0])}, {ul[1], truthDb(ul[1])}});
+        quorsim::ports::SetBandLoss(SimRat::kNr, p.band, 1, quorsim::ports::kEveryCarkit,
+                                    {{dl[0], truthDb(dl[0])}, {dl[1], truthDb(dl[1])}});
+        quorsim::rf::SetTrueLoss(Id(), p.txPort, 0, cable);
+        quorsim::rf::SetTrueLoss(Id(), p.rxPort, 1, cable);
+        quorsim::rf::SetTrueLoss(Id(), DiversityPort(i), 2, cable);
+        for (int path = 0; path < 2; ++path) {
+            quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kNr, p.band, path, -74.0);
+        }
+    }
+    CNrNsftV7ListModeClass item(Handle(), id_);
+    EXPECT_EQ(item.Run(), 0u) << item.ErrorStatus().GetStatusText();
+    const auto sequences = quorsim::nsft::NrListV7Sequences(Id());
+    ASSERT_EQ(sequences.size(), 2u);
+    EXPECT_EQ(sequences[0].slots.size(), 3u);
+    ExpectTxTruth(item, 0.05);
+    for (const NrNsftTestCase& tc : item.TestCases()) {
+        SCOPED_TRACE("n" + std::to_string(tc.bandNo));
+        ASSERT_FALSE(tc.rxReport.empty());
+        for (const NrNsftRxStepReport& step : tc.rxReport.front().stepReports) {
+            if (step.kpiType == kNrRxBer) {
+                EXPECT_GT(step.crcOkMain, 0u);
+                EXPECT_EQ(step.crcFailMain, 0u);
+            }
+        }
     }
 }
 
