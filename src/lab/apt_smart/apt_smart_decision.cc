@@ -24,6 +24,17 @@ bool NarrowLte(const KpiShape& shape) {
 
 }  // namespace
 
+KpiTests TestsOf(const SmartCharSubCase& step, bool powerSupply) {
+    KpiTests tests;
+    tests.power = step.txPowerBitMap != 0;
+    tests.aclr = step.aclrBitMap != 0;
+    tests.sem = step.semBitMap != 0;
+    tests.evm = step.evmBitMap != 0;
+    tests.current = step.currentBitMap != 0 && powerSupply;
+    tests.spur = step.spurBitMap != 0;
+    return tests;
+}
+
 void SemAreaLimits(const KpiShape& shape, double (&limits)[4]) {
     limits[0] = -24.0;
     limits[1] = -10.0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lab/apt_smart/apt_smart_rules.h"
+#include "lab/smart/smart_char_test_case.h"
 
 namespace QUORCalibrationLibrary {
 namespace apt_smart {
@@ -56,6 +57,9 @@ struct KpiTests {
     bool current = false;
     bool spur = false;
 };
+
+// The checks a sub-case asks for; the current counts only with a power supply to read it.
+KpiTests TestsOf(const SmartCharSubCase& step, bool powerSupply);
 
 // What the instrument read (left, right pairs) and the power the sub-case should put out.
 struct KpiReading {

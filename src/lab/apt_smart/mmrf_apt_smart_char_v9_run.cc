@@ -805,13 +805,7 @@ void CMmrfAptSmartCharV9::MeasureOnce(const SmartCharTestCase& t, uint8_t k,
         in.spur[0] = result.leftDbm;
         in.spur[1] = result.rightDbm;
     }
-    KpiTests tests;
-    tests.power = sub.txPowerBitMap != 0;
-    tests.aclr = sub.aclrBitMap != 0;
-    tests.sem = sub.semBitMap != 0;
-    tests.evm = sub.evmBitMap != 0;
-    tests.current = sub.currentBitMap != 0;
-    tests.spur = sub.spurBitMap != 0;
+    const KpiTests tests = TestsOf(sub, true);
     KpiShape shape;
     shape.nr = m_ratSel != 0;
     shape.ulBwMhz = t.ulBandwidth[0];

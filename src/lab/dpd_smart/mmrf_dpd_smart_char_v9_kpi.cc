@@ -325,13 +325,7 @@ void CMmrfDpdSmartCharV9::MeasureTx(const SmartCharTestCase& t, uint16_t k, DpdR
     in.current = r->current;
     in.spur[0] = r->spurLeft;
     in.spur[1] = r->spurRight;
-    apt_smart::KpiTests tests;
-    tests.power = sub.txPowerBitMap != 0;
-    tests.aclr = sub.aclrBitMap != 0;
-    tests.sem = sub.semBitMap != 0;
-    tests.evm = sub.evmBitMap != 0;
-    tests.current = sub.currentBitMap != 0;
-    tests.spur = sub.spurBitMap != 0;
+    const apt_smart::KpiTests tests = apt_smart::TestsOf(sub, true);
     apt_smart::KpiShape shape;
     shape.nr = !lte;
     shape.ulBwMhz = t.ulBandwidth[0];

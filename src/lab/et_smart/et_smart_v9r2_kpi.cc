@@ -47,17 +47,6 @@ const char* PassFail(uint8_t asked, uint8_t pass) {
 
 }  // namespace
 
-apt_smart::KpiTests TestsOf(const SmartCharSubCase& step, bool powerSupply) {
-    apt_smart::KpiTests tests;
-    tests.power = step.txPowerBitMap != 0;
-    tests.aclr = step.aclrBitMap != 0;
-    tests.sem = step.semBitMap != 0;
-    tests.evm = step.evmBitMap != 0;
-    tests.current = step.currentBitMap != 0 && powerSupply;
-    tests.spur = step.spurBitMap != 0;
-    return tests;
-}
-
 bool JudgeTx(const apt_smart::KpiShape& shape, const apt_smart::KpiTests& tests,
              const KpiSettings& settings, size_t lut, const FactoryTuningCfg* factory,
              double checkPower, KpiResult* r, bool* marginal) {

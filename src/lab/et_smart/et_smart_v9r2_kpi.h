@@ -62,8 +62,7 @@ struct KpiResult {
             txdPass = 0;
 };
 
-// The checks a power step asks for; the current only counts with a power supply.
-apt_smart::KpiTests TestsOf(const SmartCharSubCase& step, bool powerSupply);
+using apt_smart::TestsOf;
 
 // Judges the measured values of `r` at LUT `lut` (below kLuts): margins and pass bytes, and
 // with `factory` (the factory tuning's tolerances; null when it is off) the marginal margins,

@@ -431,13 +431,7 @@ bool CMmrfEtSmartCharV8::RfKpiAttempt(uint32_t stage, const EtTestCase& testCase
         in.current = row->current;
         in.spur[0] = row->spurLeft;
         in.spur[1] = row->spurRight;
-        apt_smart::KpiTests tests;
-        tests.power = s.txPowerBitMap != 0;
-        tests.aclr = s.aclrBitMap != 0;
-        tests.sem = s.semBitMap != 0;
-        tests.evm = s.evmBitMap != 0;
-        tests.current = s.currentBitMap != 0 && supply;
-        tests.spur = s.spurBitMap != 0;
+        const apt_smart::KpiTests tests = apt_smart::TestsOf(s, supply);
         apt_smart::KpiShape shape;
         shape.nr = !lte;
         shape.ulBwMhz = t.ulBandwidth[0];
