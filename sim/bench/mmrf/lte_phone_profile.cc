@@ -16,6 +16,7 @@
 #include "quorsim/capability_records.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/lte_fhc_ca.h"
+#include "quorsim/mmrf_routes.h"
 #include "quorsim/mmrf_truth.h"
 
 namespace quorsim {
@@ -129,6 +130,9 @@ constexpr std::size_t kV7TxRoutes = 3;
 constexpr std::size_t kV7RxType1Routes = 4;
 constexpr std::size_t kV7HpmBlock = 6;
 constexpr std::size_t kV7LpmBlock = 7;
+// The Tx-to-Rx sync routes {band, Tx route, Rx route}: the NR V7 phone names its band's Rx
+// route for each Tx route, on which a list-mode Tx step is synchronised.
+constexpr std::size_t kV7SyncRoutes = 8;
 // The gain steps a V7 phone measures its routes in: HPM in gain slots 0 to 7 from -75 dBm, LPM
 // in slots 2 to 6 from -60 dBm, 5 dB apart (slot n on eLNA n / 3, iLNA n % 3).
 constexpr int kV7HpmSteps = 8;
@@ -392,6 +396,11 @@ void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId, int r
                 Append(&arrays[kV7TxRoutes], std::uint16_t{0});
                 Append(&arrays[kV7TxRoutes],
                        std::array<std::uint32_t, 4>{{kV7BandwidthKhz, 0, 0, 0}});
+                if (rat != kLteRat) {
+                    Append(&arrays[kV7SyncRoutes], band.band);
+                    Append(&arrays[kV7SyncRoutes], key.second);
+                    Append(&arrays[kV7SyncRoutes], band.rxRoute);
+                }
             }
         }
         for (const auto& [key, route] : mmrf.rx) {
@@ -475,6 +484,17 @@ int WireLteV7DiversityCarkit(Bench& bench, const LteProfileBand& band) {
 int WireNrV7DiversityCarkit(Bench& bench, const LteProfileBand& band) {
     WireV7DiversityCarkit(bench, SimRat::kNr, band.band);
     return kV7DiversityCarkit;
+}
+
+// The NR V7 phone's Rx-to-Tx route pairs: each band's Rx route is served by that band's one Tx
+// route, so a list-mode test triggers every band's downlink from its own uplink.
+void DescribeNrV7RoutePairs(int handle) {
+    mmrf_routes::RouteProfile routes = mmrf_routes::Profile(handle);
+    routes.txRoutesByRx.clear();
+    for (const LteProfileBand& band : kBands) {
+        routes.txRoutesByRx.push_back({band.rxRoute, {band.txRoute}});
+    }
+    mmrf_routes::SetProfile(handle, routes);
 }
 
 }  // namespace
@@ -565,6 +585,7 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
                 }
             }
             capability::SetMmrfItem(handle, kMmrfItemSupportEnSrsTxCal, capability::Capable(0));
+            DescribeNrV7RoutePairs(handle);
         }
         if (!nr) {
             DescribeLteV7TasVerifyList(handle);
