@@ -152,6 +152,7 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                 }
                 if (options.nrTest) {
                     CheckNrTestRows(texts, rows, bench, tally);
+                    CheckNrTasRows(texts, reportText, bench, tally);
                     CheckNrTransceiverRows(texts, rows, tally);
                 }
                 if (options.tdscdmaTest)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <map>
 #include <sstream>
 
 namespace quorcal_check {
@@ -349,15 +350,24 @@ void CheckBerAt(const DutTexts& texts, const ReportRow& row, const char* record,
     CheckBerVerdict(row, BracketOf(row.name), sensitivities, tally);
 }
 
+// An RSSI reading `measured` of path `path` against what the path heard at `at` (the record's
+// "<route>.<milli-dBm>"), that level against the downlink power `cell`.
+void CheckHeardLevel(const DutTexts& texts, const std::string& name,
+                     std::optional<std::int64_t> measured, std::optional<std::int64_t> cell,
+                     const char* record, const std::string& at, int path, std::int64_t scatter,
+                     Tally& tally) {
+    const auto heard = Held(texts, record, "RxLevel." + at + "." + std::to_string(path));
+    tally.Near(name + " level heard against the downlink power", heard, cell, kLteLinkResidueMilli);
+    tally.Near(name + " measured against the level heard", measured, heard,
+               kLteRxCalibrationMilli + kLteRssiRoundingMilli + scatter);
+}
+
 // An RSSI row against what its path heard at `at`, that level against the row's downlink power.
 void CheckRssiAt(const DutTexts& texts, const ReportRow& row, const char* record,
                  const std::string& at, std::int64_t scatter, Tally& tally) {
     const bool main = row.name.find("_PRxRSSI") != std::string::npos;
-    const auto heard = Held(texts, record, "RxLevel." + at + (main ? ".0" : ".1"));
-    tally.Near(row.name + " level heard against the downlink power", heard,
-               Milli(BracketOf(row.name)), kLteLinkResidueMilli);
-    tally.Near(row.name + " measured against the level heard", Milli(row.value), heard,
-               kLteRxCalibrationMilli + kLteRssiRoundingMilli + scatter);
+    CheckHeardLevel(texts, row.name, Milli(row.value), Milli(BracketOf(row.name)), record, at,
+                    main ? 0 : 1, scatter, tally);
 }
 
 void CheckLteBerRow(const DutTexts& texts, const ReportRow& row, Tally& tally) {
@@ -613,22 +623,35 @@ void CheckTdscdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& r
     CheckTestRows(texts, rows, bench, kTdscdmaRules, tally);
 }
 
-// The LTE TAS test's judged lines ("<what>, <value>, MAX, <high>, MIN, <low>, <status>"), in
-// the report's order, case by case. Each must pass. Each case of the CFG has the same number
-// of Tx lines (one per Tx path of its band's verify entries) and of RSSI lines: a Tx line must
-// read the case's uplink power within the calibration's tolerance and the phone's true output
-// there (the antenna states add nothing on the sample's bench); an RSSI line the case's cell
-// through the compensated cable. A report without TAS lines is a run without the TAS test.
-void CheckLteTasRows(const DutTexts& texts, const std::string& report, const IniText& bench,
-                     Tally& tally) {
-    std::vector<ReportRow> tx, rx;
-    std::size_t at = 0;
-    while (at < report.size()) {
-        std::size_t end = report.find('\n', at);
-        if (end == std::string::npos)
-            end = report.size();
-        const std::string line = report.substr(at, end - at);
-        at = end + 1;
+namespace {
+
+// What tells one RAT's TAS test from another's: its case sections, how a case names its band
+// (the prefix before the number) and its uplink (the key and its unit in kHz), the phone
+// record's section and the calibration's tolerance of a step's true output.
+struct TasRules {
+    const char* caseSection;
+    const char* bandPrefix;
+    const char* uplinkKey;
+    std::int64_t uplinkKhzPerUnit;
+    const char* recordSection;
+    std::int64_t toleranceMilli;
+};
+
+// One judged line of the TAS test ("<what>, <value>, MAX, <high>, MIN, <low>, <status>"), with
+// the case its "[TX Test Case <n>]" or "[RX Test Case <n>]" header names and the route of the
+// "Tx Route, <r>" or "Rx Route, <r>" line before it.
+struct TasLine {
+    int caseNumber;
+    int route;
+    std::string what, value, high, low, status;
+};
+
+std::vector<TasLine> TasLines(const std::string& report) {
+    std::vector<TasLine> lines;
+    int caseNumber = -1;
+    int route = -1;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
         auto fields = SplitList(line, ',');
         for (auto& field : fields) {
             const auto first = field.find_first_not_of(" \r");
@@ -636,55 +659,121 @@ void CheckLteTasRows(const DutTexts& texts, const std::string& report, const Ini
                         ? std::string()
                         : field.substr(first, field.find_last_not_of(" \r") - first + 1);
         }
-        if (fields.size() != 7 || fields[2] != "MAX" || fields[4] != "MIN")
+        if (fields.empty())
             continue;
-        ReportRow row{fields[0], fields[1], fields[6]};
-        if (row.name == "TX Power")
-            tx.push_back(row);
-        else if (row.name == "Main RSSI(dBm/CBW)" || row.name == "Div RSSI(dBm/CBW)")
-            rx.push_back(row);
+        if (StartsWith(fields[0], "[TX Test Case ") || StartsWith(fields[0], "[RX Test Case ")) {
+            caseNumber = NumberAfter(fields[0], "Test Case ").value_or(-1);
+            route = -1;
+        } else if ((fields[0] == "Tx Route" || fields[0] == "Rx Route") && fields.size() > 1) {
+            route = static_cast<int>(Milli(fields[1]).value_or(-1000) / 1000);
+        } else if (fields.size() == 7 && fields[2] == "MAX" && fields[4] == "MIN") {
+            lines.push_back(
+                {caseNumber, route, fields[0], fields[1], fields[3], fields[5], fields[6]});
+        }
     }
-    if (tx.empty() && rx.empty())
+    return lines;
+}
+
+// Every judged line must pass and carry its case's limits. Each case of the CFG has the same
+// number of Tx lines (one per Tx path of its band's verify entries) and of RSSI lines, main and
+// diversity in pairs: a Tx line must read the case's uplink power within the calibration's
+// tolerance and the phone's true output there (the antenna states add nothing on the sample's
+// bench); an RSSI line what its route's path truly heard of the case's cell through the
+// compensated cable. A report without TAS lines is a run without the TAS test.
+void CheckTasRows(const DutTexts& texts, const std::string& report, const IniText& bench,
+                  const TasRules& rules, Tally& tally) {
+    const std::vector<TasLine> lines = TasLines(report);
+    if (lines.empty())
         return;
-    std::vector<std::string> cases;
+    tally.SetFamily("TAS test");
+    std::vector<int> cases;
     for (int n = 1; n <= 256; ++n) {
-        const std::string section = "LTE TAS Test Case_" + std::to_string(n);
-        if (!texts.cfg.Value(section, "BAND Indicator").empty())
-            cases.push_back(section);
+        if (!texts.cfg.Value(rules.caseSection + std::to_string(n), "BAND Indicator").empty())
+            cases.push_back(n);
     }
-    if (!tally.Expect(!cases.empty() && !tx.empty() && tx.size() % cases.size() == 0 &&
-                          !rx.empty() && rx.size() % cases.size() == 0,
-                      "TAS lines: " + std::to_string(tx.size()) + " Tx and " +
-                          std::to_string(rx.size()) + " RSSI for " + std::to_string(cases.size()) +
-                          " test cases"))
-        return;
     const std::int64_t scatter = PowerScatter(bench);
+    std::map<int, int> txOfCase, mainOfCase, divOfCase;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TasLine& line = lines[i];
+        const std::string section = rules.caseSection + std::to_string(line.caseNumber);
+        const std::string name = section + " " + line.what + " " + std::to_string(i);
+        const bool tx = line.what == "TX Power";
+        const bool main = line.what == "Main RSSI(dBm/CBW)";
+        if (!tx && !main && line.what != "Div RSSI(dBm/CBW)")
+            continue;
+        if (std::find(cases.begin(), cases.end(), line.caseNumber) == cases.end() ||
+            line.route < 0) {
+            tally.Fail(name + ": no test case of the CFG or no route before the line");
+            continue;
+        }
+        tally.Expect(line.status == "PASS", name + " judged " + line.status);
+        const char* highKey = tx ? "Max TX Power(dBm)" : "Max RX RSSI(dBm)";
+        const char* lowKey = tx ? "Min TX Power(dBm)" : "Min RX RSSI(dBm)";
+        tally.Expect(
+            Milli(line.high) == Milli(texts.cfg.Value(section, highKey)) &&
+                Milli(line.low) == Milli(texts.cfg.Value(section, lowKey)),
+            name + " judged against " + line.low + " to " + line.high + ", not the case's limits");
+        if (tx) {
+            ++txOfCase[line.caseNumber];
+            const std::string band = texts.cfg.Value(section, "BAND Indicator");
+            const auto ul = Milli(texts.cfg.Value(section, rules.uplinkKey));
+            const auto wanted = Milli(texts.cfg.Value(section, "Uplink Power(dBm)"));
+            std::optional<std::int64_t> truth;
+            if (ul && wanted && StartsWith(band, rules.bandPrefix))
+                truth = Held(texts, rules.recordSection,
+                             "TruePower." + band.substr(std::string(rules.bandPrefix).size()) +
+                                 "." + std::to_string(*ul / 1000 * rules.uplinkKhzPerUnit) + "." +
+                                 std::to_string(*wanted));
+            CheckPowerFigures({name, line.value, line.status}, wanted, truth, rules.toleranceMilli,
+                              scatter, tally);
+        } else {
+            ++(main ? mainOfCase : divOfCase)[line.caseNumber];
+            const auto cell = Milli(texts.cfg.Value(section, "Downlink Power(dBm)"));
+            CheckHeardLevel(texts, name, Milli(line.value), cell, rules.recordSection,
+                            std::to_string(line.route) + "." + std::to_string(cell.value_or(0)),
+                            main ? 0 : 1, RxLevelScatter(bench), tally);
+        }
+    }
+    const auto counts = [&](const std::map<int, int>& of) {
+        std::string text;
+        for (const int n : cases) {
+            const auto found = of.find(n);
+            text +=
+                (text.empty() ? "" : "/") + std::to_string(found == of.end() ? 0 : found->second);
+        }
+        return text;
+    };
+    const auto even = [&](const std::map<int, int>& of) {
+        const auto first = of.find(cases.empty() ? 0 : cases.front());
+        return first != of.end() && first->second > 0 &&
+               std::all_of(cases.begin(), cases.end(), [&](int n) {
+                   const auto found = of.find(n);
+                   return found != of.end() && found->second == first->second;
+               });
+    };
+    tally.Expect(!cases.empty() && even(txOfCase) && even(mainOfCase) && mainOfCase == divOfCase,
+                 "TAS lines per test case: " + counts(txOfCase) + " Tx, " + counts(mainOfCase) +
+                     " main and " + counts(divOfCase) + " diversity RSSI");
+}
+
+}  // namespace
+
+void CheckLteTasRows(const DutTexts& texts, const std::string& report, const IniText& bench,
+                     Tally& tally) {
     const std::int64_t delta =
         Milli(texts.cfg.Value("LTE TPC table", "LTE_TPC_DELTA")).value_or(0) + 32;
-    tally.SetFamily("TAS test");
-    for (std::size_t i = 0; i < tx.size(); ++i) {
-        const std::string& section = cases[i / (tx.size() / cases.size())];
-        ReportRow row = tx[i];
-        row.name = section + " TX Power " + std::to_string(i);
-        tally.Expect(row.status == "PASS", row.name + " judged " + row.status);
-        const std::string band = texts.cfg.Value(section, "BAND Indicator");
-        const auto ul = Milli(texts.cfg.Value(section, "Uplink Frequency(100Khz)"));
-        const auto wanted = Milli(texts.cfg.Value(section, "Uplink Power(dBm)"));
-        std::optional<std::int64_t> truth;
-        if (ul && wanted && band.rfind("BAND", 0) == 0)
-            truth = Held(texts, kLteRecordSection,
-                         "TruePower." + band.substr(4) + "." + std::to_string(*ul / 10) + "." +
-                             std::to_string(*wanted));
-        CheckPowerFigures(row, wanted, truth, delta, scatter, tally);
-    }
-    for (std::size_t i = 0; i < rx.size(); ++i) {
-        const std::string& section = cases[i / (rx.size() / cases.size())];
-        const std::string name = section + " " + rx[i].name + " " + std::to_string(i);
-        tally.Expect(rx[i].status == "PASS", name + " judged " + rx[i].status);
-        tally.Near(name + " measured against the cell", Milli(rx[i].value),
-                   Milli(texts.cfg.Value(section, "Downlink Power(dBm)")),
-                   kLteRxCalibrationMilli + kLteRssiRoundingMilli + RxLevelScatter(bench));
-    }
+    CheckTasRows(
+        texts, report, bench,
+        {"LTE TAS Test Case_", "BAND", "Uplink Frequency(100Khz)", 100, kLteRecordSection, delta},
+        tally);
+}
+
+void CheckNrTasRows(const DutTexts& texts, const std::string& report, const IniText& bench,
+                    Tally& tally) {
+    CheckTasRows(texts, report, bench,
+                 {"NR TAS Test Case_", "n", "Uplink Frequency(1KHz)", 1, kNrRecordSection,
+                  kNrTxCalibrationMilli},
+                 tally);
 }
 
 namespace {

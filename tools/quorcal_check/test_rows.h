@@ -56,9 +56,13 @@ void CheckTdscdmaTestRows(const DutTexts& texts, const std::vector<ReportRow>& r
                           const IniText& bench, Tally& tally);
 
 // The LTE TAS test of a DUT that passed, from its report text: each Tx line against its test
-// case's uplink power and the phone's true output, each RSSI line against the case's cell.
+// case's uplink power and the phone's true output, each RSSI line against what its route's
+// path heard of the case's cell.
 void CheckLteTasRows(const DutTexts& texts, const std::string& report, const IniText& bench,
                      Tally& tally);
+// The NR TAS test alike, within the NR Tx power item's tolerance.
+void CheckNrTasRows(const DutTexts& texts, const std::string& report, const IniText& bench,
+                    Tally& tally);
 
 // The LTE transceiver power test of a DUT that passed: each step's target the case's uplink
 // power, its antenna and transceiver outputs the phone's truth (the antenna output within the

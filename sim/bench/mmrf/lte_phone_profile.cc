@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -99,6 +100,7 @@ constexpr std::uint32_t kTpcInfoWithOperatingMode = 1u << 22;
 constexpr std::size_t kLteItemTasSupport = 19;
 constexpr std::uint32_t kLteTasSupportBit = 0x10;
 constexpr std::size_t kLteTasVerifyList = 4;  // list 5 of the V7 verify lists: LTE's
+constexpr std::size_t kNrTasVerifyList = 5;   // list 6: NR's
 constexpr std::uint32_t kMmAfcVersion = 2;
 constexpr int kNrMaxCapId = 255;
 // The NR V7 phone's SRS antennas: beside the Tx carkit, two carkits each NR Tx route sounds
@@ -424,10 +426,15 @@ void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId, int r
     }
 }
 
-// The LTE V7 phone's TAS verify list: per band the home state (0, 0) and the swapped state
-// (1, 1), both with Tx and Rx main on the band's car kit and the diversity path on its own, so
-// the TAS test forces each state in turn and measures the band's routes through it.
-void DescribeLteV7TasVerifyList(int handle) {
+// A V7 phone's TAS verify list of one RAT: per band one entry per antenna state, each with its
+// Tx car kit, Rx main on the band's car kit and the diversity path on its own, so the TAS test
+// forces each state in turn and measures the band's routes through it.
+struct TasVerifyState {
+    std::uint8_t state;
+    std::uint8_t txCarkit;
+};
+void DescribeV7TasVerifyList(int handle, std::size_t list,
+                             std::initializer_list<TasVerifyState> states) {
     struct Entry {  // the phone's 18-byte entry
         std::uint16_t band, txRoute, rxRoute;
         std::uint8_t state[2];
@@ -436,24 +443,40 @@ void DescribeLteV7TasVerifyList(int handle) {
     };
     static_assert(sizeof(Entry) == 18, "the phone's entry size");
     dynamic::DynamicProfile profile = dynamic::Profile(handle);
-    dynamic::Rows& rows = profile.tasVerifyLists[kLteTasVerifyList];
+    dynamic::Rows& rows = profile.tasVerifyLists[list];
     rows.clear();
     capability::SetMmrfItem(handle, kMmrfItemQueryTasVerifyList, capability::Capable(0));
     for (const LteProfileBand& band : kBands) {
-        for (const std::uint8_t state : {0, 1}) {
+        for (const TasVerifyState& s : states) {
             const auto carkit = static_cast<std::uint8_t>(kV7Carkit);
             const auto diversity = static_cast<std::uint8_t>(kV7DiversityCarkit);
             dynamic::Append(&rows, Entry{band.band,
                                          band.txRoute,
                                          band.rxRoute,
-                                         {state, state},
-                                         {0, 1, carkit},
+                                         {s.state, s.state},
+                                         {0, 1, s.txCarkit},
                                          {0, 1, carkit},
                                          {0, 2, diversity},
                                          0});
         }
     }
     dynamic::SetProfile(handle, profile);
+}
+
+// The LTE V7 phone's list: the home state (0, 0) and the swapped state (1, 1), both sending
+// on the band's car kit.
+void DescribeLteV7TasVerifyList(int handle) {
+    const auto carkit = static_cast<std::uint8_t>(kV7Carkit);
+    DescribeV7TasVerifyList(handle, kLteTasVerifyList, {{0, carkit}, {1, carkit}});
+}
+
+// The NR V7 phone's list: the home state (0, 0) sending on the band's car kit and states
+// (1, 1) and (2, 2) sending from its SRS antennas, each on the antenna's car kit, so each
+// state's Tx step goes out through a port of its own.
+void DescribeNrV7TasVerifyList(int handle) {
+    DescribeV7TasVerifyList(
+        handle, kNrTasVerifyList,
+        {{0, static_cast<std::uint8_t>(kV7Carkit)}, {1, kNrSrsCarkits[0]}, {2, kNrSrsCarkits[1]}});
 }
 
 // The LTE V7 phone's ports under the two names its items give a band: the band number (the
@@ -587,7 +610,9 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
             capability::SetMmrfItem(handle, kMmrfItemSupportEnSrsTxCal, capability::Capable(0));
             DescribeNrV7RoutePairs(handle);
         }
-        if (!nr) {
+        if (nr) {
+            DescribeNrV7TasVerifyList(handle);
+        } else {
             DescribeLteV7TasVerifyList(handle);
         }
         capability::SetMmrfItem(handle, kMmrfItemFetchTpcInfo,

@@ -53,7 +53,9 @@
 //                   each NR Tx route sounds its SRS on carkit 0 and on SRS carkits 5 and 6
 //                   (each 1 to 3 dB below carkit 0, with a slope), wired to the Tx port, the
 //                   SRS calibration item capable; each band's Rx route paired with (and each
-//                   Tx route synchronised on) that band's other route
+//                   Tx route synchronised on) that band's other route;
+//                   its NR TAS verify list: per band state (0, 0)
+//                   sending on carkit 0, (1, 1) and (2, 2) on SRS carkits 5 and 6
 //   "NrV7BadPa"     that NR phone whose Tx routes give out at 20 dBm
 //   "NrV7WeakSrs"   that NR phone whose SRS carkit 6 of n1 lies 5 dB lower still
 

@@ -440,9 +440,19 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
         std::lround(blocks * BlockErrorFraction(*KpiRowOf(SimRat::kLte), noisy)));
     const auto downlink = NsftState::Instance().Instruments().Get(handle).downlink;
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        // A path that heard nothing in this session (the other path's port alone open) keeps
+        // what it heard of the same cell before.
         if (downlink) {
-            phone.lteRxTruth[{held.mixRx->rxRoute, std::lround(1000.0 * downlink->powerDbm)}] =
-                heard;
+            LteNsftRxTruth& kept =
+                phone.lteRxTruth[{held.mixRx->rxRoute, std::lround(1000.0 * downlink->powerDbm)}];
+            for (int path = 0; path < 2; ++path) {
+                if (heard.levelDbm[path]) {
+                    kept.levelDbm[path] = heard.levelDbm[path];
+                }
+                if (heard.sensitivityDbm[path]) {
+                    kept.sensitivityDbm[path] = heard.sensitivityDbm[path];
+                }
+            }
         }
         if (phone.mixRx && !phone.faults.mixRxCountsStuck) {
             phone.mixRx->goodCount += blocks - errors;

@@ -66,6 +66,13 @@ TEST_F(LteNsftBenchTest, HeldTablesThatDriftedSendHighAndTheRecordKeepsTheTruth)
     EXPECT_NEAR(LteNsftRecordValue("RxLevel.0.-62000.1"), -62.0 - kDiversityCableDb, 1e-3);
     EXPECT_NEAR(LteNsftRecordValue("Sensitivity.0.-62000.0"), -91.0, 1e-3);
     EXPECT_NEAR(LteNsftRecordValue("Sensitivity.0.-62000.1"), -90.0, 1e-3);
+    // A later session of the same cell on the diversity path alone (as a TAS test measures each
+    // path through its own car kit) keeps what the main path heard.
+    ASSERT_EQ(StartRx(false, true), 0);
+    Report();
+    EXPECT_NEAR(LteNsftRecordValue("RxLevel.0.-62000.0"), -62.0, 1e-3);
+    EXPECT_NEAR(LteNsftRecordValue("Sensitivity.0.-62000.0"), -91.0, 1e-3);
+    EXPECT_NEAR(LteNsftRecordValue("RxLevel.0.-62000.1"), -62.0 - kDiversityCableDb, 1e-3);
 }
 
 TEST_F(LteNsftBenchTest, TxQualityRisesAsTheOutputNearsCompression) {

@@ -561,50 +561,163 @@ TEST(CheckerTestRows, TdscdmaMaximumAgainstTheTargetMinimumAgainstItsLimitAndBer
 namespace quorcal_check {
 namespace {
 
-// The TAS test's lines, case by case: band 1 one Tx path and both Rx paths of two antenna
-// states, band 3 the same. The phone truly sent 20.100 dBm on band 1 and 19.950 dBm on band 3;
-// the calibration's tolerance is 0.1 dB, the cell -70 dBm.
+// The TAS test's lines under their case headers and route lines. LTE: band 1 and band 3 each one
+// Tx path and, in two antenna states, the main and then the diversity path alone. The phone
+// truly sent 20.100 dBm on band 1 and 19.950 dBm on band 3; the calibration's tolerance is
+// 0.1 dB and a 1/32 dB step, the cell -70 dBm, which every path heard within the link's residue.
 const char kTasCfg[] =
     "[LTE TPC table]\nLTE_TPC_DELTA = 0.1\n"
     "[LTE TAS Test Case_1]\nBAND Indicator = BAND1\nUplink Frequency(100Khz) = 19500\n"
-    "Uplink Power(dBm) = 20\nDownlink Power(dBm) = -70\n"
+    "Uplink Power(dBm) = 20\nMax TX Power(dBm) = 21\nMin TX Power(dBm) = 19\n"
+    "Downlink Power(dBm) = -70\nMax RX RSSI(dBm) = -68\nMin RX RSSI(dBm) = -72\n"
     "[LTE TAS Test Case_2]\nBAND Indicator = BAND3\nUplink Frequency(100Khz) = 17475\n"
-    "Uplink Power(dBm) = 20\nDownlink Power(dBm) = -70\n";
+    "Uplink Power(dBm) = 20\nMax TX Power(dBm) = 21\nMin TX Power(dBm) = 19\n"
+    "Downlink Power(dBm) = -70\nMax RX RSSI(dBm) = -68\nMin RX RSSI(dBm) = -72\n";
 const char kTasRecord[] =
-    "[LTE NSFT]\nTruePower.1.1950000.20000 = 20.100\nTruePower.3.1747500.20000 = 19.950\n";
+    "[LTE NSFT]\nTruePower.1.1950000.20000 = 20.100\nTruePower.3.1747500.20000 = 19.950\n"
+    "RxLevel.11.-70000.0 = -70.004\nRxLevel.11.-70000.1 = -69.998\n"
+    "RxLevel.13.-70000.0 = -70.000\nRxLevel.13.-70000.1 = -70.006\n";
+// clang-format off
+#define QUORCAL_TAS_TX(caseText, band, khz, route, power)                                        \
+    "[TX Test Case " caseText "], Band, " band ", Uplink Frequency(KHz), " khz                    \
+    ", Bandwidth(MHz), 10\nTx Route, " route ", TX TAS State, 0, RX TAS State, 0, TX Carkit, 0\n" \
+    "TX Power, " power ", MAX, 21.000, MIN, 19.000, PASS\n"
+#define QUORCAL_TAS_RX_PATH(caseText, band, route, state, what, rssi)                           \
+    "[RX Test Case " caseText "], Band, " band ", Downlink Frequency(KHz), 21400, Bandwidth(MHz)" \
+    ", 10, Downlink Power(dBm), -70.00\nRx Route, " route ", TX TAS State, " state               \
+    ", RX TAS State, " state ", RXM Carkit, 0, RXD Carkit, 1\n" what ", " rssi                    \
+    ", MAX, -68.000, MIN, -72.000, PASS\n"
 const char kTasReport[] =
     "[LTE TAS]\n"
-    "TX Power, 20.110, MAX, 21.000, MIN, 19.000, PASS\n"
-    "Main RSSI(dBm/CBW), -70.020, MAX, -68.000, MIN, -72.000, PASS\n"
-    "Div RSSI(dBm/CBW), -69.980, MAX, -68.000, MIN, -72.000, PASS\n"
-    "TX Power, 19.940, MAX, 21.000, MIN, 19.000, PASS\n"
-    "Main RSSI(dBm/CBW), -70.010, MAX, -68.000, MIN, -72.000, PASS\n"
-    "Div RSSI(dBm/CBW), -70.040, MAX, -68.000, MIN, -72.000, PASS\n";
+    QUORCAL_TAS_TX("1", "1", "19500", "21", "20.110")
+    QUORCAL_TAS_TX("2", "3", "17475", "23", "19.940")
+    QUORCAL_TAS_RX_PATH("1", "1", "11", "0", "Main RSSI(dBm/CBW)", "-70.020")
+    QUORCAL_TAS_RX_PATH("1", "1", "11", "0", "Div RSSI(dBm/CBW)", "-69.980")
+    QUORCAL_TAS_RX_PATH("1", "1", "11", "1", "Main RSSI(dBm/CBW)", "-70.030")
+    QUORCAL_TAS_RX_PATH("1", "1", "11", "1", "Div RSSI(dBm/CBW)", "-69.990")
+    QUORCAL_TAS_RX_PATH("2", "3", "13", "0", "Main RSSI(dBm/CBW)", "-70.010")
+    QUORCAL_TAS_RX_PATH("2", "3", "13", "0", "Div RSSI(dBm/CBW)", "-70.040")
+    QUORCAL_TAS_RX_PATH("2", "3", "13", "1", "Main RSSI(dBm/CBW)", "-69.970")
+    QUORCAL_TAS_RX_PATH("2", "3", "13", "1", "Div RSSI(dBm/CBW)", "-70.050");
+#undef QUORCAL_TAS_TX
+#undef QUORCAL_TAS_RX_PATH
+// clang-format on
 
-TEST(CheckerTestRows, LteTasLinesAreJudgedCaseByCase) {
-    const std::vector<Case> cases{
-        {"all within", false, nullptr, nullptr, nullptr},
-        {"a Tx line off the truth", false, "TX Power, 19.940", "TX Power, 20.090",
-         "Case_2 TX Power 1 measured against the true output"},
-        {"the truth past the wanted power", true, "19.950", "19.700",
-         "Case_2 TX Power 1 true output against the wanted power"},
-        {"an RSSI line off the cell", false, "Div RSSI(dBm/CBW), -70.040",
-         "Div RSSI(dBm/CBW), -70.400", "Div RSSI(dBm/CBW) 3 measured against the cell"},
-        {"a line judged FAIL", false, "-69.980, MAX, -68.000, MIN, -72.000, PASS",
-         "-69.980, MAX, -68.000, MIN, -72.000, FAIL", "judged FAIL"},
-        {"a case without its lines", false, "TX Power, 19.940, MAX, 21.000, MIN, 19.000, PASS\n",
-         "", "1 Tx and 4 RSSI for 2 test cases"},
-    };
-    ExpectReportCases(cases, kTasReport, kTasRecord, kTasCfg,
+// NR: bands n1 and n3, each Tx path in three antenna states and both Rx paths of a state under
+// one route line, the uplink named in kHz; the NR Tx power item's tolerance is two 1/32 dB
+// steps.
+const char kNrTasCfg[] =
+    "[NR TAS Test Case_1]\nBAND Indicator = n1\nUplink Frequency(1KHz) = 1950000\n"
+    "Uplink Power(dBm) = 20\nMax TX Power(dBm) = 21\nMin TX Power(dBm) = 19\n"
+    "Downlink Power(dBm) = -70\nMax RX RSSI(dBm) = -68\nMin RX RSSI(dBm) = -72\n"
+    "[NR TAS Test Case_2]\nBAND Indicator = n3\nUplink Frequency(1KHz) = 1747500\n"
+    "Uplink Power(dBm) = 20\nMax TX Power(dBm) = 21\nMin TX Power(dBm) = 19\n"
+    "Downlink Power(dBm) = -70\nMax RX RSSI(dBm) = -68\nMin RX RSSI(dBm) = -72\n";
+const char kNrTasRecord[] =
+    "[NR NSFT]\nTruePower.1.1950000.20000 = 20.040\nTruePower.3.1747500.20000 = 19.950\n"
+    "RxLevel.11.-70000.0 = -70.004\nRxLevel.11.-70000.1 = -69.998\n"
+    "RxLevel.13.-70000.0 = -70.000\nRxLevel.13.-70000.1 = -70.006\n";
+// clang-format off
+#define QUORCAL_NR_TAS_TX(route, state, carkit, power)                                           \
+    "Tx Route, " route ", TX TAS State, " state ", RX TAS State, " state ", TX Carkit, " carkit  \
+    "\nTX Power, " power ", MAX, 21.000, MIN, 19.000, PASS\n"
+#define QUORCAL_NR_TAS_RX(route, state, main, diversity)                                         \
+    "Rx Route, " route ", TX TAS State, " state ", RX TAS State, " state                          \
+    ", RXM Carkit, 0, RXD Carkit, 1\nMain RSSI(dBm/CBW), " main                                   \
+    ", MAX, -68.000, MIN, -72.000, PASS\nDiv RSSI(dBm/CBW), " diversity                           \
+    ", MAX, -68.000, MIN, -72.000, PASS\n"
+const char kNrTasReport[] =
+    "[NR TAS]\nNR TAS Test Result\n"
+    "[TX Test Case 1], Band, 1, Uplink Frequency(KHz), 1950000, Bandwidth(MHz), 10\n"
+    QUORCAL_NR_TAS_TX("21", "0", "0", "20.030")
+    QUORCAL_NR_TAS_TX("21", "1", "5", "20.060")
+    QUORCAL_NR_TAS_TX("21", "2", "6", "20.010")
+    "[TX Test Case 2], Band, 3, Uplink Frequency(KHz), 1747500, Bandwidth(MHz), 10\n"
+    QUORCAL_NR_TAS_TX("23", "0", "0", "19.940")
+    QUORCAL_NR_TAS_TX("23", "1", "5", "19.990")
+    QUORCAL_NR_TAS_TX("23", "2", "6", "19.960")
+    "[RX Test Case 1], Band, 1, Downlink Frequency(KHz), 2140000, Bandwidth(MHz), 10, "
+    "Downlink Power(dBm), -70.00\n"
+    QUORCAL_NR_TAS_RX("11", "0", "-70.020", "-69.980")
+    QUORCAL_NR_TAS_RX("11", "1", "-70.030", "-69.990")
+    QUORCAL_NR_TAS_RX("11", "2", "-70.010", "-70.000")
+    "[RX Test Case 2], Band, 3, Downlink Frequency(KHz), 1842500, Bandwidth(MHz), 10, "
+    "Downlink Power(dBm), -70.00\n"
+    QUORCAL_NR_TAS_RX("13", "0", "-70.010", "-70.040")
+    QUORCAL_NR_TAS_RX("13", "1", "-69.970", "-70.050")
+    QUORCAL_NR_TAS_RX("13", "2", "-70.000", "-70.020");
+#undef QUORCAL_NR_TAS_TX
+#undef QUORCAL_NR_TAS_RX
+// clang-format on
+
+// The ways a TAS line can be wrong, the same for both RATs: each case's text is in both
+// fixtures (band 3's first Tx line, its truth, one diversity line, band 3's route).
+const std::vector<Case> kTasCases{
+    {"all within", false, nullptr, nullptr, nullptr},
+    {"a Tx line off the truth", false, "TX Power, 19.940", "TX Power, 20.090",
+     "measured against the true output"},
+    {"the truth past the wanted power", true, "= 19.950", "= 19.700",
+     "true output against the wanted power"},
+    {"an RSSI line off what its path heard", false, "Div RSSI(dBm/CBW), -70.050",
+     "Div RSSI(dBm/CBW), -70.300", "Div RSSI(dBm/CBW)"},
+    {"a path that heard the cell off its level", true, "RxLevel.13.-70000.1 = -70.006",
+     "RxLevel.13.-70000.1 = -70.106", "level heard against the downlink power"},
+    {"an Rx line of a route the phone was never tested on", false, "Rx Route, 13", "Rx Route, 15",
+     "level heard against the downlink power: missing"},
+    {"a line judged FAIL", false, "-69.980, MAX, -68.000, MIN, -72.000, PASS",
+     "-69.980, MAX, -68.000, MIN, -72.000, FAIL", "judged FAIL"},
+    {"a line judged against limits of its own", false, "19.940, MAX, 21.000", "19.940, MAX, 25.000",
+     "not the case's limits"},
+    {"a case without a Tx line", false, "TX Power, 19.940, MAX, 21.000, MIN, 19.000, PASS\n", "",
+     "TAS lines per test case"},
+    {"a diversity line missing", false,
+     "Div RSSI(dBm/CBW), -70.050, MAX, -68.000, MIN, -72.000, PASS\n", "",
+     "TAS lines per test case"},
+    {"a line of a case the CFG does not have", false, "[TX Test Case 2]", "[TX Test Case 7]",
+     "no test case of the CFG"},
+};
+
+TEST(CheckerTestRows, TasLinesAreJudgedCaseByCaseAgainstTheTruth) {
+    ExpectReportCases(kTasCases, kTasReport, kTasRecord, kTasCfg,
                       [](const DutTexts& texts, const std::string& report, Tally& tally) {
                           CheckLteTasRows(texts, report, IniText::Parse(kBench), tally);
                       });
+    ExpectReportCases(kTasCases, kNrTasReport, kNrTasRecord, kNrTasCfg,
+                      [](const DutTexts& texts, const std::string& report, Tally& tally) {
+                          CheckNrTasRows(texts, report, IniText::Parse(kBench), tally);
+                      });
     // A report without TAS lines is a run without the TAS test: nothing is judged.
-    Tally tally;
-    const IniText none;
-    const IniText cfg = IniText::Parse(kTasCfg);
-    CheckLteTasRows(DutTexts{none, none, cfg, none}, "[LTE NSFT]\n", IniText::Parse(kBench), tally);
-    EXPECT_TRUE(tally.Passed());
+    for (const char* cfgText : {kTasCfg, kNrTasCfg}) {
+        Tally tally;
+        const IniText none;
+        const IniText cfg = IniText::Parse(cfgText);
+        CheckLteTasRows(DutTexts{none, none, cfg, none}, kReport, IniText::Parse(kBench), tally);
+        CheckNrTasRows(DutTexts{none, none, cfg, none}, kReport, IniText::Parse(kBench), tally);
+        EXPECT_TRUE(tally.Passed());
+    }
+}
+
+// Each RAT's own tolerance and record: a step 0.15 dB from its wanted power lies within LTE's
+// TPC delta and step, not within NR's two steps; a record of the other RAT's section holds no
+// truth for the lines.
+TEST(CheckerTestRows, TasLinesByTheirRatsToleranceAndRecord) {
+    const std::vector<Case> lte{
+        {"0.15 dB past within the TPC delta", true, "= 20.100", "= 20.150", nullptr},
+        {"the NR record's section", true, "[LTE NSFT]", "[NR NSFT]", "missing"},
+    };
+    ExpectReportCases(lte, kTasReport, kTasRecord, kTasCfg,
+                      [](const DutTexts& texts, const std::string& report, Tally& tally) {
+                          CheckLteTasRows(texts, report, IniText::Parse(kBench), tally);
+                      });
+    const std::vector<Case> nr{
+        {"0.15 dB past beyond two steps", true, "= 20.040", "= 20.150",
+         "Case_1 TX Power 0 true output against the wanted power"},
+        {"the LTE record's section", true, "[NR NSFT]", "[LTE NSFT]", "missing"},
+    };
+    ExpectReportCases(nr, kNrTasReport, kNrTasRecord, kNrTasCfg,
+                      [](const DutTexts& texts, const std::string& report, Tally& tally) {
+                          CheckNrTasRows(texts, report, IniText::Parse(kBench), tally);
+                      });
 }
 
 // The transceiver power test's rows of band 1's route 21 at 20 and 23 dBm: the phone truly sent
