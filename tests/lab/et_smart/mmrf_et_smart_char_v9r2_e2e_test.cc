@@ -86,10 +86,13 @@ class MmrfEtSmartCharV9r2SearchBenchTest : public MmrfEtSmartCharV9r2KpiTest {
         quorsim::nsft::TxPowerTruth power = quorsim::nsft::TxPowerTruthOf(Id());
         power.wantedPowerOffsetDb[{quorsim::SimRat::kLte, 1}] = kWtpoDb;
         quorsim::nsft::SetTxPowerTruth(Id(), power);
-        // The stored LUT 1 GC of both blocks' eight sub-bands.
+        UseStoredGc(kStoredGcDb);
+    }
+    // The stored LUT 1 GC of both blocks' eight sub-bands (dB).
+    void UseStoredGc(double gcDb) {
         std::string gc;
         for (int i = 0; i < 16; ++i) {
-            gc += (i == 0 ? "" : ",") + std::to_string(kStoredGcDb);
+            gc += (i == 0 ? "" : ",") + std::to_string(gcDb);
         }
         UseIni(et_v9_testing::SectionText(
                    kBand1, et_v9_testing::CalSetting({{"VpaLUT1_GainComp_dB", gc}}, 2)) +
@@ -262,6 +265,104 @@ TEST_F(MmrfEtSmartCharV9r2SearchBenchTest, EachStepPassesWhileTheGcIsAtMostItsLi
             EXPECT_NE(row.find(passes ? "pass, , , ," : "fail, ,X,"), std::string::npos) << row;
         }
     }
+}
+
+// What a search of the set's cell tested, round by round.
+struct Rounds {
+    std::vector<double> tested;  // dB
+    int count = 0;
+};
+
+class MmrfEtSmartCharV9r2SearchRoundsTest : public MmrfEtSmartCharV9r2SearchBenchTest {
+  protected:
+    // The rounds of CID 3's set as its search runs them, up to its 101: each round's start, the
+    // searching cell's GC on the PA, each open candidate's step tested (a factory search stops
+    // the round's candidates at a failure), then the cells moved. The set's sweep settings and
+    // the stored GC come from the CFG and INI.
+    Rounds Search() {
+        Rounds rounds;
+        EXPECT_EQ(Code([&] { item_->ResetGcSearchInfo(); }), 0) << detail_;
+        std::vector<et_smart_v9r2::GcCandidatePlace> places;
+        for (size_t k = 0; k < Case0().blankIdx.size(); ++k) {
+            const et_smart_v9r2::KpiBlank& b = item_->Blanks().at(Case0().blankIdx[k]);
+            places.push_back({b.subbandIdx, b.lutIdx, 0, static_cast<uint32_t>(k)});
+        }
+        const et_smart_v9r2::GcSearchCidSet& set = item_->TestBands()[0].routes[0].cidSets[0];
+        et_smart_v9r2::GcSweepSettings sweep;
+        sweep.trialNumber = static_cast<uint16_t>(set.gcTrialNumber);
+        sweep.initial = set.gcInitial;
+        sweep.delta = set.gcDelta;
+        EXPECT_EQ(Code([&] { item_->InitGcSearchInfo(places, sweep); }), 0) << detail_;
+        const bool factory = item_->IsGcFactoryTuning();
+        for (int round = 0; round < 101; ++round) {
+            item_->SetCurrentRound(round);
+            item_->StartGcRound();
+            rounds.count = round + 1;
+            et_smart_v9r2::GcSearchInfo& cell = item_->GcSearchInfo()[2][1];
+            if (cell.state == 1) {
+                rounds.tested.push_back(cell.gcNow);
+                const int code = et_smart_v9r2::GcCodeOf(cell.gcNow);
+                for (et_smart_v9r2::GcSearchCandidate& c : cell.candidates) {
+                    if (c.result == et_smart_v9r2::kGcPass ||
+                        c.result == et_smart_v9r2::kGcMarginalPass) {
+                        continue;
+                    }
+                    const bool pass = TestStep(c.subCaseIdx, code);
+                    c.result = !pass               ? et_smart_v9r2::kGcFail
+                               : item_->Marginal() ? et_smart_v9r2::kGcMarginalPass
+                                                   : et_smart_v9r2::kGcPass;
+                    if (factory && !pass) {
+                        break;
+                    }
+                }
+            }
+            if (item_->IsSearchFinished()) {
+                break;
+            }
+        }
+        return rounds;
+    }
+};
+
+// The sweep of "GC_Trial_Number" 4 from 0.5 dB by 0.5 dB: 0.5, 1.0 and 1.5 dB pass on the
+// PA, 2.0 and 2.5 dB fail; the cell ends passed at 1.5 dB after five rounds.
+TEST_F(MmrfEtSmartCharV9r2SearchRoundsTest, TheSweepEndsOnTheLastGcThePaPasses) {
+    Query(SearchCfg());
+    const Rounds rounds = Search();
+    EXPECT_EQ(rounds.tested, (std::vector<double>{0.5, 1.0, 1.5, 2.0, 2.5}));
+    EXPECT_EQ(rounds.count, 5);
+    const et_smart_v9r2::GcSearchInfo& cell = item_->GcSearchInfo()[2][1];
+    EXPECT_EQ(cell.result, static_cast<uint32_t>(et_smart_v9r2::kGcPass));
+    EXPECT_DOUBLE_EQ(cell.gcBest, 1.5);
+    EXPECT_EQ(cell.candidates.size(), 3u);
+    // The phone's other cells were not searched and keep their stored GC.
+    EXPECT_EQ(item_->GcSearchInfo()[3][1].state, 0u);
+    EXPECT_DOUBLE_EQ(item_->GcSearchInfo()[3][1].gcNext, kStoredGcDb);
+}
+
+// The factory form from the stored 1.0 dB ("GC_Step" 0.25, "2nd_Round_GC_Offset" 2): 1.0,
+// 1.5 and 1.75 dB pass, 2.0 dB fails, the step down to 1.75 dB has passed: result 2 at
+// 1.75 dB. Stored at 29/16 dB the PA passes by 0.72 dB, within the 1 dB "ACLR_Tolerance(dB)":
+// a marginal pass ends the cell in its first round with result 3.
+TEST_F(MmrfEtSmartCharV9r2SearchRoundsTest,
+       TheFactoryFormStepsBackToItsBestOrStopsAtAMarginalPass) {
+    Query(SearchCfg(), true);
+    ASSERT_TRUE(item_->IsGcFactoryTuning());
+    Rounds rounds = Search();
+    EXPECT_EQ(rounds.tested, (std::vector<double>{1.0, 1.5, 1.75, 2.0}));
+    et_smart_v9r2::GcSearchInfo cell = item_->GcSearchInfo()[2][1];
+    EXPECT_EQ(cell.result, static_cast<uint32_t>(et_smart_v9r2::kGcPass));
+    EXPECT_DOUBLE_EQ(cell.gcBest, 1.75);
+
+    UseStoredGc(29.0 / 16.0);
+    Query(SearchCfg(), true);
+    ASSERT_GT(-40.0 - TrueWorstEutraAt(29), 0.0);
+    ASSERT_LT(-40.0 - TrueWorstEutraAt(29), 1.0);
+    rounds = Search();
+    EXPECT_EQ(rounds.tested, (std::vector<double>{29.0 / 16.0}));
+    EXPECT_EQ(rounds.count, 1);
+    cell = item_->GcSearchInfo()[2][1];
+    EXPECT_EQ(cell.result, static_cast<uint32_t>(et_smart_v9r2::kGcMarginalPass));
 }
 
 }  // namespace
