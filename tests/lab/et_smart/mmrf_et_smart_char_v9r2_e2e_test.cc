@@ -267,6 +267,17 @@ TEST_F(MmrfEtSmartCharV9r2SearchBenchTest, EachStepPassesWhileTheGcIsAtMostItsLi
     }
 }
 
+// A phone told to send P dBm sends P plus its wanted-power offset: asked for the PUSCH power
+// Prf - MPR - WTPO it puts out the check power Prf - MPR. Disabled: the bench's PA runs the
+// ET lab's PUSCH form at the power asked, without the phone's offset, 0.5 dB low here.
+TEST_F(MmrfEtSmartCharV9r2SearchBenchTest, DISABLED_ThePhoneAddsItsWtpoToThePuschPower) {
+    Query(SearchCfg());
+    for (size_t k = 0; k < 3; ++k) {
+        TestStep(k, kSearchGStar);
+        EXPECT_NEAR(item_->KpiResults().back().txPower, kStepDbm[k] - kMprDb, 0.05) << k;
+    }
+}
+
 // What a search of the set's cell tested, round by round.
 struct Rounds {
     std::vector<double> tested;  // dB
@@ -363,6 +374,75 @@ TEST_F(MmrfEtSmartCharV9r2SearchRoundsTest,
     EXPECT_EQ(rounds.count, 1);
     cell = item_->GcSearchInfo()[2][1];
     EXPECT_EQ(cell.result, static_cast<uint32_t>(et_smart_v9r2::kGcMarginalPass));
+}
+
+// Both temperature switches on, both bands: only the high-temperature stage runs, calibration
+// type 7 with the temperature command's time-out once per band, on the phone's entries 17 and
+// 18, inside the smart-characterisation mode switched on before the first band and off after
+// the last. Each phone call of that run failed on its own ends it with a failure and the mode
+// off.
+TEST_F(MmrfEtSmartCharV9r2StagedRunTest, BothTemperaturesRunOnlyTheHighStageInsideItsOwnMode) {
+    using et_smart_v9r2_testing::TempCalSection;
+    using et_smart_v9r2_testing::TempOffsetSetting;
+    const std::string ini = SectionText(kBand1, TempOffsetSetting(2)) +
+                            SectionText(kBand3, TempOffsetSetting(1)) +
+                            SectionText("LTE BAND1 CID3 BW0 ET", TempCalSection(2)) +
+                            SectionText("LTE BAND3 CID5 BW0 ET", TempCalSection(1));
+    UseIni(ini);
+    EtSmartV9r2Items temp;
+    temp.vpaLutTempCompHt = true;
+    temp.vpaLutTempCompLt = true;
+    gc_ = temp;
+    Configure();
+    ASSERT_EQ(item_->TestBands().size(), 2u);
+    ASSERT_EQ(Start(), 0) << detail_;
+    EXPECT_EQ(CalTypes(), (std::vector<uint32_t>{7, 7}));
+    EXPECT_EQ(CalTimeouts(), (std::vector<uint32_t>{100000, 100000}));
+    EXPECT_EQ(mmrf_testing::LinesWith("==== High temperature ===="), 2u);
+    EXPECT_EQ(mmrf_testing::LinesWith("==== Low temperature ===="), 0u);
+    EXPECT_EQ(item_->CurrentStageName(), "VPA LUT Temperature Compensation (HT)");
+    // The mode: on (0) first, off (1) last, once each, the starts in between.
+    const std::vector<etdpd::EtV9Exchange> run = RunExchanges();
+    ASSERT_GE(run.size(), 4u);
+    EXPECT_EQ(run.front().kind, 'M');
+    EXPECT_EQ(run.front().type, 0u);
+    EXPECT_EQ(run.back().kind, 'M');
+    EXPECT_EQ(run.back().type, 1u);
+    const std::string kinds = RunKinds();
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 'M'), 2) << kinds;
+    EXPECT_EQ(kinds.find('K'), std::string::npos) << kinds;
+    // Every record the run read back is of the phone's entry 18.
+    for (const etdpd::EtV9Exchange& e : run) {
+        if (e.kind == 'G') {
+            EXPECT_EQ(e.bitmap, 0x7001u);
+        }
+    }
+    EXPECT_FALSE(etdpd::EtScModeOn(Id(), 0));
+    EXPECT_FALSE(StageFile(1, "initial_group_delay"));
+    EXPECT_FALSE(StageFile(1, "final_group_delay"));
+
+    // Switching the mode off (the second mode call) only logs its failure.
+    std::vector<testing_support::JournalCall> calls;
+    for (const testing_support::JournalCall& call : testing_support::JournalCalls(Id())) {
+        if (call.function != "QUOR_MMRf_EtSCInitDeinit_V8_r" || call.nth % 2 == 1) {
+            calls.push_back(call);
+        }
+    }
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_StartEtFacCal_V9_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        UsePhone(WpPhone(Id()));
+        Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] = 1;
+        UseIni(ini);
+        gc_ = temp;
+        Configure();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(Start(), 0) << call.function;
+        EXPECT_FALSE(etdpd::EtScModeOn(Id(), 0)) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace
