@@ -336,19 +336,46 @@ class MmrfEtSmartCharV9r2SearchRoundsTest : public MmrfEtSmartCharV9r2SearchBenc
 };
 
 // The sweep of "GC_Trial_Number" 4 from 0.5 dB by 0.5 dB: 0.5, 1.0 and 1.5 dB pass on the
-// PA, 2.0 and 2.5 dB fail; the cell ends passed at 1.5 dB after five rounds.
+// PA, 2.0 and 2.5 dB fail; the cell ends passed at 1.5 dB after five rounds, also with noise
+// (averaged over nine readings) on a lossy compensated cable. A PA whose optimum lies at
+// 3.75 dB passes none of them: the cell ends failed, without a best GC.
 TEST_F(MmrfEtSmartCharV9r2SearchRoundsTest, TheSweepEndsOnTheLastGcThePaPasses) {
     Query(SearchCfg());
-    const Rounds rounds = Search();
+    Rounds rounds = Search();
     EXPECT_EQ(rounds.tested, (std::vector<double>{0.5, 1.0, 1.5, 2.0, 2.5}));
     EXPECT_EQ(rounds.count, 5);
-    const et_smart_v9r2::GcSearchInfo& cell = item_->GcSearchInfo()[2][1];
+    et_smart_v9r2::GcSearchInfo cell = item_->GcSearchInfo()[2][1];
     EXPECT_EQ(cell.result, static_cast<uint32_t>(et_smart_v9r2::kGcPass));
     EXPECT_DOUBLE_EQ(cell.gcBest, 1.5);
     EXPECT_EQ(cell.candidates.size(), 3u);
     // The phone's other cells were not searched and keep their stored GC.
     EXPECT_EQ(item_->GcSearchInfo()[3][1].state, 0u);
     EXPECT_DOUBLE_EQ(item_->GcSearchInfo()[3][1].gcNext, kStoredGcDb);
+
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.aclrNoiseDb = 0.3;
+    etdpd::SetKnobs(Id(), knobs);
+    LossyLink(6.0, 6.0);
+    Query(Replaced(SearchCfg(), "Retry_Count = 0\n", "Retry_Count = 0\nTest_Average_Count = 9\n"));
+    rounds = Search();
+    EXPECT_EQ(rounds.tested, (std::vector<double>{0.5, 1.0, 1.5, 2.0, 2.5}));
+    EXPECT_EQ(item_->GcSearchInfo()[2][1].result, static_cast<uint32_t>(et_smart_v9r2::kGcPass));
+    EXPECT_DOUBLE_EQ(item_->GcSearchInfo()[2][1].gcBest, 1.5);
+
+    etdpd::PhoneTruth truth = etdpd::Truth(Id());
+    for (etdpd::RouteTruth& route : truth.routes) {
+        if (route.rat == etdpd::EtRat::kLte && route.compRoute == 3) {
+            route.gcBase = 60;
+        }
+    }
+    etdpd::SetTruth(Id(), truth);
+    ASSERT_LT(-40.0 - (kFloorDbc + 0.5 + kSearchDbPerCode2 * 20 * 20), 0.0);
+    Query(SearchCfg());
+    rounds = Search();
+    EXPECT_EQ(rounds.tested, (std::vector<double>{0.5, 1.0, 1.5, 2.0, 2.5}));
+    cell = item_->GcSearchInfo()[2][1];
+    EXPECT_EQ(cell.result, static_cast<uint32_t>(et_smart_v9r2::kGcFail));
+    EXPECT_FALSE(cell.bestFound);
 }
 
 // The factory form from the stored 1.0 dB ("GC_Step" 0.25, "2nd_Round_GC_Offset" 2): 1.0,
