@@ -1604,6 +1604,25 @@ TEST_F(DpdSmartCharV8KpiTest, EachFailedCallFailsTheTest) {
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
+// The spurs are measured on the step's one transmission (an FDD band needs no restart), in
+// the CFG's windows beside the 1950 MHz carrier: 10 to 5 MHz below, 5 to 10 MHz above.
+TEST_F(DpdSmartCharV8KpiTest, TheSpursAreMeasuredOnTheSameTransmission) {
+    std::string cfg = V8KpiCfg(0);
+    const std::string bit = "ACLR Test Bit Map = 1\n";
+    cfg.replace(cfg.find(bit), bit.size(), bit + "Spur Test Bit Map = 1\n");
+    UseCfg(cfg);
+    Ready(10);
+    quorsim::journal::Clear();
+    bool pass = false;
+    ASSERT_EQ(Test(&pass), 0) << failure_;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_EN_ET_Tuning_TxSpurFetch_r", Id()), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "SPUR FL_start=1940000, FL_stop=1945000, FR_start=1955000, FR_stop=1960000"),
+              1u);
+    EXPECT_TRUE(LastTransmissionStopped());
+}
+
 // ---- the stage's decision and the optimum report ----
 
 // Three candidates of the step's group, measured at 1.3, 1.1 and 1.2 V (above the truth's
