@@ -1301,45 +1301,16 @@ class DpdSmartCharV8KpiTest : public DpdSmartCharV8DbTest {
     void SetUp() override {
         DpdSmartCharV8DbTest::SetUp();
         Lte().calibrationItems[63] = 0x14;  // the check power is the item's own
-        etdpd::PhoneTruth truth = etdpd::Truth(Id());
-        for (etdpd::RouteTruth& route : truth.routes) {
-            if (route.rat != etdpd::EtRat::kLte || route.compRoute != 3) {
-                continue;
-            }
-            route.vreqBase = kV8Vreq;
-            route.vreqPerLut = 0.0;
-            route.vreqPerDb = 0.0;
-            route.alphaDbPerV = kV8Alpha;
-            route.m0Db = 0.0;
-            route.clipDbPerDb = kV8Clip;
-            route.aclrFloorDbc = kV8AclrFloor;
-            route.dbPerDelay2 = 0.0;
-            route.dbPerGc2 = 0.0;
-            route.evmPerGcAbove = 0.0;
-            route.dbPerVBelowKnee = 0.0;
-            route.aclrDbPerBiasStep = 0.0;
-            route.currentMaPerBiasStep = 0.0;
-            route.currentAPerGcDb = 0.0;
-            route.defaultI0mA = kV8I0mA;
-            route.gammaAPerV = kV8GammaAPerV;
-            route.deltaAPerMw = kV8DeltaAPerMw;
-            for (etdpd::BiasCandidate& b : route.bias) {
-                b.i0mA = kV8I0mA;
-                b.reliefV = 0.0;
-                b.aclrPenaltyDb = 0.0;
-            }
-            for (double& p : route.etmPenaltyDb) {
-                p = 0.0;
-            }
-        }
-        etdpd::SetTruth(Id(), truth);
-        etdpd::DesenseTruth rx;
-        rx.refSensDbm = -100.0;
-        rx.desenseDb = 2.0;
-        rx.ulQuietDbm = 0.0;
-        rx.ulTestDbm = kV8StepDbm;
-        rx.waterfallDb = 1.0;
-        etdpd::SetDesenseTruth(Id(), rx);
+        dpd_smart_testing::SupplyLimitedPa pa;
+        pa.vreq = kV8Vreq;
+        pa.alphaDbPerV = kV8Alpha;
+        pa.clipDbPerDb = kV8Clip;
+        pa.aclrFloorDbc = kV8AclrFloor;
+        pa.i0mA = kV8I0mA;
+        pa.gammaAPerV = kV8GammaAPerV;
+        pa.deltaAPerMw = kV8DeltaAPerMw;
+        dpd_smart_testing::UseSupplyLimitedPa(Id(), 1, 3, pa);
+        dpd_smart_testing::UseReceiverTruth(Id(), -100.0, 2.0, kV8StepDbm);
         quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
         profile.lists[0][1].clear();
         AddVerifyRow(&profile, kV8Verify, 1, 3, 0);
@@ -1351,17 +1322,7 @@ class DpdSmartCharV8KpiTest : public DpdSmartCharV8DbTest {
         quorsim::mmrf_power::SetProfile(Id(), power);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, kTxPort);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, kRxPort);
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        record.dutIndex = static_cast<uint32_t>(Id());
-        record.cfgPath = L"/bench/dut.cfg";
-        record.lteDeviceType = -1;
-        record.nrDeviceType = -1;
-        record.nrFr2DeviceType = -1;
-        record.c2kDeviceType = -1;
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        S_PSU_START_RECORD psu{L"/bench/lab.cfg", 1, nullptr, nullptr, nullptr};
-        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
+        smart_char_testing::OpenInstrumentAndSupply(Id());
         UseCfg(V8KpiCfg(0));
         quorsim::journal::Clear();
     }
