@@ -1,6 +1,7 @@
 #include "lab/dpd_smart/dpd_kpi_steps.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/operator_message.h"
@@ -30,6 +31,23 @@ void ClearMeasurement(DpdRfKpiResult* r) {
     r->puschTxPower = identity.puschTxPower;
     r->checkPower = identity.checkPower;
     r->mpr = identity.mpr;
+}
+
+SmartKpiRetry DpdKpiRetry(uint32_t handleId, int32_t retryCount, uint16_t candidate,
+                          uint16_t blankIdx, uint16_t testCaseNumber, uint16_t powerStepIdx,
+                          std::function<void()> stopTestMode, std::function<void()> checkStop,
+                          std::function<void(const CQuorErrorStatus&)> exhausted) {
+    SmartKpiRetry retry;
+    retry.handleId = handleId;
+    retry.retries = static_cast<uint32_t>(std::max(0, retryCount));
+    retry.stopTestMode = std::move(stopTestMode);
+    retry.checkStop = std::move(checkStop);
+    retry.retrying = [=](uint32_t n) {
+        LogError(handleId, "RF KPI retry: %d, candidate: %d, blank: %d, test case: %d, subCase: %d",
+                 static_cast<int>(n), candidate, blankIdx, testCaseNumber, powerStepIdx);
+    };
+    retry.exhausted = std::move(exhausted);
+    return retry;
 }
 
 void JudgeTx(const DpdRfKpiSettings& limits, uint8_t lut, const DpdTxShape& shape,

@@ -23,6 +23,13 @@ namespace dpd_smart {
 // it belongs and the powers it was asked for stay.
 void ClearMeasurement(DpdRfKpiResult* r);
 
+// The retry of one RF KPI test's attempts: each retry logged with the candidate, blank, test
+// case number and power step; past `retryCount` (a negative one is none) `exhausted` throws.
+SmartKpiRetry DpdKpiRetry(uint32_t handleId, int32_t retryCount, uint16_t candidate,
+                          uint16_t blankIdx, uint16_t testCaseNumber, uint16_t powerStepIdx,
+                          std::function<void()> stopTestMode, std::function<void()> checkStop,
+                          std::function<void(const CQuorErrorStatus&)> exhausted);
+
 // The channel a transmit reading is judged on.
 struct DpdTxShape {
     bool lte = true;

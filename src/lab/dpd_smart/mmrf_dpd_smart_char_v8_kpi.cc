@@ -267,17 +267,11 @@ bool CMmrfDpdSmartCharV8::RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerS
     r.checkPower = static_cast<float>(checkPower);
     r.mpr = static_cast<float>(mpr);
 
-    SmartKpiRetry retry;
-    retry.handleId = id;
-    retry.retries = static_cast<uint32_t>(std::max(0, m_rfKpi.retryCount));
     // A failed attempt may leave the PUSCH on: stopped before the next one, as on every way out.
-    retry.stopTestMode = [&] { StopTestMode(); };
-    retry.checkStop = [&] { Owner().CheckIfUserTerminate(); };
-    retry.retrying = [&](uint32_t n) {
-        LogError(id, "RF KPI retry: %d, candidate: %d, blank: %d, test case: %d, subCase: %d",
-                 static_cast<int>(n), candidate, blankIdx, t.testCaseIndex, powerStepIdx);
-    };
-    retry.exhausted = [&](const CQuorErrorStatus& e) { Fail(3000, e.GetStatusText()); };
+    const SmartKpiRetry retry = dpd_smart::DpdKpiRetry(
+        id, m_rfKpi.retryCount, candidate, blankIdx, t.testCaseIndex, powerStepIdx,
+        [&] { StopTestMode(); }, [&] { Owner().CheckIfUserTerminate(); },
+        [&](const CQuorErrorStatus& e) { Fail(3000, e.GetStatusText()); });
     RunKpiAttempts(retry, [&] {
         dpd_smart::ClearMeasurement(&r);
         RfKpiAttempt(stage, t, powerStepIdx, lut, txTest, rxTest, prf, &r);

@@ -143,16 +143,11 @@ bool CMmrfDpdSmartCharV9::RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerS
     r.checkPower = static_cast<float>(sub.checkPower);
     r.mpr = static_cast<float>(powers.mprDb);
 
-    SmartKpiRetry retry;
-    retry.handleId = id;
-    retry.retries = static_cast<uint32_t>(std::max(0, m_rfKpi.retryCount));
-    retry.stopTestMode = [&] { StopTestMode(); };
-    retry.checkStop = [&] { Owner().CheckIfUserTerminate(); };
-    retry.retrying = [&](uint32_t n) {
-        LogError(id, "RF KPI retry: %d, candidate: %d, blank: %d, test case: %d, subCase: %d",
-                 static_cast<int>(n), candidate, blankIdx, t.testCaseIndex, powerStepIdx);
-    };
-    retry.exhausted = [&](const CQuorErrorStatus& e) { Fail(3000, e.GetStatusText()); };
+    // A failed attempt may leave the PUSCH on: stopped before the next one, as on every way out.
+    const SmartKpiRetry retry = dpd_smart::DpdKpiRetry(
+        id, m_rfKpi.retryCount, candidate, blankIdx, t.testCaseIndex, powerStepIdx,
+        [&] { StopTestMode(); }, [&] { Owner().CheckIfUserTerminate(); },
+        [&](const CQuorErrorStatus& e) { Fail(3000, e.GetStatusText()); });
     RunKpiAttempts(retry, [&] {
         dpd_smart::ClearMeasurement(&r);
         RfKpiAttempt(stage, t, powerStepIdx, candidate, txTest, rxTest, prf, &r);
