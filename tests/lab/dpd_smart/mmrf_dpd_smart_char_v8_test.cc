@@ -1490,24 +1490,29 @@ TEST_F(DpdSmartCharV8KpiTest, AFailedAttemptIsRetried) {
     struct Case {
         int retries;
         unsigned failing;
+        int result;  // -1: no signal; any other refusal is the instrument's
         int32_t code;
         size_t retryLines;
     };
-    for (const Case& c : {Case{1, 1, 0, 1}, Case{0, 1, 3000, 0}, Case{2, 3, 3000, 2}}) {
+    for (const Case& c : {Case{1, 1, -1, 0, 1}, Case{0, 1, -1, 3000, 0}, Case{2, 3, -1, 3000, 2},
+                          Case{1, 1, 1, 0, 1}}) {
+        SCOPED_TRACE(c.result);
         UseCfg(V8KpiCfg(c.retries));
         Ready(10);
         quorsim::FailureSpec spec;
         spec.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
         spec.times = c.failing;
         spec.handle = Id();
-        spec.result = -1;
+        spec.result = c.result;
         quorsim::failures::Inject(spec);
         bool pass = false;
         EXPECT_EQ(Test(&pass), c.code) << c.retries;
         quorsim::failures::Clear();
         EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), c.retryLines) << c.retries;
-        EXPECT_EQ(mmrf_testing::LinesWith("VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail"),
-                  static_cast<size_t>(c.failing));
+        if (c.result == -1) {
+            EXPECT_EQ(mmrf_testing::LinesWith("VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail"),
+                      static_cast<size_t>(c.failing));
+        }
         EXPECT_EQ(item_->KpiResults().size(), c.code == 0 ? 1u : 0u);
         if (c.code == 0) {
             EXPECT_TRUE(pass);
