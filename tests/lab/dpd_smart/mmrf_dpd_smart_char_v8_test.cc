@@ -1239,6 +1239,79 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
     EXPECT_EQ(Code([&] { item_->SetPaBiasTuningResult(0); }), 3002);
 }
 
+// The eighth generation's own PUSCH records at their byte offsets: LTE band 40 (TDD) with its
+// frame fields, FDD ones for the spur restart, the EVM sync byte only on the measuring
+// transmission, the downlink at the uplink frequency; NR with the slot format, the bandwidth
+// in kHz and the sync switch.
+TEST_F(DpdSmartCharV8Test, ThePuschRecordsOfATestCase) {
+    SmartCharTestCase t;
+    t.band = 40;
+    t.ulFrequency[0] = 23500;
+    t.ulBandwidth[0] = 20.0;
+    SmartCharSubCase step;
+    step.rbOffset = 3;
+    step.rbLength[0] = 50;
+    step.mcsMode = 2;
+    step.evmBitMap = 1;
+    t.subCases.push_back(step);
+    dpd_smart::DpdTestPosition at;
+    at.verifyIdx = 12;
+    Item().SetTestPosition(at);
+    const auto u16 = [](const uint8_t* b, int at) {
+        return static_cast<int>(b[at] | b[at + 1] << 8);
+    };
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        EtLabLtePuschReq lte;
+        item_->SetupLTEPuschTxCmd(t, 0, &lte, restart);
+        const auto* b = reinterpret_cast<const uint8_t*>(&lte);
+        EXPECT_EQ(b[0], 1);
+        EXPECT_EQ(u16(b, 2), 0x1000);
+        EXPECT_EQ(b[4], 1);
+        const uint8_t* c = b + 6;
+        EXPECT_EQ(c[0], 40);
+        EXPECT_EQ(c[1], restart ? 1 : 0);
+        EXPECT_EQ(c[2], restart ? 0 : 3);
+        EXPECT_EQ(c[3], restart ? 0 : 7);
+        EXPECT_EQ(u16(c, 4), 23500);
+        EXPECT_EQ(c[8], 5);  // 20 MHz
+        EXPECT_EQ(c[9], 3);
+        EXPECT_EQ(c[0xa], 50);
+        EXPECT_EQ(c[0xb], 2);
+        EXPECT_EQ(c[0x10], 1);
+        EXPECT_EQ(u16(c, 0x12), 12);
+        EXPECT_EQ(c[0x17], restart ? 0 : 1);
+        EXPECT_EQ(u16(c, 0x18), 23500);
+        EXPECT_EQ(c[26], 0);  // no second carrier
+    }
+    CMmrfDpdSmartCharV8& nr = Item(32);
+    nr.SetTestPosition(at);
+    t.band = 78;
+    t.ulFrequency[0] = 3500000;
+    t.ulBandwidth[0] = 100.0;
+    t.ulScs = 30;
+    t.slotFormat = 2;
+    EtLabNrPuschReq request;
+    nr.SetupNRPuschTxCmd(t, 0, &request);
+    const auto* b = reinterpret_cast<const uint8_t*>(&request);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(u16(b, 4), 78);
+    EXPECT_EQ(b[6], 2);
+    uint32_t word = 0;
+    std::memcpy(&word, b + 8, 4);
+    EXPECT_EQ(word, 3500000u);
+    std::memcpy(&word, b + 0x10, 4);
+    EXPECT_EQ(word, 100000u);
+    EXPECT_EQ(u16(b, 0x14), 3);
+    EXPECT_EQ(u16(b, 0x16), 50);
+    std::memcpy(&word, b + 0x18, 4);
+    EXPECT_EQ(word, 1u);  // 30 kHz
+    std::memcpy(&word, b + 0x1c, 4);
+    EXPECT_EQ(word, 2u);
+    EXPECT_EQ(u16(b, 0x2a), 12);
+    EXPECT_EQ(b[0x2c], 1);
+}
+
 // ---- the RF KPI test ----
 
 // The eighth generation's RF KPI test on the bench: one 10 dBm step of a 10 MHz channel at
