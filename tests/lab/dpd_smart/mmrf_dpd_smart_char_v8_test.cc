@@ -1596,6 +1596,21 @@ TEST_F(DpdSmartCharV8KpiTest, AFailedAttemptIsRetried) {
     }
 }
 
+// An operator stop during the de-sense search ends the test with 6002 at once, whatever the
+// retry count: nothing is measured again and the phone's test mode is stopped.
+TEST_F(DpdSmartCharV8KpiTest, AnOperatorStopIsNotRetried) {
+    UseCfg(V8KpiCfg(2));
+    Ready(10);
+    quorsim::journal::Clear();
+    int32_t stop = 0x9876;
+    handle_->SetStopFlag(&stop);
+    EXPECT_EQ(Code([&] { item_->RfKpiTest(0, 0, 0, 1, blank_, false, true, 10.0f); }), 6002);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()), 1u);
+    EXPECT_TRUE(LastTransmissionStopped());
+}
+
 // A stage above 1 or a blank LUT past 5 are refused before anything is sent.
 TEST_F(DpdSmartCharV8KpiTest, AStageOrLutOutOfRangeIsRefused) {
     Ready(10);
