@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +23,11 @@
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/candidate_register.h"
+#include "quorsim/control.h"
 #include "quorsim/dpd_smart.h"
 #include "quorsim/dpd_v8.h"
 #include "quorsim/dynamic.h"
+#include "quorsim/mmrf_power.h"
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
@@ -1156,13 +1159,16 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, TheChosenCandidatesWordsComeBackFromThePh
     EXPECT_EQ(held[1].candidate, 4);
 
     const std::vector<std::string> lines = ReportLines("[LTE PA Bias Parameter]");
-    ASSERT_EQ(lines.size(), 4u);
+    // The optimum report's KPI header follows (the test's decisions hold no kept results, so
+    // no KPI lines; the empty lines are not counted here).
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0],
               "P/F, PA SubGroup Idx, PA Group Idx, PA Candidate Idx, VPA, LUT, PA Block Idx, "
               "PA Data Idx, Addr0, Addr1, Addr2, Addr3, Addr4, CW0, CW1, CW2, CW3, CW4");
     EXPECT_EQ(lines[1], PassLine(lut0_, 2, "1.1V", 0));
     EXPECT_EQ(lines[2], PassLine(lut1_, 4, "0.9V", 1));
     EXPECT_EQ(lines[3], "FAIL, 0x0, 0x70002, -, -, 2, -, -, -, -, -, -, -, -, -, -, -, -");
+    EXPECT_EQ(lines[4].rfind("Candidate, VPA, Addr[0], ", 0), 0u) << lines[4];
 
     EXPECT_EQ(SavedLevels(0), "1.1V,1.1V,1.1V,1.1V,1.1V,1.1V,1.1V,1.1V");
     EXPECT_EQ(SavedLevels(1), "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V");
@@ -1178,7 +1184,7 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, ABypassedVpaSearchKeepsTheLevels) {
     DecideOneSubGroup();
     ASSERT_EQ(Code([&] { item_->SetPaBiasTuningResult(0); }), 0) << failure_;
     const std::vector<std::string> lines = ReportLines("[LTE PA Bias Parameter]");
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);  // with the optimum report's header
     EXPECT_EQ(lines[1], PassLine(lut0_, 2, "NA", 0));
     EXPECT_EQ(lines[2], PassLine(lut1_, 4, "NA", 1));
     EXPECT_EQ(SavedLevels(0), "1.0V,1.1V,1.2V,1.3V,1.4V,1.5V,1.6V,1.7V");
@@ -1195,7 +1201,9 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
     ASSERT_EQ(Code([&] { result = item_->SetPaBiasTuningResult(0); }), 0) << failure_;
     EXPECT_FALSE(result);
     EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaBiasResult_V8_r"), 0u);
-    EXPECT_EQ(ReportLines("[LTE PA Bias Parameter]").size(), 3u);
+    // The header, the two FAIL lines, and the optimum report's empty line and header alone.
+    // The header, the two FAIL lines and the optimum report's KPI header alone.
+    EXPECT_EQ(ReportLines("[LTE PA Bias Parameter]").size(), 4u);
 
     struct Case {
         const char* what;
@@ -1229,6 +1237,590 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
     std::remove(folder_.File("initial.ini").c_str());
     ASSERT_EQ(mkdir(folder_.File("initial.ini").c_str(), 0700), 0);
     EXPECT_EQ(Code([&] { item_->SetPaBiasTuningResult(0); }), 3002);
+}
+
+// The eighth generation's own PUSCH records at their byte offsets: LTE band 40 (TDD) with its
+// frame fields, FDD ones for the spur restart, the EVM sync byte only on the measuring
+// transmission, the downlink at the uplink frequency; NR with the slot format, the bandwidth
+// in kHz and the sync switch.
+TEST_F(DpdSmartCharV8Test, ThePuschRecordsOfATestCase) {
+    SmartCharTestCase t;
+    t.band = 40;
+    t.ulFrequency[0] = 23500;
+    t.ulBandwidth[0] = 20.0;
+    SmartCharSubCase step;
+    step.rbOffset = 3;
+    step.rbLength[0] = 50;
+    step.mcsMode = 2;
+    step.evmBitMap = 1;
+    t.subCases.push_back(step);
+    dpd_smart::DpdTestPosition at;
+    at.verifyIdx = 12;
+    Item().SetTestPosition(at);
+    const auto u16 = [](const uint8_t* b, int at) {
+        return static_cast<int>(b[at] | b[at + 1] << 8);
+    };
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        EtLabLtePuschReq lte;
+        item_->SetupLTEPuschTxCmd(t, 0, &lte, restart);
+        const auto* b = reinterpret_cast<const uint8_t*>(&lte);
+        EXPECT_EQ(b[0], 1);
+        EXPECT_EQ(u16(b, 2), 0x1000);
+        EXPECT_EQ(b[4], 1);
+        const uint8_t* c = b + 6;
+        EXPECT_EQ(c[0], 40);
+        EXPECT_EQ(c[1], restart ? 1 : 0);
+        EXPECT_EQ(c[2], restart ? 0 : 3);
+        EXPECT_EQ(c[3], restart ? 0 : 7);
+        EXPECT_EQ(u16(c, 4), 23500);
+        EXPECT_EQ(c[8], 5);  // 20 MHz
+        EXPECT_EQ(c[9], 3);
+        EXPECT_EQ(c[0xa], 50);
+        EXPECT_EQ(c[0xb], 2);
+        EXPECT_EQ(c[0x10], 1);
+        EXPECT_EQ(u16(c, 0x12), 12);
+        EXPECT_EQ(c[0x17], restart ? 0 : 1);
+        EXPECT_EQ(u16(c, 0x18), 23500);
+        EXPECT_EQ(c[26], 0);  // no second carrier
+    }
+    CMmrfDpdSmartCharV8& nr = Item(32);
+    nr.SetTestPosition(at);
+    t.band = 78;
+    t.ulFrequency[0] = 3500000;
+    t.ulBandwidth[0] = 100.0;
+    t.ulScs = 30;
+    t.slotFormat = 2;
+    EtLabNrPuschReq request;
+    nr.SetupNRPuschTxCmd(t, 0, &request);
+    const auto* b = reinterpret_cast<const uint8_t*>(&request);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(u16(b, 4), 78);
+    EXPECT_EQ(b[6], 2);
+    uint32_t word = 0;
+    std::memcpy(&word, b + 8, 4);
+    EXPECT_EQ(word, 3500000u);
+    std::memcpy(&word, b + 0x10, 4);
+    EXPECT_EQ(word, 100000u);
+    EXPECT_EQ(u16(b, 0x14), 3);
+    EXPECT_EQ(u16(b, 0x16), 50);
+    std::memcpy(&word, b + 0x18, 4);
+    EXPECT_EQ(word, 1u);  // 30 kHz
+    std::memcpy(&word, b + 0x1c, 4);
+    EXPECT_EQ(word, 2u);
+    EXPECT_EQ(u16(b, 0x2a), 12);
+    EXPECT_EQ(b[0x2c], 1);
+}
+
+// ---- the RF KPI test ----
+
+// The eighth generation's RF KPI test on the bench: one 10 dBm step of a 10 MHz channel at
+// 12 RBs (16QAM: the 3GPP MPR of 1 dB) on CID 3, which the phone names by verify index 3.
+// The PA of the route needs V_req = 1.0 V (its ACLR clips by 10 dB per dB of headroom below
+// it); the receiver's sensitivity is -100 dBm at the uplink off and 2 dB worse at 10 dBm.
+constexpr double kV8Vreq = 1.0;
+constexpr double kV8Alpha = 10.0;
+constexpr double kV8Clip = 10.0;
+constexpr double kV8AclrFloor = -45.0;
+constexpr double kV8EutraSpec = -42.0;
+constexpr double kV8I0mA = 120.0;
+constexpr double kV8GammaAPerV = 0.05;
+constexpr double kV8DeltaAPerMw = 0.002;
+constexpr double kV8StepDbm = 10.0;
+constexpr double kV8Mpr = 1.0;   // 16QAM, 12 RBs of 10 MHz: not above the 12-RB threshold
+constexpr double kV8Wtpo = 0.5;  // the segment's wanted power offset the run sets
+constexpr double kV8Pusch = kV8StepDbm - kV8Mpr - kV8Wtpo;
+constexpr double kV8Check = kV8Pusch + kV8Wtpo;
+constexpr uint16_t kV8Verify = 3;
+
+std::string V8KpiCfg(int retries, const char* tolerance = "1") {
+    std::string s = "[LTE DPD Lab Tool General Settings]\nLTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n";
+    s += "[LTE DPD Lab Tool PA Bias Search Settings]\nStart Cal Timeout = 30\n";
+    s += "[LTE DPD Lab Tool RF KPI Meas NSFT Common Settings]\n";
+    s += "Retry_Count = " + std::to_string(retries) + "\n";
+    s += "De-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n";
+    s += "Spur_Test_FL_Scale = 0,1\nSpur_Test_FR_Scale = 0,1\n";
+    for (const char* cbw : {"1M4", "3M", "5M", "10M", "15M", "20M"}) {
+        s += std::string("Spur_Test_CBW_") + cbw + "_FL_offset = -10,-5\n";
+        s += std::string("Spur_Test_CBW_") + cbw + "_FR_offset = 5,10\n";
+    }
+    const auto six = [](const char* v) {
+        return std::string(v) + "," + v + "," + v + "," + v + "," + v + "," + v + "\n";
+    };
+    s += "Power Tolerance(dB) = " + six(tolerance);
+    for (const char* key : {"EUTRA Spec(dBc)", "UTRA1 Spec(dBc)", "UTRA2 Spec(dBc)"}) {
+        s += std::string(key) + " = " + six("-42");
+    }
+    for (const char* key : {"SEM1 Margin Spec(dB)", "SEM2 Margin Spec(dB)", "SEM3 Margin Spec(dB)",
+                            "SEM4 Margin Spec(dB)", "Spur Spec(dBm)"}) {
+        s += std::string(key) + " = " + six("0");
+    }
+    s += "EVM Spec(%) = " + six("10");
+    s += "Current Spec(mA) = " + six("500");
+    s += "De-sense Spec(dB) = " + six("3");
+    s += "[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_1]\nBAND Indicator = BAND1\n";
+    s += "Downlink Bandwidth(MHz) = 10\nUplink Bandwidth(MHz) = 10\n";
+    s += "Downlink Frequency(100KHz) = 21400\nUplink Frequency(100KHz) = 19500\n";
+    s += "Downlink Power(dBm) = -70\nUplink Power with Max Power(dBm) = 10\n";
+    s += "RB Length = 12\nRB offset = 0\nMCS Mode = 16\nTx Power Test Bit Map = 1\n";
+    s += "ACLR Test Bit Map = 1\nCurrent Test Bit Map = 1\nDe-sense Test Bit Map = 1\n";
+    s += "De-sense Search DL Power Initial = -95\nDe-sense Search DL Power Step = 1\n";
+    s += "De-sense Search Count = 10\n";
+    return s;
+}
+
+class DpdSmartCharV8KpiTest : public DpdSmartCharV8DbTest {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV8DbTest::SetUp();
+        Lte().calibrationItems[63] = 0x14;  // the check power is the item's own
+        dpd_smart_testing::SupplyLimitedPa pa;
+        pa.vreq = kV8Vreq;
+        pa.alphaDbPerV = kV8Alpha;
+        pa.clipDbPerDb = kV8Clip;
+        pa.aclrFloorDbc = kV8AclrFloor;
+        pa.i0mA = kV8I0mA;
+        pa.gammaAPerV = kV8GammaAPerV;
+        pa.deltaAPerMw = kV8DeltaAPerMw;
+        dpd_smart_testing::UseSupplyLimitedPa(Id(), 1, 3, pa);
+        dpd_smart_testing::UseReceiverTruth(Id(), -100.0, 2.0, kV8StepDbm);
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        profile.lists[0][1].clear();
+        AddVerifyRow(&profile, kV8Verify, 1, 3, 0);
+        AddVerifyRow(&profile, 13, 1, 5, 0);
+        AddVerifyRow(&profile, 14, 3, 2, 0);
+        quorsim::dynamic::SetProfile(Id(), profile);
+        quorsim::mmrf_power::PowerProfile power = quorsim::mmrf_power::Profile(Id());
+        power.offsetsByVerifyIndex[kV8Verify] = {0, 0, 0, 0};
+        quorsim::mmrf_power::SetProfile(Id(), power);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, kTxPort);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, kRxPort);
+        smart_char_testing::OpenInstrumentAndSupply(Id());
+        UseCfg(V8KpiCfg(0));
+        quorsim::journal::Clear();
+    }
+
+    // The configuration and database steps, the position of the step on CID 3, the
+    // instrument's presetting and the VPA the PA runs at; throws what a step throws.
+    void Steps(uint8_t vpa) {
+        Item().ParseCalibrationConfig();
+        item_->PopulateInitialValues();
+        item_->QuerySmartCharDb(0);
+        const dpd_smart::DpdTestBw& bw = item_->TestBands().at(0).routes.at(0).bws.at(0);
+        blank_ = bw.slots.at(0).blankIdx.at(0);
+        dpd_smart::DpdTestPosition at;
+        at.compRoute = 3;
+        at.verifyIdx = kV8Verify;
+        at.vpa = vpa;
+        at.round = 1;
+        at.band = 1;
+        at.wtpoDb = kV8Wtpo;
+        item_->SetTestPosition(at);
+        item_->LTEPresettingInstrument(kV8Verify, 1, 10, 0);
+        if (!etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, vpa / 10.0)) {
+            throw CQuorErrorStatus(3000, "no route 3");
+        }
+    }
+    void Ready(uint8_t vpa) {
+        ASSERT_EQ(Code([&] { Steps(vpa); }), 0) << failure_;
+    }
+    int32_t Test(bool* pass, int stage = 0, bool tx = true, bool rx = false,
+                 uint16_t candidate = 1) {
+        return Code(
+            [&] { *pass = item_->RfKpiTest(stage, 0, 0, candidate, blank_, tx, rx, 23.0f); });
+    }
+    // The truth's worst E-UTRA ACLR (right side, 0.5 dB above the left) at a VPA.
+    static double TrueWorstEutra(double vpa) {
+        return kV8AclrFloor + 0.5 + kV8Clip * std::fmax(0.0, -kV8Alpha * (vpa - kV8Vreq));
+    }
+    static double TrueCurrentMa(double vpa, double dbm) {
+        return kV8I0mA + 1000.0 * (kV8GammaAPerV * vpa + kV8DeltaAPerMw * std::pow(10.0, dbm / 10));
+    }
+    void LossyLink(double trueDb, double compensatedDb) {
+        for (int direction : {0, 1}) {
+            quorsim::rf::SetTrueLoss(Id(), direction == 0 ? kTxPort : kRxPort, direction,
+                                     {{17000, trueDb}, {23000, trueDb}});
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, direction,
+                                        quorsim::ports::kEveryCarkit,
+                                        {{17000, compensatedDb}, {23000, compensatedDb}});
+        }
+    }
+    std::vector<std::string> ReportLines(const char* section) {
+        return dpd_smart_testing::ReportSection(handle_, folder_, section);
+    }
+    bool LastTransmissionStopped() const {
+        bool stopped = true;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "QUOR_ERf_TxPusch_V5_r") {
+                stopped = false;
+            } else if (e.function == "QUOR_ERf_StopTestMode_r") {
+                stopped = true;
+            }
+        }
+        return stopped;
+    }
+
+    static constexpr int kTxPort = 1;
+    static constexpr int kRxPort = 2;
+    uint16_t blank_ = 0;
+};
+
+// 1.0 V meets the truth's V_req and passes ACLR; 0.9 V starves the PA and fails it. The PUSCH
+// goes out at the step's power less the MPR and the offset, and is checked against it plus
+// the offset; the current is the truth's at that output. With the Tx test the record is kept
+// and its line reported under the stage's section.
+TEST_F(DpdSmartCharV8KpiTest, TheAclrPassesFromTheVpaThePaNeeds) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    for (uint8_t vpa : {10, 9}) {
+        Ready(vpa);
+        bool pass = false;
+        ASSERT_EQ(Test(&pass), 0) << failure_;
+        ASSERT_EQ(item_->KpiResults().size(), 1u);
+        const dpd_smart::DpdRfKpiResult& r = item_->KpiResults()[0];
+        const bool enough = vpa / 10.0 >= kV8Vreq;
+        EXPECT_EQ(pass, enough) << int(vpa);
+        EXPECT_EQ(r.aclrPass, enough ? 1 : 0) << int(vpa);
+        EXPECT_EQ(r.pwrPass, 1);
+        EXPECT_EQ(r.currentPass, 1);
+        EXPECT_EQ(r.vpa, vpa);
+        EXPECT_EQ(r.lutIdx, item_->DpdScGroupInfo()[blank_].lutIdx);
+        EXPECT_NEAR(r.mpr, kV8Mpr, 1e-6);
+        EXPECT_NEAR(r.puschTxPower, kV8Pusch, 1e-6);
+        EXPECT_NEAR(r.checkPower, kV8Check, 1e-6);
+        EXPECT_NEAR(r.pwr, kV8Pusch, 0.25);
+        EXPECT_NEAR(std::fmax(r.aclr[0], r.aclr[1]), TrueWorstEutra(vpa / 10.0), 0.05);
+        EXPECT_NEAR(r.eutraMargin, kV8EutraSpec - TrueWorstEutra(vpa / 10.0), 0.05);
+        EXPECT_NEAR(r.current, TrueCurrentMa(vpa / 10.0, kV8Pusch), 0.5);
+    }
+    const std::vector<std::string> rows = ReportLines("[LTE PA Bias RF KPI]");
+    ASSERT_EQ(rows.size(), 2u);
+    // The marks: power, ACLR, SEM (off), spur (off), EVM (off), current, de-sense (Rx off).
+    EXPECT_NE(rows[0].find(" , ,NA,NA,NA, ,"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find(" ,X,NA,NA,NA, ,"), std::string::npos) << rows[1];
+}
+
+// Noise on the readings and a lossy cable the instrument compensates: the verdicts stay the
+// truth's.
+TEST_F(DpdSmartCharV8KpiTest, NoiseAndALossyCompensatedCable) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.aclrNoiseDb = 0.3;
+    knobs.currentNoiseMa = 2.0;
+    etdpd::SetKnobs(Id(), knobs);
+    LossyLink(6.0, 6.0);
+    for (uint8_t vpa : {10, 9}) {
+        Ready(vpa);
+        bool pass = false;
+        ASSERT_EQ(Test(&pass), 0) << failure_;
+        const dpd_smart::DpdRfKpiResult& r = item_->KpiResults().at(0);
+        EXPECT_EQ(pass, vpa == 10) << int(vpa);
+        EXPECT_NEAR(r.pwr, kV8Pusch, 0.6);
+        EXPECT_NEAR(r.eutraMargin, kV8EutraSpec - TrueWorstEutra(vpa / 10.0), 1.0);
+        EXPECT_NEAR(r.current, TrueCurrentMa(vpa / 10.0, kV8Pusch), 8.0);
+    }
+}
+
+// The power is checked against the check power with the CFG's tolerance, strictly: the
+// cable compensated short reads the power low by the shortfall. 0.5 dB from the PUSCH's
+// offset plus 0.5 dB short is 1.0 dB: fails a tolerance of 1.0; 0.49 dB short passes.
+TEST_F(DpdSmartCharV8KpiTest, APowerErrorOfTheToleranceFails) {
+    for (const auto& [shortDb, passes] :
+         {std::pair<double, bool>{0.5, false}, std::pair<double, bool>{0.49, true}}) {
+        LossyLink(6.0, 6.0 - shortDb);
+        Ready(10);
+        bool pass = !passes;
+        ASSERT_EQ(Test(&pass), 0) << failure_;
+        const dpd_smart::DpdRfKpiResult& r = item_->KpiResults().at(0);
+        EXPECT_EQ(r.pwrPass, passes ? 1 : 0) << shortDb;
+        EXPECT_EQ(pass, passes) << shortDb;
+        EXPECT_EQ(r.aclrPass, 1) << shortDb;
+    }
+}
+
+// The de-sense search (Rx only: nothing stored): -98 dBm at the uplink off, -96 dBm at the
+// test power; 2 dB is below the spec of 3. A lossy compensated Rx cable moves nothing.
+TEST_F(DpdSmartCharV8KpiTest, TheDesenseSearchFindsTheReceiversSensitivity) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    LossyLink(5.0, 5.0);
+    Ready(10);
+    bool pass = false;
+    ASSERT_EQ(Code([&] { pass = item_->RfKpiTest(1, 0, 0, 2, blank_, false, true, 10.0f); }), 0)
+        << failure_;
+    EXPECT_TRUE(pass);
+    EXPECT_TRUE(item_->KpiResults().empty());
+    const std::vector<std::string> lines = ReportLines("[LTE VPA De-sense]");
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[3].rfind("2, 1, 1, 3, 0, 16, 21400, -98.000000", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find(", V"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[1].find("-96.000000"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(", V, 2.000000, "), std::string::npos) << lines[1];
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_V3_InitiateBER_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()), 2u);
+}
+
+// An instrument failure ends the attempt: "Retry_Count" measures again, each retry with its
+// line; past them the test is 3000. Every attempt leaves the test mode stopped.
+TEST_F(DpdSmartCharV8KpiTest, AFailedAttemptIsRetried) {
+    struct Case {
+        int retries;
+        unsigned failing;
+        int result;  // -1: no signal; any other refusal is the instrument's
+        int32_t code;
+        size_t retryLines;
+    };
+    for (const Case& c : {Case{1, 1, -1, 0, 1}, Case{0, 1, -1, 3000, 0}, Case{2, 3, -1, 3000, 2},
+                          Case{1, 1, 1, 0, 1}}) {
+        SCOPED_TRACE(c.result);
+        UseCfg(V8KpiCfg(c.retries));
+        Ready(10);
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
+        spec.times = c.failing;
+        spec.handle = Id();
+        spec.result = c.result;
+        quorsim::failures::Inject(spec);
+        bool pass = false;
+        EXPECT_EQ(Test(&pass), c.code) << c.retries;
+        quorsim::failures::Clear();
+        EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), c.retryLines) << c.retries;
+        if (c.result == -1) {
+            EXPECT_EQ(mmrf_testing::LinesWith("VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail"),
+                      static_cast<size_t>(c.failing));
+        }
+        EXPECT_EQ(item_->KpiResults().size(), c.code == 0 ? 1u : 0u);
+        if (c.code == 0) {
+            EXPECT_TRUE(pass);
+        }
+        EXPECT_TRUE(LastTransmissionStopped()) << c.retries;
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+    }
+}
+
+// An operator stop during the de-sense search ends the test with 6002 at once, whatever the
+// retry count: nothing is measured again and the phone's test mode is stopped.
+TEST_F(DpdSmartCharV8KpiTest, AnOperatorStopIsNotRetried) {
+    UseCfg(V8KpiCfg(2));
+    Ready(10);
+    quorsim::journal::Clear();
+    int32_t stop = 0x9876;
+    handle_->SetStopFlag(&stop);
+    EXPECT_EQ(Code([&] { item_->RfKpiTest(0, 0, 0, 1, blank_, false, true, 10.0f); }), 6002);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()), 1u);
+    EXPECT_TRUE(LastTransmissionStopped());
+}
+
+// A stage above 1 or a blank LUT past 5 are refused before anything is sent.
+TEST_F(DpdSmartCharV8KpiTest, AStageOrLutOutOfRangeIsRefused) {
+    Ready(10);
+    quorsim::journal::Clear();
+    bool pass = true;
+    EXPECT_EQ(Test(&pass, 2), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: stage(2), should be 0 ~ 1"), 1u);
+    EXPECT_EQ(Code([&] { item_->RfKpiTest(0, 0, 0, 1, 999, true, false, 23.0f); }), 3000);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+}
+
+// Every phone and instrument call of the test, failed on its own without a retry, fails it.
+TEST_F(DpdSmartCharV8KpiTest, EachFailedCallFailsTheTest) {
+    const auto run = [this]() -> int32_t {
+        return Code([&] {
+            Steps(10);
+            if (!item_->RfKpiTest(0, 0, 0, 1, blank_, true, false, 10.0f) ||
+                !item_->RfKpiTest(0, 0, 0, 1, blank_, false, true, 10.0f)) {
+                throw CQuorErrorStatus(3000, "failed a limit");
+            }
+        });
+    };
+    ASSERT_EQ(run(), 0) << failure_;
+    const auto calls =
+        testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+                                             "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    for (const char* wanted :
+         {"VANTIX_LTE_ET_TUNING_V7_PreSetting_r", "VANTIX_LTE_ET_TUNING_V7_Initiate_r",
+          "QUOR_ERf_TxPusch_V5_r", "VANTIX_LTE_ET_TUNING_V7_FetchResult_r",
+          "VANTIX_PSU_MeasureCurrent_r", "VANTIX_LTE_NSFT_V3_InitiateBER_r",
+          "VANTIX_LTE_NSFT_ChangeCellPower_r", "QUOR_ERf_StartMixRx_CaMode_V5_r",
+          "QUOR_ERf_ResetCounter_r", "QUOR_ERf_GetMixRxReport_CaMode_V5_r",
+          "QUOR_ERf_StopTestMode_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function << " " << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The spurs are measured on the step's one transmission (an FDD band needs no restart), in
+// the CFG's windows beside the 1950 MHz carrier: 10 to 5 MHz below, 5 to 10 MHz above.
+TEST_F(DpdSmartCharV8KpiTest, TheSpursAreMeasuredOnTheSameTransmission) {
+    std::string cfg = V8KpiCfg(0);
+    const std::string bit = "ACLR Test Bit Map = 1\n";
+    cfg.replace(cfg.find(bit), bit.size(), bit + "Spur Test Bit Map = 1\n");
+    UseCfg(cfg);
+    Ready(10);
+    quorsim::journal::Clear();
+    bool pass = false;
+    ASSERT_EQ(Test(&pass), 0) << failure_;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_EN_ET_Tuning_TxSpurFetch_r", Id()), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "SPUR FL_start=1940000, FL_stop=1945000, FR_start=1955000, FR_stop=1960000"),
+              1u);
+    EXPECT_TRUE(LastTransmissionStopped());
+}
+
+// ---- the stage's decision and the optimum report ----
+
+// Three candidates of the step's group, measured at 1.3, 1.1 and 1.2 V (above the truth's
+// V_req: all pass). The truth's current grows by 50 mA per volt, so the candidate at 1.1 V
+// draws the least.
+class DpdSmartCharV8DecisionTest : public DpdSmartCharV8KpiTest {
+  protected:
+    void Measure() {
+        Ready(13);
+        ASSERT_EQ(Code([&] { item_->FillSearchMap(0, 0); }), 0) << failure_;
+        item_->InitDpdTestResultMap();
+        const uint8_t vpas[3] = {13, 11, 12};
+        for (uint16_t c = 1; c <= 3; ++c) {
+            dpd_smart::DpdTestPosition at = item_->TestPosition();
+            at.vpa = vpas[c - 1];
+            item_->SetTestPosition(at);
+            ASSERT_TRUE(etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, at.vpa / 10.0));
+            bool pass = false;
+            ASSERT_EQ(Test(&pass, 0, true, false, c), 0) << failure_;
+            ASSERT_TRUE(pass) << c;
+        }
+        group_ = item_->KpiResults().at(0).groupIdx;
+        subGroup_ = item_->KpiResults().at(0).subGroupIdx;
+        ASSERT_TRUE(item_->KeepGroupResults(group_, item_->KpiResults()));
+        EXPECT_FALSE(item_->KeepGroupResults(0xFFFFFFFFu, item_->KpiResults()));
+    }
+    const dpd_smart::DpdOptResult& Only() const {
+        const dpd_smart::DpdOptMap& map = item_->OptResultMap();
+        EXPECT_EQ(map.size(), 1u);
+        EXPECT_EQ(map.begin()->first, subGroup_);
+        EXPECT_EQ(map.begin()->second.size(), 1u);
+        return map.begin()->second.at(0);
+    }
+    uint32_t group_ = 0;
+    uint32_t subGroup_ = 0;
+};
+
+// The PA-bias stage takes the lowest average current of the truth: the candidate at 1.1 V,
+// its one result (position 1), its VPA; the lines print the group words unpadded.
+TEST_F(DpdSmartCharV8DecisionTest, ThePaBiasStageTakesTheLowestCurrent) {
+    Measure();
+    mmrf_testing::g_lines.clear();
+    ASSERT_EQ(Code([&] { item_->DetermineResult(0); }), 0) << failure_;
+    const dpd_smart::DpdOptResult& o = Only();
+    EXPECT_EQ(o.candidate, 2u);
+    EXPECT_EQ(o.groupIdx, group_);
+    EXPECT_EQ(o.optResultStartIdx, 1u);
+    EXPECT_EQ(o.optResultEndIdx, 1u);
+    EXPECT_EQ(o.vpa, 11);
+    EXPECT_EQ(o.isConditionalPass, 0);
+    EXPECT_EQ(mmrf_testing::LinesWith("CMmrfDpdSmartCharV8::DetermineResult() band: 1, PA Bias"),
+              1u);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "[OPT][PASS] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=2, VPA=1.1, "
+                  "OptResultIdx=1:1, MinAvgCurrent=",
+                  subGroup_, group_);
+    EXPECT_EQ(mmrf_testing::LinesWith(line), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[O] SubGroupIdx=0x"), 3u);
+    // The minimum is the truth's current at 1.1 V.
+    const auto& kept = item_->DpdTestResultMap().at(group_).results;
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_NEAR(kept[o.optResultStartIdx].current, TrueCurrentMa(1.1, kV8Pusch), 0.5);
+}
+
+// The VPA stage keeps the group's last VPA, candidate 0 and every result; a stage above 1 is
+// refused and leaves the map as it was.
+TEST_F(DpdSmartCharV8DecisionTest, TheVpaStageKeepsTheLastVpa) {
+    Measure();
+    mmrf_testing::g_lines.clear();
+    ASSERT_EQ(Code([&] { item_->DetermineResult(1); }), 0) << failure_;
+    const dpd_smart::DpdOptResult o = Only();
+    EXPECT_EQ(o.candidate, 0u);
+    EXPECT_EQ(o.optResultStartIdx, 0u);
+    EXPECT_EQ(o.optResultEndIdx, 2u);
+    EXPECT_EQ(o.vpa, 12);
+    char line[128];
+    std::snprintf(line, sizeof line, "[OPT][PASS] SubGroupIdx=0x%X, GroupIdx=0x%X, VPA=1.2",
+                  subGroup_, group_);
+    EXPECT_EQ(mmrf_testing::LinesWith(line), 1u);
+    EXPECT_EQ(Code([&] { item_->DetermineResult(2); }), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: stage(2), should be 0 ~ 1"), 1u);
+    EXPECT_EQ(Only().vpa, 12);
+}
+
+// With a chosen candidate the optimum report repeats its KPI line, then an empty line; a group
+// without results has no optimum (FAIL) and the report holds only the empty line and the
+// header.
+TEST_F(DpdSmartCharV8DecisionTest, TheOptimumReportRepeatsTheChosenLines) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    Measure();
+    ASSERT_EQ(Code([&] { item_->DetermineResult(0); }), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->OutputOptResult(0, "[LTE PA Bias Parameter]"); }), 0) << failure_;
+    const std::vector<std::string> lines = ReportLines("[LTE PA Bias Parameter]");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1].rfind("Candidate, VPA, ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("2,1.1,", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "");
+    // The KPI section holds all three; the optimum line is the chosen one's.
+    const std::vector<std::string> kpi = ReportLines("[LTE PA Bias RF KPI]");
+    ASSERT_EQ(kpi.size(), 3u);
+    EXPECT_EQ(kpi[1], lines[2]);
+
+    // A group the search kept no results of fails.
+    Ready(13);
+    ASSERT_EQ(Code([&] { item_->FillSearchMap(0, 0); }), 0) << failure_;
+    item_->InitDpdTestResultMap();
+    mmrf_testing::g_lines.clear();
+    ASSERT_EQ(Code([&] { item_->DetermineResult(0); }), 0) << failure_;
+    ASSERT_EQ(item_->OptResultMap().size(), 1u);
+    EXPECT_EQ(item_->OptResultMap().begin()->second.at(0).candidate, dpd_smart::kNoCandidate);
+    EXPECT_EQ(mmrf_testing::LinesWith("[OPT][FAIL]"), 1u);
+    ASSERT_EQ(Code([&] { item_->OutputOptResult(0, "[LTE VPA Parameter]"); }), 0) << failure_;
+    const std::vector<std::string> empty = ReportLines("[LTE VPA Parameter]");
+    ASSERT_EQ(empty.size(), 2u);
+    EXPECT_EQ(empty[0], "");
+    EXPECT_EQ(empty[1].rfind("Candidate, VPA, ", 0), 0u);
+}
+
+// The decision is what the PA-bias result step sends: the phone holds the candidate of the
+// lowest current, and the parameter section repeats its KPI line after its PASS line.
+TEST_F(DpdSmartCharV8DecisionTest, TheDecisionReachesThePhone) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    Measure();
+    ASSERT_EQ(Code([&] { item_->QueryCandidateDb(0); }), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->DetermineResult(0); }), 0) << failure_;
+    bool result = false;
+    ASSERT_EQ(Code([&] { result = item_->SetPaBiasTuningResult(0); }), 0) << failure_;
+    EXPECT_TRUE(result);
+    const std::vector<etdpd::DpdSmartPaChoice> held = etdpd::HeldDpdPaChoices(Id());
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].candidate, 2);
+    EXPECT_EQ(held[0].lut, item_->DpdScGroupInfo()[blank_].lutIdx);
+    const std::vector<std::string> lines = ReportLines("[LTE PA Bias Parameter]");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1].rfind("PASS, ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[4].rfind("2,1.1,", 0), 0u) << lines[4];
+    // The measurement's line; its code words were read from the phone's register after it.
+    const std::string measured = ReportLines("[LTE PA Bias RF KPI]").at(1);
+    const auto tail = [](const std::string& line) { return line.substr(line.find(",1,0x")); };
+    EXPECT_EQ(tail(lines[4]), tail(measured));
+    EXPECT_EQ(lines[5], "");
 }
 
 }  // namespace
