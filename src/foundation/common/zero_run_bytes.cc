@@ -8,19 +8,17 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr size_t kHeader = 2 * sizeof(uint32_t);
+// The image is read in words of this many bytes: a segment starts and ends on a word, so a
+// run of zeros that covers a whole word (as long as a segment's header) ends a segment.
+constexpr size_t kWord = sizeof(uint64_t);
 // The most a segment's two words count, so that no image wraps them.
 constexpr size_t kMaxCount = UINT32_MAX;
 
-// Where the next run of at least kHeader zeros starts at or after `from` (`size` if none).
-size_t NextZeroRun(const uint8_t* bytes, size_t from, size_t size) {
-    size_t run = 0;
-    for (size_t i = from; i < size; ++i) {
-        run = bytes[i] == 0 ? run + 1 : 0;
-        if (run == kHeader) {
-            return i + 1 - kHeader;
-        }
-    }
-    return size;
+// Whether the word at `at` (the last one may be shorter) holds only zeros.
+bool ZeroWord(const uint8_t* bytes, size_t at, size_t size) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + at, std::min(kWord, size - at));
+    return word == 0;
 }
 
 void PutWord(std::vector<uint8_t>& out, size_t value) {
@@ -47,10 +45,10 @@ ZeroRunBytes ZeroRunBytes::Pack(const void* data, size_t size) {
         size_t at = 0;
         while (at < size) {
             size_t start = at;
-            while (start < size && bytes[start] == 0) {
-                ++start;
+            while (start < size && ZeroWord(bytes, start, size)) {
+                start += kWord;
             }
-            if (start == size) {
+            if (start >= size) {
                 break;
             }
             while (start - at > kMaxCount) {
@@ -62,7 +60,11 @@ ZeroRunBytes ZeroRunBytes::Pack(const void* data, size_t size) {
                 }
                 at += kMaxCount;
             }
-            const size_t end = std::min(NextZeroRun(bytes, start, size), start + kMaxCount);
+            size_t end = start;
+            while (end < size && end - start < kMaxCount && !ZeroWord(bytes, end, size)) {
+                end += kWord;
+            }
+            end = std::min({end, size, start + kMaxCount});
             if (pass == 0) {
                 held += kHeader + (end - start);
             } else {

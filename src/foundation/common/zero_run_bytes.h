@@ -12,8 +12,8 @@ namespace QUORCalibrationLibrary {
 class ZeroRunBytes {
   public:
     ZeroRunBytes() = default;
-    // The `size` bytes at `data`; runs of zeros shorter than a segment header stay inside the
-    // segment they interrupt.
+    // The `size` bytes at `data`, read in 8-byte words: the words that hold a byte other than
+    // zero are kept, in segments of 8 bytes' header each.
     static ZeroRunBytes Pack(const void* data, size_t size);
 
     // Writes the packed image into the `size` bytes at `into`, zeros included. False, with

@@ -41,6 +41,7 @@ TEST(ZeroRunBytes, GivesBackEveryByteOfImagesOfEachShape) {
         {"all zeros", std::vector<uint8_t>(100000, 0)},
         {"no zeros", std::vector<uint8_t>(300, 0xA5)},
         {"one byte", {0x42}},
+        {"a short last word", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}},
         {"zeros at both ends", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"sparse record", sparse},
         {"short gaps", shortGaps},
@@ -60,8 +61,8 @@ TEST(ZeroRunBytes, HoldsOnlyTheWrittenBytesOfASparseRecord) {
     std::memset(record.data() + 72840, 0x22, 4000);   // part of an instrument band plan
     std::memset(record.data() + 145576, 0x33, 1800);  // one part result
     const ZeroRunBytes packed = ZeroRunBytes::Pack(record.data(), record.size());
-    // 7,446 written bytes and three segment headers of 8 bytes.
-    EXPECT_EQ(packed.HeldBytes(), 1646u + 4000u + 1800u + 3u * 8u);
+    // The written bytes in whole 8-byte words (1,646 takes 1,648) and three segment headers.
+    EXPECT_EQ(packed.HeldBytes(), 1648u + 4000u + 1800u + 3u * 8u);
     EXPECT_EQ(Unpacked(packed, 0xCC), record);
 }
 
