@@ -290,6 +290,9 @@ void CLteFhcCaV3Class::ExecuteCalibrationPlan() {
         current = MergeIteration(current, iteration, true);
         RunIteration(iteration);
     }
+    // Every iteration reuses the four exchange buffers (1.6 MB); once the sweep is over they are
+    // not held through the evaluation and the write step.
+    ReleaseIterationBuffers();
 }
 
 size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool askStepLimit) {
@@ -418,13 +421,7 @@ void CLteFhcCaV3Class::RunIteration(Iteration& iteration) {
         std::memset(m_v3Result.get(), 0, sizeof(LteFhcCaV3InstrumentResult));
         Calls().VANTIX_LTE_FHC_CA_V3_FetchResult_r(id, m_v3Plan.get(), m_v3Result.get());
     }
-    // The iteration has answered: the request and the plan (1.1 MB) are not held while its
-    // records are unpacked to take the results, nor the confirm and the instrument result
-    // (0.5 MB) once they are filed; the next iteration takes each again, zeroed.
-    m_v3Request.Release();
-    m_v3Plan.Release();
     CollectResults(iteration);
-    ReleaseIterationBuffers();
 }
 
 void CLteFhcCaV3Class::RunCommand(uint32_t timeoutMs) {

@@ -104,7 +104,7 @@ class CLteFhcCaV3Class : public CLteFhcCaV2Class {
     uint8_t BandIndexOf(size_t position) const;
     // The port calls' band argument of the record at `position`.
     uint16_t PortBandOf(size_t position) const;
-    // Frees the four iteration buffers (an iteration's results are filed).
+    // Frees the four iteration buffers once the sweep's last iteration is filed.
     void ReleaseIterationBuffers();
     // The request's switch time, Tx-to-Rx time and instrument setting.
     void InitRequestHeader();

@@ -68,6 +68,7 @@ void CLteFhcCaV3MultiPortClass::ExecuteCalibrationPlan() {
         }
     }
     m_group = nullptr;
+    ReleaseIterationBuffers();
 }
 
 }  // namespace QUORCalibrationLibrary
