@@ -35,6 +35,21 @@ constexpr LteFhcCaIterationRoom kV3Room{
     kLteCaV3TxEntries, kLteCaV3Type1PlanRecords, kLteCaV3Type2PlanRecords, kLteCaV3BandHeaders,
     kLteCaV3BandPlans};  // the gain-by-gain values of a sub-block's half
 
+// What the port calls read of a record: its band index.
+struct RecordBand {
+    uint8_t bandIndex;
+};
+
+// A buffer zeroed for the next iteration (one allocated anew comes zeroed).
+template <typename Record>
+void Zeroed(OnDemandRecord<Record>& buffer) {
+    if (buffer.Allocated()) {
+        std::memset(buffer.get(), 0, sizeof(Record));
+    } else {
+        buffer.get();
+    }
+}
+
 LteFhcCaV3InstrumentBandPlan& InstrumentPart(FhcCaV3BandSequence& record) {
     return *reinterpret_cast<LteFhcCaV3InstrumentBandPlan*>(&record.instrumentBand);
 }
@@ -147,6 +162,7 @@ void CLteFhcCaV3Class::WriteCalibrationData() {
 // ---- the arrangement ----
 
 void CLteFhcCaV3Class::ArrangeTrxCalibrationPlanByBand() {
+    m_v3Parked.clear();
     PairCalibrationBands(m_v3Sequences, kLteCaV3TxEntries, kLteCaV3PlanRoutes);
 }
 
@@ -154,10 +170,14 @@ void CLteFhcCaV3Class::ArrangeCalibrationPlan() {
     Log(ItemHandleId(), "CLteFhcCaV3Class::ArrangeCalibrationPlan()");
     ArrangeTrxCalibrationPlanByBand();
     FillRecords(m_apcCaV3, m_agcCaV3, m_v3Sequences);
+    ParkRecords();
 }
 
 void CLteFhcCaV3Class::EvaluateCalibrationResult() {
     Log(ItemHandleId(), "CLteFhcCaV3Class::EvaluateCalibrationResult()");
+    for (size_t position = 0; position < m_v3Sequences.size(); ++position) {
+        OpenRecord(position);
+    }
     EvaluateRecords(m_apcCaV3, m_agcCaV3, m_v3Sequences);
 }
 
@@ -183,10 +203,82 @@ uint16_t CLteFhcCaV3Class::GetRxPathMask(uint8_t /*bandIndex*/, uint16_t /*repor
 }
 
 void CLteFhcCaV3Class::ResetIterationBuffers() {
-    std::memset(m_v3Request.get(), 0, sizeof(LteFhcCaV3Request));
-    std::memset(m_v3Confirm.get(), 0, sizeof(LteFhcCaV3Confirm));
-    std::memset(m_v3Plan.get(), 0, sizeof(LteFhcCaV3InstrumentPlan));
+    Zeroed(m_v3Request);
+    Zeroed(m_v3Confirm);
+    Zeroed(m_v3Plan);
     InitPlanHeaders();
+}
+
+FhcCaV3BandSequence& CLteFhcCaV3Class::OpenRecord(size_t position) {
+    std::unique_ptr<FhcCaV3BandSequence>& record = m_v3Sequences[position];
+    if (record == nullptr) {
+        ParkedRecord& parked = m_v3Parked[position];
+        // Not zeroed: the unpacking writes every byte.
+        std::unique_ptr<FhcCaV3BandSequence> whole(new FhcCaV3BandSequence);
+        parked.bytes.Unpack(whole.get(), sizeof(FhcCaV3BandSequence));
+        parked.bytes = ZeroRunBytes();
+        record = std::move(whole);
+    }
+    return *record;
+}
+
+void CLteFhcCaV3Class::ParkRecord(size_t position) {
+    std::unique_ptr<FhcCaV3BandSequence>& record = m_v3Sequences[position];
+    if (record == nullptr) {
+        return;
+    }
+    if (m_v3Parked.size() < m_v3Sequences.size()) {
+        m_v3Parked.resize(m_v3Sequences.size());
+    }
+    ParkedRecord& parked = m_v3Parked[position];
+    parked.merge = MergeRecordOf(position);
+    parked.bandIndex = record->bandIndex;
+    parked.bytes = ZeroRunBytes::Pack(record.get(), sizeof(FhcCaV3BandSequence));
+    record.reset();
+}
+
+void CLteFhcCaV3Class::ParkRecords() {
+    for (size_t position = 0; position < m_v3Sequences.size(); ++position) {
+        ParkRecord(position);
+    }
+}
+
+LteFhcCaMergeRecord CLteFhcCaV3Class::MergeRecordOf(size_t position) const {
+    const FhcCaV3BandSequence* record = m_v3Sequences[position].get();
+    if (record == nullptr) {
+        return m_v3Parked[position].merge;
+    }
+    LteFhcCaMergeRecord merged;
+    merged.entries = EntriesOf(*record);
+    merged.txSteps = record->txPointCount;
+    merged.rxSteps = record->rxStepCount;
+    merged.alone = record->rxHeaderSelector != 0;
+    return merged;
+}
+
+uint8_t CLteFhcCaV3Class::BandIndexOf(size_t position) const {
+    const FhcCaV3BandSequence* record = m_v3Sequences[position].get();
+    return record != nullptr ? record->bandIndex : m_v3Parked[position].bandIndex;
+}
+
+uint16_t CLteFhcCaV3Class::PortBandOf(size_t position) const {
+    return PortBand(RecordBand{BandIndexOf(position)});
+}
+
+std::unique_ptr<FhcCaV3BandSequence> CLteFhcCaV3Class::CopyOfRecord(size_t position) const {
+    if (m_v3Sequences[position] != nullptr) {
+        return std::make_unique<FhcCaV3BandSequence>(*m_v3Sequences[position]);
+    }
+    std::unique_ptr<FhcCaV3BandSequence> copy(new FhcCaV3BandSequence);
+    m_v3Parked[position].bytes.Unpack(copy.get(), sizeof(FhcCaV3BandSequence));
+    return copy;
+}
+
+void CLteFhcCaV3Class::ReleaseIterationBuffers() {
+    m_v3Request.Release();
+    m_v3Confirm.Release();
+    m_v3Plan.Release();
+    m_v3Result.Release();
 }
 
 void CLteFhcCaV3Class::ExecuteCalibrationPlan() {
@@ -198,6 +290,9 @@ void CLteFhcCaV3Class::ExecuteCalibrationPlan() {
         current = MergeIteration(current, iteration, true);
         RunIteration(iteration);
     }
+    // Every iteration reuses the four exchange buffers (1.6 MB); once the sweep is over they are
+    // not held through the evaluation and the write step.
+    ReleaseIterationBuffers();
 }
 
 size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool askStepLimit) {
@@ -206,13 +301,9 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
     const int id = static_cast<int>(ItemHandleId());
     std::vector<LteFhcCaMergeRecord> records;
     records.reserve(m_v3Sequences.size());
-    for (const auto& record : m_v3Sequences) {
-        LteFhcCaMergeRecord merged;
-        merged.entries = EntriesOf(*record);
-        merged.txSteps = record->txPointCount;
-        merged.rxSteps = record->rxStepCount;
-        merged.alone = record->rxHeaderSelector != 0;
-        merged.member = IsGroupMember(*record);
+    for (size_t position = 0; position < m_v3Sequences.size(); ++position) {
+        LteFhcCaMergeRecord merged = MergeRecordOf(position);
+        merged.member = IsGroupMember(BandIndexOf(position));
         records.push_back(merged);
     }
     LteFhcCaMergeLimits limits;
@@ -227,7 +318,7 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
             uint32_t extra = 0;
             if (askStepLimit) {
                 Calls().VANTIX_LTE_FHC_CA_V3_GetStepLimit_r(
-                    id, &InstrumentPart(*m_v3Sequences[position]), &extra);
+                    id, &InstrumentPart(OpenRecord(position)), &extra);
             }
             return extra;
         },
@@ -236,16 +327,18 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
             iteration.rxSteps = merged.rxSteps;
             TakeRecord(position, iteration);
         });
+    // A record asked for its step limit but not taken waits packed again.
+    ParkRecords();
     using Stop = LteFhcCaMergeOutcome::Stop;
     if (outcome.stop == Stop::kEntriesAlone) {
-        const FhcCaV3BandSequence& record = *m_v3Sequences[outcome.next];
-        EntriesFit(record.bandIndex, EntriesOf(record), iteration, kV3Room);
+        EntriesFit(BandIndexOf(outcome.next), MergeRecordOf(outcome.next).entries, iteration,
+                   kV3Room);
     } else if (outcome.stop == Stop::kSteps || outcome.stop == Stop::kStepsAlone) {
         // The iteration's totals take in the record it could not take, so that its time-out
         // counts that record's steps too; alone, the record fails naming its band.
         iteration.txSteps = outcome.overTxSteps;
         iteration.rxSteps = outcome.overRxSteps;
-        StepsOverSupport(iteration, GetBandNumberByIndex(m_v3Sequences[outcome.next]->bandIndex));
+        StepsOverSupport(iteration, GetBandNumberByIndex(BandIndexOf(outcome.next)));
     }
     return outcome.next;
 }
@@ -276,12 +369,13 @@ bool CLteFhcCaV3Class::StepsOverSupport(const Iteration& iteration, uint16_t ban
 }
 
 void CLteFhcCaV3Class::TakeRecord(size_t position, Iteration& iteration) {
-    const FhcCaV3BandSequence& record = *m_v3Sequences[position];
+    const FhcCaV3BandSequence& record = OpenRecord(position);
     AppendRecord(record, record.txStep, position, *m_v3Request, *m_v3Plan, iteration);
+    ParkRecord(position);
 }
 
 void CLteFhcCaV3Class::SetUpIterationPorts(const Iteration& iteration) {
-    const uint16_t band = PortBand(*m_v3Sequences[iteration.members.front()]);
+    const uint16_t band = PortBandOf(iteration.members.front());
     const uint8_t multiBand = m_v3Plan->bandCount > 1 ? 1 : 0;
     RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kQueryCarkit, multiBand, 1);
     RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kQueryCarkit, multiBand, 1, false);
@@ -305,6 +399,9 @@ void CLteFhcCaV3Class::RunIteration(Iteration& iteration) {
     }
     if (separate && (m_v3Request->bandHeader[0].type2Count > 0 || duration > kSplitDuration)) {
         if (iteration.members.size() > 1) {
+            for (const size_t position : iteration.members) {
+                OpenRecord(position);
+            }
             RunMembersAlone(
                 iteration, m_v3Sequences, [this] { ResetIterationBuffers(); },
                 [this](size_t position, Iteration& alone) { TakeRecord(position, alone); },
@@ -345,7 +442,7 @@ void CLteFhcCaV3Class::CollectResults(const Iteration& iteration) {
     bool takenTx[kLteCaV3TxEntries] = {};
     for (size_t k = 0; k < iteration.members.size(); ++k) {
         ICommonInterface::Owner().CheckIfUserTerminate();
-        FhcCaV3BandSequence& record = *m_v3Sequences[iteration.members[k]];
+        FhcCaV3BandSequence& record = OpenRecord(iteration.members[k]);
         const uint16_t band = GetBandNumberByIndex(record.bandIndex);
         Log(ItemHandleId(), "<<<<< Band %d Collect Results>>>>>", band);
         const RecordEntries entries = EntriesOf(record);
@@ -436,6 +533,7 @@ void CLteFhcCaV3Class::CollectResults(const Iteration& iteration) {
             std::memcpy(record.txInstrumentResult, m_v3Result->band[k].bytes,
                         sizeof record.txInstrumentResult);
         }
+        ParkRecord(iteration.members[k]);
     }
 }
 

@@ -22,6 +22,15 @@
 // first's), then Tx and Rx type-1 entries until all are sent; the confirm and the instrument
 // result are rebuilt from them. Only an iteration of one band plan is split: a merged one runs
 // its records one by one instead.
+//
+// A record waits packed (ZeroRunBytes: most of its 172,592 bytes are zeros) while the sweep is
+// not working on it: from the items' filling to the evaluation, a record is whole only while
+// the merge takes it into the buffers and while its results are filed, so that an iteration's
+// phone and instrument buffers are not held beside every record of the sweep. The bytes the
+// buffers and the items get are those the record was filled with. Each of the four iteration
+// buffers is held only from the step that fills it to the one that has read it: the request
+// and the plan from the merge to the fetch, the confirm and the instrument result up to the
+// filing of the results.
 
 #include <algorithm>
 #include <cstddef>
@@ -31,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/common/zero_run_bytes.h"
 #include "foundation/log/quor_log.h"
 #include "items/lte/lte_agc_ca_v3_plan_records.h"
 #include "items/lte/lte_fhc_ca_v2_class.h"
@@ -68,22 +78,34 @@ class CLteFhcCaV3Class : public CLteFhcCaV2Class {
     // The Rx path mask of a type-2 entry for a path kind: 2 both (3), else 1 << kind.
     virtual uint16_t GetRxPathMask(uint8_t bandIndex, uint16_t reportedPath, uint32_t kind) const;
 
-    const std::vector<std::unique_ptr<FhcCaV3BandSequence>>& V3Sequences() const {
-        return m_v3Sequences;
-    }
+    // The band-sequence records, and a whole copy of one of them (packed or not).
+    size_t V3SequenceCount() const { return m_v3Sequences.size(); }
+    std::unique_ptr<FhcCaV3BandSequence> CopyOfRecord(size_t position) const;
     uint16_t InstrumentSetting() const { return m_instrumentSetting; }
 
   protected:
     // How a pass files an Rx result: the single-port driver's, or a multi-port main or
     // diversity pass.
     enum class FilingPass { kSingle, kMain, kDiversity };
-    // Which records a walk over the list runs: all of them by default.
-    virtual bool IsGroupMember(const FhcCaV3BandSequence& /*record*/) const { return true; }
+    // Which records a walk over the list runs (by their band index): all of them by default.
+    virtual bool IsGroupMember(uint8_t /*bandIndex*/) const { return true; }
     virtual FilingPass Pass() const { return FilingPass::kSingle; }
     // The port and cable-loss set-up of an iteration.
     virtual void SetUpIterationPorts(const Iteration& iteration);
 
     void ResetIterationBuffers();
+    // The record at `position`, unpacked first when it waits packed.
+    FhcCaV3BandSequence& OpenRecord(size_t position);
+    // Packs the record at `position` (a packed one stays as it is); every whole record.
+    void ParkRecord(size_t position);
+    void ParkRecords();
+    // What the merge walk and the port set-up read of a record, whole or packed.
+    LteFhcCaMergeRecord MergeRecordOf(size_t position) const;
+    uint8_t BandIndexOf(size_t position) const;
+    // The port calls' band argument of the record at `position`.
+    uint16_t PortBandOf(size_t position) const;
+    // Frees the four iteration buffers once the sweep's last iteration is filed.
+    void ReleaseIterationBuffers();
     // The request's switch time, Tx-to-Rx time and instrument setting.
     void InitRequestHeader();
     // The plan's Tx-to-Rx time, switch time and Tx step width.
@@ -174,6 +196,14 @@ class CLteFhcCaV3Class : public CLteFhcCaV2Class {
     OnDemandRecord<LteFhcCaV3InstrumentPlan> m_v3Plan;
     OnDemandRecord<LteFhcCaV3InstrumentResult> m_v3Result;
     std::vector<std::unique_ptr<FhcCaV3BandSequence>> m_v3Sequences;
+    // Beside each record of m_v3Sequences: its bytes while it waits packed (its entry there is
+    // then null) and what the merge walk reads of it.
+    struct ParkedRecord {
+        ZeroRunBytes bytes;
+        LteFhcCaMergeRecord merge;
+        uint8_t bandIndex = 0;
+    };
+    std::vector<ParkedRecord> m_v3Parked;
 
     // What a split iteration's sub-commands gather: the merged confirm and instrument result
     // and how many Tx and Rx type-1 entries (and Tx parts) they hold.

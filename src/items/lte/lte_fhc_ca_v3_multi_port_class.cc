@@ -27,8 +27,8 @@ void CLteFhcCaV3MultiPortClass::ParseCalibrationConfig() {
             [&] { m_portGroups = GroupBandsByPort("CLteFhcCaV3MultiPortClass"); });
 }
 
-bool CLteFhcCaV3MultiPortClass::IsGroupMember(const FhcCaV3BandSequence& record) const {
-    return m_group == nullptr || InGroup(*m_group, record.bandIndex);
+bool CLteFhcCaV3MultiPortClass::IsGroupMember(uint8_t bandIndex) const {
+    return m_group == nullptr || InGroup(*m_group, bandIndex);
 }
 
 CLteFhcCaV3Class::FilingPass CLteFhcCaV3MultiPortClass::Pass() const {
@@ -37,7 +37,7 @@ CLteFhcCaV3Class::FilingPass CLteFhcCaV3MultiPortClass::Pass() const {
 }
 
 void CLteFhcCaV3MultiPortClass::SetUpIterationPorts(const Iteration& iteration) {
-    const uint16_t band = PortBand(*m_v3Sequences[iteration.members.front()]);
+    const uint16_t band = PortBandOf(iteration.members.front());
     const uint8_t multiBand = m_v3Plan->bandCount > 1 ? 1 : 0;
     const uint8_t diversity = m_group != nullptr ? m_group->diversity : 0;
     RfPortHandle().SwitchTxPortAndConfigCableLoss(band, kQueryCarkit, multiBand, 1);
@@ -57,7 +57,7 @@ void CLteFhcCaV3MultiPortClass::ExecuteCalibrationPlan() {
             static_cast<int>(g + 1));
         size_t current = 0;
         while (current < m_v3Sequences.size()) {
-            if (!IsGroupMember(*m_v3Sequences[current])) {
+            if (!IsGroupMember(BandIndexOf(current))) {
                 ++current;
                 continue;
             }
@@ -68,6 +68,7 @@ void CLteFhcCaV3MultiPortClass::ExecuteCalibrationPlan() {
         }
     }
     m_group = nullptr;
+    ReleaseIterationBuffers();
 }
 
 }  // namespace QUORCalibrationLibrary

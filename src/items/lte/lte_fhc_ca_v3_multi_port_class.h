@@ -31,7 +31,7 @@ class CLteFhcCaV3MultiPortClass : public CLteFhcCaV3Class {
     const std::vector<FhcCaV2PortGroup>& PortGroups() const { return m_portGroups; }
 
   protected:
-    bool IsGroupMember(const FhcCaV3BandSequence& record) const override;
+    bool IsGroupMember(uint8_t bandIndex) const override;
     FilingPass Pass() const override;
     void SetUpIterationPorts(const Iteration& iteration) override;
 

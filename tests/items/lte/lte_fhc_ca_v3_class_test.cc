@@ -62,6 +62,8 @@ class Probe : public Driver {
     Probe(IItemHandle* owner, uint32_t handleId) : Driver(owner, handleId, nullptr, nullptr) {}
     using Driver::TesterPreSetting;
     std::vector<std::unique_ptr<FhcCaV3BandSequence>>& Records() { return this->m_v3Sequences; }
+    // A record after the run, whole again (the sweep leaves it packed).
+    const FhcCaV3BandSequence& Filed(size_t position) { return this->OpenRecord(position); }
     const LteFhcCaV3Confirm& Confirm() const { return *this->m_v3Confirm; }
     const LteFhcCaV3InstrumentResult& Result() const { return *this->m_v3Result; }
     LteFhcCaV3Request& Request() { return *this->m_v3Request; }
@@ -229,8 +231,8 @@ class LteFhcCaV3Test : public LteApcCaRouteTest {
         text_ = fhc.ErrorStatus().GetStatusText();
         reportHeader_ = fhc.GetDisplayName();
         records_.clear();
-        for (const auto& record : fhc.V3Sequences()) {
-            records_.push_back(std::make_unique<FhcCaV3BandSequence>(*record));
+        for (size_t position = 0; position < fhc.V3SequenceCount(); ++position) {
+            records_.push_back(fhc.CopyOfRecord(position));
         }
         return result;
     }
@@ -638,7 +640,56 @@ TEST_F(LteFhcCaV3Test, ADownlinkOnlyRecordRunsAloneWithBothBandHeaders) {
     EXPECT_EQ(commands[1].type1Entries, 2u);
     EXPECT_EQ(commands[1].bandPlans, 1u);
     EXPECT_EQ(commands[1].rxOnly, 1u);
-    EXPECT_EQ(Copy(probe.Records()[1]->type1ResultCount), 2u);
+    EXPECT_EQ(Copy(probe.Filed(1).type1ResultCount), 2u);
+}
+
+// While the sweep works on other records a record waits packed: what comes back is every byte
+// it was filled with (slots past its counts too, lone values between long runs of zeros), and
+// the phone's answers in its result part. Three records of one band, so that each waits while
+// the others are taken and filed.
+TEST_F(LteFhcCaV3Test, ARecordWaitingPackedComesBackWithEveryByteItWasFilledWith) {
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+    std::vector<std::vector<uint8_t>> filled;
+    for (int r = 0; r < 3; ++r) {
+        auto record = Record({1, 2, 1, 10, 4});
+        // Slots neither the phone nor the instrument reads.
+        record->txStep[11].paGain[3] = static_cast<uint16_t>(0x5A00 + r);
+        record->type1Record[11].lpmCellPower[6] = static_cast<int16_t>(-1000 - r);
+        record->instrumentSubband[14].type2[3].listD[3] = -71.5 - r;
+        record->reserved3[2] = static_cast<uint8_t>(0xE0 + r);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(record.get());
+        filled.emplace_back(bytes, bytes + sizeof(FhcCaV3BandSequence));
+        records.push_back(std::move(record));
+    }
+    ProbeFhcCaV3 probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    // The first byte in [from, to) that differs from what the record was filled with.
+    const auto firstChange = [](const FhcCaV3BandSequence& record,
+                                const std::vector<uint8_t>& before, size_t from, size_t to) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+        for (size_t at = from; at < to; ++at) {
+            if (bytes[at] != before[at]) {
+                return static_cast<long>(at);
+            }
+        }
+        return -1L;
+    };
+    const double main = -40.0 - RxTruth(kType2Route, 0, 0, 0, kDownlinks[0]) / 32.0;
+    for (size_t r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        const FhcCaV3BandSequence& filed = probe.Filed(r);
+        // The header and the phone part, then the instrument band plan; the result part between
+        // them and the band result behind are the answers.
+        EXPECT_EQ(firstChange(filed, filled[r], 0, offsetof(FhcCaV3BandSequence, type1ResultCount)),
+                  -1);
+        EXPECT_EQ(firstChange(filed, filled[r], offsetof(FhcCaV3BandSequence, instrumentBand),
+                              offsetof(FhcCaV3BandSequence, txInstrumentResult)),
+                  -1);
+        EXPECT_EQ(Copy(filed.type1ResultCount), 2u);
+        EXPECT_EQ(Copy(filed.type2ResultCount), 1u);
+        EXPECT_EQ(Copy(filed.txResultCount), 1u);
+        EXPECT_NEAR(filed.type2Result[0].subband[0][0].partialOnHpm[0][0] / 32.0, main, 0.2);
+    }
 }
 
 // With LTE_FHC_NCCA_SEPARATE: a merged iteration that needs the split runs its records one by
@@ -688,9 +739,10 @@ TEST_F(LteFhcCaV3Test, TheSplitRunsEveryIterationToItsEnd) {
         }
         EXPECT_EQ(tx, c.txPerCommand);
         EXPECT_EQ(type1, c.type1PerCommand);
-        for (const auto& record : probe.Records()) {
-            EXPECT_EQ(Copy(record->type1ResultCount), record->rxHeader[0].type1Count);
-            EXPECT_EQ(Copy(record->txResultCount), record->rxHeader[0].txEntryCount);
+        for (size_t position = 0; position < probe.Records().size(); ++position) {
+            const FhcCaV3BandSequence& record = probe.Filed(position);
+            EXPECT_EQ(Copy(record.type1ResultCount), record.rxHeader[0].type1Count);
+            EXPECT_EQ(Copy(record.txResultCount), record.rxHeader[0].txEntryCount);
         }
         if (c.records.size() > 1) {
             EXPECT_TRUE(Logged(log, "Split of 2 band plans: each band runs on its own"));
@@ -707,7 +759,7 @@ TEST_F(LteFhcCaV3Test, ADiversityOnlyEntryFillsOnlyTheSecondHalves) {
     UseProbe();
     ProbeFhcCaV3 probe(Handle(), id_);
     ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
-    const FhcCaV3BandSequence& filed = *probe.Records()[0];
+    const FhcCaV3BandSequence& filed = probe.Filed(0);
     ASSERT_EQ(Copy(filed.type2ResultCount), 2u);
     // The phone measured both paths of both entries at the cell's -40 dBm.
     const double main = -40.0 - RxTruth(kType2Route, 0, 0, 0, kDownlinks[0]) / 32.0;
@@ -737,7 +789,7 @@ TEST_F(LteFhcCaV3Test, TheMultiPortPassesFileEachEntryOnItsOwnPath) {
     const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[1].diversity, 1u);
-    const FhcCaV3BandSequence& filed = *probe.Records()[0];
+    const FhcCaV3BandSequence& filed = probe.Filed(0);
     const double main = -40.0 - RxTruth(kType2Route, 0, 0, 0, kDownlinks[0]) / 32.0;
     const double diversity = -40.0 - RxTruth(kType2Route, 1, 0, 0, kDownlinks[0]) / 32.0;
     EXPECT_NEAR(filed.type2Result[0].subband[0][0].partialOnHpm[0][0] / 32.0, main, 0.2);
