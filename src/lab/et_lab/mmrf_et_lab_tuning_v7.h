@@ -189,6 +189,8 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
                       const std::vector<et_tuning::EtLabOptResult>& records);
     void ChangeCellPower(double dbm);
     bool RatCapabilityFlag();
+    // The downlink of a test case's carrier 0 (100 kHz): a TDD band listens on its uplink.
+    uint16_t LteDownlink(const EtLabKpiTestCase& tc);
     [[noreturn]] void FailNeed(int32_t code, const char* fileWord, const std::string& section,
                                const std::string& key, size_t need, const std::string& value);
     [[noreturn]] void FailLogged(int32_t code, const std::string& detail, const char* format, ...)

@@ -15,6 +15,7 @@
 #include "foundation/portable/platform_time.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/apt_smart/apt_smart_decision.h"
+#include "lab/et_lab/et_lab_kpi_requests.h"
 #include "lab/et_lab/et_lab_tables.h"
 #include "lab/et_smart/et_smart_v8_text.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
@@ -33,9 +34,6 @@ namespace {
 constexpr int32_t kUserStop = 6002;
 constexpr uint32_t kLastStage = 4;
 constexpr uint8_t kLastLut = 2;
-constexpr uint16_t kLtePuschHeader = 0x1000;
-constexpr int kLteCarrierBytes = 26;
-constexpr int kLteCarriersAt = 6;
 
 bool IsLteTdd(uint16_t band) {
     return band >= 33 && band <= 54;
@@ -65,133 +63,82 @@ void CMmrfEtSmartCharV8::SetupLTEPuschTxCmd(const EtTestCase& testCase, uint16_t
                                             EtLabLtePuschReq* request, uint8_t spurFlag) {
     Log(GetHandleId(), "CMmrfEtSmartCharV8::SetupLTEPuschTxCmd()");
     const SmartCharTestCase& t = testCase.base;
-    const SmartCharSubCase& s = t.subCases.at(subCase);
-    const bool two = t.caFlag != 0;
-    const bool tdd = IsLteTdd(t.band);
-    std::memset(request, 0, sizeof *request);
-    auto* bytes = reinterpret_cast<uint8_t*>(request);
-    request->carrierCount = two ? 2 : 1;
-    request->header = kLtePuschHeader;
-    request->one = two ? 0 : 1;
-    for (int k = 0; k < (two ? 2 : 1); ++k) {
-        EtLabLteCarrier& c = request->carriers[k];
-        c.band = static_cast<uint8_t>(t.band);
-        if (tdd && spurFlag == 0) {
-            c.tddConfig = 3;
-            c.tddSpecialSubframe = 7;
-        } else {
-            c.fdd = 1;
-        }
-        c.ulFrequency100Khz = static_cast<uint16_t>(t.ulFrequency[k]);
-        c.carrierIndex = static_cast<uint16_t>(k);
-        c.bandwidthIndex = LteBandwidthToIndex(t.ulBandwidth[k]);
-        c.rbStart = static_cast<uint8_t>(s.rbOffset);
-        c.rbLength = static_cast<uint8_t>(s.rbLength[k]);
-        bytes[kLteCarriersAt + kLteCarrierBytes * k + 11] = s.mcsMode;
-        c.powerX256 = smart_char::PowerX256(k == 0 ? m_targetPower : s.ulPower[1]);
-        c.phonePower = t.bypassAmprFlag == 0 ? 1 : 0;
-        c.compRoute = m_routeBand;
+    et_tuning::EtKpiPoint p = KpiPoint(testCase, subCase, IsLteTdd(t.band));
+    for (int k = 0; k < (p.twoCarriers ? 2 : 1); ++k) {
+        p.lteBandwidthIndex[k] = LteBandwidthToIndex(t.ulBandwidth[k]);
     }
-    bytes[29] = s.evmBitMap != 0 && spurFlag == 0 && !m_syncFree ? 1 : 0;
-    const uint16_t dl = static_cast<uint16_t>(
-        tdd ? t.ulFrequency[0] : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
-    std::memcpy(bytes + 30, &dl, sizeof dl);
+    et_tuning::FillLtePusch(p, LteDownlink(t), p.evm && !m_syncFree, spurFlag != 0, request);
 }
 
 void CMmrfEtSmartCharV8::SetupNRPuschTxCmd(const EtTestCase& testCase, uint16_t subCase,
                                            EtLabNrPuschReq* request) {
     Log(GetHandleId(), "CMmrfEtSmartCharV8::SetupNRPuschTxCmd()");
-    const SmartCharTestCase& t = testCase.base;
-    const SmartCharSubCase& s = t.subCases.at(subCase);
-    std::memset(request, 0, sizeof *request);
-    auto* bytes = reinterpret_cast<uint8_t*>(request);
-    request->one0 = 1;
-    request->band = t.band;
-    bytes[6] = t.slotFormat;
-    request->ulFrequencyKhz = t.ulFrequency[0];
-    request->bandwidthKhz = static_cast<uint32_t>(t.ulBandwidth[0]) * 1000u;
-    request->rbStart = s.rbOffset;
-    request->rbLength = s.rbLength[0];
-    request->scs = CNrUtilityClass::ConvertScsKhzToEnum(t.ulScs);
-    request->pattern = s.mcsMode;
-    request->powerX256 = smart_char::PowerX256(m_targetPower);
-    bytes[41] = t.bypassAmprFlag;
-    request->compRoute = m_routeBand;
-    request->one44 = m_syncFree ? 0 : 1;
+    et_tuning::FillNrPusch(KpiPoint(testCase, subCase, false), m_syncFree ? 0 : 1, request);
 }
 
 void CMmrfEtSmartCharV8::SetupLteEtTuningMeasRequest(const EtTestCase& testCase, uint16_t subCase,
                                                      S_LTE_ET_TUNING_SETUP* r) {
     const SmartCharTestCase& t = testCase.base;
-    const SmartCharSubCase& s = t.subCases.at(subCase);
-    const bool two = t.caFlag != 0;
-    const bool tdd = IsLteTdd(t.band);
-    std::memset(r, 0, sizeof *r);
-    if (s.txPowerBitMap != 0 || s.aclrBitMap != 0) {
-        r->measurementFlags |= 0x100;
+    et_tuning::EtKpiPoint p = KpiPoint(testCase, subCase, IsLteTdd(t.band));
+    const uint8_t capability = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
+    p.lteBandwidthIndex[0] = LteBandwidthToIndex(t.ulBandwidth[0]);
+    if (p.twoCarriers) {
+        p.lteBandwidthIndex[1] = LteBandwidthToIndex(t.ulBandwidth[1]);
     }
-    if (s.semBitMap != 0) {
-        r->measurementFlags |= 0x200;
-    }
-    if (s.evmBitMap != 0 || s.desenseBitMap != 0) {
-        r->measurementFlags |= 0x800;
-    }
-    r->fdd = tdd ? 0 : 1;
-    r->rbStart[0] = static_cast<uint8_t>(s.rbOffset);
-    r->averageCount = m_kpi.testAverageCount;
-    r->capabilityFlag = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
-    if (tdd) {
-        r->tddConfig = 3;
-        r->tddSpecialSubframe = 7;
-    }
-    r->carriers = two ? 2 : 1;
-    r->band = t.band;
-    r->ulFrequency100Khz[0] = static_cast<uint16_t>(t.ulFrequency[0]);
-    r->bandwidthIndex[0] = LteBandwidthToIndex(t.ulBandwidth[0]);
-    r->rbLength[0] = static_cast<uint8_t>(s.rbLength[0]);
-    if (two) {
-        r->rbStart[1] = static_cast<uint8_t>(s.rbOffset);
-        r->ulFrequency100Khz[1] = static_cast<uint16_t>(t.ulFrequency[1]);
-        r->bandwidthIndex[1] = LteBandwidthToIndex(t.ulBandwidth[1]);
-        r->rbLength[1] = static_cast<uint8_t>(s.rbLength[1]);
-    } else {
-        r->noCa = 1;
-    }
-    r->dlFrequency100Khz = static_cast<uint16_t>(
-        tdd ? t.ulFrequency[0] : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
-    r->expectedPower = m_targetPower;
-    r->caFlag = two ? 1 : 0;
-    r->dlBandwidthIndexPlus1 = static_cast<uint8_t>(LteBandwidthToIndex(t.dlBandwidth) + 1);
-    r->mcsMode = s.mcsMode;
+    const uint16_t dl = LteDownlink(t);
+    p.lteDlBandwidthIndex = LteBandwidthToIndex(t.dlBandwidth);
+    et_tuning::FillLteTuningSetup(p, m_kpi.testAverageCount, capability, dl, r);
 }
 
 void CMmrfEtSmartCharV8::SetupNrEtTuningMeasRequest(const EtTestCase& testCase, uint16_t subCase,
                                                     S_NR_ET_TUNING_SETUP* r) {
     const SmartCharTestCase& t = testCase.base;
-    const SmartCharSubCase& s = t.subCases.at(subCase);
-    std::memset(r, 0, sizeof *r);
-    r->txPower = s.txPowerBitMap != 0 ? 1 : 0;
-    r->evm = s.evmBitMap != 0 ? 1 : 0;
-    r->aclr = s.aclrBitMap != 0 ? 1 : 0;
-    r->sem = s.semBitMap != 0 ? 1 : 0;
-    r->band = t.band;
-    r->ulFrequencyKhz = t.ulFrequency[0];
-    r->expectedPower = m_targetPower;
+    const et_tuning::EtKpiPoint p = KpiPoint(testCase, subCase, et_lab::IsNrTddBand(t.band));
     NrPuschDlFrequencyRequest dl{};
     dl.band = t.band;
     dl.ulFrequencyKhz = t.ulFrequency[0];
     dl.one = 1;
     dl.txRoute = m_routeBand;
-    r->dlFrequencyKhz = QueryDownlinkFreq(dl);
-    r->dlPower = static_cast<float>(t.dlPower);
-    r->fdd = et_lab::IsNrTddBand(t.band) ? 0 : 1;
-    r->scs = static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(t.ulScs));
-    r->mcs = s.mcsMode;
-    r->bandwidthMhz = static_cast<uint16_t>(t.ulBandwidth[0]);
-    r->rbOffset = s.rbOffset;
-    r->rbLength = s.rbLength[0];
-    r->slotFormat = t.slotFormat;
-    r->capabilityFlag = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
+    const uint32_t dlKhz = QueryDownlinkFreq(dl);
+    et_tuning::FillNrTuningSetup(
+        p, CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0, dlKhz,
+        static_cast<float>(t.dlPower), r);
+}
+
+et_tuning::EtKpiPoint CMmrfEtSmartCharV8::KpiPoint(const EtTestCase& testCase, uint16_t subCase,
+                                                   bool tdd) const {
+    const SmartCharTestCase& t = testCase.base;
+    const SmartCharSubCase& s = t.subCases.at(subCase);
+    et_tuning::EtKpiPoint p;
+    p.band = t.band;
+    p.twoCarriers = t.caFlag != 0;
+    p.tdd = tdd;
+    p.ulFrequency[0] = t.ulFrequency[0];
+    p.ulFrequency[1] = t.ulFrequency[1];
+    p.ulBandwidthMhz = t.ulBandwidth[0];
+    p.ulScsKhz = t.ulScs;
+    p.slotFormat = t.slotFormat;
+    p.rbOffset = s.rbOffset;
+    p.rbLength[0] = s.rbLength[0];
+    p.rbLength[1] = s.rbLength[1];
+    p.modulation = s.mcsMode;
+    // Carrier 0 sends the target power of the test in progress.
+    p.power[0] = m_targetPower;
+    p.power[1] = s.ulPower[1];
+    p.txOption = t.bypassAmprFlag;
+    p.compRoute = m_routeBand;
+    p.txPower = s.txPowerBitMap != 0;
+    p.aclr = s.aclrBitMap != 0;
+    p.sem = s.semBitMap != 0;
+    p.evm = s.evmBitMap != 0;
+    p.desense = s.desenseBitMap != 0;
+    return p;
+}
+
+uint16_t CMmrfEtSmartCharV8::LteDownlink(const SmartCharTestCase& t) {
+    return static_cast<uint16_t>(
+        IsLteTdd(t.band) ? t.ulFrequency[0]
+                         : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
 }
 
 // ---- the per-candidate run ----

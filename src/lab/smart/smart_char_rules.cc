@@ -212,7 +212,11 @@ double CheckPower(const PowerInputs& in, double adjustedTxPower) {
 
 int16_t PowerX256(double dbm) {
     const double scaled = std::trunc(dbm * 256.0);
-    return static_cast<int16_t>(std::clamp(scaled, -32768.0, 32767.0));
+    // A power that is no number must not reach the cast.
+    if (!(scaled >= -32768.0)) {
+        return -32768;
+    }
+    return static_cast<int16_t>(std::min(scaled, 32767.0));
 }
 
 namespace {

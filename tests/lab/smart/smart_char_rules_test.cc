@@ -115,6 +115,10 @@ TEST(SmartCharRules, PowerFormulas) {
     EXPECT_EQ(PowerX256(-10.5), -2688);
     EXPECT_EQ(PowerX256(23.3), 5964);
     EXPECT_EQ(PowerX256(-0.001), 0);
+    // Beyond the field the power is held at its ends; no number reads as the lowest.
+    EXPECT_EQ(PowerX256(200.0), 32767);
+    EXPECT_EQ(PowerX256(-200.0), -32768);
+    EXPECT_EQ(PowerX256(std::nan("")), -32768);
 }
 
 TEST(SmartCharRules, SpurWindowsAndCurrent) {
