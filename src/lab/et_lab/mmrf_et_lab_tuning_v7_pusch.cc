@@ -4,7 +4,7 @@
 // sub-case measures.
 
 #include "foundation/log/quor_log.h"
-#include "lab/et_lab/et_lab_kpi_requests.h"
+#include "lab/et_lab/et_lab_kpi_steps.h"
 #include "lab/et_lab/et_lab_tables.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
@@ -18,35 +18,6 @@ constexpr uint8_t kDefaultNrBwIndex = 0;   // 5 MHz
 
 bool IsLteTdd(uint16_t band) {
     return band >= 33 && band <= 54;
-}
-
-// The test point of sub-case `subCaseIdx` of `tc`; the LTE bandwidth indices are the caller's.
-et_tuning::EtKpiPoint KpiPoint(const EtLabKpiTestCase& tc, uint16_t subCaseIdx, uint16_t compRoute,
-                               bool tdd) {
-    const EtLabKpiSubCase& sub = tc.subCases[subCaseIdx];
-    et_tuning::EtKpiPoint p;
-    p.band = tc.band;
-    p.twoCarriers = tc.cca != 0;
-    p.tdd = tdd;
-    p.ulFrequency[0] = tc.ulFreq[0];
-    p.ulFrequency[1] = tc.ulFreq[1];
-    p.ulBandwidthMhz = tc.ulBw[0];
-    p.ulScsKhz = tc.ulScs;
-    p.slotFormat = tc.slotFormat;
-    p.rbOffset = sub.rbOffset;
-    p.rbLength[0] = sub.rbLength[0];
-    p.rbLength[1] = sub.rbLength[1];
-    p.modulation = sub.modulation;
-    p.power[0] = sub.power[0];
-    p.power[1] = sub.power[1];
-    p.txOption = tc.txOption;
-    p.compRoute = compRoute;
-    p.txPower = sub.txPowerTest != 0;
-    p.aclr = sub.aclrTest != 0;
-    p.sem = sub.semTest != 0;
-    p.evm = sub.evmTest != 0;
-    p.desense = sub.desenseTest != 0;
-    return p;
 }
 
 }  // namespace
@@ -88,7 +59,7 @@ uint32_t CMmrfEtLabTuningV7::GetScsIndex(uint16_t khz) {
 void CMmrfEtLabTuningV7::LTESetupInsCmd(const EtLabKpiTestCase* testCase, uint16_t subCaseIdx,
                                         S_LTE_ET_TUNING_SETUP* setup) {
     const EtLabKpiTestCase& tc = *testCase;
-    et_tuning::EtKpiPoint p = KpiPoint(tc, subCaseIdx, m_currentCompRoute, IsLteTdd(tc.band));
+    et_tuning::EtKpiPoint p = KpiPoint(tc, subCaseIdx, IsLteTdd(tc.band));
     const uint8_t capability = RatCapabilityFlag() ? 1 : 0;
     p.lteBandwidthIndex[0] = GetLteBandwidthIndex(tc.ulBw[0]);
     if (p.twoCarriers) {
@@ -102,8 +73,7 @@ void CMmrfEtLabTuningV7::LTESetupInsCmd(const EtLabKpiTestCase* testCase, uint16
 void CMmrfEtLabTuningV7::NRSetupInsCmd(const EtLabKpiTestCase* testCase, uint16_t subCaseIdx,
                                        S_NR_ET_TUNING_SETUP* setup) {
     const EtLabKpiTestCase& tc = *testCase;
-    const et_tuning::EtKpiPoint p =
-        KpiPoint(tc, subCaseIdx, m_currentCompRoute, et_lab::IsNrTddBand(tc.band));
+    const et_tuning::EtKpiPoint p = KpiPoint(tc, subCaseIdx, et_lab::IsNrTddBand(tc.band));
     NrPuschDlFrequencyRequest dl{};
     dl.band = tc.band;
     dl.ulFrequencyKhz = tc.ulFreq[0];
@@ -118,7 +88,7 @@ void CMmrfEtLabTuningV7::SetupLTEPuschTxCmd(const EtLabKpiTestCase* testCase, ui
                                             EtLabLtePuschReq* request, uint8_t spurFlag) {
     Log(GetHandleId(), "CMmrfEtLabTuningV7::SetupLTEPuschTxCmd()");
     const EtLabKpiTestCase& tc = *testCase;
-    et_tuning::EtKpiPoint p = KpiPoint(tc, subCaseIdx, m_currentCompRoute, IsLteTdd(tc.band));
+    et_tuning::EtKpiPoint p = KpiPoint(tc, subCaseIdx, IsLteTdd(tc.band));
     const uint16_t dl = LteDownlink(tc);
     for (int k = 0; k < (p.twoCarriers ? 2 : 1); ++k) {
         p.lteBandwidthIndex[k] = GetLteBandwidthIndex(tc.ulBw[k]);
@@ -131,7 +101,38 @@ void CMmrfEtLabTuningV7::SetupNRPuschTxCmd(const EtLabKpiTestCase* testCase, uin
     Log(GetHandleId(), "CMmrfEtLabTuningV7::SetupNRPuschTxCmd()");
     const EtLabKpiTestCase& tc = *testCase;
     // This tuning sends byte 44 set also when the run is sync-free.
-    et_tuning::FillNrPusch(KpiPoint(tc, subCaseIdx, m_currentCompRoute, false), 1, request);
+    et_tuning::FillNrPusch(KpiPoint(tc, subCaseIdx, false), 1, request);
+}
+
+et_tuning::EtKpiPoint CMmrfEtLabTuningV7::KpiPoint(const EtLabKpiTestCase& tc, uint16_t subCaseIdx,
+                                                   bool tdd) const {
+    const EtLabKpiSubCase& sub = tc.subCases[subCaseIdx];
+    et_tuning::EtKpiPoint p;
+    p.band = tc.band;
+    p.twoCarriers = tc.cca != 0;
+    p.tdd = tdd;
+    p.ulFrequency[0] = tc.ulFreq[0];
+    p.ulFrequency[1] = tc.ulFreq[1];
+    p.ulBandwidthMhz = tc.ulBw[0];
+    p.ulScsKhz = tc.ulScs;
+    p.slotFormat = tc.slotFormat;
+    p.rbOffset = sub.rbOffset;
+    p.rbLength[0] = sub.rbLength[0];
+    p.rbLength[1] = sub.rbLength[1];
+    p.modulation = sub.modulation;
+    p.power[0] = sub.power[0];
+    p.power[1] = sub.power[1];
+    p.txOption = tc.txOption;
+    p.compRoute = m_currentCompRoute;
+    p.dlFrequency = tc.dlFreq;
+    p.dlBandwidthMhz = tc.dlBw;
+    p.dlScsKhz = tc.dlScs;
+    p.txPower = sub.txPowerTest != 0;
+    p.aclr = sub.aclrTest != 0;
+    p.sem = sub.semTest != 0;
+    p.evm = sub.evmTest != 0;
+    p.desense = sub.desenseTest != 0;
+    return p;
 }
 
 uint16_t CMmrfEtLabTuningV7::LteDownlink(const EtLabKpiTestCase& tc) {

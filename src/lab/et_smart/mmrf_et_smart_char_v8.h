@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
-#include "lab/et_lab/et_lab_kpi_requests.h"
+#include "lab/et_lab/et_lab_kpi_steps.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/et_smart/et_smart_v8_band_table.h"
 #include "lab/et_smart/et_smart_v8_blanks.h"

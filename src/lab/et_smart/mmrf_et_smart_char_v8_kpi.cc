@@ -15,12 +15,13 @@
 #include "foundation/portable/platform_time.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/apt_smart/apt_smart_decision.h"
-#include "lab/et_lab/et_lab_kpi_requests.h"
+#include "lab/et_lab/et_lab_kpi_steps.h"
 #include "lab/et_lab/et_lab_tables.h"
 #include "lab/et_smart/et_smart_v8_text.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "lab/smart/mix_rx_step.h"
 #include "lab/smart/smart_char_rules.h"
+#include "lab/smart/smart_kpi_steps.h"
 #include "platform/instrument_et_spur_records.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
@@ -127,6 +128,9 @@ et_tuning::EtKpiPoint CMmrfEtSmartCharV8::KpiPoint(const EtTestCase& testCase, u
     p.power[1] = s.ulPower[1];
     p.txOption = t.bypassAmprFlag;
     p.compRoute = m_routeBand;
+    p.dlFrequency = t.dlFrequency;
+    p.dlBandwidthMhz = t.dlBandwidth;
+    p.dlScsKhz = t.dlScs;
     p.txPower = s.txPowerBitMap != 0;
     p.aclr = s.aclrBitMap != 0;
     p.sem = s.semBitMap != 0;
@@ -444,7 +448,8 @@ void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
                                    EtLabKpiResult* row) {
     const uint32_t id = GetHandleId();
     const int handle = static_cast<int>(id);
-    const SmartCharSubCase& s = testCase.base.subCases[subCase];
+    // Only what the sub-case measures is read here.
+    const et_tuning::EtKpiPoint kpi = KpiPoint(testCase, subCase, false);
     S_LTE_ET_TUNING_SETUP lteSetup;
     S_NR_ET_TUNING_SETUP nrSetup;
     Transmit(testCase, subCase, &lteSetup, &nrSetup);
@@ -456,19 +461,7 @@ void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
             StopTestMode();
             Fail(5002, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
         }
-        if (s.txPowerBitMap != 0) {
-            row->txPower = result.txPowerDbm;
-        }
-        if (s.aclrBitMap != 0) {
-            std::memcpy(row->aclr, result.aclrDbc, sizeof row->aclr);
-        }
-        if (s.semBitMap != 0) {
-            std::memcpy(row->semLeft, result.semLeftDbm, sizeof row->semLeft);
-            std::memcpy(row->semRight, result.semRightDbm, sizeof row->semRight);
-        }
-        if (s.evmBitMap != 0) {
-            row->evm = result.evmPercent;
-        }
+        et_tuning::TakeTuningResult(kpi, result, false, row);
         return;
     }
     S_LTE_ET_TUNING_RESULT result{};
@@ -477,21 +470,7 @@ void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
         StopTestMode();
         Fail(5002, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
     }
-    if (s.txPowerBitMap != 0) {
-        row->txPower = result.txPowerDbm;
-    }
-    if (s.aclrBitMap != 0) {
-        std::memcpy(row->aclr, result.aclrDbc, sizeof row->aclr);
-    }
-    if (s.semBitMap != 0) {
-        for (int a = 0; a < 4; ++a) {
-            row->semLeft[a] = result.sem[1 + a];
-            row->semRight[a] = result.sem[5 + a];
-        }
-    }
-    if (s.evmBitMap != 0) {
-        row->evm = result.evmPercent;
-    }
+    et_tuning::TakeTuningResult(kpi, result, row);
 }
 
 double CMmrfEtSmartCharV8::MeasureCurrent() {
@@ -576,46 +555,25 @@ void CMmrfEtSmartCharV8::DesenseSearch(uint32_t stage, const EtTestCase& testCas
                                        uint16_t candidate, bool withTx, float maxTxPower,
                                        uint8_t lut, EtLabKpiResult* row) {
     const uint32_t id = GetHandleId();
-    const int handle = static_cast<int>(id);
     const bool lte = m_ratSel == 0;
     const SmartCharTestCase& t = testCase.base;
     const SmartCharSubCase& s = t.subCases[subCase];
     const uint32_t scsIndex = CNrUtilityClass::ConvertScsKhzToEnum(t.dlScs);
     const bool tdd = lte ? IsLteTdd(t.band) : et_lab::IsNrTddBand(t.band);
-    if (!lte) {
-        NrNsftRxInitialize init{};
-        init.band = static_cast<uint8_t>(t.band);
-        init.fdd = tdd ? 1 : 0;  // the record's TDD flag
-        init.dlSpacing = static_cast<uint8_t>(scsIndex);
-        init.bandwidthMHz = static_cast<uint32_t>(t.dlBandwidth);
-        init.dlFrequencyKhz = t.dlFrequency;
-        Calls().VANTIX_NR_NSFT_RxInitialize_r(handle, &init);
-    } else if (!withTx) {
-        LteNsftInitiateBerRequest ber{};
-        ber.bandwidth = LteBandwidthToIndex(t.dlBandwidth);
-        ber.duplexMode = tdd ? 0 : 1;
-        ber.band = static_cast<uint8_t>(t.band);
-        ber.mcs = s.mcsMode;
-        ber.dlFrequency = static_cast<uint16_t>(t.dlFrequency);
-        Calls().VANTIX_LTE_NSFT_V3_InitiateBER_r(handle, 1, &ber);
-    }
-    MixRxPoint point;
-    point.measCount = m_kpi.desenseMeasCount;
-    point.dlFrequency = t.dlFrequency;
-    point.band = t.band;
-    point.tdd = tdd;
-    point.lteBandwidthIndex = LteBandwidthToIndex(t.dlBandwidth);
-    point.nrSpacing = scsIndex;
-    point.dlBandwidthMhz = static_cast<uint32_t>(t.dlBandwidth);
-    point.rxRoute = m_rxSyncRoute;
-    point.ulFrequency = t.ulFrequency[0];
-    point.rbOffset = s.rbOffset;
-    point.rbLength = s.rbLength[0];
-    point.modulation = s.mcsMode;
-    point.txRoute = m_routeBand;
+    PrepareDesenseReceiver(Calls(), id, lte, withTx, t, s, tdd, scsIndex,
+                           lte && !withTx ? LteBandwidthToIndex(t.dlBandwidth) : 0);
+    et_tuning::EtKpiPoint kpi = KpiPoint(testCase, subCase, tdd);
+    kpi.lteDlBandwidthIndex = LteBandwidthToIndex(t.dlBandwidth);
+    const MixRxPoint point =
+        et_tuning::DesenseMixRxPoint(kpi, m_kpi.desenseMeasCount, m_rxSyncRoute);
     LteMixRxCaV5Request lteRequest{};
     NrMixRxV7Request nrRequest{};
     FillMixRxRequest(lte, point, &lteRequest, &nrRequest);
+    SmartDesensePass pass;
+    pass.initialDbm = s.desenseInitialDlPower;
+    pass.stepDb = s.desenseDlPowerStep;
+    pass.delayMs = m_kpi.desenseDelay;
+    pass.reportPeriodMs = m_kpi.desenseReportPeriod;
 
     std::vector<et_tuning::EtLabDesenseStep> steps(s.desenseCount);
     int ref[2] = {-1, -1};
@@ -630,32 +588,10 @@ void CMmrfEtSmartCharV8::DesenseSearch(uint32_t stage, const EtTestCase& testCas
         if (m_pause) {
             ShowOperatorMessage("Pause after start MIX RX", "Test");
         }
-        double level = s.desenseInitialDlPower;
-        bool passFailed = false;
-        for (size_t j = 0; j < steps.size(); ++j) {
-            ChangeCellPower(level);
-            PauseMilliseconds(m_kpi.desenseDelay);
-            MixRxCounts counts;
-            if (!ReadMixRxStep(id, lte, m_kpi.desenseReportPeriod, &counts)) {
-                passFailed = true;
-                break;
-            }
-            const uint32_t blocks = counts.crcOk + counts.crcNg;
-            if (blocks == 0) {
-                LogError(id,
-                         lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r() BER error: cnf.crcOK_cnt = "
-                               "%d, cnf.crcNG_cnt = %d"
-                             : "QUOR_NRf_GetMixRxReport_V7_r() BER error: cnf.crcOK_cnt = %d, "
-                               "cnf.crcNG_cnt = %d",
-                         static_cast<int>(counts.crcOk), static_cast<int>(counts.crcNg));
-                steps[j].ber[p] = 1.0;
-                break;
-            }
-            steps[j].ber[p] = static_cast<double>(counts.crcNg) / blocks;
-            steps[j].dlPower[p] = level;
-            steps[j].valid[p] = 1;
-            level -= s.desenseDlPowerStep;
-        }
+        std::vector<SmartDesenseRow> rows(steps.size());
+        bool passFailed = !RunDesenseRows(
+            id, lte, pass, [this](double dbm) { ChangeCellPower(dbm); }, [] {}, &rows);
+        et_tuning::TakeDesensePass(rows, p, &steps);
         StopTestMode();
         if (!passFailed) {
             ref[p] = et_tuning::RefSenseStep(steps, p, m_kpi.desenseBerCriterion);
@@ -679,24 +615,16 @@ void CMmrfEtSmartCharV8::DesenseSearch(uint32_t stage, const EtTestCase& testCas
     }
     row->desense = ref[0] >= 0 && ref[1] >= 0 ? row->refSense[1] - row->refSense[0] : 0.0;
     const std::string section = Format("[%s %s De-sense]", m_ratName, StageName(stage));
-    for (size_t j = 0; j < steps.size(); ++j) {
-        std::string line = Format("%d, %d, %d, %d, %d, %d, %d", candidate, testCase.number, t.band,
-                                  m_compRouteUnderTest, testCase.feBw,
-                                  static_cast<int>(GetModulationOrder(s.mcsMode)),
-                                  static_cast<int>(t.dlFrequency));
-        const bool at0 = static_cast<int>(j) == ref[0];
-        const bool at1 = static_cast<int>(j) == ref[1];
-        line += steps[j].valid[0] != 0
-                    ? Format(", %f, %f, %s", steps[j].dlPower[0], steps[j].ber[0], at0 ? "V" : "")
-                    : std::string(", -, -, -");
-        if (steps[j].valid[1] == 0) {
-            line += ", -, -, -, -";
-        } else if (at1) {
-            line += Format(", %f, %f, V, %f, %s", steps[j].dlPower[1], steps[j].ber[1],
-                           row->desense, row->desense >= m_spec.desense[lut] ? "X" : "");
-        } else {
-            line += Format(", %f, %f, , ", steps[j].dlPower[1], steps[j].ber[1]);
-        }
+    et_tuning::EtDesenseRowHead head;
+    head.candidate = candidate;
+    head.testCase = testCase.number;
+    head.band = t.band;
+    head.compRoute = m_compRouteUnderTest;
+    head.feBw = testCase.feBw;
+    head.modulationOrder = static_cast<int>(GetModulationOrder(s.mcsMode));
+    head.dlFrequency = static_cast<int>(t.dlFrequency);
+    for (const std::string& line : et_tuning::DesenseReportRows(
+             head, steps, ref[0], ref[1], row->desense, row->desense >= m_spec.desense[lut])) {
         Owner().AddReportLine(section, line);
     }
     Owner().AddReportLine(section, "");

@@ -1,5 +1,7 @@
-#include "lab/et_lab/et_lab_kpi_requests.h"
+#include "lab/et_lab/et_lab_kpi_steps.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "items/base/nr/nr_utility_class.h"
@@ -12,6 +14,23 @@ namespace {
 constexpr uint16_t kLtePuschHeader = 0x1000;
 constexpr int kLteCarrierBytes = 26;
 constexpr int kLteCarriersAt = 6;
+
+void Append(std::string* line, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string* line, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (n > 0) {
+        const size_t at = line->size();
+        line->resize(at + static_cast<size_t>(n) + 1);
+        std::vsnprintf(&(*line)[at], static_cast<size_t>(n) + 1, format, again);
+        line->resize(at + static_cast<size_t>(n));
+    }
+    va_end(again);
+}
 
 }  // namespace
 
@@ -124,6 +143,107 @@ void FillNrTuningSetup(const EtKpiPoint& p, uint8_t capabilityFlag, uint32_t dlK
     setup->rbLength = p.rbLength[0];
     setup->slotFormat = p.slotFormat;
     setup->capabilityFlag = capabilityFlag;
+}
+
+void TakeTuningResult(const EtKpiPoint& p, const S_LTE_ET_TUNING_RESULT& result,
+                      EtLabKpiResult* row) {
+    if (p.txPower) {
+        row->txPower = result.txPowerDbm;
+    }
+    if (p.aclr) {
+        std::memcpy(row->aclr, result.aclrDbc, sizeof row->aclr);
+    }
+    if (p.sem) {
+        for (int a = 0; a < 4; ++a) {
+            row->semLeft[a] = result.sem[1 + a];
+            row->semRight[a] = result.sem[5 + a];
+        }
+    }
+    if (p.evm) {
+        row->evm = result.evmPercent;
+    }
+}
+
+void TakeTuningResult(const EtKpiPoint& p, const S_NR_ET_TUNING_RESULT& result, bool nrPowerAt344,
+                      EtLabKpiResult* row) {
+    if (p.txPower) {
+        row->txPower = nrPowerAt344 ? result.measuredPowerDbm : result.txPowerDbm;
+    }
+    if (p.aclr) {
+        std::memcpy(row->aclr, result.aclrDbc, sizeof row->aclr);
+    }
+    if (p.sem) {
+        std::memcpy(row->semLeft, result.semLeftDbm, sizeof row->semLeft);
+        std::memcpy(row->semRight, result.semRightDbm, sizeof row->semRight);
+    }
+    if (p.evm) {
+        row->evm = result.evmPercent;
+    }
+}
+
+MixRxPoint DesenseMixRxPoint(const EtKpiPoint& p, uint32_t measCount, uint16_t rxRoute) {
+    MixRxPoint point;
+    point.measCount = measCount;
+    point.dlFrequency = p.dlFrequency;
+    point.band = p.band;
+    point.tdd = p.tdd;
+    point.lteBandwidthIndex = p.lteDlBandwidthIndex;
+    point.nrSpacing = CNrUtilityClass::ConvertScsKhzToEnum(p.dlScsKhz);
+    point.dlBandwidthMhz = static_cast<uint32_t>(p.dlBandwidthMhz);
+    point.rxRoute = rxRoute;
+    point.ulFrequency = p.ulFrequency[0];
+    point.rbOffset = p.rbOffset;
+    point.rbLength = p.rbLength[0];
+    point.modulation = p.modulation;
+    point.txRoute = p.compRoute;
+    return point;
+}
+
+SmartDesenseDownlink DesenseDownlinkOf(const EtKpiPoint& p) {
+    SmartDesenseDownlink downlink;
+    downlink.band = p.band;
+    downlink.dlFrequency = p.dlFrequency;
+    downlink.dlBandwidthMhz = p.dlBandwidthMhz;
+    downlink.mcsMode = p.modulation;
+    return downlink;
+}
+
+void TakeDesensePass(const std::vector<SmartDesenseRow>& rows, int pass,
+                     std::vector<EtLabDesenseStep>* steps) {
+    for (size_t k = 0; k < rows.size() && k < steps->size(); ++k) {
+        EtLabDesenseStep& step = (*steps)[k];
+        step.valid[pass] = rows[k].valid ? 1 : 0;
+        step.dlPower[pass] = rows[k].level;
+        step.ber[pass] = rows[k].ber;
+    }
+}
+
+std::vector<std::string> DesenseReportRows(const EtDesenseRowHead& head,
+                                           const std::vector<EtLabDesenseStep>& steps, int ref0,
+                                           int ref1, double desense, bool failsLimit) {
+    std::vector<std::string> rows;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const EtLabDesenseStep& step = steps[k];
+        std::string line;
+        Append(&line, "%d, %d, %d, %d, %d, %d, %d", head.candidate, head.testCase, head.band,
+               head.compRoute, head.feBw, head.modulationOrder, head.dlFrequency);
+        if (step.valid[0] != 0) {
+            Append(&line, ", %f, %f, %s", step.dlPower[0], step.ber[0],
+                   static_cast<int>(k) == ref0 ? "V" : "");
+        } else {
+            line += ", -, -, -";
+        }
+        if (step.valid[1] == 0) {
+            line += ", -, -, -, -";
+        } else if (static_cast<int>(k) == ref1) {
+            Append(&line, ", %f, %f, V, %f, %s", step.dlPower[1], step.ber[1], desense,
+                   failsLimit ? "X" : "");
+        } else {
+            Append(&line, ", %f, %f, , ", step.dlPower[1], step.ber[1]);
+        }
+        rows.push_back(line);
+    }
+    return rows;
 }
 
 }  // namespace et_tuning
