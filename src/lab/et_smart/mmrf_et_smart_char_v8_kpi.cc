@@ -509,15 +509,9 @@ void CMmrfEtSmartCharV8::MeasureSpur(const EtTestCase& testCase, uint16_t subCas
         w = smart_char::LteSpurWindows(t.ulFrequency[0] * 100u, m_kpi.spurFlOffset[bw].data(),
                                        m_kpi.spurFrOffset[bw].data());
     } else {
-        const double f = t.ulFrequency[0] * 100.0;
-        const double width = t.ulBandwidth[0] + t.ulBandwidth[1];
-        const double half = t.ulBandwidth[0] * 0.5;
-        for (int e = 0; e < 2; ++e) {
-            w.flKhz[e] = static_cast<uint32_t>(
-                ((m_kpi.spurFlScale[e] - 1.0) * width - half - 5.0) * 1000.0 + f);
-            w.frKhz[e] = static_cast<uint32_t>(
-                ((m_kpi.spurFrScale[e] + 1.0) * width + half + 5.0) * 1000.0 + f);
-        }
+        w = smart_char::LteTwoCarrierSpurWindows(t.ulFrequency[0] * 100u, t.ulBandwidth[0],
+                                                 t.ulBandwidth[1], m_kpi.spurFlScale.data(),
+                                                 m_kpi.spurFrScale.data());
     }
     S_EN_ET_SPUR_FETCH_REQUEST request{};
     request.rat = lte ? 0 : 1;

@@ -245,6 +245,18 @@ SpurWindows NrSpurWindows(uint32_t carrierKhz, double bandwidthMhz, const double
     return w;
 }
 
+SpurWindows LteTwoCarrierSpurWindows(uint32_t carrierKhz, double pccMhz, double sccMhz,
+                                     const double flScale[2], const double frScale[2]) {
+    SpurWindows w{};
+    const double sum = pccMhz + sccMhz;
+    const double half = pccMhz / 2;
+    for (int i = 0; i < 2; ++i) {
+        w.flKhz[i] = KhzOf(carrierKhz + 1000.0 * ((flScale[i] - 1) * sum - half - 5));
+        w.frKhz[i] = KhzOf(carrierKhz + 1000.0 * ((frScale[i] + 1) * sum + half + 5));
+    }
+    return w;
+}
+
 std::optional<double> CurrentOfSamples(const std::vector<double>& samplesMa) {
     if (samplesMa.empty()) {
         return std::nullopt;
