@@ -300,13 +300,7 @@ bool CLteAptLabBiasTuningV2Class::Listed(uint16_t route, uint16_t path) const {
 }
 
 void CLteAptLabBiasTuningV2Class::PresetInstrument(uint16_t band) {
-    S_LTE_ET_LAB_PRESETTING setting{};
-    setting.band = band;
-    setting.cca = m_settings.testCca ? 1 : 0;
-    Calls().VANTIX_LTE_ET_PreSetting_r(static_cast<int>(GetHandleId()), &setting);
-    const uint16_t port = static_cast<uint16_t>(band - 1);
-    RfPortHandle().SwitchTxPortAndConfigCableLoss(port, kCarkitFromInstrument, 0, 1);
-    RfPortHandle().SwitchRxPortAndConfigCableLoss(port, kCarkitFromInstrument, 0, 1, false);
+    lte_lab_v2::PresetInstrument(Calls(), GetHandleId(), band, m_settings.testCca, RfPortHandle());
 }
 
 void CLteAptLabBiasTuningV2Class::SetPaParameter(const AptPaSettingRequest& request) {

@@ -1,6 +1,7 @@
 #include "lab/lte_lab/lte_lab_v2_phone_steps.h"
 
 #include "foundation/log/quor_log.h"
+#include "foundation/ports/rf_port_handle_class.h"
 #include "platform/checked_calls.h"
 #include "target/quor_api.h"
 #include "target/target_command.h"
@@ -30,6 +31,17 @@ bool ExecutePuschTxCmd(uint32_t handleId, const char* className,
                     : "Status Code = 0, please upgrade target sw version!");
     StopAfterFailure(handleId);
     return false;
+}
+
+void PresetInstrument(const CheckedCalls& calls, uint32_t handleId, uint16_t band, bool cca,
+                      CRfPortHandleClass& ports) {
+    S_LTE_ET_LAB_PRESETTING setting{};
+    setting.band = band;
+    setting.cca = cca ? 1 : 0;
+    calls.VANTIX_LTE_ET_PreSetting_r(static_cast<int>(handleId), &setting);
+    const uint16_t port = static_cast<uint16_t>(band - 1);
+    ports.SwitchTxPortAndConfigCableLoss(port, kCarkitFromInstrument, 0, 1);
+    ports.SwitchRxPortAndConfigCableLoss(port, kCarkitFromInstrument, 0, 1, false);
 }
 
 bool StopTestMode(uint32_t handleId, const char* className) {

@@ -5,10 +5,20 @@
 
 #include <cstdint>
 
+#include "platform/checked_calls.h"
+#include "platform/instrument_lte_et_lab_v2_records.h"
 #include "platform/quor_core_lte_2ulcca_records.h"
 
 namespace QUORCalibrationLibrary {
+
+class CRfPortHandleClass;
+
 namespace lte_lab_v2 {
+
+// The instrument's ET presetting for `band` (`cca`: the item tests two-carrier cases) and its
+// ports switched to the band's cable loss.
+void PresetInstrument(const CheckedCalls& calls, uint32_t handleId, uint16_t band, bool cca,
+                      CRfPortHandleClass& ports);
 
 // Starts the PUSCH. A refusal is logged with the phone's status hint, and the phone, which may
 // have begun sending, is stopped again (that stop's own failure only logged): false.
