@@ -549,38 +549,10 @@ apt_lab_bias_v2::PointReading CLteEtLabBiasTuningClass::MeasureTheBestDelayPerfo
     S_LTE_ET_LAB_TUNING_SETUP setup = MeasureSetup(point, bandIndex, kLabTuningKindSem);
     Calls().VANTIX_LTE_ET_Tuning_Initiate_r(handle, &setup);
     ExecutePuschTxCmd(lte_lab_v2::PuschRequest(point));
-    apt_lab_bias_v2::PointReading reading;
-    try {
-        if (m_settings.measureCurrent) {
-            S_PSU_CURRENT_RECORD current{};
-            Calls().VANTIX_PSU_MeasureCurrent_r(handle, &current);
-            reading.currentMeasured = true;
-            reading.currentA = current.currentA;
-            Log(id, "Pass current spec: %s (meas: %lf, spec: %lf)",
-                reading.currentA < m_settings.limits.current ? "True" : "False", reading.currentA,
-                static_cast<double>(m_settings.limits.current));
-        }
-        S_LTE_ET_LAB_TUNING_RESULT result{};
-        result.kind = kLabTuningKindSem;
-        result.carriers = setup.point.carriers;
-        Calls().VANTIX_LTE_ET_Tuning_FetchResult_r(handle, &setup, &result);
-        Log(id, "Pass SEM spec: %s", result.semFailed == 0 ? "True" : "False");
-        reading.semFlag = result.semFailed != 0;
-        for (int i = 0; i < apt_lab_bias_v2::kSemOffsets; ++i) {
-            reading.lowerMarginDb[i] = result.semLowerMarginDb[i];
-            reading.upperMarginDb[i] = result.semUpperMarginDb[i];
-        }
-        setup.kind = kLabTuningKindAclr;
-        Calls().VANTIX_LTE_ET_Tuning_Initiate_r(handle, &setup);
-        result = S_LTE_ET_LAB_TUNING_RESULT{};
-        result.kind = kLabTuningKindAclr;
-        result.carriers = setup.point.carriers;
-        Calls().VANTIX_LTE_ET_Tuning_FetchResult_r(handle, &setup, &result);
-        reading.aclrDbc = static_cast<float>(std::max(result.aclrDbc[0], result.aclrDbc[1]));
-    } catch (...) {
-        lte_lab_v2::StopAfterFailure(id);
-        throw;
-    }
+    apt_lab_bias_v2::PointReading reading = lte_lab_v2::ReadTuningPoint(
+        Calls(), id, &setup, m_settings.measureCurrent, m_settings.limits.current);
+    // This tuning holds the ACLR in single precision, as its best-delay record does.
+    reading.aclrDbc = static_cast<float>(reading.aclrDbc);
     StopTestMode();
     Log(id, "Pass ACLR spec: %s (meas: %lf, spec: %lf)",
         reading.aclrDbc < m_settings.limits.aclr ? "True" : "False", reading.aclrDbc,
