@@ -13,7 +13,6 @@
 #include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
 #include "lab/dpd_lab/mmrf_lab_pa_bias_processor_v7.h"
-#include "lab/et_lab/et_lab_tables.h"
 #include "platform/instrument_et_tuning_records.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
 #include "platform/quor_core_nr_nsft_records.h"
@@ -137,9 +136,6 @@ class CMmrfDpdAptLabPaBiasUtilV7 {
   private:
     const CMmrfLabPaBiasProcessorV7& Processor() const;
     [[noreturn]] void FailUnknown(const char* detail) const;
-    // An NR delay-search point with the configured PUSCH pattern.
-    et_lab::NrDelayPoint NrPoint(uint16_t band, uint16_t bwMhz, bool wideScs, uint16_t rbLength,
-                                 uint16_t rbStart, uint32_t ulFreqKhz) const;
     void ReadGeneral();
     void ReadTxPower();
     void ReadDetermination();

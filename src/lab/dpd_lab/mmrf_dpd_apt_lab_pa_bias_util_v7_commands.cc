@@ -204,7 +204,8 @@ void CMmrfDpdAptLabPaBiasUtilV7::NRSetupInsCmd(uint16_t band, uint16_t bwMhz, ui
                                                uint32_t ulFreqKhz, uint32_t dlFreqKhz, float power,
                                                S_NR_ET_TUNING_SETUP& record) const {
     Log(m_handleId, "CMmrfDpdAptLabPaBiasUtilV7::NRSetupInsCmd()");
-    et_lab::FillNrDelaySetup(NrPoint(band, bwMhz, wide != 0, rbLength, rbStart, ulFreqKhz),
+    const uint8_t pattern = m_labCommonSetting.nrPattern ? 1 : 2;
+    et_lab::FillNrDelaySetup({band, bwMhz, ulFreqKhz, rbLength, rbStart, wide != 0, pattern},
                              dlFreqKhz, power, &record);
 }
 
@@ -213,23 +214,9 @@ void CMmrfDpdAptLabPaBiasUtilV7::SetupNRPuschTxCmd(uint16_t band, uint16_t bwMhz
                                                    uint16_t rbLength, uint16_t rbStart,
                                                    EtLabNrPuschReq& record) const {
     Log(m_handleId, "CMmrfDpdAptLabPaBiasUtilV7::SetupNRPuschTxCmd()");
-    et_lab::FillNrDelayPusch(NrPoint(band, bwMhz, bwIdx > 10, rbLength, rbStart, ulFreqKhz), route,
-                             power, m_labCommonSetting.txIsManualMode, &record);
-}
-
-et_lab::NrDelayPoint CMmrfDpdAptLabPaBiasUtilV7::NrPoint(uint16_t band, uint16_t bwMhz,
-                                                         bool wideScs, uint16_t rbLength,
-                                                         uint16_t rbStart,
-                                                         uint32_t ulFreqKhz) const {
-    et_lab::NrDelayPoint p;
-    p.band = band;
-    p.bwMhz = bwMhz;
-    p.ulFreqKhz = ulFreqKhz;
-    p.rbLength = rbLength;
-    p.rbStart = rbStart;
-    p.wideScs = wideScs;
-    p.pattern = m_labCommonSetting.nrPattern ? 1 : 2;
-    return p;
+    const uint8_t pattern = m_labCommonSetting.nrPattern ? 1 : 2;
+    et_lab::FillNrDelayPusch({band, bwMhz, ulFreqKhz, rbLength, rbStart, bwIdx > 10, pattern},
+                             route, power, m_labCommonSetting.txIsManualMode != 0, &record);
 }
 
 void CMmrfDpdAptLabPaBiasUtilV7::ExecuteDutTxCmd(const EtLabNrPuschReq& record) {

@@ -537,15 +537,9 @@ void CMmrfEtLabCommonV7::SetupNRPuschTxCmd(uint16_t band, uint8_t bwMhz, uint16_
                                            uint32_t ulFreqKhz, uint16_t rbLength, uint16_t rbStart,
                                            EtLabNrPuschReq* request) const {
     Log(GetHandleId(), "CMmrfEtLabCommonV7::SetupNRPuschTxCmd()");
-    et_lab::NrDelayPoint p;
-    p.band = band;
-    p.bwMhz = bwMhz;
-    p.ulFreqKhz = ulFreqKhz;
-    p.rbLength = rbLength;
-    p.rbStart = rbStart;
-    p.wideScs = bwIdx > 10;
-    p.pattern = m_ETLabCommonSetting.NRPatternLUT[lut == 1 ? 1 : 0] ? 1 : 2;
-    et_lab::FillNrDelayPusch(p, compRoute, powerDbm,
+    const uint8_t pattern = m_ETLabCommonSetting.NRPatternLUT[lut == 1 ? 1 : 0] ? 1 : 2;
+    et_lab::FillNrDelayPusch({band, bwMhz, ulFreqKhz, rbLength, rbStart, bwIdx > 10, pattern},
+                             compRoute, powerDbm,
                              m_ETLabCommonSetting.targetPowerManual[m_ratSel] != 0, request);
 }
 
@@ -677,15 +671,9 @@ void CMmrfEtLabCommonV7::NRSetupInsCmd(uint16_t band, uint8_t bwMhz, bool wideSc
                                        uint16_t rbLength, uint16_t rbStart, uint32_t ulFreqKhz,
                                        uint32_t dlFreqKhz, float expectedPower,
                                        S_NR_ET_TUNING_SETUP* setup) const {
-    et_lab::NrDelayPoint p;
-    p.band = band;
-    p.bwMhz = bwMhz;
-    p.ulFreqKhz = ulFreqKhz;
-    p.rbLength = rbLength;
-    p.rbStart = rbStart;
-    p.wideScs = wideScs;
-    p.pattern = m_ETLabCommonSetting.NRPatternLUT[m_curLutIdx == 1 ? 1 : 0] ? 1 : 2;
-    et_lab::FillNrDelaySetup(p, dlFreqKhz, expectedPower, setup);
+    const uint8_t pattern = m_ETLabCommonSetting.NRPatternLUT[m_curLutIdx == 1 ? 1 : 0] ? 1 : 2;
+    et_lab::FillNrDelaySetup({band, bwMhz, ulFreqKhz, rbLength, rbStart, wideScs, pattern},
+                             dlFreqKhz, expectedPower, setup);
 }
 
 void CMmrfEtLabCommonV7::GetEtLabTargetPower(uint32_t lut, uint32_t grpIdx, uint16_t band,
