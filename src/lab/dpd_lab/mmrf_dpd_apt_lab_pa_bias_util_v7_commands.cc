@@ -194,14 +194,7 @@ void CMmrfDpdAptLabPaBiasUtilV7::ExecuteLTEPuschTxCmd(const EtLabLtePuschReq& re
         .WithFailureAction([id, &status](int32_t answer) {
             LogError(id, "QUOR_ERf_TxPusch_V5_r (%d) %s", static_cast<int>(answer),
                      TargetErrorText(answer));
-            if (status != 0) {
-                LogError(id,
-                         "(%d) Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: "
-                         "MIB_DECODE_ERROR",
-                         status);
-            } else {
-                LogError(id, "Status Code = 0, please upgrade target sw version!");
-            }
+            et_lab::LogLtePuschStatus(id, status);
         })
         .QUOR_ERf_TxPusch_V5_r(static_cast<int>(id), kLtePuschTimeoutMs, &wire, &status);
 }
@@ -211,20 +204,9 @@ void CMmrfDpdAptLabPaBiasUtilV7::NRSetupInsCmd(uint16_t band, uint16_t bwMhz, ui
                                                uint32_t ulFreqKhz, uint32_t dlFreqKhz, float power,
                                                S_NR_ET_TUNING_SETUP& record) const {
     Log(m_handleId, "CMmrfDpdAptLabPaBiasUtilV7::NRSetupInsCmd()");
-    record.txPower = 1;
-    record.aclr = 1;
-    record.band = band;
-    record.ulFrequencyKhz = ulFreqKhz;
-    record.expectedPower = power;
-    record.dlFrequencyKhz = dlFreqKhz;
-    record.dlPower = -60.0f;
-    record.fdd = IsNrTddBand(band) ? 0 : 1;
-    record.scs = wide;
-    record.mcs = m_labCommonSetting.nrPattern ? 1 : 2;
-    record.bandwidthMhz = bwMhz;
-    record.rbOffset = rbStart;
-    record.rbLength = rbLength;
-    record.slotFormat = 1;
+    const uint8_t pattern = m_labCommonSetting.nrPattern ? 1 : 2;
+    et_lab::FillNrDelaySetup({band, bwMhz, ulFreqKhz, rbLength, rbStart, wide != 0, pattern},
+                             dlFreqKhz, power, &record);
 }
 
 void CMmrfDpdAptLabPaBiasUtilV7::SetupNRPuschTxCmd(uint16_t band, uint16_t bwMhz, uint16_t route,
@@ -232,19 +214,9 @@ void CMmrfDpdAptLabPaBiasUtilV7::SetupNRPuschTxCmd(uint16_t band, uint16_t bwMhz
                                                    uint16_t rbLength, uint16_t rbStart,
                                                    EtLabNrPuschReq& record) const {
     Log(m_handleId, "CMmrfDpdAptLabPaBiasUtilV7::SetupNRPuschTxCmd()");
-    record.one0 = 1;
-    record.band = band;
-    record.one6 = 1;
-    record.ulFrequencyKhz = ulFreqKhz;
-    record.bandwidthKhz = static_cast<uint32_t>(bwMhz) * 1000u;
-    record.rbStart = rbStart;
-    record.rbLength = rbLength;
-    record.scs = bwIdx > 10 ? 1 : 0;
-    record.pattern = m_labCommonSetting.nrPattern ? 1 : 2;
-    record.powerX256 = et_lab::PowerX256(power);
-    record.manualPower = m_labCommonSetting.txIsManualMode ? 1 : 0;
-    record.compRoute = route;
-    record.one44 = 1;
+    const uint8_t pattern = m_labCommonSetting.nrPattern ? 1 : 2;
+    et_lab::FillNrDelayPusch({band, bwMhz, ulFreqKhz, rbLength, rbStart, bwIdx > 10, pattern},
+                             route, power, m_labCommonSetting.txIsManualMode != 0, &record);
 }
 
 void CMmrfDpdAptLabPaBiasUtilV7::ExecuteDutTxCmd(const EtLabNrPuschReq& record) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/log/quor_log.h"
+
 namespace QUORCalibrationLibrary {
 namespace et_lab {
 
@@ -284,15 +286,51 @@ void SplitCaTxPower(int pccBwIdx, int sccBwIdx, double* pccDbm, double* sccDbm) 
     }
 }
 
-int16_t PowerX256(double dbm) {
-    const double scaled = std::trunc(dbm * 256.0);
-    if (!(scaled >= std::numeric_limits<int16_t>::min())) {
-        return std::numeric_limits<int16_t>::min();
+void FillNrDelaySetup(const NrDelayPoint& p, uint32_t dlKhz, float expectedPower,
+                      S_NR_ET_TUNING_SETUP* setup) {
+    std::memset(setup, 0, sizeof *setup);
+    setup->txPower = 1;
+    setup->aclr = 1;
+    setup->band = p.band;
+    setup->ulFrequencyKhz = p.ulFreqKhz;
+    setup->expectedPower = expectedPower;
+    setup->dlFrequencyKhz = dlKhz;
+    setup->dlPower = -60.0f;
+    setup->fdd = IsNrTddBand(p.band) ? 0 : 1;
+    setup->scs = p.wideScs ? 1 : 0;
+    setup->mcs = p.pattern;
+    setup->bandwidthMhz = p.bwMhz;
+    setup->rbOffset = p.rbStart;
+    setup->rbLength = p.rbLength;
+    setup->slotFormat = 1;
+}
+
+void FillNrDelayPusch(const NrDelayPoint& p, uint16_t compRoute, double powerDbm, bool manualPower,
+                      EtLabNrPuschReq* request) {
+    std::memset(request, 0, sizeof *request);
+    request->one0 = 1;
+    request->band = p.band;
+    request->one6 = 1;
+    request->ulFrequencyKhz = p.ulFreqKhz;
+    request->bandwidthKhz = static_cast<uint32_t>(p.bwMhz) * 1000u;
+    request->rbStart = p.rbStart;
+    request->rbLength = p.rbLength;
+    request->scs = p.wideScs ? 1 : 0;
+    request->pattern = p.pattern;
+    request->powerX256 = PowerX256(powerDbm);
+    request->manualPower = manualPower ? 1 : 0;
+    request->compRoute = compRoute;
+    request->one44 = 1;
+}
+
+void LogLtePuschStatus(uint32_t handleId, unsigned char status) {
+    if (status != 0) {
+        LogError(handleId,
+                 "(%d) Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: MIB_DECODE_ERROR",
+                 status);
+    } else {
+        LogError(handleId, "Status Code = 0, please upgrade target sw version!");
     }
-    if (scaled > std::numeric_limits<int16_t>::max()) {
-        return std::numeric_limits<int16_t>::max();
-    }
-    return static_cast<int16_t>(scaled);
 }
 
 std::optional<DelayRange> DelaySearchRange(const DelaySearchSettings& settings, bool isPreSearch,

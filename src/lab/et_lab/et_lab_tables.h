@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "lab/smart/smart_char_rules.h"
+#include "platform/instrument_et_tuning_records.h"
+#include "platform/quor_core_mmrf_et_lab_records.h"
+
 namespace QUORCalibrationLibrary {
 namespace et_lab {
 
@@ -81,8 +85,29 @@ const char* PassMark(uint8_t pass);
 
 // A power in dBm as the PUSCH requests carry it: x 256 cut toward zero, held in 16 bits with
 // its sign (a negative power is a negative word, never a wrapped one); beyond the 16-bit range
-// the nearest end.
-int16_t PowerX256(double dbm);
+// the nearest end. The smart characterisations' encoding, one for every lab request.
+using smart_char::PowerX256;
+
+// A point of the lab's NR delay searches: one carrier at `ulFreqKhz`, `rbLength` RBs from
+// `rbStart`, 30 kHz spacing when `wideScs`, the phone's PUSCH pattern 1 or 2.
+struct NrDelayPoint {
+    uint16_t band = 0;
+    uint16_t bwMhz = 0;
+    uint32_t ulFreqKhz = 0;
+    uint16_t rbLength = 0;
+    uint16_t rbStart = 0;
+    bool wideScs = false;
+    uint8_t pattern = 2;
+};
+// The instrument's measurement of the point (power and ACLR) with the downlink at `dlKhz`.
+void FillNrDelaySetup(const NrDelayPoint& p, uint32_t dlKhz, float expectedPower,
+                      S_NR_ET_TUNING_SETUP* setup);
+// The point's PUSCH on `compRoute` at `powerDbm`; `manualPower`: the target power is the lab's.
+void FillNrDelayPusch(const NrDelayPoint& p, uint16_t compRoute, double powerDbm, bool manualPower,
+                      EtLabNrPuschReq* request);
+// The error lines of a refused LTE PUSCH after the command's own: the phone's sync status, or
+// the hint that a status of 0 asks for newer phone software.
+void LogLtePuschStatus(uint32_t handleId, unsigned char status);
 
 // The delay range of one search: start, end and step, in the 16 bits the delay command holds.
 struct DelayRange {

@@ -527,14 +527,7 @@ void CMmrfEtLabCommonV7::ExecuteLTEPuschTxCmd(const EtLabLtePuschReq& request) {
             LogError(id, "QUOR_ERf_TxPusch_V5_r (%d) %s", static_cast<int>(answer),
                      TargetErrorText(answer));
             StopTestMode();
-            if (status != 0) {
-                LogError(id,
-                         "(%d) Status Code => 1: CELL_NOT_EXIST, 2: DL_SYNC_ERROR, 3: "
-                         "MIB_DECODE_ERROR",
-                         status);
-            } else {
-                LogError(id, "Status Code = 0, please upgrade target sw version!");
-            }
+            et_lab::LogLtePuschStatus(id, status);
         })
         .QUOR_ERf_TxPusch_V5_r(static_cast<int>(id), kPuschTimeoutMs, &wire, &status);
 }
@@ -544,20 +537,10 @@ void CMmrfEtLabCommonV7::SetupNRPuschTxCmd(uint16_t band, uint8_t bwMhz, uint16_
                                            uint32_t ulFreqKhz, uint16_t rbLength, uint16_t rbStart,
                                            EtLabNrPuschReq* request) const {
     Log(GetHandleId(), "CMmrfEtLabCommonV7::SetupNRPuschTxCmd()");
-    std::memset(request, 0, sizeof *request);
-    request->one0 = 1;
-    request->band = band;
-    request->one6 = 1;
-    request->ulFrequencyKhz = ulFreqKhz;
-    request->bandwidthKhz = static_cast<uint32_t>(bwMhz) * 1000u;
-    request->rbStart = rbStart;
-    request->rbLength = rbLength;
-    request->scs = bwIdx > 10 ? 1 : 0;
-    request->pattern = m_ETLabCommonSetting.NRPatternLUT[lut == 1 ? 1 : 0] ? 1 : 2;
-    request->powerX256 = et_lab::PowerX256(powerDbm);
-    request->manualPower = m_ETLabCommonSetting.targetPowerManual[m_ratSel] ? 1 : 0;
-    request->compRoute = compRoute;
-    request->one44 = 1;
+    const uint8_t pattern = m_ETLabCommonSetting.NRPatternLUT[lut == 1 ? 1 : 0] ? 1 : 2;
+    et_lab::FillNrDelayPusch({band, bwMhz, ulFreqKhz, rbLength, rbStart, bwIdx > 10, pattern},
+                             compRoute, powerDbm,
+                             m_ETLabCommonSetting.targetPowerManual[m_ratSel] != 0, request);
 }
 
 void CMmrfEtLabCommonV7::ExecuteNRPuschTxCmd(const EtLabNrPuschReq& request) {
@@ -688,21 +671,9 @@ void CMmrfEtLabCommonV7::NRSetupInsCmd(uint16_t band, uint8_t bwMhz, bool wideSc
                                        uint16_t rbLength, uint16_t rbStart, uint32_t ulFreqKhz,
                                        uint32_t dlFreqKhz, float expectedPower,
                                        S_NR_ET_TUNING_SETUP* setup) const {
-    std::memset(setup, 0, sizeof *setup);
-    setup->txPower = 1;
-    setup->aclr = 1;
-    setup->band = band;
-    setup->ulFrequencyKhz = ulFreqKhz;
-    setup->expectedPower = expectedPower;
-    setup->dlFrequencyKhz = dlFreqKhz;
-    setup->dlPower = -60.0f;
-    setup->fdd = et_lab::IsNrTddBand(band) ? 0 : 1;
-    setup->scs = wideScs ? 1 : 0;
-    setup->mcs = m_ETLabCommonSetting.NRPatternLUT[m_curLutIdx == 1 ? 1 : 0] ? 1 : 2;
-    setup->bandwidthMhz = bwMhz;
-    setup->rbOffset = rbStart;
-    setup->rbLength = rbLength;
-    setup->slotFormat = 1;
+    const uint8_t pattern = m_ETLabCommonSetting.NRPatternLUT[m_curLutIdx == 1 ? 1 : 0] ? 1 : 2;
+    et_lab::FillNrDelaySetup({band, bwMhz, ulFreqKhz, rbLength, rbStart, wideScs, pattern},
+                             dlFreqKhz, expectedPower, setup);
 }
 
 void CMmrfEtLabCommonV7::GetEtLabTargetPower(uint32_t lut, uint32_t grpIdx, uint16_t band,

@@ -24,6 +24,7 @@
 
 #include "foundation/bands/band_tables.h"
 #include "items/base/nr/nr_utility_class.h"
+#include "lab/et_lab/et_lab_kpi_steps.h"
 #include "lab/et_lab/et_lab_tuning_v7_types.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7_decision.h"
@@ -189,6 +190,10 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
                       const std::vector<et_tuning::EtLabOptResult>& records);
     void ChangeCellPower(double dbm);
     bool RatCapabilityFlag();
+    // The test point of a sub-case; the LTE bandwidth indices are the caller's.
+    et_tuning::EtKpiPoint KpiPoint(const EtLabKpiTestCase& tc, uint16_t subCaseIdx, bool tdd) const;
+    // The downlink of a test case's carrier 0 (100 kHz): a TDD band listens on its uplink.
+    uint16_t LteDownlink(const EtLabKpiTestCase& tc);
     [[noreturn]] void FailNeed(int32_t code, const char* fileWord, const std::string& section,
                                const std::string& key, size_t need, const std::string& value);
     [[noreturn]] void FailLogged(int32_t code, const std::string& detail, const char* format, ...)

@@ -394,10 +394,6 @@ const char* PassColumn(uint8_t measured, uint8_t passed) {
     return passed != 0 ? " ," : "X,";
 }
 
-uint32_t Truncated(double khz) {
-    return khz <= 0.0 ? 0U : static_cast<uint32_t>(khz);
-}
-
 }  // namespace
 
 std::string KpiResultRow(uint32_t stage, const EtLabKpiTestCase& tc, uint16_t subCaseIdx,
@@ -490,12 +486,9 @@ EtLabSpurWindow SpurWindow(const EtLabKpiTestCase& tc, const EtLabKpiCommonSetti
             static_cast<uint32_t>(f), s.spurCbwFlOffset[c], s.spurCbwFrOffset[c]);
         w = {lte.flKhz[0], lte.flKhz[1], lte.frKhz[0], lte.frKhz[1]};
     } else if (isLte) {
-        // Two carriers: the windows scale with the sum of both bandwidths.
-        const double sum = tc.ulBw[0] + tc.ulBw[1];
-        w.flStart = Truncated(f + 1000.0 * ((s.spurFlScale[0] - 1) * sum - b0 / 2 - 5));
-        w.flStop = Truncated(f + 1000.0 * ((s.spurFlScale[1] - 1) * sum - b0 / 2 - 5));
-        w.frStart = Truncated(f + 1000.0 * ((s.spurFrScale[0] + 1) * sum + b0 / 2 + 5));
-        w.frStop = Truncated(f + 1000.0 * ((s.spurFrScale[1] + 1) * sum + b0 / 2 + 5));
+        const smart_char::SpurWindows two = smart_char::LteTwoCarrierSpurWindows(
+            static_cast<uint32_t>(f), b0, tc.ulBw[1], s.spurFlScale, s.spurFrScale);
+        w = {two.flKhz[0], two.flKhz[1], two.frKhz[0], two.frKhz[1]};
     } else {
         const smart_char::SpurWindows nr =
             smart_char::NrSpurWindows(static_cast<uint32_t>(f), b0, s.spurFlScale, s.spurFrScale);

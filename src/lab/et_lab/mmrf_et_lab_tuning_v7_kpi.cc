@@ -12,11 +12,13 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/ports/rf_port_handle_class.h"
+#include "lab/et_lab/et_lab_kpi_steps.h"
 #include "lab/et_lab/et_lab_tables.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
 #include "lab/smart/mix_rx_step.h"
 #include "lab/smart/smart_char_rules.h"
+#include "lab/smart/smart_kpi_steps.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -240,7 +242,8 @@ void CMmrfEtLabTuningV7::MeasureTx(uint32_t stage, const EtLabKpiTestCase& tc, u
     (void)stage;
     const uint32_t id = GetHandleId();
     const int handle = static_cast<int>(id);
-    const EtLabKpiSubCase& sub = tc.subCases[subCaseIdx];
+    // Only what the sub-case measures is read here.
+    const et_tuning::EtKpiPoint kpi = KpiPoint(tc, subCaseIdx, false);
     if (m_ratSel != 0) {
         S_NR_ET_TUNING_SETUP setup;
         NRSetupInsCmd(&tc, subCaseIdx, &setup);
@@ -261,16 +264,7 @@ void CMmrfEtLabTuningV7::MeasureTx(uint32_t stage, const EtLabKpiTestCase& tc, u
             Fail(5002, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
         }
         // The measured power sits at 344, where every other reader of this record takes it.
-        if (sub.txPowerTest != 0)
-            row.txPower = result.measuredPowerDbm;
-        if (sub.aclrTest != 0)
-            std::memcpy(row.aclr, result.aclrDbc, sizeof row.aclr);
-        if (sub.semTest != 0) {
-            std::memcpy(row.semLeft, result.semLeftDbm, sizeof row.semLeft);
-            std::memcpy(row.semRight, result.semRightDbm, sizeof row.semRight);
-        }
-        if (sub.evmTest != 0)
-            row.evm = result.evmPercent;
+        et_tuning::TakeTuningResult(kpi, result, true, &row);
         return;
     }
     S_LTE_ET_TUNING_SETUP setup;
@@ -285,18 +279,7 @@ void CMmrfEtLabTuningV7::MeasureTx(uint32_t stage, const EtLabKpiTestCase& tc, u
         StopTestMode();
         Fail(5002, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
     }
-    if (sub.txPowerTest != 0)
-        row.txPower = result.txPowerDbm;
-    if (sub.aclrTest != 0)
-        std::memcpy(row.aclr, result.aclrDbc, sizeof row.aclr);
-    if (sub.semTest != 0) {
-        for (int r = 0; r < 4; ++r) {
-            row.semLeft[r] = result.sem[1 + r];
-            row.semRight[r] = result.sem[5 + r];
-        }
-    }
-    if (sub.evmTest != 0)
-        row.evm = result.evmPercent;
+    et_tuning::TakeTuningResult(kpi, result, &row);
 }
 
 void CMmrfEtLabTuningV7::MeasureSpur(const EtLabKpiTestCase& tc, uint16_t subCaseIdx,
@@ -348,47 +331,28 @@ bool CMmrfEtLabTuningV7::DesenseSearch(uint32_t stage, const EtLabKpiTestCase& t
                                        uint16_t subCaseIdx, uint16_t candidateIdx, uint8_t runTx,
                                        EtLabKpiResult& row) {
     const uint32_t id = GetHandleId();
-    const int handle = static_cast<int>(id);
     const bool lte = m_ratSel == 0;
     const EtLabKpiSubCase& sub = tc.subCases[subCaseIdx];
     std::vector<EtLabDesenseStep> steps(sub.desenseSearchCount);
     bool failed = false;
     const uint32_t scsIndex = CNrUtilityClass::ConvertScsKhzToEnum(tc.dlScs);
-    if (!lte) {
-        NrNsftRxInitialize init{};
-        init.band = static_cast<uint8_t>(tc.band);
-        init.fdd = et_lab::IsNrTddBand(tc.band) ? 1 : 0;  // the record's TDD flag
-        init.dlSpacing = static_cast<uint8_t>(scsIndex);
-        init.bandwidthMHz = static_cast<uint32_t>(tc.dlBw);
-        init.dlFrequencyKhz = tc.dlFreq;
-        Calls().VANTIX_NR_NSFT_RxInitialize_r(handle, &init);
-    } else if (runTx == 0) {
-        LteNsftInitiateBerRequest ber{};
-        ber.bandwidth = GetLteBandwidthIndex(tc.dlBw);
-        ber.duplexMode = IsLteTdd(tc.band) ? 0 : 1;
-        ber.band = static_cast<uint8_t>(tc.band);
-        ber.mcs = sub.modulation;
-        ber.dlFrequency = static_cast<uint16_t>(tc.dlFreq);
-        Calls().VANTIX_LTE_NSFT_V3_InitiateBER_r(handle, 1, &ber);
-    }
+    const bool tdd = lte ? IsLteTdd(tc.band) : et_lab::IsNrTddBand(tc.band);
+    et_tuning::EtKpiPoint kpi = KpiPoint(tc, subCaseIdx, tdd);
+    PrepareDesenseReceiver(Calls(), id, lte, runTx != 0, et_tuning::DesenseDownlinkOf(kpi), tdd,
+                           scsIndex, lte && runTx == 0 ? GetLteBandwidthIndex(tc.dlBw) : 0);
     const uint16_t rxRoute = m_etRouteMap[m_currentCompRoute];
-    MixRxPoint point;
-    point.measCount = m_kpiSettings.desenseMeasCount;
-    point.dlFrequency = tc.dlFreq;
-    point.band = tc.band;
-    point.tdd = lte ? IsLteTdd(tc.band) : et_lab::IsNrTddBand(tc.band);
-    point.lteBandwidthIndex = GetLteBandwidthIndex(tc.dlBw);
-    point.nrSpacing = scsIndex;
-    point.dlBandwidthMhz = static_cast<uint32_t>(tc.dlBw);
-    point.rxRoute = rxRoute;
-    point.ulFrequency = tc.ulFreq[0];
-    point.rbOffset = sub.rbOffset;
-    point.rbLength = sub.rbLength[0];
-    point.modulation = sub.modulation;
-    point.txRoute = m_currentCompRoute;
+    kpi.lteDlBandwidthIndex = GetLteBandwidthIndex(tc.dlBw);
+    const MixRxPoint point =
+        et_tuning::DesenseMixRxPoint(kpi, m_kpiSettings.desenseMeasCount, rxRoute);
     LteMixRxCaV5Request lteRequest{};
     NrMixRxV7Request nrRequest{};
     FillMixRxRequest(lte, point, &lteRequest, &nrRequest);
+    SmartDesensePass pass;
+    pass.initialDbm = sub.desenseDlPowerInitial;
+    pass.stepDb = sub.desenseDlPowerStep;
+    pass.delayMs = m_kpiSettings.desenseDelay;
+    pass.reportPeriodMs = m_kpiSettings.desenseReportPeriod;
+    pass.noBlocksAsInfo = true;
     int refStep[2] = {-1, -1};
     for (int p = 0; p < 2 && !failed; ++p) {
         const double ulPower = p == 0 ? 0.0 : sub.power[0];
@@ -400,36 +364,13 @@ bool CMmrfEtLabTuningV7::DesenseSearch(uint32_t stage, const EtLabKpiTestCase& t
         if (m_pause != 0) {
             Log(id, "Pause after start MIX RX");
         }
-        double level = sub.desenseDlPowerInitial;
-        bool stepFailed = false;
-        for (size_t k = 0; k < steps.size(); ++k) {
-            Owner().CheckIfUserTerminate();
-            ChangeCellPower(level);
-            PauseMilliseconds(m_kpiSettings.desenseDelay);
-            MixRxCounts counts;
-            if (!ReadMixRxStep(id, lte, m_kpiSettings.desenseReportPeriod, &counts)) {
-                stepFailed = true;
-                break;
-            }
-            const uint32_t good = counts.crcOk;
-            const uint32_t bad = counts.crcNg;
-            if (good + bad == 0) {
-                Log(id,
-                    lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r() BER error: cnf.crcOK_cnt = %d, "
-                          "cnf.crcNG_cnt = %d"
-                        : "QUOR_NRf_GetMixRxReport_V7_r() BER error: cnf.crcOK_cnt = %d, "
-                          "cnf.crcNG_cnt = %d",
-                    static_cast<int>(good), static_cast<int>(bad));
-                steps[k].ber[p] = 1.0;
-                break;
-            }
-            steps[k].ber[p] = static_cast<double>(bad) / static_cast<double>(good + bad);
-            steps[k].dlPower[p] = level;
-            steps[k].valid[p] = 1;
-            level -= sub.desenseDlPowerStep;
-        }
+        std::vector<SmartDesenseRow> rows(steps.size());
+        const bool stepped = RunDesenseRows(
+            id, lte, pass, [this](double dbm) { ChangeCellPower(dbm); },
+            [this] { Owner().CheckIfUserTerminate(); }, &rows);
+        et_tuning::TakeDesensePass(rows, p, &steps);
         StopTestMode();
-        if (stepFailed) {
+        if (!stepped) {
             failed = true;
             if (m_unitTest != 0) {
                 failed = false;
@@ -453,37 +394,24 @@ bool CMmrfEtLabTuningV7::DesenseSearch(uint32_t stage, const EtLabKpiTestCase& t
         row.refSenseBer[p] = steps[static_cast<size_t>(refStep[p])].ber[p];
     }
     row.desense = 0.0;
-    if (refStep[0] >= 0 && refStep[1] >= 0) {
+    const bool bothFound = refStep[0] >= 0 && refStep[1] >= 0;
+    if (bothFound) {
         row.desense = row.refSense[1] - row.refSense[0];
     }
     const int lut = m_groupInfos[row.blankIdx].lutIdx;
     const std::string section = "[" + m_ratName + " " + kEtLabStageNames[stage] + " De-sense]";
-    for (size_t k = 0; k < steps.size(); ++k) {
-        char line[384];
-        int n = std::snprintf(line, sizeof line, "%d, %d, %d, %d, %d, %d, %d", candidateIdx,
-                              tc.testCaseNo, tc.band, m_currentCompRoute, tc.febw,
-                              static_cast<int>(smart_char::ModulationOrder(lte, sub.modulation)),
-                              static_cast<int>(tc.dlFreq));
-        const auto append = [&](const char* format, auto... args) {
-            if (n >= 0 && static_cast<size_t>(n) < sizeof line) {
-                n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), format, args...);
-            }
-        };
-        if (steps[k].valid[0] != 0) {
-            append(", %f, %f, %s", steps[k].dlPower[0], steps[k].ber[0],
-                   static_cast<int>(k) == refStep[0] ? "V" : "");
-        } else {
-            append(", -, -, -");
-        }
-        const bool bothFound = refStep[0] >= 0 && refStep[1] >= 0;
-        if (bothFound && static_cast<int>(k) == refStep[1]) {
-            append(", %f, %f, V, %f, %s", steps[k].dlPower[1], steps[k].ber[1], row.desense,
-                   row.desense < m_kpiLimits.desenseSpec[lut] ? "" : "X");
-        } else if (steps[k].valid[1] != 0) {
-            append(", %f, %f, , ", steps[k].dlPower[1], steps[k].ber[1]);
-        } else {
-            append(", -, -, -, -");
-        }
+    et_tuning::EtDesenseRowHead head;
+    head.candidate = candidateIdx;
+    head.testCase = tc.testCaseNo;
+    head.band = tc.band;
+    head.compRoute = m_currentCompRoute;
+    head.feBw = tc.febw;
+    head.modulationOrder = static_cast<int>(smart_char::ModulationOrder(lte, sub.modulation));
+    head.dlFrequency = static_cast<int>(tc.dlFreq);
+    // Pass 1's REF_SENSE is marked only with both passes found.
+    for (const std::string& line :
+         et_tuning::DesenseReportRows(head, steps, refStep[0], bothFound ? refStep[1] : -1,
+                                      row.desense, !(row.desense < m_kpiLimits.desenseSpec[lut]))) {
         Owner().AddReportLine(section, line);
     }
     Owner().AddReportLine(section, "");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
+#include "lab/et_lab/et_lab_kpi_steps.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/et_smart/et_smart_v8_band_table.h"
 #include "lab/et_smart/et_smart_v8_blanks.h"
@@ -261,6 +262,11 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     void MeasureSpur(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
                      et_tuning::EtLabKpiResult* row);
     double MeasureCurrent();
+    // The test point of a sub-case; the LTE bandwidth indices are the caller's.
+    et_tuning::EtKpiPoint KpiPoint(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
+                                   bool tdd) const;
+    // The downlink of carrier 0 (100 kHz): a TDD band listens on its uplink.
+    uint16_t LteDownlink(const SmartCharTestCase& t);
     // The tester's measurement set up and the phone's PUSCH started for a sub-case (the
     // set-up of the item's RAT filled, for its fetch).
     void Transmit(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,

@@ -15,11 +15,13 @@
 #include "foundation/portable/platform_time.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/apt_smart/apt_smart_decision.h"
+#include "lab/et_lab/et_lab_kpi_steps.h"
 #include "lab/et_lab/et_lab_tables.h"
 #include "lab/et_smart/et_smart_v8_text.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
 #include "lab/smart/mix_rx_step.h"
 #include "lab/smart/smart_char_rules.h"
+#include "lab/smart/smart_kpi_steps.h"
 #include "platform/instrument_et_spur_records.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
@@ -33,9 +35,6 @@ namespace {
 constexpr int32_t kUserStop = 6002;
 constexpr uint32_t kLastStage = 4;
 constexpr uint8_t kLastLut = 2;
-constexpr uint16_t kLtePuschHeader = 0x1000;
-constexpr int kLteCarrierBytes = 26;
-constexpr int kLteCarriersAt = 6;
 
 bool IsLteTdd(uint16_t band) {
     return band >= 33 && band <= 54;
@@ -65,133 +64,85 @@ void CMmrfEtSmartCharV8::SetupLTEPuschTxCmd(const EtTestCase& testCase, uint16_t
                                             EtLabLtePuschReq* request, uint8_t spurFlag) {
     Log(GetHandleId(), "CMmrfEtSmartCharV8::SetupLTEPuschTxCmd()");
     const SmartCharTestCase& t = testCase.base;
-    const SmartCharSubCase& s = t.subCases.at(subCase);
-    const bool two = t.caFlag != 0;
-    const bool tdd = IsLteTdd(t.band);
-    std::memset(request, 0, sizeof *request);
-    auto* bytes = reinterpret_cast<uint8_t*>(request);
-    request->carrierCount = two ? 2 : 1;
-    request->header = kLtePuschHeader;
-    request->one = two ? 0 : 1;
-    for (int k = 0; k < (two ? 2 : 1); ++k) {
-        EtLabLteCarrier& c = request->carriers[k];
-        c.band = static_cast<uint8_t>(t.band);
-        if (tdd && spurFlag == 0) {
-            c.tddConfig = 3;
-            c.tddSpecialSubframe = 7;
-        } else {
-            c.fdd = 1;
-        }
-        c.ulFrequency100Khz = static_cast<uint16_t>(t.ulFrequency[k]);
-        c.carrierIndex = static_cast<uint16_t>(k);
-        c.bandwidthIndex = LteBandwidthToIndex(t.ulBandwidth[k]);
-        c.rbStart = static_cast<uint8_t>(s.rbOffset);
-        c.rbLength = static_cast<uint8_t>(s.rbLength[k]);
-        bytes[kLteCarriersAt + kLteCarrierBytes * k + 11] = s.mcsMode;
-        c.powerX256 = smart_char::PowerX256(k == 0 ? m_targetPower : s.ulPower[1]);
-        c.phonePower = t.bypassAmprFlag == 0 ? 1 : 0;
-        c.compRoute = m_routeBand;
+    et_tuning::EtKpiPoint p = KpiPoint(testCase, subCase, IsLteTdd(t.band));
+    for (int k = 0; k < (p.twoCarriers ? 2 : 1); ++k) {
+        p.lteBandwidthIndex[k] = LteBandwidthToIndex(t.ulBandwidth[k]);
     }
-    bytes[29] = s.evmBitMap != 0 && spurFlag == 0 && !m_syncFree ? 1 : 0;
-    const uint16_t dl = static_cast<uint16_t>(
-        tdd ? t.ulFrequency[0] : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
-    std::memcpy(bytes + 30, &dl, sizeof dl);
+    et_tuning::FillLtePusch(p, LteDownlink(t), p.evm && !m_syncFree, spurFlag != 0, request);
 }
 
 void CMmrfEtSmartCharV8::SetupNRPuschTxCmd(const EtTestCase& testCase, uint16_t subCase,
                                            EtLabNrPuschReq* request) {
     Log(GetHandleId(), "CMmrfEtSmartCharV8::SetupNRPuschTxCmd()");
-    const SmartCharTestCase& t = testCase.base;
-    const SmartCharSubCase& s = t.subCases.at(subCase);
-    std::memset(request, 0, sizeof *request);
-    auto* bytes = reinterpret_cast<uint8_t*>(request);
-    request->one0 = 1;
-    request->band = t.band;
-    bytes[6] = t.slotFormat;
-    request->ulFrequencyKhz = t.ulFrequency[0];
-    request->bandwidthKhz = static_cast<uint32_t>(t.ulBandwidth[0]) * 1000u;
-    request->rbStart = s.rbOffset;
-    request->rbLength = s.rbLength[0];
-    request->scs = CNrUtilityClass::ConvertScsKhzToEnum(t.ulScs);
-    request->pattern = s.mcsMode;
-    request->powerX256 = smart_char::PowerX256(m_targetPower);
-    bytes[41] = t.bypassAmprFlag;
-    request->compRoute = m_routeBand;
-    request->one44 = m_syncFree ? 0 : 1;
+    et_tuning::FillNrPusch(KpiPoint(testCase, subCase, false), m_syncFree ? 0 : 1, request);
 }
 
 void CMmrfEtSmartCharV8::SetupLteEtTuningMeasRequest(const EtTestCase& testCase, uint16_t subCase,
                                                      S_LTE_ET_TUNING_SETUP* r) {
     const SmartCharTestCase& t = testCase.base;
-    const SmartCharSubCase& s = t.subCases.at(subCase);
-    const bool two = t.caFlag != 0;
-    const bool tdd = IsLteTdd(t.band);
-    std::memset(r, 0, sizeof *r);
-    if (s.txPowerBitMap != 0 || s.aclrBitMap != 0) {
-        r->measurementFlags |= 0x100;
+    et_tuning::EtKpiPoint p = KpiPoint(testCase, subCase, IsLteTdd(t.band));
+    const uint8_t capability = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
+    p.lteBandwidthIndex[0] = LteBandwidthToIndex(t.ulBandwidth[0]);
+    if (p.twoCarriers) {
+        p.lteBandwidthIndex[1] = LteBandwidthToIndex(t.ulBandwidth[1]);
     }
-    if (s.semBitMap != 0) {
-        r->measurementFlags |= 0x200;
-    }
-    if (s.evmBitMap != 0 || s.desenseBitMap != 0) {
-        r->measurementFlags |= 0x800;
-    }
-    r->fdd = tdd ? 0 : 1;
-    r->rbStart[0] = static_cast<uint8_t>(s.rbOffset);
-    r->averageCount = m_kpi.testAverageCount;
-    r->capabilityFlag = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
-    if (tdd) {
-        r->tddConfig = 3;
-        r->tddSpecialSubframe = 7;
-    }
-    r->carriers = two ? 2 : 1;
-    r->band = t.band;
-    r->ulFrequency100Khz[0] = static_cast<uint16_t>(t.ulFrequency[0]);
-    r->bandwidthIndex[0] = LteBandwidthToIndex(t.ulBandwidth[0]);
-    r->rbLength[0] = static_cast<uint8_t>(s.rbLength[0]);
-    if (two) {
-        r->rbStart[1] = static_cast<uint8_t>(s.rbOffset);
-        r->ulFrequency100Khz[1] = static_cast<uint16_t>(t.ulFrequency[1]);
-        r->bandwidthIndex[1] = LteBandwidthToIndex(t.ulBandwidth[1]);
-        r->rbLength[1] = static_cast<uint8_t>(s.rbLength[1]);
-    } else {
-        r->noCa = 1;
-    }
-    r->dlFrequency100Khz = static_cast<uint16_t>(
-        tdd ? t.ulFrequency[0] : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
-    r->expectedPower = m_targetPower;
-    r->caFlag = two ? 1 : 0;
-    r->dlBandwidthIndexPlus1 = static_cast<uint8_t>(LteBandwidthToIndex(t.dlBandwidth) + 1);
-    r->mcsMode = s.mcsMode;
+    const uint16_t dl = LteDownlink(t);
+    p.lteDlBandwidthIndex = LteBandwidthToIndex(t.dlBandwidth);
+    et_tuning::FillLteTuningSetup(p, m_kpi.testAverageCount, capability, dl, r);
 }
 
 void CMmrfEtSmartCharV8::SetupNrEtTuningMeasRequest(const EtTestCase& testCase, uint16_t subCase,
                                                     S_NR_ET_TUNING_SETUP* r) {
     const SmartCharTestCase& t = testCase.base;
-    const SmartCharSubCase& s = t.subCases.at(subCase);
-    std::memset(r, 0, sizeof *r);
-    r->txPower = s.txPowerBitMap != 0 ? 1 : 0;
-    r->evm = s.evmBitMap != 0 ? 1 : 0;
-    r->aclr = s.aclrBitMap != 0 ? 1 : 0;
-    r->sem = s.semBitMap != 0 ? 1 : 0;
-    r->band = t.band;
-    r->ulFrequencyKhz = t.ulFrequency[0];
-    r->expectedPower = m_targetPower;
+    const et_tuning::EtKpiPoint p = KpiPoint(testCase, subCase, et_lab::IsNrTddBand(t.band));
     NrPuschDlFrequencyRequest dl{};
     dl.band = t.band;
     dl.ulFrequencyKhz = t.ulFrequency[0];
     dl.one = 1;
     dl.txRoute = m_routeBand;
-    r->dlFrequencyKhz = QueryDownlinkFreq(dl);
-    r->dlPower = static_cast<float>(t.dlPower);
-    r->fdd = et_lab::IsNrTddBand(t.band) ? 0 : 1;
-    r->scs = static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(t.ulScs));
-    r->mcs = s.mcsMode;
-    r->bandwidthMhz = static_cast<uint16_t>(t.ulBandwidth[0]);
-    r->rbOffset = s.rbOffset;
-    r->rbLength = s.rbLength[0];
-    r->slotFormat = t.slotFormat;
-    r->capabilityFlag = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
+    const uint32_t dlKhz = QueryDownlinkFreq(dl);
+    et_tuning::FillNrTuningSetup(
+        p, CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0, dlKhz,
+        static_cast<float>(t.dlPower), r);
+}
+
+et_tuning::EtKpiPoint CMmrfEtSmartCharV8::KpiPoint(const EtTestCase& testCase, uint16_t subCase,
+                                                   bool tdd) const {
+    const SmartCharTestCase& t = testCase.base;
+    const SmartCharSubCase& s = t.subCases.at(subCase);
+    et_tuning::EtKpiPoint p;
+    p.band = t.band;
+    p.twoCarriers = t.caFlag != 0;
+    p.tdd = tdd;
+    p.ulFrequency[0] = t.ulFrequency[0];
+    p.ulFrequency[1] = t.ulFrequency[1];
+    p.ulBandwidthMhz = t.ulBandwidth[0];
+    p.ulScsKhz = t.ulScs;
+    p.slotFormat = t.slotFormat;
+    p.rbOffset = s.rbOffset;
+    p.rbLength[0] = s.rbLength[0];
+    p.rbLength[1] = s.rbLength[1];
+    p.modulation = s.mcsMode;
+    // Carrier 0 sends the target power of the test in progress.
+    p.power[0] = m_targetPower;
+    p.power[1] = s.ulPower[1];
+    p.txOption = t.bypassAmprFlag;
+    p.compRoute = m_routeBand;
+    p.dlFrequency = t.dlFrequency;
+    p.dlBandwidthMhz = t.dlBandwidth;
+    p.dlScsKhz = t.dlScs;
+    p.txPower = s.txPowerBitMap != 0;
+    p.aclr = s.aclrBitMap != 0;
+    p.sem = s.semBitMap != 0;
+    p.evm = s.evmBitMap != 0;
+    p.desense = s.desenseBitMap != 0;
+    return p;
+}
+
+uint16_t CMmrfEtSmartCharV8::LteDownlink(const SmartCharTestCase& t) {
+    return static_cast<uint16_t>(
+        IsLteTdd(t.band) ? t.ulFrequency[0]
+                         : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
 }
 
 // ---- the per-candidate run ----
@@ -497,7 +448,8 @@ void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
                                    EtLabKpiResult* row) {
     const uint32_t id = GetHandleId();
     const int handle = static_cast<int>(id);
-    const SmartCharSubCase& s = testCase.base.subCases[subCase];
+    // Only what the sub-case measures is read here.
+    const et_tuning::EtKpiPoint kpi = KpiPoint(testCase, subCase, false);
     S_LTE_ET_TUNING_SETUP lteSetup;
     S_NR_ET_TUNING_SETUP nrSetup;
     Transmit(testCase, subCase, &lteSetup, &nrSetup);
@@ -509,19 +461,7 @@ void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
             StopTestMode();
             Fail(5002, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
         }
-        if (s.txPowerBitMap != 0) {
-            row->txPower = result.txPowerDbm;
-        }
-        if (s.aclrBitMap != 0) {
-            std::memcpy(row->aclr, result.aclrDbc, sizeof row->aclr);
-        }
-        if (s.semBitMap != 0) {
-            std::memcpy(row->semLeft, result.semLeftDbm, sizeof row->semLeft);
-            std::memcpy(row->semRight, result.semRightDbm, sizeof row->semRight);
-        }
-        if (s.evmBitMap != 0) {
-            row->evm = result.evmPercent;
-        }
+        et_tuning::TakeTuningResult(kpi, result, false, row);
         return;
     }
     S_LTE_ET_TUNING_RESULT result{};
@@ -530,21 +470,7 @@ void CMmrfEtSmartCharV8::MeasureTx(const EtTestCase& testCase, uint16_t subCase,
         StopTestMode();
         Fail(5002, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
     }
-    if (s.txPowerBitMap != 0) {
-        row->txPower = result.txPowerDbm;
-    }
-    if (s.aclrBitMap != 0) {
-        std::memcpy(row->aclr, result.aclrDbc, sizeof row->aclr);
-    }
-    if (s.semBitMap != 0) {
-        for (int a = 0; a < 4; ++a) {
-            row->semLeft[a] = result.sem[1 + a];
-            row->semRight[a] = result.sem[5 + a];
-        }
-    }
-    if (s.evmBitMap != 0) {
-        row->evm = result.evmPercent;
-    }
+    et_tuning::TakeTuningResult(kpi, result, row);
 }
 
 double CMmrfEtSmartCharV8::MeasureCurrent() {
@@ -583,15 +509,9 @@ void CMmrfEtSmartCharV8::MeasureSpur(const EtTestCase& testCase, uint16_t subCas
         w = smart_char::LteSpurWindows(t.ulFrequency[0] * 100u, m_kpi.spurFlOffset[bw].data(),
                                        m_kpi.spurFrOffset[bw].data());
     } else {
-        const double f = t.ulFrequency[0] * 100.0;
-        const double width = t.ulBandwidth[0] + t.ulBandwidth[1];
-        const double half = t.ulBandwidth[0] * 0.5;
-        for (int e = 0; e < 2; ++e) {
-            w.flKhz[e] = static_cast<uint32_t>(
-                ((m_kpi.spurFlScale[e] - 1.0) * width - half - 5.0) * 1000.0 + f);
-            w.frKhz[e] = static_cast<uint32_t>(
-                ((m_kpi.spurFrScale[e] + 1.0) * width + half + 5.0) * 1000.0 + f);
-        }
+        w = smart_char::LteTwoCarrierSpurWindows(t.ulFrequency[0] * 100u, t.ulBandwidth[0],
+                                                 t.ulBandwidth[1], m_kpi.spurFlScale.data(),
+                                                 m_kpi.spurFrScale.data());
     }
     S_EN_ET_SPUR_FETCH_REQUEST request{};
     request.rat = lte ? 0 : 1;
@@ -629,46 +549,25 @@ void CMmrfEtSmartCharV8::DesenseSearch(uint32_t stage, const EtTestCase& testCas
                                        uint16_t candidate, bool withTx, float maxTxPower,
                                        uint8_t lut, EtLabKpiResult* row) {
     const uint32_t id = GetHandleId();
-    const int handle = static_cast<int>(id);
     const bool lte = m_ratSel == 0;
     const SmartCharTestCase& t = testCase.base;
     const SmartCharSubCase& s = t.subCases[subCase];
     const uint32_t scsIndex = CNrUtilityClass::ConvertScsKhzToEnum(t.dlScs);
     const bool tdd = lte ? IsLteTdd(t.band) : et_lab::IsNrTddBand(t.band);
-    if (!lte) {
-        NrNsftRxInitialize init{};
-        init.band = static_cast<uint8_t>(t.band);
-        init.fdd = tdd ? 1 : 0;  // the record's TDD flag
-        init.dlSpacing = static_cast<uint8_t>(scsIndex);
-        init.bandwidthMHz = static_cast<uint32_t>(t.dlBandwidth);
-        init.dlFrequencyKhz = t.dlFrequency;
-        Calls().VANTIX_NR_NSFT_RxInitialize_r(handle, &init);
-    } else if (!withTx) {
-        LteNsftInitiateBerRequest ber{};
-        ber.bandwidth = LteBandwidthToIndex(t.dlBandwidth);
-        ber.duplexMode = tdd ? 0 : 1;
-        ber.band = static_cast<uint8_t>(t.band);
-        ber.mcs = s.mcsMode;
-        ber.dlFrequency = static_cast<uint16_t>(t.dlFrequency);
-        Calls().VANTIX_LTE_NSFT_V3_InitiateBER_r(handle, 1, &ber);
-    }
-    MixRxPoint point;
-    point.measCount = m_kpi.desenseMeasCount;
-    point.dlFrequency = t.dlFrequency;
-    point.band = t.band;
-    point.tdd = tdd;
-    point.lteBandwidthIndex = LteBandwidthToIndex(t.dlBandwidth);
-    point.nrSpacing = scsIndex;
-    point.dlBandwidthMhz = static_cast<uint32_t>(t.dlBandwidth);
-    point.rxRoute = m_rxSyncRoute;
-    point.ulFrequency = t.ulFrequency[0];
-    point.rbOffset = s.rbOffset;
-    point.rbLength = s.rbLength[0];
-    point.modulation = s.mcsMode;
-    point.txRoute = m_routeBand;
+    PrepareDesenseReceiver(Calls(), id, lte, withTx, t, s, tdd, scsIndex,
+                           lte && !withTx ? LteBandwidthToIndex(t.dlBandwidth) : 0);
+    et_tuning::EtKpiPoint kpi = KpiPoint(testCase, subCase, tdd);
+    kpi.lteDlBandwidthIndex = LteBandwidthToIndex(t.dlBandwidth);
+    const MixRxPoint point =
+        et_tuning::DesenseMixRxPoint(kpi, m_kpi.desenseMeasCount, m_rxSyncRoute);
     LteMixRxCaV5Request lteRequest{};
     NrMixRxV7Request nrRequest{};
     FillMixRxRequest(lte, point, &lteRequest, &nrRequest);
+    SmartDesensePass pass;
+    pass.initialDbm = s.desenseInitialDlPower;
+    pass.stepDb = s.desenseDlPowerStep;
+    pass.delayMs = m_kpi.desenseDelay;
+    pass.reportPeriodMs = m_kpi.desenseReportPeriod;
 
     std::vector<et_tuning::EtLabDesenseStep> steps(s.desenseCount);
     int ref[2] = {-1, -1};
@@ -683,32 +582,10 @@ void CMmrfEtSmartCharV8::DesenseSearch(uint32_t stage, const EtTestCase& testCas
         if (m_pause) {
             ShowOperatorMessage("Pause after start MIX RX", "Test");
         }
-        double level = s.desenseInitialDlPower;
-        bool passFailed = false;
-        for (size_t j = 0; j < steps.size(); ++j) {
-            ChangeCellPower(level);
-            PauseMilliseconds(m_kpi.desenseDelay);
-            MixRxCounts counts;
-            if (!ReadMixRxStep(id, lte, m_kpi.desenseReportPeriod, &counts)) {
-                passFailed = true;
-                break;
-            }
-            const uint32_t blocks = counts.crcOk + counts.crcNg;
-            if (blocks == 0) {
-                LogError(id,
-                         lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r() BER error: cnf.crcOK_cnt = "
-                               "%d, cnf.crcNG_cnt = %d"
-                             : "QUOR_NRf_GetMixRxReport_V7_r() BER error: cnf.crcOK_cnt = %d, "
-                               "cnf.crcNG_cnt = %d",
-                         static_cast<int>(counts.crcOk), static_cast<int>(counts.crcNg));
-                steps[j].ber[p] = 1.0;
-                break;
-            }
-            steps[j].ber[p] = static_cast<double>(counts.crcNg) / blocks;
-            steps[j].dlPower[p] = level;
-            steps[j].valid[p] = 1;
-            level -= s.desenseDlPowerStep;
-        }
+        std::vector<SmartDesenseRow> rows(steps.size());
+        bool passFailed = !RunDesenseRows(
+            id, lte, pass, [this](double dbm) { ChangeCellPower(dbm); }, [] {}, &rows);
+        et_tuning::TakeDesensePass(rows, p, &steps);
         StopTestMode();
         if (!passFailed) {
             ref[p] = et_tuning::RefSenseStep(steps, p, m_kpi.desenseBerCriterion);
@@ -732,24 +609,16 @@ void CMmrfEtSmartCharV8::DesenseSearch(uint32_t stage, const EtTestCase& testCas
     }
     row->desense = ref[0] >= 0 && ref[1] >= 0 ? row->refSense[1] - row->refSense[0] : 0.0;
     const std::string section = Format("[%s %s De-sense]", m_ratName, StageName(stage));
-    for (size_t j = 0; j < steps.size(); ++j) {
-        std::string line = Format("%d, %d, %d, %d, %d, %d, %d", candidate, testCase.number, t.band,
-                                  m_compRouteUnderTest, testCase.feBw,
-                                  static_cast<int>(GetModulationOrder(s.mcsMode)),
-                                  static_cast<int>(t.dlFrequency));
-        const bool at0 = static_cast<int>(j) == ref[0];
-        const bool at1 = static_cast<int>(j) == ref[1];
-        line += steps[j].valid[0] != 0
-                    ? Format(", %f, %f, %s", steps[j].dlPower[0], steps[j].ber[0], at0 ? "V" : "")
-                    : std::string(", -, -, -");
-        if (steps[j].valid[1] == 0) {
-            line += ", -, -, -, -";
-        } else if (at1) {
-            line += Format(", %f, %f, V, %f, %s", steps[j].dlPower[1], steps[j].ber[1],
-                           row->desense, row->desense >= m_spec.desense[lut] ? "X" : "");
-        } else {
-            line += Format(", %f, %f, , ", steps[j].dlPower[1], steps[j].ber[1]);
-        }
+    et_tuning::EtDesenseRowHead head;
+    head.candidate = candidate;
+    head.testCase = testCase.number;
+    head.band = t.band;
+    head.compRoute = m_compRouteUnderTest;
+    head.feBw = testCase.feBw;
+    head.modulationOrder = static_cast<int>(GetModulationOrder(s.mcsMode));
+    head.dlFrequency = static_cast<int>(t.dlFrequency);
+    for (const std::string& line : et_tuning::DesenseReportRows(
+             head, steps, ref[0], ref[1], row->desense, row->desense >= m_spec.desense[lut])) {
         Owner().AddReportLine(section, line);
     }
     Owner().AddReportLine(section, "");

@@ -39,9 +39,7 @@ class CC2kDpdDelaySearchV3Class : public CMmrfDpdPathDelaySearchV2Class, public 
     // "C2K BC<band class> DPD 1xRTT" or "... EVDO".
     static std::string SectionFor(unsigned bandClass, int mode);
 
-    bool WritesResultsToIni() const { return m_writeResultsToIni; }
     uint8_t TestTime() const { return m_testTime; }
-    const std::vector<uint8_t>& BandList() const { return m_bandList; }
     const std::vector<C2kDpdDelayBandRecord>& InitialData(int mode) const {
         return m_initialDataLists[mode];
     }
@@ -50,9 +48,7 @@ class CC2kDpdDelaySearchV3Class : public CMmrfDpdPathDelaySearchV2Class, public 
     }
 
   private:
-    bool m_writeResultsToIni = true;
     uint8_t m_testTime = 10;
-    std::vector<uint8_t> m_bandList;
     std::array<std::vector<C2kDpdDelayBandRecord>, kModes> m_initialDataLists;
     std::array<std::vector<C2kDpdDelayBandRecord>, kModes> m_resultLists;
 };

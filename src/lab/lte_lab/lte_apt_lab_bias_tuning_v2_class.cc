@@ -300,13 +300,7 @@ bool CLteAptLabBiasTuningV2Class::Listed(uint16_t route, uint16_t path) const {
 }
 
 void CLteAptLabBiasTuningV2Class::PresetInstrument(uint16_t band) {
-    S_LTE_ET_LAB_PRESETTING setting{};
-    setting.band = band;
-    setting.cca = m_settings.testCca ? 1 : 0;
-    Calls().VANTIX_LTE_ET_PreSetting_r(static_cast<int>(GetHandleId()), &setting);
-    const uint16_t port = static_cast<uint16_t>(band - 1);
-    RfPortHandle().SwitchTxPortAndConfigCableLoss(port, kCarkitFromInstrument, 0, 1);
-    RfPortHandle().SwitchRxPortAndConfigCableLoss(port, kCarkitFromInstrument, 0, 1, false);
+    lte_lab_v2::PresetInstrument(Calls(), GetHandleId(), band, m_settings.testCca, RfPortHandle());
 }
 
 void CLteAptLabBiasTuningV2Class::SetPaParameter(const AptPaSettingRequest& request) {
@@ -383,39 +377,8 @@ apt_lab_bias_v2::PointReading CLteAptLabBiasTuningV2Class::MeasureTheBestDelayPe
         "%d (%lf dBm)",
         point.band, point.path, point.route, point.rbCase, point.centre, level,
         request.carriers[0].txPowerValue / 256.0);
-    apt_lab_bias_v2::PointReading reading;
-    try {
-        if (m_settings.measureCurrent) {
-            S_PSU_CURRENT_RECORD current{};
-            Calls().VANTIX_PSU_MeasureCurrent_r(handle, &current);
-            reading.currentMeasured = true;
-            reading.currentA = current.currentA;
-            const bool pass = reading.currentA < m_settings.limits.current;
-            Log(id, "Pass current spec: %s (meas: %lf, spec: %lf)", pass ? "True" : "False",
-                reading.currentA, static_cast<double>(m_settings.limits.current));
-        }
-        const uint8_t carriers = setup.point.carriers;
-        S_LTE_ET_LAB_TUNING_RESULT result{};
-        result.kind = kLabTuningKindSem;
-        result.carriers = carriers;
-        Calls().VANTIX_LTE_ET_Tuning_FetchResult_r(handle, &setup, &result);
-        Log(id, "Pass SEM spec: %s", result.semFailed == 0 ? "True" : "False");
-        reading.semFlag = result.semFailed != 0;
-        for (int i = 0; i < apt_lab_bias_v2::kSemOffsets; ++i) {
-            reading.lowerMarginDb[i] = result.semLowerMarginDb[i];
-            reading.upperMarginDb[i] = result.semUpperMarginDb[i];
-        }
-        setup.kind = kLabTuningKindAclr;
-        Calls().VANTIX_LTE_ET_Tuning_Initiate_r(handle, &setup);
-        result = S_LTE_ET_LAB_TUNING_RESULT{};
-        result.kind = kLabTuningKindAclr;
-        result.carriers = carriers;
-        Calls().VANTIX_LTE_ET_Tuning_FetchResult_r(handle, &setup, &result);
-        reading.aclrDbc = std::max(result.aclrDbc[0], result.aclrDbc[1]);
-    } catch (...) {
-        lte_lab_v2::StopAfterFailure(GetHandleId());
-        throw;
-    }
+    const apt_lab_bias_v2::PointReading reading = lte_lab_v2::ReadTuningPoint(
+        Calls(), id, &setup, m_settings.measureCurrent, m_settings.limits.current);
     StopTestMode();
     return reading;
 }

@@ -52,9 +52,7 @@ class CLteDpdDelaySearchV2Class : public CMmrfDpdPathDelaySearchV2Class, public 
     void ParseDpdDelaySearchIniFileByRoute(TIniFile* ini, uint16_t band, uint8_t position,
                                            uint16_t path);
 
-    bool WritesResultsToIni() const { return m_writeResultsToIni; }
     uint16_t TestTime() const { return m_testTime; }
-    const std::vector<uint8_t>& BandList() const { return m_bandList; }
     const LteRouteFlags& RouteFlags() const { return m_routeFlags; }
     const std::vector<LteDpdDelayRouteSetting>& RouteList() const { return m_routeList; }
     const std::vector<LteDpdDelayRouteResult>& ResultList() const { return m_resultList; }
@@ -79,9 +77,7 @@ class CLteDpdDelaySearchV2Class : public CMmrfDpdPathDelaySearchV2Class, public 
 
     const dpd_delay_rows::GenerationRows* m_rows;
     int m_pathCount = 2;  // the paths 0.. searched of a route
-    bool m_writeResultsToIni = true;
     uint16_t m_testTime = 10;
-    std::vector<uint8_t> m_bandList;
     LteCompensationRouteTable m_routeTable{};
     LteRouteFlags m_routeFlags{};
     std::vector<LteDpdDelayRouteSetting> m_routeList;

@@ -19,7 +19,6 @@ namespace {
 
 namespace rows = et_lab_bias_v2_rows;
 
-constexpr uint16_t kRouteRequest = 48;
 constexpr uint16_t kPaKind = 48;
 constexpr uint16_t kStartMode = 3;
 constexpr unsigned int kPaParameterTimeoutMs = 5000;
@@ -95,7 +94,7 @@ constexpr DelayKeys kDelayKeys[4] = {
 
 CLteEtLabBiasTuningClass::CLteEtLabBiasTuningClass(IItemHandle* owner, uint32_t handleId,
                                                    uint8_t ratIndex, bool extendedRoutes)
-    : CLteEtV2Class(owner, handleId, ratIndex), m_extendedRoutes(extendedRoutes) {
+    : LteEtLabV2Item(owner, handleId, ratIndex, extendedRoutes) {
     Log(handleId, "CLteEtLabBiasTuningClass::InitializeDataStructure()");
     ICommonInterface::m_startBanner = "-------------- ET lab bias tuning start --------------";
     ICommonInterface::m_endBanner = "--------------- ET lab bias tuning end ---------------";
@@ -104,7 +103,6 @@ CLteEtLabBiasTuningClass::CLteEtLabBiasTuningClass(IItemHandle* owner, uint32_t 
     ICommonInterface::m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(5251);
     ErrorStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TUNING, MODE_INDEX_ET);
     InfoStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TUNING, MODE_INDEX_ET);
-    m_portHandle = std::make_unique<CRfPortHandleClass>(handleId, RAT_INDEX_LTE, &ErrorStatus());
 }
 
 CLteEtLabBiasTuningClass::~CLteEtLabBiasTuningClass() = default;
@@ -260,10 +258,11 @@ void CLteEtLabBiasTuningClass::ReadSweepSettings(ConfigReader& reader) {
         group.end = reader.Integer(Keyed(rows::kDelayValue, kDelayKeys[g].end));
         group.step = reader.Integer(Keyed(rows::kDelayValue, kDelayKeys[g].step));
     }
-    s.txPowerFullRb = reader.Integer(Keyed(rows::kTxPower, "LTE_ET_Tx_Power_Full_RB"));
-    s.txPowerPartialRb = reader.Integer(Keyed(rows::kTxPower, "LTE_ET_Tx_Power_Partial_RB"));
-    s.txPowerCcaFullRb = reader.Integer(Keyed(rows::kTxPower, "LTE_ET_Tx_Power_CCA_Full_RB"));
-    s.txPowerCcaPartialRb = reader.Integer(Keyed(rows::kTxPower, "LTE_ET_Tx_Power_CCA_Partial_RB"));
+    s.txPower.fullRb = reader.Integer(Keyed(rows::kTxPower, "LTE_ET_Tx_Power_Full_RB"));
+    s.txPower.partialRb = reader.Integer(Keyed(rows::kTxPower, "LTE_ET_Tx_Power_Partial_RB"));
+    s.txPower.ccaFullRb = reader.Integer(Keyed(rows::kTxPower, "LTE_ET_Tx_Power_CCA_Full_RB"));
+    s.txPower.ccaPartialRb =
+        reader.Integer(Keyed(rows::kTxPower, "LTE_ET_Tx_Power_CCA_Partial_RB"));
     const std::vector<int32_t> routes =
         reader.IntegerList(rows::kManualRoute, nullptr, kManualRoutes);
     const std::vector<int32_t> paths =
@@ -476,77 +475,19 @@ void CLteEtLabBiasTuningClass::ReadGainCompDbFromConfig(int trial, uint16_t rout
         static_cast<int16_t>(target[6]), static_cast<int16_t>(target[7]));
 }
 
-void CLteEtLabBiasTuningClass::PresetInstrument(uint16_t band) {
-    S_LTE_ET_LAB_PRESETTING setting{};
-    setting.band = band;
-    setting.cca = m_settings.testCca ? 1 : 0;
-    Calls().VANTIX_LTE_ET_PreSetting_r(static_cast<int>(EtHandleId()), &setting);
-    const uint16_t port = static_cast<uint16_t>(band - 1);
-    m_portHandle->SwitchTxPortAndConfigCableLoss(port, kCarkitFromInstrument, 0, 1);
-    m_portHandle->SwitchRxPortAndConfigCableLoss(port, kCarkitFromInstrument, 0, 1, false);
-}
-
 lte_lab_v2::TestPoint CLteEtLabBiasTuningClass::PointOf(const RouteEntry& entry, uint8_t bandIndex,
                                                         int rbCase, uint16_t centre) const {
-    lte_lab_v2::TestPoint point;
-    point.band = entry.band;
-    point.route = entry.route;
-    point.path = entry.path;
-    point.rbCase = rbCase;
-    point.centre = centre;
-    const bool full = lte_lab_v2::RbCaseOf(rbCase).fullRb;
-    const Settings& s = m_settings;
-    point.powerDbm = lte_lab_v2::IsTwoCarrierCase(rbCase)
-                         ? (full ? s.txPowerCcaFullRb : s.txPowerCcaPartialRb)
-                         : (full ? s.txPowerFullRb : s.txPowerPartialRb);
-    point.fdd = GetDuplexModeByBandIndex(bandIndex) == 1;
-    point.rbEdgeIsLeft = false;
-    return point;
+    return PointAt(entry, bandIndex, rbCase, centre, m_settings.txPower, false);
 }
 
 S_LTE_ET_LAB_TUNING_SETUP CLteEtLabBiasTuningClass::MeasureSetup(const lte_lab_v2::TestPoint& point,
                                                                  uint8_t bandIndex,
                                                                  uint32_t kind) const {
-    const S_LTE_BAND_RANGE_T ul = GetBandFrequencyInfo(bandIndex, false);
-    const S_LTE_BAND_RANGE_T dl = GetBandFrequencyInfo(bandIndex, true);
-    // The downlink offset of the band's own definition, for every band the table knows.
-    const int32_t offset =
-        ul.low == 0.0 ? 0 : static_cast<int32_t>(std::lround((dl.low - ul.low) * 10.0));
     S_LTE_ET_LAB_TUNING_SETUP setup{};
     setup.kind = static_cast<uint16_t>(kind);
-    setup.point = lte_lab_v2::MeasureSetup(
-        point, lte_lab_v2::DownlinkFrequency(
-                   point.band,
-                   lte_lab_v2::CarrierFrequency(0, lte_lab_v2::CarrierCount(point.rbCase),
-                                                point.centre, point.rbCase),
-                   offset));
+    setup.point = lte_lab_v2::MeasureSetup(point, PointDownlink(point, bandIndex));
     setup.point.cca = m_settings.testCca ? 1 : 0;
     return setup;
-}
-
-void CLteEtLabBiasTuningClass::ProgramDelay(const lte_lab_v2::TestPoint& point, int delay) {
-    Log(EtHandleId(), "CLteEtLabBiasTuningClass::GetStartEtPathDelaySearchParam()");
-    MmrfEtPathDelaySearchRequestV2 request{};
-    request.band = point.band;
-    request.route = point.route;
-    request.path = point.path;
-    request.rat = kMmrfEtPathDelaySearchRat;
-    request.frequency = point.centre;
-    request.rbCase = static_cast<uint16_t>(point.rbCase);
-    request.delay = static_cast<int16_t>(delay);
-    StartEtPathDelaySearchV2(request);
-}
-
-void CLteEtLabBiasTuningClass::ExecutePuschTxCmd(const ErfTxPusch2UlRequest& request) {
-    if (!lte_lab_v2::ExecutePuschTxCmd(EtHandleId(), "CLteEtLabBiasTuningClass", request)) {
-        Fail(4001, "");
-    }
-}
-
-void CLteEtLabBiasTuningClass::StopTestMode() {
-    if (!lte_lab_v2::StopTestMode(EtHandleId(), "CLteEtLabBiasTuningClass")) {
-        Fail(4001, "");
-    }
 }
 
 void CLteEtLabBiasTuningClass::SearchTheBestDelay(const lte_lab_v2::TestPoint& point,
@@ -608,38 +549,10 @@ apt_lab_bias_v2::PointReading CLteEtLabBiasTuningClass::MeasureTheBestDelayPerfo
     S_LTE_ET_LAB_TUNING_SETUP setup = MeasureSetup(point, bandIndex, kLabTuningKindSem);
     Calls().VANTIX_LTE_ET_Tuning_Initiate_r(handle, &setup);
     ExecutePuschTxCmd(lte_lab_v2::PuschRequest(point));
-    apt_lab_bias_v2::PointReading reading;
-    try {
-        if (m_settings.measureCurrent) {
-            S_PSU_CURRENT_RECORD current{};
-            Calls().VANTIX_PSU_MeasureCurrent_r(handle, &current);
-            reading.currentMeasured = true;
-            reading.currentA = current.currentA;
-            Log(id, "Pass current spec: %s (meas: %lf, spec: %lf)",
-                reading.currentA < m_settings.limits.current ? "True" : "False", reading.currentA,
-                static_cast<double>(m_settings.limits.current));
-        }
-        S_LTE_ET_LAB_TUNING_RESULT result{};
-        result.kind = kLabTuningKindSem;
-        result.carriers = setup.point.carriers;
-        Calls().VANTIX_LTE_ET_Tuning_FetchResult_r(handle, &setup, &result);
-        Log(id, "Pass SEM spec: %s", result.semFailed == 0 ? "True" : "False");
-        reading.semFlag = result.semFailed != 0;
-        for (int i = 0; i < apt_lab_bias_v2::kSemOffsets; ++i) {
-            reading.lowerMarginDb[i] = result.semLowerMarginDb[i];
-            reading.upperMarginDb[i] = result.semUpperMarginDb[i];
-        }
-        setup.kind = kLabTuningKindAclr;
-        Calls().VANTIX_LTE_ET_Tuning_Initiate_r(handle, &setup);
-        result = S_LTE_ET_LAB_TUNING_RESULT{};
-        result.kind = kLabTuningKindAclr;
-        result.carriers = setup.point.carriers;
-        Calls().VANTIX_LTE_ET_Tuning_FetchResult_r(handle, &setup, &result);
-        reading.aclrDbc = static_cast<float>(std::max(result.aclrDbc[0], result.aclrDbc[1]));
-    } catch (...) {
-        lte_lab_v2::StopAfterFailure(id);
-        throw;
-    }
+    apt_lab_bias_v2::PointReading reading = lte_lab_v2::ReadTuningPoint(
+        Calls(), id, &setup, m_settings.measureCurrent, m_settings.limits.current);
+    // This tuning holds the ACLR in single precision, as its best-delay record does.
+    reading.aclrDbc = static_cast<float>(reading.aclrDbc);
     StopTestMode();
     Log(id, "Pass ACLR spec: %s (meas: %lf, spec: %lf)",
         reading.aclrDbc < m_settings.limits.aclr ? "True" : "False", reading.aclrDbc,
@@ -681,8 +594,8 @@ void CLteEtLabBiasTuningClass::WriteFineLine(const lte_lab_v2::TestPoint& point,
     const bool cca = point.path >= 2;
     const lte_lab_v2::RbCase& row = lte_lab_v2::RbCaseOf(point.rbCase);
     const Settings& s = m_settings;
-    const int power = row.fullRb ? s.txPowerFullRb : s.txPowerPartialRb;
-    const int ccaPower = cca ? (row.fullRb ? s.txPowerCcaFullRb : s.txPowerCcaPartialRb) : 0;
+    const int power = row.fullRb ? s.txPower.fullRb : s.txPower.partialRb;
+    const int ccaPower = cca ? (row.fullRb ? s.txPower.ccaFullRb : s.txPower.ccaPartialRb) : 0;
     const auto gc = [&](GcTable t, int trial) {
         const int n = s.gcTrials[static_cast<size_t>(t)];
         return tables.gc[static_cast<size_t>(t)][static_cast<size_t>(subband * n + trial)] * 16.0;
@@ -712,26 +625,6 @@ void CLteEtLabBiasTuningClass::WriteFineLine(const lte_lab_v2::TestPoint& point,
 
 // ---- the run ----
 
-void CLteEtLabBiasTuningClass::QueryEtRouteTable() {
-    m_targetRoutes.clear();
-    auto fill = [this](const auto& confirm, int count) {
-        for (int p = 0; p < count; ++p) {
-            // The check state is the first array of the confirm, the band number the second.
-            m_targetRoutes.push_back({confirm.band[p], static_cast<uint16_t>(confirm.mode[p]),
-                                      confirm.route[p], confirm.path[p]});
-        }
-    };
-    if (m_extendedRoutes) {
-        auto confirm = std::make_unique<MmrfEtPathDelayCheckResultExV2>();
-        CheckEtPathDelaySearchExV2(kRouteRequest, confirm.get());
-        fill(*confirm, kMmrfEtRoutesEx);
-    } else {
-        auto confirm = std::make_unique<MmrfEtPathDelayCheckResultV2>();
-        CheckEtPathDelaySearchV2(kRouteRequest, confirm.get());
-        fill(*confirm, kMmrfEtRoutes);
-    }
-}
-
 bool CLteEtLabBiasTuningClass::Selected(const RouteEntry& entry) {
     if (entry.state != 1) {
         return false;
@@ -759,7 +652,7 @@ bool CLteEtLabBiasTuningClass::Selected(const RouteEntry& entry) {
 void CLteEtLabBiasTuningClass::StartCalibration() {
     Log(EtHandleId(), "CLteEtLabBiasTuningClass::StartCalibration()");
     Owner().CheckIfUserTerminate();
-    QueryEtRouteTable();
+    QueryEtRoutes();
     StartCoarseTuning();
 }
 
@@ -795,7 +688,7 @@ void CLteEtLabBiasTuningClass::StartCoarseTuning() {
             for (int g = 0; g < m_settings.gcTrials[kGc0Coarse]; ++g) {
                 ReadGainCompDbFromConfig(g, entry.route, entry.path, kGc0Coarse);
                 StartEtCalibration(entry.route, entry.path);
-                PresetInstrument(entry.band);
+                PresetInstrument(entry.band, m_settings.testCca);
                 for (int r = first; r < end; ++r) {
                     if (!m_settings.rbCaseOn[static_cast<size_t>(r)]) {
                         continue;
@@ -874,7 +767,7 @@ void CLteEtLabBiasTuningClass::StartFineTuning(const RouteEntry& entry, int subb
                             0, 0, 0, supply.vpaMaxMv, supply.vpaMinMv, supply.vabMinMv[0]);
                         SetEtPaParameter(supply);
                         StartEtCalibration(entry.route, entry.path);
-                        PresetInstrument(entry.band);
+                        PresetInstrument(entry.band, m_settings.testCca);
                         const PointTrials trials{k, gcCoarse, g0, g1, a, v, w};
                         BestDelay best;
                         best.delay = DelayOfPoint(point, b, true, trials, subband);

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "foundation/ports/rf_port_handle_class.h"
-#include "items/lte/lte_et_v2_class.h"
 #include "lab/lte_lab/lte_apt_lab_bias_tuning_v2_rules.h"
+#include "lab/lte_lab/lte_et_lab_v2_item.h"
 #include "lab/lte_lab/lte_lab_v2_test_points.h"
 #include "platform/quor_core_mmrf_apt_lab_records.h"
 
 namespace QUORCalibrationLibrary {
 
-class CLteEtLabBiasTuningClass : public CLteEtV2Class {
+class CLteEtLabBiasTuningClass : public LteEtLabV2Item {
   public:
     static constexpr int kSubBands = 8;
     static constexpr int kBandIndexes = 64;
@@ -59,12 +59,6 @@ class CLteEtLabBiasTuningClass : public CLteEtV2Class {
     const char* LogName() const override { return "CLteEtLabBiasTuningClass"; }
 
   private:
-    struct RouteEntry {
-        uint32_t state = 0;
-        uint16_t band = 0;
-        uint16_t route = 0;
-        uint16_t path = 0;
-    };
     // One band index's tables: the PA-bias settings (single-carrier and CCA), the GC trials
     // [sub-band][trial] in dB, the supply trials [sub-band][trial] in V and the centres.
     struct BandTables {
@@ -83,8 +77,7 @@ class CLteEtLabBiasTuningClass : public CLteEtV2Class {
         std::array<int, 3> gcTrials{};
         std::array<int, 3> voltageTrials{};
         std::array<DelayGroup, 4> delay{};
-        int txPowerFullRb = 17, txPowerPartialRb = 17;
-        int txPowerCcaFullRb = 17, txPowerCcaPartialRb = 17;
+        lte_lab_v2::CasePowers txPower;
         std::vector<std::pair<uint16_t, uint16_t>> manualPairs;  // (route, path)
         std::array<bool, kSubBands> subbandOn{};
         std::array<bool, lte_lab_v2::kRbCases> rbCaseOn{};
@@ -117,7 +110,6 @@ class CLteEtLabBiasTuningClass : public CLteEtV2Class {
     void ReadVoltageTables(ConfigReader& reader);
     void ReadSweepSettings(ConfigReader& reader);
     void CheckDelayGroups(ConfigReader& reader);
-    void QueryEtRouteTable();
     bool Selected(const RouteEntry& entry);
     void StartCoarseTuning();
     void StartFineTuning(const RouteEntry& entry, int subband, int rbCase, size_t k, int gcCoarse);
@@ -126,12 +118,10 @@ class CLteEtLabBiasTuningClass : public CLteEtV2Class {
                                      int vpaMax, int vpaMin, int vabMin) const;
     void StartEtCalibration(uint16_t route, uint16_t path);
     void ReadGainCompDbFromConfig(int trial, uint16_t route, uint16_t path, GcTable table);
-    void PresetInstrument(uint16_t band);
     lte_lab_v2::TestPoint PointOf(const RouteEntry& entry, uint8_t bandIndex, int rbCase,
                                   uint16_t centre) const;
     S_LTE_ET_LAB_TUNING_SETUP MeasureSetup(const lte_lab_v2::TestPoint& point, uint8_t bandIndex,
                                            uint32_t kind) const;
-    void ProgramDelay(const lte_lab_v2::TestPoint& point, int delay);
     void SearchTheBestDelay(const lte_lab_v2::TestPoint& point, uint8_t bandIndex, bool fine,
                             BestDelay& best);
     apt_lab_bias_v2::PointReading MeasureTheBestDelayPerformenace(
@@ -145,19 +135,14 @@ class CLteEtLabBiasTuningClass : public CLteEtV2Class {
                        const apt_lab_bias_v2::PointReading& reading,
                        const apt_lab_bias_v2::Judgement& judgement);
     apt_lab_bias_v2::Judgement Judge(const apt_lab_bias_v2::PointReading& reading, int carriers);
-    void ExecutePuschTxCmd(const ErfTxPusch2UlRequest& request);
-    void StopTestMode();
     const BandTables* Tables(uint8_t bandIndex) const;
     uint16_t Register(uint8_t bandIndex, bool cca, int r, size_t k) const;
     DelayTable& Table(bool fine, bool cca);
 
-    bool m_extendedRoutes;
     int32_t m_psuType = 0;
     Settings m_settings;
     std::map<uint8_t, BandTables> m_tables;
-    std::vector<RouteEntry> m_targetRoutes;
     std::array<DelayTable, 4> m_delays{};  // by DelayGroupIndex
-    std::unique_ptr<CRfPortHandleClass> m_portHandle;
 };
 
 }  // namespace QUORCalibrationLibrary

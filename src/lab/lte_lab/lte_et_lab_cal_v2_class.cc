@@ -22,7 +22,6 @@ using et_lab_cal_v2::kNoDelay;
 using et_lab_cal_v2::kNoPreSearch;
 using et_lab_cal_v2::TrialRecord;
 
-constexpr uint16_t kRouteRequest = 48;
 constexpr int kMaxPreSearchPoints = 64;
 constexpr int kMaxSweepPoints = 255;
 constexpr uint8_t kNoBandIndex = 255;
@@ -40,10 +39,9 @@ std::string Zeros(size_t count, const char* value) {
 
 CLteEtLabCalV2Class::CLteEtLabCalV2Class(IItemHandle* owner, uint32_t handleId, uint8_t ratIndex,
                                          bool extendedRoutes)
-    : CLteEtV2Class(owner, handleId, ratIndex), m_extendedRoutes(extendedRoutes) {
+    : LteEtLabV2Item(owner, handleId, ratIndex, extendedRoutes) {
     ErrorStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TUNING, MODE_INDEX_ET);
     InfoStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TUNING, MODE_INDEX_ET);
-    m_portHandle = std::make_unique<CRfPortHandleClass>(handleId, RAT_INDEX_LTE, &ErrorStatus());
 }
 
 CLteEtLabCalV2Class::~CLteEtLabCalV2Class() = default;
@@ -210,10 +208,10 @@ void CLteEtLabCalV2Class::ReadSweepSettings() {
         reader.Refuse(rows::kRangeEnd, nullptr, std::to_string(r.end),
                       "a sweep measures at most 255 delays");
     }
-    s.txPowerFullRb = reader.Integer(rows::kTxPowerFullRb);
-    s.txPowerPartialRb = reader.Integer(rows::kTxPowerPartialRb);
-    s.txPowerCcaFullRb = reader.Integer(rows::kTxPowerCcaFullRb);
-    s.txPowerCcaPartialRb = reader.Integer(rows::kTxPowerCcaPartialRb);
+    s.txPower.fullRb = reader.Integer(rows::kTxPowerFullRb);
+    s.txPower.partialRb = reader.Integer(rows::kTxPowerPartialRb);
+    s.txPower.ccaFullRb = reader.Integer(rows::kTxPowerCcaFullRb);
+    s.txPower.ccaPartialRb = reader.Integer(rows::kTxPowerCcaPartialRb);
     s.ccaEnabled = reader.Text(rows::kEnableTestCca) == "Y";
 
     for (int index = 0; index < kBandIndexes; ++index) {
@@ -271,26 +269,6 @@ void CLteEtLabCalV2Class::ReadGainCompDbFromConfig(int trial) {
 
 // ---- the run ----
 
-void CLteEtLabCalV2Class::QueryRoutes() {
-    m_targetRoutes.clear();
-    auto fill = [this](const auto& confirm, int count) {
-        for (int p = 0; p < count; ++p) {
-            // The check state is the first array of the confirm, the band number the second.
-            m_targetRoutes.push_back({confirm.band[p], static_cast<uint16_t>(confirm.mode[p]),
-                                      confirm.route[p], confirm.path[p]});
-        }
-    };
-    if (m_extendedRoutes) {
-        auto confirm = std::make_unique<MmrfEtPathDelayCheckResultExV2>();
-        CheckEtPathDelaySearchExV2(kRouteRequest, confirm.get());
-        fill(*confirm, kMmrfEtRoutesEx);
-    } else {
-        auto confirm = std::make_unique<MmrfEtPathDelayCheckResultV2>();
-        CheckEtPathDelaySearchV2(kRouteRequest, confirm.get());
-        fill(*confirm, kMmrfEtRoutes);
-    }
-}
-
 void CLteEtLabCalV2Class::CheckManualRoutes() {
     for (const auto& [route, path] : m_settings.manualRoutes) {
         const bool found =
@@ -347,64 +325,18 @@ std::vector<std::pair<int, int>> CLteEtLabCalV2Class::SweptPoints(const RouteEnt
     return points;
 }
 
-void CLteEtLabCalV2Class::PresetInstrument(const RouteEntry& entry) {
-    S_LTE_ET_LAB_PRESETTING setting{};
-    setting.band = entry.band;
-    setting.cca = m_settings.ccaEnabled ? 1 : 0;
-    Calls().VANTIX_LTE_ET_PreSetting_r(static_cast<int>(EtHandleId()), &setting);
-    const uint16_t band = static_cast<uint16_t>(entry.band - 1);
-    m_portHandle->SwitchTxPortAndConfigCableLoss(band, kCarkitFromInstrument, 0, 1);
-    m_portHandle->SwitchRxPortAndConfigCableLoss(band, kCarkitFromInstrument, 0, 1, false);
-}
-
 lte_lab_v2::TestPoint CLteEtLabCalV2Class::PointOf(const RouteEntry& entry, uint8_t bandIndex,
                                                    int rbCase, int subband) const {
-    lte_lab_v2::TestPoint point;
-    point.band = entry.band;
-    point.route = entry.route;
-    point.path = entry.path;
-    point.rbCase = rbCase;
-    point.centre = Centre(bandIndex, rbCase, subband);
-    const bool full = lte_lab_v2::RbCaseOf(rbCase).fullRb;
-    point.powerDbm = lte_lab_v2::IsTwoCarrierCase(rbCase)
-                         ? (full ? m_settings.txPowerCcaFullRb : m_settings.txPowerCcaPartialRb)
-                         : (full ? m_settings.txPowerFullRb : m_settings.txPowerPartialRb);
-    // A TDD band is sent as TDD: the fixed FDD bytes would give the phone the wrong frame.
-    point.fdd = GetDuplexModeByBandIndex(bandIndex) == 1;
-    point.rbEdgeIsLeft = m_settings.rbEdgeIsLeft;
-    return point;
-}
-
-void CLteEtLabCalV2Class::ProgramDelay(const RouteEntry& entry, const lte_lab_v2::TestPoint& point,
-                                       int delay) {
-    Log(EtHandleId(), "CLteEtLabCalV2Class::GetStartEtPathDelaySearchParam()");
-    MmrfEtPathDelaySearchRequestV2 request{};
-    request.band = entry.band;
-    request.route = entry.route;
-    request.path = entry.path;
-    request.rat = kMmrfEtPathDelaySearchRat;
-    request.frequency = point.centre;
-    request.rbCase = static_cast<uint16_t>(point.rbCase);
-    request.delay = static_cast<int16_t>(delay);
-    StartEtPathDelaySearchV2(request);
+    return PointAt(entry, bandIndex, rbCase, Centre(bandIndex, rbCase, subband), m_settings.txPower,
+                   m_settings.rbEdgeIsLeft);
 }
 
 float CLteEtLabCalV2Class::MeasurePoint(const RouteEntry& entry, uint8_t bandIndex, int rbCase,
                                         int subband, int delay) {
     const uint32_t id = EtHandleId();
     const lte_lab_v2::TestPoint point = PointOf(entry, bandIndex, rbCase, subband);
-    ProgramDelay(entry, point, delay);
-    const S_LTE_BAND_RANGE_T ul = GetBandFrequencyInfo(bandIndex, false);
-    const S_LTE_BAND_RANGE_T dl = GetBandFrequencyInfo(bandIndex, true);
-    // The downlink offset of the band's own definition, for every band the table knows.
-    const int32_t offset =
-        ul.low == 0.0 ? 0 : static_cast<int32_t>(std::lround((dl.low - ul.low) * 10.0));
-    S_LTE_ET_LAB_MEASURE setup = lte_lab_v2::MeasureSetup(
-        point,
-        lte_lab_v2::DownlinkFrequency(
-            entry.band,
-            lte_lab_v2::CarrierFrequency(0, lte_lab_v2::CarrierCount(rbCase), point.centre, rbCase),
-            offset));
+    ProgramDelay(point, delay);
+    S_LTE_ET_LAB_MEASURE setup = lte_lab_v2::MeasureSetup(point, PointDownlink(point, bandIndex));
     setup.cca = m_settings.ccaEnabled ? 1 : 0;
     Calls().VANTIX_LTE_ET_Initiate_r(static_cast<int>(id), &setup);
     Log(id, "CLteEtLabCalV2Class::SetupPuschTxCmd()");
@@ -421,18 +353,6 @@ float CLteEtLabCalV2Class::MeasurePoint(const RouteEntry& entry, uint8_t bandInd
     return static_cast<float>(std::max(result.aclrDbc[0], result.aclrDbc[1]));
 }
 
-void CLteEtLabCalV2Class::ExecutePuschTxCmd(const ErfTxPusch2UlRequest& request) {
-    if (!lte_lab_v2::ExecutePuschTxCmd(EtHandleId(), "CLteEtLabCalV2Class", request)) {
-        Throw(4001, "");
-    }
-}
-
-void CLteEtLabCalV2Class::StopTestMode() {
-    if (!lte_lab_v2::StopTestMode(EtHandleId(), "CLteEtLabCalV2Class")) {
-        Throw(4001, "");
-    }
-}
-
 void CLteEtLabCalV2Class::StopAfterFailure() {
     lte_lab_v2::StopAfterFailure(EtHandleId());
 }
@@ -445,7 +365,7 @@ void CLteEtLabCalV2Class::MeasureCurrent(int trial, size_t entry, int rbCase, in
     const RouteEntry& route = m_targetRoutes[entry];
     const uint8_t index = GetBandIndexByNumber(route.band);
     const lte_lab_v2::TestPoint point = PointOf(route, index, rbCase, subband);
-    ProgramDelay(route, point, record.delay);
+    ProgramDelay(point, record.delay);
     ExecutePuschTxCmd(lte_lab_v2::PuschRequest(point));
     S_PSU_CURRENT_RECORD current{};
     try {
@@ -474,7 +394,7 @@ void CLteEtLabCalV2Class::PreSearch() {
         }
         Owner().CheckIfUserTerminate();
         const uint8_t index = GetBandIndexByNumber(entry.band);
-        PresetInstrument(entry);
+        PresetInstrument(entry.band, m_settings.ccaEnabled);
         for (const auto& [s, sb] : SweptPoints(entry, index)) {
             std::vector<et_lab_cal_v2::DelayAclr> points;
             for (const int d : delays) {
@@ -500,7 +420,7 @@ void CLteEtLabCalV2Class::StartCalibration() {
     const uint32_t id = EtHandleId();
     Log(id, "CLteEtLabCalV2Class::StartCalibration()");
     Owner().CheckIfUserTerminate();
-    QueryRoutes();
+    QueryEtRoutes();
     if (m_settings.manualMode) {
         CheckManualRoutes();
     }
@@ -517,7 +437,7 @@ void CLteEtLabCalV2Class::StartCalibration() {
                 continue;
             }
             const uint8_t index = GetBandIndexByNumber(entry.band);
-            PresetInstrument(entry);
+            PresetInstrument(entry.band, m_settings.ccaEnabled);
             for (const auto& [s, sb] : SweptPoints(entry, index)) {
                 std::pair<int, int> pre{kNoPreSearch, kNoPreSearch};
                 const auto found = m_preSearch.find(Key(e, sb, 0, s));

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "foundation/ports/rf_port_handle_class.h"
-#include "items/lte/lte_et_v2_class.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_rules.h"
+#include "lab/lte_lab/lte_et_lab_v2_item.h"
 #include "lab/lte_lab/lte_lab_v2_test_points.h"
 
 namespace QUORCalibrationLibrary {
 
-class CLteEtLabCalV2Class : public CLteEtV2Class {
+class CLteEtLabCalV2Class : public LteEtLabV2Item {
   public:
     static constexpr int kSubBands = 8;
     static constexpr int kBandIndexes = 64;
@@ -46,14 +46,6 @@ class CLteEtLabCalV2Class : public CLteEtV2Class {
     void WriteCalibrationData() override;
     uint32_t GetCalMode() override;
 
-    // One ET route the phone reported: only check state 1 is tuned.
-    struct RouteEntry {
-        uint32_t state = 0;
-        uint16_t band = 0;
-        uint16_t route = 0;
-        uint16_t path = 0;
-    };
-
   protected:
     const char* LogName() const override { return "CLteEtLabCalV2Class"; }
 
@@ -65,8 +57,7 @@ class CLteEtLabCalV2Class : public CLteEtV2Class {
         std::array<bool, kSubBands> subbandEnabled{};
         std::array<bool, lte_lab_v2::kRbCases> rbCaseEnabled{};
         et_lab_cal_v2::DelayRange range;
-        int txPowerFullRb = 17, txPowerPartialRb = 17;
-        int txPowerCcaFullRb = 17, txPowerCcaPartialRb = 17;
+        lte_lab_v2::CasePowers txPower;
         bool ccaEnabled = true;
         std::array<int, kBandIndexes> rbCaseChosen{};
         std::array<int, kBandIndexes> ccaRbCaseChosen{};
@@ -78,23 +69,18 @@ class CLteEtLabCalV2Class : public CLteEtV2Class {
 
     void ReadSweepSettings();
     void ReadGainCompDbFromConfig(int trial);
-    void QueryRoutes();
     void CheckManualRoutes();
     void PreSearch();
     // Whether an entry is tuned (manual pair, check state 1, CCA enabled for a CCA path).
     bool Tuned(const RouteEntry& entry);
     // The RB cases and sub-bands of an entry the sweep measures: (RB case, sub-band) pairs.
     std::vector<std::pair<int, int>> SweptPoints(const RouteEntry& entry, uint8_t bandIndex);
-    void PresetInstrument(const RouteEntry& entry);
     lte_lab_v2::TestPoint PointOf(const RouteEntry& entry, uint8_t bandIndex, int rbCase,
                                   int subband) const;
     uint16_t Centre(uint8_t bandIndex, int rbCase, int subband) const;
-    void ProgramDelay(const RouteEntry& entry, const lte_lab_v2::TestPoint& point, int delay);
     float MeasurePoint(const RouteEntry& entry, uint8_t bandIndex, int rbCase, int subband,
                        int delay);
     void MeasureCurrent(int trial, size_t entry, int rbCase, int subband);
-    void ExecutePuschTxCmd(const ErfTxPusch2UlRequest& request);
-    void StopTestMode();
     // Stops the test mode after a failure of the point begun: logged, never thrown.
     void StopAfterFailure();
     void DetermineGcResults();
@@ -107,17 +93,14 @@ class CLteEtLabCalV2Class : public CLteEtV2Class {
     [[noreturn]] void Throw(int32_t code, const std::string& detail);
     void AddLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    bool m_extendedRoutes;
     int32_t m_psuType = 0;
     Settings m_settings;
     // GC values in dB per band index, [sub-band][trial] within it.
     std::map<uint8_t, std::vector<double>> m_gcValues;
     std::map<uint8_t, Centres> m_centres;
-    std::vector<RouteEntry> m_targetRoutes;
     // Only what was measured is held; a record never measured reads as zeros.
     std::map<uint64_t, et_lab_cal_v2::TrialRecord> m_results;
     std::map<uint64_t, std::pair<int, int>> m_preSearch;  // (entry, sub-band, RB case)
-    std::unique_ptr<CRfPortHandleClass> m_portHandle;
 };
 
 }  // namespace QUORCalibrationLibrary

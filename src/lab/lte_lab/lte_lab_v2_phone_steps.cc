@@ -1,6 +1,9 @@
 #include "lab/lte_lab/lte_lab_v2_phone_steps.h"
 
+#include <algorithm>
+
 #include "foundation/log/quor_log.h"
+#include "foundation/ports/rf_port_handle_class.h"
 #include "platform/checked_calls.h"
 #include "target/quor_api.h"
 #include "target/target_command.h"
@@ -30,6 +33,56 @@ bool ExecutePuschTxCmd(uint32_t handleId, const char* className,
                     : "Status Code = 0, please upgrade target sw version!");
     StopAfterFailure(handleId);
     return false;
+}
+
+void PresetInstrument(const CheckedCalls& calls, uint32_t handleId, uint16_t band, bool cca,
+                      CRfPortHandleClass& ports) {
+    S_LTE_ET_LAB_PRESETTING setting{};
+    setting.band = band;
+    setting.cca = cca ? 1 : 0;
+    calls.VANTIX_LTE_ET_PreSetting_r(static_cast<int>(handleId), &setting);
+    const uint16_t port = static_cast<uint16_t>(band - 1);
+    ports.SwitchTxPortAndConfigCableLoss(port, kCarkitFromInstrument, 0, 1);
+    ports.SwitchRxPortAndConfigCableLoss(port, kCarkitFromInstrument, 0, 1, false);
+}
+
+apt_lab_bias_v2::PointReading ReadTuningPoint(const CheckedCalls& calls, uint32_t handleId,
+                                              S_LTE_ET_LAB_TUNING_SETUP* setup, bool measureCurrent,
+                                              float currentLimit) {
+    const int handle = static_cast<int>(handleId);
+    apt_lab_bias_v2::PointReading reading;
+    try {
+        if (measureCurrent) {
+            S_PSU_CURRENT_RECORD current{};
+            calls.VANTIX_PSU_MeasureCurrent_r(handle, &current);
+            reading.currentMeasured = true;
+            reading.currentA = current.currentA;
+            Log(handleId, "Pass current spec: %s (meas: %lf, spec: %lf)",
+                reading.currentA < currentLimit ? "True" : "False", reading.currentA,
+                static_cast<double>(currentLimit));
+        }
+        S_LTE_ET_LAB_TUNING_RESULT result{};
+        result.kind = kLabTuningKindSem;
+        result.carriers = setup->point.carriers;
+        calls.VANTIX_LTE_ET_Tuning_FetchResult_r(handle, setup, &result);
+        Log(handleId, "Pass SEM spec: %s", result.semFailed == 0 ? "True" : "False");
+        reading.semFlag = result.semFailed != 0;
+        for (int i = 0; i < apt_lab_bias_v2::kSemOffsets; ++i) {
+            reading.lowerMarginDb[i] = result.semLowerMarginDb[i];
+            reading.upperMarginDb[i] = result.semUpperMarginDb[i];
+        }
+        setup->kind = kLabTuningKindAclr;
+        calls.VANTIX_LTE_ET_Tuning_Initiate_r(handle, setup);
+        result = S_LTE_ET_LAB_TUNING_RESULT{};
+        result.kind = kLabTuningKindAclr;
+        result.carriers = setup->point.carriers;
+        calls.VANTIX_LTE_ET_Tuning_FetchResult_r(handle, setup, &result);
+        reading.aclrDbc = std::max(result.aclrDbc[0], result.aclrDbc[1]);
+    } catch (...) {
+        StopAfterFailure(handleId);
+        throw;
+    }
+    return reading;
 }
 
 bool StopTestMode(uint32_t handleId, const char* className) {

@@ -72,6 +72,19 @@ CarrierPowers SplitCaTxPower(uint16_t pccRbs, uint16_t sccRbs, int dbm);
 // band (33-48) listens on its uplink.
 uint16_t DownlinkFrequency(uint16_t band, uint16_t uplink, int32_t offset100Khz);
 
+// The four powers (dBm) an item sends its RB cases at: full or partial RB, one or two carriers.
+struct CasePowers {
+    int fullRb = 17;
+    int partialRb = 17;
+    int ccaFullRb = 17;
+    int ccaPartialRb = 17;
+    int Of(int rbCase) const {
+        const bool full = RbCaseOf(rbCase).fullRb;
+        return IsTwoCarrierCase(rbCase) ? (full ? ccaFullRb : ccaPartialRb)
+                                        : (full ? fullRb : partialRb);
+    }
+};
+
 // One test point as the item chose it.
 struct TestPoint {
     uint16_t band = 0;

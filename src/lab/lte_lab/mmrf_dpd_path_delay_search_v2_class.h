@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "items/base/calibration_interface.h"
 
@@ -45,6 +46,9 @@ class CMmrfDpdPathDelaySearchV2Class : public ICalibrationInterface {
 
     const std::string& SectionName() const { return m_sectionName; }
     uint16_t RatWord() const { return m_ratWord; }
+    // Whether the found values are written back, and the bands searched, as configured.
+    bool WritesResultsToIni() const { return m_writeResultsToIni; }
+    const std::vector<uint8_t>& BandList() const { return m_bandList; }
 
   protected:
     // The checked calls of one command: a failure ends the step with `code`, after the line
@@ -65,6 +69,8 @@ class CMmrfDpdPathDelaySearchV2Class : public ICalibrationInterface {
 
     std::string m_sectionName;
     uint16_t m_ratWord = 0;
+    bool m_writeResultsToIni = true;
+    std::vector<uint8_t> m_bandList;
 
   private:
     class CommandFailure;

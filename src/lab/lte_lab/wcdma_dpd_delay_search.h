@@ -38,9 +38,7 @@ class CWcdmaDpdDelaySearchV2Class : public CMmrfDpdPathDelaySearchV2Class, publi
     void UpdateDpdDelaySearchResult() override;
     virtual void ParseDpdDelaySearchCfgBandSupported();
 
-    bool WritesResultsToIni() const { return m_writeResultsToIni; }
     uint16_t TestTime() const { return m_testTime; }
-    const std::vector<uint8_t>& BandList() const { return m_bandList; }
     const std::vector<WcdmaDpdDelayBandSetting>& InitialDataList() const {
         return m_initialDataList;
     }
@@ -63,9 +61,7 @@ class CWcdmaDpdDelaySearchV2Class : public CMmrfDpdPathDelaySearchV2Class, publi
 
     const dpd_delay_rows::GenerationRows* m_rows;
     GenerationCodes m_codes{4001, 4005, 4001};
-    bool m_writeResultsToIni = true;
     uint16_t m_testTime = 10;
-    std::vector<uint8_t> m_bandList;
     std::vector<WcdmaDpdDelayBandSetting> m_initialDataList;
     std::vector<WcdmaDpdDelayBandResult> m_resultList;
 };

@@ -212,7 +212,11 @@ double CheckPower(const PowerInputs& in, double adjustedTxPower) {
 
 int16_t PowerX256(double dbm) {
     const double scaled = std::trunc(dbm * 256.0);
-    return static_cast<int16_t>(std::clamp(scaled, -32768.0, 32767.0));
+    // A power that is no number must not reach the cast.
+    if (!(scaled >= -32768.0)) {
+        return -32768;
+    }
+    return static_cast<int16_t>(std::min(scaled, 32767.0));
 }
 
 namespace {
@@ -237,6 +241,18 @@ SpurWindows NrSpurWindows(uint32_t carrierKhz, double bandwidthMhz, const double
     for (int i = 0; i < 2; ++i) {
         w.flKhz[i] = KhzOf(carrierKhz + 1000.0 * ((flScale[i] - 1.5) * bandwidthMhz - 5.0));
         w.frKhz[i] = KhzOf(carrierKhz + 1000.0 * ((frScale[i] + 1.5) * bandwidthMhz + 5.0));
+    }
+    return w;
+}
+
+SpurWindows LteTwoCarrierSpurWindows(uint32_t carrierKhz, double pccMhz, double sccMhz,
+                                     const double flScale[2], const double frScale[2]) {
+    SpurWindows w{};
+    const double sum = pccMhz + sccMhz;
+    const double half = pccMhz / 2;
+    for (int i = 0; i < 2; ++i) {
+        w.flKhz[i] = KhzOf(carrierKhz + 1000.0 * ((flScale[i] - 1) * sum - half - 5));
+        w.frKhz[i] = KhzOf(carrierKhz + 1000.0 * ((frScale[i] + 1) * sum + half + 5));
     }
     return w;
 }

@@ -87,6 +87,10 @@ SpurWindows LteSpurWindows(uint32_t carrierKhz, const double flOffsetMhz[2],
 // NR: scaled by the bandwidth W: FL = F + 1000((s - 1.5) W - 5), FR = F + 1000((s + 1.5) W + 5).
 SpurWindows NrSpurWindows(uint32_t carrierKhz, double bandwidthMhz, const double flScale[2],
                           const double frScale[2]);
+// LTE with two carriers: scaled by the sum S of both bandwidths and half the first's, B:
+// FL = F + 1000((s - 1) S - B - 5), FR = F + 1000((s + 1) S + B + 5).
+SpurWindows LteTwoCarrierSpurWindows(uint32_t carrierKhz, double pccMhz, double sccMhz,
+                                     const double flScale[2], const double frScale[2]);
 
 // The supply current of a measurement: the smallest sample (mA); nullopt without samples,
 // since a current never measured must not pass a limit.

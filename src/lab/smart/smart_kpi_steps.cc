@@ -85,26 +85,38 @@ void MeasureSmartSpur(CMmrfSmartCharCmdExecutor& executor, bool lte, const Smart
 }
 
 void PrepareDesenseReceiver(const CheckedCalls& calls, uint32_t handleId, bool lte, bool afterTx,
-                            const SmartCharTestCase& t, const SmartCharSubCase& step, bool tdd,
-                            uint32_t dlScsEnum, uint8_t lteDlBandwidthIndex) {
+                            const SmartDesenseDownlink& downlink, bool tdd, uint32_t dlScsEnum,
+                            uint8_t lteDlBandwidthIndex) {
     const int handle = static_cast<int>(handleId);
     if (lte && !afterTx) {
         LteNsftInitiateBerRequest ber{};
         ber.bandwidth = lteDlBandwidthIndex;
         ber.duplexMode = tdd ? 0 : 1;
-        ber.band = static_cast<uint8_t>(t.band);
-        ber.mcs = step.mcsMode;
-        ber.dlFrequency = static_cast<uint16_t>(t.dlFrequency);
+        ber.band = static_cast<uint8_t>(downlink.band);
+        ber.mcs = downlink.mcsMode;
+        ber.dlFrequency = static_cast<uint16_t>(downlink.dlFrequency);
         calls.VANTIX_LTE_NSFT_V3_InitiateBER_r(handle, 1, &ber);
     } else if (!lte) {
         NrNsftRxInitialize init{};
-        init.band = static_cast<uint8_t>(t.band);
+        init.band = static_cast<uint8_t>(downlink.band);
         init.fdd = tdd ? 1 : 0;  // the record's TDD flag
         init.dlSpacing = static_cast<uint8_t>(dlScsEnum);
-        init.bandwidthMHz = static_cast<uint32_t>(t.dlBandwidth);
-        init.dlFrequencyKhz = t.dlFrequency;
+        init.bandwidthMHz = static_cast<uint32_t>(downlink.dlBandwidthMhz);
+        init.dlFrequencyKhz = downlink.dlFrequency;
         calls.VANTIX_NR_NSFT_RxInitialize_r(handle, &init);
     }
+}
+
+void PrepareDesenseReceiver(const CheckedCalls& calls, uint32_t handleId, bool lte, bool afterTx,
+                            const SmartCharTestCase& t, const SmartCharSubCase& step, bool tdd,
+                            uint32_t dlScsEnum, uint8_t lteDlBandwidthIndex) {
+    SmartDesenseDownlink downlink;
+    downlink.band = t.band;
+    downlink.dlFrequency = t.dlFrequency;
+    downlink.dlBandwidthMhz = t.dlBandwidth;
+    downlink.mcsMode = step.mcsMode;
+    PrepareDesenseReceiver(calls, handleId, lte, afterTx, downlink, tdd, dlScsEnum,
+                           lteDlBandwidthIndex);
 }
 
 bool RunDesenseRows(uint32_t handleId, bool lte, const SmartDesensePass& pass,
@@ -121,12 +133,18 @@ bool RunDesenseRows(uint32_t handleId, bool lte, const SmartDesensePass& pass,
         }
         const uint32_t blocks = counts.crcOk + counts.crcNg;
         if (blocks == 0) {
-            LogError(handleId,
-                     lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r() BER error: cnf.crcOK_cnt = %d, "
-                           "cnf.crcNG_cnt = %d"
-                         : "QUOR_NRf_GetMixRxReport_V7_r() BER error: cnf.crcOK_cnt = %d, "
-                           "cnf.crcNG_cnt = %d",
-                     static_cast<int>(counts.crcOk), static_cast<int>(counts.crcNg));
+            const char* line =
+                lte ? "QUOR_ERf_GetMixRxReport_CaMode_V5_r() BER error: cnf.crcOK_cnt = %d, "
+                      "cnf.crcNG_cnt = %d"
+                    : "QUOR_NRf_GetMixRxReport_V7_r() BER error: cnf.crcOK_cnt = %d, "
+                      "cnf.crcNG_cnt = %d";
+            const int ok = static_cast<int>(counts.crcOk);
+            const int ng = static_cast<int>(counts.crcNg);
+            if (pass.noBlocksAsInfo) {
+                Log(handleId, line, ok, ng);
+            } else {
+                LogError(handleId, line, ok, ng);
+            }
             row.ber = 1.0;
             break;
         }

@@ -55,8 +55,20 @@ void MeasureSmartSpur(CMmrfSmartCharCmdExecutor& executor, bool lte, const Smart
                       const SmartCharSpurSettings& spur, uint16_t k, uint16_t txRoute,
                       uint8_t carkit, double (&dbm)[2]);
 
-// The instrument's receiver for the de-sense search of power step `step` of `t`: NR always (its
-// Rx initialisation), LTE only when no Tx measurement came before (its BER set-up).
+// The downlink a de-sense receiver listens on.
+struct SmartDesenseDownlink {
+    uint16_t band = 0;
+    uint32_t dlFrequency = 0;  // LTE 100 kHz, NR kHz
+    double dlBandwidthMhz = 0.0;
+    uint8_t mcsMode = 0;
+};
+
+// The instrument's receiver for a de-sense search on `downlink`: NR always (its Rx
+// initialisation), LTE only when no Tx measurement came before (its BER set-up).
+void PrepareDesenseReceiver(const CheckedCalls& calls, uint32_t handleId, bool lte, bool afterTx,
+                            const SmartDesenseDownlink& downlink, bool tdd, uint32_t dlScsEnum,
+                            uint8_t lteDlBandwidthIndex);
+// The same for power step `step` of `t`.
 void PrepareDesenseReceiver(const CheckedCalls& calls, uint32_t handleId, bool lte, bool afterTx,
                             const SmartCharTestCase& t, const SmartCharSubCase& step, bool tdd,
                             uint32_t dlScsEnum, uint8_t lteDlBandwidthIndex);
@@ -75,6 +87,8 @@ struct SmartDesensePass {
     double stepDb = 0.0;
     uint32_t delayMs = 0;
     uint32_t reportPeriodMs = 0;
+    // The ET lab tuning logs a report without counted blocks as information, not as an error.
+    bool noBlocksAsInfo = false;
 };
 
 // Fills `rows` (their count set by the caller) with the BER of each step of the mixed receive

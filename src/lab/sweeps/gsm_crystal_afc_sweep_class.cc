@@ -7,6 +7,7 @@
 #include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/gsm_crystal_limits.h"
+#include "lab/sweeps/crystal_sweep_config.h"
 #include "lab/sweeps/crystal_sweep_target.h"
 #include "lab/sweeps/gsm_saturation_rules.h"
 #include "platform/sibling_calls.h"
@@ -36,18 +37,6 @@ constexpr ConfigRow kPclRow{kSection, "PCL", K::kInteger, "", 0, 65535, "12",
     "the power control level"};
 constexpr ConfigRow kTscRow{kSection, "TSC", K::kInteger, "", 0, 255, "5",
     "the training sequence code (0 to 7)"};
-constexpr ConfigRow kMaxCapIdRow{kSection, "Max CAP ID", K::kInteger, "", 0, 65535, "125",
-    "the highest CAP ID"};
-constexpr ConfigRow kMinCapIdRow{kSection, "Min CAP ID", K::kInteger, "", 0, 65535, "0",
-    "the lowest CAP ID"};
-constexpr ConfigRow kCapIdStepRow{kSection, "CAP ID step", K::kInteger, "", 0, 65535, "25",
-    "the CAP ID step (above 0)"};
-constexpr ConfigRow kMaxAfcDacRow{kSection, "Max AFC DAC", K::kInteger, "", 0, 65535, "8191",
-    "the highest AFC DAC"};
-constexpr ConfigRow kMinAfcDacRow{kSection, "Min AFC DAC", K::kInteger, "", 0, 65535, "0",
-    "the lowest AFC DAC"};
-constexpr ConfigRow kAfcDacStepRow{kSection, "AFC DAC step", K::kInteger, "", 0, 65535, "1",
-    "the AFC DAC step (above 0)"};
 constexpr ConfigRow kSweepMechanismRow{kSection, "Sweep mechanism", K::kInteger, "",
     -2147483648.0, 2147483647.0, "1", "1 by fixed CAP ID, any other value by fixed AFC DAC"};
 constexpr ConfigRow kBurstTypeRow{kSection, "Burst type", K::kInteger, "", -2147483648.0,
@@ -93,22 +82,11 @@ void CGsmCrystalAfcSweepClass::ParseCalibrationConfig() {
     m_arfcn = static_cast<uint16_t>(reader.Integer(kArfcnRow));
     m_pcl = static_cast<uint16_t>(reader.Integer(kPclRow));
     m_tsc = static_cast<uint8_t>(reader.Integer(kTscRow));
-    m_grid.maxCapId = static_cast<uint16_t>(reader.Integer(kMaxCapIdRow));
-    m_grid.minCapId = static_cast<uint16_t>(reader.Integer(kMinCapIdRow));
-    m_grid.capIdStep = static_cast<uint16_t>(reader.Integer(kCapIdStepRow));
-    m_grid.maxAfcDac = static_cast<uint16_t>(reader.Integer(kMaxAfcDacRow));
-    m_grid.minAfcDac = static_cast<uint16_t>(reader.Integer(kMinAfcDacRow));
-    m_grid.afcDacStep = static_cast<uint16_t>(reader.Integer(kAfcDacStepRow));
+    m_grid = crystal_sweep::ReadGrid(reader, crystal_sweep::kGsmGridRows);
     m_sweepByFixedAfcDac = reader.Integer(kSweepMechanismRow) == 1 ? 0 : 1;
     const int32_t burstType = reader.Integer(kBurstTypeRow);
     m_burstType = burstType == 1 ? 0 : burstType == 3 ? 2 : 4;
-    // A step of 0 would sweep one value for ever.
-    if (m_grid.capIdStep == 0) {
-        reader.Refuse(kCapIdStepRow, nullptr, "0", "a step of 0 never ends the sweep");
-    }
-    if (m_grid.afcDacStep == 0) {
-        reader.Refuse(kAfcDacStepRow, nullptr, "0", "a step of 0 never ends the sweep");
-    }
+    crystal_sweep::RefuseEndlessSteps(reader, crystal_sweep::kGsmGridRows, m_grid);
     CheckConfigValidation();
 }
 
@@ -221,10 +199,7 @@ std::string CGsmCrystalAfcSweepClass::MeasurePoint(int capId, int afcDac, double
     const uint32_t id = GetHandleId();
     for (int moves = 0;; ++moves) {
         Owner().CheckIfUserTerminate();
-        char progress[96];
-        std::snprintf(progress, sizeof progress, "Sweeping Cap_ID = %d, AFC_DAC = %d", capId,
-                      afcDac);
-        Owner().NotifyStatusText(progress);
+        crystal_sweep::ShowSweepPoint(Owner(), capId, afcDac);
         StartNbTx(static_cast<uint16_t>(afcDac));
         double error = 0.0;
         Calls().VANTIX_GGE_Sweep_MeasureFreqError_r(static_cast<int>(id), &error);
@@ -238,10 +213,7 @@ std::string CGsmCrystalAfcSweepClass::MeasurePoint(int capId, int afcDac, double
             return text;
         }
         if (tracked == crystal_sweep::Tracked::kGiveUp) {
-            LogError(id,
-                     "Cap_ID = %d, AFC_DAC = %d: frequency error %.4f Hz beyond what the "
-                     "tracking follows (offset %.1f Hz)",
-                     capId, afcDac, error, offsetHz);
+            crystal_sweep::LogGivenUpPoint(id, capId, afcDac, error, offsetHz);
             return "-,";
         }
         Preset(offsetHz, m_arfcn);

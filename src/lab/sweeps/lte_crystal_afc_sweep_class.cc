@@ -5,6 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/base/config_rows.h"
+#include "lab/sweeps/crystal_sweep_config.h"
 #include "lab/sweeps/crystal_sweep_target.h"
 #include "platform/sibling_calls.h"
 
@@ -28,18 +29,6 @@ constexpr ConfigRow kArfcnRow{kSection, "ARFCN", K::kInteger, "", 0, 65535, "183
 // The tone request carries the power in 1/256 dBm in 16 bits.
 constexpr ConfigRow kPowerRow{kSection, "Power", K::kInteger, "dBm", -128, 127, "0",
     "the tone's power"};
-constexpr ConfigRow kMaxCapIdRow{kSection, "Max CAP ID", K::kInteger, "", 0, 65535, "255",
-    "the highest CAP ID"};
-constexpr ConfigRow kMinCapIdRow{kSection, "Min CAP ID", K::kInteger, "", 0, 65535, "0",
-    "the lowest CAP ID"};
-constexpr ConfigRow kCapIdStepRow{kSection, "CAP ID step", K::kInteger, "", 0, 65535, "1",
-    "the CAP ID step (above 0)"};
-constexpr ConfigRow kMaxAfcDacRow{kSection, "Max AFC DAC", K::kInteger, "", 0, 65535, "8191",
-    "the highest AFC DAC"};
-constexpr ConfigRow kMinAfcDacRow{kSection, "Min AFC DAC", K::kInteger, "", 0, 65535, "0",
-    "the lowest AFC DAC"};
-constexpr ConfigRow kAfcDacStepRow{kSection, "AFC DAC step", K::kInteger, "", 0, 65535, "1",
-    "the AFC DAC step (above 0)"};
 constexpr ConfigRow kSweepMechanismRow{kSection, "Sweep mechanism", K::kInteger, "",
     -2147483648.0, 2147483647.0, "1", "1 by fixed CAP ID, any other value by fixed AFC DAC"};
 constexpr ConfigRow kFrequencyOffsetRow{kSection, "Frequency Offset", K::kInteger, "kHz",
@@ -80,21 +69,10 @@ void CLteCrystalAfcSweepClass::ParseCalibrationConfig() {
     m_bandIndex = GetBandIndexByNumber(m_bandNumber);
     m_arfcn = static_cast<uint16_t>(reader.Integer(kArfcnRow));
     m_power = static_cast<int16_t>(reader.Integer(kPowerRow));
-    m_grid.maxCapId = static_cast<uint16_t>(reader.Integer(kMaxCapIdRow));
-    m_grid.minCapId = static_cast<uint16_t>(reader.Integer(kMinCapIdRow));
-    m_grid.capIdStep = static_cast<uint16_t>(reader.Integer(kCapIdStepRow));
-    m_grid.maxAfcDac = static_cast<uint16_t>(reader.Integer(kMaxAfcDacRow));
-    m_grid.minAfcDac = static_cast<uint16_t>(reader.Integer(kMinAfcDacRow));
-    m_grid.afcDacStep = static_cast<uint16_t>(reader.Integer(kAfcDacStepRow));
+    m_grid = crystal_sweep::ReadGrid(reader, crystal_sweep::kLteGridRows);
     m_sweepByFixedAfcDac = reader.Integer(kSweepMechanismRow) == 1 ? 0 : 1;
     m_frequencyOffset = static_cast<int16_t>(reader.Integer(kFrequencyOffsetRow));
-    // A step of 0 would sweep one value for ever.
-    if (m_grid.capIdStep == 0) {
-        reader.Refuse(kCapIdStepRow, nullptr, "0", "a step of 0 never ends the sweep");
-    }
-    if (m_grid.afcDacStep == 0) {
-        reader.Refuse(kAfcDacStepRow, nullptr, "0", "a step of 0 never ends the sweep");
-    }
+    crystal_sweep::RefuseEndlessSteps(reader, crystal_sweep::kLteGridRows, m_grid);
     CheckConfigValidation();
     m_duplexMode = static_cast<uint8_t>(GetDuplexModeByBandIndex(m_bandIndex));
 }
@@ -190,10 +168,7 @@ void CLteCrystalAfcSweepClass::MeasurePoint(int capId, int afcDac, double& offse
     const uint32_t id = ItemHandleId();
     for (int moves = 0;; ++moves) {
         Owner().CheckIfUserTerminate();
-        char progress[96];
-        std::snprintf(progress, sizeof progress, "Sweeping Cap_ID = %d, AFC_DAC = %d", capId,
-                      afcDac);
-        Owner().NotifyStatusText(progress);
+        crystal_sweep::ShowSweepPoint(Owner(), capId, afcDac);
         Calls().VANTIX_LTE_AFC_Initiate_r(static_cast<int>(id));
         StartAfcSingleToneTx(static_cast<uint16_t>(afcDac), static_cast<uint8_t>(capId));
         double error = 0.0;
@@ -208,10 +183,7 @@ void CLteCrystalAfcSweepClass::MeasurePoint(int capId, int afcDac, double& offse
             return;
         }
         if (tracked == crystal_sweep::Tracked::kGiveUp) {
-            LogError(id,
-                     "Cap_ID = %d, AFC_DAC = %d: frequency error %.4f Hz beyond what the "
-                     "tracking follows (offset %.1f Hz)",
-                     capId, afcDac, error, offsetHz);
+            crystal_sweep::LogGivenUpPoint(id, capId, afcDac, error, offsetHz);
             Owner().ReportLine(kReportSection, "%3d, %6d, -, -", capId, afcDac);
             return;
         }

@@ -401,6 +401,127 @@ TEST_F(MmrfEtSmartCharV8Test, ABandWithoutItsOwnCaseFailsTheCaseCheck) {
     EXPECT_EQ(mmrf_testing::LinesWith("Band(3) has no RF KPI test case"), 0u);
 }
 
+// Before any RF KPI test the target power is 0 dBm: carrier 0 carries it, carrier 1 its own.
+TEST_F(MmrfEtSmartCharV8Test, ThePuschAndTheMeasurementCarryTheSubCase) {
+    auto item = Item();
+    item->ParseCalibrationConfig();
+    et_smart_v8::EtTestCase testCase = item->TestCases().at(0);
+    SmartCharTestCase& t = testCase.base;
+    t.ulBandwidth[0] = 10.0;
+    t.subCases.at(1).evmBitMap = 1;
+    EtLabLtePuschReq pusch;
+    item->SetupLTEPuschTxCmd(testCase, 1, &pusch, 0);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&pusch);
+    uint16_t dl = 0;
+    std::memcpy(&dl, bytes + 30, sizeof dl);
+    EXPECT_EQ(pusch.carrierCount, 1);
+    EXPECT_EQ(pusch.header, 4096);
+    EXPECT_EQ(pusch.one, 1);
+    EXPECT_EQ(bytes[29], 1);  // EVM
+    EXPECT_EQ(dl, 21400);     // band 1: 190 MHz above the uplink
+    EXPECT_EQ(pusch.carriers[0].band, 1);
+    EXPECT_EQ(pusch.carriers[0].fdd, 1);
+    EXPECT_EQ(pusch.carriers[0].ulFrequency100Khz, 19500);
+    EXPECT_EQ(pusch.carriers[0].bandwidthIndex, 3);  // 10 MHz
+    EXPECT_EQ(pusch.carriers[0].rbStart, 38);
+    EXPECT_EQ(pusch.carriers[0].rbLength, 12);
+    EXPECT_EQ(bytes[17], 2);  // 64QAM
+    EXPECT_EQ(pusch.carriers[0].powerX256, 0);
+    EXPECT_EQ(pusch.carriers[0].phonePower, 1);
+    S_LTE_ET_TUNING_SETUP setup;
+    item->SetupLteEtTuningMeasRequest(testCase, 1, &setup);
+    EXPECT_EQ(setup.measurementFlags, 0x100 | 0x800);
+    EXPECT_EQ(setup.fdd, 1);
+    EXPECT_EQ(setup.carriers, 1);
+    EXPECT_EQ(setup.noCa, 1);
+    EXPECT_EQ(setup.caFlag, 0);
+    EXPECT_EQ(setup.band, 1);
+    EXPECT_EQ(setup.rbStart[0], 38);
+    EXPECT_EQ(setup.rbLength[0], 12);
+    EXPECT_EQ(setup.bandwidthIndex[0], 3u);
+    EXPECT_EQ(setup.dlFrequency100Khz, 21400);
+    EXPECT_EQ(setup.dlBandwidthIndexPlus1, 4);
+    EXPECT_EQ(setup.mcsMode, 2);
+    EXPECT_FLOAT_EQ(setup.expectedPower, 0.0F);
+
+    // Two carriers: the second with its own frequency, bandwidth, length and power.
+    et_smart_v8::EtTestCase two = testCase;
+    two.base.caFlag = 1;
+    two.base.ulFrequency[1] = 19600;
+    two.base.ulBandwidth[1] = 5.0;
+    two.base.bypassAmprFlag = 1;
+    two.base.subCases.at(1).ulPower[1] = 17.5F;
+    two.base.subCases.at(1).rbLength[1] = 25;
+    item->SetupLTEPuschTxCmd(two, 1, &pusch, 0);
+    EXPECT_EQ(pusch.carrierCount, 2);
+    EXPECT_EQ(pusch.one, 0);
+    EXPECT_EQ(pusch.carriers[0].phonePower, 0);
+    EXPECT_EQ(pusch.carriers[1].carrierIndex, 1);
+    EXPECT_EQ(pusch.carriers[1].ulFrequency100Khz, 19600);
+    EXPECT_EQ(pusch.carriers[1].bandwidthIndex, 2);
+    EXPECT_EQ(pusch.carriers[1].rbStart, 38);
+    EXPECT_EQ(pusch.carriers[1].rbLength, 25);
+    EXPECT_EQ(pusch.carriers[1].powerX256, 4480);
+    EXPECT_EQ(bytes[6 + 26 + 11], 2);
+    item->SetupLteEtTuningMeasRequest(two, 1, &setup);
+    EXPECT_EQ(setup.carriers, 2);
+    EXPECT_EQ(setup.noCa, 0);
+    EXPECT_EQ(setup.caFlag, 1);
+    EXPECT_EQ(setup.rbStart[1], 38);
+    EXPECT_EQ(setup.rbLength[1], 25);
+    EXPECT_EQ(setup.ulFrequency100Khz[1], 19600);
+    EXPECT_EQ(setup.bandwidthIndex[1], 2u);
+
+    // A TDD band listens on its uplink; the spur transmission goes without gaps or EVM.
+    et_smart_v8::EtTestCase tdd = testCase;
+    tdd.base.band = 41;
+    tdd.base.ulFrequency[0] = 25930;
+    item->SetupLTEPuschTxCmd(tdd, 1, &pusch, 0);
+    std::memcpy(&dl, bytes + 30, sizeof dl);
+    EXPECT_EQ(dl, 25930);
+    EXPECT_EQ(pusch.carriers[0].fdd, 0);
+    EXPECT_EQ(pusch.carriers[0].tddConfig, 3);
+    EXPECT_EQ(pusch.carriers[0].tddSpecialSubframe, 7);
+    item->SetupLTEPuschTxCmd(tdd, 1, &pusch, 1);
+    EXPECT_EQ(pusch.carriers[0].fdd, 1);
+    EXPECT_EQ(pusch.carriers[0].tddConfig, 0);
+    EXPECT_EQ(bytes[29], 0);
+    item->SetupLteEtTuningMeasRequest(tdd, 1, &setup);
+    EXPECT_EQ(setup.fdd, 0);
+    EXPECT_EQ(setup.tddConfig, 3);
+    EXPECT_EQ(setup.tddSpecialSubframe, 7);
+    EXPECT_EQ(setup.dlFrequency100Khz, 25930);
+
+    // The NR PUSCH of a hand-made n78 case.
+    CMmrfEtSmartCharV8 nr(Handle(), id_, CMmrfEtDpdCommonV8::kRatNr);
+    et_smart_v8::EtTestCase nrCase;
+    nrCase.base.band = 78;
+    nrCase.base.ulFrequency[0] = 3450000;
+    nrCase.base.ulBandwidth[0] = 20.0;
+    nrCase.base.ulScs = 30;
+    nrCase.base.slotFormat = 7;
+    nrCase.base.bypassAmprFlag = 1;
+    nrCase.base.subCases.resize(1);
+    nrCase.base.subCases[0].rbOffset = 3;
+    nrCase.base.subCases[0].rbLength[0] = 51;
+    nrCase.base.subCases[0].mcsMode = 2;
+    EtLabNrPuschReq nrPusch;
+    nr.SetupNRPuschTxCmd(nrCase, 0, &nrPusch);
+    const auto* nrBytes = reinterpret_cast<const uint8_t*>(&nrPusch);
+    EXPECT_EQ(nrPusch.one0, 1);
+    EXPECT_EQ(nrPusch.band, 78);
+    EXPECT_EQ(nrBytes[6], 7);
+    EXPECT_EQ(nrPusch.ulFrequencyKhz, 3450000u);
+    EXPECT_EQ(nrPusch.bandwidthKhz, 20000u);
+    EXPECT_EQ(nrPusch.rbStart, 3);
+    EXPECT_EQ(nrPusch.rbLength, 51);
+    EXPECT_EQ(nrPusch.scs, 1u);  // 30 kHz
+    EXPECT_EQ(nrPusch.pattern, 2u);
+    EXPECT_EQ(nrPusch.powerX256, 0);
+    EXPECT_EQ(nrBytes[41], 1);
+    EXPECT_EQ(nrPusch.one44, 1);
+}
+
 TEST_F(MmrfEtSmartCharV8Test, ACurrentTestWithoutPowerSupplyFailsUnlessUnitTest) {
     items_.powerSupply = false;
     EXPECT_EQ(Try([](CMmrfEtSmartCharV8& item) { item.ParseCalibrationConfig(); }), 1002);

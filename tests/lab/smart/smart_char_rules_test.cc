@@ -115,6 +115,23 @@ TEST(SmartCharRules, PowerFormulas) {
     EXPECT_EQ(PowerX256(-10.5), -2688);
     EXPECT_EQ(PowerX256(23.3), 5964);
     EXPECT_EQ(PowerX256(-0.001), 0);
+    // Beyond the field the power is held at its ends; no number reads as the lowest.
+    EXPECT_EQ(PowerX256(200.0), 32767);
+    EXPECT_EQ(PowerX256(-200.0), -32768);
+    EXPECT_EQ(PowerX256(std::nan("")), -32768);
+}
+
+TEST(SmartCharRules, TwoCarrierSpurWindowsScaleWithBothBandwidths) {
+    // 10 + 5 MHz at 1,950 MHz: S = 15, B = 5.
+    const double fl[2] = {1, 2}, fr[2] = {3, 4};
+    const SpurWindows w = LteTwoCarrierSpurWindows(1950000, 10.0, 5.0, fl, fr);
+    EXPECT_EQ(w.flKhz[0], 1940000u);
+    EXPECT_EQ(w.flKhz[1], 1955000u);
+    EXPECT_EQ(w.frKhz[0], 2020000u);
+    EXPECT_EQ(w.frKhz[1], 2035000u);
+    // A window below 0 kHz starts at 0.
+    const double far[2] = {-200, -200};
+    EXPECT_EQ(LteTwoCarrierSpurWindows(1950000, 10.0, 5.0, far, fr).flKhz[0], 0u);
 }
 
 TEST(SmartCharRules, SpurWindowsAndCurrent) {
