@@ -1,9 +1,9 @@
 // The staged run of the V9r2 ET smart characterisation: band by band the initial group-delay
-// search, the GC search, the final group-delay search and the VPA LUT temperature
-// compensation, each with its stage report, and the phone's smart-characterisation mode
-// around the searches and around the temperature run. Every way out of a stage finishes the
-// band's report, closes the search files and switches the mode off, so a failure never
-// leaves the phone in its characterisation mode.
+// search, the GC search (its stage body in the tuning file), the final group-delay search and
+// the VPA LUT temperature compensation, each with its stage report, and the phone's
+// smart-characterisation mode around the searches and around the temperature run. Every way out of
+// a stage finishes the band's report, closes the search files and switches the mode off, so a
+// failure never leaves the phone in its characterisation mode.
 
 #include <string>
 
@@ -115,21 +115,15 @@ void CMmrfEtSmartCharV9r2::RunTemperatureStage() {
 void CMmrfEtSmartCharV9r2::StartCalibration() {
     Run("StartCalibration", [&] {
         Log(GetHandleId(), "%s()", Method("StartCalibration").c_str());
-        if (m_tuningItems.gcSearch || m_tuningItems.factoryGcSearch) {
-            // The GC stage places its candidates by the groups of the phone's
-            // smart-characterisation database, which this build does not query yet; a search
-            // without them would pass untuned.
-            FailLogged(
-                3000,
-                EtText("%s GC search is not available: no candidate database query", m_ratName),
-                Method("StartCalibration"));
-        }
         if (AnySearch()) {
             EtSmartCharInit();
             try {
                 DownloadPattern(kCharacterisationPatternSet);
                 if (m_tuningItems.initialGroupDelaySearch) {
                     RunDelayStage(true);
+                }
+                if (m_tuningItems.gcSearch || m_tuningItems.factoryGcSearch) {
+                    RunGcStage();
                 }
                 if (m_tuningItems.finalGroupDelaySearch) {
                     RunDelayStage(false);
