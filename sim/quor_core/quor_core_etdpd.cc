@@ -248,8 +248,15 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
     confirm->ratIdx = request->rat;
     const char* text = "SUCCESS";
     etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
-        const auto pattern = phone.patterns.find({request->rat, 0u});
-        if (pattern == phone.patterns.end() || !pattern->second.held) {
+        const auto held = [&](std::uint32_t set) {
+            const auto pattern = phone.patterns.find({request->rat, set});
+            return pattern != phone.patterns.end() && pattern->second.held;
+        };
+        // The smart characterisation's searches (initial delay, GC, final delay) run on the
+        // characterisation waveform as well; every other calibration on the calibration one.
+        const std::uint32_t type = request->etCalType;
+        const bool search = type == 1 || type == 4 || type == 5;
+        if (!held(0) && !(search && held(1))) {
             text = "PATTERN_MISSING";
             return;
         }
