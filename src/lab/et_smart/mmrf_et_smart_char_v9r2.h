@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -410,6 +411,11 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     void RunDelayStage(bool initial);
     void RunTemperatureStage();
     void RunGcStage();
+    // A stage's band loop: each band not skipped (`skip`, asked before its stage file opens)
+    // runs `body` between its stage file's opening and its optimal-result line; every way out
+    // finishes the open band's file and closes the search files.
+    void RunBandStage(uint32_t stage, const std::function<bool(size_t)>& skip,
+                      const std::function<void(size_t)>& body);
     CMmrfSmartCharCmdExecutor& Executor();
     // Where the current CID set's enabled power steps fall: the cell of each one's blank.
     std::vector<et_smart_v9r2::GcCandidatePlace> GcPlaces() const;

@@ -81,11 +81,9 @@ bool CMmrfEtSmartCharV9r2::RunEtTuning(uint32_t stage, size_t bandIdx) {
 void CMmrfEtSmartCharV9r2::RunGcStage() {
     const uint32_t id = GetHandleId();
     CreateGcSearchReport();
-    bool reportOpen = false;
-    try {
-        for (size_t b = 0; b < m_testBands.size(); ++b) {
-            OpenStageReportFile(kGcStage, static_cast<uint32_t>(b));
-            reportOpen = true;
+    RunBandStage(
+        kGcStage, [](size_t) { return false; },
+        [&](size_t b) {
             m_currSetDataInfo = DataInfo(kSmartCharSet);
             LoadBandEtData(b);
             WriteEtDataToTarget(static_cast<uint32_t>(b), 0);
@@ -98,17 +96,7 @@ void CMmrfEtSmartCharV9r2::RunGcStage() {
             LoadBandEtData(b);
             WriteEtDataToTarget(static_cast<uint32_t>(b), 1);
             WriteEtDataToFile(b);
-            reportOpen = false;
-            WriteGcOptimalResult();
-        }
-    } catch (...) {
-        if (reportOpen) {
-            WriteGcOptimalResult();
-        }
-        CloseSmartCharReports();
-        throw;
-    }
-    CloseSmartCharReports();
+        });
 }
 
 }  // namespace QUORCalibrationLibrary

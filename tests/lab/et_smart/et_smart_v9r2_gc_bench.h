@@ -165,12 +165,10 @@ inline void SetGcTruth(int id, uint16_t cid, const GcTruth& gc) {
     etdpd::SetTruth(id, truth);
 }
 
-// The phone: the PA model's LTE routes as CIDs 3 and 5 with their GC physics, the ET V9 routes
-// and access entries 11/12 (0x0801) and 17/18 (0x7001), the Tx verify rows (each CID's path
-// named by the CID's own number) and both bands' ports. `wantsPattern`: the phone asks for the
-// waveform pattern (and expects the characterisation set the searches download).
-inline void UseGcBenchPhone(int id, const GcTruth& band1, const GcTruth& band3,
-                            bool wantsPattern = false) {
+// The PA model's LTE routes (band 1, band 3) as CIDs 3 and 5, and the phone's ET V9 description
+// of them: band 1 CID 3 in one 20 MHz segment of two blocks, band 3 CID 5 in one of one block;
+// access entries 11/12 the smart-characterisation bitmap 0x0801, 17/18 the temperature one.
+inline etdpd::EtV9Truth GcBenchEtV9Truth(int id, bool wantsPattern = false) {
     etdpd::PhoneTruth pa = etdpd::Truth(id);
     uint16_t cid = 3;
     for (etdpd::RouteTruth& route : pa.routes) {
@@ -185,7 +183,15 @@ inline void UseGcBenchPhone(int id, const GcTruth& band1, const GcTruth& band3,
     truth.routes = {{etdpd::EtRat::kLte, 1, 3, {{2, 20000, true}}, {0.25, -0.5}},
                     {etdpd::EtRat::kLte, 3, 5, {{1, 20000, true}}, {0.75}}};
     truth.access = {{11, 0x0801}, {12, 0x0801}, {17, 0x7001}, {18, 0x7001}};
-    etdpd::UseEtV9Phone(id, truth);
+    return truth;
+}
+
+// The phone of GcBenchEtV9Truth with the GC physics of each CID, the Tx verify rows (each
+// CID's path named by the CID's own number) and both bands' ports. `wantsPattern`: the phone
+// asks for the waveform pattern (and expects the characterisation set the searches download).
+inline void UseGcBenchPhone(int id, const GcTruth& band1, const GcTruth& band3,
+                            bool wantsPattern = false) {
+    etdpd::UseEtV9Phone(id, GcBenchEtV9Truth(id, wantsPattern));
     if (wantsPattern) {
         // Version 3's LTE characterisation waveform, beside the calibration one the phone
         // expects already.

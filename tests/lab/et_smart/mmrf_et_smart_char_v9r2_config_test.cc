@@ -22,6 +22,7 @@
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
 #include "../../support/each_call_fails.h"
+#include "et_smart_v9r2_gc_bench.h"
 #include "et_smart_v9r2_test_sections.h"
 #include "foundation/portable/text_conversion.h"
 #include "handle/library_handle.h"
@@ -53,22 +54,7 @@ constexpr uint16_t kLte = 16;
 // The phone: band 1 CID 3 in one 20 MHz segment of two blocks, band 3 CID 5 in one of one
 // block; access entries 11/12 the smart-characterisation bitmap, 17/18 the temperature one.
 etdpd::EtV9Truth WpPhone(int handle) {
-    // The PA model's LTE routes (band 1, band 3) as CIDs 3 and 5.
-    etdpd::PhoneTruth pa = etdpd::Truth(handle);
-    uint16_t cid = 3;
-    for (etdpd::RouteTruth& route : pa.routes) {
-        if (route.rat == etdpd::EtRat::kLte) {
-            route.compRoute = cid;
-            cid = 5;
-        }
-    }
-    etdpd::SetTruth(handle, pa);
-    etdpd::EtV9Truth truth = etdpd::DefaultEtV9Truth(handle);
-    truth.wantsPattern = false;
-    truth.routes = {{etdpd::EtRat::kLte, 1, 3, {{2, 20000, true}}, {0.25, -0.5}},
-                    {etdpd::EtRat::kLte, 3, 5, {{1, 20000, true}}, {0.75}}};
-    truth.access = {{11, 0x0801}, {12, 0x0801}, {17, 0x7001}, {18, 0x7001}};
-    return truth;
+    return et_smart_v9r2_testing::GcBenchEtV9Truth(handle);
 }
 
 const char kGeneral[] =
