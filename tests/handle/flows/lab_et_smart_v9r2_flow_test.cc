@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,7 +29,6 @@ using namespace et_smart_v9r2_testing;
 
 constexpr uint32_t kId = 9;
 constexpr size_t kAdjustedTxPowerQueryItem = 87;
-constexpr uint32_t kBand1UlKhz = 1950000;  // the CFG's "Uplink Frequency(100KHz)" 19500
 
 class LabEtSmartV9r2Flow : public ::testing::Test {
   protected:
@@ -59,29 +56,13 @@ class LabEtSmartV9r2Flow : public ::testing::Test {
     // The run with the GC and final group-delay switches of LTE.
     int32_t Run(LabDut& dut) {
         dut.files.Write("run.cfg", Cfg("[LTE ET Lab Tool General Settings Final Delay]\n"));
-        dut.files.Write("run.ini", GcIni(1.0));
+        // Stored codes of 0.75 dB: the optimum the search finds is none of them.
+        dut.files.Write("run.ini", GcIni(0.75));
         dut.Set(LAB_FLAG_LTE_ET_TUNING_FIRST + 4);
         dut.Set(LAB_FLAG_LTE_ET_TUNING_FIRST + 5);
         EXPECT_EQ(QUORCalibrationLibrary_Init(kId), 0);
         QUORCalibrationLibrary_StatusCallBackRegister(kId, 5, &OnError);
         return dut.Start(&OnStatus);
-    }
-    // The sub-band of CID 3's PA nearest the test case's uplink: where the database puts its
-    // group.
-    int Band1SubBand() const {
-        int best = 0;
-        for (const etdpd::RouteTruth& route : etdpd::Truth(static_cast<int>(kId)).routes) {
-            if (route.rat != etdpd::EtRat::kLte || route.compRoute != 3) {
-                continue;
-            }
-            for (int s = 1; s < etdpd::kSubBands; ++s) {
-                if (std::llabs(static_cast<long long>(route.subBandKhz[s]) - kBand1UlKhz) <
-                    std::llabs(static_cast<long long>(route.subBandKhz[best]) - kBand1UlKhz)) {
-                    best = s;
-                }
-            }
-        }
-        return best;
     }
     // The values of a key of an INI section in the text of the file.
     static std::vector<double> IniValues(const std::string& text, const std::string& section,
@@ -124,7 +105,7 @@ TEST_F(LabEtSmartV9r2Flow, TheGcSwitchBuildsTheSearchAndItsBandResultsGateTheFin
     // The INI of initial values holds band 1's optimum (block 0, the group's sub-band, LUT 1).
     const std::vector<double> gc = IniValues(dut.Text("run.ini"), kBand1, "VpaLUT1_GainComp_dB");
     ASSERT_EQ(gc.size(), 16u);
-    EXPECT_DOUBLE_EQ(gc[static_cast<size_t>(Band1SubBand())],
+    EXPECT_DOUBLE_EQ(gc[static_cast<size_t>(NearestSubBand(static_cast<int>(kId), 3, kBand1UlKhz))],
                      TrueOptimum(band1_, kSweepCodes) / 16.0);
     EXPECT_FALSE(etdpd::EtScModeOn(static_cast<int>(kId), 0));
 }

@@ -222,6 +222,26 @@ inline void UseGcBenchPhone(int id, const GcTruth& band1, const GcTruth& band3,
     SetGcTruth(id, 5, band3);
 }
 
+// The sub-band of CID `cid`'s PA nearest `ulKhz`: where the database puts a blank's group.
+inline int NearestSubBand(int id, uint16_t cid, uint32_t ulKhz) {
+    int best = 0;
+    for (const etdpd::RouteTruth& route : etdpd::Truth(id).routes) {
+        if (route.rat != etdpd::EtRat::kLte || route.compRoute != cid) {
+            continue;
+        }
+        const auto away = [&](int s) {
+            return route.subBandKhz[s] > ulKhz ? route.subBandKhz[s] - ulKhz
+                                               : ulKhz - route.subBandKhz[s];
+        };
+        for (int s = 1; s < etdpd::kSubBands; ++s) {
+            best = away(s) < away(best) ? s : best;
+        }
+    }
+    return best;
+}
+// The uplink of band 1's test case ("Uplink Frequency(100KHz)" 19500).
+inline constexpr uint32_t kBand1UlKhz = 1950000;
+
 // The INI of initial values: both bands' tuning data, every stored GC at `startDb`.
 inline std::string GcIni(double startDb) {
     return et_v9_testing::SectionText(kBand1, et_v9_testing::CalSetting(StartAt(startDb, 2), 2)) +

@@ -277,6 +277,36 @@ TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, EachFailedCallEndsTheSearch) {
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 
+// A band's CID sets all run: CID 3's first set sweeps far above the PA's optimum (5.0 and
+// 5.5 dB) and finds nothing, the band's tuning fails, and its second set still finds and stores
+// the truth's optimum. A user stop during the candidates ends the search with 6002.
+TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, EverySetRunsAfterAFailureAndAStopEndsTheSearch) {
+    std::string cfg = Cfg();
+    const std::string sets = "CID3_1 = SetA\n";
+    cfg.replace(cfg.find(sets), sets.size(), "CID3_1 = SetC\nCID3_2 = SetA\n");
+    cfg += CidSet("SetC", "BAND1", 19500, 21400,
+                  "GC_Trial_Number = 1\nGC_VpaLUT1_Comp_Route_Default_Initial = 5.0\n"
+                  "GC_VpaLUT1_Comp_Route_Default_Delta = 0.5\n");
+    ASSERT_FALSE(TruePass(band1_, 80));
+    ASSERT_FALSE(TruePass(band1_, 88));
+    // The current falls with the GC: the optimum (2.0 dB) is not the stored start (1.0 dB).
+    band1_.currentAPerDb = -0.02;
+    UsePhone();
+    Configure(Sweep(), cfg);
+    bool result = true;
+    ASSERT_EQ(Tune(0, &result), 0) << detail_;
+    EXPECT_FALSE(result);
+    EXPECT_EQ(Starts(), 2 + kSweepCodes.size());
+    EXPECT_EQ(StoredGc(0, 0, SubBand(), kLut), TrueOptimum(band1_, kSweepCodes));
+
+    Configure(Sweep());
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    handle_->SetStopFlag(&stop);
+    EXPECT_EQ(Tune(0, &result), 6002);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_TRUE(item_->KpiResults().empty());
+}
+
 // The staged run's GC stage over both bands: band 1 finds its optimum (its stage file reads
 // PASS, the GC table and the INI tuning section hold it) and runs its final delay search; band 3,
 // whose PA passes nowhere on the grid, reads FAIL and skips it.
@@ -285,6 +315,8 @@ class MmrfEtSmartCharV9r2GcStageTest : public MmrfEtSmartCharV9r2GcRoundsTest {
     void SetUp() override {
         band3_ = {100, 0.045, 0.02};
         MmrfEtSmartCharV9r2GcRoundsTest::SetUp();
+        // Stored codes of 0.75 dB: the optimum the search finds is none of them.
+        UseStart(0.75);
         cal_ = Utf8ToWide(folder_.Path() + "/unit1.cal");
         results_ = Utf8ToWide(folder_.Path());
         S_START_CONFIG start{};
@@ -341,7 +373,9 @@ TEST_F(MmrfEtSmartCharV9r2GcStageTest, PassingBandIsStoredAndFailingBandSkipsIts
     // The GC table and the INI tuning section of band 1 hold the truth's optimum on both
     // blocks' sub-band of the group (block 0); the mode is off again.
     const int optimum = TrueOptimum(band1_, kSweepCodes);
-    const int s = SubBand();
+    ASSERT_NE(optimum, 12);
+    // The last query was band 3's: band 1's group lies where the database puts its blank.
+    const int s = NearestSubBand(Id(), 3, kBand1UlKhz);
     EXPECT_EQ(StoredGc(0, 0, s, kLut), optimum);
     const std::string values = handle_->GetIni()->ReadString(kBand1, "VpaLUT1_GainComp_dB", "");
     std::vector<double> numbers;
