@@ -47,7 +47,8 @@ class MmrfEtSmartCharV9r2GcRoundsTest : public LteItemTest {
     void SetUp() override {
         LteItemTest::SetUp();
         UsePhone();
-        UseStart(1.0);
+        // Stored codes of 0.75 dB: no optimum of the sweep's grid.
+        UseStart(0.75);
         ASSERT_EQ(InitialiseSupply(), 0);
         handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
     }
@@ -123,6 +124,7 @@ class MmrfEtSmartCharV9r2GcRoundsTest : public LteItemTest {
             std::count_if(all.begin() + static_cast<std::ptrdiff_t>(std::min(from_, all.size())),
                           all.end(), [](const etdpd::EtV9Exchange& e) { return e.kind == 'C'; }));
     }
+    int SubBandOfBand1() { return NearestSubBand(Id(), 3, kBand1UlKhz); }
     // The sub-band the database gives the band's test case: the group of its only blank.
     int SubBand() const { return item_->GroupInfo().at(0).gcSubbandIdx; }
     int8_t StoredGc(size_t band, size_t block, int subBand, int lut) const {
@@ -192,6 +194,7 @@ TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, SweepTestsTheGridAndTheLeastCurrentPassW
 TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, FactoryFormClimbsFromTheStoredValueAndStepsBack) {
     band1_ = {22, 0.08, -0.02};
     UsePhone();
+    UseStart(1.0);
     Configure(Factory());
     bool result = false;
     ASSERT_EQ(Tune(0, &result), 0) << detail_;
@@ -208,6 +211,7 @@ TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, FactoryFormClimbsFromTheStoredValueAndSt
     // g* 23: at the start (7 codes away) the margin is 0.58 dB, a marginal pass: one round.
     band1_ = {23, 0.08, -0.02};
     UsePhone();
+    UseStart(1.0);
     Configure(Factory());
     ASSERT_EQ(Tune(0, &result), 0) << detail_;
     EXPECT_TRUE(result);
@@ -241,7 +245,7 @@ TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, NoiseALossyCableAndAShortCompensation) {
     etdpd::SetKnobs(Id(), knobs);
     LossyLink(6.0, 4.5);
     Configure(Sweep());
-    const int8_t before = StoredGc(0, 0, 2, kLut);
+    const int8_t before = StoredGc(0, 0, SubBandOfBand1(), kLut);
     quorsim::journal::Clear();
     ASSERT_EQ(Tune(0, &result), 0) << detail_;
     EXPECT_FALSE(result);
@@ -252,7 +256,7 @@ TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, NoiseALossyCableAndAShortCompensation) {
     }
     EXPECT_FALSE(testing_support::CallsInclude(testing_support::JournalCalls(Id()),
                                                "QUOR_MMRf_GetEtFullGcOptResult_V8_r"));
-    EXPECT_EQ(StoredGc(0, 0, 2, kLut), before);
+    EXPECT_EQ(StoredGc(0, 0, SubBandOfBand1(), kLut), before);
 }
 
 // Each phone and instrument call of a search failed on its own ends it with a failure.
@@ -289,7 +293,7 @@ TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, EverySetRunsAfterAFailureAndAStopEndsThe
                   "GC_VpaLUT1_Comp_Route_Default_Delta = 0.5\n");
     ASSERT_FALSE(TruePass(band1_, 80));
     ASSERT_FALSE(TruePass(band1_, 88));
-    // The current falls with the GC: the optimum (2.0 dB) is not the stored start (1.0 dB).
+    // The current falls with the GC: the optimum (2.0 dB) is not the stored start (0.75 dB).
     band1_.currentAPerDb = -0.02;
     UsePhone();
     Configure(Sweep(), cfg);
@@ -315,8 +319,6 @@ class MmrfEtSmartCharV9r2GcStageTest : public MmrfEtSmartCharV9r2GcRoundsTest {
     void SetUp() override {
         band3_ = {100, 0.045, 0.02};
         MmrfEtSmartCharV9r2GcRoundsTest::SetUp();
-        // Stored codes of 0.75 dB: the optimum the search finds is none of them.
-        UseStart(0.75);
         cal_ = Utf8ToWide(folder_.Path() + "/unit1.cal");
         results_ = Utf8ToWide(folder_.Path());
         S_START_CONFIG start{};
