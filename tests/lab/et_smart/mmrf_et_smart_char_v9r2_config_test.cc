@@ -1073,31 +1073,8 @@ class MmrfEtSmartCharV9r2KpiTest : public MmrfEtSmartCharV9r2SetupTest {
   protected:
     void SetUp() override {
         MmrfEtSmartCharV9r2SetupTest::SetUp();
-        etdpd::PhoneTruth truth = etdpd::Truth(Id());
-        for (etdpd::RouteTruth& route : truth.routes) {
-            if (route.rat != etdpd::EtRat::kLte || route.compRoute != 3) {
-                continue;
-            }
-            route.delayBase = route.delayPerLut = route.delayPerSubBand = route.delayPerCase = 0;
-            route.gcBase = kGcStar;
-            route.gcPerLut = route.gcPerSubBand = 0;
-            route.dbPerGc2 = kDbPerCode2;
-            route.aclrFloorDbc = kFloorDbc;
-            route.vreqBase = route.vreqPerLut = route.vreqPerDb = 0.0;
-            route.evmPerGcAbove = 0.0;
-            route.dbPerVBelowKnee = 0.0;
-            route.aclrDbPerBiasStep = 0.0;
-            route.currentMaPerBiasStep = 0.0;
-            route.upperAllocationDb = 0.0;
-            for (double& p : route.etmPenaltyDb) {
-                p = 0.0;
-            }
-            for (etdpd::BiasCandidate& b : route.bias) {
-                b.aclrPenaltyDb = 0.0;
-                b.reliefV = 0.0;
-            }
-        }
-        etdpd::SetTruth(Id(), truth);
+        // CID 3's PA: its GC optimum and ACLR rise, no delay, supply or bias effects.
+        et_smart_v9r2_testing::SetGcTruth(Id(), 3, {kGcStar, kDbPerCode2, 0.0});
         etdpd::DesenseTruth rx;
         rx.refSensDbm = -100.0;
         rx.desenseDb = 1.5;
