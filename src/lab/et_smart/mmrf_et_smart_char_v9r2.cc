@@ -384,6 +384,7 @@ void CMmrfEtSmartCharV9r2::ParseTestCaseSection(const char* section, uint16_t te
                 if (bw.lowerBwKhz < ulKhz && ulKhz <= bw.bwBoundaryKhz) {
                     record->feBwIdx = static_cast<uint16_t>(i);
                     record->feBw = bw.feBw;
+                    record->attached = true;
                     Log(id, "Test Case: %d => band: %d, comp_route: %d, FEBW: %d, UL_BW(MHz): %.1f",
                         testCase, band.band, static_cast<int>(route.route), bw.feBw,
                         t.ulBandwidth[0]);
@@ -392,6 +393,11 @@ void CMmrfEtSmartCharV9r2::ParseTestCaseSection(const char* section, uint16_t te
             }
         }
         break;
+    }
+    if (!record->attached) {
+        LogError(id,
+                 "Test Case: %d => band: %d, UL_BW(MHz): %.1f lies in no ET segment: not measured",
+                 testCase, t.band, t.ulBandwidth[0]);
     }
 }
 

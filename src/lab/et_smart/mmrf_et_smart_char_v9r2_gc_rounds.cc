@@ -32,6 +32,10 @@ std::vector<GcCandidatePlace> CMmrfEtSmartCharV9r2::GcPlaces() const {
     const GcSearchCidSet& set = CurrentCidSet();
     for (size_t c = 0; c < set.testCases.size(); ++c) {
         const EtTestCase& t = set.testCases[c];
+        // A case in no ET segment has no group: it has no cell.
+        if (!t.attached) {
+            continue;
+        }
         for (size_t k = 0; k < t.record.subCases.size() && k < t.blankIdx.size(); ++k) {
             if (t.record.subCases[k].enabled == 0 || t.blankIdx[k] >= m_groupInfo.size()) {
                 continue;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../handle/handle_test_support.h"
@@ -309,6 +310,34 @@ TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, EverySetRunsAfterAFailureAndAStopEndsThe
     EXPECT_EQ(Tune(0, &result), 6002);
     handle_->SetStopFlag(nullptr);
     EXPECT_TRUE(item_->KpiResults().empty());
+}
+
+// A test case of a band without ET segments (band 3, when the CFG lists band 1 alone) has no
+// maximum power and no group: the search never measures it, and band 1's case finds its optimum.
+TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, ACaseInNoEtSegmentIsNeverMeasured) {
+    std::string cfg = Cfg();
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"LTE_BAND = 1,3\n", "LTE_BAND = 1\n"},
+          {"CID5_1 = SetB\n", ""},
+          {"[LTE ET Lab Tool RF KPI Meas NSFT Test Case_1_SetB]",
+           "[LTE ET Lab Tool RF KPI Meas NSFT Test Case_2_SetA]"}}) {
+        cfg.replace(cfg.find(from), from.size(), to);
+    }
+    band1_.currentAPerDb = -0.02;
+    UsePhone();
+    Configure(Sweep(), cfg);
+    const auto& cases = item_->TestBands().at(0).routes.at(0).cidSets.at(0).testCases;
+    ASSERT_EQ(cases.size(), 2u);
+    EXPECT_TRUE(cases[0].attached);
+    EXPECT_FALSE(cases[1].attached);
+    bool result = false;
+    ASSERT_EQ(Tune(0, &result), 0) << detail_;
+    EXPECT_TRUE(result);
+    ASSERT_EQ(item_->KpiResults().size(), kSweepCodes.size());
+    for (const et_smart_v9r2::KpiResult& r : item_->KpiResults()) {
+        EXPECT_EQ(r.caseIdx, 0);
+    }
+    EXPECT_EQ(StoredGc(0, 0, SubBand(), kLut), TrueOptimum(band1_, kSweepCodes));
 }
 
 // The staged run's GC stage over both bands: band 1 finds its optimum (its stage file reads
