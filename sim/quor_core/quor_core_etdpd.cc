@@ -9,6 +9,7 @@
 #include "bench/etdpd/et_lab_phone.h"
 #include "bench/etdpd/et_v9_phone.h"
 #include "bench/etdpd/et_v9_store.h"
+#include "bench/etdpd/et_v9r2_gc_candidate.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/etdpd/pa_cw_store.h"
 #include "bench/model/bench.h"
@@ -247,8 +248,15 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
     confirm->ratIdx = request->rat;
     const char* text = "SUCCESS";
     etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
-        const auto pattern = phone.patterns.find({request->rat, 0u});
-        if (pattern == phone.patterns.end() || !pattern->second.held) {
+        const auto held = [&](std::uint32_t set) {
+            const auto pattern = phone.patterns.find({request->rat, set});
+            return pattern != phone.patterns.end() && pattern->second.held;
+        };
+        // The smart characterisation's searches (initial delay, GC, final delay) run on the
+        // characterisation waveform as well; every other calibration on the calibration one.
+        const std::uint32_t type = request->etCalType;
+        const bool search = type == 1 || type == 4 || type == 5;
+        if (!held(0) && !(search && held(1))) {
             text = "PATTERN_MISSING";
             return;
         }
@@ -273,6 +281,7 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
     // The calibration ran: its results show in what the store reads back.
     etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
         etdpd::FinishEtV9Start(phone, *request, bandwidths, confirm, timeoutMs);
+        etdpd::ApplyEtV9r2GcCandidate(phone, *request, *confirm);
     });
     return quorsim::kQuorOk;
 }

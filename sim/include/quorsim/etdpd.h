@@ -269,8 +269,9 @@ std::optional<Readings> Evaluate(int handle);
 // length, and held when its CRC then matches. A chunk beyond the length, or a pattern nobody
 // expects, is refused (set_status 0) and the download starts over. The ET factory start of a
 // RAT fails (status 0, "PATTERN_MISSING") unless the calibration pattern (set 0) of that RAT
-// is held, and (status 0, "ROUTE_MISSING", one error entry naming the band and CID) when a
-// bandwidth entry names a (band, CID) that is no route of the phone.
+// is held (for a smart-characterisation search start, types 1, 4 and 5, the characterisation
+// pattern, set 1, serves as well), and (status 0, "ROUTE_MISSING", one error entry naming the band
+// and CID) when a bandwidth entry names a (band, CID) that is no route of the phone.
 void ExpectPattern(int handle, std::uint16_t rat, std::uint32_t patternSet, std::uint32_t length,
                    std::uint32_t crc);
 bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet);

@@ -15,6 +15,7 @@
 #include "lab/et_lab/mmrf_et_lab_tuning_delay_v7.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
 #include "lab/et_smart/mmrf_et_smart_char_v8.h"
+#include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
 #include "lab/func_check/mmrf_dpd_smart_char_v7.h"
 #include "lab/func_check/mmrf_et_func_check_v8.h"
 #include "lab/lte_lab/c2k_dpd_delay_search_v3_class.h"
@@ -142,6 +143,37 @@ int32_t RunEtSmartCharV8(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFiel
         new CMmrfEtSmartCharV8(&handle, handle.GetHandleId(), ratField));
     item->SetTuningItems(items);
     return static_cast<int32_t>(item->RunCalibration(true));
+}
+
+// The ET smart characterisation V9r2 of a RAT (16 LTE, 32 NR) takes its RAT's ET tuning
+// switches and whether a power supply measures the current. Its stage files take the run's first
+// report slot: what the run buffered so far goes into the run's CSV first, and the run's CSV is
+// the first report file again afterwards (appended to).
+int32_t RunEtSmartCharV9r2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+    const LabStartConfigImage& lab = handle.GetLabStartConfig();
+    const bool nr = ratField != kLte;
+    // The switches in the lab record's order: initial delay, pre GC, ETM bias, PA bias, GC,
+    // final delay, VPA LUT temperature HT and LT; then (LTE at once, NR one byte on) factory GC.
+    const size_t first = nr ? LAB_FLAG_NR_ET_TUNING_FIRST : LAB_FLAG_LTE_ET_TUNING_FIRST;
+    EtSmartV9r2Items items;
+    items.initialGroupDelaySearch = lab.Byte(first) != 0;
+    items.gcSearch = lab.Byte(first + 4) != 0;
+    items.finalGroupDelaySearch = lab.Byte(first + 5) != 0;
+    items.vpaLutTempCompHt = lab.Byte(first + 6) != 0;
+    items.vpaLutTempCompLt = lab.Byte(first + 7) != 0;
+    items.factoryGcSearch =
+        lab.Byte(nr ? LAB_FLAG_NR_FACTORY_GC_SEARCH : LAB_FLAG_LTE_ET_TUNING_LAST_SEARCH) != 0;
+    const int32_t psuType = static_cast<int32_t>(lab.U32(LabStartConfigImage::kPsuTypeOffset));
+    handle.FlushReports(false);
+    int32_t result = 0;
+    {
+        auto item = std::make_unique<CMmrfEtSmartCharV9r2>(&handle, handle.GetHandleId(), ratField);
+        item->SetTuningItems(items);
+        item->SetPowerSupply(psuType != 0 && psuType != -1);
+        result = static_cast<int32_t>(item->RunCalibration(true));
+    }
+    handle.OpenReportFiles(lab.Path(LabStartConfigImage::kCalResultPath), nullptr);
+    return result;
 }
 
 // The APT smart characterisation takes its RAT selector (0 LTE, 1 NR) and its RAT's two search
@@ -490,12 +522,12 @@ const LabItemRow kAptSmartRows[] = {
 const LabItemRow kEtSmartRows[] = {
     {"CMmrfEtLabTuningV7", kLte, &EtTuningV7LteApplies, &RunEtLabTuningV7},
     {"CMmrfEtSmartCharV8", kLte, &EtSmartV8LteApplies, &RunEtSmartCharV8},
-    {"CMmrfEtSmartCharV9r2", kLte, &EtSmartV9r2LteApplies, nullptr},
+    {"CMmrfEtSmartCharV9r2", kLte, &EtSmartV9r2LteApplies, &RunEtSmartCharV9r2},
     {"CMmrfEtFuncCheckV8", kLte, &EtFuncCheckLteApplies,
      &RunLabCalibrationItem<CMmrfEtFuncCheckV8>},
     {"CMmrfEtLabTuningV7", kNr, &EtTuningV7NrApplies, &RunEtLabTuningV7},
     {"CMmrfEtSmartCharV8", kNr, &EtSmartV8NrApplies, &RunEtSmartCharV8},
-    {"CMmrfEtSmartCharV9r2", kNr, &EtSmartV9r2NrApplies, nullptr},
+    {"CMmrfEtSmartCharV9r2", kNr, &EtSmartV9r2NrApplies, &RunEtSmartCharV9r2},
     {"CMmrfEtFuncCheckV8", kNr, &EtFuncCheckNrApplies, &RunLabCalibrationItem<CMmrfEtFuncCheckV8>},
 };
 const LabItemRow kDpdSmartRows[] = {

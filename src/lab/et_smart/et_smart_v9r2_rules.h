@@ -42,6 +42,9 @@ struct EtTestCase {
     uint16_t feBw = 0;
     uint16_t feBwIdx = 0;
     std::vector<uint16_t> blankIdx;  // per power step, its blank of the database query
+    // Its uplink bandwidth lies in an ET segment of its band; a case outside every segment has
+    // no maximum power and no group, and is never measured.
+    bool attached = false;
 };
 
 inline constexpr size_t kSegments = 5;  // bandwidth segments of a route record

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,9 +74,8 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     void WriteCalibrationData() override {}
     // The enabled stages band by band: initial group delay, GC, final group delay (skipped
     // for a band whose GC search failed), then the temperature compensation of one
-    // temperature (the high one when both are on). The GC stage needs the candidate database
-    // query, which this build lacks: with it on the run fails 3000 before the phone is
-    // touched. Throws 3000, 6002 for a user stop, or what a stage throws.
+    // temperature (the high one when both are on). A failed GC search is no error: it is the
+    // band's GC result. Throws 3000, 6002 for a user stop, or what a stage throws.
     void StartCalibration() override;
 
     // ---- configuration ----
@@ -332,6 +332,18 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     // request, 4001 for a failed or refused command.
     bool GetGcSearchResult(size_t bandIdx);
 
+    // ---- the GC search rounds ----
+    // The GC search of the current CID set: the database query, the cells of its power steps,
+    // rounds of a tuning run and the RF KPI test of every open candidate (at most 101), the
+    // decision and the refreshed ET data; at the GC stage the phone's full GC answer. `mode`
+    // non-zero measures the Tx KPIs. True when the GC result is; false at another stage.
+    bool RunGcSearchByCidSet(uint32_t mode, bool withDesense);
+    // Every CID set of every route of the band through the GC search; true when all passed
+    // (every set runs after a failure). Throws 3000 for a stage out of range.
+    bool RunEtTuning(uint32_t stage, size_t bandIdx);
+    // The band's stored ET data of every route and segment as the next transfer's lists.
+    void LoadBandEtData(size_t bandIdx);
+
     // ---- target helpers ----
     // Throws 4003 unless the ET start confirm's status is 1.
     void CheckEtCalStartConfirm(const MmrfEtFacCalV9Cnf& confirm);
@@ -398,6 +410,15 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     void DownloadPattern(uint32_t set);
     void RunDelayStage(bool initial);
     void RunTemperatureStage();
+    void RunGcStage();
+    // A stage's band loop: each band not skipped (`skip`, asked before its stage file opens)
+    // runs `body` between its stage file's opening and its optimal-result line; every way out
+    // finishes the open band's file and closes the search files.
+    void RunBandStage(uint32_t stage, const std::function<bool(size_t)>& skip,
+                      const std::function<void(size_t)>& body);
+    CMmrfSmartCharCmdExecutor& Executor();
+    // Where the current CID set's enabled power steps fall: the cell of each one's blank.
+    std::vector<et_smart_v9r2::GcCandidatePlace> GcPlaces() const;
 
     const char* m_ratName = "LTE";
     uint32_t m_currStage = 0;

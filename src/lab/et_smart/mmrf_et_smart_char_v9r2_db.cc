@@ -59,6 +59,9 @@ void CMmrfEtSmartCharV9r2::QuerySmartCharDb(size_t bandIdx) {
     for (EtTestCase& t : set.testCases) {
         SmartCharTestCase& c = t.record;
         t.blankIdx.assign(c.subCases.size(), 0);
+        if (!t.attached) {
+            continue;
+        }
         const float maxPower =
             t.feBwIdx < route.bandwidths.size() ? route.bandwidths[t.feBwIdx].maxTxPower : 0.0f;
         for (size_t k = 0; k < c.subCases.size(); ++k) {
@@ -192,7 +195,7 @@ void CMmrfEtSmartCharV9r2::QuerySmartCharDb(size_t bandIdx) {
         m_report->WriteReport(row, 0);
     }
     for (EtTestCase& t : set.testCases) {
-        for (size_t k = 0; k < t.record.subCases.size(); ++k) {
+        for (size_t k = 0; k < t.record.subCases.size() && t.attached; ++k) {
             SmartCharSubCase& sub = t.record.subCases[k];
             if (sub.enabled != 0) {
                 const BlankPowers& p = m_blankPowers[t.blankIdx[k]];

@@ -86,6 +86,15 @@ void CMmrfEtSmartCharV9r2::NRPresettingInstrument(uint16_t txVerifyIdx, uint16_t
 
 // ---- the RF KPI test ----
 
+CMmrfSmartCharCmdExecutor& CMmrfEtSmartCharV9r2::Executor() {
+    if (!m_executor) {
+        m_executor = std::make_unique<CMmrfSmartCharCmdExecutor>(Owner(), GetHandleId(),
+                                                                 static_cast<uint8_t>(RatField()),
+                                                                 kSmartCharOpEt, &ErrorStatus());
+    }
+    return *m_executor;
+}
+
 const GcSearchCidSet& CMmrfEtSmartCharV9r2::CurrentCidSet() const {
     if (m_currBandIdx >= m_testBands.size() ||
         m_currRouteIdx >= m_testBands[m_currBandIdx].routes.size() ||
@@ -182,10 +191,7 @@ bool CMmrfEtSmartCharV9r2::RfKpiTest(uint16_t blankIdx, bool measureTx, bool mea
     r.checkPower = static_cast<float>(step.checkPower);
     r.mpr = static_cast<float>(m_currMpr);
     m_marginal = false;
-    if (!m_executor) {
-        m_executor = std::make_unique<CMmrfSmartCharCmdExecutor>(
-            Owner(), id, static_cast<uint8_t>(RatField()), kSmartCharOpEt, &ErrorStatus());
-    }
+    Executor();
 
     SmartKpiRetry retry;
     retry.handleId = id;

@@ -1,10 +1,11 @@
 // The staged run of the V9r2 ET smart characterisation: band by band the initial group-delay
-// search, the GC search, the final group-delay search and the VPA LUT temperature
-// compensation, each with its stage report, and the phone's smart-characterisation mode
-// around the searches and around the temperature run. Every way out of a stage finishes the
-// band's report, closes the search files and switches the mode off, so a failure never
-// leaves the phone in its characterisation mode.
+// search, the GC search (its stage body in the tuning file), the final group-delay search and
+// the VPA LUT temperature compensation, each with its stage report, and the phone's
+// smart-characterisation mode around the searches and around the temperature run. Every way out of
+// a stage finishes the band's report, closes the search files and switches the mode off, so a
+// failure never leaves the phone in its characterisation mode.
 
+#include <functional>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -56,30 +57,17 @@ void CMmrfEtSmartCharV9r2::DownloadPattern(uint32_t set) {
     SetPatternData(DpdV9PatternVersion(mmrf.items[kMmrfPatternVersionItem]), set);
 }
 
-void CMmrfEtSmartCharV9r2::RunDelayStage(bool initial) {
-    const uint32_t id = GetHandleId();
-    const uint32_t stage = initial ? 0 : 2;
-    CreateGroupDelaySearchReport(initial);
+void CMmrfEtSmartCharV9r2::RunBandStage(uint32_t stage, const std::function<bool(size_t)>& skip,
+                                        const std::function<void(size_t)>& body) {
     bool reportOpen = false;
     try {
         for (size_t b = 0; b < m_testBands.size(); ++b) {
-            Owner().CheckIfUserTerminate();
-            const int band = m_testBands[b].band;
-            if (!initial && m_testBands[b].gcSearchResult == 0) {
-                Log(id, "Skip %s%d final group delay search", m_bandPrefix, band);
+            if (skip(b)) {
                 continue;
             }
             OpenStageReportFile(stage, static_cast<uint32_t>(b));
             reportOpen = true;
-            Log(id,
-                initial ? "==== %s%d Initial group delay search ===="
-                        : "==== %s%d Final group delay search ====",
-                m_bandPrefix, band);
-            BeginStage(stage, b);
-            if (!GroupDelaySearch(b, initial)) {
-                FailLogged(3000, EtText("%s band(%d) group delay search failed", m_ratName, band),
-                           Method("StartCalibration"));
-            }
+            body(b);
             reportOpen = false;
             WriteGcOptimalResult();
         }
@@ -91,6 +79,32 @@ void CMmrfEtSmartCharV9r2::RunDelayStage(bool initial) {
         throw;
     }
     CloseSmartCharReports();
+}
+
+void CMmrfEtSmartCharV9r2::RunDelayStage(bool initial) {
+    const uint32_t id = GetHandleId();
+    const uint32_t stage = initial ? 0 : 2;
+    CreateGroupDelaySearchReport(initial);
+    const auto skip = [&](size_t b) {
+        Owner().CheckIfUserTerminate();
+        if (!initial && m_testBands[b].gcSearchResult == 0) {
+            Log(id, "Skip %s%d final group delay search", m_bandPrefix, m_testBands[b].band);
+            return true;
+        }
+        return false;
+    };
+    RunBandStage(stage, skip, [&](size_t b) {
+        const int band = m_testBands[b].band;
+        Log(id,
+            initial ? "==== %s%d Initial group delay search ===="
+                    : "==== %s%d Final group delay search ====",
+            m_bandPrefix, band);
+        BeginStage(stage, b);
+        if (!GroupDelaySearch(b, initial)) {
+            FailLogged(3000, EtText("%s band(%d) group delay search failed", m_ratName, band),
+                       Method("StartCalibration"));
+        }
+    });
 }
 
 void CMmrfEtSmartCharV9r2::RunTemperatureStage() {
@@ -115,21 +129,15 @@ void CMmrfEtSmartCharV9r2::RunTemperatureStage() {
 void CMmrfEtSmartCharV9r2::StartCalibration() {
     Run("StartCalibration", [&] {
         Log(GetHandleId(), "%s()", Method("StartCalibration").c_str());
-        if (m_tuningItems.gcSearch || m_tuningItems.factoryGcSearch) {
-            // The GC stage places its candidates by the groups of the phone's
-            // smart-characterisation database, which this build does not query yet; a search
-            // without them would pass untuned.
-            FailLogged(
-                3000,
-                EtText("%s GC search is not available: no candidate database query", m_ratName),
-                Method("StartCalibration"));
-        }
         if (AnySearch()) {
             EtSmartCharInit();
             try {
                 DownloadPattern(kCharacterisationPatternSet);
                 if (m_tuningItems.initialGroupDelaySearch) {
                     RunDelayStage(true);
+                }
+                if (m_tuningItems.gcSearch || m_tuningItems.factoryGcSearch) {
+                    RunGcStage();
                 }
                 if (m_tuningItems.finalGroupDelaySearch) {
                     RunDelayStage(false);

@@ -22,6 +22,7 @@
 #include "../../items/lte/lte_item_test_support.h"
 #include "../../items/mmrf/mmrf_et_v9_test_sections.h"
 #include "../../support/each_call_fails.h"
+#include "et_smart_v9r2_gc_bench.h"
 #include "et_smart_v9r2_test_sections.h"
 #include "foundation/portable/text_conversion.h"
 #include "handle/library_handle.h"
@@ -53,22 +54,7 @@ inline constexpr uint16_t kLte = 16;
 // The phone: band 1 CID 3 in one 20 MHz segment of two blocks, band 3 CID 5 in one of one
 // block; access entries 11/12 the smart-characterisation bitmap, 17/18 the temperature one.
 inline etdpd::EtV9Truth WpPhone(int handle) {
-    // The PA model's LTE routes (band 1, band 3) as CIDs 3 and 5.
-    etdpd::PhoneTruth pa = etdpd::Truth(handle);
-    uint16_t cid = 3;
-    for (etdpd::RouteTruth& route : pa.routes) {
-        if (route.rat == etdpd::EtRat::kLte) {
-            route.compRoute = cid;
-            cid = 5;
-        }
-    }
-    etdpd::SetTruth(handle, pa);
-    etdpd::EtV9Truth truth = etdpd::DefaultEtV9Truth(handle);
-    truth.wantsPattern = false;
-    truth.routes = {{etdpd::EtRat::kLte, 1, 3, {{2, 20000, true}}, {0.25, -0.5}},
-                    {etdpd::EtRat::kLte, 3, 5, {{1, 20000, true}}, {0.75}}};
-    truth.access = {{11, 0x0801}, {12, 0x0801}, {17, 0x7001}, {18, 0x7001}};
-    return truth;
+    return et_smart_v9r2_testing::GcBenchEtV9Truth(handle);
 }
 
 inline constexpr char kGeneral[] =
@@ -349,31 +335,8 @@ class MmrfEtSmartCharV9r2KpiTest : public MmrfEtSmartCharV9r2SetupTest {
   protected:
     void SetUp() override {
         MmrfEtSmartCharV9r2SetupTest::SetUp();
-        etdpd::PhoneTruth truth = etdpd::Truth(Id());
-        for (etdpd::RouteTruth& route : truth.routes) {
-            if (route.rat != etdpd::EtRat::kLte || route.compRoute != 3) {
-                continue;
-            }
-            route.delayBase = route.delayPerLut = route.delayPerSubBand = route.delayPerCase = 0;
-            route.gcBase = kGcStar;
-            route.gcPerLut = route.gcPerSubBand = 0;
-            route.dbPerGc2 = kDbPerCode2;
-            route.aclrFloorDbc = kFloorDbc;
-            route.vreqBase = route.vreqPerLut = route.vreqPerDb = 0.0;
-            route.evmPerGcAbove = 0.0;
-            route.dbPerVBelowKnee = 0.0;
-            route.aclrDbPerBiasStep = 0.0;
-            route.currentMaPerBiasStep = 0.0;
-            route.upperAllocationDb = 0.0;
-            for (double& p : route.etmPenaltyDb) {
-                p = 0.0;
-            }
-            for (etdpd::BiasCandidate& b : route.bias) {
-                b.aclrPenaltyDb = 0.0;
-                b.reliefV = 0.0;
-            }
-        }
-        etdpd::SetTruth(Id(), truth);
+        // CID 3's PA: its GC optimum and ACLR rise, no delay, supply or bias effects.
+        et_smart_v9r2_testing::SetGcTruth(Id(), 3, {kGcStar, kDbPerCode2, 0.0});
         etdpd::DesenseTruth rx;
         rx.refSensDbm = -100.0;
         rx.desenseDb = 1.5;

@@ -742,15 +742,7 @@ TEST_F(MmrfEtSmartCharV9r2StagedRunTest, TemperatureRunCoversOneTemperatureInIts
     }
 }
 
-TEST_F(MmrfEtSmartCharV9r2StagedRunTest, GcStageAndStopsEndTheRunWithTheModeOff) {
-    // The GC stage cannot judge its candidates in this build: refused before the phone is
-    // asked anything.
-    EtSmartV9r2Items gc;
-    gc.initialGroupDelaySearch = true;
-    gc.gcSearch = true;
-    EXPECT_EQ(RunStages(gc), 3000);
-    EXPECT_EQ(RunKinds(), "");
-    EXPECT_TRUE(testing_support::JournalCalls(Id()).empty());
+TEST_F(MmrfEtSmartCharV9r2StagedRunTest, StopsAndFailedCallsEndTheRunWithTheModeOff) {
     // A user stop before the first band: 6002, the mode off again.
     int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
     handle_->SetStopFlag(&stop);
