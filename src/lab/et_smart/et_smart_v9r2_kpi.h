@@ -82,6 +82,19 @@ struct RecordLineContext {
     uint32_t modulationOrder = 0;
 };
 
+// The header of the GC search record lines (record and extreme-case files, RF KPI sections).
+inline constexpr const char kGcSearchRecordHeader[] =
+    "CID, Band, Setting, CandidateIdx, GC, LutIdx, SubbandIdx, GroupIdx, SubGroupIdx, FEBW, Num "
+    "CC, Result, Power P/F, ACLR P/F, SEM P/F, SPUR P/F, EVM P/F, Current P/F, TxD P/F, Test "
+    "Case, EUTRA_WC_Margin(dBc), UTRA1_WC_Margin(dBc), UTRA2_WC_Margin(dBc), Worst SEM, "
+    "SEM_WC_Margin(dB), Spur_WC_Margin(dB), UL_BW_CC0(MHz), UL_BW_CC1(MHz), UL_CC0_SCS(KHz), "
+    "UL_CC1_SCS(KHz), UL_Freq_CC0(1KHz), UL_Freq_CC1(1KHz), Prf_CC0(dBm), Prf_CC1(dBm), TxPower, "
+    "CheckPower, MPR, UL_CC0_RB_Offset, UL_CC0_RB_Length, UL_CC1_RB_Offset, UL_CC1_RB_Length, "
+    "UL_MCS_Mode, Pwr(dBm), EUTRA_L(dBc), EUTRA_R(dBc), UTRA1_L(dBc), UTRA1_R(dBc), "
+    "UTRA2_L(dBc), UTRA2_R(dBc), SEM1_L(dBm), SEM1_R(dBm), SEM2_L(dBm), SEM2_R(dBm), "
+    "SEM3_L(dBm), SEM3_R(dBm), SEM4_L(dBm), SEM4_R(dBm), Spur_L(dBm), Spur_R(dBm),EVM_rms(%), "
+    "Current(mA), DL_Freq_CC0(1KHz), 0dBm SensLvl, 0dBm BER(%), Pmax SensLvl, Pmax BER(%), "
+    "De-sense(dB),";
 // The GC search record line of `r` for power step `step` of `t`.
 std::string FormatGcSearchRecordLine(const SmartCharTestCase& t, size_t step,
                                      const RecordLineContext& context, const KpiResult& r);

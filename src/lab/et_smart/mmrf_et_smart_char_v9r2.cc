@@ -821,18 +821,6 @@ void CMmrfEtSmartCharV9r2::WriteEtCalDataSection(const std::string& section, TIn
 
 namespace {
 
-constexpr const char kRecordHeader[] =
-    "CID, Band, Setting, CandidateIdx, GC, LutIdx, SubbandIdx, GroupIdx, SubGroupIdx, FEBW, Num "
-    "CC, Result, Power P/F, ACLR P/F, SEM P/F, SPUR P/F, EVM P/F, Current P/F, TxD P/F, Test "
-    "Case, EUTRA_WC_Margin(dBc), UTRA1_WC_Margin(dBc), UTRA2_WC_Margin(dBc), Worst SEM, "
-    "SEM_WC_Margin(dB), Spur_WC_Margin(dB), UL_BW_CC0(MHz), UL_BW_CC1(MHz), UL_CC0_SCS(KHz), "
-    "UL_CC1_SCS(KHz), UL_Freq_CC0(1KHz), UL_Freq_CC1(1KHz), Prf_CC0(dBm), Prf_CC1(dBm), TxPower, "
-    "CheckPower, MPR, UL_CC0_RB_Offset, UL_CC0_RB_Length, UL_CC1_RB_Offset, UL_CC1_RB_Length, "
-    "UL_MCS_Mode, Pwr(dBm), EUTRA_L(dBc), EUTRA_R(dBc), UTRA1_L(dBc), UTRA1_R(dBc), "
-    "UTRA2_L(dBc), UTRA2_R(dBc), SEM1_L(dBm), SEM1_R(dBm), SEM2_L(dBm), SEM2_R(dBm), "
-    "SEM3_L(dBm), SEM3_R(dBm), SEM4_L(dBm), SEM4_R(dBm), Spur_L(dBm), Spur_R(dBm),EVM_rms(%), "
-    "Current(mA), DL_Freq_CC0(1KHz), 0dBm SensLvl, 0dBm BER(%), Pmax SensLvl, Pmax BER(%), "
-    "De-sense(dB),";
 constexpr const char kTestCaseHeader[] =
     "CID, Band, Setting, blank, PRF_idx, BW(KHz), Freq(KHz), SCS(KHz), rb_length,  Prf, MCS, "
     "Pcmax_offset, MPR, WTPO, check_power, gc_valid,  gc_group_idx, gc_sub_group_idx, cal_idx, "
@@ -869,8 +857,8 @@ void CMmrfEtSmartCharV9r2::CreateGcSearchReport() {
         const char* header;
     } files[] = {
         {"test_case.csv", kSmartCharTestCaseReport, kTestCaseHeader},
-        {"test_record.csv", kSmartCharTestRecordReport, kRecordHeader},
-        {"extreme_case.csv", kSmartCharExtremeCaseReport, kRecordHeader},
+        {"test_record.csv", kSmartCharTestRecordReport, kGcSearchRecordHeader},
+        {"extreme_case.csv", kSmartCharExtremeCaseReport, kGcSearchRecordHeader},
         {"test_result.csv", kSmartCharTestResultReport, kTestResultHeader},
     };
     for (const auto& file : files) {
