@@ -589,6 +589,22 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, GcRoundSendsTheCellsCodesAndTheSetsDelayRec
         EXPECT_EQ(static_cast<int8_t>(codes[i]), want) << i;
     }
     EXPECT_EQ(item_->CurrentGcCodes()[13], 24);
+    // The phone calibrated with them: its PA runs 24 (1.5 dB) at sub-band 2, LUT 1, and its ET
+    // records read back every cell's code in their GC table at 1,000 + LUT + 6 x sub-band.
+    EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 3, 2, 1), 24);
+    ASSERT_EQ(Code([&] {
+                  item_->ClearEtData();
+                  item_->ReadEtDataFromTarget({{1, 3, 2, 20000, 0}});
+              }),
+              0)
+        << detail_;
+    ASSERT_EQ(item_->EtDataBuffer()[11].size(), 2u);
+    for (const std::vector<uint8_t>& record : item_->EtDataBuffer()[11]) {
+        for (size_t i = 0; i < 48; ++i) {
+            const int8_t want = i == 2 * 6 + 1 ? 24 : i == 7 * 6 + 5 ? -8 : 0;
+            EXPECT_EQ(static_cast<int8_t>(record[1000 + i]), want) << i;
+        }
+    }
     // SetA's steps (their defaults) then its trials "10,20,30,40,50,60".
     ASSERT_EQ(held.at(5).size(), 1u);
     for (int i = 0; i < 6; ++i) {
