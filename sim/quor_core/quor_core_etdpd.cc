@@ -9,7 +9,6 @@
 #include "bench/etdpd/et_lab_phone.h"
 #include "bench/etdpd/et_v9_phone.h"
 #include "bench/etdpd/et_v9_store.h"
-#include "bench/etdpd/et_v9r2_gc_candidate.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/etdpd/pa_cw_store.h"
 #include "bench/model/bench.h"
@@ -281,7 +280,6 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
     // The calibration ran: its results show in what the store reads back.
     etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
         etdpd::FinishEtV9Start(phone, *request, bandwidths, confirm, timeoutMs);
-        etdpd::ApplyEtV9r2GcCandidate(phone, *request, *confirm);
     });
     return quorsim::kQuorOk;
 }

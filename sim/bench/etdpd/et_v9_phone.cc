@@ -29,6 +29,7 @@ constexpr std::size_t kMmrfEtCalLogItem = 80;        // support_et_cal_log_v9
 constexpr std::size_t kMmrfPurifyTuningItem = 102;   // support_purify_rf_tuning_data
 constexpr std::size_t kMmrfExpendLogItem = 113;      // support_et_cal_expend_log_v9
 constexpr std::size_t kAccessEntries = 19;
+constexpr std::uint32_t kGcSearchCalType = 4;  // the V9r2 GC search's tuning run
 constexpr int kCalSettingKind = 11;
 constexpr int kTempOffsetKind = 14;
 constexpr int kCalResultKind = 12;
@@ -314,6 +315,9 @@ void FinishEtV9Start(EtDpdPhone& phone, const lib::MmrfEtFacCalV9Req& request,
     for (unsigned k = 0; k < request.segments; ++k) {
         const lib::MmrfEtBwEntryV9& entry = bandwidths[k];
         NoteEtCalibrated(phone, request.rat, entry);
+        if (request.etCalType == kGcSearchCalType) {
+            CalibrateEtV9r2Gc(phone, request.rat, entry);
+        }
         phone.etLastRun.push_back(KeyOf(request.rat, entry));
         if (phone.etV9.routes.empty()) {
             continue;  // a phone not described as a V9 ET phone only applies its delays

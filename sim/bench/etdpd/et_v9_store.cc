@@ -20,8 +20,9 @@ bool Selected(std::uint32_t bitmap, int kind) {
 }
 
 bool Inside(const q::MmrfEtV9Descriptor& descriptor, int kind) {
-    const std::uint64_t end = static_cast<std::uint64_t>(descriptor.offset) +
-                              static_cast<std::uint64_t>(descriptor.count) * q::kEtV9RecordBytes[kind];
+    const std::uint64_t end =
+        static_cast<std::uint64_t>(descriptor.offset) +
+        static_cast<std::uint64_t>(descriptor.count) * q::kEtV9RecordBytes[kind];
     return end <= q::kEtV9PduDataBytes;
 }
 
@@ -36,8 +37,9 @@ void ApplyDelays(const RouteTruth& truth, std::vector<std::uint8_t>& record) {
             for (int c = 0; c < kRbCases; ++c) {
                 const int delay = truth.delayBase + truth.delayPerLut * p +
                                   truth.delayPerSubBand * s + truth.delayPerCase * c;
-                const std::size_t at = kEtV9DelayTableOffset +
-                                       2 * static_cast<std::size_t>((s * kTablePrfs + p) * kTableCases + c);
+                const std::size_t at =
+                    kEtV9DelayTableOffset +
+                    2 * static_cast<std::size_t>((s * kTablePrfs + p) * kTableCases + c);
                 const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(delay));
                 record[at] = static_cast<std::uint8_t>(value & 0xFF);
                 record[at + 1] = static_cast<std::uint8_t>(value >> 8);
@@ -69,7 +71,8 @@ std::string StoreEtPdu(int handle, const q::MmrfEtV9Req& request, const q::MmrfE
         std::uint32_t blocks = 0;
         for (const q::MmrfEtBwEntryV9& segment : segments) {
             const int index = RouteIndexOf(phone.truth, RatOfField(request.rat), segment.cid);
-            if (index < 0 || phone.truth.routes[static_cast<std::size_t>(index)].band != segment.band) {
+            if (index < 0 ||
+                phone.truth.routes[static_cast<std::size_t>(index)].band != segment.band) {
                 status = "ROUTE_MISSING";
                 return;
             }
@@ -109,9 +112,8 @@ std::string StoreEtPdu(int handle, const q::MmrfEtV9Req& request, const q::MmrfE
     return status;
 }
 
-std::string ReadEtPdu(int handle, const q::MmrfEtV9Req& request,
-                      const q::MmrfEtBwEntryV9* bwInfos, q::MmrfEtV9Pdu* pdu,
-                      std::uint16_t* answered) {
+std::string ReadEtPdu(int handle, const q::MmrfEtV9Req& request, const q::MmrfEtBwEntryV9* bwInfos,
+                      q::MmrfEtV9Pdu* pdu, std::uint16_t* answered) {
     std::string status = "OK";
     *answered = 0;
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
@@ -183,6 +185,54 @@ void NoteEtCalibrated(EtDpdPhone& phone, std::uint16_t rat, const q::MmrfEtBwEnt
         segment.blkNum = std::clamp<std::uint16_t>(entry.blkNum, 1, kMaxBlocks);
     }
     segment.calibrated = true;
+}
+
+void CalibrateEtV9r2Gc(EtDpdPhone& phone, std::uint16_t rat, const q::MmrfEtBwEntryV9& entry) {
+    constexpr int kTuningCidList = 0;
+    constexpr int kGcCodeList = 3;
+    constexpr int kCandidateLuts = 6;
+    const auto& candidate = phone.etV9r2Smart.candidate;
+    const auto cids = candidate.find(kTuningCidList);
+    const auto codes = candidate.find(kGcCodeList);
+    if (cids == candidate.end() || codes == candidate.end()) {
+        return;
+    }
+    // The candidate data pairs the n-th tuning CID with the n-th GC table.
+    const auto named = std::find_if(
+        cids->second.begin(), cids->second.end(), [&](const std::vector<std::uint8_t>& record) {
+            q::MmrfEtBwEntryV9 cid{};
+            std::memcpy(&cid, record.data(), std::min(record.size(), sizeof cid));
+            return cid.band == entry.band && cid.cid == entry.cid &&
+                   cid.bwBoundaryKhz == entry.bwBoundaryKhz;
+        });
+    const auto position = static_cast<std::size_t>(named - cids->second.begin());
+    if (named == cids->second.end() || position >= codes->second.size() ||
+        codes->second[position].size() < kTableSubBands * kCandidateLuts) {
+        return;
+    }
+    const std::vector<std::uint8_t>& gc = codes->second[position];
+    const int route = RouteIndexOf(phone.truth, RatOfField(rat), entry.cid);
+    if (route >= 0 && static_cast<std::size_t>(route) < phone.held.size()) {
+        HeldRoute& held = phone.held[static_cast<std::size_t>(route)];
+        for (int s = 0; s < kSubBands; ++s) {
+            for (int l = 0; l < kLuts; ++l) {
+                held.gc[s][l] = static_cast<std::int8_t>(gc[s * kCandidateLuts + l]);
+            }
+        }
+    }
+    EtV9Segment& segment = phone.etStore[KeyOf(rat, entry)];
+    for (const int kind : {11, 14}) {
+        auto& records = segment.records[kind];
+        records.resize(segment.blkNum, std::vector<std::uint8_t>(q::kEtV9RecordBytes[kind]));
+        for (std::vector<std::uint8_t>& record : records) {
+            for (int s = 0; s < kTableSubBands; ++s) {
+                for (int l = 0; l < kCandidateLuts; ++l) {
+                    record[kEtV9GcTableOffset + l + kCandidateLuts * s] =
+                        gc[s * kCandidateLuts + l];
+                }
+            }
+        }
+    }
 }
 
 }  // namespace etdpd

@@ -25,5 +25,13 @@ std::string ReadEtPdu(int handle, const QUORCalibrationLibrary::MmrfEtV9Req& req
 void NoteEtCalibrated(EtDpdPhone& phone, std::uint16_t rat,
                       const QUORCalibrationLibrary::MmrfEtBwEntryV9& entry);
 
+// The GC search's calibration of a segment that the loaded V9r2 candidate data names among its
+// tuning CIDs, when that data holds GC codes: the route's PA runs the candidate's codes (by
+// sub-band then LUT, 1/16 dB) on the sub-bands and LUTs it models, and the segment's records of
+// kinds 11 and 14 take all of them into their GC table (byte 1,000 + LUT + 6 x sub-band), so a
+// read gives the phone's own codes until the next write. Nothing otherwise.
+void CalibrateEtV9r2Gc(EtDpdPhone& phone, std::uint16_t rat,
+                       const QUORCalibrationLibrary::MmrfEtBwEntryV9& entry);
+
 }  // namespace etdpd
 }  // namespace quorsim

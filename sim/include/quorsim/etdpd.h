@@ -320,8 +320,13 @@ inline constexpr std::uint32_t kSmartCharOnRouteKhz = 7500;
 // phone's own results are applied on a segment its ET factory calibration (StartEtFacCal_V9)
 // ran on: in kinds 11 and 14 the delay table at byte 184, i16[8][3][17] by (sub-band, PRF,
 // case), holds d*(s, p, c) for the route's sub-bands, LUTs and RB cases; everything else comes
-// back byte for byte.
+// back byte for byte. The V9r2 GC search's calibration (et_cal_type 4) of a segment that the
+// loaded candidate data (SetEtCandidate_V9R) names among its tuning CIDs puts the candidate's
+// 48 GC codes, i8 by (sub-band, LUT), into the GC table at byte 1,000 + LUT + 6 sub-band of
+// every block's kind 11 and 14 record, and the route's PA runs them (HeldGc): the phone's own
+// codes come back until a write stores others.
 inline constexpr std::uint32_t kEtV9DelayTableOffset = 184;
+inline constexpr std::uint32_t kEtV9GcTableOffset = 1000;
 
 // The tuning result stores (SetEtmBiasTuningResult, SetEtPaBiasTuningResult) take the chosen
 // candidates per update entry (1 to 16 ETM, 1 or 2 PA-bias slots, each a candidate and its

@@ -116,3 +116,96 @@ bool StoreGcAnswer(const EtV8GcUpdateResult& answer, uint32_t getBitmap, EtTestB
 
 }  // namespace et_smart_v9r2
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace et_smart_v9r2 {
+
+namespace {
+
+// The database's group record of the blank a decision's record was measured on; null when
+// the record or its blank is unknown.
+const SmartCharDbV9Group* BlankGroupOf(uint32_t rowIdx,
+                                       const std::vector<et_tuning::EtLabKpiResult>& rows,
+                                       const std::vector<SmartCharDbV9Group>& blankGroups) {
+    if (rowIdx >= rows.size() || rows[rowIdx].blankIdx >= blankGroups.size()) {
+        return nullptr;
+    }
+    return &blankGroups[rows[rowIdx].blankIdx];
+}
+
+}  // namespace
+
+std::vector<std::string> GcResultRows(uint32_t subGroup,
+                                      const std::vector<et_tuning::EtLabOptResult>& groups,
+                                      const std::vector<et_tuning::EtLabKpiResult>& rows,
+                                      const std::vector<SmartCharDbV9Group>& blankGroups,
+                                      const EtV8GcUpdateResult* answer, bool sent) {
+    std::vector<std::string> lines;
+    const auto groupAt = [&](size_t block, size_t subBand) -> const et_tuning::EtLabOptResult* {
+        for (const et_tuning::EtLabOptResult& g : groups) {
+            const SmartCharDbV9Group* at = BlankGroupOf(g.optResultIdxLast, rows, blankGroups);
+            if (at != nullptr && at->gcBlkIdx == block && at->gcSubbandIdx == subBand) {
+                return &g;
+            }
+        }
+        return nullptr;
+    };
+    // What the sub-group's first group says of its candidates when a cell has no group.
+    const SmartCharDbV9Group* first =
+        groups.empty() ? nullptr : BlankGroupOf(groups[0].optResultIdxLast, rows, blankGroups);
+    const et_tuning::EtLabKpiResult* firstRow =
+        !groups.empty() && groups[0].optResultIdxLast < rows.size()
+            ? &rows[groups[0].optResultIdxLast]
+            : nullptr;
+    const int firstFeBw = first != nullptr ? first->gcBwIdx : 0;
+    const int firstLut = first != nullptr ? first->gcLutIdx : 0;
+    const int firstRoute = firstRow != nullptr ? firstRow->compRoute : 0;
+
+    if (answer != nullptr) {
+        // The phone answers for three blocks; a fourth has no codes to report.
+        const size_t blocks = std::min<size_t>(answer->blkNum, kEtV8GcBlocks);
+        for (size_t b = 0; b < blocks; ++b) {
+            for (size_t k = 0; k < kGcSubBands; ++k) {
+                const double gc = answer->gcByBlock[b][k] * 0.0625;
+                const et_tuning::EtLabOptResult* g = groupAt(b, k);
+                if (g == nullptr) {
+                    lines.push_back(EtText("NO TEST, , , %d, %d, %d, %d, %d, %f", answer->compRoute,
+                                           firstFeBw, answer->lutIdx, static_cast<int>(b),
+                                           static_cast<int>(k), gc));
+                    continue;
+                }
+                const SmartCharDbV9Group* at = BlankGroupOf(g->optResultIdxLast, rows, blankGroups);
+                lines.push_back(EtText("%s, 0x%X, 0x%X, %d, %d, %d, %d, %d, %f",
+                                       g->optCandidate == et_tuning::kNoCandidate ? "FAIL" : "PASS",
+                                       subGroup, g->groupIdx, answer->compRoute, at->gcBwIdx,
+                                       answer->lutIdx, static_cast<int>(b), static_cast<int>(k),
+                                       gc));
+            }
+        }
+        return lines;
+    }
+    for (size_t k = 0; k < kGcSubBands; ++k) {
+        const et_tuning::EtLabOptResult* g = groupAt(0, k);
+        if (g == nullptr) {
+            lines.push_back(EtText("NO TEST, , , %d, %d, %d, %d, %d, NA, ", firstRoute, firstFeBw,
+                                   firstLut, -99, static_cast<int>(k)));
+            continue;
+        }
+        const et_tuning::EtLabKpiResult& row = rows[g->optResultIdxLast];
+        const SmartCharDbV9Group* at = BlankGroupOf(g->optResultIdxLast, rows, blankGroups);
+        if (g->optCandidate == et_tuning::kNoCandidate) {
+            lines.push_back(EtText("FAIL, 0x%X, 0x%X, %d, %d, %d, %d, %d, NA, ", subGroup,
+                                   g->groupIdx, row.compRoute, at->gcBwIdx, at->gcLutIdx, 0,
+                                   static_cast<int>(k)));
+            continue;
+        }
+        lines.push_back(EtText(sent ? "PASS, 0x%X, 0x%X, %d, %d, %d, %d, %d, %f"
+                                    : "PASS, 0x%X, 0x%X, %d, %d, %d, %d, %d, %f, ",
+                               subGroup, g->groupIdx, row.compRoute, at->gcBwIdx, at->gcLutIdx, 0,
+                               static_cast<int>(k), row.gcCode * 0.0625));
+    }
+    return lines;
+}
+
+}  // namespace et_smart_v9r2
+}  // namespace QUORCalibrationLibrary

@@ -12,6 +12,7 @@
 #include "lab/et_lab/mmrf_et_lab_tuning_v7_decision.h"
 #include "lab/et_smart/et_smart_v9r2_kpi.h"
 #include "lab/et_smart/et_smart_v9r2_rules.h"
+#include "platform/quor_core_mmrf_et_lab_records.h"
 #include "platform/quor_core_mmrf_et_smart_v8_results_records.h"
 #include "platform/quor_core_mmrf_et_v8_smart_tuning_records.h"
 
@@ -44,6 +45,20 @@ et_tuning::EtLabGcUpdateOf<EtV8GcUpdateEntry> BuildGcRequest(const GcDecision& d
 // go to `lines`. Returns whether the entry was valid.
 bool StoreGcAnswer(const EtV8GcUpdateResult& answer, uint32_t getBitmap, EtTestBand* band,
                    std::vector<std::string>* lines);
+
+// The "[<RAT> GC Parameter]" rows of one sub-group, per block and sub-band: the first group
+// of `groups` whose optimum's record (or, without optimum, its first record) lies on a blank of
+// that block and sub-band in `blankGroups` (the database's group record per blank) names the
+// row, with its P/F, sub-group and group; no such group gives a "NO TEST" row.
+// With `answer` (the phone's entry for the sub-group): one row per block of the entry and
+// sub-band, the route and LUT the phone names and its code. Without (the sub-group sent no
+// complete request, or nothing was sent at all: `sent` false): block 0 only, the record's
+// route, LUT and code, "NA" for a group without optimum; a "NO TEST" row has block -99.
+std::vector<std::string> GcResultRows(uint32_t subGroup,
+                                      const std::vector<et_tuning::EtLabOptResult>& groups,
+                                      const std::vector<et_tuning::EtLabKpiResult>& rows,
+                                      const std::vector<SmartCharDbV9Group>& blankGroups,
+                                      const EtV8GcUpdateResult* answer, bool sent);
 
 }  // namespace et_smart_v9r2
 }  // namespace QUORCalibrationLibrary

@@ -82,7 +82,7 @@ struct RecordLineContext {
     uint32_t modulationOrder = 0;
 };
 
-// The header of the GC search record lines, in the RF KPI section and the record files.
+// The header of the GC search record lines (record and extreme-case files, RF KPI sections).
 inline constexpr const char kGcSearchRecordHeader[] =
     "CID, Band, Setting, CandidateIdx, GC, LutIdx, SubbandIdx, GroupIdx, SubGroupIdx, FEBW, Num "
     "CC, Result, Power P/F, ACLR P/F, SEM P/F, SPUR P/F, EVM P/F, Current P/F, TxD P/F, Test "

@@ -827,7 +827,6 @@ void CMmrfEtSmartCharV9r2::WriteEtCalDataSection(const std::string& section, TIn
 
 namespace {
 
-constexpr const char* kRecordHeader = kGcSearchRecordHeader;
 constexpr const char kTestCaseHeader[] =
     "CID, Band, Setting, blank, PRF_idx, BW(KHz), Freq(KHz), SCS(KHz), rb_length,  Prf, MCS, "
     "Pcmax_offset, MPR, WTPO, check_power, gc_valid,  gc_group_idx, gc_sub_group_idx, cal_idx, "
@@ -864,8 +863,8 @@ void CMmrfEtSmartCharV9r2::CreateGcSearchReport() {
         const char* header;
     } files[] = {
         {"test_case.csv", kSmartCharTestCaseReport, kTestCaseHeader},
-        {"test_record.csv", kSmartCharTestRecordReport, kRecordHeader},
-        {"extreme_case.csv", kSmartCharExtremeCaseReport, kRecordHeader},
+        {"test_record.csv", kSmartCharTestRecordReport, kGcSearchRecordHeader},
+        {"extreme_case.csv", kSmartCharExtremeCaseReport, kGcSearchRecordHeader},
         {"test_result.csv", kSmartCharTestResultReport, kTestResultHeader},
     };
     for (const auto& file : files) {

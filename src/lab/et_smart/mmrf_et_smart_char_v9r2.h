@@ -331,6 +331,9 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     // than 250 sub-groups, 4005 for more than 8 groups in one or an answer short of the
     // request, 4001 for a failed or refused command.
     bool GetGcSearchResult(size_t bandIdx);
+    // The RF KPI records of every group's optimum under the record header in `section` and
+    // into the extreme-case file; throws 3000 outside the GC stage.
+    void WriteGcSearchResultReport(uint32_t stage, const std::string& section);
 
     // ---- the GC search rounds ----
     // The GC search of the current CID set: the database query, the cells of its power steps,
@@ -400,6 +403,9 @@ class CMmrfEtSmartCharV9r2 : public CMmrfEtLabCommonV7 {
     void MeasureTx(const et_smart_v9r2::EtTestCase& t, size_t lut, et_smart_v9r2::KpiResult* r,
                    bool* pass, bool* marginal);
     void ChangeCellPower(double dbm);
+    // The record line of an RF KPI record of the current CID set; empty for a record the set
+    // does not hold.
+    std::string RecordLine(const et_smart_v9r2::KpiResult& r);
     // False when a step failed or a pass found no REF_SENSE (the report rows are written).
     bool DesenseSearch(const et_smart_v9r2::EtTestCase& t, bool measureTx, float candidatePrf,
                        et_smart_v9r2::KpiResult* r);

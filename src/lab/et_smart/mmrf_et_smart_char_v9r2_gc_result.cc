@@ -73,8 +73,18 @@ bool CMmrfEtSmartCharV9r2::GetGcSearchResult(size_t bandIdx) {
         Owner().AddReportLine(section,
                               "P/F, GC SubGroup Idx, GC Group Idx, CID, FE_BW, LUT, Blk Idx, "
                               "Subband Idx, GC,");
+        const auto report = [&](const std::vector<std::string>& lines) {
+            for (const std::string& line : lines) {
+                Owner().AddReportLine(section, line);
+                m_report->WriteReport(line, kSmartCharTestResultReport);
+            }
+        };
         if (update.entries.empty()) {
             LogError(id, "%s band_%d GC optimal not found", m_ratName, band.band);
+            for (const auto& [subGroup, groups] : m_gcDecision.opt) {
+                report(
+                    GcResultRows(subGroup, groups, m_gcDecision.rows, m_groupInfo, nullptr, false));
+            }
             result = false;
             return;
         }
@@ -93,8 +103,9 @@ bool CMmrfEtSmartCharV9r2::GetGcSearchResult(size_t bandIdx) {
         }
         Log(id, "setCnfLocal.gc_data_num = %d", confirm.gcDataNum);
         size_t n = 0;
-        for (const bool complete : update.complete) {
-            if (complete) {
+        size_t j = 0;
+        for (const auto& [subGroup, groups] : m_gcDecision.opt) {
+            if (j < update.complete.size() && update.complete[j++]) {
                 if (n >= confirm.gcDataNum || n >= sent) {
                     FailLogged(4005,
                                EtText("num(%d) >= setCnfLocal.gc_data_num(%d)", static_cast<int>(n),
@@ -114,12 +125,44 @@ bool CMmrfEtSmartCharV9r2::GetGcSearchResult(size_t bandIdx) {
                 for (const std::string& line : lines) {
                     LogError(id, "%s", line.c_str());
                 }
+                report(GcResultRows(subGroup, groups, m_gcDecision.rows, m_groupInfo, &a, true));
                 ++n;
+            } else {
+                report(
+                    GcResultRows(subGroup, groups, m_gcDecision.rows, m_groupInfo, nullptr, true));
             }
             Owner().AddReportLine(section, "");
         }
+        WriteGcSearchResultReport(kGcStage, section);
     });
     return result;
+}
+
+void CMmrfEtSmartCharV9r2::WriteGcSearchResultReport(uint32_t stage, const std::string& section) {
+    if (stage != kGcStage) {
+        Fail(3000, Method("WriteGcSearchResultReport"));
+    }
+    Owner().AddReportLine(section, kGcSearchRecordHeader);
+    for (const auto& [subGroup, groups] : m_gcDecision.opt) {
+        (void)subGroup;
+        for (const et_tuning::EtLabOptResult& g : groups) {
+            if (g.optCandidate == et_tuning::kNoCandidate) {
+                continue;
+            }
+            for (uint32_t i = g.optResultIdxFirst;
+                 i <= g.optResultIdxLast && i < m_gcDecision.rows.size(); ++i) {
+                const size_t record = m_gcDecision.rows[i].index;
+                if (record >= m_kpiResults.size()) {
+                    continue;
+                }
+                const std::string line = RecordLine(m_kpiResults[record]);
+                Owner().AddReportLine(section, line);
+                m_report->WriteReport(line, kSmartCharExtremeCaseReport);
+            }
+            Owner().AddReportLine(section, "");
+        }
+    }
+    Owner().AddReportLine(section, "");
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -220,16 +220,29 @@ bool CMmrfEtSmartCharV9r2::RfKpiTest(uint16_t blankIdx, bool measureTx, bool mea
     }
     r.index = static_cast<int32_t>(m_kpiResults.size());
     m_kpiResults.push_back(r);
-    RecordLineContext context;
-    context.setting = set->setNumber;
-    context.lutIdx = blank.lutIdx;
-    context.subbandIdx = blank.subbandIdx;
-    context.feBw = testCase.feBw;
-    context.modulationOrder = Util().GetModulationOrder(step.mcsMode);
-    const std::string line = FormatGcSearchRecordLine(t, m_currSubCaseIdx, context, r);
+    const std::string line = RecordLine(r);
     Owner().AddReportLine(EtText("[%s %s RF KPI]", m_ratName, m_currStageName.c_str()), line);
     m_report->WriteReport(line, 1);
     return r.pass != 0;
+}
+
+std::string CMmrfEtSmartCharV9r2::RecordLine(const KpiResult& r) {
+    const GcSearchCidSet& set = CurrentCidSet();
+    if (r.caseIdx >= set.testCases.size() ||
+        r.subCaseIdx >= set.testCases[r.caseIdx].record.subCases.size() ||
+        r.blankIdx >= m_blanks.size()) {
+        return std::string();
+    }
+    const EtTestCase& testCase = set.testCases[r.caseIdx];
+    const KpiBlank& blank = m_blanks[r.blankIdx];
+    RecordLineContext context;
+    context.setting = set.setNumber;
+    context.lutIdx = blank.lutIdx;
+    context.subbandIdx = blank.subbandIdx;
+    context.feBw = testCase.feBw;
+    context.modulationOrder =
+        Util().GetModulationOrder(testCase.record.subCases[r.subCaseIdx].mcsMode);
+    return FormatGcSearchRecordLine(testCase.record, r.subCaseIdx, context, r);
 }
 
 void CMmrfEtSmartCharV9r2::KpiAttempt(const EtTestCase& testCase, uint16_t /*blankIdx*/, size_t lut,

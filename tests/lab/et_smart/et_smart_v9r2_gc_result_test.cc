@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,82 @@ TEST(EtSmartV9r2GcDecisionTest, InvalidAnswersStoreNothing) {
         EXPECT_EQ(band.routes[0].bandwidths[0].etData[11],
                   Band().routes[0].bandwidths[0].etData[11])
             << c.reason;
+    }
+}
+
+// The database's group of a blank: its FE bandwidth, block, sub-band and LUT.
+SmartCharDbV9Group BlankGroup(uint8_t feBw, uint8_t block, uint8_t subBand, uint8_t lut) {
+    SmartCharDbV9Group g{};
+    g.gcBwIdx = feBw;
+    g.gcBlkIdx = block;
+    g.gcSubbandIdx = subBand;
+    g.gcLutIdx = lut;
+    return g;
+}
+
+// The result rows name each block's and sub-band's cell by the first group measured on a
+// blank of that cell. Sub-group 0x10 (groups on block 0 sub-band 2 and block 1 sub-band 0)
+// got the phone's entry: its route, LUT and codes fill 16 rows, the other cells "NO TEST".
+// Sub-group 0x20 (a failing group on sub-band 5, a passing one on sub-band 6, both block 0)
+// sent nothing: block 0 only, the record's route, LUT and code, "NA" for the failing group and
+// block -99 for the cells without a group; with nothing sent at all the PASS row ends in ", ".
+TEST(EtSmartV9r2GcDecisionTest, ResultRowsPerBlockAndSubBand) {
+    const std::vector<SmartCharDbV9Group> blanks = {BlankGroup(1, 0, 2, 1), BlankGroup(1, 1, 0, 1),
+                                                    BlankGroup(2, 0, 5, 1), BlankGroup(2, 0, 6, 2)};
+    std::vector<KpiResult> records = {
+        Record(0, 0, 0, true, 100.0, 20, 0x11, 0x10), Record(1, 0, 0, true, 100.0, -16, 0x12, 0x10),
+        Record(2, 0, 0, false, 100.0, 4, 0x21, 0x20), Record(3, 0, 0, true, 100.0, 8, 0x22, 0x20)};
+    for (uint16_t i = 0; i < records.size(); ++i) {
+        records[i].blankIdx = i;
+    }
+    const GcDecision d = DecideGc(1, records, Cases());
+    ASSERT_EQ(d.opt.size(), 2u);
+
+    EtV8GcUpdateResult a{};
+    a.compRoute = 7;
+    a.band = 1;
+    a.lutIdx = 3;
+    a.blkNum = 2;
+    for (int b = 0; b < 3; ++b) {
+        for (int k = 0; k < 8; ++k) {
+            a.gcByBlock[b][k] = static_cast<int8_t>(16 * b + 2 * k);  // (b + k / 8) dB
+        }
+    }
+    const std::vector<std::string> answered =
+        GcResultRows(0x10, d.opt.at(0x10), d.rows, blanks, &a, true);
+    ASSERT_EQ(answered.size(), 16u);
+    for (int b = 0; b < 2; ++b) {
+        for (int k = 0; k < 8; ++k) {
+            char gc[16];
+            std::snprintf(gc, sizeof gc, "%f", b + k / 8.0);
+            std::string want =
+                "NO TEST, , , 7, 1, 3, " + std::to_string(b) + ", " + std::to_string(k) + ", " + gc;
+            if (b == 0 && k == 2) {
+                want = std::string("PASS, 0x10, 0x11, 7, 1, 3, 0, 2, ") + gc;
+            } else if (b == 1 && k == 0) {
+                want = std::string("PASS, 0x10, 0x12, 7, 1, 3, 1, 0, ") + gc;
+            }
+            EXPECT_EQ(answered[8 * b + k], want) << b << " " << k;
+        }
+    }
+    // The entry holds three blocks: a fourth is not reported.
+    a.blkNum = 4;
+    EXPECT_EQ(GcResultRows(0x10, d.opt.at(0x10), d.rows, blanks, &a, true).size(), 24u);
+
+    for (const bool sent : {true, false}) {
+        const std::vector<std::string> rows =
+            GcResultRows(0x20, d.opt.at(0x20), d.rows, blanks, nullptr, sent);
+        ASSERT_EQ(rows.size(), 8u);
+        for (int k = 0; k < 8; ++k) {
+            std::string want = "NO TEST, , , 3, 2, 1, -99, " + std::to_string(k) + ", NA, ";
+            if (k == 5) {
+                want = "FAIL, 0x20, 0x21, 3, 2, 1, 0, 5, NA, ";
+            } else if (k == 6) {
+                want =
+                    std::string("PASS, 0x20, 0x22, 3, 2, 2, 0, 6, 0.500000") + (sent ? "" : ", ");
+            }
+            EXPECT_EQ(rows[k], want) << sent << " " << k;
+        }
     }
 }
 

@@ -397,6 +397,22 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, GcRoundSendsTheCellsCodesAndTheSetsDelayRec
         EXPECT_EQ(static_cast<int8_t>(codes[i]), want) << i;
     }
     EXPECT_EQ(item_->CurrentGcCodes()[13], 24);
+    // The phone calibrated with them: its PA runs 24 (1.5 dB) at sub-band 2, LUT 1, and its ET
+    // records read back every cell's code in their GC table at 1,000 + LUT + 6 x sub-band.
+    EXPECT_EQ(etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 3, 2, 1), 24);
+    ASSERT_EQ(Code([&] {
+                  item_->ClearEtData();
+                  item_->ReadEtDataFromTarget({{1, 3, 2, 20000, 0}});
+              }),
+              0)
+        << detail_;
+    ASSERT_EQ(item_->EtDataBuffer()[11].size(), 2u);
+    for (const std::vector<uint8_t>& record : item_->EtDataBuffer()[11]) {
+        for (size_t i = 0; i < 48; ++i) {
+            const int8_t want = i == 2 * 6 + 1 ? 24 : i == 7 * 6 + 5 ? -8 : 0;
+            EXPECT_EQ(static_cast<int8_t>(record[1000 + i]), want) << i;
+        }
+    }
     // SetA's steps (their defaults) then its trials "10,20,30,40,50,60".
     ASSERT_EQ(held.at(5).size(), 1u);
     for (int i = 0; i < 6; ++i) {
@@ -464,6 +480,8 @@ TEST_F(MmrfEtSmartCharV9r2RoundTest, FullGcAnswerNamesTheRoundsSegmentWithTheSen
     EXPECT_EQ(confirm.setStatus, 0);
     EXPECT_EQ(confirm.gcDataNum, 0);
 }
+
+constexpr size_t kAdjustedTxPowerQueryItem = 87;
 
 // The GC stage's end on the bench: after a GC round of band 1, CID 3 (two blocks up to
 // 20,000 kHz), the decision's optima go to the phone and its full GC answer lands in the GC
@@ -592,6 +610,133 @@ TEST_F(MmrfEtSmartCharV9r2GcResultTest, NoOptimumARefusalAndAFailedCommand) {
         EXPECT_EQ(Decide(&result), 4001);
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The result rows of the band's GC stage on the bench: SetA's one power step (20 dBm at
+// 1,950,000 kHz) is a blank the phone's database places on block 0, the route's sub-band
+// nearest the frequency and LUT 0 (20 dBm and above); its candidate 1 passes at 20 (1.25 dB).
+// The phone's answer for both blocks of that LUT names the cell of the optimum "PASS" with the
+// group the database gave and the sent code, every other cell "NO TEST" with the code the PA
+// held; the rows go into "[LTE GC Parameter]" of the band's stage file and the test-result file,
+// the optimum's record line under the record header into the section and the extreme-case file. An
+// entry the item finds invalid (its segment of one block against the entry's two) is reported the
+// same, stores nothing and fails the result.
+TEST_F(MmrfEtSmartCharV9r2GcResultTest, RowsNameEachCellOfTheAnswerByTheDatabasesGroup) {
+    const std::wstring cal = Utf8ToWide(folder_.Path() + "/unit1.cal");
+    const std::wstring results = Utf8ToWide(folder_.Path());
+    S_START_CONFIG start{};
+    start.calResultPath = cal.c_str();
+    start.resultFolder = results.c_str();
+    handle_->StartConfig().Assign(start);
+    for (const bool invalid : {false, true}) {
+        SCOPED_TRACE(invalid);
+        Round(1);
+        Phone().mmrf.items[kAdjustedTxPowerQueryItem] = mmrf_testing::Capable(1);
+        ASSERT_EQ(Code([&] {
+                      item_->CreateGcSearchReport();
+                      item_->OpenStageReportFile(1, 0);
+                      item_->QuerySmartCharDb(0);
+                  }),
+                  0)
+            << detail_;
+        if (invalid) {
+            // The item's segment of one block: the phone's entry for two is invalid.
+            std::vector<EtTestBand> bands = item_->TestBands();
+            bands.at(0).routes.at(0).bandwidths.at(0).blkNum = 1;
+            item_->SetTestBands(bands);
+        }
+        const auto stored = Stored(11);
+        // Where the bench's truth puts the blank.
+        int subBand = 0;
+        for (const etdpd::RouteTruth& route : etdpd::Truth(Id()).routes) {
+            if (route.rat != etdpd::EtRat::kLte || route.compRoute != 3) {
+                continue;
+            }
+            for (int k = 1; k < etdpd::kSubBands; ++k) {
+                const auto off = [](uint32_t khz) {
+                    return std::llabs(static_cast<long long>(khz) - 1950000);
+                };
+                subBand = off(route.subBandKhz[k]) < off(route.subBandKhz[subBand]) ? k : subBand;
+            }
+        }
+        const int lut = 0;
+        const uint32_t group = (static_cast<uint32_t>(subBand) << 16) | lut;
+        ASSERT_EQ(item_->GroupInfo().size(), 1u);
+        std::vector<et_smart_v9r2::KpiResult> records;
+        for (const auto& [candidate, code, pass] :
+             {std::tuple<int, int, bool>{0, 12, false}, {1, 20, true}}) {
+            et_smart_v9r2::KpiResult r;
+            r.index = static_cast<int32_t>(records.size());
+            r.candidateIdx = static_cast<uint16_t>(candidate);
+            r.groupBitmap = item_->GroupInfo()[0].gcGroupIdx;
+            r.subGroupBitmap = item_->GroupInfo()[0].gcSubGroupIdx;
+            r.gcCode = static_cast<int8_t>(code);
+            r.pass = pass ? 1 : 0;
+            r.cid = 3;
+            records.push_back(r);
+        }
+        item_->SetKpiResults(records);
+        for (int k = 0; k < etdpd::kSubBands; ++k) {
+            ASSERT_TRUE(etdpd::HoldGc(Id(), etdpd::EtRat::kLte, 3, k, lut, 5 + k));
+        }
+        std::array<int, 8> held{};
+        for (int k = 0; k < 8; ++k) {
+            held[k] = etdpd::HeldGc(Id(), etdpd::EtRat::kLte, 3, k, lut).value_or(0);
+        }
+        bool result = false;
+        ASSERT_EQ(Decide(&result), 0) << detail_;
+        EXPECT_EQ(result, !invalid);
+        item_->CloseSmartCharReports();
+        handle_->FlushReports(false);
+
+        std::vector<std::string> want;
+        for (int b = 0; b < 2; ++b) {
+            for (int k = 0; k < 8; ++k) {
+                char row[96];
+                if (b == 0 && k == subBand) {
+                    std::snprintf(row, sizeof row, "PASS, 0x%X, 0x%X, 3, 0, %d, 0, %d, %f", lut,
+                                  group, lut, k, 20 / 16.0);
+                } else {
+                    std::snprintf(row, sizeof row, "NO TEST, , , 3, 0, %d, %d, %d, %f", lut, b, k,
+                                  held[k] / 16.0);
+                }
+                want.push_back(row);
+            }
+        }
+        const std::string folder = folder_.Path() + "/unit1_et_tuning_summary/";
+        const std::vector<std::string> csv = testing_support::SplitLines(
+            testing_support::ReadFile(folder + "LTE_gc_search_test_result.csv"));
+        ASSERT_EQ(csv.size(), invalid ? 34u : 17u);
+        EXPECT_EQ(std::vector<std::string>(csv.end() - 16, csv.end()), want);
+        if (invalid) {
+            EXPECT_EQ(Stored(11), stored);
+            continue;
+        }
+        EXPECT_NE(Stored(11), stored);
+        const std::vector<std::string> stage = testing_support::SplitLines(
+            testing_support::ReadFile(folder_.Path() + "/unit1_LTE_band_1_gc_search.csv"));
+        const auto at = std::find(stage.begin(), stage.end(), "[LTE GC Parameter]");
+        ASSERT_NE(at, stage.end());
+        ASSERT_GE(stage.end() - at, 22);
+        EXPECT_EQ(at[1],
+                  "P/F, GC SubGroup Idx, GC Group Idx, CID, FE_BW, LUT, Blk Idx, "
+                  "Subband Idx, GC,");
+        EXPECT_EQ(std::vector<std::string>(at + 2, at + 18), want);
+        EXPECT_EQ(at[18], "");
+        EXPECT_EQ(at[19].rfind("CID, Band, Setting, CandidateIdx, GC, LutIdx, ", 0), 0u) << at[19];
+        // Candidate 1 of CID 3, band 1, SetA (setting 1), at 1.25 dB, on the blank's LUT and
+        // sub-band.
+        char record[64];
+        std::snprintf(record, sizeof record, "3, 1, 1, 1,%f, %d, %d, 0x%X, 0x%X, ", 1.25, lut,
+                      subBand, group, lut);
+        EXPECT_EQ(at[20].rfind(record, 0), 0u) << at[20];
+        EXPECT_EQ(at[21], "");
+
+        const std::vector<std::string> extreme = testing_support::SplitLines(
+            testing_support::ReadFile(folder + "LTE_gc_search_extreme_case.csv"));
+        ASSERT_EQ(extreme.size(), 2u);
+        EXPECT_EQ(extreme[1], at[20]);
+    }
 }
 
 TEST_F(MmrfEtSmartCharV9r2RoundTest, TemperatureRunTakesNoCandidatesAndModeFollowsThePhone) {

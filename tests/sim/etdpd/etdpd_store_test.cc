@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/quor_core_mmrf_et_smart_v9r2_records.h"
 #include "sim/etdpd/etdpd_fixture.h"
 
 namespace quorsim_test {
@@ -17,8 +18,8 @@ namespace {
 constexpr std::uint16_t kLte = 16;
 constexpr std::uint32_t kEveryKind = 0xFFFF;
 // The record sizes of kinds 0 to 15, as the phone's store defines them.
-constexpr std::uint32_t kSizes[16] = {12,  44,  1316, 11,   78,   1344, 44,  616,
-                                      6,   94,  640,  1884, 1086, 580,  1276, 584};
+constexpr std::uint32_t kSizes[16] = {12, 44, 1316, 11,   78,   1344, 44,   616,
+                                      6,  94, 640,  1884, 1086, 580,  1276, 584};
 
 class EtDpdStoreTest : public EtDpdBenchTest {
   protected:
@@ -91,7 +92,7 @@ class EtDpdStoreTest : public EtDpdBenchTest {
     }
 
     // Runs the phone's own ET calibration on the first segment.
-    void Calibrate() {
+    void Calibrate(std::uint32_t type = 11) {
         std::vector<std::uint8_t> pattern(4096);
         for (std::size_t i = 0; i < pattern.size(); ++i) {
             pattern[i] = static_cast<std::uint8_t>(i * 5 + 1);
@@ -102,11 +103,10 @@ class EtDpdStoreTest : public EtDpdBenchTest {
         ASSERT_EQ(platform::QUOR_MMRf_SetDpdPattern_V8_r(0, 5000, &chunk, pattern.data(), &loaded),
                   0);
         ASSERT_EQ(loaded.setStatus, 1);
-        const MmrfEtFacCalV9Req request{kLte, 0, 11, 1, 0};
+        const MmrfEtFacCalV9Req request{kLte, 0, type, 1, 0};
         MmrfEtFacCalV9Cnf confirm{};
-        ASSERT_EQ(platform::QUOR_MMRf_StartEtFacCal_V9_r(0, 60000, &request, &segments_[0],
-                                                         &confirm),
-                  0);
+        ASSERT_EQ(
+            platform::QUOR_MMRf_StartEtFacCal_V9_r(0, 60000, &request, &segments_[0], &confirm), 0);
         ASSERT_EQ(confirm.status, 1);
     }
 
@@ -145,8 +145,8 @@ TEST_F(EtDpdStoreTest, WhatWasSentComesBackAndTheCalibrationAppliesItsDelays) {
                     const int p = static_cast<int>(field / 17 % 3);
                     const int c = static_cast<int>(field % 17);
                     const bool delayByte = calibrated && (kind == 11 || kind == 14) && r < 4 &&
-                                           i >= 184 && i < 184 + 2 * 8 * 3 * 17 && s < 4 &&
-                                           p < 2 && c < 3;
+                                           i >= 184 && i < 184 + 2 * 8 * 3 * 17 && s < 4 && p < 2 &&
+                                           c < 3;
                     if (!delayByte) {
                         differing += answer_->data[at] != pdu_->data[at] ? 1 : 0;
                         continue;
@@ -154,16 +154,94 @@ TEST_F(EtDpdStoreTest, WhatWasSentComesBackAndTheCalibrationAppliesItsDelays) {
                     const int delay = route.delayBase + route.delayPerLut * p +
                                       route.delayPerSubBand * s + route.delayPerCase * c;
                     const auto word = static_cast<std::uint16_t>(static_cast<std::int16_t>(delay));
-                    const std::uint8_t expected =
-                        (i - 184) % 2 == 0 ? static_cast<std::uint8_t>(word & 0xFF)
-                                           : static_cast<std::uint8_t>(word >> 8);
-                    EXPECT_EQ(answer_->data[at], expected)
-                        << "kind " << kind << " record " << r << " s" << s << " p" << p << " c" << c;
+                    const std::uint8_t expected = (i - 184) % 2 == 0
+                                                      ? static_cast<std::uint8_t>(word & 0xFF)
+                                                      : static_cast<std::uint8_t>(word >> 8);
+                    EXPECT_EQ(answer_->data[at], expected) << "kind " << kind << " record " << r
+                                                           << " s" << s << " p" << p << " c" << c;
                 }
             }
         }
         EXPECT_EQ(differing, 0u);
     }
+}
+
+// The GC search's tuning run (et_cal_type 4) calibrates with the GC codes of the candidate data
+// it was given: written with code 16 (1.0 dB) in every cell of the GC table, the first
+// segment, which the candidate names, reads back code 17 + s + 8 l (one code up, distinct per
+// cell) at 1,000 + l + 6 s of every block's kind 11 and 14 record, and its PA runs them; the
+// second segment, not named, and every other byte read as written (but the delays). Another
+// calibration type leaves the table as written, and so does a write after the run.
+TEST_F(EtDpdStoreTest, TheGcSearchRunPutsTheCandidatesCodesIntoThePhonesRecords) {
+    const auto written = [&] {
+        Pack(kEveryKind);
+        for (const int kind : {11, 14}) {
+            for (std::uint32_t r = 0; r < pdu_->descriptors[kind].count; ++r) {
+                std::uint8_t* record =
+                    pdu_->data + pdu_->descriptors[kind].offset + r * kSizes[kind];
+                std::memset(record + 1000, 16, 48);
+            }
+        }
+        ASSERT_EQ(Set(kEveryKind), "OK");
+    };
+    written();
+    const EtV9r2CandidateReq request{kLte, {}, 0x09, 1};
+    auto block = std::make_unique<EtV9r2CandidateBlock>();
+    std::memcpy(block->data, &segments_[0], 12);
+    block->lists[0] = {0, 1};
+    for (int s = 0; s < 8; ++s) {
+        for (int l = 0; l < 6; ++l) {
+            block->data[12 + 6 * s + l] = static_cast<std::uint8_t>(17 + s + 8 * l);
+        }
+    }
+    block->lists[3] = {12, 1};
+    MmrfEtV9SetCnf taken{};
+    ASSERT_EQ(platform::QUOR_MMRf_SetEtCandidate_V9R_r(0, 5000, &request, block.get(), &taken), 0);
+    ASSERT_STREQ(taken.statusMsg, "OK");
+    const RouteTruth route = etdpd::Truth(0).routes[0];
+    const RouteTruth other = etdpd::Truth(0).routes[1];
+    const auto gcTable = [&](int kind, std::uint32_t r, int s, int l) {
+        return static_cast<int>(
+            answer_->data[answer_->descriptors[kind].offset + r * kSizes[kind] + 1000 + l + 6 * s]);
+    };
+    // Not the GC search's run: the codes stay as written.
+    Calibrate(11);
+    ASSERT_EQ(Get(kEveryKind, segments_).numOfBw, 2);
+    EXPECT_EQ(gcTable(11, 0, 3, 1), 16);
+    const std::optional<int> before = etdpd::HeldGc(0, route.rat, route.compRoute, 3, 1);
+
+    Calibrate(4);
+    ASSERT_EQ(Get(kEveryKind, segments_).numOfBw, 2);
+    for (const int kind : {11, 14}) {
+        for (std::uint32_t r = 0; r < 5; ++r) {
+            for (int s = 0; s < 8; ++s) {
+                for (int l = 0; l < 6; ++l) {
+                    EXPECT_EQ(gcTable(kind, r, s, l), r < 4 ? 17 + s + 8 * l : 16)
+                        << kind << " " << r << " " << s << " " << l;
+                }
+            }
+            // Bytes outside the GC table and the delay table read as written.
+            const std::uint32_t at = answer_->descriptors[kind].offset + r * kSizes[kind];
+            EXPECT_EQ(
+                std::memcmp(answer_->data + at + 1048,
+                            pdu_->data + pdu_->descriptors[kind].offset + r * kSizes[kind] + 1048,
+                            kSizes[kind] - 1048),
+                0)
+                << kind << " " << r;
+        }
+    }
+    for (int s = 0; s < etdpd::kSubBands; ++s) {
+        for (int l = 0; l < etdpd::kLuts; ++l) {
+            EXPECT_EQ(etdpd::HeldGc(0, route.rat, route.compRoute, s, l), 17 + s + 8 * l);
+        }
+    }
+    EXPECT_NE(before, 17 + 3 + 8);
+    EXPECT_NE(etdpd::HeldGc(0, other.rat, other.compRoute, 3, 1), 17 + 3 + 8);
+
+    written();
+    ASSERT_EQ(Get(kEveryKind, segments_).numOfBw, 2);
+    EXPECT_EQ(gcTable(11, 0, 3, 1), 16);
+    EXPECT_EQ(gcTable(14, 3, 7, 5), 16);
 }
 
 // The phone finds the records where the descriptors put them; kinds never sent, and a
@@ -185,8 +263,7 @@ TEST_F(EtDpdStoreTest, ReadsFollowTheDescriptorsAndTheKindsHeld) {
         ASSERT_EQ(answer_->descriptors[kind].count, blocks);
         const bool sent = kind == 1 || kind == 11;
         for (std::uint32_t i = 0; i < blocks * kSizes[kind]; ++i) {
-            const std::uint8_t expected =
-                sent ? pdu_->data[pdu_->descriptors[kind].offset + i] : 0;
+            const std::uint8_t expected = sent ? pdu_->data[pdu_->descriptors[kind].offset + i] : 0;
             if (answer_->data[offset + i] != expected) {
                 ADD_FAILURE() << "byte " << i;
                 break;
