@@ -314,15 +314,9 @@ void CMmrfDpdSmartCharV8::MeasureSpur(const SmartCharTestCase& t, uint16_t step,
         w = smart_char::LteSpurWindows(t.ulFrequency[0] * 100u, m_rfKpi.spurFlOffset[b],
                                        m_rfKpi.spurFrOffset[b]);
     } else {
-        const double f = t.ulFrequency[0] * 100.0;
-        const double width = t.ulBandwidth[0] + t.ulBandwidth[1];
-        const double half = t.ulBandwidth[0] / 2.0;
-        for (int e = 0; e < 2; ++e) {
-            w.flKhz[e] = static_cast<uint32_t>(
-                f + 1000.0 * ((m_rfKpi.spurFlScale[e] - 1.0) * width - half - 5.0));
-            w.frKhz[e] = static_cast<uint32_t>(
-                f + 1000.0 * ((m_rfKpi.spurFrScale[e] + 1.0) * width + half + 5.0));
-        }
+        w = smart_char::LteTwoCarrierSpurWindows(t.ulFrequency[0] * 100u, t.ulBandwidth[0],
+                                                 t.ulBandwidth[1], m_rfKpi.spurFlScale,
+                                                 m_rfKpi.spurFrScale);
     }
     Log(id, "SPUR FL_start=%u, FL_stop=%u, FR_start=%u, FR_stop=%u", w.flKhz[0], w.flKhz[1],
         w.frKhz[0], w.frKhz[1]);

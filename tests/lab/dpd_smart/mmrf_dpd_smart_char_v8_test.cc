@@ -1790,6 +1790,53 @@ TEST_F(DpdSmartCharV8KpiTest, TheSpursAreMeasuredOnTheSameTransmission) {
     EXPECT_TRUE(LastTransmissionStopped());
 }
 
+// A two-carrier case sweeps spurs from both carriers' width: PCC 10 + SCC 5 MHz at 1950 MHz,
+// scales 0,1 on each side: FL from 1950 - 15 - 5 - 5 to 1950 - 5 - 5 MHz, FR from 1950 + 15 +
+// 5 + 5 to 1950 + 30 + 5 + 5 MHz. A scale that would put a window below 0 kHz starts it at 0.
+TEST_F(DpdSmartCharV8KpiTest, ATwoCarrierCaseSweepsSpursFromBothCarriers) {
+    // The band's one-carrier case stays; the two-carrier case is the same channel with a 5 MHz
+    // secondary carrier above it.
+    const auto cca = [](const char* flScale) {
+        std::string cfg = V8KpiCfg(0);
+        const std::string scale = "Spur_Test_FL_Scale = 0,1\n";
+        cfg.replace(cfg.find(scale), scale.size(),
+                    std::string("Spur_Test_FL_Scale = ") + flScale + "\nEnable 2UL CCA NSFT = 1\n");
+        cfg += "[LTE DPD Lab Tool RF KPI Meas NSFT CCA Test Case_1]\nBAND Indicator = BAND1\n";
+        cfg += "Downlink Bandwidth(MHz) = 10\n";
+        cfg += "Uplink Bandwidth PCC(MHz) = 10\nUplink Bandwidth SCC(MHz) = 5\n";
+        cfg += "Uplink Frequency PCC(100KHz) = 19500\nUplink Frequency SCC(100KHz) = 19575\n";
+        cfg += "Downlink Power(dBm) = -70\n";
+        cfg += "Uplink Power PCC(dBm) = 10\nUplink Power SCC(dBm) = 7\n";
+        cfg += "RB Length PCC = 12\nRB Length SCC = 6\nRB offset = 0\nMCS Mode = 16\n";
+        cfg += "Tx Power Test Bit Map = 1\nACLR Test Bit Map = 1\nSpur Test Bit Map = 1\n";
+        return cfg;
+    };
+    const struct {
+        const char* flScale;
+        const char* line;
+    } cases[] = {
+        {"0,1", "SPUR FL_start=1925000, FL_stop=1940000, FR_start=1975000, FR_stop=1990000"},
+        {"-200,1", "SPUR FL_start=0, FL_stop=1940000, FR_start=1975000, FR_stop=1990000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flScale);
+        UseCfg(cca(c.flScale));
+        Ready(10);
+        const std::vector<SmartCharTestCase>& cases = item_->TestCases();
+        const auto two = std::find_if(cases.begin(), cases.end(),
+                                      [](const SmartCharTestCase& t) { return t.caFlag != 0; });
+        ASSERT_NE(two, cases.end());
+        const uint16_t caseIdx = static_cast<uint16_t>(two - cases.begin());
+        ASSERT_EQ(Code([&] { item_->LTEPresettingInstrument(kV8Verify, 1, 10, 1); }), 0);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Code([&] { item_->RfKpiTest(0, caseIdx, 0, 1, blank_, true, false, 23.0f); }), 0)
+            << failure_;
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_EN_ET_Tuning_TxSpurFetch_r", Id()), 1u);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u);
+        EXPECT_TRUE(LastTransmissionStopped());
+    }
+}
+
 // ---- the stage's decision and the optimum report ----
 
 // Three candidates of the step's group, measured at 1.3, 1.1 and 1.2 V (above the truth's
