@@ -1,7 +1,8 @@
 // CMmrfDpdSmartCharV8: the instrument's presetting for a test case and the RF KPI test of one
-// power step with a candidate loaded. The eighth generation builds its own instrument and
-// PUSCH records and measures power, ACLR, SEM, EVM, current and spurs on one transmission; the
-// judgement, the retry and the de-sense search are the ones the ninth generation takes too.
+// power step with a candidate loaded. The eighth generation sends the ET tunings' instrument
+// and PUSCH records of its test point and measures power, ACLR, SEM, EVM, current and spurs on
+// one transmission; the judgement, the retry and the de-sense search are the ones the ninth
+// generation takes too.
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/dpd_smart/dpd_kpi_steps.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
+#include "lab/et_lab/et_lab_kpi_steps.h"
 #include "lab/et_lab/et_lab_tables.h"
 #include "lab/smart/smart_char_rules.h"
 #include "lab/smart/smart_kpi_steps.h"
@@ -27,9 +29,6 @@ using dpd_smart::Format;
 namespace {
 
 constexpr uint8_t kV8LastLut = 5;
-constexpr uint16_t kLtePuschHeader = 0x1000;
-constexpr int kLteCarriersAt = 6;
-constexpr int kLteCarrierBytes = 26;
 constexpr int kFetchNoSignal = -1;
 
 const char* StageName(int stage) {
@@ -38,6 +37,14 @@ const char* StageName(int stage) {
 
 bool IsLteTdd(uint16_t band) {
     return band >= 33 && band <= 54;
+}
+
+// The eighth generation lets the phone apply its own power back-off whatever the case asks.
+et_tuning::EtKpiPoint V8Point(const SmartCharTestCase& t, uint16_t step, bool tdd, float power,
+                              uint16_t verifyIdx) {
+    et_tuning::EtKpiPoint p = et_tuning::SmartCaseKpiPoint(t, step, tdd, power, verifyIdx);
+    p.txOption = 0;
+    return p;
 }
 
 }  // namespace
@@ -74,125 +81,51 @@ void CMmrfDpdSmartCharV8::NRPresettingInstrument(uint16_t verifyIdx, uint16_t ba
 void CMmrfDpdSmartCharV8::SetupLTEPuschTxCmd(const SmartCharTestCase& t, uint16_t step,
                                              EtLabLtePuschReq* request, bool spurRestart) {
     Log(GetHandleId(), "CMmrfDpdSmartCharV8::SetupLTEPuschTxCmd()");
-    const SmartCharSubCase& s = t.subCases.at(step);
-    const bool two = t.caFlag != 0;
     // The spur sweep of a TDD band needs the PUSCH on without gaps: FDD frame fields.
-    const bool tddFrames = IsLteTdd(t.band) && !spurRestart;
-    std::memset(request, 0, sizeof *request);
-    auto* bytes = reinterpret_cast<uint8_t*>(request);
-    request->carrierCount = two ? 2 : 1;
-    request->header = kLtePuschHeader;
-    request->one = two ? 0 : 1;
-    for (int k = 0; k < (two ? 2 : 1); ++k) {
-        EtLabLteCarrier& c = request->carriers[k];
-        c.band = static_cast<uint8_t>(t.band);
-        c.fdd = tddFrames ? 0 : 1;
-        c.tddConfig = tddFrames ? 3 : 0;
-        c.tddSpecialSubframe = tddFrames ? 7 : 0;
-        c.ulFrequency100Khz = static_cast<uint16_t>(t.ulFrequency[k]);
-        c.carrierIndex = static_cast<uint16_t>(k);
-        c.bandwidthIndex = LteBandwidthToIndex(t.ulBandwidth[k]);
-        c.rbStart = static_cast<uint8_t>(s.rbOffset);
-        c.rbLength = static_cast<uint8_t>(s.rbLength[k]);
-        bytes[kLteCarriersAt + kLteCarrierBytes * k + 0x0b] = s.mcsMode;
-        c.powerX256 = smart_char::PowerX256(k == 0 ? m_currPuschPower : s.ulPower[1]);
-        c.phonePower = 1;
-        c.compRoute = m_position.verifyIdx;
+    et_tuning::EtKpiPoint p =
+        V8Point(t, step, IsLteTdd(t.band), m_currPuschPower, m_position.verifyIdx);
+    for (int k = 0; k < (p.twoCarriers ? 2 : 1); ++k) {
+        p.lteBandwidthIndex[k] = LteBandwidthToIndex(t.ulBandwidth[k]);
     }
-    bytes[kLteCarriersAt + 0x17] = s.evmBitMap != 0 && !spurRestart && !m_syncFreeFlag ? 1 : 0;
     const uint16_t dl = static_cast<uint16_t>(
         IsLteTdd(t.band) ? t.ulFrequency[0]
                          : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
-    std::memcpy(bytes + kLteCarriersAt + 0x18, &dl, sizeof dl);
+    et_tuning::FillLtePusch(p, dl, p.evm && !m_syncFreeFlag, spurRestart, request);
 }
 
 void CMmrfDpdSmartCharV8::SetupNRPuschTxCmd(const SmartCharTestCase& t, uint16_t step,
                                             EtLabNrPuschReq* request) {
     Log(GetHandleId(), "CMmrfDpdSmartCharV8::SetupNRPuschTxCmd()");
-    const SmartCharSubCase& s = t.subCases.at(step);
-    std::memset(request, 0, sizeof *request);
-    request->one0 = 1;
-    request->band = t.band;
-    request->one6 = t.slotFormat;  // the byte holds the slot format
-    request->ulFrequencyKhz = t.ulFrequency[0];
-    request->bandwidthKhz = static_cast<uint32_t>(t.ulBandwidth[0]) * 1000u;
-    request->rbStart = s.rbOffset;
-    request->rbLength = s.rbLength[0];
-    request->scs = CNrUtilityClass::ConvertScsKhzToEnum(t.ulScs);
-    request->pattern = s.mcsMode;
-    request->powerX256 = smart_char::PowerX256(m_currPuschPower);
-    request->compRoute = m_position.verifyIdx;
-    request->one44 = m_syncFreeFlag ? 0 : 1;
+    et_tuning::FillNrPusch(V8Point(t, step, false, m_currPuschPower, m_position.verifyIdx),
+                           m_syncFreeFlag ? 0 : 1, request);
 }
 
 void CMmrfDpdSmartCharV8::SetupLteInsCmd(const SmartCharTestCase& t, uint16_t step,
                                          S_LTE_ET_TUNING_SETUP* r) {
-    const SmartCharSubCase& s = t.subCases.at(step);
-    const bool two = t.caFlag != 0;
     const bool tdd = IsLteTdd(t.band);
-    std::memset(r, 0, sizeof *r);
-    if (s.txPowerBitMap != 0 || s.aclrBitMap != 0) {
-        r->measurementFlags |= 0x100;
+    et_tuning::EtKpiPoint p = V8Point(t, step, tdd, m_currPuschPower, m_position.verifyIdx);
+    for (int k = 0; k < (p.twoCarriers ? 2 : 1); ++k) {
+        p.lteBandwidthIndex[k] = LteBandwidthToIndex(t.ulBandwidth[k]);
     }
-    if (s.semBitMap != 0) {
-        r->measurementFlags |= 0x200;
-    }
-    if (s.evmBitMap != 0 || s.desenseBitMap != 0) {
-        r->measurementFlags |= 0x800;
-    }
-    r->fdd = tdd ? 0 : 1;
-    r->rbStart[0] = static_cast<uint8_t>(s.rbOffset);
-    r->averageCount = m_rfKpi.testAverageCount;
-    r->capabilityFlag = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
-    r->tddConfig = tdd ? 3 : 0;
-    r->tddSpecialSubframe = tdd ? 7 : 0;
-    r->carriers = two ? 2 : 1;
-    r->band = t.band;
-    r->ulFrequency100Khz[0] = static_cast<uint16_t>(t.ulFrequency[0]);
-    r->bandwidthIndex[0] = LteBandwidthToIndex(t.ulBandwidth[0]);
-    r->rbLength[0] = static_cast<uint8_t>(s.rbLength[0]);
-    if (two) {
-        r->rbStart[1] = static_cast<uint8_t>(s.rbOffset);
-        r->ulFrequency100Khz[1] = static_cast<uint16_t>(t.ulFrequency[1]);
-        r->bandwidthIndex[1] = LteBandwidthToIndex(t.ulBandwidth[1]);
-        r->rbLength[1] = static_cast<uint8_t>(s.rbLength[1]);
-    } else {
-        r->noCa = 1;
-    }
-    r->dlFrequency100Khz = static_cast<uint16_t>(
+    p.lteDlBandwidthIndex = LteBandwidthToIndex(t.dlBandwidth);
+    const uint16_t dl = static_cast<uint16_t>(
         tdd ? t.ulFrequency[0] : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
-    r->expectedPower = m_currPuschPower;
-    r->caFlag = two ? 1 : 0;
-    r->dlBandwidthIndexPlus1 = static_cast<uint8_t>(LteBandwidthToIndex(t.dlBandwidth) + 1);
-    r->mcsMode = s.mcsMode;
+    const uint8_t capability = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
+    et_tuning::FillLteTuningSetup(p, m_rfKpi.testAverageCount, capability, dl, r);
 }
 
 void CMmrfDpdSmartCharV8::SetupNrInsCmd(const SmartCharTestCase& t, uint16_t step,
                                         S_NR_ET_TUNING_SETUP* r) {
-    const SmartCharSubCase& s = t.subCases.at(step);
-    std::memset(r, 0, sizeof *r);
-    r->txPower = s.txPowerBitMap != 0 ? 1 : 0;
-    r->evm = s.evmBitMap != 0 ? 1 : 0;
-    r->aclr = s.aclrBitMap != 0 ? 1 : 0;
-    r->sem = s.semBitMap != 0 ? 1 : 0;
-    r->band = t.band;
-    r->ulFrequencyKhz = t.ulFrequency[0];
-    r->expectedPower = m_currPuschPower;
     NrPuschDlFrequencyRequest dl{};
     dl.band = t.band;
     dl.ulFrequencyKhz = t.ulFrequency[0];
     dl.one = 1;
     dl.txRoute = m_position.verifyIdx;
-    r->dlFrequencyKhz = QueryDownlinkFreq(dl);
-    r->dlPower = static_cast<float>(t.dlPower);
-    r->fdd = et_lab::IsNrTddBand(t.band) ? 0 : 1;
-    r->scs = static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(t.ulScs));
-    r->mcs = s.mcsMode;
-    r->bandwidthMhz = static_cast<uint16_t>(t.ulBandwidth[0]);
-    r->rbOffset = s.rbOffset;
-    r->rbLength = s.rbLength[0];
-    r->slotFormat = t.slotFormat;
-    r->capabilityFlag = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
+    const uint32_t dlKhz = QueryDownlinkFreq(dl);
+    et_tuning::FillNrTuningSetup(
+        V8Point(t, step, et_lab::IsNrTddBand(t.band), m_currPuschPower, m_position.verifyIdx),
+        CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0, dlKhz,
+        static_cast<float>(t.dlPower), r);
 }
 
 // ---- the RF KPI test ----
@@ -381,15 +314,9 @@ void CMmrfDpdSmartCharV8::MeasureSpur(const SmartCharTestCase& t, uint16_t step,
         w = smart_char::LteSpurWindows(t.ulFrequency[0] * 100u, m_rfKpi.spurFlOffset[b],
                                        m_rfKpi.spurFrOffset[b]);
     } else {
-        const double f = t.ulFrequency[0] * 100.0;
-        const double width = t.ulBandwidth[0] + t.ulBandwidth[1];
-        const double half = t.ulBandwidth[0] / 2.0;
-        for (int e = 0; e < 2; ++e) {
-            w.flKhz[e] = static_cast<uint32_t>(
-                f + 1000.0 * ((m_rfKpi.spurFlScale[e] - 1.0) * width - half - 5.0));
-            w.frKhz[e] = static_cast<uint32_t>(
-                f + 1000.0 * ((m_rfKpi.spurFrScale[e] + 1.0) * width + half + 5.0));
-        }
+        w = smart_char::LteTwoCarrierSpurWindows(t.ulFrequency[0] * 100u, t.ulBandwidth[0],
+                                                 t.ulBandwidth[1], m_rfKpi.spurFlScale,
+                                                 m_rfKpi.spurFrScale);
     }
     Log(id, "SPUR FL_start=%u, FL_stop=%u, FR_start=%u, FR_stop=%u", w.flKhz[0], w.flKhz[1],
         w.frKhz[0], w.frKhz[1]);

@@ -34,6 +34,37 @@ void Append(std::string* line, const char* format, ...) {
 
 }  // namespace
 
+EtKpiPoint SmartCaseKpiPoint(const SmartCharTestCase& t, uint16_t subCase, bool tdd, float power,
+                             uint16_t compRoute) {
+    const SmartCharSubCase& s = t.subCases.at(subCase);
+    EtKpiPoint p;
+    p.band = t.band;
+    p.twoCarriers = t.caFlag != 0;
+    p.tdd = tdd;
+    p.ulFrequency[0] = t.ulFrequency[0];
+    p.ulFrequency[1] = t.ulFrequency[1];
+    p.ulBandwidthMhz = t.ulBandwidth[0];
+    p.ulScsKhz = t.ulScs;
+    p.slotFormat = t.slotFormat;
+    p.rbOffset = s.rbOffset;
+    p.rbLength[0] = s.rbLength[0];
+    p.rbLength[1] = s.rbLength[1];
+    p.modulation = s.mcsMode;
+    p.power[0] = power;
+    p.power[1] = s.ulPower[1];
+    p.txOption = t.bypassAmprFlag;
+    p.compRoute = compRoute;
+    p.dlFrequency = t.dlFrequency;
+    p.dlBandwidthMhz = t.dlBandwidth;
+    p.dlScsKhz = t.dlScs;
+    p.txPower = s.txPowerBitMap != 0;
+    p.aclr = s.aclrBitMap != 0;
+    p.sem = s.semBitMap != 0;
+    p.evm = s.evmBitMap != 0;
+    p.desense = s.desenseBitMap != 0;
+    return p;
+}
+
 void FillLtePusch(const EtKpiPoint& p, uint16_t dl100Khz, bool evmFlag, bool spurFlag,
                   EtLabLtePuschReq* request) {
     std::memset(request, 0, sizeof *request);

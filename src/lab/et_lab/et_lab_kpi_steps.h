@@ -11,6 +11,7 @@
 
 #include "lab/et_lab/mmrf_et_lab_tuning_v7_decision.h"
 #include "lab/smart/mix_rx_step.h"
+#include "lab/smart/smart_char_test_case.h"
 #include "lab/smart/smart_kpi_steps.h"
 #include "platform/instrument_et_tuning_records.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
@@ -40,6 +41,12 @@ struct EtKpiPoint {
     // What the point measures.
     bool txPower = false, aclr = false, sem = false, evm = false, desense = false;
 };
+
+// The point of sub-case `subCase` of a smart characterisation test case: carrier 0 sends
+// `power` (the power of the test in progress), the route is `compRoute`, the back-off is the
+// case's own. The LTE bandwidth indices are left to the item.
+EtKpiPoint SmartCaseKpiPoint(const SmartCharTestCase& t, uint16_t subCase, bool tdd, float power,
+                             uint16_t compRoute);
 
 // The LTE PUSCH: `dl100Khz` is written into carrier 0's entry, `evmFlag` asks the phone for the
 // EVM transmission, `spurFlag` sends a TDD band without gaps.

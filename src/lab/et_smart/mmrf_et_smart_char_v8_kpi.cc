@@ -108,35 +108,8 @@ void CMmrfEtSmartCharV8::SetupNrEtTuningMeasRequest(const EtTestCase& testCase, 
 
 et_tuning::EtKpiPoint CMmrfEtSmartCharV8::KpiPoint(const EtTestCase& testCase, uint16_t subCase,
                                                    bool tdd) const {
-    const SmartCharTestCase& t = testCase.base;
-    const SmartCharSubCase& s = t.subCases.at(subCase);
-    et_tuning::EtKpiPoint p;
-    p.band = t.band;
-    p.twoCarriers = t.caFlag != 0;
-    p.tdd = tdd;
-    p.ulFrequency[0] = t.ulFrequency[0];
-    p.ulFrequency[1] = t.ulFrequency[1];
-    p.ulBandwidthMhz = t.ulBandwidth[0];
-    p.ulScsKhz = t.ulScs;
-    p.slotFormat = t.slotFormat;
-    p.rbOffset = s.rbOffset;
-    p.rbLength[0] = s.rbLength[0];
-    p.rbLength[1] = s.rbLength[1];
-    p.modulation = s.mcsMode;
     // Carrier 0 sends the target power of the test in progress.
-    p.power[0] = m_targetPower;
-    p.power[1] = s.ulPower[1];
-    p.txOption = t.bypassAmprFlag;
-    p.compRoute = m_routeBand;
-    p.dlFrequency = t.dlFrequency;
-    p.dlBandwidthMhz = t.dlBandwidth;
-    p.dlScsKhz = t.dlScs;
-    p.txPower = s.txPowerBitMap != 0;
-    p.aclr = s.aclrBitMap != 0;
-    p.sem = s.semBitMap != 0;
-    p.evm = s.evmBitMap != 0;
-    p.desense = s.desenseBitMap != 0;
-    return p;
+    return et_tuning::SmartCaseKpiPoint(testCase.base, subCase, tdd, m_targetPower, m_routeBand);
 }
 
 uint16_t CMmrfEtSmartCharV8::LteDownlink(const SmartCharTestCase& t) {

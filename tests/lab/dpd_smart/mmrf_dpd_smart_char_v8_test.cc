@@ -1312,6 +1312,119 @@ TEST_F(DpdSmartCharV8Test, ThePuschRecordsOfATestCase) {
     EXPECT_EQ(b[0x2c], 1);
 }
 
+// The measurement set-ups of a step, and the second carrier of a two-carrier PUSCH: band 1
+// listens 190 MHz above its uplink, a TDD band on its uplink.
+TEST_F(DpdSmartCharV8Test, TheMeasurementSetupsOfATestCase) {
+    SmartCharTestCase t;
+    t.band = 1;
+    t.ulFrequency[0] = 19500;
+    t.ulFrequency[1] = 19600;
+    t.ulBandwidth[0] = 10.0;
+    t.ulBandwidth[1] = 5.0;
+    t.dlBandwidth = 20.0;
+    SmartCharSubCase step;
+    step.rbOffset = 4;
+    step.rbLength[0] = 12;
+    step.rbLength[1] = 25;
+    step.mcsMode = 1;
+    step.ulPower[1] = 17.5F;
+    step.semBitMap = 1;
+    step.desenseBitMap = 1;
+    t.subCases.push_back(step);
+    dpd_smart::DpdTestPosition at;
+    at.verifyIdx = 12;
+    Item().SetTestPosition(at);
+
+    S_LTE_ET_TUNING_SETUP setup;
+    item_->SetupLteInsCmd(t, 0, &setup);
+    EXPECT_EQ(setup.measurementFlags, 0x200 | 0x800);
+    EXPECT_EQ(setup.fdd, 1);
+    EXPECT_EQ(setup.tddConfig, 0);
+    EXPECT_EQ(setup.carriers, 1);
+    EXPECT_EQ(setup.noCa, 1);
+    EXPECT_EQ(setup.caFlag, 0);
+    EXPECT_EQ(setup.band, 1);
+    EXPECT_EQ(setup.ulFrequency100Khz[0], 19500);
+    EXPECT_EQ(setup.bandwidthIndex[0], 3u);  // 10 MHz
+    EXPECT_EQ(setup.rbStart[0], 4);
+    EXPECT_EQ(setup.rbLength[0], 12);
+    EXPECT_EQ(setup.rbLength[1], 0);
+    EXPECT_EQ(setup.dlFrequency100Khz, 21400);
+    EXPECT_EQ(setup.dlBandwidthIndexPlus1, 6);  // 20 MHz
+    EXPECT_EQ(setup.mcsMode, 1);
+    EXPECT_FLOAT_EQ(setup.expectedPower, 0.0F);
+
+    t.caFlag = 1;
+    item_->SetupLteInsCmd(t, 0, &setup);
+    EXPECT_EQ(setup.carriers, 2);
+    EXPECT_EQ(setup.noCa, 0);
+    EXPECT_EQ(setup.caFlag, 1);
+    EXPECT_EQ(setup.rbStart[1], 4);
+    EXPECT_EQ(setup.rbLength[1], 25);
+    EXPECT_EQ(setup.ulFrequency100Khz[1], 19600);
+    EXPECT_EQ(setup.bandwidthIndex[1], 2u);  // 5 MHz
+    EtLabLtePuschReq lte;
+    item_->SetupLTEPuschTxCmd(t, 0, &lte, false);
+    EXPECT_EQ(lte.carrierCount, 2);
+    EXPECT_EQ(lte.one, 0);
+    EXPECT_EQ(lte.carriers[0].phonePower, 1);
+    EXPECT_EQ(lte.carriers[1].band, 1);
+    EXPECT_EQ(lte.carriers[1].fdd, 1);
+    EXPECT_EQ(lte.carriers[1].carrierIndex, 1);
+    EXPECT_EQ(lte.carriers[1].ulFrequency100Khz, 19600);
+    EXPECT_EQ(lte.carriers[1].bandwidthIndex, 2);
+    EXPECT_EQ(lte.carriers[1].rbStart, 4);
+    EXPECT_EQ(lte.carriers[1].rbLength, 25);
+    EXPECT_EQ(lte.carriers[1].powerX256, 4480);  // 17.5 dBm
+    EXPECT_EQ(lte.carriers[1].phonePower, 1);
+    EXPECT_EQ(lte.carriers[1].compRoute, 12);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&lte)[6 + 26 + 11], 1);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&lte)[29], 0);  // no EVM asked
+
+    t.caFlag = 0;
+    t.band = 40;
+    t.ulFrequency[0] = 23500;
+    item_->SetupLteInsCmd(t, 0, &setup);
+    EXPECT_EQ(setup.fdd, 0);
+    EXPECT_EQ(setup.tddConfig, 3);
+    EXPECT_EQ(setup.tddSpecialSubframe, 7);
+    EXPECT_EQ(setup.dlFrequency100Khz, 23500);
+
+    CMmrfDpdSmartCharV8& nr = Item(32);
+    nr.SetTestPosition(at);
+    t.band = 78;
+    t.ulFrequency[0] = 3500000;
+    t.ulBandwidth[0] = 100.0;
+    t.ulScs = 30;
+    t.slotFormat = 2;
+    t.dlPower = -60.0;
+    t.subCases[0].txPowerBitMap = 1;
+    t.subCases[0].aclrBitMap = 1;
+    t.subCases[0].semBitMap = 0;
+    t.subCases[0].evmBitMap = 1;
+    S_NR_ET_TUNING_SETUP nrSetup;
+    nr.SetupNrInsCmd(t, 0, &nrSetup);
+    EXPECT_EQ(nrSetup.txPower, 1);
+    EXPECT_EQ(nrSetup.aclr, 1);
+    EXPECT_EQ(nrSetup.sem, 0);
+    EXPECT_EQ(nrSetup.evm, 1);
+    EXPECT_EQ(nrSetup.band, 78);
+    EXPECT_EQ(nrSetup.ulFrequencyKhz, 3500000u);
+    EXPECT_EQ(nrSetup.dlFrequencyKhz, 3500000u);  // TDD: the downlink is the uplink
+    EXPECT_FLOAT_EQ(nrSetup.dlPower, -60.0F);
+    EXPECT_EQ(nrSetup.fdd, 0);
+    EXPECT_EQ(nrSetup.scs, 1);  // 30 kHz
+    EXPECT_EQ(nrSetup.mcs, 1);
+    EXPECT_EQ(nrSetup.bandwidthMhz, 100);
+    EXPECT_EQ(nrSetup.rbOffset, 4);
+    EXPECT_EQ(nrSetup.rbLength, 12);
+    EXPECT_EQ(nrSetup.slotFormat, 2);
+    EXPECT_FLOAT_EQ(nrSetup.expectedPower, 0.0F);
+    EtLabNrPuschReq pusch;
+    nr.SetupNRPuschTxCmd(t, 0, &pusch);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&pusch)[41], 0);  // the phone's own back-off
+}
+
 // ---- the RF KPI test ----
 
 // The eighth generation's RF KPI test on the bench: one 10 dBm step of a 10 MHz channel at
@@ -1675,6 +1788,53 @@ TEST_F(DpdSmartCharV8KpiTest, TheSpursAreMeasuredOnTheSameTransmission) {
                   "SPUR FL_start=1940000, FL_stop=1945000, FR_start=1955000, FR_stop=1960000"),
               1u);
     EXPECT_TRUE(LastTransmissionStopped());
+}
+
+// A two-carrier case sweeps spurs from both carriers' width: PCC 10 + SCC 5 MHz at 1950 MHz,
+// scales 0,1 on each side: FL from 1950 - 15 - 5 - 5 to 1950 - 5 - 5 MHz, FR from 1950 + 15 +
+// 5 + 5 to 1950 + 30 + 5 + 5 MHz. A scale that would put a window below 0 kHz starts it at 0.
+TEST_F(DpdSmartCharV8KpiTest, ATwoCarrierCaseSweepsSpursFromBothCarriers) {
+    // The band's one-carrier case stays; the two-carrier case is the same channel with a 5 MHz
+    // secondary carrier above it.
+    const auto cca = [](const char* flScale) {
+        std::string cfg = V8KpiCfg(0);
+        const std::string scale = "Spur_Test_FL_Scale = 0,1\n";
+        cfg.replace(cfg.find(scale), scale.size(),
+                    std::string("Spur_Test_FL_Scale = ") + flScale + "\nEnable 2UL CCA NSFT = 1\n");
+        cfg += "[LTE DPD Lab Tool RF KPI Meas NSFT CCA Test Case_1]\nBAND Indicator = BAND1\n";
+        cfg += "Downlink Bandwidth(MHz) = 10\n";
+        cfg += "Uplink Bandwidth PCC(MHz) = 10\nUplink Bandwidth SCC(MHz) = 5\n";
+        cfg += "Uplink Frequency PCC(100KHz) = 19500\nUplink Frequency SCC(100KHz) = 19575\n";
+        cfg += "Downlink Power(dBm) = -70\n";
+        cfg += "Uplink Power PCC(dBm) = 10\nUplink Power SCC(dBm) = 7\n";
+        cfg += "RB Length PCC = 12\nRB Length SCC = 6\nRB offset = 0\nMCS Mode = 16\n";
+        cfg += "Tx Power Test Bit Map = 1\nACLR Test Bit Map = 1\nSpur Test Bit Map = 1\n";
+        return cfg;
+    };
+    const struct {
+        const char* flScale;
+        const char* line;
+    } cases[] = {
+        {"0,1", "SPUR FL_start=1925000, FL_stop=1940000, FR_start=1975000, FR_stop=1990000"},
+        {"-200,1", "SPUR FL_start=0, FL_stop=1940000, FR_start=1975000, FR_stop=1990000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flScale);
+        UseCfg(cca(c.flScale));
+        Ready(10);
+        const std::vector<SmartCharTestCase>& cases = item_->TestCases();
+        const auto two = std::find_if(cases.begin(), cases.end(),
+                                      [](const SmartCharTestCase& t) { return t.caFlag != 0; });
+        ASSERT_NE(two, cases.end());
+        const uint16_t caseIdx = static_cast<uint16_t>(two - cases.begin());
+        ASSERT_EQ(Code([&] { item_->LTEPresettingInstrument(kV8Verify, 1, 10, 1); }), 0);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Code([&] { item_->RfKpiTest(0, caseIdx, 0, 1, blank_, true, false, 23.0f); }), 0)
+            << failure_;
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_EN_ET_Tuning_TxSpurFetch_r", Id()), 1u);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u);
+        EXPECT_TRUE(LastTransmissionStopped());
+    }
 }
 
 // ---- the stage's decision and the optimum report ----
