@@ -10,13 +10,16 @@
 // request's, else the call fails. Each bandwidth must be one of the eighth-generation phone's,
 // else "BW_MISSING". The phone keeps the parts as its candidate data and answers "OK".
 //
-// VPA result (GetDpdFullVpaResult): row n answers update row n with the bandwidth of the
-// phone's last ninth-generation DPD start that holds the row's first group's block (group
-// index bits 24-31; bits 16-23 the sub-band, the low byte the LUT): its comp_route, boundary
-// and block count, the LUT, and per position j below blocks x 8 (at most 32) the VPA the row
-// sent for the group of block j / 8 and sub-band j % 8, or else the level the phone holds for
-// sub-band j % 8 and the LUT in the bandwidth's first section block (part 1, or part 5 when
-// it holds no part 1). The first eight positions become the levels it holds. Knobs: the set
+// VPA result (GetDpdFullVpaResult): row n answers update row n with the bandwidth that holds
+// the row's first group's block (group index bits 24-31; bits 16-23 the sub-band, the low byte
+// the LUT) among those the phone ran last: the bandwidth entries of its last eighth-generation
+// candidate data when it took any, else those of its last ninth-generation DPD start. The row
+// gets that bandwidth's comp_route, boundary and block count, the LUT, and per position j
+// below blocks x 8 (at most 32) the VPA the row sent for the group of block j / 8 and sub-band
+// j % 8, or else the level the phone holds for sub-band j % 8 and the LUT: in the eighth
+// generation the dc2dc table of the bandwidth's first control record of its DPD data, in the
+// ninth its first section block (part 1, or part 5 when it holds no part 1). The first eight
+// positions become the levels it holds. Knobs: the set
 // status it answers (0 refuses), rows it answers fewer than sent, a comp_route other than the
 // bandwidth's.
 //

@@ -132,6 +132,12 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     // Whether every group found a candidate. The limits of the request and a short answer are
     // 3000, a refused command 4001, a set status of 0 4005.
     bool SetPaBiasTuningResult(size_t bandIdx);
+    // Every complete sub-group's found VPAs to the phone, its answer per sub-band under
+    // "[<RAT> VPA Parameter]" and into the first PA-section block of the sub-group's segment,
+    // then the band's levels into the INI (a lost save: 3002). Whether every sub-group was
+    // complete. A refused command 4001; a set status of 0, an answer short of the sub-groups
+    // sent or naming another segment 4005.
+    bool SetVpaTuningResult(size_t bandIdx);
 
     // ---- report lines ----
     // Appends the result's line to the section; a power step or blank the item does not have

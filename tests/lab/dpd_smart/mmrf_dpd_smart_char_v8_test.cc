@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "items/base/lte/lte_test_support.h"
@@ -1229,6 +1230,177 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
     std::remove(folder_.File("initial.ini").c_str());
     ASSERT_EQ(mkdir(folder_.File("initial.ini").c_str(), 0700), 0);
     EXPECT_EQ(Code([&] { item_->SetPaBiasTuningResult(0); }), 3002);
+}
+
+// The VPA stage's result on the same phone: its DPD data set, the band's VPA groups searched
+// and a VPA round's candidate data taken, so the phone answers from the bandwidths it ran.
+class DpdSmartCharV8VpaResultTest : public DpdSmartCharV8PaBiasResultTest {
+  protected:
+    int32_t PrepareVpa() {
+        PhoneWithoutPattern();
+        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+        const int32_t code = Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->SetDpdData(0);
+            item_->QuerySmartCharDb(0);
+            item_->FillSearchMap(0, 1);
+            item_->SetRound(1);
+            item_->StartDpdTuning(1, 0, 0, 1);
+        });
+        for (const etdpd::DpdV8Route& r : etdpd::DpdV8TruthOf(Id()).routes) {
+            if (r.rat == etdpd::EtRat::kLte && r.band == 1 && r.compRoute == 3) {
+                segment_ = r.bandwidths.at(0);
+            }
+        }
+        return code;
+    }
+    static dpd_smart::DpdOptResult Found(uint32_t groupIdx, const dpd_smart::DpdSearchGroup& g,
+                                         uint32_t candidate, uint8_t vpa) {
+        dpd_smart::DpdOptResult o;
+        o.groupIdx = groupIdx;
+        o.candidate = candidate;
+        o.routeKey[0] = g.items[0].route;
+        o.routeKey[1] = g.items[0].bw;
+        o.routeKey[2] = g.items[0].lut;
+        o.routeKey[3] = g.items[0].subBand;
+        o.vpa = vpa;
+        return o;
+    }
+    // LUT 0's group found 0.9 V, LUT 1's 1.1 V (or no candidate when `lut1Fails`).
+    void DecideVpas(bool lut1Fails = false) {
+        const auto& groups = item_->SearchMap().Groups();
+        lut0_ = GroupOfLut(0);
+        lut1_ = GroupOfLut(1);
+        sb_ = groups.at(lut0_).items[0].subBand;
+        dpd_smart::DpdOptMap map;
+        map[groups.at(lut0_).subGroupIdx].push_back(Found(lut0_, groups.at(lut0_), 0, 9));
+        map[groups.at(lut1_).subGroupIdx].push_back(
+            Found(lut1_, groups.at(lut1_), lut1Fails ? dpd_smart::kNoCandidate : 0, 11));
+        item_->SetOptResultMap(map);
+    }
+    // The INI text's levels of the LUT ("1.(l + j)V" up to 1.9 V) with `level` at the sub-band.
+    std::string Levels(int lut, const char* level) const {
+        std::string text;
+        for (int j = 0; j < 8; ++j) {
+            text += j ? "," : "";
+            text += j == sb_ ? std::string(level)
+                             : "1." + std::to_string(lut + j < 10 ? lut + j : 9) + "V";
+        }
+        return text;
+    }
+    std::optional<etdpd::DpdV8Parts> Held() const {
+        return etdpd::HeldDpdV8(Id(), etdpd::EtRat::kLte, 1, 3, segment_.boundaryKhz);
+    }
+    etdpd::DpdV8Bandwidth segment_;
+    int sb_ = 0;
+};
+
+// Two sub-groups complete: one request of two entries; the phone echoes each group's VPA at its
+// sub-band and its own levels elsewhere, holds the echoed levels in the DPD data it runs, and
+// the levels reach the band's INI section.
+TEST_F(DpdSmartCharV8VpaResultTest, TheFoundLevelsComeBackPerSubBand) {
+    ASSERT_EQ(PrepareVpa(), 0) << failure_;
+    DecideVpas();
+    quorsim::journal::Clear();
+    bool result = false;
+    ASSERT_EQ(Code([&] { result = item_->SetVpaTuningResult(0); }), 0) << failure_;
+    EXPECT_TRUE(result);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetDpdFullVpaResult_V8_r"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("setReqLocal.vpa_data_num = 2"), 1u);
+    char logged[128];
+    std::snprintf(logged, sizeof logged, "GroupIdx=0x%X, VPA=0.9", lut0_);
+    EXPECT_EQ(mmrf_testing::LinesWith(logged), 1u);
+
+    const std::optional<etdpd::DpdV8Parts> held = Held();
+    ASSERT_TRUE(held.has_value());
+    ASSERT_FALSE(held->control.empty());
+    EXPECT_EQ(held->control[0].dc2dcLevel[sb_][0], 9);
+    EXPECT_EQ(held->control[0].dc2dcLevel[sb_][1], 11);
+    EXPECT_EQ(held->control[0].dc2dcLevel[(sb_ + 1) % 8][0], 10 + (sb_ + 1) % 8);
+
+    const std::vector<std::string> lines = ReportLines("[LTE VPA Parameter]");
+    ASSERT_EQ(lines.size(), 17u);  // the header and eight positions per sub-group
+    EXPECT_EQ(lines[0],
+              "P/F, VPA SubGroup Idx, VPA Group Idx, Comp Route, FE_BW, LUT, Block "
+              "Num, VPA");
+    const auto line = [&](int lut, int j, const std::string& level) {
+        const std::string tail = ", " + std::to_string(segment_.boundaryKhz) + ", " +
+                                 std::to_string(lut) + ", " + std::to_string(segment_.blkNum) +
+                                 ", " + level;
+        if (j != sb_) {
+            return " , , , 3" + tail;
+        }
+        char head[64];
+        std::snprintf(head, sizeof head, "PASS, 0x%X, 0x%X, 3", lut == 0 ? 0 : 1,
+                      lut == 0 ? lut0_ : lut1_);
+        return head + tail;
+    };
+    for (int j = 0; j < 8; ++j) {
+        EXPECT_EQ(lines[1 + j], line(0, j, j == sb_ ? "0.9V" : "1." + std::to_string(j) + "V"));
+        EXPECT_EQ(
+            lines[9 + j],
+            line(1, j, j == sb_ ? "1.1V" : "1." + std::to_string(j + 1 < 10 ? j + 1 : 9) + "V"));
+    }
+    EXPECT_EQ(SavedLevels(0), Levels(0, "0.9V"));
+    EXPECT_EQ(SavedLevels(1), Levels(1, "1.1V"));
+    EXPECT_EQ(SavedLevels(2),
+              Levels(2, sb_ + 2 < 10 ? ("1." + std::to_string(sb_ + 2) + "V").c_str() : "1.9V"));
+}
+
+// A sub-group whose group found nothing is reported, not sent, and fails the step's result; the
+// bench's refusals and a lost save fail it with their codes.
+TEST_F(DpdSmartCharV8VpaResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
+    ASSERT_EQ(PrepareVpa(), 0) << failure_;
+    DecideVpas(true);
+    bool result = true;
+    ASSERT_EQ(Code([&] { result = item_->SetVpaTuningResult(0); }), 0) << failure_;
+    EXPECT_FALSE(result);
+    EXPECT_EQ(mmrf_testing::LinesWith("setReqLocal.vpa_data_num = 1"), 1u);
+    char failed[96];
+    std::snprintf(failed, sizeof failed, "FAIL, 0x1, 0x%X, 3, %u, 1, %u, 1.1V", lut1_,
+                  segment_.boundaryKhz, segment_.blkNum);
+    const std::vector<std::string> lines = ReportLines("[LTE VPA Parameter]");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(failed)), lines.end());
+    EXPECT_EQ(Held()->control[0].dc2dcLevel[sb_][1], 10 + (1 + sb_ < 10 ? 1 + sb_ : 9));
+
+    struct Case {
+        const char* what;
+        etdpd::DpdSmartKnobs knobs;
+        int32_t code;
+    };
+    etdpd::DpdSmartKnobs refused;
+    refused.resultSetStatus = 0;
+    etdpd::DpdSmartKnobs shortRows;
+    shortRows.rowsShort = 1;
+    etdpd::DpdSmartKnobs otherRoute;
+    otherRoute.routeShift = 2;
+    const Case cases[] = {{"set status 0", refused, 4005},
+                          {"a sub-group not answered", shortRows, 4005},
+                          {"an answer of another route", otherRoute, 4005}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(PrepareVpa(), 0) << failure_;
+        etdpd::SetDpdSmartKnobs(Id(), c.knobs);
+        DecideVpas();
+        EXPECT_EQ(Code([&] { item_->SetVpaTuningResult(0); }), c.code);
+    }
+
+    TearDown();
+    SetUp();
+    ASSERT_EQ(PrepareVpa(), 0) << failure_;
+    DecideVpas();
+    quorsim::FailureSpec down;
+    down.function = "QUOR_MMRf_GetDpdFullVpaResult_V8_r";
+    down.handle = Id();
+    quorsim::failures::Inject(down);
+    EXPECT_EQ(Code([&] { item_->SetVpaTuningResult(0); }), 4001);
+    quorsim::failures::Clear();
+    std::remove(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(mkdir(folder_.File("initial.ini").c_str(), 0700), 0);
+    EXPECT_EQ(Code([&] { item_->SetVpaTuningResult(0); }), 3002);
 }
 
 }  // namespace
