@@ -139,6 +139,25 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     // sent or naming another segment 4005.
     bool SetVpaTuningResult(size_t bandIdx);
 
+    // ---- the run ----
+    // Per band: its report file, DPD data, database and candidate register, the spur
+    // presetting, then the PA-bias stage (with the VPA searched inside it) and, unless that
+    // stage failed, the VPA stage; the band's verdicts close its file. The phone's
+    // characterisation mode is on for the whole run and goes off on every way out.
+    uint8_t RunDpdTuning(size_t bandIdx, int stage);
+    uint8_t RunCandidate(size_t bandIdx, int stage, uint16_t candidateIdx, uint16_t maxCandidate,
+                         bool isTx, bool isRx);
+    // "<result folder>/<calibration result's name>_<RAT>_band_<band>.csv" becomes the first
+    // report file; one that cannot be opened fails 3000.
+    void CreateBandReportFile(uint16_t band);
+    void WriteBandResult(uint16_t band);
+    // The mode off. At the end of a run that went well a refused switch fails it (4001); on the
+    // way out of a failure it is only a warning.
+    void DeinitDpdSc(bool failsTheRun);
+    // The stages' verdicts of the band under way: 1 passed, 0 failed, 0xFF not run.
+    uint8_t PaBiasTuningResult() const { return m_paBiasTuningResult; }
+    uint8_t VpaTuningResult() const { return m_vpaTuningResult; }
+
     // ---- report lines ----
     // Appends the result's line to the section; a power step or blank the item does not have
     // fails 3000.
@@ -221,6 +240,21 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     std::vector<dpd_smart::DpdTestBand> m_testBands;
     dpd_smart::DpdRfKpiSettings m_rfKpi;
     std::vector<SmartCharTestCase> m_testCases;
+
+    // ---- the run's steps ----
+    bool ScModeSupported();
+    void RunBand(size_t bandIdx);
+    void TxSpurConfig();
+    bool MeasureItem(int stage, const dpd_smart::DpdTestBand& band,
+                     const dpd_smart::DpdSearchGroup& group, const dpd_smart::DpdSearchItem& item,
+                     uint16_t candidateIdx, uint16_t maxCandidate, bool isTx, bool isRx);
+    // The level of the item's sub-band and LUT in its segment's first PA-section block.
+    uint8_t SectionLevel(const dpd_smart::DpdTestBw& bw,
+                         const dpd_smart::DpdSearchItem& item) const;
+    void EndGroupRound(uint32_t groupIdx, bool groupPass);
+    uint8_t m_paBiasTuningResult = 0xFF;
+    uint8_t m_vpaTuningResult = 0xFF;
+    std::map<uint32_t, std::vector<dpd_smart::DpdRfKpiResult>> m_searchResultBackup;
 };
 
 }  // namespace QUORCalibrationLibrary
