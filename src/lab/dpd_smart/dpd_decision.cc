@@ -1,5 +1,6 @@
 #include "lab/dpd_smart/dpd_decision.h"
 
+#include "lab/dpd_smart/dpd_search_map.h"
 #include "lab/dpd_smart/dpd_smart_settings.h"
 
 namespace QUORCalibrationLibrary {
@@ -114,6 +115,53 @@ bool QualifiesForConditionalPass(int stage, const DpdRfKpiResult& result, uint8_
         return false;
     }
     return stage == 0 ? result.candidate == candidateNum : round == 2;
+}
+
+std::vector<std::string> AddGroupEntries(const DpdSearchMap& search, DpdGroupResultMap* map) {
+    for (const auto& [groupIdx, group] : search.Groups()) {
+        if (group.items.empty() || map->count(groupIdx) != 0) {
+            continue;
+        }
+        const DpdSearchItem& first = group.items.front();
+        DpdGroupResults entry;
+        entry.groupIdx = groupIdx;
+        entry.subGroupIdx = group.subGroupIdx;
+        entry.routeKey[0] = first.route;
+        entry.routeKey[1] = first.bw;
+        entry.routeKey[2] = first.lut;
+        entry.routeKey[3] = first.subBand;
+        (*map)[groupIdx] = entry;
+    }
+    std::vector<std::string> lines;
+    lines.push_back(Format("m_dpdTestResultMap size: %d", static_cast<int>(map->size())));
+    for (const auto& [groupIdx, entry] : *map) {
+        lines.push_back(
+            Format("subGroupIdx: 0x%08X, groupIdx: 0x%08X", entry.subGroupIdx, groupIdx));
+    }
+    return lines;
+}
+
+std::vector<const DpdRfKpiResult*> OptimumResults(
+    const std::map<uint32_t, std::vector<DpdOptResult>>& opt, const DpdGroupResultMap& groups) {
+    std::vector<const DpdRfKpiResult*> out;
+    for (const auto& [subGroup, decisions] : opt) {
+        (void)subGroup;
+        for (const DpdOptResult& o : decisions) {
+            if (o.candidate == kNoCandidate || o.isConditionalPass != 0) {
+                continue;
+            }
+            const auto group = groups.find(o.groupIdx);
+            if (group != groups.end()) {
+                const std::vector<DpdRfKpiResult>& list = group->second.results;
+                for (uint32_t p = o.optResultStartIdx; p <= o.optResultEndIdx && p < list.size();
+                     ++p) {
+                    out.push_back(&list[p]);
+                }
+            }
+            out.push_back(nullptr);
+        }
+    }
+    return out;
 }
 
 }  // namespace dpd_smart

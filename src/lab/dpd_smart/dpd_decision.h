@@ -7,11 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace QUORCalibrationLibrary {
 namespace dpd_smart {
+
+class DpdSearchMap;
 
 inline constexpr uint32_t kNoCandidate = 65535;
 inline constexpr double kNoAverageCurrent = 9999.0;
@@ -70,6 +73,9 @@ struct DpdTestPosition {
     uint16_t verifyIdx = 0;
     uint8_t vpa = 0;  // 0.1 V
     uint32_t round = 0;
+    // The eighth generation: the band and the segment's wanted power offset.
+    uint16_t band = 0;
+    double wtpoDb = 0.0;
 };
 
 struct DpdOptResult {
@@ -121,6 +127,19 @@ bool QualifiesForConditionalPass(int stage, const DpdRfKpiResult& result, uint8_
 
 // The header of the decision's result lines.
 const char* DecisionHeader();
+
+// The group lists of a stage, keyed by group index.
+using DpdGroupResultMap = std::map<uint32_t, DpdGroupResults>;
+
+// A group entry per group of the search map (with the group's first item as its route key)
+// that `map` does not hold yet; the lines log the map.
+std::vector<std::string> AddGroupEntries(const DpdSearchMap& search, DpdGroupResultMap* map);
+
+// What the optimum report repeats, in order: the results of every decision with a chosen
+// candidate that is no conditional pass (ascending sub-group, then the decision's order), each
+// decision's list closed by a null entry (the report's empty line).
+std::vector<const DpdRfKpiResult*> OptimumResults(
+    const std::map<uint32_t, std::vector<DpdOptResult>>& opt, const DpdGroupResultMap& groups);
 
 }  // namespace dpd_smart
 }  // namespace QUORCalibrationLibrary

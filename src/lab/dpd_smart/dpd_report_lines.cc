@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "lab/dpd_smart/dpd_smart_settings.h"
+#include "lab/smart/smart_char_report_columns.h"
 
 namespace QUORCalibrationLibrary {
 namespace dpd_smart {
@@ -53,6 +54,11 @@ std::string Sem(uint8_t bit, bool small, const DpdRfKpiResult& r) {
 }
 
 }  // namespace
+
+std::string KpiHeader() {
+    return std::string("Candidate, VPA, ") + kSmartCodeWordColumns + "lutIdx, " +
+           kSmartRfKpiColumns;
+}
 
 std::string KpiLine(const DpdKpiLineContext& context, const SmartCharTestCase& tc,
                     const SmartCharSubCase& step, const DpdRfKpiResult& r) {

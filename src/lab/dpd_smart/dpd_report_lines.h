@@ -28,6 +28,9 @@ struct DpdKpiLineContext {
     uint32_t modulationOrder = 0;
 };
 
+// The column titles of the KPI lines.
+std::string KpiHeader();
+
 std::string KpiLine(const DpdKpiLineContext& context, const SmartCharTestCase& testCase,
                     const SmartCharSubCase& step, const DpdRfKpiResult& result);
 

@@ -122,9 +122,51 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     // command fails 4001, a status other than "OK" 4005.
     void StartDpdCalibration();
 
+    // ---- the RF KPI test ----
+    // Where the run stands: the item under test, its CID's verify index, the VPA, the round and
+    // the segment's wanted power offset.
+    void SetTestPosition(const dpd_smart::DpdTestPosition& position) { m_position = position; }
+    const dpd_smart::DpdTestPosition& TestPosition() const { return m_position; }
+    // The instrument's presetting before a test case's tests (NR: any failure is 5001).
+    void LTEPresettingInstrument(uint16_t verifyIdx, uint16_t band, uint16_t ulBwMhz, uint8_t cca);
+    void NRPresettingInstrument(uint16_t verifyIdx, uint16_t band, uint8_t ulBwMhz,
+                                uint8_t dlBwMhz);
+    // One power step of a test case with the candidate loaded, against the limits of the
+    // blank's LUT (above 5, or a stage above 1: 3000). With the Tx test the record is kept and
+    // reported; a failed attempt is measured again up to the retry count, then 3000.
+    bool RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerStepIdx, uint16_t candidate,
+                   uint16_t blankIdx, bool txTest, bool rxTest, float prf);
+    const std::vector<dpd_smart::DpdRfKpiResult>& KpiResults() const { return m_kpiResults; }
+    // The run empties the list before each group of a round, the stage's start also the count.
+    void ClearKpiResults() { m_kpiResults.clear(); }
+    void ResetSearchResult();
+    // The PUSCH power of the last RF KPI test (dBm).
+    float CurrentPuschPower() const { return m_currPuschPower; }
+    void SetupLTEPuschTxCmd(const SmartCharTestCase& t, uint16_t step, EtLabLtePuschReq* request,
+                            bool spurRestart);
+    void SetupNRPuschTxCmd(const SmartCharTestCase& t, uint16_t step, EtLabNrPuschReq* request);
+    void SetupLteInsCmd(const SmartCharTestCase& t, uint16_t step, S_LTE_ET_TUNING_SETUP* setup);
+    void SetupNrInsCmd(const SmartCharTestCase& t, uint16_t step, S_NR_ET_TUNING_SETUP* setup);
+
+    // ---- the stage's decision ----
+    // A group entry per group of the search map (an entry already made stays).
+    void InitDpdTestResultMap();
+    // Appends results to the group's list; false for a group the map does not hold.
+    bool KeepGroupResults(uint32_t groupIdx, const std::vector<dpd_smart::DpdRfKpiResult>& results);
+    const std::map<uint32_t, dpd_smart::DpdGroupResults>& DpdTestResultMap() const {
+        return m_dpdTestResultMap;
+    }
+    // Every group's optimum of the stage into the result map (a stage above 1: 3000); the log
+    // names the position's band.
+    void DetermineResult(int stage);
+    const dpd_smart::DpdOptMap& OptResultMap() const { return m_optResultMap; }
+    // The KPI lines of every chosen optimum under the section, after an empty line and the
+    // header.
+    void OutputOptResult(int stage, const std::string& section);
+
     // ---- the PA-bias stage's result ----
     // The decisions of the stage, one list per sub-group in ascending order (a candidate of
-    // 65535: the group found none).
+    // 65535: the group found none); the run's writer is DetermineResult.
     void SetOptResultMap(const dpd_smart::DpdOptMap& decisions) { m_optResultMap = decisions; }
     // Every sub-group's chosen candidates to the phone, the answer's code words under
     // "[<RAT> PA Bias Parameter]", the chosen VPAs into the band's tuning data (not with the
@@ -196,6 +238,13 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     // the group's search items test.
     void WriteGroupVpa(size_t bandIdx, uint32_t groupIdx, uint8_t lut, uint8_t vpa);
     dpd_smart::DpdItemContext Context();
+    void RfKpiAttempt(int stage, const SmartCharTestCase& t, uint16_t step, uint8_t lut,
+                      bool txTest, bool rxTest, float prf, dpd_smart::DpdRfKpiResult* r);
+    void MeasureTx(const SmartCharTestCase& t, uint16_t step, dpd_smart::DpdRfKpiResult* r);
+    void MeasureSpur(const SmartCharTestCase& t, uint16_t step, dpd_smart::DpdRfKpiResult* r);
+    bool DesenseSearch(int stage, const SmartCharTestCase& t, uint16_t step, uint8_t lut,
+                       bool txTest, float prf, dpd_smart::DpdRfKpiResult* r);
+    void ChangeCellPower(double dbm);
     std::vector<double> ReadSteps(const std::string& section, const std::string& key, size_t count,
                                   const char* fallback = "");
     void CheckFrequency(const std::string& section, const char* key, uint16_t band,
@@ -221,6 +270,13 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     std::vector<dpd_smart::DpdVpaCandidateV8> m_dpdVpaCandidatePdu;
     uint32_t m_round = 1;
     dpd_smart::DpdOptMap m_optResultMap;
+    dpd_smart::DpdTestPosition m_position;
+    uint16_t m_rxSyncRoute = 0;
+    uint8_t m_txCarkit = 0;
+    float m_currPuschPower = 0.0f;
+    std::vector<dpd_smart::DpdRfKpiResult> m_kpiResults;
+    uint32_t m_kpiResultCount = 0;
+    std::map<uint32_t, dpd_smart::DpdGroupResults> m_dpdTestResultMap;
     dpd_smart::DpdSearchMap m_vpaSearchMap{dpd_smart::DpdSearchVariant{true, 0, false}};
     std::unique_ptr<DpdCandidateResultCnfBody> m_paCandidateResult;
     uint16_t m_paCandidateSetNum = 0;

@@ -17,24 +17,9 @@ void CMmrfDpdSmartCharV9::ResetSearchResult() {
 }
 
 void CMmrfDpdSmartCharV9::InitDpdTestResultMap() {
-    const uint32_t id = GetHandleId();
-    for (const auto& [groupIdx, group] : m_vpaSearchMap.Groups()) {
-        if (group.items.empty() || m_dpdTestResultMap.count(groupIdx) != 0) {
-            continue;
-        }
-        const dpd_smart::DpdSearchItem& first = group.items.front();
-        dpd_smart::DpdGroupResults entry;
-        entry.groupIdx = groupIdx;
-        entry.subGroupIdx = group.subGroupIdx;
-        entry.routeKey[0] = first.route;
-        entry.routeKey[1] = first.bw;
-        entry.routeKey[2] = first.lut;
-        entry.routeKey[3] = first.subBand;
-        m_dpdTestResultMap[groupIdx] = entry;
-    }
-    Log(id, "m_dpdTestResultMap size: %d", static_cast<int>(m_dpdTestResultMap.size()));
-    for (const auto& [groupIdx, entry] : m_dpdTestResultMap) {
-        Log(id, "subGroupIdx: 0x%08X, groupIdx: 0x%08X", entry.subGroupIdx, groupIdx);
+    for (const std::string& line :
+         dpd_smart::AddGroupEntries(m_vpaSearchMap, &m_dpdTestResultMap)) {
+        Log(GetHandleId(), "%s", line.c_str());
     }
 }
 

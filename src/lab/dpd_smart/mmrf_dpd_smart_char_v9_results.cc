@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "lab/dpd_smart/dpd_report_lines.h"
 #include "lab/dpd_smart/dpd_result_exchange.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
 #include "lab/smart/smart_char_report_columns.h"
@@ -16,8 +17,6 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
-const std::string kKpiHeader =
-    std::string("Candidate, VPA, ") + kSmartCodeWordColumns + "lutIdx, " + kSmartRfKpiColumns;
 constexpr const char* kPaBiasParameterHeader =
     "P/F, PA SubGroup Idx, PA Group Idx, PA Candidate Idx, VPA, LUT, Pa control prf, "
     "PA Block Idx, PA Data Idx, Addr0, Addr1, Addr2, Addr3, Addr4, CW0, CW1, CW2, CW3, CW4";
@@ -34,7 +33,7 @@ const char* Mark(uint8_t flag) {
 
 void CMmrfDpdSmartCharV9::WriteKpiReportHeaders(int stage) {
     Owner().AddReportLine(dpd_smart::Format("[%s %s RF KPI]", m_ratName, StageName(stage)),
-                          kKpiHeader);
+                          dpd_smart::KpiHeader());
     Owner().AddReportLine(dpd_smart::Format("[%s %s De-sense]", m_ratName, StageName(stage)),
                           kSmartDesenseHeader);
 }
@@ -59,26 +58,13 @@ void CMmrfDpdSmartCharV9::LogConditionalPassResult() {
 void CMmrfDpdSmartCharV9::OutputOptResult(int stage, const std::string& section) {
     Log(GetHandleId(), "%s()", "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::OutputOptResult");
     Owner().AddReportLine(section, "");
-    Owner().AddReportLine(section, kKpiHeader);
-    for (const auto& [subGroup, decisions] : m_optResultMap) {
-        (void)subGroup;
-        for (const dpd_smart::DpdOptResult& o : decisions) {
-            if (o.candidate == dpd_smart::kNoCandidate || o.isConditionalPass != 0) {
-                continue;
-            }
-            const auto group = m_dpdTestResultMap.find(o.groupIdx);
-            if (group != m_dpdTestResultMap.end()) {
-                const std::vector<dpd_smart::DpdRfKpiResult>& list = group->second.results;
-                for (uint32_t p = o.optResultStartIdx; p <= o.optResultEndIdx && p < list.size();
-                     ++p) {
-                    const dpd_smart::DpdRfKpiResult& r = list[p];
-                    if (r.testCaseIdx < m_testCases.size()) {
-                        OutputKpiTestResult(stage, section, r.subCaseIdx,
-                                            m_testCases[r.testCaseIdx], r);
-                    }
-                }
-            }
+    Owner().AddReportLine(section, dpd_smart::KpiHeader());
+    for (const dpd_smart::DpdRfKpiResult* r :
+         dpd_smart::OptimumResults(m_optResultMap, m_dpdTestResultMap)) {
+        if (r == nullptr) {
             Owner().AddReportLine(section, "");
+        } else if (r->testCaseIdx < m_testCases.size()) {
+            OutputKpiTestResult(stage, section, r->subCaseIdx, m_testCases[r->testCaseIdx], *r);
         }
     }
 }

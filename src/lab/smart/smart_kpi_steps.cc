@@ -14,38 +14,14 @@ constexpr int32_t kUserStop = 6002;
 
 }  // namespace
 
-SmartTxReading MeasureSmartTx(CMmrfSmartCharCmdExecutor& executor, bool lte,
-                              const SmartCharTestCase& t, uint16_t k, uint16_t txRoute,
-                              uint16_t averageCount, uint8_t capabilityFlag) {
-    const SmartCharSubCase& step = t.subCases.at(k);
-    SmartTxReading r;
-    double aclr[6] = {};
-    if (lte) {
-        S_LTE_ET_TUNING_RESULT tx{};
-        executor.StartLteTxPowerMeasurement(t, k, txRoute, averageCount, capabilityFlag, &tx);
-        r.power = tx.txPowerDbm;
-        std::copy(tx.aclrDbc, tx.aclrDbc + 6, aclr);
-        for (int a = 0; a < 4; ++a) {
-            r.semLeft[a] = tx.sem[1 + a];
-            r.semRight[a] = tx.sem[5 + a];
-        }
-        r.evm = tx.evmPercent;
-    } else {
-        S_NR_ET_TUNING_RESULT tx{};
-        executor.StartNrTxPowerMeasurement(t, k, txRoute, averageCount, capabilityFlag, &tx);
-        r.power = tx.txPowerDbm;
-        std::copy(tx.aclrDbc, tx.aclrDbc + 6, aclr);
-        for (int a = 0; a < 4; ++a) {
-            r.semLeft[a] = tx.semLeftDbm[a];
-            r.semRight[a] = tx.semRightDbm[a];
-        }
-        r.evm = tx.evmPercent;
-    }
-    // Only what the step asks for counts.
+namespace {
+
+// Only what the step asks for counts.
+SmartTxReading Asked(const SmartCharSubCase& step, const SmartTxReading& r) {
     SmartTxReading asked;
     asked.power = step.txPowerBitMap != 0 ? r.power : 0.0;
     if (step.aclrBitMap != 0) {
-        std::copy(aclr, aclr + 6, asked.aclr);
+        std::copy(r.aclr, r.aclr + 6, asked.aclr);
     }
     if (step.semBitMap != 0) {
         std::copy(r.semLeft, r.semLeft + 4, asked.semLeft);
@@ -53,6 +29,46 @@ SmartTxReading MeasureSmartTx(CMmrfSmartCharCmdExecutor& executor, bool lte,
     }
     asked.evm = step.evmBitMap != 0 ? r.evm : 0.0;
     return asked;
+}
+
+}  // namespace
+
+SmartTxReading TxReadingOf(const SmartCharSubCase& step, const S_LTE_ET_TUNING_RESULT& tx) {
+    SmartTxReading r;
+    r.power = tx.txPowerDbm;
+    std::copy(tx.aclrDbc, tx.aclrDbc + 6, r.aclr);
+    for (int a = 0; a < 4; ++a) {
+        r.semLeft[a] = tx.sem[1 + a];
+        r.semRight[a] = tx.sem[5 + a];
+    }
+    r.evm = tx.evmPercent;
+    return Asked(step, r);
+}
+
+SmartTxReading TxReadingOf(const SmartCharSubCase& step, const S_NR_ET_TUNING_RESULT& tx) {
+    SmartTxReading r;
+    r.power = tx.txPowerDbm;
+    std::copy(tx.aclrDbc, tx.aclrDbc + 6, r.aclr);
+    for (int a = 0; a < 4; ++a) {
+        r.semLeft[a] = tx.semLeftDbm[a];
+        r.semRight[a] = tx.semRightDbm[a];
+    }
+    r.evm = tx.evmPercent;
+    return Asked(step, r);
+}
+
+SmartTxReading MeasureSmartTx(CMmrfSmartCharCmdExecutor& executor, bool lte,
+                              const SmartCharTestCase& t, uint16_t k, uint16_t txRoute,
+                              uint16_t averageCount, uint8_t capabilityFlag) {
+    const SmartCharSubCase& step = t.subCases.at(k);
+    if (lte) {
+        S_LTE_ET_TUNING_RESULT tx{};
+        executor.StartLteTxPowerMeasurement(t, k, txRoute, averageCount, capabilityFlag, &tx);
+        return TxReadingOf(step, tx);
+    }
+    S_NR_ET_TUNING_RESULT tx{};
+    executor.StartNrTxPowerMeasurement(t, k, txRoute, averageCount, capabilityFlag, &tx);
+    return TxReadingOf(step, tx);
 }
 
 void MeasureSmartSpur(CMmrfSmartCharCmdExecutor& executor, bool lte, const SmartCharTestCase& t,

@@ -23,6 +23,10 @@ struct SmartTxReading {
     double evm = 0.0;
 };
 
+// What power step `step` asks for of a fetched LTE or NR transmit result.
+SmartTxReading TxReadingOf(const SmartCharSubCase& step, const S_LTE_ET_TUNING_RESULT& tx);
+SmartTxReading TxReadingOf(const SmartCharSubCase& step, const S_NR_ET_TUNING_RESULT& tx);
+
 // Measures power step `k` of `t` on `txRoute` (LTE or NR form), averaged `averageCount` times.
 SmartTxReading MeasureSmartTx(CMmrfSmartCharCmdExecutor& executor, bool lte,
                               const SmartCharTestCase& t, uint16_t k, uint16_t txRoute,

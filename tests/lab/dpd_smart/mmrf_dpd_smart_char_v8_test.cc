@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +24,11 @@
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/candidate_register.h"
+#include "quorsim/control.h"
 #include "quorsim/dpd_smart.h"
 #include "quorsim/dpd_v8.h"
 #include "quorsim/dynamic.h"
+#include "quorsim/mmrf_power.h"
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
@@ -1401,6 +1404,371 @@ TEST_F(DpdSmartCharV8VpaResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
     std::remove(folder_.File("initial.ini").c_str());
     ASSERT_EQ(mkdir(folder_.File("initial.ini").c_str(), 0700), 0);
     EXPECT_EQ(Code([&] { item_->SetVpaTuningResult(0); }), 3002);
+}
+
+// ---- the RF KPI test ----
+
+// The eighth generation's RF KPI test on the bench: one 10 dBm step of a 10 MHz channel at
+// 12 RBs (16QAM: the 3GPP MPR of 1 dB) on CID 3, which the phone names by verify index 3.
+// The PA of the route needs V_req = 1.0 V (its ACLR clips by 10 dB per dB of headroom below
+// it); the receiver's sensitivity is -100 dBm at the uplink off and 2 dB worse at 10 dBm.
+constexpr double kV8Vreq = 1.0;
+constexpr double kV8Alpha = 10.0;
+constexpr double kV8Clip = 10.0;
+constexpr double kV8AclrFloor = -45.0;
+constexpr double kV8EutraSpec = -42.0;
+constexpr double kV8I0mA = 120.0;
+constexpr double kV8GammaAPerV = 0.05;
+constexpr double kV8DeltaAPerMw = 0.002;
+constexpr double kV8StepDbm = 10.0;
+constexpr double kV8Mpr = 1.0;   // 16QAM, 12 RBs of 10 MHz: not above the 12-RB threshold
+constexpr double kV8Wtpo = 0.5;  // the segment's wanted power offset the run sets
+constexpr double kV8Pusch = kV8StepDbm - kV8Mpr - kV8Wtpo;
+constexpr double kV8Check = kV8Pusch + kV8Wtpo;
+constexpr uint16_t kV8Verify = 3;
+
+std::string V8KpiCfg(int retries, const char* tolerance = "1") {
+    std::string s = "[LTE DPD Lab Tool General Settings]\nLTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n";
+    s += "[LTE DPD Lab Tool PA Bias Search Settings]\nStart Cal Timeout = 30\n";
+    s += "[LTE DPD Lab Tool RF KPI Meas NSFT Common Settings]\n";
+    s += "Retry_Count = " + std::to_string(retries) + "\n";
+    s += "De-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n";
+    s += "Spur_Test_FL_Scale = 0,1\nSpur_Test_FR_Scale = 0,1\n";
+    for (const char* cbw : {"1M4", "3M", "5M", "10M", "15M", "20M"}) {
+        s += std::string("Spur_Test_CBW_") + cbw + "_FL_offset = -10,-5\n";
+        s += std::string("Spur_Test_CBW_") + cbw + "_FR_offset = 5,10\n";
+    }
+    const auto six = [](const char* v) {
+        return std::string(v) + "," + v + "," + v + "," + v + "," + v + "," + v + "\n";
+    };
+    s += "Power Tolerance(dB) = " + six(tolerance);
+    for (const char* key : {"EUTRA Spec(dBc)", "UTRA1 Spec(dBc)", "UTRA2 Spec(dBc)"}) {
+        s += std::string(key) + " = " + six("-42");
+    }
+    for (const char* key : {"SEM1 Margin Spec(dB)", "SEM2 Margin Spec(dB)", "SEM3 Margin Spec(dB)",
+                            "SEM4 Margin Spec(dB)", "Spur Spec(dBm)"}) {
+        s += std::string(key) + " = " + six("0");
+    }
+    s += "EVM Spec(%) = " + six("10");
+    s += "Current Spec(mA) = " + six("500");
+    s += "De-sense Spec(dB) = " + six("3");
+    s += "[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_1]\nBAND Indicator = BAND1\n";
+    s += "Downlink Bandwidth(MHz) = 10\nUplink Bandwidth(MHz) = 10\n";
+    s += "Downlink Frequency(100KHz) = 21400\nUplink Frequency(100KHz) = 19500\n";
+    s += "Downlink Power(dBm) = -70\nUplink Power with Max Power(dBm) = 10\n";
+    s += "RB Length = 12\nRB offset = 0\nMCS Mode = 16\nTx Power Test Bit Map = 1\n";
+    s += "ACLR Test Bit Map = 1\nCurrent Test Bit Map = 1\nDe-sense Test Bit Map = 1\n";
+    s += "De-sense Search DL Power Initial = -95\nDe-sense Search DL Power Step = 1\n";
+    s += "De-sense Search Count = 10\n";
+    return s;
+}
+
+class DpdSmartCharV8KpiTest : public DpdSmartCharV8DbTest {
+  protected:
+    void SetUp() override {
+        DpdSmartCharV8DbTest::SetUp();
+        Lte().calibrationItems[63] = 0x14;  // the check power is the item's own
+        etdpd::PhoneTruth truth = etdpd::Truth(Id());
+        for (etdpd::RouteTruth& route : truth.routes) {
+            if (route.rat != etdpd::EtRat::kLte || route.compRoute != 3) {
+                continue;
+            }
+            route.vreqBase = kV8Vreq;
+            route.vreqPerLut = 0.0;
+            route.vreqPerDb = 0.0;
+            route.alphaDbPerV = kV8Alpha;
+            route.m0Db = 0.0;
+            route.clipDbPerDb = kV8Clip;
+            route.aclrFloorDbc = kV8AclrFloor;
+            route.dbPerDelay2 = 0.0;
+            route.dbPerGc2 = 0.0;
+            route.evmPerGcAbove = 0.0;
+            route.dbPerVBelowKnee = 0.0;
+            route.aclrDbPerBiasStep = 0.0;
+            route.currentMaPerBiasStep = 0.0;
+            route.currentAPerGcDb = 0.0;
+            route.defaultI0mA = kV8I0mA;
+            route.gammaAPerV = kV8GammaAPerV;
+            route.deltaAPerMw = kV8DeltaAPerMw;
+            for (etdpd::BiasCandidate& b : route.bias) {
+                b.i0mA = kV8I0mA;
+                b.reliefV = 0.0;
+                b.aclrPenaltyDb = 0.0;
+            }
+            for (double& p : route.etmPenaltyDb) {
+                p = 0.0;
+            }
+        }
+        etdpd::SetTruth(Id(), truth);
+        etdpd::DesenseTruth rx;
+        rx.refSensDbm = -100.0;
+        rx.desenseDb = 2.0;
+        rx.ulQuietDbm = 0.0;
+        rx.ulTestDbm = kV8StepDbm;
+        rx.waterfallDb = 1.0;
+        etdpd::SetDesenseTruth(Id(), rx);
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+        profile.lists[0][1].clear();
+        AddVerifyRow(&profile, kV8Verify, 1, 3, 0);
+        AddVerifyRow(&profile, 13, 1, 5, 0);
+        AddVerifyRow(&profile, 14, 3, 2, 0);
+        quorsim::dynamic::SetProfile(Id(), profile);
+        quorsim::mmrf_power::PowerProfile power = quorsim::mmrf_power::Profile(Id());
+        power.offsetsByVerifyIndex[kV8Verify] = {0, 0, 0, 0};
+        quorsim::mmrf_power::SetProfile(Id(), power);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, kTxPort);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, kRxPort);
+        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+        S_INSTRUMENT_START_RECORD record{};
+        record.dutIndex = static_cast<uint32_t>(Id());
+        record.cfgPath = L"/bench/dut.cfg";
+        record.lteDeviceType = -1;
+        record.nrDeviceType = -1;
+        record.nrFr2DeviceType = -1;
+        record.c2kDeviceType = -1;
+        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+        S_PSU_START_RECORD psu{L"/bench/lab.cfg", 1, nullptr, nullptr, nullptr};
+        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
+        UseCfg(V8KpiCfg(0));
+        quorsim::journal::Clear();
+    }
+
+    // The configuration and database steps, the position of the step on CID 3, the
+    // instrument's presetting and the VPA the PA runs at; throws what a step throws.
+    void Steps(uint8_t vpa) {
+        Item().ParseCalibrationConfig();
+        item_->PopulateInitialValues();
+        item_->QuerySmartCharDb(0);
+        const dpd_smart::DpdTestBw& bw = item_->TestBands().at(0).routes.at(0).bws.at(0);
+        blank_ = bw.slots.at(0).blankIdx.at(0);
+        dpd_smart::DpdTestPosition at;
+        at.compRoute = 3;
+        at.verifyIdx = kV8Verify;
+        at.vpa = vpa;
+        at.round = 1;
+        at.band = 1;
+        at.wtpoDb = kV8Wtpo;
+        item_->SetTestPosition(at);
+        item_->LTEPresettingInstrument(kV8Verify, 1, 10, 0);
+        if (!etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, vpa / 10.0)) {
+            throw CQuorErrorStatus(3000, "no route 3");
+        }
+    }
+    void Ready(uint8_t vpa) {
+        ASSERT_EQ(Code([&] { Steps(vpa); }), 0) << failure_;
+    }
+    int32_t Test(bool* pass, int stage = 0, bool tx = true, bool rx = false,
+                 uint16_t candidate = 1) {
+        return Code(
+            [&] { *pass = item_->RfKpiTest(stage, 0, 0, candidate, blank_, tx, rx, 23.0f); });
+    }
+    // The truth's worst E-UTRA ACLR (right side, 0.5 dB above the left) at a VPA.
+    static double TrueWorstEutra(double vpa) {
+        return kV8AclrFloor + 0.5 + kV8Clip * std::fmax(0.0, -kV8Alpha * (vpa - kV8Vreq));
+    }
+    static double TrueCurrentMa(double vpa, double dbm) {
+        return kV8I0mA + 1000.0 * (kV8GammaAPerV * vpa + kV8DeltaAPerMw * std::pow(10.0, dbm / 10));
+    }
+    void LossyLink(double trueDb, double compensatedDb) {
+        for (int direction : {0, 1}) {
+            quorsim::rf::SetTrueLoss(Id(), direction == 0 ? kTxPort : kRxPort, direction,
+                                     {{17000, trueDb}, {23000, trueDb}});
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, direction,
+                                        quorsim::ports::kEveryCarkit,
+                                        {{17000, compensatedDb}, {23000, compensatedDb}});
+        }
+    }
+    std::vector<std::string> ReportLines(const char* section) {
+        return dpd_smart_testing::ReportSection(handle_, folder_, section);
+    }
+    bool LastTransmissionStopped() const {
+        bool stopped = true;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "QUOR_ERf_TxPusch_V5_r") {
+                stopped = false;
+            } else if (e.function == "QUOR_ERf_StopTestMode_r") {
+                stopped = true;
+            }
+        }
+        return stopped;
+    }
+
+    static constexpr int kTxPort = 1;
+    static constexpr int kRxPort = 2;
+    uint16_t blank_ = 0;
+};
+
+// 1.0 V meets the truth's V_req and passes ACLR; 0.9 V starves the PA and fails it. The PUSCH
+// goes out at the step's power less the MPR and the offset, and is checked against it plus
+// the offset; the current is the truth's at that output. With the Tx test the record is kept
+// and its line reported under the stage's section.
+TEST_F(DpdSmartCharV8KpiTest, TheAclrPassesFromTheVpaThePaNeeds) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    for (uint8_t vpa : {10, 9}) {
+        Ready(vpa);
+        bool pass = false;
+        ASSERT_EQ(Test(&pass), 0) << failure_;
+        ASSERT_EQ(item_->KpiResults().size(), 1u);
+        const dpd_smart::DpdRfKpiResult& r = item_->KpiResults()[0];
+        const bool enough = vpa / 10.0 >= kV8Vreq;
+        EXPECT_EQ(pass, enough) << int(vpa);
+        EXPECT_EQ(r.aclrPass, enough ? 1 : 0) << int(vpa);
+        EXPECT_EQ(r.pwrPass, 1);
+        EXPECT_EQ(r.currentPass, 1);
+        EXPECT_EQ(r.vpa, vpa);
+        EXPECT_EQ(r.lutIdx, item_->DpdScGroupInfo()[blank_].lutIdx);
+        EXPECT_NEAR(r.mpr, kV8Mpr, 1e-6);
+        EXPECT_NEAR(r.puschTxPower, kV8Pusch, 1e-6);
+        EXPECT_NEAR(r.checkPower, kV8Check, 1e-6);
+        EXPECT_NEAR(r.pwr, kV8Pusch, 0.25);
+        EXPECT_NEAR(std::fmax(r.aclr[0], r.aclr[1]), TrueWorstEutra(vpa / 10.0), 0.05);
+        EXPECT_NEAR(r.eutraMargin, kV8EutraSpec - TrueWorstEutra(vpa / 10.0), 0.05);
+        EXPECT_NEAR(r.current, TrueCurrentMa(vpa / 10.0, kV8Pusch), 0.5);
+    }
+    const std::vector<std::string> rows = ReportLines("[LTE PA Bias RF KPI]");
+    ASSERT_EQ(rows.size(), 2u);
+    // The marks: power, ACLR, SEM (off), spur (off), EVM (off), current, de-sense (Rx off).
+    EXPECT_NE(rows[0].find(" , ,NA,NA,NA, ,"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find(" ,X,NA,NA,NA, ,"), std::string::npos) << rows[1];
+}
+
+// Noise on the readings and a lossy cable the instrument compensates: the verdicts stay the
+// truth's.
+TEST_F(DpdSmartCharV8KpiTest, NoiseAndALossyCompensatedCable) {
+    etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+    knobs.aclrNoiseDb = 0.3;
+    knobs.currentNoiseMa = 2.0;
+    etdpd::SetKnobs(Id(), knobs);
+    LossyLink(6.0, 6.0);
+    for (uint8_t vpa : {10, 9}) {
+        Ready(vpa);
+        bool pass = false;
+        ASSERT_EQ(Test(&pass), 0) << failure_;
+        const dpd_smart::DpdRfKpiResult& r = item_->KpiResults().at(0);
+        EXPECT_EQ(pass, vpa == 10) << int(vpa);
+        EXPECT_NEAR(r.pwr, kV8Pusch, 0.6);
+        EXPECT_NEAR(r.eutraMargin, kV8EutraSpec - TrueWorstEutra(vpa / 10.0), 1.0);
+        EXPECT_NEAR(r.current, TrueCurrentMa(vpa / 10.0, kV8Pusch), 8.0);
+    }
+}
+
+// The power is checked against the check power with the CFG's tolerance, strictly: the
+// cable compensated short reads the power low by the shortfall. 0.5 dB from the PUSCH's
+// offset plus 0.5 dB short is 1.0 dB: fails a tolerance of 1.0; 0.49 dB short passes.
+TEST_F(DpdSmartCharV8KpiTest, APowerErrorOfTheToleranceFails) {
+    for (const auto& [shortDb, passes] :
+         {std::pair<double, bool>{0.5, false}, std::pair<double, bool>{0.49, true}}) {
+        LossyLink(6.0, 6.0 - shortDb);
+        Ready(10);
+        bool pass = !passes;
+        ASSERT_EQ(Test(&pass), 0) << failure_;
+        const dpd_smart::DpdRfKpiResult& r = item_->KpiResults().at(0);
+        EXPECT_EQ(r.pwrPass, passes ? 1 : 0) << shortDb;
+        EXPECT_EQ(pass, passes) << shortDb;
+        EXPECT_EQ(r.aclrPass, 1) << shortDb;
+    }
+}
+
+// The de-sense search (Rx only: nothing stored): -98 dBm at the uplink off, -96 dBm at the
+// test power; 2 dB is below the spec of 3. A lossy compensated Rx cable moves nothing.
+TEST_F(DpdSmartCharV8KpiTest, TheDesenseSearchFindsTheReceiversSensitivity) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    LossyLink(5.0, 5.0);
+    Ready(10);
+    bool pass = false;
+    ASSERT_EQ(Code([&] { pass = item_->RfKpiTest(1, 0, 0, 2, blank_, false, true, 10.0f); }), 0)
+        << failure_;
+    EXPECT_TRUE(pass);
+    EXPECT_TRUE(item_->KpiResults().empty());
+    const std::vector<std::string> lines = ReportLines("[LTE VPA De-sense]");
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[3].rfind("2, 1, 1, 3, 0, 16, 21400, -98.000000", 0), 0u) << lines[3];
+    EXPECT_NE(lines[3].find(", V"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[1].find("-96.000000"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(", V, 2.000000, "), std::string::npos) << lines[1];
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_V3_InitiateBER_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()), 2u);
+}
+
+// An instrument failure ends the attempt: "Retry_Count" measures again, each retry with its
+// line; past them the test is 3000. Every attempt leaves the test mode stopped.
+TEST_F(DpdSmartCharV8KpiTest, AFailedAttemptIsRetried) {
+    struct Case {
+        int retries;
+        unsigned failing;
+        int32_t code;
+        size_t retryLines;
+    };
+    for (const Case& c : {Case{1, 1, 0, 1}, Case{0, 1, 3000, 0}, Case{2, 3, 3000, 2}}) {
+        UseCfg(V8KpiCfg(c.retries));
+        Ready(10);
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
+        spec.times = c.failing;
+        spec.handle = Id();
+        spec.result = -1;
+        quorsim::failures::Inject(spec);
+        bool pass = false;
+        EXPECT_EQ(Test(&pass), c.code) << c.retries;
+        quorsim::failures::Clear();
+        EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), c.retryLines) << c.retries;
+        EXPECT_EQ(mmrf_testing::LinesWith("VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail"),
+                  static_cast<size_t>(c.failing));
+        EXPECT_EQ(item_->KpiResults().size(), c.code == 0 ? 1u : 0u);
+        if (c.code == 0) {
+            EXPECT_TRUE(pass);
+        }
+        EXPECT_TRUE(LastTransmissionStopped()) << c.retries;
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+    }
+}
+
+// A stage above 1 or a blank LUT past 5 are refused before anything is sent.
+TEST_F(DpdSmartCharV8KpiTest, AStageOrLutOutOfRangeIsRefused) {
+    Ready(10);
+    quorsim::journal::Clear();
+    bool pass = true;
+    EXPECT_EQ(Test(&pass, 2), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: stage(2), should be 0 ~ 1"), 1u);
+    EXPECT_EQ(Code([&] { item_->RfKpiTest(0, 0, 0, 1, 999, true, false, 23.0f); }), 3000);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 0u);
+}
+
+// Every phone and instrument call of the test, failed on its own without a retry, fails it.
+TEST_F(DpdSmartCharV8KpiTest, EachFailedCallFailsTheTest) {
+    const auto run = [this]() -> int32_t {
+        return Code([&] {
+            Steps(10);
+            if (!item_->RfKpiTest(0, 0, 0, 1, blank_, true, false, 10.0f) ||
+                !item_->RfKpiTest(0, 0, 0, 1, blank_, false, true, 10.0f)) {
+                throw CQuorErrorStatus(3000, "failed a limit");
+            }
+        });
+    };
+    ASSERT_EQ(run(), 0) << failure_;
+    const auto calls =
+        testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+                                             "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    for (const char* wanted :
+         {"VANTIX_LTE_ET_TUNING_V7_PreSetting_r", "VANTIX_LTE_ET_TUNING_V7_Initiate_r",
+          "QUOR_ERf_TxPusch_V5_r", "VANTIX_LTE_ET_TUNING_V7_FetchResult_r",
+          "VANTIX_PSU_MeasureCurrent_r", "VANTIX_LTE_NSFT_V3_InitiateBER_r",
+          "VANTIX_LTE_NSFT_ChangeCellPower_r", "QUOR_ERf_StartMixRx_CaMode_V5_r",
+          "QUOR_ERf_ResetCounter_r", "QUOR_ERf_GetMixRxReport_CaMode_V5_r",
+          "QUOR_ERf_StopTestMode_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function << " " << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace

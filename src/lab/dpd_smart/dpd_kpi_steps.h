@@ -1,0 +1,76 @@
+#pragma once
+// The steps both generations of the DPD smart characterisation's RF KPI test take alike: a new
+// attempt's record, the judgement of a transmit reading against the limits of the LUT, and the
+// receiver's de-sense search with its report lines. How each generation transmits is its own.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lab/dpd_smart/dpd_decision.h"
+#include "lab/dpd_smart/dpd_report_lines.h"
+#include "lab/dpd_smart/dpd_smart_settings.h"
+#include "lab/smart/mix_rx_step.h"
+#include "lab/smart/smart_char_test_case.h"
+#include "lab/smart/smart_kpi_steps.h"
+#include "platform/checked_calls.h"
+
+namespace QUORCalibrationLibrary {
+namespace dpd_smart {
+
+// A new attempt measures from scratch: what a failed one left must not reach the record; where
+// it belongs and the powers it was asked for stay.
+void ClearMeasurement(DpdRfKpiResult* r);
+
+// The channel a transmit reading is judged on.
+struct DpdTxShape {
+    bool lte = true;
+    double ulBwMhz = 0.0;
+    int bwIndex = 0;  // the RAT's channel bandwidth index
+};
+
+// Takes the reading into the record and judges it, and the record's current and spurs,
+// against the limits of `lut` (strict comparisons; a test the step does not ask for neither
+// passes nor fails), with the power against `checkPower`.
+void JudgeTx(const DpdRfKpiSettings& limits, uint8_t lut, const DpdTxShape& shape,
+             const SmartCharSubCase& step, const SmartTxReading& reading, double checkPower,
+             DpdRfKpiResult* r);
+
+// What the de-sense search of one power step needs of its item.
+struct DpdDesenseSetup {
+    uint32_t handleId = 0;
+    bool lte = true;
+    bool afterTx = false;  // a transmit measurement came before (the LTE receiver is set up)
+    bool tdd = false;
+    uint32_t dlScsEnum = 0;
+    uint8_t lteDlBandwidthIndex = 0;
+    double ulTestDbm = 0.0;  // the uplink of the second sweep
+    double berCriterion = 0.0;
+    bool unitTest = false;  // a failed sweep does not end the search
+    bool pause = false;
+    uint32_t measCount = 0;  // reports per step
+    uint16_t rxRoute = 0;    // the Rx sync route
+    uint16_t txRoute = 0;    // the verify index of the CID under test
+    SmartDesensePass pass;
+    DpdDesenseSearch keys;  // the line's key columns and the de-sense spec
+};
+
+struct DpdDesenseHooks {
+    std::function<void(double)> cellPower;
+    std::function<void()> checkStop;
+    std::function<void()> stopTestMode;
+};
+
+// The two sweeps (uplink off at 0 dBm, then at the test power) down from the step's start:
+// each sweep's sensitivity point is the first step meeting the BER criterion whose next step
+// misses it. Fills the record's points and, when both sweeps found one, its de-sense; the
+// search's report lines go to `lines`. False when a sweep failed (a refused command, no
+// sensitivity point).
+bool RunDesenseSearch(const CheckedCalls& calls, const DpdDesenseSetup& setup,
+                      const SmartCharTestCase& t, const SmartCharSubCase& step,
+                      const DpdDesenseHooks& hooks, DpdRfKpiResult* r,
+                      std::vector<std::string>* lines);
+
+}  // namespace dpd_smart
+}  // namespace QUORCalibrationLibrary

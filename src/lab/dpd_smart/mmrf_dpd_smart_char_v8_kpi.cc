@@ -1,0 +1,488 @@
+// CMmrfDpdSmartCharV8: the instrument's presetting for a test case and the RF KPI test of one
+// power step with a candidate loaded. The eighth generation builds its own instrument and
+// PUSCH records and measures power, ACLR, SEM, EVM, current and spurs on one transmission; the
+// judgement, the retry and the de-sense search are the ones the ninth generation takes too.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/operator_message.h"
+#include "items/base/nr/nr_utility_class.h"
+#include "lab/dpd_smart/dpd_kpi_steps.h"
+#include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
+#include "lab/et_lab/et_lab_tables.h"
+#include "lab/smart/smart_char_rules.h"
+#include "lab/smart/smart_kpi_steps.h"
+#include "platform/instrument_et_spur_records.h"
+#include "target/mmrf_rf_v7_cap_class.h"
+
+namespace QUORCalibrationLibrary {
+
+using dpd_smart::DpdRfKpiResult;
+using dpd_smart::Format;
+
+namespace {
+
+constexpr uint8_t kV8LastLut = 5;
+constexpr uint16_t kLtePuschHeader = 0x1000;
+constexpr int kLteCarriersAt = 6;
+constexpr int kLteCarrierBytes = 26;
+constexpr int kFetchNoSignal = -1;
+
+const char* StageName(int stage) {
+    return stage == 0 ? "PA Bias" : "VPA";
+}
+
+bool IsLteTdd(uint16_t band) {
+    return band >= 33 && band <= 54;
+}
+
+}  // namespace
+
+// ---- the instrument's presetting ----
+
+void CMmrfDpdSmartCharV8::LTEPresettingInstrument(uint16_t verifyIdx, uint16_t band,
+                                                  uint16_t /*ulBwMhz*/, uint8_t cca) {
+    Log(GetHandleId(), "CMmrfDpdSmartCharV8::LTEPresettingInstrument()");
+    S_LTE_ET_TUNING_PRESETTING setting{};
+    setting.band = band;
+    setting.cca = cca != 0 ? 1 : 0;
+    setting.enable = 1;
+    Calls().VANTIX_LTE_ET_TUNING_V7_PreSetting_r(static_cast<int>(GetHandleId()), &setting);
+    // This lab set-up maps no car kits: both ports take car kit 0 and the receive requests
+    // carry Rx sync route 0.
+    m_rxSyncRoute = 0;
+    m_txCarkit = 0;
+    SwitchPorts(verifyIdx, band);
+}
+
+void CMmrfDpdSmartCharV8::NRPresettingInstrument(uint16_t verifyIdx, uint16_t band, uint8_t ulBwMhz,
+                                                 uint8_t dlBwMhz) {
+    Log(GetHandleId(), "CMmrfDpdSmartCharV8::NRPresettingInstrument()");
+    try {
+        S_NR_ET_TUNING_PRESETTING setting{};
+        setting.tx = 1;
+        setting.rx = 1;
+        setting.ulBandwidthMhz = ulBwMhz;
+        setting.dlBandwidthMhz = dlBwMhz;
+        setting.averageCount = static_cast<uint8_t>(m_rfKpi.testAverageCount & 0xFF);
+        Calls().VANTIX_NR_ET_Tuning_PreSetting_r(static_cast<int>(GetHandleId()), &setting);
+        m_rxSyncRoute = 0;
+        m_txCarkit = 0;
+        SwitchPorts(verifyIdx, band);
+    } catch (const CQuorErrorStatus& e) {
+        Fail(5001, e.GetStatusText());
+    }
+}
+
+// ---- the records ----
+
+void CMmrfDpdSmartCharV8::SetupLTEPuschTxCmd(const SmartCharTestCase& t, uint16_t step,
+                                             EtLabLtePuschReq* request, bool spurRestart) {
+    Log(GetHandleId(), "CMmrfDpdSmartCharV8::SetupLTEPuschTxCmd()");
+    const SmartCharSubCase& s = t.subCases.at(step);
+    const bool two = t.caFlag != 0;
+    // The spur sweep of a TDD band needs the PUSCH on without gaps: FDD frame fields.
+    const bool tddFrames = IsLteTdd(t.band) && !spurRestart;
+    std::memset(request, 0, sizeof *request);
+    auto* bytes = reinterpret_cast<uint8_t*>(request);
+    request->carrierCount = two ? 2 : 1;
+    request->header = kLtePuschHeader;
+    request->one = two ? 0 : 1;
+    for (int k = 0; k < (two ? 2 : 1); ++k) {
+        EtLabLteCarrier& c = request->carriers[k];
+        c.band = static_cast<uint8_t>(t.band);
+        c.fdd = tddFrames ? 0 : 1;
+        c.tddConfig = tddFrames ? 3 : 0;
+        c.tddSpecialSubframe = tddFrames ? 7 : 0;
+        c.ulFrequency100Khz = static_cast<uint16_t>(t.ulFrequency[k]);
+        c.carrierIndex = static_cast<uint16_t>(k);
+        c.bandwidthIndex = LteBandwidthToIndex(t.ulBandwidth[k]);
+        c.rbStart = static_cast<uint8_t>(s.rbOffset);
+        c.rbLength = static_cast<uint8_t>(s.rbLength[k]);
+        bytes[kLteCarriersAt + kLteCarrierBytes * k + 0x0b] = s.mcsMode;
+        c.powerX256 = smart_char::PowerX256(k == 0 ? m_currPuschPower : s.ulPower[1]);
+        c.phonePower = 1;
+        c.compRoute = m_position.verifyIdx;
+    }
+    bytes[kLteCarriersAt + 0x17] = s.evmBitMap != 0 && !spurRestart && !m_syncFreeFlag ? 1 : 0;
+    const uint16_t dl = static_cast<uint16_t>(
+        IsLteTdd(t.band) ? t.ulFrequency[0]
+                         : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
+    std::memcpy(bytes + kLteCarriersAt + 0x18, &dl, sizeof dl);
+}
+
+void CMmrfDpdSmartCharV8::SetupNRPuschTxCmd(const SmartCharTestCase& t, uint16_t step,
+                                            EtLabNrPuschReq* request) {
+    Log(GetHandleId(), "CMmrfDpdSmartCharV8::SetupNRPuschTxCmd()");
+    const SmartCharSubCase& s = t.subCases.at(step);
+    std::memset(request, 0, sizeof *request);
+    request->one0 = 1;
+    request->band = t.band;
+    request->one6 = t.slotFormat;  // the byte holds the slot format
+    request->ulFrequencyKhz = t.ulFrequency[0];
+    request->bandwidthKhz = static_cast<uint32_t>(t.ulBandwidth[0]) * 1000u;
+    request->rbStart = s.rbOffset;
+    request->rbLength = s.rbLength[0];
+    request->scs = CNrUtilityClass::ConvertScsKhzToEnum(t.ulScs);
+    request->pattern = s.mcsMode;
+    request->powerX256 = smart_char::PowerX256(m_currPuschPower);
+    request->compRoute = m_position.verifyIdx;
+    request->one44 = m_syncFreeFlag ? 0 : 1;
+}
+
+void CMmrfDpdSmartCharV8::SetupLteInsCmd(const SmartCharTestCase& t, uint16_t step,
+                                         S_LTE_ET_TUNING_SETUP* r) {
+    const SmartCharSubCase& s = t.subCases.at(step);
+    const bool two = t.caFlag != 0;
+    const bool tdd = IsLteTdd(t.band);
+    std::memset(r, 0, sizeof *r);
+    if (s.txPowerBitMap != 0 || s.aclrBitMap != 0) {
+        r->measurementFlags |= 0x100;
+    }
+    if (s.semBitMap != 0) {
+        r->measurementFlags |= 0x200;
+    }
+    if (s.evmBitMap != 0 || s.desenseBitMap != 0) {
+        r->measurementFlags |= 0x800;
+    }
+    r->fdd = tdd ? 0 : 1;
+    r->rbStart[0] = static_cast<uint8_t>(s.rbOffset);
+    r->averageCount = m_rfKpi.testAverageCount;
+    r->capabilityFlag = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
+    r->tddConfig = tdd ? 3 : 0;
+    r->tddSpecialSubframe = tdd ? 7 : 0;
+    r->carriers = two ? 2 : 1;
+    r->band = t.band;
+    r->ulFrequency100Khz[0] = static_cast<uint16_t>(t.ulFrequency[0]);
+    r->bandwidthIndex[0] = LteBandwidthToIndex(t.ulBandwidth[0]);
+    r->rbLength[0] = static_cast<uint8_t>(s.rbLength[0]);
+    if (two) {
+        r->rbStart[1] = static_cast<uint8_t>(s.rbOffset);
+        r->ulFrequency100Khz[1] = static_cast<uint16_t>(t.ulFrequency[1]);
+        r->bandwidthIndex[1] = LteBandwidthToIndex(t.ulBandwidth[1]);
+        r->rbLength[1] = static_cast<uint8_t>(s.rbLength[1]);
+    } else {
+        r->noCa = 1;
+    }
+    r->dlFrequency100Khz = static_cast<uint16_t>(
+        tdd ? t.ulFrequency[0] : static_cast<uint32_t>(GetDownlinkFreq(t.band, t.ulFrequency[0])));
+    r->expectedPower = m_currPuschPower;
+    r->caFlag = two ? 1 : 0;
+    r->dlBandwidthIndexPlus1 = static_cast<uint8_t>(LteBandwidthToIndex(t.dlBandwidth) + 1);
+    r->mcsMode = s.mcsMode;
+}
+
+void CMmrfDpdSmartCharV8::SetupNrInsCmd(const SmartCharTestCase& t, uint16_t step,
+                                        S_NR_ET_TUNING_SETUP* r) {
+    const SmartCharSubCase& s = t.subCases.at(step);
+    std::memset(r, 0, sizeof *r);
+    r->txPower = s.txPowerBitMap != 0 ? 1 : 0;
+    r->evm = s.evmBitMap != 0 ? 1 : 0;
+    r->aclr = s.aclrBitMap != 0 ? 1 : 0;
+    r->sem = s.semBitMap != 0 ? 1 : 0;
+    r->band = t.band;
+    r->ulFrequencyKhz = t.ulFrequency[0];
+    r->expectedPower = m_currPuschPower;
+    NrPuschDlFrequencyRequest dl{};
+    dl.band = t.band;
+    dl.ulFrequencyKhz = t.ulFrequency[0];
+    dl.one = 1;
+    dl.txRoute = m_position.verifyIdx;
+    r->dlFrequencyKhz = QueryDownlinkFreq(dl);
+    r->dlPower = static_cast<float>(t.dlPower);
+    r->fdd = et_lab::IsNrTddBand(t.band) ? 0 : 1;
+    r->scs = static_cast<uint8_t>(CNrUtilityClass::ConvertScsKhzToEnum(t.ulScs));
+    r->mcs = s.mcsMode;
+    r->bandwidthMhz = static_cast<uint16_t>(t.ulBandwidth[0]);
+    r->rbOffset = s.rbOffset;
+    r->rbLength = s.rbLength[0];
+    r->slotFormat = t.slotFormat;
+    r->capabilityFlag = CMmrfRfV7CapClass(&Owner(), m_ratSel).GetRatCapabilityFlag() ? 1 : 0;
+}
+
+// ---- the RF KPI test ----
+
+bool CMmrfDpdSmartCharV8::RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerStepIdx,
+                                    uint16_t candidate, uint16_t blankIdx, bool txTest, bool rxTest,
+                                    float prf) {
+    const uint32_t id = GetHandleId();
+    if (stage < 0 || stage > 1) {
+        FailWith(3000, Format("Invalid parameter: stage(%d), should be 0 ~ %d", stage, 1));
+    }
+    if (caseIdx >= m_testCases.size() || powerStepIdx >= m_testCases[caseIdx].subCases.size() ||
+        blankIdx >= m_dpdScGroupInfo.size()) {
+        FailWith(3000, Format("RfKpiTest(): test case %d, power step %d or blank %d out of range",
+                              caseIdx, powerStepIdx, blankIdx));
+    }
+    const DpdScGroupInfoV8& group = m_dpdScGroupInfo[blankIdx];
+    const uint8_t lut = group.lutIdx;
+    if (lut > kV8LastLut) {
+        FailWith(3000, Format("Invalid parameter: lutIdx(%d), should be 0 ~ %d", lut, kV8LastLut));
+    }
+    const SmartCharTestCase& t = m_testCases[caseIdx];
+    const SmartCharSubCase& sub = t.subCases[powerStepIdx];
+    const float effectivePrf = sub.maxPowerFlag ? prf : sub.ulPower[0];
+    const int order = GetModulationOrder(sub.mcsMode);
+    Log(id,
+        "CMmrfDpdSmartCharV8::RfKpiTest() Test Case: %d, caseIdx: %d, subCaseIdx: %d, "
+        "blankIdx: %d %s",
+        t.testCaseIndex, caseIdx, powerStepIdx, blankIdx, t.caFlag ? "CCA" : "");
+    if (!t.caFlag) {
+        Log(id,
+            "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW: %.1f, Frequency: %d, SCS: %d, "
+            "Prf: %f, RB Offset: %d, RB Length: %d, MCS: %d ***",
+            blankIdx, t.band, m_position.compRoute, m_position.bwIdx, t.ulBandwidth[0],
+            static_cast<int>(t.ulFrequency[0]), t.ulScs, effectivePrf, sub.rbOffset,
+            sub.rbLength[0], order);
+    } else {
+        Log(id,
+            "*** Blank: %d, Band: %d, Route: %d, FEBW: %d, UL BW PCC: %.1f, UL BW SCC: %.1f, "
+            "Frequency PCC: %d, Frequency SCC: %d, SCS: %d, Prf PCC: %f, Prf SCC: %f, RB Offset: "
+            "%d, RB Length PCC: %d, RB Length SCC: %d, MCS: %d ***",
+            blankIdx, t.band, m_position.compRoute, m_position.bwIdx, t.ulBandwidth[0],
+            t.ulBandwidth[1], static_cast<int>(t.ulFrequency[0]),
+            static_cast<int>(t.ulFrequency[1]), t.ulScs, sub.ulPower[0], sub.ulPower[1],
+            sub.rbOffset, sub.rbLength[0], sub.rbLength[1], order);
+    }
+
+    // The powers of the step: the MPR of its allocation, the segment's wanted power offset
+    // (none from the fifth FE bandwidth on), and the phone's own check power where it gives one.
+    const double mpr = GetMpr(t, powerStepIdx, effectivePrf);
+    const double wtpo = m_position.bwIdx >= 5 ? 0.0 : m_position.wtpoDb;
+    const dpd_smart::V8Powers powers =
+        dpd_smart::V8PuschAndCheckPower(effectivePrf, mpr, wtpo, sub.maxPowerFlag != 0, lut);
+    const double checkPower =
+        m_isAdjustedTxPowerSupported ? group.checkPower * 0.03125 : powers.check;
+    m_currPuschPower = static_cast<float>(powers.pusch);
+
+    DpdRfKpiResult r;
+    r.groupIdx = stage == 0 ? group.paBiasGroupIdx : group.vpaGroupIdx;
+    r.subGroupIdx = stage == 0 ? group.paBiasSubGroupIdx : group.vpaSubGroupIdx;
+    r.candidate = candidate;
+    r.blankIdx = blankIdx;
+    r.testCaseIdx = caseIdx;
+    r.subCaseIdx = static_cast<uint8_t>(powerStepIdx);
+    r.routeIdx = m_position.routeIdx;
+    r.bwIdx = m_position.bwIdx;
+    r.lutIdx = lut;
+    r.compRoute = m_position.compRoute;
+    r.vpa = m_position.vpa;
+    r.prf = effectivePrf;
+    r.puschTxPower = m_currPuschPower;
+    r.checkPower = static_cast<float>(checkPower);
+    r.mpr = static_cast<float>(mpr);
+
+    SmartKpiRetry retry;
+    retry.handleId = id;
+    retry.retries = static_cast<uint32_t>(std::max(0, m_rfKpi.retryCount));
+    // A failed attempt may leave the PUSCH on: stopped before the next one, as on every way out.
+    retry.stopTestMode = [&] { StopTestMode(); };
+    retry.checkStop = [&] { Owner().CheckIfUserTerminate(); };
+    retry.retrying = [&](uint32_t n) {
+        LogError(id, "RF KPI retry: %d, candidate: %d, blank: %d, test case: %d, subCase: %d",
+                 static_cast<int>(n), candidate, blankIdx, t.testCaseIndex, powerStepIdx);
+    };
+    retry.exhausted = [&](const CQuorErrorStatus& e) { Fail(3000, e.GetStatusText()); };
+    RunKpiAttempts(retry, [&] {
+        dpd_smart::ClearMeasurement(&r);
+        RfKpiAttempt(stage, t, powerStepIdx, lut, txTest, rxTest, prf, &r);
+    });
+    if (!txTest) {
+        return r.isPass != 0;
+    }
+    r.index = m_kpiResultCount++;
+    m_kpiResults.push_back(r);
+    OutputKpiTestResult(stage, Format("[%s %s RF KPI]", m_ratName, StageName(stage)), powerStepIdx,
+                        t, r);
+    return r.isPass != 0;
+}
+
+void CMmrfDpdSmartCharV8::RfKpiAttempt(int stage, const SmartCharTestCase& t, uint16_t step,
+                                       uint8_t lut, bool txTest, bool rxTest, float prf,
+                                       DpdRfKpiResult* r) {
+    bool pass = true;
+    if (txTest) {
+        MeasureTx(t, step, r);
+        pass = r->isPass != 0;
+        StopTestMode();
+    }
+    if (rxTest && t.subCases[step].desenseBitMap != 0) {
+        const bool searched = DesenseSearch(stage, t, step, lut, txTest, prf, r);
+        if (!searched && !m_unitTestFlag) {
+            Fail(3000, "RfKpiTest(): the de-sense search failed");
+        }
+        r->desensePass = r->desense < m_rfKpi.desenseSpec[lut] ? 1 : 0;
+        pass = pass && r->desensePass != 0;
+    }
+    r->isPass = pass ? 1 : 0;
+}
+
+// One transmission for every transmit KPI of the step: the instrument set up, the PUSCH on,
+// the fetch, then the supply current and the spurs while it transmits.
+void CMmrfDpdSmartCharV8::MeasureTx(const SmartCharTestCase& t, uint16_t step, DpdRfKpiResult* r) {
+    const uint32_t id = GetHandleId();
+    const int handle = static_cast<int>(id);
+    const SmartCharSubCase& s = t.subCases[step];
+    const bool lte = m_ratSel == 0;
+    SmartTxReading reading;
+    if (lte) {
+        S_LTE_ET_TUNING_SETUP setup;
+        SetupLteInsCmd(t, step, &setup);
+        Calls().VANTIX_LTE_ET_TUNING_V7_Initiate_r(handle, &setup);
+        EtLabLtePuschReq pusch;
+        SetupLTEPuschTxCmd(t, step, &pusch, false);
+        ExecuteLTEPuschTxCmd(pusch);
+        S_LTE_ET_TUNING_RESULT result{};
+        // Only a fetch that found no signal fails; the record of any other answer is read.
+        if (!AnsweredCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, &result)) {
+            LogError(id, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail");
+            StopTestMode();
+            Fail(5002, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
+        }
+        reading = TxReadingOf(s, result);
+    } else {
+        S_NR_ET_TUNING_SETUP setup;
+        SetupNrInsCmd(t, step, &setup);
+        Calls().VANTIX_NR_ET_Tuning_TxStepInitiate_r(handle, &setup);
+        EtLabNrPuschReq pusch;
+        SetupNRPuschTxCmd(t, step, &pusch);
+        if (m_pauseFlag) {
+            ShowOperatorMessage("Pause before NR PUSCH TX", "Test");
+        }
+        ExecuteNRPuschTxCmd(pusch);
+        if (m_pauseFlag) {
+            ShowOperatorMessage("Pause after NR PUSCH TX", "Test");
+        }
+        S_NR_ET_TUNING_RESULT result{};
+        if (!AnsweredCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &setup, &result)) {
+            LogError(id, "VANTIX_NR_ET_Tuning_TxStepFetch_r() fail");
+            StopTestMode();
+            Fail(5002, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
+        }
+        reading = TxReadingOf(s, result);
+    }
+    if (s.currentBitMap != 0) {
+        S_PSU_CURRENT_RECORD record{};
+        Calls().VANTIX_PSU_MeasureCurrent_r(handle, &record);
+        r->current = record.currentA * 1000.0;
+    }
+    if (s.spurBitMap != 0) {
+        MeasureSpur(t, step, r);
+    }
+    dpd_smart::DpdTxShape shape;
+    shape.lte = lte;
+    shape.ulBwMhz = t.ulBandwidth[0];
+    shape.bwIndex =
+        lte ? LteBandwidthToIndex(t.ulBandwidth[0]) : NrBandwidthToIndex(t.ulBandwidth[0]);
+    dpd_smart::JudgeTx(m_rfKpi, r->lutIdx, shape, s, reading, r->checkPower, r);
+}
+
+void CMmrfDpdSmartCharV8::MeasureSpur(const SmartCharTestCase& t, uint16_t step,
+                                      DpdRfKpiResult* r) {
+    const uint32_t id = GetHandleId();
+    const int handle = static_cast<int>(id);
+    const bool lte = m_ratSel == 0;
+    if (lte && IsLteTdd(t.band)) {
+        StopTestMode();
+        EtLabLtePuschReq pusch;
+        SetupLTEPuschTxCmd(t, step, &pusch, true);
+        ExecuteLTEPuschTxCmd(pusch);
+    }
+    smart_char::SpurWindows w{};
+    if (!lte) {
+        w = smart_char::NrSpurWindows(t.ulFrequency[0], t.ulBandwidth[0], m_rfKpi.spurFlScale,
+                                      m_rfKpi.spurFrScale);
+    } else if (t.caFlag == 0) {
+        const size_t b = std::min<size_t>(LteBandwidthToIndex(t.ulBandwidth[0]), 5);
+        w = smart_char::LteSpurWindows(t.ulFrequency[0] * 100u, m_rfKpi.spurFlOffset[b],
+                                       m_rfKpi.spurFrOffset[b]);
+    } else {
+        const double f = t.ulFrequency[0] * 100.0;
+        const double width = t.ulBandwidth[0] + t.ulBandwidth[1];
+        const double half = t.ulBandwidth[0] / 2.0;
+        for (int e = 0; e < 2; ++e) {
+            w.flKhz[e] = static_cast<uint32_t>(
+                f + 1000.0 * ((m_rfKpi.spurFlScale[e] - 1.0) * width - half - 5.0));
+            w.frKhz[e] = static_cast<uint32_t>(
+                f + 1000.0 * ((m_rfKpi.spurFrScale[e] + 1.0) * width + half + 5.0));
+        }
+    }
+    Log(id, "SPUR FL_start=%u, FL_stop=%u, FR_start=%u, FR_stop=%u", w.flKhz[0], w.flKhz[1],
+        w.frKhz[0], w.frKhz[1]);
+    S_EN_ET_SPUR_FETCH_REQUEST request{};
+    request.rat = lte ? 0 : 1;
+    request.capabilityFlag = m_txCarkit;
+    request.band = t.band;
+    request.expectedPower = static_cast<uint16_t>(m_rfKpi.spurExpectedPower);
+    for (int e = 0; e < 2; ++e) {
+        request.flKhz[e] = w.flKhz[e];
+        request.frKhz[e] = w.frKhz[e];
+    }
+    S_EN_ET_SPUR_RESULT result{};
+    // Handed back: no signal is the fetch's own failure, any other refusal the instrument's.
+    const int answer = ReturnedCalls().VANTIX_EN_ET_Tuning_TxSpurFetch_r(handle, &request, &result);
+    if (answer == kFetchNoSignal) {
+        LogError(id, "VANTIX_EN_ET_Tuning_TxSpurFetch_r() fail");
+        StopTestMode();
+        Fail(5002, "VANTIX_EN_ET_Tuning_TxSpurFetch_r");
+    }
+    CheckInstrumentResult(answer, "VANTIX_EN_ET_Tuning_TxSpurFetch_r");
+    r->spurLeft = result.leftDbm;
+    r->spurRight = result.rightDbm;
+}
+
+void CMmrfDpdSmartCharV8::ChangeCellPower(double dbm) {
+    const int handle = static_cast<int>(GetHandleId());
+    if (m_ratSel == 0) {
+        Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(handle, dbm);
+    } else {
+        Calls().VANTIX_NR_NSFT_ChangeCellPower_r(handle, dbm);
+    }
+}
+
+bool CMmrfDpdSmartCharV8::DesenseSearch(int stage, const SmartCharTestCase& t, uint16_t step,
+                                        uint8_t lut, bool txTest, float prf, DpdRfKpiResult* r) {
+    const bool lte = m_ratSel == 0;
+    const SmartCharSubCase& sub = t.subCases[step];
+    dpd_smart::DpdDesenseSetup setup;
+    setup.handleId = GetHandleId();
+    setup.lte = lte;
+    setup.afterTx = txTest;
+    setup.tdd = lte ? IsLteTdd(t.band) : et_lab::IsNrTddBand(t.band);
+    setup.dlScsEnum = CNrUtilityClass::ConvertScsKhzToEnum(t.dlScs);
+    setup.lteDlBandwidthIndex = lte ? LteBandwidthToIndex(t.dlBandwidth) : 0;
+    setup.ulTestDbm = prf;
+    setup.berCriterion = m_rfKpi.desenseBerCriterion;
+    setup.unitTest = m_unitTestFlag;
+    setup.pause = m_pauseFlag;
+    setup.measCount = m_rfKpi.desenseMeasCount;
+    setup.rxRoute = m_rxSyncRoute;
+    setup.txRoute = m_position.verifyIdx;
+    setup.pass = {sub.desenseInitialDlPower, sub.desenseDlPowerStep, m_rfKpi.desenseDelay,
+                  m_rfKpi.desenseReportPeriod};
+    setup.keys.candidate = r->candidate;
+    setup.keys.testCaseNumber = t.testCaseIndex;
+    setup.keys.band = t.band;
+    setup.keys.compRoute = m_position.compRoute;
+    setup.keys.febwIdx = m_position.bwIdx;
+    setup.keys.modulationOrder = GetModulationOrder(sub.mcsMode);
+    setup.keys.dlFrequency = t.dlFrequency;
+    setup.keys.desenseSpec = m_rfKpi.desenseSpec[lut];
+    dpd_smart::DpdDesenseHooks hooks;
+    hooks.cellPower = [&](double dbm) { ChangeCellPower(dbm); };
+    hooks.checkStop = [&] { Owner().CheckIfUserTerminate(); };
+    hooks.stopTestMode = [&] { StopTestMode(); };
+    std::vector<std::string> lines;
+    const bool searched = dpd_smart::RunDesenseSearch(Calls(), setup, t, sub, hooks, r, &lines);
+    const std::string section = Format("[%s %s De-sense]", m_ratName, StageName(stage));
+    for (const std::string& line : lines) {
+        Owner().AddReportLine(section, line);
+    }
+    return searched;
+}
+
+}  // namespace QUORCalibrationLibrary
