@@ -76,6 +76,24 @@ bool PartInside(const lib::MmrfDpdV8PartPair& pair, std::size_t bytes) {
     return std::uint64_t{pair.offset} + std::uint64_t{pair.count} * sizeof(T) <= bytes;
 }
 
+// The round's candidate becomes the PA bias of each bandwidth's route: the candidate of the
+// bandwidth's first block, in the order the entries number the blocks.
+void RunCandidateBias(EtDpdPhone& phone, std::optional<EtRat> rat, const DpdSmartCandidate& taken) {
+    std::size_t block = 0;
+    for (const lib::MmrfDpdV8BwInfo& info : taken.bandwidths) {
+        const int route = RouteIndexOf(phone.truth, rat, info.compRoute);
+        if (block < taken.candidates.size() && route >= 0) {
+            const std::uint16_t candidate = taken.candidates[block];
+            const RouteTruth& truth = phone.truth.routes[static_cast<std::size_t>(route)];
+            if (candidate < kBiasCandidates && truth.band == info.band) {
+                phone.held[static_cast<std::size_t>(route)].HoldCodeWord(
+                    truth.bias[candidate].codeWord);
+            }
+        }
+        block += info.blkNum;
+    }
+}
+
 }  // namespace
 
 bool SwitchDpdScMode(int handle, const lib::EtScInitDeinitReq& request) {
@@ -124,6 +142,7 @@ bool TakeDpdCandidateV8(int handle, const lib::EtV9r2CandidateReq& request,
             taken.vpas.emplace_back(at, at + 48);
         }
         phone.dpdSmart.candidate = taken;
+        RunCandidateBias(phone, rat, taken);
         PutDpdStatus("OK", confirm->statusMsg);
     });
     return true;

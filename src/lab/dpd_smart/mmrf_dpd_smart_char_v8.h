@@ -8,8 +8,7 @@
 // smart-characterisation set-command record, the wanted power offset and maximum Prf of each
 // segment, the TX verify indexes and the test cases with eight power steps each; and the item's
 // own MPR, index and power helpers; a round's candidate data and its start on the phone, and
-// the band's supply levels back into the INI. The search run is not built here:
-// StartCalibration refuses.
+// the band's supply levels back into the INI, and the run over the bands.
 
 #include <cstdint>
 #include <map>
@@ -46,8 +45,7 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     // Builds the DPD data blocks of every segment of the test tree from the INI file.
     void PopulateInitialValues() override;
     void WriteCalibrationData() override {}
-    // The candidate search is not part of this item yet: a run would measure nothing, so it
-    // fails (3000) instead of passing.
+    // The run over every band of the test tree (below).
     void StartCalibration() override;
 
     // ---- configuration steps ----

@@ -146,6 +146,7 @@ bool CMmrfDpdSmartCharV8::SetVpaTuningResult(size_t bandIdx) {
     if (failure) {
         FailWith(failure->code, failure->text);
     }
+    OutputOptResult(1, section);
     for (const dpd_smart::DpdVpaLevel& level : outcome.levels) {
         WriteSectionLevel(band.routes.at(level.routePos).bws.at(level.bwPos), level.subBand,
                           level.subBand, level.lut, level.level);

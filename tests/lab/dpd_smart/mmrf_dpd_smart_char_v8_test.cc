@@ -250,7 +250,6 @@ TEST_F(DpdSmartCharV8Test, GeneralSettingRefusals) {
               std::string::npos);
     UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3.5\n"));
     EXPECT_EQ(ParseCode(), 1002);
-    EXPECT_EQ(Code([&] { Item().StartCalibration(); }), 3000);
 }
 
 TEST_F(DpdSmartCharV8Test, ACidWithoutATxPathIs4004) {
@@ -1323,7 +1322,10 @@ TEST_F(DpdSmartCharV8VpaResultTest, TheFoundLevelsComeBackPerSubBand) {
     EXPECT_EQ(held->control[0].dc2dcLevel[(sb_ + 1) % 8][0], 10 + (sb_ + 1) % 8);
 
     const std::vector<std::string> lines = ReportLines("[LTE VPA Parameter]");
-    ASSERT_EQ(lines.size(), 17u);  // the header and eight positions per sub-group
+    // The header, eight positions per sub-group, then the optima's KPI header (the test decided
+    // without measuring: no KPI lines).
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[17].rfind("Candidate, VPA, ", 0), 0u) << lines[17];
     EXPECT_EQ(lines[0],
               "P/F, VPA SubGroup Idx, VPA Group Idx, Comp Route, FE_BW, LUT, Block "
               "Num, VPA");
