@@ -30,6 +30,7 @@
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_power.h"
 #include "support/each_call_fails.h"
+#include "target/mmrf_etdpd_capability_items.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -1763,6 +1764,294 @@ TEST_F(DpdSmartCharV8KpiTest, EachFailedCallFailsTheTest) {
     }
     testing_support::EachCallFails sweep;
     sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function << " " << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// ---- the run ----
+
+// The whole run through StartCalibration on the RF KPI bench: band 1 of CID 3, its one 10 dBm
+// step (LUT 1, Vpa_Search_Min 0.8 V of the INI text), the database's six candidates. Each
+// round's candidate biases the PA; the truth gives candidate c its own quiescent current, the
+// lowest at candidate 1. The PA runs the supply it is held at (the candidate data's levels do
+// not reach the bench's PA): at the V_req of 1.0 V it passes every round, at 0.9 V none.
+constexpr double kV8CandidateI0mA[etdpd::kBiasCandidates] = {140, 120, 130, 150, 135, 145};
+constexpr int kV8LowestCurrentCandidate = 1;
+
+class DpdSmartCharV8RunTest : public DpdSmartCharV8KpiTest {
+  protected:
+    static std::string LastLog() {
+        std::string text;
+        const size_t n = mmrf_testing::g_lines.size();
+        for (size_t i = n > 25 ? n - 25 : 0; i < n; ++i) {
+            text += "\n" + mmrf_testing::g_lines[i];
+        }
+        return text;
+    }
+    void SetUp() override {
+        DpdSmartCharV8KpiTest::SetUp();
+        PhoneWithoutPattern();
+        // The run loads the phone's LTE characterisation waveform first.
+        etdpd::ExpectWaveform(Id(), 8, 0, 16, 1, 576240);
+        Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] = mmrf_testing::Capable(1);
+        // The case is transmit only: with the uplink on, the bench's cell has no LTE downlink
+        // for a de-sense search.
+        std::string cfg = V8KpiCfg(0);
+        const std::string desense = "De-sense Test Bit Map = 1\n";
+        cfg.erase(cfg.find(desense), desense.size());
+        UseCfg(cfg);
+        etdpd::PhoneTruth truth = etdpd::Truth(Id());
+        for (etdpd::RouteTruth& route : truth.routes) {
+            if (route.rat == etdpd::EtRat::kLte && route.compRoute == 3) {
+                for (int c = 0; c < etdpd::kBiasCandidates; ++c) {
+                    route.bias[c].i0mA = kV8CandidateI0mA[c];
+                }
+                route_ = route;
+            }
+        }
+        etdpd::SetTruth(Id(), truth);
+        results_ = Utf8ToWide(folder_.Path());
+        cal_ = folder_.WideFile("unit8.cal");
+        UseStart();
+        g_status.clear();
+        g_stopAt.clear();
+        g_stop = nullptr;
+        handle_->RegisterSingleThreadStatusCallback(&OnStatus);
+    }
+    void TearDown() override {
+        handle_->RegisterSingleThreadStatusCallback(nullptr);
+        handle_->SetStopFlag(nullptr);
+        DpdSmartCharV8KpiTest::TearDown();
+    }
+    void UseStart() {
+        S_START_CONFIG start{};
+        start.resultFolder = results_.c_str();
+        start.calResultPath = cal_.c_str();
+        handle_->StartConfig().Assign(start);
+    }
+    // Parses and runs the item with the PA held at `vpa`; the code it fails with, 0 when it
+    // ends.
+    int32_t Run(double vpa, DpdSearchFlags flags = {true, true}) {
+        etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, vpa);
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+        return Code([&] {
+            item_ = std::make_unique<CMmrfDpdSmartCharV8>(Handle(), Id(), 16, flags);
+            item_->ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->StartCalibration();
+        });
+    }
+    std::vector<std::string> FileLines(const std::string& name, const std::string& part) {
+        std::vector<std::string> lines;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File(name)))) {
+            if (line.find(part) != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+    // The sub-band of the route's truth nearest the case's 1950 MHz.
+    int SubBandOfCase() const {
+        int subBand = 0;
+        for (int s = 0; s < etdpd::kSubBands; ++s) {
+            if (route_.subBandKhz[s] != 0 &&
+                std::llabs(static_cast<long long>(route_.subBandKhz[s]) - 1950000) <
+                    std::llabs(static_cast<long long>(route_.subBandKhz[subBand]) - 1950000)) {
+                subBand = s;
+            }
+        }
+        return subBand;
+    }
+    std::string SavedLevels(int lut) const {
+        TIniFile file(folder_.File("initial.ini").c_str());
+        if (file.EnsureLoaded() != E_INI_FILE_OK) {
+            return "<unreadable>";
+        }
+        return file.ReadString("LTE BAND1 CID3 BW0 DPD",
+                               ("Pa control dc2dc level Num" + std::to_string(lut)).c_str(), "");
+    }
+    size_t Switches(const char* deinit) const {
+        size_t n = 0;
+        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
+            if (e.function == "QUOR_MMRf_DpdSCInitDeinit_V8_r" &&
+                e.fields.find(std::string("rat=0 deinit=") + deinit) != std::string::npos) {
+                ++n;
+            }
+        }
+        return n;
+    }
+    static void OnStatus(S_STATUS_RECORD record) {
+        g_status.push_back(record.statusText);
+        if (g_stop != nullptr && !g_stopAt.empty() &&
+            g_status.back().find(g_stopAt) != std::string::npos) {
+            static const int32_t kStop = 0x9876;
+            g_stop->SetStopFlag(&kStop);
+        }
+    }
+
+    static inline std::vector<std::string> g_status;
+    static inline std::string g_stopAt;
+    static inline QUORCalibrationLibrary_HANDLE* g_stop = nullptr;
+    static constexpr const char* kBandFile = "unit8_LTE_band_1.csv";
+    etdpd::RouteTruth route_;
+    std::wstring results_;
+    std::wstring cal_;
+};
+
+// Both stages pass when the PA has the supply it needs, clean and with noise on the readings
+// over a lossy cable the instrument compensates: the PA-bias optimum is the truth's
+// lowest-current candidate, its choice reaches the phone, the VPA stage's level comes back per
+// sub-band into the INI, and the band's file next to the calibration result holds the stages'
+// sections and verdicts. The candidate register's dump is written beside it.
+TEST_F(DpdSmartCharV8RunTest, BothStagesPassIntoTheBandsFile) {
+    for (const bool noisy : {false, true}) {
+        SCOPED_TRACE(noisy);
+        TearDown();
+        SetUp();
+        std::remove(folder_.File(kBandFile).c_str());
+        if (noisy) {
+            etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+            knobs.aclrNoiseDb = 0.3;
+            knobs.currentNoiseMa = 2.0;
+            etdpd::SetKnobs(Id(), knobs);
+            LossyLink(6.0, 6.0);
+        }
+        ASSERT_EQ(Run(kV8Vreq), 0) << failure_;
+        EXPECT_EQ(item_->PaBiasTuningResult(), 1);
+        EXPECT_EQ(item_->VpaTuningResult(), 1);
+        const std::vector<etdpd::DpdSmartPaChoice> held = etdpd::HeldDpdPaChoices(Id());
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(held[0].lut, 1);
+        EXPECT_EQ(held[0].candidate, kV8LowestCurrentCandidate);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpdPaBiasResult_V8_r", Id()), 1u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetDpdFullVpaResult_V8_r", Id()), 1u);
+        // Every candidate of the stage ran: six candidate rounds, then one of the VPA stage.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpdCandidate_V8_r", Id()),
+                  static_cast<size_t>(etdpd::kBiasCandidates) + 1);
+        // LUT 1's Vpa_Search_Min (0.8 V) passes at once; the phone answers the INI text's
+        // levels at the other sub-bands.
+        const int sb = SubBandOfCase();
+        std::string levels;
+        for (int j = 0; j < 8; ++j) {
+            levels += j ? "," : "";
+            levels += j == sb ? "0.8V" : "1." + std::to_string(1 + j < 10 ? 1 + j : 9) + "V";
+        }
+        EXPECT_EQ(SavedLevels(1), levels);
+        for (const char* part :
+             {"[PA Bias Search Result]", "[VPA Search Result]", "[LTE PA Bias RF KPI]",
+              "[LTE VPA RF KPI]", "[LTE PA Bias Parameter]", "[LTE VPA Parameter]",
+              "[LTE Opt Result]", "band_1 PA bias optimal, PASS", "band_1 VPA optimal, PASS"}) {
+            EXPECT_EQ(FileLines(kBandFile, part).size(), 1u) << part;
+        }
+        EXPECT_EQ(FileLines(kBandFile, "candidateIdx = ").size(),
+                  static_cast<size_t>(etdpd::kBiasCandidates) + 1);
+        EXPECT_EQ(FileLines("DPD_PA_candidate_LTE_band_1.csv",
+                            "etm_block_idx, etm_gear_idx, etm_candidate_num")
+                      .size(),
+                  1u);
+        EXPECT_EQ(Switches("0"), 1u);
+        EXPECT_EQ(Switches("1"), 1u);
+        EXPECT_FALSE(etdpd::DpdScModeOn(Id(), etdpd::EtRat::kLte));
+    }
+}
+
+// A starved PA (0.9 V held, 1.0 V needed) fails every candidate: the PA-bias stage fails, the
+// VPA stage of the band is skipped and the band's file says so; nothing goes to the phone.
+TEST_F(DpdSmartCharV8RunTest, AStarvedPaFailsTheBandWithoutItsVpaStage) {
+    ASSERT_EQ(Run(kV8Vreq - 0.1), 0) << failure_ << LastLog();
+    EXPECT_EQ(item_->PaBiasTuningResult(), 0);
+    EXPECT_EQ(item_->VpaTuningResult(), 0xFF);
+    EXPECT_EQ(FileLines(kBandFile, "band_1 PA bias optimal, FAIL").size(), 1u);
+    EXPECT_TRUE(FileLines(kBandFile, "VPA optimal").empty());
+    EXPECT_TRUE(FileLines(kBandFile, "[VPA Search Result]").empty());
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpdPaBiasResult_V8_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetDpdFullVpaResult_V8_r", Id()), 0u);
+}
+
+// An operator stop while a candidate is measured ends the run with 6002; the band's file is
+// still written and the mode goes off, also when the phone then refuses the switch-off.
+TEST_F(DpdSmartCharV8RunTest, AStopMidCandidateSwitchesTheModeOff) {
+    g_stop = handle_;
+    g_stopAt = "Candidate: 2/6";
+    EXPECT_EQ(Run(kV8Vreq), 6002);
+    EXPECT_TRUE(std::none_of(g_status.begin(), g_status.end(), [](const std::string& t) {
+        return t.find("Candidate: 3/6") != t.npos;
+    }));
+    EXPECT_EQ(Switches("0"), 1u);
+    EXPECT_EQ(Switches("1"), 1u);
+    EXPECT_FALSE(etdpd::DpdScModeOn(Id(), etdpd::EtRat::kLte));
+    EXPECT_EQ(FileLines(kBandFile, "[PA Bias Search Result]").size(), 1u);
+
+    handle_->SetStopFlag(nullptr);
+    g_status.clear();
+    quorsim::FailureSpec off;
+    off.function = "QUOR_MMRf_DpdSCInitDeinit_V8_r";
+    off.nthCall = 2;
+    off.handle = Id();
+    quorsim::failures::Inject(off);
+    EXPECT_EQ(Run(kV8Vreq), 6002);
+    quorsim::failures::Clear();
+    EXPECT_EQ(mmrf_testing::LinesWith("[Warning] QUOR_MMRf_DpdSCInitDeinit_V8_r(1)"), 1u);
+    EXPECT_EQ(Switches("1"), 1u);
+}
+
+// The mode switch refused: switching on fails the run before any band; switching off at the end
+// of a run that passed fails it too.
+TEST_F(DpdSmartCharV8RunTest, ARefusedModeSwitchFailsTheRun) {
+    quorsim::FailureSpec on;
+    on.function = "QUOR_MMRf_DpdSCInitDeinit_V8_r";
+    on.handle = Id();
+    quorsim::failures::Inject(on);
+    EXPECT_EQ(Run(kV8Vreq), 4001);
+    quorsim::failures::Clear();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpd_V8_r", Id()), 0u);
+
+    quorsim::FailureSpec off = on;
+    off.nthCall = 2;
+    quorsim::failures::Inject(off);
+    EXPECT_EQ(Run(kV8Vreq, {true, false}), 4001);
+    quorsim::failures::Clear();
+    EXPECT_EQ(FileLines(kBandFile, "band_1 PA bias optimal, PASS").size(), 1u);
+}
+
+// A band file that cannot be opened fails the run with 3000 before the band's data is set.
+TEST_F(DpdSmartCharV8RunTest, ABandFileThatCannotBeOpenedFails) {
+    results_ = Utf8ToWide(folder_.File("missing"));
+    UseStart();
+    EXPECT_EQ(Run(kV8Vreq), 3000);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpd_V8_r", Id()), 0u);
+    EXPECT_EQ(Switches("1"), 1u);
+}
+
+// Any phone or instrument call of the run that fails on its own fails the run.
+TEST_F(DpdSmartCharV8RunTest, EachFailedCallFailsTheRun) {
+    const auto run = [this]() -> int32_t { return Run(kV8Vreq); };
+    ASSERT_EQ(run(), 0) << failure_;
+    const auto calls = testing_support::DistinctJournalCalls(
+        Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+               "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    for (const char* wanted :
+         {"QUOR_MMRf_DpdSCInitDeinit_V8_r", "QUOR_MMRf_SetDpd_V8_r",
+          "QUOR_MMRf_SetDpdCandidate_V8_r", "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r",
+          "QUOR_MMRf_SetDpdPaBiasResult_V8_r", "QUOR_MMRf_GetDpdFullVpaResult_V8_r",
+          "VANTIX_EN_ET_Tuning_TxSpurConfig_r", "QUOR_MMRf_SetDpdPattern_V8_r",
+          "VANTIX_LTE_ET_TUNING_V7_FetchResult_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    // The instrument's tuning fetch refuses with -1 (no signal found).
+    sweep.resultOf = [](const testing_support::JournalCall& call) {
+        return call.function == "VANTIX_LTE_ET_TUNING_V7_FetchResult_r" ? -1 : 1;
+    };
     sweep.reset = [this] {
         TearDown();
         SetUp();
