@@ -141,6 +141,16 @@ std::vector<std::string> AddGroupEntries(const DpdSearchMap& search, DpdGroupRes
     return lines;
 }
 
+bool KeepGroupResults(DpdGroupResultMap* map, uint32_t groupIdx,
+                      const std::vector<DpdRfKpiResult>& results) {
+    const auto entry = map->find(groupIdx);
+    if (entry == map->end()) {
+        return false;
+    }
+    entry->second.results.insert(entry->second.results.end(), results.begin(), results.end());
+    return true;
+}
+
 std::vector<const DpdRfKpiResult*> OptimumResults(
     const std::map<uint32_t, std::vector<DpdOptResult>>& opt, const DpdGroupResultMap& groups) {
     std::vector<const DpdRfKpiResult*> out;

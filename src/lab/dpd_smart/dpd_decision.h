@@ -135,6 +135,10 @@ using DpdGroupResultMap = std::map<uint32_t, DpdGroupResults>;
 // that `map` does not hold yet; the lines log the map.
 std::vector<std::string> AddGroupEntries(const DpdSearchMap& search, DpdGroupResultMap* map);
 
+// Appends results to the group's list; false for a group the map does not hold.
+bool KeepGroupResults(DpdGroupResultMap* map, uint32_t groupIdx,
+                      const std::vector<DpdRfKpiResult>& results);
+
 // What the optimum report repeats, in order: the results of every decision with a chosen
 // candidate that is no conditional pass (ascending sub-group, then the decision's order), each
 // decision's list closed by a null entry (the report's empty line).

@@ -1,10 +1,13 @@
 #include "lab/dpd_smart/dpd_kpi_steps.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/operator_message.h"
+#include "items/base/nr/nr_utility_class.h"
 #include "lab/apt_smart/apt_smart_decision.h"
+#include "platform/instrument_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace dpd_smart {
@@ -28,6 +31,23 @@ void ClearMeasurement(DpdRfKpiResult* r) {
     r->puschTxPower = identity.puschTxPower;
     r->checkPower = identity.checkPower;
     r->mpr = identity.mpr;
+}
+
+SmartKpiRetry DpdKpiRetry(uint32_t handleId, int32_t retryCount, uint16_t candidate,
+                          uint16_t blankIdx, uint16_t testCaseNumber, uint16_t powerStepIdx,
+                          std::function<void()> stopTestMode, std::function<void()> checkStop,
+                          std::function<void(const CQuorErrorStatus&)> exhausted) {
+    SmartKpiRetry retry;
+    retry.handleId = handleId;
+    retry.retries = static_cast<uint32_t>(std::max(0, retryCount));
+    retry.stopTestMode = std::move(stopTestMode);
+    retry.checkStop = std::move(checkStop);
+    retry.retrying = [=](uint32_t n) {
+        LogError(handleId, "RF KPI retry: %d, candidate: %d, blank: %d, test case: %d, subCase: %d",
+                 static_cast<int>(n), candidate, blankIdx, testCaseNumber, powerStepIdx);
+    };
+    retry.exhausted = std::move(exhausted);
+    return retry;
 }
 
 void JudgeTx(const DpdRfKpiSettings& limits, uint8_t lut, const DpdTxShape& shape,
@@ -72,6 +92,56 @@ void JudgeTx(const DpdRfKpiSettings& limits, uint8_t lut, const DpdTxShape& shap
     r->semMargin = v.semMargin;
     r->spurMargin = v.spurMargin;
     r->isPass = v.pass ? 1 : 0;
+}
+
+void SendLtePresetting(const CheckedCalls& calls, uint32_t handleId, uint16_t band, uint8_t cca) {
+    S_LTE_ET_TUNING_PRESETTING setting{};
+    setting.band = band;
+    setting.cca = cca != 0 ? 1 : 0;
+    setting.enable = 1;
+    calls.VANTIX_LTE_ET_TUNING_V7_PreSetting_r(static_cast<int>(handleId), &setting);
+}
+
+void SendNrPresetting(const CheckedCalls& calls, uint32_t handleId, uint8_t ulBwMhz,
+                      uint8_t dlBwMhz, uint16_t averageCount) {
+    S_NR_ET_TUNING_PRESETTING setting{};
+    setting.tx = 1;
+    setting.rx = 1;
+    setting.ulBandwidthMhz = ulBwMhz;
+    setting.dlBandwidthMhz = dlBwMhz;
+    setting.averageCount = static_cast<uint8_t>(averageCount & 0xFF);
+    calls.VANTIX_NR_ET_Tuning_PreSetting_r(static_cast<int>(handleId), &setting);
+}
+
+DpdDesenseSetup DesenseSetupOf(const DpdDesenseItem& item, const DpdRfKpiSettings& k,
+                               const DpdTestPosition& at, const SmartCharTestCase& t,
+                               const SmartCharSubCase& step, uint16_t candidate, bool afterTx,
+                               double ulTestDbm) {
+    DpdDesenseSetup setup;
+    setup.handleId = item.handleId;
+    setup.lte = item.lte;
+    setup.afterTx = afterTx;
+    setup.tdd = item.tdd;
+    setup.dlScsEnum = CNrUtilityClass::ConvertScsKhzToEnum(t.dlScs);
+    setup.lteDlBandwidthIndex = item.lteDlBandwidthIndex;
+    setup.ulTestDbm = ulTestDbm;
+    setup.berCriterion = k.desenseBerCriterion;
+    setup.unitTest = item.unitTest;
+    setup.pause = item.pause;
+    setup.measCount = k.desenseMeasCount;
+    setup.rxRoute = item.rxRoute;
+    setup.txRoute = at.verifyIdx;
+    setup.pass = {step.desenseInitialDlPower, step.desenseDlPowerStep, k.desenseDelay,
+                  k.desenseReportPeriod};
+    setup.keys.candidate = candidate;
+    setup.keys.testCaseNumber = t.testCaseIndex;
+    setup.keys.band = t.band;
+    setup.keys.compRoute = at.compRoute;
+    setup.keys.febwIdx = at.bwIdx;
+    setup.keys.modulationOrder = item.modulationOrder;
+    setup.keys.dlFrequency = t.dlFrequency;
+    setup.keys.desenseSpec = k.desenseSpec[item.lut];
+    return setup;
 }
 
 bool RunDesenseSearch(const CheckedCalls& calls, const DpdDesenseSetup& setup,

@@ -23,6 +23,13 @@ namespace dpd_smart {
 // it belongs and the powers it was asked for stay.
 void ClearMeasurement(DpdRfKpiResult* r);
 
+// The retry of one RF KPI test's attempts: each retry logged with the candidate, blank, test
+// case number and power step; past `retryCount` (a negative one is none) `exhausted` throws.
+SmartKpiRetry DpdKpiRetry(uint32_t handleId, int32_t retryCount, uint16_t candidate,
+                          uint16_t blankIdx, uint16_t testCaseNumber, uint16_t powerStepIdx,
+                          std::function<void()> stopTestMode, std::function<void()> checkStop,
+                          std::function<void(const CQuorErrorStatus&)> exhausted);
+
 // The channel a transmit reading is judged on.
 struct DpdTxShape {
     bool lte = true;
@@ -36,6 +43,12 @@ struct DpdTxShape {
 void JudgeTx(const DpdRfKpiSettings& limits, uint8_t lut, const DpdTxShape& shape,
              const SmartCharSubCase& step, const SmartTxReading& reading, double checkPower,
              DpdRfKpiResult* r);
+
+// The instrument's presetting record of a test case, sent through the checked call: LTE with
+// the band and the two-carrier flag, NR with the bandwidths and the average count.
+void SendLtePresetting(const CheckedCalls& calls, uint32_t handleId, uint16_t band, uint8_t cca);
+void SendNrPresetting(const CheckedCalls& calls, uint32_t handleId, uint8_t ulBwMhz,
+                      uint8_t dlBwMhz, uint16_t averageCount);
 
 // What the de-sense search of one power step needs of its item.
 struct DpdDesenseSetup {
@@ -55,6 +68,27 @@ struct DpdDesenseSetup {
     SmartDesensePass pass;
     DpdDesenseSearch keys;  // the line's key columns and the de-sense spec
 };
+
+// What differs by generation in a de-sense search: the duplex rule, the bandwidth index and the
+// modulation order are each item's own, the LUT of the spec too.
+struct DpdDesenseItem {
+    uint32_t handleId = 0;
+    bool lte = true;
+    bool tdd = false;
+    uint8_t lteDlBandwidthIndex = 0;
+    uint32_t modulationOrder = 0;
+    uint8_t lut = 0;
+    bool unitTest = false;
+    bool pause = false;
+    uint16_t rxRoute = 0;
+};
+
+// The search of power step `step` of `t` for the candidate at the position, after a transmit
+// measurement or not, with the second sweep's uplink at `ulTestDbm`.
+DpdDesenseSetup DesenseSetupOf(const DpdDesenseItem& item, const DpdRfKpiSettings& k,
+                               const DpdTestPosition& at, const SmartCharTestCase& t,
+                               const SmartCharSubCase& step, uint16_t candidate, bool afterTx,
+                               double ulTestDbm);
 
 struct DpdDesenseHooks {
     std::function<void(double)> cellPower;

@@ -25,12 +25,7 @@ void CMmrfDpdSmartCharV8::InitDpdTestResultMap() {
 
 bool CMmrfDpdSmartCharV8::KeepGroupResults(uint32_t groupIdx,
                                            const std::vector<DpdRfKpiResult>& results) {
-    const auto entry = m_dpdTestResultMap.find(groupIdx);
-    if (entry == m_dpdTestResultMap.end()) {
-        return false;
-    }
-    entry->second.results.insert(entry->second.results.end(), results.begin(), results.end());
-    return true;
+    return dpd_smart::KeepGroupResults(&m_dpdTestResultMap, groupIdx, results);
 }
 
 void CMmrfDpdSmartCharV8::DetermineResult(int stage) {

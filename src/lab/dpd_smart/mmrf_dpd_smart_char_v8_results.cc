@@ -83,6 +83,7 @@ bool CMmrfDpdSmartCharV8::SetPaBiasTuningResult(size_t bandIdx) {
     if (failure) {
         FailWith(failure->code, failure->text);
     }
+    OutputOptResult(0, section);
     for (const dpd_smart::DpdGroupVpa& v : outcome.vpas) {
         WriteGroupVpa(bandIdx, v.groupIdx, v.lut, v.vpa);
     }

@@ -25,12 +25,7 @@ void CMmrfDpdSmartCharV9::InitDpdTestResultMap() {
 
 bool CMmrfDpdSmartCharV9::KeepGroupResults(uint32_t groupIdx,
                                            const std::vector<DpdRfKpiResult>& results) {
-    const auto entry = m_dpdTestResultMap.find(groupIdx);
-    if (entry == m_dpdTestResultMap.end()) {
-        return false;
-    }
-    entry->second.results.insert(entry->second.results.end(), results.begin(), results.end());
-    return true;
+    return dpd_smart::KeepGroupResults(&m_dpdTestResultMap, groupIdx, results);
 }
 
 void CMmrfDpdSmartCharV9::EndGroupRound(uint32_t groupIdx, bool groupPass) {

@@ -42,11 +42,7 @@ void CMmrfDpdSmartCharV9::LTEPresettingInstrument(uint16_t verifyIdx, uint16_t b
                                                   uint16_t /*ulBwMhz*/, uint8_t ccaFlag) {
     Log(GetHandleId(), "%s()",
         "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::LTEPresettingInstrument");
-    S_LTE_ET_TUNING_PRESETTING setting{};
-    setting.band = band;
-    setting.cca = ccaFlag != 0 ? 1 : 0;
-    setting.enable = 1;
-    Calls().VANTIX_LTE_ET_TUNING_V7_PreSetting_r(static_cast<int>(GetHandleId()), &setting);
+    dpd_smart::SendLtePresetting(Calls(), GetHandleId(), band, ccaFlag);
     // This lab set-up maps no car kits: both ports take car kit 0 and the receive requests
     // carry Rx sync route 0.
     m_rxSyncRoute = 0;
@@ -59,13 +55,8 @@ void CMmrfDpdSmartCharV9::NRPresettingInstrument(uint16_t verifyIdx, uint16_t ba
     Log(GetHandleId(), "%s()",
         "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::NRPresettingInstrument");
     try {
-        S_NR_ET_TUNING_PRESETTING setting{};
-        setting.tx = 1;
-        setting.rx = 1;
-        setting.ulBandwidthMhz = ulBwMhz;
-        setting.dlBandwidthMhz = dlBwMhz;
-        setting.averageCount = static_cast<uint8_t>(m_rfKpi.testAverageCount & 0xFF);
-        Calls().VANTIX_NR_ET_Tuning_PreSetting_r(static_cast<int>(GetHandleId()), &setting);
+        dpd_smart::SendNrPresetting(Calls(), GetHandleId(), ulBwMhz, dlBwMhz,
+                                    m_rfKpi.testAverageCount);
         m_rxSyncRoute = 0;
         m_txCarkit = 0;
         SwitchPorts(verifyIdx, band);
@@ -152,16 +143,11 @@ bool CMmrfDpdSmartCharV9::RfKpiTest(int stage, uint16_t caseIdx, uint16_t powerS
     r.checkPower = static_cast<float>(sub.checkPower);
     r.mpr = static_cast<float>(powers.mprDb);
 
-    SmartKpiRetry retry;
-    retry.handleId = id;
-    retry.retries = static_cast<uint32_t>(std::max(0, m_rfKpi.retryCount));
-    retry.stopTestMode = [&] { StopTestMode(); };
-    retry.checkStop = [&] { Owner().CheckIfUserTerminate(); };
-    retry.retrying = [&](uint32_t n) {
-        LogError(id, "RF KPI retry: %d, candidate: %d, blank: %d, test case: %d, subCase: %d",
-                 static_cast<int>(n), candidate, blankIdx, t.testCaseIndex, powerStepIdx);
-    };
-    retry.exhausted = [&](const CQuorErrorStatus& e) { Fail(3000, e.GetStatusText()); };
+    // A failed attempt may leave the PUSCH on: stopped before the next one, as on every way out.
+    const SmartKpiRetry retry = dpd_smart::DpdKpiRetry(
+        id, m_rfKpi.retryCount, candidate, blankIdx, t.testCaseIndex, powerStepIdx,
+        [&] { StopTestMode(); }, [&] { Owner().CheckIfUserTerminate(); },
+        [&](const CQuorErrorStatus& e) { Fail(3000, e.GetStatusText()); });
     RunKpiAttempts(retry, [&] {
         dpd_smart::ClearMeasurement(&r);
         RfKpiAttempt(stage, t, powerStepIdx, candidate, txTest, rxTest, prf, &r);
@@ -240,32 +226,18 @@ void CMmrfDpdSmartCharV9::ChangeCellPower(double dbm) {
 bool CMmrfDpdSmartCharV9::DesenseSearch(int stage, const SmartCharTestCase& t, uint16_t k,
                                         uint16_t candidate, bool txTest, float prf,
                                         DpdRfKpiResult* r) {
-    const bool lte = m_util->IsLte();
     const SmartCharSubCase& sub = t.subCases[k];
-    dpd_smart::DpdDesenseSetup setup;
-    setup.handleId = GetHandleId();
-    setup.lte = lte;
-    setup.afterTx = txTest;
-    setup.tdd = m_util->IsDuplexTddMode(t.band);
-    setup.dlScsEnum = CNrUtilityClass::ConvertScsKhzToEnum(t.dlScs);
-    setup.lteDlBandwidthIndex = m_util->LteBandwidthToIndex(t.dlBandwidth);
-    setup.ulTestDbm = prf;
-    setup.berCriterion = m_rfKpi.desenseBerCriterion;
-    setup.unitTest = m_unitTestFlag;
-    setup.pause = m_pauseFlag;
-    setup.measCount = m_rfKpi.desenseMeasCount;
-    setup.rxRoute = m_rxSyncRoute;
-    setup.txRoute = m_position.verifyIdx;
-    setup.pass = {sub.desenseInitialDlPower, sub.desenseDlPowerStep, m_rfKpi.desenseDelay,
-                  m_rfKpi.desenseReportPeriod};
-    setup.keys.candidate = candidate;
-    setup.keys.testCaseNumber = t.testCaseIndex;
-    setup.keys.band = t.band;
-    setup.keys.compRoute = m_position.compRoute;
-    setup.keys.febwIdx = m_position.bwIdx;
-    setup.keys.modulationOrder = m_util->GetModulationOrder(sub.mcsMode);
-    setup.keys.dlFrequency = t.dlFrequency;
-    setup.keys.desenseSpec = m_rfKpi.desenseSpec[m_position.lutIdx];
+    const dpd_smart::DpdDesenseItem item{GetHandleId(),
+                                         m_util->IsLte(),
+                                         m_util->IsDuplexTddMode(t.band),
+                                         m_util->LteBandwidthToIndex(t.dlBandwidth),
+                                         m_util->GetModulationOrder(sub.mcsMode),
+                                         m_position.lutIdx,
+                                         m_unitTestFlag,
+                                         m_pauseFlag,
+                                         m_rxSyncRoute};
+    const dpd_smart::DpdDesenseSetup setup =
+        dpd_smart::DesenseSetupOf(item, m_rfKpi, m_position, t, sub, candidate, txTest, prf);
     dpd_smart::DpdDesenseHooks hooks;
     hooks.cellPower = [&](double dbm) { ChangeCellPower(dbm); };
     hooks.checkStop = [&] { Owner().CheckIfUserTerminate(); };

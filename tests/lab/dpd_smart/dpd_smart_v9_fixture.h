@@ -250,6 +250,68 @@ inline void HoldFactoryData(int id, const std::vector<MmrfDpdV8BwInfo>& bandwidt
     }
 }
 
+// The PA of an LTE route on the bench limited by its supply alone: it needs `vreq` at every
+// LUT and power, its ACLR clips by `clipDbPerDb` per dB of headroom below it (headroom
+// `alphaDbPerV` per volt) above a floor, and it draws I0 + gamma V + delta P (no bias, GC or
+// delay effects). The route of the band is given the CID.
+struct SupplyLimitedPa {
+    double vreq = 1.0;
+    double alphaDbPerV = 10.0;
+    double clipDbPerDb = 10.0;
+    double aclrFloorDbc = -45.0;
+    double i0mA = 120.0;
+    double gammaAPerV = 0.05;
+    double deltaAPerMw = 0.002;
+};
+inline void UseSupplyLimitedPa(int id, uint16_t band, uint16_t compRoute,
+                               const SupplyLimitedPa& pa) {
+    etdpd::PhoneTruth truth = etdpd::Truth(id);
+    for (etdpd::RouteTruth& route : truth.routes) {
+        if (route.rat != etdpd::EtRat::kLte || route.band != band) {
+            continue;
+        }
+        route.compRoute = compRoute;
+        route.vreqBase = pa.vreq;
+        route.vreqPerLut = 0.0;
+        route.vreqPerDb = 0.0;
+        route.alphaDbPerV = pa.alphaDbPerV;
+        route.m0Db = 0.0;
+        route.clipDbPerDb = pa.clipDbPerDb;
+        route.aclrFloorDbc = pa.aclrFloorDbc;
+        route.dbPerDelay2 = 0.0;
+        route.dbPerGc2 = 0.0;
+        route.evmPerGcAbove = 0.0;
+        route.dbPerVBelowKnee = 0.0;
+        route.aclrDbPerBiasStep = 0.0;
+        route.currentMaPerBiasStep = 0.0;
+        route.currentAPerGcDb = 0.0;
+        route.defaultI0mA = pa.i0mA;
+        route.gammaAPerV = pa.gammaAPerV;
+        route.deltaAPerMw = pa.deltaAPerMw;
+        for (etdpd::BiasCandidate& b : route.bias) {
+            b.i0mA = pa.i0mA;
+            b.reliefV = 0.0;
+            b.aclrPenaltyDb = 0.0;
+        }
+        for (double& p : route.etmPenaltyDb) {
+            p = 0.0;
+        }
+    }
+    etdpd::SetTruth(id, truth);
+}
+
+// The receiver's sensitivity: `refSensDbm` with the uplink off, `desenseDb` worse with the
+// uplink at `ulTestDbm`, a 1 dB waterfall.
+inline void UseReceiverTruth(int id, double refSensDbm, double desenseDb, double ulTestDbm) {
+    etdpd::DesenseTruth rx;
+    rx.refSensDbm = refSensDbm;
+    rx.desenseDb = desenseDb;
+    rx.ulQuietDbm = 0.0;
+    rx.ulTestDbm = ulTestDbm;
+    rx.waterfallDb = 1.0;
+    etdpd::SetDesenseTruth(id, rx);
+}
+
 class DpdSmartCharV9Test : public SmartCharPhoneTest {
   protected:
     void SetUp() override {

@@ -1160,13 +1160,16 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, TheChosenCandidatesWordsComeBackFromThePh
     EXPECT_EQ(held[1].candidate, 4);
 
     const std::vector<std::string> lines = ReportLines("[LTE PA Bias Parameter]");
-    ASSERT_EQ(lines.size(), 4u);
+    // The optimum report's KPI header follows (the test's decisions hold no kept results, so
+    // no KPI lines; the empty lines are not counted here).
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0],
               "P/F, PA SubGroup Idx, PA Group Idx, PA Candidate Idx, VPA, LUT, PA Block Idx, "
               "PA Data Idx, Addr0, Addr1, Addr2, Addr3, Addr4, CW0, CW1, CW2, CW3, CW4");
     EXPECT_EQ(lines[1], PassLine(lut0_, 2, "1.1V", 0));
     EXPECT_EQ(lines[2], PassLine(lut1_, 4, "0.9V", 1));
     EXPECT_EQ(lines[3], "FAIL, 0x0, 0x70002, -, -, 2, -, -, -, -, -, -, -, -, -, -, -, -");
+    EXPECT_EQ(lines[4].rfind("Candidate, VPA, Addr[0], ", 0), 0u) << lines[4];
 
     EXPECT_EQ(SavedLevels(0), "1.1V,1.1V,1.1V,1.1V,1.1V,1.1V,1.1V,1.1V");
     EXPECT_EQ(SavedLevels(1), "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V");
@@ -1182,7 +1185,7 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, ABypassedVpaSearchKeepsTheLevels) {
     DecideOneSubGroup();
     ASSERT_EQ(Code([&] { item_->SetPaBiasTuningResult(0); }), 0) << failure_;
     const std::vector<std::string> lines = ReportLines("[LTE PA Bias Parameter]");
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);  // with the optimum report's header
     EXPECT_EQ(lines[1], PassLine(lut0_, 2, "NA", 0));
     EXPECT_EQ(lines[2], PassLine(lut1_, 4, "NA", 1));
     EXPECT_EQ(SavedLevels(0), "1.0V,1.1V,1.2V,1.3V,1.4V,1.5V,1.6V,1.7V");
@@ -1199,7 +1202,9 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
     ASSERT_EQ(Code([&] { result = item_->SetPaBiasTuningResult(0); }), 0) << failure_;
     EXPECT_FALSE(result);
     EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaBiasResult_V8_r"), 0u);
-    EXPECT_EQ(ReportLines("[LTE PA Bias Parameter]").size(), 3u);
+    // The header, the two FAIL lines, and the optimum report's empty line and header alone.
+    // The header, the two FAIL lines and the optimum report's KPI header alone.
+    EXPECT_EQ(ReportLines("[LTE PA Bias Parameter]").size(), 4u);
 
     struct Case {
         const char* what;
@@ -1471,45 +1476,16 @@ class DpdSmartCharV8KpiTest : public DpdSmartCharV8DbTest {
     void SetUp() override {
         DpdSmartCharV8DbTest::SetUp();
         Lte().calibrationItems[63] = 0x14;  // the check power is the item's own
-        etdpd::PhoneTruth truth = etdpd::Truth(Id());
-        for (etdpd::RouteTruth& route : truth.routes) {
-            if (route.rat != etdpd::EtRat::kLte || route.compRoute != 3) {
-                continue;
-            }
-            route.vreqBase = kV8Vreq;
-            route.vreqPerLut = 0.0;
-            route.vreqPerDb = 0.0;
-            route.alphaDbPerV = kV8Alpha;
-            route.m0Db = 0.0;
-            route.clipDbPerDb = kV8Clip;
-            route.aclrFloorDbc = kV8AclrFloor;
-            route.dbPerDelay2 = 0.0;
-            route.dbPerGc2 = 0.0;
-            route.evmPerGcAbove = 0.0;
-            route.dbPerVBelowKnee = 0.0;
-            route.aclrDbPerBiasStep = 0.0;
-            route.currentMaPerBiasStep = 0.0;
-            route.currentAPerGcDb = 0.0;
-            route.defaultI0mA = kV8I0mA;
-            route.gammaAPerV = kV8GammaAPerV;
-            route.deltaAPerMw = kV8DeltaAPerMw;
-            for (etdpd::BiasCandidate& b : route.bias) {
-                b.i0mA = kV8I0mA;
-                b.reliefV = 0.0;
-                b.aclrPenaltyDb = 0.0;
-            }
-            for (double& p : route.etmPenaltyDb) {
-                p = 0.0;
-            }
-        }
-        etdpd::SetTruth(Id(), truth);
-        etdpd::DesenseTruth rx;
-        rx.refSensDbm = -100.0;
-        rx.desenseDb = 2.0;
-        rx.ulQuietDbm = 0.0;
-        rx.ulTestDbm = kV8StepDbm;
-        rx.waterfallDb = 1.0;
-        etdpd::SetDesenseTruth(Id(), rx);
+        dpd_smart_testing::SupplyLimitedPa pa;
+        pa.vreq = kV8Vreq;
+        pa.alphaDbPerV = kV8Alpha;
+        pa.clipDbPerDb = kV8Clip;
+        pa.aclrFloorDbc = kV8AclrFloor;
+        pa.i0mA = kV8I0mA;
+        pa.gammaAPerV = kV8GammaAPerV;
+        pa.deltaAPerMw = kV8DeltaAPerMw;
+        dpd_smart_testing::UseSupplyLimitedPa(Id(), 1, 3, pa);
+        dpd_smart_testing::UseReceiverTruth(Id(), -100.0, 2.0, kV8StepDbm);
         quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
         profile.lists[0][1].clear();
         AddVerifyRow(&profile, kV8Verify, 1, 3, 0);
@@ -1521,17 +1497,7 @@ class DpdSmartCharV8KpiTest : public DpdSmartCharV8DbTest {
         quorsim::mmrf_power::SetProfile(Id(), power);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, kTxPort);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, kRxPort);
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        record.dutIndex = static_cast<uint32_t>(Id());
-        record.cfgPath = L"/bench/dut.cfg";
-        record.lteDeviceType = -1;
-        record.nrDeviceType = -1;
-        record.nrFr2DeviceType = -1;
-        record.c2kDeviceType = -1;
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        S_PSU_START_RECORD psu{L"/bench/lab.cfg", 1, nullptr, nullptr, nullptr};
-        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
+        smart_char_testing::OpenInstrumentAndSupply(Id());
         UseCfg(V8KpiCfg(0));
         quorsim::journal::Clear();
     }
@@ -1772,6 +1738,171 @@ TEST_F(DpdSmartCharV8KpiTest, EachFailedCallFailsTheTest) {
         EXPECT_NE(run(), 0) << call.function << " " << call.nth;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The spurs are measured on the step's one transmission (an FDD band needs no restart), in
+// the CFG's windows beside the 1950 MHz carrier: 10 to 5 MHz below, 5 to 10 MHz above.
+TEST_F(DpdSmartCharV8KpiTest, TheSpursAreMeasuredOnTheSameTransmission) {
+    std::string cfg = V8KpiCfg(0);
+    const std::string bit = "ACLR Test Bit Map = 1\n";
+    cfg.replace(cfg.find(bit), bit.size(), bit + "Spur Test Bit Map = 1\n");
+    UseCfg(cfg);
+    Ready(10);
+    quorsim::journal::Clear();
+    bool pass = false;
+    ASSERT_EQ(Test(&pass), 0) << failure_;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V5_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_EN_ET_Tuning_TxSpurFetch_r", Id()), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "SPUR FL_start=1940000, FL_stop=1945000, FR_start=1955000, FR_stop=1960000"),
+              1u);
+    EXPECT_TRUE(LastTransmissionStopped());
+}
+
+// ---- the stage's decision and the optimum report ----
+
+// Three candidates of the step's group, measured at 1.3, 1.1 and 1.2 V (above the truth's
+// V_req: all pass). The truth's current grows by 50 mA per volt, so the candidate at 1.1 V
+// draws the least.
+class DpdSmartCharV8DecisionTest : public DpdSmartCharV8KpiTest {
+  protected:
+    void Measure() {
+        Ready(13);
+        ASSERT_EQ(Code([&] { item_->FillSearchMap(0, 0); }), 0) << failure_;
+        item_->InitDpdTestResultMap();
+        const uint8_t vpas[3] = {13, 11, 12};
+        for (uint16_t c = 1; c <= 3; ++c) {
+            dpd_smart::DpdTestPosition at = item_->TestPosition();
+            at.vpa = vpas[c - 1];
+            item_->SetTestPosition(at);
+            ASSERT_TRUE(etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, at.vpa / 10.0));
+            bool pass = false;
+            ASSERT_EQ(Test(&pass, 0, true, false, c), 0) << failure_;
+            ASSERT_TRUE(pass) << c;
+        }
+        group_ = item_->KpiResults().at(0).groupIdx;
+        subGroup_ = item_->KpiResults().at(0).subGroupIdx;
+        ASSERT_TRUE(item_->KeepGroupResults(group_, item_->KpiResults()));
+        EXPECT_FALSE(item_->KeepGroupResults(0xFFFFFFFFu, item_->KpiResults()));
+    }
+    const dpd_smart::DpdOptResult& Only() const {
+        const dpd_smart::DpdOptMap& map = item_->OptResultMap();
+        EXPECT_EQ(map.size(), 1u);
+        EXPECT_EQ(map.begin()->first, subGroup_);
+        EXPECT_EQ(map.begin()->second.size(), 1u);
+        return map.begin()->second.at(0);
+    }
+    uint32_t group_ = 0;
+    uint32_t subGroup_ = 0;
+};
+
+// The PA-bias stage takes the lowest average current of the truth: the candidate at 1.1 V,
+// its one result (position 1), its VPA; the lines print the group words unpadded.
+TEST_F(DpdSmartCharV8DecisionTest, ThePaBiasStageTakesTheLowestCurrent) {
+    Measure();
+    mmrf_testing::g_lines.clear();
+    ASSERT_EQ(Code([&] { item_->DetermineResult(0); }), 0) << failure_;
+    const dpd_smart::DpdOptResult& o = Only();
+    EXPECT_EQ(o.candidate, 2u);
+    EXPECT_EQ(o.groupIdx, group_);
+    EXPECT_EQ(o.optResultStartIdx, 1u);
+    EXPECT_EQ(o.optResultEndIdx, 1u);
+    EXPECT_EQ(o.vpa, 11);
+    EXPECT_EQ(o.isConditionalPass, 0);
+    EXPECT_EQ(mmrf_testing::LinesWith("CMmrfDpdSmartCharV8::DetermineResult() band: 1, PA Bias"),
+              1u);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "[OPT][PASS] SubGroupIdx=0x%X, GroupIdx=0x%X, CandidateIdx=2, VPA=1.1, "
+                  "OptResultIdx=1:1, MinAvgCurrent=",
+                  subGroup_, group_);
+    EXPECT_EQ(mmrf_testing::LinesWith(line), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[O] SubGroupIdx=0x"), 3u);
+    // The minimum is the truth's current at 1.1 V.
+    const auto& kept = item_->DpdTestResultMap().at(group_).results;
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_NEAR(kept[o.optResultStartIdx].current, TrueCurrentMa(1.1, kV8Pusch), 0.5);
+}
+
+// The VPA stage keeps the group's last VPA, candidate 0 and every result; a stage above 1 is
+// refused and leaves the map as it was.
+TEST_F(DpdSmartCharV8DecisionTest, TheVpaStageKeepsTheLastVpa) {
+    Measure();
+    mmrf_testing::g_lines.clear();
+    ASSERT_EQ(Code([&] { item_->DetermineResult(1); }), 0) << failure_;
+    const dpd_smart::DpdOptResult o = Only();
+    EXPECT_EQ(o.candidate, 0u);
+    EXPECT_EQ(o.optResultStartIdx, 0u);
+    EXPECT_EQ(o.optResultEndIdx, 2u);
+    EXPECT_EQ(o.vpa, 12);
+    char line[128];
+    std::snprintf(line, sizeof line, "[OPT][PASS] SubGroupIdx=0x%X, GroupIdx=0x%X, VPA=1.2",
+                  subGroup_, group_);
+    EXPECT_EQ(mmrf_testing::LinesWith(line), 1u);
+    EXPECT_EQ(Code([&] { item_->DetermineResult(2); }), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("Invalid parameter: stage(2), should be 0 ~ 1"), 1u);
+    EXPECT_EQ(Only().vpa, 12);
+}
+
+// With a chosen candidate the optimum report repeats its KPI line, then an empty line; a group
+// without results has no optimum (FAIL) and the report holds only the empty line and the
+// header.
+TEST_F(DpdSmartCharV8DecisionTest, TheOptimumReportRepeatsTheChosenLines) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    Measure();
+    ASSERT_EQ(Code([&] { item_->DetermineResult(0); }), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->OutputOptResult(0, "[LTE PA Bias Parameter]"); }), 0) << failure_;
+    const std::vector<std::string> lines = ReportLines("[LTE PA Bias Parameter]");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1].rfind("Candidate, VPA, ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("2,1.1,", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "");
+    // The KPI section holds all three; the optimum line is the chosen one's.
+    const std::vector<std::string> kpi = ReportLines("[LTE PA Bias RF KPI]");
+    ASSERT_EQ(kpi.size(), 3u);
+    EXPECT_EQ(kpi[1], lines[2]);
+
+    // A group the search kept no results of fails.
+    Ready(13);
+    ASSERT_EQ(Code([&] { item_->FillSearchMap(0, 0); }), 0) << failure_;
+    item_->InitDpdTestResultMap();
+    mmrf_testing::g_lines.clear();
+    ASSERT_EQ(Code([&] { item_->DetermineResult(0); }), 0) << failure_;
+    ASSERT_EQ(item_->OptResultMap().size(), 1u);
+    EXPECT_EQ(item_->OptResultMap().begin()->second.at(0).candidate, dpd_smart::kNoCandidate);
+    EXPECT_EQ(mmrf_testing::LinesWith("[OPT][FAIL]"), 1u);
+    ASSERT_EQ(Code([&] { item_->OutputOptResult(0, "[LTE VPA Parameter]"); }), 0) << failure_;
+    const std::vector<std::string> empty = ReportLines("[LTE VPA Parameter]");
+    ASSERT_EQ(empty.size(), 2u);
+    EXPECT_EQ(empty[0], "");
+    EXPECT_EQ(empty[1].rfind("Candidate, VPA, ", 0), 0u);
+}
+
+// The decision is what the PA-bias result step sends: the phone holds the candidate of the
+// lowest current, and the parameter section repeats its KPI line after its PASS line.
+TEST_F(DpdSmartCharV8DecisionTest, TheDecisionReachesThePhone) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    Measure();
+    ASSERT_EQ(Code([&] { item_->QueryCandidateDb(0); }), 0) << failure_;
+    ASSERT_EQ(Code([&] { item_->DetermineResult(0); }), 0) << failure_;
+    bool result = false;
+    ASSERT_EQ(Code([&] { result = item_->SetPaBiasTuningResult(0); }), 0) << failure_;
+    EXPECT_TRUE(result);
+    const std::vector<etdpd::DpdSmartPaChoice> held = etdpd::HeldDpdPaChoices(Id());
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].candidate, 2);
+    EXPECT_EQ(held[0].lut, item_->DpdScGroupInfo()[blank_].lutIdx);
+    const std::vector<std::string> lines = ReportLines("[LTE PA Bias Parameter]");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1].rfind("PASS, ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[4].rfind("2,1.1,", 0), 0u) << lines[4];
+    // The measurement's line; its code words were read from the phone's register after it.
+    const std::string measured = ReportLines("[LTE PA Bias RF KPI]").at(1);
+    const auto tail = [](const std::string& line) { return line.substr(line.find(",1,0x")); };
+    EXPECT_EQ(tail(lines[4]), tail(measured));
+    EXPECT_EQ(lines[5], "");
 }
 
 // ---- the run ----

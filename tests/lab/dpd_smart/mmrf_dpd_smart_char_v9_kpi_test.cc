@@ -70,46 +70,16 @@ class DpdSmartCharV9KpiTest : public DpdSmartCharV9Test {
     void SetUp() override {
         DpdSmartCharV9Test::SetUp();
         Phone().mmrf.items[87] = mmrf_testing::Capable(1);  // adjusted Tx power query
-        etdpd::PhoneTruth truth = etdpd::Truth(Id());
-        for (etdpd::RouteTruth& route : truth.routes) {
-            if (route.rat != etdpd::EtRat::kLte || route.band != 1) {
-                continue;
-            }
-            route.compRoute = 3;
-            route.vreqBase = kVreq;
-            route.vreqPerLut = 0.0;
-            route.vreqPerDb = 0.0;
-            route.alphaDbPerV = kAlpha;
-            route.m0Db = 0.0;
-            route.clipDbPerDb = kClipDbPerDb;
-            route.aclrFloorDbc = kAclrFloor;
-            route.dbPerDelay2 = 0.0;
-            route.dbPerGc2 = 0.0;
-            route.evmPerGcAbove = 0.0;
-            route.dbPerVBelowKnee = 0.0;
-            route.aclrDbPerBiasStep = 0.0;
-            route.currentMaPerBiasStep = 0.0;
-            route.currentAPerGcDb = 0.0;
-            route.defaultI0mA = kI0mA;
-            route.gammaAPerV = kGammaAPerV;
-            route.deltaAPerMw = kDeltaAPerMw;
-            for (etdpd::BiasCandidate& b : route.bias) {
-                b.i0mA = kI0mA;
-                b.reliefV = 0.0;
-                b.aclrPenaltyDb = 0.0;
-            }
-            for (double& p : route.etmPenaltyDb) {
-                p = 0.0;
-            }
-        }
-        etdpd::SetTruth(Id(), truth);
-        etdpd::DesenseTruth rx;
-        rx.refSensDbm = -100.0;
-        rx.desenseDb = 2.0;
-        rx.ulQuietDbm = 0.0;
-        rx.ulTestDbm = kStepDbm;
-        rx.waterfallDb = 1.0;
-        etdpd::SetDesenseTruth(Id(), rx);
+        SupplyLimitedPa pa;
+        pa.vreq = kVreq;
+        pa.alphaDbPerV = kAlpha;
+        pa.clipDbPerDb = kClipDbPerDb;
+        pa.aclrFloorDbc = kAclrFloor;
+        pa.i0mA = kI0mA;
+        pa.gammaAPerV = kGammaAPerV;
+        pa.deltaAPerMw = kDeltaAPerMw;
+        UseSupplyLimitedPa(Id(), 1, 3, pa);
+        UseReceiverTruth(Id(), -100.0, 2.0, kStepDbm);
         // The phone of these tests names CID 3's path by verify index 3: the transmissions
         // it is asked for reach the PA of route 3.
         quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());

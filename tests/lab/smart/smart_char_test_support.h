@@ -52,6 +52,21 @@ inline void AppendRows(quorsim::dynamic::Rows* rows, const VerifyRow* begin, con
     }
 }
 
+// The bench's radio tester and power supply opened for the handle.
+inline void OpenInstrumentAndSupply(int id) {
+    ASSERT_EQ(platform::VANTIX_OccupyHandler(id), 0);
+    S_INSTRUMENT_START_RECORD record{};
+    record.dutIndex = static_cast<uint32_t>(id);
+    record.cfgPath = L"/bench/dut.cfg";
+    record.lteDeviceType = -1;
+    record.nrDeviceType = -1;
+    record.nrFr2DeviceType = -1;
+    record.c2kDeviceType = -1;
+    ASSERT_EQ(platform::VANTIX_Common_Initialize_r(id, &record, sizeof record), 0);
+    S_PSU_START_RECORD psu{L"/bench/lab.cfg", 1, nullptr, nullptr, nullptr};
+    ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(id, &psu, sizeof psu), 0);
+}
+
 class SmartCharPhoneTest : public lte_testing::LtePhoneTest {
   protected:
     void SetUp() override {
@@ -65,17 +80,7 @@ class SmartCharPhoneTest : public lte_testing::LtePhoneTest {
         quorsim::dynamic::Append(&profile.bandInfo[0][0], MMTST_TRX_BAND_INFO_T{1, 0, 0});
         quorsim::dynamic::Append(&profile.bandInfo[0][0], MMTST_TRX_BAND_INFO_T{41, 1, 0});
         quorsim::dynamic::SetProfile(Id(), profile);
-        ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-        S_INSTRUMENT_START_RECORD record{};
-        record.dutIndex = static_cast<uint32_t>(Id());
-        record.cfgPath = L"/bench/dut.cfg";
-        record.lteDeviceType = -1;
-        record.nrDeviceType = -1;
-        record.nrFr2DeviceType = -1;
-        record.c2kDeviceType = -1;
-        ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-        S_PSU_START_RECORD psu{L"/bench/lab.cfg", 1, nullptr, nullptr, nullptr};
-        ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(Id(), &psu, sizeof psu), 0);
+        OpenInstrumentAndSupply(Id());
         quorsim::journal::Clear();
     }
 
