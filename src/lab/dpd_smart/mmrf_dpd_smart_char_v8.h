@@ -243,6 +243,7 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     bool DesenseSearch(int stage, const SmartCharTestCase& t, uint16_t step, uint8_t lut,
                        bool txTest, float prf, dpd_smart::DpdRfKpiResult* r);
     void ChangeCellPower(double dbm);
+    void JudgeFetch(int answer, const char* call);
     std::vector<double> ReadSteps(const std::string& section, const std::string& key, size_t count,
                                   const char* fallback = "");
     void CheckFrequency(const std::string& section, const char* key, uint16_t band,

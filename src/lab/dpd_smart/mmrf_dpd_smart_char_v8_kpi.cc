@@ -322,12 +322,9 @@ void CMmrfDpdSmartCharV8::MeasureTx(const SmartCharTestCase& t, uint16_t step, D
         SetupLTEPuschTxCmd(t, step, &pusch, false);
         ExecuteLTEPuschTxCmd(pusch);
         S_LTE_ET_TUNING_RESULT result{};
-        // Only a fetch that found no signal fails; the record of any other answer is read.
-        if (!AnsweredCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, &result)) {
-            LogError(id, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail");
-            StopTestMode();
-            Fail(5002, "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
-        }
+        // Handed back: judged by JudgeFetch.
+        JudgeFetch(ReturnedCalls().VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, &result),
+                   "VANTIX_LTE_ET_TUNING_V7_FetchResult_r");
         reading = TxReadingOf(s, result);
     } else {
         S_NR_ET_TUNING_SETUP setup;
@@ -343,11 +340,9 @@ void CMmrfDpdSmartCharV8::MeasureTx(const SmartCharTestCase& t, uint16_t step, D
             ShowOperatorMessage("Pause after NR PUSCH TX", "Test");
         }
         S_NR_ET_TUNING_RESULT result{};
-        if (!AnsweredCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &setup, &result)) {
-            LogError(id, "VANTIX_NR_ET_Tuning_TxStepFetch_r() fail");
-            StopTestMode();
-            Fail(5002, "VANTIX_NR_ET_Tuning_TxStepFetch_r");
-        }
+        // Handed back: judged by JudgeFetch.
+        JudgeFetch(ReturnedCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &setup, &result),
+                   "VANTIX_NR_ET_Tuning_TxStepFetch_r");
         reading = TxReadingOf(s, result);
     }
     if (s.currentBitMap != 0) {
@@ -408,16 +403,26 @@ void CMmrfDpdSmartCharV8::MeasureSpur(const SmartCharTestCase& t, uint16_t step,
         request.frKhz[e] = w.frKhz[e];
     }
     S_EN_ET_SPUR_RESULT result{};
-    // Handed back: no signal is the fetch's own failure, any other refusal the instrument's.
-    const int answer = ReturnedCalls().VANTIX_EN_ET_Tuning_TxSpurFetch_r(handle, &request, &result);
-    if (answer == kFetchNoSignal) {
-        LogError(id, "VANTIX_EN_ET_Tuning_TxSpurFetch_r() fail");
-        StopTestMode();
-        Fail(5002, "VANTIX_EN_ET_Tuning_TxSpurFetch_r");
-    }
-    CheckInstrumentResult(answer, "VANTIX_EN_ET_Tuning_TxSpurFetch_r");
+    // Handed back: judged by JudgeFetch.
+    JudgeFetch(ReturnedCalls().VANTIX_EN_ET_Tuning_TxSpurFetch_r(handle, &request, &result),
+               "VANTIX_EN_ET_Tuning_TxSpurFetch_r");
     r->spurLeft = result.leftDbm;
     r->spurRight = result.rightDbm;
+}
+
+// -1 is a fetch that found no signal (5002); any other refusal is the instrument's, so that a
+// record it did not fill is never judged as a reading. The PUSCH is stopped either way.
+void CMmrfDpdSmartCharV8::JudgeFetch(int answer, const char* call) {
+    if (answer == 0) {
+        return;
+    }
+    if (answer == kFetchNoSignal) {
+        LogError(GetHandleId(), "%s() fail", call);
+        StopTestMode();
+        Fail(5002, call);
+    }
+    StopTestMode();
+    CheckInstrumentResult(answer, call);
 }
 
 void CMmrfDpdSmartCharV8::ChangeCellPower(double dbm) {

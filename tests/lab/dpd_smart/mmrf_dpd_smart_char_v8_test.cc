@@ -1385,6 +1385,79 @@ TEST_F(DpdSmartCharV8VpaResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
     EXPECT_EQ(Code([&] { item_->SetVpaTuningResult(0); }), 3002);
 }
 
+// The eighth generation's own PUSCH records at their byte offsets: LTE band 40 (TDD) with its
+// frame fields, FDD ones for the spur restart, the EVM sync byte only on the measuring
+// transmission, the downlink at the uplink frequency; NR with the slot format, the bandwidth
+// in kHz and the sync switch.
+TEST_F(DpdSmartCharV8Test, ThePuschRecordsOfATestCase) {
+    SmartCharTestCase t;
+    t.band = 40;
+    t.ulFrequency[0] = 23500;
+    t.ulBandwidth[0] = 20.0;
+    SmartCharSubCase step;
+    step.rbOffset = 3;
+    step.rbLength[0] = 50;
+    step.mcsMode = 2;
+    step.evmBitMap = 1;
+    t.subCases.push_back(step);
+    dpd_smart::DpdTestPosition at;
+    at.verifyIdx = 12;
+    Item().SetTestPosition(at);
+    const auto u16 = [](const uint8_t* b, int at) {
+        return static_cast<int>(b[at] | b[at + 1] << 8);
+    };
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        EtLabLtePuschReq lte;
+        item_->SetupLTEPuschTxCmd(t, 0, &lte, restart);
+        const auto* b = reinterpret_cast<const uint8_t*>(&lte);
+        EXPECT_EQ(b[0], 1);
+        EXPECT_EQ(u16(b, 2), 0x1000);
+        EXPECT_EQ(b[4], 1);
+        const uint8_t* c = b + 6;
+        EXPECT_EQ(c[0], 40);
+        EXPECT_EQ(c[1], restart ? 1 : 0);
+        EXPECT_EQ(c[2], restart ? 0 : 3);
+        EXPECT_EQ(c[3], restart ? 0 : 7);
+        EXPECT_EQ(u16(c, 4), 23500);
+        EXPECT_EQ(c[8], 5);  // 20 MHz
+        EXPECT_EQ(c[9], 3);
+        EXPECT_EQ(c[0xa], 50);
+        EXPECT_EQ(c[0xb], 2);
+        EXPECT_EQ(c[0x10], 1);
+        EXPECT_EQ(u16(c, 0x12), 12);
+        EXPECT_EQ(c[0x17], restart ? 0 : 1);
+        EXPECT_EQ(u16(c, 0x18), 23500);
+        EXPECT_EQ(c[26], 0);  // no second carrier
+    }
+    CMmrfDpdSmartCharV8& nr = Item(32);
+    nr.SetTestPosition(at);
+    t.band = 78;
+    t.ulFrequency[0] = 3500000;
+    t.ulBandwidth[0] = 100.0;
+    t.ulScs = 30;
+    t.slotFormat = 2;
+    EtLabNrPuschReq request;
+    nr.SetupNRPuschTxCmd(t, 0, &request);
+    const auto* b = reinterpret_cast<const uint8_t*>(&request);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(u16(b, 4), 78);
+    EXPECT_EQ(b[6], 2);
+    uint32_t word = 0;
+    std::memcpy(&word, b + 8, 4);
+    EXPECT_EQ(word, 3500000u);
+    std::memcpy(&word, b + 0x10, 4);
+    EXPECT_EQ(word, 100000u);
+    EXPECT_EQ(u16(b, 0x14), 3);
+    EXPECT_EQ(u16(b, 0x16), 50);
+    std::memcpy(&word, b + 0x18, 4);
+    EXPECT_EQ(word, 1u);  // 30 kHz
+    std::memcpy(&word, b + 0x1c, 4);
+    EXPECT_EQ(word, 2u);
+    EXPECT_EQ(u16(b, 0x2a), 12);
+    EXPECT_EQ(b[0x2c], 1);
+}
+
 // ---- the RF KPI test ----
 
 // The eighth generation's RF KPI test on the bench: one 10 dBm step of a 10 MHz channel at
@@ -1602,24 +1675,29 @@ TEST_F(DpdSmartCharV8KpiTest, AFailedAttemptIsRetried) {
     struct Case {
         int retries;
         unsigned failing;
+        int result;  // -1: no signal; any other refusal is the instrument's
         int32_t code;
         size_t retryLines;
     };
-    for (const Case& c : {Case{1, 1, 0, 1}, Case{0, 1, 3000, 0}, Case{2, 3, 3000, 2}}) {
+    for (const Case& c : {Case{1, 1, -1, 0, 1}, Case{0, 1, -1, 3000, 0}, Case{2, 3, -1, 3000, 2},
+                          Case{1, 1, 1, 0, 1}}) {
+        SCOPED_TRACE(c.result);
         UseCfg(V8KpiCfg(c.retries));
         Ready(10);
         quorsim::FailureSpec spec;
         spec.function = "VANTIX_LTE_ET_TUNING_V7_FetchResult_r";
         spec.times = c.failing;
         spec.handle = Id();
-        spec.result = -1;
+        spec.result = c.result;
         quorsim::failures::Inject(spec);
         bool pass = false;
         EXPECT_EQ(Test(&pass), c.code) << c.retries;
         quorsim::failures::Clear();
         EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), c.retryLines) << c.retries;
-        EXPECT_EQ(mmrf_testing::LinesWith("VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail"),
-                  static_cast<size_t>(c.failing));
+        if (c.result == -1) {
+            EXPECT_EQ(mmrf_testing::LinesWith("VANTIX_LTE_ET_TUNING_V7_FetchResult_r() fail"),
+                      static_cast<size_t>(c.failing));
+        }
         EXPECT_EQ(item_->KpiResults().size(), c.code == 0 ? 1u : 0u);
         if (c.code == 0) {
             EXPECT_TRUE(pass);
@@ -1628,6 +1706,21 @@ TEST_F(DpdSmartCharV8KpiTest, AFailedAttemptIsRetried) {
         quorsim::journal::Clear();
         mmrf_testing::g_lines.clear();
     }
+}
+
+// An operator stop during the de-sense search ends the test with 6002 at once, whatever the
+// retry count: nothing is measured again and the phone's test mode is stopped.
+TEST_F(DpdSmartCharV8KpiTest, AnOperatorStopIsNotRetried) {
+    UseCfg(V8KpiCfg(2));
+    Ready(10);
+    quorsim::journal::Clear();
+    int32_t stop = 0x9876;
+    handle_->SetStopFlag(&stop);
+    EXPECT_EQ(Code([&] { item_->RfKpiTest(0, 0, 0, 1, blank_, false, true, 10.0f); }), 6002);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(mmrf_testing::LinesWith("RF KPI retry: "), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_StartMixRx_CaMode_V5_r", Id()), 1u);
+    EXPECT_TRUE(LastTransmissionStopped());
 }
 
 // A stage above 1 or a blank LUT past 5 are refused before anything is sent.
