@@ -8,7 +8,10 @@
 // 2 candidate table, 4 VPA table) name the parts the phone takes; each part's {offset, count}
 // must lie inside the data area (12, 2 and 48 bytes a record) and the bandwidth count be the
 // request's, else the call fails. Each bandwidth must be one of the eighth-generation phone's,
-// else "BW_MISSING". The phone keeps the parts as its candidate data and answers "OK".
+// else "BW_MISSING". The phone keeps the parts as its candidate data and answers "OK"; with a
+// candidate table, each bandwidth's PA route (the truth's route of its band and comp_route) runs
+// the bias candidate of the bandwidth's first block (its code word). The VPA table does not
+// reach the PA model.
 //
 // VPA result (GetDpdFullVpaResult): row n answers update row n with the bandwidth that holds
 // the row's first group's block (group index bits 24-31; bits 16-23 the sub-band, the low byte
