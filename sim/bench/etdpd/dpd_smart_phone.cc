@@ -10,6 +10,7 @@
 #include "bench/etdpd/dpd_v7_phone.h"
 #include "bench/etdpd/dpd_v8_phone.h"
 #include "bench/etdpd/etdpd_state.h"
+#include "bench/etdpd/pa_supply_model.h"
 #include "quorsim/dpd_v9.h"
 
 namespace quorsim {
@@ -91,6 +92,26 @@ void RunCandidateBias(EtDpdPhone& phone, std::optional<EtRat> rat, const DpdSmar
             }
         }
         block += info.blkNum;
+    }
+}
+
+// The chosen candidates become the PA's words at their sub-band (the data index) and LUT, as a
+// PA-blank write, on the register's route of the set; the levels above the ET LUTs keep theirs.
+void RunChosenBias(EtDpdPhone& phone, const std::vector<DpdSmartPaChoice>& chosen) {
+    for (const DpdSmartPaChoice& c : chosen) {
+        const RouteTruth* route = PaSetRoute(phone, c.blockIdx, c.dataIdx);
+        if (route == nullptr || c.lut >= kLuts || c.dataIdx >= kSubBands ||
+            c.candidate >= kBiasCandidates) {
+            continue;
+        }
+        const std::size_t index = static_cast<std::size_t>(route - phone.truth.routes.data());
+        const BiasCandidate& bias = route->bias[c.candidate];
+        HeldRoute& held = phone.held[index];
+        PaWords words{};
+        words[0] = static_cast<std::uint16_t>(bias.codeWord);
+        std::copy(std::begin(bias.tailWords), std::end(bias.tailWords), words.begin() + 1);
+        held.blankWritten[c.dataIdx][c.lut] = true;
+        held.blankWords[c.dataIdx][c.lut] = words;
     }
 }
 
@@ -284,6 +305,7 @@ bool AnswerDpdPaBiasResult(int handle, const lib::EtBiasTuningResultReq& request
             return;
         }
         phone.dpdSmart.paChoices = chosen;
+        RunChosenBias(phone, chosen);
         confirm->dataNum = rows;
     });
     return ok;

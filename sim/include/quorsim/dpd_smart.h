@@ -30,7 +30,9 @@
 // candidate register (quorsim/candidate_register.h): the PA set {block, data} of the row's
 // first group (bits 24-31 and 16-23) on the last set query's routes, its addresses on all six
 // LUTs, and on the LUT of each group (its low byte) the code words of that group's candidate;
-// a LUT no group names answers no words. The phone keeps each chosen {data, LUT, candidate}.
+// a LUT no group names answers no words. The phone keeps each chosen {data, LUT, candidate},
+// and the set's route runs it: the candidate's words at sub-band `data` on an ET LUT, as a
+// PA-blank write (until a candidate table sets the route's code word again).
 // A row of no group, more than six, a set the register lacks or a candidate past the set
 // fails the call. Knobs: the set status (0 refuses, nothing kept), rows answered fewer.
 

@@ -2094,6 +2094,15 @@ TEST_F(DpdSmartCharV8RunTest, BothStagesPassIntoTheBandsFile) {
         EXPECT_EQ(held[0].candidate, kV8LowestCurrentCandidate);
         EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpdPaBiasResult_V8_r", Id()), 1u);
         EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetDpdFullVpaResult_V8_r", Id()), 1u);
+        // The VPA stage runs the chosen candidate: its one result draws that candidate's
+        // quiescent current with the held supply at the PUSCH's output (the step less its MPR;
+        // the segment has no wanted power offset).
+        ASSERT_EQ(item_->KpiResults().size(), 1u);
+        const double puschMw = std::pow(10.0, (kV8StepDbm - kV8Mpr) / 10.0);
+        EXPECT_NEAR(item_->KpiResults()[0].current,
+                    kV8CandidateI0mA[kV8LowestCurrentCandidate] +
+                        1000.0 * (kV8GammaAPerV * kV8Vreq + kV8DeltaAPerMw * puschMw),
+                    noisy ? 8.0 : 0.5);
         // Every candidate of the stage ran: six candidate rounds, then one of the VPA stage.
         EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpdCandidate_V8_r", Id()),
                   static_cast<size_t>(etdpd::kBiasCandidates) + 1);
