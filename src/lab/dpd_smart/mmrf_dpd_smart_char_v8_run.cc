@@ -50,7 +50,6 @@ void CMmrfDpdSmartCharV8::StartCalibration() {
         const uint16_t band = m_testBands[b].band;
         try {
             RunBand(b);
-            WriteBandResult(band);
         } catch (...) {
             // The band's verdicts so far stay in its file, and the mode goes off before the
             // failure leaves; a refused switch then must not replace that failure.
@@ -58,6 +57,7 @@ void CMmrfDpdSmartCharV8::StartCalibration() {
             DeinitDpdSc(false);
             throw;
         }
+        WriteBandResult(band);
     }
     DeinitDpdSc(true);
 }
