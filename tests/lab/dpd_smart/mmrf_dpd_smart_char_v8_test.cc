@@ -1945,6 +1945,8 @@ TEST_F(DpdSmartCharV8DecisionTest, TheDecisionReachesThePhone) {
 constexpr double kV8CandidateI0mA[etdpd::kBiasCandidates] = {140, 120, 130, 150, 135, 145};
 constexpr int kV8LowestCurrentCandidate = 1;
 
+using dpd_smart_testing::RunStatus;
+
 class DpdSmartCharV8RunTest : public DpdSmartCharV8KpiTest {
   protected:
     static std::string LastLog() {
@@ -1980,10 +1982,8 @@ class DpdSmartCharV8RunTest : public DpdSmartCharV8KpiTest {
         results_ = Utf8ToWide(folder_.Path());
         cal_ = folder_.WideFile("unit8.cal");
         UseStart();
-        g_status.clear();
-        g_stopAt.clear();
-        g_stop = nullptr;
-        handle_->RegisterSingleThreadStatusCallback(&OnStatus);
+        RunStatus::Clear();
+        handle_->RegisterSingleThreadStatusCallback(&dpd_smart_testing::RunStatus::OnStatus);
     }
     void TearDown() override {
         handle_->RegisterSingleThreadStatusCallback(nullptr);
@@ -2010,14 +2010,7 @@ class DpdSmartCharV8RunTest : public DpdSmartCharV8KpiTest {
         });
     }
     std::vector<std::string> FileLines(const std::string& name, const std::string& part) {
-        std::vector<std::string> lines;
-        for (const std::string& line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File(name)))) {
-            if (line.find(part) != std::string::npos) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return dpd_smart_testing::FileLinesWith(folder_.File(name), part);
     }
     // The sub-band of the route's truth nearest the case's 1950 MHz.
     int SubBandOfCase() const {
@@ -2040,27 +2033,9 @@ class DpdSmartCharV8RunTest : public DpdSmartCharV8KpiTest {
                                ("Pa control dc2dc level Num" + std::to_string(lut)).c_str(), "");
     }
     size_t Switches(const char* deinit) const {
-        size_t n = 0;
-        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
-            if (e.function == "QUOR_MMRf_DpdSCInitDeinit_V8_r" &&
-                e.fields.find(std::string("rat=0 deinit=") + deinit) != std::string::npos) {
-                ++n;
-            }
-        }
-        return n;
-    }
-    static void OnStatus(S_STATUS_RECORD record) {
-        g_status.push_back(record.statusText);
-        if (g_stop != nullptr && !g_stopAt.empty() &&
-            g_status.back().find(g_stopAt) != std::string::npos) {
-            static const int32_t kStop = 0x9876;
-            g_stop->SetStopFlag(&kStop);
-        }
+        return dpd_smart_testing::ModeSwitches(Id(), deinit);
     }
 
-    static inline std::vector<std::string> g_status;
-    static inline std::string g_stopAt;
-    static inline QUORCalibrationLibrary_HANDLE* g_stop = nullptr;
     static constexpr const char* kBandFile = "unit8_LTE_band_1.csv";
     etdpd::RouteTruth route_;
     std::wstring results_;
@@ -2149,19 +2124,19 @@ TEST_F(DpdSmartCharV8RunTest, AStarvedPaFailsTheBandWithoutItsVpaStage) {
 // An operator stop while a candidate is measured ends the run with 6002; the band's file is
 // still written and the mode goes off, also when the phone then refuses the switch-off.
 TEST_F(DpdSmartCharV8RunTest, AStopMidCandidateSwitchesTheModeOff) {
-    g_stop = handle_;
-    g_stopAt = "Candidate: 2/6";
+    RunStatus::stop = handle_;
+    RunStatus::stopAt = "Candidate: 2/6";
     EXPECT_EQ(Run(kV8Vreq), 6002);
-    EXPECT_TRUE(std::none_of(g_status.begin(), g_status.end(), [](const std::string& t) {
-        return t.find("Candidate: 3/6") != t.npos;
-    }));
+    EXPECT_TRUE(
+        std::none_of(RunStatus::texts.begin(), RunStatus::texts.end(),
+                     [](const std::string& t) { return t.find("Candidate: 3/6") != t.npos; }));
     EXPECT_EQ(Switches("0"), 1u);
     EXPECT_EQ(Switches("1"), 1u);
     EXPECT_FALSE(etdpd::DpdScModeOn(Id(), etdpd::EtRat::kLte));
     EXPECT_EQ(FileLines(kBandFile, "[PA Bias Search Result]").size(), 1u);
 
     handle_->SetStopFlag(nullptr);
-    g_status.clear();
+    RunStatus::texts.clear();
     quorsim::FailureSpec off;
     off.function = "QUOR_MMRf_DpdSCInitDeinit_V8_r";
     off.nthCall = 2;
