@@ -1,5 +1,5 @@
 // The phone's DPD smart characterisation: the mode per RAT, the eighth generation's candidate
-// data and the VPA result answer onto the ninth-generation DPD store.
+// data and the VPA result answer onto the DPD store of the generation that ran.
 
 #include "bench/etdpd/dpd_smart_phone.h"
 
@@ -10,6 +10,7 @@
 #include "bench/etdpd/dpd_v7_phone.h"
 #include "bench/etdpd/dpd_v8_phone.h"
 #include "bench/etdpd/etdpd_state.h"
+#include "bench/etdpd/pa_supply_model.h"
 #include "quorsim/dpd_v9.h"
 
 namespace quorsim {
@@ -25,19 +26,48 @@ constexpr unsigned kSectionPart = 1;
 constexpr unsigned kPurifyPart = 5;
 constexpr std::size_t kSubBandsPerBlock = 8;
 
-struct LevelCell {
-    std::vector<std::uint8_t>* record = nullptr;
-    std::size_t at = 0;
-};
-
-LevelCell LevelOf(DpdV9Records& store, std::size_t subBand, std::size_t lut) {
+// The level the phone holds for a sub-band and LUT of a ninth-generation bandwidth, or null.
+std::uint8_t* LevelOf(DpdV9Records& store, std::size_t subBand, std::size_t lut) {
     const auto section = store.find(kSectionPart);
     if (section != store.end() && !section->second.empty() && lut < 7) {
-        return {&section->second.front(), 44 + lut + 7 * subBand};
+        std::vector<std::uint8_t>& record = section->second.front();
+        const std::size_t at = 44 + lut + 7 * subBand;
+        return at < record.size() ? &record[at] : nullptr;
     }
     const auto purify = store.find(kPurifyPart);
     if (purify != store.end() && !purify->second.empty() && lut < 6) {
-        return {&purify->second.front(), 148 + lut + 6 * subBand};
+        std::vector<std::uint8_t>& record = purify->second.front();
+        const std::size_t at = 148 + lut + 6 * subBand;
+        return at < record.size() ? &record[at] : nullptr;
+    }
+    return nullptr;
+}
+
+// The same of an eighth-generation bandwidth: its first control record's dc2dc table.
+std::uint8_t* LevelOf(DpdV8Parts& held, std::size_t subBand, std::size_t lut) {
+    if (held.control.empty() || subBand >= lib::kMmrfDpdV8Dc2dcRows ||
+        lut >= lib::kMmrfDpdV8PaLevels) {
+        return nullptr;
+    }
+    return &held.control.front().dc2dcLevel[subBand][lut];
+}
+
+// The bandwidths the phone's DPD ran last, with where it holds the levels of each: an
+// eighth-generation phone's from the candidate data of its tuning round, else those of the
+// last ninth-generation start.
+struct StartedBandwidths {
+    std::vector<lib::MmrfDpdV8BwInfo> list;
+    bool v8 = false;
+};
+
+StartedBandwidths LastStarted(const EtDpdPhone& phone) {
+    if (!phone.dpdSmart.candidate.bandwidths.empty()) {
+        return {phone.dpdSmart.candidate.bandwidths, true};
+    }
+    for (auto e = phone.dpdV9Exchanges.rbegin(); e != phone.dpdV9Exchanges.rend(); ++e) {
+        if (e->kind == 'C') {
+            return {e->bandwidths, false};
+        }
     }
     return {};
 }
@@ -45,6 +75,44 @@ LevelCell LevelOf(DpdV9Records& store, std::size_t subBand, std::size_t lut) {
 template <typename T>
 bool PartInside(const lib::MmrfDpdV8PartPair& pair, std::size_t bytes) {
     return std::uint64_t{pair.offset} + std::uint64_t{pair.count} * sizeof(T) <= bytes;
+}
+
+// The round's candidate becomes the PA bias of each bandwidth's route: the candidate of the
+// bandwidth's first block, in the order the entries number the blocks.
+void RunCandidateBias(EtDpdPhone& phone, std::optional<EtRat> rat, const DpdSmartCandidate& taken) {
+    std::size_t block = 0;
+    for (const lib::MmrfDpdV8BwInfo& info : taken.bandwidths) {
+        const int route = RouteIndexOf(phone.truth, rat, info.compRoute);
+        if (block < taken.candidates.size() && route >= 0) {
+            const std::uint16_t candidate = taken.candidates[block];
+            const RouteTruth& truth = phone.truth.routes[static_cast<std::size_t>(route)];
+            if (candidate < kBiasCandidates && truth.band == info.band) {
+                phone.held[static_cast<std::size_t>(route)].HoldCodeWord(
+                    truth.bias[candidate].codeWord);
+            }
+        }
+        block += info.blkNum;
+    }
+}
+
+// The chosen candidates become the PA's words at their sub-band (the data index) and LUT, as a
+// PA-blank write, on the register's route of the set; the levels above the ET LUTs keep theirs.
+void RunChosenBias(EtDpdPhone& phone, const std::vector<DpdSmartPaChoice>& chosen) {
+    for (const DpdSmartPaChoice& c : chosen) {
+        const RouteTruth* route = PaSetRoute(phone, c.blockIdx, c.dataIdx);
+        if (route == nullptr || c.lut >= kLuts || c.dataIdx >= kSubBands ||
+            c.candidate >= kBiasCandidates) {
+            continue;
+        }
+        const std::size_t index = static_cast<std::size_t>(route - phone.truth.routes.data());
+        const BiasCandidate& bias = route->bias[c.candidate];
+        HeldRoute& held = phone.held[index];
+        PaWords words{};
+        words[0] = static_cast<std::uint16_t>(bias.codeWord);
+        std::copy(std::begin(bias.tailWords), std::end(bias.tailWords), words.begin() + 1);
+        held.blankWritten[c.dataIdx][c.lut] = true;
+        held.blankWords[c.dataIdx][c.lut] = words;
+    }
 }
 
 }  // namespace
@@ -95,6 +163,7 @@ bool TakeDpdCandidateV8(int handle, const lib::EtV9r2CandidateReq& request,
             taken.vpas.emplace_back(at, at + 48);
         }
         phone.dpdSmart.candidate = taken;
+        RunCandidateBias(phone, rat, taken);
         PutDpdStatus("OK", confirm->statusMsg);
     });
     return true;
@@ -113,13 +182,7 @@ bool AnswerDpdFullVpa(int handle, const lib::EtGcFullOptReq& request,
         if (knobs.resultSetStatus == 0 || !rat) {
             return;
         }
-        std::vector<lib::MmrfDpdV8BwInfo> started;
-        for (auto e = phone.dpdV9Exchanges.rbegin(); e != phone.dpdV9Exchanges.rend(); ++e) {
-            if (e->kind == 'C') {
-                started = e->bandwidths;
-                break;
-            }
-        }
+        const StartedBandwidths started = LastStarted(phone);
         const std::uint16_t ratField = *rat == EtRat::kLte ? 16 : 32;
         const std::uint16_t rows = static_cast<std::uint16_t>(
             request.gcDataNum - std::min(request.gcDataNum, knobs.rowsShort));
@@ -129,9 +192,9 @@ bool AnswerDpdFullVpa(int handle, const lib::EtGcFullOptReq& request,
                 continue;
             }
             const std::uint32_t first = in.groupIdx[0];
-            const auto bw = std::find_if(started.begin(), started.end(),
+            const auto bw = std::find_if(started.list.begin(), started.list.end(),
                                          [&](const auto& b) { return b.blkNum > (first >> 24); });
-            if (bw == started.end()) {
+            if (bw == started.list.end()) {
                 continue;
             }
             lib::DpdV8VpaUpdateOutput& out = results[n];
@@ -139,8 +202,18 @@ bool AnswerDpdFullVpa(int handle, const lib::EtGcFullOptReq& request,
             out.aggBwKhz = bw->bwBoundaryKhz;
             out.lutIdx = static_cast<std::uint16_t>(first & 0xFF);
             out.blkNum = bw->blkNum;
-            auto held =
-                phone.dpdV9Store.find({ratField, bw->band, bw->compRoute, bw->bwBoundaryKhz});
+            const EtV9SegmentKey key{ratField, bw->band, bw->compRoute, bw->bwBoundaryKhz};
+            const auto levelOf = [&](std::size_t subBand) -> std::uint8_t* {
+                if (started.v8) {
+                    const auto held = phone.dpdV8Held.find(key);
+                    return held == phone.dpdV8Held.end()
+                               ? nullptr
+                               : LevelOf(held->second, subBand, out.lutIdx);
+                }
+                const auto held = phone.dpdV9Store.find(key);
+                return held == phone.dpdV9Store.end() ? nullptr
+                                                      : LevelOf(held->second, subBand, out.lutIdx);
+            };
             const std::size_t positions =
                 std::min<std::size_t>(bw->blkNum * kSubBandsPerBlock, lib::kDpdV8VpaPositions);
             for (std::size_t j = 0; j < positions; ++j) {
@@ -156,17 +229,13 @@ bool AnswerDpdFullVpa(int handle, const lib::EtGcFullOptReq& request,
                         break;
                     }
                 }
-                LevelCell cell;
-                if (held != phone.dpdV9Store.end()) {
-                    cell = LevelOf(held->second, subBand, out.lutIdx);
-                }
-                const bool holds = cell.record != nullptr && cell.at < cell.record->size();
-                if (!sent && holds) {
-                    level = (*cell.record)[cell.at];
+                std::uint8_t* cell = levelOf(subBand);
+                if (!sent && cell != nullptr) {
+                    level = *cell;
                 }
                 out.vpa[j] = level;
-                if (j < kSubBandsPerBlock && holds) {
-                    (*cell.record)[cell.at] = level;
+                if (j < kSubBandsPerBlock && cell != nullptr) {
+                    *cell = level;
                 }
             }
         }
@@ -236,6 +305,7 @@ bool AnswerDpdPaBiasResult(int handle, const lib::EtBiasTuningResultReq& request
             return;
         }
         phone.dpdSmart.paChoices = chosen;
+        RunChosenBias(phone, chosen);
         confirm->dataNum = rows;
     });
     return ok;

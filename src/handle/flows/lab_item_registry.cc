@@ -8,6 +8,7 @@
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
 #include "lab/dpd_lab/lab_pa_bias_setting.h"
 #include "lab/dpd_lab/mmrf_dpd_lab_tuning_pa_bias_v7.h"
+#include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
 #include "lab/et_lab/mmrf_et_lab_char_v9.h"
 #include "lab/et_lab/mmrf_et_lab_gc_tuning_v7.h"
@@ -190,17 +191,17 @@ int32_t RunAptSmartCharV9(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFie
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
-// The DPD smart characterisation takes its RAT field (16 LTE, 32 NR) and its RAT's two search
-// flags.
-int32_t RunDpdSmartCharV9(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
+// The DPD smart characterisation (both generations) takes its RAT field (16 LTE, 32 NR) and
+// its RAT's two search flags.
+template <typename DpdSmartChar>
+int32_t RunDpdSmartChar(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
     const LabStartConfigImage& lab = handle.GetLabStartConfig();
     const bool nr = ratField == kNr;
     DpdSearchFlags flags;
     flags.paBiasSearch =
         lab.Flag(nr ? LAB_FLAG_NR_DPD_PA_BIAS_SEARCH : LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH);
     flags.vpaSearch = lab.Flag(nr ? LAB_FLAG_NR_DPD_VPA_SEARCH : LAB_FLAG_LTE_DPD_VPA_SEARCH);
-    auto item =
-        std::make_unique<CMmrfDpdSmartCharV9>(&handle, handle.GetHandleId(), ratField, flags);
+    auto item = std::make_unique<DpdSmartChar>(&handle, handle.GetHandleId(), ratField, flags);
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
@@ -531,12 +532,12 @@ const LabItemRow kEtSmartRows[] = {
     {"CMmrfEtFuncCheckV8", kNr, &EtFuncCheckNrApplies, &RunLabCalibrationItem<CMmrfEtFuncCheckV8>},
 };
 const LabItemRow kDpdSmartRows[] = {
-    {"CMmrfDpdSmartCharV9", kLte, &DpdSmartV9LteApplies, &RunDpdSmartCharV9},
-    {"CMmrfDpdSmartCharV8", kLte, &DpdSmartV8LteApplies, nullptr},
+    {"CMmrfDpdSmartCharV9", kLte, &DpdSmartV9LteApplies, &RunDpdSmartChar<CMmrfDpdSmartCharV9>},
+    {"CMmrfDpdSmartCharV8", kLte, &DpdSmartV8LteApplies, &RunDpdSmartChar<CMmrfDpdSmartCharV8>},
     {"CMmrfDpdSmartCharV7", kLte, &DpdSmartV7LteApplies,
      &RunLabCalibrationItem<CMmrfDpdSmartCharV7>},
-    {"CMmrfDpdSmartCharV9", kNr, &DpdSmartV9NrApplies, &RunDpdSmartCharV9},
-    {"CMmrfDpdSmartCharV8", kNr, &DpdSmartV8NrApplies, nullptr},
+    {"CMmrfDpdSmartCharV9", kNr, &DpdSmartV9NrApplies, &RunDpdSmartChar<CMmrfDpdSmartCharV9>},
+    {"CMmrfDpdSmartCharV8", kNr, &DpdSmartV8NrApplies, &RunDpdSmartChar<CMmrfDpdSmartCharV8>},
     {"CMmrfDpdSmartCharV7", kNr, &DpdSmartV7NrApplies, &RunLabCalibrationItem<CMmrfDpdSmartCharV7>},
 };
 const LabItemRow kEtLabCharRows[] = {

@@ -67,6 +67,24 @@ struct DpdRoundOutcome {
     enum class Results { kDropped, kStored, kBackedUp } roundResults = Results::kDropped;
 };
 
+// Carries a group's end of round out: `keep(list)` appends a list to the group's results of
+// the stage; `round` holds this round's results and `backup` the last passing round's.
+template <typename Result, typename Keep>
+void ApplyRoundOutcome(const DpdRoundOutcome& outcome, const std::vector<Result>& round,
+                       std::vector<Result>* backup, const Keep& keep) {
+    if (outcome.storeBackup) {
+        keep(*backup);
+    }
+    if (outcome.clearBackup) {
+        backup->clear();
+    }
+    if (outcome.roundResults == DpdRoundOutcome::Results::kStored) {
+        keep(round);
+    } else if (outcome.roundResults == DpdRoundOutcome::Results::kBackedUp) {
+        backup->insert(backup->end(), round.begin(), round.end());
+    }
+}
+
 class DpdSearchMap {
   public:
     explicit DpdSearchMap(DpdSearchVariant variant) : m_variant(variant) {}

@@ -68,10 +68,6 @@ DpdItemContext CMmrfDpdSmartCharV8::Context() {
                           m_ratName};
 }
 
-void CMmrfDpdSmartCharV8::StartCalibration() {
-    FailWith(3000, "CMmrfDpdSmartCharV8::StartCalibration(): the DPD search run is not available");
-}
-
 void CMmrfDpdSmartCharV8::ParseCalibrationConfig() {
     Log(GetHandleId(), "CMmrfDpdSmartCharV8::ParseCalibrationConfig()");
     m_testBands.clear();

@@ -8,8 +8,7 @@
 // smart-characterisation set-command record, the wanted power offset and maximum Prf of each
 // segment, the TX verify indexes and the test cases with eight power steps each; and the item's
 // own MPR, index and power helpers; a round's candidate data and its start on the phone, and
-// the band's supply levels back into the INI. The search run is not built here:
-// StartCalibration refuses.
+// the band's supply levels back into the INI, and the run over the bands.
 
 #include <cstdint>
 #include <map>
@@ -46,8 +45,7 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     // Builds the DPD data blocks of every segment of the test tree from the INI file.
     void PopulateInitialValues() override;
     void WriteCalibrationData() override {}
-    // The candidate search is not part of this item yet: a run would measure nothing, so it
-    // fails (3000) instead of passing.
+    // The run over every band of the test tree (below).
     void StartCalibration() override;
 
     // ---- configuration steps ----
@@ -174,6 +172,31 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     // Whether every group found a candidate. The limits of the request and a short answer are
     // 3000, a refused command 4001, a set status of 0 4005.
     bool SetPaBiasTuningResult(size_t bandIdx);
+    // Every complete sub-group's found VPAs to the phone, its answer per sub-band under
+    // "[<RAT> VPA Parameter]" and into the first PA-section block of the sub-group's segment,
+    // then the band's levels into the INI (a lost save: 3002). Whether every sub-group was
+    // complete. A refused command 4001; a set status of 0, an answer short of the sub-groups
+    // sent or naming another segment 4005.
+    bool SetVpaTuningResult(size_t bandIdx);
+
+    // ---- the run ----
+    // Per band: its report file, DPD data, database and candidate register, the spur
+    // presetting, then the PA-bias stage (with the VPA searched inside it) and, unless that
+    // stage failed, the VPA stage; the band's verdicts close its file. The phone's
+    // characterisation mode is on for the whole run and goes off on every way out.
+    uint8_t RunDpdTuning(size_t bandIdx, int stage);
+    uint8_t RunCandidate(size_t bandIdx, int stage, uint16_t candidateIdx, uint16_t maxCandidate,
+                         bool isTx, bool isRx);
+    // "<result folder>/<calibration result's name>_<RAT>_band_<band>.csv" becomes the first
+    // report file; one that cannot be opened fails 3000.
+    void CreateBandReportFile(uint16_t band);
+    void WriteBandResult(uint16_t band);
+    // The mode off. At the end of a run that went well a refused switch fails it (4001); on the
+    // way out of a failure it is only a warning.
+    void DeinitDpdSc(bool failsTheRun);
+    // The stages' verdicts of the band under way: 1 passed, 0 failed, 0xFF not run.
+    uint8_t PaBiasTuningResult() const { return m_paBiasTuningResult; }
+    uint8_t VpaTuningResult() const { return m_vpaTuningResult; }
 
     // ---- report lines ----
     // Appends the result's line to the section; a power step or blank the item does not have
@@ -272,6 +295,21 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     std::vector<dpd_smart::DpdTestBand> m_testBands;
     dpd_smart::DpdRfKpiSettings m_rfKpi;
     std::vector<SmartCharTestCase> m_testCases;
+
+    // ---- the run's steps ----
+    bool ScModeSupported();
+    void RunBand(size_t bandIdx);
+    void TxSpurConfig();
+    bool MeasureItem(int stage, const dpd_smart::DpdTestBand& band,
+                     const dpd_smart::DpdSearchGroup& group, const dpd_smart::DpdSearchItem& item,
+                     uint16_t candidateIdx, uint16_t maxCandidate, bool isTx, bool isRx);
+    // The level of the item's sub-band and LUT in its segment's first PA-section block.
+    uint8_t SectionLevel(const dpd_smart::DpdTestBw& bw,
+                         const dpd_smart::DpdSearchItem& item) const;
+    void EndGroupRound(uint32_t groupIdx, bool groupPass);
+    uint8_t m_paBiasTuningResult = 0xFF;
+    uint8_t m_vpaTuningResult = 0xFF;
+    std::map<uint32_t, std::vector<dpd_smart::DpdRfKpiResult>> m_searchResultBackup;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -443,24 +443,30 @@ TEST_F(LabItemRows, AnAptSearchFlagBuildsTheAptSmartCharacterisation) {
     }
 }
 
-// Either DPD search flag builds the DPD smart characterisation on a phone of the ninth DPD
-// generation (LTE DPD parameter 6). The run has no search settings in its CFG, so the item fails
-// the run rather than passing without a search.
+// Either DPD search flag builds the DPD smart characterisation of the phone's DPD generation
+// (LTE DPD parameter 6: the ninth, 5: the eighth). The run has no search settings in its CFG, so
+// the item fails the run rather than passing without a search.
 TEST_F(LabItemRows, ADpdSearchFlagBuildsTheDpdSmartCharacterisation) {
     constexpr size_t kLteDpdItem = 14;
-    for (size_t flag : {LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH, LAB_FLAG_LTE_DPD_VPA_SEARCH}) {
-        SCOPED_TRACE(flag);
-        Reset();
-        SetLteItem(kLteDpdItem, (6u << 2) | 1u);
-        LabDut dut(kId);
-        dut.Set(flag);
-        Init();
-        EXPECT_EQ(dut.Start(&OnStatus), 1);
-        EXPECT_FALSE(Errors().empty());
-        EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
-        EXPECT_NE(dut.files.Log().find("CMmrfDpdSmartCharV9() DPD SmartChar 2.0"),
-                  std::string::npos);
-        DeInit();
+    const struct {
+        uint32_t parameter;
+        const char* built;  // what the generation's item logs first
+    } generations[] = {{6, "CMmrfDpdSmartCharV9() DPD SmartChar 2.0"},
+                       {5, "CMmrfDpdSmartCharV8::ParseCalibrationConfig()"}};
+    for (const auto& g : generations) {
+        for (size_t flag : {LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH, LAB_FLAG_LTE_DPD_VPA_SEARCH}) {
+            SCOPED_TRACE(std::to_string(g.parameter) + " " + std::to_string(flag));
+            Reset();
+            SetLteItem(kLteDpdItem, (g.parameter << 2) | 1u);
+            LabDut dut(kId);
+            dut.Set(flag);
+            Init();
+            EXPECT_EQ(dut.Start(&OnStatus), 1);
+            EXPECT_FALSE(Errors().empty());
+            EXPECT_EQ(RefusedClass().find("is not built"), std::string::npos);
+            EXPECT_NE(dut.files.Log().find(g.built), std::string::npos);
+            DeInit();
+        }
     }
 }
 

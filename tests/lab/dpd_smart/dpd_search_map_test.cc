@@ -39,18 +39,11 @@ CandidateRun RunCandidate(
             }
             const bool pass = group.vpa >= needed.at(index);
             const DpdRoundOutcome outcome = map.EndRound(group, round, pass);
-            if (outcome.storeBackup) {
-                run.storedRounds[index].insert(run.storedRounds[index].end(), backup[index].begin(),
-                                               backup[index].end());
-            }
-            if (outcome.clearBackup) {
-                backup[index].clear();
-            }
-            if (outcome.roundResults == DpdRoundOutcome::Results::kStored) {
-                run.storedRounds[index].push_back(round);
-            } else if (outcome.roundResults == DpdRoundOutcome::Results::kBackedUp) {
-                backup[index].push_back(round);
-            }
+            ApplyRoundOutcome(outcome, std::vector<uint32_t>{round}, &backup[index],
+                              [&](const std::vector<uint32_t>& kept) {
+                                  run.storedRounds[index].insert(run.storedRounds[index].end(),
+                                                                 kept.begin(), kept.end());
+                              });
         }
         run.rounds = round;
         if (map.IsSearchFinished(round + 1, &run.lines)) {

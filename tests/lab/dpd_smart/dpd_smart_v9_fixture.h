@@ -28,6 +28,49 @@ namespace dpd_smart_testing {
 namespace etdpd = quorsim::etdpd;
 using smart_char_testing::SmartCharPhoneTest;
 
+// What a run tells the operator, kept as the handle's single-thread status callback; once a
+// text holds `stopAt`, the operator stop is set on `stop`.
+struct RunStatus {
+    static inline std::vector<std::string> texts;
+    static inline std::string stopAt;
+    static inline QUORCalibrationLibrary_HANDLE* stop = nullptr;
+    static void Clear() {
+        texts.clear();
+        stopAt.clear();
+        stop = nullptr;
+    }
+    static void OnStatus(S_STATUS_RECORD record) {
+        texts.push_back(record.statusText);
+        if (stop != nullptr && !stopAt.empty() && texts.back().find(stopAt) != std::string::npos) {
+            static const int32_t kStop = 0x9876;
+            stop->SetStopFlag(&kStop);
+        }
+    }
+};
+
+// The lines of a report file that hold `part`.
+inline std::vector<std::string> FileLinesWith(const std::string& path, const std::string& part) {
+    std::vector<std::string> lines;
+    for (const std::string& line : testing_support::SplitLines(testing_support::ReadFile(path))) {
+        if (line.find(part) != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// How often the handle's LTE characterisation mode was switched on ("0") or off ("1").
+inline size_t ModeSwitches(int id, const char* deinit) {
+    size_t n = 0;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(id)) {
+        if (e.function == "QUOR_MMRf_DpdSCInitDeinit_V8_r" &&
+            e.fields.find(std::string("rat=0 deinit=") + deinit) != std::string::npos) {
+            ++n;
+        }
+    }
+    return n;
+}
+
 // Gives the handle a calibration-data INI file of this text.
 inline void UseIniText(QUORCalibrationLibrary_HANDLE* handle,
                        testing_support::TemporaryFolder& folder, const std::string& text) {

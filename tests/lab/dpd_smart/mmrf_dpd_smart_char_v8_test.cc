@@ -15,9 +15,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "items/base/lte/lte_test_support.h"
+#include "lab/dpd_smart/dpd_smart_v8_texts.h"
 #include "lab/dpd_smart/dpd_smart_v9_fixture.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
 #include "platform/quor_core_dynamic_records.h"
@@ -29,6 +31,7 @@
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_power.h"
 #include "support/each_call_fails.h"
+#include "target/mmrf_etdpd_capability_items.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -249,7 +252,6 @@ TEST_F(DpdSmartCharV8Test, GeneralSettingRefusals) {
               std::string::npos);
     UseCfg(Cfg("LTE_BAND = 1\nBW0_DPDK_ROUTE = 3.5\n"));
     EXPECT_EQ(ParseCode(), 1002);
-    EXPECT_EQ(Code([&] { Item().StartCalibration(); }), 3000);
 }
 
 TEST_F(DpdSmartCharV8Test, ACidWithoutATxPathIs4004) {
@@ -404,37 +406,7 @@ TEST(DpdSmartRules, V8PuschAndCheckPower) {
 namespace QUORCalibrationLibrary {
 namespace {
 
-// The DPD section of CID 3's 20 MHz segment (four blocks) for the eighth generation.
-std::string V8DpdSection(const std::string& extra = "") {
-    const auto list = [](int count, const std::function<std::string(int)>& value) {
-        std::string text;
-        for (int i = 0; i < count; ++i) {
-            text += (i ? "," : "") + value(i);
-        }
-        return text;
-    };
-    std::string s = "[LTE BAND1 CID3 BW0 DPD]\n" + extra;
-    s += "Version = 8\nControl = 2\nCal done = 1\nPA section number = 6\nDPD mode threshold = 7\n";
-    s += "DPD CBW Index = 3\nPa control prf = 1.5,5,10,12.5,16,20\n";
-    for (int l = 0; l < 6; ++l) {
-        s += "Pa control dc2dc level Num" + std::to_string(l) + " = " +
-             list(8, [l](int j) { return "1." + std::to_string(l + j < 10 ? l + j : 9) + "V"; }) +
-             "\n";
-        s += "Tx compensation pa gain Num" + std::to_string(l) + " = " +
-             list(64, [l](int i) { return std::to_string(l - 0.25 * (i % 16) + i / 16); }) + "\n";
-    }
-    s += "Tx compensation pa gain pa 0 temperature = 0.5,-0.5,1.23,0,0,0,0,2\n";
-    s +=
-        "DPD Algorithm Parameter = " + list(32, [](int i) { return std::to_string(i - 3); }) + "\n";
-    s += "DPD Algorithm Parameter Edge0 = " +
-         list(12, [](int i) { return std::to_string(10 + i); }) + "\n";
-    s += "DPD Algorithm Parameter Edge1 = " + list(12, [](int i) { return std::to_string(-i); }) +
-         "\n";
-    s += "Pa control pa gain = 1.23,-0.5,2,3,4,5\n";
-    s += "Vpa_Search_Min = 0.8V,0.8V,0.9V,1.0V,1.2V,1.5V\n";
-    s += "Vpa_Search_Max = 1.2V,1.3V,1.4V,1.5V,2.0V,3.0V\n";
-    return s;
-}
+using dpd_smart_testing::V8DpdSection;
 
 class DpdSmartCharV8DataTest : public DpdSmartCharV8Test {
   protected:
@@ -1239,6 +1211,180 @@ TEST_F(DpdSmartCharV8PaBiasResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
     EXPECT_EQ(Code([&] { item_->SetPaBiasTuningResult(0); }), 3002);
 }
 
+// The VPA stage's result on the same phone: its DPD data set, the band's VPA groups searched
+// and a VPA round's candidate data taken, so the phone answers from the bandwidths it ran.
+class DpdSmartCharV8VpaResultTest : public DpdSmartCharV8PaBiasResultTest {
+  protected:
+    int32_t PrepareVpa() {
+        PhoneWithoutPattern();
+        handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+        const int32_t code = Code([&] {
+            Item().ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->SetDpdData(0);
+            item_->QuerySmartCharDb(0);
+            item_->FillSearchMap(0, 1);
+            item_->SetRound(1);
+            item_->StartDpdTuning(1, 0, 0, 1);
+        });
+        for (const etdpd::DpdV8Route& r : etdpd::DpdV8TruthOf(Id()).routes) {
+            if (r.rat == etdpd::EtRat::kLte && r.band == 1 && r.compRoute == 3) {
+                segment_ = r.bandwidths.at(0);
+            }
+        }
+        return code;
+    }
+    static dpd_smart::DpdOptResult Found(uint32_t groupIdx, const dpd_smart::DpdSearchGroup& g,
+                                         uint32_t candidate, uint8_t vpa) {
+        dpd_smart::DpdOptResult o;
+        o.groupIdx = groupIdx;
+        o.candidate = candidate;
+        o.routeKey[0] = g.items[0].route;
+        o.routeKey[1] = g.items[0].bw;
+        o.routeKey[2] = g.items[0].lut;
+        o.routeKey[3] = g.items[0].subBand;
+        o.vpa = vpa;
+        return o;
+    }
+    // LUT 0's group found 0.9 V, LUT 1's 1.1 V (or no candidate when `lut1Fails`).
+    void DecideVpas(bool lut1Fails = false) {
+        const auto& groups = item_->SearchMap().Groups();
+        lut0_ = GroupOfLut(0);
+        lut1_ = GroupOfLut(1);
+        sb_ = groups.at(lut0_).items[0].subBand;
+        dpd_smart::DpdOptMap map;
+        map[groups.at(lut0_).subGroupIdx].push_back(Found(lut0_, groups.at(lut0_), 0, 9));
+        map[groups.at(lut1_).subGroupIdx].push_back(
+            Found(lut1_, groups.at(lut1_), lut1Fails ? dpd_smart::kNoCandidate : 0, 11));
+        item_->SetOptResultMap(map);
+    }
+    // The INI text's levels of the LUT ("1.(l + j)V" up to 1.9 V) with `level` at the sub-band.
+    std::string Levels(int lut, const char* level) const {
+        std::string text;
+        for (int j = 0; j < 8; ++j) {
+            text += j ? "," : "";
+            text += j == sb_ ? std::string(level)
+                             : "1." + std::to_string(lut + j < 10 ? lut + j : 9) + "V";
+        }
+        return text;
+    }
+    std::optional<etdpd::DpdV8Parts> Held() const {
+        return etdpd::HeldDpdV8(Id(), etdpd::EtRat::kLte, 1, 3, segment_.boundaryKhz);
+    }
+    etdpd::DpdV8Bandwidth segment_;
+    int sb_ = 0;
+};
+
+// Two sub-groups complete: one request of two entries; the phone echoes each group's VPA at its
+// sub-band and its own levels elsewhere, holds the echoed levels in the DPD data it runs, and
+// the levels reach the band's INI section.
+TEST_F(DpdSmartCharV8VpaResultTest, TheFoundLevelsComeBackPerSubBand) {
+    ASSERT_EQ(PrepareVpa(), 0) << failure_;
+    DecideVpas();
+    quorsim::journal::Clear();
+    bool result = false;
+    ASSERT_EQ(Code([&] { result = item_->SetVpaTuningResult(0); }), 0) << failure_;
+    EXPECT_TRUE(result);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetDpdFullVpaResult_V8_r"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("setReqLocal.vpa_data_num = 2"), 1u);
+    char logged[128];
+    std::snprintf(logged, sizeof logged, "GroupIdx=0x%X, VPA=0.9", lut0_);
+    EXPECT_EQ(mmrf_testing::LinesWith(logged), 1u);
+
+    const std::optional<etdpd::DpdV8Parts> held = Held();
+    ASSERT_TRUE(held.has_value());
+    ASSERT_FALSE(held->control.empty());
+    EXPECT_EQ(held->control[0].dc2dcLevel[sb_][0], 9);
+    EXPECT_EQ(held->control[0].dc2dcLevel[sb_][1], 11);
+    EXPECT_EQ(held->control[0].dc2dcLevel[(sb_ + 1) % 8][0], 10 + (sb_ + 1) % 8);
+
+    const std::vector<std::string> lines = ReportLines("[LTE VPA Parameter]");
+    // The header, eight positions per sub-group, then the optima's KPI header (the test decided
+    // without measuring: no KPI lines).
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[17].rfind("Candidate, VPA, ", 0), 0u) << lines[17];
+    EXPECT_EQ(lines[0],
+              "P/F, VPA SubGroup Idx, VPA Group Idx, Comp Route, FE_BW, LUT, Block "
+              "Num, VPA");
+    const auto line = [&](int lut, int j, const std::string& level) {
+        const std::string tail = ", " + std::to_string(segment_.boundaryKhz) + ", " +
+                                 std::to_string(lut) + ", " + std::to_string(segment_.blkNum) +
+                                 ", " + level;
+        if (j != sb_) {
+            return " , , , 3" + tail;
+        }
+        char head[64];
+        std::snprintf(head, sizeof head, "PASS, 0x%X, 0x%X, 3", lut == 0 ? 0 : 1,
+                      lut == 0 ? lut0_ : lut1_);
+        return head + tail;
+    };
+    for (int j = 0; j < 8; ++j) {
+        EXPECT_EQ(lines[1 + j], line(0, j, j == sb_ ? "0.9V" : "1." + std::to_string(j) + "V"));
+        EXPECT_EQ(
+            lines[9 + j],
+            line(1, j, j == sb_ ? "1.1V" : "1." + std::to_string(j + 1 < 10 ? j + 1 : 9) + "V"));
+    }
+    EXPECT_EQ(SavedLevels(0), Levels(0, "0.9V"));
+    EXPECT_EQ(SavedLevels(1), Levels(1, "1.1V"));
+    EXPECT_EQ(SavedLevels(2),
+              Levels(2, sb_ + 2 < 10 ? ("1." + std::to_string(sb_ + 2) + "V").c_str() : "1.9V"));
+}
+
+// A sub-group whose group found nothing is reported, not sent, and fails the step's result; the
+// bench's refusals and a lost save fail it with their codes.
+TEST_F(DpdSmartCharV8VpaResultTest, RefusalsOfThePhoneAndTheIniFailTheStep) {
+    ASSERT_EQ(PrepareVpa(), 0) << failure_;
+    DecideVpas(true);
+    bool result = true;
+    ASSERT_EQ(Code([&] { result = item_->SetVpaTuningResult(0); }), 0) << failure_;
+    EXPECT_FALSE(result);
+    EXPECT_EQ(mmrf_testing::LinesWith("setReqLocal.vpa_data_num = 1"), 1u);
+    char failed[96];
+    std::snprintf(failed, sizeof failed, "FAIL, 0x1, 0x%X, 3, %u, 1, %u, 1.1V", lut1_,
+                  segment_.boundaryKhz, segment_.blkNum);
+    const std::vector<std::string> lines = ReportLines("[LTE VPA Parameter]");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(failed)), lines.end());
+    EXPECT_EQ(Held()->control[0].dc2dcLevel[sb_][1], 10 + (1 + sb_ < 10 ? 1 + sb_ : 9));
+
+    struct Case {
+        const char* what;
+        etdpd::DpdSmartKnobs knobs;
+        int32_t code;
+    };
+    etdpd::DpdSmartKnobs refused;
+    refused.resultSetStatus = 0;
+    etdpd::DpdSmartKnobs shortRows;
+    shortRows.rowsShort = 1;
+    etdpd::DpdSmartKnobs otherRoute;
+    otherRoute.routeShift = 2;
+    const Case cases[] = {{"set status 0", refused, 4005},
+                          {"a sub-group not answered", shortRows, 4005},
+                          {"an answer of another route", otherRoute, 4005}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(PrepareVpa(), 0) << failure_;
+        etdpd::SetDpdSmartKnobs(Id(), c.knobs);
+        DecideVpas();
+        EXPECT_EQ(Code([&] { item_->SetVpaTuningResult(0); }), c.code);
+    }
+
+    TearDown();
+    SetUp();
+    ASSERT_EQ(PrepareVpa(), 0) << failure_;
+    DecideVpas();
+    quorsim::FailureSpec down;
+    down.function = "QUOR_MMRf_GetDpdFullVpaResult_V8_r";
+    down.handle = Id();
+    quorsim::failures::Inject(down);
+    EXPECT_EQ(Code([&] { item_->SetVpaTuningResult(0); }), 4001);
+    quorsim::failures::Clear();
+    std::remove(folder_.File("initial.ini").c_str());
+    ASSERT_EQ(mkdir(folder_.File("initial.ini").c_str(), 0700), 0);
+    EXPECT_EQ(Code([&] { item_->SetVpaTuningResult(0); }), 3002);
+}
+
 // The eighth generation's own PUSCH records at their byte offsets: LTE band 40 (TDD) with its
 // frame fields, FDD ones for the spur restart, the EVM sync byte only on the measuring
 // transmission, the downlink at the uplink frequency; NR with the slot format, the bandwidth
@@ -1446,41 +1592,7 @@ constexpr double kV8Pusch = kV8StepDbm - kV8Mpr - kV8Wtpo;
 constexpr double kV8Check = kV8Pusch + kV8Wtpo;
 constexpr uint16_t kV8Verify = 3;
 
-std::string V8KpiCfg(int retries, const char* tolerance = "1") {
-    std::string s = "[LTE DPD Lab Tool General Settings]\nLTE_BAND = 1\nBW0_DPDK_ROUTE = 3\n";
-    s += "[LTE DPD Lab Tool PA Bias Search Settings]\nStart Cal Timeout = 30\n";
-    s += "[LTE DPD Lab Tool RF KPI Meas NSFT Common Settings]\n";
-    s += "Retry_Count = " + std::to_string(retries) + "\n";
-    s += "De-sense_Test_Delay = 0\nDe-sense_Test_Report_Period = 0\n";
-    s += "Spur_Test_FL_Scale = 0,1\nSpur_Test_FR_Scale = 0,1\n";
-    for (const char* cbw : {"1M4", "3M", "5M", "10M", "15M", "20M"}) {
-        s += std::string("Spur_Test_CBW_") + cbw + "_FL_offset = -10,-5\n";
-        s += std::string("Spur_Test_CBW_") + cbw + "_FR_offset = 5,10\n";
-    }
-    const auto six = [](const char* v) {
-        return std::string(v) + "," + v + "," + v + "," + v + "," + v + "," + v + "\n";
-    };
-    s += "Power Tolerance(dB) = " + six(tolerance);
-    for (const char* key : {"EUTRA Spec(dBc)", "UTRA1 Spec(dBc)", "UTRA2 Spec(dBc)"}) {
-        s += std::string(key) + " = " + six("-42");
-    }
-    for (const char* key : {"SEM1 Margin Spec(dB)", "SEM2 Margin Spec(dB)", "SEM3 Margin Spec(dB)",
-                            "SEM4 Margin Spec(dB)", "Spur Spec(dBm)"}) {
-        s += std::string(key) + " = " + six("0");
-    }
-    s += "EVM Spec(%) = " + six("10");
-    s += "Current Spec(mA) = " + six("500");
-    s += "De-sense Spec(dB) = " + six("3");
-    s += "[LTE DPD Lab Tool RF KPI Meas NSFT Test Case_1]\nBAND Indicator = BAND1\n";
-    s += "Downlink Bandwidth(MHz) = 10\nUplink Bandwidth(MHz) = 10\n";
-    s += "Downlink Frequency(100KHz) = 21400\nUplink Frequency(100KHz) = 19500\n";
-    s += "Downlink Power(dBm) = -70\nUplink Power with Max Power(dBm) = 10\n";
-    s += "RB Length = 12\nRB offset = 0\nMCS Mode = 16\nTx Power Test Bit Map = 1\n";
-    s += "ACLR Test Bit Map = 1\nCurrent Test Bit Map = 1\nDe-sense Test Bit Map = 1\n";
-    s += "De-sense Search DL Power Initial = -95\nDe-sense Search DL Power Step = 1\n";
-    s += "De-sense Search Count = 10\n";
-    return s;
-}
+using dpd_smart_testing::V8KpiCfg;
 
 class DpdSmartCharV8KpiTest : public DpdSmartCharV8DbTest {
   protected:
@@ -1981,6 +2093,278 @@ TEST_F(DpdSmartCharV8DecisionTest, TheDecisionReachesThePhone) {
     const auto tail = [](const std::string& line) { return line.substr(line.find(",1,0x")); };
     EXPECT_EQ(tail(lines[4]), tail(measured));
     EXPECT_EQ(lines[5], "");
+}
+
+// ---- the run ----
+
+// The whole run through StartCalibration on the RF KPI bench: band 1 of CID 3, its one 10 dBm
+// step (LUT 1, Vpa_Search_Min 0.8 V of the INI text), the database's six candidates. Each
+// round's candidate biases the PA; the truth gives candidate c its own quiescent current, the
+// lowest at candidate 1. The PA runs the supply it is held at (the candidate data's levels do
+// not reach the bench's PA): at the V_req of 1.0 V it passes every round, at 0.9 V none.
+constexpr double kV8CandidateI0mA[etdpd::kBiasCandidates] = {140, 120, 130, 150, 135, 145};
+constexpr int kV8LowestCurrentCandidate = 1;
+
+using dpd_smart_testing::RunStatus;
+
+class DpdSmartCharV8RunTest : public DpdSmartCharV8KpiTest {
+  protected:
+    static std::string LastLog() {
+        std::string text;
+        const size_t n = mmrf_testing::g_lines.size();
+        for (size_t i = n > 25 ? n - 25 : 0; i < n; ++i) {
+            text += "\n" + mmrf_testing::g_lines[i];
+        }
+        return text;
+    }
+    void SetUp() override {
+        DpdSmartCharV8KpiTest::SetUp();
+        PhoneWithoutPattern();
+        // The run loads the phone's LTE characterisation waveform first.
+        etdpd::ExpectWaveform(Id(), 8, 0, 16, 1, 576240);
+        Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] = mmrf_testing::Capable(1);
+        // The case is transmit only: with the uplink on, the bench's cell has no LTE downlink
+        // for a de-sense search.
+        std::string cfg = V8KpiCfg(0);
+        const std::string desense = "De-sense Test Bit Map = 1\n";
+        cfg.erase(cfg.find(desense), desense.size());
+        UseCfg(cfg);
+        etdpd::PhoneTruth truth = etdpd::Truth(Id());
+        for (etdpd::RouteTruth& route : truth.routes) {
+            if (route.rat == etdpd::EtRat::kLte && route.compRoute == 3) {
+                for (int c = 0; c < etdpd::kBiasCandidates; ++c) {
+                    route.bias[c].i0mA = kV8CandidateI0mA[c];
+                }
+                route_ = route;
+            }
+        }
+        etdpd::SetTruth(Id(), truth);
+        results_ = Utf8ToWide(folder_.Path());
+        cal_ = folder_.WideFile("unit8.cal");
+        UseStart();
+        RunStatus::Clear();
+        handle_->RegisterSingleThreadStatusCallback(&dpd_smart_testing::RunStatus::OnStatus);
+    }
+    void TearDown() override {
+        handle_->RegisterSingleThreadStatusCallback(nullptr);
+        handle_->SetStopFlag(nullptr);
+        DpdSmartCharV8KpiTest::TearDown();
+    }
+    void UseStart() {
+        S_START_CONFIG start{};
+        start.resultFolder = results_.c_str();
+        start.calResultPath = cal_.c_str();
+        handle_->StartConfig().Assign(start);
+    }
+    // Parses and runs the item with the PA held at `vpa`; the code it fails with, 0 when it
+    // ends.
+    int32_t Run(double vpa, DpdSearchFlags flags = {true, true}) {
+        etdpd::HoldVpa(Id(), etdpd::EtRat::kLte, 3, vpa);
+        quorsim::journal::Clear();
+        mmrf_testing::g_lines.clear();
+        return Code([&] {
+            item_ = std::make_unique<CMmrfDpdSmartCharV8>(Handle(), Id(), 16, flags);
+            item_->ParseCalibrationConfig();
+            item_->PopulateInitialValues();
+            item_->StartCalibration();
+        });
+    }
+    std::vector<std::string> FileLines(const std::string& name, const std::string& part) {
+        return dpd_smart_testing::FileLinesWith(folder_.File(name), part);
+    }
+    // The sub-band of the route's truth nearest the case's 1950 MHz.
+    int SubBandOfCase() const {
+        int subBand = 0;
+        for (int s = 0; s < etdpd::kSubBands; ++s) {
+            if (route_.subBandKhz[s] != 0 &&
+                std::llabs(static_cast<long long>(route_.subBandKhz[s]) - 1950000) <
+                    std::llabs(static_cast<long long>(route_.subBandKhz[subBand]) - 1950000)) {
+                subBand = s;
+            }
+        }
+        return subBand;
+    }
+    std::string SavedLevels(int lut) const {
+        TIniFile file(folder_.File("initial.ini").c_str());
+        if (file.EnsureLoaded() != E_INI_FILE_OK) {
+            return "<unreadable>";
+        }
+        return file.ReadString("LTE BAND1 CID3 BW0 DPD",
+                               ("Pa control dc2dc level Num" + std::to_string(lut)).c_str(), "");
+    }
+    size_t Switches(const char* deinit) const {
+        return dpd_smart_testing::ModeSwitches(Id(), deinit);
+    }
+
+    static constexpr const char* kBandFile = "unit8_LTE_band_1.csv";
+    etdpd::RouteTruth route_;
+    std::wstring results_;
+    std::wstring cal_;
+};
+
+// Both stages pass when the PA has the supply it needs, clean and with noise on the readings
+// over a lossy cable the instrument compensates: the PA-bias optimum is the truth's
+// lowest-current candidate, its choice reaches the phone, the VPA stage's level comes back per
+// sub-band into the INI, and the band's file next to the calibration result holds the stages'
+// sections and verdicts. The candidate register's dump is written beside it.
+TEST_F(DpdSmartCharV8RunTest, BothStagesPassIntoTheBandsFile) {
+    for (const bool noisy : {false, true}) {
+        SCOPED_TRACE(noisy);
+        TearDown();
+        SetUp();
+        std::remove(folder_.File(kBandFile).c_str());
+        if (noisy) {
+            etdpd::Knobs knobs = etdpd::KnobsOf(Id());
+            knobs.aclrNoiseDb = 0.3;
+            knobs.currentNoiseMa = 2.0;
+            etdpd::SetKnobs(Id(), knobs);
+            LossyLink(6.0, 6.0);
+        }
+        ASSERT_EQ(Run(kV8Vreq), 0) << failure_;
+        EXPECT_EQ(item_->PaBiasTuningResult(), 1);
+        EXPECT_EQ(item_->VpaTuningResult(), 1);
+        const std::vector<etdpd::DpdSmartPaChoice> held = etdpd::HeldDpdPaChoices(Id());
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(held[0].lut, 1);
+        EXPECT_EQ(held[0].candidate, kV8LowestCurrentCandidate);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpdPaBiasResult_V8_r", Id()), 1u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetDpdFullVpaResult_V8_r", Id()), 1u);
+        // The VPA stage runs the chosen candidate: its one result draws that candidate's
+        // quiescent current with the held supply at the PUSCH's output (the step less its MPR;
+        // the segment has no wanted power offset).
+        ASSERT_EQ(item_->KpiResults().size(), 1u);
+        const double puschMw = std::pow(10.0, (kV8StepDbm - kV8Mpr) / 10.0);
+        EXPECT_NEAR(item_->KpiResults()[0].current,
+                    kV8CandidateI0mA[kV8LowestCurrentCandidate] +
+                        1000.0 * (kV8GammaAPerV * kV8Vreq + kV8DeltaAPerMw * puschMw),
+                    noisy ? 8.0 : 0.5);
+        // Every candidate of the stage ran: six candidate rounds, then one of the VPA stage.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpdCandidate_V8_r", Id()),
+                  static_cast<size_t>(etdpd::kBiasCandidates) + 1);
+        // LUT 1's Vpa_Search_Min (0.8 V) passes at once; the phone answers the INI text's
+        // levels at the other sub-bands.
+        const int sb = SubBandOfCase();
+        std::string levels;
+        for (int j = 0; j < 8; ++j) {
+            levels += j ? "," : "";
+            levels += j == sb ? "0.8V" : "1." + std::to_string(1 + j < 10 ? 1 + j : 9) + "V";
+        }
+        EXPECT_EQ(SavedLevels(1), levels);
+        for (const char* part :
+             {"[PA Bias Search Result]", "[VPA Search Result]", "[LTE PA Bias RF KPI]",
+              "[LTE VPA RF KPI]", "[LTE PA Bias Parameter]", "[LTE VPA Parameter]",
+              "[LTE Opt Result]", "band_1 PA bias optimal, PASS", "band_1 VPA optimal, PASS"}) {
+            EXPECT_EQ(FileLines(kBandFile, part).size(), 1u) << part;
+        }
+        EXPECT_EQ(FileLines(kBandFile, "candidateIdx = ").size(),
+                  static_cast<size_t>(etdpd::kBiasCandidates) + 1);
+        EXPECT_EQ(FileLines("DPD_PA_candidate_LTE_band_1.csv",
+                            "etm_block_idx, etm_gear_idx, etm_candidate_num")
+                      .size(),
+                  1u);
+        EXPECT_EQ(Switches("0"), 1u);
+        EXPECT_EQ(Switches("1"), 1u);
+        EXPECT_FALSE(etdpd::DpdScModeOn(Id(), etdpd::EtRat::kLte));
+    }
+}
+
+// A starved PA (0.9 V held, 1.0 V needed) fails every candidate: the PA-bias stage fails, the
+// VPA stage of the band is skipped and the band's file says so; nothing goes to the phone.
+TEST_F(DpdSmartCharV8RunTest, AStarvedPaFailsTheBandWithoutItsVpaStage) {
+    ASSERT_EQ(Run(kV8Vreq - 0.1), 0) << failure_ << LastLog();
+    EXPECT_EQ(item_->PaBiasTuningResult(), 0);
+    EXPECT_EQ(item_->VpaTuningResult(), 0xFF);
+    EXPECT_EQ(FileLines(kBandFile, "band_1 PA bias optimal, FAIL").size(), 1u);
+    EXPECT_TRUE(FileLines(kBandFile, "VPA optimal").empty());
+    EXPECT_TRUE(FileLines(kBandFile, "[VPA Search Result]").empty());
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpdPaBiasResult_V8_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetDpdFullVpaResult_V8_r", Id()), 0u);
+}
+
+// An operator stop while a candidate is measured ends the run with 6002; the band's file is
+// still written and the mode goes off, also when the phone then refuses the switch-off.
+TEST_F(DpdSmartCharV8RunTest, AStopMidCandidateSwitchesTheModeOff) {
+    RunStatus::stop = handle_;
+    RunStatus::stopAt = "Candidate: 2/6";
+    EXPECT_EQ(Run(kV8Vreq), 6002);
+    EXPECT_TRUE(
+        std::none_of(RunStatus::texts.begin(), RunStatus::texts.end(),
+                     [](const std::string& t) { return t.find("Candidate: 3/6") != t.npos; }));
+    EXPECT_EQ(Switches("0"), 1u);
+    EXPECT_EQ(Switches("1"), 1u);
+    EXPECT_FALSE(etdpd::DpdScModeOn(Id(), etdpd::EtRat::kLte));
+    EXPECT_EQ(FileLines(kBandFile, "[PA Bias Search Result]").size(), 1u);
+
+    handle_->SetStopFlag(nullptr);
+    RunStatus::texts.clear();
+    quorsim::FailureSpec off;
+    off.function = "QUOR_MMRf_DpdSCInitDeinit_V8_r";
+    off.nthCall = 2;
+    off.handle = Id();
+    quorsim::failures::Inject(off);
+    EXPECT_EQ(Run(kV8Vreq), 6002);
+    quorsim::failures::Clear();
+    EXPECT_EQ(mmrf_testing::LinesWith("[Warning] QUOR_MMRf_DpdSCInitDeinit_V8_r(1)"), 1u);
+    EXPECT_EQ(Switches("1"), 1u);
+}
+
+// The mode switch refused: switching on fails the run before any band; switching off at the end
+// of a run that passed fails it too.
+TEST_F(DpdSmartCharV8RunTest, ARefusedModeSwitchFailsTheRun) {
+    quorsim::FailureSpec on;
+    on.function = "QUOR_MMRf_DpdSCInitDeinit_V8_r";
+    on.handle = Id();
+    quorsim::failures::Inject(on);
+    EXPECT_EQ(Run(kV8Vreq), 4001);
+    quorsim::failures::Clear();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpd_V8_r", Id()), 0u);
+
+    quorsim::FailureSpec off = on;
+    off.nthCall = 2;
+    quorsim::failures::Inject(off);
+    EXPECT_EQ(Run(kV8Vreq, {true, false}), 4001);
+    quorsim::failures::Clear();
+    EXPECT_EQ(FileLines(kBandFile, "band_1 PA bias optimal, PASS").size(), 1u);
+}
+
+// A band file that cannot be opened fails the run with 3000 before the band's data is set.
+TEST_F(DpdSmartCharV8RunTest, ABandFileThatCannotBeOpenedFails) {
+    results_ = Utf8ToWide(folder_.File("missing"));
+    UseStart();
+    EXPECT_EQ(Run(kV8Vreq), 3000);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpd_V8_r", Id()), 0u);
+    EXPECT_EQ(Switches("1"), 1u);
+}
+
+// Any phone or instrument call of the run that fails on its own fails the run.
+TEST_F(DpdSmartCharV8RunTest, EachFailedCallFailsTheRun) {
+    const auto run = [this]() -> int32_t { return Run(kV8Vreq); };
+    ASSERT_EQ(run(), 0) << failure_;
+    const auto calls = testing_support::DistinctJournalCalls(
+        Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+               "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    for (const char* wanted :
+         {"QUOR_MMRf_DpdSCInitDeinit_V8_r", "QUOR_MMRf_SetDpd_V8_r",
+          "QUOR_MMRf_SetDpdCandidate_V8_r", "QUOR_MMRf_StartDpdPaAndDpdFacCal_V8_r",
+          "QUOR_MMRf_SetDpdPaBiasResult_V8_r", "QUOR_MMRf_GetDpdFullVpaResult_V8_r",
+          "VANTIX_EN_ET_Tuning_TxSpurConfig_r", "QUOR_MMRf_SetDpdPattern_V8_r",
+          "VANTIX_LTE_ET_TUNING_V7_FetchResult_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, wanted)) << wanted;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    // The instrument's tuning fetch refuses with -1 (no signal found).
+    sweep.resultOf = [](const testing_support::JournalCall& call) {
+        return call.function == "VANTIX_LTE_ET_TUNING_V7_FetchResult_r" ? -1 : 1;
+    };
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(run(), 0) << call.function << " " << call.nth;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+using dpd_smart_testing::RunStatus;
+
 using namespace dpd_smart_testing;
 using dpd_smart::DpdRfKpiResult;
 
@@ -741,10 +743,8 @@ class DpdSmartCharV9RunTest : public DpdSmartCharV9DecisionTest {
         UseIniText(handle_, folder_, DpdSection(0, 1));
         cal_ = folder_.WideFile("unit9.cal");
         UseRunCfg("1");
-        g_status.clear();
-        g_stopAt.clear();
-        g_stop = nullptr;
-        handle_->RegisterSingleThreadStatusCallback(&OnStatus);
+        RunStatus::Clear();
+        handle_->RegisterSingleThreadStatusCallback(&dpd_smart_testing::RunStatus::OnStatus);
     }
     void TearDown() override {
         handle_->RegisterSingleThreadStatusCallback(nullptr);
@@ -787,28 +787,9 @@ class DpdSmartCharV9RunTest : public DpdSmartCharV9DecisionTest {
     }
 
     std::vector<std::string> FileLines(const std::string& name, const std::string& part) {
-        std::vector<std::string> lines;
-        for (const std::string& line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File(name)))) {
-            if (line.find(part) != std::string::npos) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return dpd_smart_testing::FileLinesWith(folder_.File(name), part);
     }
 
-    static void OnStatus(S_STATUS_RECORD record) {
-        g_status.push_back(record.statusText);
-        if (g_stop != nullptr && !g_stopAt.empty() &&
-            g_status.back().find(g_stopAt) != std::string::npos) {
-            static const int32_t kStop = 0x9876;
-            g_stop->SetStopFlag(&kStop);
-        }
-    }
-
-    static inline std::vector<std::string> g_status;
-    static inline std::string g_stopAt;
-    static inline QUORCalibrationLibrary_HANDLE* g_stop = nullptr;
     std::wstring cal_;
 };
 
@@ -844,7 +825,7 @@ TEST_F(DpdSmartCharV9RunTest, BothStagesPassIntoTheirOwnReportFiles) {
     }
     EXPECT_GE(starts, 4u);
     const auto has = [](const std::string& text) {
-        return std::count(g_status.begin(), g_status.end(), text);
+        return std::count(RunStatus::texts.begin(), RunStatus::texts.end(), text);
     };
     EXPECT_EQ(has("LTE PABias CID3 = SetA"), 1);
     EXPECT_EQ(has("LTE VPA CID3 = SetA"), 1);
@@ -939,11 +920,11 @@ TEST_F(DpdSmartCharV9RunTest, RefusedCodeWordsEndTheCandidateLoop) {
 
 // An operator stop while a candidate is measured ends the run with 6002.
 TEST_F(DpdSmartCharV9RunTest, AStopMidCandidateEndsTheRun) {
-    g_stop = handle_;
-    g_stopAt = "Candidate: 2/3";
+    RunStatus::stop = handle_;
+    RunStatus::stopAt = "Candidate: 2/3";
     EXPECT_EQ(Run(1.0), 6002);
     EXPECT_EQ(
-        std::count_if(g_status.begin(), g_status.end(),
+        std::count_if(RunStatus::texts.begin(), RunStatus::texts.end(),
                       [](const std::string& t) { return t.find("Candidate: 3/3") != t.npos; }),
         0);
 }
@@ -1044,22 +1025,15 @@ TEST_F(DpdSmartCharV9RunTest, ARefusedVpaResultFailsTheRun) {
 TEST_F(DpdSmartCharV9RunTest, TheModeIsSwitchedOnOnceAndOffOnEveryWayOut) {
     Phone().mmrf.items[kMmrfItemEtdpdScInitDeinit] = mmrf_testing::Capable(1);
     const auto switches = [this](const char* deinit) {
-        size_t n = 0;
-        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
-            if (e.function == "QUOR_MMRf_DpdSCInitDeinit_V8_r" &&
-                e.fields.find(std::string("rat=0 deinit=") + deinit) != std::string::npos) {
-                ++n;
-            }
-        }
-        return n;
+        return dpd_smart_testing::ModeSwitches(Id(), deinit);
     };
     ASSERT_EQ(Run(1.0), 0) << failure_;
     EXPECT_EQ(switches("0"), 1u);
     EXPECT_EQ(switches("1"), 1u);
     EXPECT_FALSE(etdpd::DpdScModeOn(Id(), etdpd::EtRat::kLte));
 
-    g_stop = handle_;
-    g_stopAt = "Candidate: 2/3";
+    RunStatus::stop = handle_;
+    RunStatus::stopAt = "Candidate: 2/3";
     EXPECT_EQ(Run(1.0), 6002);
     EXPECT_EQ(switches("0"), 1u);
     EXPECT_EQ(switches("1"), 1u);
@@ -1070,8 +1044,8 @@ TEST_F(DpdSmartCharV9RunTest, TheModeIsSwitchedOnOnceAndOffOnEveryWayOut) {
     off.function = "QUOR_MMRf_DpdSCInitDeinit_V8_r";
     off.nthCall = 2;
     off.handle = Id();
-    g_stop = handle_;
-    g_stopAt = "Candidate: 2/3";
+    RunStatus::stop = handle_;
+    RunStatus::stopAt = "Candidate: 2/3";
     handle_->SetStopFlag(nullptr);
     UseCalResult(cal_);
     HoldFactoryData(Id(), {MmrfDpdV8BwInfo{1, 3, 1, 0, 20000}});
@@ -1085,8 +1059,8 @@ TEST_F(DpdSmartCharV9RunTest, TheModeIsSwitchedOnOnceAndOffOnEveryWayOut) {
     EXPECT_GE(mmrf_testing::LinesWith("QUOR_MMRf_DpdSCInitDeinit_V8_r(1) deinit failed"), 1u);
     quorsim::failures::Clear();
     // A refused switch-off at the end of a run that passed fails it.
-    g_stop = nullptr;
-    g_stopAt.clear();
+    RunStatus::stop = nullptr;
+    RunStatus::stopAt.clear();
     handle_->SetStopFlag(nullptr);
     UseCalResult(cal_);
     HoldFactoryData(Id(), {MmrfDpdV8BwInfo{1, 3, 1, 0, 20000}});
@@ -1099,8 +1073,8 @@ TEST_F(DpdSmartCharV9RunTest, TheModeIsSwitchedOnOnceAndOffOnEveryWayOut) {
               4001);
     quorsim::failures::Clear();
     // A refused switch-on fails the run before any stage.
-    g_stop = nullptr;
-    g_stopAt.clear();
+    RunStatus::stop = nullptr;
+    RunStatus::stopAt.clear();
     handle_->SetStopFlag(nullptr);
     quorsim::FailureSpec on;
     on.function = "QUOR_MMRf_DpdSCInitDeinit_V8_r";
