@@ -49,8 +49,8 @@ int32_t RoundHalfAway(double value) {
 CLteApcClass::CLteApcClass(IItemHandle* owner, uint32_t handleId)
     : ILteApcInterface(owner, handleId),
       ILteSetCalModeInterface(owner, handleId),
-      m_wantedPower(static_cast<size_t>(kLteBandIndexLimit) * kLteTpcPaModes * kLteWantedPowers),
       m_tables(2u * kLteBandIndexLimit) {
+    m_wantedPowerRowOf.fill(kNoWantedPowerRow);
     ItemStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     ICommonInterface::m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     ICommonInterface::m_startBanner = "-------------- LTE APC (LTE only) start --------------";
@@ -153,8 +153,10 @@ void CLteApcClass::ParseCalibrationConfig() {
                 m_subbandPdCompMax[band] = reader.Real(rows::kSubbandPdCompMax, name.c_str());
                 m_subbandPdCompMin[band] = reader.Real(rows::kSubbandPdCompMin, name.c_str());
             }
+            m_wantedPowerRows.reserve(m_calibrationBandList.size());
             for (const uint8_t band : m_calibrationBandList) {
                 const std::string name = BandName(band);
+                WantedPowerRow& powers = WantedPowerRowOf(band);
                 m_wantedPowerOffset[band] = reader.Real(rows::kWantedPowerOffset, name.c_str());
                 const int32_t high = reader.Integer(rows::kMaxPowerSetting[0], name.c_str());
                 m_maxPowerSetting[band][0] = static_cast<int16_t>(high);
@@ -171,7 +173,7 @@ void CLteApcClass::ParseCalibrationConfig() {
                     }
                     const std::vector<double> wanted = reader.RealListOver(
                         rows::kWantedPower[m], name.c_str(), kLteWantedPowers, fallback.c_str());
-                    double* row = &m_wantedPower[(band * kLteTpcPaModes + m) * kLteWantedPowers];
+                    double* row = &powers[m * kLteWantedPowers];
                     for (size_t i = 0; i < kLteWantedPowers && i < wanted.size(); ++i) {
                         row[i] = wanted[i];
                     }
@@ -405,9 +407,22 @@ double CLteApcClass::TargetPower(uint8_t bandIndex, uint8_t paMode, int prf, int
                  m_maxPowerSetting[bandIndex][paMode], prf);
         Fail(3000, ErrorDetailIndexOutOfRange("tpcIndex"));
     }
-    return m_wantedPower[(bandIndex * kLteTpcPaModes + paMode) * kLteWantedPowers +
-                         static_cast<size_t>(*tpcIndex)] +
-           m_wantedPowerOffset[bandIndex];
+    const uint8_t row = m_wantedPowerRowOf[bandIndex];
+    const double wanted =
+        row == kNoWantedPowerRow
+            ? 0.0
+            : m_wantedPowerRows[row][paMode * kLteWantedPowers + static_cast<size_t>(*tpcIndex)];
+    return wanted + m_wantedPowerOffset[bandIndex];
+}
+
+CLteApcClass::WantedPowerRow& CLteApcClass::WantedPowerRowOf(uint8_t bandIndex) {
+    uint8_t& row = m_wantedPowerRowOf[bandIndex];
+    if (row == kNoWantedPowerRow) {
+        row = static_cast<uint8_t>(m_wantedPowerRows.size());
+        m_wantedPowerRows.emplace_back();
+        m_wantedPowerRows.back().fill(0.0);
+    }
+    return m_wantedPowerRows[row];
 }
 
 uint16_t CLteApcClass::ClampPaGain(uint8_t bandIndex, uint8_t paMode, int64_t gain) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -261,6 +263,31 @@ TEST_F(LteApcTest, ABandWithFewerLevelsCalibratesItsOwn) {
         EXPECT_NEAR(phone.paGain[level], TrueCode(kBand3, level), 1.0) << level;
     }
     EXPECT_EQ(phone.paGain[5], 0);
+}
+
+// Each band aims at its own wanted powers: band 3's PA-high powers 1.5 dB below the default
+// (the power setting of 24 dBm, a dB down per TPC index). The phone's code takes its 1/32 dB
+// off the route's gain, so band 3's high levels land 48 codes above the truth's nominal codes,
+// while its other levels and band 1, on the defaults, land on them.
+TEST_F(LteApcTest, EachBandAimsAtItsOwnWantedPowers) {
+    std::string text = "BAND3_CH_MID_PA_HI_WANTED_P=";
+    for (int i = 0; i < 80; ++i) {
+        char power[16];
+        std::snprintf(power, sizeof power, "%s%.1f", i == 0 ? "" : ",", 22.5 - i);
+        text += power;
+    }
+    UseCfg(Cfg(text + "\n"));
+    auto item = MakeItem();
+    ASSERT_EQ(item->RunCalibration(false), 0u) << item->ErrorStatus().GetStatusText();
+    const LteTpcRecord band1 = PhoneRecord(kBand1);
+    const LteTpcRecord band3 = PhoneRecord(kBand3);
+    for (int level = 0; level < 3; ++level) {
+        EXPECT_NEAR(band1.paGain[level], TrueCode(kBand1, level), 1.0) << level;
+        EXPECT_NEAR(band3.paGain[level], TrueCode(kBand3, level) + 48.0, 1.0) << level;
+    }
+    for (int level = 3; level < 8; ++level) {
+        EXPECT_NEAR(band3.paGain[level], TrueCode(kBand3, level), 1.0) << level;
+    }
 }
 
 TEST_F(LteApcTest, TheCalibratedTemperatureMeterChoosesTheRowsCalibrated) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/log/quor_log.h"
 #include "target/quor_get_mmrf_dynamic_md_band_info_helper.h"
@@ -10,7 +11,7 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
-constexpr size_t kCaAreaBytes = sizeof(S_LTE_UE_CAPABILITY_RECORD::caConfiguration);
+constexpr size_t kCaAreaBytes = sizeof(LteCaArea);
 
 // Band-number tables of the CA configuration area.
 constexpr size_t kBandMapTableAt = 4808;
@@ -22,6 +23,31 @@ constexpr const char kPairTags[3][16] = {"[TX]", "[RX Type 1]", "[RX Type 2]"};
 
 bool IsRouteTypeKnown(uint32_t type) {
     return type <= MMRF_ROUTE_TYPE_RX_TYPE2;
+}
+
+// A held copy of the area with the same bytes, or a new one. Every LTE item of a run reads the
+// same area (as do the DUTs of one phone model), and an item never writes its copy, so the
+// items alive at a time share one copy of each distinct area (61 KB each) instead of holding
+// one each. An area that changes between two items gets a copy of its own: an item reads the
+// bytes of the area as it was when the item was built, as it did with a copy of its own.
+std::shared_ptr<const LteCaArea> ShareCaArea(const uint8_t* area) {
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<const LteCaArea>> held;
+    const std::lock_guard<std::mutex> lock(mutex);
+    held.erase(
+        std::remove_if(held.begin(), held.end(),
+                       [](const std::weak_ptr<const LteCaArea>& copy) { return copy.expired(); }),
+        held.end());
+    for (const std::weak_ptr<const LteCaArea>& weak : held) {
+        std::shared_ptr<const LteCaArea> copy = weak.lock();
+        if (copy != nullptr && std::memcmp(copy->data(), area, kCaAreaBytes) == 0) {
+            return copy;
+        }
+    }
+    auto copy = std::make_shared<LteCaArea>();
+    std::memcpy(copy->data(), area, kCaAreaBytes);
+    held.push_back(copy);
+    return copy;
 }
 
 }  // namespace
@@ -41,11 +67,7 @@ const char* LteRouteTypeName(uint32_t type) {
 }
 
 ILteInterface::ILteInterface(IItemHandle* owner, bool /*constructVirtualBases*/)
-    : IWorldModeIdInterface(owner),
-      CMmrfRfV7CapClass(owner, 0),
-      m_lteOwner(owner),
-      m_caArea(std::make_unique<uint8_t[]>(kCaAreaBytes)) {
-    std::memset(m_caArea.get(), 0, kCaAreaBytes);
+    : IWorldModeIdInterface(owner), CMmrfRfV7CapClass(owner, 0), m_lteOwner(owner) {
     ILte3gppInterface::InitBandTables();
     LoadLteCapability();
 }
@@ -54,11 +76,13 @@ ILteInterface::~ILteInterface() = default;
 
 void ILteInterface::LoadLteCapability() {
     if (m_lteOwner == nullptr) {
+        static const LteCaArea kNoArea{};
+        m_caArea = ShareCaArea(kNoArea.data());
         return;
     }
     const S_LTE_UE_CAPABILITY_RECORD* record = m_lteOwner->GetLteUeCapability();
     m_capability = record->capability;
-    std::memcpy(m_caArea.get(), record->caConfiguration, kCaAreaBytes);
+    m_caArea = ShareCaArea(record->caConfiguration);
     if (record->tables != nullptr) {
         LoadRouteTables(*record->tables);
     }
@@ -67,19 +91,19 @@ void ILteInterface::LoadLteCapability() {
 uint16_t ILteInterface::AreaU16(size_t offset) const {
     uint16_t value = 0;
     if (offset + sizeof value <= kCaAreaBytes) {
-        std::memcpy(&value, m_caArea.get() + offset, sizeof value);
+        std::memcpy(&value, m_caArea->data() + offset, sizeof value);
     }
     return value;
 }
 
 uint8_t ILteInterface::CaAreaU8(size_t offset) const {
-    return offset < kCaAreaBytes ? m_caArea[offset] : 0;
+    return offset < kCaAreaBytes ? (*m_caArea)[offset] : 0;
 }
 
 uint32_t ILteInterface::AreaU32(size_t offset) const {
     uint32_t value = 0;
     if (offset + sizeof value <= kCaAreaBytes) {
-        std::memcpy(&value, m_caArea.get() + offset, sizeof value);
+        std::memcpy(&value, m_caArea->data() + offset, sizeof value);
     }
     return value;
 }
@@ -306,7 +330,7 @@ bool ILteInterface::WalkRowList(uint32_t handleId, uint32_t type, const RowLayou
         }
         S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry = (*table)[index];
         entry.band = band;
-        const size_t count = std::min<size_t>(m_caArea[at], room);
+        const size_t count = std::min<size_t>((*m_caArea)[at], room);
         std::vector<uint16_t> written;
         for (size_t k = 0; k < count && written.size() < kLteCompensationRoutes; ++k) {
             const uint16_t route = AreaU16(at + layout.routesAt + 2 * k);
@@ -352,7 +376,7 @@ void ILteInterface::MarkRouteGroups(uint32_t handleId, const RouteGroup* groups,
         const size_t room = (group.rowSize - group.routesAt) / 2;
         for (size_t row = 0; row < group.rows; ++row) {
             const size_t at = group.at + row * group.rowSize;
-            const size_t count = std::min<size_t>(m_caArea[at], room);
+            const size_t count = std::min<size_t>((*m_caArea)[at], room);
             for (size_t k = 0; k < count; ++k) {
                 const uint16_t route = AreaU16(at + group.routesAt + 2 * k);
                 if (route >= limit) {
@@ -406,7 +430,7 @@ void ILteInterface::GetTxRouteKindFlagsV5(uint32_t handleId, LteRouteFlags* flag
     }
     for (size_t row = 0; row < 25; ++row) {
         const size_t at = 50800 + row * 18;
-        const size_t count = std::min<size_t>(m_caArea[at + 2], 5);
+        const size_t count = std::min<size_t>((*m_caArea)[at + 2], 5);
         for (size_t k = 0; k < count; ++k) {
             mark(AreaU16(at + 8 + 2 * k), 1u << 2);
         }

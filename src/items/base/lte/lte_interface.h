@@ -36,6 +36,9 @@ struct LteTxTestPathRecord {
 // Flags per route: bit 0 the route is listed, bit 2 it serves carrier aggregation.
 using LteRouteFlags = std::array<uint8_t, 256>;
 
+// The phone's CA configuration area, as the capability record holds it.
+using LteCaArea = std::array<uint8_t, sizeof(S_LTE_UE_CAPABILITY_RECORD::caConfiguration)>;
+
 // A frequency or EARFCN range.
 struct S_LTE_BAND_RANGE_T {
     double low = 0.0;
@@ -115,6 +118,9 @@ class ILteInterface : public IWorldModeIdInterface, public CMmrfRfV7CapClass {
     // A byte and a u16 of the CA configuration area (record byte 336 on); 0 past its end.
     uint8_t CaAreaU8(size_t offset) const;
     uint16_t CaAreaU16(size_t offset) const { return AreaU16(offset); }
+    // True when both items read one held copy of the CA configuration area: items built while
+    // the phone's area holds the same bytes share it.
+    bool SharesCaAreaWith(const ILteInterface& other) const { return m_caArea == other.m_caArea; }
     uint16_t AfcDac() const { return m_afcDac; }
 
   protected:
@@ -149,7 +155,8 @@ class ILteInterface : public IWorldModeIdInterface, public CMmrfRfV7CapClass {
     uint32_t AreaU32(size_t offset) const;
 
     S_LTE_UE_CAPABILITY m_capability{};
-    std::unique_ptr<uint8_t[]> m_caArea;
+    // Never null; the bytes are those of the phone's area when the item was built.
+    std::shared_ptr<const LteCaArea> m_caArea;
     std::vector<uint8_t> m_etBandList;
 };
 

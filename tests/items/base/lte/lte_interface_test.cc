@@ -223,5 +223,34 @@ TEST_F(LteInterface, EtBandsCaAndTxPusch) {
     EXPECT_TRUE(item.IsLteTxPuschSupported(id_));
 }
 
+TEST_F(LteInterface, ItemsShareTheCaAreaOnlyWhileItHoldsTheSameBytes) {
+    const size_t last = sizeof(LteCaArea) - 1;
+    PutU16(100, 0x1234);
+    ProbeLteItem first(Handle(), id_);
+    ProbeLteItem second(Handle(), id_);
+    EXPECT_TRUE(first.SharesCaAreaWith(second));
+    EXPECT_EQ(second.CaAreaU16(100), 0x1234);
+
+    // The phone's area changes: an item built after it reads the new bytes, the items built
+    // before keep what they were built with; a change in the last byte alone counts too.
+    PutU16(100, 0x4321);
+    ProbeLteItem third(Handle(), id_);
+    EXPECT_FALSE(third.SharesCaAreaWith(first));
+    EXPECT_EQ(third.CaAreaU16(100), 0x4321);
+    EXPECT_EQ(first.CaAreaU16(100), 0x1234);
+    Area()[last] = 0x5A;
+    ProbeLteItem fourth(Handle(), id_);
+    EXPECT_FALSE(fourth.SharesCaAreaWith(third));
+    EXPECT_EQ(fourth.CaAreaU8(last), 0x5A);
+    EXPECT_EQ(third.CaAreaU8(last), 0);
+    EXPECT_EQ(fourth.CaAreaU8(last + 1), 0);
+
+    // Back to the bytes the first two were built with: the copy they hold serves again.
+    PutU16(100, 0x1234);
+    Area()[last] = 0;
+    ProbeLteItem fifth(Handle(), id_);
+    EXPECT_TRUE(fifth.SharesCaAreaWith(first));
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
