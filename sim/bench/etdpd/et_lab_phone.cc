@@ -4,6 +4,7 @@
 
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/result_codes.h"
+#include "quorsim/nsft_power.h"
 
 namespace quorsim {
 namespace etdpd {
@@ -24,6 +25,14 @@ bool HasRoute(int handle, EtRat rat, std::uint16_t band, std::uint16_t compRoute
         found = index >= 0 && phone.truth.routes[static_cast<std::size_t>(index)].band == band;
     });
     return found;
+}
+
+// The offset the phone adds to every step it sends on an LTE band: its PA puts out the asked
+// power plus this (quorsim/nsft_power.h).
+double LteWantedPowerOffsetDb(int handle, std::uint16_t band) {
+    const nsft::TxPowerTruth truth = nsft::TxPowerTruthOf(handle);
+    const auto wpo = truth.wantedPowerOffsetDb.find({SimRat::kLte, static_cast<int>(band)});
+    return wpo != truth.wantedPowerOffsetDb.end() ? wpo->second : 0.0;
 }
 
 }  // namespace
@@ -78,12 +87,13 @@ std::optional<int> TakeEtLabLtePusch(int handle,
     if (request.carrierCount == 2 && (scc.band != pcc.band || scc.compRoute != pcc.compRoute)) {
         return kQuorInvalidArgument;
     }
+    const double wpoDb = LteWantedPowerOffsetDb(handle, pcc.band);
     NoteTransmission(handle, EtRat::kLte, pcc.band, pcc.compRoute, pcc.ulFrequency100Khz * 100u,
-                     pcc.rbLength, pcc.powerX256 / 256.0);
+                     pcc.rbLength, pcc.powerX256 / 256.0 + wpoDb);
     NoteRbStart(handle, pcc.rbStart);
     if (request.carrierCount == 2) {
         NoteSecondCarrier(handle, scc.ulFrequency100Khz * 100u, scc.rbLength,
-                          scc.powerX256 / 256.0);
+                          scc.powerX256 / 256.0 + wpoDb);
     }
     return kQuorOk;
 }

@@ -268,13 +268,19 @@ TEST_F(MmrfEtSmartCharV9r2SearchBenchTest, EachStepPassesWhileTheGcIsAtMostItsLi
 }
 
 // A phone told to send P dBm sends P plus its wanted-power offset: asked for the PUSCH power
-// Prf - MPR - WTPO it puts out the check power Prf - MPR. Disabled: the bench's PA runs the
-// ET lab's PUSCH form at the power asked, without the phone's offset, 0.5 dB low here.
-TEST_F(MmrfEtSmartCharV9r2SearchBenchTest, DISABLED_ThePhoneAddsItsWtpoToThePuschPower) {
-    Query(SearchCfg());
-    for (size_t k = 0; k < 3; ++k) {
-        TestStep(k, kSearchGStar);
-        EXPECT_NEAR(item_->KpiResults().back().txPower, kStepDbm[k] - kMprDb, 0.05) << k;
+// Prf - MPR - WTPO it puts out the check power Prf - MPR, read the same through a lossy
+// compensated cable.
+TEST_F(MmrfEtSmartCharV9r2SearchBenchTest, ThePhoneAddsItsWtpoToThePuschPower) {
+    for (const bool lossy : {false, true}) {
+        SCOPED_TRACE(lossy);
+        if (lossy) {
+            LossyLink(6.0, 6.0);
+        }
+        Query(SearchCfg());
+        for (size_t k = 0; k < 3; ++k) {
+            TestStep(k, kSearchGStar);
+            EXPECT_NEAR(item_->KpiResults().back().txPower, kStepDbm[k] - kMprDb, 0.05) << k;
+        }
     }
 }
 

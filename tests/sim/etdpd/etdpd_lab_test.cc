@@ -4,11 +4,13 @@
 
 #include <cstring>
 
+#include "quorsim/nsft_power.h"
 #include "sim/etdpd/etdpd_fixture.h"
 
 namespace quorsim_test {
 namespace {
 
+using QUORCalibrationLibrary::EtLabLteCarrier;
 using QUORCalibrationLibrary::EtLabLtePuschReq;
 using QUORCalibrationLibrary::EtLabNrPuschReq;
 using QUORCalibrationLibrary::EtLabRouteCnf;
@@ -111,6 +113,46 @@ TEST_F(EtDpdLabTest, TheLabPuschDrivesTheRouteAndTheDelayOfItsOwnCaseIndex) {
     const auto right = etdpd::Evaluate(0);
     ASSERT_TRUE(right.has_value());
     EXPECT_NEAR(right->aclrDbc[0] - best->aclrDbc[0], 0.5, 1e-9);
+}
+
+// The phone adds its wanted-power offset of the band to what the lab asks, on both carriers;
+// a band it holds no offset for sends the asked power.
+TEST_F(EtDpdLabTest, TheLabLtePuschSendsTheAskedPowerPlusTheBandsWantedOffset) {
+    const RouteTruth route = etdpd::Truth(0).routes[0];
+    quorsim::nsft::TxPowerTruth power = quorsim::nsft::TxPowerTruthOf(0);
+    power.wantedPowerOffsetDb[{quorsim::SimRat::kLte, route.band}] = 0.75;
+    power.wantedPowerOffsetDb[{quorsim::SimRat::kNr, route.band}] = 3.0;  // another RAT's
+    quorsim::nsft::SetTxPowerTruth(0, power);
+    EtLabLtePuschReq lab{};
+    lab.carrierCount = 2;
+    lab.header = 4096;
+    lab.one = 1;
+    for (int c = 0; c < 2; ++c) {
+        EtLabLteCarrier& carrier = lab.carriers[c];
+        carrier.band = static_cast<uint8_t>(route.band);
+        carrier.fdd = 1;
+        carrier.carrierIndex = static_cast<uint16_t>(c);
+        carrier.ulFrequency100Khz = static_cast<uint16_t>(route.subBandKhz[c] / 100);
+        carrier.bandwidthIndex = 2;
+        carrier.rbLength = 12;
+        carrier.powerX256 = static_cast<int16_t>((c == 0 ? 14.5 : 11.0) * 256);
+        carrier.compRoute = route.compRoute;
+    }
+    ErfTxPuschV5Req request;
+    std::memcpy(&request, &lab, sizeof request);
+    unsigned char status = 0;
+    ASSERT_EQ(platform::QUOR_ERf_TxPusch_V5_r(0, 10000, &request, &status), 0);
+    etdpd::Transmission tx = etdpd::CurrentTransmission(0);
+    EXPECT_EQ(tx.carriers, 2);
+    EXPECT_NEAR(tx.powerDbm, 15.25, 1e-9);
+    EXPECT_NEAR(tx.sccPowerDbm, 11.75, 1e-9);
+    ASSERT_TRUE(etdpd::Evaluate(0).has_value());
+    EXPECT_NEAR(etdpd::Evaluate(0)->txPowerDbm, 15.25, 1e-9);
+
+    power.wantedPowerOffsetDb.erase({quorsim::SimRat::kLte, route.band});
+    quorsim::nsft::SetTxPowerTruth(0, power);
+    ASSERT_EQ(SendLte(0, route, 1, 12, 0, 14.5), 0);
+    EXPECT_NEAR(etdpd::CurrentTransmission(0).powerDbm, 14.5, 1e-9);
 }
 
 TEST_F(EtDpdLabTest, TheLabNrPuschNeedsNoDownlink) {
