@@ -344,20 +344,8 @@ class MmrfEtSmartCharV9r2KpiTest : public MmrfEtSmartCharV9r2SetupTest {
         rx.ulTestDbm = kKpiDbm;
         rx.waterfallDb = 1.0;
         etdpd::SetDesenseTruth(Id(), rx);
-        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
-        profile.lists[0][1].clear();
-        for (const auto& [verify, band, cid, start, end] :
-             {std::array<uint32_t, 5>{3, 1, 3, 1920000, 1980000}, {14, 3, 5, 1710000, 1785000}}) {
-            MMTST_VERIFY_IDX_INFO_V9_T row{};
-            row.verifyIndex = static_cast<uint16_t>(verify);
-            row.band = static_cast<uint16_t>(band);
-            row.cid = static_cast<uint16_t>(cid);
-            row.startFrequency = start;
-            row.endFrequency = end;
-            row.defaultPath = 1;
-            quorsim::dynamic::Append(&profile.lists[0][1], row);
-        }
-        quorsim::dynamic::SetProfile(Id(), profile);
+        et_smart_v9r2_testing::UseTxVerifyRows(
+            Id(), {{3, 1, 3, 1920000, 1980000}, {14, 3, 5, 1710000, 1785000}});
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, kTxPort);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, kRxPort);
         handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
