@@ -27,6 +27,7 @@
 #include "foundation/portable/text_conversion.h"
 #include "handle/library_handle.h"
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
+#include "lab/smart/smart_char_test_support.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
@@ -383,37 +384,11 @@ class MmrfEtSmartCharV9r2KpiTest : public MmrfEtSmartCharV9r2SetupTest {
         return kFloorDbc + 0.5 + kDbPerCode2 * gcOffset * gcOffset;
     }
     void LossyLink(double trueDb, double compensatedDb) {
-        for (int direction : {0, 1}) {
-            quorsim::rf::SetTrueLoss(Id(), direction == 0 ? kTxPort : kRxPort, direction,
-                                     {{17000, trueDb}, {23000, trueDb}});
-            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, direction,
-                                        quorsim::ports::kEveryCarkit,
-                                        {{17000, compensatedDb}, {23000, compensatedDb}});
-        }
+        smart_char_testing::UseLossyLink(Id(), {1}, kTxPort, kRxPort, trueDb, compensatedDb);
     }
-    static std::string LastLines() {
-        std::string text;
-        const auto& lines = mmrf_testing::g_lines;
-        for (size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) {
-            text += "\n" + lines[i];
-        }
-        return text;
-    }
+    static std::string LastLines() { return smart_char_testing::LastLogLines(8); }
     std::vector<std::string> ReportLines(const char* section) {
-        handle_->FlushReports(false);
-        std::vector<std::string> lines;
-        bool in = false;
-        for (const std::string& line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
-            if (!line.empty() && line[0] == '[') {
-                in = line == section;
-                continue;
-            }
-            if (in) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return smart_char_testing::ReportSection(handle_, folder_, section);
     }
 };
 
