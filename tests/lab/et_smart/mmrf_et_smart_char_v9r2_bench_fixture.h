@@ -146,13 +146,7 @@ class MmrfEtSmartCharV9r2SetupTest : public LteItemTest {
         return *item_;
     }
     int32_t Code(const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const CQuorErrorStatus& status) {
-            detail_ = status.GetDetail();
-            return status.GetCode();
-        }
-        return 0;
+        return smart_char_testing::ErrorCode(step, &detail_);
     }
     const EtTestBw& Bw(size_t band) const {
         return item_->TestBands()[band].routes[0].bandwidths[0];
