@@ -181,17 +181,7 @@ class DpdSmartCharV9KpiTest : public DpdSmartCharV9Test {
     static std::string LastLines() { return smart_char_testing::LastLogLines(5); }
 
     // Whether the phone's last LTE PUSCH was stopped again.
-    bool LastTransmissionStopped() const {
-        bool stopped = true;
-        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
-            if (e.function == "QUOR_ERf_TxPusch_V5_r") {
-                stopped = false;
-            } else if (e.function == "QUOR_ERf_StopTestMode_r") {
-                stopped = true;
-            }
-        }
-        return stopped;
-    }
+    bool LastTransmissionStopped() const { return smart_char_testing::LastPuschStopped(Id()); }
 
     uint16_t caseNumber_ = 4;
     int caseIdx_ = -1;

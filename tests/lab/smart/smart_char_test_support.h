@@ -108,6 +108,19 @@ inline std::string LastLogLines(size_t count) {
     return text;
 }
 
+// Whether the phone's last LTE PUSCH was stopped again.
+inline bool LastPuschStopped(int id) {
+    bool stopped = true;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(id)) {
+        if (e.function == "QUOR_ERf_TxPusch_V5_r") {
+            stopped = false;
+        } else if (e.function == "QUOR_ERf_StopTestMode_r") {
+            stopped = true;
+        }
+    }
+    return stopped;
+}
+
 // The lines of a section of the report file "run.csv" in the folder, after the reports are
 // flushed.
 inline std::vector<std::string> ReportSection(QUORCalibrationLibrary_HANDLE* handle,
