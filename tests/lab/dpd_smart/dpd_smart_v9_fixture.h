@@ -83,26 +83,7 @@ inline void UseIniText(QUORCalibrationLibrary_HANDLE* handle,
     ASSERT_EQ(handle->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
 }
 
-// The lines of a section of the report file "run.csv" in the folder, after the reports are
-// flushed.
-inline std::vector<std::string> ReportSection(QUORCalibrationLibrary_HANDLE* handle,
-                                              testing_support::TemporaryFolder& folder,
-                                              const std::string& section) {
-    handle->FlushReports(false);
-    std::vector<std::string> lines;
-    bool in = false;
-    for (const std::string& line :
-         testing_support::SplitLines(testing_support::ReadFile(folder.File("run.csv")))) {
-        if (!line.empty() && line[0] == '[') {
-            in = line == section;
-            continue;
-        }
-        if (in) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
+using smart_char_testing::ReportSection;
 
 constexpr uint16_t kMaxPrfQ5 = 768;  // 24 dBm, the phone's maximum of verify index 12 at 20 MHz
 constexpr const char* kPrfText = "1.5,5.03,10,12.7,15.99,20,23.4";

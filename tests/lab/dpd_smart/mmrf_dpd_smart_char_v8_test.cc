@@ -1662,28 +1662,12 @@ class DpdSmartCharV8KpiTest : public DpdSmartCharV8DbTest {
         return kV8I0mA + 1000.0 * (kV8GammaAPerV * vpa + kV8DeltaAPerMw * std::pow(10.0, dbm / 10));
     }
     void LossyLink(double trueDb, double compensatedDb) {
-        for (int direction : {0, 1}) {
-            quorsim::rf::SetTrueLoss(Id(), direction == 0 ? kTxPort : kRxPort, direction,
-                                     {{17000, trueDb}, {23000, trueDb}});
-            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, direction,
-                                        quorsim::ports::kEveryCarkit,
-                                        {{17000, compensatedDb}, {23000, compensatedDb}});
-        }
+        smart_char_testing::UseLossyLink(Id(), {1}, kTxPort, kRxPort, trueDb, compensatedDb);
     }
     std::vector<std::string> ReportLines(const char* section) {
         return dpd_smart_testing::ReportSection(handle_, folder_, section);
     }
-    bool LastTransmissionStopped() const {
-        bool stopped = true;
-        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
-            if (e.function == "QUOR_ERf_TxPusch_V5_r") {
-                stopped = false;
-            } else if (e.function == "QUOR_ERf_StopTestMode_r") {
-                stopped = true;
-            }
-        }
-        return stopped;
-    }
+    bool LastTransmissionStopped() const { return smart_char_testing::LastPuschStopped(Id()); }
 
     static constexpr int kTxPort = 1;
     static constexpr int kRxPort = 2;

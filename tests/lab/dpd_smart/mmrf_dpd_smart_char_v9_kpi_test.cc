@@ -175,36 +175,13 @@ class DpdSmartCharV9KpiTest : public DpdSmartCharV9Test {
     }
 
     void LossyLink(double trueDb, double compensatedDb) {
-        for (int direction : {0, 1}) {
-            quorsim::rf::SetTrueLoss(Id(), direction == 0 ? kTxPort : kRxPort, direction,
-                                     {{17000, trueDb}, {23000, trueDb}});
-            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, direction,
-                                        quorsim::ports::kEveryCarkit,
-                                        {{17000, compensatedDb}, {23000, compensatedDb}});
-        }
+        smart_char_testing::UseLossyLink(Id(), {1}, kTxPort, kRxPort, trueDb, compensatedDb);
     }
 
-    static std::string LastLines() {
-        std::string text;
-        const auto& lines = mmrf_testing::g_lines;
-        for (size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i) {
-            text += "\n" + lines[i];
-        }
-        return text;
-    }
+    static std::string LastLines() { return smart_char_testing::LastLogLines(5); }
 
     // Whether the phone's last LTE PUSCH was stopped again.
-    bool LastTransmissionStopped() const {
-        bool stopped = true;
-        for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(Id())) {
-            if (e.function == "QUOR_ERf_TxPusch_V5_r") {
-                stopped = false;
-            } else if (e.function == "QUOR_ERf_StopTestMode_r") {
-                stopped = true;
-            }
-        }
-        return stopped;
-    }
+    bool LastTransmissionStopped() const { return smart_char_testing::LastPuschStopped(Id()); }
 
     uint16_t caseNumber_ = 4;
     int caseIdx_ = -1;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -186,6 +187,29 @@ inline etdpd::EtV9Truth GcBenchEtV9Truth(int id, bool wantsPattern = false) {
     return truth;
 }
 
+// A Tx verify row of the phone: verify index, band, CID and its frequency range (kHz).
+struct TxVerifyRow {
+    uint16_t verify, band, cid;
+    uint32_t startKhz, endKhz;
+};
+
+// The phone's LTE Tx verify rows become `rows`, each on its default path.
+inline void UseTxVerifyRows(int id, std::initializer_list<TxVerifyRow> rows) {
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(id);
+    profile.lists[0][1].clear();
+    for (const TxVerifyRow& r : rows) {
+        MMTST_VERIFY_IDX_INFO_V9_T row{};
+        row.verifyIndex = r.verify;
+        row.band = r.band;
+        row.cid = r.cid;
+        row.startFrequency = r.startKhz;
+        row.endFrequency = r.endKhz;
+        row.defaultPath = 1;
+        quorsim::dynamic::Append(&profile.lists[0][1], row);
+    }
+    quorsim::dynamic::SetProfile(id, profile);
+}
+
 // The phone of GcBenchEtV9Truth with the GC physics of each CID, the Tx verify rows (each
 // CID's path named by the CID's own number) and both bands' ports. `wantsPattern`: the phone
 // asks for the waveform pattern (and expects the characterisation set the searches download).
@@ -200,20 +224,7 @@ inline void UseGcBenchPhone(int id, const GcTruth& band1, const GcTruth& band3,
         etdpd::ExpectWaveform(id, 9, pattern.patternVersion, pattern.patternRat, 1,
                               kCharacterisationBytes);
     }
-    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(id);
-    profile.lists[0][1].clear();
-    for (const auto& [verify, band, route, start, end] :
-         {std::array<uint32_t, 5>{3, 1, 3, 1920000, 1980000}, {5, 3, 5, 1710000, 1785000}}) {
-        MMTST_VERIFY_IDX_INFO_V9_T row{};
-        row.verifyIndex = static_cast<uint16_t>(verify);
-        row.band = static_cast<uint16_t>(band);
-        row.cid = static_cast<uint16_t>(route);
-        row.startFrequency = start;
-        row.endFrequency = end;
-        row.defaultPath = 1;
-        quorsim::dynamic::Append(&profile.lists[0][1], row);
-    }
-    quorsim::dynamic::SetProfile(id, profile);
+    UseTxVerifyRows(id, {{3, 1, 3, 1920000, 1980000}, {5, 3, 5, 1710000, 1785000}});
     for (const uint16_t band : {1, 3}) {
         quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_TX, kTxPort);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_RX, kRxPort);

@@ -27,6 +27,7 @@
 #include "foundation/portable/text_conversion.h"
 #include "handle/library_handle.h"
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
+#include "lab/smart/smart_char_test_support.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
@@ -145,13 +146,7 @@ class MmrfEtSmartCharV9r2SetupTest : public LteItemTest {
         return *item_;
     }
     int32_t Code(const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const CQuorErrorStatus& status) {
-            detail_ = status.GetDetail();
-            return status.GetCode();
-        }
-        return 0;
+        return smart_char_testing::ErrorCode(step, &detail_);
     }
     const EtTestBw& Bw(size_t band) const {
         return item_->TestBands()[band].routes[0].bandwidths[0];
@@ -344,20 +339,8 @@ class MmrfEtSmartCharV9r2KpiTest : public MmrfEtSmartCharV9r2SetupTest {
         rx.ulTestDbm = kKpiDbm;
         rx.waterfallDb = 1.0;
         etdpd::SetDesenseTruth(Id(), rx);
-        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
-        profile.lists[0][1].clear();
-        for (const auto& [verify, band, cid, start, end] :
-             {std::array<uint32_t, 5>{3, 1, 3, 1920000, 1980000}, {14, 3, 5, 1710000, 1785000}}) {
-            MMTST_VERIFY_IDX_INFO_V9_T row{};
-            row.verifyIndex = static_cast<uint16_t>(verify);
-            row.band = static_cast<uint16_t>(band);
-            row.cid = static_cast<uint16_t>(cid);
-            row.startFrequency = start;
-            row.endFrequency = end;
-            row.defaultPath = 1;
-            quorsim::dynamic::Append(&profile.lists[0][1], row);
-        }
-        quorsim::dynamic::SetProfile(Id(), profile);
+        et_smart_v9r2_testing::UseTxVerifyRows(
+            Id(), {{3, 1, 3, 1920000, 1980000}, {14, 3, 5, 1710000, 1785000}});
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, kTxPort);
         quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, kRxPort);
         handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
@@ -395,37 +378,11 @@ class MmrfEtSmartCharV9r2KpiTest : public MmrfEtSmartCharV9r2SetupTest {
         return kFloorDbc + 0.5 + kDbPerCode2 * gcOffset * gcOffset;
     }
     void LossyLink(double trueDb, double compensatedDb) {
-        for (int direction : {0, 1}) {
-            quorsim::rf::SetTrueLoss(Id(), direction == 0 ? kTxPort : kRxPort, direction,
-                                     {{17000, trueDb}, {23000, trueDb}});
-            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, direction,
-                                        quorsim::ports::kEveryCarkit,
-                                        {{17000, compensatedDb}, {23000, compensatedDb}});
-        }
+        smart_char_testing::UseLossyLink(Id(), {1}, kTxPort, kRxPort, trueDb, compensatedDb);
     }
-    static std::string LastLines() {
-        std::string text;
-        const auto& lines = mmrf_testing::g_lines;
-        for (size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) {
-            text += "\n" + lines[i];
-        }
-        return text;
-    }
+    static std::string LastLines() { return smart_char_testing::LastLogLines(8); }
     std::vector<std::string> ReportLines(const char* section) {
-        handle_->FlushReports(false);
-        std::vector<std::string> lines;
-        bool in = false;
-        for (const std::string& line :
-             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
-            if (!line.empty() && line[0] == '[') {
-                in = line == section;
-                continue;
-            }
-            if (in) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return smart_char_testing::ReportSection(handle_, folder_, section);
     }
 };
 

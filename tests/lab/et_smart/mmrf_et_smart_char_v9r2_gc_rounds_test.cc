@@ -23,6 +23,7 @@
 #include "foundation/portable/text_conversion.h"
 #include "handle/library_handle.h"
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
+#include "lab/smart/smart_char_test_support.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
@@ -79,24 +80,10 @@ class MmrfEtSmartCharV9r2GcRoundsTest : public LteItemTest {
         Handle()->GetTargetHelpers().Clear();
     }
     void LossyLink(double trueDb, double compensatedDb) {
-        for (const uint16_t band : {1, 3}) {
-            for (int direction : {0, 1}) {
-                quorsim::rf::SetTrueLoss(Id(), direction == 0 ? kTxPort : kRxPort, direction,
-                                         {{17000, trueDb}, {23000, trueDb}});
-                quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, band, direction,
-                                            quorsim::ports::kEveryCarkit,
-                                            {{17000, compensatedDb}, {23000, compensatedDb}});
-            }
-        }
+        smart_char_testing::UseLossyLink(Id(), {1, 3}, kTxPort, kRxPort, trueDb, compensatedDb);
     }
     int32_t Code(const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const CQuorErrorStatus& status) {
-            detail_ = status.GetDetail();
-            return status.GetCode();
-        }
-        return 0;
+        return smart_char_testing::ErrorCode(step, &detail_);
     }
     // The item configured from `cfg` at the GC stage's data commands.
     void Configure(const EtSmartV9r2Items& items, const std::string& cfg = Cfg()) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "foundation/portable/file_system.h"
 #include "foundation/portable/text_conversion.h"
 #include "lab/et_smart/mmrf_et_smart_char_v9r2.h"
+#include "lab/smart/smart_char_test_support.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dpd_v9.h"
@@ -115,14 +117,10 @@ class MmrfEtSmartCharV9r2Test : public LteItemTest {
     }
     // Reads both bandwidths; the code the read ended with (0 for none).
     int32_t Populate() {
-        try {
+        return Throws([&] {
             item_->PopulateGroupDelayByBand(0, 0, 0);
             item_->PopulateGroupDelayByBand(0, 0, 1);
-        } catch (const CQuorErrorStatus& status) {
-            detail_ = status.GetDetail();
-            return status.GetCode();
-        }
-        return 0;
+        });
     }
     const EtTestBw& Bw(size_t index) const {
         return item_->TestBands()[0].routes[0].bandwidths[index];
@@ -144,13 +142,7 @@ class MmrfEtSmartCharV9r2Test : public LteItemTest {
         item_->SetCurrentTestList(Descriptors());
     }
     int32_t Throws(const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const CQuorErrorStatus& status) {
-            detail_ = status.GetDetail();
-            return status.GetCode();
-        }
-        return 0;
+        return smart_char_testing::ErrorCode(step, &detail_);
     }
     std::vector<etdpd::EtV9Exchange> Sets() {
         std::vector<etdpd::EtV9Exchange> sets;

@@ -10,10 +10,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/status/quor_status.h"
+#include "handle/handle_test_support.h"
+#include "handle/library_handle.h"
 #include "items/base/lte/lte_test_support.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/sibling_calls.h"
@@ -65,6 +70,76 @@ inline void OpenInstrumentAndSupply(int id) {
     ASSERT_EQ(platform::VANTIX_Common_Initialize_r(id, &record, sizeof record), 0);
     S_PSU_START_RECORD psu{L"/bench/lab.cfg", 1, nullptr, nullptr, nullptr};
     ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(id, &psu, sizeof psu), 0);
+}
+
+// The code `step` ended with: 0, or the error's code with its detail kept in `detail`.
+inline int32_t ErrorCode(const std::function<void()>& step, std::string* detail) {
+    try {
+        step();
+    } catch (const CQuorErrorStatus& status) {
+        *detail = status.GetDetail();
+        return status.GetCode();
+    }
+    return 0;
+}
+
+// The link of LTE `bands` loses `trueDb` both ways while the instrument compensates
+// `compensatedDb`.
+inline void UseLossyLink(int id, std::initializer_list<uint16_t> bands, int txPort, int rxPort,
+                         double trueDb, double compensatedDb) {
+    for (const uint16_t band : bands) {
+        for (int direction : {0, 1}) {
+            quorsim::rf::SetTrueLoss(id, direction == 0 ? txPort : rxPort, direction,
+                                     {{17000, trueDb}, {23000, trueDb}});
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, band, direction,
+                                        quorsim::ports::kEveryCarkit,
+                                        {{17000, compensatedDb}, {23000, compensatedDb}});
+        }
+    }
+}
+
+// The last `count` log lines, each after a line break: the context of a failed expectation.
+inline std::string LastLogLines(size_t count) {
+    std::string text;
+    const auto& lines = mmrf_testing::g_lines;
+    for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
+        text += "\n" + lines[i];
+    }
+    return text;
+}
+
+// Whether the phone's last LTE PUSCH was stopped again.
+inline bool LastPuschStopped(int id) {
+    bool stopped = true;
+    for (const quorsim::JournalEntry& e : quorsim::journal::EntriesOf(id)) {
+        if (e.function == "QUOR_ERf_TxPusch_V5_r") {
+            stopped = false;
+        } else if (e.function == "QUOR_ERf_StopTestMode_r") {
+            stopped = true;
+        }
+    }
+    return stopped;
+}
+
+// The lines of a section of the report file "run.csv" in the folder, after the reports are
+// flushed.
+inline std::vector<std::string> ReportSection(QUORCalibrationLibrary_HANDLE* handle,
+                                              testing_support::TemporaryFolder& folder,
+                                              const std::string& section) {
+    handle->FlushReports(false);
+    std::vector<std::string> lines;
+    bool in = false;
+    for (const std::string& line :
+         testing_support::SplitLines(testing_support::ReadFile(folder.File("run.csv")))) {
+        if (!line.empty() && line[0] == '[') {
+            in = line == section;
+            continue;
+        }
+        if (in) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 class SmartCharPhoneTest : public lte_testing::LtePhoneTest {
