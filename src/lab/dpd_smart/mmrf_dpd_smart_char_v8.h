@@ -242,7 +242,6 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     void MeasureSpur(const SmartCharTestCase& t, uint16_t step, dpd_smart::DpdRfKpiResult* r);
     bool DesenseSearch(int stage, const SmartCharTestCase& t, uint16_t step, uint8_t lut,
                        bool txTest, float prf, dpd_smart::DpdRfKpiResult* r);
-    void ChangeCellPower(double dbm);
     void JudgeFetch(int answer, const char* call);
     std::vector<double> ReadSteps(const std::string& section, const std::string& key, size_t count,
                                   const char* fallback = "");

@@ -352,15 +352,6 @@ void CMmrfDpdSmartCharV8::JudgeFetch(int answer, const char* call) {
     CheckInstrumentResult(answer, call);
 }
 
-void CMmrfDpdSmartCharV8::ChangeCellPower(double dbm) {
-    const int handle = static_cast<int>(GetHandleId());
-    if (m_ratSel == 0) {
-        Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(handle, dbm);
-    } else {
-        Calls().VANTIX_NR_NSFT_ChangeCellPower_r(handle, dbm);
-    }
-}
-
 bool CMmrfDpdSmartCharV8::DesenseSearch(int stage, const SmartCharTestCase& t, uint16_t step,
                                         uint8_t lut, bool txTest, float prf, DpdRfKpiResult* r) {
     const bool lte = m_ratSel == 0;
@@ -376,17 +367,11 @@ bool CMmrfDpdSmartCharV8::DesenseSearch(int stage, const SmartCharTestCase& t, u
                                          m_rxSyncRoute};
     const dpd_smart::DpdDesenseSetup setup =
         dpd_smart::DesenseSetupOf(item, m_rfKpi, m_position, t, sub, r->candidate, txTest, prf);
-    dpd_smart::DpdDesenseHooks hooks;
-    hooks.cellPower = [&](double dbm) { ChangeCellPower(dbm); };
-    hooks.checkStop = [&] { Owner().CheckIfUserTerminate(); };
-    hooks.stopTestMode = [&] { StopTestMode(); };
-    std::vector<std::string> lines;
-    const bool searched = dpd_smart::RunDesenseSearch(Calls(), setup, t, sub, hooks, r, &lines);
     const std::string section = Format("[%s %s De-sense]", m_ratName, StageName(stage));
-    for (const std::string& line : lines) {
-        Owner().AddReportLine(section, line);
-    }
-    return searched;
+    const dpd_smart::DpdDesenseHooks hooks{
+        [&] { Owner().CheckIfUserTerminate(); }, [&] { StopTestMode(); },
+        [&](const std::string& line) { Owner().AddReportLine(section, line); }};
+    return dpd_smart::RunDesenseSearch(Calls(), setup, t, sub, hooks, r);
 }
 
 }  // namespace QUORCalibrationLibrary

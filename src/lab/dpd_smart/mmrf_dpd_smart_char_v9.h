@@ -320,7 +320,6 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     bool DesenseSearch(int stage, const SmartCharTestCase& testCase, uint16_t powerStepIdx,
                        uint16_t candidate, bool txTest, float prf,
                        dpd_smart::DpdRfKpiResult* result);
-    void ChangeCellPower(double dbm);
     // The dc2dc level of (LUT, sub-band) in every block of the segment (type 1, type 5 in V9r),
     // or (`firstOnly`) in its first block alone.
     void WriteVpaLevel(size_t route, size_t bw, uint8_t lut, uint8_t subBand, uint8_t vpa,
