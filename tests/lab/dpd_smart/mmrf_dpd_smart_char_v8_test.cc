@@ -1899,6 +1899,12 @@ TEST_F(DpdSmartCharV8KpiTest, TheSpursAreMeasuredOnTheSameTransmission) {
     EXPECT_EQ(mmrf_testing::LinesWith(
                   "SPUR FL_start=1940000, FL_stop=1945000, FR_start=1955000, FR_stop=1960000"),
               1u);
+    // The eighth generation's fetch carries no sweep time.
+    for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+        if (call.function == "VANTIX_EN_ET_Tuning_TxSpurFetch_r") {
+            EXPECT_EQ(call.fields, "rat=0 band=1 fl=1940000/1945000 fr=1955000/1960000 sweep=0");
+        }
+    }
     EXPECT_TRUE(LastTransmissionStopped());
 }
 
