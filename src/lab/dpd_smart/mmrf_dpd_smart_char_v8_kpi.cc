@@ -31,10 +31,6 @@ namespace {
 constexpr uint8_t kV8LastLut = 5;
 constexpr int kFetchNoSignal = -1;
 
-const char* StageName(int stage) {
-    return stage == 0 ? "PA Bias" : "VPA";
-}
-
 bool IsLteTdd(uint16_t band) {
     return band >= 33 && band <= 54;
 }

@@ -30,10 +30,6 @@ constexpr size_t kMmrfScInitDeinitItem = kMmrfItemEtdpdScInitDeinit;
 constexpr unsigned int kScModeTimeoutMs = 10000;
 constexpr uint8_t kNotSet = 0xFF;
 
-const char* StageName(int stage) {
-    return stage == 0 ? "PA Bias" : "VPA";
-}
-
 }  // namespace
 
 void CMmrfDpdSmartCharV8::StartCalibration() {

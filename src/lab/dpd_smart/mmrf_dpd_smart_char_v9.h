@@ -288,6 +288,8 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     bool UnitTestFlag() const { return m_unitTestFlag; }
 
   private:
+    // A stage's name in the report sections and status texts ("PABias", "VPA").
+    static const char* StageName(int stage);
     static uint16_t CheckedRatField(uint16_t ratField);
     void CheckStage(int stage);
     void UpdateTuningDataToIni(int stage, const std::vector<dpd_smart::DpdBwKey>& keys,

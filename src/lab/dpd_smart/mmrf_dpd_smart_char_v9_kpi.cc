@@ -30,10 +30,6 @@ namespace {
 
 constexpr int kMaxLut = 6;
 
-const char* StageName(int stage) {
-    return stage == 0 ? "PABias" : "VPA";
-}
-
 }  // namespace
 
 // ---- the instrument's presetting ----

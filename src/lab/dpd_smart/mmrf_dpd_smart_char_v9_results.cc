@@ -21,10 +21,6 @@ constexpr const char* kPaBiasParameterHeader =
     "P/F, PA SubGroup Idx, PA Group Idx, PA Candidate Idx, VPA, LUT, Pa control prf, "
     "PA Block Idx, PA Data Idx, Addr0, Addr1, Addr2, Addr3, Addr4, CW0, CW1, CW2, CW3, CW4";
 
-const char* StageName(int stage) {
-    return stage == 0 ? "PABias" : "VPA";
-}
-
 const char* Mark(uint8_t flag) {
     return flag != 0 ? "V" : "X";
 }

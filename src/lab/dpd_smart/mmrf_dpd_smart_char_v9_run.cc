@@ -29,10 +29,6 @@ std::string Qualified(const char* method) {
     return std::string(kNs) + method;
 }
 
-const char* StageName(int stage) {
-    return stage == 0 ? "PABias" : "VPA";
-}
-
 }  // namespace
 
 void CMmrfDpdSmartCharV9::CheckStage(int stage) {
