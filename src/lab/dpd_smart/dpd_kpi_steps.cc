@@ -144,12 +144,23 @@ DpdDesenseSetup DesenseSetupOf(const DpdDesenseItem& item, const DpdRfKpiSetting
     return setup;
 }
 
+void ChangeCellPower(const CheckedCalls& calls, uint32_t handleId, bool lte, double dbm) {
+    const int handle = static_cast<int>(handleId);
+    if (lte) {
+        calls.VANTIX_LTE_NSFT_ChangeCellPower_r(handle, dbm);
+    } else {
+        calls.VANTIX_NR_NSFT_ChangeCellPower_r(handle, dbm);
+    }
+}
+
 bool RunDesenseSearch(const CheckedCalls& calls, const DpdDesenseSetup& setup,
                       const SmartCharTestCase& t, const SmartCharSubCase& step,
-                      const DpdDesenseHooks& hooks, DpdRfKpiResult* r,
-                      std::vector<std::string>* lines) {
+                      const DpdDesenseHooks& hooks, DpdRfKpiResult* r) {
     const uint32_t id = setup.handleId;
     const bool lte = setup.lte;
+    const std::function<void(double)> cellPower = [&](double dbm) {
+        ChangeCellPower(calls, id, lte, dbm);
+    };
     PrepareDesenseReceiver(calls, id, lte, setup.afterTx, t, step, setup.tdd, setup.dlScsEnum,
                            setup.lteDlBandwidthIndex);
     DpdDesenseSearch search = setup.keys;
@@ -176,7 +187,7 @@ bool RunDesenseSearch(const CheckedCalls& calls, const DpdDesenseSetup& setup,
     bool failed = false;
     for (int sweep = 0; sweep < 2; ++sweep) {
         std::vector<DpdDesensePoint>& points = search.sweep[sweep];
-        hooks.cellPower(t.dlPower);
+        cellPower(t.dlPower);
         if (!StartMixRx(id, lte, sweep == 0 ? 0.0 : setup.ulTestDbm, &lteRequest, &nrRequest)) {
             failed = true;
             break;
@@ -185,8 +196,7 @@ bool RunDesenseSearch(const CheckedCalls& calls, const DpdDesenseSetup& setup,
             ShowOperatorMessage("Pause after start MIX RX", "Test");
         }
         std::vector<SmartDesenseRow> rows(points.size());
-        bool sweepFailed =
-            !RunDesenseRows(id, lte, setup.pass, hooks.cellPower, hooks.checkStop, &rows);
+        bool sweepFailed = !RunDesenseRows(id, lte, setup.pass, cellPower, hooks.checkStop, &rows);
         hooks.stopTestMode();
         for (size_t i = 0; i < rows.size(); ++i) {
             points[i].valid = rows[i].valid;
@@ -218,8 +228,9 @@ bool RunDesenseSearch(const CheckedCalls& calls, const DpdDesenseSetup& setup,
             }
         }
     }
-    const std::vector<std::string> written = DesenseLines(search);
-    lines->insert(lines->end(), written.begin(), written.end());
+    for (const std::string& line : DesenseLines(search)) {
+        hooks.reportLine(line);
+    }
     if (search.sensePoint[0] >= 0 && search.sensePoint[1] >= 0) {
         r->desense = r->refSense[1] - r->refSense[0];
     }

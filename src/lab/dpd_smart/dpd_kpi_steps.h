@@ -91,20 +91,22 @@ DpdDesenseSetup DesenseSetupOf(const DpdDesenseItem& item, const DpdRfKpiSetting
                                double ulTestDbm);
 
 struct DpdDesenseHooks {
-    std::function<void(double)> cellPower;
     std::function<void()> checkStop;
     std::function<void()> stopTestMode;
+    std::function<void(const std::string&)> reportLine;  // once the search is over
 };
+
+// The cell's downlink power of the RAT under test.
+void ChangeCellPower(const CheckedCalls& calls, uint32_t handleId, bool lte, double dbm);
 
 // The two sweeps (uplink off at 0 dBm, then at the test power) down from the step's start:
 // each sweep's sensitivity point is the first step meeting the BER criterion whose next step
 // misses it. Fills the record's points and, when both sweeps found one, its de-sense; the
-// search's report lines go to `lines`. False when a sweep failed (a refused command, no
-// sensitivity point).
+// search's report lines go to `hooks.reportLine` at its end. False when a sweep failed (a
+// refused command, no sensitivity point).
 bool RunDesenseSearch(const CheckedCalls& calls, const DpdDesenseSetup& setup,
                       const SmartCharTestCase& t, const SmartCharSubCase& step,
-                      const DpdDesenseHooks& hooks, DpdRfKpiResult* r,
-                      std::vector<std::string>* lines);
+                      const DpdDesenseHooks& hooks, DpdRfKpiResult* r);
 
 }  // namespace dpd_smart
 }  // namespace QUORCalibrationLibrary

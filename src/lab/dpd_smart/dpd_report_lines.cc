@@ -105,6 +105,16 @@ std::optional<std::string> ItemKpiLine(const DpdKpiLineSource& source,
     return KpiLine(context, testCase, step, result);
 }
 
+std::string RfKpiStatusText(const char* rat, const char* stage, uint16_t band, uint16_t candidate,
+                            uint16_t maxCandidate, uint16_t cid, const SmartCharTestCase& t,
+                            uint16_t step) {
+    return Format(
+        "%s %s RF KPI Band: %d, Candidate: %d/%d, Comp Route: %d, Test Case: %d, SubCaseIdx: "
+        "%d %s",
+        rat, stage, band, candidate, maxCandidate, cid, t.testCaseIndex, step,
+        t.caFlag ? "CCA" : "");
+}
+
 std::vector<std::string> DesenseLines(const DpdDesenseSearch& s) {
     const size_t steps =
         s.sweep[0].size() > s.sweep[1].size() ? s.sweep[0].size() : s.sweep[1].size();

@@ -74,5 +74,11 @@ struct DpdDesenseSearch {
 // The search's lines in step order, then the closing empty line.
 std::vector<std::string> DesenseLines(const DpdDesenseSearch& search);
 
+// The operator's status text of one RF KPI measurement: power step `step` of `t` for
+// candidate `candidate` of `maxCandidate` on comp route `cid`.
+std::string RfKpiStatusText(const char* rat, const char* stage, uint16_t band, uint16_t candidate,
+                            uint16_t maxCandidate, uint16_t cid, const SmartCharTestCase& t,
+                            uint16_t step);
+
 }  // namespace dpd_smart
 }  // namespace QUORCalibrationLibrary

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "foundation/log/quor_log.h"
 #include "lab/dpd_smart/dpd_smart_settings.h"
 #include "platform/quor_core_records.h"
 
@@ -65,6 +66,33 @@ void ExchangeVpaResult(CheckedCalls calls, uint32_t handleId, uint32_t ratSel,
         std::copy(std::begin(o.vpa), std::end(o.vpa), a.vpa);
         answers->push_back(a);
     }
+}
+
+DpdVpaOutcome SendAndReadVpaResult(CheckedCalls calls, uint32_t handleId, uint32_t ratSel,
+                                   const DpdVpaResultRule& rule, const DpdOptMap& opt,
+                                   const DpdVpaRequest& request, const uint16_t (&prfQ5)[kLuts],
+                                   const DpdSegmentOf& segmentOf, const DpdFail& fail,
+                                   const std::function<void(const std::string&)>& reportLine) {
+    std::vector<DpdVpaAnswerEntry> answers;
+    uint16_t answered = 0;
+    ExchangeVpaResult(calls, handleId, ratSel, request, fail, &answers, &answered);
+    if (!request.entries.empty()) {
+        Log(handleId, "setCnfLocal.vpa_data_num = %d", answered);
+    }
+    DpdVpaOutcome outcome;
+    const auto failure =
+        ReadVpaAnswer(rule, opt, request, answers, answered, prfQ5, segmentOf, &outcome);
+    for (const std::string& line : outcome.logs) {
+        Log(handleId, "%s", line.c_str());
+    }
+    reportLine(outcome.header);
+    for (const std::string& line : outcome.lines) {
+        reportLine(line);
+    }
+    if (failure) {
+        fail(failure->code, failure->text);
+    }
+    return outcome;
 }
 
 void ExchangePaBiasResult(CheckedCalls calls, uint32_t handleId, uint32_t ratSel,

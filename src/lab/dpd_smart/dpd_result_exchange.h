@@ -25,6 +25,16 @@ void ExchangeVpaResult(CheckedCalls calls, uint32_t handleId, uint32_t ratSel,
                        const DpdVpaRequest& request, const DpdFail& fail,
                        std::vector<DpdVpaAnswerEntry>* answers, uint16_t* answered);
 
+// The VPA results sent and the answer read through `rule` (`prfQ5`: the report's Prf column):
+// "setCnfLocal.vpa_data_num" logged when anything was sent, the reading's log lines, its header
+// and lines to `reportLine` (those before a refused answer too); a refused answer then fails
+// through `fail`.
+DpdVpaOutcome SendAndReadVpaResult(CheckedCalls calls, uint32_t handleId, uint32_t ratSel,
+                                   const DpdVpaResultRule& rule, const DpdOptMap& opt,
+                                   const DpdVpaRequest& request, const uint16_t (&prfQ5)[kLuts],
+                                   const DpdSegmentOf& segmentOf, const DpdFail& fail,
+                                   const std::function<void(const std::string&)>& reportLine);
+
 // The same for the eighth generation's PA-bias result.
 void ExchangePaBiasResult(CheckedCalls calls, uint32_t handleId, uint32_t ratSel,
                           const DpdPaBiasRequest& request, const DpdFail& fail,

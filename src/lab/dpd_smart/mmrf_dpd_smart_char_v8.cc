@@ -661,4 +661,8 @@ double CMmrfDpdSmartCharV8::GetMpr(const SmartCharTestCase& testCase, size_t ste
                           smart_char::NrPowerClass(testCase.band, prf));
 }
 
+const char* CMmrfDpdSmartCharV8::StageName(int stage) {
+    return stage == 0 ? "PA Bias" : "VPA";
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -231,6 +231,8 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     bool BypassVpaJointSearch() const { return m_bypassVpaJointSearch; }
 
   private:
+    // A stage's name in the report sections and status texts ("PA Bias", "VPA").
+    static const char* StageName(int stage);
     [[noreturn]] void FailWith(int32_t code, const std::string& line);
     // The level of the LUT on all sub-bands of the first PA-section block of every bandwidth
     // the group's search items test.
@@ -242,7 +244,6 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
     void MeasureSpur(const SmartCharTestCase& t, uint16_t step, dpd_smart::DpdRfKpiResult* r);
     bool DesenseSearch(int stage, const SmartCharTestCase& t, uint16_t step, uint8_t lut,
                        bool txTest, float prf, dpd_smart::DpdRfKpiResult* r);
-    void ChangeCellPower(double dbm);
     void JudgeFetch(int answer, const char* call);
     std::vector<double> ReadSteps(const std::string& section, const std::string& key, size_t count,
                                   const char* fallback = "");

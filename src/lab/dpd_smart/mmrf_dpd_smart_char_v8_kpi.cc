@@ -31,10 +31,6 @@ namespace {
 constexpr uint8_t kV8LastLut = 5;
 constexpr int kFetchNoSignal = -1;
 
-const char* StageName(int stage) {
-    return stage == 0 ? "PA Bias" : "VPA";
-}
-
 bool IsLteTdd(uint16_t band) {
     return band >= 33 && band <= 54;
 }
@@ -305,30 +301,17 @@ void CMmrfDpdSmartCharV8::MeasureSpur(const SmartCharTestCase& t, uint16_t step,
         SetupLTEPuschTxCmd(t, step, &pusch, true);
         ExecuteLTEPuschTxCmd(pusch);
     }
-    smart_char::SpurWindows w{};
-    if (!lte) {
-        w = smart_char::NrSpurWindows(t.ulFrequency[0], t.ulBandwidth[0], m_rfKpi.spurFlScale,
-                                      m_rfKpi.spurFrScale);
-    } else if (t.caFlag == 0) {
-        const size_t b = std::min<size_t>(LteBandwidthToIndex(t.ulBandwidth[0]), 5);
-        w = smart_char::LteSpurWindows(t.ulFrequency[0] * 100u, m_rfKpi.spurFlOffset[b],
-                                       m_rfKpi.spurFrOffset[b]);
-    } else {
-        w = smart_char::LteTwoCarrierSpurWindows(t.ulFrequency[0] * 100u, t.ulBandwidth[0],
-                                                 t.ulBandwidth[1], m_rfKpi.spurFlScale,
-                                                 m_rfKpi.spurFrScale);
-    }
+    // Only one LTE carrier's windows take the offsets of its bandwidth.
+    const size_t b =
+        lte && t.caFlag == 0 ? std::min<size_t>(LteBandwidthToIndex(t.ulBandwidth[0]), 5) : 0;
+    const smart_char::SpurWindows w = smart_char::CarrierSpurWindows(
+        SpurCarrierOf(lte, t), m_rfKpi.spurFlScale, m_rfKpi.spurFrScale, m_rfKpi.spurFlOffset[b],
+        m_rfKpi.spurFrOffset[b]);
     Log(id, "SPUR FL_start=%u, FL_stop=%u, FR_start=%u, FR_stop=%u", w.flKhz[0], w.flKhz[1],
         w.frKhz[0], w.frKhz[1]);
-    S_EN_ET_SPUR_FETCH_REQUEST request{};
-    request.rat = lte ? 0 : 1;
-    request.capabilityFlag = m_txCarkit;
-    request.band = t.band;
-    request.expectedPower = static_cast<uint16_t>(m_rfKpi.spurExpectedPower);
-    for (int e = 0; e < 2; ++e) {
-        request.flKhz[e] = w.flKhz[e];
-        request.frKhz[e] = w.frKhz[e];
-    }
+    // The eighth generation's fetch carries no sweep time.
+    const S_EN_ET_SPUR_FETCH_REQUEST request = SpurFetchRequest(
+        lte ? 0 : 1, m_txCarkit, t.band, static_cast<uint16_t>(m_rfKpi.spurExpectedPower), 0, w);
     S_EN_ET_SPUR_RESULT result{};
     // Handed back: judged by JudgeFetch.
     JudgeFetch(ReturnedCalls().VANTIX_EN_ET_Tuning_TxSpurFetch_r(handle, &request, &result),
@@ -352,15 +335,6 @@ void CMmrfDpdSmartCharV8::JudgeFetch(int answer, const char* call) {
     CheckInstrumentResult(answer, call);
 }
 
-void CMmrfDpdSmartCharV8::ChangeCellPower(double dbm) {
-    const int handle = static_cast<int>(GetHandleId());
-    if (m_ratSel == 0) {
-        Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(handle, dbm);
-    } else {
-        Calls().VANTIX_NR_NSFT_ChangeCellPower_r(handle, dbm);
-    }
-}
-
 bool CMmrfDpdSmartCharV8::DesenseSearch(int stage, const SmartCharTestCase& t, uint16_t step,
                                         uint8_t lut, bool txTest, float prf, DpdRfKpiResult* r) {
     const bool lte = m_ratSel == 0;
@@ -376,17 +350,11 @@ bool CMmrfDpdSmartCharV8::DesenseSearch(int stage, const SmartCharTestCase& t, u
                                          m_rxSyncRoute};
     const dpd_smart::DpdDesenseSetup setup =
         dpd_smart::DesenseSetupOf(item, m_rfKpi, m_position, t, sub, r->candidate, txTest, prf);
-    dpd_smart::DpdDesenseHooks hooks;
-    hooks.cellPower = [&](double dbm) { ChangeCellPower(dbm); };
-    hooks.checkStop = [&] { Owner().CheckIfUserTerminate(); };
-    hooks.stopTestMode = [&] { StopTestMode(); };
-    std::vector<std::string> lines;
-    const bool searched = dpd_smart::RunDesenseSearch(Calls(), setup, t, sub, hooks, r, &lines);
     const std::string section = Format("[%s %s De-sense]", m_ratName, StageName(stage));
-    for (const std::string& line : lines) {
-        Owner().AddReportLine(section, line);
-    }
-    return searched;
+    const dpd_smart::DpdDesenseHooks hooks{
+        [&] { Owner().CheckIfUserTerminate(); }, [&] { StopTestMode(); },
+        [&](const std::string& line) { Owner().AddReportLine(section, line); }};
+    return dpd_smart::RunDesenseSearch(Calls(), setup, t, sub, hooks, r);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -124,29 +124,12 @@ bool CMmrfDpdSmartCharV8::SetVpaTuningResult(size_t bandIdx) {
         Log(id, "%s", line.c_str());
     }
     const auto fail = [this](int32_t code, const std::string& line) { FailWith(code, line); };
-    std::vector<dpd_smart::DpdVpaAnswerEntry> answers;
-    uint16_t answered = 0;
-    dpd_smart::ExchangeVpaResult(Calls(), id, m_ratSel, request, fail, &answers, &answered);
-    if (!request.entries.empty()) {
-        Log(id, "setCnfLocal.vpa_data_num = %d", answered);
-    }
     const std::string section = Format("[%s %s Parameter]", m_ratName, "VPA");
     // The eighth generation reports no Prf column.
     const uint16_t noPrf[dpd_smart::kLuts] = {};
-    dpd_smart::DpdVpaOutcome outcome;
-    const auto failure =
-        ReadVpaAnswer(rule, m_optResultMap, request, answers, answered, noPrf, segmentOf, &outcome);
-    for (const std::string& line : outcome.logs) {
-        Log(id, "%s", line.c_str());
-    }
-    // The lines reported before a refused answer stay in the report.
-    Owner().AddReportLine(section, outcome.header);
-    for (const std::string& line : outcome.lines) {
-        Owner().AddReportLine(section, line);
-    }
-    if (failure) {
-        FailWith(failure->code, failure->text);
-    }
+    const dpd_smart::DpdVpaOutcome outcome = dpd_smart::SendAndReadVpaResult(
+        Calls(), id, m_ratSel, rule, m_optResultMap, request, noPrf, segmentOf, fail,
+        [&](const std::string& line) { Owner().AddReportLine(section, line); });
     OutputOptResult(1, section);
     for (const dpd_smart::DpdVpaLevel& level : outcome.levels) {
         WriteSectionLevel(band.routes.at(level.routePos).bws.at(level.bwPos), level.subBand,

@@ -30,10 +30,6 @@ constexpr size_t kMmrfScInitDeinitItem = kMmrfItemEtdpdScInitDeinit;
 constexpr unsigned int kScModeTimeoutMs = 10000;
 constexpr uint8_t kNotSet = 0xFF;
 
-const char* StageName(int stage) {
-    return stage == 0 ? "PA Bias" : "VPA";
-}
-
 }  // namespace
 
 void CMmrfDpdSmartCharV8::StartCalibration() {
@@ -215,11 +211,9 @@ bool CMmrfDpdSmartCharV8::MeasureItem(int stage, const dpd_smart::DpdTestBand& b
     const uint16_t caseIdx = slot.testCaseIdx;
     const uint16_t blankIdx = slot.blankIdx.at(item.step);
     const SmartCharTestCase& t = m_testCases.at(caseIdx);
-    const std::string status = Format(
-        "%s %s RF KPI Band: %d, Candidate: %d/%d, Comp Route: %d, Test Case: %d, "
-        "SubCaseIdx: %d %s",
-        m_ratName, StageName(stage), band.band, candidateIdx, maxCandidate, route.cid,
-        t.testCaseIndex, item.step, t.caFlag ? "CCA" : "");
+    const std::string status =
+        dpd_smart::RfKpiStatusText(m_ratName, StageName(stage), band.band, candidateIdx,
+                                   maxCandidate, route.cid, t, item.step);
     Owner().NotifyStatusText(status.size() < 256 ? status.c_str() : status.substr(0, 255).c_str());
     if (m_ratSel == 0) {
         LTEPresettingInstrument(m_position.verifyIdx, t.band,

@@ -488,4 +488,8 @@ void CMmrfDpdSmartCharV9::InitVpaSearchInfo(const std::string& setting, uint8_t*
     }
 }
 
+const char* CMmrfDpdSmartCharV9::StageName(int stage) {
+    return stage == 0 ? "PABias" : "VPA";
+}
+
 }  // namespace QUORCalibrationLibrary

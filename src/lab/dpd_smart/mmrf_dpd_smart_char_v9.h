@@ -288,6 +288,8 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     bool UnitTestFlag() const { return m_unitTestFlag; }
 
   private:
+    // A stage's name in the report sections and status texts ("PABias", "VPA").
+    static const char* StageName(int stage);
     static uint16_t CheckedRatField(uint16_t ratField);
     void CheckStage(int stage);
     void UpdateTuningDataToIni(int stage, const std::vector<dpd_smart::DpdBwKey>& keys,
@@ -320,7 +322,6 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     bool DesenseSearch(int stage, const SmartCharTestCase& testCase, uint16_t powerStepIdx,
                        uint16_t candidate, bool txTest, float prf,
                        dpd_smart::DpdRfKpiResult* result);
-    void ChangeCellPower(double dbm);
     // The dc2dc level of (LUT, sub-band) in every block of the segment (type 1, type 5 in V9r),
     // or (`firstOnly`) in its first block alone.
     void WriteVpaLevel(size_t route, size_t bw, uint8_t lut, uint8_t subBand, uint8_t vpa,

@@ -35,18 +35,9 @@ void CMmrfDpdSmartCharV9::EndGroupRound(uint32_t groupIdx, bool groupPass) {
     }
     const dpd_smart::DpdRoundOutcome outcome =
         m_vpaSearchMap.EndRound(group->second, m_position.round, groupPass);
-    std::vector<DpdRfKpiResult>& backup = m_searchResultBackup[groupIdx];
-    if (outcome.storeBackup) {
-        KeepGroupResults(groupIdx, backup);
-    }
-    if (outcome.clearBackup) {
-        backup.clear();
-    }
-    if (outcome.roundResults == dpd_smart::DpdRoundOutcome::Results::kStored) {
-        KeepGroupResults(groupIdx, m_kpiResults);
-    } else if (outcome.roundResults == dpd_smart::DpdRoundOutcome::Results::kBackedUp) {
-        backup.insert(backup.end(), m_kpiResults.begin(), m_kpiResults.end());
-    }
+    dpd_smart::ApplyRoundOutcome(
+        outcome, m_kpiResults, &m_searchResultBackup[groupIdx],
+        [&](const std::vector<DpdRfKpiResult>& kept) { KeepGroupResults(groupIdx, kept); });
 }
 
 bool CMmrfDpdSmartCharV9::IsSearchFinished(int /*stage*/, const std::string& section) {

@@ -30,10 +30,6 @@ namespace {
 
 constexpr int kMaxLut = 6;
 
-const char* StageName(int stage) {
-    return stage == 0 ? "PABias" : "VPA";
-}
-
 }  // namespace
 
 // ---- the instrument's presetting ----
@@ -214,15 +210,6 @@ void CMmrfDpdSmartCharV9::MeasureTx(const SmartCharTestCase& t, uint16_t k, DpdR
     dpd_smart::JudgeTx(m_rfKpi, m_position.lutIdx, shape, sub, reading, sub.checkPower, r);
 }
 
-void CMmrfDpdSmartCharV9::ChangeCellPower(double dbm) {
-    const int handle = static_cast<int>(GetHandleId());
-    if (m_util->IsLte()) {
-        Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(handle, dbm);
-    } else {
-        Calls().VANTIX_NR_NSFT_ChangeCellPower_r(handle, dbm);
-    }
-}
-
 bool CMmrfDpdSmartCharV9::DesenseSearch(int stage, const SmartCharTestCase& t, uint16_t k,
                                         uint16_t candidate, bool txTest, float prf,
                                         DpdRfKpiResult* r) {
@@ -238,17 +225,11 @@ bool CMmrfDpdSmartCharV9::DesenseSearch(int stage, const SmartCharTestCase& t, u
                                          m_rxSyncRoute};
     const dpd_smart::DpdDesenseSetup setup =
         dpd_smart::DesenseSetupOf(item, m_rfKpi, m_position, t, sub, candidate, txTest, prf);
-    dpd_smart::DpdDesenseHooks hooks;
-    hooks.cellPower = [&](double dbm) { ChangeCellPower(dbm); };
-    hooks.checkStop = [&] { Owner().CheckIfUserTerminate(); };
-    hooks.stopTestMode = [&] { StopTestMode(); };
-    std::vector<std::string> lines;
-    const bool searched = dpd_smart::RunDesenseSearch(Calls(), setup, t, sub, hooks, r, &lines);
     const std::string section = Format("[%s %s De-sense]", m_ratName, StageName(stage));
-    for (const std::string& line : lines) {
-        Owner().AddReportLine(section, line);
-    }
-    return searched;
+    const dpd_smart::DpdDesenseHooks hooks{
+        [&] { Owner().CheckIfUserTerminate(); }, [&] { StopTestMode(); },
+        [&](const std::string& line) { Owner().AddReportLine(section, line); }};
+    return dpd_smart::RunDesenseSearch(Calls(), setup, t, sub, hooks, r);
 }
 
 }  // namespace QUORCalibrationLibrary

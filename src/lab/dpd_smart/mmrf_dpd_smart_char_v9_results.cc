@@ -21,10 +21,6 @@ constexpr const char* kPaBiasParameterHeader =
     "P/F, PA SubGroup Idx, PA Group Idx, PA Candidate Idx, VPA, LUT, Pa control prf, "
     "PA Block Idx, PA Data Idx, Addr0, Addr1, Addr2, Addr3, Addr4, CW0, CW1, CW2, CW3, CW4";
 
-const char* StageName(int stage) {
-    return stage == 0 ? "PABias" : "VPA";
-}
-
 const char* Mark(uint8_t flag) {
     return flag != 0 ? "V" : "X";
 }
@@ -160,27 +156,10 @@ bool CMmrfDpdSmartCharV9::SetVpaTuningResult() {
     for (const std::string& line : request.logs) {
         Log(id, "%s", line.c_str());
     }
-    std::vector<dpd_smart::DpdVpaAnswerEntry> answers;
-    uint16_t answered = 0;
-    dpd_smart::ExchangeVpaResult(Calls(), id, m_ratSel, request, fail, &answers, &answered);
-    if (!request.entries.empty()) {
-        Log(id, "setCnfLocal.vpa_data_num = %d", answered);
-    }
     const std::string section = dpd_smart::Format("[%s %s Parameter]", m_ratName, "VPA");
-    dpd_smart::DpdVpaOutcome outcome;
-    const auto failure = ReadVpaAnswer(rule, m_optResultMap, request, answers, answered,
-                                       m_paControlPrf, segmentOf, &outcome);
-    for (const std::string& line : outcome.logs) {
-        Log(id, "%s", line.c_str());
-    }
-    // The lines reported before a refused answer stay in the report.
-    Owner().AddReportLine(section, outcome.header);
-    for (const std::string& line : outcome.lines) {
-        Owner().AddReportLine(section, line);
-    }
-    if (failure) {
-        FailWith(failure->code, failure->text);
-    }
+    const dpd_smart::DpdVpaOutcome outcome = dpd_smart::SendAndReadVpaResult(
+        Calls(), id, m_ratSel, rule, m_optResultMap, request, m_paControlPrf, segmentOf, fail,
+        [&](const std::string& line) { Owner().AddReportLine(section, line); });
     for (const dpd_smart::DpdVpaLevel& level : outcome.levels) {
         WriteVpaLevel(level.routePos, level.bwPos, level.lut, level.subBand, level.level, true);
         m_vpaResultUpdated[level.bwPos][level.lut] = 1;

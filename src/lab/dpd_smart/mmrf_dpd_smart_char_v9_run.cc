@@ -7,6 +7,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/mmrf/mmrf_dpd_v9_rules.h"
+#include "lab/dpd_smart/dpd_report_lines.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v9.h"
 #include "target/mmrf_etdpd_capability_items.h"
 
@@ -26,10 +27,6 @@ constexpr unsigned int kScModeTimeoutMs = 10000;
 
 std::string Qualified(const char* method) {
     return std::string(kNs) + method;
-}
-
-const char* StageName(int stage) {
-    return stage == 0 ? "PABias" : "VPA";
 }
 
 }  // namespace
@@ -247,11 +244,8 @@ bool CMmrfDpdSmartCharV9::MeasureItem(int stage, const dpd_smart::DpdTestBand& b
     const auto verify = m_txCalIdxToVerifyIdxMap.find(route.cid);
     m_position.verifyIdx = verify != m_txCalIdxToVerifyIdxMap.end() ? verify->second : 0;
     const SmartCharTestCase& t = m_testCases.at(caseIdx);
-    SendStatusText(
-        Format("%s %s RF KPI Band: %d, Candidate: %d/%d, Comp Route: %d, Test Case: "
-               "%d, SubCaseIdx: %d %s",
-               m_ratName, StageName(stage), band.band, candidateIdx, maxCandidate, route.cid,
-               t.testCaseIndex, item.step, t.caFlag ? "CCA" : ""));
+    SendStatusText(dpd_smart::RfKpiStatusText(m_ratName, StageName(stage), band.band, candidateIdx,
+                                              maxCandidate, route.cid, t, item.step));
     if (m_ratSel == 0) {
         LTEPresettingInstrument(m_position.verifyIdx, t.band,
                                 static_cast<uint16_t>(t.ulBandwidth[0]), t.caFlag);

@@ -472,29 +472,16 @@ void CMmrfEtSmartCharV8::MeasureSpur(const EtTestCase& testCase, uint16_t subCas
         SetupLTEPuschTxCmd(testCase, subCase, &pusch, 1);
         ExecuteLTEPuschTxCmd(pusch);
     }
-    smart_char::SpurWindows w{};
-    if (!lte) {
-        w = smart_char::NrSpurWindows(t.ulFrequency[0], t.ulBandwidth[0], m_kpi.spurFlScale.data(),
-                                      m_kpi.spurFrScale.data());
-    } else if (t.caFlag == 0) {
-        const size_t bw =
-            std::min<size_t>(LteBandwidthToIndex(t.ulBandwidth[0]), m_kpi.spurFlOffset.size() - 1);
-        w = smart_char::LteSpurWindows(t.ulFrequency[0] * 100u, m_kpi.spurFlOffset[bw].data(),
-                                       m_kpi.spurFrOffset[bw].data());
-    } else {
-        w = smart_char::LteTwoCarrierSpurWindows(t.ulFrequency[0] * 100u, t.ulBandwidth[0],
-                                                 t.ulBandwidth[1], m_kpi.spurFlScale.data(),
-                                                 m_kpi.spurFrScale.data());
-    }
-    S_EN_ET_SPUR_FETCH_REQUEST request{};
-    request.rat = lte ? 0 : 1;
-    request.capabilityFlag = m_txCarkit;
-    request.band = t.band;
-    request.expectedPower = m_kpi.spurTestExpectedPower;
-    request.flKhz[0] = w.flKhz[0];
-    request.flKhz[1] = w.flKhz[1];
-    request.frKhz[0] = w.frKhz[0];
-    request.frKhz[1] = w.frKhz[1];
+    // Only one LTE carrier's windows take the offsets of its bandwidth.
+    const size_t bw = lte && t.caFlag == 0 ? std::min<size_t>(LteBandwidthToIndex(t.ulBandwidth[0]),
+                                                              m_kpi.spurFlOffset.size() - 1)
+                                           : 0;
+    const smart_char::SpurWindows w = smart_char::CarrierSpurWindows(
+        SpurCarrierOf(lte, t), m_kpi.spurFlScale.data(), m_kpi.spurFrScale.data(),
+        m_kpi.spurFlOffset[bw].data(), m_kpi.spurFrOffset[bw].data());
+    // The eighth generation's fetch carries no sweep time.
+    const S_EN_ET_SPUR_FETCH_REQUEST request =
+        SpurFetchRequest(lte ? 0 : 1, m_txCarkit, t.band, m_kpi.spurTestExpectedPower, 0, w);
     Log(id, "SPUR FL_start=%u, FL_stop=%u, FR_start=%u, FR_stop=%u", w.flKhz[0], w.flKhz[1],
         w.frKhz[0], w.frKhz[1]);
     S_EN_ET_SPUR_RESULT result{};

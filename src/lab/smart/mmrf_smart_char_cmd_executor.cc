@@ -40,6 +40,22 @@ Wire AsWire(const Form& form) {
 
 }  // namespace
 
+S_EN_ET_SPUR_FETCH_REQUEST SpurFetchRequest(uint8_t rat, uint8_t capabilityFlag, uint16_t band,
+                                            uint16_t expectedPower, uint16_t sweepTimeMs,
+                                            const smart_char::SpurWindows& windows) {
+    S_EN_ET_SPUR_FETCH_REQUEST fetch{};
+    fetch.rat = rat;
+    fetch.capabilityFlag = capabilityFlag;
+    fetch.band = band;
+    fetch.expectedPower = expectedPower;
+    fetch.sweepTimeMs = sweepTimeMs;
+    for (int i = 0; i < 2; ++i) {
+        fetch.flKhz[i] = windows.flKhz[i];
+        fetch.frKhz[i] = windows.frKhz[i];
+    }
+    return fetch;
+}
+
 class CMmrfSmartCharCmdExecutor::TestModeGuard {
   public:
     explicit TestModeGuard(CMmrfSmartCharCmdExecutor& owner) : m_owner(owner) {}
@@ -447,16 +463,8 @@ void CMmrfSmartCharCmdExecutor::SendSpurFetch(const SmartCharTestCase& t,
                                               uint8_t capabilityFlag,
                                               const smart_char::SpurWindows& windows,
                                               S_EN_ET_SPUR_RESULT* result) {
-    S_EN_ET_SPUR_FETCH_REQUEST fetch{};
-    fetch.rat = m_ratSel;
-    fetch.capabilityFlag = capabilityFlag;
-    fetch.band = t.band;
-    fetch.expectedPower = spur.expectedPower;
-    fetch.sweepTimeMs = spur.sweepTimeMs;
-    for (int i = 0; i < 2; ++i) {
-        fetch.flKhz[i] = windows.flKhz[i];
-        fetch.frKhz[i] = windows.frKhz[i];
-    }
+    const S_EN_ET_SPUR_FETCH_REQUEST fetch = SpurFetchRequest(
+        m_ratSel, capabilityFlag, t.band, spur.expectedPower, spur.sweepTimeMs, windows);
     // Handed back: judged by JudgeFetch.
     JudgeFetch(ReturnedCalls().VANTIX_EN_ET_Tuning_TxSpurFetch_r(static_cast<int>(m_handleId),
                                                                  &fetch, result),

@@ -34,6 +34,11 @@ struct SmartCharSpurSettings {
     double frOffsetMhz[smart_char::kLteBandwidths][2] = {};
 };
 
+// The instrument's spur fetch of `windows` beside a carrier on `band` (`rat` 0 LTE, 1 NR).
+S_EN_ET_SPUR_FETCH_REQUEST SpurFetchRequest(uint8_t rat, uint8_t capabilityFlag, uint16_t band,
+                                            uint16_t expectedPower, uint16_t sweepTimeMs,
+                                            const smart_char::SpurWindows& windows);
+
 class CMmrfSmartCharCmdExecutor {
   public:
     // Builds its own utility (which asks the phone, and may throw as the utility does).

@@ -257,6 +257,19 @@ SpurWindows LteTwoCarrierSpurWindows(uint32_t carrierKhz, double pccMhz, double 
     return w;
 }
 
+SpurWindows CarrierSpurWindows(const SpurCarrier& carrier, const double flScale[2],
+                               const double frScale[2], const double flOffsetMhz[2],
+                               const double frOffsetMhz[2]) {
+    if (!carrier.lte) {
+        return NrSpurWindows(carrier.frequencyKhz, carrier.pccMhz, flScale, frScale);
+    }
+    if (!carrier.twoCarriers) {
+        return LteSpurWindows(carrier.frequencyKhz, flOffsetMhz, frOffsetMhz);
+    }
+    return LteTwoCarrierSpurWindows(carrier.frequencyKhz, carrier.pccMhz, carrier.sccMhz, flScale,
+                                    frScale);
+}
+
 std::optional<double> CurrentOfSamples(const std::vector<double>& samplesMa) {
     if (samplesMa.empty()) {
         return std::nullopt;

@@ -92,6 +92,21 @@ SpurWindows NrSpurWindows(uint32_t carrierKhz, double bandwidthMhz, const double
 SpurWindows LteTwoCarrierSpurWindows(uint32_t carrierKhz, double pccMhz, double sccMhz,
                                      const double flScale[2], const double frScale[2]);
 
+// The carrier a spur measurement sweeps beside: the first uplink carrier (kHz) and, for two LTE
+// carriers, both bandwidths.
+struct SpurCarrier {
+    bool lte = true;
+    bool twoCarriers = false;
+    uint32_t frequencyKhz = 0;
+    double pccMhz = 0.0;
+    double sccMhz = 0.0;
+};
+// The windows of `carrier`: NR's scaled by its bandwidth, one LTE carrier's at the offsets of its
+// channel bandwidth (`flOffsetMhz`, `frOffsetMhz`), two LTE carriers' scaled by both.
+SpurWindows CarrierSpurWindows(const SpurCarrier& carrier, const double flScale[2],
+                               const double frScale[2], const double flOffsetMhz[2],
+                               const double frOffsetMhz[2]);
+
 // The supply current of a measurement: the smallest sample (mA); nullopt without samples,
 // since a current never measured must not pass a limit.
 std::optional<double> CurrentOfSamples(const std::vector<double>& samplesMa);

@@ -71,6 +71,16 @@ SmartTxReading MeasureSmartTx(CMmrfSmartCharCmdExecutor& executor, bool lte,
     return TxReadingOf(step, tx);
 }
 
+smart_char::SpurCarrier SpurCarrierOf(bool lte, const SmartCharTestCase& t) {
+    smart_char::SpurCarrier carrier;
+    carrier.lte = lte;
+    carrier.twoCarriers = t.caFlag != 0;
+    carrier.frequencyKhz = lte ? t.ulFrequency[0] * 100u : t.ulFrequency[0];
+    carrier.pccMhz = t.ulBandwidth[0];
+    carrier.sccMhz = t.ulBandwidth[1];
+    return carrier;
+}
+
 void MeasureSmartSpur(CMmrfSmartCharCmdExecutor& executor, bool lte, const SmartCharTestCase& t,
                       const SmartCharSpurSettings& spur, uint16_t k, uint16_t txRoute,
                       uint8_t carkit, double (&dbm)[2]) {

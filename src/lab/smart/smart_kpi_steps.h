@@ -9,6 +9,7 @@
 
 #include "foundation/status/quor_status.h"
 #include "lab/smart/mmrf_smart_char_cmd_executor.h"
+#include "lab/smart/smart_char_rules.h"
 #include "lab/smart/smart_char_test_case.h"
 #include "platform/checked_calls.h"
 
@@ -49,6 +50,9 @@ SmartCharSpurSettings SpurSettingsOf(const Settings& k) {
     }
     return spur;
 }
+
+// The carrier of `t` a spur measurement sweeps beside (LTE or NR form).
+smart_char::SpurCarrier SpurCarrierOf(bool lte, const SmartCharTestCase& t);
 
 // The spur readings (left, right; dBm) of power step `k` (LTE or NR form).
 void MeasureSmartSpur(CMmrfSmartCharCmdExecutor& executor, bool lte, const SmartCharTestCase& t,

@@ -1883,6 +1883,12 @@ TEST_F(DpdSmartCharV8KpiTest, TheSpursAreMeasuredOnTheSameTransmission) {
     EXPECT_EQ(mmrf_testing::LinesWith(
                   "SPUR FL_start=1940000, FL_stop=1945000, FR_start=1955000, FR_stop=1960000"),
               1u);
+    // The eighth generation's fetch carries no sweep time.
+    for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+        if (call.function == "VANTIX_EN_ET_Tuning_TxSpurFetch_r") {
+            EXPECT_EQ(call.fields, "rat=0 band=1 fl=1940000/1945000 fr=1955000/1960000 sweep=0");
+        }
+    }
     EXPECT_TRUE(LastTransmissionStopped());
 }
 
@@ -2213,6 +2219,15 @@ TEST_F(DpdSmartCharV8RunTest, BothStagesPassIntoTheBandsFile) {
         EXPECT_EQ(held[0].candidate, kV8LowestCurrentCandidate);
         EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_SetDpdPaBiasResult_V8_r", Id()), 1u);
         EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_GetDpdFullVpaResult_V8_r", Id()), 1u);
+        // The operator sees each measurement with the eighth generation's stage name.
+        const auto shown = [](const std::string& start) {
+            return std::count_if(
+                RunStatus::texts.begin(), RunStatus::texts.end(),
+                [&](const std::string& text) { return text.rfind(start, 0) == 0; });
+        };
+        EXPECT_GE(shown("LTE PA Bias RF KPI Band: 1, Candidate: 0/6, Comp Route: 3, Test Case: "),
+                  1);
+        EXPECT_GE(shown("LTE VPA RF KPI Band: 1, Candidate: "), 1);
         // The VPA stage runs the chosen candidate: its one result draws that candidate's
         // quiescent current with the held supply at the PUSCH's output (the step less its MPR;
         // the segment has no wanted power offset).

@@ -1740,6 +1740,25 @@ TEST_F(EtSmartV8RunTest, TheDesenseOptimisationSearchesTheChosenSlotsReceiver) {
     }
 }
 
+// Each candidate's spurs are fetched beside the 1950 MHz carrier in the windows of the CFG's
+// bandwidth offsets (-1,-2 and 1,2 MHz), with the eighth generation's zero sweep time.
+TEST_F(EtSmartV8RunTest, TheSpursAreFetchedInTheWindowsOfTheCarriersBandwidth) {
+    UseCfg(general_ + KpiCommon() + kRunTestCase + "Spur Test Bit Map = 1\n");
+    RunAll();
+    std::vector<std::string> fetches;
+    for (const auto& call : quorsim::journal::EntriesOf(Id())) {
+        if (call.function == "VANTIX_EN_ET_Tuning_TxSpurFetch_r") {
+            fetches.push_back(call.fields);
+        }
+    }
+    EXPECT_EQ(fetches, std::vector<std::string>(etdpd::kEtmCandidates,
+                                                "rat=0 band=1 fl=1949000/1948000 "
+                                                "fr=1951000/1952000 sweep=0"));
+    EXPECT_EQ(mmrf_testing::LinesWith(
+                  "SPUR FL_start=1949000, FL_stop=1948000, FR_start=1951000, FR_stop=1952000"),
+              size_t{etdpd::kEtmCandidates});
+}
+
 // A failing fetch is retried: once, and the candidate is measured on the next attempt; every
 // time, and after "Retry_Count" (2) retries the run ends with 3000, never judging a zeroed
 // record as a reading.

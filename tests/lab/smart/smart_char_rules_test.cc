@@ -134,6 +134,35 @@ TEST(SmartCharRules, TwoCarrierSpurWindowsScaleWithBothBandwidths) {
     EXPECT_EQ(LteTwoCarrierSpurWindows(1950000, 10.0, 5.0, far, fr).flKhz[0], 0u);
 }
 
+// The carrier picks the windows: NR scales by its width, one LTE carrier takes the offsets of
+// its bandwidth, two LTE carriers scale by both widths (the offsets then play no part).
+TEST(SmartCharRules, TheCarrierChoosesItsSpurWindows) {
+    const double fl[2] = {0, 1}, fr[2] = {0, 1};
+    const double flOffset[2] = {-10, -5}, frOffset[2] = {5, 10};
+    const struct {
+        SpurCarrier carrier;
+        uint32_t fl[2];
+        uint32_t fr[2];
+    } cases[] = {
+        // 100 MHz NR at 3500 MHz: FL 3500 + (-1.5 * 100 - 5), 3500 + (-0.5 * 100 - 5).
+        {{false, false, 3500000, 100.0, 0.0}, {3345000, 3445000}, {3655000, 3755000}},
+        // An NR carrier with a second LTE-only width still scales by its own.
+        {{false, true, 3500000, 100.0, 20.0}, {3345000, 3445000}, {3655000, 3755000}},
+        // One LTE carrier at 1800 MHz: its bandwidth's offsets.
+        {{true, false, 1800000, 10.0, 0.0}, {1790000, 1795000}, {1805000, 1810000}},
+        // 10 + 5 MHz at 1950 MHz: S = 15, B = 5; FL 1950 - 15 - 5 - 5, 1950 - 5 - 5.
+        {{true, true, 1950000, 10.0, 5.0}, {1925000, 1940000}, {1975000, 1990000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.carrier.frequencyKhz);
+        const SpurWindows w = CarrierSpurWindows(c.carrier, fl, fr, flOffset, frOffset);
+        EXPECT_EQ(w.flKhz[0], c.fl[0]);
+        EXPECT_EQ(w.flKhz[1], c.fl[1]);
+        EXPECT_EQ(w.frKhz[0], c.fr[0]);
+        EXPECT_EQ(w.frKhz[1], c.fr[1]);
+    }
+}
+
 TEST(SmartCharRules, SpurWindowsAndCurrent) {
     const double fl[2] = {-10, -5}, fr[2] = {5, 10};
     const SpurWindows lte = LteSpurWindows(1800000, fl, fr);
