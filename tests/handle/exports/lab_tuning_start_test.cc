@@ -16,6 +16,7 @@
 #include "QUORCalibrationLibrary.h"
 #include "handle/exports/lab_start_test_support.h"
 #include "handle/exports/production_run_test_support.h"
+#include "handle/flows/lab_item_registry.h"
 #include "handle/lab_start_config.h"
 #include "quorsim/capability.h"
 #include "target/quor_target_information.h"
@@ -105,30 +106,13 @@ TEST_F(LabTuningStart, ConnectsInstrumentAndPowerSupplyAndRunsEveryStepWithNothi
     EXPECT_EQ(QUORCalibrationLibrary_Handle_Array::Instance().Get(kId)->GetCfg(), nullptr);
 }
 
-TEST_F(LabTuningStart, EachStepsRowOfAClassNotBuiltRefusesByNameAndEndsTheRun) {
-    struct Case {
-        size_t flag;
-        const char* itemClass;
-        bool laterStepsRun;  // the ET lab tuning step (7) comes after the refusing step
-    };
-    const Case cases[] = {
-        {LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH, "CMmrfDpdSmartCharV8", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.itemClass);
-        quorsim::ResetBench();
-        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(static_cast<int>(kId), "GsmEdgeGen7Lte"));
-        g_received = Received{};
-        LabDut dut(kId, kPsuType);
-        dut.Set(c.flag);
-        Init();
-        EXPECT_EQ(dut.Start(), 1);
-        EXPECT_NE(RefusedClass().find(std::string(c.itemClass) + " is not built in this library"),
-                  std::string::npos);
-        ExpectReleasedInOrder();
-        const std::string log = dut.files.Log();
-        EXPECT_EQ(log.find("EnableEtLabTuning") != std::string::npos, c.laterStepsRun);
-        QUORCalibrationLibrary_DeInit(kId);
+TEST_F(LabTuningStart, EveryStepsRowBuildsItsItem) {
+    // Every lab class a step can choose is built here: no flag of the lab start is refused by
+    // the class's name any more.
+    for (size_t step = 0; step < kLabStepCount; ++step) {
+        for (const LabItemRow& row : LabStepRows(step)) {
+            EXPECT_NE(row.make, nullptr) << "step " << step + 1 << ": " << row.itemClass;
+        }
     }
 }
 
