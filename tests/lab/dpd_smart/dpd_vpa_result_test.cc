@@ -249,6 +249,87 @@ TEST(DpdVpaResult, RefusedRequestsAndAnswers) {
         ReadVpaAnswer(DpdVpaResultRule{}, opt, request, {lut6}, 1, kPrf, OneSegment(), &out));
 }
 
+// A decision naming no segment of the test tree, or a LUT past the item's tables, is refused
+// before anything is sent; the same decision on a known segment and LUT is planned.
+TEST(DpdVpaResult, ADecisionOffTheTestTreeIsRefused) {
+    struct Case {
+        const char* what;
+        uint8_t route;
+        uint8_t lut;
+        uint8_t maxLut;
+        bool refused;
+    };
+    for (const Case& c : {Case{"unknown segment, LUT known", 1, 2, 6, true},
+                          Case{"known segment, LUT past the tables", 0, 5, 4, true},
+                          Case{"known segment, the tables' last LUT", 0, 4, 4, false}}) {
+        DpdOptMap opt;
+        opt[2] = {Decision(0x00010002, 20, c.lut, 0)};
+        opt[2][0].routeKey[0] = c.route;
+        DpdVpaRequest request;
+        const auto failure =
+            PlanVpaRequest(DpdVpaResultRule{false, false, c.maxLut}, opt, OneSegment(), &request);
+        ASSERT_EQ(failure.has_value(), c.refused) << c.what;
+        if (c.refused) {
+            EXPECT_EQ(failure->code, 3000) << c.what;
+            EXPECT_EQ(failure->text,
+                      "vpa_update_input[0]: GroupIdx=0x00010002 names no segment or LUT of the "
+                      "test tree")
+                << c.what;
+        } else {
+            EXPECT_EQ(request.entries.size(), 1u) << c.what;
+        }
+    }
+}
+
+// An answer read against a request that never took the sub-group (nothing was sent): the
+// sub-group is reported from its decisions and the result fails.
+TEST(DpdVpaResult, ASubGroupTheRequestNeverTookIsReportedAsNotSent) {
+    DpdOptMap opt;
+    opt[2] = {Decision(0x02, 20, 2, 0)};
+    DpdVpaOutcome out;
+    ASSERT_FALSE(
+        ReadVpaAnswer(DpdVpaResultRule{}, opt, DpdVpaRequest{}, {}, 0, kPrf, OneSegment(), &out));
+    EXPECT_FALSE(out.result);
+    EXPECT_EQ(out.lines, (std::vector<std::string>{
+                             "PASS, 0x00000002, 0x00000002, 3, 20000, 2, 10.00000, 1, 2.0V, "
+                             "0.3V, 2.3V",
+                             ""}));
+    EXPECT_TRUE(out.levels.empty());
+}
+
+// An answer whose sub-group names a bandwidth index past the segments of a route has no place
+// for its levels: refused with 4005; the last segment takes them.
+TEST(DpdVpaResult, AnAnswerForABandwidthIndexPastTheSegmentsIsRefused) {
+    const DpdSegmentOf anySegment = [](const DpdOptResult&) -> std::optional<DpdVpaSegment> {
+        DpdVpaSegment s;
+        s.cid = 3;
+        s.aggBwKhz = 20000;
+        s.blkNum = 1;
+        return s;
+    };
+    for (const size_t bw : {kSegments - 1, kSegments}) {
+        DpdOptMap opt;
+        opt[1] = {Decision(0x01, 10, 1, 0)};
+        opt[1][0].routeKey[1] = static_cast<uint8_t>(bw);
+        DpdVpaRequest request;
+        ASSERT_FALSE(PlanVpaRequest(DpdVpaResultRule{}, opt, anySegment, &request)) << bw;
+        const uint8_t subBands[kVpaResultGroups] = {0};
+        DpdVpaOutcome out;
+        const auto failure =
+            ReadVpaAnswer(DpdVpaResultRule{}, opt, request,
+                          {Answer(request.entries[0], 1, 1, subBands)}, 1, kPrf, anySegment, &out);
+        if (bw < kSegments) {
+            EXPECT_FALSE(failure) << bw;
+            ASSERT_EQ(out.levels.size(), 8u);
+            EXPECT_EQ(out.levels[0].level, 10);
+        } else {
+            ASSERT_TRUE(failure) << bw;
+            EXPECT_EQ(failure->code, 4005);
+            EXPECT_TRUE(out.levels.empty());
+        }
+    }
+}
+
 TEST(DpdVpaResult, LevelTextOfTheIni) {
     const uint8_t levels[8] = {9, 10, 11, 11, 12, 12, 13, 13};
     EXPECT_EQ(Dc2dcLevelText(levels), "0.9V,1.0V,1.1V,1.1V,1.2V,1.2V,1.3V,1.3V");

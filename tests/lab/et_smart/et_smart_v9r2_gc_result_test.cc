@@ -217,6 +217,63 @@ TEST(EtSmartV9r2GcDecisionTest, InvalidAnswersStoreNothing) {
     }
 }
 
+// A segment whose records of the GET type cannot hold every answered block's GC table (1,000
+// + 6 LUTs x 8 sub-bands bytes) stores nothing, in neither type; records of a type the GET
+// bitmap does not ask for are not looked at.
+TEST(EtSmartV9r2GcDecisionTest, RecordsTooShortOrTooFewForTheAnswerStoreNothing) {
+    struct Case {
+        const char* name;
+        uint32_t bitmap;
+        size_t type11Records, type11Bytes;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"type 11 records end inside the GC table", 0x0801, 2, 1040, false},
+        {"type 11 records end one byte short of it", 0x4801, 2, 1047, false},
+        {"type 11 records just hold it", 0x0801, 2, 1048, true},
+        {"one type 11 record for two blocks", 0x0801, 1, 1100, false},
+        {"short type 11 records, only type 14 asked for", 0x4001, 2, 1040, true},
+    };
+    for (const Case& c : cases) {
+        EtTestBand band = Band();
+        auto& records = band.routes[0].bandwidths[0].etData[11];
+        records.assign(c.type11Records, std::vector<uint8_t>(c.type11Bytes, 0x55));
+        const EtTestBand before = band;
+        std::vector<std::string> lines;
+        EXPECT_EQ(StoreGcAnswer(Answer(), c.bitmap, &band, &lines), c.stored) << c.name;
+        const EtTestBw& bw = band.routes[0].bandwidths[0];
+        const EtTestBw& was = before.routes[0].bandwidths[0];
+        EXPECT_EQ(bw.etData[11] == was.etData[11], !c.stored || (c.bitmap & 0x0800u) == 0)
+            << c.name;
+        EXPECT_EQ(bw.etData[14] == was.etData[14], !c.stored || (c.bitmap & 0x4000u) == 0)
+            << c.name;
+        if (!c.stored) {
+            ASSERT_FALSE(lines.empty()) << c.name;
+            EXPECT_EQ(lines.back(), "this result is invalid") << c.name;
+        } else {
+            EXPECT_TRUE(lines.empty()) << c.name;
+        }
+    }
+}
+
+// The phone may list a route twice, each listing with segments of its own: the answer goes to
+// the segment of its bandwidth in whichever listing holds it, and only there.
+TEST(EtSmartV9r2GcDecisionTest, AnswerFindsItsSegmentInAnyListingOfItsRoute) {
+    EtTestBand band = Band();
+    EtTestRoute narrow = band.routes[0];
+    narrow.bandwidths[0].bwBoundaryKhz = 10000;
+    band.routes.insert(band.routes.begin(), narrow);
+    band.routes.push_back(narrow);
+    band.routes.back().bandwidths[0].bwBoundaryKhz = 20000;  // a later listing of the same bw
+    std::vector<std::string> lines;
+    ASSERT_TRUE(StoreGcAnswer(Answer(), 0x0801, &band, &lines));
+    EXPECT_TRUE(lines.empty());
+    const std::vector<uint8_t> untouched(1100, 0x55);
+    EXPECT_EQ(band.routes[0].bandwidths[0].etData[11][0], untouched);
+    EXPECT_NE(band.routes[1].bandwidths[0].etData[11][0], untouched);
+    EXPECT_EQ(band.routes[2].bandwidths[0].etData[11][0], untouched);
+}
+
 // The database's group of a blank: its FE bandwidth, block, sub-band and LUT.
 SmartCharDbV9Group BlankGroup(uint8_t feBw, uint8_t block, uint8_t subBand, uint8_t lut) {
     SmartCharDbV9Group g{};
@@ -289,6 +346,27 @@ TEST(EtSmartV9r2GcDecisionTest, ResultRowsPerBlockAndSubBand) {
                     std::string("PASS, 0x20, 0x22, 3, 2, 2, 0, 6, 0.500000") + (sent ? "" : ", ");
             }
             EXPECT_EQ(rows[k], want) << sent << " " << k;
+        }
+    }
+}
+
+// A sub-group whose first group names a record the decision does not hold (or a sub-group of
+// no group) has no candidate to describe: every cell is reported as not tested, and nothing
+// past the records is read.
+TEST(EtSmartV9r2GcDecisionTest, ResultRowsOfAGroupWithoutItsRecordAreNoTest) {
+    const std::vector<SmartCharDbV9Group> blanks = {BlankGroup(1, 0, 2, 1)};
+    const GcDecision d = DecideGc(1, {Record(0, 0, 0, true, 100.0, 20, 0x11, 0x10)}, Cases());
+    ASSERT_EQ(d.rows.size(), 1u);
+    std::vector<et_tuning::EtLabOptResult> groups = d.opt.at(0x10);
+    groups[0].optResultIdxLast = static_cast<uint32_t>(d.rows.size());
+    for (const auto& of : {groups, std::vector<et_tuning::EtLabOptResult>{}}) {
+        const std::vector<std::string> rows = GcResultRows(0x10, of, d.rows, blanks, nullptr, true);
+        ASSERT_EQ(rows.size(), 8u);
+        for (int k = 0; k < 8; ++k) {
+            const std::string tail = ", -99, " + std::to_string(k) + ", NA, ";
+            EXPECT_EQ(rows[k].rfind("NO TEST, , , ", 0), 0u) << rows[k];
+            ASSERT_GE(rows[k].size(), tail.size());
+            EXPECT_EQ(rows[k].substr(rows[k].size() - tail.size()), tail) << rows[k];
         }
     }
 }

@@ -697,6 +697,44 @@ TEST(CheckerTestRows, TasLinesAreJudgedCaseByCaseAgainstTheTruth) {
     }
 }
 
+// A report written with CRLF line ends and blanks after its fields reads as the same lines; a
+// judged line before any route line of its case is refused.
+TEST(CheckerTestRows, TasLinesWithCrLfEndsAndWithoutTheirRoute) {
+    const auto crlf = [](std::string text) {
+        for (std::size_t at = text.find('\n'); at != std::string::npos;
+             at = text.find('\n', at + 4)) {
+            text.replace(at, 1, "  \r\n");
+        }
+        return text;
+    };
+    const IniText none;
+    const std::vector<Case> noRoute{
+        {"a Tx line without its route line", false, "Tx Route, 23", "Tx Rout, 23",
+         "no route before the line"},
+    };
+    ExpectReportCases(noRoute, kTasReport, kTasRecord, kTasCfg,
+                      [](const DutTexts& texts, const std::string& report, Tally& tally) {
+                          CheckLteTasRows(texts, report, IniText::Parse(kBench), tally);
+                      });
+    const std::string lte = crlf(kTasReport);
+    const std::string nr = crlf(kNrTasReport);
+    Tally lteTally;
+    CheckLteTasRows(DutTexts{IniText::Parse(kTasRecord), none, IniText::Parse(kTasCfg), none}, lte,
+                    IniText::Parse(kBench), lteTally);
+    EXPECT_TRUE(lteTally.Passed()) << (lteTally.Failures().empty() ? "" : lteTally.Failures()[0]);
+    Tally nrTally;
+    CheckNrTasRows(DutTexts{IniText::Parse(kNrTasRecord), none, IniText::Parse(kNrTasCfg), none},
+                   nr, IniText::Parse(kBench), nrTally);
+    EXPECT_TRUE(nrTally.Passed()) << (nrTally.Failures().empty() ? "" : nrTally.Failures()[0]);
+    // The same report with one line judged FAIL still fails when read that way.
+    Tally failed;
+    CheckLteTasRows(DutTexts{IniText::Parse(kTasRecord), none, IniText::Parse(kTasCfg), none},
+                    crlf(With(kTasReport, "-69.980, MAX, -68.000, MIN, -72.000, PASS",
+                              "-69.980, MAX, -68.000, MIN, -72.000, FAIL")),
+                    IniText::Parse(kBench), failed);
+    EXPECT_FALSE(failed.Passed());
+}
+
 // Each RAT's own tolerance and record: a step 0.15 dB from its wanted power lies within LTE's
 // TPC delta and step, not within NR's two steps; a record of the other RAT's section holds no
 // truth for the lines.
