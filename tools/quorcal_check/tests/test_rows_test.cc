@@ -735,6 +735,94 @@ TEST(CheckerTestRows, TasLinesWithCrLfEndsAndWithoutTheirRoute) {
     EXPECT_FALSE(failed.Passed());
 }
 
+// The two paths heard the cell 18 mdB apart, each within the link's residue of -70 dBm; a line
+// 106 mdB off its own path's level, away from the other path, is within the RSSI's 110 mdB of
+// what its path heard and 124 mdB from what the other path heard: each path is judged against
+// its own level, and a line that only the other path's level would explain fails.
+TEST(CheckerTestRows, TasRssiLinesAgainstTheirOwnPathsLevel) {
+    struct Run {
+        const char* report;
+        const char* record;
+        std::function<void(const DutTexts&, const std::string&, Tally&)> check;
+    };
+    const std::vector<Run> rats{
+        {kTasReport, kTasRecord,
+         [](const DutTexts& texts, const std::string& report, Tally& tally) {
+             CheckLteTasRows(texts, report, IniText::Parse(kBench), tally);
+         }},
+        {kNrTasReport, kNrTasRecord,
+         [](const DutTexts& texts, const std::string& report, Tally& tally) {
+             CheckNrTasRows(texts, report, IniText::Parse(kBench), tally);
+         }},
+    };
+    struct Lines {
+        const char* name;
+        const char* main;
+        const char* diversity;
+        const char* failure;
+    };
+    const Lines lines[] = {
+        {"each line near its own path", "-70.115", "-69.885", nullptr},
+        {"the main line near the diversity path", "-69.885", "-69.980", "Main RSSI(dBm/CBW)"},
+        {"the diversity line near the main path", "-70.020", "-70.115", "Div RSSI(dBm/CBW)"},
+    };
+    const IniText none;
+    const IniText lteCfg = IniText::Parse(kTasCfg);
+    const IniText nrCfg = IniText::Parse(kNrTasCfg);
+    for (std::size_t rat = 0; rat < rats.size(); ++rat) {
+        const std::string record =
+            With(With(rats[rat].record, "RxLevel.11.-70000.0 = -70.004",
+                      "RxLevel.11.-70000.0 = -70.009"),
+                 "RxLevel.11.-70000.1 = -69.998", "RxLevel.11.-70000.1 = -69.991");
+        for (const auto& l : lines) {
+            SCOPED_TRACE(std::string(rat == 0 ? "LTE " : "NR ") + l.name);
+            const std::string report = With(With(rats[rat].report, "Main RSSI(dBm/CBW), -70.020",
+                                                 std::string("Main RSSI(dBm/CBW), ") + l.main),
+                                            "Div RSSI(dBm/CBW), -69.980",
+                                            std::string("Div RSSI(dBm/CBW), ") + l.diversity);
+            Tally tally;
+            rats[rat].check(DutTexts{IniText::Parse(record), none, rat == 0 ? lteCfg : nrCfg, none},
+                            report, tally);
+            if (l.failure == nullptr) {
+                EXPECT_TRUE(tally.Passed())
+                    << (tally.Failures().empty() ? "" : tally.Failures()[0]);
+            } else {
+                EXPECT_FALSE(tally.Passed());
+                EXPECT_TRUE(AnyFailureHas(tally, l.failure)) << l.failure;
+                EXPECT_TRUE(AnyFailureHas(tally, "measured against the level heard"));
+            }
+        }
+    }
+}
+
+// LTE's tolerance of the true output is the CFG's TPC delta (0.1 dB) and one 1/32 dB step: on a
+// bench without power scatter a truth 0.132 dB past the wanted power passes, 0.133 dB fails.
+TEST(CheckerTestRows, LteTasTruthAtTheTpcDeltaAndOneStep) {
+    const char quietBench[] = "[Bench]\nPowerNoiseDb = 0\n";
+    // Band 3's line read exactly its truth, band 1's the step's edge.
+    const std::string report = With(With(kTasReport, "TX Power, 20.110", "TX Power, 20.132"),
+                                    "TX Power, 19.940", "TX Power, 19.950");
+    const IniText none;
+    const IniText cfg = IniText::Parse(kTasCfg);
+    struct Edge {
+        const char* truth;
+        bool passes;
+    };
+    for (const Edge edge : {Edge{"= 20.132", true}, Edge{"= 20.133", false}}) {
+        SCOPED_TRACE(edge.truth);
+        Tally tally;
+        CheckLteTasRows(
+            DutTexts{IniText::Parse(With(kTasRecord, "= 20.100", edge.truth)), none, cfg, none},
+            report, IniText::Parse(quietBench), tally);
+        if (edge.passes) {
+            EXPECT_TRUE(tally.Passed()) << (tally.Failures().empty() ? "" : tally.Failures()[0]);
+        } else {
+            EXPECT_FALSE(tally.Passed());
+            EXPECT_TRUE(AnyFailureHas(tally, "true output against the wanted power"));
+        }
+    }
+}
+
 // Each RAT's own tolerance and record: a step 0.15 dB from its wanted power lies within LTE's
 // TPC delta and step, not within NR's two steps; a record of the other RAT's section holds no
 // truth for the lines.
