@@ -181,9 +181,7 @@ std::string PadRight(std::string text, size_t width) {
 }  // namespace
 
 ReportManager::ReportManager(IReportOwner* owner, uint32_t handleId)
-    : m_owner(owner),
-      m_handleId(handleId),
-      m_builder(new ReportBuilder(owner)) {
+    : m_owner(owner), m_handleId(handleId), m_builder(new ReportBuilder(owner)) {
     ResetProperties();
     m_outputs[REPORT_TYPE_EXT_CB] = true;
 }

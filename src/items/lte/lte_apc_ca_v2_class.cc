@@ -251,8 +251,8 @@ void CLteApcCaV2Class::ParseCalibrationConfig() {
                                : std::to_string(number) + "_Route_CA" + std::to_string(k - 1);
                     for (uint8_t p = 0; p < kLteTxPathKinds; ++p) {
                         if (HasKind(mask, p)) {
-                            held.offset[k][p] = reader.Real(
-                                rows::kRouteWantedPowerOffset[p], name.c_str(), bandOffset);
+                            held.offset[k][p] = reader.Real(rows::kRouteWantedPowerOffset[p],
+                                                            name.c_str(), bandOffset);
                         }
                     }
                 }

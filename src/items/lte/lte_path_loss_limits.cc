@@ -13,8 +13,9 @@ LtePathLossLimits::Keys LtePathLossLimits::Plain() {
 }
 
 LtePathLossLimits::Keys LtePathLossLimits::Ncca() {
-    return {lte_rows::kMaxNccaRxLoss,  lte_rows::kMaxNccaRxdLoss,     lte_rows::kMinNccaRxLoss,
-            lte_rows::kMinNccaRxdLoss, lte_rows::kDefaultMaxNccaLoss, lte_rows::kDefaultMinNccaLoss};
+    return {lte_rows::kMaxNccaRxLoss,      lte_rows::kMaxNccaRxdLoss,
+            lte_rows::kMinNccaRxLoss,      lte_rows::kMinNccaRxdLoss,
+            lte_rows::kDefaultMaxNccaLoss, lte_rows::kDefaultMinNccaLoss};
 }
 
 void LtePathLossLimits::ReadBand(ConfigReader& reader, uint8_t bandIndex, uint16_t bandNumber) {

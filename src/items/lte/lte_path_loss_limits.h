@@ -39,11 +39,13 @@ class LtePathLossLimits {
     // 0.0 for a band that was not read, as for a frequency the list does not reach.
     double Minimum(uint8_t bandIndex, size_t k, bool diversity) const {
         const Band& band = Of(bandIndex);
-        return k < kLtePathLossFrequencies ? (diversity ? band.minDiversity : band.minMain)[k] : 0.0;
+        return k < kLtePathLossFrequencies ? (diversity ? band.minDiversity : band.minMain)[k]
+                                           : 0.0;
     }
     double Maximum(uint8_t bandIndex, size_t k, bool diversity) const {
         const Band& band = Of(bandIndex);
-        return k < kLtePathLossFrequencies ? (diversity ? band.maxDiversity : band.maxMain)[k] : 0.0;
+        return k < kLtePathLossFrequencies ? (diversity ? band.maxDiversity : band.maxMain)[k]
+                                           : 0.0;
     }
 
   private:
