@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bench/model/bench.h"
 #include "bench/c2k/c2k_bands.h"
 #include "bench/c2k/c2k_phone_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
 #include "bench/model/result_codes.h"
 
 namespace quorsim {
@@ -58,13 +59,9 @@ std::optional<C2kDpdPaControlBlock> HeldBlock(int handle, int bandClass, int mod
 }
 
 double CompressionDb(int handle, int bandClass, double driveDbm) {
-    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
-    const auto chain = truth.tx.find({SimRat::kC2k, bandClass});
-    if (chain == truth.tx.end()) {
-        return 0.0;
-    }
-    const double knee = chain->second.kneeDb > 0.0 ? chain->second.kneeDb : 1.0;
-    return knee * std::log10(1.0 + std::pow(10.0, (driveDbm - chain->second.saturationDbm) / knee));
+    const std::shared_ptr<const PhoneTruth> truth = Bench::Instance().Rf().SharedTruth(handle);
+    const auto chain = truth->tx.find({SimRat::kC2k, bandClass});
+    return chain == truth->tx.end() ? 0.0 : ChainCompressionDb(chain->second, driveDbm);
 }
 
 bool CalibrationFlag(int handle) {
@@ -140,7 +137,7 @@ int C2kDpdGetAll(int handle, const QUORCalibrationLibrary::C2kDpdGetAllRequest& 
         const double saturation = chain->second.saturationDbm;
         const double amPm =
             bandClass < kC2kTxBandClasses ? truth.c2kTx.amPmDegPerDb[bandClass] : 0.0;
-        const auto c = [&](double x) { return c2k_dpd::CompressionDb(handle, bandClass, x); };
+        const auto c = [&](double x) { return ChainCompressionDb(chain->second, x); };
         QUORCalibrationLibrary::C2kDpdResultBlock& result = confirm->result[k];
         result.block = state.held.at({request.mode, bandClass});
         for (auto& section : result.block.section) {

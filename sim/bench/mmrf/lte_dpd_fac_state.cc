@@ -43,9 +43,7 @@ double SaturationDbm(int handle, int band, std::uint32_t frequency100kHz) {
 }
 
 double CompressionDb(int handle, int band, std::uint32_t frequency100kHz, double driveDbm) {
-    const double saturation = SaturationDbm(handle, band, frequency100kHz);
-    return lte_dpd::kKneeDb *
-           std::log10(1.0 + std::pow(10.0, (driveDbm - saturation) / lte_dpd::kKneeDb));
+    return lte_dpd::CompressionAtDb(SaturationDbm(handle, band, frequency100kHz), driveDbm);
 }
 
 }  // namespace lte_dpd_fac
@@ -56,8 +54,7 @@ LteDpdTxPathPart LteDpdFacTxPath(int handle, int band, std::uint32_t frequency10
     part.calDone = 1;
     for (int i = 0; i < kLteDpdFacTxPathValues; ++i) {
         part.txPathCompensation[i] = static_cast<std::int16_t>(
-            std::lround(32.0 * lte_dpd_fac::CompressionDb(handle, band, frequency100kHz,
-                                                          saturation - 16.0 + i / 32.0)));
+            std::lround(32.0 * lte_dpd::CompressionAtDb(saturation, saturation - 16.0 + i / 32.0)));
     }
     return part;
 }
@@ -70,7 +67,7 @@ void LteDpdFacTables(int handle, int band, const LteDpdSubbandPart& held, LteDpd
         for (int n = 0; n < kLteDpdFacGainNumbers; ++n) {
             for (int k = 0; k < kLteDpdFacGainPoints; ++k) {
                 const double c =
-                    lte_dpd_fac::CompressionDb(handle, band, f, saturation - 16.0 + k + 0.5 * n);
+                    lte_dpd::CompressionAtDb(saturation, saturation - 16.0 + k + 0.5 * n);
                 am->amGain[s][n][k] =
                     static_cast<std::uint16_t>(std::lround(1024.0 * std::pow(10.0, -c / 20.0)));
                 pm->pmGain[s][n][k] =

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_route_lookup.h"
+#include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
 
 namespace quorsim {
 
@@ -45,7 +46,9 @@ std::optional<QUORCalibrationLibrary::LteDpdV5PaControlTable> HeldV5Table(int ha
 }
 
 double SaturationDbm(int handle, int route, int band) {
-    const MmrfTruth truth = Bench::Instance().Rf().Truth(handle).mmrf;
+    // Read in place: the tables ask for it at every point.
+    const std::shared_ptr<const PhoneTruth> held = Bench::Instance().Rf().SharedTruth(handle);
+    const MmrfTruth& truth = held->mmrf;
     const auto own = truth.tx.find({0, static_cast<std::uint16_t>(route)});
     if (own != truth.tx.end()) {
         return own->second.saturationDbm;
@@ -55,8 +58,11 @@ double SaturationDbm(int handle, int route, int band) {
 }
 
 double CompressionDb(int handle, int route, int band, double driveDbm) {
-    const double saturation = SaturationDbm(handle, route, band);
-    return kKneeDb * std::log10(1.0 + std::pow(10.0, (driveDbm - saturation) / kKneeDb));
+    return CompressionAtDb(SaturationDbm(handle, route, band), driveDbm);
+}
+
+double CompressionAtDb(double saturationDbm, double driveDbm) {
+    return kKneeDb * std::log10(1.0 + std::pow(10.0, (driveDbm - saturationDbm) / kKneeDb));
 }
 
 }  // namespace lte_dpd
@@ -67,7 +73,7 @@ QUORCalibrationLibrary::LteDpdResultRecordV2 LteDpdAnswerOf(
     const int route = held.route;
     const int band = held.band;
     const double saturation = lte_dpd::SaturationDbm(handle, route, band);
-    const auto c = [&](double x) { return lte_dpd::CompressionDb(handle, route, band, x); };
+    const auto c = [saturation](double x) { return lte_dpd::CompressionAtDb(saturation, x); };
     LteDpdResultRecordV2 answer{};
     answer.table = held;
     answer.table.filterFlag = static_cast<std::uint16_t>(type);
@@ -99,9 +105,7 @@ QUORCalibrationLibrary::LteDpdV3ResultRecord LteDpdAnswerV3Of(
     using namespace QUORCalibrationLibrary;
     const LteDpdResultRecordV2 wide = LteDpdAnswerOf(handle, held, path);
     const double saturation = lte_dpd::SaturationDbm(handle, held.route, held.band);
-    const auto c = [&](double x) {
-        return lte_dpd::CompressionDb(handle, held.route, held.band, x);
-    };
+    const auto c = [saturation](double x) { return lte_dpd::CompressionAtDb(saturation, x); };
     LteDpdV3ResultRecord answer{};
     answer.table = wide.table;
     for (int i = 0; i < kLteDpdV3TxPathValues; ++i) {
@@ -125,9 +129,7 @@ QUORCalibrationLibrary::LteDpdV5ResultRecord LteDpdAnswerV5Of(
     int handle, const QUORCalibrationLibrary::LteDpdV5PaControlTable& held) {
     using namespace QUORCalibrationLibrary;
     const double saturation = lte_dpd::SaturationDbm(handle, held.route, held.band);
-    const auto c = [&](double x) {
-        return lte_dpd::CompressionDb(handle, held.route, held.band, x);
-    };
+    const auto c = [saturation](double x) { return lte_dpd::CompressionAtDb(saturation, x); };
     LteDpdV5ResultRecord answer{};
     answer.table = held;
     answer.table.calDone = 1;

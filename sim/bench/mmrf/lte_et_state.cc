@@ -66,7 +66,7 @@ LteEtmCalSettingConfirm EtmSetting(int handle, int band, int path) {
         for (int s = 0; s < kLteEtSubbands; ++s) {
             for (int k = 0; k < kLteEtmLutPoints; ++k) {
                 const double c =
-                    lte_dpd::CompressionDb(handle, 0, band, saturation - 16.0 + k / 2.0 + 0.1 * s);
+                    lte_dpd::CompressionAtDb(saturation, saturation - 16.0 + k / 2.0 + 0.1 * s);
                 tables->vinVpaLut[s][k] =
                     static_cast<std::uint16_t>(std::lround(32.0 * k + 16.0 * c));
                 tables->vinPmLut[s][k] = static_cast<std::int16_t>(-std::lround(4.0 * c));
@@ -203,9 +203,7 @@ LteEtV3Result V3Answer(int handle, const LteEtV3RouteEntry& entry) {
     // The phone measures its PA's compression over the ET range of each sub-band and keeps
     // what the request asked of it beside the tables.
     const double saturation = lte_dpd::SaturationDbm(handle, entry.route, entry.band);
-    const auto c = [&](double x) {
-        return lte_dpd::CompressionDb(handle, entry.route, entry.band, x);
-    };
+    const auto c = [saturation](double x) { return lte_dpd::CompressionAtDb(saturation, x); };
     constexpr int kLutPoints = sizeof result.vinVpaLut[0] / sizeof result.vinVpaLut[0][0];
     for (int s = 0; s < kLteEtSubbands; ++s) {
         for (int k = 0; k < kLutPoints; ++k) {
@@ -244,8 +242,7 @@ LteEtV5Result V5Answer(int handle, const LteEtV5RouteParameters& entry) {
         for (int l = 0; l < kLteEtV5Luts; ++l) {
             result.poutMax[s][l] =
                 static_cast<std::int16_t>(std::lround(32.0 * (saturation - 0.5 * l - 0.1 * s)));
-            const double c = lte_dpd::CompressionDb(handle, entry.route, entry.band,
-                                                    saturation - 3.0 + l + 0.1 * s);
+            const double c = lte_dpd::CompressionAtDb(saturation, saturation - 3.0 + l + 0.1 * s);
             result.paGainFineTune[s][l] =
                 static_cast<std::int16_t>(std::lround(32.0 * c) + entry.gainCompDb[s][l]);
         }

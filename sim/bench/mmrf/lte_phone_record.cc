@@ -273,8 +273,8 @@ void WriteDpd(int handle, int band, int route, std::ostream& out) {
     if (!held) {
         return;
     }
-    const auto c = [&](double x) { return lte_dpd::CompressionDb(handle, route, band, x); };
     const double sat = lte_dpd::SaturationDbm(handle, route, band);
+    const auto c = [sat](double x) { return lte_dpd::CompressionAtDb(sat, x); };
     out << "[LTE DPD " << band << "]\n"
         << "Route = " << route << "\n";
     const int levels = std::min<int>(held->paControlLevel, cal::kLteDpdPaLevels);

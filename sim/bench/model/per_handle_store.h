@@ -12,6 +12,13 @@
 
 namespace quorsim {
 
+// A lock with a cache line to itself. Every DUT thread takes its own handle's lock on nearly
+// every call; locks side by side in one line would make each DUT's locking stall the cores of
+// the DUTs next to it.
+struct alignas(64) HandleLock {
+    std::mutex mutex;
+};
+
 template <typename Value>
 class PerHandleStore {
   public:
@@ -19,17 +26,18 @@ class PerHandleStore {
         // One fresh value, made on the heap and copied in: the optimiser loses track of a large
         // value on the stack and warns of fields it calls uninitialised.
         const auto fresh = std::make_unique<const Value>();
-        for (std::size_t index = 0; index < m_values.size(); ++index) {
-            std::lock_guard<std::mutex> lock(m_mutexes[index]);
-            m_values[index] = *fresh;
+        for (std::size_t index = 0; index < m_slots.size(); ++index) {
+            std::lock_guard<std::mutex> lock(m_slots[index].mutex);
+            m_slots[index].value = *fresh;
         }
     }
     Value Get(int handle) const {
         if (!Valid(handle)) {
             return Value{};
         }
-        std::lock_guard<std::mutex> lock(m_mutexes[static_cast<std::size_t>(handle)]);
-        return m_values[static_cast<std::size_t>(handle)];
+        const Slot& slot = m_slots[static_cast<std::size_t>(handle)];
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        return slot.value;
     }
     // Hands the handle's value to `read` under the lock, without copying it; a handle out of
     // range reads the default value.
@@ -39,8 +47,9 @@ class PerHandleStore {
             const Value none{};
             return read(none);
         }
-        std::lock_guard<std::mutex> lock(m_mutexes[static_cast<std::size_t>(handle)]);
-        return read(m_values[static_cast<std::size_t>(handle)]);
+        const Slot& slot = m_slots[static_cast<std::size_t>(handle)];
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        return read(slot.value);
     }
     void Set(int handle, const Value& value) {
         Update(handle, [&value](Value& held) { held = value; });
@@ -51,14 +60,19 @@ class PerHandleStore {
         if (!Valid(handle)) {
             return;
         }
-        std::lock_guard<std::mutex> lock(m_mutexes[static_cast<std::size_t>(handle)]);
-        change(m_values[static_cast<std::size_t>(handle)]);
+        Slot& slot = m_slots[static_cast<std::size_t>(handle)];
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        change(slot.value);
     }
 
   private:
     static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
-    mutable std::array<std::mutex, kHandleCount> m_mutexes;
-    std::array<Value, kHandleCount> m_values{};
+    // A handle's lock and value share their own cache lines, apart from the other handles'.
+    struct alignas(64) Slot {
+        mutable std::mutex mutex;
+        Value value{};
+    };
+    std::array<Slot, kHandleCount> m_slots{};
 };
 
 }  // namespace quorsim

@@ -116,6 +116,11 @@ PhoneTruth Seeded(std::uint64_t seed) {
 
 }  // namespace truth
 
+double ChainCompressionDb(const TxChainTruth& chain, double driveDbm) {
+    const double knee = chain.kneeDb > 0.0 ? chain.kneeDb : 1.0;
+    return knee * std::log10(1.0 + std::pow(10.0, (driveDbm - chain.saturationDbm) / knee));
+}
+
 TxChainTruth TxChainOf(const PhoneTruth& truth, SimRat rat, int band) {
     const auto found = truth.tx.find({rat, band});
     TxChainTruth chain = found != truth.tx.end() ? found->second : TxChainTruth{};

@@ -16,6 +16,9 @@ std::uint64_t SplitMix64(std::uint64_t value);
 
 // The Tx chain of (RAT, band) with the faults applied; the defaults when the truth has none.
 TxChainTruth TxChainOf(const PhoneTruth& truth, SimRat rat, int band);
+// C(x) of a chain's PA at drive x, dB: kneeDb x log10(1 + 10^((x - saturation) / kneeDb)), a
+// knee of 0 or less read as 1 dB.
+double ChainCompressionDb(const TxChainTruth& chain, double driveDbm);
 double PhoneTemperatureC(const PhoneTruth& truth);
 double TxOutputDbm(const PhoneTruth& truth, SimRat rat, int band, const TxCommand& command,
                    double frequencyMHz);

@@ -60,7 +60,7 @@ void RfModel::Reset() {
 void RfModel::SeedPhoneLocked(int handle, std::uint64_t seed) {
     const auto index = static_cast<std::size_t>(handle);
     auto seeded = std::make_shared<const PhoneTruth>(truth::Seeded(seed));
-    std::lock_guard<std::mutex> lock(m_handleMutexes[index]);
+    std::lock_guard<std::mutex> lock(m_handleMutexes[index].mutex);
     m_phoneSeeds[index] = seed;
     m_truths[index] = std::move(seeded);
     m_noise[index].seed(SplitMix64(seed ^ 0x6E6F697365ULL));
@@ -91,7 +91,7 @@ std::uint64_t RfModel::PhoneSeed(int handle) const {
     if (!ValidHandle(handle)) {
         return 0;
     }
-    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)]);
+    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)].mutex);
     return m_phoneSeeds[static_cast<std::size_t>(handle)];
 }
 
@@ -100,7 +100,7 @@ std::shared_ptr<const PhoneTruth> RfModel::SharedTruth(int handle) const {
         static const auto none = std::make_shared<const PhoneTruth>();
         return none;
     }
-    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)]);
+    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)].mutex);
     return m_truths[static_cast<std::size_t>(handle)];
 }
 
@@ -114,7 +114,7 @@ void RfModel::SetTruth(int handle, const PhoneTruth& truth) {
         return;
     }
     auto replaced = std::make_shared<const PhoneTruth>(truth);
-    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)]);
+    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)].mutex);
     m_truths[static_cast<std::size_t>(handle)] = std::move(replaced);
 }
 
@@ -153,7 +153,7 @@ double RfModel::MeanNoise(int handle, NoiseQuantity quantity, std::uint32_t samp
     if (!(sigma > 0.0)) {
         return 0.0;
     }
-    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)]);
+    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)].mutex);
     const std::uint32_t count = std::clamp<std::uint32_t>(samples, 1, kMaxAveragedSamples);
     std::normal_distribution<double> distribution(0.0, sigma);
     std::mt19937_64& stream = m_noise[static_cast<std::size_t>(handle)];

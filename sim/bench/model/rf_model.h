@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/model/per_handle_store.h"
 #include "quorsim/control.h"
 
 namespace quorsim {
@@ -59,7 +60,7 @@ class RfModel {
     mutable std::mutex m_mutex;
     std::uint64_t m_benchSeed = 1;
     // Per handle: its seed, truth and noise stream.
-    mutable std::array<std::mutex, kHandleCount> m_handleMutexes;
+    mutable std::array<HandleLock, kHandleCount> m_handleMutexes;
     std::array<std::uint64_t, kHandleCount> m_phoneSeeds{};
     std::array<std::shared_ptr<const PhoneTruth>, kHandleCount> m_truths;
     std::array<std::mt19937_64, kHandleCount> m_noise;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
 
 namespace quorsim {
 
@@ -28,13 +29,9 @@ std::optional<QUORCalibrationLibrary::WcdmaDpdPaControlTable> HeldTable(int hand
 }
 
 double CompressionDb(int handle, int band, double driveDbm) {
-    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
-    const auto chain = truth.tx.find({SimRat::kWcdma, band});
-    if (chain == truth.tx.end()) {
-        return 0.0;
-    }
-    const double knee = chain->second.kneeDb > 0.0 ? chain->second.kneeDb : 1.0;
-    return knee * std::log10(1.0 + std::pow(10.0, (driveDbm - chain->second.saturationDbm) / knee));
+    const std::shared_ptr<const PhoneTruth> truth = Bench::Instance().Rf().SharedTruth(handle);
+    const auto chain = truth->tx.find({SimRat::kWcdma, band});
+    return chain == truth->tx.end() ? 0.0 : ChainCompressionDb(chain->second, driveDbm);
 }
 
 }  // namespace wcdma_dpd
@@ -49,7 +46,10 @@ WcdmaDpdAnswer WcdmaDpdAnswerOf(int handle,
     const double saturation = chain != truth.tx.end() ? chain->second.saturationDbm : 30.0;
     const auto own = truth.wcdma.bands.find(band);
     const double amPm = own != truth.wcdma.bands.end() ? own->second.amPmDegPerDb : 0.0;
-    const auto c = [&](double x) { return wcdma_dpd::CompressionDb(handle, band, x); };
+    // Every point of the tables from the one chain, not a look-up of the truth each.
+    const auto c = [&](double x) {
+        return chain != truth.tx.end() ? ChainCompressionDb(chain->second, x) : 0.0;
+    };
     WcdmaDpdAnswer answer;
     answer.table = held;
     answer.table.calDone = 1;

@@ -57,6 +57,8 @@ std::optional<QUORCalibrationLibrary::LteDpdV5PaControlTable> HeldV5Table(int ha
                                                                           int path);
 // C(x) of the route's PA, dB.
 double CompressionDb(int handle, int route, int band, double driveDbm);
+// C(x) of a PA of the given saturation, dB.
+double CompressionAtDb(double saturationDbm, double driveDbm);
 
 }  // namespace lte_dpd
 }  // namespace quorsim

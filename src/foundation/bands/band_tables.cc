@@ -5,12 +5,27 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
-void FillWhenEmpty(BandRangeMap& map, const S_BAND_RANGE_ROW_T* rows) {
-    if (!map.empty()) {
-        return;
-    }
+BandRangeMap BuildMap(const S_BAND_RANGE_ROW_T* rows) {
+    BandRangeMap map;
     for (const S_BAND_RANGE_ROW_T* row = rows; row->band != 0; ++row) {
         map.emplace(row->band, S_BAND_RANGE_T{row->low, row->high});
+    }
+    return map;
+}
+
+// Each table is built from its constant rows once per process, on first use, and never
+// changes after, so every object reads the one set instead of building its own (about 30 KB
+// for LTE and NR together, once, instead of once for every item object).
+template <const S_BAND_RANGE_ROW_T* Rows>
+const BandRangeMap* SharedMap() {
+    static const BandRangeMap map = BuildMap(Rows);
+    return &map;
+}
+
+template <const S_BAND_RANGE_ROW_T* Rows>
+void BindWhenUnbound(const BandRangeMap*& map) {
+    if (map == nullptr) {
+        map = SharedMap<Rows>();
     }
 }
 
@@ -48,28 +63,28 @@ INr3gppInterface::INr3gppInterface() {
 }
 
 void INr3gppInterface::InitBandTables() {
-    FillWhenEmpty(m_ulFreq, kNrUlFreqRows);
-    FillWhenEmpty(m_dlFreq, kNrDlFreqRows);
-    FillWhenEmpty(m_ulChannel, kNrUlChannelRows);
-    FillWhenEmpty(m_dlChannel, kNrDlChannelRows);
+    BindWhenUnbound<kNrUlFreqRows>(m_ulFreq);
+    BindWhenUnbound<kNrDlFreqRows>(m_dlFreq);
+    BindWhenUnbound<kNrUlChannelRows>(m_ulChannel);
+    BindWhenUnbound<kNrDlChannelRows>(m_dlChannel);
 }
 
 double INr3gppInterface::GetUlCenterFreq(int32_t band) const {
-    return CenterOf(m_ulFreq, band);
+    return CenterOf(*m_ulFreq, band);
 }
 
 bool INr3gppInterface::GetUlFreqRange(int32_t band, double* low, double* high,
                                       double* center) const {
-    return RangeOf(m_ulFreq, band, low, high, center);
+    return RangeOf(*m_ulFreq, band, low, high, center);
 }
 
 double INr3gppInterface::GetDlCenterFreq(int32_t band) const {
-    return CenterOf(m_dlFreq, band);
+    return CenterOf(*m_dlFreq, band);
 }
 
 bool INr3gppInterface::GetDlFreqRange(int32_t band, double* low, double* high,
                                       double* center) const {
-    return RangeOf(m_dlFreq, band, low, high, center);
+    return RangeOf(*m_dlFreq, band, low, high, center);
 }
 
 ILte3gppInterface::ILte3gppInterface() {
@@ -77,28 +92,28 @@ ILte3gppInterface::ILte3gppInterface() {
 }
 
 void ILte3gppInterface::InitBandTables() {
-    FillWhenEmpty(m_ulFreq, kLteUlFreqRows);
-    FillWhenEmpty(m_dlFreq, kLteDlFreqRows);
-    FillWhenEmpty(m_ulChannel, kLteUlChannelRows);
-    FillWhenEmpty(m_dlChannel, kLteDlChannelRows);
+    BindWhenUnbound<kLteUlFreqRows>(m_ulFreq);
+    BindWhenUnbound<kLteDlFreqRows>(m_dlFreq);
+    BindWhenUnbound<kLteUlChannelRows>(m_ulChannel);
+    BindWhenUnbound<kLteDlChannelRows>(m_dlChannel);
 }
 
 double ILte3gppInterface::GetUlCenterFreq(int32_t band) const {
-    return CenterOf(m_ulFreq, band);
+    return CenterOf(*m_ulFreq, band);
 }
 
 bool ILte3gppInterface::GetUlFreqRange(int32_t band, double* low, double* high,
                                        double* center) const {
-    return RangeOf(m_ulFreq, band, low, high, center);
+    return RangeOf(*m_ulFreq, band, low, high, center);
 }
 
 double ILte3gppInterface::GetDlCenterFreq(int32_t band) const {
-    return CenterOf(m_dlFreq, band);
+    return CenterOf(*m_dlFreq, band);
 }
 
 bool ILte3gppInterface::GetDlFreqRange(int32_t band, double* low, double* high,
                                        double* center) const {
-    return RangeOf(m_dlFreq, band, low, high, center);
+    return RangeOf(*m_dlFreq, band, low, high, center);
 }
 
 IWcdma3gppInterface::IWcdma3gppInterface() {
@@ -106,8 +121,8 @@ IWcdma3gppInterface::IWcdma3gppInterface() {
 }
 
 void IWcdma3gppInterface::InitBandTables() {
-    FillWhenEmpty(m_ulChannel, kWcdmaUlChannelRows);
-    FillWhenEmpty(m_dlChannel, kWcdmaDlChannelRows);
+    BindWhenUnbound<kWcdmaUlChannelRows>(m_ulChannel);
+    BindWhenUnbound<kWcdmaDlChannelRows>(m_dlChannel);
 }
 
 }  // namespace QUORCalibrationLibrary

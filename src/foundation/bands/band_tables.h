@@ -1,7 +1,7 @@
 #pragma once
 // The 3GPP operating-band tables of NR, LTE and WCDMA: per band the uplink and downlink
 // frequency ranges (MHz) and channel-number ranges. Items reach them by deriving from these
-// classes (virtually, so one copy serves a whole item) or by holding one.
+// classes or by holding one; every object reads the process's one set of tables.
 //
 // A band missing from a map is not a 3GPP band of that RAT. A band present with the range
 // (0, 0) has no range in that direction: the uplink of a downlink-only band, the downlink of a
@@ -26,8 +26,8 @@ class INr3gppInterface {
   public:
     INr3gppInterface();
 
-    // Fills every map that is still empty from its static rows; a band already present keeps
-    // its first range.
+    // Binds every map not yet bound to the process's table of its rows, built once from the
+    // static rows (a band listed twice keeps its first range). The tables never change.
     void InitBandTables();
 
     // (low + high) / 2 of the uplink range in MHz; 0.0 when the band is not in the map.
@@ -38,16 +38,16 @@ class INr3gppInterface {
     double GetDlCenterFreq(int32_t band) const;
     bool GetDlFreqRange(int32_t band, double* low, double* high, double* center) const;
 
-    const BandRangeMap& NrUlFreqMap() const { return m_ulFreq; }
-    const BandRangeMap& NrDlFreqMap() const { return m_dlFreq; }
-    const BandRangeMap& NrUlChannelMap() const { return m_ulChannel; }
-    const BandRangeMap& NrDlChannelMap() const { return m_dlChannel; }
+    const BandRangeMap& NrUlFreqMap() const { return *m_ulFreq; }
+    const BandRangeMap& NrDlFreqMap() const { return *m_dlFreq; }
+    const BandRangeMap& NrUlChannelMap() const { return *m_ulChannel; }
+    const BandRangeMap& NrDlChannelMap() const { return *m_dlChannel; }
 
   private:
-    BandRangeMap m_ulFreq;
-    BandRangeMap m_dlFreq;
-    BandRangeMap m_ulChannel;
-    BandRangeMap m_dlChannel;
+    const BandRangeMap* m_ulFreq = nullptr;
+    const BandRangeMap* m_dlFreq = nullptr;
+    const BandRangeMap* m_ulChannel = nullptr;
+    const BandRangeMap* m_dlChannel = nullptr;
 };
 
 class ILte3gppInterface {
@@ -61,16 +61,16 @@ class ILte3gppInterface {
     double GetDlCenterFreq(int32_t band) const;
     bool GetDlFreqRange(int32_t band, double* low, double* high, double* center) const;
 
-    const BandRangeMap& LteUlFreqMap() const { return m_ulFreq; }
-    const BandRangeMap& LteDlFreqMap() const { return m_dlFreq; }
-    const BandRangeMap& LteUlChannelMap() const { return m_ulChannel; }
-    const BandRangeMap& LteDlChannelMap() const { return m_dlChannel; }
+    const BandRangeMap& LteUlFreqMap() const { return *m_ulFreq; }
+    const BandRangeMap& LteDlFreqMap() const { return *m_dlFreq; }
+    const BandRangeMap& LteUlChannelMap() const { return *m_ulChannel; }
+    const BandRangeMap& LteDlChannelMap() const { return *m_dlChannel; }
 
   private:
-    BandRangeMap m_ulFreq;
-    BandRangeMap m_dlFreq;
-    BandRangeMap m_ulChannel;
-    BandRangeMap m_dlChannel;
+    const BandRangeMap* m_ulFreq = nullptr;
+    const BandRangeMap* m_dlFreq = nullptr;
+    const BandRangeMap* m_ulChannel = nullptr;
+    const BandRangeMap* m_dlChannel = nullptr;
 };
 
 // WCDMA holds channel numbers (UARFCN) only.
@@ -80,12 +80,12 @@ class IWcdma3gppInterface {
 
     void InitBandTables();
 
-    const BandRangeMap& WcdmaUlChannelMap() const { return m_ulChannel; }
-    const BandRangeMap& WcdmaDlChannelMap() const { return m_dlChannel; }
+    const BandRangeMap& WcdmaUlChannelMap() const { return *m_ulChannel; }
+    const BandRangeMap& WcdmaDlChannelMap() const { return *m_dlChannel; }
 
   private:
-    BandRangeMap m_ulChannel;
-    BandRangeMap m_dlChannel;
+    const BandRangeMap* m_ulChannel = nullptr;
+    const BandRangeMap* m_dlChannel = nullptr;
 };
 
 }  // namespace QUORCalibrationLibrary

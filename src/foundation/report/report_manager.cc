@@ -181,10 +181,7 @@ std::string PadRight(std::string text, size_t width) {
 }  // namespace
 
 ReportManager::ReportManager(IReportOwner* owner, uint32_t handleId)
-    : m_owner(owner),
-      m_handleId(handleId),
-      m_builder(new ReportBuilder(owner)),
-      m_textBuffer(new char[kTextBufferSize]()) {
+    : m_owner(owner), m_handleId(handleId), m_builder(new ReportBuilder(owner)) {
     ResetProperties();
     m_outputs[REPORT_TYPE_EXT_CB] = true;
 }
@@ -539,7 +536,7 @@ void ReportManager::WriteReport(uint32_t layout) {
     if (m_outputs[REPORT_TYPE_UT_REPORT] && m_utReportCallback != nullptr) {
         // A row that does not fit reaches the UT callback as an empty text.
         FormatTextBuffer("%-165s %s", header.c_str(), results.c_str());
-        m_utReportCallback(m_textBuffer.get());
+        m_utReportCallback(m_textBuffer.data());
     }
 }
 
@@ -552,16 +549,19 @@ void ReportManager::WriteReportFileOnly(uint32_t layout) {
 }
 
 bool ReportManager::FormatTextBufferV(const char* format, va_list args) {
-    char* buffer = m_textBuffer.get();
-    std::memset(buffer, 0, kTextBufferSize);
+    m_textBuffer.clear();
     if (format == nullptr) {
         return false;
     }
-    const int written = std::vsnprintf(buffer, kTextBufferSize, format, args);
-    if (written < 0 || static_cast<uint32_t>(written) >= kTextBufferSize) {
-        buffer[0] = '\0';
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length < 0 || static_cast<uint32_t>(length) >= kTextBufferSize) {
         return false;
     }
+    m_textBuffer.resize(static_cast<size_t>(length));
+    std::vsnprintf(m_textBuffer.data(), static_cast<size_t>(length) + 1, format, args);
     return true;
 }
 
@@ -591,7 +591,7 @@ void ReportManager::WriteTextLine(bool secondFile, const char* format, va_list a
     if (!FormatTextBufferV(format, args)) {
         return;
     }
-    char* text = m_textBuffer.get();
+    char* text = m_textBuffer.data();
     if (m_outputs[REPORT_TYPE_QYX_LOG]) {
         Log(secondFile ? OwnerHandleId() : m_handleId, "%s", text);
     }

@@ -119,8 +119,9 @@ class ReportManager {
     void MarkVerdict(bool pass);
     // Writes the row with the check layout and clears the per-row keys.
     void WriteRowAndClear();
-    // Zeroes the text buffer and formats into it, at most kTextBufferSize - 1 characters;
-    // false, with the buffer empty, when the text does not fit or the format fails.
+    // Formats into the text buffer, at most kTextBufferSize - 1 characters; false, with the
+    // buffer empty, when the text does not fit or the format fails. The buffer holds the last
+    // line only (a manager is built for every item, and most lines are short).
     bool FormatTextBufferV(const char* format, va_list args);
     bool FormatTextBuffer(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // One free line from the text buffer: to the log and the first report file and the UT
@@ -139,7 +140,7 @@ class ReportManager {
     std::map<int, std::string> m_properties;
     bool m_outputs[REPORT_TYPE_COUNT] = {false, false, false, false};
     std::string m_reportSection;
-    std::unique_ptr<char[]> m_textBuffer;
+    std::string m_textBuffer;
     bool m_errorInfoEnable = false;
     UtReportCallback m_utReportCallback = nullptr;
 };

@@ -711,8 +711,8 @@ void CLteAgcCaClass::CheckCaType1CalibrationResult(uint8_t bandIndex, const CaRo
                                                    bool diversity) {
     const uint16_t number = BandNumber(bandIndex);
     for (size_t k = 0; k < kLtePathLossFrequencies && block.dlFrequency[k] != 0; ++k) {
-        const double minimum = diversity ? m_minRxdLoss[bandIndex][k] : m_minRxLoss[bandIndex][k];
-        const double maximum = diversity ? m_maxRxdLoss[bandIndex][k] : m_maxRxLoss[bandIndex][k];
+        const double minimum = m_lossLimits.Minimum(bandIndex, k, diversity);
+        const double maximum = m_lossLimits.Maximum(bandIndex, k, diversity);
         for (size_t m = 0; m < kLteCaLnaModes; ++m) {
             if (!m_caModeEnabled[m]) {
                 continue;

@@ -17,7 +17,7 @@
 
 #include "items/lte/lte_agc_ca_plan_records.h"
 #include "items/lte/lte_agc_class.h"
-#include "items/lte/lte_ncca_loss_limits.h"
+#include "items/lte/lte_path_loss_limits.h"
 #include "items/lte/route_records.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
 
@@ -107,7 +107,7 @@ class CLteAgcCaClass : public CLteAgcClass {
     double m_gainLower[kLteCaLnaModes] = {};
     uint8_t m_skipGainRangeCheck = 0;
     uint8_t m_slotCount = 1;
-    LteNccaLossLimits m_nccaLimits;
+    LtePathLossLimits m_nccaLimits{LtePathLossLimits::Ncca()};
     CaRouteElement m_elements[kLteBandIndexLimit][kLteCaSlots];
     RouteRecords<CaRouteBlock> m_routeBlocks;
     int16_t m_routeTemperatureOffset[kLteCaRoutes][kLtePathLossTemperatures] = {};

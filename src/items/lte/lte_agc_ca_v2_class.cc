@@ -849,8 +849,8 @@ void CLteAgcCaV2Class::CheckRouteLosses(const RouteElement& element, const uint1
         "::CheckCaV2Type1CalibrationResult(): Band: %d, ucFreqIdx: %d, %s_type1_loss%s[%d]: %lf, "
         "(Min: %lf, Max: %lf)";
     for (size_t k = 0; k < kLtePathLossFrequencies && dlFrequency[k] != 0; ++k) {
-        const double minimum = diversity ? m_minRxdLoss[band][k] : m_minRxLoss[band][k];
-        const double maximum = diversity ? m_maxRxdLoss[band][k] : m_maxRxLoss[band][k];
+        const double minimum = m_lossLimits.Minimum(band, k, diversity);
+        const double maximum = m_lossLimits.Maximum(band, k, diversity);
         const auto check = [&](double value, double low, double high, const char* operation,
                                const char* detail) {
             if (!(low <= value && value <= high)) {

@@ -29,7 +29,7 @@
 #include "items/lte/lte_agc_ca_v5_route_paths.h"
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_ca_v2_route_plan.h"
-#include "items/lte/lte_ncca_loss_limits.h"
+#include "items/lte/lte_path_loss_limits.h"
 #include "items/lte/route_records.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
 
@@ -153,7 +153,7 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     void CheckResult(uint16_t reported, uint16_t expected, uint8_t frequencies,
                      const char* operation, size_t routeLimit = kLteCaV2Routes);
 
-    LteNccaLossLimits m_nccaLimits;
+    LtePathLossLimits m_nccaLimits{LtePathLossLimits::Ncca()};
     LteCompensationRouteTable m_type1Routes{};
     LteCompensationRouteTable m_type2Routes{};
     std::vector<RouteElement> m_routes;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "foundation/bands/band_tables.h"
 #include "foundation/log/quor_log.h"
@@ -122,26 +123,11 @@ void CLteAgcClass::ParseCalibrationConfig() {
                 const auto offsets = reader.RealListOver(lte_rows::kTemperatureOffset, name.c_str(),
                                                          kLtePathLossTemperatures,
                                                          lte_rows::kTemperatureOffset.defaultText);
-                for (size_t t = 0; t < offsets.size(); ++t) {
-                    m_temperatureOffset[band][t] = offsets[t];
+                TemperatureOffsets& held = m_temperatureOffset[band];
+                for (size_t t = 0; t < offsets.size() && t < kLtePathLossTemperatures; ++t) {
+                    held.dB[t] = offsets[t];
                 }
-                const std::string maxMain = reader.Raw(lte_rows::kMaxRxLoss, name.c_str());
-                const std::string minMain = reader.Raw(lte_rows::kMinRxLoss, name.c_str());
-                const struct {
-                    const ConfigRow& row;
-                    const char* fallback;
-                    double (&limits)[kLteBandIndexLimit][kFrequencies];
-                } lists[] = {{lte_rows::kMaxRxLoss, lte_rows::kDefaultMaxLoss, m_maxRxLoss},
-                             {lte_rows::kMaxRxdLoss, maxMain.c_str(), m_maxRxdLoss},
-                             {lte_rows::kMinRxLoss, lte_rows::kDefaultMinLoss, m_minRxLoss},
-                             {lte_rows::kMinRxdLoss, minMain.c_str(), m_minRxdLoss}};
-                for (const auto& list : lists) {
-                    const auto values =
-                        reader.RealListOver(list.row, name.c_str(), kFrequencies, list.fallback);
-                    for (size_t f = 0; f < values.size(); ++f) {
-                        list.limits[band][f] = values[f];
-                    }
-                }
+                m_lossLimits.ReadBand(reader, band, BandNumber(band));
             }
             for (size_t m = 0; m < kModes; ++m) {
                 m_downlinkPower[m] = reader.Real(lte_rows::kDownlinkPower[m]);
@@ -413,10 +399,8 @@ void CLteAgcClass::MeasureBand(uint8_t bandIndex, const PathUpdate& paths) {
 
 bool CLteAgcClass::CheckRxLoss(uint8_t bandIndex, uint32_t frequencyIndex, double lossDb,
                                bool diversity) {
-    const double minimum = diversity ? m_minRxdLoss[bandIndex][frequencyIndex]
-                                     : m_minRxLoss[bandIndex][frequencyIndex];
-    const double maximum = diversity ? m_maxRxdLoss[bandIndex][frequencyIndex]
-                                     : m_maxRxLoss[bandIndex][frequencyIndex];
+    const double minimum = m_lossLimits.Minimum(bandIndex, frequencyIndex, diversity);
+    const double maximum = m_lossLimits.Maximum(bandIndex, frequencyIndex, diversity);
     Log(ItemHandleId(),
         "CLteAgcClass::CheckRxLoss() %s Path: Band: %d, freq_idx: %d, loss: %lf, (Min: %lf, Max: "
         "%lf)",
@@ -464,7 +448,7 @@ void CLteAgcClass::WriteBands(const char* qualifiedName) {
         for (uint8_t band : m_calibrationBandList) {
             Log(ItemHandleId(), "Apply Rx path temperature offset to calibration result");
             if (!ApplyTemperatureOffset(m_blocks[band], m_temperatureIndex,
-                                        m_temperatureOffset[band])) {
+                                        std::as_const(m_temperatureOffset)[band].dB)) {
                 FailLogged(4000, "WriteCalibrationData", "AGC gain offset");
             }
             DumpPathLossDataCalibrationData(band);

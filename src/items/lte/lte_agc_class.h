@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "items/base/lte/lte_agc_interface.h"
+#include "items/lte/lte_path_loss_limits.h"
 #include "items/lte/route_records.h"
 #include "platform/quor_core_lte_rx_records.h"
 
@@ -107,11 +108,13 @@ class CLteAgcClass : public ILteAgcInterface {
 
     bool m_useCalibratedTemperatureMeter = false;
     uint8_t m_temperatureIndex = 3;
-    double m_temperatureOffset[kLteBandIndexLimit][kLtePathLossTemperatures] = {};
-    double m_maxRxLoss[kLteBandIndexLimit][kFrequencies] = {};
-    double m_minRxLoss[kLteBandIndexLimit][kFrequencies] = {};
-    double m_maxRxdLoss[kLteBandIndexLimit][kFrequencies] = {};
-    double m_minRxdLoss[kLteBandIndexLimit][kFrequencies] = {};
+    // Per calibration band (the bands the configuration is read for; another reads zeros):
+    // the path-loss offsets of the temperature sub-ranges and the loss limits.
+    struct TemperatureOffsets {
+        double dB[kLtePathLossTemperatures];
+    };
+    RouteRecords<TemperatureOffsets> m_temperatureOffset{kLteBandIndexLimit};
+    LtePathLossLimits m_lossLimits{LtePathLossLimits::Plain()};
     double m_downlinkPower[kModes] = {};
     double m_expectedGain[kModes] = {};
     bool m_modeEnabled[kModes] = {};

@@ -184,10 +184,11 @@ double CLteApcCaV2Class::RouteWantedPowerOffset(uint8_t bandIndex, uint16_t rout
     if (bandIndex >= kLteBandIndexLimit || kind >= kLteTxPathKinds) {
         return 0.0;
     }
+    const BandRouteOffsets& band = m_routeOffsets[bandIndex];
     double offset = 0.0;
-    for (size_t k = 0; k < m_offsetRouteCount[bandIndex]; ++k) {
-        if (m_offsetRoute[bandIndex][k] == route) {
-            offset = m_routeOffset[bandIndex][k][kind];
+    for (size_t k = 0; k < band.count; ++k) {
+        if (band.route[k] == route) {
+            offset = band.offset[k][kind];
         }
     }
     return offset;
@@ -218,9 +219,7 @@ void CLteApcCaV2Class::ParseCalibrationConfig() {
     m_dc2dcTables.Clear();
     std::memset(m_routeSubbands, 0, sizeof m_routeSubbands);
     std::memset(m_bandSubbands, 0, sizeof m_bandSubbands);
-    std::memset(m_routeOffset, 0, sizeof m_routeOffset);
-    std::memset(m_offsetRoute, 0, sizeof m_offsetRoute);
-    std::memset(m_offsetRouteCount, 0, sizeof m_offsetRouteCount);
+    m_routeOffsets.Clear();
     m_pointCounter = 0;
     CLteApcClass::ParseCalibrationConfig();
     RunLoggingFailures(
@@ -240,19 +239,20 @@ void CLteApcCaV2Class::ParseCalibrationConfig() {
                              number, routes.routeCount, static_cast<int>(kOffsetRoutes));
                     Fail(3000, ErrorDetailIndexOutOfRange("routeIndex"));
                 }
-                m_offsetRouteCount[band] = routes.routeCount;
+                BandRouteOffsets& held = m_routeOffsets[band];
+                held.count = static_cast<uint8_t>(routes.routeCount);
                 const double bandOffset = m_wantedPowerOffset[band];
                 for (uint8_t k = 0; k < routes.routeCount; ++k) {
                     const uint16_t route = routes.routes[k];
-                    m_offsetRoute[band][k] = route;
+                    held.route[k] = route;
                     const uint8_t mask = route < m_kindMask.size() ? m_kindMask[route] : 0;
                     const std::string name =
                         k == 0 ? std::to_string(number)
                                : std::to_string(number) + "_Route_CA" + std::to_string(k - 1);
                     for (uint8_t p = 0; p < kLteTxPathKinds; ++p) {
                         if (HasKind(mask, p)) {
-                            m_routeOffset[band][k][p] = reader.Real(
-                                rows::kRouteWantedPowerOffset[p], name.c_str(), bandOffset);
+                            held.offset[k][p] = reader.Real(rows::kRouteWantedPowerOffset[p],
+                                                            name.c_str(), bandOffset);
                         }
                     }
                 }

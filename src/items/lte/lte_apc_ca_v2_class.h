@@ -159,9 +159,14 @@ class CLteApcCaV2Class : public CLteApcClass {
     RouteRecords<LteHlTempDc2dcRecord> m_dc2dcTables;  // [route][kind]
     uint8_t m_routeSubbands[256][kLteTxPathKinds] = {};
     uint8_t m_bandSubbands[kLteBandIndexLimit] = {};
-    double m_routeOffset[kLteBandIndexLimit][kOffsetRoutes][kLteTxPathKinds] = {};
-    uint16_t m_offsetRoute[kLteBandIndexLimit][kOffsetRoutes] = {};
-    uint8_t m_offsetRouteCount[kLteBandIndexLimit] = {};
+    // Each calibration band's routes and their wanted power offsets per path kind; a band the
+    // configuration was not read for has no routes.
+    struct BandRouteOffsets {
+        uint8_t count;
+        uint16_t route[kOffsetRoutes];
+        double offset[kOffsetRoutes][kLteTxPathKinds];
+    };
+    RouteRecords<BandRouteOffsets> m_routeOffsets{kLteBandIndexLimit};
     // The middle sub-band's measurements of each Tx entry of the band under evaluation.
     double m_entryLevelPower[kLteCaV2TxEntries][kLteTpcLevels] = {};
     double m_entryPgaPower[kLteCaV2TxEntries][2] = {};

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "foundation/bands/duplex_mode.h"
 
@@ -290,6 +293,35 @@ TEST(BandLookups, VirtualBasesKeepEachRatsOwnTables) {
     EXPECT_DOUBLE_EQ(item.ILte3gppInterface::GetDlCenterFreq(41), 2593.0);
     EXPECT_EQ(FindBandRange(item.LteUlFreqMap(), 257), nullptr);
     EXPECT_NE(FindBandRange(item.NrUlFreqMap(), 257), nullptr);
+}
+
+// Every item object of every DUT thread reads the same tables: they are built once and are the
+// same maps for all, whichever thread asks first.
+TEST(BandLookups, ObjectsOnManyThreadsShareOneSetOfTables) {
+    constexpr int kThreads = 8;
+    std::vector<std::unique_ptr<WiderItem>> items(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&items, i] { items[i] = std::make_unique<WiderItem>(); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const IWcdma3gppInterface wcdmaA;
+    const IWcdma3gppInterface wcdmaB;
+    for (const auto& item : items) {
+        EXPECT_EQ(&item->LteUlFreqMap(), &items[0]->LteUlFreqMap());
+        EXPECT_EQ(&item->LteDlChannelMap(), &items[0]->LteDlChannelMap());
+        EXPECT_EQ(&item->NrUlFreqMap(), &items[0]->NrUlFreqMap());
+        EXPECT_EQ(&item->NrDlChannelMap(), &items[0]->NrDlChannelMap());
+        EXPECT_DOUBLE_EQ(item->ILte3gppInterface::GetUlCenterFreq(1), 1950.0);
+        EXPECT_DOUBLE_EQ(item->INr3gppInterface::GetDlCenterFreq(78), 3550.0);
+    }
+    EXPECT_EQ(&wcdmaA.WcdmaUlChannelMap(), &wcdmaB.WcdmaUlChannelMap());
+    // A copy reads the same tables and answers as the object it was copied from.
+    const ILte3gppInterface copy = *items[1];
+    EXPECT_EQ(&copy.LteUlFreqMap(), &items[0]->LteUlFreqMap());
+    EXPECT_DOUBLE_EQ(copy.GetDlCenterFreq(20), 806.0);
 }
 
 }  // namespace

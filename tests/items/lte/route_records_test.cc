@@ -40,6 +40,18 @@ TEST(RouteRecords, HoldsABlockOnlyForTheRoutesAStepReaches) {
     EXPECT_EQ(reinterpret_cast<const unsigned char*>(&reader[300])[100], 300u & 0x7F);
     EXPECT_TRUE(AllZero(&reader[8], sizeof(LteCaV2RouteBlock)));
 
+    // Routes reached later, before and between the others, leave the earlier blocks where
+    // they are: a step holds a block by reference while it reaches other routes.
+    const LteCaV2RouteBlock* last = &reader[575];
+    for (size_t route = 0; route < 300; route += 2) {
+        blocks[route].dlFrequency[0] = static_cast<uint16_t>(route + 1);
+    }
+    EXPECT_EQ(blocks.Held(), 153u);
+    EXPECT_EQ(&reader[575], last);
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(last)[100], 575u & 0x7F);
+    EXPECT_EQ(reader[298].dlFrequency[0], 299u);
+    EXPECT_EQ(reader[7].dlFrequency[0] & 0xFF, 7u) << "an odd route keeps its own bytes";
+
     EXPECT_THROW(blocks[576], std::out_of_range);
     EXPECT_THROW(reader[576], std::out_of_range);
 
