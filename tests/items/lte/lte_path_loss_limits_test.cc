@@ -47,6 +47,8 @@ TEST_F(LtePathLossLimitsTest, EachBandHoldsItsOwnListsAndTheDiversityListsFallBa
     for (LtePathLossLimits* limits : {&plain, &ncca}) {
         limits->ReadBand(reader, 0, 1);
         limits->ReadBand(reader, 2, 3);
+        // A band index past the 64 the tables hold is not read.
+        EXPECT_NO_THROW(limits->ReadBand(reader, kLteBandIndexLimit, 1));
     }
 
     struct Case {
@@ -72,6 +74,7 @@ TEST_F(LtePathLossLimitsTest, EachBandHoldsItsOwnListsAndTheDiversityListsFallBa
         {plain, 1, 0, false, 0.0, 0.0},
         {ncca, 63, 0, true, 0.0, 0.0},
         {plain, 0, kLtePathLossFrequencies, false, 0.0, 0.0},
+        {plain, kLteBandIndexLimit, 0, false, 0.0, 0.0},
         {plain, 200, 0, false, 0.0, 0.0},
     };
     for (const Case& c : cases) {
