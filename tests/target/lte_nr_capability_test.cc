@@ -37,7 +37,7 @@ TEST_F(LteNrCapability, OlderGenerationThreeLayoutIsConvertedIntoTheArea) {
     phone.olderCaArea[13311] = 0x66;
     quorsim::capability::Describe(Id(), phone);
 
-    const uint8_t* area = Lte().caConfiguration;
+    const uint8_t* area = Lte().caArea->data();
     EXPECT_EQ(area[0], 0x11);
     EXPECT_EQ(area[132], 0x22);
     EXPECT_EQ(area[128 + 516 + 36], 0x33);
@@ -56,7 +56,7 @@ TEST_F(LteNrCapability, GenerationThreeWithExtendedRoutesTakesTheAnswerAsItIs) {
     phone.caArea.assign(60984, 0);
     phone.caArea[6252] = 0x77;
     quorsim::capability::Describe(Id(), phone);
-    EXPECT_EQ(Lte().caConfiguration[6252], 0x77);
+    EXPECT_EQ((*Lte().caArea)[6252], 0x77);
     EXPECT_EQ(Sent("QUOR_ERf_GetCaConfigTableV3_r"), 0u);
 }
 
