@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "quorsim/capability_records.h"
 #include "target/lte_nr_capability_agents.h"
@@ -58,6 +59,39 @@ TEST_F(LteNrCapability, GenerationThreeWithExtendedRoutesTakesTheAnswerAsItIs) {
     quorsim::capability::Describe(Id(), phone);
     EXPECT_EQ((*Lte().caArea)[6252], 0x77);
     EXPECT_EQ(Sent("QUOR_ERf_GetCaConfigTableV3_r"), 0u);
+}
+
+// A query gives the record a new area: an area taken of an earlier query keeps the bytes the
+// phone answered then, and records of the same bytes hold one copy between them (as do the
+// items that take the area: they share it, they do not copy it).
+TEST_F(LteNrCapability, AnAreaTakenOfAQueryKeepsItsBytesAndEqualAreasAreHeldOnce) {
+    quorsim::capability::LtePhone phone;
+    phone.generation = 3;
+    phone.extendedRouteTable = true;
+    phone.caArea.assign(60984, 0);
+    phone.caArea[100] = 0x12;
+    phone.caArea[60983] = 0x34;
+    quorsim::capability::Describe(Id(), phone);
+    CQuorCalLibLteCapabilityAgent first(id_, *handle_);
+    const std::shared_ptr<const LteCaArea> taken = first.GetLteUeCapability().caArea;
+    EXPECT_EQ((*taken)[100], 0x12);
+    EXPECT_EQ((*taken)[60983], 0x34);
+    EXPECT_EQ(ShareLteCaArea(*taken), taken) << "a holder of the same bytes shares the copy";
+
+    // The phone now answers another last byte: a new query gives a new area.
+    phone.caArea[60983] = 0x56;
+    quorsim::capability::Describe(Id(), phone);
+    CQuorCalLibLteCapabilityAgent second(id_, *handle_);
+    const std::shared_ptr<const LteCaArea> later = second.GetLteUeCapability().caArea;
+    EXPECT_NE(later, taken);
+    EXPECT_EQ((*later)[60983], 0x56);
+    EXPECT_EQ((*taken)[60983], 0x34) << "the earlier area is as it was answered";
+
+    // Back to the first bytes: the area held for them serves again.
+    phone.caArea[60983] = 0x34;
+    quorsim::capability::Describe(Id(), phone);
+    CQuorCalLibLteCapabilityAgent third(id_, *handle_);
+    EXPECT_EQ(third.GetLteUeCapability().caArea, taken);
 }
 
 TEST_F(LteNrCapability, UnsupportedGenerationThrowsOnceThenAnswersZero) {
