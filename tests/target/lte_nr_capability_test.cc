@@ -24,6 +24,14 @@ class LteNrCapability : public TargetLayerTest {
         S_NR_UE_CAPABILITY_RECORD record;
         return *handle_->GetNrUeCapability(&record);
     }
+    // A generation-3 phone with the extended route table, its CA area all zeros.
+    static quorsim::capability::LtePhone ExtendedAreaPhone() {
+        quorsim::capability::LtePhone phone;
+        phone.generation = 3;
+        phone.extendedRouteTable = true;
+        phone.caArea.assign(60984, 0);
+        return phone;
+    }
 };
 
 TEST_F(LteNrCapability, OlderGenerationThreeLayoutIsConvertedIntoTheArea) {
@@ -51,10 +59,7 @@ TEST_F(LteNrCapability, OlderGenerationThreeLayoutIsConvertedIntoTheArea) {
 }
 
 TEST_F(LteNrCapability, GenerationThreeWithExtendedRoutesTakesTheAnswerAsItIs) {
-    quorsim::capability::LtePhone phone;
-    phone.generation = 3;
-    phone.extendedRouteTable = true;
-    phone.caArea.assign(60984, 0);
+    quorsim::capability::LtePhone phone = ExtendedAreaPhone();
     phone.caArea[6252] = 0x77;
     quorsim::capability::Describe(Id(), phone);
     EXPECT_EQ((*Lte().caArea)[6252], 0x77);
@@ -65,10 +70,7 @@ TEST_F(LteNrCapability, GenerationThreeWithExtendedRoutesTakesTheAnswerAsItIs) {
 // phone answered then, and records of the same bytes hold one copy between them (as do the
 // items that take the area: they share it, they do not copy it).
 TEST_F(LteNrCapability, AnAreaTakenOfAQueryKeepsItsBytesAndEqualAreasAreHeldOnce) {
-    quorsim::capability::LtePhone phone;
-    phone.generation = 3;
-    phone.extendedRouteTable = true;
-    phone.caArea.assign(60984, 0);
+    quorsim::capability::LtePhone phone = ExtendedAreaPhone();
     phone.caArea[100] = 0x12;
     phone.caArea[60983] = 0x34;
     quorsim::capability::Describe(Id(), phone);
