@@ -1,5 +1,6 @@
 #include "handle/target_information.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace QUORCalibrationLibrary {
@@ -19,6 +20,30 @@ FactoryState& State() {
 }
 
 }  // namespace
+
+std::shared_ptr<const LteCaArea> ShareLteCaArea(const LteCaArea& area) {
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<const LteCaArea>> held;
+    const std::lock_guard<std::mutex> lock(mutex);
+    held.erase(
+        std::remove_if(held.begin(), held.end(),
+                       [](const std::weak_ptr<const LteCaArea>& copy) { return copy.expired(); }),
+        held.end());
+    for (const std::weak_ptr<const LteCaArea>& weak : held) {
+        std::shared_ptr<const LteCaArea> copy = weak.lock();
+        if (copy != nullptr && (copy.get() == &area || *copy == area)) {
+            return copy;
+        }
+    }
+    auto copy = std::make_shared<const LteCaArea>(area);
+    held.push_back(copy);
+    return copy;
+}
+
+const std::shared_ptr<const LteCaArea>& ZeroLteCaArea() {
+    static const std::shared_ptr<const LteCaArea> zero = std::make_shared<const LteCaArea>();
+    return zero;
+}
 
 void ClearMmrfAfcSetting(uint16_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4,
                          uint16_t* value5) {

@@ -12,6 +12,7 @@
 // Capability words: bit 0 says the item is valid, the value (a version or a RAT map) sits from
 // bit 2 up.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -84,11 +85,24 @@ struct S_LTE_UE_CAPABILITY {
     uint32_t calibrationItems[67];
 };
 
+// The CA configuration area of the older LTE generations, as the phone answers it.
+using LteCaArea = std::array<uint8_t, 60984>;
+
+// A held area with the same bytes, or a new held copy of them. Every LTE item of a run reads
+// the area of its phone, as do the DUTs of one phone model, and none changes it, so the
+// areas alive at a time are held once each (61 KB) instead of once for every holder. An area
+// that changes gets a copy of its own: a holder keeps the bytes it was given.
+std::shared_ptr<const LteCaArea> ShareLteCaArea(const LteCaArea& area);
+// The area of zeros, held once.
+const std::shared_ptr<const LteCaArea>& ZeroLteCaArea();
+
 // The LTE record of the LTE capability agent: the capability, the CA configuration area of
 // the older generations and the RF capability tables of the V7 generation.
 struct S_LTE_UE_CAPABILITY_RECORD {
     S_LTE_UE_CAPABILITY capability;
-    uint8_t caConfiguration[60984];
+    // Never null. A query gives the record a new area and never changes one it gave, so a
+    // holder of the area keeps the bytes of the query it was taken after.
+    std::shared_ptr<const LteCaArea> caArea = ZeroLteCaArea();
     MmrfRfCapabilityTables* tables;
 };
 

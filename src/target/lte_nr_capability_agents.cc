@@ -380,7 +380,7 @@ void LoadArea(uint32_t handleId, Command command, uint8_t* area) {
 bool QueryLteCapability(uint32_t handleId, IItemHandle& handle, S_LTE_UE_CAPABILITY_RECORD* record,
                         MmrfRfCapabilityTables* tables) {
     record->capability = S_LTE_UE_CAPABILITY{};
-    std::memset(record->caConfiguration, 0, sizeof record->caConfiguration);
+    record->caArea = ZeroLteCaArea();
     tables->Clear();
     if (const std::optional<bool> done = CapabilityQueryEndsAtSupport(
             handleId, kTimeoutMs, "QUOR_ERf_GetRfCapability_r",
@@ -415,30 +415,33 @@ bool QueryLteCapability(uint32_t handleId, IItemHandle& handle, S_LTE_UE_CAPABIL
         Log(handleId, "LTE->calibrationItems[%2d] %-28s = %s ", static_cast<int>(i),
             kLteCalibrationItemNames[i], Bits32(capability.calibrationItems[i]).c_str());
     }
-    // Raw (every generation's table): the area loader takes the call itself; a refusal keeps
-    // the zeroed area.
+    // The area is filled apart and then held as the record's (shared with the other holders
+    // of the same bytes): the area the record gave before is never changed. Raw (every
+    // generation's table): the area loader takes the call itself; a refusal keeps the zeroed
+    // area.
+    auto area = std::make_unique<LteCaArea>();
+    area->fill(0);
     switch (GetLteGeneration(capability)) {
         case 1:
-            LoadArea(handleId, &platform::QUOR_ERf_GetCaConfigTable_r, record->caConfiguration);
+            LoadArea(handleId, &platform::QUOR_ERf_GetCaConfigTable_r, area->data());
             break;
         case 2:
-            LoadArea(handleId, &platform::QUOR_ERf_GetCaConfigTableV2_r, record->caConfiguration);
+            LoadArea(handleId, &platform::QUOR_ERf_GetCaConfigTableV2_r, area->data());
             break;
         case 3:
             if (IsCapable(capability.calibrationItems[kLteItemCaConfigTableExtendRoute])) {
-                LoadArea(handleId, &platform::QUOR_ERf_GetCaConfigTableV3Ex_r,
-                         record->caConfiguration);
+                LoadArea(handleId, &platform::QUOR_ERf_GetCaConfigTableV3Ex_r, area->data());
             } else {
                 auto older = std::make_unique<LteCaConfigV3Older>();
                 std::memset(older.get(), 0, sizeof(LteCaConfigV3Older));
                 if (AnsweredCalls().QUOR_ERf_GetCaConfigTableV3_r(static_cast<int>(handleId),
                                                                   kTimeoutMs, older.get())) {
-                    ConvertOlderCaLayout(older->bytes, record->caConfiguration);
+                    ConvertOlderCaLayout(older->bytes, area->data());
                 }
             }
             break;
         case 4:
-            LoadArea(handleId, &platform::QUOR_ERf_GetCaConfigTableV4_r, record->caConfiguration);
+            LoadArea(handleId, &platform::QUOR_ERf_GetCaConfigTableV4_r, area->data());
             break;
         case 5: {
             S_MMRF_UE_CAPABILITY mmrf;
@@ -448,6 +451,7 @@ bool QueryLteCapability(uint32_t handleId, IItemHandle& handle, S_LTE_UE_CAPABIL
         default:
             break;
     }
+    record->caArea = ShareLteCaArea(*area);
     return true;
 }
 
@@ -490,7 +494,7 @@ CQuorCalLibLteCapabilityAgent::CQuorCalLibLteCapabilityAgent(uint32_t handleId, 
               {RAT_INDEX_LTE,
                "CQuorCalLibLteCapabilityAgent::GetLteUeCapability() Get LTE UE Capability failed.",
                "CQuorCalLibLteCapabilityAgent::GetLteUeCapability() failed!"}) {
-    std::memset(m_record.get(), 0, sizeof(S_LTE_UE_CAPABILITY_RECORD));
+    *m_record = S_LTE_UE_CAPABILITY_RECORD{};
     m_record->tables = &m_tables;
 }
 

@@ -80,7 +80,7 @@ bool CMmrfCompensationRouteTable::GetCompensationRouteListV5(uint32_t type,
     routes->clear();
     std::vector<std::pair<uint16_t, uint16_t>> records;
     if (type <= 2 && m_handle != nullptr) {
-        const uint8_t* area = m_handle->GetLteUeCapability()->caConfiguration;
+        const uint8_t* area = m_handle->GetLteUeCapability()->caArea->data();
         const MmrfCaAreaRouteList& list = kMmrfCaAreaV5RouteLists[type];
         for (size_t i = 0; i < list.records; ++i) {
             uint16_t pair[2];

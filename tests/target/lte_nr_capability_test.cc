@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "quorsim/capability_records.h"
 #include "target/lte_nr_capability_agents.h"
@@ -23,6 +24,14 @@ class LteNrCapability : public TargetLayerTest {
         S_NR_UE_CAPABILITY_RECORD record;
         return *handle_->GetNrUeCapability(&record);
     }
+    // A generation-3 phone with the extended route table, its CA area all zeros.
+    static quorsim::capability::LtePhone ExtendedAreaPhone() {
+        quorsim::capability::LtePhone phone;
+        phone.generation = 3;
+        phone.extendedRouteTable = true;
+        phone.caArea.assign(60984, 0);
+        return phone;
+    }
 };
 
 TEST_F(LteNrCapability, OlderGenerationThreeLayoutIsConvertedIntoTheArea) {
@@ -37,7 +46,7 @@ TEST_F(LteNrCapability, OlderGenerationThreeLayoutIsConvertedIntoTheArea) {
     phone.olderCaArea[13311] = 0x66;
     quorsim::capability::Describe(Id(), phone);
 
-    const uint8_t* area = Lte().caConfiguration;
+    const uint8_t* area = Lte().caArea->data();
     EXPECT_EQ(area[0], 0x11);
     EXPECT_EQ(area[132], 0x22);
     EXPECT_EQ(area[128 + 516 + 36], 0x33);
@@ -50,14 +59,41 @@ TEST_F(LteNrCapability, OlderGenerationThreeLayoutIsConvertedIntoTheArea) {
 }
 
 TEST_F(LteNrCapability, GenerationThreeWithExtendedRoutesTakesTheAnswerAsItIs) {
-    quorsim::capability::LtePhone phone;
-    phone.generation = 3;
-    phone.extendedRouteTable = true;
-    phone.caArea.assign(60984, 0);
+    quorsim::capability::LtePhone phone = ExtendedAreaPhone();
     phone.caArea[6252] = 0x77;
     quorsim::capability::Describe(Id(), phone);
-    EXPECT_EQ(Lte().caConfiguration[6252], 0x77);
+    EXPECT_EQ((*Lte().caArea)[6252], 0x77);
     EXPECT_EQ(Sent("QUOR_ERf_GetCaConfigTableV3_r"), 0u);
+}
+
+// A query gives the record a new area: an area taken of an earlier query keeps the bytes the
+// phone answered then, and records of the same bytes hold one copy between them (as do the
+// items that take the area: they share it, they do not copy it).
+TEST_F(LteNrCapability, AnAreaTakenOfAQueryKeepsItsBytesAndEqualAreasAreHeldOnce) {
+    quorsim::capability::LtePhone phone = ExtendedAreaPhone();
+    phone.caArea[100] = 0x12;
+    phone.caArea[60983] = 0x34;
+    quorsim::capability::Describe(Id(), phone);
+    CQuorCalLibLteCapabilityAgent first(id_, *handle_);
+    const std::shared_ptr<const LteCaArea> taken = first.GetLteUeCapability().caArea;
+    EXPECT_EQ((*taken)[100], 0x12);
+    EXPECT_EQ((*taken)[60983], 0x34);
+    EXPECT_EQ(ShareLteCaArea(*taken), taken) << "a holder of the same bytes shares the copy";
+
+    // The phone now answers another last byte: a new query gives a new area.
+    phone.caArea[60983] = 0x56;
+    quorsim::capability::Describe(Id(), phone);
+    CQuorCalLibLteCapabilityAgent second(id_, *handle_);
+    const std::shared_ptr<const LteCaArea> later = second.GetLteUeCapability().caArea;
+    EXPECT_NE(later, taken);
+    EXPECT_EQ((*later)[60983], 0x56);
+    EXPECT_EQ((*taken)[60983], 0x34) << "the earlier area is as it was answered";
+
+    // Back to the first bytes: the area held for them serves again.
+    phone.caArea[60983] = 0x34;
+    quorsim::capability::Describe(Id(), phone);
+    CQuorCalLibLteCapabilityAgent third(id_, *handle_);
+    EXPECT_EQ(third.GetLteUeCapability().caArea, taken);
 }
 
 TEST_F(LteNrCapability, UnsupportedGenerationThrowsOnceThenAnswersZero) {

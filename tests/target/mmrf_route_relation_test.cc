@@ -89,7 +89,7 @@ class MmrfCompensationRouteTableTest : public mmrf_testing::MmrfPhoneTest {
         const MmrfCaAreaRouteList& layout = kMmrfCaAreaV5RouteLists[list];
         for (size_t i = 0; i < records.size(); ++i) {
             const uint16_t pair[2] = {records[i].first, records[i].second};
-            std::memcpy(Phone().lte.caConfiguration + layout.offset + i * layout.recordBytes, pair,
+            std::memcpy(Phone().CaArea() + layout.offset + i * layout.recordBytes, pair,
                         sizeof pair);
         }
     }

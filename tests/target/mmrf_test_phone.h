@@ -24,6 +24,12 @@ struct TestPhone {
     S_GGE_UE_CAPABILITY gge{};
     S_WCDMA_UE_CAPABILITY wcdma{};
     S_LTE_UE_CAPABILITY_RECORD lte{};
+    // The test's own CA area, written in place: a phone whose area the test shapes.
+    std::shared_ptr<LteCaArea> caArea = std::make_shared<LteCaArea>();
+    uint8_t* CaArea() {
+        lte.caArea = caArea;
+        return caArea->data();
+    }
     S_NR_UE_CAPABILITY_RECORD nr{};
     S_MMRF_UE_CAPABILITY mmrf{};
     CarkitMapRecord carkits;

@@ -163,7 +163,7 @@ class LteTasRouteBenchTest : public TasBenchTest, public ::testing::WithParamInt
     // Band 3's route lists in both generations' layouts of the LTE capability's CA area: the
     // generation-3 rows (all 25 name the band) and the generation-4 rows (one, then band 0).
     void WriteRouteAreas(uint16_t band, uint16_t txRoute = kTxRoute) {
-        uint8_t* area = Phone().lte.caConfiguration;
+        uint8_t* area = Phone().CaArea();
         const auto put16 = [area](size_t at, uint16_t v) { std::memcpy(area + at, &v, 2); };
         struct V3Layout {
             size_t rowSize, at, routesAt;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "foundation/log/quor_log.h"
 #include "target/quor_get_mmrf_dynamic_md_band_info_helper.h"
@@ -23,31 +22,6 @@ constexpr const char kPairTags[3][16] = {"[TX]", "[RX Type 1]", "[RX Type 2]"};
 
 bool IsRouteTypeKnown(uint32_t type) {
     return type <= MMRF_ROUTE_TYPE_RX_TYPE2;
-}
-
-// A held copy of the area with the same bytes, or a new one. Every LTE item of a run reads the
-// same area (as do the DUTs of one phone model), and an item never writes its copy, so the
-// items alive at a time share one copy of each distinct area (61 KB each) instead of holding
-// one each. An area that changes between two items gets a copy of its own: an item reads the
-// bytes of the area as it was when the item was built, as it did with a copy of its own.
-std::shared_ptr<const LteCaArea> ShareCaArea(const uint8_t* area) {
-    static std::mutex mutex;
-    static std::vector<std::weak_ptr<const LteCaArea>> held;
-    const std::lock_guard<std::mutex> lock(mutex);
-    held.erase(
-        std::remove_if(held.begin(), held.end(),
-                       [](const std::weak_ptr<const LteCaArea>& copy) { return copy.expired(); }),
-        held.end());
-    for (const std::weak_ptr<const LteCaArea>& weak : held) {
-        std::shared_ptr<const LteCaArea> copy = weak.lock();
-        if (copy != nullptr && std::memcmp(copy->data(), area, kCaAreaBytes) == 0) {
-            return copy;
-        }
-    }
-    auto copy = std::make_shared<LteCaArea>();
-    std::memcpy(copy->data(), area, kCaAreaBytes);
-    held.push_back(copy);
-    return copy;
 }
 
 }  // namespace
@@ -76,13 +50,13 @@ ILteInterface::~ILteInterface() = default;
 
 void ILteInterface::LoadLteCapability() {
     if (m_lteOwner == nullptr) {
-        static const LteCaArea kNoArea{};
-        m_caArea = ShareCaArea(kNoArea.data());
+        m_caArea = ZeroLteCaArea();
         return;
     }
     const S_LTE_UE_CAPABILITY_RECORD* record = m_lteOwner->GetLteUeCapability();
     m_capability = record->capability;
-    m_caArea = ShareCaArea(record->caConfiguration);
+    // The agent's area is held already: it is shared, not copied.
+    m_caArea = ShareLteCaArea(*record->caArea);
     if (record->tables != nullptr) {
         LoadRouteTables(*record->tables);
     }

@@ -36,9 +36,6 @@ struct LteTxTestPathRecord {
 // Flags per route: bit 0 the route is listed, bit 2 it serves carrier aggregation.
 using LteRouteFlags = std::array<uint8_t, 256>;
 
-// The phone's CA configuration area, as the capability record holds it.
-using LteCaArea = std::array<uint8_t, sizeof(S_LTE_UE_CAPABILITY_RECORD::caConfiguration)>;
-
 // A frequency or EARFCN range.
 struct S_LTE_BAND_RANGE_T {
     double low = 0.0;

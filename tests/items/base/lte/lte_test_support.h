@@ -36,7 +36,7 @@ class ProbeLteItem : public ILteCalibrationInterface {
 class LtePhoneTest : public mmrf_testing::MmrfPhoneTest {
   protected:
     S_LTE_UE_CAPABILITY& Lte() { return Phone().lte.capability; }
-    uint8_t* Area() { return Phone().lte.caConfiguration; }
+    uint8_t* Area() { return Phone().CaArea(); }
     void SetItem(size_t item, uint32_t word) { Lte().calibrationItems[item] = word; }
     void SetGeneration(uint32_t generation) {
         SetItem(kLteItemGenerationVersion, Capable(generation));
