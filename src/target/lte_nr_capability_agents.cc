@@ -416,11 +416,11 @@ bool QueryLteCapability(uint32_t handleId, IItemHandle& handle, S_LTE_UE_CAPABIL
             kLteCalibrationItemNames[i], Bits32(capability.calibrationItems[i]).c_str());
     }
     // The area is filled apart and then held as the record's (shared with the other holders
-    // of the same bytes): the area the record gave before is never changed. Raw (every
-    // generation's table): the area loader takes the call itself; a refusal keeps the zeroed
-    // area.
+    // of the same bytes): the area the record gave before is never changed.
     auto area = std::make_unique<LteCaArea>();
     area->fill(0);
+    // Raw CA table calls, through LoadArea: a refused table is no failure of the capability
+    // query, the area stays zeroed and the capability stands.
     switch (GetLteGeneration(capability)) {
         case 1:
             LoadArea(handleId, &platform::QUOR_ERf_GetCaConfigTable_r, area->data());

@@ -549,20 +549,24 @@ void ReportManager::WriteReportFileOnly(uint32_t layout) {
 }
 
 bool ReportManager::FormatTextBufferV(const char* format, va_list args) {
-    m_textBuffer.clear();
     if (format == nullptr) {
+        m_textBuffer.clear();
         return false;
     }
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length < 0 || static_cast<uint32_t>(length) >= kTextBufferSize) {
-        return false;
+    // Formatted once into the room the buffer already holds (the longest line so far); only a
+    // longer line is formatted again, after the buffer grows to it.
+    va_list again;
+    va_copy(again, args);
+    m_textBuffer.resize(m_textBuffer.capacity());
+    const int length = std::vsnprintf(m_textBuffer.data(), m_textBuffer.size() + 1, format, args);
+    const bool fits = length >= 0 && static_cast<uint32_t>(length) < kTextBufferSize;
+    if (fits && static_cast<size_t>(length) > m_textBuffer.size()) {
+        m_textBuffer.resize(static_cast<size_t>(length));
+        std::vsnprintf(m_textBuffer.data(), m_textBuffer.size() + 1, format, again);
     }
-    m_textBuffer.resize(static_cast<size_t>(length));
-    std::vsnprintf(m_textBuffer.data(), static_cast<size_t>(length) + 1, format, args);
-    return true;
+    va_end(again);
+    m_textBuffer.resize(fits ? static_cast<size_t>(length) : 0);
+    return fits;
 }
 
 bool ReportManager::FormatTextBuffer(const char* format, ...) {

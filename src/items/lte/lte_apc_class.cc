@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
@@ -50,7 +51,6 @@ CLteApcClass::CLteApcClass(IItemHandle* owner, uint32_t handleId)
     : ILteApcInterface(owner, handleId),
       ILteSetCalModeInterface(owner, handleId),
       m_tables(2u * kLteBandIndexLimit) {
-    m_wantedPowerRowOf.fill(kNoWantedPowerRow);
     ItemStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     ICommonInterface::m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     ICommonInterface::m_startBanner = "-------------- LTE APC (LTE only) start --------------";
@@ -153,10 +153,9 @@ void CLteApcClass::ParseCalibrationConfig() {
                 m_subbandPdCompMax[band] = reader.Real(rows::kSubbandPdCompMax, name.c_str());
                 m_subbandPdCompMin[band] = reader.Real(rows::kSubbandPdCompMin, name.c_str());
             }
-            m_wantedPowerRows.reserve(m_calibrationBandList.size());
             for (const uint8_t band : m_calibrationBandList) {
                 const std::string name = BandName(band);
-                WantedPowerRow& powers = WantedPowerRowOf(band);
+                WantedPowerRow& powers = m_wantedPowers[band];
                 m_wantedPowerOffset[band] = reader.Real(rows::kWantedPowerOffset, name.c_str());
                 const int32_t high = reader.Integer(rows::kMaxPowerSetting[0], name.c_str());
                 m_maxPowerSetting[band][0] = static_cast<int16_t>(high);
@@ -407,22 +406,9 @@ double CLteApcClass::TargetPower(uint8_t bandIndex, uint8_t paMode, int prf, int
                  m_maxPowerSetting[bandIndex][paMode], prf);
         Fail(3000, ErrorDetailIndexOutOfRange("tpcIndex"));
     }
-    const uint8_t row = m_wantedPowerRowOf[bandIndex];
-    const double wanted =
-        row == kNoWantedPowerRow
-            ? 0.0
-            : m_wantedPowerRows[row][paMode * kLteWantedPowers + static_cast<size_t>(*tpcIndex)];
+    const double wanted = std::as_const(
+        m_wantedPowers)[bandIndex][paMode * kLteWantedPowers + static_cast<size_t>(*tpcIndex)];
     return wanted + m_wantedPowerOffset[bandIndex];
-}
-
-CLteApcClass::WantedPowerRow& CLteApcClass::WantedPowerRowOf(uint8_t bandIndex) {
-    uint8_t& row = m_wantedPowerRowOf[bandIndex];
-    if (row == kNoWantedPowerRow) {
-        row = static_cast<uint8_t>(m_wantedPowerRows.size());
-        m_wantedPowerRows.emplace_back();
-        m_wantedPowerRows.back().fill(0.0);
-    }
-    return m_wantedPowerRows[row];
 }
 
 uint16_t CLteApcClass::ClampPaGain(uint8_t bandIndex, uint8_t paMode, int64_t gain) {

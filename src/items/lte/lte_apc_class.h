@@ -217,10 +217,7 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // A band's wanted powers, [PA mode][TPC index]. Only the bands the configuration is read
     // for (the phone's calibrated bands) have a row; another band's powers read as zero.
     using WantedPowerRow = std::array<double, kLteTpcPaModes * kLteWantedPowers>;
-    static constexpr uint8_t kNoWantedPowerRow = 0xFF;
-    WantedPowerRow& WantedPowerRowOf(uint8_t bandIndex);
-    std::vector<WantedPowerRow> m_wantedPowerRows;
-    std::array<uint8_t, kLteBandIndexLimit> m_wantedPowerRowOf;  // per band index
+    RouteRecords<WantedPowerRow> m_wantedPowers{kLteBandIndexLimit};
     // The fast-hopping evaluation's state: the point it reads next, each level's measured power
     // at the middle frequency and each PA mode's detector offset there.
     size_t m_pointIndex = 0;

@@ -499,6 +499,19 @@ TEST_F(ReportManagerTest, WriteTextGoesToLogFirstFileAndUtButNotTheRecord) {
     EXPECT_EQ(log.TextsOf(kManagerId).size(), 2u);
     EXPECT_EQ(owner.firstFile.size(), 2u);
     EXPECT_EQ(g_utLines.size(), 2u);
+
+    // A short line after the longest is that line alone, nothing of the one before it; a
+    // missing format writes nothing.
+    manager.WriteText("%s-%d", "ab", 7);
+    EXPECT_EQ(LastLogLine(), "ab-7");
+    ASSERT_EQ(owner.firstFile.size(), 3u);
+    EXPECT_EQ(owner.firstFile[2].line, "ab-7");
+    ASSERT_EQ(g_utLines.size(), 3u);
+    EXPECT_EQ(g_utLines[2], "ab-7");
+    const char* const noFormat = nullptr;
+    manager.WriteText(noFormat);
+    EXPECT_EQ(owner.firstFile.size(), 3u);
+    EXPECT_EQ(g_utLines.size(), 3u);
 }
 
 TEST_F(ReportManagerTest, SecondFileWriters) {
