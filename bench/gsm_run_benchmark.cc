@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "QUORCalibrationLibrary.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "quorsim/control.h"
 #include "run_benchmarks.h"
 #include "run_options.h"

@@ -24,7 +24,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/text_conversion.h"
 #include "handle/handle_array.h"
-#include "handle/log_time.h"
+#include "handle_view/log_time.h"
 #include "scratch_folder.h"
 
 namespace {

@@ -2,9 +2,12 @@
 #   cmake -DSOURCE_DIR=<folder holding the layer folders> -P check_layers.cmake
 # The layers, lowest first; a folder belongs to the layer of its longest listed prefix.
 # Within one layer any include is allowed, except between its rooms: a layer written as
-# "a | b" holds two rooms that sit side by side and never include each other. Items and
-# target agents reach the handle only through its item-facing view, never through the
-# handle's own header or its table.
+# "a | b" holds two rooms that sit side by side and never include each other.
+#
+# The handle stands on top of everything it runs: what the layers below see of it (the
+# item-facing view, the target information, the start flags, the status codes, the log time
+# and item log files) lives in handle_view, below them all, and the handle fills it in. The
+# fast-hopping units stand below the item bases, so they never name an item's header.
 #
 # Where a lower layer needs something of a higher one, the lower layer owns the interface
 # and the higher one fills it in (the calibration-data handlers take what an item hands them,
@@ -16,26 +19,22 @@ set(layers
     "foundation/portable"
     "platform"
     "foundation"
-    "handle"
+    "handle_view"
     "target"
-    "items/base"
     "fhc"
+    "items/base"
     "caldata"
     "items"
     "items/multirat"
     "lab/smart"
     "nsft | wcn | lab"
     "caldata/operator"
+    "handle"
     "handle/flows"
     "handle/exports")
 # The RATs' item folders are rooms of the items layer: an item never names another RAT's item,
 # it reaches one through the rows the lower layers hold (the result writers, the registries).
 set(rat_item_rooms "items/gsm" "items/wcdma" "items/tdscdma" "items/lte" "items/c2k")
-set(handle_internals "handle/library_handle.h" "handle/handle_array.h")
-# The layers that see the handle only through its item-facing view: target agents up to the
-# calibration-data operator.
-set(first_view_user "target")
-set(last_view_user "caldata/operator")
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
@@ -83,9 +82,6 @@ function(rat_room_of path out_room)
     set(${out_room} "${found}" PARENT_SCOPE)
 endfunction()
 
-list(FIND layers "${first_view_user}" first_view_rank)
-list(FIND layers "${last_view_user}" last_view_rank)
-
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cc"
      "${SOURCE_DIR}/*.inc" "${SOURCE_DIR}/*.def")
 set(violations "")
@@ -110,10 +106,6 @@ foreach(source IN LISTS sources)
         elseif(own_rat_room AND rat_room AND NOT rat_room STREQUAL own_rat_room)
             list(APPEND violations
                  "${source} (room ${own_rat_room}) includes ${included} (room ${rat_room})")
-        elseif(own_rank GREATER_EQUAL first_view_rank AND own_rank LESS_EQUAL last_view_rank
-               AND included IN_LIST handle_internals)
-            list(APPEND violations
-                 "${source} (${own_layer}) includes ${included}: use handle/item_handle_view.h")
         endif()
     endforeach()
 endforeach()

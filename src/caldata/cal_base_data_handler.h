@@ -23,7 +23,7 @@
 #include "fhc/tx_data_unit_sources.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_records.h"
 #include "target/mmrf_cal_data_format_agent.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "items/base/call_failures.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -9,7 +9,7 @@
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/call_failures.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -18,14 +18,14 @@
 #include "fhc/fhc_round_context.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
-#include "items/base/call_failures.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/instrument_fhc_records.h"
 #include "platform/instrument_fhc_v7_records.h"
 #include "platform/instrument_port_records.h"
 #include "platform/quor_core_mmrf_fhc_v8_records.h"
 #include "platform/quor_core_mmrf_fhc_v9_confirm_records.h"
 #include "platform/quor_core_mmrf_fhc_v9_request_records.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

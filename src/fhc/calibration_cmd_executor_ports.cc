@@ -6,7 +6,7 @@
 #include "fhc/calibration_cmd_executor.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/call_failures.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -16,8 +16,8 @@
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/call_failures.h"
-#include "items/base/shared_instrument_command.h"
+#include "target/call_failures.h"
+#include "target/shared_instrument_command.h"
 
 namespace QUORCalibrationLibrary {
 

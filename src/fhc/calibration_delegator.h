@@ -22,10 +22,10 @@
 #include "fhc/calibration_delegator_view.h"
 #include "fhc/calibration_unit.h"
 #include "fhc/fhc_check_criteria.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
-#include "items/base/config_rows.h"
+#include "handle_view/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -7,7 +7,7 @@
 #include "fhc/fhc_config_rows.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/lte/lte_band_records.h"
+#include "target/lte_band_records.h"
 #include "target/quor_get_mmrf_dynamic_md_band_info_helper.h"
 
 namespace QUORCalibrationLibrary {

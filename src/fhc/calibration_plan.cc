@@ -5,8 +5,8 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/call_failures.h"
-#include "items/base/common_interface.h"
+#include "target/call_failures.h"
+#include "target/instrument_results.h"
 
 namespace QUORCalibrationLibrary {
 

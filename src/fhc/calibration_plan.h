@@ -18,7 +18,7 @@
 #include "fhc/fhc_round_context.h"
 #include "fhc/fhc_round_translator.h"
 #include "fhc/route_report.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_mmrf_fhc_v9_confirm_records.h"
 
 namespace QUORCalibrationLibrary {

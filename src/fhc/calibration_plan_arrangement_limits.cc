@@ -8,7 +8,7 @@
 #include "fhc/step_timer.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/call_failures.h"
+#include "target/call_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {

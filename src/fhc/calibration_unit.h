@@ -17,7 +17,7 @@
 #include "fhc/basic_calibration_unit.h"
 #include "fhc/calibration_delegator_view.h"
 #include "fhc/rx_attribute.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/mmrf_cal_rx_info_agent.h"
 #include "target/mmrf_cal_tas_state_agent.h"
 #include "target/mmrf_cal_tx_info_agent.h"

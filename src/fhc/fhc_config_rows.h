@@ -2,7 +2,7 @@
 // The configuration rows of the fast-hopping calibration's CFG keys: where each lives, its
 // kind, the values the field it fills can take and its default.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace fhc_rows {

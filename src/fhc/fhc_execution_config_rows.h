@@ -1,7 +1,7 @@
 #pragma once
 // The configuration rows the execution of a fast-hopping round reads.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace fhc_rows {

@@ -2,7 +2,7 @@
 
 #include "fhc/calibration_delegator.h"
 #include "fhc/calibration_unit.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {

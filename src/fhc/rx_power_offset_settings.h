@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
-#include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/log/quor_log.h"
-#include "handle/log_time.h"
+#include "handle_view/log_time.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -13,8 +13,8 @@
 #include "QUORCalibrationLibraryTypes.h"
 #include "foundation/status/quor_status.h"
 #include "handle/handle_logger.h"
-#include "handle/item_handle_view.h"
-#include "handle/target_information.h"
+#include "handle_view/item_handle_view.h"
+#include "handle_view/target_information.h"
 
 namespace QUORCalibrationLibrary {
 

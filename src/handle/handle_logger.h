@@ -21,7 +21,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/critical_section.h"
 #include "handle/callback_registry.h"
-#include "handle/log_time.h"
+#include "handle_view/log_time.h"
 
 namespace QUORCalibrationLibrary {
 

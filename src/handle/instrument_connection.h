@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "handle/handle_logger.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/instrument_records.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,7 +4,7 @@
 
 #include "foundation/common/string_conversion.h"
 #include "foundation/portable/text_conversion.h"
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 
 namespace QUORCalibrationLibrary {
 

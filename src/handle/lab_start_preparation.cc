@@ -9,7 +9,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
 #include "handle/library_handle.h"
-#include "handle/library_versions.h"
+#include "handle_view/library_versions.h"
 #include "platform/checked_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -72,27 +72,42 @@ void QUORCalibrationLibrary_HANDLE::LoadLabTuningStartConfig(
     Log(id, "Calibration result folder:            %s",
         path(LabStartConfigImage::kResultFolder).c_str());
 
-    auto f = [&c](size_t offset) { return static_cast<int>(c.Byte(offset)); };
+    auto f = [&c](E_LAB_FLAG flag) { return static_cast<int>(c.Byte(flag)); };
     const std::string lteType = DeviceTypeName(id, c.U32(LabStartConfigImage::kLteTypeOffset));
     Log(id, "LTE Device Type: %s", lteType.c_str());
     Log(id,
         "LTE Calibration Items:ET GC & Delay Search(%d), ET Bias(%d), ET Path Delay(%d), ET GC "
         "Search(%d), ET Rf Gain Idx(%d), DPD Dealy Search(%d), DPD Bias(%d),APT Bias(%d)",
-        f(0x40), f(0x41), f(0x45), f(0x44), f(0x46), f(0x47), f(0x43), f(0x42));
+        f(LAB_FLAG_LTE_ET_GC_AND_DELAY_SEARCH), f(LAB_FLAG_LTE_ET_BIAS),
+        f(LAB_FLAG_LTE_ET_PATH_DELAY), f(LAB_FLAG_LTE_ET_GC_SEARCH), f(LAB_FLAG_LTE_ET_RF_GAIN_IDX),
+        f(LAB_FLAG_LTE_DPD_DELAY_SEARCH), f(LAB_FLAG_LTE_DPD_BIAS), f(LAB_FLAG_LTE_APT_BIAS));
     Log(id, "NR Device Type: %s", lteType.c_str());
     Log(id,
         "NR Calibration Items: ET Path Delay(%d), ET GC Search(%d), ET Pa Bias(%d), DPD Pa "
         "Bias(%d)",
-        f(0x4F), f(0x4E), f(0x50), f(0x52));
-    Log(id, "LTE APT SMART CHAR Items: PA Bias Search(%d), VPA Search(%d)", f(0x70), f(0x71));
-    Log(id, "NR APT SMART CHAR Items: PA Bias Search(%d), VPA Search(%d)", f(0x72), f(0x73));
+        f(LAB_FLAG_NR_ET_PATH_DELAY), f(LAB_FLAG_NR_ET_GC_SEARCH), f(LAB_FLAG_NR_ET_PA_BIAS),
+        f(LAB_FLAG_NR_DPD_PA_BIAS));
+    Log(id, "LTE APT SMART CHAR Items: PA Bias Search(%d), VPA Search(%d)",
+        f(LAB_FLAG_LTE_APT_PA_BIAS_SEARCH), f(LAB_FLAG_LTE_APT_VPA_SEARCH));
+    Log(id, "NR APT SMART CHAR Items: PA Bias Search(%d), VPA Search(%d)",
+        f(LAB_FLAG_NR_APT_PA_BIAS_SEARCH), f(LAB_FLAG_NR_APT_VPA_SEARCH));
     // The ten ET tuning flags of each RAT, with the functionality check in its place.
-    const size_t tuning[2][11] = {
-        {0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x6E, 0x59, 0x5A, 0x5B, 0x5C},
-        {0x5D, 0x5E, 0x5F, 0x60, 0x61, 0x62, 0x6F, 0x63, 0x64, 0x66, 0x67}};
+    const E_LAB_FLAG tuning[2][11] = {
+        {LAB_FLAG_LTE_ET_INITIAL_GROUP_DELAY_SEARCH, LAB_FLAG_LTE_ET_PRE_GC_SEARCH,
+         LAB_FLAG_LTE_ET_ETM_BIAS_SEARCH, LAB_FLAG_LTE_ET_PA_BIAS_SEARCH,
+         LAB_FLAG_LTE_ET_TUNING_GC_SEARCH, LAB_FLAG_LTE_ET_FINAL_GROUP_DELAY_SEARCH,
+         LAB_FLAG_LTE_ET_FUNC_CHECK, LAB_FLAG_LTE_ET_VPA_LUT_TEMPERATURE_HT,
+         LAB_FLAG_LTE_ET_VPA_LUT_TEMPERATURE_LT, LAB_FLAG_LTE_ET_FACTORY_GC_SEARCH,
+         LAB_FLAG_LTE_GAIN_DISPERSION},
+        {LAB_FLAG_NR_ET_INITIAL_GROUP_DELAY_SEARCH, LAB_FLAG_NR_ET_PRE_GC_SEARCH,
+         LAB_FLAG_NR_ET_ETM_BIAS_SEARCH, LAB_FLAG_NR_ET_PA_BIAS_SEARCH,
+         LAB_FLAG_NR_ET_TUNING_GC_SEARCH, LAB_FLAG_NR_ET_FINAL_GROUP_DELAY_SEARCH,
+         LAB_FLAG_NR_ET_FUNC_CHECK, LAB_FLAG_NR_ET_VPA_LUT_TEMPERATURE_HT,
+         LAB_FLAG_NR_ET_VPA_LUT_TEMPERATURE_LT, LAB_FLAG_NR_FACTORY_GC_SEARCH,
+         LAB_FLAG_NR_GAIN_DISPERSION}};
     const char* const ratName[2] = {"LTE", "NR"};
     for (size_t r = 0; r < 2; ++r) {
-        const size_t* t = tuning[r];
+        const E_LAB_FLAG* t = tuning[r];
         Log(id,
             "%s ET Tuning Items: Initial Group Delay Search(%d), Pre GC Search(%d), ETM Bias "
             "Search(%d), PA Bias Search(%d), GC Search(%d), Final Group Delay Search(%d), "
@@ -103,13 +118,16 @@ void QUORCalibrationLibrary_HANDLE::LoadLabTuningStartConfig(
             f(t[8]), f(t[9]), f(t[10]));
     }
     Log(id, "LTE DPD SMART CHAR Items: Functionality Check(%d), PA Bias Search(%d), VPA Search(%d)",
-        f(0x68), f(0x69), f(0x6A));
+        f(LAB_FLAG_LTE_DPD_FUNC_CHECK), f(LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH),
+        f(LAB_FLAG_LTE_DPD_VPA_SEARCH));
     Log(id, "NR DPD SMART CHAR Items: Functionality Check(%d), PA Bias Search(%d), VPA Search(%d)",
-        f(0x6B), f(0x6C), f(0x6D));
+        f(LAB_FLAG_NR_DPD_FUNC_CHECK), f(LAB_FLAG_NR_DPD_PA_BIAS_SEARCH),
+        f(LAB_FLAG_NR_DPD_VPA_SEARCH));
     Log(id, "WCDMA Device Type: %s",
         DeviceTypeName(id, c.U32(LabStartConfigImage::kWcdmaTypeOffset)).c_str());
-    Log(id, "WCDMA Calibration Items:T-PUT(%d),DPD Dealy Search(%d)", f(0x4A), f(0x48));
-    Log(id, "C2K Calibration Items:DPD Dealy Search(%d)", f(0x49));
+    Log(id, "WCDMA Calibration Items:T-PUT(%d),DPD Dealy Search(%d)", f(LAB_FLAG_WCDMA_TPUT),
+        f(LAB_FLAG_WCDMA_DPD_DELAY_SEARCH));
+    Log(id, "C2K Calibration Items:DPD Dealy Search(%d)", f(LAB_FLAG_C2K_DPD_DELAY_SEARCH));
 }
 
 S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::BuildLabTuningInstrumentStartRecord() {

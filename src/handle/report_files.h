@@ -13,7 +13,7 @@
 #include "foundation/status/quor_status.h"
 #include "handle/handle_logger.h"
 #include "handle/report_section_buffer.h"
-#include "handle/status_code.h"
+#include "handle_view/status_code.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -9,7 +9,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
 #include "handle/library_handle.h"
-#include "handle/library_versions.h"
+#include "handle_view/library_versions.h"
 
 namespace QUORCalibrationLibrary {
 

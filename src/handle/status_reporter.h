@@ -9,7 +9,7 @@
 #include "foundation/status/quor_status.h"
 #include "handle/callback_registry.h"
 #include "handle/handle_logger.h"
-#include "handle/status_code.h"
+#include "handle_view/status_code.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -12,7 +12,7 @@
 // The forms sit beside the calls so that every layer above uses them: agents, the handle, the
 // calibration-data handlers and the items. This layer owns only the failure interface; the
 // status objects, the log and the instrument rule that fill it live above
-// (items/base/call_failures.h). A step that judges the answer itself has the yes/no form
+// (target/call_failures.h). A step that judges the answer itself has the yes/no form
 // (AnsweredCalls), the handed-back form (ReturnedCalls) and the bounded poll (PolledCalls),
 // none of which needs a failure; a call site that treats a failure in a way none of them
 // gives keeps the raw platform:: form and says why beside it.

@@ -108,13 +108,15 @@ struct LteTxPuschV5CarrierBlock {
     uint8_t rbStart;
     uint8_t mcs;
     int16_t powerX256;  // dBm x 256
-    uint8_t byte14;
+    uint8_t networkSelection;
     uint8_t closeLoopDisable;
-    uint8_t byte16;
+    uint8_t amprEnbl;
     uint8_t reserved17;
     uint16_t route;
-    uint8_t bytes20[3];
-    uint8_t byte23;
+    uint8_t enableMultiCluster;
+    uint8_t vrbStart2;
+    uint8_t vrbLength2;
+    uint8_t enableCsr;
     uint16_t dlFrequency;  // 100 kHz
 };
 struct LteTxPuschV5Form {

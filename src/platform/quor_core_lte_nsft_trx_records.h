@@ -82,7 +82,7 @@ struct LteNsftPlanDutRequest {
     uint16_t tddSyncMs;
     uint8_t fddStepWidthMs;
     uint8_t tddStepWidthMs;
-    uint16_t zero18;
+    uint16_t reservedWord;
     uint16_t value20;  // 4096
     uint8_t zero22;
     uint8_t disableCloseLoop;
@@ -177,7 +177,7 @@ struct LteNsftPlanDutRequestV3 {
     uint8_t fddStepWidthMs;
     uint8_t tddStepWidthMs;
     uint8_t scheduleReserved;
-    uint16_t word18;
+    uint16_t reservedWord;
     uint8_t disableCloseLoop;
     uint8_t bandSlotCount;
     LteNsftTrxBandSlot slots[kLteNsftTrxBandSlots];
@@ -187,7 +187,7 @@ static_assert(offsetof(LteNsftPlanDutRequestV3, fddSyncMs) == 6 &&
                   offsetof(LteNsftPlanDutRequestV3, fddToTddSwitchMs) == 10 &&
                   offsetof(LteNsftPlanDutRequestV3, fddStepWidthMs) == 15 &&
                   offsetof(LteNsftPlanDutRequestV3, scheduleReserved) == 17 &&
-                  offsetof(LteNsftPlanDutRequestV3, word18) == 18 &&
+                  offsetof(LteNsftPlanDutRequestV3, reservedWord) == 18 &&
                   offsetof(LteNsftPlanDutRequestV3, disableCloseLoop) == 20 &&
                   offsetof(LteNsftPlanDutRequestV3, bandSlotCount) == 21 &&
                   offsetof(LteNsftPlanDutRequestV3, slots) == 22 &&

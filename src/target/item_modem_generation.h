@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "foundation/ports/modem_common_capability.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 

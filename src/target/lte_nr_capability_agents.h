@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "handle/item_handle_view.h"
-#include "handle/target_information.h"
+#include "handle_view/item_handle_view.h"
+#include "handle_view/target_information.h"
 #include "target/capability_agent.h"
 #include "target/mmrf_rf_capability_tables.h"
 

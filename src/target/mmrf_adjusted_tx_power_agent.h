@@ -14,7 +14,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 

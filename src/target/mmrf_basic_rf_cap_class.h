@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
 #include "target/mmrf_interface.h"
 #include "target/mmrf_rf_capability_tables.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 

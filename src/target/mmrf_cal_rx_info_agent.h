@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/mmrf_unit_list.h"
 
 namespace QUORCalibrationLibrary {

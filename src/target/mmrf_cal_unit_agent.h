@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_capability_records.h"
 #include "target/mmrf_unit_list.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "target/capability_agent.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/mmrf_carkit_mapping_handle_class.h"
 #include "target/mmrf_nsft_route_agent.h"
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 

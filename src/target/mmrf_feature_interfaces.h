@@ -3,7 +3,7 @@
 // phone's multi-mode RF capability block, taken when the item is built, for the items that
 // derive from it. They add no operation of their own.
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/mmrf_basic_rf_cap_class.h"
 
 namespace QUORCalibrationLibrary {

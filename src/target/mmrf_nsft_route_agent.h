@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/mmrf_nsft_route_relation.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 #include "target/mmrf_test_unit_agent.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_mmrf_route_records.h"
 
 namespace QUORCalibrationLibrary {

@@ -13,7 +13,7 @@
 
 #include "foundation/ports/modem_common_capability.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_records.h"
 #include "target/mmrf_basic_rf_cap_class.h"
 

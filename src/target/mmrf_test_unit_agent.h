@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "foundation/ports/modem_common_capability.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/mmrf_unit_list.h"
 
 namespace QUORCalibrationLibrary {

@@ -7,7 +7,7 @@
 #include <list>
 #include <memory>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/modem_data_provider.h"
 #include "target/nsft_features.h"
 #include "target/test_framework_logger.h"

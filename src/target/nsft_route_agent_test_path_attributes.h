@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/modem_data_provider.h"
 

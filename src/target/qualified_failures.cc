@@ -1,7 +1,7 @@
 #include "target/qualified_failures.h"
 
 #include "foundation/log/quor_log.h"
-#include "handle/status_code.h"
+#include "handle_view/status_code.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/arbitrary_data_container.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 

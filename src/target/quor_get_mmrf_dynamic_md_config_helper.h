@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_records.h"
 #include "target/arbitrary_data_container.h"
 

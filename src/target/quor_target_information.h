@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "handle/item_handle_view.h"
-#include "handle/target_information.h"
+#include "handle_view/item_handle_view.h"
+#include "handle_view/target_information.h"
 #include "target/gge_capability_agents.h"
 #include "target/lte_nr_capability_agents.h"
 #include "target/mmrf_afc_setting_cache.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 

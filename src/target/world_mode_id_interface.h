@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/mmrf_basic_rf_cap_class.h"
 
 namespace QUORCalibrationLibrary {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "handle/log_time.h"
+#include "handle_view/log_time.h"
 
 namespace QUORCalibrationLibrary {
 namespace bt {

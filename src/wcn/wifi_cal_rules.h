@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
-#include "items/base/config_rows.h"
 #include "wcn/wifi_test_cases.h"
 
 namespace QUORCalibrationLibrary {

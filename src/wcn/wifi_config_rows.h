@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace wifi_rows {

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_records.h"
 #include "wcn/wifi_cotms_rules.h"
 

@@ -3,9 +3,9 @@
 #include <cctype>
 
 #include "foundation/common/number_parsing.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "wcn/wifi_config_rows.h"
 #include "wcn/wifi_rvx_rules.h"
 #include "wcn/wifi_vocabulary.h"

@@ -8,7 +8,7 @@
 #include "foundation/portable/platform_time.h"
 #include "foundation/portable/shared_file.h"
 #include "foundation/status/error_detail.h"
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 #include "platform/checked_calls.h"
 #include "wcn/wcn_instrument_lock.h"
 #include "wcn/wifi_older_rules.h"

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
-#include "items/base/config_rows.h"
 #include "platform/instrument_wcn_records.h"
 #include "platform/quor_core_wcn_records.h"
 #include "wcn/wifi_cal_rules.h"

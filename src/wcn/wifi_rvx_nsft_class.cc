@@ -13,7 +13,7 @@
 #include "foundation/portable/shared_file.h"
 #include "foundation/portable/text_conversion.h"
 #include "foundation/status/error_detail.h"
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 #include "wcn/wcn_instrument_lock.h"
 #include "wcn/wifi_rvx_band_modes.h"
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/status/quor_status.h"
 #include "foundation/status/status_tables.h"
-#include "items/base/config_rows.h"
 #include "wcn/wifi_config_rows.h"
 #include "wcn/wifi_rvx_case_checks.h"
 

@@ -13,7 +13,7 @@
 #include "fhc/arrangement_sources.h"
 #include "fhc/basic_calibration_unit.h"
 #include "fhc/calibration_plan_arrangement.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "quorsim/capability.h"
 #include "quorsim/dynamic.h"
 

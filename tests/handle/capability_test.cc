@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "handle/target_information.h"
 #include "handle_test_support.h"
+#include "handle_view/target_information.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "foundation/portable/debug_output.h"
 #include "handle/handle_array.h"
-#include "handle/library_versions.h"
 #include "handle_test_support.h"
+#include "handle_view/library_versions.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "handle/log_time.h"
 #include "handle_test_support.h"
+#include "handle_view/log_time.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/ports/rf_port_handle_class.h"
-#include "handle/target_information.h"
 #include "handle_test_support.h"
+#include "handle_view/target_information.h"
 #include "quorsim/control.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,7 +1,7 @@
 #pragma once
 // An item written the way every item is written: against the item-facing view only.
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 

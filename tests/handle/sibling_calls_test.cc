@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "handle/library_versions.h"
 #include "handle_test_support.h"
+#include "handle_view/library_versions.h"
 #include "quorsim/control.h"
 #include "support/each_call_fails.h"
 

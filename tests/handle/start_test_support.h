@@ -14,7 +14,7 @@
 #include "QUORCalibrationLibrary.h"
 #include "handle/handle_array.h"
 #include "handle/handle_test_support.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "quorsim/control.h"
 
 namespace QUORCalibrationLibrary {

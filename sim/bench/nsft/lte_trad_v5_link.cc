@@ -46,7 +46,7 @@ int HeldCrystalDac(const SimulatedPhone& phone, int handle) {
 bool IsLteTradV5Pusch(const Q::ErfTxPuschV5Req& request) {
     const Q::LteTxPuschV5Form form = FormOf(request);
     return form.command == 1 && form.headerValue == kHeaderValue && form.headerFlag == 1 &&
-           form.carriers[0].byte23 == 1;
+           form.carriers[0].enableCsr == 1;
 }
 
 int StartLteTradV5Pusch(Bench& bench, int handle, const Q::ErfTxPuschV5Req& request,

@@ -39,7 +39,7 @@ std::uint32_t LteGeneration(int handle) {
 bool IsLteTradV7Pusch(int handle, const Q::ErfTxPuschV5Req& request) {
     Q::LteTxPuschV5Form form{};
     std::memcpy(&form, &request, sizeof form);
-    const std::uint8_t sync = form.carriers[0].byte23;
+    const std::uint8_t sync = form.carriers[0].enableCsr;
     return LteGeneration(handle) >= 5 && form.command == 1 && form.headerValue == kHeaderValue &&
            form.headerFlag == 1 && (sync == kWithSync || sync == kWithoutSync);
 }
@@ -49,7 +49,7 @@ int StartLteTradV7Pusch(Bench& bench, int handle, const Q::ErfTxPuschV5Req& requ
     Q::LteTxPuschV5Form form{};
     std::memcpy(&form, &request, sizeof form);
     const Q::LteTxPuschV5CarrierBlock& c = form.carriers[0];
-    return StartLteTradCarrier(bench, handle, c, true, c.byte23 == kWithSync, status);
+    return StartLteTradCarrier(bench, handle, c, true, c.enableCsr == kWithSync, status);
 }
 
 int StartLteSfftV7Pusch(Bench& bench, int handle, const Q::ErfTxSfftPuschV7Req& r,

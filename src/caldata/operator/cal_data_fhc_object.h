@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "items/base/calibration_interface.h"
 
 namespace QUORCalibrationLibrary {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "items/base/calibration_interface.h"
 #include "platform/quor_core_records.h"
 

@@ -8,9 +8,9 @@
 #include "caldata/operator/cal_data_item_factories.h"
 #include "foundation/common/string_conversion.h"
 #include "foundation/log/quor_log.h"
-#include "handle/status_code.h"
-#include "items/base/call_failures.h"
+#include "handle_view/status_code.h"
 #include "platform/quor_core_self_cal_records.h"
+#include "target/call_failures.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

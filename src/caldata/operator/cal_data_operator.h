@@ -19,8 +19,8 @@
 #include "QUORCalibrationLibraryCalData.h"
 #include "caldata/operator/cal_data_item_table.h"
 #include "foundation/ini/ini_file.h"
-#include "handle/item_handle_view.h"
-#include "handle/target_helper_store.h"
+#include "handle_view/item_handle_view.h"
+#include "handle_view/target_helper_store.h"
 #include "items/base/calibration_interface.h"
 
 namespace QUORCalibrationLibrary {

@@ -7,8 +7,8 @@
 #include "QUORCalibrationLibrary.h"
 #include "handle/exports/export_guard.h"
 #include "handle/handle_array.h"
-#include "handle/library_versions.h"
 #include "handle/status_codes/status_code_table.h"
+#include "handle_view/library_versions.h"
 
 namespace {
 

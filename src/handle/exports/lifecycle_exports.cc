@@ -8,8 +8,8 @@
 #include "handle/exports/crystal_sharing_registration.h"
 #include "handle/exports/export_guard.h"
 #include "handle/handle_array.h"
-#include "handle/library_versions.h"
 #include "handle/slot_claim.h"
+#include "handle_view/library_versions.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -16,7 +16,7 @@
 #include "handle/handle_array.h"
 #include "handle/instrument_connection.h"
 #include "handle/slot_claim.h"
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 #include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 

@@ -1,7 +1,7 @@
 // The handle asks the target layer for what the phone says about itself; the library hands it
 // the target layer's factory when it is loaded, before any export can run.
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "target/quor_target_information.h"
 
 namespace QUORCalibrationLibrary {

@@ -10,7 +10,7 @@
 #include "foundation/log/quor_log.h"
 #include "handle/exports/export_guard.h"
 #include "handle/handle_array.h"
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "handle/flows/c2k_item_registry.h"
@@ -11,7 +12,6 @@
 #include "items/base/c2k/c2k_apc_interface.h"
 #include "items/base/c2k/c2k_fhc_interface.h"
 #include "items/base/c2k/quor_cal_lib_target_c_c2k_ubin_setup_helper.h"
-#include "items/base/config_rows.h"
 #include "items/base/nsft_interface.h"
 #include "items/base/tas_interface.h"
 #include "items/c2k/c2k_common_class.h"

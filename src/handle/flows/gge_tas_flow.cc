@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "handle/library_handle.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "nsft/tas/tas_shells.h"
 #include "target/mmrf_capability_agent.h"
 

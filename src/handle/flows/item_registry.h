@@ -14,8 +14,8 @@
 
 #include "foundation/status/status_tables.h"
 #include "handle/flows/gge_item_runner.h"
-#include "handle/item_handle_view.h"
-#include "handle/start_config.h"
+#include "handle_view/item_handle_view.h"
+#include "handle_view/start_config.h"
 
 namespace QUORCalibrationLibrary {
 

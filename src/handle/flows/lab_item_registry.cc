@@ -97,15 +97,28 @@ int32_t RunWcdmaLabItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t /*ratFie
 }
 
 // The staged ET lab tuning takes its RAT's six stage switches and the power-supply type from the
-// lab record.
-constexpr size_t kLteEtSwitchesOffset = 0x53;
-constexpr size_t kNrEtSwitchesOffset = 0x5D;
+// lab record: initial group delay, pre GC, ETM bias, PA bias, GC and final group delay search.
+constexpr E_LAB_FLAG kLteEtStageSwitches[] = {LAB_FLAG_LTE_ET_INITIAL_GROUP_DELAY_SEARCH,
+                                              LAB_FLAG_LTE_ET_PRE_GC_SEARCH,
+                                              LAB_FLAG_LTE_ET_ETM_BIAS_SEARCH,
+                                              LAB_FLAG_LTE_ET_PA_BIAS_SEARCH,
+                                              LAB_FLAG_LTE_ET_TUNING_GC_SEARCH,
+                                              LAB_FLAG_LTE_ET_FINAL_GROUP_DELAY_SEARCH};
+constexpr E_LAB_FLAG kNrEtStageSwitches[] = {LAB_FLAG_NR_ET_INITIAL_GROUP_DELAY_SEARCH,
+                                             LAB_FLAG_NR_ET_PRE_GC_SEARCH,
+                                             LAB_FLAG_NR_ET_ETM_BIAS_SEARCH,
+                                             LAB_FLAG_NR_ET_PA_BIAS_SEARCH,
+                                             LAB_FLAG_NR_ET_TUNING_GC_SEARCH,
+                                             LAB_FLAG_NR_ET_FINAL_GROUP_DELAY_SEARCH};
 
 EtLabTuningRunSettings EtLabTuningRunSettingsOf(const LabStartConfigImage& lab) {
     EtLabTuningRunSettings settings;
+    static_assert(std::size(settings.lteSwitches) == std::size(kLteEtStageSwitches) &&
+                      std::size(settings.nrSwitches) == std::size(kNrEtStageSwitches),
+                  "one lab flag per stage switch");
     for (size_t s = 0; s < std::size(settings.lteSwitches); ++s) {
-        settings.lteSwitches[s] = lab.Byte(kLteEtSwitchesOffset + s);
-        settings.nrSwitches[s] = lab.Byte(kNrEtSwitchesOffset + s);
+        settings.lteSwitches[s] = lab.Byte(kLteEtStageSwitches[s]);
+        settings.nrSwitches[s] = lab.Byte(kNrEtStageSwitches[s]);
     }
     settings.psuType = static_cast<int32_t>(lab.U32(LabStartConfigImage::kPsuTypeOffset));
     return settings;
@@ -153,17 +166,19 @@ int32_t RunEtSmartCharV8(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFiel
 int32_t RunEtSmartCharV9r2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
     const LabStartConfigImage& lab = handle.GetLabStartConfig();
     const bool nr = ratField != kLte;
-    // The switches in the lab record's order: initial delay, pre GC, ETM bias, PA bias, GC,
-    // final delay, VPA LUT temperature HT and LT; then (LTE at once, NR one byte on) factory GC.
-    const size_t first = nr ? LAB_FLAG_NR_ET_TUNING_FIRST : LAB_FLAG_LTE_ET_TUNING_FIRST;
     EtSmartV9r2Items items;
-    items.initialGroupDelaySearch = lab.Byte(first) != 0;
-    items.gcSearch = lab.Byte(first + 4) != 0;
-    items.finalGroupDelaySearch = lab.Byte(first + 5) != 0;
-    items.vpaLutTempCompHt = lab.Byte(first + 6) != 0;
-    items.vpaLutTempCompLt = lab.Byte(first + 7) != 0;
+    items.initialGroupDelaySearch = lab.Flag(nr ? LAB_FLAG_NR_ET_INITIAL_GROUP_DELAY_SEARCH
+                                                : LAB_FLAG_LTE_ET_INITIAL_GROUP_DELAY_SEARCH);
+    items.gcSearch =
+        lab.Flag(nr ? LAB_FLAG_NR_ET_TUNING_GC_SEARCH : LAB_FLAG_LTE_ET_TUNING_GC_SEARCH);
+    items.finalGroupDelaySearch = lab.Flag(nr ? LAB_FLAG_NR_ET_FINAL_GROUP_DELAY_SEARCH
+                                              : LAB_FLAG_LTE_ET_FINAL_GROUP_DELAY_SEARCH);
+    items.vpaLutTempCompHt = lab.Flag(nr ? LAB_FLAG_NR_ET_VPA_LUT_TEMPERATURE_HT
+                                         : LAB_FLAG_LTE_ET_VPA_LUT_TEMPERATURE_HT);
+    items.vpaLutTempCompLt = lab.Flag(nr ? LAB_FLAG_NR_ET_VPA_LUT_TEMPERATURE_LT
+                                         : LAB_FLAG_LTE_ET_VPA_LUT_TEMPERATURE_LT);
     items.factoryGcSearch =
-        lab.Byte(nr ? LAB_FLAG_NR_FACTORY_GC_SEARCH : LAB_FLAG_LTE_ET_TUNING_LAST_SEARCH) != 0;
+        lab.Flag(nr ? LAB_FLAG_NR_FACTORY_GC_SEARCH : LAB_FLAG_LTE_ET_FACTORY_GC_SEARCH);
     const int32_t psuType = static_cast<int32_t>(lab.U32(LabStartConfigImage::kPsuTypeOffset));
     handle.FlushReports(false);
     int32_t result = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "handle/flows/crystal_support.h"
 #include "handle/flows/flow_capability.h"
 #include "handle/flows/flow_refusal.h"
@@ -10,12 +11,11 @@
 #include "handle/flows/lte_item_registry.h"
 #include "handle/flows/multi_dut_passes.h"
 #include "handle/library_handle.h"
-#include "items/base/call_failures.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_agc_interface.h"
 #include "items/base/lte/lte_apc_interface.h"
 #include "items/multirat/self_cal_config_rows.h"
+#include "target/call_failures.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {

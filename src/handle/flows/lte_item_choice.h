@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "handle/start_config.h"
-#include "handle/target_information.h"
+#include "handle_view/start_config.h"
+#include "handle_view/target_information.h"
 #include "target/lte_nr_capability_agents.h"
 
 namespace QUORCalibrationLibrary {

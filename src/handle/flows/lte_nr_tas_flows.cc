@@ -8,7 +8,7 @@
 #include "foundation/status/quor_status.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/library_handle.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "nsft/tas/lte_tas_class.h"
 #include "nsft/tas/lte_tas_v3_class.h"
 #include "nsft/tas/lte_tas_v5_class.h"

@@ -6,7 +6,7 @@
 #include "handle/flows/flow_refusal.h"
 #include "handle/flows/lte_nsft_flows_engine.h"
 #include "handle/library_handle.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "items/base/nsft_interface.h"
 #include "nsft/lte/lte_2ulcca_class.h"
 #include "nsft/lte/lte_nsft_mp_v5_class.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/status/quor_status.h"
-#include "handle/start_config.h"
-#include "items/base/config_rows.h"
+#include "handle_view/start_config.h"
 
 namespace QUORCalibrationLibrary {
 

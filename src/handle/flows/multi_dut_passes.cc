@@ -2,8 +2,8 @@
 
 #include "handle/library_handle.h"
 #include "items/base/calibration_interface.h"
-#include "items/base/call_failures.h"
 #include "items/base/common_interface.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

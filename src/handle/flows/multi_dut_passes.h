@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "foundation/status/status_tables.h"
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 
 namespace QUORCalibrationLibrary {
 

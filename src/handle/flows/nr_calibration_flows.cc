@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "handle/flows/crystal_support.h"
 #include "handle/flows/flow_capability.h"
 #include "handle/flows/flow_refusal.h"
@@ -11,9 +12,8 @@
 #include "handle/flows/nr_item_registry.h"
 #include "handle/library_handle.h"
 #include "items/base/calibration_interface.h"
-#include "items/base/call_failures.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
+#include "target/call_failures.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {

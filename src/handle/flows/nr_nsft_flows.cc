@@ -7,7 +7,7 @@
 #include "handle/flows/lte_nsft_flows_engine.h"
 #include "handle/flows/nr_nsft_item_registry.h"
 #include "handle/library_handle.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "items/base/nsft_interface.h"
 #include "nsft/nr_fr1/nr_fr1_nsft_framework.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"

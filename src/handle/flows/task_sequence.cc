@@ -17,7 +17,7 @@
 #include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "handle/library_handle.h"
-#include "handle/wcdma_item_selection.h"
+#include "handle_view/wcdma_item_selection.h"
 #include "items/base/tdscdma/quor_cal_lib_target_c_tdscdma_ubin_setup_helper.h"
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_setup_helper.h"
 #include "platform/checked_calls.h"

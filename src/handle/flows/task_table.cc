@@ -19,7 +19,7 @@
 #include "handle/flows/wcdma_calibration_flows.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "handle/library_handle.h"
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 
 namespace QUORCalibrationLibrary {
 

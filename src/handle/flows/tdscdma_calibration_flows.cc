@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "handle/flows/flow_capability.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/flows/tdscdma_item_choice.h"
 #include "handle/flows/tdscdma_item_registry.h"
 #include "handle/handle_array.h"
 #include "handle/library_handle.h"
-#include "items/base/config_rows.h"
 #include "items/base/tdscdma/quor_cal_lib_target_c_tdscdma_ubin_setup_helper.h"
 #include "items/base/tdscdma/tdscdma_fhc_interface.h"
 #include "items/multirat/self_cal_config_rows.h"

@@ -2,13 +2,13 @@
 
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "handle/flows/flow_capability.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/flows/wcdma_item_choice.h"
 #include "handle/flows/wcdma_item_registry.h"
 #include "handle/library_handle.h"
-#include "handle/wcdma_item_selection.h"
-#include "items/base/config_rows.h"
+#include "handle_view/wcdma_item_selection.h"
 #include "items/base/nsft_interface.h"
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_setup_helper.h"
 #include "items/base/wcdma/wcdma_agc_interface.h"

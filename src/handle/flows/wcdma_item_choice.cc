@@ -1,6 +1,6 @@
 #include "handle/flows/wcdma_item_choice.h"
 
-#include "handle/wcdma_item_selection.h"
+#include "handle_view/wcdma_item_selection.h"
 
 namespace QUORCalibrationLibrary {
 

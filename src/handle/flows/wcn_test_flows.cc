@@ -1,11 +1,11 @@
 #include "handle/flows/wcn_test_flows.h"
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "handle/flows/adb_commands.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/library_handle.h"
-#include "items/base/config_rows.h"
 #include "wcn/bt_cal_class.h"
 #include "wcn/bt_test_class.h"
 #include "wcn/gps_test_class.h"

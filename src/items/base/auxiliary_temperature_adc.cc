@@ -1,8 +1,8 @@
 #include "items/base/auxiliary_temperature_adc.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

@@ -3,10 +3,10 @@
 #include <exception>
 #include <limits>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
-#include "items/base/config_rows.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

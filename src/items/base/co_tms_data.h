@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "platform/quor_core_co_clock_records.h"
 
 namespace QUORCalibrationLibrary {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "handle/item_handle_view.h"
-#include "items/base/call_failures.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_wcdma_rf_records.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

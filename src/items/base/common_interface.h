@@ -19,8 +19,9 @@
 #include "foundation/portable/platform_time.h"
 #include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
-#include "items/base/call_failures.h"
+#include "handle_view/item_handle_view.h"
+#include "target/call_failures.h"
+#include "target/instrument_results.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -36,31 +37,6 @@ class INoCopyInterface {
     ~INoCopyInterface() = default;
 };
 
-// The instrument's multi-DUT test mode in which a failed command releases the instrument.
-inline constexpr uint32_t kMultiDutModeReleaseOnFailure = 2;
-// The sync phase and group an item's attempt marks.
-inline constexpr unsigned int kItemSyncPhase = 4;
-inline constexpr unsigned int kItemSyncGroup = 0;
-
-// Returns for 0. Otherwise (in multi-DUT mode 2 after releasing the instrument) fills the
-// status from the instrument library's last error, or with 5011 "Please check log file." when
-// there is none, and throws a copy. The failed call is named in the detail and in an error
-// line of the log: `call` when given, else the thread's latest failed instrument call with
-// that result.
-void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuorErrorStatus& status,
-                              const char* call = nullptr);
-// Returns for 0. Otherwise fills the status from the instrument library's last error, or with
-// the fallback's RAT, item and code and `detail` when there is none, and throws a copy; the
-// test mode is not read and nothing is released. The call is named as above.
-void CheckInstrumentResultWithFallback(uint32_t handleId, int32_t instrumentResult,
-                                       const InstrumentFallback& fallback, const char* detail,
-                                       CQuorErrorStatus& status, const char* call = nullptr);
-// The refusal action of the instrument lock: the DUT's own log names the lock it could not take
-// and, from the instrument's last error, how long it waited and which handle held it; the
-// status the caller sees carries only the call's name.
-std::function<void(int32_t)> LogLockRefusal(uint32_t handleId);
-// The instrument's multi-DUT test mode; 0 when the instrument cannot tell.
-uint32_t ReadMultiDutTestMode(uint32_t handleId);
 // Saves the handle's calibration-data file after an item wrote its results. A file that cannot
 // be saved is logged as an error; the item's data is on the phone already.
 void SaveCalibrationDataFile(IItemHandle& owner);

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "items/base/call_failures.h"
 #include "platform/quor_core_crystal_records.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

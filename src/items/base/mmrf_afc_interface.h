@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/ini/ini_file.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "items/base/mmrf_calibration_interface.h"
 #include "target/mmrf_afc_setting_cache.h"
 

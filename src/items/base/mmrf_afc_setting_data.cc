@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 
 namespace QUORCalibrationLibrary {

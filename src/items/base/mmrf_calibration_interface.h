@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <set>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {

@@ -8,7 +8,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -6,8 +6,8 @@
 #include "foundation/common/number_parsing.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/calibration_interface.h"
-#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

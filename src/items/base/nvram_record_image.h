@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "foundation/status/quor_status.h"
-#include "items/base/call_failures.h"
 #include "platform/quor_core_records.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"

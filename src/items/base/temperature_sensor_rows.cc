@@ -1,6 +1,6 @@
 #include "items/base/temperature_sensor_rows.h"
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "items/base/c2k/c2k_config_rows.h"
 
 namespace QUORCalibrationLibrary {

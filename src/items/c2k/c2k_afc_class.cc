@@ -7,9 +7,9 @@
 #include "items/base/afc_slope.h"
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/base/c2k/c2k_crystal_share_table.h"
-#include "items/base/call_failures.h"
 #include "items/c2k/c2k_command_set.h"
 #include "items/c2k/mmc2k_afc_class.h"
+#include "target/call_failures.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,8 +1,8 @@
 #include "items/c2k/c2k_command_set.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

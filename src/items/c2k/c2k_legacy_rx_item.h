@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "items/base/c2k/c2k_agc_interface.h"
-#include "items/base/config_rows.h"
 #include "platform/quor_core_c2k_fhc_records.h"
 
 namespace QUORCalibrationLibrary {

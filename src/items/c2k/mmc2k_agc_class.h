@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "items/base/c2k/c2k_agc_interface.h"
-#include "items/base/config_rows.h"
 #include "platform/quor_core_mmc2k_fhc_records.h"
 #include "platform/quor_core_mmc2k_rx_records.h"
 

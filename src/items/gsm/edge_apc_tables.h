@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "platform/quor_core_epsk_records.h"
 
 namespace QUORCalibrationLibrary {

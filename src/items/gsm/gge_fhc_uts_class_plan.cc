@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/edge_apc_class.h"

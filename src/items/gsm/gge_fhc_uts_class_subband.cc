@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "foundation/common/cubic_spline.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 #include "items/gsm/edge_apc_class.h"

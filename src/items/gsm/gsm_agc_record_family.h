@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "items/gsm/gsm_rx_path_loss_table.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -2,10 +2,10 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "items/base/nvram_record_access.h"
 #include "items/gsm/txpc_record_write.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

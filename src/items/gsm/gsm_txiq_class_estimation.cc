@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_txiq_class.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

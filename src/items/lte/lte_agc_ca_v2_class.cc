@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/lte/lte_path_loss_tables.h"
 #include "items/lte/quor_cal_lte_fhc_rx_rpt_helper.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/base/lte/lte_interface.h"
 #include "items/lte/lte_agc_ca_plan_records.h"
 #include "items/lte/lte_agc_ca_v5_route_paths.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "items/lte/lte_path_loss_tables.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"

@@ -5,8 +5,8 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/lte/lte_band_records.h"
 #include "platform/sibling_calls.h"
+#include "target/lte_band_records.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {

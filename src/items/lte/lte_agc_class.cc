@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "foundation/bands/band_tables.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/lte/lte_temperature_info.h"
 #include "items/lte/lte_path_loss_tables.h"

@@ -1,8 +1,8 @@
 #include "items/lte/lte_apc_ca_path_class.h"
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 

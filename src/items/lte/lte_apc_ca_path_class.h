@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "items/base/call_failures.h"
 #include "items/lte/lte_apc_ca_class.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

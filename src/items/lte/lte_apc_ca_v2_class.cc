@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/call_failures.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_tpc_config_rows.h"
 #include "items/lte/lte_apc_fhc_rules.h"
 #include "items/lte/lte_tpc_table.h"
 #include "items/lte/quor_cal_lte_fhc_tx_rpt_helper.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "foundation/common/dc2dc_level.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_tpc_config_rows.h"
 #include "items/lte/lte_apc_class.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_cim3_et_config_rows.h"
 #include "target/qualified_failures.h"
 

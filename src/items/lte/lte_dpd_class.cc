@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_dpd_config_rows.h"
 #include "items/lte/lte_dpd_pa_control_fields.h"
 #include "items/lte/lte_dpd_path.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "foundation/common/dc2dc_level.h"
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/base/lte/lte_dpd_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "foundation/common/dc2dc_level.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_dpd_config_rows.h"
 #include "items/lte/lte_dpd_pa_control_fields.h"
 #include "target/qualified_failures.h"

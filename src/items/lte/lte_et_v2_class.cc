@@ -4,10 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_cim3_et_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/base/mmrf_tool_usage_restore.h"

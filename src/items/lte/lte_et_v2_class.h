@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_interface.h"
 #include "items/mmrf/mmrf_et_class.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_cim3_et_config_rows.h"
 #include "items/base/mmrf_tool_usage_restore.h"
 #include "items/lte/lte_et_sections.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/base/mm_afc_cubic_fit.h"

@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "items/base/call_failures.h"
 #include "items/base/lte/lte_afc_interface.h"
 #include "items/base/lte/lte_interface.h"
 #include "items/base/mmrf_afc_setting_data.h"
+#include "target/call_failures.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 

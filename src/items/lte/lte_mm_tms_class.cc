@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "foundation/crystal/crystal_curve_fit.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/co_tms_check.h"
 #include "items/base/co_tms_config_rows.h"
-#include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "platform/sibling_calls.h"
@@ -317,8 +317,9 @@ void CLteMmTmsClass::SwitchTxPort(uint16_t band) {
     } else {
         bool listed = false;
         if (!LookUpLteTxRoute(generation, band, &key, &listed)) {
-            Fail(3000, listed ? "Band: " + std::to_string(band) + " is not support!"
-                              : std::string("Get route table failed"),
+            Fail(3000,
+                 listed ? "Band: " + std::to_string(band) + " is not support!"
+                        : std::string("Get route table failed"),
                  name);
         }
         carkit = m_carkitMappingAgent->GetCarkit(key, 0);

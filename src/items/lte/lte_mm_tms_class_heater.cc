@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/co_tms_config_rows.h"
-#include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_capability_interface.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "items/lte/lte_mm_tms_class.h"

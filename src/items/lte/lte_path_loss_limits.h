@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "items/base/lte/lte_band_records.h"
 #include "items/lte/route_records.h"
 #include "platform/quor_core_lte_rx_records.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 

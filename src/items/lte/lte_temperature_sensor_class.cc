@@ -5,7 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "items/base/temperature_sensor_rows.h"
 #include "target/target_command.h"
 

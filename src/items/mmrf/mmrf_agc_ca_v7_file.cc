@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "foundation/common/text_format.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_agc_ca_v7_class.h"
 #include "items/mmrf/mmrf_agc_v7_config_rows.h"
 

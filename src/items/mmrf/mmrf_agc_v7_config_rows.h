@@ -7,7 +7,7 @@
 //
 // dB values kept in 1/32 dB in a signed 16-bit field lie within +-1023 dB.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace agc_v7_rows {

@@ -7,9 +7,9 @@
 #include <exception>
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_apc_v7_config_rows.h"
 #include "items/mmrf/mmrf_apc_v7_evaluation.h"
 #include "items/mmrf/mmrf_apc_v7_plan_steps.h"

@@ -8,7 +8,7 @@
 // within 0 to 2047.97 dB. The counts, PA mode maps and Prf indexes are used as indexes into the
 // setting's ten PA control steps and three PA modes, so their rows keep them inside.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace apc_v7_rows {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/mmrf/mmrf_dpd_v7_rules.h"
 
 namespace QUORCalibrationLibrary {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpd_settings.h"
 #include "items/mmrf/mmrf_dpd_v7_config_rows.h"
 #include "platform/quor_core_mmrf_dpd_v7_records.h"

@@ -4,7 +4,7 @@
 // routes per bandwidth of "LTE DPD Route", the TPC wanted-power offsets of "LTE TPC table",
 // and the keys of a bandwidth's DPD and TPC sections of the initial-value INI file.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace dpd_v7_rows {

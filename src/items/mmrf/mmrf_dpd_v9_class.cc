@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "caldata/cal_data_capability_items.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_property.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_dpd_v7_config_rows.h"
 #include "items/mmrf/mmrf_dpd_v8_rules.h"
 #include "items/mmrf/mmrf_dpd_v9_report.h"

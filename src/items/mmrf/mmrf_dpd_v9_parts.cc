@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "foundation/common/dc2dc_level.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_et_v7_rules.h"
 
 namespace QUORCalibrationLibrary {

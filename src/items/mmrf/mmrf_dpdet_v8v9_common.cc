@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
 #include "target/quor_api.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_cim3_et_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_et_v7_class_rows.h"
 #include "platform/quor_core_capability_records.h"
 #include "target/qualified_failures.h"

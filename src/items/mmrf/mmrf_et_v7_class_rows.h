@@ -5,7 +5,7 @@
 // ranges are what each start field holds after its scaling (x 32 into 16 bits, x 16 into a
 // byte, tenths of a volt into a byte); the item checks the counts against the blocks.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_v7_rows {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <map>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 
 namespace QUORCalibrationLibrary {
 

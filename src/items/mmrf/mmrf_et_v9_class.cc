@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "caldata/cal_data_capability_items.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_property.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "items/mmrf/mmrf_et_v9_steps.h"
 #include "target/mmrf_etdpd_capability_items.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "items/mmrf/mmrf_et_v9_rules.h"
 #include "platform/checked_calls.h"
 

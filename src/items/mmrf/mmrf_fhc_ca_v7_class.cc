@@ -5,9 +5,9 @@
 #include <exception>
 #include <utility>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_fhc_guarded_step.h"
 #include "items/mmrf/mmrf_fhc_instrument_settings.h"
 #include "items/mmrf/mmrf_fhc_v7_config_rows.h"

@@ -9,9 +9,9 @@
 #include <iterator>
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_class.h"
 #include "items/mmrf/mmrf_fhc_instrument_settings.h"
 #include "items/mmrf/mmrf_fhc_v7_config_rows.h"

@@ -9,7 +9,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
 #include "foundation/status/status_tables.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_fhc_v7_config_rows.h"
 #include "platform/instrument_fhc_v7_records.h"
 #include "platform/instrument_lte_fhc_records.h"

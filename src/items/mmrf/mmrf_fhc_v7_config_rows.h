@@ -4,7 +4,7 @@
 // Rx rounds ("LTE Common" or "NR Common"), and the phone's round time-out (fhc_rows).
 
 #include "fhc/fhc_execution_config_rows.h"
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace fhc_v7_rows {

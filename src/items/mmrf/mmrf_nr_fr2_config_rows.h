@@ -5,7 +5,7 @@
 // file). The section rows' lists hold one value per sub-band; their counts are checked by the
 // item against the phone's capability, with its own lines.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace fr2_rows {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
-#include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

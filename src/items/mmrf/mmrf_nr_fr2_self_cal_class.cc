@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "foundation/common/hex_text.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_nr_fr2_config_rows.h"
 #include "target/target_command.h"
 

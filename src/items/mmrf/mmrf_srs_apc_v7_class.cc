@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_srs_v7_config_rows.h"
 #include "target/qualified_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"

@@ -4,7 +4,7 @@
 // "NR SRS table" (keys named per band and route), and the keys of an SRS section of the
 // initial-value and calibration-data INI files.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace srs_v7_rows {

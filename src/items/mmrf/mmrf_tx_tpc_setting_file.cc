@@ -6,10 +6,10 @@
 
 #include "foundation/common/dc2dc_level.h"
 #include "foundation/common/text_format.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_apc_v7_config_rows.h"
 
 namespace QUORCalibrationLibrary {

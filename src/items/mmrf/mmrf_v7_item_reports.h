@@ -10,7 +10,7 @@
 
 #include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -11,10 +11,10 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/guid.h"
 #include "foundation/status/quor_status.h"
-#include "handle/library_versions.h"
-#include "items/base/call_failures.h"
+#include "handle_view/library_versions.h"
 #include "items/base/target_version_info.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "foundation/ini/ini_file.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {

@@ -7,10 +7,10 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "items/base/nvram_record_access.h"
 #include "items/multirat/cal_data_item_names.h"
 #include "items/multirat/identity_record_failure.h"
+#include "target/call_failures.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 

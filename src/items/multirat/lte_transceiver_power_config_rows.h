@@ -4,7 +4,7 @@
 // for the PUSCH power) in 16 bits, which bounds them; a band or a path is a phone number of
 // its width.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_transceiver_power_rows {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/report/report_manager.h"
-#include "items/base/config_rows.h"
 #include "items/base/transceiver_power_test_interface.h"
 #include "platform/quor_core_power_limit_records.h"
 #include "target/mmrf_rf_v7_cap_class.h"

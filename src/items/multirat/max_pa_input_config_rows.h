@@ -3,7 +3,7 @@
 // limits in dB (the section is the RAT's, the name part the route number). A limit goes to
 // the phone in 1/32 dB in 16 bits, which bounds it.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace max_pa_input_rows {

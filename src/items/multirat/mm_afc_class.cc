@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "caldata/mm_afc_tx_cal_data_handler.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/mm_afc_cubic_fit.h"
 #include "items/base/mm_afc_fhc_sweep.h"
 #include "items/base/mmrf_afc_setting_data.h"
-#include "items/base/shared_instrument_command.h"
 #include "items/multirat/mm_afc_config_rows.h"
 #include "items/multirat/mm_afc_dac_stepping.h"
 #include "platform/checked_calls.h"
@@ -25,6 +24,7 @@
 #include "target/qualified_failures.h"
 #include "target/quor_cal_lib_target_mm_rf_stop_helper.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+#include "target/shared_instrument_command.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

@@ -7,7 +7,7 @@
 // Frequencies are in 100 kHz in the file; NR ones are kept in kHz in a 32-bit field, so they
 // reach up to 60 GHz, and none is 0 (the evaluation scales by the frequency).
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace mm_afc_rows {

@@ -5,9 +5,9 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/shared_instrument_command.h"
 #include "target/qualified_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+#include "target/shared_instrument_command.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/multirat/cal_data_item_names.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"

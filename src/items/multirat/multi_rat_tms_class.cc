@@ -6,11 +6,11 @@
 #include <string>
 
 #include "foundation/crystal/crystal_curve_fit.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/co_tms_check.h"
 #include "items/base/co_tms_config_rows.h"
-#include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/multirat/mm_afc_config_rows.h"
@@ -123,8 +123,7 @@ void CMultiRatTmsClass::PhoneCommandFailed(const char* command, QUOR_RESULT resu
     const std::string name = std::strncmp(command, "QUOR_", 5) == 0
                                  ? std::string("g_quorApi->API_") + command
                                  : std::string(command);
-    ItemStatus().SetError(4001,
-                          ErrorDetailCommand(name.c_str(), static_cast<int>(result)).c_str());
+    ItemStatus().SetError(4001, ErrorDetailCommand(name.c_str(), static_cast<int>(result)).c_str());
     throw ItemStatus();
 }
 

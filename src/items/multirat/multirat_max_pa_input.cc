@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "items/multirat/cal_data_item_names.h"
 #include "items/multirat/max_pa_input_config_rows.h"
 #include "platform/checked_calls.h"

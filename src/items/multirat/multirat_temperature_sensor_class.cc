@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "items/gsm/gge_temperature_sensor_class.h"
 #include "items/lte/lte_temperature_sensor_class.h"
 #include "items/multirat/multirat_temperature_sensor_visitors.h"

@@ -4,7 +4,7 @@
 // 16 bits, which bounds them; the RB fields are 16 bits wide, the bandwidth, MCS and SCS one
 // byte each.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/multirat/lte_transceiver_power_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/report/report_property.h"
-#include "items/base/config_rows.h"
 #include "items/base/guarded_step.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "items/base/nr/quor_cal_lib_target_nr_rf_stop_helper.h"

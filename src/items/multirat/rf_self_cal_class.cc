@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "foundation/common/hex_text.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "items/multirat/cal_data_item_names.h"
 #include "items/multirat/self_cal_config_rows.h"
 #include "platform/checked_calls.h"

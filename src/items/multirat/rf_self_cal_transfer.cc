@@ -7,8 +7,8 @@
 #include "foundation/common/hex_text.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "items/multirat/rf_self_cal_class.h"
+#include "target/call_failures.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

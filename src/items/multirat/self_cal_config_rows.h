@@ -1,7 +1,7 @@
 #pragma once
 // The configuration rows of the RF self-calibration item: the CFG section "Self Calibration".
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace self_cal_rows {

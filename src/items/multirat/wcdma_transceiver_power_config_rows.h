@@ -4,7 +4,7 @@
 // phone in 16 bits (the steps in whole dBm); the two ranges are only compared with the phone's
 // report, so any finite number reads.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace wcdma_transceiver_power_rows {

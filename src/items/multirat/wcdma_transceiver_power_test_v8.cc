@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
-#include "items/base/config_rows.h"
 #include "items/base/guarded_step.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_tx_test_case_header.h"

@@ -8,9 +8,9 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/call_failures.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

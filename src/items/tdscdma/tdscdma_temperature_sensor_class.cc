@@ -2,7 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "items/base/tdscdma/quor_cal_lib_target_c_tdscdma_ubin_setup_helper.h"
 #include "items/base/tdscdma/quor_cal_lib_target_zeb_temp_acquire_helper.h"
 #include "items/base/temperature_sensor_rows.h"

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/base/wcdma/wcdma_agc_check_range_interface.h"
 #include "items/base/wcdma/wcdma_agc_interface.h"
 #include "items/base/wcdma/wcdma_fhc_band_plan.h"

@@ -8,7 +8,6 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
-#include "items/base/call_failures.h"
 #include "items/base/reading_judgement.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
@@ -17,6 +16,7 @@
 #include "items/wcdma/wcdma_pa_gain_search.h"
 #include "items/wcdma/wcdma_tx_values.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

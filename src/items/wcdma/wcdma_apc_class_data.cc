@@ -14,13 +14,13 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/call_failures.h"
 #include "items/base/nvram_record_access.h"
 #include "items/base/wcdma/wcdma_fhc_config_rows.h"
 #include "items/base/wcdma/wcdma_tx_config_rows.h"
 #include "items/wcdma/wcdma_apc_class.h"
 #include "items/wcdma/wcdma_tx_values.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "items/wcdma/wcdma_apc_class.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

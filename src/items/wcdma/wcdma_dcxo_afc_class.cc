@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "items/base/wcdma/wcdma_dcxo_config_rows.h"
 #include "items/wcdma/wcdma_cap_id_search.h"
 
@@ -56,9 +56,9 @@ class DcxoMeasurement final : public IWcdmaCapIdMeasurement {
 CWcdmaDcxoAfcClass::CWcdmaDcxoAfcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : IMmrfCalibrationInterface(owner),
       CWcdmaAfcClass(owner, handleId, mostDerived),
-      m_capRecord(handleId, HasOwnRecord() ? kWcdmaCapLid : kGsmCapLid, Status(),
-                  NvramFailureLines{nullptr, nullptr, nullptr,
-                                    NvramRefusedWriteDetail::kConfirmStatus}) {
+      m_capRecord(
+          handleId, HasOwnRecord() ? kWcdmaCapLid : kGsmCapLid, Status(),
+          NvramFailureLines{nullptr, nullptr, nullptr, NvramRefusedWriteDetail::kConfirmStatus}) {
     m_startBanner = "-------------- WCDMA DCXO AFC start --------------";
     m_endBanner = "--------------- WCDMA DCXO AFC end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(576);

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/base/wcdma/wcdma_dpd_config_rows.h"
 #include "items/base/wcdma/wcdma_tx_config_rows.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "items/base/nvram_record_access.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"

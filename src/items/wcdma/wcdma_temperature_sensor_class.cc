@@ -2,7 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "items/base/auxiliary_temperature_adc.h"
 #include "items/base/temperature_sensor_rows.h"
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_setup_helper.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "items/base/call_failures.h"
 #include "platform/quor_core_records.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -5,7 +5,7 @@
 // section with InSection. The list texts are read through their rows and split by the item,
 // which refuses a short or malformed list with the message its step gives it.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace apt_smart_rows {

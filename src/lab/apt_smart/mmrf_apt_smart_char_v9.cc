@@ -8,9 +8,9 @@
 
 #include "caldata/cal_data_capability_items.h"
 #include "foundation/common/dc2dc_level.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/string_buffer_array.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "lab/apt_smart/apt_smart_config_rows.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 #include "target/target_command.h"

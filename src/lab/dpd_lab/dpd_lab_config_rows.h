@@ -5,7 +5,7 @@
 // outside the 20 sub-bands, a supply level below the dc2dc table's lowest (0.1 V), or a bias
 // code beyond a byte would index or program past what exists and is refused.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace dpd_lab_rows {

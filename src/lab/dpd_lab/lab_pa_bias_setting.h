@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "lab/dpd_lab/mmrf_lab_pa_bias_processor_v7.h"
 #include "lab/et_lab/lab_pa_bias_code_word_source.h"
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "lab/dpd_lab/dpd_lab_config_rows.h"
 #include "lab/dpd_lab/dpd_lab_pa_bias_rules.h"
 #include "lab/dpd_lab/lab_pa_bias_setting.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "lab/dpd_lab/mmrf_lab_pa_bias_processor_v7.h"
 #include "platform/instrument_et_tuning_records.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"

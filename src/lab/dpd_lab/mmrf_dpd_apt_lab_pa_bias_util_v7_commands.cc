@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "lab/dpd_lab/dpd_lab_pusch_rules.h"
 #include "lab/dpd_lab/mmrf_dpd_apt_lab_pa_bias_util_v7.h"
 #include "lab/et_lab/et_lab_tables.h"
 #include "platform/checked_calls.h"
+#include "target/call_failures.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "platform/checked_calls.h"
+#include "target/call_failures.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

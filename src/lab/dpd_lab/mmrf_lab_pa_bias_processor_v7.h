@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "lab/dpd_lab/lab_pa_bias_code_words.h"
 #include "platform/quor_core_records.h"
 

@@ -5,7 +5,7 @@
 // the item reads each row in its own section with InSection. List texts are read through their
 // rows and split by the item, which refuses a short or malformed list with its own message.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace dpd_smart_rows {

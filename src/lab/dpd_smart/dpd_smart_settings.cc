@@ -4,9 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/string_buffer_array.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "lab/dpd_smart/dpd_smart_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,8 +6,8 @@
 
 #include "caldata/cal_data_capability_items.h"
 #include "foundation/bands/band_tables.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/dpd_smart/dpd_smart_config_rows.h"
 #include "lab/smart/smart_char_rules.h"

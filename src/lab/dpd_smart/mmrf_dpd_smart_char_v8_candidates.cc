@@ -9,7 +9,7 @@
 
 #include "foundation/common/file_helpers.h"
 #include "foundation/log/quor_log.h"
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 #include "lab/dpd_smart/mmrf_dpd_smart_char_v8.h"
 #include "lab/smart/smart_candidate_register.h"
 

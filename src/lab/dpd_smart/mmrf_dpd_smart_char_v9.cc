@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "caldata/cal_data_capability_items.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "lab/dpd_smart/dpd_smart_config_rows.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_mmrf_dpd_v9_records.h"

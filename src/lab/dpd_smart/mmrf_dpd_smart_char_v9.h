@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/mmrf/mmrf_dpdet_v8v9_common.h"
 #include "lab/dpd_smart/dpd_decision.h"
 #include "lab/dpd_smart/dpd_search_map.h"

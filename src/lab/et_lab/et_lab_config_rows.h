@@ -5,7 +5,7 @@
 // integer lands in a field of its own width, which keeps the low bits of any 32-bit value;
 // list entries and indices outside the tables they index are ignored by the item.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_lab_rows {

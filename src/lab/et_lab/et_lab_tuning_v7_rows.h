@@ -7,7 +7,7 @@
 // the same field; the gain compensation and de-trough keep their signed ranges here (a code
 // outside the byte or word would reach the phone as another value).
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_tuning_rows {

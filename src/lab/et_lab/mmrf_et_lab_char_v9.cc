@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_et_v9_log_lines.h"
 #include "items/mmrf/mmrf_et_v9_steps.h"
 #include "lab/et_lab/mmrf_et_lab_char_v9_rules.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/mmrf/mmrf_et_v9_rules.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/ports/rf_port_handle_class.h"
-#include "items/base/config_rows.h"
 #include "lab/et_lab/et_lab_config_rows.h"
 #include "target/target_command.h"
 

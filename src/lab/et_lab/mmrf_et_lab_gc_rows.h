@@ -3,7 +3,7 @@
 // key's "%s" is the RAT's "LTE" or "NR" with the rest of the key), and the ET supply keys of
 // the INI file's ET sections the search reports beside each trial.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_lab_gc_rows {

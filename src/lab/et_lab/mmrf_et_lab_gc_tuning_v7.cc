@@ -7,8 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "lab/et_lab/mmrf_et_lab_gc_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -3,7 +3,7 @@
 // grids of "<RAT> ET Voltage Setting" (the key's "%s" is "LTE" or "NR"; the list keys hold one
 // value per ET LUT).
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_lab_pa_bias_rows {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "lab/et_lab/mmrf_et_lab_pa_bias_rows.h"
 
 namespace QUORCalibrationLibrary {

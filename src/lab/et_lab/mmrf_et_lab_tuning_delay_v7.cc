@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "lab/et_lab/et_lab_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "foundation/common/file_helpers.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "lab/et_lab/et_lab_tuning_v7_rows.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_et_v7_class_rows.h"
 #include "lab/et_lab/et_lab_tuning_v7_rows.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "lab/et_lab/et_lab_tuning_v7_rows.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"

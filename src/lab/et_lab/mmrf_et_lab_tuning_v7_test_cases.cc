@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "foundation/bands/band_tables.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/et_lab/et_lab_tuning_v7_rows.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"

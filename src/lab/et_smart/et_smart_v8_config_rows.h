@@ -5,7 +5,7 @@
 // key's default (At). Integer rows take the width of the field they fill, so nothing read
 // wraps; list rows bound their element the same way, and a list's count is the item's check.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_smart_rows {

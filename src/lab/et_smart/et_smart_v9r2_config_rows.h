@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_smart_v9r2_rows {

@@ -6,7 +6,7 @@
 // width: a range refuses what would wrap there, and the counts that bound a loop (retries,
 // repeated measurements) are bounded by their rows.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace func_check_rows {

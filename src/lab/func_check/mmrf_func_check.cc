@@ -12,7 +12,7 @@
 
 #include "foundation/common/file_helpers.h"
 #include "foundation/log/quor_log.h"
-#include "handle/item_log_files.h"
+#include "handle_view/item_log_files.h"
 #include "lab/et_lab/et_lab_tuning_v7_rules.h"
 #include "lab/func_check/func_check_config_rows.h"
 #include "lab/smart/nr_tool_spec.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "lab/et_lab/mmrf_et_lab_common_v7.h"
 #include "lab/func_check/func_check_rules.h"
 

@@ -5,7 +5,7 @@
 // time-out is a multiple of it, and 0 would give the phone no time at all. Band numbers travel
 // in a byte: a number above 255 would wrap into another band.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace dpd_delay_rows {

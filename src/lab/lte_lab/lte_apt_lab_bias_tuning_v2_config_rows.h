@@ -4,7 +4,7 @@
 // hold 50 candidates per register, 50 VPA trials, 256 manual pairs and RB cases 0-35; a supply
 // travels to the phone in 0.1 V in one byte, a power in 1/256 dBm in 16 bits.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace apt_lab_bias_v2_rows {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace apt_lab_bias_v2 {

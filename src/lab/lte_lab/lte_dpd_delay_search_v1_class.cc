@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/mmrf_tool_usage_restore.h"
 #include "lab/lte_lab/lte_v1_lab_config_rows.h"
 #include "platform/checked_calls.h"

@@ -4,7 +4,7 @@
 // read by the setting tables' own reader. The determination mode is read as the signed byte it
 // is kept in; its 0-3 rule, and the power supply modes 2 and 3 need, answer with their own texts.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "lab/lte_lab/lte_et_bias_v5_rules.h"
 
 namespace QUORCalibrationLibrary {

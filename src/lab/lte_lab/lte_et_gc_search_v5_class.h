@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "lab/lte_lab/lte_et_gc_search_v5_rules.h"
 #include "lab/lte_lab/lte_et_v5_lab_item.h"
 #include "platform/instrument_lte_et_gc_records.h"

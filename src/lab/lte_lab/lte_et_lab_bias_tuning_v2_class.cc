@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "lab/lte_lab/lte_et_lab_bias_tuning_v2_config_rows.h"
 #include "lab/lte_lab/lte_lab_v2_phone_steps.h"
 #include "platform/checked_calls.h"

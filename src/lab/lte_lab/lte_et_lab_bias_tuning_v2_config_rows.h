@@ -4,7 +4,7 @@
 // most 255 delays. Voltages travel in millivolts as 16-bit words, GC values in 1/16 dB as
 // signed 16-bit words, the Tx powers as unsigned bytes.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_lab_bias_v2_rows {

@@ -4,7 +4,7 @@
 // 255. The RB case evaluated per band must be one its paths are measured with (0-15 for one
 // carrier, 16-35 for two); a GC value travels in 1/16 dB as a 16-bit word.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace et_lab_cal_v2_rows {

@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "lab/lte_lab/lte_et_v5_lab_config_rows.h"
 #include "lab/lte_lab/lte_lab_v2_test_points.h"
 #include "platform/checked_calls.h"

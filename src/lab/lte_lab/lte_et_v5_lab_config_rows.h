@@ -3,7 +3,7 @@
 // calibration (the same sections and keys): the manual RB configurations, rows of their own
 // 44-row table, and the limits of a delay search. A delay offset travels as a 16-bit word.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_config_rows.h"
 
 namespace QUORCalibrationLibrary {

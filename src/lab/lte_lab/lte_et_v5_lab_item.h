@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ports/rf_port_handle_class.h"
-#include "items/base/config_rows.h"
 #include "items/lte/lte_et_v5_class.h"
 #include "lab/lte_lab/lte_et_v5_test_points.h"
 #include "platform/instrument_lte_et_lab_tuning_records.h"

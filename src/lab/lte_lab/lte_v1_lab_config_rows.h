@@ -11,7 +11,7 @@
 // 1-based: 0 would index one before the first slot. Band numbers fill a signed byte list. A Tx
 // power goes to the phone in 1/256 dB in a signed 16-bit field.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_v1_rows {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_fhc_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/lte/lte_temperature_sensor_class.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_interface.h"
 #include "lab/lte_lab/lte_v1_tx_nsft_rules.h"
 

@@ -8,11 +8,11 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/operator_message.h"
-#include "items/base/call_failures.h"
 #include "items/base/common_interface.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "platform/checked_calls.h"
 #include "platform/quor_core_records.h"
+#include "target/call_failures.h"
 #include "target/quor_api.h"
 
 namespace QUORCalibrationLibrary {

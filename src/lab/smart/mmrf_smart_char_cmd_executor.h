@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "lab/smart/mmrf_smart_char_util.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_nr_nsft_records.h"

@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "lab/smart/mmrf_smart_char_util.h"
 
 namespace QUORCalibrationLibrary {

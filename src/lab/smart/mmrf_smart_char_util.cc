@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
-#include "items/base/lte/lte_band_records.h"
 #include "platform/quor_core_dynamic_records.h"
+#include "target/lte_band_records.h"
 #include "target/quor_get_mmrf_dynamic_md_band_info_helper.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 

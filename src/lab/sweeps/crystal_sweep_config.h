@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "handle/item_handle_view.h"
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
+#include "handle_view/item_handle_view.h"
 #include "lab/sweeps/crystal_sweep_target.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "lab/sweeps/crystal_sweep_rules.h"
 #include "platform/quor_core_capability_records.h"
 

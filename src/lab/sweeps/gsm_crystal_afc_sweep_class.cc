@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
-#include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/gsm_crystal_limits.h"
 #include "lab/sweeps/crystal_sweep_config.h"

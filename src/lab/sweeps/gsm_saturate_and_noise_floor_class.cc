@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_band_tables.h"
 
 namespace QUORCalibrationLibrary {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "lab/sweeps/crystal_sweep_config.h"
 #include "lab/sweeps/crystal_sweep_target.h"
 #include "platform/sibling_calls.h"

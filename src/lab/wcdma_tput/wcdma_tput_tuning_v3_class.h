@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/base/wcdma/wcdma_calibration_interface.h"
 #include "lab/wcdma_tput/rf_eq_generator.h"
 #include "lab/wcdma_tput/wcdma_tput_rules.h"

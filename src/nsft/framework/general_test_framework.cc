@@ -5,7 +5,7 @@
 #include "foundation/portable/text_conversion.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
-#include "handle/log_time.h"
+#include "handle_view/log_time.h"
 #include "nsft/framework/retry_rule.h"
 #include "platform/checked_calls.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"

@@ -15,7 +15,7 @@
 
 #include "foundation/portable/platform_time.h"
 #include "foundation/report/report_manager.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "nsft/framework/setting_loader.h"
 #include "nsft/framework/stage_bases.h"
 #include "target/test_framework_logger.h"

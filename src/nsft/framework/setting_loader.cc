@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {

@@ -8,7 +8,7 @@
 // 16-bit field, so they lie within +-127. Expected powers and margins are only compared: any
 // finite number. Bit maps and the MCS mode read any number, as the file format always has.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_2ulcca_rows {

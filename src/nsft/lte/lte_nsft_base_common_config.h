@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "nsft/lte/lte_nsft_base_rules.h"
 #include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"
 

@@ -5,7 +5,7 @@
 // byte, the downlink sync times in two; counts go out as 32-bit values. Limits are compared as
 // they stand: any finite number. The switches are 0 or 1.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/lte/lte_nsft_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
-#include "items/base/config_rows.h"
+#include "handle_view/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/lte/lte_nsft_base_common_config.h"
 #include "nsft/lte/lte_nsft_base_rules.h"
 #include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"

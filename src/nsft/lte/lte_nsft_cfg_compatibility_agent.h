@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
-#include "items/base/config_rows.h"
+#include "handle_view/item_handle_view.h"
 #include "items/base/lte/lte_utility_class.h"
 #include "nsft/framework/nsft_key_spellings.h"
 

@@ -11,7 +11,7 @@
 // deltas are compared as they stand: any finite number. Integers that land in one-byte
 // fields keep their low byte, as the file format has always read them.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_nsft_rows {

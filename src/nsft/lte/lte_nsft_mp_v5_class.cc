@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "nsft/lte/lte_nsft_base_rules.h"
 #include "nsft/lte/lte_nsft_base_temperature.h"

@@ -4,7 +4,7 @@
 // broadcast to both car kits' ports (when the instrument can), or each path in a pass of its
 // own.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/lte/lte_nsft_base_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "nsft/lte/lte_nsft_delegator_v5_records.h"
 
 namespace QUORCalibrationLibrary {

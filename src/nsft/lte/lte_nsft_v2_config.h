@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/lte/lte_nsft_base_common_config.h"
 
 namespace QUORCalibrationLibrary {

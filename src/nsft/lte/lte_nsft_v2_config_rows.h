@@ -5,7 +5,7 @@
 // measured and the check would pass on empty results; the limit goes to the arrangement as a
 // 32-bit count. The Rx step widths go to the tester in two bytes, the close-loop byte in one.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/lte/lte_nsft_base_config_rows.h"
 
 namespace QUORCalibrationLibrary {

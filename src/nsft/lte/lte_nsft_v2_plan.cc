@@ -124,7 +124,7 @@ bool LteNsftV2Plan::Place(const LteNsftBaseTestCase& testCase, const LteNsftV2Ba
     const uint8_t m = m_settings.bandwidth;
     m_request.fddStepWidthMs = m_settings.timing.fddTxStepWidth[m];
     m_request.tddStepWidthMs = m_settings.timing.tddTxStepWidth[m];
-    m_request.zero18 = 0;
+    m_request.reservedWord = 0;
     m_request.value20 = kAfcMidScale;
     m_request.zero22 = 0;
     m_request.disableCloseLoop = m_settings.disableCloseLoop;

@@ -25,7 +25,7 @@ LteNsftPlanDutRequestV3 LteNsftV3ConvertRequest(const LteNsftPlanDutRequest& req
     v3.fddStepWidthMs = request.fddStepWidthMs;
     v3.tddStepWidthMs = request.tddStepWidthMs;
     v3.scheduleReserved = reserved;
-    v3.word18 = request.zero18;
+    v3.reservedWord = request.reservedWord;
     v3.disableCloseLoop = request.disableCloseLoop;
     v3.bandSlotCount = request.bandSlotCount;
     const size_t used = std::min<size_t>(request.bandSlotCount, kLteNsftTrxBandSlots);

@@ -2,7 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "nsft/lte/lte_nsft_v7_rows.h"
 #include "platform/checked_calls.h"
 #include "target/target_command.h"

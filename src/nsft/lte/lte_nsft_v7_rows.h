@@ -2,7 +2,7 @@
 // The configuration rows the LTE NSFT V7 test adds to "LTE NSFT Common Settings": the route
 // switch times it hands a phone that takes them. Each goes to the phone in one byte.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/lte/lte_nsft_base_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "nsft/lte/lte_nsft_mp_v5_config_rows.h"
 #include "nsft/lte/lte_trad_nsft_v5_rules.h"

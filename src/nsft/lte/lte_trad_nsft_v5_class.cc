@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "nsft/lte/lte_trad_nsft_v5_config_rows.h"
 #include "nsft/lte/lte_trad_nsft_v5_rules.h"
 

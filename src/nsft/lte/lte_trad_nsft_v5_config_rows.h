@@ -3,7 +3,7 @@
 // The waveform type goes to the instrument and the phone in one byte; a missing key keeps the
 // instrument's preference.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/lte/lte_nsft_base_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -136,7 +136,7 @@ std::optional<LteTxPuschV5Form> TxPuschRequest(const LteNsftBaseTestCase& c,
     b.powerX256 = *power;
     b.closeLoopDisable = f.closeLoopDisable;
     b.route = f.route;
-    b.byte23 = 1;
+    b.enableCsr = 1;
     b.dlFrequency = f.downlink;
     return r;
 }

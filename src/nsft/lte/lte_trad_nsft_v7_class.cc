@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_summary_line.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "nsft/lte/lte_nsft_config_rows.h"
 #include "nsft/lte/lte_trad_nsft_v5_config_rows.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "nsft/lte/lte_nsft_step_retry.h"
 #include "nsft/lte/lte_nsft_test_case.h"
 #include "target/mmrf_rf_v7_cap_class.h"

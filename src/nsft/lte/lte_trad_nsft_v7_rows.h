@@ -3,7 +3,7 @@
 // The downlink powers are compared and sent as floats, so any finite value reads; the phone's
 // SFFT ranges decide which it accepts.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/lte/lte_nsft_config_rows.h"
 
 namespace QUORCalibrationLibrary {

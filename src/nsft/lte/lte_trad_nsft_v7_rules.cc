@@ -111,9 +111,9 @@ std::optional<LteTxPuschV5Form> FillDutTxParam(const LteNsftTestCase& c, const T
     b.rbStart = At(step.rbLength, s.step);
     b.mcs = At(step.mcsMode, s.step);
     b.powerX256 = *power;
-    b.byte16 = settings.mprMode;
+    b.amprEnbl = settings.mprMode;
     b.route = s.route;
-    b.byte23 = s.syncFreeTx ? 2 : 1;
+    b.enableCsr = s.syncFreeTx ? 2 : 1;
     b.dlFrequency = c.rx.dlFrequency;
     return r;
 }

@@ -9,7 +9,7 @@
 // 1/256 dB, so it lies within +-127 dBm, 999 apart (the route's maximum). Margins, times,
 // downlink powers and limits are compared or sent as they stand: any finite number.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_nr_rows {

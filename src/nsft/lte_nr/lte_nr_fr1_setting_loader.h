@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/framework/setting_loader.h"
 #include "nsft/lte_nr/lte_nr_test_case_rules.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/framework/framework_records.h"
 #include "nsft/framework/list_mode_timing.h"
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
-#include "items/base/config_rows.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {

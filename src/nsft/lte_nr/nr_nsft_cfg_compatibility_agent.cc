@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "nsft/lte_nr/nr_nsft_config_rows.h"
 
 namespace QUORCalibrationLibrary {

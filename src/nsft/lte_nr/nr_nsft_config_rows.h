@@ -2,7 +2,7 @@
 // The configuration rows of the NR FR1 NSFT readers. A limit is compared as it stands, so any
 // finite number reads.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace nr_nsft_rows {

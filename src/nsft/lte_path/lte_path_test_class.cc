@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/base/reading_judgement.h"
 #include "items/lte/lte_tpc_table.h"

@@ -10,7 +10,7 @@
 // OTFC offset are bytes and 16-bit fields; an uplink MCS is one of the four LTE modulations;
 // RB offsets and lengths are 16-bit fields. Powers in dBm are compared or sent as they stand.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_sfft_rows {

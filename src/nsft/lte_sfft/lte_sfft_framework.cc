@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
-#include "handle/target_information.h"
-#include "items/base/config_rows.h"
+#include "handle_view/target_information.h"
 #include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"
 #include "nsft/lte_sfft/lte_sfft_action_generator.h"
 #include "nsft/lte_sfft/lte_sfft_command_generator.h"

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "items/base/lte/lte_band_records.h"
 #include "nsft/framework/framework_records.h"
 #include "nsft/lte_nr/lte_nr_command_limits.h"
 #include "platform/instrument_lte_sfft_list_records.h"
 #include "platform/quor_core_mmrf_power_records.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 

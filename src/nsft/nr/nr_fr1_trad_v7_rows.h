@@ -4,7 +4,7 @@
 // phone's range or handed to the instrument as a float, so it reads as any finite number; the
 // switches are plain flags.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/nr/nr_nsft_delegator_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "nsft/nr/nr_list_v7_instrument.h"
 #include "nsft/nr/nr_nsft_delegator_rows.h"
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/ports/modem_common_capability.h"
 #include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
-#include "items/base/config_rows.h"
+#include "handle_view/item_handle_view.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "nsft/lte_nr/lte_nr_delegator_support.h"
 #include "nsft/lte_nr/lte_nr_test_path_bypass.h"

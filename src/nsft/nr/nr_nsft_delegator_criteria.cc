@@ -7,7 +7,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_property.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "nsft/lte_nr/lte_nr_delegator_support.h"
 #include "nsft/lte_nr/lte_nr_test_case_rules.h"
 #include "nsft/lte_nr/lte_nr_test_path_bypass.h"

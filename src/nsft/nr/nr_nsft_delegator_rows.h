@@ -13,7 +13,7 @@
 // length holds at least one block. Limits and powers the delegator only compares or passes on
 // as doubles read as any finite number. Flags are boolean reads: only 1 selects.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace nr_nsft_delegator_rows {

@@ -10,7 +10,7 @@
 // field and is held to the bandwidth's blocks afterwards; the spacing names 15, 30 or 60 kHz (0
 // reads as 30). Limits are only compared, so they read as any finite number.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace nr_srs_v7_rows {

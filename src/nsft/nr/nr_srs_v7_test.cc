@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "items/base/nr/quor_cal_lib_target_nr_rf_stop_helper.h"
 #include "nsft/nr/nr_nsft_delegator_rows.h"
 #include "nsft/nr/nr_srs_v7_rows.h"

@@ -11,7 +11,7 @@
 // uplink MCS mode one of 0 to 8; RB offsets and lengths 16-bit fields. Booleans read as
 // integers, only 1 is on; downlink powers are sent as they stand (any finite number).
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace nr_fr1_rows {

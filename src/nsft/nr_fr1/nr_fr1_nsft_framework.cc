@@ -5,7 +5,7 @@
 #include "foundation/ports/modem_common_capability.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "nsft/framework/list_mode_timing.h"
 #include "nsft/nr_fr1/nr_fr1_action_generator.h"
 #include "nsft/nr_fr1/nr_fr1_config_rows.h"

@@ -6,7 +6,7 @@
 // would turn 65536 blocks into none and the BER test into a pass on nothing); a negative
 // count has no meaning and is refused.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace nr_fr2_rows {

@@ -5,7 +5,7 @@
 // The retry passes re-run the failed steps: 0 or less retries nothing, more than 100 would
 // keep a failing phone on the line without end.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_list_rows.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_delegator.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_config_rows.h"
 
 namespace QUORCalibrationLibrary {

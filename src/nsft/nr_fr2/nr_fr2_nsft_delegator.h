@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
-#include "items/base/config_rows.h"
+#include "handle_view/item_handle_view.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "nsft/nr_fr2/nr_fr2_nsft_records.h"
 

@@ -2,7 +2,7 @@
 // The keys the NR FR2 step-mode test reads itself; the rest of its configuration is the
 // delegator's (nr_fr2_config_rows.h).
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/nr_fr2/nr_fr2_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,7 +6,7 @@
 // refused; the limits are stored as 16-bit integers; an uplink power goes to the phone in a
 // signed 16-bit field of 1/256 dB (within +-127 dBm). The other values are only compared.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_tas_rows {

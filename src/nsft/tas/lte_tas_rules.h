@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "platform/instrument_lte_nsft_records.h"
 #include "platform/quor_core_lte_nsft_records.h"
 #include "platform/quor_core_mmrf_route_records.h"

@@ -6,7 +6,7 @@
 // an uplink power goes in a signed 16-bit field of 1/256 dB (within +-127 dBm). The limits
 // and levels are only compared; the bandwidths and the MCS are kept but not used.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_tas_v7_rows {

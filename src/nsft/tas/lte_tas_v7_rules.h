@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "platform/quor_core_co_clock_records.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
 

@@ -7,7 +7,7 @@
 // phone in a signed 16-bit field of 1/256 dB (within +-127 dBm). Limits and levels are only
 // compared.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/tas/lte_tas_v7_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 
 namespace QUORCalibrationLibrary {
 namespace nr_tas_v7 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/framework/framework_records.h"
 #include "nsft/tas/tas_step_generation.h"
 

@@ -7,7 +7,7 @@
 // target power goes to the phone in a signed 16-bit field of 1/256 dB, so it lies within
 // +-127 dBm (999 is the route's maximum); margins and downlink powers are only compared.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace tas_rows {

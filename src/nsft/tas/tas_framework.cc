@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
-#include "handle/target_information.h"
-#include "items/base/config_rows.h"
+#include "handle_view/target_information.h"
 #include "items/base/target_mode_commands.h"
 #include "nsft/framework/list_mode_timing.h"
 #include "nsft/tas/step_order.h"

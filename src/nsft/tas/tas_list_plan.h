@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/framework/framework_records.h"
 #include "nsft/lte_nr/lte_nr_command_limits.h"
 

@@ -4,7 +4,7 @@
 // keeps the RAT's default timing; a refused value fails with 1002 naming the section, the key
 // and the value (thrown by the reader).
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/framework/list_mode_timing.h"
 #include "nsft/tas/tas_list_plan.h"
 

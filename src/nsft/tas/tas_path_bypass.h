@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 
 namespace QUORCalibrationLibrary {
 

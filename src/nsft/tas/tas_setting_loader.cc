@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/status/quor_status.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_utility_class.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "nsft/tas/tas_case_text.h"

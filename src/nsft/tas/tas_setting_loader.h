@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/framework/setting_loader.h"
 #include "nsft/tas/tas_stages.h"
 #include "nsft/tas/tas_strategy.h"

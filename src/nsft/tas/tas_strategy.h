@@ -14,7 +14,7 @@
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "items/base/tas_state_forcer.h"
 #include "nsft/tas/tas_requests.h"
 #include "platform/quor_core_records.h"

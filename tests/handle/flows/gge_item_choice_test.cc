@@ -3,7 +3,7 @@
 // open the calibration step.
 
 #include "handle/flows/gge_item_choice.h"
-#include "handle/gge_item_selection.h"
+#include "handle_view/gge_item_selection.h"
 
 #include <gtest/gtest.h>
 

@@ -14,11 +14,11 @@
 
 #include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/lte_flow_test_support.h"
-#include "items/base/lte/lte_band_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

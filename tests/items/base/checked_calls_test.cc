@@ -1,4 +1,4 @@
-#include "items/base/call_failures.h"
+#include "target/call_failures.h"
 
 #include <gtest/gtest.h>
 

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "handle/handle_test_support.h"
-#include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace config_row_testing {

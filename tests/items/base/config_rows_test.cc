@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/base/driver_test_support.h"
 
 namespace QUORCalibrationLibrary {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_cim3_class.h"
 #include "lte_linearisation_test_support.h"
 #include "quorsim/lte_cim3.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -12,10 +12,10 @@
 #include <tuple>
 #include <vector>
 
-#include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_et_v2_class.h"
 #include "lte_et_test_support.h"
 #include "quorsim/lte_tx.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_et_v3_class.h"
 #include "lte_et_test_support.h"
 #include "quorsim/lte_dpd.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

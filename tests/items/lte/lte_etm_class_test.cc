@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_etm_class.h"
 #include "lte_linearisation_test_support.h"
 #include "quorsim/lte_et.h"
 #include "quorsim/lte_tx.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "handle/handle_test_support.h"
-#include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

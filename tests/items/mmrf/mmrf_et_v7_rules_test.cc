@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "items/mmrf/mmrf_et_v7_rules.h"
 
 namespace QUORCalibrationLibrary {

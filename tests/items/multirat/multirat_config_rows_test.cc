@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "handle/handle_test_support.h"
 #include "items/base/co_tms_config_rows.h"
-#include "items/base/config_rows.h"
 #include "items/multirat/max_pa_input_config_rows.h"
 #include "items/multirat/self_cal_config_rows.h"
 

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "dpd_delay_test_support.h"
-#include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_et_test_support.h"
 #include "lab/func_check/func_check_test_support.h"
 #include "lab/lte_lab/lte_apt_lab_bias_tuning_v2_class.h"
 #include "quorsim/etdpd.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "dpd_delay_test_support.h"
-#include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_et_test_support.h"
 #include "lab/lte_lab/lte_et_lab_cal_v2_class.h"
 #include "quorsim/etdpd.h"
 #include "quorsim/lte_et.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

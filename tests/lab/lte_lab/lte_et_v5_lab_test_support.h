@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "dpd_delay_test_support.h"
-#include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_et_test_support.h"
 #include "quorsim/etdpd.h"
 #include "quorsim/lte_et.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_et_v5_testing {

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/status/quor_status.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "items/base/common_interface.h"
-#include "items/base/config_rows.h"
 #include "nsft/framework/general_test_framework.h"
 #include "nsft/framework/retry_rule.h"
 #include "platform/checked_calls.h"

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "items/base/lte/lte_band_records.h"
 #include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "nsft/lte/lte_nsft_route_rules.h"
@@ -16,6 +15,7 @@
 #include "quorsim/lte_nr_modes.h"
 #include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
+#include "target/lte_band_records.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_test_phone.h"
 

@@ -30,7 +30,7 @@ LteNsftPlanDutRequest SampleRequest(uint8_t slots) {
     r.tddSyncMs = 0x5678;
     r.fddStepWidthMs = 21;
     r.tddStepWidthMs = 22;
-    r.zero18 = 0x0A0B;
+    r.reservedWord = 0x0A0B;
     r.value20 = 4096;
     r.disableCloseLoop = 1;
     r.bandSlotCount = slots;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "nsft/lte/lte_nsft_bench_link.h"
 #include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "platform/quor_core_dynamic_records.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "handle/flows/lte_nr_tas_flows.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "nsft/tas/tas_bench_phone.h"
 #include "sim/nsft/nr_rx_hold_support.h"
 

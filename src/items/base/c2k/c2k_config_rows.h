@@ -11,7 +11,7 @@
 // frequency difference is only compared, up to the 32 bits an integer is read into. Back-offs
 // and temperature compensations are kept as doubles in their records: any finite value.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace c2k_rows {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "handle/target_helper_store.h"
+#include "handle_view/target_helper_store.h"
 
 namespace QUORCalibrationLibrary {
 

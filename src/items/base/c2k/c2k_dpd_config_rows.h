@@ -5,8 +5,8 @@
 // channels and wanted power offsets are the multi-mode Tx power item's rows of "C2K TPC
 // table"; the sub-band channels, temperatures and Tx compensations its section keys.
 
+#include "foundation/config/config_rows.h"
 #include "items/base/c2k/mmc2k_tx_config_rows.h"
-#include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace c2k_dpd_rows {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "platform/instrument_c2k_fhc_records.h"
 
 namespace QUORCalibrationLibrary {

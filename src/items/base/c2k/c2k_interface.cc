@@ -4,10 +4,10 @@
 #include <string>
 
 #include "foundation/common/hex_text.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
-#include "items/base/config_rows.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -9,8 +9,8 @@
 // limits are only compared with the measured loss, and the compensations are kept as doubles
 // in the gain records: any finite value.
 
+#include "foundation/config/config_rows.h"
 #include "items/base/c2k/mmc2k_rx_config_rows.h"
-#include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace c2k_rx_rows {

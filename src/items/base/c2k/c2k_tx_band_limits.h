@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -10,9 +10,9 @@
 // the sub-band compensations are kept as doubles in the compensation records: any finite
 // value.
 
+#include "foundation/config/config_rows.h"
 #include "items/base/c2k/c2k_rx_config_rows.h"
 #include "items/base/c2k/mmc2k_tx_config_rows.h"
-#include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace c2k_tx_rows {

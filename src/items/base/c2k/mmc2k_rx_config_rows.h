@@ -8,7 +8,7 @@
 // 0 dB are what the generator sets. Loss limits are only compared with the measured loss, and
 // the losses are kept as doubles in the calibration record: any finite value.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace mmc2k_rx_rows {

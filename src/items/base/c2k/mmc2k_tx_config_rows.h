@@ -11,8 +11,8 @@
 // judges in doubles: any finite value). The compensation limits are only compared, and the
 // compensations are kept as doubles in the calibration record: any finite value.
 
+#include "foundation/config/config_rows.h"
 #include "items/base/c2k/mmc2k_rx_config_rows.h"
-#include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace mmc2k_tx_rows {

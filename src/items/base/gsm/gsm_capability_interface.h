@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/world_mode_id_interface.h"
 
 namespace QUORCalibrationLibrary {
 
-// The GSM/EDGE calibration item indexes are kGgeItem* of handle/target_information.h.
+// The GSM/EDGE calibration item indexes are kGgeItem* of handle_view/target_information.h.
 
 // Bits of the GSM/EDGE capability word.
 inline constexpr uint32_t kGgeCapabilityGprs = 1u << 1;

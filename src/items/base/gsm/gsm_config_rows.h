@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/base/gsm/gsm_interface.h"
 
 namespace QUORCalibrationLibrary {

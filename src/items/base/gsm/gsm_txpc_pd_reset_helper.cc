@@ -1,8 +1,8 @@
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 #include "target/quor_api.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "platform/quor_core_gsm_tx_records.h"
 

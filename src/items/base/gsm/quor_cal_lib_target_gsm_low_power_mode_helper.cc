@@ -1,8 +1,8 @@
 #include "items/base/gsm/quor_cal_lib_target_gsm_low_power_mode_helper.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 
 namespace QUORCalibrationLibrary {
@@ -18,8 +18,8 @@ constexpr size_t kBandPrefixLength = 4;
 
 // Any text is read; only one without room for a band number after the prefix, or with a
 // number past 16 bits, is refused.
-constexpr ConfigRow kAfcBand{kAfcSection, "LTE_AFC_BAND", ConfigKind::kText, "", 0, 0, "BAND5",
-                             "the AFC band"};
+constexpr ConfigRow kAfcBand{kAfcSection, "LTE_AFC_BAND", ConfigKind::kText, "", 0,
+                             0,           "BAND5",        "the AFC band"};
 
 // The leading decimal number after the prefix; 0 when no digit follows it.
 uint16_t BandNumberOf(const std::string& text, ConfigReader& reader) {

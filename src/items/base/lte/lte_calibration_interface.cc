@@ -4,9 +4,9 @@
 #include <exception>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 

@@ -4,7 +4,7 @@
 // and of a route's ET section ("LTE BAND<n> [Route CA<k> ][CCA ][FILTER ]ET") in the INI file
 // (the section given by the read). Each list row stops where the record field it fills does.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_cim3_et_rows {

@@ -9,7 +9,7 @@
 // 1/32 dB in a signed 16-bit field lies within +-1023 dB, past which it would wrap; 16-bit
 // channels, DACs and indexes end at 65535. Switches are flags (only 1 selects) unless marked.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_rows {

@@ -4,7 +4,7 @@
 // of the instrument's and the phone's (each sent in a byte), and the temperature log
 // ("tweaks").
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 

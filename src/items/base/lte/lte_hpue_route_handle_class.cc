@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/lte/lte_band_records.h"
 #include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
+#include "target/lte_band_records.h"
 #include "target/mmrf_basic_rf_cap_class.h"
 #include "target/target_command.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {

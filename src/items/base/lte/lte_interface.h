@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "foundation/bands/band_tables.h"
-#include "handle/item_handle_view.h"
-#include "items/base/lte/lte_band_records.h"
+#include "handle_view/item_handle_view.h"
+#include "target/lte_band_records.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 #include "target/world_mode_id_interface.h"
 

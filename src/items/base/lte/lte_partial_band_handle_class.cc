@@ -4,9 +4,9 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/lte/lte_band_records.h"
 #include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
+#include "target/lte_band_records.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "items/base/call_failures.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -8,7 +8,7 @@
 // dBm fits a signed 16-bit field; power settings and wanted powers are what a phone can ask
 // for (-60 to 60 dBm).
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_tpc_rows {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "handle/item_handle_view.h"
-#include "items/base/lte/lte_band_records.h"
+#include "handle_view/item_handle_view.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 

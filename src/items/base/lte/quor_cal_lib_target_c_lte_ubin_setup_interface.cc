@@ -1,9 +1,9 @@
 #include "items/base/lte/quor_cal_lib_target_c_lte_ubin_setup_interface.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
-#include "items/base/lte/lte_band_records.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
+#include "target/lte_band_records.h"
 
 namespace QUORCalibrationLibrary {
 

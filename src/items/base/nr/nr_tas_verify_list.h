@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "items/base/target_mode_commands.h"
 
 namespace QUORCalibrationLibrary {

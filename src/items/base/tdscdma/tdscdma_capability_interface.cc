@@ -1,7 +1,7 @@
 #include "items/base/tdscdma/tdscdma_capability_interface.h"
 
-#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -5,7 +5,7 @@
 // mode", ...). Powers span -60 to +40 dBm, compensations +-60 dB; DACs and UARFCNs are the
 // phone's 16-bit fields.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
 
 namespace QUORCalibrationLibrary {

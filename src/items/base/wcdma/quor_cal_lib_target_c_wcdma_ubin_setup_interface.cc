@@ -1,8 +1,8 @@
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_setup_interface.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

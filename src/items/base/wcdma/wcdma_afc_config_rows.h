@@ -3,7 +3,7 @@
 // crystal keys of the INI section it reads its initial values from ("WCDMA AFC control" or
 // "AFC control", given by the read). The AFC DAC is 13 bits wide; UARFCNs are 14 bits.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 

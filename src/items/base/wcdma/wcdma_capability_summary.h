@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "items/base/rat_command_failure.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,7 +4,7 @@
 // AFC control" or "Crystal AFC control", given by the read). CAP IDs are bounded by the
 // largest crystal load a phone reports that the item accepts (1023).
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/base/wcdma/wcdma_afc_config_rows.h"
 
 namespace QUORCalibrationLibrary {

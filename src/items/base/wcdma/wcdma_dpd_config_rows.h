@@ -4,7 +4,7 @@
 // given by the read). dB values become 1/32 dB in 16 signed bits, so their rows stop where
 // that field does.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace wcdma_dpd_rows {

@@ -4,7 +4,7 @@
 // instrument's trigger and the combined-band switch ("WCDMA Common"), the detector sub-band
 // mode ("WCDMA TPC table") and the temperature log ("tweaks").
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 

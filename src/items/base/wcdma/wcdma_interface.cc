@@ -5,9 +5,9 @@
 
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,9 +1,9 @@
 #include "items/base/wcdma/wcdma_pa_drift_comp_helper.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -1,9 +1,9 @@
 #include "items/base/wcdma/wcdma_power_control_mode_helper.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/call_failures.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
 #include "platform/sibling_calls.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace wcdma_rx_v3_rows {

@@ -8,17 +8,17 @@
 
 #include "caldata/cal_data_capability_items.h"
 #include "caldata/cal_data_handler_generation.h"
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_property.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
-#include "items/base/shared_instrument_command.h"
 #include "items/mmrf/fhc/mmrf_fhc_ca_config_rows.h"
 #include "items/mmrf/mmrf_fhc_guarded_step.h"
 #include "items/mmrf/mmrf_fhc_instrument_settings.h"
 #include "platform/instrument_lte_fhc_records.h"
 #include "target/capability_tests.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+#include "target/shared_instrument_command.h"
 
 namespace QUORCalibrationLibrary {
 namespace {

@@ -3,7 +3,7 @@
 // Rx port broadcast switch and the Tx trigger carkit, fhc_v7_rows): whether Rx type-1 routes
 // of one FE and SX share their measurement ("EN FHC").
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/mmrf/mmrf_fhc_v7_config_rows.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 #include "items/base/c2k/c2k_text.h"
-#include "items/base/config_rows.h"
 #include "nsft/legacy/c2k/c2k_nsft_config_rows.h"
 #include "target/qualified_failures.h"
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "items/base/c2k/c2k_nsft_interface.h"
-#include "items/base/config_rows.h"
 #include "nsft/legacy/c2k/c2k_nsft_rules.h"
 #include "platform/instrument_c2k_nsft_records.h"
 

@@ -10,7 +10,7 @@
 // within the 16-bit field of the multi-mode request. Band class and channel are 16-bit fields. The
 // list texts hold at most 10 values (the arrays they fill); more are cut.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace c2k_nsft_rows {

@@ -8,7 +8,7 @@
 // a GSM channel (0..1023); a case PCL is a byte whose value 255 marks the end of the list, and
 // the reader refuses one outside its band's steps (it would leave the step unjudged).
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace gge_list_rows {

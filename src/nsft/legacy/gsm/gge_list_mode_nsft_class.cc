@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_property.h"
-#include "items/base/config_rows.h"
 #include "nsft/legacy/gsm/gge_list_config_rows.h"
 #include "nsft/legacy/gsm/gsm_nsft_config_rows.h"
 #include "platform/checked_calls.h"

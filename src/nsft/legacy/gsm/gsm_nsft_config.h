@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/legacy/gsm/gsm_nsft_row_writer.h"
 
 namespace QUORCalibrationLibrary {

@@ -12,7 +12,7 @@
 // of the phone, any non-negative 32-bit count. Limits are compared as they stand: any finite
 // number.
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace gsm_nsft_rows {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/status/quor_status.h"
-#include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/path_test_class.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "foundation/log/quor_log.h"
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 #include "nsft/legacy/gsm/gsm_path_test_class.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,7 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 #include "nsft/legacy/tdscdma/tdscdma_nsft_rules.h"
 #include "nsft/legacy/tdscdma/tdscdma_step_test_support.h"
 

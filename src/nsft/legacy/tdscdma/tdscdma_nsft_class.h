@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 #include "items/base/tdscdma/tdscdma_nsft_interface.h"
 #include "platform/instrument_tdscdma_nsft_records.h"
 

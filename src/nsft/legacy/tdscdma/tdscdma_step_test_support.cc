@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <set>
 
+#include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/config_rows.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_config_rows.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_rules.h"
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "items/base/wcdma/wcdma_nsft_interface.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_records.h"
 #include "platform/quor_core_wcdma_nsft_records.h"

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 #include "nsft/legacy/wcdma/wcdma_nsft_records.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,3 +1,3 @@
 // An item on the item-facing view and the foundation.
 #include "foundation/ini/ini_file.h"
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"

@@ -2,7 +2,7 @@
 // Whether a run has any GSM/EDGE calibration item: the user's selection from the start record.
 // Nothing is kept; each answer reads the flags anew.
 
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 
 namespace QUORCalibrationLibrary {
 

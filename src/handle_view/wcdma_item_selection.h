@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "handle/start_config.h"
-#include "handle/target_information.h"
+#include "handle_view/start_config.h"
+#include "handle_view/target_information.h"
 
 namespace QUORCalibrationLibrary {
 

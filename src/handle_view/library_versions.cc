@@ -1,4 +1,4 @@
-#include "handle/library_versions.h"
+#include "handle_view/library_versions.h"
 
 #include <cstdio>
 #include <mutex>

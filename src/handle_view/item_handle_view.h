@@ -18,10 +18,10 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_owner.h"
 #include "foundation/status/quor_status.h"
-#include "handle/start_config.h"
-#include "handle/status_code.h"
-#include "handle/target_helper_store.h"
-#include "handle/target_information.h"
+#include "handle_view/start_config.h"
+#include "handle_view/status_code.h"
+#include "handle_view/target_helper_store.h"
+#include "handle_view/target_information.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -126,9 +126,9 @@ class IItemHandle {
     virtual MMTST_TAS_VERIFY_LIST_T GetTasVerifyList(uint32_t rat,
                                                      const std::vector<uint16_t>* bands) = 0;
     // The run's WCDMA item selection, and the AGC, APC, FHC and NSFT item versions the WCDMA
-    // capability record calls for (handle/wcdma_item_selection.h); read anew on every call.
+    // capability record calls for (handle_view/wcdma_item_selection.h); read anew on every call.
     bool IsWcdmaCalibrationSelected() const;
-    // The run's GSM/EDGE calibration selection (handle/gge_item_selection.h).
+    // The run's GSM/EDGE calibration selection (handle_view/gge_item_selection.h).
     bool IsGgeCalibrationSelected() const;
     bool IsWcdmaNsftSelected() const;
     bool IsWcdmaSelected() const;

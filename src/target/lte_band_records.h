@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 #include "target/mmrf_rf_capability_tables.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,4 +1,4 @@
-#include "handle/target_information.h"
+#include "handle_view/target_information.h"
 
 #include <algorithm>
 #include <mutex>

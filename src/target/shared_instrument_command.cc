@@ -1,4 +1,4 @@
-#include "items/base/shared_instrument_command.h"
+#include "target/shared_instrument_command.h"
 
 #include "foundation/log/quor_log.h"
 

@@ -1,7 +1,7 @@
-#include "handle/item_handle_view.h"
+#include "handle_view/item_handle_view.h"
 
-#include "handle/gge_item_selection.h"
-#include "handle/wcdma_item_selection.h"
+#include "handle_view/gge_item_selection.h"
+#include "handle_view/wcdma_item_selection.h"
 
 namespace QUORCalibrationLibrary {
 

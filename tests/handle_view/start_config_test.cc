@@ -1,4 +1,4 @@
-#include "handle/start_config.h"
+#include "handle_view/start_config.h"
 
 #include <gtest/gtest.h>
 

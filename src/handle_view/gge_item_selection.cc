@@ -1,4 +1,4 @@
-#include "handle/gge_item_selection.h"
+#include "handle_view/gge_item_selection.h"
 
 namespace QUORCalibrationLibrary {
 

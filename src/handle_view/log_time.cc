@@ -1,4 +1,4 @@
-#include "handle/log_time.h"
+#include "handle_view/log_time.h"
 
 #include <cmath>
 #include <cstdio>

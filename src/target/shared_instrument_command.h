@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "items/base/call_failures.h"
+#include "target/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

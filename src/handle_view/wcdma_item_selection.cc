@@ -1,4 +1,4 @@
-#include "handle/wcdma_item_selection.h"
+#include "handle_view/wcdma_item_selection.h"
 
 namespace QUORCalibrationLibrary {
 

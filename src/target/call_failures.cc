@@ -1,12 +1,12 @@
 // The failures of items and the objects around them.
 
-#include "items/base/call_failures.h"
+#include "target/call_failures.h"
 
 #include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/common_interface.h"
+#include "target/instrument_results.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,4 +1,4 @@
-#include "items/base/lte/lte_band_records.h"
+#include "target/lte_band_records.h"
 
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 

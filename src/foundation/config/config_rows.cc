@@ -1,4 +1,4 @@
-#include "items/base/config_rows.h"
+#include "foundation/config/config_rows.h"
 
 #include <algorithm>
 #include <charconv>

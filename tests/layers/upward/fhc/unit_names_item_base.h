@@ -1,0 +1,2 @@
+// A fast-hopping unit that names an item base above it.
+#include "items/base/common_interface.h"
