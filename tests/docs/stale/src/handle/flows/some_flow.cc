@@ -1,0 +1,2 @@
+// Fixture: a flow runs CRunNow.
+int RunIt() { return CRunNow().Run(); }
