@@ -1,2 +1,4 @@
 // Fixture: a flow runs CRunNow.
-int RunIt() { return CRunNow().Run(); }
+int RunIt() {
+    return CRunNow().Run();
+}
