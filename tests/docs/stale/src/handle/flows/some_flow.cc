@@ -1,0 +1,4 @@
+// Fixture: a flow runs CRunNow.
+int RunIt() {
+    return CRunNow().Run();
+}
