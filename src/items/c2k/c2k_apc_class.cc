@@ -68,9 +68,7 @@ CC2kApcClass::CC2kApcClass(IItemHandle* owner, uint32_t handleId)
     : CC2kApcClass(owner, handleId, kChip3Variant) {}
 
 CC2kApcClass::CC2kApcClass(IItemHandle* owner, uint32_t handleId, const Variant& variant)
-    : C2kTxPowerRoutine(owner, handleId,
-                        {variant.name, false, kDefaultMidChannel, false,
-                         MmC2kPaGainSearch::Truncation::kOfTheSum}),
+    : C2kTxPowerRoutine(owner, handleId, {variant.name, false, kDefaultMidChannel, false}),
       m_name(variant.name),
       m_variant(variant),
       m_tables(new BandTables[16]()) {}

@@ -126,7 +126,7 @@ void CC2kDpdV3Class::ParseDpdPaCommonCalibrationConfig() {
     }
     for (uint32_t band = 0; band < kBandClasses; ++band) {
         m_wantedPowerOffset[band] =
-            reader.Real(mmc2k_tx_rows::kWantedOffset, BandName(band).c_str());
+            reader.Real(mmc2k_tx_rows::kDpdWantedOffset, BandName(band).c_str());
     }
     // The phone calibrates at the reference channel: it must be one of the band class's
     // EVDO Tx sub-band channels.

@@ -322,8 +322,7 @@ void C2kTxPowerRoutine::StartPaControlLevelCalibrationByIndex(const C2kTxLevel& 
             const uint32_t mode = PaModeOf(level);
             const uint16_t channel = m_midChannel[band];
             const int32_t maximum = m_limits[band].paGainMax[mode];
-            MmC2kPaGainSearch search(LevelGain(level), maximum, target, m_toleranceDb,
-                                     m_row.truncation);
+            MmC2kPaGainSearch search(LevelGain(level), maximum, target, m_toleranceDb);
             AddReportLine(
                 "Band, UARFCN, Oct Level Index, PA Mode, PA Gain, Target Power, TX Power, Delta");
             double measured = 0.0;

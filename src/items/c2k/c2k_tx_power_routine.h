@@ -45,7 +45,6 @@ struct C2kTxPowerRow {
     const uint16_t* defaultMidChannels;
     // The search runs from the last level down rather than from the first up.
     bool levelsTopDown;
-    MmC2kPaGainSearch::Truncation truncation;
 };
 
 class C2kTxPowerRoutine : public IC2kApcInterface {

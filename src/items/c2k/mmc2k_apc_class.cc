@@ -34,10 +34,8 @@ int32_t ThirtySecondsOf(double valueDb) {
     return static_cast<int32_t>(std::trunc(valueDb * 32.0));
 }
 
-// The V3 capability's band classes, the levels searched from the last down, the step truncated
-// before it is added.
-constexpr C2kTxPowerRow kMultiModeRow{"CMMC2kApcClass", true, rows::kMidChannelDefaults, true,
-                                      MmC2kPaGainSearch::Truncation::kOfTheStep};
+// The V3 capability's band classes, the levels searched from the last down.
+constexpr C2kTxPowerRow kMultiModeRow{"CMMC2kApcClass", true, rows::kMidChannelDefaults, true};
 
 }  // namespace
 

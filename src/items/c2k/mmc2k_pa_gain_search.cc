@@ -30,16 +30,11 @@ bool MmC2kPowerTrackingTerminated(double targetDbm, double toleranceDb, double m
 }
 
 MmC2kPaGainSearch::MmC2kPaGainSearch(int32_t startGain, int32_t maximumGain, double targetDbm,
-                                     double toleranceDb, Truncation truncation)
-    : m_gain(startGain),
-      m_maximum(maximumGain),
-      m_target(targetDbm),
-      m_tolerance(toleranceDb),
-      m_truncation(truncation) {}
+                                     double toleranceDb)
+    : m_gain(startGain), m_maximum(maximumGain), m_target(targetDbm), m_tolerance(toleranceDb) {}
 
-int32_t MmC2kPaGainSearch::Moved(int32_t from, double missDb) const {
-    return m_truncation == Truncation::kOfTheSum ? Truncated(from + 32.0 * missDb)
-                                                 : from + ThirtySeconds(missDb);
+int32_t MmC2kPaGainSearch::Moved(int32_t from, double missDb) {
+    return Truncated(from + 32.0 * missDb);
 }
 
 MmC2kPaGainSearch::Step MmC2kPaGainSearch::Next(double measuredDbm) {
@@ -64,8 +59,9 @@ MmC2kPaGainSearch::Step MmC2kPaGainSearch::Next(double measuredDbm) {
         candidate = Truncated(HalfAway(slope * m_target + offset));
     }
     // Two noisy readings across the target give a line far flatter than the PA's, whose
-    // candidate may be the gain just measured; a reading outside the tolerance then still
-    // moves by its own miss. Only a miss below one gain step cannot move the search.
+    // candidate may be the gain just measured: a sound phone would fail on noise below its
+    // tolerance. A reading outside the tolerance then still moves by its own miss; only a miss
+    // below one gain step cannot move the search.
     if (candidate == m_gain && m_steps != 0) {
         candidate = Moved(m_gain, miss);
     }

@@ -6,10 +6,11 @@
 // The search measures at a gain and, while the measurement misses the target by more than
 // the tolerance, moves: on its first step and while the target stays on the same side by the
 // miss (from the previous candidate), once the target lies between the last two measurements
-// by the line through them. A candidate equal to the gain it replaces cannot move the search
-// (ping-pong). A candidate outside 0 to the maximum is sent clamped, but the next same-side
-// step starts from the candidate itself. The multi-mode item truncates the step (32 times the
-// miss) before adding it to the gain; the legacy item truncates the sum.
+// by the line through them; a line that lands on the gain just measured (noise across the
+// target) moves by the miss instead. A candidate equal to the gain it replaces cannot move the
+// search (ping-pong) and ends the level at once. A candidate outside 0 to the
+// maximum is sent clamped, but the next same-side step starts from the candidate itself. Both
+// items truncate the sum, the gain plus 32 times the miss, toward zero.
 
 #include <cstdint>
 
@@ -21,7 +22,6 @@ bool MmC2kPowerTrackingTerminated(double targetDbm, double toleranceDb, double m
 class MmC2kPaGainSearch {
   public:
     enum class Outcome { kDone, kMoved, kPingPong };
-    enum class Truncation { kOfTheStep, kOfTheSum };
     struct Step {
         Outcome outcome = Outcome::kMoved;
         int32_t candidate = 0;  // the computed next gain, unclamped
@@ -30,22 +30,20 @@ class MmC2kPaGainSearch {
         bool belowZero = false;
     };
 
-    MmC2kPaGainSearch(int32_t startGain, int32_t maximumGain, double targetDbm, double toleranceDb,
-                      Truncation truncation = Truncation::kOfTheStep);
+    MmC2kPaGainSearch(int32_t startGain, int32_t maximumGain, double targetDbm, double toleranceDb);
 
     int32_t Gain() const { return m_gain; }
     // The step after a measurement at Gain().
     Step Next(double measuredDbm);
 
   private:
-    // `from` moved by 32 times the miss (dB), truncated as the item does.
-    int32_t Moved(int32_t from, double missDb) const;
+    // `from` moved by 32 times the miss (dB), the sum truncated toward zero.
+    static int32_t Moved(int32_t from, double missDb);
 
     int32_t m_gain;
     int32_t m_maximum;
     double m_target;
     double m_tolerance;
-    Truncation m_truncation;
     int m_steps = 0;
     int32_t m_previousGain = 0;
     double m_previousMeasured = 0.0;

@@ -18,20 +18,13 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr unsigned int kImeiQueryTimeoutMs = 3000;
-constexpr size_t kImeiDigits = 15;
+// The longest text the 16-byte IMEI field holds with its terminator.
+constexpr size_t kImeiTextLimit = 15;
 const char* const kImeiKeys[kMaxImeiRecords] = {"IMEI",  "IMEI2", "IMEI3", "IMEI4", "IMEI5",
                                                 "IMEI6", "IMEI7", "IMEI8", "IMEI9", "IMEI10"};
 
-bool IsImeiText(const std::string& text) {
-    if (text.size() != kImeiDigits) {
-        return false;
-    }
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
+bool FitsImeiField(const std::string& text) {
+    return text.size() <= kImeiTextLimit;
 }
 
 }  // namespace
@@ -212,16 +205,17 @@ int32_t CImeiClass::ImportFromFile(void* file, const char*) {
         m_handleId, "QUORCalibrationLibrary::CImeiClass::ImportFromFile", m_errorStatus,
         [this, ini, &outcome] {
             RecordCount();
-            // Every text is checked before any record takes one: 15 digits fill the field.
+            // Every text is checked before any record takes one: a text longer than the field
+            // would lose its end; what the text holds is the phone's compose to judge.
             std::vector<std::pair<uint32_t, std::string>> texts;
             for (uint32_t i = 0; i < HeldRecords(); ++i) {
                 if (!ini->KeyExists(kImeiSection, kImeiKeys[i])) {
                     continue;
                 }
                 const std::string text = ini->ReadString(kImeiSection, kImeiKeys[i], "FFFFFFFF");
-                if (!IsImeiText(text)) {
-                    LogError(m_handleId, "%s = %s is not an IMEI of %d digits", kImeiKeys[i],
-                             text.c_str(), static_cast<int>(kImeiDigits));
+                if (!FitsImeiField(text)) {
+                    LogError(m_handleId, "%s = %s is longer than the %d characters of an IMEI",
+                             kImeiKeys[i], text.c_str(), static_cast<int>(kImeiTextLimit));
                     outcome = 1;
                     return;
                 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -310,6 +311,47 @@ TEST_F(C2kDpdV3, ConfigurationAndInitialValueRefusals) {
             << driver_testing::g_statuses.back().detail;
         EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V3_r"), c.partials);
         EXPECT_EQ(Sent("QUOR_MMC2K_InitRfDriver_r"), 0u);
+    }
+}
+
+// The offset goes to the phone in 1/32 dB in a signed 16-bit field: 1023.96875 dB is the
+// highest that fits and -1024 dB the lowest; one beyond is refused before anything is sent.
+TEST_F(C2kDpdV3, AWantedPowerOffsetBeyondItsFieldIsRefusedBeforeAnyCommand) {
+    const struct {
+        const char* offset;
+        bool refused;
+        const char* sent;  // the offset of band class 1 in the start request
+    } cases[] = {
+        {"1023.96875", false, "1(600,32767)"},
+        {"-1024", false, "1(600,-32768)"},
+        {"1024", true, nullptr},
+        {"-1024.05", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        quorsim::journal::Clear();
+        driver_testing::g_statuses.clear();
+        std::string cfg = kCfg;
+        cfg.replace(cfg.find("BC1_TPC_WANTED_P_OFFSET = -0.53"), 31,
+                    std::string("BC1_TPC_WANTED_P_OFFSET = ") + c.offset);
+        UseCfg(cfg);
+        if (!c.refused) {
+            ASSERT_EQ(Run(), 0u);
+            const std::vector<std::string> commands = PhoneCommands();
+            EXPECT_NE(std::find_if(commands.begin(), commands.end(),
+                                   [&](const std::string& line) {
+                                       return line.find(c.sent) != std::string::npos;
+                                   }),
+                      commands.end());
+            continue;
+        }
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 1002u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                  std::string("Section:[C2K TPC table], Keyword:BC1_TPC_WANTED_P_OFFSET, value:") +
+                      c.offset);
+        EXPECT_TRUE(PhoneCommands().empty());
     }
 }
 

@@ -352,9 +352,9 @@ TEST_F(MmC2kApc, LevelsSharingAPowerAreEachCalibrated) {
 }
 
 // Initial gains 0.7 dB above the truth put every level's first reading below its target: the
-// search's next gain moves by 32 x the miss truncated toward zero, where truncating the sum
-// would land 1/32 dB lower.
-TEST_F(MmC2kApc, BelowItsTargetALevelsNextGainMovesByTheTruncatedMiss) {
+// search's next gain is the gain plus 32 x the miss, the sum truncated toward zero, where
+// truncating the step alone would land 1/32 dB higher.
+TEST_F(MmC2kApc, BelowItsTargetALevelsNextGainIsTheTruncatedSum) {
     std::string initial[kLevels];
     std::string gains;
     for (int level = 0; level < kLevels; ++level) {
@@ -376,7 +376,7 @@ TEST_F(MmC2kApc, BelowItsTargetALevelsNextGainMovesByTheTruncatedMiss) {
         ASSERT_LT(miss, -0.05);
         // The journal prints the gain to 1e-3 dB; the two truncations lie 1/32 dB apart.
         const double word = std::trunc(start * 32.0);
-        EXPECT_NEAR(sent[1], (word + std::trunc(32.0 * miss)) / 32.0, 1e-3);
+        EXPECT_NEAR(sent[1], std::trunc(word + 32.0 * miss) / 32.0, 1e-3);
         apart += std::trunc(word + 32.0 * miss) != word + std::trunc(32.0 * miss) ? 1 : 0;
     }
     EXPECT_GT(apart, 0) << "no level tells the two truncations apart";

@@ -58,14 +58,28 @@ TEST(MmC2kPaGainSearch, ACandidateThatCannotMoveTheSearchIsPingPong) {
 // them: the line through them is too flat to leave the gain, so the search moves by the miss.
 TEST(MmC2kPaGainSearch, ALineThatLandsOnTheGainMovesByTheMissInstead) {
     MmC2kPaGainSearch search(900, 1280, 23.0, 0.04);
-    MmC2kPaGainSearch::Step step = search.Next(23.045);  // 1.44 steps high: 901
+    MmC2kPaGainSearch::Step step = search.Next(23.045);  // 900 + 1.44, truncated
     EXPECT_EQ(step.gain, 901);
     // The line through (900, 23.045), (901, 22.95) crosses 23.0 at 901.47: 901 again.
     step = search.Next(22.95);
     EXPECT_EQ(step.outcome, Outcome::kMoved);
-    EXPECT_EQ(step.gain, 901 - 1);  // 1.6 steps low, truncated
+    EXPECT_EQ(step.gain, 899);  // 901 - 1.6 = 899.4, truncated
     step = search.Next(23.01);
     EXPECT_EQ(step.outcome, Outcome::kDone);
+}
+
+// The gain plus 32 times the miss is truncated toward zero as one sum: below the target a
+// fractional miss lands on the lower word, on every rule of the search.
+TEST(MmC2kPaGainSearch, TheSumOfGainAndMissIsTruncated) {
+    MmC2kPaGainSearch first(901, 1280, 23.0, 0.01);
+    EXPECT_EQ(first.Next(22.95).gain, 899);  // 901 - 1.6 = 899.4
+    MmC2kPaGainSearch sameSide(900, 1280, 23.0, 0.01);
+    EXPECT_EQ(sameSide.Next(22.9).gain, 896);   // 900 - 3.2 = 896.8
+    EXPECT_EQ(sameSide.Next(22.95).gain, 894);  // from the candidate: 896 - 1.6 = 894.4
+    MmC2kPaGainSearch done(900, 1280, 23.0, 0.1);
+    const MmC2kPaGainSearch::Step step = done.Next(22.95);  // within: 900 - 1.6 stored
+    EXPECT_EQ(step.outcome, Outcome::kDone);
+    EXPECT_EQ(step.gain, 898);
 }
 
 // A candidate beyond the range is sent clamped; the next same-side step starts from the

@@ -136,8 +136,8 @@ TEST_F(IdentityItemsTest, BarcodeTextIsCutAndTheRestOfTheRecordKept) {
     EXPECT_FALSE(barcode.IsSectionExist(nullptr, nullptr));
 }
 
-// An import of only "IMEI" writes record 1 and leaves record 2; a text that is not 15 digits
-// fails the import and marks nothing.
+// An import of only "IMEI" writes record 1 and leaves record 2; a shorter text is taken as it
+// is, one longer than the 15 characters the field holds fails the import and marks nothing.
 TEST_F(IdentityItemsTest, ImeiImportMarksOnlyWhatTheFileHolds) {
     TIniFile file(filePath_.c_str());
     file.WriteString("IMEI", "IMEI", "123456789012347");
@@ -149,12 +149,23 @@ TEST_F(IdentityItemsTest, ImeiImportMarksOnlyWhatTheFileHolds) {
     EXPECT_EQ(Stored(kImeiLid, 1), ImeiRecord("123456789012347", 0x01, 0x02));
     EXPECT_EQ(Stored(kImeiLid, 2), kImei[1]);
 
-    for (const char* text : {"12345", "1234567890123456", "12345678901234X"}) {
+    {
+        TIniFile shorter(folder_.File("short.ini").c_str());
+        shorter.WriteString("IMEI", "IMEI2", "12345");
+        CImeiClass fresh(handle_, id_);
+        ASSERT_EQ(fresh.ImportFromFile(&shorter, nullptr), 0);
+        EXPECT_TRUE(fresh.Downloaded(1));
+        ASSERT_EQ(fresh.WriteToTarget(nullptr), 0);
+        EXPECT_EQ(Stored(kImeiLid, 2), ImeiRecord("12345", kImei[1][8], kImei[1][9]));
+    }
+    for (const char* text : {"1234567890123456", "12345678901234567890"}) {
         SCOPED_TRACE(text);
         TIniFile bad(folder_.File("bad.ini").c_str());
+        bad.WriteString("IMEI", "IMEI", "123456789012347");
         bad.WriteString("IMEI", "IMEI2", text);
         CImeiClass fresh(handle_, id_);
         EXPECT_EQ(fresh.ImportFromFile(&bad, nullptr), 1);
+        EXPECT_FALSE(fresh.Downloaded(0)) << "nothing is marked";
         EXPECT_FALSE(fresh.Downloaded(1));
     }
 }

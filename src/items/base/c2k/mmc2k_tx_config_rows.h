@@ -22,8 +22,9 @@ using K = ConfigKind;
 inline constexpr const char kTpcTableSection[] = "C2K TPC table";
 inline constexpr const char kFhcSettingsSection[] = "C2K FHC Factory Settings";
 
-// The highest wanted power offset whose 1/32 dB fits a signed 16-bit field.
+// The wanted power offsets whose 1/32 dB fits a signed 16-bit field.
 inline constexpr double kMaxWantedOffset = 32767.0 / 32.0;
+inline constexpr double kMinWantedOffset = -32768.0 / 32.0;
 
 // clang-format off
 inline constexpr ConfigRow kTolerance{
@@ -66,6 +67,11 @@ inline constexpr ConfigRow kDetectorCompensationMin{
 inline constexpr ConfigRow kWantedOffset{
     kTpcTableSection, "%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -kAnyFinite, kAnyFinite, "0.0",
     "the wanted power offset"};
+// The DPD calibration sends the offset in 1/32 dB in a signed 16-bit field: an offset that
+// does not fit is refused before it is converted.
+inline constexpr ConfigRow kDpdWantedOffset{
+    kTpcTableSection, "%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", kMinWantedOffset, kMaxWantedOffset,
+    "0.0", "the wanted power offset"};
 // Read only when present; else the EVDO offset above serves 1xRTT too.
 inline constexpr ConfigRow kWantedOffset1xRtt{
     kTpcTableSection, "%s_TPC_WANTED_P_OFFSET_1XRTT", K::kReal, "dB", -kAnyFinite, kAnyFinite, "0.0",
