@@ -16,8 +16,7 @@
 // set sends nothing), otherwise the failing item's result. A target command the step sends
 // itself that fails, and a row whose class this library does not build, are reported, added
 // to the run summary, logged under the step's name and thrown; errors of items and helpers
-// pass on. The C2K NSFT and TAS test classes are not part of this library yet: a step that
-// comes to one of them fails the run with 4004 naming it.
+// pass on.
 
 #include <cstdint>
 

@@ -9,8 +9,8 @@
 // Every step returns 0 when it passed or had nothing to do, otherwise the failing item's
 // result. What a step cannot serve (a crystal that the LTE side must calibrate, an item class
 // this library does not build) is reported, added to the run summary, logged and thrown;
-// errors of items and helpers pass on. The WCDMA tests are not part of this library yet, so
-// their flags open nothing here.
+// errors of items and helpers pass on. The WCDMA tests run in the chain's WCDMA step below,
+// after the calibration.
 
 #include <cstdint>
 
