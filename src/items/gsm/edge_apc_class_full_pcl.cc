@@ -151,11 +151,9 @@ bool CEdgeApcClass::CheckPclPower(int32_t band, int32_t pclIndex, double measure
     const bool pass =
         m_reportManager.CheckAndReport(item.c_str(), "dBm", measured, maximum, minimum);
     if (pass) {
-        Log(id, "PASS CHECK: %s PCL %d: check %f min: %f max: %f", kEpskBandNames[band], pcl,
-            measured, minimum, maximum);
+        Log(id, "PASS CHECK: check %f min: %f max: %f", measured, minimum, maximum);
     } else {
-        LogError(id, "FAIL CHECK: %s PCL %d: check %f min: %f max: %f", kEpskBandNames[band], pcl,
-                 measured, minimum, maximum);
+        LogError(id, "FAIL CHECK: check %f min: %f max: %f", measured, minimum, maximum);
     }
     Owner().ReportLine(GetDisplayName(), "%10s, %10d, %10f, %10f, %10f, %10f, %10s",
                        kEpskBandNames[band], pcl, measured, m_epskWantedPower[band][pclIndex],

@@ -305,11 +305,9 @@ bool CGSMApcClass::CheckPclPower(uint32_t band, uint32_t level, double measured)
     m_reportManager.CheckAndReport(item.c_str(), "dBm", measured, upper, lower);
     const bool pass = lower <= measured && measured <= upper;
     if (pass) {
-        Log(id, "PASS CHECK: %s PCL %d: check %f min: %f max: %f", kGsmBandName[band], pcl,
-            measured, lower, upper);
+        Log(id, "PASS CHECK: check %f min: %f max: %f", measured, lower, upper);
     } else {
-        LogError(id, "FAIL CHECK: %s PCL %d: check %f min: %f max: %f", kGsmBandName[band], pcl,
-                 measured, lower, upper);
+        LogError(id, "FAIL CHECK: check %f min: %f max: %f", measured, lower, upper);
     }
     Owner().ReportLine(GetDisplayName(), "%s, %d, %3.5f, %3.5f, %3.5f, %3.5f, %s",
                        kGsmBandName[band], pcl, measured, m_wantedPower[band][level], lower, upper,

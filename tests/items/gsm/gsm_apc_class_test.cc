@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -144,13 +145,26 @@ TEST_F(GsmApcClassTest, APowerOffsetAfterCalibrationFailsTheCheckWith4000) {
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 4000);
     }
-    // Only DCS1800 moved: its levels fail, the others pass; each failing line names its band
-    // and PCL (the default DCS1800 PCLs 0 to 15).
+    // Only DCS1800 moved: its levels fail, the others pass. A log line carries the value and
+    // its limits; the report row names the band and the PCL (the default DCS1800 PCLs 0 to 15).
     EXPECT_EQ(LinesWith("FAIL CHECK").size(), 16u);
     EXPECT_EQ(LinesWith("PASS CHECK").size(), 46u);
+    for (const std::string& line : LinesWith("CHECK: ")) {
+        const std::string text = line.substr(line.find("CHECK: ") + 7);
+        double check = 0, min = 0, max = 0;
+        char rest = 0;
+        EXPECT_EQ(
+            std::sscanf(text.c_str(), "check %lf min: %lf max: %lf%c", &check, &min, &max, &rest),
+            3)
+            << line;
+    }
+    const std::string report = MainReport();
     for (int pcl = 0; pcl <= 15; ++pcl) {
-        EXPECT_EQ(LinesWith("FAIL CHECK: DCS1800 PCL " + std::to_string(pcl) + ":").size(), 1u)
-            << pcl;
+        const std::string row = "DCS1800, " + std::to_string(pcl) + ", ";
+        const size_t at = report.find(row);
+        ASSERT_NE(at, std::string::npos) << pcl;
+        const std::string line = report.substr(at, report.find('\n', at) - at);
+        EXPECT_NE(line.find(", FAIL"), std::string::npos) << line;
     }
 }
 
