@@ -67,7 +67,7 @@ bool CEdgeApcClass::IsGainRfCal() {
 }
 
 void CEdgeApcClass::ParseCalibrationConfig() {
-    GuardItemStep(*this, "CEdgeApcClass::ParseCalibrationConfig", [this] {
+    GuardItemStep(*this, "QUORCalibrationLibrary::CEdgeApcClass::ParseCalibrationConfig", [this] {
         const uint32_t id = GetHandleId();
         Log(id, "CEdgeApcClass::ParseCalibrationConfig ()");
         Log(id, "EDGE ParseCalibrationConfig Start");
@@ -173,7 +173,7 @@ void CEdgeApcClass::StartCheck() {
 }
 
 void CEdgeApcClass::WriteCalibrationData() {
-    GuardItemStep(*this, "CEdgeApcClass::WriteCalibrationData", [this] {
+    GuardItemStep(*this, "QUORCalibrationLibrary::CEdgeApcClass::WriteCalibrationData", [this] {
         Log(GetHandleId(), "CEdgeApcClass::WriteCalibrationData()");
         if (m_calDataMode) {
             if (m_calDataIni == nullptr) {

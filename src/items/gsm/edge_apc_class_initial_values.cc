@@ -57,7 +57,7 @@ std::string BandKey(uint32_t band, const char* suffix) {
 }  // namespace
 
 void CEdgeApcClass::PopulateInitialValues() {
-    GuardItemStep(*this, "CEdgeApcClass::PopulateInitialValues", [this] {
+    GuardItemStep(*this, "QUORCalibrationLibrary::CEdgeApcClass::PopulateInitialValues", [this] {
         Log(GetHandleId(), "CEdgeApcClass::PopulateInitialValues()");
         TIniFile* source = m_calDataMode ? m_calDataIni : Owner().GetIni();
         if (source == nullptr) {

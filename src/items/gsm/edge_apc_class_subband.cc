@@ -56,25 +56,27 @@ void CEdgeApcClass::SetSubbandWeighting(int32_t band, int16_t s, uint16_t pcl, d
 }
 
 void CEdgeApcClass::REQ_RfEPSKSetRampTable(int32_t band) {
-    GuardItemStep(*this, "CEdgeApcClass::REQ_RfEPSKSetRampTable", [this, band] {
-        const uint32_t id = GetHandleId();
-        if (band < 0) {
-            LogError(id, "Undefined FrequencyBand");
-            m_errorStatus.SetError(3000, "Undefined FrequencyBand");
-            throw CQuorErrorStatus(m_errorStatus);
-        }
-        const auto b = static_cast<uint32_t>(band);
-        Log(id, "CEdgeApcClass::REQ_RfEPSKSetRampTable() Band: %s", kEpskBandNames[b]);
-        if (b <= kGsmBand900) {
-            RepeatLowestLevelInLastPlace(m_epskRampTable[b].powerLevel);
-        }
-        // The phone takes the mid levels as powers; a copy carries them, the table keeps PCLs.
-        EpskRampTable sent = m_epskRampTable[b];
-        for (EpskSubband& sub : sent.subband) {
-            sub.midLevel = static_cast<int16_t>(GetGsmNominalPowerByPcl(b, sub.midLevel));
-        }
-        Calls().QUOR_Rf_EPSK_SetRampTable_r(static_cast<int>(id), kSetRampTableTimeoutMs, b, &sent);
-    });
+    GuardItemStep(
+        *this, "QUORCalibrationLibrary::CEdgeApcClass::REQ_RfEPSKSetRampTable", [this, band] {
+            const uint32_t id = GetHandleId();
+            if (band < 0) {
+                LogError(id, "Undefined FrequencyBand");
+                m_errorStatus.SetError(3000, "Undefined FrequencyBand");
+                throw CQuorErrorStatus(m_errorStatus);
+            }
+            const auto b = static_cast<uint32_t>(band);
+            Log(id, "CEdgeApcClass::REQ_RfEPSKSetRampTable() Band: %s", kEpskBandNames[b]);
+            if (b <= kGsmBand900) {
+                RepeatLowestLevelInLastPlace(m_epskRampTable[b].powerLevel);
+            }
+            // The phone takes the mid levels as powers; a copy carries them, the table keeps PCLs.
+            EpskRampTable sent = m_epskRampTable[b];
+            for (EpskSubband& sub : sent.subband) {
+                sub.midLevel = static_cast<int16_t>(GetGsmNominalPowerByPcl(b, sub.midLevel));
+            }
+            Calls().QUOR_Rf_EPSK_SetRampTable_r(static_cast<int>(id), kSetRampTableTimeoutMs, b,
+                                                &sent);
+        });
 }
 
 void CEdgeApcClass::SubBandCalibration() {

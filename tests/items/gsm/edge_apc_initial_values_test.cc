@@ -49,6 +49,22 @@ TEST_F(EdgeInitialValuesTest, ConfigurationDefaultsAndTheGsm850CorrectionKey) {
     EXPECT_EQ(item->EpskFlatnessCheckPcl(1), 0xFFFF);
 }
 
+TEST_F(EdgeInitialValuesTest, ARefusedConfigurationIsLoggedUnderTheQualifiedStep) {
+    UseCfg("[Frequency Bank]\nbank=0x1E\n[TX PCL table]\nMAX_EPSK_DCS1800_APC_DAC=abc\n");
+    auto item = MakeEdgeItem();
+    driver_testing::g_lines.clear();
+    try {
+        item->ParseCalibrationConfig();
+        ADD_FAILURE() << "a DAC limit that is not a number was taken";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 1002);
+    }
+    EXPECT_EQ(driver_testing::LinesWith(
+                  "QUORCalibrationLibrary::CEdgeApcClass::ParseCalibrationConfig() ")
+                  .size(),
+              1u);
+}
+
 TEST_F(EdgeInitialValuesTest, APhoneWithoutPaVbiasKeysFailsForAnEnabledBandOnly) {
     UseEdgeCfg("0x04");
     const std::string path = folder_.File("bare.ini");
@@ -70,6 +86,11 @@ TEST_F(EdgeInitialValuesTest, APhoneWithoutPaVbiasKeysFailsForAnEnabledBandOnly)
         EXPECT_NE(detail.find("GSM900 band Vbias PCL"), std::string::npos);
     }
     EXPECT_EQ(driver_testing::LinesWith("Lack of GSM900 band Vbias PCL ini setting").size(), 1u);
+    // The step's guard names it with its namespace before the status text.
+    EXPECT_EQ(
+        driver_testing::LinesWith("QUORCalibrationLibrary::CEdgeApcClass::PopulateInitialValues() ")
+            .size(),
+        1u);
 
     // GSM850 alone (disabled GSM900) needs only its own keys, and GSM850 lacks its Vbias.
     UseEdgeCfg("0x02");
