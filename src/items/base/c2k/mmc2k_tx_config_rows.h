@@ -133,10 +133,12 @@ inline constexpr ConfigRow kCouplerLoss{
     "", "Coupler loss", K::kRealList, "dB", -1023, 1023, "0,0,0",
     "the coupler losses of the PA modes"};
 inline constexpr ConfigRow kPaCompensation{
-    "", "Tx compensation pa gain pa level %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+    "", "Tx compensation pa gain pa level %s", K::kRealList, "dB",
+    -mmc2k_rx_rows::kMaxCompensationDb, mmc2k_rx_rows::kMaxCompensationDb,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the PA gain compensations of the sub-bands"};
 inline constexpr ConfigRow kDetectorCompensation{
-    "", "Tx compensation power detector pa %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+    "", "Tx compensation power detector pa %s", K::kRealList, "dB",
+    -mmc2k_rx_rows::kMaxCompensationDb, mmc2k_rx_rows::kMaxCompensationDb,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the power-detector compensations of the sub-bands"};
 // clang-format on
 
