@@ -366,6 +366,8 @@ TEST_F(GsmApcClassTest, HostileTxPclValuesAreRefusedBeforeAnythingIsWritten) {
         {"Recursive Times", "101"},
         {"Recursive Times", "2147483647"},
     };
+    handle_->SetCalibrationResult(std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
+    ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.value);
         UseCfg(std::string("[Frequency Bank]\nbank=0x04\n[TX PCL table]\n") + c.key + "=" +
