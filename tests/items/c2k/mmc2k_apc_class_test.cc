@@ -611,17 +611,27 @@ TEST_F(MmC2kApc, HostileCompensationValuesAreRefusedAndNothingIsWritten) {
         EXPECT_FALSE(CalibrationData().SectionExists("C2K BC0 TX 1xRTT"));
     }
 
-    // The ends of the field read, a short list is filled with zeros, a long one is cut.
-    TearDown();
-    SetUp();
-    UseIni(InitialValues({{gain, "1023,-1023,0.5"}, {detector, Repeated("0.125", 17)}}));
-    ASSERT_EQ(Run(), 0u);
-    const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, 0);
-    EXPECT_EQ(record.paGainCompensationDb[3][5][0], 1023.0);
-    EXPECT_EQ(record.paGainCompensationDb[3][5][1], -1023.0);
-    EXPECT_EQ(record.paGainCompensationDb[3][5][2], 0.5);
-    EXPECT_EQ(record.paGainCompensationDb[3][5][3], 0.0) << "a missing value is 0";
-    EXPECT_EQ(record.detectorCompensationDb[1][7][15], 0.125);
+    // The ends of the field read, a short list is filled with zeros, a long one is cut: the
+    // run adds what it measures to what the list gave, so against a run from zeros each entry
+    // differs by the list's value.
+    const auto calibrated = [this](const std::map<std::string, std::string>& changed) {
+        TearDown();
+        SetUp();
+        UseIni(InitialValues(changed));
+        EXPECT_EQ(Run(), 0u);
+        return quorsim::c2k_tx::Record(Id(), 0, 0);
+    };
+    const MmC2kTxCalibrationData zeros = calibrated({});
+    const MmC2kTxCalibrationData given =
+        calibrated({{gain, "1023,-1023,0.5"}, {detector, Repeated("0.125", 17)}});
+    const double expectedGain[16] = {1023, -1023, 0.5};
+    for (int k = 0; k < 16; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(given.paGainCompensationDb[3][5][k] - zeros.paGainCompensationDb[3][5][k],
+                    expectedGain[k], 1e-9);
+        EXPECT_NEAR(given.detectorCompensationDb[1][7][k] - zeros.detectorCompensationDb[1][7][k],
+                    0.125, 1e-9);
+    }
 }
 
 // The calibration-data operator's path: read the phone, export, import into a fresh item,
