@@ -116,6 +116,67 @@ TEST_F(BenchFileTest, UnreadableOrUnknownContentIsRefusedWithItsReason) {
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
+// Values no bench quantity takes: not a number, infinite, or beyond the field it fills (a
+// fold-back code, a seed, a port or a frequency past their integers). Each is refused naming
+// its section and key, and the phone's truth and its links keep what they held.
+TEST_F(BenchFileTest, HostileValuesAreRefusedNamingSectionAndKeyAndChangeNothing) {
+    const quorsim::PhoneTruth before = quorsim::truth::Of(0);
+    const auto seed = quorsim::truth::SeedOf(0);
+    const char* const lines[] = {
+        "[Phone 0]\nFoldbackFromCode = 1e12",
+        "[Phone 0]\nFoldbackFromCode = 2147483648",
+        "[Phone 0]\nFoldbackFromCode = 512.5",
+        "[Phone 0]\nChamberC = nan",
+        "[Phone 0]\nChamberC = -inf",
+        "[Phone 0]\nSelfHeatingC = inf",
+        "[Phone 0]\nPaSaturationDbm = nan",
+        "[Phone 0]\nTx.GSM900.P0Dbm = NAN",
+        "[Phone 0]\nCrystal.OffsetPpb = infinity",
+        "[Phone 0]\nEtStartStatus = 1e12",
+        "[Phone 0]\nSeed = 1e300",
+        "[Phone 0]\nSeed = -1",
+        "[Phone 0]\nNsftHeldTxShiftDb = nan",
+        "[DUT 0]\nLoss.Port3.Tx = nan",
+        "[DUT 0]\nLoss.Port3.Tx = 9000:nan, 19000:1.0",
+        "[DUT 0]\nLoss.Port3.Tx = 1e300:1.0",
+        "[DUT 0]\nLoss.Port3.Tx = -1:1.0",
+        "[DUT 0]\nLoss.Port1e300.Tx = 1.0",
+        "[DUT 0]\nCableLoss.GSM.Tx = inf",
+        "[Bench]\nPowerNoiseDb = nan",
+        "[Bench]\nSeed = 1e300",
+        "[Bench]\nMultiDutTestMode = 1e12",
+        "[EtDpd 0]\nDelayPassByte = 1e300",
+        "[EtDpd 0]\nAclrNoiseDb = nan",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const std::string text(line);
+        const std::string section = text.substr(0, text.find('\n'));
+        const std::string entry = text.substr(text.find('\n') + 1);
+        std::string error;
+        EXPECT_FALSE(quorsim::bench_file::Load(Write(text + "\n"), &error));
+        EXPECT_EQ(error, section + " " + entry);
+        const quorsim::PhoneTruth after = quorsim::truth::Of(0);
+        EXPECT_EQ(after.faults.foldbackFromCode, before.faults.foldbackFromCode);
+        EXPECT_EQ(after.thermal.chamberC, before.thermal.chamberC);
+        EXPECT_EQ(after.thermal.selfHeatingC, before.thermal.selfHeatingC);
+        EXPECT_EQ(after.crystal.offsetPpb, before.crystal.offsetPpb);
+        EXPECT_EQ(after.tx.at({quorsim::SimRat::kGsm, 2}).p0Dbm,
+                  before.tx.at({quorsim::SimRat::kGsm, 2}).p0Dbm);
+        EXPECT_EQ(quorsim::truth::SeedOf(0), seed);
+        EXPECT_DOUBLE_EQ(quorsim::rf::TrueLossDb(0, 3, 0, 9000), 0.0);
+    }
+    // The edges the fields hold still read.
+    std::string error;
+    EXPECT_TRUE(
+        quorsim::bench_file::Load(Write("[Phone 1]\nFoldbackFromCode = 2147483647\nChamberC = -40\n"
+                                        "[DUT 1]\nLoss.Port3.Tx = 4294967295:1.5\n"),
+                                  &error))
+        << error;
+    EXPECT_EQ(quorsim::truth::Of(1).faults.foldbackFromCode, 2147483647);
+    EXPECT_DOUBLE_EQ(quorsim::rf::TrueLossDb(1, 3, 0, 9000), 1.5);
+}
+
 // A DUT's cable loss beside its true loss: the instrument's table for that DUT alone, one
 // band or every GSM band, which it compensates once the band is configured.
 TEST_F(BenchFileTest, ADutsCableLossGivesTheInstrumentItsOwnTable) {

@@ -1,5 +1,6 @@
 #include "bench/etdpd/etdpd_bench_keys.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -96,9 +97,11 @@ bool ApplyEtDpdSection(int handle, const std::vector<std::pair<std::string, std:
         char* end = nullptr;
         const double value = std::strtod(text.c_str(), &end);
         const bool number = !text.empty() && end != nullptr && *end == '\0';
-        const bool whole = found != nullptr && (!found->whole || value == static_cast<long>(value));
-        if (found == nullptr || !number || !whole || !(value >= found->low) ||
-            !(value <= found->high)) {
+        // Within the row before the whole test: a value past every integer (1e300, NaN) is
+        // refused, never converted.
+        const bool inRow =
+            found != nullptr && number && value >= found->low && value <= found->high;
+        if (!inRow || (found->whole && value != std::trunc(value))) {
             *error = "[EtDpd " + std::to_string(handle) + "] " + key + " = " + text;
             return false;
         }

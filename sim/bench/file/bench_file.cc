@@ -1,10 +1,13 @@
 #include "bench/file/bench_file.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "bench/model/simulated_rf_ports.h"
 #include "bench/nsft/nsft_bench_keys.h"
 #include "bench/wcn/wcn_bench.h"
+#include "foundation/common/checked_conversion.h"
 #include "quorsim/lte_et.h"
 #include "quorsim/wcn.h"
 
@@ -64,10 +68,27 @@ bool ReadSections(const std::string& path, std::vector<std::pair<std::string, Se
     return true;
 }
 
+// A finite number, the whole text: no quantity of the bench is NaN or infinite, and one that
+// were would reach the stand-ins' conversions to report fields.
 bool ParseNumber(const std::string& text, double* value) {
     char* end = nullptr;
     *value = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && Trim(end).empty();
+    return end != text.c_str() && Trim(end).empty() && std::isfinite(*value);
+}
+
+// A whole number that the field of type T holds.
+template <class T>
+bool ParseWhole(const std::string& text, T* value) {
+    double number = 0.0;
+    if (!ParseNumber(text, &number) || number != std::trunc(number)) {
+        return false;
+    }
+    const std::optional<T> whole = QUORCalibrationLibrary::TruncatedInto<T>(number);
+    if (!whole) {
+        return false;
+    }
+    *value = *whole;
+    return true;
 }
 
 bool ParseFlag(const std::string& text, bool* value) {
@@ -103,13 +124,13 @@ bool ParseLossTable(const std::string& text, std::vector<LossPoint>* table) {
     }
     for (const std::string& item : SplitList(text)) {
         const auto colon = item.find(':');
-        double frequency = 0.0;
+        std::uint32_t frequency = 0;
         double loss = 0.0;
-        if (colon == std::string::npos || !ParseNumber(item.substr(0, colon), &frequency) ||
-            !ParseNumber(item.substr(colon + 1), &loss) || frequency < 0.0) {
+        if (colon == std::string::npos || !ParseWhole(Trim(item.substr(0, colon)), &frequency) ||
+            !ParseNumber(item.substr(colon + 1), &loss)) {
             return false;
         }
-        table->push_back({static_cast<std::uint32_t>(frequency), loss});
+        table->push_back({frequency, loss});
     }
     return !table->empty();
 }
@@ -118,11 +139,11 @@ bool HandleOf(const std::string& section, const std::string& prefix, int* handle
     if (section.rfind(prefix, 0) != 0) {
         return false;
     }
-    double value = 0.0;
-    if (!ParseNumber(section.substr(prefix.size()), &value) || value < 0 || value >= kHandleCount) {
+    int value = 0;
+    if (!ParseWhole(section.substr(prefix.size()), &value) || value < 0 || value >= kHandleCount) {
         return false;
     }
-    *handle = static_cast<int>(value);
+    *handle = value;
     return true;
 }
 
@@ -217,13 +238,13 @@ bool ApplyChainKey(PhoneTruth& truth, const std::string& key, double value) {
 
 bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* error) {
     for (const auto& [key, text] : section) {
-        double seed = 0.0;
+        std::uint64_t seed = 0;
         if (key == "Seed") {
-            if (!ParseNumber(text, &seed) || seed < 0) {
-                *error = "Seed = " + text;
+            if (!ParseWhole(text, &seed)) {
+                *error = "[Phone " + std::to_string(handle) + "] Seed = " + text;
                 return false;
             }
-            bench.Rf().SetPhoneSeed(handle, static_cast<std::uint64_t>(seed));
+            bench.Rf().SetPhoneSeed(handle, seed);
         }
     }
     // A named profile rebuilds the phone, so it goes before the keys that shape it further.
@@ -264,14 +285,18 @@ bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* e
         } else if (key == "PaSaturationDbm") {
             truth.faults.paSaturationDbm = number;
         } else if (key == "FoldbackFromCode") {
-            truth.faults.foldbackFromCode = static_cast<int>(number);
+            int code = 0;
+            known = ParseWhole(text, &code);
+            truth.faults.foldbackFromCode = code;
         } else if (key == "StuckTxDbm") {
             truth.faults.stuckTxDbm = number;
         } else if (key == "EtStartStatus") {
             lte_et::Faults faults;
             faults.startStatusAt = 0;
-            faults.startStatus = static_cast<int>(number);
-            lte_et::SetFaults(handle, faults);
+            known = ParseWhole(text, &faults.startStatus);
+            if (known) {
+                lte_et::SetFaults(handle, faults);
+            }
         } else if (key == "ChamberC") {
             truth.thermal.chamberC = number;
         } else if (key == "SelfHeatingC") {
@@ -387,18 +412,18 @@ bool ApplyDut(Bench& bench, int handle, const Section& section, std::string* err
         }
         const auto dot = key.find('.', 0);
         const auto second = key.find('.', dot + 1);
-        double port = 0.0;
+        int port = 0;
         std::vector<LossPoint> table;
         const bool shaped = key.rfind("Loss.Port", 0) == 0 && dot != std::string::npos &&
                             second != std::string::npos &&
-                            ParseNumber(key.substr(dot + 5, second - dot - 5), &port) && port >= 0;
+                            ParseWhole(key.substr(dot + 5, second - dot - 5), &port) && port >= 0;
         const auto direction =
             shaped ? kDirections.find(key.substr(second + 1)) : kDirections.end();
         if (direction == kDirections.end() || !ParseLossTable(text, &table)) {
             *error = "[DUT " + std::to_string(handle) + "] " + key + " = " + text;
             return false;
         }
-        bench.Rf().SetTrueLoss(handle, static_cast<int>(port), direction->second, table);
+        bench.Rf().SetTrueLoss(handle, port, direction->second, table);
     }
     return true;
 }
@@ -415,10 +440,12 @@ bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error)
     for (const auto& [key, text] : section) {
         double number = 0.0;
         bool flag = false;
+        std::uint64_t seed = 0;
+        std::uint32_t mode = 0;
         const bool isNumber = ParseNumber(text, &number);
         const auto noise = noiseKeys.find(key);
-        if (key == "Seed" && isNumber && number >= 0) {
-            bench.Rf().SetBenchSeed(static_cast<std::uint64_t>(number));
+        if (key == "Seed" && ParseWhole(text, &seed)) {
+            bench.Rf().SetBenchSeed(seed);
         } else if (key == "Latency" && ParseFlag(text, &flag)) {
             bench.Latency().Enable(flag);
         } else if (key == "Profile") {
@@ -426,8 +453,8 @@ bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error)
         } else if (key == "LockTimeoutMs" && isNumber && number >= 0 &&
                    number <= std::numeric_limits<std::uint32_t>::max()) {
             bench.Instrument().SetLockTimeoutMs(static_cast<std::uint32_t>(number));
-        } else if (key == "MultiDutTestMode" && isNumber && number >= 0) {
-            bench.Instrument().SetMultiDutTestMode(static_cast<std::uint32_t>(number));
+        } else if (key == "MultiDutTestMode" && ParseWhole(text, &mode)) {
+            bench.Instrument().SetMultiDutTestMode(mode);
         } else if (noise != noiseKeys.end() && isNumber && number >= 0) {
             sigma.*(noise->second) = number;
             noiseGiven = true;

@@ -214,10 +214,11 @@ constexpr const char* kSensitivityPrefix = "NsftSensitivityDbm.";
 constexpr double kSensitivityLowDbm = -150.0;
 constexpr double kSensitivityHighDbm = -40.0;
 
+// A finite number, the whole text (a NaN would pass every "beyond the limit" test).
 bool Number(const std::string& text, double* value) {
     char* end = nullptr;
     *value = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size();
+    return !text.empty() && end == text.c_str() + text.size() && std::isfinite(*value);
 }
 
 bool Flag(const std::string& text, double* value) {

@@ -118,8 +118,14 @@ void CGSMApcClass::ParseCalibrationConfig() {
             const std::vector<double> corrections =
                 reader.RealList(gsm_rows::kGmskPowerCorrection, bandName, kGsmLevelCount);
             std::copy(corrections.begin(), corrections.end(), m_correction[band]);
-            ReadTxPclPowerLimits(reader, kGmskTxPclTable, band,
-                                 static_cast<size_t>(LevelCount(band)), GsmTxPclFill::kGiven,
+            // Every level of the band is calibrated and judged: each list names them all.
+            const auto levels = static_cast<size_t>(LevelCount(band));
+            for (const GsmTxPclList* list :
+                 {&kGmskTxPclTable.correction, &kGmskTxPclTable.pcl, &kGmskTxPclTable.wantedPower,
+                  &kGmskTxPclTable.maxPower, &kGmskTxPclTable.minPower}) {
+                RefuseShortTxPclList(reader, *list, band, levels);
+            }
+            ReadTxPclPowerLimits(reader, kGmskTxPclTable, band, levels, GsmTxPclFill::kGiven,
                                  m_upperLimit[band], m_lowerLimit[band]);
         }
         m_twoApcDcOffset = QueryTwoApcDcOffsetSupport();

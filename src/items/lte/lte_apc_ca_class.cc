@@ -14,6 +14,7 @@ CLteApcCaClass::CLteApcCaClass(IItemHandle* owner, uint32_t handleId)
     ICommonInterface::m_endBanner = "--------------- LTE APC CA end ---------------";
     ICommonInterface::m_displayName = "[LTE APC CA Calibration]";
     m_reportTitle = "CA";
+    m_fhcFetchCall = "VANTIX_LTE_FHC_CA_FetchResult_r";
 }
 
 CLteApcCaClass::~CLteApcCaClass() = default;

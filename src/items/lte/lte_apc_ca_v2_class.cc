@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/lte_tpc_config_rows.h"
+#include "items/base/reading_judgement.h"
 #include "items/lte/lte_apc_fhc_rules.h"
 #include "items/lte/lte_tpc_table.h"
 #include "items/lte/quor_cal_lte_fhc_tx_rpt_helper.h"
@@ -55,13 +57,18 @@ int16_t PowerQ8(int dbm) {
     return static_cast<int16_t>(dbm * 256);
 }
 
-double ReadMeasured(const LteFhcCaV2BandPlan& plan, size_t subband, size_t entry, size_t point) {
-    double value = 0.0;
+// A point's power as the CA fetch measured it, judged before any arithmetic: a link the
+// instrument cannot measure through fails the item (5011) naming the fetch. A place past the
+// result is no measurement.
+double ReadMeasured(uint32_t handleId, CQuorErrorStatus& status, const LteFhcCaV2BandPlan& plan,
+                    size_t subband, size_t entry, size_t point) {
+    double value = std::numeric_limits<double>::quiet_NaN();
     const size_t at = MeasuredTxPowerOffset(subband, entry, point);
     if (at + sizeof value <= sizeof plan.txInstrumentResult) {
         std::memcpy(&value, plan.txInstrumentResult + at, sizeof value);
     }
-    return value;
+    return JudgeInstrumentReading(handleId, status, "VANTIX_LTE_FHC_CA_V2_FetchResult_r", value,
+                                  kTxPowerReadingDbm);
 }
 
 }  // namespace
@@ -829,7 +836,8 @@ void CLteApcCaV2Class::EvaluateMidChannelDutCalibrationPlanByRoute(
     {
         const uint32_t p = point();
         const int16_t report16 = result.report[j][p];
-        const double measured = ReadMeasured(plan, static_cast<size_t>(j), e, p);
+        const double measured =
+            ReadMeasured(ItemHandleId(), ItemStatus(), plan, static_cast<size_t>(j), e, p);
         const int prf = MiddleTpcPrf(record, paMode);
         const int16_t current = table.compensation.couplerLoss[paMode];
         const int16_t loss =
@@ -857,7 +865,8 @@ void CLteApcCaV2Class::EvaluateMidChannelDutCalibrationPlanByRoute(
         }
         const uint32_t p = point();
         const double target = TpcLevelPrf(record, level) + offset;
-        const double measured = ReadMeasured(plan, static_cast<size_t>(j), e, p);
+        const double measured =
+            ReadMeasured(ItemHandleId(), ItemStatus(), plan, static_cast<size_t>(j), e, p);
         m_entryLevelPower[e][level] = measured;
         const double gain = entry.paGain[p];
         const int64_t computed = LteFhcOnePointGain({gain, measured}, target);
@@ -883,7 +892,8 @@ void CLteApcCaV2Class::EvaluateMidChannelDutCalibrationPlanByRoute(
         uint16_t* gains[2] = {&table.compensation.pgaG12aPaGain, &table.compensation.pgaG12bPaGain};
         for (size_t g = 0; g < 2; ++g) {
             const uint32_t p = point();
-            const double measured = ReadMeasured(plan, static_cast<size_t>(j), e, p);
+            const double measured =
+                ReadMeasured(ItemHandleId(), ItemStatus(), plan, static_cast<size_t>(j), e, p);
             m_entryPgaPower[e][g] = measured;
             const int64_t computed =
                 LteFhcOnePointGain({double(entry.paGain[p]), measured}, target);
@@ -918,7 +928,8 @@ void CLteApcCaV2Class::EvaluateSubbandDutCalibrationPlanByRoute(const LteFhcCaV2
     {
         const uint32_t p = point();
         const int16_t report16 = result.report[k][p];
-        const double measured = ReadMeasured(plan, static_cast<size_t>(k), e, p);
+        const double measured =
+            ReadMeasured(ItemHandleId(), ItemStatus(), plan, static_cast<size_t>(k), e, p);
         const double c0 = table.compensation.detectorCompensation[paMode][t][k] / 32.0;
         const double compensation =
             report16 / 32.0 - (measured - offset) + c0 - m_entryMidDetectorOffset[e][paMode];
@@ -957,7 +968,8 @@ void CLteApcCaV2Class::EvaluateSubbandDutCalibrationPlanByRoute(const LteFhcCaV2
             continue;
         }
         const uint32_t p = point();
-        const double measured = ReadMeasured(plan, static_cast<size_t>(k), e, p);
+        const double measured =
+            ReadMeasured(ItemHandleId(), ItemStatus(), plan, static_cast<size_t>(k), e, p);
         const double reference = m_entryLevelPower[e][level];
         const double compensation = (measured - reference) + c1;
         CQUORCalLteFhcTxRptHelper::Row row;

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "foundation/common/checked_conversion.h"
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
@@ -586,21 +588,26 @@ int16_t CLteApcClass::CouplerLossEvaluation(uint8_t bandIndex, int prf, double o
                                             double measured, int16_t report, int16_t couplerLoss) {
     Log(ItemHandleId(), "CLteApcClass::CouplerLossEvaluation()");
     Log(ItemHandleId(), "[Info] Power detector report: %d", report);
-    // Tested before it is narrowed: a loss beyond the field must fail, not wrap into range.
-    const int64_t loss =
-        static_cast<int64_t>(32.0 * (report / 32.0 - (measured - offset)) + couplerLoss);
+    // Tested before it is narrowed: a loss beyond the field must fail, not wrap into range,
+    // and one that is no number or beyond every integer fails before any conversion.
+    const double exact = 32.0 * (report / 32.0 - (measured - offset)) + couplerLoss;
+    const std::optional<int64_t> loss = TruncatedInto<int64_t>(exact);
+    char shown[32];
+    if (loss) {
+        std::snprintf(shown, sizeof shown, "%lld", static_cast<long long>(*loss));
+    } else {
+        std::snprintf(shown, sizeof shown, "%g", exact);
+    }
     Log(ItemHandleId(),
-        "[Result] PD Gain: (%lld, %.2f dBm) from [PRF:%d] (%d, %d, %.2f dBm) when real Pout(%.2f)- "
+        "[Result] PD Gain: (%s, %.2f dBm) from [PRF:%d] (%d, %d, %.2f dBm) when real Pout(%.2f)- "
         "offset(%.2f)",
-        static_cast<long long>(loss), measured - offset, prf, couplerLoss, report, report / 32.0,
-        measured, offset);
-    if (loss > m_couplerLossMax[bandIndex] || loss < m_couplerLossMin[bandIndex]) {
-        LogError(ItemHandleId(), "coupler loss (%lld) exceed the range[%d,%d]",
-                 static_cast<long long>(loss), m_couplerLossMax[bandIndex],
-                 m_couplerLossMin[bandIndex]);
+        shown, measured - offset, prf, couplerLoss, report, report / 32.0, measured, offset);
+    if (!loss || *loss > m_couplerLossMax[bandIndex] || *loss < m_couplerLossMin[bandIndex]) {
+        LogError(ItemHandleId(), "coupler loss (%s) exceed the range[%d,%d]", shown,
+                 m_couplerLossMax[bandIndex], m_couplerLossMin[bandIndex]);
         Fail(4000, "PD Coupler Loss");
     }
-    return static_cast<int16_t>(loss);
+    return static_cast<int16_t>(*loss);
 }
 
 void CLteApcClass::StartCouplerLossCalibration(uint8_t bandIndex) {

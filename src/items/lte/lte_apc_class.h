@@ -163,6 +163,9 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
                                  uint8_t paMode, int perLevel, CQUORCalLteFhcTxRptHelper& table);
     void EvaluateSubbandCalibrationPlan(const LteFhcBandPlan& plan, uint8_t bandIndex, int entry,
                                         uint8_t paMode, CQUORCalLteFhcTxRptHelper& table);
+    // A point's power as the fast-hopping fetch measured it, judged before any arithmetic: a
+    // link the instrument cannot measure through fails the item (5011) naming the fetch.
+    double FhcMeasuredPower(const LteFhcBandPlan& plan, int entry, size_t point);
     // A level whose stored gain was moved from its own point, judged where that gain lands
     // among the level's own measured points, against its target within LTE_TPC_DELTA.
     struct SweptLevel {
@@ -221,6 +224,8 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // The fast-hopping evaluation's state: the point it reads next, each level's measured power
     // at the middle frequency and each PA mode's detector offset there.
     size_t m_pointIndex = 0;
+    // The fetch that measured the evaluated plan's powers (the CA item copies in its own's).
+    const char* m_fhcFetchCall = "VANTIX_LTE_FHC_FetchResult_r";
     double m_levelMeasuredPower[kLteBandIndexLimit][kLteTpcLevels] = {};
     TxLevelFailedBands m_failedTxBands;
     double m_midDetectorOffset[kLteBandIndexLimit][kLteTpcPaModes] = {};

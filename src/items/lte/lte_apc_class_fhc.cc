@@ -4,12 +4,14 @@
 // limits as the traditional sweep.
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/reading_judgement.h"
 #include "items/lte/lte_apc_class.h"
 #include "items/lte/lte_apc_fhc_rules.h"
 #include "items/lte/quor_cal_lte_fhc_tx_rpt_helper.h"
@@ -305,7 +307,7 @@ void CLteApcClass::EvaluateDutCouplerLossCalibrationPlan(const LteFhcBandPlan& p
     LteTpcRecord& record = GetTpcTableReferenceByTableIndex(0, bandIndex);
     const size_t p = m_pointIndex++;
     const int16_t report = plan.txDetector[entry].report[p];
-    const double measured = plan.measuredTxPowerDbm[entry][p];
+    const double measured = FhcMeasuredPower(plan, entry, p);
     const double offset = m_wantedPowerOffset[bandIndex];
     const int prf = MiddleTpcPrf(record, paMode);
     Row row;
@@ -347,6 +349,16 @@ void CLteApcClass::EvaluateDutCouplerLossCalibrationPlan(const LteFhcBandPlan& p
         static_cast<int16_t>(std::trunc(32.0 * compensation));
 }
 
+double CLteApcClass::FhcMeasuredPower(const LteFhcBandPlan& plan, int entry, size_t point) {
+    // Entries and points past the record are no measurement; their reading is judged as NaN.
+    const bool held = entry >= 0 && static_cast<size_t>(entry) < kLteFhcFrequencyEntries &&
+                      point < sizeof plan.measuredTxPowerDbm[0] / sizeof(double);
+    const double measured =
+        held ? plan.measuredTxPowerDbm[entry][point] : std::numeric_limits<double>::quiet_NaN();
+    return JudgeInstrumentReading(ItemHandleId(), ItemStatus(), m_fhcFetchCall, measured,
+                                  kTxPowerReadingDbm);
+}
+
 void CLteApcClass::StoreFhcPaGain(uint8_t bandIndex, uint8_t paMode, int level, int64_t gain,
                                   int middle) {
     const int16_t compensation = GetTpcTableReferenceByTableIndex(1, bandIndex)
@@ -384,7 +396,7 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
         row.backOff = offset;
         const auto point = [&](size_t p) {
             return LteFhcGainPoint{static_cast<double>(step.paGain[p]),
-                                   plan.measuredTxPowerDbm[entry][p]};
+                                   FhcMeasuredPower(plan, entry, p)};
         };
         const size_t p = m_pointIndex;
         m_pointIndex += static_cast<size_t>(perLevel);
@@ -420,7 +432,7 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
             for (size_t i = 0; i < 2; ++i) {
                 row.powerStep = static_cast<int>(p + i);
                 row.pdReport = detector.report[p + i];
-                row.txPower = plan.measuredTxPowerDbm[entry][p + i];
+                row.txPower = i == 0 ? first.measured : second.measured;
                 row.result = i == 0 || !line ? CQUORCalLteFhcTxRptHelper::kNoResult
                                              : static_cast<int>(*line);
                 table.Add(row);
@@ -492,7 +504,7 @@ void CLteApcClass::EvaluateSubbandCalibrationPlan(const LteFhcBandPlan& plan, ui
             continue;
         }
         const size_t p = m_pointIndex++;
-        const double measured = plan.measuredTxPowerDbm[entry][p];
+        const double measured = FhcMeasuredPower(plan, entry, p);
         const double reference = m_levelMeasuredPower[bandIndex][level];
         const double compensation = measured - reference;
         Row row;

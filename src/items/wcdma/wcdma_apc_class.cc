@@ -487,20 +487,24 @@ uint16_t CWcdmaApcClass::CouplerLossEvaluation(uint32_t band, uint16_t tpcIndex,
     Log(id, "CWcdmaApcClass::CouplerLossEvaluation()");
     Log(id, "[Info] Power detector report: %d", static_cast<int16_t>(report));
     const double detected = ConvertPdReportToPower(report);
-    const int32_t loss = WcdmaCouplerLossOf(measured, offset, detected, heldLoss);
+    const std::optional<int32_t> loss = WcdmaCouplerLossOf(measured, offset, detected, heldLoss);
+    // A loss that is no integer shows as the arithmetic gave it.
+    const std::string shown =
+        loss ? std::to_string(*loss)
+             : std::to_string(((measured - offset) - detected) * 8.0 + heldLoss);
     Log(id,
-        "[Result] PD Gain: (%d, %.2f dBm) from [tpc_idx:%d] (%d, %d, %.2f dBm) when real "
+        "[Result] PD Gain: (%s, %.2f dBm) from [tpc_idx:%d] (%d, %d, %.2f dBm) when real "
         "Pout(%.2f)- offset(%.2f)",
-        loss, measured - offset, tpcIndex, heldLoss, static_cast<int16_t>(report), detected,
-        measured, offset);
+        shown.c_str(), measured - offset, tpcIndex, heldLoss, static_cast<int16_t>(report),
+        detected, measured, offset);
     const WcdmaTpcBandConfig& config = m_config[band];
     // Checked before it is narrowed into its field.
-    if (loss < config.detectorGainMin || loss > config.detectorGainMax) {
-        LogError(id, "coupler loss (%d) exceed the range[%d,%d]", loss, config.detectorGainMin,
-                 config.detectorGainMax);
+    if (!loss || *loss < config.detectorGainMin || *loss > config.detectorGainMax) {
+        LogError(id, "coupler loss (%s) exceed the range[%d,%d]", shown.c_str(),
+                 config.detectorGainMin, config.detectorGainMax);
         Fail(4000, "coupler loss", kQualifiedCoupler);
     }
-    return static_cast<uint16_t>(loss);
+    return static_cast<uint16_t>(*loss);
 }
 
 uint8_t CWcdmaApcClass::GetSubbandCalibrationTpcIndex(uint32_t band, int paMode) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/common/checked_conversion.h"
+
 namespace QUORCalibrationLibrary {
 
 namespace {
@@ -100,10 +102,9 @@ bool WcdmaDetectorIsUnsigned(uint32_t rfChipId) {
     return (rfChipId >= 2 && rfChipId <= 9) || rfChipId == 16;
 }
 
-int32_t WcdmaCouplerLossOf(double measuredDbm, double offsetDb, double detectedDb,
-                           int32_t heldLoss) {
-    return static_cast<int32_t>(
-        std::trunc(((measuredDbm - offsetDb) - detectedDb) * 8.0 + heldLoss));
+std::optional<int32_t> WcdmaCouplerLossOf(double measuredDbm, double offsetDb, double detectedDb,
+                                          int32_t heldLoss) {
+    return TruncatedInto<int32_t>(((measuredDbm - offsetDb) - detectedDb) * 8.0 + heldLoss);
 }
 
 }  // namespace QUORCalibrationLibrary

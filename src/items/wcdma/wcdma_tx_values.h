@@ -4,6 +4,7 @@
 // coupler loss a detector reading gives.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace QUORCalibrationLibrary {
@@ -32,7 +33,8 @@ bool WcdmaDetectorIsUnsigned(uint32_t rfChipId);
 
 // The coupler loss (1/8 dB) that makes the detector read the measured power less the wanted
 // power offset, from the loss the reading was taken with. Signed: a range check comes first.
-int32_t WcdmaCouplerLossOf(double measuredDbm, double offsetDb, double detectedDb,
-                           int32_t heldLoss);
+// Nothing when the loss is no 32-bit integer (a reading that is no number or beyond any).
+std::optional<int32_t> WcdmaCouplerLossOf(double measuredDbm, double offsetDb, double detectedDb,
+                                          int32_t heldLoss);
 
 }  // namespace QUORCalibrationLibrary

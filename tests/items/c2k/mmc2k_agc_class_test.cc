@@ -320,6 +320,50 @@ TEST_F(MmC2kAgc, RefusesInitialValuesItCannotUse) {
     }
 }
 
+// Hostile values of an Rx temperature loss row: a list whose last entry no 1/32 dB field
+// holds, no number, an empty entry or value, a loss past the 16-bit field: refused with the
+// INI's 2002 naming section, key and value before any measurement; the phone's records and
+// the calibration-data file keep what they held.
+TEST_F(MmC2kAgc, HostileTemperatureLossValuesAreRefusedAndNothingIsWritten) {
+    const std::string key = "Temperature 3 RX loss mode2";
+    const std::string fifteen = Repeated("0.25", 15);
+    for (const std::string& value :
+         {fifteen + ",9999999999", fifteen + ",1024", fifteen + ",-1e300", fifteen + ",nan",
+          fifteen + ",inf", std::string("0.25,,0.25"), fifteen + ",x", std::string()}) {
+        SCOPED_TRACE(value);
+        TearDown();
+        SetUp();
+        MmC2kRxCalibrationData held[3];
+        for (int path = 0; path < 3; ++path) {
+            std::memset(&held[path], 0, sizeof held[path]);
+            held[path].channel[0] = 300;
+            held[path].temperatureC[0] = -5;
+            quorsim::c2k_rx::SetRecord(Id(), 0, path, held[path]);
+        }
+        std::string text = InitialValues();
+        const std::string line = key + "=" + Repeated("0.25", 16) + "\n";
+        const size_t at = text.find(line);  // the main path's high power section
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, line.size(), key + "=" + value + "\n");
+        UseIni(text);
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 2002u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                  "Section:[C2K BC0 RX High Power], Keyword:" + key + ", value:" + value);
+        EXPECT_EQ(JournalledFields("QUOR_MMC2K_Rssi_r").size(), 0u);
+        for (int path = 0; path < 3; ++path) {
+            const MmC2kRxCalibrationData now = quorsim::c2k_rx::Record(Id(), 0, path);
+            EXPECT_EQ(std::memcmp(&now, &held[path], sizeof now), 0) << "path " << path;
+        }
+        for (const char* path : kPathSections) {
+            EXPECT_FALSE(
+                CalibrationData().SectionExists((std::string(path) + " High Power").c_str()));
+        }
+    }
+}
+
 TEST_F(MmC2kAgc, ADiversityPathCountOfZeroMeasuresTheMainPathOnly) {
     UseCapabilityWord(kDiversityPathWord, 0);
     UseIni(Section("C2K BC0 RX High Power") + Section("C2K BC0 RX Low Power"));

@@ -557,6 +557,83 @@ TEST_F(MmC2kApc, RefusesConfigurationAndInitialValuesItCannotUse) {
     EXPECT_EQ(DeliveredCodes().back(), 3000u);
 }
 
+// Hostile values of the Tx compensation tables, in both air interfaces' sections: a list
+// whose last entry no 1/32 dB field holds, one that is no number or empty, or a value past
+// the 16-bit field either way, is refused with the INI's 2002 naming section, key and value
+// before the phone is touched; its records and the calibration-data file keep what they held.
+// A shorter list takes the missing values as 0 (their meaning), a longer one is cut at 16.
+TEST_F(MmC2kApc, HostileCompensationValuesAreRefusedAndNothingIsWritten) {
+    const std::string gain = "Tx compensation pa gain pa level 3 temperature 5";
+    const std::string detector = "Tx compensation power detector pa middle temperature 7";
+    const std::string fifteen = Repeated("0", 15);
+    const struct {
+        std::string key;
+        std::string value;
+    } cases[] = {
+        {gain, fifteen + ",9999999999"},
+        {gain, fifteen + ",1024"},
+        {gain, fifteen + ",-1023.5"},
+        {gain, fifteen + ",nan"},
+        {gain, fifteen + ",inf"},
+        {gain, "1e300"},
+        {detector, fifteen + ",9999999999"},
+        {detector, "0,,0"},
+        {detector, fifteen + ",abc"},
+        {detector, " "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key + " = " + c.value);
+        TearDown();
+        SetUp();
+        MmC2kTxCalibrationData held[2];
+        for (int rf = 0; rf < 2; ++rf) {
+            std::memset(&held[rf], 0, sizeof held[rf]);
+            held[rf].couplerLossDb[0] = 1.5 + rf;
+            held[rf].paGainCompensationDb[3][5][15] = -0.5;
+            quorsim::c2k_tx::SetRecord(Id(), 0, rf, held[rf]);
+        }
+        driver_testing::g_statuses.clear();
+        // Only the EVDO section is spoilt.
+        UseIni(TxSection("C2K BC0 TX 1xRTT") + TxSection("C2K BC0 TX EVDO", {{c.key, c.value}}));
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 2002u);
+        std::string value = c.value;
+        value.erase(0, value.find_first_not_of(' '));
+        EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                  "Section:[C2K BC0 TX EVDO], Keyword:" + c.key + ", value:" + value);
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+        for (int rf = 0; rf < 2; ++rf) {
+            const MmC2kTxCalibrationData now = quorsim::c2k_tx::Record(Id(), 0, rf);
+            EXPECT_EQ(std::memcmp(&now, &held[rf], sizeof now), 0) << "rf mode " << rf;
+        }
+        EXPECT_FALSE(CalibrationData().SectionExists("C2K BC0 TX EVDO"));
+        EXPECT_FALSE(CalibrationData().SectionExists("C2K BC0 TX 1xRTT"));
+    }
+
+    // The ends of the field read, a short list is filled with zeros, a long one is cut: the
+    // run adds what it measures to what the list gave, so against a run from zeros each entry
+    // differs by the list's value.
+    const auto calibrated = [this](const std::map<std::string, std::string>& changed) {
+        TearDown();
+        SetUp();
+        UseIni(InitialValues(changed));
+        EXPECT_EQ(Run(), 0u);
+        return quorsim::c2k_tx::Record(Id(), 0, 0);
+    };
+    const MmC2kTxCalibrationData zeros = calibrated({});
+    const MmC2kTxCalibrationData given =
+        calibrated({{gain, "1023,-1023,0.5"}, {detector, Repeated("0.125", 17)}});
+    const double expectedGain[16] = {1023, -1023, 0.5};
+    for (int k = 0; k < 16; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(given.paGainCompensationDb[3][5][k] - zeros.paGainCompensationDb[3][5][k],
+                    expectedGain[k], 1e-9);
+        EXPECT_NEAR(given.detectorCompensationDb[1][7][k] - zeros.detectorCompensationDb[1][7][k],
+                    0.125, 1e-9);
+    }
+}
+
 // The calibration-data operator's path: read the phone, export, import into a fresh item,
 // write: the phone holds the same records byte for byte.
 TEST_F(MmC2kApc, CalibrationDataRoundTripKeepsThePhonesRecords) {

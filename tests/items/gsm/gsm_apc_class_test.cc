@@ -358,6 +358,47 @@ TEST_F(GsmApcClassTest, AbsurdReadingsFailTheRunAndReachNoRampRecord) {
     }
 }
 
+// Hostile values of the TX PCL table for GSM900 (15 levels): a list of one entry, one short
+// of the band's levels, an empty one, no number, a value past its field, and iteration
+// limits no line waits for. Each is refused with the CFG's 1002 naming section, key and value
+// before any burst: no ramp record is written, not even the initial one, and the
+// calibration-data file gains no ramp section.
+TEST_F(GsmApcClassTest, HostileTxPclValuesAreRefusedBeforeAnythingIsWritten) {
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"GSM900_WANTED_P", "20"},
+        {"GSM900_WANTED_P", "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5"},
+        {"GSM900_WANTED_P", ""},
+        {"GSM900_WANTED_P", "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,nan"},
+        {"GSM900_WANTED_P", "5,7,9,11,13,15,17,19,21,23,25,27,29,30.5,9999999999"},
+        {"GSM900_PCL", "19"},
+        {"GSM900_C", "12,12,12"},
+        {"GSM900_MAX_P", "33"},
+        {"GSM900_MIN_P", "4,6,x"},
+        {"Recursive Times", "101"},
+        {"Recursive Times", "2147483647"},
+    };
+    handle_->SetCalibrationResult(std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
+    ASSERT_EQ(handle_->GetCalibrationResult()->EnsureLoaded(), E_INI_FILE_OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        UseCfg(std::string("[Frequency Bank]\nbank=0x04\n[TX PCL table]\n") + c.key + "=" +
+               c.value + "\n");
+        quorsim::journal::Clear();
+        auto item = Make();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 1002);
+        EXPECT_EQ(std::string(item->ErrorStatus().GetDetail()),
+                  std::string("Section:[TX PCL table], Keyword:") + c.key + ", value:" + c.value);
+        for (uint32_t band = 1; band <= 4; ++band) {
+            EXPECT_EQ(WritesOf(kRampLid[band]), 0u) << "band " << band;
+        }
+        EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists("GSM900 level, ramp"));
+    }
+}
+
 // A PA stuck at one output: the item can only move the DAC and judge the last measurement.
 class StuckPaTest : public GsmApcClassTest {
   protected:

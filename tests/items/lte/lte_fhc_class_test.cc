@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/lte/lte_agc_2port_cal_class.h"
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_apc_class.h"
@@ -478,6 +479,32 @@ TEST_F(LteFhcTest, TheBenchMakesTheEvaluationFail) {
         EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), c.code);
         EXPECT_STREQ(items.fhc->ErrorStatus().GetDetail(), c.detail);
         EXPECT_EQ(ToolUsageModes().back(), "mode=0");
+    }
+}
+
+// A Tx link the instrument cannot measure through: a loss that is no number, infinite, beyond
+// any arithmetic or folded back into a 1e12 dB gain. The sweep's powers are judged before the
+// evaluation turns them into codes: the run fails with the instrument's 5011 naming the fetch
+// and the reading, calibration mode ends off and no band's Tx section is written.
+TEST_F(LteFhcTest, AbsurdTxReadingsFailTheRunNamingTheFetchAndWriteNothing) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        TearDown();
+        SetUp();
+        quorsim::rf::SetTrueLoss(Id(), kTxPort, 0, {{17000, absurd.value}});
+        Items items = MakeItems();
+        quorsim::journal::Clear();
+        EXPECT_NE(items.fhc->RunCalibration(false), 0u);
+        EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), 5011);
+        const std::string detail = items.fhc->ErrorStatus().GetDetail();
+        const std::string reading =
+            std::string("Call:VANTIX_LTE_FHC_FetchResult_r, Reading:") + absurd.asLoss;
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        EXPECT_EQ(ToolUsageModes().back(), "mode=0");
+        for (const Band* band : kBands) {
+            EXPECT_FALSE(CalibrationData().SectionExists(
+                ("LTE BAND" + std::to_string(band->number) + " TPC").c_str()));
+        }
     }
 }
 

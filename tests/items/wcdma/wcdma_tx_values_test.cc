@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "items/wcdma/wcdma_pa_gain_search.h"
@@ -78,6 +80,13 @@ TEST(WcdmaTxValuesTest, DetectorReportsAndTheCouplerLossTheyGive) {
     EXPECT_EQ(WcdmaCouplerLossOf(10.0, 0.25, -10.0, 0), 158);
     EXPECT_EQ(WcdmaCouplerLossOf(10.0, 0.0, 9.0, 160), 168) << "on top of the loss held";
     EXPECT_EQ(WcdmaCouplerLossOf(-10.0, 0.0, 20.0, 0), -240) << "signed, for the range check";
+    // A reading that is no number, or beyond what 32 bits hold, gives no loss to narrow.
+    for (const double measured : {std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(), 1e301, 3e8, -3e8}) {
+        EXPECT_EQ(WcdmaCouplerLossOf(measured, 0.0, 0.0, 0), std::nullopt) << measured;
+    }
+    EXPECT_EQ(WcdmaCouplerLossOf(268435455.0, 0.0, 0.0, 7), 2147483647) << "the last that fits";
+    EXPECT_EQ(WcdmaCouplerLossOf(268435455.0, 0.0, 0.0, 8), std::nullopt) << "one past it";
 }
 
 }  // namespace

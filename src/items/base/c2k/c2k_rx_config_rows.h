@@ -6,8 +6,8 @@
 // levels are the multi-mode item's rows (mmc2k_rx_config_rows.h), which read the same keys.
 //
 // Why each range exists: a cell power from -140 to +10 dBm is what the generator sets. Loss
-// limits are only compared with the measured loss, and the compensations are kept as doubles
-// in the gain records: any finite value.
+// limits are only compared with the measured loss: any finite value. The compensations go to
+// the phone and the calibration-data file in 1/32 dB (mmc2k_rx_rows::kMaxCompensationDb).
 
 #include "foundation/config/config_rows.h"
 #include "items/base/c2k/mmc2k_rx_config_rows.h"
@@ -44,7 +44,8 @@ inline constexpr ConfigRow kSubbandChannels{
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the sub-band channels (0 ends the list)"};
 // Per LNA mode: "%s" is the mode number, 0 to 7.
 inline constexpr ConfigRow kCompensation{
-    "", "Subband power offset dB, LNA mode %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+    "", "Subband power offset dB, LNA mode %s", K::kRealList, "dB",
+    -mmc2k_rx_rows::kMaxCompensationDb, mmc2k_rx_rows::kMaxCompensationDb,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the Rx compensations of the sub-bands"};
 // clang-format on
 

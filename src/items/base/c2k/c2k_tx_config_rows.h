@@ -7,8 +7,8 @@
 // keys; the legacy mid channels have their own defaults (the reader's fallback).
 //
 // Why each range exists: a power from -60 to +40 dBm is what the analyser is set to expect;
-// the sub-band compensations are kept as doubles in the compensation records: any finite
-// value.
+// the sub-band compensations go to the phone and the calibration-data file in 1/32 dB, 32
+// times them in signed 16 bits (mmc2k_rx_rows::kMaxCompensationDb).
 
 #include "foundation/config/config_rows.h"
 #include "items/base/c2k/c2k_rx_config_rows.h"
@@ -20,6 +20,7 @@ namespace c2k_tx_rows {
 using K = ConfigKind;
 
 inline constexpr const char* kTpcTableSection = mmc2k_tx_rows::kTpcTableSection;
+inline constexpr double kMaxCompensationDb = mmc2k_rx_rows::kMaxCompensationDb;
 
 // clang-format off
 // The PA mode whose power detector the sub-band pass compensates: 0 high, 1 middle, 2 low.
@@ -40,18 +41,22 @@ inline constexpr ConfigRow kStartEnd{
     "", "%s", K::kReal, "", -1e6, 1e6, "0.0", "a start or end value"};
 // Per PA mode: "PA high mode", "PA middle mode", "PA low mode".
 inline constexpr ConfigRow kPaSubbandCompensation{
-    "", "Subband power offset dB, %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+    "", "Subband power offset dB, %s", K::kRealList, "dB",
+    -kMaxCompensationDb, kMaxCompensationDb,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the PA gain compensations of the sub-bands"};
 inline constexpr ConfigRow kDetectorSubbandCompensation{
-    "", "Power detector subband power offset dB", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+    "", "Power detector subband power offset dB", K::kRealList, "dB",
+    -kMaxCompensationDb, kMaxCompensationDb,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the power-detector compensations of the sub-bands"};
 // The Quassa transceiver's sections ("C2K BC%d TX EVDO|1xRTT"), per PA mode name and
 // temperature number: "%s" is "high temperature 1" and the like.
 inline constexpr ConfigRow kQuassaPaCompensation{
-    "", "Tx compensation pa gain pa %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+    "", "Tx compensation pa gain pa %s", K::kRealList, "dB",
+    -kMaxCompensationDb, kMaxCompensationDb,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the PA gain compensations of the sub-bands"};
 inline constexpr ConfigRow kQuassaDetectorCompensation{
-    "", "Tx compensation power detector pa %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+    "", "Tx compensation power detector pa %s", K::kRealList, "dB",
+    -kMaxCompensationDb, kMaxCompensationDb,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the power-detector compensations of the sub-bands"};
 // clang-format on
 

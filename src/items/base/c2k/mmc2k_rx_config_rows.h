@@ -5,8 +5,10 @@
 // sections ("C2K BC%d RX [DIV|SECOND] High Power|Low Power", given with InSection).
 //
 // Why each range exists: a cell power from -140 to +10 dBm and a channel level from -40 to
-// 0 dB are what the generator sets. Loss limits are only compared with the measured loss, and
-// the losses are kept as doubles in the calibration record: any finite value.
+// 0 dB are what the generator sets. Loss limits are only compared with the measured loss:
+// any finite value. The losses and compensations of the sub-bands go to the phone and to the
+// calibration-data file in 1/32 dB, and the legacy transceivers' records hold 32 times them
+// in signed 16 bits: they end where that does (kMaxCompensationDb).
 
 #include "foundation/config/config_rows.h"
 
@@ -16,6 +18,8 @@ namespace mmc2k_rx_rows {
 using K = ConfigKind;
 
 inline constexpr const char kRssiTableSection[] = "C2K RSSI/LNA table";
+// A sub-band loss or compensation in dB: 32 times it fits a signed 16-bit field.
+inline constexpr double kMaxCompensationDb = 1023.0;
 
 // clang-format off
 inline constexpr ConfigRow kCellPower{
@@ -67,7 +71,8 @@ inline constexpr ConfigRow kTemperatures{
     "", "Temperature celsius", K::kIntegerList, "degC", -128, 127, "0,0,0,0,0,0,0,0",
     "the temperatures of the temperature indexes"};
 inline constexpr ConfigRow kLoss{
-    "", "Temperature %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+    "", "Temperature %s", K::kRealList, "dB", -kMaxCompensationDb, kMaxCompensationDb,
+    "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
     "the Rx losses of the sub-bands"};
 // clang-format on
 

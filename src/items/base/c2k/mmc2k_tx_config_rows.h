@@ -30,10 +30,10 @@ inline constexpr double kMinWantedOffset = -32768.0 / 32.0;
 inline constexpr ConfigRow kTolerance{
     kTpcTableSection, "C2K_TPC_DELTA", K::kReal, "dB", 0, 10, "0.5",
     "the distance from the target at which a PA level is done"};
-// Without a measurement the search would judge a level by a reading of 0 dBm; the search
-// counts its measurements in 32 bits.
+// Without a measurement the search would judge a level by a reading of 0 dBm; a level that
+// never converges (a weak PA) takes every measurement, so ten times the default at most.
 inline constexpr ConfigRow kMaxIterations{
-    kTpcTableSection, "C2K_TPC_RECURSIVE_TIMES", K::kInteger, "", 1, 2147483647.0, "10",
+    kTpcTableSection, "C2K_TPC_RECURSIVE_TIMES", K::kInteger, "", 1, 100, "10",
     "the measurements per PA level"};
 // Per band class "BC%d"; the default is the band class's own (ConfigReader's fallback).
 inline constexpr ConfigRow kMidChannel{
@@ -139,10 +139,12 @@ inline constexpr ConfigRow kCouplerLoss{
     "", "Coupler loss", K::kRealList, "dB", -1023, 1023, "0,0,0",
     "the coupler losses of the PA modes"};
 inline constexpr ConfigRow kPaCompensation{
-    "", "Tx compensation pa gain pa level %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+    "", "Tx compensation pa gain pa level %s", K::kRealList, "dB",
+    -mmc2k_rx_rows::kMaxCompensationDb, mmc2k_rx_rows::kMaxCompensationDb,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the PA gain compensations of the sub-bands"};
 inline constexpr ConfigRow kDetectorCompensation{
-    "", "Tx compensation power detector pa %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
+    "", "Tx compensation power detector pa %s", K::kRealList, "dB",
+    -mmc2k_rx_rows::kMaxCompensationDb, mmc2k_rx_rows::kMaxCompensationDb,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the power-detector compensations of the sub-bands"};
 // clang-format on
 

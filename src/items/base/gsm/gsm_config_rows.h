@@ -81,9 +81,11 @@ inline constexpr ConfigRow kCommandRetry{
 inline constexpr ConfigRow kApcDelta{
     kGsmTxPclTableSection, "APC Delta", K::kReal, "dB", 0.001, kMaxTolerance, "0.1",
     "the power tolerance of a level"};
-// Counts a loop over a level's iterations.
+// Counts a loop over a level's iterations. A level that never converges (a weak PA) runs
+// every one, so the limit ends where a line still waits: ten times the default.
+inline constexpr double kMaxLevelIterations = 100;
 inline constexpr ConfigRow kRecursiveTimes{
-    kGsmTxPclTableSection, "Recursive Times", K::kInteger, "", 0, kMaxCount, "10",
+    kGsmTxPclTableSection, "Recursive Times", K::kInteger, "", 0, kMaxLevelIterations, "10",
     "the iteration limit of a level"};
 // The per-band lists of the GMSK items; their defaults differ between the low and the high
 // bands and live in the modulation's table (gsm_tx_pcl_table.h), as do the EPSK rows' below.

@@ -1,6 +1,7 @@
 #include "items/base/gsm/gsm_tx_pcl_table.h"
 
 #include <algorithm>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -97,6 +98,19 @@ void ReadTxPclList(ConfigReader& reader, const GsmTxPclList& list, uint32_t band
     }
     const std::vector<double> values = ReadList<double>(reader, list, band, capacity, fill);
     std::copy(values.begin(), values.end(), out);
+}
+
+void RefuseShortTxPclList(ConfigReader& reader, const GsmTxPclList& list, uint32_t band,
+                          size_t count) {
+    const char* name = BandNameOf(band);
+    const char* fallback = list.DefaultOf(band);
+    const size_t given = list.row.kind == ConfigKind::kIntegerList
+                             ? reader.IntegerList(list.row, name, count, fallback).size()
+                             : reader.RealList(list.row, name, count, fallback).size();
+    if (given < count) {
+        reader.Refuse(list.row, name, reader.Raw(list.row, name, fallback),
+                      "fewer entries than the band's " + std::to_string(count) + " levels");
+    }
 }
 
 void ReadTxPclPowerLimits(ConfigReader& reader, const GsmTxPclTable& table, uint32_t band,

@@ -49,6 +49,12 @@ void ReadTxPclList(ConfigReader& reader, const GsmTxPclList& list, uint32_t band
 void ReadTxPclList(ConfigReader& reader, const GsmTxPclList& list, uint32_t band, size_t capacity,
                    GsmTxPclFill fill, double* out);
 
+// Refuses a list the file gives for the band with fewer entries than the band's `count`
+// levels: the levels it leaves out would keep no value of their own (a wanted power or a
+// limit of 0 dBm, PCL 0, no steps per dB), calibrated and written as such.
+void RefuseShortTxPclList(ConfigReader& reader, const GsmTxPclList& list, uint32_t band,
+                          size_t count);
+
 // The band's highest and lowest power of its first `count` levels; a level whose highest lies
 // below its lowest is refused under the highest's key.
 void ReadTxPclPowerLimits(ConfigReader& reader, const GsmTxPclTable& table, uint32_t band,

@@ -30,14 +30,13 @@ struct KeyCase {
     const char* above;
 };
 
-// The ranges: counts end where the field or counter that holds them would wrap (32 bits for a
-// level's iterations, the 16-bit request fields of the AFC counts, a detector sweep's 32-bit
-// time-out) or where the uplink plan's 100 steps end; the APC DAC 10 bits, the AFC DAC 13
-// bits, 16-bit ADC values, Tx powers -60..40 dBm, downlink powers -130..0 dBm, temperatures
-// the phone's signed 16 bits, PCLs 0..31, the training sequence 0..7 and each band's own
-// channels. A boolean gives every
-// integer a meaning (only 1 is on): it refuses only what is no 32-bit integer. A retry count
-// is refused only where its try count would wrap.
+// The ranges: counts end where the field or counter that holds them would wrap (the 16-bit
+// request fields of the AFC counts, a detector sweep's 32-bit time-out), where the uplink
+// plan's 100 steps end, or, for a level's iterations and an item's retries, which a weak PA
+// runs to their end, at 100; the APC DAC 10 bits, the AFC DAC 13 bits, 16-bit ADC values, Tx
+// powers -60..40 dBm, downlink powers -130..0 dBm, temperatures the phone's signed 16 bits,
+// PCLs 0..31, the training sequence 0..7 and each band's own channels. A boolean gives every
+// integer a meaning (only 1 is on): it refuses only what is no 32-bit integer.
 const KeyCase kKeys[] = {
     {Step::kApcConfig, "Downlink power", "P_DL", "-130.5", "0.5"},
     {Step::kApcConfig, "TX PCL table", "TSC", "-1", "8"},
@@ -47,7 +46,7 @@ const KeyCase kKeys[] = {
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_DCS", "511", "886"},
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_PCS", "511", "811"},
     {Step::kApcConfig, "TX PCL table", "APC Delta", "0", "100.5"},
-    {Step::kApcConfig, "TX PCL table", "Recursive Times", "-1", "2147483648"},
+    {Step::kApcConfig, "TX PCL table", "Recursive Times", "-1", "101"},
     {Step::kApcConfig, "TX PCL table", "GSM850_C", "12,-1", "12,1024"},
     {Step::kApcConfig, "TX PCL table", "GSM900_PCL", "19,-1", "19,32"},
     {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-60.5", "40.5"},
@@ -148,7 +147,7 @@ TEST_F(GsmConfigKeysTest, TheEdgesOfEveryRangeStillRead) {
         {Step::kApcConfig, "TX PCL table", "TSC", "7"},
         {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM", "975"},
         {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM850", "251"},
-        {Step::kApcConfig, "TX PCL table", "Recursive Times", "2147483647"},
+        {Step::kApcConfig, "TX PCL table", "Recursive Times", "100"},
         {Step::kApcConfig, "TX PCL table", "Recursive Times", "0"},
         // Values a factory's file may hold that no field or loop is harmed by.
         {Step::kApcConfig, "TX PCL table", "TXPC_CAL_TEMP", "200"},
@@ -168,38 +167,48 @@ TEST_F(GsmConfigKeysTest, TheEdgesOfEveryRangeStillRead) {
     }
 }
 
-// A retry count above 100 is kept: every try runs. Only a count whose try count would wrap
-// 32 bits is refused, at once.
-TEST_F(GsmConfigKeysTest, ARetryCountIsKeptUnlessItsTryCountWouldWrap) {
-    UseCfg("[ShareLibrary Settings]\nCalibration Retry Count=150\n");
+// An item that fails every try (a weak PA) runs all the tries it is given: 100 retries run,
+// a count beyond them is refused with the CFG's 1002 before the first try.
+TEST_F(GsmConfigKeysTest, ARetryCountBeyondAHundredIsRefusedBeforeAnyTry) {
+    UseCfg("[ShareLibrary Settings]\nCalibration Retry Count=100\n");
     auto item = MakeItem();
     item->calibrate = [](ProbeApcItem& probe) { throw probe.ErrorStatus(); };
     EXPECT_EQ(item->RunCalibration(), 1u);
-    EXPECT_EQ(item->calibrations, 151);
+    EXPECT_EQ(item->calibrations, 101);
 
-    UseCfg("[ShareLibrary Settings]\nCalibration Retry Count=2147483647\n");
-    g_statuses.clear();
-    item = MakeItem();
-    item->calibrate = [](ProbeApcItem& probe) { throw probe.ErrorStatus(); };
-    EXPECT_EQ(item->RunCalibration(), 1u);
-    EXPECT_EQ(item->calibrations, 0);
-    ASSERT_FALSE(g_statuses.empty());
-    EXPECT_EQ(g_statuses.back().code, 1002u);
-    EXPECT_EQ(g_statuses.back().detail,
-              "Section:[ShareLibrary Settings], Keyword:Calibration Retry Count, value:2147483647");
+    for (const char* count : {"101", "1000000", "2147483647"}) {
+        SCOPED_TRACE(count);
+        UseCfg(std::string("[ShareLibrary Settings]\nCalibration Retry Count=") + count + "\n");
+        g_statuses.clear();
+        item = MakeItem();
+        item->calibrate = [](ProbeApcItem& probe) { throw probe.ErrorStatus(); };
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->calibrations, 0);
+        ASSERT_FALSE(g_statuses.empty());
+        EXPECT_EQ(g_statuses.back().code, 1002u);
+        EXPECT_EQ(g_statuses.back().detail,
+                  std::string("Section:[ShareLibrary Settings], Keyword:Calibration Retry Count, "
+                              "value:") +
+                      count);
+    }
 }
 
 TEST_F(GsmConfigKeysTest, ARecursionLimitBeyondItsBoundIsRefusedBeforeAnyIteration) {
-    UseCfg("[TX PCL table]\nRecursive Times=2147483648\n");
-    auto item = MakeItem();
-    EXPECT_EQ(item->RunCalibration(), 1u);
-    EXPECT_EQ(item->calibrations, 0);
-    ASSERT_FALSE(g_statuses.empty());
-    EXPECT_EQ(g_statuses.back().code, 1002u);
-    EXPECT_EQ(g_statuses.back().detail.rfind(
-                  "Section:[TX PCL table], Keyword:Recursive Times, value:2147483648", 0),
-              0u)
-        << g_statuses.back().detail;
+    for (const char* limit : {"101", "2147483647", "2147483648"}) {
+        SCOPED_TRACE(limit);
+        UseCfg(std::string("[TX PCL table]\nRecursive Times=") + limit + "\n");
+        g_statuses.clear();
+        auto item = MakeItem();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->calibrations, 0);
+        ASSERT_FALSE(g_statuses.empty());
+        EXPECT_EQ(g_statuses.back().code, 1002u);
+        EXPECT_EQ(
+            g_statuses.back().detail.rfind(
+                std::string("Section:[TX PCL table], Keyword:Recursive Times, value:") + limit, 0),
+            0u)
+            << g_statuses.back().detail;
+    }
 }
 
 }  // namespace
