@@ -148,6 +148,22 @@ TEST_F(SelfCalFlowTest, TheTasksRunOnTheirOwnFlags) {
     EXPECT_EQ(Starts(), (std::vector<std::string>{"stage=0", "stage=1"}));
 }
 
+// The item is the multi-mode one: on a phone whose second-generation ratmap names the
+// multi-mode RAT it calibrates through that generation into the multi-mode section.
+TEST_F(SelfCalFlowTest, TheChainRunsTheMultiModeItem) {
+    UseStages(0x1);
+    UseV2(self_cal_testing::kMultiModeBit);
+    Set(START_FLAG_LTE_AFC);
+    ASSERT_EQ(RunMmrfPreSelfCalibration(H()), 0) << handle_->GetLastQuorStatus()->extraMessage;
+    EXPECT_EQ(Sent("QUOR_MMRf_StartSelfCal_V2_r"), 1u);
+    EXPECT_TRUE(Starts().empty());
+    const auto profile = quorsim::self_cal::Profile(Id());
+    ASSERT_FALSE(profile.v2.empty());
+    EXPECT_EQ(ResultValue("Multi-Mode RF SELF CAIBRATION", profile.v2[0].key),
+              Hex(quorsim::self_cal::Stored(Id(), quorsim::self_cal::Generation::kV2,
+                                            self_cal_testing::kMultiModeBit, 0, 0)));
+}
+
 // A phone that refuses the start fails the step with the item's phone-command error.
 TEST_F(SelfCalFlowTest, ARefusedSelfCalibrationFailsTheStepWith4001) {
     UseStages(0x3);
