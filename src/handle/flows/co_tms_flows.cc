@@ -38,6 +38,17 @@ int32_t RunMultiRatTms(QUORCalibrationLibrary_HANDLE& handle, E_START_CONFIG_FLA
     return static_cast<int32_t>(item.RunCalibration(true));
 }
 
+// The GSM co-TMS steps: nothing to do without their flag; a too new co-TMS version refused.
+bool GsmCoTmsStepOpens(QUORCalibrationLibrary_HANDLE& handle, const char* flowName) {
+    CQuorErrorStatus status(999, ITEM_INDEX_CO_TMS_CALIBRATION, MODE_INDEX_NONE, RAT_INDEX_GSM,
+                            nullptr);
+    if (!handle.GetStartConfig().Flag(START_FLAG_GSM_CO_TMS)) {
+        return false;
+    }
+    CheckCoTmsVersion(handle, status, flowName);
+    return true;
+}
+
 }  // namespace
 
 void CheckCoTmsVersion(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
@@ -78,22 +89,16 @@ int32_t RunCoTmsCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunGsmCoTmsCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    CQuorErrorStatus status(999, ITEM_INDEX_CO_TMS_CALIBRATION, MODE_INDEX_NONE, RAT_INDEX_GSM,
-                            nullptr);
-    if (!handle.GetStartConfig().Flag(START_FLAG_GSM_CO_TMS)) {
+    if (!GsmCoTmsStepOpens(handle, kGsmFlowName)) {
         return 0;
     }
-    CheckCoTmsVersion(handle, status, kGsmFlowName);
     return RunGgeItem<CGpsCoClockClass>(handle);
 }
 
 int32_t RunGgeCoTmsMeasurement(QUORCalibrationLibrary_HANDLE& handle) {
-    CQuorErrorStatus status(999, ITEM_INDEX_CO_TMS_CALIBRATION, MODE_INDEX_NONE, RAT_INDEX_GSM,
-                            nullptr);
-    if (!handle.GetStartConfig().Flag(START_FLAG_GSM_CO_TMS)) {
+    if (!GsmCoTmsStepOpens(handle, kGgeMeasurementFlowName)) {
         return 0;
     }
-    CheckCoTmsVersion(handle, status, kGgeMeasurementFlowName);
     // Both do their work when they are built; the measurement goes before the reset.
     const CGpsCoClockResetClass reset(&handle, handle.GetHandleId(), true);
     const CGpsCoClockMeasureClass measure(&handle, handle.GetHandleId(), true);
