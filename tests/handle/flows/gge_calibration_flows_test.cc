@@ -518,9 +518,22 @@ TEST_F(GgeFlowTest, TheSelfCalibrationsFrameTheCalibrationByTheCapability) {
             // The item's generation where the RAT's own ratmaps name none.
             g_mmrf.items[kSelfCalV7Item] = 0x1;
         });
+        quorsim::journal::Clear();
         ASSERT_EQ(RunGgeCalibration(H()), 0) << LastStatus().item;
         EXPECT_EQ(ItemsStarted(), c.items);
     }
+    // The phone without a GSM generation of its own calibrates the post stage.
+    EXPECT_TRUE(JournalledFields("QUOR_MMRf_StartSelfCal_V7_r").empty());
+    Capability([] {
+        g_mmrf = S_MMRF_UE_CAPABILITY{};
+        g_mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal] = quorsim::capability::Capable(0x1);
+        g_mmrf.items[kSelfCalV7Item] = 0x1;
+    });
+    quorsim::journal::Clear();
+    ASSERT_EQ(RunGgeCalibration(H()), 0) << LastStatus().item;
+    const std::vector<std::string> starts = JournalledFields("QUOR_MMRf_StartSelfCal_V7_r");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].find("stage=1"), std::string::npos) << starts[0];
 
     // A failing Rx gain item: the post self-calibration still runs; the step fails with the
     // item's result.
