@@ -82,6 +82,14 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                          std::string("the download check failed (\"") + failure + "\")");
         }
     }
+    // Every run ends with the phone's checksum over its calibration items, before the end of
+    // the run.
+    const auto checksum = logText.find("QUORCalibrationLibrary::CCalcCalItemCheckSumHelper::Run()");
+    if (tally.Expect(checksum != std::string::npos, "the calibration-item checksum did not run")) {
+        const auto done = logText.find("Calibration Done.");
+        tally.Expect(done == std::string::npos || done >= checksum,
+                     "\"Calibration Done.\" before the calibration-item checksum");
+    }
     std::vector<std::pair<std::string, std::string>> marks;
     for (const auto& item : options.expectItems) {
         marks.emplace_back("RunCalibration: start run Class<" + item + ">",
@@ -161,6 +169,10 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
         }
     }
     tally.SetFamily("log and reports");
+    // A run that calibrated says where its data came from.
+    if (!options.expectItems.empty() && hasResult) {
+        expectIn(resultText, "[Common Information]", "result file");
+    }
     if (!options.expectSections.empty() &&
         tally.Expect(hasResult, "result file " + base + ".ini missing")) {
         for (const auto& section : options.expectSections) {

@@ -72,4 +72,66 @@ std::string OwnModulePath() {
     return path;
 }
 
+std::string LibraryFilePath(void* library) {
+    link_map* map = nullptr;
+    if (library == nullptr || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+        map->l_name == nullptr || map->l_name[0] == '\0') {
+        return std::string();
+    }
+    char resolved[PATH_MAX];
+    return realpath(map->l_name, resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+namespace {
+
+// The numbers after ".so." of the file name, separated by dots; false when there is none.
+bool ParseSoVersion(const std::string& path, uint32_t version[4]) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const size_t so = name.find(".so.");
+    if (so == std::string::npos) {
+        return false;
+    }
+    uint32_t numbers[4] = {};
+    size_t count = 0;
+    size_t at = so + 4;
+    while (count < 4 && at < name.size()) {
+        const size_t end = name.find('.', at);
+        const std::string part = name.substr(at, end == std::string::npos ? end : end - at);
+        if (part.empty() || part.size() > 9 ||
+            part.find_first_not_of("0123456789") != std::string::npos) {
+            break;
+        }
+        numbers[count++] = static_cast<uint32_t>(std::strtoul(part.c_str(), nullptr, 10));
+        if (end == std::string::npos) {
+            break;
+        }
+        at = end + 1;
+    }
+    if (count == 0) {
+        return false;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        version[i] = numbers[i];
+    }
+    return true;
+}
+
+}  // namespace
+
+int ReadLibraryFileVersion(const char* name, uint32_t version[4], bool* loaded) {
+    *loaded = false;
+    void* library = LoadLibraryAnsi(name);
+    if (library == nullptr) {
+        TakeLibraryError();
+        return 0;
+    }
+    *loaded = true;
+    const std::string path = LibraryFilePath(library);
+    FreeLibraryHandle(library);
+    if (path.empty()) {
+        return -1;
+    }
+    return ParseSoVersion(path, version) ? 0 : -2;
+}
+
 }  // namespace QUORCalibrationLibrary

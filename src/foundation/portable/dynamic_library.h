@@ -1,6 +1,7 @@
 #pragma once
 // Loading shared libraries and finding their functions at run time.
 
+#include <cstdint>
 #include <string>
 
 namespace QUORCalibrationLibrary {
@@ -23,5 +24,17 @@ std::string TakeLibraryError();
 // The resolved path of the shared object that holds this code: the library when the code is
 // linked into one, else the running program.
 std::string OwnModulePath();
+
+// The resolved path of the file a loaded library came from (links followed); empty when the
+// loader cannot say.
+std::string LibraryFilePath(void* library);
+
+// The file version of the shared library of that name or path: the numbers its resolved file
+// name carries after ".so." (major, minor, build, revision; the ones it lacks are 0). The
+// library is loaded for the question and released after it. `loaded` says whether it could
+// be loaded; without it the result is 0 and `version` is left as it was. Otherwise 0 with the
+// numbers in `version`, -1 when the library's file cannot be found, -2 when its name carries
+// no version (then `version` is left as it was).
+int ReadLibraryFileVersion(const char* name, uint32_t version[4], bool* loaded);
 
 }  // namespace QUORCalibrationLibrary

@@ -3,7 +3,10 @@
 
 #include "handle/exports/tdscdma_calibration_entry.h"
 
+#include <mutex>
+
 #include "foundation/log/quor_log.h"
+#include "foundation/portable/dynamic_library.h"
 #include "handle/exports/export_guard.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/handle_array.h"
@@ -34,6 +37,31 @@ uint32_t QUORCalibrationLibrary_TD_CAL_START(uint32_t handleId) {
         q::LogUnexpectedException(handleId, "QUORCalibrationLibrary_TD_CAL_START");
     }
     return 1;
+}
+
+int GetMirrickVersion(uint32_t* major, uint32_t* minor, uint32_t* build, uint32_t* revision,
+                      uint8_t* loaded) {
+    static std::mutex lock;
+    static uint32_t held[4] = {};
+    std::lock_guard<std::mutex> guard(lock);
+    int result = 0;
+    bool wasLoaded = true;
+    if (held[0] == 0 && held[1] == 0 && held[2] == 0 && held[3] == 0) {
+        result = ReadLibraryFileVersion("libMirrick.so", held, &wasLoaded);
+    }
+    if (loaded != nullptr) {
+        *loaded = wasLoaded ? 1 : 0;
+    }
+    if (!wasLoaded) {
+        return 0;
+    }
+    uint32_t* const outputs[4] = {major, minor, build, revision};
+    for (size_t i = 0; i < 4; ++i) {
+        if (outputs[i] != nullptr) {
+            *outputs[i] = held[i];
+        }
+    }
+    return result;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -4,6 +4,8 @@
 #include "handle/flows/gge_item_runner.h"
 #include "handle/library_handle.h"
 #include "items/gsm/gps_co_clock_class.h"
+#include "items/gsm/gps_co_clock_measure_class.h"
+#include "items/gsm/gps_co_clock_reset_class.h"
 #include "items/multirat/multi_rat_tms_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -16,6 +18,10 @@ constexpr char kNrFlowName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunNrCoTmsCalibration";
 constexpr char kGpsFlowName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration";
+constexpr char kGsmFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGsmCoTmsCalibration";
+constexpr char kGgeMeasurementFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeCoTmsMeasurement";
 constexpr int32_t kCapabilityNotSupported = 4004;
 // The co-TMS word of the multi-mode RF capability (byte 112 of the record).
 constexpr size_t kMmrfItemCoTmsCal = 25;
@@ -30,6 +36,17 @@ int32_t RunMultiRatTms(QUORCalibrationLibrary_HANDLE& handle, E_START_CONFIG_FLA
     CheckCoTmsVersion(handle, status, flowName);
     CMultiRatTmsClass item(&handle, handle.GetHandleId(), ratSelector);
     return static_cast<int32_t>(item.RunCalibration(true));
+}
+
+// The GSM co-TMS steps: nothing to do without their flag; a too new co-TMS version refused.
+bool GsmCoTmsStepOpens(QUORCalibrationLibrary_HANDLE& handle, const char* flowName) {
+    CQuorErrorStatus status(999, ITEM_INDEX_CO_TMS_CALIBRATION, MODE_INDEX_NONE, RAT_INDEX_GSM,
+                            nullptr);
+    if (!handle.GetStartConfig().Flag(START_FLAG_GSM_CO_TMS)) {
+        return false;
+    }
+    CheckCoTmsVersion(handle, status, flowName);
+    return true;
 }
 
 }  // namespace
@@ -69,6 +86,23 @@ int32_t RunCoTmsCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     }
     CheckCoTmsVersion(handle, status, kGpsFlowName);
     return RunGgeItem<CGpsCoClockClass>(handle);
+}
+
+int32_t RunGsmCoTmsCalibration(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!GsmCoTmsStepOpens(handle, kGsmFlowName)) {
+        return 0;
+    }
+    return RunGgeItem<CGpsCoClockClass>(handle);
+}
+
+int32_t RunGgeCoTmsMeasurement(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!GsmCoTmsStepOpens(handle, kGgeMeasurementFlowName)) {
+        return 0;
+    }
+    // Both do their work when they are built; the measurement goes before the reset.
+    const CGpsCoClockResetClass reset(&handle, handle.GetHandleId(), true);
+    const CGpsCoClockMeasureClass measure(&handle, handle.GetHandleId(), true);
+    return 0;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -22,6 +22,10 @@ int32_t RunLteCoTmsCalibration(QUORCalibrationLibrary_HANDLE& handle);
 int32_t RunNrCoTmsCalibration(QUORCalibrationLibrary_HANDLE& handle);
 // The GPS co-clock calibration: co-TMS 0xE4 set and co-TMS solution 0xE5 clear.
 int32_t RunCoTmsCalibration(QUORCalibrationLibrary_HANDLE& handle);
+// The tasks of GSM co-TMS (0xE6): the GPS co-clock calibration, and the GPS co-clock
+// measurement on its own (reset, then one measurement; it passes when neither throws).
+int32_t RunGsmCoTmsCalibration(QUORCalibrationLibrary_HANDLE& handle);
+int32_t RunGgeCoTmsMeasurement(QUORCalibrationLibrary_HANDLE& handle);
 // Throws the refusal above through `status` when the target's co-TMS version is too new.
 void CheckCoTmsVersion(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                        const char* flowName);

@@ -5,6 +5,7 @@
 
 #include "handle/flows/c2k_calibration_flows.h"
 #include "handle/flows/crystal_support.h"
+#include "handle/flows/flow_capability.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/flows/gge_item_choice.h"
 #include "handle/flows/gge_item_registry.h"
@@ -31,6 +32,7 @@
 #include "items/gsm/gsm_apc_dc_offset_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
 #include "items/gsm/gsm_txiq_class.h"
+#include "items/multirat/rf_self_cal_class.h"
 #include "nsft/legacy/gsm/gsm_nsft_class.h"
 #include "target/mmrf_capability_agent.h"
 
@@ -46,6 +48,34 @@ constexpr int kToolUsageBlockEnds = 8;
 // The usages around the step-mode non-signalling tests.
 constexpr int kToolUsageNsftBegins = 5;
 constexpr int kToolUsageNsftEnds = 6;
+
+// The GSM RF RAT of the self-calibration item and of the self-calibration ratmaps, and the
+// item's stages.
+constexpr uint32_t kGsmRfRat = 0;
+constexpr uint32_t kGsmRatMapBit = 0x1;
+constexpr uint16_t kPreSelfCal = 0;
+constexpr uint16_t kPostSelfCal = 1;
+constexpr char kGgeCalibrationFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunGgeCalibration";
+
+bool CapableForGsm(uint32_t ratmapWord) {
+    return IsCapable(ratmapWord) && (CapabilityValue(ratmapWord) & kGsmRatMapBit) != 0;
+}
+
+bool GsmPreSelfCalSupported(const S_MMRF_UE_CAPABILITY& mmrf) {
+    return CapableForGsm(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) ||
+           CapableForGsm(mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2]);
+}
+
+bool GsmPostSelfCalSupported(const S_MMRF_UE_CAPABILITY& mmrf) {
+    return CapableForGsm(mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal]);
+}
+
+int32_t RunGsmSelfCal(QUORCalibrationLibrary_HANDLE& handle, uint16_t stage) {
+    const std::unique_ptr<CRfSelfCalClass> item =
+        NewFlowItem<CRfSelfCalClass>(handle, kGgeCalibrationFlowName, __LINE__, kGsmRfRat, stage);
+    return item == nullptr ? 0 : static_cast<int32_t>(item->RunCalibration(true));
+}
 
 // The GPS co-clock measurement of the run: wanted with co-TMS set and its solution clear.
 bool GpsCoClockWanted(QUORCalibrationLibrary_HANDLE& handle) {
@@ -287,7 +317,35 @@ int32_t RunGgeCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     if (!handle.IsGgeCalibrationSelected()) {
         return 0;
     }
-    return RunGgeTrxCalibration(handle);
+    const StartConfigImage& start = handle.GetStartConfig();
+    const bool rxOrTx = start.Flag(START_FLAG_GGE_AGC) || start.Flag(START_FLAG_GSM_APC) ||
+                        start.Flag(START_FLAG_EDGE_APC);
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
+    if (rxOrTx && GsmPreSelfCalSupported(mmrf)) {
+        if (const int32_t result = RunGsmSelfCal(handle, kPreSelfCal); result != 0) {
+            return result;
+        }
+    }
+    const int32_t calibration = RunGgeTrxCalibration(handle);
+    const int32_t post =
+        rxOrTx && GsmPostSelfCalSupported(mmrf) ? RunGsmSelfCal(handle, kPostSelfCal) : 0;
+    return calibration != 0 ? calibration : post;
+}
+
+int32_t RunGgePreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!handle.GetStartConfig().Flag(START_FLAG_GSM_PRE_SELF_CAL) ||
+        !GsmPreSelfCalSupported(MmrfCapabilityOf(handle))) {
+        return 0;
+    }
+    return RunGsmSelfCal(handle, kPreSelfCal);
+}
+
+int32_t RunGgePostSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!handle.GetStartConfig().Flag(START_FLAG_GSM_POST_SELF_CAL) ||
+        !GsmPostSelfCalSupported(MmrfCapabilityOf(handle))) {
+        return 0;
+    }
+    return RunGsmSelfCal(handle, kPostSelfCal);
 }
 
 int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle) {

@@ -22,9 +22,17 @@ int32_t RunAfcCalibration(QUORCalibrationLibrary_HANDLE& handle);
 // offset. Targets the GSM side cannot serve are refused with 4004 before any item runs.
 int32_t RunGgeAfc(QUORCalibrationLibrary_HANDLE& handle);
 
-// The chain's GSM/EDGE calibration step. A failing Rx or Tx calibration does not stop the
-// step's later work, but its result is the step's result.
+// The chain's GSM/EDGE calibration step: the GSM pre self-calibration, the Rx and Tx
+// calibration, the GSM post self-calibration. A self-calibration runs on a phone whose
+// multi-mode capability names GSM for its stage, for a run with a GSM Rx gain, GMSK or EDGE
+// Tx power item. A failing pre self-calibration ends the step; a failing Rx or Tx calibration
+// does not keep the post self-calibration from running, but its result is the step's result.
 int32_t RunGgeCalibration(QUORCalibrationLibrary_HANDLE& handle);
+
+// The tasks of the two GSM self-calibrations: by their own start flags on a phone whose
+// capability names GSM for the stage, whatever the items.
+int32_t RunGgePreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle);
+int32_t RunGgePostSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle);
 
 // Rx and Tx calibration: the fast-hopping path or the traditional one, then Tx IQ.
 int32_t RunGgeTrxCalibration(QUORCalibrationLibrary_HANDLE& handle);

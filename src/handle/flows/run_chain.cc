@@ -9,6 +9,8 @@
 #include "handle/flows/lte_nsft_flows.h"
 #include "handle/flows/nr_calibration_flows.h"
 #include "handle/flows/nr_nsft_flows.h"
+#include "handle/flows/run_end_steps.h"
+#include "handle/flows/self_cal_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/temperature_sensor_flow.h"
 #include "handle/flows/transceiver_power_flows.h"
@@ -22,6 +24,10 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 const RunChainStep kDefaultChain[] = {
+    {"QUORCalibrationLibrary_HANDLE::RunMmrfPreSelfCalibration", &RunMmrfPreSelfCalibration, true},
+    {"QUORCalibrationLibrary_HANDLE::RunNrFr2PreSelfCalibration", &RunNrFr2PreSelfCalibration,
+     true},
+    {"QUORCalibrationLibrary_HANDLE::RunNrFr2DpdCalibration", &RunNrFr2DpdCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunTemperatureSensorCalibration",
      &RunTemperatureSensorCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunAfcCalibration", &RunAfcCalibration, true},
@@ -40,12 +46,21 @@ const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::RunC2kCalibration", &RunC2kCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunC2kNsft", &RunC2kNsft, true},
     {"QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration", &RunCoTmsCalibration, true},
+    {"QUORCalibrationLibrary_HANDLE::RunMmrfPostSelfCalibration", &RunMmrfPostSelfCalibration,
+     true},
     {"QUORCalibrationLibrary_HANDLE::RunTasTest", &RunTasTest, true},
     {"QUORCalibrationLibrary_HANDLE::RunWIFI_CrystalTrim", &RunWifiCrystalTrim, true},
     {"QUORCalibrationLibrary_HANDLE::RunWIFI_PowerCal", &RunWifiPowerCal, true},
     {"QUORCalibrationLibrary_HANDLE::RunBT_CrystalTrim", &RunBtCrystalTrim, true},
     {"QUORCalibrationLibrary_HANDLE::RunBT_PowerCal", &RunBtPowerCal, true},
     {"QUORCalibrationLibrary_HANDLE::RunWcnTest", &RunWcnTest, true},
+    {"QUORCalibrationLibrary_HANDLE::RunCalItemsCheckSum", &RunCalItemsCheckSum, false},
+    {"QUORCalibrationLibrary_HANDLE::OutputCommonInformation",
+     [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t {
+         OutputCommonInformation(handle);
+         return 0;
+     },
+     false},
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
      [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },
      true},

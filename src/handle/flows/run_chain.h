@@ -8,9 +8,7 @@
 // calibration, C2K NSFT, GPS co-clock, post self-calibration, TAS tests, WiFi crystal trim,
 // WiFi power calibration, Bluetooth crystal trim, Bluetooth power calibration, connectivity
 // NSFT, the calibration-item checksum and the common-information output (both with their
-// results ignored), the calibration-data download check and the transceiver power tests. The
-// chain holds the steps whose run flows exist; a run flow joins it at its place in that order
-// together with the items it creates.
+// results ignored), the calibration-data download check and the transceiver power tests.
 //
 // Each step reads its own gates from the handle's start record, returns 0 when it passed or
 // had nothing to do and non-zero when it failed; the first non-zero result of a step whose

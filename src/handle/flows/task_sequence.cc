@@ -9,8 +9,11 @@
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/lte_nsft_flows.h"
+#include "handle/flows/nr_calibration_flows.h"
 #include "handle/flows/nr_nsft_flows.h"
 #include "handle/flows/run_chain.h"
+#include "handle/flows/run_end_steps.h"
+#include "handle/flows/self_cal_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/tdscdma_item_choice.h"
 #include "handle/flows/temperature_sensor_flow.h"
@@ -167,6 +170,9 @@ int32_t RunSpecificSequenceTest(QUORCalibrationLibrary_HANDLE& handle, const cha
             ReturnedCalls().VANTIX_Common_WaitOtherDuts_r(static_cast<int>(id), kTaskBarrier);
         }
     }
+    // Whatever the tasks gave: the checksum and the common information never change it.
+    IgnoreResult(RunCalItemsCheckSum(handle));
+    OutputCommonInformation(handle);
     if (!handle.NotifyCalibrationComplete() && result == 0) {
         result = 1;
     }
@@ -208,11 +214,12 @@ int32_t RunTdscdmaTestForFrequencyTest(QUORCalibrationLibrary_HANDLE& handle) {
 
 void RunFrequencyTestCalibrationSteps(QUORCalibrationLibrary_HANDLE& handle) {
     for (const TaskRun step :
-         {&RunTemperatureSensorCalibration, &RunAfcCalibration, &RunLteNrCoTmsCalibration,
-          &RunGgeCalibration, &RunWcdmaCalibrationForFrequencyTest,
-          &RunTdscdmaCalibrationForFrequencyTest, &RunLteCalibration, &RunC2kCalibration,
-          &RunCoTmsCalibration, &RunWifiCrystalTrim, &RunWifiPowerCal, &RunBtCrystalTrim,
-          &RunBtPowerCal, &RunWcnTest}) {
+         {&RunMmrfPreSelfCalibration, &RunNrFr2PreSelfCalibration, &RunTemperatureSensorCalibration,
+          &RunAfcCalibration, &RunLteNrCoTmsCalibration, &RunGgeCalibration,
+          &RunWcdmaCalibrationForFrequencyTest, &RunTdscdmaCalibrationForFrequencyTest,
+          &RunLteCalibration, &RunNrCalibration, &RunC2kCalibration, &RunCoTmsCalibration,
+          &RunMmrfPostSelfCalibration, &RunWifiCrystalTrim, &RunWifiPowerCal, &RunBtCrystalTrim,
+          &RunBtPowerCal, &RunWcnTest, &RunCalItemsCheckSum}) {
         IgnoreResult(step(handle));
     }
 }

@@ -23,8 +23,9 @@ std::string BuildDefaultSequenceString(QUORCalibrationLibrary_HANDLE& handle);
 // Runs the sequence (the default one when null or empty) task by task: 0 when every task that
 // ran passed, else the first failing task's result; 1 when nothing could run, an id is not in
 // the table, or the phone could not be told that calibration is complete. After each passed
-// task the DUTs sharing the instrument meet at barrier 2. A task that throws ends the sequence
-// by its exception.
+// task the DUTs sharing the instrument meet at barrier 2. Once the tasks ended, whatever they
+// gave, the phone's checksum and the common information follow, their outcome ignored. A
+// task that throws ends the sequence by its exception, before them.
 int32_t RunSpecificSequenceTest(QUORCalibrationLibrary_HANDLE& handle, const char* sequence);
 
 // The WCDMA and TD-SCDMA halves of the chain's steps that a frequency test runs apart, each

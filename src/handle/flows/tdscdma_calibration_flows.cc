@@ -95,6 +95,29 @@ int32_t RunSelfCal(QUORCalibrationLibrary_HANDLE& handle, uint16_t stage) {
     return static_cast<int32_t>(item.RunCalibration(true));
 }
 
+bool PreSelfCalSupported(const S_MMRF_UE_CAPABILITY& mmrf) {
+    return CapableForTdscdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) ||
+           CapableForTdscdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2]);
+}
+
+bool PostSelfCalSupported(const S_MMRF_UE_CAPABILITY& mmrf) {
+    return CapableForTdscdma(mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal]);
+}
+
+int32_t RunSelfCalTask(QUORCalibrationLibrary_HANDLE& handle, uint16_t stage) {
+    const bool pre = stage == kPreSelfCal;
+    if (!handle.GetStartConfig().Flag(pre ? START_FLAG_TDSCDMA_PRE_SELF_CAL
+                                          : START_FLAG_TDSCDMA_POST_SELF_CAL)) {
+        return 0;
+    }
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
+    if (!(pre ? PreSelfCalSupported(mmrf) : PostSelfCalSupported(mmrf))) {
+        return 0;
+    }
+    const CQUORCalLibTargetCTdscdmaUbinSetupHelper ubin(&handle, handle.GetHandleId(), true);
+    return RunSelfCal(handle, stage);
+}
+
 // Bit 1 of the CFG's self-calibration bypass bitmap.
 bool PreSelfCalBypassed(QUORCalibrationLibrary_HANDLE& handle) {
     CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_NONE, RAT_INDEX_TDSCDMA,
@@ -197,10 +220,7 @@ int32_t RunTdscdmaCalibrationWithSelfCal(QUORCalibrationLibrary_HANDLE& handle) 
     const StartConfigImage& start = handle.GetStartConfig();
     const bool rxOrTx = start.Flag(START_FLAG_TDSCDMA_AGC) || start.Flag(START_FLAG_TDSCDMA_APC);
     const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
-    if (rxOrTx &&
-        (CapableForTdscdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) ||
-         CapableForTdscdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2])) &&
-        !PreSelfCalBypassed(handle)) {
+    if (rxOrTx && PreSelfCalSupported(mmrf) && !PreSelfCalBypassed(handle)) {
         if (const int32_t result = RunSelfCal(handle, kPreSelfCal); result != 0) {
             return result;
         }
@@ -209,7 +229,7 @@ int32_t RunTdscdmaCalibrationWithSelfCal(QUORCalibrationLibrary_HANDLE& handle) 
         return result;
     }
     // The bypass bitmap does not reach the post self-calibration.
-    if (rxOrTx && CapableForTdscdma(mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal])) {
+    if (rxOrTx && PostSelfCalSupported(mmrf)) {
         return RunSelfCal(handle, kPostSelfCal);
     }
     return 0;
@@ -221,6 +241,14 @@ int32_t RunTdscdmaCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     }
     const CQUORCalLibTargetCTdscdmaUbinSetupHelper ubin(&handle, handle.GetHandleId(), true);
     return TdscdmaCalibrationEntry(handle);
+}
+
+int32_t RunTdscdmaPreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunSelfCalTask(handle, kPreSelfCal);
+}
+
+int32_t RunTdscdmaPostSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunSelfCalTask(handle, kPostSelfCal);
 }
 
 int32_t TdscdmaCalibrationEntry(QUORCalibrationLibrary_HANDLE& handle) {

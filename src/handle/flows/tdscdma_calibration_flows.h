@@ -47,6 +47,12 @@ int32_t RunTdscdmaCalibrationWithSelfCal(QUORCalibrationLibrary_HANDLE& handle);
 // The calibration entry in UBIN mode, when any TD-SCDMA calibration item is enabled.
 int32_t RunTdscdmaCalibration(QUORCalibrationLibrary_HANDLE& handle);
 
+// The tasks of the two TD-SCDMA self-calibrations, in UBIN mode: by their own start flags on
+// a phone whose capability names TD-SCDMA for the stage; neither the bypass bitmap nor the
+// items apply.
+int32_t RunTdscdmaPreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle);
+int32_t RunTdscdmaPostSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle);
+
 // The calibration entry: the fast-hopping calibration with the TD-SCDMA FHC flag, else the
 // traditional one. A status code thrown inside is reported and gives 1; an error status is
 // logged under the entry's name and thrown on.

@@ -135,6 +135,32 @@ int32_t RunNsftRow(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& r
     return row == nullptr ? 0 : static_cast<int32_t>(row->make(handle, flowName, args...)->Run());
 }
 
+bool SelfCalSupported(QUORCalibrationLibrary_HANDLE& handle, bool post) {
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
+    return post ? CapableForWcdma(mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal])
+                : CapableForWcdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) ||
+                      CapableForWcdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2]);
+}
+
+int32_t RunSelfCalItem(QUORCalibrationLibrary_HANDLE& handle, bool post) {
+    CQuorErrorStatus status =
+        FlowStatus(post ? ITEM_INDEX_POST_SELF_CALIBRATION : ITEM_INDEX_PRE_SELF_CALIBRATION);
+    const WcdmaSelfCalRow* row = ChooseBuiltRow(handle, handle.GetStartConfig(), WcdmaSelfCalRows(),
+                                                ChoiceFacts(handle), status, kSelfCalFlowName);
+    return static_cast<int32_t>(
+        row->make(handle, kSelfCalFlowName, post ? kPostSelfCal : kPreSelfCal)
+            ->RunCalibration(true));
+}
+
+int32_t RunSelfCalTask(QUORCalibrationLibrary_HANDLE& handle, bool post) {
+    if (!Flag(handle, post ? START_FLAG_WCDMA_POST_SELF_CAL : START_FLAG_WCDMA_PRE_SELF_CAL) ||
+        !SelfCalSupported(handle, post)) {
+        return 0;
+    }
+    const CQUORCalLibTargetCWcdmaUbinSetupHelper ubin(&handle, handle.GetHandleId(), true);
+    return RunSelfCalItem(handle, post);
+}
+
 bool DpdBypassed(QUORCalibrationLibrary_HANDLE& handle) {
     CQuorErrorStatus status = FlowStatus(ITEM_INDEX_DPD);
     ConfigReader reader(handle.GetCfg(), status);
@@ -244,22 +270,33 @@ int32_t RunWcdmaCalibration(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunWcdmaSelfCalibration(QUORCalibrationLibrary_HANDLE& handle, bool post) {
-    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapabilityOf(handle);
-    const bool supported = post
-                               ? CapableForWcdma(mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal])
-                               : CapableForWcdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) ||
-                                     CapableForWcdma(mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2]);
-    if (!supported ||
+    if (!SelfCalSupported(handle, post) ||
         (!Flag(handle, START_FLAG_WCDMA_AGC) && !Flag(handle, START_FLAG_WCDMA_APC))) {
         return 0;
     }
-    CQuorErrorStatus status =
-        FlowStatus(post ? ITEM_INDEX_POST_SELF_CALIBRATION : ITEM_INDEX_PRE_SELF_CALIBRATION);
-    const WcdmaSelfCalRow* row = ChooseBuiltRow(handle, handle.GetStartConfig(), WcdmaSelfCalRows(),
-                                                ChoiceFacts(handle), status, kSelfCalFlowName);
-    return static_cast<int32_t>(
-        row->make(handle, kSelfCalFlowName, post ? kPostSelfCal : kPreSelfCal)
-            ->RunCalibration(true));
+    return RunSelfCalItem(handle, post);
+}
+
+int32_t RunWcdmaPreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunSelfCalTask(handle, false);
+}
+
+int32_t RunWcdmaPostSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunSelfCalTask(handle, true);
+}
+
+int32_t RunWcdmaDpdCalibration(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!Flag(handle, START_FLAG_WCDMA_DPD)) {
+        return 0;
+    }
+    const CQUORCalLibTargetCWcdmaUbinSetupHelper ubin(&handle, handle.GetHandleId(), true);
+    S_WCDMA_UE_CAPABILITY record{};
+    handle.GetWcdmaUeCapability(&record);
+    WcdmaChoiceFacts facts = WcdmaChoiceFactsOf(record, handle.GetStartConfig());
+    // The task takes the phone's DPD version as it stands; the calibration step asks for the
+    // valid bit first.
+    facts.dpdVersion = WcdmaDpdWordVersionOf(record);
+    return RunWcdmaDpdItem(handle, facts);
 }
 
 int32_t RunWcdmaTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {

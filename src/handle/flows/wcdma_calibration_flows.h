@@ -32,6 +32,15 @@ int32_t RunWcdmaCalibration(QUORCalibrationLibrary_HANDLE& handle);
 // The self-calibration the multi-mode capability asks for around an Rx or Tx calibration.
 int32_t RunWcdmaSelfCalibration(QUORCalibrationLibrary_HANDLE& handle, bool post);
 
+// The tasks of the two WCDMA self-calibrations, in UBIN mode: by their own start flags on a
+// phone whose capability names WCDMA for the stage, whatever the items.
+int32_t RunWcdmaPreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle);
+int32_t RunWcdmaPostSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle);
+
+// The task of the WCDMA DPD item, in UBIN mode, with the DPD flag: the item of the version
+// the phone's DPD word names (valid bit or not); nothing for a version without one.
+int32_t RunWcdmaDpdCalibration(QUORCalibrationLibrary_HANDLE& handle);
+
 // In UBIN mode: the traditional or the fast-hopping calibration, then the diversity path.
 int32_t RunWcdmaTrxCalibration(QUORCalibrationLibrary_HANDLE& handle);
 

@@ -20,6 +20,10 @@ bool NamesGainStepReceiver(uint32_t word) {
 
 }  // namespace
 
+uint32_t WcdmaDpdWordVersionOf(const S_WCDMA_UE_CAPABILITY& record) {
+    return CapabilityValue(record.calibrationItems[kDpdVersionItem]);
+}
+
 WcdmaChoiceFacts WcdmaChoiceFactsOf(const S_WCDMA_UE_CAPABILITY& record,
                                     const StartConfigImage& start) {
     WcdmaChoiceFacts facts;

@@ -26,5 +26,7 @@ struct WcdmaChoiceFacts {
 
 WcdmaChoiceFacts WcdmaChoiceFactsOf(const S_WCDMA_UE_CAPABILITY& record,
                                     const StartConfigImage& start);
+// The version the DPD version word names, whether or not its valid bit is set.
+uint32_t WcdmaDpdWordVersionOf(const S_WCDMA_UE_CAPABILITY& record);
 
 }  // namespace QUORCalibrationLibrary

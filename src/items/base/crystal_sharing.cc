@@ -15,7 +15,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr unsigned int kCheckSumTimeoutMs = 10000;
-constexpr auto kCheckSumFailed = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(34);
+constexpr int32_t kCheckSumFailed = 34;
 
 using Base = IMultiRatBasedAfcCalibrationInterface;
 
@@ -148,22 +148,23 @@ CCalcCalItemCheckSumHelper::CCalcCalItemCheckSumHelper(IItemHandle* owner, uint3
     owner->GetMmrfUeCapability(&m_capability);
 }
 
-void CCalcCalItemCheckSumHelper::Run() {
+int32_t CCalcCalItemCheckSumHelper::Run() {
     static const char* const kName = "QUORCalibrationLibrary::CCalcCalItemCheckSumHelper::Run";
     Log(m_handleId, "%s()", kName);
     if ((m_capability.items[kMmrfItemSupportChecksumVerify] & 1u) == 0) {
-        return;
+        return 0;
     }
     MMRfTestCmd_CalItemsCheckSumCnf confirm{0, 0};
-    // Handed back: a refused checksum fails with the sharing's own code after its own line.
+    // Handed back: a refused checksum gives its own code after its own line.
     const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_CalcCalItemsCheckSum_r(
         static_cast<int>(m_handleId), kCheckSumTimeoutMs, &confirm);
     if (result != 0) {
         LogError(m_handleId, "%s() QUOR_MMRf_CalcCalItemsCheckSum_r() failed, quorResult=%d:%s",
                  kName, result, TargetErrorText(result));
-        throw kCheckSumFailed;
+        return kCheckSumFailed;
     }
     Log(m_handleId, "CalItemsCheckSum lsb %u, msb %u", confirm.lsb, confirm.msb);
+    return 0;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -102,11 +102,12 @@ class ScopedCapIdResultWriter {
 };
 
 // Asks a phone that supports it to compute the checksum over its calibration items; the value
-// is only logged. A failed command throws status code 34.
+// is only logged. Run gives 0, or status code 34 when the command failed (logged, not
+// thrown): the run steps that call it go on whatever it gives.
 class CCalcCalItemCheckSumHelper {
   public:
     CCalcCalItemCheckSumHelper(IItemHandle* owner, uint32_t handleId);
-    void Run();
+    int32_t Run();
 
   private:
     uint32_t m_handleId;

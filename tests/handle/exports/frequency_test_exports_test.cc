@@ -14,6 +14,7 @@
 
 #include "QUORCalibrationLibrary.h"
 #include "handle/exports/production_run_test_support.h"
+#include "quorsim/capability.h"
 #include "target/quor_target_information.h"
 
 namespace QUORCalibrationLibrary {
@@ -100,6 +101,11 @@ TEST_F(FrequencyTest, CalibratesThenTestsOnlyTheCallersChannelOnOneConnection) {
     for (const char* item : {"TDSCDMA CAP ID", "TDSCDMA AFC", "TDSCDMA AGC", "TDSCDMA APC"}) {
         EXPECT_NE(calibrated.find(EndBanner(item)), std::string::npos) << item;
     }
+    // The phase ends with the phone's checksum over its calibration items.
+    const size_t checksum =
+        calibrated.find("QUORCalibrationLibrary::CCalcCalItemCheckSumHelper::Run()");
+    ASSERT_NE(checksum, std::string::npos);
+    EXPECT_LT(calibrated.find(EndBanner("TDSCDMA APC")), checksum);
 
     const S_TEST_FREQUENCY only = Entry(RAT_INDEX_TDSCDMA, 0, kCase1Channel);
     ASSERT_EQ(QUORCalibrationLibrary_TestWithFrequency_StartTestW(kId, &dut.testRecord, 1, &only),
@@ -116,6 +122,30 @@ TEST_F(FrequencyTest, CalibratesThenTestsOnlyTheCallersChannelOnOneConnection) {
     const std::string csv = dut.files.Csv();
     EXPECT_NE(csv.find("ULCh9400"), std::string::npos) << "the caller's channel was tested";
     EXPECT_EQ(csv.find("ULCh10087"), std::string::npos) << "the other case was not";
+}
+
+// On a phone that calibrates its whole RF itself, the calibration phase starts with the pre
+// self-calibration (a crystal item is asked for) and ends with the post one (Rx gain and Tx
+// power items are), then the checksum.
+TEST_F(FrequencyTest, TheCalibrationPhaseIsFramedByTheWholePhonesSelfCalibrations) {
+    // support_RfSelf_cal_v7 with both stages.
+    quorsim::capability::SetMmrfItem(static_cast<int>(kId), 28, quorsim::capability::Capable(3));
+    FrequencyDut dut;
+    ASSERT_EQ(QUORCalibrationLibrary_TestWithFrequency_InitW(kId, &dut.files.Record(), nullptr), 0);
+    ASSERT_EQ(QUORCalibrationLibrary_TestWithFrequency_StartCalibrationW(kId, &dut.files.Record()),
+              0);
+    const std::string log = dut.files.Log();
+    const std::string selfCal = "start run Class<CRfSelfCalClass>";
+    const size_t pre = log.find(selfCal);
+    ASSERT_NE(pre, std::string::npos);
+    const size_t post = log.find(selfCal, pre + 1);
+    ASSERT_NE(post, std::string::npos);
+    EXPECT_EQ(log.find(selfCal, post + 1), std::string::npos);
+    EXPECT_LT(pre, log.find(StartBanner("TDSCDMA CAP ID")));
+    EXPECT_GT(post, log.find(EndBanner("TDSCDMA APC")));
+    EXPECT_LT(post, log.find("QUORCalibrationLibrary::CCalcCalItemCheckSumHelper::Run()"));
+    EXPECT_EQ(CountOfCall("QUOR_MMRf_StartSelfCal_V7_r"), 2u);
+    ASSERT_EQ(QUORCalibrationLibrary_TestWithFrequency_DeInit(kId), 0);
 }
 
 TEST_F(FrequencyTest, CountZeroTestsEveryCaseOfTheCfg) {

@@ -13,6 +13,7 @@
 
 #include "QUORCalibrationLibrary.h"
 #include "handle/exports/production_run_test_support.h"
+#include "handle/flows/task_table.h"
 #include "quorsim/capability.h"
 #include "target/quor_target_information.h"
 
@@ -240,19 +241,67 @@ TEST_F(TaskListStart, ASequenceOfOnlyTasksWithoutOperationRunsNothingAndFails) {
     EXPECT_EQ(dut.files.Log().find(", End"), std::string::npos);
 }
 
-TEST_F(TaskListStart, ATaskThisLibraryDoesNotBuildIsRefusedWhenItsFlagAsksForIt) {
+// Every task of the table with an operation runs it; with their flags off they have nothing
+// to do and pass, each in its turn (the ET/DPD task, not built, too), and the run ends with the
+// checksum and the phone told that calibration is complete.
+TEST_F(TaskListStart, EveryTaskWithAnOperationRunsItInItsTurn) {
+    StartFiles files;
+    files.Write("run.cfg", Example("gsm_production_run.cfg"));
+    files.Write("run.ini", Example("gsm_initial_values.ini"));
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    size_t count = 0;
+    const TaskRecord* table = TaskTable(&count);
+    std::wstring sequence;
+    std::vector<std::string> ends;
+    for (size_t i = 0; i < count; ++i) {
+        sequence += (sequence.empty() ? L"" : L",") + std::to_wstring(table[i].id);
+        if (table[i].Kind() != TaskKind::kNoOperation) {
+            ends.push_back("Task id " + std::to_string(table[i].id) + ", Task name " +
+                           table[i].name + ", End");
+        }
+    }
+    S_START_EX_OPTIONS options{};
+    options.taskSequence = sequence.c_str();
+    EXPECT_EQ(QUORCalibrationLibrary_StartEx(kId, &options, &files.Record(), nullptr), 0);
+    const std::string log = files.Log();
+    size_t from = 0;
+    for (const std::string& end : ends) {
+        const size_t at = log.find(end, from);
+        ASSERT_NE(at, std::string::npos) << end;
+        from = at;
+    }
+    EXPECT_EQ(ends.size(), 53u);
+    const size_t checksum =
+        log.find("QUORCalibrationLibrary::CCalcCalItemCheckSumHelper::Run()", from);
+    ASSERT_NE(checksum, std::string::npos);
+    EXPECT_NE(log.find("CalItemsCheckSum lsb ", checksum), std::string::npos);
+    EXPECT_NE(log.find("Calibration Done.", checksum), std::string::npos);
+}
+
+// The GSM co-TMS tasks run the GPS co-clock items with their flag; a phone whose co-TMS
+// version is too new refuses them with 4004.
+TEST_F(TaskListStart, TheGsmCoTmsTasksRunTheGpsCoClockItemsWithTheirFlag) {
     TaskDut dut;
     ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
     QUORCalibrationLibrary_StatusCallBackRegister(kId, 5, &OnError);
     // Without its flag the GSM co-TMS task has nothing to do.
     EXPECT_EQ(dut.Start(L"24"), 0);
+    EXPECT_EQ(dut.files.Log().find("start run Class<CGpsCoClockClass>"), std::string::npos);
     QUORCAL_START_FLAG(&dut.files.Record(), START_FLAG_GSM_CO_TMS) = 1;
-    EXPECT_EQ(dut.Start(L"24"), 1);
+    dut.Start(L"24");
+    EXPECT_NE(dut.files.Log().find("Task id 24, Task name GSM co-TMS calibration, End"),
+              std::string::npos);
+    // A phone of co-TMS version 5 (bits 2 to 9 of the word at byte 112), on a slot that has
+    // not asked this phone yet.
+    QUORCalibrationLibrary_DeInit(kId);
+    quorsim::capability::SetMmrfItem(static_cast<int>(kId), 25, 5u << 2);
+    ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+    QUORCalibrationLibrary_StatusCallBackRegister(kId, 5, &OnError);
+    EXPECT_EQ(dut.Start(L"41"), 1);
     const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back().code, 4004u);
-    EXPECT_NE(std::string(errors.back().extraMessage).find("RunGsmCoTmsCalibration"),
-              std::string::npos);
+    EXPECT_STREQ(errors.back().extraMessage, "support_mm_cotms_cal");
 }
 
 TEST_F(TaskListStart, AStoppedRunMarksItsLogTerminatedAndAPathWithoutSlashIsSentAsItIs) {
@@ -296,17 +345,15 @@ TEST_F(TaskListStart, EachCallOfAPassingTaskListFailedOnItsOwnFailsTheRun) {
     // Calls whose failure the run only logs (the end of the run, the instrument unlock after an
     // item, the barrier, a sync-phase mark, a chip-name text) or reads as an answer (the
     // multi-DUT mode, a function the phone lacks, carrier-aggregation tables it has none of).
-    const std::set<std::string> unfailed = {"VANTIX_Common_Disconnect_r",
-                                            "VANTIX_Common_Deinitialize_r",
-                                            "VANTIX_Common_WaitOtherDuts_r",
-                                            "VANTIX_Common_GetMultiDutTestMode_r",
-                                            "VANTIX_GetDLLVer",
-                                            "VANTIX_Common_GetInstrumentTypeName",
-                                            "QUOR_QueryIfFunctionSupportedByTarget_r",
-                                            "VANTIX_Instrument_UNLOCK_r",
-                                            "VANTIX_Common_MarkSyncPhase_r",
-                                            "QUOR_Rf_GetRfChipIdText",
-                                            "QUOR_ERf_GetRfCaConfigV7_r"};
+    const std::set<std::string> unfailed = {
+        "VANTIX_Common_Disconnect_r", "VANTIX_Common_Deinitialize_r",
+        "VANTIX_Common_WaitOtherDuts_r", "VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_GetDLLVer",
+        "VANTIX_Common_GetInstrumentTypeName", "QUOR_QueryIfFunctionSupportedByTarget_r",
+        "VANTIX_Instrument_UNLOCK_r", "VANTIX_Common_MarkSyncPhase_r", "QUOR_Rf_GetRfChipIdText",
+        "QUOR_ERf_GetRfCaConfigV7_r",
+        // The checksum and the common information at the end never change the run's result.
+        "QUOR_MMRf_CalcCalItemsCheckSum_r", "QUOR_QueryTargetVersion_r",
+        "VANTIX_Common_GetInstrumentInfo_r"};
     const std::vector<testing_support::JournalCall> calls =
         testing_support::DistinctJournalCalls(static_cast<int>(kId), unfailed);
     ASSERT_GT(calls.size(), 5u);

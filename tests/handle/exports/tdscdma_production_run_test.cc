@@ -499,6 +499,17 @@ TEST_F(TdscdmaProductionRun, TheExportedEntryServesActiveHandlesOnly) {
     EXPECT_EQ(QUORCalibrationLibrary_DeInit(7), 0);
 }
 
+// The bench has no Mirrick library: the version query says so and writes nothing else.
+TEST_F(TdscdmaProductionRun, TheMirrickVersionQueryOfABenchWithoutTheLibrary) {
+    uint32_t numbers[4] = {11, 12, 13, 14};
+    uint8_t loaded = 7;
+    EXPECT_EQ(GetMirrickVersion(&numbers[0], &numbers[1], &numbers[2], &numbers[3], &loaded), 0);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(numbers[0], 11u);
+    EXPECT_EQ(numbers[3], 14u);
+    EXPECT_EQ(GetMirrickVersion(nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
 }  // namespace
 }  // namespace start_testing
 }  // namespace QUORCalibrationLibrary

@@ -484,6 +484,98 @@ TEST_F(GgeFlowTest, AFailingRxGainItemEndsTheFlowWithoutClosingItsBlock) {
     EXPECT_EQ(RunGgeCalibration(H()), result);
 }
 
+// With the phone's self-calibration for GSM and an Rx gain or Tx power item, the pre
+// self-calibration runs before the calibration and the post one after it; a failing
+// calibration does not keep the post one from running, but its result is the step's.
+// support_RfSelf_cal_v7 of the multi-mode RF capability.
+constexpr size_t kSelfCalV7Item = 28;
+
+TEST_F(GgeFlowTest, TheSelfCalibrationsFrameTheCalibrationByTheCapability) {
+    struct Case {
+        const char* what;
+        uint32_t pre;
+        uint32_t preV2;
+        uint32_t post;
+        std::vector<std::string> items;
+    };
+    const uint32_t gsm = quorsim::capability::Capable(0x1);
+    const uint32_t wcdmaOnly = quorsim::capability::Capable(0x8);
+    const Case cases[] = {
+        {"both", gsm, 0, gsm, {"CRfSelfCalClass", "CGsmAgcClass", "CRfSelfCalClass"}},
+        {"pre by the second ratmap", 0, gsm, 0, {"CRfSelfCalClass", "CGsmAgcClass"}},
+        {"post only", 0, 0, gsm, {"CGsmAgcClass", "CRfSelfCalClass"}},
+        {"another RAT's", wcdmaOnly, wcdmaOnly, wcdmaOnly, {"CGsmAgcClass"}},
+    };
+    Set(START_FLAG_GGE_AGC);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_lines.clear();
+        Capability([&c] {
+            g_mmrf = S_MMRF_UE_CAPABILITY{};
+            g_mmrf.items[kMmrfItemRatmapSupportRfSelfCal] = c.pre;
+            g_mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2] = c.preV2;
+            g_mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal] = c.post;
+            // The item's generation where the RAT's own ratmaps name none.
+            g_mmrf.items[kSelfCalV7Item] = 0x1;
+        });
+        quorsim::journal::Clear();
+        ASSERT_EQ(RunGgeCalibration(H()), 0) << LastStatus().item;
+        EXPECT_EQ(ItemsStarted(), c.items);
+    }
+    // The phone without a GSM generation of its own calibrates the post stage.
+    EXPECT_TRUE(JournalledFields("QUOR_MMRf_StartSelfCal_V7_r").empty());
+    Capability([] {
+        g_mmrf = S_MMRF_UE_CAPABILITY{};
+        g_mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal] = quorsim::capability::Capable(0x1);
+        g_mmrf.items[kSelfCalV7Item] = 0x1;
+    });
+    quorsim::journal::Clear();
+    ASSERT_EQ(RunGgeCalibration(H()), 0) << LastStatus().item;
+    const std::vector<std::string> starts = JournalledFields("QUOR_MMRf_StartSelfCal_V7_r");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].find("stage=1"), std::string::npos) << starts[0];
+
+    // A failing Rx gain item: the post self-calibration still runs; the step fails with the
+    // item's result.
+    Capability([gsm] { g_mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal] = gsm; });
+    g_lines.clear();
+    FailNext("VANTIX_GGE_AGC_PreSettings_r", 100);
+    EXPECT_NE(RunGgeCalibration(H()), 0);
+    EXPECT_EQ(ItemsStarted(), (std::vector<std::string>{"CGsmAgcClass", "CRfSelfCalClass"}));
+}
+
+TEST_F(GgeFlowTest, AFailingPreSelfCalibrationEndsTheStep) {
+    Set(START_FLAG_GSM_APC);
+    const uint32_t gsm = quorsim::capability::Capable(0x1);
+    Capability([gsm] {
+        g_mmrf.items[kMmrfItemRatmapSupportRfSelfCal] = gsm;
+        g_mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal] = gsm;
+    });
+    FailNext("QUOR_MMRf_StartSelfCal_r", 1);
+    EXPECT_EQ(RunGgeCalibration(H()), 1);
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CRfSelfCalClass"});
+    EXPECT_EQ(LastStatus().code, 4001u);
+}
+
+// The tasks need their own flags and the stage's capability, not the items.
+TEST_F(GgeFlowTest, TheSelfCalibrationTasksRunByTheirFlags) {
+    const uint32_t gsm = quorsim::capability::Capable(0x1);
+    Capability([gsm] {
+        g_mmrf.items[kMmrfItemRatmapSupportRfSelfCal] = gsm;
+        g_mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal] = gsm;
+    });
+    EXPECT_EQ(RunGgePreSelfCalibrationTask(H()), 0);
+    EXPECT_EQ(RunGgePostSelfCalibrationTask(H()), 0);
+    EXPECT_TRUE(ItemsStarted().empty());
+    Set(START_FLAG_GSM_PRE_SELF_CAL);
+    ASSERT_EQ(RunGgePreSelfCalibrationTask(H()), 0) << LastStatus().item;
+    EXPECT_EQ(ItemsStarted().size(), 1u);
+    Set(START_FLAG_GSM_POST_SELF_CAL);
+    Capability([] { g_mmrf.items[kMmrfItemRatmapSupportRfPostSelfCal] = 0; });
+    EXPECT_EQ(RunGgePostSelfCalibrationTask(H()), 0);
+    EXPECT_EQ(ItemsStarted().size(), 1u) << "no post stage on this phone";
+}
+
 struct Refusal {
     const char* what;
     std::function<void()> target;
@@ -571,30 +663,14 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
     for (size_t i = 0; i < count; ++i) {
         names.emplace_back(steps[i].name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "QUORCalibrationLibrary_HANDLE::RunTemperatureSensorCalibration",
-                         "QUORCalibrationLibrary_HANDLE::RunAfcCalibration",
-                         "QUORCalibrationLibrary_HANDLE::RunLteNrCoTmsCalibration",
-                         "QUORCalibrationLibrary_HANDLE::RunGgeCalibration",
-                         "QUORCalibrationLibrary_HANDLE::RunGgeNsft",
-                         "QUORCalibrationLibrary_HANDLE::RunWcdmaCalibrationAndTest",
-                         "QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest",
-                         "QUORCalibrationLibrary_HANDLE::RunLteCalibration",
-                         "QUORCalibrationLibrary_HANDLE::RunLteNsft",
-                         "QUORCalibrationLibrary_HANDLE::RunNrCalibration",
-                         "QUORCalibrationLibrary_HANDLE::RunNrNsft",
-                         "QUORCalibrationLibrary_HANDLE::RunNrFr2Nsft",
-                         "QUORCalibrationLibrary_HANDLE::RunC2kCalibration",
-                         "QUORCalibrationLibrary_HANDLE::RunC2kNsft",
-                         "QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration",
-                         "QUORCalibrationLibrary_HANDLE::RunTasTest",
-                         "QUORCalibrationLibrary_HANDLE::RunWIFI_CrystalTrim",
-                         "QUORCalibrationLibrary_HANDLE::RunWIFI_PowerCal",
-                         "QUORCalibrationLibrary_HANDLE::RunBT_CrystalTrim",
-                         "QUORCalibrationLibrary_HANDLE::RunBT_PowerCal",
-                         "QUORCalibrationLibrary_HANDLE::RunWcnTest",
-                         "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
-                         "QUORCalibrationLibrary_HANDLE::RunTransceiverPowerTest"}));
+    const auto at = [&names](const char* name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    const auto afc = at("QUORCalibrationLibrary_HANDLE::RunAfcCalibration");
+    ASSERT_LT(afc, static_cast<std::ptrdiff_t>(names.size()));
+    EXPECT_EQ(at("QUORCalibrationLibrary_HANDLE::RunLteNrCoTmsCalibration"), afc + 1);
+    EXPECT_EQ(at("QUORCalibrationLibrary_HANDLE::RunGgeCalibration"), afc + 2);
+    EXPECT_EQ(at("QUORCalibrationLibrary_HANDLE::RunGgeNsft"), afc + 3);
 
     // A refused crystal step ends the chain before any calibration item.
     g_lteGenerationWord = 0x1C;

@@ -93,6 +93,54 @@ TEST_F(RunChainTest, TheDefaultChainEndsWithTheDownloadCheckAndTheTransceiverPow
     }
 }
 
+// The twenty-nine steps in their order; only the checksum and the common information go on
+// whatever they give.
+TEST_F(RunChainTest, TheDefaultChainHoldsEveryStepInItsOrder) {
+    const std::vector<std::string> expected = {"RunMmrfPreSelfCalibration",
+                                               "RunNrFr2PreSelfCalibration",
+                                               "RunNrFr2DpdCalibration",
+                                               "RunTemperatureSensorCalibration",
+                                               "RunAfcCalibration",
+                                               "RunLteNrCoTmsCalibration",
+                                               "RunGgeCalibration",
+                                               "RunGgeNsft",
+                                               "RunWcdmaCalibrationAndTest",
+                                               "RunTdscdmaCalibrationAndTest",
+                                               "RunLteCalibration",
+                                               "RunLteNsft",
+                                               "RunNrCalibration",
+                                               "RunNrNsft",
+                                               "RunNrFr2Nsft",
+                                               "RunC2kCalibration",
+                                               "RunC2kNsft",
+                                               "RunCoTmsCalibration",
+                                               "RunMmrfPostSelfCalibration",
+                                               "RunTasTest",
+                                               "RunWIFI_CrystalTrim",
+                                               "RunWIFI_PowerCal",
+                                               "RunBT_CrystalTrim",
+                                               "RunBT_PowerCal",
+                                               "RunWcnTest",
+                                               "RunCalItemsCheckSum",
+                                               "OutputCommonInformation",
+                                               "CheckCalDataDownload",
+                                               "RunTransceiverPowerTest"};
+    size_t count = 0;
+    const RunChainStep* steps = DefaultRunChainSteps(&count);
+    std::vector<std::string> names;
+    std::vector<std::string> ignored;
+    for (size_t i = 0; i < count; ++i) {
+        names.push_back(
+            std::string(steps[i].name).substr(sizeof "QUORCalibrationLibrary_HANDLE::" - 1));
+        if (!steps[i].resultCounts) {
+            ignored.push_back(names.back());
+        }
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ignored,
+              (std::vector<std::string>{"RunCalItemsCheckSum", "OutputCommonInformation"}));
+}
+
 }  // namespace
 }  // namespace start_testing
 }  // namespace QUORCalibrationLibrary

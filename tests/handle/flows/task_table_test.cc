@@ -10,6 +10,12 @@
 
 #include "handle/flows/task_table.h"
 
+#include "handle/flows/co_tms_flows.h"
+#include "handle/flows/gge_calibration_flows.h"
+#include "handle/flows/self_cal_flows.h"
+#include "handle/flows/tdscdma_calibration_flows.h"
+#include "handle/flows/wcdma_calibration_flows.h"
+
 namespace QUORCalibrationLibrary {
 namespace {
 
@@ -39,6 +45,50 @@ TEST(TaskTable, HoldsTheFiftyFiveTasksInTheirOrderWithTheirTexts) {
     EXPECT_EQ(FindTaskRecord(11)->Kind(), TaskKind::kNoOperation);
     EXPECT_EQ(FindTaskRecord(21)->Kind(), TaskKind::kRuns);
     EXPECT_EQ(FindTaskRecord(999), nullptr);
+}
+
+// Only the two tasks the table gives no operation are without one, and only the combined
+// ET/DPD task is not built; the self-calibration, DPD and co-TMS tasks run the operations
+// their names say.
+TEST(TaskTable, EveryOtherTaskRunsTheOperationItNames) {
+    size_t count = 0;
+    const TaskRecord* table = TaskTable(&count);
+    for (size_t i = 0; i < count; ++i) {
+        const bool none = table[i].id == 3 || table[i].id == 11;
+        const TaskKind kind = none                ? TaskKind::kNoOperation
+                              : table[i].id == 54 ? TaskKind::kNotBuilt
+                                                  : TaskKind::kRuns;
+        EXPECT_EQ(table[i].Kind(), kind) << table[i].id;
+        EXPECT_EQ(table[i].operation == nullptr, none) << table[i].id;
+    }
+    struct Case {
+        uint16_t id;
+        TaskRun run;
+        const char* operation;
+    };
+    const Case cases[] = {
+        {0, &RunMmrfPreSelfCalibrationTask, "RunMmrfPreSelfCalibrationTask"},
+        {1, &RunMmrfPostSelfCalibrationTask, "RunMmrfPostSelfCalibrationTask"},
+        {2, &RunNrFr2PreSelfCalibration, "RunNrFr2PreSelfCalibration"},
+        {4, &RunGgePreSelfCalibrationTask, "RunGgePreSelfCalibrationTask"},
+        {5, &RunGgePostSelfCalibrationTask, "RunGgePostSelfCalibrationTask"},
+        {6, &RunWcdmaPreSelfCalibrationTask, "RunWcdmaPreSelfCalibrationTask"},
+        {7, &RunWcdmaPostSelfCalibrationTask, "RunWcdmaPostSelfCalibrationTask"},
+        {8, &RunTdscdmaPreSelfCalibrationTask, "RunTdscdmaPreSelfCalibrationTask"},
+        {9, &RunTdscdmaPostSelfCalibrationTask, "RunTdscdmaPostSelfCalibrationTask"},
+        {14, &RunWcdmaDpdCalibration, "RunWcdmaDpdCalibration"},
+        {18, &RunNrFr2DpdCalibration, "RunNrFr2DpdCalibration"},
+        {24, &RunGsmCoTmsCalibration, "RunGsmCoTmsCalibration"},
+        {41, &RunGgeCoTmsMeasurement, "RunGgeCoTmsMeasurement"},
+    };
+    for (const Case& c : cases) {
+        const TaskRecord* task = FindTaskRecord(c.id);
+        ASSERT_NE(task, nullptr) << c.id;
+        EXPECT_EQ(task->run, c.run) << c.id;
+        EXPECT_EQ(std::string(task->operation),
+                  std::string("QUORCalibrationLibrary_HANDLE::") + c.operation)
+            << c.id;
+    }
 }
 
 TEST(TaskTable, ATaskContextCarriesTheRelatedIdsAsText) {

@@ -181,6 +181,31 @@ TEST_F(TdscdmaFlowTest, SelfCalibrationsFollowTheCapabilityAndTheBypassBitmap) {
     EXPECT_EQ(Marks(), (std::vector<std::string>{"UBIN on", "UBIN off"}));
 }
 
+// The self-calibration tasks run in UBIN mode by their own flags on a phone whose ratmap names
+// TD-SCDMA for the stage; the bypass bitmap and the Rx and Tx flags do not apply.
+TEST_F(TdscdmaFlowTest, TheSelfCalibrationTasksRunByTheirFlags) {
+    quorsim::capability::SetMmrfItem(Id(), kRfSelfCalItem, Capable(kTdscdmaBit));
+    quorsim::capability::SetMmrfItem(Id(), kRfPostSelfCalItem, Capable(kTdscdmaBit));
+    handle_->ResetTargetInfo();
+    UseCfg(testing_support::ReadFile(kExamples + "/tdscdma_production_run.cfg") +
+           "[Self Calibration]\nBypass Self Calibration Bitmap = 2\n");
+    EXPECT_EQ(RunTdscdmaPreSelfCalibrationTask(H()), 0);
+    EXPECT_EQ(RunTdscdmaPostSelfCalibrationTask(H()), 0);
+    EXPECT_TRUE(Marks().empty());
+    Set(START_FLAG_TDSCDMA_PRE_SELF_CAL);
+    Set(START_FLAG_TDSCDMA_POST_SELF_CAL);
+    ASSERT_EQ(RunTdscdmaPreSelfCalibrationTask(H()), 0);
+    ASSERT_EQ(RunTdscdmaPostSelfCalibrationTask(H()), 0);
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"UBIN on", "self-calibration", "UBIN off",
+                                                 "UBIN on", "self-calibration", "UBIN off"}));
+    // Without the post stage for TD-SCDMA the post task does nothing.
+    quorsim::capability::SetMmrfItem(Id(), kRfPostSelfCalItem, Capable(0x8));
+    handle_->ResetTargetInfo();
+    g_lines.clear();
+    EXPECT_EQ(RunTdscdmaPostSelfCalibrationTask(H()), 0);
+    EXPECT_TRUE(Marks().empty());
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
 

@@ -100,7 +100,9 @@ TEST_F(TemperatureSensorFlowTest, APhoneThatReportsItsRfChipTemperaturesRunsTheC
     EXPECT_TRUE(Writes().empty()) << "no per-RAT table";
 }
 
-TEST_F(TemperatureSensorFlowTest, TheItemsFailureIsTheStepsAndTheChainStartsWithTheStep) {
+// The step follows the whole phone's self-calibrations in the chain and comes before the AFC
+// of every RAT; its failure ends the chain.
+TEST_F(TemperatureSensorFlowTest, TheItemsFailureIsTheStepsAndEndsTheChain) {
     Sensors sensors;
     sensors.groups[kGgeRat] = Item(kGge | kLte);
     sensors.groups[kLteRat] = Item(kLte);
@@ -113,10 +115,11 @@ TEST_F(TemperatureSensorFlowTest, TheItemsFailureIsTheStepsAndTheChainStartsWith
 
     size_t count = 0;
     const RunChainStep* steps = DefaultRunChainSteps(&count);
-    ASSERT_GE(count, 2u);
-    EXPECT_STREQ(steps[0].name, "QUORCalibrationLibrary_HANDLE::RunTemperatureSensorCalibration");
-    EXPECT_TRUE(steps[0].resultCounts);
-    EXPECT_STREQ(steps[1].name, "QUORCalibrationLibrary_HANDLE::RunAfcCalibration");
+    ASSERT_GE(count, 5u);
+    EXPECT_STREQ(steps[2].name, "QUORCalibrationLibrary_HANDLE::RunNrFr2DpdCalibration");
+    EXPECT_STREQ(steps[3].name, "QUORCalibrationLibrary_HANDLE::RunTemperatureSensorCalibration");
+    EXPECT_TRUE(steps[3].resultCounts);
+    EXPECT_STREQ(steps[4].name, "QUORCalibrationLibrary_HANDLE::RunAfcCalibration");
     // The chain ends at the failing step.
     EXPECT_EQ(RunDefaultCalibrationChain(*handle_), 1);
     for (const TemperatureSensorRow& row : TemperatureSensorRows()) {

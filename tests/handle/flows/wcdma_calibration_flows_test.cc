@@ -221,6 +221,59 @@ TEST_F(WcdmaFlowTest, TheSelfCalibrationSlotsFollowTheCapabilityAndTheRxTxFlags)
     EXPECT_EQ(RunWcdmaSelfCalibration(H(), false), 0);
 }
 
+// The self-calibration tasks run in UBIN mode by their own flags, on a phone whose ratmap
+// names WCDMA for the stage, whatever the Rx and Tx flags.
+TEST_F(WcdmaFlowTest, TheSelfCalibrationTasksRunByTheirFlagsInUbinMode) {
+    quorsim::capability::SetMmrfItem(Id(), kRfSelfCalItem, Capable(kWcdmaBit));
+    quorsim::capability::SetMmrfItem(Id(), kRfPostSelfCalItem, Capable(kWcdmaBit));
+    handle_->ResetTargetInfo();
+    EXPECT_EQ(RunWcdmaPreSelfCalibrationTask(H()), 0);
+    EXPECT_EQ(RunWcdmaPostSelfCalibrationTask(H()), 0);
+    EXPECT_TRUE(Marks().empty()) << "no flag, no UBIN mode";
+    const auto selfCals = [] {
+        return std::count_if(g_lines.begin(), g_lines.end(), [](const std::string& line) {
+            return line.find("start run Class<CWcdmaSelfCalClass>") != std::string::npos;
+        });
+    };
+    Set(START_FLAG_WCDMA_PRE_SELF_CAL);
+    ASSERT_EQ(RunWcdmaPreSelfCalibrationTask(H()), 0);
+    EXPECT_EQ(selfCals(), 1);
+    Set(START_FLAG_WCDMA_POST_SELF_CAL);
+    ASSERT_EQ(RunWcdmaPostSelfCalibrationTask(H()), 0);
+    EXPECT_EQ(selfCals(), 2);
+    EXPECT_EQ(Marks(), (std::vector<std::string>{"UBIN on", "UBIN off", "UBIN on", "UBIN off"}));
+    // Another RAT's stage: nothing.
+    quorsim::capability::SetMmrfItem(Id(), kRfPostSelfCalItem, Capable(2));
+    handle_->ResetTargetInfo();
+    EXPECT_EQ(RunWcdmaPostSelfCalibrationTask(H()), 0);
+    EXPECT_EQ(selfCals(), 2);
+}
+
+// The DPD task runs the item of the version the DPD word names, valid bit or not, in UBIN
+// mode; a version without an item runs nothing.
+TEST_F(WcdmaFlowTest, TheDpdTaskRunsTheItemOfTheWordsVersion) {
+    const std::string dpdStart = Start("WCDMA DPD PA AND DPD calibration");
+    EXPECT_EQ(RunWcdmaDpdCalibration(H()), 0);
+    EXPECT_TRUE(Marks().empty()) << "no DPD flag";
+    Set(START_FLAG_WCDMA_DPD);
+    struct Case {
+        uint32_t word;
+        bool runs;
+    };
+    for (const Case& c : {Case{Capable(1), true}, Case{1u << 2, true}, Case{Capable(4), false}}) {
+        SCOPED_TRACE(c.word);
+        phone_.calibrationItems[kDpdWord] = c.word;
+        DescribePhone();
+        g_lines.clear();
+        EXPECT_EQ(RunWcdmaDpdCalibration(H()), 0);
+        const std::vector<std::string> marks = Marks();
+        EXPECT_EQ(std::count(marks.begin(), marks.end(), dpdStart), c.runs ? 1 : 0);
+        ASSERT_GE(marks.size(), 2u);
+        EXPECT_EQ(marks.front(), "UBIN on");
+        EXPECT_EQ(marks.back(), "UBIN off");
+    }
+}
+
 // The DPD slot follows the Tx power calibration of a phone with a valid DPD version word,
 // unless the CFG bypasses it: any value but 0 bypasses.
 TEST_F(WcdmaFlowTest, TheDpdSlotFollowsTheApcFlagTheVersionWordAndTheBypass) {

@@ -151,22 +151,19 @@ TEST_F(CrystalSharing, TheOwnRatIsLoggedButNeverWrittenAndTheOwnModeIsLeftOnlyWh
 
 TEST_F(CrystalSharing, ChecksumIsAskedForOnlyWhenSupported) {
     quorsim::capability::SetMmrfItem(Id(), kMmrfItemSupportChecksumVerify, 0);
-    CCalcCalItemCheckSumHelper(handle_, id_).Run();
+    EXPECT_EQ(CCalcCalItemCheckSumHelper(handle_, id_).Run(), 0);
     EXPECT_EQ(Sent("QUOR_MMRf_CalcCalItemsCheckSum_r"), 0u);
     EXPECT_EQ(LinesWith("QUORCalibrationLibrary::CCalcCalItemCheckSumHelper::Run()").size(), 1u);
 }
 
 TEST_F(CrystalSharing, ChecksumIsLoggedAndAFailureIsCode34) {
-    CCalcCalItemCheckSumHelper(handle_, id_).Run();
+    EXPECT_EQ(CCalcCalItemCheckSumHelper(handle_, id_).Run(), 0);
     EXPECT_EQ(LinesWith("CalItemsCheckSum lsb ").size(), 1u);
 
+    // Handed back, not thrown: the run steps that call it go on.
     quorsim::failures::Inject({"QUOR_MMRf_CalcCalItemsCheckSum_r", 1, 1, Id(), 3, "no items"});
-    try {
-        CCalcCalItemCheckSumHelper(handle_, id_).Run();
-        ADD_FAILURE() << "no failure";
-    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
-        EXPECT_EQ(code, 34u);
-    }
+    EXPECT_EQ(CCalcCalItemCheckSumHelper(handle_, id_).Run(), 34);
+    EXPECT_EQ(LinesWith("CalItemsCheckSum lsb ").size(), 1u);
     EXPECT_EQ(LinesWith("QUOR_MMRf_CalcCalItemsCheckSum_r() failed, quorResult=3:no items").size(),
               1u);
 }

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class RunCheckTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         out_ = (fs::path(::testing::TempDir()) /
@@ -45,11 +45,15 @@ public:
                "RunCalibration: start run Class<CSecondClass>\n"
                "--------------- WCDMA AFC end ---\n"
                "QUORCalibrationLibrary::ICalibrationInterface::RunCalibration() Success.\n"
+               "QUORCalibrationLibrary::CCalcCalItemCheckSumHelper::Run()\n"
                "Calibration data download check start...\n"
                "Calibration Done.\n";
-        result_ = "[AFC control]\nInitial value = 1\n[GSM900 level, ramp]\nA = 1\n";
+        result_ =
+            "[AFC control]\nInitial value = 1\n[GSM900 level, ramp]\nA = 1\n"
+            "[Common Information]\nFile ID = 1\n";
         report_ = "[Report Generation Time (1)]\nrow\n[Report Generation Time (2)]\n";
-        velmarion_ = "[Velmarion Report Generation Time (1)]\n[Velmarion Report Generation Time (2)]\n";
+        velmarion_ =
+            "[Velmarion Report Generation Time (1)]\n[Velmarion Report Generation Time (2)]\n";
         console_ = "[DUT0] result 0 (pass)\nquorcal_run: 1 of 1 DUTs passed\n";
     }
     void TearDown() override { fs::remove_all(out_); }
@@ -93,7 +97,9 @@ TEST_F(RunCheckTest, APassingRunPassesAndEachMissingMarkFailsIt) {
         {"the instrument of another DUT",
          [](RunCheckTest& t) { Replace(t.log_, ",DUT1,", ",DUT2,"); }, "instrument identity"},
         {"items in the wrong order",
-         [](RunCheckTest& t) { t.options_.expectItems = {"CSecondClass", "CFirstClass"}; },
+         [](RunCheckTest& t) {
+             t.options_.expectItems = {"CSecondClass", "CFirstClass"};
+         },
          "CFirstClass did not start (in its turn)"},
         {"a banner that does not close",
          [](RunCheckTest& t) { Replace(t.log_, "--------------- WCDMA AFC end ---\n", ""); },
@@ -107,6 +113,20 @@ TEST_F(RunCheckTest, APassingRunPassesAndEachMissingMarkFailsIt) {
         {"a download check that found data missing",
          [](RunCheckTest& t) { t.log_ += "item 3 is incomplete in NVRAM\n"; },
          "the download check failed"},
+        {"no checksum",
+         [](RunCheckTest& t) {
+             Replace(t.log_, "QUORCalibrationLibrary::CCalcCalItemCheckSumHelper::Run()\n", "");
+         },
+         "the calibration-item checksum did not run"},
+        {"the checksum after the end",
+         [](RunCheckTest& t) {
+             Replace(t.log_, "QUORCalibrationLibrary::CCalcCalItemCheckSumHelper::Run()\n", "");
+             t.log_ += "QUORCalibrationLibrary::CCalcCalItemCheckSumHelper::Run()\n";
+         },
+         "before the calibration-item checksum"},
+        {"no common information",
+         [](RunCheckTest& t) { Replace(t.result_, "[Common Information]", "[Other]"); },
+         "[Common Information]"},
         {"a result section missing",
          [](RunCheckTest& t) { Replace(t.result_, "[GSM900 level, ramp]", "[GSM900 other]"); },
          "[GSM900 level, ramp]"},
