@@ -74,6 +74,22 @@ TEST_F(ChildProcessTest, AProgramThatDoesNotEndIsKilledAtItsTimeOut) {
     EXPECT_LT(waited, std::chrono::seconds(10));
 }
 
+// A program that writes more than a pipe holds still ends (its output is read as it comes);
+// the beginning of what it wrote, standard error too, comes back.
+TEST_F(ChildProcessTest, TheOutputIsDrainedAndItsBeginningKept) {
+    const ChildProcessOutcome many = RunChildProcess("/usr/bin/seq", {"1", "200000"}, 10000);
+    EXPECT_TRUE(many.started);
+    EXPECT_FALSE(many.timedOut);
+    EXPECT_EQ(many.exitCode, 0);
+    EXPECT_EQ(many.output.size(), kKeptOutputBytes);
+    EXPECT_EQ(many.output.substr(0, 8), "1\n2\n3\n4\n");
+
+    const ChildProcessOutcome refused =
+        RunChildProcess("/usr/bin/ls", {(folder_ / "nothing here").string()}, 5000);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.output.find("nothing here"), std::string::npos) << refused.output;
+}
+
 TEST_F(ChildProcessTest, AMissingProgramIsNotStarted) {
     const ChildProcessOutcome outcome = RunChildProcess((folder_ / "adb").string(), {"root"}, 1000);
     EXPECT_FALSE(outcome.started);
