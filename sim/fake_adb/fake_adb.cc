@@ -1,11 +1,11 @@
-// A stand-in for the Android Debug Bridge program, for runs on the simulated bench. It lives
-// in a folder of its own and keeps its state there:
+// A stand-in for the Android Debug Bridge program, for runs on the simulated bench. It keeps
+// its state in the folder QUORSIM_ADB_DIR names, else in the folder it lives in:
 //   adb_calls.log      one line per run: the arguments, separated by tabs
 //   <serial>/          one folder per attached device (serial "quorsim-<n>" for phone n):
 //     airplane_mode    "0" or "1", that phone's airplane-mode setting
 //     WIFI             that phone's WiFi NVRAM file, when the bench has written it there
-// The attached devices and their knobs come from a bench-format file: "fake_adb.ini" beside
-// the program, else the bench file QUORSIM_BENCH_FILE names. Its [WCN n] sections hold phone
+// The attached devices and their knobs come from a bench-format file: "fake_adb.ini" in that
+// folder, else the bench file QUORSIM_BENCH_FILE names. Its [WCN n] sections hold phone
 // n's knobs (the keys of the connectivity key table; keys before any section hold for every
 // phone; only the Adb* keys are the bridge's); phone n is attached when its section says
 // "AdbAttached = 1". A file that attaches no phone leaves its first phone attached (phone 0
@@ -164,7 +164,12 @@ std::string PhoneFile(const std::string& deviceFolder, const std::string& phoneP
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string folder = OwnFolder(argv[0]);
+    // The state lives in the folder QUORSIM_ADB_DIR names (a run of its own), else beside the
+    // program.
+    const char* stateFolder = std::getenv("QUORSIM_ADB_DIR");
+    const std::string folder =
+        stateFolder != nullptr && *stateFolder != '\0' ? stateFolder : OwnFolder(argv[0]);
+    fs::create_directories(folder);
     std::vector<std::string> args(argv + 1, argv + argc);
     {
         std::ofstream log(folder + "/adb_calls.log", std::ios::app);

@@ -49,7 +49,8 @@ enum class AdbOutcome {
 inline constexpr char kSeveralDevicesDetail[] =
     "ADB sees more than one device: the connectivity flows name no device and address the one "
     "phone ADB sees, so a host with several phones attached cannot switch airplane mode or pull "
-    "the WiFi NVRAM file (attach one phone per host, or leave both switches off)";
+    "the WiFi NVRAM file (one phone per host, its serial in the host's ANDROID_SERIAL, or both "
+    "switches off)";
 
 // Runs one command. The line it runs is logged as "MAXThreadnumbers = 1,ADB = <line>"; a
 // program that cannot be started shows the operator "Unable to open program: adb.exe!".
