@@ -76,8 +76,10 @@ ChildProcessOutcome RunChildProcess(const std::string& program,
     // Standard output and error go to one pipe; both ends close on exec, the child's copies
     // made by dup2 stay open.
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        outcome.noPipe = true;
         return outcome;
+    }
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) {
         close(pipeEnds[0]);

@@ -12,6 +12,7 @@ namespace QUORCalibrationLibrary {
 
 struct ChildProcessOutcome {
     bool started = false;   // the program could be started
+    bool noPipe = false;    // the pipe for its output could not be made: nothing was started
     bool timedOut = false;  // it did not end in time and was killed
     int exitCode = -1;      // its exit code when it ended by itself; -1 otherwise
     std::string output;     // the first kKeptOutputBytes of its standard output and error

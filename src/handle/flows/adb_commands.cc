@@ -54,6 +54,10 @@ AdbOutcome RunAdbCommand(uint32_t handleId, const AdbCommand& command) {
         line += " " + word;
     LogNoHeader(handleId, "MAXThreadnumbers = 1,ADB = %s", line.c_str());
     const ChildProcessOutcome outcome = RunChildProcess(program, arguments, kAdbTimeoutMs);
+    if (outcome.noPipe) {
+        ShowOperatorMessage("CreatePipe Failed!!", kNotifyCaption);
+        return AdbOutcome::kFailed;
+    }
     if (!outcome.started) {
         ShowOperatorMessage("Unable to open program: adb.exe!", kNotifyCaption);
         return AdbOutcome::kFailed;
