@@ -82,10 +82,24 @@ void CBTTestClass::ParseTestConfig() {
             throw m_errorStatus;
         }
         ConfigReader reader(cfg, m_errorStatus);
+        constexpr char kParseFailed[] = "Parse BT TEST config failed, please check the config file";
         Log(m_handleId, "CBTTestClass::ParseCommonConfig()");
-        m_settings = bt::ReadBtCommonSettings(reader);
+        try {
+            m_settings = bt::ReadBtCommonSettings(reader);
+        } catch (...) {
+            LogError(m_handleId, "%s", kParseFailed);
+            LogError(m_handleId, "%s() %s",
+                     "QUORCalibrationLibrary::CBTTestClass::ParseCommonConfig",
+                     m_errorStatus.GetStatusText());
+            throw;
+        }
         Log(m_handleId, "CBTTestClass::ParseTestCaseConfig()");
-        m_cases = bt::ReadBtTestCases(*cfg, reader);
+        try {
+            m_cases = bt::ReadBtTestCases(*cfg, reader, m_handleId);
+        } catch (...) {
+            LogError(m_handleId, "%s", kParseFailed);
+            throw;
+        }
     } catch (...) {
         // The reader's refusal names the section, key and value.
         LogError(m_handleId, "Parse BlueTooth Test config failed, please check the config file");

@@ -643,6 +643,42 @@ TEST_F(BtTestOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
 // The connectivity run flow builds the Bluetooth test from its flag, with the handle's
 // Bluetooth switches, and closes Bluetooth after it; a failing check ends the run unless the
 // CFG bypasses it.
+// A PHY or pattern name no table holds is refused before the phone is touched, each with its
+// own error line, the lookup's line and the case readers' and the parse's lines after it.
+TEST_F(BtTestOnBench, ANameNoTableHoldsIsRefusedWithItsLines) {
+    struct Case {
+        const char* cfg;
+        const char* line;
+        const char* method;
+    };
+    const Case cases[] = {
+        {"[BLE TX TEST Case_1]\r\nBLE TEST PHY = 3M PHY\r\n",
+         "Parse BLE PHY failed, please check the config file",
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPhy() "},
+        {"[BT TX TEST Case_1]\r\nBT TEST Pattern = 0011\r\n",
+         "Parse BT pattern failed, please check the config file",
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() "},
+        {"[BLE TX TEST Case_1]\r\nBT TEST Pattern = 0011\r\n",
+         "Parse BLE pattern failed, please check the config file",
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg(c.cfg);
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        EXPECT_EQ(Run(), 1002);
+        EXPECT_EQ(LinesWith(c.line).size(), 1u);
+        EXPECT_EQ(LinesWith(c.method).size(), 1u);
+        EXPECT_EQ(LinesWith("Parse BT TEST config failed, please check the config file").size(),
+                  1u);
+        EXPECT_EQ(
+            LinesWith("Parse BlueTooth Test config failed, please check the config file").size(),
+            1u);
+        EXPECT_EQ(Sent("SP_QUOR_BT_OPEN_r"), 0u);
+    }
+}
+
 TEST_F(BtTestOnBench, TheConnectivityFlowRunsTheBluetoothTestFromItsFlag) {
     const std::string cfg =
         Common(0) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
