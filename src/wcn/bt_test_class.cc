@@ -169,6 +169,8 @@ void CBTTestClass::SendAll(const bt::BtTxStart& start) {
         if (step.needs == bt::kFeatureDbmPower)
             m_hci.RequireFeature(m_features, bt::kFeatureDbmPower, "BT_FeatureSupport = 0X00",
                                  "Not support dBm Power!");
+        for (const std::string& line : step.lines)
+            Log(m_handleId, "%s", line.c_str());
         m_hci.Send(step.command);
     }
     if (start.powerControlLevel)
@@ -183,8 +185,11 @@ void CBTTestClass::StopBtTxTest(uint32_t path, bool isBle) {
     } else {
         m_hci.Send(bt::BrTxStopCommand());
     }
-    Log(m_handleId, "%s Test (%s) TX STOP", isBle ? "BLE" : "BT",
-        bt::IsLittleRadioPath(path) ? "little" : "main");
+    const bool little = bt::IsLittleRadioPath(path);
+    if (isBle)
+        Log(m_handleId, little ? "BLE Test (little) TX STOP" : "BLE Test (main) TX STOP");
+    else
+        Log(m_handleId, little ? "BT Test (little) TX STOP" : "BT Test (main) TX STOP");
 }
 
 void CBTTestClass::StartBtTxTest(int kind) {
