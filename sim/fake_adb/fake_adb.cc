@@ -6,8 +6,8 @@
 //     WIFI             that phone's WiFi NVRAM file, when the bench has written it there
 // The attached devices and their knobs come from a bench-format file: "fake_adb.ini" in that
 // folder, else the bench file QUORSIM_BENCH_FILE names. Its [WCN n] sections hold phone
-// n's knobs (the keys of the connectivity key table; keys before any section hold for every
-// phone; only the Adb* keys are the bridge's); phone n is attached when its section says
+// n's knobs (the keys of the connectivity key table; only the Adb* keys are the bridge's);
+// phone n is attached when its section says
 // "AdbAttached = 1". A file that attaches no phone leaves its first phone attached (phone 0
 // when it names none): the host of a single phone.
 // As the real program, a command goes to the device "-s SERIAL" names, else the one
@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/file/ini_sections.h"
 #include "bench/wcn/wcn_key_table.h"
 
 namespace {
@@ -48,15 +49,6 @@ std::string OwnFolder(const char* argv0) {
     return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
 }
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
 std::string SerialOf(int phone) {
     return "quorsim-" + std::to_string(phone);
 }
@@ -67,48 +59,28 @@ struct Device {
     bool attached = false;
 };
 
-// The phones of the file and their knobs, in phone order; keys outside a [WCN n] section hold
-// for every phone, a phone's own after them.
+// The phones of the file ([WCN n] sections) and their knobs, in phone order.
 std::map<int, Device> ReadDevices(const std::string& folder) {
     std::string path = folder + "/fake_adb.ini";
     if (!fs::exists(path)) {
         const char* bench = std::getenv("QUORSIM_BENCH_FILE");
         path = bench != nullptr ? bench : "";
     }
-    std::vector<std::pair<std::string, std::string>> shared;
-    std::map<int, std::vector<std::pair<std::string, std::string>>> own;
-    std::ifstream file(path);
-    std::string line;
-    int section = -1;    // the phone of the [WCN n] section read, -1 before any section
-    bool other = false;  // in a section that is not a [WCN n] one
-    while (std::getline(file, line)) {
-        line = Trim(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#') {
+    std::vector<std::pair<std::string, quorsim::IniSection>> sections;
+    std::string error;
+    if (!path.empty() && !quorsim::ReadIniSections(path, &sections, &error)) {
+        std::cerr << path << ": " << error << "\n";
+    }
+    std::map<int, quorsim::IniSection> own;
+    for (const auto& [name, keys] : sections) {
+        if (name.rfind("WCN ", 0) != 0) {
             continue;
         }
-        if (line.front() == '[') {
-            const std::string name = Trim(line.substr(1, line.find(']') - 1));
-            other = true;
-            if (name.rfind("WCN ", 0) == 0) {
-                char* end = nullptr;
-                const long phone = std::strtol(name.c_str() + 4, &end, 10);
-                if (end != name.c_str() + 4 && *end == '\0' && phone >= 0 && phone < 32) {
-                    section = static_cast<int>(phone);
-                    other = false;
-                    own[section];
-                }
-            }
-            continue;
+        char* end = nullptr;
+        const long phone = std::strtol(name.c_str() + 4, &end, 10);
+        if (end != name.c_str() + 4 && *end == '\0' && phone >= 0 && phone < 32) {
+            own[static_cast<int>(phone)] = keys;
         }
-        if (other) {
-            continue;
-        }
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) {
-            continue;
-        }
-        auto entry = std::make_pair(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
-        (section < 0 ? shared : own[section]).push_back(entry);
     }
     if (own.empty()) {
         own[0];
@@ -118,16 +90,14 @@ std::map<int, Device> ReadDevices(const std::string& folder) {
         Device device;
         device.phone = phone;
         wcn::Truth unused;
-        std::vector<std::pair<std::string, std::string>> all = shared;
-        all.insert(all.end(), keys.begin(), keys.end());
-        for (const auto& [key, value] : all) {
+        for (const auto& [key, value] : keys) {
             // The other keys of a [WCN n] section are the phone's, not the bridge's.
             if (key.rfind("Adb", 0) != 0) {
                 continue;
             }
-            std::string error;
-            if (!wcn::ApplyKey(key, value, &unused, &device.knobs, &error)) {
-                std::cerr << path << ": " << error << "\n";
+            std::string refused;
+            if (!wcn::ApplyKey(key, value, &unused, &device.knobs, &refused)) {
+                std::cerr << path << ": " << refused << "\n";
             }
         }
         device.attached = device.knobs.adbAttached != 0;

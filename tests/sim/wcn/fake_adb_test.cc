@@ -102,13 +102,13 @@ TEST_F(FakeAdbTest, PullWritesTheRequestedFile) {
 }
 
 TEST_F(FakeAdbTest, Knobs) {
-    Knobs("AdbExitCode=3\n");
+    Knobs("[WCN 0]\nAdbExitCode=3\n");
     EXPECT_EQ(Run({"shell", "settings", "put", "global", "airplane_mode_on", "1"}).exitCode, 3);
-    Knobs("AdbMissingFile=1\n");
+    Knobs("[WCN 0]\nAdbMissingFile=1\n");
     const std::string target = (m_folder / "missing").string();
     EXPECT_NE(Run({"pull", "/mnt/vendor/nvdata/APCFG/APRDEB/WIFI", target}).exitCode, 0);
     EXPECT_FALSE(fs::exists(target));
-    Knobs("AdbHang=1\n");
+    Knobs("[WCN 0]\nAdbHang=1\n");
     const Outcome hung = Run({"devices"}, 300);
     EXPECT_FALSE(hung.ended);
     // Every run is recorded, the hung one too.
