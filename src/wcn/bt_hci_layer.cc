@@ -80,6 +80,7 @@ HciEventRecord BtHciLayer::Exchange(const HciCommandRecord& command, uint32_t ti
 }
 
 void BtHciLayer::Reset(bool isBle) {
+    Log(m_handleId, isBle ? "call_back = BTLEHCIEvent" : "call_back = CNF_ResetHCIEvent");
     if (!isBle) {
         Log(m_handleId, "SP_QUOR_CancelAllBlockingCall_r()");
         AnsweredCalls().SP_QUOR_CancelAllBlockingCall_r(static_cast<int>(m_handleId));
@@ -162,6 +163,7 @@ bool BtHciLayer::Completed(const HciEventRecord& event, std::uint16_t opcode, in
 BtRxCounters BtHciLayer::ExitRxTest(std::string* eventText) {
     const HciEventRecord event =
         Exchange(BrRxExitCommand(), kRxTimeoutMs, "WCN_BT_ExitTest_FAILED");
+    Log(m_handleId, "call_back = CNF_ExitTestHCIEvent, mr = %d", 0);
     if (eventText != nullptr)
         *eventText = EventText(event);
     const std::optional<BtRxCounters> counters = DecodeRxCounters(event, kVendorTestMode, 4);
@@ -175,6 +177,7 @@ BtRxCounters BtHciLayer::ExitRxTest(std::string* eventText) {
 BtRxCounters BtHciLayer::StopLittleRx(std::string* eventText) {
     const HciEventRecord event =
         Exchange(LittleRxStopCommand(false), kRxTimeoutMs, "WCN_BT_LittleRxStop_FAILED");
+    Log(m_handleId, "call_back = CNF_LittleRxStopEvent, mr = %d", 0);
     if (eventText != nullptr)
         *eventText = EventText(event);
     const std::optional<BtRxCounters> counters = DecodeRxCounters(event, kVendorLittleRadio, 6);
@@ -197,12 +200,19 @@ uint32_t BtHciLayer::EndBleRx(bool littleRadio) {
     const HciEventRecord event =
         Exchange(littleRadio ? LittleRxStopCommand(true) : WithoutParameters(kLeTestEnd),
                  kBleRxTimeoutMs, kSendFail);
+    Log(m_handleId, littleRadio ? "Little BLE RX Stop, mr = %d" : "BLE RX Stop, mr = %d", 0);
     const std::optional<uint32_t> count = littleRadio
                                               ? DecodeBlePacketCount(event, kVendorLittleRadio, 8)
                                               : DecodeBlePacketCount(event, kLeTestEnd, 4);
     if (!count)
         FailCommand(kSendFail, 0);
-    Log(m_handleId, "tmp(%u)", *count);
+    if (littleRadio) {
+        Log(m_handleId, "HCIEvent.m_parms[9] = %X, HCIEvent.m_parms[8] = %X", event.parameters[9],
+            event.parameters[8]);
+        Log(m_handleId, "tmp = %u (%X)", *count, *count);
+    } else {
+        Log(m_handleId, "tmp(%u)", *count);
+    }
     return *count;
 }
 

@@ -466,6 +466,12 @@ uint32_t CBTTestClass::MeasureRxOnce(int kind, const bt::BtRxTestCase& c, uint8_
     Log(m_handleId, "VANTIX_WCN_BT_RX_Presetting_r Start, loop = %d", loop);
     Calls().VANTIX_WCN_BT_RX_Presetting_r(id, &preset);
     if (ble) {
+        if (little) {
+            Log(m_handleId, "eRfPortType = RX");
+            Log(m_handleId, "little radio BLE rx start");
+        } else {
+            Log(m_handleId, "BLE RX start");
+        }
         m_hci.Send(little ? bt::LittleBleRxStartCommand(channel, static_cast<uint8_t>(c.phy))
                           : bt::LeReceiverTestCommand(channel, static_cast<uint8_t>(c.phy)));
     } else {
@@ -478,6 +484,8 @@ uint32_t CBTTestClass::MeasureRxOnce(int kind, const bt::BtRxTestCase& c, uint8_
         rx.lapHigh = c.lapHigh;
         rx.lapMiddle = c.lapMiddle;
         rx.lapLow = c.lapLow;
+        Log(m_handleId, "eRfPortType = RX");
+        Log(m_handleId, little ? "little radio rx start" : "call_back = CNF_EnterTestHCIEvent");
         m_hci.Send(little ? bt::LittleBrRxStartCommand(rx) : bt::BrRxEnterCommand(rx));
     }
     Log(m_handleId, "VANTIX_WCN_BT_RX_StartIteration_r Start");

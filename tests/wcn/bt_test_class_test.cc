@@ -257,6 +257,11 @@ TEST_F(BtTestOnBench, RxCasesPassOnEveryBench) {
         quorsim::journal::Clear();
         const size_t before = CheckLines().size();
         ASSERT_EQ(Run(false, true), 0);
+        // The main radio's Rx forms log their own lines.
+        EXPECT_GE(LinesWith("call_back = CNF_EnterTestHCIEvent").size(), 1u);
+        EXPECT_GE(LinesWith("call_back = CNF_ExitTestHCIEvent, mr = 0").size(), 1u);
+        EXPECT_GE(LinesWith("BLE RX start").size(), 1u);
+        EXPECT_GE(LinesWith("BLE RX Stop, mr = 0").size(), 1u);
 
         // The generator sends 1000 packets at -70 dBm on channel 19's frequency.
         EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_RX_Presetting_r"),
@@ -354,6 +359,14 @@ TEST_F(BtTestOnBench, LittleRadioPathsReceiveThroughTheirOwnCommands) {
     EXPECT_EQ(item_->RxResults(1).at(1).at(19).packetCount, 1000u);
     // On the little radio PRBS9 has its own code: the generator is still told it is PRBS9.
     EXPECT_EQ(LinesWith("bt_pattern_PRBS9 = true").size(), 1u);
+    // The little radio's forms log their own lines; the BLE count is the stop's parameters
+    // 8 and 9 (1000 packets).
+    EXPECT_GE(LinesWith("little radio rx start").size(), 1u);
+    EXPECT_GE(LinesWith("little radio BLE rx start").size(), 1u);
+    EXPECT_GE(LinesWith("call_back = CNF_LittleRxStopEvent, mr = 0").size(), 1u);
+    EXPECT_GE(LinesWith("Little BLE RX Stop, mr = 0").size(), 1u);
+    EXPECT_GE(LinesWith("HCIEvent.m_parms[9] = 3, HCIEvent.m_parms[8] = E8").size(), 1u);
+    EXPECT_GE(LinesWith("tmp = 1000 (3E8)").size(), 1u);
 }
 
 // A level 4 dB below the phone's sensitivity loses packets and raises the bit errors: the
