@@ -162,13 +162,18 @@ void CBTTestClass::SyncLAPAndAccessCode() {
     Log(m_handleId, "CBTTestClass::SyncLAPAndAccessCode() End");
 }
 
-void CBTTestClass::SendAll(const bt::BtTxStart& start) {
+void CBTTestClass::SendAll(const bt::BtTxStart& start, bool isBle) {
     for (const bt::BtTxStep& step : start.steps) {
         if (step.needs == bt::kFeatureLittle)
-            m_hci.RequireFeature(m_features, bt::kFeatureLittle, "Not support Little BT", nullptr);
-        if (step.needs == bt::kFeatureDbmPower)
-            m_hci.RequireFeature(m_features, bt::kFeatureDbmPower, "BT_FeatureSupport = 0X00",
-                                 "Not support dBm Power!");
+            m_hci.RequireFeature(m_features, bt::kFeatureLittle,
+                                 isBle ? "Not support Little BT!" : "Not support Little BT",
+                                 isBle ? "Not support Little BT!" : nullptr);
+        if (step.needs == bt::kFeatureDbmPower) {
+            // The BLE form names its refusal by its own line.
+            m_hci.RequireFeature(m_features, bt::kFeatureDbmPower,
+                                 isBle ? "Not support dBm Power FAIL!" : "BT_FeatureSupport = 0X00",
+                                 isBle ? "Not support dBm Power FAIL!" : "Not support dBm Power!");
+        }
         for (const std::string& line : step.lines)
             Log(m_handleId, "%s", line.c_str());
         m_hci.Send(step.command);
@@ -179,6 +184,8 @@ void CBTTestClass::SendAll(const bt::BtTxStart& start) {
 
 void CBTTestClass::StopBtTxTest(uint32_t path, bool isBle) {
     if (bt::IsLittleRadioPath(path)) {
+        Log(m_handleId, "eRfPortType = TX");
+        Log(m_handleId, isBle ? "little radio BLE tx stop" : "little radio tx stop");
         m_hci.Send(bt::LittleTxStopCommand(isBle));
     } else if (isBle) {
         m_hci.StopBleTx();
@@ -251,7 +258,7 @@ BtTxChannelResult CBTTestClass::RunTxAttempt(int kind, const bt::BtTxTestCase& c
     in.nvramBrPcl = m_apNvram.BrLevel();
     in.nvramBlePcl = m_apNvram.BleLevel();
     in.accessCode = m_accessCode;
-    SendAll(bt::TxStartSequence(in));
+    SendAll(bt::TxStartSequence(in), ble);
     const int vsa = bt::VsaLevel(kind, modType, m_features[bt::kFeatureDbmPower] != 0,
                                  c.efemPowerDbm, m_powerControlLevel);
     Log(m_handleId, "Power_control_level = %d", m_powerControlLevel);

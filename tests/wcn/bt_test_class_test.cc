@@ -526,6 +526,9 @@ TEST_F(BtTestOnBench, LittleRadioPathsTransmitAtTheirOwnSetting) {
         EXPECT_NEAR(r.outputPowerDbm, TruthPowerDbm(), 0.001) << kind;
     }
     EXPECT_FALSE(wcn::BtOutputDbm(Id()).has_value());  // both stopped
+    for (const char* line : {"little radio tx stop", "BT Test (little) TX STOP",
+                             "little radio BLE tx stop", "BLE Test (little) TX STOP"})
+        EXPECT_GE(LinesWith(line).size(), 1u) << line;
 
     truth.bt.rfFeatures = 0x81;
     wcn::SetTruth(Id(), truth);
@@ -572,6 +575,31 @@ TEST_F(BtTestOnBench, AnUnreadableDf1FailsWithoutALine) {
     }
     EXPECT_EQ(LinesWith("Here means channel_result.bt_DF1 invalib").size(), 1u);
     EXPECT_EQ(LinesWith("Here means channel_result.bt_DP2DF1 invalib").size(), 1u);
+}
+
+// A firmware of two radios without dBm powers cannot start a Tx case: the BR/EDR and the BLE
+// forms each log their own refusal, and nothing is transmitted.
+TEST_F(BtTestOnBench, WithoutDbmPowersEachFormLogsItsRefusal) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.bt.rfFeatures = 0x01;  // RF0_RF1 alone
+    wcn::SetTruth(Id(), truth);
+    struct Case {
+        const char* cfg;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"[BT TX TEST Case_1]\r\nBT TEST Channel = 39\r\n", "Not support dBm Power!"},
+        {"[BLE TX TEST Case_1]\r\nBT TEST Channel = 19\r\n", "Not support dBm Power FAIL!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        UseCfg(Common(0) + c.cfg);
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        EXPECT_NE(Run(), 0);
+        EXPECT_GE(LinesWith(c.line).size(), 1u);
+        EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
+    }
 }
 
 // Step 4: a firmware that does not know the feature query has no flags: the BR start is the
