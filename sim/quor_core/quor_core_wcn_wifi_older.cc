@@ -11,6 +11,7 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/wcn/wcn_bench.h"
+#include "bench/wcn/wcn_phone_record.h"
 #include "bench/wcn/wifi_cal_nvram.h"
 #include "bench/wcn/wifi_efuse.h"
 #include "platform/sibling_exports.h"
@@ -173,6 +174,8 @@ QUOR_RESULT SP_QUOR_WIFI_CLOSE_r(int handleId, unsigned int timeoutMs) {
         return *early;
     }
     quorsim::wcn::SetWifiOlderOpen(handleId, false);
+    // The driver keeps the phone's WiFi NVRAM file up to date when WiFi closes.
+    quorsim::wcn::KeepWifiNvramFile(handleId);
     return quorsim::kQuorOk;
 }
 
@@ -186,9 +189,10 @@ QUOR_RESULT SP_QUOR_WiFi_GetChipVersion_r(int handleId, unsigned int timeoutMs,
     if (version == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    const bool rvx =
-        quorsim::wcn::TruthOf(handleId).wifi.commandSet == quorsim::wcn::WifiCommandSet::kRvx;
-    *version = rvx ? kRvxChipVersion : kOlderChipVersion;
+    const quorsim::wcn::WifiTruth truth = quorsim::wcn::TruthOf(handleId).wifi;
+    const bool rvx = truth.commandSet == quorsim::wcn::WifiCommandSet::kRvx;
+    *version = truth.chipVersionWord != 0 ? truth.chipVersionWord
+                                          : (rvx ? kRvxChipVersion : kOlderChipVersion);
     return quorsim::kQuorOk;
 }
 

@@ -85,7 +85,7 @@ CBTCalClass::CBTCalClass(IItemHandle* owner, uint32_t handleId, int32_t calType,
     : IWcnInterface(owner, handleId),
       m_calType(calType),
       m_txTest(txTest),
-      m_hci(handleId, m_errorStatus, kSendMethod, true) {
+      m_hci(handleId, m_errorStatus, kSendMethod, true, bt::kCalibrationAntennaTexts) {
     DescribeTest({RAT_INDEX_BT, "-------------- BT Calibration start --------------",
                   "--------------- BT Calibration end ---------------", 10100, 10110,
                   kReportSection});

@@ -62,12 +62,14 @@ void BtHciLayer::Send(const HciCommandRecord& command) {
 }
 
 HciEventRecord BtHciLayer::Exchange(const HciCommandRecord& command, uint32_t timeoutMs,
-                                    const char* failName, int32_t failCode) {
+                                    const char* failName, int32_t failCode, const char* failLine) {
     HciCommandRecord sent = command;
     HciEventRecord event{};
     const QUOR_RESULT result = ReturnedCalls().SP_QUOR_BT_SendHCICommand_r(
         static_cast<int>(m_handleId), timeoutMs, &sent, &KeepEvent, &event, kCommandComplete);
     if (result != 0) {
+        if (failLine != nullptr)
+            LogError(m_handleId, "%s", failLine);
         if (failCode == 4001)
             FailCommand(failName, static_cast<int>(result));
         Fail(failCode, failName);
@@ -78,6 +80,7 @@ HciEventRecord BtHciLayer::Exchange(const HciCommandRecord& command, uint32_t ti
 }
 
 void BtHciLayer::Reset(bool isBle) {
+    Log(m_handleId, isBle ? "call_back = BTLEHCIEvent" : "call_back = CNF_ResetHCIEvent");
     if (!isBle) {
         Log(m_handleId, "SP_QUOR_CancelAllBlockingCall_r()");
         AnsweredCalls().SP_QUOR_CancelAllBlockingCall_r(static_cast<int>(m_handleId));
@@ -116,29 +119,28 @@ BtFeatureFlags BtHciLayer::QueryRfFeatures() {
 
 bool BtHciLayer::QueryAntennaSwap() {
     const HciEventRecord event =
-        Exchange(AntennaQueryCommand(), kQueryTimeoutMs, "SP_QUOR_BT_SendHCICommand_r");
+        Exchange(AntennaQueryCommand(), kQueryTimeoutMs, m_antennaTexts->queryDetail, 4001,
+                 "Failed to query ant swap");
     const bool supported = AntennaSwapSupported(event);
     Log(m_handleId, "Query ANT support: event = 0x%02X, m_status = 0x%02X, ANT_num = 0x%02X",
         event.event, static_cast<unsigned>(static_cast<uint8_t>(event.status)),
         event.parameters[5]);
-    Log(m_handleId,
-        "mr = SP_QUOR_BT_SendHCICommand_r(CNF_QueryANTSupport) = %d, Swap_ANT_Support = %d", 0,
-        supported ? 1 : 0);
+    Log(m_handleId, m_antennaTexts->queryLine, 0, supported ? 1 : 0);
     return supported;
 }
 
 void BtHciLayer::SwitchAntenna(uint8_t antenna) {
-    const HciEventRecord event =
-        Exchange(AntennaSwitchCommand(1, antenna), kQueryTimeoutMs, "SP_QUOR_BT_SendHCICommand_r");
+    const HciEventRecord event = Exchange(AntennaSwitchCommand(1, antenna), kQueryTimeoutMs,
+                                          m_antennaTexts->switchDetail, 4001, "Failed to swap ANT");
     const bool switched =
         AntennaSwitched(event) && (!m_strict || Completed(event, kVendorAntenna, 4));
-    Log(m_handleId,
-        "Swap to ANT%d, mr = SP_QUOR_BT_SendHCICommand_r(CNF_SwitchBTANT) = %d, "
-        "Swap_ANT_Success = %d",
-        antenna, 0, switched ? 1 : 0);
+    if (m_antennaTexts->switchMessage != nullptr)
+        Log(m_handleId, m_antennaTexts->switchMessage, event.event,
+            static_cast<unsigned>(static_cast<uint8_t>(event.status)), event.parameters[5]);
+    Log(m_handleId, m_antennaTexts->switchLine, antenna, 0, switched ? 1 : 0);
     if (!switched) {
         LogError(m_handleId, "Failed to swap ANT");
-        FailCommand("SP_QUOR_BT_SendHCICommand_r", 0);
+        FailCommand(m_antennaTexts->switchDetail, 0);
     }
 }
 
@@ -161,6 +163,7 @@ bool BtHciLayer::Completed(const HciEventRecord& event, std::uint16_t opcode, in
 BtRxCounters BtHciLayer::ExitRxTest(std::string* eventText) {
     const HciEventRecord event =
         Exchange(BrRxExitCommand(), kRxTimeoutMs, "WCN_BT_ExitTest_FAILED");
+    Log(m_handleId, "call_back = CNF_ExitTestHCIEvent, mr = %d", 0);
     if (eventText != nullptr)
         *eventText = EventText(event);
     const std::optional<BtRxCounters> counters = DecodeRxCounters(event, kVendorTestMode, 4);
@@ -174,6 +177,7 @@ BtRxCounters BtHciLayer::ExitRxTest(std::string* eventText) {
 BtRxCounters BtHciLayer::StopLittleRx(std::string* eventText) {
     const HciEventRecord event =
         Exchange(LittleRxStopCommand(false), kRxTimeoutMs, "WCN_BT_LittleRxStop_FAILED");
+    Log(m_handleId, "call_back = CNF_LittleRxStopEvent, mr = %d", 0);
     if (eventText != nullptr)
         *eventText = EventText(event);
     const std::optional<BtRxCounters> counters = DecodeRxCounters(event, kVendorLittleRadio, 6);
@@ -196,12 +200,19 @@ uint32_t BtHciLayer::EndBleRx(bool littleRadio) {
     const HciEventRecord event =
         Exchange(littleRadio ? LittleRxStopCommand(true) : WithoutParameters(kLeTestEnd),
                  kBleRxTimeoutMs, kSendFail);
+    Log(m_handleId, littleRadio ? "Little BLE RX Stop, mr = %d" : "BLE RX Stop, mr = %d", 0);
     const std::optional<uint32_t> count = littleRadio
                                               ? DecodeBlePacketCount(event, kVendorLittleRadio, 8)
                                               : DecodeBlePacketCount(event, kLeTestEnd, 4);
     if (!count)
         FailCommand(kSendFail, 0);
-    Log(m_handleId, "tmp(%u)", *count);
+    if (littleRadio) {
+        Log(m_handleId, "HCIEvent.m_parms[9] = %X, HCIEvent.m_parms[8] = %X", event.parameters[9],
+            event.parameters[8]);
+        Log(m_handleId, "tmp = %u (%X)", *count, *count);
+    } else {
+        Log(m_handleId, "tmp(%u)", *count);
+    }
     return *count;
 }
 

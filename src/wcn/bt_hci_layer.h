@@ -18,6 +18,28 @@
 namespace QUORCalibrationLibrary {
 namespace bt {
 
+// What the antenna exchanges log and name in their 4001, which differ between the Bluetooth
+// test and the calibration: a row each.
+struct BtAntennaTexts {
+    const char* queryLine;      // with the result and whether the phone can swap
+    const char* queryDetail;    // the command name of a failed query's detail
+    const char* switchLine;     // with the antenna, the result and whether it switched
+    const char* switchDetail;   // the command name of a failed switch's detail
+    const char* switchMessage;  // the reply's description (event, status, parameter 5), or none
+};
+inline constexpr BtAntennaTexts kTestAntennaTexts{
+    "mr = SP_QUOR_BT_SendHCICommand_r(CNF_QueryANTSupport) = %d, Swap_ANT_Support = %d",
+    "SP_QUOR_BT_SendHCICommand_r",
+    "Swap to ANT%d, mr = SP_QUOR_BT_SendHCICommand_r(CNF_SwitchBTANT) = %d, Swap_ANT_Success = %d",
+    "SP_QUOR_BT_SendHCICommand_r", nullptr};
+inline constexpr BtAntennaTexts kCalibrationAntennaTexts{
+    "mr = SP_QUOR_BT_SendHCICommand_r(CNF_QueryANTSupport_Cal) = %d, Swap_ANT_Support = %d",
+    "Failed to query ant swap SP_QUOR_BT_SendHCICommand_r",
+    "Swap to ANT%d, mr = SP_QUOR_BT_SendHCICommand_r(CNF_SwitchBTANT_Cal) = %d, Swap_ANT_Success "
+    "= %d",
+    "Failed to swap ANT SP_QUOR_BT_SendHCICommand_r",
+    "switch ANT: event = 0x%02X, m_status = 0x%02X, m_parms[5] = 0x%02X"};
+
 class BtHciLayer {
   public:
     static constexpr uint32_t kDeferredTimeoutMs = 5000;
@@ -31,8 +53,13 @@ class BtHciLayer {
     // the Command Complete of its command with status 0 and the parameters it is read at: a
     // feature reply that is not gives no features, an antenna switch or crystal mode reply
     // that is not fails with 4001 (a callback that never ran leaves no earlier reply behind).
-    BtHciLayer(uint32_t handleId, CQuorErrorStatus& status, const char* method, bool strictReplies)
-        : m_handleId(handleId), m_status(status), m_method(method), m_strict(strictReplies) {}
+    BtHciLayer(uint32_t handleId, CQuorErrorStatus& status, const char* method, bool strictReplies,
+               const BtAntennaTexts& antennaTexts = kTestAntennaTexts)
+        : m_handleId(handleId),
+          m_status(status),
+          m_method(method),
+          m_strict(strictReplies),
+          m_antennaTexts(&antennaTexts) {}
 
     // Logs the command's bytes and sends it; 4001 when the send fails.
     void Send(const HciCommandRecord& command);
@@ -67,8 +94,10 @@ class BtHciLayer {
 
   private:
     // Sends and returns the reply; `failName` names the command in the 4001 detail.
+    // `failLine`, when given, is logged as an error before the failure.
     HciEventRecord Exchange(const HciCommandRecord& command, uint32_t timeoutMs,
-                            const char* failName, int32_t failCode = 4001);
+                            const char* failName, int32_t failCode = 4001,
+                            const char* failLine = nullptr);
     void LogCommand(const HciCommandRecord& command);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     [[noreturn]] void FailCommand(const char* name, int result);
@@ -79,6 +108,7 @@ class BtHciLayer {
     CQuorErrorStatus& m_status;
     const char* m_method = "QUORCalibrationLibrary::CBTTestClass::BT_Send_HCI_Command";
     bool m_strict = false;
+    const BtAntennaTexts* m_antennaTexts = &kTestAntennaTexts;
 };
 
 }  // namespace bt

@@ -82,10 +82,24 @@ void CBTTestClass::ParseTestConfig() {
             throw m_errorStatus;
         }
         ConfigReader reader(cfg, m_errorStatus);
+        constexpr char kParseFailed[] = "Parse BT TEST config failed, please check the config file";
         Log(m_handleId, "CBTTestClass::ParseCommonConfig()");
-        m_settings = bt::ReadBtCommonSettings(reader);
+        try {
+            m_settings = bt::ReadBtCommonSettings(reader);
+        } catch (...) {
+            LogError(m_handleId, "%s", kParseFailed);
+            LogError(m_handleId, "%s() %s",
+                     "QUORCalibrationLibrary::CBTTestClass::ParseCommonConfig",
+                     m_errorStatus.GetStatusText());
+            throw;
+        }
         Log(m_handleId, "CBTTestClass::ParseTestCaseConfig()");
-        m_cases = bt::ReadBtTestCases(*cfg, reader);
+        try {
+            m_cases = bt::ReadBtTestCases(*cfg, reader, m_handleId);
+        } catch (...) {
+            LogError(m_handleId, "%s", kParseFailed);
+            throw;
+        }
     } catch (...) {
         // The reader's refusal names the section, key and value.
         LogError(m_handleId, "Parse BlueTooth Test config failed, please check the config file");
@@ -148,13 +162,20 @@ void CBTTestClass::SyncLAPAndAccessCode() {
     Log(m_handleId, "CBTTestClass::SyncLAPAndAccessCode() End");
 }
 
-void CBTTestClass::SendAll(const bt::BtTxStart& start) {
+void CBTTestClass::SendAll(const bt::BtTxStart& start, bool isBle) {
     for (const bt::BtTxStep& step : start.steps) {
         if (step.needs == bt::kFeatureLittle)
-            m_hci.RequireFeature(m_features, bt::kFeatureLittle, "Not support Little BT", nullptr);
-        if (step.needs == bt::kFeatureDbmPower)
-            m_hci.RequireFeature(m_features, bt::kFeatureDbmPower, "BT_FeatureSupport = 0X00",
-                                 "Not support dBm Power!");
+            m_hci.RequireFeature(m_features, bt::kFeatureLittle,
+                                 isBle ? "Not support Little BT!" : "Not support Little BT",
+                                 isBle ? "Not support Little BT!" : nullptr);
+        if (step.needs == bt::kFeatureDbmPower) {
+            // The BLE form names its refusal by its own line.
+            m_hci.RequireFeature(m_features, bt::kFeatureDbmPower,
+                                 isBle ? "Not support dBm Power FAIL!" : "BT_FeatureSupport = 0X00",
+                                 isBle ? "Not support dBm Power FAIL!" : "Not support dBm Power!");
+        }
+        for (const std::string& line : step.lines)
+            Log(m_handleId, "%s", line.c_str());
         m_hci.Send(step.command);
     }
     if (start.powerControlLevel)
@@ -163,14 +184,19 @@ void CBTTestClass::SendAll(const bt::BtTxStart& start) {
 
 void CBTTestClass::StopBtTxTest(uint32_t path, bool isBle) {
     if (bt::IsLittleRadioPath(path)) {
+        Log(m_handleId, "eRfPortType = TX");
+        Log(m_handleId, isBle ? "little radio BLE tx stop" : "little radio tx stop");
         m_hci.Send(bt::LittleTxStopCommand(isBle));
     } else if (isBle) {
         m_hci.StopBleTx();
     } else {
         m_hci.Send(bt::BrTxStopCommand());
     }
-    Log(m_handleId, "%s Test (%s) TX STOP", isBle ? "BLE" : "BT",
-        bt::IsLittleRadioPath(path) ? "little" : "main");
+    const bool little = bt::IsLittleRadioPath(path);
+    if (isBle)
+        Log(m_handleId, little ? "BLE Test (little) TX STOP" : "BLE Test (main) TX STOP");
+    else
+        Log(m_handleId, little ? "BT Test (little) TX STOP" : "BT Test (main) TX STOP");
 }
 
 void CBTTestClass::StartBtTxTest(int kind) {
@@ -232,7 +258,7 @@ BtTxChannelResult CBTTestClass::RunTxAttempt(int kind, const bt::BtTxTestCase& c
     in.nvramBrPcl = m_apNvram.BrLevel();
     in.nvramBlePcl = m_apNvram.BleLevel();
     in.accessCode = m_accessCode;
-    SendAll(bt::TxStartSequence(in));
+    SendAll(bt::TxStartSequence(in), ble);
     const int vsa = bt::VsaLevel(kind, modType, m_features[bt::kFeatureDbmPower] != 0,
                                  c.efemPowerDbm, m_powerControlLevel);
     Log(m_handleId, "Power_control_level = %d", m_powerControlLevel);
@@ -447,6 +473,12 @@ uint32_t CBTTestClass::MeasureRxOnce(int kind, const bt::BtRxTestCase& c, uint8_
     Log(m_handleId, "VANTIX_WCN_BT_RX_Presetting_r Start, loop = %d", loop);
     Calls().VANTIX_WCN_BT_RX_Presetting_r(id, &preset);
     if (ble) {
+        if (little) {
+            Log(m_handleId, "eRfPortType = RX");
+            Log(m_handleId, "little radio BLE rx start");
+        } else {
+            Log(m_handleId, "BLE RX start");
+        }
         m_hci.Send(little ? bt::LittleBleRxStartCommand(channel, static_cast<uint8_t>(c.phy))
                           : bt::LeReceiverTestCommand(channel, static_cast<uint8_t>(c.phy)));
     } else {
@@ -459,6 +491,8 @@ uint32_t CBTTestClass::MeasureRxOnce(int kind, const bt::BtRxTestCase& c, uint8_
         rx.lapHigh = c.lapHigh;
         rx.lapMiddle = c.lapMiddle;
         rx.lapLow = c.lapLow;
+        Log(m_handleId, "eRfPortType = RX");
+        Log(m_handleId, little ? "little radio rx start" : "call_back = CNF_EnterTestHCIEvent");
         m_hci.Send(little ? bt::LittleBrRxStartCommand(rx) : bt::BrRxEnterCommand(rx));
     }
     Log(m_handleId, "VANTIX_WCN_BT_RX_StartIteration_r Start");

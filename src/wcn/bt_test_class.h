@@ -74,7 +74,7 @@ class CBTTestClass : public IWcnInterface {
     // the port the instrument named.
     int SetUpPort(int kind, int32_t antenna, unsigned int direction);
     void PathAndAntenna(uint32_t path, int32_t antenna);
-    void SendAll(const bt::BtTxStart& start);
+    void SendAll(const bt::BtTxStart& start, bool isBle);
     void QueryBtAddrByHCICmd();
     void SyncLAPAndAccessCode();
     void ReportCheck(const bt::BtCheckReport& report);

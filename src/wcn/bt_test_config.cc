@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/common/number_parsing.h"
+#include "foundation/log/quor_log.h"
 #include "items/base/calibration_interface.h"
 
 namespace QUORCalibrationLibrary {
@@ -246,19 +247,41 @@ int ChannelCount(int kind) {
     return kind == kBle ? kBleChannelCount : kBrChannelCount;
 }
 
+// A name no table entry is held in: its own error line, the refusal, and the refusal's line
+// under the lookup's name.
+[[noreturn]] void RefuseName(ConfigReader& reader, const ConfigRow& row, const std::string& name,
+                             const char* why, uint32_t logHandle, const char* line,
+                             const char* method) {
+    LogError(logHandle, "%s", line);
+    try {
+        reader.Refuse(row, nullptr, name, why);
+    } catch (const CQuorErrorStatus& status) {
+        LogError(logHandle, "%s() %s", method, status.GetStatusText());
+        throw;
+    }
+}
+
 uint32_t PatternOf(ConfigReader& reader, const ConfigRow& row, const std::string& name, int kind,
-                   uint32_t path) {
+                   uint32_t path, uint32_t logHandle) {
     uint32_t code = 0;
-    if (!FindTestPattern(name, kind, path, &code))
-        reader.Refuse(row, nullptr, name,
-                      kind == kBle ? "names no BLE pattern" : "names no BT pattern");
+    if (!FindTestPattern(name, kind, path, &code)) {
+        const bool ble = kind == kBle;
+        RefuseName(reader, row, name, ble ? "names no BLE pattern" : "names no BT pattern",
+                   logHandle,
+                   ble ? "Parse BLE pattern failed, please check the config file"
+                       : "Parse BT pattern failed, please check the config file",
+                   "QUORCalibrationLibrary::CBTTestClass::FindTestPattern");
+    }
     return code;
 }
 
-uint32_t PhyOf(ConfigReader& reader, const ConfigRow& row, const std::string& name) {
+uint32_t PhyOf(ConfigReader& reader, const ConfigRow& row, const std::string& name,
+               uint32_t logHandle) {
     uint32_t code = 0;
     if (!FindTestPhy(name, &code))
-        reader.Refuse(row, nullptr, name, "names no BLE PHY");
+        RefuseName(reader, row, name, "names no BLE PHY", logHandle,
+                   "Parse BLE PHY failed, please check the config file",
+                   "QUORCalibrationLibrary::CBTTestClass::FindTestPhy");
     return code;
 }
 
@@ -288,7 +311,8 @@ void ReadPacketType(ConfigReader& reader, const char* section, int kind, Case& c
     c.maxPacketLength = type.maxLength;
 }
 
-BtTxTestCase ReadTxCase(ConfigReader& reader, const char* section, int kind, int n) {
+BtTxTestCase ReadTxCase(ConfigReader& reader, const char* section, int kind, int n,
+                        uint32_t logHandle) {
     BtTxTestCase c;
     c.kind = kind;
     c.caseNumber = static_cast<uint8_t>(n);
@@ -296,10 +320,11 @@ BtTxTestCase ReadTxCase(ConfigReader& reader, const char* section, int kind, int
     if (kind == kBle) {
         c.payloadLength = static_cast<uint32_t>(reader.Integer(InSection(kPayloadLength, section)));
         c.phyName = reader.Text(InSection(kTxPhy, section));
-        c.phy = PhyOf(reader, InSection(kTxPhy, section), c.phyName);
+        c.phy = PhyOf(reader, InSection(kTxPhy, section), c.phyName, logHandle);
     }
     c.patternName = reader.Text(InSection(kPattern, section));
-    c.pattern = PatternOf(reader, InSection(kPattern, section), c.patternName, kind, c.path);
+    c.pattern =
+        PatternOf(reader, InSection(kPattern, section), c.patternName, kind, c.path, logHandle);
     c.powerControlLevel = reader.Integer(InSection(kPowerControlLevel, section));
     c.efemPowerDbm = reader.Integer(InSection(kEfemPower, section));
     c.antenna = reader.Integer(InSection(kAntenna, section));
@@ -323,17 +348,19 @@ BtTxTestCase ReadTxCase(ConfigReader& reader, const char* section, int kind, int
     return c;
 }
 
-BtRxTestCase ReadRxCase(ConfigReader& reader, const char* section, int kind, int n) {
+BtRxTestCase ReadRxCase(ConfigReader& reader, const char* section, int kind, int n,
+                        uint32_t logHandle) {
     BtRxTestCase c;
     c.kind = kind;
     c.caseNumber = static_cast<uint8_t>(n);
     c.path = static_cast<uint32_t>(reader.Integer(InSection(kPath, section)));
     if (kind == kBle) {
         c.phyName = reader.Text(InSection(kRxPhy, section));
-        c.phy = PhyOf(reader, InSection(kRxPhy, section), c.phyName);
+        c.phy = PhyOf(reader, InSection(kRxPhy, section), c.phyName, logHandle);
     }
     c.patternName = reader.Text(InSection(kPattern, section));
-    c.pattern = PatternOf(reader, InSection(kPattern, section), c.patternName, kind, c.path);
+    c.pattern =
+        PatternOf(reader, InSection(kPattern, section), c.patternName, kind, c.path, logHandle);
     c.channels =
         ChannelsBelow(reader.IntegerList(InSection(kRxChannels, section), nullptr, kMaxChannels),
                       ChannelCount(kind));
@@ -434,7 +461,7 @@ BtCommonSettings ReadBtCommonSettings(ConfigReader& reader) {
     return s;
 }
 
-BtTestCases ReadBtTestCases(TIniFile& cfg, ConfigReader& reader) {
+BtTestCases ReadBtTestCases(TIniFile& cfg, ConfigReader& reader, uint32_t logHandle) {
     static const char* const kTxSections[2] = {"BT TX TEST Case_%d", "BLE TX TEST Case_%d"};
     static const char* const kRxSections[2] = {"BT RX TEST Case_%d", "BLE RX TEST Case_%d"};
     BtTestCases cases;
@@ -443,12 +470,12 @@ BtTestCases ReadBtTestCases(TIniFile& cfg, ConfigReader& reader) {
         for (int kind : {kBrEdr, kBle}) {
             std::snprintf(section, sizeof section, kTxSections[kind], n);
             if (cfg.SectionExists(section))
-                cases.tx[kind].push_back(ReadTxCase(reader, section, kind, n));
+                cases.tx[kind].push_back(ReadTxCase(reader, section, kind, n, logHandle));
         }
         for (int kind : {kBrEdr, kBle}) {
             std::snprintf(section, sizeof section, kRxSections[kind], n);
             if (cfg.SectionExists(section))
-                cases.rx[kind].push_back(ReadRxCase(reader, section, kind, n));
+                cases.rx[kind].push_back(ReadRxCase(reader, section, kind, n, logHandle));
         }
     }
     return cases;

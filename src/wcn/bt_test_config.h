@@ -160,7 +160,8 @@ std::vector<const ConfigRow*> BtCaseRows();
 
 // Readers; a refused value throws the reader's status (1002 for the CFG).
 BtCommonSettings ReadBtCommonSettings(ConfigReader& reader);
-BtTestCases ReadBtTestCases(TIniFile& cfg, ConfigReader& reader);
+// `logHandle` takes the error lines of a pattern or PHY name no table holds.
+BtTestCases ReadBtTestCases(TIniFile& cfg, ConfigReader& reader, uint32_t logHandle);
 
 }  // namespace bt
 }  // namespace QUORCalibrationLibrary

@@ -1,10 +1,24 @@
 #include "wcn/bt_tx_rules.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <utility>
 
 namespace QUORCalibrationLibrary {
 namespace bt {
 namespace {
+
+// A log line of a start step, formatted as the log would.
+std::string LogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string LogLine(const char* format, ...) {
+    char text[160];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
 
 constexpr uint8_t kLittlePowerSelector = 'a';
 
@@ -119,50 +133,67 @@ BtTxStart TxStartSequence(const BtTxStartInput& in) {
     const bool ble = in.kind == kBle;
     const bool split = in.features[kFeatureRf0Rf1] != 0;
     BtTxStart start;
-    auto add = [&](const HciCommandRecord& command, int needs = kFeatureCount) {
-        start.steps.push_back({command, needs});
+    auto add = [&](const HciCommandRecord& command, int needs, std::vector<std::string> lines) {
+        start.steps.push_back({command, needs, std::move(lines)});
     };
+    constexpr int kNone = kFeatureCount;
+    const std::string port = "eRfPortType = TX";
+    // The dBm setting as the command carries it: its low byte.
+    const unsigned dbmByte = static_cast<unsigned>(c.efemPowerDbm) & 0xFFu;
     if (IsLittleRadioPath(c.path)) {
         if (!ble && in.attempt > 0)
-            add(LittleAwakeCommand(), kFeatureLittle);
-        add(LittleTxPowerCommand(ble, kLittlePowerSelector, c.efemPowerDbm), kFeatureLittle);
+            add(LittleAwakeCommand(), kFeatureLittle, {"Set little awake"});
+        add(LittleTxPowerCommand(ble, kLittlePowerSelector, c.efemPowerDbm), kFeatureLittle,
+            {port, LogLine("little radio set tx power by dBm = %d (%X)", c.efemPowerDbm, dbmByte)});
         if (ble) {
             add(LittleBleTxStartCommand(in.channel, static_cast<uint8_t>(c.phy),
                                         static_cast<uint8_t>(c.payloadLength),
                                         static_cast<uint8_t>(c.pattern)),
-                kFeatureLittle);
+                kFeatureLittle, {port, "little radio BLE tx start"});
         } else {
-            add(LittleBrTxStartCommand(TxParametersOf(c, in.channel)), kFeatureLittle);
+            add(LittleBrTxStartCommand(TxParametersOf(c, in.channel)), kFeatureLittle,
+                {port, "little radio tx start"});
         }
         return start;
     }
     if (ble) {
         if (split) {
             add(TxPowerByDbmCommand(TxPowerTableOf(true, 0, c.phy), c.efemPowerDbm),
-                kFeatureDbmPower);
+                kFeatureDbmPower,
+                {LogLine("Set TX power by dBm = %d (%X)", c.efemPowerDbm, dbmByte),
+                 "call_back = CNF_SendHCIEvent"});
         } else {
             const uint8_t level = ChoosePowerControlLevel(c.powerControlLevel, in.nvramBlePcl);
-            add(BlePowerControlLevelCommand(level));
+            add(BlePowerControlLevelCommand(level), kNone,
+                {LogLine("The Final BLE Power Control Level=%x ", level),
+                 "call_back = CNF_ChangePCLHCIEvent"});
             start.powerControlLevel = level;
         }
         add(LeTransmitterTestCommand(in.channel, static_cast<uint8_t>(c.payloadLength),
-                                     static_cast<uint8_t>(c.pattern), static_cast<uint8_t>(c.phy)));
+                                     static_cast<uint8_t>(c.pattern), static_cast<uint8_t>(c.phy)),
+            kNone, {"BLE TX Start"});
         return start;
     }
     const BrTxParameters tx = TxParametersOf(c, in.channel);
+    const std::vector<std::string> txStartLines{port, "call_back = CNF_SendTxParameterHCIEvent"};
     if (split) {
-        add(TxPowerByDbmCommand(TxPowerTableOf(false, ModTypeOfPacketType(c.packetType), 0),
-                                c.efemPowerDbm),
-            kFeatureDbmPower);
-        add(BrTxStartCommand(tx));
+        const uint32_t modType = ModTypeOfPacketType(c.packetType);
+        add(TxPowerByDbmCommand(TxPowerTableOf(false, modType, 0), c.efemPowerDbm),
+            kFeatureDbmPower,
+            {LogLine("mod_type = %s", modType == 0 ? "BR" : "EDR"),
+             LogLine("Set TX power by dBm = %d (%X)", c.efemPowerDbm, dbmByte),
+             "call_back = CNF_SendHCIEvent"});
+        add(BrTxStartCommand(tx), kNone, txStartLines);
         return start;
     }
     const uint8_t level = ChoosePowerControlLevel(c.powerControlLevel, in.nvramBrPcl);
-    add(BrTxStartCommand(tx));
-    add(BrPowerControlLevelCommand(level));
-    add(WhiteningCommand(tx.whitening));
-    add(BrTxStartCommand(tx));
-    add(AccessCodeCommand(in.accessCode));
+    add(BrTxStartCommand(tx), kNone, txStartLines);
+    add(BrPowerControlLevelCommand(level), kNone,
+        {LogLine("The Final BT Power Control Level=%x ", level),
+         "call_back = CNF_ChangePCLHCIEvent"});
+    add(WhiteningCommand(tx.whitening), kNone, {"call_back = SendWhitenHCIEvent"});
+    add(BrTxStartCommand(tx), kNone, txStartLines);
+    add(AccessCodeCommand(in.accessCode), kNone, {"call_back = SendWhitenHCIEvent"});
     start.powerControlLevel = level;
     return start;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/instrument_wcn_records.h"
@@ -26,10 +27,12 @@ inline constexpr size_t kNvramMinLength = 0x12;
 uint32_t ModTypeOfPacketType(uint32_t packetType);
 bool IsLittleRadioPath(uint32_t path);
 
-// One command of a start sequence and the feature it needs (kFeatureCount: none).
+// One command of a start sequence, the feature it needs (kFeatureCount: none) and the lines
+// logged before it is sent (the form's own: the port, the power chosen, the handler).
 struct BtTxStep {
     HciCommandRecord command;
     int needs = kFeatureCount;
+    std::vector<std::string> lines;
 };
 struct BtTxStart {
     std::vector<BtTxStep> steps;

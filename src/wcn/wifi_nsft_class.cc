@@ -136,8 +136,41 @@ std::string CWifiNSFTClass::QualifiedName(const char* method) const {
     return std::string("QUORCalibrationLibrary::") + GetClassName() + "::" + method;
 }
 
+namespace {
+
+// The lines of a dialect's configuration reading.
+struct WifiParseTexts {
+    const char* testLine;
+    const char* commonLine;
+    const char* commonMethod;
+};
+const WifiParseTexts& ParseTextsOf(wifi::WifiDialect dialect) {
+    static const WifiParseTexts kOlder{"CWifiTestClass::ParseTestConfig",
+                                       "CWifiTestClass::ParseCommonConfig()",
+                                       "QUORCalibrationLibrary::CWifiTestClass::ParseCommonConfig"};
+    // The step mode names its common settings' line as the older set does.
+    static const WifiParseTexts kStep{
+        "CWifiRVXNsftClass::ParseTestConfig", "CWifiTestClass::ParseCommonConfig()",
+        "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseCommonConfig"};
+    static const WifiParseTexts kList{
+        "CWifiRVXListNsftClass::ParseTestConfig", "CWifiRVXListNsftClass::ParseCommonConfig()",
+        "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseCommonConfig"};
+    switch (dialect) {
+        case wifi::WifiDialect::Older:
+            return kOlder;
+        case wifi::WifiDialect::RvxStep:
+            return kStep;
+        case wifi::WifiDialect::RvxList:
+            return kList;
+    }
+    return kOlder;
+}
+
+}  // namespace
+
 void CWifiNSFTClass::ParseTestConfig() {
-    Log(m_handleId, "%s::ParseTestConfig", GetClassName());
+    const WifiParseTexts& texts = ParseTextsOf(m_dialect);
+    Log(m_handleId, "%s", texts.testLine);
     wifi::WifiConfigLog log;
     const auto flush = [&] {
         for (const std::string& line : log.lines)
@@ -152,7 +185,17 @@ void CWifiNSFTClass::ParseTestConfig() {
                 1002,
                 ErrorDetailSectionKeyword(wifi::kCommonSection, "configuration file").c_str());
         }
-        m_settings = wifi::ReadWifiCommonSettings(*cfg, m_dialect, log);
+        Log(m_handleId, "%s", texts.commonLine);
+        try {
+            m_settings = wifi::ReadWifiCommonSettings(*cfg, m_dialect, log);
+        } catch (const CQuorErrorStatus& failure) {
+            flush();
+            log = wifi::WifiConfigLog{};
+            LogError(m_handleId, "Parse WIFI TEST config failed, please check the config file");
+            m_errorStatus.SetError(1002, failure.GetDetail());
+            LogError(m_handleId, "%s() %s", texts.commonMethod, m_errorStatus.GetStatusText());
+            throw;
+        }
         m_cases = wifi::ReadWifiTestCases(*cfg, m_dialect, log);
         flush();
     } catch (const CQuorErrorStatus& failure) {

@@ -397,7 +397,7 @@ void CWifiCalRVXClass::StartWifiCrystalTrimTxTest() {
         Log(m_handleId, "VANTIX_WCN_WIFI_TX_StartIteration_r");
         Calls().VANTIX_WCN_WIFI_TX_StartIteration_r(id, &parameters);
 
-        wifi_rvx_xtal::Bisection bisection;
+        wifi_rvx_xtal::Bisection bisection = wifi_rvx_xtal::BisectionFor(c1Freq);
         bool done = false;
         double freqError = kNotMeasured;
         // At most trim_count_max + 1 measurements; a compensation is written only when another

@@ -1,5 +1,6 @@
 #include "wcn/wifi_rvx_cal_xtal_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,14 @@ int32_t Bisection::Next(int32_t compensation, double errorPpm) {
     else
         left = compensation;
     return (left + right) / 2;
+}
+
+Bisection BisectionFor(uint32_t frequencyPart) {
+    Bisection bisection;
+    const int64_t part = static_cast<int64_t>(frequencyPart);
+    bisection.left = static_cast<int32_t>(std::max<int64_t>(bisection.left, -part));
+    bisection.right = static_cast<int32_t>(std::min<int64_t>(bisection.right, kMaxWord - part));
+    return bisection;
 }
 
 int32_t StepC2(int32_t compensation, int32_t delta, double errorPpm) {

@@ -25,13 +25,16 @@ int32_t ToleranceHundredths(double tolerancePpm);
 bool WordInRange(uint32_t frequencyPart, int32_t compensation);
 
 // The C1 bisection: a negative error moves the right bound to the compensation, any other the
-// left one; the next compensation is the middle, truncated toward zero. It starts from -64 and
-// 64 whatever the phone reported.
+// left one; the next compensation is the middle, truncated toward zero. It searches -64..64
+// within the words the phone can take: a frequency part f narrows the bounds to -f..127 - f,
+// so a crystal far off on a phone whose part lies near an end is still trimmed instead of
+// guessed past word 0 or 127.
 struct Bisection {
     int32_t left = -64;
     int32_t right = 64;
     int32_t Next(int32_t compensation, double errorPpm);
 };
+Bisection BisectionFor(uint32_t frequencyPart);
 
 // The C2 step: up by `delta` for an error of 0 or more, down for a negative one.
 int32_t StepC2(int32_t compensation, int32_t delta, double errorPpm);

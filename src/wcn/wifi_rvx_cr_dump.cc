@@ -62,11 +62,12 @@ bool CrDumpRun::Registers(const CrLine& line) {
     const char* writeName =
         mac ? "SP_QUOR_WIFI_RVX_MacRegWrite_r" : "SP_QUOR_WIFI_RVX_RfRegWriteV2_r";
     // Handed back: a refused access is the entry's failure, not the dump's.
-    const auto read = [&](uint32_t count, unsigned int* values) {
+    // A bulk line reads by the bulk command whatever its count; a single RF read by its own.
+    const auto read = [&](uint32_t count, unsigned int* values, bool bulk) {
         if (mac)
             return ReturnedCalls().SP_QUOR_WIFI_RVX_MacRegBulkRead_r(id, kRegisterMs, line.address,
                                                                      values, 4 * count);
-        if (count == 1)
+        if (!bulk)
             return ReturnedCalls().SP_QUOR_WIFI_RVX_RfRegReadV2_r(id, kRegisterMs, line.selector,
                                                                   line.address, values);
         return ReturnedCalls().SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r(id, kRegisterMs, line.selector,
@@ -99,7 +100,7 @@ bool CrDumpRun::Registers(const CrLine& line) {
             count = kCrBulkLimit;
         }
         std::vector<unsigned int> values(std::max<uint32_t>(count, 1), 0);
-        const QUOR_RESULT r = read(count, values.data());
+        const QUOR_RESULT r = read(count, values.data(), true);
         const char* bulkName =
             mac ? "SP_QUOR_WIFI_RVX_MacRegBulkRead_r" : "SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r";
         Log(m_handleId, "CR_Num = %lu, ulLength = %lu, mr = %s() = %d",
@@ -114,7 +115,7 @@ bool CrDumpRun::Registers(const CrLine& line) {
         }
     } else if (!line.write) {
         unsigned int value = 0;
-        const QUOR_RESULT r = read(1, &value);
+        const QUOR_RESULT r = read(1, &value, false);
         Log(m_handleId, "mr = %s() = %d, ulpData = 0x%08X", readName, static_cast<int>(r), value);
         if (r != 0)
             failed(readName, "");
@@ -133,7 +134,7 @@ bool CrDumpRun::Registers(const CrLine& line) {
         unsigned int value = 0;
         if (!CrBitsValid(line)) {
             wrongBits();
-        } else if (const QUOR_RESULT r = read(1, &value); r != 0) {
+        } else if (const QUOR_RESULT r = read(1, &value, false); r != 0) {
             Log(m_handleId, "mr = %s() = %d, ulpData = 0x%08X", readName, static_cast<int>(r),
                 value);
             failed(readName, ": Read Error");

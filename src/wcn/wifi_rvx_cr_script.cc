@@ -103,9 +103,12 @@ CrLine ParseCrLine(const std::string& raw) {
     }
     if (Upper(first) == "DRIVER") {
         line.kind = CrKind::Driver;
-        // The form is `Driver "text"`: the text between the quotation marks.
+        // The form is `Driver "text"`: the text between the quotation marks. With a second
+        // blank before the text, the text from the ninth character keeps its opening quote.
+        const char before =
+            line.text.size() > kDriverTextStart ? line.text[kDriverTextStart - 1] : '\0';
         const bool quoted = line.text.size() > kDriverTextStart + 1 &&
-                            line.text[kDriverTextStart - 1] == '"' && line.text.back() == '"';
+                            (before == '"' || before == ' ') && line.text.back() == '"';
         if (!quoted)
             return Error(line, "Driver line without a quoted text");
         line.driverText =

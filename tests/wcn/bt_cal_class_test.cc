@@ -417,7 +417,11 @@ TEST_F(BtCalOnBench, RepliesCountOnlyAsTheirCommandsSuccessfulCompletion) {
     UseCfg(Common() + PowerCase(1, 2, 9, 0, 18, 18.0));  // the phone has two antennas
     EXPECT_EQ(Run(0), 4000);
     EXPECT_EQ(Detail(), "BT TX Power Calibration fail");
-    EXPECT_EQ(LinesWith("Failed to swap ANT").size(), 1u);
+    // Its own line, then the 4001 whose detail names the switch.
+    EXPECT_EQ(LinesWith("Failed to swap ANT").size(), 2u);
+    EXPECT_EQ(
+        LinesWith("Command:Failed to swap ANT SP_QUOR_BT_SendHCICommand_r, ReturnCode:0").size(),
+        1u);
     EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
 }
 

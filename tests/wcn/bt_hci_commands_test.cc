@@ -169,7 +169,16 @@ TEST(BtHciCommands, PowerControlLevelChoice) {
     const Case cases[] = {
         {-1, 7, 7},  // take the phone's level
         {9, 7, 7},   // above the phone's level
-        {8, 7, 7},  {7, 7, 7}, {5, 7, 5}, {0, 7, 0}, {-1, 4, 4}, {3, 4, 3}, {5, 4, 4},
+        {8, 7, 7},
+        {7, 7, 7},
+        {5, 7, 5},
+        {0, 7, 0},
+        {-1, 4, 4},
+        {3, 4, 3},
+        {5, 4, 4},
+        // Only -1 takes the phone's level: another negative level is sent as its low byte.
+        {-2, 7, 0xFE},
+        {-5, 4, 0xFB},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChoosePowerControlLevel(c.configured, c.stored), c.sent)

@@ -163,6 +163,27 @@ TEST_F(BtHciLayerTest, FailuresBecomeTheLayersErrors) {
         EXPECT_EQ(thrown.second, c.detail);
     }
     quorsim::failures::Clear();
+    // The calibration's layer names its antenna query in the detail.
+    CQuorErrorStatus calStatus;
+    BtHciLayer calibration(static_cast<uint32_t>(Id()), calStatus, "calibration", true,
+                           kCalibrationAntennaTexts);
+    quorsim::FailureSpec spec;
+    spec.function = "SP_QUOR_BT_SendHCICommand_r";
+    spec.handle = Id();
+    spec.result = 5;
+    quorsim::failures::Inject(spec);
+    driver_testing::g_lines.clear();
+    const auto thrown = Thrown([&] { calibration.QueryAntennaSwap(); });
+    EXPECT_EQ(thrown.first, 4001);
+    EXPECT_EQ(thrown.second,
+              "Command:Failed to query ant swap SP_QUOR_BT_SendHCICommand_r, ReturnCode:5");
+    size_t alone = 0;  // the line of its own, beside the detail of the "%s() %s" line
+    const std::string line = "Failed to query ant swap";
+    for (const std::string& logged : driver_testing::g_lines)
+        alone += logged.size() >= line.size() &&
+                 logged.compare(logged.size() - line.size(), line.size(), line) == 0;
+    EXPECT_EQ(alone, 1u);
+    quorsim::failures::Clear();
     // A closed radio refuses every command.
     wcn::SetBtOpen(Id(), false);
     EXPECT_EQ(Thrown([&] { layer_.Send(BrTxStopCommand()); }).first, 4001);

@@ -35,7 +35,7 @@ BtRxTestCase CaseFrom(const std::string& section, const std::string& keys, int k
     EXPECT_EQ(cfg.EnsureLoaded(), E_INI_FILE_OK);
     CQuorErrorStatus status;
     ConfigReader reader(&cfg, status);
-    const BtTestCases cases = ReadBtTestCases(cfg, reader);
+    const BtTestCases cases = ReadBtTestCases(cfg, reader, 0);
     EXPECT_EQ(cases.rx[kind].size(), 1u);
     return cases.rx[kind].empty() ? BtRxTestCase{} : cases.rx[kind].front();
 }

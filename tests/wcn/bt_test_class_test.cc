@@ -257,6 +257,11 @@ TEST_F(BtTestOnBench, RxCasesPassOnEveryBench) {
         quorsim::journal::Clear();
         const size_t before = CheckLines().size();
         ASSERT_EQ(Run(false, true), 0);
+        // The main radio's Rx forms log their own lines.
+        EXPECT_GE(LinesWith("call_back = CNF_EnterTestHCIEvent").size(), 1u);
+        EXPECT_GE(LinesWith("call_back = CNF_ExitTestHCIEvent, mr = 0").size(), 1u);
+        EXPECT_GE(LinesWith("BLE RX start").size(), 1u);
+        EXPECT_GE(LinesWith("BLE RX Stop, mr = 0").size(), 1u);
 
         // The generator sends 1000 packets at -70 dBm on channel 19's frequency.
         EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_RX_Presetting_r"),
@@ -354,6 +359,14 @@ TEST_F(BtTestOnBench, LittleRadioPathsReceiveThroughTheirOwnCommands) {
     EXPECT_EQ(item_->RxResults(1).at(1).at(19).packetCount, 1000u);
     // On the little radio PRBS9 has its own code: the generator is still told it is PRBS9.
     EXPECT_EQ(LinesWith("bt_pattern_PRBS9 = true").size(), 1u);
+    // The little radio's forms log their own lines; the BLE count is the stop's parameters
+    // 8 and 9 (1000 packets).
+    EXPECT_GE(LinesWith("little radio rx start").size(), 1u);
+    EXPECT_GE(LinesWith("little radio BLE rx start").size(), 1u);
+    EXPECT_GE(LinesWith("call_back = CNF_LittleRxStopEvent, mr = 0").size(), 1u);
+    EXPECT_GE(LinesWith("Little BLE RX Stop, mr = 0").size(), 1u);
+    EXPECT_GE(LinesWith("HCIEvent.m_parms[9] = 3, HCIEvent.m_parms[8] = E8").size(), 1u);
+    EXPECT_GE(LinesWith("tmp = 1000 (3E8)").size(), 1u);
 }
 
 // A level 4 dB below the phone's sensitivity loses packets and raises the bit errors: the
@@ -513,6 +526,9 @@ TEST_F(BtTestOnBench, LittleRadioPathsTransmitAtTheirOwnSetting) {
         EXPECT_NEAR(r.outputPowerDbm, TruthPowerDbm(), 0.001) << kind;
     }
     EXPECT_FALSE(wcn::BtOutputDbm(Id()).has_value());  // both stopped
+    for (const char* line : {"little radio tx stop", "BT Test (little) TX STOP",
+                             "little radio BLE tx stop", "BLE Test (little) TX STOP"})
+        EXPECT_GE(LinesWith(line).size(), 1u) << line;
 
     truth.bt.rfFeatures = 0x81;
     wcn::SetTruth(Id(), truth);
@@ -559,6 +575,31 @@ TEST_F(BtTestOnBench, AnUnreadableDf1FailsWithoutALine) {
     }
     EXPECT_EQ(LinesWith("Here means channel_result.bt_DF1 invalib").size(), 1u);
     EXPECT_EQ(LinesWith("Here means channel_result.bt_DP2DF1 invalib").size(), 1u);
+}
+
+// A firmware of two radios without dBm powers cannot start a Tx case: the BR/EDR and the BLE
+// forms each log their own refusal, and nothing is transmitted.
+TEST_F(BtTestOnBench, WithoutDbmPowersEachFormLogsItsRefusal) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.bt.rfFeatures = 0x01;  // RF0_RF1 alone
+    wcn::SetTruth(Id(), truth);
+    struct Case {
+        const char* cfg;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"[BT TX TEST Case_1]\r\nBT TEST Channel = 39\r\n", "Not support dBm Power!"},
+        {"[BLE TX TEST Case_1]\r\nBT TEST Channel = 19\r\n", "Not support dBm Power FAIL!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        UseCfg(Common(0) + c.cfg);
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        EXPECT_NE(Run(), 0);
+        EXPECT_GE(LinesWith(c.line).size(), 1u);
+        EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
+    }
 }
 
 // Step 4: a firmware that does not know the feature query has no flags: the BR start is the
@@ -643,6 +684,42 @@ TEST_F(BtTestOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
 // The connectivity run flow builds the Bluetooth test from its flag, with the handle's
 // Bluetooth switches, and closes Bluetooth after it; a failing check ends the run unless the
 // CFG bypasses it.
+// A PHY or pattern name no table holds is refused before the phone is touched, each with its
+// own error line, the lookup's line and the case readers' and the parse's lines after it.
+TEST_F(BtTestOnBench, ANameNoTableHoldsIsRefusedWithItsLines) {
+    struct Case {
+        const char* cfg;
+        const char* line;
+        const char* method;
+    };
+    const Case cases[] = {
+        {"[BLE TX TEST Case_1]\r\nBLE TEST PHY = 3M PHY\r\n",
+         "Parse BLE PHY failed, please check the config file",
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPhy() "},
+        {"[BT TX TEST Case_1]\r\nBT TEST Pattern = 0011\r\n",
+         "Parse BT pattern failed, please check the config file",
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() "},
+        {"[BLE TX TEST Case_1]\r\nBT TEST Pattern = 0011\r\n",
+         "Parse BLE pattern failed, please check the config file",
+         "QUORCalibrationLibrary::CBTTestClass::FindTestPattern() "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg(c.cfg);
+        driver_testing::g_lines.clear();
+        quorsim::journal::Clear();
+        EXPECT_EQ(Run(), 1002);
+        EXPECT_EQ(LinesWith(c.line).size(), 1u);
+        EXPECT_EQ(LinesWith(c.method).size(), 1u);
+        EXPECT_EQ(LinesWith("Parse BT TEST config failed, please check the config file").size(),
+                  1u);
+        EXPECT_EQ(
+            LinesWith("Parse BlueTooth Test config failed, please check the config file").size(),
+            1u);
+        EXPECT_EQ(Sent("SP_QUOR_BT_OPEN_r"), 0u);
+    }
+}
+
 TEST_F(BtTestOnBench, TheConnectivityFlowRunsTheBluetoothTestFromItsFlag) {
     const std::string cfg =
         Common(0) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
@@ -680,11 +757,22 @@ TEST_F(BtTestOnBench, TheConnectivityFlowRunsTheBluetoothTestFromItsFlag) {
         UseCfg(cfg + "[ShareLibrary Settings]\r\nby_pass_BT_NSFT_checking_failed = " +
                std::to_string(bypass) + "\r\n");
         int32_t code = 0;
+        bool resultCode = false;
+        driver_testing::g_statuses.clear();
         try {
             RunWcnTest(*handle_);
         } catch (const CQuorErrorStatus& status) {
             code = status.GetCode();
+        } catch (E_QUORCalibrationLibrary_RESULT result) {
+            // A bypassed failure: its error was reported by the flow, the run ends by the
+            // result code the run export reports no more.
+            resultCode = true;
+            EXPECT_EQ(result, E_QUORCalibrationLibrary_RESULT_FAIL);
+            for (const driver_testing::DeliveredStatus& delivered : driver_testing::g_statuses)
+                if (delivered.code == 4000)
+                    code = 4000;
         }
+        EXPECT_EQ(resultCode, bypass == 1);
         EXPECT_EQ(code, 4000) << bypass;
         EXPECT_EQ(handle_->GetConnectivityOutcome().btCheckBypassed, bypass);
         EXPECT_FALSE(wcn::BtOpen(Id()));

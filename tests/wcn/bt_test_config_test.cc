@@ -48,7 +48,7 @@ class BtConfigTest : public ::testing::Test {
         refusedCode_ = 0;
         try {
             common_ = ReadBtCommonSettings(reader);
-            return ReadBtTestCases(cfg, reader);
+            return ReadBtTestCases(cfg, reader, 0);
         } catch (const CQuorErrorStatus& thrown) {
             refused_ = thrown;
             refusedCode_ = thrown.GetCode();

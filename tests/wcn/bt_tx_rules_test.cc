@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace QUORCalibrationLibrary {
@@ -52,6 +53,15 @@ TEST(BtTxStartSequence, BrWithoutFeaturesTakesTheStoredLevel) {
     EXPECT_EQ(Bytes(start.steps[4].command), std::vector<uint8_t>(kCode.begin(), kCode.end()));
     EXPECT_EQ(start.powerControlLevel, 7);
     EXPECT_EQ(VsaLevel(kBrEdr, 0, false, c.efemPowerDbm, *start.powerControlLevel), 20);
+    // Each form logs its own lines before it is sent.
+    EXPECT_EQ(
+        start.steps[0].lines,
+        (std::vector<std::string>{"eRfPortType = TX", "call_back = CNF_SendTxParameterHCIEvent"}));
+    EXPECT_EQ(start.steps[1].lines,
+              (std::vector<std::string>{"The Final BT Power Control Level=7 ",
+                                        "call_back = CNF_ChangePCLHCIEvent"}));
+    EXPECT_EQ(start.steps[2].lines, (std::vector<std::string>{"call_back = SendWhitenHCIEvent"}));
+    EXPECT_EQ(start.steps[4].lines, (std::vector<std::string>{"call_back = SendWhitenHCIEvent"}));
 
     // A configured level at or below the stored one is sent as configured.
     BtTxTestCase lower = Dh5();
@@ -72,6 +82,9 @@ TEST(BtTxStartSequence, FirmwareWithDbmPowerGetsTheTable) {
                                     0x14, 0xE8, 0x14, 0x14, 0xE8, 0x14, 0x14, 0xE8,
                                     0x14, 0x14, 0xE8, 0x14, 0x14, 0xE8, 0x00}));
     EXPECT_EQ(start.steps[0].needs, kFeatureDbmPower);
+    EXPECT_EQ(start.steps[0].lines,
+              (std::vector<std::string>{"mod_type = EDR", "Set TX power by dBm = 10 (A)",
+                                        "call_back = CNF_SendHCIEvent"}));
     EXPECT_FALSE(start.powerControlLevel.has_value());
     EXPECT_EQ(VsaLevel(kBrEdr, 1, true, edr.efemPowerDbm, 0), 20);
 }
@@ -87,6 +100,10 @@ TEST(BtTxStartSequence, BleForms) {
     EXPECT_EQ(Bytes(stored.steps[0].command), (std::vector<uint8_t>{0x04, 0, 0, 0, 0x04, 0x04}));
     EXPECT_EQ(Bytes(stored.steps[1].command), (std::vector<uint8_t>{0x13, 0x25, 0x02, 0x01}));
     EXPECT_EQ(VsaLevel(kBle, 0, false, 6, *stored.powerControlLevel), 5);
+    EXPECT_EQ(stored.steps[0].lines,
+              (std::vector<std::string>{"The Final BLE Power Control Level=4 ",
+                                        "call_back = CNF_ChangePCLHCIEvent"}));
+    EXPECT_EQ(stored.steps[1].lines, (std::vector<std::string>{"BLE TX Start"}));
 
     const BtTxStart dbm = TxStartSequence({kBle, &ble, 19, 0, kSplitDbm, 7, 4, kCode});
     EXPECT_EQ(Opcodes(dbm), (std::vector<uint16_t>{0xFC2D, 0x2034}));

@@ -597,11 +597,22 @@ TEST_F(GpsTestOnBench, TheConnectivityFlowRunsTheGpsTestFromItsFlag) {
         UseCfg(cfg + "[ShareLibrary Settings]\r\nby_pass_GPS_NSFT_checking_failed = " +
                std::to_string(bypass) + "\r\n");
         int32_t code = 0;
+        bool resultCode = false;
+        driver_testing::g_statuses.clear();
         try {
             RunWcnTest(*handle_);
         } catch (const CQuorErrorStatus& status) {
             code = status.GetCode();
+        } catch (E_QUORCalibrationLibrary_RESULT result) {
+            // A bypassed failure: its error was reported by the flow, the run ends by the
+            // result code the run export reports no more.
+            resultCode = true;
+            EXPECT_EQ(result, E_QUORCalibrationLibrary_RESULT_FAIL);
+            for (const driver_testing::DeliveredStatus& delivered : driver_testing::g_statuses)
+                if (delivered.code == 4000)
+                    code = 4000;
         }
+        EXPECT_EQ(resultCode, bypass == 1);
         EXPECT_EQ(code, 4000) << bypass;
         EXPECT_EQ(handle_->GetConnectivityOutcome().gpsCheckBypassed, bypass);
     }

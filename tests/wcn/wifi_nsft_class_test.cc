@@ -137,6 +137,51 @@ TEST_F(WifiFrameOnBench, TheCheckRaisesTxBeforeRxAfterRunningBoth) {
     }
 }
 
+// A common setting the reader refuses: each dialect logs its reading's lines, the common
+// settings' failure under its own method, then the parse's failure.
+TEST_F(WifiFrameOnBench, ARefusedCommonSettingLogsEachDialectsLines) {
+    struct Case {
+        WifiDialect dialect;
+        const char* testLine;
+        const char* commonLine;
+        const char* commonMethod;
+    };
+    const Case cases[] = {
+        {WifiDialect::Older, "CWifiTestClass::ParseTestConfig",
+         "CWifiTestClass::ParseCommonConfig()",
+         "QUORCalibrationLibrary::CWifiTestClass::ParseCommonConfig() "},
+        {WifiDialect::RvxStep, "CWifiRVXNsftClass::ParseTestConfig",
+         "CWifiTestClass::ParseCommonConfig()",
+         "QUORCalibrationLibrary::CWifiRVXNsftClass::ParseCommonConfig() "},
+        {WifiDialect::RvxList, "CWifiRVXListNsftClass::ParseTestConfig",
+         "CWifiRVXListNsftClass::ParseCommonConfig()",
+         "QUORCalibrationLibrary::CWifiRVXListNsftClass::ParseCommonConfig() "},
+    };
+    UseCfg("[WIFI TEST Common Settings]\nRetry = many\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.testLine);
+        driver_testing::g_lines.clear();
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        CWifiNSFTClass item(handle_, id_, c.dialect);
+        EXPECT_NE(item.Run(), 0u);
+        EXPECT_EQ(handle_->GetConnectivityOutcome().errorStatus.GetCode(), 1002);
+        // The name lines stand alone (the error lines hold the names too).
+        const auto alone = [](const std::string& text) {
+            return std::count_if(driver_testing::g_lines.begin(), driver_testing::g_lines.end(),
+                                 [&](const std::string& l) {
+                                     return l.size() >= text.size() &&
+                                            l.compare(l.size() - text.size(), text.size(), text) ==
+                                                0;
+                                 });
+        };
+        EXPECT_EQ(alone(c.testLine), 1);
+        EXPECT_EQ(alone(c.commonLine), 1);
+        EXPECT_EQ(driver_testing::LinesWith(c.commonMethod).size(), 1u);
+        EXPECT_TRUE(Logged("Parse WIFI TEST config failed, please check the config file"));
+        EXPECT_TRUE(Logged("Parse WIFI Test config failed, please check the config file"));
+    }
+}
+
 TEST_F(WifiFrameOnBench, AnRvxCaseThePhoneCannotRunFailsTheRunWithTheCfgCode) {
     UseCfg("[WIFI TX Test Case_2]\nWIFI TEST Condition=11AC\nWIFI CBW=BW40\nWIFI DBW=BW80\n");
     handle_->GetConnectivityOutcome() = ConnectivityOutcome{};

@@ -517,6 +517,23 @@ TEST_F(WifiRvxCalDump, ARefusedCommandFailsOnlyItsLine) {
     }
 }
 
+// A bulk line of one register reads it by the bulk command it logs, as of any count.
+TEST_F(WifiRvxCalDump, AnRfBulkLineOfOneRegisterReadsByTheBulkCommand) {
+    WriteFile("tx_cr.txt", "RF_BULK 0 1 0x300 1\r\n");
+    item_->PrepareCrDump(1);
+    quorsim::journal::Clear();
+    item_->DumpCR_Log();
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r"), 1u);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_RVX_RfRegReadV2_r"), 0u);
+    EXPECT_EQ(
+        LinesWith("CR_Num = 1, ulLength = 4, mr = SP_QUOR_WIFI_RVX_RfRegBulkReadV2_r() = 0").size(),
+        1u);
+    EXPECT_EQ(Log(),
+              std::string(kBanner) +
+                  Hex("R : RF WF1 0x%04X = 0x%08X\n", 0x300, wcn::RfRegister(Id(), 1, 0x300)) +
+                  kClosing);
+}
+
 TEST_F(WifiRvxCalDump, ALogFileThatDoesNotOpenEndsOnlyTheDump) {
     S_START_CONFIG record{};
     const std::wstring missing = results_ + L"/absent/folder";

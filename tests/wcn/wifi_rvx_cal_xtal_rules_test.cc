@@ -38,6 +38,22 @@ TEST(WifiRvxXtalRules, TheBisectionHalvesTowardZeroFromItsFixedBounds) {
     EXPECT_EQ(StepC2(-5, 3, -0.1), -8);
 }
 
+// The bounds start at -64 and 64, narrowed to the compensations whose words the phone can take
+// (its frequency part plus the compensation within 0..127).
+TEST(WifiRvxXtalRules, TheBisectionStaysWithinTheWordsThePhoneCanTake) {
+    Bisection low = BisectionFor(30);
+    EXPECT_EQ(low.left, -30);
+    EXPECT_EQ(low.right, 64);
+    EXPECT_EQ(low.Next(0, -1.0), -15);  // word 15, not the -2 of the bounds -64 and 0
+    Bisection high = BisectionFor(100);
+    EXPECT_EQ(high.left, -64);
+    EXPECT_EQ(high.right, 27);
+    EXPECT_EQ(high.Next(0, 1.0), 13);
+    EXPECT_EQ(BisectionFor(64).left, -64);
+    EXPECT_EQ(BisectionFor(64).right, 63);
+    EXPECT_EQ(BisectionFor(63).right, 64);
+}
+
 TEST(WifiRvxXtalRules, AWordMustLieWithinTheCapacitorsRange) {
     EXPECT_TRUE(WordInRange(100, 27));
     EXPECT_FALSE(WordInRange(100, 28));  // 128

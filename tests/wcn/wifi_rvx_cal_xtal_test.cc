@@ -166,8 +166,9 @@ class WifiRvxXtal : public wifi_cal_testing::WifiCalItemTest<CWifiCalRVXClass> {
 
 // ---- The crystal trim by Tx ----
 
-// The bisection from the phone's compensation 10 towards 20 at 0.6 ppm per step: measurements
-// at 10, 37, 23, 16, 19, the fifth within the tolerance; the firmware is told the pass and its
+// The bisection from the phone's compensation 10 towards 20 at 0.6 ppm per step, within the
+// words 0..127 of the frequency part 64 (compensations -64..63): measurements at 10, 36, 23,
+// 16, 19, the fifth within the tolerance; the firmware is told the pass and its
 // result words appended to the calibration file, once per run.
 TEST_F(WifiRvxXtal, TheTxTrimBisectsC1UntilTheErrorIsWithinTheTolerance) {
     quorsim::NoiseSigma noise;
@@ -176,13 +177,13 @@ TEST_F(WifiRvxXtal, TheTxTrimBisectsC1UntilTheErrorIsWithinTheTolerance) {
     UseCfg(Common("Crystal Trim Type = 1\r\nCrystal Trim Method = 2\r\n") + TrimCase());
     ASSERT_EQ(Run(), 0) << Detail();
 
-    const int comps[] = {kC1CompStart, 37, 23, 16, 19};
+    const int comps[] = {kC1CompStart, 36, 23, 16, 19};
     const std::vector<double> errors = LoggedErrors();
     ASSERT_EQ(errors.size(), 5u);
     for (size_t i = 0; i < 5; ++i)
         EXPECT_NEAR(errors[i], kPpmPerStep * (kC1CompBest - comps[i]), 0.05) << i;
     EXPECT_EQ(XtalRequests(), (std::vector<std::pair<int, long>>{
-                                  {0, 0}, {1, 37}, {1, 23}, {1, 16}, {1, 19}, {2, 0}}));
+                                  {0, 0}, {1, 36}, {1, 23}, {1, 16}, {1, 19}, {2, 0}}));
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStartTX_r"), 5u);
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_DBDCStopTX_r"), 5u);
     EXPECT_EQ(Sent("VANTIX_WCN_WIFI_TX_StartIteration_r"), 1u);
@@ -216,7 +217,7 @@ TEST_F(WifiRvxXtal, TheTxTrimThatRunsOutOfLoopsFailsTheCheck) {
     EXPECT_EQ(Run(), 4000);
     EXPECT_EQ(Detail(), "TX Crystal Trim FAIL");
     EXPECT_EQ(XtalRequests(),
-              (std::vector<std::pair<int, long>>{{0, 0}, {1, 37}, {1, 23}, {2, 1}}));
+              (std::vector<std::pair<int, long>>{{0, 0}, {1, 36}, {1, 23}, {2, 1}}));
     EXPECT_EQ(Sent("VANTIX_WCN_WIFI_TX_FetchResult_r"), 3u);
     const wcn::XtalTrimState state = wcn::XtalTrimOf(Id());
     EXPECT_TRUE(state.finishedFailed);
@@ -225,6 +226,45 @@ TEST_F(WifiRvxXtal, TheTxTrimThatRunsOutOfLoopsFailsTheCheck) {
     EXPECT_EQ(ReportLinesWith("Check Result: FAIL").size(), 1u);
     EXPECT_FALSE(Exists(folder_.File("run_AXM.cal")));
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));  // the check closed WiFi on its failure
+}
+
+// Sound phones whose crystals leave the factory 1 to 2.5 ppm slow at a C1 word of 30 or less:
+// the search stays within the words the phone can take (its frequency part plus a
+// compensation, 0 to 127), so every one is trimmed to within the tolerance, never guessed
+// below word 0.
+TEST_F(WifiRvxXtal, ASlowCrystalAtALowWordIsTrimmedWithinThePhonesWords) {
+    struct Phone {
+        uint32_t c1Freq;
+        int factoryWord;
+        double slowPpm;
+    };
+    const Phone phones[] = {{30, 30, -1.0}, {20, 20, -2.5}, {32, 24, -1.5}, {10, 10, -2.0}};
+    quorsim::NoiseSigma noise;
+    noise.frequencyHz = 30.0;  // 0.012 ppm at 2437 MHz
+    quorsim::rf::SetNoise(noise);
+    UseCfg(Common("Crystal Trim Type = 1\r\nCrystal Trim Method = 2\r\n") + TrimCase("0.5"));
+    for (const Phone& p : phones) {
+        SCOPED_TRACE(p.c1Freq);
+        wcn::Truth truth = wcn::TruthOf(Id());
+        truth.wifi.xtalC1Freq = p.c1Freq;
+        truth.wifi.c1Factory = p.factoryWord;
+        truth.wifi.c0Ppm = p.slowPpm;
+        wcn::SetTruth(Id(), truth);
+        wcn::SetWifiOlderOpen(Id(), true);
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0) << Detail();
+        for (const auto& [action, compensation] : XtalRequests()) {
+            if (action != 1)
+                continue;
+            EXPECT_GE(static_cast<long>(p.c1Freq) + compensation, 0);
+            EXPECT_LE(static_cast<long>(p.c1Freq) + compensation, 127);
+        }
+        const wcn::XtalTrimState state = wcn::XtalTrimOf(Id());
+        EXPECT_TRUE(state.finished);
+        EXPECT_FALSE(state.finishedFailed);
+        EXPECT_LT(state.axmC1, p.factoryWord);  // a slow crystal takes a lower word
+        EXPECT_LE(std::fabs(wcn::CrystalErrorPpm(Id())), 0.5);
+    }
 }
 
 // The C2 step method refuses a first error beyond the largest tolerance before any write.
@@ -264,7 +304,7 @@ TEST_F(WifiRvxXtal, ARefusedRestartFailsTheTrimAndClosesThePhone) {
     UseCfg(Common("Crystal Trim Type = 1\r\n") + TrimCase());
     EXPECT_EQ(Run(), 4001);
     EXPECT_EQ(Detail(), "Command:SP_QUOR_WiFi_RVX_DBDCStartTX_r() FAIL!, ReturnCode:7");
-    EXPECT_EQ(XtalRequests(), (std::vector<std::pair<int, long>>{{0, 0}, {1, 37}}));
+    EXPECT_EQ(XtalRequests(), (std::vector<std::pair<int, long>>{{0, 0}, {1, 36}}));
     EXPECT_EQ(Sent("SP_QUOR_WiFi_RVX_CloseAdapter_r"), 1u);
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 }

@@ -83,6 +83,10 @@ TEST(WifiRvxCrScript, DriverTextIsTheQuotedText) {
     EXPECT_EQ(ParseCrLine("Driver \"abc\"\r\n").driverText, "abc");
     EXPECT_EQ(ParseCrLine("DRIVER \"set mode 2\"\n").driverText, "set mode 2");
     EXPECT_EQ(ParseCrLine("Driver \"abc\"").kind, CrKind::Driver);
+    // Two blanks after Driver: the text from the ninth character keeps its opening quote.
+    const CrLine twoBlanks = ParseCrLine("Driver  \"abc\"\r\n");
+    EXPECT_EQ(twoBlanks.kind, CrKind::Driver);
+    EXPECT_EQ(twoBlanks.driverText, "\"abc");
 }
 
 TEST(WifiRvxCrScript, BitFields) {

@@ -391,6 +391,28 @@ TEST_F(WifiOlderOnBench, TheFlowChoosesTheItemFromTheChipAndTheListMode) {
     EXPECT_FALSE(wcn::WifiOlderOpen(Id()));
 }
 
+// Only the chip version 0x200 is the RVX command set: a chip answering 0x201 or 0x1FF is of
+// the older set, which alone is put in its test mode, and its test runs.
+TEST_F(WifiOlderOnBench, OnlyChipVersion0x200SelectsTheRvxCommandSet) {
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_NSFT, 1);
+    handle_->SetWcnTxRxTestParameters({1, 1, 0, 0});
+    UseCfg(Common(0) + TxCase(1, "11G", "7", "54M"));
+    for (const uint32_t word : {0x201u, 0x1FFu}) {
+        SCOPED_TRACE(word);
+        wcn::Truth truth = wcn::TruthOf(Id());
+        truth.wifi.chipVersionWord = word;
+        wcn::SetTruth(Id(), truth);
+        wcn::SetWifiOlderOpen(Id(), false);
+        quorsim::journal::Clear();
+        driver_testing::g_lines.clear();
+        EXPECT_EQ(RunWcnTest(*handle_), 0);
+        EXPECT_EQ(LinesWith("chipID = 0 (WIFIBEXOQUOR)").size(), 1u);
+        EXPECT_EQ(LinesWith("Run WIFIBEXOQUOR NSFT").size(), 1u);
+        EXPECT_EQ(Sent("SP_QUOR_WiFi_setTestMode_r"), 1u);
+        EXPECT_EQ(Sent("VANTIX_WCN_WIFI_TX_FetchResult_r"), 1u);
+    }
+}
+
 // The flow's own commands, each refused on its own, fail the run with the code their failure
 // carries, naming the command.
 TEST_F(WifiOlderOnBench, EachOfTheFlowsOwnCommandsRefusedFailsTheRun) {
@@ -446,11 +468,22 @@ TEST_F(WifiOlderOnBench, ABypassedWifiCheckFailsTheRunAtTheEnd) {
         wcn::SetWifiOlderOpen(Id(), false);
         quorsim::journal::Clear();
         int32_t code = 0;
+        bool resultCode = false;
+        driver_testing::g_statuses.clear();
         try {
             RunWcnTest(*handle_);
         } catch (const CQuorErrorStatus& status) {
             code = status.GetCode();
+        } catch (E_QUORCalibrationLibrary_RESULT result) {
+            // A bypassed failure: its error was reported by the flow, the run ends by the
+            // result code the run export reports no more.
+            resultCode = true;
+            EXPECT_EQ(result, E_QUORCalibrationLibrary_RESULT_FAIL);
+            for (const driver_testing::DeliveredStatus& delivered : driver_testing::g_statuses)
+                if (delivered.code == 4000)
+                    code = 4000;
         }
+        EXPECT_EQ(resultCode, bypass == 1);
         EXPECT_EQ(code, 4000);
         EXPECT_EQ(handle_->GetConnectivityOutcome().wifiCheckBypassed, bypass);
         EXPECT_EQ(LinesWith(bypass ? "wifi_nsft_check_fail_bypass = true"

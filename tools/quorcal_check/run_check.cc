@@ -131,10 +131,16 @@ void CheckPassedDut(const CheckOptions& options, const std::string& console, int
                 CheckC2kTruth(texts, tally);
             if (options.wcn) {
                 CheckWcnTruth(texts, tally);
-                tally.SetFamily("WiFi NVRAM file");
-                std::string nvram;
-                tally.Expect(ReadFile(base + "_WIFI", nvram) && !nvram.empty(),
-                             "the WiFi NVRAM file " + base + "_WIFI missing or empty");
+                // Pulled over ADB only when the CFG asks for it (a host with several phones
+                // cannot).
+                if (cfg.Value("WIFI NVRAM", "Generate WIFI NVRAM File").find('Y') !=
+                    std::string::npos) {
+                    tally.SetFamily("WiFi NVRAM file");
+                    std::string nvram;
+                    if (tally.Expect(ReadFile(base + "_WIFI", nvram) && !nvram.empty(),
+                                     "the WiFi NVRAM file " + base + "_WIFI missing or empty"))
+                        CheckWcnNvramFile(texts, nvram, tally);
+                }
             }
             if (!options.lte.bands.empty())
                 CheckLteTruth(texts, options.lte, tally);

@@ -42,6 +42,9 @@ void CheckC2kTruth(const DutTexts& texts, Tally& tally);
 // The connectivity radios of a phone: its WiFi crystal and Tx compensations, its Bluetooth
 // crystal and Tx power, against the truth and the CFG's cases.
 void CheckWcnTruth(const DutTexts& texts, Tally& tally);
+// The WiFi NVRAM file the run pulled from the phone (when its CFG asks for it): it carries what
+// the phone holds, each calibrated channel's Tx compensation as the phone record has it.
+void CheckWcnNvramFile(const DutTexts& texts, const std::string& pulledText, Tally& tally);
 
 struct LteParts {
     std::vector<std::string> bands;  // 3GPP band numbers

@@ -94,4 +94,22 @@ void CheckWcnTruth(const DutTexts& texts, Tally& tally) {
     }
 }
 
+void CheckWcnNvramFile(const DutTexts& texts, const std::string& pulledText, Tally& tally) {
+    tally.SetFamily("WiFi NVRAM file");
+    const IniText pulled = IniText::Parse(pulledText);
+    if (!tally.Expect(pulled.HasSection("WIFI NVRAM"), "the WiFi NVRAM file holds no [WIFI NVRAM]"))
+        return;
+    const char* const powerCase = "WIFI TX CAL Test Case_1";
+    const std::string type =
+        std::to_string(ChannelType(texts.cfg.Value(powerCase, "WIFI TEST Channel Type")));
+    const std::string antenna = WithoutSpaces(texts.cfg.Value(powerCase, "ANT"));
+    for (const auto& channel :
+         SplitList(WithoutSpaces(texts.cfg.Value(powerCase, "WIFI TEST Channel")), ',')) {
+        const std::string key = "Compensation." + type + "." + channel + "." + antenna;
+        const std::string held = texts.record.Value(kWifi, key);
+        tally.Expect(!held.empty() && pulled.Value("WIFI NVRAM", key) == held,
+                     "the WiFi NVRAM file's " + key + " is not the phone's " + held);
+    }
+}
+
 }  // namespace quorcal_check

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/etdpd/etdpd_bench_keys.h"
+#include "bench/file/ini_sections.h"
 #include "bench/gsm/gsm_bands.h"
 #include "bench/gsm/gsm_edge_phone.h"
 #include "bench/model/bench.h"
@@ -27,53 +28,14 @@
 namespace quorsim {
 namespace {
 
-using Section = std::vector<std::pair<std::string, std::string>>;  // keys in file order
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-bool ReadSections(const std::string& path, std::vector<std::pair<std::string, Section>>* sections,
-                  std::string* error) {
-    std::ifstream file(path);
-    if (!file) {
-        *error = "cannot open " + path;
-        return false;
-    }
-    std::string line;
-    int number = 0;
-    while (std::getline(file, line)) {
-        ++number;
-        const std::string text = Trim(line);
-        if (text.empty() || text[0] == ';' || text[0] == '#') {
-            continue;
-        }
-        if (text.front() == '[' && text.back() == ']') {
-            sections->push_back({Trim(text.substr(1, text.size() - 2)), Section{}});
-            continue;
-        }
-        const auto equals = text.find('=');
-        if (equals == std::string::npos || sections->empty()) {
-            *error = "line " + std::to_string(number) + " is neither a section nor a key";
-            return false;
-        }
-        sections->back().second.push_back(
-            {Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))});
-    }
-    return true;
-}
+using Section = IniSection;
 
 // A finite number, the whole text: no quantity of the bench is NaN or infinite, and one that
 // were would reach the stand-ins' conversions to report fields.
 bool ParseNumber(const std::string& text, double* value) {
     char* end = nullptr;
     *value = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && Trim(end).empty() && std::isfinite(*value);
+    return end != text.c_str() && TrimIniText(end).empty() && std::isfinite(*value);
 }
 
 // A whole number that the field of type T holds.
@@ -108,8 +70,8 @@ std::vector<std::string> SplitList(const std::string& text) {
     std::stringstream stream(text);
     std::string item;
     while (std::getline(stream, item, ',')) {
-        if (!Trim(item).empty()) {
-            items.push_back(Trim(item));
+        if (!TrimIniText(item).empty()) {
+            items.push_back(TrimIniText(item));
         }
     }
     return items;
@@ -126,7 +88,8 @@ bool ParseLossTable(const std::string& text, std::vector<LossPoint>* table) {
         const auto colon = item.find(':');
         std::uint32_t frequency = 0;
         double loss = 0.0;
-        if (colon == std::string::npos || !ParseWhole(Trim(item.substr(0, colon)), &frequency) ||
+        if (colon == std::string::npos ||
+            !ParseWhole(TrimIniText(item.substr(0, colon)), &frequency) ||
             !ParseNumber(item.substr(colon + 1), &loss)) {
             return false;
         }
@@ -482,7 +445,7 @@ bool ApplyBenchFile(Bench& bench, const std::string& path, std::string* error) {
     std::string ignored;
     std::string& problem = error != nullptr ? *error : ignored;
     std::vector<std::pair<std::string, Section>> sections;
-    if (!ReadSections(path, &sections, &problem)) {
+    if (!ReadIniSections(path, &sections, &problem)) {
         return false;
     }
     // The bench seed draws every phone, so it goes before the phones' own settings.

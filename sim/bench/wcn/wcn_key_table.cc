@@ -84,6 +84,7 @@ const std::vector<KeyRow>& KeyRows() {
         Knob("AdbExitCode", 0, 255, &Knobs::adbExitCode),
         Knob("AdbHang", 0, 1, &Knobs::adbHang),
         Knob("AdbMissingFile", 0, 1, &Knobs::adbMissingFile),
+        Knob("AdbAttached", 0, 1, &Knobs::adbAttached),
         Knob("WifiListRxZeroPolls", 0, 1000, &Knobs::wifiListRxZeroPolls),
         Knob("WifiListRxStuck", 0, 1, &Knobs::wifiListRxStuck),
         Knob("WifiListRxShort", 0, 40, &Knobs::wifiListRxShort),

@@ -1,5 +1,10 @@
 #include "bench/wcn/wcn_phone_record.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "bench/wcn/wcn_bench.h"
 
 namespace quorsim {
@@ -55,6 +60,38 @@ void WriteBt(const Truth& truth, const Knobs& knobs, WcnBench::BtState& bt, std:
 }
 
 }  // namespace
+
+void WriteWifiNvramFile(int handle, std::ostream& out) {
+    WcnBench::Instance().With(handle, [&](Truth& truth, Knobs&, WcnBench::WifiState& wifi,
+                                          WcnBench::BtState&, WcnBench::InstrumentState&) {
+        const bool rvx = truth.wifi.commandSet == WifiCommandSet::kRvx;
+        out << "[WIFI NVRAM]\nCommandSet = " << (rvx ? 1 : 0) << "\n";
+        if (!rvx) {
+            for (std::size_t i = 0; i < wifi.femNv.size(); ++i)
+                out << "FemNv." << i << " = " << wifi.femNv[i] << "\n";
+            return;
+        }
+        out << "C1 = " << wifi.c1 << "\nC2 = " << wifi.c2 << "\n";
+        for (const auto& [key, value] : wifi.compensations) {
+            const auto& [type, antenna, channel] = key;
+            out << "Compensation." << type << "." << channel << "." << antenna << " = " << value
+                << "\n";
+        }
+    });
+}
+
+void KeepWifiNvramFile(int handle) {
+    const char* folder = std::getenv("QUORSIM_ADB_DIR");
+    if (folder == nullptr || *folder == '\0')
+        folder = std::getenv("QUORCAL_HOST_PROGRAM_DIR");
+    if (folder == nullptr || *folder == '\0')
+        return;
+    const std::string device = std::string(folder) + "/quorsim-" + std::to_string(handle);
+    std::error_code ignored;
+    std::filesystem::create_directories(device, ignored);
+    std::ofstream file(device + "/WIFI", std::ios::binary | std::ios::trunc);
+    WriteWifiNvramFile(handle, file);
+}
 
 void WriteWcnPhoneRecord(int handle, std::ostream& out) {
     WcnBench::Instance().With(handle, [&](Truth& truth, Knobs& knobs, WcnBench::WifiState& wifi,

@@ -19,5 +19,15 @@ namespace wcn {
 
 void WriteWcnPhoneRecord(int handle, std::ostream& out);
 
+// The phone's WiFi NVRAM file as the phone holds it, which ADB pulls from
+// /mnt/vendor/nvdata/APCFG/APRDEB/WIFI: "[WIFI NVRAM]" and the command set, then the older
+// set's FEM bytes (FemNv.<i>) or the RVX crystal words (C1, C2) and each Tx compensation the
+// firmware stores (Compensation.<t>.<c>.<a>, 1/256 dB); no truth.
+void WriteWifiNvramFile(int handle, std::ostream& out);
+// Writes that file into the fake ADB's folder of the phone's device
+// ("<folder>/quorsim-<handle>/WIFI"), the folder QUORSIM_ADB_DIR names, else the one
+// QUORCAL_HOST_PROGRAM_DIR names; nothing without either.
+void KeepWifiNvramFile(int handle);
+
 }  // namespace wcn
 }  // namespace quorsim

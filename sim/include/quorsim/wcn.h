@@ -50,6 +50,8 @@ inline constexpr std::uint32_t kFemNvAddress5G = 862;
 
 struct WifiTruth {
     WifiCommandSet commandSet = WifiCommandSet::kRvx;
+    // The word the chip-version query answers; 0: by the command set (0x200 RVX, 0x100 older).
+    std::uint32_t chipVersionWord = 0;
     std::uint32_t chipVersion = 3;  // RVX: 2, 3 or 6
     std::uint32_t features = 0x3;   // bit 0 antenna swap, bit 1 hardware Tx, bit 2 architecture
     std::array<std::uint32_t, 3> bandwidthMask{{0x3, 0xF, 0xF}};  // per band
@@ -157,6 +159,7 @@ struct Knobs {
     int adbExitCode = 0;          // the fake ADB's exit code
     int adbHang = 0;              // 1: the fake ADB never ends by itself
     int adbMissingFile = 0;       // 1: "pull" finds no file on the phone
+    int adbAttached = 0;          // 1: the phone is attached to the host's ADB (fake ADB only)
     int wifiListRxZeroPolls = 0;  // the RVX Rx list's count reads 0 for the first n status reads
     int wifiListRxStuck = 0;      // 1: the RVX Rx list's count never comes
     int wifiListRxShort = 0;      // the RVX Rx list's count stops n segments short

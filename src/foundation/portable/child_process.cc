@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -42,6 +43,22 @@ bool Reap(pid_t pid, int* status, bool* known) {
     }
 }
 
+// Reads what the child wrote so far, keeping the first kKeptOutputBytes; the rest is dropped.
+void Drain(int fd, std::string* kept) {
+    char buffer[1024];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            const size_t room = kKeptOutputBytes - std::min(kKeptOutputBytes, kept->size());
+            kept->append(buffer, std::min(room, static_cast<size_t>(got)));
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        return;  // nothing more for now, or the end
+    }
+}
+
 }  // namespace
 
 ChildProcessOutcome RunChildProcess(const std::string& program,
@@ -56,26 +73,43 @@ ChildProcessOutcome RunChildProcess(const std::string& program,
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0)
+    // Standard output and error go to one pipe; both ends close on exec, the child's copies
+    // made by dup2 stay open.
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        outcome.noPipe = true;
         return outcome;
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return outcome;
+    }
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    close(pipeEnds[1]);
+    const int readEnd = pipeEnds[0];
+    if (spawned != 0) {
+        close(readEnd);
         return outcome;
+    }
     outcome.started = true;
+    fcntl(readEnd, F_SETFL, fcntl(readEnd, F_GETFL) | O_NONBLOCK);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
     bool known = false;
     while (!Reap(pid, &status, &known)) {
+        Drain(readEnd, &outcome.output);
         if (std::chrono::steady_clock::now() >= deadline) {
             kill(pid, SIGKILL);
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
+            close(readEnd);
             outcome.timedOut = true;
             return outcome;
         }
@@ -83,6 +117,10 @@ ChildProcessOutcome RunChildProcess(const std::string& program,
         // library's own pauses follow.
         std::this_thread::sleep_for(kPollInterval);
     }
+    // What it wrote before it ended (a program it left running may hold the pipe open: only
+    // what is there now is read).
+    Drain(readEnd, &outcome.output);
+    close(readEnd);
     if (known && WIFEXITED(status))
         outcome.exitCode = WEXITSTATUS(status);
     return outcome;

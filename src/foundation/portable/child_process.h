@@ -1,8 +1,8 @@
 #pragma once
 // Starting a helper program of the host (a program that lies beside the host's executable),
 // from an argument vector and never through a shell, so that no text it is handed can become
-// another command. Its output is discarded (it cannot fill a pipe nobody reads), and a child
-// that does not end within the time-out is killed.
+// another command. Its output is read as it comes (it cannot fill a pipe nobody reads) and
+// its beginning kept for the caller; a child that does not end within the time-out is killed.
 
 #include <cstdint>
 #include <string>
@@ -12,9 +12,12 @@ namespace QUORCalibrationLibrary {
 
 struct ChildProcessOutcome {
     bool started = false;   // the program could be started
+    bool noPipe = false;    // the pipe for its output could not be made: nothing was started
     bool timedOut = false;  // it did not end in time and was killed
     int exitCode = -1;      // its exit code when it ended by itself; -1 otherwise
+    std::string output;     // the first kKeptOutputBytes of its standard output and error
 };
+inline constexpr size_t kKeptOutputBytes = 4096;
 
 // Runs `program` with `arguments` (argv[1] on) and waits for it, at most `timeoutMs`
 // milliseconds of real time.

@@ -1,9 +1,11 @@
 #include "foundation/portable/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -75,11 +77,24 @@ bool CreateFolders(const std::string& path, std::string* reason) {
 }
 
 bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-    // A hard link fails when the name is taken, so nothing can slip in between a check and
-    // the rename.
-    if (link(from.c_str(), to.c_str()) != 0)
+    // The rename itself refuses a taken name, so nothing can slip in between a check and the
+    // rename.
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return false;
-    unlink(from.c_str());
+    // A file system that cannot rename so (and may have no hard links either): the new name is
+    // taken first by an empty file of this process's own, which the rename then replaces.
+    if (access(from.c_str(), F_OK) != 0)
+        return false;
+    const int placeholder = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (placeholder < 0)
+        return false;
+    close(placeholder);
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        unlink(to.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/log/quor_log.h"
+#include "handle/flows/wcn_test_flows.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -11,6 +12,8 @@ void LogUnexpectedException(uint32_t handleId, const char* exportName) noexcept 
     try {
         try {
             throw;
+        } catch (E_QUORCalibrationLibrary_RESULT) {
+            // A connectivity flow's run result: the flow reported its failure itself.
         } catch (const std::exception& error) {
             LogError(handleId, "%s() unexpected exception: %s", name, error.what());
         } catch (...) {

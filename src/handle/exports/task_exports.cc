@@ -17,6 +17,7 @@
 #include "handle/exports/export_guard.h"
 #include "handle/exports/frequency_filter.h"
 #include "handle/flows/task_sequence.h"
+#include "handle/flows/wcn_test_flows.h"
 #include "handle/handle_array.h"
 #include "handle/instrument_connection.h"
 #include "handle/slot_claim.h"
@@ -92,6 +93,8 @@ int32_t StartExBody(uint32_t handleId, QUORCalibrationLibrary_HANDLE& handle,
     } catch (const CQuorErrorStatus& status) {
         Always(handleId, "ReportErrorStatus",
                [&handle, &status] { handle.ReportErrorStatus(status); });
+    } catch (E_QUORCalibrationLibrary_RESULT) {
+        // A connectivity task's run result: the flow reported its failure itself.
     } catch (...) {
         LogError(handleId, "%s() unexpected exception happend", kStartExName);
     }

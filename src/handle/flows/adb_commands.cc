@@ -17,6 +17,8 @@ constexpr char kDisplayFlow[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::OpenOrCloseDisplay1";
 constexpr char kNotifyCaption[] = "Notify";
 constexpr char kPhoneNvramFile[] = "/mnt/vendor/nvdata/APCFG/APRDEB/WIFI";
+// ADB's answer to a command that names no device while it sees several.
+constexpr char kSeveralDevicesAnswer[] = "more than one device";
 
 const AdbCommand kAirplaneOn{true, {"settings", "put", "global", "airplane_mode_on", "1"}};
 const AdbCommand kAirplaneOff{true, {"settings", "put", "global", "airplane_mode_on", "0"}};
@@ -41,10 +43,10 @@ bool Switched(QUORCalibrationLibrary_HANDLE& handle, const ConfigRow& row) {
 
 }  // namespace
 
-bool RunAdbCommand(uint32_t handleId, const AdbCommand& command) {
+AdbOutcome RunAdbCommand(uint32_t handleId, const AdbCommand& command) {
     const std::string folder = HostProgramFolder();
     if (folder.empty())
-        return false;
+        return AdbOutcome::kFailed;
     const std::string program = folder + HostProgramFileName("adb");
     const std::vector<std::string> arguments = Arguments(command);
     std::string line = program;
@@ -52,32 +54,43 @@ bool RunAdbCommand(uint32_t handleId, const AdbCommand& command) {
         line += " " + word;
     LogNoHeader(handleId, "MAXThreadnumbers = 1,ADB = %s", line.c_str());
     const ChildProcessOutcome outcome = RunChildProcess(program, arguments, kAdbTimeoutMs);
+    if (outcome.noPipe) {
+        ShowOperatorMessage("CreatePipe Failed!!", kNotifyCaption);
+        return AdbOutcome::kFailed;
+    }
     if (!outcome.started) {
         ShowOperatorMessage("Unable to open program: adb.exe!", kNotifyCaption);
-        return false;
+        return AdbOutcome::kFailed;
     }
     PauseMilliseconds(kAdbPauseMs);
     if (outcome.timedOut) {
         LogError(handleId, "ADB did not end within %u ms and was stopped", kAdbTimeoutMs);
-        return false;
+        return AdbOutcome::kFailed;
     }
     if (outcome.exitCode != 0) {
         // Several phones on one host, a phone that is not there or a refused command: the
         // change did not happen, so the flow must not go on as if it had.
         LogError(handleId, "ADB ended with code %d", outcome.exitCode);
-        return false;
+        if (outcome.output.find(kSeveralDevicesAnswer) != std::string::npos)
+            return AdbOutcome::kSeveralDevices;
+        return AdbOutcome::kFailed;
     }
-    return true;
+    return AdbOutcome::kDone;
 }
 
 namespace {
 
-[[noreturn]] void FailAdbCommand(QUORCalibrationLibrary_HANDLE& handle) {
+[[noreturn]] void FailAdbCommand(QUORCalibrationLibrary_HANDLE& handle,
+                                 AdbOutcome why = AdbOutcome::kFailed) {
     const uint32_t id = handle.GetHandleId();
     ShowOperatorMessage("Execute ADB Command WcnInterface Fail!", kNotifyCaption);
     LogNoHeader(id, "Execute ADB Command WcnInterface Fail!");
     CQuorErrorStatus status;
-    status.SetError(4001, ErrorDetailCommand(" Execute ADB Command WcnInterface Fail", 0).c_str());
+    const std::string detail =
+        why == AdbOutcome::kSeveralDevices
+            ? std::string(kSeveralDevicesDetail)
+            : ErrorDetailCommand(" Execute ADB Command WcnInterface Fail", 0);
+    status.SetError(4001, detail.c_str());
     LogError(id, "%s() %s", kDisplayFlow, status.GetStatusText());
     handle.ReportErrorStatus(status);
     throw status;
@@ -86,8 +99,9 @@ namespace {
 }  // namespace
 
 void OpenOrCloseDisplay1(QUORCalibrationLibrary_HANDLE& handle, const AdbCommand& command) {
-    if (!RunAdbCommand(handle.GetHandleId(), command))
-        FailAdbCommand(handle);
+    const AdbOutcome outcome = RunAdbCommand(handle.GetHandleId(), command);
+    if (outcome != AdbOutcome::kDone)
+        FailAdbCommand(handle, outcome);
     LogNoHeader(handle.GetHandleId(), "WCN Interface ADB SHELL = %s", "PASS");
 }
 
@@ -127,22 +141,6 @@ void PullWifiNvramFileIfConfigured(QUORCalibrationLibrary_HANDLE& handle) {
     Log(id, "%s", source.c_str());
     Log(id, "%s", target.c_str());
     Log(id, RenameWithoutReplacing(source, target) ? "Rename sucess" : "Rename fail ");
-}
-
-AirplaneModeGuard::~AirplaneModeGuard() {
-    if (!m_on)
-        return;
-    // Quietly: the error the run reports is the flow's own.
-    const uint32_t id = m_handle.GetHandleId();
-    if (!RunAdbCommand(id, kAirplaneOff) || !RunAdbCommand(id, kAirplaneBroadcast))
-        LogError(id, "Airplane mode could not be switched off again");
-}
-
-void AirplaneModeGuard::Leave() {
-    if (!m_on)
-        return;
-    m_on = false;
-    LeaveAirplaneMode(m_handle);
 }
 
 }  // namespace QUORCalibrationLibrary

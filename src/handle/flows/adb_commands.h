@@ -5,7 +5,8 @@
 // beside the host's executable, with its words as an argument vector (no shell, no serial:
 // the one phone ADB sees), waits for it and pauses 500 ms. A program that cannot be started,
 // ends with a non-zero code or hangs past its time-out fails the command, and the flow ends
-// with 4001.
+// with 4001. A host that has several phones attached cannot be served: ADB refuses a command
+// that names no device there ("more than one device"), and the 4001 says so.
 
 #include <cstdint>
 #include <string>
@@ -37,18 +38,33 @@ struct AdbCommand {
 inline constexpr uint32_t kAdbTimeoutMs = 60000;
 inline constexpr uint32_t kAdbPauseMs = 500;
 
-// Runs one command: true when `adb` was started and ended with 0. The line it runs is logged
-// as "MAXThreadnumbers = 1,ADB = <line>"; a program that cannot be started shows the operator
-// "Unable to open program: adb.exe!".
-bool RunAdbCommand(uint32_t handleId, const AdbCommand& command);
+// What became of one command.
+enum class AdbOutcome {
+    kDone,            // `adb` was started and ended with 0
+    kFailed,          // not started, stopped at its time-out or ended with another code
+    kSeveralDevices,  // refused: ADB sees more than one device and the command names none
+};
+
+// The detail of the 4001 of a command ADB refused for several attached devices.
+inline constexpr char kSeveralDevicesDetail[] =
+    "ADB sees more than one device: the connectivity flows name no device and address the one "
+    "phone ADB sees, so a host with several phones attached cannot switch airplane mode or pull "
+    "the WiFi NVRAM file (one phone per host, its serial in the host's ANDROID_SERIAL, or both "
+    "switches off)";
+
+// Runs one command. The line it runs is logged as "MAXThreadnumbers = 1,ADB = <line>"; a
+// program that cannot be started shows the operator "Unable to open program: adb.exe!".
+AdbOutcome RunAdbCommand(uint32_t handleId, const AdbCommand& command);
 
 // Runs one command for a flow: on failure the operator is shown "Execute ADB Command
-// WcnInterface Fail!" and the 4001 error status is reported and thrown.
+// WcnInterface Fail!" and the 4001 error status is reported and thrown (its detail the
+// command's, or kSeveralDevicesDetail).
 void OpenOrCloseDisplay1(QUORCalibrationLibrary_HANDLE& handle, const AdbCommand& command);
 
 // Switches airplane mode on when the CFG asks for it: true when it did.
 bool EnterAirplaneModeIfConfigured(QUORCalibrationLibrary_HANDLE& handle);
-// Switches it off again (throws as OpenOrCloseDisplay1).
+// Switches it off again (throws as OpenOrCloseDisplay1); the flows do so only on their passing
+// way, so a failed flow leaves the phone in airplane mode.
 void LeaveAirplaneMode(QUORCalibrationLibrary_HANDLE& handle);
 
 // After a passed WiFi power calibration, when the CFG asks for it: the phone's WiFi NVRAM file
@@ -56,22 +72,5 @@ void LeaveAirplaneMode(QUORCalibrationLibrary_HANDLE& handle);
 // is taken already is left as it is ("Rename fail ", not an error), and the pulled file keeps
 // its pulling name "<stem>_WIFI.pull" beside it.
 void PullWifiNvramFileIfConfigured(QUORCalibrationLibrary_HANDLE& handle);
-
-// Restores airplane mode when the flow that switched it on leaves by an exception: best effort
-// and logged, so that the flow's own error is the one that stays.
-class AirplaneModeGuard {
-  public:
-    AirplaneModeGuard(QUORCalibrationLibrary_HANDLE& handle, bool switchedOn)
-        : m_handle(handle), m_on(switchedOn) {}
-    ~AirplaneModeGuard();
-    AirplaneModeGuard(const AirplaneModeGuard&) = delete;
-    AirplaneModeGuard& operator=(const AirplaneModeGuard&) = delete;
-    // The flow's own restore on its passing path.
-    void Leave();
-
-  private:
-    QUORCalibrationLibrary_HANDLE& m_handle;
-    bool m_on;
-};
 
 }  // namespace QUORCalibrationLibrary

@@ -6,6 +6,7 @@
 #include "handle/flows/adb_commands.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/library_handle.h"
+#include "target/target_command.h"
 #include "wcn/bt_cal_class.h"
 #include "wcn/bt_test_class.h"
 #include "wcn/gps_test_class.h"
@@ -91,7 +92,7 @@ int32_t RunBtTest(QUORCalibrationLibrary_HANDLE& handle) {
     const QUOR_RESULT closed = ReturnedCalls().SP_QUOR_BT_CLOSE_r(handleId, kBtCloseTimeoutMs);
     Log(id, "SP_QUOR_BT_CLOSE_r() = %d", static_cast<int>(closed));
     if (closed != 0) {
-        LogError(id, "BT close failed(%d):%s", static_cast<int>(closed), "SP_QUOR_BT_CLOSE_r");
+        LogError(id, "BT close failed(%d):%s", static_cast<int>(closed), TargetErrorText(closed));
         CQuorErrorStatus status(
             4001, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_BT,
             ErrorDetailCommand("SP_QUOR_BT_CLOSE_r", static_cast<int>(closed)).c_str());
@@ -136,7 +137,9 @@ int32_t RunBtCalibration(QUORCalibrationLibrary_HANDLE& handle, int32_t calType)
     CQuorInfoStatus info(kInfoStart, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_BT,
                          nullptr);
     handle.ReportErrorStatus(info);
-    AirplaneModeGuard airplane(handle, EnterAirplaneModeIfConfigured(handle));
+    // Switched off again only on the passing way: a failed calibration leaves the phone in
+    // airplane mode.
+    const bool airplane = EnterAirplaneModeIfConfigured(handle);
     Log(id, "Bluetooth_Cal_Type = %u", static_cast<unsigned>(calType));
     const S_WCN_TXRX_TEST_PARAMETERS& switches = handle.GetWcnTxRxTestParameters();
     BtCloser closer(id);
@@ -159,7 +162,8 @@ int32_t RunBtCalibration(QUORCalibrationLibrary_HANDLE& handle, int32_t calType)
     info.SetInfo(kInfoSuccess, nullptr);
     handle.ReportErrorStatus(info);
     closer.Close();
-    airplane.Leave();
+    if (airplane)
+        LeaveAirplaneMode(handle);
     return 0;
 }
 
@@ -178,10 +182,10 @@ const BtCalRow kBtCalRows[] = {
 
 // The row of one flag: off, nothing runs; a row without its item refuses with 4004.
 int32_t RunBtCalibrationFlag(QUORCalibrationLibrary_HANDLE& handle, E_START_CONFIG_FLAG flag,
-                             const char* flowName, const char* flagName) {
+                             const char* flowName, const char* flagLine) {
     const uint32_t id = handle.GetHandleId();
     const bool enabled = handle.GetStartConfig().Flag(flag);
-    Log(id, "%s(): %s = %d", flowName, flagName, enabled ? 1 : 0);
+    Log(id, flagLine, flowName, enabled ? 1 : 0);
     if (!enabled) {
         return 0;
     }
@@ -239,15 +243,33 @@ const WifiItemRow kWifiRows[] = {
      [](const WifiItemFacts& f) { return f.rvx && !f.listMode; }, &MakeRvxStepWifiTest, kWhole},
 };
 
-[[noreturn]] void FailWifiCommand(QUORCalibrationLibrary_HANDLE& handle, int32_t code,
-                                  const char* command, QUOR_RESULT result) {
-    CQuorErrorStatus status(code, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI, nullptr);
-    RefuseFlow(handle, status, kWifiFlowName, code,
-               ErrorDetailCommand(command, static_cast<int>(result)));
+constexpr char kWifiInitName[] = "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::WIFI_Init";
+
+// Where a failed WiFi command's own line stands beside the "%s() %s" line of the method.
+enum class CommandLine { kFirst, kLast, kAlone };
+
+// A WiFi command of the flows refused: "<what> failed(<result>):<its text>", the error status
+// of the connectivity test's WiFi (the calibration flows' too) with the command's detail, the
+// method's line, reported and thrown.
+[[noreturn]] void FailWifiCommand(QUORCalibrationLibrary_HANDLE& handle, const char* method,
+                                  int32_t code, const char* lineFormat, const char* command,
+                                  QUOR_RESULT result, CommandLine order = CommandLine::kFirst) {
+    const uint32_t id = handle.GetHandleId();
+    if (order != CommandLine::kLast)
+        LogError(id, lineFormat, static_cast<int>(result), TargetErrorText(result));
+    CQuorErrorStatus status(code, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
+                            ErrorDetailCommand(command, static_cast<int>(result)).c_str());
+    if (order != CommandLine::kAlone)
+        LogError(id, "%s() %s", method, status.GetStatusText());
+    if (order == CommandLine::kLast)
+        LogError(id, lineFormat, static_cast<int>(result), TargetErrorText(result));
+    handle.ReportErrorStatus(status);
+    handle.AddErrorStatusReport(status);
+    throw status;
 }
 
-// The chip probe of an open WiFi: true for the RVX command set (chip version 0x200). The
-// older set is put in its test mode.
+// WIFI_Init, the chip probe of an open WiFi: true for the RVX command set (chip version 0x200
+// exactly; every other version, 0x201 too, is the older set, which is put in its test mode).
 bool ProbeWifiChip(QUORCalibrationLibrary_HANDLE& handle) {
     const uint32_t id = handle.GetHandleId();
     const int handleId = static_cast<int>(id);
@@ -255,9 +277,8 @@ bool ProbeWifiChip(QUORCalibrationLibrary_HANDLE& handle) {
     const QUOR_RESULT read =
         ReturnedCalls().SP_QUOR_WiFi_GetChipVersion_r(handleId, kChipVersionTimeoutMs, &version);
     if (read != 0) {
-        LogError(id, "WiFi get chip version failed(%d):%s", static_cast<int>(read),
-                 "SP_QUOR_WiFi_GetChipVersion_r");
-        FailWifiCommand(handle, 4004, "SP_QUOR_WiFi_GetChipVersion_r", read);
+        FailWifiCommand(handle, kWifiInitName, 4004, "WiFi get chip version failed(%d):%s",
+                        "SP_QUOR_WiFi_GetChipVersion_r", read);
     }
     Log(id, "GetChipVersion SUCCESS, value = 0x%03X", version);
     const bool rvx = version == kRvxChipVersion;
@@ -266,24 +287,35 @@ bool ProbeWifiChip(QUORCalibrationLibrary_HANDLE& handle) {
     const QUOR_RESULT mcrRead =
         ReturnedCalls().SP_QUOR_WiFi_readMCR32_r(handleId, kMcr32TimeoutMs, 0, &mcr);
     if (mcrRead != 0) {
-        LogError(id, "WiFi read MCR32 failed(%d):%s", static_cast<int>(mcrRead),
-                 "SP_QUOR_WiFi_readMCR32_r");
-        FailWifiCommand(handle, 4001, "SP_QUOR_WiFi_readMCR32_r", mcrRead);
+        FailWifiCommand(handle, kWifiInitName, 4001, "WiFi read MCR32 failed(%d):%s",
+                        "SP_QUOR_WiFi_readMCR32_r", mcrRead);
     }
     if (!rvx) {
         const QUOR_RESULT mode =
             ReturnedCalls().SP_QUOR_WiFi_setTestMode_r(handleId, kTestModeTimeoutMs);
         if (mode != 0) {
-            LogError(id, "WiFi set test mode failed(%d):%s", static_cast<int>(mode),
-                     "SP_QUOR_WiFi_setTestMode_r");
-            FailWifiCommand(handle, 4001, "SP_QUOR_WiFi_setTestMode_r", mode);
+            FailWifiCommand(handle, kWifiInitName, 4001, "WiFi set test mode failed(%d):%s",
+                            "SP_QUOR_WiFi_setTestMode_r", mode, CommandLine::kAlone);
         }
     }
     return rvx;
 }
 
+// WiFi closed where the flow tests the close: a refusal fails with 4001.
+void CloseWifi(QUORCalibrationLibrary_HANDLE& handle, const char* method) {
+    const uint32_t id = handle.GetHandleId();
+    const QUOR_RESULT closed =
+        ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(static_cast<int>(id), kWifiCloseTimeoutMs);
+    Log(id, "mr = SP_QUOR_WIFI_CLOSE_r() = %d", static_cast<int>(closed));
+    if (closed != 0) {
+        FailWifiCommand(handle, method, 4001, "WiFi close failed(%d):%s", "SP_QUOR_WIFI_CLOSE_r",
+                        closed);
+    }
+}
+
 // The WiFi test: WiFi opened, the item of the chip's command set run (it takes the handle's
-// WiFi Tx and Rx switches), WiFi closed after it (after a failure too).
+// WiFi Tx and Rx switches), WiFi closed after it (after a failure too). 0 on a pass; the
+// item's result after a failure the CFG bypassed.
 int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
     const uint32_t id = handle.GetHandleId();
     const int handleId = static_cast<int>(id);
@@ -296,9 +328,21 @@ int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
     Log(id, "WIFI_List_Mode = %d", facts.listMode ? 1 : 0);
     const QUOR_RESULT opened = ReturnedCalls().SP_QUOR_WIFI_OPEN_r(handleId, kWifiOpenTimeoutMs);
     if (opened != 0) {
-        FailWifiCommand(handle, 4001, "SP_QUOR_WIFI_OPEN_r", opened);
+        FailWifiCommand(handle, kWifiFlowName, 4001, "WiFi open failed(%d):%s",
+                        "SP_QUOR_WIFI_OPEN_r", opened, CommandLine::kLast);
     }
-    facts.rvx = ProbeWifiChip(handle);
+    ConnectivityOutcome& outcome = handle.GetConnectivityOutcome();
+    try {
+        facts.rvx = ProbeWifiChip(handle);
+    } catch (const CQuorErrorStatus&) {
+        throw;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
+        throw;
+    } catch (...) {
+        outcome.errorStatus.SetError(3000, kWifiFlowName);
+        LogError(id, "%s() %s.", kWifiFlowName, outcome.errorStatus.GetStatusText());
+        throw CQuorErrorStatus(outcome.errorStatus);
+    }
     Log(id, facts.rvx ? "Run WIFICORMRVX NSFT" : "Run WIFIBEXOQUOR NSFT");
     const WifiItemRow* row = ChooseItemRow(RowsOf(kWifiRows), handle.GetStartConfig(), facts);
     if (row->make == nullptr) {
@@ -310,7 +354,6 @@ int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
     Log(id, "wifi_nsft->Run()");
     const uint32_t result = item->Run();
     Log(id, "QuorCalLibRes = wifi_nsft->Run() = %u", result);
-    ConnectivityOutcome& outcome = handle.GetConnectivityOutcome();
     if (result != 0) {
         const QUOR_RESULT closed =
             ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(handleId, kWifiCloseTimeoutMs);
@@ -325,50 +368,49 @@ int32_t RunWifiTest(QUORCalibrationLibrary_HANDLE& handle) {
             throw outcome.errorStatus;
         }
         if (closed != 0) {
-            FailWifiCommand(handle, 4001, "SP_QUOR_WIFI_CLOSE_r", closed);
+            FailWifiCommand(handle, kWifiFlowName, 4001, "WiFi close failed(%d):%s",
+                            "SP_QUOR_WIFI_CLOSE_r", closed);
         }
-        return 0;
+        return static_cast<int32_t>(result);
     }
     Log(id, "WIFI TEST PASS");
     CQuorInfoStatus info(kInfoSuccess, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
                          nullptr);
     handle.ReportErrorStatus(info);
-    const QUOR_RESULT closed = ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(handleId, kWifiCloseTimeoutMs);
-    Log(id, "mr = SP_QUOR_WIFI_CLOSE_r() = %d", static_cast<int>(closed));
-    if (closed != 0) {
-        FailWifiCommand(handle, 4001, "SP_QUOR_WIFI_CLOSE_r", closed);
-    }
+    CloseWifi(handle, kWifiFlowName);
     return 0;
 }
-
 // ---- WiFi calibrations ----
 
 // What the crystal trim and the power calibration flows differ in; the rest is one body.
 struct WifiCalFlow {
     const char* name;
     E_START_CONFIG_FLAG flag;
-    const char* flagName;  // as the flag line names it
+    const char* flagLine;  // with the flow's name and the flag
     int32_t wlanCalType;
     const char* passLine;
-    const char* itemLine;  // after the command set's name
+    const char* olderItemLine;
+    const char* rvxItemLine;
     bool pullsNvramFile;
 };
 
 constexpr WifiCalFlow kWifiCrystalTrimFlow{
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWIFI_CrystalTrim",
     START_FLAG_WLAN_CRYSTAL_TRIM,
-    "b_wcn_wifi_crystal_trim",
+    "%s(): b_wcn_wifi_crystal_trim = %d",
     9,
     "WIFI CrystalTrim TEST PASS",
-    "Crystal Trim",
+    "Run WIFIBEXOQUOR Crystal Trim",
+    "Run WIFICORMRVX Crystal Trim",
     false};
 constexpr WifiCalFlow kWifiPowerCalFlow{
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunWIFI_PowerCal",
     START_FLAG_WLAN_CAL,
-    "b_wcn_wifi_cal",
+    "%s(): b_wcn_wifi_cal = %d",
     wifi_cal::kPowerCalibrationFlow,
     "WIFI PowerCal PASS",
-    "Power Calibration",
+    "Run WIFIBEXOQUOR Power Calibration",
+    "Run WIFICORMRVX Power Calibration",
     true};
 
 struct WifiCalFacts {
@@ -422,11 +464,12 @@ ItemRows<BtCalRow> BtCalibrationRows() {
 
 int32_t RunBtCrystalTrim(QUORCalibrationLibrary_HANDLE& handle) {
     return RunBtCalibrationFlag(handle, START_FLAG_BLUETOOTH_CRYSTAL_TRIM, kBtCrystalTrimFlow,
-                                "b_wcn_bt_crystal_trim");
+                                "%s(): b_wcn_bt_crystal_trim = %d");
 }
 
 int32_t RunBtPowerCal(QUORCalibrationLibrary_HANDLE& handle) {
-    return RunBtCalibrationFlag(handle, START_FLAG_BLUETOOTH_CAL, kBtPowerCalFlow, "b_wcn_bt_cal");
+    return RunBtCalibrationFlag(handle, START_FLAG_BLUETOOTH_CAL, kBtPowerCalFlow,
+                                "%s(): b_wcn_bt_cal = %d");
 }
 
 int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle) {
@@ -443,8 +486,9 @@ int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle) {
     if (!any) {
         return 0;
     }
-    // Left on when a radio failed under a bypass as well; switched off again on every way out.
-    AirplaneModeGuard airplane(handle, EnterAirplaneModeIfConfigured(handle));
+    // Switched off again only when every radio passed: a failure, bypassed or not, leaves the
+    // phone in airplane mode.
+    const bool airplane = EnterAirplaneModeIfConfigured(handle);
     outcome = ConnectivityOutcome{};
     for (const WcnNsftRow& row : WcnNsftRows()) {
         if (!start.Flag(static_cast<E_START_CONFIG_FLAG>(row.itemFlag))) {
@@ -454,46 +498,55 @@ int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle) {
             CQuorErrorStatus status(999, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, row.rat, nullptr);
             RefuseClassNotBuilt(handle, status, kFlowName, row.itemClass);
         }
-        row.make(handle);
+        const int32_t result = row.make(handle);
+        if (row.rat == RAT_INDEX_WIFI) {
+            Log(id, "QuorCalLibRes = RunWifiTest() = %d", static_cast<int>(result));
+        }
     }
     Log(id, "WCN_QuorCalLibRes = %u, WCN_StatusCode = %u", outcome.failed, outcome.lastStatusCode);
     if (outcome.failed != 0) {
-        // A failure the CFG bypassed: the other radios ran; the run fails with it now.
+        // A failure the CFG bypassed: the other radios ran; the run fails with it now. Reported
+        // here, so the run ends by the result code, which the run export reports no more.
         handle.ReportErrorStatus(outcome.errorStatus);
         if (outcome.lastStatusCode != 0) {
             handle.ReportStatusCode(
                 static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(outcome.lastStatusCode));
         }
-        throw outcome.errorStatus;
+        throw static_cast<E_QUORCalibrationLibrary_RESULT>(outcome.failed);
     }
-    airplane.Leave();
+    if (airplane) {
+        LeaveAirplaneMode(handle);
+    }
     return 0;
 }
 
 namespace {
 
 // A WiFi calibration: WiFi opened and probed, the item of the chip's command set run, WiFi
-// closed after it on every way out (the power calibration item reopens it after calibrating).
+// closed after it (the power calibration item reopens it after calibrating). A probe that
+// failed with its error status has reported it; the older command set's item runs then.
 int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalFlow& flow) {
     const uint32_t id = handle.GetHandleId();
     const int handleId = static_cast<int>(id);
     const bool enabled = handle.GetStartConfig().Flag(flow.flag);
-    Log(id, "%s(): %s = %d", flow.name, flow.flagName, enabled ? 1 : 0);
+    Log(id, flow.flagLine, flow.name, enabled ? 1 : 0);
     if (!enabled)
         return 0;
     CQuorInfoStatus info(kInfoStart, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
                          nullptr);
     handle.ReportErrorStatus(info);
-    AirplaneModeGuard airplane(handle, EnterAirplaneModeIfConfigured(handle));
+    // Switched off again only on the passing way: a failed calibration leaves the phone in
+    // airplane mode.
+    const bool airplane = EnterAirplaneModeIfConfigured(handle);
     CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_TRADITIONAL, RAT_INDEX_WIFI,
                             nullptr);
     const QUOR_RESULT opened = ReturnedCalls().SP_QUOR_WIFI_OPEN_r(handleId, kWifiOpenTimeoutMs);
     if (opened != 0) {
-        RefuseFlow(handle, status, flow.name, 4001,
-                   ErrorDetailCommand("SP_QUOR_WIFI_OPEN_r", static_cast<int>(opened)));
+        FailWifiCommand(handle, flow.name, 4001, "WiFi open failed(%d):%s", "SP_QUOR_WIFI_OPEN_r",
+                        opened);
     }
     const auto close = [&] {
-        // Only logged: what the run reports is the calibration's outcome.
+        // Only logged: what the run reports is the calibration's failure.
         const QUOR_RESULT closed =
             ReturnedCalls().SP_QUOR_WIFI_CLOSE_r(handleId, kWifiCloseTimeoutMs);
         Log(id, "mr = SP_QUOR_WIFI_CLOSE_r() = %d", static_cast<int>(closed));
@@ -502,11 +555,17 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
     facts.wlanCalType = flow.wlanCalType;
     try {
         facts.rvx = ProbeWifiChip(handle);
-    } catch (...) {
+    } catch (const CQuorErrorStatus&) {
+        // Reported by the probe; the older command set's calibration runs.
+        facts.rvx = false;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
         close();
         throw;
+    } catch (...) {
+        close();
+        throw E_QUORCalibrationLibrary_RESULT_FAIL;
     }
-    Log(id, "WLAN_Cal_Type = %d", flow.wlanCalType);
+    Log(id, "WLAN_Cal_Type = %u", static_cast<unsigned int>(flow.wlanCalType));
     const WifiCalRow* row = nullptr;
     for (const WifiCalRow& candidate : RowsOf(kWifiCalRows)) {
         if (candidate.itemFlag == static_cast<int>(flow.flag) && candidate.applies(facts)) {
@@ -519,12 +578,12 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
         RefuseClassNotBuilt(handle, status, flow.name,
                             row != nullptr ? row->itemClass : "CWifiCalClass");
     }
-    Log(id, "Run %s %s", facts.rvx ? "WIFICORMRVX" : "WIFIBEXOQUOR", flow.itemLine);
+    Log(id, "%s", facts.rvx ? flow.rvxItemLine : flow.olderItemLine);
     const std::unique_ptr<IWcnInterface> item = row->make(handle, facts);
     const uint32_t result = item->Run();
     Log(id, "QuorCalLibRes = wifiCal->Run() = %u", result);
-    close();
     if (result != 0) {
+        close();
         ConnectivityOutcome& outcome = handle.GetConnectivityOutcome();
         handle.ReportErrorStatus(outcome.errorStatus);
         if (outcome.lastStatusCode != 0)
@@ -534,7 +593,9 @@ int32_t RunWifiCalibration(QUORCalibrationLibrary_HANDLE& handle, const WifiCalF
     Log(id, "%s", flow.passLine);
     info.SetInfo(kInfoSuccess, nullptr);
     handle.ReportErrorStatus(info);
-    airplane.Leave();
+    CloseWifi(handle, flow.name);
+    if (airplane)
+        LeaveAirplaneMode(handle);
     if (flow.pullsNvramFile)
         PullWifiNvramFileIfConfigured(handle);
     return 0;

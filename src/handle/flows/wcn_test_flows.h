@@ -12,12 +12,20 @@
 
 namespace QUORCalibrationLibrary {
 
+// The run result a connectivity flow throws when it has reported its failure itself: the run
+// export ends the run with 1 and reports nothing more.
+enum E_QUORCalibrationLibrary_RESULT : int32_t {
+    E_QUORCalibrationLibrary_RESULT_PASS = 0,
+    E_QUORCalibrationLibrary_RESULT_FAIL = 1,
+};
+
 class QUORCalibrationLibrary_HANDLE;
 
 using WcnNsftRow = ItemRow<int, ItemRunner>;
 ItemRows<WcnNsftRow> WcnNsftRows();
 
-// 0 when every enabled radio passed (or none is enabled); a failure is thrown.
+// 0 when every enabled radio passed (or none is enabled); a failure is thrown: a failure the
+// CFG bypassed as the result code, after the stored error status was reported.
 int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle);
 
 // The Bluetooth calibrations, each from its own start flag (crystal trim, power calibration):
@@ -29,8 +37,8 @@ int32_t RunBtCrystalTrim(QUORCalibrationLibrary_HANDLE& handle);
 int32_t RunBtPowerCal(QUORCalibrationLibrary_HANDLE& handle);
 
 // The WiFi calibrations, each from its own start flag (crystal trim, power calibration): 0
-// when the flag is off or the calibration passed; a chip whose command set has no calibration
-// item here refuses with 4004.
+// when the flag is off or the calibration passed; a failed close after the pass fails with
+// 4001; a chip whose command set has no calibration item here refuses with 4004.
 int32_t RunWifiCrystalTrim(QUORCalibrationLibrary_HANDLE& handle);
 int32_t RunWifiPowerCal(QUORCalibrationLibrary_HANDLE& handle);
 

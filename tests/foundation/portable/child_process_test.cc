@@ -4,15 +4,19 @@
 
 #include "foundation/portable/child_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundation/portable/file_system.h"
 
@@ -72,6 +76,44 @@ TEST_F(ChildProcessTest, AProgramThatDoesNotEndIsKilledAtItsTimeOut) {
     EXPECT_EQ(outcome.exitCode, -1);
     EXPECT_GE(waited, std::chrono::milliseconds(200));
     EXPECT_LT(waited, std::chrono::seconds(10));
+}
+
+// A program that writes more than a pipe holds still ends (its output is read as it comes);
+// the beginning of what it wrote, standard error too, comes back.
+TEST_F(ChildProcessTest, TheOutputIsDrainedAndItsBeginningKept) {
+    const ChildProcessOutcome many = RunChildProcess("/usr/bin/seq", {"1", "200000"}, 10000);
+    EXPECT_TRUE(many.started);
+    EXPECT_FALSE(many.timedOut);
+    EXPECT_EQ(many.exitCode, 0);
+    EXPECT_EQ(many.output.size(), kKeptOutputBytes);
+    EXPECT_EQ(many.output.substr(0, 8), "1\n2\n3\n4\n");
+
+    const ChildProcessOutcome refused =
+        RunChildProcess("/usr/bin/ls", {(folder_ / "nothing here").string()}, 5000);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.output.find("nothing here"), std::string::npos) << refused.output;
+}
+
+// With no file descriptor left for the output's pipe nothing is started, and the caller is
+// told why.
+TEST_F(ChildProcessTest, WithoutAPipeNothingIsStarted) {
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &previous), 0);
+    int highest = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        highest = std::max(highest, std::atoi(entry.path().filename().c_str()));
+    rlimit tight = previous;
+    tight.rlim_cur = static_cast<rlim_t>(highest) + 8;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> taken;  // every descriptor left, taken
+    for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;)
+        taken.push_back(fd);
+    const ChildProcessOutcome outcome = RunChildProcess("/usr/bin/true", {}, 5000);
+    for (int fd : taken)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &previous);
+    EXPECT_TRUE(outcome.noPipe);
+    EXPECT_FALSE(outcome.started);
 }
 
 TEST_F(ChildProcessTest, AMissingProgramIsNotStarted) {

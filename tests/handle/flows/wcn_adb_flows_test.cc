@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "foundation/portable/child_process.h"
 #include "foundation/portable/operator_message.h"
+#include "foundation/portable/platform_time.h"
 #include "foundation/portable/text_conversion.h"
 #include "foundation/status/error_detail.h"
 #include "handle/flows/adb_commands.h"
@@ -40,6 +43,10 @@ using wcn_flow_testing::kAirplaneOn;
 using wcn_flow_testing::kBroadcast;
 
 std::vector<std::string> g_messages;
+std::vector<uint32_t> g_pauses;
+void KeepPause(uint32_t milliseconds) {
+    g_pauses.push_back(milliseconds);
+}
 void KeepMessage(const std::string& text, const std::string& caption) {
     g_messages.push_back(caption + ": " + text);
 }
@@ -89,6 +96,10 @@ class WcnAdbFlowTest : public wcn_flow_testing::WcnFlowTest {
         std::ifstream(path) >> text;
         return text;
     }
+    static std::string ReadAll(const std::string& path) {
+        std::ifstream file(path);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
     int32_t PowerCal() { return RunFlow(&RunWifiPowerCal); }
 
     OperatorMessageSink previousSink_ = nullptr;
@@ -102,20 +113,29 @@ TEST(WcnAdbRowsTest, EveryRowReadsItsDefault) {
 
 // The power calibration with both switches on: airplane mode on, the item, airplane mode off,
 // then root and the pull into the result folder under a name of the DUT's own; the file is named
-// after the calibration result and holds what the phone's file holds; the phone's FEM byte is the
-// truth's.
+// after the calibration result and holds what the phone's file holds: the FEM byte of nominal
+// gain the calibration wrote (the truth's 8, where the phone held 10). Each command is followed
+// by its 500 ms pause.
 TEST_F(WcnAdbFlowTest, ThePowerCalibrationRunsInAirplaneModeAndKeepsTheNvramFile) {
     UseCfg(PowerCalCfg(kBothOn));
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
-    ASSERT_EQ(PowerCal(), 0) << detail_;
+    g_pauses.clear();
+    const PauseHandler previous = SetPauseHandler(&KeepPause);
+    const int32_t result = PowerCal();
+    SetPauseHandler(previous);
+    ASSERT_EQ(result, 0) << detail_;
 
     EXPECT_EQ(AdbCalls(),
               (std::vector<std::string>{
                   kAirplaneOn, kBroadcast, kAirplaneOff, kBroadcast, "root",
                   "pull\t/mnt/vendor/nvdata/APCFG/APRDEB/WIFI\t" + results_ + "/unit7_WIFI.pull"}));
     EXPECT_EQ(Airplane(), "0");
-    EXPECT_EQ(Read(results_ + "/unit7_WIFI"), "WIFI");
+    const std::string pulled = ReadAll(results_ + "/unit7_WIFI");
+    EXPECT_NE(pulled.find("[WIFI NVRAM]"), std::string::npos) << pulled;
+    EXPECT_NE(pulled.find("FemNv.0 = 8\n"), std::string::npos) << pulled;
+    EXPECT_NE(pulled.find("FemNv.1 = 20\n"), std::string::npos) << pulled;
     EXPECT_FALSE(fs::exists(results_ + "/unit7_WIFI.pull"));
+    EXPECT_EQ(std::count(g_pauses.begin(), g_pauses.end(), 500u), 6);
     EXPECT_EQ(LinesWith("Rename sucess").size(), 1u);
     EXPECT_EQ(wcn::ReadFemNv(Id(), kFem24), 8);
     EXPECT_EQ(LinesWith("MAXThreadnumbers = 1,ADB = " + adb_ +
@@ -135,7 +155,7 @@ TEST_F(WcnAdbFlowTest, AnNvramFileOfTheNameAlreadyStaysAndTheFlowPasses) {
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
     ASSERT_EQ(PowerCal(), 0) << detail_;
     EXPECT_EQ(Read(results_ + "/unit7_WIFI"), "earlier");
-    EXPECT_EQ(Read(results_ + "/unit7_WIFI.pull"), "WIFI");
+    EXPECT_EQ(Read(results_ + "/unit7_WIFI.pull"), "[WIFI");
     EXPECT_EQ(LinesWith("Rename fail ").size(), 1u);
 }
 
@@ -197,23 +217,22 @@ TEST_F(WcnAdbFlowTest, AnAdbCommandThatFailsEndsTheFlowWith4001) {
     EXPECT_EQ(Airplane(), "0");
 }
 
-// A failing item keeps its own error, and the phone leaves airplane mode all the same.
-TEST_F(WcnAdbFlowTest, AFailingItemKeepsItsErrorAndAirplaneModeIsSwitchedOff) {
+// A failing item keeps its own error, and the phone stays in airplane mode.
+TEST_F(WcnAdbFlowTest, AFailingItemKeepsItsErrorAndLeavesThePhoneInAirplaneMode) {
     UseCfg(PowerCalCfg(kBothOn));
     handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
     wcn::Knobs knobs;
     knobs.wifiZeroReading = 1;
     wcn::SetKnobs(Id(), knobs);
     EXPECT_EQ(PowerCal(), 4000);
-    EXPECT_EQ(AdbCalls(),
-              (std::vector<std::string>{kAirplaneOn, kBroadcast, kAirplaneOff, kBroadcast}));
-    EXPECT_EQ(Airplane(), "0");
+    EXPECT_EQ(AdbCalls(), (std::vector<std::string>{kAirplaneOn, kBroadcast}));
+    EXPECT_EQ(Airplane(), "1");
     EXPECT_FALSE(fs::exists(results_ + "/unit7_WIFI.pull"));
 }
 
 // The connectivity test with no radio enabled touches nothing; a calibration that fails before
-// its item runs still leaves airplane mode.
-TEST_F(WcnAdbFlowTest, NoRadioSwitchesNothingAndAFailedCalibrationLeavesAirplaneMode) {
+// its item runs leaves the phone in airplane mode.
+TEST_F(WcnAdbFlowTest, NoRadioSwitchesNothingAndAFailedCalibrationStaysInAirplaneMode) {
     UseCfg(kBothOn);
     EXPECT_EQ(RunFlow(&RunWcnTest), 0);
     EXPECT_TRUE(AdbCalls().empty());
@@ -225,8 +244,125 @@ TEST_F(WcnAdbFlowTest, NoRadioSwitchesNothingAndAFailedCalibrationLeavesAirplane
     spec.times = 0;
     quorsim::failures::Inject(spec);
     EXPECT_NE(RunFlow(&RunBtPowerCal), 0);
-    EXPECT_EQ(AdbCalls(),
-              (std::vector<std::string>{kAirplaneOn, kBroadcast, kAirplaneOff, kBroadcast}));
+    EXPECT_EQ(AdbCalls(), (std::vector<std::string>{kAirplaneOn, kBroadcast}));
+    EXPECT_EQ(Airplane(), "1");
+}
+
+// A host with four phones attached: ADB refuses every command that names no device, and the
+// flows name none (they address the one phone ADB sees), so the DUT fails before its item with
+// a 4001 that says so; no phone's airplane mode changes. With ANDROID_SERIAL naming the DUT's
+// phone the same host reaches it.
+TEST_F(WcnAdbFlowTest, AHostWithSeveralPhonesFailsTheDutWithTheReasonAndAddressesNone) {
+    Attach({0, 1, 2, Id()});
+    UseCfg(PowerCalCfg(kBothOn));
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
+    EXPECT_EQ(PowerCal(), 4001);
+    EXPECT_EQ(detail_, kSeveralDevicesDetail);
+    EXPECT_NE(detail_.find("more than one device"), std::string::npos);
+    EXPECT_NE(detail_.find("the one phone ADB sees"), std::string::npos);
+    EXPECT_EQ(AdbCalls(), (std::vector<std::string>{kAirplaneOn}));
+    for (int phone : {0, 1, 2, Id()})
+        EXPECT_EQ(Airplane(phone), "never set") << phone;
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_OPEN_r"), 0u);
+    EXPECT_EQ(wcn::ReadFemNv(Id(), kFem24), 10);
+
+    // The connectivity test fails the same way, before any radio.
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 0);
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_NSFT, 1);
+    EXPECT_EQ(RunFlow(&RunWcnTest), 4001);
+    EXPECT_EQ(detail_, kSeveralDevicesDetail);
+    EXPECT_EQ(Sent("SP_QUOR_WIFI_OPEN_r"), 0u);
+
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_NSFT, 0);
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
+    setenv("ANDROID_SERIAL", ("quorsim-" + std::to_string(Id())).c_str(), 1);
+    const int32_t named = PowerCal();
+    unsetenv("ANDROID_SERIAL");
+    EXPECT_EQ(named, 0) << detail_;
+    EXPECT_EQ(Airplane(), "0");
+    for (int phone : {0, 1, 2})
+        EXPECT_EQ(Airplane(phone), "never set") << phone;
+    EXPECT_NE(ReadAll(results_ + "/unit7_WIFI").find("FemNv.0 = 8\n"), std::string::npos);
+}
+
+// A passing calibration reports its pass before WiFi is closed; a close the phone refuses then
+// fails the flow with 4001 naming the command, under the WiFi test's item text; the phone stays
+// in airplane mode and no file is pulled.
+TEST_F(WcnAdbFlowTest, ARefusedCloseAfterAPassingCalibrationFailsTheFlow) {
+    UseCfg(PowerCalCfg(kBothOn));
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
+    ASSERT_EQ(PowerCal(), 0) << detail_;
+    const unsigned int closes = static_cast<unsigned int>(Sent("SP_QUOR_WIFI_CLOSE_r"));
+    ASSERT_GE(closes, 1u);
+
+    fs::remove(results_ + "/unit7_WIFI");
+    fs::remove(adb_ + "/adb_calls.log");
+    wcn::WriteFemNv(Id(), kFem24, 10);
+    ClearSeen();
+    quorsim::FailureSpec close;
+    close.function = "SP_QUOR_WIFI_CLOSE_r";
+    close.nthCall = closes;  // the flow's own, after the item's
+    close.handle = Id();
+    close.result = 9;
+    quorsim::failures::Inject(close);
+    EXPECT_EQ(PowerCal(), 4001);
+    EXPECT_EQ(detail_, ErrorDetailCommand("SP_QUOR_WIFI_CLOSE_r", 9));
+    EXPECT_FALSE(resultCode_);
+    const auto at = [](const std::string& part) {
+        for (size_t i = 0; i < driver_testing::g_lines.size(); ++i)
+            if (driver_testing::g_lines[i].find(part) != std::string::npos)
+                return i;
+        return driver_testing::g_lines.size();
+    };
+    EXPECT_LT(at("WIFI PowerCal PASS"), at("WiFi close failed(9):"));
+    EXPECT_LT(at("WiFi close failed(9):"), driver_testing::g_lines.size());
+    EXPECT_EQ(LinesWith("SP_QUOR_WIFI_CLOSE_r, ReturnCode:9").size(), 1u);
+    bool reported = false;
+    for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses)
+        if (status.code == 4001)
+            reported = status.item == "WIFI NSFT Traditional";
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(wcn::ReadFemNv(Id(), kFem24), 8);
+    EXPECT_EQ(AdbCalls(), (std::vector<std::string>{kAirplaneOn, kBroadcast}));
+    EXPECT_EQ(Airplane(), "1");
+    EXPECT_FALSE(fs::exists(results_ + "/unit7_WIFI"));
+}
+
+// A WiFi calibration whose chip-version query fails reports that failure and goes on with the
+// older command set's calibration; one whose WiFi does not open fails with 4001 under the
+// WiFi test's item text.
+TEST_F(WcnAdbFlowTest, AFailedChipQueryFallsBackToTheOlderSetAndAFailedOpenFails) {
+    UseCfg(PowerCalCfg(""));
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_CAL, 1);
+    quorsim::FailureSpec chip;
+    chip.function = "SP_QUOR_WiFi_GetChipVersion_r";
+    chip.handle = Id();
+    quorsim::failures::Inject(chip);
+    ASSERT_EQ(PowerCal(), 0) << detail_;
+    EXPECT_EQ(LinesWith("WiFi get chip version failed(1):").size(), 1u);
+    EXPECT_EQ(LinesWith("Run WIFIBEXOQUOR Power Calibration").size(), 1u);
+    EXPECT_EQ(LinesWith("WIFI PowerCal PASS").size(), 1u);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    bool chipReported = false;
+    for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses)
+        chipReported = chipReported ||
+                       (status.code == 4004 && status.item == "WIFI NSFT Traditional" &&
+                        status.detail.find("SP_QUOR_WiFi_GetChipVersion_r") != std::string::npos);
+    EXPECT_TRUE(chipReported);
+    EXPECT_EQ(wcn::ReadFemNv(Id(), kFem24), 8);
+
+    ClearSeen();
+    quorsim::FailureSpec open;
+    open.function = "SP_QUOR_WIFI_OPEN_r";
+    open.handle = Id();
+    open.result = 5;
+    quorsim::failures::Inject(open);
+    EXPECT_EQ(PowerCal(), 4001);
+    EXPECT_EQ(detail_, ErrorDetailCommand("SP_QUOR_WIFI_OPEN_r", 5));
+    EXPECT_EQ(LinesWith("WiFi open failed(5):").size(), 1u);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 4001u);
+    EXPECT_EQ(driver_testing::g_statuses.back().item, "WIFI NSFT Traditional");
 }
 
 }  // namespace

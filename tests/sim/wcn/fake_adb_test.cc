@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,12 +78,11 @@ class FakeAdbTest : public ::testing::Test {
 
 TEST_F(FakeAdbTest, RecordsItsArgumentsAndKeepsTheAirplaneMode) {
     EXPECT_EQ(Run({"shell", "settings", "put", "global", "airplane_mode_on", "1"}).exitCode, 0);
-    EXPECT_EQ(Read("airplane_mode"), "1");
-    EXPECT_EQ(Run({"shell", "am", "broadcast", "-a", "android.intent.action.AIRPLANE_MODE"})
-                  .exitCode,
-              0);
+    EXPECT_EQ(Read("quorsim-0/airplane_mode"), "1");
+    EXPECT_EQ(
+        Run({"shell", "am", "broadcast", "-a", "android.intent.action.AIRPLANE_MODE"}).exitCode, 0);
     EXPECT_EQ(Run({"shell", "settings", "put", "global", "airplane_mode_on", "0"}).exitCode, 0);
-    EXPECT_EQ(Read("airplane_mode"), "0");
+    EXPECT_EQ(Read("quorsim-0/airplane_mode"), "0");
     EXPECT_EQ(Read("adb_calls.log"),
               "shell\tsettings\tput\tglobal\tairplane_mode_on\t1\n"
               "shell\tam\tbroadcast\t-a\tandroid.intent.action.AIRPLANE_MODE\n"
@@ -102,17 +102,54 @@ TEST_F(FakeAdbTest, PullWritesTheRequestedFile) {
 }
 
 TEST_F(FakeAdbTest, Knobs) {
-    Knobs("AdbExitCode=3\n");
+    Knobs("[WCN 0]\nAdbExitCode=3\n");
     EXPECT_EQ(Run({"shell", "settings", "put", "global", "airplane_mode_on", "1"}).exitCode, 3);
-    Knobs("AdbMissingFile=1\n");
+    Knobs("[WCN 0]\nAdbMissingFile=1\n");
     const std::string target = (m_folder / "missing").string();
     EXPECT_NE(Run({"pull", "/mnt/vendor/nvdata/APCFG/APRDEB/WIFI", target}).exitCode, 0);
     EXPECT_FALSE(fs::exists(target));
-    Knobs("AdbHang=1\n");
+    Knobs("[WCN 0]\nAdbHang=1\n");
     const Outcome hung = Run({"devices"}, 300);
     EXPECT_FALSE(hung.ended);
     // Every run is recorded, the hung one too.
     EXPECT_EQ(Read("adb_calls.log").find("devices"), Read("adb_calls.log").size() - 8);
+}
+
+// With several phones attached a command that names none is refused as the real program
+// refuses it; "-s" and ANDROID_SERIAL name one, and each phone keeps its own state and faults.
+TEST_F(FakeAdbTest, SeveralAttachedPhonesNeedASerialAndKeepTheirOwnState) {
+    Knobs(
+        "[WCN 0]\nAdbAttached = 1\n[WCN 2]\nAdbAttached = 1\nAdbExitCode = 4\n"
+        "[WCN 3]\nAdbExitCode = 5\n");
+    const std::vector<std::string> on = {"shell",  "settings",         "put",
+                                         "global", "airplane_mode_on", "1"};
+    EXPECT_EQ(Run(on).exitCode, 1);
+    EXPECT_FALSE(fs::exists(m_folder / "quorsim-0" / "airplane_mode"));
+    std::vector<std::string> named = {"-s", "quorsim-0"};
+    named.insert(named.end(), on.begin(), on.end());
+    EXPECT_EQ(Run(named).exitCode, 0);
+    EXPECT_EQ(Read("quorsim-0/airplane_mode"), "1");
+    EXPECT_FALSE(fs::exists(m_folder / "quorsim-2" / "airplane_mode"));
+    // Phone 2's fault is its own; phone 3 is not attached.
+    named[1] = "quorsim-2";
+    EXPECT_EQ(Run(named).exitCode, 4);
+    named[1] = "quorsim-3";
+    EXPECT_EQ(Run(named).exitCode, 1);
+    setenv("ANDROID_SERIAL", "quorsim-2", 1);
+    const Outcome byVariable = Run({"shell", "settings", "put", "global", "airplane_mode_on", "0"});
+    unsetenv("ANDROID_SERIAL");
+    EXPECT_EQ(byVariable.exitCode, 4);
+    EXPECT_EQ(Read("quorsim-2/airplane_mode"), "0");
+    EXPECT_EQ(Read("quorsim-0/airplane_mode"), "1");
+}
+
+// A pull hands over the phone's file as the bench keeps it in the device's folder.
+TEST_F(FakeAdbTest, PullHandsOverThePhonesOwnFile) {
+    fs::create_directories(m_folder / "quorsim-0");
+    std::ofstream(m_folder / "quorsim-0" / "WIFI") << "[WIFI NVRAM]\nFemNv.0 = 8\n";
+    const std::string target = (m_folder / "copy").string();
+    EXPECT_EQ(Run({"pull", "/mnt/vendor/nvdata/APCFG/APRDEB/WIFI", target}).exitCode, 0);
+    EXPECT_EQ(Read("copy"), "[WIFI NVRAM]\nFemNv.0 = 8\n");
 }
 
 }  // namespace
