@@ -356,6 +356,29 @@ class GenerationHandle : public QUORCalibrationLibrary_HANDLE {
     uint8_t m_generation;
 };
 
+// Every generation up to 5, no modem (0) among them, names the offsets by band, CA route and
+// bandwidth position.
+TEST_F(AdjustedTxPowerAgentTest, GenerationsUpToFiveReadTheCaRouteKeys) {
+    for (const uint8_t generation : {uint8_t{0}, uint8_t{1}, uint8_t{4}, uint8_t{5}}) {
+        SCOPED_TRACE(static_cast<int>(generation));
+        GenerationHandle handle(generation);
+        mmrf_testing::UseCfgText(&handle, folder_,
+                                 "[LTE TPC table]\n"
+                                 "BAND7_BW1_TPC_WANTED_P_OFFSET=0.75\n"
+                                 "BAND7_Route_CA1_BW1_TPC_WANTED_P_OFFSET=-1.25\n"
+                                 "BAND7_TPC_WANTED_P_OFFSET=3.0\n");
+        CQuorErrorStatus status;
+        CMmrfAdjustedTxPowerAgent agent(&handle, id_, 0, &status);
+        WantedPowerOffsetMap offsets;
+        agent.ParseWantedPowerOffset({{7, {40, 41, 42}}}, {10, 20}, offsets);
+        EXPECT_DOUBLE_EQ(offsets.at(20).at(40), 0.75);
+        EXPECT_DOUBLE_EQ(offsets.at(20).at(42), -1.25);
+        // No key: 0.0, never the band-wide value of the later generations.
+        EXPECT_DOUBLE_EQ(offsets.at(20).at(41), 0.0);
+        EXPECT_DOUBLE_EQ(offsets.at(10).at(40), 0.0);
+    }
+}
+
 TEST_F(AdjustedTxPowerAgentTest, GenerationsBeyondSevenAreRefusedWith4004) {
     static const std::string kWarning =
         "[Warning] QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::ParseWantedPowerOffset() "
