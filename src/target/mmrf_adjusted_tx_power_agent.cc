@@ -579,8 +579,6 @@ void CMmrfAdjustedTxPowerAgent::ParseWantedPowerOffset(
                     if (!cidsRead) {
                         if (!TxVerifyIndexCids(generation, &cids)) {
                             m_status->SetError(4004, "");
-                            LogError(m_handleId, "%s() %s", kName.c_str(),
-                                     m_status->GetStatusText());
                             throw *m_status;
                         }
                         cidsRead = true;
@@ -599,11 +597,13 @@ void CMmrfAdjustedTxPowerAgent::ParseWantedPowerOffset(
                                          ? cfg->ReadFloat(kSection, key.c_str(), bandDefault)
                                          : bandDefault;
                 } else {
+                    // The warning is the only line: the caller reports the thrown status.
                     LogWarning(m_handleId,
                                "%s() Target may not support parse wanted power offset from cfg "
                                "file.",
                                kName.c_str());
-                    Fail(4004, "Modem gen does not support wanted power offset", kName.c_str());
+                    m_status->SetError(4004, "Modem gen does not support wanted power offset");
+                    throw *m_status;
                 }
             }
         }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "quorsim/capability_records.h"
 #include "target/capability_tests.h"
 #include "target/mmrf_capability_agent.h"
 #include "target_test_support.h"
@@ -88,6 +89,53 @@ TEST_F(CapabilityTests, ZeroBlockAnswersFalseButMultiPort) {
     EXPECT_FALSE(IsGsmCloadCalSupported(h));
     EXPECT_FALSE(IsEtDpdCapabilityPresent(h));
     EXPECT_TRUE(IsMultiPortRequired(h));
+}
+
+// ET or DPD of either RAT from its first version on: LTE et_module_support (item 6) and
+// lte_dpd_support (14) from version 7, NR dpd_support_info (5) and et_support_info (6) from
+// version 4. A word without its valid bit, or the item beside one, is no such capability.
+TEST_F(CapabilityTests, EtDpdCapabilityNeedsItsItemAtItsFirstVersion) {
+    struct Case {
+        const char* name;
+        bool nr;
+        size_t item;
+        uint32_t word;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"LTE ET 7", false, 6, quorsim::capability::Capable(7), true},
+        {"LTE ET 6", false, 6, quorsim::capability::Capable(6), false},
+        {"LTE ET not valid", false, 6, 63u << 2, false},
+        {"LTE DPD 7", false, 14, quorsim::capability::Capable(7), true},
+        {"LTE DPD 6", false, 14, quorsim::capability::Capable(6), false},
+        {"LTE item 5", false, 5, quorsim::capability::Capable(63), false},
+        {"LTE item 7", false, 7, quorsim::capability::Capable(63), false},
+        {"LTE item 13", false, 13, quorsim::capability::Capable(63), false},
+        {"LTE item 15", false, 15, quorsim::capability::Capable(63), false},
+        {"NR DPD 4", true, 5, quorsim::capability::Capable(4), true},
+        {"NR DPD 3", true, 5, quorsim::capability::Capable(3), false},
+        {"NR ET 4", true, 6, quorsim::capability::Capable(4), true},
+        {"NR ET 3", true, 6, quorsim::capability::Capable(3), false},
+        {"NR ET not valid", true, 6, 63u << 2, false},
+        {"NR item 4", true, 4, quorsim::capability::Capable(63), false},
+        {"NR item 7", true, 7, quorsim::capability::Capable(63), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        for (const size_t item : {5, 6, 7, 13, 14, 15}) {
+            quorsim::capability::SetLteCalibrationItem(Id(), item, 0);
+        }
+        if (c.nr) {
+            quorsim::capability::NrPhone phone;
+            phone.calibrationItems[c.item] = c.word;
+            quorsim::capability::Describe(Id(), phone);
+        } else {
+            quorsim::capability::SetLteCalibrationItem(Id(), c.item, c.word);
+        }
+        EXPECT_EQ(IsEtDpdCapabilityPresent(*handle_), c.expected);
+    }
 }
 
 TEST_F(CapabilityTests, AfcVersionSitsInBitsTwoToNine) {

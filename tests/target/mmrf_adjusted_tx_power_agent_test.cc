@@ -345,6 +345,75 @@ TEST_F(AdjustedTxPowerAgentTest, WantedPowerOffsetsUpToGenerationFiveUseCaRouteK
     EXPECT_TRUE(untouched.empty());
 }
 
+// A handle whose modem is of a generation the CFG keys do not cover (the library's own
+// handle reports 0 to 7 only).
+class GenerationHandle : public QUORCalibrationLibrary_HANDLE {
+  public:
+    explicit GenerationHandle(uint8_t generation) : m_generation(generation) {}
+    uint8_t GetModemGenerationByCapability() override { return m_generation; }
+
+  private:
+    uint8_t m_generation;
+};
+
+// Every generation up to 5, no modem (0) among them, names the offsets by band, CA route and
+// bandwidth position.
+TEST_F(AdjustedTxPowerAgentTest, GenerationsUpToFiveReadTheCaRouteKeys) {
+    for (const uint8_t generation : {uint8_t{0}, uint8_t{1}, uint8_t{4}, uint8_t{5}}) {
+        SCOPED_TRACE(static_cast<int>(generation));
+        GenerationHandle handle(generation);
+        mmrf_testing::UseCfgText(&handle, folder_,
+                                 "[LTE TPC table]\n"
+                                 "BAND7_BW1_TPC_WANTED_P_OFFSET=0.75\n"
+                                 "BAND7_Route_CA1_BW1_TPC_WANTED_P_OFFSET=-1.25\n"
+                                 "BAND7_TPC_WANTED_P_OFFSET=3.0\n");
+        CQuorErrorStatus status;
+        CMmrfAdjustedTxPowerAgent agent(&handle, id_, 0, &status);
+        WantedPowerOffsetMap offsets;
+        agent.ParseWantedPowerOffset({{7, {40, 41, 42}}}, {10, 20}, offsets);
+        EXPECT_DOUBLE_EQ(offsets.at(20).at(40), 0.75);
+        EXPECT_DOUBLE_EQ(offsets.at(20).at(42), -1.25);
+        // No key: 0.0, never the band-wide value of the later generations.
+        EXPECT_DOUBLE_EQ(offsets.at(20).at(41), 0.0);
+        EXPECT_DOUBLE_EQ(offsets.at(10).at(40), 0.0);
+    }
+}
+
+TEST_F(AdjustedTxPowerAgentTest, GenerationsBeyondSevenAreRefusedWith4004) {
+    static const std::string kWarning =
+        "[Warning] QUORCalibrationLibrary::CMmrfAdjustedTxPowerAgent::ParseWantedPowerOffset() "
+        "Target may not support parse wanted power offset from cfg file.";
+    for (const uint8_t generation : {uint8_t{8}, uint8_t{90}, uint8_t{255}}) {
+        SCOPED_TRACE(static_cast<int>(generation));
+        mmrf_testing::g_lines.clear();
+        GenerationHandle handle(generation);
+        CQuorErrorStatus status;
+        CMmrfAdjustedTxPowerAgent agent(&handle, id_, 0, &status);
+        WantedPowerOffsetMap offsets;
+        offsets[7][99] = 4.0;
+
+        // Nothing to read is no error, whatever the generation.
+        EXPECT_NO_THROW(agent.ParseWantedPowerOffset({{1, {10}}}, {}, offsets));
+        EXPECT_NO_THROW(agent.ParseWantedPowerOffset({{0, {10, 11}}, {2, {}}}, {0, 1}, offsets));
+        EXPECT_EQ(LinesWith("Target may not support"), 0u);
+
+        try {
+            agent.ParseWantedPowerOffset({{0, {5}}, {3, {20, 21}}}, {2}, offsets);
+            ADD_FAILURE() << "an unsupported generation must throw";
+        } catch (const CQuorErrorStatus& caught) {
+            EXPECT_EQ(caught.GetCode(), 4004);
+            EXPECT_STREQ(caught.GetDetail(), "Modem gen does not support wanted power offset");
+        }
+        // One warning, and no line of its own for the error: the caller reports it.
+        ASSERT_EQ(LinesWith("Target may not support"), 1u);
+        EXPECT_EQ(LinesWith(kWarning), 1u);
+        EXPECT_EQ(LinesWith("Modem gen does not support"), 0u);
+        // What the caller had stored stays; nothing was stored for the refused route.
+        EXPECT_DOUBLE_EQ(offsets.at(7).at(99), 4.0);
+        EXPECT_EQ(offsets[2].count(20), 0u);
+    }
+}
+
 // The handle keeps a known modem generation for the library's life, so each generation gets
 // a handle id of its own.
 class DynamicPowerAgentTest : public target_testing::DynamicPhoneTest {
@@ -463,6 +532,7 @@ TEST_F(DornPowerAgentTest, AFailedVerifyIndexQueryThrows4004ButEmptyListsReadNot
         ADD_FAILURE() << "a failed verify-index query must throw";
     } catch (const CQuorErrorStatus& caught) {
         EXPECT_EQ(caught.GetCode(), 4004);
+        EXPECT_STREQ(caught.GetDetail(), "");
     }
 }
 

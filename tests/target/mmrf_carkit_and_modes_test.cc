@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "mmrf_test_phone.h"
 #include "target/mmrf_capability_agent.h"
 #include "target/mmrf_carkit_mapping_handle_class.h"
@@ -57,6 +60,64 @@ TEST_F(MmrfCarkitTest, EmptyBypassListWithSingleRxSupportBypassesCarkit254) {
     EXPECT_TRUE(mapping.IsMappingLoaded());
     Phone().mmrf.items[kMmrfItemSupportEnSpecificRouteSingleRx] = 0;
     EXPECT_FALSE(CMmrfCarkitMappingHandleClass(Handle(), RAT_INDEX_NR).IsMappingLoaded());
+}
+
+// A bypass list is read up to 32 numbers, LTE/NR and legacy alike; the single-Rx carkit 254
+// comes on top of them.
+TEST_F(MmrfCarkitTest, BypassListsHoldAtMost32CarkitsPlusTheSingleRxOne) {
+    std::string list;
+    std::set<uint16_t> first32;
+    for (uint16_t carkit = 1; carkit <= 33; ++carkit) {
+        list += std::to_string(carkit) + ",";
+        if (carkit <= 32) {
+            first32.insert(carkit);
+        }
+    }
+    UseCfg("[Bypass Setting]\nBypassCarkitNumber=" + list + "\nBypassCarkitNumber_GSM=" + list +
+           "\n");
+    EXPECT_EQ(CMmrfCarkitMappingHandleClass(Handle(), RAT_INDEX_LTE).GetMappingTable(), first32);
+    EXPECT_EQ(CMmrfCarkitMappingHandleClass(Handle(), RAT_INDEX_GSM).GetMappingTable(), first32);
+    Phone().mmrf.items[kMmrfItemSupportEnSpecificRouteSingleRx] = Capable(0);
+    std::set<uint16_t> withSingleRx = first32;
+    withSingleRx.insert(kCarkitSpecificRouteSingleRx);
+    EXPECT_EQ(CMmrfCarkitMappingHandleClass(Handle(), RAT_INDEX_NR).GetMappingTable(),
+              withSingleRx);
+}
+
+// Each legacy RAT reads its own bypass key.
+TEST_F(MmrfCarkitTest, LegacyRatsReadTheirOwnBypassKeys) {
+    struct Case {
+        uint32_t rat;
+        const char* key;
+    };
+    const Case cases[] = {{RAT_INDEX_GSM, "BypassCarkitNumber_GSM"},
+                          {RAT_INDEX_TDSCDMA, "BypassCarkitNumber_TDSCDMA"},
+                          {RAT_INDEX_C2K, "BypassCarkitNumber_C2K"},
+                          {RAT_INDEX_WCDMA, "BypassCarkitNumber_WCDMA"}};
+    for (const Case& keyed : cases) {
+        SCOPED_TRACE(keyed.key);
+        UseCfg(std::string("[Bypass Setting]\n") + keyed.key + "=5,6\nBypassCarkitNumber=8\n");
+        for (const Case& c : cases) {
+            const std::set<uint16_t> expected =
+                c.rat == keyed.rat ? std::set<uint16_t>{5, 6} : std::set<uint16_t>{};
+            EXPECT_EQ(CMmrfCarkitMappingHandleClass(Handle(), c.rat).GetMappingTable(), expected)
+                << c.key;
+        }
+    }
+}
+
+TEST_F(MmrfCarkitTest, WcdmaBandNineteenSharesBandFivesCarkits) {
+    Phone().carkits.wcdma = {{5, 2, 3, 4}};
+    Phone().wcdma.bandSupport = (1u << 18) | (1u << 4);  // band 19 and band 5, not band 6
+    CMmrfCarkitMappingHandleClass mapping(Handle(), RAT_INDEX_WCDMA);
+    uint8_t carkit = 0;
+    EXPECT_TRUE(mapping.GetLegacyCarkit(19, 1, &carkit));
+    EXPECT_EQ(carkit, 2);
+    EXPECT_FALSE(mapping.GetLegacyCarkit(6, 1, &carkit));
+    EXPECT_FALSE(mapping.GetLegacyCarkit(20, 1, &carkit));
+    EXPECT_EQ(LinesWith("[Use shared band5] WCDMA band:(19) tx carkit:(4) rx carkit:(2) rxd "
+                        "carkit:(3)"),
+              1u);
 }
 
 class MmrfWorldModeTest : public mmrf_testing::MmrfPhoneTest {};

@@ -90,7 +90,25 @@ TEST_F(NsftFeatureTest, ToneOffsetsTakeTheFirstRowThatHoldsTheBandwidth) {
                           Case{lte.get(), 25000, {-7500, -2580, 2580, 7500}},
                           Case{lte.get(), -5, {-525, -180, 180, 525}},
                           Case{nr.get(), 1400, {-1860, -600, 600, 1860}},
-                          Case{nr.get(), 15000, {-5640, -1860, 1860, 5640}}}) {
+                          Case{nr.get(), 15000, {-5640, -1860, 1860, 5640}},
+                          // Every row at its own bandwidth.
+                          Case{lte.get(), 3000, {-1125, -360, 360, 1125}},
+                          Case{lte.get(), 5000, {-1860, -600, 600, 1860}},
+                          Case{lte.get(), 10000, {-3750, -1200, 1200, 3750}},
+                          Case{lte.get(), 15000, {-5640, -1860, 1860, 5640}},
+                          Case{lte.get(), 20000, {-7500, -2580, 2580, 7500}},
+                          // One kHz above a row takes the next one.
+                          Case{lte.get(), 3001, {-1860, -600, 600, 1860}},
+                          Case{lte.get(), 5001, {-3750, -1200, 1200, 3750}},
+                          Case{lte.get(), 10001, {-5640, -1860, 1860, 5640}},
+                          Case{lte.get(), 15001, {-7500, -2580, 2580, 7500}},
+                          Case{nr.get(), 5001, {-3750, -1200, 1200, 3750}},
+                          Case{nr.get(), 15001, {-7500, -2580, 2580, 7500}},
+                          Case{nr.get(), 5000, {-1860, -600, 600, 1860}},
+                          Case{nr.get(), 10000, {-3750, -1200, 1200, 3750}},
+                          Case{nr.get(), 10001, {-5640, -1860, 1860, 5640}},
+                          Case{nr.get(), 20000, {-7500, -2580, 2580, 7500}},
+                          Case{nr.get(), 100000, {-7500, -2580, 2580, 7500}}}) {
         std::vector<int> offsets = {1};
         EXPECT_TRUE(c.manager->Rx4ToneSens()->GetToneOffsets(c.khz, offsets)) << c.khz;
         std::vector<int> expected = {1};

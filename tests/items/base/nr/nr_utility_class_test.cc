@@ -99,6 +99,20 @@ TEST(NrUtility, Fr1MaxRbCount) {
     }
 }
 
+// Every cell of the FR1 maximum-RB table (TS 38.101-1 Table 5.3.2-1), 15 kHz above 50 MHz
+// having none.
+TEST(NrUtility, Fr1MaxRbTableCells) {
+    CapturedLog log;
+    const uint8_t mhz[] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100};
+    const uint32_t at15[] = {25, 52, 79, 106, 133, 160, 188, 216, 242, 270};
+    const uint32_t at30[] = {11, 24, 38, 51, 65, 78, 92, 106, 119, 133, 162, 189, 217, 245, 273};
+    for (size_t i = 0; i < sizeof mhz; ++i) {
+        EXPECT_EQ(CNrUtilityClass::GetMaxRbCount(4, mhz[i], 1), at30[i]) << int(mhz[i]);
+        EXPECT_EQ(CNrUtilityClass::GetMaxRbCount(4, mhz[i], 0), i < 10 ? at15[i] : 11u)
+            << int(mhz[i]);
+    }
+}
+
 TEST(NrUtility, Fr2Tables) {
     struct Case {
         uint32_t scs;

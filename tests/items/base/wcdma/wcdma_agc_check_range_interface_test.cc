@@ -75,5 +75,27 @@ TEST_F(WcdmaAgcCheckRange, TwoValuesKeepTheRestOfTheRowForThePathDefaults) {
     }
 }
 
+// Two to fourteen values replace only their own steps: the rest of the row keeps what it
+// held, whatever that was; no value leaves the row alone.
+TEST_F(WcdmaAgcCheckRange, PartialListsKeepTheRowsEarlierValues) {
+    TIniFile& ini = Ini("");
+    struct Case {
+        const char* text;
+        uint32_t replaced;  // steps 0 .. replaced - 1 hold 1, 2, ...; the rest stay 7.0
+    };
+    for (const Case& c :
+         {Case{"1,2", 2}, Case{"1,2,3,4,5,6,7,8,9,10,11,12,13,14", 14}, Case{"", 0}}) {
+        SCOPED_TRACE(c.text);
+        double row[kWcdmaRxLossSteps];
+        for (double& value : row) {
+            value = 7.0;
+        }
+        IWcdmaAgcCheckRangeInterface::ParseRangeValues(&ini, c.text, row);
+        for (uint32_t step = 0; step < kWcdmaRxLossSteps; ++step) {
+            EXPECT_EQ(row[step], step < c.replaced ? step + 1.0 : 7.0) << step;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
