@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/portable/operator_message.h"
 #include "items/lte/lte_item_test_support.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
 #include "platform/sibling_calls.h"
@@ -1215,6 +1216,35 @@ TEST_F(EtLabTuningV7NrTest, TheNrEtmSearchMeasuresTheNrPuschAndChoosesTheTruthsC
                     1e-9)
             << row.candidateIdx;
     }
+}
+
+std::vector<std::string> g_boxes;
+void KeepBox(const std::string& text, const std::string& caption) {
+    g_boxes.push_back(caption + ":" + text);
+}
+
+// With "Pause" the operator confirms a box before and one after each NR PUSCH of the RF KPI
+// test; without it none is shown.
+TEST_F(EtLabTuningV7NrTest, PausesAskTheOperatorAroundEachNrPusch) {
+    const OperatorMessageSink previous = SetOperatorMessageSink(&KeepBox);
+    quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_TX, 1);
+    quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_RX, 2);
+    run_.nrSwitches[2] = 1;
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause);
+        g_boxes.clear();
+        UseNrCfg((pause ? "Pause = 1\n" : "") + NrCase());
+        item_ = NewItem(32);
+        ASSERT_EQ(item_->RunCalibration(true), 0u) << item_->ErrorStatus().GetDetail();
+        const size_t tests = item_->KpiResults().size();
+        ASSERT_GT(tests, 0u);
+        ASSERT_EQ(g_boxes.size(), pause ? 2 * tests : 0u);
+        for (size_t i = 0; i < g_boxes.size(); ++i) {
+            EXPECT_EQ(g_boxes[i], i % 2 == 0 ? "Test:Pause before NR PUSCH TX"
+                                             : "Test:Pause after NR PUSCH TX");
+        }
+    }
+    SetOperatorMessageSink(previous);
 }
 
 TEST_F(EtLabTuningV7NrTest, NrTestCasesReadTheirOwnKeysAndChecks) {
