@@ -268,6 +268,26 @@ TEST_F(LteDpdDelaySearchV1Test, TheIniFilesTrValuesReplaceThePhones) {
     EXPECT_EQ(IniValue("LTE BAND1 DPD PA", "Tr Val path 0 subband 0"), "");
 }
 
+// A key's TR values are its number tokens in order: an empty entry or a word only separates
+// them, and the bandwidths past the last token keep the phone's values.
+TEST_F(LteDpdDelaySearchV1Test, AnIniKeysNumberTokensReplaceThePhonesTrValuesInOrder) {
+    UseCfg("[LTE DPD ACLR Sweep Settings]\nLTE_DPD_Band=1\nLTE_DPD_Band_End_Index=1\n");
+    UseIni("[LTE BAND1 DPD PA]\nTr Val path 0 subband 1 = 50,,53 x\n");
+    CLteDpdDelaySearchV1Class item(handle_, id_);
+    ASSERT_EQ(Run(item), 0);
+    const auto& tr = item.CheckResult().trValue[kSlotBand1][0][1];
+    EXPECT_EQ(tr[0], 50);
+    EXPECT_EQ(tr[1], 53);
+    for (int b = 2; b < 6; ++b) {
+        EXPECT_EQ(tr[b], PhoneTr(kSlotBand1, 0, 1, b)) << b;
+    }
+    // A sub-band without its key takes the default list.
+    const uint16_t defaults[6] = {41, 42, 44, 49, 55, 55};
+    for (int b = 0; b < 6; ++b) {
+        EXPECT_EQ(item.CheckResult().trValue[kSlotBand1][0][0][b], defaults[b]) << b;
+    }
+}
+
 // A phone that starts its Tx sequence only on the third try: two retry lines and a stop after
 // each failed try, and the sweep measures normally.
 TEST_F(LteDpdDelaySearchV1Test, ATxStartThatFailsTwiceIsRetried) {
