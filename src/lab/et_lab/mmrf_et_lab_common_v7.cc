@@ -93,7 +93,7 @@ void CMmrfEtLabCommonV7::Fail(int32_t code, const std::string& detail) {
 }
 
 void CMmrfEtLabCommonV7::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    LogError(GetHandleId(), "%s (%d) %s", command, static_cast<int>(result),
+    LogError(GetHandleId(), "%s(%d) %s", command, static_cast<int>(result),
              TargetErrorText(result));
     ICommonInterface::PhoneCommandFailed(command, result);
 }
