@@ -564,12 +564,9 @@ void CMmrfAptSmartCharV9::PresetInstrument(const SmartCharTestCase& t) {
         setting.averageCount = static_cast<uint8_t>(m_rfKpi.testAverageCount & 0xFF);
         Calls().VANTIX_NR_ET_Tuning_PreSetting_r(static_cast<int>(id), &setting);
     }
-    const uint16_t verifyIdx = m_currVerifyIdx;
-    m_currCarkit =
-        SwitchLabPorts(t.band, verifyIdx, [this, verifyIdx] {
-            return RxSyncRouteOf(verifyIdx,
-                                 "QUORCalibrationLibrary::CMmrfAptSmartCharV9::GetRxSyncRoute");
-        }).txCarkit;
+    m_currCarkit = SwitchSyncPorts(t.band, m_currVerifyIdx,
+                                   "QUORCalibrationLibrary::CMmrfAptSmartCharV9::GetRxSyncRoute")
+                       .txCarkit;
 }
 
 // ---- the database query ----

@@ -56,10 +56,8 @@ void CMmrfDpdSmartCharV8::LTEPresettingInstrument(uint16_t verifyIdx, uint16_t b
 
 // In car-kit mode the Rx sync route of the verify index; otherwise car kits and route 0.
 void CMmrfDpdSmartCharV8::SwitchSmartPorts(uint16_t verifyIdx, uint16_t band) {
-    const LabPortChoice ports = SwitchLabPorts(band, verifyIdx, [this, verifyIdx] {
-        return RxSyncRouteOf(verifyIdx,
-                             "QUORCalibrationLibrary::CMmrfDpdSmartCharV8::GetRxSyncRoute");
-    });
+    const LabPortChoice ports = SwitchSyncPorts(
+        band, verifyIdx, "QUORCalibrationLibrary::CMmrfDpdSmartCharV8::GetRxSyncRoute");
     m_rxSyncRoute = ports.rxPath;
     m_txCarkit = ports.txCarkit;
 }

@@ -44,8 +44,8 @@ void CMmrfDpdSmartCharV9::LTEPresettingInstrument(uint16_t verifyIdx, uint16_t b
 
 // In car-kit mode the Rx sync route of the verify index; otherwise car kits and route 0.
 void CMmrfDpdSmartCharV9::SwitchSmartPorts(uint16_t verifyIdx, uint16_t band) {
-    const LabPortChoice ports = SwitchLabPorts(
-        band, verifyIdx, [this, band, verifyIdx] { return GetRxSyncRoute(band, verifyIdx); });
+    const LabPortChoice ports = SwitchSyncPorts(
+        band, verifyIdx, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::GetRxSyncRoute");
     m_rxSyncRoute = ports.rxPath;
     m_txCarkit = ports.txCarkit;
 }
@@ -61,10 +61,6 @@ void CMmrfDpdSmartCharV9::NRPresettingInstrument(uint16_t verifyIdx, uint16_t ba
     } catch (const CQuorErrorStatus& e) {
         Fail(5001, e.GetStatusText());
     }
-}
-
-uint16_t CMmrfDpdSmartCharV9::GetRxSyncRoute(uint16_t /*band*/, uint16_t txRoute) {
-    return RxSyncRouteOf(txRoute, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::GetRxSyncRoute");
 }
 
 // ---- the RF KPI test ----

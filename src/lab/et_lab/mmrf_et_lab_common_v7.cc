@@ -665,6 +665,13 @@ uint16_t CMmrfEtLabCommonV7::RxSyncRouteOf(uint16_t txPath, const char* method,
     return rxPath;
 }
 
+LabPortChoice CMmrfEtLabCommonV7::SwitchSyncPorts(uint16_t band, uint16_t txPath,
+                                                  const char* method, bool verifyIndexTexts) {
+    return SwitchLabPorts(band, txPath, [this, txPath, method, verifyIndexTexts] {
+        return RxSyncRouteOf(txPath, method, verifyIndexTexts);
+    });
+}
+
 CMmrfRfV7CapClass& CMmrfEtLabCommonV7::LabCapability() {
     if (!m_labCapability) {
         m_labCapability = std::make_unique<CMmrfRfV7CapClass>(&Owner(), m_ratSel);

@@ -251,6 +251,9 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     // qualified name); 0 when the agent knows none. `verifyIndexTexts`: the texts of items
     // whose paths are verify indexes.
     uint16_t RxSyncRouteOf(uint16_t txPath, const char* method, bool verifyIndexTexts = false);
+    // SwitchLabPorts with that Rx sync path as the Rx path of car-kit mode.
+    LabPortChoice SwitchSyncPorts(uint16_t band, uint16_t txPath, const char* method,
+                                  bool verifyIndexTexts = false);
     // The route agent of an item that owns one, for the Rx sync paths and the car-kit mapping
     // (not owned); without it the base makes its own on first use.
     void SetCarkitRouteAgent(CMmrfNsftRouteAgent* agent) { m_carkitRouteAgent = agent; }

@@ -1441,10 +1441,8 @@ void CMmrfEtSmartCharV8::LTEPresettingInstrument(uint16_t txTestPath, uint16_t b
 
 // In car-kit mode the Rx sync route of the Tx test path; otherwise car kits and route 0.
 void CMmrfEtSmartCharV8::SwitchSmartPorts(uint16_t txTestPath, uint16_t band) {
-    const LabPortChoice ports = SwitchLabPorts(band, txTestPath, [this, txTestPath] {
-        return RxSyncRouteOf(txTestPath,
-                             "QUORCalibrationLibrary::CMmrfEtSmartCharV8::GetRxSyncRoute");
-    });
+    const LabPortChoice ports = SwitchSyncPorts(
+        band, txTestPath, "QUORCalibrationLibrary::CMmrfEtSmartCharV8::GetRxSyncRoute");
     m_rxSyncRoute = ports.rxPath;
     m_txCarkit = ports.txCarkit;
 }

@@ -54,10 +54,8 @@ void ClearMeasurement(KpiResult* r) {
 
 // In car-kit mode the Rx sync verify index of the Tx one; otherwise car kits and route 0.
 void CMmrfEtSmartCharV9r2::PresetPorts(uint16_t txVerifyIdx, uint16_t band) {
-    const LabPortChoice ports = SwitchLabPorts(band, txVerifyIdx, [this, txVerifyIdx] {
-        return RxSyncRouteOf(txVerifyIdx,
-                             "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetRxSyncRoute", true);
-    });
+    const LabPortChoice ports = SwitchSyncPorts(
+        band, txVerifyIdx, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetRxSyncRoute", true);
     m_rxSyncRoute = ports.rxPath;
     m_txCarkit = ports.txCarkit;
 }
