@@ -1532,6 +1532,27 @@ TEST_F(EtLabTuningV7SearchTest, APassingPreGcCheckEndsTheBand) {
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtDelayTuning_r"), 0u);
 }
 
+// In car-kit mode the presetting takes the Tx car kit of comp route 1 and the Rx car kit of
+// route 101, the Rx route the phone's ET route pairs give it: the instrument measures on car
+// kit 3's Tx port and generates on car kit 4's Rx port. Without it both are car kit 0's.
+TEST_F(EtLabTuningV7SearchTest, InCarkitModeThePortsFollowTheRoutesCarkits) {
+    etdpd::SetEtRoutePairs(Id(), {{1, 101}});
+    Phone().carkits.lteTx = {{1, 1, 3, 0}};
+    Phone().carkits.lteRx = {{101, 1, 4, 0}};
+    quorsim::ports::SetCarkitMode(true);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 3, RF_PORT_TYPE_TX, 5);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 4, RF_PORT_TYPE_RX, 6);
+    UseStages({1, 2, 3, 4, 5}, "1,1");
+    for (const uint8_t carkitMode : {uint8_t{1}, uint8_t{0}}) {
+        SCOPED_TRACE(static_cast<int>(carkitMode));
+        item_ = NewItem();
+        item_->SetLabRunSettings({carkitMode, 1});
+        ASSERT_EQ(item_->RunCalibration(true), 0u) << item_->ErrorStatus().GetDetail();
+        EXPECT_EQ(quorsim::rf::CurrentPort(Id(), quorsim::SimRat::kLte, 0), carkitMode ? 5 : 1);
+        EXPECT_EQ(quorsim::rf::CurrentPort(Id(), quorsim::SimRat::kLte, 1), carkitMode ? 6 : 2);
+    }
+}
+
 TEST_F(EtLabTuningV7SearchTest, TheDesenseSearchKeepsTheOptimumOnlyWithinItsSpec) {
     const std::string desense =
         "De-sense Test Bit Map = 1,0\nDe-sense Search DL Power Initial = -90,-90\n"
