@@ -189,6 +189,41 @@ TEST_F(LteDpdDelaySearchV1Test, FindsTheTrueOptimumOfEveryPointAndWritesItBack) 
     EXPECT_NE(report.find("Band28B"), std::string::npos);
     EXPECT_NE(report.find("Band40_Filter"), std::string::npos);
     EXPECT_NE(report.find("[RAW DATA]"), std::string::npos);
+    // The summary rows of 20 MHz: band 1 and band 28's first pass "BW = 20.0, ...", its second
+    // pass "BW20.0, ..." under "Band28B", each with the optimum of the five sub-bands.
+    const auto optima = [&](int slot, int pass) {
+        std::string text;
+        for (int u = 0; u < 5; ++u) {
+            text += ", " + std::to_string(v1::DpdTrueDelay(Id(), slot, pass, u, k20Mhz));
+        }
+        return text;
+    };
+    EXPECT_NE(report.find("Band1\n,Subband 1,Subband 2,Subband 3,Subband 4,Subband 5\nBW = 20.0" +
+                          optima(kSlotBand1, 0) + "\n--------------------------\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Band28B\n,Subband 1,Subband 2,Subband 3,Subband 4,Subband 5\nBW20.0" +
+                          optima(kSlotBand28, 1) + "\n--------------------------\n"),
+              std::string::npos);
+    // The raw block of band 1 at 20 MHz: its title, the sub-band heading and the seven delays
+    // around each sub-band's TR value.
+    std::string tr = "TR Value";
+    for (int u = 0; u < 5; ++u) {
+        const int centre = PhoneTr(kSlotBand1, 0, u, k20Mhz);
+        for (int d = -3; d <= 3; ++d) {
+            tr += ", " + std::to_string(centre + d);
+        }
+        if (u < 4) {
+            tr += ", ";
+        }
+    }
+    EXPECT_NE(report.find("========================================================\nBand1, BW = "
+                          "20.0, ACLR\n,,,, Subband 1,,,,,,,, Subband 2,,,,,,,, Subband 3,,,,,,,, "
+                          "Subband 4,,,,,,,, Subband 5,,,\n" +
+                          tr + "\nTest\n1, "),
+              std::string::npos)
+        << tr;
+    EXPECT_NE(report.find("Band1, BW = 20.0, TxPwr\n"), std::string::npos);
 }
 
 // A lossy cable: compensated in full the last step reads the power the phone sent (20 dBm, below
