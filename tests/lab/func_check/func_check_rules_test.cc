@@ -170,7 +170,7 @@ TEST(FuncCheckJudgement, EveryBoundIsStrict) {
 }
 
 // A margin of exactly 0 fails: each ACLR pair at its fixed limit (-30, -33, -36 dBc), and the
-// 10 MHz SEM segment 4 at its -25 dBm limit with the fixed margin spec 0 dB.
+// 10 MHz SEM segment 4 at its -25 dBm limit with the fixed SEM margin of 0 dB.
 TEST(FuncCheckJudgement, AZeroAclrOrSemMarginFails) {
     const Limits l = TestLimits();
     double sem[4];
