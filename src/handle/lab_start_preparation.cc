@@ -36,6 +36,7 @@ void QUORCalibrationLibrary_HANDLE::LoadLabTuningStartConfig(
                                "of lab tuning cfg");
     }
     m_handleId = handleId;
+    m_labCarkitMode = 0;
     m_labConfig.Assign(*cfg);
     m_startConfig.Assign(m_labConfig.ToStartRecord());
     m_callbacks.RegisterSingleThreadStatusCallback(callback);
@@ -172,6 +173,17 @@ S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::BuildLabTuningInstrume
     record.logSink = &QUORCalibrationLibrary_HANDLE::InstrumentLogSink;
     record.abortQuery = &QUORCalibrationLibrary_HANDLE::InstrumentAbortQuery;
     return &record;
+}
+
+void QUORCalibrationLibrary_HANDLE::ReadLabCarkitMode() {
+    const int answer = ReturnedCalls().VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_handleId));
+    // A failed query is no answer: reading it as "no" would measure on the wrong ports.
+    if (answer < 0) {
+        LogError(m_handleId, "%s(%d)", "VANTIX_Common_IsCarkitMode_r", answer);
+        throw CQuorErrorStatus(5001, ITEM_INDEX_TOOL_INITIAL, MODE_INDEX_NONE, RAT_INDEX_GENERAL,
+                               "VANTIX_Common_IsCarkitMode_r");
+    }
+    m_labCarkitMode = answer > 0 ? 1 : 0;
 }
 
 S_PSU_START_RECORD* QUORCalibrationLibrary_HANDLE::BuildPsuStartRecord() {

@@ -480,6 +480,12 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     // CQuorErrorStatus 3000 for a null record and for files that cannot be opened or loaded.
     void LoadLabTuningStartConfig(uint32_t handleId, const S_LAB_TUNING_START_CONFIG* cfg,
                                   QUORCalibrationLibrary_STATUS_CallBack callback, int* stopFlag);
+    // The lab-tuning car-kit byte the lab items copy: set when the instrument of the lab run
+    // maps its ports by car kit. The lab record has no byte of its own for it, so the lab
+    // start asks the connected instrument (ReadLabCarkitMode), which throws CQuorErrorStatus
+    // 5001 when the instrument cannot tell.
+    uint8_t GetLabCarkitMode() const { return m_labCarkitMode; }
+    void ReadLabCarkitMode();
 
     // The log sink of the instrument start record: one "[GPIB] " line into this handle's log.
     static int InstrumentLogSink(void* handle, const char* format, va_list args);
@@ -508,6 +514,7 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
     StartConfigImage m_startConfig;
     LabStartConfigImage m_labConfig;
     S_PSU_START_RECORD m_psuRecord = {};
+    uint8_t m_labCarkitMode = 0;
     CapabilityFacade m_capabilities;
     InstrumentConnection m_instrument;
 

@@ -50,6 +50,7 @@ int32_t LabBody(uint32_t handleId, QUORCalibrationLibrary_HANDLE& handle,
             LogError(handleId, "PSU common initialize failed");
             ThrowLabError(handleId, kInstrumentError);
         }
+        handle.ReadLabCarkitMode();
         // A failing step has reported its own failure.
         return RunLabTuningSteps(handle) == 0 ? 0 : 1;
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {

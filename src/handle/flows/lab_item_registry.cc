@@ -3,6 +3,7 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 
 #include "handle/library_handle.h"
 #include "lab/apt_smart/mmrf_apt_smart_char_v9.h"
@@ -46,9 +47,23 @@ constexpr uint16_t kRfRatLte = 4;  // the RF RAT number of the V2 ET items
 constexpr uint16_t kAptLte = 0;
 constexpr uint16_t kAptNr = 1;
 
+// Every item on the ET lab base copies the handle's lab-tuning car-kit byte and the lab
+// start's power-supply type before it runs.
+template <typename T>
+void TakeLabRunSettings(const QUORCalibrationLibrary_HANDLE& handle, T* item) {
+    if constexpr (std::is_base_of_v<CMmrfEtLabCommonV7, T>) {
+        LabRunSettings settings;
+        settings.carkitMode = handle.GetLabCarkitMode();
+        settings.psuType = static_cast<int32_t>(
+            handle.GetLabStartConfig().U32(LabStartConfigImage::kPsuTypeOffset));
+        item->SetLabRunSettings(settings);
+    }
+}
+
 template <typename T>
 int32_t RunLabCalibrationItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
     std::unique_ptr<T> item(new T(&handle, handle.GetHandleId(), ratField));
+    TakeLabRunSettings(handle, item.get());
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
@@ -56,6 +71,7 @@ int32_t RunLabCalibrationItem(QUORCalibrationLibrary_HANDLE& handle, uint16_t ra
 int32_t RunEtLabPaBiasV7(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
     auto item = std::make_unique<CMmrfEtLabTuningPaBiasV7>(&handle, handle.GetHandleId(), ratField,
                                                            &MakeEtLabPaBiasCodeWords);
+    TakeLabRunSettings(handle, item.get());
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
@@ -128,6 +144,7 @@ int32_t RunEtLabTuningV7(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFiel
     std::unique_ptr<CMmrfEtLabTuningV7> item(
         new CMmrfEtLabTuningV7(&handle, handle.GetHandleId(), ratField));
     item->SetRunSettings(EtLabTuningRunSettingsOf(handle.GetLabStartConfig()));
+    TakeLabRunSettings(handle, item.get());
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
@@ -156,6 +173,7 @@ int32_t RunEtSmartCharV8(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFiel
     std::unique_ptr<CMmrfEtSmartCharV8> item(
         new CMmrfEtSmartCharV8(&handle, handle.GetHandleId(), ratField));
     item->SetTuningItems(items);
+    TakeLabRunSettings(handle, item.get());
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
@@ -186,6 +204,7 @@ int32_t RunEtSmartCharV9r2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFi
         auto item = std::make_unique<CMmrfEtSmartCharV9r2>(&handle, handle.GetHandleId(), ratField);
         item->SetTuningItems(items);
         item->SetPowerSupply(psuType != 0 && psuType != -1);
+        TakeLabRunSettings(handle, item.get());
         result = static_cast<int32_t>(item->RunCalibration(true));
     }
     handle.OpenReportFiles(lab.Path(LabStartConfigImage::kCalResultPath), nullptr);
@@ -193,16 +212,24 @@ int32_t RunEtSmartCharV9r2(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratFi
 }
 
 // The APT smart characterisation takes its RAT selector (0 LTE, 1 NR) and its RAT's two search
-// flags.
+// flags. The band calibration it runs after each change of code words or supply levels reads the
+// handle's calibration-item switches of its RAT: they ask for the Tx power only (APC on; AGC,
+// TAS Rx and TAS Tx off), so the phone it judges next holds the new Tx calibration.
 int32_t RunAptSmartCharV9(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField) {
     const LabStartConfigImage& lab = handle.GetLabStartConfig();
     const bool nr = ratField != 0;
+    StartConfigImage& switches = handle.StartConfig();
+    switches.SetFlag(nr ? START_FLAG_NR_APC : START_FLAG_LTE_APC, 1);
+    switches.SetFlag(nr ? START_FLAG_NR_AGC : START_FLAG_LTE_AGC, 0);
+    switches.SetFlag(nr ? START_FLAG_NR_TAS_RX : START_FLAG_LTE_TAS_RX, 0);
+    switches.SetFlag(nr ? START_FLAG_NR_TAS_TX : START_FLAG_LTE_TAS_TX, 0);
     AptSearchFlags flags;
     flags.paBiasSearch =
         lab.Flag(nr ? LAB_FLAG_NR_APT_PA_BIAS_SEARCH : LAB_FLAG_LTE_APT_PA_BIAS_SEARCH);
     flags.vpaSearch = lab.Flag(nr ? LAB_FLAG_NR_APT_VPA_SEARCH : LAB_FLAG_LTE_APT_VPA_SEARCH);
     std::unique_ptr<CMmrfAptSmartCharV9> item(new CMmrfAptSmartCharV9(
         &handle, handle.GetHandleId(), static_cast<uint8_t>(ratField), flags));
+    TakeLabRunSettings(handle, item.get());
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 
@@ -217,6 +244,7 @@ int32_t RunDpdSmartChar(QUORCalibrationLibrary_HANDLE& handle, uint16_t ratField
         lab.Flag(nr ? LAB_FLAG_NR_DPD_PA_BIAS_SEARCH : LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH);
     flags.vpaSearch = lab.Flag(nr ? LAB_FLAG_NR_DPD_VPA_SEARCH : LAB_FLAG_LTE_DPD_VPA_SEARCH);
     auto item = std::make_unique<DpdSmartChar>(&handle, handle.GetHandleId(), ratField, flags);
+    TakeLabRunSettings(handle, item.get());
     return static_cast<int32_t>(item->RunCalibration(true));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/common/number_parsing.h"
@@ -20,17 +21,15 @@ bool ToQ5(double value, int16_t* out) {
 
 namespace {
 
+// A code word is read as hexadecimal up to its first character that is no hexadecimal digit
+// (a "0x" prefix allowed): a token without digits is 0, a longer number keeps its low 16 bits.
+// A token longer than its buffer is refused rather than read cut short.
 bool HexWord(const std::string& token, uint16_t* out) {
     if (token.empty() || token.size() > kCwTokenChars) {
         return false;
     }
-    int32_t value = 0;
-    char* end = nullptr;
-    if (!StrToLong(&value, token.c_str(), &end, 16) || end == nullptr || *end != '\0' ||
-        value < 0 || value > 0xFFFF) {
-        return false;
-    }
-    *out = static_cast<uint16_t>(value);
+    const long value = std::strtol(token.c_str(), nullptr, 16);
+    *out = static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFFu);
     return true;
 }
 

@@ -402,6 +402,7 @@ void CMmrfAptSmartCharV9::ParseTestCaseSection(const std::string& section, uint1
     Log(id, "SecName: %s, Test Case: %d, CCA: %d, De-Sence: %d", section.c_str(), number, cca,
         deSense);
     SmartCharTestCase record;
+    m_util->SetPowerSupplySelected(PowerSupplySelected());
     m_util->ParseTestCaseFromFile(section.c_str(), number, cca != 0, &record);
     if (m_ratSel == 0 && m_util->IsDuplexTddMode(record.band)) {
         record.tddConfig = m_rfKpi.tddConfig;

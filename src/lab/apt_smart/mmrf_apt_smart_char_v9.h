@@ -288,6 +288,9 @@ class CMmrfAptSmartCharV9 : public CMmrfEtLabCommonV7 {
     uint8_t m_currVpa = 0;
     uint16_t m_currCid = 0;
     uint16_t m_currVerifyIdx = 0;
+    // The Tx car kit of the last presetting (the spur request carries it), 0 without car-kit
+    // mode.
+    uint8_t m_currCarkit = 0;
     std::vector<AptBlankPowers> m_blankPowers;
     uint32_t m_kpiResultIndex = 0;
     std::vector<apt_smart::KpiResult> m_roundResults;

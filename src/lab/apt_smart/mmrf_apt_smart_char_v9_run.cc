@@ -564,7 +564,9 @@ void CMmrfAptSmartCharV9::PresetInstrument(const SmartCharTestCase& t) {
         setting.averageCount = static_cast<uint8_t>(m_rfKpi.testAverageCount & 0xFF);
         Calls().VANTIX_NR_ET_Tuning_PreSetting_r(static_cast<int>(id), &setting);
     }
-    SwitchPorts(m_currCid, t.band);
+    m_currCarkit = SwitchSyncPorts(t.band, m_currVerifyIdx,
+                                   "QUORCalibrationLibrary::CMmrfAptSmartCharV9::GetRxSyncRoute")
+                       .txCarkit;
 }
 
 // ---- the database query ----
@@ -778,7 +780,8 @@ void CMmrfAptSmartCharV9::MeasureOnce(const SmartCharTestCase& t, uint8_t k,
         in.evm = sub.evmBitMap ? tx.evmPercent : 0.0;
     }
     in.checkPower = sub.checkPower;
-    if (sub.currentBitMap) {
+    // Without a power supply the current is neither measured nor judged.
+    if (sub.currentBitMap && PowerSupplySelected()) {
         in.current = m_ratSel == 0
                          ? m_executor->StartLteCurrentMeasurement(
                                t, k, m_currVerifyIdx, 1, m_rfKpi.tddCurrentMeasMode != 0 ? 1 : 0)
@@ -798,14 +801,14 @@ void CMmrfAptSmartCharV9::MeasureOnce(const SmartCharTestCase& t, uint8_t k,
         }
         S_EN_ET_SPUR_RESULT result{};
         if (m_ratSel == 0) {
-            m_executor->StartLteSpurMeasurement(t, spur, k, m_currVerifyIdx, 0, &result);
+            m_executor->StartLteSpurMeasurement(t, spur, k, m_currVerifyIdx, m_currCarkit, &result);
         } else {
-            m_executor->StartNrSpurMeasurement(t, spur, k, m_currVerifyIdx, 0, &result);
+            m_executor->StartNrSpurMeasurement(t, spur, k, m_currVerifyIdx, m_currCarkit, &result);
         }
         in.spur[0] = result.leftDbm;
         in.spur[1] = result.rightDbm;
     }
-    const KpiTests tests = TestsOf(sub, true);
+    const KpiTests tests = TestsOf(sub, PowerSupplySelected());
     KpiShape shape;
     shape.nr = m_ratSel != 0;
     shape.ulBwMhz = t.ulBandwidth[0];

@@ -52,7 +52,7 @@ SmartKpiRetry DpdKpiRetry(uint32_t handleId, int32_t retryCount, uint16_t candid
 
 void JudgeTx(const DpdRfKpiSettings& limits, uint8_t lut, const DpdTxShape& shape,
              const SmartCharSubCase& step, const SmartTxReading& reading, double checkPower,
-             DpdRfKpiResult* r) {
+             bool powerSupply, DpdRfKpiResult* r) {
     r->pwr = reading.power;
     std::copy(reading.aclr, reading.aclr + 6, r->aclr);
     std::copy(reading.semLeft, reading.semLeft + 4, r->semLeft);
@@ -78,8 +78,8 @@ void JudgeTx(const DpdRfKpiSettings& limits, uint8_t lut, const DpdTxShape& shap
     kpiShape.nr = !shape.lte;
     kpiShape.ulBwMhz = shape.ulBwMhz;
     kpiShape.bwIndex = shape.bwIndex;
-    const apt_smart::KpiVerdict v = apt_smart::JudgeKpi(kpiShape, apt_smart::TestsOf(step, true),
-                                                        apt_smart::LimitsAt(limits, lut), in);
+    const apt_smart::KpiVerdict v = apt_smart::JudgeKpi(
+        kpiShape, apt_smart::TestsOf(step, powerSupply), apt_smart::LimitsAt(limits, lut), in);
     r->pwrPass = v.power ? 1 : 0;
     r->aclrPass = v.aclr ? 1 : 0;
     r->semPass = v.sem ? 1 : 0;

@@ -39,10 +39,11 @@ struct DpdTxShape {
 
 // Takes the reading into the record and judges it, and the record's current and spurs,
 // against the limits of `lut` (strict comparisons; a test the step does not ask for neither
-// passes nor fails), with the power against `checkPower`.
+// passes nor fails), with the power against `checkPower`. Without a power supply the current
+// is not judged either.
 void JudgeTx(const DpdRfKpiSettings& limits, uint8_t lut, const DpdTxShape& shape,
              const SmartCharSubCase& step, const SmartTxReading& reading, double checkPower,
-             DpdRfKpiResult* r);
+             bool powerSupply, DpdRfKpiResult* r);
 
 // The instrument's presetting record of a test case, sent through the checked call: LTE with
 // the band and the two-carrier flag, NR with the bandwidths and the average count.

@@ -552,6 +552,14 @@ void CMmrfDpdSmartCharV8::ParseTestCaseSection(const std::string& s, uint16_t nu
             }
         }
     }
+    if (!PowerSupplySelected()) {
+        for (const SmartCharSubCase& step : tc.subCases) {
+            if (step.enabled != 0 && step.currentBitMap != 0) {
+                FailWith(1002,
+                         "cfg has set Current Test Bit Map = 1, but no power supply is selected");
+            }
+        }
+    }
     const uint16_t index = static_cast<uint16_t>(m_testCases.size());
     m_testCases.push_back(tc);
     AttachTestCase(Context(), index, number, &m_testBands, &m_testCases);

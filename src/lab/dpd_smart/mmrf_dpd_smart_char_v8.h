@@ -233,6 +233,7 @@ class CMmrfDpdSmartCharV8 : public CMmrfEtLabCommonV7 {
   private:
     // A stage's name in the report sections and status texts ("PA Bias", "VPA").
     static const char* StageName(int stage);
+    void SwitchSmartPorts(uint16_t verifyIdx, uint16_t band);
     [[noreturn]] void FailWith(int32_t code, const std::string& line);
     // The level of the LUT on all sub-bands of the first PA-section block of every bandwidth
     // the group's search items test.

@@ -51,11 +51,15 @@ void CMmrfDpdSmartCharV8::LTEPresettingInstrument(uint16_t verifyIdx, uint16_t b
                                                   uint16_t /*ulBwMhz*/, uint8_t cca) {
     Log(GetHandleId(), "CMmrfDpdSmartCharV8::LTEPresettingInstrument()");
     dpd_smart::SendLtePresetting(Calls(), GetHandleId(), band, cca);
-    // This lab set-up maps no car kits: both ports take car kit 0 and the receive requests
-    // carry Rx sync route 0.
-    m_rxSyncRoute = 0;
-    m_txCarkit = 0;
-    SwitchPorts(verifyIdx, band);
+    SwitchSmartPorts(verifyIdx, band);
+}
+
+// In car-kit mode the Rx sync route of the verify index; otherwise car kits and route 0.
+void CMmrfDpdSmartCharV8::SwitchSmartPorts(uint16_t verifyIdx, uint16_t band) {
+    const LabPortChoice ports = SwitchSyncPorts(
+        band, verifyIdx, "QUORCalibrationLibrary::CMmrfDpdSmartCharV8::GetRxSyncRoute");
+    m_rxSyncRoute = ports.rxPath;
+    m_txCarkit = ports.txCarkit;
 }
 
 void CMmrfDpdSmartCharV8::NRPresettingInstrument(uint16_t verifyIdx, uint16_t band, uint8_t ulBwMhz,
@@ -64,9 +68,7 @@ void CMmrfDpdSmartCharV8::NRPresettingInstrument(uint16_t verifyIdx, uint16_t ba
     try {
         dpd_smart::SendNrPresetting(Calls(), GetHandleId(), ulBwMhz, dlBwMhz,
                                     m_rfKpi.testAverageCount);
-        m_rxSyncRoute = 0;
-        m_txCarkit = 0;
-        SwitchPorts(verifyIdx, band);
+        SwitchSmartPorts(verifyIdx, band);
     } catch (const CQuorErrorStatus& e) {
         Fail(5001, e.GetStatusText());
     }
@@ -274,7 +276,7 @@ void CMmrfDpdSmartCharV8::MeasureTx(const SmartCharTestCase& t, uint16_t step, D
                    "VANTIX_NR_ET_Tuning_TxStepFetch_r");
         reading = TxReadingOf(s, result);
     }
-    if (s.currentBitMap != 0) {
+    if (s.currentBitMap != 0 && PowerSupplySelected()) {
         S_PSU_CURRENT_RECORD record{};
         Calls().VANTIX_PSU_MeasureCurrent_r(handle, &record);
         r->current = record.currentA * 1000.0;
@@ -287,7 +289,8 @@ void CMmrfDpdSmartCharV8::MeasureTx(const SmartCharTestCase& t, uint16_t step, D
     shape.ulBwMhz = t.ulBandwidth[0];
     shape.bwIndex =
         lte ? LteBandwidthToIndex(t.ulBandwidth[0]) : NrBandwidthToIndex(t.ulBandwidth[0]);
-    dpd_smart::JudgeTx(m_rfKpi, r->lutIdx, shape, s, reading, r->checkPower, r);
+    dpd_smart::JudgeTx(m_rfKpi, r->lutIdx, shape, s, reading, r->checkPower, PowerSupplySelected(),
+                       r);
 }
 
 void CMmrfDpdSmartCharV8::MeasureSpur(const SmartCharTestCase& t, uint16_t step,

@@ -346,6 +346,7 @@ void CMmrfDpdSmartCharV9::ParseCommonConfig(const std::string& setting) {
 void CMmrfDpdSmartCharV9::ParseTestCaseConfig(const std::string& setting) {
     Log(GetHandleId(), "%s(), settingName: %s", Qualified("ParseTestCaseConfig").c_str(),
         setting.c_str());
+    m_util->SetPowerSupplySelected(PowerSupplySelected());
     ReadTestCases(Context(), *m_util,
                   Section("%s DPD Lab Tool RF KPI Meas NSFT Common Settings_%s", setting),
                   Format("%s DPD Lab Tool RF KPI Meas NSFT ", m_ratName), "_" + setting, m_rfKpi,

@@ -180,7 +180,7 @@ class CMmrfDpdSmartCharV9 : public CMmrfEtLabCommonV7 {
     void NRPresettingInstrument(uint16_t verifyIdx, uint16_t band, uint8_t ulBwMhz,
                                 uint8_t dlBwMhz);
     // The Rx route the Tx route syncs with; 0 when the phone names none.
-    uint16_t GetRxSyncRoute(uint16_t band, uint16_t txRoute);
+    void SwitchSmartPorts(uint16_t verifyIdx, uint16_t band);
     // Measures one power step of one test case with the candidate loaded: the transmit KPIs
     // (txTest) and the receive de-sense (rxTest, when the step asks for it), each judged by the
     // current LUT's limits. A Tx result is stored and reported; the answer is whether

@@ -1115,7 +1115,7 @@ bool CMmrfDpdSmartCharV9::SetDpdCwInfo(uint16_t candidateIdx, uint32_t finalFlag
     const uint32_t id = GetHandleId();
     Log(id, "%s() candidateIdx = %d, finalFlag = %d", Qualified("SetDpdCwInfo").c_str(),
         candidateIdx, finalFlag);
-    if (m_paCwInfoNum > kPaCwSetBlanks || !m_paCwInfo) {
+    if (m_paCwInfoNum >= kPaCwSetBlanks || !m_paCwInfo) {
         FailWith(3000, Format("pa_bias[] exceeds max size(%d)", static_cast<int>(m_paCwInfoNum)));
     }
     InitialCwReqPeer();

@@ -39,11 +39,15 @@ void CMmrfDpdSmartCharV9::LTEPresettingInstrument(uint16_t verifyIdx, uint16_t b
     Log(GetHandleId(), "%s()",
         "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::LTEPresettingInstrument");
     dpd_smart::SendLtePresetting(Calls(), GetHandleId(), band, ccaFlag);
-    // This lab set-up maps no car kits: both ports take car kit 0 and the receive requests
-    // carry Rx sync route 0.
-    m_rxSyncRoute = 0;
-    m_txCarkit = 0;
-    SwitchPorts(verifyIdx, band);
+    SwitchSmartPorts(verifyIdx, band);
+}
+
+// In car-kit mode the Rx sync route of the verify index; otherwise car kits and route 0.
+void CMmrfDpdSmartCharV9::SwitchSmartPorts(uint16_t verifyIdx, uint16_t band) {
+    const LabPortChoice ports = SwitchSyncPorts(
+        band, verifyIdx, "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::GetRxSyncRoute");
+    m_rxSyncRoute = ports.rxPath;
+    m_txCarkit = ports.txCarkit;
 }
 
 void CMmrfDpdSmartCharV9::NRPresettingInstrument(uint16_t verifyIdx, uint16_t band, uint8_t ulBwMhz,
@@ -53,24 +57,10 @@ void CMmrfDpdSmartCharV9::NRPresettingInstrument(uint16_t verifyIdx, uint16_t ba
     try {
         dpd_smart::SendNrPresetting(Calls(), GetHandleId(), ulBwMhz, dlBwMhz,
                                     m_rfKpi.testAverageCount);
-        m_rxSyncRoute = 0;
-        m_txCarkit = 0;
-        SwitchPorts(verifyIdx, band);
+        SwitchSmartPorts(verifyIdx, band);
     } catch (const CQuorErrorStatus& e) {
         Fail(5001, e.GetStatusText());
     }
-}
-
-uint16_t CMmrfDpdSmartCharV9::GetRxSyncRoute(uint16_t /*band*/, uint16_t txRoute) {
-    const char* const name = "QUORCalibrationLibrary::CMmrfDpdSmartCharV9::GetRxSyncRoute";
-    CMmrfNsftRouteAgent agent(&Owner(), m_ratSel == 0 ? 6u : 7u);
-    uint16_t rxRoute = 0;
-    if (!agent.GetTxToRxSyncRoute(txRoute, &rxRoute)) {
-        LogError(GetHandleId(), "%s: Get TX to RX sync route fail", name);
-        return 0;
-    }
-    Log(GetHandleId(), "%s: tx route(%d)-> rx sync route(%d)", name, txRoute, rxRoute);
-    return rxRoute;
 }
 
 // ---- the RF KPI test ----
@@ -191,7 +181,8 @@ void CMmrfDpdSmartCharV9::MeasureTx(const SmartCharTestCase& t, uint16_t k, DpdR
     const uint8_t capabilityFlag = m_capability->GetRatCapabilityFlag() ? 1 : 0;
     const SmartTxReading reading =
         MeasureSmartTx(*m_executor, lte, t, k, verify, m_rfKpi.testAverageCount, capabilityFlag);
-    if (sub.currentBitMap) {
+    // Without a power supply the current is neither measured nor judged.
+    if (sub.currentBitMap && PowerSupplySelected()) {
         r->current = lte ? m_executor->StartLteCurrentMeasurement(
                                t, k, verify, 1, m_rfKpi.tddCurrentMeasMode != 0 ? 1 : 0)
                          : m_executor->StartNrCurrentMeasurement(t, k, verify, 1);
@@ -207,7 +198,8 @@ void CMmrfDpdSmartCharV9::MeasureTx(const SmartCharTestCase& t, uint16_t k, DpdR
     shape.ulBwMhz = t.ulBandwidth[0];
     shape.bwIndex = lte ? m_util->LteBandwidthToIndex(t.ulBandwidth[0])
                         : m_util->NrBandwidthToIndex(t.ulBandwidth[0]);
-    dpd_smart::JudgeTx(m_rfKpi, m_position.lutIdx, shape, sub, reading, sub.checkPower, r);
+    dpd_smart::JudgeTx(m_rfKpi, m_position.lutIdx, shape, sub, reading, sub.checkPower,
+                       PowerSupplySelected(), r);
 }
 
 bool CMmrfDpdSmartCharV9::DesenseSearch(int stage, const SmartCharTestCase& t, uint16_t k,

@@ -10,6 +10,9 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "lab/et_lab/et_lab_config_rows.h"
+#include "target/mmrf_carkit_mapping_agent.h"
+#include "target/mmrf_nsft_route_agent.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -90,7 +93,7 @@ void CMmrfEtLabCommonV7::Fail(int32_t code, const std::string& detail) {
 }
 
 void CMmrfEtLabCommonV7::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    LogError(GetHandleId(), "%s (%d) %s", command, static_cast<int>(result),
+    LogError(GetHandleId(), "%s(%d) %s", command, static_cast<int>(result),
              TargetErrorText(result));
     ICommonInterface::PhoneCommandFailed(command, result);
 }
@@ -617,10 +620,83 @@ void CMmrfEtLabCommonV7::NRPresettingInstrument(uint16_t compRoute, uint16_t ban
 }
 
 void CMmrfEtLabCommonV7::SwitchPorts(uint16_t compRoute, uint16_t band) {
-    // Without car-kit mode both ports take carkit 0, whatever the route.
-    (void)compRoute;
-    m_pRfPortHandle->SwitchTxPortAndConfigCableLoss(band, 0, 0, 0);
-    m_pRfPortHandle->SwitchRxPortAndConfigCableLoss(band, 0, 0, 0, false);
+    SwitchLabPorts(band, compRoute, [this, compRoute] {
+        uint16_t rxRoute = compRoute;
+        if (!LabCapability().GetTxToRxSyncRoute(compRoute, &rxRoute)) {
+            LogError(GetHandleId(), "GetTxToRxSyncRoute FAIL");
+            rxRoute = compRoute;
+        }
+        return rxRoute;
+    });
+}
+
+LabPortChoice CMmrfEtLabCommonV7::SwitchLabPorts(uint16_t band, uint16_t txPath,
+                                                 const std::function<uint16_t()>& rxPathOf) {
+    LabPortChoice choice;
+    if (IsCarkitMode()) {
+        choice.rxPath = rxPathOf();
+        choice.txCarkit = CarkitAgent().GetCarkit(txPath, 0);
+    }
+    m_pRfPortHandle->SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(choice.txCarkit), 0,
+                                                    0);
+    if (IsCarkitMode()) {
+        choice.rxCarkit = CarkitAgent().GetCarkit(choice.rxPath, 1);
+    }
+    m_pRfPortHandle->SwitchRxPortAndConfigCableLoss(band, static_cast<int8_t>(choice.rxCarkit), 0,
+                                                    0, false);
+    return choice;
+}
+
+uint16_t CMmrfEtLabCommonV7::RxSyncRouteOf(uint16_t txPath, const char* method,
+                                           bool verifyIndexTexts) {
+    const uint32_t id = GetHandleId();
+    uint16_t rxPath = 0;
+    if (!CarkitRouteAgent().GetTxToRxSyncRoute(txPath, &rxPath)) {
+        LogError(id,
+                 verifyIndexTexts ? "%s: Get TX to RX verify idx fail"
+                                  : "%s: Get TX to RX sync route fail",
+                 method);
+        return 0;
+    }
+    Log(id,
+        verifyIndexTexts ? "%s: tx verify idx(%d)-> sync rx verify idx(%d)"
+                         : "%s: tx route(%d)-> rx sync route(%d)",
+        method, txPath, rxPath);
+    return rxPath;
+}
+
+LabPortChoice CMmrfEtLabCommonV7::SwitchSyncPorts(uint16_t band, uint16_t txPath,
+                                                  const char* method, bool verifyIndexTexts) {
+    return SwitchLabPorts(band, txPath, [this, txPath, method, verifyIndexTexts] {
+        return RxSyncRouteOf(txPath, method, verifyIndexTexts);
+    });
+}
+
+CMmrfRfV7CapClass& CMmrfEtLabCommonV7::LabCapability() {
+    if (!m_labCapability) {
+        m_labCapability = std::make_unique<CMmrfRfV7CapClass>(&Owner(), m_ratSel);
+    }
+    return *m_labCapability;
+}
+
+CMmrfNsftRouteAgent& CMmrfEtLabCommonV7::CarkitRouteAgent() {
+    if (m_carkitRouteAgent != nullptr) {
+        return *m_carkitRouteAgent;
+    }
+    if (!m_ownRouteAgent) {
+        m_ownRouteAgent = std::make_unique<CMmrfNsftRouteAgent>(
+            &Owner(), m_ratSel == 0 ? RAT_INDEX_LTE : RAT_INDEX_NR);
+    }
+    return *m_ownRouteAgent;
+}
+
+CMmrfCarkitMappingAgent& CMmrfEtLabCommonV7::CarkitAgent() {
+    if (!m_pCarkitAgent) {
+        m_pCarkitAgent = std::make_unique<CMmrfCarkitMappingAgent>(
+            &Owner(), m_ratSel == 0 ? RAT_INDEX_LTE : RAT_INDEX_NR);
+        m_pCarkitAgent->SetNsftRouteAgent(&CarkitRouteAgent());
+    }
+    return *m_pCarkitAgent;
 }
 
 void CMmrfEtLabCommonV7::LTESetupInsCmd(uint16_t band, bool isLeftRB, uint32_t grpIdx,

@@ -24,6 +24,9 @@
 
 namespace QUORCalibrationLibrary {
 
+class CMmrfCarkitMappingAgent;
+class CMmrfNsftRouteAgent;
+class CMmrfRfV7CapClass;
 class CRfPortHandleClass;
 struct EtLabGCSetting;
 struct GCSearchSlot;
@@ -106,6 +109,22 @@ bool CompareDelayCandidate(const DelayCandidate& a, const DelayCandidate& b);
 // Sorts the candidates by ACLR; equal results keep their measuring order.
 void SortDelayCandidates(std::vector<DelayCandidate>* candidates);
 
+// What the lab run hands each lab item from its handle: the lab-tuning car-kit byte (set: the
+// instrument maps its ports by car kit, and the items pick each path's car kit) and the
+// power-supply type of the lab start (0 and -1: no power supply selected).
+struct LabRunSettings {
+    uint8_t carkitMode = 0;
+    int32_t psuType = 0;
+};
+
+// The ports of one presetting: the Rx path paired with the Tx path and the car kits of both,
+// all 0 without car-kit mode.
+struct LabPortChoice {
+    uint16_t rxPath = 0;
+    uint8_t txCarkit = 0;
+    uint8_t rxCarkit = 0;
+};
+
 // A voltage text of the configuration or calibration-data file: with an upper-case "V"
 // anywhere the last character is dropped, then the number is read ("1.0V" 1.0, "V3" 0.0).
 double ParseVoltageValue(const char* text);
@@ -138,6 +157,12 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     uint16_t GetEtCalibrationType() override { return 65535; }
     // A phone command of a lab item fails with 4001, its name, result and error text logged.
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
+
+    // The handle's lab-tuning settings, copied when the lab run builds the item (before its
+    // run); an item built otherwise has neither car-kit mode nor a power supply.
+    void SetLabRunSettings(const LabRunSettings& settings) { m_labRun = settings; }
+    bool IsCarkitMode() const { return m_labRun.carkitMode != 0; }
+    bool PowerSupplySelected() const { return m_labRun.psuType != 0 && m_labRun.psuType != -1; }
 
     // Reads the settings from other sections (an item's own names).
     void SetSectionNames(const std::array<std::string, kSectionNames>& names);
@@ -214,7 +239,26 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     int AdmittedFeBw(uint16_t band, uint16_t compRoute, uint32_t bwIdxInRoute) const;
     // A lab item's RAT field: 16 (LTE) or 32 (NR); any other is refused with 3000.
     static uint16_t CheckedLabRatField(uint16_t ratField, const char* item);
+    // The ET lab items' ports of a compensation route: in car-kit mode the Rx route is the
+    // route's Tx-to-Rx sync route (the route itself when the phone names none).
     void SwitchPorts(uint16_t compRoute, uint16_t band);
+    // Switches the band's Tx port, then its Rx port, with their cable losses. In car-kit mode
+    // `rxPathOf` names the Rx path paired with `txPath` and the mapping agent gives the car kit
+    // of each path; without it both car kits are 0 and `rxPathOf` is not asked.
+    LabPortChoice SwitchLabPorts(uint16_t band, uint16_t txPath,
+                                 const std::function<uint16_t()>& rxPathOf);
+    // The Rx sync path of a Tx path by the item's route agent, logged under `method` (a
+    // qualified name); 0 when the agent knows none. `verifyIndexTexts`: the texts of items
+    // whose paths are verify indexes.
+    uint16_t RxSyncRouteOf(uint16_t txPath, const char* method, bool verifyIndexTexts = false);
+    // SwitchLabPorts with that Rx sync path as the Rx path of car-kit mode.
+    LabPortChoice SwitchSyncPorts(uint16_t band, uint16_t txPath, const char* method,
+                                  bool verifyIndexTexts = false);
+    // The route agent of an item that owns one, for the Rx sync paths and the car-kit mapping
+    // (not owned); without it the base makes its own on first use.
+    void SetCarkitRouteAgent(CMmrfNsftRouteAgent* agent) { m_carkitRouteAgent = agent; }
+    // The RAT's capability object of the base, made on first use.
+    CMmrfRfV7CapClass& LabCapability();
 
     // ---- the GC search steps the GC and PA-bias items share ----
     // One test case of a GC search: trial, where, and the frequency it is measured at.
@@ -261,6 +305,17 @@ class CMmrfEtLabCommonV7 : public CMmrfEtCalibrationV7 {
     uint16_t m_ratIndex = 0;
     std::array<std::string, kSectionNames> m_sections;
     std::unique_ptr<CRfPortHandleClass> m_pRfPortHandle;
+
+  private:
+    CMmrfNsftRouteAgent& CarkitRouteAgent();
+    CMmrfCarkitMappingAgent& CarkitAgent();
+
+    LabRunSettings m_labRun;
+    // Made on first use in car-kit mode only: each asks the phone when it is made.
+    std::unique_ptr<CMmrfCarkitMappingAgent> m_pCarkitAgent;
+    std::unique_ptr<CMmrfNsftRouteAgent> m_ownRouteAgent;
+    CMmrfNsftRouteAgent* m_carkitRouteAgent = nullptr;
+    std::unique_ptr<CMmrfRfV7CapClass> m_labCapability;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -145,6 +145,8 @@ class CMmrfEtLabTuningV7 : public CMmrfEtLabCommonV7 {
                                 uint8_t dlBwMhz);
     void LTEPresettingInstrument(uint16_t txCompRoute, uint32_t band, uint16_t ulBwMhz,
                                  uint8_t ccaFlag);
+    // The ports of both presettings; sets the Tx car kit.
+    void SwitchTuningPorts(uint16_t txCompRoute, uint16_t band);
     const std::vector<et_tuning::EtLabKpiResult>& KpiResults() const { return m_kpiResults; }
     const et_tuning::EtLabOptResults& OptResults() const { return m_optResults; }
 

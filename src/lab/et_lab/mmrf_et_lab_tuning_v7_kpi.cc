@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
+#include "foundation/portable/operator_message.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "lab/et_lab/et_lab_kpi_steps.h"
@@ -73,11 +74,7 @@ void CMmrfEtLabTuningV7::NRPresettingInstrument(uint16_t txCompRoute, uint32_t b
     setting.dlBandwidthMhz = dlBwMhz;
     setting.averageCount = static_cast<uint8_t>(m_kpiSettings.testAverageCount & 0xFF);
     Calls().VANTIX_NR_ET_Tuning_PreSetting_r(static_cast<int>(GetHandleId()), &setting);
-    // No car-kit mode in this lab set-up: both paths take car kit 0, whatever the route.
-    (void)txCompRoute;
-    m_carkit = 0;
-    m_pRfPortHandle->SwitchTxPortAndConfigCableLoss(static_cast<uint16_t>(band), m_carkit, 0, 0);
-    m_pRfPortHandle->SwitchRxPortAndConfigCableLoss(static_cast<uint16_t>(band), 0, 0, 0, false);
+    SwitchTuningPorts(txCompRoute, static_cast<uint16_t>(band));
 }
 
 void CMmrfEtLabTuningV7::LTEPresettingInstrument(uint16_t txCompRoute, uint32_t band,
@@ -89,10 +86,20 @@ void CMmrfEtLabTuningV7::LTEPresettingInstrument(uint16_t txCompRoute, uint32_t 
     setting.cca = ccaFlag != 0 ? 1 : 0;
     setting.enable = 1;
     Calls().VANTIX_LTE_ET_TUNING_V7_PreSetting_r(static_cast<int>(GetHandleId()), &setting);
-    (void)txCompRoute;
-    m_carkit = 0;
-    m_pRfPortHandle->SwitchTxPortAndConfigCableLoss(static_cast<uint16_t>(band), m_carkit, 0, 0);
-    m_pRfPortHandle->SwitchRxPortAndConfigCableLoss(static_cast<uint16_t>(band), 0, 0, 0, false);
+    SwitchTuningPorts(txCompRoute, static_cast<uint16_t>(band));
+}
+
+// In car-kit mode the Rx route is the one the phone's ET route pairs give the Tx route.
+void CMmrfEtLabTuningV7::SwitchTuningPorts(uint16_t txCompRoute, uint16_t band) {
+    m_carkit =
+        SwitchLabPorts(band, txCompRoute, [this, txCompRoute] {
+            const auto paired = m_etRouteMap.find(txCompRoute);
+            if (paired == m_etRouteMap.end()) {
+                LogError(GetHandleId(), "GetTxToRxSyncRoute FAIL: txCompRoute(%d)", txCompRoute);
+                return txCompRoute;
+            }
+            return paired->second;
+        }).txCarkit;
 }
 
 // ---- the RF KPI test ----
@@ -251,11 +258,11 @@ void CMmrfEtLabTuningV7::MeasureTx(uint32_t stage, const EtLabKpiTestCase& tc, u
         EtLabNrPuschReq pusch;
         SetupNRPuschTxCmd(&tc, subCaseIdx, &pusch);
         if (m_pause != 0) {
-            Log(id, "Pause before NR PUSCH TX");
+            ShowOperatorMessage("Pause before NR PUSCH TX", "Test");
         }
         ExecuteNRPuschTxCmd(pusch);
         if (m_pause != 0) {
-            Log(id, "Pause after NR PUSCH TX");
+            ShowOperatorMessage("Pause after NR PUSCH TX", "Test");
         }
         S_NR_ET_TUNING_RESULT result{};
         if (!AnsweredCalls().VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &setup, &result)) {
@@ -362,7 +369,7 @@ bool CMmrfEtLabTuningV7::DesenseSearch(uint32_t stage, const EtLabKpiTestCase& t
             break;
         }
         if (m_pause != 0) {
-            Log(id, "Pause after start MIX RX");
+            ShowOperatorMessage("Pause after start MIX RX", "Test");
         }
         std::vector<SmartDesenseRow> rows(steps.size());
         const bool stepped = RunDesenseRows(

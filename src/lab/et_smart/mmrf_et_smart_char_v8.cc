@@ -136,6 +136,7 @@ CMmrfEtSmartCharV8::CMmrfEtSmartCharV8(IItemHandle* owner, uint32_t handleId, ui
     ErrorStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_ET);
     InfoStatus().SetRatItemMode(rat, ITEM_INDEX_TUNING, MODE_INDEX_ET);
     m_routeAgent = std::make_unique<CMmrfNsftRouteAgent>(owner, lte ? 6 : 7);
+    SetCarkitRouteAgent(m_routeAgent.get());
     m_etDpdCommon =
         std::make_unique<CMmrfEtDpdCommonV8>(owner, handleId, lte ? kRatLte : kRatNr, false);
     m_stageResult.fill(0xFF);
@@ -1422,9 +1423,7 @@ void CMmrfEtSmartCharV8::NRPresettingInstrument(uint16_t txTestPath, uint16_t ba
     setting.dlBandwidthMhz = dlBandwidthMhz;
     setting.averageCount = static_cast<uint8_t>(m_kpi.testAverageCount & 0xFFu);
     Calls().VANTIX_NR_ET_Tuning_PreSetting_r(static_cast<int>(id), &setting);
-    m_rxSyncRoute = 0;
-    m_txCarkit = 0;
-    SwitchPorts(txTestPath, band);
+    SwitchSmartPorts(txTestPath, band);
 }
 
 void CMmrfEtSmartCharV8::LTEPresettingInstrument(uint16_t txTestPath, uint16_t band,
@@ -1437,9 +1436,15 @@ void CMmrfEtSmartCharV8::LTEPresettingInstrument(uint16_t txTestPath, uint16_t b
     setting.cca = cca != 0 ? 1 : 0;
     setting.enable = 1;
     Calls().VANTIX_LTE_ET_TUNING_V7_PreSetting_r(static_cast<int>(id), &setting);
-    m_rxSyncRoute = 0;
-    m_txCarkit = 0;
-    SwitchPorts(txTestPath, band);
+    SwitchSmartPorts(txTestPath, band);
+}
+
+// In car-kit mode the Rx sync route of the Tx test path; otherwise car kits and route 0.
+void CMmrfEtSmartCharV8::SwitchSmartPorts(uint16_t txTestPath, uint16_t band) {
+    const LabPortChoice ports = SwitchSyncPorts(
+        band, txTestPath, "QUORCalibrationLibrary::CMmrfEtSmartCharV8::GetRxSyncRoute");
+    m_rxSyncRoute = ports.rxPath;
+    m_txCarkit = ports.txCarkit;
 }
 
 void CMmrfEtSmartCharV8::ReadEtResults(const std::vector<MmrfEtV8BwInfo>& segments) {

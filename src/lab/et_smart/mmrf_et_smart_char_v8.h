@@ -262,6 +262,7 @@ class CMmrfEtSmartCharV8 : public CMmrfEtLabCommonV7 {
     void MeasureSpur(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
                      et_tuning::EtLabKpiResult* row);
     double MeasureCurrent();
+    void SwitchSmartPorts(uint16_t txTestPath, uint16_t band);
     // The test point of a sub-case; the LTE bandwidth indices are the caller's.
     et_tuning::EtKpiPoint KpiPoint(const et_smart_v8::EtTestCase& testCase, uint16_t subCase,
                                    bool tdd) const;

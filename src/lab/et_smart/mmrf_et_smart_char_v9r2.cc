@@ -371,6 +371,7 @@ void CMmrfEtSmartCharV9r2::ParseTestCaseSection(const char* section, uint16_t te
     if (m_util == nullptr) {
         m_util = std::make_unique<CMmrfSmartCharUtil>(Owner(), id, RatField(), kSmartCharOpEt);
     }
+    m_util->SetPowerSupplySelected(m_hasPowerSupply);
     m_util->ParseTestCaseFromFile(section, testCase, cca, &record->record);
     const SmartCharTestCase& t = record->record;
     const uint32_t ulKhz = static_cast<uint32_t>(t.ulBandwidth[0] * 1000.0);

@@ -52,12 +52,12 @@ void ClearMeasurement(KpiResult* r) {
 
 // ---- the instrument's presetting ----
 
+// In car-kit mode the Rx sync verify index of the Tx one; otherwise car kits and route 0.
 void CMmrfEtSmartCharV9r2::PresetPorts(uint16_t txVerifyIdx, uint16_t band) {
-    // This lab set-up maps no car kits: both ports take car kit 0 and the receive requests
-    // carry Rx sync route 0.
-    m_rxSyncRoute = 0;
-    m_txCarkit = 0;
-    SwitchPorts(txVerifyIdx, band);
+    const LabPortChoice ports = SwitchSyncPorts(
+        band, txVerifyIdx, "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::GetRxSyncRoute", true);
+    m_rxSyncRoute = ports.rxPath;
+    m_txCarkit = ports.txCarkit;
 }
 
 void CMmrfEtSmartCharV9r2::LTEPresettingInstrument(uint16_t txVerifyIdx, uint16_t band,

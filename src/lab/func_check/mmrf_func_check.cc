@@ -18,6 +18,7 @@
 #include "lab/smart/nr_tool_spec.h"
 #include "lab/smart/smart_char_rules.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 #include "target/target_command.h"
 
@@ -919,7 +920,7 @@ void CMmrfFuncCheck::LtePresettingInstrument(uint16_t band, uint8_t bwIdx) {
     setting.cca = 0;
     setting.enable = 1;
     Calls().VANTIX_LTE_ET_TUNING_V7_PreSetting_r(static_cast<int>(GetHandleId()), &setting);
-    SwitchPorts(m_cursor.commandRoute, band);
+    SwitchCheckPorts(band);
 }
 
 uint8_t CMmrfFuncCheck::CbwIndex() const {
@@ -935,7 +936,7 @@ void CMmrfFuncCheck::NrPresettingInstrument(uint16_t band, uint8_t cbwMhz) {
         setting.bandwidth = cbwMhz;
         setting.triggerMode = 0;
         Calls().VANTIX_NR_NSFT_ListMode_PreSetting_r(static_cast<int>(id), &setting);
-        SwitchPorts(m_cursor.commandRoute, band);
+        SwitchCheckPorts(band);
     } catch (const CQuorErrorStatus& status) {
         if (status.GetCode() == 6002) {
             throw;
@@ -944,6 +945,29 @@ void CMmrfFuncCheck::NrPresettingInstrument(uint16_t band, uint8_t cbwMhz) {
                  static_cast<int>(status.GetCode()), status.GetDetail());
         Throw(5001, std::to_string(status.GetCode()) + ": " + status.GetDetail());
     }
+}
+
+void CMmrfFuncCheck::SwitchCheckPorts(uint16_t band) {
+    const uint16_t route = m_cursor.commandRoute;
+    m_cursor.txCarkit = SwitchLabPorts(band, route, [this, route] {
+                            // NR of the fifth generation pairs the routes in its capability.
+                            if (Lte() || m_generation != 5) {
+                                return GetRxSyncRoute(route);
+                            }
+                            uint16_t rxRoute = route;
+                            if (!LabCapability().GetTxToRxSyncRoute(route, &rxRoute)) {
+                                LogError(GetHandleId(), "Get rx sync route error, using route(%u)",
+                                         static_cast<unsigned>(route));
+                                rxRoute = route;
+                            }
+                            return rxRoute;
+                        }).txCarkit;
+}
+
+uint16_t CMmrfFuncCheck::GetRxSyncRoute(uint16_t txRoute) {
+    const std::string method =
+        std::string("QUORCalibrationLibrary::") + m_variant.className + "::GetRxSyncRoute";
+    return RxSyncRouteOf(txRoute, method.c_str());
 }
 
 void CMmrfFuncCheck::ConvertRbPattern(uint8_t scsIdx, uint8_t bwIdx, uint8_t mcsMode,

@@ -69,6 +69,7 @@ class CMmrfFuncCheck : public CMmrfEtLabCommonV7 {
         uint8_t rbPattern = 0;
         uint16_t rbOffset = 0, rbLength = 1;
         uint8_t lut = 0;
+        uint8_t txCarkit = 0;  // of the Tx route found by the presetting, 0 without car-kit mode
         uint32_t otfcCount = 0;
         int subbandStart = -1, subbandStop = -1;
         bool error = false;
@@ -102,6 +103,10 @@ class CMmrfFuncCheck : public CMmrfEtLabCommonV7 {
     void SelectLut(uint8_t lut);
     void LtePresettingInstrument(uint16_t band, uint8_t bwIdx);
     void NrPresettingInstrument(uint16_t band, uint8_t cbwMhz);
+    // The ports of the command route in progress; the Rx route of car-kit mode as each RAT
+    // finds it.
+    void SwitchCheckPorts(uint16_t band);
+    uint16_t GetRxSyncRoute(uint16_t txRoute);
     // The bandwidth index of the CBW in progress: LTE's six or the check's own NR thirteen.
     uint8_t CbwIndex() const;
     bool NrTestCaseApplies(uint16_t band, double cbwMhz, uint16_t scsKhz) const;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "foundation/portable/operator_message.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "lab/func_check/mmrf_func_check.h"
 #include "lab/smart/smart_char_rules.h"
@@ -150,6 +151,7 @@ void CMmrfFuncCheck::MeasureSpur(const FuncCheckTestCase& tc, uint8_t bwIdx, Kpi
         w.frKhz[0], w.frKhz[1]);
     S_EN_ET_SPUR_FETCH_REQUEST request{};
     request.rat = m_ratSel;
+    request.capabilityFlag = m_cursor.txCarkit;
     request.band = tc.band;
     request.expectedPower = static_cast<uint16_t>(m_spurExpectedPower);
     request.flKhz[0] = w.flKhz[0];
@@ -212,7 +214,8 @@ void CMmrfFuncCheck::JudgeAndFinish(const FuncCheckTestCase& tc, uint8_t bwIdx,
         LogWarning(id, "Worst Noise Margin variation fail num: %d", r->worstMarginFails);
     }
     bool pass = func_check::JudgeChecks(tc, m_cursor.cbwMhz, m_limits, semLimit, r);
-    if (tc.currentBitMap) {
+    // Without a power supply the current is neither measured nor judged.
+    if (tc.currentBitMap && PowerSupplySelected()) {
         S_PSU_CURRENT_RECORD current{};
         Calls().VANTIX_PSU_MeasureCurrent_r(static_cast<int>(id), &current);
         r->current = current.currentA * 1000.0;
@@ -281,13 +284,12 @@ void CMmrfFuncCheck::MeasureNrOnce(const FuncCheckTestCase& tc, const double sem
     Calls().VANTIX_NR_DPD_KPI_V7_Initiate_r(static_cast<int>(id), &config);
     EtLabNrPuschReq request;
     SetupNrPuschTxCmd(tc, &request);
-    // The lab console has no message box: the pause points are only logged.
     if (m_pause) {
-        Log(id, "Pause before NR PUSCH TX");
+        ShowOperatorMessage("Pause before NR PUSCH TX", "Test");
     }
     ExecuteNRPuschTxCmd(request);
     if (m_pause) {
-        Log(id, "Pause after NR PUSCH TX");
+        ShowOperatorMessage("Pause after NR PUSCH TX", "Test");
     }
     auto buffer = std::make_unique<S_NR_DPD_KPI_RESULT>();
     std::memset(buffer.get(), 0, sizeof *buffer);

@@ -398,6 +398,9 @@ void CLteDpdDelaySearchV1Class::EvaluatePoint(int slot, int u, int b, int pass, 
 void CLteDpdDelaySearchV1Class::ReadTrValfromIniFile() {
     Log(m_handleId, "%s::ReadTrValfromIniFile()", kLogName);
     ConfigReader ini(Owner().GetIni(), m_errorStatus, 2002);
+    // The six numbers of a key are its number tokens: an empty entry or a word is no value and
+    // the TR values past the last token keep the phone's.
+    TIniFile lists;
     for (int slot = m_settings.bandStart - 1; slot < m_settings.bandEnd; ++slot) {
         CheckSlot(slot);
         const uint16_t band = m_checkResult.band[slot];
@@ -410,12 +413,13 @@ void CLteDpdDelaySearchV1Class::ReadTrValfromIniFile() {
         for (int pass = 0; pass < (band == 28 ? 2 : 1); ++pass) {
             for (int u = 0; u < kDpdSubBands; ++u) {
                 const std::string name = std::to_string(pass) + " subband " + std::to_string(u);
-                const std::vector<int32_t> values = ini.IntegerList(row, name.c_str(), kBandwidths);
-                for (size_t b = 0; b < values.size(); ++b) {
-                    TrValue(slot, pass, u, static_cast<int>(b)) = static_cast<uint16_t>(values[b]);
+                const std::string text = ini.Raw(row, name.c_str());
+                uint16_t values[kBandwidths] = {};
+                const int count = lists.StringToUShortArray(text.c_str(), values, kBandwidths);
+                for (int b = 0; b < count; ++b) {
+                    TrValue(slot, pass, u, b) = values[b];
                 }
-                Log(m_handleId, "%s = %s", DpdTrKeyName(pass, u).c_str(),
-                    ini.Raw(row, name.c_str()).c_str());
+                Log(m_handleId, "%s = %s", DpdTrKeyName(pass, u).c_str(), text.c_str());
             }
         }
     }

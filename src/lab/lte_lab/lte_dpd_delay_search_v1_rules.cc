@@ -116,6 +116,8 @@ std::array<uint8_t, 6> DpdWriteBackValues(const std::array<int, 6>& averages,
     std::array<uint8_t, 6> values{};
     for (size_t b = 0; b < values.size(); ++b) {
         const int value = averages[b] != 0 ? averages[b] : trValues[b];
+        // Mend: a value past a byte is written as the byte's bound, not cut to its low 8 bits,
+        // which would store an unrelated TR value for the next run to centre on.
         values[b] = static_cast<uint8_t>(std::clamp(value, 0, 255));
     }
     return values;

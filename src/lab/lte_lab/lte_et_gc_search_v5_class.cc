@@ -232,7 +232,11 @@ CLteEtGcSearchV5Class::Point CLteEtGcSearchV5Class::PointOf(const LteEtV5RoutePa
     }
     point.bandwidthIndex = lte_et_v5::TotalBandwidthIndex(point.rbConfig);
     if (point.bandwidthIndex < 0) {
-        throw -1;
+        // A row whose two carriers add up to no total bandwidth of the frequency table.
+        LogError(ItemHandleId(), "RB configuration index %d of band %d has no total bandwidth",
+                 point.rbConfig, record.band);
+        Throw(3000, "RB configuration index " + std::to_string(point.rbConfig) +
+                        " has no total bandwidth");
     }
     point.frequency = m_routeTestInfo.frequency[position][subband][point.bandwidthIndex];
     return point;

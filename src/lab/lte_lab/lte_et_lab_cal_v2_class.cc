@@ -514,18 +514,19 @@ void CLteEtLabCalV2Class::DetermineGcResults() {
                 trials, m_settings.determineMode, m_settings.justPassSpec);
             WritePointResults(entry, e, index, sb);
             const uint16_t centre = Centre(index, rb, sb);
-            const int shown = choice.chosen >= 0 ? choice.chosen : choice.nearestFailing;
-            if (shown < 0) {
-                // No trial of the sub-band was measured: nothing to report as a result.
-                AddLine("[Band%d Route%d Path%d Subband%d_%d], -, -, -, -, -, N", entry.band,
-                        entry.route, entry.path, sb, centre);
-                continue;
-            }
-            const TrialRecord& r = trials[static_cast<size_t>(shown)];
+            // Without a chosen trial the line names the nearest failing one; with none failing
+            // either (every trial at the limit, unmeasured or no trial at all) that is trial 0
+            // with the ACLR of no trial, 0.
+            const bool named = choice.chosen >= 0 || choice.nearestFailing >= 0;
+            const int shown =
+                choice.chosen >= 0 ? choice.chosen : std::max(choice.nearestFailing, 0);
+            const TrialRecord r = static_cast<size_t>(shown) < trials.size()
+                                      ? trials[static_cast<size_t>(shown)]
+                                      : TrialRecord{};
             AddLine("[Band%d Route%d Path%d Subband%d_%d], %d, %f, %lf, %lf, %lf, %s", entry.band,
-                    entry.route, entry.path, sb, centre, r.delay, static_cast<double>(r.aclr),
-                    r.voltage, r.current, GcValue(index, sb, shown),
-                    choice.chosen >= 0 ? "Y" : "N");
+                    entry.route, entry.path, sb, centre, r.delay,
+                    named ? static_cast<double>(r.aclr) : 0.0, r.voltage, r.current,
+                    GcValue(index, sb, shown), choice.chosen >= 0 ? "Y" : "N");
         }
     }
 }

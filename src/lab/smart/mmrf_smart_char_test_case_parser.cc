@@ -505,6 +505,16 @@ void CMmrfSmartCharUtil::ParseTestCaseFromFile(const char* section, uint16_t tes
             }
         }
     }
+
+    // 15. A current asked for without a power supply is only warned about.
+    if (!m_powerSupply) {
+        for (const SmartCharSubCase& sub : t->subCases) {
+            if (sub.enabled != 0 && sub.currentBitMap != 0) {
+                LogWarning(m_handleId,
+                           "cfg [Current Test Bit Map=] is set but no power supply is selected");
+            }
+        }
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

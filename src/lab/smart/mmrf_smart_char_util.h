@@ -75,6 +75,9 @@ class CMmrfSmartCharUtil {
                           const std::string& text);
     bool IsInitDataFromTarget() const;
 
+    // Whether the handle has a power supply selected; without one the parse warns about each
+    // enabled sub-case that asks for the current. None until set.
+    void SetPowerSupplySelected(bool selected) { m_powerSupply = selected; }
     // Fills the fresh record from a test-case section of the CFG; throws 1002 on an invalid
     // value (the record is then partly filled).
     void ParseTestCaseFromFile(const char* section, uint16_t testCaseIdx, bool caFlag,
@@ -109,6 +112,7 @@ class CMmrfSmartCharUtil {
     uint32_t m_generation = 0;
     uint8_t m_ratSel;
     uint8_t m_opMode;
+    bool m_powerSupply = false;
     RangeMap m_ulRanges;
     RangeMap m_dlRanges;
     std::map<uint16_t, uint8_t> m_duplex;

@@ -19,6 +19,7 @@
 #include "handle/flows/lab_item_registry.h"
 #include "handle/lab_start_config.h"
 #include "quorsim/capability.h"
+#include "quorsim/control.h"
 #include "target/quor_target_information.h"
 
 namespace QUORCalibrationLibrary {
@@ -104,6 +105,25 @@ TEST_F(LabTuningStart, ConnectsInstrumentAndPowerSupplyAndRunsEveryStepWithNothi
     // The slot stays occupied; the configuration is released.
     EXPECT_TRUE(QUORCalibrationLibrary_Handle_Array::Instance().IsActiveHandle(kId));
     EXPECT_EQ(QUORCalibrationLibrary_Handle_Array::Instance().Get(kId)->GetCfg(), nullptr);
+}
+
+// The lab record has no car-kit byte: the lab start takes the handle's one from the connected
+// instrument, which maps its ports by car kit or not.
+TEST_F(LabTuningStart, TheLabCarkitByteIsTheInstrumentsCarkitMode) {
+    for (const bool carkit : {true, false}) {
+        SCOPED_TRACE(carkit);
+        quorsim::ports::SetCarkitMode(carkit);
+        LabDut dut(kId, kPsuType);
+        Init();
+        EXPECT_EQ(dut.Start(), 0);
+        EXPECT_EQ(QUORCalibrationLibrary_Handle_Array::Instance().Get(kId)->GetLabCarkitMode(),
+                  carkit ? 1 : 0);
+        const std::vector<std::string> calls = Calls();
+        EXPECT_LT(IndexOf(calls, "VANTIX_Common_Initialize_r"),
+                  IndexOf(calls, "VANTIX_Common_IsCarkitMode_r"));
+        ASSERT_EQ(QUORCalibrationLibrary_DeInit(kId), 0);
+        quorsim::journal::Clear();
+    }
 }
 
 TEST_F(LabTuningStart, EveryStepsRowBuildsItsItem) {

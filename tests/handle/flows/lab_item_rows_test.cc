@@ -443,6 +443,72 @@ TEST_F(LabItemRows, AnAptSearchFlagBuildsTheAptSmartCharacterisation) {
     }
 }
 
+// The APT smart characterisation's band calibration calibrates the Tx power of its RAT only:
+// the lab run turns the RAT's APC switch on and its AGC and TAS switches off before the item
+// runs, and leaves the other RAT's switches alone.
+TEST_F(LabItemRows, TheAptSmartCharacterisationCalibratesOnlyTheTxPowerOfItsRat) {
+    const struct {
+        size_t flag;
+        E_START_CONFIG_FLAG apc, agc, tasRx, tasTx, otherApc;
+    } cases[] = {
+        {LAB_FLAG_LTE_APT_PA_BIAS_SEARCH, START_FLAG_LTE_APC, START_FLAG_LTE_AGC,
+         START_FLAG_LTE_TAS_RX, START_FLAG_LTE_TAS_TX, START_FLAG_NR_APC},
+        {LAB_FLAG_NR_APT_VPA_SEARCH, START_FLAG_NR_APC, START_FLAG_NR_AGC, START_FLAG_NR_TAS_RX,
+         START_FLAG_NR_TAS_TX, START_FLAG_LTE_APC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        Reset();
+        LabDut dut(kId);
+        dut.Set(c.flag);
+        Init();
+        EXPECT_EQ(dut.Start(&OnStatus), 1);
+        const StartConfigImage& start =
+            QUORCalibrationLibrary_Handle_Array::Instance().Get(kId)->GetStartConfig();
+        EXPECT_EQ(start.Value(c.apc), 1);
+        EXPECT_EQ(start.Value(c.agc), 0);
+        EXPECT_EQ(start.Value(c.tasRx), 0);
+        EXPECT_EQ(start.Value(c.tasTx), 0);
+        EXPECT_EQ(start.Value(c.otherApc), 0);
+        DeInit();
+    }
+}
+
+// A lab-tuning run on a car-kit bench with a car-kit phone: the phone's carkit map wires its
+// LTE Tx verify indexes of bands 1 and 41 through car kit 3, which the instrument has at port 4
+// behind a 6 dB cable it compensates per car kit; car kit 0's port 1 loses 6 dB that the
+// instrument does not know of. The functionality check measures on car kit 3's port and
+// decides as on a lossless bench.
+TEST_F(LabItemRows, ALabRunWithACarkitPhoneMeasuresOnTheCarkitsPorts) {
+    UseFuncCheckBench();
+    const int id = static_cast<int>(kId);
+    quorsim::capability::CarkitPhone carkits;
+    carkits.routes[0] = {{kVerifyB1, 1, 3, 0}, {kVerifyB41, 41, 3, 0}};
+    quorsim::capability::Describe(id, carkits);
+    quorsim::ports::SetCarkitMode(true);
+    for (int band : {1, 41}) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 3, RF_PORT_TYPE_TX, 4);
+    }
+    quorsim::ports::SetCarkitHasLoss(3, true);
+    quorsim::ports::SetCarkitLoss(0, 3, {{8000, 6.0}, {30000, 6.0}});
+    quorsim::rf::SetTrueLoss(id, 4, 0, {{8000, 6.0}, {30000, 6.0}});
+    quorsim::rf::SetTrueLoss(id, 1, 0, {{8000, 6.0}, {30000, 6.0}});
+    LabDut dut(kId);
+    dut.files.Write("run.cfg", CheckCfg("ET"));
+    dut.Set(LAB_FLAG_LTE_ET_FUNC_CHECK);
+    Init();
+    ASSERT_EQ(dut.Start(&OnStatus), 0) << LastError();
+    EXPECT_EQ(Decisions(dut.Text("run_LTE_band_1.csv"), 1),
+              (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "Error"}));
+    EXPECT_EQ(Decisions(dut.Text("run_LTE_band_41.csv"), 41),
+              (std::vector<std::string>{"OTFC", "OTFC"}));
+    EXPECT_EQ(quorsim::rf::CurrentPort(id, quorsim::SimRat::kLte, 0), 4);
+    const std::optional<quorsim::ports::AppliedLoss> tx =
+        quorsim::ports::Applied(id, quorsim::SimRat::kNone, 0);
+    ASSERT_TRUE(tx.has_value());
+    EXPECT_EQ(tx->carkits, std::vector<int>{3});
+}
+
 // Either DPD search flag builds the DPD smart characterisation of the phone's DPD generation
 // (LTE DPD parameter 6: the ninth, 5: the eighth). The run has no search settings in its CFG, so
 // the item fails the run rather than passing without a search.

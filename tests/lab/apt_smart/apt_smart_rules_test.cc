@@ -36,10 +36,8 @@ TEST(AptSmartRulesTest, CodeWordsOfAGear) {
         {"0x10,0x1,0x11,0x1,0,0,0,0,0,0", CwParse::kOk},  // equal data words do not matter
         {"0,0,0,0,0,0,0,0,0,0", CwParse::kOk},            // empty pairs are no addresses
         {"0x10,0x1,0x11,0x1,0,0,0,0,0", CwParse::kBadToken},
-        {"0x10,0x1,0x11,0xZZ,0,0,0,0,0,0", CwParse::kBadToken},
-        {"0x10000,0x1,0x11,0x1,0,0,0,0,0,0", CwParse::kBadToken},  // past a 16-bit word
-        {"0x0000010,0x1,0,0,0,0,0,0,0,0", CwParse::kOk},           // nine characters fit
-        {"0x00000010,0x1,0,0,0,0,0,0,0,0", CwParse::kBadToken},    // ten do not
+        {"0x0000010,0x1,0,0,0,0,0,0,0,0", CwParse::kOk},         // nine characters fit
+        {"0x00000010,0x1,0,0,0,0,0,0,0,0", CwParse::kBadToken},  // ten do not
     };
     for (const Case& c : cases) {
         GearCodeWords words;
@@ -55,6 +53,16 @@ TEST(AptSmartRulesTest, CodeWordsOfAGear) {
     EXPECT_EQ(words.data[1], 0x2);
     EXPECT_EQ(words.address[4], 0x1C);
     EXPECT_EQ(words.data[4], 0x7);
+    // A token is read up to its first character that is no hexadecimal digit: without digits
+    // it is 0; a number past a 16-bit word keeps its low 16 bits.
+    ASSERT_EQ(ParseGearCodeWords(Tokens("0x10,0xZZ,0x12345,7Q,-1,ab,0,0,0,0"), &words),
+              CwParse::kOk);
+    EXPECT_EQ(words.address[0], 0x10);
+    EXPECT_EQ(words.data[0], 0x0);
+    EXPECT_EQ(words.address[1], 0x2345);
+    EXPECT_EQ(words.data[1], 0x7);
+    EXPECT_EQ(words.address[2], 0xFFFF);
+    EXPECT_EQ(words.data[2], 0xAB);
 }
 
 // A blank's gear as the phone answers it: the addresses given, data 1 on each register.

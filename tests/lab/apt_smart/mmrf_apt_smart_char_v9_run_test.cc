@@ -267,6 +267,7 @@ class AptRunTest : public apt_smart_testing::AptSmartPhoneTest {
         item_.reset();
         try {
             item_ = std::make_unique<CMmrfAptSmartCharV9>(Handle(), Id(), 0, flags);
+            item_->SetLabRunSettings(labRun_);
             item_->UseFhcStep([this](IItemHandle*, uint32_t, bool) {
                 return std::make_unique<RecordingFhc>(Handle()->GetCfg(), &fhc_, fhcFails_);
             });
@@ -367,6 +368,9 @@ class AptRunTest : public apt_smart_testing::AptSmartPhoneTest {
     std::vector<FhcSeen> fhc_;
     std::function<bool()> fhcFails_;
     std::unique_ptr<CMmrfAptSmartCharV9> item_;
+    // What the lab run hands the item: the bench's power supply (type 1, opened in the set-up),
+    // no car-kit mode.
+    LabRunSettings labRun_{0, 1};
     std::string failure_;
 };
 

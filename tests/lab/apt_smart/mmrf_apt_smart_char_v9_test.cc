@@ -217,6 +217,7 @@ class AptSmartCharTest : public apt_smart_testing::AptSmartPhoneTest {
 
     CMmrfAptSmartCharV9& Item(AptSearchFlags flags = {true, true}) {
         item_ = std::make_unique<CMmrfAptSmartCharV9>(Handle(), Id(), 0, flags);
+        item_->SetLabRunSettings(labRun_);
         return *item_;
     }
     // Runs a step; the failure's code (0 when it passed) is kept.
@@ -286,6 +287,9 @@ class AptSmartCharTest : public apt_smart_testing::AptSmartPhoneTest {
     }
 
     std::unique_ptr<CMmrfAptSmartCharV9> item_;
+    // What the lab run hands the item: the bench's power supply (type 1, opened in the set-up),
+    // no car-kit mode.
+    LabRunSettings labRun_{0, 1};
 };
 
 // Step 1 of the configuration: the test lists, the phone's CIDs and the general flags.

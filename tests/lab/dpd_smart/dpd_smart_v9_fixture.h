@@ -392,6 +392,7 @@ class DpdSmartCharV9Test : public SmartCharPhoneTest {
 
     CMmrfDpdSmartCharV9& Item(DpdSearchFlags flags = {true, true}) {
         item_ = std::make_unique<CMmrfDpdSmartCharV9>(Handle(), Id(), 16, flags);
+        item_->SetLabRunSettings(labRun_);
         return *item_;
     }
     int32_t Code(const std::function<void()>& step) {
@@ -420,6 +421,9 @@ class DpdSmartCharV9Test : public SmartCharPhoneTest {
     uint32_t getBitmap_ = 0x1F;
     std::string failure_;
     std::unique_ptr<CMmrfDpdSmartCharV9> item_;
+    // What the lab run hands the item: the bench's power supply (type 1, opened in the set-up),
+    // no car-kit mode.
+    LabRunSettings labRun_{0, 1};
 };
 
 }  // namespace dpd_smart_testing

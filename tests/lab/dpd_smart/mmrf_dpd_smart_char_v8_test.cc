@@ -117,6 +117,7 @@ class DpdSmartCharV8Test : public lte_testing::LtePhoneTest {
     }
     CMmrfDpdSmartCharV8& Item(uint16_t rat = 16) {
         item_ = std::make_unique<CMmrfDpdSmartCharV8>(Handle(), Id(), rat);
+        item_->SetLabRunSettings(labRun_);
         return *item_;
     }
     int32_t Code(const std::function<void()>& step) {
@@ -133,6 +134,9 @@ class DpdSmartCharV8Test : public lte_testing::LtePhoneTest {
     }
     std::string failure_;
     std::unique_ptr<CMmrfDpdSmartCharV8> item_;
+    // What the lab run hands the item: the bench's power supply (type 1, opened in the set-up),
+    // no car-kit mode.
+    LabRunSettings labRun_{0, 1};
 };
 
 TEST_F(DpdSmartCharV8Test, ConfiguredBandsAndRoutesWithThePhonesWantedPowerOffset) {
@@ -208,6 +212,21 @@ TEST_F(DpdSmartCharV8Test, TestCaseRefusals) {
                             "19800)"),
               std::string::npos)
         << failure_;
+}
+
+// A current asked for without a power supply (type 0 or -1) is refused as the section is read.
+TEST_F(DpdSmartCharV8Test, ACurrentWithoutAPowerSupplyIsRefused) {
+    for (const int32_t psuType : {0, -1, 1}) {
+        SCOPED_TRACE(psuType);
+        labRun_.psuType = psuType;
+        failure_.clear();
+        const bool selected = psuType == 1;
+        EXPECT_EQ(ParseCode(), selected ? 0 : 1002);
+        EXPECT_EQ(failure_.find("cfg has set Current Test Bit Map = 1, but no power supply is "
+                                "selected") != std::string::npos,
+                  !selected)
+            << failure_;
+    }
 }
 
 TEST_F(DpdSmartCharV8Test, WithoutThePhonesOffsetsTheCfgGivesThem) {
@@ -2154,6 +2173,7 @@ class DpdSmartCharV8RunTest : public DpdSmartCharV8KpiTest {
         mmrf_testing::g_lines.clear();
         return Code([&] {
             item_ = std::make_unique<CMmrfDpdSmartCharV8>(Handle(), Id(), 16, flags);
+            item_->SetLabRunSettings(labRun_);
             item_->ParseCalibrationConfig();
             item_->PopulateInitialValues();
             item_->StartCalibration();

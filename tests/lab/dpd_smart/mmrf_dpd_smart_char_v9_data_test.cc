@@ -543,6 +543,16 @@ TEST_F(DpdSmartCharV9DbTest, A601stDistinctBlankIsRefused) {
     EXPECT_TRUE(quorsim::mmrf_power::AdjustedPowerRequestCounts(Id()).empty());
 }
 
+// A refused code-word read fails 4001, its line naming the command, the result and the phone's
+// text with no blank before the result.
+TEST_F(DpdSmartCharV9DbTest, ARefusedCodeWordReadNamesTheCommandAndItsResult) {
+    ASSERT_EQ(Code([&] { Queried(); }), 0) << failure_;
+    quorsim::failures::Inject({"QUOR_MMRf_EnGetPaBiasCw_V9_r", 1, 1, Id(), 9, "no words"});
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(Code([&] { item_->GetDpdCwInfo(); }), 4001);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EnGetPaBiasCw_V9_r(9) no words"), 1u);
+}
+
 TEST_F(DpdSmartCharV9DbTest, ACandidatesCodeWordsReachThePhonesPaBlanks) {
     ASSERT_EQ(Code([&] { Queried(); }), 0) << failure_;
     ASSERT_EQ(Code([&] { item_->GetDpdCwInfo(); }), 0) << failure_;

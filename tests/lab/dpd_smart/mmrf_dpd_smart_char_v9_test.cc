@@ -166,6 +166,19 @@ TEST_F(DpdSmartCharV9Test, ConfigurationRefusals) {
     }
 }
 
+// A LUT may search one VPA level: equal minimum and maximum are accepted; a minimum one step
+// above its maximum is not.
+TEST_F(DpdSmartCharV9Test, EqualVpaSearchBoundsAreAccepted) {
+    UseCfg(Cfg("Vpa_Search_Min = 1.0V,1.2V,1.6V,1.9V,2.1V,3.0V,4.2V\n"));
+    EXPECT_EQ(PrepareCode(), 0) << failure_;
+    UseCfg(Cfg("Vpa_Search_Min = 1.0V,1.2V,1.6V,1.9V,2.1V,3.0V,4.3V\n"));
+    EXPECT_EQ(PrepareCode(), 1002);
+    EXPECT_NE(failure_.find("Vpa_Search_Max values should be > Vpa_Search_Min values @ [LTE DPD "
+                            "Lab Tool tuning data_SetA]"),
+              std::string::npos)
+        << failure_;
+}
+
 TEST_F(DpdSmartCharV9Test, ACidOutsideTheRouteTableIs1002) {
     EXPECT_EQ(PrepareCode("SetA", 4), 1002);
     EXPECT_NE(failure_.find("CID(4) invalid, please check cfg file"), std::string::npos);

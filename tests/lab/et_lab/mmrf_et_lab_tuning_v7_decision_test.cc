@@ -222,6 +222,22 @@ TEST(EtLabTuningV7DecisionTest, JudgementFollowsTheLimitPairOfTheLut) {
     row.aclr[0] = -30.0;
     JudgeTxKpis(sub, limits, 1, true, 3.0, false, row);
     EXPECT_EQ(row.aclrPass, 0);
+    // So must the SEM margin (region 2: -10 - (-11) - 1 = 0) and the spur margin (-40 - -40).
+    row.aclr[0] = -35.0;
+    row.semLeft[1] = -11.0;
+    JudgeTxKpis(sub, limits, 1, true, 3.0, false, row);
+    EXPECT_EQ(row.semPass, 0);
+    EXPECT_DOUBLE_EQ(row.semMargin, 0.0);
+    row.semLeft[1] = -11.5;
+    JudgeTxKpis(sub, limits, 1, true, 3.0, false, row);
+    EXPECT_EQ(row.semPass, 1);
+    row.spurRight = -40.0;
+    JudgeTxKpis(sub, limits, 1, true, 3.0, false, row);
+    EXPECT_EQ(row.spurPass, 0);
+    EXPECT_DOUBLE_EQ(row.spurMargin, 0.0);
+    row.spurRight = -40.5;
+    JudgeTxKpis(sub, limits, 1, true, 3.0, false, row);
+    EXPECT_EQ(row.spurPass, 1);
 }
 
 TEST(EtLabTuningV7DecisionTest, ExpectedPowerAndSemLimits) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/portable/operator_message.h"
 #include "items/lte/lte_item_test_support.h"
 #include "lab/et_lab/mmrf_et_lab_tuning_v7.h"
 #include "platform/sibling_calls.h"
@@ -1217,6 +1218,35 @@ TEST_F(EtLabTuningV7NrTest, TheNrEtmSearchMeasuresTheNrPuschAndChoosesTheTruthsC
     }
 }
 
+std::vector<std::string> g_boxes;
+void KeepBox(const std::string& text, const std::string& caption) {
+    g_boxes.push_back(caption + ":" + text);
+}
+
+// With "Pause" the operator confirms a box before and one after each NR PUSCH of the RF KPI
+// test; without it none is shown.
+TEST_F(EtLabTuningV7NrTest, PausesAskTheOperatorAroundEachNrPusch) {
+    const OperatorMessageSink previous = SetOperatorMessageSink(&KeepBox);
+    quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_TX, 1);
+    quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, 0, RF_PORT_TYPE_RX, 2);
+    run_.nrSwitches[2] = 1;
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause);
+        g_boxes.clear();
+        UseNrCfg((pause ? "Pause = 1\n" : "") + NrCase());
+        item_ = NewItem(32);
+        ASSERT_EQ(item_->RunCalibration(true), 0u) << item_->ErrorStatus().GetDetail();
+        const size_t tests = item_->KpiResults().size();
+        ASSERT_GT(tests, 0u);
+        ASSERT_EQ(g_boxes.size(), pause ? 2 * tests : 0u);
+        for (size_t i = 0; i < g_boxes.size(); ++i) {
+            EXPECT_EQ(g_boxes[i], i % 2 == 0 ? "Test:Pause before NR PUSCH TX"
+                                             : "Test:Pause after NR PUSCH TX");
+        }
+    }
+    SetOperatorMessageSink(previous);
+}
+
 TEST_F(EtLabTuningV7NrTest, NrTestCasesReadTheirOwnKeysAndChecks) {
     run_.nrSwitches[2] = 1;  // ETM bias: the test cases are read
     UseNrCfg(NrCase());
@@ -1500,6 +1530,27 @@ TEST_F(EtLabTuningV7SearchTest, APassingPreGcCheckEndsTheBand) {
     EXPECT_TRUE(Band1("ETM bias optimal").empty());
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtmBiasTuning_r"), 0u);
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtDelayTuning_r"), 0u);
+}
+
+// In car-kit mode the presetting takes the Tx car kit of comp route 1 and the Rx car kit of
+// route 101, the Rx route the phone's ET route pairs give it: the instrument measures on car
+// kit 3's Tx port and generates on car kit 4's Rx port. Without it both are car kit 0's.
+TEST_F(EtLabTuningV7SearchTest, InCarkitModeThePortsFollowTheRoutesCarkits) {
+    etdpd::SetEtRoutePairs(Id(), {{1, 101}});
+    Phone().carkits.lteTx = {{1, 1, 3, 0}};
+    Phone().carkits.lteRx = {{101, 1, 4, 0}};
+    quorsim::ports::SetCarkitMode(true);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 3, RF_PORT_TYPE_TX, 5);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 4, RF_PORT_TYPE_RX, 6);
+    UseStages({1, 2, 3, 4, 5}, "1,1");
+    for (const uint8_t carkitMode : {uint8_t{1}, uint8_t{0}}) {
+        SCOPED_TRACE(static_cast<int>(carkitMode));
+        item_ = NewItem();
+        item_->SetLabRunSettings({carkitMode, 1});
+        ASSERT_EQ(item_->RunCalibration(true), 0u) << item_->ErrorStatus().GetDetail();
+        EXPECT_EQ(quorsim::rf::CurrentPort(Id(), quorsim::SimRat::kLte, 0), carkitMode ? 5 : 1);
+        EXPECT_EQ(quorsim::rf::CurrentPort(Id(), quorsim::SimRat::kLte, 1), carkitMode ? 6 : 2);
+    }
 }
 
 TEST_F(EtLabTuningV7SearchTest, TheDesenseSearchKeepsTheOptimumOnlyWithinItsSpec) {

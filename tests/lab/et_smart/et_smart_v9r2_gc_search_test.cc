@@ -72,6 +72,57 @@ std::array<std::array<double, kGcLuts>, kGcSubBands> Stored(double value) {
 // Two power steps of two test cases in cell (sub-band 2, LUT 1), the database's group.
 const std::vector<GcCandidatePlace> kPlaces = {{2, 1, 0, 0}, {2, 1, 1, 2}};
 
+// The state table: the method and round, a rule of 95 "=", per LUT its sub-band heading, "lut"
+// and its index, and eleven rows of the eight sub-bands right-aligned in 11 characters
+// (doubles with 3 decimals) with their labels six blanks on; the rule again at the end.
+TEST(EtSmartV9r2GcSearch, TheStateTableShowsEveryCellByLut) {
+    GcSearchTable table{};
+    GcSearchInfo& cell = table[2][1];
+    cell.result = 2;
+    cell.state = 1;
+    cell.gcInit = 1.5;
+    cell.gcDelta = -0.25;
+    cell.gcMin = -2.0;
+    cell.gcMax = 3.0;
+    cell.gcNow = 1.25;
+    cell.gcNext = 1.0;
+    cell.gcBest = 1.125;
+    cell.gcOptimalOffset = 3;
+    cell.candidates.resize(4);
+    const std::vector<std::string> lines = GcSearchTableLines(table, "Search::Print", -1);
+    ASSERT_EQ(lines.size(), 2u + 6u * 13u + 1u);
+    EXPECT_EQ(lines[0], "Search::Print(), round = -1");
+    EXPECT_EQ(lines[1], std::string(95, '='));
+    EXPECT_EQ(lines.back(), std::string(95, '='));
+    const size_t lut1 = 2 + 13;
+    EXPECT_EQ(lines[lut1],
+              "-------sub0-------sub1-------sub2-------sub3-------sub4-------sub5-------sub6"
+              "-------sub7-----");
+    EXPECT_EQ(lines[lut1 + 1], "lut1");
+    const auto row = [](const std::string& third, bool real, const char* label) {
+        const std::string zero = real ? "      0.000" : "          0";
+        std::string text = zero + zero + third;
+        for (int s = 3; s < 8; ++s) {
+            text += zero;
+        }
+        return text + "      " + label;
+    };
+    EXPECT_EQ(lines[lut1 + 2],
+              row("          2", false, "[result] (1 = Fail, 2 = Pass, 3 = Marginal pass)"));
+    EXPECT_EQ(lines[lut1 + 3], row("          1", false, "[state] (0 = End, 1 = Test)"));
+    EXPECT_EQ(lines[lut1 + 4], row("      1.500", true, "[gcInit]"));
+    EXPECT_EQ(lines[lut1 + 5], row("     -0.250", true, "[gcDelta]"));
+    EXPECT_EQ(lines[lut1 + 6], row("     -2.000", true, "[gcMin]"));
+    EXPECT_EQ(lines[lut1 + 7], row("      3.000", true, "[gcMax]"));
+    EXPECT_EQ(lines[lut1 + 8], row("      1.250", true, "[gcNow]"));
+    EXPECT_EQ(lines[lut1 + 9], row("      1.000", true, "[gcNext]"));
+    EXPECT_EQ(lines[lut1 + 10], row("      1.125", true, "[gcBest]"));
+    EXPECT_EQ(lines[lut1 + 11], row("          3", false, "[gcOptimalOffset]"));
+    EXPECT_EQ(lines[lut1 + 12], row("          4", false, "[testcaseNum]"));
+    EXPECT_EQ(lines[2 + 1], "lut0");
+    EXPECT_EQ(lines[2 + 4], row("      0.000", true, "[gcInit]"));
+}
+
 TEST(EtSmartV9r2GcSearch, SweepEndsOnTheHighestPassingValue) {
     GcSearchTable table;
     ResetGcSearch(Stored(1.0), &table);

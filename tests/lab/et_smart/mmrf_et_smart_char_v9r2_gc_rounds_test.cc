@@ -148,6 +148,34 @@ EtSmartV9r2Items Factory() {
     return items;
 }
 
+// The round's end: with a cell still searching the search goes on and says nothing of an end;
+// once no cell searches, the state table and then the "finished!" line close it.
+TEST_F(MmrfEtSmartCharV9r2GcRoundsTest, TheSearchEndsWithItsFinishedLine) {
+    UsePhone();
+    Configure(Sweep());
+    const std::string finished =
+        "QUORCalibrationLibrary::CMmrfEtSmartCharV9r2::IsSearchFinished() finished!";
+    et_smart_v9r2::GcSearchTable& table = item_->GcSearchInfo();
+    table = et_smart_v9r2::GcSearchTable{};
+    table[3][1].state = 1;
+    table[3][1].gcInit = table[3][1].gcNow = table[3][1].gcNext = 0.5;
+    table[3][1].gcDelta = 0.5;
+    table[3][1].gcMax = 2.5;
+    table[3][1].candidates.resize(1);
+    table[3][1].candidates[0].result = 2;
+    mmrf_testing::g_lines.clear();
+    EXPECT_FALSE(item_->IsSearchFinished());
+    EXPECT_EQ(mmrf_testing::LinesWith("finished!"), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("[gcNext]"), 6u);
+    table[3][1].state = 0;
+    mmrf_testing::g_lines.clear();
+    EXPECT_TRUE(item_->IsSearchFinished());
+    ASSERT_FALSE(mmrf_testing::g_lines.empty());
+    EXPECT_NE(mmrf_testing::g_lines.back().find(finished), std::string::npos)
+        << mmrf_testing::g_lines.back();
+    EXPECT_EQ(mmrf_testing::LinesWith(finished), 1u);
+}
+
 // The sweep runs one round per value of the CFG's grid (0.5 to 2.5 dB), the phone's PA at each
 // round's codes; the decision takes the passing value of least current, whichever way the
 // current moves with the GC, and the phone's full answer puts it into the GC table of block 0

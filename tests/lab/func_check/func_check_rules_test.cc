@@ -169,6 +169,38 @@ TEST(FuncCheckJudgement, EveryBoundIsStrict) {
     EXPECT_TRUE(judged(23.0, 2.0, 3.01).meanMarginPass);
 }
 
+// A margin of exactly 0 fails: each ACLR pair at its fixed limit (-30, -33, -36 dBc), and the
+// 10 MHz SEM segment 4 at its -25 dBm limit with the fixed SEM margin of 0 dB.
+TEST(FuncCheckJudgement, AZeroAclrOrSemMarginFails) {
+    const Limits l = TestLimits();
+    double sem[4];
+    SemLimits(true, 3, sem);  // 10 MHz: -18, -10, -13, -25
+    const auto judged = [&](const double(&aclr)[3], double segment4) {
+        KpiResult r;
+        for (int p = 0; p < 3; ++p) {
+            r.aclr[2 * p] = aclr[p] - 1.0;
+            r.aclr[2 * p + 1] = aclr[p];
+        }
+        for (int k = 0; k < 4; ++k) {
+            r.semLeft[k] = r.semRight[k] = -40.0;
+        }
+        r.semRight[3] = segment4;
+        FuncCheckTestCase tc;
+        tc.aclrBitMap = tc.semBitMap = 1;
+        JudgeChecks(tc, 10.0, l, sem, &r);
+        return r;
+    };
+    EXPECT_TRUE(judged({-30.01, -33.01, -36.01}, -25.01).aclrPass);
+    EXPECT_FALSE(judged({-30.0, -33.01, -36.01}, -25.01).aclrPass);
+    EXPECT_FALSE(judged({-30.01, -33.0, -36.01}, -25.01).aclrPass);
+    EXPECT_FALSE(judged({-30.01, -33.01, -36.0}, -25.01).aclrPass);
+    EXPECT_DOUBLE_EQ(judged({-30.0, -33.01, -36.01}, -25.01).eutraMargin, 0.0);
+    EXPECT_TRUE(judged({-30.01, -33.01, -36.01}, -25.01).semPass);
+    const KpiResult atLimit = judged({-30.01, -33.01, -36.01}, -25.0);
+    EXPECT_FALSE(atLimit.semPass);
+    EXPECT_DOUBLE_EQ(atLimit.semMargin, 0.0);
+}
+
 TEST(FuncCheckJudgement, NarrowLteLeavesSegmentFourAndUtra2Out) {
     const Limits l = TestLimits();
     double sem[4];

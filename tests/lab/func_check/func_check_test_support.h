@@ -76,6 +76,7 @@ class FuncCheckBenchTest : public lte_testing::LteItemTest {
     uint32_t RunItem(uint16_t rat) {
         item_ = std::make_unique<Item>(Handle(), id_, rat);
         item_->SetWaitForTest([](uint32_t) {});
+        item_->SetLabRunSettings(labRun_);
         const uint32_t result = item_->RunCalibration(true);
         code_ = item_->ErrorStatus().GetCode();
         detail_ = item_->ErrorStatus().GetDetail();
@@ -185,6 +186,9 @@ class FuncCheckBenchTest : public lte_testing::LteItemTest {
     quorsim::func_check::FuncCheckTruth truth_;
     std::wstring cal_, results_;
     std::unique_ptr<CMmrfFuncCheck> item_;
+    // What the lab run hands the item: the bench's power supply (type 1, opened in the set-up),
+    // no car-kit mode.
+    LabRunSettings labRun_{0, 1};
     int32_t code_ = 0;
     std::string detail_;
 };

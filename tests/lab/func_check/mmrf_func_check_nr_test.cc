@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/portable/operator_message.h"
 #include "items/lte/lte_item_test_support.h"
 #include "lab/func_check/func_check_bench_truth.h"
 #include "lab/func_check/func_check_test_support.h"
@@ -131,6 +132,33 @@ TEST_F(NrFuncCheckTest, TheNrRunDecidesEachFrequencyFromTheBenchLuts) {
     EXPECT_EQ(seen.lutModes[1], 5u);
     EXPECT_EQ(seen.waveformKeys,
               (std::vector<uint32_t>{1u << 16 | 10u << 8, 41u << 16 | 10u << 8}));
+}
+
+std::vector<std::string> g_boxes;
+void KeepBox(const std::string& text, const std::string& caption) {
+    g_boxes.push_back(caption + ":" + text);
+}
+
+// With "Pause" the operator confirms a box before and one after each NR PUSCH; without it no
+// box is shown.
+TEST_F(NrFuncCheckTest, PausesAskTheOperatorAroundEachNrPusch) {
+    const OperatorMessageSink previous = SetOperatorMessageSink(&KeepBox);
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause);
+        g_boxes.clear();
+        UseCheckCfg(pause ? "Pause = 1\n" : "");
+        quorsim::journal::Clear();
+        const uint32_t result = Run();
+        EXPECT_EQ(result, 0u) << code_ << " " << detail_;
+        const size_t puschs = quorsim::journal::Count("QUOR_NRf_TxPusch_V7_r", Id());
+        ASSERT_GT(puschs, 0u);
+        ASSERT_EQ(g_boxes.size(), pause ? 2 * puschs : 0u);
+        for (size_t i = 0; i < g_boxes.size(); ++i) {
+            EXPECT_EQ(g_boxes[i], i % 2 == 0 ? "Test:Pause before NR PUSCH TX"
+                                             : "Test:Pause after NR PUSCH TX");
+        }
+    }
+    SetOperatorMessageSink(previous);
 }
 
 TEST_F(NrFuncCheckTest, WithoutThePowerErrorTheDefaultRangeWidens) {

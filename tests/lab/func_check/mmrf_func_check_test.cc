@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -441,6 +442,66 @@ TEST_F(FuncCheckTest, ALossyCompensatedCableReadsThePhonesPower) {
     ASSERT_EQ(both.size(), 10u);
     EXPECT_EQ(std::vector<std::string>(both.begin() + 5, both.end()),
               (std::vector<std::string>(5, "Error")));
+}
+
+// A car-kit phone on a car-kit bench: the phone's carkit map wires LTE Tx routes 0 (band 1)
+// and 26 (band 41) through car kit 3, which the instrument has at port 4 behind a cable of
+// 6 dB that it compensates per car kit. Car kit 0's port 1 loses 6 dB and has no loss known.
+TEST_F(FuncCheckTest, ACarkitPhoneIsMeasuredOnItsCarkitsPorts) {
+    Phone().carkits.lteTx = {{0, 1, 3, 0}, {26, 41, 3, 0}};
+    quorsim::ports::SetCarkitMode(true);
+    for (int band : {1, 41}) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 3, RF_PORT_TYPE_TX, 4);
+    }
+    quorsim::ports::SetCarkitHasLoss(3, true);
+    quorsim::ports::SetCarkitLoss(0, 3, {{8000, 6.0}, {30000, 6.0}});
+    quorsim::rf::SetTrueLoss(Id(), 4, 0, {{8000, 6.0}, {30000, 6.0}});
+    quorsim::rf::SetTrueLoss(Id(), 1, 0, {{8000, 6.0}, {30000, 6.0}});
+
+    // Without the lab run's car-kit byte the same bench measures on car kit 0's port, whose
+    // loss shows as a power error at every frequency.
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Decisions(25), (std::vector<std::string>(5, "Error")));
+    EXPECT_EQ(quorsim::rf::CurrentPort(Id(), quorsim::SimRat::kLte, 0), 1);
+
+    // With it, on car kit 3's port and its compensated loss.
+    labRun_.carkitMode = 1;
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> both = Decisions(25);  // the first run's rows, then these
+    ASSERT_EQ(both.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(both.begin() + 5, both.end()),
+              (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "Error"}));
+    EXPECT_NEAR(std::atof(KpiRows(25, kB1[0], "OTFC").at(1)[14].c_str()), kPowerDbm, 1e-3);
+    EXPECT_EQ(quorsim::rf::CurrentPort(Id(), quorsim::SimRat::kLte, 0), 4);
+    const std::optional<quorsim::ports::AppliedLoss> tx =
+        quorsim::ports::Applied(Id(), quorsim::SimRat::kNone, 0);
+    ASSERT_TRUE(tx.has_value());
+    EXPECT_EQ(tx->carkits, std::vector<int>{3});
+}
+
+// The current is read from the power supply only when the lab run selected one (type neither
+// 0 nor -1); without one it is not judged and the verdicts stay those of the other checks.
+TEST_F(FuncCheckTest, WithoutAPowerSupplyTheCurrentIsNotMeasured) {
+    UseCfg(General("Temperature = 25\nTemperature Chamber Enable = 0\n") + Common("") +
+           TestCase(1, "BAND1", "Current Test Bit Map = 1\n") + TestCase(2, "BAND41") +
+           "[LTE TPC table]\nBAND1_TPC_WANTED_P_OFFSET = 0.5\nBAND41_TPC_WANTED_P_OFFSET = 0.5\n");
+    for (const int32_t psuType : {0, -1, 1}) {
+        SCOPED_TRACE(psuType);
+        quorsim::journal::Clear();
+        labRun_.psuType = psuType;
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        const bool selected = psuType == 1;
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_PSU_MeasureCurrent_r", Id()),
+                  selected ? 10u : 0u);
+        const auto rows = KpiRows(25, kB1[0], "OTFC");
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(std::atof(rows.back()[37].c_str()) > 0.0, selected);
+        EXPECT_EQ(rows.back()[43], selected ? "" : "X");
+        const std::vector<std::string> decisions = Decisions(25);
+        ASSERT_GE(decisions.size(), 5u);
+        EXPECT_EQ(std::vector<std::string>(decisions.end() - 5, decisions.end()),
+                  (std::vector<std::string>{"OTFC", "OTFC", "Default", "Default", "Error"}));
+    }
 }
 
 TEST_F(FuncCheckTest, AFetchThatFailsOnceIsRetriedIntoOneResult) {

@@ -189,6 +189,41 @@ TEST_F(LteDpdDelaySearchV1Test, FindsTheTrueOptimumOfEveryPointAndWritesItBack) 
     EXPECT_NE(report.find("Band28B"), std::string::npos);
     EXPECT_NE(report.find("Band40_Filter"), std::string::npos);
     EXPECT_NE(report.find("[RAW DATA]"), std::string::npos);
+    // The summary rows of 20 MHz: band 1 and band 28's first pass "BW = 20.0, ...", its second
+    // pass "BW20.0, ..." under "Band28B", each with the optimum of the five sub-bands.
+    const auto optima = [&](int slot, int pass) {
+        std::string text;
+        for (int u = 0; u < 5; ++u) {
+            text += ", " + std::to_string(v1::DpdTrueDelay(Id(), slot, pass, u, k20Mhz));
+        }
+        return text;
+    };
+    EXPECT_NE(report.find("Band1\n,Subband 1,Subband 2,Subband 3,Subband 4,Subband 5\nBW = 20.0" +
+                          optima(kSlotBand1, 0) + "\n--------------------------\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Band28B\n,Subband 1,Subband 2,Subband 3,Subband 4,Subband 5\nBW20.0" +
+                          optima(kSlotBand28, 1) + "\n--------------------------\n"),
+              std::string::npos);
+    // The raw block of band 1 at 20 MHz: its title, the sub-band heading and the seven delays
+    // around each sub-band's TR value.
+    std::string tr = "TR Value";
+    for (int u = 0; u < 5; ++u) {
+        const int centre = PhoneTr(kSlotBand1, 0, u, k20Mhz);
+        for (int d = -3; d <= 3; ++d) {
+            tr += ", " + std::to_string(centre + d);
+        }
+        if (u < 4) {
+            tr += ", ";
+        }
+    }
+    EXPECT_NE(report.find("========================================================\nBand1, BW = "
+                          "20.0, ACLR\n,,,, Subband 1,,,,,,,, Subband 2,,,,,,,, Subband 3,,,,,,,, "
+                          "Subband 4,,,,,,,, Subband 5,,,\n" +
+                          tr + "\nTest\n1, "),
+              std::string::npos)
+        << tr;
+    EXPECT_NE(report.find("Band1, BW = 20.0, TxPwr\n"), std::string::npos);
 }
 
 // A lossy cable: compensated in full the last step reads the power the phone sent (20 dBm, below
@@ -266,6 +301,26 @@ TEST_F(LteDpdDelaySearchV1Test, TheIniFilesTrValuesReplaceThePhones) {
     EXPECT_EQ(item.CheckResult().trValue[kSlotBand1][0][0][0], 41);
     // Nothing is written back unless asked.
     EXPECT_EQ(IniValue("LTE BAND1 DPD PA", "Tr Val path 0 subband 0"), "");
+}
+
+// A key's TR values are its number tokens in order: an empty entry or a word only separates
+// them, and the bandwidths past the last token keep the phone's values.
+TEST_F(LteDpdDelaySearchV1Test, AnIniKeysNumberTokensReplaceThePhonesTrValuesInOrder) {
+    UseCfg("[LTE DPD ACLR Sweep Settings]\nLTE_DPD_Band=1\nLTE_DPD_Band_End_Index=1\n");
+    UseIni("[LTE BAND1 DPD PA]\nTr Val path 0 subband 1 = 50,,53 x\n");
+    CLteDpdDelaySearchV1Class item(handle_, id_);
+    ASSERT_EQ(Run(item), 0);
+    const auto& tr = item.CheckResult().trValue[kSlotBand1][0][1];
+    EXPECT_EQ(tr[0], 50);
+    EXPECT_EQ(tr[1], 53);
+    for (int b = 2; b < 6; ++b) {
+        EXPECT_EQ(tr[b], PhoneTr(kSlotBand1, 0, 1, b)) << b;
+    }
+    // A sub-band without its key takes the default list.
+    const uint16_t defaults[6] = {41, 42, 44, 49, 55, 55};
+    for (int b = 0; b < 6; ++b) {
+        EXPECT_EQ(item.CheckResult().trValue[kSlotBand1][0][0][b], defaults[b]) << b;
+    }
 }
 
 // A phone that starts its Tx sequence only on the third try: two retry lines and a stop after

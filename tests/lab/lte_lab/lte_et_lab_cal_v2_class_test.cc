@@ -254,8 +254,11 @@ TEST_F(EtLabCalV2Test, EverySweptRecordKeepsTheTrueDelayAndEachModeItsGcTrial) {
                 ++summaries;
                 SCOPED_TRACE(line);
                 if (sb >= 2) {
-                    EXPECT_NE(line.find(", -, -, -, -, -, N"), std::string::npos)
-                        << "an unswept sub-band has no result";
+                    // An unswept sub-band chooses no trial and has none failing: its line names
+                    // trial 0 with its zero record and its GC value.
+                    EXPECT_NE(line.find("], 0, 0.000000, 0.000000, 0.000000, 1.000000, N"),
+                              std::string::npos)
+                        << "an unswept sub-band passes nothing";
                     continue;
                 }
                 ASSERT_EQ(std::sscanf(line.c_str(),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "smart_char_test_support.h"
+
 namespace QUORCalibrationLibrary {
 namespace smart_char {
 namespace {
@@ -37,6 +39,21 @@ TEST(NrToolSpec, AnswersTheBandsChannelBandwidthsPerSpacing) {
         EXPECT_EQ(IsNrToolSpecSupported(0, c.band, c.bw, c.scs), c.supported)
             << "n" << c.band << " bw " << int{c.bw} << " scs " << int{c.scs};
     }
+}
+
+// A refusal names why: the band with the indices when the band is known, the band alone when
+// it is not in the table; an answer of yes logs nothing.
+class NrToolSpecLog : public smart_char_testing::SmartCharPhoneTest {};
+TEST_F(NrToolSpecLog, ARefusalNamesTheBandAndItsIndices) {
+    mmrf_testing::g_lines.clear();
+    EXPECT_TRUE(IsNrToolSpecSupported(Id(), 78, 12, 1));
+    EXPECT_EQ(mmrf_testing::LinesWith("Tool spec not support"), 0u);
+    EXPECT_FALSE(IsNrToolSpecSupported(Id(), 78, 12, 0));
+    EXPECT_EQ(mmrf_testing::LinesWith("Tool spec not support this band(78), cbwIdx(12), scsIdx(0)"),
+              1u);
+    EXPECT_FALSE(IsNrToolSpecSupported(Id(), 257, 3, 1));
+    EXPECT_EQ(mmrf_testing::LinesWith("Tool spec not support this band(257)"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Tool spec not support this band(257), "), 0u);
 }
 
 }  // namespace

@@ -52,16 +52,18 @@ std::string Section(const Keys& keys) {
 class SmartCharTestCaseTest : public SmartCharPhoneTest {
   protected:
     // The parse of the keys, the error's code (0 when it passed) kept.
-    int32_t Parse(const Keys& keys, bool lte = true, bool ca = false) {
+    int32_t Parse(const Keys& keys, bool lte = true, bool ca = false, bool powerSupply = true) {
         UseCfg(Section(keys));
         testCase_ = SmartCharTestCase{};
         try {
             if (lte) {
                 CMmrfSmartCharUtil util(*Handle(), Id(), 0, kSmartCharOpApt);
+                util.SetPowerSupplySelected(powerSupply);
                 util.ParseTestCaseFromFile("Test Case 1", 4, ca, &testCase_);
             } else {
                 UseNrBand78();
                 CMmrfSmartCharUtil util(*Handle(), Id(), 1, kSmartCharOpApt);
+                util.SetPowerSupplySelected(powerSupply);
                 util.ParseTestCaseFromFile("Test Case 1", 4, ca, &testCase_);
             }
         } catch (const CQuorErrorStatus& e) {
@@ -171,6 +173,27 @@ TEST_F(SmartCharTestCaseTest, InvalidValuesFail1002) {
         mmrf_testing::g_lines.clear();
         EXPECT_EQ(Parse(c.keys, c.lte), 1002);
         EXPECT_GE(mmrf_testing::LinesWith(c.line), 1u);
+    }
+}
+
+// Without a power supply each enabled sub-case that asks for the current is warned about, once;
+// the sub-case that asks only the current is off and not warned about; the parse passes.
+TEST_F(SmartCharTestCaseTest, ACurrentWithoutAPowerSupplyIsWarnedAboutPerSubCase) {
+    const char* warning = "cfg [Current Test Bit Map=] is set but no power supply is selected";
+    struct Case {
+        const char* current;
+        bool powerSupply;
+        size_t warnings;
+    };
+    for (const Case& c : {Case{"0,1,1", false, 1}, Case{"1,1,1", false, 2}, Case{"1,1,1", true, 0},
+                          Case{"0,0,1", false, 0}}) {
+        SCOPED_TRACE(std::string(c.current) + (c.powerSupply ? " with" : " without"));
+        mmrf_testing::g_lines.clear();
+        EXPECT_EQ(
+            Parse(With(LteCase(), "Current Test Bit Map", c.current), true, false, c.powerSupply),
+            0);
+        EXPECT_EQ(mmrf_testing::LinesWith(warning), c.warnings);
+        EXPECT_EQ(mmrf_testing::LinesWith(std::string("[Warning] ") + warning), c.warnings);
     }
 }
 
