@@ -562,6 +562,8 @@ TEST_F(LteGenerationBenchFlowTest, AV7PhoneIsTestedInListModeOnTheRoutesItLists)
         EXPECT_FALSE(driver_testing::LinesWith(stepMode ? "LTE Traditional NSFT V7 start"
                                                         : "-- LTE NSFT V7 start --")
                          .empty());
+        // The phone answers every route question of the test, each Tx route's sync route too.
+        EXPECT_TRUE(driver_testing::LinesWith("[Fail Cause]").empty());
         for (const auto& [route, counts] : routesOf(true)) {
             EXPECT_GT(counts.first, 0u) << "Tx route " << route;
             EXPECT_EQ(counts.second, counts.first) << "Tx route " << route;
