@@ -314,6 +314,10 @@ TEST_F(ListModeTest, ADiversityRssiTheConfirmDoesNotCarryIsNotJudged) {
         }
         EXPECT_EQ(driver_testing::LinesWith("the diversity RSSI was not measured").size(),
                   carried ? 0u : static_cast<size_t>(kCases));
+        EXPECT_EQ(
+            driver_testing::LinesWith("StartRssiCheck_12: the diversity RSSI was not measured")
+                .size(),
+            carried ? 0u : 1u);
     }
 }
 
