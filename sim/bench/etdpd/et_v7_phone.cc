@@ -270,6 +270,7 @@ bool StartEtV7(int handle, const char* command, const MmrfEtV7StartLocal& local,
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
         phone.etV7Starts.push_back({local.blockCount, local.last});
         std::vector<QUORCalibrationLibrary::MmrfEtV7StartError> errors;
+        std::vector<EtV7Held*> started;
         std::size_t entry = 0;
         for (unsigned k = 0; k < local.blockCount; ++k) {
             const MmrfEtV7StartBlock& b = local.blocks[k];
@@ -281,7 +282,9 @@ bool StartEtV7(int handle, const char* command, const MmrfEtV7StartLocal& local,
                 const std::uint8_t* at = peer + entry * entrySize;
                 held.entries.emplace_back(at, at + entrySize);
             }
-            phone.etV7Held[{local.rat, b.band, b.compRoute, b.bwBoundaryKhz}] = held;
+            EtV7Held& stored = phone.etV7Held[{local.rat, b.band, b.compRoute, b.bwBoundaryKhz}];
+            stored = held;
+            started.push_back(&stored);
 
             QUORCalibrationLibrary::MmrfEtV7StartError error{};
             error.blockIdx = static_cast<std::uint8_t>(k);
@@ -306,10 +309,18 @@ bool StartEtV7(int handle, const char* command, const MmrfEtV7StartLocal& local,
                 if (*margin < 0.0) {
                     error.parameter[0] = static_cast<std::int16_t>(std::lround(*margin * 10.0));
                     errors.push_back(error);
+                } else {
+                    stored.calibrated = true;
                 }
             }
         }
         const bool passed = errors.empty() && !phone.etV7.knobs.forceFail;
+        if (phone.etV7.knobs.forceFail) {
+            // A refused start calibrates nothing.
+            for (EtV7Held* held : started) {
+                held->calibrated = false;
+            }
+        }
         confirm->ratIdx = *rat == EtRat::kLte ? 0 : 1;
         confirm->isEtCalPass = passed ? 1 : 0;
         PutStatus(passed ? "SUCCESS" : phone.etV7.knobs.failStatus, confirm->statusMsg);
@@ -347,7 +358,7 @@ bool AnswerEtV7Results(int handle, const QUORCalibrationLibrary::MmrfEtV7ResultR
             const EtV7Held& held = at->second;
             std::memcpy(&confirm->blocks[i], held.block.data(),
                         std::min(held.block.size(), sizeof confirm->blocks[i]));
-            confirm->blocks[i].etCalDoneFlag = 1;
+            confirm->blocks[i].etCalDoneFlag = held.calibrated ? 1 : 0;
             for (unsigned b = 0; b < held.entries.size(); ++b, ++entry) {
                 if (entry >= most) {
                     readable = false;

@@ -398,11 +398,10 @@ void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId, int r
                 Append(&arrays[kV7TxRoutes], std::uint16_t{0});
                 Append(&arrays[kV7TxRoutes],
                        std::array<std::uint32_t, 4>{{kV7BandwidthKhz, 0, 0, 0}});
-                if (rat != kLteRat) {
-                    Append(&arrays[kV7SyncRoutes], band.band);
-                    Append(&arrays[kV7SyncRoutes], key.second);
-                    Append(&arrays[kV7SyncRoutes], band.rxRoute);
-                }
+                // Each Tx route synchronises on its band's Rx route, on either RAT's phone.
+                Append(&arrays[kV7SyncRoutes], band.band);
+                Append(&arrays[kV7SyncRoutes], key.second);
+                Append(&arrays[kV7SyncRoutes], band.rxRoute);
             }
         }
         for (const auto& [key, route] : mmrf.rx) {

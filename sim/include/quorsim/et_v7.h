@@ -93,6 +93,10 @@ struct EtV7Held {
     std::vector<std::uint8_t> block;                 // 36 bytes
     std::vector<std::vector<std::uint8_t>> entries;  // one per data block
     std::string command;                             // the start form that sent it
+    // The phone calibrated it: its bandwidth and route are the phone's, the PA keeps its
+    // headroom on the supply sent, and the start was not refused. Only such a bandwidth
+    // reads as done.
+    bool calibrated = false;
 };
 std::optional<EtV7Held> HeldEtV7(int handle, EtRat rat, std::uint16_t band, std::uint16_t compRoute,
                                  std::uint32_t boundaryKhz);

@@ -67,6 +67,7 @@ void CLteNsftV5Class::ReadV5Routes(uint32_t type, LteCompensationRouteTable& tab
     try {
         table = LteCompensationRouteTable{};
         if (GetCompensationRouteListV5(m_handleId, &type, &table)) {
+            RequireRoutes(table, type != 0, failure, method);
             return;
         }
         LogError(m_handleId, "CLteNsftV5Class::%s() Get %s compensation route list V5 failed.",
@@ -76,6 +77,19 @@ void CLteNsftV5Class::ReadV5Routes(uint32_t type, LteCompensationRouteTable& tab
     } catch (...) {
         // Turned into the same failure below.
     }
+    FailV3(4005, failure, method);
+}
+
+void CLteNsftV5Class::RequireRoutes(const LteCompensationRouteTable& table, bool rx,
+                                    const char* failure, const char* method) {
+    const bool any = std::any_of(
+        table.begin(), table.end(),
+        [](const S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry) { return entry.routeCount > 0; });
+    if (any) {
+        return;
+    }
+    LogError(m_handleId, "%s%s() [Fail Cause] The phone's %s route table holds no route.",
+             kQualified, method, rx ? "RX" : "TX");
     FailV3(4005, failure, method);
 }
 

@@ -46,6 +46,11 @@ class CLteNsftV5Class : public CLteNsftV3Class {
   protected:
     // The multi-port items' shared Rx half works on the item's routes, ports and cases.
     friend class LteNsftMpV5RxRun;
+    LteNsftV5Engine& Engine() { return *m_engine; }
+    // A table read without a single route leaves nothing to test: it fails 4005 with
+    // `failure`, the log line naming the table, before any test case is read.
+    void RequireRoutes(const LteCompensationRouteTable& table, bool rx, const char* failure,
+                       const char* method);
     // The car kits of the phone's routes.
     CMmrfCarkitMappingAgent& Carkits() const { return *m_carkits; }
     LteNsftV2BandInfo BandInfo(const LteNsftBaseTestCase& testCase) override;

@@ -25,4 +25,20 @@ bool LteNsftV5Engine::IsHpueRoute(uint16_t route) const {
     return m_delegator->HpueRoutes().IsHpueRoute(route);
 }
 
+bool LteNsftV5Engine::ReadNsftRoutes(bool rx, MmrfCompensationRouteList* list) {
+    if (!m_bypassListsRead) {
+        LteNsftDelegatorCommonConfig common;
+        m_delegator->ParseCommonConfig(common);
+        m_bypassListsRead = true;
+    }
+    list->clear();
+    const bool read =
+        rx ? m_delegator->GetNsftRxRouteList(*list) : m_delegator->GetNsftTxRouteList(*list, false);
+    if (!read) {
+        return false;
+    }
+    m_delegator->RemoveBypassListRoute(*list, rx);
+    return true;
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -9,6 +9,7 @@
 
 #include "foundation/status/quor_status.h"
 #include "handle_view/item_handle_view.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -29,9 +30,15 @@ class LteNsftV5Engine {
     // The phone's HPUE routes, replacing those of an earlier query; false without any.
     bool LoadHpueRoutes(uint32_t handleId);
     bool IsHpueRoute(uint16_t route) const;
+    // The phone's NSFT routes per band as a V7-interface phone gives them (the route agent:
+    // the compensation routes of a Corm phone, the verify indexes of later ones), the routes
+    // the CFG bypasses taken out by the generation's rule; false when the agent has no table.
+    // The common section's bypass lists are read at the first call.
+    bool ReadNsftRoutes(bool rx, MmrfCompensationRouteList* list);
 
   private:
     std::unique_ptr<CLteNsftDelegator> m_delegator;
+    bool m_bypassListsRead = false;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -107,6 +107,11 @@ inline constexpr ConfigRow kRxBypassFe{
     kCommonSection, "NR_RX_BYPASS_FE_n%s", K::kText, "", 0, 0, "",
     "the band's Rx front ends not tested"};
 
+// The Tx power margin of a test case without margins of its own; the key is the compatibility
+// agent's choice of spelling.
+inline constexpr ConfigRow kCommonMargin{
+    kCommonSection, "", K::kReal, "dB", -kAnyReal, kAnyReal, "1.0", "the allowed Tx power margin"};
+
 // ---- NR NSFT Common Settings: limits (the key is the caller's) ----
 inline constexpr ConfigRow kLimit{
     kCommonSection, "", K::kReal, "", -kAnyReal, kAnyReal, "0", "a check limit"};

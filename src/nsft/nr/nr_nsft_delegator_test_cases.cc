@@ -134,8 +134,7 @@ std::vector<float> CNrNsftDelegatorClass::ParseMargins(const char* section, bool
     const bool own = agent.GetUplinkPowerMarginUpperLowerKey(section, key, sizeof key, upper);
     char commonKey[128] = {};
     agent.GetUplinkPowerMarginKey(rows::kCommonSection, commonKey, sizeof commonKey);
-    const float common =
-        static_cast<float>(reader.Real(WithKey(rows::kMargin, commonKey), nullptr, 1.0));
+    const float common = static_cast<float>(reader.Real(WithKey(rows::kCommonMargin, commonKey)));
     if (!own) {
         return std::vector<float>(steps, common);
     }

@@ -37,6 +37,12 @@ double Mhz(uint8_t rb) {
     return LteBandwidthIndexToMhz(BandwidthIndexOfRb(rb));
 }
 
+// The case holds its frequencies in 100 kHz, as the phone takes them; the report and the log
+// name them in kHz.
+unsigned Khz(uint16_t frequency100Khz) {
+    return frequency100Khz * 100u;
+}
+
 uint8_t TxCarkit(const MMTST_TAS_VERIFY_INFO_T& e) {
     return e.txGroup[2];
 }
@@ -214,7 +220,7 @@ std::string CLteTasV7Class::TxHeader(uint8_t rb, const LteTasV7Case& c) const {
     char text[160];
     std::snprintf(text, sizeof text,
                   "[TX Test Case %u], Band, %u, Uplink Frequency(KHz), %u, Bandwidth(MHz), %g",
-                  c.caseNumber, c.channel.band, c.channel.uplink100Khz, Mhz(rb));
+                  c.caseNumber, c.channel.band, Khz(c.channel.uplink100Khz), Mhz(rb));
     return text;
 }
 
@@ -223,7 +229,8 @@ std::string CLteTasV7Class::RxHeader(uint8_t rb, const LteTasV7Case& c) const {
     std::snprintf(text, sizeof text,
                   "[RX Test Case %u], Band, %u, Downlink Frequency(KHz), %u, Bandwidth(MHz), %g, "
                   "Downlink Power(dBm), %.2f",
-                  c.caseNumber, c.channel.band, c.channel.downlink100Khz, Mhz(rb), c.downlinkPower);
+                  c.caseNumber, c.channel.band, Khz(c.channel.downlink100Khz), Mhz(rb),
+                  c.downlinkPower);
     return text;
 }
 
@@ -351,7 +358,7 @@ void CLteTasV7Class::TasTxTestByTestCase(uint8_t rb, LteTasV7Case& c) {
     Log(ITasInterface::m_handleId,
         "CLteTasV7Class::TasTxTestByTestCase() Test Case:(%2u), Band:(%2u), Uplink "
         "Frequency(KHz):(%5u), Bandwidth(MHz):(%g)",
-        c.caseNumber, c.channel.band, c.channel.uplink100Khz, Mhz(rb));
+        c.caseNumber, c.channel.band, Khz(c.channel.uplink100Khz), Mhz(rb));
     ConnectByBand(c);
     for (const size_t i : lte_tas_v7::TxEntriesOfCase(m_verifyList, c.channel.band)) {
         TasTxTestByState(rb, c, m_verifyList[i]);
@@ -439,7 +446,7 @@ void CLteTasV7Class::TasRxTestByTestCase(uint8_t rb, LteTasV7Case& c) {
     Log(ITasInterface::m_handleId,
         "CLteTasV7Class::TasRxTestByTestCase() Test Case:(%2u),  Band:(%2u), Downlink "
         "Frequency(KHz):(%5u), Bandwidth(MHz):(%g)",
-        c.caseNumber, c.channel.band, c.channel.downlink100Khz, Mhz(rb));
+        c.caseNumber, c.channel.band, Khz(c.channel.downlink100Khz), Mhz(rb));
     ConnectByBand(c);
     for (const size_t i : lte_tas_v7::RxEntriesOfCase(m_verifyList, c.channel.band)) {
         TasRxTestByState(rb, c, m_verifyList[i]);

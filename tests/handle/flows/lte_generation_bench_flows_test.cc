@@ -21,6 +21,7 @@
 #include "foundation/ini/ini_file.h"
 #include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/lte_flow_test_support.h"
+#include "handle/flows/lte_nsft_flows.h"
 #include "handle/handle_test_support.h"
 #include "items/base/driver_test_support.h"
 #include "platform/quor_core_lte_rx_ca_v3_records.h"
@@ -512,6 +513,99 @@ TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheFamilysStep) {
             },
             [this] { return RunLteTrxCalibration(*handle_); });
     }
+}
+
+// The generation-5 phone calibrated, then tested in list mode on the sample's test cases: the
+// V7 list-mode test reads the routes of the phone's V7 configuration (Tx routes 21, 23 and 27,
+// Rx routes 11, 13 and 17 of bands 1, 3 and 7), measures each of them and passes, as the
+// step-mode test does on the same calibration. A phone whose configuration lists no Tx route
+// fails the test with 4005, the log naming the table, before any plan reaches the phone.
+TEST_F(LteGenerationBenchFlowTest, AV7PhoneIsTestedInListModeOnTheRoutesItLists) {
+    const auto calibrate = [this] {
+        UseProfile("LteV7", V7Ini());
+        UseCfg(Sample("lte_test_run.cfg"));
+        // A crystal 0.02 ppm off whatever its DAC: the test's frequency error, which this run
+        // does not calibrate, lies within its 0.1 ppm.
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = 20.0;
+        truth.crystal.ppbPerDacStep = 0.0;
+        truth.crystal.cubicPpb = 0.0;
+        quorsim::truth::Set(Id(), truth);
+        ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+        driver_testing::g_rows.clear();
+        driver_testing::g_lines.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    };
+    const auto routesOf = [](bool tx) {
+        std::map<uint16_t, std::pair<size_t, size_t>> rows;  // route: rows, passing rows
+        for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
+            // A Tx row names its uplink ("UlFreq" in list mode, "_UL" in step mode).
+            const std::string label = row.label;
+            const bool txRow =
+                label.find("UlFreq") != std::string::npos || label.find("_UL") != std::string::npos;
+            if (row.route != 0xFFFF && txRow == tx) {
+                rows[row.route].first += 1;
+                rows[row.route].second += row.result == 1 ? 1 : 0;
+            }
+        }
+        return rows;
+    };
+    for (const bool stepMode : {false, true}) {
+        SCOPED_TRACE(stepMode ? "step mode" : "list mode");
+        TearDown();
+        SetUp();
+        calibrate();
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_OPTION, stepMode ? 1 : 0);
+        ASSERT_EQ(RunLteNsft(*handle_), 0) << LastStatus();
+        EXPECT_FALSE(driver_testing::LinesWith(stepMode ? "LTE Traditional NSFT V7 start"
+                                                        : "-- LTE NSFT V7 start --")
+                         .empty());
+        // The phone answers every route question of the test, each Tx route's sync route too.
+        EXPECT_TRUE(driver_testing::LinesWith("[Fail Cause]").empty());
+        for (const auto& [route, counts] : routesOf(true)) {
+            EXPECT_GT(counts.first, 0u) << "Tx route " << route;
+            EXPECT_EQ(counts.second, counts.first) << "Tx route " << route;
+        }
+        std::set<uint16_t> txRoutes, rxRoutes;
+        for (const auto& entry : routesOf(true)) {
+            txRoutes.insert(entry.first);
+        }
+        for (const auto& [route, counts] : routesOf(false)) {
+            rxRoutes.insert(route);
+            EXPECT_EQ(counts.second, counts.first) << "Rx route " << route;
+        }
+        EXPECT_EQ(txRoutes, (std::set<uint16_t>{21, 23, 27}));
+        EXPECT_EQ(rxRoutes, (std::set<uint16_t>{11, 13, 17}));
+        // Each route sends the sample's steps (20, 14 and 8 dBm) as its calibration made it.
+        size_t powers = 0;
+        for (const S_REPORT_ITEM_T& row : driver_testing::g_rows) {
+            if (std::string(row.item) == "TxPower") {
+                ++powers;
+                EXPECT_TRUE(row.power == 20.0 || row.power == 14.0 || row.power == 8.0)
+                    << row.label;
+                EXPECT_NEAR(row.value, row.power, 0.5) << row.label;
+            }
+        }
+        EXPECT_EQ(powers, 9u);
+    }
+
+    TearDown();
+    SetUp();
+    calibrate();
+    quorsim::capability::CapabilityProfile words = quorsim::capability::Profile(Id());
+    words.caV7[0][3].clear();  // the V7 configuration's Tx route list
+    quorsim::capability::SetProfile(Id(), words);
+    handle_->ResetTargetInfo();
+    quorsim::journal::Clear();
+    EXPECT_EQ(RunLteNsft(*handle_), 1);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 4005u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail, "Get Tx test path table failed");
+    EXPECT_FALSE(driver_testing::LinesWith("The phone's TX route table holds no route.").empty());
+    const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), {});
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "QUOR_ERf_Start_TrxNsftV3_r"), 0);
 }
 
 }  // namespace

@@ -335,7 +335,11 @@ TEST_F(MmrfEtV7RunTest, AFailedCalibrationWritesEverythingSavesTheFileAndFails40
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4001);
     EXPECT_NE(detail_.find("MMET_TEST_ET_CAL_FAIL"), std::string::npos) << detail_;
-    EXPECT_EQ(Key("LTE BAND3 BW2 ET", "EtCalDoneFlag"), "1");
+    // The file is written whole, but the phone calibrated none of the bandwidths it refused.
+    for (const char* section : {"LTE BAND3 BW0 ET", "LTE BAND3 BW1 ET", "LTE BAND3 BW2 ET"}) {
+        EXPECT_EQ(Key(section, "Comp route"), "12") << section;
+        EXPECT_EQ(Key(section, "EtCalDoneFlag"), "0") << section;
+    }
     std::ifstream saved(folder_.File("result.cal"));
     std::stringstream text;
     text << saved.rdbuf();
@@ -348,6 +352,10 @@ TEST_F(MmrfEtV7RunTest, ThePaClippingOnTheSupplySentFailsTheRun) {
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4001);
     EXPECT_NE(detail_.find("MMET_TEST_ET_CAL_FAIL"), std::string::npos) << detail_;
+    // Every bandwidth of the route runs short of headroom on that supply: none is done.
+    for (const char* section : {"LTE BAND3 BW0 ET", "LTE BAND3 BW1 ET", "LTE BAND3 BW2 ET"}) {
+        EXPECT_EQ(Key(section, "EtCalDoneFlag"), "0") << section;
+    }
 }
 
 TEST_F(MmrfEtV7RunTest, AResultFetchWithABadStatusFailsAtOnce) {

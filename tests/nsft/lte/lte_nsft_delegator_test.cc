@@ -564,5 +564,70 @@ TEST_F(LteNsftDelegatorTest, LimitsAndSwitchesTakeTheirDefaults) {
     EXPECT_EQ(LinesWith("Bypass TX Route List: {1, 3, 5}"), 1u);
 }
 
+// Every common switch and limit set away from its default reaches what it sets, each read from
+// "LTE NSFT Common Settings" (the same keys in a section of another name set nothing).
+TEST_F(LteNsftDelegatorTest, EveryCommonKeyAwayFromItsDefaultReachesWhatItSets) {
+    const std::string keys =
+        "LTE_NSFT_TEST_MPR_MODE=0\nLTE_NSFT_BYPASS_ROUTE_TYPE=2\nNSFT Retry Count By Step=3\n"
+        "EVM_measurement_type=1\nEnable Check ACLR By Power Class=1\nError Tolerant Mode=1\n"
+        "Separate Rxm Rxd Report=1\nSKIP_RXD_PATH_CHECK=1\nBER Limit (%)=4\n"
+        "Div Path BER Limit (%)=6\nRSRQ Max (dBm)=-4\nRSRQ Min (dBm)=-30\n"
+        "RSRP Delta Range (dBm)=2.5\nRSSI Delta High Range (dBm)=4.5\n"
+        "RSSI Delta Low Range (dBm)=3.5\nMAX Sensitivity Level (dBm)=-95\n"
+        "MIN Sensitivity Level (dBm)=-120\nDRX MAX Sensitivity Level (dBm)=-93\nMAX EVM (%rms) "
+        "QPSK=16\nMAX Magnitude Error (%)=9\n"
+        "MAX IQ Offset (dB)=-25\nMAX Frequency Error(ppm)=0.05\nMAX Phase Error (Deg)=2.5\n"
+        "MAX 10MHz OBW (MHz)=9.5\nMAX Flatness RP1=5\nUplink Power Margin(dB)=2.5\n";
+    const struct {
+        const char* where;
+        bool reaches;
+    } sections[] = {{"[LTE NSFT Common Settings]\n", true},
+                    {"[LTE NSFT Common Settings]\n[LTE NSFT Settings]\n", false}};
+    for (const auto& s : sections) {
+        SCOPED_TRACE(s.where);
+        UseCfg(std::string(s.where) + keys +
+               "[LTE NSFT Test Case_1]\nBAND Indicator=BAND3\nUplink Power (dBm)=10,20\n");
+        Owner owner(*this);
+        LteNsftDelegatorCommonConfig common;
+        owner.delegator.ParseCommonConfig(common);
+        EXPECT_EQ(common.mprMode, !s.reaches);
+        EXPECT_EQ(common.bypassRouteType, s.reaches ? 2u : 0u);
+        EXPECT_EQ(common.retryCountByStep, s.reaches ? 3u : 0u);
+        EXPECT_EQ(common.evmMeasurementType, s.reaches ? 1 : 0);
+        EXPECT_EQ(common.checkAclrByPowerClass, s.reaches);
+        EXPECT_EQ(common.errorTolerantMode, s.reaches);
+        LteNsftRxCheckCriteria rx;
+        EXPECT_EQ(owner.delegator.ParseRxCheckCriteria(rx), s.reaches);
+        EXPECT_EQ(rx.separateRxmRxdReport, s.reaches);
+        EXPECT_DOUBLE_EQ(rx.berLimit, s.reaches ? 4.0 : 5.0);
+        EXPECT_DOUBLE_EQ(rx.mainPathBerLimit, s.reaches ? 4.0 : 5.0);
+        EXPECT_DOUBLE_EQ(rx.divPathBerLimit, s.reaches ? 6.0 : 5.0);
+        EXPECT_DOUBLE_EQ(rx.rsrqMax, s.reaches ? -4.0 : -3.0);
+        EXPECT_DOUBLE_EQ(rx.rsrqMin, s.reaches ? -30.0 : -500.0);
+        EXPECT_DOUBLE_EQ(rx.rsrpDeltaRange, s.reaches ? 2.5 : 3.0);
+        EXPECT_DOUBLE_EQ(rx.rssiDeltaHigh, s.reaches ? 4.5 : 5.0);
+        EXPECT_DOUBLE_EQ(rx.rssiDeltaLow, s.reaches ? 3.5 : 5.0);
+        EXPECT_DOUBLE_EQ(rx.maxSensitivity, s.reaches ? -95.0 : 1000.0);
+        EXPECT_DOUBLE_EQ(rx.drxMaxSensitivity, s.reaches ? -93.0 : 1000.0);
+        EXPECT_DOUBLE_EQ(rx.minSensitivity, s.reaches ? -120.0 : -9999.9);
+        LteNsftTxCheckCriteria tx;
+        owner.delegator.ParseTxCheckCriteria(tx);
+        EXPECT_DOUBLE_EQ(tx.modulation.maxEvm[0], s.reaches ? 16.0 : 17.5);
+        EXPECT_DOUBLE_EQ(tx.modulation.maxMagnitudeError, s.reaches ? 9.0 : 10.0);
+        EXPECT_DOUBLE_EQ(tx.modulation.maxIqOffset, s.reaches ? -25.0 : -20.0);
+        EXPECT_DOUBLE_EQ(tx.modulation.maxFrequencyError, s.reaches ? 0.05 : 0.1);
+        EXPECT_DOUBLE_EQ(tx.modulation.maxPhaseError, s.reaches ? 2.5 : 3.0);
+        EXPECT_DOUBLE_EQ(tx.obwMax[3], s.reaches ? 9.5 : 10.0);
+        EXPECT_DOUBLE_EQ(tx.flatness[0], s.reaches ? 5.0 : 5.4);
+        // A case without margins of its own is judged in the common window.
+        std::vector<LteNsftTestCase> list;
+        owner.delegator.ParseTestCaseConfig(list, 300);
+        ASSERT_EQ(list.size(), 1u);
+        const float margin = s.reaches ? 2.5f : 1.0f;
+        EXPECT_EQ(list[0].tx.step.powerDeltaHigh, std::vector<float>(2, margin));
+        EXPECT_EQ(list[0].tx.step.powerDeltaLow, std::vector<float>(2, margin));
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -162,7 +162,11 @@ TEST_F(LteNsftV2ListBenchTest, APhoneThatCannotSyncFailsTheRun) {
     faults.txStartStatus = 15;
     quorsim::nsft::SetFaults(Id(), faults);
     V2ListTest test(handle_, id_);
-    EXPECT_EQ(Run(test), 4006);
+    const Failed failed = FailedRun(test);
+    EXPECT_EQ(failed.code, 4006);
+    // The failed call names itself (the phone's result was 0, its confirmation's status not).
+    EXPECT_NE(failed.text.find("Command:QUOR_ERf_Start_TrxNsft_r, ReturnCode:0"), std::string::npos)
+        << failed.text;
     EXPECT_TRUE(test.TxV2Results().empty());
     EXPECT_GE(quorsim::journal::Count("QUOR_ERf_StopTestMode_r", Id()), 1u);
 }

@@ -191,6 +191,30 @@ TEST_F(LteNsftV5BenchTest, TheBenchFailsTheRun) {
         EXPECT_NE(text.find(t.detail), std::string::npos) << text;
         EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
     }
+    // A route table the phone lists without a single route: nothing to test, named at once.
+    const struct {
+        const char* what;
+        size_t firstRow;
+        const char* detail;
+        const char* line;
+    } empty[] = {
+        {"empty Tx route table", 100, "Get Tx test path table failed",
+         "ParseTrxCaInfoForTxRoute() [Fail Cause] The phone's TX route table holds no route."},
+        {"empty Rx route table", 3700, "Get Rx test path table failed",
+         "ParseTrxCaInfoForRxRoute() [Fail Cause] The phone's RX route table holds no route."},
+    };
+    for (const auto& e : empty) {
+        SCOPED_TRACE(e.what);
+        TearDown();
+        SetUp();
+        PutU16(e.firstRow, 0);  // a first row of band 0 ends the list
+        CLteNsftV5Class test(handle_, id_);
+        std::string text;
+        EXPECT_EQ(Run(test, &text), 4005);
+        EXPECT_NE(text.find(e.detail), std::string::npos) << text;
+        EXPECT_EQ(LinesWith(e.line), 1u);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_ListMode_Initiate_r", Id()), 0u);
+    }
     const struct {
         const char* what;
         std::vector<std::array<uint16_t, 4>> tx, rx;

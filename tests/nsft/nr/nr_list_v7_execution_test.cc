@@ -167,7 +167,14 @@ TEST(NrListExecution, APhoneFailureFailsAfterTheFetchAndStopsTheList) {
     Recorder r;
     r.failingDutStages = {1};
     std::vector<NrListModeStageTime> times;
-    EXPECT_EQ(RunPlan(PlanOf({1, 1, 1}), r, times), 4006);
+    try {
+        RunNrListPlan(PlanOf({1, 1, 1}), r, times);
+        ADD_FAILURE() << "passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4006);
+        // The failed call names itself with its result.
+        EXPECT_STREQ(status.GetDetail(), "Command:QUOR_NRf_Start_TrxNsftV7_r, ReturnCode:7");
+    }
     std::vector<std::string> expected{"preset"};
     expected.insert(expected.end(), kStage.begin(), kStage.end());
     expected.insert(expected.end(), kStage.begin(), kStage.begin() + 6);  // up to the fetch

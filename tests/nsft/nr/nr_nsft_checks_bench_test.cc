@@ -45,6 +45,17 @@ constexpr int kTxPort = 5, kMainPort = 6, kDiversityPort = 7;
 constexpr double kMarginDb = 2.0;
 const float kTxPowers[3] = {0.0f, 10.0f, 23.0f};
 
+// The limits every check of these tests reads; more common keys follow the section's header.
+constexpr char kChecksCommon[] = "[NR NSFT Common Settings]\n";
+constexpr char kChecksCfg[] =
+    "[NR NSFT Common Settings]\n"
+    "BER Test Blocks=50\n"
+    "MAX Lower Offset NrAclr - relative power=-30\n"
+    "MAX Lower Offset NrAclr - relative power - power class2=-37.5\n"
+    "MAX 5MHz SEM Area1=-12.0\nMAX 100MHz SEM Area1=-26.0\n"
+    "Max carrier leakage  10dBm (dBc)=-27.5\nMax carrier leakage   0dBm (dBc)=-24.5\n"
+    "MAX Flatness RP2=9.0\nMIN Flatness RP2=-1.0\nMAX EVM (%rms) DFT-s-QPSK=17.5\n";
+
 std::vector<std::string> g_rows;
 void KeepRow(char* text) {
     g_rows.emplace_back(text);
@@ -133,14 +144,7 @@ class NrNsftChecksBenchTest : public target_testing::DynamicPhoneTest {
             quorsim::ports::SetPort(SimRat::kNr, kBand, 1, type, ports[type]);
         }
         UseCables(1.5, 1.5);
-        UseCfg(
-            "[NR NSFT Common Settings]\n"
-            "BER Test Blocks=50\n"
-            "MAX Lower Offset NrAclr - relative power=-30\n"
-            "MAX Lower Offset NrAclr - relative power - power class2=-37.5\n"
-            "MAX 5MHz SEM Area1=-12.0\nMAX 100MHz SEM Area1=-26.0\n"
-            "Max carrier leakage  10dBm (dBc)=-27.5\nMax carrier leakage   0dBm (dBc)=-24.5\n"
-            "MAX Flatness RP2=9.0\nMIN Flatness RP2=-1.0\nMAX EVM (%rms) DFT-s-QPSK=17.5\n");
+        UseCfg(kChecksCfg);
     }
     void TearDown() override {
         quorsim::rf::SetNoise({});
@@ -568,6 +572,51 @@ TEST_F(NrNsftChecksBenchTest, NoiseAndALossyCompensatedCableStillPassAtTheTruth)
     Measure(segments);
     EXPECT_EQ(Judge(segments), 1);
     EXPECT_EQ(FailedItems(), (std::map<std::string, int>{{"TxPower", 9}, {"PRxRSSI", 1}}));
+}
+
+// A test case without margins of its own is judged in the window of the common section's
+// margin, in either spelling: a cable losing 3 dB more than the instrument compensates reads
+// each step 3 dB below what the route sends, inside a 3.5 dB margin, outside a 2.5 dB one and
+// outside the 1 dB a file without the key gets.
+TEST_F(NrNsftChecksBenchTest, TheCommonMarginIsTheTxWindowOfACaseWithoutItsOwn) {
+    constexpr char kCase[] =
+        "[NR NSFT Test Case_1]\nBAND Indicator=n78\nUplink Frequency(1KHz)=3500000\n"
+        "Downlink Frequency(1KHz)=3500000\nUplink Bandwidth(MHz)=20\nUplink Power (dBm)=0, 10, 23\n"
+        "RB offset=20, 20, 20\nRB Length=10, 10, 10\nEVM Test Bit Map=0, 0, 0\n"
+        "ACLR Test Bit Map=0, 0, 0\nSEM Test Bit Map=0, 0, 0\nFlatness Test Bit Map=0, 0, 0\n"
+        "Carrier Leakage Test Bit Map=0, 0, 0\n";
+    const float powers[3] = {0.0f, 10.0f, 23.0f};
+    const struct {
+        const char* line;
+        double marginDb;
+    } cases[] = {{"Uplink Power Margin(dB)=3.5\n", 3.5},
+                 {"TX Power Delta Range (dBm)=3.5\n", 3.5},
+                 {"Uplink Power Margin(dB)=2.5\n", 2.5},
+                 {"", 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string cfg = kChecksCfg;
+        cfg.insert(std::strlen(kChecksCommon), c.line);
+        UseCfg(cfg + kCase);
+        UseCables(4.5, 1.5);
+        run_ = std::make_unique<Run>(*this);
+        NrNsftTestCaseList list;
+        run_->delegator.ParseTestCaseConfig(list, 300);
+        ASSERT_EQ(list.size(), 1u);
+        list.front().txRoutes = {kTxRoute};
+        Measure(list);
+        const bool inside = c.marginDb > 3.0;
+        EXPECT_EQ(Judge(list), inside ? 0 : 1);
+        const std::vector<Row> rows = RowsOf("TxPower");
+        ASSERT_EQ(rows.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(rows[i].value, TruthTxDbm(kTxRoute, powers[i]) - 3.0, 0.05) << rows[i].text;
+            EXPECT_NEAR(rows[i].lower, powers[i] - c.marginDb, 1e-3) << rows[i].text;
+            EXPECT_NEAR(rows[i].upper, powers[i] + c.marginDb, 1e-3) << rows[i].text;
+            EXPECT_EQ(rows[i].failed, !inside) << rows[i].text;
+        }
+        EXPECT_EQ(FailedItems().size(), inside ? 0u : 1u);
+    }
 }
 
 TEST_F(NrNsftChecksBenchTest, EachFailedCallOfTheRunEndsItFailed) {

@@ -306,6 +306,72 @@ TEST_F(NrNsftDelegatorConfigTest, ABandOrFrequencyTheCaseCannotHaveEndsTheParse)
     }
 }
 
+// Every key of the common section set away from its default reaches what it sets, the margin
+// of both spellings among them: a test case without margins of its own is judged in the
+// common window, the criteria's margin is the same one.
+TEST_F(NrNsftDelegatorConfigTest, EveryCommonKeyAwayFromItsDefaultReachesWhatItSets) {
+    auto o = Make(
+        "[NR NSFT Common Settings]\nDownlink Sync Power (dBm)=-62.5\nDisable RX Port Broadcast=1\n"
+        "NR_NSFT_TEST_CASE_COMBINE=0\nNR_NSFT_TEST_SWITCH_PORT_IN_A_SEQUENCE=1\n"
+        "NR_NSFT_TEST_CHANGE_WAVEFORM_IN_A_SEQUENCE=0\nNR_NSFT_TX_RX_COMBINE=0\n"
+        "Enable Check ACLR By Power Class=1\nNR_NSFT_TEST_MPR_MODE=0\n"
+        "NR_NSFT_Disable Close Loop=1\nNR_PHY_CELL_ID=201\nNR_NSFT_DOWNLINK_SYNC_TIME=400\n"
+        "NR_NSFT_TX_STEP_WIDTH=900\nNR_NSFT_RX_STEP_WIDTH=120\nNR_NSFT_FREQ_SWITCH_TIME=7\n"
+        "NR_NSFT_ROUTE_SWITCH_TIME=25\nNSFT Retry Count By Step=3\n"
+        "SFFT TX Downlink Sync Power (dBm)=-70.5\nNR_NSFT_BYPASS_ROUTE_TYPE=2\n"
+        "Enable Burst Mode=1\nNR_NSFT_OTFC_TX_STEP_OFFSET=45\nEVM_Measurement_type=1\n"
+        "Error Tolerant Mode=1\nUplink Power Margin(dB)=3.5\n"
+        "[NR NSFT Test Case_1]\nBAND Indicator=n78\nUplink Power (dBm)=0, 10, 23\n");
+    NrNsftCommonSettings s;
+    o->delegator.ParseCommonConfig(s);
+    EXPECT_DOUBLE_EQ(s.dDlSyncPowerdBm, -62.5);
+    EXPECT_EQ(s.bEnableRxPortBroadcast, 0);
+    EXPECT_EQ(s.bEnableTestCaseCombine, 0);
+    EXPECT_EQ(s.bEnableSwitchPortInOneSequence, 1);
+    EXPECT_EQ(s.bEnableChangeWaveformInOneSequence, 0);
+    EXPECT_EQ(s.bEnableTxRxCombine, 0);
+    EXPECT_EQ(s.bCheckAclrByPowerClass, 1);
+    EXPECT_EQ(s.bMprMode, 0);
+    EXPECT_EQ(s.closeLoopDisable, 1);
+    EXPECT_EQ(s.phyCellId, 201);
+    EXPECT_EQ(s.dlSyncTime, 400);
+    EXPECT_EQ(s.txStepWidth, 900);
+    EXPECT_EQ(s.rxStepWidth, 120);
+    EXPECT_EQ(s.freqSwitchTime, 7);
+    EXPECT_EQ(s.routeSwitchTime, 25);
+    EXPECT_EQ(s.retryByPowerStepCount, 3u);
+    EXPECT_DOUBLE_EQ(s.dSfftTxDlSyncPowerdBm, -70.5);
+    EXPECT_EQ(s.bypassRouteType, 2u);
+    EXPECT_EQ(s.bEnableBurstMode, 1);
+    EXPECT_EQ(s.otfcTxStepOffset, 45u);
+    EXPECT_EQ(s.evmTestMode, 1);
+    EXPECT_EQ(s.bErrorTolerantMode, 1);
+    NrNsftTxCheckCriteria c;
+    o->delegator.ParseTxCheckCriteria(c);
+    EXPECT_DOUBLE_EQ(c.uplinkPowerMargin, 3.5);
+    NrNsftTestCaseList cases;
+    o->delegator.ParseTestCaseConfig(cases, 300);
+    ASSERT_EQ(cases.size(), 1u);
+    EXPECT_EQ(cases.front().tx.powerUpperMargins, std::vector<float>(3, 3.5f));
+    EXPECT_EQ(cases.front().tx.powerLowerMargins, std::vector<float>(3, 3.5f));
+
+    // The older spelling of the margin, and no margin at all.
+    const struct {
+        const char* line;
+        float margin;
+    } spellings[] = {{"TX Power Delta Range (dBm)=2.5\n", 2.5f}, {"", 1.0f}};
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(spelling.line);
+        auto other = Make(std::string("[NR NSFT Common Settings]\n") + spelling.line +
+                          "[NR NSFT Test Case_1]\nBAND Indicator=n78\nUplink Power (dBm)=0, 10\n");
+        NrNsftTestCaseList list;
+        other->delegator.ParseTestCaseConfig(list, 300);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list.front().tx.powerUpperMargins, std::vector<float>(2, spelling.margin));
+        EXPECT_EQ(list.front().tx.powerLowerMargins, std::vector<float>(2, spelling.margin));
+    }
+}
+
 TEST_F(NrNsftDelegatorConfigTest, TxLimitsReadTheirKeysAndTheCommonEvmStandsForEveryModulation) {
     auto o = Make(
         "[NR NSFT Common Settings]\nMAX EVM (%rms)=7\nMAX EVM (%rms) CP-256QAM=2.5\n"

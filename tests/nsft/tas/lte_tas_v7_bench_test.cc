@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,23 @@ TEST_F(LteTasV7BenchTest, WalksTheVerifyListWithDedupeAndPathLogic) {
     }
     EXPECT_EQ(tx, 3u);
     EXPECT_EQ(rx, 10u);
+    // Each row's case header names the case's frequencies in kHz, as its title says (the CFG
+    // gives them in 100 kHz).
+    std::set<std::string> headers;
+    for (const LteTasCheckRow& r : test->CheckRows()) {
+        // The case's header, before the path it measured.
+        const size_t path = std::min(r.header.find(" Tx Route,"), r.header.find(" Rx Route,"));
+        headers.insert(r.header.substr(0, path));
+    }
+    EXPECT_EQ(headers,
+              (std::set<std::string>{
+                  "[TX Test Case 1], Band, 1, Uplink Frequency(KHz), 1950000, Bandwidth(MHz), 10",
+                  "[TX Test Case 250], Band, 3, Uplink Frequency(KHz), 1747500, Bandwidth(MHz), 10",
+                  "[RX Test Case 1], Band, 1, Downlink Frequency(KHz), 2140000, Bandwidth(MHz), "
+                  "10, Downlink Power(dBm), -70.00",
+                  "[RX Test Case 250], Band, 3, Downlink Frequency(KHz), 1842500, Bandwidth(MHz), "
+                  "10, Downlink Power(dBm), -70.00"}));
+    EXPECT_EQ(mmrf_testing::LinesWith("Uplink Frequency(KHz):(1950000)"), 1u);
 }
 
 TEST_F(LteTasV7BenchTest, NoiseOnALossyCompensatedCableStillReadsTheTruth) {

@@ -11,6 +11,7 @@
 #include "foundation/config/config_rows.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_property.h"
+#include "foundation/status/error_detail.h"
 #include "nsft/legacy/gsm/gge_list_config_rows.h"
 #include "nsft/legacy/gsm/gsm_nsft_config_rows.h"
 #include "platform/checked_calls.h"
@@ -31,6 +32,7 @@ constexpr uint8_t kRxPathMain = 1;
 constexpr uint8_t kRxPathDiversity = 2;
 constexpr uint8_t kRxPathBoth = 3;
 constexpr int kRxLevelOffset = 110;
+constexpr int32_t kMissingSection = 1000;
 constexpr int32_t kToolException = 3000;
 constexpr int32_t kCheckFailed = 4000;
 constexpr int32_t kListModeFailed = 4006;
@@ -215,6 +217,16 @@ void CGgeListModeNsftClass::ParseListModeTestCaseConfig() {
                 "Case %u",
                 index + 1);
             ReadCase(reader, section.c_str(), index, BerOn(), m_defaultRepeat);
+        }
+        if (std::find(m_present.begin(), m_present.end(), true) == m_present.end()) {
+            // A list of no case would measure nothing and pass the phone untested.
+            LogError(id,
+                     "%s() [Fail Cause] No [NSFT List Mode Test Case n] section (n = 1 to %u) in "
+                     "the config file: the list-mode test has nothing to measure",
+                     Qualified("ParseListModeTestCaseConfig").c_str(),
+                     static_cast<unsigned>(kGgeListMaxCases));
+            FailAs(kMissingSection, ErrorDetailSection(CaseSection(1).c_str()).c_str(),
+                   "ParseListModeTestCaseConfig");
         }
         GroupCases();
     } catch (const CQuorErrorStatus&) {

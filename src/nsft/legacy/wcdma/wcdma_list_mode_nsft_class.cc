@@ -572,10 +572,20 @@ void CWcdmaListModeNsftOn<StepBase>::FetchTestResult(uint32_t planIndex) {
 }
 
 template <typename StepBase>
+bool CWcdmaListModeNsftOn<StepBase>::IsDiversityRssiMeasured() const {
+    return ConfirmCarriesDiversityRssi() || this->m_diversityKeptFromPass;
+}
+
+template <typename StepBase>
+bool CWcdmaListModeNsftOn<StepBase>::ConfirmCarriesDiversityRssi() const {
+    return (CalibrationItem(kDiversityRssiItem) & ~0x3u) == kDiversityRssiValue;
+}
+
+template <typename StepBase>
 void CWcdmaListModeNsftOn<StepBase>::TranslateDutListModeResult() {
     const double divisor = GetRssiResolution();
     Log(m_handleId, "CWcdmaListModeNsftClass::TranslateDutListModeResult()");
-    const bool withDiversity = (CalibrationItem(kDiversityRssiItem) & ~0x3u) == kDiversityRssiValue;
+    const bool withDiversity = ConfirmCarriesDiversityRssi();
     auto block = std::make_unique<DutResult>();
     std::memset(block.get(), 0, sizeof *block);
     size_t k = 0;

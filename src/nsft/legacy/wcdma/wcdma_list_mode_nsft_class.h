@@ -100,6 +100,9 @@ class CWcdmaListModeNsftOn : public StepBase, public IListModeNsftInterface {
     virtual bool SetILPCConfigForTestResult(uint32_t planIndex);
     virtual double GetDlPowerFromLnaMode(uint32_t bandIndex, uint32_t lnaMode);
     virtual double GetRssiResolution() const;
+    // The phone's list confirm carries the diversity RSSI only when its capability says so; a
+    // two-port run whose instrument cannot broadcast measures it in the pass after the list.
+    bool IsDiversityRssiMeasured() const override;
 
     uint32_t GetLogHandle() override { return this->m_handleId; }
     void TesterPreSetting() override;
@@ -177,6 +180,8 @@ class CWcdmaListModeNsftOn : public StepBase, public IListModeNsftInterface {
     };
 
     void SetListIdentity();
+    // Calibration item 9 with its two low bits cleared reads 4.
+    bool ConfirmCarriesDiversityRssi() const;
     [[noreturn]] void FailAs(int32_t code, const std::string& detail, const char* method);
     // Runs a step; a status passes unchanged, anything else becomes 3000 under its name.
     void Guarded(const char* method, const std::function<void()>& step);

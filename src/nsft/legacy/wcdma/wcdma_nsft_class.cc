@@ -325,6 +325,7 @@ void CWcdmaNsftClass::AssignR99NsftDutParameter(WcdmaNsftStartRequest* record) {
 
 void CWcdmaNsftClass::ApplyListModeTestResults(const WcdmaNsftResultRecord* records, size_t count) {
     const bool keepDiversity = IsRxdTwoPortEnabled() && !IsRxPortBroadcastSupported(m_handleId);
+    m_diversityKeptFromPass = keepDiversity;
     const bool keepPrach = m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_NSFT_PRACH);
     size_t next = 0;
     for (const auto& [ports, members] : m_portGroups) {

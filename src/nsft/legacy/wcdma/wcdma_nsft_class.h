@@ -48,6 +48,9 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     virtual void ParseCommonConfig();
     virtual void ParseTestCaseConfig();
     virtual bool StartRssiCheck(uint32_t testCase);
+    // Whether the diversity RSSI of the results was measured; a value never measured is not
+    // judged. The step test measures what it judges.
+    virtual bool IsDiversityRssiMeasured() const { return true; }
     virtual double GetLnaModeDlPower(uint32_t bandIndex, uint32_t lnaMode) const;
     virtual double GetLnaModeRxdGain(uint32_t bandIndex, uint32_t lnaMode) const;
 
@@ -115,6 +118,9 @@ class CWcdmaNsftClass : public IWcdmaNsftInterface {
     bool m_lnaModeEnabled[kWcdmaNsftLnaModes] = {true, true, true};
     bool m_maxPowerTest = false, m_minPowerTest = false, m_bypassIlpc = false;
     bool m_failed = false;
+    // Set by ApplyListModeTestResults: the cases kept the diversity RSSI of the pass after the
+    // list.
+    bool m_diversityKeptFromPass = false;
 
     std::vector<WcdmaNsftLimits> m_limits;
     std::vector<WcdmaNsftCase> m_cases;

@@ -186,9 +186,15 @@ bool CWcdmaNsftClass::StartPrachCheck(uint32_t testCase) {
 bool CWcdmaNsftClass::StartRssiCheck(uint32_t testCase) {
     Log(m_handleId, "----StartRssiCheck_%d----", static_cast<int>(testCase + 1));
     const WcdmaNsftCase& c = m_cases[testCase];
-    // A diversity path whose car kit is bypassed was never measured: no row for it.
-    const bool diversity = IsBandSupported_RxD(m_handleId, c.bandIndex, GetConfiguredBandMask()) &&
-                           IsRxdCheckEnabled() && !IsCarkitBypassed(c.bandIndex + 1u, 2);
+    // A diversity path whose car kit is bypassed, or whose RSSI the run never read, was never
+    // measured: no row for it.
+    bool diversity = IsBandSupported_RxD(m_handleId, c.bandIndex, GetConfiguredBandMask()) &&
+                     IsRxdCheckEnabled() && !IsCarkitBypassed(c.bandIndex + 1u, 2);
+    if (diversity && !IsDiversityRssiMeasured()) {
+        LogWarning(m_handleId, "StartRssiCheck_%d: the diversity RSSI was not measured, not judged",
+                   static_cast<int>(testCase + 1));
+        diversity = false;
+    }
     const WcdmaNsftResultRecord& r = m_results[testCase];
     bool failed = false;
     for (uint32_t m = 0; m < kWcdmaNsftLnaModes; ++m) {

@@ -456,6 +456,24 @@ TEST_F(GgeListModeTest, CaseSettingsThePlansCannotCarryAreRefused) {
     }
 }
 
+// A list-mode test asked to run on a file without a case section measures nothing: it fails
+// with the missing section before any plan reaches the phone or the instrument.
+TEST_F(GgeListModeTest, AFileWithoutACaseSectionFailsWithTheMissingSection) {
+    Calibrate(kNoOffset);
+    driver_testing::g_statuses.clear();
+    g_rows.clear();
+    quorsim::journal::Clear();
+    UseCfg(ListCfg({}, ""));
+    EXPECT_EQ(MakeList()->Run(), 1u);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 1000);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail, "Section:[NSFT List Mode Test Case 1]");
+    EXPECT_FALSE(driver_testing::LinesWith("No [NSFT List Mode Test Case n] section").empty());
+    EXPECT_TRUE(Fields("QUOR_Rf_List_Mode_NSFT_Start_V5_r").empty());
+    EXPECT_TRUE(Fields("QUOR_Rf_List_Mode_NSFT_Start_r").empty());
+    EXPECT_TRUE(g_rows.empty());
+}
+
 TEST_F(GgeListModeTest, EachCallOfAPassingRunFailedOnItsOwnFailsIt) {
     Calibrate(kNoOffset);
     const std::string cfg =

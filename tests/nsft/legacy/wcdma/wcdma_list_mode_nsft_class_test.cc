@@ -277,6 +277,50 @@ TEST(WcdmaListRxPorts, TheRecordCountsEveryPortAndPutsTheMainOneFirst) {
     }
 }
 
+// On an instrument that broadcasts, the phone's list confirm is the diversity RSSI's only
+// source: a phone whose capability says the confirm carries it gets its DRxRSSI rows judged at
+// what its diversity path heard; on one whose capability does not, the rows the run never
+// measured are not judged (a warning names each case), rather than failed as 0 dBm.
+TEST_F(ListModeTest, ADiversityRssiTheConfirmDoesNotCarryIsNotJudged) {
+    for (const bool carried : {true, false}) {
+        SCOPED_TRACE(carried ? "carried" : "not carried");
+        Fresh();
+        SetFlags({START_FLAG_WCDMA_NSFT_LIST_MODE, START_FLAG_WCDMA_RXD_TWO_PORT,
+                  START_FLAG_WCDMA_RXD_CHECK});
+        // The capability's value 1 (from bit 2), capable.
+        phone_.calibrationItems[9] = carried ? (1u << 2 | 1u) : 0u;
+        DescribePhone();
+        for (const int carkit : {kCarkit, 14}) {
+            quorsim::ports::SetPort(SimRat::kWcdma, 0, carkit, 1, 3, Id());
+            quorsim::ports::SetPort(SimRat::kWcdma, 0, carkit, 2, 4, Id());
+        }
+        quorsim::rf::SetTrueLoss(Id(), 3, 1, {{8000, 4.0}});
+        quorsim::rf::SetTrueLoss(Id(), 4, 2, {{8000, 4.0}});
+        for (const int type : {1, 2}) {
+            quorsim::ports::SetBandLoss(SimRat::kWcdma, 0, type, kCarkit, {{8000, 4.0}});
+        }
+        ASSERT_EQ(Run(), 0u) << Log();
+        for (uint32_t n = 1; n <= kCases; ++n) {
+            for (int m = 0; m < 3; ++m) {
+                const std::string item = "DRxRSSI[" + std::to_string(m) + "]";
+                if (carried) {
+                    EXPECT_NEAR(Row(item, n).value, kListDbm[m] + kDiversityRxGainDb, 0.3);
+                } else {
+                    EXPECT_TRUE(Rows(item, n).empty()) << item << " of case " << n;
+                }
+                EXPECT_NEAR(Row("PRxRSSI[" + std::to_string(m) + "]", n).value,
+                            kListDbm[m] + kMainRxGainDb, 0.3);
+            }
+        }
+        EXPECT_EQ(driver_testing::LinesWith("the diversity RSSI was not measured").size(),
+                  carried ? 0u : static_cast<size_t>(kCases));
+        EXPECT_EQ(
+            driver_testing::LinesWith("StartRssiCheck_12: the diversity RSSI was not measured")
+                .size(),
+            carried ? 0u : 1u);
+    }
+}
+
 TEST_F(ListModeTest, ALossyCableCompensatedReadsTheTruthAndAnUncompensatedOneFails) {
     struct Case {
         const char* what;
