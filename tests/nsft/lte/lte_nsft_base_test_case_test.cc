@@ -175,7 +175,7 @@ TEST_F(LteNsftBaseTestCaseTest, EachBitMapLandsAtItsPlaceInTheInstrumentList) {
         "Downlink Frequency(100Khz)=21400\nUplink Power (dBm)=10,15,20\n"
         "Tx Power Test Bit Map=1,1,0\nEVM Test Bit Map=0,1,1\nACLR Test Bit Map=1,0,0\n"
         "SEM Test Bit Map=0,0,1\nFlatness Test Bit Map=0,1,0\nGain Error Test Bit Map=1,0,1\n"
-        "Phase Error Test Bit Map=0,0,0\nDownlink Power (dBm)=-60\n");
+        "Phase Error Test Bit Map=1,1,1\nDownlink Power (dBm)=-60\n");
     LteNsftV2PlanSettings settings;
     settings.limits.maxTotalSteps = settings.limits.maxTxSteps = settings.limits.maxRxSteps = 1000;
     settings.limits.maxTotalTime = 1000000;
