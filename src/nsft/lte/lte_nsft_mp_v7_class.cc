@@ -28,9 +28,6 @@ constexpr char kClass[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::";
 constexpr char kParse[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::ParseNsftConfig";
 constexpr char kExecute[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::ExecuteNsftPlan";
 constexpr uint8_t kAnyCarkit = 0xFF;
-// The routes of a band's table the walks visit, as the generation-4 multi-port test does.
-constexpr size_t kVisitedTxRoutes = 20;
-constexpr size_t kVisitedRxRoutes = 40;
 constexpr int8_t kOffsetSelector = -1;
 // The test-case keys list mode cannot honour: an Rx power per path.
 constexpr const char* kSeparatePowerKeys[] = {
@@ -142,8 +139,8 @@ std::vector<uint16_t> CLteNsftV7MultiPortClass::RoutesOn(uint16_t band, uint8_t 
     const bool tx = path == kLteNsftMpPathTx;
     const S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry =
         (tx ? m_txRoutes : m_rxRoutes).at(GetBandIndexByNumber(band));
-    const size_t count =
-        std::min<size_t>(entry.routeCount, tx ? kVisitedTxRoutes : kVisitedRxRoutes);
+    const size_t count = std::min<size_t>(
+        entry.routeCount, tx ? kLteNsftMpV7TxTableRoutes : kLteNsftMpV7RxTableRoutes);
     std::vector<uint16_t> routes;
     for (size_t i = 0; i < count; ++i) {
         const uint16_t route = entry.routes[i];

@@ -516,6 +516,64 @@ TEST_F(LteNsftMpV7Bench, ATxRouteOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
     EXPECT_EQ(LinesWith("TX route: B1(101,102,103,121,122,123,124,125,126,127,128,) "), 1u);
 }
 
+TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCarkits) {
+    DisableBroadcast();
+    // Band 1 grows Rx routes 213-220 (the 13th to 20th of its table, on car kits 2 and 3 as
+    // the others) and 231-238 (the 21st to 28th), whose main paths are on car kit 3 and
+    // diversity paths on 2: no route among the first twenty has either.
+    std::vector<uint16_t> extra;
+    for (uint16_t route = 213; route <= 220; ++route) {
+        extra.push_back(route);
+    }
+    for (uint16_t route = 231; route <= 238; ++route) {
+        extra.push_back(route);
+    }
+    size_t row = 14;
+    for (uint16_t route : extra) {
+        PutU16(3700 + 58 * row, 1);
+        PutU16(3700 + 58 * row++ + 2, route);
+    }
+    std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
+    for (uint16_t route : Band1TxRoutes()) {
+        tx.push_back({route, 1, V7TxCarkit(route), 0});
+    }
+    tx.push_back({111, 3, V7TxCarkit(111), 0});
+    for (const BandRow& b : kBands) {
+        for (uint16_t route : b.rxRoutes) {
+            const RxCarkits kits = V7RxCarkits(b.band);
+            rx.push_back({route, b.band, kits.main, kits.diversity});
+        }
+    }
+    for (uint16_t route : extra) {
+        rx.push_back({route, 1, uint8_t(route < 231 ? 2 : 3), uint8_t(route < 231 ? 3 : 2)});
+    }
+    MapCarkits(tx, rx);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    // Phase 1 runs car kit 3 for the main paths of 231-238, phase 2 car kit 2 for their
+    // diversity paths.
+    EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(3/0)"), 1u);
+    EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(0/2)"), 1u);
+    ASSERT_FALSE(test.RxRouteRecords().empty());
+    size_t found = 0;
+    for (const LteNsftV5RxRouteReport& record : test.RxRouteRecords()[0]) {
+        if (record.rxRoute < 213) {
+            continue;
+        }
+        ++found;
+        SCOPED_TRACE("route " + std::to_string(record.rxRoute));
+        for (size_t s = 0; s < 2; ++s) {
+            const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+            EXPECT_EQ(step.checkAntennaMask, 3) << s;
+            // Matched cables: each path hears the cell's level.
+            EXPECT_NEAR(step.rssiMain / 128.0, kRxPowersDbm[s], 0.02) << s;
+            EXPECT_NEAR(step.rssiDiv / 128.0, kRxPowersDbm[s], 0.02) << s;
+        }
+    }
+    EXPECT_EQ(found, extra.size());
+}
+
 }  // namespace
 }  // namespace lte_nsft_v5_bench
 }  // namespace QUORCalibrationLibrary
