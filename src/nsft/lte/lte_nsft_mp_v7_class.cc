@@ -669,6 +669,8 @@ void CLteNsftV7MultiPortClass::FillInTxListModeResults(const LteNsftV2Plan& plan
                 return s.slot == k && s.entry == j;
             });
             if (next >= filled.size() || step == m_steps.end()) {
+                LogError(m_handleId, "%sFillInTxListModeResults: testcase id error(%u)!", kClass,
+                         static_cast<unsigned>(plan.MapAt(k, j).testCase));
                 Fail(3000, ErrorDetailNullPointer("testcasePtr"), "FillInTxListModeResults");
             }
             if (!step->dummyTx) {
@@ -708,14 +710,6 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
                     raw.rsrp[0] / 128.0, raw.rsrp[1] / 128.0, raw.rsrq[0] / 128.0,
                     raw.rsrq[1] / 128.0, raw.rssi[0] / 128.0, raw.rssi[1] / 128.0,
                     static_cast<unsigned>(raw.crcOk + raw.crcNg));
-                if (raw.crcOk + raw.crcNg == 0) {
-                    char detail[151];
-                    std::snprintf(detail, sizeof detail,
-                                  "%sFillInRxListModeResults: total CRC count is zero. "
-                                  "crcOK_cnt(%d), crcNG_cnt(%d)!",
-                                  kClass, raw.crcOk, raw.crcNg);
-                    Fail(3000, detail, "FillInRxListModeResults");
-                }
                 LteNsftRxStepResult corrected = raw;
                 const LteNsftMpV7Levels m =
                     LteNsftMpV7CorrectLevels(raw.rssi[0], raw.rsrp[0], mainDb, code);
@@ -725,15 +719,25 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
                 corrected.rsrp[0] = Saturated(m.rsrp);
                 corrected.rssi[1] = Saturated(d.rssi);
                 corrected.rsrp[1] = Saturated(d.rsrp);
+                const uint8_t mask =
+                    r < step.rxRouteMasks.size() ? step.rxRouteMasks[r] : step.rxPathMask;
+                LteNsftV5RxStepReport& stored = record.stepReports.at(i);
+                LteNsftMpStoreRxStep(stored, static_cast<uint32_t>(i), corrected, mask);
+                Log(m_handleId, "rxTestType : %d", static_cast<int>(stored.rxTestType));
                 Log(m_handleId,
                     "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
                     corrected.rsrp[0] / 128.0, corrected.rsrp[1] / 128.0, corrected.rsrq[0] / 128.0,
                     corrected.rsrq[1] / 128.0, corrected.rssi[0] / 128.0, corrected.rssi[1] / 128.0,
                     static_cast<unsigned>(corrected.crcOk + corrected.crcNg));
-                const uint8_t mask =
-                    r < step.rxRouteMasks.size() ? step.rxRouteMasks[r] : step.rxPathMask;
-                LteNsftMpStoreRxStep(record.stepReports.at(i), static_cast<uint32_t>(i), corrected,
-                                     mask);
+                // The step is stored and logged first: the record shows what the phone counted.
+                if (raw.crcOk + raw.crcNg == 0) {
+                    char detail[151];
+                    std::snprintf(detail, sizeof detail,
+                                  "%sFillInRxListModeResults: total CRC count is zero. "
+                                  "crcOK_cnt(%d), crcNG_cnt(%d)!",
+                                  kClass, raw.crcOk, raw.crcNg);
+                    Fail(3000, detail, "FillInRxListModeResults");
+                }
             }
         }
     }

@@ -285,6 +285,10 @@ TEST_F(LteNsftMpV7Bench, AnRxStepThatCountedNoBlockFails3000) {
     EXPECT_EQ(RunV7(test, true, &text), 3000);
     EXPECT_NE(text.find("total CRC count is zero. crcOK_cnt(0), crcNG_cnt(0)!"), std::string::npos)
         << text;
+    // The failing step was stored and its corrected line logged before the run ended: its
+    // original and corrected lines, one test-type line.
+    EXPECT_EQ(LinesWith("rxTestType : "), 1u);
+    EXPECT_EQ(LinesWith("BER receivd:   0"), 2u);
     quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
 }
 
