@@ -12,6 +12,7 @@
 // taken for the carrier pair).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,10 @@ class CLteNsft2UlCCAV5Class : public CLteNsft2UlCCAV3Class {
     void ExecuteNsftDutCmd(const ErfTxPusch2UlRequest& request) override;
 
     void MarkV5RouteKinds();
+    // `read` fills the Tx route table; a refusal, or an exception other than a status, fails
+    // 4005 after `failedLine`.
+    void ReadTxRoutes(const std::function<bool()>& read, const char* failedLine,
+                      const char* method);
 
   private:
     std::unique_ptr<CMmrfCarkitMappingAgent> m_carkits;

@@ -27,32 +27,25 @@ CLteNsft2UlCCAV7Class::CLteNsft2UlCCAV7Class(IItemHandle* owner, uint32_t handle
 
 void CLteNsft2UlCCAV7Class::ParseTrxCaInfoForTxRoute() {
     Log(m_handleId, "CLteNsft2UlCCAV7Class::ParseTrxCaInfoForTxRoute()");
-    m_txPathTable = LteCompensationRouteTable{};
-    m_routeFlags = LteRouteFlags{};
-    bool read = false;
-    try {
-        MmrfCompensationRouteList list(kMmrfBandPositions);
-        read = GetCompensationRouteListV7(MMRF_ROUTE_TYPE_TX, &list);
-        if (read) {
+    ReadTxRoutes(
+        [this] {
+            m_txPathTable = LteCompensationRouteTable{};
+            m_routeFlags = LteRouteFlags{};
+            MmrfCompensationRouteList list(kMmrfBandPositions);
+            if (!GetCompensationRouteListV7(MMRF_ROUTE_TYPE_TX, &list)) {
+                return false;
+            }
             std::vector<LteTxTestPathRecord> paths;
             for (const MmrfCompensationRouteEntry& entry : list) {
                 paths.push_back({entry.band, entry.routes});
             }
             GetTxCompensationRouteListV7(paths, &m_txPathTable, &m_routeFlags, kRoutesPerBand,
                                          kMarkCaRoutes);
-        }
-    } catch (const CQuorErrorStatus&) {
-        throw;
-    } catch (...) {
-        read = false;  // the same failure as a refused list
-    }
-    if (!read) {
-        LogError(m_handleId,
-                 "CLteNsft2UlCCAV7Class::ParseTrxCaInfoForTxRoute() Get TX compensation route "
-                 "list V7 failed.");
-        Fail2Ul(4005, "Get Tx test path table failed",
-                "QUORCalibrationLibrary::CLteNsft2UlCCAV7Class::ParseTrxCaInfoForTxRoute");
-    }
+            return true;
+        },
+        "CLteNsft2UlCCAV7Class::ParseTrxCaInfoForTxRoute() Get TX compensation route list V7 "
+        "failed.",
+        "QUORCalibrationLibrary::CLteNsft2UlCCAV7Class::ParseTrxCaInfoForTxRoute");
 }
 
 }  // namespace QUORCalibrationLibrary
