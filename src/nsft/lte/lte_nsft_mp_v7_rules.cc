@@ -16,13 +16,9 @@ bool AddOnce(std::vector<uint16_t>& list, uint16_t route) {
     return true;
 }
 
-// How many routes `covers` accepts, at most eight.
-size_t Covering(const std::vector<uint16_t>& routes, const std::function<bool(uint16_t)>& covers) {
-    size_t count = 0;
-    for (size_t i = 0; i < routes.size() && count < kLteNsftMpV7StepRoutes; ++i) {
-        count += covers(routes[i]) ? 1 : 0;
-    }
-    return count;
+// Whether `covers` accepts any of the routes.
+bool AnyCovering(const std::vector<uint16_t>& routes, const std::function<bool(uint16_t)>& covers) {
+    return std::any_of(routes.begin(), routes.end(), covers);
 }
 
 }  // namespace
@@ -158,8 +154,9 @@ bool LteNsftMpV7SkipByPartialFrequency(bool broadcast,
     if (!broadcast) {
         return false;
     }
-    const bool txRuns = tx.has_value() && Covering(*tx, txCovers) > 0;
-    const bool rxRuns = rx.has_value() && Covering(*rx, rxCovers) > 0;
+    // A count of the covering routes, however far it is taken, runs the step from its first.
+    const bool txRuns = tx.has_value() && AnyCovering(*tx, txCovers);
+    const bool rxRuns = rx.has_value() && AnyCovering(*rx, rxCovers);
     return !txRuns && !rxRuns;
 }
 

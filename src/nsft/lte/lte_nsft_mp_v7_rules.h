@@ -92,8 +92,8 @@ std::vector<uint16_t> LteNsftMpV7RoutesOf(const LteNsftMpV7RouteMap& map, uint8_
 // Whether a broadcast step of a test case is skipped because none of its remaining routes
 // covers its frequency. `tx`: the remaining Tx routes of the case's {car kit, band} entry
 // (none when there is no entry); `rx`: its remaining mixed Rx routes (none when no Rx route
-// remains or the band has no mixed list). Each side counts at most eight covering routes;
-// the step runs when either side has one. Without broadcast never.
+// remains or the band has no mixed list). The step runs when either side has a covering
+// route. Without broadcast never.
 bool LteNsftMpV7SkipByPartialFrequency(bool broadcast,
                                        const std::optional<std::vector<uint16_t>>& tx,
                                        const std::optional<std::vector<uint16_t>>& rx,

@@ -494,15 +494,9 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
 TEST_F(LteNsftMpV7Bench, ATxRouteOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
     // Band 1's route 129 reports car kit 14, which names no port.
     std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
-    for (uint16_t route : Band1TxRoutes()) {
-        tx.push_back({route, 1, route == 129 ? uint8_t{14} : V7TxCarkit(route), 0});
-    }
-    tx.push_back({111, 3, V7TxCarkit(111), 0});
-    for (const BandRow& b : kBands) {
-        for (uint16_t route : b.rxRoutes) {
-            const RxCarkits kits = V7RxCarkits(b.band);
-            rx.push_back({route, b.band, kits.main, kits.diversity});
-        }
+    V7CarkitMap(tx, rx);
+    for (quorsim::lte_v5::RouteCarkit& r : tx) {
+        r.carkit = r.route == 129 ? uint8_t{14} : r.carkit;
     }
     MapCarkits(tx, rx);
     CLteNsftV7MultiPortClass test(handle_, id_, true);
@@ -538,16 +532,7 @@ TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCar
         PutU16(3700 + 58 * row++ + 2, route);
     }
     std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
-    for (uint16_t route : Band1TxRoutes()) {
-        tx.push_back({route, 1, V7TxCarkit(route), 0});
-    }
-    tx.push_back({111, 3, V7TxCarkit(111), 0});
-    for (const BandRow& b : kBands) {
-        for (uint16_t route : b.rxRoutes) {
-            const RxCarkits kits = V7RxCarkits(b.band);
-            rx.push_back({route, b.band, kits.main, kits.diversity});
-        }
-    }
+    V7CarkitMap(tx, rx);
     for (uint16_t route : extra) {
         rx.push_back({route, 1, uint8_t(route < 231 ? 2 : 3), uint8_t(route < 231 ? 3 : 2)});
     }
