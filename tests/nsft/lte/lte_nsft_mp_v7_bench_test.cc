@@ -448,14 +448,16 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
         const V7Wiring* wiring;
         bool broadcast;
         bool rx;  // the run's Rx flag
+        bool tx;  // the run's Tx flag
         double gainErrorDb;
         int32_t verdict;
     } cases[] = {
-        {"broadcast", &kV7Matched, true, true, 0.0, 0},
-        {"phases", &kV7Matched, false, true, 0.0, 0},
-        {"lossy compensated cables", &kV7Lossy, true, true, 0.0, 0},
-        {"the Rx flag off", &kV7Matched, true, false, 0.0, 0},
-        {"route 111 2 dB hot", &kV7Matched, true, true, 2.0, 4000},
+        {"broadcast", &kV7Matched, true, true, true, 0.0, 0},
+        {"phases", &kV7Matched, false, true, true, 0.0, 0},
+        {"lossy compensated cables", &kV7Lossy, true, true, true, 0.0, 0},
+        {"the Rx flag off", &kV7Matched, true, false, true, 0.0, 0},
+        {"the Tx flag off", &kV7Matched, true, true, false, 0.0, 0},
+        {"route 111 2 dB hot", &kV7Matched, true, true, true, 2.0, 4000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -466,6 +468,7 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
             DisableBroadcast();
         }
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, c.rx ? 1 : 0);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, c.tx ? 1 : 0);
         SetRoute111GainError(c.gainErrorDb);
         CLteNsftV7MultiPortClass test(handle_, id_, true);
         std::string text;
@@ -476,6 +479,13 @@ TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepBy
                   2u);
         // The downlink-only case and case 2 run after the lists.
         EXPECT_EQ(test.TraditionalCases(), (std::vector<uint16_t>{2, 1}));
+        // Only the downlink-only case is set up for a route walk: case 2 has no Rx route.
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_InitiateBER_r", Id()), c.rx ? 1u : 0u);
+        if (!c.tx) {
+            EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 0u);
+            EXPECT_TRUE(TxRoutesOf(test, 2).empty());
+            continue;
+        }
         // Route 111's two steps, each sent on its own PUSCH, read the phone's truth.
         EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 2u);
         const auto measured = TxRoutesOf(test, 2);
@@ -561,6 +571,39 @@ TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCar
         }
     }
     EXPECT_EQ(found, extra.size());
+}
+
+// "BypassCarkitNumber" = 2 takes the car kit of every Rx main path of bands 1 and 3: neither
+// band has an Rx route to synchronise on, so their Tx routes (car kits 0 and 2) are measured
+// step by step, eight to a record.
+TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
+    std::string cfg = Cfg();
+    const std::string header = "[LTE NSFT Common Settings]\n";
+    cfg.insert(cfg.find(header) + header.size(), "Disable RX Port Broadcast=1\n");
+    UseCfg(cfg + "[Bypass Setting]\nBypassCarkitNumber=2\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    // Once in each Tx car kit's run (0 and 2), for each case.
+    EXPECT_EQ(LinesWith("testCase(1) segment(0) Can not find RX sync route."), 2u);
+    EXPECT_EQ(LinesWith("testCase(2) segment(0) Can not find RX sync route."), 2u);
+    // Every Tx route of car kit 0 but 103 (outside its partial band), two steps each.
+    std::vector<uint16_t> routes;
+    for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+        routes.push_back(route);
+        ASSERT_EQ(block->stepCount, 2u);
+        for (size_t s = 0; s < 2; ++s) {
+            EXPECT_NEAR(block->powerDbm[s], ExpectedV7TxDbm(route, kTxPowersDbm[s]), 0.02);
+        }
+    }
+    EXPECT_EQ(routes,
+              (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 24u);
+    std::vector<size_t> recordSizes;
+    for (const LteNsftTxResult& r : test.TxV2Results()) {
+        recordSizes.push_back(r.routeCount);
+    }
+    EXPECT_EQ(recordSizes, (std::vector<size_t>{8, 3, 1}));
 }
 
 }  // namespace
