@@ -12,6 +12,7 @@ namespace {
 constexpr unsigned int kToolUsageTimeoutMs = 5000;
 constexpr int kFirstGatedMode = 5;
 constexpr uint32_t kGatedModesBit = 1u << 17;
+constexpr uint32_t kLteRatMap = 0x30;
 
 uint32_t ToolUsageWord(IItemHandle& handle) {
     S_MMRF_UE_CAPABILITY block;
@@ -19,6 +20,11 @@ uint32_t ToolUsageWord(IItemHandle& handle) {
 }
 
 }  // namespace
+
+bool IsLteToolUsageSupported(IItemHandle& handle) {
+    const uint32_t word = ToolUsageWord(handle);
+    return IsCapable(word) && (CapabilityValue(word) & kLteRatMap) != 0;
+}
 
 CQuorMmrfToolUsageAgent::CQuorMmrfToolUsageAgent(IItemHandle& handle)
     : m_handleId(handle.GetHandleId()), m_toolUsage(ToolUsageWord(handle)) {}

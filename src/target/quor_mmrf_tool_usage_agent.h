@@ -10,6 +10,9 @@
 
 namespace QUORCalibrationLibrary {
 
+// The word capable with an LTE bit of its RAT map (0x30): the LTE tests may set the tool usage.
+bool IsLteToolUsageSupported(IItemHandle& handle);
+
 class CQuorMmrfToolUsageAgent {
   public:
     explicit CQuorMmrfToolUsageAgent(IItemHandle& handle);

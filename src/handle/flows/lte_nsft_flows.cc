@@ -19,6 +19,7 @@
 #include "nsft/lte/lte_trad_nsft_v5_class.h"
 #include "nsft/lte/lte_trad_nsft_v7_class.h"
 #include "nsft/lte_sfft/lte_sfft_framework.h"
+#include "target/quor_mmrf_tool_usage_agent.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -52,11 +53,12 @@ std::unique_ptr<INsftInterface> BuildItem(QUORCalibrationLibrary_HANDLE& handle,
     return NewFlowItem<T>(handle, flowName, __LINE__, twoPort, true);
 }
 
-// The two-uplink test sets the phone's LTE tool usage around its test cases.
+// The two-uplink test sets the phone's LTE tool usage around its test cases when the phone's
+// tool-usage word admits LTE.
 template <typename T>
 std::unique_ptr<INsftInterface> BuildCcaItem(QUORCalibrationLibrary_HANDLE& handle,
                                              const char* flowName) {
-    return NewFlowItem<T>(handle, flowName, __LINE__, true, true);
+    return NewFlowItem<T>(handle, flowName, __LINE__, IsLteToolUsageSupported(handle), true);
 }
 
 bool Gen4TwoPort(const LteNsftChoiceFacts& f) {
@@ -112,7 +114,8 @@ const LteNsftRow kCcaRows[] = {
      &BuildCcaItem<CLteNsft2UlCCAV3Class>, kWhole},
     {"CLteNsft2UlCCAV5Class", RAT_INDEX_LTE, kNoItemFlag, &NsftGeneration<4>,
      &BuildCcaItem<CLteNsft2UlCCAV5Class>, kWhole},
-    {"CLteNsft2UlCCAV7Class", RAT_INDEX_LTE, kNoItemFlag, &NsftGeneration<5>, nullptr, kWhole},
+    {"CLteNsft2UlCCAV7Class", RAT_INDEX_LTE, kNoItemFlag, &NsftGeneration<5>,
+     &BuildCcaItem<CLteNsft2UlCCAV7Class>, kWhole},
 };
 
 const S_LTE_UE_CAPABILITY& Capability(QUORCalibrationLibrary_HANDLE& handle) {

@@ -27,7 +27,6 @@ constexpr uint16_t kToolUsageDone = 6;
 constexpr int8_t kQueryCarkit = 14;
 constexpr int kFetchNothingMeasured = -1;
 constexpr char kParseFailed[] = "Parse LTE NSFT config failed, please check the config file";
-constexpr char kReportSection[] = "LTE NSFT";
 
 std::string Qualified(const char* method) {
     return std::string(kQualified) + method;
@@ -458,7 +457,7 @@ void CLteNsft2UlCCAClass::SetToolUsage(uint16_t usage) {
 void CLteNsft2UlCCAClass::StartCheck() {
     Log(m_handleId, "========== 2UL CCA NSFT TX Check Start ==========");
     Log(m_handleId, "CLteNsft2UlCCAClass::StartCheck()");
-    m_owner->AddReportLine(kReportSection, "LTE NSFT Test Result");
+    m_owner->AddReportLine(m_ccaReportSection, "LTE NSFT Test Result");
     bool failed = false;
     auto result = m_ccaResults.begin();
     for (const Lte2UlCcaTestCase& c : m_ccaCases) {
@@ -493,7 +492,7 @@ bool CLteNsft2UlCCAClass::CheckResult(const Lte2UlCcaTestCase& c, const Lte2UlCc
                   "Frequency, %d",
                   c.number, c.dut.band, c.dut.txRoute, r.path, c.dut.pccUlFrequency,
                   c.dut.sccUlFrequency);
-    m_owner->AddReportLine(kReportSection, line);
+    m_owner->AddReportLine(m_ccaReportSection, line);
     Log(m_handleId, "%s", line);
     ReportManager& report = m_reportManager;
     const LteNsftCommonConfig& limits = m_common;
@@ -506,7 +505,7 @@ bool CLteNsft2UlCCAClass::CheckResult(const Lte2UlCcaTestCase& c, const Lte2UlCc
             pass &= report.CheckAndReport("TxPower", "dBm", r.txPowerDbm[s],
                                           expected + c.upperMarginDb, expected - c.lowerMarginDb);
         }
-        m_owner->AddReportLine(kReportSection, "EVM");
+        m_owner->AddReportLine(m_ccaReportSection, "EVM");
         if (p.evmMap[s] != 0) {
             pass &= report.CheckUpperAndReport("EVM-RMS", "%", mod.evmPct,
                                                limits.maxEvm[std::min<size_t>(c.dut.mcsMode, 3)]);

@@ -7,9 +7,12 @@
 // is the form of list-mode generation 3 (no stop between test cases, the downlink named on
 // every carrier, the generation-3 route groups); CLteNsft2UlCCAV5Class is the form of
 // generation 4 (the V5 route kinds, the ports
-// of the route's car kit, the 84-byte PUSCH).
+// of the route's car kit, the 84-byte PUSCH); CLteNsft2UlCCAV7Class the form of generation 5
+// and above (the Tx routes of the multi-mode route list, a route serving several bandwidths
+// taken for the carrier pair).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +60,8 @@ class CLteNsft2UlCCAClass : public CLteNsftClass {
 
     LteCompensationRouteTable m_txPathTable{};
     LteRouteFlags m_routeFlags{};
+    // The report section the result lines go to.
+    const char* m_ccaReportSection = "LTE NSFT";
 
   private:
     void ParseTestCaseConfig();
@@ -100,9 +105,25 @@ class CLteNsft2UlCCAV5Class : public CLteNsft2UlCCAV3Class {
     void ExecuteNsftDutCmd(const ErfTxPusch2UlRequest& request) override;
 
     void MarkV5RouteKinds();
+    // `read` fills the Tx route table; a refusal, or an exception other than a status, fails
+    // 4005 after `failedLine`.
+    void ReadTxRoutes(const std::function<bool()>& read, const char* failedLine,
+                      const char* method);
 
   private:
     std::unique_ptr<CMmrfCarkitMappingAgent> m_carkits;
+};
+
+class CLteNsft2UlCCAV7Class : public CLteNsft2UlCCAV5Class {
+  public:
+    CLteNsft2UlCCAV7Class(IItemHandle* owner, uint32_t handleId, bool setToolUsage = true,
+                          bool constructVirtualBases = true);
+    const char* GetClassName() const override { return "CLteNsft2UlCCAV7Class"; }
+
+  protected:
+    // The phone's multi-mode Tx route list, at most 40 routes a band; a route that serves more
+    // than one bandwidth is a CA route.
+    void ParseTrxCaInfoForTxRoute() override;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -24,24 +24,32 @@ CLteNsft2UlCCAV5Class::~CLteNsft2UlCCAV5Class() = default;
 
 void CLteNsft2UlCCAV5Class::ParseTrxCaInfoForTxRoute() {
     Log(m_handleId, "CLteNsft2UlCCAV5Class::ParseTrxCaInfoForTxRoute()");
-    bool read = false;
+    ReadTxRoutes(
+        [this] {
+            m_txPathTable = LteCompensationRouteTable{};
+            const uint32_t tx = 0;
+            return GetCompensationRouteListV5(m_handleId, &tx, &m_txPathTable);
+        },
+        "CLteNsft2UlCCAV5Class::ParseTrxCaInfoForTxRoute() Get TX compensation route list V5 "
+        "failed.",
+        "QUORCalibrationLibrary::CLteNsft2UlCCAV5Class::ParseTrxCaInfoForTxRoute");
+    MarkV5RouteKinds();
+}
+
+void CLteNsft2UlCCAV5Class::ReadTxRoutes(const std::function<bool()>& read, const char* failedLine,
+                                         const char* method) {
+    bool listed = false;
     try {
-        m_txPathTable = LteCompensationRouteTable{};
-        const uint32_t tx = 0;
-        read = GetCompensationRouteListV5(m_handleId, &tx, &m_txPathTable);
+        listed = read();
     } catch (const CQuorErrorStatus&) {
         throw;
     } catch (...) {
-        read = false;  // the same failure as a refused list
+        listed = false;  // the same failure as a refused list
     }
-    if (!read) {
-        LogError(m_handleId,
-                 "CLteNsft2UlCCAV5Class::ParseTrxCaInfoForTxRoute() Get TX compensation route "
-                 "list V5 failed.");
-        Fail2Ul(4005, "Get Tx test path table failed",
-                "QUORCalibrationLibrary::CLteNsft2UlCCAV5Class::ParseTrxCaInfoForTxRoute");
+    if (!listed) {
+        LogError(m_handleId, "%s", failedLine);
+        Fail2Ul(4005, "Get Tx test path table failed", method);
     }
-    MarkV5RouteKinds();
 }
 
 void CLteNsft2UlCCAV5Class::MarkV5RouteKinds() {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "foundation/config/config_rows.h"
@@ -26,9 +28,6 @@ constexpr char kClass[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::";
 constexpr char kParse[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::ParseNsftConfig";
 constexpr char kExecute[] = "QUORCalibrationLibrary::CLteNsftV7MultiPortClass::ExecuteNsftPlan";
 constexpr uint8_t kAnyCarkit = 0xFF;
-// The routes of a band's table the walks visit, as the generation-4 multi-port test does.
-constexpr size_t kVisitedTxRoutes = 20;
-constexpr size_t kVisitedRxRoutes = 40;
 constexpr int8_t kOffsetSelector = -1;
 // The test-case keys list mode cannot honour: an Rx power per path.
 constexpr const char* kSeparatePowerKeys[] = {
@@ -140,8 +139,8 @@ std::vector<uint16_t> CLteNsftV7MultiPortClass::RoutesOn(uint16_t band, uint8_t 
     const bool tx = path == kLteNsftMpPathTx;
     const S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry =
         (tx ? m_txRoutes : m_rxRoutes).at(GetBandIndexByNumber(band));
-    const size_t count =
-        std::min<size_t>(entry.routeCount, tx ? kVisitedTxRoutes : kVisitedRxRoutes);
+    const size_t count = std::min<size_t>(
+        entry.routeCount, tx ? kLteNsftMpV7TxTableRoutes : kLteNsftMpV7RxTableRoutes);
     std::vector<uint16_t> routes;
     for (size_t i = 0; i < count; ++i) {
         const uint16_t route = entry.routes[i];
@@ -152,21 +151,80 @@ std::vector<uint16_t> CLteNsftV7MultiPortClass::RoutesOn(uint16_t band, uint8_t 
     return routes;
 }
 
+bool CLteNsftV7MultiPortClass::CarkitUsable(uint8_t carkit) const {
+    return LteNsftMpV7CarkitUsable(carkit, Carkits().Mapping().GetMappingTable());
+}
+
+// The placeholder Tx keeps the phone transmitting through a port: its car kit must name one.
 bool CLteNsftV7MultiPortClass::FindTxSyncRoute(uint16_t band, uint16_t& route) const {
-    const std::vector<uint16_t> routes = RoutesOn(band, kLteNsftMpPathTx, kAnyCarkit);
-    if (routes.empty()) {
-        return false;
+    for (const uint16_t r : RoutesOn(band, kLteNsftMpPathTx, kAnyCarkit)) {
+        if (CarkitUsable(Carkits().GetCarkit(r, kLteNsftMpPathTx))) {
+            route = r;
+            return true;
+        }
     }
-    route = routes.front();
-    return true;
+    return false;
 }
 
 bool CLteNsftV7MultiPortClass::FindRxmSyncRoute(uint16_t band, uint16_t& route) const {
-    const std::vector<uint16_t> routes = RoutesOn(band, kLteNsftMpPathRxm, kAnyCarkit);
-    if (routes.empty()) {
+    const std::set<uint16_t> bypassed = Carkits().Mapping().GetMappingTable();
+    for (const uint16_t r : RoutesOn(band, kLteNsftMpPathRxm, kAnyCarkit)) {
+        if (bypassed.count(Carkits().GetCarkit(r, kLteNsftMpPathRxm)) == 0) {
+            route = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CLteNsftV7MultiPortClass::RemapTestRouteByCarkit() {
+    Log(m_handleId, "%sRemapTestRouteByCarkit()", kClass);
+    std::vector<LteNsftMpV7BandRoutes> bands;
+    for (const LteNsftBaseTestCase& tc : m_testCases) {
+        bands.push_back({tc.bandNumber, RoutesOn(tc.bandNumber, kLteNsftMpPathTx, kAnyCarkit),
+                         RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, kAnyCarkit)});
+    }
+    m_routeMaps = LteNsftMpV7RemapRoutes(
+        bands, [this](uint16_t route, uint8_t path) { return Carkits().GetCarkit(route, path); },
+        Carkits().Mapping().GetMappingTable(), m_broadcast);
+    for (uint8_t c = 0; c < kLteNsftMpV7Carkits; ++c) {
+        Log(m_handleId, "[Carkit %d]", c);
+        Log(m_handleId, "TX route: %s", LteNsftMpV7FormatCarkitRoutes(m_routeMaps.tx, c).c_str());
+        Log(m_handleId, "RXM route: %s", LteNsftMpV7FormatCarkitRoutes(m_routeMaps.rxm, c).c_str());
+        Log(m_handleId, "RXD route: %s", LteNsftMpV7FormatCarkitRoutes(m_routeMaps.rxd, c).c_str());
+    }
+}
+
+bool CLteNsftV7MultiPortClass::IsTestCaseSkipByPartialFrequency(const LteNsftBaseTestCase& tc) {
+    if (!m_broadcast) {
         return false;
     }
-    route = routes.front();
+    const auto tail = [](const std::vector<uint16_t>& routes, size_t from) {
+        return std::vector<uint16_t>(
+            routes.begin() + static_cast<std::ptrdiff_t>(std::min(from, routes.size())),
+            routes.end());
+    };
+    std::optional<std::vector<uint16_t>> tx, rx;
+    const auto txEntry = m_routeMaps.tx.find({m_current.tx, tc.bandNumber});
+    if (txEntry != m_routeMaps.tx.end()) {
+        tx = tail(txEntry->second, m_txNext);
+    }
+    const auto mixed = m_routeMaps.mixed.find(tc.bandNumber);
+    if (m_rxNext < m_caseRx.size() && mixed != m_routeMaps.mixed.end()) {
+        rx = tail(mixed->second, m_rxNext);
+    }
+    const bool skip = LteNsftMpV7SkipByPartialFrequency(
+        m_broadcast, tx, rx, [&](uint16_t route) { return !CheckTxPartialRouteFreq(tc, route); },
+        [&](uint16_t route) { return !CheckRxPartialRouteFreq(tc, route); });
+    if (!skip) {
+        return false;
+    }
+    m_txNext = m_caseTx.size();
+    m_rxNext = m_caseRx.size();
+    Log(m_handleId,
+        "%sIsTestCaseSkipByPartialFrequency() Bypass the cmd due to route is out of "
+        "partial frequency range.",
+        kClass);
     return true;
 }
 
@@ -183,8 +241,8 @@ void CLteNsftV7MultiPortClass::StartTest() {
     m_pendingTx.clear();
     m_rx.Reset(m_testCases.size());
     m_traditionalCases.clear();
+    m_traditionalRecords.clear();
     m_broadcastPending.clear();
-    RemapTestRouteByCarkit();
     m_broadcast = m_rx.MergedRxSupported() && !m_rx.BroadcastDisabled();
     Log(m_handleId, "m_bTestCaseCombine: %s", Combining() ? "true" : "false");
     Log(m_handleId, "m_bSupportBroadcast: %s", m_broadcast ? "true" : "false");
@@ -194,6 +252,7 @@ void CLteNsftV7MultiPortClass::StartTest() {
         LogWarning(m_handleId, "Disable broadcast due to tx/ rx bandwidth difference.");
         m_broadcast = false;
     }
+    RemapTestRouteByCarkit();
     const size_t txCount =
         std::min(m_common.txMeasurementBandwidths.size(), kLteNsftMpV7Bandwidths);
     const auto rb = [this](size_t b) {
@@ -226,8 +285,9 @@ void CLteNsftV7MultiPortClass::StartTest() {
         }
     }
     StopListMode();
-    MergeTxResults();
+    // The step-mode Tx results join the list ones before the records are merged.
     StartTRxTradTest();
+    MergeTxResults();
     m_owner->CheckIfUserTerminate();
 }
 
@@ -242,12 +302,15 @@ void CLteNsftV7MultiPortClass::TrxTestByBandWidth(size_t b) {
     m_phaseCode = PhaseBandwidthCode(b);
     TesterPresettngSyncTest(m_phaseCode);
     m_combinations.clear();
-    for (uint8_t c = 0; c < kLteNsftMpCarkits; ++c) {
-        if (m_testState == kLteNsftMpV7StateTx && !m_carkitRoutes.tx[c].empty()) {
+    const LteNsftMpV7RouteMap& map = m_testState == kLteNsftMpV7StateTx    ? m_routeMaps.tx
+                                     : m_testState == kLteNsftMpV7StateRxm ? m_routeMaps.rxm
+                                                                           : m_routeMaps.rxd;
+    for (const uint8_t c : LteNsftMpV7CarkitsOf(map)) {
+        if (m_testState == kLteNsftMpV7StateTx) {
             m_combinations.push_back({c, 0, 0});
-        } else if (m_testState == kLteNsftMpV7StateRxm && !m_carkitRoutes.rxm[c].empty()) {
+        } else if (m_testState == kLteNsftMpV7StateRxm) {
             m_combinations.push_back({0, c, 0});
-        } else if (m_testState == kLteNsftMpV7StateRxd && !m_carkitRoutes.rxd[c].empty()) {
+        } else {
             m_combinations.push_back({0, 0, c});
         }
     }
@@ -294,8 +357,9 @@ void CLteNsftV7MultiPortClass::UpdateRouteRemainders(const LteNsftBaseTestCase& 
         return;
     }
     if (m_broadcast) {
-        if (m_broadcastPending[band]) {
-            m_caseRx = RoutesOn(band, kLteNsftMpPathRxm, kAnyCarkit);
+        const auto mixed = m_routeMaps.mixed.find(band);
+        if (m_broadcastPending[band] && mixed != m_routeMaps.mixed.end()) {
+            m_caseRx = mixed->second;
             m_caseRxMask = kLteNsftMpMaskRxm | kLteNsftMpMaskRxd;
         }
     } else if (m_testState == kLteNsftMpV7StateTx) {
@@ -331,8 +395,11 @@ bool CLteNsftV7MultiPortClass::IsTestCaseTestableOnCarkit(const LteNsftBaseTestC
             if (RoutesOn(tc.bandNumber, kLteNsftMpPathTx, m_current.tx).empty()) {
                 return false;
             }
-            return m_broadcast ? !RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, kAnyCarkit).empty()
-                               : FindRxmSyncRoute(tc.bandNumber, sync);
+            if (m_broadcast) {
+                const auto mixed = m_routeMaps.mixed.find(tc.bandNumber);
+                return mixed != m_routeMaps.mixed.end() && !mixed->second.empty();
+            }
+            return FindRxmSyncRoute(tc.bandNumber, sync);
         case kLteNsftMpV7StateRxm:
             if (RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, m_current.rx).empty() ||
                 (m_rxWithTx && !RoutesOn(tc.bandNumber, kLteNsftMpPathTx, m_current.rx).empty())) {
@@ -363,20 +430,40 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
             continue;
         }
         uint16_t sync = 0;
-        if (m_testState == kLteNsftMpV7StateTx && !FindRxmSyncRoute(tc.bandNumber, sync)) {
-            Log(m_handleId,
-                "%sTrxTestByTestCase() testCase(%d) segment(%u) Can not find RX sync route. Will "
-                "try those on traditional flow instead.",
-                kClass, tc.number, tc.rxRouteGroup);
-            LteNsftMpAddRoute(m_traditionalCases, static_cast<uint16_t>(index));
-            NextTestCase();
-            continue;
+        if (m_testState == kLteNsftMpV7StateTx) {
+            const bool found = FindRxmSyncRoute(tc.bandNumber, sync);
+            if (!found || Carkits().GetCarkit(sync, kLteNsftMpPathRxm) >= kLteNsftMpV7Carkits) {
+                if (!found) {
+                    Log(m_handleId,
+                        "%sTrxTestByTestCase() testCase(%d) segment(%u) Can not find RX sync "
+                        "route. Will try those on traditional flow instead.",
+                        kClass, tc.number, tc.rxRouteGroup);
+                } else {
+                    Log(m_handleId,
+                        "%sTrxTestByTestCase() The RX sync route of testCase(%d) Segment(%u) is "
+                        "bypassed. Will try those on traditional flow instead.",
+                        kClass, tc.number, tc.rxRouteGroup);
+                }
+                const LteNsftMpV7TraditionalRecord record{index, m_current.tx, m_phaseCode};
+                const bool known = std::any_of(
+                    m_traditionalRecords.begin(), m_traditionalRecords.end(),
+                    [&](const LteNsftMpV7TraditionalRecord& r) {
+                        return r.caseIndex == record.caseIndex && r.carkit == record.carkit &&
+                               r.bandwidthCode == record.bandwidthCode;
+                    });
+                if (!known) {
+                    m_traditionalRecords.push_back(record);
+                }
+                NextTestCase();
+                continue;
+            }
         }
         if (!IsTestCaseTestableOnCarkit(tc) || (m_caseTx.empty() && m_caseRx.empty())) {
             Log(m_handleId, "Bypass test case due to carkit is bypass!");
             NextTestCase();
             continue;
         }
+        IsTestCaseSkipByPartialFrequency(tc);
         Log(m_handleId, "m_txRouteRemainder = %d, m_rxRouteRemainder = %d",
             static_cast<int>(m_caseTx.size() - m_txNext),
             static_cast<int>(m_caseRx.size() - m_rxNext));
@@ -422,6 +509,16 @@ void CLteNsftV7MultiPortClass::TrxTestByTestCase(size_t b) {
         step.caseIndex = index;
         step.rxPathMask = m_caseRxMask;
         step.rxRoutes = rxRoutes;
+        if (m_broadcast) {
+            // Only the paths whose car kit names a port are heard.
+            for (const uint16_t route : rxRoutes) {
+                step.rxRouteMasks.push_back(static_cast<uint8_t>(
+                    (CarkitUsable(Carkits().GetCarkit(route, kLteNsftMpPathRxm)) ? kLteNsftMpMaskRxm
+                                                                                 : 0) |
+                    (CarkitUsable(Carkits().GetCarkit(route, kLteNsftMpPathRxd)) ? kLteNsftMpMaskRxd
+                                                                                 : 0)));
+            }
+        }
         step.dummyTx = txRoutes.empty();
         step.dummyRx = rxRoutes.empty();
         uint16_t dummy = 0;
@@ -516,7 +613,7 @@ void CLteNsftV7MultiPortClass::SwitchBroadcastRxPorts(uint16_t band, const LteNs
     RfPortList ports{};
     CarkitList carkits{};
     for (const auto& [carkit, path] : paths) {
-        if (carkit >= kLteNsftMpCarkits || ports.enablePortCount >= kCarkitListCapacity) {
+        if (!CarkitUsable(carkit) || ports.enablePortCount >= kCarkitListCapacity) {
             continue;
         }
         const uint8_t port =
@@ -572,6 +669,8 @@ void CLteNsftV7MultiPortClass::FillInTxListModeResults(const LteNsftV2Plan& plan
                 return s.slot == k && s.entry == j;
             });
             if (next >= filled.size() || step == m_steps.end()) {
+                LogError(m_handleId, "%sFillInTxListModeResults: testcase id error(%u)!", kClass,
+                         static_cast<unsigned>(plan.MapAt(k, j).testCase));
                 Fail(3000, ErrorDetailNullPointer("testcasePtr"), "FillInTxListModeResults");
             }
             if (!step->dummyTx) {
@@ -611,14 +710,6 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
                     raw.rsrp[0] / 128.0, raw.rsrp[1] / 128.0, raw.rsrq[0] / 128.0,
                     raw.rsrq[1] / 128.0, raw.rssi[0] / 128.0, raw.rssi[1] / 128.0,
                     static_cast<unsigned>(raw.crcOk + raw.crcNg));
-                if (raw.crcOk + raw.crcNg == 0) {
-                    char detail[151];
-                    std::snprintf(detail, sizeof detail,
-                                  "%sFillInRxListModeResults: total CRC count is zero. "
-                                  "crcOK_cnt(%d), crcNG_cnt(%d)!",
-                                  kClass, raw.crcOk, raw.crcNg);
-                    Fail(3000, detail, "FillInRxListModeResults");
-                }
                 LteNsftRxStepResult corrected = raw;
                 const LteNsftMpV7Levels m =
                     LteNsftMpV7CorrectLevels(raw.rssi[0], raw.rsrp[0], mainDb, code);
@@ -628,13 +719,25 @@ void CLteNsftV7MultiPortClass::FillInRxListModeResults(const LteNsftV2Plan& plan
                 corrected.rsrp[0] = Saturated(m.rsrp);
                 corrected.rssi[1] = Saturated(d.rssi);
                 corrected.rsrp[1] = Saturated(d.rsrp);
+                const uint8_t mask =
+                    r < step.rxRouteMasks.size() ? step.rxRouteMasks[r] : step.rxPathMask;
+                LteNsftV5RxStepReport& stored = record.stepReports.at(i);
+                LteNsftMpStoreRxStep(stored, static_cast<uint32_t>(i), corrected, mask);
+                Log(m_handleId, "rxTestType : %d", static_cast<int>(stored.rxTestType));
                 Log(m_handleId,
                     "RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f BER receivd: %3u",
                     corrected.rsrp[0] / 128.0, corrected.rsrp[1] / 128.0, corrected.rsrq[0] / 128.0,
                     corrected.rsrq[1] / 128.0, corrected.rssi[0] / 128.0, corrected.rssi[1] / 128.0,
                     static_cast<unsigned>(corrected.crcOk + corrected.crcNg));
-                LteNsftMpStoreRxStep(record.stepReports.at(i), static_cast<uint32_t>(i), corrected,
-                                     step.rxPathMask);
+                // The step is stored and logged first: the record shows what the phone counted.
+                if (raw.crcOk + raw.crcNg == 0) {
+                    char detail[151];
+                    std::snprintf(detail, sizeof detail,
+                                  "%sFillInRxListModeResults: total CRC count is zero. "
+                                  "crcOK_cnt(%d), crcNG_cnt(%d)!",
+                                  kClass, raw.crcOk, raw.crcNg);
+                    Fail(3000, detail, "FillInRxListModeResults");
+                }
             }
         }
     }
@@ -708,6 +811,9 @@ bool CLteNsftV7MultiPortClass::StartTxCheck() {
 void CLteNsftV7MultiPortClass::StartTRxTradTest() {
     m_owner->CheckIfUserTerminate();
     Log(m_handleId, "%sStartTRxTradTest()", kClass);
+    const StartConfigImage& start = m_owner->GetStartConfig();
+    const bool tx = start.LTE_NSFT_TX() != 0;
+    const bool rx = start.LTE_NSFT_RX() != 0;
     // Each downlink-only case once, then the cases no phase-0 plan could synchronise.
     std::vector<uint16_t> cases;
     for (size_t i = 0; i < m_testCases.size(); ++i) {
@@ -715,23 +821,136 @@ void CLteNsftV7MultiPortClass::StartTRxTradTest() {
             LteNsftMpAddRoute(cases, static_cast<uint16_t>(i));
         }
     }
-    for (const uint16_t index : m_traditionalCases) {
-        LteNsftMpAddRoute(cases, index);
+    for (const LteNsftMpV7TraditionalRecord& record : m_traditionalRecords) {
+        LteNsftMpAddRoute(cases, static_cast<uint16_t>(record.caseIndex));
     }
     m_traditionalCases = cases;
-    if (cases.empty() || m_owner->GetStartConfig().LTE_NSFT_RX() == 0) {
+    if (cases.empty()) {
         Log(m_handleId,
             "%sStartTRxTradTest(): no tx/ rx need to run on traitional mode. Skip Traditional "
             "phase.",
             kClass);
         return;
     }
+    // Tx: each record's Tx routes of its car kit, step by step at its bandwidth.
+    for (const LteNsftMpV7TraditionalRecord& record : m_traditionalRecords) {
+        const LteNsftBaseTestCase& tc = m_testCases.at(record.caseIndex);
+        if (!tx || tc.tx.stepCount == 0) {
+            continue;
+        }
+        LteNsftTxResult result;
+        result.testCaseIndex = tc.number;
+        result.band = tc.bandNumber;
+        result.txBandwidth = record.bandwidthCode;
+        for (const uint16_t route :
+             LteNsftMpV7RoutesOf(m_routeMaps.tx, record.carkit, tc.bandNumber)) {
+            m_owner->CheckIfUserTerminate();
+            if (CheckTxPartialRouteFreq(tc, route)) {
+                Log(m_handleId,
+                    "%sStartTRxTradTest() [Bypass] TX Route(%u) does not support the UL "
+                    "Freq:(%5u)",
+                    kClass, route, tc.uplinkFrequency);
+                continue;
+            }
+            if (result.routeCount == kLteNsftListRoutes) {
+                m_pendingTx.push_back(result);
+                result.routeCount = 0;
+            }
+            result.routes[result.routeCount] = {route, 0};
+            result.blocks[result.routeCount] =
+                MeasureTxRouteByStep(tc, route, record.bandwidthCode, nullptr);
+            ++result.routeCount;
+        }
+        if (result.routeCount > 0) {
+            m_pendingTx.push_back(result);
+        }
+    }
+    if (!rx) {
+        return;
+    }
+    // Rx: a downlink-only case on all its routes; a record's case on the routes whose main
+    // path is on the record's car kit, those phase 0 would have measured with its Tx.
     for (const uint16_t index : cases) {
         m_owner->CheckIfUserTerminate();
         const LteNsftBaseTestCase& tc = m_testCases.at(index);
+        std::vector<uint16_t> routes;
+        if (IsRxOnlyBand(tc.bandIndex)) {
+            routes = RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, kAnyCarkit);
+        } else {
+            for (const LteNsftMpV7TraditionalRecord& record : m_traditionalRecords) {
+                if (record.caseIndex != index) {
+                    continue;
+                }
+                for (const uint16_t route :
+                     LteNsftMpV7RoutesOf(m_routeMaps.rxm, record.carkit, tc.bandNumber)) {
+                    LteNsftMpAddRoute(routes, route);
+                }
+            }
+        }
+        // A path on a car kit of 14 or above names no port.
+        routes.erase(std::remove_if(routes.begin(), routes.end(),
+                                    [this](uint16_t route) {
+                                        return Carkits().GetCarkit(route, kLteNsftMpPathRxm) >=
+                                                   kLteNsftMpV7Carkits ||
+                                               Carkits().GetCarkit(route, kLteNsftMpPathRxd) >=
+                                                   kLteNsftMpV7Carkits;
+                                    }),
+                     routes.end());
+        if (routes.empty() || tc.rx.stepCount == 0) {
+            continue;
+        }
         TesterRxTestCaseSettingSyncTest(tc);
-        MeasureRxRoutesByWalk(tc, RoutesOn(tc.bandNumber, kLteNsftMpPathRxm, kAnyCarkit));
+        MeasureRxRoutesByWalk(tc, routes);
     }
+}
+
+LteNsftTxResultBlock CLteNsftV7MultiPortClass::MeasureTxRouteByStep(const LteNsftBaseTestCase& tc,
+                                                                    uint16_t route, uint8_t code,
+                                                                    const uint16_t* syncRoute) {
+    Log(m_handleId, "%sMeasureTxRouteByStep() Test case:(%d) TX Route:(%u)", kClass, tc.number,
+        route);
+    // A plan of the one route, measured step by step on its car kit's ports.
+    LteNsftV2Plan plan(PlanSettings(code));
+    LteNsftV2BandInfo info;
+    info.rxRoutesOfGroup = true;
+    info.centreUlFrequency =
+        static_cast<uint16_t>(GetBandCenterFrequency(tc.bandIndex, false) + 0.5);
+    info.txRoutes.push_back({route, false});
+    if (syncRoute != nullptr) {
+        info.rxRoutes.push_back(*syncRoute);
+    }
+    if (plan.Add(tc, info).outcome != LteNsftV2Placement::kPlaced) {
+        Fail(3000, "Test case " + std::to_string(tc.number) + ": no step for its Tx route",
+             "MeasureTxRouteByStep");
+    }
+    plan.SetupCommon();
+    const uint8_t carkit = m_rx.CarkitOf(route, kLteNsftMpPathTx, "ExecuteNsftPlan", "Tx Route");
+    if (syncRoute != nullptr) {
+        const uint32_t state = m_testState;
+        const bool broadcast = m_broadcast;
+        m_testState = kLteNsftMpV7StateTx;
+        m_broadcast = false;
+        SwitchPlanPorts(plan);
+        m_testState = state;
+        m_broadcast = broadcast;
+    } else {
+        // No Rx route to listen on: the cell reaches the phone through the Tx car kit's port.
+        const auto band = static_cast<uint16_t>(tc.bandNumber - 1);
+        RfPortHandle().SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(carkit), 1, 1);
+        RfPortHandle().SwitchRxPortAndConfigCableLoss(band, static_cast<int8_t>(carkit), 1, 1,
+                                                      false);
+    }
+    TesterPreSettingTraditionalTxTest(code);
+    m_txTraditionalResults.clear();
+    StartTxTraditionalTest(plan);
+    LteNsftTxResultBlock block = m_txTraditionalResults.at(0);
+    m_txTraditionalResults.clear();
+    // The car kit's own Tx cable, as the list results take it.
+    AddTxPowerOffset(
+        block, 0,
+        RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
+            tc.bandNumber, tc.uplinkFrequency, static_cast<int8_t>(carkit), kOffsetSelector));
+    return block;
 }
 
 void CLteNsftV7MultiPortClass::MeasureRxRoutesByWalk(const LteNsftBaseTestCase& tc,
@@ -854,40 +1073,11 @@ void CLteNsftV7MultiPortClass::RetryTxRoute(size_t record, size_t position) {
     const LteNsftBaseTestCase& tc = TestCaseOf(result.testCaseIndex);
     const uint16_t route = result.routes[position].route;
     Log(m_handleId, "%sRetryTxRoute() Test case:(%d) TX Route:(%u)", kClass, tc.number, route);
-    // A plan of the one route, measured step by step on its car kit's ports.
-    LteNsftV2Plan plan(PlanSettings(result.txBandwidth));
-    LteNsftV2BandInfo info;
-    info.rxRoutesOfGroup = true;
-    info.centreUlFrequency =
-        static_cast<uint16_t>(GetBandCenterFrequency(tc.bandIndex, false) + 0.5);
-    info.txRoutes.push_back({route, false});
     uint16_t sync = 0;
-    FindRxmSyncRoute(tc.bandNumber, sync);
-    info.rxRoutes.push_back(sync);
-    if (plan.Add(tc, info).outcome != LteNsftV2Placement::kPlaced) {
-        Fail(3000, "Test case " + std::to_string(tc.number) + ": no step for its retry",
-             "CheckAndRetry");
-    }
-    plan.SetupCommon();
-    const uint32_t state = m_testState;
-    const bool broadcast = m_broadcast;
-    m_testState = kLteNsftMpV7StateTx;
-    m_broadcast = false;
-    SwitchPlanPorts(plan);
-    m_testState = state;
-    m_broadcast = broadcast;
-    TesterPreSettingTraditionalTxTest(result.txBandwidth);
-    m_txTraditionalResults.clear();
-    StartTxTraditionalTest(plan);
-    LteNsftTxResultBlock block = m_txTraditionalResults.at(0);
-    m_txTraditionalResults.clear();
-    // The car kit's own Tx cable, as the list results take it.
-    const uint8_t carkit = Carkits().GetCarkit(route, kLteNsftMpPathTx);
-    AddTxPowerOffset(
-        block, 0,
-        RfPortHandle().GetTxCableLossOffsetByCarkitIdx(
-            tc.bandNumber, tc.uplinkFrequency, static_cast<int8_t>(carkit), kOffsetSelector));
-    result.blocks[position] = block;
+    const bool synced = FindRxmSyncRoute(tc.bandNumber, sync) &&
+                        CarkitUsable(Carkits().GetCarkit(sync, kLteNsftMpPathRxm));
+    result.blocks[position] =
+        MeasureTxRouteByStep(tc, route, result.txBandwidth, synced ? &sync : nullptr);
 }
 
 double CLteNsftV7MultiPortClass::RxCarkitOffsetDb(const LteNsftBaseTestCase& tc, uint16_t route,

@@ -7,8 +7,9 @@
 // paths); phase 1 the Rx main paths of the other car kits and phase 2 the Rx diversity paths,
 // each behind a placeholder Tx route that only keeps the phone transmitting. A step holds at
 // most eight Tx and eight Rx routes of one test case, so a case with more takes several steps.
-// Test cases that list mode cannot serve (a downlink-only band, a band without an Rx route to
-// synchronise on) are measured route by route afterwards.
+// Test cases that list mode cannot serve (a downlink-only band, a band without a usable Rx
+// route to synchronise on) are measured route by route afterwards, Tx step by step. Routes
+// whose car kit is 14 or above name no port and are left out.
 
 #include <cstdint>
 #include <map>
@@ -29,6 +30,16 @@ struct LteNsftMpV7Step {
     bool dummyRx = false;  // the Rx route only keeps the phone synchronised
     uint8_t rxPathMask = 0;
     std::vector<uint16_t> rxRoutes;
+    // With broadcast, per Rx route: the paths whose car kit is usable.
+    std::vector<uint8_t> rxRouteMasks;
+};
+
+// A test case phase 0 could not synchronise at one Tx car kit and bandwidth: its Tx routes of
+// that car kit (and the Rx routes whose main path is on it) go to step mode.
+struct LteNsftMpV7TraditionalRecord {
+    size_t caseIndex = 0;
+    uint8_t carkit = 0;
+    uint8_t bandwidthCode = 0;
 };
 
 class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
@@ -70,12 +81,23 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     uint8_t TddRouteSwitchTimeMs() const { return m_tddRouteSwitchTimeMs; }
     // The test cases the last run measured route by route after the list phases.
     const std::vector<uint16_t>& TraditionalCases() const { return m_traditionalCases; }
+    const LteNsftMpV7RouteMaps& RouteMaps() const { return m_routeMaps; }
 
   protected:
     void SwitchPlanPorts(LteNsftV2Plan& plan) override;
 
   private:
     void ParseRouteSwitchTimes();
+    // The route maps of the test cases' bands, logged car kit by car kit.
+    void RemapTestRouteByCarkit();
+    // With broadcast: none of the case's remaining routes covers its frequency; they are
+    // consumed.
+    bool IsTestCaseSkipByPartialFrequency(const LteNsftBaseTestCase& testCase);
+    bool CarkitUsable(uint8_t carkit) const;
+    // A Tx route measured step by step on its car kit's ports; the Rx port follows the sync
+    // route's main car kit, or the Tx car kit without one.
+    LteNsftTxResultBlock MeasureTxRouteByStep(const LteNsftBaseTestCase& testCase, uint16_t route,
+                                              uint8_t bandwidthCode, const uint16_t* syncRoute);
     // The routes of the band's table whose path (0 Tx, 1 Rx main, 2 Rx diversity) lies on the
     // car kit; the band's whole Rx table for `kAnyCarkit`.
     std::vector<uint16_t> RoutesOn(uint16_t band, uint8_t path, uint8_t carkit) const;
@@ -119,6 +141,8 @@ class CLteNsftV7MultiPortClass : public CLteNsftV5MultiPortClass {
     // The steps of the plan being arranged.
     std::vector<LteNsftMpV7Step> m_steps;
     std::vector<uint16_t> m_traditionalCases;
+    std::vector<LteNsftMpV7TraditionalRecord> m_traditionalRecords;
+    LteNsftMpV7RouteMaps m_routeMaps;
 };
 
 }  // namespace QUORCalibrationLibrary

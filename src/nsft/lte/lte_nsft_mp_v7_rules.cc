@@ -2,8 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace QUORCalibrationLibrary {
+namespace {
+
+// Appends unless present; true when appended.
+bool AddOnce(std::vector<uint16_t>& list, uint16_t route) {
+    if (std::find(list.begin(), list.end(), route) != list.end()) {
+        return false;
+    }
+    list.push_back(route);
+    return true;
+}
+
+// Whether `covers` accepts any of the routes.
+bool AnyCovering(const std::vector<uint16_t>& routes, const std::function<bool(uint16_t)>& covers) {
+    return std::any_of(routes.begin(), routes.end(), covers);
+}
+
+}  // namespace
 
 bool LteNsftMpV7BandwidthsContained(const std::vector<uint8_t>& outer,
                                     const std::vector<uint8_t>& inner) {
@@ -60,6 +78,86 @@ std::vector<uint16_t> LteNsftMpV7NextStepRoutes(const std::vector<uint16_t>& rou
         }
     }
     return placed;
+}
+
+bool LteNsftMpV7CarkitUsable(uint8_t carkit, const std::set<uint16_t>& bypassed) {
+    return carkit < kLteNsftMpV7Carkits && bypassed.count(carkit) == 0;
+}
+
+LteNsftMpV7RouteMaps LteNsftMpV7RemapRoutes(
+    const std::vector<LteNsftMpV7BandRoutes>& bands,
+    const std::function<uint8_t(uint16_t, uint8_t)>& carkitOf, const std::set<uint16_t>& bypassed,
+    bool broadcast) {
+    LteNsftMpV7RouteMaps maps;
+    for (const LteNsftMpV7BandRoutes& b : bands) {
+        for (const uint16_t route : b.tx) {
+            AddOnce(maps.tx[{carkitOf(route, 0), b.band}], route);
+        }
+        for (const uint16_t route : b.rx) {
+            const uint8_t main = carkitOf(route, 1);
+            if (!AddOnce(maps.rxm[{main, b.band}], route)) {
+                continue;
+            }
+            const uint8_t diversity = carkitOf(route, 2);
+            if (!AddOnce(maps.rxd[{diversity, b.band}], route)) {
+                continue;
+            }
+            if (broadcast && (LteNsftMpV7CarkitUsable(main, bypassed) ||
+                              LteNsftMpV7CarkitUsable(diversity, bypassed))) {
+                AddOnce(maps.mixed[b.band], route);
+            }
+        }
+    }
+    return maps;
+}
+
+std::string LteNsftMpV7FormatCarkitRoutes(const LteNsftMpV7RouteMap& map, uint8_t carkit) {
+    std::string text;
+    char part[16];
+    for (const auto& [key, routes] : map) {
+        if (key.first != carkit) {
+            continue;
+        }
+        std::snprintf(part, sizeof part, "B%d(", static_cast<int>(key.second));
+        text += part;
+        for (const uint16_t route : routes) {
+            std::snprintf(part, sizeof part, "%d,", static_cast<int>(route));
+            text += part;
+        }
+        text += ") ";
+    }
+    return text;
+}
+
+std::vector<uint8_t> LteNsftMpV7CarkitsOf(const LteNsftMpV7RouteMap& map) {
+    std::vector<uint8_t> carkits;
+    for (const auto& [key, routes] : map) {
+        if (key.first < kLteNsftMpV7Carkits && !routes.empty() &&
+            std::find(carkits.begin(), carkits.end(), key.first) == carkits.end()) {
+            carkits.push_back(key.first);
+        }
+    }
+    return carkits;
+}
+
+std::vector<uint16_t> LteNsftMpV7RoutesOf(const LteNsftMpV7RouteMap& map, uint8_t carkit,
+                                          uint16_t band) {
+    const auto found = map.find({carkit, band});
+    return found == map.end() ? std::vector<uint16_t>{} : found->second;
+}
+
+bool LteNsftMpV7SkipByPartialFrequency(bool broadcast,
+                                       const std::optional<std::vector<uint16_t>>& tx,
+                                       const std::optional<std::vector<uint16_t>>& rx,
+                                       const std::function<bool(uint16_t)>& txCovers,
+                                       const std::function<bool(uint16_t)>& rxCovers) {
+    if (!broadcast) {
+        return false;
+    }
+    // A count of the covering routes, however far it is taken, runs the step from its first.
+    const bool txRuns = tx.has_value() && AnyCovering(*tx, txCovers);
+    const bool rxRuns = rx.has_value() && AnyCovering(*rx, rxCovers);
+    return !txRuns && !rxRuns;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -2,11 +2,17 @@
 // The rules of the multi-port V7 list-mode LTE test that need neither phone nor instrument: the
 // bandwidth test that decides whether Rx may ride on the Tx plans (port broadcast), the
 // correction of the phone's list-mode Rx levels by the car kit's cable loss and the bandwidth,
-// and the walk that takes a test case's routes into steps of eight.
+// the walk that takes a test case's routes into steps of eight, the route maps by car kit and
+// the partial-frequency skip of a broadcast step.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace QUORCalibrationLibrary {
@@ -47,5 +53,51 @@ LteNsftMpV7Levels LteNsftMpV7CorrectLevels(int16_t rssi, int16_t rsrp, double lo
 // every route consumed.
 std::vector<uint16_t> LteNsftMpV7NextStepRoutes(const std::vector<uint16_t>& routes, size_t& next,
                                                 const std::function<bool(uint16_t)>& usable);
+
+// Car kits 0 to 13 name a port; 14 and above (255: none) name none.
+inline constexpr uint8_t kLteNsftMpV7Carkits = 14;
+// A band's Rx route table holds 40 routes, its Tx table is visited to 20.
+inline constexpr size_t kLteNsftMpV7TxTableRoutes = 20;
+inline constexpr size_t kLteNsftMpV7RxTableRoutes = 40;
+
+// Below 14 and not bypassed.
+bool LteNsftMpV7CarkitUsable(uint8_t carkit, const std::set<uint16_t>& bypassed);
+
+// The routes of one band that the car-kit maps file, in table order.
+struct LteNsftMpV7BandRoutes {
+    uint16_t band = 0;
+    std::vector<uint16_t> tx, rx;
+};
+using LteNsftMpV7RouteMap = std::map<std::pair<uint8_t, uint16_t>, std::vector<uint16_t>>;
+// Every route filed under {car kit of the path, band}, without repeats; an Rx route already
+// filed for its main path is not looked at again. With broadcast, the mixed list of a band
+// holds the Rx routes whose main car kit is usable, or else whose diversity car kit is.
+struct LteNsftMpV7RouteMaps {
+    LteNsftMpV7RouteMap tx, rxm, rxd;
+    std::map<uint16_t, std::vector<uint16_t>> mixed;
+};
+// `carkitOf`(route, path: 0 Tx, 1 Rx main, 2 Rx diversity).
+LteNsftMpV7RouteMaps LteNsftMpV7RemapRoutes(
+    const std::vector<LteNsftMpV7BandRoutes>& bands,
+    const std::function<uint8_t(uint16_t, uint8_t)>& carkitOf, const std::set<uint16_t>& bypassed,
+    bool broadcast);
+// "B<band>(" then "<route>," per route then ") " for each entry of the car kit, in map order.
+std::string LteNsftMpV7FormatCarkitRoutes(const LteNsftMpV7RouteMap& map, uint8_t carkit);
+// The car kits below 14 that hold an entry of the map, ascending.
+std::vector<uint8_t> LteNsftMpV7CarkitsOf(const LteNsftMpV7RouteMap& map);
+// The routes of {car kit, band}; none when absent.
+std::vector<uint16_t> LteNsftMpV7RoutesOf(const LteNsftMpV7RouteMap& map, uint8_t carkit,
+                                          uint16_t band);
+
+// Whether a broadcast step of a test case is skipped because none of its remaining routes
+// covers its frequency. `tx`: the remaining Tx routes of the case's {car kit, band} entry
+// (none when there is no entry); `rx`: its remaining mixed Rx routes (none when no Rx route
+// remains or the band has no mixed list). The step runs when either side has a covering
+// route. Without broadcast never.
+bool LteNsftMpV7SkipByPartialFrequency(bool broadcast,
+                                       const std::optional<std::vector<uint16_t>>& tx,
+                                       const std::optional<std::vector<uint16_t>>& rx,
+                                       const std::function<bool(uint16_t)>& txCovers,
+                                       const std::function<bool(uint16_t)>& rxCovers);
 
 }  // namespace QUORCalibrationLibrary

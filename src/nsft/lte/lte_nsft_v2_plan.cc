@@ -55,8 +55,9 @@ uint8_t LteNsftV2RxStepCount(const LteNsftBaseTestCase& testCase) {
 
 float LteNsftV2RxPower(const LteNsftBaseTestCase& testCase, uint32_t step) {
     if (IsSweep(testCase)) {
-        return static_cast<float>(lte_nsft_base::RxSweepStepPower(
-            testCase.rx.start, testCase.rx.step, testCase.rx.end, step));
+        // The instrument's list steps a sweep down from its start.
+        return static_cast<float>(static_cast<double>(testCase.rx.start) -
+                                  static_cast<double>(testCase.rx.step) * step);
     }
     return step < testCase.rx.downlinkPower.size() ? testCase.rx.downlinkPower[step] : 0.0f;
 }
@@ -202,7 +203,8 @@ bool LteNsftV2Plan::FillTxSteps(const LteNsftBaseTestCase& testCase, LteNsftTrxF
         }
         entry.sweepSteps.startQ8 = *start;
         entry.sweepSteps.stepQ8 = *step;
-        planned.sweep.stepCount = steps;
+        // The instrument runs the whole sweep from the count: no step list to fill.
+        planned.sweep.stepCount = tx.stepCount;
         for (size_t c = 0; c < 6; ++c) {
             entry.sweepSteps.checks[c] = tx.maps[c][0];
             planned.sweep.checks[c] = tx.maps[c][0];
@@ -242,8 +244,8 @@ const char* LteNsftV2Plan::Account() {
     const bool fdd = band.duplexMode == 1;
     const uint64_t t = band.txRouteCount;
     const uint64_t r = band.rxRouteCount;
-    // A sweep's steps count as well as a list's: the instrument runs them all.
-    const uint64_t perRoute = last.sweepFlag != 0 ? last.sweep.stepCount : last.list.stepCount;
+    // A sweep's Tx part holds no step count at the list's place: it counts no Tx step.
+    const uint64_t perRoute = last.sweepFlag != 0 ? 0 : last.list.stepCount;
     const uint64_t txSteps = perRoute * t;
     const uint64_t rxSteps = uint64_t{last.rxStepCount} * r;
     const uint64_t gap = fdd ? kLteNsftV2FddRouteGap : kLteNsftV2TddRouteGap;

@@ -86,6 +86,24 @@ inline constexpr ConfigRow kDisableRxBroadcast{
 inline constexpr ConfigRow kRetryCountByStep{
     "", "TAS Retry Count By Step", K::kInteger, "", 0, 100, "0",
     "how often the failed steps are measured again"};
+inline constexpr ConfigRow kSeparateRxmRxdReport{
+    "", "Separate Rxm Rxd report", K::kFlag, "", 0, 0, "0",
+    "whether the Rx main and diversity paths are reported apart"};
+inline constexpr ConfigRow kTestCaseCombine{
+    "", "Tas Test Case Combine", K::kFlag, "", 0, 0, "1",
+    "whether several test cases share a list command"};
+inline constexpr ConfigRow kTrxCombine{
+    "", "Tas Test Trx Combine", K::kFlag, "", 0, 0, "1",
+    "whether Tx and Rx steps share a list command"};
+inline constexpr ConfigRow kSwitchPortInSequence{
+    "", "Switch Port In One Sequence", K::kFlag, "", 0, 0, "0",
+    "whether the instrument may switch ports inside one sequence"};
+inline constexpr ConfigRow kChangeWaveformInSequence{
+    "", "Change Waveform In One Sequence", K::kFlag, "", 0, 0, "0",
+    "whether the waveform may change inside one sequence"};
+inline constexpr ConfigRow kDebugLogPath{
+    "", "Debug Log Path", K::kText, "", 0, 0, "",
+    "the JSON log of the commands the run sends (empty: none)"};
 inline constexpr ConfigRow kTxMeasurementBandwidth{
     "", "TX Measurement Bandwidth(MHz)", K::kRealList, "MHz", 0, 400, "5",
     "the Tx bandwidths the run reports"};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/config/config_rows.h"
+#include "foundation/portable/text_conversion.h"
 #include "foundation/status/quor_status.h"
 #include "items/base/lte/lte_utility_class.h"
 #include "items/base/nr/nr_utility_class.h"
@@ -110,6 +111,16 @@ void LteNrFr1TasSettingLoader::Load(const uint8_t testFlags[kTestFlagCount], TIn
     info.enableRxPortBroadcast =
         reader.Flag(InSection(tas_rows::kDisableRxBroadcast, section)) ? 0 : 1;
     info.retryCountByStep = reader.Integer(InSection(tas_rows::kRetryCountByStep, section));
+    const auto flag = [&](const ConfigRow& row) -> uint8_t {
+        return reader.Flag(InSection(row, section)) ? 1 : 0;
+    };
+    info.enableSeparateRxmRxdBler = flag(tas_rows::kSeparateRxmRxdReport);
+    info.testCaseCombine = flag(tas_rows::kTestCaseCombine);
+    info.txRxCombine = flag(tas_rows::kTrxCombine);
+    info.switchPortInSequence = flag(tas_rows::kSwitchPortInSequence);
+    info.changeWaveformInSequence = flag(tas_rows::kChangeWaveformInSequence);
+    // The framework writes its command log where this names.
+    info.debugLogPath = Utf8ToWide(reader.Text(InSection(tas_rows::kDebugLogPath, section)));
     m_strategy->SetRequestSettings(request);
     info.enableRxUpdt = info.enableTxUpdt = info.enableRxSfft = info.enableTxSfft = 1;
 

@@ -204,16 +204,6 @@ TEST_F(LteNrNsftFlowTest, RefusalsNameTheCapabilityOrTheClass) {
          &RunLteNsft,
          4004,
          "LTE Sync Free List Mode, lte_cmdline_list_mode_support, is_capable: 0"},
-        {"two-uplink CCA on NSFT generation 5",
-         {START_FLAG_LTE_NSFT_TX},
-         0,
-         0,
-         0,
-         0,
-         "[LTE NSFT Common Settings]\nEnable 2UL CCA NSFT=1\n",
-         &RunLte2UlCcaNsft,
-         4004,
-         LteFlowTest::NotBuilt("CLteNsft2UlCCAV7Class")},
         {"NR traditional on generation 0",
          {START_FLAG_NR_NSFT_RX, START_FLAG_NR_NSFT_TRADITIONAL},
          0,
@@ -285,11 +275,6 @@ TEST_F(LteNrNsftFlowTest, RefusalsNameTheCapabilityOrTheClass) {
         }
         SetLteItem(kLteItemGenerationVersion, c.lteGeneration);
         SetLteItem(kLteListMode, c.lteList);
-        // The two-uplink case: the NSFT generation follows a generation-5 word.
-        if (c.step == &RunLte2UlCcaNsft) {
-            SetLteItem(kLteNsftExtension, Capable(0x4));
-            SetGeneration(5);
-        }
         SetNr(kNrItemGenerationVersion, c.nrGeneration);
         SetNr(kNrListMode, c.nrList);
         UseCfg(c.cfg);

@@ -6,7 +6,10 @@
 // secondary carrier without resource blocks; tool usage 5 during, 6 after; the generation-3
 // form stops the phone only after each measurement and names the downlink on every carrier;
 // a retry judges its own results; every phone and instrument call failed on its own fails the
-// run; the generation-4 form sends both carrier blocks in the 84-byte request.
+// run; the generation-4 form sends both carrier blocks in the 84-byte request; the generation-5
+// form takes its route from the phone's multi-mode route list (a route serving two bandwidths)
+// and files its results under its own report section; the flow builds each form and sets the
+// tool usage only when the phone's tool-usage word admits LTE.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include "quorsim/control.h"
 #include "quorsim/nsft.h"
 #include "support/each_call_fails.h"
+#include "target/mmrf_basic_rf_cap_class.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -77,7 +81,7 @@ std::string Field(const std::string& fields, const std::string& key) {
     return fields.substr(start, fields.find(' ', start) - start);
 }
 
-enum class Form { kFirst, kV3, kV5 };
+enum class Form { kFirst, kV3, kV5, kV7 };
 
 class Lte2UlCcaBenchTest : public lte_testing::LtePhoneTest {
   protected:
@@ -86,7 +90,16 @@ class Lte2UlCcaBenchTest : public lte_testing::LtePhoneTest {
     void Prepare(Form form) {
         form_ = form;
         LtePhoneTest::SetUp();
-        if (form == Form::kV5) {
+        if (form == Form::kV7) {
+            SetGeneration(5);
+            // The multi-mode band list and Tx route list, a record per route: band 1's routes
+            // 99 (one bandwidth) and 101 (two).
+            Phone().lteTables.bands = {{1, 0, 0}};
+            Phone().lteTables.txRoutes.resize(kRoute + 1);
+            Phone().lteTables.txRoutes[99] = {1, 99, 1, 0, {20000, 0, 0, 0}};
+            Phone().lteTables.txRoutes[kRoute] = {1, kRoute, 2, 0, {20000, 20000, 0, 0}};
+            Phone().carkits.lteTx.push_back({kRoute, 1, 1, 0});
+        } else if (form == Form::kV5) {
             SetGeneration(4);
             PutU16(0, 1);
             // Tx test paths (24-byte rows from 100: band, route) and a CCA group (18-byte
@@ -157,6 +170,8 @@ class Lte2UlCcaBenchTest : public lte_testing::LtePhoneTest {
                 return std::make_unique<CLteNsft2UlCCAV3Class>(handle_, id_);
             case Form::kV5:
                 return std::make_unique<CLteNsft2UlCCAV5Class>(handle_, id_);
+            case Form::kV7:
+                return std::make_unique<CLteNsft2UlCCAV7Class>(handle_, id_);
             default:
                 return std::make_unique<CLteNsft2UlCCAClass>(handle_, id_);
         }
@@ -363,8 +378,11 @@ TEST_F(Lte2UlCcaBenchTest, ConfigurationErrorsRefuseTheTestCases) {
 }
 
 TEST_F(Lte2UlCcaBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
-    for (const Form form : {Form::kFirst, Form::kV3, Form::kV5}) {
-        SCOPED_TRACE(form == Form::kFirst ? "first" : form == Form::kV3 ? "V3" : "V5");
+    for (const Form form : {Form::kFirst, Form::kV3, Form::kV5, Form::kV7}) {
+        SCOPED_TRACE(form == Form::kFirst ? "first"
+                     : form == Form::kV3  ? "V3"
+                     : form == Form::kV5  ? "V5"
+                                          : "V7");
         const auto prepare = [this, form] { Reprepare(form); };
         prepare();
         ASSERT_EQ(Run(), 0);
@@ -433,25 +451,75 @@ TEST_F(Lte2UlCcaBenchTest, TheFlowBuildsTheFormOfTheGenerationWhenItsSwitchIsOn)
         Form form;
         const char* pusch;
         size_t sent;  // paths x 8 steps x 4 measurements
-    } cases[] = {{Form::kFirst, "QUOR_ERf_TxPusch_V2_r", 64},
-                 {Form::kV3, "QUOR_ERf_TxPusch_V2_r", 32},
-                 {Form::kV5, "QUOR_ERf_TxPusch_V5_r", 32}};
+        const char* banner;
+    } cases[] = {{Form::kFirst, "QUOR_ERf_TxPusch_V2_r", 64, "LTE NSFT start"},
+                 {Form::kV3, "QUOR_ERf_TxPusch_V2_r", 32, "LTE NSFT start"},
+                 {Form::kV5, "QUOR_ERf_TxPusch_V5_r", 32, "LTE NSFT start"},
+                 {Form::kV7, "QUOR_ERf_TxPusch_V5_r", 32,
+                  "-------------- LTE 2-UL CCA NSFT V7 start --------------"}};
+    // The phone's tool-usage word: capable with the LTE bits of its RAT map, capable without
+    // them, not capable.
+    const struct {
+        const char* what;
+        uint32_t word;
+        bool set;
+    } usages[] = {{"LTE in the map", mmrf_testing::Capable(0x30), true},
+                  {"one LTE bit", mmrf_testing::Capable(0x10), true},
+                  {"no LTE bit", mmrf_testing::Capable(0x0C), false},
+                  {"not capable", 0x30u << 2, false}};
     for (const auto& c : cases) {
-        for (const bool on : {false, true}) {
-            SCOPED_TRACE(std::string(c.pusch) + (on ? " on" : " off"));
-            Reprepare(c.form);
-            handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
-            UseCfg(on ? "[LTE NSFT Common Settings]\nEnable 2UL CCA NSFT=1\n" + CaseSection(1)
-                      : Cfg());
-            // The item holds the instrument while it runs: the tester is connected.
-            ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
-            S_INSTRUMENT_START_RECORD record{};
-            ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
-            quorsim::journal::Clear();
-            EXPECT_EQ(RunLte2UlCcaNsft(*handle_), 0);
-            EXPECT_EQ(Calls(c.pusch).size(), on ? c.sent : 0u);
-            EXPECT_EQ(Calls("QUOR_MMRf_SetToolUsage_r").size(), on ? 2u : 0u);
+        for (const auto& u : usages) {
+            for (const bool on : {false, true}) {
+                SCOPED_TRACE(std::string(c.pusch) + " " + u.what + (on ? " on" : " off"));
+                Reprepare(c.form);
+                Phone().mmrf.items[kMmrfItemRatmapSupportToolUsage] = u.word;
+                handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
+                UseCfg(on ? "[LTE NSFT Common Settings]\nEnable 2UL CCA NSFT=1\n" + CaseSection(1)
+                          : Cfg());
+                // The item holds the instrument while it runs: the tester is connected.
+                ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+                S_INSTRUMENT_START_RECORD record{};
+                ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+                quorsim::journal::Clear();
+                EXPECT_EQ(RunLte2UlCcaNsft(*handle_), 0);
+                EXPECT_EQ(Calls(c.pusch).size(), on ? c.sent : 0u);
+                EXPECT_EQ(Calls("QUOR_MMRf_SetToolUsage_r").size(), on && u.set ? 2u : 0u);
+                EXPECT_EQ(mmrf_testing::LinesWith(c.banner), on ? 1u : 0u);
+            }
         }
+    }
+}
+
+TEST_F(Lte2UlCcaBenchTest, TheFifthGenerationTakesTheMultiModeRouteThatServesTwoBandwidths) {
+    const struct {
+        const char* what;
+        double compensatedDb;  // of the 12 dB cable
+        double gainErrorDb;
+        int32_t verdict;
+    } cases[] = {
+        {"a lossy compensated cable, with noise", 12.0, 0.0, 0},
+        {"a cable compensated 0.3 dB short", 11.7, 0.0, 0},
+        {"a route 2 dB hot", 12.0, 2.0, 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reprepare(Form::kV7);
+        SetLink(12.0, c.compensatedDb);
+        SetGainError(c.gainErrorDb);
+        const auto item = Make();
+        EXPECT_EQ(Run(*item), c.verdict);
+        EXPECT_EQ(mmrf_testing::LinesWith("CLteNsft2UlCCAV7Class::ParseTrxCaInfoForTxRoute()"), 1u);
+        // Route 99 serves one bandwidth: only 101 is a CA route. One path, the phone's truth.
+        ASSERT_EQ(item->CcaResults().size(), 1u);
+        EXPECT_EQ(item->CcaResults()[0].txRoute, kRoute);
+        for (size_t s = 0; s < 8; ++s) {
+            EXPECT_NEAR(item->CcaResults()[0].txPowerDbm[s], ExpectedTotalDbm(s), 0.2);
+        }
+        const auto bytes = quorsim::nsft::LastLte2UlV5Request(Id());
+        ASSERT_TRUE(bytes.has_value());
+        uint16_t route = 0;
+        std::memcpy(&route, bytes->data() + 6 + 18, 2);
+        EXPECT_EQ(route, kRoute);
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "nsft/lte/lte_nsft_base_test_case.h"
+#include "nsft/lte/lte_nsft_v2_plan.h"
 #include "target/mmrf_test_phone.h"
 
 namespace QUORCalibrationLibrary {
@@ -162,6 +164,43 @@ TEST_F(LteNsftBaseTestCaseTest, TheFilterPicksSectionsAndSortingPutsFddFirstByBa
     const LteNsftBaseCaseSources empty{
         Handle()->GetCfg(), agent_.get(), power_.get(), &IndexOfBand, &IsFdd, &common_, id_};
     EXPECT_TRUE(ReadLteNsftBaseTestCases(none, empty, {}, true, status_).empty());
+}
+
+// Each bit map lands in its own eight bytes of the instrument list's frequency entry: Tx
+// power at 0, EVM at 8, ACLR at 24, SEM at 32, flatness at 40, gain error at 48, phase error
+// at 56 (16 to 23 stay 0), a byte per step.
+TEST_F(LteNsftBaseTestCaseTest, EachBitMapLandsAtItsPlaceInTheInstrumentList) {
+    const LteNsftBaseTestCase c = Read(
+        "BAND Indicator=BAND1\nMCS Mode=4\nUplink Frequency(100Khz)=19500\n"
+        "Downlink Frequency(100Khz)=21400\nUplink Power (dBm)=10,15,20\n"
+        "Tx Power Test Bit Map=1,1,0\nEVM Test Bit Map=0,1,1\nACLR Test Bit Map=1,0,0\n"
+        "SEM Test Bit Map=0,0,1\nFlatness Test Bit Map=0,1,0\nGain Error Test Bit Map=1,0,1\n"
+        "Phase Error Test Bit Map=1,1,1\nDownlink Power (dBm)=-60\n");
+    LteNsftV2PlanSettings settings;
+    settings.limits.maxTotalSteps = settings.limits.maxTxSteps = settings.limits.maxRxSteps = 1000;
+    settings.limits.maxTotalTime = 1000000;
+    LteNsftV2Plan plan(settings);
+    LteNsftV2BandInfo band;
+    band.txRoutes.push_back({10, false});
+    band.rxRoutes.push_back(50);
+    ASSERT_EQ(plan.Add(c, band).outcome, LteNsftV2Placement::kPlaced);
+    uint8_t tx[116];
+    std::memcpy(tx, &plan.Instrument().bands[0].frequencies[0], sizeof tx);
+    const struct {
+        const char* map;
+        size_t at;
+        uint8_t steps[3];
+    } maps[] = {{"Tx power", 0, {1, 1, 0}},    {"EVM", 8, {0, 1, 1}},
+                {"none", 16, {0, 0, 0}},       {"ACLR", 24, {1, 0, 0}},
+                {"SEM", 32, {0, 0, 1}},        {"flatness", 40, {0, 1, 0}},
+                {"gain error", 48, {1, 0, 1}}, {"phase error", 56, {1, 1, 1}}};
+    for (const auto& m : maps) {
+        SCOPED_TRACE(m.map);
+        for (size_t s = 0; s < 3; ++s) {
+            EXPECT_EQ(tx[m.at + s], m.steps[s]) << "step " << s;
+        }
+    }
+    EXPECT_EQ(tx[64], 3);  // the step count
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
         routes.insert(routes.end(), kExtraBand1TxRoutes.begin(), kExtraBand1TxRoutes.end());
         return routes;
     }
-    void WireV7(const V7Wiring& wiring) {
-        v7Wiring_ = wiring;
-        std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
+    // The bench's car-kit map of every route.
+    static void V7CarkitMap(std::vector<quorsim::lte_v5::RouteCarkit>& tx,
+                            std::vector<quorsim::lte_v5::RouteCarkit>& rx) {
         for (uint16_t route : Band1TxRoutes()) {
             tx.push_back({route, 1, V7TxCarkit(route), 0});
         }
@@ -82,6 +82,11 @@ class LteNsftMpV7BenchTest : public LteNsftMpV5BenchTest {
                 rx.push_back({route, b.band, kits.main, kits.diversity});
             }
         }
+    }
+    void WireV7(const V7Wiring& wiring) {
+        v7Wiring_ = wiring;
+        std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
+        V7CarkitMap(tx, rx);
         MapCarkits(tx, rx);
         for (int carkit = 0; carkit < 14; ++carkit) {
             quorsim::lte_v5::SetCarkitCableLoss(Id(), 0, carkit, 0.0);

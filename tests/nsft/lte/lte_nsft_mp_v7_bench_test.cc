@@ -1,8 +1,9 @@
 // The multi-port V7 list-mode LTE test on its bench (lte_nsft_mp_v7_bench_fixture.h), phase by
 // phase: the Tx routes of each car kit with the Rx routes that ride on its plans, then the
 // other Rx main paths and the diversity paths in plans of their own, eight routes to a step;
-// the downlink-only band route by route afterwards. Every figure is compared with the bench's
-// truth and the CFG text.
+// the downlink-only band route by route afterwards, and a band without an Rx route to
+// synchronise on has its Tx routes measured step by step; a route on a car kit of 14 or above
+// is left out. Every figure is compared with the bench's truth and the CFG text.
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,10 @@ TEST_F(LteNsftMpV7Bench, AnRxStepThatCountedNoBlockFails3000) {
     EXPECT_EQ(RunV7(test, true, &text), 3000);
     EXPECT_NE(text.find("total CRC count is zero. crcOK_cnt(0), crcNG_cnt(0)!"), std::string::npos)
         << text;
+    // The failing step was stored and its corrected line logged before the run ended: its
+    // original and corrected lines, one test-type line.
+    EXPECT_EQ(LinesWith("rxTestType : "), 1u);
+    EXPECT_EQ(LinesWith("BER receivd:   0"), 2u);
     quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
 }
 
@@ -413,6 +418,192 @@ TEST_F(LteNsftMpV7Bench, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
         testing_support::ExpectEachCallFails(calls, sweep);
         quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
     }
+}
+
+// Band 3 loses its Rx route 221 from the phone's table: case 2 finds no Rx route to
+// synchronise on, and its Tx route 111 (car kit 2) is measured step by step after the lists.
+class LteNsftMpV7NoRxSyncBench : public LteNsftMpV7Bench {
+  protected:
+    void SetUp() override {
+        LteNsftMpV7Bench::SetUp();
+        // Rx rows from 3700, 58 bytes each: band 1's twelve, then band 3's (row 12), then band
+        // 29's; band 29's route moves into row 12 and an empty row ends the table.
+        PutU16(3700 + 58 * 12, 29);
+        PutU16(3700 + 58 * 12 + 2, 229);
+        PutU16(3700 + 58 * 13, 0);
+        PutU16(3700 + 58 * 13 + 2, 0);
+    }
+    void SetRoute111GainError(double db) {
+        BandRow band3 = kBands[1];
+        band3.gainErrorDb = db;
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.mmrf.tx[{0, 111}] = lte_nsft_bench::FlatTxRoute(band3);
+        quorsim::truth::Set(Id(), truth);
+    }
+};
+
+TEST_F(LteNsftMpV7NoRxSyncBench, ACaseWithoutAnRxSyncRouteHasItsTxMeasuredStepByStep) {
+    const struct {
+        const char* what;
+        const V7Wiring* wiring;
+        bool broadcast;
+        bool rx;  // the run's Rx flag
+        bool tx;  // the run's Tx flag
+        double gainErrorDb;
+        int32_t verdict;
+    } cases[] = {
+        {"broadcast", &kV7Matched, true, true, true, 0.0, 0},
+        {"phases", &kV7Matched, false, true, true, 0.0, 0},
+        {"lossy compensated cables", &kV7Lossy, true, true, true, 0.0, 0},
+        {"the Rx flag off", &kV7Matched, true, false, true, 0.0, 0},
+        {"the Tx flag off", &kV7Matched, true, true, false, 0.0, 0},
+        {"route 111 2 dB hot", &kV7Matched, true, true, true, 2.0, 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WireV7(*c.wiring);
+        if (!c.broadcast) {
+            DisableBroadcast();
+        }
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, c.rx ? 1 : 0);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, c.tx ? 1 : 0);
+        SetRoute111GainError(c.gainErrorDb);
+        CLteNsftV7MultiPortClass test(handle_, id_, true);
+        std::string text;
+        EXPECT_EQ(RunV7(test, true, &text), c.verdict) << text;
+        // Once in each Tx car kit's run (0 and 2).
+        EXPECT_EQ(LinesWith("testCase(2) segment(0) Can not find RX sync route. Will try those on "
+                            "traditional flow instead."),
+                  2u);
+        // The downlink-only case and case 2 run after the lists.
+        EXPECT_EQ(test.TraditionalCases(), (std::vector<uint16_t>{2, 1}));
+        // Only the downlink-only case is set up for a route walk: case 2 has no Rx route.
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_NSFT_InitiateBER_r", Id()), c.rx ? 1u : 0u);
+        if (!c.tx) {
+            EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 0u);
+            EXPECT_TRUE(TxRoutesOf(test, 2).empty());
+            continue;
+        }
+        // Route 111's two steps, each sent on its own PUSCH, read the phone's truth.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 2u);
+        const auto measured = TxRoutesOf(test, 2);
+        ASSERT_EQ(measured.size(), 1u);
+        EXPECT_EQ(measured[0].first, 111);
+        ASSERT_EQ(measured[0].second->stepCount, 2u);
+        EXPECT_NEAR(measured[0].second->powerDbm[1],
+                    ExpectedV7TxDbm(111, kTxPowersDbm[1]) + c.gainErrorDb, 0.02);
+        // Band 1's eleven routes come from the list plans as before.
+        EXPECT_EQ(TxRoutesOf(test, 1).size(), 11u);
+        // Only the hot route's rows fail.
+        EXPECT_EQ(Rows("TxPower", true) > 0, c.gainErrorDb > 0.0);
+    }
+}
+
+TEST_F(LteNsftMpV7Bench, ATxRouteOnCarkitFourteenIsLeftOutAndTheRunGoesOn) {
+    // Band 1's route 129 reports car kit 14, which names no port.
+    std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
+    V7CarkitMap(tx, rx);
+    for (quorsim::lte_v5::RouteCarkit& r : tx) {
+        r.carkit = r.route == 129 ? uint8_t{14} : r.carkit;
+    }
+    MapCarkits(tx, rx);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    std::vector<uint16_t> routes;
+    for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+        routes.push_back(route);
+        EXPECT_NEAR(block->powerDbm[1], ExpectedV7TxDbm(route, kTxPowersDbm[1]), 0.02);
+    }
+    EXPECT_EQ(routes, (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128}));
+    // The route is filed under car kit 14 but no run takes that car kit.
+    EXPECT_EQ(test.RouteMaps().tx.at({14, 1}), (std::vector<uint16_t>{129}));
+    EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(14)"), 0u);
+    EXPECT_EQ(LinesWith("TX route: B1(101,102,103,121,122,123,124,125,126,127,128,) "), 1u);
+}
+
+TEST_F(LteNsftMpV7Bench, RxRoutesPastTheTwentiethOfTheTableAreMeasuredOnTheirCarkits) {
+    DisableBroadcast();
+    // Band 1 grows Rx routes 213-220 (the 13th to 20th of its table, on car kits 2 and 3 as
+    // the others) and 231-238 (the 21st to 28th), whose main paths are on car kit 3 and
+    // diversity paths on 2: no route among the first twenty has either.
+    std::vector<uint16_t> extra;
+    for (uint16_t route = 213; route <= 220; ++route) {
+        extra.push_back(route);
+    }
+    for (uint16_t route = 231; route <= 238; ++route) {
+        extra.push_back(route);
+    }
+    size_t row = 14;
+    for (uint16_t route : extra) {
+        PutU16(3700 + 58 * row, 1);
+        PutU16(3700 + 58 * row++ + 2, route);
+    }
+    std::vector<quorsim::lte_v5::RouteCarkit> tx, rx;
+    V7CarkitMap(tx, rx);
+    for (uint16_t route : extra) {
+        rx.push_back({route, 1, uint8_t(route < 231 ? 2 : 3), uint8_t(route < 231 ? 3 : 2)});
+    }
+    MapCarkits(tx, rx);
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    // Phase 1 runs car kit 3 for the main paths of 231-238, phase 2 car kit 2 for their
+    // diversity paths.
+    EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(3/0)"), 1u);
+    EXPECT_EQ(LinesWith("TrxTestByCarkit() TX carkit:(0), RX/RXD carkit:(0/2)"), 1u);
+    ASSERT_FALSE(test.RxRouteRecords().empty());
+    size_t found = 0;
+    for (const LteNsftV5RxRouteReport& record : test.RxRouteRecords()[0]) {
+        if (record.rxRoute < 213) {
+            continue;
+        }
+        ++found;
+        SCOPED_TRACE("route " + std::to_string(record.rxRoute));
+        for (size_t s = 0; s < 2; ++s) {
+            const LteNsftV5RxStepReport& step = record.stepReports.at(s);
+            EXPECT_EQ(step.checkAntennaMask, 3) << s;
+            // Matched cables: each path hears the cell's level.
+            EXPECT_NEAR(step.rssiMain / 128.0, kRxPowersDbm[s], 0.02) << s;
+            EXPECT_NEAR(step.rssiDiv / 128.0, kRxPowersDbm[s], 0.02) << s;
+        }
+    }
+    EXPECT_EQ(found, extra.size());
+}
+
+// "BypassCarkitNumber" = 2 takes the car kit of every Rx main path of bands 1 and 3: neither
+// band has an Rx route to synchronise on, so their Tx routes (car kits 0 and 2) are measured
+// step by step, eight to a record.
+TEST_F(LteNsftMpV7Bench, BypassedRxSyncRoutesSendTheCasesTxRoutesToStepMode) {
+    std::string cfg = Cfg();
+    const std::string header = "[LTE NSFT Common Settings]\n";
+    cfg.insert(cfg.find(header) + header.size(), "Disable RX Port Broadcast=1\n");
+    UseCfg(cfg + "[Bypass Setting]\nBypassCarkitNumber=2\n");
+    CLteNsftV7MultiPortClass test(handle_, id_, true);
+    std::string text;
+    EXPECT_EQ(RunV7(test, true, &text), 0) << text;
+    // Once in each Tx car kit's run (0 and 2), for each case.
+    EXPECT_EQ(LinesWith("testCase(1) segment(0) Can not find RX sync route."), 2u);
+    EXPECT_EQ(LinesWith("testCase(2) segment(0) Can not find RX sync route."), 2u);
+    // Every Tx route of car kit 0 but 103 (outside its partial band), two steps each.
+    std::vector<uint16_t> routes;
+    for (const auto& [route, block] : TxRoutesOf(test, 1)) {
+        routes.push_back(route);
+        ASSERT_EQ(block->stepCount, 2u);
+        for (size_t s = 0; s < 2; ++s) {
+            EXPECT_NEAR(block->powerDbm[s], ExpectedV7TxDbm(route, kTxPowersDbm[s]), 0.02);
+        }
+    }
+    EXPECT_EQ(routes,
+              (std::vector<uint16_t>{101, 102, 121, 122, 123, 124, 125, 126, 127, 128, 129}));
+    EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_TxPusch_V2_r", Id()), 24u);
+    std::vector<size_t> recordSizes;
+    for (const LteNsftTxResult& r : test.TxV2Results()) {
+        recordSizes.push_back(r.routeCount);
+    }
+    EXPECT_EQ(recordSizes, (std::vector<size_t>{8, 3, 1}));
 }
 
 }  // namespace

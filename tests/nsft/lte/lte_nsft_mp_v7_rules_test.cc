@@ -1,10 +1,15 @@
 // The multi-port V7 list-mode rules without a bench: the bandwidth test behind port broadcast,
 // the phone's list-mode Rx levels corrected by the car kit's cable loss and the bandwidth, and
-// the walk of a case's routes into steps of eight.
+// the walk of a case's routes into steps of eight, the route maps by car kit with their log
+// text and the broadcast skip of a case whose remaining routes all miss their frequency.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_mp_v7_rules.h"
@@ -84,6 +89,90 @@ TEST(LteNsftMpV7Rules, ElevenRoutesFillAStepOfEightThenThreeAndARefusedRouteTake
     size_t first = 0;
     EXPECT_TRUE(LteNsftMpV7NextStepRoutes({7, 8}, first, [](uint16_t) { return false; }).empty());
     EXPECT_EQ(first, 2u);
+}
+
+// Car kits by route: Tx 10 on 0, 11 on 13, 12 on 14; Rx 20 main 2 / div 3, 21 main 14 / div
+// 5, 22 main 255 / div 14, 23 main 4 (bypassed) / div 6, 24 main 7 / div 7.
+uint8_t BenchCarkit(uint16_t route, uint8_t path) {
+    const std::map<uint16_t, std::array<uint8_t, 3>> kits = {
+        {10, {0, 0, 0}},  {11, {13, 0, 0}},   {12, {14, 0, 0}}, {20, {0, 2, 3}},
+        {21, {0, 14, 5}}, {22, {0, 255, 14}}, {23, {0, 4, 6}},  {24, {0, 7, 7}}};
+    return kits.at(route)[path];
+}
+
+TEST(LteNsftMpV7Rules, RoutesAreFiledUnderEachPathsCarkitAndTheMixedListTakesUsableOnes) {
+    const std::vector<LteNsftMpV7BandRoutes> bands = {{1, {10, 11, 12}, {20, 21, 22, 23, 24}},
+                                                      {1, {10}, {20}}};  // band 1 again
+    const std::set<uint16_t> bypassed = {4};
+    const LteNsftMpV7RouteMaps maps = LteNsftMpV7RemapRoutes(bands, &BenchCarkit, bypassed, true);
+    using Key = std::pair<uint8_t, uint16_t>;
+    EXPECT_EQ(maps.tx,
+              (LteNsftMpV7RouteMap{{Key{0, 1}, {10}}, {Key{13, 1}, {11}}, {Key{14, 1}, {12}}}));
+    EXPECT_EQ(maps.rxm, (LteNsftMpV7RouteMap{{Key{2, 1}, {20}},
+                                             {Key{4, 1}, {23}},
+                                             {Key{7, 1}, {24}},
+                                             {Key{14, 1}, {21}},
+                                             {Key{255, 1}, {22}}}));
+    EXPECT_EQ(maps.rxd, (LteNsftMpV7RouteMap{{Key{3, 1}, {20}},
+                                             {Key{5, 1}, {21}},
+                                             {Key{6, 1}, {23}},
+                                             {Key{7, 1}, {24}},
+                                             {Key{14, 1}, {22}}}));
+    // 21 through its diversity car kit 5, 23 through 6 (its main car kit is bypassed), 24 once
+    // though both paths share car kit 7; 22 has no usable car kit.
+    EXPECT_EQ(maps.mixed, (std::map<uint16_t, std::vector<uint16_t>>{{1, {20, 21, 23, 24}}}));
+    // Without broadcast no mixed list is kept.
+    EXPECT_TRUE(LteNsftMpV7RemapRoutes(bands, &BenchCarkit, bypassed, false).mixed.empty());
+}
+
+TEST(LteNsftMpV7Rules, CarkitsBelowFourteenTakeARunAndBypassedOnesLeaveTheBroadcastSet) {
+    const std::vector<LteNsftMpV7BandRoutes> bands = {{1, {10, 11, 12}, {20, 21, 22, 23, 24}}};
+    const LteNsftMpV7RouteMaps maps = LteNsftMpV7RemapRoutes(bands, &BenchCarkit, {}, true);
+    // Car kit 13 is the last that names a port; 14 and 255 take no run.
+    EXPECT_EQ(LteNsftMpV7CarkitsOf(maps.tx), (std::vector<uint8_t>{0, 13}));
+    EXPECT_EQ(LteNsftMpV7CarkitsOf(maps.rxm), (std::vector<uint8_t>{2, 4, 7}));
+    EXPECT_EQ(LteNsftMpV7CarkitsOf(maps.rxd), (std::vector<uint8_t>{3, 5, 6, 7}));
+    EXPECT_TRUE(LteNsftMpV7CarkitUsable(13, {}));
+    EXPECT_FALSE(LteNsftMpV7CarkitUsable(14, {}));
+    EXPECT_FALSE(LteNsftMpV7CarkitUsable(4, {4}));
+    // Bypassing car kits 2 and 3 takes 20 out of the broadcast set, both its paths being there.
+    const LteNsftMpV7RouteMaps bypassed = LteNsftMpV7RemapRoutes(bands, &BenchCarkit, {2, 3}, true);
+    EXPECT_EQ(bypassed.mixed.at(1), (std::vector<uint16_t>{21, 23, 24}));
+}
+
+TEST(LteNsftMpV7Rules, ACarkitsRoutesPrintBandByBand) {
+    const LteNsftMpV7RouteMap map = {{{2, 1}, {3, 5}}, {{2, 3}, {7}}, {{4, 1}, {9}}};
+    EXPECT_EQ(LteNsftMpV7FormatCarkitRoutes(map, 2), "B1(3,5,) B3(7,) ");
+    EXPECT_EQ(LteNsftMpV7FormatCarkitRoutes(map, 4), "B1(9,) ");
+    EXPECT_EQ(LteNsftMpV7FormatCarkitRoutes(map, 5), "");
+    EXPECT_EQ(LteNsftMpV7RoutesOf(map, 2, 3), (std::vector<uint16_t>{7}));
+    EXPECT_TRUE(LteNsftMpV7RoutesOf(map, 2, 7).empty());
+}
+
+TEST(LteNsftMpV7Rules, ABroadcastStepIsSkippedOnlyWhenNoRemainingRouteCoversItsFrequency) {
+    // Routes below 100 cover the case's frequency.
+    const auto covers = [](uint16_t route) { return route < 100; };
+    using Routes = std::optional<std::vector<uint16_t>>;
+    const struct {
+        const char* what;
+        bool broadcast;
+        Routes tx, rx;
+        bool skipped;
+    } cases[] = {
+        {"no Tx entry and no mixed routes", true, std::nullopt, std::nullopt, true},
+        {"every remaining route misses", true, Routes{{100, 101}}, Routes{{200}}, true},
+        {"a Tx entry with nothing left", true, Routes{std::vector<uint16_t>{}}, std::nullopt, true},
+        {"one Tx route covers", true, Routes{{100, 5}}, Routes{{200}}, false},
+        {"one mixed Rx route covers", true, std::nullopt, Routes{{200, 7}}, false},
+        {"a covering route after eight that miss", true,
+         Routes{{100, 100, 100, 100, 100, 100, 100, 100, 5}}, std::nullopt, false},
+        {"never without broadcast", false, std::nullopt, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LteNsftMpV7SkipByPartialFrequency(c.broadcast, c.tx, c.rx, covers, covers),
+                  c.skipped)
+            << c.what;
+    }
 }
 
 }  // namespace

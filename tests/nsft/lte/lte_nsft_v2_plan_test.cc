@@ -202,18 +202,23 @@ TEST(LteNsftV2PlanTest, SweepStepsCountAndAreHeldToTheRecords) {
     sweep.rx.end = -10.0f;
     LteNsftV2Plan plan(Roomy());
     ASSERT_EQ(plan.Add(sweep, Band(2, 1)).outcome, LteNsftV2Placement::kPlaced);
-    // 8 Tx steps on each of 2 routes, 5 Rx steps on 1.
-    EXPECT_EQ(plan.Accounting().txSteps, 16u);
+    // A sweep counts no Tx step (its Tx part has no list count); 5 Rx steps on 1 route.
+    EXPECT_EQ(plan.Accounting().txSteps, 0u);
     EXPECT_EQ(plan.Accounting().rxSteps, 5u);
     const LteNsftListFrequency& f = plan.Instrument().bands[0].frequencies[0];
     EXPECT_EQ(f.sweepFlag, 1);
-    EXPECT_EQ(f.sweep.stepCount, 8);
+    // The sweep keeps all of its 63 points, and its list count stays 0.
+    EXPECT_EQ(f.sweep.stepCount, 63);
+    uint8_t listCount = 0xFF;
+    std::memcpy(&listCount, reinterpret_cast<const uint8_t*>(&f) + 64, 1);
+    EXPECT_EQ(listCount, 0);
     EXPECT_FLOAT_EQ(f.sweep.startDbm, 23.0f);
     EXPECT_FLOAT_EQ(f.sweep.stopDbm, -40.0f);
     EXPECT_EQ(f.rxStepCount, 5);
-    // The Rx sweep moves from its start toward its end.
+    // Rx powers: start - step x i.
     EXPECT_FLOAT_EQ(f.rxPowerDbm[0], -100.0f);
-    EXPECT_FLOAT_EQ(f.rxPowerDbm[4], -96.0f);
+    EXPECT_FLOAT_EQ(f.rxPowerDbm[1], -101.0f);
+    EXPECT_FLOAT_EQ(f.rxPowerDbm[4], -104.0f);
     const LteNsftTrxFrequency& e = plan.Request().slots[0].frequencies[0];
     EXPECT_EQ(e.sweep, 1);
     EXPECT_EQ(e.sweepSteps.startQ8, 23 * 256);

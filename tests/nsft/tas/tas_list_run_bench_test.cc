@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -444,6 +447,43 @@ TEST_P(TasListEachCallTest, EachCallOfAPassingRunFailedAloneFailsIt) {
     ExpectEachCallFailsARun(calls, GetParam(), 4);
 }
 INSTANTIATE_TEST_SUITE_P(Shards, TasListEachCallTest, testing_support::SweepShards(4));
+
+// "Debug Log Path" names the run's command log: one JSON text, `{"cmds":[` with an entry per
+// command sent and `{"PrintEnd":1}]}` at the end; without the key no file is written.
+TEST_F(TasListRunBenchTest, TheRunWritesItsCommandLogWhereDebugLogPathPoints) {
+    const std::string path =
+        ::testing::TempDir() + "tas_debug_" + std::to_string(::getpid()) + ".json";
+    std::remove(path.c_str());
+    UseCfg(LteCfg(std::string(kBroadcast) + "Debug Log Path=" + path + "\n"));
+    listMode = true;
+    int32_t code = -1;
+    ASSERT_EQ(Run(&code), 0) << code;
+    ExpectListRowsReadTheTruth(0.05);
+    // The framework closes the log when it goes.
+    framework.reset();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string log;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        log.append(chunk, n);
+    }
+    std::fclose(file);
+    std::remove(path.c_str());
+    EXPECT_EQ(log.rfind("{\"cmds\":[", 0), 0u) << log;
+    const std::string end = "{\"PrintEnd\":1}]}";
+    ASSERT_GE(log.size(), end.size());
+    EXPECT_EQ(log.substr(log.size() - end.size()), end);
+    // The instrument's presetting is logged with its request, at the CFG's 10 MHz (code 2).
+    EXPECT_NE(log.find("{\"funcName\":\"VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r\",\"localBuf\":{"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\"nsft_v2_presetting.ucBandWidth\":2"), std::string::npos) << log;
+    // Without the key, no file.
+    UseCfg(LteCfg(kBroadcast));
+    ASSERT_EQ(Run(&code), 0) << code;
+    EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
+}
 
 }  // namespace
 }  // namespace tas_testing

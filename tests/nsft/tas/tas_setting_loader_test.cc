@@ -88,6 +88,32 @@ TEST(TasSettingLoader, LteCaseAndCommonSettingsReadAsWritten) {
     EXPECT_FLOAT_EQ(l.rx[0].rxTestStepCfg.at(0).dlPower, -60.0f);
 }
 
+// The combine, sequence and report switches of the common section: their defaults (combine
+// on, the rest off) and each one set against its default; the debug log path as written.
+TEST(TasSettingLoader, TheCombineSequenceAndReportSwitchesAndTheDebugLogPath) {
+    const Loaded d = Load(6, std::string(kLteCommon) + kLteCase);
+    ASSERT_EQ(d.result, 0) << d.detail;
+    EXPECT_EQ(d.info.testCaseCombine, 1);
+    EXPECT_EQ(d.info.txRxCombine, 1);
+    EXPECT_EQ(d.info.switchPortInSequence, 0);
+    EXPECT_EQ(d.info.changeWaveformInSequence, 0);
+    EXPECT_EQ(d.info.enableSeparateRxmRxdBler, 0);
+    EXPECT_TRUE(d.info.debugLogPath.empty());
+    const Loaded l = Load(6, std::string(kLteCommon) +
+                                 "Tas Test Case Combine=0\nTas Test Trx Combine=0\n"
+                                 "Switch Port In One Sequence=1\n"
+                                 "Change Waveform In One Sequence=1\nSeparate Rxm Rxd report=1\n"
+                                 "Debug Log Path=/tmp/tas cmds.json\n" +
+                                 kLteCase);
+    ASSERT_EQ(l.result, 0) << l.detail;
+    EXPECT_EQ(l.info.testCaseCombine, 0);
+    EXPECT_EQ(l.info.txRxCombine, 0);
+    EXPECT_EQ(l.info.switchPortInSequence, 1);
+    EXPECT_EQ(l.info.changeWaveformInSequence, 1);
+    EXPECT_EQ(l.info.enableSeparateRxmRxdBler, 1);
+    EXPECT_EQ(l.info.debugLogPath, L"/tmp/tas cmds.json");
+}
+
 TEST(TasSettingLoader, NrCaseReadsMhzKhzAndSpacing) {
     const Loaded l =
         Load(7,
