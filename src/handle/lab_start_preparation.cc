@@ -133,9 +133,9 @@ void QUORCalibrationLibrary_HANDLE::LoadLabTuningStartConfig(
 
 S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::BuildLabTuningInstrumentStartRecord() {
     const LabStartConfigImage& c = m_labConfig;
-    auto any = [&c](std::initializer_list<size_t> offsets) {
-        for (const size_t offset : offsets) {
-            if (c.Byte(offset) != 0) {
+    auto any = [&c](std::initializer_list<E_LAB_FLAG> flags) {
+        for (const E_LAB_FLAG flag : flags) {
+            if (c.Flag(flag)) {
                 return true;
             }
         }
@@ -149,8 +149,26 @@ S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::BuildLabTuningInstrume
     record.lteDeviceType = -1;
     record.nrDeviceType = -1;
     const int32_t lteType = static_cast<int32_t>(c.U32(LabStartConfigImage::kLteTypeOffset));
-    if (any({0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x4C, 0x54, 0x55, 0x56,
-             0x57, 0x5B, 0x68, 0x69, 0x6A, 0x6E, 0x70, 0x71, 0x72, 0x73})) {
+    if (any({LAB_FLAG_LTE_ET_GC_AND_DELAY_SEARCH,
+             LAB_FLAG_LTE_ET_BIAS,
+             LAB_FLAG_LTE_APT_BIAS,
+             LAB_FLAG_LTE_DPD_BIAS,
+             LAB_FLAG_LTE_ET_GC_SEARCH,
+             LAB_FLAG_LTE_ET_PATH_DELAY,
+             LAB_FLAG_LTE_CRYSTAL_AFC_SWEEP,
+             LAB_FLAG_LTE_ET_PRE_GC_SEARCH,
+             LAB_FLAG_LTE_ET_ETM_BIAS_SEARCH,
+             LAB_FLAG_LTE_ET_PA_BIAS_SEARCH,
+             LAB_FLAG_LTE_ET_TUNING_GC_SEARCH,
+             LAB_FLAG_LTE_ET_FACTORY_GC_SEARCH,
+             LAB_FLAG_LTE_DPD_FUNC_CHECK,
+             LAB_FLAG_LTE_DPD_PA_BIAS_SEARCH,
+             LAB_FLAG_LTE_DPD_VPA_SEARCH,
+             LAB_FLAG_LTE_ET_FUNC_CHECK,
+             LAB_FLAG_LTE_APT_PA_BIAS_SEARCH,
+             LAB_FLAG_LTE_APT_VPA_SEARCH,
+             LAB_FLAG_NR_APT_PA_BIAS_SEARCH,
+             LAB_FLAG_NR_APT_VPA_SEARCH})) {
         record.lteUsed = 1;
         record.lteDeviceType = lteType;
         record.lteModemGeneration = GetModemGenerationByLteCapability();
@@ -163,8 +181,12 @@ S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::BuildLabTuningInstrume
         record.ggeUsed = 1;
         record.ggeDeviceType = static_cast<int32_t>(c.U32(LabStartConfigImage::kGsmTypeOffset));
     }
-    if (any({0x4E, 0x4F, 0x50, 0x52, 0x5E, 0x5F, 0x60, 0x61, 0x66, 0x6B, 0x6C, 0x6D, 0x6F, 0x72,
-             0x73})) {
+    if (any({LAB_FLAG_NR_ET_GC_SEARCH, LAB_FLAG_NR_ET_PATH_DELAY, LAB_FLAG_NR_ET_PA_BIAS,
+             LAB_FLAG_NR_DPD_PA_BIAS, LAB_FLAG_NR_ET_PRE_GC_SEARCH, LAB_FLAG_NR_ET_ETM_BIAS_SEARCH,
+             LAB_FLAG_NR_ET_PA_BIAS_SEARCH, LAB_FLAG_NR_ET_TUNING_GC_SEARCH,
+             LAB_FLAG_NR_FACTORY_GC_SEARCH, LAB_FLAG_NR_DPD_FUNC_CHECK,
+             LAB_FLAG_NR_DPD_PA_BIAS_SEARCH, LAB_FLAG_NR_DPD_VPA_SEARCH, LAB_FLAG_NR_ET_FUNC_CHECK,
+             LAB_FLAG_NR_APT_PA_BIAS_SEARCH, LAB_FLAG_NR_APT_VPA_SEARCH})) {
         record.nrUsed = 1;
         record.nrDeviceType = lteType;
         record.nrModemGeneration = GetModemGenerationByNrCapability();
