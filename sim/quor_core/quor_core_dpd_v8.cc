@@ -133,6 +133,23 @@ QUOR_RESULT QUOR_MMRf_GetDpd_V9_r(int handleId, unsigned int timeoutMs,
                   &etdpd::ReadDpdV9);
 }
 
+// The combined ET/DPD sequence's opening and closing event: the phone takes a request of its
+// two words (0, then 0 to open or 1 to close) and refuses any other.
+QUOR_RESULT QUOR_MMRf_EtDpdInitDeinit_V1(int handleId, unsigned int timeoutMs,
+                                         const MmrfEtDpdInitDeinitReq* request) {
+    const std::string fields = request != nullptr
+                                   ? quorsim::Format("timeout=%u reserved=%u deinit=%u", timeoutMs,
+                                                     request->reserved, request->deinit)
+                                   : quorsim::Format("timeout=%u", timeoutMs);
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (request == nullptr || request->reserved != 0 || request->deinit > 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
 // The ET generation's data commands take the DPD headers and confirms.
 QUOR_RESULT QUOR_MMRf_SetEt_V8_r(int handleId, unsigned int timeoutMs,
                                  const MmrfEtV8CmdReq* request, const MmrfEtV8Payload* payload,

@@ -6,6 +6,7 @@
 #include "foundation/ini/ini_file.h"
 #include "handle/flows/c2k_calibration_flows.h"
 #include "handle/flows/co_tms_flows.h"
+#include "handle/flows/et_dpd_flow.h"
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/lte_calibration_flows.h"
 #include "handle/flows/lte_nsft_flows.h"
@@ -153,9 +154,8 @@ const TaskRecord kTaskTable[] = {
          &RunLteTasTrxCalibration, "0,4,6,8,10,12,21,22,29"),
     Runs(48, "NR TAS calibration", QUORCAL_TASK_OP(RunNrTasTrxCalibration), &RunNrTasTrxCalibration,
          "0,4,6,8,10,12,21,22,30"),
-    NotBuilt(54, "ET/DPD calibration", QUORCAL_TASK_OP(RunEtDpdCalibration),
-             "0,4,6,8,10,12,21,22,29,30,47,48",
-             {START_FLAG_LTE_DPD, START_FLAG_LTE_ET, START_FLAG_NR_FR1_DPD, START_FLAG_NR_ET}),
+    Runs(54, "ET/DPD calibration", QUORCAL_TASK_OP(RunEtDpdCalibration), &RunEtDpdCalibration,
+         "0,4,6,8,10,12,21,22,29,30,47,48"),
 };
 
 #undef QUORCAL_TASK_OP

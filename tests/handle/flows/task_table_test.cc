@@ -11,6 +11,7 @@
 #include "handle/flows/task_table.h"
 
 #include "handle/flows/co_tms_flows.h"
+#include "handle/flows/et_dpd_flow.h"
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/self_cal_flows.h"
 #include "handle/flows/tdscdma_calibration_flows.h"
@@ -47,17 +48,15 @@ TEST(TaskTable, HoldsTheFiftyFiveTasksInTheirOrderWithTheirTexts) {
     EXPECT_EQ(FindTaskRecord(999), nullptr);
 }
 
-// Only the two tasks the table gives no operation are without one, and only the combined
-// ET/DPD task is not built; the self-calibration, DPD and co-TMS tasks run the operations
-// their names say.
+// Only the two tasks the table gives no operation are without one; every other task, the
+// self-calibration, DPD, co-TMS and combined ET/DPD tasks among them, runs the operation its
+// name says.
 TEST(TaskTable, EveryOtherTaskRunsTheOperationItNames) {
     size_t count = 0;
     const TaskRecord* table = TaskTable(&count);
     for (size_t i = 0; i < count; ++i) {
         const bool none = table[i].id == 3 || table[i].id == 11;
-        const TaskKind kind = none                ? TaskKind::kNoOperation
-                              : table[i].id == 54 ? TaskKind::kNotBuilt
-                                                  : TaskKind::kRuns;
+        const TaskKind kind = none ? TaskKind::kNoOperation : TaskKind::kRuns;
         EXPECT_EQ(table[i].Kind(), kind) << table[i].id;
         EXPECT_EQ(table[i].operation == nullptr, none) << table[i].id;
     }
@@ -80,6 +79,7 @@ TEST(TaskTable, EveryOtherTaskRunsTheOperationItNames) {
         {18, &RunNrFr2DpdCalibration, "RunNrFr2DpdCalibration"},
         {24, &RunGsmCoTmsCalibration, "RunGsmCoTmsCalibration"},
         {41, &RunGgeCoTmsMeasurement, "RunGgeCoTmsMeasurement"},
+        {54, &RunEtDpdCalibration, "RunEtDpdCalibration"},
     };
     for (const Case& c : cases) {
         const TaskRecord* task = FindTaskRecord(c.id);

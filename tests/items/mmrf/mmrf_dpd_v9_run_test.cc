@@ -22,6 +22,7 @@
 #include "../lte/lte_item_test_support.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/error_detail.h"
+#include "handle/flows/et_dpd_flow.h"
 #include "items/mmrf/mmrf_dpd_v9_class.h"
 #include "quorsim/capability.h"
 #include "quorsim/control.h"
@@ -384,6 +385,40 @@ TEST_F(MmrfDpdV9RunTest, TheStartOptionWordFollowsTheCfgAndTheInitMode) {
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_EQ(starts[0].performanceCheck, c.word);
         EXPECT_EQ(starts[0].bandwidths.size(), kCount);
+    }
+}
+
+// The combined ET/DPD task: on a phone that takes the sequence's events (bits 0 and 1 of byte
+// 480 of its capability block) the item runs between the init and the de-init event, in the
+// init mode (bit 3 of its start word), and files the truth as its own run does; a phone
+// without the events gets none and the item runs without the mode.
+TEST_F(MmrfDpdV9RunTest, TheEtDpdTaskRunsTheItemBetweenThePhonesEvents) {
+    constexpr size_t kEtDpdEventsItem = (480 - 12) / 4;
+    for (const bool events : {true, false}) {
+        SCOPED_TRACE(events);
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kEtDpdEventsItem] = events ? 0x3 : 0x1;
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_DPD, 1);
+        quorsim::journal::Clear();
+        ASSERT_EQ(RunEtDpdCalibration(*handle_), 0);
+        std::vector<std::string> order;
+        for (const auto& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "QUOR_MMRf_EtDpdInitDeinit_V1") {
+                order.push_back(entry.fields);
+            } else if (entry.function == "QUOR_MMRf_StartDpdPaAndDpdFacCal_V9_r") {
+                order.push_back("start");
+            }
+        }
+        const std::vector<std::string> expected =
+            events ? std::vector<std::string>{"timeout=5000 reserved=0 deinit=0", "start",
+                                              "timeout=5000 reserved=0 deinit=1"}
+                   : std::vector<std::string>{"start"};
+        EXPECT_EQ(order, expected);
+        const std::vector<etdpd::DpdV9Exchange> starts = Exchanges('C');
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ((starts[0].performanceCheck & 0x8) != 0, events);
+        ExpectTheResultsOfTheTruth(CalibrationData(), " DPD", 0.0);
     }
 }
 
