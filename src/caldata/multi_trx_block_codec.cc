@@ -191,10 +191,10 @@ bool ComposeTasRxRecordAt(const CTasRxCalibrationDataUnit& unit, uint32_t versio
 bool ComposeRxBlocks(const CRxT1CalibrationDataUnit& unit, uint32_t version,
                      std::vector<uint8_t>* out) {
     if (unit.m_calDataType == CAL_DATA_TAS_RX) {
-        const size_t bytes = MultiTrxBlockBytes(false, version);
-        std::vector<uint8_t> record(bytes, 0);
-        if (bytes == 0 || !ComposeTasRxRecordAt(static_cast<const CTasRxCalibrationDataUnit&>(unit),
-                                                version, true, record.data())) {
+        // A version without a TAS Rx record has no size either: nothing is composed into it.
+        std::vector<uint8_t> record(MultiTrxBlockBytes(false, version));
+        if (!ComposeTasRxRecordAt(static_cast<const CTasRxCalibrationDataUnit&>(unit), version,
+                                  true, record.data())) {
             return false;
         }
         out->insert(out->end(), record.begin(), record.end());

@@ -36,16 +36,6 @@ class MultiTrxRxRecordsTest : public CalDataHandlerTest {
         rxSources.defaultCarkits[0] = 10;  // carkits no route of the test names
         rxSources.defaultCarkits[1] = 11;
     }
-    void TasRoute(uint16_t unit, uint16_t calIndex, std::vector<uint8_t> carkits) {
-        CRxCalibrationUnit* route = RxRoute(unit, calIndex, 4);
-        route->MutableRouteKey().type = CAL_DATA_TAS_RX;
-        route->MutableRouteKey().carkits = std::move(carkits);
-    }
-    static CTasRxCalibrationDataUnit& Tas(CCalBaseDataHandler& handler, size_t index) {
-        auto* unit = dynamic_cast<CTasRxCalibrationDataUnit*>(handler.Units()[index].get());
-        EXPECT_NE(unit, nullptr) << "unit " << index << " is no TAS Rx unit";
-        return *unit;
-    }
     static int16_t Value(size_t unit, uint8_t path, size_t f) {
         return static_cast<int16_t>(-7 * static_cast<int>(unit) + 100 * path + 3 * f - 300);
     }

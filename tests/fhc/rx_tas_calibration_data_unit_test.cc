@@ -368,6 +368,12 @@ TEST_F(RxTasUnitTest, RecordsComposeAndDecomposeInEveryForm) {
         }
     }
 
+    // A version of another Rx record is no TAS record: nothing is composed.
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(ComposeRxBlocks(unit, kCalDataVerV9, &none));
+    EXPECT_FALSE(ComposeRxBlocks(unit, 102, &none));
+    EXPECT_TRUE(none.empty());
+
     // A record another unit of the index started: the carkit takes the first free entry, and
     // a path whose entries all hold other carkits fails.
     MmtstQuorRxCarkitCalDataV9r shared{};
