@@ -321,6 +321,10 @@ TEST(RxBlockForms, AUnitOfMoreThanFourBlocksIsRefused) {
     std::vector<MmtstRxPlBsV9Block> blocks(5);
     EXPECT_EQ(CodeOf([&] { unit.DecomposeBaseCalDataV9(blocks.data(), 5); }), 3000);
     EXPECT_EQ(unit.m_freqKhzList.size(), 65u);  // untouched
+    // Sixty-four frequencies fill the four blocks the phone keeps.
+    CRxT1CalibrationDataUnit full = Unit(&sources, 64);
+    EXPECT_EQ(full.ComposeBaseCalDataListV9().size(), 4u);
+    EXPECT_EQ(full.ComposeBaseCalDataListWexa().size(), 4u);
 }
 
 // A unit of five frequencies read back from its V9 base block gets those five frequencies and
