@@ -50,6 +50,19 @@ bool IsSxOffsetType(uint32_t type) {
     return type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB;
 }
 
+bool IsTasRxRecordVersion(uint32_t version) {
+    return version == kCalDataVerRxTasWexa1 || version == kCalDataVerRxTas ||
+           version == kCalDataVerRxTasV9r;
+}
+
+// The Rx records whose frequencies are the base list of their band for the SX-offset units
+// read after them: the V9 base blocks and the TAS records that carry frequencies.
+bool GivesBaseFrequencies(uint32_t type, uint32_t version) {
+    return (type == CAL_DATA_RX_TYPE1 && version == kCalDataVerV9) ||
+           (type == CAL_DATA_TAS_RX &&
+            (version == kCalDataVerRxTas || version == kCalDataVerRxTasV9r));
+}
+
 // The one record of an SX-offset index: its LMHB or CB group.
 size_t MultiTrxSxOffsetRecordBytes(uint32_t type) {
     return type == CAL_DATA_RX_CB ? sizeof(MmtstRxPlSxOffsetCbGroupV9)
@@ -245,12 +258,14 @@ bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDat
     const bool txFamily = IsTxFamily(type);
     const uint32_t version = CheckMultiCalDataVer(type);
     const size_t blockBytes = MultiTrxBlockBytes(txFamily, version);
-    if (IsSxOffsetType(type) && blockBytes != MultiTrxSxOffsetRecordBytes(type)) {
+    if ((IsSxOffsetType(type) && blockBytes != MultiTrxSxOffsetRecordBytes(type)) ||
+        (type == CAL_DATA_TAS_RX && !IsTasRxRecordVersion(version))) {
         Fail(3000, name, "%s() Unsupported Rx multi caldata ver: %u", name.c_str(), version);
     }
     size_t offset = 0;
     bool placed = false;
-    std::map<uint16_t, size_t> records;  // SX-offset index -> where its record starts
+    // Calibration index -> where its record starts, for the types whose units share one.
+    std::map<uint16_t, size_t> records;
     for (const auto& unit : m_units) {
         if (unit->m_calDataType != type ||
             UnitStep([&] { return SkippedInExchange(*unit, true, false); })) {
@@ -260,10 +275,11 @@ bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDat
             UnitStep([&] { MarkAllBlocks(*unit); });
             continue;
         }
-        if (IsSxOffsetType(type)) {
+        if (IsOneRecordPerCid(type)) {
             auto& rx = static_cast<CRxT1CalibrationDataUnit&>(*unit);
             auto record = records.find(rx.m_calIdx);
-            if (record == records.end()) {
+            const bool start = record == records.end();
+            if (start) {
                 // A full buffer takes no new index, but still the units of those it holds.
                 if (offset + kUnitHeaderBytes + blockBytes > buffer->size()) {
                     continue;
@@ -280,12 +296,19 @@ bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDat
                 if (type == CAL_DATA_RX_CB) {
                     EditRecord<MmtstRxPlSxOffsetCbGroupV9>(
                         buffer, record->second, [&](auto* group) { OpenSxOffsetGroup(rx, group); });
-                } else {
+                } else if (type == CAL_DATA_RX_LMHB) {
                     EditRecord<MmtstRxPlSxOffsetLmhbGroupV9>(
                         buffer, record->second, [&](auto* group) { OpenSxOffsetGroup(rx, group); });
                 }
             }
-            if (type == CAL_DATA_RX_CB) {
+            if (type == CAL_DATA_TAS_RX) {
+                // The first unit of the index starts the record; the others add their carkits.
+                UnitStep([&] {
+                    ComposeTasRxRecordAt(static_cast<const CTasRxCalibrationDataUnit&>(rx), version,
+                                         start, buffer->data() + record->second);
+                    MarkAllBlocks(rx);
+                });
+            } else if (type == CAL_DATA_RX_CB) {
                 EditRecord<MmtstRxPlSxOffsetCbGroupV9>(buffer, record->second, [&](auto* group) {
                     ComposeIntoGroup(name, rx, group);
                 });
@@ -472,10 +495,10 @@ bool CCalDataInterfaceV9::FillMultiReadNvramHeader(uint32_t type, MultiTrxCalDat
             UnitStep([&] { return unit->IsAllReadWriteNvramDone(); }) || IsDummyTxUnit(*unit)) {
             continue;
         }
-        // The units of an SX-offset index share its record.
-        const bool joins = IsSxOffsetType(type) && m_readMap.count(unit->m_calIdx) != 0;
+        // The units of an SX-offset or TAS Rx index share its record.
+        const bool joins = IsOneRecordPerCid(type) && m_readMap.count(unit->m_calIdx) != 0;
         if (!joins && offset + kUnitHeaderBytes > headers->size()) {
-            if (IsSxOffsetType(type)) {
+            if (IsOneRecordPerCid(type)) {
                 continue;
             }
             break;
@@ -659,21 +682,24 @@ bool CCalDataInterfaceV9::ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& c
                 continue;
             }
             for (CBaseCalibrationDataUnit* unit : targets) {
+                // A TAS unit whose carkit the record lacks keeps its tables, unloaded; the
+                // read goes on with the other units.
+                bool read = true;
                 const bool known = UnitStep([&] {
                     if (tx) {
                         return ParseTxBlocks(*static_cast<CTxCalibrationDataUnit*>(unit),
                                              unitHeader.version, data, unitHeader.blockCount);
                     }
                     return ParseRxBlocks(*static_cast<CRxT1CalibrationDataUnit*>(unit),
-                                         unitHeader.version, data, unitHeader.blockCount);
+                                         unitHeader.version, data, unitHeader.blockCount, &read);
                 });
                 if (!known) {
                     LogError(m_handleId, "%s() Unsupported %s multi caldata ver: %u", name.c_str(),
                              tx ? "Tx" : "Rx", unitHeader.version);
                     return false;
                 }
-                unit->m_isLoaded = true;
-                if (!tx && unitHeader.version == kCalDataVerV9) {
+                unit->m_isLoaded = read;
+                if (!tx && GivesBaseFrequencies(unit->m_calDataType, unitHeader.version)) {
                     m_baseFrequencies[unit->m_band] = unit->m_freqKhzList;
                 }
             }
@@ -741,8 +767,8 @@ void CCalDataInterfaceV9::WriteNvramTuningDataV9r(uint32_t type) {
         MmrfTuningSetEntry& entry = request->entries[request->cidCount];
         entry.calIndex = unit->m_calIdx;
         // A refused record names the fill that refused it.
-        const std::string fill =
-            Qualified(type == CAL_DATA_TX ? "FillNvramTxTuningDataV9r" : "FillNvramRxTuningDataV9r");
+        const std::string fill = Qualified(type == CAL_DATA_TX ? "FillNvramTxTuningDataV9r"
+                                                               : "FillNvramRxTuningDataV9r");
         if (unit->GetFrequencyCount() > kTuningFrequencies) {
             Fail(3000, fill, "The number of %s frequencies = %zu exceeds %zu, failed.",
                  type == CAL_DATA_TX ? "tx" : "rx", unit->GetFrequencyCount(), kTuningFrequencies);

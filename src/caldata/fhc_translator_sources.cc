@@ -135,15 +135,31 @@ bool FhcTranslatorSources::TpcSettingBlocksApt2(const CBasicCalibrationUnit& uni
     return InitialBlocks(unit, &CTxCalibrationDataUnit::ComposeBaseCalDataListApt2, blocks);
 }
 
-// No data unit composes the WEXA1 blocks or keeps a WEXA1 INI level list yet: the composer
-// refuses such a unit.
-bool FhcTranslatorSources::TpcSettingBlocksWexa1(const CBasicCalibrationUnit&,
-                                                 std::vector<MmtstTxTpcWexa1Block>*) {
-    return false;
+bool FhcTranslatorSources::TpcSettingBlocksWexa1(const CBasicCalibrationUnit& unit,
+                                                 std::vector<MmtstTxTpcWexa1Block>* blocks) {
+    static_assert(sizeof(MmtstTxTpcWexa1Block) == sizeof(MmtstTxTpcWexa1ForBlk),
+                  "the request's block is the unit's block as it stands");
+    std::vector<MmtstTxTpcWexa1ForBlk> composed;
+    if (!InitialBlocks(unit, &CTxCalibrationDataUnit::ComposeBaseCalDataListWexa, &composed)) {
+        return false;
+    }
+    blocks->assign(composed.size(), MmtstTxTpcWexa1Block{});
+    for (size_t b = 0; b < composed.size(); ++b) {
+        std::memcpy((*blocks)[b].bytes, &composed[b], sizeof composed[b]);
+    }
+    return true;
 }
 
-bool FhcTranslatorSources::PaLevelsInIni(const CBasicCalibrationUnit&, std::vector<TxPaLevel>*) {
-    return false;
+// The reduced block carries PA gains alone: the PA levels of the steps are those of the
+// sections the initial-value file gave the unit.
+bool FhcTranslatorSources::PaLevelsInIni(const CBasicCalibrationUnit& unit,
+                                         std::vector<TxPaLevel>* levels) {
+    const CTxCalibrationDataUnit* data = TxDataUnit(unit);
+    if (data == nullptr) {
+        return false;
+    }
+    *levels = data->Set(kTxSetInitial).m_pa_level_handle;
+    return !levels->empty();
 }
 
 bool FhcTranslatorSources::MultiCplSettingBlocks(const CBasicCalibrationUnit& unit,

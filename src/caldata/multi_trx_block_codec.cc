@@ -140,24 +140,25 @@ void StartTasRxRecordOf(const CTasRxCalibrationDataUnit& unit, Record* record) {
     }
 }
 
-// A TAS Rx unit's record of a form: the header, every entry free, then the unit's carkits.
+// The record of a form at `at`: begun by the unit when `start`, then its carkits added.
 template <typename Record>
-void AppendTasRxRecord(const CTasRxCalibrationDataUnit& unit, std::vector<uint8_t>* out) {
+void ComposeTasRxAt(const CTasRxCalibrationDataUnit& unit, bool start, uint8_t* at) {
     Record record{};
-    StartTasRxRecordOf(unit, &record);
+    if (start) {
+        StartTasRxRecordOf(unit, &record);
+    } else {
+        std::memcpy(&record, at, sizeof record);
+    }
     unit.ComposeTasCalData(&record);
-    AppendBlocks(std::vector<Record>{record}, out);
+    std::memcpy(at, &record, sizeof record);
 }
 
 template <typename Record, typename Decompose>
 bool ParseTasRxRecords(CTasRxCalibrationDataUnit& unit, Decompose decompose, const uint8_t* data,
                        uint16_t count) {
     const auto records = BlocksAt<Record>(data, count);
-    if (!(unit.*decompose)(records.data(), count)) {
-        // The unit keeps its tables; the read-back does not count it as loaded.
-        throw CQuorErrorStatus(4005, "QUORCalibrationLibrary::ParseRxBlocks: carkit not found");
-    }
-    return true;
+    // False keeps the unit's tables: the read-back does not count it as loaded.
+    return (unit.*decompose)(records.data(), count);
 }
 
 }  // namespace
@@ -170,23 +171,34 @@ void StartTasRxRecord(const CTasRxCalibrationDataUnit& unit, MmtstQuorRxCarkitCa
     StartTasRxRecordOf(unit, record);
 }
 
+bool ComposeTasRxRecordAt(const CTasRxCalibrationDataUnit& unit, uint32_t version, bool start,
+                          uint8_t* record) {
+    switch (version) {
+        case kCalDataVerRxTasWexa1:
+            ComposeTasRxAt<MmtstQuorRxCarkitCalDataWexa1>(unit, start, record);
+            return true;
+        case kCalDataVerRxTas:
+            ComposeTasRxAt<MmtstQuorRxCarkitCalData>(unit, start, record);
+            return true;
+        case kCalDataVerRxTasV9r:
+            ComposeTasRxAt<MmtstQuorRxCarkitCalDataV9r>(unit, start, record);
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool ComposeRxBlocks(const CRxT1CalibrationDataUnit& unit, uint32_t version,
                      std::vector<uint8_t>* out) {
     if (unit.m_calDataType == CAL_DATA_TAS_RX) {
-        const auto& tas = static_cast<const CTasRxCalibrationDataUnit&>(unit);
-        switch (version) {
-            case kCalDataVerRxTasWexa1:
-                AppendTasRxRecord<MmtstQuorRxCarkitCalDataWexa1>(tas, out);
-                return true;
-            case kCalDataVerRxTas:
-                AppendTasRxRecord<MmtstQuorRxCarkitCalData>(tas, out);
-                return true;
-            case kCalDataVerRxTasV9r:
-                AppendTasRxRecord<MmtstQuorRxCarkitCalDataV9r>(tas, out);
-                return true;
-            default:
-                return false;
+        // A version without a TAS Rx record has no size either: nothing is composed into it.
+        std::vector<uint8_t> record(MultiTrxBlockBytes(false, version));
+        if (!ComposeTasRxRecordAt(static_cast<const CTasRxCalibrationDataUnit&>(unit), version,
+                                  true, record.data())) {
+            return false;
         }
+        out->insert(out->end(), record.begin(), record.end());
+        return true;
     }
     if (unit.m_calDataType != CAL_DATA_RX_TYPE1) {
         return false;
@@ -203,7 +215,10 @@ bool ComposeRxBlocks(const CRxT1CalibrationDataUnit& unit, uint32_t version,
 }
 
 bool ParseRxBlocks(CRxT1CalibrationDataUnit& unit, uint32_t version, const uint8_t* data,
-                   uint16_t count) {
+                   uint16_t count, bool* read) {
+    bool taken = true;
+    bool* const result = read != nullptr ? read : &taken;
+    *result = true;
     if (unit.m_calDataType == CAL_DATA_TAS_RX) {
         auto& tas = static_cast<CTasRxCalibrationDataUnit&>(unit);
         using Plain =
@@ -212,16 +227,19 @@ bool ParseRxBlocks(CRxT1CalibrationDataUnit& unit, uint32_t version, const uint8
             bool (CTasRxCalibrationDataUnit::*)(const MmtstQuorRxCarkitCalDataV9r*, uint32_t);
         switch (version) {
             case kCalDataVerRxTasWexa1:
-                return ParseTasRxRecords<MmtstQuorRxCarkitCalDataWexa1>(
+                *result = ParseTasRxRecords<MmtstQuorRxCarkitCalDataWexa1>(
                     tas, &CTasRxCalibrationDataUnit::DecomposeTasCalDataWexa, data, count);
+                return true;
             case kCalDataVerRxTas:
-                return ParseTasRxRecords<MmtstQuorRxCarkitCalData>(
+                *result = ParseTasRxRecords<MmtstQuorRxCarkitCalData>(
                     tas, static_cast<Plain>(&CTasRxCalibrationDataUnit::DecomposeTasCalData), data,
                     count);
+                return true;
             case kCalDataVerRxTasV9r:
-                return ParseTasRxRecords<MmtstQuorRxCarkitCalDataV9r>(
+                *result = ParseTasRxRecords<MmtstQuorRxCarkitCalDataV9r>(
                     tas, static_cast<V9r>(&CTasRxCalibrationDataUnit::DecomposeTasCalData), data,
                     count);
+                return true;
             default:
                 return false;
         }

@@ -4,10 +4,11 @@
 // (0), V9 (100), V9r (101) and dynamic-VCC (104) forms, the TAS Tx carkit records of the
 // reduced (1), plain (102), PD-extension (103) and dynamic-VCC (105) forms, the Rx base
 // blocks of the reduced (0) and V9 (100) forms and the TAS Rx carkit records of the reduced (1),
-// plain (103) and V9r (104) forms: a unit's own record, its header and free entries written before
-// its carkits; a read-back whose records lack a carkit of the unit fails it (4005), the unit
-// untouched. A version without a codec here answers false, and the caller refuses the unit. Values
-// pass unchanged: the units hold them in the records' fixed-point form.
+// plain (103) and V9r (104) forms, which the TAS Rx units of one calibration index share: the
+// first unit starts the record (its header, every entry free), each unit adds its carkits; a
+// read-back whose records lack a carkit of the unit leaves the unit as it was and not read. A
+// version without a codec here answers false, and the caller refuses the unit. Values pass
+// unchanged: the units hold them in the records' fixed-point form.
 
 #include <cstdint>
 #include <vector>
@@ -42,9 +43,18 @@ bool ParseTxBlocks(CTxCalibrationDataUnit& unit, uint32_t version, const uint8_t
 void StartTasRxRecord(const CTasRxCalibrationDataUnit& unit, MmtstQuorRxCarkitCalData* record);
 void StartTasRxRecord(const CTasRxCalibrationDataUnit& unit, MmtstQuorRxCarkitCalDataV9r* record);
 
+// The TAS Rx record of a version at `record` (MultiTrxBlockBytes(false, version) bytes, no
+// alignment needed): with `start` the unit begins it, then it adds its carkits to it; false for
+// a version without a TAS Rx record.
+bool ComposeTasRxRecordAt(const CTasRxCalibrationDataUnit& unit, uint32_t version, bool start,
+                          uint8_t* record);
+
+// A TAS Rx unit gets a record of its own here, started by itself.
 bool ComposeRxBlocks(const CRxT1CalibrationDataUnit& unit, uint32_t version,
                      std::vector<uint8_t>* out);
+// `read` (optional) tells whether the unit took the data: false when the TAS records lack one
+// of its carkits.
 bool ParseRxBlocks(CRxT1CalibrationDataUnit& unit, uint32_t version, const uint8_t* data,
-                   uint16_t count);
+                   uint16_t count, bool* read = nullptr);
 
 }  // namespace QUORCalibrationLibrary

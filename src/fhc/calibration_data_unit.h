@@ -803,14 +803,15 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // frequency of an offset unit is calibrated.
     std::vector<int8_t> FrequencyFlags() const;
     uint16_t AttributeIndex(const char* method) const;
-    // The base blocks' count (at most 4, 3000 beyond) and the pairs of block b's slots.
+    // The base blocks' count (at most 4, 3000 beyond) and the pairs of block b's slots, each
+    // lookup and each missing entry logged under `method`.
     size_t BaseBlockCount(const char* method) const;
-    void FillBaseBlockSlots(RxBlockSlot* slots, size_t blkIdx) const;
-    // The read-back's first steps: the block count checked (1 to 4, 3000 otherwise) and the
-    // tables emptied; then per block its first `slotsUsed` slots into the tables, keyed by the
-    // gain steps the evaluation stores.
+    void FillBaseBlockSlots(RxBlockSlot* slots, size_t blkIdx, const char* method) const;
+    // The read-back's first step: the block count checked (1 to 4, 3000 otherwise); then per
+    // block its 16 slots into the tables at positions 16 blkIdx + f, keyed by the gain steps
+    // the evaluation stores (the entries held at a position are updated, none removed).
     void StartBaseBlockReadBack(const void* blocks, uint32_t count, const char* method);
-    void ReadBaseBlockSlots(const RxBlockSlot* slots, size_t blkIdx, size_t slotsUsed);
+    void ReadBaseBlockSlots(const RxBlockSlot* slots, size_t blkIdx);
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
     void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
     // The generation-7 walks of the frequency list (`tas`: the TAS unit names itself in their

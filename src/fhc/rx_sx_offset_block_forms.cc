@@ -60,22 +60,29 @@ int16_t LossAt(const MmtstRxPlSxOffsetCbSlotV9& slot, uint8_t path, uint8_t mode
     return slot.pathLoss[path][mode][nv][channel];
 }
 
-// A unit's slot: its channel positions, its first SX index and, per path, power mode, NV
-// index and channel, the path loss its table holds (0 where it holds none).
+// A unit's slot: its channel positions, its first SX index and, per channel, path, power mode
+// and NV index, the path loss its table holds (0 where it holds none, logged under `method`).
 template <typename Slot>
-void ComposeSlot(const CRxT1CalibrationDataUnit& unit, Slot* slot) {
+void ComposeSlot(const CRxT1CalibrationDataUnit& unit, Slot* slot, uint32_t logHandle,
+                 const char* method) {
     std::memset(slot, 0, sizeof *slot);
     const uint8_t channels = ChannelCount(*slot);
     for (size_t c = 0; c < channels && c < unit.m_subBandIdxList.size(); ++c) {
         Channels(*slot)[c] = unit.m_subBandIdxList[c];
     }
     slot->rfRoute = unit.m_sxIdxList.empty() ? unit.m_rfRoute : unit.m_sxIdxList[0];
-    for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
-        for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
-            for (uint8_t nv = 0; nv < kSxOffsetNvIndexes; ++nv) {
-                for (uint8_t c = 0; c < channels; ++c) {
+    for (uint8_t c = 0; c < channels; ++c) {
+        for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
+            for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
+                for (uint8_t nv = 0; nv < kSxOffsetNvIndexes; ++nv) {
                     const auto entry =
                         unit.GetScPathLossDataPtrV9(unit.m_pathLoss[path], mode, c, nv, -1);
+                    if (!entry) {
+                        Log(logHandle,
+                            "%s() data pointer is NULL, %s, %s, currentIdx = %d, lnaNvIdx = %d ",
+                            method, path == 0 ? "m_mainPathLoss" : "m_divPathLoss",
+                            mode == 0 ? "MMTST_RX_HPM" : "MMTST_RX_LPM", c, nv);
+                    }
                     LossAt(*slot, path, mode, nv, c) = entry ? entry->pathLoss : 0;
                 }
             }
@@ -88,10 +95,12 @@ void ComposeSlot(const CRxT1CalibrationDataUnit& unit, Slot* slot) {
 template <typename Slot>
 bool DecomposeSlot(CRxT1CalibrationDataUnit* unit, const Slot* found, IRxDataUnitSources& sources,
                    uint32_t logHandle, const char* method, const char* kind) {
-    // Another route's slot would replace the unit's tables with that route's data.
+    // Another route's slot would replace the unit's tables with that route's data: the unit
+    // is left as it was.
     if (found == nullptr) {
-        LogError(logHandle, "%s() cid %d: the phone holds no %s slot of the unit's RF route",
-                 method, static_cast<int>(unit->m_calIdx), kind);
+        LogWarning(logHandle, "%s() warning: Cannot find rf_route(%d) from CID(%d) units!", method,
+                   unit->m_sxIdxList.empty() ? -1 : static_cast<int>(unit->m_sxIdxList[0]),
+                   static_cast<int>(unit->m_calIdx));
         return false;
     }
     const Slot& slot = *found;
@@ -128,11 +137,13 @@ bool DecomposeSlot(CRxT1CalibrationDataUnit* unit, const Slot* found, IRxDataUni
 }  // namespace
 
 void CRxT1CalibrationDataUnit::ComposeLmhbCalDataV9(MmtstRxPlSxOffsetLmhbSlotV9* slot) const {
-    ComposeSlot(*this, slot);
+    ComposeSlot(*this, slot, m_logHandle,
+                "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::ComposeLmhbCalDataV9");
 }
 
 void CRxT1CalibrationDataUnit::ComposeCbCalDataV9(MmtstRxPlSxOffsetCbSlotV9* slot) const {
-    ComposeSlot(*this, slot);
+    ComposeSlot(*this, slot, m_logHandle,
+                "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::ComposeCbCalDataV9");
 }
 
 bool CRxT1CalibrationDataUnit::DecomposeLmhbCalDataV9(const MmtstRxPlSxOffsetLmhbGroupV9& group) {

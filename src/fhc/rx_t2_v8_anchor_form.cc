@@ -4,6 +4,7 @@
 // the steps the attribute measures exactly.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -83,12 +84,14 @@ void CRxT2CalibrationDataUnit::ComposeAnchorCalData(
                             continue;
                         }
                         checkStep("GBG", mode, gbgSteps, gbgExpected);
+                        const std::array<uint8_t, 3> names =
+                            Sources().GetGbgGainNaming(mode, eLna, i0, i1);
                         for (uint8_t p = 0; p < kT2Paths; ++p) {
                             for (uint8_t ant = 0; ant < 2; ++ant) {
                                 MmrfRxGbgAnchorEntryV8& entry = item.gbg[mode][gbgSteps][p][ant];
-                                entry.gbgIdx[0] = eLna;
-                                entry.gbgIdx[1] = i0;
-                                entry.gbgIdx[2] = i1;
+                                entry.gainName[0] = names[0];
+                                entry.gainName[1] = names[1];
+                                entry.gainName[2] = names[2];
                                 entry.pathLoss = GetGbgPathLoss(m_pathLoss[ant], mode, position, p,
                                                                 eLna, i0, i1);
                             }

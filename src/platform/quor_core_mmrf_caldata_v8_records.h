@@ -19,9 +19,10 @@ inline constexpr std::size_t kGetTrxV8Tx = 131;
 inline constexpr std::size_t kMultiCplEntries = 260;
 
 #pragma pack(push, 1)
-// A type-2 GBG anchor step: the three GBG gain indexes and the path loss.
+// A type-2 GBG anchor step: the three gain-naming bytes of its GBG combination (eLNA, the
+// two internal LNAs) and the path loss.
 struct MmrfRxGbgAnchorEntryV8 {
-    uint8_t gbgIdx[3];
+    uint8_t gainName[3];
     uint8_t reserved;
     int16_t pathLoss;
     uint8_t reserved2[2];

@@ -460,17 +460,6 @@ class PerCommandTasRxTest : public PerCommandTest {
         rxSources.defaultCarkits[0] = 10;  // carkits no route of the test names
         rxSources.defaultCarkits[1] = 11;
     }
-    void TasRoute(uint16_t unit, uint16_t calIndex, std::vector<uint8_t> carkits,
-                  size_t frequencies = 4) {
-        CRxCalibrationUnit* route = RxRoute(unit, calIndex, frequencies);
-        route->MutableRouteKey().type = CAL_DATA_TAS_RX;
-        route->MutableRouteKey().carkits = std::move(carkits);
-    }
-    static CTasRxCalibrationDataUnit& Tas(CCalBaseDataHandler& handler, size_t index) {
-        auto* unit = dynamic_cast<CTasRxCalibrationDataUnit*>(handler.Units()[index].get());
-        EXPECT_NE(unit, nullptr) << "unit " << index << " is no TAS Rx unit";
-        return *unit;
-    }
     static int16_t Value(size_t unit, uint8_t path, size_t f) {
         return static_cast<int16_t>(7 * unit + 100 * path + 3 * f - 50);
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "caldata/cal_data_handler_v9.h"
@@ -171,6 +172,19 @@ class CalDataHandlerTest : public testing_support::OccupiedHandleTest {
         }
         m_routes.push_back(std::move(route));
         return static_cast<CRxCalibrationUnit*>(m_routes.back().get());
+    }
+
+    // A TAS Rx route of band 3 with its main and diversity carkits.
+    void TasRoute(uint16_t unit, uint16_t calIndex, std::vector<uint8_t> carkits,
+                  size_t frequencies = 4) {
+        CRxCalibrationUnit* route = RxRoute(unit, calIndex, frequencies);
+        route->MutableRouteKey().type = CAL_DATA_TAS_RX;
+        route->MutableRouteKey().carkits = std::move(carkits);
+    }
+    static CTasRxCalibrationDataUnit& Tas(CCalBaseDataHandler& handler, size_t index) {
+        auto* unit = dynamic_cast<CTasRxCalibrationDataUnit*>(handler.Units()[index].get());
+        EXPECT_NE(unit, nullptr) << "unit " << index << " is no TAS Rx unit";
+        return *unit;
     }
 
     // The route's PA table as the initial-value file gives it, over `frequencies`; every

@@ -22,8 +22,8 @@
 #include "caldata/cal_data_capability_items.h"
 #include "caldata/cal_data_handler_generation.h"
 #include "caldata/cal_data_handler_v8.h"
-#include "foundation/ports/captured_log.h"
 #include "fhc/tx_route_round.h"
+#include "foundation/ports/captured_log.h"
 #include "quorsim/mmrf_caldata_v8.h"
 #include "quorsim/mmrf_fhc_v7.h"
 #include "quorsim/mmrf_truth.h"
@@ -81,6 +81,13 @@ class V8Sources final : public fhc_testing::Generation7RxSources {
     bool IsGbgGainCalibrated(bool, uint16_t, uint8_t eLna, uint8_t i0, uint8_t i1) override {
         return std::find(kGbg.begin(), kGbg.end(), std::array<uint8_t, 3>{eLna, i0, i1}) !=
                kGbg.end();
+    }
+    // GBG naming bytes that differ from the gain indexes and tell the power mode apart.
+    std::array<uint8_t, 3> GetGbgGainNaming(uint16_t mode, uint8_t eLna, uint8_t i0,
+                                            uint8_t i1) override {
+        return {static_cast<uint8_t>(40 + eLna + 100 * mode),
+                static_cast<uint8_t>(60 + i0 + 100 * mode),
+                static_cast<uint8_t>(80 + i1 + 100 * mode)};
     }
     bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>&) override {
         return true;
@@ -364,11 +371,24 @@ TEST_F(V8HandlerTest, AnchorRecordsFollowTheMarkerFiftyTypeOneRoutesARequest) {
                                   Seeded(500 + 50 * p, ant, mode, f, static_cast<int>(s)));
                     }
                     for (size_t g = 0; g < kGbg.size(); ++g) {
-                        const MmrfRxGbgAnchorEntryV8& entry = record2->item[f].gbg[mode][g][p][ant];
-                        EXPECT_EQ(entry.gbgIdx[0], kGbg[g][0]);
-                        EXPECT_EQ(entry.gbgIdx[2], kGbg[g][2]);
-                        EXPECT_EQ(entry.pathLoss,
-                                  Seeded(500 + 90 * p, ant, mode, f, 20 + static_cast<int>(g)));
+                        // Item f at 12 + 1156 f; the GBG entry of antenna a, GBG path p and step
+                        // g at 388 (HPM) or 772 (LPM) + 8 (a + 2 (p + 2 g)) of the item: three
+                        // naming bytes, a reserved byte, the path loss, two reserved bytes.
+                        const size_t at =
+                            12 + 1156 * f + (mode == 0 ? 388 : 772) + 8 * (ant + 2 * (p + 2 * g));
+                        const std::vector<uint8_t> expected = {
+                            static_cast<uint8_t>(40 + kGbg[g][0] + 100 * mode),
+                            static_cast<uint8_t>(60 + kGbg[g][1] + 100 * mode),
+                            static_cast<uint8_t>(80 + kGbg[g][2] + 100 * mode), 0};
+                        EXPECT_EQ(
+                            std::vector<uint8_t>(held2[0].begin() + at, held2[0].begin() + at + 4),
+                            expected)
+                            << "f " << int{f} << " mode " << mode << " p " << p << " g " << g;
+                        const int16_t loss =
+                            Seeded(500 + 90 * p, ant, mode, f, 20 + static_cast<int>(g));
+                        EXPECT_EQ(held2[0][at + 4], static_cast<uint8_t>(loss & 0xFF));
+                        EXPECT_EQ(held2[0][at + 5], static_cast<uint8_t>((loss >> 8) & 0xFF));
+                        EXPECT_EQ(held2[0][at + 6] | held2[0][at + 7], 0);
                     }
                 }
             }
@@ -476,11 +496,11 @@ TEST_F(V8HandlerTest, UnitLinesNameTheRouteAndTheReadBackLogsEachBlocksFields) {
         }
         return false;
     };
-    EXPECT_TRUE(logged(
-        "TX Base Cal Data[unit0]: LTE bandNo = 1, calIdx = 20, feIdx = 4, sxIdx = (5, 6), "
-        "bwIdx = " +
-        std::to_string(m_bwIdx) + ", bwKhz = " + std::to_string(kBandwidthKhz) +
-        ", freqCount = 16, blkCount = 1"));
+    EXPECT_TRUE(
+        logged("TX Base Cal Data[unit0]: LTE bandNo = 1, calIdx = 20, feIdx = 4, sxIdx = (5, 6), "
+               "bwIdx = " +
+               std::to_string(m_bwIdx) + ", bwKhz = " + std::to_string(kBandwidthKhz) +
+               ", freqCount = 16, blkCount = 1"));
     for (const char* text : {
              "getMultiCplCnf.cpl_info[0].subband_freq_khz[0] = 1920000",
              "getMultiCplCnf.cpl_info[0].subband_freq_khz[1] = 1920100",
@@ -511,7 +531,8 @@ TEST_F(V8HandlerTest, MultiCouplerBlocksReadBackByAllThreeKeys) {
         FillTx(&unit, Frequencies(1920000 + 10000 * static_cast<uint32_t>(i), 2),
                static_cast<int16_t>(3 + i));
         unit.m_band = 1;
-        unit.m_txCalTable[kTxSetResult].m_couplerLoss.assign(3, static_cast<int16_t>(-10 * (i + 1)));
+        unit.m_txCalTable[kTxSetResult].m_couplerLoss.assign(3,
+                                                             static_cast<int16_t>(-10 * (i + 1)));
     }
     ASSERT_TRUE(handler->WriteNvramMultiCplData());
     auto fresh = MakeV8();
@@ -525,7 +546,8 @@ TEST_F(V8HandlerTest, MultiCouplerBlocksReadBackByAllThreeKeys) {
         const auto& read = As<CTxMultiCplCalibrationDataUnit>(*fresh, i);
         EXPECT_EQ(read.m_txCalTable[kTxSetInitial].m_couplerLoss,
                   std::vector<int16_t>(3, static_cast<int16_t>(-10 * (i + 1))));
-        EXPECT_EQ(read.m_freqKhzList, As<CTxMultiCplCalibrationDataUnit>(*handler, i).m_freqKhzList);
+        EXPECT_EQ(read.m_freqKhzList,
+                  As<CTxMultiCplCalibrationDataUnit>(*handler, i).m_freqKhzList);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "fhc/calibration_unit_test_support.h"
 #include "fhc/fhc_round_translator.h"
 #include "fhc/plan_execution_bench_support.h"
+#include "fhc/record_bytes.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc.h"
@@ -160,13 +161,15 @@ class FhcTranslatorSourcesTest : public execution_testing::TwoDutBench {
         rx->m_temperatureOffsets = kTemperature;
     }
 
-    void MakeComposers() {
+    // The composers of the plain forms, or with `wexa1` of the WEXA1 Tx base form.
+    void MakeComposers(bool wexa1 = false) {
         BenchDut& dut = Dut();
         sources = std::make_unique<FhcTranslatorSources>(Id(), 0, *handler, *table, &dut.status);
-        const FhcStepFormSettings stepSettings{0, 1, 2, 1, 1, false, 0, 0};
+        const FhcStepFormSettings stepSettings{0, 1, 2, 1, 1, false, 0, 0, wexa1};
         steps = std::make_unique<CFhcStepFormComposer>(Id(), dut.config, *sources, stepSettings,
                                                        &dut.status);
-        const FhcRequestSettings phoneSettings{0, 1, 2, 0, 1, false, 0, 0, 0};
+        const FhcRequestSettings phoneSettings{
+            0, 1, 2, 0, 1, false, wexa1 ? static_cast<uint32_t>(kFhcTxWexa1Base) : 0u, 0, 0};
         request = std::make_unique<CFhcPhoneRequestComposer>(Id(), dut.config, *sources,
                                                              phoneSettings, &dut.status);
         translator = std::make_unique<FhcRoundTranslatorV9>(Id(), 0, *request, *steps, *sources,
@@ -316,17 +319,39 @@ TEST_F(FhcTranslatorSourcesTest, LookupsAnswerTheDescriptionTheTablesAndTheWirin
     TxData()->m_txCalTable[kTxSetInitial].m_pa_section_used1 = 4;
     EXPECT_EQ(sources->Table1SectionCount(*txUnit), std::optional<uint32_t>(4));
 
-    // Forms no data unit composes answer false; a route without a data unit answers nothing.
+    // The WEXA1 blocks (268 bytes) byte by byte: band at 0, the ten PA gains at 2, the ten
+    // coupler losses at 22, three rows of sixteen PA compensations at 42, four of sixteen PD
+    // compensations at 138. The PA levels of the steps are the file's sections.
     std::vector<MmtstTxTpcWexa1Block> wexa1;
-    std::vector<MmtstTxMultiCplSettingBlock> multiCpl;
+    ASSERT_TRUE(sources->TpcSettingBlocksWexa1(*txUnit, &wexa1));
+    ASSERT_EQ(wexa1.size(), 2u);
+    for (const MmtstTxTpcWexa1Block& block : wexa1) {
+        fhc_testing::RecordBytes expected(268);
+        expected.U16(0, 1);
+        for (size_t e = 0; e < kTxBlockPaLevels; ++e) {
+            expected.U16(2 + 2 * e, 800 + static_cast<int>(e));
+        }
+        expected.U16(22, -300).U16(24, -301).U16(26, -302);
+        EXPECT_EQ(fhc_testing::DifferingOffsets(
+                      std::vector<uint8_t>(block.bytes, block.bytes + sizeof block.bytes),
+                      expected.Bytes()),
+                  std::vector<size_t>{});
+    }
     std::vector<TxPaLevel> iniLevels;
-    EXPECT_FALSE(sources->TpcSettingBlocksWexa1(*txUnit, &wexa1));
+    ASSERT_TRUE(sources->PaLevelsInIni(*txUnit, &iniLevels));
+    ASSERT_EQ(iniLevels.size(), kTxBlockPaLevels);
+    EXPECT_EQ(iniLevels[6].prf, 32 * 5);
+    EXPECT_EQ(iniLevels[6].qam256Usage, 6);
+
+    // A form no data unit composes answers false; a route without a data unit answers nothing.
+    std::vector<MmtstTxMultiCplSettingBlock> multiCpl;
     EXPECT_FALSE(sources->MultiCplSettingBlocks(*txUnit, &multiCpl));
-    EXPECT_FALSE(sources->PaLevelsInIni(*txUnit, &iniLevels));
     CTxCalibrationUnit stranger;
     stranger.MutableRouteKey() = txUnit->RouteKey();
     stranger.MutableRouteKey().calIndex = 999;
     EXPECT_FALSE(sources->TpcSettingBlocks(stranger, &blocks));
+    EXPECT_FALSE(sources->TpcSettingBlocksWexa1(stranger, &wexa1));
+    EXPECT_FALSE(sources->PaLevelsInIni(stranger, &iniLevels));
     EXPECT_FALSE(sources->Table1SectionCount(stranger).has_value());
     EXPECT_FALSE(sources->RxTemperatureComp(stranger, &temperature));
 }
@@ -360,6 +385,34 @@ TEST_F(FhcTranslatorSourcesTest, AComposedRoundReportsTheTruthThroughThePlansSta
     Dut().plan->routeReportsV9.clear();
     ASSERT_TRUE(Run()) << Dut().failure.GetStatusText();
     ExpectTruth(5 * sigma.powerDb, 5 * sigma.rxLevelDb + 2 * kLsb);
+}
+
+// A phone whose type map names the WEXA1 Tx base form is calibrated in that form: its round
+// carries the unit's WEXA1 blocks, every step on the PA level of the file's first section of
+// the step's Prf (level 0 when none has it) and no middle channel, and reports the truth.
+TEST_F(FhcTranslatorSourcesTest, AWexa1RoundReportsTheTruthOnTheFilesPaLevels) {
+    MakeComposers(true);
+    quorsim::journal::Clear();
+    ASSERT_TRUE(Run()) << Dut().failure.GetStatusText();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", Dut().id), 1u);
+    // The steps' Prf 23, 15, 5 and -10 dBm against the sections' 23 - 3 e dBm.
+    const int entries[4] = {0, 0, 6, 0};
+    const BenchDut& dut = Dut();
+    const RouteReportV9* tx = ReportOf(*txUnit);
+    ASSERT_NE(tx, nullptr);
+    const std::vector<uint32_t>& frequencies = txUnit->RouteKey().frequencies;
+    ASSERT_EQ(tx->txRpt.instMeasuredPwr.size(), frequencies.size());
+    for (size_t f = 0; f < frequencies.size(); ++f) {
+        ASSERT_EQ(tx->txRpt.instMeasuredPwr[f].size(), kPrf.size());
+        for (size_t p = 0; p < kPrf.size(); ++p) {
+            const double output = mmrf_truth::CompressedTxDbm(
+                dut.tx,
+                kPrf[p] / 32.0 +
+                    mmrf_truth::TxGainDb(dut.tx, entries[p], kBandwidthKhz, frequencies[f]) -
+                    dut.tx.nominalPaGainDb);
+            EXPECT_NEAR(tx->txRpt.instMeasuredPwr[f][p], output, 0.01) << f << "/" << p;
+        }
+    }
 }
 
 // The bench drops one Tx step's result: the start fails rather than pairing later results

@@ -10,6 +10,7 @@
 #include "caldata/multi_trx_block_codec.h"
 #include "fhc/calibration_data_unit.h"
 #include "fhc/data_unit_test_support.h"
+#include "fhc/record_bytes.h"
 #include "platform/sibling_calls.h"
 #include "sim/mmrf_v9_round.h"
 #include "sim/sim_test_support.h"
@@ -246,6 +247,93 @@ TEST_F(MultiTrxTxBlockCodecTest, TasRecordsOfEveryFormComeBackAsTheTablesTheyCar
     std::vector<uint8_t> out;
     EXPECT_FALSE(ComposeTxBlocks(plain, kCalDataVerTasTxPdExt1, kTxSetInitial, &out));
     EXPECT_TRUE(out.empty());
+}
+
+// The V9 base block (452 bytes) and the plain TAS carkit record (128 bytes) byte by byte from
+// their layouts. Block: band at 0, room-temperature index 2, section count 3, mode count 4,
+// ten 8-byte PA level handles from 6 (mode, DC-DC level, 256QAM usage, a reserved byte, Prf,
+// PA gain), three coupler losses at 86, the block's sixteen frequencies at 92, three 98-byte
+// mode groups from 156 (level index, a reserved byte, sixteen PA gain compensations, eight PA
+// temperature offsets, sixteen PD compensations, eight PD temperature offsets). Record: band at
+// 0, the status byte at 2, ten PA gains from 4, three rows of sixteen PA compensation bytes
+// from 24, three coupler losses at 72, three rows of sixteen PD compensation bytes from 78.
+TEST_F(MultiTrxTxBlockCodecTest, TheV9BlockAndThePlainTasRecordHoldEachFieldAtItsOffset) {
+    CTxCalibrationDataUnit unit(0, &sources);
+    unit.m_band = 41;
+    unit.m_freqKhzList = Frequencies(20);
+    FillSet(&unit.m_txCalTable[kTxSetInitial], 3, 3, 20);
+    std::vector<uint8_t> blocks;
+    ASSERT_TRUE(ComposeTxBlocks(unit, kCalDataVerV9, kTxSetInitial, &blocks));
+    ASSERT_EQ(blocks.size(), 2u * 452u);
+    for (size_t b = 0; b < 2; ++b) {
+        SCOPED_TRACE(b);
+        fhc_testing::RecordBytes expected(452);
+        expected.U16(0, 41).U8(2, 5).U8(3, 6).U8(4, 3);
+        for (size_t k = 0; k < 6; ++k) {
+            const size_t at = 6 + 8 * k;
+            expected.U8(at, static_cast<unsigned>(k / 2)).U8(at + 1, 9).U8(at + 2, k == 1 ? 1 : 0);
+            expected.U16(at + 4, 736 - 160 * static_cast<int>(k))
+                .U16(at + 6, 800 + static_cast<int>(k));
+        }
+        for (size_t m = 0; m < 3; ++m) {
+            expected.U16(86 + 2 * m, -50 - 3 * static_cast<int>(m));
+        }
+        for (size_t f = 0; f < 16 && 16 * b + f < 20; ++f) {
+            expected.U32(92 + 4 * f, static_cast<uint32_t>(1920000 + 3000 * (16 * b + f)));
+        }
+        const uint8_t levels[3] = {0, 2, 4};
+        for (size_t m = 0; m < 3; ++m) {
+            const size_t group = 156 + 98 * m;
+            const int row = 10 * static_cast<int>(m);
+            expected.U8(group, levels[m]);
+            for (size_t f = 0; f < 16 && 16 * b + f < 20; ++f) {
+                const int position = static_cast<int>(16 * b + f);
+                expected.U16(group + 2 + 2 * f, 7 + row - position);
+                expected.U16(group + 50 + 2 * f, -3 + row - position);
+            }
+            for (size_t t = 0; t < 8; ++t) {
+                expected.U16(group + 34 + 2 * t, static_cast<int>(t) + 1);
+                expected.U16(group + 82 + 2 * t, 8 - static_cast<int>(t));
+            }
+        }
+        const std::vector<uint8_t> block(blocks.begin() + 452 * b, blocks.begin() + 452 * (b + 1));
+        EXPECT_EQ(fhc_testing::DifferingOffsets(block, expected.Bytes()), std::vector<size_t>{});
+    }
+
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native);
+        CTasTxCalibrationDataUnit tas(0, &sources, 0);
+        tas.m_band = 41;
+        tas.m_freqKhzList = Frequencies(16);
+        TxCalTableSet& set = tas.m_txCalTable[kTxSetInitial];
+        FillSet(&set, 3, 3, 16);
+        set.m_pa_level_handle.resize(10, TxPaLevel{});
+        set.m_pa_section_used = 10;
+        set.m_calibrated = 7;
+        set.m_pa_sub_compensate_value[2][5] = -8;  // -0.5 dB in 1/16 dB: the byte 0xF8
+        tas.m_operatorMode = native;
+        if (!native) {
+            tas.PrepareResultSet();
+        }
+        std::vector<uint8_t> record;
+        ASSERT_TRUE(ComposeTxBlocks(tas, kCalDataVerTasTxEn, kTxSetInitial, &record));
+        fhc_testing::RecordBytes expected(128);
+        // The status byte: the one the phone held for a unit of its own data, else 1.
+        expected.U16(0, 41).U8(2, native ? 7 : 1);
+        for (size_t k = 0; k < 6; ++k) {
+            expected.U16(4 + 2 * k, 800 + static_cast<int>(k));
+        }
+        for (size_t m = 0; m < 3; ++m) {
+            expected.U16(72 + 2 * m, -50 - 3 * static_cast<int>(m));
+            for (size_t f = 0; f < 16; ++f) {
+                const int row = 10 * static_cast<int>(m) - static_cast<int>(f);
+                expected.U8(24 + 16 * m + f, static_cast<unsigned>((7 + row) & 0xFF));
+                expected.U8(78 + 16 * m + f, static_cast<unsigned>((-3 + row) & 0xFF));
+            }
+        }
+        expected.U8(24 + 16 * 2 + 5, 0xF8);
+        EXPECT_EQ(fhc_testing::DifferingOffsets(record, expected.Bytes()), std::vector<size_t>{});
+    }
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
-#include <optional>
 #include <vector>
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "fhc/record_bytes.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -320,11 +321,16 @@ TEST(RxBlockForms, AUnitOfMoreThanFourBlocksIsRefused) {
     std::vector<MmtstRxPlBsV9Block> blocks(5);
     EXPECT_EQ(CodeOf([&] { unit.DecomposeBaseCalDataV9(blocks.data(), 5); }), 3000);
     EXPECT_EQ(unit.m_freqKhzList.size(), 65u);  // untouched
+    // Sixty-four frequencies fill the four blocks the phone keeps.
+    CRxT1CalibrationDataUnit full = Unit(&sources, 64);
+    EXPECT_EQ(full.ComposeBaseCalDataListV9().size(), 4u);
+    EXPECT_EQ(full.ComposeBaseCalDataListWexa().size(), 4u);
 }
 
 // A unit of five frequencies read back from its V9 base block gets those five frequencies and
-// their rows, nothing for the eleven empty slots the block carries after them.
-TEST(RxBlockForms, AReadBackUnitHoldsRowsOnlyForTheFrequenciesItWasWritten) {
+// their rows; the eleven empty slots after them add no frequency, and their zero losses are
+// taken at their positions.
+TEST(RxBlockForms, AReadBackUnitHoldsItsFrequenciesAndTheEmptySlotsZeros) {
     Sources sources;
     CRxT1CalibrationDataUnit unit = Unit(&sources, 5);
     StoreLosses(&unit, sources, 1200, 64);
@@ -334,12 +340,58 @@ TEST(RxBlockForms, AReadBackUnitHoldsRowsOnlyForTheFrequenciesItWasWritten) {
     fresh.DecomposeBaseCalDataV9(blocks.data(), 1);
     EXPECT_EQ(fresh.m_freqKhzList, unit.m_freqKhzList);
     for (uint8_t path = 0; path < 2; ++path) {
-        EXPECT_EQ(fresh.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size()) << path;
+        EXPECT_EQ(fresh.m_pathLoss[path].v9.size(), 16u * 2u) << path;
     }
     for (uint8_t f = 0; f < 16; ++f) {
-        EXPECT_EQ(Stored(fresh, 0, 1, f), Stored(unit, 0, 1, f)) << int(f);
-        EXPECT_EQ(Stored(fresh, 1, 0, f), Stored(unit, 1, 0, f)) << int(f);
+        const std::optional<int16_t> zero = f < 5 ? std::nullopt : std::optional<int16_t>(0);
+        EXPECT_EQ(Stored(fresh, 0, 1, f), f < 5 ? Stored(unit, 0, 1, f) : zero) << int(f);
+        EXPECT_EQ(Stored(fresh, 1, 0, f), f < 5 ? Stored(unit, 1, 0, f) : zero) << int(f);
     }
+}
+
+// A V9 base block typed from its layout (band at 0, RF route at 4, sixteen frequencies at 8,
+// per slot f 64 bytes from 72 with the {LPM, HPM} pair of path p and NV index n at
+// 72 + 64 f + 32 p + 4 n, eight temperature offsets at 1096). Every slot is read at its
+// position 16 b + f: a slot whose frequency is 0 adds no frequency, yet its losses are taken,
+// so the slot after it keeps its own place. The entries the unit held stay, those the block
+// names updated.
+TEST(RxBlockForms, AV9ReadBackTakesEverySlotAtItsPositionAndKeepsHeldEntries) {
+    Sources sources;
+    fhc_testing::RecordBytes block(1112);
+    block.U16(0, 3).U32(4, 207);
+    const uint32_t frequencies[4] = {1805000, 1806000, 0, 1808000};
+    for (size_t f = 0; f < 4; ++f) {
+        block.U32(8 + 4 * f, frequencies[f]);
+        for (size_t p = 0; p < 2; ++p) {
+            const int hpm = 500 + 10 * static_cast<int>(f) + 100 * static_cast<int>(p);
+            block.U16(72 + 64 * f + 32 * p + 4 * 2, hpm + 1)
+                .U16(72 + 64 * f + 32 * p + 4 * 2 + 2, hpm);
+        }
+    }
+    for (size_t t = 0; t < 8; ++t) {
+        block.U16(1096 + 2 * t, static_cast<int>(t) - 3);
+    }
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 2);
+    // Held before: an entry of NV index 5, which no gain step names, and a stale one of the
+    // step's NV index at position 3.
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[0], 0, 1, ScGainStep{7, 7, 7, 5},
+                                              1234);
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[0], 0, 3, ScGainStep{1, 2, 3, 2},
+                                              -999);
+    MmtstRxPlBsV9Block decoded;
+    std::memcpy(&decoded, block.Data(), sizeof decoded);
+    unit.DecomposeBaseCalDataV9(&decoded, 1);
+    EXPECT_EQ(unit.m_freqKhzList, (std::vector<uint32_t>{1805000, 1806000, 1808000}));
+    EXPECT_EQ(unit.m_temperatureOffsets, (std::vector<int16_t>{-3, -2, -1, 0, 1, 2, 3, 4}));
+    for (uint8_t f = 0; f < 4; ++f) {
+        for (uint8_t p = 0; p < 2; ++p) {
+            const int hpm = 500 + 10 * f + 100 * p;
+            EXPECT_EQ(Stored(unit, p, 0, f), hpm) << int{f} << " " << int{p};
+            EXPECT_EQ(Stored(unit, p, 1, f), hpm + 1) << int{f} << " " << int{p};
+        }
+    }
+    EXPECT_EQ(Stored(unit, 0, 0, 4), 0) << "a slot past the frequencies";
+    EXPECT_EQ(Stored(unit, 0, 0, 1, 5), 1234) << "the entry no step names";
 }
 
 // The reduced (WEXA1) base blocks carry the V9 pairs from byte 2 (slot f, path p, NV index n

@@ -283,6 +283,31 @@ TEST(RxBlocksV8, CalibratedCombinationsTakeTheirSlotsInGainOrder) {
     EXPECT_EQ(diversity[3].hpm, 0);
     EXPECT_EQ(blocks[1].loss[0][0][2].hpm, 2031);
     EXPECT_EQ(blocks[1].loss[1][0][0].hpm, 0);
+
+    // The same block byte by byte (1,364 bytes): band at 0, the first RF route at 2, the
+    // frequencies at 4 + 4 f, the pair of slot f, antenna a and slot number m at
+    // 68 + 4 (20 f + 10 a + m) with its LPM value first, the temperature offsets at 1348.
+    ASSERT_EQ(sizeof blocks[0], 1364u);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&blocks[0]);
+    const auto i16 = [&](size_t at) {
+        return static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8);
+    };
+    const auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                     static_cast<uint32_t>(bytes[at + 3]) << 24);
+    };
+    EXPECT_EQ(i16(0), 3);
+    EXPECT_EQ(i16(2), 7);
+    EXPECT_EQ(u32(4 + 4 * 15), 2260000u);
+    const size_t pair = 68 + 4 * (20 * 4 + 10 * 1);
+    EXPECT_EQ(i16(pair), 1110) << "slot 4, diversity, first LPM combination (1,0)";
+    EXPECT_EQ(i16(pair + 2), 1002) << "its HPM value, combination (0,2)";
+    EXPECT_EQ(i16(pair + 4 + 2), 1010);
+    EXPECT_EQ(i16(pair + 8), 0) << "LPM calibrates two combinations";
+    EXPECT_EQ(i16(68 + 4 * (20 * 4 + 10 * 0 + 1)), 131) << "main path, LPM (3,1)";
+    EXPECT_EQ(i16(1348), 1);
+    EXPECT_EQ(i16(1348 + 2), -2);
+    EXPECT_EQ(i16(1348 + 6), 0);
 }
 
 // An eleventh calibrated combination has no slot, and a calibrated combination without a value

@@ -368,6 +368,12 @@ TEST_F(RxTasUnitTest, RecordsComposeAndDecomposeInEveryForm) {
         }
     }
 
+    // A version of another Rx record is no TAS record: nothing is composed.
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(ComposeRxBlocks(unit, kCalDataVerV9, &none));
+    EXPECT_FALSE(ComposeRxBlocks(unit, 102, &none));
+    EXPECT_TRUE(none.empty());
+
     // A record another unit of the index started: the carkit takes the first free entry, and
     // a path whose entries all hold other carkits fails.
     MmtstQuorRxCarkitCalDataV9r shared{};
@@ -384,7 +390,8 @@ TEST_F(RxTasUnitTest, RecordsComposeAndDecomposeInEveryForm) {
     full.entry[0][1].carkit = 8;
     EXPECT_EQ(CodeOf([&] { unit.ComposeTasCalData(&full); }), 3000);
 
-    // Records without the unit's carkit leave it as it was and fail the read-back.
+    // Records without the unit's carkit leave it as it was: the read-back of the version goes
+    // on and tells that the unit took nothing.
     CTasRxCalibrationDataUnit other = Unit();
     other.m_carkitList = {kMainCarkit, 12};
     other.m_freqKhzList = {1};
@@ -393,8 +400,11 @@ TEST_F(RxTasUnitTest, RecordsComposeAndDecomposeInEveryForm) {
     EXPECT_EQ(other.m_freqKhzList, std::vector<uint32_t>{1});
     std::vector<uint8_t> record;
     ASSERT_TRUE(ComposeRxBlocks(unit, kCalDataVerRxTasV9r, &record));
-    EXPECT_EQ(CodeOf([&] { ParseRxBlocks(other, kCalDataVerRxTasV9r, record.data(), 1); }), 4005);
+    bool read = true;
+    EXPECT_TRUE(ParseRxBlocks(other, kCalDataVerRxTasV9r, record.data(), 1, &read));
+    EXPECT_FALSE(read);
     EXPECT_TRUE(other.m_pathLoss[1].v9.empty());
+    EXPECT_EQ(other.m_freqKhzList, std::vector<uint32_t>{1});
 }
 
 // A share check reads the other RAT's list from its TAS section; an SX-offset unit's check

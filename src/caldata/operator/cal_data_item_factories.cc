@@ -1,6 +1,7 @@
 #include "caldata/operator/cal_data_item_factories.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "caldata/operator/cal_data_fhc_object.h"
 #include "caldata/operator/cal_data_item_table.h"
@@ -15,6 +16,8 @@
 #include "items/gsm/gsm_edge_open_loop_apc_class.h"
 #include "items/lte/lte_afc_class.h"
 #include "items/lte/lte_mm_afc_class.h"
+#include "items/mmrf/mmrf_dpd_v9_class.h"
+#include "items/mmrf/mmrf_et_v9_class.h"
 #include "items/mmrf/mmrf_nr_fr2_dpd_class.h"
 #include "items/mmrf/mmrf_nr_fr2_self_cal_class.h"
 #include "items/multirat/barcode_class.h"
@@ -43,6 +46,7 @@ constexpr size_t kMmrfFetchTpcInfo = 280;
 constexpr size_t kMmrfMultiCpl = 308;
 constexpr size_t kMmrfEnTasCalibration = 408;
 constexpr size_t kMmrfPurifyRfTuningData = 420;
+constexpr size_t kLteEtModuleSupport = 92;
 constexpr size_t kLteDpdSupport = 124;
 constexpr size_t kWcdmaDpdGeneration = 112;
 constexpr size_t kGgeFeatureWord = 4;
@@ -143,7 +147,10 @@ bool MultiCoupler(const CalDataCreation& c) {
     return (CapabilityWordAt(c.Mmrf(), kMmrfMultiCpl) & 0x7) == 0x7;
 }
 
-// The NR capability words of the FR2 items: fr2_rf_self_cal and fr2_dpd_support_info.
+// The NR capability words: dpd_support_info, et_support_info, and those of the FR2 items,
+// fr2_rf_self_cal and fr2_dpd_support_info.
+constexpr size_t kNrDpdSupport = 32;
+constexpr size_t kNrEtSupport = 36;
 constexpr size_t kNrFr2SelfCal = 64;
 constexpr size_t kNrFr2DpdSupport = 72;
 uint32_t NrWordAt(const CalDataCreation& c, size_t offset) {
@@ -151,15 +158,53 @@ uint32_t NrWordAt(const CalDataCreation& c, size_t offset) {
     c.Owner()->GetNrUeCapability(&record);
     return CapabilityWordAt(record.capability, offset);
 }
+uint32_t LteWordAt(const CalDataCreation& c, size_t offset) {
+    return CapabilityWordAt(c.Owner()->GetLteUeCapability()->capability, offset);
+}
+
+// The multi-mode RAT codes the V9 ET and DPD items take.
+constexpr uint16_t kEtDpdLte = 0x10;
+constexpr uint16_t kEtDpdNr = 0x20;
+
+// A V9 ET or DPD item: its object when the phone's ET or DPD word is capable with one of the
+// generations and the phone keeps its tuning data apart (`purified`) or not, as the item asks.
+template <typename T>
+Object EtDpdV9(const CalDataCreation& c, uint32_t word, std::initializer_list<uint32_t> generations,
+               bool purified, uint16_t rat) {
+    if (c.purified != purified || !Capable(word)) {
+        return nullptr;
+    }
+    for (const uint32_t generation : generations) {
+        if (Parameter(word) == generation) {
+            return Make<T>(c, rat);
+        }
+    }
+    return nullptr;
+}
+Object LteEt(const CalDataCreation& c, std::initializer_list<uint32_t> generations, bool purified) {
+    return EtDpdV9<CMmrfEtCalibrationV9>(c, LteWordAt(c, kLteEtModuleSupport), generations,
+                                         purified, kEtDpdLte);
+}
+Object LteDpd(const CalDataCreation& c, std::initializer_list<uint32_t> generations,
+              bool purified) {
+    return EtDpdV9<CMmrfDpdV9Class>(c, LteWordAt(c, kLteDpdSupport), generations, purified,
+                                    kEtDpdLte);
+}
+Object NrEt(const CalDataCreation& c, std::initializer_list<uint32_t> generations, bool purified) {
+    return EtDpdV9<CMmrfEtCalibrationV9>(c, NrWordAt(c, kNrEtSupport), generations, purified,
+                                         kEtDpdNr);
+}
+Object NrDpd(const CalDataCreation& c, std::initializer_list<uint32_t> generations, bool purified) {
+    return EtDpdV9<CMmrfDpdV9Class>(c, NrWordAt(c, kNrDpdSupport), generations, purified, kEtDpdNr);
+}
 
 struct FactoryRow {
     uint32_t id;
     CalDataFactory make;
 };
 
-// Ids without a row (1, 14, 20-25, 30, 35, 38, 40-45, 50, 59, 63-65, 67, 70-72, 74-76) have no
-// class of their own here, or are items of the V9 ET and DPD classes, which this table does not
-// build yet: no object.
+// Ids without a row (1, 14, 20-25, 30, 35, 38, 50, 59, 63-65, 67) have no class of their own
+// here: no object.
 constexpr FactoryRow kFactories[] = {
     {0, [](const CalDataCreation& c) { return Make<CImeiClass>(c); }},
     {2, Barcode},
@@ -210,6 +255,18 @@ constexpr FactoryRow kFactories[] = {
      }},
     {37, [](const CalDataCreation& c) { return Fhc(c, !c.purified, 0); }},
     {39, [](const CalDataCreation& c) { return Fhc(c, !c.purified, 0); }},
+    {40,
+     [](const CalDataCreation& c) {
+         return LteEt(c, {6, 7}, false);
+     }},
+    {41, [](const CalDataCreation& c) { return LteEt(c, {7}, true); }},
+    {42, [](const CalDataCreation& c) { return LteEt(c, {7}, true); }},
+    {43,
+     [](const CalDataCreation& c) {
+         return LteDpd(c, {6, 7}, false);
+     }},
+    {44, [](const CalDataCreation& c) { return LteDpd(c, {7}, true); }},
+    {45, [](const CalDataCreation& c) { return LteDpd(c, {7}, true); }},
     {46, NoObjectUnless<LteWithoutDpd>},
     {47, NoObjectUnless<Cim3>},
     {48, NoObjectUnless<NoTemperatureInfo>},
@@ -231,10 +288,22 @@ constexpr FactoryRow kFactories[] = {
     {66, [](const CalDataCreation& c) { return Make<CC2kMeidClass>(c); }},
     {68, [](const CalDataCreation& c) { return Fhc(c, !c.purified, 1); }},
     {69, [](const CalDataCreation& c) { return Fhc(c, !c.purified, 1); }},
+    {70,
+     [](const CalDataCreation& c) {
+         return NrDpd(c, {3, 4}, false);
+     }},
+    {71, [](const CalDataCreation& c) { return NrEt(c, {4}, true); }},
+    {72, [](const CalDataCreation& c) { return NrEt(c, {4}, true); }},
     {73,
      [](const CalDataCreation& c) {
          return Capable(NrWordAt(c, kNrFr2DpdSupport)) ? Make<CNrFr2DpdClass>(c) : nullptr;
      }},
+    {74,
+     [](const CalDataCreation& c) {
+         return NrEt(c, {3, 4}, false);
+     }},
+    {75, [](const CalDataCreation& c) { return NrDpd(c, {4}, true); }},
+    {76, [](const CalDataCreation& c) { return NrDpd(c, {4}, true); }},
     {77, [](const CalDataCreation& c) { return Fhc(c, c.tasItems, 1); }},
     {78, [](const CalDataCreation& c) { return Fhc(c, c.tasItems, 1); }},
     {79,

@@ -124,5 +124,62 @@ TEST_F(CalDataItemFactories, TheFr2ItemsHaveTheirObjectsWhenTheNrCapabilitySaysS
     }
 }
 
+// The V9 ET and DPD items: the LTE words et_module_support (LTE record byte 92, item 6) and
+// lte_dpd_support (byte 124, item 14), the NR words dpd_support_info (NR record byte 32, item 5)
+// and et_support_info (byte 36, item 6); the plain items without purified tuning data, the
+// tuning and calibration items with it, each at its own generations.
+TEST_F(CalDataItemFactories, TheV9EtAndDpdItemsHaveTheirObjectsByGenerationAndPurifiedData) {
+    struct Case {
+        const char* name;
+        bool nr;
+        size_t item;
+        uint32_t word;
+        bool purified;
+        std::vector<std::pair<uint32_t, const char*>> expected;
+    };
+    const char* et = "CMmrfEtCalibrationV9";
+    const char* dpd = "CMmrfDpdV9Class";
+    const Case cases[] = {
+        {"LTE ET 6", false, 6, Valid(6), false, {{40, et}, {41, "none"}, {42, "none"}}},
+        {"LTE ET 7", false, 6, Valid(7), false, {{40, et}, {41, "none"}}},
+        {"LTE ET 7 purified", false, 6, Valid(7), true, {{40, "none"}, {41, et}, {42, et}}},
+        {"LTE ET 6 purified", false, 6, Valid(6), true, {{41, "none"}, {42, "none"}}},
+        {"LTE ET 5", false, 6, Valid(5), false, {{40, "none"}}},
+        {"LTE ET 8", false, 6, Valid(8), false, {{40, "none"}}},
+        {"LTE ET not capable", false, 6, 7u << 2, false, {{40, "none"}}},
+        {"LTE DPD 6", false, 14, Valid(6), false, {{43, dpd}, {44, "none"}, {40, "none"}}},
+        {"LTE DPD 7 purified", false, 14, Valid(7), true, {{43, "none"}, {44, dpd}, {45, dpd}}},
+        {"LTE DPD 6 purified", false, 14, Valid(6), true, {{44, "none"}}},
+        {"NR DPD 3", true, 5, Valid(3), false, {{70, dpd}, {75, "none"}, {74, "none"}}},
+        {"NR DPD 4 purified", true, 5, Valid(4), true, {{70, "none"}, {75, dpd}, {76, dpd}}},
+        {"NR DPD 3 purified", true, 5, Valid(3), true, {{75, "none"}}},
+        {"NR DPD 2", true, 5, Valid(2), false, {{70, "none"}}},
+        {"NR ET 4", true, 6, Valid(4), false, {{74, et}, {71, "none"}}},
+        {"NR ET 4 purified", true, 6, Valid(4), true, {{74, "none"}, {71, et}, {72, et}}},
+        {"NR ET 3 purified", true, 6, Valid(3), true, {{71, "none"}}},
+        {"NR ET 5", true, 6, Valid(5), false, {{74, "none"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quorsim::capability::CapabilityProfile phone = quorsim::capability::Profile(Id());
+        if (c.nr) {
+            quorsim::capability::NrPhone nr;
+            nr.calibrationItems[c.item] = c.word;
+            quorsim::capability::Describe(Id(), nr);
+        } else {
+            quorsim::capability::LtePhone lte;
+            lte.calibrationItems[c.item] = c.word;
+            quorsim::capability::Describe(Id(), lte);
+        }
+        quorsim::capability::SetMmrfItem(Id(), kPurifyTuningData, c.purified ? Valid(0) : 0);
+        handle_->ResetTargetInfo();
+        for (const auto& [id, expected] : c.expected) {
+            EXPECT_EQ(Created(id), expected) << "item " << id;
+        }
+        quorsim::capability::SetProfile(Id(), phone);
+        handle_->ResetTargetInfo();
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -233,6 +233,14 @@ void CMmrfFhcCaClass::MakeTranslator() {
         }
         Log(id, "Calibration-data types: Tx base %u, Rx base %u, TAS Tx %u", types.txBaseType,
             types.rxBaseType, types.tasTxType);
+        // The WEXA1 round is composed, but no evaluation of its Tx results is built: refused
+        // before the phone receives a request rather than judged by another form's rules.
+        if (types.txBaseType == kFhcTxWexa1Base) {
+            const std::string name = Qualified("MakeTranslator");
+            LogError(id, "%s() rat:%d WEXA1 Tx base form: no evaluation of its results",
+                     name.c_str(), static_cast<int>(m_rat));
+            Fail(3000, name);
+        }
     }
     FhcStepFormSettings steps;
     steps.ratIndex = static_cast<uint8_t>(m_rat);

@@ -839,10 +839,9 @@ TEST_F(MmrfFhcCaClassTest, AFailedBroadcastQueryFailsInsteadOfSeparatingTheDiver
     }
 }
 
-// The phone's calibration-data type map chooses the request forms. A WEXA1 phone needs WEXA1
-// data units, which this library does not hold: the run fails with a status before the phone
-// receives a request. A type map the phone fails to give fails the run too, instead of
-// composing the plain forms.
+// The phone's calibration-data type map chooses the request forms. A WEXA1 phone's Tx results
+// have no evaluation here: the run fails with a status before the phone receives a request. A type
+// map the phone fails to give fails the run too, instead of composing the plain forms.
 TEST_F(MmrfFhcCaClassTest, AWexa1TypeMapOrAFailedTypeMapQueryFailsTheRun) {
     constexpr const char* kData = "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r";
     // A phone whose first load of all its lists failed loads each list on its own later; the
@@ -885,6 +884,7 @@ TEST_F(MmrfFhcCaClassTest, AWexa1TypeMapOrAFailedTypeMapQueryFailsTheRun) {
         quorsim::failures::Clear();
         EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000) << driver.ErrorStatus().GetStatusText();
         EXPECT_EQ(LinesWith("calibration-data type map failed"), wexa1 ? 0u : 1u);
+        EXPECT_EQ(LinesWith("WEXA1 Tx base form: no evaluation of its results"), wexa1 ? 1u : 0u);
         EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", Dut().id), 0u);
         EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
     }

@@ -1,0 +1,319 @@
+// The Rx records of the multi-TRx exchange byte by byte against their layouts: the TAS Rx
+// record that the units of one calibration index share (band, frequencies, seven carkit
+// entries a path of 34 bytes at 68 + 238 a + 34 s, 255 marking a free one), its read-back
+// when a unit's carkit is missing, and the base frequencies a TAS record gives the LMHB
+// groups of its band.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cal_data_handler_test_support.h"
+#include "fhc/record_bytes.h"
+
+namespace QUORCalibrationLibrary {
+namespace caldata_testing {
+namespace {
+
+using fhc_testing::DifferingOffsets;
+using fhc_testing::RecordBytes;
+
+constexpr const char* kSet = "QUOR_MMRf_EN_SetMultiTRxCalData_r";
+constexpr const char* kGet = "QUOR_MMRf_EN_GetMultiTRxCalData_r";
+constexpr uint32_t kTasRxVersion = 103;
+constexpr uint32_t kLmhbVersion = 101;
+constexpr uint8_t kTasStep = 2;  // the attribute's first TAS step; the sources' NV index 2
+constexpr size_t kTasRecordBytes = 544;
+constexpr size_t kLmhbRecordBytes = 100;
+
+class MultiTrxRxRecordsTest : public CalDataHandlerTest {
+  protected:
+    void SetUp() override {
+        CalDataHandlerTest::SetUp();
+        ReportVersions(0, {{1, 100}, {2, kLmhbVersion}, {5, kTasRxVersion}});
+        rxSources.tasSteps = {TasRxStep{0, kTasStep}};
+        rxSources.defaultCarkits[0] = 10;  // carkits no route of the test names
+        rxSources.defaultCarkits[1] = 11;
+    }
+    static int16_t Value(size_t unit, uint8_t path, size_t f) {
+        return static_cast<int16_t>(-7 * static_cast<int>(unit) + 100 * path + 3 * f - 300);
+    }
+    static void Fill(CTasRxCalibrationDataUnit* unit, size_t u) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t f = 0; f < unit->m_freqKhzList.size(); ++f) {
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit->m_pathLoss[path], 0, f, ScGainStep{kTasStep, path, 0, kTasStep},
+                    Value(u, path, f), unit->m_carkitList[path]);
+            }
+        }
+    }
+    // The HPM path losses a unit holds under its carkits at the TAS step, INT16_MIN for none.
+    static std::vector<int16_t> Held(const CTasRxCalibrationDataUnit& unit) {
+        std::vector<int16_t> values;
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t f = 0; f < 4; ++f) {
+                const auto entry = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[path], 0, f,
+                                                               kTasStep, unit.m_carkitList[path]);
+                values.push_back(entry ? entry->pathLoss : INT16_MIN);
+            }
+        }
+        return values;
+    }
+    static std::vector<int16_t> Expected(size_t u) {
+        std::vector<int16_t> values;
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (size_t f = 0; f < 4; ++f) {
+                values.push_back(Value(u, path, f));
+            }
+        }
+        return values;
+    }
+    // The plain TAS Rx record of band 3 over the routes' four frequencies, every entry free.
+    static RecordBytes TasRecord() {
+        RecordBytes record(kTasRecordBytes);
+        record.U16(0, 3);
+        for (uint32_t f = 0; f < 4; ++f) {
+            record.U32(4 + 4 * f, 1805000 + 100 * f);
+        }
+        for (size_t a = 0; a < 2; ++a) {
+            for (size_t s = 0; s < 7; ++s) {
+                record.U8(68 + 238 * a + 34 * s, 255);
+            }
+        }
+        return record;
+    }
+    // Entry s of path a: the carkit and the unit's four values.
+    static void PutEntry(RecordBytes* record, size_t a, size_t s, uint8_t carkit, size_t u) {
+        const size_t at = 68 + 238 * a + 34 * s;
+        record->U8(at, carkit);
+        for (size_t f = 0; f < 4; ++f) {
+            record->U16(at + 2 + 2 * f, Value(u, static_cast<uint8_t>(a), f));
+        }
+    }
+    size_t LinesWith(const std::string& text) const {
+        size_t count = 0;
+        for (const std::string& line : mmrf_testing::g_lines) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+// Two TAS Rx units of index 700 (carkits 4/6 and 5/7) and one of index 701 go out as two
+// records: the first unit of 700 starts its record, the second fills the next entries of the
+// same record, and the phone holds both units' losses; read back, each unit gets its own.
+TEST_F(MultiTrxRxRecordsTest, TheTasRxUnitsOfOneIndexShareOneRecord) {
+    TasRoute(0, 700, {4, 6});
+    TasRoute(1, 700, {5, 7});
+    TasRoute(2, 701, {4, 6});
+    auto handler = MakeHandler(Routes());
+    for (size_t u = 0; u < 3; ++u) {
+        Fill(&Tas(*handler, u), u);
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxTas));
+    const std::vector<std::string> sets = FieldsOf(kSet);
+    ASSERT_EQ(sets.size(), 2u) << "the records, then the marker";
+    EXPECT_EQ(FieldValue(sets[0], "rx"), 2u);
+    EXPECT_EQ(FieldValue(sets[0], "size"), 2 * (12 + kTasRecordBytes));
+
+    RecordBytes shared = TasRecord();
+    PutEntry(&shared, 0, 0, 4, 0);
+    PutEntry(&shared, 1, 0, 6, 0);
+    PutEntry(&shared, 0, 1, 5, 1);
+    PutEntry(&shared, 1, 1, 7, 1);
+    const auto held = quorsim::mmrf_caldata::StoredRxRecord(0, 0, kTasRxVersion, 700);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(DifferingOffsets(*held, shared.Bytes()), std::vector<size_t>{});
+    RecordBytes own = TasRecord();
+    PutEntry(&own, 0, 0, 4, 2);
+    PutEntry(&own, 1, 0, 6, 2);
+    const auto other = quorsim::mmrf_caldata::StoredRxRecord(0, 0, kTasRxVersion, 701);
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(DifferingOffsets(*other, own.Bytes()), std::vector<size_t>{});
+
+    auto fresh = MakeHandler(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxTas));
+    const std::vector<std::string> gets = FieldsOf(kGet);
+    ASSERT_EQ(gets.size(), 1u);
+    EXPECT_EQ(FieldValue(gets[0], "rx"), 2u) << "one unit header per index";
+    for (size_t u = 0; u < 3; ++u) {
+        SCOPED_TRACE(u);
+        EXPECT_TRUE(Tas(*fresh, u).m_isLoaded);
+        EXPECT_EQ(Held(Tas(*fresh, u)), Expected(u));
+        EXPECT_EQ(Tas(*fresh, u).m_freqKhzList, Tas(*handler, u).m_freqKhzList);
+    }
+}
+
+// The phone's record of index 700 holds the first unit's carkits and, on the main path,
+// carkit 9 where the second unit's 5 would be: the second unit is left as it was and not
+// loaded, with the warning; the first unit and the read go on.
+TEST_F(MultiTrxRxRecordsTest, ACarkitMissingFromTheRecordLeavesOnlyItsUnitUnloaded) {
+    TasRoute(0, 700, {4, 6});
+    TasRoute(1, 700, {5, 7});
+    RecordBytes record = TasRecord();
+    PutEntry(&record, 0, 0, 4, 0);
+    PutEntry(&record, 1, 0, 6, 0);
+    PutEntry(&record, 0, 1, 9, 1);
+    PutEntry(&record, 1, 1, 7, 1);
+    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kTasRxVersion, 700, record.Bytes(),
+                                             kTasRecordBytes);
+    auto fresh = MakeHandler(Routes());
+    mmrf_testing::g_lines.clear();
+    EXPECT_TRUE(fresh->ReadNvramData(kNvramRxTas)) << status.GetStatusText();
+    EXPECT_TRUE(Tas(*fresh, 0).m_isLoaded);
+    EXPECT_EQ(Held(Tas(*fresh, 0)), Expected(0));
+    EXPECT_FALSE(Tas(*fresh, 1).m_isLoaded);
+    EXPECT_TRUE(Tas(*fresh, 1).m_pathLoss[0].v9.empty());
+    EXPECT_TRUE(Tas(*fresh, 1).m_pathLoss[1].v9.empty());
+    EXPECT_EQ(LinesWith("warning: Cannot find carkit(5) from CID(700)_Ant(0) units!"), 1u);
+}
+
+// A TAS record enters its frequencies as its band's base list: an LMHB group of band 3 read
+// after it takes the TAS unit's third frequency for its sub-band index 2. The group (band at
+// 0, three 32-byte entries from 4: sub-band index, RF route at +4, losses (path, power mode,
+// NV index) at +8 + 2 (n + 3 (m + 2 p))) gives the unit the losses of its own route's entry;
+// a unit whose route no entry holds is left unloaded, with the warning.
+TEST_F(MultiTrxRxRecordsTest, ATasRecordGivesTheBaseFrequenciesOfItsBand) {
+    TasRoute(0, 700, {4, 6});
+    CRxCalibrationUnit* lmhb = RxRoute(1, 800, 0);
+    lmhb->MutableRouteKey().type = CAL_DATA_RX_LMHB;
+    lmhb->MutableRouteKey().sxOrRfRouteList = {301};
+    RecordBytes tas = TasRecord();
+    PutEntry(&tas, 0, 0, 4, 0);
+    PutEntry(&tas, 1, 0, 6, 0);
+    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kTasRxVersion, 700, tas.Bytes(),
+                                             kTasRecordBytes);
+    RecordBytes group(kLmhbRecordBytes);
+    group.U16(0, 3);
+    group.U8(4, 1).U32(8, 300);  // another route's entry
+    group.U8(4 + 32, 2).U32(4 + 32 + 4, 301);
+    group.U32(4 + 64 + 4, 0xFFFFFFFFu);
+    for (int p = 0; p < 2; ++p) {
+        for (int m = 0; m < 2; ++m) {
+            for (int n = 0; n < 3; ++n) {
+                group.U16(4 + 8 + 2 * (n + 3 * (m + 2 * p)), 11);
+                group.U16(4 + 32 + 8 + 2 * (n + 3 * (m + 2 * p)), 100 * p + 10 * m + n - 40);
+            }
+        }
+    }
+    quorsim::mmrf_caldata::SetStoredRxRecord(0, 0, kLmhbVersion, 800, group.Bytes(),
+                                             kLmhbRecordBytes);
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxTas)) << status.GetStatusText();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase)) << status.GetStatusText();
+    const auto& unit = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[1]);
+    EXPECT_TRUE(unit.m_isLoaded);
+    EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{1805200});
+    EXPECT_EQ(unit.m_subBandIdxList, std::vector<uint8_t>{2});
+    for (uint8_t p = 0; p < 2; ++p) {
+        for (uint8_t m = 0; m < 2; ++m) {
+            for (uint8_t n = 0; n < 3; ++n) {
+                const auto entry = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[p], m, 0, n, -1);
+                ASSERT_TRUE(entry.has_value()) << int{p} << int{m} << int{n};
+                EXPECT_EQ(entry->pathLoss, 100 * p + 10 * m + n - 40);
+            }
+        }
+    }
+
+    // A unit whose route the group does not hold keeps its tables, unloaded, with the warning.
+    CRxCalibrationUnit* stray = RxRoute(2, 800, 0);
+    stray->MutableRouteKey().type = CAL_DATA_RX_LMHB;
+    stray->MutableRouteKey().sxOrRfRouteList = {302};
+    auto other = MakeHandler(std::vector<CBasicCalibrationUnit*>{stray});
+    mmrf_testing::g_lines.clear();
+    EXPECT_FALSE(other->ReadNvramData(kNvramRxBase));
+    const auto& unread = static_cast<const CRxT1CalibrationDataUnit&>(*other->Units()[0]);
+    EXPECT_FALSE(unread.m_isLoaded);
+    EXPECT_TRUE(unread.m_pathLoss[0].v9.empty());
+    EXPECT_EQ(LinesWith("DecomposeLmhbCalDataV9() warning: Cannot find rf_route(302) from "
+                        "CID(800) units!"),
+              1u);
+}
+
+// The V9 base block composer's lines as a log reader sees them: the block line, one line per
+// frequency position and NV index, a line for each entry the unit lacks (its value 0 in the
+// block), then the block's dump (frequencies and temperature offsets each followed by ", ",
+// four loss lines of eight NV indexes each); and the block the phone holds, byte by byte.
+TEST_F(MultiTrxRxRecordsTest, TheV9BaseBlockGoesOutAsItsLayoutWithItsLookupAndDumpLines) {
+    RxRoute(0, 40, 2);
+    auto handler = MakeHandler(Routes());
+    auto& unit = static_cast<CRxT1CalibrationDataUnit&>(*handler->Units()[0]);
+    FillRx(&unit, 20);
+    ASSERT_EQ(unit.m_pathLoss[1].v9.erase({1, 1, 3, 0xFF}), 1u);
+    mmrf_testing::g_lines.clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase)) << status.GetStatusText();
+    const std::string compose =
+        "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::ComposeBaseCalDataByBlkV9() ";
+    const std::string print =
+        "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::PrintRxBaseCalDataBlk() ";
+    EXPECT_EQ(LinesWith(compose + "RX Base Block[0], freqArrStartIdx[0]"), 1u);
+    EXPECT_EQ(LinesWith(compose + " currentIdx[1], lnaNvIdx[7] "), 1u);
+    EXPECT_EQ(LinesWith(compose + " currentIdx[2], lnaNvIdx[0] "), 0u) << "past the frequencies";
+    EXPECT_EQ(
+        LinesWith(compose + "data pointer is NULL, m_divPathLoss, MMTST_RX_LPM, currentIdx = 1, "
+                            "lnaNvIdx = 3 "),
+        1u);
+    EXPECT_EQ(LinesWith("data pointer is NULL"), 1u);
+    EXPECT_EQ(LinesWith(print + "RX Base Block[0], Band[3], RF Route[240]"), 1u);
+    EXPECT_EQ(LinesWith(print + "Freq. list:{1805000, 1805100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                                "0, 0, 0, }"),
+              1u);
+    EXPECT_EQ(LinesWith(print + "Temp. list:{0, 0, 0, 0, 0, 0, 0, 0, }"), 1u);
+    // Main path, HPM: seed 20 + 3 f + n at positions 0 and 1.
+    std::string main = print;
+    for (int n = 0; n < 8; ++n) {
+        main += "Main RX Loss HPM:{" + std::to_string(20 + n) + ", " + std::to_string(23 + n) +
+                ", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} ";
+    }
+    EXPECT_EQ(LinesWith(main), 1u);
+    // Diversity path, LPM: 20 + 100 + 40 + 3 f + n, the missing entry of position 1 a 0.
+    std::string diversity = print;
+    for (int n = 0; n < 8; ++n) {
+        diversity += "Div. RX Loss LPM:{" + std::to_string(160 + n) + ", " +
+                     (n == 3 ? std::string("0") : std::to_string(163 + n)) +
+                     ", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} ";
+    }
+    EXPECT_EQ(LinesWith(diversity), 1u);
+
+    // The block the phone holds (1,112 bytes): band at 0, the first SX route at 4, the
+    // frequencies at 8, the {LPM, HPM} pair of slot f, path p and NV index n at
+    // 72 + 64 f + 32 p + 4 n, the temperature offsets at 1096 (none here).
+    RecordBytes expected(1112);
+    expected.U16(0, 3).U32(4, 240).U32(8, 1805000).U32(12, 1805100);
+    for (size_t f = 0; f < 2; ++f) {
+        for (size_t p = 0; p < 2; ++p) {
+            for (size_t n = 0; n < 8; ++n) {
+                const int hpm = static_cast<int>(20 + 100 * p + 3 * f + n);
+                const size_t at = 72 + 64 * f + 32 * p + 4 * n;
+                expected.U16(at, f == 1 && p == 1 && n == 3 ? 0 : hpm + 40).U16(at + 2, hpm);
+            }
+        }
+    }
+    const auto held = quorsim::mmrf_caldata::StoredRxRecord(0, 0, 100, 40);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(DifferingOffsets(*held, expected.Bytes()), std::vector<size_t>{});
+}
+
+// A base unit whose type the phone names with the version of another Rx record (101, the LMHB
+// group; 103, the TAS record) is refused, nothing of it sent.
+TEST_F(MultiTrxRxRecordsTest, ABaseUnitAtAnotherRecordsVersionIsRefused) {
+    for (const uint8_t version : {uint8_t{101}, uint8_t{103}}) {
+        SCOPED_TRACE(int{version});
+        m_routes.clear();
+        ReportVersions(0, {{1, version}});
+        RxRoute(0, 40, 2);
+        auto handler = MakeHandler(Routes());
+        FillRx(static_cast<CRxT1CalibrationDataUnit*>(handler->Units()[0].get()), 20);
+        quorsim::journal::Clear();
+        EXPECT_EQ(fhc_testing::CodeOf([&] { handler->WriteNvramData(kNvramRxBase); }), 3000);
+        for (const std::string& fields : FieldsOf(kSet)) {
+            EXPECT_EQ(FieldValue(fields, "rx"), 0u) << fields;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace caldata_testing
+}  // namespace QUORCalibrationLibrary
