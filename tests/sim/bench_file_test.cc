@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/quor_core_lte_et_records.h"
+#include "quorsim/capability.h"
 #include "sim/gsm_test_support.h"
 
 namespace quorsim_test {
@@ -305,6 +306,28 @@ TEST_F(BenchFileTest, SampleBenchHasAPhoneWhosePaIsWeak) {
 
 // Every example bench cables its DUTs lossy and compensated: at each tester port the phone's
 // RAT uses, the instrument library's table is the connection's true loss, and it is not zero.
+// A phone's multi-mode RF capability item as the bench file gives it: phone 0 answers the
+// word, phone 1 keeps its profile's; an item past the record or a word that is no 32-bit
+// number is refused naming the key.
+TEST_F(BenchFileTest, AMmrfCapabilityItemIsWhatThePhoneAnswers) {
+    std::string error;
+    const uint32_t before = quorsim::capability::Profile(1).mmrf[3 + 28];
+    ASSERT_TRUE(quorsim::bench_file::Load(Write("[Phone 0]\nMmrfCapabilityItem.28 = 13\n"), &error))
+        << error;
+    EXPECT_EQ(quorsim::capability::Profile(0).mmrf[3 + 28], 13u);
+    EXPECT_EQ(quorsim::capability::Profile(1).mmrf[3 + 28], before);
+    for (const char* bad : {"MmrfCapabilityItem.127 = 1", "MmrfCapabilityItem.x = 1",
+                            "MmrfCapabilityItem.28 = 4294967296", "MmrfCapabilityItem.28 = -1"}) {
+        SCOPED_TRACE(bad);
+        std::string refused;
+        EXPECT_FALSE(
+            quorsim::bench_file::Load(Write(std::string("[Phone 0]\n") + bad + "\n"), &refused));
+        EXPECT_NE(refused.find(std::string(bad).substr(0, std::string(bad).find(' '))),
+                  std::string::npos)
+            << refused;
+    }
+}
+
 TEST_F(BenchFileTest, EveryExampleBenchCompensatesALossyCableOnEveryPort) {
     using quorsim::SimRat;
     struct Example {
@@ -328,6 +351,7 @@ TEST_F(BenchFileTest, EveryExampleBenchCompensatesALossyCableOnEveryPort) {
         {"lte_bench.ini", SimRat::kLte, 1, true},
         {"lte_bench_bad_pa.ini", SimRat::kLte, 3, true},
         {"lte_bench_et_refused.ini", SimRat::kLte, 7, true},
+        {"lte_bench_self_cal.ini", SimRat::kLte, 1, true},
         {"lte_ca_bench.ini", SimRat::kLte, 1, true},
         {"lte_ca_bench_no_diversity.ini", SimRat::kLte, 7, true},
     };

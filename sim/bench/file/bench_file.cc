@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -22,6 +23,7 @@
 #include "bench/nsft/nsft_bench_keys.h"
 #include "bench/wcn/wcn_bench.h"
 #include "foundation/common/checked_conversion.h"
+#include "quorsim/capability.h"
 #include "quorsim/lte_et.h"
 #include "quorsim/wcn.h"
 
@@ -259,6 +261,17 @@ bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* e
             known = ParseWhole(text, &faults.startStatus);
             if (known) {
                 lte_et::SetFaults(handle, faults);
+            }
+        } else if (key.rfind("MmrfCapabilityItem.", 0) == 0) {
+            // "MmrfCapabilityItem.<n> = <word>": item n of the phone's multi-mode RF
+            // capability record (after the profile), as the phone answers it.
+            std::size_t item = 0;
+            std::uint32_t word = 0;
+            known = ParseWhole(key.substr(std::strlen("MmrfCapabilityItem.")), &item) &&
+                    item + capability::kMmrfFirstItem < capability::kMmrfWords &&
+                    ParseWhole(text, &word);
+            if (known) {
+                capability::SetMmrfItem(handle, item, word);
             }
         } else if (key == "ChamberC") {
             truth.thermal.chamberC = number;
