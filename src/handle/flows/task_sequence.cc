@@ -54,26 +54,6 @@ void PrintTaskSequence(uint32_t id, bool isDefault, const ParsedTaskSequence& pa
     Log(id, "%s", dashes.c_str());
 }
 
-bool AnyOwnFlag(const QUORCalibrationLibrary_HANDLE& handle, const TaskRecord& task) {
-    for (const int flag : task.notBuiltFlags) {
-        if (flag >= 0 && handle.GetStartConfig().Flag(static_cast<E_START_CONFIG_FLAG>(flag))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A task whose operation this library lacks: nothing to do while none of its flags is set;
-// with one set, the run is refused rather than reported as passed.
-int32_t RunNotBuiltTask(QUORCalibrationLibrary_HANDLE& handle, const TaskRecord& task) {
-    if (!AnyOwnFlag(handle, task)) {
-        return 0;
-    }
-    CQuorErrorStatus status(kClassNotBuilt, ITEM_INDEX_TOOL_INITIAL, MODE_INDEX_NONE,
-                            RAT_INDEX_GENERAL, nullptr);
-    RefuseClassNotBuilt(handle, status, kRunSequenceName, task.operation);
-}
-
 void IgnoreResult(int32_t) {}
 
 }  // namespace
@@ -155,9 +135,6 @@ int32_t RunSpecificSequenceTest(QUORCalibrationLibrary_HANDLE& handle, const cha
             switch (task->Kind()) {
                 case TaskKind::kNoOperation:
                     continue;
-                case TaskKind::kNotBuilt:
-                    taskResult = RunNotBuiltTask(handle, *task);
-                    break;
                 case TaskKind::kRuns:
                     taskResult = task->run(handle);
                     break;

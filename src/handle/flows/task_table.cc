@@ -27,8 +27,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr int kEnd = -1;
-
 int32_t CheckCalDataDownloadTask(QUORCalibrationLibrary_HANDLE& handle) {
     return handle.CheckCalDataDownload();
 }
@@ -38,17 +36,11 @@ int32_t CheckCalDataDownloadTask(QUORCalibrationLibrary_HANDLE& handle) {
 // A task whose operation runs.
 constexpr TaskRecord Runs(uint16_t id, const char* name, const char* operation, TaskRun run,
                           const char* related) {
-    return TaskRecord{id, name, "", operation, run, related, {kEnd, kEnd, kEnd, kEnd}};
-}
-// A task whose operation this library does not build, with the flags that would ask for it.
-constexpr TaskRecord NotBuilt(uint16_t id, const char* name, const char* operation,
-                              const char* related, std::array<int, 4> flags) {
-    return TaskRecord{id, name, "", operation, nullptr, related, flags};
+    return TaskRecord{id, name, "", operation, run, related};
 }
 // A task the table gives no operation.
 constexpr TaskRecord Unsupported(uint16_t id, const char* name, const char* related) {
-    return TaskRecord{id,      name,    "Not support now",       nullptr,
-                      nullptr, related, {kEnd, kEnd, kEnd, kEnd}};
+    return TaskRecord{id, name, "Not support now", nullptr, nullptr, related};
 }
 
 constexpr const char* kAfterCrystal = "0,4,6,8,10,12,21,22";

@@ -19,10 +19,9 @@ class QUORCalibrationLibrary_HANDLE;
 
 using TaskRun = int32_t (*)(QUORCalibrationLibrary_HANDLE&);
 
-// How a task runs: by its operation; not at all (the table names no operation, so the task is
-// skipped); or it is an operation this library does not build, which refuses with 4004 when
-// one of its start flags asks for it and otherwise has nothing to do.
-enum class TaskKind { kRuns, kNoOperation, kNotBuilt };
+// How a task runs: by its operation, or not at all (the table names no operation, so the task
+// is skipped).
+enum class TaskKind { kRuns, kNoOperation };
 
 struct TaskRecord {
     uint16_t id;
@@ -31,15 +30,8 @@ struct TaskRecord {
     const char* operation;  // the run operation's qualified name; null when the table has none
     TaskRun run;            // null unless kind is kRuns
     const char* relatedIds;
-    // The start flags that would make an operation not built here do something; -1 ends.
-    std::array<int, 4> notBuiltFlags;
 
-    TaskKind Kind() const {
-        if (run != nullptr) {
-            return TaskKind::kRuns;
-        }
-        return operation == nullptr ? TaskKind::kNoOperation : TaskKind::kNotBuilt;
-    }
+    TaskKind Kind() const { return run != nullptr ? TaskKind::kRuns : TaskKind::kNoOperation; }
 };
 
 // The table in its order.
