@@ -35,6 +35,10 @@ TEST(AptSmartRulesTest, CodeWordsOfAGear) {
         {"0x10,0x1,0x10,0x2,0,0,0,0,0,0", CwParse::kDuplicateAddress},
         {"0x10,0x1,0x11,0x1,0,0,0,0,0,0", CwParse::kOk},  // equal data words do not matter
         {"0,0,0,0,0,0,0,0,0,0", CwParse::kOk},            // empty pairs are no addresses
+        // A pair is empty only with address and data 0: address 0 with data is a pair.
+        {"0,0x5,0,0x6,0,0,0,0,0,0", CwParse::kDuplicateAddress},
+        {"0x10,0,0x10,0x1,0,0,0,0,0,0", CwParse::kDuplicateAddress},
+        {"0,0,0,0x5,0,0,0,0,0,0", CwParse::kOk},
         {"0x10,0x1,0x11,0x1,0,0,0,0,0", CwParse::kBadToken},
         {"0x0000010,0x1,0,0,0,0,0,0,0,0", CwParse::kOk},          // nine characters fit
         {"0x00000010,0x1,0,0,0,0,0,0,0,0", CwParse::kLongToken},  // ten do not
