@@ -543,7 +543,7 @@ TEST_F(MmrfEtSmartCharV8Test, ReadsEachSegmentsSectionBlockByBlock) {
     UseSections({{"LTE BAND1 CID0 BW1 ET",
                   {{"esc_vpa_mean_target", "1.25V,0.5V,2V"},
                    {"LUT0_GainComp_dB", "1.99,0,0,0,0,0,0,0,-1,0,0,0,0,0,0,0"},
-                   {"LUT2_Detrough_dB", "-0.5,2047.5,0.5,0,0,0,0,0,0,0,0,0,0,0,0,0"},
+                   {"LUT2_Detrough_dB", "-0.5,2047.5,0.5,-1024,0,0,0,0,0,0,0,0,0,0,0,0"},
                    {"Pa control prf", "23,-10.5,0"},
                    {"vpa_max", "1.0V,2.0V,9.9V"},
                    {"PA section number", "2"}}}});
@@ -575,6 +575,7 @@ TEST_F(MmrfEtSmartCharV8Test, ReadsEachSegmentsSectionBlockByBlock) {
     EXPECT_EQ(word(bw.data[2][0], 1220 + 2 * 2), 0xFFF0u);
     EXPECT_EQ(word(bw.data[2][0], 1220 + 2 * (3 + 2)), 0xFFF0u);
     EXPECT_EQ(word(bw.data[2][0], 1220 + 2 * (6 + 2)), 16u);
+    EXPECT_EQ(word(bw.data[2][0], 1220 + 2 * (9 + 2)), 0x8000u);  // the lowest code, -1024 dB
     // The PA control pairs {prf, pa gain} x 32 at 0, 4, 8: a negative Prf keeps its sign.
     for (size_t b = 0; b < 2; ++b) {
         EXPECT_EQ(word(bw.data[4][b], 0), 736u);
