@@ -131,20 +131,22 @@ bool QueryCalDataTypeMap(IItemHandle& handle, uint32_t rat, CalDataTypeMap* map)
 
 // The list as records of T; false also when T has another size than the id's records.
 template <typename T>
-bool GetLteDynamicMdConfigList(IItemHandle& handle, uint32_t id, std::vector<T>* out,
-                               uint8_t generation) {
+bool GetDynamicMdConfigList(IItemHandle& handle, uint32_t rat, uint32_t id, std::vector<T>* out,
+                            uint8_t generation) {
     std::vector<uint8_t> rows;
     uint32_t elementSize = 0;
-    return GetDynamicMdConfigListRows(handle, 0, id, &rows, &elementSize, generation) &&
+    return GetDynamicMdConfigListRows(handle, rat, id, &rows, &elementSize, generation) &&
            RowsAsRecords(rows, elementSize, out);
+}
+template <typename T>
+bool GetLteDynamicMdConfigList(IItemHandle& handle, uint32_t id, std::vector<T>* out,
+                               uint8_t generation) {
+    return GetDynamicMdConfigList(handle, 0, id, out, generation);
 }
 template <typename T>
 bool GetNrDynamicMdConfigList(IItemHandle& handle, uint32_t id, std::vector<T>* out,
                               uint8_t generation) {
-    std::vector<uint8_t> rows;
-    uint32_t elementSize = 0;
-    return GetDynamicMdConfigListRows(handle, 1, id, &rows, &elementSize, generation) &&
-           RowsAsRecords(rows, elementSize, out);
+    return GetDynamicMdConfigList(handle, 1, id, out, generation);
 }
 
 template <typename T>
