@@ -67,13 +67,22 @@ TEST(EtLabTuningV7RulesTest, NrMprByAllocationClassAndPowerClass) {
         double mpr;
     };
     // 30 kHz at 100 MHz: N = 273; L 100 at S 50 is inner (low 50, high 123, 100 <= 137).
-    for (const Case& c : {Case{1, 1, 11, 100, 50, 3, 1.5}, Case{1, 1, 11, 2, 0, 3, 3.0},
-                          Case{0, 1, 11, 2, 0, 3, 3.5}, Case{0, 1, 11, 100, 0, 3, 1.2},
-                          Case{0, 1, 11, 100, 0, 2, 0.5}, Case{2, 1, 11, 100, 50, 2, 0.0},
-                          Case{7, 1, 11, 100, 50, 3, 6.5}, Case{9, 1, 11, 100, 50, 3, 0.0},
-                          Case{1, 3, 11, 100, 50, 3, 0.0}, Case{1, 1, 12, 100, 50, 3, 0.0},
-                          // 60 kHz at 5 MHz has no allocation: never inner.
-                          Case{0, 2, 0, 1, 0, 3, 3.5}, Case{0, 2, 0, 4, 1, 3, 1.2}}) {
+    for (const Case& c :
+         {Case{1, 1, 11, 100, 50, 3, 1.5}, Case{1, 1, 11, 2, 0, 3, 3.0},
+          Case{0, 1, 11, 2, 0, 3, 3.5}, Case{0, 1, 11, 100, 0, 3, 1.2},
+          Case{0, 1, 11, 100, 0, 2, 0.5}, Case{2, 1, 11, 100, 50, 2, 0.0},
+          Case{7, 1, 11, 100, 50, 3, 6.5}, Case{9, 1, 11, 100, 50, 3, 0.0},
+          Case{1, 3, 11, 100, 50, 3, 0.0}, Case{1, 1, 12, 100, 50, 3, 0.0},
+          // 60 kHz at 5 MHz has no allocation: never inner.
+          Case{0, 2, 0, 1, 0, 3, 3.5}, Case{0, 2, 0, 4, 1, 3, 1.2}, Case{0, 2, 0, 0, 1, 3, 3.5},
+          // The last inner start of 10 RBs (4 at 60 kHz), from the RB table:
+          // 15 kHz 15 MHz N 79 high 64, 30 kHz 20 MHz N 51 high 36, 60 kHz
+          // 20 MHz N 24 high 18.
+          Case{0, 0, 2, 10, 64, 3, 0.2}, Case{0, 0, 2, 10, 65, 3, 1.2},
+          Case{0, 1, 3, 10, 36, 3, 0.2}, Case{0, 1, 3, 10, 37, 3, 1.2},
+          Case{0, 2, 3, 4, 18, 3, 0.2}, Case{0, 2, 3, 4, 19, 3, 1.2},
+          // The last MCS mode of the table.
+          Case{8, 1, 11, 100, 50, 3, 4.5}}) {
         EXPECT_DOUBLE_EQ(NrCalculateMpr(c.mcs, c.scs, c.bw, c.length, c.start, c.powerClass), c.mpr)
             << int{c.mcs} << " " << int{c.scs} << " " << c.bw << " " << c.length << " " << c.start;
     }
