@@ -56,6 +56,33 @@ TEST(EtLabTuningV7RulesTest, LteMprRisesAboveTheBandwidthsRbLimit) {
     }
 }
 
+// Every entry of the NR RB table: two RBs (low 1) are inner up to the start N - 3 and edge at
+// N - 2; 10 RBs start inner at 5 (low) and not at 4. A spacing without an allocation is
+// never inner.
+TEST(EtLabTuningV7RulesTest, NrInnerAllocationFollowsEveryRbCount) {
+    const uint16_t rbs[3][12] = {{25, 52, 79, 106, 133, 160, 216, 270, 0, 0, 0, 0},
+                                 {11, 24, 38, 51, 65, 78, 106, 133, 162, 217, 245, 273},
+                                 {0, 11, 18, 24, 31, 38, 51, 65, 79, 107, 121, 135}};
+    for (uint8_t scs = 0; scs < 3; ++scs) {
+        for (uint16_t bw = 0; bw < 12; ++bw) {
+            const int n = rbs[scs][bw];
+            SCOPED_TRACE(std::to_string(scs) + "/" + std::to_string(bw));
+            if (n == 0) {
+                for (uint16_t start = 0; start < 3; ++start) {
+                    EXPECT_DOUBLE_EQ(NrCalculateMpr(0, scs, bw, 2, start, 3), 3.5);
+                }
+                continue;
+            }
+            EXPECT_DOUBLE_EQ(NrCalculateMpr(0, scs, bw, 2, static_cast<uint16_t>(n - 3), 3), 0.2);
+            EXPECT_DOUBLE_EQ(NrCalculateMpr(0, scs, bw, 2, static_cast<uint16_t>(n - 2), 3), 3.5);
+            if (n >= 20) {
+                EXPECT_DOUBLE_EQ(NrCalculateMpr(0, scs, bw, 10, 5, 3), 0.2);
+                EXPECT_DOUBLE_EQ(NrCalculateMpr(0, scs, bw, 10, 4, 3), 1.2);
+            }
+        }
+    }
+}
+
 TEST(EtLabTuningV7RulesTest, NrMprByAllocationClassAndPowerClass) {
     struct Case {
         uint8_t mcs;
